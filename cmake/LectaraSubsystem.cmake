@@ -1,0 +1,28 @@
+# One static library per subsystem folder, and one test executable per subsystem.
+# Sources are picked up from the folder, so adding a unit needs no build edit.
+
+# lectara_subsystem(<folder> [<lower folders it links>...])
+function(lectara_subsystem name)
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  add_library(lectara_${name} STATIC ${sources})
+  target_include_directories(lectara_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(lectara_${name} PUBLIC lectara_${dep})
+  endforeach()
+endfunction()
+
+# lectara_tests(<folder>): tests/<folder>/*.cpp become <folder>_tests.exe, run once
+# under Wine (the cross-compiling emulator), with fixtures found beside the sources.
+function(lectara_tests name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE lectara_${name} lectara_testmain)
+  target_compile_definitions(${name}_tests PRIVATE
+    LECTARA_TEST_DATA="Z:${CMAKE_SOURCE_DIR}/tests/${name}/data")
+  add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()

@@ -1,0 +1,15 @@
+# Cross toolchain for the 64-bit deliverable (Lectara.wlx64).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Tests run under Wine (set up by scripts/wine-env.sh).
+find_program(LECTARA_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+if(LECTARA_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LECTARA_WINE})
+endif()

@@ -1,0 +1,2 @@
+// Number conversions on the engine's 8-bit text.
+#include "foundation/LMTypes.h"

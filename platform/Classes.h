@@ -1,0 +1,172 @@
+// The platform's base classes: the root object, the pointer list and the stream family.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+namespace lectara {
+
+// Root of the engine's class hierarchies: objects that lists own are freed through it.
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// Pointer list. Indexes are 0-based; a bad index raises EListError "List index out of bounds (%d)".
+class TList {
+public:
+  using TListSortCompare = std::function<int(void* item1, void* item2)>;
+
+  TList() = default;
+  TList(const TList&) = delete;
+  TList& operator=(const TList&) = delete;
+  virtual ~TList() = default;
+
+  int Add(void* item);
+  void Insert(int index, void* item);
+  virtual void Delete(int index);
+  virtual void Clear();
+  void Exchange(int index1, int index2);
+  void Move(int curIndex, int newIndex);
+  int IndexOf(const void* item) const;
+  int Remove(void* item);
+  void* Extract(void* item);
+  void Pack();
+  void Sort(const TListSortCompare& compare);
+  void* First() const { return Get(0); }
+  void* Last() const { return Get(Count() - 1); }
+
+  int Count() const { return static_cast<int>(FList.size()); }
+  void SetCount(int newCount);
+  int Capacity() const { return FCapacity; }
+  void SetCapacity(int newCapacity);
+  void* Get(int index) const;
+  void Put(int index, void* item);
+  void* operator[](int index) const { return Get(index); }
+  void* const* List() const { return FList.data(); }
+
+protected:
+  [[noreturn]] static void Error(int index);
+  void CheckIndex(int index) const;
+
+private:
+  std::vector<void*> FList;
+  int FCapacity = 0;
+};
+
+enum class TSeekOrigin : int32_t { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+// Abstract byte stream. Read and Write move fewer bytes than asked at the end of data;
+// ReadBuffer and WriteBuffer raise EReadError / EWriteError on a short transfer.
+class TStream : public TObject {
+public:
+  virtual int32_t Read(void* buffer, int32_t count) = 0;
+  virtual int32_t Write(const void* buffer, int32_t count) = 0;
+  virtual int32_t Read(std::vector<uint8_t>& bytes, int32_t offset, int32_t count);
+  virtual int32_t Write(const std::vector<uint8_t>& bytes, int32_t offset, int32_t count);
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+  int64_t Seek(int64_t offset, int origin) { return Seek(offset, static_cast<TSeekOrigin>(origin)); }
+
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Copies count bytes from source at its position; count 0 copies the whole source from its start.
+  int64_t CopyFrom(TStream& source, int64_t count);
+
+  int64_t GetPosition() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+  virtual int64_t GetSize();
+  virtual void SetSize(int32_t newSize);
+  virtual void SetSize64(int64_t newSize) { SetSize(static_cast<int32_t>(newSize)); }
+};
+
+// A stream over a Win32 file handle (HANDLE, kept as void* so this header needs no <windows.h>).
+class THandleStream : public TStream {
+public:
+  explicit THandleStream(void* handle) : FHandle(handle) {}
+  int32_t Read(void* buffer, int32_t count) override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  using TStream::Read;
+  using TStream::Write;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  using TStream::Seek;
+  void SetSize(int32_t newSize) override { SetSize64(newSize); }
+  void SetSize64(int64_t newSize) override;
+  void* Handle() const { return FHandle; }
+
+protected:
+  void* FHandle;
+};
+
+// File open modes: one access mode ORed with one share mode, or fmCreate.
+enum : uint32_t {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmShareCompat = 0x0000,
+  fmShareExclusive = 0x0010,
+  fmShareDenyWrite = 0x0020,
+  fmShareDenyRead = 0x0030,
+  fmShareDenyNone = 0x0040,
+  fmCreate = 0xFF00,
+};
+
+// A file opened by name. Failing to open raises EFOpenError "Cannot open file \"%s\". %s",
+// failing to create EFCreateError "Cannot create file \"%s\". %s".
+class TFileStream : public THandleStream {
+public:
+  TFileStream(const std::wstring& fileName, uint32_t mode);
+  ~TFileStream() override;
+  const std::wstring& FileName() const { return FFileName; }
+
+private:
+  std::wstring FFileName;
+};
+
+// Memory stream base: the data is reached through Memory(); derived classes own the block.
+class TCustomMemoryStream : public TStream {
+public:
+  int32_t Read(void* buffer, int32_t count) override;
+  using TStream::Read;
+  using TStream::Write;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  using TStream::Seek;
+  virtual void SaveToStream(TStream& stream);
+  void SaveToFile(const std::wstring& fileName);
+  virtual void* Memory() const { return FMemory; }
+
+protected:
+  void SetPointer(void* ptr, int64_t size) {
+    FMemory = ptr;
+    FSize = size;
+  }
+  void* FMemory = nullptr;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
+};
+
+// General-purpose growable memory stream on the C heap.
+class TMemoryStream : public TCustomMemoryStream {
+public:
+  TMemoryStream() = default;
+  ~TMemoryStream() override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  using TStream::Write;
+  void SetSize(int32_t newSize) override { SetSize64(newSize); }
+  void SetSize64(int64_t newSize) override;
+  void Clear();
+  void LoadFromStream(TStream& stream);
+  void LoadFromFile(const std::wstring& fileName);
+
+private:
+  void SetCapacity(int64_t newCapacity);
+  int64_t FCapacity = 0;
+};
+
+}  // namespace lectara

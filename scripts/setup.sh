@@ -1,0 +1,21 @@
+# Installs the packages the build and the tests need, when any is missing (Debian).
+# Sourced by the scripts; the check costs nothing when everything is there.
+lectara_packages=(
+  cmake ninja-build googletest
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine wine64 xvfb xauth
+  fonts-liberation fonts-dejavu-core
+)
+
+lectara_setup() {
+  local missing=() pkg
+  for pkg in "${lectara_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
