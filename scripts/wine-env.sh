@@ -24,6 +24,9 @@ lectara_wine_start() {
     wineboot -i >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.lectara-ready"
   fi
+  # Start Wine's services now, detached from our output: a service started by the first
+  # test would inherit the test runner's pipe and keep it open after the test ends.
+  wineboot >/dev/null 2>&1 </dev/null || true
 }
 
 lectara_wine_stop() {
