@@ -10,6 +10,11 @@
 
 namespace lectara {
 
+// A class reference (the platform's metaclass): name, parent, factory and published
+// properties of a class; defined in platform/Persistent.h.
+class TMetaClass;
+using TClass = const TMetaClass*;
+
 // Root of the engine's class hierarchies: objects that lists own are freed through it.
 class TObject {
 public:
@@ -17,6 +22,12 @@ public:
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
+
+  // Class reference of the object's most derived declared class (platform/Persistent.cpp).
+  static TClass StaticClass();
+  virtual TClass ClassType() const;
+  const std::string& ClassName() const;
+  bool InheritsFrom(TClass ancestor) const;
 };
 
 // Pointer list. Indexes are 0-based; a bad index raises EListError "List index out of bounds (%d)".

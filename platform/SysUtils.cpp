@@ -43,4 +43,31 @@ std::wstring SysErrorMessage(uint32_t errorCode) {
   return text;
 }
 
+namespace {
+int CompareWith(DWORD flags, std::wstring_view s1, std::wstring_view s2) {
+  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, flags, s1.data(), static_cast<int>(s1.size()),
+                                 s2.data(), static_cast<int>(s2.size()));
+  return r == 0 ? 0 : r - CSTR_EQUAL;
+}
+}  // namespace
+
+int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2) { return CompareWith(0, s1, s2); }
+
+int AnsiCompareText(std::wstring_view s1, std::wstring_view s2) {
+  return CompareWith(NORM_IGNORECASE, s1, s2);
+}
+
+bool AnsiSameText(std::wstring_view s1, std::wstring_view s2) { return AnsiCompareText(s1, s2) == 0; }
+
+bool SameText(std::wstring_view s1, std::wstring_view s2) {
+  if (s1.size() != s2.size()) return false;
+  for (size_t i = 0; i < s1.size(); ++i) {
+    wchar_t a = s1[i], b = s2[i];
+    if (a >= L'a' && a <= L'z') a = static_cast<wchar_t>(a - 32);
+    if (b >= L'a' && b <= L'z') b = static_cast<wchar_t>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
 }  // namespace lectara

@@ -58,4 +58,12 @@ LECTARA_EXCEPTION(EOSError, Exception);
 // Text of the last Win32 error, as the platform appends it to file errors.
 std::wstring SysErrorMessage(uint32_t errorCode);
 
+// Locale-aware comparisons of the user's locale (negative, 0, positive), with and
+// without regard to case, and the equality test without regard to case.
+int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2);
+int AnsiCompareText(std::wstring_view s1, std::wstring_view s2);
+bool AnsiSameText(std::wstring_view s1, std::wstring_view s2);
+// Equality ignoring the case of ASCII letters only.
+bool SameText(std::wstring_view s1, std::wstring_view s2);
+
 }  // namespace lectara

@@ -1,0 +1,504 @@
+// The binary component stream: value forms, property tables, error handling, damaged input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/Filer.h"
+
+using namespace lectara;
+
+namespace {
+
+enum class TShade : uint8_t { shLight, shMedium, shDark };
+LECTARA_ENUM_NAMES(TShade, "shLight", "shMedium", "shDark")
+enum class TMark : uint8_t { mkBold, mkItalic, mkUnder };
+LECTARA_ENUM_NAMES(TMark, "mkBold", "mkItalic", "mkUnder")
+using TMarks = TSet<TMark>;
+
+class TTestFont : public TPersistent {
+  LECTARA_CLASS(TTestFont)
+public:
+  std::wstring Name = L"Arial";
+  int32_t Size = 10;
+  int32_t Color = static_cast<int32_t>(0xFF000008);
+  uint8_t Charset = 1;
+  const std::wstring& GetName() const { return Name; }
+  void SetName(const std::wstring& v) { Name = v; }
+  int32_t GetSize() const { return Size; }
+  void SetSize(int32_t v) { Size = v; }
+  int32_t GetColor() const { return Color; }
+  void SetColor(int32_t v) { Color = v; }
+  uint8_t GetCharset() const { return Charset; }
+  void SetCharset(uint8_t v) { Charset = v; }
+};
+
+TClass TTestFont::StaticClass() {
+  using C = TTestFont;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
+      "TTestFont", {P::Str("Name", &C::GetName, &C::SetName),
+                    P::Int("Size", &C::GetSize, &C::SetSize, 10),
+                    P::Color("Color", &C::GetColor, &C::SetColor, static_cast<int32_t>(0xFF000008)),
+                    P::Charset("Charset", &C::GetCharset, &C::SetCharset, 1)});
+  return &meta;
+}
+
+class TTestItem : public TCollectionItem {
+  LECTARA_CLASS(TTestItem)
+public:
+  using TCollectionItem::TCollectionItem;
+  int32_t Number = 0;
+  std::wstring Text;
+  TShade Shade = TShade::shLight;
+  TMarks Marks;
+  double Ratio = 0;
+  int64_t Big = 0;
+  bool Enabled = true;
+  int16_t Cursor = 0;
+  int32_t GetNumber() const { return Number; }
+  void SetNumber(int32_t v) { Number = v; }
+  const std::wstring& GetText() const { return Text; }
+  void SetText(const std::wstring& v) { Text = v; }
+  TShade GetShade() const { return Shade; }
+  void SetShade(TShade v) { Shade = v; }
+  TMarks GetMarks() const { return Marks; }
+  void SetMarks(TMarks v) { Marks = v; }
+  double GetRatio() const { return Ratio; }
+  void SetRatio(double v) { Ratio = v; }
+  int64_t GetBig() const { return Big; }
+  void SetBig(int64_t v) { Big = v; }
+  bool GetEnabled() const { return Enabled; }
+  void SetEnabled(bool v) { Enabled = v; }
+  int16_t GetCursor() const { return Cursor; }
+  void SetCursor(int16_t v) { Cursor = v; }
+};
+
+TClass TTestItem::StaticClass() {
+  using C = TTestItem;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TCollectionItem>(
+      "TTestItem", {P::Int("Number", &C::GetNumber, &C::SetNumber, 0),
+                    P::Str("Text", &C::GetText, &C::SetText),
+                    P::Enum("Shade", &C::GetShade, &C::SetShade, TShade::shLight),
+                    P::Set("Marks", &C::GetMarks, &C::SetMarks),
+                    P::Float("Ratio", &C::GetRatio, &C::SetRatio),
+                    P::Int64("Big", &C::GetBig, &C::SetBig),
+                    P::Bool("Enabled", &C::GetEnabled, &C::SetEnabled, true),
+                    P::Cursor("Cursor", &C::GetCursor, &C::SetCursor, 0)});
+  return &meta;
+}
+
+class TTestComponent : public TComponent {
+  LECTARA_CLASS(TTestComponent)
+public:
+  explicit TTestComponent(TComponent* owner) : TComponent(owner), Items(this, TTestItem::StaticClass()) {}
+  TTestFont Font;
+  TOwnedCollection Items;
+  int32_t Value = 0;
+  int32_t Extra = 0;
+  std::vector<uint8_t> Blob;
+  int LoadedCalls = 0;
+  bool StateLoadingInLoaded = false;
+
+  TPersistent* GetFont() const { return const_cast<TTestFont*>(&Font); }
+  TPersistent* GetItems() const { return const_cast<TOwnedCollection*>(&Items); }
+  int32_t GetValue() const { return Value; }
+  void SetValue(int32_t v) {
+    if (v == 666) throw EConvertError("bad value");
+    Value = v;
+  }
+  bool IsValueStored() const { return Value != -1; }
+
+  void DefineProperties(TFiler& filer) override {
+    filer.DefineProperty(
+        "Extra", [this](TReader& r) { Extra = r.ReadInteger(); },
+        [this](TWriter& w) { w.WriteInteger(Extra); }, Extra != 0);
+    filer.DefineBinaryProperty(
+        "Blob",
+        [this](TStream& s) {
+          Blob.resize(static_cast<size_t>(s.GetSize()));
+          if (!Blob.empty()) s.ReadBuffer(Blob.data(), static_cast<int64_t>(Blob.size()));
+        },
+        [this](TStream& s) { s.WriteBuffer(Blob.data(), static_cast<int64_t>(Blob.size())); },
+        !Blob.empty());
+  }
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override {
+    if (root != this) return;
+    for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
+  }
+  void Loaded() override {
+    StateLoadingInLoaded = ComponentState().Contains(TComponentStateFlag::csLoading);
+    TComponent::Loaded();
+    ++LoadedCalls;
+  }
+};
+
+TClass TTestComponent::StaticClass() {
+  using C = TTestComponent;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
+      "TTestComponent",
+      {P::Object("Font", &C::GetFont), P::Object("Items", &C::GetItems),
+       P::Int("Value", &C::GetValue, &C::SetValue).StoredBy(&C::IsValueStored)});
+  return &meta;
+}
+
+std::vector<uint8_t> Bytes(TMemoryStream& s) {
+  const auto* p = static_cast<const uint8_t*>(s.Memory());
+  return std::vector<uint8_t>(p, p + s.GetSize());
+}
+
+void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes) {
+  s.Clear();
+  if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+}
+
+// A short string: length byte, then the characters.
+std::vector<uint8_t> Str(std::string_view s) {
+  std::vector<uint8_t> v(s.size() + 1);
+  v[0] = static_cast<uint8_t>(s.size());
+  for (size_t i = 0; i < s.size(); ++i) v[i + 1] = static_cast<uint8_t>(s[i]);
+  return v;
+}
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class FilerTest : public testing::Test {
+protected:
+  void SetUp() override { RegisterClass(TTestComponent::StaticClass()); }
+};
+
+}  // namespace
+
+TEST_F(FilerTest, ComponentRoundTripWithEveryValueKind) {
+  TTestComponent source(nullptr);
+  source.SetName(L"Root");
+  source.Font.Name = L"Times New Roman";
+  source.Font.Color = 0x0000FF;  // clRed
+  source.Font.Charset = 204;     // RUSSIAN_CHARSET
+  source.Value = 0;
+  source.Extra = 70000;
+  source.Blob = {1, 2, 3};
+  auto* item = static_cast<TTestItem*>(source.Items.Add());
+  item->Number = -300;
+  item->Text = L"\u00e9t\u00e9 \u4e2d";
+  item->Shade = TShade::shDark;
+  item->Marks = {TMark::mkBold, TMark::mkUnder};
+  item->Ratio = 0.1;
+  item->Big = int64_t(1) << 40;
+  item->Enabled = false;
+  item->Cursor = -21;  // crHandPoint
+  source.Items.Add();
+  auto* child = new TTestComponent(&source);
+  child->SetName(L"Child");
+  child->Value = 5;
+
+  TMemoryStream stream;
+  WriteComponentToStream(stream, source);
+  stream.SetPosition(0);
+  std::unique_ptr<TComponent> read(ReadComponentFromStream(stream, nullptr));
+  auto* copy = dynamic_cast<TTestComponent*>(read.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetName(), L"Root");
+  EXPECT_EQ(copy->Font.Name, L"Times New Roman");
+  EXPECT_EQ(copy->Font.Color, 0x0000FF);
+  EXPECT_EQ(copy->Font.Charset, 204);
+  EXPECT_EQ(copy->Extra, 70000);
+  EXPECT_EQ(copy->Blob, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_EQ(copy->Items.Count(), 2);
+  auto* i0 = static_cast<TTestItem*>(copy->Items.GetItem(0));
+  EXPECT_EQ(i0->Number, -300);
+  EXPECT_EQ(i0->Text, item->Text);
+  EXPECT_EQ(i0->Shade, TShade::shDark);
+  EXPECT_EQ(i0->Marks, (TMarks{TMark::mkBold, TMark::mkUnder}));
+  EXPECT_EQ(i0->Ratio, 0.1);
+  EXPECT_EQ(i0->Big, int64_t(1) << 40);
+  EXPECT_FALSE(i0->Enabled);
+  EXPECT_EQ(i0->Cursor, -21);
+  ASSERT_EQ(copy->ComponentCount(), 1);
+  auto* childCopy = dynamic_cast<TTestComponent*>(copy->Components(0));
+  ASSERT_NE(childCopy, nullptr);
+  EXPECT_EQ(childCopy->GetName(), L"Child");
+  EXPECT_EQ(childCopy->Value, 5);
+  // Loaded runs once per read component, while csLoading is still set, and clears it.
+  EXPECT_EQ(copy->LoadedCalls, 1);
+  EXPECT_EQ(childCopy->LoadedCalls, 1);
+  EXPECT_TRUE(copy->StateLoadingInLoaded);
+  EXPECT_FALSE(copy->ComponentState().Contains(TComponentStateFlag::csLoading));
+}
+
+TEST_F(FilerTest, ExactBytesOfASmallCollection) {
+  TOwnedCollection items(nullptr, TTestItem::StaticClass());
+  auto* a = static_cast<TTestItem*>(items.Add());
+  a->Text = L"Hi";
+  a->Marks = {TMark::mkBold, TMark::mkUnder};
+  a->Shade = TShade::shMedium;
+  auto* b = static_cast<TTestItem*>(items.Add());
+  b->Text = L"\u4e2d";  // UTF-8 is longer than UTF-16 here: the UTF-16 form
+  b->Number = 200;
+  b->Cursor = 101;
+  TMemoryStream stream;
+  TWriter(stream).WriteCollection(items);
+  const std::vector<uint8_t> expected = Cat({
+      {14, 1},
+      Str("Text"), {20, 2, 0, 0, 0, 'H', 'i'},
+      Str("Shade"), {7}, Str("shMedium"),
+      Str("Marks"), {11}, Str("mkBold"), Str("mkUnder"), {0},
+      {0, 1},
+      Str("Number"), {3, 200, 0},
+      Str("Text"), {18, 1, 0, 0, 0, 0x2D, 0x4E},
+      Str("Cursor"), {2, 101},
+      {0, 0},
+  });
+  EXPECT_EQ(Bytes(stream), expected);
+}
+
+TEST_F(FilerTest, IntegersTakeTheSmallestForm) {
+  struct Row {
+    int64_t Value;
+    TValueType Type;
+    size_t Size;
+  };
+  const Row rows[] = {{0, TValueType::vaInt8, 2},           {-128, TValueType::vaInt8, 2},
+                      {127, TValueType::vaInt8, 2},         {128, TValueType::vaInt16, 3},
+                      {-32768, TValueType::vaInt16, 3},     {32768, TValueType::vaInt32, 5},
+                      {INT32_MIN, TValueType::vaInt32, 5},  {int64_t(INT32_MAX) + 1, TValueType::vaInt64, 9},
+                      {INT64_MIN, TValueType::vaInt64, 9}};
+  for (const Row& row : rows) {
+    TMemoryStream s;
+    TWriter(s).WriteInteger(row.Value);
+    const auto bytes = Bytes(s);
+    ASSERT_EQ(bytes.size(), row.Size) << row.Value;
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(row.Type));
+    s.SetPosition(0);
+    EXPECT_EQ(TReader(s).ReadInt64(), row.Value);
+  }
+}
+
+TEST(ExtendedFloat, ConversionIsExactBothWays) {
+  struct Row {
+    double Value;
+    uint8_t Bytes[10];
+  };
+  const Row rows[] = {
+      {1.0, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+      {-2.5, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+      {0.0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0.1, {0x00, 0xD0, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}},
+  };
+  for (const Row& row : rows) {
+    uint8_t out[10];
+    DoubleToExtended(row.Value, out);
+    EXPECT_EQ(std::memcmp(out, row.Bytes, 10), 0) << row.Value;
+    double back = -1;
+    ASSERT_TRUE(ExtendedToDouble(row.Bytes, back));
+    EXPECT_EQ(back, row.Value);
+  }
+  for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                   -std::numeric_limits<double>::min(), 1e-310, 123456.789}) {
+    uint8_t out[10];
+    DoubleToExtended(v, out);
+    double back = 0;
+    ASSERT_TRUE(ExtendedToDouble(out, back));
+    EXPECT_EQ(back, v);
+  }
+  // 1 + 2^-53 + 2^-63 rounds up to the next double; an exponent past double's range fails.
+  const uint8_t justAboveHalf[10] = {0x01, 0x04, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
+  double v = 0;
+  ASSERT_TRUE(ExtendedToDouble(justAboveHalf, v));
+  EXPECT_EQ(v, 1.0 + std::ldexp(1.0, -52));
+  const uint8_t huge[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x43};
+  EXPECT_FALSE(ExtendedToDouble(huge, v));
+  const uint8_t infinity[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+  EXPECT_FALSE(ExtendedToDouble(infinity, v));
+}
+
+TEST_F(FilerTest, NamedConstantsBothWays) {
+  struct Row {
+    TIntIdents Kind;
+    int64_t Value;
+    const char* Name;  // nullptr: written as an integer
+  };
+  const Row rows[] = {{TIntIdents::iiColor, 0, "clBlack"},
+                      {TIntIdents::iiColor, static_cast<int32_t>(0xFF000008), "clWindowText"},
+                      {TIntIdents::iiColor, 0x1FFFFFFF, "clNone"},
+                      {TIntIdents::iiColor, 0x123456, nullptr},
+                      {TIntIdents::iiCursor, -21, "crHandPoint"},
+                      {TIntIdents::iiCursor, 101, nullptr},
+                      {TIntIdents::iiCharset, 1, "DEFAULT_CHARSET"},
+                      {TIntIdents::iiCharset, 2, "SYMBOL_CHARSET"},
+                      {TIntIdents::iiCharset, 3, nullptr}};
+  for (const Row& row : rows) {
+    std::string name;
+    EXPECT_EQ(IntToIdent(row.Kind, row.Value, name), row.Name != nullptr);
+    if (!row.Name) continue;
+    EXPECT_EQ(name, row.Name);
+    int64_t back = 0;
+    ASSERT_TRUE(IdentToInt(row.Kind, name, back));
+    EXPECT_EQ(back, row.Value);
+  }
+  // An integer is read where a name could have been written, and the other way round.
+  TTestFont font;
+  TMemoryStream s;
+  Load(s, Cat({Str("Color"), {4, 0x08, 0, 0, 0xFF}, Str("Charset"), {7}, Str("SYMBOL_CHARSET"), {0}}));
+  ReadPersistentFromStream(s, font);
+  EXPECT_EQ(font.Color, static_cast<int32_t>(0xFF000008));
+  EXPECT_EQ(font.Charset, 2);
+}
+
+TEST_F(FilerTest, DottedPathsAndDefaultsNotWritten) {
+  TTestComponent c(nullptr);
+  c.Value = -1;  // its stored rule says no
+  TMemoryStream s;
+  WritePersistentToStream(s, c);
+  // Font at its defaults writes only its name (strings have no default but empty).
+  EXPECT_EQ(Bytes(s), Cat({Str("Font.Name"), {20, 5, 0, 0, 0, 'A', 'r', 'i', 'a', 'l'}, Str("Items"),
+                           {14, 0}, {0}}));
+  TTestComponent d(nullptr);
+  Load(s, Cat({Str("Font.Size"), {2, 12}, {0}}));
+  ReadPersistentFromStream(s, d);
+  EXPECT_EQ(d.Font.Size, 12);
+}
+
+TEST_F(FilerTest, UnknownPropertiesGoToTheHandler) {
+  // Each unknown value is followed by a known property that must still be read.
+  const std::vector<uint8_t> values[] = {
+      {2, 5},
+      {1, 2, 1, 6, 1, 'x', 1, 0, 0},  // nested lists
+      {14, 2, 1, 1, 1, 'A', 2, 1, 0, 0},  // a collection with an order
+      {10, 3, 0, 0, 0, 9, 9, 9},  // binary
+      {11, 2, 'a', 'b', 0},  // set
+      {18, 1, 0, 0, 0, 'x', 0},
+      {5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F},
+  };
+  for (const auto& value : values) {
+    TTestComponent c(nullptr);
+    TMemoryStream s;
+    Load(s, Cat({Str("Nope.Deeper"), value, Str("Value"), {2, 42}, {0}}));
+    std::vector<std::wstring> messages;
+    ReadPersistentFromStream(s, c, [&](TReader&, const std::wstring& m, bool& handled) {
+      messages.push_back(m);
+      handled = true;
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"Property Nope.Deeper does not exist");
+    EXPECT_EQ(c.Value, 42);
+
+    s.SetPosition(0);
+    EXPECT_THROW(ReadPersistentFromStream(s, c), EReadError);
+  }
+}
+
+TEST_F(FilerTest, BadPublishedValuesAreSkippedWhenHandled) {
+  // A set with an unknown member half-way, a string for an integer, a failing setter,
+  // an integer out of the property's range: each skipped whole when handled.
+  const std::vector<uint8_t> bad[] = {
+      Cat({Str("Marks"), {11}, Str("mkBold"), Str("mkWhat"), Str("mkUnder"), {0}}),
+      Cat({Str("Number"), {6, 2, 'h', 'i'}}),
+      Cat({Str("Cursor"), {4, 0, 0, 1, 0}}),
+      Cat({Str("Shade"), {7}, Str("shNone")}),
+  };
+  for (const auto& value : bad) {
+    TOwnedCollection items(nullptr, TTestItem::StaticClass());
+    TMemoryStream s;
+    Load(s, Cat({{14, 1}, value, Str("Text"), {6, 2, 'o', 'k'}, {0, 0}}));
+    int errors = 0;
+    TReader reader(s);
+    reader.OnError = [&](TReader&, const std::wstring& m, bool& handled) {
+      EXPECT_EQ(m, L"Invalid property value");
+      ++errors;
+      handled = true;
+    };
+    reader.ReadCollection(items);
+    EXPECT_EQ(errors, 1);
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_EQ(static_cast<TTestItem*>(items.GetItem(0))->Text, L"ok");
+    EXPECT_EQ(reader.BytesLeft(), 0);
+  }
+  // A setter's own exception reaches the handler with its own message; unhandled it passes on.
+  TTestComponent c(nullptr);
+  TMemoryStream s;
+  Load(s, Cat({Str("Value"), {3, 0x9A, 0x02}, {0}}));
+  EXPECT_THROW(ReadPersistentFromStream(s, c), EConvertError);
+}
+
+TEST_F(FilerTest, SetReaderDrainsAfterAFailure) {
+  TMemoryStream s;
+  Load(s, Cat({{11}, Str("mkBold"), Str("bad"), Str("mkItalic"), {0}, {2, 7}}));
+  TReader reader(s);
+  EXPECT_THROW(reader.ReadSet(EnumInfo(TMark{})), EReadError);
+  EXPECT_EQ(reader.ReadInteger(), 7);
+  EXPECT_EQ(reader.BytesLeft(), 0);
+}
+
+TEST_F(FilerTest, DamagedStreamsRaiseReadErrorOnly) {
+  TTestComponent source(nullptr);
+  source.SetName(L"Root");
+  source.Value = 3;
+  source.Extra = 1;
+  source.Blob = {5, 6};
+  static_cast<TTestItem*>(source.Items.Add())->Text = L"text";
+  (new TTestComponent(&source))->SetName(L"Kid");
+  TMemoryStream full;
+  WriteComponentToStream(full, source);
+  const std::vector<uint8_t> good = Bytes(full);
+  // Every truncation.
+  for (size_t n = 0; n < good.size(); ++n) {
+    TMemoryStream s;
+    Load(s, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(n)));
+    EXPECT_THROW(ReadComponentFromStream(s, nullptr), EReadError) << n;
+  }
+  const std::vector<uint8_t> header = Cat({{'T', 'P', 'F', '0'}, Str("TTestComponent"), Str("R")});
+  const std::vector<uint8_t> damaged[] = {
+      Cat({header, Str("Font.Name"), {12, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}}),  // string past the end
+      Cat({header, Str("Font.Name"), {18, 0xFF, 0xFF, 0xFF, 0xFF}}),  // huge UTF-16 count
+      Cat({header, Str("Blob"), {10, 0xF0, 0xFF, 0xFF, 0x7F, 1, 2}}),  // huge binary length
+      Cat({header, Str("Blob"), {10, 0xFF, 0xFF, 0xFF, 0xFF}}),  // negative length
+      Cat({header, Str("Value"), {22}}),  // unknown value type
+      Cat({header, {0}, Str("TNoSuchClass"), Str("X"), {0, 0, 0, 0}}),  // unknown child class
+      Cat({{'T', 'P', 'F', '1'}, Str("TTestComponent"), Str("R"), {0, 0}}),  // bad signature
+      Cat({header, {0, 0}, {0}}),  // trailing bytes are not read: fine (checked below)
+  };
+  for (size_t i = 0; i + 1 < std::size(damaged); ++i) {
+    TMemoryStream s;
+    Load(s, damaged[i]);
+    EXPECT_THROW(ReadComponentFromStream(s, nullptr), EReadError) << i;
+    // The same with a handler that swallows everything: still a read error.
+    s.SetPosition(0);
+    EXPECT_THROW(ReadComponentFromStream(s, nullptr, [](TReader&, const std::wstring&, bool& h) { h = true; }),
+                 EReadError)
+        << i;
+  }
+  TMemoryStream s;
+  Load(s, damaged[std::size(damaged) - 1]);
+  std::unique_ptr<TComponent>(ReadComponentFromStream(s, nullptr));
+}
+
+TEST_F(FilerTest, DeepNestingIsAReadError) {
+  const size_t depth = 100000;
+  // Nested lists inside an unknown property's value, skipped by a handler.
+  std::vector<uint8_t> lists = Cat({Str("Nope")});
+  lists.insert(lists.end(), depth, 1);
+  lists.insert(lists.end(), depth, 0);
+  lists.push_back(0);
+  TTestComponent c(nullptr);
+  TMemoryStream s;
+  Load(s, lists);
+  EXPECT_THROW(ReadPersistentFromStream(s, c, [](TReader&, const std::wstring&, bool& h) { h = true; }),
+               EReadError);
+  // Components nested inside components.
+  std::vector<uint8_t> components = {'T', 'P', 'F', '0'};
+  for (size_t i = 0; i < 1000; ++i) {
+    const auto part = Cat({Str("TTestComponent"), Str(""), {0}});
+    components.insert(components.end(), part.begin(), part.end());
+  }
+  Load(s, components);
+  EXPECT_THROW(ReadComponentFromStream(s, nullptr), EReadError);
+}
