@@ -57,9 +57,7 @@ void DoneThemeLibrary() {
   // The pointers are cleared with the handle: after the release they would point into
   // an unloaded module.
   ClearThemeFunctions();
-  if (!ThemeLibraryHandle) return;
-  ::FreeLibrary(ThemeLibraryHandle);
-  ThemeLibraryHandle = nullptr;
+  FreeLibraryAndClear(ThemeLibraryHandle);
 }
 
 }  // namespace lectara

@@ -13,4 +13,11 @@ TProc GetProcAddressAs(HMODULE Module, const char* Name) noexcept {
   return reinterpret_cast<TProc>(reinterpret_cast<void (*)()>(::GetProcAddress(Module, Name)));
 }
 
+// Releases a library loaded with LoadLibraryW, if any, and forgets its handle.
+inline void FreeLibraryAndClear(HMODULE& Module) noexcept {
+  if (!Module) return;
+  ::FreeLibrary(Module);
+  Module = nullptr;
+}
+
 }  // namespace lectara

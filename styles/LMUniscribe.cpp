@@ -57,9 +57,7 @@ void FreeUsp10() {
   // Cleared with the handle: after the release the pointers would point into an
   // unloaded module, and a style sheet made later must choose GDI.
   ClearUsp10Functions();
-  if (!Usp10Handle) return;
-  ::FreeLibrary(Usp10Handle);
-  Usp10Handle = nullptr;
+  FreeLibraryAndClear(Usp10Handle);
 }
 
 }  // namespace lectara

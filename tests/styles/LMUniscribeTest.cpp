@@ -159,11 +159,18 @@ class TAnalysis {
   SCRIPT_STRING_ANALYSIS FHandle = nullptr;
 };
 
-TEST_F(UniscribeTest, AnalysesMeasuresAndDrawsOnAMemoryDC) {
-  LoadUsp10();
-  ASSERT_TRUE(UniscribeLoaded());
+// Calls through the bound functions on a memory canvas.
+class UniscribeCallTest : public UniscribeTest {
+ protected:
+  void SetUp() override {
+    LoadUsp10();
+    ASSERT_TRUE(UniscribeLoaded());
+    ASSERT_TRUE(canvas.Ready());
+  }
   TMemoryCanvas canvas;
-  ASSERT_TRUE(canvas.Ready());
+};
+
+TEST_F(UniscribeCallTest, AnalysesMeasuresAndDrawsOnAMemoryDC) {
   const std::wstring text = L"Hello, world";
   const int length = static_cast<int>(text.size());
   TAnalysis analysis(canvas.DC(), text, SSA_GLYPHS | SSA_FALLBACK);
@@ -207,11 +214,7 @@ TEST_F(UniscribeTest, AnalysesMeasuresAndDrawsOnAMemoryDC) {
   EXPECT_GE(canvas.RightmostInk(), left + size->cx - widths[length - 1]);
 }
 
-TEST_F(UniscribeTest, RightToLeftTextIsReordered) {
-  LoadUsp10();
-  ASSERT_TRUE(UniscribeLoaded());
-  TMemoryCanvas canvas;
-  ASSERT_TRUE(canvas.Ready());
+TEST_F(UniscribeCallTest, RightToLeftTextIsReordered) {
   const std::wstring hebrew = L"\u05D0\u05D1\u05D2";
   TAnalysis analysis(canvas.DC(), hebrew, SSA_GLYPHS | SSA_FALLBACK);
   ASSERT_EQ(analysis.Result(), S_OK);
