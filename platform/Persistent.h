@@ -149,10 +149,10 @@ struct TPublished {
     TPropInfo p;
     p.Name = name;
     p.Kind = TPropKind::pkSet;
-    p.Enum = &EnumInfo(typename T::Element{});
-    if (def) p.OrdDefault = static_cast<int64_t>(def->Bits());
+    p.Enum = &EnumInfo(decltype(SetElement(static_cast<T*>(nullptr))){});
+    if (def) p.OrdDefault = static_cast<int64_t>(def->ToBits());
     p.GetOrd = [get](const TObject& o) {
-      return static_cast<int64_t>(std::invoke(get, static_cast<const C&>(o)).Bits());
+      return static_cast<int64_t>(std::invoke(get, static_cast<const C&>(o)).ToBits());
     };
     p.SetOrd = [set](TObject& o, int64_t v) {
       std::invoke(set, static_cast<C&>(o), T::FromBits(static_cast<uint64_t>(v)));
@@ -199,6 +199,8 @@ struct TPublished {
   }
 
 private:
+  template <class E>
+  static E SetElement(TSet<E>*);  // only named in decltype
   template <class V, class G, class S>
   static TPropInfo Ordinal(const char* name, TPropKind kind, G get, S set,
                            std::optional<int64_t> def) {
@@ -396,9 +398,9 @@ TMetaClass TMetaClass::Make(const char* name, std::initializer_list<TPropInfo> p
   TClass parent = Base::StaticClass();
   TMetaClass meta(name, parent, kind ? *kind : parent->Kind(), std::vector<TPropInfo>(props));
   if constexpr (!std::is_abstract_v<T>) {
-    if constexpr (std::is_constructible_v<T, TCollection*>)
+    if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection*>)
       meta.FNewItem = [](TCollection* c) -> TCollectionItem* { return new T(c); };
-    else if constexpr (std::is_constructible_v<T, TComponent*>)
+    else if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>)
       meta.FNewComponent = [](TComponent* o) -> TComponent* { return new T(o); };
     else if constexpr (std::is_default_constructible_v<T>)
       meta.FNewObject = []() -> TObject* { return new T(); };

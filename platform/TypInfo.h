@@ -1,4 +1,4 @@
-// Run-time names of enumerations and the bit-set type whose members stream by those names.
+// Run-time names of enumerations, by which enumerations and set members stream.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/Types.h"
 
 namespace lectara {
 
@@ -32,44 +34,5 @@ struct TEnumInfo {
     static const ::lectara::TEnumInfo info{#E, std::span<const char* const>(names)}; \
     return info;                                                            \
   }
-
-// A set of an enumeration's values: bit n is value n (up to 64 values), which is also
-// how a set is held in memory by the code that stores sets as integers.
-template <class E>
-class TSet {
-public:
-  using Element = E;
-  constexpr TSet() = default;
-  constexpr TSet(std::initializer_list<E> values) {
-    for (E v : values) FBits |= Bit(v);
-  }
-  static constexpr TSet FromBits(uint64_t bits) {
-    TSet s;
-    s.FBits = bits;
-    return s;
-  }
-  constexpr uint64_t Bits() const { return FBits; }
-  constexpr bool Contains(E v) const { return (FBits & Bit(v)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr TSet& Include(E v) {
-    FBits |= Bit(v);
-    return *this;
-  }
-  constexpr TSet& Exclude(E v) {
-    FBits &= ~Bit(v);
-    return *this;
-  }
-  constexpr TSet& Set(E v, bool on) { return on ? Include(v) : Exclude(v); }
-  constexpr TSet operator+(TSet o) const { return FromBits(FBits | o.FBits); }
-  constexpr TSet operator-(TSet o) const { return FromBits(FBits & ~o.FBits); }
-  constexpr TSet operator*(TSet o) const { return FromBits(FBits & o.FBits); }
-  constexpr TSet& operator+=(TSet o) { return *this = *this + o; }
-  constexpr TSet& operator-=(TSet o) { return *this = *this - o; }
-  constexpr bool operator==(const TSet&) const = default;
-
-private:
-  static constexpr uint64_t Bit(E v) { return uint64_t(1) << static_cast<unsigned>(v); }
-  uint64_t FBits = 0;
-};
 
 }  // namespace lectara
