@@ -36,7 +36,7 @@ void InsertStartupStepsAfter(TLMStartupSteps& list, const std::string& anchor,
 // stays stopped and the exception goes on to the caller. Shutdown runs the Done functions in
 // reverse and never raises (an unloading library has no one to report to).
 class TLMStartupSequence {
-public:
+ public:
   TLMStartupSequence() = default;
   TLMStartupSequence(const TLMStartupSequence&) = delete;
   TLMStartupSequence& operator=(const TLMStartupSequence&) = delete;
@@ -46,7 +46,7 @@ public:
   void Shutdown();
   bool IsStarted() const;
 
-private:
+ private:
   void UndoLocked() noexcept;
 
   mutable std::mutex FLock;

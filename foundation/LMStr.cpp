@@ -89,8 +89,8 @@ void RaiseLMError(TLMMessage msg, std::initializer_list<TVarRec> args) {
 }
 
 const std::array<const wchar_t*, 10> LMListTypeNames = {
-    L"bullet", L"pic",      L"image-list", L"1,2,3",              L"a,b,c",
-    L"A,B,C",  L"i,ii,iii", L"I,II,III",   L"image-list counter", L"unicode bullet"};
+    L"bullet",   L"pic",      L"image-list",         L"1,2,3",         L"a,b,c", L"A,B,C",
+    L"i,ii,iii", L"I,II,III", L"image-list counter", L"unicode bullet"};
 
 const std::array<const wchar_t*, 3> LMTabAlignNames = {L"left", L"right", L"center"};
 
@@ -102,8 +102,7 @@ uint16_t HTMLClipboardFormat = 0;
 void RegisterLMClipboardFormats() {
   LMFClipboardFormat = static_cast<uint16_t>(::RegisterClipboardFormatW(L"Lumetra Format"));
   RTFClipboardFormat = static_cast<uint16_t>(::RegisterClipboardFormatW(L"Rich Text Format"));
-  URLClipboardFormat =
-      static_cast<uint16_t>(::RegisterClipboardFormatW(L"UniformResourceLocator"));
+  URLClipboardFormat = static_cast<uint16_t>(::RegisterClipboardFormatW(L"UniformResourceLocator"));
   HTMLClipboardFormat = static_cast<uint16_t>(::RegisterClipboardFormatW(L"HTML Format"));
 }
 

@@ -14,7 +14,7 @@ namespace lectara {
 
 // The engine's own errors carry one of its fixed English messages.
 class ELumetraError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 

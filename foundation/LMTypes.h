@@ -18,7 +18,7 @@ using TLMUnicodeString = std::wstring;
 // A set of up to 64 values of enumeration E, bit n being value n; Bits() is the stored form.
 template <typename E>
 class TLMSet {
-public:
+ public:
   constexpr TLMSet() = default;
   constexpr TLMSet(std::initializer_list<E> values) {
     for (E v : values) Include(v);
@@ -44,7 +44,7 @@ public:
   constexpr TLMSet operator*(TLMSet o) const { return FromBits(FBits & o.FBits); }
   constexpr bool operator==(const TLMSet&) const = default;
 
-private:
+ private:
   static constexpr uint64_t Mask(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
   uint64_t FBits = 0;
 };

@@ -29,9 +29,7 @@ void ReadWindowsVersion() {
 
 namespace {
 
-bool IsUnicode(TLMItemOptions options) {
-  return options.Contains(TLMItemOption::lmioUnicode);
-}
+bool IsUnicode(TLMItemOptions options) { return options.Contains(TLMItemOption::lmioUnicode); }
 
 // Character positions scaled to byte positions: 1-based index, count, in 64 bits so that no
 // caller's value can overflow.
@@ -87,7 +85,8 @@ void RawTextInsert(const TLMRawByteString& source, TLMRawByteString& text, int32
 
 bool RawTextIsSpaceAt(const TLMRawByteString& text, int32_t index, TLMItemOptions options) {
   if (index < 1) return false;
-  if (!IsUnicode(options)) return static_cast<size_t>(index) <= text.size() && text[index - 1] == ' ';
+  if (!IsUnicode(options))
+    return static_cast<size_t>(index) <= text.size() && text[index - 1] == ' ';
   const auto lo = static_cast<size_t>(2 * int64_t{index} - 2);
   return lo + 1 < text.size() && text[lo] == ' ' && text[lo + 1] == '\0';
 }
@@ -162,8 +161,7 @@ TLMUnicodeString RawTextToUnicodeString(const TLMRawByteString& rawText, bool is
   return isUnicode ? RawBytesToUnicodeString(rawText) : AnsiToWide(codePage, rawText);
 }
 
-TLMRawByteString UnicodeStringToRawText(std::wstring_view text, bool isUnicode,
-                                        uint32_t codePage) {
+TLMRawByteString UnicodeStringToRawText(std::wstring_view text, bool isUnicode, uint32_t codePage) {
   return isUnicode ? UnicodeStringToRawBytes(text) : WideToAnsi(codePage, text);
 }
 
@@ -210,47 +208,47 @@ bool IsMultiByteAnsiCodePage() {
   return ::GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
 }
 
+namespace {
+
+struct TCharsetEntry {
+  uint8_t Charset;
+  uint32_t CodePage;
+};
+
+// Font charsets (ANSI, Mac, Shift-JIS, Hangeul, Johab, GB2312, Big5, Greek, Turkish,
+// Vietnamese, Hebrew, Arabic, Baltic, Russian, Thai, East Europe, 254, OEM) and their code
+// pages; the symbol charset depends on the system and is decided in CharsetToCodePage.
+constexpr TCharsetEntry kCharsetCodePages[] = {
+    {0, 1252},   {77, LMMacCodePage}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},
+    {136, 950},  {161, 1253},         {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
+    {186, 1257}, {204, 1251},         {222, 874},  {238, 1250}, {254, 1252}, {255, LMOemCodePage},
+};
+
+struct TCharsetLanguage {
+  uint8_t Charset;
+  uint16_t Language;
+};
+
+constexpr TCharsetLanguage kCharsetLanguages[] = {
+    {0, 0},      {1, 0},      {178, 0},    {186, 0},    {238, 0},    {128, 1041},
+    {129, 1042}, {130, 2066}, {134, 2052}, {136, 1028}, {161, 1032}, {162, 1055},
+    {163, 1066}, {177, 1037}, {204, 1049}, {222, 1054},
+};
+
+}  // namespace
+
 uint32_t CharsetToCodePage(uint8_t charset) {
-  switch (charset) {
-    case 0:   return 1252;  // ANSI_CHARSET
-    case 2:   return IsMultiByteAnsiCodePage() ? 1252 : LMSystemAnsiCodePage;  // SYMBOL_CHARSET
-    case 77:  return LMMacCodePage;  // MAC_CHARSET
-    case 128: return 932;   // SHIFTJIS_CHARSET
-    case 129: return 949;   // HANGEUL_CHARSET
-    case 130: return 1361;  // JOHAB_CHARSET
-    case 134: return 936;   // GB2312_CHARSET
-    case 136: return 950;   // CHINESEBIG5_CHARSET
-    case 161: return 1253;  // GREEK_CHARSET
-    case 162: return 1254;  // TURKISH_CHARSET
-    case 163: return 1258;  // VIETNAMESE_CHARSET
-    case 177: return 1255;  // HEBREW_CHARSET
-    case 178: return 1256;  // ARABIC_CHARSET
-    case 186: return 1257;  // BALTIC_CHARSET
-    case 204: return 1251;  // RUSSIAN_CHARSET
-    case 222: return 874;   // THAI_CHARSET
-    case 238: return 1250;  // EASTEUROPE_CHARSET
-    case 254: return 1252;
-    case 255: return LMOemCodePage;  // OEM_CHARSET
-    default:  return LMSystemAnsiCodePage;
-  }
+  constexpr uint8_t kSymbolCharset = 2;
+  if (charset == kSymbolCharset) return IsMultiByteAnsiCodePage() ? 1252 : LMSystemAnsiCodePage;
+  for (const TCharsetEntry& e : kCharsetCodePages)
+    if (e.Charset == charset) return e.CodePage;
+  return LMSystemAnsiCodePage;
 }
 
 uint16_t CharsetToLanguage(uint8_t charset) {
-  switch (charset) {
-    case 0: case 1: case 178: case 186: case 238: return 0;
-    case 128: return 1041;
-    case 129: return 1042;
-    case 130: return 2066;
-    case 134: return 2052;
-    case 136: return 1028;
-    case 161: return 1032;
-    case 162: return 1055;
-    case 163: return 1066;
-    case 177: return 1037;
-    case 204: return 1049;
-    case 222: return 1054;
-    default:  return 1024;
-  }
+  for (const TCharsetLanguage& e : kCharsetLanguages)
+    if (e.Charset == charset) return e.Language;
+  return 1024;
 }
 
 uint32_t MakeLocaleForLanguage(uint16_t language) {
@@ -260,8 +258,8 @@ uint32_t MakeLocaleForLanguage(uint16_t language) {
 }
 
 uint32_t GetKeyboardCodePage() {
-  const auto language = static_cast<uint16_t>(
-      reinterpret_cast<uintptr_t>(::GetKeyboardLayout(0)) & 0xFFFF);
+  const auto language =
+      static_cast<uint16_t>(reinterpret_cast<uintptr_t>(::GetKeyboardLayout(0)) & 0xFFFF);
   wchar_t buf[16] = {};
   if (::GetLocaleInfoW(MakeLocaleForLanguage(language), LOCALE_IDEFAULTANSICODEPAGE, buf,
                        static_cast<int>(std::size(buf))) > 0) {
@@ -287,7 +285,7 @@ int32_t TestStreamEncoding(TStream& stream) {
     const auto count = static_cast<int32_t>(std::min<int64_t>(size - 2, sizeof bytes));
     stream.ReadBuffer(bytes, count);
     return std::find(bytes, bytes + count, uint8_t{0}) != bytes + count ? lmetUTF16
-                                                                       : lmetNoSignOfUTF16;
+                                                                        : lmetNoSignOfUTF16;
   } catch (...) {
     return lmetError;
   }

@@ -52,8 +52,7 @@ TLMUnicodeString RawBytesToUnicodeString(const TLMRawByteString& rawText);
 TLMRawByteString UnicodeStringToRawBytes(std::wstring_view text);
 TLMUnicodeString RawTextToUnicodeString(const TLMRawByteString& rawText, bool isUnicode,
                                         uint32_t codePage);
-TLMRawByteString UnicodeStringToRawText(std::wstring_view text, bool isUnicode,
-                                        uint32_t codePage);
+TLMRawByteString UnicodeStringToRawText(std::wstring_view text, bool isUnicode, uint32_t codePage);
 // Always False: callers that ask keep their text in UTF-16.
 bool CanConvertRawUnicodeToAnsi(uint32_t codePage, const TLMRawByteString& rawText);
 

@@ -128,7 +128,7 @@ std::string FormatFixed(double v, int decimals, bool thousands) {
   // Digit k (0-based) of the number stands for 10^(exponent-1-k); missing ones are zeros.
   const auto digitAt = [&](int k) -> char {
     return (k >= 0 && k < static_cast<int>(d.digits.size())) ? d.digits[static_cast<size_t>(k)]
-                                                              : '0';
+                                                             : '0';
   };
   std::string intPart;
   for (int k = 0; k < d.exponent; ++k) intPart += digitAt(k);
@@ -264,7 +264,8 @@ std::basic_string<CharT> DoFormat(std::basic_string_view<CharT> format, TVarRecs
         bool negative = false;
         if ((type | 0x20) == 'd') {
           negative = v < 0;
-          ascii = UnsignedDigits(negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), 10);
+          ascii = UnsignedDigits(negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v),
+                                 10);
         } else {
           ascii = UnsignedDigits(pattern, (type | 0x20) == 'x' ? 16 : 10);
         }
@@ -286,7 +287,8 @@ std::basic_string<CharT> DoFormat(std::basic_string_view<CharT> format, TVarRecs
                                  : std::max<int>(1, static_cast<int>(precision));
           ascii = t == 'e' ? FormatExponent(v, digits) : FormatGeneral(v, digits);
         } else {
-          const int decimals = precision < 0 ? 2 : std::min<int>(kMaxFloatDigits, static_cast<int>(precision));
+          const int decimals =
+              precision < 0 ? 2 : std::min<int>(kMaxFloatDigits, static_cast<int>(precision));
           ascii = FormatFixed(v, decimals, t == 'n');
         }
         break;

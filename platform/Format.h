@@ -12,7 +12,7 @@ namespace lectara {
 // One argument of Format. Strings are held as views: the argument list lives only for the
 // duration of the call, so the caller's strings outlive it.
 class TVarRec {
-public:
+ public:
   enum class TKind : uint8_t { Int32, Int64, Double, WideString, AnsiString };
 
   TVarRec(int32_t v) : FKind(TKind::Int32), FInt64(v) {}
@@ -35,7 +35,7 @@ public:
   std::wstring_view AsWide() const { return FWide; }
   std::string_view AsAnsi() const { return FAnsi; }
 
-private:
+ private:
   TKind FKind;
   int64_t FInt64 = 0;
   double FDouble = 0;

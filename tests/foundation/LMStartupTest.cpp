@@ -13,11 +13,13 @@ namespace lectara {
 namespace {
 
 // Steps that record "+name" when initialised and "-name" when finalised.
-TLMStartupSteps RecordingSteps(std::vector<std::string>& log, std::initializer_list<const char*> names) {
+TLMStartupSteps RecordingSteps(std::vector<std::string>& log,
+                               std::initializer_list<const char*> names) {
   TLMStartupSteps steps;
   for (const char* name : names) {
     std::string n = name;
-    steps.push_back({n, [&log, n] { log.push_back("+" + n); }, [&log, n] { log.push_back("-" + n); }});
+    steps.push_back(
+        {n, [&log, n] { log.push_back("+" + n); }, [&log, n] { log.push_back("-" + n); }});
   }
   return steps;
 }
@@ -45,7 +47,11 @@ TEST(LMStartupTest, FailingStepUndoesTheDoneOnesAndAllowsAnotherStart) {
   TLMStartupSequence seq;
   bool fail = true;
   TLMStartupSteps steps = RecordingSteps(log, {"a", "b"});
-  steps.push_back({"fails", [&] { if (fail) throw std::runtime_error("no"); }, [&] { log.push_back("-fails"); }});
+  steps.push_back({"fails",
+                   [&] {
+                     if (fail) throw std::runtime_error("no");
+                   },
+                   [&] { log.push_back("-fails"); }});
   steps.push_back({"never", [&log] { log.push_back("+never"); }, nullptr});
   EXPECT_THROW(seq.Start(steps), std::runtime_error);
   EXPECT_FALSE(seq.IsStarted());
@@ -77,9 +83,9 @@ TEST(LMStartupTest, UpperLayersInsertTheirStepsAroundTheFoundations) {
   InsertStartupStepsAfter(steps, "absent", {{"uniscribe", nullptr, nullptr}});
   std::vector<std::string> names;
   for (const TLMStartupStep& s : steps) names.push_back(s.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"theme library", "clipboard formats", "graphic handler",
-                                             "text item class", "Windows version flags",
-                                             "graphic hooks", "uniscribe"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "theme library", "clipboard formats", "graphic handler", "text item class",
+                       "Windows version flags", "graphic hooks", "uniscribe"}));
 }
 
 TEST(LMStartupTest, TestExecutableStartedTheFoundation) {

@@ -19,11 +19,10 @@ TEST(LMUniCodePageTest, CharsetTables) {
     uint32_t codePage;
     uint16_t language;
   } rows[] = {
-      {0, 1252, 0},      {1, 0, 0},         {77, 2, 1024},     {128, 932, 1041},
-      {129, 949, 1042},  {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},
-      {161, 1253, 1032}, {162, 1254, 1055}, {163, 1258, 1066}, {177, 1255, 1037},
-      {178, 1256, 0},    {186, 1257, 0},    {204, 1251, 1049}, {222, 874, 1054},
-      {238, 1250, 0},    {254, 1252, 1024}, {255, 1, 1024},    {3, 0, 1024},
+      {0, 1252, 0},      {1, 0, 0},         {77, 2, 1024},     {128, 932, 1041},  {129, 949, 1042},
+      {130, 1361, 2066}, {134, 936, 2052},  {136, 950, 1028},  {161, 1253, 1032}, {162, 1254, 1055},
+      {163, 1258, 1066}, {177, 1255, 1037}, {178, 1256, 0},    {186, 1257, 0},    {204, 1251, 1049},
+      {222, 874, 1054},  {238, 1250, 0},    {254, 1252, 1024}, {255, 1, 1024},    {3, 0, 1024},
       {200, 0, 1024},
   };
   for (const auto& r : rows) {
@@ -52,14 +51,11 @@ TEST(LMUniCodePageTest, NamedCodePagesConvert) {
     std::string bytes;
     std::wstring text;
   } rows[] = {
-      {1252, "\x80", L"\u20AC"},         {932, "\x82\xA0", L"\u3042"},
-      {949, "\xB0\xA1", L"\uAC00"},      {1361, "\x88\x61", L"\uAC00"},
-      {936, "\xD6\xD0", L"\u4E2D"},      {950, "\xA4\xA4", L"\u4E2D"},
-      {1253, "\xC1", L"\u0391"},         {1254, "\xD0", L"\u011E"},
-      {1258, "\xC3", L"\u0102"},         {1255, "\xE0", L"\u05D0"},
-      {1256, "\xC7", L"\u0627"},         {1257, "\xC0", L"\u0104"},
-      {1251, "\xC0", L"\u0410"},         {874, "\xA1", L"\u0E01"},
-      {1250, "\x8A", L"\u0160"},
+      {1252, "\x80", L"\u20AC"},     {932, "\x82\xA0", L"\u3042"}, {949, "\xB0\xA1", L"\uAC00"},
+      {1361, "\x88\x61", L"\uAC00"}, {936, "\xD6\xD0", L"\u4E2D"}, {950, "\xA4\xA4", L"\u4E2D"},
+      {1253, "\xC1", L"\u0391"},     {1254, "\xD0", L"\u011E"},    {1258, "\xC3", L"\u0102"},
+      {1255, "\xE0", L"\u05D0"},     {1256, "\xC7", L"\u0627"},    {1257, "\xC0", L"\u0104"},
+      {1251, "\xC0", L"\u0410"},     {874, "\xA1", L"\u0E01"},     {1250, "\x8A", L"\u0160"},
   };
   for (const auto& r : rows) {
     EXPECT_TRUE(::IsValidCodePage(r.codePage)) << r.codePage;
@@ -75,7 +71,8 @@ TEST(LMUniCodePageTest, PseudoCodePagesFollowTheLocale) {
   const struct {
     uint32_t pseudo;
     uint32_t real;
-  } rows[] = {{LMOemCodePage, ::GetOEMCP()}, {LMMacCodePage, static_cast<uint32_t>(std::wcstoul(mac, nullptr, 10))}};
+  } rows[] = {{LMOemCodePage, ::GetOEMCP()},
+              {LMMacCodePage, static_cast<uint32_t>(std::wcstoul(mac, nullptr, 10))}};
   const std::string high = "\x80\x8A\xC0\xE9";
   for (const auto& r : rows) {
     EXPECT_TRUE(::IsValidCodePage(r.real)) << r.real;
@@ -94,27 +91,31 @@ TEST(LMUniCodePageTest, ConversionsFallBackToTheSystemCodePageThenToQuestionMark
     std::string text;
     std::string expected;
   } toUnicode[] = {
-      {0, text, asSystem},                    // 0 is the system ANSI code page
-      {12345, text, asSystem},                // unknown: the system's
+      {0, text, asSystem},      // 0 is the system ANSI code page
+      {12345, text, asSystem},  // unknown: the system's
       {1251, text, Raw(L"A\u0410\u0439")},
-      {65001, "\xD0\x90", Raw(L"\u0410")},    // UTF-8 refuses the precomposed flag, yet converts
+      {65001, "\xD0\x90", Raw(L"\u0410")},  // UTF-8 refuses the precomposed flag, yet converts
       {1252, "", ""},
   };
-  for (const auto& r : toUnicode) EXPECT_EQ(AnsiToRawUnicode(r.codePage, r.text), r.expected) << r.codePage;
+  for (const auto& r : toUnicode)
+    EXPECT_EQ(AnsiToRawUnicode(r.codePage, r.text), r.expected) << r.codePage;
 
   const struct {
     uint32_t codePage;
     std::wstring text;
     std::string expected;
   } toAnsi[] = {
-      {1252, L"\u4E2D", "?"},               // a character the code page lacks
+      {1252, L"\u4E2D", "?"},  // a character the code page lacks
       {1252, L"x\u4E2Dy\u0416", "x?y?"},
-      {1251, L"\u0416\u00E9\u4E2D", "\xC6" "e?"},  // the platform's best fit first
-      {12345, L"abc", "abc"},                // unknown: the system's
+      {1251, L"\u0416\u00E9\u4E2D",
+       "\xC6"
+       "e?"},                  // the platform's best fit first
+      {12345, L"abc", "abc"},  // unknown: the system's
       {65001, L"\u0410", "\xD0\x90"},
       {1252, L"", ""},
   };
-  for (const auto& r : toAnsi) EXPECT_EQ(RawUnicodeToAnsi(r.codePage, Raw(r.text)), r.expected) << r.codePage;
+  for (const auto& r : toAnsi)
+    EXPECT_EQ(RawUnicodeToAnsi(r.codePage, Raw(r.text)), r.expected) << r.codePage;
 }
 
 TEST(LMUniCodePageTest, OtherConversions) {

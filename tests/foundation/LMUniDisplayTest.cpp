@@ -12,11 +12,11 @@ std::string Raw(std::wstring_view w) { return UnicodeStringToRawBytes(w); }
 
 // Restores a start-up flag that a test changes.
 class FlagGuard {
-public:
+ public:
   FlagGuard(bool& flag, bool value) : FFlag(flag), FOld(flag) { flag = value; }
   ~FlagGuard() { FFlag = FOld; }
 
-private:
+ private:
   bool& FFlag;
   bool FOld;
 };
@@ -55,8 +55,8 @@ TEST(LMUniDisplayTest, UnicodeTextHyphensAndPositions) {
 TEST(LMUniDisplayTest, BeforeVistaZeroWidthSpaceAndWordJoinerAreRemovedToo) {
   FlagGuard vista(WindowsIsVistaOrLater, false);
   int32_t p1 = 4, p2 = 6;
-  const std::string shown = PrepareRawTextForDisplayEx(Raw(L"x\u200By\u2060z\u00AD"), {false, true, 0},
-                                                       false, false, true, p1, p2);
+  const std::string shown = PrepareRawTextForDisplayEx(
+      Raw(L"x\u200By\u2060z\u00AD"), {false, true, 0}, false, false, true, p1, p2);
   EXPECT_EQ(RawBytesToUnicodeString(shown), L"xyz");
   EXPECT_EQ(p1, 3);
   EXPECT_EQ(p2, 4);
@@ -76,14 +76,19 @@ TEST(LMUniDisplayTest, AllCapsOfEightBitTextUsesTheCharsetsCodePage) {
     std::string expected;
   } rows[] = {
       {204, "\xFF\xB8\xBC\xA2 z", "\xDF\xA8\xA3\xA1 Z"},  // я ё ј ў: Я Ё Ј Ў in 1251
-      {0, "\xFF\xE9\xDF\xB5", "\x9F\xC9\xDF\xB5"},        // ÿ é, while ß and µ have no capital in 1252
-      {161, "\xE1\xE2\xE3", "\xC1\xC2\xC3"},              // α β γ in 1253
-      {128, "\x82\x81" "a\x82", "\x82\x60" "A\x82"},      // full-width ａ, then a lone lead byte
-      {238, "\x9A\xB9", "\x8A\xA5"},                      // š ą in 1250
+      {0, "\xFF\xE9\xDF\xB5", "\x9F\xC9\xDF\xB5"},  // ÿ é, while ß and µ have no capital in 1252
+      {161, "\xE1\xE2\xE3", "\xC1\xC2\xC3"},        // α β γ in 1253
+      {128,
+       "\x82\x81"
+       "a\x82",
+       "\x82\x60"
+       "A\x82"},                      // full-width ａ, then a lone lead byte
+      {238, "\x9A\xB9", "\x8A\xA5"},  // š ą in 1250
       {0, "", ""},
   };
   for (const auto& r : rows) {
-    const std::string shown = PrepareRawTextForDisplay(r.text, {true, false, r.charset}, false, false, false);
+    const std::string shown =
+        PrepareRawTextForDisplay(r.text, {true, false, r.charset}, false, false, false);
     EXPECT_EQ(shown, r.expected) << int(r.charset);
     EXPECT_EQ(AnsiUpperCaseInCodePage(r.text, CharsetToCodePage(r.charset)), r.expected);
   }
@@ -91,12 +96,14 @@ TEST(LMUniDisplayTest, AllCapsOfEightBitTextUsesTheCharsetsCodePage) {
 
 TEST(LMUniDisplayTest, AllCapsOfUnicodeTextNeedsTheNTFamily) {
   const std::string text = Raw(L"stra\u00DFe \u0434\u00AD");
-  EXPECT_EQ(RawBytesToUnicodeString(PrepareRawTextForDisplay(text, {true, true, 0}, true, false, false)),
-            L"STRA\u00DFE \u0414-");
+  EXPECT_EQ(
+      RawBytesToUnicodeString(PrepareRawTextForDisplay(text, {true, true, 0}, true, false, false)),
+      L"STRA\u00DFE \u0414-");
   EXPECT_EQ(RawUnicodeUpperCase(Raw(L"\u0434a")), Raw(L"\u0414A"));
   FlagGuard nt(WindowsIsNT, false);
-  EXPECT_EQ(RawBytesToUnicodeString(PrepareRawTextForDisplay(text, {true, true, 0}, false, false, false)),
-            L"stra\u00DFe \u0434\u00AD");
+  EXPECT_EQ(
+      RawBytesToUnicodeString(PrepareRawTextForDisplay(text, {true, true, 0}, false, false, false)),
+      L"stra\u00DFe \u0434\u00AD");
 }
 
 }  // namespace

@@ -25,20 +25,27 @@ TEST(LMUniEncodingTest, RawStrings) {
     std::string bytes;
     int32_t expected;
   } rows[] = {
-      {"a\0b\0"s, lmetUTF16},         {"abcd", lmetNoSignOfUTF16},
-      {"abc", lmetNotUTF16},          {"", lmetEmpty},
-      {"\xFF\xFE", lmetUTF16},        {"\xFE\xFF" "ab", lmetUTF16},
-      {"ab", lmetNoSignOfUTF16},      {WithZeroAt(1000, 499), lmetUTF16},
+      {"a\0b\0"s, lmetUTF16},
+      {"abcd", lmetNoSignOfUTF16},
+      {"abc", lmetNotUTF16},
+      {"", lmetEmpty},
+      {"\xFF\xFE", lmetUTF16},
+      {"\xFE\xFF"
+       "ab",
+       lmetUTF16},
+      {"ab", lmetNoSignOfUTF16},
+      {WithZeroAt(1000, 499), lmetUTF16},
       {WithZeroAt(1000, 500), lmetNoSignOfUTF16},  // only the first 500 bytes are looked at
       {WithZeroAt(1001, 2), lmetNotUTF16},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(TestRawStringEncoding(r.bytes), r.expected) << testing::PrintToString(r.bytes.substr(0, 8));
+    EXPECT_EQ(TestRawStringEncoding(r.bytes), r.expected)
+        << testing::PrintToString(r.bytes.substr(0, 8));
 }
 
 // A stream whose reads fail after the first `good` bytes.
 class TFailingStream : public TMemoryStream {
-public:
+ public:
   explicit TFailingStream(int32_t good) : FGood(good) {}
   int32_t Read(void* buffer, int32_t count) override {
     if (GetPosition() + count > FGood) throw EReadError("disk gone");
@@ -46,7 +53,7 @@ public:
   }
   using TMemoryStream::Read;
 
-private:
+ private:
   int32_t FGood;
 };
 
@@ -57,9 +64,9 @@ TEST(LMUniEncodingTest, StreamsLookOnlyAtTheBytesAfterTheMark) {
     int32_t expected;
   } rows[] = {
       {WithZeroAt(2000, 600), 0, lmetNoSignOfUTF16},  // the only zero byte lies at offset 600
-      {WithZeroAt(2000, 501), 0, lmetUTF16},           // the last byte looked at
+      {WithZeroAt(2000, 501), 0, lmetUTF16},          // the last byte looked at
       {WithZeroAt(2000, 502), 0, lmetNoSignOfUTF16},
-      {WithZeroAt(2000, 600), 200, lmetUTF16},          // from the current position
+      {WithZeroAt(2000, 600), 200, lmetUTF16},  // from the current position
       {"xx\xFF\xFE", 2, lmetUTF16},
       {"xxx", 3, lmetEmpty},
       {"xxxxx", 2, lmetNotUTF16},
@@ -79,7 +86,7 @@ TEST(LMUniEncodingTest, StreamsLookOnlyAtTheBytesAfterTheMark) {
 }
 
 class LMUniFileTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     wchar_t dir[MAX_PATH], name[MAX_PATH];
     ASSERT_GT(::GetTempPathW(MAX_PATH, dir), 0u);
@@ -113,7 +120,8 @@ TEST_F(LMUniFileTest, FileEncodingAndUTF8Mark) {
   }
   // Readers deny writing to others but still open a file someone else only reads.
   Write("a\0b\0"s);
-  HANDLE h = ::CreateFileW(FName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = ::CreateFileW(FName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(TestFileEncoding(FName), lmetUTF16);
   ::CloseHandle(h);
@@ -126,14 +134,16 @@ TEST(LMUniEncodingTest, ByteOrderMarksAndSwapping) {
   const struct {
     std::string bytes;
     int32_t count;
-    int32_t skipped;   // code units the pointer moves
+    int32_t skipped;    // code units the pointer moves
     std::string after;  // the bytes from the moved pointer on
   } rows[] = {
-      {"\xFE\xFF\0A"s, 2, 1, "A\0"s},              // big-endian text becomes little-endian
-      {"\xFF\xFE" "A\0"s, 2, 1, "A\0"s},
+      {"\xFE\xFF\0A"s, 2, 1, "A\0"s},  // big-endian text becomes little-endian
+      {"\xFF\xFE"
+       "A\0"s,
+       2, 1, "A\0"s},
       {"A\0B\0"s, 2, 0, "A\0B\0"s},
-      {"\xFE\xFF\0A\0B"s, 2, 1, "A\0\0B"s},         // only count-1 code units are swapped
-      {"\xFE\xFF\0A"s, 0, 0, "\xFE\xFF\0A"s},       // count 0 does nothing
+      {"\xFE\xFF\0A\0B"s, 2, 1, "A\0\0B"s},    // only count-1 code units are swapped
+      {"\xFE\xFF\0A"s, 0, 0, "\xFE\xFF\0A"s},  // count 0 does nothing
   };
   for (const auto& r : rows) {
     std::vector<wchar_t> buf(r.bytes.size() / 2);
@@ -161,13 +171,14 @@ TEST(LMUniEncodingTest, FindingInUTF16Buffers) {
     int32_t count, patternLength;
     int offset;  // -1: not found
   } rows[] = {
-      {L"ab", 7, 2, 0}, {L"abc", 7, 3, 4}, {L"bc", 7, 2, 5}, {L"bc", 6, 2, -1},
-      {L"x", 7, 1, -1}, {L"ab", 0, 2, -1}, {L"ab", 7, 0, -1}, {L"abcdefgh", 7, 8, -1},
+      {L"ab", 7, 2, 0},    {L"abc", 7, 3, 4}, {L"bc", 7, 2, 5},  {L"bc", 6, 2, -1},
+      {L"x", 7, 1, -1},    {L"ab", 0, 2, -1}, {L"ab", 7, 0, -1}, {L"abcdefgh", 7, 8, -1},
       {L"b\0zz", 7, 4, 1},  // compared as zero-terminated texts: stops at both zeros
   };
   for (const auto& r : rows) {
     const wchar_t* found = FindWideSubstring(text, r.pattern, r.count, r.patternLength);
-    EXPECT_EQ(found ? found - text : -1, r.offset) << testing::PrintToString(std::wstring(r.pattern));
+    EXPECT_EQ(found ? found - text : -1, r.offset)
+        << testing::PrintToString(std::wstring(r.pattern));
   }
 }
 

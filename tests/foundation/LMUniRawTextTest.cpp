@@ -17,8 +17,9 @@ const TLMItemOptions kUni{TLMItemOption::lmioUnicode, TLMItemOption::lmioBR};
 
 TEST(LMUniRawTextTest, ItemOptionsAreOneByteBitNIsValueN) {
   EXPECT_EQ(TLMItemOptions{TLMItemOption::lmioUnicode}.Bits(), 8u);
-  EXPECT_EQ((TLMItemOptions{TLMItemOption::lmioSameAsPrev, TLMItemOption::lmioGroupWithNext}.Bits()),
-            0x41u);
+  EXPECT_EQ(
+      (TLMItemOptions{TLMItemOption::lmioSameAsPrev, TLMItemOption::lmioGroupWithNext}.Bits()),
+      0x41u);
   EXPECT_TRUE(TLMItemOptions::FromBits(0x0C).Contains(TLMItemOption::lmioBR));
 }
 
@@ -30,8 +31,8 @@ TEST(LMUniRawTextTest, CopyCountsCharactersOfEitherForm) {
     std::string expected;
   } rows[] = {
       {"abcdef", kAnsi, 2, 3, "bcd"},
-      {"abcdef", kAnsi, 5, 10, "ef"},       // count clipped at the end
-      {"abcdef", kAnsi, 0, 2, "ab"},        // index below 1 starts at 1
+      {"abcdef", kAnsi, 5, 10, "ef"},  // count clipped at the end
+      {"abcdef", kAnsi, 0, 2, "ab"},   // index below 1 starts at 1
       {"abcdef", kAnsi, 7, 1, ""},
       {"abcdef", kAnsi, 2, -1, ""},
       {"a\0b\0c\0"s, kUni, 2, 1, "b\0"s},
@@ -40,7 +41,8 @@ TEST(LMUniRawTextTest, CopyCountsCharactersOfEitherForm) {
       {"a\0b\0c\0"s, kUni, 0x7FFFFFFF, 0x7FFFFFFF, ""},  // no overflow in byte positions
   };
   for (const auto& r : rows)
-    EXPECT_EQ(RawTextCopy(r.text, r.index, r.count, r.options), r.expected) << r.index << "," << r.count;
+    EXPECT_EQ(RawTextCopy(r.text, r.index, r.count, r.options), r.expected)
+        << r.index << "," << r.count;
 }
 
 TEST(LMUniRawTextTest, DeleteAndInsertKeepCodeUnitsWhole) {
@@ -53,8 +55,8 @@ TEST(LMUniRawTextTest, DeleteAndInsertKeepCodeUnitsWhole) {
   } rows[] = {
       {"abcdef", kAnsi, 2, 2, "adef", "aXYbcdef"},
       {"abcdef", kAnsi, 6, 9, "abcde", "abcdeXYf"},
-      {"abc", kAnsi, 0, 1, "abc", "XYabc"},    // delete before the text does nothing
-      {"abc", kAnsi, 9, 1, "abc", "abcXY"},    // insert past the end appends
+      {"abc", kAnsi, 0, 1, "abc", "XYabc"},  // delete before the text does nothing
+      {"abc", kAnsi, 9, 1, "abc", "abcXY"},  // insert past the end appends
       {"a\0b\0c\0"s, kUni, 2, 1, "a\0c\0"s, "a\0X\0Y\0b\0c\0"s},
       {"a\0b\0c\0"s, kUni, 3, 4, "a\0b\0"s, "a\0b\0X\0Y\0c\0"s},
       {"a\0b\0"s, kUni, 3, 1, "a\0b\0"s, "a\0b\0X\0Y\0"s},
@@ -91,7 +93,9 @@ TEST(LMUniRawTextTest, OddLengthUTF16RaisesUnicodeOperationError) {
       [&] { RawUnicodeToAnsi(1252, odd); },
       [&] { RawBytesToUnicodeString(odd); },
       [&] { RawTextToUnicodeString(odd, true, 0); },
-      [&] { PrepareRawTextForDisplay(odd, {false, true, 0}, false, false, false); },
+      [&] {
+        PrepareRawTextForDisplay(odd, {false, true, 0}, false, false, false);
+      },
   };
   for (const auto& call : calls) {
     try {

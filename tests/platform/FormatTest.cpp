@@ -25,8 +25,7 @@ TEST(FormatTest, DirectivesAsTheyAreFilled) {
       {L"%.2d|%.3d|%.1d", {5, -7, 123}, L"05|-007|123"},
       {L"[%5d][%-5d][%5.3d]", {42, 42, 7}, L"[   42][42   ][  007]"},
       {L"%u|%u", {-1, int64_t{5}}, L"4294967295|5"},
-      {L"%x|%x|%.4x|%X", {255, -1, 10, int64_t{0x1234567890}},
-       L"FF|FFFFFFFF|000A|1234567890"},
+      {L"%x|%x|%.4x|%X", {255, -1, 10, int64_t{0x1234567890}}, L"FF|FFFFFFFF|000A|1234567890"},
       {L"%s and %s", {L"wide", "narrow"}, L"wide and narrow"},
       {L"[%5s][%-5s][%.2s]", {L"ab", L"ab", L"abcdef"}, L"[   ab][ab   ][ab]"},
       {L"%s", {name}, L"Arial"},
@@ -58,11 +57,11 @@ TEST(FormatTest, IndexesReachTheLastOf256Arguments) {
 
 TEST(FormatTest, BadOrMismatchedDirectivesRaiseConvertError) {
   const FormatCase cases[] = {
-      {L"%d", {L"text"}, nullptr},      {L"%s", {5}, nullptr},
-      {L"%f", {5}, nullptr},            {L"%d", {1.5}, nullptr},
-      {L"%x", {2.0}, nullptr},          {L"50%", {}, nullptr},
-      {L"%5", {1}, nullptr},            {L"%q", {1}, nullptr},
-      {L"%*d", {L"w", 1}, nullptr},     {L"%99999999999d", {1}, nullptr},
+      {L"%d", {L"text"}, nullptr},  {L"%s", {5}, nullptr},
+      {L"%f", {5}, nullptr},        {L"%d", {1.5}, nullptr},
+      {L"%x", {2.0}, nullptr},      {L"50%", {}, nullptr},
+      {L"%5", {1}, nullptr},        {L"%q", {1}, nullptr},
+      {L"%*d", {L"w", 1}, nullptr}, {L"%99999999999d", {1}, nullptr},
       {L"%-:d", {1}, nullptr},
   };
   for (const FormatCase& c : cases) {
@@ -70,8 +69,8 @@ TEST(FormatTest, BadOrMismatchedDirectivesRaiseConvertError) {
       Format(c.format, c.args);
       ADD_FAILURE() << "no error for " << testing::PrintToString(std::wstring(c.format));
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::wstring(L"Format '") + c.format +
-                                 L"' invalid or incompatible with argument");
+      EXPECT_EQ(e.Message(),
+                std::wstring(L"Format '") + c.format + L"' invalid or incompatible with argument");
     }
   }
 }

@@ -15,9 +15,10 @@ TEST(StrUtilsTest, AsciiOnlyComparisonsFoldOnlyAsciiLetters) {
     int sign;
   };
   const Row rows[] = {
-      {L"LMF", L"lmf", 0},       {L"abc", L"abd", -1},   {L"abc", L"ab", 1},
-      {L"", L"", 0},             {L"\u00C4", L"\u00E4", -1},  // non-ASCII letters stay apart
-      {L"a_", L"A_", 0},         {L"[", L"a", 1},        // letters fold to upper case: "[" sorts after "A"
+      {L"LMF", L"lmf", 0},        {L"abc", L"abd", -1}, {L"abc", L"ab", 1}, {L"", L"", 0},
+      {L"\u00C4", L"\u00E4", -1},                   // non-ASCII letters stay apart
+      {L"a_", L"A_", 0},          {L"[", L"a", 1},  // letters fold to upper case: "[" sorts after
+                                                    // "A"
   };
   for (const Row& r : rows) {
     EXPECT_EQ(Sign(CompareText(r.a, r.b)), r.sign) << testing::PrintToString(std::wstring(r.a));
@@ -29,7 +30,8 @@ TEST(StrUtilsTest, AsciiOnlyComparisonsFoldOnlyAsciiLetters) {
 
 TEST(StrUtilsTest, LocaleAwareComparisonsFoldEveryLetter) {
   EXPECT_TRUE(AnsiSameText(L"\u00C4rger", L"\u00E4RGER"));
-  EXPECT_TRUE(AnsiSameText(L"\u041C\u043E\u0441\u043A\u0432\u0430", L"\u043C\u041E\u0421\u041A\u0412\u0410"));
+  EXPECT_TRUE(AnsiSameText(L"\u041C\u043E\u0441\u043A\u0432\u0430",
+                           L"\u043C\u041E\u0421\u041A\u0412\u0410"));
   EXPECT_FALSE(AnsiSameText(L"abc", L"abd"));
   EXPECT_LT(AnsiCompareText(L"apple", L"Banana"), 0);
   EXPECT_GT(AnsiCompareText(L"b", L"A"), 0);
