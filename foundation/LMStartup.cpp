@@ -6,11 +6,13 @@
 
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "foundation/LMXPTheme.h"
 
 namespace lectara {
 
 TLMStartupSteps FoundationStartupSteps() {
   return {
+      {LMStepThemeLibrary, [] { InitThemeLibrary(); }, DoneThemeLibrary},
       {LMStepClipboardFormats, RegisterLMClipboardFormats, nullptr},
       {LMStepWindowsVersion, ReadWindowsVersion, nullptr},
   };

@@ -18,6 +18,7 @@ struct TLMStartupStep {
 using TLMStartupSteps = std::vector<TLMStartupStep>;
 
 // Step names of the foundation, for upper layers that insert their steps around them.
+inline constexpr const char* LMStepThemeLibrary = "theme library";
 inline constexpr const char* LMStepClipboardFormats = "clipboard formats";
 inline constexpr const char* LMStepWindowsVersion = "Windows version flags";
 

@@ -7,6 +7,7 @@
 #include "foundation/LMStartup.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "foundation/LMXPTheme.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -76,7 +77,7 @@ TEST(LMStartupTest, ShutdownGoesOnPastARaisingFinalisation) {
 
 TEST(LMStartupTest, UpperLayersInsertTheirStepsAroundTheFoundations) {
   TLMStartupSteps steps = FoundationStartupSteps();
-  InsertStartupStepsBefore(steps, LMStepClipboardFormats, {{"theme library", nullptr, nullptr}});
+  InsertStartupStepsBefore(steps, LMStepClipboardFormats, {{"before formats", nullptr, nullptr}});
   InsertStartupStepsAfter(steps, LMStepClipboardFormats, {{"graphic handler", nullptr, nullptr}});
   InsertStartupStepsBefore(steps, LMStepWindowsVersion, {{"text item class", nullptr, nullptr}});
   InsertStartupStepsAfter(steps, LMStepWindowsVersion, {{"graphic hooks", nullptr, nullptr}});
@@ -84,12 +85,13 @@ TEST(LMStartupTest, UpperLayersInsertTheirStepsAroundTheFoundations) {
   std::vector<std::string> names;
   for (const TLMStartupStep& s : steps) names.push_back(s.Name);
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "theme library", "clipboard formats", "graphic handler", "text item class",
-                       "Windows version flags", "graphic hooks", "uniscribe"}));
+                       "theme library", "before formats", "clipboard formats", "graphic handler",
+                       "text item class", "Windows version flags", "graphic hooks", "uniscribe"}));
 }
 
 TEST(LMStartupTest, TestExecutableStartedTheFoundation) {
   EXPECT_TRUE(LMIsStarted());
+  EXPECT_NE(ThemeLibraryHandle, nullptr);
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(info);
   ASSERT_TRUE(::GetVersionExW(&info));
