@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
@@ -22,26 +21,16 @@ std::basic_string<CharT> Widen(std::string_view ascii) {
   return std::basic_string<CharT>(ascii.begin(), ascii.end());
 }
 
+// Raises EConvertError with the format string between `before` and `after`.
 template <typename CharT>
-[[noreturn]] void RaiseInvalid(std::basic_string_view<CharT> format) {
-  const std::wstring shown = [&] {
-    if constexpr (std::is_same_v<CharT, wchar_t>)
-      return std::wstring(format);
-    else
-      return CodePageToUnicode(format, CP_ACP);
-  }();
-  throw EConvertError(L"Format '" + shown + L"' invalid or incompatible with argument");
-}
-
-template <typename CharT>
-[[noreturn]] void RaiseMissing(std::basic_string_view<CharT> format) {
-  const std::wstring shown = [&] {
-    if constexpr (std::is_same_v<CharT, wchar_t>)
-      return std::wstring(format);
-    else
-      return CodePageToUnicode(format, CP_ACP);
-  }();
-  throw EConvertError(L"No argument for format '" + shown + L"'");
+[[noreturn]] void RaiseFormatError(std::basic_string_view<CharT> format, const wchar_t* before,
+                                   const wchar_t* after) {
+  std::wstring shown;
+  if constexpr (std::is_same_v<CharT, wchar_t>)
+    shown = format;
+  else
+    shown = CodePageToUnicode(format, CP_ACP);
+  throw EConvertError(before + shown + after);
 }
 
 std::string UnsignedDigits(uint64_t v, unsigned base) {
@@ -188,9 +177,11 @@ std::basic_string<CharT> DoFormat(std::basic_string_view<CharT> format, TVarRecs
   size_t argIndex = 0;
   const size_t n = format.size();
   size_t i = 0;
-  const auto bad = [&]() { RaiseInvalid(format); };
+  const auto bad = [&]() {
+    RaiseFormatError(format, L"Format '", L"' invalid or incompatible with argument");
+  };
   const auto nextArg = [&]() -> const TVarRec& {
-    if (argIndex >= args.size()) RaiseMissing(format);
+    if (argIndex >= args.size()) RaiseFormatError(format, L"No argument for format '", L"'");
     return args[argIndex++];
   };
   const auto isDigit = [](CharT c) { return c >= '0' && c <= '9'; };
