@@ -278,6 +278,18 @@ int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   return FPosition;
 }
 
+void TCustomMemoryStream::LoadWhole(TStream& stream) {
+  stream.SetPosition(0);
+  const int64_t size = stream.GetSize();
+  SetSize64(size);
+  if (size != 0) stream.ReadBuffer(Memory(), size);
+}
+
+void TCustomMemoryStream::LoadWholeFile(const std::wstring& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadWhole(file);
+}
+
 void TCustomMemoryStream::SaveToStream(TStream& stream) {
   if (FSize != 0) stream.WriteBuffer(Memory(), FSize);
 }
@@ -334,16 +346,8 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
   return count;
 }
 
-void TMemoryStream::LoadFromStream(TStream& stream) {
-  stream.SetPosition(0);
-  const int64_t size = stream.GetSize();
-  SetSize64(size);
-  if (size != 0) stream.ReadBuffer(FMemory, size);
-}
+void TMemoryStream::LoadFromStream(TStream& stream) { LoadWhole(stream); }
 
-void TMemoryStream::LoadFromFile(const std::wstring& fileName) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(file);
-}
+void TMemoryStream::LoadFromFile(const std::wstring& fileName) { LoadWholeFile(fileName); }
 
 }  // namespace lectara

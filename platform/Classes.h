@@ -170,6 +170,11 @@ protected:
   static void ZeroFill(void* memory, int64_t from, int64_t to);
   // EStreamError "Out of memory while expanding memory stream".
   [[noreturn]] static void GrowthError();
+  // For streams that can resize: size := the whole of stream (read from its start) and its
+  // bytes copied into Memory(); the own position stays unless it lies beyond the new end.
+  // A short stream raises EReadError. The file is opened with writing denied to others.
+  void LoadWhole(TStream& stream);
+  void LoadWholeFile(const std::wstring& fileName);
 
   void* FMemory = nullptr;
   int64_t FSize = 0;

@@ -1,12 +1,12 @@
 // The run-time library's integer and float text conversions on UTF-16 text.
+#include "platform/SysUtils.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
-
-#include "platform/SysUtils.h"
 
 namespace lectara {
 
@@ -34,7 +34,8 @@ bool ParseInteger(std::wstring_view text, bool& negative, bool& hex, uint64_t& m
   if (i < text.size() && text[i] == L'$') {
     hex = true;
     ++i;
-  } else if (i + 1 < text.size() && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
+  } else if (i + 1 < text.size() && text[i] == L'0' &&
+             (text[i + 1] == L'x' || text[i + 1] == L'X')) {
     hex = true;
     i += 2;
   }
@@ -58,8 +59,9 @@ bool ParseIntegerAs(std::wstring_view text, T& value) {
   bool negative = false, hex = false;
   uint64_t magnitude = 0;
   if (!ParseInteger(text, negative, hex, magnitude)) return false;
-  const uint64_t limit = hex ? std::numeric_limits<U>::max()
-                             : static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+  const uint64_t limit =
+      hex ? std::numeric_limits<U>::max()
+          : static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
   if (magnitude > limit) return false;
   const U bits = static_cast<U>(magnitude);
   value = static_cast<T>(negative ? static_cast<U>(U(0) - bits) : bits);
@@ -187,7 +189,8 @@ bool TryStrToFloat(std::wstring_view text, double& value, const TFormatSettings&
     body.remove_prefix(1);
   }
   if (EqualsIgnoringAsciiCase(body, L"INF")) {
-    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    value = negative ? -std::numeric_limits<double>::infinity()
+                     : std::numeric_limits<double>::infinity();
     return true;
   }
   if (body.size() == text.size() && EqualsIgnoringAsciiCase(body, L"NAN")) {
