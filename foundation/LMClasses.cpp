@@ -185,12 +185,8 @@ void TLMMemoryStream::SetCapacity(int32_t newCapacity) {
 }
 
 void TLMMemoryStream::SetSize(int32_t newSize) {
-  const intptr_t oldPosition = FPosition;
-  const intptr_t oldSize = FSize;
   SetCapacity(newSize);
-  FSize = newSize;
-  ZeroFill(FMemory, oldSize, newSize);
-  if (oldPosition > newSize) Seek(0, TSeekOrigin::soEnd);
+  ApplySize<intptr_t>(FMemory, FSize, FPosition, newSize);
 }
 
 int32_t TLMMemoryStream::Read(void* buffer, int32_t count) {
@@ -211,7 +207,8 @@ int32_t TLMMemoryStream::Write(const void* buffer, int32_t count) {
     ZeroFill(FMemory, FSize, FPosition);
     FSize = static_cast<intptr_t>(end);
   }
-  std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
+  if (count > 0)
+    std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
   FPosition = static_cast<intptr_t>(end);
   return count;
 }

@@ -245,10 +245,15 @@ int32_t TCustomMemoryStream::ReadBlock(const void* memory, int64_t size, int64_t
 
 int64_t TCustomMemoryStream::SeekPosition(int64_t position, int64_t size, int64_t offset,
                                           TSeekOrigin origin) {
+  // Sums saturate: a position far out of range stays out of range instead of wrapping.
+  const auto add = [](int64_t a, int64_t b) {
+    int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? (b < 0 ? INT64_MIN : INT64_MAX) : sum;
+  };
   switch (origin) {
     case TSeekOrigin::soBeginning: return offset;
-    case TSeekOrigin::soCurrent: return position + offset;
-    case TSeekOrigin::soEnd: return size + offset;
+    case TSeekOrigin::soCurrent: return add(position, offset);
+    case TSeekOrigin::soEnd: return add(size, offset);
   }
   return position;
 }
@@ -322,12 +327,8 @@ void TMemoryStream::SetCapacity(int64_t newCapacity) {
 }
 
 void TMemoryStream::SetSize64(int64_t newSize) {
-  const int64_t oldPosition = FPosition;
-  const int64_t oldSize = FSize;
   SetCapacity(newSize);
-  FSize = newSize;
-  ZeroFill(FMemory, oldSize, newSize);
-  if (oldPosition > newSize) Seek(0, TSeekOrigin::soEnd);
+  ApplySize(FMemory, FSize, FPosition, newSize);
 }
 
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
@@ -341,7 +342,8 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
     ZeroFill(FMemory, FSize, FPosition);
     FSize = end;
   }
-  std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
+  if (count > 0)
+    std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
 }

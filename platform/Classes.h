@@ -168,6 +168,14 @@ protected:
   // Zeroes bytes [from, to) of a block when to > from: a stream that grows, by a size
   // change or by a write past its end, never exposes stale memory in what it saves.
   static void ZeroFill(void* memory, int64_t from, int64_t to);
+  // What a size change does after the block is resized: bytes it adds are zeroed, and a
+  // position beyond the new size moves to the new end.
+  template <class Int>
+  static void ApplySize(void* memory, Int& size, Int& position, Int newSize) {
+    ZeroFill(memory, size, newSize);
+    size = newSize;
+    if (position > newSize) position = newSize;
+  }
   // EStreamError "Out of memory while expanding memory stream".
   [[noreturn]] static void GrowthError();
   // For streams that can resize: size := the whole of stream (read from its start) and its

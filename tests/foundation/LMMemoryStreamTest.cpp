@@ -98,6 +98,16 @@ TEST(TLMMemoryStream, SeekIsUnclampedAndWritingPastTheEndGrows) {
       {3, 0, 3}, {-5, 1, -2}, {-20, 2, -4}, {7, 1, 3}, {100, 0, 100}, {50, 9, 100},
   };
   for (const Row& row : rows) EXPECT_EQ(stream.Seek(row.offset, row.origin), row.position);
+
+  // Far out of range: the position saturates instead of wrapping round to the data.
+  stream.Seek(INTPTR_MAX, TSeekOrigin::soBeginning);
+  EXPECT_EQ(stream.Seek(INT64_MAX, TSeekOrigin::soCurrent), INTPTR_MAX);
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  stream.SetPosition(-1);
+  EXPECT_EQ(stream.Seek(INT64_MIN, TSeekOrigin::soCurrent), INTPTR_MIN);
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  EXPECT_EQ(stream.Write(&byte, 1), 0);
+  EXPECT_EQ(stream.GetSize(), 16);
 }
 
 TEST(TLMMemoryStream, NegativePositionsAndCountsMoveNothing) {
@@ -116,6 +126,9 @@ TEST(TLMMemoryStream, NegativePositionsAndCountsMoveNothing) {
   EXPECT_EQ(stream.Write(buffer, 0), 0) << "nothing to write at 0";
   EXPECT_EQ(stream.GetPosition(), 0);
   EXPECT_EQ(stream.GetSize(), 8);
+  stream.SetPosition(10);
+  EXPECT_EQ(stream.Write(nullptr, 0), 0);
+  EXPECT_EQ(stream.GetSize(), 10) << "an empty write past the end still moves the end";
 }
 
 TEST(TLMMemoryStream, ReadsStopAtTheEnd) {

@@ -57,7 +57,9 @@ TEST(TList, SortOrdersByTheCompareFunctionKeepingEqualEntriesInOrder) {
   Entry entries[] = {{3, 0}, {1, 1}, {3, 2}, {2, 3}, {1, 4}};
   TList list;
   for (Entry& e : entries) list.Add(&e);
-  list.Sort([](void* a, void* b) { return static_cast<Entry*>(a)->key - static_cast<Entry*>(b)->key; });
+  list.Sort(
+      [](void* a, void* b) { return static_cast<Entry*>(a)->key - static_cast<Entry*>(b)->key; });
   const int expectedTags[] = {1, 4, 3, 0, 2};
-  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(static_cast<Entry*>(list[i])->tag, expectedTags[i]);
+  for (int i = 0; i < list.Count(); ++i)
+    EXPECT_EQ(static_cast<Entry*>(list[i])->tag, expectedTags[i]);
 }

@@ -12,11 +12,11 @@ namespace {
 
 // Restores the global separator whatever a test does to it.
 class FormatSettingsGuard {
-public:
+ public:
   FormatSettingsGuard() : FSaved(FormatSettings) {}
   ~FormatSettingsGuard() { FormatSettings = FSaved; }
 
-private:
+ private:
   TFormatSettings FSaved;
 };
 
@@ -33,8 +33,14 @@ TEST(IntToStr, DecimalAndHexadecimal) {
     const wchar_t* text;
   };
   static const Row rows[] = {
-      {255, 4, L"00FF"}, {255, 1, L"FF"},     {0, 0, L"0"},         {0, 3, L"000"},
-      {-1, 2, L"FFFFFFFF"}, {-1, 10, L"00FFFFFFFF"}, {0x7FFFFFFF, 0, L"7FFFFFFF"}, {10, -5, L"A"},
+      {255, 4, L"00FF"},
+      {255, 1, L"FF"},
+      {0, 0, L"0"},
+      {0, 3, L"000"},
+      {-1, 2, L"FFFFFFFF"},
+      {-1, 10, L"00FFFFFFFF"},
+      {0x7FFFFFFF, 0, L"7FFFFFFF"},
+      {10, -5, L"A"},
   };
   for (const Row& row : rows) EXPECT_EQ(IntToHex(row.value, row.digits), row.text) << row.value;
   EXPECT_EQ(IntToHex(int64_t{-1}, 2), L"FFFFFFFFFFFFFFFF");
@@ -73,9 +79,11 @@ TEST(StrToInt, AcceptedTexts) {
 
 TEST(StrToInt, RejectedTextsRaiseTheConversionError) {
   static const wchar_t* const rows[] = {
-      L"",          L" ",        L"-",          L"+",         L"12x",     L"42 ",
-      L"1 2",       L"$",        L"0x",         L"$G",        L"1.5",     L"1e3",
-      L"2147483648", L"-2147483649", L"$100000000", L"99999999999999999999", L"--1", L"\x0661",
+      L"",           L" ",           L"-",          L"+",
+      L"12x",        L"42 ",         L"1 2",        L"$",
+      L"0x",         L"$G",          L"1.5",        L"1e3",
+      L"2147483648", L"-2147483649", L"$100000000", L"99999999999999999999",
+      L"--1",        L"\x0661",
   };
   for (const wchar_t* text : rows) {
     int32_t value = 77;
@@ -150,11 +158,21 @@ TEST(StrToFloat, AcceptedTexts) {
     double value;
   };
   static const Row rows[] = {
-      {L"0.1", 0.1},        {L"1E20", 1e20},     {L"-2.5", -2.5},     {L"+3", 3},
-      {L"1.", 1},           {L".5", 0.5},        {L"1e-3", 0.001},    {L"2E+2", 200},
-      {L"  7.25  ", 7.25},  {L"\t1\t", 1},       {L"0", 0},           {L"000.000", 0},
+      {L"0.1", 0.1},
+      {L"1E20", 1e20},
+      {L"-2.5", -2.5},
+      {L"+3", 3},
+      {L"1.", 1},
+      {L".5", 0.5},
+      {L"1e-3", 0.001},
+      {L"2E+2", 200},
+      {L"  7.25  ", 7.25},
+      {L"\t1\t", 1},
+      {L"0", 0},
+      {L"000.000", 0},
       {L"1.7976931348623157E308", 1.7976931348623157e308},
-      {L"1e-400", 0},       {L"4.94065645841247E-324", 5e-324},
+      {L"1e-400", 0},
+      {L"4.94065645841247E-324", 5e-324},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(StrToFloat(row.text), row.value) << row.text;
@@ -169,8 +187,25 @@ TEST(StrToFloat, AcceptedTexts) {
 
 TEST(StrToFloat, RejectedTextsRaiseTheConversionError) {
   static const wchar_t* const rows[] = {
-      L"",     L" ",     L".",   L"-",    L"1e",   L"1e+",  L"e5",    L"1.2.3", L"1,5",
-      L"12x",  L"$FF",   L"0x1", L"1 2",  L"--1",  L"1e400", L"-1e400", L"1.79769313486232E308", L"-NAN", L"infinity",
+      L"",
+      L" ",
+      L".",
+      L"-",
+      L"1e",
+      L"1e+",
+      L"e5",
+      L"1.2.3",
+      L"1,5",
+      L"12x",
+      L"$FF",
+      L"0x1",
+      L"1 2",
+      L"--1",
+      L"1e400",
+      L"-1e400",
+      L"1.79769313486232E308",
+      L"-NAN",
+      L"infinity",
   };
   for (const wchar_t* text : rows) {
     double value = 9;
