@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/StrUtils.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -81,26 +82,6 @@ std::span<const TIdentEntry> IdentTable(TIntIdents kind) {
   return {};
 }
 
-bool AsciiSameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::wstring AnsiToWide(std::string_view text) {
-  if (text.empty()) return {};
-  const int len = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(std::max(len, 0)), L'\0');
-  if (len > 0)
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), len);
-  return out;
-}
-
 bool IsIntegerType(TValueType t) {
   return t == TValueType::vaInt8 || t == TValueType::vaInt16 || t == TValueType::vaInt32;
 }
@@ -129,7 +110,7 @@ bool IntToIdent(TIntIdents kind, int64_t value, std::string& ident) {
 
 bool IdentToInt(TIntIdents kind, std::string_view ident, int64_t& value) {
   for (const TIdentEntry& e : IdentTable(kind))
-    if (AsciiSameText(e.Name, ident)) {
+    if (SameText(e.Name, ident)) {
       value = e.Value;
       return true;
     }
@@ -343,13 +324,13 @@ std::wstring TReader::ReadStringBody(TValueType type) {
     case TValueType::vaString: {
       std::string s(ReadByte(), '\0');
       Read(s.data(), static_cast<int64_t>(s.size()));
-      return AnsiToWide(s);
+      return CodePageToUnicode(s, 0);
     }
     case TValueType::vaLString:
     case TValueType::vaUTF8String: {
       std::string s(static_cast<size_t>(ReadLength()), '\0');
       Read(s.data(), static_cast<int64_t>(s.size()));
-      return type == TValueType::vaUTF8String ? Utf8ToWide(s) : AnsiToWide(s);
+      return type == TValueType::vaUTF8String ? Utf8ToWide(s) : CodePageToUnicode(s, 0);
     }
     case TValueType::vaWString: {
       uint8_t b[4];
@@ -502,14 +483,14 @@ void TReader::PropertyError(const std::string& name) {
 
 void TReader::DefineProperty(std::string_view name, const TReaderProc& readData, const TWriterProc&,
                              bool) {
-  if (FPropName.empty() || !readData || !AsciiSameText(name, FPropName)) return;
+  if (FPropName.empty() || !readData || !SameText(name, FPropName)) return;
   FPropName.clear();
   readData(*this);
 }
 
 void TReader::DefineBinaryProperty(std::string_view name, const TStreamProc& readData,
                                    const TStreamProc&, bool) {
-  if (FPropName.empty() || !readData || !AsciiSameText(name, FPropName)) return;
+  if (FPropName.empty() || !readData || !SameText(name, FPropName)) return;
   FPropName.clear();
   const std::vector<uint8_t> data = ReadBinary();
   TMemoryStream memory;
@@ -583,9 +564,9 @@ void TReader::ReadPropValue(TPersistent& instance, const TPropInfo& prop) {
     }
     case TPropKind::pkBoolean: {
       const std::string ident = ReadIdent();
-      if (AsciiSameText(ident, "True"))
+      if (SameText(ident, "True"))
         prop.SetOrd(instance, 1);
-      else if (AsciiSameText(ident, "False"))
+      else if (SameText(ident, "False"))
         prop.SetOrd(instance, 0);
       else
         InvalidValue();
@@ -872,13 +853,13 @@ void TWriter::WriteStr(std::string_view value) {
 }
 
 void TWriter::WriteIdent(std::string_view ident) {
-  if (AsciiSameText(ident, "False")) {
+  if (SameText(ident, "False")) {
     WriteValue(TValueType::vaFalse);
-  } else if (AsciiSameText(ident, "True")) {
+  } else if (SameText(ident, "True")) {
     WriteValue(TValueType::vaTrue);
-  } else if (AsciiSameText(ident, "Null")) {
+  } else if (SameText(ident, "Null")) {
     WriteValue(TValueType::vaNull);
-  } else if (AsciiSameText(ident, "nil")) {
+  } else if (SameText(ident, "nil")) {
     WriteValue(TValueType::vaNil);
   } else {
     WriteValue(TValueType::vaIdent);

@@ -5,30 +5,17 @@
 #include <map>
 #include <mutex>
 
+#include "platform/StrUtils.h"
+
 namespace lectara {
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool AsciiSameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 std::string AsciiLowerCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = AsciiLower(c);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
-}
-
-wchar_t WideLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool WideSameIdent(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](wchar_t x, wchar_t y) { return WideLower(x) == WideLower(y); });
 }
 
 bool IsValidIdent(std::wstring_view s) {
@@ -53,7 +40,7 @@ TClassRegistry& Registry() {
 
 int TEnumInfo::Value(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
-    if (AsciiSameText(Names[static_cast<size_t>(i)], name)) return i;
+    if (SameText(Names[static_cast<size_t>(i)], name)) return i;
   return -1;
 }
 
@@ -91,7 +78,7 @@ bool TMetaClass::IsKind(TClassKind kind) const {
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {
   for (const TPropInfo* p : FAll)
-    if (AsciiSameText(p->Name, name)) return p;
+    if (SameText(p->Name, name)) return p;
   return nullptr;
 }
 
@@ -252,7 +239,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(std::wstring_view name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (WideSameIdent(c->FName, name)) return c;
+    if (SameText(c->FName, name)) return c;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/LMMapWht.h"
 #include "foundation/LMStr.h"
+#include "platform/StrUtils.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
@@ -346,7 +347,7 @@ void TFontInfo::DefineProperties(TFiler& filer) {
 
 void TFontInfo::ReadModifiedProps(TReader& reader) {
   if (reader.NextValue() != TValueType::vaSet)
-    throw ELumetraError(L"Invalid value of property ModifiedProps (text)");
+    RaiseLMError(TLMMessage::InvalidPropertyValue, {L"ModifiedProps (text)"});
   ModifiedProperties = {};
   // Names this version does not know are skipped; the reader drains the set on errors.
   reader.ReadSetMembers([this](const std::string& name) {
