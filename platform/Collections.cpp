@@ -117,14 +117,8 @@ void TCollection::Delete(int index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TUpdateBlock block(*this);
+  while (!FItems.empty()) delete FItems.back();
 }
 
 TCollectionItem* TCollection::FindItemID(int32_t id) const {
@@ -140,15 +134,9 @@ void TCollection::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (const TCollectionItem* item : other->FItems) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TUpdateBlock block(*this);
+  Clear();
+  for (const TCollectionItem* item : other->FItems) Add()->Assign(item);
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }
@@ -226,14 +214,8 @@ int TStrings::AddObject(const std::wstring& s, TObject* object) {
 }
 
 void TStrings::AddStrings(const TStrings& strings) {
-  BeginUpdate();
-  try {
-    for (int i = 0; i < strings.Count(); ++i) AddObject(strings.Get(i), strings.GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TUpdateBlock block(*this);
+  for (int i = 0; i < strings.Count(); ++i) AddObject(strings.Get(i), strings.GetObject(i));
 }
 
 void TStrings::Exchange(int index1, int index2) {
@@ -303,23 +285,17 @@ std::wstring TStrings::GetText() const {
 }
 
 void TStrings::SetText(std::wstring_view text) {
-  BeginUpdate();
-  try {
-    Clear();
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = start;
-      while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
-      Add(std::wstring(text.substr(start, end - start)));
-      if (end < text.size() && text[end] == L'\r') ++end;
-      if (end < text.size() && text[end] == L'\n') ++end;
-      start = end;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TUpdateBlock block(*this);
+  Clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
+    Add(std::wstring(text.substr(start, end - start)));
+    if (end < text.size() && text[end] == L'\r') ++end;
+    if (end < text.size() && text[end] == L'\n') ++end;
+    start = end;
   }
-  EndUpdate();
 }
 
 void TStrings::Assign(const TPersistent* source) {
@@ -329,15 +305,9 @@ void TStrings::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    AddStrings(*other);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TUpdateBlock block(*this);
+  Clear();
+  AddStrings(*other);
 }
 
 bool TStrings::Equals(const TStrings& other) const {

@@ -11,6 +11,20 @@
 
 namespace lectara {
 
+// Holds an update block of a collection or string list open for a scope, so that it is
+// closed on every way out.
+template <class T>
+class TUpdateBlock {
+public:
+  explicit TUpdateBlock(T& target) : FTarget(target) { FTarget.BeginUpdate(); }
+  ~TUpdateBlock() noexcept(false) { FTarget.EndUpdate(); }
+  TUpdateBlock(const TUpdateBlock&) = delete;
+  TUpdateBlock& operator=(const TUpdateBlock&) = delete;
+
+private:
+  T& FTarget;
+};
+
 // An item of a collection. Creating it with a collection adds it there; freeing it
 // removes it. Indexes are 0-based.
 class TCollectionItem : public TPersistent {

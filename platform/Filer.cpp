@@ -600,21 +600,15 @@ void TReader::ReadProperties(TPersistent& instance) {
 void TReader::ReadCollection(TCollection& collection) {
   TReaderDepth depth(*this);
   if (ReadValue() != TValueType::vaCollection) InvalidValue();
-  collection.BeginUpdate();
-  try {
-    if (!EndOfList()) collection.Clear();
-    while (!EndOfList()) {
-      if (IsIntegerType(NextValue())) ReadInteger();  // the item order: not needed here
-      TCollectionItem* item = collection.Add();
-      ReadListBegin();
-      ReadProperties(*item);
-    }
-    ReadListEnd();
-  } catch (...) {
-    collection.EndUpdate();
-    throw;
+  const TUpdateBlock block(collection);
+  if (!EndOfList()) collection.Clear();
+  while (!EndOfList()) {
+    if (IsIntegerType(NextValue())) ReadInteger();  // the item order: not needed here
+    TCollectionItem* item = collection.Add();
+    ReadListBegin();
+    ReadProperties(*item);
   }
-  collection.EndUpdate();
+  ReadListEnd();
 }
 
 void TReader::ReadComponentData(TComponent* component) {

@@ -129,15 +129,9 @@ TClass TCustomLMInfos::StaticClass() {
 
 void TCustomLMInfos::AssignTo(TPersistent* dest) const {
   if (auto* strings = dynamic_cast<TStrings*>(dest)) {
-    strings->BeginUpdate();
-    try {
-      strings->Clear();
-      for (int i = 0; i < Count(); ++i) strings->Add(Style(i)->GetStyleName());
-    } catch (...) {
-      strings->EndUpdate();
-      throw;
-    }
-    strings->EndUpdate();
+    const TUpdateBlock block(*strings);
+    strings->Clear();
+    for (int i = 0; i < Count(); ++i) strings->Add(Style(i)->GetStyleName());
     return;
   }
   TCollection::AssignTo(dest);

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <limits>
 
+#include "common/StreamBytes.h"
 #include "platform/Filer.h"
 
 using namespace lectara;
+using namespace lectara::testing_bytes;
 
 namespace {
 
@@ -143,31 +145,6 @@ TClass TTestComponent::StaticClass() {
       {P::Object("Font", &C::GetFont), P::Object("Items", &C::GetItems),
        P::Int("Value", &C::GetValue, &C::SetValue).StoredBy(&C::IsValueStored)});
   return &meta;
-}
-
-std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return std::vector<uint8_t>(p, p + s.GetSize());
-}
-
-void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes) {
-  s.Clear();
-  if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-}
-
-// A short string: length byte, then the characters.
-std::vector<uint8_t> Str(std::string_view s) {
-  std::vector<uint8_t> v(s.size() + 1);
-  v[0] = static_cast<uint8_t>(s.size());
-  for (size_t i = 0; i < s.size(); ++i) v[i + 1] = static_cast<uint8_t>(s[i]);
-  return v;
-}
-
-std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 class FilerTest : public testing::Test {

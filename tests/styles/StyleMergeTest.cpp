@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -174,8 +175,7 @@ TEST(StyleUnits, UnitsRectStreamsAndConverts) {
   TMemoryStream s;
   WritePersistentToStream(s, rect);
   // Only the side that is not 0, as a 10-byte extended float.
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  const std::vector<uint8_t> bytes(p, p + s.GetSize());
+  const std::vector<uint8_t> bytes = testing_bytes::Bytes(s);
   const std::vector<uint8_t> expected = {4, 'L', 'e', 'f', 't', 5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F, 0};
   EXPECT_EQ(bytes, expected);
   s.SetPosition(0);

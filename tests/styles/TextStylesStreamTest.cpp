@@ -2,45 +2,14 @@
 // reading back, errors.
 #include <gtest/gtest.h>
 
+#include "common/StreamBytes.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
+using namespace lectara::testing_bytes;
 
 namespace {
-
-std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return std::vector<uint8_t>(p, p + s.GetSize());
-}
-
-void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes) {
-  s.Clear();
-  if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-}
-
-std::vector<uint8_t> Str(std::string_view s) {
-  std::vector<uint8_t> v(s.size() + 1);
-  v[0] = static_cast<uint8_t>(s.size());
-  for (size_t i = 0; i < s.size(); ++i) v[i + 1] = static_cast<uint8_t>(s[i]);
-  return v;
-}
-
-// A UTF-8 string value (shorter than 256 bytes).
-std::vector<uint8_t> Utf8(std::string_view s) {
-  std::vector<uint8_t> v(s.size() + 5);
-  v[0] = 20;
-  v[1] = static_cast<uint8_t>(s.size());
-  for (size_t i = 0; i < s.size(); ++i) v[i + 5] = static_cast<uint8_t>(s[i]);
-  return v;
-}
-
-std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 std::vector<uint8_t> Write(TFontInfos& styles) {
   TMemoryStream s;
