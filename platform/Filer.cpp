@@ -175,6 +175,21 @@ bool ExtendedToDouble(const uint8_t in[10], double& value) {
 
 // ---- TReader ----
 
+namespace {
+// A component of a class named by the stream; any failure to make one is a read error.
+TComponent* NewComponentOf(const std::string& className, TComponent* owner) {
+  TClass cls = GetClass(className, TClassKind::ckComponent);
+  if (!cls) throw EReadError("Class " + className + " not found");
+  try {
+    return cls->NewComponent(owner);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EReadError(e.Message());
+  }
+}
+}  // namespace
+
 class TReaderDepth {
 public:
   explicit TReaderDepth(TReader& reader) : FReader(reader) {
@@ -640,9 +655,7 @@ TComponent* TReader::DoReadComponent(TComponent* component) {
   const std::wstring name = Utf8ToWide(ReadStr());
   bool created = false;
   if (!component) {
-    TClass cls = GetClass(className, TClassKind::ckComponent);
-    if (!cls) throw EReadError("Class " + className + " not found");
-    component = cls->NewComponent(FOwner);
+    component = NewComponentOf(className, FOwner);
     created = true;
   }
   try {
@@ -703,10 +716,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       const uint8_t flags = ReadByte();
       if (flags & 0x02) ReadInteger();
     }
-    const std::string className = ReadStr();
-    TClass cls = GetClass(className, TClassKind::ckComponent);
-    if (!cls) throw EReadError("Class " + className + " not found");
-    root = cls->NewComponent(nullptr);
+    root = NewComponentOf(ReadStr(), nullptr);
     created = true;
     FPos = start;
     FStream.SetPosition(FPos);

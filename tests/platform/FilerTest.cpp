@@ -147,9 +147,24 @@ TClass TTestComponent::StaticClass() {
   return &meta;
 }
 
+// A component class that cannot be made.
+class TAbstractPart : public TComponent {
+  LECTARA_CLASS(TAbstractPart)
+public:
+  using TComponent::TComponent;
+  virtual void Draw() = 0;
+};
+
+TClass TAbstractPart::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TAbstractPart, TComponent>("TAbstractPart");
+  return &meta;
+}
+
 class FilerTest : public testing::Test {
 protected:
-  void SetUp() override { RegisterClass(TTestComponent::StaticClass()); }
+  void SetUp() override {
+    RegisterClasses({TTestComponent::StaticClass(), TStringList::StaticClass(), TAbstractPart::StaticClass()});
+  }
 };
 
 }  // namespace
@@ -440,6 +455,8 @@ TEST_F(FilerTest, DamagedStreamsRaiseReadErrorOnly) {
       Cat({header, Str("Blob"), {10, 0xFF, 0xFF, 0xFF, 0xFF}}),  // negative length
       Cat({header, Str("Value"), {22}}),  // unknown value type
       Cat({header, {0}, Str("TNoSuchClass"), Str("X"), {0, 0, 0, 0}}),  // unknown child class
+      Cat({header, {0}, Str("TStringList"), Str("X"), {0, 0, 0, 0}}),  // a class of another kind
+      Cat({header, {0}, Str("TAbstractPart"), Str("X"), {0, 0, 0, 0}}),  // a class that cannot be made
       Cat({{'T', 'P', 'F', '1'}, Str("TTestComponent"), Str("R"), {0, 0}}),  // bad signature
       Cat({header, {0, 0}, {0}}),  // trailing bytes are not read: fine (checked below)
   };
