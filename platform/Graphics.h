@@ -67,20 +67,20 @@ TColor ColorToRGB(TColor color);
 // ---------------------------------------------------------------------------------------------
 // RAII owners of GDI handles.
 
-// Owns one GDI object (HFONT, HBRUSH, HPEN, HBITMAP, HRGN...) and deletes it.
-template <class H>
-class TGdiObjectHandle {
+// Owns one Win32 handle and frees it with Deleter when replaced or destroyed.
+template <class H, class Deleter>
+class TOwnedHandle {
 public:
-  TGdiObjectHandle() = default;
-  explicit TGdiObjectHandle(H handle) : FHandle(handle) {}
-  TGdiObjectHandle(const TGdiObjectHandle&) = delete;
-  TGdiObjectHandle& operator=(const TGdiObjectHandle&) = delete;
-  TGdiObjectHandle(TGdiObjectHandle&& other) noexcept : FHandle(other.Release()) {}
-  TGdiObjectHandle& operator=(TGdiObjectHandle&& other) noexcept {
+  TOwnedHandle() = default;
+  explicit TOwnedHandle(H handle) : FHandle(handle) {}
+  TOwnedHandle(const TOwnedHandle&) = delete;
+  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+  TOwnedHandle(TOwnedHandle&& other) noexcept : FHandle(other.Release()) {}
+  TOwnedHandle& operator=(TOwnedHandle&& other) noexcept {
     Reset(other.Release());
     return *this;
   }
-  ~TGdiObjectHandle() { Reset(); }
+  ~TOwnedHandle() { Reset(); }
 
   H Get() const { return FHandle; }
   explicit operator bool() const { return FHandle != nullptr; }
@@ -90,7 +90,7 @@ public:
     return h;
   }
   void Reset(H handle = nullptr) {
-    if (FHandle && FHandle != handle) ::DeleteObject(FHandle);
+    if (FHandle && FHandle != handle) Deleter{}(FHandle);
     FHandle = handle;
   }
 
@@ -98,28 +98,18 @@ private:
   H FHandle = nullptr;
 };
 
-// Owns a memory or printer device context (DeleteDC).
-class TDCHandle {
-public:
-  TDCHandle() = default;
-  explicit TDCHandle(HDC dc) : FDC(dc) {}
-  TDCHandle(const TDCHandle&) = delete;
-  TDCHandle& operator=(const TDCHandle&) = delete;
-  ~TDCHandle() { Reset(); }
-  HDC Get() const { return FDC; }
-  HDC Release() {
-    HDC dc = FDC;
-    FDC = nullptr;
-    return dc;
-  }
-  void Reset(HDC dc = nullptr) {
-    if (FDC && FDC != dc) ::DeleteDC(FDC);
-    FDC = dc;
-  }
-
-private:
-  HDC FDC = nullptr;
+struct TDeleteGdiObject {
+  void operator()(HGDIOBJ h) const { ::DeleteObject(h); }
 };
+struct TDeleteDC {
+  void operator()(HDC h) const { ::DeleteDC(h); }
+};
+
+// A GDI object (HFONT, HBRUSH, HPEN, HBITMAP, HRGN...), deleted with DeleteObject.
+template <class H>
+using TGdiObjectHandle = TOwnedHandle<H, TDeleteGdiObject>;
+// A memory or printer device context, deleted with DeleteDC.
+using TDCHandle = TOwnedHandle<HDC, TDeleteDC>;
 
 // Holds the device context of a window (GetDC, 0 = the screen) until ReleaseDC.
 class TWindowDC {
