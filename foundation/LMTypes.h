@@ -1,7 +1,8 @@
-// The engine's three string kinds and the number conversions on its 8-bit text.
+// The engine's three string kinds, its small sets and the item options.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace lectara {
@@ -13,5 +14,51 @@ using TLMAnsiString = std::string;
 using TLMRawByteString = std::string;
 // UTF-16 text.
 using TLMUnicodeString = std::wstring;
+
+// A set of up to 64 values of enumeration E, bit n being value n; Bits() is the stored form.
+template <typename E>
+class TLMSet {
+ public:
+  constexpr TLMSet() = default;
+  constexpr TLMSet(std::initializer_list<E> values) {
+    for (E v : values) Include(v);
+  }
+  static constexpr TLMSet FromBits(uint64_t bits) {
+    TLMSet s;
+    s.FBits = bits;
+    return s;
+  }
+  constexpr uint64_t Bits() const { return FBits; }
+  constexpr bool Contains(E v) const { return (FBits & Mask(v)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr TLMSet& Include(E v) {
+    FBits |= Mask(v);
+    return *this;
+  }
+  constexpr TLMSet& Exclude(E v) {
+    FBits &= ~Mask(v);
+    return *this;
+  }
+  constexpr TLMSet operator+(TLMSet o) const { return FromBits(FBits | o.FBits); }
+  constexpr TLMSet operator-(TLMSet o) const { return FromBits(FBits & ~o.FBits); }
+  constexpr TLMSet operator*(TLMSet o) const { return FromBits(FBits & o.FBits); }
+  constexpr bool operator==(const TLMSet&) const = default;
+
+ private:
+  static constexpr uint64_t Mask(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
+  uint64_t FBits = 0;
+};
+
+// Options of one item; the set is stored as one byte.
+enum class TLMItemOption : uint8_t {
+  lmioSameAsPrev = 0,
+  lmioPageBreakBefore = 1,
+  lmioBR = 2,
+  lmioUnicode = 3,  // the raw text is UTF-16 code units, little-endian, two bytes each
+  lmioClearLeft = 4,
+  lmioClearRight = 5,
+  lmioGroupWithNext = 6,
+};
+using TLMItemOptions = TLMSet<TLMItemOption>;
 
 }  // namespace lectara
