@@ -4,7 +4,7 @@
 namespace lectara {
 
 class TScreen {
-public:
+ public:
   // Vertical logical pixels per inch of the screen, read from the device on every call so
   // that a change of the display scaling is seen at once.
   int GetPixelsPerInch() const;

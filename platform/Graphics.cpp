@@ -51,7 +51,8 @@ void TFont::Assign(const TFont& source) {
   FLogFont = source.FLogFont;
   FName = source.FName;
   FColor = source.FColor;
-  if (FPixelsPerInch != source.FPixelsPerInch) FLogFont.lfHeight = -::MulDiv(size, FPixelsPerInch, 72);
+  if (FPixelsPerInch != source.FPixelsPerInch)
+    FLogFont.lfHeight = -::MulDiv(size, FPixelsPerInch, 72);
   Modified();
 }
 
@@ -168,7 +169,8 @@ HBRUSH TBrush::GetHandle() {
     if (FStyle == TBrushStyle::bsSolid)
       FHandle.Reset(::CreateSolidBrush(rgb));
     else
-      FHandle.Reset(::CreateHatchBrush(static_cast<int>(FStyle) - static_cast<int>(TBrushStyle::bsHorizontal), rgb));
+      FHandle.Reset(::CreateHatchBrush(
+          static_cast<int>(FStyle) - static_cast<int>(TBrushStyle::bsHorizontal), rgb));
   }
   return FHandle.Get();
 }
@@ -216,17 +218,19 @@ void TPen::SetMode(TPenMode value) {
 }
 
 int TPen::GetROP2() const {
-  static constexpr int kROP2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,        R2_NOT,
-                                  R2_COPYPEN,     R2_NOTCOPYPEN,  R2_MERGEPENNOT, R2_MASKPENNOT,
-                                  R2_MERGENOTPEN, R2_MASKNOTPEN,  R2_MERGEPEN,    R2_NOTMERGEPEN,
-                                  R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,      R2_NOTXORPEN};
+  static constexpr int kROP2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                  R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                  R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return kROP2[static_cast<int>(FMode)];
 }
 
 HPEN TPen::GetHandle() {
   if (FHandle) return FHandle.Get();
-  if (FStyle == TPenStyle::psClear || FColor == clNone) return static_cast<HPEN>(::GetStockObject(NULL_PEN));
-  FHandle.Reset(::CreatePen(static_cast<int>(FStyle), FWidth, static_cast<COLORREF>(ColorToRGB(FColor))));
+  if (FStyle == TPenStyle::psClear || FColor == clNone)
+    return static_cast<HPEN>(::GetStockObject(NULL_PEN));
+  FHandle.Reset(
+      ::CreatePen(static_cast<int>(FStyle), FWidth, static_cast<COLORREF>(ColorToRGB(FColor))));
   return FHandle.Get();
 }
 
@@ -249,7 +253,9 @@ void TPen::SetHandle(HPEN value) {
 // TCanvas
 
 TCanvas::TCanvas()
-    : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {
+    : FFont(std::make_unique<TFont>()),
+      FBrush(std::make_unique<TBrush>()),
+      FPen(std::make_unique<TPen>()) {
   FFont->OnChange = [this](TGraphicsObject&) { FontChanged(); };
   FBrush->OnChange = [this](TGraphicsObject&) { BrushChanged(); };
   FPen->OnChange = [this](TGraphicsObject&) { PenChanged(); };
@@ -274,7 +280,9 @@ void TCanvas::DeselectHandles() {
   if (FState.Contains(TCanvasState::csFontValid)) ::SelectObject(FHandle, FOldFont);
   if (FState.Contains(TCanvasState::csBrushValid)) ::SelectObject(FHandle, FOldBrush);
   if (FState.Contains(TCanvasState::csPenValid)) ::SelectObject(FHandle, FOldPen);
-  FState.Exclude(TCanvasState::csFontValid).Exclude(TCanvasState::csBrushValid).Exclude(TCanvasState::csPenValid);
+  FState.Exclude(TCanvasState::csFontValid)
+      .Exclude(TCanvasState::csBrushValid)
+      .Exclude(TCanvasState::csPenValid);
 }
 
 void TCanvas::Refresh() { DeselectHandles(); }
@@ -302,7 +310,8 @@ void TCanvas::PenChanged() {
 
 void TCanvas::SelectFont() {
   FOldFont = ::SelectObject(FHandle, FFont->GetHandle());
-  if (FFont->GetColor() != clNone) ::SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->GetColor())));
+  if (FFont->GetColor() != clNone)
+    ::SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->GetColor())));
   FState.Include(TCanvasState::csFontValid);
 }
 
@@ -366,25 +375,30 @@ void TCanvas::FrameRect(const TRect& rect) {
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-  RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
   ::Rectangle(FHandle, x1, y1, x2, y2);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
   ::Ellipse(FHandle, x1, y1, x2, y2);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
-  RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
   if (points.empty()) return;
-  ::Polygon(FHandle, reinterpret_cast<const POINT*>(points.data()), static_cast<int>(points.size()));
+  ::Polygon(FHandle, reinterpret_cast<const POINT*>(points.data()),
+            static_cast<int>(points.size()));
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
   RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid});
   if (points.empty()) return;
-  ::Polyline(FHandle, reinterpret_cast<const POINT*>(points.data()), static_cast<int>(points.size()));
+  ::Polyline(FHandle, reinterpret_cast<const POINT*>(points.data()),
+             static_cast<int>(points.size()));
 }
 
 void TCanvas::MoveTo(int x, int y) { ::MoveToEx(GetHandle(), x, y, nullptr); }
@@ -403,8 +417,9 @@ void TCanvas::DrawFocusRect(const TRect& rect) {
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
   RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
   HDC src = source.GetHandle();
-  ::StretchBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), src, sourceRect.Left, sourceRect.Top,
-               sourceRect.Width(), sourceRect.Height(), static_cast<DWORD>(FCopyMode));
+  ::StretchBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), src, sourceRect.Left,
+               sourceRect.Top, sourceRect.Width(), sourceRect.Height(),
+               static_cast<DWORD>(FCopyMode));
 }
 
 void TCanvas::Draw(int x, int y, TGraphic& graphic) {
@@ -418,7 +433,8 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic& graphic) {
 }
 
 void TCanvas::TextOut(int x, int y, std::wstring_view text) {
-  RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid, TCanvasState::csBrushValid});
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csFontValid, TCanvasState::csBrushValid});
   ::ExtTextOutW(FHandle, x, y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
 }
 
@@ -460,7 +476,8 @@ void TBitmapCanvas::CreateHandle() {
 
 void TBitmapCanvas::BitmapChanged() {
   if (!FDC.Get()) return;
-  HGDIOBJ previous = ::SelectObject(FDC.Get(), FBitmap.GetHandle() ? FBitmap.GetHandle() : FOldBitmap);
+  HGDIOBJ previous =
+      ::SelectObject(FDC.Get(), FBitmap.GetHandle() ? FBitmap.GetHandle() : FOldBitmap);
   if (!FOldBitmap) FOldBitmap = previous;
 }
 
@@ -525,7 +542,8 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
         source = FCanvas->GetHandle();
       else
         oldFrom = ::SelectObject(from.Get(), FHandle.Get());
-      ::BitBlt(to.Get(), 0, 0, std::min(width, FWidth), std::min(height, FHeight), source, 0, 0, SRCCOPY);
+      ::BitBlt(to.Get(), 0, 0, std::min(width, FWidth), std::min(height, FHeight), source, 0, 0,
+               SRCCOPY);
       if (oldFrom) ::SelectObject(from.Get(), oldFrom);
       ::SelectObject(to.Get(), oldTo);
     }
@@ -551,7 +569,8 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
   HDC src = GetCanvas().GetHandle();
   HDC dest = canvas.GetHandle();
   if (rect.Width() == FWidth && rect.Height() == FHeight)
-    ::BitBlt(dest, rect.Left, rect.Top, FWidth, FHeight, src, 0, 0, static_cast<DWORD>(canvas.GetCopyMode()));
+    ::BitBlt(dest, rect.Left, rect.Top, FWidth, FHeight, src, 0, 0,
+             static_cast<DWORD>(canvas.GetCopyMode()));
   else
     ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, FWidth, FHeight,
                  static_cast<DWORD>(canvas.GetCopyMode()));

@@ -40,7 +40,9 @@ inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index)); }
+constexpr TColor SystemColor(int index) {
+  return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index));
+}
 inline constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR);
 inline constexpr TColor clBackground = SystemColor(COLOR_BACKGROUND);
 inline constexpr TColor clMenu = SystemColor(COLOR_MENU);
@@ -70,7 +72,7 @@ TColor ColorToRGB(TColor color);
 // Owns one Win32 handle and frees it with Deleter when replaced or destroyed.
 template <class H, class Deleter>
 class TOwnedHandle {
-public:
+ public:
   TOwnedHandle() = default;
   explicit TOwnedHandle(H handle) : FHandle(handle) {}
   TOwnedHandle(const TOwnedHandle&) = delete;
@@ -94,7 +96,7 @@ public:
     FHandle = handle;
   }
 
-private:
+ private:
   H FHandle = nullptr;
 };
 
@@ -113,7 +115,7 @@ using TDCHandle = TOwnedHandle<HDC, TDeleteDC>;
 
 // Holds the device context of a window (GetDC, 0 = the screen) until ReleaseDC.
 class TWindowDC {
-public:
+ public:
   explicit TWindowDC(HWND wnd = nullptr) : FWnd(wnd), FDC(::GetDC(wnd)) {}
   TWindowDC(const TWindowDC&) = delete;
   TWindowDC& operator=(const TWindowDC&) = delete;
@@ -122,7 +124,7 @@ public:
   }
   HDC Get() const { return FDC; }
 
-private:
+ private:
   HWND FWnd;
   HDC FDC;
 };
@@ -132,10 +134,10 @@ private:
 // OnChange hook (the owning canvas) about every change before its old object is deleted.
 
 class TGraphicsObject : public TObject {
-public:
+ public:
   std::function<void(TGraphicsObject& sender)> OnChange;
 
-protected:
+ protected:
   void Changed() {
     if (OnChange) OnChange(*this);
   }
@@ -157,7 +159,7 @@ enum class TFontQuality : uint8_t {
 };
 
 class TFont : public TGraphicsObject {
-public:
+ public:
   TFont();
   ~TFont() override;
 
@@ -190,7 +192,7 @@ public:
   // deletes it when it is replaced or freed.
   void SetHandle(HFONT value);
 
-private:
+ private:
   void Modified();
 
   LOGFONTW FLogFont{};
@@ -201,11 +203,18 @@ private:
 };
 
 enum class TBrushStyle : uint8_t {
-  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
 };
 
 class TBrush : public TGraphicsObject {
-public:
+ public:
   TBrush() = default;
   void Assign(const TBrush& source);
   TColor GetColor() const { return FColor; }
@@ -215,7 +224,7 @@ public:
   // A clear brush, or one of colour clNone, is the stock hollow brush (never deleted).
   HBRUSH GetHandle();
 
-private:
+ private:
   void Modified();
   TColor FColor = clWhite;
   TBrushStyle FStyle = TBrushStyle::bsSolid;
@@ -224,17 +233,36 @@ private:
 
 // Values are the PS_ codes.
 enum class TPenStyle : uint8_t {
-  psSolid = PS_SOLID, psDash = PS_DASH, psDot = PS_DOT, psDashDot = PS_DASHDOT,
-  psDashDotDot = PS_DASHDOTDOT, psClear = PS_NULL, psInsideFrame = PS_INSIDEFRAME
+  psSolid = PS_SOLID,
+  psDash = PS_DASH,
+  psDot = PS_DOT,
+  psDashDot = PS_DASHDOT,
+  psDashDotDot = PS_DASHDOTDOT,
+  psClear = PS_NULL,
+  psInsideFrame = PS_INSIDEFRAME
 };
 
 enum class TPenMode : uint8_t {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 
 class TPen : public TGraphicsObject {
-public:
+ public:
   TPen() = default;
   void Assign(const TPen& source);
   TColor GetColor() const { return FColor; }
@@ -252,7 +280,7 @@ public:
   // Adopts a pen made elsewhere (a geometric pen, for instance); the pen deletes it later.
   void SetHandle(HPEN value);
 
-private:
+ private:
   void Modified();
   TColor FColor = clBlack;
   int FWidth = 1;
@@ -274,7 +302,7 @@ using TCanvasStates = TSet<TCanvasState>;
 // they changed since they were last selected: an object that other code selects behind the
 // canvas's back stays selected until the canvas's own object of that kind changes.
 class TCanvas : public TObject {
-public:
+ public:
   TCanvas();
   ~TCanvas() override;
 
@@ -325,12 +353,12 @@ public:
   bool TryLock();
   int GetLockCount() const { return FLockCount; }
 
-protected:
+ protected:
   virtual void CreateHandle() {}
   // The objects that were in the DC before the canvas selected its own.
   void DeselectHandles();
 
-private:
+ private:
   void FontChanged();
   void BrushChanged();
   void PenChanged();
@@ -356,12 +384,12 @@ private:
 // graphic classes) extends this later.
 
 class TGraphic : public TObject {
-public:
+ public:
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
   virtual bool GetEmpty() const { return GetWidth() == 0 || GetHeight() == 0; }
 
-protected:
+ protected:
   friend class TCanvas;
   // Draws the whole graphic scaled into rect on the canvas.
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
@@ -373,17 +401,17 @@ class TBitmap;
 
 // The canvas of a bitmap: a memory device context with the bitmap selected, made on first use.
 class TBitmapCanvas : public TCanvas {
-public:
+ public:
   explicit TBitmapCanvas(TBitmap& bitmap) : FBitmap(bitmap) {}
   ~TBitmapCanvas() override;
   // Puts the bitmap's current HBITMAP into the device context (after the bitmap was remade).
   void BitmapChanged();
   void FreeContext();
 
-protected:
+ protected:
   void CreateHandle() override;
 
-private:
+ private:
   TBitmap& FBitmap;
   TDCHandle FDC;
   HGDIOBJ FOldBitmap = nullptr;
@@ -392,7 +420,7 @@ private:
 // An off-screen bitmap to draw into. pfDevice is compatible with the screen; pf24bit and
 // pf32bit are device-independent sections whose pixels are reachable through GetScanLine.
 class TBitmap : public TGraphic {
-public:
+ public:
   TBitmap();
   TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pfDevice);
   ~TBitmap() override;
@@ -411,10 +439,10 @@ public:
   // Row y of a section bitmap (top-down); nullptr for pfDevice or an empty bitmap.
   void* GetScanLine(int y) const;
 
-protected:
+ protected:
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
-private:
+ private:
   void Recreate(int width, int height, TPixelFormat format);
 
   int FWidth = 0;

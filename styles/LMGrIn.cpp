@@ -17,12 +17,13 @@ constexpr wchar_t kWordJoiner = 0x2060;
 
 bool IsSpaceAt(const void* Str, bool Unicode, int k) {
   if (!Str) return false;
-  return Unicode ? static_cast<const wchar_t*>(Str)[k] == L' ' : static_cast<const char*>(Str)[k] == ' ';
+  return Unicode ? static_cast<const wchar_t*>(Str)[k] == L' '
+                 : static_cast<const char*>(Str)[k] == ' ';
 }
 
 // A saved clip region that is released on every path out of the scope that saved it.
 class TSavedClip {
-public:
+ public:
   explicit TSavedClip(TLMGraphicInterface& gi) : FGI(gi) {}
   TSavedClip(const TSavedClip&) = delete;
   TSavedClip& operator=(const TSavedClip&) = delete;
@@ -44,7 +45,7 @@ public:
   HRGN Rgn = nullptr;
   bool Valid = false;
 
-private:
+ private:
   TLMGraphicInterface& FGI;
   bool FOwned = false;
 };
@@ -60,16 +61,23 @@ TLMCoordRangeRecord::~TLMCoordRangeRecord() {
 // ---------------------------------------------------------------------------------------------
 // Virtual operations: most are left to the GDI and Uniscribe implementations.
 
-void TLMGraphicInterface::TextOut(TCanvas&, int, int, const void*, int, bool, bool) { AbstractError(); }
-TSize TLMGraphicInterface::TextSizeBasic(TCanvas&, const void*, int, bool, bool) { AbstractError(); }
-uint32_t TLMGraphicInterface::GetOutlineTextMetrics(TCanvas&, uint32_t, OUTLINETEXTMETRICW*) { AbstractError(); }
+void TLMGraphicInterface::TextOut(TCanvas&, int, int, const void*, int, bool, bool) {
+  AbstractError();
+}
+TSize TLMGraphicInterface::TextSizeBasic(TCanvas&, const void*, int, bool, bool) {
+  AbstractError();
+}
+uint32_t TLMGraphicInterface::GetOutlineTextMetrics(TCanvas&, uint32_t, OUTLINETEXTMETRICW*) {
+  AbstractError();
+}
 bool TLMGraphicInterface::GetTextMetrics(TCanvas&, TEXTMETRICW&) { AbstractError(); }
 bool TLMGraphicInterface::FontHasLigationGlyphs(TCanvas&) { AbstractError(); }
 void TLMGraphicInterface::SetTextAlign(TCanvas&, uint32_t) { AbstractError(); }
 uint32_t TLMGraphicInterface::GetTextAlign(TCanvas&) { AbstractError(); }
 int TLMGraphicInterface::GetTextCharacterExtra(TCanvas&) { AbstractError(); }
 void TLMGraphicInterface::SetTextCharacterExtra(TCanvas&, int) { AbstractError(); }
-void TLMGraphicInterface::GetTextExtentExPoint(TCanvas&, const void*, int, int, bool, bool, int32_t*, int&, TSize&) {
+void TLMGraphicInterface::GetTextExtentExPoint(TCanvas&, const void*, int, int, bool, bool,
+                                               int32_t*, int&, TSize&) {
   AbstractError();
 }
 void TLMGraphicInterface::SetLogFont(TCanvas&, const LOGFONTW&) { AbstractError(); }
@@ -99,7 +107,9 @@ bool TLMGraphicInterface::ModifyWorldTransform(TCanvas&, const XFORM&) { Abstrac
 void TLMGraphicInterface::InvalidateRect(TWinControl*, const TRect*) { AbstractError(); }
 void TLMGraphicInterface::IntersectClipRect(TCanvas&, int, int, int, int) { AbstractError(); }
 void TLMGraphicInterface::ExcludeClipRect(TCanvas&, int, int, int, int) { AbstractError(); }
-void TLMGraphicInterface::IntersectClipRectEx(TCanvas&, int, int, int, int, HRGN&, bool&) { AbstractError(); }
+void TLMGraphicInterface::IntersectClipRectEx(TCanvas&, int, int, int, int, HRGN&, bool&) {
+  AbstractError();
+}
 void TLMGraphicInterface::GetClipRgn(TCanvas&, HRGN&, bool&) { AbstractError(); }
 void TLMGraphicInterface::RemoveClipRgn(TCanvas&, HRGN&, bool&) { AbstractError(); }
 void TLMGraphicInterface::RestoreClipRgn(TCanvas&, HRGN, bool) { AbstractError(); }
@@ -114,13 +124,19 @@ void TLMGraphicInterface::Rectangle(TCanvas& Canvas, int X1, int Y1, int X2, int
   Canvas.Rectangle(X1, Y1, X2, Y2);
 }
 void TLMGraphicInterface::Polyline(TCanvas&, const TPoint*, int) { AbstractError(); }
-void TLMGraphicInterface::Polygon(TCanvas& Canvas, std::span<const TPoint> Points) { Canvas.Polygon(Points); }
-void TLMGraphicInterface::DrawFocusRect(TCanvas& Canvas, const TRect& Rect) { Canvas.DrawFocusRect(Rect); }
+void TLMGraphicInterface::Polygon(TCanvas& Canvas, std::span<const TPoint> Points) {
+  Canvas.Polygon(Points);
+}
+void TLMGraphicInterface::DrawFocusRect(TCanvas& Canvas, const TRect& Rect) {
+  Canvas.DrawFocusRect(Rect);
+}
 void TLMGraphicInterface::MoveTo(TCanvas& Canvas, int X, int Y) { Canvas.MoveTo(X, Y); }
 void TLMGraphicInterface::LineTo(TCanvas& Canvas, int X, int Y) { Canvas.LineTo(X, Y); }
 void TLMGraphicInterface::DrawBitmap(TCanvas&, int, int, TBitmap&) { AbstractError(); }
 void TLMGraphicInterface::StretchDrawBitmap(TCanvas&, const TRect&, TBitmap&) { AbstractError(); }
-void TLMGraphicInterface::DrawGraphic(TCanvas& Canvas, int X, int Y, TGraphic& Graphic) { Canvas.Draw(X, Y, Graphic); }
+void TLMGraphicInterface::DrawGraphic(TCanvas& Canvas, int X, int Y, TGraphic& Graphic) {
+  Canvas.Draw(X, Y, Graphic);
+}
 void TLMGraphicInterface::StretchDrawGraphic(TCanvas& Canvas, const TRect& R, TGraphic& Graphic) {
   Canvas.StretchDraw(R, Graphic);
 }
@@ -131,24 +147,30 @@ void TLMGraphicInterface::CopyRect(TCanvas& DestCanvas, const TRect& Dest, TCanv
                                    const TRect& Source) {
   DestCanvas.CopyRect(Dest, SourceCanvas, Source);
 }
-void TLMGraphicInterface::DrawImageList(TCanvas&, TCustomImageList&, int, int, int, TColor) { AbstractError(); }
+void TLMGraphicInterface::DrawImageList(TCanvas&, TCustomImageList&, int, int, int, TColor) {
+  AbstractError();
+}
 int TLMGraphicInterface::GetDeviceCaps(TCanvas&, int) { AbstractError(); }
 void TLMGraphicInterface::ConvertPenToGeometric(TCanvas&) { AbstractError(); }
 void TLMGraphicInterface::ConvertPenToCosmetic(TCanvas&) { AbstractError(); }
-std::unique_ptr<TCustomLMGlyphDXData> TLMGraphicInterface::GetGlyphDX(TCanvas&, const void*, int, int, int, bool, bool,
-                                                                      bool, bool, int, int) {
+std::unique_ptr<TCustomLMGlyphDXData> TLMGraphicInterface::GetGlyphDX(TCanvas&, const void*, int,
+                                                                      int, int, bool, bool, bool,
+                                                                      bool, int, int) {
   AbstractError();
 }
 void TLMGraphicInterface::TextOutWithDX(TCanvas&, int, int, const void*, int, bool, bool,
                                         const TCustomLMGlyphDXData&) {
   AbstractError();
 }
-int TLMGraphicInterface::GetExpandableCharCount(TCanvas&, const void*, int, bool, bool) { AbstractError(); }
-void TLMGraphicInterface::GetOutermostNonExpandableCharacters(TCanvas&, const void*, int, bool, bool, bool, bool,
-                                                              int&, int&) {
+int TLMGraphicInterface::GetExpandableCharCount(TCanvas&, const void*, int, bool, bool) {
   AbstractError();
 }
-bool TLMGraphicInterface::GetCaretPositions(TCanvas&, const void*, int, int, int, bool, bool, int32_t*, int, int) {
+void TLMGraphicInterface::GetOutermostNonExpandableCharacters(TCanvas&, const void*, int, bool,
+                                                              bool, bool, bool, int&, int&) {
+  AbstractError();
+}
+bool TLMGraphicInterface::GetCaretPositions(TCanvas&, const void*, int, int, int, bool, bool,
+                                            int32_t*, int, int) {
   AbstractError();
 }
 bool TLMGraphicInterface::DoesTextOutSupportSpacing(int, bool) { AbstractError(); }
@@ -157,7 +179,8 @@ bool TLMGraphicInterface::PreferMaxFit(TCanvas&, bool, bool, int, int) { Abstrac
 // ---------------------------------------------------------------------------------------------
 // Character starts and text size.
 
-std::vector<bool> TLMGraphicInterface::GetCharacterStarts(const void* Str, int Length, bool Unicode) {
+std::vector<bool> TLMGraphicInterface::GetCharacterStarts(const void* Str, int Length,
+                                                          bool Unicode) {
   std::vector<bool> starts(static_cast<size_t>(std::max(Length, 0)), true);
   if (!Str || !Unicode || !WindowsIsNT || Length <= 1) return starts;
   // CharNextW needs the terminating zero that the caller's text does not have.
@@ -167,8 +190,8 @@ std::vector<bool> TLMGraphicInterface::GetCharacterStarts(const void* Str, int L
   return starts;
 }
 
-int TLMGraphicInterface::GetTextWidthAdjustingDeltaEx(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
-                                                      TLMStringAdjRecord& Rec) {
+int TLMGraphicInterface::GetTextWidthAdjustingDeltaEx(TCanvas& Canvas, const void* Str, int Length,
+                                                      bool Unicode, TLMStringAdjRecord& Rec) {
   if (!Unicode || !Str || Length <= 0) return 0;
   const auto* s = static_cast<const wchar_t*>(Str);
   auto width = [&](int32_t& field, wchar_t ch) {
@@ -194,12 +217,14 @@ int TLMGraphicInterface::GetTextWidthAdjustingDeltaEx(TCanvas& Canvas, const voi
   return result;
 }
 
-int TLMGraphicInterface::GetTextWidthAdjustingDelta(TCanvas& Canvas, const void* Str, int Length, bool Unicode) {
+int TLMGraphicInterface::GetTextWidthAdjustingDelta(TCanvas& Canvas, const void* Str, int Length,
+                                                    bool Unicode) {
   TLMStringAdjRecord rec;
   return GetTextWidthAdjustingDeltaEx(Canvas, Str, Length, Unicode, rec);
 }
 
-TSize TLMGraphicInterface::TextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode, bool BiDi) {
+TSize TLMGraphicInterface::TextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                                    bool BiDi) {
   TSize size = TextSizeBasic(Canvas, Str, Length, Unicode, BiDi);
   size.cx += GetTextWidthAdjustingDelta(Canvas, Str, Length, Unicode);
   return size;
@@ -228,8 +253,8 @@ void TLMGraphicInterface::AdjustCoordArray(const wchar_t* Str, int Length, int32
   }
 }
 
-void TLMGraphicInterface::MaxFit(TCanvas& Canvas, const void* Str, int Length, int Width, bool Unicode, bool BiDi,
-                                 int& Fit, TSize& Size) {
+void TLMGraphicInterface::MaxFit(TCanvas& Canvas, const void* Str, int Length, int Width,
+                                 bool Unicode, bool BiDi, int& Fit, TSize& Size) {
   if (Length > 0) {
     GetTextExtentExPoint(Canvas, Str, Length, Width, Unicode, BiDi, nullptr, Fit, Size);
   } else {
@@ -241,7 +266,9 @@ void TLMGraphicInterface::MaxFit(TCanvas& Canvas, const void* Str, int Length, i
 // ---------------------------------------------------------------------------------------------
 // Shapes and auxiliary lines: all through MoveTo and LineTo, so the end point is not drawn.
 
-void TLMGraphicInterface::Ellipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2) { Canvas.Ellipse(X1, Y1, X2, Y2); }
+void TLMGraphicInterface::Ellipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2) {
+  Canvas.Ellipse(X1, Y1, X2, Y2);
+}
 
 void TLMGraphicInterface::Line(TCanvas& Canvas, int X1, int Y1, int X2, int Y2) {
   MoveTo(Canvas, X1, Y1);
@@ -278,7 +305,8 @@ void TLMGraphicInterface::MoveWindowOrgAdvanced(TCanvas& Canvas, int DX, int DY)
   }
 }
 
-void TLMGraphicInterface::ScaleCanvasTransform(TCanvas& Canvas, TLMCanvasStoreTransformParams& OldState,
+void TLMGraphicInterface::ScaleCanvasTransform(TCanvas& Canvas,
+                                               TLMCanvasStoreTransformParams& OldState,
                                                int ScaleFactor) {
   if (IsAdvancedGraphicsMode(Canvas)) {
     GetWorldTransform(Canvas, OldState.XForm);
@@ -297,7 +325,8 @@ void TLMGraphicInterface::ScaleCanvasTransform(TCanvas& Canvas, TLMCanvasStoreTr
   }
 }
 
-void TLMGraphicInterface::RestoreCanvasTransform(TCanvas& Canvas, const TLMCanvasStoreTransformParams& OldState) {
+void TLMGraphicInterface::RestoreCanvasTransform(TCanvas& Canvas,
+                                                 const TLMCanvasStoreTransformParams& OldState) {
   if (IsAdvancedGraphicsMode(Canvas)) {
     SetWorldTransform(Canvas, OldState.XForm);
   } else {
@@ -321,31 +350,34 @@ void TLMGraphicInterface::FinalizeCopyCanvasFont(TCanvas&, TCanvas& DestCanvas,
   SetFontHandle(DestCanvas, OldState.FontHandle);
 }
 
-void TLMGraphicInterface::TextOutRef(TCanvas& Canvas, TCanvas& RefCanvas, int X, int Y, const void* Str, int Length,
-                                     bool Unicode, bool BiDi, bool ForMetafile, int LeftNoExpIndex,
-                                     int RightNoExpIndex) {
+void TLMGraphicInterface::TextOutRef(TCanvas& Canvas, TCanvas& RefCanvas, int X, int Y,
+                                     const void* Str, int Length, bool Unicode, bool BiDi,
+                                     bool ForMetafile, int LeftNoExpIndex, int RightNoExpIndex) {
   if (&Canvas == &RefCanvas) {
     TextOut(Canvas, X, Y, Str, Length, Unicode, ForMetafile);
     return;
   }
-  std::unique_ptr<TCustomLMGlyphDXData> data =
-      GetGlyphDX(RefCanvas, Str, Length, 0, 0, Unicode, BiDi, true, false, LeftNoExpIndex, RightNoExpIndex);
+  std::unique_ptr<TCustomLMGlyphDXData> data = GetGlyphDX(
+      RefCanvas, Str, Length, 0, 0, Unicode, BiDi, true, false, LeftNoExpIndex, RightNoExpIndex);
   TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, *data);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Character ranges.
 
-void TLMGraphicInterface::GetTextRangeCoords(TCanvas& Canvas, const void* Str, int Length, int SpaceCount,
-                                             int ExtraSpaceWidth, bool Unicode, bool BiDi, int CharIndex1,
-                                             int CharIndex2, TLMCoordRangeRecord& Coords, int LeftNoExpIndex,
+void TLMGraphicInterface::GetTextRangeCoords(TCanvas& Canvas, const void* Str, int Length,
+                                             int SpaceCount, int ExtraSpaceWidth, bool Unicode,
+                                             bool BiDi, int CharIndex1, int CharIndex2,
+                                             TLMCoordRangeRecord& Coords, int LeftNoExpIndex,
                                              int RightNoExpIndex) {
   Coords.PNext.reset();
   Coords.Left = Coords.Right = 0;
-  std::unique_ptr<TCustomLMGlyphDXData> data = GetGlyphDX(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode,
-                                                          BiDi, false, true, LeftNoExpIndex, RightNoExpIndex);
+  std::unique_ptr<TCustomLMGlyphDXData> data =
+      GetGlyphDX(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, BiDi, false, true,
+                 LeftNoExpIndex, RightNoExpIndex);
   // Indexes outside the text would read outside the coordinate blocks: keep them inside.
-  const int count = static_cast<int>(std::min({data->PXL.size(), data->PXR.size(), static_cast<size_t>(std::max(Length, 0))}));
+  const int count = static_cast<int>(
+      std::min({data->PXL.size(), data->PXR.size(), static_cast<size_t>(std::max(Length, 0))}));
   if (count == 0) return;
   const int first = std::clamp(CharIndex1, 0, count - 1);
   const int last = std::clamp(CharIndex2, 0, count - 1);
@@ -365,14 +397,16 @@ void TLMGraphicInterface::GetTextRangeCoords(TCanvas& Canvas, const void* Str, i
   }
 }
 
-bool TLMGraphicInterface::ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanvas, const void* Str, int Length,
-                                               int SpaceCount, int ExtraSpaceWidth, bool Unicode, bool BiDi,
-                                               int CharIndex1, int CharIndex2, int Left, int TextLeft, int Top,
-                                               int Bottom, int LeftNoExpIndex, int RightNoExpIndex) {
+bool TLMGraphicInterface::ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanvas, const void* Str,
+                                               int Length, int SpaceCount, int ExtraSpaceWidth,
+                                               bool Unicode, bool BiDi, int CharIndex1,
+                                               int CharIndex2, int Left, int TextLeft, int Top,
+                                               int Bottom, int LeftNoExpIndex,
+                                               int RightNoExpIndex) {
   if (CharIndex1 > CharIndex2) return false;
   TLMCoordRangeRecord coords;
-  GetTextRangeCoords(RefCanvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, BiDi, CharIndex1, CharIndex2,
-                     coords, LeftNoExpIndex, RightNoExpIndex);
+  GetTextRangeCoords(RefCanvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, BiDi, CharIndex1,
+                     CharIndex2, coords, LeftNoExpIndex, RightNoExpIndex);
   // A range that begins at the first character and at the start of the text also covers the
   // strip between the draw item's left edge and the text.
   if (!coords.PNext && (CharIndex1 > 0 || coords.Left == 0 || Left == TextLeft)) {
@@ -394,7 +428,8 @@ bool TLMGraphicInterface::ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanv
   };
   for (const TLMCoordRangeRecord* p = coords.PNext.get(); p; p = p->PNext.get())
     unite(TextLeft + p->Left, TextLeft + p->Right);
-  if (CharIndex1 == 0 && Left != TextLeft) unite(std::min(Left, TextLeft), std::max(Left, TextLeft));
+  if (CharIndex1 == 0 && Left != TextLeft)
+    unite(std::min(Left, TextLeft), std::max(Left, TextLeft));
   if (before.Valid) IntersectClipRgn(Canvas, before.Rgn, true);
   before.Free();
   return true;
@@ -403,7 +438,8 @@ bool TLMGraphicInterface::ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanv
 // ---------------------------------------------------------------------------------------------
 // Character extra and justification spreading.
 
-void TLMGraphicInterface::ApplyCharExtraToDX(const void* Str, int Length, bool Unicode, int32_t* PDX, int CharExtra) {
+void TLMGraphicInterface::ApplyCharExtraToDX(const void* Str, int Length, bool Unicode,
+                                             int32_t* PDX, int CharExtra) {
   if (!PDX || Length <= 0) return;
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
   for (int i = 0; i < Length; ++i) {
@@ -419,8 +455,8 @@ void TLMGraphicInterface::ApplyCharExtraToDX(const void* Str, int Length, bool U
   }
 }
 
-int TLMGraphicInterface::GetCharExtraWidthDelta(const void* Str, int Length, bool Unicode, const int32_t* PDX,
-                                                int CharExtra) {
+int TLMGraphicInterface::GetCharExtraWidthDelta(const void* Str, int Length, bool Unicode,
+                                                const int32_t* PDX, int CharExtra) {
   if (!PDX || Length <= 0) return 0;
   std::vector<int32_t> copy(PDX, PDX + Length);
   ApplyCharExtraToDX(Str, Length, Unicode, copy.data(), CharExtra);
@@ -430,8 +466,9 @@ int TLMGraphicInterface::GetCharExtraWidthDelta(const void* Str, int Length, boo
 }
 
 // The remainder of the truncating division goes to the later spaces: 10 over 3 gives 3, 3, 4.
-void TLMGraphicInterface::ExpandSpacesInDX(const void* Str, int Length, bool Unicode, int32_t* PDX, int SpaceCount,
-                                           int ExtraSpacing, const uint32_t* POrder) {
+void TLMGraphicInterface::ExpandSpacesInDX(const void* Str, int Length, bool Unicode, int32_t* PDX,
+                                           int SpaceCount, int ExtraSpacing,
+                                           const uint32_t* POrder) {
   if (SpaceCount <= 0 || ExtraSpacing == 0 || !PDX) return;
   for (int k = 0; k < Length && SpaceCount > 0; ++k) {
     if (!IsSpaceAt(Str, Unicode, k)) continue;
@@ -444,9 +481,9 @@ void TLMGraphicInterface::ExpandSpacesInDX(const void* Str, int Length, bool Uni
 
 // The whole units go to every counted position; the rest is spread evenly, one unit at a
 // time, over the counted positions that still qualify.
-void TLMGraphicInterface::DistributeSpacingToDX(const void* Str, int Length, bool Unicode, int32_t* PDX,
-                                                int ExtraSpacing, int LeftNoExpIndex, int RightNoExpIndex,
-                                                const uint32_t* POrder) {
+void TLMGraphicInterface::DistributeSpacingToDX(const void* Str, int Length, bool Unicode,
+                                                int32_t* PDX, int ExtraSpacing, int LeftNoExpIndex,
+                                                int RightNoExpIndex, const uint32_t* POrder) {
   if (ExtraSpacing == 0 || !PDX || Length <= 0) return;
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
   auto advance = [&](int k) -> int32_t& { return PDX[POrder ? POrder[k] : k]; };
@@ -498,8 +535,9 @@ void WidenAt(int32_t x, int32_t d, int Length, int32_t* L, int32_t* R, int32_t* 
 
 }  // namespace
 
-void TLMGraphicInterface::ExpandSpacesInCoords(const void* Str, int Length, bool Unicode, int32_t* PCoordsL,
-                                               int32_t* PCoordsR, int32_t* PCP, int SpaceCount, int ExtraSpacing) {
+void TLMGraphicInterface::ExpandSpacesInCoords(const void* Str, int Length, bool Unicode,
+                                               int32_t* PCoordsL, int32_t* PCoordsR, int32_t* PCP,
+                                               int SpaceCount, int ExtraSpacing) {
   if (SpaceCount <= 0 || ExtraSpacing == 0 || !PCoordsL || !PCoordsR) return;
   for (int i = 0; i < Length && SpaceCount > 0; ++i) {
     if (!IsSpaceAt(Str, Unicode, i)) continue;
@@ -510,15 +548,17 @@ void TLMGraphicInterface::ExpandSpacesInCoords(const void* Str, int Length, bool
   }
 }
 
-void TLMGraphicInterface::DistributeSpacingInCoords(const void* Str, int Length, bool Unicode, int32_t* PCoordsL,
-                                                    int32_t* PCoordsR, int32_t* PCP, int ExtraSpacing,
+void TLMGraphicInterface::DistributeSpacingInCoords(const void* Str, int Length, bool Unicode,
+                                                    int32_t* PCoordsL, int32_t* PCoordsR,
+                                                    int32_t* PCP, int ExtraSpacing,
                                                     int LeftNoExpIndex, int RightNoExpIndex) {
   if (ExtraSpacing == 0 || !PCoordsL || !PCoordsR || Length <= 0) return;
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
   std::vector<bool> counted(static_cast<size_t>(Length));
   int n = 0;
   for (int i = 0; i < Length; ++i) {
-    counted[i] = PCoordsL[i] != PCoordsR[i] && i != LeftNoExpIndex && i != RightNoExpIndex && starts[i];
+    counted[i] =
+        PCoordsL[i] != PCoordsR[i] && i != LeftNoExpIndex && i != RightNoExpIndex && starts[i];
     if (counted[i]) ++n;
   }
   if (n == 0) return;

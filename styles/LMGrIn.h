@@ -20,7 +20,7 @@ class TCustomImageList;
 // Advances and per-character coordinates of one text, made by GetGlyphDX and owned by its
 // caller. An empty vector stands for a block that was not made.
 class TCustomLMGlyphDXData : public TObject {
-public:
+ public:
   // What TextOutWithDX of the same implementation draws with: one advance per glyph in
   // display order (GDI shaping) or one per character.
   std::vector<int32_t> PDX;
@@ -80,16 +80,18 @@ struct TLMCoordRangeRecord {
 // The object has no state; one serves every document of a style sheet. Operations that have
 // no meaning here raise EAbstractError until a descendant overrides them.
 class TLMGraphicInterface : public TObject {
-public:
+ public:
   static constexpr int32_t MaxExtentUnlimited = 2147483647;
   static constexpr int32_t SpreadOverAllCharacters = -100;
 
   TLMGraphicInterface() = default;
 
   // ---- The virtual operations, in the order descendants override them. ----
-  virtual void TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode, bool ForMetafile);
+  virtual void TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
+                       bool ForMetafile);
   // Size as drawn with the current font and character extra, invisible characters included.
-  virtual TSize TextSizeBasic(TCanvas& Canvas, const void* Str, int Length, bool Unicode, bool BiDi);
+  virtual TSize TextSizeBasic(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                              bool BiDi);
   virtual uint32_t GetOutlineTextMetrics(TCanvas& Canvas, uint32_t Size, OUTLINETEXTMETRICW* POTM);
   virtual bool GetTextMetrics(TCanvas& Canvas, TEXTMETRICW& TM);
   virtual bool FontHasLigationGlyphs(TCanvas& Canvas);
@@ -101,8 +103,9 @@ public:
   // Fit := how many characters from the start fit into MaxExtent (MaxExtentUnlimited for no
   // limit); Size := their size, or the whole text's when all fit. With PCoords,
   // PCoords[i] := width of the first i+1 characters, at least for i below Fit.
-  virtual void GetTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent, bool Unicode,
-                                    bool BiDi, int32_t* PCoords, int& Fit, TSize& Size);
+  virtual void GetTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent,
+                                    bool Unicode, bool BiDi, int32_t* PCoords, int& Fit,
+                                    TSize& Size);
   // Creates that font and makes it the canvas font.
   virtual void SetLogFont(TCanvas& Canvas, const LOGFONTW& LogFont);
   // The font the canvas would select.
@@ -111,7 +114,8 @@ public:
   // previously selected one.
   virtual HFONT SetFontHandle(TCanvas& Canvas, HFONT FontHandle);
   // Canvas brush := diagonal hatch in ForeColor over an opaque BackColor, origin (XOrg, YOrg).
-  virtual void SetDiagonalBrush(TCanvas& Canvas, TColor BackColor, TColor ForeColor, int XOrg, int YOrg);
+  virtual void SetDiagonalBrush(TCanvas& Canvas, TColor BackColor, TColor ForeColor, int XOrg,
+                                int YOrg);
   // Partners: DestroyScreenCanvas releases what CreateScreenCanvas made, and so on.
   virtual TCanvas* CreateScreenCanvas();
   virtual void DestroyScreenCanvas(TCanvas* Canvas);
@@ -142,7 +146,8 @@ public:
   virtual void InvalidateRect(TWinControl* Control, const TRect* lpRect);
   virtual void IntersectClipRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2);
   virtual void ExcludeClipRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2);
-  virtual void IntersectClipRectEx(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, HRGN& Rgn, bool& RgnValid);
+  virtual void IntersectClipRectEx(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, HRGN& Rgn,
+                                   bool& RgnValid);
   virtual void GetClipRgn(TCanvas& Canvas, HRGN& Rgn, bool& RgnValid);
   virtual void RemoveClipRgn(TCanvas& Canvas, HRGN& Rgn, bool& RgnValid);
   // No clipping when RgnValid is false; frees the region either way.
@@ -170,7 +175,8 @@ public:
   virtual void StretchDrawGraphic(TCanvas& Canvas, const TRect& R, TGraphic& Graphic);
   // Draws a bitmap into R on a printer canvas.
   virtual void PrintBitmap(TCanvas& Canvas, const TRect& R, TBitmap& bmp);
-  virtual void CopyRect(TCanvas& DestCanvas, const TRect& Dest, TCanvas& SourceCanvas, const TRect& Source);
+  virtual void CopyRect(TCanvas& DestCanvas, const TRect& Dest, TCanvas& SourceCanvas,
+                        const TRect& Source);
   // BlendColor clNone: no blending.
   virtual void DrawImageList(TCanvas& Canvas, TCustomImageList& ImageList, int Index, int X, int Y,
                              TColor BlendColor);
@@ -179,30 +185,33 @@ public:
   virtual void ConvertPenToCosmetic(TCanvas& Canvas);
   // Measures (and shapes) the text, applies the character extra and the spreading; PXL and
   // PXR are made only with NeedCoords.
-  virtual std::unique_ptr<TCustomLMGlyphDXData> GetGlyphDX(TCanvas& Canvas, const void* Str, int Length,
-                                                           int SpaceCount, int ExtraSpaceWidth, bool Unicode,
+  virtual std::unique_ptr<TCustomLMGlyphDXData> GetGlyphDX(TCanvas& Canvas, const void* Str,
+                                                           int Length, int SpaceCount,
+                                                           int ExtraSpaceWidth, bool Unicode,
                                                            bool BiDi, bool NeedDX, bool NeedCoords,
                                                            int LeftNoExpIndex, int RightNoExpIndex);
   // Draws with the advances of Data, made by GetGlyphDX of the same implementation,
   // possibly on another canvas.
-  virtual void TextOutWithDX(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
-                             bool ForMetafile, const TCustomLMGlyphDXData& Data);
+  virtual void TextOutWithDX(TCanvas& Canvas, int X, int Y, const void* Str, int Length,
+                             bool Unicode, bool ForMetafile, const TCustomLMGlyphDXData& Data);
   // Character starts whose advance is not zero: what inter-character spreading widens.
-  virtual int GetExpandableCharCount(TCanvas& Canvas, const void* Str, int Length, bool Unicode, bool BiDi);
+  virtual int GetExpandableCharCount(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                                     bool BiDi);
   // The characters at the visual ends that inter-character spreading leaves alone; -1 when
   // there is none or the side was not asked for.
-  virtual void GetOutermostNonExpandableCharacters(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
-                                                   bool BiDi, bool Left, bool Right, int& LeftIndex,
-                                                   int& RightIndex);
+  virtual void GetOutermostNonExpandableCharacters(TCanvas& Canvas, const void* Str, int Length,
+                                                   bool Unicode, bool BiDi, bool Left, bool Right,
+                                                   int& LeftIndex, int& RightIndex);
   // PCP[0..Length]: PCP[0] the caret before the first character, PCP[i+1] after character i.
   virtual bool GetCaretPositions(TCanvas& Canvas, const void* Str, int Length, int SpaceCount,
-                                 int ExtraSpaceWidth, bool Unicode, bool BiDi, int32_t* PCP, int LeftNoExpIndex,
-                                 int RightNoExpIndex);
+                                 int ExtraSpaceWidth, bool Unicode, bool BiDi, int32_t* PCP,
+                                 int LeftNoExpIndex, int RightNoExpIndex);
   // False: text drawn with a character extra must go through GetGlyphDX and TextOutWithDX.
   virtual bool DoesTextOutSupportSpacing(int Length, bool BiDi);
   // Whether fitting should use one MaxFit query rather than measuring prefixes; EstimFit is
   // the expected number of fitting characters.
-  virtual bool PreferMaxFit(TCanvas& Canvas, bool BiDi, bool UseFormatCanvas, int Length, int EstimFit);
+  virtual bool PreferMaxFit(TCanvas& Canvas, bool BiDi, bool UseFormatCanvas, int Length,
+                            int EstimFit);
 
   // ---- Text size with the invisible-character correction. ----
   TSize TextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode, bool BiDi);
@@ -216,8 +225,8 @@ public:
   int GetTextWidthAdjustingDelta(TCanvas& Canvas, const void* Str, int Length, bool Unicode);
   // Removes invisible-character widths from Length prefix extents of UTF-16 text.
   static void AdjustCoordArray(const wchar_t* Str, int Length, int32_t* PCoords);
-  void MaxFit(TCanvas& Canvas, const void* Str, int Length, int Width, bool Unicode, bool BiDi, int& Fit,
-              TSize& Size);
+  void MaxFit(TCanvas& Canvas, const void* Str, int Length, int Width, bool Unicode, bool BiDi,
+              int& Fit, TSize& Size);
 
   // ---- Shapes and auxiliary lines. ----
   void Ellipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2);
@@ -232,56 +241,66 @@ public:
   // Shifts everything drawn afterwards by (DX, DY).
   void MoveWindowOrgAdvanced(TCanvas& Canvas, int DX, int DY);
   // Makes drawing ScaleFactor times smaller until RestoreCanvasTransform.
-  void ScaleCanvasTransform(TCanvas& Canvas, TLMCanvasStoreTransformParams& OldState, int ScaleFactor);
+  void ScaleCanvasTransform(TCanvas& Canvas, TLMCanvasStoreTransformParams& OldState,
+                            int ScaleFactor);
   void RestoreCanvasTransform(TCanvas& Canvas, const TLMCanvasStoreTransformParams& OldState);
 
   // ---- Fonts across canvases. ----
   // DestCanvas gets the text alignment, character extra and selected font of SourceCanvas;
   // FinalizeCopyCanvasFont selects the saved font again (alignment and extra stay).
-  void CopyCanvasFont(TCanvas& SourceCanvas, TCanvas& DestCanvas, TLMCanvasStoreFontParams& OldState);
-  void FinalizeCopyCanvasFont(TCanvas& SourceCanvas, TCanvas& DestCanvas, const TLMCanvasStoreFontParams& OldState);
+  void CopyCanvasFont(TCanvas& SourceCanvas, TCanvas& DestCanvas,
+                      TLMCanvasStoreFontParams& OldState);
+  void FinalizeCopyCanvasFont(TCanvas& SourceCanvas, TCanvas& DestCanvas,
+                              const TLMCanvasStoreFontParams& OldState);
   // Draws on Canvas with the character positions measured on RefCanvas.
-  void TextOutRef(TCanvas& Canvas, TCanvas& RefCanvas, int X, int Y, const void* Str, int Length, bool Unicode,
-                  bool BiDi, bool ForMetafile, int LeftNoExpIndex, int RightNoExpIndex);
+  void TextOutRef(TCanvas& Canvas, TCanvas& RefCanvas, int X, int Y, const void* Str, int Length,
+                  bool Unicode, bool BiDi, bool ForMetafile, int LeftNoExpIndex,
+                  int RightNoExpIndex);
 
   // ---- Character ranges. ----
   // x ranges covered by characters CharIndex1..CharIndex2 (inclusive, 0-based; clamped to
   // the text); touching ranges merge, apart ones are chained in logical order.
-  void GetTextRangeCoords(TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth,
-                          bool Unicode, bool BiDi, int CharIndex1, int CharIndex2, TLMCoordRangeRecord& Coords,
-                          int LeftNoExpIndex, int RightNoExpIndex);
+  void GetTextRangeCoords(TCanvas& Canvas, const void* Str, int Length, int SpaceCount,
+                          int ExtraSpaceWidth, bool Unicode, bool BiDi, int CharIndex1,
+                          int CharIndex2, TLMCoordRangeRecord& Coords, int LeftNoExpIndex,
+                          int RightNoExpIndex);
   static void FreeAdditionalCoordRangeRecords(TLMCoordRangeRecord& Coords) { Coords.PNext.reset(); }
   // Clips Canvas so that only characters CharIndex1..CharIndex2 of a text drawn at TextLeft
   // are painted (Left: left edge of the draw item; Top, Bottom: its vertical extent),
   // measured on RefCanvas. False, leaving the clip alone, for an empty range.
-  bool ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanvas, const void* Str, int Length, int SpaceCount,
-                            int ExtraSpaceWidth, bool Unicode, bool BiDi, int CharIndex1, int CharIndex2, int Left,
-                            int TextLeft, int Top, int Bottom, int LeftNoExpIndex, int RightNoExpIndex);
+  bool ApplyTextRangeRegion(TCanvas& Canvas, TCanvas& RefCanvas, const void* Str, int Length,
+                            int SpaceCount, int ExtraSpaceWidth, bool Unicode, bool BiDi,
+                            int CharIndex1, int CharIndex2, int Left, int TextLeft, int Top,
+                            int Bottom, int LeftNoExpIndex, int RightNoExpIndex);
 
   // ---- Justification spreading over advance arrays (POrder maps logical position k to the
   // index of its advance; nullptr: k itself) and over coordinate arrays. ----
-  static void ExpandSpacesInDX(const void* Str, int Length, bool Unicode, int32_t* PDX, int SpaceCount,
-                               int ExtraSpacing, const uint32_t* POrder);
-  static void DistributeSpacingToDX(const void* Str, int Length, bool Unicode, int32_t* PDX, int ExtraSpacing,
-                                    int LeftNoExpIndex, int RightNoExpIndex, const uint32_t* POrder);
+  static void ExpandSpacesInDX(const void* Str, int Length, bool Unicode, int32_t* PDX,
+                               int SpaceCount, int ExtraSpacing, const uint32_t* POrder);
+  static void DistributeSpacingToDX(const void* Str, int Length, bool Unicode, int32_t* PDX,
+                                    int ExtraSpacing, int LeftNoExpIndex, int RightNoExpIndex,
+                                    const uint32_t* POrder);
   // PCoordsL, PCoordsR: Length entries; PCP: Length+1 caret positions or nullptr.
-  static void ExpandSpacesInCoords(const void* Str, int Length, bool Unicode, int32_t* PCoordsL, int32_t* PCoordsR,
-                                   int32_t* PCP, int SpaceCount, int ExtraSpacing);
-  static void DistributeSpacingInCoords(const void* Str, int Length, bool Unicode, int32_t* PCoordsL,
-                                        int32_t* PCoordsR, int32_t* PCP, int ExtraSpacing, int LeftNoExpIndex,
-                                        int RightNoExpIndex);
+  static void ExpandSpacesInCoords(const void* Str, int Length, bool Unicode, int32_t* PCoordsL,
+                                   int32_t* PCoordsR, int32_t* PCP, int SpaceCount,
+                                   int ExtraSpacing);
+  static void DistributeSpacingInCoords(const void* Str, int Length, bool Unicode,
+                                        int32_t* PCoordsL, int32_t* PCoordsR, int32_t* PCP,
+                                        int ExtraSpacing, int LeftNoExpIndex, int RightNoExpIndex);
 
   // Which positions of a text are character starts: all of them for 8-bit text or outside
   // the NT family; for UTF-16 text the positions CharNextW steps onto (combining marks are
   // not). Str nullptr: every position.
   static std::vector<bool> GetCharacterStarts(const void* Str, int Length, bool Unicode);
 
-protected:
+ protected:
   // Adds CharExtra to the Length advances of PDX at character starts; a negative extra never
   // makes a positive advance smaller than 1.
-  static void ApplyCharExtraToDX(const void* Str, int Length, bool Unicode, int32_t* PDX, int CharExtra);
+  static void ApplyCharExtraToDX(const void* Str, int Length, bool Unicode, int32_t* PDX,
+                                 int CharExtra);
   // What ApplyCharExtraToDX would add to the total width, without changing PDX.
-  static int GetCharExtraWidthDelta(const void* Str, int Length, bool Unicode, const int32_t* PDX, int CharExtra);
+  static int GetCharExtraWidthDelta(const void* Str, int Length, bool Unicode, const int32_t* PDX,
+                                    int CharExtra);
 };
 
 }  // namespace lectara

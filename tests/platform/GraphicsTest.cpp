@@ -145,7 +145,8 @@ TEST(CanvasTest, FontSelectedBehindItsBackStaysSelected) {
   HFONT canvasFont = canvas.GetFont().GetHandle();
   EXPECT_EQ(::GetCurrentObject(dc.Get(), OBJ_FONT), canvasFont);
 
-  TGdiObjectHandle<HFONT> other(::CreateFontW(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+  TGdiObjectHandle<HFONT> other(
+      ::CreateFontW(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
   HGDIOBJ previous = ::SelectObject(dc.Get(), other.Get());
   EXPECT_EQ(previous, canvasFont);
 
@@ -259,14 +260,16 @@ TEST(GdiOwnershipTest, CreateFreeCyclesReleaseEveryObject) {
       canvas.TextOut(0, 0, L"y");
       seen.push_back(canvas.GetFont().GetHandle());
       TFont font;
-      font.SetHandle(::CreateFontW(-12, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+      font.SetHandle(
+          ::CreateFontW(-12, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
       TPen pen;
       pen.SetHandle(::CreatePen(PS_SOLID, 2, 0));
       TBrush brush;
       brush.SetColor(clRed);
       TBitmap bmp(8, 8, i % 2 ? TPixelFormat::pf24bit : TPixelFormat::pfDevice);
       bmp.GetCanvas().FillRect(Rect(0, 0, 8, 8));
-      seen.insert(seen.end(), {font.GetHandle(), pen.GetHandle(), brush.GetHandle(), bmp.GetHandle()});
+      seen.insert(seen.end(),
+                  {font.GetHandle(), pen.GetHandle(), brush.GetHandle(), bmp.GetHandle()});
       bmp.SetSize(9, 9);
       seen.push_back(bmp.GetHandle());
       canvas.Draw(0, 0, bmp);

@@ -11,7 +11,8 @@ using test::TRecordingGraphicInterface;
 
 std::vector<std::pair<int, int>> Ranges(const TLMCoordRangeRecord& coords) {
   std::vector<std::pair<int, int>> out;
-  for (const TLMCoordRangeRecord* p = &coords; p; p = p->PNext.get()) out.emplace_back(p->Left, p->Right);
+  for (const TLMCoordRangeRecord* p = &coords; p; p = p->PNext.get())
+    out.emplace_back(p->Left, p->Right);
   return out;
 }
 
@@ -58,7 +59,8 @@ TEST(TextRangeCoordsTest, TouchingRangesMergeApartOnesChainInLogicalOrder) {
 TEST(TextRangeRegionTest, EmptyRangeLeavesTheClipAlone) {
   TRecordingGraphicInterface gi;
   TCanvas canvas;
-  EXPECT_FALSE(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, false, 2, 1, 0, 0, 0, 10, -1, -1));
+  EXPECT_FALSE(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, false, 2, 1, 0, 0, 0,
+                                       10, -1, -1));
   EXPECT_TRUE(gi.ClipCalls.empty());
   EXPECT_TRUE(gi.GlyphCalls.empty());
 }
@@ -76,8 +78,8 @@ TEST(TextRangeRegionTest, SingleRangeIsOneRectangle) {
   for (const Row& r : rows) {
     TRecordingGraphicInterface gi;
     TCanvas canvas, ref;
-    EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, ref, L"abcd", 4, 0, 0, true, false, r.from, r.to, r.left,
-                                        r.textLeft, 5, 20, -1, -1));
+    EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, ref, L"abcd", 4, 0, 0, true, false, r.from, r.to,
+                                        r.left, r.textLeft, 5, 20, -1, -1));
     EXPECT_EQ(gi.ClipCalls, (std::vector<std::string>{r.call}));
     EXPECT_EQ(gi.GlyphCalls.at(0).canvas, &ref) << "measured on the reference canvas";
   }
@@ -88,16 +90,17 @@ TEST(TextRangeRegionTest, SeveralRangesUniteInsideThePreviousClipAndFreeEveryReg
   gi.Coords = {{50, 60}, {0, 10}, {30, 40}, {60, 70}};
   TCanvas canvas;
   gi.Current = {true, {Rect(0, 0, 135, 100)}};  // clip in force before: x below 135
-  EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, canvas, L"abcd", 4, 0, 0, true, true, 0, 2, 90, 100, 5, 20, -1, -1));
+  EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, canvas, L"abcd", 4, 0, 0, true, true, 0, 2, 90, 100,
+                                      5, 20, -1, -1));
   // Ranges at the text's left 100: 150..160, 100..110, 130..140, and the strip 90..100.
   struct Probe {
     int x;
     bool painted;
   };
   const Probe probes[] = {
-      {95, true}, {105, true}, {115, false}, {132, true},
-      {137, false},  // third character, but outside the clip in force before
-      {155, false},  // first character, likewise
+      {95, true},   {105, true},  {115, false},
+      {132, true},  {137, false},  // third character, but outside the clip in force before
+      {155, false},                // first character, likewise
   };
   for (const Probe& p : probes) EXPECT_EQ(gi.Paints(p.x, 10), p.painted) << p.x;
   EXPECT_FALSE(gi.Paints(105, 25)) << "vertical extent";
@@ -110,7 +113,8 @@ TEST(TextRangeRegionTest, WithoutPreviousClipTheUnionIsTheClip) {
   TRecordingGraphicInterface gi;
   gi.Coords = {{50, 60}, {0, 10}, {30, 40}};
   TCanvas canvas;
-  EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, true, 0, 2, 100, 100, 0, 10, -1, -1));
+  EXPECT_TRUE(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, true, 0, 2, 100, 100,
+                                      0, 10, -1, -1));
   for (int x : {100, 109, 130, 139, 150, 159}) EXPECT_TRUE(gi.Paints(x, 5)) << x;
   for (int x : {99, 110, 129, 140, 149, 160}) EXPECT_FALSE(gi.Paints(x, 5)) << x;
   EXPECT_EQ(gi.LiveRegions(), 0);
@@ -122,7 +126,8 @@ TEST(TextRangeRegionTest, SavedRegionsAreFreedWhenAnOperationFails) {
     gi.Coords = {{50, 60}, {0, 10}, {30, 40}};
     gi.ThrowOnUnionCall = failing;
     TCanvas canvas;
-    EXPECT_THROW(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, true, 0, 2, 90, 100, 0, 10, -1, -1),
+    EXPECT_THROW(gi.ApplyTextRangeRegion(canvas, canvas, L"abc", 3, 0, 0, true, true, 0, 2, 90, 100,
+                                         0, 10, -1, -1),
                  Exception);
     EXPECT_GE(gi.Regions.size(), 2u);
     EXPECT_EQ(gi.LiveRegions(), 0) << "failing union " << failing;

@@ -19,11 +19,9 @@ TEST(ExpandSpacesTest, RemainderGoesToTheLaterSpaces) {
     Ints expected;  // advances of "a b c d" (spaces at 1, 3, 5), all 10 before
   };
   const Row rows[] = {
-      {3, 10, {10, 13, 10, 13, 10, 14, 10}},
-      {3, -10, {10, 7, 10, 7, 10, 6, 10}},
+      {3, 10, {10, 13, 10, 13, 10, 14, 10}}, {3, -10, {10, 7, 10, 7, 10, 6, 10}},
       {2, 10, {10, 15, 10, 15, 10, 10, 10}},  // spaces beyond the count get nothing
-      {0, 10, {10, 10, 10, 10, 10, 10, 10}},
-      {3, 0, {10, 10, 10, 10, 10, 10, 10}},
+      {0, 10, {10, 10, 10, 10, 10, 10, 10}}, {3, 0, {10, 10, 10, 10, 10, 10, 10}},
       {3, 2, {10, 10, 10, 11, 10, 11, 10}},
   };
   for (const Row& r : rows) {
@@ -51,12 +49,9 @@ TEST(DistributeSpacingTest, ExtraUnitsLandOnTheNamedPositions) {
   };
   const Row rows[] = {
       {23, {12, 12, 13, 12, 12, 13, 12, 13, 12, 12}},  // 2 each, extra on 3rd, 6th, 8th
-      {-23, {8, 8, 7, 8, 8, 7, 8, 7, 8, 8}},
-      {3, {10, 10, 11, 10, 10, 11, 10, 11, 10, 10}},
-      {1, {10, 10, 10, 10, 11, 10, 10, 10, 10, 10}},
-      {9, {11, 11, 11, 11, 11, 11, 11, 11, 11, 10}},
-      {10, {11, 11, 11, 11, 11, 11, 11, 11, 11, 11}},
-      {0, Ints(10, 10)},
+      {-23, {8, 8, 7, 8, 8, 7, 8, 7, 8, 8}},          {3, {10, 10, 11, 10, 10, 11, 10, 11, 10, 10}},
+      {1, {10, 10, 10, 10, 11, 10, 10, 10, 10, 10}},  {9, {11, 11, 11, 11, 11, 11, 11, 11, 11, 10}},
+      {10, {11, 11, 11, 11, 11, 11, 11, 11, 11, 11}}, {0, Ints(10, 10)},
   };
   for (const Row& r : rows) {
     Ints dx(10, 10);
@@ -109,7 +104,8 @@ TEST(CharacterStartsTest, FollowCharNextW) {
   TWindowsVersionScope nt(true, true);
   const std::wstring text = L"ae\u0301\u0302b";
   std::vector<bool> starts = GI::GetCharacterStarts(text.data(), 5, true);
-  for (int i = 1; i < 5; ++i) EXPECT_EQ(starts[i], ::CharNextW(text.c_str() + i - 1) == text.c_str() + i) << i;
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(starts[i], ::CharNextW(text.c_str() + i - 1) == text.c_str() + i) << i;
   EXPECT_TRUE(starts[0]);
   EXPECT_EQ(GI::GetCharacterStarts("abc", 3, false), std::vector<bool>(3, true));
   EXPECT_EQ(GI::GetCharacterStarts(nullptr, 2, true), std::vector<bool>(2, true));
@@ -129,7 +125,8 @@ TEST(CharExtraTest, ExtraIsCappedByTheAdvance) {
   for (const Row& r : rows) {
     Ints dx = r.before;
     int n = static_cast<int>(dx.size());
-    int delta = TRecordingGraphicInterface::GetCharExtraWidthDelta(nullptr, n, true, dx.data(), r.extra);
+    int delta =
+        TRecordingGraphicInterface::GetCharExtraWidthDelta(nullptr, n, true, dx.data(), r.extra);
     EXPECT_EQ(dx, r.before) << "measuring the delta changes nothing";
     TRecordingGraphicInterface::ApplyCharExtraToDX(nullptr, n, true, dx.data(), r.extra);
     EXPECT_EQ(dx, r.after) << r.extra;
@@ -171,7 +168,8 @@ TEST(CoordinateSpreadingTest, AgreesWithSpreadingTheAdvances) {
       if (spaces)
         GI::ExpandSpacesInCoords(text.data(), n, true, l.data(), r.data(), carets.data(), 2, extra);
       else
-        GI::DistributeSpacingInCoords(text.data(), n, true, l.data(), r.data(), carets.data(), extra, -1, 7);
+        GI::DistributeSpacingInCoords(text.data(), n, true, l.data(), r.data(), carets.data(),
+                                      extra, -1, 7);
       EXPECT_EQ(l, wantL) << extra << (spaces ? " spaces" : " characters");
       EXPECT_EQ(r, wantR) << extra;
       EXPECT_EQ(carets, wantCarets) << extra;

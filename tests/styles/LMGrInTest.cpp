@@ -55,7 +55,9 @@ TEST(GraphicInterfaceBaseTest, OperationsWithABaseBehaviourUseTheCanvas) {
 TEST(InvisibleCharacterTest, EightBitTextIsNeverCorrected) {
   TRecordingGraphicInterface gi;
   TCanvas canvas;
-  const char text[] = "a\xAD" "b";
+  const char text[] =
+      "a\xAD"
+      "b";
   EXPECT_EQ(gi.GetTextWidthAdjustingDelta(canvas, text, 3, false), 0);
   EXPECT_EQ(gi.TextSize(canvas, text, 3, false, false).cx, 30);
 }
@@ -67,7 +69,8 @@ TEST(InvisibleCharacterTest, EachInvisibleCharacterIsMeasuredOnceAndSubtractedEa
   TCanvas canvas;
   const std::wstring text = L"a\u00ADb\u00ADc\u200B\u2060\u200B";
   TLMStringAdjRecord rec;
-  EXPECT_EQ(gi.GetTextWidthAdjustingDeltaEx(canvas, text.data(), int(text.size()), true, rec), -(2 * 7 + 2 * 5 + 3));
+  EXPECT_EQ(gi.GetTextWidthAdjustingDeltaEx(canvas, text.data(), int(text.size()), true, rec),
+            -(2 * 7 + 2 * 5 + 3));
   EXPECT_EQ(gi.SingleCharacterMeasures, L"\u00AD\u200B\u2060");
   EXPECT_EQ(rec.SHRWidth, 7);
   EXPECT_EQ(rec.ZWSWidth, 5);
@@ -84,7 +87,7 @@ TEST(InvisibleCharacterTest, FromVistaOnOnlyTheSoftHyphenLosesItsWidth) {
     int width;  // of TextSize of "x" + ch + "x", the invisible character 6 wide
   };
   const Row rows[] = {
-      {0x00AD, false, 20}, {0x00AD, true, 20}, {0x200B, false, 20},
+      {0x00AD, false, 20}, {0x00AD, true, 20},  {0x200B, false, 20},
       {0x200B, true, 26},  {0x2060, false, 20}, {0x2060, true, 26},
   };
   for (const Row& r : rows) {
@@ -109,10 +112,10 @@ TEST(InvisibleCharacterTest, CoordArrayLosesInvisibleWidths) {
   const Row rows[] = {
       {true, L"ab\u00ADc", {10, 20, 27, 37}, {10, 20, 20, 30}},
       {true, L"\u00ADab", {7, 17, 27}, {0, 10, 20}},
-      {true, L"a\u2060b", {10, 13, 23}, {10, 10, 20}},       // word joiner on every version
-      {true, L"a\u200Bb", {10, 15, 25}, {10, 15, 25}},       // zero-width space kept on Vista
+      {true, L"a\u2060b", {10, 13, 23}, {10, 10, 20}},  // word joiner on every version
+      {true, L"a\u200Bb", {10, 15, 25}, {10, 15, 25}},  // zero-width space kept on Vista
       {false, L"a\u200Bb\u00AD", {10, 15, 25, 32}, {10, 10, 20, 20}},
-      {true, L"a\u00ADb", {10, 10, 20}, {10, 10, 20}},       // already zero-wide
+      {true, L"a\u00ADb", {10, 10, 20}, {10, 10, 20}},  // already zero-wide
   };
   for (const Row& r : rows) {
     TWindowsVersionScope version(true, r.vista);

@@ -14,7 +14,7 @@ namespace lectara::test {
 
 // Glyph data that counts its live instances, to see that callers free it.
 class TCountedGlyphData : public TCustomLMGlyphDXData {
-public:
+ public:
   static inline int Live = 0;
   TCountedGlyphData() { ++Live; }
   ~TCountedGlyphData() override { --Live; }
@@ -22,7 +22,7 @@ public:
 
 // Sets the two Windows-version flags for one scope.
 class TWindowsVersionScope {
-public:
+ public:
   TWindowsVersionScope(bool nt, bool vista) : FNT(WindowsIsNT), FVista(WindowsIsVistaOrLater) {
     WindowsIsNT = nt;
     WindowsIsVistaOrLater = vista;
@@ -32,12 +32,12 @@ public:
     WindowsIsVistaOrLater = FVista;
   }
 
-private:
+ private:
   bool FNT, FVista;
 };
 
 class TRecordingGraphicInterface : public TLMGraphicInterface {
-public:
+ public:
   using TLMGraphicInterface::ApplyCharExtraToDX;
   using TLMGraphicInterface::GetCharExtraWidthDelta;
 
@@ -53,7 +53,8 @@ public:
     return it == Widths.end() ? DefaultWidth : it->second;
   }
   wchar_t CharAt(const void* Str, bool Unicode, int i) const {
-    return Unicode ? static_cast<const wchar_t*>(Str)[i] : static_cast<wchar_t>(static_cast<const unsigned char*>(Str)[i]);
+    return Unicode ? static_cast<const wchar_t*>(Str)[i]
+                   : static_cast<wchar_t>(static_cast<const unsigned char*>(Str)[i]);
   }
 
   TSize TextSizeBasic(TCanvas&, const void* Str, int Length, bool Unicode, bool) override {
@@ -64,8 +65,8 @@ public:
     return {w, Height};
   }
 
-  void GetTextExtentExPoint(TCanvas&, const void* Str, int Length, int MaxExtent, bool Unicode, bool,
-                            int32_t* PCoords, int& Fit, TSize& Size) override {
+  void GetTextExtentExPoint(TCanvas&, const void* Str, int Length, int MaxExtent, bool Unicode,
+                            bool, int32_t* PCoords, int& Fit, TSize& Size) override {
     int w = 0;
     Fit = Length;
     for (int i = 0; i < Length; ++i) {
@@ -91,10 +92,13 @@ public:
   };
   std::vector<GlyphCall> GlyphCalls;
 
-  std::unique_ptr<TCustomLMGlyphDXData> GetGlyphDX(TCanvas& Canvas, const void* Str, int Length, int SpaceCount,
-                                                   int ExtraSpaceWidth, bool Unicode, bool, bool NeedDX,
-                                                   bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) override {
-    GlyphCalls.push_back({&Canvas, SpaceCount, ExtraSpaceWidth, NeedDX, NeedCoords, LeftNoExpIndex, RightNoExpIndex});
+  std::unique_ptr<TCustomLMGlyphDXData> GetGlyphDX(TCanvas& Canvas, const void* Str, int Length,
+                                                   int SpaceCount, int ExtraSpaceWidth,
+                                                   bool Unicode, bool, bool NeedDX, bool NeedCoords,
+                                                   int LeftNoExpIndex,
+                                                   int RightNoExpIndex) override {
+    GlyphCalls.push_back({&Canvas, SpaceCount, ExtraSpaceWidth, NeedDX, NeedCoords, LeftNoExpIndex,
+                          RightNoExpIndex});
     auto data = std::make_unique<TCountedGlyphData>();
     int x = 0;
     for (int i = 0; i < Length; ++i) {
@@ -121,7 +125,8 @@ public:
     Drawn.push_back("TextOut");
     DrawnOn.push_back(&Canvas);
   }
-  void TextOutWithDX(TCanvas& Canvas, int, int, const void*, int, bool, bool, const TCustomLMGlyphDXData&) override {
+  void TextOutWithDX(TCanvas& Canvas, int, int, const void*, int, bool, bool,
+                     const TCustomLMGlyphDXData&) override {
     Drawn.push_back("TextOutWithDX");
     DrawnOn.push_back(&Canvas);
     if (ThrowOnDraw) throw Exception("draw failed");
@@ -200,7 +205,8 @@ public:
   int UnionCalls = 0;
 
   static TRect Intersect(const TRect& a, const TRect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
   }
   static std::vector<TRect> Intersect(const std::vector<TRect>& a, const std::vector<TRect>& b) {
     std::vector<TRect> out;
@@ -210,7 +216,9 @@ public:
     return out;
   }
   Clip& Region(HRGN Rgn) { return Regions.at(reinterpret_cast<uintptr_t>(Rgn) - 1); }
-  int LiveRegions() const { return static_cast<int>(std::count(Freed.begin(), Freed.end(), false)); }
+  int LiveRegions() const {
+    return static_cast<int>(std::count(Freed.begin(), Freed.end(), false));
+  }
   // Whether the point is painted under the current clip.
   bool Paints(int x, int y) const {
     if (!Current.valid) return true;
