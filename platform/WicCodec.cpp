@@ -57,8 +57,9 @@ class TSizeBudget {
 public:
   void AddFrame(uint64_t width, uint64_t height) {
     if (width == 0 || height == 0) RaiseInvalid();
+    // Divided, not multiplied: two 32-bit sides could overflow even 64 bits once times 4.
+    if (width > kMaxFramePixelBytes / 4 / height) RaiseTooLarge();
     const uint64_t bytes = width * height * 4;
-    if (bytes > kMaxFramePixelBytes) RaiseTooLarge();
     FTotal += bytes;
     if (FTotal > kMaxPicturePixelBytes || ++FFrames > kMaxPictureFrames) RaiseTooLarge();
   }

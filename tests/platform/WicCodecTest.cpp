@@ -360,6 +360,11 @@ TEST(WicCodec, DamagedBytesFailCleanly) {
   pngHuge[16] = 0, pngHuge[17] = 1, pngHuge[18] = 0x86, pngHuge[19] = 0xA0;
   pngHuge[20] = 0, pngHuge[21] = 1, pngHuge[22] = 0x86, pngHuge[23] = 0xA0;
 
+  TBytes pngWrapping = png;  // IHDR 2^31 x 2^31: width * height * 4 wraps to 0 in 64 bits
+  pngWrapping[16] = pngWrapping[20] = 0x80;
+  pngWrapping[17] = pngWrapping[18] = pngWrapping[19] = 0;
+  pngWrapping[21] = pngWrapping[22] = pngWrapping[23] = 0;
+
   TBytes bmpHugeWidth = EncodedBmp();
   SetLE32(bmpHugeWidth, 18, 0x7FFFFFFF);
   TBytes bmpHugeHeader = EncodedBmp();
@@ -400,6 +405,7 @@ TEST(WicCodec, DamagedBytesFailCleanly) {
       {"garbage", &garbage, kInvalidPictureMessage},
       {"truncated png", &truncatedPng, kInvalidPictureMessage},
       {"png 100000 square", &pngHuge, kPictureTooLargeMessage},
+      {"png 2^31 square", &pngWrapping, kPictureTooLargeMessage},
       {"bmp huge width", &bmpHugeWidth, kPictureTooLargeMessage},
       {"bmp huge header size", &bmpHugeHeader, kInvalidPictureMessage},
       {"bmp pixels outside", &bmpOffsetOutside, kInvalidPictureMessage},
