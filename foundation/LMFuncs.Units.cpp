@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Forms.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -14,16 +15,6 @@ int32_t PixelsPerInchOverride = 0;
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr int32_t kDefaultPixelsPerInch = 96;
-
-// A memory device context compatible with the screen has the screen's logical resolution.
-int32_t ReadScreenPixelsPerInch() {
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  if (!dc) return 0;
-  const int ppi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::DeleteDC(dc);
-  return ppi;
-}
 
 // MulDiv that leaves the value unscaled when a resolution is unknown (zero or negative):
 // a printer driver or display that reports none must not make every length -1 or 0.
@@ -60,8 +51,7 @@ int32_t DeviceToScreenY(int32_t y, const TLMScreenAndDevice& sd) {
 
 int32_t GetScreenPixelsPerInch() {
   if (PixelsPerInchOverride > 0) return PixelsPerInchOverride;
-  const int32_t ppi = ReadScreenPixelsPerInch();
-  return ppi > 0 ? ppi : kDefaultPixelsPerInch;
+  return Screen.GetPixelsPerInch();
 }
 
 double UnitsPerInch(TLMUnits units) {

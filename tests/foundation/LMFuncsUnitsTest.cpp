@@ -1,6 +1,8 @@
 // Resolution scaling, unit conversions and the size of sub- and superscript text.
 #include <gtest/gtest.h>
 
+#include "platform/Forms.h"
+
 #include "foundation/LMFuncs.Units.h"
 
 namespace lectara {
@@ -49,7 +51,7 @@ TEST(LMFuncsUnits, ZeroResolutionLeavesValuesUnscaled) {
 TEST(LMFuncsUnits, ScreenPixelsPerInch) {
   {
     OverrideScope scope(0);
-    EXPECT_GT(GetScreenPixelsPerInch(), 0);
+    EXPECT_EQ(GetScreenPixelsPerInch(), Screen.GetPixelsPerInch());
     EXPECT_EQ(UnitsPerInch(TLMUnits::lmuPixels), GetScreenPixelsPerInch());
   }
   {
