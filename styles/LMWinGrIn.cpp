@@ -18,35 +18,6 @@ constexpr wchar_t kSoftHyphen = 0x00AD;
 constexpr wchar_t kZeroWidthSpace = 0x200B;
 constexpr wchar_t kWordJoiner = 0x2060;
 
-// The device context with the canvas font selected: every text call measures with it.
-HDC FontDC(TCanvas& Canvas) {
-  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
-  return Canvas.GetHandle();
-}
-
-// Sets the character extra to 0 for one scope and back on every way out, because the
-// advances computed inside already contain it.
-class TCharExtraSuspension {
- public:
-  TCharExtraSuspension(TLMGraphicInterface& gi, TCanvas& canvas)
-      : FGI(gi), FCanvas(canvas), FExtra(gi.GetTextCharacterExtra(canvas)) {
-    if (FExtra == static_cast<int>(0x80000000))
-      FExtra = 0;  // the failure answer: nothing to restore
-    if (FExtra != 0) FGI.SetTextCharacterExtra(FCanvas, 0);
-  }
-  TCharExtraSuspension(const TCharExtraSuspension&) = delete;
-  TCharExtraSuspension& operator=(const TCharExtraSuspension&) = delete;
-  ~TCharExtraSuspension() {
-    if (FExtra != 0) FGI.SetTextCharacterExtra(FCanvas, FExtra);
-  }
-  int Extra() const { return FExtra; }
-
- private:
-  TLMGraphicInterface& FGI;
-  TCanvas& FCanvas;
-  int FExtra;
-};
-
 // Every order entry must name an advance of the arrays it indexes (Count entries).
 bool OrderWithin(const uint32_t* POrder, int Length, int Count) {
   if (!POrder) return true;
@@ -65,6 +36,25 @@ class TOwnedDCCanvas : public TCanvas {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Helpers shared with the descendants
+
+HDC TLMWinGraphicInterface::FontDC(TCanvas& Canvas) {
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
+  return Canvas.GetHandle();
+}
+
+TLMWinGraphicInterface::TCharExtraSuspension::TCharExtraSuspension(TLMGraphicInterface& gi,
+                                                                   TCanvas& canvas)
+    : FGI(gi), FCanvas(canvas), FExtra(gi.GetTextCharacterExtra(canvas)) {
+  if (FExtra == static_cast<int>(0x80000000)) FExtra = 0;  // the failure answer: nothing to restore
+  if (FExtra != 0) FGI.SetTextCharacterExtra(FCanvas, 0);
+}
+
+TLMWinGraphicInterface::TCharExtraSuspension::~TCharExtraSuspension() {
+  if (FExtra != 0) FGI.SetTextCharacterExtra(FCanvas, FExtra);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TLMWinGlyphDXData

@@ -137,6 +137,26 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
   static TCanvas* CreateCanvasOnPrinterDC(HDC DC);
 
  protected:
+  // The device context with the canvas font selected: every text call measures with it.
+  static HDC FontDC(TCanvas& Canvas);
+
+  // Sets the character extra to 0 for one scope and back on every way out, because the
+  // advances computed inside already contain it.
+  class TCharExtraSuspension {
+   public:
+    TCharExtraSuspension(TLMGraphicInterface& gi, TCanvas& canvas);
+    TCharExtraSuspension(const TCharExtraSuspension&) = delete;
+    TCharExtraSuspension& operator=(const TCharExtraSuspension&) = delete;
+    ~TCharExtraSuspension();
+    // The character extra that was in force.
+    int Extra() const { return FExtra; }
+
+   private:
+    TLMGraphicInterface& FGI;
+    TCanvas& FCanvas;
+    int FExtra;
+  };
+
   // The arrays a character placement fills; nullptr for those not asked for. Each given
   // array holds at least Count entries (PGlyphs and PDX: as many as glyphs may come).
   struct TPlacementArrays {
