@@ -21,6 +21,8 @@ inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 uint32_t ColorToRGB(TColor Color);
 
 // Channel n (0 red, 1 green, 2 blue) of an RGB value.
-inline constexpr int RGBChannel(uint32_t rgb, int n) { return static_cast<int>((rgb >> (8 * n)) & 0xFF); }
+inline constexpr int RGBChannel(uint32_t rgb, int n) {
+  return static_cast<int>((rgb >> (8 * n)) & 0xFF);
+}
 
 }  // namespace lectara

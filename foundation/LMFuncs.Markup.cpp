@@ -14,8 +14,7 @@ namespace {
 template <typename Str, typename View>
 void ReplaceAllSafeImpl(Str& s, View pattern, View replacement) {
   if (pattern.empty()) return;
-  for (size_t p = s.find(pattern); p != Str::npos;
-       p = s.find(pattern, p + replacement.size())) {
+  for (size_t p = s.find(pattern); p != Str::npos; p = s.find(pattern, p + replacement.size())) {
     s.replace(p, pattern.size(), replacement);
   }
 }
@@ -53,16 +52,23 @@ Str EscapeMarkup(View s, bool quotes) {
   out.reserve(s.size());
   for (auto c : s) {
     switch (c) {
-      case '&': out.append({'&', 'a', 'm', 'p', ';'}); break;
-      case '<': out.append({'&', 'l', 't', ';'}); break;
-      case '>': out.append({'&', 'g', 't', ';'}); break;
+      case '&':
+        out.append({'&', 'a', 'm', 'p', ';'});
+        break;
+      case '<':
+        out.append({'&', 'l', 't', ';'});
+        break;
+      case '>':
+        out.append({'&', 'g', 't', ';'});
+        break;
       case '"':
         if (quotes) {
           out.append({'&', 'q', 'u', 'o', 't', ';'});
           break;
         }
         [[fallthrough]];
-      default: out.push_back(c);
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -102,7 +108,9 @@ TLMAnsiString RGBHex(TColor color, const char* format) {
   return buf;
 }
 
-TLMUnicodeString Widen(std::string_view ascii) { return TLMUnicodeString(ascii.begin(), ascii.end()); }
+TLMUnicodeString Widen(std::string_view ascii) {
+  return TLMUnicodeString(ascii.begin(), ascii.end());
+}
 
 template <typename Str>
 Str PercentEncode(std::basic_string_view<typename Str::value_type> s, bool specials) {
@@ -110,8 +118,8 @@ Str PercentEncode(std::basic_string_view<typename Str::value_type> s, bool speci
   Str out;
   out.reserve(s.size());
   for (auto c : s) {
-    const bool encode = c == '\n' || c == '\r' || c == ' ' ||
-                        (specials && (c == '"' || c == '%' || c == '+'));
+    const bool encode =
+        c == '\n' || c == '\r' || c == ' ' || (specials && (c == '"' || c == '%' || c == '+'));
     if (encode) {
       out.push_back('%');
       out.push_back(kHex[(c >> 4) & 0xF]);
@@ -150,8 +158,7 @@ void ReplaceAllSafeW(TLMUnicodeString& S, std::wstring_view Pattern,
 void AppendWithSeparatorA(TLMAnsiString& S, std::string_view Add, std::string_view Separator) {
   AppendWithSeparatorImpl(S, Add, Separator);
 }
-void AppendWithSeparatorW(TLMUnicodeString& S, std::wstring_view Add,
-                          std::wstring_view Separator) {
+void AppendWithSeparatorW(TLMUnicodeString& S, std::wstring_view Add, std::wstring_view Separator) {
   AppendWithSeparatorImpl(S, Add, Separator);
 }
 void AppendWithSpaceA(TLMAnsiString& S, std::string_view Add) { AppendWithSeparatorA(S, Add, " "); }
@@ -224,11 +231,16 @@ TLMUnicodeString MakeHTMLTextW(std::wstring_view S) {
 
 TLMAnsiString CharToHTMLEntity(wchar_t Ch) {
   switch (Ch) {
-    case L'&': return "&amp;";
-    case L'<': return "&lt;";
-    case L'>': return "&gt;";
-    case 0x00A0: return "&nbsp;";
-    default: return {};
+    case L'&':
+      return "&amp;";
+    case L'<':
+      return "&lt;";
+    case L'>':
+      return "&gt;";
+    case 0x00A0:
+      return "&nbsp;";
+    default:
+      return {};
   }
 }
 
@@ -325,10 +337,10 @@ TLMAnsiString StyleSwitch(const StyleFlags& closeFrom, const StyleFlags* keep,
 }
 
 const char* ScriptTag(const TLMHTMLFont& f, bool close) {
-  const bool sub = f.Script == TLMHTMLScript::Subscript ||
-                   (f.Script == TLMHTMLScript::Normal && f.VShift < 0);
-  const bool sup = f.Script == TLMHTMLScript::Superscript ||
-                   (f.Script == TLMHTMLScript::Normal && f.VShift > 0);
+  const bool sub =
+      f.Script == TLMHTMLScript::Subscript || (f.Script == TLMHTMLScript::Normal && f.VShift < 0);
+  const bool sup =
+      f.Script == TLMHTMLScript::Superscript || (f.Script == TLMHTMLScript::Normal && f.VShift > 0);
   if (sub) return close ? "</sub>" : "<sub>";
   if (sup) return close ? "</sup>" : "<sup>";
   return "";
@@ -532,15 +544,18 @@ TLMUnicodeString DecodeURL(std::wstring_view S, bool AllowCRLF) {
 TLMUnicodeString GetHintForExport(TLMSaveFormat SaveFormat, std::wstring_view Hint) {
   if (Hint.empty()) return {};
   switch (SaveFormat) {
-    case lmsfHTML: return L"title=\"" + MakeHTMLTextW(Hint) + L"\"";
+    case lmsfHTML:
+      return L"title=\"" + MakeHTMLTextW(Hint) + L"\"";
     case lmsfRTF: {
       TLMUnicodeString text(Hint);
       for (wchar_t& c : text)
         if (c == L'"') c = L'\'';
       return L"\\o \"" + text + L"\"";
     }
-    case lmsfDocX: return L"w:tooltip=\"" + MakeHTMLAttrStr(Hint) + L"\"";
-    default: return TLMUnicodeString(Hint);
+    case lmsfDocX:
+      return L"w:tooltip=\"" + MakeHTMLAttrStr(Hint) + L"\"";
+    default:
+      return TLMUnicodeString(Hint);
   }
 }
 

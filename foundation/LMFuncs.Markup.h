@@ -63,11 +63,9 @@ void ReplaceAllA(TLMAnsiString& S, std::string_view Pattern, std::string_view Re
 void ReplaceAllW(TLMUnicodeString& S, std::wstring_view Pattern, std::wstring_view Replacement);
 // Replaces every occurrence from left to right, resuming after the inserted text.
 void ReplaceAllSafeA(TLMAnsiString& S, std::string_view Pattern, std::string_view Replacement);
-void ReplaceAllSafeW(TLMUnicodeString& S, std::wstring_view Pattern,
-                     std::wstring_view Replacement);
+void ReplaceAllSafeW(TLMUnicodeString& S, std::wstring_view Pattern, std::wstring_view Replacement);
 void AppendWithSeparatorA(TLMAnsiString& S, std::string_view Add, std::string_view Separator);
-void AppendWithSeparatorW(TLMUnicodeString& S, std::wstring_view Add,
-                          std::wstring_view Separator);
+void AppendWithSeparatorW(TLMUnicodeString& S, std::wstring_view Add, std::wstring_view Separator);
 void AppendWithSpaceA(TLMAnsiString& S, std::string_view Add);
 void AppendWithSpaceW(TLMUnicodeString& S, std::wstring_view Add);
 TLMAnsiString ReplaceTabsA(std::string_view S, int N);

@@ -9,7 +9,8 @@ namespace lectara {
 int32_t GetIntegerSimilarityWeight(int32_t A, int32_t B, int32_t Weight) {
   if (A == 0) {
     // An integer product: no rounding. Done in 64 bits so a large |B| cannot overflow.
-    const int64_t product = (1 - std::llabs(static_cast<int64_t>(B))) * static_cast<int64_t>(Weight);
+    const int64_t product =
+        (1 - std::llabs(static_cast<int64_t>(B))) * static_cast<int64_t>(Weight);
     return static_cast<int32_t>(product);
   }
   const double distance = std::fabs(static_cast<double>(A) - static_cast<double>(B));

@@ -8,7 +8,7 @@ namespace lectara {
 
 template <typename E>
 class TLMSet {
-public:
+ public:
   constexpr TLMSet() = default;
   constexpr TLMSet(std::initializer_list<E> values) {
     for (E v : values) FBits |= Bit(v);
@@ -35,7 +35,7 @@ public:
   constexpr TLMSet operator*(TLMSet o) const { return FromBits(FBits & o.FBits); }
   constexpr bool operator==(const TLMSet&) const = default;
 
-private:
+ private:
   static constexpr uint64_t Bit(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
   uint64_t FBits = 0;
 };

@@ -16,9 +16,9 @@ TEST(Replace, AllAndSafe) {
     const char *s, *pattern, *replacement, *all, *safe;
   };
   static const Row rows[] = {
-      {"aab", "ab", "b", "b", "ab"},        // the replacement forms a new occurrence
+      {"aab", "ab", "b", "b", "ab"},  // the replacement forms a new occurrence
       {"xaaay", "aa", "a", "xay", "xaay"},
-      {"abc", "", "x", "abc", "abc"},       // empty pattern: nothing to find
+      {"abc", "", "x", "abc", "abc"},              // empty pattern: nothing to find
       {"a.b.c", ".", "..", "a..b..c", "a..b..c"},  // replacement holds the pattern: ends
       {"", "a", "b", "", ""},
   };
@@ -51,7 +51,10 @@ TEST(Replace, SmallHelpers) {
             L"\x4E2D   ");
   EXPECT_THROW(ReplaceTabsRawUnicode("abc", 1), ELumetraError);
 
-  EXPECT_EQ(ReplaceNonAlphaNumeric(L"a b-\x00E9" L"9!"), L"a_b_\x00E9" L"9_");
+  EXPECT_EQ(ReplaceNonAlphaNumeric(L"a b-\x00E9"
+                                   L"9!"),
+            L"a_b_\x00E9"
+            L"9_");
   TLMUnicodeString path = L"a<b>\x00FC:c";
   ReplaceCharsInSet(path, L'_', "<>:");
   EXPECT_EQ(path, L"a_b_\x00FC_c");
@@ -122,7 +125,8 @@ TEST(Colours, HTMLCSSAndOOXML) {
   for (const Row& r : rows) {
     EXPECT_EQ(ColorToHTMLStrA(r.color, false), r.html);
     EXPECT_EQ(ColorToHTMLStrA(r.color, true), r.quoted);
-    EXPECT_EQ(ColorToHTMLStrW(r.color, true), TLMUnicodeString(r.quoted, r.quoted + strlen(r.quoted)));
+    EXPECT_EQ(ColorToHTMLStrW(r.color, true),
+              TLMUnicodeString(r.quoted, r.quoted + strlen(r.quoted)));
     EXPECT_EQ(ColorToCSSStr(r.color), r.css);
     if (r.color != clWindowText) {
       EXPECT_EQ(ColorToOOXMLStr(r.color, false), r.ooxml);
@@ -247,7 +251,7 @@ TEST(URLs, EncodeAndDecode) {
       {L"%C3%A9%0D%0A%C3%A9", true, L"\x00E9\r\n\x00E9"},
       {L"a+b", false, L"a b"},  // "+" among the last two characters
       {L"ab+", false, L"ab "},
-      {L"%4", false, L"%4"},    // fewer than three characters left
+      {L"%4", false, L"%4"},  // fewer than three characters left
       {L"%zz%41", false, L"%zzA"},
   };
   for (const Row& r : rows) EXPECT_EQ(DecodeURL(r.s, r.allowCRLF), r.expected) << r.s;
