@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/LMFuncs.Color.h"
 #include "foundation/LMTypes.FontInfoProperty.h"
+#include "foundation/LMTypes.h"
 
 namespace lectara {
 
 class TCustomLMFontInfo;
 class TFont;
+class TStream;
 
 // Indexes are the RTF font, colour and style numbers (0-based). A font is identified by its
 // name and charset: adding and looking up the same pair answers the same index.
@@ -45,5 +48,33 @@ class TCustomLMRTFTables {
   // -1 when absent.
   virtual int32_t GetStyleSheetIndex(int32_t /*StyleTemplateNo*/, bool /*CharStyle*/) { return -1; }
 };
+
+// --- RTF text escaping ---
+
+// 8-bit text escaped for RTF. Unless Raw or HexSpecials, "\", "{" and "}" get a backslash and,
+// with FieldQuotes, a double quote gets two (a quote inside a field instruction); then the
+// bytes are escaped by EscapeRTFBytes.
+TLMAnsiString MakeRTFStrA(std::string_view S, bool Raw, bool UseKeywords, bool HexSpecials,
+                          bool FieldQuotes);
+// Control and non-ASCII bytes as \'hh (UseKeywords: 0x95 "\bullet ", 0xA0 "\~"); with
+// HexSpecials also "\", "{" and "}".
+void EscapeRTFBytes(TLMAnsiString& S, bool UseKeywords, bool HexSpecials);
+// Inserts Prefix before every byte of S that is one of the bytes of Set.
+void InsertBeforeCharsInSet(TLMAnsiString& S, std::string_view Prefix, std::string_view Set);
+
+// UTF-16 raw text as RTF: ASCII escaped, typographic characters as keywords (unless Raw),
+// everything else as "\uN " (N the unsigned code unit) followed, when Fallback or
+// ForceFallback, by its 8-bit form in CodePage, with "\ucN" wherever the fallback length
+// changes and the starting count (1 with Fallback, else 0) restored at the end. With
+// FieldBackslashes a backslash is written as four (a backslash of a field instruction).
+// An odd byte length raises ELumetraError.
+void WriteUnicodeRTF(TStream& Stream, const TLMRawByteString& RawText, unsigned CodePage,
+                     bool Fallback, bool ForceFallback, bool Raw, bool FieldBackslashes,
+                     bool HexSpecials, bool FieldQuotes);
+TLMAnsiString UnicodeToRTF(std::wstring_view Text, unsigned CodePage, bool Fallback,
+                           bool ForceFallback, bool Raw, bool HexSpecials);
+// The instruction of an RTF field.
+TLMAnsiString UnicodeToRTFFieldInstr(std::wstring_view Text, unsigned CodePage, bool Fallback);
+TLMAnsiString UnicodeToRTFPlain(std::wstring_view Text, unsigned CodePage, bool Fallback);
 
 }  // namespace lectara
