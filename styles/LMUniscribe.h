@@ -1,0 +1,46 @@
+// Run-time binding of the Uniscribe library (usp10.dll) and its ScriptString functions.
+#pragma once
+
+#include "platform/Win32.h"
+// After Win32.h, which sets up <windows.h> as the code base wants it.
+#include <usp10.h>
+
+namespace lectara {
+
+// Signatures as the library publishes them.
+using TScriptStringAnalyse = decltype(&::ScriptStringAnalyse);
+using TScriptStringCPtoX = decltype(&::ScriptStringCPtoX);
+using TScriptStringXtoCP = decltype(&::ScriptStringXtoCP);
+using TScriptStringOut = decltype(&::ScriptStringOut);
+using TScriptString_pSize = decltype(&::ScriptString_pSize);
+using TScriptStringFree = decltype(&::ScriptStringFree);
+using TScriptStringGetLogicalWidths = decltype(&::ScriptStringGetLogicalWidths);
+using TScriptString_pcOutChars = decltype(&::ScriptString_pcOutChars);
+using TScriptStringGetOrder = decltype(&::ScriptStringGetOrder);
+
+// All nullptr unless UniscribeLoaded(). Inside the namespace these names hide the
+// library's own declarations, so calls go through here.
+extern TScriptStringAnalyse ScriptStringAnalyse;
+extern TScriptStringCPtoX ScriptStringCPtoX;
+extern TScriptStringXtoCP ScriptStringXtoCP;  // bound when exported; the engine does not call it
+extern TScriptStringOut ScriptStringOut;
+extern TScriptString_pSize ScriptString_pSize;
+extern TScriptStringFree ScriptStringFree;
+extern TScriptStringGetLogicalWidths ScriptStringGetLogicalWidths;
+extern TScriptString_pcOutChars ScriptString_pcOutChars;
+extern TScriptStringGetOrder ScriptStringGetOrder;
+
+// True when the library is loaded with every function the engine calls; style sheets
+// then may draw with Uniscribe, else they use GDI.
+bool UniscribeLoaded() noexcept;
+
+// Start-up: loads "usp10.dll" and binds its functions. A missing library, or one that
+// lacks a function the engine calls, is released again and counts as absent, silently.
+void LoadUsp10();
+// The same for another library file (tests stand in a missing library with it).
+void LoadUsp10(const wchar_t* LibraryName);
+// Shut-down: releases the library; afterwards it counts as absent and every pointer is
+// nullptr.
+void FreeUsp10();
+
+}  // namespace lectara
