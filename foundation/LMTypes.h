@@ -1,8 +1,10 @@
-// The engine's three string kinds and the number conversions on its 8-bit text.
+// The engine's three string kinds, its small sets and the item options.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace lectara {
 
@@ -13,5 +15,68 @@ using TLMAnsiString = std::string;
 using TLMRawByteString = std::string;
 // UTF-16 text.
 using TLMUnicodeString = std::wstring;
+
+// A set of up to 64 values of enumeration E, bit n being value n; Bits() is the stored form.
+template <typename E>
+class TLMSet {
+ public:
+  constexpr TLMSet() = default;
+  constexpr TLMSet(std::initializer_list<E> values) {
+    for (E v : values) Include(v);
+  }
+  static constexpr TLMSet FromBits(uint64_t bits) {
+    TLMSet s;
+    s.FBits = bits;
+    return s;
+  }
+  constexpr uint64_t Bits() const { return FBits; }
+  constexpr bool Contains(E v) const { return (FBits & Mask(v)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr TLMSet& Include(E v) {
+    FBits |= Mask(v);
+    return *this;
+  }
+  constexpr TLMSet& Exclude(E v) {
+    FBits &= ~Mask(v);
+    return *this;
+  }
+  constexpr TLMSet operator+(TLMSet o) const { return FromBits(FBits | o.FBits); }
+  constexpr TLMSet operator-(TLMSet o) const { return FromBits(FBits & ~o.FBits); }
+  constexpr TLMSet operator*(TLMSet o) const { return FromBits(FBits & o.FBits); }
+  constexpr bool operator==(const TLMSet&) const = default;
+
+ private:
+  static constexpr uint64_t Mask(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
+  uint64_t FBits = 0;
+};
+
+// Options of one item; the set is stored as one byte.
+enum class TLMItemOption : uint8_t {
+  lmioSameAsPrev = 0,
+  lmioPageBreakBefore = 1,
+  lmioBR = 2,
+  lmioUnicode = 3,  // the raw text is UTF-16 code units, little-endian, two bytes each
+  lmioClearLeft = 4,
+  lmioClearRight = 5,
+  lmioGroupWithNext = 6,
+};
+using TLMItemOptions = TLMSet<TLMItemOption>;
+
+// Conversions between numbers and 8-bit text. Apart from IntToStrA and PosA they run the
+// platform's UTF-16 conversions (SysUtils.h) on the text's form in the system ANSI code page.
+TLMAnsiString IntToStrA(int32_t value);
+// Upper-case hexadecimal of the 32-bit value, zero-padded to at least digits digits.
+TLMAnsiString IntToHexA(int32_t value, int32_t digits);
+// Raises EConvertError "'%s' is not a valid integer value" when text is no integer.
+int32_t StrToIntA(std::string_view text);
+int32_t StrToIntDefA(std::string_view text, int32_t defaultValue);
+// General format, 15 significant digits, the global format settings' decimal separator.
+TLMAnsiString FloatToStrA(double value);
+// Raises EConvertError "'%s' is not a valid floating point value" when text is no number.
+double StrToFloatA(std::string_view text);
+// 1-based position of the first subText in text, or 0. Both are taken as zero-terminated:
+// nothing after a zero byte is searched or matched, except that a one-character subText
+// holding byte 0 finds the first zero byte inside text.
+int32_t PosA(std::string_view subText, std::string_view text);
 
 }  // namespace lectara

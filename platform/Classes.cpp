@@ -19,15 +19,19 @@ void TList::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) Error(index);
 }
 
-int TList::Add(void* item) {
+void TList::Grow() {
   if (Count() == FCapacity) SetCapacity(FCapacity < 4 ? FCapacity + 4 : FCapacity + FCapacity / 2);
+}
+
+int TList::Add(void* item) {
+  Grow();
   FList.push_back(item);
   return Count() - 1;
 }
 
 void TList::Insert(int index, void* item) {
   if (index < 0 || index > Count()) Error(index);
-  if (Count() == FCapacity) SetCapacity(FCapacity < 4 ? FCapacity + 4 : FCapacity + FCapacity / 2);
+  Grow();
   FList.insert(FList.begin() + index, item);
 }
 
@@ -83,13 +87,15 @@ void TList::Sort(const TListSortCompare& compare) {
 }
 
 void TList::SetCount(int newCount) {
-  if (newCount < 0) Error(newCount);
+  if (newCount < 0)
+    throw EListError(L"List count out of bounds (" + std::to_wstring(newCount) + L")");
   if (newCount > FCapacity) SetCapacity(newCount);
   FList.resize(static_cast<size_t>(newCount), nullptr);
 }
 
 void TList::SetCapacity(int newCapacity) {
-  if (newCapacity < Count()) Error(newCapacity);
+  if (newCapacity < Count())
+    throw EListError(L"List capacity out of bounds (" + std::to_wstring(newCapacity) + L")");
   FList.reserve(static_cast<size_t>(newCapacity));
   FCapacity = newCapacity;
 }
@@ -165,6 +171,11 @@ int64_t TStream::GetSize() {
 
 void TStream::SetSize(int32_t) {}
 
+void TStream::SetSize64(int64_t newSize) {
+  if (newSize < INT32_MIN || newSize > INT32_MAX) throw ERangeError("Range check error");
+  SetSize(static_cast<int32_t>(newSize));
+}
+
 // ---- THandleStream / TFileStream ----
 
 int32_t THandleStream::Read(void* buffer, int32_t count) {
@@ -196,22 +207,22 @@ void THandleStream::SetSize64(int64_t newSize) {
 
 TFileStream::TFileStream(const std::wstring& fileName, uint32_t mode)
     : THandleStream(INVALID_HANDLE_VALUE), FFileName(fileName) {
-  if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
-    FHandle = ::CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  static const DWORD share[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE};
+  const uint32_t shareMode = (mode & 0xF0) >> 4;
+  const DWORD shareFlags = shareMode < 5 ? share[shareMode] : 0;
+  if ((mode & 0xFF00) == fmCreate) {
+    FHandle = ::CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, shareFlags, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (FHandle == INVALID_HANDLE_VALUE)
       throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " +
                           SysErrorMessage(::GetLastError()));
     return;
   }
   static const DWORD access[3] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
-  static const DWORD share[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE};
   const uint32_t accessMode = mode & 3;
-  const uint32_t shareMode = (mode & 0xF0) >> 4;
   FHandle = ::CreateFileW(fileName.c_str(), accessMode < 3 ? access[accessMode] : GENERIC_READ,
-                          shareMode < 5 ? share[shareMode] : 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+                          shareFlags, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (FHandle == INVALID_HANDLE_VALUE)
     throw EFOpenError(L"Cannot open file \"" + fileName + L"\". " + SysErrorMessage(::GetLastError()));
 }
@@ -222,23 +233,66 @@ TFileStream::~TFileStream() {
 
 // ---- TCustomMemoryStream / TMemoryStream ----
 
-int32_t TCustomMemoryStream::Read(void* buffer, int32_t count) {
-  if (FPosition < 0 || count < 0) return 0;
-  const int64_t left = FSize - FPosition;
+int32_t TCustomMemoryStream::ReadBlock(const void* memory, int64_t size, int64_t position,
+                                       void* buffer, int32_t count) {
+  if (position < 0 || count < 0) return 0;
+  const int64_t left = size - position;
   if (left <= 0) return 0;
   const int32_t n = static_cast<int32_t>(std::min<int64_t>(left, count));
-  std::memcpy(buffer, static_cast<const uint8_t*>(Memory()) + FPosition, static_cast<size_t>(n));
+  std::memcpy(buffer, static_cast<const uint8_t*>(memory) + position, static_cast<size_t>(n));
+  return n;
+}
+
+int64_t TCustomMemoryStream::SeekPosition(int64_t position, int64_t size, int64_t offset,
+                                          TSeekOrigin origin) {
+  // Sums saturate: a position far out of range stays out of range instead of wrapping.
+  const auto add = [](int64_t a, int64_t b) {
+    int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? (b < 0 ? INT64_MIN : INT64_MAX) : sum;
+  };
+  switch (origin) {
+    case TSeekOrigin::soBeginning: return offset;
+    case TSeekOrigin::soCurrent: return add(position, offset);
+    case TSeekOrigin::soEnd: return add(size, offset);
+  }
+  return position;
+}
+
+int64_t TCustomMemoryStream::WriteEnd(int64_t position, int32_t count) {
+  if (position < 0 || count < 0) return 0;
+  if (position > INT64_MAX - count) return INT64_MAX;
+  return position + count;
+}
+
+void TCustomMemoryStream::GrowthError() {
+  throw EStreamError("Out of memory while expanding memory stream");
+}
+
+void TCustomMemoryStream::ZeroFill(void* memory, int64_t from, int64_t to) {
+  if (to > from) std::memset(static_cast<uint8_t*>(memory) + from, 0, static_cast<size_t>(to - from));
+}
+
+int32_t TCustomMemoryStream::Read(void* buffer, int32_t count) {
+  const int32_t n = ReadBlock(Memory(), FSize, FPosition, buffer, count);
   FPosition += n;
   return n;
 }
 
 int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
-  switch (origin) {
-    case TSeekOrigin::soBeginning: FPosition = offset; break;
-    case TSeekOrigin::soCurrent: FPosition += offset; break;
-    case TSeekOrigin::soEnd: FPosition = FSize + offset; break;
-  }
+  FPosition = SeekPosition(FPosition, FSize, offset, origin);
   return FPosition;
+}
+
+void TCustomMemoryStream::LoadWhole(TStream& stream) {
+  stream.SetPosition(0);
+  const int64_t size = stream.GetSize();
+  SetSize64(size);
+  if (size != 0) stream.ReadBuffer(Memory(), size);
+}
+
+void TCustomMemoryStream::LoadWholeFile(const std::wstring& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadWhole(file);
 }
 
 void TCustomMemoryStream::SaveToStream(TStream& stream) {
@@ -260,46 +314,42 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::SetCapacity(int64_t newCapacity) {
   if (newCapacity == FCapacity) return;
+  if (newCapacity < 0 || static_cast<uint64_t>(newCapacity) > SIZE_MAX) GrowthError();
   if (newCapacity == 0) {
     std::free(FMemory);
     FMemory = nullptr;
   } else {
     void* block = std::realloc(FMemory, static_cast<size_t>(newCapacity));
-    if (!block) throw EStreamError("Out of memory while expanding memory stream");
+    if (!block) GrowthError();
     FMemory = block;
   }
   FCapacity = newCapacity;
 }
 
 void TMemoryStream::SetSize64(int64_t newSize) {
-  const int64_t oldPosition = FPosition;
   SetCapacity(newSize);
-  FSize = newSize;
-  if (oldPosition > newSize) Seek(0, TSeekOrigin::soEnd);
+  ApplySize(FMemory, FSize, FPosition, newSize);
 }
 
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
-  if (FPosition < 0 || count < 0) return 0;
-  const int64_t end = FPosition + count;
+  const int64_t end = WriteEnd(FPosition, count);
+  if (end <= 0) return 0;
   if (end > FSize) {
-    if (end > FCapacity) SetCapacity((end + 8191) & ~int64_t(8191));
+    if (end > FCapacity) {
+      if (end > INT64_MAX - 8191) GrowthError();
+      SetCapacity((end + 8191) & ~int64_t(8191));
+    }
+    ZeroFill(FMemory, FSize, FPosition);
     FSize = end;
   }
-  std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
+  if (count > 0)
+    std::memcpy(static_cast<uint8_t*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
 }
 
-void TMemoryStream::LoadFromStream(TStream& stream) {
-  stream.SetPosition(0);
-  const int64_t size = stream.GetSize();
-  SetSize64(size);
-  if (size != 0) stream.ReadBuffer(FMemory, size);
-}
+void TMemoryStream::LoadFromStream(TStream& stream) { LoadWhole(stream); }
 
-void TMemoryStream::LoadFromFile(const std::wstring& fileName) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(file);
-}
+void TMemoryStream::LoadFromFile(const std::wstring& fileName) { LoadWholeFile(fileName); }
 
 }  // namespace lectara

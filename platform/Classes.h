@@ -19,7 +19,10 @@ public:
   virtual ~TObject() = default;
 };
 
-// Pointer list. Indexes are 0-based; a bad index raises EListError "List index out of bounds (%d)".
+// Pointer list. Indexes are 0-based; a bad index raises EListError "List index out of bounds (%d)",
+// a capacity below the count "List capacity out of bounds (%d)", a negative count
+// "List count out of bounds (%d)". Clear is virtual so that owning lists free their entries;
+// Delete is not: Remove and Extract of the base never free what a derived list owns.
 class TList {
 public:
   using TListSortCompare = std::function<int(void* item1, void* item2)>;
@@ -31,7 +34,7 @@ public:
 
   int Add(void* item);
   void Insert(int index, void* item);
-  virtual void Delete(int index);
+  void Delete(int index);
   virtual void Clear();
   void Exchange(int index1, int index2);
   void Move(int curIndex, int newIndex);
@@ -39,6 +42,7 @@ public:
   int Remove(void* item);
   void* Extract(void* item);
   void Pack();
+  // Orders the entries by compare (negative: item1 first); equal entries keep their order.
   void Sort(const TListSortCompare& compare);
   void* First() const { return Get(0); }
   void* Last() const { return Get(Count() - 1); }
@@ -57,6 +61,7 @@ protected:
   void CheckIndex(int index) const;
 
 private:
+  void Grow();
   std::vector<void*> FList;
   int FCapacity = 0;
 };
@@ -83,7 +88,8 @@ public:
   void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
   virtual int64_t GetSize();
   virtual void SetSize(int32_t newSize);
-  virtual void SetSize64(int64_t newSize) { SetSize(static_cast<int32_t>(newSize)); }
+  // Routes to the 32-bit SetSize; a size outside its range raises ERangeError.
+  virtual void SetSize64(int64_t newSize);
 };
 
 // A stream over a Win32 file handle (HANDLE, kept as void* so this header needs no <windows.h>).
@@ -130,6 +136,8 @@ private:
 };
 
 // Memory stream base: the data is reached through Memory(); derived classes own the block.
+// Positions and sizes are in bytes, 0-based; the position may lie anywhere, also before 0 or
+// after the end.
 class TCustomMemoryStream : public TStream {
 public:
   int32_t Read(void* buffer, int32_t count) override;
@@ -146,6 +154,36 @@ protected:
     FMemory = ptr;
     FSize = size;
   }
+
+  // The arithmetic of every memory stream, whichever fields it keeps its state in.
+  // Copies min(count, size - position) bytes at position into buffer and answers that
+  // number; 0 when position or count is negative or nothing is left.
+  static int32_t ReadBlock(const void* memory, int64_t size, int64_t position, void* buffer,
+                           int32_t count);
+  // The position a seek moves to: unclamped; an unknown origin keeps the position.
+  static int64_t SeekPosition(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin);
+  // End (exclusive) of a write of count bytes at position, or 0 when nothing may be written
+  // (negative position or count, or an empty write at 0); INT64_MAX when it would overflow.
+  static int64_t WriteEnd(int64_t position, int32_t count);
+  // Zeroes bytes [from, to) of a block when to > from: a stream that grows, by a size
+  // change or by a write past its end, never exposes stale memory in what it saves.
+  static void ZeroFill(void* memory, int64_t from, int64_t to);
+  // What a size change does after the block is resized: bytes it adds are zeroed, and a
+  // position beyond the new size moves to the new end.
+  template <class Int>
+  static void ApplySize(void* memory, Int& size, Int& position, Int newSize) {
+    ZeroFill(memory, size, newSize);
+    size = newSize;
+    if (position > newSize) position = newSize;
+  }
+  // EStreamError "Out of memory while expanding memory stream".
+  [[noreturn]] static void GrowthError();
+  // For streams that can resize: size := the whole of stream (read from its start) and its
+  // bytes copied into Memory(); the own position stays unless it lies beyond the new end.
+  // A short stream raises EReadError. The file is opened with writing denied to others.
+  void LoadWhole(TStream& stream);
+  void LoadWholeFile(const std::wstring& fileName);
+
   void* FMemory = nullptr;
   int64_t FSize = 0;
   int64_t FPosition = 0;
