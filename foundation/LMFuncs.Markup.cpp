@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "foundation/LMFuncs.RawText.h"
+#include "foundation/LMUni.h"
+#include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 #include "platform/Win32.h"
 
@@ -94,12 +95,6 @@ Str CollapseSpaceRuns(const Str& s) {
   return out;
 }
 
-bool SameTextW(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
-                          static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
 TLMAnsiString RGBHex(TColor color, const char* format) {
   char buf[8];
   const uint32_t rgb = ColorToRGB(color);
@@ -178,7 +173,7 @@ TLMAnsiString ReplaceTabsA(std::string_view S, int N) {
 }
 
 TLMRawByteString ReplaceTabsRawUnicode(const TLMRawByteString& RawText, int N) {
-  TLMUnicodeString text = rawtext::ToWide(RawText);
+  TLMUnicodeString text = RawBytesToUnicodeString(RawText);
   TLMUnicodeString out;
   for (wchar_t c : text) {
     if (c == L'\t')
@@ -186,7 +181,7 @@ TLMRawByteString ReplaceTabsRawUnicode(const TLMRawByteString& RawText, int N) {
     else
       out.push_back(c);
   }
-  return rawtext::FromWide(out);
+  return UnicodeStringToRawBytes(out);
 }
 
 TLMUnicodeString ReplaceNonAlphaNumeric(std::wstring_view S) {
@@ -282,14 +277,17 @@ TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
   if (Font.Bold) AppendWithSpaceA(css, "font-weight: bold;");
   if (Font.Italic) AppendWithSpaceA(css, "font-style: italic;");
   if (Font.Size <= 0)
-    AppendWithSpaceA(css, "font-size: " + std::to_string(Font.Height) + "px;");
+    AppendWithSpaceA(css, "font-size: " + IntToStrA(Font.Height) + "px;");
   else
-    AppendWithSpaceA(css, "font-size: " + std::to_string(Font.Size) + "pt;");
+    AppendWithSpaceA(css, "font-size: " + IntToStrA(Font.Size) + "pt;");
   if (WithFamily) {
-    if (SameTextW(Font.Name, L"Symbol") || SameTextW(Font.Name, L"Wingdings"))
+    if (AnsiSameText(Font.Name, L"Symbol") || AnsiSameText(Font.Name, L"Wingdings"))
       AppendWithSpaceA(css, "font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';");
     else
-      AppendWithSpaceA(css, "font-family: '" + rawtext::WideToAnsi(CP_ACP, Font.Name) + "';");
+      AppendWithSpaceA(
+          css, "font-family: '" +
+                   RawUnicodeToAnsi(LMSystemAnsiCodePage, UnicodeStringToRawBytes(Font.Name)) +
+                   "';");
   }
   if (Font.Underline || Font.StrikeOut) {
     TLMAnsiString decoration;
@@ -312,7 +310,7 @@ struct FontDiff {
 
 FontDiff Differences(const TLMHTMLFont& a, const TLMHTMLFont& b, bool relative, bool withFace) {
   if (!relative) return {true, true, true};
-  return {a.Size != b.Size, a.Color != b.Color, withFace && !SameTextW(a.Name, b.Name)};
+  return {a.Size != b.Size, a.Color != b.Color, withFace && !AnsiSameText(a.Name, b.Name)};
 }
 
 // Bold, italic, underline, strike-out, in this order.
@@ -426,7 +424,7 @@ TLMAnsiString MakeHTMLBoolAttr(std::string_view Name, TLMSaveOptions SaveOptions
 }
 
 TLMAnsiString IntToHTMLValueA(int32_t Value, TLMSaveOptions SaveOptions) {
-  const TLMAnsiString text = std::to_string(Value);
+  const TLMAnsiString text = IntToStrA(Value);
   return SaveOptions.Contains(lmsoXHTML) ? "\"" + text + "\"" : text;
 }
 
@@ -462,7 +460,7 @@ TLMAnsiString MakeOOXMLValProp(std::string_view Name, std::string_view Value) {
 }
 
 TLMAnsiString MakeOOXMLIntProp(std::string_view Name, int32_t Value) {
-  return MakeOOXMLValProp(Name, std::to_string(Value));
+  return MakeOOXMLValProp(Name, IntToStrA(Value));
 }
 
 TLMAnsiString MakeOOXMLColorProp(std::string_view Name, TColor Color) {

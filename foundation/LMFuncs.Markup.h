@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "foundation/LMFuncs.Color.h"
-#include "foundation/LMSet.h"
 #include "foundation/LMTypes.h"
 
 namespace lectara {

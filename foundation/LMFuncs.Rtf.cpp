@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "foundation/LMFuncs.RawText.h"
+#include "foundation/LMUni.h"
 #include "platform/Classes.h"
 
 namespace lectara {
@@ -77,16 +77,16 @@ TLMAnsiString UnicodeTextToRTF(std::wstring_view text, unsigned codePage, bool f
     }
     TLMAnsiString fallbackText;
     if (writeFallback) {
-      fallbackText = rawtext::WideToAnsi(codePage, std::wstring_view(&c, 1));
+      fallbackText = RawUnicodeToAnsi(codePage, UnicodeStringToRawBytes(std::wstring_view(&c, 1)));
       if (static_cast<int>(fallbackText.size()) != skip) {
         skip = static_cast<int>(fallbackText.size());
-        out += "\\uc" + std::to_string(skip);
+        out += "\\uc" + IntToStrA(skip);
       }
     }
-    out += "\\u" + std::to_string(static_cast<unsigned>(static_cast<uint16_t>(c))) + " ";
+    out += "\\u" + IntToStrA(static_cast<uint16_t>(c)) + " ";
     if (writeFallback) out += MakeRTFStrA(fallbackText, false, true, false, fieldQuotes);
   }
-  if (skip != initialSkip) out += "\\uc" + std::to_string(initialSkip);
+  if (skip != initialSkip) out += "\\uc" + IntToStrA(initialSkip);
   return out;
 }
 
@@ -135,7 +135,7 @@ void WriteUnicodeRTF(TStream& Stream, const TLMRawByteString& RawText, unsigned 
                      bool Fallback, bool ForceFallback, bool Raw, bool FieldBackslashes,
                      bool HexSpecials, bool FieldQuotes) {
   const TLMAnsiString rtf =
-      UnicodeTextToRTF(rawtext::ToWide(RawText), CodePage, Fallback, ForceFallback, Raw,
+      UnicodeTextToRTF(RawBytesToUnicodeString(RawText), CodePage, Fallback, ForceFallback, Raw,
                        FieldBackslashes, HexSpecials, FieldQuotes);
   if (!rtf.empty()) Stream.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "foundation/LMFuncs.Markup.h"
-#include "foundation/LMFuncs.RawText.h"
+#include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 #include "platform/Win32.h"
 
@@ -113,7 +113,9 @@ constexpr uint16_t kWingdingsToUnicode[256] = {
     0x2B02, 0x25AD, 0x25AB, 0x2717, 0x2713, 0x2612, 0x2611, 0x2022,  // 240-255
 };
 
-TLMAnsiString Utf8OfRaw(const TLMRawByteString& raw) { return WideToUtf8(rawtext::ToWide(raw)); }
+TLMAnsiString Utf8OfRaw(const TLMRawByteString& raw) {
+  return WideToUtf8(RawBytesToUnicodeString(raw));
+}
 
 TLMAnsiString FinalSpaceAsNbsp(TLMAnsiString html, bool lastSpaceAsNbsp) {
   if (lastSpaceAsNbsp && !html.empty() && html.back() == ' ') {
@@ -132,17 +134,18 @@ TLMRawByteString SymbolAnsiToRawUnicode(const TLMAnsiString& Text) {
     if (b >= 32 && b <= 254 && kSymbolToUnicode[b - 32] != 0)
       out.push_back(static_cast<wchar_t>(kSymbolToUnicode[b - 32]));
   }
-  return rawtext::FromWide(out);
+  return UnicodeStringToRawBytes(out);
 }
 
 TLMAnsiString SymbolRawUnicodeToAnsi(const TLMRawByteString& RawText) {
-  const TLMUnicodeString text = rawtext::ToWide(RawText);
+  const TLMUnicodeString text = RawBytesToUnicodeString(RawText);
   const std::wstring_view view(text);
   TLMAnsiString out;
   size_t runStart = 0;  // start of the pending run of ordinary code units
   for (size_t i = 0; i <= view.size(); ++i) {
     if (i < view.size() && view[i] < 0xF000) continue;
-    out += rawtext::WideToAnsi(CP_ACP, view.substr(runStart, i - runStart));
+    out += RawUnicodeToAnsi(LMSystemAnsiCodePage,
+                            UnicodeStringToRawBytes(view.substr(runStart, i - runStart)));
     if (i < view.size() && view[i] <= 0xF0FF) out.push_back(static_cast<char>(view[i] & 0xFF));
     runStart = i + 1;
   }
@@ -160,7 +163,7 @@ wchar_t WingdingsCharToUnicode(uint32_t Code) {
 TLMRawByteString WingdingsAnsiToRawUnicode(const TLMAnsiString& Text) {
   TLMUnicodeString out;
   for (char ch : Text) out.push_back(WingdingsCharToUnicode(static_cast<uint8_t>(ch)));
-  return rawtext::FromWide(out);
+  return UnicodeStringToRawBytes(out);
 }
 
 TLMRawByteString WingdingsRawUnicodeToRawUnicode(const TLMRawByteString& RawText) {
@@ -192,9 +195,7 @@ TLMAnsiString WingdingsAnsiToHTML(const TLMAnsiString& Text, bool AsUTF8, bool L
     return MakeHTMLTextA(Utf8OfRaw(WingdingsAnsiToRawUnicode(Text)), false, LastSpaceAsNbsp);
   TLMAnsiString out;
   for (char ch : Text)
-    out += "&#" +
-           std::to_string(static_cast<unsigned>(WingdingsCharToUnicode(static_cast<uint8_t>(ch)))) +
-           ";";
+    out += "&#" + IntToStrA(WingdingsCharToUnicode(static_cast<uint8_t>(ch))) + ";";
   return out;
 }
 
@@ -214,12 +215,12 @@ TLMAnsiString WingdingsRawUnicodeToHTML(const TLMRawByteString& RawText, bool As
 }
 
 TLMAnsiString SymbolUnicodeToHTML(const TLMUnicodeString& Text, bool AsUTF8, bool LastSpaceAsNbsp) {
-  return SymbolRawUnicodeToHTML(rawtext::FromWide(Text), AsUTF8, LastSpaceAsNbsp);
+  return SymbolRawUnicodeToHTML(UnicodeStringToRawBytes(Text), AsUTF8, LastSpaceAsNbsp);
 }
 
 TLMAnsiString WingdingsUnicodeToHTML(const TLMUnicodeString& Text, bool AsUTF8,
                                      bool LastSpaceAsNbsp) {
-  return WingdingsRawUnicodeToHTML(rawtext::FromWide(Text), AsUTF8, LastSpaceAsNbsp);
+  return WingdingsRawUnicodeToHTML(UnicodeStringToRawBytes(Text), AsUTF8, LastSpaceAsNbsp);
 }
 
 }  // namespace lectara

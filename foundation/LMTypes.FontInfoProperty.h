@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/LMSet.h"
+#include "foundation/LMTypes.h"
 
 namespace lectara {
 

@@ -2,14 +2,14 @@
 #include "foundation/LMUni.Markup.h"
 
 #include "foundation/LMFuncs.Markup.h"
-#include "foundation/LMFuncs.RawText.h"
+#include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 
 namespace lectara {
 
 TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
                                bool LastSpaceAsNbsp) {
-  const TLMUnicodeString text = rawtext::ToWide(RawText);
+  const TLMUnicodeString text = RawBytesToUnicodeString(RawText);
   TLMAnsiString out;
   bool afterSpace = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -34,7 +34,7 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
     } else if (c == 0x00A0) {
       out += "&nbsp;";
     } else {
-      out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+      out += "&#" + IntToStrA(static_cast<int32_t>(c)) + ";";
       afterSpace = false;
     }
   }
@@ -43,7 +43,7 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
 
 TLMAnsiString RawUnicodeToHTMLUTF8(const TLMRawByteString& RawText, bool NoEscape,
                                    bool LastSpaceAsNbsp) {
-  const TLMUnicodeString text = rawtext::ToWide(RawText);
+  const TLMUnicodeString text = RawBytesToUnicodeString(RawText);
   if (NoEscape) return WideToUtf8(text);
   TLMAnsiString out;
   size_t runStart = 0;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/LMFuncs.Markup.h"
-#include "foundation/LMFuncs.RawText.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.Markup.h"
+#include "foundation/LMUni.h"
 
 namespace lectara {
 namespace {
@@ -47,7 +47,7 @@ TEST(Replace, SmallHelpers) {
   EXPECT_EQ(w, L"x y");
 
   EXPECT_EQ(ReplaceTabsA("a\tb\t", 2), "a  b  ");
-  EXPECT_EQ(rawtext::ToWide(ReplaceTabsRawUnicode(rawtext::FromWide(L"\x4E2D\t"), 3)),
+  EXPECT_EQ(RawBytesToUnicodeString(ReplaceTabsRawUnicode(UnicodeStringToRawBytes(L"\x4E2D\t"), 3)),
             L"\x4E2D   ");
   EXPECT_THROW(ReplaceTabsRawUnicode("abc", 1), ELumetraError);
 
@@ -103,7 +103,7 @@ TEST(Escape, RawUnicodeToHTML) {
       {L"<\x00A0 ", true, true, "<&nbsp; ", "<\xC2\xA0 "},
   };
   for (const Row& r : rows) {
-    const TLMRawByteString raw = rawtext::FromWide(r.s);
+    const TLMRawByteString raw = UnicodeStringToRawBytes(r.s);
     EXPECT_EQ(RawUnicodeToHTML(raw, r.noEscape, r.lastNbsp), r.ansi);
     EXPECT_EQ(RawUnicodeToHTMLUTF8(raw, r.noEscape, r.lastNbsp), r.utf8);
   }

@@ -1,9 +1,9 @@
 // RTF escaping of 8-bit and UTF-16 text: specials, keywords, \uN with code-page fallbacks.
 #include <gtest/gtest.h>
 
-#include "foundation/LMFuncs.RawText.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
 #include "platform/Classes.h"
 
 namespace lectara {
@@ -80,8 +80,8 @@ TEST(RTFEscaping, FieldInstructionsAndPlain) {
 
 TEST(RTFEscaping, WriteToStream) {
   TMemoryStream stream;
-  WriteUnicodeRTF(stream, rawtext::FromWide(L"\x4E2D{"), 936, true, false, false, false, false,
-                  false);
+  WriteUnicodeRTF(stream, UnicodeStringToRawBytes(L"\x4E2D{"), 936, true, false, false, false,
+                  false, false);
   const std::string written(static_cast<const char*>(stream.Memory()),
                             static_cast<size_t>(stream.GetSize()));
   EXPECT_EQ(written, "\\uc2\\u20013 \\'d6\\'d0\\{\\uc1");

@@ -1,14 +1,14 @@
 // Symbol and Wingdings font text to Unicode and HTML.
 #include <gtest/gtest.h>
 
-#include "foundation/LMFuncs.RawText.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
 
 namespace lectara {
 namespace {
 
-TLMRawByteString Raw(const wchar_t* s) { return rawtext::FromWide(s); }
+TLMRawByteString Raw(const wchar_t* s) { return UnicodeStringToRawBytes(s); }
 
 TEST(SymbolFont, ToUnicodeSpotChecks) {
   struct Row {
@@ -21,18 +21,18 @@ TEST(SymbolFont, ToUnicodeSpotChecks) {
       {240, 0},       {241, 0x3009},  {254, 0x23AD}, {255, 0},      {31, 0},       {0, 0},
   };
   for (const Row& r : rows) {
-    const TLMUnicodeString got =
-        rawtext::ToWide(SymbolAnsiToRawUnicode(TLMAnsiString(1, static_cast<char>(r.byte))));
+    const TLMUnicodeString got = RawBytesToUnicodeString(
+        SymbolAnsiToRawUnicode(TLMAnsiString(1, static_cast<char>(r.byte))));
     EXPECT_EQ(got, r.unicode ? TLMUnicodeString(1, r.unicode) : TLMUnicodeString()) << int(r.byte);
   }
-  EXPECT_EQ(rawtext::ToWide(SymbolAnsiToRawUnicode("ab")), L"\x03B1\x03B2");
+  EXPECT_EQ(RawBytesToUnicodeString(SymbolAnsiToRawUnicode("ab")), L"\x03B1\x03B2");
 }
 
 TEST(SymbolFont, RawUnicodeToAnsi) {
   EXPECT_EQ(SymbolRawUnicodeToAnsi(Raw(L"\xF061")), "\x61");
   EXPECT_EQ(SymbolRawUnicodeToAnsi(Raw(L"x\xF0FFy\xF100z")), "x\xFFyz");
-  EXPECT_EQ(rawtext::ToWide(SymbolRawUnicodeToRawUnicode(Raw(L"\xF061\xF062"
-                                                             L"a"))),
+  EXPECT_EQ(RawBytesToUnicodeString(SymbolRawUnicodeToRawUnicode(Raw(L"\xF061\xF062"
+                                                                     L"a"))),
             L"\x03B1\x03B2\x03B1");
   EXPECT_THROW(SymbolRawUnicodeToAnsi("abc"), ELumetraError);
   EXPECT_THROW(SymbolRawUnicodeToHTML("abc", false, false), ELumetraError);
@@ -71,7 +71,7 @@ TEST(WingdingsFont, ToUnicodeAndHTML) {
   EXPECT_EQ(WingdingsAnsiToHTML("J", false, false), "&#9786;");
   EXPECT_EQ(WingdingsAnsiToHTML("J ", false, true), "&#9786;&#32;");
   EXPECT_EQ(WingdingsAnsiToHTML("J ", true, true), "\xE2\x98\xBA&nbsp;");
-  EXPECT_EQ(rawtext::ToWide(WingdingsAnsiToRawUnicode("\xFC")), L"\x2713");
+  EXPECT_EQ(RawBytesToUnicodeString(WingdingsAnsiToRawUnicode("\xFC")), L"\x2713");
   EXPECT_EQ(WingdingsRawUnicodeToHTML(Raw(L"\xF04A"), false, false), "&#9786;");
   EXPECT_EQ(WingdingsUnicodeToHTML(L"\xF0FC", true, false), "\xE2\x9C\x93");
 }
