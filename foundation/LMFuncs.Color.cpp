@@ -5,9 +5,9 @@
 
 namespace lectara {
 
-uint32_t ColorToRGB(TColor Color) {
-  if (Color < 0) return ::GetSysColor(static_cast<int>(Color & 0xFF));
-  return static_cast<uint32_t>(Color);
+TColor ColorToRGB(TColor Color) {
+  if (Color < 0) return static_cast<TColor>(::GetSysColor(static_cast<int>(Color & 0xFF)));
+  return Color;
 }
 
 }  // namespace lectara

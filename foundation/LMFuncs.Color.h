@@ -17,12 +17,12 @@ inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
 inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 
-// The RGB value (0x00BBGGRR) of a colour, system colours resolved to their current values.
-uint32_t ColorToRGB(TColor Color);
+// System colours become their current RGB value (0x00BBGGRR); every other value is unchanged.
+TColor ColorToRGB(TColor Color);
 
 // Channel n (0 red, 1 green, 2 blue) of an RGB value.
-inline constexpr int RGBChannel(uint32_t rgb, int n) {
-  return static_cast<int>((rgb >> (8 * n)) & 0xFF);
+inline constexpr int RGBChannel(TColor rgb, int n) {
+  return static_cast<int>((static_cast<uint32_t>(rgb) >> (8 * n)) & 0xFF);
 }
 
 }  // namespace lectara

@@ -112,7 +112,7 @@ std::vector<uint8_t> MakeDIBHeader(HBITMAP bitmap, WORD bitCount) {
 // --- Colours ---
 
 int ColorToGrayLevel(TColor Color) {
-  const uint32_t rgb = ColorToRGB(Color);
+  const TColor rgb = ColorToRGB(Color);
   // In hundredths, so both builds round 76.5 the same way.
   const int64_t level = 30 * RGBChannel(rgb, 0) + 59 * RGBChannel(rgb, 1) + 11 * RGBChannel(rgb, 2);
   return static_cast<int>(RoundDiv(level, 100));
@@ -127,7 +127,7 @@ TColor ColorToGray(TColor Color) {
 TColor ChangeColorLuminance(TColor Color, double Factor) {
   if (Color == clNone) return Color;
   WORD hue = 0, luminance = 0, saturation = 0;
-  ::ColorRGBToHLS(ColorToRGB(Color), &hue, &luminance, &saturation);
+  ::ColorRGBToHLS(static_cast<COLORREF>(ColorToRGB(Color)), &hue, &luminance, &saturation);
   const double scaled = std::nearbyint(luminance * Factor);
   const WORD newLuminance = static_cast<WORD>(std::clamp(scaled, 0.0, 240.0));
   return static_cast<TColor>(::ColorHLSToRGB(hue, newLuminance, saturation));
@@ -361,7 +361,7 @@ void DrawStyledHorizontalLine(HDC DC, TColor Color, int Kind, int Thickness, int
   const std::vector<TLMLineShape> shapes =
       GetStyledHorizontalLineShapes(Kind, Thickness, Left, Right, Y, DashUnit, FontPixelsPerInch);
   if (shapes.empty()) return;
-  const COLORREF rgb = ColorToRGB(Color);
+  const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(Color));
   const GdiObject pen(::CreatePen(PS_INSIDEFRAME, 1, rgb));
   const GdiObject brush(::CreateSolidBrush(rgb));
   if (!pen || !brush) return;

@@ -97,7 +97,7 @@ Str CollapseSpaceRuns(const Str& s) {
 
 TLMAnsiString RGBHex(TColor color, const char* format) {
   char buf[8];
-  const uint32_t rgb = ColorToRGB(color);
+  const TColor rgb = ColorToRGB(color);
   std::snprintf(buf, sizeof buf, format, RGBChannel(rgb, 0), RGBChannel(rgb, 1),
                 RGBChannel(rgb, 2));
   return buf;

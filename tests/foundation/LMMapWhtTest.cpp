@@ -45,7 +45,7 @@ TEST(ColorSimilarityWeight, Table) {
 
 TEST(ColorSimilarityWeight, SystemColoursAreResolved) {
   // The window-text colour scores like its current RGB value.
-  const TColor rgb = static_cast<TColor>(ColorToRGB(clWindowText));
+  const TColor rgb = ColorToRGB(clWindowText);
   EXPECT_EQ(GetColorSimilarityWeight(clWindowText, rgb, 1000, 5), 5);
 }
 
