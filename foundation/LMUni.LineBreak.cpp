@@ -301,7 +301,7 @@ int FindLineBreakForward(std::wstring_view Text, wchar_t PrevChar, bool PrevEnds
 
 int FindLineBreakForward(const TLMRawByteString& RawText, wchar_t PrevChar, bool PrevEndsWithSpace,
                          wchar_t& LastChar) {
-  if (RawText.size() % 2 != 0) throw ELumetraError("Can't perform Unicode operation");
+  if (RawText.size() % 2 != 0) RaiseLMError(TLMMessage::UnicodeOperation);
   const auto at = [&RawText](std::size_t i) {
     return static_cast<wchar_t>(static_cast<uint8_t>(RawText[2 * i]) |
                                 static_cast<uint8_t>(RawText[2 * i + 1]) << 8);

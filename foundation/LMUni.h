@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/LMTypes.h"
+#include "foundation/LMUni.LineBreak.h"
 
 namespace lectara {
 
