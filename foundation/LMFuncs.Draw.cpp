@@ -29,24 +29,6 @@ int64_t RoundDiv(int64_t p, int64_t q) {
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-// GDI objects selected into a device context for a scope, then deselected and deleted.
-struct GdiObjectDeleter {
-  void operator()(void* object) const { ::DeleteObject(static_cast<HGDIOBJ>(object)); }
-};
-using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
-
-class SelectedObject {
- public:
-  SelectedObject(HDC dc, HGDIOBJ object) : FDC(dc), FOld(::SelectObject(dc, object)) {}
-  ~SelectedObject() { ::SelectObject(FDC, FOld); }
-  SelectedObject(const SelectedObject&) = delete;
-  SelectedObject& operator=(const SelectedObject&) = delete;
-
- private:
-  HDC FDC;
-  HGDIOBJ FOld;
-};
-
 class SelectedPalette {
  public:
   SelectedPalette(HDC dc, HPALETTE palette) : FDC(dc) {
@@ -64,13 +46,6 @@ class SelectedPalette {
  private:
   HDC FDC;
   HPALETTE FOld = nullptr;
-};
-
-struct ScreenDC {
-  HDC dc = ::GetDC(nullptr);
-  ~ScreenDC() {
-    if (dc) ::ReleaseDC(nullptr, dc);
-  }
 };
 
 // The bitmap's bits as a device-independent bitmap described by `info` (header and, for
@@ -93,14 +68,15 @@ std::vector<uint8_t> ReadDIBits(HDC dc, HBITMAP bitmap, BITMAPINFO& info) {
 }
 
 // A BITMAPINFO with room for 256 colour-table entries, for the bitmap's size.
-std::vector<uint8_t> MakeDIBHeader(HBITMAP bitmap, WORD bitCount) {
-  BITMAP bm{};
-  if (!::GetObjectW(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
+std::vector<uint8_t> MakeDIBHeader(TBitmap& bitmap, WORD bitCount) {
+  if (bitmap.GetEmpty() || !bitmap.GetHandle()) return {};
+  // The bits of a bitmap are read only while no device context holds it.
+  if (auto* canvas = dynamic_cast<TBitmapCanvas*>(&bitmap.GetCanvas())) canvas->FreeContext();
   std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   auto& bih = reinterpret_cast<BITMAPINFO*>(header.data())->bmiHeader;
   bih.biSize = sizeof(BITMAPINFOHEADER);
-  bih.biWidth = bm.bmWidth;
-  bih.biHeight = bm.bmHeight;
+  bih.biWidth = bitmap.GetWidth();
+  bih.biHeight = bitmap.GetHeight();
   bih.biPlanes = 1;
   bih.biBitCount = bitCount;
   bih.biCompression = BI_RGB;
@@ -179,46 +155,41 @@ TColor GetBackColorForColorMode(TColor Color, TLMColorMode Mode) {
 
 // --- Bitmaps ---
 
-void PrintBitmapAsDIB(HDC DC, int X, int Y, int Width, int Height, HBITMAP Bitmap,
-                      HPALETTE Palette) {
-  ScreenDC screen;
-  if (!screen.dc) return;
-  const bool paletteDevice = (::GetDeviceCaps(screen.dc, RASTERCAPS) & RC_PALETTE) != 0;
+void PrintBitmapAsDIB(HDC DC, int X, int Y, int Width, int Height, TBitmap& Bitmap) {
+  const TWindowDC screen;
+  if (!screen.Get()) return;
+  const bool paletteDevice = (::GetDeviceCaps(screen.Get(), RASTERCAPS) & RC_PALETTE) != 0;
   std::vector<uint8_t> header = MakeDIBHeader(Bitmap, paletteDevice ? 8 : 24);
   if (header.empty()) return;
   auto* info = reinterpret_cast<BITMAPINFO*>(header.data());
   if (paletteDevice) info->bmiHeader.biClrUsed = 256;
-  std::vector<uint8_t> bits;
-  {
-    SelectedPalette screenPalette(screen.dc, paletteDevice ? Palette : nullptr);
-    bits = ReadDIBits(screen.dc, Bitmap, *info);
-    if (paletteDevice) {
-      PALETTEENTRY entries[256]{};
-      ::GetSystemPaletteEntries(screen.dc, 0, 256, entries);
-      for (int i = 0; i < 256; ++i)
-        info->bmiColors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
-    }
-  }
+  std::vector<uint8_t> bits = ReadDIBits(screen.Get(), Bitmap.GetHandle(), *info);
   if (bits.empty()) return;
-  SelectedPalette targetPalette(DC, paletteDevice ? Palette : nullptr);
+  if (paletteDevice) {
+    PALETTEENTRY entries[256]{};
+    ::GetSystemPaletteEntries(screen.Get(), 0, 256, entries);
+    for (int i = 0; i < 256; ++i)
+      info->bmiColors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  }
   ::StretchDIBits(DC, X, Y, Width, Height, 0, 0, info->bmiHeader.biWidth, info->bmiHeader.biHeight,
                   bits.data(), info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-void StretchDrawBitmapHalftone(HDC DC, int X, int Y, int Width, int Height, HBITMAP Bitmap) {
+void StretchDrawBitmapHalftone(TCanvas& Canvas, int X, int Y, int Width, int Height,
+                               TBitmap& Bitmap) {
   std::vector<uint8_t> header = MakeDIBHeader(Bitmap, 24);
   if (header.empty()) return;
   auto* info = reinterpret_cast<BITMAPINFO*>(header.data());
   std::vector<uint8_t> bits;
   {
-    ScreenDC screen;
-    if (!screen.dc) return;
-    bits = ReadDIBits(screen.dc, Bitmap, *info);
+    const TWindowDC screen;
+    if (!screen.Get()) return;
+    bits = ReadDIBits(screen.Get(), Bitmap.GetHandle(), *info);
   }
   if (bits.empty()) return;
-  const std::unique_ptr<std::remove_pointer_t<HPALETTE>, GdiObjectDeleter> halftone(
-      ::CreateHalftonePalette(DC));
-  SelectedPalette palette(DC, halftone.get());
+  const HDC DC = Canvas.GetHandle();
+  const TGdiObjectHandle<HPALETTE> halftone(::CreateHalftonePalette(DC));
+  SelectedPalette palette(DC, halftone.Get());
   const int oldMode = ::SetStretchBltMode(DC, HALFTONE);
   POINT oldOrigin{};
   ::SetBrushOrgEx(DC, 0, 0, &oldOrigin);  // required after choosing HALFTONE
@@ -356,38 +327,32 @@ std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness,
   return shapes;
 }
 
-void DrawStyledHorizontalLine(HDC DC, TColor Color, int Kind, int Thickness, int Left, int Right,
-                              int Y, int DashUnit, int FontPixelsPerInch) {
-  const std::vector<TLMLineShape> shapes =
-      GetStyledHorizontalLineShapes(Kind, Thickness, Left, Right, Y, DashUnit, FontPixelsPerInch);
-  if (shapes.empty()) return;
-  const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(Color));
-  const GdiObject pen(::CreatePen(PS_INSIDEFRAME, 1, rgb));
-  const GdiObject brush(::CreateSolidBrush(rgb));
-  if (!pen || !brush) return;
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit) {
+  TPen& pen = Canvas.GetPen();
+  TBrush& brush = Canvas.GetBrush();
+  pen.SetColor(Color);
+  pen.SetStyle(TPenStyle::psInsideFrame);
+  pen.SetWidth(1);
+  brush.SetStyle(TBrushStyle::bsClear);
+  const std::vector<TLMLineShape> shapes = GetStyledHorizontalLineShapes(
+      Kind, Thickness, Left, Right, Y, DashUnit, Canvas.GetFont().GetPixelsPerInch());
   for (const TLMLineShape& s : shapes) {
-    switch (s.Kind) {
-      case TLMLineShape::PenLine: {
-        SelectedObject usePen(DC, pen.get());
-        SelectedObject noBrush(DC, ::GetStockObject(NULL_BRUSH));
-        ::MoveToEx(DC, s.Left, s.Top, nullptr);
-        ::LineTo(DC, s.Right, s.Top);
-        break;
-      }
-      case TLMLineShape::Rectangle: {
-        const RECT r{s.Left, s.Top, s.Right, s.Bottom};
-        ::FillRect(DC, &r, static_cast<HBRUSH>(brush.get()));
-        break;
-      }
-      case TLMLineShape::Circle: {
-        SelectedObject noPen(DC, ::GetStockObject(NULL_PEN));
-        SelectedObject useBrush(DC, brush.get());
-        // Without a pen, Ellipse leaves out the right and bottom edge: one more pixel each.
-        ::Ellipse(DC, s.Left, s.Top, s.Right + 1, s.Bottom + 1);
-        break;
-      }
+    if (s.Kind == TLMLineShape::PenLine) {
+      Canvas.MoveTo(s.Left, s.Top);
+      Canvas.LineTo(s.Right, s.Top);
+      continue;
     }
+    pen.SetStyle(TPenStyle::psClear);
+    brush.SetStyle(TBrushStyle::bsSolid);
+    brush.SetColor(Color);
+    if (s.Kind == TLMLineShape::Rectangle)
+      Canvas.FillRect(TRect{s.Left, s.Top, s.Right, s.Bottom});
+    else
+      Canvas.Ellipse(s.Left, s.Top, s.Right, s.Bottom);
   }
+  pen.SetStyle(TPenStyle::psInsideFrame);
+  brush.SetStyle(TBrushStyle::bsClear);
 }
 
 int GetLineWidthForFontSize(int Size) {
@@ -419,11 +384,11 @@ TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1,
 }
 
 void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
-                          int Width2, int Height2, HDC DC) {
+                          int Width2, int Height2, TCanvas& Canvas) {
   const TLMLineSegment line =
       GetLineBetweenRects(Left1, Top1, Width1, Height1, Left2, Top2, Width2, Height2);
-  ::MoveToEx(DC, line.X1, line.Y1, nullptr);
-  ::LineTo(DC, line.X2, line.Y2);
+  Canvas.MoveTo(line.X1, line.Y1);
+  Canvas.LineTo(line.X2, line.Y2);
 }
 
 bool PointInRectWH(int X, int Y, int Left, int Top, int Width, int Height) {
@@ -433,7 +398,9 @@ bool PointInRectWH(int X, int Y, int Left, int Top, int Width, int Height) {
 
 // --- System state ---
 
-std::vector<uint8_t> GetOutlineTextMetricsBlock(HDC DC) {
+std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas) {
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
+  const HDC DC = Canvas.GetHandle();
   const UINT size = ::GetOutlineTextMetricsW(DC, 0, nullptr);
   if (size < sizeof(OUTLINETEXTMETRICW)) return {};
   std::vector<uint8_t> block(size, 0);
@@ -443,10 +410,10 @@ std::vector<uint8_t> GetOutlineTextMetricsBlock(HDC DC) {
   return block;
 }
 
-POINT GetCursorPosSafe() {
+TPoint GetCursorPosSafe() {
   POINT p{};
-  if (!::GetCursorPos(&p)) p = POINT{0, 0};
-  return p;
+  if (!::GetCursorPos(&p)) return TPoint{};
+  return TPoint{p.x, p.y};
 }
 
 }  // namespace lectara

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "foundation/LMFuncs.Color.h"
-#include "platform/Win32.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
 
 namespace lectara {
 
@@ -40,12 +41,12 @@ TColor GetBackColorForColorMode(TColor Color, TLMColorMode Mode);
 // --- Bitmaps ---
 
 // Draws Bitmap stretched into (X, Y, Width, Height) of DC as a device-independent bitmap,
-// 24 bits per pixel (8 with the system palette on palette devices). Palette may be null.
-void PrintBitmapAsDIB(HDC DC, int X, int Y, int Width, int Height, HBITMAP Bitmap,
-                      HPALETTE Palette);
-// Draws Bitmap stretched into (X, Y, Width, Height) of DC through a halftone palette with
+// 24 bits per pixel (8 with the system palette on palette devices).
+void PrintBitmapAsDIB(HDC DC, int X, int Y, int Width, int Height, TBitmap& Bitmap);
+// Draws Bitmap stretched into (X, Y, Width, Height) of Canvas through a halftone palette with
 // the halftone stretch mode; the previous mode and palette are restored.
-void StretchDrawBitmapHalftone(HDC DC, int X, int Y, int Width, int Height, HBITMAP Bitmap);
+void StretchDrawBitmapHalftone(TCanvas& Canvas, int X, int Y, int Width, int Height,
+                               TBitmap& Bitmap);
 
 // --- Geometry ---
 
@@ -79,9 +80,10 @@ struct TLMLineShape {
 std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness, int Left,
                                                         int Right, int Y, int DashUnit,
                                                         int FontPixelsPerInch);
-// Paints those pieces on DC in Color; the DC's pen and brush are restored afterwards.
-void DrawStyledHorizontalLine(HDC DC, TColor Color, int Kind, int Thickness, int Left, int Right,
-                              int Y, int DashUnit, int FontPixelsPerInch);
+// Paints those pieces on Canvas in Color, DashUnit scaled by the canvas font's pixels per
+// inch. Leaves the pen in Color with the inside-frame style and the brush clear.
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit);
 
 // Thickness of an underline or strike-out for a font size in points.
 int GetLineWidthForFontSize(int Size);
@@ -94,19 +96,19 @@ struct TLMLineSegment {
 };
 TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2,
                                    int Top2, int Width2, int Height2);
-// Draws that line with DC's current pen.
+// Draws that line with the canvas's pen.
 void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
-                          int Width2, int Height2, HDC DC);
+                          int Width2, int Height2, TCanvas& Canvas);
 
 // Left <= X < Left + Width and Top <= Y < Top + Height.
 bool PointInRectWH(int X, int Y, int Left, int Top, int Width, int Height);
 
 // --- System state ---
 
-// The outline text metrics of DC's font (an OUTLINETEXTMETRICW followed by its strings),
-// empty when the font has none; an underscore size of 0 reads as 1.
-std::vector<uint8_t> GetOutlineTextMetricsBlock(HDC DC);
+// The outline text metrics of the canvas's font (an OUTLINETEXTMETRICW followed by its
+// strings), empty when the font has none; an underscore size of 0 reads as 1.
+std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas);
 // The mouse position on the screen, or (0, 0) when it cannot be read.
-POINT GetCursorPosSafe();
+TPoint GetCursorPosSafe();
 
 }  // namespace lectara

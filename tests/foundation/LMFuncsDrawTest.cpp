@@ -209,49 +209,41 @@ TEST(StyledLines, DegenerateInputsTerminate) {
             (std::vector<int>{0, 1, 2, 3, 4}));  // pattern rounds to 0: one pixel per step
 }
 
-// A 24-bit memory bitmap to draw on and read back.
+// A white 32-bit bitmap to draw on and read back.
 class PixelCanvas {
  public:
-  PixelCanvas(int width, int height) : FWidth(width) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    FDC = ::CreateCompatibleDC(nullptr);
-    FBitmap = ::CreateDIBSection(FDC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits),
-                                 nullptr, 0);
-    FOld = ::SelectObject(FDC, FBitmap);
-    const RECT all{0, 0, width, height};
-    ::FillRect(FDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  PixelCanvas(int width, int height) : FBitmap(width, height, TPixelFormat::pf32bit) {
+    Canvas().GetBrush().SetColor(clWhite);
+    Canvas().FillRect(TRect{0, 0, width, height});
   }
-  ~PixelCanvas() {
-    ::SelectObject(FDC, FOld);
-    ::DeleteObject(FBitmap);
-    ::DeleteDC(FDC);
-  }
-  HDC DC() const { return FDC; }
+  TCanvas& Canvas() { return FBitmap.GetCanvas(); }
+  HDC DC() { return Canvas().GetHandle(); }
   // The pixel as 0x00BBGGRR.
   uint32_t At(int x, int y) const {
     ::GdiFlush();
-    const uint32_t bgr = FBits[y * FWidth + x] & 0xFFFFFF;
+    const uint32_t bgr = static_cast<const uint32_t*>(FBitmap.GetScanLine(y))[x] & 0xFFFFFF;
     return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | (bgr >> 16);
   }
 
  private:
-  int FWidth;
-  HDC FDC;
-  HBITMAP FBitmap;
-  HGDIOBJ FOld;
-  uint32_t* FBits = nullptr;
+  TBitmap FBitmap;
 };
 
 TEST(StyledLines, PaintsThePieces) {
   PixelCanvas canvas(30, 10);
-  DrawStyledHorizontalLine(canvas.DC(), 0x0000FF, lmslSolid, 1, 0, 10, 2, 0, 96);
-  DrawStyledHorizontalLine(canvas.DC(), 0xFF0000, lmslDashed, 0, 0, 9, 6, 0, 96);
+  DrawStyledHorizontalLine(canvas.Canvas(), 0x0000FF, lmslSolid, 1, 0, 10, 2, 0);
+  DrawStyledHorizontalLine(canvas.Canvas(), 0xFF0000, lmslDashed, 0, 0, 9, 6, 0);
+  DrawStyledHorizontalLine(canvas.Canvas(), 0x00FF00, lmslDotted, 3, 0, 20, 8, 0);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(canvas.At(x, 2), 0x0000FFu) << x;
   EXPECT_EQ(canvas.At(10, 2), 0xFFFFFFu);
   for (int x = 0; x < 9; ++x) EXPECT_EQ(canvas.At(x, 6), x % 2 == 0 ? 0xFF0000u : 0xFFFFFFu) << x;
   EXPECT_EQ(canvas.At(0, 5), 0xFFFFFFu);
-  EXPECT_EQ(canvas.At(0, 7), 0xFFFFFFu);
+  EXPECT_EQ(canvas.At(0, 3), 0xFFFFFFu);
+  // Dots 3 thick as circles of diameter 4 at x = 0, 6, 12: their centres are painted.
+  for (int x : {1, 2, 7, 8, 13, 14}) EXPECT_EQ(canvas.At(x, 8), 0x00FF00u) << x;
+  for (int x : {4, 5, 10, 11, 16, 17, 18, 19}) EXPECT_EQ(canvas.At(x, 8), 0xFFFFFFu) << x;
+  EXPECT_EQ(canvas.Canvas().GetPen().GetStyle(), TPenStyle::psInsideFrame);
+  EXPECT_EQ(canvas.Canvas().GetBrush().GetStyle(), TBrushStyle::bsClear);
 }
 
 TEST(Geometry, SmallHelpers) {
@@ -285,19 +277,11 @@ TEST(Geometry, SmallHelpers) {
 
 TEST(Bitmaps, PrintAsDIBAndHalftoneStretch) {
   // A 2 x 1 bitmap, red then blue, drawn stretched to 4 x 2.
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP source = ::CreateCompatibleBitmap(screen, 2, 1);
-  ::ReleaseDC(nullptr, screen);
-  {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, source);
-    ::SetPixel(dc, 0, 0, 0x0000FF);
-    ::SetPixel(dc, 1, 0, 0xFF0000);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-  }
+  TBitmap source(2, 1);
+  ::SetPixel(source.GetCanvas().GetHandle(), 0, 0, 0x0000FF);
+  ::SetPixel(source.GetCanvas().GetHandle(), 1, 0, 0xFF0000);
   PixelCanvas target(8, 4);
-  PrintBitmapAsDIB(target.DC(), 2, 1, 4, 2, source, nullptr);
+  PrintBitmapAsDIB(target.DC(), 2, 1, 4, 2, source);
   EXPECT_EQ(target.At(2, 1), 0x0000FFu);
   EXPECT_EQ(target.At(3, 2), 0x0000FFu);
   EXPECT_EQ(target.At(4, 1), 0xFF0000u);
@@ -307,31 +291,24 @@ TEST(Bitmaps, PrintAsDIBAndHalftoneStretch) {
 
   PixelCanvas halftone(8, 4);
   const int modeBefore = ::GetStretchBltMode(halftone.DC());
-  StretchDrawBitmapHalftone(halftone.DC(), 0, 0, 8, 4, source);
+  StretchDrawBitmapHalftone(halftone.Canvas(), 0, 0, 8, 4, source);
   EXPECT_EQ(::GetStretchBltMode(halftone.DC()), modeBefore);
   const uint32_t left = halftone.At(0, 0), right = halftone.At(7, 3);
   EXPECT_GT(left & 0xFF, 0x80u);  // reddish
   EXPECT_LT(left >> 16, 0x80u);
   EXPECT_GT(right >> 16, 0x80u);  // bluish
   EXPECT_LT(right & 0xFF, 0x80u);
-  ::DeleteObject(source);
 }
 
 TEST(SystemState, OutlineMetricsOfATrueTypeFont) {
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  LOGFONTW lf{};
-  lf.lfHeight = -16;
-  wcscpy(lf.lfFaceName, L"Arial");
-  HFONT font = ::CreateFontIndirectW(&lf);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(dc);
+  PixelCanvas canvas(1, 1);
+  canvas.Canvas().GetFont().SetName(L"Arial");
+  canvas.Canvas().GetFont().SetHeight(-16);
+  const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(canvas.Canvas());
   ASSERT_GE(block.size(), sizeof(OUTLINETEXTMETRICW));
   const auto* metrics = reinterpret_cast<const OUTLINETEXTMETRICW*>(block.data());
   EXPECT_EQ(metrics->otmSize, block.size());
   EXPECT_GE(metrics->otmsUnderscoreSize, 1u);
-  ::SelectObject(dc, old);
-  ::DeleteObject(font);
-  ::DeleteDC(dc);
 }
 
 }  // namespace
