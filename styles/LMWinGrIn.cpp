@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMUni.h"
 #include "platform/Controls.h"
 #include "platform/ImgList.h"
@@ -544,6 +545,13 @@ void TLMWinGraphicInterface::DrawBitmap(TCanvas& Canvas, int X, int Y, TBitmap& 
 void TLMWinGraphicInterface::StretchDrawBitmap(TCanvas& Canvas, const TRect& R, TBitmap& bmp) {
   ::StretchBlt(Canvas.GetHandle(), R.Left, R.Top, R.Width(), R.Height(),
                bmp.GetCanvas().GetHandle(), 0, 0, bmp.GetWidth(), bmp.GetHeight(), SRCCOPY);
+}
+
+void TLMWinGraphicInterface::PrintBitmap(TCanvas& Canvas, const TRect& R, TBitmap& bmp) {
+  if (UseHalftonePrinting)
+    StretchDrawBitmapHalftone(Canvas, R.Left, R.Top, R.Width(), R.Height(), bmp);
+  else
+    PrintBitmapAsDIB(Canvas.GetHandle(), R.Left, R.Top, R.Width(), R.Height(), bmp);
 }
 
 void TLMWinGraphicInterface::DrawImageList(TCanvas& Canvas, TCustomImageList& ImageList, int Index,

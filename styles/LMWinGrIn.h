@@ -102,6 +102,9 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
   void Polyline(TCanvas& Canvas, const TPoint* Points, int Count) override;
   void DrawBitmap(TCanvas& Canvas, int X, int Y, TBitmap& bmp) override;
   void StretchDrawBitmap(TCanvas& Canvas, const TRect& R, TBitmap& bmp) override;
+  // Through a halftone palette when UseHalftonePrinting is set, else as a device-independent
+  // bitmap.
+  void PrintBitmap(TCanvas& Canvas, const TRect& R, TBitmap& bmp) override;
   void DrawImageList(TCanvas& Canvas, TCustomImageList& ImageList, int Index, int X, int Y,
                      TColor BlendColor) override;
   int GetDeviceCaps(TCanvas& Canvas, int Index) override;

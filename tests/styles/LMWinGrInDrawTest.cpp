@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WinCanvasFixture.h"
+#include "foundation/LMFuncs.Draw.h"
 #include "platform/ImgList.h"
 
 namespace lectara {
@@ -117,6 +118,23 @@ TEST_F(WinBitmapTest, BitmapsAreCopiedAndStretched) {
   gi.StretchDrawBitmap(FCanvas, Rect(30, 10, 50, 30), red);
   EXPECT_EQ(Pixel(49, 29), 0xFF0000u);
   EXPECT_EQ(Pixel(50, 30), 0xFFFFFFu);
+}
+
+TEST_F(WinBitmapTest, PrintedBitmapsFillTheRectangleEitherWay) {
+  TLMWinGraphicInterface gi;
+  TBitmap green(3, 3, TPixelFormat::pf32bit);
+  green.GetCanvas().GetBrush().SetColor(clLime);
+  green.GetCanvas().FillRect(Rect(0, 0, 3, 3));
+  const bool saved = UseHalftonePrinting;
+  for (bool halftone : {false, true}) {
+    Clear();
+    UseHalftonePrinting = halftone;
+    gi.PrintBitmap(FCanvas, Rect(10, 10, 40, 40), green);
+    EXPECT_EQ(Pixel(10, 10), 0x00FF00u) << halftone;
+    EXPECT_EQ(Pixel(39, 39), 0x00FF00u) << halftone;
+    EXPECT_EQ(Pixel(40, 40), 0xFFFFFFu) << halftone;
+  }
+  UseHalftonePrinting = saved;
 }
 
 TEST_F(WinBitmapTest, ImageListImagesPlainOrBlended) {
