@@ -11,9 +11,6 @@ namespace lectara {
 
 namespace {
 
-constexpr wchar_t kSoftHyphen = 0x00AD;
-constexpr wchar_t kZeroWidthSpace = 0x200B;
-constexpr wchar_t kWordJoiner = 0x2060;
 
 bool IsSpaceAt(const void* Str, bool Unicode, int k) {
   if (!Str) return false;
@@ -201,14 +198,14 @@ int TLMGraphicInterface::GetTextWidthAdjustingDeltaEx(TCanvas& Canvas, const voi
   int result = 0;
   for (int i = 0; i < Length; ++i) {
     switch (s[i]) {
-      case kSoftHyphen:
-        result -= width(Rec.SHRWidth, kSoftHyphen);
+      case UNI_SOFT_HYPHEN:
+        result -= width(Rec.SHRWidth, UNI_SOFT_HYPHEN);
         break;
-      case kZeroWidthSpace:
-        if (!WindowsIsVistaOrLater) result -= width(Rec.ZWSWidth, kZeroWidthSpace);
+      case UNI_ZERO_WIDTH_SPACE:
+        if (!WindowsIsVistaOrLater) result -= width(Rec.ZWSWidth, UNI_ZERO_WIDTH_SPACE);
         break;
-      case kWordJoiner:
-        if (!WindowsIsVistaOrLater) result -= width(Rec.WJWidth, kWordJoiner);
+      case UNI_WORD_JOINER:
+        if (!WindowsIsVistaOrLater) result -= width(Rec.WJWidth, UNI_WORD_JOINER);
         break;
       default:
         break;
@@ -246,7 +243,7 @@ void TLMGraphicInterface::AdjustCoordArray(const wchar_t* Str, int Length, int32
   for (int i = 0; i < Length; ++i) {
     const int32_t extent = PCoords[i];
     const wchar_t ch = Str[i];
-    if (ch == kSoftHyphen || ch == kWordJoiner || (ch == kZeroWidthSpace && !WindowsIsVistaOrLater))
+    if (ch == UNI_SOFT_HYPHEN || ch == UNI_WORD_JOINER || (ch == UNI_ZERO_WIDTH_SPACE && !WindowsIsVistaOrLater))
       shift += extent - previous;
     PCoords[i] = extent - shift;
     previous = extent;

@@ -12,7 +12,9 @@ namespace lectara {
 
 namespace {
 
-bool IsInvisible(wchar_t ch) { return ch == 0x00AD || ch == 0x200B || ch == 0x2060; }
+bool IsInvisible(wchar_t ch) {
+  return ch == UNI_SOFT_HYPHEN || ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER;
+}
 
 // Logical widths of the analysed characters (at least Length entries, zero beyond the
 // analysis).

@@ -15,9 +15,6 @@ namespace lectara {
 
 namespace {
 
-constexpr wchar_t kSoftHyphen = 0x00AD;
-constexpr wchar_t kZeroWidthSpace = 0x200B;
-constexpr wchar_t kWordJoiner = 0x2060;
 
 // Every order entry must name an advance of the arrays it indexes (Count entries).
 bool OrderWithin(const uint32_t* POrder, int Length, int Count) {
@@ -767,10 +764,7 @@ bool TLMWinGraphicInterface::GetCaretPositionsBiDi(TCanvas& Canvas, const void* 
   const auto* text = static_cast<const wchar_t*>(Str);
   for (size_t k = 0; k < n; ++k) {
     reverse[order[k]] = static_cast<int>(k);
-    if (Unicode &&
-        (text[k] == kSoftHyphen ||
-         (!WindowsIsVistaOrLater && (text[k] == kZeroWidthSpace || text[k] == kWordJoiner))))
-      dx[order[k]] = 0;
+    if (Unicode && IsInvisibleForDisplay(text[k])) dx[order[k]] = 0;
   }
   if (SpaceCount > 0)
     ExpandSpacesInDX(Str, Length, Unicode, dx.data(), SpaceCount, ExtraSpaceWidth, order.data());
