@@ -1,43 +1,89 @@
-// Measuring units of lengths and the conversions between them.
+// Screen and output-device resolutions, conversions between measuring units, and the size of
+// sub- and superscript text.
 #include "foundation/LMFuncs.Units.h"
 
 #include <cmath>
+#include <limits>
 
+#include "platform/Forms.h"
 #include "platform/Win32.h"
 
 namespace lectara {
 
+int32_t PixelsPerInchOverride = 0;
+
 namespace {
-// The screen's vertical logical pixels per inch. To be replaced by the engine-wide
-// screen resolution (with its override) once that lands in this layer.
-double ScreenPixelsPerInch() {
-  HDC dc = ::GetDC(nullptr);
-  const int ppi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc) ::ReleaseDC(nullptr, dc);
-  return ppi > 0 ? ppi : 96;
+
+constexpr double kTwipsPerInch = 1440.0;
+
+// MulDiv that leaves the value unscaled when a resolution is unknown (zero or negative):
+// a printer driver or display that reports none must not make every length -1 or 0.
+int32_t Rescale(int32_t value, int32_t to, int32_t from) {
+  if (to <= 0 || from <= 0) return value;
+  return ::MulDiv(value, to, from);
 }
+
+// Nearest integer, halves to even (the default floating-point rounding mode), clamped.
+int32_t RoundToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::nearbyint(value);
+  if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(rounded);
+}
+
 }  // namespace
+
+int32_t ScreenToDeviceX(int32_t x, const TLMScreenAndDevice& sd) {
+  return Rescale(x, sd.ppixDevice, sd.ppixScreen);
+}
+int32_t ScreenToDeviceY(int32_t y, const TLMScreenAndDevice& sd) {
+  return Rescale(y, sd.ppiyDevice, sd.ppiyScreen);
+}
+int32_t DeviceToScreenX(int32_t x, const TLMScreenAndDevice& sd) {
+  return Rescale(x, sd.ppixScreen, sd.ppixDevice);
+}
+int32_t DeviceToScreenY(int32_t y, const TLMScreenAndDevice& sd) {
+  return Rescale(y, sd.ppiyScreen, sd.ppiyDevice);
+}
+
+int32_t GetScreenPixelsPerInch() {
+  if (PixelsPerInchOverride > 0) return PixelsPerInchOverride;
+  return Screen.GetPixelsPerInch();
+}
 
 double UnitsPerInch(TLMUnits units) {
   switch (units) {
-    case TLMUnits::lmuInches: return 1;
+    case TLMUnits::lmuInches: return 1.0;
     case TLMUnits::lmuCentimeters: return 2.54;
     case TLMUnits::lmuMillimeters: return 25.4;
-    case TLMUnits::lmuPicas: return 6;
-    case TLMUnits::lmuPoints: return 72;
-    case TLMUnits::lmuPixels: break;
+    case TLMUnits::lmuPicas: return 6.0;
+    case TLMUnits::lmuPixels: return GetScreenPixelsPerInch();
+    case TLMUnits::lmuPoints: return 72.0;
   }
-  return ScreenPixelsPerInch();
+  return 1.0;
 }
 
-int32_t LengthToTwips(TLMLength length, TLMUnits units) {
-  return static_cast<int32_t>(std::nearbyint(length * 1440 / UnitsPerInch(units)));
+int32_t LengthToTwips(double length, TLMUnits units) {
+  return RoundToInt32(length * kTwipsPerInch / UnitsPerInch(units));
 }
 
-TLMLength TwipsToLength(int32_t twips, TLMUnits units) { return twips * UnitsPerInch(units) / 1440; }
+double TwipsToLength(int32_t twips, TLMUnits units) { return twips * UnitsPerInch(units) / kTwipsPerInch; }
 
-TLMLength ConvertLength(TLMLength length, TLMUnits fromUnits, TLMUnits toUnits) {
+double ConvertLength(double length, TLMUnits fromUnits, TLMUnits toUnits) {
   return length * UnitsPerInch(toUnits) / UnitsPerInch(fromUnits);
+}
+
+int32_t LengthToPixels(double length, TLMUnits units, int32_t pixelsPerInch) {
+  return RoundToInt32(length * pixelsPerInch / UnitsPerInch(units));
+}
+
+int32_t GetSubSuperScriptSize(int32_t size) {
+  if (size % 3 == 0) return 2 * size / 3;
+  if ((size + 1) % 3 == 0) return 2 * (size + 1) / 3 - 1;
+  return 2 * (size + 2) / 3 - 1;
 }
 
 }  // namespace lectara

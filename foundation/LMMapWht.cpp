@@ -24,8 +24,8 @@ int32_t GetColorSimilarityWeight(TColor Color1, TColor Color2, int32_t Weight, i
   const bool none2 = Color2 == clNone;
   if (none1 && none2) return 3 * Weight + Bonus;
   if (none1 || none2) return 0;
-  const uint32_t rgb1 = ColorToRGB(Color1);
-  const uint32_t rgb2 = ColorToRGB(Color2);
+  const TColor rgb1 = ColorToRGB(Color1);
+  const TColor rgb2 = ColorToRGB(Color2);
   int32_t score = 0;
   bool bright1 = false;
   bool bright2 = false;

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/Types.h"
 
 namespace lectara {
 
@@ -16,39 +17,9 @@ using TLMRawByteString = std::string;
 // UTF-16 text.
 using TLMUnicodeString = std::wstring;
 
-// A set of up to 64 values of enumeration E, bit n being value n; Bits() is the stored form.
+// The engine's sets are the platform's: bit n is value n, Bits() the stored form.
 template <typename E>
-class TLMSet {
- public:
-  constexpr TLMSet() = default;
-  constexpr TLMSet(std::initializer_list<E> values) {
-    for (E v : values) Include(v);
-  }
-  static constexpr TLMSet FromBits(uint64_t bits) {
-    TLMSet s;
-    s.FBits = bits;
-    return s;
-  }
-  constexpr uint64_t Bits() const { return FBits; }
-  constexpr bool Contains(E v) const { return (FBits & Mask(v)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr TLMSet& Include(E v) {
-    FBits |= Mask(v);
-    return *this;
-  }
-  constexpr TLMSet& Exclude(E v) {
-    FBits &= ~Mask(v);
-    return *this;
-  }
-  constexpr TLMSet operator+(TLMSet o) const { return FromBits(FBits | o.FBits); }
-  constexpr TLMSet operator-(TLMSet o) const { return FromBits(FBits & ~o.FBits); }
-  constexpr TLMSet operator*(TLMSet o) const { return FromBits(FBits & o.FBits); }
-  constexpr bool operator==(const TLMSet&) const = default;
-
- private:
-  static constexpr uint64_t Mask(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
-  uint64_t FBits = 0;
-};
+using TLMSet = TSet<E>;
 
 // Options of one item; the set is stored as one byte.
 enum class TLMItemOption : uint8_t {

@@ -16,6 +16,11 @@ namespace lectara {
 bool WindowsIsNT = false;
 bool WindowsIsVistaOrLater = false;
 
+bool IsInvisibleForDisplay(wchar_t ch) {
+  return ch == UNI_SOFT_HYPHEN ||
+         (!WindowsIsVistaOrLater && (ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER));
+}
+
 void ReadWindowsVersion() {
   OSVERSIONINFOW info{};
   static_assert(sizeof(info) == 276, "the version record the system expects");
@@ -391,9 +396,9 @@ TLMRawByteString PrepareRawTextForDisplayEx(const TLMRawByteString& rawText,
   TLMUnicodeString w = RawBytesToUnicodeString(rawText);
   if (style.AllCaps && WindowsIsNT) w = AnsiUpperCase(w);
   for (size_t i = 0; i < w.size(); ++i) {
-    if (w[i] == 0x2011) {
+    if (w[i] == UNI_NON_BREAKING_HYPHEN) {
       w[i] = L'-';
-    } else if (w[i] == 0x00AD) {
+    } else if (w[i] == UNI_SOFT_HYPHEN) {
       if (atLineEnd && i + 1 == w.size())
         w[i] = L'-';
       else if (showSoftHyphens)
@@ -403,7 +408,7 @@ TLMRawByteString PrepareRawTextForDisplayEx(const TLMRawByteString& rawText,
   if (removeInvisible) {
     for (size_t i = w.size(); i-- > 0;) {
       const wchar_t c = w[i];
-      if (c != 0x00AD && (WindowsIsVistaOrLater || (c != 0x200B && c != 0x2060))) continue;
+      if (!IsInvisibleForDisplay(c)) continue;
       w.erase(i, 1);
       if (static_cast<int64_t>(i) < int64_t{pos1} - 1) --pos1;
       if (static_cast<int64_t>(i) < int64_t{pos2} - 1) --pos2;

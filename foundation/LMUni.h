@@ -10,6 +10,16 @@
 
 namespace lectara {
 
+// Characters with a meaning of their own in item text.
+inline constexpr wchar_t UNI_SOFT_HYPHEN = 0x00AD;
+inline constexpr wchar_t UNI_ZERO_WIDTH_SPACE = 0x200B;
+inline constexpr wchar_t UNI_WORD_JOINER = 0x2060;
+inline constexpr wchar_t UNI_NON_BREAKING_HYPHEN = 0x2011;
+
+// Characters that text drawing removes and measuring counts as zero-wide: the soft hyphen
+// always, zero-width space and word joiner only before Windows Vista (which draws them as such).
+bool IsInvisibleForDisplay(wchar_t ch);
+
 class TStream;
 
 // Read once at start-up by ReadWindowsVersion; False until then. Text display, measuring and

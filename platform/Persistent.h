@@ -150,9 +150,9 @@ struct TPublished {
     p.Name = name;
     p.Kind = TPropKind::pkSet;
     p.Enum = &EnumInfo(decltype(SetElement(static_cast<T*>(nullptr))){});
-    if (def) p.OrdDefault = static_cast<int64_t>(def->ToBits());
+    if (def) p.OrdDefault = static_cast<int64_t>(def->Bits());
     p.GetOrd = [get](const TObject& o) {
-      return static_cast<int64_t>(std::invoke(get, static_cast<const C&>(o)).ToBits());
+      return static_cast<int64_t>(std::invoke(get, static_cast<const C&>(o)).Bits());
     };
     p.SetOrd = [set](TObject& o, int64_t v) {
       std::invoke(set, static_cast<C&>(o), T::FromBits(static_cast<uint64_t>(v)));

@@ -27,4 +27,6 @@ std::wstring SysErrorMessage(uint32_t errorCode) {
   return text;
 }
 
+void AbstractError() { throw EAbstractError("Abstract Error"); }
+
 }  // namespace lectara

@@ -101,4 +101,7 @@ bool TryStrToFloat(std::wstring_view text, double& value, const TFormatSettings&
 // Text of the last Win32 error, as the platform appends it to file errors.
 std::wstring SysErrorMessage(uint32_t errorCode);
 
+// What calling an operation that a class leaves to its descendants does: EAbstractError "Abstract Error".
+[[noreturn]] void AbstractError();
+
 }  // namespace lectara

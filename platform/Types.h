@@ -39,10 +39,11 @@ inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   return {left, top, left + width, top + height};
 }
 
-// A set of up to 64 values of an enumeration: bit n is the value with ordinal n.
+// A set of up to 64 values of an enumeration: bit n is the value with ordinal n; Bits() is
+// the stored form.
 template <class E>
 class TSet {
-public:
+ public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> values) {
     for (E v : values) Include(v);
@@ -52,7 +53,7 @@ public:
     s.FBits = bits;
     return s;
   }
-  constexpr uint64_t ToBits() const { return FBits; }
+  constexpr uint64_t Bits() const { return FBits; }
 
   constexpr bool Contains(E v) const { return (FBits & Bit(v)) != 0; }
   constexpr TSet& Include(E v) {
@@ -70,7 +71,7 @@ public:
   friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.FBits & b.FBits); }
   friend constexpr bool operator==(const TSet&, const TSet&) = default;
 
-private:
+ private:
   static constexpr uint64_t Bit(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
   uint64_t FBits = 0;
 };

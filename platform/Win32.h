@@ -38,6 +38,8 @@
 #undef ReplaceText
 #undef GetCharWidth
 #undef GetTextMetrics
+#undef GetOutlineTextMetrics
+#undef GetTextExtentExPoint
 #undef GetCurrentTime
 #undef Yield
 #undef SendMessage

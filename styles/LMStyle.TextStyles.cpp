@@ -181,6 +181,22 @@ void TCustomLMFontInfo::Assign(const TPersistent* source) {
   TCustomFontOrParaLMInfo::Assign(source);
 }
 
+void TCustomLMFontInfo::Assign(const TFont& font) {
+  FFontName = font.GetName();
+  FSizeDouble = font.GetSize() * 2;
+  FColor = font.GetColor();
+  FStyle = font.GetStyle();
+  FCharset = font.GetCharset();
+}
+
+void TCustomLMFontInfo::AssignTo(TFont& font) const {
+  font.SetName(FFontName);
+  font.SetSize(FSizeDouble / 2);
+  font.SetColor(FColor);
+  font.SetStyle(FStyle);
+  font.SetCharset(FCharset);
+}
+
 void TCustomLMFontInfo::DefineProperties(TFiler& filer) {
   TCustomFontOrParaLMInfo::DefineProperties(filer);
   filer.DefineProperty(
@@ -537,6 +553,19 @@ int TFontInfos::FindStyleWithFontName(int baseStyle, const std::wstring& fontNam
   const TFontInfo& base = *Style(baseStyle);
   return FindStyle(baseStyle, [&](const TFontInfo& c) {
     return c.GetFontName() == fontName && base.IsEqual(c, {lmfiFontName});
+  });
+}
+
+int TFontInfos::FindStyleWithFont(int baseStyle, const TFont& font) const {
+  if (baseStyle < 0 || baseStyle >= Count()) return -1;
+  const TFontInfo& base = *Style(baseStyle);
+  const int32_t size = font.GetSize();
+  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+    return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 && c.GetStyle() == font.GetStyle() &&
+           c.GetFontName() == font.GetName() && c.GetCharset() == font.GetCharset() &&
+           c.GetColor() == font.GetColor() &&
+           base.IsEqual(c, {lmfiFontName, lmfiSize, lmfiCharset, lmfiBold, lmfiItalic, lmfiUnderline,
+                            lmfiStrikeout, lmfiColor});
   });
 }
 

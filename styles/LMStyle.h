@@ -6,13 +6,12 @@
 #include <string>
 
 #include "foundation/LMClasses.h"
-#include "foundation/LMFuncs.Color.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMTypes.FontInfoProperty.h"
 #include "foundation/LMTypes.h"
 #include "platform/Collections.h"
 #include "platform/Filer.h"
-#include "platform/GraphicsTypes.h"
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 
 namespace lectara {
@@ -28,6 +27,11 @@ LECTARA_ENUM_NAMES(TLMFontInfoProperty, "lmfiFontName", "lmfiSize", "lmfiCharset
                    "lmfiCustom3", "lmfiCustom4", "lmfiCustom5")
 
 // ---- Shared types of the style sheet ----
+
+// A length in TLMUnits.
+using TLMLength = double;
+// A cursor id of the platform's cursor table (negative: standard cursors).
+using TCursor = int16_t;
 
 enum TLMStyleUnits : uint8_t { lmstuPixels, lmstuTwips };
 LECTARA_ENUM_NAMES(TLMStyleUnits, "lmstuPixels", "lmstuTwips")
@@ -262,6 +266,11 @@ public:
   explicit TCustomLMFontInfo(TCollection* collection);
 
   void Assign(const TPersistent* source) override;
+  using TCustomFontOrParaLMInfo::Assign;
+  // From a platform font: its name, size (points), colour, style and charset only.
+  void Assign(const TFont& font);
+  // To a platform font: name, size (SizeDouble div 2), colour, style, charset.
+  void AssignTo(TFont& font) const;
   void DefineProperties(TFiler& filer) override;
 
   bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const override;
@@ -335,6 +344,9 @@ public:
   TLMStyleTemplateId GetParaStyleTemplateId() const { return FParaStyleTemplateId; }
   void SetParaStyleTemplateId(TLMStyleTemplateId v) { FParaStyleTemplateId = v; }
 
+protected:
+  using TCustomFontOrParaLMInfo::AssignTo;
+
 private:
   TFontCharset FCharset = 1;
   int32_t FSizeDouble = 20;
@@ -367,6 +379,7 @@ public:
   explicit TFontInfo(TCollection* collection);
 
   void Assign(const TPersistent* source) override;
+  using TCustomLMFontInfo::Assign;
   void DefineProperties(TFiler& filer) override;
 
   bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const override;
@@ -436,6 +449,8 @@ public:
   int FindStyleWithFontSize(int baseStyle, int32_t size) const;
   int FindStyleWithColor(int baseStyle, TColor color, TColor backColor) const;
   int FindStyleWithFontName(int baseStyle, const std::wstring& fontName) const;
+  // Size in points, style, name, charset and colour of the font.
+  int FindStyleWithFont(int baseStyle, const TFont& font) const;
   // A style equal to Style in the properties of Mask.
   int FindSuchStyle(int baseStyle, const TFontInfo& style, TLMFontInfoProperties mask) const;
   // The same, appending a copy of Style (Standard False) when none is found.

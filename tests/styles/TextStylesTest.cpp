@@ -234,3 +234,38 @@ TEST(TextStyles, UnitConversionOfCharSpacing) {
   TCollection plain(TCustomLMInfo::StaticClass());
   EXPECT_THROW(static_cast<TCustomLMInfo*>(plain.Add())->ConvertToDifferentUnits(lmstuTwips), EAbstractError);
 }
+
+TEST(TextStyles, PlatformFonts) {
+  TFont font;
+  font.SetName(L"Tahoma");
+  font.SetSize(12);
+  font.SetColor(0x0000FF);
+  font.SetStyle({TFontStyle::fsBold});
+  font.SetCharset(0);
+  TFontInfos styles(TFontInfo::StaticClass(), nullptr);
+  TFontInfo& base = *styles.Add();
+  base.SetVShift(5);
+  TFontInfo& s = *styles.Add();
+  s.SetVShift(5);
+  s.SetBackColor(0x00FF00);
+  s.Assign(font);
+  EXPECT_EQ(s.GetFontName(), L"Tahoma");
+  EXPECT_EQ(s.GetSizeDouble(), 24);
+  EXPECT_EQ(s.GetColor(), 0x0000FF);
+  EXPECT_EQ(s.GetStyle(), TFontStyles{TFontStyle::fsBold});
+  EXPECT_EQ(s.GetCharset(), 0);
+  EXPECT_EQ(s.GetBackColor(), 0x00FF00);  // nothing else changes
+  // The font's attributes match, but the back colour differs from the base style.
+  EXPECT_EQ(styles.FindStyleWithFont(0, font), -1);
+  s.SetBackColor(clNone);
+  EXPECT_EQ(styles.FindStyleWithFont(0, font), 1);
+  s.SetSizeDouble(25);
+  EXPECT_EQ(styles.FindStyleWithFont(0, font), -1);
+
+  TFont out;
+  base.AssignTo(out);
+  EXPECT_EQ(out.GetName(), L"Arial");
+  EXPECT_EQ(out.GetSize(), 10);
+  EXPECT_EQ(out.GetColor(), clWindowText);
+  EXPECT_EQ(out.GetCharset(), 1);
+}

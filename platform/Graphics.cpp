@@ -1,0 +1,579 @@
+// The platform's drawing layer over GDI: colours, fonts, brushes, pens, the canvas and bitmaps.
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+namespace lectara {
+
+static_assert(sizeof(TPoint) == sizeof(POINT) && sizeof(TRect) == sizeof(RECT) &&
+              sizeof(TSize) == sizeof(SIZE));
+
+namespace {
+
+RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+}  // namespace
+
+TColor ColorToRGB(TColor color) {
+  if (color < 0) return static_cast<TColor>(::GetSysColor(color & 0xFF));
+  return color;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFont
+
+TFont::TFont() : FName(L"Tahoma"), FPixelsPerInch(Screen.GetPixelsPerInch()) {
+  FLogFont.lfHeight = -::MulDiv(8, FPixelsPerInch, 72);
+  FLogFont.lfWeight = FW_NORMAL;
+  FLogFont.lfCharSet = DEFAULT_CHARSET;
+  FLogFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  FLogFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  FLogFont.lfQuality = DEFAULT_QUALITY;
+  FLogFont.lfPitchAndFamily = DEFAULT_PITCH;
+  std::wcsncpy(FLogFont.lfFaceName, FName.c_str(), LF_FACESIZE - 1);
+}
+
+TFont::~TFont() = default;
+
+// The canvas deselects the old handle in Changed; only then may it be deleted.
+void TFont::Modified() {
+  TGdiObjectHandle<HFONT> old = std::move(FHandle);
+  Changed();
+}
+
+void TFont::Assign(const TFont& source) {
+  if (&source == this) return;
+  int size = source.GetSize();
+  FLogFont = source.FLogFont;
+  FName = source.FName;
+  FColor = source.FColor;
+  if (FPixelsPerInch != source.FPixelsPerInch)
+    FLogFont.lfHeight = -::MulDiv(size, FPixelsPerInch, 72);
+  Modified();
+}
+
+void TFont::SetName(const std::wstring& value) {
+  if (value.empty() || value == FName) return;
+  FName = value.substr(0, LF_FACESIZE - 1);
+  std::wmemset(FLogFont.lfFaceName, 0, LF_FACESIZE);
+  std::wcsncpy(FLogFont.lfFaceName, FName.c_str(), LF_FACESIZE - 1);
+  Modified();
+}
+
+int TFont::GetSize() const { return -::MulDiv(FLogFont.lfHeight, 72, FPixelsPerInch); }
+
+void TFont::SetSize(int value) { SetHeight(-::MulDiv(value, FPixelsPerInch, 72)); }
+
+void TFont::SetHeight(int value) {
+  if (value == FLogFont.lfHeight) return;
+  FLogFont.lfHeight = value;
+  Modified();
+}
+
+void TFont::SetPixelsPerInch(int value) {
+  if (value > 0) FPixelsPerInch = value;
+}
+
+TFontStyles TFont::GetStyle() const {
+  TFontStyles s;
+  if (FLogFont.lfWeight >= FW_BOLD) s.Include(TFontStyle::fsBold);
+  if (FLogFont.lfItalic) s.Include(TFontStyle::fsItalic);
+  if (FLogFont.lfUnderline) s.Include(TFontStyle::fsUnderline);
+  if (FLogFont.lfStrikeOut) s.Include(TFontStyle::fsStrikeOut);
+  return s;
+}
+
+void TFont::SetStyle(TFontStyles value) {
+  if (value == GetStyle()) return;
+  FLogFont.lfWeight = value.Contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL;
+  FLogFont.lfItalic = value.Contains(TFontStyle::fsItalic);
+  FLogFont.lfUnderline = value.Contains(TFontStyle::fsUnderline);
+  FLogFont.lfStrikeOut = value.Contains(TFontStyle::fsStrikeOut);
+  Modified();
+}
+
+void TFont::SetCharset(TFontCharset value) {
+  if (value == FLogFont.lfCharSet) return;
+  FLogFont.lfCharSet = value;
+  Modified();
+}
+
+// The colour is not part of the GDI font, but a canvas sets it as its text colour.
+void TFont::SetColor(TColor value) {
+  if (value == FColor) return;
+  FColor = value;
+  Changed();
+}
+
+void TFont::SetQuality(TFontQuality value) {
+  if (value == GetQuality()) return;
+  FLogFont.lfQuality = static_cast<BYTE>(value);
+  Modified();
+}
+
+HFONT TFont::GetHandle() {
+  if (!FHandle) FHandle.Reset(::CreateFontIndirectW(&FLogFont));
+  return FHandle.Get();
+}
+
+void TFont::SetHandle(HFONT value) {
+  if (value == FHandle.Get()) return;
+  if (value) {
+    LOGFONTW lf{};
+    if (::GetObjectW(value, sizeof(lf), &lf) == sizeof(lf)) {
+      FLogFont = lf;
+      FName = lf.lfFaceName;
+    }
+  }
+  TGdiObjectHandle<HFONT> old = std::move(FHandle);
+  FHandle.Reset(value);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBrush
+
+void TBrush::Modified() {
+  TGdiObjectHandle<HBRUSH> old = std::move(FHandle);
+  Changed();
+}
+
+void TBrush::Assign(const TBrush& source) {
+  if (&source == this) return;
+  FColor = source.FColor;
+  FStyle = source.FStyle;
+  Modified();
+}
+
+void TBrush::SetColor(TColor value) {
+  if (value == FColor) return;
+  FColor = value;
+  Modified();
+}
+
+void TBrush::SetStyle(TBrushStyle value) {
+  if (value == FStyle) return;
+  FStyle = value;
+  Modified();
+}
+
+HBRUSH TBrush::GetHandle() {
+  if (FStyle == TBrushStyle::bsClear || FColor == clNone)
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+  if (!FHandle) {
+    COLORREF rgb = static_cast<COLORREF>(ColorToRGB(FColor));
+    if (FStyle == TBrushStyle::bsSolid)
+      FHandle.Reset(::CreateSolidBrush(rgb));
+    else
+      FHandle.Reset(::CreateHatchBrush(
+          static_cast<int>(FStyle) - static_cast<int>(TBrushStyle::bsHorizontal), rgb));
+  }
+  return FHandle.Get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPen
+
+void TPen::Modified() {
+  TGdiObjectHandle<HPEN> old = std::move(FHandle);
+  Changed();
+}
+
+void TPen::Assign(const TPen& source) {
+  if (&source == this) return;
+  FColor = source.FColor;
+  FWidth = source.FWidth;
+  FStyle = source.FStyle;
+  FMode = source.FMode;
+  Modified();
+}
+
+void TPen::SetColor(TColor value) {
+  if (value == FColor) return;
+  FColor = value;
+  Modified();
+}
+
+void TPen::SetWidth(int value) {
+  if (value < 0 || value == FWidth) return;
+  FWidth = value;
+  Modified();
+}
+
+void TPen::SetStyle(TPenStyle value) {
+  if (value == FStyle) return;
+  FStyle = value;
+  Modified();
+}
+
+// The mode is no part of the GDI pen; the canvas applies it when it selects the pen.
+void TPen::SetMode(TPenMode value) {
+  if (value == FMode) return;
+  FMode = value;
+  Changed();
+}
+
+int TPen::GetROP2() const {
+  static constexpr int kROP2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                  R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                  R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
+  return kROP2[static_cast<int>(FMode)];
+}
+
+HPEN TPen::GetHandle() {
+  if (FHandle) return FHandle.Get();
+  if (FStyle == TPenStyle::psClear || FColor == clNone)
+    return static_cast<HPEN>(::GetStockObject(NULL_PEN));
+  FHandle.Reset(
+      ::CreatePen(static_cast<int>(FStyle), FWidth, static_cast<COLORREF>(ColorToRGB(FColor))));
+  return FHandle.Get();
+}
+
+void TPen::SetHandle(HPEN value) {
+  if (value == FHandle.Get()) return;
+  if (value) {
+    LOGPEN lp{};
+    if (::GetObjectW(value, sizeof(lp), &lp) == sizeof(lp)) {
+      FColor = static_cast<TColor>(lp.lopnColor);
+      FWidth = lp.lopnWidth.x;
+      if (lp.lopnStyle <= PS_INSIDEFRAME) FStyle = static_cast<TPenStyle>(lp.lopnStyle);
+    }
+  }
+  TGdiObjectHandle<HPEN> old = std::move(FHandle);
+  FHandle.Reset(value);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas
+
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()),
+      FBrush(std::make_unique<TBrush>()),
+      FPen(std::make_unique<TPen>()) {
+  FFont->OnChange = [this](TGraphicsObject&) { FontChanged(); };
+  FBrush->OnChange = [this](TGraphicsObject&) { BrushChanged(); };
+  FPen->OnChange = [this](TGraphicsObject&) { PenChanged(); };
+}
+
+TCanvas::~TCanvas() { SetHandle(nullptr); }
+
+HDC TCanvas::GetHandle() {
+  RequiredState({TCanvasState::csHandleValid});
+  return FHandle;
+}
+
+void TCanvas::SetHandle(HDC value) {
+  if (value == FHandle) return;
+  if (FHandle) DeselectHandles();
+  FHandle = value;
+  FState = value ? TCanvasStates{TCanvasState::csHandleValid} : TCanvasStates{};
+}
+
+void TCanvas::DeselectHandles() {
+  if (!FHandle) return;
+  if (FState.Contains(TCanvasState::csFontValid)) ::SelectObject(FHandle, FOldFont);
+  if (FState.Contains(TCanvasState::csBrushValid)) ::SelectObject(FHandle, FOldBrush);
+  if (FState.Contains(TCanvasState::csPenValid)) ::SelectObject(FHandle, FOldPen);
+  FState.Exclude(TCanvasState::csFontValid)
+      .Exclude(TCanvasState::csBrushValid)
+      .Exclude(TCanvasState::csPenValid);
+}
+
+void TCanvas::Refresh() { DeselectHandles(); }
+
+void TCanvas::FontChanged() {
+  if (FHandle && FState.Contains(TCanvasState::csFontValid)) {
+    ::SelectObject(FHandle, FOldFont);
+    FState.Exclude(TCanvasState::csFontValid);
+  }
+}
+
+void TCanvas::BrushChanged() {
+  if (FHandle && FState.Contains(TCanvasState::csBrushValid)) {
+    ::SelectObject(FHandle, FOldBrush);
+    FState.Exclude(TCanvasState::csBrushValid);
+  }
+}
+
+void TCanvas::PenChanged() {
+  if (FHandle && FState.Contains(TCanvasState::csPenValid)) {
+    ::SelectObject(FHandle, FOldPen);
+    FState.Exclude(TCanvasState::csPenValid);
+  }
+}
+
+void TCanvas::SelectFont() {
+  FOldFont = ::SelectObject(FHandle, FFont->GetHandle());
+  if (FFont->GetColor() != clNone)
+    ::SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->GetColor())));
+  FState.Include(TCanvasState::csFontValid);
+}
+
+// A solid brush paints text backgrounds too; any other brush leaves them transparent.
+void TCanvas::SelectBrush() {
+  HBRUSH brush = FBrush->GetHandle();
+  ::UnrealizeObject(brush);
+  FOldBrush = ::SelectObject(FHandle, brush);
+  if (FBrush->GetStyle() == TBrushStyle::bsSolid && FBrush->GetColor() != clNone) {
+    ::SetBkColor(FHandle, static_cast<COLORREF>(ColorToRGB(FBrush->GetColor())));
+    ::SetBkMode(FHandle, OPAQUE);
+  } else {
+    if (FBrush->GetColor() != clNone)
+      ::SetBkColor(FHandle, ~static_cast<COLORREF>(ColorToRGB(FBrush->GetColor())) & 0xFFFFFF);
+    ::SetBkMode(FHandle, TRANSPARENT);
+  }
+  FState.Include(TCanvasState::csBrushValid);
+}
+
+void TCanvas::SelectPen() {
+  FOldPen = ::SelectObject(FHandle, FPen->GetHandle());
+  ::SetROP2(FHandle, FPen->GetROP2());
+  FState.Include(TCanvasState::csPenValid);
+}
+
+void TCanvas::RequiredState(TCanvasStates required) {
+  TCanvasStates missing = required - FState;
+  if (missing.Empty()) return;
+  if (!FHandle) {
+    CreateHandle();
+    if (!FHandle) throw EInvalidOperation("Canvas does not allow drawing");
+    FState.Include(TCanvasState::csHandleValid);
+  }
+  if (missing.Contains(TCanvasState::csFontValid)) SelectFont();
+  if (missing.Contains(TCanvasState::csPenValid)) SelectPen();
+  if (missing.Contains(TCanvasState::csBrushValid)) SelectBrush();
+}
+
+TPoint TCanvas::GetPenPos() {
+  POINT p{};
+  ::GetCurrentPositionEx(GetHandle(), &p);
+  return {p.x, p.y};
+}
+
+TRect TCanvas::GetClipRect() {
+  RECT r{};
+  ::GetClipBox(GetHandle(), &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  RECT r = ToRECT(rect);
+  ::FillRect(FHandle, &r, FBrush->GetHandle());
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  RECT r = ToRECT(rect);
+  ::FrameRect(FHandle, &r, FBrush->GetHandle());
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  ::Rectangle(FHandle, x1, y1, x2, y2);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  ::Ellipse(FHandle, x1, y1, x2, y2);
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points) {
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csPenValid, TCanvasState::csBrushValid});
+  if (points.empty()) return;
+  ::Polygon(FHandle, reinterpret_cast<const POINT*>(points.data()),
+            static_cast<int>(points.size()));
+}
+
+void TCanvas::Polyline(std::span<const TPoint> points) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid});
+  if (points.empty()) return;
+  ::Polyline(FHandle, reinterpret_cast<const POINT*>(points.data()),
+             static_cast<int>(points.size()));
+}
+
+void TCanvas::MoveTo(int x, int y) { ::MoveToEx(GetHandle(), x, y, nullptr); }
+
+void TCanvas::LineTo(int x, int y) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csPenValid});
+  ::LineTo(FHandle, x, y);
+}
+
+void TCanvas::DrawFocusRect(const TRect& rect) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  RECT r = ToRECT(rect);
+  ::DrawFocusRect(FHandle, &r);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  HDC src = source.GetHandle();
+  ::StretchBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), src, sourceRect.Left,
+               sourceRect.Top, sourceRect.Width(), sourceRect.Height(),
+               static_cast<DWORD>(FCopyMode));
+}
+
+void TCanvas::Draw(int x, int y, TGraphic& graphic) {
+  if (graphic.GetEmpty()) return;
+  graphic.Draw(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
+}
+
+void TCanvas::StretchDraw(const TRect& rect, TGraphic& graphic) {
+  if (graphic.GetEmpty()) return;
+  graphic.Draw(*this, rect);
+}
+
+void TCanvas::TextOut(int x, int y, std::wstring_view text) {
+  RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csFontValid, TCanvasState::csBrushValid});
+  ::ExtTextOutW(FHandle, x, y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+
+TSize TCanvas::TextExtent(std::wstring_view text) {
+  RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
+  SIZE s{};
+  ::GetTextExtentPoint32W(FHandle, text.data(), static_cast<int>(text.size()), &s);
+  return {s.cx, s.cy};
+}
+
+void TCanvas::Lock() {
+  FLock.lock();
+  ++FLockCount;
+}
+
+void TCanvas::Unlock() {
+  --FLockCount;
+  FLock.unlock();
+}
+
+bool TCanvas::TryLock() {
+  if (!FLock.try_lock()) return false;
+  ++FLockCount;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitmap
+
+TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+
+void TBitmapCanvas::CreateHandle() {
+  TWindowDC screen;
+  FDC.Reset(::CreateCompatibleDC(screen.Get()));
+  if (!FDC.Get()) throw EOutOfMemory("Out of system resources");
+  FOldBitmap = FBitmap.GetHandle() ? ::SelectObject(FDC.Get(), FBitmap.GetHandle()) : nullptr;
+  SetHandle(FDC.Get());
+}
+
+void TBitmapCanvas::BitmapChanged() {
+  if (!FDC.Get()) return;
+  HGDIOBJ previous =
+      ::SelectObject(FDC.Get(), FBitmap.GetHandle() ? FBitmap.GetHandle() : FOldBitmap);
+  if (!FOldBitmap) FOldBitmap = previous;
+}
+
+void TBitmapCanvas::FreeContext() {
+  if (!FDC.Get()) return;
+  SetHandle(nullptr);
+  if (FOldBitmap) ::SelectObject(FDC.Get(), FOldBitmap);
+  FOldBitmap = nullptr;
+  FDC.Reset();
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int width, int height, TPixelFormat format) { Recreate(width, height, format); }
+
+TBitmap::~TBitmap() = default;
+
+TCanvas& TBitmap::GetCanvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(*this);
+  return *FCanvas;
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == FWidth && height == FHeight) return;
+  Recreate(width, height, FPixelFormat);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat value) {
+  if (value == FPixelFormat) return;
+  Recreate(FWidth, FHeight, value);
+}
+
+void TBitmap::Recreate(int width, int height, TPixelFormat format) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  TGdiObjectHandle<HBITMAP> bitmap;
+  void* bits = nullptr;
+  if (width > 0 && height > 0) {
+    TWindowDC screen;
+    if (format == TPixelFormat::pfDevice) {
+      bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
+    } else {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+      bi.bmiHeader.biWidth = width;
+      bi.bmiHeader.biHeight = -height;
+      bi.bmiHeader.biPlanes = 1;
+      bi.bmiHeader.biBitCount = format == TPixelFormat::pf24bit ? 24 : 32;
+      bi.bmiHeader.biCompression = BI_RGB;
+      bitmap.Reset(::CreateDIBSection(screen.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    }
+    if (!bitmap) throw EOutOfMemory("Out of system resources");
+    // Keep the overlapping pixels, as a resize does on the platform.
+    if (FHandle && FWidth > 0 && FHeight > 0) {
+      TDCHandle from(::CreateCompatibleDC(screen.Get()));
+      TDCHandle to(::CreateCompatibleDC(screen.Get()));
+      HGDIOBJ oldTo = ::SelectObject(to.Get(), bitmap.Get());
+      // The old bitmap may be selected into our canvas's DC; copy from there in that case.
+      HDC source = from.Get();
+      HGDIOBJ oldFrom = nullptr;
+      if (FCanvas && FCanvas->HandleAllocated())
+        source = FCanvas->GetHandle();
+      else
+        oldFrom = ::SelectObject(from.Get(), FHandle.Get());
+      ::BitBlt(to.Get(), 0, 0, std::min(width, FWidth), std::min(height, FHeight), source, 0, 0,
+               SRCCOPY);
+      if (oldFrom) ::SelectObject(from.Get(), oldFrom);
+      ::SelectObject(to.Get(), oldTo);
+    }
+  }
+  // Take the old bitmap out of the canvas before it is deleted.
+  TGdiObjectHandle<HBITMAP> old = std::move(FHandle);
+  FHandle = std::move(bitmap);
+  FBits = bits;
+  FWidth = FHandle ? width : 0;
+  FHeight = FHandle ? height : 0;
+  FPixelFormat = format;
+  if (FCanvas) FCanvas->BitmapChanged();
+}
+
+void* TBitmap::GetScanLine(int y) const {
+  if (!FBits || y < 0 || y >= FHeight) return nullptr;
+  int bpp = FPixelFormat == TPixelFormat::pf24bit ? 24 : 32;
+  size_t stride = ((static_cast<size_t>(FWidth) * bpp + 31) / 32) * 4;
+  return static_cast<uint8_t*>(FBits) + stride * static_cast<size_t>(y);
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
+  HDC src = GetCanvas().GetHandle();
+  HDC dest = canvas.GetHandle();
+  if (rect.Width() == FWidth && rect.Height() == FHeight)
+    ::BitBlt(dest, rect.Left, rect.Top, FWidth, FHeight, src, 0, 0,
+             static_cast<DWORD>(canvas.GetCopyMode()));
+  else
+    ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, FWidth, FHeight,
+                 static_cast<DWORD>(canvas.GetCopyMode()));
+}
+
+}  // namespace lectara

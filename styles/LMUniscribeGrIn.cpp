@@ -1,0 +1,432 @@
+// The graphic interface over Uniscribe's ScriptString functions: complex scripts, font
+// fallback and reordering for all text, with the GDI operations wherever an analysis fails.
+#include "styles/LMUniscribeGrIn.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/LMUni.h"
+
+namespace lectara {
+
+namespace {
+
+bool IsInvisible(wchar_t ch) {
+  return ch == UNI_SOFT_HYPHEN || ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER;
+}
+
+// Logical widths of the analysed characters (at least Length entries, zero beyond the
+// analysis).
+std::vector<int32_t> LogicalWidths(SCRIPT_STRING_ANALYSIS ssa, int Length) {
+  const int* out = ScriptString_pcOutChars(ssa);
+  const int count = out ? std::max(*out, 0) : 0;
+  std::vector<int32_t> widths(static_cast<size_t>(std::max(count, Length)), 0);
+  if (count > 0) ScriptStringGetLogicalWidths(ssa, widths.data());
+  return widths;
+}
+
+int OutChars(SCRIPT_STRING_ANALYSIS ssa) {
+  const int* out = ScriptString_pcOutChars(ssa);
+  return out ? std::max(*out, 0) : 0;
+}
+
+int CPtoX(SCRIPT_STRING_ANALYSIS ssa, int cp, bool trailing) {
+  int x = 0;
+  ScriptStringCPtoX(ssa, cp, trailing ? TRUE : FALSE, &x);
+  return x;
+}
+
+// Fit := the characters whose summed logical widths stay within MaxExtent (invisible ones
+// count 0), Size.cx := that sum; when all fit, Size stays the analysis's.
+void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length, bool Unicode,
+                        int MaxExtent, int& Fit, TSize& Size) {
+  const int count = std::min(OutChars(ssa), Length);
+  const std::vector<int32_t> widths = LogicalWidths(ssa, Length);
+  const auto* text = static_cast<const wchar_t*>(Str);
+  Fit = count;
+  int64_t sum = 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t w = Unicode && IsInvisible(text[i]) ? 0 : widths[i];
+    sum += w;
+    if (sum > MaxExtent) {
+      Fit = i;
+      Size.cx = static_cast<int32_t>(sum - w);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
+  if (FHandle && ScriptStringFree) ScriptStringFree(&FHandle);
+  FHandle = nullptr;
+}
+
+void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int Length,
+                                           bool Unicode, uint32_t ExtraFlags, int RequiredWidth,
+                                           const int32_t* PDX, TStringAnalysis& Out) {
+  Out.Free();
+  if (!UniscribeLoaded() || Length <= 0) return;
+  const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
+  const int charset = Unicode ? -1 : Canvas.GetFont().GetCharset();
+  DWORD flags = SSA_GLYPHS | SSA_FALLBACK | ExtraFlags;
+  if (GetTextAlign(Canvas) & TA_RTLREADING) flags |= SSA_RTL;
+  HDC dc = FontDC(Canvas);
+  const HRESULT hr = ScriptStringAnalyse(dc, Str, Length, glyphs, charset, flags, RequiredWidth,
+                                         nullptr, nullptr, PDX, nullptr, nullptr, Out.Receive());
+  if (hr != S_OK) Out.Free();
+}
+
+void TLMUniscribeGraphicInterface::AnalyseWithCharExtra(TCanvas& Canvas, const void* Str,
+                                                        int Length, bool Unicode, int CharExtra,
+                                                        int RequiredWidth, const int32_t* PDX,
+                                                        TStringAnalysis& Out) {
+  Analyse(Canvas, Str, Length, Unicode, 0, RequiredWidth, PDX, Out);
+  if (!Out || PDX || CharExtra == 0) return;
+  const int count = OutChars(Out.Get());
+  std::vector<int32_t> widths = LogicalWidths(Out.Get(), Length);
+  Out.Free();
+  ApplyCharExtraToDX(Str, std::min(count, Length), Unicode, widths.data(), CharExtra);
+  Analyse(Canvas, Str, Length, Unicode, 0, RequiredWidth, widths.data(), Out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measuring
+
+bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length,
+                                                       bool Unicode, TSize& Size) {
+  TCharExtraSuspension extra(*this, Canvas);
+  TStringAnalysis analysis;
+  AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
+  if (!analysis) return false;
+  const SIZE* size = ScriptString_pSize(analysis.Get());
+  if (!size) return false;
+  Size = {size->cx, size->cy};
+  return true;
+}
+
+TSize TLMUniscribeGraphicInterface::TextSizeBasic(TCanvas& Canvas, const void* Str, int Length,
+                                                  bool Unicode, bool BiDi) {
+  TSize size;
+  if (Length > 0 && GetAnalysedTextSize(Canvas, Str, Length, Unicode, size)) return size;
+  return TLMWinGraphicInterface::TextSizeBasic(Canvas, Str, Length, Unicode, BiDi);
+}
+
+bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas, const void* Str,
+                                                                int Length, int MaxExtent,
+                                                                bool Unicode, int& Fit,
+                                                                TSize& Size) {
+  TCharExtraSuspension extra(*this, Canvas);
+  TLMStringAdjRecord rec;
+  // Invisible characters must not count against the limit: it grows by their width.
+  const int h = -GetTextWidthAdjustingDeltaEx(Canvas, Str, Length, Unicode, rec);
+  const int width = MaxExtent == MaxExtentUnlimited
+                        ? MaxExtent
+                        : static_cast<int>(std::min<int64_t>(int64_t{MaxExtent} + h, INT_MAX));
+  TStringAnalysis analysis;
+  if (extra.Extra() == 0)
+    Analyse(Canvas, Str, Length, Unicode, width >= 0 ? SSA_CLIP : 0, width, nullptr, analysis);
+  else
+    AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), width, nullptr, analysis);
+  if (!analysis) return false;
+  const SIZE* size = ScriptString_pSize(analysis.Get());
+  if (!size) return false;
+  Size = {size->cx, size->cy};
+  if (extra.Extra() != 0) {
+    FitByLogicalWidths(analysis.Get(), Str, Length, Unicode, MaxExtent, Fit, Size);
+    return true;
+  }
+  Fit = std::min(OutChars(analysis.Get()), Length);
+  if (h != 0) {
+    for (;;) {
+      Size.cx += GetTextWidthAdjustingDeltaEx(Canvas, Str, Fit, Unicode, rec);
+      if (Fit <= 0 || Size.cx <= MaxExtent) break;
+      --Fit;
+      Size = TextSizeBasic(Canvas, Str, Fit, Unicode, false);
+    }
+  } else if (Fit > 0 && Size.cx > MaxExtent) {
+    // The library did not clip (Wine's does not): the fit must not be reported wider.
+    FitByLogicalWidths(analysis.Get(), Str, Length, Unicode, MaxExtent, Fit, Size);
+  }
+  return true;
+}
+
+void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const void* Str,
+                                                        int Length, int MaxExtent, bool Unicode,
+                                                        bool BiDi, int32_t* PCoords, int& Fit,
+                                                        TSize& Size) {
+  if (Length > 0 && !PCoords &&
+      GetAnalysedTextExtentExPoint(Canvas, Str, Length, MaxExtent, Unicode, Fit, Size))
+    return;
+  TLMWinGraphicInterface::GetTextExtentExPoint(Canvas, Str, Length, MaxExtent, Unicode, BiDi,
+                                               PCoords, Fit, Size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glyph data and drawing
+
+std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
+    TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
+    bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
+  if (Length > 0) {
+    TCharExtraSuspension extra(*this, Canvas);
+    TStringAnalysis analysis;
+    AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
+    if (analysis) {
+      auto data = std::make_unique<TLMUniscribeGlyphDXData>();
+      if (NeedDX) {
+        data->PDX = LogicalWidths(analysis.Get(), Length);
+        data->PDX.resize(static_cast<size_t>(Length));
+        if (SpaceCount > 0)
+          ExpandSpacesInDX(Str, Length, Unicode, data->PDX.data(), SpaceCount, ExtraSpaceWidth,
+                           nullptr);
+        else if (SpaceCount == SpreadOverAllCharacters)
+          DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
+                                LeftNoExpIndex, RightNoExpIndex, nullptr);
+      }
+      if (NeedCoords) {
+        data->PXL.resize(static_cast<size_t>(Length));
+        data->PXR.resize(static_cast<size_t>(Length));
+        for (int i = 0; i < Length; ++i) {
+          const int leading = CPtoX(analysis.Get(), i, false);
+          const int trailing = CPtoX(analysis.Get(), i, true);
+          data->PXL[i] = std::min(leading, trailing);
+          data->PXR[i] = std::max(leading, trailing);
+        }
+        if (SpaceCount > 0)
+          ExpandSpacesInCoords(Str, Length, Unicode, data->PXL.data(), data->PXR.data(), nullptr,
+                               SpaceCount, ExtraSpaceWidth);
+        else if (SpaceCount == SpreadOverAllCharacters)
+          DistributeSpacingInCoords(Str, Length, Unicode, data->PXL.data(), data->PXR.data(),
+                                    nullptr, ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
+      }
+      return data;
+    }
+  }
+  return TLMWinGraphicInterface::GetGlyphDX(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth,
+                                            Unicode, BiDi, NeedDX, NeedCoords, LeftNoExpIndex,
+                                            RightNoExpIndex);
+}
+
+bool TLMUniscribeGraphicInterface::AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
+                                                   int Length, bool Unicode, const int32_t* PDX,
+                                                   int CharExtra) {
+  TStringAnalysis analysis;
+  AnalyseWithCharExtra(Canvas, Str, Length, Unicode, CharExtra, -1, PDX, analysis);
+  if (!analysis) return false;
+  const bool opaque = Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear;
+  // The background an opaque output paints is the canvas brush's colour.
+  if (opaque) Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  ScriptStringOut(analysis.Get(), X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
+  return true;
+}
+
+void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str,
+                                           int Length, bool Unicode, bool ForMetafile) {
+  if (Length <= 0) {
+    TLMWinGraphicInterface::TextOut(Canvas, X, Y, Str, Length, Unicode, ForMetafile);
+    return;
+  }
+  if (!ForMetafile) {
+    {
+      TCharExtraSuspension extra(*this, Canvas);
+      if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, nullptr, extra.Extra())) return;
+    }
+    // A text the library refuses is still drawn, by GDI.
+    TLMWinGraphicInterface::TextOut(Canvas, X, Y, Str, Length, Unicode, ForMetafile);
+    return;
+  }
+  // Metafiles get the characters, not glyphs.
+  HDC dc = FontDC(Canvas);
+  TCharExtraSuspension extra(*this, Canvas);
+  if (Unicode)
+    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
+                  nullptr);
+  else
+    ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
+                  nullptr);
+}
+
+void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const void* Str,
+                                                 int Length, bool Unicode, bool ForMetafile,
+                                                 const TCustomLMGlyphDXData& Data) {
+  if (Length <= 0 || !dynamic_cast<const TLMUniscribeGlyphDXData*>(&Data)) {
+    TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
+    return;
+  }
+  // Advances that do not cover the text are not handed on.
+  const int32_t* advances =
+      Data.PDX.size() >= static_cast<size_t>(Length) ? Data.PDX.data() : nullptr;
+  if (!ForMetafile) {
+    {
+      TCharExtraSuspension extra(*this, Canvas);
+      if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, advances,
+                          advances ? 0 : extra.Extra()))
+        return;
+    }
+    // A text the library refuses is still drawn, by GDI, with the data's advances.
+    TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
+    return;
+  }
+  HDC dc = FontDC(Canvas);
+  TCharExtraSuspension extra(*this, Canvas);
+  std::vector<int32_t> dx;
+  if (advances) {
+    dx.assign(advances, advances + Length);
+    // Characters reach the metafile one advance each: a combining mark's advance goes to the
+    // character it belongs to.
+    if (Unicode && WindowsIsNT) {
+      const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
+      for (int i = 1; i < Length; ++i)
+        if (!starts[i]) {
+          int s = i - 1;
+          while (s > 0 && !starts[s]) --s;
+          dx[s] += dx[i];
+          dx[i] = 0;
+        }
+    }
+  }
+  const INT* pdx = dx.empty() ? nullptr : dx.data();
+  if (Unicode)
+    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
+                  pdx);
+  else
+    ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
+                  pdx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expandable characters and carets
+
+int TLMUniscribeGraphicInterface::GetExpandableCharCount(TCanvas& Canvas, const void* Str,
+                                                         int Length, bool Unicode, bool BiDi) {
+  if (Length <= 0) return 0;
+  TStringAnalysis analysis;
+  Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
+  if (!analysis)
+    return TLMWinGraphicInterface::GetExpandableCharCount(Canvas, Str, Length, Unicode, BiDi);
+  const std::vector<int32_t> widths = LogicalWidths(analysis.Get(), Length);
+  const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
+  int count = 0;
+  for (int k = 0; k < Length; ++k)
+    if (starts[k] && widths[k] != 0) ++count;
+  return count;
+}
+
+void TLMUniscribeGraphicInterface::GetOutermostNonExpandableCharacters(
+    TCanvas& Canvas, const void* Str, int Length, bool Unicode, bool BiDi, bool Left, bool Right,
+    int& LeftIndex, int& RightIndex) {
+  LeftIndex = -1;
+  RightIndex = -1;
+  if (Length <= 0 || (!Left && !Right)) return;
+  TStringAnalysis analysis;
+  Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
+  if (!analysis) {
+    TLMWinGraphicInterface::GetOutermostNonExpandableCharacters(Canvas, Str, Length, Unicode, BiDi,
+                                                                Left, Right, LeftIndex, RightIndex);
+    return;
+  }
+  const auto n = static_cast<size_t>(Length);
+  std::vector<UINT> order(std::max(n, static_cast<size_t>(OutChars(analysis.Get()))), 0);
+  ScriptStringGetOrder(analysis.Get(), order.data());
+  const std::vector<int32_t> widths = LogicalWidths(analysis.Get(), Length);
+  const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
+  int left = 0;
+  int right = Length - 1;
+  bool found = false;
+  for (int k = 0; k < Length; ++k) {
+    if (!starts[k] || widths[k] == 0) continue;
+    if (!found) {
+      left = right = k;
+      found = true;
+      continue;
+    }
+    if (order[k] < order[left]) left = k;
+    if (order[k] > order[right]) right = k;
+  }
+  // Character classes, read once and only when the order cannot tell the direction.
+  std::vector<WORD> classes;
+  auto runsLeftToRight = [&](int p) {
+    int q = p - 1;
+    while (q >= 0 && order[q] == order[p]) --q;
+    if (q >= 0) return order[q] < order[p];
+    if (classes.empty()) {
+      classes.assign(n, 0);
+      const LCID locale = MakeLocaleForLanguage(CharsetToLanguage(Canvas.GetFont().GetCharset()));
+      if (Unicode)
+        ::GetStringTypeExW(locale, CT_CTYPE2, static_cast<const wchar_t*>(Str), Length,
+                           classes.data());
+      else
+        ::GetStringTypeExA(locale, CT_CTYPE2, static_cast<const char*>(Str), Length,
+                           classes.data());
+    }
+    const WORD c = classes[p];
+    if (GetTextAlign(Canvas) & TA_RTLREADING)
+      return c == C2_LEFTTORIGHT || c == C2_EUROPENUMBER || c == C2_ARABICNUMBER;
+    return c != C2_RIGHTTOLEFT;
+  };
+  LeftIndex = Left && !runsLeftToRight(left) ? left : -1;
+  RightIndex = Right && runsLeftToRight(right) ? right : -1;
+}
+
+bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void* Str, int Length,
+                                                     int SpaceCount, int ExtraSpaceWidth,
+                                                     bool Unicode, bool BiDi, int32_t* PCP,
+                                                     int LeftNoExpIndex, int RightNoExpIndex) {
+  if (Length > 0 && PCP) {
+    TCharExtraSuspension extra(*this, Canvas);
+    TStringAnalysis analysis;
+    AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
+    if (analysis) {
+      const auto n = static_cast<size_t>(Length);
+      std::vector<int32_t> left(n), right(n);
+      PCP[0] = CPtoX(analysis.Get(), 0, false);
+      for (int i = 0; i < Length; ++i) {
+        const int x1 = CPtoX(analysis.Get(), i, false);
+        const int x2 = CPtoX(analysis.Get(), i, true);
+        PCP[i + 1] = x2;
+        left[i] = std::min(x1, x2);
+        right[i] = std::max(x1, x2);
+      }
+      if (Unicode) {
+        const auto* text = static_cast<const wchar_t*>(Str);
+        for (int i = 0; i < Length; ++i) {
+          const int32_t w = right[i] - left[i];
+          if (!IsInvisible(text[i]) || w == 0) continue;
+          const int32_t x = left[i];
+          for (int j = 0; j <= Length; ++j)
+            if (PCP[j] > x) PCP[j] -= w;
+          for (size_t j = 0; j < n; ++j) {
+            if (left[j] > x) left[j] -= w;
+            if (right[j] > x) right[j] -= w;
+          }
+        }
+      }
+      if (SpaceCount > 0)
+        ExpandSpacesInCoords(Str, Length, Unicode, left.data(), right.data(), PCP, SpaceCount,
+                             ExtraSpaceWidth);
+      else if (SpaceCount == SpreadOverAllCharacters)
+        DistributeSpacingInCoords(Str, Length, Unicode, left.data(), right.data(), PCP,
+                                  ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
+      return true;
+    }
+  }
+  // Text the library refuses gets the GDI carets rather than none.
+  return TLMWinGraphicInterface::GetCaretPositions(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth,
+                                                   Unicode, BiDi, PCP, LeftNoExpIndex,
+                                                   RightNoExpIndex);
+}
+
+bool TLMUniscribeGraphicInterface::DoesTextOutSupportSpacing(int Length, bool BiDi) {
+  return Length > 0 || TLMWinGraphicInterface::DoesTextOutSupportSpacing(Length, BiDi);
+}
+
+bool TLMUniscribeGraphicInterface::PreferMaxFit(TCanvas& Canvas, bool, bool, int Length,
+                                                int EstimFit) {
+  const int limit = GetTextCharacterExtra(Canvas) != 0 ? 8 : 4;
+  return Length / std::max(EstimFit, 1) < limit;
+}
+
+}  // namespace lectara

@@ -1,0 +1,82 @@
+// The graphic interface over Uniscribe's ScriptString functions: complex scripts, font
+// fallback and reordering for all text, with the GDI operations wherever an analysis fails.
+#pragma once
+
+#include "styles/LMUniscribe.h"
+#include "styles/LMWinGrIn.h"
+
+namespace lectara {
+
+// In data made by TLMUniscribeGraphicInterface, PDX holds one advance per character in
+// logical order and PXL/PXR one left and right x per character.
+class TLMUniscribeGlyphDXData : public TCustomLMGlyphDXData {};
+
+// Without the library (or when it refuses a text: Wine refuses all 8-bit text) every
+// operation is the GDI one.
+class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
+ public:
+  void TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
+               bool ForMetafile) override;
+  TSize TextSizeBasic(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                      bool BiDi) override;
+  // Fills PCoords through the GDI operation: the analysis gives no prefix extents.
+  void GetTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent,
+                            bool Unicode, bool BiDi, int32_t* PCoords, int& Fit,
+                            TSize& Size) override;
+  std::unique_ptr<TCustomLMGlyphDXData> GetGlyphDX(TCanvas& Canvas, const void* Str, int Length,
+                                                   int SpaceCount, int ExtraSpaceWidth,
+                                                   bool Unicode, bool BiDi, bool NeedDX,
+                                                   bool NeedCoords, int LeftNoExpIndex,
+                                                   int RightNoExpIndex) override;
+  void TextOutWithDX(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
+                     bool ForMetafile, const TCustomLMGlyphDXData& Data) override;
+  int GetExpandableCharCount(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                             bool BiDi) override;
+  void GetOutermostNonExpandableCharacters(TCanvas& Canvas, const void* Str, int Length,
+                                           bool Unicode, bool BiDi, bool Left, bool Right,
+                                           int& LeftIndex, int& RightIndex) override;
+  bool GetCaretPositions(TCanvas& Canvas, const void* Str, int Length, int SpaceCount,
+                         int ExtraSpaceWidth, bool Unicode, bool BiDi, int32_t* PCP,
+                         int LeftNoExpIndex, int RightNoExpIndex) override;
+  bool DoesTextOutSupportSpacing(int Length, bool BiDi) override;
+  bool PreferMaxFit(TCanvas& Canvas, bool BiDi, bool UseFormatCanvas, int Length,
+                    int EstimFit) override;
+
+ private:
+  // One string analysis, freed when the holder goes.
+  class TStringAnalysis {
+   public:
+    TStringAnalysis() = default;
+    TStringAnalysis(const TStringAnalysis&) = delete;
+    TStringAnalysis& operator=(const TStringAnalysis&) = delete;
+    ~TStringAnalysis() { Free(); }
+    void Free();
+    SCRIPT_STRING_ANALYSIS Get() const { return FHandle; }
+    explicit operator bool() const { return FHandle != nullptr; }
+    SCRIPT_STRING_ANALYSIS* Receive() {
+      Free();
+      return &FHandle;
+    }
+
+   private:
+    SCRIPT_STRING_ANALYSIS FHandle = nullptr;
+  };
+
+  // Out holds nothing when the analysis fails. RequiredWidth -1: none.
+  void Analyse(TCanvas& Canvas, const void* Str, int Length, bool Unicode, uint32_t ExtraFlags,
+               int RequiredWidth, const int32_t* PDX, TStringAnalysis& Out);
+  // With PDX nullptr and a CharExtra, in two passes: the second gets the first one's logical
+  // widths plus CharExtra at every character start.
+  void AnalyseWithCharExtra(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                            int CharExtra, int RequiredWidth, const int32_t* PDX,
+                            TStringAnalysis& Out);
+  bool GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TSize& Size);
+  bool GetAnalysedTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent,
+                                    bool Unicode, int& Fit, TSize& Size);
+  // Draws on the screen through an analysis with the advances PDX (nullptr: natural ones,
+  // with the character extra CharExtra); false when no analysis could be made.
+  bool AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
+                       const int32_t* PDX, int CharExtra);
+};
+
+}  // namespace lectara
