@@ -12,8 +12,8 @@ namespace lectara {
 namespace {
 // Locale-aware and case-sensitive, in the user's locale.
 int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2) {
-  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, 0, s1.data(), static_cast<int>(s1.size()), s2.data(),
-                                 static_cast<int>(s2.size()));
+  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, 0, s1.data(), static_cast<int>(s1.size()),
+                                 s2.data(), static_cast<int>(s2.size()));
   return r == 0 ? 0 : r - CSTR_EQUAL;
 }
 
@@ -93,7 +93,9 @@ TCollectionItem* TCollection::GetItem(int index) const {
   return FItems[static_cast<size_t>(index)];
 }
 
-void TCollection::SetItem(int index, const TCollectionItem* value) { GetItem(index)->Assign(value); }
+void TCollection::SetItem(int index, const TCollectionItem* value) {
+  GetItem(index)->Assign(value);
+}
 
 TCollectionItem* TCollection::Add() {
   TCollectionItem* item = FItemClass->NewItem(this);
@@ -410,9 +412,12 @@ int TStringList::AddObject(const std::wstring& s, TObject* object) {
   int index = Count();
   if (FSorted && Find(s, index)) {
     switch (Duplicates) {
-      case TDuplicates::dupIgnore: return index;
-      case TDuplicates::dupError: throw EStringListError("String list does not allow duplicates");
-      case TDuplicates::dupAccept: break;
+      case TDuplicates::dupIgnore:
+        return index;
+      case TDuplicates::dupError:
+        throw EStringListError("String list does not allow duplicates");
+      case TDuplicates::dupAccept:
+        break;
     }
   }
   InsertItem(index, s, object);
@@ -466,7 +471,8 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
   // Sort positions, then permute: the comparer sees indexes into the unsorted list.
   std::vector<int> order(FList.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return compare(*this, a, b) < 0; });
   std::vector<TItem> sorted;
   sorted.reserve(FList.size());
   for (int i : order) sorted.push_back(std::move(FList[static_cast<size_t>(i)]));

@@ -15,13 +15,13 @@ namespace lectara {
 // closed on every way out.
 template <class T>
 class TUpdateBlock {
-public:
+ public:
   explicit TUpdateBlock(T& target) : FTarget(target) { FTarget.BeginUpdate(); }
   ~TUpdateBlock() noexcept(false) { FTarget.EndUpdate(); }
   TUpdateBlock(const TUpdateBlock&) = delete;
   TUpdateBlock& operator=(const TUpdateBlock&) = delete;
 
-private:
+ private:
   T& FTarget;
 };
 
@@ -29,7 +29,7 @@ private:
 // removes it. Indexes are 0-based.
 class TCollectionItem : public TPersistent {
   LECTARA_CLASS(TCollectionItem)
-public:
+ public:
   explicit TCollectionItem(TCollection* collection);
   ~TCollectionItem() override;
 
@@ -44,10 +44,10 @@ public:
   TPersistent* GetOwner() const override;
   std::wstring GetNamePath() const override;
 
-protected:
+ protected:
   void Changed(bool allItems);
 
-private:
+ private:
   friend class TCollection;
   TCollection* FCollection = nullptr;
   int32_t FID = 0;
@@ -59,7 +59,7 @@ enum class TCollectionNotification : uint8_t { cnAdded, cnExtracting, cnDeleting
 // virtual constructor, so a stream reader can make them knowing only the collection.
 class TCollection : public TPersistent {
   LECTARA_CLASS(TCollection)
-public:
+ public:
   explicit TCollection(TClass itemClass);
   ~TCollection() override;
 
@@ -80,13 +80,13 @@ public:
   virtual void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
-protected:
+ protected:
   // Called after a change when no update block is open; nullptr means all items.
   virtual void Update(TCollectionItem* item);
   virtual void Notify(TCollectionItem* item, TCollectionNotification action);
   void Changed();
 
-private:
+ private:
   friend class TCollectionItem;
   void InsertItem(TCollectionItem* item);
   void RemoveItem(TCollectionItem* item);
@@ -101,11 +101,11 @@ private:
 // A collection that knows its owner (for dotted names and for the owner's use).
 class TOwnedCollection : public TCollection {
   LECTARA_CLASS(TOwnedCollection)
-public:
+ public:
   TOwnedCollection(TPersistent* owner, TClass itemClass) : TCollection(itemClass), FOwner(owner) {}
   TPersistent* GetOwner() const override { return FOwner; }
 
-private:
+ private:
   TPersistent* FOwner;
 };
 
@@ -115,7 +115,7 @@ private:
 // raises EStringListError "List index out of bounds (%d)".
 class TStrings : public TPersistent {
   LECTARA_CLASS(TStrings)
-public:
+ public:
   virtual int Count() const = 0;
   virtual std::wstring Get(int index) const = 0;
   virtual void Put(int index, const std::wstring& s);
@@ -148,22 +148,23 @@ public:
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
-protected:
+ protected:
   virtual void SetUpdateState(bool updating);
   virtual int CompareStrings(const std::wstring& s1, const std::wstring& s2) const;
   [[noreturn]] static void Error(int index);
 
-private:
+ private:
   int FUpdateCount = 0;
 };
 
 enum class TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 
-using TStringListSortCompare = std::function<int(const class TStringList& list, int index1, int index2)>;
+using TStringListSortCompare =
+    std::function<int(const class TStringList& list, int index1, int index2)>;
 
 class TStringList : public TStrings {
   LECTARA_CLASS(TStringList)
-public:
+ public:
   TStringList() = default;
   ~TStringList() override;
 
@@ -199,13 +200,13 @@ public:
   std::function<void(TObject* sender)> OnChange;
   std::function<void(TObject* sender)> OnChanging;
 
-protected:
+ protected:
   void SetUpdateState(bool updating) override;
   int CompareStrings(const std::wstring& s1, const std::wstring& s2) const override;
   virtual void Changed();
   virtual void Changing();
 
-private:
+ private:
   struct TItem {
     std::wstring FString;
     TObject* FObject = nullptr;

@@ -20,64 +20,104 @@ struct TIdentEntry {
 
 // First entry of a value is the name written; every entry is accepted when read.
 constexpr TIdentEntry ColorIdents[] = {
-    {0x000000, "clBlack"}, {0x000080, "clMaroon"}, {0x008000, "clGreen"}, {0x008080, "clOlive"},
-    {0x800000, "clNavy"}, {0x800080, "clPurple"}, {0x808000, "clTeal"}, {0x808080, "clGray"},
-    {0xC0C0C0, "clSilver"}, {0x0000FF, "clRed"}, {0x00FF00, "clLime"}, {0x00FFFF, "clYellow"},
-    {0xFF0000, "clBlue"}, {0xFF00FF, "clFuchsia"}, {0xFFFF00, "clAqua"}, {0xFFFFFF, "clWhite"},
-    {0xC0DCC0, "clMoneyGreen"}, {static_cast<int32_t>(0xF0CAA6), "clSkyBlue"},
-    {static_cast<int32_t>(0xF0FBFF), "clCream"}, {static_cast<int32_t>(0xA4A0A0), "clMedGray"},
-    {static_cast<int32_t>(0xFF000000), "clScrollBar"}, {static_cast<int32_t>(0xFF000001), "clBackground"},
+    {0x000000, "clBlack"},
+    {0x000080, "clMaroon"},
+    {0x008000, "clGreen"},
+    {0x008080, "clOlive"},
+    {0x800000, "clNavy"},
+    {0x800080, "clPurple"},
+    {0x808000, "clTeal"},
+    {0x808080, "clGray"},
+    {0xC0C0C0, "clSilver"},
+    {0x0000FF, "clRed"},
+    {0x00FF00, "clLime"},
+    {0x00FFFF, "clYellow"},
+    {0xFF0000, "clBlue"},
+    {0xFF00FF, "clFuchsia"},
+    {0xFFFF00, "clAqua"},
+    {0xFFFFFF, "clWhite"},
+    {0xC0DCC0, "clMoneyGreen"},
+    {static_cast<int32_t>(0xF0CAA6), "clSkyBlue"},
+    {static_cast<int32_t>(0xF0FBFF), "clCream"},
+    {static_cast<int32_t>(0xA4A0A0), "clMedGray"},
+    {static_cast<int32_t>(0xFF000000), "clScrollBar"},
+    {static_cast<int32_t>(0xFF000001), "clBackground"},
     {static_cast<int32_t>(0xFF000002), "clActiveCaption"},
-    {static_cast<int32_t>(0xFF000003), "clInactiveCaption"}, {static_cast<int32_t>(0xFF000004), "clMenu"},
-    {static_cast<int32_t>(0xFF000005), "clWindow"}, {static_cast<int32_t>(0xFF000006), "clWindowFrame"},
-    {static_cast<int32_t>(0xFF000007), "clMenuText"}, {static_cast<int32_t>(0xFF000008), "clWindowText"},
+    {static_cast<int32_t>(0xFF000003), "clInactiveCaption"},
+    {static_cast<int32_t>(0xFF000004), "clMenu"},
+    {static_cast<int32_t>(0xFF000005), "clWindow"},
+    {static_cast<int32_t>(0xFF000006), "clWindowFrame"},
+    {static_cast<int32_t>(0xFF000007), "clMenuText"},
+    {static_cast<int32_t>(0xFF000008), "clWindowText"},
     {static_cast<int32_t>(0xFF000009), "clCaptionText"},
     {static_cast<int32_t>(0xFF00000A), "clActiveBorder"},
     {static_cast<int32_t>(0xFF00000B), "clInactiveBorder"},
-    {static_cast<int32_t>(0xFF00000C), "clAppWorkSpace"}, {static_cast<int32_t>(0xFF00000D), "clHighlight"},
-    {static_cast<int32_t>(0xFF00000E), "clHighlightText"}, {static_cast<int32_t>(0xFF00000F), "clBtnFace"},
-    {static_cast<int32_t>(0xFF000010), "clBtnShadow"}, {static_cast<int32_t>(0xFF000011), "clGrayText"},
+    {static_cast<int32_t>(0xFF00000C), "clAppWorkSpace"},
+    {static_cast<int32_t>(0xFF00000D), "clHighlight"},
+    {static_cast<int32_t>(0xFF00000E), "clHighlightText"},
+    {static_cast<int32_t>(0xFF00000F), "clBtnFace"},
+    {static_cast<int32_t>(0xFF000010), "clBtnShadow"},
+    {static_cast<int32_t>(0xFF000011), "clGrayText"},
     {static_cast<int32_t>(0xFF000012), "clBtnText"},
     {static_cast<int32_t>(0xFF000013), "clInactiveCaptionText"},
-    {static_cast<int32_t>(0xFF000014), "clBtnHighlight"}, {static_cast<int32_t>(0xFF000015), "cl3DDkShadow"},
-    {static_cast<int32_t>(0xFF000016), "cl3DLight"}, {static_cast<int32_t>(0xFF000017), "clInfoText"},
-    {static_cast<int32_t>(0xFF000018), "clInfoBk"}, {static_cast<int32_t>(0xFF00001A), "clHotLight"},
+    {static_cast<int32_t>(0xFF000014), "clBtnHighlight"},
+    {static_cast<int32_t>(0xFF000015), "cl3DDkShadow"},
+    {static_cast<int32_t>(0xFF000016), "cl3DLight"},
+    {static_cast<int32_t>(0xFF000017), "clInfoText"},
+    {static_cast<int32_t>(0xFF000018), "clInfoBk"},
+    {static_cast<int32_t>(0xFF00001A), "clHotLight"},
     {static_cast<int32_t>(0xFF00001B), "clGradientActiveCaption"},
     {static_cast<int32_t>(0xFF00001C), "clGradientInactiveCaption"},
-    {static_cast<int32_t>(0xFF00001D), "clMenuHighlight"}, {static_cast<int32_t>(0xFF00001E), "clMenuBar"},
-    {0x1FFFFFFF, "clNone"}, {0x20000000, "clDefault"},
+    {static_cast<int32_t>(0xFF00001D), "clMenuHighlight"},
+    {static_cast<int32_t>(0xFF00001E), "clMenuBar"},
+    {0x1FFFFFFF, "clNone"},
+    {0x20000000, "clDefault"},
     // Aliases: read only.
-    {0x808080, "clDkGray"}, {0xC0C0C0, "clLtGray"},
+    {0x808080, "clDkGray"},
+    {0xC0C0C0, "clLtGray"},
 };
 
 constexpr TIdentEntry CursorIdents[] = {
-    {0, "crDefault"},     {-1, "crNone"},      {-2, "crArrow"},     {-3, "crCross"},
-    {-4, "crIBeam"},      {-22, "crSizeAll"},  {-6, "crSizeNESW"},  {-7, "crSizeNS"},
-    {-8, "crSizeNWSE"},   {-9, "crSizeWE"},    {-10, "crUpArrow"},  {-11, "crHourGlass"},
-    {-12, "crDrag"},      {-13, "crNoDrop"},   {-14, "crHSplit"},   {-15, "crVSplit"},
-    {-16, "crMultiDrag"}, {-17, "crSQLWait"},  {-18, "crNo"},       {-19, "crAppStart"},
+    {0, "crDefault"},     {-1, "crNone"},       {-2, "crArrow"},    {-3, "crCross"},
+    {-4, "crIBeam"},      {-22, "crSizeAll"},   {-6, "crSizeNESW"}, {-7, "crSizeNS"},
+    {-8, "crSizeNWSE"},   {-9, "crSizeWE"},     {-10, "crUpArrow"}, {-11, "crHourGlass"},
+    {-12, "crDrag"},      {-13, "crNoDrop"},    {-14, "crHSplit"},  {-15, "crVSplit"},
+    {-16, "crMultiDrag"}, {-17, "crSQLWait"},   {-18, "crNo"},      {-19, "crAppStart"},
     {-20, "crHelp"},      {-21, "crHandPoint"}, {-5, "crSize"},
 };
 
 constexpr TIdentEntry CharsetIdents[] = {
-    {ANSI_CHARSET, "ANSI_CHARSET"},         {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
-    {SYMBOL_CHARSET, "SYMBOL_CHARSET"},     {MAC_CHARSET, "MAC_CHARSET"},
-    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
-    {JOHAB_CHARSET, "JOHAB_CHARSET"},       {GB2312_CHARSET, "GB2312_CHARSET"},
-    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, "GREEK_CHARSET"},
-    {TURKISH_CHARSET, "TURKISH_CHARSET"},   {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
-    {HEBREW_CHARSET, "HEBREW_CHARSET"},     {ARABIC_CHARSET, "ARABIC_CHARSET"},
-    {BALTIC_CHARSET, "BALTIC_CHARSET"},     {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
-    {THAI_CHARSET, "THAI_CHARSET"},         {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+    {ANSI_CHARSET, "ANSI_CHARSET"},
+    {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+    {MAC_CHARSET, "MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+    {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, "JOHAB_CHARSET"},
+    {GB2312_CHARSET, "GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+    {GREEK_CHARSET, "GREEK_CHARSET"},
+    {TURKISH_CHARSET, "TURKISH_CHARSET"},
+    {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, "HEBREW_CHARSET"},
+    {ARABIC_CHARSET, "ARABIC_CHARSET"},
+    {BALTIC_CHARSET, "BALTIC_CHARSET"},
+    {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+    {THAI_CHARSET, "THAI_CHARSET"},
+    {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
     {OEM_CHARSET, "OEM_CHARSET"},
 };
 
 std::span<const TIdentEntry> IdentTable(TIntIdents kind) {
   switch (kind) {
-    case TIntIdents::iiColor: return ColorIdents;
-    case TIntIdents::iiCursor: return CursorIdents;
-    case TIntIdents::iiCharset: return CharsetIdents;
-    case TIntIdents::iiNone: break;
+    case TIntIdents::iiColor:
+      return ColorIdents;
+    case TIntIdents::iiCursor:
+      return CursorIdents;
+    case TIntIdents::iiCharset:
+      return CharsetIdents;
+    case TIntIdents::iiNone:
+      break;
   }
   return {};
 }
@@ -191,7 +231,7 @@ TComponent* NewComponentOf(const std::string& className, TComponent* owner) {
 }  // namespace
 
 class TReaderDepth {
-public:
+ public:
   explicit TReaderDepth(TReader& reader) : FReader(reader) {
     if (++FReader.FDepth > TReader::MaxDepth) {
       --FReader.FDepth;
@@ -202,7 +242,7 @@ public:
   TReaderDepth(const TReaderDepth&) = delete;
   TReaderDepth& operator=(const TReaderDepth&) = delete;
 
-private:
+ private:
   TReader& FReader;
 };
 
@@ -236,8 +276,8 @@ uint8_t TReader::ReadByte() {
 int32_t TReader::ReadLength() {
   uint8_t b[4];
   Read(b, 4);
-  const int32_t len = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                           uint32_t(b[3]) << 24);
+  const int32_t len = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+                                           uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
   if (len < 0 || len > BytesLeft()) throw EReadError("Stream read error");
   return len;
 }
@@ -265,7 +305,8 @@ void TReader::ReadListEnd() {
 
 int32_t TReader::ReadInteger() {
   switch (ReadValue()) {
-    case TValueType::vaInt8: return static_cast<int8_t>(ReadByte());
+    case TValueType::vaInt8:
+      return static_cast<int8_t>(ReadByte());
     case TValueType::vaInt16: {
       uint8_t b[2];
       Read(b, 2);
@@ -277,7 +318,8 @@ int32_t TReader::ReadInteger() {
       return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                                   uint32_t(b[3]) << 24);
     }
-    default: InvalidValue();
+    default:
+      InvalidValue();
   }
 }
 
@@ -313,7 +355,8 @@ double TReader::ReadFloat() {
     case TValueType::vaSingle: {
       uint8_t b[4];
       Read(b, 4);
-      uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+      uint32_t bits =
+          uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
       const float f = std::bit_cast<float>(bits);
       if (!std::isfinite(f)) InvalidValue();
       return f;
@@ -325,12 +368,14 @@ double TReader::ReadFloat() {
       Read(b, 8);
       uint64_t bits = 0;
       for (int i = 0; i < 8; ++i) bits |= uint64_t(b[i]) << (8 * i);
-      if (t == TValueType::vaCurrency) return static_cast<double>(static_cast<int64_t>(bits)) / 10000.0;
+      if (t == TValueType::vaCurrency)
+        return static_cast<double>(static_cast<int64_t>(bits)) / 10000.0;
       const double d = std::bit_cast<double>(bits);
       if (!std::isfinite(d)) InvalidValue();
       return d;
     }
-    default: InvalidValue();
+    default:
+      InvalidValue();
   }
 }
 
@@ -350,15 +395,19 @@ std::wstring TReader::ReadStringBody(TValueType type) {
     case TValueType::vaWString: {
       uint8_t b[4];
       Read(b, 4);
-      const uint32_t count = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-      if (count > 0x3FFFFFFF || int64_t(count) * 2 > BytesLeft()) throw EReadError("Stream read error");
+      const uint32_t count =
+          uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+      if (count > 0x3FFFFFFF || int64_t(count) * 2 > BytesLeft())
+        throw EReadError("Stream read error");
       std::wstring s(count, L'\0');
       std::vector<uint8_t> raw(size_t(count) * 2);
       Read(raw.data(), static_cast<int64_t>(raw.size()));
-      for (size_t i = 0; i < count; ++i) s[i] = static_cast<wchar_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+      for (size_t i = 0; i < count; ++i)
+        s[i] = static_cast<wchar_t>(raw[2 * i] | raw[2 * i + 1] << 8);
       return s;
     }
-    default: InvalidValue();
+    default:
+      InvalidValue();
   }
 }
 
@@ -372,12 +421,18 @@ std::string TReader::ReadStr() {
 
 std::string TReader::ReadIdent() {
   switch (ReadValue()) {
-    case TValueType::vaIdent: return ReadStr();
-    case TValueType::vaFalse: return "False";
-    case TValueType::vaTrue: return "True";
-    case TValueType::vaNil: return "nil";
-    case TValueType::vaNull: return "Null";
-    default: InvalidValue();
+    case TValueType::vaIdent:
+      return ReadStr();
+    case TValueType::vaFalse:
+      return "False";
+    case TValueType::vaTrue:
+      return "True";
+    case TValueType::vaNil:
+      return "nil";
+    case TValueType::vaNull:
+      return "Null";
+    default:
+      InvalidValue();
   }
 }
 
@@ -429,34 +484,54 @@ void TReader::SkipValue() {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil: return;
+    case TValueType::vaNil:
+      return;
     case TValueType::vaList:
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       return;
-    case TValueType::vaInt8: Skip(1); return;
-    case TValueType::vaInt16: Skip(2); return;
+    case TValueType::vaInt8:
+      Skip(1);
+      return;
+    case TValueType::vaInt16:
+      Skip(2);
+      return;
     case TValueType::vaInt32:
-    case TValueType::vaSingle: Skip(4); return;
+    case TValueType::vaSingle:
+      Skip(4);
+      return;
     case TValueType::vaInt64:
     case TValueType::vaCurrency:
     case TValueType::vaDate:
-    case TValueType::vaDouble: Skip(8); return;
-    case TValueType::vaExtended: Skip(10); return;
+    case TValueType::vaDouble:
+      Skip(8);
+      return;
+    case TValueType::vaExtended:
+      Skip(10);
+      return;
     case TValueType::vaString:
-    case TValueType::vaIdent: Skip(ReadByte()); return;
+    case TValueType::vaIdent:
+      Skip(ReadByte());
+      return;
     case TValueType::vaBinary:
     case TValueType::vaLString:
-    case TValueType::vaUTF8String: Skip(ReadLength()); return;
+    case TValueType::vaUTF8String:
+      Skip(ReadLength());
+      return;
     case TValueType::vaWString: {
       uint8_t b[4];
       Read(b, 4);
-      const uint32_t count = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+      const uint32_t count =
+          uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
       Skip(int64_t(count) * 2);
       return;
     }
-    case TValueType::vaSet: SkipSetBody(); return;
-    case TValueType::vaCollection: SkipCollection(); return;
+    case TValueType::vaSet:
+      SkipSetBody();
+      return;
+    case TValueType::vaCollection:
+      SkipCollection();
+      return;
   }
 }
 
@@ -522,8 +597,10 @@ void TReader::ReadProperty(TPersistent& instance) {
     TPersistent* target = &instance;
     size_t start = 0;
     for (size_t dot; (dot = path.find('.', start)) != std::string::npos; start = dot + 1) {
-      const TPropInfo* prop = target->ClassType()->FindProperty(std::string_view(path).substr(start, dot - start));
-      TPersistent* sub = prop && prop->Kind == TPropKind::pkObject ? prop->GetObject(*target) : nullptr;
+      const TPropInfo* prop =
+          target->ClassType()->FindProperty(std::string_view(path).substr(start, dot - start));
+      TPersistent* sub =
+          prop && prop->Kind == TPropKind::pkObject ? prop->GetObject(*target) : nullptr;
       if (!sub) {
         PropertyError(path);
         return;
@@ -593,10 +670,16 @@ void TReader::ReadPropValue(TPersistent& instance, const TPropInfo& prop) {
       prop.SetOrd(instance, v);
       return;
     }
-    case TPropKind::pkSet: prop.SetOrd(instance, static_cast<int64_t>(ReadSet(*prop.Enum))); return;
-    case TPropKind::pkFloat: prop.SetFloat(instance, ReadFloat()); return;
+    case TPropKind::pkSet:
+      prop.SetOrd(instance, static_cast<int64_t>(ReadSet(*prop.Enum)));
+      return;
+    case TPropKind::pkFloat:
+      prop.SetFloat(instance, ReadFloat());
+      return;
     case TPropKind::pkString:
-    case TPropKind::pkAnsiString: prop.SetStr(instance, ReadString()); return;
+    case TPropKind::pkAnsiString:
+      prop.SetStr(instance, ReadString());
+      return;
     case TPropKind::pkObject: {
       auto* collection = dynamic_cast<TCollection*>(prop.GetObject(instance));
       if (!collection || NextValue() != TValueType::vaCollection) InvalidValue();
@@ -659,8 +742,10 @@ TComponent* TReader::DoReadComponent(TComponent* component) {
     created = true;
   }
   try {
-    component->FComponentState.Include(TComponentStateFlag::csLoading).Include(TComponentStateFlag::csReading);
-    if (std::find(FLoaded.begin(), FLoaded.end(), component) == FLoaded.end()) FLoaded.push_back(component);
+    component->FComponentState.Include(TComponentStateFlag::csLoading)
+        .Include(TComponentStateFlag::csReading);
+    if (std::find(FLoaded.begin(), FLoaded.end(), component) == FLoaded.end())
+      FLoaded.push_back(component);
     try {
       component->SetName(name);
     } catch (const EComponentError& e) {
@@ -684,7 +769,8 @@ void TReader::EndReading(bool success) {
   loaded.swap(FLoaded);
   if (!success) {
     for (TComponent* c : loaded)
-      c->FComponentState.Exclude(TComponentStateFlag::csLoading).Exclude(TComponentStateFlag::csReading);
+      c->FComponentState.Exclude(TComponentStateFlag::csLoading)
+          .Exclude(TComponentStateFlag::csReading);
     return;
   }
   for (TComponent* c : loaded) c->Loaded();
@@ -741,8 +827,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
 
 // ---- TWriter ----
 
-void TWriter::DefineProperty(std::string_view name, const TReaderProc&, const TWriterProc& writeData,
-                             bool hasData) {
+void TWriter::DefineProperty(std::string_view name, const TReaderProc&,
+                             const TWriterProc& writeData, bool hasData) {
   if (!hasData || !writeData) return;
   WritePropName(name);
   writeData(*this);
@@ -783,7 +869,9 @@ void TWriter::WriteInteger(int64_t value) {
   Write(b, 1 + n);
 }
 
-void TWriter::WriteBoolean(bool value) { WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse); }
+void TWriter::WriteBoolean(bool value) {
+  WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse);
+}
 
 void TWriter::WriteFloat(double value) {
   uint8_t b[10];
@@ -920,11 +1008,19 @@ void TWriter::WriteProperty(TPersistent& instance, const TPropInfo& prop) {
       const double v = prop.GetFloat(instance);
       WritePropName(prop.Name);
       switch (prop.FloatKind) {
-        case TFloatKind::fkSingle: WriteSingle(static_cast<float>(v)); return;
-        case TFloatKind::fkCurrency: WriteCurrency(v); return;
-        case TFloatKind::fkDate: WriteDate(v); return;
+        case TFloatKind::fkSingle:
+          WriteSingle(static_cast<float>(v));
+          return;
+        case TFloatKind::fkCurrency:
+          WriteCurrency(v);
+          return;
+        case TFloatKind::fkDate:
+          WriteDate(v);
+          return;
         case TFloatKind::fkExtended:
-        case TFloatKind::fkDouble: WriteFloat(v); return;
+        case TFloatKind::fkDouble:
+          WriteFloat(v);
+          return;
       }
       return;
     }
@@ -1008,7 +1104,8 @@ void WriteComponentToStream(TStream& stream, TComponent& component) {
   writer.WriteDescendent(component, nullptr);
 }
 
-TComponent* ReadComponentFromStream(TStream& stream, TComponent* instance, const TReaderError& onError) {
+TComponent* ReadComponentFromStream(TStream& stream, TComponent* instance,
+                                    const TReaderError& onError) {
   TReader reader(stream);
   reader.OnError = onError;
   return reader.ReadRootComponent(instance);

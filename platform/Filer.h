@@ -26,8 +26,8 @@ enum class TValueType : uint8_t {
   vaIdent = 7,
   vaFalse = 8,
   vaTrue = 9,
-  vaBinary = 10,  // 4-byte length, bytes
-  vaSet = 11,     // member names as short strings, then an empty one
+  vaBinary = 10,   // 4-byte length, bytes
+  vaSet = 11,      // member names as short strings, then an empty one
   vaLString = 12,  // 4-byte length, 8-bit characters
   vaNil = 13,
   vaCollection = 14,  // items, each optionally an integer order and a property list
@@ -60,7 +60,7 @@ using TWriterProc = std::function<void(TWriter& writer)>;
 using TStreamProc = std::function<void(TStream& stream)>;
 
 class TFiler : public TObject {
-public:
+ public:
   explicit TFiler(TStream& stream) : FStream(stream) {}
   // Extra stream values of an object, offered from its DefineProperties: a reader calls
   // ReadData when the value in hand has that name; a writer calls WriteData when HasData.
@@ -71,19 +71,20 @@ public:
   TStream& Stream() const { return FStream; }
   TComponent* Root() const { return FRoot; }
 
-protected:
+ protected:
   TStream& FStream;
   TComponent* FRoot = nullptr;
 };
 
 // Handler of reading errors (an unknown property, a bad value of a published
 // property): setting Handled skips the value and reading goes on.
-using TReaderError = std::function<void(TReader& reader, const std::wstring& message, bool& handled)>;
+using TReaderError =
+    std::function<void(TReader& reader, const std::wstring& message, bool& handled)>;
 
 // Reads a component stream. The data is hostile: every length is checked against the
 // bytes left, nesting is limited, and every fault of the data raises EReadError.
 class TReader : public TFiler {
-public:
+ public:
   // Nesting of lists, collections and components beyond this is a damaged stream.
   static constexpr int MaxDepth = 100;
 
@@ -91,8 +92,8 @@ public:
 
   TReaderError OnError;
 
-  void DefineProperty(std::string_view name, const TReaderProc& readData, const TWriterProc& writeData,
-                      bool hasData) override;
+  void DefineProperty(std::string_view name, const TReaderProc& readData,
+                      const TWriterProc& writeData, bool hasData) override;
   void DefineBinaryProperty(std::string_view name, const TStreamProc& readData,
                             const TStreamProc& writeData, bool hasData) override;
 
@@ -105,7 +106,7 @@ public:
   int32_t ReadInteger();  // 8-, 16- or 32-bit forms
   int64_t ReadInt64();    // any integer form
   bool ReadBoolean();
-  double ReadFloat();  // any float form or an integer
+  double ReadFloat();         // any float form or an integer
   std::wstring ReadString();  // any string form
   std::string ReadIdent();    // identifiers, and False/True/nil/Null
   std::string ReadStr();      // a bare short string (names)
@@ -138,7 +139,7 @@ public:
   bool Error(const std::wstring& message);
   int64_t BytesLeft() const { return FEnd - FPos; }
 
-private:
+ private:
   friend class TReaderDepth;
   void Read(void* buffer, int64_t count);
   void Skip(int64_t count);
@@ -171,11 +172,11 @@ private:
 
 // Writes a component stream.
 class TWriter : public TFiler {
-public:
+ public:
   explicit TWriter(TStream& stream) : TFiler(stream) {}
 
-  void DefineProperty(std::string_view name, const TReaderProc& readData, const TWriterProc& writeData,
-                      bool hasData) override;
+  void DefineProperty(std::string_view name, const TReaderProc& readData,
+                      const TWriterProc& writeData, bool hasData) override;
   void DefineBinaryProperty(std::string_view name, const TStreamProc& readData,
                             const TStreamProc& writeData, bool hasData) override;
 
@@ -205,7 +206,7 @@ public:
   void WriteDescendent(TComponent& root, TComponent* ancestor);
   void WriteRootComponent(TComponent& root) { WriteDescendent(root, nullptr); }
 
-private:
+ private:
   void Write(const void* buffer, int64_t count) { FStream.WriteBuffer(buffer, count); }
   void WritePropName(std::string_view name);
   void WriteProperty(TPersistent& instance, const TPropInfo& prop);

@@ -20,7 +20,9 @@ std::string AsciiLowerCase(std::string_view s) {
 
 bool IsValidIdent(std::wstring_view s) {
   if (s.empty()) return false;
-  auto alpha = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; };
+  auto alpha = [](wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
+  };
   if (!alpha(s[0])) return false;
   return std::all_of(s.begin() + 1, s.end(),
                      [&](wchar_t c) { return alpha(c) || (c >= L'0' && c <= L'9'); });
@@ -48,17 +50,22 @@ int TEnumInfo::Value(std::string_view name) const {
 
 bool TPropInfo::IsDefault(const TObject& instance) const {
   switch (Kind) {
-    case TPropKind::pkFloat: return GetFloat(instance) == FloatDefault;
+    case TPropKind::pkFloat:
+      return GetFloat(instance) == FloatDefault;
     case TPropKind::pkString:
-    case TPropKind::pkAnsiString: return GetStr(instance).empty();
-    case TPropKind::pkObject: return false;
-    default: return OrdDefault && GetOrd(instance) == *OrdDefault;
+    case TPropKind::pkAnsiString:
+      return GetStr(instance).empty();
+    case TPropKind::pkObject:
+      return false;
+    default:
+      return OrdDefault && GetOrd(instance) == *OrdDefault;
   }
 }
 
 // ---- TMetaClass ----
 
-TMetaClass::TMetaClass(std::string name, TClass parent, TClassKind kind, std::vector<TPropInfo> props)
+TMetaClass::TMetaClass(std::string name, TClass parent, TClassKind kind,
+                       std::vector<TPropInfo> props)
     : FName(std::move(name)), FParent(parent), FKind(kind), FOwn(std::move(props)) {
   if (FParent) FAll = FParent->FAll;
   for (const TPropInfo& p : FOwn) FAll.push_back(&p);
@@ -183,7 +190,8 @@ TClass TComponent::StaticClass() {
   static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
       "TComponent",
       {P::Str("Name", &C::GetName, &C::SetName).StoredBy(&C::NeverStored),
-       P::Int("Tag", [](const C& c) { return c.Tag; }, [](C& c, int32_t v) { c.Tag = v; }, 0)},
+       P::Int(
+           "Tag", [](const C& c) { return c.Tag; }, [](C& c, int32_t v) { c.Tag = v; }, 0)},
       TClassKind::ckComponent);
   return &meta;
 }

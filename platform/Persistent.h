@@ -40,15 +40,15 @@ enum class TClassKind : uint8_t {
 // ---- Published properties ----
 
 enum class TPropKind : uint8_t {
-  pkInteger,      // up to 32 bits signed (ordinal range in MinValue..MaxValue)
+  pkInteger,  // up to 32 bits signed (ordinal range in MinValue..MaxValue)
   pkInt64,
   pkEnumeration,  // streamed as the value's name
   pkBoolean,      // streamed as the false/true value types
   pkSet,          // streamed as member names
   pkFloat,
-  pkString,       // UTF-16
-  pkAnsiString,   // 8-bit, streamed as short or long string
-  pkObject,       // a nested persistent object (its properties stream under "Name.") or a collection
+  pkString,      // UTF-16
+  pkAnsiString,  // 8-bit, streamed as short or long string
+  pkObject,      // a nested persistent object (its properties stream under "Name.") or a collection
 };
 
 // Integer properties whose values the platform streams by name where it has one.
@@ -112,15 +112,18 @@ struct TPublished {
     return p;
   }
   template <class G, class S>
-  static TPropInfo Color(const char* name, G get, S set, std::optional<int64_t> def = std::nullopt) {
+  static TPropInfo Color(const char* name, G get, S set,
+                         std::optional<int64_t> def = std::nullopt) {
     return WithIdents(Int(name, get, set, def), TIntIdents::iiColor);
   }
   template <class G, class S>
-  static TPropInfo Cursor(const char* name, G get, S set, std::optional<int64_t> def = std::nullopt) {
+  static TPropInfo Cursor(const char* name, G get, S set,
+                          std::optional<int64_t> def = std::nullopt) {
     return WithIdents(Int(name, get, set, def), TIntIdents::iiCursor);
   }
   template <class G, class S>
-  static TPropInfo Charset(const char* name, G get, S set, std::optional<int64_t> def = std::nullopt) {
+  static TPropInfo Charset(const char* name, G get, S set,
+                           std::optional<int64_t> def = std::nullopt) {
     return WithIdents(Int(name, get, set, def), TIntIdents::iiCharset);
   }
   template <class G, class S>
@@ -145,7 +148,8 @@ struct TPublished {
   }
   // Sets default to empty, as the platform's set properties usually do.
   template <class G, class S, class T = std::remove_cvref_t<std::invoke_result_t<G, const C&>>>
-  static TPropInfo Set(const char* name, G get, S set, std::type_identity_t<std::optional<T>> def = T{}) {
+  static TPropInfo Set(const char* name, G get, S set,
+                       std::type_identity_t<std::optional<T>> def = T{}) {
     TPropInfo p;
     p.Name = name;
     p.Kind = TPropKind::pkSet;
@@ -198,7 +202,7 @@ struct TPublished {
     return p;
   }
 
-private:
+ private:
   template <class E>
   static E SetElement(TSet<E>*);  // only named in decltype
   template <class V, class G, class S>
@@ -225,7 +229,7 @@ private:
 // ---- Class references ----
 
 class TMetaClass {
-public:
+ public:
   using TNewObject = TObject* (*)();
   using TNewComponent = TComponent* (*)(TComponent* owner);
   using TNewItem = TCollectionItem* (*)(TCollection* collection);
@@ -261,7 +265,7 @@ public:
   TNewComponent FNewComponent = nullptr;
   TNewItem FNewItem = nullptr;
 
-private:
+ private:
   std::string FName;
   TClass FParent;
   TClassKind FKind;
@@ -270,9 +274,9 @@ private:
 };
 
 // Declares a class's class reference; the definition lives in the class's source file.
-#define LECTARA_CLASS(T)                     \
-public:                                      \
-  static ::lectara::TClass StaticClass();    \
+#define LECTARA_CLASS(T)                  \
+ public:                                  \
+  static ::lectara::TClass StaticClass(); \
   ::lectara::TClass ClassType() const override { return StaticClass(); }
 
 // ---- Class registry ----
@@ -291,7 +295,7 @@ TClass FindClass(std::string_view name);
 
 class TPersistent : public TObject {
   LECTARA_CLASS(TPersistent)
-public:
+ public:
   // Copies Source into this object; raises EConvertError "Cannot assign a %s to a %s"
   // when neither side knows the conversion (Source may be nullptr: "nil").
   virtual void Assign(const TPersistent* source);
@@ -301,7 +305,7 @@ public:
   // Extra stream values beyond the published properties (TFiler::DefineProperty).
   virtual void DefineProperties(TFiler& filer);
 
-protected:
+ protected:
   virtual void AssignTo(TPersistent* dest) const;
   [[noreturn]] void AssignError(const TPersistent* source) const;
 };
@@ -335,7 +339,7 @@ using TGetChildProc = std::function<void(TComponent* child)>;
 // (FreeNotification) and removes it from its owner.
 class TComponent : public TPersistent {
   LECTARA_CLASS(TComponent)
-public:
+ public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
 
@@ -372,12 +376,12 @@ public:
   virtual void Loaded();
   virtual void Notification(TComponent* component, TOperation operation);
 
-protected:
+ protected:
   friend class TReader;
   friend class TWriter;
   void SetComponentState(TComponentState state) { FComponentState = state; }
 
-private:
+ private:
   void Insert(TComponent* component);
   void Remove(TComponent* component);
   void RemoveNotification(TComponent* component);

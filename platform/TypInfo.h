@@ -28,11 +28,11 @@ struct TEnumInfo {
 
 // Declares the names of an enumeration next to it; found by argument-dependent lookup
 // as EnumInfo(E{}), which is how property tables and sets reach them.
-#define LECTARA_ENUM_NAMES(E, ...)                                          \
-  inline const ::lectara::TEnumInfo& EnumInfo(E) {                          \
-    static constexpr const char* names[] = {__VA_ARGS__};                   \
+#define LECTARA_ENUM_NAMES(E, ...)                                                   \
+  inline const ::lectara::TEnumInfo& EnumInfo(E) {                                   \
+    static constexpr const char* names[] = {__VA_ARGS__};                            \
     static const ::lectara::TEnumInfo info{#E, std::span<const char* const>(names)}; \
-    return info;                                                            \
+    return info;                                                                     \
   }
 
 }  // namespace lectara

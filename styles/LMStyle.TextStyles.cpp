@@ -1,12 +1,13 @@
 // Text styles: properties and their streaming, copying, comparison, likeness, modified
 // properties, the fallback style and the searches of the text style collection.
+#include "styles/LMStyle.h"
+
 #include <cmath>
 #include <span>
 
 #include "foundation/LMMapWht.h"
 #include "foundation/LMStr.h"
 #include "platform/StrUtils.h"
-#include "styles/LMStyle.h"
 
 namespace lectara {
 
@@ -27,23 +28,25 @@ struct TTextProp {
 template <auto Get, auto Set, auto Initial>
 constexpr TTextProp Field(TLMFontInfoProperty prop) {
   return {prop, [](const C& a, const C& b) { return (a.*Get)() == (b.*Get)(); },
-          [](C& d, const C& s) { (d.*Set)((s.*Get)()); }, [](const C& a) { return (a.*Get)() != Initial; }};
+          [](C& d, const C& s) { (d.*Set)((s.*Get)()); },
+          [](const C& a) { return (a.*Get)() != Initial; }};
 }
 
 // One member of a set-valued property.
 template <auto Get, auto Set, auto Bit>
 constexpr TTextProp Flag(TLMFontInfoProperty prop) {
-  return {prop,
-          [](const C& a, const C& b) { return (a.*Get)().Contains(Bit) == (b.*Get)().Contains(Bit); },
-          [](C& d, const C& s) {
-            auto v = (d.*Get)();
-            if ((s.*Get)().Contains(Bit))
-              v.Include(Bit);
-            else
-              v.Exclude(Bit);
-            (d.*Set)(v);
-          },
-          [](const C& a) { return (a.*Get)().Contains(Bit); }};
+  return {
+      prop,
+      [](const C& a, const C& b) { return (a.*Get)().Contains(Bit) == (b.*Get)().Contains(Bit); },
+      [](C& d, const C& s) {
+        auto v = (d.*Get)();
+        if ((s.*Get)().Contains(Bit))
+          v.Include(Bit);
+        else
+          v.Exclude(Bit);
+        (d.*Set)(v);
+      },
+      [](const C& a) { return (a.*Get)().Contains(Bit); }};
 }
 
 bool DocXBitsEqual(const C& a, const C& b) {
@@ -52,7 +55,8 @@ bool DocXBitsEqual(const C& a, const C& b) {
 }
 
 const TTextProp TextProps[] = {
-    {lmfiFontName, [](const C& a, const C& b) { return AnsiSameText(a.GetFontName(), b.GetFontName()); },
+    {lmfiFontName,
+     [](const C& a, const C& b) { return AnsiSameText(a.GetFontName(), b.GetFontName()); },
      [](C& d, const C& s) { d.SetFontName(s.GetFontName()); },
      [](const C& a) { return !SameText(a.GetFontName(), L"Arial"); }},
     Field<&C::GetSizeDouble, &C::SetSizeDouble, 20>(lmfiSize),
@@ -76,7 +80,8 @@ const TTextProp TextProps[] = {
     Field<&C::GetCharScale, &C::SetCharScale, 100>(lmfiCharScale),
     Field<&C::GetBiDiMode, &C::SetBiDiMode, lmbdUnspecified>(lmfiBiDiMode),
     Field<&C::GetCharSpacing, &C::SetCharSpacing, 0>(lmfiCharSpacing),
-    Field<&C::GetSubSuperScriptType, &C::SetSubSuperScriptType, lmsssNormal>(lmfiSubSuperScriptType),
+    Field<&C::GetSubSuperScriptType, &C::SetSubSuperScriptType, lmsssNormal>(
+        lmfiSubSuperScriptType),
     Field<&C::GetUnderlineType, &C::SetUnderlineType, lmutNormal>(lmfiUnderlineType),
     Field<&C::GetUnderlineColor, &C::SetUnderlineColor, clNone>(lmfiUnderlineColor),
     Field<&C::GetHoverUnderlineColor, &C::SetHoverUnderlineColor, clNone>(lmfiHoverUnderlineColor),
@@ -94,19 +99,23 @@ const TTextProp TextProps[] = {
        }
        d.SetOptions(v);
      },
-     [](const C& a) { return a.GetOptions().Contains(lmteoDocXCode) || a.GetOptions().Contains(lmteoDocXInRunCode); }},
+     [](const C& a) {
+       return a.GetOptions().Contains(lmteoDocXCode) || a.GetOptions().Contains(lmteoDocXInRunCode);
+     }},
 };
 
-constexpr TFontStyle StyleBits[] = {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
-                                    TFontStyle::fsStrikeOut};
-constexpr TLMFontInfoProperty StyleBitProps[] = {lmfiBold, lmfiItalic, lmfiUnderline, lmfiStrikeout};
+constexpr TFontStyle StyleBits[] = {TFontStyle::fsBold, TFontStyle::fsItalic,
+                                    TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
+constexpr TLMFontInfoProperty StyleBitProps[] = {lmfiBold, lmfiItalic, lmfiUnderline,
+                                                 lmfiStrikeout};
 
 TLMFontInfoProperties ModifiedAgainst(const C& a, const C& b, TLMFontInfoProperties possible) {
   TLMFontInfoProperties result;
   for (const TTextProp& p : TextProps) {
     if (!possible.Contains(p.Prop)) continue;
     // Names count as changed only beyond ASCII case here.
-    const bool equal = p.Prop == lmfiFontName ? SameText(a.GetFontName(), b.GetFontName()) : p.Equal(a, b);
+    const bool equal =
+        p.Prop == lmfiFontName ? SameText(a.GetFontName(), b.GetFontName()) : p.Equal(a, b);
     if (!equal) result.Include(p.Prop);
   }
   return result;
@@ -138,18 +147,21 @@ TClass TCustomLMFontInfo::StaticClass() {
           P::Int("CharScale", &C::GetCharScale, &C::SetCharScale, 100),
           P::Int("CharSpacing", &C::GetCharSpacing, &C::SetCharSpacing, 0),
           P::Enum("BiDiMode", &C::GetBiDiMode, &C::SetBiDiMode, lmbdUnspecified),
-          P::Enum("SubSuperScriptType", &C::GetSubSuperScriptType, &C::SetSubSuperScriptType, lmsssNormal),
+          P::Enum("SubSuperScriptType", &C::GetSubSuperScriptType, &C::SetSubSuperScriptType,
+                  lmsssNormal),
           P::Set("Protection", &C::GetProtection, &C::SetProtection),
           P::Set("Options", &C::GetOptions, &C::SetOptions),
           P::Enum("UnderlineType", &C::GetUnderlineType, &C::SetUnderlineType, lmutNormal),
           P::Color("UnderlineColor", &C::GetUnderlineColor, &C::SetUnderlineColor, clNone),
-          P::Color("HoverUnderlineColor", &C::GetHoverUnderlineColor, &C::SetHoverUnderlineColor, clNone),
+          P::Color("HoverUnderlineColor", &C::GetHoverUnderlineColor, &C::SetHoverUnderlineColor,
+                   clNone),
           P::Int("ParaStyleTemplateId", &C::GetParaStyleTemplateId, &C::SetParaStyleTemplateId, -1),
       });
   return &meta;
 }
 
-TCustomLMFontInfo::TCustomLMFontInfo(TCollection* collection) : TCustomFontOrParaLMInfo(collection) {
+TCustomLMFontInfo::TCustomLMFontInfo(TCollection* collection)
+    : TCustomFontOrParaLMInfo(collection) {
   SetStyleName(L"Font Style");
 }
 
@@ -210,7 +222,8 @@ void TCustomLMFontInfo::DefineProperties(TFiler& filer) {
       [this](TReader& r) {
         const int32_t points = r.ReadInteger();
         // Doubling must not overflow: a size that large is a damaged stream.
-        if (points > INT32_MAX / 2 || points < INT32_MIN / 2) throw EReadError("Invalid property value");
+        if (points > INT32_MAX / 2 || points < INT32_MIN / 2)
+          throw EReadError("Invalid property value");
         FSizeDouble = points * 2;
       },
       [this](TWriter& w) { w.WriteInteger(FSizeDouble / 2); }, FSizeDouble % 2 == 0);
@@ -219,10 +232,12 @@ void TCustomLMFontInfo::DefineProperties(TFiler& filer) {
       [this](TWriter& w) { w.WriteInteger(FSizeDouble); }, FSizeDouble % 2 == 1);
 }
 
-bool TCustomLMFontInfo::IsEqual(const TCustomLMFontInfo& value, TLMFontInfoProperties ignoreList) const {
+bool TCustomLMFontInfo::IsEqual(const TCustomLMFontInfo& value,
+                                TLMFontInfoProperties ignoreList) const {
   for (const TTextProp& p : TextProps)
     if (!ignoreList.Contains(p.Prop) && !p.Equal(*this, value)) return false;
-  if (!ignoreList.Contains(lmfiBaseStyleNo) && GetBaseStyleNo() != value.GetBaseStyleNo()) return false;
+  if (!ignoreList.Contains(lmfiBaseStyleNo) && GetBaseStyleNo() != value.GetBaseStyleNo())
+    return false;
   return !CompareStyleNamesInIsEqual || GetStyleName() == value.GetStyleName();
 }
 
@@ -256,7 +271,8 @@ int32_t TCustomLMFontInfo::SimilarityValue(const TCustomLMInfo& value) const {
     if (v->FStyle.Contains(bit) == FStyle.Contains(bit)) r += 50000;
   for (TLMFontStyle bit : {lmfsOverline, lmfsAllCaps})
     if (v->FStyleEx.Contains(bit) == FStyleEx.Contains(bit)) r += 50000;
-  if ((v->FStyle.Empty() && v->FStyleEx.Empty()) == (FStyle.Empty() && FStyleEx.Empty())) r += 50000;
+  if ((v->FStyle.Empty() && v->FStyleEx.Empty()) == (FStyle.Empty() && FStyleEx.Empty()))
+    r += 50000;
   if (v->FProtection != FProtection) r -= 100000;
   if (v->FOptions.Contains(lmteoHTMLCode) == FOptions.Contains(lmteoHTMLCode)) r += 50000;
   if (v->FOptions.Contains(lmteoRTFCode) == FOptions.Contains(lmteoRTFCode)) r += 50000;
@@ -302,17 +318,19 @@ void TCustomLMFontInfo::ResetHoverProperties() {
   FHoverEffects = {};
 }
 
-void TCustomLMFontInfo::AssignSelectedProperties(const TCustomLMFontInfo& source, TLMFontInfoProperties props) {
+void TCustomLMFontInfo::AssignSelectedProperties(const TCustomLMFontInfo& source,
+                                                 TLMFontInfoProperties props) {
   for (const TTextProp& p : TextProps)
     if (props.Contains(p.Prop)) p.Copy(*this, source);
 }
 
-TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties(const TCustomLMFontInfo& source,
-                                                                     TLMFontInfoProperties possibleProps) const {
+TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties(
+    const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps) const {
   return ModifiedAgainst(*this, source, possibleProps);
 }
 
-TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties2(TLMFontInfoProperties possibleProps) const {
+TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties2(
+    TLMFontInfoProperties possibleProps) const {
   TLMFontInfoProperties result;
   for (const TTextProp& p : TextProps)
     if (possibleProps.Contains(p.Prop) && p.Modified(*this)) result.Include(p.Prop);
@@ -383,11 +401,13 @@ bool TFontInfo::IsEqual(const TCustomLMFontInfo& value, TLMFontInfoProperties ig
          GetParaStyleTemplateId() == v->GetParaStyleTemplateId();
 }
 
-bool TFontInfo::IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const {
+bool TFontInfo::IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences,
+                              bool ignoreID) const {
   if (!TCustomLMFontInfo::IsSimpleEqual(value, ignoreReferences, ignoreID)) return false;
   const auto* v = dynamic_cast<const TFontInfo*>(&value);
   if (!v) return true;
-  return FJump == v->FJump && FUnicode == v->FUnicode && GetStyleTemplateId() == v->GetStyleTemplateId() &&
+  return FJump == v->FJump && FUnicode == v->FUnicode &&
+         GetStyleTemplateId() == v->GetStyleTemplateId() &&
          GetParaStyleTemplateId() == v->GetParaStyleTemplateId() &&
          (ignoreReferences || FNextStyleNo == v->FNextStyleNo);
 }
@@ -407,7 +427,8 @@ int32_t TFontInfo::SimilarityValue(const TCustomLMInfo& value) const {
   int32_t r = TCustomLMFontInfo::SimilarityValue(value);
   const auto* v = dynamic_cast<const TFontInfo*>(&value);
   if (v && v->FJump && FJump) {
-    if (v->GetHoverEffects().Contains(lmheUnderline) == GetHoverEffects().Contains(lmheUnderline)) r += 10000;
+    if (v->GetHoverEffects().Contains(lmheUnderline) == GetHoverEffects().Contains(lmheUnderline))
+      r += 10000;
     if (v->GetJumpCursor() == GetJumpCursor()) r += 5000;
     r += GetColorSimilarityWeight(v->GetHoverColor(), GetHoverColor(), 3333, 3000) / 2;
     r += GetColorSimilarityWeight(v->GetHoverBackColor(), GetHoverBackColor(), 10000, 50000) / 2;
@@ -421,21 +442,23 @@ void TFontInfo::Reset() {
   FJump = false;
 }
 
-TLMFontInfoProperties TFontInfo::CalculateModifiedProperties(const TCustomLMFontInfo& source,
-                                                             TLMFontInfoProperties possibleProps) const {
+TLMFontInfoProperties TFontInfo::CalculateModifiedProperties(
+    const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps) const {
   TLMFontInfoProperties r = TCustomLMFontInfo::CalculateModifiedProperties(source, possibleProps);
   const auto* s = dynamic_cast<const TFontInfo*>(&source);
   if (s && possibleProps.Contains(lmfiJump) && s->FJump != FJump) r.Include(lmfiJump);
   return r;
 }
 
-TLMFontInfoProperties TFontInfo::CalculateModifiedProperties2(TLMFontInfoProperties possibleProps) const {
+TLMFontInfoProperties TFontInfo::CalculateModifiedProperties2(
+    TLMFontInfoProperties possibleProps) const {
   TLMFontInfoProperties r = TCustomLMFontInfo::CalculateModifiedProperties2(possibleProps);
   if (possibleProps.Contains(lmfiJump) && FJump) r.Include(lmfiJump);
   return r;
 }
 
-void TFontInfo::IncludeModifiedProperties(const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps) {
+void TFontInfo::IncludeModifiedProperties(const TCustomLMFontInfo& source,
+                                          TLMFontInfoProperties possibleProps) {
   ModifiedProperties = ModifiedProperties + CalculateModifiedProperties(source, possibleProps);
 }
 
@@ -443,7 +466,8 @@ void TFontInfo::IncludeModifiedProperties2(TLMFontInfoProperties possibleProps) 
   ModifiedProperties = ModifiedProperties + CalculateModifiedProperties2(possibleProps);
 }
 
-void TFontInfo::RemapMergedReferences(const TLMIntegerList& mapping, const TLMIntegerList* textStyleMapping) {
+void TFontInfo::RemapMergedReferences(const TLMIntegerList& mapping,
+                                      const TLMIntegerList* textStyleMapping) {
   TCustomLMFontInfo::RemapMergedReferences(mapping, textStyleMapping);
   if (FNextStyleNo >= 0) FNextStyleNo = MapStyleNo(FNextStyleNo, mapping);
 }
@@ -462,8 +486,8 @@ TClass TFontInfos::StaticClass() {
 
 TFontInfos::~TFontInfos() = default;
 
-TFontInfo* TFontInfos::AddFont(const std::wstring& name, int32_t size, TColor color, TColor backColor,
-                               TFontStyles style) {
+TFontInfo* TFontInfos::AddFont(const std::wstring& name, int32_t size, TColor color,
+                               TColor backColor, TFontStyles style) {
   TFontInfo* item = Add();
   item->SetFontName(name);
   item->SetSizeDouble(size * 2);
@@ -473,8 +497,8 @@ TFontInfo* TFontInfos::AddFont(const std::wstring& name, int32_t size, TColor co
   return item;
 }
 
-TFontInfo* TFontInfos::AddFontEx(const std::wstring& name, int32_t size, TColor color, TColor backColor,
-                                 TFontStyles style, TFontCharset charset) {
+TFontInfo* TFontInfos::AddFontEx(const std::wstring& name, int32_t size, TColor color,
+                                 TColor backColor, TFontStyles style, TFontCharset charset) {
   TFontInfo* item = AddFont(name, size, color, backColor, style);
   item->SetCharset(charset);
   return item;
@@ -515,7 +539,8 @@ int TFontInfos::FindStyleWithCharset(int baseStyle, TFontCharset charset) const 
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
   return FindStyle(baseStyle, [&](const TFontInfo& c) {
-    return c.GetCharset() == charset && !c.GetUnicode() && base.IsEqual(c, {lmfiCharset, lmfiUnicode});
+    return c.GetCharset() == charset && !c.GetUnicode() &&
+           base.IsEqual(c, {lmfiCharset, lmfiUnicode});
   });
 }
 
@@ -536,7 +561,8 @@ int TFontInfos::FindStyleWithFontSize(int baseStyle, int32_t size) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
   return FindStyle(baseStyle, [&](const TFontInfo& c) {
-    return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 && base.IsEqual(c, {lmfiSize});
+    return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&
+           base.IsEqual(c, {lmfiSize});
   });
 }
 
@@ -544,7 +570,8 @@ int TFontInfos::FindStyleWithColor(int baseStyle, TColor color, TColor backColor
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
   return FindStyle(baseStyle, [&](const TFontInfo& c) {
-    return c.GetColor() == color && c.GetBackColor() == backColor && base.IsEqual(c, {lmfiColor, lmfiBackColor});
+    return c.GetColor() == color && c.GetBackColor() == backColor &&
+           base.IsEqual(c, {lmfiColor, lmfiBackColor});
   });
 }
 
@@ -561,15 +588,16 @@ int TFontInfos::FindStyleWithFont(int baseStyle, const TFont& font) const {
   const TFontInfo& base = *Style(baseStyle);
   const int32_t size = font.GetSize();
   return FindStyle(baseStyle, [&](const TFontInfo& c) {
-    return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 && c.GetStyle() == font.GetStyle() &&
-           c.GetFontName() == font.GetName() && c.GetCharset() == font.GetCharset() &&
-           c.GetColor() == font.GetColor() &&
-           base.IsEqual(c, {lmfiFontName, lmfiSize, lmfiCharset, lmfiBold, lmfiItalic, lmfiUnderline,
-                            lmfiStrikeout, lmfiColor});
+    return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&
+           c.GetStyle() == font.GetStyle() && c.GetFontName() == font.GetName() &&
+           c.GetCharset() == font.GetCharset() && c.GetColor() == font.GetColor() &&
+           base.IsEqual(c, {lmfiFontName, lmfiSize, lmfiCharset, lmfiBold, lmfiItalic,
+                            lmfiUnderline, lmfiStrikeout, lmfiColor});
   });
 }
 
-int TFontInfos::FindSuchStyle(int baseStyle, const TFontInfo& style, TLMFontInfoProperties mask) const {
+int TFontInfos::FindSuchStyle(int baseStyle, const TFontInfo& style,
+                              TLMFontInfoProperties mask) const {
   const TLMFontInfoProperties ignore = AllTextStyleProperties - mask;
   return FindStyle(baseStyle, [&](const TFontInfo& c) { return style.IsEqual(c, ignore); });
 }

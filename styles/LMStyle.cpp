@@ -78,13 +78,17 @@ TLMStyle* TCustomLMInfo::GetLMStyle() const {
 
 bool TCustomLMInfo::IsSimpleEqual(const TCustomLMInfo&, bool, bool) const { return false; }
 
-bool TCustomLMInfo::IsSimpleEqualEx(const TCustomLMInfo&, const TLMIntegerList&) const { return false; }
+bool TCustomLMInfo::IsSimpleEqualEx(const TCustomLMInfo&, const TLMIntegerList&) const {
+  return false;
+}
 
 int32_t TCustomLMInfo::SimilarityValue(const TCustomLMInfo&) const { return 0; }
 
 void TCustomLMInfo::Reset() { FBaseStyleNo = -1; }
 
-void TCustomLMInfo::ConvertToDifferentUnits(TLMStyleUnits) { throw EAbstractError("Abstract Error"); }
+void TCustomLMInfo::ConvertToDifferentUnits(TLMStyleUnits) {
+  throw EAbstractError("Abstract Error");
+}
 
 bool TCustomLMInfo::IsEqualStyle(const TCustomLMInfo&) const { return false; }
 
@@ -139,8 +143,9 @@ void TCustomLMInfos::AssignTo(TPersistent* dest) const {
 
 void TCustomLMInfos::MergedStyleAdded(TCustomLMInfo&, const TCustomLMInfo&) {}
 
-void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode mode, TLMIntegerList& mapping,
-                               const TLMIntegerList* textStyleMapping, TPersistent* lmData) {
+void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode mode,
+                               TLMIntegerList& mapping, const TLMIntegerList* textStyleMapping,
+                               TPersistent* lmData) {
   const int sourceCount = styles.Count();
   mapping.Clear();
   mapping.SetCapacity(sourceCount);
@@ -246,8 +251,9 @@ TClass TLMUnitsRect::StaticClass() {
   using C = TLMUnitsRect;
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
-      "TLMUnitsRect", {P::Float("Left", &C::GetLeft, &C::SetLeft), P::Float("Right", &C::GetRight, &C::SetRight),
-                       P::Float("Top", &C::GetTop, &C::SetTop), P::Float("Bottom", &C::GetBottom, &C::SetBottom)});
+      "TLMUnitsRect",
+      {P::Float("Left", &C::GetLeft, &C::SetLeft), P::Float("Right", &C::GetRight, &C::SetRight),
+       P::Float("Top", &C::GetTop, &C::SetTop), P::Float("Bottom", &C::GetBottom, &C::SetBottom)});
   return &meta;
 }
 
@@ -265,7 +271,8 @@ void TLMUnitsRect::Assign(const TPersistent* source) {
 void TLMUnitsRect::SetAll(TLMLength value) { FLeft = FRight = FTop = FBottom = value; }
 
 void TLMUnitsRect::ConvertToUnits(TLMUnits oldUnits, TLMUnits newUnits) {
-  for (TLMLength* side : {&FLeft, &FRight, &FTop, &FBottom}) *side = ConvertLength(*side, oldUnits, newUnits);
+  for (TLMLength* side : {&FLeft, &FRight, &FTop, &FBottom})
+    *side = ConvertLength(*side, oldUnits, newUnits);
 }
 
 // ---- TLMStyle ----
@@ -276,13 +283,15 @@ TClass TLMStyle::StaticClass() {
 }
 
 TLMStyle::TLMStyle(TComponent* owner)
-    : TComponent(owner), FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)) {}
+    : TComponent(owner),
+      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)) {}
 
 TLMStyle::~TLMStyle() = default;
 
 TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
 
-TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v, TLMStyleUnits units) {
+TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
+                                             TLMStyleUnits units) {
   const double ppi = UnitsPerInch(TLMUnits::lmuPixels);
   auto twipsToPixels = [&](TLMStyleLength t) {
     const int32_t p = RoundHalfEven(t / 1440.0 * ppi);

@@ -89,7 +89,13 @@ LECTARA_ENUM_NAMES(TLMProtectOption, "lmprStyleProtect", "lmprStyleSplitProtect"
                    "lmprStickToBottom")
 using TLMProtectOptions = TSet<TLMProtectOption>;
 
-enum TLMTextOption : uint8_t { lmteoHTMLCode, lmteoRTFCode, lmteoDocXCode, lmteoDocXInRunCode, lmteoHidden };
+enum TLMTextOption : uint8_t {
+  lmteoHTMLCode,
+  lmteoRTFCode,
+  lmteoDocXCode,
+  lmteoDocXInRunCode,
+  lmteoHidden
+};
 LECTARA_ENUM_NAMES(TLMTextOption, "lmteoHTMLCode", "lmteoRTFCode", "lmteoDocXCode",
                    "lmteoDocXInRunCode", "lmteoHidden")
 using TLMTextOptions = TSet<TLMTextOption>;
@@ -130,10 +136,10 @@ class TFontInfos;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
-public:
+ public:
   virtual void AfterAddStyle(TCustomLMInfo* style) = 0;
 
-protected:
+ protected:
   ~ILMAfterAddStyle() = default;
 };
 
@@ -143,7 +149,7 @@ protected:
 // indexes (0-based) into the same collection; -1 is none.
 class TCustomLMInfo : public TCollectionItem {
   LECTARA_CLASS(TCustomLMInfo)
-public:
+ public:
   explicit TCustomLMInfo(TCollection* collection);
 
   void Assign(const TPersistent* source) override;
@@ -151,7 +157,8 @@ public:
   // The style sheet owning this style's collection; nullptr outside one.
   virtual TLMStyle* GetLMStyle() const;
 
-  virtual bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const;
+  virtual bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences,
+                             bool ignoreID) const;
   // IsSimpleEqual with references left out, then the references checked through a
   // mapping of source indexes (this style's numbers) to own indexes (Value's numbers).
   virtual bool IsSimpleEqualEx(const TCustomLMInfo& value, const TLMIntegerList& mapping) const;
@@ -166,7 +173,8 @@ public:
   virtual bool HasNumbering() const { return false; }
   // Replaces the style numbers this appended style holds (source indexes) by own indexes.
   // A number that is no valid source index is a damaged file: EReadError.
-  virtual void RemapMergedReferences(const TLMIntegerList& mapping, const TLMIntegerList* textStyleMapping);
+  virtual void RemapMergedReferences(const TLMIntegerList& mapping,
+                                     const TLMIntegerList* textStyleMapping);
 
   int32_t GetBaseStyleNo() const { return FBaseStyleNo; }
   void SetBaseStyleNo(int32_t value) { FBaseStyleNo = value; }
@@ -175,11 +183,11 @@ public:
   bool GetStandard() const { return FStandard; }
   void SetStandard(bool value) { FStandard = value; }
 
-protected:
+ protected:
   // The mapping entry for a style number read from a file, checked.
   static int32_t MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping);
 
-private:
+ private:
   int32_t FBaseStyleNo = -1;
   std::wstring FStyleName;
   bool FStandard = true;
@@ -188,17 +196,17 @@ private:
 // Base of text and paragraph styles: the link to a style template (-1 and 0: none).
 class TCustomFontOrParaLMInfo : public TCustomLMInfo {
   LECTARA_CLASS(TCustomFontOrParaLMInfo)
-public:
+ public:
   using TCustomLMInfo::TCustomLMInfo;
   void Assign(const TPersistent* source) override;
   TLMStyleTemplateId GetStyleTemplateId() const { return FStyleTemplateId; }
   void SetStyleTemplateId(TLMStyleTemplateId value) { FStyleTemplateId = value; }
 
-protected:
+ protected:
   // Template ids and modified properties are not written while the style sheet says so.
   bool TemplateInfoStreamed() const;
 
-private:
+ private:
   bool IsStyleTemplateIdStored() const { return FStyleTemplateId > 0 && TemplateInfoStreamed(); }
   TLMStyleTemplateId FStyleTemplateId = -1;
 };
@@ -207,7 +215,7 @@ private:
 
 class TCustomLMInfos : public TCollection {
   LECTARA_CLASS(TCustomLMInfos)
-public:
+ public:
   TCustomLMInfos(TClass itemClass, TPersistent* owner) : TCollection(itemClass), FOwner(owner) {}
   TPersistent* GetOwner() const override { return FOwner; }
 
@@ -221,14 +229,14 @@ public:
   // Another style equal to style Index, or -1.
   int FindDuplicate(int index) const;
 
-protected:
+ protected:
   void AssignTo(TPersistent* dest) const override;
   // List collections keep each numbered own style for one source style in a smart merge.
   virtual bool KeepsUsedList() const { return false; }
   // After a merge appended Style as a copy of Source (list styles take the list id).
   virtual void MergedStyleAdded(TCustomLMInfo& style, const TCustomLMInfo& source);
 
-private:
+ private:
   TCustomLMInfo* Style(int index) const { return static_cast<TCustomLMInfo*>(GetItem(index)); }
   TPersistent* FOwner;
 };
@@ -236,7 +244,7 @@ private:
 // Four lengths in TLMUnits (page margins).
 class TLMUnitsRect : public TPersistent {
   LECTARA_CLASS(TLMUnitsRect)
-public:
+ public:
   explicit TLMUnitsRect(TPersistent* owner = nullptr) : FOwner(owner) {}
   TPersistent* GetOwner() const override { return FOwner; }
   void Assign(const TPersistent* source) override;
@@ -252,7 +260,7 @@ public:
   TLMLength GetBottom() const { return FBottom; }
   void SetBottom(TLMLength v) { FBottom = v; }
 
-private:
+ private:
   TPersistent* FOwner;
   TLMLength FLeft = 0, FRight = 0, FTop = 0, FBottom = 0;
 };
@@ -262,7 +270,7 @@ private:
 // The text properties of a text style (also of a style template's text part).
 class TCustomLMFontInfo : public TCustomFontOrParaLMInfo {
   LECTARA_CLASS(TCustomLMFontInfo)
-public:
+ public:
   explicit TCustomLMFontInfo(TCollection* collection);
 
   void Assign(const TPersistent* source) override;
@@ -273,7 +281,8 @@ public:
   void AssignTo(TFont& font) const;
   void DefineProperties(TFiler& filer) override;
 
-  bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const override;
+  bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences,
+                     bool ignoreID) const override;
   int32_t SimilarityValue(const TCustomLMInfo& value) const override;
   void Reset() override;
   void ConvertToDifferentUnits(TLMStyleUnits newUnits) override;
@@ -282,10 +291,11 @@ public:
   // True when every property not in IgnoreList is equal.
   virtual bool IsEqual(const TCustomLMFontInfo& value, TLMFontInfoProperties ignoreList) const;
   // The properties of PossibleProps that differ between this style and Source.
-  virtual TLMFontInfoProperties CalculateModifiedProperties(const TCustomLMFontInfo& source,
-                                                            TLMFontInfoProperties possibleProps) const;
+  virtual TLMFontInfoProperties CalculateModifiedProperties(
+      const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps) const;
   // The properties of PossibleProps that differ from the initial values.
-  virtual TLMFontInfoProperties CalculateModifiedProperties2(TLMFontInfoProperties possibleProps) const;
+  virtual TLMFontInfoProperties CalculateModifiedProperties2(
+      TLMFontInfoProperties possibleProps) const;
 
   void ResetMainProperties();
   void ResetHoverProperties();
@@ -344,10 +354,10 @@ public:
   TLMStyleTemplateId GetParaStyleTemplateId() const { return FParaStyleTemplateId; }
   void SetParaStyleTemplateId(TLMStyleTemplateId v) { FParaStyleTemplateId = v; }
 
-protected:
+ protected:
   using TCustomFontOrParaLMInfo::AssignTo;
 
-private:
+ private:
   TFontCharset FCharset = 1;
   int32_t FSizeDouble = 20;
   std::wstring FFontName = L"Arial";
@@ -375,24 +385,28 @@ private:
 // A text style of the style sheet.
 class TFontInfo : public TCustomLMFontInfo {
   LECTARA_CLASS(TFontInfo)
-public:
+ public:
   explicit TFontInfo(TCollection* collection);
 
   void Assign(const TPersistent* source) override;
   using TCustomLMFontInfo::Assign;
   void DefineProperties(TFiler& filer) override;
 
-  bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences, bool ignoreID) const override;
+  bool IsSimpleEqual(const TCustomLMInfo& value, bool ignoreReferences,
+                     bool ignoreID) const override;
   bool IsSimpleEqualEx(const TCustomLMInfo& value, const TLMIntegerList& mapping) const override;
   int32_t SimilarityValue(const TCustomLMInfo& value) const override;
   void Reset() override;
   bool IsEqual(const TCustomLMFontInfo& value, TLMFontInfoProperties ignoreList) const override;
-  TLMFontInfoProperties CalculateModifiedProperties(const TCustomLMFontInfo& source,
-                                                    TLMFontInfoProperties possibleProps) const override;
-  TLMFontInfoProperties CalculateModifiedProperties2(TLMFontInfoProperties possibleProps) const override;
-  void RemapMergedReferences(const TLMIntegerList& mapping, const TLMIntegerList* textStyleMapping) override;
+  TLMFontInfoProperties CalculateModifiedProperties(
+      const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps) const override;
+  TLMFontInfoProperties CalculateModifiedProperties2(
+      TLMFontInfoProperties possibleProps) const override;
+  void RemapMergedReferences(const TLMIntegerList& mapping,
+                             const TLMIntegerList* textStyleMapping) override;
 
-  void IncludeModifiedProperties(const TCustomLMFontInfo& source, TLMFontInfoProperties possibleProps);
+  void IncludeModifiedProperties(const TCustomLMFontInfo& source,
+                                 TLMFontInfoProperties possibleProps);
   void IncludeModifiedProperties2(TLMFontInfoProperties possibleProps);
 
   int32_t GetNextStyleNo() const { return FNextStyleNo; }
@@ -403,7 +417,7 @@ public:
   void SetJump(bool v) { FJump = v; }
   TLMFontInfoProperties ModifiedProperties;
 
-private:
+ private:
   void ReadModifiedProps(TReader& reader);
   int32_t FNextStyleNo = -1;
   bool FUnicode = true;
@@ -414,18 +428,18 @@ private:
 // style sheet it was made for.
 class TErrFontInfo : public TFontInfo {
   LECTARA_CLASS(TErrFontInfo)
-public:
+ public:
   explicit TErrFontInfo(TLMStyle* lmStyle) : TFontInfo(nullptr), FLMStyle(lmStyle) {}
   TLMStyle* GetLMStyle() const override { return FLMStyle; }
 
-private:
+ private:
   TLMStyle* FLMStyle;
 };
 
 // The text styles of a style sheet.
 class TFontInfos : public TCustomLMInfos {
   LECTARA_CLASS(TFontInfos)
-public:
+ public:
   TFontInfos(TClass itemClass, TPersistent* owner) : TCustomLMInfos(itemClass, owner) {}
   ~TFontInfos() override;
 
@@ -459,7 +473,7 @@ public:
   // 0: the canvas font's resolution is used.
   int32_t PixelsPerInch = 0;
 
-private:
+ private:
   template <class Pred>
   int FindStyle(int baseStyle, const Pred& qualifies) const;
   TFontInfo* Style(int index) const { return static_cast<TFontInfo*>(GetItem(index)); }
@@ -473,7 +487,7 @@ private:
 // style sheet itself.)
 class TLMStyle : public TComponent {
   LECTARA_CLASS(TLMStyle)
-public:
+ public:
   explicit TLMStyle(TComponent* owner);
   ~TLMStyle() override;
 
@@ -486,10 +500,11 @@ public:
 
   // V (in this style sheet's units) in Units; twips to pixels never gives 0 for a
   // non-zero V. On a nil style sheet, V is taken to be in the other unit.
-  static TLMStyleLength GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v, TLMStyleUnits units);
+  static TLMStyleLength GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
+                                            TLMStyleUnits units);
   virtual TClass GetTextStyleClass() const;
 
-private:
+ private:
   std::unique_ptr<TFontInfos> FTextStyles;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 class TNamedItem : public TCollectionItem {
   LECTARA_CLASS(TNamedItem)
-public:
+ public:
   using TCollectionItem::TCollectionItem;
   std::wstring Name;
   void Assign(const TPersistent* source) override {
@@ -28,18 +28,17 @@ TClass TNamedItem::StaticClass() {
 }
 
 class TCountingCollection : public TCollection {
-public:
+ public:
   TCountingCollection() : TCollection(TNamedItem::StaticClass()) {}
   int Updates = 0;
 
-protected:
+ protected:
   void Update(TCollectionItem*) override { ++Updates; }
 };
 
 std::wstring Names(const TCollection& c) {
   std::wstring s;
-  for (int i = 0; i < c.Count(); ++i)
-    s += static_cast<TNamedItem*>(c.GetItem(i))->Name + L";";
+  for (int i = 0; i < c.Count(); ++i) s += static_cast<TNamedItem*>(c.GetItem(i))->Name + L";";
   return s;
 }
 

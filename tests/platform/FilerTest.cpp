@@ -21,7 +21,7 @@ using TMarks = TSet<TMark>;
 
 class TTestFont : public TPersistent {
   LECTARA_CLASS(TTestFont)
-public:
+ public:
   std::wstring Name = L"Arial";
   int32_t Size = 10;
   int32_t Color = static_cast<int32_t>(0xFF000008);
@@ -40,16 +40,16 @@ TClass TTestFont::StaticClass() {
   using C = TTestFont;
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
-      "TTestFont", {P::Str("Name", &C::GetName, &C::SetName),
-                    P::Int("Size", &C::GetSize, &C::SetSize, 10),
-                    P::Color("Color", &C::GetColor, &C::SetColor, static_cast<int32_t>(0xFF000008)),
-                    P::Charset("Charset", &C::GetCharset, &C::SetCharset, 1)});
+      "TTestFont",
+      {P::Str("Name", &C::GetName, &C::SetName), P::Int("Size", &C::GetSize, &C::SetSize, 10),
+       P::Color("Color", &C::GetColor, &C::SetColor, static_cast<int32_t>(0xFF000008)),
+       P::Charset("Charset", &C::GetCharset, &C::SetCharset, 1)});
   return &meta;
 }
 
 class TTestItem : public TCollectionItem {
   LECTARA_CLASS(TTestItem)
-public:
+ public:
   using TCollectionItem::TCollectionItem;
   int32_t Number = 0;
   std::wstring Text;
@@ -81,21 +81,21 @@ TClass TTestItem::StaticClass() {
   using C = TTestItem;
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TCollectionItem>(
-      "TTestItem", {P::Int("Number", &C::GetNumber, &C::SetNumber, 0),
-                    P::Str("Text", &C::GetText, &C::SetText),
-                    P::Enum("Shade", &C::GetShade, &C::SetShade, TShade::shLight),
-                    P::Set("Marks", &C::GetMarks, &C::SetMarks),
-                    P::Float("Ratio", &C::GetRatio, &C::SetRatio),
-                    P::Int64("Big", &C::GetBig, &C::SetBig),
-                    P::Bool("Enabled", &C::GetEnabled, &C::SetEnabled, true),
-                    P::Cursor("Cursor", &C::GetCursor, &C::SetCursor, 0)});
+      "TTestItem",
+      {P::Int("Number", &C::GetNumber, &C::SetNumber, 0), P::Str("Text", &C::GetText, &C::SetText),
+       P::Enum("Shade", &C::GetShade, &C::SetShade, TShade::shLight),
+       P::Set("Marks", &C::GetMarks, &C::SetMarks), P::Float("Ratio", &C::GetRatio, &C::SetRatio),
+       P::Int64("Big", &C::GetBig, &C::SetBig),
+       P::Bool("Enabled", &C::GetEnabled, &C::SetEnabled, true),
+       P::Cursor("Cursor", &C::GetCursor, &C::SetCursor, 0)});
   return &meta;
 }
 
 class TTestComponent : public TComponent {
   LECTARA_CLASS(TTestComponent)
-public:
-  explicit TTestComponent(TComponent* owner) : TComponent(owner), Items(this, TTestItem::StaticClass()) {}
+ public:
+  explicit TTestComponent(TComponent* owner)
+      : TComponent(owner), Items(this, TTestItem::StaticClass()) {}
   TTestFont Font;
   TOwnedCollection Items;
   int32_t Value = 0;
@@ -141,16 +141,15 @@ TClass TTestComponent::StaticClass() {
   using C = TTestComponent;
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
-      "TTestComponent",
-      {P::Object("Font", &C::GetFont), P::Object("Items", &C::GetItems),
-       P::Int("Value", &C::GetValue, &C::SetValue).StoredBy(&C::IsValueStored)});
+      "TTestComponent", {P::Object("Font", &C::GetFont), P::Object("Items", &C::GetItems),
+                         P::Int("Value", &C::GetValue, &C::SetValue).StoredBy(&C::IsValueStored)});
   return &meta;
 }
 
 // A component class that cannot be made.
 class TAbstractPart : public TComponent {
   LECTARA_CLASS(TAbstractPart)
-public:
+ public:
   using TComponent::TComponent;
   virtual void Draw() = 0;
 };
@@ -161,9 +160,10 @@ TClass TAbstractPart::StaticClass() {
 }
 
 class FilerTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    RegisterClasses({TTestComponent::StaticClass(), TStringList::StaticClass(), TAbstractPart::StaticClass()});
+    RegisterClasses(
+        {TTestComponent::StaticClass(), TStringList::StaticClass(), TAbstractPart::StaticClass()});
   }
 };
 
@@ -240,13 +240,23 @@ TEST_F(FilerTest, ExactBytesOfASmallCollection) {
   TWriter(stream).WriteCollection(items);
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
-      Str("Text"), {20, 2, 0, 0, 0, 'H', 'i'},
-      Str("Shade"), {7}, Str("shMedium"),
-      Str("Marks"), {11}, Str("mkBold"), Str("mkUnder"), {0},
+      Str("Text"),
+      {20, 2, 0, 0, 0, 'H', 'i'},
+      Str("Shade"),
+      {7},
+      Str("shMedium"),
+      Str("Marks"),
+      {11},
+      Str("mkBold"),
+      Str("mkUnder"),
+      {0},
       {0, 1},
-      Str("Number"), {3, 200, 0},
-      Str("Text"), {18, 1, 0, 0, 0, 0x2D, 0x4E},
-      Str("Cursor"), {2, 101},
+      Str("Number"),
+      {3, 200, 0},
+      Str("Text"),
+      {18, 1, 0, 0, 0, 0x2D, 0x4E},
+      Str("Cursor"),
+      {2, 101},
       {0, 0},
   });
   EXPECT_EQ(Bytes(stream), expected);
@@ -258,11 +268,12 @@ TEST_F(FilerTest, IntegersTakeTheSmallestForm) {
     TValueType Type;
     size_t Size;
   };
-  const Row rows[] = {{0, TValueType::vaInt8, 2},           {-128, TValueType::vaInt8, 2},
-                      {127, TValueType::vaInt8, 2},         {128, TValueType::vaInt16, 3},
-                      {-32768, TValueType::vaInt16, 3},     {32768, TValueType::vaInt32, 5},
-                      {INT32_MIN, TValueType::vaInt32, 5},  {int64_t(INT32_MAX) + 1, TValueType::vaInt64, 9},
-                      {INT64_MIN, TValueType::vaInt64, 9}};
+  const Row rows[] = {
+      {0, TValueType::vaInt8, 2},          {-128, TValueType::vaInt8, 2},
+      {127, TValueType::vaInt8, 2},        {128, TValueType::vaInt16, 3},
+      {-32768, TValueType::vaInt16, 3},    {32768, TValueType::vaInt32, 5},
+      {INT32_MIN, TValueType::vaInt32, 5}, {int64_t(INT32_MAX) + 1, TValueType::vaInt64, 9},
+      {INT64_MIN, TValueType::vaInt64, 9}};
   for (const Row& row : rows) {
     TMemoryStream s;
     TWriter(s).WriteInteger(row.Value);
@@ -339,7 +350,8 @@ TEST_F(FilerTest, NamedConstantsBothWays) {
   // An integer is read where a name could have been written, and the other way round.
   TTestFont font;
   TMemoryStream s;
-  Load(s, Cat({Str("Color"), {4, 0x08, 0, 0, 0xFF}, Str("Charset"), {7}, Str("SYMBOL_CHARSET"), {0}}));
+  Load(s,
+       Cat({Str("Color"), {4, 0x08, 0, 0, 0xFF}, Str("Charset"), {7}, Str("SYMBOL_CHARSET"), {0}}));
   ReadPersistentFromStream(s, font);
   EXPECT_EQ(font.Color, static_cast<int32_t>(0xFF000008));
   EXPECT_EQ(font.Charset, 2);
@@ -351,8 +363,11 @@ TEST_F(FilerTest, DottedPathsAndDefaultsNotWritten) {
   TMemoryStream s;
   WritePersistentToStream(s, c);
   // Font at its defaults writes only its name (strings have no default but empty).
-  EXPECT_EQ(Bytes(s), Cat({Str("Font.Name"), {20, 5, 0, 0, 0, 'A', 'r', 'i', 'a', 'l'}, Str("Items"),
-                           {14, 0}, {0}}));
+  EXPECT_EQ(Bytes(s), Cat({Str("Font.Name"),
+                           {20, 5, 0, 0, 0, 'A', 'r', 'i', 'a', 'l'},
+                           Str("Items"),
+                           {14, 0},
+                           {0}}));
   TTestComponent d(nullptr);
   Load(s, Cat({Str("Font.Size"), {2, 12}, {0}}));
   ReadPersistentFromStream(s, d);
@@ -363,10 +378,10 @@ TEST_F(FilerTest, UnknownPropertiesGoToTheHandler) {
   // Each unknown value is followed by a known property that must still be read.
   const std::vector<uint8_t> values[] = {
       {2, 5},
-      {1, 2, 1, 6, 1, 'x', 1, 0, 0},  // nested lists
+      {1, 2, 1, 6, 1, 'x', 1, 0, 0},      // nested lists
       {14, 2, 1, 1, 1, 'A', 2, 1, 0, 0},  // a collection with an order
-      {10, 3, 0, 0, 0, 9, 9, 9},  // binary
-      {11, 2, 'a', 'b', 0},  // set
+      {10, 3, 0, 0, 0, 9, 9, 9},          // binary
+      {11, 2, 'a', 'b', 0},               // set
       {18, 1, 0, 0, 0, 'x', 0},
       {5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F},
   };
@@ -450,13 +465,14 @@ TEST_F(FilerTest, DamagedStreamsRaiseReadErrorOnly) {
   const std::vector<uint8_t> header = Cat({{'T', 'P', 'F', '0'}, Str("TTestComponent"), Str("R")});
   const std::vector<uint8_t> damaged[] = {
       Cat({header, Str("Font.Name"), {12, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}}),  // string past the end
-      Cat({header, Str("Font.Name"), {18, 0xFF, 0xFF, 0xFF, 0xFF}}),  // huge UTF-16 count
-      Cat({header, Str("Blob"), {10, 0xF0, 0xFF, 0xFF, 0x7F, 1, 2}}),  // huge binary length
-      Cat({header, Str("Blob"), {10, 0xFF, 0xFF, 0xFF, 0xFF}}),  // negative length
-      Cat({header, Str("Value"), {22}}),  // unknown value type
-      Cat({header, {0}, Str("TNoSuchClass"), Str("X"), {0, 0, 0, 0}}),  // unknown child class
-      Cat({header, {0}, Str("TStringList"), Str("X"), {0, 0, 0, 0}}),  // a class of another kind
-      Cat({header, {0}, Str("TAbstractPart"), Str("X"), {0, 0, 0, 0}}),  // a class that cannot be made
+      Cat({header, Str("Font.Name"), {18, 0xFF, 0xFF, 0xFF, 0xFF}}),       // huge UTF-16 count
+      Cat({header, Str("Blob"), {10, 0xF0, 0xFF, 0xFF, 0x7F, 1, 2}}),      // huge binary length
+      Cat({header, Str("Blob"), {10, 0xFF, 0xFF, 0xFF, 0xFF}}),            // negative length
+      Cat({header, Str("Value"), {22}}),                                   // unknown value type
+      Cat({header, {0}, Str("TNoSuchClass"), Str("X"), {0, 0, 0, 0}}),     // unknown child class
+      Cat({header, {0}, Str("TStringList"), Str("X"), {0, 0, 0, 0}}),    // a class of another kind
+      Cat({header, {0}, Str("TAbstractPart"), Str("X"), {0, 0, 0, 0}}),  // a class that cannot be
+                                                                         // made
       Cat({{'T', 'P', 'F', '1'}, Str("TTestComponent"), Str("R"), {0, 0}}),  // bad signature
       Cat({header, {0, 0}, {0}}),  // trailing bytes are not read: fine (checked below)
   };
@@ -466,7 +482,8 @@ TEST_F(FilerTest, DamagedStreamsRaiseReadErrorOnly) {
     EXPECT_THROW(ReadComponentFromStream(s, nullptr), EReadError) << i;
     // The same with a handler that swallows everything: still a read error.
     s.SetPosition(0);
-    EXPECT_THROW(ReadComponentFromStream(s, nullptr, [](TReader&, const std::wstring&, bool& h) { h = true; }),
+    EXPECT_THROW(ReadComponentFromStream(s, nullptr,
+                                         [](TReader&, const std::wstring&, bool& h) { h = true; }),
                  EReadError)
         << i;
   }
@@ -485,8 +502,9 @@ TEST_F(FilerTest, DeepNestingIsAReadError) {
   TTestComponent c(nullptr);
   TMemoryStream s;
   Load(s, lists);
-  EXPECT_THROW(ReadPersistentFromStream(s, c, [](TReader&, const std::wstring&, bool& h) { h = true; }),
-               EReadError);
+  EXPECT_THROW(
+      ReadPersistentFromStream(s, c, [](TReader&, const std::wstring&, bool& h) { h = true; }),
+      EReadError);
   // Components nested inside components.
   std::vector<uint8_t> components = {'T', 'P', 'F', '0'};
   for (size_t i = 0; i < 1000; ++i) {

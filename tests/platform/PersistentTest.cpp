@@ -10,7 +10,7 @@ namespace {
 
 class TProbe : public TComponent {
   LECTARA_CLASS(TProbe)
-public:
+ public:
   using TComponent::TComponent;
   ~TProbe() override {
     if (Destroyed) *Destroyed += 1;
@@ -40,7 +40,7 @@ TClass TFakeGraphic::StaticClass() {
 
 class TFakeControl : public TComponent {
   LECTARA_CLASS(TFakeControl)
-public:
+ public:
   using TComponent::TComponent;
 };
 TClass TFakeControl::StaticClass() {
@@ -65,7 +65,8 @@ TEST(TMetaClass, NamesParentsAndFactories) {
 }
 
 TEST(ClassRegistry, LookupsByNameAndKind) {
-  RegisterClasses({TProbe::StaticClass(), TFakeGraphic::StaticClass(), TFakeControl::StaticClass()});
+  RegisterClasses(
+      {TProbe::StaticClass(), TFakeGraphic::StaticClass(), TFakeControl::StaticClass()});
   EXPECT_EQ(GetClass("tprobe"), TProbe::StaticClass());
   EXPECT_EQ(GetClass("TNoSuchThing"), nullptr);
   try {

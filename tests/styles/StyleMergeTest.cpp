@@ -24,7 +24,7 @@ TFontInfo* AddSized(TFontInfos& styles, int32_t points, int32_t next = -1) {
 }
 
 class TListener : public TPersistent, public ILMAfterAddStyle {
-public:
+ public:
   void AfterAddStyle(TCustomLMInfo* style) override { Added.push_back(style->GetIndex()); }
   std::vector<int> Added;
 };
@@ -151,9 +151,9 @@ TEST(StyleUnits, PointsAsCSS) {
     double Points;
     const char* Text;
   };
-  const Row rows[] = {{10, "10pt"},      {10.5, "10.5pt"}, {10.25, "10.25pt"}, {10.05, "10.05pt"},
-                      {12, "12pt"},      {7.5, "7.5pt"},   {0, "0pt"},         {10.999, "11pt"},
-                      {-2.5, "-2.5pt"}};
+  const Row rows[] = {{10, "10pt"},       {10.5, "10.5pt"}, {10.25, "10.25pt"},
+                      {10.05, "10.05pt"}, {12, "12pt"},     {7.5, "7.5pt"},
+                      {0, "0pt"},         {10.999, "11pt"}, {-2.5, "-2.5pt"}};
   for (const Row& row : rows) EXPECT_EQ(PointsToCSSText(row.Points), row.Text) << row.Points;
 }
 
@@ -176,7 +176,8 @@ TEST(StyleUnits, UnitsRectStreamsAndConverts) {
   WritePersistentToStream(s, rect);
   // Only the side that is not 0, as a 10-byte extended float.
   const std::vector<uint8_t> bytes = testing_bytes::Bytes(s);
-  const std::vector<uint8_t> expected = {4, 'L', 'e', 'f', 't', 5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F, 0};
+  const std::vector<uint8_t> expected = {4, 'L', 'e', 'f', 't',  5,    0,    0, 0,
+                                         0, 0,   0,   0,   0xC0, 0xFF, 0x3F, 0};
   EXPECT_EQ(bytes, expected);
   s.SetPosition(0);
   TLMUnitsRect back;

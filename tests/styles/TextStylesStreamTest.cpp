@@ -17,7 +17,8 @@ std::vector<uint8_t> Write(TFontInfos& styles) {
   return Bytes(s);
 }
 
-void Read(TFontInfos& styles, const std::vector<uint8_t>& bytes, const TReaderError& onError = nullptr) {
+void Read(TFontInfos& styles, const std::vector<uint8_t>& bytes,
+          const TReaderError& onError = nullptr) {
   TMemoryStream s;
   Load(s, bytes);
   TReader reader(s);
@@ -50,10 +51,14 @@ TEST(TextStylesStream, DefaultsAreNotWritten) {
   styles.Add();
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
-      Str("StyleName"), Utf8("Font Style"),
-      Str("FontName"), Utf8("Arial"),
-      Str("Unicode"), {9},
-      Str("Size"), {2, 10},
+      Str("StyleName"),
+      Utf8("Font Style"),
+      Str("FontName"),
+      Utf8("Arial"),
+      Str("Unicode"),
+      {9},
+      Str("Size"),
+      {2, 10},
       {0, 0},
   });
   EXPECT_EQ(Write(styles), expected);
@@ -144,14 +149,32 @@ TEST(TextStylesStream, ExactBytesOfSetsAndNamedValues) {
   s.ModifiedProperties = {lmfiColor, lmfiBold};
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
-      Str("Charset"), {7}, Str("SYMBOL_CHARSET"),
-      Str("Style"), {11}, Str("fsBold"), Str("fsUnderline"), {0},
-      Str("Color"), {7}, Str("clRed"),
-      Str("JumpCursor"), {7}, Str("crHandPoint"),
-      Str("BiDiMode"), {7}, Str("lmbdLeftToRight"),
-      Str("Unicode"), {9},
-      Str("Size"), {2, 10},
-      Str("ModifiedProps"), {11}, Str("lmfiBold"), Str("lmfiColor"), {0},
+      Str("Charset"),
+      {7},
+      Str("SYMBOL_CHARSET"),
+      Str("Style"),
+      {11},
+      Str("fsBold"),
+      Str("fsUnderline"),
+      {0},
+      Str("Color"),
+      {7},
+      Str("clRed"),
+      Str("JumpCursor"),
+      {7},
+      Str("crHandPoint"),
+      Str("BiDiMode"),
+      {7},
+      Str("lmbdLeftToRight"),
+      Str("Unicode"),
+      {9},
+      Str("Size"),
+      {2, 10},
+      Str("ModifiedProps"),
+      {11},
+      Str("lmfiBold"),
+      Str("lmfiColor"),
+      {0},
       {0, 0},
   });
   EXPECT_EQ(Write(styles), expected);
@@ -167,7 +190,8 @@ TEST(TextStylesStream, TemplateInformationFollowsTheStyleSheet) {
     const auto bytes = Write(sheet.GetTextStyles());
     const std::vector<uint8_t> id = Str("StyleTemplateId"), props = Str("ModifiedProps");
     const bool hasId = std::search(bytes.begin(), bytes.end(), id.begin(), id.end()) != bytes.end();
-    const bool hasProps = std::search(bytes.begin(), bytes.end(), props.begin(), props.end()) != bytes.end();
+    const bool hasProps =
+        std::search(bytes.begin(), bytes.end(), props.begin(), props.end()) != bytes.end();
     EXPECT_EQ(hasId, !ignore);
     EXPECT_EQ(hasProps, !ignore);
   }
@@ -175,8 +199,16 @@ TEST(TextStylesStream, TemplateInformationFollowsTheStyleSheet) {
 
 TEST(TextStylesStream, ModifiedPropsSkipsUnknownNamesAndRejectsNonSets) {
   TFontInfos styles(TFontInfo::StaticClass(), nullptr);
-  Read(styles, Cat({{14, 1}, Str("ModifiedProps"), {11}, Str("lmfiBold"), Str("lmfiFuture"), Str("lmfiJump"),
-                    {0}, Str("Jump"), {9}, {0, 0}}));
+  Read(styles, Cat({{14, 1},
+                    Str("ModifiedProps"),
+                    {11},
+                    Str("lmfiBold"),
+                    Str("lmfiFuture"),
+                    Str("lmfiJump"),
+                    {0},
+                    Str("Jump"),
+                    {9},
+                    {0, 0}}));
   ASSERT_EQ(styles.Count(), 1);
   EXPECT_EQ(styles.Items(0)->ModifiedProperties, (TLMFontInfoProperties{lmfiBold, lmfiJump}));
   EXPECT_TRUE(styles.Items(0)->GetJump());
@@ -206,7 +238,8 @@ TEST(TextStylesStream, OldAndDamagedValues) {
   // "SingleSymbols" True adds two protection options.
   TFontInfos styles(TFontInfo::StaticClass(), nullptr);
   Read(styles, Cat({{14, 1}, Str("SingleSymbols"), {9}, {0, 0}}));
-  EXPECT_EQ(styles.Items(0)->GetProtection(), (TLMProtectOptions{lmprStyleProtect, lmprDoNotAutoSwitch}));
+  EXPECT_EQ(styles.Items(0)->GetProtection(),
+            (TLMProtectOptions{lmprStyleProtect, lmprDoNotAutoSwitch}));
   // A size in points that cannot be doubled, a charset beyond a byte, a truncated item.
   const std::vector<uint8_t> damaged[] = {
       Cat({{14, 1}, Str("Size"), {4, 0, 0, 0, 0x70}, {0, 0}}),

@@ -57,9 +57,13 @@ TEST(TextStyles, EachPropertyDiffersUnlessIgnored) {
     EXPECT_FALSE(a.IsSimpleEqual(b, false, false)) << static_cast<int>(m.Prop);
     // Modified properties name exactly this property, against the other style and
     // against the initial values.
-    EXPECT_EQ(b.CalculateModifiedProperties(a, AllTextStyleProperties), TLMFontInfoProperties{m.Prop});
-    EXPECT_EQ(b.CalculateModifiedProperties2(AllTextStyleProperties), TLMFontInfoProperties{m.Prop});
-    EXPECT_TRUE(b.CalculateModifiedProperties2(AllTextStyleProperties - TLMFontInfoProperties{m.Prop}).Empty());
+    EXPECT_EQ(b.CalculateModifiedProperties(a, AllTextStyleProperties),
+              TLMFontInfoProperties{m.Prop});
+    EXPECT_EQ(b.CalculateModifiedProperties2(AllTextStyleProperties),
+              TLMFontInfoProperties{m.Prop});
+    EXPECT_TRUE(
+        b.CalculateModifiedProperties2(AllTextStyleProperties - TLMFontInfoProperties{m.Prop})
+            .Empty());
     // Copying that one property makes a default style equal to it.
     if (m.Prop != lmfiJump) {
       TFontInfo& c = *styles.Add();
@@ -186,13 +190,13 @@ TEST(TextStyles, FallbackStyleForBadIndexes) {
 
 TEST(TextStyles, Searches) {
   TFontInfos styles(TFontInfo::StaticClass(), nullptr);
-  styles.AddFont(L"Arial", 10, clWindowText, clNone, {});  // 0
+  styles.AddFont(L"Arial", 10, clWindowText, clNone, {});                   // 0
   TFontInfo* odd = styles.AddFont(L"Arial", 12, clWindowText, clNone, {});  // 1
   odd->SetSizeDouble(25);
-  styles.AddFont(L"Arial", 12, clWindowText, clNone, {});  // 2
-  styles.AddFont(L"Arial", 10, clWindowText, clNone, {TFontStyle::fsBold});  // 3
-  styles.AddFont(L"Arial", 10, 0x0000FF, 0xFFFFFF, {});  // 4
-  styles.AddFont(L"Tahoma", 10, clWindowText, clNone, {});  // 5
+  styles.AddFont(L"Arial", 12, clWindowText, clNone, {});                           // 2
+  styles.AddFont(L"Arial", 10, clWindowText, clNone, {TFontStyle::fsBold});         // 3
+  styles.AddFont(L"Arial", 10, 0x0000FF, 0xFFFFFF, {});                             // 4
+  styles.AddFont(L"Tahoma", 10, clWindowText, clNone, {});                          // 5
   TFontInfo* ansi = styles.AddFontEx(L"Arial", 10, clWindowText, clNone, {}, 204);  // 6
   ansi->SetUnicode(false);
 
@@ -232,7 +236,8 @@ TEST(TextStyles, UnitConversionOfCharSpacing) {
   EXPECT_EQ(s.GetCharSpacing(), 1);
   // The base class has nothing to convert with.
   TCollection plain(TCustomLMInfo::StaticClass());
-  EXPECT_THROW(static_cast<TCustomLMInfo*>(plain.Add())->ConvertToDifferentUnits(lmstuTwips), EAbstractError);
+  EXPECT_THROW(static_cast<TCustomLMInfo*>(plain.Add())->ConvertToDifferentUnits(lmstuTwips),
+               EAbstractError);
 }
 
 TEST(TextStyles, PlatformFonts) {
