@@ -7,6 +7,12 @@ function(lectara_subsystem name)
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h)
   add_library(lectara_${name} STATIC ${sources})
   target_include_directories(lectara_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  # A static library drops resources (nothing refers to them), so a folder's resource
+  # scripts are compiled into each executable or DLL that links the folder.
+  file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.rc)
+  if(resources)
+    target_sources(lectara_${name} INTERFACE ${resources})
+  endif()
   foreach(dep IN LISTS ARGN)
     target_link_libraries(lectara_${name} PUBLIC lectara_${dep})
   endforeach()
