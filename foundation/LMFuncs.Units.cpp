@@ -23,6 +23,8 @@ int32_t Rescale(int32_t value, int32_t to, int32_t from) {
   return ::MulDiv(value, to, from);
 }
 
+}  // namespace
+
 // Nearest integer, halves to even (the default floating-point rounding mode), clamped.
 int32_t RoundToInt32(double value) {
   if (std::isnan(value)) return 0;
@@ -33,8 +35,6 @@ int32_t RoundToInt32(double value) {
     return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(rounded);
 }
-
-}  // namespace
 
 int32_t ScreenToDeviceX(int32_t x, const TLMScreenAndDevice& sd) {
   return Rescale(x, sd.ppixDevice, sd.ppixScreen);

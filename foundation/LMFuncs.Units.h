@@ -47,6 +47,9 @@ void DeviceToScreenRect(TRectType& rect, const TLMScreenAndDevice& sd) {
   rect.Bottom = DeviceToScreenY(rect.Bottom, sd);
 }
 
+// The nearest integer, halves to the even neighbour; saturates at the int32_t range (NaN: 0).
+int32_t RoundToInt32(double value);
+
 // PixelsPerInchOverride when positive, else the vertical pixels per inch of the screen
 // (96 when the display answers none).
 int32_t GetScreenPixelsPerInch();

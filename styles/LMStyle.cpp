@@ -10,16 +10,12 @@ namespace lectara {
 int32_t FormatCanvasScale = 100;
 int32_t FormatCanvasPixelsPerInch = 9600;
 
-namespace {
-int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-}  // namespace
-
 int32_t ScaleToFormatCanvas(int32_t value, bool scaled) {
   return scaled ? value * FormatCanvasScale : value;
 }
 
 int32_t UnscaleFromFormatCanvas(int32_t value, bool scaled) {
-  return scaled ? RoundHalfEven(static_cast<double>(value) / FormatCanvasScale) : value;
+  return scaled ? RoundToInt32(static_cast<double>(value) / FormatCanvasScale) : value;
 }
 
 bool RectsEqual(const TRect& a, const TRect& b) {
@@ -32,7 +28,7 @@ TLMAnsiString PointsToCSSText(double points) {
   const bool negative = points < 0;
   const double magnitude = std::fabs(points);
   double intPart = std::trunc(magnitude);
-  int32_t hundredths = RoundHalfEven((magnitude - intPart) * 100 + 1e-19);
+  int32_t hundredths = RoundToInt32((magnitude - intPart) * 100 + 1e-19);
   if (hundredths >= 100) {
     intPart += 1;
     hundredths -= 100;
@@ -273,34 +269,6 @@ void TLMUnitsRect::SetAll(TLMLength value) { FLeft = FRight = FTop = FBottom = v
 void TLMUnitsRect::ConvertToUnits(TLMUnits oldUnits, TLMUnits newUnits) {
   for (TLMLength* side : {&FLeft, &FRight, &FTop, &FBottom})
     *side = ConvertLength(*side, oldUnits, newUnits);
-}
-
-// ---- TLMStyle ----
-
-TClass TLMStyle::StaticClass() {
-  static const TMetaClass meta = TMetaClass::Make<TLMStyle, TComponent>("TLMStyle");
-  return &meta;
-}
-
-TLMStyle::TLMStyle(TComponent* owner)
-    : TComponent(owner),
-      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)) {}
-
-TLMStyle::~TLMStyle() = default;
-
-TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
-
-TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
-                                             TLMStyleUnits units) {
-  const double ppi = UnitsPerInch(TLMUnits::lmuPixels);
-  auto twipsToPixels = [&](TLMStyleLength t) {
-    const int32_t p = RoundHalfEven(t / 1440.0 * ppi);
-    return p == 0 && t != 0 ? (t > 0 ? 1 : -1) : p;
-  };
-  auto pixelsToTwips = [&](TLMStyleLength p) { return RoundHalfEven(p / ppi * 1440.0); };
-  if (style && style->Units == units) return v;
-  // Either the sheet is in the other unit, or there is no sheet and V is taken to be in it.
-  return units == lmstuTwips ? pixelsToTwips(v) : twipsToPixels(v);
 }
 
 }  // namespace lectara

@@ -9,8 +9,10 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMTypes.FontInfoProperty.h"
 #include "foundation/LMTypes.h"
+#include "styles/LMStyle.Sheet.h"
 #include "platform/Collections.h"
 #include "platform/Filer.h"
+#include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -30,8 +32,6 @@ LECTARA_ENUM_NAMES(TLMFontInfoProperty, "lmfiFontName", "lmfiSize", "lmfiCharset
 
 // A length in TLMUnits.
 using TLMLength = double;
-// A cursor id of the platform's cursor table (negative: standard cursors).
-using TCursor = int16_t;
 
 enum TLMStyleUnits : uint8_t { lmstuPixels, lmstuTwips };
 LECTARA_ENUM_NAMES(TLMStyleUnits, "lmstuPixels", "lmstuTwips")
@@ -454,6 +454,8 @@ class TFontInfos : public TCustomLMInfos {
   void SetItems(int index, const TFontInfo* value) { SetItem(index, value); }
   TFontInfo* GetInvalidItem();
   void SetInvalidItem(const TFontInfo* value);
+  // Whether the fallback style has been made (GetInvalidItem makes it).
+  bool HasInvalidItem() const { return FInvalidItem != nullptr; }
 
   // Searches for a style equal to style BaseStyle except for the attributes sought:
   // BaseStyle itself first, then the others in index order; -1 when none.
@@ -482,30 +484,271 @@ class TFontInfos : public TCustomLMInfos {
 
 // ---- The style sheet ----
 
-// The style sheet component: owns the text styles and says in which units its lengths
-// are and whether template information is streamed. (Its remaining parts come with the
-// style sheet itself.)
+class TLMGraphicInterface;
+
+// The style sheet component: owns the style collections and one graphic interface (chosen by
+// TextEngine), holds the colours, cursors and switches that viewing and editing read, draws
+// checkpoints and page breaks, and converts lengths between its units. Documents refer to
+// styles by number (0-based index); one style sheet may serve several documents.
 class TLMStyle : public TComponent {
   LECTARA_CLASS(TLMStyle)
  public:
   explicit TLMStyle(TComponent* owner);
   ~TLMStyle() override;
 
-  TFontInfos& GetTextStyles() const { return *FTextStyles; }
-  TLMStyleUnits Units = lmstuPixels;
-  // Set by the LMF writer while it writes collections without template information.
-  bool IgnoreStyleTemplates = false;
-  // Whether new text styles start with Unicode True.
-  bool DefaultUnicodeStyles = true;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
-  // V (in this style sheet's units) in Units; twips to pixels never gives 0 for a
-  // non-zero V. On a nil style sheet, V is taken to be in the other unit.
+  // ---- Collections ----
+  TFontInfos& GetTextStyles() const { return *FTextStyles; }
+  // Copies Value (Assign) unless it is the own collection.
+  void SetTextStyles(const TFontInfos* value);
+  // Six default text styles: normal, heading, subheading, keywords and two jump styles.
+  void ResetTextStyles();
+  // Appends a default text style; its index.
+  int AddTextStyle();
+  void DeleteTextStyle(int index);
+  virtual TClass GetTextStyleClass() const;
+  // The index of a text style equal to TextStyle in all properties (style 0 tested first); a
+  // copy (Standard false) is appended when there is none.
+  virtual int FindTextStyle(const TFontInfo& textStyle);
+
+  // ---- Graphic interface ----
+  TLMGraphicInterface& GetGraphicInterface() const { return *FGraphicInterface; }
+  TLMTextEngine GetTextEngine() const { return FTextEngine; }
+  // A different engine replaces the graphic interface.
+  void SetTextEngine(TLMTextEngine value);
+
+  // ---- Main style sheet ----
+  TLMStyle* GetMainLMStyle() const { return FMainLMStyle; }
+  // The sheet itself, or a sheet whose main chain leads back to this one, stores nullptr.
+  void SetMainLMStyle(TLMStyle* value);
+  // The end of the main chain: the sheet whose style templates this one uses (itself when
+  // MainLMStyle is nullptr).
+  const TLMStyle& GetTemplatesOwner() const;
+
+  // ---- Hover ----
+  // The text style's hover colour, or the sheet's when the style has none.
+  TColor GetHoverColor(int styleNo) const;
+  // Color, or the sheet's HoverColor when Color is clNone.
+  TColor EffectiveHoverColor(TColor color) const;
+  // Whether text of the style looks different under the mouse.
+  bool StyleHoverSensitive(int styleNo);
+
+  // ---- Drawing ----
+  // A mark for a checkpoint at (X, Y) and a dotted line over the area; no mark for
+  // ItemNo -1. Afterwards the pen is solid and the brush clear.
+  void DrawCheckpoint(TCanvas& canvas, int x, int y, int areaLeft, int width, TPersistent* lmData,
+                      int itemNo, int xShift, bool raiseEvent, TControl* control);
+  // A line over the document's width (asked of LMData, an ILMFormattedArea; 0 when it is
+  // none) ending in a small triangle. Afterwards the pen is solid and the brush clear.
+  void DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakType pageBreakType,
+                     TControl* control, TPersistent* lmData, int itemNo);
+
+  // ---- Units (the style sheet's lengths are TLMStyleLength values in Units) ----
+  TLMStyleUnits GetUnits() const { return FUnits; }
+  // Only relabels the lengths; ConvertToDifferentUnits converts them.
+  void SetUnits(TLMStyleUnits value) { FUnits = value; }
+  // Screen pixels; twips never give 0 for a non-zero V.
+  int32_t GetAsPixels(TLMStyleLength v) const;
+  // Device pixels of PSaD (screen pixels when nullptr).
+  int32_t GetAsDevicePixelsX(TLMStyleLength v, const TLMScreenAndDevice* psad) const;
+  int32_t GetAsDevicePixelsY(TLMStyleLength v, const TLMScreenAndDevice* psad) const;
+  int32_t GetAsTwips(TLMStyleLength v) const;
+  // English metric units (635 a twip).
+  uint32_t GetAsEMU(TLMStyleLength v) const;
+  double GetAsPoints(TLMStyleLength v) const;
+  // V (in this style sheet's units) in Units. On a nil style sheet, V is taken to be in the
+  // other unit.
   static TLMStyleLength GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
                                             TLMStyleUnits units);
-  virtual TClass GetTextStyleClass() const;
+  TLMStyleLength GetAsDifferentUnits(TLMStyleLength v, TLMStyleUnits units) const {
+    return GetAsDifferentUnits(this, v, units);
+  }
+  // V given in Units, in this style sheet's units.
+  TLMStyleLength DifferentUnitsToUnits(TLMStyleLength v, TLMStyleUnits units) const;
+  TLMStyleLength TwipsToUnits(int32_t value) const { return TwipsToUnitsEx(value, FUnits); }
+  TLMStyleLength PixelsToUnits(int32_t value) const { return PixelsToUnitsEx(value, FUnits); }
+  TLMLength GetAsLMUnits(TLMStyleLength v, TLMUnits lmUnits) const {
+    return GetAsLMUnitsEx(v, FUnits, lmUnits);
+  }
+  TLMStyleLength LMUnitsToUnits(TLMLength value, TLMUnits lmUnits) const {
+    return LMUnitsToUnitsEx(value, lmUnits, FUnits);
+  }
+  // The same with the units as a parameter.
+  static int32_t GetAsPixelsEx(TLMStyleLength v, TLMStyleUnits units);
+  static int32_t GetAsTwipsEx(TLMStyleLength v, TLMStyleUnits units);
+  static TLMStyleLength TwipsToUnitsEx(int32_t value, TLMStyleUnits units);
+  static TLMStyleLength PixelsToUnitsEx(int32_t value, TLMStyleUnits units);
+  static TLMLength GetAsLMUnitsEx(TLMStyleLength v, TLMStyleUnits units, TLMUnits lmUnits);
+  static TLMStyleLength LMUnitsToUnitsEx(TLMLength value, TLMUnits lmUnits, TLMStyleUnits units);
+  // Screen pixels and twips at the current resolution; twips never give 0 pixels for a
+  // non-zero value.
+  static int32_t PixelsToTwips(int32_t value);
+  static int32_t TwipsToPixels(int32_t value);
+  static int32_t LMUnitsToPixels(TLMLength value, TLMUnits lmUnits);
+  static TLMLength PixelsToLMUnits(int32_t value, TLMUnits lmUnits);
+  // Converts every length of the style sheet, then sets Units.
+  void ConvertToDifferentUnits(TLMStyleUnits newUnits);
+  void ConvertToTwips() { ConvertToDifferentUnits(lmstuTwips); }
+  void ConvertToPixels() { ConvertToDifferentUnits(lmstuPixels); }
+  // Pixel units: "15px"; twip units: points ("0.75pt").
+  TLMAnsiString GetCSSSize(TLMStyleLength value) const;
+  TLMAnsiString GetCSSSizeInPoints(TLMStyleLength value) const;
+
+  // ---- Published properties ----
+  int32_t GetSpacesInTab() const { return FSpacesInTab; }
+  void SetSpacesInTab(int32_t v) { FSpacesInTab = v; }
+  TLMStyleLength GetDefTabWidth() const { return FDefTabWidth; }
+  void SetDefTabWidth(TLMStyleLength v) { FDefTabWidth = v; }
+  TCursor GetJumpCursor() const { return FJumpCursor; }
+  void SetJumpCursor(TCursor v) { FJumpCursor = v; }
+  TCursor GetLineSelectCursor() const { return FLineSelectCursor; }
+  void SetLineSelectCursor(TCursor v) { FLineSelectCursor = v; }
+  bool GetFullRedraw() const { return FFullRedraw; }
+  void SetFullRedraw(bool v) { FFullRedraw = v; }
+  bool GetUseSound() const { return FUseSound; }
+  void SetUseSound(bool v) { FUseSound = v; }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor v) { FColor = v; }
+  TColor GetHoverColor() const { return FHoverColor; }
+  void SetHoverColor(TColor v) { FHoverColor = v; }
+  TColor GetCurrentItemColor() const { return FCurrentItemColor; }
+  void SetCurrentItemColor(TColor v) { FCurrentItemColor = v; }
+  TColor GetSelColor() const { return FSelColor; }
+  void SetSelColor(TColor v) { FSelColor = v; }
+  TColor GetSelTextColor() const { return FSelTextColor; }
+  void SetSelTextColor(TColor v) { FSelTextColor = v; }
+  TColor GetInactiveSelColor() const { return FInactiveSelColor; }
+  void SetInactiveSelColor(TColor v) { FInactiveSelColor = v; }
+  TColor GetInactiveSelTextColor() const { return FInactiveSelTextColor; }
+  void SetInactiveSelTextColor(TColor v) { FInactiveSelTextColor = v; }
+  TColor GetCheckpointColor() const { return FCheckpointColor; }
+  void SetCheckpointColor(TColor v) { FCheckpointColor = v; }
+  TColor GetCheckpointEvColor() const { return FCheckpointEvColor; }
+  void SetCheckpointEvColor(TColor v) { FCheckpointEvColor = v; }
+  TColor GetPageBreakColor() const { return FPageBreakColor; }
+  void SetPageBreakColor(TColor v) { FPageBreakColor = v; }
+  TColor GetSoftPageBreakColor() const { return FSoftPageBreakColor; }
+  void SetSoftPageBreakColor(TColor v) { FSoftPageBreakColor = v; }
+  TColor GetLiveSpellingColor() const { return FLiveSpellingColor; }
+  void SetLiveSpellingColor(TColor v) { FLiveSpellingColor = v; }
+  TColor GetFloatingLineColor() const { return FFloatingLineColor; }
+  void SetFloatingLineColor(TColor v) { FFloatingLineColor = v; }
+  TColor GetSpecialCharactersColor() const { return FSpecialCharactersColor; }
+  void SetSpecialCharactersColor(TColor v) { FSpecialCharactersColor = v; }
+  TColor GetGridColor() const { return FGridColor; }
+  void SetGridColor(TColor v) { FGridColor = v; }
+  TColor GetGridReadOnlyColor() const { return FGridReadOnlyColor; }
+  void SetGridReadOnlyColor(TColor v) { FGridReadOnlyColor = v; }
+  TPenStyle GetGridStyle() const { return FGridStyle; }
+  void SetGridStyle(TPenStyle v) { FGridStyle = v; }
+  TPenStyle GetGridReadOnlyStyle() const { return FGridReadOnlyStyle; }
+  void SetGridReadOnlyStyle(TPenStyle v) { FGridReadOnlyStyle = v; }
+  TLMSelectionMode GetSelectionMode() const { return FSelectionMode; }
+  void SetSelectionMode(TLMSelectionMode v) { FSelectionMode = v; }
+  TLMSelectionStyle GetSelectionStyle() const { return FSelectionStyle; }
+  void SetSelectionStyle(TLMSelectionStyle v) { FSelectionStyle = v; }
+  TLMTextBackgroundKind GetTextBackgroundKind() const { return FTextBackgroundKind; }
+  void SetTextBackgroundKind(TLMTextBackgroundKind v) { FTextBackgroundKind = v; }
+  TColor GetFieldHighlightColor() const { return FFieldHighlightColor; }
+  void SetFieldHighlightColor(TColor v) { FFieldHighlightColor = v; }
+  TLMFieldHighlightType GetFieldHighlightType() const { return FFieldHighlightType; }
+  void SetFieldHighlightType(TLMFieldHighlightType v) { FFieldHighlightType = v; }
+  TColor GetDisabledFontColor() const { return FDisabledFontColor; }
+  void SetDisabledFontColor(TColor v) { FDisabledFontColor = v; }
+  TLMSeqType GetFootnoteNumbering() const { return FFootnoteNumbering; }
+  void SetFootnoteNumbering(TLMSeqType v) { FFootnoteNumbering = v; }
+  TLMSeqType GetEndnoteNumbering() const { return FEndnoteNumbering; }
+  void SetEndnoteNumbering(TLMSeqType v) { FEndnoteNumbering = v; }
+  TLMSeqType GetSidenoteNumbering() const { return FSidenoteNumbering; }
+  void SetSidenoteNumbering(TLMSeqType v) { FSidenoteNumbering = v; }
+  bool GetFootnotePageReset() const { return FFootnotePageReset; }
+  void SetFootnotePageReset(bool v) { FFootnotePageReset = v; }
+  TLMLineWrapMode GetLineWrapMode() const { return FLineWrapMode; }
+  void SetLineWrapMode(TLMLineWrapMode v) { FLineWrapMode = v; }
+  int32_t GetDefUnicodeStyle() const { return FDefUnicodeStyle; }
+  void SetDefUnicodeStyle(int32_t v) { FDefUnicodeStyle = v; }
+  TLMCodePage GetDefCodePage() const { return FDefCodePage; }
+  void SetDefCodePage(TLMCodePage v) { FDefCodePage = v; }
+  TFontQuality GetFontQuality() const { return FFontQuality; }
+  void SetFontQuality(TFontQuality v) { FFontQuality = v; }
+  TLMSelectionHandleKind GetSelectionHandleKind() const { return FSelectionHandleKind; }
+  void SetSelectionHandleKind(TLMSelectionHandleKind v) { FSelectionHandleKind = v; }
+
+  // The picture drawn for one that cannot be read: the library's bitmap resource
+  // LM_BAD_PICTURE until another is set; made on first use.
+  TBitmap& GetInvalidPicture();
+  // nullptr frees the picture (the next read makes the resource bitmap again).
+  void SetInvalidPicture(const TBitmap* value);
+
+  TLMStyleHoverSensitiveEvent OnStyleHoverSensitive;
+  TLMDrawCheckpointEvent OnDrawCheckpoint;
+  TLMDrawPageBreakEvent OnDrawPageBreak;
+
+  // Set by the LMF writer while it writes collections without template information.
+  bool IgnoreStyleTemplates = false;
+  // Whether new text styles start with Unicode true.
+  bool DefaultUnicodeStyles = true;
+  // Set by the viewer while it writes a sub-document copy, so that templates are written
+  // although MainLMStyle is set.
+  bool SaveStyleTemplatesForNonMain = false;
+  // The item being drawn, filled just before a drawing event fires; meaningless otherwise.
+  int32_t ItemNo = -1;
+  int32_t OffsetInItem = 0;
+  TPersistent* LMData = nullptr;
+
+ protected:
+  // Makes the graphic interface that TextEngine and the Uniscribe library call for, when
+  // there is none.
+  virtual void CreateGraphicInterface();
 
  private:
   std::unique_ptr<TFontInfos> FTextStyles;
+  std::unique_ptr<TLMGraphicInterface> FGraphicInterface;
+  std::unique_ptr<TBitmap> FInvalidPicture;
+  TLMStyle* FMainLMStyle = nullptr;
+  TLMTextEngine FTextEngine = lmteUniscribe;
+  TLMStyleUnits FUnits = lmstuPixels;
+  int32_t FSpacesInTab = 0;
+  TLMStyleLength FDefTabWidth = 48;
+  TCursor FJumpCursor = 101;
+  TCursor FLineSelectCursor = 106;
+  bool FFullRedraw = false;
+  bool FUseSound = true;
+  TColor FColor = clWindow;
+  TColor FHoverColor = clNone;
+  TColor FCurrentItemColor = clNone;
+  TColor FSelColor = clHighlight;
+  TColor FSelTextColor = clHighlightText;
+  TColor FInactiveSelColor = clHighlight;
+  TColor FInactiveSelTextColor = clHighlightText;
+  TColor FCheckpointColor = clGreen;
+  TColor FCheckpointEvColor = clLime;
+  TColor FPageBreakColor = clBtnShadow;
+  TColor FSoftPageBreakColor = clBtnFace;
+  TColor FLiveSpellingColor = clRed;
+  TColor FFloatingLineColor = 0x00BDA28A;
+  TColor FSpecialCharactersColor = clNone;
+  TColor FGridColor = clBtnFace;
+  TColor FGridReadOnlyColor = clBtnFace;
+  TPenStyle FGridStyle = TPenStyle::psDot;
+  TPenStyle FGridReadOnlyStyle = TPenStyle::psClear;
+  TLMSelectionMode FSelectionMode = lmsmWord;
+  TLMSelectionStyle FSelectionStyle = lmssItems;
+  TLMTextBackgroundKind FTextBackgroundKind = lmtbkItems;
+  TColor FFieldHighlightColor = clBtnFace;
+  TLMFieldHighlightType FFieldHighlightType = lmfhCurrent;
+  TColor FDisabledFontColor = clNone;
+  TLMSeqType FFootnoteNumbering = lmseqDecimal;
+  TLMSeqType FEndnoteNumbering = lmseqLowerRoman;
+  TLMSeqType FSidenoteNumbering = lmseqLowerAlpha;
+  bool FFootnotePageReset = true;
+  TLMLineWrapMode FLineWrapMode = lmWrapNormal;
+  int32_t FDefUnicodeStyle = -1;
+  TLMCodePage FDefCodePage = 0;
+  TFontQuality FFontQuality = TFontQuality::fqDefault;
+  TLMSelectionHandleKind FSelectionHandleKind = lmshkWedge;
 };
 
 }  // namespace lectara

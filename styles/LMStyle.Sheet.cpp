@@ -1,0 +1,321 @@
+// The style sheet component: its published properties and defaults, the cursors it installs,
+// the graphic interface it owns, the main style sheet link, the default styles, hover
+// colours and the drawing of checkpoints and page breaks.
+#include <array>
+
+#include "styles/LMStyle.h"
+#include "styles/LMUniscribe.h"
+#include "styles/LMUniscribeGrIn.h"
+#include "styles/LMWinGrIn.h"
+
+namespace lectara {
+
+HCURSOR LoadLMCursor(const wchar_t* ResourceName) {
+  return ::LoadCursorW(HInstance(), ResourceName);
+}
+
+namespace {
+
+// Each style sheet made installs them again; a later handle replaces the earlier one.
+void InstallCursors() {
+  HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+  if (!hand) hand = LoadLMCursor(L"LM_JUMP_CURSOR");
+  Screen.SetCursors(crJump, hand);
+  Screen.SetCursors(crFlipArrow, LoadLMCursor(L"LM_FLIPARROW_CURSOR"));
+  Screen.SetCursors(crLayingIBeam, LoadLMCursor(L"LM_LAYINGIBEAM_CURSOR"));
+}
+
+// A device-independent copy of a bitmap handle; an empty bitmap when the handle is nullptr.
+std::unique_ptr<TBitmap> BitmapFromHandle(HBITMAP handle) {
+  BITMAP info{};
+  if (!handle || !::GetObjectW(handle, sizeof(info), &info)) return std::make_unique<TBitmap>();
+  auto bitmap = std::make_unique<TBitmap>(info.bmWidth, info.bmHeight, TPixelFormat::pf24bit);
+  TDCHandle source(::CreateCompatibleDC(nullptr));
+  const HGDIOBJ old = ::SelectObject(source.Get(), handle);
+  ::BitBlt(bitmap->GetCanvas().GetHandle(), 0, 0, info.bmWidth, info.bmHeight, source.Get(), 0,
+           0, SRCCOPY);
+  ::SelectObject(source.Get(), old);
+  return bitmap;
+}
+
+}  // namespace
+
+// ---- Published properties ----
+
+TClass TLMStyle::StaticClass() {
+  using C = TLMStyle;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
+      "TLMStyle",
+      {P::Object("TextStyles", [](const C& s) -> TPersistent* { return &s.GetTextStyles(); }),
+       P::Int("SpacesInTab", &C::GetSpacesInTab, &C::SetSpacesInTab, 0),
+       P::Int("DefTabWidth", &C::GetDefTabWidth, &C::SetDefTabWidth, 48),
+       P::Cursor("JumpCursor", &C::GetJumpCursor, &C::SetJumpCursor, crJump),
+       P::Cursor("LineSelectCursor", &C::GetLineSelectCursor, &C::SetLineSelectCursor,
+                 crFlipArrow),
+       P::Bool("FullRedraw", &C::GetFullRedraw, &C::SetFullRedraw, false),
+       P::Bool("UseSound", &C::GetUseSound, &C::SetUseSound, true),
+       P::Color("Color", &C::GetColor, &C::SetColor, clWindow),
+       P::Color("HoverColor", static_cast<TColor (C::*)() const>(&C::GetHoverColor),
+                &C::SetHoverColor, clNone),
+       P::Color("CurrentItemColor", &C::GetCurrentItemColor, &C::SetCurrentItemColor, clNone),
+       P::Color("SelColor", &C::GetSelColor, &C::SetSelColor, clHighlight),
+       P::Color("SelTextColor", &C::GetSelTextColor, &C::SetSelTextColor, clHighlightText),
+       P::Color("InactiveSelColor", &C::GetInactiveSelColor, &C::SetInactiveSelColor,
+                clHighlight),
+       P::Color("InactiveSelTextColor", &C::GetInactiveSelTextColor,
+                &C::SetInactiveSelTextColor, clHighlightText),
+       P::Color("CheckpointColor", &C::GetCheckpointColor, &C::SetCheckpointColor, clGreen),
+       P::Color("CheckpointEvColor", &C::GetCheckpointEvColor, &C::SetCheckpointEvColor, clLime),
+       P::Color("PageBreakColor", &C::GetPageBreakColor, &C::SetPageBreakColor, clBtnShadow),
+       P::Color("SoftPageBreakColor", &C::GetSoftPageBreakColor, &C::SetSoftPageBreakColor,
+                clBtnFace),
+       P::Color("LiveSpellingColor", &C::GetLiveSpellingColor, &C::SetLiveSpellingColor, clRed),
+       P::Color("FloatingLineColor", &C::GetFloatingLineColor, &C::SetFloatingLineColor,
+                0x00BDA28A),
+       P::Color("SpecialCharactersColor", &C::GetSpecialCharactersColor,
+                &C::SetSpecialCharactersColor, clNone),
+       P::Color("GridColor", &C::GetGridColor, &C::SetGridColor, clBtnFace),
+       P::Color("GridReadOnlyColor", &C::GetGridReadOnlyColor, &C::SetGridReadOnlyColor,
+                clBtnFace),
+       P::Enum("GridStyle", &C::GetGridStyle, &C::SetGridStyle, TPenStyle::psDot),
+       P::Enum("GridReadOnlyStyle", &C::GetGridReadOnlyStyle, &C::SetGridReadOnlyStyle,
+               TPenStyle::psClear),
+       P::Enum("SelectionMode", &C::GetSelectionMode, &C::SetSelectionMode, lmsmWord),
+       P::Enum("SelectionStyle", &C::GetSelectionStyle, &C::SetSelectionStyle, lmssItems),
+       P::Enum("TextBackgroundKind", &C::GetTextBackgroundKind, &C::SetTextBackgroundKind,
+               lmtbkItems),
+       P::Color("FieldHighlightColor", &C::GetFieldHighlightColor, &C::SetFieldHighlightColor,
+                clBtnFace),
+       P::Enum("FieldHighlightType", &C::GetFieldHighlightType, &C::SetFieldHighlightType,
+               lmfhCurrent),
+       P::Color("DisabledFontColor", &C::GetDisabledFontColor, &C::SetDisabledFontColor, clNone),
+       P::Enum("FootnoteNumbering", &C::GetFootnoteNumbering, &C::SetFootnoteNumbering,
+               lmseqDecimal),
+       P::Enum("EndnoteNumbering", &C::GetEndnoteNumbering, &C::SetEndnoteNumbering,
+               lmseqLowerRoman),
+       P::Enum("SidenoteNumbering", &C::GetSidenoteNumbering, &C::SetSidenoteNumbering,
+               lmseqLowerAlpha),
+       P::Bool("FootnotePageReset", &C::GetFootnotePageReset, &C::SetFootnotePageReset, true),
+       P::Enum("LineWrapMode", &C::GetLineWrapMode, &C::SetLineWrapMode, lmWrapNormal),
+       P::Int("DefUnicodeStyle", &C::GetDefUnicodeStyle, &C::SetDefUnicodeStyle, -1),
+       P::Int("DefCodePage", &C::GetDefCodePage, &C::SetDefCodePage, 0),
+       P::Enum("Units", &C::GetUnits, &C::SetUnits, lmstuPixels),
+       P::Enum("FontQuality", &C::GetFontQuality, &C::SetFontQuality, TFontQuality::fqDefault),
+       P::Enum("SelectionHandleKind", &C::GetSelectionHandleKind, &C::SetSelectionHandleKind,
+               lmshkWedge),
+       P::Enum("TextEngine", &C::GetTextEngine, &C::SetTextEngine, lmteUniscribe)});
+  return &meta;
+}
+
+// ---- Life ----
+
+TLMStyle::TLMStyle(TComponent* owner) : TComponent(owner) {
+  InstallCursors();
+  CreateGraphicInterface();
+  FTextStyles = std::make_unique<TFontInfos>(GetTextStyleClass(), this);
+  ResetTextStyles();
+}
+
+TLMStyle::~TLMStyle() {
+  // The styles ask their sheet for its units and switches while they go.
+  FTextStyles.reset();
+}
+
+void TLMStyle::Loaded() { TComponent::Loaded(); }
+
+void TLMStyle::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == FMainLMStyle) FMainLMStyle = nullptr;
+}
+
+// ---- Graphic interface ----
+
+void TLMStyle::CreateGraphicInterface() {
+  if (FGraphicInterface) return;
+  if (FTextEngine == lmteUniscribe && UniscribeLoaded())
+    FGraphicInterface = std::make_unique<TLMUniscribeGraphicInterface>();
+  else
+    FGraphicInterface = std::make_unique<TLMWinGraphicInterface>();
+}
+
+void TLMStyle::SetTextEngine(TLMTextEngine value) {
+  if (value == FTextEngine) return;
+  FTextEngine = value;
+  FGraphicInterface.reset();
+  CreateGraphicInterface();
+}
+
+// ---- Main style sheet ----
+
+void TLMStyle::SetMainLMStyle(TLMStyle* value) {
+  // A main chain that leads back here would make every template lookup go round forever:
+  // such a link is refused as the link to the sheet itself is.
+  for (const TLMStyle* s = value; s; s = s->FMainLMStyle)
+    if (s == this) {
+      value = nullptr;
+      break;
+    }
+  if (value == FMainLMStyle) return;
+  if (FMainLMStyle) FMainLMStyle->RemoveFreeNotification(this);
+  FMainLMStyle = value;
+  if (FMainLMStyle) FMainLMStyle->FreeNotification(this);
+}
+
+const TLMStyle& TLMStyle::GetTemplatesOwner() const {
+  // The setter keeps chains free of cycles; the walk is still bounded by the number of
+  // distinct sheets met, so that no chain can hang a reader.
+  std::vector<const TLMStyle*> seen{this};
+  const TLMStyle* s = this;
+  while (s->FMainLMStyle && std::find(seen.begin(), seen.end(), s->FMainLMStyle) == seen.end()) {
+    s = s->FMainLMStyle;
+    seen.push_back(s);
+  }
+  return *s;
+}
+
+// ---- Invalid picture ----
+
+TBitmap& TLMStyle::GetInvalidPicture() {
+  if (!FInvalidPicture) {
+    const HBITMAP handle = static_cast<HBITMAP>(
+        ::LoadImageW(HInstance(), L"LM_BAD_PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    FInvalidPicture = BitmapFromHandle(handle);
+    if (handle) ::DeleteObject(handle);
+  }
+  return *FInvalidPicture;
+}
+
+void TLMStyle::SetInvalidPicture(const TBitmap* value) {
+  if (value == FInvalidPicture.get()) return;
+  if (!value) {
+    FInvalidPicture.reset();
+    return;
+  }
+  FInvalidPicture = BitmapFromHandle(value->GetHandle());
+}
+
+// ---- Text styles ----
+
+TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
+
+void TLMStyle::SetTextStyles(const TFontInfos* value) {
+  if (value != FTextStyles.get()) FTextStyles->Assign(value);
+}
+
+void TLMStyle::ResetTextStyles() {
+  struct TDefault {
+    const wchar_t* Name;
+    TFontStyles Style;
+    TColor Color;
+    bool Jump;
+  };
+  static const std::array<TDefault, 6> defaults{{
+      {L"Normal text", {}, clWindowText, false},
+      {L"Heading", {TFontStyle::fsBold}, clBlue, false},
+      {L"Subheading", {TFontStyle::fsBold}, clNavy, false},
+      {L"Keywords", {TFontStyle::fsItalic}, clMaroon, false},
+      {L"Jump 1", {TFontStyle::fsUnderline}, clGreen, true},
+      {L"Jump 2", {TFontStyle::fsUnderline}, clGreen, true},
+  }};
+  const TUpdateBlock block(*FTextStyles);
+  FTextStyles->Clear();
+  for (const TDefault& d : defaults) {
+    TFontInfo* style = FTextStyles->Add();
+    style->SetStyleName(d.Name);
+    style->SetStyle(d.Style);
+    style->SetColor(d.Color);
+    if (d.Jump) {
+      style->SetJump(true);
+      style->SetJumpCursor(FJumpCursor);
+    }
+  }
+}
+
+int TLMStyle::AddTextStyle() {
+  FTextStyles->Add();
+  return FTextStyles->Count() - 1;
+}
+
+void TLMStyle::DeleteTextStyle(int index) { delete FTextStyles->GetItem(index); }
+
+int TLMStyle::FindTextStyle(const TFontInfo& textStyle) {
+  return FTextStyles->FindSuchStyleEx(0, textStyle, AllTextStyleProperties);
+}
+
+// ---- Hover ----
+
+TColor TLMStyle::EffectiveHoverColor(TColor color) const {
+  return color == clNone ? FHoverColor : color;
+}
+
+TColor TLMStyle::GetHoverColor(int styleNo) const {
+  return EffectiveHoverColor(FTextStyles->Items(styleNo)->GetHoverColor());
+}
+
+bool TLMStyle::StyleHoverSensitive(int styleNo) {
+  const TFontInfo& style = *FTextStyles->Items(styleNo);
+  bool sensitive = GetHoverColor(styleNo) != clNone ||
+                   style.GetHoverBackColor() != style.GetBackColor() ||
+                   style.GetHoverUnderlineColor() != clNone || !style.GetHoverEffects().Empty();
+  if (OnStyleHoverSensitive) OnStyleHoverSensitive(this, styleNo, sensitive);
+  return sensitive;
+}
+
+// ---- Checkpoints and page breaks ----
+
+void TLMStyle::DrawCheckpoint(TCanvas& canvas, int x, int y, int areaLeft, int width,
+                              TPersistent* lmData, int itemNo, int xShift, bool raiseEvent,
+                              TControl* control) {
+  bool doDefault = true;
+  if (OnDrawCheckpoint) {
+    LMData = lmData;
+    ItemNo = itemNo;
+    OnDrawCheckpoint(this, canvas, x, y, itemNo, xShift, raiseEvent, control, doDefault);
+  }
+  if (doDefault) {
+    TLMGraphicInterface& gi = *FGraphicInterface;
+    canvas.GetPen().SetWidth(1);
+    canvas.GetPen().SetColor(raiseEvent ? FCheckpointEvColor : FCheckpointColor);
+    canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+    if (itemNo != -1) {
+      canvas.GetPen().SetStyle(TPenStyle::psSolid);
+      gi.Ellipse(canvas, x - 2, y - 2, x + 2, y + 2);
+    }
+    canvas.GetPen().SetStyle(TPenStyle::psDot);
+    gi.Line(canvas, areaLeft - xShift, y, areaLeft + width - xShift, y);
+  }
+  canvas.GetPen().SetStyle(TPenStyle::psSolid);
+  canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+}
+
+void TLMStyle::DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakType pageBreakType,
+                             TControl* control, TPersistent* lmData, int itemNo) {
+  bool doDefault = true;
+  if (OnDrawPageBreak) {
+    LMData = lmData;
+    ItemNo = itemNo;
+    OnDrawPageBreak(this, canvas, y, xShift, pageBreakType, control, doDefault);
+  }
+  if (doDefault) {
+    constexpr int kTriangle = 8;
+    const auto* area = dynamic_cast<const ILMFormattedArea*>(lmData);
+    const int w = area ? area->GetWidth() : 0;
+    TLMGraphicInterface& gi = *FGraphicInterface;
+    canvas.GetPen().SetColor(pageBreakType == lmpbPageBreak ? FPageBreakColor
+                                                            : FSoftPageBreakColor);
+    canvas.GetPen().SetWidth(1);
+    canvas.GetPen().SetStyle(TPenStyle::psSolid);
+    canvas.GetBrush().SetColor(clWindow);
+    canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
+    gi.Line(canvas, -xShift, y, w - xShift - kTriangle, y);
+    const std::array<TPoint, 3> triangle{{{w - xShift - kTriangle, y},
+                                          {w - xShift, y + kTriangle},
+                                          {w - xShift - kTriangle, y + kTriangle}}};
+    gi.Polygon(canvas, triangle);
+  }
+  canvas.GetPen().SetStyle(TPenStyle::psSolid);
+  canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+}
+
+}  // namespace lectara
