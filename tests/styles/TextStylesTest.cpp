@@ -167,6 +167,7 @@ TEST(TextStyles, NewStylesFollowTheSheetsUnicodeDefault) {
 TEST(TextStyles, FallbackStyleForBadIndexes) {
   TLMStyle sheet(nullptr);
   TFontInfos& styles = sheet.GetTextStyles();
+  styles.Clear();
   TFontInfo* empty = styles.Items(0);
   EXPECT_EQ(empty->GetColor(), 0xFFFFFF);
   EXPECT_EQ(empty->GetBackColor(), 0x0000FF);
@@ -176,6 +177,7 @@ TEST(TextStyles, FallbackStyleForBadIndexes) {
 
   TLMStyle other(nullptr);
   TFontInfos& styles2 = other.GetTextStyles();
+  styles2.Clear();
   styles2.AddFont(L"Verdana", 14, 0x00FF00, clNone, {TFontStyle::fsItalic});
   TFontInfo* bad = styles2.Items(-1);
   EXPECT_EQ(styles2.Items(1), bad);  // made once, reused
