@@ -1,7 +1,9 @@
 // The style sheet component: its published properties and defaults, the cursors it installs,
 // the graphic interface it owns, the main style sheet link, the default styles, hover
 // colours and the drawing of checkpoints and page breaks.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "styles/LMStyle.h"
 #include "styles/LMUniscribe.h"
@@ -48,6 +50,7 @@ TClass TLMStyle::StaticClass() {
   static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
       "TLMStyle",
       {P::Object("TextStyles", [](const C& s) -> TPersistent* { return &s.GetTextStyles(); }),
+       P::Object("ParaStyles", [](const C& s) -> TPersistent* { return &s.GetParaStyles(); }),
        P::Int("SpacesInTab", &C::GetSpacesInTab, &C::SetSpacesInTab, 0),
        P::Int("DefTabWidth", &C::GetDefTabWidth, &C::SetDefTabWidth, 48),
        P::Cursor("JumpCursor", &C::GetJumpCursor, &C::SetJumpCursor, crJump),
@@ -114,11 +117,14 @@ TLMStyle::TLMStyle(TComponent* owner) : TComponent(owner) {
   InstallCursors();
   CreateGraphicInterface();
   FTextStyles = std::make_unique<TFontInfos>(GetTextStyleClass(), this);
+  FParaStyles = std::make_unique<TParaInfos>(GetParaStyleClass(), this);
+  ResetParaStyles();
   ResetTextStyles();
 }
 
 TLMStyle::~TLMStyle() {
   // The styles ask their sheet for its units and switches while they go.
+  FParaStyles.reset();
   FTextStyles.reset();
 }
 
@@ -243,6 +249,27 @@ int TLMStyle::FindTextStyle(const TFontInfo& textStyle) {
   return FTextStyles->FindSuchStyleEx(0, textStyle, AllTextStyleProperties);
 }
 
+// ---- Paragraph styles ----
+
+TClass TLMStyle::GetParaStyleClass() const { return TParaInfo::StaticClass(); }
+
+void TLMStyle::SetParaStyles(const TParaInfos* value) {
+  if (value != FParaStyles.get()) FParaStyles->Assign(value);
+}
+
+void TLMStyle::ResetParaStyles() {
+  const TUpdateBlock block(*FParaStyles);
+  FParaStyles->Clear();
+  FParaStyles->Add();
+  TParaInfo* centered = FParaStyles->Add();
+  centered->SetStyleName(L"Centered");
+  centered->SetAlignment(lmaCenter);
+}
+
+int TLMStyle::FindParaStyle(const TParaInfo& paraStyle) {
+  return FParaStyles->FindSuchStyleEx(0, paraStyle, AllParaStyleProperties);
+}
+
 // ---- Hover ----
 
 TColor TLMStyle::EffectiveHoverColor(TColor color) const {
@@ -316,6 +343,50 @@ void TLMStyle::DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakTyp
   }
   canvas.GetPen().SetStyle(TPenStyle::psSolid);
   canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+}
+
+void TLMStyle::DrawParaBack(TCanvas& canvas, int paraNo, const TRect& rect, bool,
+                            TLMColorMode colorMode) {
+  bool doDefault = true;
+  if (OnDrawParaBack) OnDrawParaBack(this, canvas, paraNo, rect, doDefault);
+  if (doDefault)
+    FParaStyles->Items(paraNo)->GetBackground().Draw(rect, canvas, colorMode, *FGraphicInterface);
+}
+
+// ---- Tabs ----
+
+void TLMStyle::GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int& position,
+                          std::wstring& leader, TLMTabAlign& align, TLMBiDiMode defBiDiMode,
+                          int leftIndent, int rightIndent) {
+  const TParaInfo& para = *FParaStyles->Items(paraNo);
+  if (defBiDiMode == lmbdUnspecified) defBiDiMode = para.GetBiDiMode();
+  const bool rtl = defBiDiMode == lmbdRightToLeft;
+  // Right-to-left lines are measured from the right indent and mirrored back at the end.
+  x -= sad.LeftMargin;
+  int indent = leftIndent;
+  if (rtl) {
+    x += rightIndent - leftIndent;
+    indent = rightIndent;
+  }
+  auto answer = [&](int stop, const std::wstring& stopLeader, TLMTabAlign stopAlign) {
+    position = stop + sad.LeftMargin;
+    if (rtl) position = position - rightIndent + leftIndent;
+    leader = stopLeader;
+    align = stopAlign;
+  };
+
+  const TLMTabInfos& tabs = para.GetTabs();
+  int lastStop = 0;
+  for (int i = 0; i < tabs.Count(); ++i) {
+    const TLMTabInfo& tab = *tabs.Items(i);
+    const int stop = GetAsDevicePixelsX(tab.GetPosition(), &sad);
+    if (x < indent && indent < stop) return answer(indent, {}, lmtaLeft);
+    if (stop > x) return answer(stop, tab.GetLeader(), tab.GetAlign());
+    lastStop = stop;
+  }
+  if (x < indent && (tabs.Count() == 0 || lastStop < indent)) return answer(indent, {}, lmtaLeft);
+  const int step = std::max(1, GetAsDevicePixelsX(FDefTabWidth, &sad));
+  answer((x + step) / step * step, {}, lmtaLeft);
 }
 
 }  // namespace lectara

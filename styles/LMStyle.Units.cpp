@@ -123,7 +123,9 @@ void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   // new value is stored last.
   FDefTabWidth = GetAsDifferentUnits(FDefTabWidth, newUnits);
   if (FTextStyles->HasInvalidItem()) FTextStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
+  if (FParaStyles->HasInvalidItem()) FParaStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
   FTextStyles->ConvertToDifferentUnits(newUnits);
+  FParaStyles->ConvertToDifferentUnits(newUnits);
   FUnits = newUnits;
 }
 

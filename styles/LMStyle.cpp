@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lectara {
 
@@ -91,6 +92,12 @@ bool TCustomLMInfo::IsEqualStyle(const TCustomLMInfo&) const { return false; }
 int32_t TCustomLMInfo::MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping) {
   if (styleNo >= mapping.Count()) throw EReadError("Invalid property value");
   return mapping.Get(styleNo);
+}
+
+bool TCustomLMInfo::MappedReferenceAgrees(int32_t sourceNo, int32_t ownNo,
+                                          const TLMIntegerList& mapping) {
+  if (sourceNo < 0 || sourceNo >= mapping.Count()) return true;
+  return mapping.Get(sourceNo) == ownNo;
 }
 
 void TCustomLMInfo::RemapMergedReferences(const TLMIntegerList& mapping, const TLMIntegerList*) {
@@ -227,6 +234,13 @@ void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode m
     if (MergedStylesNotStandard) style->SetStandard(false);
     style->RemapMergedReferences(mapping, textStyleMapping);
   }
+}
+
+int TCustomLMInfos::AddStyleCopy(const TCustomLMInfo& style) {
+  TCollectionItem* copy = Add();
+  copy->Assign(&style);
+  static_cast<TCustomLMInfo*>(copy)->SetStandard(false);
+  return Count() - 1;
 }
 
 void TCustomLMInfos::ConvertToDifferentUnits(TLMStyleUnits newUnits) {

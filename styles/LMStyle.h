@@ -133,6 +133,8 @@ TLMAnsiString PointsToCSSText(double points);
 class TLMStyle;
 class TCustomLMInfo;
 class TFontInfos;
+class TParaInfos;
+class TParaInfo;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -186,6 +188,11 @@ class TCustomLMInfo : public TCollectionItem {
  protected:
   // The mapping entry for a style number read from a file, checked.
   static int32_t MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping);
+  // For smart merging, with this style the source and Value an own style: whether a
+  // reference of the source (SourceNo, a source index) agrees with the own style's (OwnNo)
+  // through the mapping of source indexes to own indexes. A source reference to none, or to
+  // a source style not mapped yet, cannot be checked and agrees.
+  static bool MappedReferenceAgrees(int32_t sourceNo, int32_t ownNo, const TLMIntegerList& mapping);
 
  private:
   int32_t FBaseStyleNo = -1;
@@ -235,6 +242,18 @@ class TCustomLMInfos : public TCollection {
   virtual bool KeepsUsedList() const { return false; }
   // After a merge appended Style as a copy of Source (list styles take the list id).
   virtual void MergedStyleAdded(TCustomLMInfo& style, const TCustomLMInfo& source);
+  // Appends a copy of Style with Standard False; its index.
+  int AddStyleCopy(const TCustomLMInfo& style);
+  // Style BaseStyle when it qualifies, else the first other index (ascending) whose style
+  // does; -1 when none. Qualifies takes a TStyle.
+  template <class TStyle, class Pred>
+  int FindStyle(int baseStyle, const Pred& qualifies) const {
+    auto at = [&](int i) { return qualifies(static_cast<const TStyle&>(*Style(i))); };
+    if (baseStyle >= 0 && baseStyle < Count() && at(baseStyle)) return baseStyle;
+    for (int i = 0; i < Count(); ++i)
+      if (i != baseStyle && at(i)) return i;
+    return -1;
+  }
 
  private:
   TCustomLMInfo* Style(int index) const { return static_cast<TCustomLMInfo*>(GetItem(index)); }
@@ -418,7 +437,6 @@ class TFontInfo : public TCustomLMFontInfo {
   TLMFontInfoProperties ModifiedProperties;
 
  private:
-  void ReadModifiedProps(TReader& reader);
   int32_t FNextStyleNo = -1;
   bool FUnicode = true;
   bool FJump = false;
@@ -476,8 +494,6 @@ class TFontInfos : public TCustomLMInfos {
   int32_t PixelsPerInch = 0;
 
  private:
-  template <class Pred>
-  int FindStyle(int baseStyle, const Pred& qualifies) const;
   TFontInfo* Style(int index) const { return static_cast<TFontInfo*>(GetItem(index)); }
   std::unique_ptr<TErrFontInfo> FInvalidItem;
 };
@@ -485,6 +501,7 @@ class TFontInfos : public TCustomLMInfos {
 // ---- The style sheet ----
 
 class TLMGraphicInterface;
+enum TLMTabAlign : uint8_t;
 
 // The style sheet component: owns the style collections and one graphic interface (chosen by
 // TextEngine), holds the colours, cursors and switches that viewing and editing read, draws
@@ -503,6 +520,14 @@ class TLMStyle : public TComponent {
   TFontInfos& GetTextStyles() const { return *FTextStyles; }
   // Copies Value (Assign) unless it is the own collection.
   void SetTextStyles(const TFontInfos* value);
+  TParaInfos& GetParaStyles() const { return *FParaStyles; }
+  void SetParaStyles(const TParaInfos* value);
+  virtual TClass GetParaStyleClass() const;
+  // Two default paragraph styles: "Paragraph Style" and "Centered".
+  void ResetParaStyles();
+  // The index of a paragraph style equal to ParaStyle in all properties (style 0 tested
+  // first); a copy (Standard false) is appended when there is none.
+  virtual int FindParaStyle(const TParaInfo& paraStyle);
   // Six default text styles: normal, heading, subheading, keywords and two jump styles.
   void ResetTextStyles();
   // Appends a default text style; its index.
@@ -544,6 +569,19 @@ class TLMStyle : public TComponent {
   // none) ending in a small triangle. Afterwards the pen is solid and the brush clear.
   void DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakType pageBreakType,
                      TControl* control, TPersistent* lmData, int itemNo);
+
+  // Fills Rect with paragraph style ParaNo's background colour (its offsets not applied).
+  void DrawParaBack(TCanvas& canvas, int paraNo, const TRect& rect, bool printing,
+                    TLMColorMode colorMode);
+
+  // ---- Tabs ----
+  // The stop a tab character at device position X (of a line of paragraph style ParaNo,
+  // with indents in device pixels) jumps to: Position in device pixels, with the stop's
+  // leader and alignment. An indent right of X acts as a stop; beyond the last stop the
+  // default stops every DefTabWidth follow.
+  void GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int& position,
+                  std::wstring& leader, TLMTabAlign& align, TLMBiDiMode defBiDiMode,
+                  int leftIndent, int rightIndent);
 
   // ---- Units (the style sheet's lengths are TLMStyleLength values in Units) ----
   TLMStyleUnits GetUnits() const { return FUnits; }
@@ -685,6 +723,7 @@ class TLMStyle : public TComponent {
   TLMStyleHoverSensitiveEvent OnStyleHoverSensitive;
   TLMDrawCheckpointEvent OnDrawCheckpoint;
   TLMDrawPageBreakEvent OnDrawPageBreak;
+  TLMDrawParaRectEvent OnDrawParaBack;
 
   // Set by the LMF writer while it writes collections without template information.
   bool IgnoreStyleTemplates = false;
@@ -705,6 +744,7 @@ class TLMStyle : public TComponent {
 
  private:
   std::unique_ptr<TFontInfos> FTextStyles;
+  std::unique_ptr<TParaInfos> FParaStyles;
   std::unique_ptr<TLMGraphicInterface> FGraphicInterface;
   std::unique_ptr<TBitmap> FInvalidPicture;
   TLMStyle* FMainLMStyle = nullptr;
@@ -752,3 +792,8 @@ class TLMStyle : public TComponent {
 };
 
 }  // namespace lectara
+
+// The style kinds that build on the declarations above.
+#include "styles/LMStyle.Borders.h"
+#include "styles/LMStyle.ParaStyles.h"
+#include "styles/LMStyle.Tabs.h"
