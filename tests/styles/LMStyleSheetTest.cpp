@@ -46,6 +46,11 @@ TEST(StyleSheet, FreshSheetContents) {
     EXPECT_TRUE(s.GetUnicode());
     EXPECT_TRUE(s.GetStandard());
   }
+  ASSERT_EQ(sheet.GetParaStyles().Count(), 2);
+  EXPECT_EQ(sheet.GetParaStyles().Items(0)->GetStyleName(), L"Paragraph Style");
+  EXPECT_EQ(sheet.GetParaStyles().Items(0)->GetAlignment(), lmaLeft);
+  EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetStyleName(), L"Centered");
+  EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetAlignment(), lmaCenter);
   EXPECT_EQ(sheet.GetUnits(), lmstuPixels);
   EXPECT_EQ(sheet.GetDefTabWidth(), 48);
   EXPECT_EQ(sheet.GetColor(), static_cast<TColor>(0xFF000005));
@@ -171,6 +176,18 @@ TEST(StyleSheet, FindAddAndDeleteTextStyles) {
   EXPECT_EQ(sheet.GetTextStyles().Count(), 6);
 }
 
+TEST(StyleSheet, FindParaStyle) {
+  TLMStyle sheet(nullptr);
+  TParaInfo probe(nullptr);
+  probe.Assign(sheet.GetParaStyles().Items(1));
+  EXPECT_EQ(sheet.FindParaStyle(probe), 1);
+  probe.SetLeftIndent(12);
+  EXPECT_EQ(sheet.FindParaStyle(probe), 2);
+  EXPECT_FALSE(sheet.GetParaStyles().Items(2)->GetStandard());
+  sheet.ResetParaStyles();
+  EXPECT_EQ(sheet.GetParaStyles().Count(), 2);
+}
+
 TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   TLMStyle sheet(nullptr);
   sheet.SetDefTabWidth(60);
@@ -182,6 +199,7 @@ TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   sheet.SetUnits(lmstuTwips);
   sheet.GetTextStyles().Items(2)->SetStyleName(L"Renamed");
   sheet.AddTextStyle();
+  sheet.GetParaStyles().Items(1)->SetRightIndent(9);
 
   TMemoryStream stream;
   WriteComponentToStream(stream, sheet);
@@ -199,6 +217,8 @@ TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   EXPECT_EQ(copy.GetUnits(), lmstuTwips);
   ASSERT_EQ(copy.GetTextStyles().Count(), 7);
   EXPECT_EQ(copy.GetTextStyles().Items(2)->GetStyleName(), L"Renamed");
+  ASSERT_EQ(copy.GetParaStyles().Count(), 2);
+  EXPECT_EQ(copy.GetParaStyles().Items(1)->GetRightIndent(), 9);
 }
 
 TEST(StyleSheet, DefaultPropertiesAreNotWritten) {
@@ -260,6 +280,27 @@ TEST_F(StyleSheetDrawing, PageBreakSpansTheDocumentWidth) {
   EXPECT_GT(InkIn(192, 10, 200, 19), 0);  // the triangle at the right end
   EXPECT_EQ(InkIn(201, 0, kWidth, kHeight), 0);
   EXPECT_EQ(FCanvas.GetBrush().GetStyle(), TBrushStyle::bsClear);
+}
+
+TEST_F(StyleSheetDrawing, ParagraphBackgroundFillsTheRectangleAsGiven) {
+  TParaInfo& para = *FSheet.GetParaStyles().Items(1);
+  para.GetBackground().SetColor(clBlack);
+  para.GetBackground().GetBorderOffsets().SetLeft(20);
+  FSheet.DrawParaBack(FCanvas, 1, Rect(30, 10, 60, 20), false, lmcmColor);
+  EXPECT_EQ(Pixel(30, 10), 0u);
+  EXPECT_EQ(Pixel(59, 19), 0u);
+  EXPECT_EQ(InkIn(0, 0, 30, kHeight), 0);  // the offsets are the painter's business
+
+  Clear();
+  int asked = -1;
+  FSheet.OnDrawParaBack = [&](TLMStyle*, TCanvas&, int paraNo, const TRect& r, bool& doDefault) {
+    asked = paraNo;
+    EXPECT_EQ(r, Rect(30, 10, 60, 20));
+    doDefault = false;
+  };
+  FSheet.DrawParaBack(FCanvas, 1, Rect(30, 10, 60, 20), false, lmcmColor);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
 }
 
 TEST_F(StyleSheetDrawing, HandlersMayReplaceTheDrawing) {

@@ -145,6 +145,11 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   FSheet.GetTextStyles().Items(1)->SetCharSpacing(1);
   FSheet.GetTextStyles().Items(2)->SetCharSpacing(-3);
   FSheet.GetTextStyles().GetInvalidItem()->SetCharSpacing(2);
+  TParaInfo& para = *FSheet.GetParaStyles().Items(1);
+  para.SetLeftIndent(10);
+  para.SetSpaceAfter(1);
+  para.GetTabs().Add()->SetPosition(96);
+  FSheet.GetParaStyles().GetInvalidItem()->SetFirstIndent(-4);
 
   FSheet.ConvertToTwips();
   EXPECT_EQ(FSheet.GetUnits(), lmstuTwips);
@@ -152,6 +157,10 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   EXPECT_EQ(FSheet.GetTextStyles().Items(1)->GetCharSpacing(), 15);
   EXPECT_EQ(FSheet.GetTextStyles().Items(2)->GetCharSpacing(), -45);
   EXPECT_EQ(FSheet.GetTextStyles().GetInvalidItem()->GetCharSpacing(), 30);
+  EXPECT_EQ(para.GetLeftIndent(), 150);
+  EXPECT_EQ(para.GetSpaceAfter(), 15);
+  EXPECT_EQ(para.GetTabs().Items(0)->GetPosition(), 1440);
+  EXPECT_EQ(FSheet.GetParaStyles().GetInvalidItem()->GetFirstIndent(), -60);
 
   // Converting to the current unit changes nothing.
   FSheet.ConvertToDifferentUnits(lmstuTwips);
@@ -163,6 +172,10 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   EXPECT_EQ(FSheet.GetTextStyles().Items(1)->GetCharSpacing(), 1);
   EXPECT_EQ(FSheet.GetTextStyles().Items(2)->GetCharSpacing(), -3);
   EXPECT_EQ(FSheet.GetTextStyles().GetInvalidItem()->GetCharSpacing(), 2);
+  EXPECT_EQ(para.GetLeftIndent(), 10);
+  EXPECT_EQ(para.GetSpaceAfter(), 1);
+  EXPECT_EQ(para.GetTabs().Items(0)->GetPosition(), 96);
+  EXPECT_EQ(FSheet.GetParaStyles().GetInvalidItem()->GetFirstIndent(), -4);
 }
 
 TEST_F(StyleSheetUnits, ValuesThatDoNotSurviveRoundingComeBackRounded) {
