@@ -278,17 +278,24 @@ void TLMUnitsRect::ConvertToUnits(TLMUnits oldUnits, TLMUnits newUnits) {
 // ---- TLMStyle ----
 
 TClass TLMStyle::StaticClass() {
-  static const TMetaClass meta = TMetaClass::Make<TLMStyle, TComponent>("TLMStyle");
+  using C = TLMStyle;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
+      "TLMStyle",
+      {P::Object("ListStyles", [](const C& c) -> TPersistent* { return &c.GetListStyles(); })});
   return &meta;
 }
 
 TLMStyle::TLMStyle(TComponent* owner)
     : TComponent(owner),
-      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)) {}
+      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)),
+      FListStyles(std::make_unique<TLMListInfos>(TLMStyle::GetListStyleClass(), this)) {}
 
 TLMStyle::~TLMStyle() = default;
 
 TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
+
+TClass TLMStyle::GetListStyleClass() const { return TLMListInfo::StaticClass(); }
 
 TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
                                              TLMStyleUnits units) {

@@ -133,6 +133,7 @@ TLMAnsiString PointsToCSSText(double points);
 class TLMStyle;
 class TCustomLMInfo;
 class TFontInfos;
+class TLMListInfos;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -492,6 +493,7 @@ class TLMStyle : public TComponent {
   ~TLMStyle() override;
 
   TFontInfos& GetTextStyles() const { return *FTextStyles; }
+  TLMListInfos& GetListStyles() const { return *FListStyles; }
   TLMStyleUnits Units = lmstuPixels;
   // Set by the LMF writer while it writes collections without template information.
   bool IgnoreStyleTemplates = false;
@@ -503,9 +505,14 @@ class TLMStyle : public TComponent {
   static TLMStyleLength GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
                                             TLMStyleUnits units);
   virtual TClass GetTextStyleClass() const;
+  virtual TClass GetListStyleClass() const;
 
  private:
   std::unique_ptr<TFontInfos> FTextStyles;
+  std::unique_ptr<TLMListInfos> FListStyles;
 };
 
 }  // namespace lectara
+
+// The list styles and style templates belong to this header's users too.
+#include "styles/LMStyle.ListStyles.h"
