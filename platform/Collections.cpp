@@ -10,13 +10,6 @@
 namespace lectara {
 
 namespace {
-// Locale-aware and case-sensitive, in the user's locale.
-int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2) {
-  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, 0, s1.data(), static_cast<int>(s1.size()),
-                                 s2.data(), static_cast<int>(s2.size()));
-  return r == 0 ? 0 : r - CSTR_EQUAL;
-}
-
 [[noreturn]] void CollectionIndexError(int index) {
   throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
 }

@@ -944,6 +944,20 @@ void TWriter::WriteStr(std::string_view value) {
   Write(value.data(), n);
 }
 
+void TWriter::WriteAnsiString(std::string_view value) {
+  if (value.size() < 256) {
+    WriteValue(TValueType::vaString);
+    WriteStr(value);
+    return;
+  }
+  const auto n = static_cast<uint32_t>(value.size());
+  const uint8_t len[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                          static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+  WriteValue(TValueType::vaLString);
+  Write(len, 4);
+  Write(value.data(), static_cast<int64_t>(value.size()));
+}
+
 void TWriter::WriteIdent(std::string_view ident) {
   if (SameText(ident, "False")) {
     WriteValue(TValueType::vaFalse);

@@ -192,6 +192,8 @@ class TWriter : public TFiler {
   void WriteString(std::wstring_view value);
   void WriteIdent(std::string_view ident);
   void WriteStr(std::string_view value);  // bare short string, cut at 255 bytes
+  // 8-bit text as a string value: the short form below 256 bytes, else the long form.
+  void WriteAnsiString(std::string_view value);
   void WriteListBegin() { WriteValue(TValueType::vaList); }
   void WriteListEnd() { WriteValue(TValueType::vaNull); }
   void WriteSet(uint64_t bits, const TEnumInfo& info);

@@ -39,6 +39,30 @@ TFont::TFont() : FName(L"Tahoma"), FPixelsPerInch(Screen.GetPixelsPerInch()) {
 
 TFont::~TFont() = default;
 
+TClass TFont::StaticClass() {
+  using C = TFont;
+  using P = TPublished<C>;
+  static const TMetaClass meta = TMetaClass::Make<C, TGraphicsObject>(
+      "TFont",
+      {P::Charset("Charset", &C::GetCharset, &C::SetCharset),
+       P::Color("Color", &C::GetColor, &C::SetColor),
+       P::Int("Height", &C::GetHeight, &C::SetHeight), P::Str("Name", &C::GetName, &C::SetName),
+       P::Int("Orientation", &C::GetOrientation, &C::SetOrientation, 0),
+       P::Enum("Pitch", &C::GetPitch, &C::SetPitch, TFontPitch::fpDefault),
+       P::Int("Size", &C::GetSize, &C::SetSize).StoredBy(&C::NeverStored),
+       P::Set("Style", &C::GetStyle, &C::SetStyle, std::nullopt),
+       P::Enum("Quality", &C::GetQuality, &C::SetQuality, TFontQuality::fqDefault)});
+  return &meta;
+}
+
+void TFont::Assign(const TPersistent* source) {
+  if (const auto* font = dynamic_cast<const TFont*>(source)) {
+    Assign(*font);
+    return;
+  }
+  TGraphicsObject::Assign(source);
+}
+
 // The canvas deselects the old handle in Changed; only then may it be deleted.
 void TFont::Modified() {
   TGdiObjectHandle<HFONT> old = std::move(FHandle);
@@ -109,6 +133,32 @@ void TFont::SetColor(TColor value) {
   Changed();
 }
 
+TFontPitch TFont::GetPitch() const {
+  switch (FLogFont.lfPitchAndFamily & 3) {
+    case VARIABLE_PITCH:
+      return TFontPitch::fpVariable;
+    case FIXED_PITCH:
+      return TFontPitch::fpFixed;
+    default:
+      return TFontPitch::fpDefault;
+  }
+}
+
+void TFont::SetPitch(TFontPitch value) {
+  if (value == GetPitch()) return;
+  static constexpr BYTE kPitch[] = {DEFAULT_PITCH, VARIABLE_PITCH, FIXED_PITCH};
+  FLogFont.lfPitchAndFamily =
+      static_cast<BYTE>((FLogFont.lfPitchAndFamily & ~3) | kPitch[static_cast<int>(value)]);
+  Modified();
+}
+
+void TFont::SetOrientation(int value) {
+  if (value == FLogFont.lfEscapement && value == FLogFont.lfOrientation) return;
+  FLogFont.lfEscapement = value;
+  FLogFont.lfOrientation = value;
+  Modified();
+}
+
 void TFont::SetQuality(TFontQuality value) {
   if (value == GetQuality()) return;
   FLogFont.lfQuality = static_cast<BYTE>(value);
@@ -147,6 +197,14 @@ void TBrush::Assign(const TBrush& source) {
   FColor = source.FColor;
   FStyle = source.FStyle;
   Modified();
+}
+
+void TBrush::Assign(const TPersistent* source) {
+  if (const auto* brush = dynamic_cast<const TBrush*>(source)) {
+    Assign(*brush);
+    return;
+  }
+  TGraphicsObject::Assign(source);
 }
 
 void TBrush::SetColor(TColor value) {
@@ -190,6 +248,14 @@ void TPen::Assign(const TPen& source) {
   FStyle = source.FStyle;
   FMode = source.FMode;
   Modified();
+}
+
+void TPen::Assign(const TPersistent* source) {
+  if (const auto* pen = dynamic_cast<const TPen*>(source)) {
+    Assign(*pen);
+    return;
+  }
+  TGraphicsObject::Assign(source);
 }
 
 void TPen::SetColor(TColor value) {
@@ -462,7 +528,21 @@ bool TCanvas::TryLock() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TGraphic
+
+TClass TGraphic::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TGraphic, TPersistent>("TGraphic", {}, TClassKind::ckGraphic);
+  return &meta;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TBitmap
+
+TClass TBitmap::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TBitmap, TGraphic>("TBitmap");
+  return &meta;
+}
 
 TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Classes.h"
+#include "platform/Persistent.h"
 #include "platform/TypInfo.h"
 #include "platform/Types.h"
 #include "platform/Win32.h"
@@ -134,7 +135,7 @@ class TWindowDC {
 // Fonts, brushes and pens. Each creates its GDI object lazily on GetHandle and tells its
 // OnChange hook (the owning canvas) about every change before its old object is deleted.
 
-class TGraphicsObject : public TObject {
+class TGraphicsObject : public TPersistent {
  public:
   std::function<void(TGraphicsObject& sender)> OnChange;
 
@@ -159,14 +160,23 @@ enum class TFontQuality : uint8_t {
   fqClearType = CLEARTYPE_QUALITY,
   fqClearTypeNatural = CLEARTYPE_NATURAL_QUALITY,
 };
+LECTARA_ENUM_NAMES(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased",
+                   "fqAntialiased", "fqClearType", "fqClearTypeNatural")
 
+enum class TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
+LECTARA_ENUM_NAMES(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+
+// Streams as the platform's font does: Charset, Color, Height, Name and Style always;
+// Orientation, Pitch and Quality when not default; Size never (Height carries it).
 class TFont : public TGraphicsObject {
+  LECTARA_CLASS(TFont)
  public:
   TFont();
   ~TFont() override;
 
   // Copies the description and colour; a different PixelsPerInch keeps the point size.
   void Assign(const TFont& source);
+  void Assign(const TPersistent* source) override;
 
   const std::wstring& GetName() const { return FName; }
   void SetName(const std::wstring& value);
@@ -186,6 +196,11 @@ class TFont : public TGraphicsObject {
   void SetColor(TColor value);
   TFontQuality GetQuality() const { return static_cast<TFontQuality>(FLogFont.lfQuality); }
   void SetQuality(TFontQuality value);
+  TFontPitch GetPitch() const;
+  void SetPitch(TFontPitch value);
+  // Tenths of a degree, counter-clockwise (the escapement of the text line).
+  int GetOrientation() const { return FLogFont.lfEscapement; }
+  void SetOrientation(int value);
 
   // The description the handle is made from (face name, height, weight...).
   const LOGFONTW& GetLogFont() const { return FLogFont; }
@@ -196,6 +211,7 @@ class TFont : public TGraphicsObject {
 
  private:
   void Modified();
+  bool NeverStored() const { return false; }
 
   LOGFONTW FLogFont{};
   std::wstring FName;
@@ -219,6 +235,7 @@ class TBrush : public TGraphicsObject {
  public:
   TBrush() = default;
   void Assign(const TBrush& source);
+  void Assign(const TPersistent* source) override;
   TColor GetColor() const { return FColor; }
   void SetColor(TColor value);
   TBrushStyle GetStyle() const { return FStyle; }
@@ -267,6 +284,7 @@ class TPen : public TGraphicsObject {
  public:
   TPen() = default;
   void Assign(const TPen& source);
+  void Assign(const TPersistent* source) override;
   TColor GetColor() const { return FColor; }
   void SetColor(TColor value);
   int GetWidth() const { return FWidth; }
@@ -385,7 +403,8 @@ class TCanvas : public TObject {
 // Graphics: what a canvas can draw. The picture-file side (loading, saving, the registry of
 // graphic classes) extends this later.
 
-class TGraphic : public TObject {
+class TGraphic : public TPersistent {
+  LECTARA_CLASS(TGraphic)
  public:
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
@@ -422,6 +441,7 @@ class TBitmapCanvas : public TCanvas {
 // An off-screen bitmap to draw into. pfDevice is compatible with the screen; pf24bit and
 // pf32bit are device-independent sections whose pixels are reachable through GetScanLine.
 class TBitmap : public TGraphic {
+  LECTARA_CLASS(TBitmap)
  public:
   TBitmap();
   TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pfDevice);

@@ -22,6 +22,9 @@ class TCustomImageList : public TObject {
   // 0-based index, -1 when the list refused it.
   int Add(TBitmap& Image, TBitmap* Mask);
 
+  // A number for the owner's use (documents store it to find the list again).
+  int32_t Tag = 0;
+
  private:
   int FWidth;
   int FHeight;

@@ -68,7 +68,16 @@ TMetaClass::TMetaClass(std::string name, TClass parent, TClassKind kind,
                        std::vector<TPropInfo> props)
     : FName(std::move(name)), FParent(parent), FKind(kind), FOwn(std::move(props)) {
   if (FParent) FAll = FParent->FAll;
-  for (const TPropInfo& p : FOwn) FAll.push_back(&p);
+  // A property redeclared by a descendant takes the inherited one's place in stream order.
+  for (const TPropInfo& p : FOwn) {
+    const auto inherited = std::find_if(FAll.begin(), FAll.end(), [&](const TPropInfo* q) {
+      return SameText(q->Name, p.Name);
+    });
+    if (inherited != FAll.end())
+      *inherited = &p;
+    else
+      FAll.push_back(&p);
+  }
 }
 
 bool TMetaClass::InheritsFrom(TClass ancestor) const {

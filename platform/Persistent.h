@@ -251,7 +251,8 @@ class TMetaClass {
   // True when the class or an ancestor is of that kind (a control is also a component).
   bool IsKind(TClassKind kind) const;
 
-  // Published properties in stream order, the base class's first.
+  // Published properties in stream order, the base class's first; a redeclared property
+  // replaces the inherited one in its place.
   const std::vector<const TPropInfo*>& Properties() const { return FAll; }
   // Case-insensitive, as the platform looks properties up; nullptr when none.
   const TPropInfo* FindProperty(std::string_view name) const;

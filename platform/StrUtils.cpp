@@ -53,6 +53,12 @@ bool AnsiSameText(std::wstring_view s1, std::wstring_view s2) {
   return AnsiCompareText(s1, s2) == 0;
 }
 
+int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2) {
+  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, 0, s1.data(), static_cast<int>(s1.size()),
+                                 s2.data(), static_cast<int>(s2.size()));
+  return r == 0 ? 0 : r - CSTR_EQUAL;
+}
+
 namespace {
 
 template <typename CharT>

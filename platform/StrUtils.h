@@ -25,6 +25,8 @@ std::wstring UTF8Decode(std::string_view text);
 // Locale-aware, case-insensitive comparison in the user's locale: <0, 0 or >0.
 int AnsiCompareText(std::wstring_view s1, std::wstring_view s2);
 bool AnsiSameText(std::wstring_view s1, std::wstring_view s2);
+// Locale-aware and case-sensitive, in the user's locale: <0, 0 or >0.
+int AnsiCompareStr(std::wstring_view s1, std::wstring_view s2);
 // Case-insensitive for the ASCII letters only, ordinal otherwise (keys, tags, file extensions).
 int CompareText(std::wstring_view s1, std::wstring_view s2);
 int CompareText(std::string_view s1, std::string_view s2);

@@ -51,6 +51,7 @@ TClass TLMStyle::StaticClass() {
       "TLMStyle",
       {P::Object("TextStyles", [](const C& s) -> TPersistent* { return &s.GetTextStyles(); }),
        P::Object("ParaStyles", [](const C& s) -> TPersistent* { return &s.GetParaStyles(); }),
+       P::Object("ListStyles", [](const C& s) -> TPersistent* { return &s.GetListStyles(); }),
        P::Int("SpacesInTab", &C::GetSpacesInTab, &C::SetSpacesInTab, 0),
        P::Int("DefTabWidth", &C::GetDefTabWidth, &C::SetDefTabWidth, 48),
        P::Cursor("JumpCursor", &C::GetJumpCursor, &C::SetJumpCursor, crJump),
@@ -118,12 +119,14 @@ TLMStyle::TLMStyle(TComponent* owner) : TComponent(owner) {
   CreateGraphicInterface();
   FTextStyles = std::make_unique<TFontInfos>(GetTextStyleClass(), this);
   FParaStyles = std::make_unique<TParaInfos>(GetParaStyleClass(), this);
+  FListStyles = std::make_unique<TLMListInfos>(GetListStyleClass(), this);
   ResetParaStyles();
   ResetTextStyles();
 }
 
 TLMStyle::~TLMStyle() {
   // The styles ask their sheet for its units and switches while they go.
+  FListStyles.reset();
   FParaStyles.reset();
   FTextStyles.reset();
 }
@@ -132,7 +135,15 @@ void TLMStyle::Loaded() { TComponent::Loaded(); }
 
 void TLMStyle::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FMainLMStyle) FMainLMStyle = nullptr;
+  if (operation != TOperation::opRemove) return;
+  if (component == FMainLMStyle) FMainLMStyle = nullptr;
+  // An image list that goes away must not stay linked from list levels.
+  if (const auto* images = dynamic_cast<const TCustomImageList*>(component))
+    for (int i = 0; i < FListStyles->Count(); ++i) {
+      TLMListLevelCollection& levels = FListStyles->Items(i)->GetLevels();
+      for (int j = 0; j < levels.Count(); ++j)
+        if (levels.Items(j)->GetImageList() == images) levels.Items(j)->SetImageList(nullptr);
+    }
 }
 
 // ---- Graphic interface ----
@@ -268,6 +279,14 @@ void TLMStyle::ResetParaStyles() {
 
 int TLMStyle::FindParaStyle(const TParaInfo& paraStyle) {
   return FParaStyles->FindSuchStyleEx(0, paraStyle, AllParaStyleProperties);
+}
+
+// ---- List styles ----
+
+TClass TLMStyle::GetListStyleClass() const { return TLMListInfo::StaticClass(); }
+
+void TLMStyle::SetListStyles(const TLMListInfos* value) {
+  if (value != FListStyles.get()) FListStyles->Assign(value);
 }
 
 // ---- Hover ----

@@ -83,8 +83,6 @@ using TLMCodePage = uint32_t;
 // Platform pen styles by name, for the grid properties of the component stream.
 LECTARA_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
                    "psClear", "psInsideFrame")
-LECTARA_ENUM_NAMES(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased",
-                   "fqAntialiased", "fqClearType", "fqClearTypeNatural")
 
 // ---- Events; Sender is the style sheet, and every DoDefault arrives true. ----
 

@@ -126,6 +126,7 @@ void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   if (FParaStyles->HasInvalidItem()) FParaStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
   FTextStyles->ConvertToDifferentUnits(newUnits);
   FParaStyles->ConvertToDifferentUnits(newUnits);
+  FListStyles->ConvertToDifferentUnits(newUnits);
   FUnits = newUnits;
 }
 

@@ -135,6 +135,7 @@ class TCustomLMInfo;
 class TFontInfos;
 class TParaInfos;
 class TParaInfo;
+class TLMListInfos;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -523,6 +524,9 @@ class TLMStyle : public TComponent {
   TParaInfos& GetParaStyles() const { return *FParaStyles; }
   void SetParaStyles(const TParaInfos* value);
   virtual TClass GetParaStyleClass() const;
+  TLMListInfos& GetListStyles() const { return *FListStyles; }
+  void SetListStyles(const TLMListInfos* value);
+  virtual TClass GetListStyleClass() const;
   // Two default paragraph styles: "Paragraph Style" and "Centered".
   void ResetParaStyles();
   // The index of a paragraph style equal to ParaStyle in all properties (style 0 tested
@@ -745,6 +749,7 @@ class TLMStyle : public TComponent {
  private:
   std::unique_ptr<TFontInfos> FTextStyles;
   std::unique_ptr<TParaInfos> FParaStyles;
+  std::unique_ptr<TLMListInfos> FListStyles;
   std::unique_ptr<TLMGraphicInterface> FGraphicInterface;
   std::unique_ptr<TBitmap> FInvalidPicture;
   TLMStyle* FMainLMStyle = nullptr;
@@ -797,3 +802,4 @@ class TLMStyle : public TComponent {
 #include "styles/LMStyle.Borders.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Tabs.h"
+#include "styles/LMStyle.ListStyles.h"

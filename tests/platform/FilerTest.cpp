@@ -285,6 +285,21 @@ TEST_F(FilerTest, IntegersTakeTheSmallestForm) {
   }
 }
 
+TEST_F(FilerTest, AnsiStringsTakeTheShortFormBelow256Bytes) {
+  for (const size_t length : {size_t(0), size_t(255), size_t(256), size_t(70000)}) {
+    const std::string text(length, 'A');
+    TMemoryStream s;
+    TWriter(s).WriteAnsiString(text);
+    const auto bytes = Bytes(s);
+    const bool shortForm = length < 256;
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(shortForm ? TValueType::vaString
+                                                       : TValueType::vaLString));
+    EXPECT_EQ(bytes.size(), length + (shortForm ? 2 : 5));
+    s.SetPosition(0);
+    EXPECT_EQ(TReader(s).ReadString(), std::wstring(length, L'A'));
+  }
+}
+
 TEST(ExtendedFloat, ConversionIsExactBothWays) {
   struct Row {
     double Value;

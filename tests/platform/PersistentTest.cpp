@@ -49,7 +49,35 @@ TClass TFakeControl::StaticClass() {
   return &meta;
 }
 
+// A descendant that redeclares the inherited "Tag" (a different default).
+class TRetagged : public TComponent {
+  LECTARA_CLASS(TRetagged)
+ public:
+  using TComponent::TComponent;
+};
+TClass TRetagged::StaticClass() {
+  using P = TPublished<TRetagged>;
+  static const TMetaClass meta = TMetaClass::Make<TRetagged, TComponent>(
+      "TRetagged", {P::Int(
+                       "tag", [](const TRetagged& c) { return c.Tag; },
+                       [](TRetagged& c, int32_t v) { c.Tag = v * 2; }, 7)});
+  return &meta;
+}
+
 }  // namespace
+
+TEST(TMetaClass, RedeclaredPropertyTakesTheInheritedPlace) {
+  const auto& own = TRetagged::StaticClass()->Properties();
+  const auto& base = TComponent::StaticClass()->Properties();
+  ASSERT_EQ(own.size(), base.size());
+  const TPropInfo* found = TRetagged::StaticClass()->FindProperty("Tag");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, own.back());
+  EXPECT_EQ(*found->OrdDefault, 7);
+  TRetagged c(nullptr);
+  found->SetOrd(c, 4);
+  EXPECT_EQ(c.Tag, 8);
+}
 
 TEST(TMetaClass, NamesParentsAndFactories) {
   EXPECT_EQ(TProbe::StaticClass()->ClassName(), "TProbe");

@@ -1,0 +1,30 @@
+// Hexadecimal text of byte and UTF-16 strings: digits, case, and damaged input.
+#include <gtest/gtest.h>
+
+#include "foundation/LMFMisc.Hex.h"
+
+using namespace lectara;
+
+TEST(LMFMiscHex, EncodesUpperCaseMostSignificantFirst) {
+  EXPECT_EQ(BytesToHex(std::string("\x0A\xFF\x41", 3)), "0AFF41");
+  EXPECT_EQ(UnicodeToHex(L"A\x00B7\xFFFE"), "004100B7FFFE");
+  EXPECT_EQ(BytesToHex(""), "");
+}
+
+TEST(LMFMiscHex, DecodesEitherCaseAndStopsAtTheFirstBadGroup) {
+  struct Row {
+    const char* Hex;
+    std::string Bytes;
+  };
+  const Row bytes[] = {
+      {"0a0B", std::string("\x0A\x0B", 2)},
+      {"414", ""},      // odd length
+      {"41G142", "A"},  // cut at the bad pair
+      {"", ""},
+  };
+  for (const Row& r : bytes) EXPECT_EQ(HexToBytes(r.Hex), r.Bytes) << r.Hex;
+
+  EXPECT_EQ(HexToUnicode("00b7004100"), L"");  // no multiple of 4
+  EXPECT_EQ(HexToUnicode("00410x420042"), L"A");
+  EXPECT_EQ(HexToUnicode(UnicodeToHex(L"\x2022 %0.")), L"\x2022 %0.");
+}
