@@ -51,6 +51,7 @@ TEST(StyleSheet, FreshSheetContents) {
   EXPECT_EQ(sheet.GetParaStyles().Items(0)->GetAlignment(), lmaLeft);
   EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetStyleName(), L"Centered");
   EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetAlignment(), lmaCenter);
+  EXPECT_EQ(sheet.GetListStyles().Count(), 0);
   EXPECT_EQ(sheet.GetUnits(), lmstuPixels);
   EXPECT_EQ(sheet.GetDefTabWidth(), 48);
   EXPECT_EQ(sheet.GetColor(), static_cast<TColor>(0xFF000005));

@@ -150,6 +150,8 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   para.SetSpaceAfter(1);
   para.GetTabs().Add()->SetPosition(96);
   FSheet.GetParaStyles().GetInvalidItem()->SetFirstIndent(-4);
+  TLMListLevel& level = *FSheet.GetListStyles().Add()->GetLevels().Add();
+  level.SetLeftIndent(24);
 
   FSheet.ConvertToTwips();
   EXPECT_EQ(FSheet.GetUnits(), lmstuTwips);
@@ -161,6 +163,7 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   EXPECT_EQ(para.GetSpaceAfter(), 15);
   EXPECT_EQ(para.GetTabs().Items(0)->GetPosition(), 1440);
   EXPECT_EQ(FSheet.GetParaStyles().GetInvalidItem()->GetFirstIndent(), -60);
+  EXPECT_EQ(level.GetLeftIndent(), 360);
 
   // Converting to the current unit changes nothing.
   FSheet.ConvertToDifferentUnits(lmstuTwips);
@@ -176,6 +179,7 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   EXPECT_EQ(para.GetSpaceAfter(), 1);
   EXPECT_EQ(para.GetTabs().Items(0)->GetPosition(), 96);
   EXPECT_EQ(FSheet.GetParaStyles().GetInvalidItem()->GetFirstIndent(), -4);
+  EXPECT_EQ(level.GetLeftIndent(), 24);
 }
 
 TEST_F(StyleSheetUnits, ValuesThatDoNotSurviveRoundingComeBackRounded) {
