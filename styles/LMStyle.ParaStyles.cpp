@@ -180,7 +180,7 @@ int32_t TCustomLMParaInfo::SimilarityValue(const TCustomLMInfo& value) const {
   const auto* v = dynamic_cast<const TCustomLMParaInfo*>(&value);
   if (!v) return 0;
   const TLMStyle* sheet = GetLMStyle();
-  const int32_t w = sheet && sheet->GetUnits() == lmstuTwips ? 15 : 1;
+  const int32_t w = sheet && sheet->Units == lmstuTwips ? 15 : 1;
   int32_t r = GetIntegerSimilarityWeight(FFirstIndent, v->FFirstIndent, 1000 / w) +
               GetIntegerSimilarityWeight(FLeftIndent, v->FLeftIndent, 1000 / w) +
               GetIntegerSimilarityWeight(FRightIndent, v->FRightIndent, 1000 / w) +

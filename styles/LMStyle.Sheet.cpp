@@ -104,7 +104,9 @@ TClass TLMStyle::StaticClass() {
        P::Enum("LineWrapMode", &C::GetLineWrapMode, &C::SetLineWrapMode, lmWrapNormal),
        P::Int("DefUnicodeStyle", &C::GetDefUnicodeStyle, &C::SetDefUnicodeStyle, -1),
        P::Int("DefCodePage", &C::GetDefCodePage, &C::SetDefCodePage, 0),
-       P::Enum("Units", &C::GetUnits, &C::SetUnits, lmstuPixels),
+       P::Enum(
+           "Units", [](const C& s) { return s.Units; },
+           [](C& s, TLMStyleUnits v) { s.Units = v; }, lmstuPixels),
        P::Enum("FontQuality", &C::GetFontQuality, &C::SetFontQuality, TFontQuality::fqDefault),
        P::Enum("SelectionHandleKind", &C::GetSelectionHandleKind, &C::SetSelectionHandleKind,
                lmshkWedge),

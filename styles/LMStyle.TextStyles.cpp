@@ -225,7 +225,7 @@ int32_t TCustomLMFontInfo::SimilarityValue(const TCustomLMInfo& value) const {
   const auto* v = dynamic_cast<const TCustomLMFontInfo*>(&value);
   if (!v) return 0;
   const TLMStyle* sheet = GetLMStyle();
-  const int32_t k = sheet && sheet->GetUnits() == lmstuTwips ? 15 : 1;
+  const int32_t k = sheet && sheet->Units == lmstuTwips ? 15 : 1;
   int32_t r = GetIntegerSimilarityWeight(v->FSizeDouble, FSizeDouble, 5000) +
               GetIntegerSimilarityWeight(v->FVShift, FVShift, 1000) +
               GetIntegerSimilarityWeight(v->FCharScale, FCharScale, 300) +

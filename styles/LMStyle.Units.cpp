@@ -88,26 +88,26 @@ TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLeng
 
 // ---- Conversions in the sheet's units ----
 
-int32_t TLMStyle::GetAsPixels(TLMStyleLength v) const { return GetAsPixelsEx(v, FUnits); }
+int32_t TLMStyle::GetAsPixels(TLMStyleLength v) const { return GetAsPixelsEx(v, Units); }
 
 int32_t TLMStyle::GetAsDevicePixelsX(TLMStyleLength v, const TLMScreenAndDevice* psad) const {
   if (!psad) return GetAsPixels(v);
-  return AsDevicePixels(v, FUnits, psad->ppixScreen, psad->ppixDevice);
+  return AsDevicePixels(v, Units, psad->ppixScreen, psad->ppixDevice);
 }
 
 int32_t TLMStyle::GetAsDevicePixelsY(TLMStyleLength v, const TLMScreenAndDevice* psad) const {
   if (!psad) return GetAsPixels(v);
-  return AsDevicePixels(v, FUnits, psad->ppiyScreen, psad->ppiyDevice);
+  return AsDevicePixels(v, Units, psad->ppiyScreen, psad->ppiyDevice);
 }
 
-int32_t TLMStyle::GetAsTwips(TLMStyleLength v) const { return GetAsTwipsEx(v, FUnits); }
+int32_t TLMStyle::GetAsTwips(TLMStyleLength v) const { return GetAsTwipsEx(v, Units); }
 
 uint32_t TLMStyle::GetAsEMU(TLMStyleLength v) const {
   return static_cast<uint32_t>(GetAsTwips(v)) * 635u;
 }
 
 double TLMStyle::GetAsPoints(TLMStyleLength v) const {
-  if (FUnits == lmstuTwips) return v / 20.0;
+  if (Units == lmstuTwips) return v / 20.0;
   return v / ScreenPPI() * 72.0;
 }
 
@@ -118,7 +118,7 @@ TLMStyleLength TLMStyle::DifferentUnitsToUnits(TLMStyleLength v, TLMStyleUnits u
 // ---- The unit switch ----
 
 void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
-  if (newUnits == FUnits) return;
+  if (newUnits == Units) return;
   // Every style converts itself through GetAsDifferentUnits, which reads the old Units: the
   // new value is stored last.
   FDefTabWidth = GetAsDifferentUnits(FDefTabWidth, newUnits);
@@ -127,13 +127,13 @@ void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   FTextStyles->ConvertToDifferentUnits(newUnits);
   FParaStyles->ConvertToDifferentUnits(newUnits);
   FListStyles->ConvertToDifferentUnits(newUnits);
-  FUnits = newUnits;
+  Units = newUnits;
 }
 
 // ---- CSS sizes ----
 
 TLMAnsiString TLMStyle::GetCSSSize(TLMStyleLength value) const {
-  if (FUnits == lmstuTwips) return GetCSSSizeInPoints(value);
+  if (Units == lmstuTwips) return GetCSSSizeInPoints(value);
   return std::to_string(GetAsPixels(value)) + "px";
 }
 

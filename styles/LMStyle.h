@@ -588,9 +588,9 @@ class TLMStyle : public TComponent {
                   int leftIndent, int rightIndent);
 
   // ---- Units (the style sheet's lengths are TLMStyleLength values in Units) ----
-  TLMStyleUnits GetUnits() const { return FUnits; }
-  // Only relabels the lengths; ConvertToDifferentUnits converts them.
-  void SetUnits(TLMStyleUnits value) { FUnits = value; }
+  // The unit of every TLMStyleLength of the sheet. Setting it only relabels the lengths;
+  // ConvertToDifferentUnits converts them.
+  TLMStyleUnits Units = lmstuPixels;
   // Screen pixels; twips never give 0 for a non-zero V.
   int32_t GetAsPixels(TLMStyleLength v) const;
   // Device pixels of PSaD (screen pixels when nullptr).
@@ -609,13 +609,13 @@ class TLMStyle : public TComponent {
   }
   // V given in Units, in this style sheet's units.
   TLMStyleLength DifferentUnitsToUnits(TLMStyleLength v, TLMStyleUnits units) const;
-  TLMStyleLength TwipsToUnits(int32_t value) const { return TwipsToUnitsEx(value, FUnits); }
-  TLMStyleLength PixelsToUnits(int32_t value) const { return PixelsToUnitsEx(value, FUnits); }
+  TLMStyleLength TwipsToUnits(int32_t value) const { return TwipsToUnitsEx(value, Units); }
+  TLMStyleLength PixelsToUnits(int32_t value) const { return PixelsToUnitsEx(value, Units); }
   TLMLength GetAsLMUnits(TLMStyleLength v, TLMUnits lmUnits) const {
-    return GetAsLMUnitsEx(v, FUnits, lmUnits);
+    return GetAsLMUnitsEx(v, Units, lmUnits);
   }
   TLMStyleLength LMUnitsToUnits(TLMLength value, TLMUnits lmUnits) const {
-    return LMUnitsToUnitsEx(value, lmUnits, FUnits);
+    return LMUnitsToUnitsEx(value, lmUnits, Units);
   }
   // The same with the units as a parameter.
   static int32_t GetAsPixelsEx(TLMStyleLength v, TLMStyleUnits units);
@@ -754,7 +754,6 @@ class TLMStyle : public TComponent {
   std::unique_ptr<TBitmap> FInvalidPicture;
   TLMStyle* FMainLMStyle = nullptr;
   TLMTextEngine FTextEngine = lmteUniscribe;
-  TLMStyleUnits FUnits = lmstuPixels;
   int32_t FSpacesInTab = 0;
   TLMStyleLength FDefTabWidth = 48;
   TCursor FJumpCursor = 101;

@@ -147,7 +147,7 @@ TEST(Borders, OnlyVisibleSidesAreDrawn) {
 TEST(Borders, OffsetsMoveTheLinesAndNegativeOnesOnlyWhereAllowed) {
   const TScreenPpiScope ppi(96);
   TLMStyle sheet(nullptr);
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   const auto holder = MakeBorder(lmbSingle, 15, 15);
   TLMBorder& border = *holder;            // 1 pixel
   border.GetBorderOffsets().SetLeft(75);  // 5 pixels out
@@ -214,7 +214,7 @@ TEST(Borders, DeviceDrawingUsesEachAxisResolutionAndTheColourMode) {
 TEST(Backgrounds, FillTheGrownRectangleUnlessNoneOrBlackAndWhite) {
   const TScreenPpiScope ppi(96);
   TLMStyle sheet(nullptr);
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   TLMBackgroundRect back;
   back.SetColor(0x00FF00);
   back.GetBorderOffsets().SetAll(30);  // 2 pixels
@@ -352,7 +352,7 @@ TEST(Rects, SidesCompareCopyAndConvert) {
   EXPECT_EQ(bounds, Rect(15, 30, 0, 0));
 
   TLMStyle sheet(nullptr);
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   r.ConvertToDifferentUnits(&sheet, lmstuPixels);
   EXPECT_EQ(r.GetLeft(), 1);
   EXPECT_EQ(r.GetTop(), 2);

@@ -52,7 +52,7 @@ TEST(StyleSheet, FreshSheetContents) {
   EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetStyleName(), L"Centered");
   EXPECT_EQ(sheet.GetParaStyles().Items(1)->GetAlignment(), lmaCenter);
   EXPECT_EQ(sheet.GetListStyles().Count(), 0);
-  EXPECT_EQ(sheet.GetUnits(), lmstuPixels);
+  EXPECT_EQ(sheet.Units, lmstuPixels);
   EXPECT_EQ(sheet.GetDefTabWidth(), 48);
   EXPECT_EQ(sheet.GetColor(), static_cast<TColor>(0xFF000005));
   EXPECT_EQ(sheet.GetHoverColor(), clNone);
@@ -197,7 +197,7 @@ TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   sheet.SetUseSound(false);
   sheet.SetEndnoteNumbering(lmseqUpperAlpha);
   sheet.SetTextEngine(lmteWindows);
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   sheet.GetTextStyles().Items(2)->SetStyleName(L"Renamed");
   sheet.AddTextStyle();
   sheet.GetParaStyles().Items(1)->SetRightIndent(9);
@@ -215,7 +215,7 @@ TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   EXPECT_EQ(copy.GetEndnoteNumbering(), lmseqUpperAlpha);
   EXPECT_EQ(copy.GetTextEngine(), lmteWindows);
   EXPECT_EQ(typeid(copy.GetGraphicInterface()), typeid(TLMWinGraphicInterface));
-  EXPECT_EQ(copy.GetUnits(), lmstuTwips);
+  EXPECT_EQ(copy.Units, lmstuTwips);
   ASSERT_EQ(copy.GetTextStyles().Count(), 7);
   EXPECT_EQ(copy.GetTextStyles().Items(2)->GetStyleName(), L"Renamed");
   ASSERT_EQ(copy.GetParaStyles().Count(), 2);

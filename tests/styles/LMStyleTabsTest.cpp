@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StyleUnitsScope.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -61,7 +62,7 @@ const TabCase TabCases[] = {
 };
 
 TEST(StyleSheetTabs, NextTabStop) {
-  PixelsPerInchOverride = 96;
+  const test::TScreenPpiScope ppi(96);
   for (const TabCase& c : TabCases) {
     TLMStyle sheet(nullptr);
     sheet.SetDefTabWidth(c.DefTabWidth);
@@ -81,11 +82,10 @@ TEST(StyleSheetTabs, NextTabStop) {
     EXPECT_EQ(leader, c.Leader) << c.What;
     EXPECT_EQ(align, c.Align) << c.What;
   }
-  PixelsPerInchOverride = 0;
 }
 
 TEST(StyleSheetTabs, ParagraphDirectionWhenTheLineHasNone) {
-  PixelsPerInchOverride = 96;
+  const test::TScreenPpiScope ppi(96);
   TLMStyle sheet(nullptr);
   sheet.GetParaStyles().Items(1)->SetBiDiMode(lmbdRightToLeft);
   int position = 0;
@@ -98,7 +98,6 @@ TEST(StyleSheetTabs, ParagraphDirectionWhenTheLineHasNone) {
   EXPECT_EQ(position, 10);
   sheet.GetNextTab(1, 20, kScreen, position, leader, align, lmbdLeftToRight, 10, 30);
   EXPECT_EQ(position, 48);
-  PixelsPerInchOverride = 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "StyleUnitsScope.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -14,8 +15,7 @@ namespace {
 // Conversions read the screen resolution at every call; the override pins it.
 class StyleSheetUnits : public ::testing::Test {
  protected:
-  void SetUp() override { PixelsPerInchOverride = 96; }
-  void TearDown() override { PixelsPerInchOverride = 0; }
+  test::TScreenPpiScope FPpi{96};
   TLMStyle FSheet{nullptr};
 };
 
@@ -27,7 +27,7 @@ struct IntCase {
   int64_t Expected;
 };
 
-constexpr TLMScreenAndDevice kPrinter{96, 96, 600, 600, 0, 0};
+constexpr TLMScreenAndDevice kPrinter{96, 96, 600, 300, 0, 0};
 constexpr TLMScreenAndDevice kNoScreen{0, 0, 600, 600, 0, 0};
 constexpr TLMScreenAndDevice kNoDevice{96, 96, 0, 0, 0, 0};
 
@@ -48,11 +48,19 @@ const IntCase IntCases[] = {
     {"device: 62.5 goes to 62", 96, lmstuPixels,
      [](auto& s) { return s.GetAsDevicePixelsX(10, &kPrinter); }, 62},
     {"device: 187.5 goes to 188", 96, lmstuPixels,
-     [](auto& s) { return s.GetAsDevicePixelsY(30, &kPrinter); }, 188},
+     [](auto& s) { return s.GetAsDevicePixelsX(30, &kPrinter); }, 188},
+    {"device Y: 62.5 goes to 62", 96, lmstuPixels,
+     [](auto& s) { return s.GetAsDevicePixelsY(20, &kPrinter); }, 62},
+    {"device: negative, -18.75", 96, lmstuPixels,
+     [](auto& s) { return s.GetAsDevicePixelsX(-3, &kPrinter); }, -19},
+    {"device Y: negative, -9.375", 96, lmstuPixels,
+     [](auto& s) { return s.GetAsDevicePixelsY(-3, &kPrinter); }, -9},
+    {"device: -1 twip stays -1 pixel", 96, lmstuTwips,
+     [](auto& s) { return s.GetAsDevicePixelsY(-1, &kPrinter); }, -1},
     {"device: 1 twip stays 1 pixel", 96, lmstuTwips,
      [](auto& s) { return s.GetAsDevicePixelsX(1, &kPrinter); }, 1},
-    {"device: 1440 twips at 600 dpi", 96, lmstuTwips,
-     [](auto& s) { return s.GetAsDevicePixelsY(1440, &kPrinter); }, 600},
+    {"device: 1440 twips at 300 dpi", 96, lmstuTwips,
+     [](auto& s) { return s.GetAsDevicePixelsY(1440, &kPrinter); }, 300},
     {"device nil: screen pixels", 96, lmstuTwips,
      [](auto& s) { return s.GetAsDevicePixelsX(1440, nullptr); }, 96},
     {"zero screen resolution: unscaled", 96, lmstuPixels,
@@ -98,7 +106,7 @@ const IntCase IntCases[] = {
 TEST_F(StyleSheetUnits, IntegerConversions) {
   for (const IntCase& c : IntCases) {
     PixelsPerInchOverride = c.PPI;
-    FSheet.SetUnits(c.Units);
+    FSheet.Units = c.Units;
     EXPECT_EQ(c.Convert(FSheet), c.Expected) << c.What;
   }
 }
@@ -127,16 +135,16 @@ const FloatCase FloatCases[] = {
 
 TEST_F(StyleSheetUnits, FractionalConversions) {
   for (const FloatCase& c : FloatCases) {
-    FSheet.SetUnits(c.Units);
+    FSheet.Units = c.Units;
     EXPECT_NEAR(c.Convert(FSheet), c.Expected, 1e-9) << c.What;
   }
 }
 
 TEST_F(StyleSheetUnits, CSSSizes) {
-  FSheet.SetUnits(lmstuTwips);
+  FSheet.Units = lmstuTwips;
   EXPECT_EQ(FSheet.GetCSSSize(15), "0.75pt");
   EXPECT_EQ(FSheet.GetCSSSizeInPoints(210), "10.5pt");
-  FSheet.SetUnits(lmstuPixels);
+  FSheet.Units = lmstuPixels;
   EXPECT_EQ(FSheet.GetCSSSize(15), "15px");
   EXPECT_EQ(FSheet.GetCSSSizeInPoints(96), "72pt");
 }
@@ -154,7 +162,7 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   level.SetLeftIndent(24);
 
   FSheet.ConvertToTwips();
-  EXPECT_EQ(FSheet.GetUnits(), lmstuTwips);
+  EXPECT_EQ(FSheet.Units, lmstuTwips);
   EXPECT_EQ(FSheet.GetDefTabWidth(), 720);
   EXPECT_EQ(FSheet.GetTextStyles().Items(1)->GetCharSpacing(), 15);
   EXPECT_EQ(FSheet.GetTextStyles().Items(2)->GetCharSpacing(), -45);
@@ -170,7 +178,7 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
   EXPECT_EQ(FSheet.GetDefTabWidth(), 720);
 
   FSheet.ConvertToPixels();
-  EXPECT_EQ(FSheet.GetUnits(), lmstuPixels);
+  EXPECT_EQ(FSheet.Units, lmstuPixels);
   EXPECT_EQ(FSheet.GetDefTabWidth(), 48);
   EXPECT_EQ(FSheet.GetTextStyles().Items(1)->GetCharSpacing(), 1);
   EXPECT_EQ(FSheet.GetTextStyles().Items(2)->GetCharSpacing(), -3);
@@ -183,7 +191,7 @@ TEST_F(StyleSheetUnits, WholeSheetToTwipsAndBack) {
 }
 
 TEST_F(StyleSheetUnits, ValuesThatDoNotSurviveRoundingComeBackRounded) {
-  FSheet.SetUnits(lmstuTwips);
+  FSheet.Units = lmstuTwips;
   FSheet.SetDefTabWidth(7);  // 0.47 pixel: kept at 1, then 15 twips
   FSheet.ConvertToPixels();
   EXPECT_EQ(FSheet.GetDefTabWidth(), 1);

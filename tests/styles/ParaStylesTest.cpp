@@ -327,6 +327,7 @@ TEST(ParaStyles, FallbackStyleIsARedFramedCopyOfStyleZero) {
     TLMStyle sheet(nullptr);
     sheet.Units = units;
     TParaInfos& styles = sheet.GetParaStyles();
+    styles.Clear();
     styles.Add()->SetAlignment(lmaCenter);
     styles.Add();
     TParaInfo* fallback = styles.Items(-1);

@@ -110,7 +110,7 @@ TEST(TextStyles, SimilarityScores) {
   EXPECT_EQ(a.SimilarityValue(b), 706300 - 37500);
   // Twips divide the character spacing weight by 15.
   TLMStyle sheet(nullptr);
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   TFontInfo& t1 = *sheet.GetTextStyles().Add();
   TFontInfo& t2 = *sheet.GetTextStyles().Add();
   EXPECT_EQ(t1.SimilarityValue(t2), 706300 - 1000 + 66);
@@ -232,7 +232,7 @@ TEST(TextStyles, UnitConversionOfCharSpacing) {
   const double ppi = UnitsPerInch(TLMUnits::lmuPixels);
   EXPECT_EQ(s.GetCharSpacing(), static_cast<int32_t>(std::nearbyint(48 / ppi * 1440)));
   // Twips to pixels never loses a non-zero length.
-  sheet.SetUnits(lmstuTwips);
+  sheet.Units = lmstuTwips;
   s.SetCharSpacing(1);
   s.ConvertToDifferentUnits(lmstuPixels);
   EXPECT_EQ(s.GetCharSpacing(), 1);
