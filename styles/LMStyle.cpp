@@ -323,7 +323,9 @@ TClass TLMStyle::StaticClass() {
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
       "TLMStyle",
-      {P::Object("ListStyles", [](const C& c) -> TPersistent* { return &c.GetListStyles(); })});
+      {P::Object("ListStyles", [](const C& c) -> TPersistent* { return &c.GetListStyles(); }),
+       P::Object("StyleTemplates",
+                 [](const C& c) -> TPersistent* { return &c.GetStyleTemplates(); })});
   return &meta;
 }
 
@@ -331,7 +333,8 @@ TLMStyle::TLMStyle(TComponent* owner)
     : TComponent(owner),
       FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)),
       FParaStyles(std::make_unique<TParaInfos>(TLMStyle::GetParaStyleClass(), this)),
-      FListStyles(std::make_unique<TLMListInfos>(TLMStyle::GetListStyleClass(), this)) {}
+      FListStyles(std::make_unique<TLMListInfos>(TLMStyle::GetListStyleClass(), this)),
+      FStyleTemplates(std::make_unique<TLMStyleTemplateCollection>(this)) {}
 
 TLMStyle::~TLMStyle() = default;
 
@@ -340,6 +343,11 @@ TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
 TClass TLMStyle::GetParaStyleClass() const { return TParaInfo::StaticClass(); }
 
 TClass TLMStyle::GetListStyleClass() const { return TLMListInfo::StaticClass(); }
+
+void TLMStyle::Loaded() {
+  TComponent::Loaded();
+  GetStyleTemplates().UpdateReferences();
+}
 
 int32_t TLMStyle::GetAsPixels(TLMStyleLength v) const {
   return Units == lmstuPixels ? v : TwipsToPixelsAt(v, ScreenPixelsPerInch());

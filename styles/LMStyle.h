@@ -135,6 +135,7 @@ class TCustomLMInfo;
 class TFontInfos;
 class TParaInfos;
 class TLMListInfos;
+class TLMStyleTemplateCollection;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -510,6 +511,8 @@ class TLMStyle : public TComponent {
   TFontInfos& GetTextStyles() const { return *FTextStyles; }
   TParaInfos& GetParaStyles() const { return *FParaStyles; }
   TLMListInfos& GetListStyles() const { return *FListStyles; }
+  // The only way to the style templates.
+  TLMStyleTemplateCollection& GetStyleTemplates() const { return *FStyleTemplates; }
   TLMStyleUnits Units = lmstuPixels;
   // Set by the LMF writer while it writes collections without template information.
   bool IgnoreStyleTemplates = false;
@@ -523,6 +526,8 @@ class TLMStyle : public TComponent {
   virtual TClass GetTextStyleClass() const;
   virtual TClass GetParaStyleClass() const;
   virtual TClass GetListStyleClass() const;
+  // Resolves the style templates' links, which stay ids while the sheet is read.
+  void Loaded() override;
 
   // V (in this style sheet's units) in screen pixels; twips never give 0 for a non-zero V.
   int32_t GetAsPixels(TLMStyleLength v) const;
@@ -536,6 +541,7 @@ class TLMStyle : public TComponent {
   std::unique_ptr<TFontInfos> FTextStyles;
   std::unique_ptr<TParaInfos> FParaStyles;
   std::unique_ptr<TLMListInfos> FListStyles;
+  std::unique_ptr<TLMStyleTemplateCollection> FStyleTemplates;
 };
 
 }  // namespace lectara
@@ -545,3 +551,4 @@ class TLMStyle : public TComponent {
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Tabs.h"
 #include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Templates.h"
