@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 
+#include "SolidPicture.h"
 #include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
 using namespace lectara::testing_bytes;
+using lectara::testing_pictures::SolidPicture;
 
 namespace {
 
@@ -283,20 +285,6 @@ TEST(ListStylesStream, ImageListTagsOnlyWithADocumentData) {
   // The same tag read without a document data gives no image list.
   EXPECT_EQ(imageListAfterReading(bytes), nullptr);
 }
-
-namespace {
-
-// A 24-bit picture of the given size filled with one colour.
-std::unique_ptr<TPicture> SolidPicture(int width, int height, TColor color) {
-  auto bitmap = std::make_unique<TBitmap>(width, height, TPixelFormat::pf24bit);
-  bitmap->GetCanvas().GetBrush().SetColor(color);
-  bitmap->GetCanvas().FillRect(TRect{0, 0, width, height});
-  auto picture = std::make_unique<TPicture>();
-  picture->SetGraphic(std::move(bitmap));
-  return picture;
-}
-
-}  // namespace
 
 TEST(ListStylesStream, ALevelPictureTravelsAsPictureData) {
   TLMListLevelCollection levels(nullptr);

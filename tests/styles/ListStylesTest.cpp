@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "SolidPicture.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -258,12 +259,7 @@ TEST(ListLevel, PicturesCompareByTheirSavedBytes) {
   TLMListLevel* wide = levels.Add();
   TLMListLevel* none = levels.Add();
   auto set = [](TLMListLevel* level, int width, TColor color) {
-    auto bitmap = std::make_unique<TBitmap>(width, 3, TPixelFormat::pf24bit);
-    bitmap->GetCanvas().GetBrush().SetColor(color);
-    bitmap->GetCanvas().FillRect(TRect{0, 0, width, 3});
-    TPicture p;
-    p.SetGraphic(std::move(bitmap));
-    level->SetPicture(&p);
+    level->SetPicture(testing_pictures::SolidPicture(width, 3, color).get());
   };
   set(red, 2, clRed);
   set(red2, 2, clRed);

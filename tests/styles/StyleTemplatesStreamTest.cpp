@@ -34,6 +34,19 @@ std::vector<uint8_t> SheetStreamWithTemplates(TLMStyleTemplateCollection& templa
   return Cat({sig, Str("TLMStyle"), Str(""), Str("StyleTemplates"), Bytes(s), {0, 0}});
 }
 
+// Reads a template collection; the message of the engine error raised, empty when the read
+// succeeds.
+std::wstring ReadError(TLMStyleTemplateCollection& templates, const std::vector<uint8_t>& bytes) {
+  TMemoryStream s;
+  Load(s, bytes);
+  try {
+    TReader(s).ReadCollection(templates);
+  } catch (const ELumetraError& e) {
+    return e.Message();
+  }
+  return L"";
+}
+
 }  // namespace
 
 TEST(StyleTemplatesStream, TemplatesRoundTripWithTheirLinks) {
@@ -90,45 +103,28 @@ TEST(StyleTemplatesStream, ATemplatesOwnStylesWriteNoStyleEntryProperties) {
 }
 
 TEST(StyleTemplatesStream, StyleEntryPropertiesOnATemplatesStyleFailTheRead) {
-  for (const char* prop :
-       {"TextStyle.StyleName", "ParaStyle.Standard", "TextStyle.BaseStyleNo",
-        "ParaStyle.BaseStyleNo", "TextStyle.StyleTemplateId", "ParaStyle.StyleTemplateId"}) {
-    std::vector<uint8_t> value;
-    const std::string p = prop;
-    if (p.ends_with("StyleName"))
-      value = Utf8("x");
-    else if (p.ends_with("Standard"))
-      value = {9};
-    else
-      value = {2, 3};
-    const auto bytes = Cat({{14, 1}, Str(prop), value, {0, 0}});
-    SCOPED_TRACE(prop);
+  struct Row {
+    const char* Prop;
+    std::vector<uint8_t> Value;
+  };
+  const Row rows[] = {
+      {"TextStyle.StyleName", Utf8("x")},    {"ParaStyle.Standard", {9}},
+      {"TextStyle.BaseStyleNo", {2, 3}},     {"ParaStyle.BaseStyleNo", {2, 3}},
+      {"TextStyle.StyleTemplateId", {2, 3}}, {"ParaStyle.StyleTemplateId", {2, 3}},
+  };
+  for (const Row& row : rows) {
     TLMStyleTemplateCollection templates(nullptr);
-    TMemoryStream s;
-    Load(s, bytes);
-    try {
-      TReader(s).ReadCollection(templates);
-      ADD_FAILURE() << prop;
-    } catch (const ELumetraError& e) {
-      EXPECT_EQ(e.Message(), L"This property is not valid here") << prop;
-    } catch (const Exception& e) {
-      ADD_FAILURE() << prop << ": " << e.what();
-    }
+    EXPECT_EQ(ReadError(templates, Cat({{14, 1}, Str(row.Prop), row.Value, {0, 0}})),
+              L"This property is not valid here")
+        << row.Prop;
   }
 }
 
 TEST(StyleTemplatesStream, PropertySetsThatAreNoSetsFail) {
   for (const char* prop : {"ValidParaProps", "ValidTextProps"}) {
-    const auto bytes = Cat({{14, 1}, Str(prop), {2, 1}, {0, 0}});
     TLMStyleTemplateCollection templates(nullptr);
-    TMemoryStream s;
-    Load(s, bytes);
-    try {
-      TReader(s).ReadCollection(templates);
-      ADD_FAILURE() << prop;
-    } catch (const ELumetraError& e) {
-      EXPECT_EQ(e.Message(), L"Invalid value of property " + Utf8ToWide(prop));
-    }
+    EXPECT_EQ(ReadError(templates, Cat({{14, 1}, Str(prop), {2, 1}, {0, 0}})),
+              L"Invalid value of property " + Utf8ToWide(prop));
   }
   // Names this version does not know are skipped.
   const auto bytes = Cat({{14, 1},
@@ -140,9 +136,7 @@ TEST(StyleTemplatesStream, PropertySetsThatAreNoSetsFail) {
                           Str(""),
                           {0, 0}});
   TLMStyleTemplateCollection templates(nullptr);
-  TMemoryStream s;
-  Load(s, bytes);
-  TReader(s).ReadCollection(templates);
+  EXPECT_EQ(ReadError(templates, bytes), L"");
   EXPECT_EQ(templates.Items(0)->ValidTextProperties, (TLMFontInfoProperties{lmfiBold, lmfiColor}));
 }
 
