@@ -273,6 +273,13 @@ uint8_t TReader::ReadByte() {
   return b;
 }
 
+uint8_t TReader::PeekByte() {
+  const uint8_t b = ReadByte();
+  --FPos;
+  FStream.SetPosition(FPos);
+  return b;
+}
+
 int32_t TReader::ReadLength() {
   uint8_t b[4];
   Read(b, 4);
@@ -732,7 +739,7 @@ void TReader::ReadComponentData(TComponent* component) {
 
 TComponent* TReader::DoReadComponent(TComponent* component) {
   TReaderDepth depth(*this);
-  if ((static_cast<uint8_t>(NextValue()) & 0xF0) == 0xF0) {
+  if ((PeekByte() & 0xF0) == 0xF0) {
     const uint8_t flags = ReadByte();
     if (flags & 0x02) ReadInteger();  // position among the parent's children
   }
@@ -800,7 +807,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   const int64_t start = FPos;
   bool created = false;
   if (!root) {
-    if ((static_cast<uint8_t>(NextValue()) & 0xF0) == 0xF0) {
+    if ((PeekByte() & 0xF0) == 0xF0) {
       const uint8_t flags = ReadByte();
       if (flags & 0x02) ReadInteger();
     }

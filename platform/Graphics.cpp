@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Filer.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -536,124 +537,67 @@ TClass TGraphic::StaticClass() {
   return &meta;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TBitmap
-
-TClass TBitmap::StaticClass() {
-  static const TMetaClass meta = TMetaClass::Make<TBitmap, TGraphic>("TBitmap");
-  return &meta;
+void TGraphic::SetSize(int, int) {
+  throw EInvalidGraphicOperation("Cannot change the size of a " + ClassName());
 }
 
-TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
-
-void TBitmapCanvas::CreateHandle() {
-  TWindowDC screen;
-  FDC.Reset(::CreateCompatibleDC(screen.Get()));
-  if (!FDC.Get()) throw EOutOfMemory("Out of system resources");
-  FOldBitmap = FBitmap.GetHandle() ? ::SelectObject(FDC.Get(), FBitmap.GetHandle()) : nullptr;
-  SetHandle(FDC.Get());
+void TGraphic::SetTransparent(bool value) {
+  if (value == FTransparent) return;
+  FTransparent = value;
+  Changed();
 }
 
-void TBitmapCanvas::BitmapChanged() {
-  if (!FDC.Get()) return;
-  HGDIOBJ previous =
-      ::SelectObject(FDC.Get(), FBitmap.GetHandle() ? FBitmap.GetHandle() : FOldBitmap);
-  if (!FOldBitmap) FOldBitmap = previous;
+void TGraphic::SetPalette(HPALETTE) {}
+
+void TGraphic::Changed() {
+  FModified = true;
+  if (OnChange) OnChange(*this);
 }
 
-void TBitmapCanvas::FreeContext() {
-  if (!FDC.Get()) return;
-  SetHandle(nullptr);
-  if (FOldBitmap) ::SelectObject(FDC.Get(), FOldBitmap);
-  FOldBitmap = nullptr;
-  FDC.Reset();
+void TGraphic::LoadFromFile(const std::wstring& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
 }
 
-TBitmap::TBitmap() = default;
-
-TBitmap::TBitmap(int width, int height, TPixelFormat format) { Recreate(width, height, format); }
-
-TBitmap::~TBitmap() = default;
-
-TCanvas& TBitmap::GetCanvas() {
-  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(*this);
-  return *FCanvas;
+void TGraphic::SaveToFile(const std::wstring& fileName) {
+  TFileStream stream(fileName, fmCreate);
+  SaveToStream(stream);
 }
 
-void TBitmap::SetSize(int width, int height) {
-  if (width == FWidth && height == FHeight) return;
-  Recreate(width, height, FPixelFormat);
+void TGraphic::DefineProperties(TFiler& filer) {
+  filer.DefineBinaryProperty(
+      "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); },
+      !GetEmpty());
 }
 
-void TBitmap::SetPixelFormat(TPixelFormat value) {
-  if (value == FPixelFormat) return;
-  Recreate(FWidth, FHeight, value);
+std::unique_ptr<TGraphic> NewGraphic(TClass graphicClass) {
+  if (!graphicClass || !graphicClass->IsKind(TClassKind::ckGraphic) || !graphicClass->FNewObject)
+    throw EInvalidGraphic("Invalid graphic class");
+  std::unique_ptr<TObject> object(graphicClass->NewInstance());
+  auto* graphic = dynamic_cast<TGraphic*>(object.get());
+  if (!graphic) throw EInvalidGraphic("Invalid graphic class");
+  object.release();
+  return std::unique_ptr<TGraphic>(graphic);
 }
 
-void TBitmap::Recreate(int width, int height, TPixelFormat format) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  TGdiObjectHandle<HBITMAP> bitmap;
-  void* bits = nullptr;
-  if (width > 0 && height > 0) {
-    TWindowDC screen;
-    if (format == TPixelFormat::pfDevice) {
-      bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
-    } else {
-      BITMAPINFO bi{};
-      bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-      bi.bmiHeader.biWidth = width;
-      bi.bmiHeader.biHeight = -height;
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = format == TPixelFormat::pf24bit ? 24 : 32;
-      bi.bmiHeader.biCompression = BI_RGB;
-      bitmap.Reset(::CreateDIBSection(screen.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    }
-    if (!bitmap) throw EOutOfMemory("Out of system resources");
-    // Keep the overlapping pixels, as a resize does on the platform.
-    if (FHandle && FWidth > 0 && FHeight > 0) {
-      TDCHandle from(::CreateCompatibleDC(screen.Get()));
-      TDCHandle to(::CreateCompatibleDC(screen.Get()));
-      HGDIOBJ oldTo = ::SelectObject(to.Get(), bitmap.Get());
-      // The old bitmap may be selected into our canvas's DC; copy from there in that case.
-      HDC source = from.Get();
-      HGDIOBJ oldFrom = nullptr;
-      if (FCanvas && FCanvas->HandleAllocated())
-        source = FCanvas->GetHandle();
-      else
-        oldFrom = ::SelectObject(from.Get(), FHandle.Get());
-      ::BitBlt(to.Get(), 0, 0, std::min(width, FWidth), std::min(height, FHeight), source, 0, 0,
-               SRCCOPY);
-      if (oldFrom) ::SelectObject(from.Get(), oldFrom);
-      ::SelectObject(to.Get(), oldTo);
-    }
+int PixelFormatBits(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::pf1bit:
+      return 1;
+    case TPixelFormat::pf4bit:
+      return 4;
+    case TPixelFormat::pf8bit:
+      return 8;
+    case TPixelFormat::pf15bit:
+    case TPixelFormat::pf16bit:
+      return 16;
+    case TPixelFormat::pf24bit:
+      return 24;
+    case TPixelFormat::pf32bit:
+      return 32;
+    default:
+      return 0;
   }
-  // Take the old bitmap out of the canvas before it is deleted.
-  TGdiObjectHandle<HBITMAP> old = std::move(FHandle);
-  FHandle = std::move(bitmap);
-  FBits = bits;
-  FWidth = FHandle ? width : 0;
-  FHeight = FHandle ? height : 0;
-  FPixelFormat = format;
-  if (FCanvas) FCanvas->BitmapChanged();
-}
-
-void* TBitmap::GetScanLine(int y) const {
-  if (!FBits || y < 0 || y >= FHeight) return nullptr;
-  int bpp = FPixelFormat == TPixelFormat::pf24bit ? 24 : 32;
-  size_t stride = ((static_cast<size_t>(FWidth) * bpp + 31) / 32) * 4;
-  return static_cast<uint8_t*>(FBits) + stride * static_cast<size_t>(y);
-}
-
-void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
-  HDC src = GetCanvas().GetHandle();
-  HDC dest = canvas.GetHandle();
-  if (rect.Width() == FWidth && rect.Height() == FHeight)
-    ::BitBlt(dest, rect.Left, rect.Top, FWidth, FHeight, src, 0, 0,
-             static_cast<DWORD>(canvas.GetCopyMode()));
-  else
-    ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, FWidth, FHeight,
-                 static_cast<DWORD>(canvas.GetCopyMode()));
 }
 
 }  // namespace lectara

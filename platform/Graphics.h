@@ -8,11 +8,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "platform/Persistent.h"
 #include "platform/TypInfo.h"
 #include "platform/Types.h"
+#include "platform/WicCodec.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -400,23 +402,83 @@ class TCanvas : public TObject {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Graphics: what a canvas can draw. The picture-file side (loading, saving, the registry of
-// graphic classes) extends this later.
+// Graphics: pictures a canvas can draw, loaded from and saved to their file forms. The class
+// names are part of stored files: a picture is stored as its class name, then its data.
 
+class TFiler;
+
+// A picture. Its class reference makes new pictures of the same class (NewGraphic); its
+// stream form is the file form of its kind. Loaders treat the bytes as hostile: a damaged,
+// truncated or oversized picture raises EInvalidGraphic and leaves the graphic unchanged.
 class TGraphic : public TPersistent {
   LECTARA_CLASS(TGraphic)
  public:
+  // Told after every change of the picture.
+  std::function<void(TGraphic& sender)> OnChange;
+
+  // Pixels at the screen's resolution.
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
+  void SetWidth(int value) { SetSize(value, GetHeight()); }
+  void SetHeight(int value) { SetSize(GetWidth(), value); }
+  // Raises EInvalidGraphicOperation for a kind whose size follows its content.
+  virtual void SetSize(int width, int height);
   virtual bool GetEmpty() const { return GetWidth() == 0 || GetHeight() == 0; }
+  // Whether drawing leaves parts of the destination as they were.
+  virtual bool GetTransparent() const { return FTransparent; }
+  virtual void SetTransparent(bool value);
+  // The palette the picture is drawn with (the graphic owns it), or nullptr.
+  virtual HPALETTE GetPalette() const { return nullptr; }
+  // Offers a palette; a graphic that keeps it owns it from then on (GetPalette answers it),
+  // one that does not leaves it to the caller.
+  virtual void SetPalette(HPALETTE value);
+  bool GetModified() const { return FModified; }
+  void SetModified(bool value) { FModified = value; }
+
+  // The picture's file form, read from the stream's position to its end.
+  virtual void LoadFromStream(TStream& stream) = 0;
+  virtual void SaveToStream(TStream& stream) = 0;
+  void LoadFromFile(const std::wstring& fileName);
+  void SaveToFile(const std::wstring& fileName);
+
+  // The form inside a component stream's "Data" (the file form unless a kind says otherwise).
+  virtual void ReadData(TStream& stream) { LoadFromStream(stream); }
+  virtual void WriteData(TStream& stream) { SaveToStream(stream); }
+  void DefineProperties(TFiler& filer) override;
 
  protected:
   friend class TCanvas;
+  friend class TPicture;
   // Draws the whole graphic scaled into rect on the canvas.
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
+  // Sets Modified and tells OnChange.
+  virtual void Changed();
+
+  bool FTransparent = false;
+  bool FModified = false;
 };
 
-enum class TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
+// A new empty graphic of the class (the caller owns it). Raises EInvalidGraphic when the
+// class is no concrete graphic class.
+std::unique_ptr<TGraphic> NewGraphic(TClass graphicClass);
+
+// Values and order as the platform's; pfCustom is a format none of the others describes.
+enum class TPixelFormat : uint8_t {
+  pfDevice,
+  pf1bit,
+  pf4bit,
+  pf8bit,
+  pf15bit,
+  pf16bit,
+  pf24bit,
+  pf32bit,
+  pfCustom
+};
+// Bits per pixel of a device-independent format; 0 for pfDevice and pfCustom.
+int PixelFormatBits(TPixelFormat format);
+
+// tmAuto takes the transparent colour from the bottom-left pixel.
+enum class TTransparentMode : uint8_t { tmAuto, tmFixed };
 
 class TBitmap;
 
@@ -438,8 +500,9 @@ class TBitmapCanvas : public TCanvas {
   HGDIOBJ FOldBitmap = nullptr;
 };
 
-// An off-screen bitmap to draw into. pfDevice is compatible with the screen; pf24bit and
-// pf32bit are device-independent sections whose pixels are reachable through GetScanLine.
+// An off-screen bitmap. pfDevice is compatible with the screen; every other format is a
+// device-independent section, top-down, whose rows GetScanLine reaches. Its file form is a
+// BMP file with its 14-byte file header; in a component stream a 4-byte length goes first.
 class TBitmap : public TGraphic {
   LECTARA_CLASS(TBitmap)
  public:
@@ -449,30 +512,230 @@ class TBitmap : public TGraphic {
 
   int GetWidth() const override { return FWidth; }
   int GetHeight() const override { return FHeight; }
-  void SetWidth(int value) { SetSize(value, FHeight); }
-  void SetHeight(int value) { SetSize(FWidth, value); }
   // Keeps the pixels of the overlapping area; new pixels are black.
-  void SetSize(int width, int height);
+  void SetSize(int width, int height) override;
   TPixelFormat GetPixelFormat() const { return FPixelFormat; }
+  // Converts the pixels (through the colour table for the palette formats).
   void SetPixelFormat(TPixelFormat value);
 
   TCanvas& GetCanvas();
   HBITMAP GetHandle() const { return FHandle.Get(); }
-  // Row y of a section bitmap (top-down); nullptr for pfDevice or an empty bitmap.
+  // Adopts a bitmap made elsewhere (the bitmap deletes it later); nullptr empties the bitmap.
+  void SetHandle(HBITMAP value);
+  // Gives the handle away: the caller deletes it and the bitmap is empty.
+  HBITMAP ReleaseHandle();
+  // Row y (0-based, top first) of a section bitmap; nullptr for pfDevice or outside the rows.
   void* GetScanLine(int y) const;
+  // Bytes from one row to the next (0 for pfDevice or an empty bitmap).
+  int GetScanLineWidth() const;
+
+  TTransparentMode GetTransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode value);
+  // tmAuto: the bottom-left pixel's colour; tmFixed: the colour set.
+  TColor GetTransparentColor();
+  // Fixes the colour (tmFixed); clDefault returns to tmAuto.
+  void SetTransparentColor(TColor value);
+
+  HPALETTE GetPalette() const override { return FPalette.Get(); }
+  // Kept always; a palette format's colour table takes the palette's colours.
+  void SetPalette(HPALETTE value) override;
+  HPALETTE ReleasePalette() { return FPalette.Release(); }
+  // When set, drawing does not select the palette into the destination.
+  bool GetIgnorePalette() const { return FIgnorePalette; }
+  void SetIgnorePalette(bool value) { FIgnorePalette = value; }
+
+  // Another bitmap is copied; nullptr empties; other graphics convert when they know how.
+  void Assign(const TPersistent* source) override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) override;
+
+  // Pixels as B, G, R, A rows (alpha 255 unless KeepAlpha and the bitmap is pf32bit).
+  TBGRAPixels ToPixels(bool keepAlpha = false);
+  // Becomes a pf32bit copy of the pixels (alpha bytes kept as given).
+  void AssignPixels(const TBGRAPixels& pixels);
 
  protected:
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
  private:
+  friend class TBitmapCanvas;
   void Recreate(int width, int height, TPixelFormat format);
+  void TakeHandle(TGdiObjectHandle<HBITMAP> bitmap, void* bits, int width, int height,
+                  TPixelFormat format);
+  void ApplyPaletteToColorTable();
+  void LoadBMP(const uint8_t* data, size_t size);
 
   int FWidth = 0;
   int FHeight = 0;
   TPixelFormat FPixelFormat = TPixelFormat::pfDevice;
   void* FBits = nullptr;
+  TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
+  TColor FTransparentColor = clDefault;
+  bool FIgnorePalette = false;
+  TGdiObjectHandle<HPALETTE> FPalette;
   TGdiObjectHandle<HBITMAP> FHandle;
   std::unique_ptr<TBitmapCanvas> FCanvas;  // declared after the handle: freed before it
 };
+
+struct TDestroyIcon {
+  void operator()(HICON h) const { ::DestroyIcon(h); }
+};
+using TIconHandle = TOwnedHandle<HICON, TDestroyIcon>;
+
+// An icon: its file form is an ICO file (the first image is the one drawn). Icons are
+// transparent and keep their size.
+class TIcon : public TGraphic {
+  LECTARA_CLASS(TIcon)
+ public:
+  TIcon();
+  ~TIcon() override;
+
+  int GetWidth() const override { return FWidth; }
+  int GetHeight() const override { return FHeight; }
+  // Makes the icon handle from the loaded file when there is none yet; nullptr when empty.
+  HICON GetHandle();
+  bool HandleAllocated() const { return static_cast<bool>(FHandle); }
+  // Adopts an icon made elsewhere (the icon destroys it later).
+  void SetHandle(HICON value);
+  HICON ReleaseHandle();
+
+  void Assign(const TPersistent* source) override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+
+ protected:
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+
+ private:
+  std::vector<uint8_t> FData;  // the ICO file, or empty when only the handle exists
+  TDecodedPicture FDecoded;
+  TIconHandle FHandle;
+  int FWidth = 0;
+  int FHeight = 0;
+};
+
+struct TDeleteEnhMetaFile {
+  void operator()(HENHMETAFILE h) const { ::DeleteEnhMetaFile(h); }
+};
+using TEnhMetaFileHandle = TOwnedHandle<HENHMETAFILE, TDeleteEnhMetaFile>;
+
+// A metafile, held as an enhanced metafile. Its file form is an EMF file when Enhanced, else
+// a placeable WMF (22-byte header giving the bounds in 1/Inch units). In a component stream a
+// 4-byte length (counting itself) goes first.
+class TMetafile : public TGraphic {
+  LECTARA_CLASS(TMetafile)
+ public:
+  TMetafile();
+  ~TMetafile() override;
+
+  // Pixels at the screen's resolution, from the size in 0.01 mm.
+  int GetWidth() const override;
+  int GetHeight() const override;
+  void SetSize(int width, int height) override;
+  // 0.01 mm.
+  int GetMMWidth() const { return FMMWidth; }
+  int GetMMHeight() const { return FMMHeight; }
+  void SetMMWidth(int value);
+  void SetMMHeight(int value);
+  // Units per inch of a placeable WMF's bounds (0: none given; written as 96).
+  int GetInch() const { return FInch; }
+  void SetInch(int value);
+  bool GetEnhanced() const { return FEnhanced; }
+  void SetEnhanced(bool value);
+
+  HENHMETAFILE GetHandle() const { return FHandle.Get(); }
+  // Adopts an enhanced metafile (the metafile deletes it later); the size comes from its frame.
+  void SetHandle(HENHMETAFILE value);
+  HENHMETAFILE ReleaseHandle();
+  bool GetEmpty() const override { return !FHandle; }
+
+  void Assign(const TPersistent* source) override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) override;
+
+ protected:
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+
+ private:
+  friend class TMetafileCanvas;
+  void LoadEMF(const uint8_t* data, size_t size);
+  void LoadWMF(const uint8_t* data, size_t size);
+
+  TEnhMetaFileHandle FHandle;
+  int FMMWidth = 0;
+  int FMMHeight = 0;
+  int FInch = 0;
+  bool FEnhanced = true;
+};
+
+// Records drawing into a metafile; the metafile takes the recording when the canvas is freed.
+// The recording's bounds are the metafile's size when it has one.
+class TMetafileCanvas : public TCanvas {
+ public:
+  TMetafileCanvas(TMetafile& metafile, HDC referenceDevice);
+  ~TMetafileCanvas() override;
+
+ private:
+  TMetafile& FMetafile;
+  HDC FRecording = nullptr;
+};
+
+// Holds any graphic; in a component stream its "Data" property is the graphic's class name as
+// a short string (length byte, ASCII), then the graphic's own data.
+class TPicture : public TPersistent {
+  LECTARA_CLASS(TPicture)
+ public:
+  TPicture();
+  ~TPicture() override;
+
+  std::function<void(TPicture& sender)> OnChange;
+
+  TGraphic* GetGraphic() const { return FGraphic.get(); }
+  // Keeps a copy of value (a graphic of the same class); nullptr empties the picture.
+  void SetGraphic(const TGraphic* value);
+  // Takes the graphic itself.
+  void SetGraphic(std::unique_ptr<TGraphic> value);
+  // The graphic as a bitmap: any other graphic is replaced by an empty bitmap first.
+  TBitmap& GetBitmap();
+  int GetWidth() const { return FGraphic ? FGraphic->GetWidth() : 0; }
+  int GetHeight() const { return FGraphic ? FGraphic->GetHeight() : 0; }
+
+  // The graphic class registered for the file's extension; EInvalidGraphic for none.
+  void LoadFromFile(const std::wstring& fileName);
+  void SaveToFile(const std::wstring& fileName);
+  // The kind named by the bytes' signature; EInvalidGraphic for an unknown one.
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream);
+
+  void Assign(const TPersistent* source) override;
+  void DefineProperties(TFiler& filer) override;
+
+ protected:
+  void AssignTo(TPersistent* dest) const override;
+
+ private:
+  void ReadData(TStream& stream);
+  void WriteData(TStream& stream);
+  void Changed();
+  void Watch();
+
+  std::unique_ptr<TGraphic> FGraphic;
+};
+
+// The registry of picture file extensions (without the dot, compared without regard to case).
+// The platform's kinds are registered from the start: bmp, ico, emf, wmf, jpg, jpeg, jpe,
+// jfif, png, gif, tif, tiff.
+void RegisterGraphicFileFormat(std::wstring_view extension, std::wstring_view description,
+                               TClass graphicClass);
+void UnregisterGraphicClass(TClass graphicClass);
+// nullptr for an unknown extension.
+TClass GraphicClassForExtension(std::wstring_view extension);
+// The first extension registered for the class or its nearest registered ancestor; empty
+// for none.
+std::wstring GraphicExtension(TClass graphicClass);
 
 }  // namespace lectara

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
@@ -32,9 +33,20 @@ bool FontsEqual(const TLMListLevel& a, const TLMListLevel& b) {
   return a.GetFont()->IsEqual(*b.GetFont());
 }
 
+std::vector<uint8_t> SavedBytes(TGraphic& graphic) {
+  TMemoryStream s;
+  graphic.SaveToStream(s);
+  const auto* p = static_cast<const uint8_t*>(s.Memory());
+  return std::vector<uint8_t>(p, p + s.GetSize());
+}
+
 // Pictures equal: both empty, or graphics of equal size whose saved bytes are equal.
 bool PicturesEqual(const TLMListLevel& a, const TLMListLevel& b) {
-  return !a.HasPicture() && !b.HasPicture();
+  if (!a.HasPicture() || !b.HasPicture()) return a.HasPicture() == b.HasPicture();
+  TGraphic& ga = *a.GetPicture()->GetGraphic();
+  TGraphic& gb = *b.GetPicture()->GetGraphic();
+  return ga.GetWidth() == gb.GetWidth() && ga.GetHeight() == gb.GetHeight() &&
+         SavedBytes(ga) == SavedBytes(gb);
 }
 
 }  // namespace
@@ -95,6 +107,7 @@ TClass TLMListLevel::StaticClass() {
           P::Int("FirstIndent", &C::GetFirstIndent, &C::SetFirstIndent, 10),
           P::Int("MarkerIndent", &C::GetMarkerIndent, &C::SetMarkerIndent, 0),
           P::Enum("MarkerAlignment", &C::GetMarkerAlignment, &C::SetMarkerAlignment, lmmaLeft),
+          P::Object("Picture", &C::GetPicture).StoredBy(&C::PictureExists),
           P::Object("Font", &C::GetFont).StoredBy(&C::FontExists),
           P::Set("Options", &C::GetOptions, &C::SetOptions,
                  TLMListLevelOptions{lmloContinuous, lmloLevelReset}),
@@ -122,6 +135,7 @@ void TLMListLevel::Assign(const TPersistent* source) {
   FFirstIndent = s->FFirstIndent;
   FMarkerIndent = s->FMarkerIndent;
   FMarkerAlignment = s->FMarkerAlignment;
+  SetPicture(s->FPicture.get());
   SetFont(s->FFont.get());
   FOptions = s->FOptions;
 }
@@ -197,7 +211,22 @@ bool TLMListLevel::HasVariableWidth() const {
   return FListType >= lmlstDecimal && FListType <= lmlstUpperRoman;
 }
 
-bool TLMListLevel::HasPicture() const { return false; }
+bool TLMListLevel::HasPicture() const { return FPicture && FPicture->GetGraphic(); }
+
+TPicture* TLMListLevel::GetPicture() const {
+  if (!FPicture) FPicture = std::make_unique<TPicture>();
+  return FPicture.get();
+}
+
+void TLMListLevel::SetPicture(const TPicture* value) {
+  if (value == FPicture.get()) return;
+  if (!value || !value->GetGraphic()) {
+    FPicture.reset();
+    return;
+  }
+  GetPicture()->Assign(value);
+  if (TGraphic* graphic = FPicture->GetGraphic()) graphic->SetTransparent(true);
+}
 
 bool TLMListLevel::HasNumbering() const {
   return HasVariableWidth() || FListType == lmlstImageListCounter;

@@ -121,8 +121,13 @@ class TLMListLevel : public TCollectionItem {
   TLMListLevelOptions GetOptions() const { return FOptions; }
   void SetOptions(TLMListLevelOptions v) { FOptions = v; }
 
-  // The font exists only once read or assigned: GetFont creates it (as a stream read
-  // does); FontExists tells whether it exists.
+  // The picture and the font exist only once read or assigned: Get... creates them (as a
+  // stream read does); ...Exists tells whether they exist.
+  TPicture* GetPicture() const;
+  // A picture holding a graphic is copied (and its graphic made transparent); anything else
+  // frees the level's picture.
+  void SetPicture(const TPicture* value);
+  bool PictureExists() const { return FPicture != nullptr; }
   TLMMarkerFont* GetFont() const;
   void SetFont(const TFont* value);
   bool FontExists() const { return FFont != nullptr; }
@@ -143,6 +148,7 @@ class TLMListLevel : public TCollectionItem {
   TLMStyleLength FMarkerIndent = 0;
   TLMMarkerAlignment FMarkerAlignment = lmmaLeft;
   TLMListLevelOptions FOptions{lmloContinuous, lmloLevelReset};
+  mutable std::unique_ptr<TPicture> FPicture;
   mutable std::unique_ptr<TLMMarkerFont> FFont;
 };
 

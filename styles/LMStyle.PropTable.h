@@ -77,24 +77,32 @@ TSetOfE PropsModified(const Table& table, const C& a, TSetOfE possibleProps) {
   return result;
 }
 
-// Defines the "ModifiedProps" stream property of a style: the set of the properties in which
-// it differs from its style template, as enumeration names. Reading replaces Props; names
-// this version does not know are skipped; a value that is no set raises "Invalid value of
-// property %s" with Label (the reader drains a set that fails half-way).
+// Defines a stream property Name whose value is a set of properties, as enumeration names.
+// Reading replaces Props; names this version does not know are skipped; a value that is no
+// set raises "Invalid value of property %s" with Label (the reader drains a set that fails
+// half-way).
 template <class E>
-void DefineModifiedProps(TFiler& filer, TSet<E>& props, bool hasData, const wchar_t* label) {
+void DefinePropertySet(TFiler& filer, std::string_view name, TSet<E>& props, bool hasData,
+                       const wchar_t* label) {
   filer.DefineProperty(
-      "ModifiedProps",
+      name,
       [&props, label](TReader& r) {
         if (r.NextValue() != TValueType::vaSet)
           RaiseLMError(TLMMessage::InvalidPropertyValue, {label});
         props = {};
-        r.ReadSetMembers([&props](const std::string& name) {
-          const int v = EnumInfo(E{}).Value(name);
+        r.ReadSetMembers([&props](const std::string& member) {
+          const int v = EnumInfo(E{}).Value(member);
           if (v >= 0) props.Include(static_cast<E>(v));
         });
       },
       [&props](TWriter& w) { w.WriteSet(props.Bits(), EnumInfo(E{})); }, hasData);
+}
+
+// Defines the "ModifiedProps" stream property of a style: the set of the properties in which
+// it differs from its style template.
+template <class E>
+void DefineModifiedProps(TFiler& filer, TSet<E>& props, bool hasData, const wchar_t* label) {
+  DefinePropertySet(filer, "ModifiedProps", props, hasData, label);
 }
 
 }  // namespace lectara::style_props

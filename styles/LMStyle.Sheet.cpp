@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.h"
@@ -110,7 +111,11 @@ TClass TLMStyle::StaticClass() {
        P::Enum("FontQuality", &C::GetFontQuality, &C::SetFontQuality, TFontQuality::fqDefault),
        P::Enum("SelectionHandleKind", &C::GetSelectionHandleKind, &C::SetSelectionHandleKind,
                lmshkWedge),
-       P::Enum("TextEngine", &C::GetTextEngine, &C::SetTextEngine, lmteUniscribe)});
+       P::Enum("TextEngine", &C::GetTextEngine, &C::SetTextEngine, lmteUniscribe),
+       // The own collection: a sheet that uses another's templates never reads into them.
+       P::Object("StyleTemplates",
+                 [](const C& s) -> TPersistent* { return s.FStyleTemplates.get(); })
+           .StoredBy(&C::IsStyleTemplatesStored)});
   return &meta;
 }
 
@@ -122,18 +127,23 @@ TLMStyle::TLMStyle(TComponent* owner) : TComponent(owner) {
   FTextStyles = std::make_unique<TFontInfos>(GetTextStyleClass(), this);
   FParaStyles = std::make_unique<TParaInfos>(GetParaStyleClass(), this);
   FListStyles = std::make_unique<TLMListInfos>(GetListStyleClass(), this);
+  FStyleTemplates = std::make_unique<TLMStyleTemplateCollection>(this);
   ResetParaStyles();
   ResetTextStyles();
 }
 
 TLMStyle::~TLMStyle() {
   // The styles ask their sheet for its units and switches while they go.
+  FStyleTemplates.reset();
   FListStyles.reset();
   FParaStyles.reset();
   FTextStyles.reset();
 }
 
-void TLMStyle::Loaded() { TComponent::Loaded(); }
+void TLMStyle::Loaded() {
+  TComponent::Loaded();
+  GetStyleTemplates().UpdateReferences();
+}
 
 void TLMStyle::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
@@ -191,6 +201,31 @@ const TLMStyle& TLMStyle::GetTemplatesOwner() const {
     seen.push_back(s);
   }
   return *s;
+}
+
+TLMStyleTemplateCollection& TLMStyle::GetStyleTemplates() const {
+  return *GetTemplatesOwner().FStyleTemplates;
+}
+
+void TLMStyle::SetStyleTemplates(const TLMStyleTemplateCollection* value) {
+  if (value == FStyleTemplates.get()) return;
+  if (FMainLMStyle) RaiseLMError(TLMMessage::StyleTemplatesMainLMStyle);
+  FStyleTemplates->Assign(value);
+}
+
+void TLMStyle::UpdateModifiedProperties() {
+  const TLMStyleTemplateCollection& templates = GetStyleTemplates();
+  for (int i = 0; i < FParaStyles->Count(); ++i) {
+    TParaInfo& style = *FParaStyles->Items(i);
+    TLMStyleTemplate::UpdateModifiedParaStyleProperties(
+        templates.FindItemById(style.GetStyleTemplateId()), style);
+  }
+  for (int i = 0; i < FTextStyles->Count(); ++i) {
+    TFontInfo& style = *FTextStyles->Items(i);
+    TLMStyleTemplate::UpdateModifiedTextStyleProperties(
+        templates.FindItemById(style.GetStyleTemplateId()), style,
+        templates.FindItemById(style.GetParaStyleTemplateId()));
+  }
 }
 
 // ---- Invalid picture ----

@@ -127,6 +127,7 @@ void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   FTextStyles->ConvertToDifferentUnits(newUnits);
   FParaStyles->ConvertToDifferentUnits(newUnits);
   FListStyles->ConvertToDifferentUnits(newUnits);
+  FStyleTemplates->ConvertToDifferentUnits(newUnits);
   Units = newUnits;
 }
 

@@ -136,6 +136,7 @@ class TFontInfos;
 class TParaInfos;
 class TParaInfo;
 class TLMListInfos;
+class TLMStyleTemplateCollection;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -514,6 +515,7 @@ class TLMStyle : public TComponent {
   explicit TLMStyle(TComponent* owner);
   ~TLMStyle() override;
 
+  // Resolves the style templates' links, which stay ids while the sheet is read.
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -527,6 +529,15 @@ class TLMStyle : public TComponent {
   TLMListInfos& GetListStyles() const { return *FListStyles; }
   void SetListStyles(const TLMListInfos* value);
   virtual TClass GetListStyleClass() const;
+  // The only way to the style templates: those of the end of the main chain (the sheet's
+  // own when MainLMStyle is nullptr).
+  TLMStyleTemplateCollection& GetStyleTemplates() const;
+  // Copies Value into the own templates; raises ELumetraError while MainLMStyle is set
+  // (unless Value is the own collection, which changes nothing).
+  void SetStyleTemplates(const TLMStyleTemplateCollection* value);
+  // Recomputes the modified-property sets of every paragraph and text style from their
+  // templates.
+  void UpdateModifiedProperties();
   // Two default paragraph styles: "Paragraph Style" and "Centered".
   void ResetParaStyles();
   // The index of a paragraph style equal to ParaStyle in all properties (style 0 tested
@@ -750,8 +761,10 @@ class TLMStyle : public TComponent {
   std::unique_ptr<TFontInfos> FTextStyles;
   std::unique_ptr<TParaInfos> FParaStyles;
   std::unique_ptr<TLMListInfos> FListStyles;
+  std::unique_ptr<TLMStyleTemplateCollection> FStyleTemplates;
   std::unique_ptr<TLMGraphicInterface> FGraphicInterface;
   std::unique_ptr<TBitmap> FInvalidPicture;
+  bool IsStyleTemplatesStored() const { return FMainLMStyle == nullptr; }
   TLMStyle* FMainLMStyle = nullptr;
   TLMTextEngine FTextEngine = lmteUniscribe;
   int32_t FSpacesInTab = 0;
@@ -802,3 +815,4 @@ class TLMStyle : public TComponent {
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Tabs.h"
 #include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Templates.h"

@@ -159,6 +159,22 @@ TClass TAbstractPart::StaticClass() {
   return &meta;
 }
 
+// Names longer than 21 characters: their length bytes are no value types.
+class TLongNamedPart : public TPersistent {
+  LECTARA_CLASS(TLongNamedPart)
+ public:
+  int32_t Value = 0;
+};
+
+TClass TLongNamedPart::StaticClass() {
+  using C = TLongNamedPart;
+  static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
+      "TLongNamedPart", {TPublished<C>::Int(
+                            "AnIntegerWithAVeryLongPropertyName", [](const C& c) { return c.Value; },
+                            [](C& c, int32_t v) { c.Value = v; }, 0)});
+  return &meta;
+}
+
 class FilerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -298,6 +314,17 @@ TEST_F(FilerTest, AnsiStringsTakeTheShortFormBelow256Bytes) {
     s.SetPosition(0);
     EXPECT_EQ(TReader(s).ReadString(), std::wstring(length, L'A'));
   }
+}
+
+TEST_F(FilerTest, LongPropertyNamesReadBack) {
+  TLongNamedPart part;
+  part.Value = 77;
+  TMemoryStream s;
+  WritePersistentToStream(s, part);
+  s.SetPosition(0);
+  TLongNamedPart back;
+  ReadPersistentFromStream(s, back);
+  EXPECT_EQ(back.Value, 77);
 }
 
 TEST(ExtendedFloat, ConversionIsExactBothWays) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
+#include "SolidPicture.h"
 #include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
 using namespace lectara::testing_bytes;
+using lectara::testing_pictures::SolidPicture;
 
 namespace {
 
@@ -281,4 +284,24 @@ TEST(ListStylesStream, ImageListTagsOnlyWithADocumentData) {
   EXPECT_EQ(back.Items(0)->GetLevels().Items(0)->GetImageIndex(), 2);
   // The same tag read without a document data gives no image list.
   EXPECT_EQ(imageListAfterReading(bytes), nullptr);
+}
+
+TEST(ListStylesStream, ALevelPictureTravelsAsPictureData) {
+  TLMListLevelCollection levels(nullptr);
+  TLMListLevel* level = levels.Add();
+  level->SetListType(lmlstPicture);
+  level->SetPicture(SolidPicture(6, 4, clRed).get());
+  ASSERT_TRUE(level->HasPicture());
+  EXPECT_TRUE(level->GetPicture()->GetGraphic()->GetTransparent());
+  levels.Add();  // no picture: none written, none read
+
+  const auto bytes = Write(levels);
+  EXPECT_EQ(Names(FirstItemEntries(bytes)), (std::vector<std::string>{"ListType", "Picture.Data"}));
+  TLMListLevelCollection back(nullptr);
+  Read(back, bytes);
+  ASSERT_TRUE(back.Items(0)->HasPicture());
+  EXPECT_EQ(back.Items(0)->GetPicture()->GetWidth(), 6);
+  EXPECT_EQ(back.Items(0)->GetPicture()->GetHeight(), 4);
+  EXPECT_FALSE(back.Items(1)->PictureExists());
+  EXPECT_TRUE(back.IsSimpleEqual(levels));
 }

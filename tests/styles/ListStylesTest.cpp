@@ -2,8 +2,10 @@
 // out-of-range level lookups, and the searches and merging of the list style collection.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
+#include "SolidPicture.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -247,4 +249,35 @@ TEST(ListInfos, ConvertingUnitsConvertsEveryIndent) {
   EXPECT_EQ(level->GetMarkerIndent(), TLMStyle::GetAsDifferentUnits(&sheet, 48, lmstuTwips));
   EXPECT_EQ(level->GetFirstIndent(), TLMStyle::GetAsDifferentUnits(&sheet, 10, lmstuTwips));
   EXPECT_NE(level->GetLeftIndent(), 96);
+}
+
+TEST(ListLevel, PicturesCompareByTheirSavedBytes) {
+  TLMListLevelCollection levels(nullptr);
+  TLMListLevel* red = levels.Add();
+  TLMListLevel* red2 = levels.Add();
+  TLMListLevel* blue = levels.Add();
+  TLMListLevel* wide = levels.Add();
+  TLMListLevel* none = levels.Add();
+  auto set = [](TLMListLevel* level, int width, TColor color) {
+    level->SetPicture(testing_pictures::SolidPicture(width, 3, color).get());
+  };
+  set(red, 2, clRed);
+  set(red2, 2, clRed);
+  set(blue, 2, clBlue);
+  set(wide, 4, clRed);
+  EXPECT_TRUE(red->IsSimpleEqual(*red2));
+  EXPECT_FALSE(red->IsSimpleEqual(*blue));
+  EXPECT_FALSE(red->IsSimpleEqual(*wide));
+  EXPECT_FALSE(red->IsSimpleEqual(*none));
+  // An empty picture is no picture: setting one frees the level's, and compares equal.
+  const TPicture empty;
+  none->GetPicture();
+  EXPECT_TRUE(none->IsSimpleEqual(*levels.Add()));
+  red2->SetPicture(&empty);
+  EXPECT_FALSE(red2->PictureExists());
+  TLMListLevel* copy = levels.Add();
+  copy->Assign(red);
+  EXPECT_TRUE(copy->HasPicture());
+  EXPECT_NE(copy->GetPicture(), red->GetPicture());
+  EXPECT_TRUE(copy->IsSimpleEqual(*red));
 }

@@ -1,0 +1,305 @@
+// The platform's metafile: enhanced metafiles and placeable Windows metafiles through GDI, and
+// the canvas that records one.
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Forms.h"
+#include "platform/Graphics.Shared.h"
+#include "platform/SysUtils.h"
+
+namespace lectara {
+
+using namespace graphics_detail;
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderSize = 22;
+constexpr int kHundredthMMPerInch = 2540;
+
+uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }
+void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+int ScreenPixelsPerInch() { return Screen.GetPixelsPerInch(); }
+
+// Every record of an enhanced metafile lies inside its bytes and the last one ends the file, so
+// that GDI never walks past them.
+void CheckEmfRecords(const uint8_t* data, size_t size) {
+  size_t pos = 0;
+  bool first = true;
+  while (true) {
+    if (size - pos < 8) InvalidGraphic();
+    const uint32_t type = LE32(data + pos);
+    const uint32_t length = LE32(data + pos + 4);
+    if (length < 8 || length % 4 != 0 || length > size - pos) InvalidGraphic();
+    if (first && (type != EMR_HEADER || length < 88)) InvalidGraphic();
+    first = false;
+    pos += length;
+    if (type == EMR_EOF) return;
+  }
+}
+
+// The same for the records of a Windows metafile (sizes in 16-bit words).
+void CheckWmfRecords(const uint8_t* data, size_t size) {
+  if (size < 18) InvalidGraphic();
+  const uint32_t headerWords = LE16(data + 2);
+  if (headerWords != 9) InvalidGraphic();
+  size_t pos = 18;
+  while (true) {
+    if (size - pos < 6) InvalidGraphic();
+    const uint64_t length = static_cast<uint64_t>(LE32(data + pos)) * 2;
+    const uint32_t function = LE16(data + pos + 4);
+    if (length < 6 || length > size - pos) InvalidGraphic();
+    pos += static_cast<size_t>(length);
+    if (function == 0) return;  // end of the metafile
+  }
+}
+
+}  // namespace
+
+TClass TMetafile::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TMetafile, TGraphic>("TMetafile");
+  return &meta;
+}
+
+TMetafile::TMetafile() { FTransparent = true; }
+
+TMetafile::~TMetafile() = default;
+
+int TMetafile::GetWidth() const {
+  return ::MulDiv(FMMWidth, ScreenPixelsPerInch(), kHundredthMMPerInch);
+}
+
+int TMetafile::GetHeight() const {
+  return ::MulDiv(FMMHeight, ScreenPixelsPerInch(), kHundredthMMPerInch);
+}
+
+void TMetafile::SetSize(int width, int height) {
+  const int ppi = ScreenPixelsPerInch();
+  const int mmWidth = ::MulDiv(std::max(width, 0), kHundredthMMPerInch, ppi);
+  const int mmHeight = ::MulDiv(std::max(height, 0), kHundredthMMPerInch, ppi);
+  if (mmWidth == FMMWidth && mmHeight == FMMHeight) return;
+  FMMWidth = mmWidth;
+  FMMHeight = mmHeight;
+  Changed();
+}
+
+void TMetafile::SetMMWidth(int value) {
+  if (value == FMMWidth) return;
+  FMMWidth = std::max(value, 0);
+  Changed();
+}
+
+void TMetafile::SetMMHeight(int value) {
+  if (value == FMMHeight) return;
+  FMMHeight = std::max(value, 0);
+  Changed();
+}
+
+void TMetafile::SetInch(int value) {
+  if (value == FInch) return;
+  FInch = std::clamp(value, 0, 0xFFFF);
+  Changed();
+}
+
+void TMetafile::SetEnhanced(bool value) {
+  if (value == FEnhanced) return;
+  FEnhanced = value;
+  Changed();
+}
+
+void TMetafile::SetHandle(HENHMETAFILE value) {
+  if (value == FHandle.Get()) return;
+  ENHMETAHEADER header{};
+  if (value && !::GetEnhMetaFileHeader(value, sizeof(header), &header))
+    throw EInvalidGraphic("Invalid metafile handle");
+  FHandle.Reset(value);
+  if (value) {
+    FMMWidth = std::max<int>(header.rclFrame.right - header.rclFrame.left, 0);
+    FMMHeight = std::max<int>(header.rclFrame.bottom - header.rclFrame.top, 0);
+  } else {
+    FMMWidth = FMMHeight = 0;
+  }
+  Changed();
+}
+
+HENHMETAFILE TMetafile::ReleaseHandle() { return FHandle.Release(); }
+
+void TMetafile::Assign(const TPersistent* source) {
+  if (source == this) return;
+  if (!source) {
+    FHandle.Reset();
+    FMMWidth = FMMHeight = FInch = 0;
+    FEnhanced = true;
+    Changed();
+    return;
+  }
+  const auto* from = dynamic_cast<const TMetafile*>(source);
+  if (!from) {
+    TGraphic::Assign(source);
+    return;
+  }
+  TEnhMetaFileHandle copy;
+  if (from->FHandle) {
+    copy.Reset(::CopyEnhMetaFileW(from->FHandle.Get(), nullptr));
+    if (!copy) throw EOutOfMemory("Out of system resources");
+  }
+  FHandle = std::move(copy);
+  FMMWidth = from->FMMWidth;
+  FMMHeight = from->FMMHeight;
+  FInch = from->FInch;
+  FEnhanced = from->FEnhanced;
+  Changed();
+}
+
+void TMetafile::LoadFromStream(TStream& stream) {
+  const std::vector<uint8_t> bytes = ReadRemaining(stream);
+  if (bytes.size() >= 4 && LE32(bytes.data()) == kPlaceableKey)
+    LoadWMF(bytes.data(), bytes.size());
+  else
+    LoadEMF(bytes.data(), bytes.size());
+}
+
+void TMetafile::LoadEMF(const uint8_t* data, size_t size) {
+  if (ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) InvalidGraphic();
+  const uint32_t total = LE32(data + 48);  // nBytes of the header
+  if (total > size || total < 88) InvalidGraphic();
+  CheckEmfRecords(data, total);
+  TEnhMetaFileHandle handle(::SetEnhMetaFileBits(total, data));
+  if (!handle) InvalidGraphic();
+  ENHMETAHEADER header{};
+  ::GetEnhMetaFileHeader(handle.Get(), sizeof(header), &header);
+  FHandle = std::move(handle);
+  FMMWidth = std::max<int>(header.rclFrame.right - header.rclFrame.left, 0);
+  FMMHeight = std::max<int>(header.rclFrame.bottom - header.rclFrame.top, 0);
+  FInch = 0;
+  FEnhanced = true;
+  Changed();
+}
+
+void TMetafile::LoadWMF(const uint8_t* data, size_t size) {
+  if (size < kPlaceableHeaderSize) InvalidGraphic();
+  // The header's checksum is the XOR of its first ten 16-bit words.
+  uint32_t sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum ^= LE16(data + i);
+  if (sum != LE16(data + 20)) InvalidGraphic();
+  const auto left = static_cast<int16_t>(LE16(data + 6));
+  const auto top = static_cast<int16_t>(LE16(data + 8));
+  const auto right = static_cast<int16_t>(LE16(data + 10));
+  const auto bottom = static_cast<int16_t>(LE16(data + 12));
+  const int inch = static_cast<int>(LE16(data + 14));
+  // A zero resolution would divide by zero below.
+  if (inch == 0) InvalidGraphic();
+  const uint8_t* body = data + kPlaceableHeaderSize;
+  const size_t bodySize = size - kPlaceableHeaderSize;
+  CheckWmfRecords(body, bodySize);
+  const int mmWidth = ::MulDiv(std::abs(right - left), kHundredthMMPerInch, inch);
+  const int mmHeight = ::MulDiv(std::abs(bottom - top), kHundredthMMPerInch, inch);
+  METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
+  TEnhMetaFileHandle handle(
+      ::SetWinMetaFileBits(static_cast<UINT>(bodySize), body, nullptr, &pict));
+  if (!handle) InvalidGraphic();
+  FHandle = std::move(handle);
+  FMMWidth = mmWidth;
+  FMMHeight = mmHeight;
+  FInch = inch;
+  FEnhanced = false;
+  Changed();
+}
+
+void TMetafile::SaveToStream(TStream& stream) {
+  if (!FHandle) return;
+  if (FEnhanced) {
+    const UINT size = ::GetEnhMetaFileBits(FHandle.Get(), 0, nullptr);
+    std::vector<uint8_t> bytes(size);
+    if (size == 0 || ::GetEnhMetaFileBits(FHandle.Get(), size, bytes.data()) != size)
+      throw EInvalidGraphicOperation("Cannot save the metafile");
+    WriteBytes(stream, bytes);
+    return;
+  }
+  TWindowDC screen;
+  const UINT size = ::GetWinMetaFileBits(FHandle.Get(), 0, nullptr, MM_ANISOTROPIC, screen.Get());
+  std::vector<uint8_t> body(size);
+  if (size == 0 ||
+      ::GetWinMetaFileBits(FHandle.Get(), size, body.data(), MM_ANISOTROPIC, screen.Get()) != size)
+    throw EInvalidGraphicOperation("Cannot save the metafile");
+  const int inch = FInch ? FInch : 96;
+  std::vector<uint8_t> header(kPlaceableHeaderSize, 0);
+  PutLE16(header, 0, kPlaceableKey & 0xFFFF);
+  PutLE16(header, 2, kPlaceableKey >> 16);
+  PutLE16(header, 10, static_cast<uint32_t>(::MulDiv(FMMWidth, inch, kHundredthMMPerInch)));
+  PutLE16(header, 12, static_cast<uint32_t>(::MulDiv(FMMHeight, inch, kHundredthMMPerInch)));
+  PutLE16(header, 14, static_cast<uint32_t>(inch));
+  uint32_t sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum ^= LE16(header.data() + i);
+  PutLE16(header, 20, sum);
+  WriteBytes(stream, header);
+  WriteBytes(stream, body);
+}
+
+void TMetafile::ReadData(TStream& stream) {
+  // The length counts its own four bytes.
+  const int32_t length = ReadLength(stream, 4);
+  if (length <= 4) {
+    Assign(nullptr);
+    return;
+  }
+  TMemoryStream body;
+  const std::vector<uint8_t> bytes = ReadCounted(stream, length - 4);
+  WriteBytes(body, bytes);
+  body.SetPosition(0);
+  LoadFromStream(body);
+}
+
+void TMetafile::WriteData(TStream& stream) {
+  TMemoryStream body;
+  SaveToStream(body);
+  WriteInt32(stream, static_cast<int32_t>(body.GetSize() + 4));
+  if (body.GetSize() > 0) stream.WriteBuffer(body.Memory(), body.GetSize());
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
+  if (!FHandle) return;
+  const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  ::PlayEnhMetaFile(canvas.GetHandle(), FHandle.Get(), &r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMetafileCanvas
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice) : FMetafile(metafile) {
+  TWindowDC screen;
+  HDC reference = referenceDevice ? referenceDevice : screen.Get();
+  RECT bounds{0, 0, metafile.GetMMWidth(), metafile.GetMMHeight()};
+  const bool sized = bounds.right > 0 && bounds.bottom > 0;
+  FRecording = ::CreateEnhMetaFileW(reference, nullptr, sized ? &bounds : nullptr, nullptr);
+  if (!FRecording) throw EOutOfMemory("Out of system resources");
+  SetHandle(FRecording);
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+  SetHandle(nullptr);
+  const int mmWidth = FMetafile.GetMMWidth();
+  const int mmHeight = FMetafile.GetMMHeight();
+  HENHMETAFILE recorded = ::CloseEnhMetaFile(FRecording);
+  if (!recorded) return;
+  try {
+    FMetafile.SetHandle(recorded);
+  } catch (...) {
+    ::DeleteEnhMetaFile(recorded);
+    return;
+  }
+  // A metafile given a size keeps it; without one the recording's frame gives it.
+  if (mmWidth > 0 && mmHeight > 0) {
+    FMetafile.FMMWidth = mmWidth;
+    FMetafile.FMMHeight = mmHeight;
+  }
+}
+
+}  // namespace lectara

@@ -1,0 +1,41 @@
+// Helpers shared by the sources of the platform's graphic classes, not meant for other units.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/WicCodec.h"
+
+namespace lectara::graphics_detail {
+
+// Raises EInvalidGraphic with the decoders' message for damaged picture bytes.
+[[noreturn]] void InvalidGraphic();
+
+// The bytes from the stream's position to its end (at most the decoders' picture limit).
+std::vector<uint8_t> ReadRemaining(TStream& stream);
+// Count bytes; a count beyond what the stream holds is damaged data.
+std::vector<uint8_t> ReadCounted(TStream& stream, int64_t count);
+// A 4-byte little-endian length that must fit in what remains of the stream; SelfSize is the
+// part of the length that counts the length field itself.
+int32_t ReadLength(TStream& stream, int32_t selfSize = 0);
+void WriteInt32(TStream& stream, int32_t value);
+void WriteBytes(TStream& stream, const std::vector<uint8_t>& bytes);
+
+// A device-independent section, top-down, of Bits bits per pixel. Table holds the colours of
+// palette formats (up to 256); Masks the three channel masks of a 16-bit 5-6-5 or custom
+// format (nullptr for BI_RGB). Raises EOutOfMemory when GDI gives none.
+TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const RGBQUAD* table,
+                                        int tableCount, const DWORD* masks, void** pixels);
+
+// Bytes per row of a DIB of that width and bit count (rows padded to 4 bytes); 0 when the
+// row would not fit in 32 bits.
+size_t DibStride(int width, int bits);
+
+// Draws straight-alpha BGRA pixels into rect, blending them when Alpha; the premultiplied
+// pf32bit copy is made once into Cache and reused until the caller drops it.
+void DrawPixels(TCanvas& canvas, const TRect& rect, const TBGRAPixels& pixels, bool alpha,
+                std::unique_ptr<TBitmap>& cache);
+
+}  // namespace lectara::graphics_detail
