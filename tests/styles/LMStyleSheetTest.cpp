@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "foundation/LMStr.h"
 #include "platform/Filer.h"
 #include "styles/LMStyle.h"
 #include "styles/LMUniscribe.h"
@@ -117,6 +118,56 @@ TEST(StyleSheet, MainStyleSheetSelfChainAndCycle) {
   EXPECT_EQ(b->GetMainLMStyle(), nullptr);
   b.reset();
   EXPECT_EQ(a->GetMainLMStyle(), nullptr);
+}
+
+TEST(StyleSheet, StyleTemplatesComeFromTheEndOfTheMainChain) {
+  TLMStyle a(nullptr), b(nullptr), c(nullptr);
+  EXPECT_EQ(&a.GetStyleTemplates(), &a.GetStyleTemplates());
+  a.SetMainLMStyle(&b);
+  b.SetMainLMStyle(&c);
+  EXPECT_EQ(&a.GetStyleTemplates(), &c.GetStyleTemplates());
+  EXPECT_EQ(&b.GetStyleTemplates(), &c.GetStyleTemplates());
+  EXPECT_EQ(c.GetStyleTemplates().Count(), 0);
+}
+
+TEST(StyleSheet, StyleTemplatesCannotBeAssignedWhileAMainSheetIsSet) {
+  TLMStyle main(nullptr), sub(nullptr);
+  main.GetStyleTemplates().Add()->SetName(L"Body");
+  sub.SetStyleTemplates(&main.GetStyleTemplates());
+  EXPECT_EQ(sub.GetStyleTemplates().Count(), 1);
+
+  sub.SetMainLMStyle(&main);
+  EXPECT_THROW(sub.SetStyleTemplates(&main.GetStyleTemplates()), ELumetraError);
+  // Its own collection is no change: nothing raised.
+  main.SetMainLMStyle(nullptr);
+  EXPECT_NO_THROW(main.SetStyleTemplates(&main.GetStyleTemplates()));
+}
+
+TEST(StyleSheet, TemplateLinksResolvedAfterLoadingAndStoredOnlyWithoutMain) {
+  TLMStyle sheet(nullptr);
+  TLMStyleTemplate* base = sheet.GetStyleTemplates().Add();
+  base->SetName(L"Base");
+  TLMStyleTemplate* child = sheet.GetStyleTemplates().Add();
+  child->SetName(L"Child");
+  child->SetParentId(base->GetId());
+
+  TMemoryStream stream;
+  WriteComponentToStream(stream, sheet);
+  stream.SetPosition(0);
+  TLMStyle copy(nullptr);
+  ReadComponentFromStream(stream, &copy, nullptr);
+  ASSERT_EQ(copy.GetStyleTemplates().Count(), 2);
+  const TLMStyleTemplate* readChild = copy.GetStyleTemplates().Items(1);
+  ASSERT_NE(readChild->GetParent(), nullptr);
+  EXPECT_EQ(readChild->GetParent()->GetName(), L"Base");
+
+  TLMStyle other(nullptr);
+  sheet.SetMainLMStyle(&other);
+  TMemoryStream withMain;
+  WriteComponentToStream(withMain, sheet);
+  const std::string bytes(static_cast<const char*>(withMain.Memory()),
+                          static_cast<size_t>(withMain.GetSize()));
+  EXPECT_EQ(bytes.find("StyleTemplates"), std::string::npos);
 }
 
 TEST(StyleSheet, ReplacedMainStyleSheetNoLongerNotifies) {
