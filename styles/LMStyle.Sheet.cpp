@@ -28,19 +28,6 @@ void InstallCursors() {
   Screen.SetCursors(crLayingIBeam, LoadLMCursor(L"LM_LAYINGIBEAM_CURSOR"));
 }
 
-// A device-independent copy of a bitmap handle; an empty bitmap when the handle is nullptr.
-std::unique_ptr<TBitmap> BitmapFromHandle(HBITMAP handle) {
-  BITMAP info{};
-  if (!handle || !::GetObjectW(handle, sizeof(info), &info)) return std::make_unique<TBitmap>();
-  auto bitmap = std::make_unique<TBitmap>(info.bmWidth, info.bmHeight, TPixelFormat::pf24bit);
-  TDCHandle source(::CreateCompatibleDC(nullptr));
-  const HGDIOBJ old = ::SelectObject(source.Get(), handle);
-  ::BitBlt(bitmap->GetCanvas().GetHandle(), 0, 0, info.bmWidth, info.bmHeight, source.Get(), 0,
-           0, SRCCOPY);
-  ::SelectObject(source.Get(), old);
-  return bitmap;
-}
-
 }  // namespace
 
 // ---- Published properties ----
@@ -105,6 +92,8 @@ TClass TLMStyle::StaticClass() {
        P::Enum("LineWrapMode", &C::GetLineWrapMode, &C::SetLineWrapMode, lmWrapNormal),
        P::Int("DefUnicodeStyle", &C::GetDefUnicodeStyle, &C::SetDefUnicodeStyle, -1),
        P::Int("DefCodePage", &C::GetDefCodePage, &C::SetDefCodePage, 0),
+       P::Object("InvalidPicture",
+                 [](const C& s) -> TPersistent* { return &s.GetInvalidPicture(); }),
        P::Enum(
            "Units", [](const C& s) { return s.Units; },
            [](C& s, TLMStyleUnits v) { s.Units = v; }, lmstuPixels),
@@ -230,23 +219,27 @@ void TLMStyle::UpdateModifiedProperties() {
 
 // ---- Invalid picture ----
 
-TBitmap& TLMStyle::GetInvalidPicture() {
+TPicture& TLMStyle::GetInvalidPicture() const {
   if (!FInvalidPicture) {
-    const HBITMAP handle = static_cast<HBITMAP>(
-        ::LoadImageW(HInstance(), L"LM_BAD_PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    FInvalidPicture = BitmapFromHandle(handle);
-    if (handle) ::DeleteObject(handle);
+    FInvalidPicture = std::make_unique<TPicture>();
+    auto bitmap = std::make_unique<TBitmap>();
+    // A missing resource leaves an empty bitmap: drawing it draws nothing.
+    if (const auto handle = static_cast<HBITMAP>(::LoadImageW(
+            HInstance(), L"LM_BAD_PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+      bitmap->SetHandle(handle);
+    FInvalidPicture->SetGraphic(std::move(bitmap));
   }
   return *FInvalidPicture;
 }
 
-void TLMStyle::SetInvalidPicture(const TBitmap* value) {
+void TLMStyle::SetInvalidPicture(const TPicture* value) {
   if (value == FInvalidPicture.get()) return;
   if (!value) {
     FInvalidPicture.reset();
     return;
   }
-  FInvalidPicture = BitmapFromHandle(value->GetHandle());
+  if (!FInvalidPicture) FInvalidPicture = std::make_unique<TPicture>();
+  FInvalidPicture->Assign(value);
 }
 
 // ---- Text styles ----

@@ -731,9 +731,9 @@ class TLMStyle : public TComponent {
 
   // The picture drawn for one that cannot be read: the library's bitmap resource
   // LM_BAD_PICTURE until another is set; made on first use.
-  TBitmap& GetInvalidPicture();
-  // nullptr frees the picture (the next read makes the resource bitmap again).
-  void SetInvalidPicture(const TBitmap* value);
+  TPicture& GetInvalidPicture() const;
+  // Copies Value; nullptr frees the picture (the next read makes the resource bitmap again).
+  void SetInvalidPicture(const TPicture* value);
 
   TLMStyleHoverSensitiveEvent OnStyleHoverSensitive;
   TLMDrawCheckpointEvent OnDrawCheckpoint;
@@ -763,7 +763,7 @@ class TLMStyle : public TComponent {
   std::unique_ptr<TLMListInfos> FListStyles;
   std::unique_ptr<TLMStyleTemplateCollection> FStyleTemplates;
   std::unique_ptr<TLMGraphicInterface> FGraphicInterface;
-  std::unique_ptr<TBitmap> FInvalidPicture;
+  mutable std::unique_ptr<TPicture> FInvalidPicture;
   bool IsStyleTemplatesStored() const { return FMainLMStyle == nullptr; }
   TLMStyle* FMainLMStyle = nullptr;
   TLMTextEngine FTextEngine = lmteUniscribe;

@@ -33,17 +33,21 @@ TEST(LibraryResources, StyleSheetInstallsItsCursors) {
 
 TEST(LibraryResources, InvalidPictureIsTheBadPictureBitmap) {
   TLMStyle sheet(nullptr);
-  TBitmap& picture = sheet.GetInvalidPicture();
-  EXPECT_FALSE(picture.GetEmpty());
+  TPicture& picture = sheet.GetInvalidPicture();
+  ASSERT_NE(dynamic_cast<TBitmap*>(picture.GetGraphic()), nullptr);
+  EXPECT_EQ(picture.GetWidth(), 20);
+  EXPECT_EQ(picture.GetHeight(), 20);
   // The red cross crosses the middle.
-  const int mid = picture.GetHeight() / 2;
-  EXPECT_EQ(ColorToRGB(::GetPixel(picture.GetCanvas().GetHandle(), mid, mid)), 0x0000E0);
+  EXPECT_EQ(ColorToRGB(::GetPixel(picture.GetBitmap().GetCanvas().GetHandle(), 10, 10)),
+            0x0000E0);
   EXPECT_EQ(&sheet.GetInvalidPicture(), &picture);
 
-  TBitmap other(7, 5, TPixelFormat::pf24bit);
+  TPicture other;
+  other.SetGraphic(std::make_unique<TBitmap>(7, 5, TPixelFormat::pf24bit));
   sheet.SetInvalidPicture(&other);
-  EXPECT_EQ(sheet.GetInvalidPicture().GetWidth(), 7);
-  EXPECT_EQ(sheet.GetInvalidPicture().GetHeight(), 5);
+  EXPECT_EQ(&sheet.GetInvalidPicture(), &picture);  // copied into the existing picture
+  EXPECT_EQ(picture.GetWidth(), 7);
+  EXPECT_EQ(picture.GetHeight(), 5);
 
   sheet.SetInvalidPicture(nullptr);
   EXPECT_EQ(sheet.GetInvalidPicture().GetWidth(), 20);
