@@ -12,11 +12,15 @@ TLMBackground::~TLMBackground() = default;
 
 TLMItemBackgroundStyle TLMBackground::GetItemBackStyle() const {
   switch (Style) {
-    case bsNoBitmap: return lmbsColor;
-    case bsStretched: return lmbsStretched;
+    case bsNoBitmap:
+      return lmbsColor;
+    case bsStretched:
+      return lmbsStretched;
     case bsTiled:
-    case bsTiledAndScrolled: return lmbsTiled;
-    default: return lmbsCentered;
+    case bsTiledAndScrolled:
+      return lmbsTiled;
+    default:
+      return lmbsCentered;
   }
 }
 

@@ -13,20 +13,34 @@ namespace {
 const wchar_t* StandardCursorName(TCursor index) {
   switch (index) {
     case crDefault:
-    case crArrow: return IDC_ARROW;
-    case -3: return IDC_CROSS;
-    case crIBeam: return IDC_IBEAM;
-    case -6: return IDC_SIZENESW;
-    case -7: return IDC_SIZENS;
-    case -8: return IDC_SIZENWSE;
-    case -9: return IDC_SIZEWE;
-    case -11: return IDC_WAIT;
-    case -12: return IDC_NO;
-    case -19: return IDC_APPSTARTING;
-    case -20: return IDC_HELP;
-    case crHandPoint: return IDC_HAND;
-    case -22: return IDC_SIZEALL;
-    default: return nullptr;
+    case crArrow:
+      return IDC_ARROW;
+    case -3:
+      return IDC_CROSS;
+    case crIBeam:
+      return IDC_IBEAM;
+    case -6:
+      return IDC_SIZENESW;
+    case -7:
+      return IDC_SIZENS;
+    case -8:
+      return IDC_SIZENWSE;
+    case -9:
+      return IDC_SIZEWE;
+    case -11:
+      return IDC_WAIT;
+    case -12:
+      return IDC_NO;
+    case -19:
+      return IDC_APPSTARTING;
+    case -20:
+      return IDC_HELP;
+    case crHandPoint:
+      return IDC_HAND;
+    case -22:
+      return IDC_SIZEALL;
+    default:
+      return nullptr;
   }
 }
 

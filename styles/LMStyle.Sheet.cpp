@@ -1,12 +1,13 @@
 // The style sheet component: its published properties and defaults, the cursors it installs,
 // the graphic interface it owns, the main style sheet link, the default styles, hover
 // colours and the drawing of checkpoints and page breaks.
+#include "styles/LMStyle.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "foundation/LMStr.h"
-#include "styles/LMStyle.h"
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.h"
 #include "styles/LMWinGrIn.h"
@@ -43,8 +44,7 @@ TClass TLMStyle::StaticClass() {
        P::Int("SpacesInTab", &C::GetSpacesInTab, &C::SetSpacesInTab, 0),
        P::Int("DefTabWidth", &C::GetDefTabWidth, &C::SetDefTabWidth, 48),
        P::Cursor("JumpCursor", &C::GetJumpCursor, &C::SetJumpCursor, crJump),
-       P::Cursor("LineSelectCursor", &C::GetLineSelectCursor, &C::SetLineSelectCursor,
-                 crFlipArrow),
+       P::Cursor("LineSelectCursor", &C::GetLineSelectCursor, &C::SetLineSelectCursor, crFlipArrow),
        P::Bool("FullRedraw", &C::GetFullRedraw, &C::SetFullRedraw, false),
        P::Bool("UseSound", &C::GetUseSound, &C::SetUseSound, true),
        P::Color("Color", &C::GetColor, &C::SetColor, clWindow),
@@ -53,10 +53,9 @@ TClass TLMStyle::StaticClass() {
        P::Color("CurrentItemColor", &C::GetCurrentItemColor, &C::SetCurrentItemColor, clNone),
        P::Color("SelColor", &C::GetSelColor, &C::SetSelColor, clHighlight),
        P::Color("SelTextColor", &C::GetSelTextColor, &C::SetSelTextColor, clHighlightText),
-       P::Color("InactiveSelColor", &C::GetInactiveSelColor, &C::SetInactiveSelColor,
-                clHighlight),
-       P::Color("InactiveSelTextColor", &C::GetInactiveSelTextColor,
-                &C::SetInactiveSelTextColor, clHighlightText),
+       P::Color("InactiveSelColor", &C::GetInactiveSelColor, &C::SetInactiveSelColor, clHighlight),
+       P::Color("InactiveSelTextColor", &C::GetInactiveSelTextColor, &C::SetInactiveSelTextColor,
+                clHighlightText),
        P::Color("CheckpointColor", &C::GetCheckpointColor, &C::SetCheckpointColor, clGreen),
        P::Color("CheckpointEvColor", &C::GetCheckpointEvColor, &C::SetCheckpointEvColor, clLime),
        P::Color("PageBreakColor", &C::GetPageBreakColor, &C::SetPageBreakColor, clBtnShadow),
@@ -68,8 +67,7 @@ TClass TLMStyle::StaticClass() {
        P::Color("SpecialCharactersColor", &C::GetSpecialCharactersColor,
                 &C::SetSpecialCharactersColor, clNone),
        P::Color("GridColor", &C::GetGridColor, &C::SetGridColor, clBtnFace),
-       P::Color("GridReadOnlyColor", &C::GetGridReadOnlyColor, &C::SetGridReadOnlyColor,
-                clBtnFace),
+       P::Color("GridReadOnlyColor", &C::GetGridReadOnlyColor, &C::SetGridReadOnlyColor, clBtnFace),
        P::Enum("GridStyle", &C::GetGridStyle, &C::SetGridStyle, TPenStyle::psDot),
        P::Enum("GridReadOnlyStyle", &C::GetGridReadOnlyStyle, &C::SetGridReadOnlyStyle,
                TPenStyle::psClear),
@@ -95,16 +93,16 @@ TClass TLMStyle::StaticClass() {
        P::Object("InvalidPicture",
                  [](const C& s) -> TPersistent* { return &s.GetInvalidPicture(); }),
        P::Enum(
-           "Units", [](const C& s) { return s.Units; },
-           [](C& s, TLMStyleUnits v) { s.Units = v; }, lmstuPixels),
+           "Units", [](const C& s) { return s.Units; }, [](C& s, TLMStyleUnits v) { s.Units = v; },
+           lmstuPixels),
        P::Enum("FontQuality", &C::GetFontQuality, &C::SetFontQuality, TFontQuality::fqDefault),
        P::Enum("SelectionHandleKind", &C::GetSelectionHandleKind, &C::SetSelectionHandleKind,
                lmshkWedge),
        P::Enum("TextEngine", &C::GetTextEngine, &C::SetTextEngine, lmteUniscribe),
        // The own collection: a sheet that uses another's templates never reads into them.
-       P::Object("StyleTemplates",
-                 [](const C& s) -> TPersistent* { return s.FStyleTemplates.get(); })
-           .StoredBy(&C::IsStyleTemplatesStored)});
+       P::Object("StyleTemplates", [](const C& s) -> TPersistent* {
+         return s.FStyleTemplates.get();
+       }).StoredBy(&C::IsStyleTemplatesStored)});
   return &meta;
 }
 
@@ -224,8 +222,8 @@ TPicture& TLMStyle::GetInvalidPicture() const {
     FInvalidPicture = std::make_unique<TPicture>();
     auto bitmap = std::make_unique<TBitmap>();
     // A missing resource leaves an empty bitmap: drawing it draws nothing.
-    if (const auto handle = static_cast<HBITMAP>(::LoadImageW(
-            HInstance(), L"LM_BAD_PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+    if (const auto handle = static_cast<HBITMAP>(
+            ::LoadImageW(HInstance(), L"LM_BAD_PICTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
       bitmap->SetHandle(handle);
     FInvalidPicture->SetGraphic(std::move(bitmap));
   }

@@ -81,8 +81,8 @@ HCURSOR LoadLMCursor(const wchar_t* ResourceName);
 using TLMCodePage = uint32_t;
 
 // Platform pen styles by name, for the grid properties of the component stream.
-LECTARA_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
-                   "psClear", "psInsideFrame")
+LECTARA_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                   "psInsideFrame")
 
 // ---- Events; Sender is the style sheet, and every DoDefault arrives true. ----
 

@@ -64,8 +64,7 @@ TLMLength TLMStyle::GetAsLMUnitsEx(TLMStyleLength v, TLMStyleUnits units, TLMUni
   return TwipsToLength(GetAsTwipsEx(v, units), lmUnits);
 }
 
-TLMStyleLength TLMStyle::LMUnitsToUnitsEx(TLMLength value, TLMUnits lmUnits,
-                                          TLMStyleUnits units) {
+TLMStyleLength TLMStyle::LMUnitsToUnitsEx(TLMLength value, TLMUnits lmUnits, TLMStyleUnits units) {
   if (units == lmstuPixels && lmUnits == TLMUnits::lmuPixels) return RoundToInt32(value);
   return TwipsToUnitsEx(LengthToTwips(value, lmUnits), units);
 }
@@ -122,8 +121,10 @@ void TLMStyle::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   // Every style converts itself through GetAsDifferentUnits, which reads the old Units: the
   // new value is stored last.
   FDefTabWidth = GetAsDifferentUnits(FDefTabWidth, newUnits);
-  if (FTextStyles->HasInvalidItem()) FTextStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
-  if (FParaStyles->HasInvalidItem()) FParaStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
+  if (FTextStyles->HasInvalidItem())
+    FTextStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
+  if (FParaStyles->HasInvalidItem())
+    FParaStyles->GetInvalidItem()->ConvertToDifferentUnits(newUnits);
   FTextStyles->ConvertToDifferentUnits(newUnits);
   FParaStyles->ConvertToDifferentUnits(newUnits);
   FListStyles->ConvertToDifferentUnits(newUnits);

@@ -9,12 +9,12 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMTypes.FontInfoProperty.h"
 #include "foundation/LMTypes.h"
-#include "styles/LMStyle.Sheet.h"
 #include "platform/Collections.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+#include "styles/LMStyle.Sheet.h"
 
 namespace lectara {
 
@@ -595,8 +595,8 @@ class TLMStyle : public TComponent {
   // leader and alignment. An indent right of X acts as a stop; beyond the last stop the
   // default stops every DefTabWidth follow.
   void GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int& position,
-                  std::wstring& leader, TLMTabAlign& align, TLMBiDiMode defBiDiMode,
-                  int leftIndent, int rightIndent);
+                  std::wstring& leader, TLMTabAlign& align, TLMBiDiMode defBiDiMode, int leftIndent,
+                  int rightIndent);
 
   // ---- Units (the style sheet's lengths are TLMStyleLength values in Units) ----
   // The unit of every TLMStyleLength of the sheet. Setting it only relabels the lengths;

@@ -38,8 +38,7 @@ TEST(LibraryResources, InvalidPictureIsTheBadPictureBitmap) {
   EXPECT_EQ(picture.GetWidth(), 20);
   EXPECT_EQ(picture.GetHeight(), 20);
   // The red cross crosses the middle.
-  EXPECT_EQ(ColorToRGB(::GetPixel(picture.GetBitmap().GetCanvas().GetHandle(), 10, 10)),
-            0x0000E0);
+  EXPECT_EQ(ColorToRGB(::GetPixel(picture.GetBitmap().GetCanvas().GetHandle(), 10, 10)), 0x0000E0);
   EXPECT_EQ(&sheet.GetInvalidPicture(), &picture);
 
   TPicture other;

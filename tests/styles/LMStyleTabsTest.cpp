@@ -34,6 +34,8 @@ constexpr TLMScreenAndDevice kScreen{96, 96, 96, 96, 0, 0};
 constexpr TLMScreenAndDevice kMargin{96, 96, 96, 96, 10, 0};
 constexpr TLMScreenAndDevice kPrinter{96, 96, 192, 192, 0, 0};
 
+// One case a row reads better than one field a line.
+// clang-format off
 const TabCase TabCases[] = {
     {"no stops, at 0", {}, 48, lmbdUnspecified, kScreen, 0, 0, 0, 48, L"", lmtaLeft},
     {"no stops, on a default stop", {}, 48, lmbdUnspecified, kScreen, 48, 0, 0, 96, L"", lmtaLeft},
@@ -60,6 +62,7 @@ const TabCase TabCases[] = {
     {"right to left: default stop", {}, 48, lmbdRightToLeft, kScreen, 60, 20, 10, 106, L"",
      lmtaLeft},
 };
+// clang-format on
 
 TEST(StyleSheetTabs, NextTabStop) {
   const test::TScreenPpiScope ppi(96);
@@ -76,8 +79,7 @@ TEST(StyleSheetTabs, NextTabStop) {
     int position = -1;
     std::wstring leader = L"?";
     TLMTabAlign align = lmtaCenter;
-    sheet.GetNextTab(0, c.X, c.Sad, position, leader, align, c.BiDi, c.LeftIndent,
-                     c.RightIndent);
+    sheet.GetNextTab(0, c.X, c.Sad, position, leader, align, c.BiDi, c.LeftIndent, c.RightIndent);
     EXPECT_EQ(position, c.Position) << c.What;
     EXPECT_EQ(leader, c.Leader) << c.What;
     EXPECT_EQ(align, c.Align) << c.What;
