@@ -245,6 +245,14 @@ void TPngImage::SetAlpha(int x, int y, uint8_t value) {
   PixelsChanged();
 }
 
+void TPngImage::SetAlphaChannel(const std::vector<uint8_t>& alpha) {
+  TBGRAPixels& pixels = EditPixels();
+  if (alpha.size() * 4 != pixels.Bits.size()) throw ERangeError("Range check error");
+  for (size_t i = 0; i < alpha.size(); ++i) pixels.Bits[i * 4 + 3] = alpha[i];
+  FPicture.HasAlpha = true;
+  PixelsChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TGIFImage
 
