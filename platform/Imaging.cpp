@@ -136,12 +136,9 @@ TBGRAPixels TCodedImage::ComposedPixels() const { return GetPixels(); }
 
 void TCodedImage::Draw(TCanvas& canvas, const TRect& rect) {
   if (FPicture.Frames.empty()) return;
-  if (FDrawCache) {
-    DrawPixels(canvas, rect, GetPixels(), FPicture.HasAlpha, FDrawCache);
-    return;
-  }
-  const TBGRAPixels pixels = ComposedPixels();
-  DrawPixels(canvas, rect, pixels, FPicture.HasAlpha, FDrawCache);
+  // The composed pixels are needed only to make the cache.
+  DrawPixels(canvas, rect, FDrawCache ? GetPixels() : ComposedPixels(), FPicture.HasAlpha,
+             FDrawCache);
 }
 
 // ---------------------------------------------------------------------------------------------
