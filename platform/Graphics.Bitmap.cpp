@@ -18,18 +18,6 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr DWORD kMasks565[3] = {0xF800, 0x07E0, 0x001F};
 
-// Little-endian fields of the input, read only after a range check.
-uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }
-void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  PutLE16(out, at, v & 0xFFFF);
-  PutLE16(out, at + 2, v >> 16);
-}
-
 TPixelFormat FormatOfBits(int bits, bool masks565) {
   switch (bits) {
     case 1:
