@@ -192,11 +192,8 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
         // GetDIBits keeps a device bitmap's fourth byte, which a blit may drop.
         if (FCanvas) FCanvas->FreeContext();
         BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        TGdiObjectHandle<HBITMAP> wide;
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         std::vector<uint8_t> rows(DibStride(FWidth, 32) * static_cast<size_t>(FHeight));
-        bi.bmiHeader.biWidth = FWidth;
-        bi.bmiHeader.biHeight = -FHeight;
         if (::GetDIBits(screen.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), rows.data(),
                         &bi, DIB_RGB_COLORS)) {
           const size_t copy = static_cast<size_t>(std::min(width, FWidth)) * 4;

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "common/TestIcons.h"
 #include "document/LMGrHandler.h"
 #include "platform/Classes.h"
 #include "platform/Imaging.h"
 
 namespace lectara {
 namespace {
+
+using test::MakeIcon;
 
 // A control class registered under its name: a picture lookup must never answer it.
 class TProbeControl : public TComponent {
@@ -208,26 +211,6 @@ TEST(LMGrHandlerTest, ExtractBitmapFromMetafileTakesTheOneBitmapOnly) {
   auto empty = Recorded([](TCanvas&) {});
   EXPECT_EQ(h.ExtractBitmapFromMetafile(*empty), nullptr);
   EXPECT_EQ(h.ExtractBitmapFromMetafile(*RedBitmap(2, 2)), nullptr);
-}
-
-// A 16 x 16 icon, red; its mask leaves the right half transparent. With alpha, the colour
-// bitmap's alpha bytes say instead: 255 on the left, 64 on the right.
-TIconHandle MakeIcon(bool withAlpha) {
-  TBitmap color(16, 16, TPixelFormat::pf32bit);
-  for (int y = 0; y < 16; ++y) {
-    auto* row = static_cast<uint32_t*>(color.GetScanLine(y));
-    for (int x = 0; x < 16; ++x)
-      row[x] = withAlpha ? (x < 8 ? 0xFFFF0000u : 0x40FF0000u) : 0x00FF0000u;
-  }
-  TBitmap mask(16, 16, TPixelFormat::pf1bit);
-  mask.GetCanvas().GetBrush().SetColor(clBlack);
-  mask.GetCanvas().FillRect(Rect(0, 0, 16, 16));
-  mask.GetCanvas().GetBrush().SetColor(clWhite);
-  mask.GetCanvas().FillRect(Rect(8, 0, 16, 16));
-  mask.GetCanvas();
-  if (auto* c = dynamic_cast<TBitmapCanvas*>(&mask.GetCanvas())) c->FreeContext();
-  ICONINFO info{TRUE, 0, 0, mask.GetHandle(), color.GetHandle()};
-  return TIconHandle(::CreateIconIndirect(&info));
 }
 
 TEST(LMGrHandlerTest, IconToPngTakesAlphaFromTheMaskWhenTheIconHasNone) {

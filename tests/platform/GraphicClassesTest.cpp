@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "common/StreamBytes.h"
+#include "common/TestIcons.h"
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
 #include "platform/Imaging.h"
 
 namespace lectara {
 namespace {
+
+using test::MakeIcon;
 
 using testing_bytes::Bytes;
 using testing_bytes::Load;
@@ -239,23 +242,6 @@ TEST(CodedImageTest, GifFramesSitOnTheLogicalScreen) {
     EXPECT_EQ(PixelAt(target, 1, 1), clLime);
     EXPECT_EQ(PixelAt(target, 11, 7), clBlue);
   }
-}
-
-// A 16x16 icon whose colour is red and whose mask leaves its right half transparent.
-TIconHandle MakeIcon(bool withAlpha) {
-  TBitmap color(16, 16, TPixelFormat::pf32bit);
-  for (int y = 0; y < 16; ++y) {
-    auto* row = static_cast<uint32_t*>(color.GetScanLine(y));
-    for (int x = 0; x < 16; ++x) row[x] = withAlpha ? (x < 8 ? 0xFFFF0000u : 0u) : 0x00FF0000u;
-  }
-  TBitmap mask(16, 16, TPixelFormat::pf1bit);
-  mask.GetCanvas().GetBrush().SetColor(clBlack);
-  mask.GetCanvas().FillRect(Rect(0, 0, 16, 16));
-  mask.GetCanvas().GetBrush().SetColor(clWhite);
-  mask.GetCanvas().FillRect(Rect(8, 0, 16, 16));
-  ICONINFO info{TRUE, 0, 0, mask.GetHandle(), color.GetHandle()};
-  color.GetCanvas();  // the bitmaps must not be selected anywhere
-  return TIconHandle(::CreateIconIndirect(&info));
 }
 
 TEST(IconTest, MadeFromAHandleSavesAnIcoThatLoadsAndDraws) {
