@@ -1,7 +1,7 @@
 // The style sheet's conversions of its lengths into screen and device pixels and back.
 #include <gtest/gtest.h>
 
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
