@@ -8,46 +8,16 @@
 #include "foundation/LMMapWht.h"
 #include "foundation/LMStr.h"
 #include "platform/StrUtils.h"
+#include "styles/LMStyle.PropTable.h"
 
 namespace lectara {
 
 namespace {
 
 using C = TCustomLMFontInfo;
-
-// One text-style property as the set of properties names it: how it compares, copies
-// and tells a change from the initial value. Comparison, partial copying and the
-// modified-property searches all walk this one table.
-struct TTextProp {
-  TLMFontInfoProperty Prop;
-  bool (*Equal)(const C& a, const C& b);
-  void (*Copy)(C& dest, const C& source);
-  bool (*Modified)(const C& a);
-};
-
-template <auto Get, auto Set, auto Initial>
-constexpr TTextProp Field(TLMFontInfoProperty prop) {
-  return {prop, [](const C& a, const C& b) { return (a.*Get)() == (b.*Get)(); },
-          [](C& d, const C& s) { (d.*Set)((s.*Get)()); },
-          [](const C& a) { return (a.*Get)() != Initial; }};
-}
-
-// One member of a set-valued property.
-template <auto Get, auto Set, auto Bit>
-constexpr TTextProp Flag(TLMFontInfoProperty prop) {
-  return {
-      prop,
-      [](const C& a, const C& b) { return (a.*Get)().Contains(Bit) == (b.*Get)().Contains(Bit); },
-      [](C& d, const C& s) {
-        auto v = (d.*Get)();
-        if ((s.*Get)().Contains(Bit))
-          v.Include(Bit);
-        else
-          v.Exclude(Bit);
-        (d.*Set)(v);
-      },
-      [](const C& a) { return (a.*Get)().Contains(Bit); }};
-}
+using TTextProp = style_props::TStyleProp<C, TLMFontInfoProperty>;
+using style_props::Field;
+using style_props::Flag;
 
 bool DocXBitsEqual(const C& a, const C& b) {
   return a.GetOptions().Contains(lmteoDocXCode) == b.GetOptions().Contains(lmteoDocXCode) &&
@@ -59,35 +29,36 @@ const TTextProp TextProps[] = {
      [](const C& a, const C& b) { return AnsiSameText(a.GetFontName(), b.GetFontName()); },
      [](C& d, const C& s) { d.SetFontName(s.GetFontName()); },
      [](const C& a) { return !SameText(a.GetFontName(), L"Arial"); }},
-    Field<&C::GetSizeDouble, &C::SetSizeDouble, 20>(lmfiSize),
-    Field<&C::GetCharset, &C::SetCharset, 1>(lmfiCharset),
-    Flag<&C::GetStyle, &C::SetStyle, TFontStyle::fsBold>(lmfiBold),
-    Flag<&C::GetStyle, &C::SetStyle, TFontStyle::fsItalic>(lmfiItalic),
-    Flag<&C::GetStyle, &C::SetStyle, TFontStyle::fsUnderline>(lmfiUnderline),
-    Flag<&C::GetStyle, &C::SetStyle, TFontStyle::fsStrikeOut>(lmfiStrikeout),
-    Flag<&C::GetStyleEx, &C::SetStyleEx, lmfsOverline>(lmfiOverline),
-    Flag<&C::GetStyleEx, &C::SetStyleEx, lmfsAllCaps>(lmfiAllCaps),
-    Field<&C::GetVShift, &C::SetVShift, 0>(lmfiVShift),
-    Field<&C::GetColor, &C::SetColor, clWindowText>(lmfiColor),
-    Field<&C::GetBackColor, &C::SetBackColor, clNone>(lmfiBackColor),
-    Field<&C::GetHoverBackColor, &C::SetHoverBackColor, clNone>(lmfiHoverBackColor),
-    Field<&C::GetHoverColor, &C::SetHoverColor, clNone>(lmfiHoverColor),
-    Flag<&C::GetHoverEffects, &C::SetHoverEffects, lmheUnderline>(lmfiHoverUnderline),
-    Field<&C::GetJumpCursor, &C::SetJumpCursor, 101>(lmfiJumpCursor),
+    Field<C, &C::GetSizeDouble, &C::SetSizeDouble, 20>(lmfiSize),
+    Field<C, &C::GetCharset, &C::SetCharset, 1>(lmfiCharset),
+    Flag<C, &C::GetStyle, &C::SetStyle, TFontStyle::fsBold>(lmfiBold),
+    Flag<C, &C::GetStyle, &C::SetStyle, TFontStyle::fsItalic>(lmfiItalic),
+    Flag<C, &C::GetStyle, &C::SetStyle, TFontStyle::fsUnderline>(lmfiUnderline),
+    Flag<C, &C::GetStyle, &C::SetStyle, TFontStyle::fsStrikeOut>(lmfiStrikeout),
+    Flag<C, &C::GetStyleEx, &C::SetStyleEx, lmfsOverline>(lmfiOverline),
+    Flag<C, &C::GetStyleEx, &C::SetStyleEx, lmfsAllCaps>(lmfiAllCaps),
+    Field<C, &C::GetVShift, &C::SetVShift, 0>(lmfiVShift),
+    Field<C, &C::GetColor, &C::SetColor, clWindowText>(lmfiColor),
+    Field<C, &C::GetBackColor, &C::SetBackColor, clNone>(lmfiBackColor),
+    Field<C, &C::GetHoverBackColor, &C::SetHoverBackColor, clNone>(lmfiHoverBackColor),
+    Field<C, &C::GetHoverColor, &C::SetHoverColor, clNone>(lmfiHoverColor),
+    Flag<C, &C::GetHoverEffects, &C::SetHoverEffects, lmheUnderline>(lmfiHoverUnderline),
+    Field<C, &C::GetJumpCursor, &C::SetJumpCursor, 101>(lmfiJumpCursor),
     {lmfiProtection, [](const C& a, const C& b) { return a.GetProtection() == b.GetProtection(); },
      [](C& d, const C& s) { d.SetProtection(s.GetProtection()); },
      [](const C& a) { return !a.GetProtection().Empty(); }},
-    Field<&C::GetCharScale, &C::SetCharScale, 100>(lmfiCharScale),
-    Field<&C::GetBiDiMode, &C::SetBiDiMode, lmbdUnspecified>(lmfiBiDiMode),
-    Field<&C::GetCharSpacing, &C::SetCharSpacing, 0>(lmfiCharSpacing),
-    Field<&C::GetSubSuperScriptType, &C::SetSubSuperScriptType, lmsssNormal>(
+    Field<C, &C::GetCharScale, &C::SetCharScale, 100>(lmfiCharScale),
+    Field<C, &C::GetBiDiMode, &C::SetBiDiMode, lmbdUnspecified>(lmfiBiDiMode),
+    Field<C, &C::GetCharSpacing, &C::SetCharSpacing, 0>(lmfiCharSpacing),
+    Field<C, &C::GetSubSuperScriptType, &C::SetSubSuperScriptType, lmsssNormal>(
         lmfiSubSuperScriptType),
-    Field<&C::GetUnderlineType, &C::SetUnderlineType, lmutNormal>(lmfiUnderlineType),
-    Field<&C::GetUnderlineColor, &C::SetUnderlineColor, clNone>(lmfiUnderlineColor),
-    Field<&C::GetHoverUnderlineColor, &C::SetHoverUnderlineColor, clNone>(lmfiHoverUnderlineColor),
-    Flag<&C::GetOptions, &C::SetOptions, lmteoHTMLCode>(lmfiHTMLCode),
-    Flag<&C::GetOptions, &C::SetOptions, lmteoRTFCode>(lmfiRTFCode),
-    Flag<&C::GetOptions, &C::SetOptions, lmteoHidden>(lmfiHidden),
+    Field<C, &C::GetUnderlineType, &C::SetUnderlineType, lmutNormal>(lmfiUnderlineType),
+    Field<C, &C::GetUnderlineColor, &C::SetUnderlineColor, clNone>(lmfiUnderlineColor),
+    Field<C, &C::GetHoverUnderlineColor, &C::SetHoverUnderlineColor, clNone>(
+        lmfiHoverUnderlineColor),
+    Flag<C, &C::GetOptions, &C::SetOptions, lmteoHTMLCode>(lmfiHTMLCode),
+    Flag<C, &C::GetOptions, &C::SetOptions, lmteoRTFCode>(lmfiRTFCode),
+    Flag<C, &C::GetOptions, &C::SetOptions, lmteoHidden>(lmfiHidden),
     {lmfiDocXCode, DocXBitsEqual,
      [](C& d, const C& s) {
        TLMTextOptions v = d.GetOptions();
@@ -120,8 +91,6 @@ TLMFontInfoProperties ModifiedAgainst(const C& a, const C& b, TLMFontInfoPropert
   }
   return result;
 }
-
-const TEnumInfo& FontInfoPropertyNames() { return EnumInfo(TLMFontInfoProperty{}); }
 
 }  // namespace
 
@@ -234,8 +203,7 @@ void TCustomLMFontInfo::DefineProperties(TFiler& filer) {
 
 bool TCustomLMFontInfo::IsEqual(const TCustomLMFontInfo& value,
                                 TLMFontInfoProperties ignoreList) const {
-  for (const TTextProp& p : TextProps)
-    if (!ignoreList.Contains(p.Prop) && !p.Equal(*this, value)) return false;
+  if (!style_props::PropsEqual(TextProps, *this, value, ignoreList)) return false;
   if (!ignoreList.Contains(lmfiBaseStyleNo) && GetBaseStyleNo() != value.GetBaseStyleNo())
     return false;
   return !CompareStyleNamesInIsEqual || GetStyleName() == value.GetStyleName();
@@ -320,8 +288,7 @@ void TCustomLMFontInfo::ResetHoverProperties() {
 
 void TCustomLMFontInfo::AssignSelectedProperties(const TCustomLMFontInfo& source,
                                                  TLMFontInfoProperties props) {
-  for (const TTextProp& p : TextProps)
-    if (props.Contains(p.Prop)) p.Copy(*this, source);
+  style_props::CopyProps(TextProps, *this, source, props);
 }
 
 TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties(
@@ -331,10 +298,7 @@ TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties(
 
 TLMFontInfoProperties TCustomLMFontInfo::CalculateModifiedProperties2(
     TLMFontInfoProperties possibleProps) const {
-  TLMFontInfoProperties result;
-  for (const TTextProp& p : TextProps)
-    if (possibleProps.Contains(p.Prop) && p.Modified(*this)) result.Include(p.Prop);
-  return result;
+  return style_props::PropsModified(TextProps, *this, possibleProps);
 }
 
 bool TCustomLMFontInfo::IsSymbolCharset() const {
@@ -373,21 +337,9 @@ void TFontInfo::Assign(const TPersistent* source) {
 
 void TFontInfo::DefineProperties(TFiler& filer) {
   TCustomLMFontInfo::DefineProperties(filer);
-  filer.DefineProperty(
-      "ModifiedProps", [this](TReader& r) { ReadModifiedProps(r); },
-      [this](TWriter& w) { w.WriteSet(ModifiedProperties.Bits(), FontInfoPropertyNames()); },
-      !ModifiedProperties.Empty() && TemplateInfoStreamed());
-}
-
-void TFontInfo::ReadModifiedProps(TReader& reader) {
-  if (reader.NextValue() != TValueType::vaSet)
-    RaiseLMError(TLMMessage::InvalidPropertyValue, {L"ModifiedProps (text)"});
-  ModifiedProperties = {};
-  // Names this version does not know are skipped; the reader drains the set on errors.
-  reader.ReadSetMembers([this](const std::string& name) {
-    const int v = FontInfoPropertyNames().Value(name);
-    if (v >= 0) ModifiedProperties.Include(static_cast<TLMFontInfoProperty>(v));
-  });
+  style_props::DefineModifiedProps(filer, ModifiedProperties,
+                                   !ModifiedProperties.Empty() && TemplateInfoStreamed(),
+                                   L"ModifiedProps (text)");
 }
 
 bool TFontInfo::IsEqual(const TCustomLMFontInfo& value, TLMFontInfoProperties ignoreList) const {
@@ -416,11 +368,7 @@ bool TFontInfo::IsSimpleEqualEx(const TCustomLMInfo& value, const TLMIntegerList
   if (!IsSimpleEqual(value, true, false)) return false;
   const auto* v = dynamic_cast<const TFontInfo*>(&value);
   if (!v) return true;
-  // This style is the source and Value an own style: the mapping takes source numbers, so
-  // it is indexed with this style's next style and the answer compared with Value's. A
-  // link to a source style not mapped yet (or none) cannot be checked and agrees.
-  if (FNextStyleNo < 0 || FNextStyleNo >= mapping.Count()) return true;
-  return mapping.Get(FNextStyleNo) == v->FNextStyleNo;
+  return MappedReferenceAgrees(FNextStyleNo, v->FNextStyleNo, mapping);
 }
 
 int32_t TFontInfo::SimilarityValue(const TCustomLMInfo& value) const {
@@ -524,21 +472,13 @@ void TFontInfos::SetInvalidItem(const TFontInfo* value) {
   if (value != invalid) invalid->Assign(value);
 }
 
-template <class Pred>
-int TFontInfos::FindStyle(int baseStyle, const Pred& qualifies) const {
-  if (baseStyle >= 0 && baseStyle < Count() && qualifies(*Style(baseStyle))) return baseStyle;
-  for (int i = 0; i < Count(); ++i)
-    if (i != baseStyle && qualifies(*Style(i))) return i;
-  return -1;
-}
-
 // The searches that compare with style BaseStyle answer -1 for a BaseStyle outside the
 // collection: there is nothing to be equal to.
 
 int TFontInfos::FindStyleWithCharset(int baseStyle, TFontCharset charset) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetCharset() == charset && !c.GetUnicode() &&
            base.IsEqual(c, {lmfiCharset, lmfiUnicode});
   });
@@ -550,7 +490,7 @@ int TFontInfos::FindStyleWithFontStyle(int baseStyle, TFontStyles value, TFontSt
   TLMFontInfoProperties ignore;
   for (size_t i = 0; i < std::size(StyleBits); ++i)
     if (mask.Contains(StyleBits[i])) ignore.Include(StyleBitProps[i]);
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     for (TFontStyle bit : StyleBits)
       if (mask.Contains(bit) && c.GetStyle().Contains(bit) != value.Contains(bit)) return false;
     return base.IsEqual(c, ignore);
@@ -560,7 +500,7 @@ int TFontInfos::FindStyleWithFontStyle(int baseStyle, TFontStyles value, TFontSt
 int TFontInfos::FindStyleWithFontSize(int baseStyle, int32_t size) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&
            base.IsEqual(c, {lmfiSize});
   });
@@ -569,7 +509,7 @@ int TFontInfos::FindStyleWithFontSize(int baseStyle, int32_t size) const {
 int TFontInfos::FindStyleWithColor(int baseStyle, TColor color, TColor backColor) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetColor() == color && c.GetBackColor() == backColor &&
            base.IsEqual(c, {lmfiColor, lmfiBackColor});
   });
@@ -578,7 +518,7 @@ int TFontInfos::FindStyleWithColor(int baseStyle, TColor color, TColor backColor
 int TFontInfos::FindStyleWithFontName(int baseStyle, const std::wstring& fontName) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetFontName() == fontName && base.IsEqual(c, {lmfiFontName});
   });
 }
@@ -587,7 +527,7 @@ int TFontInfos::FindStyleWithFont(int baseStyle, const TFont& font) const {
   if (baseStyle < 0 || baseStyle >= Count()) return -1;
   const TFontInfo& base = *Style(baseStyle);
   const int32_t size = font.GetSize();
-  return FindStyle(baseStyle, [&](const TFontInfo& c) {
+  return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&
            c.GetStyle() == font.GetStyle() && c.GetFontName() == font.GetName() &&
            c.GetCharset() == font.GetCharset() && c.GetColor() == font.GetColor() &&
@@ -599,16 +539,14 @@ int TFontInfos::FindStyleWithFont(int baseStyle, const TFont& font) const {
 int TFontInfos::FindSuchStyle(int baseStyle, const TFontInfo& style,
                               TLMFontInfoProperties mask) const {
   const TLMFontInfoProperties ignore = AllTextStyleProperties - mask;
-  return FindStyle(baseStyle, [&](const TFontInfo& c) { return style.IsEqual(c, ignore); });
+  return FindStyle<TFontInfo>(baseStyle,
+                              [&](const TFontInfo& c) { return style.IsEqual(c, ignore); });
 }
 
 int TFontInfos::FindSuchStyleEx(int baseStyle, const TFontInfo& style, TLMFontInfoProperties mask) {
   const int found = FindSuchStyle(baseStyle, style, mask);
   if (found >= 0) return found;
-  TFontInfo* copy = Add();
-  copy->Assign(&style);
-  copy->SetStandard(false);
-  return Count() - 1;
+  return AddStyleCopy(style);
 }
 
 }  // namespace lectara

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lectara {
 
@@ -11,7 +12,34 @@ int32_t FormatCanvasScale = 100;
 int32_t FormatCanvasPixelsPerInch = 9600;
 
 namespace {
-int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// Nearest integer, halves to even; lengths read from files may be huge, so the result is
+// kept in range.
+int32_t RoundHalfEven(double v) {
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), lo, hi));
+}
+
+double ScreenPixelsPerInch() { return UnitsPerInch(TLMUnits::lmuPixels); }
+
+// Twips at a resolution (pixels per inch); a non-zero length never becomes 0, so that a
+// thin border or a small indent does not vanish.
+int32_t TwipsToPixelsAt(TLMStyleLength twips, double ppi) {
+  const int32_t p = RoundHalfEven(twips / 1440.0 * ppi);
+  return p == 0 && twips != 0 ? (twips > 0 ? 1 : -1) : p;
+}
+
+// A length of the style sheet in device pixels for one axis (screen and device pixels per
+// inch along it); an unknown device resolution leaves screen pixels.
+int32_t StyleLengthToDevice(const TLMStyle& style, TLMStyleLength v, int32_t ppiScreen,
+                            int32_t ppiDevice) {
+  if (ppiDevice <= 0) return style.GetAsPixels(v);
+  if (style.Units == lmstuTwips) return TwipsToPixelsAt(v, ppiDevice);
+  if (ppiScreen <= 0) return v;
+  return RoundHalfEven(static_cast<double>(v) / ppiScreen * ppiDevice);
+}
+
 }  // namespace
 
 int32_t ScaleToFormatCanvas(int32_t value, bool scaled) {
@@ -95,6 +123,12 @@ bool TCustomLMInfo::IsEqualStyle(const TCustomLMInfo&) const { return false; }
 int32_t TCustomLMInfo::MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping) {
   if (styleNo >= mapping.Count()) throw EReadError("Invalid property value");
   return mapping.Get(styleNo);
+}
+
+bool TCustomLMInfo::MappedReferenceAgrees(int32_t sourceNo, int32_t ownNo,
+                                          const TLMIntegerList& mapping) {
+  if (sourceNo < 0 || sourceNo >= mapping.Count()) return true;
+  return mapping.Get(sourceNo) == ownNo;
 }
 
 void TCustomLMInfo::RemapMergedReferences(const TLMIntegerList& mapping, const TLMIntegerList*) {
@@ -233,6 +267,13 @@ void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode m
   }
 }
 
+int TCustomLMInfos::AddStyleCopy(const TCustomLMInfo& style) {
+  TCollectionItem* copy = Add();
+  copy->Assign(&style);
+  static_cast<TCustomLMInfo*>(copy)->SetStandard(false);
+  return Count() - 1;
+}
+
 void TCustomLMInfos::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
   for (int i = 0; i < Count(); ++i) Style(i)->ConvertToDifferentUnits(newUnits);
 }
@@ -284,23 +325,37 @@ TClass TLMStyle::StaticClass() {
 
 TLMStyle::TLMStyle(TComponent* owner)
     : TComponent(owner),
-      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)) {}
+      FTextStyles(std::make_unique<TFontInfos>(TLMStyle::GetTextStyleClass(), this)),
+      FParaStyles(std::make_unique<TParaInfos>(TLMStyle::GetParaStyleClass(), this)) {}
 
 TLMStyle::~TLMStyle() = default;
 
 TClass TLMStyle::GetTextStyleClass() const { return TFontInfo::StaticClass(); }
 
+TClass TLMStyle::GetParaStyleClass() const { return TParaInfo::StaticClass(); }
+
+int32_t TLMStyle::GetAsPixels(TLMStyleLength v) const {
+  return Units == lmstuPixels ? v : TwipsToPixelsAt(v, ScreenPixelsPerInch());
+}
+
+int32_t TLMStyle::GetAsDevicePixelsX(TLMStyleLength v, const TLMScreenAndDevice* sad) const {
+  return sad ? StyleLengthToDevice(*this, v, sad->ppixScreen, sad->ppixDevice) : GetAsPixels(v);
+}
+
+int32_t TLMStyle::GetAsDevicePixelsY(TLMStyleLength v, const TLMScreenAndDevice* sad) const {
+  return sad ? StyleLengthToDevice(*this, v, sad->ppiyScreen, sad->ppiyDevice) : GetAsPixels(v);
+}
+
+TLMStyleLength TLMStyle::PixelsToUnits(int32_t value) const {
+  return Units == lmstuPixels ? value : GetAsDifferentUnits(nullptr, value, lmstuTwips);
+}
+
 TLMStyleLength TLMStyle::GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
                                              TLMStyleUnits units) {
-  const double ppi = UnitsPerInch(TLMUnits::lmuPixels);
-  auto twipsToPixels = [&](TLMStyleLength t) {
-    const int32_t p = RoundHalfEven(t / 1440.0 * ppi);
-    return p == 0 && t != 0 ? (t > 0 ? 1 : -1) : p;
-  };
-  auto pixelsToTwips = [&](TLMStyleLength p) { return RoundHalfEven(p / ppi * 1440.0); };
+  const double ppi = ScreenPixelsPerInch();
   if (style && style->Units == units) return v;
   // Either the sheet is in the other unit, or there is no sheet and V is taken to be in it.
-  return units == lmstuTwips ? pixelsToTwips(v) : twipsToPixels(v);
+  return units == lmstuTwips ? RoundHalfEven(v / ppi * 1440.0) : TwipsToPixelsAt(v, ppi);
 }
 
 }  // namespace lectara

@@ -133,6 +133,7 @@ TLMAnsiString PointsToCSSText(double points);
 class TLMStyle;
 class TCustomLMInfo;
 class TFontInfos;
+class TParaInfos;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -186,6 +187,11 @@ class TCustomLMInfo : public TCollectionItem {
  protected:
   // The mapping entry for a style number read from a file, checked.
   static int32_t MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping);
+  // For smart merging, with this style the source and Value an own style: whether a
+  // reference of the source (SourceNo, a source index) agrees with the own style's (OwnNo)
+  // through the mapping of source indexes to own indexes. A source reference to none, or to
+  // a source style not mapped yet, cannot be checked and agrees.
+  static bool MappedReferenceAgrees(int32_t sourceNo, int32_t ownNo, const TLMIntegerList& mapping);
 
  private:
   int32_t FBaseStyleNo = -1;
@@ -235,6 +241,18 @@ class TCustomLMInfos : public TCollection {
   virtual bool KeepsUsedList() const { return false; }
   // After a merge appended Style as a copy of Source (list styles take the list id).
   virtual void MergedStyleAdded(TCustomLMInfo& style, const TCustomLMInfo& source);
+  // Appends a copy of Style with Standard False; its index.
+  int AddStyleCopy(const TCustomLMInfo& style);
+  // Style BaseStyle when it qualifies, else the first other index (ascending) whose style
+  // does; -1 when none. Qualifies takes a TStyle.
+  template <class TStyle, class Pred>
+  int FindStyle(int baseStyle, const Pred& qualifies) const {
+    auto at = [&](int i) { return qualifies(static_cast<const TStyle&>(*Style(i))); };
+    if (baseStyle >= 0 && baseStyle < Count() && at(baseStyle)) return baseStyle;
+    for (int i = 0; i < Count(); ++i)
+      if (i != baseStyle && at(i)) return i;
+    return -1;
+  }
 
  private:
   TCustomLMInfo* Style(int index) const { return static_cast<TCustomLMInfo*>(GetItem(index)); }
@@ -418,7 +436,6 @@ class TFontInfo : public TCustomLMFontInfo {
   TLMFontInfoProperties ModifiedProperties;
 
  private:
-  void ReadModifiedProps(TReader& reader);
   int32_t FNextStyleNo = -1;
   bool FUnicode = true;
   bool FJump = false;
@@ -474,8 +491,6 @@ class TFontInfos : public TCustomLMInfos {
   int32_t PixelsPerInch = 0;
 
  private:
-  template <class Pred>
-  int FindStyle(int baseStyle, const Pred& qualifies) const;
   TFontInfo* Style(int index) const { return static_cast<TFontInfo*>(GetItem(index)); }
   std::unique_ptr<TErrFontInfo> FInvalidItem;
 };
@@ -492,6 +507,7 @@ class TLMStyle : public TComponent {
   ~TLMStyle() override;
 
   TFontInfos& GetTextStyles() const { return *FTextStyles; }
+  TParaInfos& GetParaStyles() const { return *FParaStyles; }
   TLMStyleUnits Units = lmstuPixels;
   // Set by the LMF writer while it writes collections without template information.
   bool IgnoreStyleTemplates = false;
@@ -503,9 +519,24 @@ class TLMStyle : public TComponent {
   static TLMStyleLength GetAsDifferentUnits(const TLMStyle* style, TLMStyleLength v,
                                             TLMStyleUnits units);
   virtual TClass GetTextStyleClass() const;
+  virtual TClass GetParaStyleClass() const;
+
+  // V (in this style sheet's units) in screen pixels; twips never give 0 for a non-zero V.
+  int32_t GetAsPixels(TLMStyleLength v) const;
+  // V in device pixels along X or Y of Sad (screen pixels when Sad is nullptr).
+  int32_t GetAsDevicePixelsX(TLMStyleLength v, const TLMScreenAndDevice* sad) const;
+  int32_t GetAsDevicePixelsY(TLMStyleLength v, const TLMScreenAndDevice* sad) const;
+  // Screen pixels in this style sheet's units.
+  TLMStyleLength PixelsToUnits(int32_t value) const;
 
  private:
   std::unique_ptr<TFontInfos> FTextStyles;
+  std::unique_ptr<TParaInfos> FParaStyles;
 };
 
 }  // namespace lectara
+
+// The style kinds that build on the declarations above.
+#include "styles/LMStyle.Borders.h"
+#include "styles/LMStyle.ParaStyles.h"
+#include "styles/LMStyle.Tabs.h"
