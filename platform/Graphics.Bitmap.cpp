@@ -18,18 +18,6 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr DWORD kMasks565[3] = {0xF800, 0x07E0, 0x001F};
 
-// Little-endian fields of the input, read only after a range check.
-uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }
-void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  PutLE16(out, at, v & 0xFFFF);
-  PutLE16(out, at + 2, v >> 16);
-}
-
 TPixelFormat FormatOfBits(int bits, bool masks565) {
   switch (bits) {
     case 1:
@@ -204,11 +192,8 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
         // GetDIBits keeps a device bitmap's fourth byte, which a blit may drop.
         if (FCanvas) FCanvas->FreeContext();
         BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        TGdiObjectHandle<HBITMAP> wide;
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         std::vector<uint8_t> rows(DibStride(FWidth, 32) * static_cast<size_t>(FHeight));
-        bi.bmiHeader.biWidth = FWidth;
-        bi.bmiHeader.biHeight = -FHeight;
         if (::GetDIBits(screen.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), rows.data(),
                         &bi, DIB_RGB_COLORS)) {
           const size_t copy = static_cast<size_t>(std::min(width, FWidth)) * 4;

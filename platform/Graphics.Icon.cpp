@@ -13,15 +13,6 @@ using namespace graphics_detail;
 
 namespace {
 
-void PutLE16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
-  PutLE16(out, v & 0xFFFF);
-  PutLE16(out, v >> 16);
-}
-
 // An icon made of straight-alpha pixels: a 32-bit colour bitmap and a mask that is white
 // where the pixel is fully transparent.
 TIconHandle IconFromPixels(const TBGRAPixels& pixels) {
@@ -57,12 +48,12 @@ std::vector<uint8_t> IcoFromPixels(const TBGRAPixels& pixels, const std::vector<
   const size_t w = static_cast<size_t>(pixels.Width), h = static_cast<size_t>(pixels.Height);
   const size_t maskStride = DibStride(pixels.Width, 1);
   std::vector<uint8_t> image;
-  PutLE32(image, 40);
-  PutLE32(image, static_cast<uint32_t>(w));
-  PutLE32(image, static_cast<uint32_t>(h * 2));
-  PutLE16(image, 1);
-  PutLE16(image, 32);
-  for (int i = 0; i < 6; ++i) PutLE32(image, 0);
+  AppendLE32(image, 40);
+  AppendLE32(image, static_cast<uint32_t>(w));
+  AppendLE32(image, static_cast<uint32_t>(h * 2));
+  AppendLE16(image, 1);
+  AppendLE16(image, 32);
+  for (int i = 0; i < 6; ++i) AppendLE32(image, 0);
   for (size_t y = h; y-- > 0;)
     image.insert(image.end(), pixels.Bits.begin() + static_cast<ptrdiff_t>(y * w * 4),
                  pixels.Bits.begin() + static_cast<ptrdiff_t>((y + 1) * w * 4));
@@ -70,17 +61,17 @@ std::vector<uint8_t> IcoFromPixels(const TBGRAPixels& pixels, const std::vector<
     image.insert(image.end(), mask.begin() + static_cast<ptrdiff_t>(y * maskStride),
                  mask.begin() + static_cast<ptrdiff_t>((y + 1) * maskStride));
   std::vector<uint8_t> file;
-  PutLE16(file, 0);
-  PutLE16(file, 1);  // icon
-  PutLE16(file, 1);  // one image
+  AppendLE16(file, 0);
+  AppendLE16(file, 1);  // icon
+  AppendLE16(file, 1);  // one image
   file.push_back(static_cast<uint8_t>(w >= 256 ? 0 : w));
   file.push_back(static_cast<uint8_t>(h >= 256 ? 0 : h));
   file.push_back(0);
   file.push_back(0);
-  PutLE16(file, 1);
-  PutLE16(file, 32);
-  PutLE32(file, static_cast<uint32_t>(image.size()));
-  PutLE32(file, 6 + 16);
+  AppendLE16(file, 1);
+  AppendLE16(file, 32);
+  AppendLE32(file, static_cast<uint32_t>(image.size()));
+  AppendLE32(file, 6 + 16);
   file.insert(file.end(), image.begin(), image.end());
   return file;
 }

@@ -19,13 +19,6 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeaderSize = 22;
 constexpr int kHundredthMMPerInch = 2540;
 
-uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }
-void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
 int ScreenPixelsPerInch() { return Screen.GetPixelsPerInch(); }
 
 // Every record of an enhanced metafile lies inside its bytes and the last one ends the file, so

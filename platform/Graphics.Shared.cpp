@@ -80,8 +80,8 @@ TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const R
 
 void DrawPixels(TCanvas& canvas, const TRect& rect, const TBGRAPixels& pixels, bool alpha,
                 std::unique_ptr<TBitmap>& cache) {
-  if (pixels.Width <= 0 || pixels.Height <= 0) return;
   if (!cache) {
+    if (pixels.Width <= 0 || pixels.Height <= 0) return;
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->AssignPixels(pixels);
     if (alpha) {
@@ -96,14 +96,16 @@ void DrawPixels(TCanvas& canvas, const TRect& rect, const TBGRAPixels& pixels, b
   }
   HDC dest = canvas.GetHandle();
   HDC src = cache->GetCanvas().GetHandle();
+  // The cache's own size: later calls may pass other pixels of the same picture.
+  const int width = cache->GetWidth(), height = cache->GetHeight();
   if (alpha) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::GdiAlphaBlend(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, pixels.Width,
-                    pixels.Height, blend);
+    ::GdiAlphaBlend(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width,
+                    height, blend);
   } else {
     const int oldMode = ::SetStretchBltMode(dest, COLORONCOLOR);
-    ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, pixels.Width,
-                 pixels.Height, static_cast<DWORD>(canvas.GetCopyMode()));
+    ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width, height,
+                 static_cast<DWORD>(canvas.GetCopyMode()));
     ::SetStretchBltMode(dest, oldMode);
   }
 }

@@ -10,6 +10,26 @@
 
 namespace lectara::graphics_detail {
 
+// Little-endian fields of picture files: readers check the range before reading.
+inline uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
+inline uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }
+inline void PutLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  PutLE16(out, at, v & 0xFFFF);
+  PutLE16(out, at + 2, v >> 16);
+}
+inline void AppendLE16(std::vector<uint8_t>& out, uint32_t v) {
+  out.resize(out.size() + 2);
+  PutLE16(out, out.size() - 2, v);
+}
+inline void AppendLE32(std::vector<uint8_t>& out, uint32_t v) {
+  out.resize(out.size() + 4);
+  PutLE32(out, out.size() - 4, v);
+}
+
 // Raises EInvalidGraphic with the decoders' message for damaged picture bytes.
 [[noreturn]] void InvalidGraphic();
 

@@ -136,12 +136,9 @@ TBGRAPixels TCodedImage::ComposedPixels() const { return GetPixels(); }
 
 void TCodedImage::Draw(TCanvas& canvas, const TRect& rect) {
   if (FPicture.Frames.empty()) return;
-  if (FDrawCache) {
-    DrawPixels(canvas, rect, GetPixels(), FPicture.HasAlpha, FDrawCache);
-    return;
-  }
-  const TBGRAPixels pixels = ComposedPixels();
-  DrawPixels(canvas, rect, pixels, FPicture.HasAlpha, FDrawCache);
+  // The composed pixels are needed only to make the cache.
+  DrawPixels(canvas, rect, FDrawCache ? GetPixels() : ComposedPixels(), FPicture.HasAlpha,
+             FDrawCache);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,6 +238,14 @@ void TPngImage::SetAlpha(int x, int y, uint8_t value) {
       .Bits[(static_cast<size_t>(y) * static_cast<size_t>(pixels.Width) + static_cast<size_t>(x)) *
                 4 +
             3] = value;
+  FPicture.HasAlpha = true;
+  PixelsChanged();
+}
+
+void TPngImage::SetAlphaChannel(const std::vector<uint8_t>& alpha) {
+  TBGRAPixels& pixels = EditPixels();
+  if (alpha.size() * 4 != pixels.Bits.size()) throw ERangeError("Range check error");
+  for (size_t i = 0; i < alpha.size(); ++i) pixels.Bits[i * 4 + 3] = alpha[i];
   FPicture.HasAlpha = true;
   PixelsChanged();
 }

@@ -100,6 +100,9 @@ class TPngImage : public TCodedImage {
   // Alpha of pixel (x, y), 0-based from the top left; 255 is opaque.
   uint8_t GetAlpha(int x, int y) const;
   void SetAlpha(int x, int y, uint8_t value);
+  // Every pixel's alpha at once: one byte a pixel, rows from the top; raises ERangeError
+  // when the count is not Width * Height.
+  void SetAlphaChannel(const std::vector<uint8_t>& alpha);
 
  protected:
   bool AcceptsFormat(TPictureFileFormat format) const override;

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "common/StreamBytes.h"
+#include "common/TestIcons.h"
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
 #include "platform/Imaging.h"
 
 namespace lectara {
 namespace {
+
+using test::MakeIcon;
 
 using testing_bytes::Bytes;
 using testing_bytes::Load;
@@ -45,6 +48,16 @@ void ExpectPainted(TBitmap& bmp, bool lossy = false) {
   EXPECT_EQ(PixelAt(bmp, 0, 0), clLime);
   EXPECT_EQ(PixelAt(bmp, 1, 3), clRed);
   EXPECT_EQ(PixelAt(bmp, 5, 3), clBlue);
+}
+
+// The painted picture as a coded image of class T.
+template <class T>
+std::unique_ptr<T> Painted() {
+  TBitmap bmp(6, 4, TPixelFormat::pf24bit);
+  Paint(bmp);
+  auto image = std::make_unique<T>();
+  image->Assign(&bmp);
+  return image;
 }
 
 std::vector<uint8_t> Saved(TGraphic& g) {
@@ -180,15 +193,12 @@ TEST(CodedImageTest, EachKindRoundTripsThroughItsFileForm) {
 }
 
 TEST(CodedImageTest, PngKeepsItsAlphaAndBlendsWhenDrawn) {
-  TBitmap bmp(6, 4, TPixelFormat::pf24bit);
-  Paint(bmp);
-  TPngImage png;
-  png.Assign(&bmp);
-  EXPECT_FALSE(png.GetTransparent());
-  png.CreateAlpha();
-  png.SetAlpha(5, 3, 0);
-  png.SetAlpha(4, 3, 128);
-  auto back = Loaded<TPngImage>(Saved(png));
+  auto png = Painted<TPngImage>();
+  EXPECT_FALSE(png->GetTransparent());
+  png->CreateAlpha();
+  png->SetAlpha(5, 3, 0);
+  png->SetAlpha(4, 3, 128);
+  auto back = Loaded<TPngImage>(Saved(*png));
   EXPECT_TRUE(back->GetTransparent());
   EXPECT_EQ(back->GetAlpha(5, 3), 0);
   EXPECT_EQ(back->GetAlpha(4, 3), 128);
@@ -206,11 +216,7 @@ TEST(CodedImageTest, PngKeepsItsAlphaAndBlendsWhenDrawn) {
 }
 
 TEST(CodedImageTest, WicImageReportsAndChangesItsFormat) {
-  TBitmap bmp(6, 4, TPixelFormat::pf24bit);
-  Paint(bmp);
-  TPngImage png;
-  png.Assign(&bmp);
-  auto wic = Loaded<TWICImage>(Saved(png));
+  auto wic = Loaded<TWICImage>(Saved(*Painted<TPngImage>()));
   EXPECT_EQ(wic->GetImageFormat(), TWICImageFormat::wifPng);
   wic->SetImageFormat(TWICImageFormat::wifGif);
   EXPECT_EQ(wic->GetImageFormat(), TWICImageFormat::wifGif);
@@ -222,11 +228,7 @@ TEST(CodedImageTest, WicImageReportsAndChangesItsFormat) {
 }
 
 TEST(CodedImageTest, GifFramesSitOnTheLogicalScreen) {
-  TBitmap bmp(6, 4, TPixelFormat::pf24bit);
-  Paint(bmp);
-  TGIFImage gif;
-  gif.Assign(&bmp);
-  auto back = Loaded<TGIFImage>(Saved(gif));
+  auto back = Loaded<TGIFImage>(Saved(*Painted<TGIFImage>()));
   ASSERT_EQ(back->GetFrameCount(), 1);
   EXPECT_EQ(back->GetFrame(0).Pixels.Width, 6);
   EXPECT_THROW(back->GetFrame(1), EListError);
@@ -234,23 +236,12 @@ TEST(CodedImageTest, GifFramesSitOnTheLogicalScreen) {
   EXPECT_EQ(screen.Width, 6);
   EXPECT_EQ(screen.Bits[2], 0);    // (0, 0) green: R 0
   EXPECT_EQ(screen.Bits[1], 255);  // G 255
-}
-
-// A 16x16 icon whose colour is red and whose mask leaves its right half transparent.
-TIconHandle MakeIcon(bool withAlpha) {
-  TBitmap color(16, 16, TPixelFormat::pf32bit);
-  for (int y = 0; y < 16; ++y) {
-    auto* row = static_cast<uint32_t*>(color.GetScanLine(y));
-    for (int x = 0; x < 16; ++x) row[x] = withAlpha ? (x < 8 ? 0xFFFF0000u : 0u) : 0x00FF0000u;
+  for (int i = 0; i < 2; ++i) {    // the second time from the drawing cache
+    TBitmap target(12, 8, TPixelFormat::pf32bit);
+    target.GetCanvas().StretchDraw(Rect(0, 0, 12, 8), *back);
+    EXPECT_EQ(PixelAt(target, 1, 1), clLime);
+    EXPECT_EQ(PixelAt(target, 11, 7), clBlue);
   }
-  TBitmap mask(16, 16, TPixelFormat::pf1bit);
-  mask.GetCanvas().GetBrush().SetColor(clBlack);
-  mask.GetCanvas().FillRect(Rect(0, 0, 16, 16));
-  mask.GetCanvas().GetBrush().SetColor(clWhite);
-  mask.GetCanvas().FillRect(Rect(8, 0, 16, 16));
-  ICONINFO info{TRUE, 0, 0, mask.GetHandle(), color.GetHandle()};
-  color.GetCanvas();  // the bitmaps must not be selected anywhere
-  return TIconHandle(::CreateIconIndirect(&info));
 }
 
 TEST(IconTest, MadeFromAHandleSavesAnIcoThatLoadsAndDraws) {
@@ -340,9 +331,7 @@ TEST(DamagedPictureTest, EveryLoaderFailsCleanly) {
   TBitmap bmp(6, 4, TPixelFormat::pf24bit);
   Paint(bmp);
   const std::vector<uint8_t> bmpFile = Saved(bmp);
-  TPngImage png;
-  png.Assign(&bmp);
-  const std::vector<uint8_t> pngFile = Saved(png);
+  const std::vector<uint8_t> pngFile = Saved(*Painted<TPngImage>());
   auto mf = MakeMetafile();
   const std::vector<uint8_t> emfFile = Saved(*mf);
   mf->SetEnhanced(false);

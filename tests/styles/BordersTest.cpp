@@ -6,7 +6,7 @@
 #include <string>
 
 #include "RecordingGraphicInterface.h"
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;

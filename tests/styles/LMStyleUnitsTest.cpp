@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;

@@ -4,16 +4,13 @@
 
 #include <vector>
 
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
 namespace {
 
-std::vector<int32_t> Values(const TLMIntegerList& list) {
-  std::vector<int32_t> v;
-  for (int i = 0; i < list.Count(); ++i) v.push_back(list.Get(i));
-  return v;
-}
+using test::Values;
 
 // Styles told apart by their left indent.
 TParaInfo* AddIndented(TParaInfos& styles, TLMStyleLength indent, int32_t next = -1) {

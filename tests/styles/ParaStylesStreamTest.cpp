@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
@@ -13,19 +14,11 @@ namespace {
 
 using namespace testing_bytes;
 
-std::vector<uint8_t> Write(TParaInfos& styles) {
-  TMemoryStream s;
-  TWriter(s).WriteCollection(styles);
-  return Bytes(s);
-}
+std::vector<uint8_t> Write(TParaInfos& styles) { return test::WriteCollectionBytes(styles); }
 
 void Read(TParaInfos& styles, const std::vector<uint8_t>& bytes,
           const TReaderError& onError = nullptr) {
-  TMemoryStream s;
-  Load(s, bytes);
-  TReader reader(s);
-  reader.OnError = onError;
-  reader.ReadCollection(styles);
+  test::ReadCollectionBytes(styles, bytes, onError);
 }
 
 bool Contains(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& part) {

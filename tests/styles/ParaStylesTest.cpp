@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "StyleUnitsScope.h"
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 

@@ -1,0 +1,23 @@
+// Resolution and picture-drawing helpers of the foundation's function set that need the
+// graphic interface, so they live in the layer that has it.
+#pragma once
+
+#include "foundation/LMFuncs.Units.h"
+#include "platform/Graphics.h"
+#include "styles/LMGrIn.h"
+
+namespace lectara {
+
+// Device resolutions from the canvas, screen resolutions from a screen canvas that the graphic
+// interface makes and frees again (also on an exception); the margins are not touched.
+void FillScreenAndDevice(TLMScreenAndDevice& SD, TCanvas& DeviceCanvas,
+                         TLMGraphicInterface& GraphicInterface);
+
+// Draws Graphic at (X, Y) in pixels; a negative Width or Height takes the graphic's own. With
+// SD the size (not the position) goes from screen to device pixels. StretchDraw draws any
+// graphic stretched into the rectangle; otherwise only a TBitmap is drawn, by PrintBitmap.
+void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
+                       const TLMScreenAndDevice* SD, TGraphic& Graphic, bool StretchDraw,
+                       TLMGraphicInterface& GraphicInterface);
+
+}  // namespace lectara
