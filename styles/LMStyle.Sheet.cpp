@@ -110,7 +110,7 @@ TClass TLMStyle::StaticClass() {
 
 TLMStyle::TLMStyle(TComponent* owner) : TComponent(owner) {
   InstallCursors();
-  CreateGraphicInterface();
+  TLMStyle::CreateGraphicInterface();
   FTextStyles = std::make_unique<TFontInfos>(GetTextStyleClass(), this);
   FParaStyles = std::make_unique<TParaInfos>(GetParaStyleClass(), this);
   FListStyles = std::make_unique<TLMListInfos>(GetListStyleClass(), this);
@@ -159,7 +159,8 @@ void TLMStyle::SetTextEngine(TLMTextEngine value) {
   if (value == FTextEngine) return;
   FTextEngine = value;
   FGraphicInterface.reset();
-  CreateGraphicInterface();
+  // The sheet's own choice, as at construction, whatever a descendant would make.
+  TLMStyle::CreateGraphicInterface();
 }
 
 // ---- Main style sheet ----
