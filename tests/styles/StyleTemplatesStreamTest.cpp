@@ -187,3 +187,30 @@ TEST(StyleTemplatesStream, CyclicParentIdsLoadWithTheCyclesBroken) {
     TLMStyleTemplate::UpdateModifiedParaStyleProperties(t, para);
   }
 }
+
+TEST(StyleTemplatesStream, ReadingIntoALiveSheetStoresIdsUntilReferencesAreUpdated) {
+  // A text template whose parent is a text template: its kind comes after its parent id in
+  // the stream, so the link can only be judged once the template is read.
+  TLMStyleTemplateCollection stored(nullptr);
+  TLMStyleTemplate* base = stored.Add();
+  base->SetName(L"Base");
+  base->SetKind(lmstkText);
+  TLMStyleTemplate* child = stored.Add();
+  child->SetName(L"Child");
+  child->SetKind(lmstkText);
+  child->SetParentId(base->GetId());
+  child->SetNextId(base->GetId());
+  TMemoryStream s;
+  TWriter(s).WriteCollection(stored);
+
+  TLMStyle sheet(nullptr);
+  TLMStyleTemplateCollection& live = sheet.GetStyleTemplates();
+  EXPECT_EQ(ReadError(live, Bytes(s)), L"");
+  ASSERT_EQ(live.Count(), 2);
+  EXPECT_EQ(live.Items(1)->GetParentId(), base->GetId());
+  EXPECT_EQ(live.Items(1)->GetParent(), nullptr);
+  live.UpdateReferences();
+  EXPECT_EQ(live.Items(1)->GetParent(), live.Items(0));
+  EXPECT_EQ(live.Items(1)->GetNext(), live.Items(0));
+  EXPECT_EQ(live.Items(0)->GetChildren(), std::vector<TLMStyleTemplate*>{live.Items(1)});
+}
