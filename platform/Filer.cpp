@@ -296,10 +296,12 @@ TValueType TReader::ReadValue() {
 }
 
 TValueType TReader::NextValue() {
-  const TValueType t = ReadValue();
+  // A peek, not a check: the byte ahead may be no value type at all (the length byte of a
+  // property name longer than 21 characters, component flags); ReadValue checks it.
+  const uint8_t b = ReadByte();
   --FPos;
   FStream.SetPosition(FPos);
-  return t;
+  return static_cast<TValueType>(b);
 }
 
 void TReader::ReadListBegin() {

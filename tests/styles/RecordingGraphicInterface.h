@@ -145,6 +145,25 @@ class TRecordingGraphicInterface : public TLMGraphicInterface {
     Pen = {X, Y};
   }
 
+  // ---- Fills: each rectangle with the canvas's brush and pen as they were. ----
+  struct Fill {
+    TRect rect;
+    TColor color;
+    TBrushStyle brush;
+    TPenStyle pen;
+  };
+  std::vector<Fill> Fills;
+  void FillRect(TCanvas& Canvas, const TRect& R) override {
+    Fills.push_back({R, Canvas.GetBrush().GetColor(), Canvas.GetBrush().GetStyle(),
+                     Canvas.GetPen().GetStyle()});
+  }
+  // Whether a filled rectangle covers the pixel (right and bottom edges excluded).
+  bool Filled(int x, int y) const {
+    for (const Fill& f : Fills)
+      if (x >= f.rect.Left && x < f.rect.Right && y >= f.rect.Top && y < f.rect.Bottom) return true;
+    return false;
+  }
+
   // ---- Device state: mapping, transforms, alignment, character extra, fonts. ----
   bool Advanced = false;
   XFORM World{1, 0, 0, 1, 0, 0};

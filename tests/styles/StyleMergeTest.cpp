@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 
@@ -10,11 +11,7 @@ using namespace lectara;
 
 namespace {
 
-std::vector<int32_t> Values(const TLMIntegerList& list) {
-  std::vector<int32_t> v;
-  for (int i = 0; i < list.Count(); ++i) v.push_back(list.Get(i));
-  return v;
-}
+using test::Values;
 
 // Styles told apart by their size in points.
 TFontInfo* AddSized(TFontInfos& styles, int32_t points, int32_t next = -1) {

@@ -2,6 +2,7 @@
 // reading back, errors.
 #include <gtest/gtest.h>
 
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
@@ -11,19 +12,11 @@ using namespace lectara::testing_bytes;
 
 namespace {
 
-std::vector<uint8_t> Write(TFontInfos& styles) {
-  TMemoryStream s;
-  TWriter(s).WriteCollection(styles);
-  return Bytes(s);
-}
+std::vector<uint8_t> Write(TFontInfos& styles) { return test::WriteCollectionBytes(styles); }
 
 void Read(TFontInfos& styles, const std::vector<uint8_t>& bytes,
           const TReaderError& onError = nullptr) {
-  TMemoryStream s;
-  Load(s, bytes);
-  TReader reader(s);
-  reader.OnError = onError;
-  reader.ReadCollection(styles);
+  test::ReadCollectionBytes(styles, bytes, onError);
 }
 
 // The names and integer values of "Size"/"SizeDouble" entries of the first item.
