@@ -1,6 +1,8 @@
 // Hexadecimal encoding and decoding of byte and UTF-16 strings.
 #include "foundation/LMFMisc.Hex.h"
 
+#include <type_traits>
+
 namespace lectara {
 
 namespace {
@@ -25,49 +27,41 @@ int32_t DecodeGroup(std::string_view hex, size_t pos, size_t count) {
   return v;
 }
 
+// Digits digits a unit, most significant first.
+template <class View>
+TLMAnsiString EncodeHex(View s, size_t digits) {
+  TLMAnsiString out(s.size() * digits, '0');
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto u = static_cast<std::make_unsigned_t<typename View::value_type>>(s[i]);
+    for (size_t k = 0; k < digits; ++k)
+      out[digits * i + k] = Digits[(u >> (4 * (digits - 1 - k))) & 15];
+  }
+  return out;
+}
+
+// Groups of Digits digits, one unit each; empty for a length that is no multiple of Digits,
+// cut at the first bad group.
+template <class S>
+S DecodeHex(std::string_view hex, size_t digits) {
+  S out;
+  if (hex.size() % digits != 0) return out;
+  out.reserve(hex.size() / digits);
+  for (size_t pos = 0; pos < hex.size(); pos += digits) {
+    const int32_t v = DecodeGroup(hex, pos, digits);
+    if (v < 0) break;
+    out.push_back(static_cast<typename S::value_type>(v));
+  }
+  return out;
+}
+
 }  // namespace
 
-TLMAnsiString BytesToHex(std::string_view s) {
-  TLMAnsiString out(s.size() * 2, '0');
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    out[2 * i] = Digits[b >> 4];
-    out[2 * i + 1] = Digits[b & 15];
-  }
-  return out;
-}
+TLMAnsiString BytesToHex(std::string_view s) { return EncodeHex(s, 2); }
 
-TLMAnsiString UnicodeToHex(std::wstring_view s) {
-  TLMAnsiString out(s.size() * 4, '0');
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto u = static_cast<uint16_t>(s[i]);
-    for (size_t k = 0; k < 4; ++k) out[4 * i + k] = Digits[(u >> (12 - 4 * k)) & 15];
-  }
-  return out;
-}
+TLMAnsiString UnicodeToHex(std::wstring_view s) { return EncodeHex(s, 4); }
 
-TLMRawByteString HexToBytes(std::string_view hex) {
-  TLMRawByteString out;
-  if (hex.size() % 2 != 0) return out;
-  out.reserve(hex.size() / 2);
-  for (size_t pos = 0; pos < hex.size(); pos += 2) {
-    const int32_t v = DecodeGroup(hex, pos, 2);
-    if (v < 0) break;
-    out.push_back(static_cast<char>(v));
-  }
-  return out;
-}
+TLMRawByteString HexToBytes(std::string_view hex) { return DecodeHex<TLMRawByteString>(hex, 2); }
 
-TLMUnicodeString HexToUnicode(std::string_view hex) {
-  TLMUnicodeString out;
-  if (hex.size() % 4 != 0) return out;
-  out.reserve(hex.size() / 4);
-  for (size_t pos = 0; pos < hex.size(); pos += 4) {
-    const int32_t v = DecodeGroup(hex, pos, 4);
-    if (v < 0) break;
-    out.push_back(static_cast<wchar_t>(v));
-  }
-  return out;
-}
+TLMUnicodeString HexToUnicode(std::string_view hex) { return DecodeHex<TLMUnicodeString>(hex, 4); }
 
 }  // namespace lectara

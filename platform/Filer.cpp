@@ -273,13 +273,6 @@ uint8_t TReader::ReadByte() {
   return b;
 }
 
-uint8_t TReader::PeekByte() {
-  const uint8_t b = ReadByte();
-  --FPos;
-  FStream.SetPosition(FPos);
-  return b;
-}
-
 int32_t TReader::ReadLength() {
   uint8_t b[4];
   Read(b, 4);
@@ -739,7 +732,7 @@ void TReader::ReadComponentData(TComponent* component) {
 
 TComponent* TReader::DoReadComponent(TComponent* component) {
   TReaderDepth depth(*this);
-  if ((PeekByte() & 0xF0) == 0xF0) {
+  if ((static_cast<uint8_t>(NextValue()) & 0xF0) == 0xF0) {
     const uint8_t flags = ReadByte();
     if (flags & 0x02) ReadInteger();  // position among the parent's children
   }
@@ -807,7 +800,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   const int64_t start = FPos;
   bool created = false;
   if (!root) {
-    if ((PeekByte() & 0xF0) == 0xF0) {
+    if ((static_cast<uint8_t>(NextValue()) & 0xF0) == 0xF0) {
       const uint8_t flags = ReadByte();
       if (flags & 0x02) ReadInteger();
     }

@@ -100,9 +100,7 @@ class TReader : public TFiler {
   // Values.
   TValueType ReadValue();
   TValueType NextValue();  // peeks
-  // Peeks the raw byte: in a property or component list it may be the length of a name
-  // (any value), not a value type.
-  bool EndOfList() { return PeekByte() == 0; }
+  bool EndOfList() { return NextValue() == TValueType::vaNull; }
   void ReadListBegin();
   void ReadListEnd();
   int32_t ReadInteger();  // 8-, 16- or 32-bit forms
@@ -146,7 +144,6 @@ class TReader : public TFiler {
   void Read(void* buffer, int64_t count);
   void Skip(int64_t count);
   uint8_t ReadByte();
-  uint8_t PeekByte();
   int32_t ReadLength();  // 4-byte length, checked against the bytes left
   std::wstring ReadStringBody(TValueType type);
   void ReadPropValue(TPersistent& instance, const TPropInfo& prop);

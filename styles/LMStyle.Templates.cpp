@@ -106,8 +106,22 @@ TClass TLMStyleTemplate::StaticClass() {
           P::Object("TextStyle", [](const C& c) -> TPersistent* { return c.GetTextStyle(); }),
           P::Object("ParaStyle", [](const C& c) -> TPersistent* { return c.GetParaStyle(); }),
           P::Str("Name", &C::GetName, &C::SetName),
-          P::Int("ParentId", &C::GetParentId, &C::SetParentId, -1),
-          P::Int("NextId", &C::GetNextId, &C::SetNextId, -1),
+          // A stream gives ids only: the kind that decides whether a parent fits comes later
+          // in the stream, and a parent may come later in the collection. UpdateReferences
+          // makes the links once the templates are read.
+          P::Int(
+              "ParentId", &C::GetParentId,
+              [](C& c, TLMStyleTemplateId v) {
+                c.SetParentIdNoLink(c.FName == L"Normal" ? -1 : v);
+              },
+              -1),
+          P::Int(
+              "NextId", &C::GetNextId,
+              [](C& c, TLMStyleTemplateId v) {
+                c.FNextId = v;
+                c.FNext = nullptr;
+              },
+              -1),
           P::Enum("Kind", &C::GetKind, &C::SetKind, lmstkParaText),
           P::Bool("QuickAccess", &C::GetQuickAccess, &C::SetQuickAccess, true),
           editorHook("ValidParaPropertiesEditor"),

@@ -188,8 +188,9 @@ class TLMStyleTemplateCollection : public TCollection {
   // Adds the templates of Value whose names are not here; Map (may be nullptr) receives the
   // index here of each of Value's templates.
   void MergeWith(const TLMStyleTemplateCollection& value, TLMIntegerList* map);
-  // Resolves Parent and Next from the ids. A parent link that would close a cycle (a
-  // template its own ancestor) is dropped: the template stays without a parent.
+  // Resolves Parent and Next from the ids, which is what a stream read leaves (it stores
+  // ids only). A parent link that would close a cycle (a template its own ancestor) is
+  // dropped: the template stays without a parent.
   void UpdateReferences();
 
  private:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SolidPicture.h"
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "styles/LMStyle.h"
 
@@ -22,15 +23,11 @@ struct TEntry {
 };
 
 std::vector<uint8_t> Write(TCollection& collection) {
-  TMemoryStream s;
-  TWriter(s).WriteCollection(collection);
-  return Bytes(s);
+  return test::WriteCollectionBytes(collection);
 }
 
 void Read(TCollection& collection, const std::vector<uint8_t>& bytes) {
-  TMemoryStream s;
-  Load(s, bytes);
-  TReader(s).ReadCollection(collection);
+  test::ReadCollectionBytes(collection, bytes);
 }
 
 // The properties of the first item of a written collection, in stream order.

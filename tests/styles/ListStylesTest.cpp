@@ -6,6 +6,7 @@
 #include <set>
 
 #include "SolidPicture.h"
+#include "StyleTestHelpers.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -16,12 +17,6 @@ TLMListInfo* AddList(TLMListInfos& lists, std::initializer_list<TLMListType> typ
   TLMListInfo* list = lists.Add();
   for (TLMListType t : types) list->GetLevels().Add()->SetListType(t);
   return list;
-}
-
-std::vector<int32_t> Values(const TLMIntegerList& list) {
-  std::vector<int32_t> v;
-  for (int i = 0; i < list.Count(); ++i) v.push_back(list.Get(i));
-  return v;
 }
 
 }  // namespace
@@ -233,7 +228,7 @@ TEST(ListInfos, SmartMergeUsesEachNumberedOwnListOnceAndKeepsIds) {
 
   TLMIntegerList mapping;
   own.MergeWith(source, lms_merge_SmartMerge, mapping, nullptr, nullptr);
-  EXPECT_EQ(Values(mapping), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(test::Values(mapping), (std::vector<int32_t>{0, 1}));
   ASSERT_EQ(own.Count(), 2);
   EXPECT_EQ(own.Items(1)->GetListID(), numbered->GetListID());
   EXPECT_FALSE(own.Items(1)->GetStandard());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
@@ -28,19 +29,20 @@ void ReadSheet(TLMStyle& sheet, const std::vector<uint8_t>& bytes) {
 // A style sheet stream holding only the given template collection (written from a
 // collection that keeps ids without linking, so that any ids can be stored).
 std::vector<uint8_t> SheetStreamWithTemplates(TLMStyleTemplateCollection& templates) {
-  TMemoryStream s;
-  TWriter(s).WriteCollection(templates);
   const std::vector<uint8_t> sig = {'T', 'P', 'F', '0'};
-  return Cat({sig, Str("TLMStyle"), Str(""), Str("StyleTemplates"), Bytes(s), {0, 0}});
+  return Cat({sig,
+              Str("TLMStyle"),
+              Str(""),
+              Str("StyleTemplates"),
+              test::WriteCollectionBytes(templates),
+              {0, 0}});
 }
 
 // Reads a template collection; the message of the engine error raised, empty when the read
 // succeeds.
 std::wstring ReadError(TLMStyleTemplateCollection& templates, const std::vector<uint8_t>& bytes) {
-  TMemoryStream s;
-  Load(s, bytes);
   try {
-    TReader(s).ReadCollection(templates);
+    test::ReadCollectionBytes(templates, bytes);
   } catch (const ELumetraError& e) {
     return e.Message();
   }
@@ -91,9 +93,7 @@ TEST(StyleTemplatesStream, TemplatesRoundTripWithTheirLinks) {
 TEST(StyleTemplatesStream, ATemplatesOwnStylesWriteNoStyleEntryProperties) {
   TLMStyleTemplateCollection templates(nullptr);
   templates.Add()->GetTextStyle()->SetStyleName(L"ignored");
-  TMemoryStream s;
-  TWriter(s).WriteCollection(templates);
-  const auto bytes = Bytes(s);
+  const auto bytes = test::WriteCollectionBytes(templates);
   for (const char* name : {"StyleName", "Standard", "BaseStyleNo", "StyleTemplateId",
                            "ValidParaPropertiesEditor", "ValidTextPropertiesEditor"}) {
     const auto needle = Str(name);
@@ -186,4 +186,28 @@ TEST(StyleTemplatesStream, CyclicParentIdsLoadWithTheCyclesBroken) {
     TLMStyleTemplate::ApplyToParaStyle(t, para);
     TLMStyleTemplate::UpdateModifiedParaStyleProperties(t, para);
   }
+}
+
+TEST(StyleTemplatesStream, ReadingIntoALiveSheetStoresIdsUntilReferencesAreUpdated) {
+  // A text template whose parent is a text template: its kind comes after its parent id in
+  // the stream, so the link can only be judged once the template is read.
+  TLMStyleTemplateCollection stored(nullptr);
+  TLMStyleTemplate* base = stored.Add();
+  base->SetName(L"Base");
+  base->SetKind(lmstkText);
+  TLMStyleTemplate* child = stored.Add();
+  child->SetName(L"Child");
+  child->SetKind(lmstkText);
+  child->SetParentId(base->GetId());
+  child->SetNextId(base->GetId());
+  TLMStyle sheet(nullptr);
+  TLMStyleTemplateCollection& live = sheet.GetStyleTemplates();
+  EXPECT_EQ(ReadError(live, test::WriteCollectionBytes(stored)), L"");
+  ASSERT_EQ(live.Count(), 2);
+  EXPECT_EQ(live.Items(1)->GetParentId(), base->GetId());
+  EXPECT_EQ(live.Items(1)->GetParent(), nullptr);
+  live.UpdateReferences();
+  EXPECT_EQ(live.Items(1)->GetParent(), live.Items(0));
+  EXPECT_EQ(live.Items(1)->GetNext(), live.Items(0));
+  EXPECT_EQ(live.Items(0)->GetChildren(), std::vector<TLMStyleTemplate*>{live.Items(1)});
 }

@@ -407,3 +407,18 @@ TEST(StyleTemplates, MergingAddsNewNamesAndRelinksThemByName) {
   EXPECT_EQ(map.Get(1), 1);
   EXPECT_EQ(own.Templates.Items(1)->GetParent(), own.Templates.Items(0));
 }
+
+TEST(StyleTemplates, ConvertingUnitsConvertsBothOwnStyles) {
+  TSheet s;
+  TLMStyleTemplate* t = s.Add(L"Indented");
+  t->GetParaStyle()->SetLeftIndent(96);
+  t->GetTextStyle()->SetCharSpacing(2);
+  s.Templates.ConvertToDifferentUnits(lmstuTwips);
+  EXPECT_EQ(t->GetParaStyle()->GetLeftIndent(),
+            TLMStyle::GetAsDifferentUnits(&s.Sheet, 96, lmstuTwips));
+  EXPECT_EQ(t->GetTextStyle()->GetCharSpacing(),
+            TLMStyle::GetAsDifferentUnits(&s.Sheet, 2, lmstuTwips));
+  EXPECT_NE(t->GetParaStyle()->GetLeftIndent(), 96);
+  EXPECT_EQ(t->GetTextStyle()->GetLMStyle(), &s.Sheet);
+  EXPECT_EQ(t->GetParaStyle()->GetOwner(), t);
+}
