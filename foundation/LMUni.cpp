@@ -138,6 +138,10 @@ std::string AnsiToUTF8(uint32_t codePage, std::string_view text) {
   return UTF8Encode(AnsiToWide(codePage, text));
 }
 
+TLMAnsiString UnicodeToUTF8OrAnsi(std::wstring_view text, bool utf8, uint32_t codePage) {
+  return utf8 ? UTF8Encode(text) : WideToAnsi(codePage, text);
+}
+
 TLMRawByteString AnsiToPrivateUseRawUnicode(std::string_view text) {
   std::wstring w(text.size(), L'\0');
   std::transform(text.begin(), text.end(), w.begin(),

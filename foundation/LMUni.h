@@ -55,6 +55,8 @@ bool RawTextIsSpaceAt(const TLMRawByteString& text, int32_t index, TLMItemOption
 TLMRawByteString AnsiToRawUnicode(uint32_t codePage, std::string_view text);
 TLMAnsiString RawUnicodeToAnsi(uint32_t codePage, const TLMRawByteString& rawText);
 std::string AnsiToUTF8(uint32_t codePage, std::string_view text);
+// UTF-8 when UTF8, else 8-bit text in CodePage.
+TLMAnsiString UnicodeToUTF8OrAnsi(std::wstring_view text, bool utf8, uint32_t codePage);
 // Each byte B becomes U+F000+B, where symbol fonts place their glyphs.
 TLMRawByteString AnsiToPrivateUseRawUnicode(std::string_view text);
 // AnsiToRawUnicode in the code page of the current keyboard layout.

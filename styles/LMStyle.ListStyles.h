@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/LMFuncs.Markup.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
 #include "styles/LMStyle.h"
@@ -73,6 +74,10 @@ class TLMMarkerFont : public TFont {
 class TLMListInfo;
 class TLMListInfos;
 class TLMStyle;
+class TLMHTMLListCSSList;
+
+// The CSS list-style-type a bullet character stands for.
+enum class TLMHTMLBulletKind : uint8_t { None, Disc, Circle, Square };
 
 // One nesting depth of a list style.
 class TLMListLevel : public TCollectionItem {
@@ -96,6 +101,21 @@ class TLMListLevel : public TCollectionItem {
 
   // The list style owning the level's collection, or nullptr.
   TLMListInfo* GetListInfo() const;
+
+  // ---- HTML and CSS output ----
+  // Disc, circle or square for a one-character bullet that shows as one; None otherwise.
+  TLMHTMLBulletKind GetHTMLBulletKind() const;
+  // "ol" for numbered levels, else "ul".
+  const char* GetHTMLOpenTagForCSS() const;
+  // The CSS of the level's indents and marker kind, relative to the previous level.
+  TLMAnsiString GetHTMLOpenCSS(const TLMStyle& lmStyle) const;
+  // The indents of the level as CSS for its items written as plain paragraphs.
+  TLMAnsiString GetIndentCSSForTextVersion(const TLMStyle& lmStyle) const;
+  // "<ol ...>" or "<ul ...>" without a line end: a class of ListBullets (or a style
+  // attribute) with UseCSS, else a type attribute.
+  void HTMLOpenTag(TStream& stream, bool useCSS, const TLMStyle& lmStyle,
+                   TLMSaveOptions saveOptions, const TLMHTMLListCSSList* listBullets) const;
+  void HTMLCloseTag(TStream& stream, bool useCSS) const;
 
   TLMListType GetListType() const { return FListType; }
   void SetListType(TLMListType v) { FListType = v; }
@@ -197,6 +217,12 @@ class TLMListInfo : public TCustomLMInfo {
   // 1..2147483646, drawn on first read and kept.
   int32_t GetListID() const;
 
+  // Adds the CSS of each level to Bullets; a text new to Bullets is written (when Stream is
+  // given) as a rule numbered Index, after the line Title when Index is 0, and Index grows.
+  void SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
+                       TLMSaveCSSOptions saveOptions, int& index,
+                       const TLMAnsiString& title) const;
+
  private:
   friend class TLMListInfos;
   std::unique_ptr<TLMListLevelCollection> FLevels;
@@ -236,6 +262,10 @@ class TLMListInfos : public TCustomLMInfos {
   // an appended one-level-preview style named StyleNameForAdding; else -1.
   int FindStyleWithLevels(const TLMListLevelCollection& levels,
                           const std::wstring& styleNameForAdding, bool addIfNotFound);
+  // Refills Bullets with the distinct level CSS texts of all list styles, numbered from 0,
+  // writing a rule for each (when Stream is given) under the line Title.
+  void SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
+                       TLMSaveCSSOptions saveOptions, const TLMAnsiString& title) const;
 
   // Set to the document data only while the LMF reader or writer streams this collection.
   TPersistent* FLMData = nullptr;

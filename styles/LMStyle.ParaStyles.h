@@ -105,6 +105,14 @@ class TCustomLMParaInfo : public TCustomFontOrParaLMInfo {
       TLMParaInfoProperties possibleProps) const;
   void ConvertToDifferentUnits(TLMStyleUnits newUnits) override;
 
+  // ---- Output ----
+  // The CSS declarations (" name: value;", CR LF after each when Multiline); with BaseStyle
+  // only those that differ from it. IgnoreLeftAlignment leaves out a left alignment that
+  // no base asks to override; IgnoreLeftIndents leaves out the first and left indents.
+  virtual void SaveCSSToStream(TStream& stream, const TCustomLMParaInfo* baseStyle,
+                               bool multiline, bool ignoreLeftAlignment,
+                               bool ignoreLeftIndents) const;
+
   // First-line indent relative to LeftIndent; negative makes a hanging indent.
   TLMStyleLength GetFirstIndent() const { return FFirstIndent; }
   void SetFirstIndent(TLMStyleLength v) { FFirstIndent = v; }

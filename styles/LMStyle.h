@@ -137,6 +137,7 @@ class TParaInfos;
 class TParaInfo;
 class TLMListInfos;
 class TLMStyleTemplateCollection;
+class TCustomLMRTFTables;
 
 // What a merge tells the document whose styles it extends (the document data).
 class ILMAfterAddStyle {
@@ -322,6 +323,20 @@ class TCustomLMFontInfo : public TCustomFontOrParaLMInfo {
   void ResetHoverProperties();
   void AssignSelectedProperties(const TCustomLMFontInfo& source, TLMFontInfoProperties props);
   bool IsSymbolCharset() const;
+
+  // ---- Output (CSS, RTF, WordprocessingML) ----
+  // The CSS declarations (" name: value;", CR LF after each when Multiline); with BaseStyle
+  // only those that differ from it. UTF8 chooses the encoding of the font family; Jump
+  // writes a decoration other than "none" even when the base has it too.
+  virtual void SaveCSSToStream(TStream& stream, const TCustomLMFontInfo* baseStyle,
+                               bool multiline, bool utf8, bool jump) const;
+  // The character formatting control words, without braces, font or trailing space; colours
+  // are indexes of RTFTables. With InheritedStyle the size of 20 half points is left out.
+  virtual void SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtfTables,
+                               const TLMStyle& lmStyle, bool inheritedStyle) const;
+  // The run-property elements of Properties, without the enclosing element (UTF-8).
+  virtual TLMAnsiString GetOOXMLStr(const TLMStyle& lmStyle,
+                                    TLMFontInfoProperties properties) const;
 
   // Points (SizeDouble div 2).
   int32_t GetSize() const { return FSizeDouble / 2; }
@@ -648,6 +663,14 @@ class TLMStyle : public TComponent {
   // Pixel units: "15px"; twip units: points ("0.75pt").
   TLMAnsiString GetCSSSize(TLMStyleLength value) const;
   TLMAnsiString GetCSSSizeInPoints(TLMStyleLength value) const;
+
+  // ---- CSS of the whole sheet ----
+  // The style block of an HTML export: text styles as classes "lmts<n>", paragraph styles as
+  // "lmps<n>", then the list rules. Raises what the stream raises.
+  void SaveCSSToStream(TStream& stream, TLMSaveCSSOptions options) const;
+  // The same into a new (or truncated) file; False on any failure, which may leave a partly
+  // written file.
+  bool SaveCSS(const std::wstring& fileName, TLMSaveCSSOptions options) const;
 
   // ---- Published properties ----
   int32_t GetSpacesInTab() const { return FSpacesInTab; }
