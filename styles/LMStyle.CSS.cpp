@@ -64,9 +64,10 @@ void TLMStyle::SaveCSSToStream(TStream& stream, TLMSaveCSSOptions options) const
     if ((fromScratch && hoverColor != clNone) ||
         (base && EffectiveHoverColor(base->GetHoverColor()) != hoverColor))
       // A hover colour taken back to none leaves the link's own colour.
-      rule += " color: " +
-              (hoverColor == clNone ? TLMAnsiString("inherit") : ColorToHTMLStrA(hoverColor, false)) +
-              ";";
+      rule +=
+          " color: " +
+          (hoverColor == clNone ? TLMAnsiString("inherit") : ColorToHTMLStrA(hoverColor, false)) +
+          ";";
     if ((fromScratch && style.GetHoverBackColor() != clNone) ||
         (base && base->GetHoverBackColor() != style.GetHoverBackColor()))
       rule += " background-color: " + ColorToCSSStr(style.GetHoverBackColor()) + ";";
@@ -89,8 +90,8 @@ void TLMStyle::SaveCSSToStream(TStream& stream, TLMSaveCSSOptions options) const
   for (int i = 0; i < paraStyles.Count(); ++i) {
     const TParaInfo& style = *paraStyles.Items(i);
     const TLMAnsiString comment = StyleComment(style, utf8, FDefCodePage);
-    WriteLineToStream(stream, i == 0 && !noDefault ? "p,ul,ol" + comment
-                                                   : ".lmps" + IntToStrA(i) + comment);
+    WriteLineToStream(
+        stream, i == 0 && !noDefault ? "p,ul,ol" + comment : ".lmps" + IntToStrA(i) + comment);
     const TParaInfo* base = nullptr;
     // Headings are written whole: browsers give h1..h6 formatting of their own.
     if (style.IsHeading(6))

@@ -132,9 +132,9 @@ const char* TLMListLevel::GetHTMLOpenTagForCSS() const { return HasNumbering() ?
 TLMAnsiString TLMListLevel::GetHTMLOpenCSS(const TLMStyle& lmStyle) const {
   const int index = GetIndex();
   const TLMStyleLength previousLeft =
-      index > 0 ? static_cast<const TLMListLevel*>(GetCollection()->GetItem(index - 1))
-                      ->GetLeftIndent()
-                : 0;
+      index > 0
+          ? static_cast<const TLMListLevel*>(GetCollection()->GetItem(index - 1))->GetLeftIndent()
+          : 0;
   const TLMAnsiString type = ListStyleType(*this);
   const TLMAnsiString typeCSS = type.empty() ? "" : " list-style-type: " + type + ";";
   const TLMAnsiString margin = lmStyle.GetCSSSize(FLeftIndent - previousLeft);
@@ -151,8 +151,8 @@ TLMAnsiString TLMListLevel::GetIndentCSSForTextVersion(const TLMStyle& lmStyle) 
     return "text-indent: " + lmStyle.GetCSSSize(d) +
            "; padding-left: " + lmStyle.GetCSSSize(FLeftIndent - FMarkerIndent) +
            "; margin-left: " + lmStyle.GetCSSSize(FMarkerIndent) + ";";
-  return "text-indent: " + lmStyle.GetCSSSize(d) + "; margin-left: " +
-         lmStyle.GetCSSSize(FLeftIndent) + ";";
+  return "text-indent: " + lmStyle.GetCSSSize(d) +
+         "; margin-left: " + lmStyle.GetCSSSize(FLeftIndent) + ";";
 }
 
 void TLMListLevel::HTMLOpenTag(TStream& stream, bool useCSS, const TLMStyle& lmStyle,
@@ -202,7 +202,8 @@ void TLMListInfo::SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
     if (!bullets.Add(css) || !stream) continue;
     if (index == 0) WriteLineToStream(*stream, title);
     const TLMAnsiString number = IntToStrA(index);
-    WriteLineToStream(*stream, (markersAsText ? "span.bullet" : ".list") + number + " {" + css + "}");
+    WriteLineToStream(*stream,
+                      (markersAsText ? "span.bullet" : ".list") + number + " {" + css + "}");
     ++index;
   }
 }
@@ -212,7 +213,8 @@ void TLMListInfos::SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
                                    const TLMAnsiString& title) const {
   bullets.Clear();
   int index = 0;
-  for (int i = 0; i < Count(); ++i) Items(i)->SaveCSSToStream(stream, bullets, saveOptions, index, title);
+  for (int i = 0; i < Count(); ++i)
+    Items(i)->SaveCSSToStream(stream, bullets, saveOptions, index, title);
 }
 
 }  // namespace lectara

@@ -87,12 +87,12 @@ TLMAnsiString VerticalAlignCSS(const TCustomLMFontInfo& s) {
   }
 }
 
-const char* kUnderlineRTF[] = {"ul",     "ulth",     "uldb",    "uld",       "ulthd",
-                               "uldash", "ulthdash", "ulldash", "ulthldash", "uldashd",
+const char* kUnderlineRTF[] = {"ul",        "ulth",     "uldb",      "uld",       "ulthd",
+                               "uldash",    "ulthdash", "ulldash",   "ulthldash", "uldashd",
                                "ulthdashd", "uldashdd", "ulthdashdd"};
-const char* kUnderlineOOXML[] = {"single",        "thick",        "double",     "dotted",
-                                 "dottedHeavy",   "dash",         "dashedHeavy", "dashLong",
-                                 "dashLongHeavy", "dotDash",      "dashDotHeavy", "dotDotDash",
+const char* kUnderlineOOXML[] = {"single",         "thick",   "double",       "dotted",
+                                 "dottedHeavy",    "dash",    "dashedHeavy",  "dashLong",
+                                 "dashLongHeavy",  "dotDash", "dashDotHeavy", "dotDotDash",
                                  "dashDotDotHeavy"};
 
 // Half points of the vertical shift (VShift percent of the size), rounded half to even.
@@ -185,7 +185,8 @@ void TCustomLMFontInfo::SaveCSSToStream(TStream& stream, const TCustomLMFontInfo
   if (!b || !AnsiSameText(b->GetFontName(), GetFontName()))
     put("font-family", FontFamilyCSS(GetFontName(), utf8));
   const bool italic = Has(*this, TFontStyle::fsItalic);
-  if (!b || Has(*b, TFontStyle::fsItalic) != italic) put("font-style", italic ? "italic" : "normal");
+  if (!b || Has(*b, TFontStyle::fsItalic) != italic)
+    put("font-style", italic ? "italic" : "normal");
   const bool bold = Has(*this, TFontStyle::fsBold);
   if (!b || Has(*b, TFontStyle::fsBold) != bold) put("font-weight", bold ? "bold" : "normal");
   if (!b || b->GetColor() != GetColor()) put("color", ColorToHTMLStrA(GetColor(), false));
@@ -271,10 +272,9 @@ TLMAnsiString TCustomLMFontInfo::GetOOXMLStr(const TLMStyle& lmStyle,
   }
   if (in(lmfiAllCaps)) r += MakeOOXMLBoolProp("caps", AllCaps(*this));
   if (in(lmfiSubSuperScriptType))
-    r += MakeOOXMLValProp("vertAlign", GetSubSuperScriptType() == lmsssSubscript ? "subscript"
-                                       : GetSubSuperScriptType() == lmsssSuperScript
-                                           ? "superscript"
-                                           : "baseline");
+    r += MakeOOXMLValProp("vertAlign", GetSubSuperScriptType() == lmsssSubscript     ? "subscript"
+                                       : GetSubSuperScriptType() == lmsssSuperScript ? "superscript"
+                                                                                     : "baseline");
   if (in(lmfiSize)) r += MakeOOXMLIntProp("sz", std::abs(GetSizeDouble()));
   if (in(lmfiCharScale)) r += MakeOOXMLIntProp("w", GetCharScale());
   if (in(lmfiCharSpacing)) r += MakeOOXMLIntProp("spacing", lmStyle.GetAsTwips(GetCharSpacing()));

@@ -110,7 +110,7 @@ TEST_F(ListStyleOutput, RulesAcrossListStyles) {
   TLMListInfos& lists = FSheet.GetListStyles();
   NewLevel();
   TLMListInfo* second = lists.Add();
-  NewLevel(second);                           // the same CSS again
+  NewLevel(second);                            // the same CSS again
   NewLevel(second).SetListType(lmlstDecimal);  // new
   TLMHTMLListCSSList bullets;
   bullets.Add("stale");

@@ -59,47 +59,59 @@ TEST_F(ParaStyleOutput, DifferencesFromBase) {
       {"justify", [](TParaInfo& s) { s.SetAlignment(lmaJustify); }, none,
        " text-align: justify; text-justify: inter-word; text-align-last: auto;"},
       {"last line", [](TParaInfo& s) { s.SetLastLineAlignment(lmllaCenter); },
-       [](TParaInfo& b) { b.SetAlignment(lmaJustify); },
-       " text-align: left;"},
-      {"percent spacing", [](TParaInfo& s) { s.SetLineSpacing(105); }, none,
-       " line-height: 1.05;"},
-      {"exact spacing", [](TParaInfo& s) {
+       [](TParaInfo& b) { b.SetAlignment(lmaJustify); }, " text-align: left;"},
+      {"percent spacing", [](TParaInfo& s) { s.SetLineSpacing(105); }, none, " line-height: 1.05;"},
+      {"exact spacing",
+       [](TParaInfo& s) {
          s.SetLineSpacingType(lmlsLineHeightExact);
          s.SetLineSpacing(20);
-       }, none, " line-height: 20px;"},
+       },
+       none, " line-height: 20px;"},
       {"space between", [](TParaInfo& s) { s.SetLineSpacingType(lmlsSpaceBetween); }, none, ""},
-      {"options on", [](TParaInfo& s) {
+      {"options on",
+       [](TParaInfo& s) {
          s.SetOptions({lmpaoNoWrap, lmpaoKeepLinesTogether, lmpaoKeepWithNext});
-       }, none, " white-space: nowrap; page-break-inside: avoid; page-break-after: avoid;"},
-      {"options off", none, [](TParaInfo& b) {
+       },
+       none, " white-space: nowrap; page-break-inside: avoid; page-break-after: avoid;"},
+      {"options off", none,
+       [](TParaInfo& b) {
          b.SetOptions({lmpaoNoWrap, lmpaoKeepLinesTogether, lmpaoKeepWithNext});
-       }, " white-space: normal; page-break-inside: auto; page-break-after: auto;"},
-      {"indents and spacing", [](TParaInfo& s) {
+       },
+       " white-space: normal; page-break-inside: auto; page-break-after: auto;"},
+      {"indents and spacing",
+       [](TParaInfo& s) {
          s.SetFirstIndent(-10);
          s.SetLeftIndent(20);
          s.SetRightIndent(3);
          s.SetSpaceBefore(5);
          s.SetSpaceAfter(7);
-       }, none, " text-indent: -10px; margin: 5px 3px 7px 20px;"},
-      {"single border on two sides", [](TParaInfo& s) {
+       },
+       none, " text-indent: -10px; margin: 5px 3px 7px 20px;"},
+      {"single border on two sides",
+       [](TParaInfo& s) {
          SetBorder(s, lmbSingle, 2);
          s.GetBorder().GetVisibleBorders().SetValues(false, true, false, true);
          s.SetSpaceBefore(10);
-       }, none,
+       },
+       none,
        " border-color: #ff0000; border-style: solid; border-width: 1px; border-right: none;"
        " border-left: none; padding: 2px 2px 2px 2px; margin: 7px 0px 0px 0px;"},
       {"triple border width", [](TParaInfo& s) { SetBorder(s, lmbTriple, 0); }, none,
        " border-color: #ff0000; border-style: double; border-width: 5px;"},
       {"border taken away", none, [](TParaInfo& b) { SetBorder(b, lmbDouble, 2); },
        " border: none; padding: 0px 0px 0px 0px;"},
-      {"border without colour", [](TParaInfo& s) {
+      {"border without colour",
+       [](TParaInfo& s) {
          SetBorder(s, lmbSingle, 2);
          s.GetBorder().SetColor(clNone);
-       }, none, ""},
-      {"background", [](TParaInfo& s) {
+       },
+       none, ""},
+      {"background",
+       [](TParaInfo& s) {
          s.GetBackground().SetColor(clYellow);
          s.GetBackground().GetBorderOffsets().SetAll(3);
-       }, none, " background: #ffff00; padding: 3px 3px 3px 3px;"},
+       },
+       none, " background: #ffff00; padding: 3px 3px 3px 3px;"},
       {"background taken away", none, [](TParaInfo& b) { b.GetBackground().SetColor(clYellow); },
        " background: transparent;"},
   };
@@ -120,7 +132,8 @@ TEST_F(ParaStyleOutput, TwipsAsPoints) {
   style.SetLeftIndent(15);
   EXPECT_EQ(CSS(style, &base), " text-indent: 10.5pt; margin: 0pt 0pt 0pt 0.75pt;");
   // Margins are compared on all four sides even when the left one is not written.
-  EXPECT_EQ(CSS(style, &base, false, true), " margin-top: 0pt; margin-right: 0pt; margin-bottom: 0pt;");
+  EXPECT_EQ(CSS(style, &base, false, true),
+            " margin-top: 0pt; margin-right: 0pt; margin-bottom: 0pt;");
 }
 
 }  // namespace

@@ -102,21 +102,29 @@ TEST_F(TextStyleOutput, DifferencesFromBase) {
        " text-transform: none;"},
       {"back colour", [](TFontInfo& s) { s.SetBackColor(clYellow); }, none,
        " background-color: #ffff00;"},
-      {"decorations", [](TFontInfo& s) {
+      {"decorations",
+       [](TFontInfo& s) {
          s.SetStyle({TFontStyle::fsUnderline, TFontStyle::fsStrikeOut});
          s.SetStyleEx({lmfsOverline});
-       }, none, " text-decoration: underline line-through overline;"},
-      {"dotted underline", [](TFontInfo& s) {
+       },
+       none, " text-decoration: underline line-through overline;"},
+      {"dotted underline",
+       [](TFontInfo& s) {
          s.SetStyle({TFontStyle::fsUnderline});
          s.SetUnderlineType(lmutDotted);
-       }, none, " border-bottom: dotted 1px;"},
-      {"underline colour", [](TFontInfo& s) {
+       },
+       none, " border-bottom: dotted 1px;"},
+      {"underline colour",
+       [](TFontInfo& s) {
          s.SetStyle({TFontStyle::fsUnderline});
          s.SetUnderlineColor(clRed);
-       }, none, " border-bottom: solid 1px #ff0000;"},
-      {"bold and italic", [](TFontInfo& s) {
+       },
+       none, " border-bottom: solid 1px #ff0000;"},
+      {"bold and italic",
+       [](TFontInfo& s) {
          s.SetStyle({TFontStyle::fsBold, TFontStyle::fsItalic});
-       }, none, " font-style: italic; font-weight: bold;"},
+       },
+       none, " font-style: italic; font-weight: bold;"},
   };
   for (const Case& c : cases) {
     TFontInfo& style = NewStyle();
@@ -152,10 +160,14 @@ TEST_F(TextStyleOutput, UnderlineBorderWords) {
     int32_t Size;
     const char* Expected;
   } cases[] = {
-      {lmutNormal, 10, "solid 1px"},          {lmutThick, 10, "solid 2px"},
-      {lmutDouble, 40, "double"},             {lmutDotted, 23, "dotted 2px"},
-      {lmutThickDotted, 10, "dotted 2px"},    {lmutLongDashed, 10, "dashed 1px"},
-      {lmutDashDotDotted, 38, "dashed 3px"},  {lmutThickDashDotDotted, 38, "dashed 6px"},
+      {lmutNormal, 10, "solid 1px"},
+      {lmutThick, 10, "solid 2px"},
+      {lmutDouble, 40, "double"},
+      {lmutDotted, 23, "dotted 2px"},
+      {lmutThickDotted, 10, "dotted 2px"},
+      {lmutLongDashed, 10, "dashed 1px"},
+      {lmutDashDotDotted, 38, "dashed 3px"},
+      {lmutThickDashDotDotted, 38, "dashed 6px"},
       {static_cast<TLMUnderlineType>(99), 10, "solid 1px"},
   };
   for (const auto& c : cases)
@@ -179,8 +191,8 @@ TEST_F(TextStyleOutput, RTF) {
   TFontInfo& style = NewStyle();
   EXPECT_EQ(RTF(style, false), "\\fs20");
   EXPECT_EQ(RTF(style, true), "");
-  style.SetStyle({TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
-                  TFontStyle::fsStrikeOut});
+  style.SetStyle(
+      {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut});
   style.SetUnderlineType(lmutThickDashDotDotted);
   style.SetUnderlineColor(clRed);
   style.SetSubSuperScriptType(lmsssSuperScript);
