@@ -1,29 +1,15 @@
 // The RTF tables interface: what a writer without a style sheet answers.
 #include <gtest/gtest.h>
 
+#include "common/FakeRTFTables.h"
 #include "foundation/LMFuncs.Rtf.h"
 
 namespace lectara {
 namespace {
 
-// A table kind that implements only the font and colour tables.
-class FontsAndColoursOnly : public TCustomLMRTFTables {
- public:
-  void ClearColors() override {}
-  void ClearFonts() override {}
-  void AddColor(TColor) override {}
-  int32_t AddFontFromStyle(const TCustomLMFontInfo&) override { return 0; }
-  int32_t AddFontFromStyleEx(const TCustomLMFontInfo&, TLMFontInfoProperties, bool) override {
-    return -1;
-  }
-  int32_t AddFont(const TFont&) override { return 0; }
-  int32_t GetColorIndex(TColor) override { return 0; }
-  int32_t GetFontStyleIndex(const TCustomLMFontInfo&) override { return 0; }
-  int32_t GetFontIndex(const TFont&) override { return 0; }
-};
-
 TEST(RTFTables, StyleSheetMapDefaultsToAbsent) {
-  FontsAndColoursOnly tables;
+  // A table kind that implements only the font and colour tables.
+  test::FakeRTFTables tables;
   TCustomLMRTFTables& base = tables;
   base.ClearStyleSheetMap();
   for (int32_t no : {0, 1, -1, 2147483647}) {

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "StyleTestHelpers.h"
-#include "foundation/LMFuncs.Rtf.h"
+#include "common/FakeRTFTables.h"
 #include "styles/LMStyle.Output.h"
 
 using namespace lectara;
@@ -16,27 +15,6 @@ namespace {
 std::string Bytes(TMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
 }
-
-// Colour indexes in order of first request, from 1.
-class FakeRTFTables : public TCustomLMRTFTables {
- public:
-  void ClearColors() override {}
-  void ClearFonts() override {}
-  void AddColor(TColor) override {}
-  int32_t AddFontFromStyle(const TCustomLMFontInfo&) override { return 0; }
-  int32_t AddFontFromStyleEx(const TCustomLMFontInfo&, TLMFontInfoProperties, bool) override {
-    return 0;
-  }
-  int32_t AddFont(const TFont&) override { return 0; }
-  int32_t GetColorIndex(TColor color) override {
-    return FColors.emplace(color, static_cast<int32_t>(FColors.size()) + 1).first->second;
-  }
-  int32_t GetFontStyleIndex(const TCustomLMFontInfo&) override { return 0; }
-  int32_t GetFontIndex(const TFont&) override { return 0; }
-
- private:
-  std::map<TColor, int32_t> FColors;
-};
 
 class TextStyleOutput : public ::testing::Test {
  protected:
@@ -48,7 +26,7 @@ class TextStyleOutput : public ::testing::Test {
   }
   std::string RTF(const TFontInfo& style, bool inherited) {
     TMemoryStream s;
-    FakeRTFTables tables;
+    test::FakeRTFTables tables;
     style.SaveRTFToStream(s, tables, FSheet, inherited);
     return Bytes(s);
   }
