@@ -59,8 +59,8 @@ class TDrawRecorder : public TRecordingGraphicInterface {
 
   std::vector<Piece> Pieces;
   void LineTo(TCanvas& Canvas, int X, int Y) override {
-    Pieces.push_back({std::min(Pen.X, X), Pen.Y, std::max(Pen.X, X), Pen.Y + 1,
-                      Canvas.GetPen().GetColor()});
+    Pieces.push_back(
+        {std::min(Pen.X, X), Pen.Y, std::max(Pen.X, X), Pen.Y + 1, Canvas.GetPen().GetColor()});
     TRecordingGraphicInterface::LineTo(Canvas, X, Y);
   }
   void FillRect(TCanvas& Canvas, const TRect& R) override {
@@ -149,8 +149,8 @@ TEST_F(TextStyleDraw, JustifiedRunFillsItsBackgroundAndSpreadsTheExtraWidth) {
 TEST_F(TextStyleDraw, PreviewCorrectionThatChangesNothingDeclinesToPlainOutput) {
   FGI.DefaultWidth = 10;
   // Printing asks for positions; the measured 50 pixels fill the run, nothing to spread.
-  FStyle.Draw(Raw(L"abcde"), FCanvas, 0, 0, kLeft, kTop, 50, kHeight, 50, 0, FSheet, {}, true,
-              true, false, lmcmColor, lmbdUnspecified, nullptr, FGI, -1, -1);
+  FStyle.Draw(Raw(L"abcde"), FCanvas, 0, 0, kLeft, kTop, 50, kHeight, 50, 0, FSheet, {}, true, true,
+              false, lmcmColor, lmbdUnspecified, nullptr, FGI, -1, -1);
   EXPECT_EQ(FGI.Drawn, std::vector<std::string>{"TextOut"});
   EXPECT_EQ(FGI.GlyphCalls.size(), 1u);
   EXPECT_EQ(TCountedGlyphData::Live, 0);
@@ -211,12 +211,18 @@ TEST_F(TextStyleDraw, EachUnderlineKindHasItsBandsThicknessAndBreaks) {
     bool broken;    // made of several pieces
   };
   const Row rows[] = {
-      {lmutNormal, 1, 1, false},          {lmutThick, 1, 2, false},
-      {lmutDouble, 2, 0, false},          {lmutDotted, 1, 1, true},
-      {lmutThickDotted, 1, 2, true},      {lmutDashed, 1, 1, true},
-      {lmutThickDashed, 1, 2, true},      {lmutLongDashed, 1, 1, true},
-      {lmutThickLongDashed, 1, 2, true},  {lmutDashDotted, 1, 1, true},
-      {lmutThickDashDotted, 1, 2, true},  {lmutDashDotDotted, 1, 1, true},
+      {lmutNormal, 1, 1, false},
+      {lmutThick, 1, 2, false},
+      {lmutDouble, 2, 0, false},
+      {lmutDotted, 1, 1, true},
+      {lmutThickDotted, 1, 2, true},
+      {lmutDashed, 1, 1, true},
+      {lmutThickDashed, 1, 2, true},
+      {lmutLongDashed, 1, 1, true},
+      {lmutThickLongDashed, 1, 2, true},
+      {lmutDashDotted, 1, 1, true},
+      {lmutThickDashDotted, 1, 2, true},
+      {lmutDashDotDotted, 1, 1, true},
       {lmutThickDashDotDotted, 1, 2, true},
   };
   FStyle.SetStyle({TFontStyle::fsUnderline});
@@ -297,8 +303,8 @@ TEST_F(TextStyleDraw, LinesWithoutMetricsSitAtTheBottomOfTheRun) {
   Draw(L"abc");
   const auto bands = Bands();
   ASSERT_EQ(bands.size(), 2u);
-  EXPECT_EQ(bands[0].first, kTop);               // the overline on the top edge
-  EXPECT_EQ(bands[1].first, kTop + kHeight);     // the underline on the bottom edge
+  EXPECT_EQ(bands[0].first, kTop);            // the overline on the top edge
+  EXPECT_EQ(bands[1].first, kTop + kHeight);  // the underline on the bottom edge
 }
 
 TEST_F(TextStyleDraw, SpecialCharacterMarksAreCentredOnTheirCharacters) {
@@ -335,8 +341,8 @@ TEST_F(TextStyleDraw, SpecialCharacterMarksAreCentredOnTheirCharacters) {
 TEST_F(TextStyleDraw, SpaceAtLeftOfAnEmptySelectedRunTakesTheUnselectedBackground) {
   FStyle.SetBackColor(clYellow);
   TLMTextDrawStates asked;
-  FSheet.OnApplyStyleColor = [&](TLMStyle*, TCanvas&, int, TLMTextDrawStates state,
-                                 TLMColoredParts, bool&) { asked = state; };
+  FSheet.OnApplyStyleColor = [&](TLMStyle*, TCanvas&, int, TLMTextDrawStates state, TLMColoredParts,
+                                 bool&) { asked = state; };
   FCanvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
   FCanvas.GetBrush().SetColor(clHighlight);
   Draw(L"", {lmtsSelected, lmtsControlFocused}, kWidth, 0, false, false, nullptr, 8);
