@@ -35,6 +35,24 @@ int CustomPixelsPerInch(const TFontInfo& style, bool canUseCustomPPI) {
 
 int GrayLevelOfPrinted(TColor color) { return ColorToGrayLevel(SystemColorToPrinterColor(color)); }
 
+// Color as printed in the modes that only transform it (colour, printer colour, grey); false
+// for the other modes.
+bool PrintedInColorMode(TColor color, TLMColorMode mode, TColor& printed) {
+  switch (mode) {
+    case lmcmColor:
+      printed = color;
+      return true;
+    case lmcmPrinterColor:
+      printed = SystemColorToPrinterColor(color);
+      return true;
+    case lmcmGrayScale:
+      printed = ColorToGray(SystemColorToPrinterColor(color));
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Runs Undo when the scope ends, also on an exception.
 template <class F>
 class TScopeUndo {
@@ -48,32 +66,20 @@ class TScopeUndo {
   F FUndo;
 };
 
-// The pieces of a styled line painted through the graphic interface, so that every device
-// (and a recording one in tests) sees them.
+// A styled line painted through the graphic interface, so that every device (and a
+// recording one in tests) sees its pieces.
 void DrawStyledLine(TCanvas& canvas, TColor color, int kind, int thickness, int left, int right,
                     int y, int dashUnit, TLMGraphicInterface& gi) {
-  TPen& pen = canvas.GetPen();
-  TBrush& brush = canvas.GetBrush();
-  pen.SetColor(color);
-  pen.SetStyle(TPenStyle::psInsideFrame);
-  pen.SetWidth(1);
-  brush.SetStyle(TBrushStyle::bsClear);
-  for (const TLMLineShape& shape : GetStyledHorizontalLineShapes(
-           kind, thickness, left, right, y, dashUnit, canvas.GetFont().GetPixelsPerInch())) {
-    if (shape.Kind == TLMLineShape::PenLine) {
-      gi.Line(canvas, shape.Left, shape.Top, shape.Right, shape.Top);
-      continue;
-    }
-    pen.SetStyle(TPenStyle::psClear);
-    brush.SetStyle(TBrushStyle::bsSolid);
-    brush.SetColor(color);
-    if (shape.Kind == TLMLineShape::Rectangle)
-      gi.FillRect(canvas, TRect{shape.Left, shape.Top, shape.Right, shape.Bottom});
-    else
-      gi.Ellipse(canvas, shape.Left, shape.Top, shape.Right, shape.Bottom);
-  }
-  pen.SetStyle(TPenStyle::psInsideFrame);
-  brush.SetStyle(TBrushStyle::bsClear);
+  DrawStyledHorizontalLine(
+      canvas, color, kind, thickness, left, right, y, dashUnit,
+      [&gi](TCanvas& c, const TLMLineShape& shape) {
+        if (shape.Kind == TLMLineShape::PenLine)
+          gi.Line(c, shape.Left, shape.Top, shape.Right, shape.Top);
+        else if (shape.Kind == TLMLineShape::Rectangle)
+          gi.FillRect(c, TRect{shape.Left, shape.Top, shape.Right, shape.Bottom});
+        else
+          gi.Ellipse(c, shape.Left, shape.Top, shape.Right, shape.Bottom);
+      });
 }
 
 bool IsBrushClear(TCanvas& canvas) { return canvas.GetBrush().GetStyle() == TBrushStyle::bsClear; }
@@ -246,28 +252,17 @@ void TFontInfo::ApplyTextColor(TCanvas& canvas, const TLMStyle& lmStyle,
       if (color == clNone) color = GetColor();
     }
   } else if (printing) {
-    switch (colorMode) {
-      case lmcmColor:
-        color = GetColor();
-        break;
-      case lmcmPrinterColor:
-        color = SystemColorToPrinterColor(GetColor());
-        break;
-      case lmcmGrayScale:
-        color = ColorToGray(SystemColorToPrinterColor(GetColor()));
-        break;
-      case lmcmBlackAndWhite:
-        if (GetBackColor() == clNone)
-          color = ColorToRGB(SystemColorToPrinterColor(GetColor())) == kWhite ? kWhite : kBlack;
-        else
-          color = GrayLevelOfPrinted(GetColor()) >= GrayLevelOfPrinted(GetBackColor()) ? kWhite
-                                                                                       : kBlack;
-        break;
-      case lmcmBlackOnWhite:
-        color = kBlack;
-        break;
-      default:
-        return;
+    if (PrintedInColorMode(GetColor(), colorMode, color)) {
+    } else if (colorMode == lmcmBlackAndWhite) {
+      if (GetBackColor() == clNone)
+        color = ColorToRGB(SystemColorToPrinterColor(GetColor())) == kWhite ? kWhite : kBlack;
+      else
+        color =
+            GrayLevelOfPrinted(GetColor()) >= GrayLevelOfPrinted(GetBackColor()) ? kWhite : kBlack;
+    } else if (colorMode == lmcmBlackOnWhite) {
+      color = kBlack;
+    } else {
+      return;
     }
   } else {
     color = disabled ? lmStyle.GetDisabledFontColor() : GetColor();
@@ -287,29 +282,17 @@ void TFontInfo::ApplyBackColor(TCanvas& canvas, const TLMStyle& lmStyle,
   } else if (drawState.Contains(lmtsHover)) {
     color = GetHoverBackColor();
   } else if (printing) {
-    switch (colorMode) {
-      case lmcmColor:
-        color = GetBackColor();
-        break;
-      case lmcmPrinterColor:
-        color = SystemColorToPrinterColor(GetBackColor());
-        break;
-      case lmcmGrayScale:
-        color = ColorToGray(SystemColorToPrinterColor(GetBackColor()));
-        break;
-      case lmcmBlackAndWhite:
-        if (GetBackColor() == clNone)
-          color = clNone;
-        else
-          color =
-              GrayLevelOfPrinted(GetColor()) < GrayLevelOfPrinted(GetBackColor()) ? kWhite : kBlack;
-        break;
-      case lmcmBlackOnWhite:
+    if (PrintedInColorMode(GetBackColor(), colorMode, color)) {
+    } else if (colorMode == lmcmBlackAndWhite) {
+      if (GetBackColor() == clNone)
         color = clNone;
-        break;
-      default:
-        color = brush.GetColor();
-        break;
+      else
+        color =
+            GrayLevelOfPrinted(GetColor()) < GrayLevelOfPrinted(GetBackColor()) ? kWhite : kBlack;
+    } else if (colorMode == lmcmBlackOnWhite) {
+      color = clNone;
+    } else {
+      color = brush.GetColor();
     }
   } else {
     color = GetBackColor();
