@@ -329,6 +329,21 @@ std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness,
 
 void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
                               int Right, int Y, int DashUnit) {
+  DrawStyledHorizontalLine(Canvas, Color, Kind, Thickness, Left, Right, Y, DashUnit,
+                           [](TCanvas& canvas, const TLMLineShape& s) {
+                             if (s.Kind == TLMLineShape::PenLine) {
+                               canvas.MoveTo(s.Left, s.Top);
+                               canvas.LineTo(s.Right, s.Top);
+                             } else if (s.Kind == TLMLineShape::Rectangle) {
+                               canvas.FillRect(TRect{s.Left, s.Top, s.Right, s.Bottom});
+                             } else {
+                               canvas.Ellipse(s.Left, s.Top, s.Right, s.Bottom);
+                             }
+                           });
+}
+
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit, const TLMLineShapePainter& Paint) {
   TPen& pen = Canvas.GetPen();
   TBrush& brush = Canvas.GetBrush();
   pen.SetColor(Color);
@@ -338,18 +353,12 @@ void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thick
   const std::vector<TLMLineShape> shapes = GetStyledHorizontalLineShapes(
       Kind, Thickness, Left, Right, Y, DashUnit, Canvas.GetFont().GetPixelsPerInch());
   for (const TLMLineShape& s : shapes) {
-    if (s.Kind == TLMLineShape::PenLine) {
-      Canvas.MoveTo(s.Left, s.Top);
-      Canvas.LineTo(s.Right, s.Top);
-      continue;
+    if (s.Kind != TLMLineShape::PenLine) {
+      pen.SetStyle(TPenStyle::psClear);
+      brush.SetStyle(TBrushStyle::bsSolid);
+      brush.SetColor(Color);
     }
-    pen.SetStyle(TPenStyle::psClear);
-    brush.SetStyle(TBrushStyle::bsSolid);
-    brush.SetColor(Color);
-    if (s.Kind == TLMLineShape::Rectangle)
-      Canvas.FillRect(TRect{s.Left, s.Top, s.Right, s.Bottom});
-    else
-      Canvas.Ellipse(s.Left, s.Top, s.Right, s.Bottom);
+    Paint(Canvas, s);
   }
   pen.SetStyle(TPenStyle::psInsideFrame);
   brush.SetStyle(TBrushStyle::bsClear);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/LMFuncs.Color.h"
@@ -84,6 +85,11 @@ std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness,
 // inch. Leaves the pen in Color with the inside-frame style and the brush clear.
 void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
                               int Right, int Y, int DashUnit);
+// The same, each piece painted by Paint (pen lines with the pen, the others with the brush
+// set up for them), for painters that go through another drawing layer.
+using TLMLineShapePainter = std::function<void(TCanvas& Canvas, const TLMLineShape& Shape)>;
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit, const TLMLineShapePainter& Paint);
 
 // Thickness of an underline or strike-out for a font size in points.
 int GetLineWidthForFontSize(int Size);

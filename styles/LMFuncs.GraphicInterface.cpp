@@ -34,4 +34,16 @@ void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
     GraphicInterface.PrintBitmap(Canvas, rect, *bitmap);
 }
 
+std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas,
+                                                TLMGraphicInterface& GraphicInterface) {
+  const uint32_t size = GraphicInterface.GetOutlineTextMetrics(Canvas, 0, nullptr);
+  if (size < sizeof(OUTLINETEXTMETRICW)) return {};
+  std::vector<uint8_t> block(size, 0);
+  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(block.data());
+  if (GraphicInterface.GetOutlineTextMetrics(Canvas, size, metrics) == 0) return {};
+  // A zero-thick underline would vanish; fonts that report none get the thinnest line.
+  if (metrics->otmsUnderscoreSize == 0) metrics->otmsUnderscoreSize = 1;
+  return block;
+}
+
 }  // namespace lectara

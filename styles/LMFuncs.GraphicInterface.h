@@ -2,6 +2,9 @@
 // graphic interface, so they live in the layer that has it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/LMFuncs.Units.h"
 #include "platform/Graphics.h"
 #include "styles/LMGrIn.h"
@@ -19,5 +22,11 @@ void FillScreenAndDevice(TLMScreenAndDevice& SD, TCanvas& DeviceCanvas,
 void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
                        const TLMScreenAndDevice* SD, TGraphic& Graphic, bool StretchDraw,
                        TLMGraphicInterface& GraphicInterface);
+
+// The outline text metrics of the canvas's font as the graphic interface reads them (an
+// OUTLINETEXTMETRICW followed by its strings), empty when the font has none; an underscore
+// size of 0 reads as 1.
+std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas,
+                                                TLMGraphicInterface& GraphicInterface);
 
 }  // namespace lectara

@@ -84,6 +84,38 @@ using TLMCodePage = uint32_t;
 LECTARA_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
                    "psInsideFrame")
 
+// ---- Text drawing ----
+
+enum TLMBiDiMode : uint8_t;
+
+// The state a run of text is drawn in.
+enum TLMTextDrawState : uint8_t {
+  lmtsSelected,
+  lmtsHover,
+  lmtsItemStart,
+  lmtsItemEnd,
+  lmtsDrawItemStart,
+  lmtsDrawItemEnd,
+  lmtsControlFocused,
+  lmtsSpecialCharacters,
+  lmtstControlDisabled
+};
+using TLMTextDrawStates = TSet<TLMTextDrawState>;
+
+// What a caller already knows of the font of a sub/superscript run.
+struct TLMExtraFontInfo {
+  int32_t Height;  // pixels
+};
+using PLMExtraFontInfo = const TLMExtraFontInfo*;
+
+// Special characters that painting marks when asked to (bit 3 is unused).
+enum TLMSpecialCharacter : uint8_t { lmscSpace, lmscNBSP, lmscTab, lmscSoftHyphen = 4 };
+using TLMSpecialCharacters = TSet<TLMSpecialCharacter>;
+// Which special characters get marks; all of them unless changed.
+extern TLMSpecialCharacters ShownSpecialCharacters;
+// When true, glyph positions on a reference canvas are always computed as bidirectional text.
+inline constexpr bool ForceBiDiOnRefCanvas = false;
+
 // ---- Events; Sender is the style sheet, and every DoDefault arrives true. ----
 
 using TLMStyleHoverSensitiveEvent =
@@ -94,6 +126,21 @@ using TLMDrawCheckpointEvent =
 using TLMDrawPageBreakEvent =
     std::function<void(TLMStyle* Sender, TCanvas& Canvas, int Y, int XShift,
                        TLMPageBreakType PageBreakType, TControl* Control, bool& DoDefault)>;
+using TLMApplyStyleEvent =
+    std::function<void(TLMStyle* Sender, TCanvas& Canvas, int StyleNo, bool& DoDefault)>;
+using TLMAfterApplyStyleEvent = std::function<void(TLMStyle* Sender, TCanvas& Canvas, int StyleNo)>;
+using TLMApplyStyleColorEvent =
+    std::function<void(TLMStyle* Sender, TCanvas& Canvas, int StyleNo, TLMTextDrawStates DrawState,
+                       TLMColoredParts ApplyTo, bool& DoDefault)>;
+using TLMDrawStyleTextEvent = std::function<void(
+    TLMStyle* Sender, const TLMRawByteString& s, TCanvas& Canvas, int StyleNo, int SpaceAtLeft,
+    int Left, int Top, int Width, int Height, int TextWidth, int SpaceCount,
+    TLMTextDrawStates DrawState, bool Printing, bool PreviewCorrection, bool ForMetafile,
+    TLMColorMode ColorMode, TLMBiDiMode DefBiDiMode, TCanvas* RefCanvas, int LeftNoExpIndex,
+    int RightNoExpIndex, bool& DoDefault)>;
+using TLMDrawTextBackEvent =
+    std::function<void(TLMStyle* Sender, TCanvas& Canvas, int StyleNo, int Left, int Top,
+                       int Width, int Height, TLMTextDrawStates DrawState, bool& DoDefault)>;
 using TLMDrawParaRectEvent = std::function<void(TLMStyle* Sender, TCanvas& Canvas, int ParaNo,
                                                 const TRect& ARect, bool& DoDefault)>;
 

@@ -289,6 +289,16 @@ class TLMUnitsRect : public TPersistent {
 
 // ---- Text styles ----
 
+class TLMGraphicInterface;
+
+// An underline of any kind from Left to Right (pixels, right exclusive) centred on Y, Width
+// thick; thick kinds double the width, the double kind draws two thinner lines at Y ± Width.
+void DrawUnderline(TCanvas& canvas, TLMUnderlineType underlineType, TColor color, int left,
+                   int right, int y, int width, TLMGraphicInterface& graphicInterface);
+// The sparse dotted mark of hidden text (a dot every third pixel), 1 pixel thick, on Y.
+void DrawHiddenTextUnderline(TCanvas& canvas, TColor color, int left, int right, int y,
+                             TLMGraphicInterface& graphicInterface);
+
 // The text properties of a text style (also of a style template's text part).
 class TCustomLMFontInfo : public TCustomFontOrParaLMInfo {
   LECTARA_CLASS(TCustomLMFontInfo)
@@ -444,6 +454,41 @@ class TFontInfo : public TCustomLMFontInfo {
   void IncludeModifiedProperties(const TCustomLMFontInfo& source,
                                  TLMFontInfoProperties possibleProps);
   void IncludeModifiedProperties2(TLMFontInfoProperties possibleProps);
+
+  // ---- Applying the style to a canvas and drawing its text ----
+  // A Windows logical font for this style (the underline left out when ExcludeUnderline).
+  void AssignToLogFont(LOGFONTW& logFont, TCanvas& canvas, bool canUseCustomPPI,
+                       bool canUseFontQuality, bool excludeUnderline, bool toFormatCanvas,
+                       const TLMStyle* lmStyle) const;
+  // Selects the style's font into Canvas (through the canvas font, or a logical font with a
+  // scaled character width), then its spacing and reading direction.
+  void Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCustomPPI,
+             bool canUseFontQuality, PLMExtraFontInfo extraFontInfo, bool ignoreSubSuperScript,
+             bool toFormatCanvas, TLMStyle& lmStyle) const;
+  void ApplyBiDiMode(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool toFormatCanvas,
+                     TLMGraphicInterface& graphicInterface) const;
+  // Font colour and brush for the draw state (selected, hovered, disabled, printed).
+  void ApplyColor(TCanvas& canvas, const TLMStyle& lmStyle, TLMTextDrawStates drawState,
+                  bool printing, TLMColorMode colorMode) const;
+  void ApplyTextColor(TCanvas& canvas, const TLMStyle& lmStyle, TLMTextDrawStates drawState,
+                      bool printing, TLMColorMode colorMode) const;
+  void ApplyBackColor(TCanvas& canvas, const TLMStyle& lmStyle, TLMTextDrawStates drawState,
+                      bool printing, TLMColorMode colorMode) const;
+  // Whether the canvas's font object can express the style (no horizontal scaling).
+  bool CanApplyToCanvasFont() const { return GetCharScale() == 100; }
+  // Pixels: the font height of a sub/superscript run on Canvas; 0 for a normal style.
+  int GetSubSuperScriptHeight(TCanvas& canvas, TLMGraphicInterface& graphicInterface) const;
+  // Paints a run of raw text S (UTF-16 when Unicode) in the rectangle Left, Top, Width,
+  // Height (pixels), the text starting SpaceAtLeft after Left: background, text, marks of
+  // special characters, and the lines the style draws itself. Canvas carries the style's
+  // font and colours already.
+  virtual void Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo,
+                    int spaceAtLeft, int left, int top, int width, int height, int textWidth,
+                    int spaceCount, TLMStyle& lmStyle, TLMTextDrawStates drawState,
+                    bool printing, bool previewCorrection, bool forMetafile,
+                    TLMColorMode colorMode, TLMBiDiMode defBiDiMode, TCanvas* refCanvas,
+                    TLMGraphicInterface& graphicInterface, int leftNoExpIndex,
+                    int rightNoExpIndex) const;
 
   int32_t GetNextStyleNo() const { return FNextStyleNo; }
   void SetNextStyleNo(int32_t v) { FNextStyleNo = v; }
@@ -603,6 +648,47 @@ class TLMStyle : public TComponent {
   // Fills Rect with paragraph style ParaNo's background colour (its offsets not applied).
   void DrawParaBack(TCanvas& canvas, int paraNo, const TRect& rect, bool printing,
                     TLMColorMode colorMode);
+
+  // ---- Applying and drawing text styles; each fires its event first ----
+  // Text style StyleNo's font, spacing and direction. A handler that declines on a format
+  // canvas gets its font enlarged by FormatCanvasScale.
+  void ApplyStyle(TCanvas& canvas, int styleNo, TLMBiDiMode defBiDiMode, bool canUseCustomPPI,
+                  bool canUseFontQuality, PLMExtraFontInfo extraFontInfo,
+                  bool ignoreSubSuperScript, bool toFormatCanvas);
+  // Font colour and brush (both, only the brush, only the font colour) for the draw state.
+  void ApplyStyleColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState, bool printing,
+                       TLMColorMode colorMode);
+  void ApplyStyleBackColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState,
+                           bool printing, TLMColorMode colorMode);
+  void ApplyStyleTextColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState,
+                           bool printing, TLMColorMode colorMode);
+  // A run of text drawn by its text style (TFontInfo::Draw) with this sheet's interface.
+  void DrawStyleText(const TLMRawByteString& s, TCanvas& canvas, int itemNo, int offsetInItem,
+                     int styleNo, TPersistent* lmData, int spaceAtLeft, int left, int top,
+                     int width, int height, int textWidth, int spaceCount,
+                     TLMTextDrawStates drawState, bool printing, bool previewCorrection,
+                     bool forMetafile, TLMColorMode colorMode, TLMBiDiMode defBiDiMode,
+                     TCanvas* refCanvas, int leftNoExpIndex, int rightNoExpIndex);
+  // Characters Index1..Index2 (1-based, inclusive) of the run drawn again in the selected
+  // look, clipped to their area; the clip region is restored afterwards.
+  void DrawSelectedStyleText(const TLMRawByteString& s, TCanvas& canvas, int itemNo,
+                             int offsetInItem, int styleNo, TPersistent* lmData, int spaceAtLeft,
+                             int left, int top, int width, int height, int textWidth,
+                             int spaceCount, TLMTextDrawStates drawState, bool printing,
+                             bool previewCorrection, bool forMetafile, TLMColorMode colorMode,
+                             TLMBiDiMode defBiDiMode, TCanvas* refCanvas, int index1, int index2,
+                             int leftNoExpIndex, int rightNoExpIndex);
+  // Fills the rectangle with the style's background for the draw state. Under
+  // lmtbkSimple the fill happens even when the handler declines.
+  void DrawTextBack(TCanvas& canvas, int itemNo, int styleNo, TPersistent* lmData, int left,
+                    int top, int width, int height, TLMTextDrawStates drawState, bool printing,
+                    TLMColorMode colorMode);
+
+  TLMApplyStyleEvent OnApplyStyle;
+  TLMAfterApplyStyleEvent OnAfterApplyStyle;
+  TLMApplyStyleColorEvent OnApplyStyleColor;
+  TLMDrawStyleTextEvent OnDrawStyleText;
+  TLMDrawTextBackEvent OnDrawTextBack;
 
   // ---- Tabs ----
   // The stop a tab character at device position X (of a line of paragraph style ParaNo,

@@ -239,7 +239,7 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
     return;
   }
   // Metafiles get the characters, not glyphs.
-  HDC dc = FontDC(Canvas);
+  HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   if (Unicode)
     ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
@@ -270,7 +270,7 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
     TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
     return;
   }
-  HDC dc = FontDC(Canvas);
+  HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   std::vector<int32_t> dx;
   if (advances) {

@@ -15,7 +15,6 @@ namespace lectara {
 
 namespace {
 
-
 // Every order entry must name an advance of the arrays it indexes (Count entries).
 bool OrderWithin(const uint32_t* POrder, int Length, int Count) {
   if (!POrder) return true;
@@ -40,6 +39,12 @@ class TOwnedDCCanvas : public TCanvas {
 
 HDC TLMWinGraphicInterface::FontDC(TCanvas& Canvas) {
   Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
+  return Canvas.GetHandle();
+}
+
+HDC TLMWinGraphicInterface::TextDC(TCanvas& Canvas) {
+  Canvas.RequiredState(
+      {TCanvasState::csHandleValid, TCanvasState::csFontValid, TCanvasState::csBrushValid});
   return Canvas.GetHandle();
 }
 
@@ -162,7 +167,7 @@ int TLMWinGraphicInterface::GetBiDiCharExtraDelta(TCanvas& Canvas, const void* S
 
 void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length,
                                      bool Unicode, bool) {
-  HDC dc = FontDC(Canvas);
+  HDC dc = TextDC(Canvas);
   if (Unicode)
     ::TextOutW(dc, X, Y, static_cast<const wchar_t*>(Str), Length);
   else
@@ -642,7 +647,7 @@ void TLMWinGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const 
                                            int Length, bool Unicode, bool ForMetafile,
                                            const TCustomLMGlyphDXData& Data) {
   Length = std::max(Length, 0);
-  HDC dc = FontDC(Canvas);
+  HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   const auto* data = dynamic_cast<const TLMWinGlyphDXData*>(&Data);
   if (data && !data->PGlyphs.empty() && !ForMetafile) {

@@ -142,6 +142,8 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
  protected:
   // The device context with the canvas font selected: every text call measures with it.
   static HDC FontDC(TCanvas& Canvas);
+  // FontDC with the canvas brush selected too: a solid brush paints the text background.
+  static HDC TextDC(TCanvas& Canvas);
 
   // Sets the character extra to 0 for one scope and back on every way out, because the
   // advances computed inside already contain it.
