@@ -20,6 +20,8 @@ TLMAnsiString GetTextDecorationCSS(const TCustomLMFontInfo& style, bool hover);
 TLMAnsiString GetUnderlineBorderCSS(const TCustomLMFontInfo& style, bool hover);
 // The border style and width (pixels) of an underline of a font of Size points.
 TLMAnsiString UnderlineTypeToCSSBorder(TLMUnderlineType type, int32_t size);
+// The WordprocessingML shading element of a background colour ("auto" for none).
+TLMAnsiString GetOOXMLShadingStr(TColor color);
 
 // The distinct list CSS texts of one HTML export; an index is the number of the "list%d" (or
 // "bullet%d") class that the text stands for.

@@ -1,9 +1,12 @@
-// Paragraph styles written as CSS declarations.
+// Paragraph styles written as CSS declarations, RTF control words and WordprocessingML
+// paragraph properties.
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.Rtf.h"
+#include "foundation/LMFuncs.Units.h"
 #include "styles/LMStyle.Output.h"
 #include "styles/LMStyle.Sheet.h"
 
@@ -82,6 +85,97 @@ const char* BorderStyleCSS(TLMBorderStyle s) {
     default:
       return "double";
   }
+}
+
+// The leader kinds that RTF and WordprocessingML name, by the leader's first character.
+enum class TTabLeader : uint8_t { None, Hyphen, Equals, Underscore, MiddleDot, Dot };
+
+TTabLeader LeaderOf(const TLMTabInfo& tab) {
+  const std::wstring& leader = tab.GetLeader();
+  if (leader.empty()) return TTabLeader::None;
+  switch (leader[0]) {
+    case L'-':
+      return TTabLeader::Hyphen;
+    case L'=':
+      return TTabLeader::Equals;
+    case L'_':
+      return TTabLeader::Underscore;
+    case 0x00B7:
+      return TTabLeader::MiddleDot;
+    default:
+      return TTabLeader::Dot;
+  }
+}
+
+const char* LeaderRTF(TTabLeader l) {
+  static constexpr const char* kWords[] = {"",       "\\tlhyph", "\\tleq",
+                                           "\\tlul", "\\tlmdot", "\\tldot"};
+  return kWords[static_cast<size_t>(l)];
+}
+
+const char* LeaderOOXML(TTabLeader l) {
+  static constexpr const char* kWords[] = {"", "hyphen", "heavy", "underscore", "middleDot", "dot"};
+  return kWords[static_cast<size_t>(l)];
+}
+
+// By TLMAlignment.
+constexpr const char* kAlignmentRTF[] = {"l", "r", "c", "j", "d"};
+constexpr const char* kAlignmentOOXML[] = {"left", "right", "center", "both", "distribute"};
+// By TLMTabAlign.
+constexpr const char* kTabAlignRTF[] = {"", "\\tqr", "\\tqc"};
+constexpr const char* kTabAlignOOXML[] = {"left", "right", "center"};
+
+template <size_t N>
+const char* Word(const char* const (&words)[N], size_t index) {
+  return words[index < N ? index : 0];
+}
+
+// The border line words, "s" for single to "tnthmg" for thick outside; the opposite sides of
+// the two thick styles take each other's word.
+const char* BorderRTF(TLMBorderStyle style, bool oppositeSide) {
+  switch (style) {
+    case lmbDouble:
+      return "db";
+    case lmbTriple:
+      return "triple";
+    case lmbThickInside:
+      return oppositeSide ? "tnthmg" : "thtnmg";
+    case lmbThickOutside:
+      return oppositeSide ? "thtnmg" : "tnthmg";
+    default:
+      return "s";
+  }
+}
+
+// The w:val of a visible side: the thick styles put their thick line inside or outside,
+// which is the first line on top and left and the second one on bottom and right.
+const char* BorderOOXML(TLMBorderStyle style, bool bottomOrRight) {
+  switch (style) {
+    case lmbSingle:
+      return "single";
+    case lmbDouble:
+      return "double";
+    case lmbTriple:
+      return "triple";
+    case lmbThickInside:
+      return bottomOrRight ? "thinThickSmallGap" : "thickThinSmallGap";
+    case lmbThickOutside:
+      return bottomOrRight ? "thickThinSmallGap" : "thinThickSmallGap";
+    default:
+      return "none";
+  }
+}
+
+bool IsThick(TLMBorderStyle style) { return style == lmbThickInside || style == lmbThickOutside; }
+
+// The width one line of the border is written with, in twips.
+int32_t BorderWidthTwips(const TLMBorder& border, const TLMStyle& lmStyle) {
+  const int32_t w = lmStyle.GetAsTwips(border.GetWidth());
+  return IsThick(border.GetStyle()) ? 2 * w : w;
+}
+
+TLMAnsiString Attr(std::string_view name, const TLMAnsiString& value) {
+  return " w:" + TLMAnsiString(name) + "=\"" + value + "\"";
 }
 
 }  // namespace
@@ -188,6 +282,194 @@ void TCustomLMParaInfo::SaveCSSToStream(TStream& stream, const TCustomLMParaInfo
                         " " + size(margins.Left));
     }
   }
+}
+
+// ---- RTF ----
+
+void TCustomLMParaInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtfTables,
+                                        TLMStyleLength minAllowedTabPos,
+                                        const TLMAnsiString& fiLiText,
+                                        const TLMStyle& lmStyle) const {
+  auto twips = [&](TLMStyleLength v) { return IntToStrA(lmStyle.GetAsTwips(v)); };
+  TLMAnsiString rtf;
+  if (GetBiDiMode() == lmbdLeftToRight) rtf += "\\ltrpar";
+  if (GetBiDiMode() == lmbdRightToLeft) rtf += "\\rtlpar";
+  switch (GetLineSpacingType()) {
+    case lmlsLineHeightAtLeast:
+      rtf += "\\sl" + twips(GetLineSpacing()) + "\\slmult0";
+      break;
+    case lmlsLineHeightExact:
+      rtf += "\\sl" + IntToStrA(-lmStyle.GetAsTwips(GetLineSpacing())) + "\\slmult0";
+      break;
+    case lmlsPercent:
+      if (GetLineSpacing() != 100)
+        rtf += "\\sl" + IntToStrA(GetLineSpacing() * 240 / 100) + "\\slmult1";
+      break;
+    default:
+      break;
+  }
+  if (GetOptions().Contains(lmpaoKeepLinesTogether)) rtf += "\\keep";
+  if (GetOptions().Contains(lmpaoKeepWithNext)) rtf += "\\keepn";
+  if (!fiLiText.empty())
+    rtf += fiLiText;
+  else
+    rtf += "\\fi" + twips(GetFirstIndent()) + "\\li" + twips(GetLeftIndent());
+  const TLMTabInfos& tabs = GetTabs();
+  for (int i = 0; i < tabs.Count(); ++i) {
+    const TLMTabInfo& tab = *tabs.Items(i);
+    if (tab.GetPosition() <= minAllowedTabPos) continue;
+    rtf += Word(kTabAlignRTF, tab.GetAlign());
+    rtf += LeaderRTF(LeaderOf(tab));
+    rtf += "\\tx" + twips(tab.GetPosition());
+  }
+  rtf +=
+      "\\q" + TLMAnsiString(Word(kAlignmentRTF, GetAlignment())) + "\\ri" + twips(GetRightIndent());
+  if (IsHeading(9)) rtf += "\\outlinelevel" + IntToStrA(GetOutlineLevel() - 1);
+  if (GetBackground().GetColor() != clNone)
+    rtf += "\\cbpat" + IntToStrA(rtfTables.GetColorIndex(GetBackground().GetColor()));
+
+  TLMStyleLength spaceBefore = GetSpaceBefore();
+  TLMStyleLength spaceAfter = GetSpaceAfter();
+  const TLMBorder& border = GetBorder();
+  if (border.GetStyle() != lmbNone && border.GetColor() != clNone) {
+    rtf += "\\brdrbtw";
+    const TLMAnsiString lineTail = "\\brdrcf" +
+                                   IntToStrA(rtfTables.GetColorIndex(border.GetColor())) +
+                                   "\\brdrw" + IntToStrA(BorderWidthTwips(border, lmStyle));
+    const TLMAnsiString word =
+        "\\brdr" + TLMAnsiString(BorderRTF(border.GetStyle(), false)) + lineTail;
+    const TLMAnsiString opposite =
+        "\\brdr" + TLMAnsiString(BorderRTF(border.GetStyle(), true)) + lineTail;
+    const TLMBooleanRect& visible = border.GetVisibleBorders();
+    const TLMRect& offsets = border.GetBorderOffsets();
+    static constexpr struct {
+      TLMRectSide Side;
+      const char* Word;
+    } kSides[] = {{lmrsLeft, "\\brdrl"},
+                  {lmrsTop, "\\brdrt"},
+                  {lmrsRight, "\\brdrr"},
+                  {lmrsBottom, "\\brdrb"}};
+    for (const auto& s : kSides) {
+      if (!visible.GetSide(s.Side)) continue;
+      rtf += s.Word + TLMAnsiString("\\brsp") + twips(offsets.GetSide(s.Side));
+      rtf += s.Side == lmrsLeft || s.Side == lmrsTop ? word : opposite;
+    }
+    // The border's offsets lie inside the paragraph spacing.
+    if (visible.GetTop()) spaceBefore = std::max(spaceBefore - offsets.GetTop(), 0);
+    if (visible.GetBottom()) spaceAfter = std::max(spaceAfter - offsets.GetBottom(), 0);
+  }
+  rtf += "\\sb" + twips(spaceBefore) + "\\sa" + twips(spaceAfter);
+  WriteStrToStream(stream, rtf);
+}
+
+// ---- WordprocessingML ----
+
+TLMAnsiString TCustomLMParaInfo::GetOOXMLStr(const TLMStyle& lmStyle,
+                                             TLMStyleLength minAllowedTabPos,
+                                             const TLMTabInfos* parentTabs,
+                                             TLMParaInfoProperties properties) const {
+  auto in = [&](TLMParaInfoProperty p) { return properties.Contains(p); };
+  auto twips = [&](TLMStyleLength v) { return IntToStrA(lmStyle.GetAsTwips(v)); };
+  TLMAnsiString r;
+  if (in(lmpiAlignment)) r += MakeOOXMLValProp("jc", Word(kAlignmentOOXML, GetAlignment()));
+  if (in(lmpiOutlineLevel) && IsHeading(9))
+    r += MakeOOXMLIntProp("outlineLvl", GetOutlineLevel() - 1);
+  if (in(lmpiKeepLinesTogether))
+    r += MakeOOXMLBoolProp("keepLines", GetOptions().Contains(lmpaoKeepLinesTogether));
+  if (in(lmpiKeepWithNext))
+    r += MakeOOXMLBoolProp("keepNext", GetOptions().Contains(lmpaoKeepWithNext));
+  if (in(lmpiNoWrap)) r += MakeOOXMLBoolProp("wordWrap", !GetOptions().Contains(lmpaoNoWrap));
+
+  if (in(lmpiLeftIndent) || in(lmpiRightIndent) || in(lmpiFirstIndent)) {
+    r += "<w:ind";
+    if (in(lmpiLeftIndent)) r += Attr("left", twips(GetLeftIndent()));
+    if (in(lmpiRightIndent)) r += Attr("right", twips(GetRightIndent()));
+    if (in(lmpiFirstIndent))
+      r += GetFirstIndent() < 0 ? Attr("hanging", twips(-GetFirstIndent()))
+                                : Attr("firstLine", twips(GetFirstIndent()));
+    r += "/>";
+  }
+  if (in(lmpiBiDiMode)) r += MakeOOXMLBoolProp("bidi", GetBiDiMode() == lmbdRightToLeft);
+
+  const bool lineSpacing = in(lmpiLineSpacing) || in(lmpiLineSpacingType);
+  if (in(lmpiSpaceBefore) || in(lmpiSpaceAfter) || lineSpacing) {
+    r += "<w:spacing";
+    if (in(lmpiSpaceBefore)) r += Attr("before", twips(GetSpaceBefore()));
+    if (in(lmpiSpaceAfter)) r += Attr("after", twips(GetSpaceAfter()));
+    if (lineSpacing) {
+      switch (GetLineSpacingType()) {
+        case lmlsPercent:
+          r += Attr("lineRule", "auto") + Attr("line", IntToStrA(GetLineSpacing() * 240 / 100));
+          break;
+        case lmlsLineHeightAtLeast:
+          r += Attr("lineRule", "atLeast") + Attr("line", twips(GetLineSpacing()));
+          break;
+        case lmlsLineHeightExact:
+          r += Attr("lineRule", "exact") + Attr("line", twips(GetLineSpacing()));
+          break;
+        default:
+          break;
+      }
+    }
+    r += "/>";
+  }
+  if (in(lmpiBackground_Color)) r += GetOOXMLShadingStr(GetBackground().GetColor());
+
+  const TLMBorder& border = GetBorder();
+  const bool anyBorderBit = in(lmpiBorder_Style) || in(lmpiBorder_Width) || in(lmpiBorder_Color);
+  static constexpr struct {
+    TLMRectSide Side;
+    const char* Name;
+    TLMParaInfoProperty Offset, Visible;
+  } kSides[] = {{lmrsTop, "top", lmpiBorder_BO_Top, lmpiBorder_Vis_Top},
+                {lmrsLeft, "left", lmpiBorder_BO_Left, lmpiBorder_Vis_Left},
+                {lmrsBottom, "bottom", lmpiBorder_BO_Bottom, lmpiBorder_Vis_Bottom},
+                {lmrsRight, "right", lmpiBorder_BO_Right, lmpiBorder_Vis_Right}};
+  TLMAnsiString sides;
+  for (const auto& s : kSides) {
+    // A side's own visibility bit makes its element too: hiding one side must reach the
+    // output even when nothing else of the border changed.
+    if (!anyBorderBit && !in(s.Offset) && !in(s.Visible)) continue;
+    const bool bottomOrRight = s.Side == lmrsBottom || s.Side == lmrsRight;
+    sides += "<w:" + TLMAnsiString(s.Name);
+    sides += Attr("val", border.GetVisibleBorders().GetSide(s.Side)
+                             ? BorderOOXML(border.GetStyle(), bottomOrRight)
+                             : "none");
+    if (in(lmpiBorder_Width))
+      sides += Attr("sz", IntToStrA(RoundToInt32(BorderWidthTwips(border, lmStyle) * 8 / 20.0)));
+    if (in(s.Offset))
+      sides += Attr("space",
+                    IntToStrA(lmStyle.GetAsTwips(border.GetBorderOffsets().GetSide(s.Side)) / 20));
+    if (in(lmpiBorder_Color)) sides += Attr("color", ColorToOOXMLStr(border.GetColor(), true));
+    sides += "/>";
+  }
+  if (!sides.empty()) r += "<w:pBdr>" + sides + "</w:pBdr>";
+
+  if (in(lmpiTabs)) {
+    const TLMTabInfos& own = GetTabs();
+    TLMTabInfos merged(nullptr);
+    if (parentTabs) {
+      merged.Assign(parentTabs);
+      merged.AddFrom(own);
+    }
+    const TLMTabInfos& list = parentTabs ? merged : own;
+    TLMAnsiString tabs;
+    for (int i = 0; i < list.Count(); ++i) {
+      const TLMTabInfo& tab = *list.Items(i);
+      const TLMAnsiString pos = Attr("pos", twips(tab.GetPosition()));
+      if (tab.GetPosition() <= minAllowedTabPos ||
+          (parentTabs && own.Find(tab.GetPosition()) < 0)) {
+        tabs += "<w:tab" + Attr("val", "clear") + pos + "/>";
+        continue;
+      }
+      tabs += "<w:tab" + Attr("val", Word(kTabAlignOOXML, tab.GetAlign())) + pos;
+      if (const TTabLeader leader = LeaderOf(tab); leader != TTabLeader::None)
+        tabs += Attr("leader", LeaderOOXML(leader));
+      tabs += "/>";
+    }
+    if (!tabs.empty()) r += "<w:tabs>" + tabs + "</w:tabs>";
+  }
+  return r;
 }
 
 }  // namespace lectara

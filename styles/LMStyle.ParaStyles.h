@@ -109,9 +109,21 @@ class TCustomLMParaInfo : public TCustomFontOrParaLMInfo {
   // The CSS declarations (" name: value;", CR LF after each when Multiline); with BaseStyle
   // only those that differ from it. IgnoreLeftAlignment leaves out a left alignment that
   // no base asks to override; IgnoreLeftIndents leaves out the first and left indents.
-  virtual void SaveCSSToStream(TStream& stream, const TCustomLMParaInfo* baseStyle,
-                               bool multiline, bool ignoreLeftAlignment,
-                               bool ignoreLeftIndents) const;
+  virtual void SaveCSSToStream(TStream& stream, const TCustomLMParaInfo* baseStyle, bool multiline,
+                               bool ignoreLeftAlignment, bool ignoreLeftIndents) const;
+  // The paragraph formatting control words, without a group and without "\pard"; lengths in
+  // twips, colours as indexes of RTFTables. Tab stops at or before MinAllowedTabPos (the
+  // sheet's units) are left out. A non-empty FILIText (a list level's indents) replaces
+  // the first and left indents.
+  virtual void SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtfTables,
+                               TLMStyleLength minAllowedTabPos, const TLMAnsiString& fiLiText,
+                               const TLMStyle& lmStyle) const;
+  // The paragraph-property elements of Properties, without the enclosing element. Tab
+  // stops at or before MinAllowedTabPos are written as clearing tabs; with ParentTabs (the
+  // stops the style inherits) so is every inherited stop that the style does not have.
+  virtual TLMAnsiString GetOOXMLStr(const TLMStyle& lmStyle, TLMStyleLength minAllowedTabPos,
+                                    const TLMTabInfos* parentTabs,
+                                    TLMParaInfoProperties properties) const;
 
   // First-line indent relative to LeftIndent; negative makes a hanging indent.
   TLMStyleLength GetFirstIndent() const { return FFirstIndent; }

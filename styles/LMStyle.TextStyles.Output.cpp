@@ -170,6 +170,13 @@ TLMAnsiString UnderlineTypeToCSSBorder(TLMUnderlineType type, int32_t size) {
   }
 }
 
+// ---- WordprocessingML words ----
+
+TLMAnsiString GetOOXMLShadingStr(TColor color) {
+  return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ColorToOOXMLStr(color, true) +
+         "\"/>";
+}
+
 // ---- CSS ----
 
 void TCustomLMFontInfo::SaveCSSToStream(TStream& stream, const TCustomLMFontInfo* baseStyle,
@@ -280,9 +287,7 @@ TLMAnsiString TCustomLMFontInfo::GetOOXMLStr(const TLMStyle& lmStyle,
   if (in(lmfiCharSpacing)) r += MakeOOXMLIntProp("spacing", lmStyle.GetAsTwips(GetCharSpacing()));
   if (in(lmfiVShift)) r += MakeOOXMLIntProp("position", VShiftHalfPoints(*this));
   if (in(lmfiColor)) r += MakeOOXMLColorProp("color", GetColor());
-  if (in(lmfiBackColor))
-    r += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" +
-         ColorToOOXMLStr(GetBackColor(), true) + "\"/>";
+  if (in(lmfiBackColor)) r += GetOOXMLShadingStr(GetBackColor());
   if (in(lmfiBiDiMode)) r += MakeOOXMLBoolProp("rtl", GetBiDiMode() == lmbdRightToLeft);
   return r;
 }
