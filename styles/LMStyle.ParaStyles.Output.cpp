@@ -1,7 +1,9 @@
 // Paragraph styles written as CSS declarations, RTF control words and WordprocessingML
 // paragraph properties.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "foundation/LMFuncs.Markup.h"
@@ -169,9 +171,21 @@ const char* BorderOOXML(TLMBorderStyle style, bool bottomOrRight) {
 bool IsThick(TLMBorderStyle style) { return style == lmbThickInside || style == lmbThickOutside; }
 
 // The width one line of the border is written with, in twips.
-int32_t BorderWidthTwips(const TLMBorder& border, const TLMStyle& lmStyle) {
-  const int32_t w = lmStyle.GetAsTwips(border.GetWidth());
+int64_t BorderWidthTwips(const TLMBorder& border, const TLMStyle& lmStyle) {
+  const int64_t w = lmStyle.GetAsTwips(border.GetWidth());
   return IsThick(border.GetStyle()) ? 2 * w : w;
+}
+
+// A percentage line spacing as RTF and WordprocessingML write it: 240 is single spacing.
+// Worked in 64 bits, as a stored percentage may be any 32-bit number.
+TLMAnsiString PercentAsLineValue(TLMLineSpacingValue percent) {
+  return std::to_string(static_cast<int64_t>(percent) * 240 / 100);
+}
+
+// Spacing less an offset (which may be negative), kept within 0..the largest length.
+TLMStyleLength Reduced(TLMStyleLength spacing, TLMStyleLength offset) {
+  const int64_t v = static_cast<int64_t>(spacing) - offset;
+  return static_cast<TLMStyleLength>(std::clamp<int64_t>(v, 0, INT32_MAX));
 }
 
 TLMAnsiString Attr(std::string_view name, const TLMAnsiString& value) {
@@ -299,11 +313,12 @@ void TCustomLMParaInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
       rtf += "\\sl" + twips(GetLineSpacing()) + "\\slmult0";
       break;
     case lmlsLineHeightExact:
-      rtf += "\\sl" + IntToStrA(-lmStyle.GetAsTwips(GetLineSpacing())) + "\\slmult0";
+      rtf += "\\sl" + std::to_string(-static_cast<int64_t>(lmStyle.GetAsTwips(GetLineSpacing()))) +
+             "\\slmult0";
       break;
     case lmlsPercent:
       if (GetLineSpacing() != 100)
-        rtf += "\\sl" + IntToStrA(GetLineSpacing() * 240 / 100) + "\\slmult1";
+        rtf += "\\sl" + PercentAsLineValue(GetLineSpacing()) + "\\slmult1";
       break;
     default:
       break;
@@ -335,7 +350,7 @@ void TCustomLMParaInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
     rtf += "\\brdrbtw";
     const TLMAnsiString lineTail = "\\brdrcf" +
                                    IntToStrA(rtfTables.GetColorIndex(border.GetColor())) +
-                                   "\\brdrw" + IntToStrA(BorderWidthTwips(border, lmStyle));
+                                   "\\brdrw" + std::to_string(BorderWidthTwips(border, lmStyle));
     const TLMAnsiString word =
         "\\brdr" + TLMAnsiString(BorderRTF(border.GetStyle(), false)) + lineTail;
     const TLMAnsiString opposite =
@@ -355,8 +370,8 @@ void TCustomLMParaInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
       rtf += s.Side == lmrsLeft || s.Side == lmrsTop ? word : opposite;
     }
     // The border's offsets lie inside the paragraph spacing.
-    if (visible.GetTop()) spaceBefore = std::max(spaceBefore - offsets.GetTop(), 0);
-    if (visible.GetBottom()) spaceAfter = std::max(spaceAfter - offsets.GetBottom(), 0);
+    if (visible.GetTop()) spaceBefore = Reduced(spaceBefore, offsets.GetTop());
+    if (visible.GetBottom()) spaceAfter = Reduced(spaceAfter, offsets.GetBottom());
   }
   rtf += "\\sb" + twips(spaceBefore) + "\\sa" + twips(spaceAfter);
   WriteStrToStream(stream, rtf);
@@ -399,7 +414,7 @@ TLMAnsiString TCustomLMParaInfo::GetOOXMLStr(const TLMStyle& lmStyle,
     if (lineSpacing) {
       switch (GetLineSpacingType()) {
         case lmlsPercent:
-          r += Attr("lineRule", "auto") + Attr("line", IntToStrA(GetLineSpacing() * 240 / 100));
+          r += Attr("lineRule", "auto") + Attr("line", PercentAsLineValue(GetLineSpacing()));
           break;
         case lmlsLineHeightAtLeast:
           r += Attr("lineRule", "atLeast") + Attr("line", twips(GetLineSpacing()));

@@ -2,6 +2,7 @@
 // control words and WordprocessingML paragraph properties.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -197,6 +198,8 @@ TEST_F(ParaStyleOutput, RTFOfOneProperty) {
       {"justify", Align(lmaJustify), "\\fi0\\li0\\qj\\ri0\\sb0\\sa0"},
       {"distribute", Align(lmaDistribute), "\\fi0\\li0\\qd\\ri0\\sb0\\sa0"},
       {"150 percent", Spacing(lmlsPercent, 150), "\\sl360\\slmult1\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
+      {"huge percent", Spacing(lmlsPercent, 2000000000),
+       "\\sl4800000000\\slmult1\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
       {"at least", Spacing(lmlsLineHeightAtLeast, 20),
        "\\sl300\\slmult0\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
       {"exact", Spacing(lmlsLineHeightExact, 20), "\\sl-300\\slmult0\\fi0\\li0\\ql\\ri0\\sb0\\sa0"},
@@ -315,6 +318,22 @@ TEST_F(ParaStyleOutput, RTFInTwips) {
   style.SetRightIndent(301);
   Spacing(lmlsLineHeightAtLeast, 250)(style);
   EXPECT_EQ(RTF(style), "\\sl250\\slmult0\\fi-7\\li0\\ql\\ri301\\sb0\\sa0");
+}
+
+// Stored lengths may be any 32-bit number: negating, doubling and offsetting them must not
+// overflow.
+TEST_F(ParaStyleOutput, RTFExtremeLengths) {
+  FSheet.Units = lmstuTwips;
+  TParaInfo& style = NewStyle();
+  Spacing(lmlsLineHeightExact, INT32_MIN)(style);
+  SetBorder(style, lmbThickOutside, 0);
+  style.GetBorder().SetWidth(INT32_MAX);
+  style.GetBorder().GetVisibleBorders().SetValues(false, true, false, false);
+  style.GetBorder().GetBorderOffsets().SetTop(INT32_MIN);
+  style.SetSpaceBefore(5);
+  EXPECT_EQ(RTF(style),
+            "\\sl2147483648\\slmult0\\fi0\\li0\\ql\\ri0\\brdrbtw\\brdrt\\brsp-2147483648"
+            "\\brdrtnthmg\\brdrcf1\\brdrw4294967294\\sb2147483647\\sa0");
 }
 
 TEST_F(ParaStyleOutput, OOXMLOfOneProperty) {
