@@ -21,17 +21,42 @@ constexpr int kHundredthMMPerInch = 2540;
 
 int ScreenPixelsPerInch() { return Screen.GetPixelsPerInch(); }
 
+// Records whose first field is an index into the metafile's object table.
+bool HasObjectIndex(uint32_t type) {
+  switch (type) {
+    case EMR_SELECTOBJECT: case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT:
+    case EMR_DELETEOBJECT: case EMR_SELECTPALETTE: case EMR_CREATEPALETTE:
+    case EMR_SETPALETTEENTRIES: case EMR_RESIZEPALETTE: case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_EXTCREATEPEN:
+    case EMR_CREATECOLORSPACE: case EMR_SETCOLORSPACE: case EMR_DELETECOLORSPACE:
+    case EMR_CREATECOLORSPACEW:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Every record of an enhanced metafile lies inside its bytes and the last one ends the file, so
-// that GDI never walks past them.
+// that GDI never walks past them; object indices stay inside the header's table (GDI writes
+// through them unchecked). A set high bit names a stock object in a selection.
 void CheckEmfRecords(const uint8_t* data, size_t size) {
   size_t pos = 0;
   bool first = true;
+  uint32_t handles = 0;
   while (true) {
     if (size - pos < 8) InvalidGraphic();
     const uint32_t type = LE32(data + pos);
     const uint32_t length = LE32(data + pos + 4);
     if (length < 8 || length % 4 != 0 || length > size - pos) InvalidGraphic();
     if (first && (type != EMR_HEADER || length < 88)) InvalidGraphic();
+    if (first) handles = LE16(data + pos + 56);
+    if (!first && HasObjectIndex(type)) {
+      if (length < 12) InvalidGraphic();
+      const uint32_t index = LE32(data + pos + 8);
+      const bool stock = (index & 0x80000000u) != 0 &&
+                         (type == EMR_SELECTOBJECT || type == EMR_SELECTPALETTE);
+      if (!stock && index >= handles) InvalidGraphic();
+    }
     first = false;
     pos += length;
     if (type == EMR_EOF) return;
@@ -163,6 +188,12 @@ void TMetafile::LoadEMF(const uint8_t* data, size_t size) {
   if (ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) InvalidGraphic();
   const uint32_t total = LE32(data + 48);  // nBytes of the header
   if (total > size || total < 88) InvalidGraphic();
+  // The reference device (pixels, then millimetres) scales every record when played: sizes
+  // no device has make that scale extreme, and playing then runs without end.
+  for (size_t at : {72, 76, 80, 84}) {
+    const uint32_t extent = LE32(data + at);
+    if (extent == 0 || extent > 0xFFFF) InvalidGraphic();
+  }
   CheckEmfRecords(data, total);
   TEnhMetaFileHandle handle(::SetEnhMetaFileBits(total, data));
   if (!handle) InvalidGraphic();

@@ -401,6 +401,10 @@ TDecodedPicture WicDecodePicture(const void* data, size_t size) {
       screenWidth = std::max(screenWidth, frame.Left + frame.Pixels.Width);
       screenHeight = std::max(screenHeight, frame.Top + frame.Pixels.Height);
     }
+    // Frames placed far outside a small screen would make the composed picture huge.
+    if (static_cast<uint64_t>(screenWidth) * static_cast<uint64_t>(screenHeight) * 4 >
+        kMaxFramePixelBytes)
+      RaiseTooLarge();
     picture.Width = screenWidth;
     picture.Height = screenHeight;
   }
