@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/StreamBytes.h"
+#include "common/TestComponents.h"
 #include "common/TestIcons.h"
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
@@ -13,6 +14,8 @@
 
 namespace lectara {
 namespace {
+
+using test::Paint;
 
 using test::MakeIcon;
 
@@ -24,15 +27,6 @@ TColor PixelAt(TBitmap& bmp, int x, int y) {
   return static_cast<TColor>(::GetPixel(bmp.GetCanvas().GetHandle(), x, y) & 0xFFFFFF);
 }
 
-// A 6x4 picture: left half red, right half blue, the top-left pixel green.
-void Paint(TBitmap& bmp) {
-  TCanvas& c = bmp.GetCanvas();
-  c.GetBrush().SetColor(clRed);
-  c.FillRect(Rect(0, 0, 3, 4));
-  c.GetBrush().SetColor(clBlue);
-  c.FillRect(Rect(3, 0, 6, 4));
-  ::SetPixel(c.GetHandle(), 0, 0, RGB(0, 255, 0));
-}
 
 // Lossy: a lossy coding (JPEG) smears the single green pixel and blends the two halves of so
 // small a picture, so only which channel dominates is compared.

@@ -8,6 +8,7 @@
 
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
+#include "common/TestComponents.h"
 #include "common/TestIcons.h"
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
@@ -30,114 +31,24 @@ constexpr size_t kPictureAllocationCap = kMaxPicturePixelBytes + (size_t{16} << 
 
 // ---- A component with every kind of stream value -----------------------------------------
 
-enum class THue : uint8_t { hRed, hGreen, hBlue };
-LECTARA_ENUM_NAMES(THue, "hRed", "hGreen", "hBlue")
-using THues = TSet<THue>;
-
-class THostileFont : public TPersistent {
-  LECTARA_CLASS(THostileFont)
- public:
-  std::wstring Name = L"Arial";
-  int32_t Color = 0;
-  const std::wstring& GetName() const { return Name; }
-  void SetName(const std::wstring& v) { Name = v; }
-  int32_t GetColor() const { return Color; }
-  void SetColor(int32_t v) { Color = v; }
-};
-
-TClass THostileFont::StaticClass() {
-  using C = THostileFont;
-  using P = TPublished<C>;
-  static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
-      "THostileFont", {P::Str("Name", &C::GetName, &C::SetName),
-                       P::Color("Color", &C::GetColor, &C::SetColor, 0)});
-  return &meta;
-}
-
-class THostileItem : public TCollectionItem {
-  LECTARA_CLASS(THostileItem)
- public:
-  using TCollectionItem::TCollectionItem;
-  int32_t Number = 0;
-  std::wstring Text;
-  THue Hue = THue::hRed;
-  THues Hues;
-  double Ratio = 0;
-  int64_t Big = 0;
-  bool Enabled = true;
-  int32_t GetNumber() const { return Number; }
-  void SetNumber(int32_t v) { Number = v; }
-  const std::wstring& GetText() const { return Text; }
-  void SetText(const std::wstring& v) { Text = v; }
-  THue GetHue() const { return Hue; }
-  void SetHue(THue v) { Hue = v; }
-  THues GetHues() const { return Hues; }
-  void SetHues(THues v) { Hues = v; }
-  double GetRatio() const { return Ratio; }
-  void SetRatio(double v) { Ratio = v; }
-  int64_t GetBig() const { return Big; }
-  void SetBig(int64_t v) { Big = v; }
-  bool GetEnabled() const { return Enabled; }
-  void SetEnabled(bool v) { Enabled = v; }
-};
-
-TClass THostileItem::StaticClass() {
-  using C = THostileItem;
-  using P = TPublished<C>;
-  static const TMetaClass meta = TMetaClass::Make<C, TCollectionItem>(
-      "THostileItem",
-      {P::Int("Number", &C::GetNumber, &C::SetNumber, 0), P::Str("Text", &C::GetText, &C::SetText),
-       P::Enum("Hue", &C::GetHue, &C::SetHue, THue::hRed), P::Set("Hues", &C::GetHues, &C::SetHues),
-       P::Float("Ratio", &C::GetRatio, &C::SetRatio), P::Int64("Big", &C::GetBig, &C::SetBig),
-       P::Bool("Enabled", &C::GetEnabled, &C::SetEnabled, true)});
-  return &meta;
-}
-
-class THostileComponent : public TComponent {
+// The shared test component with a picture, so that damaged picture data inside a component
+// stream reaches the picture's own reader.
+class THostileComponent : public test::TTestComponent {
   LECTARA_CLASS(THostileComponent)
  public:
-  explicit THostileComponent(TComponent* owner)
-      : TComponent(owner), Items(this, THostileItem::StaticClass()) {}
-  THostileFont Font;
-  TOwnedCollection Items;
+  using TTestComponent::TTestComponent;
   TPicture Picture;
-  std::vector<uint8_t> Blob;
-  TPersistent* GetFont() const { return const_cast<THostileFont*>(&Font); }
-  TPersistent* GetItems() const { return const_cast<TOwnedCollection*>(&Items); }
   TPersistent* GetPicture() const { return const_cast<TPicture*>(&Picture); }
-
-  void DefineProperties(TFiler& filer) override {
-    filer.DefineBinaryProperty(
-        "Blob", [this](TStream& s) { Blob = test::TBytes(static_cast<size_t>(s.GetSize()));
-                                     if (!Blob.empty()) s.ReadBuffer(Blob.data(), s.GetSize()); },
-        [this](TStream& s) { s.WriteBuffer(Blob.data(), static_cast<int64_t>(Blob.size())); },
-        !Blob.empty());
-  }
-  void GetChildren(const TGetChildProc& proc, TComponent* root) override {
-    for (int i = 0; i < ComponentCount(); ++i)
-      if (Components(i)->GetOwner() == root) proc(Components(i));
-  }
 };
 
 TClass THostileComponent::StaticClass() {
   using C = THostileComponent;
-  using P = TPublished<C>;
-  static const TMetaClass meta = TMetaClass::Make<C, TComponent>(
-      "THostileComponent",
-      {P::Object("Font", &C::GetFont), P::Object("Items", &C::GetItems),
-       P::Object("Picture", &C::GetPicture)});
+  static const TMetaClass meta = TMetaClass::Make<C, test::TTestComponent>(
+      "THostileComponent", {TPublished<C>::Object("Picture", &C::GetPicture)});
   return &meta;
 }
 
-// A 6x4 picture: left half red, right half blue, the top-left pixel green.
-void Paint(TBitmap& bmp) {
-  TCanvas& c = bmp.GetCanvas();
-  c.GetBrush().SetColor(clRed);
-  c.FillRect(Rect(0, 0, 3, 4));
-  c.GetBrush().SetColor(clBlue);
-  c.FillRect(Rect(3, 0, 6, 4));
-  ::SetPixel(c.GetHandle(), 0, 0, RGB(0, 255, 0));
-}
+using test::Paint;
 
 TBytes Saved(TGraphic& g) {
   TMemoryStream s;
@@ -210,11 +121,11 @@ TEST(HostileComponentStream, EveryMutantReadsOrRaisesAReadError) {
   source.Font.Name = L"Times \x263A";
   source.Font.Color = 0xFF0000;
   for (int i = 0; i < 3; ++i) {
-    auto* item = static_cast<THostileItem*>(source.Items.Add());
+    auto* item = static_cast<test::TTestItem*>(source.Items.Add());
     item->Number = 1000 * i - 70000;
     item->Text = std::wstring(static_cast<size_t>(3 + 100 * i), L'x');
-    item->Hue = THue::hBlue;
-    item->Hues = {THue::hRed, THue::hBlue};
+    item->Shade = test::TShade::shDark;
+    item->Marks = {test::TMark::mkBold, test::TMark::mkUnder};
     item->Ratio = 1.5 * i;
     item->Big = int64_t{1} << (40 + i);
     item->Enabled = i % 2 == 0;
