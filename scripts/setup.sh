@@ -1,7 +1,7 @@
 # Installs the packages the build and the tests need, when any is missing (Debian).
 # Sourced by the scripts; the check costs nothing when everything is there.
 lectara_packages=(
-  cmake ninja-build googletest
+  cmake ninja-build googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth
   fonts-liberation fonts-dejavu-core
