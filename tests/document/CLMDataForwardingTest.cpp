@@ -179,6 +179,12 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
             "\xC3\xA9");
   EXPECT_EQ(grandChild.GetParaHTMLCode2(&grandChild, 0, true, true, {}, root.Style.get()), "\xE9");
 
+  // A page being saved is a state of the absolute root.
+  EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_Full);
+  root.Data.State.Include(lmstSavingPage);
+  EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_FullInPage);
+  root.Data.State.Exclude(lmstSavingPage);
+
   // The read state of an LMF read is made once by the root and shared by its sub-documents.
   PLMIntegerList text1 = nullptr, para = nullptr, list = nullptr;
   PLMStyleUnits units = nullptr;
