@@ -222,14 +222,7 @@ TEST(CLMDataTextTest, OddLengthUTF16TextFailsEveryConversion) {
   item->ItemOptions.Include(TLMItemOption::lmioUnicode);
   item->ItemText = "abc";
   const std::wstring message = L"Can't perform Unicode operation";
-  auto expectUnicodeError = [&](auto call) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const ELumetraError& e) {
-      EXPECT_EQ(e.Message(), message);
-    }
-  };
+  auto expectUnicodeError = [&](auto call) { test::ExpectLumetraError(call, message); };
   expectUnicodeError([&] { data.GetItemTextW(0); });
   expectUnicodeError([&] { data.GetItemTextA(0); });
   expectUnicodeError([&] { data.GetItemTextExA(0, 1252); });
