@@ -120,11 +120,15 @@ TEST(CLMDataForwardingTest, TheBaseAnswersOfTheDocumentTree) {
   EXPECT_EQ(data.GetURL(3), L"");
   bool fullReformat = true;
   int32_t index = 0, newListNo = 9;
-  TLMRawByteString s;
-  TCustomLMItemInfo* item = nullptr;
-  EXPECT_FALSE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
+  data.AddNL(L"b", 0, 0);
+  TLMRawByteString s = "a";
+  TCustomLMItemInfo* item = GetDefaultTextItemClass()->Create(&data).release();
+  EXPECT_TRUE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
   EXPECT_FALSE(fullReformat);
   EXPECT_EQ(newListNo, -1);
+  ASSERT_EQ(data.GetItemCount(), 2);
+  EXPECT_EQ(data.GetItem(0), item);
+  EXPECT_EQ(data.GetItemTextR(0), "a");
 }
 
 TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
