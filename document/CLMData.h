@@ -614,7 +614,8 @@ class TCustomLMData : public TPersistent {
   // The resolution on bare numbers, without write-back.
   int32_t GetActualStyleEx(int32_t StyleNo, int32_t ParaNo);
   int32_t GetStyleFromStyleTemplate(int32_t StyleNo, int32_t ParaNo);
-  // The index of an equal text style, or of a copy added (raising AfterAddStyle).
+  // The index of an equal text style, or of a copy added (raising AfterAddStyle); -1
+  // without a style sheet.
   int32_t GetOrAddTextStyle(const TFontInfo& TextStyle);
   // Raises the kind error for a non-text item.
   void GetTextInfo(int32_t ItemNo, std::wstring& AText, TLMTag& ATag);
