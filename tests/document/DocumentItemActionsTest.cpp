@@ -108,6 +108,25 @@ TEST(DocumentItemActionsTest, PictureSizeAndAcceptedIntervalsRebindTheAnimator) 
   }
 }
 
+TEST(DocumentItemActionsTest, ARaisingHandlerDoesNotEscapeTheDocumentsDestruction) {
+  int destroying = 0;
+  {
+    TLMRootLMData root;
+    root.AddNamedCheckpointExTag(L"a", false, L"");
+    root.AddNL(L"a", 0, 0);
+    root.AddNL(L"b", 0, 0);
+    root.Settings().OnItemAction = [&](TLMItemAction action, TCustomLMItemInfo*, TLMRawByteString&,
+                                       TCustomLMData*) {
+      if (action != lmiaDestroying) return;
+      ++destroying;
+      throw Exception("handler failed");
+    };
+    EXPECT_THROW(root.DeleteItems(0, 1), Exception);
+    EXPECT_EQ(root.GetItemCount(), 2);  // nothing was freed
+  }
+  EXPECT_EQ(destroying, 2);
+}
+
 TEST(DocumentItemActionsTest, ItemsAddedWhileClearingAreNotSafe) {
   TLMRootLMData root;
   root.State.Include(lmstClearing);
