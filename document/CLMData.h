@@ -233,22 +233,30 @@ enum TLMStyleTemplateInsertMode : uint8_t {
 
 // Where extra code supplied by the application goes in RTF, DocX and HTML output.
 enum TLMRTFSaveArea : uint8_t {
-  lmrtfsaBeforeText,
-  lmrtfsaAfterText,
-  lmrtfsaParaStart,
-  lmrtfsaStyleSheet,
+  lm_rtfs_TextStyle,
+  lm_rtfs_ParaStyle,
+  lm_rtfs_ListStyle,
+  lm_rtfs_StyleTemplate,
+  lm_rtfs_StyleTemplateText,
+  lm_rtfs_CellProps,
+  lm_rtfs_RowProps,
+  lm_rtfs_Doc,
 };
 enum TLMDocXSaveArea : uint8_t {
-  lmdocxsaDocument,
-  lmdocxsaBody,
-  lmdocxsaSectionProperties,
-  lmdocxsaParaProperties,
+  lm_docxs_TextStyle,
+  lm_docxs_ParaStyle,
+  lm_docxs_ListStyle,
+  lm_docxs_StyleTemplate,
+  lm_docxs_StyleTemplateText,
+  lm_docxs_StyleTemplatePara,
+  lm_docxs_CellProps,
+  lm_docxs_RowProps,
+  lm_docxs_TableProps,
+  lm_docxs_SectProps,
+  lm_docxs_Settings,
+  lm_docxs_CoreProperties,
 };
-enum TLMHTMLSaveArea : uint8_t {
-  lmhtmlsaHead,
-  lmhtmlsaBeforeContent,
-  lmhtmlsaAfterContent,
-};
+enum TLMHTMLSaveArea : uint8_t { lm_thms_Head, lm_thms_BodyAttribute, lm_thms_Body, lm_thms_End };
 
 // The LMF read state of one read of a document and of every sub-document read inside it:
 // entry i of a mapping is the style sheet's index of the file's style i.
