@@ -297,7 +297,9 @@ class TCustomLMData : public TPersistent {
   // The number of this document's first hyperlink: an item's global hyperlink number is its
   // JumpID plus this value.
   int32_t FFirstJumpNo = 0;
-  // The items in document order; each item carries its raw text.
+  // The items in document order; each item carries its raw text. Pointed at another
+  // document's list, it is that list whose items Clear and the destructor free, unless the
+  // document shares items.
   TLMItemList* FItems = nullptr;
   // Add-paragraph mode: False turns the paragraph starts of added items into line breaks.
   bool FAllowNewPara = true;
