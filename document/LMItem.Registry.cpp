@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "document/LMItem.LMFLines.h"
+#include "document/LMFMisc.h"
 #include "foundation/LMStr.h"
 
 namespace lectara {
@@ -131,12 +131,12 @@ TLMExtraItemStrProperty ExtraStrPropertyFromName(const TLMAnsiString& Name) {
 }
 
 void WriteExtraCustomIntProperty(TStream& Stream, const TLMAnsiString& Name, int32_t Value) {
-  item_lmf::WriteLine(Stream, Name + "=" + IntToStrA(Value));
+  WriteLMFLine(Stream, Name + "=" + IntToStrA(Value));
 }
 
 void WriteExtraCustomStrProperty(TStream& Stream, const TLMAnsiString& Name,
                                  const TLMUnicodeString& Value) {
-  item_lmf::WriteLine(Stream, Name + "=" + item_lmf::UnicodeToLMFString(Value));
+  WriteLMFLine(Stream, Name + "=" + UnicodeToLMFString(Value));
 }
 
 void WriteExtraIntProperty(TStream& Stream, TLMExtraItemProperty Prop, int32_t Value) {
@@ -157,9 +157,9 @@ void TCustomLMItemInfo::ReadExtraPropertyLine(const TLMRawByteString& s, bool UT
     SetExtraIntProperty(prop, StrToIntDefA(value, 0));
   } else if (const TLMExtraItemStrProperty sprop = ExtraStrPropertyFromName(name);
              sprop != lmespUnknown) {
-    SetExtraStrProperty(sprop, item_lmf::LMFStringToUnicode(value, UTF8Strings));
+    SetExtraStrProperty(sprop, LMFStringToUnicode(value, UTF8Strings));
   } else {
-    SetExtraCustomProperty(name, item_lmf::LMFStringToUnicode(value, UTF8Strings));
+    SetExtraCustomProperty(name, LMFStringToUnicode(value, UTF8Strings));
   }
 }
 

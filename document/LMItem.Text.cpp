@@ -1,7 +1,7 @@
 // The text item and the item list of a document.
 #include "document/LMItem.h"
 
-#include "document/LMItem.LMFLines.h"
+#include "document/LMFMisc.h"
 
 namespace lectara {
 
@@ -10,7 +10,13 @@ LECTARA_DEFINE_ITEM_CLASS(TLMTextItemInfo, TCustomLMItemInfo)
 bool TLMTextItemInfo::ReadLMFHeaderTail(const char*& P, TPersistent*, bool UTF8Strings, bool&) {
   if (!P) return true;
   while (*P == ' ') ++P;
-  if (*P) Hint = item_lmf::LMFStringToUnicode(item_lmf::ReadQuotedString(P), UTF8Strings);
+  if (!*P) return true;
+  // The header line is zero-terminated; the quoted field stops at its zero.
+  std::string_view rest(P);
+  TLMRawByteString hint;
+  ReadLMFQuotedString(rest, hint);
+  P = rest.data();
+  Hint = LMFStringToUnicode(hint, UTF8Strings);
   return true;
 }
 
