@@ -276,8 +276,10 @@ void TControl::SetParentComponent(TComponent* value) {
 void TControl::SetParent(TWinControl* value) {
   if (value == FParent) return;
   if (value == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  Invalidate();
   if (FParent) FParent->RemoveControl(this);
   if (value) value->InsertControl(this);
+  Invalidate();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

@@ -478,8 +478,7 @@ class TWinControl : public TControl {
   bool FTabStop = false;
   bool FCtl3D = true;
   bool FParentCtl3D = true;
-  int FTabOrder = -1;  // kept while the control has no parent
-  TBorderStyle FBorderStyleValue = TBorderStyle::bsNone;
+  int FTabOrder = -1;                  // kept while the control has no parent
   std::vector<TControl*> FControls;    // z-order, bottom first
   std::vector<TWinControl*> FTabList;  // windowed children in tab order
   std::unique_ptr<TBrush> FBrush;      // background of reflected WM_CTLCOLOR answers

@@ -39,6 +39,7 @@ class TRecordingControl : public TCustomControl {
   TRect LastClip;
   bool UseCanvasInHandlers = false;
   bool ThrowInPaint = false;
+  std::vector<std::string>* DestroyLog = nullptr;
   using TCustomControl::FCanvas;
 
  protected:
@@ -59,6 +60,10 @@ class TRecordingControl : public TCustomControl {
     TCustomControl::KeyDown(key, shift);
   }
   void Dispatch(TMessage& message) override {
+    if (message.Msg == WM_DESTROY && DestroyLog)
+      DestroyLog->push_back(ComponentState().Contains(TComponentStateFlag::csDestroying)
+                                ? "destroyed while destroying"
+                                : "destroyed");
     if (message.Msg == WM_TIMER) {
       Log.push_back("Timer " + std::to_string(message.WParam));
       return;
@@ -133,6 +138,18 @@ TEST_F(ControlsTest, ChildrenGetWindowsWithTheirParentAndFreeingLeavesNoWindow) 
     delete parent;
   }
   EXPECT_EQ(ChildWindowCount(), 0);
+
+  // The window goes while the control already says it is being destroyed; a window
+  // that only goes away does not say so.
+  std::vector<std::string> destroyLog;
+  {
+    TRecordingControl control;
+    control.SetParentWindow(FHost);
+    control.HandleNeeded();
+    control.DestroyLog = &destroyLog;
+    control.RecreateWnd();
+  }
+  EXPECT_EQ(destroyLog, (std::vector<std::string>{"destroyed", "destroyed while destroying"}));
 
   // A control that loses its last parent loses its window, and gets it back with a parent.
   TRecordingControl parent;
@@ -359,6 +376,14 @@ TEST_F(ControlsTest, CursorsComeFromTheScreenTableAndTimersReachTheControl) {
                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
             1);
   EXPECT_EQ(::GetCursor(), Screen.GetCursors(crHandPoint));
+
+  // With the mouse over the control a new cursor shows at once.
+  POINT centre{50, 25};
+  ::ClientToScreen(wnd, &centre);
+  ::SetCursorPos(centre.x, centre.y);
+  ASSERT_EQ(::WindowFromPoint(centre), wnd);
+  control.SetCursor(crIBeam);
+  EXPECT_EQ(::GetCursor(), Screen.GetCursors(crIBeam));
 
   ::SendMessageW(wnd, WM_TIMER, 2, 0);
   EXPECT_EQ(control.Log.back(), "Timer 2");
