@@ -58,6 +58,12 @@ thread_local TWinControl* CreatingControl = nullptr;
 // Depth of window messages being handled on this thread; device contexts that canvases
 // took are given back when it returns to 0.
 thread_local int MessageDepth = 0;
+// The graphic control that holds the mouse through its parent's window capture.
+thread_local TControl* CaptureControl = nullptr;
+
+bool IsMouseMessage(UINT msg) {
+  return (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK) && msg != WM_MOUSEWHEEL;
+}
 
 TWindowProcExceptionHook& ExceptionHook() {
   static TWindowProcExceptionHook hook;
@@ -263,6 +269,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 
 TControl::~TControl() {
   Destroying();
+  if (CaptureControl == this) CaptureControl = nullptr;
   FFont->OnChange = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -629,6 +636,7 @@ void TControl::Repaint() {
 
 bool TControl::GetMouseCapture() const {
   const auto* win = dynamic_cast<const TWinControl*>(this);
+  if (!win && CaptureControl != this) return false;
   const HWND wnd = win ? win->FHandle : FParent ? FParent->FHandle : nullptr;
   return wnd && ::GetCapture() == wnd;
 }
@@ -636,13 +644,16 @@ bool TControl::GetMouseCapture() const {
 void TControl::SetMouseCapture(bool value) {
   if (value == GetMouseCapture()) return;
   if (!value) {
+    if (CaptureControl == this) CaptureControl = nullptr;
     ::ReleaseCapture();
     return;
   }
   auto* win = dynamic_cast<TWinControl*>(this);
   TWinControl* owner = win ? win : FParent;
-  if (owner && (owner->FHandle || owner->FParent || owner->FParentWindow))
-    ::SetCapture(owner->GetHandle());
+  if (!owner || !(owner->FHandle || owner->FParent || owner->FParentWindow)) return;
+  // A graphic control captures through its parent's window, which passes it the mouse.
+  CaptureControl = win ? nullptr : this;
+  ::SetCapture(owner->GetHandle());
 }
 
 void TControl::Loaded() {
@@ -1028,7 +1039,24 @@ void TWinControl::WndProc(TMessage& message) {
     default:
       break;
   }
+  if (IsMouseMessage(message.Msg) && ForwardMouseToGraphicChild(message)) return;
   TControl::WndProc(message);
+}
+
+bool TWinControl::ForwardMouseToGraphicChild(TMessage& message) {
+  const TPoint p = PointFromLParam(message.LParam);
+  TControl* target = nullptr;
+  if (CaptureControl && CaptureControl->FParent == this)
+    target = CaptureControl;
+  else if (::GetCapture() != FHandle || !FHandle)
+    target = ControlAtPos(p, false);
+  if (!target) return false;
+  TMessage forwarded = message;
+  forwarded.LParam = MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(p.X - target->FLeft)),
+                                static_cast<WORD>(static_cast<int16_t>(p.Y - target->FTop)));
+  target->WndProc(forwarded);
+  message.Result = forwarded.Result;
+  return true;
 }
 
 void TWinControl::DefaultHandler(TMessage& message) {

@@ -484,6 +484,8 @@ class TWinControl : public TControl {
   std::unique_ptr<TBrush> FBrush;      // background of reflected WM_CTLCOLOR answers
 
  private:
+  // Mouse messages over a graphic child (or for the one holding the mouse) go to it.
+  bool ForwardMouseToGraphicChild(TMessage& message);
   void AttachHandle(HWND wnd);
   void DetachHandle(HWND wnd);
   void WMPaint(TMessage& message);

@@ -47,14 +47,12 @@ class ControlHostTest : public ::testing::Test {
   // Windows below the host (any depth).
   int ChildWindowCount() const {
     int count = 0;
-    ::EnumChildWindows(
-        FHost,
-        [](HWND, LPARAM p) -> BOOL {
-          ++*reinterpret_cast<int*>(p);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    ::EnumChildWindows(FHost, CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
+  }
+  static BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
   }
 
   inline static HWND FSuiteHost = nullptr;

@@ -291,6 +291,39 @@ TEST_F(ControlsTest, MouseButtonsCaptureClickAndDoubleClick) {
   EXPECT_EQ(events, expected);
 }
 
+TEST_F(ControlsTest, GraphicChildrenGetTheMouseOverThemAndKeepItWhilePressed) {
+  TRecordingControl parent;
+  parent.SetParentWindow(FHost);
+  auto* child = new TGraphicControl;
+  child->SetBounds(20, 10, 30, 20);
+  child->SetParent(&parent);
+  HWND wnd = parent.GetHandle();
+  std::vector<std::string> events;
+  child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    events.push_back("child down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  child->OnMouseMove = [&](TObject*, TShiftState, int x, int y) {
+    events.push_back("child move " + std::to_string(x) + "," + std::to_string(y));
+  };
+  child->OnClick = [&](TObject*) { events.push_back("child click"); };
+  parent.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    events.push_back("parent down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  ::SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 15));
+  EXPECT_TRUE(child->GetMouseCapture());
+  EXPECT_EQ(::GetCapture(), wnd);
+  ::SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 40));  // outside, still captured
+  ::SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(30, 12));
+  EXPECT_FALSE(child->GetMouseCapture());
+  ::SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  child->SetVisible(false);
+  ::SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 15));
+  ::SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(25, 15));
+  EXPECT_EQ(events, (std::vector<std::string>{"child down 5,5", "child move 70,30", "child click",
+                                              "parent down 5,5", "parent down 25,15"}));
+}
+
 TEST_F(ControlsTest, MouseEnterAndLeaveComeOncePerVisit) {
   TRecordingControl control;
   control.SetParentWindow(FHost);
