@@ -1100,11 +1100,11 @@ void TWinControl::Dispatch(TMessage& message) {
       return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      WMKeyDown(message);
+      WMKey(message, true);
       return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      WMKeyUp(message);
+      WMKey(message, false);
       return;
     case WM_CHAR:
       WMChar(message);
@@ -1274,17 +1274,13 @@ void TWinControl::WMSetCursor(TMessage& message) {
   DefaultHandler(message);
 }
 
-void TWinControl::WMKeyDown(TMessage& message) {
+void TWinControl::WMKey(TMessage& message, bool down) {
   uint16_t key = static_cast<uint16_t>(message.WParam);
-  KeyDown(key, KeyDataToShiftState(message.LParam));
-  if (key == 0) return;
-  message.WParam = key;
-  DefaultHandler(message);
-}
-
-void TWinControl::WMKeyUp(TMessage& message) {
-  uint16_t key = static_cast<uint16_t>(message.WParam);
-  KeyUp(key, KeyDataToShiftState(message.LParam));
+  const TShiftState shift = KeyDataToShiftState(message.LParam);
+  if (down)
+    KeyDown(key, shift);
+  else
+    KeyUp(key, shift);
   if (key == 0) return;
   message.WParam = key;
   DefaultHandler(message);

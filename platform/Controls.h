@@ -491,8 +491,7 @@ class TWinControl : public TControl {
   void WMPaint(TMessage& message);
   void WMSize(TMessage& message);
   void WMSetCursor(TMessage& message);
-  void WMKeyDown(TMessage& message);
-  void WMKeyUp(TMessage& message);
+  void WMKey(TMessage& message, bool down);
   void WMChar(TMessage& message);
   void ReflectToChild(TMessage& message, HWND child);
   void CNCtlColor(TMessage& message);

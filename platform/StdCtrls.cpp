@@ -320,8 +320,9 @@ TClass TCustomListControl::StaticClass() {
   return &meta;
 }
 
-TCustomListControl::TCustomListControl(TComponent* owner)
-    : TWinControl(owner), FItems(std::make_unique<TStringList>()) {
+TCustomListControl::TCustomListControl(TComponent* owner, const TListMessages& messages)
+    : TWinControl(owner), FMessages(messages), FItems(std::make_unique<TStringList>()) {
+  FControlStyle = {TControlStyleFlag::csSetCaption, TControlStyleFlag::csDoubleClicks};
   FTabStop = true;
   FColor = clWindow;
   FBrush->SetColor(FColor);
@@ -336,21 +337,21 @@ TCustomListControl::~TCustomListControl() {
 }
 
 int TCustomListControl::GetItemIndex() const {
-  if (FHandle) return static_cast<int>(::SendMessageW(FHandle, FGetSelMsg, 0, 0));
+  if (FHandle) return static_cast<int>(::SendMessageW(FHandle, FMessages.GetSel, 0, 0));
   return FItemIndex;
 }
 
 void TCustomListControl::SetItemIndex(int value) {
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
-  if (FHandle) ::SendMessageW(FHandle, FSetSelMsg, static_cast<WPARAM>(value), 0);
+  if (FHandle) ::SendMessageW(FHandle, FMessages.SetSel, static_cast<WPARAM>(value), 0);
 }
 
 void TCustomListControl::FillWindow() {
-  ::SendMessageW(FHandle, FResetMsg, 0, 0);
+  ::SendMessageW(FHandle, FMessages.Reset, 0, 0);
   for (int i = 0; i < FItems->Count(); ++i) {
     const std::wstring item = FItems->Get(i);
-    ::SendMessageW(FHandle, FAddMsg, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    ::SendMessageW(FHandle, FMessages.Add, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
 }
 
@@ -384,12 +385,8 @@ TClass TListBox::StaticClass() {
   return &meta;
 }
 
-TListBox::TListBox(TComponent* owner) : TCustomListControl(owner) {
-  FControlStyle = {TControlStyleFlag::csSetCaption, TControlStyleFlag::csDoubleClicks};
-  FResetMsg = LB_RESETCONTENT;
-  FAddMsg = LB_ADDSTRING;
-  FGetSelMsg = LB_GETCURSEL;
-  FSetSelMsg = LB_SETCURSEL;
+TListBox::TListBox(TComponent* owner)
+    : TCustomListControl(owner, {LB_RESETCONTENT, LB_ADDSTRING, LB_GETCURSEL, LB_SETCURSEL}) {
   SetBounds(0, 0, 121, 97);
 }
 
@@ -436,12 +433,8 @@ TClass TComboBox::StaticClass() {
   return &meta;
 }
 
-TComboBox::TComboBox(TComponent* owner) : TCustomListControl(owner) {
-  FControlStyle = {TControlStyleFlag::csSetCaption, TControlStyleFlag::csDoubleClicks};
-  FResetMsg = CB_RESETCONTENT;
-  FAddMsg = CB_ADDSTRING;
-  FGetSelMsg = CB_GETCURSEL;
-  FSetSelMsg = CB_SETCURSEL;
+TComboBox::TComboBox(TComponent* owner)
+    : TCustomListControl(owner, {CB_RESETCONTENT, CB_ADDSTRING, CB_GETCURSEL, CB_SETCURSEL}) {
   SetBounds(0, 0, 145, 21);
 }
 

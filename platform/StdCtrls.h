@@ -144,7 +144,11 @@ class TCheckBox : public TWinControl {
 class TCustomListControl : public TWinControl {
   LECTARA_CLASS(TCustomListControl)
  public:
-  explicit TCustomListControl(TComponent* owner = nullptr);
+  // The window messages of a list: reset, add, get and set the selection.
+  struct TListMessages {
+    UINT Reset, Add, GetSel, SetSel;
+  };
+  TCustomListControl(TComponent* owner, const TListMessages& messages);
   ~TCustomListControl() override;
 
   TStrings& GetItems() { return *FItems; }
@@ -158,8 +162,7 @@ class TCustomListControl : public TWinControl {
   void CreateWnd() override;
   void DestroyWnd() override;
   TPersistent* ItemsObject() const { return FItems.get(); }
-  // The window messages of the list: reset, add, get and set the selection.
-  UINT FResetMsg = 0, FAddMsg = 0, FGetSelMsg = 0, FSetSelMsg = 0;
+  TListMessages FMessages;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
 
