@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
@@ -136,6 +137,9 @@ using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, 
                                             TPoint mousePos, bool& handled)>;
 using TMouseWheelUpDownEvent =
     std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+// A mouse-move handler whose identity can be compared (see TMethodEvent), as XOR feedback
+// drawers are installed and removed.
+using TMouseMoveMethod = TMethodEvent<TObject*, TShiftState, int, int>;
 // MousePos in client coordinates; (-1, -1) when the menu was asked for from the keyboard.
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 

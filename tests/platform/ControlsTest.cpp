@@ -165,6 +165,25 @@ TEST_F(ControlsTest, ChildrenGetWindowsWithTheirParentAndFreeingLeavesNoWindow) 
   EXPECT_EQ(parent.ControlCount(), 0);
 }
 
+TEST_F(ControlsTest, AForeignParentGoingFirstLeavesControlsWithoutWindows) {
+  // Hidden, so that destroying it does not wait for a window manager.
+  HWND foreign = ::CreateWindowExW(0, L"STATIC", L"lister", WS_POPUP, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+  TRecordingControl control;
+  control.SetParentWindow(foreign);
+  auto* child = new TRecordingControl;
+  child->SetParent(&control);
+  control.HandleNeeded();
+  ASSERT_TRUE(child->HandleAllocated());
+  ::DestroyWindow(foreign);
+  EXPECT_FALSE(control.HandleAllocated());
+  EXPECT_FALSE(child->HandleAllocated());
+  // Given another window, the control makes its windows again.
+  control.SetParentWindow(FHost);
+  EXPECT_EQ(::GetParent(control.GetHandle()), FHost);
+  EXPECT_TRUE(child->HandleAllocated());
+}
+
 TEST_F(ControlsTest, WindowClassesGoWhenTheLastWindowIsGone) {
   wchar_t className[64]{};
   {
