@@ -217,6 +217,25 @@ void TControlCanvas::UnbindPaintDC() {
   if (!FOwnedDC) SetHandle(nullptr);
 }
 
+void TControlCanvas::PaintOn(HDC dc, const std::function<void()>& paint) {
+  struct TBinding {
+    TControlCanvas& Canvas;
+    explicit TBinding(TControlCanvas& canvas, HDC dc) : Canvas(canvas) {
+      Canvas.Lock();
+      Canvas.BindPaintDC(dc);
+    }
+    ~TBinding() {
+      Canvas.UnbindPaintDC();
+      Canvas.Unlock();
+    }
+    TBinding(const TBinding&) = delete;
+    TBinding& operator=(const TBinding&) = delete;
+  } binding(*this, dc);
+  GetFont().Assign(FControl.GetFont());
+  GetBrush().SetColor(FControl.GetColor());
+  paint();
+}
+
 void TControlCanvas::CreateHandle() {
   HWND wnd = nullptr;
   const bool graphic = !dynamic_cast<TWinControl*>(&FControl);
@@ -1333,19 +1352,7 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  FCanvas->Lock();
-  FCanvas->BindPaintDC(dc);
-  try {
-    FCanvas->GetFont().Assign(*FFont);
-    FCanvas->GetBrush().SetColor(FColor);
-    Paint();
-  } catch (...) {
-    FCanvas->UnbindPaintDC();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UnbindPaintDC();
-  FCanvas->Unlock();
+  FCanvas->PaintOn(dc, [this] { Paint(); });
 }
 
 // ---- TGraphicControl ----
@@ -1365,19 +1372,7 @@ TGraphicControl::~TGraphicControl() {
 
 void TGraphicControl::Dispatch(TMessage& message) {
   if (message.Msg == WM_PAINT && message.WParam) {
-    FCanvas->Lock();
-    FCanvas->BindPaintDC(reinterpret_cast<HDC>(message.WParam));
-    try {
-      FCanvas->GetFont().Assign(*FFont);
-      FCanvas->GetBrush().SetColor(FColor);
-      Paint();
-    } catch (...) {
-      FCanvas->UnbindPaintDC();
-      FCanvas->Unlock();
-      throw;
-    }
-    FCanvas->UnbindPaintDC();
-    FCanvas->Unlock();
+    FCanvas->PaintOn(reinterpret_cast<HDC>(message.WParam), [this] { Paint(); });
     return;
   }
   TControl::Dispatch(message);

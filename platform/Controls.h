@@ -181,6 +181,8 @@ class TControlCanvas : public TCanvas {
   // While painting: draws on dc (any own device context is given back first).
   void BindPaintDC(HDC dc);
   void UnbindPaintDC();
+  // Runs paint with the canvas bound to dc and set to the control's font and colour.
+  void PaintOn(HDC dc, const std::function<void()>& paint);
   bool OwnsWindowDC() const { return FOwnedDC != nullptr; }
 
  protected:
