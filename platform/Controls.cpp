@@ -930,6 +930,23 @@ bool TWinControl::ContainsControl(const TControl* control) const {
   return false;
 }
 
+void TWinControl::EnableAlign() {
+  if (FAlignLevel > 0) --FAlignLevel;
+  if (FAlignLevel == 0 && FControlState.Contains(TControlStateFlag::csAlignmentNeeded)) Realign();
+}
+
+void TWinControl::Realign() {
+  if (FAlignLevel > 0) {
+    FControlState.Include(TControlStateFlag::csAlignmentNeeded);
+    return;
+  }
+  FControlState.Exclude(TControlStateFlag::csAlignmentNeeded);
+  TRect rect = GetClientRect();
+  AlignControls(nullptr, rect);
+}
+
+void TWinControl::AlignControls(TControl*, TRect&) {}
+
 int TWinControl::GetTabOrder() const {
   if (!FParent) return FTabOrder;
   const auto& list = FParent->FTabList;
@@ -1272,6 +1289,7 @@ void TWinControl::PaintControls(HDC dc) {
 void TWinControl::WMSize(TMessage& message) {
   UpdateBounds();
   DefaultHandler(message);
+  Realign();
   if (!ComponentState().Contains(TComponentStateFlag::csLoading)) Resize();
 }
 

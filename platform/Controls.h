@@ -412,6 +412,13 @@ class TWinControl : public TControl {
   TControl* ControlAtPos(TPoint p, bool allowDisabled, bool allowWinControls = false) const;
   bool ContainsControl(const TControl* control) const;
 
+  // Children are placed by AlignControls after each size change; while alignment is
+  // disabled (counted) a request is remembered (csAlignmentNeeded) and done at the last
+  // EnableAlign.
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  void Realign();
+
   int GetTabOrder() const;
   void SetTabOrder(int value);
   bool GetTabStop() const { return FTabStop; }
@@ -465,6 +472,9 @@ class TWinControl : public TControl {
   virtual void CreateHandle();
   void UpdateBounds();
 
+  // Places the children within rect (the client area); no child asks for a place here.
+  virtual void AlignControls(TControl* control, TRect& rect);
+
   virtual void PaintWindow(HDC dc);
   void PaintHandler(HDC dc);
   void PaintControls(HDC dc);
@@ -484,7 +494,8 @@ class TWinControl : public TControl {
   bool FTabStop = false;
   bool FCtl3D = true;
   bool FParentCtl3D = true;
-  int FTabOrder = -1;                  // kept while the control has no parent
+  int FTabOrder = -1;  // kept while the control has no parent
+  int FAlignLevel = 0;
   std::vector<TControl*> FControls;    // z-order, bottom first
   std::vector<TWinControl*> FTabList;  // windowed children in tab order
   std::unique_ptr<TBrush> FBrush;      // background of reflected WM_CTLCOLOR answers

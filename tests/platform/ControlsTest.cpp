@@ -59,6 +59,9 @@ class TRecordingControl : public TCustomControl {
     Log.push_back("KeyDown " + std::to_string(key) + " " + Shift(shift));
     TCustomControl::KeyDown(key, shift);
   }
+  void AlignControls(TControl*, TRect& rect) override {
+    Log.push_back("Align " + std::to_string(rect.Width()));
+  }
   void Dispatch(TMessage& message) override {
     if (message.Msg == WM_DESTROY && DestroyLog)
       DestroyLog->push_back(ComponentState().Contains(TComponentStateFlag::csDestroying)
@@ -213,12 +216,23 @@ TEST_F(ControlsTest, SizingIsSynchronousAndBoundsStayInWindowRange) {
     ++resized;
   };
   control.SetBounds(0, 0, 120, 80);
-  // WM_SIZE came in before SetBounds returned: bounds, client size, Resize, OnResize.
-  ASSERT_EQ(control.Log, std::vector<std::string>{"Resize 120x80 client 120"});
+  // WM_SIZE came in before SetBounds returned: bounds, client size, children placed,
+  // Resize, OnResize.
+  ASSERT_EQ(control.Log, (std::vector<std::string>{"Align 120", "Resize 120x80 client 120"}));
   EXPECT_EQ(resized, 1);
   control.SetBounds(3, 4, 120, 80);
   EXPECT_EQ(resized, 1) << "a move is no resize";
   EXPECT_EQ(control.GetLeft(), 3);
+  // With alignment disabled the request waits for the last EnableAlign.
+  control.Log.clear();
+  control.DisableAlign();
+  control.DisableAlign();
+  control.SetBounds(3, 4, 130, 80);
+  control.EnableAlign();
+  EXPECT_EQ(control.Log, (std::vector<std::string>{"Resize 130x80 client 130"}));
+  control.EnableAlign();
+  EXPECT_EQ(control.Log.back(), "Align 130");
+  EXPECT_FALSE(control.ControlState().Contains(TControlStateFlag::csAlignmentNeeded));
 
   TRecordingControl loose;
   loose.SetBounds(-100000, 99999, 70000, -5);
