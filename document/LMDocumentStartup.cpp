@@ -4,6 +4,7 @@
 #include "document/LMGrHandler.h"
 #include "document/LMItem.h"
 #include "foundation/LMFuncs.Hooks.h"
+#include "platform/StdCtrls.h"
 #include "styles/LMStylesStartup.h"
 
 namespace lectara {
@@ -44,7 +45,7 @@ TLMStartupSteps DocumentStartupSteps() {
   TLMStartupSteps steps = StylesStartupSteps();
   // The handler right after the clipboard formats; the item classes before the Windows
   // version is read; the hooks that reach the handler once that version is known; the GIF
-  // class last of all.
+  // class; last the standard controls, so that documents embedding them read by class name.
   InsertStartupStepsAfter(
       steps, LMStepClipboardFormats,
       {{LMStepGraphicHandler, CreateGlobalGraphicHandler, FreeGlobalGraphicHandler}});
@@ -53,6 +54,8 @@ TLMStartupSteps DocumentStartupSteps() {
   InsertStartupStepsAfter(steps, LMStepWindowsVersion,
                           {{LMStepGraphicHooks, SetGraphicHooks, ResetGraphicHooks}});
   steps.push_back({LMStepGIFImage, RegisterGIFGraphic, nullptr});
+  steps.push_back(
+      {LMStepStandardControls, RegisterStandardControlClasses, UnregisterStandardControlClasses});
   return steps;
 }
 

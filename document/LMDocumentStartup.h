@@ -11,6 +11,7 @@ inline constexpr const char* LMStepGraphicHandler = "graphic handler";
 inline constexpr const char* LMStepItemClasses = "item classes";
 inline constexpr const char* LMStepGraphicHooks = "graphic-creation hooks";
 inline constexpr const char* LMStepGIFImage = "GIF image";
+inline constexpr const char* LMStepStandardControls = "standard controls";
 
 TLMStartupSteps DocumentStartupSteps();
 

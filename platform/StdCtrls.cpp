@@ -31,6 +31,13 @@ void RegisterStandardControlClasses() {
                    TLabel::StaticClass()});
 }
 
+void UnregisterStandardControlClasses() {
+  for (TClass cls : {TButton::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(),
+                     TCheckBox::StaticClass(), TListBox::StaticClass(), TComboBox::StaticClass(),
+                     TLabel::StaticClass()})
+    UnRegisterClass(cls);
+}
+
 // ---- TButton ----
 
 TClass TButton::StaticClass() {

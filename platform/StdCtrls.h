@@ -13,6 +13,7 @@ namespace lectara {
 
 // Registers the seven standard control classes, so that component streams can name them.
 void RegisterStandardControlClasses();
+void UnregisterStandardControlClasses();
 
 enum class TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 LECTARA_ENUM_NAMES(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")

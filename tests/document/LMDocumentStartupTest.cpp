@@ -12,10 +12,10 @@ namespace {
 TEST(LMDocumentStartupTest, GraphicStepsSitWhereTheOrderPutsThem) {
   std::vector<std::string> names;
   for (const TLMStartupStep& s : DocumentStartupSteps()) names.push_back(s.Name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{LMStepThemeLibrary, LMStepClipboardFormats,
-                                      LMStepGraphicHandler, LMStepItemClasses, LMStepWindowsVersion,
-                                      LMStepGraphicHooks, LMStepUniscribe, LMStepGIFImage}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       LMStepThemeLibrary, LMStepClipboardFormats, LMStepGraphicHandler,
+                       LMStepItemClasses, LMStepWindowsVersion, LMStepGraphicHooks, LMStepUniscribe,
+                       LMStepGIFImage, LMStepStandardControls}));
 }
 
 TEST(LMDocumentStartupTest, HandlerClassesAndHooksAreInPlace) {
@@ -30,6 +30,11 @@ TEST(LMDocumentStartupTest, HandlerClassesAndHooksAreInPlace) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->ClassType(), TMetafile::StaticClass());
   AfterImportGraphicHook(*g);
+  // Documents name embedded controls by class; nothing of another kind answers for them.
+  for (const char* name :
+       {"TButton", "TEdit", "TCheckBox", "TListBox", "TComboBox", "TMemo", "TLabel"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
+  EXPECT_EQ(GetClass("TPanel"), nullptr);
 }
 
 TEST(LMDocumentStartupTest, ShutdownFreesTheHandlerAndResetsTheHooks) {
