@@ -126,7 +126,7 @@ class TGIFImage : public TCodedImage {
   // EListError outside the frames.
   const TDecodedFrame& GetFrame(int index) const;
   // The pixels of a frame put on the logical screen (transparent elsewhere), decoded for the
-  // call.
+  // call; raises EInvalidGraphic when the frame's bytes do not decode.
   TBGRAPixels FramePixels(int index) const;
   // Stretches the frame's own pixels into Rect, blended where they are transparent. The
   // frame is decoded when it is not yet, and stays decoded until Dormant. An empty frame, or
