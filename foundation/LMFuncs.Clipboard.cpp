@@ -1,8 +1,8 @@
 // Opening the clipboard while another program may briefly hold it.
 #include "foundation/LMFuncs.Clipboard.h"
 
+#include "platform/Clipbrd.h"
 #include "platform/SysUtils.h"
-#include "platform/Win32.h"
 
 namespace lectara {
 
@@ -11,15 +11,9 @@ namespace {
 constexpr int kClipboardTries = 5;
 constexpr uint32_t kClipboardPauseStepMs = 250;
 
-void OpenThreadClipboard() {
-  if (!::OpenClipboard(nullptr))
-    throw Exception(L"Cannot open clipboard: " + SysErrorMessage(::GetLastError()));
-}
-
 }  // namespace
 
-bool OpenClipboardWithRetries(const std::function<void()>& open,
-                              const std::function<void(uint32_t milliseconds)>& sleep) {
+bool OpenClipboardWithRetries(const std::function<void()>& open, const TClipboardSleep& sleep) {
   for (int attempt = 1;; ++attempt) {
     try {
       open();
@@ -31,8 +25,10 @@ bool OpenClipboardWithRetries(const std::function<void()>& open,
   }
 }
 
-bool OpenClipboardWithRetries() {
-  return OpenClipboardWithRetries(OpenThreadClipboard, [](uint32_t ms) { ::Sleep(ms); });
+bool OpenClipboardWithRetries(HWND owner, const TClipboardSleep& sleep) {
+  return OpenClipboardWithRetries(
+      [owner] { Clipboard().Open(owner); },
+      sleep ? sleep : TClipboardSleep([](uint32_t ms) { ::Sleep(ms); }));
 }
 
 }  // namespace lectara

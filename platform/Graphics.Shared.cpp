@@ -94,15 +94,13 @@ void DrawPixels(TCanvas& canvas, const TRect& rect, const TBGRAPixels& pixels, b
     }
     cache = std::move(bitmap);
   }
-  HDC dest = canvas.GetHandle();
-  HDC src = cache->GetCanvas().GetHandle();
   // The cache's own size: later calls may pass other pixels of the same picture.
   const int width = cache->GetWidth(), height = cache->GetHeight();
   if (alpha) {
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::GdiAlphaBlend(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width,
-                    height, blend);
+    AlphaBlend(canvas, rect, *cache, Rect(0, 0, width, height));
   } else {
+    HDC dest = canvas.GetHandle();
+    HDC src = cache->GetCanvas().GetHandle();
     const int oldMode = ::SetStretchBltMode(dest, COLORONCOLOR);
     ::StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width, height,
                  static_cast<DWORD>(canvas.GetCopyMode()));

@@ -529,6 +529,50 @@ bool TCanvas::TryLock() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Screen depth, alpha blending and regions
+
+namespace {
+int FixedScreenColorBits = 0;
+}  // namespace
+
+int ScreenColorBits() {
+  if (FixedScreenColorBits > 0) return FixedScreenColorBits;
+  TWindowDC screen;
+  return ::GetDeviceCaps(screen.Get(), BITSPIXEL) * ::GetDeviceCaps(screen.Get(), PLANES);
+}
+
+void SetScreenColorBits(int bits) { FixedScreenColorBits = bits > 0 ? bits : 0; }
+
+TGdiObjectHandle<HRGN> CreatePolygonRegion(std::span<const TPoint> points, TFillMode mode) {
+  TGdiObjectHandle<HRGN> region(::CreatePolygonRgn(reinterpret_cast<const POINT*>(points.data()),
+                                                   static_cast<int>(points.size()),
+                                                   static_cast<int>(mode)));
+  if (!region) throw EOutOfMemory("Out of system resources");
+  return region;
+}
+
+TGdiObjectHandle<HRGN> CreateEllipticRegion(const TRect& bounds) {
+  TGdiObjectHandle<HRGN> region(
+      ::CreateEllipticRgn(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom));
+  if (!region) throw EOutOfMemory("Out of system resources");
+  return region;
+}
+
+void LogicalToDevice(HDC dc, std::span<TPoint> points) {
+  if (!points.empty())
+    ::LPtoDP(dc, reinterpret_cast<POINT*>(points.data()), static_cast<int>(points.size()));
+}
+
+bool AlphaBlend(TCanvas& canvas, const TRect& destRect, TBitmap& source, const TRect& sourceRect,
+                uint8_t constantAlpha) {
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+  HDC dest = canvas.GetHandle();
+  return ::GdiAlphaBlend(dest, destRect.Left, destRect.Top, destRect.Width(), destRect.Height(),
+                         source.GetCanvas().GetHandle(), sourceRect.Left, sourceRect.Top,
+                         sourceRect.Width(), sourceRect.Height(), blend) != FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TGraphic
 
 TClass TGraphic::StaticClass() {

@@ -134,6 +134,26 @@ class TWindowDC {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The screen's colour depth, alpha blending and regions.
+
+// Bits per pixel of the screen (bits per plane times planes). SetScreenColorBits fixes the
+// answer, so that drawing meant for another depth can be tried; 0 asks the screen again.
+int ScreenColorBits();
+void SetScreenColorBits(int bits);
+
+// Values are the polygon fill modes of GDI: with fmWinding every enclosed area is inside,
+// with fmAlternate only those enclosed an odd number of times.
+enum class TFillMode : uint8_t { fmAlternate = ALTERNATE, fmWinding = WINDING };
+
+// The region inside a polygon, and inside the ellipse inscribed in Bounds; device units.
+// Raise EOutOfMemory when GDI makes none.
+TGdiObjectHandle<HRGN> CreatePolygonRegion(std::span<const TPoint> points, TFillMode mode);
+TGdiObjectHandle<HRGN> CreateEllipticRegion(const TRect& bounds);
+// Converts points from the logical units of a device context to its device units (as regions
+// and clipping take them).
+void LogicalToDevice(HDC dc, std::span<TPoint> points);
+
+// ---------------------------------------------------------------------------------------------
 // Fonts, brushes and pens. Each creates its GDI object lazily on GetHandle and tells its
 // OnChange hook (the owning canvas) about every change before its old object is deleted.
 
@@ -578,6 +598,13 @@ class TBitmap : public TGraphic {
   TGdiObjectHandle<HBITMAP> FHandle;
   std::unique_ptr<TBitmapCanvas> FCanvas;  // declared after the handle: freed before it
 };
+
+// Draws SourceRect of a pf32bit bitmap whose pixels carry premultiplied alpha onto DestRect
+// of the canvas, stretched: each pixel covers what is there by its alpha, scaled by
+// ConstantAlpha (255 keeps it). False when GDI refuses (an empty rectangle, a rectangle
+// outside the bitmap).
+bool AlphaBlend(TCanvas& canvas, const TRect& destRect, TBitmap& source, const TRect& sourceRect,
+                uint8_t constantAlpha = 255);
 
 struct TDestroyIcon {
   void operator()(HICON h) const { ::DestroyIcon(h); }

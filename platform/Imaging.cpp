@@ -49,6 +49,8 @@ void TCodedImage::SetPixels(TBGRAPixels pixels) {
   FPicture.Height = pixels.Height;
   FPicture.HasAlpha = pixels.HasTransparency();
   TDecodedFrame frame;
+  frame.Width = pixels.Width;
+  frame.Height = pixels.Height;
   frame.Pixels = std::move(pixels);
   FPicture.Frames.push_back(std::move(frame));
   Invalidate();
@@ -262,36 +264,102 @@ bool TGIFImage::AcceptsFormat(TPictureFileFormat format) const {
   return format == TPictureFileFormat::pffGIF;
 }
 
+void TGIFImage::LoadFromStream(TStream& stream) {
+  std::vector<uint8_t> bytes = ReadRemaining(stream);
+  if (!AcceptsFormat(ImageFormatFromBytes(bytes.data(), bytes.size()))) InvalidGraphic();
+  TDecodedPicture picture = WicReadGifFrames(bytes.data(), bytes.size());
+  // The first frame is decoded now: it is what the picture shows when not animated, and a
+  // file whose first frame does not decode is refused as damaged.
+  TDecodedFrame& first = picture.Frames[0];
+  if (first.Empty) {
+    picture.HasAlpha = true;
+  } else {
+    first.Pixels = WicDecodeFrame(bytes.data(), bytes.size(), 0);
+    const bool coversScreen = first.Left == 0 && first.Top == 0 &&
+                              first.Pixels.Width >= picture.Width &&
+                              first.Pixels.Height >= picture.Height;
+    picture.HasAlpha = picture.HasAlpha || !coversScreen || first.Pixels.HasTransparency();
+  }
+  FData = std::move(bytes);
+  FPicture = std::move(picture);
+  Invalidate();
+  Changed();
+}
+
 const TDecodedFrame& TGIFImage::GetFrame(int index) const {
   if (index < 0 || index >= GetFrameCount())
     throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
   return FPicture.Frames[static_cast<size_t>(index)];
 }
 
+TBGRAPixels TGIFImage::DecodedPixels(int index) const {
+  const TDecodedFrame& frame = GetFrame(index);
+  if (frame.Empty) return {};
+  // Frames made from pixels (not loaded) hold them; so does a loaded first frame.
+  if (!frame.Pixels.Bits.empty() || FData.empty()) return frame.Pixels;
+  return WicDecodeFrame(FData.data(), FData.size(), static_cast<uint32_t>(index));
+}
+
 TBGRAPixels TGIFImage::FramePixels(int index) const {
   const TDecodedFrame& frame = GetFrame(index);
+  const TBGRAPixels pixels = DecodedPixels(index);
   TBGRAPixels out;
   out.Width = std::max(FPicture.Width, 1);
   out.Height = std::max(FPicture.Height, 1);
   out.Bits.assign(static_cast<size_t>(out.Width) * 4 * static_cast<size_t>(out.Height), 0);
   // Clipped to the logical screen: a frame may claim to lie partly outside it.
-  for (int y = 0; y < frame.Pixels.Height; ++y) {
+  for (int y = 0; y < pixels.Height; ++y) {
     const int ty = frame.Top + y;
     if (ty < 0 || ty >= out.Height) continue;
-    for (int x = 0; x < frame.Pixels.Width; ++x) {
+    for (int x = 0; x < pixels.Width; ++x) {
       const int tx = frame.Left + x;
       if (tx < 0 || tx >= out.Width) continue;
-      std::memcpy(
-          &out.Bits[(static_cast<size_t>(ty) * static_cast<size_t>(out.Width) +
-                     static_cast<size_t>(tx)) *
-                    4],
-          &frame.Pixels.Bits[(static_cast<size_t>(y) * static_cast<size_t>(frame.Pixels.Width) +
-                              static_cast<size_t>(x)) *
-                             4],
-          4);
+      std::memcpy(&out.Bits[(static_cast<size_t>(ty) * static_cast<size_t>(out.Width) +
+                             static_cast<size_t>(tx)) *
+                            4],
+                  &pixels.Bits[(static_cast<size_t>(y) * static_cast<size_t>(pixels.Width) +
+                                static_cast<size_t>(x)) *
+                               4],
+                  4);
     }
   }
   return out;
+}
+
+void TGIFImage::DrawFrame(TCanvas& canvas, const TRect& rect, int index) {
+  GetFrame(index);  // raises outside the frames
+  if (FDrawings.size() < FPicture.Frames.size()) FDrawings.resize(FPicture.Frames.size());
+  TFrameDrawing& drawing = FDrawings[static_cast<size_t>(index)];
+  if (drawing.Undecodable) return;
+  TBGRAPixels pixels;
+  if (!drawing.Bitmap) {
+    try {
+      pixels = DecodedPixels(index);
+    } catch (const EInvalidGraphic&) {
+      // A frame damaged past the first one: the animation goes on without it.
+      drawing.Undecodable = true;
+      return;
+    }
+    if (pixels.Width <= 0 || pixels.Height <= 0) return;
+    drawing.Alpha = pixels.HasTransparency();
+  }
+  DrawPixels(canvas, rect, pixels, drawing.Alpha, drawing.Bitmap);
+}
+
+void TGIFImage::Dormant(int index) {
+  if (index >= 0 && static_cast<size_t>(index) < FDrawings.size())
+    FDrawings[static_cast<size_t>(index)].Bitmap.reset();
+}
+
+int TGIFImage::GetDecodedFrameCount() const {
+  return static_cast<int>(
+      std::count_if(FDrawings.begin(), FDrawings.end(),
+                    [](const TFrameDrawing& d) { return d.Bitmap != nullptr; }));
+}
+
+void TGIFImage::Invalidate() {
+  TCodedImage::Invalidate();
+  FDrawings.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ class TCodedImage : public TGraphic {
   TBGRAPixels& EditPixels();
   void PixelsChanged();
   void Clear();
+  // Drops what was derived from the picture for drawing; called at every change.
+  virtual void Invalidate();
   // The pixels drawn: a frame put on a picture-sized area (GIF frames may be smaller).
   virtual TBGRAPixels ComposedPixels() const;
 
@@ -55,7 +57,6 @@ class TCodedImage : public TGraphic {
   TDecodedPicture FPicture;
 
  private:
-  void Invalidate();
   std::unique_ptr<TBitmap> FDrawCache;  // premultiplied pf32bit copy for drawing
 };
 
@@ -109,22 +110,49 @@ class TPngImage : public TCodedImage {
   TPictureFileFormat EncodeFormat() const override { return TPictureFileFormat::pffPNG; }
 };
 
-// A GIF picture with its frames, their positions and delays, for animation.
+// A GIF picture: its logical screen (Width, Height) and its frames, each with its place, its
+// graphic control extension's facts and whether it is empty. Only the first frame's pixels
+// are kept from loading on; the others are decoded from the file bytes when drawn and kept
+// until made dormant, so a long animation holds one or two frames at a time.
 class TGIFImage : public TCodedImage {
   LECTARA_CLASS(TGIFImage)
  public:
   TGIFImage() = default;
   bool GetTransparent() const override { return GetHasAlpha(); }
+  void LoadFromStream(TStream& stream) override;
+
   int GetFrameCount() const { return static_cast<int>(FPicture.Frames.size()); }
-  // Frame index 0-based; raises EListError outside the frames.
+  // The facts of a frame (index 0-based); its Pixels are the first frame's only. Raises
+  // EListError outside the frames.
   const TDecodedFrame& GetFrame(int index) const;
-  // The pixels of a frame put on the picture's logical screen (transparent elsewhere).
+  // The pixels of a frame put on the logical screen (transparent elsewhere), decoded for the
+  // call; raises EInvalidGraphic when the frame's bytes do not decode.
   TBGRAPixels FramePixels(int index) const;
+  // Stretches the frame's own pixels into Rect, blended where they are transparent. The
+  // frame is decoded when it is not yet, and stays decoded until Dormant. An empty frame, or
+  // one whose bytes do not decode, draws nothing. Raises EListError outside the frames.
+  void DrawFrame(TCanvas& canvas, const TRect& rect, int index);
+  // Releases what drawing the frame decoded (nothing happens outside the frames).
+  void Dormant(int index);
+  // The number of frames held decoded for drawing.
+  int GetDecodedFrameCount() const;
 
  protected:
   bool AcceptsFormat(TPictureFileFormat format) const override;
   TPictureFileFormat EncodeFormat() const override { return TPictureFileFormat::pffGIF; }
   TBGRAPixels ComposedPixels() const override { return FramePixels(0); }
+  void Invalidate() override;
+
+ private:
+  // The pixels of a frame: the first frame's as kept, another's decoded from the bytes.
+  TBGRAPixels DecodedPixels(int index) const;
+
+  struct TFrameDrawing {
+    std::unique_ptr<TBitmap> Bitmap;  // premultiplied when Alpha
+    bool Alpha = false;
+    bool Undecodable = false;
+  };
+  std::vector<TFrameDrawing> FDrawings;  // by frame, grown when a frame is first drawn
 };
 
 // Values and order as the platform's.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <unordered_set>
 
 #include "platform/SysUtils.h"
@@ -55,16 +54,25 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 
 class TSizeBudget {
 public:
+  // A budget for pictures decoded one frame at a time checks each frame and the number of
+  // frames, not the pixels of all frames together.
+  enum class TScope : uint8_t { AllFrames, EachFrame };
+  explicit TSizeBudget(TScope scope = TScope::AllFrames) : FScope(scope) {}
+
   void AddFrame(uint64_t width, uint64_t height) {
     if (width == 0 || height == 0) RaiseInvalid();
     // Divided, not multiplied: two 32-bit sides could overflow even 64 bits once times 4.
     if (width > kMaxFramePixelBytes / 4 / height) RaiseTooLarge();
-    const uint64_t bytes = width * height * 4;
-    FTotal += bytes;
+    if (FScope == TScope::AllFrames) FTotal += width * height * 4;
+    AddEmptyFrame();
+  }
+  // A frame with no pixels still counts towards the number of frames.
+  void AddEmptyFrame() {
     if (FTotal > kMaxPicturePixelBytes || ++FFrames > kMaxPictureFrames) RaiseTooLarge();
   }
 
 private:
+  TScope FScope;
   uint64_t FTotal = 0;
   uint32_t FFrames = 0;
 };
@@ -101,12 +109,22 @@ void CheckJpegHeader(const TByteView& in, TSizeBudget& budget) {
   RaiseInvalid();
 }
 
-// Walks the blocks of a GIF and budgets every image; a file cut short ends the walk (the
-// frames before the cut may still decode).
-void CheckGifHeader(const TByteView& in, TSizeBudget& budget) {
+// The frames of a GIF as its blocks describe them, and its logical screen.
+struct TGifLayout {
+  int32_t ScreenWidth = 0;
+  int32_t ScreenHeight = 0;
+  std::vector<TDecodedFrame> Frames;  // no pixels
+};
+
+// Walks the blocks of a GIF: each image with its descriptor and the graphic control extension
+// before it, budgeting every image. A file cut short ends the walk (the frames before the cut
+// may still decode).
+TGifLayout ReadGifLayout(const TByteView& in, TSizeBudget& budget) {
   if (!in.Has(0, 13)) RaiseInvalid();
-  const uint64_t screenWidth = in.LE16(6), screenHeight = in.LE16(8);
-  if (screenWidth * screenHeight * 4 > kMaxFramePixelBytes) RaiseTooLarge();
+  TGifLayout layout;
+  layout.ScreenWidth = static_cast<int32_t>(in.LE16(6));
+  layout.ScreenHeight = static_cast<int32_t>(in.LE16(8));
+  if (uint64_t{in.LE16(6)} * in.LE16(8) * 4 > kMaxFramePixelBytes) RaiseTooLarge();
   auto colorTableSize = [](uint8_t flags) -> size_t {
     return (flags & 0x80) ? size_t{3} << ((flags & 7) + 1) : 0;
   };
@@ -119,22 +137,57 @@ void CheckGifHeader(const TByteView& in, TSizeBudget& budget) {
     return pos;
   };
   size_t pos = 13 + colorTableSize(in.U8(10));
-  uint32_t images = 0;
+  TDecodedFrame next;  // what the extensions read so far say of the next image
   while (in.Has(pos, 1)) {
     const uint8_t introducer = in.U8(pos);
     if (introducer == 0x2C) {
       if (!in.Has(pos, 10)) break;
-      budget.AddFrame(in.LE16(pos + 5), in.LE16(pos + 7));
-      ++images;
+      TDecodedFrame frame = next;
+      next = {};
+      frame.Left = static_cast<int32_t>(in.LE16(pos + 1));
+      frame.Top = static_cast<int32_t>(in.LE16(pos + 3));
+      frame.Width = static_cast<int32_t>(in.LE16(pos + 5));
+      frame.Height = static_cast<int32_t>(in.LE16(pos + 7));
       pos += 10 + colorTableSize(in.U8(pos + 9)) + 1;  // + the LZW minimum code size
+      const bool hasData = in.Has(pos, 1) && in.U8(pos) != 0;
       pos = skipSubBlocks(pos);
+      frame.Empty = frame.Width == 0 || frame.Height == 0 || !hasData;
+      if (frame.Empty)
+        budget.AddEmptyFrame();
+      else
+        budget.AddFrame(static_cast<uint64_t>(frame.Width), static_cast<uint64_t>(frame.Height));
+      layout.Frames.push_back(std::move(frame));
     } else if (introducer == 0x21) {
+      const uint8_t label = in.U8(pos + 1);
+      // Graphic control: block size (at least 4), flags, delay, transparent index.
+      if (label == 0xF9 && in.Has(pos + 2, 5) && in.U8(pos + 2) >= 4) {
+        const uint8_t flags = in.U8(pos + 3);
+        next.HasGraphicControl = true;
+        next.Delay = static_cast<int32_t>(in.LE16(pos + 4));
+        const uint8_t disposal = (flags >> 2) & 7;
+        next.Disposal =
+            disposal <= 3 ? static_cast<TGIFDisposal>(disposal) : TGIFDisposal::gdNotSpecified;
+        next.Transparent = (flags & 1) != 0;
+      } else if (label == 0x01) {
+        next = {};  // the extension belonged to this plain-text block, not to an image
+      }
       pos = skipSubBlocks(pos + 2);
     } else {
       break;  // trailer, or bytes that are no block
     }
   }
-  if (images == 0) RaiseInvalid();
+  if (layout.Frames.empty()) RaiseInvalid();
+  // A file that gives a smaller screen gets the extent of its frames; frames placed far
+  // outside a small screen would make the composed picture huge.
+  for (const TDecodedFrame& frame : layout.Frames) {
+    if (frame.Empty) continue;
+    layout.ScreenWidth = std::max(layout.ScreenWidth, frame.Left + frame.Width);
+    layout.ScreenHeight = std::max(layout.ScreenHeight, frame.Top + frame.Height);
+  }
+  if (static_cast<uint64_t>(layout.ScreenWidth) * static_cast<uint64_t>(layout.ScreenHeight) * 4 >
+      kMaxFramePixelBytes)
+    RaiseTooLarge();
+  return layout;
 }
 
 // Width and height of a device-independent bitmap's header at `offset`; icons store twice the
@@ -179,12 +232,13 @@ void CheckIcoHeader(const TByteView& in, TSizeBudget& budget) {
   }
 }
 
-void CheckHeader(TPictureFileFormat format, const TByteView& in) {
-  TSizeBudget budget;
+void CheckHeader(TPictureFileFormat format, const TByteView& in, TSizeBudget budget) {
   switch (format) {
     case TPictureFileFormat::pffPNG: CheckPngHeader(in, budget); break;
     case TPictureFileFormat::pffJPEG: CheckJpegHeader(in, budget); break;
-    case TPictureFileFormat::pffGIF: CheckGifHeader(in, budget); break;
+    case TPictureFileFormat::pffGIF:
+      ReadGifLayout(in, budget);
+      break;
     case TPictureFileFormat::pffBMP: CheckBmpHeader(in, budget); break;
     case TPictureFileFormat::pffICO: CheckIcoHeader(in, budget); break;
     default: RaiseInvalid();
@@ -217,7 +271,14 @@ public:
   TComPtr(const TComPtr&) = delete;
   TComPtr& operator=(const TComPtr&) = delete;
   TComPtr(TComPtr&& other) noexcept : FPtr(other.FPtr) { other.FPtr = nullptr; }
-  TComPtr& operator=(TComPtr&&) = delete;
+  TComPtr& operator=(TComPtr&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      FPtr = other.FPtr;
+      other.FPtr = nullptr;
+    }
+    return *this;
+  }
   T* operator->() const { return FPtr; }
   T* Get() const { return FPtr; }
   T** Put() {
@@ -231,29 +292,6 @@ public:
 
 private:
   T* FPtr = nullptr;
-};
-
-class TPropVariant {
-public:
-  TPropVariant() { std::memset(&FValue, 0, sizeof(FValue)); }
-  ~TPropVariant() { ::PropVariantClear(&FValue); }
-  TPropVariant(const TPropVariant&) = delete;
-  TPropVariant& operator=(const TPropVariant&) = delete;
-  PROPVARIANT* Put() {
-    ::PropVariantClear(&FValue);
-    return &FValue;
-  }
-  std::optional<uint32_t> AsUInt() const {
-    switch (FValue.vt) {
-      case VT_UI1: return FValue.bVal;
-      case VT_UI2: return FValue.uiVal;
-      case VT_UI4: return FValue.ulVal;
-      default: return std::nullopt;
-    }
-  }
-
-private:
-  PROPVARIANT FValue;
 };
 
 void CheckDecode(HRESULT hr) {
@@ -281,39 +319,51 @@ const GUID* ContainerFormat(TPictureFileFormat format) {
   }
 }
 
-std::optional<uint32_t> QueryUInt(IWICMetadataQueryReader* reader, const wchar_t* name) {
-  if (!reader) return std::nullopt;
-  TPropVariant value;
-  if (FAILED(reader->GetMetadataByName(name, value.Put()))) return std::nullopt;
-  return value.AsUInt();
-}
-
-void DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* source, bool isGif,
-                 TSizeBudget& budget, TDecodedFrame& frame) {
+void DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* source, TSizeBudget& budget,
+                 TBGRAPixels& pixels) {
   UINT width = 0, height = 0;
   CheckDecode(source->GetSize(&width, &height));
   budget.AddFrame(width, height);
 
   TComPtr<IWICFormatConverter> converter;
   CheckDecode(factory->CreateFormatConverter(converter.Put()));
-  CheckDecode(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA,
-                                    WICBitmapDitherTypeNone, nullptr, 0.0,
-                                    WICBitmapPaletteTypeCustom));
-  TBGRAPixels& pixels = frame.Pixels;
+  CheckDecode(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                    nullptr, 0.0, WICBitmapPaletteTypeCustom));
   pixels.Width = static_cast<int32_t>(width);
   pixels.Height = static_cast<int32_t>(height);
   pixels.Bits.resize(size_t{width} * height * 4);
   CheckDecode(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.Bits.size()),
                                     pixels.Bits.data()));
+}
 
-  if (!isGif) return;
-  TComPtr<IWICMetadataQueryReader> metadata;
-  if (FAILED(source->GetMetadataQueryReader(metadata.Put()))) return;
-  frame.Left = static_cast<int32_t>(QueryUInt(metadata.Get(), L"/imgdesc/Left").value_or(0));
-  frame.Top = static_cast<int32_t>(QueryUInt(metadata.Get(), L"/imgdesc/Top").value_or(0));
-  frame.Delay = static_cast<int32_t>(QueryUInt(metadata.Get(), L"/grctlext/Delay").value_or(0));
-  const uint32_t disposal = QueryUInt(metadata.Get(), L"/grctlext/Disposal").value_or(0);
-  frame.Disposal = disposal <= 3 ? static_cast<TGIFDisposal>(disposal) : TGIFDisposal::gdNotSpecified;
+// A decoder over the bytes, which must stay in place while it is used; the bytes' header is
+// checked against the budget first.
+struct TOpenDecoder {
+  TComPtr<IWICImagingFactory> Factory;
+  TComPtr<IWICStream> Stream;
+  TComPtr<IWICBitmapDecoder> Decoder;
+  UINT FrameCount = 0;
+};
+
+void OpenDecoder(const void* data, size_t size, TPictureFileFormat format, TOpenDecoder& open) {
+  const GUID* container = ContainerFormat(format);
+  if (!container) RaiseInvalid();
+  open.Factory = CreateFactory(CheckDecode);
+  CheckDecode(open.Factory->CreateStream(open.Stream.Put()));
+  // The stream only reads: the bytes are never written through it.
+  CheckDecode(open.Stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
+                                                static_cast<DWORD>(size)));
+  CheckDecode(open.Factory->CreateDecoder(*container, nullptr, open.Decoder.Put()));
+  CheckDecode(open.Decoder->Initialize(open.Stream.Get(), WICDecodeMetadataCacheOnDemand));
+  CheckDecode(open.Decoder->GetFrameCount(&open.FrameCount));
+  if (open.FrameCount == 0) RaiseInvalid();
+  if (open.FrameCount > kMaxPictureFrames) RaiseTooLarge();
+}
+
+void DecodeFrameAt(TOpenDecoder& open, UINT index, TSizeBudget& budget, TBGRAPixels& pixels) {
+  TComPtr<IWICBitmapFrameDecode> source;
+  CheckDecode(open.Decoder->GetFrame(index, source.Put()));
+  DecodeFrame(open.Factory.Get(), source.Get(), budget, pixels);
 }
 
 // The opaque colours of the pixels when there are no more than `limit`, else none: a picture
@@ -362,53 +412,64 @@ TDecodedPicture WicDecodePicture(const void* data, size_t size) {
   const TByteView in(static_cast<const uint8_t*>(data), size);
   TDecodedPicture picture;
   picture.Format = ImageFormatFromBytes(data, size);
-  const GUID* container = ContainerFormat(picture.Format);
-  if (!container) RaiseInvalid();
-  CheckHeader(picture.Format, in);
+  if (!ContainerFormat(picture.Format)) RaiseInvalid();
+  const bool isGif = picture.Format == TPictureFileFormat::pffGIF;
+  TGifLayout layout;
+  if (isGif) {
+    TSizeBudget budget;
+    layout = ReadGifLayout(in, budget);
+  } else {
+    CheckHeader(picture.Format, in, TSizeBudget());
+  }
 
   TComScope com;
-  TComPtr<IWICImagingFactory> factory = CreateFactory(CheckDecode);
-  TComPtr<IWICStream> stream;
-  CheckDecode(factory->CreateStream(stream.Put()));
-  // The stream only reads: the bytes are never written through it.
-  CheckDecode(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
-                                           static_cast<DWORD>(size)));
-  TComPtr<IWICBitmapDecoder> decoder;
-  CheckDecode(factory->CreateDecoder(*container, nullptr, decoder.Put()));
-  CheckDecode(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand));
-
-  UINT frameCount = 0;
-  CheckDecode(decoder->GetFrameCount(&frameCount));
-  if (frameCount == 0) RaiseInvalid();
-  if (frameCount > kMaxPictureFrames) RaiseTooLarge();
-  const bool isGif = picture.Format == TPictureFileFormat::pffGIF;
+  TOpenDecoder open;
+  OpenDecoder(data, size, picture.Format, open);
   TSizeBudget budget;
-  picture.Frames.resize(frameCount);
-  for (UINT i = 0; i < frameCount; ++i) {
-    TComPtr<IWICBitmapFrameDecode> source;
-    CheckDecode(decoder->GetFrame(i, source.Put()));
-    DecodeFrame(factory.Get(), source.Get(), isGif, budget, picture.Frames[i]);
-    picture.HasAlpha = picture.HasAlpha || picture.Frames[i].Pixels.HasTransparency();
-  }
-
-  picture.Width = picture.Frames[0].Pixels.Width;
-  picture.Height = picture.Frames[0].Pixels.Height;
-  if (isGif) {
-    // The logical screen; a file that gives none gets the extent of its frames.
-    int32_t screenWidth = static_cast<int32_t>(in.LE16(6));
-    int32_t screenHeight = static_cast<int32_t>(in.LE16(8));
-    for (const TDecodedFrame& frame : picture.Frames) {
-      screenWidth = std::max(screenWidth, frame.Left + frame.Pixels.Width);
-      screenHeight = std::max(screenHeight, frame.Top + frame.Pixels.Height);
+  picture.Frames.resize(open.FrameCount);
+  for (UINT i = 0; i < open.FrameCount; ++i) {
+    TDecodedFrame& frame = picture.Frames[i];
+    if (isGif && i < layout.Frames.size()) frame = layout.Frames[i];
+    DecodeFrameAt(open, i, budget, frame.Pixels);
+    if (!isGif || i >= layout.Frames.size()) {
+      frame.Width = frame.Pixels.Width;
+      frame.Height = frame.Pixels.Height;
     }
-    // Frames placed far outside a small screen would make the composed picture huge.
-    if (static_cast<uint64_t>(screenWidth) * static_cast<uint64_t>(screenHeight) * 4 >
-        kMaxFramePixelBytes)
-      RaiseTooLarge();
-    picture.Width = screenWidth;
-    picture.Height = screenHeight;
+    picture.HasAlpha = picture.HasAlpha || frame.Pixels.HasTransparency();
   }
+  picture.Width = isGif ? layout.ScreenWidth : picture.Frames[0].Pixels.Width;
+  picture.Height = isGif ? layout.ScreenHeight : picture.Frames[0].Pixels.Height;
   return picture;
+}
+
+TDecodedPicture WicReadGifFrames(const void* data, size_t size) {
+  if (!data || size == 0 || size > MAXDWORD ||
+      ImageFormatFromBytes(data, size) != TPictureFileFormat::pffGIF)
+    RaiseInvalid();
+  TSizeBudget budget(TSizeBudget::TScope::EachFrame);
+  TGifLayout layout = ReadGifLayout(TByteView(static_cast<const uint8_t*>(data), size), budget);
+  TDecodedPicture picture;
+  picture.Format = TPictureFileFormat::pffGIF;
+  picture.Width = layout.ScreenWidth;
+  picture.Height = layout.ScreenHeight;
+  picture.Frames = std::move(layout.Frames);
+  for (const TDecodedFrame& frame : picture.Frames)
+    picture.HasAlpha = picture.HasAlpha || frame.Transparent;
+  return picture;
+}
+
+TBGRAPixels WicDecodeFrame(const void* data, size_t size, uint32_t index) {
+  if (!data || size == 0 || size > MAXDWORD) RaiseInvalid();
+  const TPictureFileFormat format = ImageFormatFromBytes(data, size);
+  TSizeBudget budget(TSizeBudget::TScope::EachFrame);
+  CheckHeader(format, TByteView(static_cast<const uint8_t*>(data), size), budget);
+  TComScope com;
+  TOpenDecoder open;
+  OpenDecoder(data, size, format, open);
+  if (index >= open.FrameCount) RaiseInvalid();
+  TBGRAPixels pixels;
+  DecodeFrameAt(open, index, budget, pixels);
+  return pixels;
 }
 
 std::vector<uint8_t> WicEncodePicture(const TBGRAPixels& pixels, TPictureFileFormat format,

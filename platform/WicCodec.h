@@ -40,13 +40,24 @@ enum class TGIFDisposal : uint8_t {
 };
 
 struct TDecodedFrame {
+  // Absent while a GIF frame is not decoded (TGIFImage decodes frames on demand).
   TBGRAPixels Pixels;
-  // Position on the GIF's logical screen, pixels; 0 for other formats.
+  // Place and size on the GIF's logical screen (its image descriptor), pixels; for other
+  // formats the place is 0 and the size the pixels'.
   int32_t Left = 0;
   int32_t Top = 0;
-  // Display time of a GIF frame, 1/100 s; 0 when the file gives none.
+  int32_t Width = 0;
+  int32_t Height = 0;
+  // Whether a graphic control extension goes with the GIF frame; the next three come from it.
+  bool HasGraphicControl = false;
+  // Display time, 1/100 s; 0 without a graphic control extension.
   int32_t Delay = 0;
+  // gdNotSpecified also for the undefined codes 4 to 7.
   TGIFDisposal Disposal = TGIFDisposal::gdNotSpecified;
+  // The extension names a transparent colour index.
+  bool Transparent = false;
+  // The frame has no pixels: zero width or height, or no image data.
+  bool Empty = false;
 };
 
 struct TDecodedPicture {
@@ -79,6 +90,16 @@ inline constexpr const wchar_t* kCannotEncodePictureMessage = L"Cannot encode pi
 // Decodes BMP, PNG, JPEG, GIF or ICO bytes; reads nothing outside [data, data + size).
 // Initialises COM on the calling thread for the call when needed and balances it.
 TDecodedPicture WicDecodePicture(const void* data, size_t size);
+
+// The frames of GIF bytes with every fact but their pixels (Pixels stay empty), and the
+// logical screen (widened to the frames' extent when the file gives a smaller one). Checks
+// what WicDecodePicture checks before it allocates, but not the pixels of all frames together:
+// the frames are meant to be decoded one at a time.
+TDecodedPicture WicReadGifFrames(const void* data, size_t size);
+
+// The pixels of one frame (0-based) of a picture file, at the frame's own size; raises as
+// WicDecodePicture does, also for an index beyond the frames the decoder finds.
+TBGRAPixels WicDecodeFrame(const void* data, size_t size, uint32_t index);
 
 // Encodes pixels as BMP, PNG (with alpha), JPEG (quality 1..100, clamped; alpha dropped) or
 // GIF (one frame, colours reduced to a palette of at most 256; alpha dropped).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/LMFuncs.Clipboard.h"
+#include "platform/Clipbrd.h"
 #include "platform/SysUtils.h"
 #include "platform/Win32.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 TEST(LMFuncsClipboard, RetriesWithGrowingPauses) {
   struct Case {
-    int Failures;           // tries that fail before one succeeds
-    bool Opens;             // whether the call answers rather than raising
+    int Failures;  // tries that fail before one succeeds
+    bool Opens;    // whether the call answers rather than raising
     std::vector<uint32_t> Pauses;
   };
   const Case kCases[] = {
@@ -44,8 +45,12 @@ TEST(LMFuncsClipboard, RetriesWithGrowingPauses) {
 TEST(LMFuncsClipboard, ForeignExceptionPassesAtOnce) {
   int tries = 0;
   std::vector<uint32_t> pauses;
-  EXPECT_THROW(OpenClipboardWithRetries([&] { ++tries; throw std::runtime_error("other"); },
-                                        [&](uint32_t ms) { pauses.push_back(ms); }),
+  EXPECT_THROW(OpenClipboardWithRetries(
+                   [&] {
+                     ++tries;
+                     throw std::runtime_error("other");
+                   },
+                   [&](uint32_t ms) { pauses.push_back(ms); }),
                std::runtime_error);
   EXPECT_EQ(tries, 1);
   EXPECT_TRUE(pauses.empty());
@@ -81,9 +86,40 @@ TEST(LMFuncsClipboard, OpensAfterAnotherThreadReleasesIt) {
   EXPECT_LE(tries, 5);
   ::CloseClipboard();
   holder.join();
+}
 
-  ASSERT_TRUE(OpenClipboardWithRetries());
-  ::CloseClipboard();
+TEST(LMFuncsClipboard, OpensThePlatformClipboardForTheOwner) {
+  HWND owner =
+      ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_TRUE(OpenClipboardWithRetries(owner));
+  EXPECT_EQ(Clipboard().GetOpenCount(), 1);
+  EXPECT_EQ(::GetOpenClipboardWindow(), owner);
+  Clipboard().Close();
+
+  // Held by another thread throughout: five tries, the injected pauses, then the error.
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    nullptr, nullptr);
+    if (window && ::OpenClipboard(window)) {
+      stage = 1;
+      while (stage != 2) ::Sleep(5);
+      ::CloseClipboard();
+    }
+    stage = 3;
+    if (window) ::DestroyWindow(window);
+  });
+  while (stage == 0) ::Sleep(5);
+  ASSERT_EQ(stage, 1);
+  std::vector<uint32_t> pauses;
+  EXPECT_THROW(OpenClipboardWithRetries(owner, [&](uint32_t ms) { pauses.push_back(ms); }),
+               EClipboardException);
+  EXPECT_EQ(pauses, (std::vector<uint32_t>{250, 500, 750, 1000}));
+  EXPECT_EQ(Clipboard().GetOpenCount(), 0);
+  stage = 2;
+  holder.join();
+  ::DestroyWindow(owner);
 }
 
 }  // namespace

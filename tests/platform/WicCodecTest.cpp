@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/TestGifs.h"
 #include "platform/SysUtils.h"
 #include "platform/WicCodec.h"
 #include "platform/Win32.h"
@@ -165,64 +166,8 @@ TEST(WicCodec, EncodeRefusesBadInput) {
 // ---------------------------------------------------------------------------------------------
 // GIF bytes written by hand, so the decoder is tested on a file no encoder of ours made.
 
-// LZW data of palette indices with 2-bit codes: a clear code before every pair of literals
-// keeps the code width at 3 bits.
-TBytes GifImageData(const std::vector<uint8_t>& indices) {
-  std::vector<uint32_t> codes;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    if (i % 2 == 0) codes.push_back(4);
-    codes.push_back(indices[i]);
-  }
-  codes.push_back(5);
-  TBytes packed;
-  uint32_t buffer = 0;
-  int bits = 0;
-  for (uint32_t code : codes) {
-    buffer |= code << bits;
-    bits += 3;
-    while (bits >= 8) {
-      packed.push_back(static_cast<uint8_t>(buffer));
-      buffer >>= 8;
-      bits -= 8;
-    }
-  }
-  if (bits > 0) packed.push_back(static_cast<uint8_t>(buffer));
-  TBytes out{2, static_cast<uint8_t>(packed.size())};  // minimum code size, one sub-block
-  out.insert(out.end(), packed.begin(), packed.end());
-  out.push_back(0);
-  return out;
-}
-
-struct TGifFrame {
-  int Left, Top, Width, Height;
-  int Delay, Disposal;
-  int TransparentIndex;  // -1 none
-  std::vector<uint8_t> Indices;
-};
-
-TBytes MakeGif(int screenWidth, int screenHeight, const std::vector<TGifFrame>& frames) {
-  TBytes gif{'G', 'I', 'F', '8', '9', 'a'};
-  PutLE16(gif, screenWidth);
-  PutLE16(gif, screenHeight);
-  gif.insert(gif.end(), {0x81, 0, 0});  // global colour table of 4 entries
-  gif.insert(gif.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
-  for (const TGifFrame& f : frames) {
-    const bool transparent = f.TransparentIndex >= 0;
-    gif.insert(gif.end(), {0x21, 0xF9, 4, static_cast<uint8_t>(f.Disposal << 2 | (transparent ? 1 : 0))});
-    PutLE16(gif, f.Delay);
-    gif.insert(gif.end(), {static_cast<uint8_t>(transparent ? f.TransparentIndex : 0), 0});
-    gif.push_back(0x2C);
-    PutLE16(gif, f.Left);
-    PutLE16(gif, f.Top);
-    PutLE16(gif, f.Width);
-    PutLE16(gif, f.Height);
-    gif.push_back(0);
-    const TBytes data = GifImageData(f.Indices);
-    gif.insert(gif.end(), data.begin(), data.end());
-  }
-  gif.push_back(0x3B);
-  return gif;
-}
+using test::MakeGif;
+using test::TGifFrame;
 
 uint32_t PixelAt(const TBGRAPixels& p, int x, int y) {
   const uint8_t* b = &p.Bits[(size_t(y) * p.Width + x) * 4];
