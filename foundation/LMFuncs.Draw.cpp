@@ -365,8 +365,8 @@ void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thick
 }
 
 int GetLineWidthForFontSize(int Size) {
-  const int size = std::abs(Size);
-  return size <= 22 ? 1 : (size - 23) / 15 + 2;
+  const int64_t size = std::llabs(int64_t{Size});  // the smallest int has no int magnitude
+  return static_cast<int>(size <= 22 ? 1 : (size - 23) / 15 + 2);
 }
 
 TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2,

@@ -400,8 +400,9 @@ TLMAnsiString TCustomLMParaInfo::GetOOXMLStr(const TLMStyle& lmStyle,
     if (in(lmpiLeftIndent)) r += Attr("left", twips(GetLeftIndent()));
     if (in(lmpiRightIndent)) r += Attr("right", twips(GetRightIndent()));
     if (in(lmpiFirstIndent))
-      r += GetFirstIndent() < 0 ? Attr("hanging", twips(-GetFirstIndent()))
-                                : Attr("firstLine", twips(GetFirstIndent()));
+      r += GetFirstIndent() < 0
+               ? Attr("hanging", twips(SaturateToInt32(-int64_t{GetFirstIndent()})))
+               : Attr("firstLine", twips(GetFirstIndent()));
     r += "/>";
   }
   if (in(lmpiBiDiMode)) r += MakeOOXMLBoolProp("bidi", GetBiDiMode() == lmbdRightToLeft);

@@ -3,6 +3,7 @@
 #include "styles/LMStyle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +21,14 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlack = 0x000000;
+// GDI's logical coordinates span 28 bits: a scaled font wider than that cannot be drawn, and
+// rasterizers have failed outright on widths near the 32-bit limit.
+constexpr int64_t kLargestFontWidth = (int64_t{1} << 27) - 1;
 
-// Size in half points at Resolution pixels per inch, as a character height (negative).
+// Size in half points at Resolution pixels per inch, as a character height (negative);
+// saturated.
 int HeightForResolution(int32_t sizeDouble, int resolution) {
-  return -::MulDiv(sizeDouble, resolution, 144);
+  return SaturateToInt32(-int64_t{::MulDiv(sizeDouble, resolution, 144)});
 }
 
 // The resolution of the style's collection when a custom one may be used, else 0.
@@ -168,7 +173,8 @@ void TFontInfo::Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCusto
   TLMGraphicInterface& gi = lmStyle.GetGraphicInterface();
   const bool subSuper = !ignoreSubSuperScript && GetSubSuperScriptType() != lmsssNormal;
   auto subSuperHeight = [&] {
-    return -(extraFontInfo ? extraFontInfo->Height : GetSubSuperScriptHeight(canvas, gi));
+    return SaturateToInt32(
+        -int64_t{extraFontInfo ? extraFontInfo->Height : GetSubSuperScriptHeight(canvas, gi)});
   };
   if (CanApplyToCanvasFont()) {
     TFont& font = canvas.GetFont();
@@ -204,7 +210,8 @@ void TFontInfo::Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCusto
     TEXTMETRICW tm{};
     const int average =
         gi.GetTextMetrics(canvas, tm) ? tm.tmAveCharWidth : gi.TextWidth(canvas, L"x");
-    lf.lfWidth = average * GetCharScale() / 100;
+    lf.lfWidth = static_cast<LONG>(std::clamp<int64_t>(int64_t{average} * GetCharScale() / 100,
+                                                       -kLargestFontWidth, kLargestFontWidth));
     gi.SetLogFont(canvas, lf);
   }
   ApplyBiDiMode(canvas, defBiDiMode, toFormatCanvas, gi);
@@ -216,7 +223,7 @@ void TFontInfo::ApplyBiDiMode(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool toF
   const TLMStyle* sheet = GetLMStyle();
   int extra = sheet ? sheet->GetAsPixels(GetCharSpacing())
                     : TLMStyle::GetAsPixelsEx(GetCharSpacing(), lmstuPixels);
-  if (toFormatCanvas) extra *= FormatCanvasScale;
+  if (toFormatCanvas) extra = SaturateToInt32(int64_t{extra} * FormatCanvasScale);
   graphicInterface.SetTextCharacterExtra(canvas, extra);
   if (mode == lmbdLeftToRight)
     graphicInterface.SetTextAlign(canvas, 0);
@@ -305,7 +312,8 @@ int TFontInfo::GetSubSuperScriptHeight(TCanvas& canvas,
                                        TLMGraphicInterface& graphicInterface) const {
   if (GetSubSuperScriptType() == lmsssNormal) return 0;
   const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(canvas, graphicInterface);
-  if (block.empty()) return std::abs(RoundToInt32(canvas.GetFont().GetHeight() * 2 / 3.0));
+  // The magnitude is taken before rounding, where every height has one.
+  if (block.empty()) return RoundToInt32(std::fabs(canvas.GetFont().GetHeight() * 2 / 3.0));
   const auto& otm = *reinterpret_cast<const OUTLINETEXTMETRICW*>(block.data());
   const int size = GetSubSuperScriptType() == lmsssSubscript ? otm.otmptSubscriptSize.y
                                                              : otm.otmptSuperscriptSize.y;

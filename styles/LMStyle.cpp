@@ -12,7 +12,7 @@ int32_t FormatCanvasScale = 100;
 int32_t FormatCanvasPixelsPerInch = 9600;
 
 int32_t ScaleToFormatCanvas(int32_t value, bool scaled) {
-  return scaled ? value * FormatCanvasScale : value;
+  return scaled ? SaturateToInt32(int64_t{value} * FormatCanvasScale) : value;
 }
 
 int32_t UnscaleFromFormatCanvas(int32_t value, bool scaled) {

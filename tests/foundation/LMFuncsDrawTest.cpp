@@ -247,7 +247,15 @@ TEST(StyledLines, PaintsThePieces) {
 }
 
 TEST(Geometry, SmallHelpers) {
-  static const int widths[][2] = {{0, 1}, {22, 1}, {-22, 1}, {23, 2}, {37, 2}, {38, 3}, {-38, 3}};
+  static const int widths[][2] = {{0, 1},
+                                  {22, 1},
+                                  {-22, 1},
+                                  {23, 2},
+                                  {37, 2},
+                                  {38, 3},
+                                  {-38, 3},
+                                  {INT32_MIN, 143165577},
+                                  {INT32_MAX, 143165576}};
   for (const auto& w : widths) EXPECT_EQ(GetLineWidthForFontSize(w[0]), w[1]) << w[0];
 
   struct PointRow {
