@@ -1,5 +1,6 @@
 // Hostile input for the style sheet's component stream and its style collections: truncated
-// and mutated copies of streams the writers made must read or raise the reader's own error.
+// and mutated copies of streams the writers made must read or raise the reader's own error,
+// and what they yield must write, apply and draw; stored values at the ends of their range.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -19,6 +20,39 @@ namespace {
 
 constexpr size_t kAllocationCap = size_t{64} << 20;
 
+DWORD GdiObjectCount() { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); }
+
+// Whatever a read left in the sheet, also after it raised, is written in every format,
+// applied and drawn, as an export or a painter would do next.
+void ReadThenExercise(TLMStyle& sheet, TCanvas& canvas, const std::function<void()>& read) {
+  auto exercise = [&] {
+    test::ExerciseTextStyles(sheet, canvas, test::TDrawStates::One);
+    test::ExerciseParaStyles(sheet, canvas);
+    test::ExerciseListStyles(sheet);
+  };
+  try {
+    read();
+  } catch (...) {
+    exercise();
+    throw;
+  }
+  exercise();
+}
+
+// A sheet with a list style of a bullet level and a numbered level, so that list styles
+// are in every stream.
+void AddLists(TLMStyle& sheet) {
+  TLMListInfo& list = *sheet.GetListStyles().Add();
+  TLMListLevel& bullet = *list.GetLevels().Add();
+  bullet.SetListType(lmlstBullet);
+  bullet.SetLeftIndent(24);
+  bullet.GetFont()->SetName(L"Symbol");
+  TLMListLevel& numbered = *list.GetLevels().Add();
+  numbered.SetListType(lmlstDecimal);
+  numbered.SetMarkerIndent(30);
+  numbered.SetLeftIndent(48);
+}
+
 TEST(HostileStyleStream, StyleSheetMutantsReadOrRaiseTheirOwnErrors) {
   TLMStyle sheet(nullptr);
   sheet.SetDefTabWidth(60);
@@ -31,12 +65,15 @@ TEST(HostileStyleStream, StyleSheetMutantsReadOrRaiseTheirOwnErrors) {
   TLMStyleTemplate* child = sheet.GetStyleTemplates().Add();
   child->SetName(L"Child");
   child->SetParentId(base->GetId());
+  AddLists(sheet);
   TMemoryStream written;
   WriteComponentToStream(written, sheet);
   const test::TBytes valid = testing_bytes::Bytes(written);
 
   // A damaged picture inside the sheet raises the picture's own error, as on the platform.
   test::THostileReads<EReadError, EInvalidGraphic> reads("style sheet");
+  test::TExerciseCanvas canvas;
+  const DWORD gdiObjects = GdiObjectCount();
   int64_t live[2] = {0, 0};
   for (int64_t& after : live) {
     test::TAllocationCapScope cap(kAllocationCap);
@@ -47,39 +84,50 @@ TEST(HostileStyleStream, StyleSheetMutantsReadOrRaiseTheirOwnErrors) {
           testing_bytes::Load(s, bytes);
           reads.Run(how, [&] {
             TLMStyle copy(nullptr);
-            ReadComponentFromStream(s, &copy);
+            ReadThenExercise(copy, canvas.Canvas(), [&] { ReadComponentFromStream(s, &copy); });
           });
         },
         0);
     after = test::LiveAllocations;
   }
   EXPECT_EQ(live[1], live[0]) << "allocations leaked";
+  EXPECT_EQ(GdiObjectCount(), gdiObjects) << "GDI objects leaked";
   EXPECT_EQ(reads.Failures(), 0);
   EXPECT_GT(reads.Successes(), 0);
 }
 
 template <class TCollectionClass>
-void SweepCollection(const char* name, TCollectionClass& styles, uint32_t seed) {
+void SweepCollection(const char* name, TLMStyle& sheet, TCollectionClass& styles, uint32_t seed) {
   const test::TBytes valid = test::WriteCollectionBytes(styles);
   test::THostileReads<EReadError> reads(name);
-  test::TAllocationCapScope cap(kAllocationCap);
-  test::ForEachMutant(
-      valid, seed, 400,
-      [&](const std::string& how, const test::TBytes& bytes) {
-        reads.Run(how, [&] { test::ReadCollectionBytes(styles, bytes); });
-      },
-      2048);
+  test::TExerciseCanvas canvas;
+  const DWORD gdiObjects = GdiObjectCount();
+  {
+    test::TAllocationCapScope cap(kAllocationCap);
+    test::ForEachMutant(
+        valid, seed, 400,
+        [&](const std::string& how, const test::TBytes& bytes) {
+          reads.Run(how, [&] {
+            ReadThenExercise(sheet, canvas.Canvas(),
+                             [&] { test::ReadCollectionBytes(styles, bytes); });
+          });
+        },
+        2048);
+  }
+  EXPECT_EQ(GdiObjectCount(), gdiObjects) << name << ": GDI objects leaked";
   EXPECT_EQ(reads.Failures(), 0);
 }
 
 TEST(HostileStyleStream, StyleCollectionMutantsReadOrRaiseEReadError) {
   TLMStyle sheet(nullptr);
   sheet.AddTextStyle();
-  SweepCollection("text styles", sheet.GetTextStyles(), 11);
-  SweepCollection("paragraph styles", sheet.GetParaStyles(), 12);
+  AddLists(sheet);
+  SweepCollection("text styles", sheet, sheet.GetTextStyles(), 11);
+  SweepCollection("paragraph styles", sheet, sheet.GetParaStyles(), 12);
+  SweepCollection("list styles", sheet, sheet.GetListStyles(), 14);
   TLMStyleTemplate* t = sheet.GetStyleTemplates().Add();
   t->SetName(L"Body");
-  SweepCollection("style templates", sheet.GetStyleTemplates(), 13);
+  SweepCollection("style templates", sheet, sheet.GetStyleTemplates(), 13);
 }
 
 std::string Bytes(TMemoryStream& s) {

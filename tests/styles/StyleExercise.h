@@ -26,7 +26,12 @@ class TExerciseCanvas {
   TBitmap FBitmap{120, 40, TPixelFormat::pf32bit};
 };
 
-inline void ExerciseTextStyles(TLMStyle& sheet, TCanvas& canvas) {
+// How many draw states each text style is drawn in: sweeps over thousands of mutants draw
+// one state that reaches every part of drawing (hover, special-character marks).
+enum class TDrawStates { Every, One };
+
+inline void ExerciseTextStyles(TLMStyle& sheet, TCanvas& canvas,
+                               TDrawStates drawStates = TDrawStates::Every) {
   TFontInfos& styles = sheet.GetTextStyles();
   const TFontInfo* first = styles.Count() > 0 ? styles.Items(0) : nullptr;
   for (int i = 0; i < styles.Count(); ++i) {
@@ -52,6 +57,7 @@ inline void ExerciseTextStyles(TLMStyle& sheet, TCanvas& canvas) {
     for (bool toFormatCanvas : {false, true}) {
       sheet.ApplyStyle(canvas, i, lmbdUnspecified, true, true, nullptr, false, toFormatCanvas);
       for (const TLMTextDrawStates& state : states) {
+        if (drawStates == TDrawStates::One && state != states[2]) continue;
         sheet.ApplyStyleColor(canvas, i, state, false, lmcmColor);
         sheet.DrawStyleText(raw, canvas, 0, 1, i, nullptr, 2, 4, 4, 100, 30, 60, 1, state, false,
                             toFormatCanvas, false, lmcmColor, lmbdUnspecified, nullptr, 0, 3);
