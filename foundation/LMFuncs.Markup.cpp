@@ -273,6 +273,10 @@ int HTMLFontSizeFromPoints(int Points) {
 }
 
 TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
+  return FontToCSS(Font, WithFamily, false);
+}
+
+TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily, bool UTF8) {
   TLMAnsiString css;
   if (Font.Bold) AppendWithSpaceA(css, "font-weight: bold;");
   if (Font.Italic) AppendWithSpaceA(css, "font-style: italic;");
@@ -285,9 +289,8 @@ TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
       AppendWithSpaceA(css, "font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';");
     else
       AppendWithSpaceA(
-          css, "font-family: '" +
-                   RawUnicodeToAnsi(LMSystemAnsiCodePage, UnicodeStringToRawBytes(Font.Name)) +
-                   "';");
+          css, "font-family: " +
+                   UnicodeToUTF8OrAnsi(L"'" + Font.Name + L"'", UTF8, LMSystemAnsiCodePage) + ";");
   }
   if (Font.Underline || Font.StrikeOut) {
     TLMAnsiString decoration;

@@ -195,9 +195,7 @@ void TLMListInfo::SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
     TLMAnsiString css;
     if (markersAsText) {
       if (!level.UsesFont()) continue;
-      css = FontToCSS(HTMLFontOf(*level.GetFont()), true);
-      // FontToCSS writes the system code page.
-      if (saveOptions.Contains(lmcssUTF8)) css = AnsiToUTF8(LMSystemAnsiCodePage, css);
+      css = FontToCSS(HTMLFontOf(*level.GetFont()), true, saveOptions.Contains(lmcssUTF8));
       const TLMStyleLength width = SaturateToInt32(
           int64_t{level.GetLeftIndent()} + level.GetFirstIndent() - level.GetMarkerIndent());
       if (width > 0 && sheet)
