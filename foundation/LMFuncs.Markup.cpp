@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
@@ -124,13 +125,6 @@ Str PercentEncode(std::basic_string_view<typename Str::value_type> s, bool speci
     }
   }
   return out;
-}
-
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -523,8 +517,9 @@ TLMUnicodeString DecodeURL(std::wstring_view S, bool AllowCRLF) {
   };
   size_t i = 0;
   while (i < S.size()) {
-    if (i + 2 < S.size() && S[i] == L'%' && HexDigit(S[i + 1]) >= 0 && HexDigit(S[i + 2]) >= 0) {
-      const int byte = HexDigit(S[i + 1]) * 16 + HexDigit(S[i + 2]);
+    if (i + 2 < S.size() && S[i] == L'%' && HexDigitValue(S[i + 1]) >= 0 &&
+        HexDigitValue(S[i + 2]) >= 0) {
+      const int byte = HexDigitValue(S[i + 1]) * 16 + HexDigitValue(S[i + 2]);
       if (!AllowCRLF && (byte == '\r' || byte == '\n')) {
         flush();
         out.append(S.substr(i, 3));

@@ -71,22 +71,6 @@ class TScopeUndo {
   F FUndo;
 };
 
-// A styled line painted through the graphic interface, so that every device (and a
-// recording one in tests) sees its pieces.
-void DrawStyledLine(TCanvas& canvas, TColor color, int kind, int thickness, int left, int right,
-                    int y, int dashUnit, TLMGraphicInterface& gi) {
-  DrawStyledHorizontalLine(
-      canvas, color, kind, thickness, left, right, y, dashUnit,
-      [&gi](TCanvas& c, const TLMLineShape& shape) {
-        if (shape.Kind == TLMLineShape::PenLine)
-          gi.Line(c, shape.Left, shape.Top, shape.Right, shape.Top);
-        else if (shape.Kind == TLMLineShape::Rectangle)
-          gi.FillRect(c, TRect{shape.Left, shape.Top, shape.Right, shape.Bottom});
-        else
-          gi.Ellipse(c, shape.Left, shape.Top, shape.Right, shape.Bottom);
-      });
-}
-
 bool IsBrushClear(TCanvas& canvas) { return canvas.GetBrush().GetStyle() == TBrushStyle::bsClear; }
 
 int CharacterCount(const TLMRawByteString& s, bool unicode) {
@@ -125,19 +109,19 @@ void DrawUnderline(TCanvas& canvas, TLMUnderlineType underlineType, TColor color
   if (pattern.thick) width *= 2;
   if (underlineType == lmutDouble) {
     const int thickness = std::max(1, RoundToInt32(width / 2.0));
-    DrawStyledLine(canvas, color, pattern.kind, thickness, left, right, y - width, pattern.dashUnit,
-                   graphicInterface);
-    DrawStyledLine(canvas, color, pattern.kind, thickness, left, right, y + width, pattern.dashUnit,
-                   graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, thickness, left, right, y - width,
+                             pattern.dashUnit, graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, thickness, left, right, y + width,
+                             pattern.dashUnit, graphicInterface);
   } else {
-    DrawStyledLine(canvas, color, pattern.kind, width, left, right, y, pattern.dashUnit,
-                   graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, width, left, right, y, pattern.dashUnit,
+                             graphicInterface);
   }
 }
 
 void DrawHiddenTextUnderline(TCanvas& canvas, TColor color, int left, int right, int y,
                              TLMGraphicInterface& graphicInterface) {
-  DrawStyledLine(canvas, color, lmslSparseDots, 1, left, right, y, 3, graphicInterface);
+  DrawStyledHorizontalLine(canvas, color, lmslSparseDots, 1, left, right, y, 3, graphicInterface);
 }
 
 // ---- Applying ----

@@ -157,7 +157,9 @@ void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode m
   auto append = [&](const TCustomLMInfo& source) {
     auto* style = static_cast<TCustomLMInfo*>(Add());
     style->Assign(&source);
-    MergedStyleAdded(*style, source);
+    // Only a smart merge carries the source's identity over (a list style's id); an
+    // appended copy keeps its own.
+    if (mode == lms_merge_SmartMerge) MergedStyleAdded(*style, source);
     if (listener) listener->AfterAddStyle(style);
     return Count() - 1;
   };
