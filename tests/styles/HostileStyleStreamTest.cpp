@@ -136,7 +136,13 @@ std::string Bytes(TMemoryStream& s) {
 
 // Stored values at the ends of their range are written saturated to the 32-bit range, and
 // applying and drawing them ends normally.
-TEST(HostileStyleValues, TextStyleExtremesAreWrittenSaturatedAndDrawn) {
+class HostileStyleValues : public ::testing::Test {
+ protected:
+  test::TScreenPpiScope FPpi{96};
+  test::TExerciseCanvas FCanvas;
+};
+
+TEST_F(HostileStyleValues, TextStyleExtremesAreWrittenSaturatedAndDrawn) {
   struct Case {
     const char* What;
     std::function<void(TFontInfo&)> Set;
@@ -202,8 +208,6 @@ TEST(HostileStyleValues, TextStyleExtremesAreWrittenSaturatedAndDrawn) {
        },
        "border-bottom: dotted 143165576px;", "\\ulthd", "<w:u w:val=\"dottedHeavy\""},
   };
-  test::TScreenPpiScope ppi(96);
-  test::TExerciseCanvas canvas;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TLMStyle sheet(nullptr);
@@ -217,11 +221,11 @@ TEST(HostileStyleValues, TextStyleExtremesAreWrittenSaturatedAndDrawn) {
     EXPECT_NE(Bytes(css).find(c.CSS), std::string::npos) << Bytes(css);
     EXPECT_NE(Bytes(rtf).find(c.RTF), std::string::npos) << Bytes(rtf);
     EXPECT_NE(ooxml.find(c.OOXML), std::string::npos) << ooxml;
-    test::ExerciseTextStyles(sheet, canvas.Canvas());
+    test::ExerciseTextStyles(sheet, FCanvas.Canvas());
   }
 }
 
-TEST(HostileStyleValues, ParaAndListExtremesAreWrittenSaturatedAndDrawn) {
+TEST_F(HostileStyleValues, ParaAndListExtremesAreWrittenSaturatedAndDrawn) {
   struct Case {
     const char* What;
     int32_t Value;
@@ -233,8 +237,6 @@ TEST(HostileStyleValues, ParaAndListExtremesAreWrittenSaturatedAndDrawn) {
       {"largest", INT_MAX,
        "<w:ind w:left=\"2147483647\" w:right=\"2147483647\" w:firstLine=\"2147483647\"/>"},
   };
-  test::TScreenPpiScope ppi(96);
-  test::TExerciseCanvas canvas;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TLMStyle sheet(nullptr);
@@ -252,13 +254,13 @@ TEST(HostileStyleValues, ParaAndListExtremesAreWrittenSaturatedAndDrawn) {
     para.GetBackground().SetColor(clYellow);
     EXPECT_NE(para.GetOOXMLStr(sheet, 0, nullptr, AllParaStyleProperties).find(c.OOXML),
               std::string::npos);
-    test::ExerciseParaStyles(sheet, canvas.Canvas());
+    test::ExerciseParaStyles(sheet, FCanvas.Canvas());
 
     TLMListInfo& list = *sheet.GetListStyles().Add();
     for (int32_t indent : {c.Value, -c.Value / 2, c.Value}) {
       TLMListLevel& level = *list.GetLevels().Add();
       level.SetFirstIndent(indent);
-      level.SetLeftIndent(-indent);
+      level.SetLeftIndent(~indent);  // the other end of the range
       level.SetMarkerIndent(indent);
       level.SetListType(lmlstBullet);
       level.GetFont()->SetName(L"Wingdings");
