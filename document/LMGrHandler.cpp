@@ -364,7 +364,9 @@ void TLMGraphicHandler::RegisterHTMLGraphicFormat(TClass GraphicClass) {
 void TLMGraphicHandler::AssignToBitmap(TGraphic& Graphic, TBitmap& Bitmap) {
   try {
     Bitmap.Assign(&Graphic);
-  } catch (const Exception&) {
+  } catch (const std::exception&) {
+    // Whatever stopped the conversion (no converter, a refused allocation, a failing codec),
+    // drawing the graphic is the way left.
     Bitmap.SetSize(Graphic.GetWidth(), Graphic.GetHeight());
     TCanvas& canvas = Bitmap.GetCanvas();
     canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);

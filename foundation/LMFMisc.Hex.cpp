@@ -11,18 +11,11 @@ namespace {
 
 constexpr char Digits[] = "0123456789ABCDEF";
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The value of Count digits from Hex[Pos], or -1 when one is no digit.
 int32_t DecodeGroup(std::string_view hex, size_t pos, size_t count) {
   int32_t v = 0;
   for (size_t i = 0; i < count; ++i) {
-    const int d = DigitValue(hex[pos + i]);
+    const int d = HexDigitValue(static_cast<unsigned char>(hex[pos + i]));
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -57,6 +50,13 @@ S DecodeHex(std::string_view hex, size_t digits) {
 }
 
 }  // namespace
+
+int HexDigitValue(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  return -1;
+}
 
 TLMAnsiString BytesToHex(std::string_view s) { return EncodeHex(s, 2); }
 

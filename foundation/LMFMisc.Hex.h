@@ -10,6 +10,9 @@
 
 namespace lectara {
 
+// The value of one hexadecimal digit of either case (0 to 15), or -1 for any other character.
+int HexDigitValue(wchar_t c);
+
 // Two digits a byte, in order.
 TLMAnsiString BytesToHex(std::string_view s);
 // Four digits a code unit, most significant first (U+0041 gives "0041").

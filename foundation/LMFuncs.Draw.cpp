@@ -327,46 +327,9 @@ std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness,
   return shapes;
 }
 
-void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
-                              int Right, int Y, int DashUnit) {
-  DrawStyledHorizontalLine(Canvas, Color, Kind, Thickness, Left, Right, Y, DashUnit,
-                           [](TCanvas& canvas, const TLMLineShape& s) {
-                             if (s.Kind == TLMLineShape::PenLine) {
-                               canvas.MoveTo(s.Left, s.Top);
-                               canvas.LineTo(s.Right, s.Top);
-                             } else if (s.Kind == TLMLineShape::Rectangle) {
-                               canvas.FillRect(TRect{s.Left, s.Top, s.Right, s.Bottom});
-                             } else {
-                               canvas.Ellipse(s.Left, s.Top, s.Right, s.Bottom);
-                             }
-                           });
-}
-
-void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
-                              int Right, int Y, int DashUnit, const TLMLineShapePainter& Paint) {
-  TPen& pen = Canvas.GetPen();
-  TBrush& brush = Canvas.GetBrush();
-  pen.SetColor(Color);
-  pen.SetStyle(TPenStyle::psInsideFrame);
-  pen.SetWidth(1);
-  brush.SetStyle(TBrushStyle::bsClear);
-  const std::vector<TLMLineShape> shapes = GetStyledHorizontalLineShapes(
-      Kind, Thickness, Left, Right, Y, DashUnit, Canvas.GetFont().GetPixelsPerInch());
-  for (const TLMLineShape& s : shapes) {
-    if (s.Kind != TLMLineShape::PenLine) {
-      pen.SetStyle(TPenStyle::psClear);
-      brush.SetStyle(TBrushStyle::bsSolid);
-      brush.SetColor(Color);
-    }
-    Paint(Canvas, s);
-  }
-  pen.SetStyle(TPenStyle::psInsideFrame);
-  brush.SetStyle(TBrushStyle::bsClear);
-}
-
 int GetLineWidthForFontSize(int Size) {
-  const int size = std::abs(Size);
-  return size <= 22 ? 1 : (size - 23) / 15 + 2;
+  const int64_t size = std::llabs(int64_t{Size});  // the smallest int has no int magnitude
+  return static_cast<int>(size <= 22 ? 1 : (size - 23) / 15 + 2);
 }
 
 TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2,
@@ -392,32 +355,12 @@ TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1,
   return line;
 }
 
-void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
-                          int Width2, int Height2, TCanvas& Canvas) {
-  const TLMLineSegment line =
-      GetLineBetweenRects(Left1, Top1, Width1, Height1, Left2, Top2, Width2, Height2);
-  Canvas.MoveTo(line.X1, line.Y1);
-  Canvas.LineTo(line.X2, line.Y2);
-}
-
 bool PointInRectWH(int X, int Y, int Left, int Top, int Width, int Height) {
   return X >= Left && int64_t{X} < int64_t{Left} + Width && Y >= Top &&
          int64_t{Y} < int64_t{Top} + Height;
 }
 
 // --- System state ---
-
-std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas) {
-  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
-  const HDC DC = Canvas.GetHandle();
-  const UINT size = ::GetOutlineTextMetricsW(DC, 0, nullptr);
-  if (size < sizeof(OUTLINETEXTMETRICW)) return {};
-  std::vector<uint8_t> block(size, 0);
-  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(block.data());
-  if (!::GetOutlineTextMetricsW(DC, size, metrics)) return {};
-  if (metrics->otmsUnderscoreSize == 0) metrics->otmsUnderscoreSize = 1;
-  return block;
-}
 
 TPoint GetCursorPosSafe() {
   POINT p{};

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "foundation/LMFuncs.Color.h"
@@ -81,15 +80,7 @@ struct TLMLineShape {
 std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness, int Left,
                                                         int Right, int Y, int DashUnit,
                                                         int FontPixelsPerInch);
-// Paints those pieces on Canvas in Color, DashUnit scaled by the canvas font's pixels per
-// inch. Leaves the pen in Color with the inside-frame style and the brush clear.
-void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
-                              int Right, int Y, int DashUnit);
-// The same, each piece painted by Paint (pen lines with the pen, the others with the brush
-// set up for them), for painters that go through another drawing layer.
-using TLMLineShapePainter = std::function<void(TCanvas& Canvas, const TLMLineShape& Shape)>;
-void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
-                              int Right, int Y, int DashUnit, const TLMLineShapePainter& Paint);
+// (DrawStyledHorizontalLine paints them through the graphic interface, in the styles layer.)
 
 // Thickness of an underline or strike-out for a font size in points.
 int GetLineWidthForFontSize(int Size);
@@ -100,20 +91,15 @@ struct TLMLineSegment {
   int X1, Y1, X2, Y2;
   bool operator==(const TLMLineSegment&) const = default;
 };
+// (DrawLineBetweenRects draws it through the graphic interface, in the styles layer.)
 TLMLineSegment GetLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2,
                                    int Top2, int Width2, int Height2);
-// Draws that line with the canvas's pen.
-void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
-                          int Width2, int Height2, TCanvas& Canvas);
 
 // Left <= X < Left + Width and Top <= Y < Top + Height.
 bool PointInRectWH(int X, int Y, int Left, int Top, int Width, int Height);
 
 // --- System state ---
 
-// The outline text metrics of the canvas's font (an OUTLINETEXTMETRICW followed by its
-// strings), empty when the font has none; an underscore size of 0 reads as 1.
-std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas);
 // The mouse position on the screen, or (0, 0) when it cannot be read.
 TPoint GetCursorPosSafe();
 

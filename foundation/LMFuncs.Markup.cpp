@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
@@ -124,13 +125,6 @@ Str PercentEncode(std::basic_string_view<typename Str::value_type> s, bool speci
     }
   }
   return out;
-}
-
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -273,6 +267,10 @@ int HTMLFontSizeFromPoints(int Points) {
 }
 
 TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
+  return FontToCSS(Font, WithFamily, false);
+}
+
+TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily, bool UTF8) {
   TLMAnsiString css;
   if (Font.Bold) AppendWithSpaceA(css, "font-weight: bold;");
   if (Font.Italic) AppendWithSpaceA(css, "font-style: italic;");
@@ -285,9 +283,8 @@ TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
       AppendWithSpaceA(css, "font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';");
     else
       AppendWithSpaceA(
-          css, "font-family: '" +
-                   RawUnicodeToAnsi(LMSystemAnsiCodePage, UnicodeStringToRawBytes(Font.Name)) +
-                   "';");
+          css, "font-family: " +
+                   UnicodeToUTF8OrAnsi(L"'" + Font.Name + L"'", UTF8, LMSystemAnsiCodePage) + ";");
   }
   if (Font.Underline || Font.StrikeOut) {
     TLMAnsiString decoration;
@@ -520,8 +517,9 @@ TLMUnicodeString DecodeURL(std::wstring_view S, bool AllowCRLF) {
   };
   size_t i = 0;
   while (i < S.size()) {
-    if (i + 2 < S.size() && S[i] == L'%' && HexDigit(S[i + 1]) >= 0 && HexDigit(S[i + 2]) >= 0) {
-      const int byte = HexDigit(S[i + 1]) * 16 + HexDigit(S[i + 2]);
+    if (i + 2 < S.size() && S[i] == L'%' && HexDigitValue(S[i + 1]) >= 0 &&
+        HexDigitValue(S[i + 2]) >= 0) {
+      const int byte = HexDigitValue(S[i + 1]) * 16 + HexDigitValue(S[i + 2]);
       if (!AllowCRLF && (byte == '\r' || byte == '\n')) {
         flush();
         out.append(S.substr(i, 3));

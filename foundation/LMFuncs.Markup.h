@@ -96,6 +96,9 @@ TLMAnsiString ColorToOOXMLStr(TColor Color, bool AllowAuto);
 
 int HTMLFontSizeFromPoints(int Points);
 TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily);
+// The same with the family name in UTF-8 (UTF8 True) or the system code page (False), taken
+// from the UTF-16 name so that no letter is lost on the way to UTF-8.
+TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily, bool UTF8);
 TLMUnicodeString GetHTMLOpenTags(const TLMHTMLFont& Style, const TLMHTMLFont& BaseStyle,
                                  bool Relative, TLMSaveOptions SaveOptions);
 TLMAnsiString GetHTMLCloseTags(const TLMHTMLFont& Style, const TLMHTMLFont& BaseStyle,

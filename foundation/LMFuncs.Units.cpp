@@ -56,12 +56,18 @@ int32_t GetScreenPixelsPerInch() {
 
 double UnitsPerInch(TLMUnits units) {
   switch (units) {
-    case TLMUnits::lmuInches: return 1.0;
-    case TLMUnits::lmuCentimeters: return 2.54;
-    case TLMUnits::lmuMillimeters: return 25.4;
-    case TLMUnits::lmuPicas: return 6.0;
-    case TLMUnits::lmuPixels: return GetScreenPixelsPerInch();
-    case TLMUnits::lmuPoints: return 72.0;
+    case TLMUnits::lmuInches:
+      return 1.0;
+    case TLMUnits::lmuCentimeters:
+      return 2.54;
+    case TLMUnits::lmuMillimeters:
+      return 25.4;
+    case TLMUnits::lmuPicas:
+      return 6.0;
+    case TLMUnits::lmuPixels:
+      return GetScreenPixelsPerInch();
+    case TLMUnits::lmuPoints:
+      return 72.0;
   }
   return 1.0;
 }
@@ -70,7 +76,9 @@ int32_t LengthToTwips(double length, TLMUnits units) {
   return RoundToInt32(length * kTwipsPerInch / UnitsPerInch(units));
 }
 
-double TwipsToLength(int32_t twips, TLMUnits units) { return twips * UnitsPerInch(units) / kTwipsPerInch; }
+double TwipsToLength(int32_t twips, TLMUnits units) {
+  return twips * UnitsPerInch(units) / kTwipsPerInch;
+}
 
 double ConvertLength(double length, TLMUnits fromUnits, TLMUnits toUnits) {
   return length * UnitsPerInch(toUnits) / UnitsPerInch(fromUnits);
@@ -81,9 +89,10 @@ int32_t LengthToPixels(double length, TLMUnits units, int32_t pixelsPerInch) {
 }
 
 int32_t GetSubSuperScriptSize(int32_t size) {
-  if (size % 3 == 0) return 2 * size / 3;
-  if ((size + 1) % 3 == 0) return 2 * (size + 1) / 3 - 1;
-  return 2 * (size + 2) / 3 - 1;
+  const int64_t s = size;  // 2 (size + 2) leaves the 32-bit range near its ends
+  if (s % 3 == 0) return static_cast<int32_t>(2 * s / 3);
+  if ((s + 1) % 3 == 0) return static_cast<int32_t>(2 * (s + 1) / 3 - 1);
+  return static_cast<int32_t>(2 * (s + 2) / 3 - 1);
 }
 
 }  // namespace lectara

@@ -53,6 +53,13 @@ void DeviceToScreenRect(TRectType& rect, const TLMScreenAndDevice& sd) {
 
 // The nearest integer, halves to the even neighbour; saturates at the int32_t range (NaN: 0).
 int32_t RoundToInt32(double value);
+// Value kept in the int32_t range: stored values are multiplied and negated in 64 bits and
+// written back through this.
+constexpr int32_t SaturateToInt32(int64_t value) {
+  return value > INT32_MAX   ? INT32_MAX
+         : value < INT32_MIN ? INT32_MIN
+                             : static_cast<int32_t>(value);
+}
 
 // PixelsPerInchOverride when positive, else the vertical pixels per inch of the screen
 // (96 when the display answers none).
@@ -67,7 +74,8 @@ double ConvertLength(double length, TLMUnits fromUnits, TLMUnits toUnits);
 // Pixels at the given resolution, rounded to the nearest, halves to even.
 int32_t LengthToPixels(double length, TLMUnits units, int32_t pixelsPerInch);
 
-// Font size of sub- and superscript text for a normal font size (same unit, integral).
+// Font size of sub- and superscript text for a normal font size (same unit, integral); about
+// two thirds of it, so every int32_t size has one.
 int32_t GetSubSuperScriptSize(int32_t size);
 
 }  // namespace lectara

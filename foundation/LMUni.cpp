@@ -16,9 +16,13 @@ namespace lectara {
 bool WindowsIsNT = false;
 bool WindowsIsVistaOrLater = false;
 
-bool IsInvisibleForDisplay(wchar_t ch) {
+bool IsInvisibleOnThisWindows(wchar_t ch) {
   return ch == UNI_SOFT_HYPHEN ||
          (!WindowsIsVistaOrLater && (ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER));
+}
+
+bool IsInvisibleOnAnyWindows(wchar_t ch) {
+  return ch == UNI_SOFT_HYPHEN || ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER;
 }
 
 void ReadWindowsVersion() {
@@ -412,7 +416,7 @@ TLMRawByteString PrepareRawTextForDisplayEx(const TLMRawByteString& rawText,
   if (removeInvisible) {
     for (size_t i = w.size(); i-- > 0;) {
       const wchar_t c = w[i];
-      if (!IsInvisibleForDisplay(c)) continue;
+      if (!IsInvisibleOnThisWindows(c)) continue;
       w.erase(i, 1);
       if (static_cast<int64_t>(i) < int64_t{pos1} - 1) --pos1;
       if (static_cast<int64_t>(i) < int64_t{pos2} - 1) --pos2;

@@ -16,9 +16,13 @@ inline constexpr wchar_t UNI_ZERO_WIDTH_SPACE = 0x200B;
 inline constexpr wchar_t UNI_WORD_JOINER = 0x2060;
 inline constexpr wchar_t UNI_NON_BREAKING_HYPHEN = 0x2011;
 
-// Characters that text drawing removes and measuring counts as zero-wide: the soft hyphen
-// always, zero-width space and word joiner only before Windows Vista (which draws them as such).
-bool IsInvisibleForDisplay(wchar_t ch);
+// The invisible characters (soft hyphen, zero-width space, word joiner) under the two rules
+// that drawing and measuring use. On this Windows: the soft hyphen always, the other two only
+// before Windows Vista, which draws them as zero-wide itself (GDI text display and
+// measuring). On any Windows: all three on every version (where the engine removes their
+// widths itself, as the Uniscribe interface does).
+bool IsInvisibleOnThisWindows(wchar_t ch);
+bool IsInvisibleOnAnyWindows(wchar_t ch);
 
 class TStream;
 

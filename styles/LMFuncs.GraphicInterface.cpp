@@ -46,4 +46,41 @@ std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas,
   return block;
 }
 
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit,
+                              TLMGraphicInterface& GraphicInterface) {
+  TPen& pen = Canvas.GetPen();
+  TBrush& brush = Canvas.GetBrush();
+  pen.SetColor(Color);
+  pen.SetStyle(TPenStyle::psInsideFrame);
+  pen.SetWidth(1);
+  brush.SetStyle(TBrushStyle::bsClear);
+  const std::vector<TLMLineShape> shapes = GetStyledHorizontalLineShapes(
+      Kind, Thickness, Left, Right, Y, DashUnit, Canvas.GetFont().GetPixelsPerInch());
+  for (const TLMLineShape& s : shapes) {
+    if (s.Kind == TLMLineShape::PenLine) {
+      GraphicInterface.Line(Canvas, s.Left, s.Top, s.Right, s.Top);
+      continue;
+    }
+    // Filled pieces take the brush alone.
+    pen.SetStyle(TPenStyle::psClear);
+    brush.SetStyle(TBrushStyle::bsSolid);
+    brush.SetColor(Color);
+    if (s.Kind == TLMLineShape::Rectangle)
+      GraphicInterface.FillRect(Canvas, TRect{s.Left, s.Top, s.Right, s.Bottom});
+    else
+      GraphicInterface.Ellipse(Canvas, s.Left, s.Top, s.Right, s.Bottom);
+  }
+  pen.SetStyle(TPenStyle::psInsideFrame);
+  brush.SetStyle(TBrushStyle::bsClear);
+}
+
+void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
+                          int Width2, int Height2, TCanvas& Canvas,
+                          TLMGraphicInterface& GraphicInterface) {
+  const TLMLineSegment line =
+      GetLineBetweenRects(Left1, Top1, Width1, Height1, Left2, Top2, Width2, Height2);
+  GraphicInterface.Line(Canvas, line.X1, line.Y1, line.X2, line.Y2);
+}
+
 }  // namespace lectara

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMFuncs.Units.h"
 #include "platform/Graphics.h"
 #include "styles/LMGrIn.h"
@@ -28,5 +29,20 @@ void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
 // size of 0 reads as 1.
 std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas,
                                                 TLMGraphicInterface& GraphicInterface);
+
+// A horizontal line of Kind (TLMStyledLineKind) from Left to Right centred on Y, Thickness
+// thick, in Color; DashUnit (1/96 inch, 0 for patterns in multiples of the thickness) is
+// scaled by the canvas font's pixels per inch. Every piece goes through the graphic
+// interface, so printing and recording interfaces see the line. Leaves the pen in Color with
+// the inside-frame style and the brush clear.
+void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thickness, int Left,
+                              int Right, int Y, int DashUnit,
+                              TLMGraphicInterface& GraphicInterface);
+
+// The shortest line joining an edge of rectangle 1 to an edge of rectangle 2
+// (GetLineBetweenRects), drawn with the canvas's pen through the graphic interface.
+void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
+                          int Width2, int Height2, TCanvas& Canvas,
+                          TLMGraphicInterface& GraphicInterface);
 
 }  // namespace lectara

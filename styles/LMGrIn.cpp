@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 
 namespace lectara {
 
 namespace {
-
 
 bool IsSpaceAt(const void* Str, bool Unicode, int k) {
   if (!Str) return false;
@@ -243,7 +243,8 @@ void TLMGraphicInterface::AdjustCoordArray(const wchar_t* Str, int Length, int32
   for (int i = 0; i < Length; ++i) {
     const int32_t extent = PCoords[i];
     const wchar_t ch = Str[i];
-    if (ch == UNI_SOFT_HYPHEN || ch == UNI_WORD_JOINER || (ch == UNI_ZERO_WIDTH_SPACE && !WindowsIsVistaOrLater))
+    if (ch == UNI_SOFT_HYPHEN || ch == UNI_WORD_JOINER ||
+        (ch == UNI_ZERO_WIDTH_SPACE && !WindowsIsVistaOrLater))
       shift += extent - previous;
     PCoords[i] = extent - shift;
     previous = extent;
@@ -439,13 +440,15 @@ void TLMGraphicInterface::ApplyCharExtraToDX(const void* Str, int Length, bool U
                                              int32_t* PDX, int CharExtra) {
   if (!PDX || Length <= 0) return;
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
+  // A character extra from a stored spacing may be any 32-bit value: sums are saturated.
+  const int64_t extra = CharExtra;
   for (int i = 0; i < Length; ++i) {
     if (!starts[i]) continue;
     int32_t& w = PDX[i];
-    if (CharExtra > 0) {
-      if (w > 0) w += CharExtra;
-    } else if (w > -CharExtra) {
-      w += CharExtra;
+    if (extra > 0) {
+      if (w > 0) w = SaturateToInt32(w + extra);
+    } else if (w > -extra) {
+      w = static_cast<int32_t>(w + extra);
     } else if (w > 0) {
       w = 1;
     }
@@ -457,9 +460,9 @@ int TLMGraphicInterface::GetCharExtraWidthDelta(const void* Str, int Length, boo
   if (!PDX || Length <= 0) return 0;
   std::vector<int32_t> copy(PDX, PDX + Length);
   ApplyCharExtraToDX(Str, Length, Unicode, copy.data(), CharExtra);
-  int delta = 0;
-  for (int i = 0; i < Length; ++i) delta += copy[i] - PDX[i];
-  return delta;
+  int64_t delta = 0;
+  for (int i = 0; i < Length; ++i) delta += int64_t{copy[i]} - PDX[i];
+  return SaturateToInt32(delta);
 }
 
 // The remainder of the truncating division goes to the later spaces: 10 over 3 gives 3, 3, 4.

@@ -28,10 +28,17 @@ void Grow(TRect& rect, const std::array<int32_t, 4>& pixels, bool allowNegativeV
     const int32_t v = pixels[side];
     return !allowNegativeValues && v < 0 ? 0 : v;
   };
-  rect.Left -= amount(lmrsLeft);
-  rect.Top -= amount(lmrsTop);
-  rect.Right += amount(lmrsRight);
-  rect.Bottom += amount(lmrsBottom);
+  // Offsets are stored values of any size: the sides are saturated.
+  rect.Left = SaturateToInt32(int64_t{rect.Left} - amount(lmrsLeft));
+  rect.Top = SaturateToInt32(int64_t{rect.Top} - amount(lmrsTop));
+  rect.Right = SaturateToInt32(int64_t{rect.Right} + amount(lmrsRight));
+  rect.Bottom = SaturateToInt32(int64_t{rect.Bottom} + amount(lmrsBottom));
+}
+
+// A rectangle of 64-bit sides, saturated to the 32-bit range.
+TRect SaturatedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return Rect(SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(right),
+              SaturateToInt32(bottom));
 }
 
 }  // namespace
@@ -254,13 +261,14 @@ TLMStyleLength TLMBorder::GetTotalWidth() const {
       return 0;
     case lmbSingle:
       return FWidth;
+    // Stored widths may be anything: the sums are saturated.
     case lmbDouble:
-      return 2 * FWidth + FInternalWidth;
+      return SaturateToInt32(2 * int64_t{FWidth} + FInternalWidth);
     case lmbTriple:
-      return 3 * FWidth + 2 * FInternalWidth;
+      return SaturateToInt32(3 * int64_t{FWidth} + 2 * int64_t{FInternalWidth});
     case lmbThickInside:
     case lmbThickOutside:
-      return 3 * FWidth + FInternalWidth;
+      return SaturateToInt32(3 * int64_t{FWidth} + FInternalWidth);
   }
   return 0;
 }
@@ -288,7 +296,9 @@ void TLMBorder::DrawSaD(const TRect& rect, TCanvas& canvas, const TLMStyle& styl
 
 void TLMBorder::DrawLines(TRect r, TCanvas& canvas, int32_t wx, int32_t wy, int32_t ix, int32_t iy,
                           TLMColorMode colorMode, TLMGraphicInterface& graphicInterface) const {
-  r = {r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+  // Widths and offsets come from stored values of any size: the sides are worked in 64 bits.
+  int64_t left = int64_t{r.Left} - 1, top = int64_t{r.Top} - 1, right = int64_t{r.Right} + 1,
+          bottom = int64_t{r.Bottom} + 1;
   const TColor color = colorMode == lmcmBlackAndWhite || colorMode == lmcmBlackOnWhite
                            ? clBlack
                            : GetColorForColorMode(FColor, colorMode);
@@ -305,21 +315,25 @@ void TLMBorder::DrawLines(TRect r, TCanvas& canvas, int32_t wx, int32_t wy, int3
   for (int n = lineCount; n >= 1; --n) {
     const bool thick =
         (n == 1 && FStyle == lmbThickOutside) || (n == 2 && FStyle == lmbThickInside);
-    const int32_t ly = thick ? 2 * wy : wy;
-    const int32_t lx = wx == wy ? ly : (thick ? 2 * wx : wx);
+    const int64_t ly = thick ? 2 * int64_t{wy} : wy;
+    const int64_t lx = wx == wy ? ly : (thick ? 2 * int64_t{wx} : wx);
     const TLMBooleanRect& visible = *FVisibleBorders;
     if (visible.GetTop())
       graphicInterface.FillRect(canvas,
-                                Rect(r.Left - lx + 1, r.Top - ly + 1, r.Right + lx, r.Top + 1));
+                                SaturatedRect(left - lx + 1, top - ly + 1, right + lx, top + 1));
     if (visible.GetBottom())
       graphicInterface.FillRect(canvas,
-                                Rect(r.Left - lx + 1, r.Bottom, r.Right + lx, r.Bottom + ly));
+                                SaturatedRect(left - lx + 1, bottom, right + lx, bottom + ly));
     if (visible.GetRight())
-      graphicInterface.FillRect(canvas, Rect(r.Right, r.Top - ly + 1, r.Right + lx, r.Bottom + ly));
+      graphicInterface.FillRect(canvas,
+                                SaturatedRect(right, top - ly + 1, right + lx, bottom + ly));
     if (visible.GetLeft())
       graphicInterface.FillRect(canvas,
-                                Rect(r.Left - lx + 1, r.Top - ly + 1, r.Left + 1, r.Bottom + ly));
-    r = {r.Left - ix - lx, r.Top - iy - ly, r.Right + ix + lx, r.Bottom + iy + ly};
+                                SaturatedRect(left - lx + 1, top - ly + 1, left + 1, bottom + ly));
+    left -= ix + lx;
+    top -= iy + ly;
+    right += ix + lx;
+    bottom += iy + ly;
   }
   canvas.GetPen().SetWidth(1);
 }
@@ -434,7 +448,8 @@ void TLMBackgroundRect::Draw(const TRect& rect, TCanvas& canvas, TLMColorMode co
   canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
   canvas.GetBrush().SetColor(GetColorForColorMode(FColor, colorMode));
   canvas.GetPen().SetStyle(TPenStyle::psClear);
-  graphicInterface.FillRect(canvas, Rect(rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1));
+  graphicInterface.FillRect(canvas, SaturatedRect(rect.Left, rect.Top, int64_t{rect.Right} + 1,
+                                                  int64_t{rect.Bottom} + 1));
   canvas.GetPen().SetStyle(TPenStyle::psSolid);
   canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Symbol.h"
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "styles/LMStyle.ListStyles.h"
@@ -14,6 +15,11 @@
 namespace lectara {
 
 namespace {
+
+// A - B of two stored lengths, saturated.
+TLMStyleLength Difference(TLMStyleLength a, TLMStyleLength b) {
+  return SaturateToInt32(int64_t{a} - b);
+}
 
 bool In(wchar_t c, std::initializer_list<wchar_t> set) {
   return std::find(set.begin(), set.end(), c) != set.end();
@@ -137,19 +143,20 @@ TLMAnsiString TLMListLevel::GetHTMLOpenCSS(const TLMStyle& lmStyle) const {
           : 0;
   const TLMAnsiString type = ListStyleType(*this);
   const TLMAnsiString typeCSS = type.empty() ? "" : " list-style-type: " + type + ";";
-  const TLMAnsiString margin = lmStyle.GetCSSSize(FLeftIndent - previousLeft);
+  // Differences of stored indents are taken in 64 bits and saturated.
+  const TLMAnsiString margin = lmStyle.GetCSSSize(Difference(FLeftIndent, previousLeft));
   if (FMarkerIndent < FLeftIndent)
     return "text-indent: " + lmStyle.GetCSSSize(FFirstIndent) + "; margin-left: " + margin +
            "; list-style-position: outside;" + typeCSS;
-  return "text-indent: " + lmStyle.GetCSSSize(FMarkerIndent - FLeftIndent) +
+  return "text-indent: " + lmStyle.GetCSSSize(Difference(FMarkerIndent, FLeftIndent)) +
          "; margin-left: " + margin + "; list-style-position: inside;" + typeCSS;
 }
 
 TLMAnsiString TLMListLevel::GetIndentCSSForTextVersion(const TLMStyle& lmStyle) const {
-  const TLMStyleLength d = FMarkerIndent - FLeftIndent;
+  const TLMStyleLength d = Difference(FMarkerIndent, FLeftIndent);
   if (d < 0)
     return "text-indent: " + lmStyle.GetCSSSize(d) +
-           "; padding-left: " + lmStyle.GetCSSSize(FLeftIndent - FMarkerIndent) +
+           "; padding-left: " + lmStyle.GetCSSSize(Difference(FLeftIndent, FMarkerIndent)) +
            "; margin-left: " + lmStyle.GetCSSSize(FMarkerIndent) + ";";
   return "text-indent: " + lmStyle.GetCSSSize(d) +
          "; margin-left: " + lmStyle.GetCSSSize(FLeftIndent) + ";";
@@ -188,11 +195,9 @@ void TLMListInfo::SaveCSSToStream(TStream* stream, TLMHTMLListCSSList& bullets,
     TLMAnsiString css;
     if (markersAsText) {
       if (!level.UsesFont()) continue;
-      css = FontToCSS(HTMLFontOf(*level.GetFont()), true);
-      // FontToCSS writes the system code page.
-      if (saveOptions.Contains(lmcssUTF8)) css = AnsiToUTF8(LMSystemAnsiCodePage, css);
-      const TLMStyleLength width =
-          level.GetLeftIndent() + level.GetFirstIndent() - level.GetMarkerIndent();
+      css = FontToCSS(HTMLFontOf(*level.GetFont()), true, saveOptions.Contains(lmcssUTF8));
+      const TLMStyleLength width = SaturateToInt32(
+          int64_t{level.GetLeftIndent()} + level.GetFirstIndent() - level.GetMarkerIndent());
       if (width > 0 && sheet)
         css += " display: inline-block; text-indent: " + sheet->GetCSSSize(0) +
                "; min-width: " + sheet->GetCSSSize(width) + ";";

@@ -36,7 +36,9 @@ TLMStyleLength TotalBorderWidth(const TCustomLMParaInfo& s) {
 // The indents and spacing left outside the padding and the border, none below 0.
 TCSSBox MarginsOf(const TCustomLMParaInfo& s, const TCSSBox& padding) {
   const TLMStyleLength t = TotalBorderWidth(s);
-  auto m = [t](TLMStyleLength v, TLMStyleLength pad) { return std::max(v - pad - t, 0); };
+  auto m = [t](TLMStyleLength v, TLMStyleLength pad) {
+    return SaturateToInt32(std::max<int64_t>(int64_t{v} - pad - t, 0));
+  };
   return {m(s.GetSpaceBefore(), padding.Top), m(s.GetRightIndent(), padding.Right),
           m(s.GetSpaceAfter(), padding.Bottom), m(s.GetLeftIndent(), padding.Left)};
 }
@@ -400,8 +402,9 @@ TLMAnsiString TCustomLMParaInfo::GetOOXMLStr(const TLMStyle& lmStyle,
     if (in(lmpiLeftIndent)) r += Attr("left", twips(GetLeftIndent()));
     if (in(lmpiRightIndent)) r += Attr("right", twips(GetRightIndent()));
     if (in(lmpiFirstIndent))
-      r += GetFirstIndent() < 0 ? Attr("hanging", twips(-GetFirstIndent()))
-                                : Attr("firstLine", twips(GetFirstIndent()));
+      r += GetFirstIndent() < 0
+               ? Attr("hanging", twips(SaturateToInt32(-int64_t{GetFirstIndent()})))
+               : Attr("firstLine", twips(GetFirstIndent()));
     r += "/>";
   }
   if (in(lmpiBiDiMode)) r += MakeOOXMLBoolProp("bidi", GetBiDiMode() == lmbdRightToLeft);

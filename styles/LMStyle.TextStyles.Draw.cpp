@@ -3,6 +3,7 @@
 #include "styles/LMStyle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +21,14 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlack = 0x000000;
+// GDI's logical coordinates span 28 bits: a scaled font wider than that cannot be drawn, and
+// rasterizers have failed outright on widths near the 32-bit limit.
+constexpr int64_t kLargestFontWidth = (int64_t{1} << 27) - 1;
 
-// Size in half points at Resolution pixels per inch, as a character height (negative).
+// Size in half points at Resolution pixels per inch, as a character height (negative);
+// saturated.
 int HeightForResolution(int32_t sizeDouble, int resolution) {
-  return -::MulDiv(sizeDouble, resolution, 144);
+  return SaturateToInt32(-int64_t{::MulDiv(sizeDouble, resolution, 144)});
 }
 
 // The resolution of the style's collection when a custom one may be used, else 0.
@@ -66,22 +71,6 @@ class TScopeUndo {
   F FUndo;
 };
 
-// A styled line painted through the graphic interface, so that every device (and a
-// recording one in tests) sees its pieces.
-void DrawStyledLine(TCanvas& canvas, TColor color, int kind, int thickness, int left, int right,
-                    int y, int dashUnit, TLMGraphicInterface& gi) {
-  DrawStyledHorizontalLine(
-      canvas, color, kind, thickness, left, right, y, dashUnit,
-      [&gi](TCanvas& c, const TLMLineShape& shape) {
-        if (shape.Kind == TLMLineShape::PenLine)
-          gi.Line(c, shape.Left, shape.Top, shape.Right, shape.Top);
-        else if (shape.Kind == TLMLineShape::Rectangle)
-          gi.FillRect(c, TRect{shape.Left, shape.Top, shape.Right, shape.Bottom});
-        else
-          gi.Ellipse(c, shape.Left, shape.Top, shape.Right, shape.Bottom);
-      });
-}
-
 bool IsBrushClear(TCanvas& canvas) { return canvas.GetBrush().GetStyle() == TBrushStyle::bsClear; }
 
 int CharacterCount(const TLMRawByteString& s, bool unicode) {
@@ -120,19 +109,19 @@ void DrawUnderline(TCanvas& canvas, TLMUnderlineType underlineType, TColor color
   if (pattern.thick) width *= 2;
   if (underlineType == lmutDouble) {
     const int thickness = std::max(1, RoundToInt32(width / 2.0));
-    DrawStyledLine(canvas, color, pattern.kind, thickness, left, right, y - width, pattern.dashUnit,
-                   graphicInterface);
-    DrawStyledLine(canvas, color, pattern.kind, thickness, left, right, y + width, pattern.dashUnit,
-                   graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, thickness, left, right, y - width,
+                             pattern.dashUnit, graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, thickness, left, right, y + width,
+                             pattern.dashUnit, graphicInterface);
   } else {
-    DrawStyledLine(canvas, color, pattern.kind, width, left, right, y, pattern.dashUnit,
-                   graphicInterface);
+    DrawStyledHorizontalLine(canvas, color, pattern.kind, width, left, right, y, pattern.dashUnit,
+                             graphicInterface);
   }
 }
 
 void DrawHiddenTextUnderline(TCanvas& canvas, TColor color, int left, int right, int y,
                              TLMGraphicInterface& graphicInterface) {
-  DrawStyledLine(canvas, color, lmslSparseDots, 1, left, right, y, 3, graphicInterface);
+  DrawStyledHorizontalLine(canvas, color, lmslSparseDots, 1, left, right, y, 3, graphicInterface);
 }
 
 // ---- Applying ----
@@ -168,7 +157,8 @@ void TFontInfo::Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCusto
   TLMGraphicInterface& gi = lmStyle.GetGraphicInterface();
   const bool subSuper = !ignoreSubSuperScript && GetSubSuperScriptType() != lmsssNormal;
   auto subSuperHeight = [&] {
-    return -(extraFontInfo ? extraFontInfo->Height : GetSubSuperScriptHeight(canvas, gi));
+    return SaturateToInt32(
+        -int64_t{extraFontInfo ? extraFontInfo->Height : GetSubSuperScriptHeight(canvas, gi)});
   };
   if (CanApplyToCanvasFont()) {
     TFont& font = canvas.GetFont();
@@ -204,7 +194,8 @@ void TFontInfo::Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCusto
     TEXTMETRICW tm{};
     const int average =
         gi.GetTextMetrics(canvas, tm) ? tm.tmAveCharWidth : gi.TextWidth(canvas, L"x");
-    lf.lfWidth = average * GetCharScale() / 100;
+    lf.lfWidth = static_cast<LONG>(std::clamp<int64_t>(int64_t{average} * GetCharScale() / 100,
+                                                       -kLargestFontWidth, kLargestFontWidth));
     gi.SetLogFont(canvas, lf);
   }
   ApplyBiDiMode(canvas, defBiDiMode, toFormatCanvas, gi);
@@ -216,7 +207,7 @@ void TFontInfo::ApplyBiDiMode(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool toF
   const TLMStyle* sheet = GetLMStyle();
   int extra = sheet ? sheet->GetAsPixels(GetCharSpacing())
                     : TLMStyle::GetAsPixelsEx(GetCharSpacing(), lmstuPixels);
-  if (toFormatCanvas) extra *= FormatCanvasScale;
+  if (toFormatCanvas) extra = SaturateToInt32(int64_t{extra} * FormatCanvasScale);
   graphicInterface.SetTextCharacterExtra(canvas, extra);
   if (mode == lmbdLeftToRight)
     graphicInterface.SetTextAlign(canvas, 0);
@@ -305,7 +296,8 @@ int TFontInfo::GetSubSuperScriptHeight(TCanvas& canvas,
                                        TLMGraphicInterface& graphicInterface) const {
   if (GetSubSuperScriptType() == lmsssNormal) return 0;
   const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(canvas, graphicInterface);
-  if (block.empty()) return std::abs(RoundToInt32(canvas.GetFont().GetHeight() * 2 / 3.0));
+  // The magnitude is taken before rounding, where every height has one.
+  if (block.empty()) return RoundToInt32(std::fabs(canvas.GetFont().GetHeight() * 2 / 3.0));
   const auto& otm = *reinterpret_cast<const OUTLINETEXTMETRICW*>(block.data());
   const int size = GetSubSuperScriptType() == lmsssSubscript ? otm.otmptSubscriptSize.y
                                                              : otm.otmptSuperscriptSize.y;

@@ -39,9 +39,9 @@ TLMAnsiString FontSizeCSS(const TCustomLMFontInfo& s) {
                                        : s.GetSizeDouble() / 2.0);
   // A size of 0 or less is a pixel height.
   const int32_t ppi = GetScreenPixelsPerInch();
-  const int32_t px = IsScript(s) ? -::MulDiv(GetSubSuperScriptSize(s.GetSize()), ppi, 72)
-                                 : -::MulDiv(s.GetSizeDouble(), ppi, 144);
-  return IntToStrA(px) + "px";
+  const int64_t px = IsScript(s) ? -int64_t{::MulDiv(GetSubSuperScriptSize(s.GetSize()), ppi, 72)}
+                                 : -int64_t{::MulDiv(s.GetSizeDouble(), ppi, 144)};
+  return IntToStrA(SaturateToInt32(px)) + "px";
 }
 
 struct TFontFamily {
@@ -95,9 +95,11 @@ const char* kUnderlineOOXML[] = {"single",         "thick",   "double",       "d
                                  "dashLongHeavy",  "dotDash", "dashDotHeavy", "dotDotDash",
                                  "dashDotDotHeavy"};
 
-// Half points of the vertical shift (VShift percent of the size), rounded half to even.
-int32_t VShiftHalfPoints(const TCustomLMFontInfo& s) {
-  return RoundToInt32(std::abs(s.GetSizeDouble()) * static_cast<double>(s.GetVShift()) / 100.0);
+// Half points of the vertical shift (VShift percent of the size), rounded half to even, with
+// Sign -1 for a lowering written as a positive number; saturated.
+int32_t VShiftHalfPoints(const TCustomLMFontInfo& s, int sign = 1) {
+  return RoundToInt32(sign * std::fabs(static_cast<double>(s.GetSizeDouble())) *
+                      static_cast<double>(s.GetVShift()) / 100.0);
 }
 
 TLMAnsiString CSSSize(const TCustomLMFontInfo& s, TLMStyleLength v) {
@@ -232,7 +234,7 @@ void TCustomLMFontInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
   if (GetSubSuperScriptType() == lmsssSubscript) rtf += "\\sub";
   if (GetSubSuperScriptType() == lmsssSuperScript) rtf += "\\super";
   if (GetVShift() > 0) rtf += "\\up" + IntToStrA(VShiftHalfPoints(*this));
-  if (GetVShift() < 0) rtf += "\\dn" + IntToStrA(-VShiftHalfPoints(*this));
+  if (GetVShift() < 0) rtf += "\\dn" + IntToStrA(VShiftHalfPoints(*this, -1));
   if (GetCharScale() != 100) rtf += "\\charscalex" + IntToStrA(GetCharScale());
   if (GetCharSpacing() != 0) rtf += "\\expndtw" + IntToStrA(lmStyle.GetAsTwips(GetCharSpacing()));
   if (AllCaps(*this)) rtf += "\\caps";
@@ -282,7 +284,7 @@ TLMAnsiString TCustomLMFontInfo::GetOOXMLStr(const TLMStyle& lmStyle,
     r += MakeOOXMLValProp("vertAlign", GetSubSuperScriptType() == lmsssSubscript     ? "subscript"
                                        : GetSubSuperScriptType() == lmsssSuperScript ? "superscript"
                                                                                      : "baseline");
-  if (in(lmfiSize)) r += MakeOOXMLIntProp("sz", std::abs(GetSizeDouble()));
+  if (in(lmfiSize)) r += MakeOOXMLIntProp("sz", SaturateToInt32(std::llabs(GetSizeDouble())));
   if (in(lmfiCharScale)) r += MakeOOXMLIntProp("w", GetCharScale());
   if (in(lmfiCharSpacing)) r += MakeOOXMLIntProp("spacing", lmStyle.GetAsTwips(GetCharSpacing()));
   if (in(lmfiVShift)) r += MakeOOXMLIntProp("position", VShiftHalfPoints(*this));

@@ -12,7 +12,7 @@ int32_t FormatCanvasScale = 100;
 int32_t FormatCanvasPixelsPerInch = 9600;
 
 int32_t ScaleToFormatCanvas(int32_t value, bool scaled) {
-  return scaled ? value * FormatCanvasScale : value;
+  return scaled ? SaturateToInt32(int64_t{value} * FormatCanvasScale) : value;
 }
 
 int32_t UnscaleFromFormatCanvas(int32_t value, bool scaled) {
@@ -157,7 +157,9 @@ void TCustomLMInfos::MergeWith(const TCustomLMInfos& styles, TLMStyleMergeMode m
   auto append = [&](const TCustomLMInfo& source) {
     auto* style = static_cast<TCustomLMInfo*>(Add());
     style->Assign(&source);
-    MergedStyleAdded(*style, source);
+    // Only a smart merge carries the source's identity over (a list style's id); an
+    // appended copy keeps its own.
+    if (mode == lms_merge_SmartMerge) MergedStyleAdded(*style, source);
     if (listener) listener->AfterAddStyle(style);
     return Count() - 1;
   };

@@ -243,7 +243,7 @@ class TCustomLMInfos : public TCollection {
   void AssignTo(TPersistent* dest) const override;
   // List collections keep each numbered own style for one source style in a smart merge.
   virtual bool KeepsUsedList() const { return false; }
-  // After a merge appended Style as a copy of Source (list styles take the list id).
+  // After a smart merge appended Style as a copy of Source (list styles take the list id).
   virtual void MergedStyleAdded(TCustomLMInfo& style, const TCustomLMInfo& source);
   // Appends a copy of Style with Standard False; its index.
   int AddStyleCopy(const TCustomLMInfo& style);

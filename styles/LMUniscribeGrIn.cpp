@@ -12,10 +12,6 @@ namespace lectara {
 
 namespace {
 
-bool IsInvisible(wchar_t ch) {
-  return ch == UNI_SOFT_HYPHEN || ch == UNI_ZERO_WIDTH_SPACE || ch == UNI_WORD_JOINER;
-}
-
 // Logical widths of the analysed characters (at least Length entries, zero beyond the
 // analysis).
 std::vector<int32_t> LogicalWidths(SCRIPT_STRING_ANALYSIS ssa, int Length) {
@@ -47,7 +43,7 @@ void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length,
   Fit = count;
   int64_t sum = 0;
   for (int i = 0; i < count; ++i) {
-    const int32_t w = Unicode && IsInvisible(text[i]) ? 0 : widths[i];
+    const int32_t w = Unicode && IsInvisibleOnAnyWindows(text[i]) ? 0 : widths[i];
     sum += w;
     if (sum > MaxExtent) {
       Fit = i;
@@ -394,7 +390,7 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
         const auto* text = static_cast<const wchar_t*>(Str);
         for (int i = 0; i < Length; ++i) {
           const int32_t w = right[i] - left[i];
-          if (!IsInvisible(text[i]) || w == 0) continue;
+          if (!IsInvisibleOnAnyWindows(text[i]) || w == 0) continue;
           const int32_t x = left[i];
           for (int j = 0; j <= Length; ++j)
             if (PCP[j] > x) PCP[j] -= w;

@@ -769,7 +769,7 @@ bool TLMWinGraphicInterface::GetCaretPositionsBiDi(TCanvas& Canvas, const void* 
   const auto* text = static_cast<const wchar_t*>(Str);
   for (size_t k = 0; k < n; ++k) {
     reverse[order[k]] = static_cast<int>(k);
-    if (Unicode && IsInvisibleForDisplay(text[k])) dx[order[k]] = 0;
+    if (Unicode && IsInvisibleOnThisWindows(text[k])) dx[order[k]] = 0;
   }
   if (SpaceCount > 0)
     ExpandSpacesInDX(Str, Length, Unicode, dx.data(), SpaceCount, ExtraSpaceWidth, order.data());

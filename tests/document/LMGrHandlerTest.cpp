@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,28 @@ TEST(LMGrHandlerTest, AssignToBitmapDrawsWhatHasNoConversion) {
   h.AssignToBitmap(*png, target);
   EXPECT_EQ(target.GetWidth(), 3);
   EXPECT_EQ(PixelAt(target, 1, 1), clRed);
+}
+
+// A metafile whose conversion to a bitmap is refused memory; drawing it still works.
+class TStarvedMetafile : public TMetafile {
+ protected:
+  void AssignTo(TPersistent*) const override { throw std::bad_alloc(); }
+};
+
+TEST(LMGrHandlerTest, AssignToBitmapDrawsWhateverStoppedTheConversion) {
+  TStarvedMetafile metafile;
+  metafile.SetSize(40, 20);
+  {
+    TMetafileCanvas canvas(metafile, nullptr);
+    canvas.GetBrush().SetColor(clRed);
+    canvas.GetPen().SetColor(clRed);
+    canvas.Rectangle(0, 0, 20, 20);
+  }
+  TBitmap target;
+  ASSERT_NO_THROW(GlobalGraphicHandler->AssignToBitmap(metafile, target));
+  EXPECT_EQ(target.GetWidth(), 40);
+  EXPECT_EQ(PixelAt(target, 5, 5), clRed);
+  EXPECT_EQ(PixelAt(target, 35, 5), clWhite);
 }
 
 TEST(LMGrHandlerTest, ExtractBitmapFromMetafileTakesTheOneBitmapOnly) {

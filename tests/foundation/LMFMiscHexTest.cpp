@@ -58,3 +58,12 @@ TEST(LMFMiscHex, MemoryStreamsDecodeWholeOrZeroTheUndecodedTail) {
   EXPECT_EQ(s->GetPosition(), 0);
   EXPECT_EQ(MemoryStreamToHex(*s), "00FF");
 }
+
+TEST(LMFMiscHex, DigitValues) {
+  const struct {
+    wchar_t C;
+    int Value;
+  } rows[] = {{L'0', 0},  {L'9', 9},  {L'a', 10}, {L'F', 15}, {L'f', 15},
+              {L'g', -1}, {L'/', -1}, {L':', -1}, {L'@', -1}, {L'\xFF10', -1}};  // fullwidth 0
+  for (const auto& r : rows) EXPECT_EQ(HexDigitValue(r.C), r.Value) << int(r.C);
+}

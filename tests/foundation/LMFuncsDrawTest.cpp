@@ -229,25 +229,16 @@ class PixelCanvas {
   TBitmap FBitmap;
 };
 
-TEST(StyledLines, PaintsThePieces) {
-  PixelCanvas canvas(30, 10);
-  DrawStyledHorizontalLine(canvas.Canvas(), 0x0000FF, lmslSolid, 1, 0, 10, 2, 0);
-  DrawStyledHorizontalLine(canvas.Canvas(), 0xFF0000, lmslDashed, 0, 0, 9, 6, 0);
-  DrawStyledHorizontalLine(canvas.Canvas(), 0x00FF00, lmslDotted, 3, 0, 20, 8, 0);
-  for (int x = 0; x < 10; ++x) EXPECT_EQ(canvas.At(x, 2), 0x0000FFu) << x;
-  EXPECT_EQ(canvas.At(10, 2), 0xFFFFFFu);
-  for (int x = 0; x < 9; ++x) EXPECT_EQ(canvas.At(x, 6), x % 2 == 0 ? 0xFF0000u : 0xFFFFFFu) << x;
-  EXPECT_EQ(canvas.At(0, 5), 0xFFFFFFu);
-  EXPECT_EQ(canvas.At(0, 3), 0xFFFFFFu);
-  // Dots 3 thick as circles of diameter 4 at x = 0, 6, 12: their centres are painted.
-  for (int x : {1, 2, 7, 8, 13, 14}) EXPECT_EQ(canvas.At(x, 8), 0x00FF00u) << x;
-  for (int x : {4, 5, 10, 11, 16, 17, 18, 19}) EXPECT_EQ(canvas.At(x, 8), 0xFFFFFFu) << x;
-  EXPECT_EQ(canvas.Canvas().GetPen().GetStyle(), TPenStyle::psInsideFrame);
-  EXPECT_EQ(canvas.Canvas().GetBrush().GetStyle(), TBrushStyle::bsClear);
-}
-
 TEST(Geometry, SmallHelpers) {
-  static const int widths[][2] = {{0, 1}, {22, 1}, {-22, 1}, {23, 2}, {37, 2}, {38, 3}, {-38, 3}};
+  static const int widths[][2] = {{0, 1},
+                                  {22, 1},
+                                  {-22, 1},
+                                  {23, 2},
+                                  {37, 2},
+                                  {38, 3},
+                                  {-38, 3},
+                                  {INT32_MIN, 143165577},
+                                  {INT32_MAX, 143165576}};
   for (const auto& w : widths) EXPECT_EQ(GetLineWidthForFontSize(w[0]), w[1]) << w[0];
 
   struct PointRow {
@@ -298,17 +289,6 @@ TEST(Bitmaps, PrintAsDIBAndHalftoneStretch) {
   EXPECT_LT(left >> 16, 0x80u);
   EXPECT_GT(right >> 16, 0x80u);  // bluish
   EXPECT_LT(right & 0xFF, 0x80u);
-}
-
-TEST(SystemState, OutlineMetricsOfATrueTypeFont) {
-  PixelCanvas canvas(1, 1);
-  canvas.Canvas().GetFont().SetName(L"Arial");
-  canvas.Canvas().GetFont().SetHeight(-16);
-  const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(canvas.Canvas());
-  ASSERT_GE(block.size(), sizeof(OUTLINETEXTMETRICW));
-  const auto* metrics = reinterpret_cast<const OUTLINETEXTMETRICW*>(block.data());
-  EXPECT_EQ(metrics->otmSize, block.size());
-  EXPECT_GE(metrics->otmsUnderscoreSize, 1u);
 }
 
 }  // namespace

@@ -1,22 +1,23 @@
 // Resolution scaling, unit conversions and the size of sub- and superscript text.
 #include <gtest/gtest.h>
 
-#include "platform/Forms.h"
-
 #include "foundation/LMFuncs.Units.h"
+#include "platform/Forms.h"
 
 namespace lectara {
 namespace {
 
 // Keeps the override as the test found it.
 class OverrideScope {
-public:
-  explicit OverrideScope(int32_t value) : FSaved(PixelsPerInchOverride) { PixelsPerInchOverride = value; }
+ public:
+  explicit OverrideScope(int32_t value) : FSaved(PixelsPerInchOverride) {
+    PixelsPerInchOverride = value;
+  }
   ~OverrideScope() { PixelsPerInchOverride = FSaved; }
   OverrideScope(const OverrideScope&) = delete;
   OverrideScope& operator=(const OverrideScope&) = delete;
 
-private:
+ private:
   int32_t FSaved;
 };
 
@@ -29,7 +30,9 @@ TEST(LMFuncsUnits, ScreenAndDeviceScaling) {
   EXPECT_EQ(DeviceToScreenY(300, sd), 120);
   EXPECT_EQ(DeviceToScreenX(-600, sd), -96);
 
-  struct { int32_t Left, Top, Right, Bottom; } rect{600, 300, 1200, 600};
+  struct {
+    int32_t Left, Top, Right, Bottom;
+  } rect{600, 300, 1200, 600};
   DeviceToScreenRect(rect, sd);
   EXPECT_EQ(rect.Left, 96);
   EXPECT_EQ(rect.Top, 120);
@@ -71,12 +74,17 @@ TEST(LMFuncsUnits, LengthConversions) {
     int32_t Twips;
   };
   static const Case kToTwips[] = {
-      {1, TLMUnits::lmuCentimeters, 567}, {1, TLMUnits::lmuInches, 1440},
-      {10, TLMUnits::lmuMillimeters, 567}, {1, TLMUnits::lmuPicas, 240},
-      {72, TLMUnits::lmuPoints, 1440},    {96, TLMUnits::lmuPixels, 1440},
-      {1, TLMUnits::lmuPixels, 15},       {-1, TLMUnits::lmuCentimeters, -567},
+      {1, TLMUnits::lmuCentimeters, 567},
+      {1, TLMUnits::lmuInches, 1440},
+      {10, TLMUnits::lmuMillimeters, 567},
+      {1, TLMUnits::lmuPicas, 240},
+      {72, TLMUnits::lmuPoints, 1440},
+      {96, TLMUnits::lmuPixels, 1440},
+      {1, TLMUnits::lmuPixels, 15},
+      {-1, TLMUnits::lmuCentimeters, -567},
       // Halves go to the even neighbour: 0.5 and 2.5 twips of a point (1/40 point = 0.5 twip).
-      {0.025, TLMUnits::lmuPoints, 0},    {0.125, TLMUnits::lmuPoints, 2},
+      {0.025, TLMUnits::lmuPoints, 0},
+      {0.125, TLMUnits::lmuPoints, 2},
       {1e12, TLMUnits::lmuInches, INT32_MAX},
   };
   for (const auto& c : kToTwips)
@@ -90,8 +98,8 @@ TEST(LMFuncsUnits, LengthConversions) {
   EXPECT_DOUBLE_EQ(ConvertLength(48, TLMUnits::lmuPixels, TLMUnits::lmuInches), 0.5);
   EXPECT_EQ(LengthToPixels(1, TLMUnits::lmuInches, 600), 600);
   EXPECT_EQ(LengthToPixels(2.54, TLMUnits::lmuCentimeters, 300), 300);
-  EXPECT_EQ(LengthToPixels(1, TLMUnits::lmuPoints, 36), 0);   // 0.5 to even
-  EXPECT_EQ(LengthToPixels(3, TLMUnits::lmuPoints, 36), 2);   // 1.5 to even
+  EXPECT_EQ(LengthToPixels(1, TLMUnits::lmuPoints, 36), 0);  // 0.5 to even
+  EXPECT_EQ(LengthToPixels(3, TLMUnits::lmuPoints, 36), 2);  // 1.5 to even
   EXPECT_EQ(LengthToPixels(1, TLMUnits::lmuInches, 0), 0);
 }
 
@@ -99,7 +107,19 @@ TEST(LMFuncsUnits, SubSuperScriptSize) {
   struct Case {
     int32_t Size, Expected;
   };
-  static const Case kCases[] = {{12, 8}, {11, 7}, {10, 7}, {9, 6}, {8, 5}, {7, 5}, {3, 2}, {1, 1}, {0, 0}};
+  static const Case kCases[] = {{12, 8},
+                                {11, 7},
+                                {10, 7},
+                                {9, 6},
+                                {8, 5},
+                                {7, 5},
+                                {3, 2},
+                                {1, 1},
+                                {0, 0},
+                                // the ends of the range (half a size in half points and more)
+                                {1073741823, 715827882},
+                                {INT32_MAX, 1431655765},
+                                {INT32_MIN, -1431655765}};
   for (const auto& c : kCases) EXPECT_EQ(GetSubSuperScriptSize(c.Size), c.Expected) << c.Size;
 }
 

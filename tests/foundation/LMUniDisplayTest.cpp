@@ -62,6 +62,25 @@ TEST(LMUniDisplayTest, BeforeVistaZeroWidthSpaceAndWordJoinerAreRemovedToo) {
   EXPECT_EQ(p2, 4);
 }
 
+TEST(LMUniDisplayTest, InvisibleCharactersOnThisOrAnyWindows) {
+  const struct {
+    wchar_t C;
+    bool BeforeVista, FromVista, Any;
+  } rows[] = {{UNI_SOFT_HYPHEN, true, true, true},
+              {UNI_ZERO_WIDTH_SPACE, true, false, true},
+              {UNI_WORD_JOINER, true, false, true},
+              {UNI_NON_BREAKING_HYPHEN, false, false, false},
+              {L' ', false, false, false}};
+  for (const auto& r : rows) {
+    for (bool vista : {false, true}) {
+      FlagGuard guard(WindowsIsVistaOrLater, vista);
+      EXPECT_EQ(IsInvisibleOnThisWindows(r.C), vista ? r.FromVista : r.BeforeVista)
+          << int(r.C) << " " << vista;
+      EXPECT_EQ(IsInvisibleOnAnyWindows(r.C), r.Any) << int(r.C) << " " << vista;
+    }
+  }
+}
+
 TEST(LMUniDisplayTest, EightBitTextIsTakenAsItIsExceptForAllCaps) {
   const std::string text = "a\xAD-b";  // a soft hyphen byte means nothing to 8-bit text
   EXPECT_EQ(PrepareRawTextForDisplay(text, {false, false, 0}, true, true, true), text);

@@ -70,6 +70,10 @@ TEST(Borders, TotalWidthOfEachStyle) {
                       {lmbTriple, 12}, {lmbThickInside, 9}, {lmbThickOutside, 9}};
   for (const Row& row : rows)
     EXPECT_EQ(MakeBorder(row.Style, 2, 3)->GetTotalWidth(), row.Total) << int{row.Style};
+  // Stored widths at the ends of the range give saturated totals.
+  EXPECT_EQ(MakeBorder(lmbTriple, INT32_MAX, 1)->GetTotalWidth(), INT32_MAX);
+  EXPECT_EQ(MakeBorder(lmbDouble, INT32_MIN, -1)->GetTotalWidth(), INT32_MIN);
+  EXPECT_EQ(MakeBorder(lmbThickInside, INT32_MAX, INT32_MIN)->GetTotalWidth(), INT32_MAX);
 }
 
 TEST(Borders, EachStyleDrawsItsLinesOutsideTheRectangleOnAllFourSides) {

@@ -1,9 +1,12 @@
-// Resolutions read through the graphic interface, and pictures drawn scaled to a device.
+// Resolutions read through the graphic interface, pictures drawn scaled to a device, styled
+// lines and joining lines drawn through the interface, and outline metrics read through it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "RecordingGraphicInterface.h"
+#include "WinCanvasFixture.h"
 #include "platform/Graphics.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMWinGrIn.h"
@@ -99,6 +102,61 @@ TEST(DrawGraphicScaledTest, SizesStretchingAndBitmapsOnly) {
     else
       EXPECT_TRUE(gi.Calls.empty());
   }
+}
+
+class StyledLinesTest : public test::WinCanvasTest {
+ protected:
+  TLMWinGraphicInterface FGI;
+  // The pixel as a colour value (red in the low byte).
+  uint32_t At(int x, int y) {
+    const uint32_t rgb = Pixel(x, y);
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+  }
+};
+
+TEST_F(StyledLinesTest, PaintsThePieces) {
+  DrawStyledHorizontalLine(FCanvas, 0x0000FF, lmslSolid, 1, 0, 10, 2, 0, FGI);
+  DrawStyledHorizontalLine(FCanvas, 0xFF0000, lmslDashed, 0, 0, 9, 6, 0, FGI);
+  DrawStyledHorizontalLine(FCanvas, 0x00FF00, lmslDotted, 3, 0, 20, 8, 0, FGI);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x, 2), 0x0000FFu) << x;
+  EXPECT_EQ(At(10, 2), 0xFFFFFFu);
+  for (int x = 0; x < 9; ++x) EXPECT_EQ(At(x, 6), x % 2 == 0 ? 0xFF0000u : 0xFFFFFFu) << x;
+  EXPECT_EQ(At(0, 5), 0xFFFFFFu);
+  EXPECT_EQ(At(0, 3), 0xFFFFFFu);
+  // Dots 3 thick as circles of diameter 4 at x = 0, 6, 12: their centres are painted.
+  for (int x : {1, 2, 7, 8, 13, 14}) EXPECT_EQ(At(x, 8), 0x00FF00u) << x;
+  for (int x : {4, 5, 10, 11, 16, 17, 18, 19}) EXPECT_EQ(At(x, 8), 0xFFFFFFu) << x;
+  EXPECT_EQ(FCanvas.GetPen().GetStyle(), TPenStyle::psInsideFrame);
+  EXPECT_EQ(FCanvas.GetBrush().GetStyle(), TBrushStyle::bsClear);
+}
+
+TEST(StyledLines, EveryPieceAndJoiningLineGoesThroughTheGraphicInterface) {
+  TCanvas canvas;
+  test::TRecordingGraphicInterface gi;
+  using TSegment = test::TRecordingGraphicInterface::Segment;
+  DrawStyledHorizontalLine(canvas, clRed, lmslSolid, 1, 0, 10, 2, 0, gi);
+  EXPECT_EQ(gi.Segments, (std::vector<TSegment>{{{0, 2}, {10, 2}}}));
+  // Dashes 2 thick every 4 pixels, filled with the brush alone.
+  DrawStyledHorizontalLine(canvas, clBlue, lmslDashed, 2, 0, 9, 6, 0, gi);
+  ASSERT_EQ(gi.Fills.size(), 3u);
+  const TRect dashes[] = {{0, 5, 2, 7}, {4, 5, 6, 7}, {8, 5, 9, 7}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(gi.Fills[i].rect, dashes[i]) << i;
+    EXPECT_EQ(gi.Fills[i].color, clBlue);
+    EXPECT_EQ(gi.Fills[i].brush, TBrushStyle::bsSolid);
+    EXPECT_EQ(gi.Fills[i].pen, TPenStyle::psClear);
+  }
+  gi.Segments.clear();
+  DrawLineBetweenRects(0, 0, 10, 10, 20, 30, 5, 5, canvas, gi);
+  EXPECT_EQ(gi.Segments, (std::vector<TSegment>{{{10, 10}, {20, 30}}}));
+}
+
+TEST_F(StyledLinesTest, OutlineMetricsOfATrueTypeFont) {
+  const std::vector<uint8_t> block = GetOutlineTextMetricsBlock(FCanvas, FGI);
+  ASSERT_GE(block.size(), sizeof(OUTLINETEXTMETRICW));
+  const auto* metrics = reinterpret_cast<const OUTLINETEXTMETRICW*>(block.data());
+  EXPECT_EQ(metrics->otmSize, block.size());
+  EXPECT_GE(metrics->otmsUnderscoreSize, 1u);
 }
 
 }  // namespace

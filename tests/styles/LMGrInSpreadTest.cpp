@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "RecordingGraphicInterface.h"
+#include "foundation/LMFuncs.Units.h"
 
 namespace lectara {
 namespace {
@@ -121,6 +122,9 @@ TEST(CharExtraTest, ExtraIsCappedByTheAdvance) {
       {-4, {10, 5, 4, 3, 1, 0}, {6, 1, 1, 1, 1, 0}},
       {-10, {10, 11}, {1, 1}},
       {0, {10, 0}, {10, 0}},
+      // A stored spacing at either end of the range: advances and the delta saturate.
+      {INT32_MAX, {10, 0, 5}, {INT32_MAX, 0, INT32_MAX}},
+      {INT32_MIN, {10, 0}, {1, 0}},
   };
   for (const Row& r : rows) {
     Ints dx = r.before;
@@ -130,8 +134,9 @@ TEST(CharExtraTest, ExtraIsCappedByTheAdvance) {
     EXPECT_EQ(dx, r.before) << "measuring the delta changes nothing";
     TRecordingGraphicInterface::ApplyCharExtraToDX(nullptr, n, true, dx.data(), r.extra);
     EXPECT_EQ(dx, r.after) << r.extra;
-    EXPECT_EQ(delta, std::accumulate(r.after.begin(), r.after.end(), 0) -
-                         std::accumulate(r.before.begin(), r.before.end(), 0));
+    EXPECT_EQ(delta,
+              SaturateToInt32(std::accumulate(r.after.begin(), r.after.end(), int64_t{0}) -
+                              std::accumulate(r.before.begin(), r.before.end(), int64_t{0})));
   }
 }
 

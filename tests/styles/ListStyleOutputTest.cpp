@@ -4,6 +4,7 @@
 #include <string>
 
 #include "StyleTestHelpers.h"
+#include "platform/Win32.h"
 #include "styles/LMStyle.Output.h"
 
 using namespace lectara;
@@ -143,6 +144,46 @@ TEST_F(ListStyleOutput, MarkersAsText) {
             "/* L */\r\n"
             "span.bullet0 {font-size: 8pt; font-family: 'Arial'; color: #000000;"
             " display: inline-block; text-indent: 0px; min-width: 26px;}\r\n");
+}
+
+TEST_F(ListStyleOutput, MarkerFontNamesInUTF8OrTheSystemCodePage) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the rows expect the Western code page";
+  const struct {
+    TLMSaveCSSOptions Options;
+    const char* Family;
+  } cases[] = {
+      {{lmcssMarkersAsText, lmcssUTF8}, "font-family: 'Caf\xC3\xA9 \xD0\x96';"},
+      // The code page has é but no Cyrillic letter.
+      {{lmcssMarkersAsText}, "font-family: 'Caf\xE9 ?';"},
+  };
+  for (const auto& c : cases) {
+    TLMStyle sheet(nullptr);
+    TLMListLevel& level = *sheet.GetListStyles().Add()->GetLevels().Add();
+    level.GetFont()->SetName(L"Caf\u00E9 \u0416");
+    TLMHTMLListCSSList bullets;
+    TMemoryStream s;
+    sheet.GetListStyles().SaveCSSToStream(&s, bullets, c.Options, "/* L */");
+    EXPECT_NE(Bytes(s).find(c.Family), std::string::npos) << Bytes(s);
+  }
+}
+
+TEST_F(ListStyleOutput, ClassifyingALevelWithoutAFontGivesItTheDefaultOne) {
+  const struct {
+    TLMListType Type;
+    TLMHTMLBulletKind Kind;
+  } cases[] = {{lmlstBullet, TLMHTMLBulletKind::Disc},
+               {lmlstUnicodeBullet, TLMHTMLBulletKind::Square}};
+  for (const auto& c : cases) {
+    TLMListLevel& level = NewLevel();
+    level.SetListType(c.Type);
+    level.SetFormatString(L"\u00B7");
+    level.SetFormatStringW(L"\u25AA");
+    ASSERT_FALSE(level.FontExists());
+    EXPECT_EQ(level.GetHTMLBulletKind(), c.Kind);
+    ASSERT_TRUE(level.FontExists());
+    EXPECT_EQ(level.GetFont()->GetName(), L"Arial");
+    EXPECT_EQ(level.GetFont()->GetSize(), 8);
+  }
 }
 
 }  // namespace

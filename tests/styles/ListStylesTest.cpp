@@ -234,6 +234,23 @@ TEST(ListInfos, SmartMergeUsesEachNumberedOwnListOnceAndKeepsIds) {
   EXPECT_FALSE(own.Items(1)->GetStandard());
 }
 
+TEST(ListInfos, AppendedListStylesKeepTheirOwnIdsASmartMergeTakesTheSources) {
+  const struct {
+    TLMStyleMergeMode Mode;
+    bool SameId;
+  } cases[] = {{lms_merge_Append, false}, {lms_merge_SmartMerge, true}};
+  for (const auto& c : cases) {
+    TLMStyle from(nullptr), into(nullptr);
+    const TLMListInfo* list = AddList(from.GetListStyles(), {lmlstDecimal, lmlstBullet});
+    TLMIntegerList mapping;
+    into.GetListStyles().MergeWith(from.GetListStyles(), c.Mode, mapping, nullptr, nullptr);
+    ASSERT_EQ(into.GetListStyles().Count(), 1) << c.Mode;
+    const TLMListInfo* merged = into.GetListStyles().Items(0);
+    EXPECT_EQ(merged->GetListID() == list->GetListID(), c.SameId) << c.Mode;
+    EXPECT_TRUE(merged->IsSimpleEqual(*list, false, true)) << c.Mode;
+  }
+}
+
 TEST(ListInfos, ConvertingUnitsConvertsEveryIndent) {
   TLMStyle sheet(nullptr);
   TLMListLevel* level = AddList(sheet.GetListStyles(), {lmlstBullet})->GetLevels().Items(0);

@@ -2,6 +2,8 @@
 // the font, spacing and direction on a real memory bitmap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StyleTestHelpers.h"
 #include "WinCanvasFixture.h"
 #include "styles/LMStyle.h"
@@ -156,6 +158,20 @@ TEST_F(TextStyleApply, FontNameStyleAndHeightForEachResolution) {
   FSheet.GetTextStyles().PixelsPerInch = 200;
   Apply(false, nullptr, true);
   EXPECT_EQ(font.GetHeight(), -::MulDiv(21, 200, 144));
+}
+
+TEST_F(TextStyleApply, LogFontFaceNamesAreCutTo31CharactersAndTerminated) {
+  const struct { size_t Length, Kept; } cases[] = {{31, 31}, {32, 31}, {40, 31}, {0, 0}};
+  for (const auto& c : cases) {
+    std::wstring name;
+    for (size_t i = 0; i < c.Length; ++i) name += static_cast<wchar_t>(L'a' + i % 26);
+    FStyle.SetFontName(name);
+    LOGFONTW lf;
+    std::fill_n(reinterpret_cast<char*>(&lf), sizeof lf, '\x55');  // no zero by chance
+    FStyle.AssignToLogFont(lf, FCanvas, false, false, false, false, nullptr);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), name.substr(0, c.Kept)) << c.Length;
+    EXPECT_EQ(lf.lfFaceName[std::size(lf.lfFaceName) - 1], L'\0') << c.Length;
+  }
 }
 
 TEST_F(TextStyleApply, SubAndSuperscriptAreSmallerUnlessTheCallerKnowsTheHeight) {

@@ -29,11 +29,15 @@ class TDrawRecorder : public TRecordingGraphicInterface {
   int Ascent = 20;
   int UnderscoreSize = 2;
   int UnderscorePosition = -3;  // above the baseline is positive
+  int TmHeight = 0, SubscriptHeight = 0, SuperscriptHeight = 0;
   uint32_t GetOutlineTextMetrics(TCanvas&, uint32_t, OUTLINETEXTMETRICW* POTM) override {
     if (!HasMetrics) return 0;
     if (POTM) {
       *POTM = OUTLINETEXTMETRICW{};
       POTM->otmTextMetrics.tmAscent = Ascent;
+      POTM->otmTextMetrics.tmHeight = TmHeight;
+      POTM->otmptSubscriptSize.y = SubscriptHeight;
+      POTM->otmptSuperscriptSize.y = SuperscriptHeight;
       POTM->otmsUnderscoreSize = static_cast<UINT>(UnderscoreSize);
       POTM->otmsUnderscorePosition = UnderscorePosition;
     }
@@ -108,6 +112,33 @@ class TextStyleDraw : public ::testing::Test {
     return bands;
   }
 };
+
+TEST_F(TextStyleDraw, SubSuperScriptHeightFromTheOutlineMetricsOrTheFontHeight) {
+  const struct {
+    TLMSubSuperScriptType Type;
+    bool HasMetrics;
+    int TmHeight, FontHeight, Expected;
+  } cases[] = {
+      {lmsssNormal, true, 30, -30, 0},
+      {lmsssSubscript, true, 30, -30, 12},     // the subscript size
+      {lmsssSuperScript, true, 30, -30, 14},   // the superscript size
+      {lmsssSubscript, true, 50, -50, 16},     // at least tmHeight div 3
+      {lmsssSuperScript, true, 47, -47, 15},   // 47 div 3
+      {lmsssSubscript, false, 30, -30, 20},    // two thirds of the font height
+      {lmsssSuperScript, false, 30, -31, 21},  // 20.67 rounded
+      {lmsssSubscript, false, 30, 29, 19},     // a cell height counts the same
+  };
+  for (const auto& c : cases) {
+    FGI.HasMetrics = c.HasMetrics;
+    FGI.TmHeight = c.TmHeight;
+    FGI.SubscriptHeight = 12;
+    FGI.SuperscriptHeight = 14;
+    FCanvas.GetFont().SetHeight(c.FontHeight);
+    FStyle.SetSubSuperScriptType(c.Type);
+    EXPECT_EQ(FStyle.GetSubSuperScriptHeight(FCanvas, FGI), c.Expected)
+        << c.Type << " " << c.HasMetrics << " " << c.TmHeight << " " << c.FontHeight;
+  }
+}
 
 TEST_F(TextStyleDraw, PlainRunIsOneTextOut) {
   Draw(L"plain text");

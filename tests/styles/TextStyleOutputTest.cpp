@@ -6,6 +6,7 @@
 
 #include "StyleTestHelpers.h"
 #include "common/FakeRTFTables.h"
+#include "platform/Win32.h"
 #include "styles/LMStyle.Output.h"
 
 using namespace lectara;
@@ -61,6 +62,25 @@ TEST_F(TextStyleOutput, DifferencesFromBase) {
       {"pixel height", [](TFontInfo& s) { s.SetSizeDouble(-26); }, none, " font-size: 17px;"},
       {"subscript", [](TFontInfo& s) { s.SetSubSuperScriptType(lmsssSubscript); }, none,
        " font-size: 7pt; vertical-align: sub;"},
+      // A pixel size of a script style is that of the smaller script size (8 points here).
+      {"subscript pixel height",
+       [](TFontInfo& s) {
+         s.SetSizeDouble(-24);
+         s.SetSubSuperScriptType(lmsssSubscript);
+       },
+       none, " font-size: 11px; vertical-align: sub;"},
+      {"superscript size 0",
+       [](TFontInfo& s) {
+         s.SetSizeDouble(0);
+         s.SetSubSuperScriptType(lmsssSuperScript);
+       },
+       none, " font-size: 0px; vertical-align: super;"},
+      // Only the script kind differs: the size keys agree, so no font-size.
+      {"sub to super", [](TFontInfo& s) { s.SetSubSuperScriptType(lmsssSuperScript); },
+       [](TFontInfo& b) { b.SetSubSuperScriptType(lmsssSubscript); }, " vertical-align: super;"},
+      {"script size key equal to the base's size",
+       [](TFontInfo& s) { s.SetSubSuperScriptType(lmsssSuperScript); },
+       [](TFontInfo& b) { b.SetSizeDouble(7); }, " vertical-align: super;"},
       {"raised", [](TFontInfo& s) { s.SetVShift(30); }, none, " vertical-align: super;"},
       {"hidden", [](TFontInfo& s) { s.SetOptions({lmteoHidden}); }, none, " display: none;"},
       {"right to left", [](TFontInfo& s) { s.SetBiDiMode(lmbdRightToLeft); }, none,
@@ -110,6 +130,26 @@ TEST_F(TextStyleOutput, DifferencesFromBase) {
     c.Style(style);
     c.Base(base);
     EXPECT_EQ(CSS(style, &base), c.Expected) << c.What;
+  }
+}
+
+TEST_F(TextStyleOutput, FontNamesOutsideTheTableInUTF8OrTheSystemCodePage) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the rows expect the Western code page";
+  const struct {
+    bool UTF8;
+    const char* Expected;
+  } cases[] = {
+      {true, " font-family: 'Caf\xC3\xA9 \xD0\x96';"},
+      // The code page has é but no Cyrillic letter.
+      {false, " font-family: 'Caf\xE9 ?';"},
+  };
+  TFontInfo& base = NewStyle();
+  TFontInfo& style = NewStyle();
+  style.SetFontName(L"Caf\u00E9 \u0416");
+  for (const auto& c : cases) {
+    TMemoryStream s;
+    style.SaveCSSToStream(s, &base, false, c.UTF8, false);
+    EXPECT_EQ(Bytes(s), c.Expected) << c.UTF8;
   }
 }
 
