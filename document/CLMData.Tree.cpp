@@ -24,6 +24,9 @@ std::unique_ptr<TLMStoreSubLMData> TakeParentInfo(TCustomLMData& data, int32_t& 
   return std::unique_ptr<TLMStoreSubLMData>(location);
 }
 
+bool IsHighSurrogate(wchar_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
 bool IsEmptyTextItem(const TCustomLMItemInfo* item) {
   return item->StyleNo >= 0 && item->ItemText.empty();
 }
@@ -320,6 +323,8 @@ int32_t TCustomLMData::NextCharIndex(const TLMRawByteString& S, int32_t ItemNo,
   // A zero-terminated copy, so that the platform stops at the end of the text.
   const wchar_t* start = text.c_str();
   const wchar_t* next = ::CharNextW(start + Index - 1);
+  // Not every system's CharNextW knows surrogates: never stop inside a pair.
+  if (next > start && IsHighSurrogate(next[-1]) && IsLowSurrogate(*next)) ++next;
   return static_cast<int32_t>(next - start) + 1;
 }
 
@@ -333,6 +338,7 @@ int32_t TCustomLMData::PrevCharIndex(const TLMRawByteString& S, int32_t ItemNo,
   if (Index > length + 1) return Index - 1;
   const wchar_t* start = text.c_str();
   const wchar_t* prev = ::CharPrevW(start, start + Index - 1);
+  if (prev > start && IsLowSurrogate(*prev) && IsHighSurrogate(prev[-1])) --prev;
   return static_cast<int32_t>(prev - start) + 1;
 }
 
