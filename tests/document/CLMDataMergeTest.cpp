@@ -33,8 +33,8 @@ TLMNonTextItemInfo* AppendPicture(TCustomLMData& data) {
 struct MergeCase {
   const char* name;
   std::function<void(TTreeTestRoot&)> build;
-  std::vector<std::string> texts;      // raw texts after merging ("-" for a non-text item)
-  std::vector<std::wstring> anchors;   // checkpoint name of each item after merging ("" none)
+  std::vector<std::string> texts;     // raw texts after merging ("-" for a non-text item)
+  std::vector<std::wstring> anchors;  // checkpoint name of each item after merging ("" none)
 };
 
 std::string TextOf(TCustomLMData& data, int i) {
@@ -60,99 +60,100 @@ TEST_P(CLMDataMergeTest, MergesWithoutLosingCheckpoints) {
   EXPECT_EQ(root.CPCount, checkpointsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CLMDataMergeTest,
-    testing::Values(
-        MergeCase{"OneStyleOneLine",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"ab", 0, 0);
-                    d.AddNL(L"cd", 0, -1);
-                  },
-                  {"abcd"},
-                  {L""}},
-        MergeCase{"CheckpointOnTheSecond",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"ab", 0, 0);
-                    Anchor(d, L"cp");
-                    d.AddNL(L"cd", 0, -1);
-                  },
-                  {"ab", "cd"},
-                  {L"", L"cp"}},
-        MergeCase{"EmptyTextBeforeAPicture",
-                  [](TTreeTestRoot& d) {
-                    Anchor(d, L"cp");
-                    d.AddNL(L"", 0, 0);
-                    AppendPicture(d);
-                  },
-                  {"-"},
-                  {L"cp"}},
-        MergeCase{"TwoEmptyTextsWithCheckpoints",
-                  [](TTreeTestRoot& d) {
-                    Anchor(d, L"one");
-                    d.AddNL(L"", 0, 0);
-                    Anchor(d, L"two");
-                    d.AddNL(L"", 0, -1);
-                  },
-                  {"", ""},
-                  {L"one", L"two"}},
-        MergeCase{"EmptyTextWithCheckpointAfterText",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"ab", 0, 0);
-                    Anchor(d, L"cp");
-                    d.AddNL(L"", 0, -1);
-                  },
-                  {"ab", ""},
-                  {L"", L"cp"}},
-        MergeCase{"EmptyTextAfterAListMarker",
-                  [](TTreeTestRoot& d) {
-                    test::Append(d, NewMarkerStandIn(&d, 0));
-                    d.AddNL(L"", 0, -1);
-                  },
-                  {"-", ""},
-                  {L"", L""}},
-        MergeCase{"EmptyTextsWithoutCheckpoints",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"", 0, 0);
-                    d.AddNL(L"", 0, -1);
-                    d.AddNL(L"x", 0, -1);
-                  },
-                  {"x"},
-                  {L""}},
-        MergeCase{"OnSeparateLines",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"ab", 0, 0);
-                    d.AddNL(L"cd", 0, 0);
-                  },
-                  {"ab", "cd"},
-                  {L"", L""}},
-        MergeCase{"DifferentTags",
-                  [](TTreeTestRoot& d) {
-                    d.AddNLTag(L"ab", 0, 0, L"t1");
-                    d.AddNLTag(L"cd", 0, -1, L"t2");
-                  },
-                  {"ab", "cd"},
-                  {L"", L""}},
-        MergeCase{"ConcateProtectedStyle",
-                  [](TTreeTestRoot& d) {
-                    TFontInfo* style = d.Style->GetTextStyles().Items(1);
-                    auto protection = style->GetProtection();
-                    protection.Include(lmprConcateProtect);
-                    style->SetProtection(protection);
-                    d.AddNL(L"ab", 1, 0);
-                    d.AddNL(L"cd", 1, -1);
-                  },
-                  {"ab", "cd"},
-                  {L"", L""}},
-        MergeCase{"StyleBeyondTheStyleSheet",
-                  [](TTreeTestRoot& d) {
-                    d.AddNL(L"ab", 0, 0);
-                    d.AddNL(L"cd", 0, -1);
-                    d.GetItem(0)->StyleNo = 500;
-                    d.GetItem(1)->StyleNo = 500;
-                  },
-                  {"ab", "cd"},
-                  {L"", L""}}),
-    [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CLMDataMergeTest,
+                         testing::Values(MergeCase{"OneStyleOneLine",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"ab", 0, 0);
+                                                     d.AddNL(L"cd", 0, -1);
+                                                   },
+                                                   {"abcd"},
+                                                   {L""}},
+                                         MergeCase{"CheckpointOnTheSecond",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"ab", 0, 0);
+                                                     Anchor(d, L"cp");
+                                                     d.AddNL(L"cd", 0, -1);
+                                                   },
+                                                   {"ab", "cd"},
+                                                   {L"", L"cp"}},
+                                         MergeCase{"EmptyTextBeforeAPicture",
+                                                   [](TTreeTestRoot& d) {
+                                                     Anchor(d, L"cp");
+                                                     d.AddNL(L"", 0, 0);
+                                                     AppendPicture(d);
+                                                   },
+                                                   {"-"},
+                                                   {L"cp"}},
+                                         MergeCase{"TwoEmptyTextsWithCheckpoints",
+                                                   [](TTreeTestRoot& d) {
+                                                     Anchor(d, L"one");
+                                                     d.AddNL(L"", 0, 0);
+                                                     Anchor(d, L"two");
+                                                     d.AddNL(L"", 0, -1);
+                                                   },
+                                                   {"", ""},
+                                                   {L"one", L"two"}},
+                                         MergeCase{"EmptyTextWithCheckpointAfterText",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"ab", 0, 0);
+                                                     Anchor(d, L"cp");
+                                                     d.AddNL(L"", 0, -1);
+                                                   },
+                                                   {"ab", ""},
+                                                   {L"", L"cp"}},
+                                         MergeCase{"EmptyTextAfterAListMarker",
+                                                   [](TTreeTestRoot& d) {
+                                                     test::Append(d, NewMarkerStandIn(&d, 0));
+                                                     d.AddNL(L"", 0, -1);
+                                                   },
+                                                   {"-", ""},
+                                                   {L"", L""}},
+                                         MergeCase{"EmptyTextsWithoutCheckpoints",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"", 0, 0);
+                                                     d.AddNL(L"", 0, -1);
+                                                     d.AddNL(L"x", 0, -1);
+                                                   },
+                                                   {"x"},
+                                                   {L""}},
+                                         MergeCase{"OnSeparateLines",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"ab", 0, 0);
+                                                     d.AddNL(L"cd", 0, 0);
+                                                   },
+                                                   {"ab", "cd"},
+                                                   {L"", L""}},
+                                         MergeCase{"DifferentTags",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNLTag(L"ab", 0, 0, L"t1");
+                                                     d.AddNLTag(L"cd", 0, -1, L"t2");
+                                                   },
+                                                   {"ab", "cd"},
+                                                   {L"", L""}},
+                                         MergeCase{"ConcateProtectedStyle",
+                                                   [](TTreeTestRoot& d) {
+                                                     TFontInfo* style =
+                                                         d.Style->GetTextStyles().Items(1);
+                                                     auto protection = style->GetProtection();
+                                                     protection.Include(lmprConcateProtect);
+                                                     style->SetProtection(protection);
+                                                     d.AddNL(L"ab", 1, 0);
+                                                     d.AddNL(L"cd", 1, -1);
+                                                   },
+                                                   {"ab", "cd"},
+                                                   {L"", L""}},
+                                         MergeCase{"StyleBeyondTheStyleSheet",
+                                                   [](TTreeTestRoot& d) {
+                                                     d.AddNL(L"ab", 0, 0);
+                                                     d.AddNL(L"cd", 0, -1);
+                                                     d.GetItem(0)->StyleNo = 500;
+                                                     d.GetItem(1)->StyleNo = 500;
+                                                   },
+                                                   {"ab", "cd"},
+                                                   {L"", L""}}),
+                         [](const testing::TestParamInfo<MergeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(CLMDataMergeRulesTest, APictureTakesTheParagraphOfTheEmptyTextBeforeIt) {
   TTreeTestRoot root;

@@ -108,9 +108,9 @@ TEST_F(CLMDataTreeTest, EnumerationVisitsCellsAfterTheirItemAndStopsAtOnce) {
   EXPECT_EQ(visited.back().first, Grid->Cells[1].get());
 
   counter = 0;
-  EXPECT_TRUE(Root.EnumItemsW([](TCustomLMData*, int32_t, int32_t& n, const TLMUnicodeString&,
-                                 bool&) { ++n; },
-                              counter, L""));
+  EXPECT_TRUE(Root.EnumItemsW(
+      [](TCustomLMData*, int32_t, int32_t& n, const TLMUnicodeString&, bool&) { ++n; }, counter,
+      L""));
   EXPECT_EQ(counter, 11);  // eight items and one in each of three cells
 }
 
@@ -187,13 +187,14 @@ TEST_P(CLMDataHiddenMarkerTest, AMarkerIsHiddenWhenNothingVisibleFollowsOnItsLin
   EXPECT_EQ(root.IsHiddenItem(0), GetParam().markerHidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CLMDataHiddenMarkerTest,
-    testing::Values(HiddenMarkerCase{"AloneOnItsLine", {}, true},
-                    HiddenMarkerCase{"OnlyHiddenText", {true, true}, true},
-                    HiddenMarkerCase{"SomeVisibleText", {true, false}, false},
-                    HiddenMarkerCase{"VisibleText", {false}, false}),
-    [](const testing::TestParamInfo<HiddenMarkerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CLMDataHiddenMarkerTest,
+                         testing::Values(HiddenMarkerCase{"AloneOnItsLine", {}, true},
+                                         HiddenMarkerCase{"OnlyHiddenText", {true, true}, true},
+                                         HiddenMarkerCase{"SomeVisibleText", {true, false}, false},
+                                         HiddenMarkerCase{"VisibleText", {false}, false}),
+                         [](const testing::TestParamInfo<HiddenMarkerCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(CLMDataHiddenTest, HiddenNonTextItemsAndParagraphEnds) {
   TTreeTestRoot root;
