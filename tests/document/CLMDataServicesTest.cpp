@@ -199,6 +199,77 @@ TEST(ShareItemsFromTest, APrintableCopySharesAndFreesNothing) {
   EXPECT_EQ(ordinary.GetItemTextR(0), "own");
 }
 
+TEST(DrainFromTest, CellsFollowTheirGridIntoTheTarget) {
+  test::TTestGridItem::Register();
+  TTreeTestRoot target;
+  target.AddNL(L"t", 0, 0);
+  TTreeTestRoot victim;
+  test::TTestCellData& cell = *AppendGrid(victim, 1).Cells[0];
+  AppendField(cell);
+  ASSERT_EQ(cell.GetRootData(), &victim);
+  target.DrainFrom(&victim);
+  EXPECT_EQ(cell.GetRootData(), &target);
+  EXPECT_EQ(target.FindItemOrHolder(0, cell.GetItem(0)), 1);
+}
+
+// An item that marks its text when it is told where it goes.
+class TMarkingItem : public TLMNonTextItemInfo {
+ public:
+  explicit TMarkingItem(TPersistent* LMData) : TLMNonTextItemInfo(LMData) { StyleNo = -3; }
+  void Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) override {
+    if (LMData) Text += Safe ? "+" : "-";
+  }
+  void UpdatePaletteInfo(TLMPaletteAction PaletteAction, bool, HPALETTE, LOGPALETTE*) override {
+    Palette = PaletteAction;
+  }
+  TLMPaletteAction Palette = lmpaDoNothing;
+};
+
+TEST(DocumentItemsTest, ItemsAreToldOfInsertionAndPalettes) {
+  TTreeTestRoot root;
+  auto item = std::make_unique<TMarkingItem>(&root);
+  TMarkingItem* marking = item.get();
+  root.AddItemR("n", item.release(), true);
+  ASSERT_EQ(root.GetItemTextR(0), "n+");
+  TCustomLMData other;
+  root.Inserting(&other, false);
+  EXPECT_EQ(root.GetItemTextR(0), "n+-");
+  root.Settings().DoInPaletteMode = lmpaCreateCopies;
+  root.UpdateItemsPaletteInfo();
+  EXPECT_EQ(marking->Palette, lmpaCreateCopies);
+
+  // A temporary document that draws another's items uses that list as it is.
+  TCustomLMData view;
+  TLMItemList* own = view.FItems;
+  view.AssignItemsFrom(&root);
+  EXPECT_EQ(view.GetItem(0), marking);
+  view.FItems = own;  // handed back before the view goes away
+}
+
+// The page-layout hook, where a root has one.
+class TRecordingHook : public ILMMagnaraInterface {
+ public:
+  void BeforeSaving(TWinControl*) override {}
+  void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) override {
+    Notes.emplace_back(LMData, ItemNo);
+  }
+  std::vector<std::pair<TCustomLMData*, int32_t>> Notes;
+};
+
+TEST(DocumentItemsTest, NotesReadAreReportedToTheHookOfTheAbsoluteRoot) {
+  struct HookedRoot : TTreeTestRoot {
+    ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
+    TRecordingHook Hook;
+  } root;
+  test::TTestGridItem::Register();
+  test::TTestCellData& cell = *AppendGrid(root, 1).Cells[0];
+  cell.AfterReadNote(&cell, 3);
+  ASSERT_EQ(root.Hook.Notes.size(), 1u);
+  EXPECT_EQ(root.Hook.Notes[0], std::make_pair(static_cast<TCustomLMData*>(&cell), 3));
+  TTreeTestRoot plain;
+  plain.AfterReadNote(&plain, 0);  // no hook: nothing happens
+}
+
 // ---- Delimiters and locales ----
 
 TEST(DocumentTextServicesTest, TabIsAlwaysADelimiter) {
