@@ -560,12 +560,13 @@ bool TCustomLMItemInfo::ValidateMisspelledWord(const TLMUnicodeString& AItemText
   for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
     const TLMWordPainter* p = WordPaintList->GetPainter(i);
     if (!dynamic_cast<const TLMWordMisspellPainter*>(p)) continue;
-    // A painter left outside the text (it should not be) marks no word.
-    if (p->StartOffs < 1 || p->Length < 0 ||
-        static_cast<size_t>(p->StartOffs - 1) > AItemText.size())
-      continue;
-    if (AItemText.compare(p->StartOffs - 1, p->Length, AWord) == 0 &&
-        std::min<size_t>(p->Length, AItemText.size() - (p->StartOffs - 1)) == AWord.size()) {
+    // The marked text as far as it lies inside the item's text.
+    const size_t start = static_cast<size_t>(std::max(p->StartOffs, 1) - 1);
+    const TLMUnicodeString marked =
+        start < AItemText.size()
+            ? AItemText.substr(start, static_cast<size_t>(std::max(p->Length, 0)))
+            : TLMUnicodeString();
+    if (marked == AWord) {
       WordPaintList->Delete(i);
       deleted = true;
     }

@@ -11,17 +11,8 @@ namespace lectara {
 namespace {
 
 using test::Append;
+using test::ExpectLumetraError;
 using test::NewNonTextItem;
-
-template <class Call>
-void ExpectLumetraError(Call call, const std::wstring& message) {
-  try {
-    call();
-    ADD_FAILURE() << "no error";
-  } catch (const ELumetraError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
 
 void AddItems(TCustomLMData& data, int count) {
   for (int i = 0; i < count; ++i) data.AddNL(std::to_wstring(i), 0, 0);

@@ -120,11 +120,15 @@ TEST(CLMDataForwardingTest, TheBaseAnswersOfTheDocumentTree) {
   EXPECT_EQ(data.GetURL(3), L"");
   bool fullReformat = true;
   int32_t index = 0, newListNo = 9;
-  TLMRawByteString s;
-  TCustomLMItemInfo* item = nullptr;
-  EXPECT_FALSE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
+  data.AddNL(L"b", 0, 0);
+  TLMRawByteString s = "a";
+  TCustomLMItemInfo* item = GetDefaultTextItemClass()->Create(&data).release();
+  EXPECT_TRUE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
   EXPECT_FALSE(fullReformat);
   EXPECT_EQ(newListNo, -1);
+  ASSERT_EQ(data.GetItemCount(), 2);
+  EXPECT_EQ(data.GetItem(0), item);
+  EXPECT_EQ(data.GetItemTextR(0), "a");
 }
 
 TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
@@ -178,6 +182,12 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
                                         root.Style.get()),
             "\xC3\xA9");
   EXPECT_EQ(grandChild.GetParaHTMLCode2(&grandChild, 0, true, true, {}, root.Style.get()), "\xE9");
+
+  // A page being saved is a state of the absolute root.
+  EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_Full);
+  root.Data.State.Include(lmstSavingPage);
+  EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_FullInPage);
+  root.Data.State.Exclude(lmstSavingPage);
 
   // The read state of an LMF read is made once by the root and shared by its sub-documents.
   PLMIntegerList text1 = nullptr, para = nullptr, list = nullptr;

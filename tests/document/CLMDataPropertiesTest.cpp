@@ -11,21 +11,12 @@ namespace lectara {
 namespace {
 
 using test::Append;
+using test::ExpectLumetraError;
 using test::NewMarkerStandIn;
 using test::NewNonTextItem;
 using test::TStyledRoot;
 
 constexpr int32_t MaxInt = 2147483647;
-
-template <class Call>
-void ExpectLumetraError(Call call, const std::wstring& message) {
-  try {
-    call();
-    ADD_FAILURE() << "no error";
-  } catch (const ELumetraError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
 
 TEST(CLMDataPropertiesTest, CheckedAccessorsRaiseTheirMessages) {
   TCustomLMData data;

@@ -113,6 +113,29 @@ TEST(CLMDataAddTest, UnicodeStylesGetRawUTF16AndOthersTheirCodePage) {
   EXPECT_EQ(root.Data.GetItemTag(2), L"t");
 }
 
+TEST(CLMDataAddTest, OtherAddersConvertTheirTextToTheItemsEncoding) {
+  TStyledRoot root;
+  root.Style->GetTextStyles().Items(1)->SetUnicode(true);
+  TCustomLMData& d = root.Data;
+  d.AddFmt(L"%d-%s", {7, L"x"}, 0, 0);
+  d.AddRawTextItem("a\tb", 0, 0, L"tag");  // no tab replacement for the plain-text reader
+  d.AddAnsiTextItem("\xE9", 1, -1, L"");
+  d.AddNLWTagRaw(Raw16(L"\u00E9"), 0, 0, L"");
+  auto named = NewNonTextItem(&d, 0);
+  TCustomLMItemInfo* item = named.release();
+  d.AddItem(L"pic\u00E9", item);
+  EXPECT_EQ(d.GetItemTextW(0), L"7-x");
+  EXPECT_EQ(d.GetItemTextR(1), "a\tb");
+  EXPECT_EQ(d.GetItemTag(1), L"tag");
+  EXPECT_TRUE(Has(d.GetItem(2), TLMItemOption::lmioUnicode));
+  EXPECT_EQ(d.GetItemTextW(2), L"\u00E9");
+  EXPECT_TRUE(Has(d.GetItem(2), TLMItemOption::lmioSameAsPrev));
+  EXPECT_EQ(d.GetItemTextR(3), "\xE9");
+  EXPECT_EQ(d.GetItemTextR(4), "pic\xE9");  // an item's name is 8-bit text
+  EXPECT_EQ(d.GetItemTextW(4), L"pic\u00E9");
+  EXPECT_EQ(d.GetItemNo(item), 4);
+}
+
 // ---- Checkpoints while adding ----
 
 TEST(CLMDataAddTest, TwoPendingCheckpointsAreOneAndTheNextItemTakesIt) {
@@ -199,14 +222,7 @@ TEST(CLMDataTextTest, OddLengthUTF16TextFailsEveryConversion) {
   item->ItemOptions.Include(TLMItemOption::lmioUnicode);
   item->ItemText = "abc";
   const std::wstring message = L"Can't perform Unicode operation";
-  auto expectUnicodeError = [&](auto call) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const ELumetraError& e) {
-      EXPECT_EQ(e.Message(), message);
-    }
-  };
+  auto expectUnicodeError = [&](auto call) { test::ExpectLumetraError(call, message); };
   expectUnicodeError([&] { data.GetItemTextW(0); });
   expectUnicodeError([&] { data.GetItemTextA(0); });
   expectUnicodeError([&] { data.GetItemTextExA(0, 1252); });

@@ -2,12 +2,15 @@
 // document with a style sheet, and raw UTF-16 text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "document/CLMData.h"
 #include "document/LMItem.h"
 #include "document/LMRootData.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.h"
 
@@ -45,6 +48,17 @@ inline TCustomLMItemInfo* Append(TCustomLMData& data, std::unique_ptr<TCustomLMI
   TCustomLMItemInfo* raw = item.release();
   data.AddItemR(text, raw, true);
   return raw;
+}
+
+// Expects call to raise the engine's error with exactly that message.
+template <class Call>
+void ExpectLumetraError(Call call, const std::wstring& message) {
+  try {
+    call();
+    ADD_FAILURE() << "no error";
+  } catch (const ELumetraError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
 }
 
 inline TLMRawByteString Raw16(std::wstring_view text) { return UnicodeStringToRawBytes(text); }
