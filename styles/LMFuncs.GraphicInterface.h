@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/LMFuncs.Units.h"
+#include "foundation/LMTypes.h"
 #include "platform/Graphics.h"
 #include "styles/LMGrIn.h"
 
@@ -28,5 +29,11 @@ void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
 // size of 0 reads as 1.
 std::vector<uint8_t> GetOutlineTextMetricsBlock(TCanvas& Canvas,
                                                 TLMGraphicInterface& GraphicInterface);
+
+// The size of raw item text (UTF-16 code units when ItemOptions hold lmioUnicode, else 8-bit
+// characters) measured through the graphic interface; an odd last byte of UTF-16 text is
+// not measured.
+TSize GetRawTextExtent(const TLMRawByteString& Text, TCanvas& Canvas, TLMItemOptions ItemOptions,
+                       TLMGraphicInterface& GraphicInterface, bool BiDi);
 
 }  // namespace lectara
