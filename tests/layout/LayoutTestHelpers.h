@@ -62,6 +62,15 @@ class TTestFormattedData : public TCustomLMFormattedData {
     AddNLR(TLMRawByteString(text.begin(), text.end()), styleNo, paraNo);
     return GetItem(GetItemCount() - 1);
   }
+  // A text item of a style put in as it is (the adders of the document may add an empty item
+  // after a list marker); NewPara starts a paragraph, else it continues.
+  TCustomLMItemInfo* AddRawText(const std::string& text, int32_t styleNo, bool newPara) {
+    auto item = std::make_unique<TLMTextItemInfo>(this);
+    item->StyleNo = styleNo;
+    TCustomLMItemInfo* raw = AddOwned(std::move(item), newPara);
+    raw->ItemText = TLMRawByteString(text.begin(), text.end());
+    return raw;
+  }
   // Appends an item the document then owns; NewPara starts a paragraph, else it continues.
   TCustomLMItemInfo* AddOwned(std::unique_ptr<TCustomLMItemInfo> item, bool newPara) {
     item->ParaNo = 0;
