@@ -18,6 +18,17 @@ int32_t ReadInt(TStream& Stream) {
   return v;
 }
 
+// The one field a line-height kind adds after its parent's record, then its padding.
+void WriteAddedField(TStream& Stream, int32_t Value, int32_t ParentSize, int32_t Size) {
+  WriteInt(Stream, Value);
+  WriteDrawRecordPadding(Stream, ParentSize + 4, Size);
+}
+int32_t ReadAddedField(TStream& Stream, int32_t ParentSize, int32_t Size) {
+  const int32_t v = ReadInt(Stream);
+  ReadDrawRecordPadding(Stream, ParentSize + 4, Size);
+  return v;
+}
+
 // The kind codes of the formatting stream, by code.
 constexpr std::array<TLMDrawLineInfoClass, 5> KindClasses = {
     [] { return new TLMDrawLineInfo; },       &TLMJustifyDrawLineInfo::Create,
@@ -60,26 +71,22 @@ void TLMJustifyDrawLineInfo::LoadFromStream(TStream& Stream) {
 
 void TLMSimpleLineHeightDrawLineInfo::WriteRecord(TStream& Stream) const {
   TLMJustifyDrawLineInfo::WriteRecord(Stream);
-  WriteInt(Stream, FExtraSpaceBelow);
-  WriteDrawRecordPadding(Stream, LMDrawRecordSize1 + 4, LMDrawRecordSize2);
+  WriteAddedField(Stream, FExtraSpaceBelow, LMDrawRecordSize1, LMDrawRecordSize2);
 }
 
 void TLMSimpleLineHeightDrawLineInfo::LoadFromStream(TStream& Stream) {
   TLMJustifyDrawLineInfo::LoadFromStream(Stream);
-  FExtraSpaceBelow = ReadInt(Stream);
-  ReadDrawRecordPadding(Stream, LMDrawRecordSize1 + 4, LMDrawRecordSize2);
+  FExtraSpaceBelow = ReadAddedField(Stream, LMDrawRecordSize1, LMDrawRecordSize2);
 }
 
 void TLMComplexLineHeightDrawLineInfo::WriteRecord(TStream& Stream) const {
   TLMSimpleLineHeightDrawLineInfo::WriteRecord(Stream);
-  WriteInt(Stream, FExtraSpaceAbove);
-  WriteDrawRecordPadding(Stream, LMDrawRecordSize2 + 4, LMDrawRecordSize3);
+  WriteAddedField(Stream, FExtraSpaceAbove, LMDrawRecordSize2, LMDrawRecordSize3);
 }
 
 void TLMComplexLineHeightDrawLineInfo::LoadFromStream(TStream& Stream) {
   TLMSimpleLineHeightDrawLineInfo::LoadFromStream(Stream);
-  FExtraSpaceAbove = ReadInt(Stream);
-  ReadDrawRecordPadding(Stream, LMDrawRecordSize2 + 4, LMDrawRecordSize3);
+  FExtraSpaceAbove = ReadAddedField(Stream, LMDrawRecordSize2, LMDrawRecordSize3);
 }
 
 void TLMFloatingDrawLineInfo::WriteRecord(TStream& Stream) const {
@@ -206,10 +213,8 @@ void TLMDrawLines::SaveToStream(TStream& Stream, const TLMItemList& AItems) cons
 }
 
 void TLMDrawLines::LoadFromStream(TStream& Stream, const TLMItemList& AItems) {
-  // The caller has emptied the list; start clean anyway.
-  TList::Clear();
-  FStartDeletedIndex = -1;
-  FDeletedCount = 0;
+  // The caller has emptied the list; whatever is left is freed, not lost.
+  Clear();
   std::vector<TCustomLMItemInfo*> numbered;
   try {
     const int32_t count = ReadInt(Stream);

@@ -194,6 +194,9 @@ class TLMFloatingDrawItems : public TLMDrawLines {
   void Clear() override;
   // Removes the reference; the draw item stays with its owner.
   void Delete(int Index) { TList::Delete(Index); }
+  // Lazy deletion frees draw items: not for references.
+  void MarkForDelete(int Index1, int Index2) = delete;
+  void DeleteMarked() = delete;
 
   void FillFloatingCrossingY(int Y, int DItemNo, const TLMDrawLines& Source);
   void FillFloatingAboveDrawItem(int DItemNo, const TLMDrawLines& Source);
