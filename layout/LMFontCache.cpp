@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMGrIn.h"
@@ -198,6 +199,16 @@ TLMFontInfoCacheItem* TLMFontInfoCacheLowResource::GetItems(int Index) {
   if (!isNew && item->Rotation == Rotation) return item;
   TakeMetrics(*item, Index);
   return item;
+}
+
+std::unique_ptr<TLMFontInfoCache> NewFontInfoCache(TObject* AData, TLMStyle* ALMStyle,
+                                                   TCanvas* AFormatCanvas, TCanvas* ADrawCanvas,
+                                                   bool ACanUseCustomPPI, bool AFastFormatting) {
+  if (AFastFormatting && WindowsIsNT)
+    return std::make_unique<TLMFontInfoCacheFast>(AData, ALMStyle, AFormatCanvas, ADrawCanvas,
+                                                  ACanUseCustomPPI);
+  return std::make_unique<TLMFontInfoCacheLowResource>(AData, ALMStyle, AFormatCanvas, ADrawCanvas,
+                                                       ACanUseCustomPPI);
 }
 
 }  // namespace lectara

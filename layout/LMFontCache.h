@@ -91,4 +91,10 @@ class TLMFontInfoCacheLowResource : public TLMFontInfoCache {
   TLMFontInfoCacheItem* GetItems(int Index) override;
 };
 
+// The cache a root document makes: the fast variant when formatting is asked to be fast and
+// Windows is of the NT family, the low-resource one otherwise.
+std::unique_ptr<TLMFontInfoCache> NewFontInfoCache(TObject* AData, TLMStyle* ALMStyle,
+                                                   TCanvas* AFormatCanvas, TCanvas* ADrawCanvas,
+                                                   bool ACanUseCustomPPI, bool AFastFormatting);
+
 }  // namespace lectara

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "LayoutTestHelpers.h"
+#include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
 #include "styles/LMWinGrIn.h"
 
@@ -239,6 +240,22 @@ TEST(FontCacheScaled, ValuesMeasuredLargerComeBackInControlPixels) {
   // Kept in formatting-canvas units.
   EXPECT_GT(s->HyphenWidthFC, 20 * s->HyphenWidth);
   EXPECT_GT(s->AverageCharWidth, 20 * p->AverageCharWidth);
+}
+
+TEST(FontCacheChoice, FastOnlyWhenAskedAndOnNT) {
+  TCacheFixture f;
+  const bool nt = WindowsIsNT;
+  TCanvas& canvas = f.Bitmap.GetCanvas();
+  for (bool isNT : {true, false})
+    for (bool fast : {true, false}) {
+      WindowsIsNT = isNT;
+      const auto cache = NewFontInfoCache(nullptr, &f.Sheet, &canvas, &canvas, true, fast);
+      EXPECT_EQ(dynamic_cast<TLMFontInfoCacheFast*>(cache.get()) != nullptr, isNT && fast);
+      EXPECT_TRUE(cache->FCanUseCustomPPI);
+      EXPECT_EQ(cache->LastTextStyle, -1);
+      EXPECT_EQ(cache->Count(), f.Sheet.GetTextStyles().Count());
+    }
+  WindowsIsNT = nt;
 }
 
 // ---- Misspelling painter ----
