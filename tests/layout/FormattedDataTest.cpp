@@ -352,3 +352,32 @@ TEST(Normalize, AMergeDropsTheFormattingResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Items reach the document they lie in through the interface the formatted data implements.
+class TJumpData : public TTestFormattedData {
+ public:
+  std::vector<int32_t> Jumps;
+  void DoJump(int32_t id) override { Jumps.push_back(id); }
+};
+
+TEST(FormattedDataForItems, ItemsFindTheFormattedDocumentTheyLieIn) {
+  TJumpData data;
+  TFontInfo* link = data.Style->GetTextStyles().Add();
+  link->SetUnicode(false);
+  link->SetJump(true);
+  TCustomLMItemInfo* item = data.AddText("link", 0, data.Style->GetTextStyles().Count() - 1);
+  item->JumpID = 4;
+  data.FFirstJumpNo = 10;
+  item->Execute(&data);
+  EXPECT_EQ(data.Jumps, std::vector<int32_t>{14});
+
+  TParaInfo justified(nullptr);
+  justified.SetAlignment(lmaJustify);
+  const auto printing = item->CreatePrintingDrawItem(&data, &justified, nullptr);
+  ASSERT_NE(printing, nullptr);
+  EXPECT_EQ(printing->GetKindCode(), 1);
+}
+
+}  // namespace
