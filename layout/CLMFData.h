@@ -1,19 +1,223 @@
-// The formatted document data: a document laid out into lines and draw items. So far only
-// what the style sheet asks of it; layout extends it (and bases it on the document data).
+// The formatted document data: a document laid out into lines and draw items, with the
+// selection kept in draw-item coordinates, hyperlink hover state and the hidden-item view.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "platform/Persistent.h"
+#include "document/CLMData.h"
+#include "document/LMItem.Layout.h"
+#include "layout/DLines.h"
 #include "styles/LMStyle.Sheet.h"
 
 namespace lectara {
 
-class TCustomLMFormattedData : public TPersistent, public ILMFormattedArea {
+class TLMFontInfoCache;
+class TLMBackground;
+
+// How one end of a word-wise mouse selection is being extended.
+enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
+
+// Word-wise selection state while the mouse selects. Offsets are draw-item offsets.
+class TLMSelectingInfo : public TObject {
  public:
-  // Pixels: the width of the area the document is laid out in (the viewer's client width,
-  // a table cell's width, a printed page's width).
-  int32_t GetWidth() const override = 0;
+  int32_t DrawItemSOffs = 0, DrawItemEOffs = 0;
+  int32_t DrawItemSWordOffs1 = 0, DrawItemSWordOffs2 = 0;
+  int32_t DrawItemEWordOffs1 = 0, DrawItemEWordOffs2 = 0;
+  int32_t DrawItemSNo = 0, DrawItemENo = 0;
+  TLMSelectingState SWordState = lmsesInWord, EWordState = lmsesInWord;
+
+  // The end starts at the start word; paragraph mode holds for both ends.
+  void InitE(TLMSelectingState ASWordState);
+  bool IsInSWord(int32_t No, int32_t Offs) const;
+  bool IsBelowSWord(int32_t No, int32_t Offs) const;
+  bool IsAboveSWord(int32_t No, int32_t Offs) const;
+  bool AreWordsEqual() const;
+  bool IsEWord(int32_t No, int32_t WordOffs1, int32_t WordOffs2) const;
+  // The end moved back across its own offset: it leaves word mode.
+  bool IsEFreeStateNeeded(int32_t No, int32_t Offs) const;
+};
+
+// Soft page breaks copied from pagination for display; pagination defines their entries.
+class TLMSoftPageBreakList : public TLMList {};
+
+// A document that can be laid out. Abstract: its geometry, scrolling and a few events are
+// answered by the data of a control or of an item; calling one here raises EAbstractError.
+// Coordinates are pixels of the formatting canvas; item and draw-item indexes are 0-based,
+// -1 meaning none.
+class TCustomLMFormattedData : public TCustomLMData,
+                               public ILMFormattedArea,
+                               public ILMItemFormattedData {
+  LECTARA_CLASS(TCustomLMFormattedData)
+ public:
+  TCustomLMFormattedData();
+  ~TCustomLMFormattedData() override;
+
+  // ---- Fields ----
+  TLMCPInfo* LastRaisedCP = nullptr;
+  TMouseMoveEvent FXORDrawing;
+  TCustomLMItemInfo* FCaptureMouseItem = nullptr;
+  std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
+  bool XorImageDrawn = false;
+  int32_t MouseX = 0, MouseY = 0;
+  int32_t nJmps = 0;
+  int32_t LastItemFormatted = -1;
+  int32_t LastJumpDIMovedAboveFirst = -1, LastJumpDIMovedAboveLast = -1;
+  int32_t LastDIMovedAbove = -1;
+  int32_t LastJumpDIDowned = -1;
+  TCustomLMItemInfo* FPartialSelectedItem = nullptr;
+  bool AlreadyFormatted = false;
+  std::unique_ptr<TLMSoftPageBreakList> FSoftPageBreaks;
+  int32_t FClickedDrawItemNo = -1;
+  TCustomLMItemInfo* FActiveItem = nullptr;
+  int32_t DocumentWidth = -1;  // without the left and right margins
+  int32_t DocumentHeight = 0;  // with the top and bottom margins
+  int32_t TextWidth = -1;
+  int32_t FocusedItemNo = -1;
+  std::unique_ptr<TLMDrawLines> DrawItems;
+  int32_t FSelStartNo = -1, FSelEndNo = -1;
+  int32_t FSelStartOffs = 0, FSelEndOffs = 0;
+
+  // ---- Virtual operations of its own ----
+  virtual void BeforeFormatting();
+  virtual TLMSoftPageBreakList* GetSoftPageBreaks();
+  virtual TControl* GetInplaceEditor();
+  virtual void DestroyInplaceEditor();
+  virtual void SetPartialSelectedItem(TCustomLMItemInfo* Item);
+  virtual void AfterFormatting();
+  virtual void UpdateCustomCaret();
+  // The list and level the first paragraph continues; False when none.
+  virtual bool GetFirstParaListNoAndLevel(int32_t& ListNo, int32_t& Level);
+  virtual void LiveSpellingCheckCurrentItem();
+  // The font metrics cache: a plain data makes none and asks its root; only the data that
+  // made a cache frees it (Cache becomes nullptr then).
+  virtual void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas);
+  virtual void DestroyFontInfoCache(TLMFontInfoCache*& Cache);
+  virtual TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas);
+  // Drops every formatting result (draw items, hover, hyperlink count); keeps the items and
+  // the selection fields.
+  virtual void ClearTemporal();
+  bool AllowAnimation() override;
+  // Geometry of the area, in pixels; abstract.
+  virtual int32_t GetAreaWidth();
+  virtual int32_t GetAreaHeight();
+  virtual int32_t GetLeftMargin();
+  virtual int32_t GetRightMargin();
+  virtual int32_t GetTopMargin();
+  virtual int32_t GetBottomMargin();
+  virtual int32_t GetMinTextWidth();
+  virtual int32_t GetMaxTextWidth();
+  int32_t GetWidth() const override;
+  virtual int32_t GetHeight();
+  virtual void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH);
+  virtual void AdjustVScrollUnits();
+  virtual int32_t GetHOffs();
+  virtual int32_t GetVOffs();
+  virtual void ScrollTo(int32_t Y, bool Redraw);
+  virtual void HScrollTo(int32_t X);
+  virtual int32_t GetVSmallStep();
+  virtual bool IsAssignedLMMouseUp();
+  virtual bool IsAssignedLMMouseDown();
+  virtual bool IsAssignedJump();
+  virtual bool IsAssignedCheckpointVisible();
+  virtual void DoCheckpointVisible(TLMCPInfo* CheckpointData);
+  virtual TLMBackground* GetBackground();
+  TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas) override;
+  virtual void StartPartialFormatting();
+  virtual void DoOnSelection(bool CaretAtTheEnd);
+  // May the document be changed now: only an editing root says yes.
+  virtual bool AllowChanging();
+  virtual bool IgnorePageBreaks();
+
+  // ---- Overrides of the document data ----
+  // Clears the soft page breaks, the selection (with its event) and the formatting, then the
+  // items.
+  void Clear() override;
+
+  // ---- Dynamic operations ----
+  virtual void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected);
+  virtual void DoLMMouseUp(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
+                           int32_t Y);
+  virtual void DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
+                             int32_t Y);
+  void DoJump(int32_t JumpNo) override;
+  virtual void DoLMMouseMove(int32_t id);
+  virtual void DoSelect();
+  virtual TCursor GetNormalCursor();
+  void SetCursor(TCursor Cursor) override;
+  bool GetForceFieldHighlight() override;
+  // Removes the selection (a nested call does nothing); with MakeEvent the selection event.
+  virtual void Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent);
+  void SetControlHint(const std::wstring& Hint) override;
+  void DoCurrentTextStyleConversion(int32_t& StyleNo, int32_t ParaNo, int32_t ItemNo,
+                                    int32_t UserData, bool AppliedToText) override;
+
+  // ---- Selection and hyperlinks ----
+  // Selects every draw item; nothing without items or without draw items.
+  void SelectAll();
+  void ClearJumps(bool CallEvent);
+  void ClearLastJump(bool CallEvent);
+  // Widens the hovered hyperlink over neighbouring draw items of items with an equal tag.
+  void ExpandJumpDrawItemRange();
+  // The first and after-last selectable offsets of a draw item.
+  int32_t GetOffsBeforeDrawItem(int32_t DrawItemNo) const;
+  int32_t GetOffsAfterDrawItem(int32_t DrawItemNo) const;
+  void ClearSoftPageBreaks();
+
+  // Merges adjacent items that can become one; drops the formatting results when it merged.
+  void Normalize();
+
+  // ---- Draw items ----
+  // The draw-item class for Item in a paragraph of ParaStyle.
+  TLMDrawLineInfoClass GetStandardDrawLineInfoClass(TCustomLMItemInfo* Item,
+                                                    TParaInfo* ParaStyle) override;
+  // Sets draw item DItemNo's width and moves the rest of its line by the change.
+  void ChangeDItemWidth(int32_t DItemNo, int32_t NewWidth);
+
+  // ---- Hidden items ----
+  bool CanShowSpecialCharacters();
+  bool IsItemHiddenInView(int32_t ItemNo);
+  bool IsItemObjectHiddenInView(TCustomLMItemInfo* Item);
+  bool IsItemHiddenUpToLineEnd(int32_t ItemNo);
+  // The structure of the document as the reader sees it (hidden items taking no place).
+  int32_t GetParaNoNonHidden(int32_t ItemNo);
+  int32_t GetParaNoNonHiddenDef(int32_t ItemNo, int32_t Default);
+  bool IsParaStartNonHidden(int32_t ItemNo);
+  bool IsFromNewLineNonHidden(int32_t ItemNo);
+  bool IsNextParaStartNonHidden(int32_t ItemNo);
+  bool IsNextFromNewLineNonHidden(int32_t ItemNo);
+  int32_t GetFirstParaItemNonHidden(int32_t ItemNo);
+  int32_t GetFirstLineItemNonHidden(int32_t ItemNo);
+  int32_t GetFirstNonHiddenItem();
+  int32_t GetLastNonHiddenItem();
+  int32_t GetPrevNonHiddenItem(int32_t ItemNo);
+  int32_t GetNextNonHiddenItem(int32_t ItemNo);
+  void ExpandToParasNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
+  void ExpandToLinesNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
+
+  // ---- Printing widths ----
+  // Gives the page-dependent items of draw items First..Last their width on page PageNo.
+  void AdjustItemsPrintingWidth(int32_t FirstDrawItemNo, int32_t LastDrawItemNo,
+                                int32_t FirstItemPart, int32_t PageNo, int32_t PageCount);
+  void AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount);
+
+ protected:
+  // Whether a draw item that ends a page's range is an item split across pages whose first
+  // part lies on this page. Only printable data has such draw items.
+  virtual bool DrawItemHasPartsOnPage(TLMDrawLineInfo* DrawItem);
+  // The canvas that page-dependent widths are measured on; nullptr here.
+  virtual TCanvas* GetCanvas();
+
+ private:
+  // The formatting results without the margins (which only a living derived data answers).
+  void ClearFormattingResults();
+  // The nearest visible item before ItemNo, -1 when none.
+  bool ShowsHiddenText();
+  // Whether the item starts a section (line or paragraph) in view; CountBR chooses which.
+  bool StartsInView(int32_t ItemNo, bool CountBR);
+  int32_t FirstItemInView(int32_t ItemNo, bool CountBR);
+  void ExpandInView(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast, bool CountBR);
 };
 
 }  // namespace lectara

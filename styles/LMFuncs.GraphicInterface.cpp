@@ -84,3 +84,14 @@ void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left
 }
 
 }  // namespace lectara
+
+namespace lectara {
+
+TSize GetRawTextExtent(const TLMRawByteString& Text, TCanvas& Canvas, TLMItemOptions ItemOptions,
+                       TLMGraphicInterface& GraphicInterface, bool BiDi) {
+  const bool unicode = ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  const int length = static_cast<int>(unicode ? Text.size() / 2 : Text.size());
+  return GraphicInterface.TextSize(Canvas, Text.data(), length, unicode, BiDi);
+}
+
+}  // namespace lectara

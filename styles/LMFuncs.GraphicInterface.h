@@ -7,6 +7,7 @@
 
 #include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMFuncs.Units.h"
+#include "foundation/LMTypes.h"
 #include "platform/Graphics.h"
 #include "styles/LMGrIn.h"
 
@@ -44,5 +45,11 @@ void DrawStyledHorizontalLine(TCanvas& Canvas, TColor Color, int Kind, int Thick
 void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left2, int Top2,
                           int Width2, int Height2, TCanvas& Canvas,
                           TLMGraphicInterface& GraphicInterface);
+
+// The size of raw item text (UTF-16 code units when ItemOptions hold lmioUnicode, else 8-bit
+// characters) measured through the graphic interface; an odd last byte of UTF-16 text is
+// not measured.
+TSize GetRawTextExtent(const TLMRawByteString& Text, TCanvas& Canvas, TLMItemOptions ItemOptions,
+                       TLMGraphicInterface& GraphicInterface, bool BiDi);
 
 }  // namespace lectara

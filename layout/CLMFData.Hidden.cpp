@@ -1,0 +1,165 @@
+// Hidden items and the document's structure as the reader sees it, and the final widths of
+// page-dependent items before a page is printed.
+#include "layout/CLMFData.h"
+
+#include "document/LMItem.NonText.h"
+
+namespace lectara {
+
+bool TCustomLMFormattedData::ShowsHiddenText() { return GetOptions().Contains(lmoShowHiddenText); }
+
+bool TCustomLMFormattedData::CanShowSpecialCharacters() {
+  return GetOptions().Contains(lmoShowSpecialCharacters) &&
+         !State.Contains(lmstNoSpecialCharacters);
+}
+
+bool TCustomLMFormattedData::IsItemHiddenInView(int32_t ItemNo) {
+  return !ShowsHiddenText() && IsHiddenItem(ItemNo);
+}
+
+bool TCustomLMFormattedData::IsItemObjectHiddenInView(TCustomLMItemInfo* Item) {
+  if (ShowsHiddenText() || !Item) return false;
+  if (Item->StyleNo < 0) {
+    const auto* nonText = dynamic_cast<const TLMNonTextItemInfo*>(Item);
+    return nonText && nonText->Hidden;
+  }
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) return false;
+  // Items of a damaged file may name a style the sheet lacks: the fallback style answers.
+  return sheet->GetTextStyles().Items(GetActualStyle(Item))->GetOptions().Contains(lmteoHidden);
+}
+
+bool TCustomLMFormattedData::IsItemHiddenUpToLineEnd(int32_t ItemNo) {
+  if (!IsItemHiddenInView(ItemNo)) return false;
+  for (int32_t i = ItemNo + 1; i < GetItemCount() && !IsFromNewLine(i); ++i)
+    if (!IsItemHiddenInView(i)) return false;
+  return true;
+}
+
+int32_t TCustomLMFormattedData::GetPrevNonHiddenItem(int32_t ItemNo) {
+  int32_t i = ItemNo - 1;
+  while (i >= 0 && IsItemHiddenInView(i)) --i;
+  return i < 0 ? -1 : i;
+}
+
+int32_t TCustomLMFormattedData::GetNextNonHiddenItem(int32_t ItemNo) {
+  int32_t i = ItemNo + 1;
+  while (i < GetItemCount() && IsItemHiddenInView(i)) ++i;
+  return i < GetItemCount() ? i : -1;
+}
+
+int32_t TCustomLMFormattedData::GetFirstNonHiddenItem() { return GetNextNonHiddenItem(-1); }
+
+int32_t TCustomLMFormattedData::GetLastNonHiddenItem() {
+  return GetPrevNonHiddenItem(GetItemCount());
+}
+
+int32_t TCustomLMFormattedData::GetParaNoNonHidden(int32_t ItemNo) {
+  const int32_t own = GetItem(ItemNo)->ParaNo;
+  if (ShowsHiddenText() || IsItemHiddenInView(ItemNo)) return own;
+  for (int32_t i = ItemNo; i >= 0; --i) {
+    if (IsItemHiddenInView(i)) continue;
+    // The paragraph may have begun in hidden text just after the previous visible item.
+    if (i < ItemNo && IsParaStart(i + 1)) return GetItem(i + 1)->ParaNo;
+    if (IsParaStart(i)) return GetItem(i)->ParaNo;
+  }
+  return own;
+}
+
+int32_t TCustomLMFormattedData::GetParaNoNonHiddenDef(int32_t ItemNo, int32_t Default) {
+  const int32_t own = GetItem(ItemNo)->ParaNo;
+  if (ShowsHiddenText() || IsItemHiddenInView(ItemNo) || IsParaStart(ItemNo)) return own;
+  const int32_t prev = GetPrevNonHiddenItem(ItemNo);
+  if (prev < 0) return own;
+  return IsParaStart(prev + 1) ? GetItem(prev + 1)->ParaNo : Default;
+}
+
+bool TCustomLMFormattedData::StartsInView(int32_t ItemNo, bool CountBR) {
+  const auto starts = [&](int32_t i) { return CountBR ? IsFromNewLine(i) : IsParaStart(i); };
+  const bool result = starts(ItemNo);
+  if (result || ShowsHiddenText() || IsItemHiddenInView(ItemNo)) return result;
+  const int32_t prev = GetPrevNonHiddenItem(ItemNo);
+  // Only hidden items before it, or a full-width item (a break, a table) ending its line.
+  if (prev < 0 || GetItem(prev)->GetBoolValue(lmbpFullWidth)) return true;
+  return starts(prev + 1);
+}
+
+bool TCustomLMFormattedData::IsParaStartNonHidden(int32_t ItemNo) {
+  return StartsInView(ItemNo, false);
+}
+
+bool TCustomLMFormattedData::IsFromNewLineNonHidden(int32_t ItemNo) {
+  return StartsInView(ItemNo, true);
+}
+
+bool TCustomLMFormattedData::IsNextParaStartNonHidden(int32_t ItemNo) {
+  const int32_t next = GetNextNonHiddenItem(ItemNo);
+  return next < 0 || IsParaStartNonHidden(next);
+}
+
+bool TCustomLMFormattedData::IsNextFromNewLineNonHidden(int32_t ItemNo) {
+  const int32_t next = GetNextNonHiddenItem(ItemNo);
+  return next < 0 || IsFromNewLineNonHidden(next);
+}
+
+int32_t TCustomLMFormattedData::FirstItemInView(int32_t ItemNo, bool CountBR) {
+  while (ItemNo > 0 && !StartsInView(ItemNo, CountBR)) --ItemNo;
+  return ItemNo;
+}
+
+int32_t TCustomLMFormattedData::GetFirstParaItemNonHidden(int32_t ItemNo) {
+  return FirstItemInView(ItemNo, false);
+}
+
+int32_t TCustomLMFormattedData::GetFirstLineItemNonHidden(int32_t ItemNo) {
+  return FirstItemInView(ItemNo, true);
+}
+
+void TCustomLMFormattedData::ExpandInView(int32_t First, int32_t Last, int32_t& NewFirst,
+                                          int32_t& NewLast, bool CountBR) {
+  const auto continues = [&](int32_t i) {
+    return IsItemHiddenInView(i) || !StartsInView(i, CountBR);
+  };
+  NewFirst = First;
+  while (NewFirst > 0 && continues(NewFirst)) --NewFirst;
+  NewLast = Last + 1;
+  while (NewLast < GetItemCount() && continues(NewLast)) ++NewLast;
+  --NewLast;
+}
+
+void TCustomLMFormattedData::ExpandToParasNonHidden(int32_t First, int32_t Last, int32_t& NewFirst,
+                                                    int32_t& NewLast) {
+  ExpandInView(First, Last, NewFirst, NewLast, false);
+}
+
+void TCustomLMFormattedData::ExpandToLinesNonHidden(int32_t First, int32_t Last, int32_t& NewFirst,
+                                                    int32_t& NewLast) {
+  ExpandInView(First, Last, NewFirst, NewLast, true);
+}
+
+// ---- Printing widths ----
+
+void TCustomLMFormattedData::AdjustItemsPrintingWidth(int32_t FirstDrawItemNo,
+                                                      int32_t LastDrawItemNo, int32_t FirstItemPart,
+                                                      int32_t PageNo, int32_t PageCount) {
+  for (int32_t d = FirstDrawItemNo; d <= LastDrawItemNo; ++d) {
+    TLMDrawLineInfo* drawItem = DrawItems->Get(d);
+    TCustomLMItemInfo* item = GetItem(drawItem->ItemNo);
+    if (item->StyleNo >= 0) continue;
+    if (item->GetBoolValueEx(lmbpHasPrintingWidth, GetLMStyle()))
+      ChangeDItemWidth(d,
+                       item->GetFinalPrintingWidth(GetCanvas(), drawItem, this, PageNo, PageCount));
+    int32_t part = -1;
+    if (d == FirstDrawItemNo)
+      part = FirstItemPart;
+    else if (d == LastDrawItemNo && DrawItemHasPartsOnPage(drawItem))
+      part = 0;
+    item->AdjustSubitemsDIWidth(PageNo, PageCount, part, drawItem);
+  }
+}
+
+void TCustomLMFormattedData::AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount) {
+  AdjustItemsPrintingWidth(0, DrawItems->Count() - 1, -1, PageNo, PageCount);
+}
+
+}  // namespace lectara
