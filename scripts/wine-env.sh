@@ -4,7 +4,9 @@
 export WINEPREFIX="${WINEPREFIX:-$LECTARA_ROOT/build/wineprefix}"
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No crash debugger: a test that traps (a signed overflow, say) fails at once instead of
+# waiting on winedbg.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 lectara_xvfb_pid=""
 
 lectara_wine_start() {
