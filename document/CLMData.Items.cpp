@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "document/CLMData.ThumbnailCache.h"
+#include "document/LMItem.NonText.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMStr.h"
@@ -386,7 +388,9 @@ void TCustomLMData::DestroyItem(TCustomLMItemInfo* Item, bool Clearing) {
   std::unique_ptr<TCustomLMItemInfo> doomed(Item);
   DoOnDeleteSpecialItem(Item, Clearing);
   FreeCheckpoint(Item->Checkpoint, true, true);
-  // Pictures leave the root's thumbnail cache with their item kind.
+  // The cache must never name a freed item.
+  if (auto* picture = dynamic_cast<TLMNonTextItemInfo*>(Item); picture && picture->HasThumbnail())
+    if (TLMThumbnailCache* cache = GetThumbnailCache()) cache->RemoveThumbnail(picture);
 }
 
 void TCustomLMData::DeleteItems(int32_t FirstItemNo, int32_t Count) {

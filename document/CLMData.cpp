@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "document/CLMData.Tree.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 
@@ -306,7 +307,7 @@ void TCustomLMData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
 void TCustomLMData::DoBeforeSaving() {
   // The page-layout hook is told only by the root, and only when one is present.
   if (!GetFlags().Contains(lmflRoot)) return;
-  (void)GetMagnaraInterface();
+  if (ILMMagnaraInterface* hook = GetMagnaraInterface()) hook->BeforeSaving(GetParentControl());
 }
 
 void TCustomLMData::ControlAction2(TCustomLMData* /*LMData*/, TLMControlAction /*Action*/,

@@ -243,4 +243,20 @@ void TLMRootLMData::DoStyleTemplatesChange() {
   if (FSettings->OnStyleTemplatesChange) FSettings->OnStyleTemplatesChange();
 }
 
+TLMThumbnailCache* TLMRootLMData::GetThumbnailCache() {
+  return IsRoot() ? FOwnedLists.GetThumbnailCache() : TCustomLMData::GetThumbnailCache();
+}
+
+TList* TLMRootLMData::GetPrintFieldList(bool AllowCreate) {
+  return IsRoot() ? FOwnedLists.GetPrintFieldList(AllowCreate)
+                  : TCustomLMData::GetPrintFieldList(AllowCreate);
+}
+
+void TLMRootLMData::DestroyPrintFieldList() {
+  if (IsRoot())
+    FOwnedLists.DestroyPrintFieldList();
+  else
+    TCustomLMData::DestroyPrintFieldList();
+}
+
 }  // namespace lectara

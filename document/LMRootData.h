@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "document/CLMData.SpecialItems.h"
 #include "document/CLMData.h"
 #include "platform/Collections.h"
 
@@ -222,10 +223,15 @@ class TLMRootLMData : public TCustomLMData {
   void HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
                      TColor BackgroundColor, std::wstring& Location, bool& DoDefault) override;
   void DoStyleTemplatesChange() override;
+  // As the root, the tree's thumbnail cache (made on the first request) and print-field list.
+  TLMThumbnailCache* GetThumbnailCache() override;
+  TList* GetPrintFieldList(bool AllowCreate) override;
+  void DestroyPrintFieldList() override;
 
  private:
   bool IsRoot() { return GetFlags().Contains(lmflRoot); }
   std::unique_ptr<TLMRootSettings> FSettings;
+  TLMTreeOwnedLists FOwnedLists;
 };
 
 }  // namespace lectara

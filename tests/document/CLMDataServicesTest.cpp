@@ -76,6 +76,16 @@ TEST(ThumbnailCacheTest, SubDocumentsShareTheRootsCache) {
   EXPECT_EQ(root.GetThumbnailCache(), root.GetThumbnailCache());
 }
 
+TEST(ThumbnailCacheTest, AFreedPictureLeavesTheCache) {
+  TTreeTestRoot root;
+  auto* picture = new TThumbnailItem;
+  root.AddItemR(TLMRawByteString(), picture);
+  TLMThumbnailCache& cache = *root.GetThumbnailCache();
+  cache.AddThumbnail(picture);
+  root.DeleteItems(0, 1);
+  EXPECT_EQ(cache.Count(), 0);
+}
+
 // ---- Draining and appending ----
 
 std::wstring PendingName(TCustomLMData& data) {
@@ -249,12 +259,26 @@ TEST(DocumentItemsTest, ItemsAreToldOfInsertionAndPalettes) {
 // The page-layout hook, where a root has one.
 class TRecordingHook : public ILMMagnaraInterface {
  public:
-  void BeforeSaving(TWinControl*) override {}
+  void BeforeSaving(TWinControl*) override { ++Saves; }
   void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) override {
     Notes.emplace_back(LMData, ItemNo);
   }
   std::vector<std::pair<TCustomLMData*, int32_t>> Notes;
+  int Saves = 0;
 };
+
+TEST(DocumentItemsTest, OnlyTheRootTellsItsHookThatSavingStarts) {
+  struct HookedRoot : TTreeTestRoot {
+    ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
+    TRecordingHook Hook;
+  } root;
+  test::TTestGridItem::Register();
+  test::TTestCellData& cell = *AppendGrid(root, 1).Cells[0];
+  cell.DoBeforeSaving();
+  EXPECT_EQ(root.Hook.Saves, 0);
+  root.DoBeforeSaving();
+  EXPECT_EQ(root.Hook.Saves, 1);
+}
 
 TEST(DocumentItemsTest, NotesReadAreReportedToTheHookOfTheAbsoluteRoot) {
   struct HookedRoot : TTreeTestRoot {

@@ -115,7 +115,8 @@ class TTestFieldItem : public TLMNonTextItemInfo {
 // Appends a field on the line of the last item (registered as a special item); the field.
 TCustomLMItemInfo* AppendField(TCustomLMData& data);
 
-// A root with a style sheet of its own that owns the tree's thumbnail cache and print fields.
+// A root with a style sheet of its own (the root owns the tree's thumbnail cache and print
+// fields).
 class TTreeTestRoot : public TLMRootLMData {
  public:
   TTreeTestRoot() : Style(std::make_unique<TLMStyle>(nullptr)) {
@@ -123,17 +124,10 @@ class TTreeTestRoot : public TLMRootLMData {
     TFontInfos& styles = Style->GetTextStyles();
     for (int i = 0; i < styles.Count(); ++i) styles.Items(i)->SetUnicode(false);
   }
-  // The lists go before the items that are registered in them.
+  // The style sheet goes after the items that use it.
   ~TTreeTestRoot() override { Clear(); }
 
-  TLMThumbnailCache* GetThumbnailCache() override { return Lists.GetThumbnailCache(); }
-  TList* GetPrintFieldList(bool AllowCreate) override {
-    return Lists.GetPrintFieldList(AllowCreate);
-  }
-  void DestroyPrintFieldList() override { Lists.DestroyPrintFieldList(); }
-
   std::unique_ptr<TLMStyle> Style;
-  TLMTreeOwnedLists Lists;
 };
 
 // Appends a grid with cellCount empty cells to data; the grid the document now owns.
