@@ -60,6 +60,28 @@ bool SameTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
+// TODO: UnifyParagraphParaNo of the document tree replaces this stand-in when it lands.
+void UnifyParagraphParaNoOfRead(TCustomLMData& data, int32_t itemNo) {
+  const int32_t count = data.GetItemCount();
+  if (count == 0) return;
+  itemNo = std::clamp(itemNo, 0, count - 1);
+  while (itemNo > 0 && !data.GetItem(itemNo)->CanBeBorderStart()) --itemNo;
+  const int32_t paraNo = data.GetItem(itemNo)->ParaNo;
+  for (int32_t i = itemNo + 1; i < count && !data.GetItem(i)->CanBeBorderStart(); ++i)
+    data.GetItem(i)->ParaNo = paraNo;
+}
+
+// TODO: DoOnAddSpecialItem of the document tree (sequences, markers, print fields) replaces
+// this stand-in when it lands.
+void DoOnAddSpecialItemOfRead(TCustomLMData& data, int32_t itemNo) {
+  data.AddSeqInList(itemNo);
+  data.AddPrintFieldInList(itemNo);
+}
+
+// TODO: AfterReadNote of the document services replaces this stand-in when it lands; the
+// page-layout hook it calls answers nil in this product.
+void AfterReadNoteOfRead(TCustomLMData& /*data*/, int32_t /*itemNo*/) {}
+
 }  // namespace
 
 int LMFNestedReadDepth() { return LMFReadDepth; }
@@ -271,7 +293,7 @@ void TLMFReader::Complete() {
   Completed = true;
   InsertEmptyItemAfterMarker();
   if (!EditFlag && Data.GetItemCount() > 0)
-    Data.UnifyParagraphParaNo(std::min(GivenIndex, Data.GetItemCount() - 1));
+    UnifyParagraphParaNoOfRead(Data, std::min(GivenIndex, Data.GetItemCount() - 1));
 }
 
 void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
@@ -407,7 +429,8 @@ void TLMFReader::ProcessSkippedLine() {
   const int32_t left = Header.DataCount - Header.DataRead;
   if (left == 1 && Header.ReadType == LMFReadTypeBinary && Mode == rmText) Mode = rmBeforeBinary;
   if (left <= 0) {
-    if (Header.Item) InsertLMFItem(Header.Name);
+    // An unknown kind inserts nothing and takes a waiting checkpoint with it.
+    InsertLMFItem(Header.Name);
     Header.Item.reset();
     ReadState = rstHeader;
     if (Mode == rmUnicode) Mode = rmAfterUnicode;
@@ -772,8 +795,8 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     survivor = item.release();
     Data.FItems->InsertObject(Index, text, survivor);
     survivor->Inserted(&Data, Index);
-    if (survivor->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
-    Data.DoOnAddSpecialItem(Index);
+    if (survivor->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
+    DoOnAddSpecialItemOfRead(Data, Index);
     survivorNo = Index;
     ++Index;
     ++InsertedCount;
@@ -798,7 +821,11 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;
     try {
-      inserted = Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo);
+      // Without EditFlag every document class inserts as the base does (the editor's document
+      // too); with it the editor's own insertion runs.
+      inserted = EditFlag
+                     ? Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo)
+                     : Data.InsertFirstLMFItemBase(Index, text, raw, FullReformat, newListNo);
     } catch (...) {
       if (raw && Data.GetItemNo(raw) < 0) DropItem(std::unique_ptr<TCustomLMItemInfo>(raw));
       throw;
@@ -808,7 +835,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
       Fail();
     }
     if (raw) {
-      if (raw->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
+      if (raw->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
       *CallerIndex = Index;
       survivor = raw;
       survivorNo = Index;
@@ -920,15 +947,15 @@ bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color, TLMBack
   }
 }
 
-bool TCustomLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
-                                       TCustomLMItemInfo*& Item, bool /*EditFlag*/,
-                                       bool& FullReformat, int32_t& NewListNo) {
+bool TCustomLMData::InsertFirstLMFItemBase(int32_t& Index, TLMRawByteString& s,
+                                           TCustomLMItemInfo*& Item, bool& FullReformat,
+                                           int32_t& NewListNo) {
   FullReformat = false;
   NewListNo = -1;
   Item->Inserting(this, s, true);
   FItems->InsertObject(Index, s, Item);
   Item->Inserted(this, Index);
-  DoOnAddSpecialItem(Index);
+  DoOnAddSpecialItemOfRead(*this, Index);
   return true;
 }
 

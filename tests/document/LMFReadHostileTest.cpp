@@ -101,7 +101,8 @@ void Sweep(const char* subject, const TBytes& valid, uint32_t seed, int count,
            size_t fieldSweepLimit) {
   RegisterTestItems();
   test::THostileReads<TNothingEscapes> reads(subject);
-  ReadBothWays(valid, false);  // first-use allocations of the libraries happen here
+  // First-use allocations of the libraries and of the harness happen here.
+  reads.Run("the valid file", [&] { ReadBothWays(valid, false); });
   int index = 0;
   test::ForEachMutant(
       valid, seed, count,
@@ -121,16 +122,16 @@ void Sweep(const char* subject, const TBytes& valid, uint32_t seed, int count,
   EXPECT_GT(reads.Reads(), count);
 }
 
-TEST(LMFReadHostile, TextRecords) { Sweep("text LMF", TextFile(), 1801, 400, 4096); }
+TEST(LMFReadHostile, TextRecords) { Sweep("text LMF", TextFile(), 1801, 1500, 4096); }
 
-TEST(LMFReadHostile, BinaryRecords) { Sweep("binary LMF", BinaryFile(), 1802, 400, 4096); }
+TEST(LMFReadHostile, BinaryRecords) { Sweep("binary LMF", BinaryFile(), 1802, 1500, 4096); }
 
 TEST(LMFReadHostile, DocumentSections) {
   TLMStyle sheet(nullptr);
-  Sweep("LMF sections", SectionsFile(sheet), 1803, 400, 0);
+  Sweep("LMF sections", SectionsFile(sheet), 1803, 1000, 0);
 }
 
-TEST(LMFReadHostile, SubDocumentBlocks) { Sweep("LMF blocks", BlockFile(), 1804, 400, 4096); }
+TEST(LMFReadHostile, SubDocumentBlocks) { Sweep("LMF blocks", BlockFile(), 1804, 1500, 4096); }
 
 }  // namespace
 }  // namespace lectara::lmftest

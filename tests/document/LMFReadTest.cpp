@@ -110,7 +110,7 @@ const std::vector<TRecordCase>& RecordCases() {
        true,
        "2/0/8:\\uF041",
        {lmfwConvToUnicode}},
-      {"text style by name", "-8 1 3 1\r\n\"Heading\" 1 0 0 0 0\r\nx\r\n", true, "1/0/0:x", {}},
+      {"text style by name", "-8 1 3 1\r\n\"Quoted name\" 1 0 0 0 0\r\nx\r\n", true, "3/0/0:x", {}},
       {"a file ending inside a record keeps what was read",
        "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n0 3 0 0 0 0\r\ny\r\n",
        false,
@@ -125,7 +125,7 @@ TEST_F(LMFRead, RecordsAndLines) {
   Sheet.GetTextStyles().Items(1)->SetUnicode(true);
   Sheet.GetTextStyles().Items(2)->SetUnicode(true);
   Sheet.GetTextStyles().Items(2)->SetFontName(L"Symbol");
-  Sheet.GetTextStyles().Items(1)->SetStyleName(L"Heading");
+  Sheet.GetTextStyles().Items(3)->SetStyleName(L"Quoted name");
   for (const TRecordCase& c : RecordCases()) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Read(c.Bytes), c.Ok);
@@ -269,15 +269,16 @@ TEST_F(LMFRead, ACutFileKeepsWhatWasRead) {
       "-8 1 3 1\r\n0 2 0 0 0 0\r\nab\r\ncd\r\n1 1 0 8 0 0\r\nH\0i\0\x29\x20"
       "-2 1 0 0 0 0\r\nend\r\n0 1 0 0 0 0\r\nz\r\n"s;
   Sheet.GetTextStyles().Items(1)->SetUnicode(true);
-  int previous = 0;
+  // A cut keeps at least the items of every complete record before it.
+  int kept = 0;
   for (size_t n = 0; n <= valid.size(); ++n) {
     SCOPED_TRACE(n);
     const bool ok = Read(valid.substr(0, n));
     if (n == valid.size()) {
       EXPECT_TRUE(ok);
     }
-    EXPECT_GE(Doc.GetItemCount(), previous);  // earlier items kept
-    previous = Doc.GetItemCount();
+    EXPECT_GE(Doc.GetItemCount(), kept);
+    if (ok) kept = Doc.GetItemCount();
   }
   EXPECT_EQ(Dump(Doc), "0/0/0:ab | 0/0/0:cd | 1/0/8:Hi | 0/0/0:z");
 }
