@@ -225,4 +225,10 @@ void TLMMemoryStream::SaveToStream(TStream& stream) {
   if (FSize != 0) stream.WriteBuffer(FMemory, FSize);
 }
 
+void TLMMemoryStream::WriteLengthPrefixedStream(TStream& stream) {
+  const int32_t size = static_cast<int32_t>(FSize);
+  stream.WriteBuffer(&size, 4);
+  SaveToStream(stream);
+}
+
 }  // namespace lectara

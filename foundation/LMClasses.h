@@ -120,6 +120,8 @@ class TLMMemoryStream : public TCustomMemoryStream {
   void LoadFromStream(TStream& stream) { LoadWhole(stream); }
   void LoadFromFile(const std::wstring& fileName) { LoadWholeFile(fileName); }
   int32_t Capacity() const { return FCapacity; }
+  // The size as 4 bytes (little-endian), then the whole content: a length-prefixed block.
+  void WriteLengthPrefixedStream(TStream& stream);
 
  protected:
   // The growth policy: rounds newCapacity up to a multiple of 262144 unless it equals the

@@ -1,6 +1,8 @@
 // Hexadecimal encoding and decoding of byte and UTF-16 strings.
 #include "foundation/LMFMisc.Hex.h"
 
+#include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace lectara {
@@ -63,5 +65,37 @@ TLMAnsiString UnicodeToHex(std::wstring_view s) { return EncodeHex(s, 4); }
 TLMRawByteString HexToBytes(std::string_view hex) { return DecodeHex<TLMRawByteString>(hex, 2); }
 
 TLMUnicodeString HexToUnicode(std::string_view hex) { return DecodeHex<TLMUnicodeString>(hex, 4); }
+
+TLMAnsiString MemoryStreamToHex(TCustomMemoryStream& memory) {
+  const auto size = static_cast<size_t>(memory.GetSize());
+  if (size == 0) return {};
+  return BytesToHex(std::string_view(static_cast<const char*>(memory.Memory()), size));
+}
+
+bool HexToMemoryStream(std::string_view hex, TCustomMemoryStream& memory) {
+  if (hex.size() % 2 != 0) return false;
+  const size_t count = hex.size() / 2;
+  if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+  memory.SetSize(static_cast<int32_t>(count));
+  memory.SetPosition(0);
+  auto* out = static_cast<uint8_t*>(memory.Memory());
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t v = DecodeGroup(hex, 2 * i, 2);
+    if (v < 0) {
+      // Nothing of a damaged block may pass as picture or component data.
+      std::memset(out + i, 0, count - i);
+      return false;
+    }
+    out[i] = static_cast<uint8_t>(v);
+  }
+  return true;
+}
+
+std::unique_ptr<TLMMemoryStream> BytesToMemoryStream(std::string_view s) {
+  auto memory = std::make_unique<TLMMemoryStream>();
+  if (!s.empty()) memory->WriteBuffer(s.data(), static_cast<int64_t>(s.size()));
+  memory->SetPosition(0);
+  return memory;
+}
 
 }  // namespace lectara

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/TypInfo.h"
+
 namespace lectara {
 
 // Logical pixels per inch of the screen and of the output device along X and Y, and two
@@ -31,6 +33,8 @@ enum class TLMUnits : uint8_t {
   lmuPixels = 4,
   lmuPoints = 5,
 };
+LECTARA_ENUM_NAMES(TLMUnits, "lmuInches", "lmuCentimeters", "lmuMillimeters", "lmuPicas",
+                   "lmuPixels", "lmuPoints")
 
 // Screen pixels to device pixels and back, rounded to the nearest integer.
 int32_t ScreenToDeviceX(int32_t x, const TLMScreenAndDevice& sd);

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/TypInfo.h"
 #include "platform/Win32.h"
 
 namespace lectara {
+
+// Page orientation of printing and of a document's page set-up.
+enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
+LECTARA_ENUM_NAMES(TPrinterOrientation, "poPortrait", "poLandscape")
 
 struct TPrinterInfo {
   std::wstring Name;  // the device name

@@ -28,3 +28,33 @@ TEST(LMFMiscHex, DecodesEitherCaseAndStopsAtTheFirstBadGroup) {
   EXPECT_EQ(HexToUnicode("00410x420042"), L"A");
   EXPECT_EQ(HexToUnicode(UnicodeToHex(L"\x2022 %0.")), L"\x2022 %0.");
 }
+
+TEST(LMFMiscHex, MemoryStreamsDecodeWholeOrZeroTheUndecodedTail) {
+  struct Row {
+    const char* Hex;
+    bool Ok;
+    std::string Bytes;  // the stream's content afterwards
+  };
+  const Row rows[] = {
+      {"0a0B", true, std::string("\x0A\x0B", 2)},
+      {"0G", false, std::string("\0", 1)},
+      {"abc", false, "prev"},  // odd: nothing decoded, the stream untouched
+      {"4142G14344", false, std::string("AB\0\0\0", 5)},
+      {"", true, ""},
+  };
+  for (const Row& r : rows) {
+    TLMMemoryStream m;
+    m.WriteBuffer("prev", 4);
+    EXPECT_EQ(HexToMemoryStream(r.Hex, m), r.Ok) << r.Hex;
+    EXPECT_EQ(std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.GetSize())),
+              r.Bytes)
+        << r.Hex;
+    if (r.Ok) {
+      EXPECT_EQ(m.GetPosition(), 0);
+      EXPECT_EQ(MemoryStreamToHex(m), HexToBytes(r.Hex).empty() ? "" : "0A0B");
+    }
+  }
+  auto s = BytesToMemoryStream(std::string("\x00\xFF", 2));
+  EXPECT_EQ(s->GetPosition(), 0);
+  EXPECT_EQ(MemoryStreamToHex(*s), "00FF");
+}
