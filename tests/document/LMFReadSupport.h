@@ -110,6 +110,9 @@ using TBytes = std::vector<uint8_t>;
 
 inline TBytes Bytes(std::string_view s) { return TBytes(s.begin(), s.end()); }
 inline void Append(TBytes& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
+inline void Append(TBytes& b, const TBytes& more) {
+  for (uint8_t c : more) b.push_back(c);
+}
 inline void AppendLE32(TBytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
