@@ -110,7 +110,7 @@ void Sweep(const char* subject, const TBytes& valid, uint32_t seed, int count,
         const bool toZero = (index++ % 2) == 1;
         const int64_t live = test::LiveAllocations;
         {
-          test::TAllocationCapScope cap(size_t{4} << 20);
+          test::TAllocationCapScope cap(size_t{1} << 20);
           reads.Run(how, [&] { ReadBothWays(bytes, toZero); });
         }
         const int64_t left = test::LiveAllocations - live;

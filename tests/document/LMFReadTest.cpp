@@ -7,6 +7,7 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "document/LMFReadSupport.h"
+#include "document/LMRootData.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Classes.h"
 #include "platform/Win32.h"
@@ -318,6 +319,21 @@ TEST_F(LMFRead, SubDocumentNestingIsLimited) {
   EXPECT_FALSE(ReadInto(Doc, Nested(LMFMaxNestedReads + 1)));
   EXPECT_FALSE(ReadInto(Doc, Nested(10000)));
   EXPECT_EQ(LMFNestedReadDepth(), 0);
+}
+
+TEST(LMFReadRoot, TheRootDocumentReadsWithItsSettings) {
+  RegisterTestItems();
+  TLMStyle sheet(nullptr);
+  TLMRootLMData root;
+  root.Settings().Style = &sheet;
+  root.Settings().LMFOptions.Exclude(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(root, Nested(3)));
+  ASSERT_EQ(root.GetItemCount(), 1);
+  EXPECT_EQ(root.Settings().ReadData, nullptr);  // the read state goes with the read
+  // A sub-document's warnings are the root's.
+  root.Settings().LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(root, BlockRecord(Bytes("0 1 9 0 0\r\nx\r\n"))));
+  EXPECT_TRUE(root.Settings().LMFWarnings.Contains(lmfwConvUnknownStyles));
 }
 
 // ---- Appending, progress, files -----------------------------------------------------------
