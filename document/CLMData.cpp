@@ -353,12 +353,16 @@ void TCustomLMData::InitStyleMappings(PLMIntegerList& PTextStylesMapping,
 
 void TCustomLMData::DoneStyleMappings(bool /*AsSubDoc*/) {}
 
-bool TCustomLMData::InsertFirstLMFItem(int32_t& /*Index*/, TLMRawByteString& /*s*/,
-                                       TCustomLMItemInfo*& /*Item*/, bool /*EditFlag*/,
+bool TCustomLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
+                                       TCustomLMItemInfo*& Item, bool /*EditFlag*/,
                                        bool& FullReformat, int32_t& NewListNo) {
   FullReformat = false;
   NewListNo = -1;
-  return false;
+  Item->Inserting(this, s, true);
+  FItems->InsertObject(Index, s, Item);
+  Item->Inserted(this, Index);
+  DoOnAddSpecialItem(Index);
+  return true;
 }
 
 bool TCustomLMData::SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackground*,
@@ -503,6 +507,8 @@ void TCustomLMData::DestroyPrintFieldList() {
 void TCustomLMData::AddSeqInList(int32_t /*ItemNo*/) {}
 
 void TCustomLMData::AddPrintFieldInList(int32_t /*ItemNo*/) {}
+
+void TCustomLMData::DoOnAddSpecialItem(int32_t /*ItemNo*/) {}
 
 void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* /*Item*/, bool /*Clearing*/) {}
 

@@ -433,8 +433,9 @@ class TCustomLMData : public TPersistent {
                                  PLMIntegerList& PParaStylesMapping,
                                  PLMIntegerList& PListStylesMapping, PLMStyleUnits& PUnits);
   virtual void DoneStyleMappings(bool AsSubDoc);
-  // Inserts the first item an LMF read produced; False fails the read. False here (the LMF
-  // reader fills it).
+  // Inserts the first item an LMF read produced at Index (the list's own index check): tells
+  // the item Inserting and Inserted and registers it as a special item. An override may join
+  // or consume the item (Item becomes nullptr) or answer False to fail the read.
   virtual bool InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s, TCustomLMItemInfo*& Item,
                                   bool EditFlag, bool& FullReformat, int32_t& NewListNo);
   // RTF and DocX body writers; False here (the writers fill them). Level counts table
@@ -656,6 +657,7 @@ class TCustomLMData : public TPersistent {
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);
+  void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
 
   // ---- LMF reading (the reader and its document sections) ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Units.h"
@@ -85,8 +86,9 @@ class ILMItemFormattedData {
   virtual void DoJump(int32_t JumpNo) = 0;
   // The canvas the document is formatted on; DefCanvas when it formats on the screen.
   virtual TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas) = 0;
-  // The cursor of the control that shows the document.
+  // The cursor and the pop-up hint of the control that shows the document.
   virtual void SetCursor(TCursor Cursor) = 0;
+  virtual void SetControlHint(const std::wstring& Hint) = 0;
   virtual bool GetForceFieldHighlight() = 0;
   // Whether pictures of this document may animate.
   virtual bool AllowAnimation() = 0;
