@@ -60,28 +60,6 @@ bool SameTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
-// TODO: UnifyParagraphParaNo of the document tree replaces this stand-in when it lands.
-void UnifyParagraphParaNoOfRead(TCustomLMData& data, int32_t itemNo) {
-  const int32_t count = data.GetItemCount();
-  if (count == 0) return;
-  itemNo = std::clamp(itemNo, 0, count - 1);
-  while (itemNo > 0 && !data.GetItem(itemNo)->CanBeBorderStart()) --itemNo;
-  const int32_t paraNo = data.GetItem(itemNo)->ParaNo;
-  for (int32_t i = itemNo + 1; i < count && !data.GetItem(i)->CanBeBorderStart(); ++i)
-    data.GetItem(i)->ParaNo = paraNo;
-}
-
-// TODO: DoOnAddSpecialItem of the document tree (sequences, markers, print fields) replaces
-// this stand-in when it lands.
-void DoOnAddSpecialItemOfRead(TCustomLMData& data, int32_t itemNo) {
-  data.AddSeqInList(itemNo);
-  data.AddPrintFieldInList(itemNo);
-}
-
-// TODO: AfterReadNote of the document services replaces this stand-in when it lands; the
-// page-layout hook it calls answers nil in this product.
-void AfterReadNoteOfRead(TCustomLMData& /*data*/, int32_t /*itemNo*/) {}
-
 }  // namespace
 
 int LMFNestedReadDepth() { return LMFReadDepth; }
@@ -293,7 +271,7 @@ void TLMFReader::Complete() {
   Completed = true;
   InsertEmptyItemAfterMarker();
   if (!EditFlag && Data.GetItemCount() > 0)
-    UnifyParagraphParaNoOfRead(Data, std::min(GivenIndex, Data.GetItemCount() - 1));
+    Data.UnifyParagraphParaNo(std::min(GivenIndex, Data.GetItemCount() - 1));
 }
 
 void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
@@ -795,8 +773,8 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     survivor = item.release();
     Data.FItems->InsertObject(Index, text, survivor);
     survivor->Inserted(&Data, Index);
-    if (survivor->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
-    DoOnAddSpecialItemOfRead(Data, Index);
+    if (survivor->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
+    Data.DoOnAddSpecialItem(Index);
     survivorNo = Index;
     ++Index;
     ++InsertedCount;
@@ -821,11 +799,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;
     try {
-      // Without EditFlag every document class inserts as the base does (the editor's document
-      // too); with it the editor's own insertion runs.
-      inserted = EditFlag
-                     ? Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo)
-                     : Data.InsertFirstLMFItemBase(Index, text, raw, FullReformat, newListNo);
+      inserted = Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo);
     } catch (...) {
       if (raw && Data.GetItemNo(raw) < 0) DropItem(std::unique_ptr<TCustomLMItemInfo>(raw));
       throw;
@@ -835,7 +809,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
       Fail();
     }
     if (raw) {
-      if (raw->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
+      if (raw->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
       *CallerIndex = Index;
       survivor = raw;
       survivorNo = Index;
@@ -945,18 +919,6 @@ bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color, TLMBack
   } catch (...) {
     return false;
   }
-}
-
-bool TCustomLMData::InsertFirstLMFItemBase(int32_t& Index, TLMRawByteString& s,
-                                           TCustomLMItemInfo*& Item, bool& FullReformat,
-                                           int32_t& NewListNo) {
-  FullReformat = false;
-  NewListNo = -1;
-  Item->Inserting(this, s, true);
-  FItems->InsertObject(Index, s, Item);
-  Item->Inserted(this, Index);
-  DoOnAddSpecialItemOfRead(*this, Index);
-  return true;
 }
 
 void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {

@@ -492,8 +492,6 @@ void TCustomLMData::DoStyleTemplatesChange() {
   if (TCustomLMData* root = OtherAbsoluteRoot()) root->DoStyleTemplatesChange();
 }
 
-void TCustomLMData::MarkStylesInUse(TLMDeleteUnusedStylesData* /*Data*/) {}
-
 TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
 
 TCustomLMData* TCustomLMData::Edit() { return this; }
@@ -505,12 +503,6 @@ void TCustomLMData::DestroyPrintFieldList() {
 // ---- Special-item lists: the tree's services fill these ----
 
 void TCustomLMData::AddSeqInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::AddPrintFieldInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::DoOnAddSpecialItem(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* /*Item*/, bool /*Clearing*/) {}
 
 // ---- Item access ----
 
