@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/HostileInput.h"
 #include "common/TestComponents.h"
 #include "document/LMFMisc.h"
 #include "foundation/LMClasses.h"
@@ -392,4 +393,53 @@ TEST(LMFMiscEscaping, StringFieldsAndLineBreaks) {
     EXPECT_EQ(back, s);
   }
   EXPECT_EQ(LMFStringToUnicode("\xFF\xFE", true), L"");
+}
+
+// ---- Hostile header lines ----
+
+// Random header lines of the characters that mean something to the readers: each reader
+// consumes a prefix of the line, never a zero byte, and takes no more memory than the line.
+TEST(LMFMiscFields, HostileHeaderLinesStayInsideTheLine) {
+  static constexpr char alphabet[] = {'-', '0', '7', '9', '"', '"', ' ', 'a', '\0', '\x01', '\xC3'};
+  TLMStyle style(nullptr);
+  test::TMutator random(20261212);
+  for (int n = 0; n < 2000; ++n) {
+    std::string line(random.Below(24), ' ');
+    for (char& c : line) c = alphabet[random.Below(sizeof(alphabet))];
+    std::string_view p = line;
+    // Every reader in turn, until the line is used up or one stops moving.
+    for (int step = 0; step < 40 && !p.empty(); ++step) {
+      const std::string_view before = p;
+      int32_t i = 0;
+      bool nameUsed = false;
+      TLMRawByteString s;
+      std::wstring w;
+      switch (step % 6) {
+        case 0:
+          ReadLMFInteger(p, i);
+          break;
+        case 1:
+          ReadLMFWord(p, s);
+          break;
+        case 2:
+          ReadLMFStringField(p, true, w, true);
+          break;
+        case 3:
+          ReadLMFParaStyleNo(style, p, i, true, nameUsed);
+          break;
+        case 4:
+          ReadLMFQuotedString(p, s);
+          break;
+        default:
+          ReadLMFTextStyleNo(style, p, i, false, nameUsed);
+          break;
+      }
+      ASSERT_EQ(p.data() + p.size(), line.data() + line.size());
+      ASSERT_GE(p.data(), before.data());
+      const std::string_view consumed(before.data(), static_cast<size_t>(p.data() - before.data()));
+      ASSERT_EQ(consumed.find('\0'), std::string_view::npos) << step;
+      ASSERT_LE(s.size(), line.size());
+      ASSERT_LE(w.size(), line.size());
+    }
+  }
 }
