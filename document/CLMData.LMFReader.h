@@ -70,6 +70,9 @@ class TLMFLineReader {
   size_t FPos = 0;
 };
 
+// Adds a warning to the root's set.
+void AddLMFWarning(TCustomLMData& data, TLMFWarning warning);
+
 // Sub-document blocks and named extra documents read inside a read may nest no deeper.
 inline constexpr int LMFMaxNestedReads = 32;
 // Reads running on this thread (1 inside an outermost read).
@@ -146,6 +149,11 @@ class TLMFReader {
                        TLMFReaderStyleMode mode, bool textStyles);
   void LinkReadParaStylesToTemplates(TCustomLMInfos& read);
   void LinkReadTextStylesToTemplates(TCustomLMInfos& read);
+  // The file's template Id and the sheet's template of its name.
+  void FindStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                TLMStyleTemplate*& target);
+  // Inserting while the source's templates are to be ignored.
+  bool IgnoresSourceTemplates();
   void FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
                                     TLMStyleTemplate*& target);
   void FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id, TLMStyleTemplate*& source,
@@ -181,6 +189,9 @@ class TLMFReader {
   bool CheckParaStyle(int32_t& paraNo, bool nameUsed);
   // Converts an unknown style to 0 with the option, or answers False.
   bool UnknownStyle(int32_t& no);
+  // A style number of the file through the mapping (unless a name gave it), checked against
+  // the sheet's Count.
+  bool MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count);
 
   // Insertion of one item (the record's item, or a text item made from the template).
   void InsertLMFItem(const TLMRawByteString& text);

@@ -243,24 +243,30 @@ bool TLMFReader::GetReadStyleTemplateName(TLMStyleTemplateId id, std::wstring& n
   return false;
 }
 
-void TLMFReader::FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
-                                              TLMStyleTemplate*& target) {
-  source = nullptr;
-  target = nullptr;
-  TLMStyleTemplateCollection& sheet = Style->GetStyleTemplates();
-  if (!AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates) {
-    target = sheet.GetNormalStyleTemplate();
-    return;
-  }
-  if (Header.StyleTemplates) source = Header.StyleTemplates->FindItemById(id);
+void TLMFReader::FindStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                          TLMStyleTemplate*& target) {
+  // The file's template is named by the name list when one was read, else by the read
+  // templates; the sheet's template of that name is the answer.
+  source = Header.StyleTemplates ? Header.StyleTemplates->FindItemById(id) : nullptr;
   std::wstring name;
   bool named = GetReadStyleTemplateName(id, name);
   if (!named && !Header.StyleTemplateNames && source) {
     name = source->GetName();
     named = true;
   }
-  if (named) target = sheet.FindItemByName(name);
-  if (!target) target = sheet.GetNormalStyleTemplate();
+  target = named ? Style->GetStyleTemplates().FindItemByName(name) : nullptr;
+}
+
+bool TLMFReader::IgnoresSourceTemplates() {
+  return !AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates;
+}
+
+void TLMFReader::FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                              TLMStyleTemplate*& target) {
+  source = nullptr;
+  target = nullptr;
+  if (!IgnoresSourceTemplates()) FindStyleTemplateForRead(id, source, target);
+  if (!target) target = Style->GetStyleTemplates().GetNormalStyleTemplate();
 }
 
 void TLMFReader::FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id,
@@ -268,19 +274,10 @@ void TLMFReader::FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id,
                                               TLMStyleTemplate*& target) {
   source = nullptr;
   target = nullptr;
-  TLMStyleTemplateCollection& sheet = Style->GetStyleTemplates();
-  if (!AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates) {
-    if (jump) target = sheet.FindItemByName(L"Hyperlink");
-    return;
-  }
-  if (Header.StyleTemplates) source = Header.StyleTemplates->FindItemById(id);
-  std::wstring name;
-  bool named = GetReadStyleTemplateName(id, name);
-  if (!named && !Header.StyleTemplateNames && source) {
-    name = source->GetName();
-    named = true;
-  }
-  if (named) target = sheet.FindItemByName(name);
+  if (!IgnoresSourceTemplates())
+    FindStyleTemplateForRead(id, source, target);
+  else if (jump)
+    target = Style->GetStyleTemplates().FindItemByName(L"Hyperlink");
 }
 
 void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
@@ -426,9 +423,7 @@ void TLMFReader::ReadLMFBackgroundLine(const TLMRawByteString& line) {
 
 void TCustomLMData::OnStyleReaderError(TReader& /*Reader*/, const std::wstring& /*Message*/,
                                        bool& Handled) {
-  TLMFWarnings warnings = GetLMFWarnings();
-  warnings.Include(lmfwUnknownStyleProperties);
-  SetLMFWarnings(warnings);
+  AddLMFWarning(*this, lmfwUnknownStyleProperties);
   Handled = true;
 }
 

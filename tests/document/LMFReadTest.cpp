@@ -334,6 +334,11 @@ TEST(LMFReadRoot, TheRootDocumentReadsWithItsSettings) {
   root.Settings().LMFOptions.Include(lmfoConvUnknownStylesToZero);
   ASSERT_TRUE(ReadInto(root, BlockRecord(Bytes("0 1 9 0 0\r\nx\r\n"))));
   EXPECT_TRUE(root.Settings().LMFWarnings.Contains(lmfwConvUnknownStyles));
+  // Its parameters are made when a parameters section first asks for them.
+  EXPECT_EQ(root.GetDocParameters(false), nullptr);
+  ASSERT_TRUE(ReadInto(root, Bytes("-8 1 3 1\r\n-9 1 0 0 0 0 7\r\nTitle=t\r\n")));
+  ASSERT_NE(root.GetDocParameters(false), nullptr);
+  EXPECT_EQ(root.GetDocParameters(false)->GetTitle(), L"t");
 }
 
 // ---- Appending, progress, files -----------------------------------------------------------
