@@ -652,22 +652,14 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
 
   // The paragraph.
   if (Header.ParaNo < 0) {
-    TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
     if (FirstItem && EditFlag) {
       item->SetSameAsPrev(true);
       item->ParaNo = Data.GetCurParaStyleNo();
-    } else if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-      // The item joins the paragraph; a line break of its own keeps its new line.
-      item->ParaNo = prev->ParaNo;
-      if (!item->GetBR()) item->SetSameAsPrev(true);
     } else {
-      item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-      item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-      item->ParaNo = 0;
+      SetItemParagraph(*item, Header.ParaNo);
     }
   } else {
-    item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-    item->ParaNo = Header.ParaNo;
+    SetItemParagraph(*item, Header.ParaNo);
   }
 
   item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
@@ -711,6 +703,24 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
     }
 
   InsertItem(std::move(item), std::move(text), oldListNo);
+}
+
+void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
+  if (paraNo >= 0) {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ParaNo = paraNo;
+    return;
+  }
+  TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
+  if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
+    // The item joins the paragraph; a line break of its own keeps its new line.
+    item.ParaNo = prev->ParaNo;
+    if (!item.GetBR()) item.SetSameAsPrev(true);
+  } else {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ItemOptions.Exclude(TLMItemOption::lmioBR);
+    item.ParaNo = 0;
+  }
 }
 
 void TLMFReader::DropItem(std::unique_ptr<TCustomLMItemInfo> item) {
@@ -763,22 +773,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     ++Index;
     ++InsertedCount;
   } else {
-    if (AppendPara) {
-      TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
-      if (ParaNoArg < 0) {
-        if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-          item->ParaNo = prev->ParaNo;
-          if (!item->GetBR()) item->SetSameAsPrev(true);
-        } else {
-          item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-          item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-          item->ParaNo = 0;
-        }
-      } else {
-        item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-        item->ParaNo = ParaNoArg;
-      }
-    }
+    if (AppendPara) SetItemParagraph(*item, ParaNoArg);
     int32_t newListNo = -1;
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;

@@ -163,8 +163,11 @@ class TLMFReader {
   void ReadLMFStyleTemplates(const TLMRawByteString& line);
   void ReadLMFStyleTemplateName(const TLMRawByteString& line);
   void ReadLMFExtraDocument(const TLMRawByteString& line);
-  // Whether template sections apply: templates used, both read modes merging, the source's
-  // templates not ignored.
+  // Read styles are linked to templates: templates used, both read modes merging.
+  bool TemplateLinkingActive();
+  // Linked read styles take the templates' formatting.
+  bool AppliesTemplates();
+  // Whether template sections apply: linking active, the source's templates not ignored.
   bool StyleTemplatesApply();
   // The line of a collection section decoded (hex or binary); False for bad hex.
   bool DecodeSectionLine(const TLMRawByteString& line, TLMMemoryStream& memory);
@@ -199,6 +202,10 @@ class TLMFReader {
                   int32_t oldListNo);
   void InsertEmptyItemAfterMarker();
   void DiscardPendingCheckpoint();
+  // The paragraph of an item: ParaNo 0 or more starts one in that style; a negative ParaNo
+  // joins the paragraph before the index, or starts one in style 0 at the start and after a
+  // full-width item.
+  void SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo);
   // Frees an item that did not enter the list, with the checkpoint it was given.
   void DropItem(std::unique_ptr<TCustomLMItemInfo> item);
   bool PendingIsDocumentsOwn() const { return PendingCP && PendingCP == Data.NotAddedCP; }

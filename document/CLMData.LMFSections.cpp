@@ -59,13 +59,6 @@ bool TLMFReader::DecodeSectionLine(const TLMRawByteString& line, TLMMemoryStream
   return HexToMemoryStream(line, memory);
 }
 
-bool TLMFReader::StyleTemplatesApply() {
-  return Data.UseStyleTemplates() &&
-         CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-         CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge &&
-         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates;
-}
-
 void TLMFReader::ReadLMFSection(const TLMRawByteString& line) {
   const int32_t lineNo = Header.DataRead;
   // The next line of the record is a binary block.
@@ -280,12 +273,29 @@ void TLMFReader::FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id,
     target = Style->GetStyleTemplates().FindItemByName(L"Hyperlink");
 }
 
+bool TLMFReader::TemplateLinkingActive() {
+  return Data.UseStyleTemplates() &&
+         CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
+         CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+}
+
+bool TLMFReader::AppliesTemplates() {
+  // A loaded document takes its styles as they are unless template names came with them; an
+  // inserted stream takes the target's formatting only when asked to.
+  const bool loading = AllowReplaceStyles;
+  return !(loading && !Header.StyleTemplateNames) &&
+         (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+}
+
+bool TLMFReader::StyleTemplatesApply() {
+  return TemplateLinkingActive() &&
+         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates;
+}
+
 void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
   const bool loading = AllowReplaceStyles;
   if (loading && Header.StyleTemplates) return;
-  const bool active = Data.UseStyleTemplates() &&
-                      CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-                      CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+  const bool active = TemplateLinkingActive();
   for (int i = 0; i < read.Count(); ++i) {
     auto* style = dynamic_cast<TParaInfo*>(read.GetItem(i));
     if (!style) continue;
@@ -300,8 +310,7 @@ void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
       continue;
     }
     style->SetStyleTemplateId(target->GetId());
-    const bool apply = !(loading && !Header.StyleTemplateNames) &&
-                       (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+    const bool apply = AppliesTemplates();
     if (apply) {
       if (!Header.StyleTemplateNames)
         TLMStyleTemplate::UpdateModifiedParaStyleProperties(source, *style);
@@ -313,9 +322,7 @@ void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
 void TLMFReader::LinkReadTextStylesToTemplates(TCustomLMInfos& read) {
   const bool loading = AllowReplaceStyles;
   if (loading && Header.StyleTemplates) return;
-  const bool active = Data.UseStyleTemplates() &&
-                      CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-                      CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+  const bool active = TemplateLinkingActive();
   for (int i = 0; i < read.Count(); ++i) {
     auto* style = dynamic_cast<TFontInfo*>(read.GetItem(i));
     if (!style) continue;
@@ -336,8 +343,7 @@ void TLMFReader::LinkReadTextStylesToTemplates(TCustomLMInfos& read) {
     if (target && target == paraTarget) target = nullptr;
     style->SetStyleTemplateId(target ? target->GetId() : -1);
     if (!target && !paraTarget) continue;
-    const bool apply = !(loading && !Header.StyleTemplateNames) &&
-                       (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+    const bool apply = AppliesTemplates();
     if (apply) {
       if (!Header.StyleTemplateNames)
         TLMStyleTemplate::UpdateModifiedTextStyleProperties(source, *style, paraSource);
