@@ -135,6 +135,38 @@ TEST_F(LMFRead, RecordsAndLines) {
   }
 }
 
+// A document of two text styles and three paragraphs, written as 8-bit text, as UTF-16 hex
+// and as raw UTF-16 lines, reads into the same items.
+TEST_F(LMFRead, ExampleDocumentInThreeForms) {
+  for (const bool unicode : {false, true}) {
+    TFontInfos styles(Sheet.GetTextStyleClass(), nullptr);
+    for (const wchar_t* name : {L"Body", L"Strong"}) {
+      TFontInfo* style = styles.Add();
+      style->SetStyleName(name);
+      style->SetUnicode(unicode);
+    }
+    const std::string head =
+        "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(styles) + "\r\n";
+    std::vector<std::string> forms;
+    if (!unicode) {
+      forms.push_back(head + "0 2 0 0 0 0\r\nOne\r\nTwo\r\n1 1 1 0 0 0\r\nThree\r\n");
+    } else {
+      forms.push_back(head + "0 2 0 8 3 0\r\n4F006E006500\r\n540077006F00\r\n" +
+                      "1 1 1 8 3 0\r\n54006800720065006500\r\n");
+      forms.push_back(head + "0 2 0 8 0 0\r\n" + Utf16("One") + "\x29\x20" + Utf16("Two") +
+                      "\x29\x20" + "1 1 1 8 0 0\r\n" + Utf16("Three") + "\x29\x20");
+    }
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      ASSERT_TRUE(Read(form));
+      const std::string u = unicode ? "8" : "0";
+      EXPECT_EQ(Dump(Doc), "0/0/" + u + ":One | 0/0/" + u + ":Two | 1/1/" + u + ":Three");
+      EXPECT_EQ(Sheet.GetTextStyles().Count(), 2);
+      EXPECT_EQ(Doc.Warnings, TLMFWarnings());
+    }
+  }
+}
+
 TEST_F(LMFRead, CheckpointBeforeAHyperlink) {
   ASSERT_TRUE(Read("-8 1 3 1\r\n-2 1 0 0 0 0 1 1\r\nanchor\r\n4 1 0 0 0 \"http://x\"\r\nlink\r\n"));
   ASSERT_EQ(Doc.GetItemCount(), 1);
