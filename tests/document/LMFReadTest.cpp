@@ -322,10 +322,25 @@ TEST_F(LMFRead, ACutFileKeepsWhatWasRead) {
 
 // ---- Sub-document blocks ------------------------------------------------------------------
 
+// Sub-document blocks nested Depth deep around one text record. Each level is a prefix (its
+// header, its text line and the two lengths) of everything inside it, so the bytes are the
+// prefixes from the outside in, then the text: built in linear time.
 TBytes Nested(int depth) {
-  TBytes inner = Bytes("0 1 0 0 0 0\r\ninnermost\r\n");
-  for (int i = 0; i < depth; ++i) inner = BlockRecord(inner);
-  return inner;
+  const std::string innermost = "0 1 0 0 0 0\r\ninnermost\r\n";
+  const TBytes head = Bytes("-180 2 0 2 0\r\nblock\r\n");
+  std::vector<uint32_t> inner(static_cast<size_t>(depth) + 1);
+  inner[0] = static_cast<uint32_t>(innermost.size());
+  for (size_t k = 1; k < inner.size(); ++k)
+    inner[k] = static_cast<uint32_t>(head.size()) + 8 + inner[k - 1];
+  TBytes b;
+  b.reserve(inner.back());
+  for (size_t k = inner.size() - 1; k >= 1; --k) {
+    Append(b, head);
+    AppendLE32(b, inner[k - 1] + 4);  // the binary line
+    AppendLE32(b, inner[k - 1]);      // the block inside it
+  }
+  Append(b, innermost);
+  return b;
 }
 
 TEST_F(LMFRead, SubDocumentBlocks) {
