@@ -544,8 +544,9 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
   }
 
   if (!Header.Item) return true;
-  // The item reads the rest of the zero-terminated line.
-  const char* tail = line.c_str() + (p.data() - line.data());
+  // The item reads the rest of the zero-terminated line (the field readers only step over
+  // what they read, so P is its end).
+  const char* tail = line.c_str() + (line.size() - std::min(p.size(), line.size()));
   return Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed);
 }
 
@@ -616,6 +617,7 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
 }
 
 void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
+  Index = std::clamp(Index, 0, Data.GetItemCount());
   const int32_t styleNo = Header.StyleNo;
   if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
     return;
