@@ -10,6 +10,7 @@
 #include "document/LMRootData.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Classes.h"
+#include "platform/Filer.h"
 #include "platform/Win32.h"
 
 using namespace std::string_literals;
@@ -455,6 +456,19 @@ TEST_F(LMFRead, ApplyLayoutParaState) {
   EXPECT_FALSE(Doc.State.Contains(lmstLastParaAborted));
   EXPECT_EQ(Doc.FFirstParaListNo, -1);
   EXPECT_EQ(Doc.FFirstParaLevel, -1);
+}
+
+TEST_F(LMFRead, ComponentReaderErrorsBecomeWarnings) {
+  TMemoryStream stream;
+  TReader reader(stream);
+  bool handled = false;
+  Doc.DoOnCtrlReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, TLMFWarnings{lmfwUnknownCtrlProperties});
+  handled = false;
+  Doc.OnStyleReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, (TLMFWarnings{lmfwUnknownCtrlProperties, lmfwUnknownStyleProperties}));
 }
 
 TEST_F(LMFRead, NextItemFromSpace) {
