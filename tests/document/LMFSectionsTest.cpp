@@ -160,21 +160,21 @@ TEST_F(LMFSections, PropertiesAndParameters) {
   ASSERT_TRUE(Read(bytes));
   ASSERT_EQ(Doc.DocProperties.Count(), 2);
   EXPECT_EQ(Doc.DocProperties.Get(1), L"line\r\ntwo");
-  ASSERT_NE(Doc.Params, nullptr);  // made on first request
-  EXPECT_EQ(Doc.Params->GetTitle(), L"abc");
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 150);
+  ASSERT_NE(Doc.Params(), nullptr);  // made on first request
+  EXPECT_EQ(Doc.Params()->GetTitle(), L"abc");
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 150);
   // Loading again resets the parameters first; inserting leaves both alone.
   ASSERT_TRUE(Read(Version + "-9 1 0 0 0 0 7\r\nZoomPercent=120\r\n"));
-  EXPECT_EQ(Doc.Params->GetTitle(), L"");
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetTitle(), L"");
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
   ASSERT_TRUE(Read(bytes, false));
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
   EXPECT_EQ(Doc.DocProperties.Count(), 0);
   // Without the option nothing is taken.
   Doc.LMFOptions.Exclude(lmfoLoadDocProperties);
   ASSERT_TRUE(Read(bytes));
   EXPECT_EQ(Doc.DocProperties.Count(), 0);
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
 }
 
 TEST_F(LMFSections, NamedExtraDocuments) {
