@@ -227,11 +227,14 @@ class TLMRootLMData : public TCustomLMData {
   TLMThumbnailCache* GetThumbnailCache() override;
   TList* GetPrintFieldList(bool AllowCreate) override;
   void DestroyPrintFieldList() override;
+  // The tree's document parameters, made on the first request that allows it.
+  TLMDocParameters* GetDocParameters(bool AllowCreate) override;
 
  private:
   bool IsRoot() { return GetFlags().Contains(lmflRoot); }
   std::unique_ptr<TLMRootSettings> FSettings;
   TLMTreeOwnedLists FOwnedLists;
+  std::unique_ptr<TObject> FDocParameters;  // a TLMDocParameters
 };
 
 }  // namespace lectara
