@@ -488,8 +488,6 @@ void TCustomLMData::DoStyleTemplatesChange() {
   if (TCustomLMData* root = OtherAbsoluteRoot()) root->DoStyleTemplatesChange();
 }
 
-void TCustomLMData::MarkStylesInUse(TLMDeleteUnusedStylesData* /*Data*/) {}
-
 TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
 
 TCustomLMData* TCustomLMData::Edit() { return this; }
@@ -501,10 +499,6 @@ void TCustomLMData::DestroyPrintFieldList() {
 // ---- Special-item lists: the tree's services fill these ----
 
 void TCustomLMData::AddSeqInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::AddPrintFieldInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* /*Item*/, bool /*Clearing*/) {}
 
 // ---- Item access ----
 
