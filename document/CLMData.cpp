@@ -145,8 +145,6 @@ TLMRTFReaderProperties* TCustomLMData::GetRTFReadProperties() {
   return root ? root->GetRTFReadProperties() : nullptr;
 }
 
-void TCustomLMData::SaveLMFSubDocBlock(TStream& /*Stream*/) {}
-
 bool TCustomLMData::SupportsPageBreaks() { return true; }
 
 TLMFlags TCustomLMData::GetFlags() { return {}; }
