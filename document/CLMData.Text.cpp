@@ -33,10 +33,11 @@ constexpr int32_t ListMarkerStyleNo = -11;
 constexpr int64_t ProgressTextSize = 1000000;  // bytes above which reading reports progress
 constexpr int32_t ProgressUnits = 500;         // code units between two UTF-16 reports
 
-bool TabItemKindRegistered() {
-  for (int i = 0; i < ItemClassRegistryCount(); ++i)
-    if (ItemClassRegistryEntry(i)->StyleNo == TabStyleNo) return true;
-  return false;
+// Tab characters are kept out of the text (as tab items) when the style sheet gives a tab no
+// spaces; without a tab item kind they then stay in the text as they are.
+bool KeepsTabs(TLMStyle* Style) { return Style && Style->GetSpacesInTab() <= 0; }
+bool TabItemsExist(TCustomLMData& Data) {
+  return CreateItemByStyleNo(TabStyleNo, &Data) != nullptr;
 }
 
 // The percentage of Done in Total, rounded as the platform's MulDiv rounds.
@@ -189,17 +190,28 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
   bool startPara = FirstParaNo >= 0;
   bool pageBreak = false;
   const bool pageBreaks = SupportsPageBreaks();
-  TLMStyle* style = GetLMStyle();
-  const bool tabItems = style && style->GetSpacesInTab() <= 0 && TabItemKindRegistered();
+  const bool keepTabs = KeepsTabs(GetLMStyle());
+  const bool tabItems = keepTabs && TabItemsExist(*this);
   int32_t segStart = start;
   wchar_t partner = 0;  // the character that completes the line end just read
   int32_t partnerAt = -1;
 
+  // UTF-16 text in the encoding of the style it lands in (for adding without tab replacement).
+  auto InItemEncoding = [&](const TLMRawByteString& seg, int32_t itemPara) {
+    int32_t para = itemPara;
+    if (para == -1) para = GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;
+    const int32_t actual = GetActualStyleEx(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo, para);
+    return IsUnicodeTextStyle(actual) ? seg : RawUnicodeToAnsi(GetStyleCodePage(actual), seg);
+  };
   auto flush = [&](int32_t end, bool force) {
     if (end == segStart && !(startPara && force)) return;
     TLMRawByteString seg(reinterpret_cast<const char*>(units.data() + segStart),
                          static_cast<size_t>(end - segStart) * 2);
-    AddNLWTagRaw(seg, StyleNo, startPara || pageBreak ? paraNo : -1, TLMTag());
+    const int32_t itemPara = startPara || pageBreak ? paraNo : -1;
+    if (keepTabs)
+      AddRawTextItem(InItemEncoding(seg, itemPara), StyleNo, itemPara, TLMTag());
+    else
+      AddNLWTagRaw(seg, StyleNo, itemPara, TLMTag());
     startPara = false;
     if (pageBreak) {
       SetPageBreaksBeforeItems(GetItemCount() - 1, true);
@@ -269,7 +281,8 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
     TReadProgress progress(*this, static_cast<int64_t>(s.size()));
     const bool pageBreaks = SupportsPageBreaks();
     TLMStyle* style = GetLMStyle();
-    const bool tabItems = style && style->GetSpacesInTab() <= 0 && TabItemKindRegistered();
+    const bool keepTabs = KeepsTabs(style);
+    const bool tabItems = keepTabs && TabItemsExist(*this);
     const bool unicodeStyle =
         style && StyleNo >= 0 && StyleNo != LMDefaultParaTextStyle && IsUnicodeTextStyle(StyleNo);
     int32_t paraNo = FirstParaNo;
@@ -285,16 +298,16 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
       const int32_t itemPara = startPara || pageBreak ? paraNo : -1;
       if (Ansi && CodePage != 0 && unicodeStyle) {
         const TLMRawByteString raw = AnsiToRawUnicode(CodePage, seg);
-        if (tabItems)
+        if (keepTabs)
           AddRawTextItem(raw, StyleNo, itemPara, Tag);
         else
           AddNLRTag(raw, StyleNo, itemPara, Tag);
       } else if (Ansi) {
-        if (tabItems)
+        if (keepTabs)
           AddAnsiTextItem(seg, StyleNo, itemPara, Tag);
         else
           AddNLATag(seg, StyleNo, itemPara, Tag);
-      } else if (tabItems) {
+      } else if (keepTabs) {
         AddRawTextItem(seg, StyleNo, itemPara, Tag);
       } else {
         AddNLRTag(seg, StyleNo, itemPara, Tag);

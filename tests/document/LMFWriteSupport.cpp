@@ -8,7 +8,6 @@
 namespace lectara {
 
 LECTARA_DEFINE_ITEM_CLASS(lmftest::TTestSavingBlockItem, lmftest::TTestBlockItem)
-LECTARA_DEFINE_ITEM_CLASS(lmftest::TTestTabItem, TCustomLMItemInfo)
 
 namespace lmftest {
 
@@ -48,10 +47,6 @@ void TTestSavingBlockItem::SaveLMF(TStream& Stream, TPersistent* /*LMData*/, int
 void RegisterWriteTestItems() {
   RegisterTestItems();
   RegisterItemClass(SavingBlockItemStyleNo, TTestSavingBlockItem::ItemClass());
-  bool tabKnown = false;
-  for (int i = 0; i < ItemClassRegistryCount(); ++i)
-    tabKnown = tabKnown || ItemClassRegistryEntry(i)->StyleNo == -12;
-  if (!tabKnown) RegisterItemClass(-12, TTestTabItem::ItemClass());
 }
 
 void SetUnicodeStyles(TLMStyle& style, bool unicode) {

@@ -1,6 +1,6 @@
 // What the LMF writer and plain-text tests share: a root document whose save bounds a test
 // chooses (as a formatted or printable document answers them), an item kind that saves a
-// sub-document block, a tab item kind, and helpers that save and show LMF bytes.
+// sub-document block, and helpers that save and show LMF bytes.
 #pragma once
 
 #include <cstdint>
@@ -55,19 +55,6 @@ class TTestSavingBlockItem : public TTestBlockItem {
   void SaveLMF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t ParaNo,
                const TLMRawByteString& Name, TLMMultiDrawItemPart* Part, bool ForceSameAsPrev,
                const TLMScreenAndDevice* PSaD) override;
-};
-
-// A tab item for the text readers (kind -12) when no other unit registered one: it keeps its
-// associated text style and shows as a tab character in text.
-class TTestTabItem : public TCustomLMItemInfo {
-  LECTARA_ITEM_CLASS(TTestTabItem)
- public:
-  explicit TTestTabItem(TPersistent* LMData) : TCustomLMItemInfo(LMData) {}
-  int32_t GetAssociatedTextStyleNo() const override { return FAssociated; }
-  void SetAssociatedTextStyleNo(int32_t Value) override { FAssociated = Value; }
-
- private:
-  int32_t FAssociated = 0;
 };
 
 // Registers the reader's and the writer's test item kinds (once a process).
