@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "document/LMItem.LMFLines.h"
 #include "foundation/LMStr.h"
-#include "platform/StrUtils.h"
 
 namespace lectara {
 
@@ -95,41 +95,6 @@ std::unique_ptr<TCustomLMItemInfo> CreateItemByStyleNo(int32_t StyleNo, TPersist
   return item;
 }
 
-// ---- LMF line helpers ----
-
-namespace {
-
-// TODO: LMFMisc WriteLMFLine
-void WriteLine(TStream& Stream, const TLMAnsiString& s) {
-  Stream.WriteBuffer(s.data(), static_cast<int64_t>(s.size()));
-  Stream.WriteBuffer("\r\n", 2);
-}
-
-// TODO: LMFMisc UnicodeToLMFString (UTF-8, then EscapeLineBreaks: CR -> 1, LF -> 2)
-TLMAnsiString ToLMFString(const TLMUnicodeString& s) {
-  TLMAnsiString r = UTF8Encode(s);
-  for (char& c : r) {
-    if (c == '\r')
-      c = '\x01';
-    else if (c == '\n')
-      c = '\x02';
-  }
-  return r;
-}
-
-// TODO: LMFMisc LMFStringToUnicode (UnescapeLineBreaks, then UTF-8 or the system code page)
-TLMUnicodeString FromLMFString(TLMAnsiString s, bool UTF8) {
-  for (char& c : s) {
-    if (c == '\x01')
-      c = '\r';
-    else if (c == '\x02')
-      c = '\n';
-  }
-  return UTF8 ? UTF8Decode(s) : CodePageToUnicode(s, 0);
-}
-
-}  // namespace
-
 // ---- Extra properties ----
 
 namespace {
@@ -166,12 +131,12 @@ TLMExtraItemStrProperty ExtraStrPropertyFromName(const TLMAnsiString& Name) {
 }
 
 void WriteExtraCustomIntProperty(TStream& Stream, const TLMAnsiString& Name, int32_t Value) {
-  WriteLine(Stream, Name + "=" + IntToStrA(Value));
+  item_lmf::WriteLine(Stream, Name + "=" + IntToStrA(Value));
 }
 
 void WriteExtraCustomStrProperty(TStream& Stream, const TLMAnsiString& Name,
                                  const TLMUnicodeString& Value) {
-  WriteLine(Stream, Name + "=" + ToLMFString(Value));
+  item_lmf::WriteLine(Stream, Name + "=" + item_lmf::UnicodeToLMFString(Value));
 }
 
 void WriteExtraIntProperty(TStream& Stream, TLMExtraItemProperty Prop, int32_t Value) {
@@ -192,9 +157,9 @@ void TCustomLMItemInfo::ReadExtraPropertyLine(const TLMRawByteString& s, bool UT
     SetExtraIntProperty(prop, StrToIntDefA(value, 0));
   } else if (const TLMExtraItemStrProperty sprop = ExtraStrPropertyFromName(name);
              sprop != lmespUnknown) {
-    SetExtraStrProperty(sprop, FromLMFString(value, UTF8Strings));
+    SetExtraStrProperty(sprop, item_lmf::LMFStringToUnicode(value, UTF8Strings));
   } else {
-    SetExtraCustomProperty(name, FromLMFString(value, UTF8Strings));
+    SetExtraCustomProperty(name, item_lmf::LMFStringToUnicode(value, UTF8Strings));
   }
 }
 

@@ -1,52 +1,16 @@
 // The text item and the item list of a document.
 #include "document/LMItem.h"
 
-#include "platform/StrUtils.h"
+#include "document/LMItem.LMFLines.h"
 
 namespace lectara {
 
 LECTARA_DEFINE_ITEM_CLASS(TLMTextItemInfo, TCustomLMItemInfo)
 
-namespace {
-
-// TODO: LMFMisc ReadLMFQuotedString and LMFStringToUnicode
-// A double-quoted field at P (doubled quotes stand for one); without its closing quote it
-// takes the rest of the line. Nothing at P that is not a quote: empty, P unmoved.
-TLMAnsiString ReadQuoted(const char*& P) {
-  TLMAnsiString value;
-  if (*P != '"') return value;
-  const char* q = P + 1;
-  while (*q) {
-    if (*q == '"') {
-      if (q[1] != '"') {
-        ++q;
-        break;
-      }
-      ++q;
-    }
-    value += *q;
-    ++q;
-  }
-  P = q;
-  return value;
-}
-
-TLMUnicodeString DecodeLMFString(TLMAnsiString s, bool UTF8) {
-  for (char& c : s) {
-    if (c == '\x01')
-      c = '\r';
-    else if (c == '\x02')
-      c = '\n';
-  }
-  return UTF8 ? UTF8Decode(s) : CodePageToUnicode(s, 0);
-}
-
-}  // namespace
-
 bool TLMTextItemInfo::ReadLMFHeaderTail(const char*& P, TPersistent*, bool UTF8Strings, bool&) {
   if (!P) return true;
   while (*P == ' ') ++P;
-  if (*P) Hint = DecodeLMFString(ReadQuoted(P), UTF8Strings);
+  if (*P) Hint = item_lmf::LMFStringToUnicode(item_lmf::ReadQuotedString(P), UTF8Strings);
   return true;
 }
 

@@ -50,58 +50,44 @@ TCustomLMItemInfo::~TCustomLMItemInfo() = default;
 
 // ---- Paragraph options ----
 
+namespace {
+
+using O = TLMItemOption;
+
+}  // namespace
+
 void TCustomLMItemInfo::SetSameAsPrev(bool Value) {
-  if (Value) {
-    ItemOptions.Include(TLMItemOption::lmioSameAsPrev);
-    ItemOptions.Exclude(TLMItemOption::lmioBR);
-    ItemOptions.Exclude(TLMItemOption::lmioPageBreakBefore);
-  } else {
-    ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-  }
+  ItemOptions = Value ? ItemOptions - TLMItemOptions{O::lmioBR, O::lmioPageBreakBefore} +
+                            TLMItemOptions{O::lmioSameAsPrev}
+                      : ItemOptions - TLMItemOptions{O::lmioSameAsPrev};
 }
 
 void TCustomLMItemInfo::SetBR(bool Value) {
   // A full-width item fills its own line; a line break inside it means nothing.
-  if (Value && !GetBoolValue(lmbpFullWidth)) {
-    ItemOptions.Include(TLMItemOption::lmioBR);
-    ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-  } else {
-    ItemOptions.Exclude(TLMItemOption::lmioBR);
-  }
+  ItemOptions = Value && !GetBoolValue(lmbpFullWidth)
+                    ? ItemOptions - TLMItemOptions{O::lmioSameAsPrev} + TLMItemOptions{O::lmioBR}
+                    : ItemOptions - TLMItemOptions{O::lmioBR};
 }
 
 void TCustomLMItemInfo::SetPageBreakBefore(bool Value) {
-  if (Value) {
-    ItemOptions.Include(TLMItemOption::lmioPageBreakBefore);
-    ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-    ItemOptions.Exclude(TLMItemOption::lmioBR);
-  } else {
-    ItemOptions.Exclude(TLMItemOption::lmioPageBreakBefore);
-  }
+  ItemOptions = Value ? ItemOptions - TLMItemOptions{O::lmioSameAsPrev, O::lmioBR} +
+                            TLMItemOptions{O::lmioPageBreakBefore}
+                      : ItemOptions - TLMItemOptions{O::lmioPageBreakBefore};
 }
 
-void TCustomLMItemInfo::SetClearLeft(bool Value) {
+void TCustomLMItemInfo::SetClearBit(TLMItemOption Bit, bool Value) {
+  // A continuing item has no line of its own to clear.
   if (!Value)
-    ItemOptions.Exclude(TLMItemOption::lmioClearLeft);
+    ItemOptions.Exclude(Bit);
   else if (!GetSameAsPrev())
-    ItemOptions.Include(TLMItemOption::lmioClearLeft);
-}
-
-void TCustomLMItemInfo::SetClearRight(bool Value) {
-  if (!Value)
-    ItemOptions.Exclude(TLMItemOption::lmioClearRight);
-  else if (!GetSameAsPrev())
-    ItemOptions.Include(TLMItemOption::lmioClearRight);
+    ItemOptions.Include(Bit);
 }
 
 TLMItemOptions SameAsPrevItemOptions(TLMItemOptions Options, bool SameAsPrev) {
   if (!SameAsPrev) return Options;
-  Options.Include(TLMItemOption::lmioSameAsPrev);
-  Options.Exclude(TLMItemOption::lmioBR);
-  Options.Exclude(TLMItemOption::lmioPageBreakBefore);
-  Options.Exclude(TLMItemOption::lmioClearLeft);
-  Options.Exclude(TLMItemOption::lmioClearRight);
-  return Options;
+  return Options -
+         TLMItemOptions{O::lmioBR, O::lmioPageBreakBefore, O::lmioClearLeft, O::lmioClearRight} +
+         TLMItemOptions{O::lmioSameAsPrev};
 }
 
 // ---- Virtual operations: base behaviours ----
@@ -478,11 +464,6 @@ void TCustomLMItemInfo::FreeEmptyWordPaintList() {
   if (WordPaintList && WordPaintList->Count() == 0) WordPaintList.reset();
 }
 
-void TCustomLMItemInfo::DeleteWordPainter(int index) {
-  WordPaintList->Delete(index);
-  FreeEmptyWordPaintList();
-}
-
 void TCustomLMItemInfo::ClearLiveSpellingResult() {
   ItemState.Exclude(TLMItemState::lmisSpellChecked);
   if (!WordPaintList) return;
@@ -618,6 +599,20 @@ int32_t ShiftReference(int32_t c, const TLMIntegerList& list) {
   return c + 1 - list.Get(c);
 }
 
+// A cleaned collection: flags to shifts, unused styles freed, and in every remaining style the
+// base style renumbered and the references RenumberOwn knows of.
+template <class TStyle, class RenumberOwn>
+void CleanCollection(TCustomLMInfos& styles, TLMIntegerList& list, RenumberOwn renumberOwn) {
+  FlagsToShifts(list);
+  FreeUnused(styles, list);
+  const auto shift = [&list](int32_t c) { return ShiftReference(c, list); };
+  for (int i = 0; i < styles.Count(); ++i) {
+    auto& style = static_cast<TStyle&>(*styles.GetItem(i));
+    style.SetBaseStyleNo(shift(style.GetBaseStyleNo()));
+    renumberOwn(style, shift);
+  }
+}
+
 }  // namespace
 
 void TLMDeleteUnusedStylesData::Init(TLMStyle& LMStyle) {
@@ -638,27 +633,17 @@ void TLMDeleteUnusedStylesData::Init(TLMStyle& LMStyle) {
 void TLMDeleteUnusedStylesData::ConvertFlagsToShifts(TLMStyle& LMStyle) {
   if (FConvertedToShifts || !FInitialized) return;
   FConvertedToShifts = true;
-  TFontInfos& textStyles = LMStyle.GetTextStyles();
   TParaInfos& paraStyles = LMStyle.GetParaStyles();
-  TLMListInfos& listStyles = LMStyle.GetListStyles();
-  if (FTextStyles) {
-    FlagsToShifts(*FUsedTextStyles);
-    FreeUnused(textStyles, *FUsedTextStyles);
-    for (int i = 0; i < textStyles.Count(); ++i) {
-      TFontInfo* s = textStyles.Items(i);
-      s->SetBaseStyleNo(ShiftReference(s->GetBaseStyleNo(), *FUsedTextStyles));
-      s->SetNextStyleNo(ShiftReference(s->GetNextStyleNo(), *FUsedTextStyles));
-    }
-  }
-  if (FParaStyles) {
-    FlagsToShifts(*FUsedParaStyles);
-    FreeUnused(paraStyles, *FUsedParaStyles);
-    for (int i = 0; i < paraStyles.Count(); ++i) {
-      TParaInfo* s = paraStyles.Items(i);
-      s->SetBaseStyleNo(ShiftReference(s->GetBaseStyleNo(), *FUsedParaStyles));
-      s->SetNextParaNo(ShiftReference(s->GetNextParaNo(), *FUsedParaStyles));
-    }
-  }
+  if (FTextStyles)
+    CleanCollection<TFontInfo>(LMStyle.GetTextStyles(), *FUsedTextStyles,
+                               [](TFontInfo& style, const auto& shift) {
+                                 style.SetNextStyleNo(shift(style.GetNextStyleNo()));
+                               });
+  if (FParaStyles)
+    CleanCollection<TParaInfo>(paraStyles, *FUsedParaStyles,
+                               [](TParaInfo& style, const auto& shift) {
+                                 style.SetNextParaNo(shift(style.GetNextParaNo()));
+                               });
   // Paragraph styles name their default text style: when text styles moved, the paragraph
   // styles follow them even where the paragraph collection itself is not cleaned.
   if (FTextStyles)
@@ -666,14 +651,9 @@ void TLMDeleteUnusedStylesData::ConvertFlagsToShifts(TLMStyle& LMStyle) {
       TParaInfo* s = paraStyles.Items(i);
       s->SetDefStyleNo(ShiftReference(s->GetDefStyleNo(), *FUsedTextStyles));
     }
-  if (FListStyles) {
-    FlagsToShifts(*FUsedListStyles);
-    FreeUnused(listStyles, *FUsedListStyles);
-    for (int i = 0; i < listStyles.Count(); ++i) {
-      TLMListInfo* s = listStyles.Items(i);
-      s->SetBaseStyleNo(ShiftReference(s->GetBaseStyleNo(), *FUsedListStyles));
-    }
-  }
+  if (FListStyles)
+    CleanCollection<TLMListInfo>(LMStyle.GetListStyles(), *FUsedListStyles,
+                                 [](TLMListInfo&, const auto&) {});
 }
 
 }  // namespace lectara

@@ -348,9 +348,9 @@ class TCustomLMItemInfo : public TPersistent {
   }
   void SetPageBreakBefore(bool Value);
   bool GetClearLeft() const { return ItemOptions.Contains(TLMItemOption::lmioClearLeft); }
-  void SetClearLeft(bool Value);
+  void SetClearLeft(bool Value) { SetClearBit(TLMItemOption::lmioClearLeft, Value); }
   bool GetClearRight() const { return ItemOptions.Contains(TLMItemOption::lmioClearRight); }
-  void SetClearRight(bool Value);
+  void SetClearRight(bool Value) { SetClearBit(TLMItemOption::lmioClearRight, Value); }
 
   // ---- Virtual operations ----
   // The text style a non-text item is drawn and measured with; -1 in the base.
@@ -550,8 +550,7 @@ class TCustomLMItemInfo : public TPersistent {
   void ReadExtraPropertyLine(const TLMRawByteString& s, bool UTF8Strings);
 
  private:
-  // Deletes the painter at index; frees the list when it becomes empty.
-  void DeleteWordPainter(int index);
+  void SetClearBit(TLMItemOption Bit, bool Value);
   void FreeEmptyWordPaintList();
 };
 

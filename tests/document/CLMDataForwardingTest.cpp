@@ -53,9 +53,9 @@ TEST(CLMDataForwardingTest, ABareDocumentAnswersEveryForwardedQuestionWithItsDef
   EXPECT_EQ(data.GetBiDiMode(), lmbdUnspecified);
   EXPECT_FALSE(data.IsAssignedOnProgress());
   data.DoProgress(lmloLMFWrite, lmpstgStarting, 0);
-  EXPECT_EQ(data.GetExtraRTFCode(lmrtfsaBeforeText, nullptr, 0, 0, false), "");
-  EXPECT_EQ(data.GetExtraDocXCode(lmdocxsaBody, nullptr, 0, 0), "");
-  EXPECT_EQ(data.GetExtraHTMLCode(lmhtmlsaHead, true), L"");
+  EXPECT_EQ(data.GetExtraRTFCode(lm_rtfs_Doc, nullptr, 0, 0, false), "");
+  EXPECT_EQ(data.GetExtraDocXCode(lm_docxs_SectProps, nullptr, 0, 0), "");
+  EXPECT_EQ(data.GetExtraHTMLCode(lm_thms_Head, true), L"");
   EXPECT_EQ(data.GetParaHTMLCode(&data, 0, true, true), L"");
 
   int32_t styleNo = 4;
@@ -120,11 +120,15 @@ TEST(CLMDataForwardingTest, TheBaseAnswersOfTheDocumentTree) {
   EXPECT_EQ(data.GetURL(3), L"");
   bool fullReformat = true;
   int32_t index = 0, newListNo = 9;
-  TLMRawByteString s;
-  TCustomLMItemInfo* item = nullptr;
-  EXPECT_FALSE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
+  data.AddNL(L"b", 0, 0);
+  TLMRawByteString s = "a";
+  TCustomLMItemInfo* item = GetDefaultTextItemClass()->Create(&data).release();
+  EXPECT_TRUE(data.InsertFirstLMFItem(index, s, item, false, fullReformat, newListNo));
   EXPECT_FALSE(fullReformat);
   EXPECT_EQ(newListNo, -1);
+  ASSERT_EQ(data.GetItemCount(), 2);
+  EXPECT_EQ(data.GetItem(0), item);
+  EXPECT_EQ(data.GetItemTextR(0), "a");
 }
 
 TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
@@ -168,7 +172,7 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
   EXPECT_EQ(text, "changed");
 
   settings.OnSaveHTMLExtra = [](TLMHTMLSaveArea, bool, std::wstring& code) { code = L"<meta>"; };
-  EXPECT_EQ(grandChild.GetExtraHTMLCode(lmhtmlsaHead, false), L"<meta>");
+  EXPECT_EQ(grandChild.GetExtraHTMLCode(lm_thms_Head, false), L"<meta>");
   settings.OnItemHint = [](TCustomLMData*, int32_t, std::wstring& hint) { hint += L"!"; };
   EXPECT_EQ(grandChild.GetItemHint(&grandChild, -1, L"up"), L"up!");
   settings.OnSaveParaToHTML = [](TCustomLMData*, int32_t, bool start, bool, std::wstring& code) {
@@ -178,6 +182,13 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
                                         root.Style.get()),
             "\xC3\xA9");
   EXPECT_EQ(grandChild.GetParaHTMLCode2(&grandChild, 0, true, true, {}, root.Style.get()), "\xE9");
+
+  // The RTF reader settings the root was given, or none.
+  EXPECT_EQ(grandChild.GetRTFReadProperties(), nullptr);
+  TLMRTFReaderProperties rtf;
+  settings.RTFReadProperties = &rtf;
+  EXPECT_EQ(grandChild.GetRTFReadProperties(), &rtf);
+  EXPECT_EQ(rtf.ReadFromFile(L"none.rtf", &child, false), rtf_ec_Assertion);
 
   // A page being saved is a state of the absolute root.
   EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_Full);

@@ -41,7 +41,12 @@ constexpr uint8_t SameAsPrev = 1 << 0, PageBreak = 1 << 1, BR = 1 << 2, ClearLef
                   ClearRight = 1 << 5;
 
 TEST(LMItemTest, OptionSettersKeepSameAsPrevApartFromLineStarts) {
-  enum class Setter { SameAsPrev, BR, PageBreakBefore, ClearLeft, ClearRight };
+  using Setter = void (TCustomLMItemInfo::*)(bool);
+  const Setter SetSameAsPrev = &TCustomLMItemInfo::SetSameAsPrev;
+  const Setter SetBR = &TCustomLMItemInfo::SetBR;
+  const Setter SetPageBreakBefore = &TCustomLMItemInfo::SetPageBreakBefore;
+  const Setter SetClearLeft = &TCustomLMItemInfo::SetClearLeft;
+  const Setter SetClearRight = &TCustomLMItemInfo::SetClearRight;
   struct Row {
     const char* what;
     bool fullWidth;
@@ -51,50 +56,33 @@ TEST(LMItemTest, OptionSettersKeepSameAsPrevApartFromLineStarts) {
     uint8_t after;
   };
   const Row rows[] = {
-      {"SameAsPrev clears BR and page break", false, BR | PageBreak, Setter::SameAsPrev, true,
+      {"SameAsPrev clears BR and page break", false, BR | PageBreak, SetSameAsPrev, true,
        SameAsPrev},
       {"SameAsPrev keeps the clear bits (the raw field may hold them)", false, ClearLeft,
-       Setter::SameAsPrev, true, SameAsPrev | ClearLeft},
-      {"SameAsPrev False clears only itself", false, SameAsPrev | 0x08, Setter::SameAsPrev, false,
-       0x08},
-      {"BR clears SameAsPrev", false, SameAsPrev, Setter::BR, true, BR},
-      {"BR on a full-width item stays clear", true, 0, Setter::BR, true, 0},
-      {"BR on a full-width item clears an old BR", true, BR, Setter::BR, true, 0},
-      {"BR False", false, BR, Setter::BR, false, 0},
-      {"page break clears SameAsPrev and BR", false, SameAsPrev | BR, Setter::PageBreakBefore, true,
+       SetSameAsPrev, true, SameAsPrev | ClearLeft},
+      {"SameAsPrev False clears only itself", false, SameAsPrev | 0x08, SetSameAsPrev, false, 0x08},
+      {"BR clears SameAsPrev", false, SameAsPrev, SetBR, true, BR},
+      {"BR on a full-width item stays clear", true, 0, SetBR, true, 0},
+      {"BR on a full-width item clears an old BR", true, BR, SetBR, true, 0},
+      {"BR False", false, BR, SetBR, false, 0},
+      {"page break clears SameAsPrev and BR", false, SameAsPrev | BR, SetPageBreakBefore, true,
        PageBreak},
-      {"page break False", false, PageBreak | BR, Setter::PageBreakBefore, false, BR},
+      {"page break False", false, PageBreak | BR, SetPageBreakBefore, false, BR},
       {"ClearLeft under SameAsPrev changes nothing", false, SameAsPrev | BR | PageBreak,
-       Setter::ClearLeft, true, SameAsPrev | BR | PageBreak},
-      {"ClearLeft", false, 0, Setter::ClearLeft, true, ClearLeft},
-      {"ClearLeft False under SameAsPrev still clears", false, SameAsPrev | ClearLeft,
-       Setter::ClearLeft, false, SameAsPrev},
-      {"ClearRight under SameAsPrev changes nothing", false, SameAsPrev, Setter::ClearRight, true,
+       SetClearLeft, true, SameAsPrev | BR | PageBreak},
+      {"ClearLeft", false, 0, SetClearLeft, true, ClearLeft},
+      {"ClearLeft False under SameAsPrev still clears", false, SameAsPrev | ClearLeft, SetClearLeft,
+       false, SameAsPrev},
+      {"ClearRight under SameAsPrev changes nothing", false, SameAsPrev, SetClearRight, true,
        SameAsPrev},
-      {"ClearRight", false, 0, Setter::ClearRight, true, ClearRight},
+      {"ClearRight", false, 0, SetClearRight, true, ClearRight},
   };
   for (const Row& r : rows) {
     std::unique_ptr<TCustomLMItemInfo> item =
         r.fullWidth ? std::unique_ptr<TCustomLMItemInfo>(new TFullWidthTestItem(nullptr))
                     : std::make_unique<TCustomLMItemInfo>(nullptr);
     item->ItemOptions = Opts(r.before);
-    switch (r.setter) {
-      case Setter::SameAsPrev:
-        item->SetSameAsPrev(r.value);
-        break;
-      case Setter::BR:
-        item->SetBR(r.value);
-        break;
-      case Setter::PageBreakBefore:
-        item->SetPageBreakBefore(r.value);
-        break;
-      case Setter::ClearLeft:
-        item->SetClearLeft(r.value);
-        break;
-      case Setter::ClearRight:
-        item->SetClearRight(r.value);
-        break;
-    }
+    ((*item).*r.setter)(r.value);
     EXPECT_EQ(item->ItemOptions.Bits(), r.after) << r.what;
   }
 }
@@ -458,6 +446,22 @@ TEST(LMItemTest, DeletingUnusedStylesShiftsItemsAndReferences) {
   EXPECT_EQ(paras.Items(2)->GetNextParaNo(), 1);
   EXPECT_EQ(paras.Items(2)->GetBaseStyleNo(), 0);
   EXPECT_EQ(paras.Items(2)->GetDefStyleNo(), 0);
+}
+
+TEST(LMItemTest, ParagraphDefaultsFollowCleanedTextStylesEvenWhenParagraphsStay) {
+  TLMStyle style(nullptr);
+  TFontInfos& texts = style.GetTextStyles();
+  for (int i = 0; i < texts.Count(); ++i) texts.Items(i)->SetStandard(false);
+  const int last = texts.Count() - 1;
+  style.GetParaStyles().Items(0)->SetDefStyleNo(last);
+  TLMDeleteUnusedStylesData data(true, false, false);
+  data.ConvertFlagsToShifts(style);  // before Init: nothing to convert, nothing happens
+  EXPECT_FALSE(data.FConvertedToShifts);
+  data.Init(style);
+  data.FUsedTextStyles->Put(last, 1);
+  data.ConvertFlagsToShifts(style);
+  ASSERT_EQ(texts.Count(), 1);
+  EXPECT_EQ(style.GetParaStyles().Items(0)->GetDefStyleNo(), 0);
 }
 
 }  // namespace
