@@ -770,8 +770,6 @@ class TCustomLMData : public TPersistent {
   void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo);
 
   // ---- Special-item lists ----
-  // Registers item ItemNo in the sequence, marker and print-field lists of the tree.
-  void DoOnAddSpecialItem(int32_t ItemNo);
   void DeletePrintFieldFromList(TCustomLMItemInfo* Item);
   // The nearest item of ItemClass at or before Index in document order (sub-documents and
   // parents included); nullptr when none.

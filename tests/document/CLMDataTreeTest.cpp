@@ -164,6 +164,26 @@ TEST_F(CLMDataTreeTest, SimpleConcateMergesInsideCells) {
   EXPECT_EQ(Root.GetItemCount(), 8);  // items on lines of their own stay apart
 }
 
+TEST_F(CLMDataTreeTest, WalksGoNoDeeperThanTheNestingLimit) {
+  // Each level: a text item, then a grid whose one cell is the next level.
+  const int32_t levels = LMMaxSubDocNesting + 10;
+  TCustomLMData* data = &Root;
+  std::vector<TCustomLMItemInfo*> texts;
+  for (int32_t i = 0; i < levels; ++i) {
+    data->AddNL(L"x", 0, 0);
+    texts.push_back(data->GetItem(0));
+    data = AppendGrid(*data, 1).Cells[0].get();
+  }
+  int32_t visited = 0;
+  EXPECT_TRUE(Root.EnumItems(
+      [](TCustomLMData*, int32_t, int32_t& n, const std::wstring&, bool&) { ++n; }, visited, L""));
+  EXPECT_EQ(visited, 2 * (LMMaxSubDocNesting + 1));
+  EXPECT_EQ(Root.FindItemOrHolder(0, texts[10]), 1);
+  EXPECT_EQ(Root.FindItemOrHolder(0, texts.back()), -1);
+  Root.MassSimpleConcateAll();
+  EXPECT_EQ(data->GetAbsoluteRootItemNo(0), 1);
+}
+
 // ---- Hidden markers ----
 
 struct HiddenMarkerCase {
