@@ -60,28 +60,6 @@ bool SameTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
-// TODO: UnifyParagraphParaNo of the document tree replaces this stand-in when it lands.
-void UnifyParagraphParaNoOfRead(TCustomLMData& data, int32_t itemNo) {
-  const int32_t count = data.GetItemCount();
-  if (count == 0) return;
-  itemNo = std::clamp(itemNo, 0, count - 1);
-  while (itemNo > 0 && !data.GetItem(itemNo)->CanBeBorderStart()) --itemNo;
-  const int32_t paraNo = data.GetItem(itemNo)->ParaNo;
-  for (int32_t i = itemNo + 1; i < count && !data.GetItem(i)->CanBeBorderStart(); ++i)
-    data.GetItem(i)->ParaNo = paraNo;
-}
-
-// TODO: DoOnAddSpecialItem of the document tree (sequences, markers, print fields) replaces
-// this stand-in when it lands.
-void DoOnAddSpecialItemOfRead(TCustomLMData& data, int32_t itemNo) {
-  data.AddSeqInList(itemNo);
-  data.AddPrintFieldInList(itemNo);
-}
-
-// TODO: AfterReadNote of the document services replaces this stand-in when it lands; the
-// page-layout hook it calls answers nil in this product.
-void AfterReadNoteOfRead(TCustomLMData& /*data*/, int32_t /*itemNo*/) {}
-
 }  // namespace
 
 int LMFNestedReadDepth() { return LMFReadDepth; }
@@ -201,12 +179,14 @@ TLMFReader::~TLMFReader() {
 
 void TLMFReader::Fail() { throw EAbort(std::wstring()); }
 
-void TLMFReader::AddWarning(TLMFWarning warning) {
-  TLMFWarnings warnings = Data.GetLMFWarnings();
+void AddLMFWarning(TCustomLMData& data, TLMFWarning warning) {
+  TLMFWarnings warnings = data.GetLMFWarnings();
   if (warnings.Contains(warning)) return;
   warnings.Include(warning);
-  Data.SetLMFWarnings(warnings);
+  data.SetLMFWarnings(warnings);
 }
+
+void TLMFReader::AddWarning(TLMFWarning warning) { AddLMFWarning(Data, warning); }
 
 void TLMFReader::Start(TStream& stream, int32_t& index) {
   Style = Data.GetLMStyle();
@@ -293,7 +273,7 @@ void TLMFReader::Complete() {
   Completed = true;
   InsertEmptyItemAfterMarker();
   if (!EditFlag && Data.GetItemCount() > 0)
-    UnifyParagraphParaNoOfRead(Data, std::min(GivenIndex, Data.GetItemCount() - 1));
+    Data.UnifyParagraphParaNo(std::min(GivenIndex, Data.GetItemCount() - 1));
 }
 
 void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
@@ -446,34 +426,30 @@ bool TLMFReader::UnknownStyle(int32_t& no) {
   return true;
 }
 
-bool TLMFReader::CheckTextStyle(int32_t& styleNo, bool nameUsed) {
-  if (styleNo == LMFDefaultTextStyle) return true;
-  // The mapping is checked before it is indexed; an entry of -1 (no style in map mode) is
-  // as unknown as a number beyond it.
-  if (const TLMIntegerList* map = PTextMapping->get(); map && !nameUsed) {
-    if (styleNo >= map->Count() || map->Get(styleNo) < 0) {
-      if (!UnknownStyle(styleNo)) return false;
+bool TLMFReader::MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count) {
+  // The mapping is checked before it is indexed; an entry of -1 (no style in map mode) is as
+  // unknown as a number beyond it.
+  if (map && !nameUsed) {
+    if (no >= map->Count() || map->Get(no) < 0) {
+      if (!UnknownStyle(no)) return false;
     } else {
-      styleNo = map->Get(styleNo);
+      no = map->Get(no);
     }
   }
-  if (styleNo >= Style->GetTextStyles().Count()) return UnknownStyle(styleNo);
+  if (no >= count) return UnknownStyle(no);
   return true;
+}
+
+bool TLMFReader::CheckTextStyle(int32_t& styleNo, bool nameUsed) {
+  if (styleNo == LMFDefaultTextStyle) return true;
+  return MapStyleNo(styleNo, nameUsed, PTextMapping->get(), Style->GetTextStyles().Count());
 }
 
 bool TLMFReader::CheckParaStyle(int32_t& paraNo, bool nameUsed) {
   if (paraNo == LMFSameParagraph) return true;
   // A paragraph field below -1 names no style: as unknown as one beyond the sheet.
   if (paraNo < LMFSameParagraph) return UnknownStyle(paraNo);
-  if (const TLMIntegerList* map = PParaMapping->get(); map && !nameUsed) {
-    if (paraNo >= map->Count() || map->Get(paraNo) < 0) {
-      if (!UnknownStyle(paraNo)) return false;
-    } else {
-      paraNo = map->Get(paraNo);
-    }
-  }
-  if (paraNo >= Style->GetParaStyles().Count()) return UnknownStyle(paraNo);
-  return true;
+  return MapStyleNo(paraNo, nameUsed, PParaMapping->get(), Style->GetParaStyles().Count());
 }
 
 bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
@@ -568,8 +544,9 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
   }
 
   if (!Header.Item) return true;
-  // The item reads the rest of the zero-terminated line.
-  const char* tail = line.c_str() + (p.data() - line.data());
+  // The item reads the rest of the zero-terminated line (the field readers only step over
+  // what they read, so P is its end).
+  const char* tail = line.c_str() + (line.size() - std::min(p.size(), line.size()));
   return Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed);
 }
 
@@ -631,29 +608,16 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
   int32_t no = item.GetAssociatedTextStyleNo();
   if (no < 0 || no == LMFDefaultTextStyle) return true;
   const int32_t old = no;
-  if (const TLMIntegerList* map = PTextMapping->get(); map && !Header.AssociatedTextStyleNameUsed) {
-    if (no >= map->Count()) {
-      AddWarning(lmfwConvUnknownStyles);
-      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-      no = 0;  // the file's style 0, mapped below
-    }
-    no = no < map->Count() ? map->Get(no) : -1;
-    if (no < 0) {
-      AddWarning(lmfwConvUnknownStyles);
-      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-      no = 0;
-    }
-  }
-  if (no >= Style->GetTextStyles().Count()) {
-    AddWarning(lmfwConvUnknownStyles);
-    if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-    no = 0;
-  }
+  // An unknown one becomes 0 with the option; without it the item is dropped.
+  if (!MapStyleNo(no, Header.AssociatedTextStyleNameUsed, PTextMapping->get(),
+                  Style->GetTextStyles().Count()))
+    return false;
   if (no != old) item.SetAssociatedTextStyleNo(no);
   return true;
 }
 
 void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
+  Index = std::clamp(Index, 0, Data.GetItemCount());
   const int32_t styleNo = Header.StyleNo;
   if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
     return;
@@ -690,22 +654,14 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
 
   // The paragraph.
   if (Header.ParaNo < 0) {
-    TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
     if (FirstItem && EditFlag) {
       item->SetSameAsPrev(true);
       item->ParaNo = Data.GetCurParaStyleNo();
-    } else if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-      // The item joins the paragraph; a line break of its own keeps its new line.
-      item->ParaNo = prev->ParaNo;
-      if (!item->GetBR()) item->SetSameAsPrev(true);
     } else {
-      item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-      item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-      item->ParaNo = 0;
+      SetItemParagraph(*item, Header.ParaNo);
     }
   } else {
-    item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-    item->ParaNo = Header.ParaNo;
+    SetItemParagraph(*item, Header.ParaNo);
   }
 
   item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
@@ -749,6 +705,24 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
     }
 
   InsertItem(std::move(item), std::move(text), oldListNo);
+}
+
+void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
+  if (paraNo >= 0) {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ParaNo = paraNo;
+    return;
+  }
+  TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
+  if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
+    // The item joins the paragraph; a line break of its own keeps its new line.
+    item.ParaNo = prev->ParaNo;
+    if (!item.GetBR()) item.SetSameAsPrev(true);
+  } else {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ItemOptions.Exclude(TLMItemOption::lmioBR);
+    item.ParaNo = 0;
+  }
 }
 
 void TLMFReader::DropItem(std::unique_ptr<TCustomLMItemInfo> item) {
@@ -795,37 +769,18 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     survivor = item.release();
     Data.FItems->InsertObject(Index, text, survivor);
     survivor->Inserted(&Data, Index);
-    if (survivor->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
-    DoOnAddSpecialItemOfRead(Data, Index);
+    if (survivor->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
+    Data.DoOnAddSpecialItem(Index);
     survivorNo = Index;
     ++Index;
     ++InsertedCount;
   } else {
-    if (AppendPara) {
-      TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
-      if (ParaNoArg < 0) {
-        if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-          item->ParaNo = prev->ParaNo;
-          if (!item->GetBR()) item->SetSameAsPrev(true);
-        } else {
-          item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-          item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-          item->ParaNo = 0;
-        }
-      } else {
-        item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-        item->ParaNo = ParaNoArg;
-      }
-    }
+    if (AppendPara) SetItemParagraph(*item, ParaNoArg);
     int32_t newListNo = -1;
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;
     try {
-      // Without EditFlag every document class inserts as the base does (the editor's document
-      // too); with it the editor's own insertion runs.
-      inserted = EditFlag
-                     ? Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo)
-                     : Data.InsertFirstLMFItemBase(Index, text, raw, FullReformat, newListNo);
+      inserted = Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo);
     } catch (...) {
       if (raw && Data.GetItemNo(raw) < 0) DropItem(std::unique_ptr<TCustomLMItemInfo>(raw));
       throw;
@@ -835,7 +790,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
       Fail();
     }
     if (raw) {
-      if (raw->GetBoolValue(lmbpIsNote)) AfterReadNoteOfRead(Data, Index);
+      if (raw->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
       *CallerIndex = Index;
       survivor = raw;
       survivorNo = Index;
@@ -947,18 +902,6 @@ bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color, TLMBack
   }
 }
 
-bool TCustomLMData::InsertFirstLMFItemBase(int32_t& Index, TLMRawByteString& s,
-                                           TCustomLMItemInfo*& Item, bool& FullReformat,
-                                           int32_t& NewListNo) {
-  FullReformat = false;
-  NewListNo = -1;
-  Item->Inserting(this, s, true);
-  FItems->InsertObject(Index, s, Item);
-  Item->Inserted(this, Index);
-  DoOnAddSpecialItemOfRead(*this, Index);
-  return true;
-}
-
 void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {
   // A block inside a block inside a block...: a crafted file must not exhaust the stack.
   if (LMFReadDepth > LMFMaxNestedReads) RaiseLMError(TLMMessage::SubDocRead);
@@ -1013,9 +956,7 @@ void TCustomLMData::ApplyLayoutParaState(const TLMLayoutInfo& Layout) {
 
 void TCustomLMData::DoOnCtrlReaderError(TReader& /*Reader*/, const std::wstring& /*Message*/,
                                         bool& Handled) {
-  TLMFWarnings warnings = GetLMFWarnings();
-  warnings.Include(lmfwUnknownCtrlProperties);
-  SetLMFWarnings(warnings);
+  AddLMFWarning(*this, lmfwUnknownCtrlProperties);
   Handled = true;
 }
 

@@ -57,7 +57,7 @@ TBytes SectionsFile(TLMStyle& sheet) {
   Append(b, "-9 2 0 0 0 0 11\r\nNormal\r\n7\r\n");
   Append(b, "-9 2 0 0 0 0 1\r\nsheet\r\n" + Hex(text) + "\r\n");
   const TBytes paraSection = BinarySection(2, Hex(paras));
-  b.insert(b.end(), paraSection.begin(), paraSection.end());
+  Append(b, paraSection);
   Append(b, "-9 2 0 0 0 0 4\r\nsheet\r\n" + Hex(lists) + "\r\n");
   Append(b, "-9 2 0 0 0 0 5\r\nAuthor\r\n-9 2 0 0 0 0 7\r\nTitle=t\r\nPageWidth=8.5\r\n");
   Append(b, "-9 2 0 0 2 0 3\r\n\r\n");
@@ -76,7 +76,7 @@ TBytes BlockFile() {
   TBytes inner = Bytes("0 2 0 0 0\r\ninner\r\nlines\r\n");
   inner = BlockRecord(BlockRecord(inner));
   TBytes b = Bytes("-8 1 3 1\r\n0 1 0 0 0 0\r\nbefore\r\n");
-  b.insert(b.end(), inner.begin(), inner.end());
+  Append(b, inner);
   Append(b, "0 1 0 0 0 0\r\nafter\r\n");
   return b;
 }
@@ -110,7 +110,7 @@ void Sweep(const char* subject, const TBytes& valid, uint32_t seed, int count,
         const bool toZero = (index++ % 2) == 1;
         const int64_t live = test::LiveAllocations;
         {
-          test::TAllocationCapScope cap(size_t{4} << 20);
+          test::TAllocationCapScope cap(size_t{1} << 20);
           reads.Run(how, [&] { ReadBothWays(bytes, toZero); });
         }
         const int64_t left = test::LiveAllocations - live;

@@ -7,8 +7,10 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "document/LMFReadSupport.h"
+#include "document/LMRootData.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Classes.h"
+#include "platform/Filer.h"
 #include "platform/Win32.h"
 
 using namespace std::string_literals;
@@ -131,6 +133,38 @@ TEST_F(LMFRead, RecordsAndLines) {
     EXPECT_EQ(Read(c.Bytes), c.Ok);
     EXPECT_EQ(Dump(Doc), c.Items);
     EXPECT_EQ(Doc.Warnings, c.Warnings);
+  }
+}
+
+// A document of two text styles and three paragraphs, written as 8-bit text, as UTF-16 hex
+// and as raw UTF-16 lines, reads into the same items.
+TEST_F(LMFRead, ExampleDocumentInThreeForms) {
+  for (const bool unicode : {false, true}) {
+    TFontInfos styles(Sheet.GetTextStyleClass(), nullptr);
+    for (const wchar_t* name : {L"Body", L"Strong"}) {
+      TFontInfo* style = styles.Add();
+      style->SetStyleName(name);
+      style->SetUnicode(unicode);
+    }
+    const std::string head =
+        "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(styles) + "\r\n";
+    std::vector<std::string> forms;
+    if (!unicode) {
+      forms.push_back(head + "0 2 0 0 0 0\r\nOne\r\nTwo\r\n1 1 1 0 0 0\r\nThree\r\n");
+    } else {
+      forms.push_back(head + "0 2 0 8 3 0\r\n4F006E006500\r\n540077006F00\r\n" +
+                      "1 1 1 8 3 0\r\n54006800720065006500\r\n");
+      forms.push_back(head + "0 2 0 8 0 0\r\n" + Utf16("One") + "\x29\x20" + Utf16("Two") +
+                      "\x29\x20" + "1 1 1 8 0 0\r\n" + Utf16("Three") + "\x29\x20");
+    }
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      ASSERT_TRUE(Read(form));
+      const std::string u = unicode ? "8" : "0";
+      EXPECT_EQ(Dump(Doc), "0/0/" + u + ":One | 0/0/" + u + ":Two | 1/1/" + u + ":Three");
+      EXPECT_EQ(Sheet.GetTextStyles().Count(), 2);
+      EXPECT_EQ(Doc.Warnings, TLMFWarnings());
+    }
   }
 }
 
@@ -278,17 +312,36 @@ TEST_F(LMFRead, ACutFileKeepsWhatWasRead) {
       EXPECT_TRUE(ok);
     }
     EXPECT_GE(Doc.GetItemCount(), kept);
-    if (ok) kept = Doc.GetItemCount();
+    // A cut inside a line may still end a record (its line ends with the data); only cuts at
+    // line ends count as record ends here.
+    const bool lineEnd = n > 0 && (valid[n - 1] == '\n' ||
+                                   (n >= 2 && valid[n - 2] == '\x29' && valid[n - 1] == '\x20'));
+    if (ok && lineEnd) kept = Doc.GetItemCount();
   }
   EXPECT_EQ(Dump(Doc), "0/0/0:ab | 0/0/0:cd | 1/0/8:Hi | 0/0/0:z");
 }
 
 // ---- Sub-document blocks ------------------------------------------------------------------
 
+// Sub-document blocks nested Depth deep around one text record. Each level is a prefix (its
+// header, its text line and the two lengths) of everything inside it, so the bytes are the
+// prefixes from the outside in, then the text: built in linear time.
 TBytes Nested(int depth) {
-  TBytes inner = Bytes("0 1 0 0 0 0\r\ninnermost\r\n");
-  for (int i = 0; i < depth; ++i) inner = BlockRecord(inner);
-  return inner;
+  const std::string innermost = "0 1 0 0 0 0\r\ninnermost\r\n";
+  const TBytes head = Bytes("-180 2 0 2 0\r\nblock\r\n");
+  std::vector<uint32_t> inner(static_cast<size_t>(depth) + 1);
+  inner[0] = static_cast<uint32_t>(innermost.size());
+  for (size_t k = 1; k < inner.size(); ++k)
+    inner[k] = static_cast<uint32_t>(head.size()) + 8 + inner[k - 1];
+  TBytes b;
+  b.reserve(inner.back());
+  for (size_t k = inner.size() - 1; k >= 1; --k) {
+    Append(b, head);
+    AppendLE32(b, inner[k - 1] + 4);  // the binary line
+    AppendLE32(b, inner[k - 1]);      // the block inside it
+  }
+  Append(b, innermost);
+  return b;
 }
 
 TEST_F(LMFRead, SubDocumentBlocks) {
@@ -314,6 +367,26 @@ TEST_F(LMFRead, SubDocumentNestingIsLimited) {
   EXPECT_FALSE(ReadInto(Doc, Nested(LMFMaxNestedReads + 1)));
   EXPECT_FALSE(ReadInto(Doc, Nested(10000)));
   EXPECT_EQ(LMFNestedReadDepth(), 0);
+}
+
+TEST(LMFReadRoot, TheRootDocumentReadsWithItsSettings) {
+  RegisterTestItems();
+  TLMStyle sheet(nullptr);
+  TLMRootLMData root;
+  root.Settings().Style = &sheet;
+  root.Settings().LMFOptions.Exclude(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(root, Nested(3)));
+  ASSERT_EQ(root.GetItemCount(), 1);
+  EXPECT_EQ(root.Settings().ReadData, nullptr);  // the read state goes with the read
+  // A sub-document's warnings are the root's.
+  root.Settings().LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(root, BlockRecord(Bytes("0 1 9 0 0\r\nx\r\n"))));
+  EXPECT_TRUE(root.Settings().LMFWarnings.Contains(lmfwConvUnknownStyles));
+  // Its parameters are made when a parameters section first asks for them.
+  EXPECT_EQ(root.GetDocParameters(false), nullptr);
+  ASSERT_TRUE(ReadInto(root, Bytes("-8 1 3 1\r\n-9 1 0 0 0 0 7\r\nTitle=t\r\n")));
+  ASSERT_NE(root.GetDocParameters(false), nullptr);
+  EXPECT_EQ(root.GetDocParameters(false)->GetTitle(), L"t");
 }
 
 // ---- Appending, progress, files -----------------------------------------------------------
@@ -383,6 +456,19 @@ TEST_F(LMFRead, ApplyLayoutParaState) {
   EXPECT_FALSE(Doc.State.Contains(lmstLastParaAborted));
   EXPECT_EQ(Doc.FFirstParaListNo, -1);
   EXPECT_EQ(Doc.FFirstParaLevel, -1);
+}
+
+TEST_F(LMFRead, ComponentReaderErrorsBecomeWarnings) {
+  TMemoryStream stream;
+  TReader reader(stream);
+  bool handled = false;
+  Doc.DoOnCtrlReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, TLMFWarnings{lmfwUnknownCtrlProperties});
+  handled = false;
+  Doc.OnStyleReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, (TLMFWarnings{lmfwUnknownCtrlProperties, lmfwUnknownStyleProperties}));
 }
 
 TEST_F(LMFRead, NextItemFromSpace) {
