@@ -825,7 +825,6 @@ class TCustomLMData : public TPersistent {
   int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
   // ==== end of the tree block ====
 
-
   // ==== LMF writing and plain text (CLMData.LMFWrite.cpp, CLMData.Text.cpp) ====
   // ---- LMF writing ----
   // Creates (replaces) the file and saves into it; False when the file cannot be created or
@@ -833,8 +832,8 @@ class TCustomLMData : public TPersistent {
   bool SaveLMF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
                TLMBackground* Background, TLMLayoutInfo* Layout, bool Root);
   // SaveLMFToStreamEx with the scope of GetLMFSaveScope(SelectionOnly) and no device.
-  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color,
-                       TLMBackground* Background, TLMLayoutInfo* Layout, bool Root);
+  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color, TLMBackground* Background,
+                       TLMLayoutInfo* Layout, bool Root);
   // The writer. Root marks the outermost document (units, styles, properties, parameters and
   // progress are written only for it); Background and Layout are written when given and asked
   // for. False when any write raises (what was written stays in the stream); every setting
@@ -848,8 +847,8 @@ class TCustomLMData : public TPersistent {
   // any failure (a file that cannot be opened included).
   bool LoadText(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
                 bool AsSingleParagraph, TLMCodePage CodePage);
-  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo,
-                          bool AsSingleParagraph, TLMCodePage CodePage);
+  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph,
+                          TLMCodePage CodePage);
   // UTF-16 text (with or without a byte-order mark); False on any failure, an odd byte count
   // and a file that cannot be opened included.
   bool LoadTextW(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
@@ -871,8 +870,8 @@ class TCustomLMData : public TPersistent {
                    const TLMTag& Tag);
   void AddTextNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,
                   int32_t OtherParaNo, const TLMTag& Tag);
-  void AddTextNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t FirstParaNo,
-                  int32_t OtherParaNo, const TLMTag& Tag);
+  void AddTextNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo,
+                  const TLMTag& Tag);
   // All lines in one paragraph of style ParaNo.
   void AddTextBlockNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
   void AddTextNL(const std::wstring& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo);
@@ -886,8 +885,8 @@ class TCustomLMData : public TPersistent {
   // LineWidth: characters, for items that render themselves as text. CodePage 0: the style
   // sheet's default code page. False on any failure.
   bool SaveTextToStream(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
-                        bool SelectionOnly, bool TextOnly, bool Unicode,
-                        bool UnicodeWriteSignature, TLMCodePage CodePage, bool Root);
+                        bool SelectionOnly, bool TextOnly, bool Unicode, bool UnicodeWriteSignature,
+                        TLMCodePage CodePage, bool Root);
   // ==== end of LMF writing and plain text ====
 
  private:

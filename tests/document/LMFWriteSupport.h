@@ -37,11 +37,13 @@ class TTestWriteRoot : public TTestLMFRoot {
   TLMFlags GetFlags() override { return TLMFlags{lmflRoot}; }
   bool SupportsPageBreaks() override { return PageBreaks; }
   void DoBeforeSaving() override { ++BeforeSaving; }
+  TCustomLMData* GetChosenLMData() override { return Chosen; }
 
   std::optional<TSaveBounds> Selection;  // nothing selected when empty
   std::optional<TSaveBounds> Page;       // the current page for lmfss_Page and lmfss_FromPage
   bool PageBreaks = true;
   int BeforeSaving = 0;
+  TCustomLMData* Chosen = nullptr;  // the sub-document edited in place
 };
 
 // Item kind -181: the reader's block item that also saves itself: "-181 2 ParaNo Options 2 0",

@@ -25,6 +25,7 @@ class LMFWrite : public ::testing::Test {
   void SetUp() override {
     RegisterWriteTestItems();
     SetUnicodeStyles(Sheet, false);
+    Doc.LMFOptions = {};
   }
   std::string Save(TLMFSaveScope scope = lmfss_Full, bool* ok = nullptr) {
     return SaveBytes(Doc, scope, true, ok);
@@ -112,13 +113,13 @@ TEST_F(LMFWrite, DocumentLevelSections) {
   Doc.GetDocParameters(true)->SetTitle(L"T");
   const std::string params = [&] {
     TMemoryStream s;
-    Doc.Params->SaveToLMF(s);
+    Doc.Params()->SaveToLMF(s);
     return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
   }();
   EXPECT_EQ(Save(),
             "-8 1 3 1\r\n-9 1 0 0 0 0 5\r\nAuthor=A\x01\x02"
             "B\r\n-9 " +
-                std::to_string(Doc.Params->GetLMFLineCount()) + " 0 0 0 0 7\r\n" + params + body);
+                std::to_string(Doc.Params()->GetLMFLineCount()) + " 0 0 0 0 7\r\n" + params + body);
 }
 
 TEST_F(LMFWrite, EmptyDocumentIsAnEmptyStream) {
@@ -327,6 +328,32 @@ TEST_F(LMFWrite, FullInPageWhileTheRootSavesAPage) {
   Doc.State.Exclude(lmstSavingPage);
 }
 
+TEST_F(LMFWrite, ASelectionInsideAChosenSubDocumentIsThatDocumentsSelection) {
+  Doc.AddNL(L"outer", 0, 0);
+  TTestSubDoc cell(&Doc);
+  cell.AddNL(L"inner", 3, 1);
+  Doc.Chosen = &cell;
+  Doc.Selection = TSaveBounds{0, 0, 1, 6};
+  // The version record of the outer document stays before the cell's records.
+  EXPECT_EQ(Show(Save(lmfss_Selection)), "-8 1 3 1⏎\n-8 1 3 1⏎\n3 1 1 0 0 0⏎\ninner⏎\n");
+  EXPECT_EQ(Show(Save()), "-8 1 3 1⏎\n0 1 0 0 0 0⏎\nouter⏎\n");
+}
+
+TEST_F(LMFWrite, StyleTemplateNamesOnly) {
+  Doc.UseTemplates = true;
+  Doc.LMFOptions =
+      TLMFOptions{lmfoSaveTextStyles, lmfoSaveParaStyles, lmfoSaveStyleTemplatesOnlyNames};
+  TLMStyleTemplate* body = Sheet.GetStyleTemplates().Add();
+  body->SetName(L"Body\r\n\u00e9");
+  Doc.AddNL(L"x", 0, 0);
+  const std::string bytes = Save();
+  const std::string names =
+      "-9 2 0 0 0 0 11\r\nBody\x01\x02\xC3\xA9\r\n" + std::to_string(body->GetId()) + "\r\n";
+  EXPECT_EQ(bytes.substr(10, names.size()), names);
+  // The text and paragraph style sections follow.
+  EXPECT_EQ(bytes.substr(10 + names.size(), 15), "-9 2 0 0 0 0 1\r");
+}
+
 // ---- Sub-documents, extra documents, progress ----------------------------------------------
 
 TEST_F(LMFWrite, SubDocumentBlockHoldsItsLengthAndNoBackground) {
@@ -349,6 +376,7 @@ TEST_F(LMFWrite, ExtraDocumentsAsHexOrBinary) {
   TLMStyle sheet2(nullptr);
   SetUnicodeStyles(sheet2, false);
   TTestLMFRoot extra(&sheet2);
+  extra.LMFOptions = {};
   extra.AddNLR("e", 0, 0);
   Doc.ExtraDocuments.AddObject(L"Notes", &extra);
   Doc.AddNLR("x", 0, 0);
@@ -371,6 +399,7 @@ TEST_F(LMFWrite, ProgressAbove1000Items) {
     stages.push_back(stage);
     if (stage == lmpstgRunning) percents.push_back(percent);
   };
+  Doc.LMFOptions = LMDefaultLMFOptions;  // the viewer's options
   for (int i = 0; i < 1001; ++i) Doc.AddNLR("x", 0, 0);
   Save();
   EXPECT_TRUE(stages.empty());  // 1000 steps: no report

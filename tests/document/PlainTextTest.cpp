@@ -33,6 +33,7 @@ class PlainText : public ::testing::Test {
     RegisterWriteTestItems();
     SetUnicodeStyles(Sheet, false);
     Sheet.SetSpacesInTab(2);
+    Doc.LMFOptions = {};
   }
   // 8-bit text as raw text, FirstParaNo 1, OtherParaNo 0.
   std::string Add8(const std::string& s, bool single = false) {
