@@ -124,6 +124,7 @@ void TCustomLMData::DeleteMarkedStyles(TLMDeleteUnusedStylesData* Data) {
 
 int32_t TCustomLMData::GetOrAddParaStyle(const TParaInfo& ParaStyle) {
   TLMStyle* style = GetLMStyle();
+  if (!style) return -1;
   TParaInfos& styles = style->GetParaStyles();
   const int32_t countBefore = styles.Count();
   const int32_t index = style->FindParaStyle(ParaStyle);

@@ -821,7 +821,8 @@ class TCustomLMData : public TPersistent {
   void DoMarkStylesInUse(TLMDeleteUnusedStylesData* Data);
   void DoUpdateStyles(TLMDeleteUnusedStylesData* Data);
   void DeleteMarkedStyles(TLMDeleteUnusedStylesData* Data);
-  // The index of an equal paragraph style, or of a copy added (raising AfterAddStyle).
+  // The index of an equal paragraph style, or of a copy added (raising AfterAddStyle); -1
+  // without a style sheet.
   int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
   // ==== end of the tree block ====
 

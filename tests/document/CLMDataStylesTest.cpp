@@ -154,6 +154,9 @@ TEST_F(StylesInUseTest, AddingAParagraphStyleRaisesTheEventOnlyForANewOne) {
   EXPECT_EQ(addedStyle, Para().Items(3));
   EXPECT_EQ(Root.GetOrAddParaStyle(fresh), 3);
   EXPECT_EQ(added, 1);
+  TCustomLMData bare;
+  EXPECT_EQ(bare.GetOrAddParaStyle(fresh), -1);
+  bare.DeleteUnusedStyles(true, true, true);  // without a style sheet: nothing to do
 }
 
 TEST_F(StylesInUseTest, RemappingAndUnitsReachEveryItem) {

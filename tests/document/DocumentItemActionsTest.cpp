@@ -58,9 +58,9 @@ struct THeard {
 };
 
 TEST(DocumentItemActionsTest, AddingIsHeardAtTheRootAndTheTextMayBeChanged) {
+  std::vector<THeard> heard;  // outlives the root, which is heard while it clears
   TRecordingRoot root;
   root.Settings().DoInPaletteMode = lmpaCreateCopies;
-  std::vector<THeard> heard;
   root.Settings().OnItemAction = [&](TLMItemAction action, TCustomLMItemInfo*,
                                      TLMRawByteString& text, TCustomLMData* lmData) {
     EXPECT_EQ(lmData, &root);
@@ -137,11 +137,11 @@ TEST(DocumentItemActionsTest, ItemsAddedWhileClearingAreNotSafe) {
 }
 
 TEST(DocumentItemActionsTest, MovingToTheUndoListAnnouncesTheItemsText) {
+  std::vector<THeard> heard;  // outlives the root, which is heard while it clears
   TLMRootLMData root;
   root.AddNL(L"words", 0, 0);
   TCustomLMItemInfo* item = root.GetItem(0);
   item->AddMisspelling(1, 5);
-  std::vector<THeard> heard;
   root.Settings().OnItemAction = [&](TLMItemAction action, TCustomLMItemInfo* who,
                                      TLMRawByteString& text, TCustomLMData*) {
     EXPECT_EQ(who, item);

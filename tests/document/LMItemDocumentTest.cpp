@@ -55,8 +55,8 @@ class LMItemDocumentTest : public ::testing::Test {
   }
 
   TLMStyle Style;
+  std::vector<Action> Actions;  // outlives Doc, which is heard while it clears
   TFakeFormattedLMData Doc;
-  std::vector<Action> Actions;
 };
 
 TEST_F(LMItemDocumentTest, InsertingAndInsertedAnnounceTheItem) {
