@@ -65,7 +65,7 @@ const std::vector<TRecordCase>& RecordCases() {
        "0/0/0:a | 0/0/4:b",
        {}},
       {"unknown kind skipped with its lines",
-       "-8 1 3 1\r\n-150 3 0 0 0 0\r\nl1\r\nl2\r\nl3\r\n0 1 0 0 0 0\r\nx\r\n",
+       "-8 1 3 1\r\n-1500 3 0 0 0 0\r\nl1\r\nl2\r\nl3\r\n0 1 0 0 0 0\r\nx\r\n",
        true,
        "0/0/0:x",
        {}},
@@ -205,7 +205,7 @@ TEST_F(LMFRead, CheckpointRules) {
   EXPECT_EQ(Doc.GetItem(0)->Checkpoint->Name, L"first");
   EXPECT_EQ(Doc.CPCount, 1);
   // A checkpoint waiting for an unknown kind goes with it.
-  ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nlost\r\n-150 1 0 0 0\r\nz\r\n0 1 0 0 0\r\nx\r\n"));
+  ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nlost\r\n-1500 1 0 0 0\r\nz\r\n0 1 0 0 0\r\nx\r\n"));
   EXPECT_EQ(Doc.GetItem(0)->Checkpoint, nullptr);
   EXPECT_EQ(Doc.CPCount, 0);
 }
@@ -235,7 +235,7 @@ TEST_F(LMFRead, DamagedInputFails) {
       {"a background style outside its enumeration", "-8 1 3 1\r\n-7 0 -1 0 0 0 9 0\r\n", 0},
       {"odd UTF-16 bytes at the end", "-8 1 3 1\r\n0 1 0 8 0 0\r\nA\0B"s, 0},
       {"bad hex of UTF-16 text", "-8 1 3 1\r\n0 1 0 8 3 0\r\n41G0\r\n", 0},
-      {"no CR LF before a binary line", "-8 1 3 1\r\n-150 1 0 0 2 0\n\x02\0\0\0ab"s, 0},
+      {"no CR LF before a binary line", "-8 1 3 1\r\n-1500 1 0 0 2 0\n\x02\0\0\0ab"s, 0},
       {"a header field that is no number", "0 x 0 0 0 0\r\n", 0},
       {"a collection stream not starting with 14",
        "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n0F00\r\n", 0},
