@@ -74,6 +74,26 @@ class TReadProgress {
   uint8_t FLast = 0;
 };
 
+// CR LF and LF CR are one line end each: the second character of a pair is skipped.
+class TLineEndPair {
+ public:
+  // Whether C at position I completes the line end read just before it.
+  bool Completes(uint32_t c, size_t i) {
+    const bool completes = FPartner != 0 && i == FAt && c == FPartner;
+    FPartner = 0;
+    return completes;
+  }
+  // A line end CR or LF at position I.
+  void LineEnd(uint32_t c, size_t i) {
+    FPartner = c == '\n' ? '\r' : '\n';
+    FAt = i + 1;
+  }
+
+ private:
+  uint32_t FPartner = 0;
+  size_t FAt = 0;
+};
+
 // The rest of the stream as bytes.
 TLMRawByteString ReadRest(TStream& Stream) {
   const int64_t size = Stream.GetSize() - Stream.GetPosition();
@@ -193,8 +213,7 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
   const bool keepTabs = KeepsTabs(GetLMStyle());
   const bool tabItems = keepTabs && TabItemsExist(*this);
   int32_t segStart = start;
-  wchar_t partner = 0;  // the character that completes the line end just read
-  int32_t partnerAt = -1;
+  TLineEndPair pair;
 
   // UTF-16 text in the encoding of the style it lands in (for adding without tab replacement).
   auto InItemEncoding = [&](const TLMRawByteString& seg, int32_t itemPara) {
@@ -222,22 +241,15 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
   for (int32_t i = start; i < count; ++i) {
     if (progress.On() && (i - start) % ProgressUnits == 0) progress.Run(int64_t(i) * 2);
     const wchar_t c = units[i];
-    if (partner != 0 && i == partnerAt && c == partner) {
-      partner = 0;
+    if (pair.Completes(c, static_cast<size_t>(i))) {
       segStart = i + 1;
       continue;
     }
-    partner = 0;
     if (c == L'\t' && tabItems) {
       flush(i, false);
-      std::unique_ptr<TCustomLMItemInfo> tab = CreateItemByStyleNo(TabStyleNo, this);
-      tab->SetAssociatedTextStyleNo(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo);
-      tab->ParaNo = startPara || pageBreak ? paraNo : -1;
-      AddOwnedItem(TLMRawByteString(), std::move(tab), true);
-      if (pageBreak) SetPageBreaksBeforeItems(GetItemCount() - 1, true);
-      startPara = false;
-      pageBreak = false;
+      AddTextTabItem(StyleNo, startPara || pageBreak ? paraNo : -1, pageBreak);
       SetAddParagraphMode(!DefAsSingleParagraph);
+      startPara = pageBreak = false;
       segStart = i + 1;
       continue;
     }
@@ -246,8 +258,7 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
       case L'\r':
         flush(i, true);
         SetAddParagraphMode(!DefAsSingleParagraph);
-        partner = c == L'\n' ? L'\r' : L'\n';
-        partnerAt = i + 1;
+        pair.LineEnd(c, static_cast<size_t>(i));
         break;
       case L'\v':
       case 0x2028:  // line separator: a new line inside the paragraph
@@ -289,8 +300,7 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
     bool startPara = FirstParaNo >= 0;
     bool pageBreak = false;
     size_t segStart = 0;
-    char partner = 0;
-    size_t partnerAt = 0;
+    TLineEndPair pair;
 
     auto flush = [&](size_t end) {
       if (end == segStart && !startPara) return;
@@ -323,22 +333,15 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
     };
 
     for (size_t i = 0; i < s.size(); ++i) {
-      const char c = s[i];
-      if (partner != 0 && i == partnerAt && c == partner) {
-        partner = 0;
+      const auto c = static_cast<uint8_t>(s[i]);
+      if (pair.Completes(c, i)) {
         segStart = i + 1;
         continue;
       }
-      partner = 0;
       if (c == '\t' && tabItems) {
         flush(i);
-        std::unique_ptr<TCustomLMItemInfo> tab = CreateItemByStyleNo(TabStyleNo, this);
-        tab->SetAssociatedTextStyleNo(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo);
-        tab->ParaNo = startPara || pageBreak ? paraNo : -1;
-        AddOwnedItem(TLMRawByteString(), std::move(tab), true);
-        if (pageBreak) SetPageBreaksBeforeItems(GetItemCount() - 1, true);
-        startPara = false;
-        pageBreak = false;
+        AddTextTabItem(StyleNo, startPara || pageBreak ? paraNo : -1, pageBreak);
+        startPara = pageBreak = false;
         segStart = i + 1;
         continue;
       }
@@ -347,8 +350,7 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
       if (c == '\f') {
         if (pageBreaks) pageBreak = true;
       } else {
-        partner = c == '\n' ? '\r' : '\n';
-        partnerAt = i + 1;
+        pair.LineEnd(c, i);
       }
       startPara = true;
       paraNo = OtherParaNo;
@@ -359,6 +361,14 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
   } catch (...) {
     return false;
   }
+}
+
+void TCustomLMData::AddTextTabItem(int32_t StyleNo, int32_t ParaNo, bool PageBreak) {
+  std::unique_ptr<TCustomLMItemInfo> tab = CreateItemByStyleNo(TabStyleNo, this);
+  tab->SetAssociatedTextStyleNo(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo);
+  tab->ParaNo = ParaNo;
+  AddOwnedItem(TLMRawByteString(), std::move(tab), true);
+  if (PageBreak) SetPageBreaksBeforeItems(GetItemCount() - 1, true);
 }
 
 void TCustomLMData::AddTextNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,

@@ -878,6 +878,9 @@ class TCustomLMData : public TPersistent {
   void AddTextNL(const std::wstring& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo);
   // Every zero byte becomes "?".
   static void ReplaceNullChars(TLMRawByteString& s);
+  // For the plain-text readers: a tab item in text style StyleNo, a page break before it when
+  // asked. Only where a tab item kind exists.
+  void AddTextTabItem(int32_t StyleNo, int32_t ParaNo, bool PageBreak);
 
   // ---- Plain text out (CR LF line ends, never a form feed) ----
   // The whole document; UTF-16 with the byte-order mark when Unicode. False on any failure.

@@ -134,12 +134,11 @@ TEST_F(LMFWrite, StyleNamesForRealStylesNumbersOtherwise) {
   Doc.LMFOptions.Include(lmfoUseStyleNames);
   Doc.AddNLR("a", 1, 1);
   Doc.AddNLR("b", 2147483647, -1);
-  EXPECT_EQ(Show(Save()),
-            "-8 1 3 1⏎\n"
-            "\"Heading\" 1 \"Centered\" 0 0 0⏎\n"
-            "a⏎\n"
-            "2147483647 1 -1 1 0 0⏎\n"
-            "b⏎\n");
+  // Names for real styles; the paragraph's default text style and -1 stay numbers.
+  const std::string bytes = Save();
+  EXPECT_EQ(bytes,
+            "-8 1 3 1\r\n\"Heading\" 1 \"Centered\" 0 0 0\r\na\r\n2147483647 1 -1 1 0 0\r\nb\r\n")
+      << Show(bytes);
 }
 
 // ---- Grouping ------------------------------------------------------------------------------
