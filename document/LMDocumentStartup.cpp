@@ -2,6 +2,7 @@
 #include "document/LMDocumentStartup.h"
 
 #include "document/LMGrHandler.h"
+#include "document/LMItem.h"
 #include "foundation/LMFuncs.Hooks.h"
 #include "styles/LMStylesStartup.h"
 
@@ -27,15 +28,28 @@ void ResetGraphicHooks() {
   AfterImportGraphicHook = nullptr;
 }
 
+void StartItemClasses() {
+  EnsureItemClassRegistry();
+  SetDefaultTextItemClass(TLMTextItemInfo::ItemClass());
+}
+
+void StopItemClasses() {
+  FreeItemClassRegistry();
+  SetDefaultTextItemClass(nullptr);
+}
+
 }  // namespace
 
 TLMStartupSteps DocumentStartupSteps() {
   TLMStartupSteps steps = StylesStartupSteps();
-  // The handler right after the clipboard formats; the hooks that reach it once the Windows
-  // version is known; the GIF class last of all.
+  // The handler right after the clipboard formats; the item classes before the Windows
+  // version is read; the hooks that reach the handler once that version is known; the GIF
+  // class last of all.
   InsertStartupStepsAfter(
       steps, LMStepClipboardFormats,
       {{LMStepGraphicHandler, CreateGlobalGraphicHandler, FreeGlobalGraphicHandler}});
+  InsertStartupStepsBefore(steps, LMStepWindowsVersion,
+                           {{LMStepItemClasses, StartItemClasses, StopItemClasses}});
   InsertStartupStepsAfter(steps, LMStepWindowsVersion,
                           {{LMStepGraphicHooks, SetGraphicHooks, ResetGraphicHooks}});
   steps.push_back({LMStepGIFImage, RegisterGIFGraphic, nullptr});

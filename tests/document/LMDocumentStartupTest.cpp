@@ -12,9 +12,10 @@ namespace {
 TEST(LMDocumentStartupTest, GraphicStepsSitWhereTheOrderPutsThem) {
   std::vector<std::string> names;
   for (const TLMStartupStep& s : DocumentStartupSteps()) names.push_back(s.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{LMStepThemeLibrary, LMStepClipboardFormats,
-                                             LMStepGraphicHandler, LMStepWindowsVersion,
-                                             LMStepGraphicHooks, LMStepUniscribe, LMStepGIFImage}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{LMStepThemeLibrary, LMStepClipboardFormats,
+                                      LMStepGraphicHandler, LMStepItemClasses, LMStepWindowsVersion,
+                                      LMStepGraphicHooks, LMStepUniscribe, LMStepGIFImage}));
 }
 
 TEST(LMDocumentStartupTest, HandlerClassesAndHooksAreInPlace) {
