@@ -32,6 +32,7 @@ class TReader;
 class TControl;
 class TWinControl;
 class TCustomImageList;
+enum TLMVAlign : uint8_t;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
@@ -795,6 +796,8 @@ class TCustomLMData : public TPersistent {
   void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo);
 
   // ---- Special-item lists ----
+  // Registers item ItemNo in the sequence, marker and print-field lists of the tree.
+  void DoOnAddSpecialItem(int32_t ItemNo);
   void DeletePrintFieldFromList(TCustomLMItemInfo* Item);
   // The nearest item of ItemClass at or before Index in document order (sub-documents and
   // parents included); nullptr when none.
@@ -812,6 +815,14 @@ class TCustomLMData : public TPersistent {
   // The index of an equal paragraph style, or of a copy added (raising AfterAddStyle).
   int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
   // ==== end of the tree block ====
+
+  // ==== Rectangular items: tabs, pictures and controls (CLMData.RectItems.cpp) ====
+  // Each adds its item with AddItemR (Name, Item, True); the name is the item's text.
+  void AddTab(int32_t TextStyleNo, int32_t ParaNo);
+  // Checked accessors (the item-kind error on another class).
+  void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
+  TLMVAlign GetItemVAlign(int32_t ItemNo) const;
+  // ==== end of the rectangular items block ====
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

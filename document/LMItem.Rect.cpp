@@ -258,6 +258,22 @@ void TLMRectItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDrawSt
                             y + h + 1, gi);
 }
 
+// ---- LMF ----
+
+void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent* LMData,
+                           int32_t LineCount, int32_t ParaNo, bool ForceSameAsPrev,
+                           int32_t ReadType) {
+  auto* doc = dynamic_cast<TCustomLMData*>(LMData);
+  const TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
+  const bool useNames = doc && doc->GetLMFOptions().Contains(lmfoUseStyleNames);
+  const uint64_t options = SameAsPrevItemOptions(Item.ItemOptions, ForceSameAsPrev).Bits() & 0x3F;
+  TLMAnsiString line = IntToStrA(Item.StyleNo) + " " + IntToStrA(LineCount) + " " +
+                       ItemParaToLMFField(ParaNo, style, useNames, ForceSameAsPrev) + " " +
+                       IntToStrA(static_cast<int32_t>(options)) + " " + IntToStrA(ReadType) + " " +
+                       StringToLMFField(Item.Tag) + " " + Item.SaveLMFHeaderTail(LMData);
+  WriteLMFLine(Stream, line);
+}
+
 // ---- CSS and HTML ----
 
 TLMAnsiString GetVShiftCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle) {

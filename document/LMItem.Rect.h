@@ -99,6 +99,13 @@ int32_t SaturatedAdd(int64_t a, int64_t b);
 // a + 2 × b.
 int32_t SaturatedAddTwice(int64_t a, int64_t b);
 
+// ---- LMF ----
+// The header line of a non-text item's record, "%d %d %s %d %d %s %s": style number, line
+// count, paragraph field, options (bits 0..5), read type, tag field, header tail.
+void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent* LMData,
+                           int32_t LineCount, int32_t ParaNo, bool ForceSameAsPrev,
+                           int32_t ReadType);
+
 // ---- CSS and HTML helpers ----
 // "vertical-align : …;" for a shifted baseline item; empty otherwise.
 TLMAnsiString GetVShiftCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle);
