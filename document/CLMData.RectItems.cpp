@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 
 namespace lectara {
@@ -30,6 +31,58 @@ void TCustomLMData::AddTab(int32_t TextStyleNo, int32_t ParaNo) {
   item->ParaNo = ParaNo;
   if (ParaNo == -1) item->ItemOptions.Include(TLMItemOption::lmioSameAsPrev);
   AddNewItem(*this, TLMRawByteString(), std::move(item));
+}
+
+void TCustomLMData::AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                                    TLMVAlign VAlign, const TLMTag& Tag) {
+  auto item = std::make_unique<TLMGraphicItemInfo>(this, std::unique_ptr<TGraphic>(gr), VAlign);
+  item->ParaNo = ParaNo;
+  item->Tag = Tag;
+  AddNewItem(*this, Name, std::move(item));
+}
+
+void TCustomLMData::AddPictureEx(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                                 TLMVAlign VAlign) {
+  AddPictureExTag(Name, gr, ParaNo, VAlign, TLMTag());
+}
+
+void TCustomLMData::AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                                     TLMVAlign VAlign, const TLMTag& Tag) {
+  auto item = std::make_unique<TLMHotGraphicItemInfo>(this, std::unique_ptr<TGraphic>(gr), VAlign);
+  item->ParaNo = ParaNo;
+  item->Tag = Tag;
+  AddNewItem(*this, Name, std::move(item));
+}
+
+void TCustomLMData::AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                                  TLMVAlign VAlign) {
+  AddHotPictureTag(Name, gr, ParaNo, VAlign, TLMTag());
+}
+
+bool TCustomLMData::SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
+                                   TLMVAlign AVAlign, const TLMTag& ATag) {
+  std::unique_ptr<TGraphic> graphic(Agr);
+  CheckItemClass(ItemNo, TLMGraphicItemInfo::StaticClass());
+  auto* item = static_cast<TLMGraphicItemInfo*>(GetItem(ItemNo));
+  const bool sameSize = item->Image && Agr && item->Image->GetWidth() == Agr->GetWidth() &&
+                        item->Image->GetHeight() == Agr->GetHeight();
+  const bool changed = !(sameSize && item->VAlign == AVAlign);
+  item->SetImage(std::move(graphic), this);
+  item->VAlign = AVAlign;
+  SetItemTag(ItemNo, ATag);
+  SetItemTextR(ItemNo, AName);
+  item->UpdatePaletteInfo(GetDoInPaletteMode(), true, GetLMPalette(), GetLMLogPalette());
+  return changed;
+}
+
+void TCustomLMData::GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr,
+                                   TLMVAlign& AVAlign, TLMTag& ATag) const {
+  CheckItemClass(ItemNo, TLMGraphicItemInfo::StaticClass());
+  auto* item = static_cast<TLMGraphicItemInfo*>(GetItem(ItemNo));
+  Agr = item->Image;
+  AVAlign = item->VAlign;
+  ATag = item->Tag;
+  AName = GetItemTextR(ItemNo);
 }
 
 void TCustomLMData::SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign) {

@@ -819,9 +819,23 @@ class TCustomLMData : public TPersistent {
   // ==== Rectangular items: tabs, pictures and controls (CLMData.RectItems.cpp) ====
   // Each adds its item with AddItemR (Name, Item, True); the name is the item's text.
   void AddTab(int32_t TextStyleNo, int32_t ParaNo);
+  // The item takes ownership of gr.
+  void AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
+                       const TLMTag& Tag);
+  void AddPictureEx(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                        TLMVAlign VAlign, const TLMTag& Tag);
+  void AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
   // Checked accessors (the item-kind error on another class).
   void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
   TLMVAlign GetItemVAlign(int32_t ItemNo) const;
+  // True unless Agr has the current picture's width and height and AVAlign is the current
+  // alignment; the picture (taken over), alignment, tag and name are replaced either way.
+  bool SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
+                      TLMVAlign AVAlign, const TLMTag& ATag);
+  // The item's own picture (not a copy).
+  void GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
+                      TLMTag& ATag) const;
   // ==== end of the rectangular items block ====
 
  private:

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "document/LMItem.LMFLines.h"
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
 
@@ -23,6 +24,10 @@ TCustomLMItemInfoClass DefaultTextItemClass = nullptr;
 // whose class is not built in answers nil, as an unknown kind does.
 TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
   switch (StyleNo) {
+    case -3:
+      return TLMGraphicItemInfo::ItemClass();
+    case -10:
+      return TLMHotGraphicItemInfo::ItemClass();
     case -12:
       return TLMTabItemInfo::ItemClass();
     default:
