@@ -40,6 +40,15 @@ void TList::Delete(int index) {
   FList.erase(FList.begin() + index);
 }
 
+void TList::DeleteRange(int index, int count) {
+  if (count < 0) Error(count);
+  if (count == 0) return;
+  CheckIndex(index);
+  // The first slot past the end that the range would take; summed in 64 bits against overflow.
+  if (static_cast<int64_t>(index) + count > Count()) Error(Count());
+  FList.erase(FList.begin() + index, FList.begin() + index + count);
+}
+
 void TList::Clear() {
   FList.clear();
   FList.shrink_to_fit();

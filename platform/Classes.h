@@ -30,6 +30,19 @@ public:
   bool InheritsFrom(TClass ancestor) const;
 };
 
+// The checked class cast: nullptr stays nullptr, an object of another class raises
+// EInvalidCast "Invalid class typecast". T is the target class: CheckedCast<TFoo>(object).
+template <class T, class U>
+T* CheckedCast(U* object) {
+  if (!object) return nullptr;
+  if (T* result = dynamic_cast<T*>(object)) return result;
+  throw EInvalidCast("Invalid class typecast");
+}
+template <class T, class U>
+const T* CheckedCast(const U* object) {
+  return CheckedCast<T>(const_cast<U*>(object));
+}
+
 // Pointer list. Indexes are 0-based; a bad index raises EListError "List index out of bounds (%d)",
 // a capacity below the count "List capacity out of bounds (%d)", a negative count
 // "List count out of bounds (%d)". Clear is virtual so that owning lists free their entries;
@@ -46,6 +59,9 @@ public:
   int Add(void* item);
   void Insert(int index, void* item);
   void Delete(int index);
+  // Removes count slots from index in one move (what follows shifts down once); count 0
+  // removes nothing. A range outside the list raises EListError naming the bad index.
+  void DeleteRange(int index, int count);
   virtual void Clear();
   void Exchange(int index1, int index2);
   void Move(int curIndex, int newIndex);

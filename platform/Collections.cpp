@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/Filer.h"
 #include "platform/StrUtils.h"
 #include "platform/Win32.h"
 
@@ -291,6 +292,26 @@ void TStrings::SetText(std::wstring_view text) {
     if (end < text.size() && text[end] == L'\n') ++end;
     start = end;
   }
+}
+
+void TStrings::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineProperty(
+      "Strings",
+      [this](TReader& reader) {
+        // Every string's length is checked against the stream by the reader.
+        const TUpdateBlock block(*this);
+        reader.ReadListBegin();
+        Clear();
+        while (!reader.EndOfList()) Add(reader.ReadString());
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteString(Get(i));
+        writer.WriteListEnd();
+      },
+      Count() > 0);
 }
 
 void TStrings::Assign(const TPersistent* source) {

@@ -142,6 +142,8 @@ class TStrings : public TPersistent {
   std::wstring GetText() const;
   void SetText(std::wstring_view text);
   void Assign(const TPersistent* source) override;
+  // In component streams the lines are the defined property "Strings", a list of strings.
+  void DefineProperties(TFiler& filer) override;
   bool Equals(const TStrings& other) const;
 
   void BeginUpdate();

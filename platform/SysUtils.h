@@ -55,6 +55,7 @@ LECTARA_EXCEPTION(EInvalidGraphic, Exception);
 LECTARA_EXCEPTION(EInvalidGraphicOperation, Exception);
 LECTARA_EXCEPTION(EPrinter, Exception);
 LECTARA_EXCEPTION(EOSError, Exception);
+LECTARA_EXCEPTION(EInvalidCast, Exception);  // "Invalid class typecast"
 
 // ---- Number <-> text conversions on UTF-16 text (SysUtils.Numbers.cpp) ----
 

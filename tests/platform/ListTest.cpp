@@ -63,3 +63,57 @@ TEST(TList, SortOrdersByTheCompareFunctionKeepingEqualEntriesInOrder) {
   for (int i = 0; i < list.Count(); ++i)
     EXPECT_EQ(static_cast<Entry*>(list[i])->tag, expectedTags[i]);
 }
+
+TEST(TList, DeleteRangeRemovesTheSlotsInOneMoveAndChecksTheRange) {
+  int v[6] = {0, 1, 2, 3, 4, 5};
+  auto filled = [&](TList& list) {
+    list.Clear();
+    for (int& x : v) list.Add(&x);
+  };
+  TList list;
+  filled(list);
+  list.DeleteRange(1, 3);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[0], &v[0]);
+  EXPECT_EQ(list[1], &v[4]);
+  EXPECT_EQ(list[2], &v[5]);
+  list.DeleteRange(1, 0);  // nothing, even at the end
+  list.DeleteRange(3, 0);
+  EXPECT_EQ(list.Count(), 3);
+  list.DeleteRange(0, 3);
+  EXPECT_EQ(list.Count(), 0);
+
+  struct TBad {
+    int Index, Count;
+    const wchar_t* Message;
+  };
+  const TBad bad[] = {{-1, 1, L"List index out of bounds (-1)"},
+                      {6, 1, L"List index out of bounds (6)"},
+                      {4, 3, L"List index out of bounds (6)"},
+                      {2, -1, L"List index out of bounds (-1)"},
+                      {1, 0x7FFFFFFF, L"List index out of bounds (6)"}};
+  for (const TBad& b : bad) {
+    filled(list);
+    try {
+      list.DeleteRange(b.Index, b.Count);
+      ADD_FAILURE() << b.Index << "," << b.Count;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), b.Message);
+    }
+    EXPECT_EQ(list.Count(), 6) << "a refused range removes nothing";
+  }
+}
+
+TEST(CheckedCast, PassesNilAndMatchingClassesAndRaisesForOthers) {
+  TMemoryStream stream;
+  TObject* object = &stream;
+  EXPECT_EQ(CheckedCast<TStream>(object), &stream);
+  EXPECT_EQ(CheckedCast<TCustomMemoryStream>(static_cast<const TObject*>(object)), &stream);
+  EXPECT_EQ(CheckedCast<TStream>(static_cast<TObject*>(nullptr)), nullptr);
+  try {
+    CheckedCast<THandleStream>(object);
+    ADD_FAILURE();
+  } catch (const EInvalidCast& e) {
+    EXPECT_EQ(e.Message(), L"Invalid class typecast");
+  }
+}
