@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 
@@ -83,6 +84,51 @@ void TCustomLMData::GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphi
   AVAlign = item->VAlign;
   ATag = item->Tag;
   AName = GetItemTextR(ItemNo);
+}
+
+void TCustomLMData::AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo,
+                                    TLMVAlign VAlign, const TLMTag& Tag) {
+  auto item = std::make_unique<TLMControlItemInfo>(this, ctrl, VAlign);
+  item->ParaNo = ParaNo;
+  item->Tag = Tag;
+  AddNewItem(*this, Name, std::move(item));
+  if (ctrl) ctrl->SetParent(GetParentControl());
+}
+
+void TCustomLMData::AddControlEx(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo,
+                                 TLMVAlign VAlign) {
+  AddControlExTag(Name, ctrl, ParaNo, VAlign, TLMTag());
+}
+
+bool TCustomLMData::SetControlInfo(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                                   const TLMTag& ATag) {
+  CheckItemClass(ItemNo, TLMControlItemInfo::StaticClass());
+  auto* item = static_cast<TLMControlItemInfo*>(GetItem(ItemNo));
+  const bool changed = item->VAlign != AVAlign;
+  item->VAlign = AVAlign;
+  SetItemTag(ItemNo, ATag);
+  SetItemTextR(ItemNo, AName);
+  return changed;
+}
+
+void TCustomLMData::GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TControl*& Actrl,
+                                   TLMVAlign& AVAlign, TLMTag& ATag) const {
+  CheckItemClass(ItemNo, TLMControlItemInfo::StaticClass());
+  auto* item = static_cast<TLMControlItemInfo*>(GetItem(ItemNo));
+  Actrl = item->Control;
+  AVAlign = item->VAlign;
+  ATag = item->Tag;
+  AName = GetItemTextR(ItemNo);
+}
+
+void TCustomLMData::ControlItemAction(TCustomLMData* LMData, TLMControlAction Action,
+                                      int32_t ItemNo, TCustomLMItemInfo* Item) {
+  auto* item = dynamic_cast<TLMControlItemInfo*>(Item);
+  if (!item || !item->Control) return;
+  TCustomLMData* root = GetAbsoluteRootData();
+  if (!root) root = this;
+  TControl* control = item->Control;
+  root->ControlAction2(LMData, Action, ItemNo, control);
 }
 
 void TCustomLMData::SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign) {

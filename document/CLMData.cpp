@@ -462,9 +462,10 @@ std::unique_ptr<TGraphic> TCustomLMData::LMFPictureNeeded(const std::wstring& It
   return root ? root->LMFPictureNeeded(ItemName, Item, Index1, Index2, PictureInsideLMF) : nullptr;
 }
 
-void TCustomLMData::ControlAction(TCustomLMData* /*LMData*/, TLMControlAction /*Action*/,
-                                  int32_t /*ItemNo*/, TCustomLMItemInfo* /*Item*/) {
+void TCustomLMData::ControlAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                                  TCustomLMItemInfo* Item) {
   // Only control items have a control to report; they come with their item kind.
+  ControlItemAction(LMData, Action, ItemNo, Item);
 }
 
 ILMMagnaraInterface* TCustomLMData::GetMagnaraInterface() {

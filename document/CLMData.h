@@ -826,6 +826,10 @@ class TCustomLMData : public TPersistent {
   void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
                         TLMVAlign VAlign, const TLMTag& Tag);
   void AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  // The item takes ownership of ctrl, which is then parented to GetParentControl.
+  void AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo,
+                       TLMVAlign VAlign, const TLMTag& Tag);
+  void AddControlEx(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign);
   // Checked accessors (the item-kind error on another class).
   void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
   TLMVAlign GetItemVAlign(int32_t ItemNo) const;
@@ -836,6 +840,15 @@ class TCustomLMData : public TPersistent {
   // The item's own picture (not a copy).
   void GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
                       TLMTag& ATag) const;
+  // True when the vertical alignment changed; alignment, tag and name are set either way.
+  bool SetControlInfo(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                      const TLMTag& ATag);
+  void GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TControl*& Actrl, TLMVAlign& AVAlign,
+                      TLMTag& ATag) const;
+  // The control-item case of ControlAction: the absolute root's ControlAction2 with the
+  // item's control; nothing for other items or an item without a control.
+  void ControlItemAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                         TCustomLMItemInfo* Item);
   // ==== end of the rectangular items block ====
 
  private:

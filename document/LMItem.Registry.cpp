@@ -5,6 +5,7 @@
 #include <array>
 
 #include "document/LMItem.LMFLines.h"
+#include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
@@ -26,6 +27,8 @@ TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
   switch (StyleNo) {
     case -3:
       return TLMGraphicItemInfo::ItemClass();
+    case -5:
+      return TLMControlItemInfo::ItemClass();
     case -10:
       return TLMHotGraphicItemInfo::ItemClass();
     case -12:
