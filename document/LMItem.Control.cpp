@@ -24,20 +24,9 @@ void UpdateControlTopFromTag(TControl& Control) {
 
 namespace {
 
-TCustomLMData* Doc(TPersistent* LMData) { return dynamic_cast<TCustomLMData*>(LMData); }
-
-TLMStyle* StyleOf(TPersistent* LMData) {
-  TCustomLMData* doc = Doc(LMData);
-  return doc ? doc->GetLMStyle() : nullptr;
-}
-
 TWinControl* ParentControlOf(TPersistent* LMData) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   return doc ? doc->GetParentControl() : nullptr;
-}
-
-void AddWarning(TCustomLMData* doc, TLMFWarning warning) {
-  if (doc) doc->SetLMFWarnings(doc->GetLMFWarnings() + TLMFWarnings{warning});
 }
 
 // The class name a component stream names for its root; empty when the stream does not
@@ -144,7 +133,7 @@ int32_t TLMControlItemInfo::GetWidthEx(TLMStyle* LMStyle, const TLMScreenAndDevi
 
 int32_t TLMControlItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas*,
                                         TPersistent* LMData) {
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   const int32_t w = PercentWidth != 0 ? 20 : GetImageWidth(style);
   return SaturatedAddTwice(sad ? ScreenToDeviceX(w, *sad) : w, BorderWidthDevice(style, sad));
 }
@@ -153,11 +142,11 @@ int32_t TLMControlItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas*,
 
 void TLMControlItemInfo::AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersistent* LMData) {
   if (!Control) return;
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   Control->SetLeft(SaturatedAdd(x, BorderWidthPixels(style)));
   Control->Tag = SaturatedAdd(y, BorderHeightPixels(style));
   if (adjusty) UpdateControlTopFromTag(*Control);
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   Control->SetVisible(FVisible && !(doc && doc->IsRotationUsed()));
 }
 
@@ -165,7 +154,7 @@ void TLMControlItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli
                                           TCanvas*, TPersistent* LMData,
                                           const TLMScreenAndDevice* sad, int32_t& HShift,
                                           int32_t& Desc, bool, bool, bool) {
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   HShift = 0;
   if (PercentWidth < 1 || PercentWidth > 100 || !dli) {
     Desc = BorderHeightPixels(style);
@@ -244,12 +233,14 @@ void TLMControlItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
     Control->SetVisible(false);
     Control->SetParent(nullptr);
   }
-  if (TCustomLMData* doc = Doc(LMData)) doc->ControlAction(doc, lmcaMoveToUndoList, ItemNo, this);
+  if (TCustomLMData* doc = ItemDocument(LMData))
+    doc->ControlAction(doc, lmcaMoveToUndoList, ItemNo, this);
   TLMRectItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
 }
 
 void TLMControlItemInfo::MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) {
-  if (TCustomLMData* doc = Doc(LMData)) doc->ControlAction(doc, lmcaMoveFromUndoList, ItemNo, this);
+  if (TCustomLMData* doc = ItemDocument(LMData))
+    doc->ControlAction(doc, lmcaMoveFromUndoList, ItemNo, this);
   if (Control) Control->SetParent(ParentControlOf(LMData));
 }
 
@@ -269,10 +260,10 @@ void TLMControlItemInfo::Unhiding(TPersistent* LMData) {
 
 std::unique_ptr<TLMDrawLineInfo> TLMControlItemInfo::CreatePrintingDrawItem(
     TPersistent* LMData, TObject* ParaStyle, const TLMScreenAndDevice* sad) {
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   if (!GetBoolValueEx(lmbpPrintToBMP, style) || FMinHeightOnPage == 0)
     return TLMRectItemInfo::CreatePrintingDrawItem(LMData, ParaStyle, sad);
-  auto info = std::make_unique<TLMMultiImagePrintInfo>(this, Doc(LMData));
+  auto info = std::make_unique<TLMMultiImagePrintInfo>(this, ItemDocument(LMData));
   info->Width = GetWidthEx(style, sad);
   info->Height = GetHeightEx(style, sad);
   return info;
@@ -319,23 +310,16 @@ void TLMControlItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t I
                                  int32_t ParaNo, const TLMRawByteString& Name,
                                  TLMMultiDrawItemPart*, bool ForceSameAsPrev,
                                  const TLMScreenAndDevice*) {
-  TCustomLMData* doc = Doc(LMData);
-  const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
+  TCustomLMData* doc = ItemDocument(LMData);
   // Without a control there is no body to store: the application is asked for it on reading.
-  const bool body = options.Contains(lmfoSaveControlsBody) && Control;
-  const bool binary = body && options.Contains(lmfoSaveBinary);
-  const int32_t readType = body ? (binary ? 2 : 0) : 1;
-  const int32_t count = SaturatedAdd(GetLMFExtraPropertyCount(), body ? 3 : 1);
-  WriteNonTextLMFHeader(Stream, *this, LMData, count, ParaNo, ForceSameAsPrev, readType);
-  WriteLMFLine(Stream, Name);
-  if (!body) {
-    SaveLMFExtraProperties(Stream);
-    return;
-  }
+  const bool withBody = doc && doc->GetLMFOptions().Contains(lmfoSaveControlsBody) && Control;
+  const TLMBodyRecordMode mode =
+      WriteBodyRecordStart(Stream, *this, LMData, ParaNo, Name, ForceSameAsPrev, withBody);
+  if (!mode.Body) return;
   WriteLMFLine(Stream, Control->ClassName());
   SaveLMFExtraProperties(Stream);
   if (doc) doc->ControlAction(doc, lmcaBeforeLMFSave, ItemNo, this);
-  if (binary)
+  if (mode.Binary)
     WriteLengthPrefixedComponent(Stream, *Control);
   else
     WriteLMFLine(Stream, ComponentToHex(*Control));
@@ -346,7 +330,7 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
                                      int32_t& ReadType, int32_t LineNo, int32_t LineCount,
                                      TLMRawByteString& Name, TLMFReadMode& ReadMode,
                                      TLMFReadState& ReadState, bool UTF8Strings, bool&) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
   if (ReadType == 1) {
     if (LineNo != 0) {
@@ -358,7 +342,7 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
         doc ? doc->LMFControlNeeded(LMFStringToUnicode(Name, UTF8Strings), Tag) : nullptr;
     if (!supplied) {
       // No control: the item stays without one and the reader drops it when allowed.
-      AddWarning(doc, lmfwUnknownCtrls);
+      AddLMFWarning(LMData, lmfwUnknownCtrls);
       return options.Contains(lmfoIgnoreUnknownCtrls);
     }
     AdoptControl(supplied, LMData);
@@ -422,7 +406,7 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
       }
     }
     if (!Control) {
-      AddWarning(doc, lmfwUnknownCtrls);
+      AddLMFWarning(LMData, lmfwUnknownCtrls);
       result = options.Contains(lmfoIgnoreUnknownCtrls);
     }
     ReadState = rstSkip;
@@ -477,7 +461,7 @@ void TLMControlItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
                                     const TLMUnicodeString&, int32_t&, TColor,
                                     TLMSaveOptions SaveOptions, bool, TLMList*,
                                     TLMHTMLListCSSList*) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   if (!doc || !Control) return;
   const std::wstring s = doc->SaveComponentToFile(Path, Control, lmsfHTML);
   if (!s.empty()) WriteLMFText(Stream, UnicodeToSaveString(s, SaveOptions, doc->GetLMStyle()));
@@ -486,7 +470,7 @@ void TLMControlItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
 TLMRawByteString TLMControlItemInfo::AsText(int32_t, TPersistent* LMData, const TLMRawByteString&,
                                             const TLMUnicodeString& Path, bool, bool Unicode,
                                             TLMCodePage CodePage) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   if (!doc || !Control) return {};
   const TLMRawByteString raw =
       UnicodeStringToRawBytes(doc->SaveComponentToFile(Path, Control, lmsfText));
@@ -495,7 +479,7 @@ TLMRawByteString TLMControlItemInfo::AsText(int32_t, TPersistent* LMData, const 
 
 void TLMControlItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, int32_t,
                                  TLMRTFSavingData&, TLMRTFDocType, bool HiddenParent) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   if (!doc || !Control) return;
   const std::wstring s = doc->SaveComponentToFile(L"", Control, lmsfRTF);
   if (s.empty()) return;
@@ -507,7 +491,7 @@ void TLMControlItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, 
 
 void TLMControlItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t,
                                    TLMDocXSavingData*, bool) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   if (!doc || !Control) return;
   const std::wstring s = doc->SaveComponentToFile(L"", Control, lmsfDocX);
   if (!s.empty())

@@ -21,13 +21,6 @@ LECTARA_DEFINE_ITEM_CLASS(TLMHotGraphicItemInfo, TLMGraphicItemInfo)
 
 namespace {
 
-TCustomLMData* Doc(TPersistent* LMData) { return dynamic_cast<TCustomLMData*>(LMData); }
-
-TLMStyle* StyleOf(TPersistent* LMData) {
-  TCustomLMData* doc = Doc(LMData);
-  return doc ? doc->GetLMStyle() : nullptr;
-}
-
 int32_t LengthToPixels(const TLMStyle* style, TLMStyleLength v) {
   return style ? style->GetAsPixels(v) : v;
 }
@@ -71,7 +64,7 @@ TLMGraphicItemInfo::~TLMGraphicItemInfo() {
 
 void TLMGraphicItemInfo::DropThumbnail(TPersistent* LMData) {
   if (!HasThumbnail()) return;
-  if (TCustomLMData* doc = Doc(LMData))
+  if (TCustomLMData* doc = ItemDocument(LMData))
     if (TLMThumbnailCache* cache = doc->GetThumbnailCache()) cache->RemoveThumbnail(this);
   FreeThumbnail();
 }
@@ -147,7 +140,7 @@ int32_t TLMGraphicItemInfo::GetHeightEx(TLMStyle* LMStyle, const TLMScreenAndDev
 
 int32_t TLMGraphicItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas*,
                                         TPersistent* LMData) {
-  return GetWidthEx(StyleOf(LMData), sad);
+  return GetWidthEx(ItemStyleSheet(LMData), sad);
 }
 
 void TLMGraphicItemInfo::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle,
@@ -207,7 +200,7 @@ void TLMGraphicItemInfo::UpdateAnimator(TPersistent* LMData) {
 void TLMGraphicItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
                                           TObject* AContainerUndoItem) {
   if (HasThumbnail())
-    if (TCustomLMData* doc = Doc(LMData))
+    if (TCustomLMData* doc = ItemDocument(LMData))
       if (TLMThumbnailCache* cache = doc->GetThumbnailCache()) cache->RemoveThumbnail(this);
   FreeThumbnail();
   delete FAnimator;
@@ -292,8 +285,8 @@ void TLMGraphicItemInfo::DrawGraphic(TCanvas& Canvas, TLMStyle& Style, int32_t x
 void TLMGraphicItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDrawStates State,
                                TLMDrawLineInfo* dli, TPersistent* LMData, bool ForMetafile) {
   TLMRectItemInfo::Paint(x, y, Canvas, State, dli, LMData, ForMetafile);
-  TCustomLMData* doc = Doc(LMData);
-  TLMStyle* style = StyleOf(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   if (!Canvas || !style) return;
   const int32_t w = GetImageWidth(style);
   const int32_t h = GetImageHeight(style);
@@ -346,12 +339,12 @@ void TLMGraphicItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDra
 
 std::unique_ptr<TLMDrawLineInfo> TLMGraphicItemInfo::CreatePrintingDrawItem(
     TPersistent* LMData, TObject* ParaStyle, const TLMScreenAndDevice* sad) {
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   const bool split =
       GetBoolValueEx(lmbpPrintToBMP, style) && FMinHeightOnPage != 0 &&
       (ImageHeight <= 0 || !Image || LengthToPixels(style, ImageHeight) == Image->GetHeight());
   if (!split) return TLMRectItemInfo::CreatePrintingDrawItem(LMData, ParaStyle, sad);
-  auto info = std::make_unique<TLMMultiImagePrintInfo>(this, Doc(LMData));
+  auto info = std::make_unique<TLMMultiImagePrintInfo>(this, ItemDocument(LMData));
   info->Width = GetWidthEx(style, sad);
   info->Height = GetHeightEx(style, sad);
   return info;
@@ -402,7 +395,7 @@ bool TLMGraphicItemInfo::PrintToBitmap(TBitmap* Bkgnd, bool Preview, TLMScroller
 void TLMGraphicItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, bool, bool,
                                const TLMScreenAndDevice* sad, TLMScroller*, TLMDrawLineInfo*,
                                int32_t, TLMColorMode, TPersistent* LMData, int32_t, bool) {
-  TLMStyle* style = StyleOf(LMData);
+  TLMStyle* style = ItemStyleSheet(LMData);
   if (!Canvas || !style || !Image || !IsPlayableGraphic(*Image)) return;
   TLMGraphicInterface& gi = style->GetGraphicInterface();
   const int32_t left = x + BorderWidthDevice(style, sad);
@@ -462,18 +455,12 @@ void TLMGraphicItemInfo::SavePictureLines(TStream& Stream, TGraphic& G, bool Bin
 void TLMGraphicItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, int32_t ParaNo,
                                  const TLMRawByteString& Name, TLMMultiDrawItemPart*,
                                  bool ForceSameAsPrev, const TLMScreenAndDevice*) {
-  TCustomLMData* doc = Doc(LMData);
-  const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
-  const bool body = options.Contains(lmfoSavePicturesBody);
-  const bool binary = body && options.Contains(lmfoSaveBinary);
-  const int32_t readType = body ? (binary ? 2 : 0) : 1;
-  const int32_t count = SaturatedAdd(GetLMFExtraPropertyCount(), body ? 3 : 1);
-  WriteNonTextLMFHeader(Stream, *this, LMData, count, ParaNo, ForceSameAsPrev, readType);
-  WriteLMFLine(Stream, Name);
-  if (!body) {
-    SaveLMFExtraProperties(Stream);
-    return;
-  }
+  TCustomLMData* doc = ItemDocument(LMData);
+  const TLMBodyRecordMode mode =
+      WriteBodyRecordStart(Stream, *this, LMData, ParaNo, Name, ForceSameAsPrev,
+                           doc && doc->GetLMFOptions().Contains(lmfoSavePicturesBody));
+  if (!mode.Body) return;
+  const bool binary = mode.Binary;
   const int64_t start = Stream.GetPosition();
   try {
     if (!Image) throw Exception("no picture");
@@ -483,7 +470,7 @@ void TLMGraphicItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, 
     // complete and readable.
     if (Stream.GetPosition() == Stream.GetSize()) Stream.SetSize(start);
     Stream.SetPosition(start);
-    std::unique_ptr<TGraphic> invalid = NewInvalidPicture(StyleOf(LMData));
+    std::unique_ptr<TGraphic> invalid = NewInvalidPicture(ItemStyleSheet(LMData));
     if (!invalid) throw;
     SavePictureLines(Stream, *invalid, binary);
   }
@@ -493,10 +480,8 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
                                      int32_t& ReadType, int32_t LineNo, int32_t LineCount,
                                      TLMRawByteString& Name, TLMFReadMode& ReadMode,
                                      TLMFReadState& ReadState, bool UTF8Strings, bool&) {
-  TCustomLMData* doc = Doc(LMData);
-  auto warn = [doc](TLMFWarning w) {
-    if (doc) doc->SetLMFWarnings(doc->GetLMFWarnings() + TLMFWarnings{w});
-  };
+  TCustomLMData* doc = ItemDocument(LMData);
+  auto warn = [LMData](TLMFWarning w) { AddLMFWarning(LMData, w); };
   switch (ReadType) {
     case 1:
       if (LineNo == 0)
@@ -549,7 +534,7 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
         invalid = true;
       }
       if (invalid) {
-        SetImage(NewInvalidPicture(StyleOf(LMData)), nullptr);
+        SetImage(NewInvalidPicture(ItemStyleSheet(LMData)), nullptr);
         warn(lmfwInvalidPicture);
         result = true;
       }
@@ -673,10 +658,10 @@ bool TLMGraphicItemInfo::GetExtraStrProperty(TLMExtraItemStrProperty Prop,
 
 void TLMGraphicItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, int32_t,
                                  TLMRTFSavingData&, TLMRTFDocType, bool HiddenParent) {
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   const bool hidden = Hidden || HiddenParent;
   if (hidden) WriteLMFText(Stream, "{\\v");
-  WriteRTFPicture(Stream, StyleOf(LMData), Image, ImageWidth, ImageHeight,
+  WriteRTFPicture(Stream, ItemStyleSheet(LMData), Image, ImageWidth, ImageHeight,
                   doc ? doc->GetRTFOptions() : LMDefaultRTFOptions, FAnimator);
   if (hidden) WriteLMFText(Stream, "}");
 }
@@ -705,7 +690,7 @@ bool TLMHotGraphicItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle*
 
 void TLMHotGraphicItemInfo::Execute(TPersistent* LMData) {
   auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData);
-  TCustomLMData* doc = Doc(LMData);
+  TCustomLMData* doc = ItemDocument(LMData);
   if (formatted && doc) formatted->DoJump(JumpID + doc->FFirstJumpNo);
 }
 

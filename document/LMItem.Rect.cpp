@@ -274,6 +274,31 @@ void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent
   WriteLMFLine(Stream, line);
 }
 
+TLMBodyRecordMode WriteBodyRecordStart(TStream& Stream, TLMRectItemInfo& Item, TPersistent* LMData,
+                                       int32_t ParaNo, const TLMRawByteString& Name,
+                                       bool ForceSameAsPrev, bool WithBody) {
+  TCustomLMData* doc = ItemDocument(LMData);
+  const bool binary = WithBody && doc && doc->GetLMFOptions().Contains(lmfoSaveBinary);
+  const int32_t readType = WithBody ? (binary ? 2 : 0) : 1;
+  const int32_t count = SaturatedAdd(Item.GetLMFExtraPropertyCount(), WithBody ? 3 : 1);
+  WriteNonTextLMFHeader(Stream, Item, LMData, count, ParaNo, ForceSameAsPrev, readType);
+  WriteLMFLine(Stream, Name);
+  if (!WithBody) Item.SaveLMFExtraProperties(Stream);
+  return {WithBody, binary};
+}
+
+TCustomLMData* ItemDocument(TPersistent* LMData) { return dynamic_cast<TCustomLMData*>(LMData); }
+
+TLMStyle* ItemStyleSheet(TPersistent* LMData) {
+  TCustomLMData* doc = ItemDocument(LMData);
+  return doc ? doc->GetLMStyle() : nullptr;
+}
+
+void AddLMFWarning(TPersistent* LMData, TLMFWarning Warning) {
+  if (TCustomLMData* doc = ItemDocument(LMData))
+    doc->SetLMFWarnings(doc->GetLMFWarnings() + TLMFWarnings{Warning});
+}
+
 // ---- CSS and HTML ----
 
 TLMAnsiString GetVShiftCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle) {

@@ -11,6 +11,7 @@
 namespace lectara {
 
 class TCustomLMData;
+enum TLMFWarning : uint8_t;
 
 // Vertical placement of a rectangular item in its line; the last two float the item at the
 // left or right side. Stored as its number in LMF header tails.
@@ -105,6 +106,23 @@ int32_t SaturatedAddTwice(int64_t a, int64_t b);
 void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent* LMData,
                            int32_t LineCount, int32_t ParaNo, bool ForceSameAsPrev,
                            int32_t ReadType);
+
+// The record of an item whose body (a picture, a component) may be stored: the header and the
+// name line, and, when no body is stored, the extra lines that end the record. With a body the
+// line count is the extra lines + 3 (name, class, body), read type 2 when binary, else 0.
+struct TLMBodyRecordMode {
+  bool Body;
+  bool Binary;
+};
+TLMBodyRecordMode WriteBodyRecordStart(TStream& Stream, TLMRectItemInfo& Item, TPersistent* LMData,
+                                       int32_t ParaNo, const TLMRawByteString& Name,
+                                       bool ForceSameAsPrev, bool WithBody);
+
+// ---- The document an item is handed ----
+TCustomLMData* ItemDocument(TPersistent* LMData);
+// Its style sheet; nullptr without a document or style sheet.
+TLMStyle* ItemStyleSheet(TPersistent* LMData);
+void AddLMFWarning(TPersistent* LMData, TLMFWarning Warning);
 
 // ---- CSS and HTML helpers ----
 // "vertical-align : …;" for a shifted baseline item; empty otherwise.

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "document/LMItem.LMFLines.h"
 #include "document/LMItem.Control.h"
+#include "document/LMItem.LMFLines.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
