@@ -2,10 +2,30 @@
 // virtual operations (most forward to the root, the absolute root or the parent).
 #include "document/CLMData.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 
 namespace lectara {
+
+namespace {
+
+// Calls Op on Target when there is one; otherwise answers Fallback (nothing for Op without
+// an answer). Op is virtual, so Target's own override answers.
+template <class R, class... Params, class... Args>
+R Forward(TCustomLMData* Target, R (TCustomLMData::*Op)(Params...),
+          std::type_identity_t<R> Fallback, Args&&... args) {
+  return Target ? (Target->*Op)(std::forward<Args>(args)...) : std::move(Fallback);
+}
+
+template <class... Params, class... Args>
+void Forward(TCustomLMData* Target, void (TCustomLMData::*Op)(Params...), Args&&... args) {
+  if (Target) (Target->*Op)(std::forward<Args>(args)...);
+}
+
+}  // namespace
 
 TClass TCustomLMData::StaticClass() {
   static const TMetaClass meta = TMetaClass::Make<TCustomLMData, TPersistent>("TCustomLMData");
@@ -61,8 +81,7 @@ TCustomLMData* TCustomLMData::OtherAbsoluteParent() {
 // ---- Virtual operations, in table order ----
 
 bool TCustomLMData::GetWordWrap() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetWordWrap() : false;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetWordWrap, false);
 }
 
 bool TCustomLMData::GetItemsShared() const { return FSharesItems; }
@@ -72,54 +91,47 @@ bool TCustomLMData::CanLoadLayout() { return false; }
 std::wstring TCustomLMData::GetURL(int32_t /*id*/) { return {}; }
 
 TLMOptions TCustomLMData::GetOptions() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetOptions() : TLMOptions{};
+  return Forward(OtherRoot(), &TCustomLMData::GetOptions, TLMOptions{});
 }
 
 void TCustomLMData::SetOptions(TLMOptions value) {
-  if (TCustomLMData* root = OtherRoot()) root->SetOptions(value);
+  Forward(OtherRoot(), &TCustomLMData::SetOptions, value);
 }
 
 TLMFOptions TCustomLMData::GetLMFOptions() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMFOptions() : TLMFOptions{};
+  return Forward(OtherRoot(), &TCustomLMData::GetLMFOptions, TLMFOptions{});
 }
 
 void TCustomLMData::SetLMFOptions(TLMFOptions value) {
-  if (TCustomLMData* root = OtherRoot()) root->SetLMFOptions(value);
+  Forward(OtherRoot(), &TCustomLMData::SetLMFOptions, value);
 }
 
 TLMRTFOptions TCustomLMData::GetRTFOptions() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetRTFOptions() : TLMRTFOptions{};
+  return Forward(OtherRoot(), &TCustomLMData::GetRTFOptions, TLMRTFOptions{});
 }
 
 void TCustomLMData::SetRTFOptions(TLMRTFOptions value) {
-  if (TCustomLMData* root = OtherRoot()) root->SetRTFOptions(value);
+  Forward(OtherRoot(), &TCustomLMData::SetRTFOptions, value);
 }
 
 TLMFWarnings TCustomLMData::GetLMFWarnings() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMFWarnings() : TLMFWarnings{};
+  return Forward(OtherRoot(), &TCustomLMData::GetLMFWarnings, TLMFWarnings{});
 }
 
 void TCustomLMData::SetLMFWarnings(TLMFWarnings value) {
-  if (TCustomLMData* root = OtherRoot()) root->SetLMFWarnings(value);
+  Forward(OtherRoot(), &TCustomLMData::SetLMFWarnings, value);
 }
 
 std::wstring TCustomLMData::GetDelimiters() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetDelimiters() : std::wstring();
+  return Forward(OtherRoot(), &TCustomLMData::GetDelimiters, std::wstring());
 }
 
 TLMFReaderStyleMode TCustomLMData::GetLMFTextStylesReadMode() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMFTextStylesReadMode() : lmf_sInsertMerge;
+  return Forward(OtherRoot(), &TCustomLMData::GetLMFTextStylesReadMode, lmf_sInsertMerge);
 }
 
 TLMFReaderStyleMode TCustomLMData::GetLMFParaStylesReadMode() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMFParaStylesReadMode() : lmf_sInsertMerge;
+  return Forward(OtherRoot(), &TCustomLMData::GetLMFParaStylesReadMode, lmf_sInsertMerge);
 }
 
 void TCustomLMData::GetSaveBounds(TLMFSaveScope /*scope*/, int32_t& StartItemNo, int32_t& EndItemNo,
@@ -141,8 +153,7 @@ void TCustomLMData::GetSaveBounds(TLMFSaveScope /*scope*/, int32_t& StartItemNo,
 }
 
 TLMRTFReaderProperties* TCustomLMData::GetRTFReadProperties() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetRTFReadProperties() : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::GetRTFReadProperties, nullptr);
 }
 
 void TCustomLMData::SaveLMFSubDocBlock(TStream& /*Stream*/) {}
@@ -156,8 +167,7 @@ void TCustomLMData::SetFlags(TLMFlags /*value*/) {}
 void TCustomLMData::AfterDeleteStyles(TLMDeleteUnusedStylesData* /*Data*/) {}
 
 int32_t TCustomLMData::GetMaxLength() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetMaxLength() : 0;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetMaxLength, 0);
 }
 
 void TCustomLMData::ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) {
@@ -172,13 +182,11 @@ TCustomLMData* TCustomLMData::GetLMData() { return this; }
 TCustomLMData* TCustomLMData::GetSourceLMData() { return this; }
 
 TLMStyle* TCustomLMData::GetLMStyle() {
-  TCustomLMData* parent = OtherParent();
-  return parent ? parent->GetLMStyle() : nullptr;
+  return Forward(OtherParent(), &TCustomLMData::GetLMStyle, nullptr);
 }
 
 TWinControl* TCustomLMData::GetParentControl() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetParentControl() : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::GetParentControl, nullptr);
 }
 
 void TCustomLMData::GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) {
@@ -199,103 +207,95 @@ TCustomLMData* TCustomLMData::GetAbsoluteParentData() { return nullptr; }
 TCustomLMData* TCustomLMData::GetAbsoluteRootData() { return this; }
 
 std::wstring TCustomLMData::GetNoteText() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetNoteText() : std::wstring();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetNoteText, std::wstring());
 }
 
 HPALETTE TCustomLMData::GetLMPalette() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMPalette() : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::GetLMPalette, nullptr);
 }
 
 LOGPALETTE* TCustomLMData::GetLMLogPalette() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetLMLogPalette() : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::GetLMLogPalette, nullptr);
 }
 
 TLMPaletteAction TCustomLMData::GetDoInPaletteMode() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetDoInPaletteMode() : lmpaDoNothing;
+  return Forward(OtherRoot(), &TCustomLMData::GetDoInPaletteMode, lmpaDoNothing);
 }
 
 TLMThumbnailCache* TCustomLMData::GetThumbnailCache() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetThumbnailCache() : nullptr;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetThumbnailCache, nullptr);
 }
 
 void TCustomLMData::FreeBackgroundThumbnail() {}
 
 bool TCustomLMData::UseStyleTemplates() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->UseStyleTemplates() : false;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::UseStyleTemplates, false);
 }
 
 TLMStyleTemplateInsertMode TCustomLMData::StyleTemplateInsertMode() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->StyleTemplateInsertMode() : lmstimUseTargetFormatting;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::StyleTemplateInsertMode,
+                 lmstimUseTargetFormatting);
 }
 
 TLMBiDiMode TCustomLMData::GetBiDiMode() {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetBiDiMode() : lmbdUnspecified;
+  return Forward(OtherRoot(), &TCustomLMData::GetBiDiMode, lmbdUnspecified);
 }
 
 bool TCustomLMData::IsAssignedOnProgress() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->IsAssignedOnProgress() : false;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::IsAssignedOnProgress, false);
 }
 
 void TCustomLMData::DoProgress(TLMLongOperation Operation, TLMProgressStage Stage,
                                uint8_t PercentDone) {
-  if (TCustomLMData* root = OtherAbsoluteRoot()) root->DoProgress(Operation, Stage, PercentDone);
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::DoProgress, Operation, Stage, PercentDone);
 }
 
 TLMAnsiString TCustomLMData::GetExtraRTFCode(TLMRTFSaveArea Area, TObject* Obj, int32_t Index1,
                                              int32_t Index2, bool InStyleSheet) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetExtraRTFCode(Area, Obj, Index1, Index2, InStyleSheet) : TLMAnsiString();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetExtraRTFCode, TLMAnsiString(), Area, Obj,
+                 Index1, Index2, InStyleSheet);
 }
 
 TLMAnsiString TCustomLMData::GetExtraDocXCode(TLMDocXSaveArea Area, TObject* Obj, int32_t Index1,
                                               int32_t Index2) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetExtraDocXCode(Area, Obj, Index1, Index2) : TLMAnsiString();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetExtraDocXCode, TLMAnsiString(), Area, Obj,
+                 Index1, Index2);
 }
 
 std::wstring TCustomLMData::GetExtraHTMLCode(TLMHTMLSaveArea Area, bool CSSVersion) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetExtraHTMLCode(Area, CSSVersion) : std::wstring();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetExtraHTMLCode, std::wstring(), Area,
+                 CSSVersion);
 }
 
 void TCustomLMData::ReadHyperlink(const std::wstring& Target, const std::wstring& Extras,
                                   TLMLoadFormat DocFormat, int32_t& StyleNo, TLMTag& ItemTag,
                                   TLMRawByteString& ItemName) {
-  if (TCustomLMData* root = OtherRoot())
-    root->ReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+  Forward(OtherRoot(), &TCustomLMData::ReadHyperlink, Target, Extras, DocFormat, StyleNo, ItemTag,
+          ItemName);
 }
 
 void TCustomLMData::WriteHyperlink(int32_t id, TCustomLMData* LMData, int32_t ItemNo,
                                    TLMSaveFormat SaveFormat, std::wstring& Target,
                                    std::wstring& Extras) {
-  if (TCustomLMData* root = OtherAbsoluteRoot())
-    root->WriteHyperlink(id, LMData, ItemNo, SaveFormat, Target, Extras);
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::WriteHyperlink, id, LMData, ItemNo, SaveFormat,
+          Target, Extras);
 }
 
 bool TCustomLMData::SaveItemToFile(const std::wstring& Path, TCustomLMData* LMData, int32_t ItemNo,
                                    TLMSaveFormat SaveFormat, bool Unicode, TLMRawByteString& Text) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->SaveItemToFile(Path, LMData, ItemNo, SaveFormat, Unicode, Text) : false;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::SaveItemToFile, false, Path, LMData, ItemNo,
+                 SaveFormat, Unicode, Text);
 }
 
 std::unique_ptr<TGraphic> TCustomLMData::ImportPicture(const std::wstring& Location, int32_t Width,
                                                        int32_t Height, bool& Invalid) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->ImportPicture(Location, Width, Height, Invalid) : nullptr;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::ImportPicture, nullptr, Location, Width,
+                 Height, Invalid);
 }
 
 void TCustomLMData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
                                TLMRawByteString& Text, TCustomLMData* LMData) {
-  if (TCustomLMData* root = OtherAbsoluteRoot()) root->ItemAction(Action, Item, Text, LMData);
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::ItemAction, Action, Item, Text, LMData);
 }
 
 void TCustomLMData::DoBeforeSaving() {
@@ -320,8 +320,8 @@ void TCustomLMData::SaveImage2(TCustomLMData* LMData, int32_t ItemNo, TGraphic* 
 
 std::wstring TCustomLMData::SaveComponentToFile(const std::wstring& Path, TComponent* SaveMe,
                                                 TLMSaveFormat SaveFormat) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->SaveComponentToFile(Path, SaveMe, SaveFormat) : std::wstring();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::SaveComponentToFile, std::wstring(), Path,
+                 SaveMe, SaveFormat);
 }
 
 bool TCustomLMData::SaveHTMLToStreamEx(TStream&, const std::wstring&, const std::wstring&,
@@ -378,24 +378,21 @@ bool TCustomLMData::SaveOOXMLDocumentToStream(TStream&, const std::wstring&, boo
 }
 
 void TCustomLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
-  if (TCustomLMData* root = OtherAbsoluteRoot()) root->AfterAddStyle(StyleInfo);
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::AfterAddStyle, StyleInfo);
 }
 
 TLMSeqList* TCustomLMData::GetSeqList(bool AllowCreate) {
-  TCustomLMData* parent = OtherAbsoluteParent();
-  return parent ? parent->GetSeqList(AllowCreate) : nullptr;
+  return Forward(OtherAbsoluteParent(), &TCustomLMData::GetSeqList, nullptr, AllowCreate);
 }
 
 TLMMarkerList* TCustomLMData::GetMarkers(bool AllowCreate) {
-  TCustomLMData* parent = OtherAbsoluteParent();
-  return parent ? parent->GetMarkers(AllowCreate) : nullptr;
+  return Forward(OtherAbsoluteParent(), &TCustomLMData::GetMarkers, nullptr, AllowCreate);
 }
 
 TColor TCustomLMData::GetColor() { return clNone; }
 
 TLMDocParameters* TCustomLMData::GetDocParameters(bool AllowCreate) {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->GetDocParameters(AllowCreate) : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::GetDocParameters, nullptr, AllowCreate);
 }
 
 void TCustomLMData::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle,
@@ -425,8 +422,7 @@ void TCustomLMData::ChangeTextStyles(TLMIntegerList* TextMapList, TLMIntegerList
 }
 
 TList* TCustomLMData::GetPrintFieldList(bool AllowCreate) {
-  TCustomLMData* parent = OtherAbsoluteParent();
-  return parent ? parent->GetPrintFieldList(AllowCreate) : nullptr;
+  return Forward(OtherAbsoluteParent(), &TCustomLMData::GetPrintFieldList, nullptr, AllowCreate);
 }
 
 TStringList* TCustomLMData::GetDocProperties() { return nullptr; }
@@ -436,30 +432,30 @@ TStrings* TCustomLMData::GetExtraDocuments() { return nullptr; }
 // ---- Second group ----
 
 void TCustomLMData::DestroySeqList() {
-  if (TCustomLMData* parent = OtherAbsoluteParent()) parent->DestroySeqList();
+  Forward(OtherAbsoluteParent(), &TCustomLMData::DestroySeqList);
 }
 
 void TCustomLMData::DestroyMarkers() {
-  if (TCustomLMData* parent = OtherAbsoluteParent()) parent->DestroyMarkers();
+  Forward(OtherAbsoluteParent(), &TCustomLMData::DestroyMarkers);
 }
 
 std::wstring TCustomLMData::GetParaHTMLCode(TCustomLMData* LMData, int32_t ItemNo, bool ParaStart,
                                             bool CSSVersion) {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetParaHTMLCode(LMData, ItemNo, ParaStart, CSSVersion) : std::wstring();
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetParaHTMLCode, std::wstring(), LMData,
+                 ItemNo, ParaStart, CSSVersion);
 }
 
 std::wstring TCustomLMData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
                                         const std::wstring& UpperLMDataHint) {
-  TCustomLMData* parent = OtherAbsoluteParent();
-  return parent ? parent->GetItemHint(LMData, ItemNo, UpperLMDataHint) : std::wstring();
+  return Forward(OtherAbsoluteParent(), &TCustomLMData::GetItemHint, std::wstring(), LMData, ItemNo,
+                 UpperLMDataHint);
 }
 
 std::unique_ptr<TGraphic> TCustomLMData::LMFPictureNeeded(const std::wstring& ItemName,
                                                           TCustomLMItemInfo* Item, int32_t Index1,
                                                           int32_t Index2, bool PictureInsideLMF) {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->LMFPictureNeeded(ItemName, Item, Index1, Index2, PictureInsideLMF) : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::LMFPictureNeeded, nullptr, ItemName, Item, Index1,
+                 Index2, PictureInsideLMF);
 }
 
 void TCustomLMData::ControlAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
@@ -469,28 +465,25 @@ void TCustomLMData::ControlAction(TCustomLMData* LMData, TLMControlAction Action
 }
 
 ILMMagnaraInterface* TCustomLMData::GetMagnaraInterface() {
-  TCustomLMData* root = OtherAbsoluteRoot();
-  return root ? root->GetMagnaraInterface() : nullptr;
+  return Forward(OtherAbsoluteRoot(), &TCustomLMData::GetMagnaraInterface, nullptr);
 }
 
 TControl* TCustomLMData::LMFControlNeeded(const std::wstring& ItemName, const TLMTag& ItemTag) {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->LMFControlNeeded(ItemName, ItemTag) : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::LMFControlNeeded, nullptr, ItemName, ItemTag);
 }
 
 TCustomImageList* TCustomLMData::LMFImageListNeeded(const TLMTag& ImageListTag) {
-  TCustomLMData* root = OtherRoot();
-  return root ? root->LMFImageListNeeded(ImageListTag) : nullptr;
+  return Forward(OtherRoot(), &TCustomLMData::LMFImageListNeeded, nullptr, ImageListTag);
 }
 
 void TCustomLMData::HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
                                   TColor BackgroundColor, std::wstring& Location, bool& DoDefault) {
-  if (TCustomLMData* root = OtherAbsoluteRoot())
-    root->HTMLSaveImage(LMData, ItemNo, Path, BackgroundColor, Location, DoDefault);
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::HTMLSaveImage, LMData, ItemNo, Path, BackgroundColor,
+          Location, DoDefault);
 }
 
 void TCustomLMData::DoStyleTemplatesChange() {
-  if (TCustomLMData* root = OtherAbsoluteRoot()) root->DoStyleTemplatesChange();
+  Forward(OtherAbsoluteRoot(), &TCustomLMData::DoStyleTemplatesChange);
 }
 
 TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
@@ -498,7 +491,7 @@ TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
 TCustomLMData* TCustomLMData::Edit() { return this; }
 
 void TCustomLMData::DestroyPrintFieldList() {
-  if (TCustomLMData* parent = OtherAbsoluteParent()) parent->DestroyPrintFieldList();
+  Forward(OtherAbsoluteParent(), &TCustomLMData::DestroyPrintFieldList);
 }
 
 // ---- Special-item lists: the tree's services fill these ----

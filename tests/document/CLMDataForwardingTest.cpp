@@ -183,6 +183,13 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
             "\xC3\xA9");
   EXPECT_EQ(grandChild.GetParaHTMLCode2(&grandChild, 0, true, true, {}, root.Style.get()), "\xE9");
 
+  // The RTF reader settings the root was given, or none.
+  EXPECT_EQ(grandChild.GetRTFReadProperties(), nullptr);
+  TLMRTFReaderProperties rtf;
+  settings.RTFReadProperties = &rtf;
+  EXPECT_EQ(grandChild.GetRTFReadProperties(), &rtf);
+  EXPECT_EQ(rtf.ReadFromFile(L"none.rtf", &child, false), rtf_ec_Assertion);
+
   // A page being saved is a state of the absolute root.
   EXPECT_EQ(grandChild.GetLMFSaveScope(false), lmfss_Full);
   root.Data.State.Include(lmstSavingPage);

@@ -172,6 +172,27 @@ TEST_F(CLMDataTemplatesTest, NothingIsRewrittenWithTemplatesOffOrAdjustmentBlock
   EXPECT_EQ(root.Data.GetActualStyle(root.Data.GetItem(1)), -3);
 }
 
+// A non-text item drawn in a text style of its own, as tabs are.
+class TAssociatedStyleItem : public TCustomLMItemInfo {
+ public:
+  explicit TAssociatedStyleItem(TPersistent* LMData) : TCustomLMItemInfo(LMData) { StyleNo = -12; }
+  int32_t GetAssociatedTextStyleNo() const override { return Associated; }
+  void SetAssociatedTextStyleNo(int32_t Value) override { Associated = Value; }
+  int32_t Associated = 1;
+};
+
+TEST_F(CLMDataTemplatesTest, ANonTextItemsAssociatedStyleIsAdaptedToo) {
+  auto* item = new TAssociatedStyleItem(&root.Data);
+  root.Data.AddItemR("", item);
+  EXPECT_EQ(root.Data.GetActualStyle(item), -12);
+  EXPECT_EQ(item->Associated, 1);
+  EXPECT_EQ(root.Data.GetActualTextStyle(item), styleCount);
+  EXPECT_EQ(item->Associated, styleCount);
+  EXPECT_EQ(item->StyleNo, -12);
+  root.Data.ModifyStyleNoByTemplate(item, 4);
+  EXPECT_EQ(item->Associated, 4);
+}
+
 TEST_F(CLMDataTemplatesTest, GetOrAddTextStyleAnnouncesOnlyNewStyles) {
   TFontInfos& styles = root.Style->GetTextStyles();
   EXPECT_EQ(root.Data.GetOrAddTextStyle(*styles.Items(0)), 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HostileInput.h"
 #include "document/LMItem.h"
 #include "foundation/LMStr.h"
 
@@ -219,6 +220,39 @@ TEST(ItemRegistryTest, HintWithLineBreaksSurvivesWritingAndReading) {
   bool assUsed = false;
   EXPECT_TRUE(back.ReadLMFLine(line, nullptr, readType, 0, 1, name, mode, state, true, assUsed));
   EXPECT_EQ(back.Hint, item.Hint);
+}
+
+TEST(ItemRegistryTest, DamagedLinesTakeNoMoreMemoryThanTheirLength) {
+  const std::vector<std::string> seeds = {"hint=a\x01\x02b", "vshift=-3", "width=", "tag=\xC3\xA9",
+                                          "custom=\"q\"\"x\""};
+  test::TMutator mutator(15);
+  std::string how;
+  for (const std::string& seed : seeds)
+    for (int i = 0; i < 200; ++i) {
+      const test::TBytes bytes = mutator.Mutate(test::TBytes(seed.begin(), seed.end()), how);
+      const std::string line(bytes.begin(), bytes.end());
+      TPropertyTestItem item(nullptr);
+      item.ReadExtraPropertyLine(line, (i & 1) != 0);
+      TLMTextItemInfo text(nullptr);
+      const char* p = line.c_str();
+      bool assUsed = false;
+      text.ReadLMFHeaderTail(p, nullptr, true, assUsed);
+      EXPECT_LE(p, line.c_str() + line.size()) << how;
+    }
+  // A long line: its value, decoded, and nothing bigger.
+  const std::string big = "hint=" + std::string(1 << 20, 'a');
+  const std::string quoted = " \"" + std::string(1 << 20, 'b');  // no closing quote
+  test::TAllocationCapScope cap(8u << 20);
+  TPropertyTestItem item(nullptr);
+  item.ReadExtraPropertyLine(big, true);
+  EXPECT_EQ(item.Hint.size(), size_t{1} << 20);
+  TLMTextItemInfo text(nullptr);
+  const char* p = quoted.c_str();
+  bool assUsed = false;
+  text.ReadLMFHeaderTail(p, nullptr, true, assUsed);
+  EXPECT_EQ(text.Hint.size(), size_t{1} << 20);
+  EXPECT_EQ(p, quoted.c_str() + quoted.size());
+  EXPECT_EQ(test::LargestRefusedAllocation.load(), 0u);
 }
 
 }  // namespace

@@ -448,5 +448,21 @@ TEST(LMItemTest, DeletingUnusedStylesShiftsItemsAndReferences) {
   EXPECT_EQ(paras.Items(2)->GetDefStyleNo(), 0);
 }
 
+TEST(LMItemTest, ParagraphDefaultsFollowCleanedTextStylesEvenWhenParagraphsStay) {
+  TLMStyle style(nullptr);
+  TFontInfos& texts = style.GetTextStyles();
+  for (int i = 0; i < texts.Count(); ++i) texts.Items(i)->SetStandard(false);
+  const int last = texts.Count() - 1;
+  style.GetParaStyles().Items(0)->SetDefStyleNo(last);
+  TLMDeleteUnusedStylesData data(true, false, false);
+  data.ConvertFlagsToShifts(style);  // before Init: nothing to convert, nothing happens
+  EXPECT_FALSE(data.FConvertedToShifts);
+  data.Init(style);
+  data.FUsedTextStyles->Put(last, 1);
+  data.ConvertFlagsToShifts(style);
+  ASSERT_EQ(texts.Count(), 1);
+  EXPECT_EQ(style.GetParaStyles().Items(0)->GetDefStyleNo(), 0);
+}
+
 }  // namespace
 }  // namespace lectara
