@@ -179,12 +179,14 @@ TLMFReader::~TLMFReader() {
 
 void TLMFReader::Fail() { throw EAbort(std::wstring()); }
 
-void TLMFReader::AddWarning(TLMFWarning warning) {
-  TLMFWarnings warnings = Data.GetLMFWarnings();
+void AddLMFWarning(TCustomLMData& data, TLMFWarning warning) {
+  TLMFWarnings warnings = data.GetLMFWarnings();
   if (warnings.Contains(warning)) return;
   warnings.Include(warning);
-  Data.SetLMFWarnings(warnings);
+  data.SetLMFWarnings(warnings);
 }
+
+void TLMFReader::AddWarning(TLMFWarning warning) { AddLMFWarning(Data, warning); }
 
 void TLMFReader::Start(TStream& stream, int32_t& index) {
   Style = Data.GetLMStyle();
@@ -424,34 +426,30 @@ bool TLMFReader::UnknownStyle(int32_t& no) {
   return true;
 }
 
-bool TLMFReader::CheckTextStyle(int32_t& styleNo, bool nameUsed) {
-  if (styleNo == LMFDefaultTextStyle) return true;
-  // The mapping is checked before it is indexed; an entry of -1 (no style in map mode) is
-  // as unknown as a number beyond it.
-  if (const TLMIntegerList* map = PTextMapping->get(); map && !nameUsed) {
-    if (styleNo >= map->Count() || map->Get(styleNo) < 0) {
-      if (!UnknownStyle(styleNo)) return false;
+bool TLMFReader::MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count) {
+  // The mapping is checked before it is indexed; an entry of -1 (no style in map mode) is as
+  // unknown as a number beyond it.
+  if (map && !nameUsed) {
+    if (no >= map->Count() || map->Get(no) < 0) {
+      if (!UnknownStyle(no)) return false;
     } else {
-      styleNo = map->Get(styleNo);
+      no = map->Get(no);
     }
   }
-  if (styleNo >= Style->GetTextStyles().Count()) return UnknownStyle(styleNo);
+  if (no >= count) return UnknownStyle(no);
   return true;
+}
+
+bool TLMFReader::CheckTextStyle(int32_t& styleNo, bool nameUsed) {
+  if (styleNo == LMFDefaultTextStyle) return true;
+  return MapStyleNo(styleNo, nameUsed, PTextMapping->get(), Style->GetTextStyles().Count());
 }
 
 bool TLMFReader::CheckParaStyle(int32_t& paraNo, bool nameUsed) {
   if (paraNo == LMFSameParagraph) return true;
   // A paragraph field below -1 names no style: as unknown as one beyond the sheet.
   if (paraNo < LMFSameParagraph) return UnknownStyle(paraNo);
-  if (const TLMIntegerList* map = PParaMapping->get(); map && !nameUsed) {
-    if (paraNo >= map->Count() || map->Get(paraNo) < 0) {
-      if (!UnknownStyle(paraNo)) return false;
-    } else {
-      paraNo = map->Get(paraNo);
-    }
-  }
-  if (paraNo >= Style->GetParaStyles().Count()) return UnknownStyle(paraNo);
-  return true;
+  return MapStyleNo(paraNo, nameUsed, PParaMapping->get(), Style->GetParaStyles().Count());
 }
 
 bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
@@ -546,8 +544,9 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
   }
 
   if (!Header.Item) return true;
-  // The item reads the rest of the zero-terminated line.
-  const char* tail = line.c_str() + (p.data() - line.data());
+  // The item reads the rest of the zero-terminated line (the field readers only step over
+  // what they read, so P is its end).
+  const char* tail = line.c_str() + (line.size() - std::min(p.size(), line.size()));
   return Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed);
 }
 
@@ -609,29 +608,16 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
   int32_t no = item.GetAssociatedTextStyleNo();
   if (no < 0 || no == LMFDefaultTextStyle) return true;
   const int32_t old = no;
-  if (const TLMIntegerList* map = PTextMapping->get(); map && !Header.AssociatedTextStyleNameUsed) {
-    if (no >= map->Count()) {
-      AddWarning(lmfwConvUnknownStyles);
-      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-      no = 0;  // the file's style 0, mapped below
-    }
-    no = no < map->Count() ? map->Get(no) : -1;
-    if (no < 0) {
-      AddWarning(lmfwConvUnknownStyles);
-      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-      no = 0;
-    }
-  }
-  if (no >= Style->GetTextStyles().Count()) {
-    AddWarning(lmfwConvUnknownStyles);
-    if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
-    no = 0;
-  }
+  // An unknown one becomes 0 with the option; without it the item is dropped.
+  if (!MapStyleNo(no, Header.AssociatedTextStyleNameUsed, PTextMapping->get(),
+                  Style->GetTextStyles().Count()))
+    return false;
   if (no != old) item.SetAssociatedTextStyleNo(no);
   return true;
 }
 
 void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
+  Index = std::clamp(Index, 0, Data.GetItemCount());
   const int32_t styleNo = Header.StyleNo;
   if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
     return;
@@ -668,22 +654,14 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
 
   // The paragraph.
   if (Header.ParaNo < 0) {
-    TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
     if (FirstItem && EditFlag) {
       item->SetSameAsPrev(true);
       item->ParaNo = Data.GetCurParaStyleNo();
-    } else if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-      // The item joins the paragraph; a line break of its own keeps its new line.
-      item->ParaNo = prev->ParaNo;
-      if (!item->GetBR()) item->SetSameAsPrev(true);
     } else {
-      item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-      item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-      item->ParaNo = 0;
+      SetItemParagraph(*item, Header.ParaNo);
     }
   } else {
-    item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-    item->ParaNo = Header.ParaNo;
+    SetItemParagraph(*item, Header.ParaNo);
   }
 
   item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
@@ -727,6 +705,24 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
     }
 
   InsertItem(std::move(item), std::move(text), oldListNo);
+}
+
+void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
+  if (paraNo >= 0) {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ParaNo = paraNo;
+    return;
+  }
+  TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
+  if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
+    // The item joins the paragraph; a line break of its own keeps its new line.
+    item.ParaNo = prev->ParaNo;
+    if (!item.GetBR()) item.SetSameAsPrev(true);
+  } else {
+    item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ItemOptions.Exclude(TLMItemOption::lmioBR);
+    item.ParaNo = 0;
+  }
 }
 
 void TLMFReader::DropItem(std::unique_ptr<TCustomLMItemInfo> item) {
@@ -779,22 +775,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     ++Index;
     ++InsertedCount;
   } else {
-    if (AppendPara) {
-      TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
-      if (ParaNoArg < 0) {
-        if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-          item->ParaNo = prev->ParaNo;
-          if (!item->GetBR()) item->SetSameAsPrev(true);
-        } else {
-          item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-          item->ItemOptions.Exclude(TLMItemOption::lmioBR);
-          item->ParaNo = 0;
-        }
-      } else {
-        item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
-        item->ParaNo = ParaNoArg;
-      }
-    }
+    if (AppendPara) SetItemParagraph(*item, ParaNoArg);
     int32_t newListNo = -1;
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;
@@ -975,9 +956,7 @@ void TCustomLMData::ApplyLayoutParaState(const TLMLayoutInfo& Layout) {
 
 void TCustomLMData::DoOnCtrlReaderError(TReader& /*Reader*/, const std::wstring& /*Message*/,
                                         bool& Handled) {
-  TLMFWarnings warnings = GetLMFWarnings();
-  warnings.Include(lmfwUnknownCtrlProperties);
-  SetLMFWarnings(warnings);
+  AddLMFWarning(*this, lmfwUnknownCtrlProperties);
   Handled = true;
 }
 

@@ -70,6 +70,9 @@ class TLMFLineReader {
   size_t FPos = 0;
 };
 
+// Adds a warning to the root's set.
+void AddLMFWarning(TCustomLMData& data, TLMFWarning warning);
+
 // Sub-document blocks and named extra documents read inside a read may nest no deeper.
 inline constexpr int LMFMaxNestedReads = 32;
 // Reads running on this thread (1 inside an outermost read).
@@ -146,6 +149,11 @@ class TLMFReader {
                        TLMFReaderStyleMode mode, bool textStyles);
   void LinkReadParaStylesToTemplates(TCustomLMInfos& read);
   void LinkReadTextStylesToTemplates(TCustomLMInfos& read);
+  // The file's template Id and the sheet's template of its name.
+  void FindStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                TLMStyleTemplate*& target);
+  // Inserting while the source's templates are to be ignored.
+  bool IgnoresSourceTemplates();
   void FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
                                     TLMStyleTemplate*& target);
   void FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id, TLMStyleTemplate*& source,
@@ -155,8 +163,11 @@ class TLMFReader {
   void ReadLMFStyleTemplates(const TLMRawByteString& line);
   void ReadLMFStyleTemplateName(const TLMRawByteString& line);
   void ReadLMFExtraDocument(const TLMRawByteString& line);
-  // Whether template sections apply: templates used, both read modes merging, the source's
-  // templates not ignored.
+  // Read styles are linked to templates: templates used, both read modes merging.
+  bool TemplateLinkingActive();
+  // Linked read styles take the templates' formatting.
+  bool AppliesTemplates();
+  // Whether template sections apply: linking active, the source's templates not ignored.
   bool StyleTemplatesApply();
   // The line of a collection section decoded (hex or binary); False for bad hex.
   bool DecodeSectionLine(const TLMRawByteString& line, TLMMemoryStream& memory);
@@ -181,6 +192,9 @@ class TLMFReader {
   bool CheckParaStyle(int32_t& paraNo, bool nameUsed);
   // Converts an unknown style to 0 with the option, or answers False.
   bool UnknownStyle(int32_t& no);
+  // A style number of the file through the mapping (unless a name gave it), checked against
+  // the sheet's Count.
+  bool MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count);
 
   // Insertion of one item (the record's item, or a text item made from the template).
   void InsertLMFItem(const TLMRawByteString& text);
@@ -188,6 +202,10 @@ class TLMFReader {
                   int32_t oldListNo);
   void InsertEmptyItemAfterMarker();
   void DiscardPendingCheckpoint();
+  // The paragraph of an item: ParaNo 0 or more starts one in that style; a negative ParaNo
+  // joins the paragraph before the index, or starts one in style 0 at the start and after a
+  // full-width item.
+  void SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo);
   // Frees an item that did not enter the list, with the checkpoint it was given.
   void DropItem(std::unique_ptr<TCustomLMItemInfo> item);
   bool PendingIsDocumentsOwn() const { return PendingCP && PendingCP == Data.NotAddedCP; }

@@ -59,13 +59,6 @@ bool TLMFReader::DecodeSectionLine(const TLMRawByteString& line, TLMMemoryStream
   return HexToMemoryStream(line, memory);
 }
 
-bool TLMFReader::StyleTemplatesApply() {
-  return Data.UseStyleTemplates() &&
-         CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-         CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge &&
-         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates;
-}
-
 void TLMFReader::ReadLMFSection(const TLMRawByteString& line) {
   const int32_t lineNo = Header.DataRead;
   // The next line of the record is a binary block.
@@ -243,24 +236,30 @@ bool TLMFReader::GetReadStyleTemplateName(TLMStyleTemplateId id, std::wstring& n
   return false;
 }
 
-void TLMFReader::FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
-                                              TLMStyleTemplate*& target) {
-  source = nullptr;
-  target = nullptr;
-  TLMStyleTemplateCollection& sheet = Style->GetStyleTemplates();
-  if (!AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates) {
-    target = sheet.GetNormalStyleTemplate();
-    return;
-  }
-  if (Header.StyleTemplates) source = Header.StyleTemplates->FindItemById(id);
+void TLMFReader::FindStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                          TLMStyleTemplate*& target) {
+  // The file's template is named by the name list when one was read, else by the read
+  // templates; the sheet's template of that name is the answer.
+  source = Header.StyleTemplates ? Header.StyleTemplates->FindItemById(id) : nullptr;
   std::wstring name;
   bool named = GetReadStyleTemplateName(id, name);
   if (!named && !Header.StyleTemplateNames && source) {
     name = source->GetName();
     named = true;
   }
-  if (named) target = sheet.FindItemByName(name);
-  if (!target) target = sheet.GetNormalStyleTemplate();
+  target = named ? Style->GetStyleTemplates().FindItemByName(name) : nullptr;
+}
+
+bool TLMFReader::IgnoresSourceTemplates() {
+  return !AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates;
+}
+
+void TLMFReader::FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                              TLMStyleTemplate*& target) {
+  source = nullptr;
+  target = nullptr;
+  if (!IgnoresSourceTemplates()) FindStyleTemplateForRead(id, source, target);
+  if (!target) target = Style->GetStyleTemplates().GetNormalStyleTemplate();
 }
 
 void TLMFReader::FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id,
@@ -268,27 +267,35 @@ void TLMFReader::FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id,
                                               TLMStyleTemplate*& target) {
   source = nullptr;
   target = nullptr;
-  TLMStyleTemplateCollection& sheet = Style->GetStyleTemplates();
-  if (!AllowReplaceStyles && Data.StyleTemplateInsertMode() == lmstimIgnoreSourceStyleTemplates) {
-    if (jump) target = sheet.FindItemByName(L"Hyperlink");
-    return;
-  }
-  if (Header.StyleTemplates) source = Header.StyleTemplates->FindItemById(id);
-  std::wstring name;
-  bool named = GetReadStyleTemplateName(id, name);
-  if (!named && !Header.StyleTemplateNames && source) {
-    name = source->GetName();
-    named = true;
-  }
-  if (named) target = sheet.FindItemByName(name);
+  if (!IgnoresSourceTemplates())
+    FindStyleTemplateForRead(id, source, target);
+  else if (jump)
+    target = Style->GetStyleTemplates().FindItemByName(L"Hyperlink");
+}
+
+bool TLMFReader::TemplateLinkingActive() {
+  return Data.UseStyleTemplates() &&
+         CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
+         CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+}
+
+bool TLMFReader::AppliesTemplates() {
+  // A loaded document takes its styles as they are unless template names came with them; an
+  // inserted stream takes the target's formatting only when asked to.
+  const bool loading = AllowReplaceStyles;
+  return !(loading && !Header.StyleTemplateNames) &&
+         (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+}
+
+bool TLMFReader::StyleTemplatesApply() {
+  return TemplateLinkingActive() &&
+         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates;
 }
 
 void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
   const bool loading = AllowReplaceStyles;
   if (loading && Header.StyleTemplates) return;
-  const bool active = Data.UseStyleTemplates() &&
-                      CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-                      CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+  const bool active = TemplateLinkingActive();
   for (int i = 0; i < read.Count(); ++i) {
     auto* style = dynamic_cast<TParaInfo*>(read.GetItem(i));
     if (!style) continue;
@@ -303,8 +310,7 @@ void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
       continue;
     }
     style->SetStyleTemplateId(target->GetId());
-    const bool apply = !(loading && !Header.StyleTemplateNames) &&
-                       (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+    const bool apply = AppliesTemplates();
     if (apply) {
       if (!Header.StyleTemplateNames)
         TLMStyleTemplate::UpdateModifiedParaStyleProperties(source, *style);
@@ -316,9 +322,7 @@ void TLMFReader::LinkReadParaStylesToTemplates(TCustomLMInfos& read) {
 void TLMFReader::LinkReadTextStylesToTemplates(TCustomLMInfos& read) {
   const bool loading = AllowReplaceStyles;
   if (loading && Header.StyleTemplates) return;
-  const bool active = Data.UseStyleTemplates() &&
-                      CheckedMode(Data.GetLMFTextStylesReadMode()) == lmf_sInsertMerge &&
-                      CheckedMode(Data.GetLMFParaStylesReadMode()) == lmf_sInsertMerge;
+  const bool active = TemplateLinkingActive();
   for (int i = 0; i < read.Count(); ++i) {
     auto* style = dynamic_cast<TFontInfo*>(read.GetItem(i));
     if (!style) continue;
@@ -339,8 +343,7 @@ void TLMFReader::LinkReadTextStylesToTemplates(TCustomLMInfos& read) {
     if (target && target == paraTarget) target = nullptr;
     style->SetStyleTemplateId(target ? target->GetId() : -1);
     if (!target && !paraTarget) continue;
-    const bool apply = !(loading && !Header.StyleTemplateNames) &&
-                       (loading || Data.StyleTemplateInsertMode() == lmstimUseTargetFormatting);
+    const bool apply = AppliesTemplates();
     if (apply) {
       if (!Header.StyleTemplateNames)
         TLMStyleTemplate::UpdateModifiedTextStyleProperties(source, *style, paraSource);
@@ -426,9 +429,7 @@ void TLMFReader::ReadLMFBackgroundLine(const TLMRawByteString& line) {
 
 void TCustomLMData::OnStyleReaderError(TReader& /*Reader*/, const std::wstring& /*Message*/,
                                        bool& Handled) {
-  TLMFWarnings warnings = GetLMFWarnings();
-  warnings.Include(lmfwUnknownStyleProperties);
-  SetLMFWarnings(warnings);
+  AddLMFWarning(*this, lmfwUnknownStyleProperties);
   Handled = true;
 }
 

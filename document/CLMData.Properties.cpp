@@ -222,6 +222,7 @@ int32_t TCustomLMData::GetStyleFromStyleTemplate(int32_t StyleNo, int32_t ParaNo
 
 int32_t TCustomLMData::GetOrAddTextStyle(const TFontInfo& TextStyle) {
   TLMStyle* style = GetLMStyle();
+  if (!style) return -1;
   TFontInfos& styles = style->GetTextStyles();
   const int32_t countBefore = styles.Count();
   const int32_t index = style->FindTextStyle(TextStyle);

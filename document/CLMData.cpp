@@ -48,8 +48,13 @@ TCustomLMData::~TCustomLMData() {
   } catch (...) {
     // A handler that raises while the document goes away must not take the program with it;
     // the items are released below in any case.
-    if (!FSharesItems && FOwnItems) {
-      for (int i = 0; i < FOwnItems->Count(); ++i) delete FOwnItems->GetObject(i);
+    if (!FSharesItems && FItems) {
+      for (int i = 0; i < FItems->Count(); ++i) {
+        if (TCustomLMItemInfo* item = FItems->GetObject(i)) {
+          delete item->Checkpoint;
+          delete item;
+        }
+      }
     }
   }
   delete NotAddedCP;

@@ -238,22 +238,30 @@ enum TLMStyleTemplateInsertMode : uint8_t {
 
 // Where extra code supplied by the application goes in RTF, DocX and HTML output.
 enum TLMRTFSaveArea : uint8_t {
-  lmrtfsaBeforeText,
-  lmrtfsaAfterText,
-  lmrtfsaParaStart,
-  lmrtfsaStyleSheet,
+  lm_rtfs_TextStyle,
+  lm_rtfs_ParaStyle,
+  lm_rtfs_ListStyle,
+  lm_rtfs_StyleTemplate,
+  lm_rtfs_StyleTemplateText,
+  lm_rtfs_CellProps,
+  lm_rtfs_RowProps,
+  lm_rtfs_Doc,
 };
 enum TLMDocXSaveArea : uint8_t {
-  lmdocxsaDocument,
-  lmdocxsaBody,
-  lmdocxsaSectionProperties,
-  lmdocxsaParaProperties,
+  lm_docxs_TextStyle,
+  lm_docxs_ParaStyle,
+  lm_docxs_ListStyle,
+  lm_docxs_StyleTemplate,
+  lm_docxs_StyleTemplateText,
+  lm_docxs_StyleTemplatePara,
+  lm_docxs_CellProps,
+  lm_docxs_RowProps,
+  lm_docxs_TableProps,
+  lm_docxs_SectProps,
+  lm_docxs_Settings,
+  lm_docxs_CoreProperties,
 };
-enum TLMHTMLSaveArea : uint8_t {
-  lmhtmlsaHead,
-  lmhtmlsaBeforeContent,
-  lmhtmlsaAfterContent,
-};
+enum TLMHTMLSaveArea : uint8_t { lm_thms_Head, lm_thms_BodyAttribute, lm_thms_Body, lm_thms_End };
 
 // The LMF read state of one read of a document and of every sub-document read inside it:
 // entry i of a mapping is the style sheet's index of the file's style i.
@@ -294,7 +302,9 @@ class TCustomLMData : public TPersistent {
   // The number of this document's first hyperlink: an item's global hyperlink number is its
   // JumpID plus this value.
   int32_t FFirstJumpNo = 0;
-  // The items in document order; each item carries its raw text.
+  // The items in document order; each item carries its raw text. Pointed at another
+  // document's list, it is that list whose items Clear and the destructor free, unless the
+  // document shares items.
   TLMItemList* FItems = nullptr;
   // Add-paragraph mode: False turns the paragraph starts of added items into line breaks.
   bool FAllowNewPara = true;
@@ -619,7 +629,8 @@ class TCustomLMData : public TPersistent {
   // The resolution on bare numbers, without write-back.
   int32_t GetActualStyleEx(int32_t StyleNo, int32_t ParaNo);
   int32_t GetStyleFromStyleTemplate(int32_t StyleNo, int32_t ParaNo);
-  // The index of an equal text style, or of a copy added (raising AfterAddStyle).
+  // The index of an equal text style, or of a copy added (raising AfterAddStyle); -1
+  // without a style sheet.
   int32_t GetOrAddTextStyle(const TFontInfo& TextStyle);
   // Raises the kind error for a non-text item.
   void GetTextInfo(int32_t ItemNo, std::wstring& AText, TLMTag& ATag);
@@ -659,6 +670,7 @@ class TCustomLMData : public TPersistent {
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);
+  void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
 
   // ---- LMF reading (the reader and its document sections) ----

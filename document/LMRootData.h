@@ -222,10 +222,14 @@ class TLMRootLMData : public TCustomLMData {
   void HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
                      TColor BackgroundColor, std::wstring& Location, bool& DoDefault) override;
   void DoStyleTemplatesChange() override;
+  // The tree's document parameters, made on the first request that allows it
+  // (LMRootData.DocParameters.cpp).
+  TLMDocParameters* GetDocParameters(bool AllowCreate) override;
 
  private:
   bool IsRoot() { return GetFlags().Contains(lmflRoot); }
   std::unique_ptr<TLMRootSettings> FSettings;
+  std::unique_ptr<TObject> FDocParameters;  // a TLMDocParameters
 };
 
 }  // namespace lectara

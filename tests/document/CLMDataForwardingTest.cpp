@@ -53,9 +53,9 @@ TEST(CLMDataForwardingTest, ABareDocumentAnswersEveryForwardedQuestionWithItsDef
   EXPECT_EQ(data.GetBiDiMode(), lmbdUnspecified);
   EXPECT_FALSE(data.IsAssignedOnProgress());
   data.DoProgress(lmloLMFWrite, lmpstgStarting, 0);
-  EXPECT_EQ(data.GetExtraRTFCode(lmrtfsaBeforeText, nullptr, 0, 0, false), "");
-  EXPECT_EQ(data.GetExtraDocXCode(lmdocxsaBody, nullptr, 0, 0), "");
-  EXPECT_EQ(data.GetExtraHTMLCode(lmhtmlsaHead, true), L"");
+  EXPECT_EQ(data.GetExtraRTFCode(lm_rtfs_Doc, nullptr, 0, 0, false), "");
+  EXPECT_EQ(data.GetExtraDocXCode(lm_docxs_SectProps, nullptr, 0, 0), "");
+  EXPECT_EQ(data.GetExtraHTMLCode(lm_thms_Head, true), L"");
   EXPECT_EQ(data.GetParaHTMLCode(&data, 0, true, true), L"");
 
   int32_t styleNo = 4;
@@ -172,7 +172,7 @@ TEST(CLMDataForwardingTest, ASubDocumentReachesTheSettingsAndEventsOfItsRoot) {
   EXPECT_EQ(text, "changed");
 
   settings.OnSaveHTMLExtra = [](TLMHTMLSaveArea, bool, std::wstring& code) { code = L"<meta>"; };
-  EXPECT_EQ(grandChild.GetExtraHTMLCode(lmhtmlsaHead, false), L"<meta>");
+  EXPECT_EQ(grandChild.GetExtraHTMLCode(lm_thms_Head, false), L"<meta>");
   settings.OnItemHint = [](TCustomLMData*, int32_t, std::wstring& hint) { hint += L"!"; };
   EXPECT_EQ(grandChild.GetItemHint(&grandChild, -1, L"up"), L"up!");
   settings.OnSaveParaToHTML = [](TCustomLMData*, int32_t, bool start, bool, std::wstring& code) {

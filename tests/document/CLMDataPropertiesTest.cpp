@@ -206,6 +206,7 @@ TEST_F(CLMDataTemplatesTest, GetOrAddTextStyleAnnouncesOnlyNewStyles) {
   EXPECT_EQ(added, 1);
   EXPECT_EQ(root.Data.GetOrAddTextStyle(*fresh), styleCount);
   EXPECT_EQ(added, 1);
+  EXPECT_EQ(TCustomLMData().GetOrAddTextStyle(*fresh), -1);  // no style sheet to add to
 }
 
 }  // namespace

@@ -85,6 +85,22 @@ TEST(CLMDataAddTest, WithoutAddParagraphModeItemsContinueOnNewLines) {
   EXPECT_FALSE(data.IsParaStart(3));
 }
 
+TEST(CLMDataAddTest, AnItemThatBreaksTheLineKeepsItsBreak) {
+  TCustomLMData data;
+  data.AddNL(L"a", 0, 0);
+  auto item = NewNonTextItem(&data, 0);
+  item->ItemOptions.Include(TLMItemOption::lmioBR);
+  item->ItemOptions.Include(TLMItemOption::lmioSameAsPrev);
+  TCustomLMItemInfo* added = Append(data, std::move(item));
+  EXPECT_TRUE(Has(added, TLMItemOption::lmioBR));
+  EXPECT_FALSE(Has(added, TLMItemOption::lmioSameAsPrev));
+  // The first item of a document never breaks a line.
+  TCustomLMData empty;
+  auto first = NewNonTextItem(&empty, 0);
+  first->ItemOptions.Include(TLMItemOption::lmioBR);
+  EXPECT_FALSE(Has(Append(empty, std::move(first)), TLMItemOption::lmioBR));
+}
+
 TEST(CLMDataAddTest, NegativeTextStylesMeanTheParagraphDefaultAndTabsBecomeSpaces) {
   TCustomLMData data;
   data.AddNLR("a\tb", -5, 0);

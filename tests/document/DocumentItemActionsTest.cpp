@@ -25,6 +25,10 @@ class TRecordingItem : public TCustomLMItemInfo {
     TCustomLMItemInfo::Inserted(LMData, ItemNo);
   }
   void UpdateAnimator(TPersistent* LMData) override { AnimatorUpdates.push_back(LMData); }
+  // Pictures know an animation interval; this item takes any value but a negative one.
+  bool SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value) override {
+    return Prop == lmepAnimationInterval && Value >= 0;
+  }
   void UpdatePaletteInfo(TLMPaletteAction PaletteAction, bool ForceRecreateCopy, HPALETTE,
                          LOGPALETTE*) override {
     PaletteActions.push_back(PaletteAction);
@@ -80,6 +84,47 @@ TEST(DocumentItemActionsTest, AddingIsHeardAtTheRootAndTheTextMayBeChanged) {
                                         {lmiaDestroying, "renamed"}, {lmiaDestroying, "renamed"}};
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(root.Destroyed, std::vector<bool>({false, true}));
+}
+
+TEST(DocumentItemActionsTest, PictureSizeAndAcceptedIntervalsRebindTheAnimator) {
+  TCustomLMData data;
+  auto* item = new TRecordingItem(&data);
+  data.AddItemR("", item);
+  item->AnimatorUpdates.clear();
+  struct Row {
+    TLMExtraItemProperty prop;
+    int32_t value;
+    bool accepted;
+    bool rebinds;
+  };
+  for (const Row& row :
+       {Row{lmepImageWidth, 10, false, true}, Row{lmepImageHeight, 10, false, true},
+        Row{lmepAnimationInterval, -1, false, false}, Row{lmepAnimationInterval, 100, true, true},
+        Row{lmepVShift, 3, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(row.prop));
+    item->AnimatorUpdates.clear();
+    EXPECT_EQ(data.SetItemExtraIntProperty(0, row.prop, row.value), row.accepted);
+    EXPECT_EQ(item->AnimatorUpdates.size(), row.rebinds ? 1u : 0u);
+  }
+}
+
+TEST(DocumentItemActionsTest, ARaisingHandlerDoesNotEscapeTheDocumentsDestruction) {
+  int destroying = 0;
+  {
+    TLMRootLMData root;
+    root.AddNamedCheckpointExTag(L"a", false, L"");
+    root.AddNL(L"a", 0, 0);
+    root.AddNL(L"b", 0, 0);
+    root.Settings().OnItemAction = [&](TLMItemAction action, TCustomLMItemInfo*, TLMRawByteString&,
+                                       TCustomLMData*) {
+      if (action != lmiaDestroying) return;
+      ++destroying;
+      throw Exception("handler failed");
+    };
+    EXPECT_THROW(root.DeleteItems(0, 1), Exception);
+    EXPECT_EQ(root.GetItemCount(), 2);  // nothing was freed
+  }
+  EXPECT_EQ(destroying, 2);
 }
 
 TEST(DocumentItemActionsTest, ItemsAddedWhileClearingAreNotSafe) {

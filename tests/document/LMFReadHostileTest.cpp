@@ -30,12 +30,12 @@ TBytes TextFile() {
   return Bytes(
       "-8 1 3 1\r\n0 2 0 0 0 \"tag\"\r\nHello\r\nworld\r\n0 1 -1 1 0 0 \"hint\"\r\n more\r\n"
       "-2 1 0 0 0 \"cp\" 1 0\r\nanchor\r\n4 1 1 0 0 0\r\nlink\r\n1 1 0 8 3 0\r\n480069000A00\r\n"
-      "-150 2 0 0 0 0\r\nx\r\ny\r\n0 0 0 0 0 0\r\n-2 1 0 0 0 0\r\nend\r\n");
+      "-1500 2 0 0 0 0\r\nx\r\ny\r\n0 0 0 0 0 0\r\n-2 1 0 0 0 0\r\nend\r\n");
 }
 
 TBytes BinaryFile() {
   TBytes b = Bytes("-8 1 3 1\r\n1 2 0 8 0 0\r\n" + "H\0i\0\x29\x20\r\0\n\0\x29\x20"s +
-                   "0 1 0 0 0 0\r\nplain\r\n-150 2 0 0 2 0\r\nname\r\n");
+                   "0 1 0 0 0 0\r\nplain\r\n-1500 2 0 0 2 0\r\nname\r\n");
   AppendBlock(b, Bytes("binary bytes"));
   Append(b, "0 1 -1 1 0 0\r\nafter\r\n");
   return b;

@@ -14,64 +14,41 @@
 #include "document/CLMData.h"
 #include "document/LMDocParams.h"
 #include "document/LMItem.h"
+#include "document/LMRootData.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
 #include "styles/LMStyle.h"
 
 namespace lectara::lmftest {
 
-// A root document answering the reader's settings from its own fields.
-class TTestLMFRoot : public TCustomLMData {
+// The tree's root document with its settings at hand by name.
+class TTestLMFRoot : public TLMRootLMData {
  public:
-  explicit TTestLMFRoot(TLMStyle* style) : FStyle(style) {}
-  ~TTestLMFRoot() override { Clear(); }
+  explicit TTestLMFRoot(TLMStyle* style)
+      : LMFOptions(Settings().LMFOptions),
+        Warnings(Settings().LMFWarnings),
+        TextMode(Settings().LMFTextStylesReadMode),
+        ParaMode(Settings().LMFParaStylesReadMode),
+        UseTemplates(Settings().UseStyleTemplates),
+        InsertMode(Settings().StyleTemplateInsertMode),
+        DocProperties(Settings().DocProperties),
+        ExtraDocuments(Settings().ExtraDocuments),
+        OnProgress(Settings().OnProgress) {
+    Settings().Style = style;
+    Settings().OnStyleTemplatesChange = [this] { ++TemplatesChanged; };
+  }
+  TLMDocParameters* Params() { return GetDocParameters(false); }
 
-  TLMStyle* GetLMStyle() override { return FStyle; }
-  TLMFOptions GetLMFOptions() override { return LMFOptions; }
-  void SetLMFOptions(TLMFOptions value) override { LMFOptions = value; }
-  TLMFWarnings GetLMFWarnings() override { return Warnings; }
-  void SetLMFWarnings(TLMFWarnings value) override { Warnings = value; }
-  TLMFReaderStyleMode GetLMFTextStylesReadMode() override { return TextMode; }
-  TLMFReaderStyleMode GetLMFParaStylesReadMode() override { return ParaMode; }
-  bool UseStyleTemplates() override { return UseTemplates; }
-  TLMStyleTemplateInsertMode StyleTemplateInsertMode() override { return InsertMode; }
-  TStringList* GetDocProperties() override { return &DocProperties; }
-  TStrings* GetExtraDocuments() override { return &ExtraDocuments; }
-  TLMDocParameters* GetDocParameters(bool AllowCreate) override {
-    if (!Params && AllowCreate) Params = std::make_unique<TLMDocParameters>();
-    return Params.get();
-  }
-  bool IsAssignedOnProgress() override { return static_cast<bool>(OnProgress); }
-  void DoProgress(TLMLongOperation Operation, TLMProgressStage Stage,
-                  uint8_t PercentDone) override {
-    if (OnProgress) OnProgress(Operation, Stage, PercentDone);
-  }
-  void DoStyleTemplatesChange() override { ++TemplatesChanged; }
-  void InitStyleMappings(PLMIntegerList& Text, PLMIntegerList& Para, PLMIntegerList& List,
-                         PLMStyleUnits& Units) override {
-    if (!FRead) FRead = std::make_unique<TLMFGlobalReadData>();
-    Text = &FRead->LMFTextStylesMapping;
-    Para = &FRead->LMFParaStylesMapping;
-    List = &FRead->LMFListStylesMapping;
-    Units = &FRead->Units;
-  }
-  void DoneStyleMappings(bool) override { FRead.reset(); }
-
-  TLMFOptions LMFOptions = TLMFOptions{lmfoLoadDocProperties};
-  TLMFWarnings Warnings;
-  TLMFReaderStyleMode TextMode = lmf_sInsertMerge;
-  TLMFReaderStyleMode ParaMode = lmf_sInsertMerge;
-  bool UseTemplates = false;
-  TLMStyleTemplateInsertMode InsertMode = lmstimUseTargetFormatting;
-  TStringList DocProperties;
-  TStringList ExtraDocuments;
-  std::unique_ptr<TLMDocParameters> Params;
-  std::function<void(TLMLongOperation, TLMProgressStage, uint8_t)> OnProgress;
+  TLMFOptions& LMFOptions;
+  TLMFWarnings& Warnings;
+  TLMFReaderStyleMode& TextMode;
+  TLMFReaderStyleMode& ParaMode;
+  bool& UseTemplates;
+  TLMStyleTemplateInsertMode& InsertMode;
+  TStringList& DocProperties;
+  TStringList& ExtraDocuments;
+  std::function<void(TLMLongOperation, TLMProgressStage, uint8_t)>& OnProgress;
   int TemplatesChanged = 0;
-
- private:
-  TLMStyle* FStyle;
-  std::unique_ptr<TLMFGlobalReadData> FRead;
 };
 
 // A document owned by an item of Parent: settings come from Parent's root.

@@ -10,6 +10,7 @@
 #include "document/LMRootData.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Classes.h"
+#include "platform/Filer.h"
 #include "platform/Win32.h"
 
 using namespace std::string_literals;
@@ -64,7 +65,7 @@ const std::vector<TRecordCase>& RecordCases() {
        "0/0/0:a | 0/0/4:b",
        {}},
       {"unknown kind skipped with its lines",
-       "-8 1 3 1\r\n-150 3 0 0 0 0\r\nl1\r\nl2\r\nl3\r\n0 1 0 0 0 0\r\nx\r\n",
+       "-8 1 3 1\r\n-1500 3 0 0 0 0\r\nl1\r\nl2\r\nl3\r\n0 1 0 0 0 0\r\nx\r\n",
        true,
        "0/0/0:x",
        {}},
@@ -135,6 +136,38 @@ TEST_F(LMFRead, RecordsAndLines) {
   }
 }
 
+// A document of two text styles and three paragraphs, written as 8-bit text, as UTF-16 hex
+// and as raw UTF-16 lines, reads into the same items.
+TEST_F(LMFRead, ExampleDocumentInThreeForms) {
+  for (const bool unicode : {false, true}) {
+    TFontInfos styles(Sheet.GetTextStyleClass(), nullptr);
+    for (const wchar_t* name : {L"Body", L"Strong"}) {
+      TFontInfo* style = styles.Add();
+      style->SetStyleName(name);
+      style->SetUnicode(unicode);
+    }
+    const std::string head =
+        "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(styles) + "\r\n";
+    std::vector<std::string> forms;
+    if (!unicode) {
+      forms.push_back(head + "0 2 0 0 0 0\r\nOne\r\nTwo\r\n1 1 1 0 0 0\r\nThree\r\n");
+    } else {
+      forms.push_back(head + "0 2 0 8 3 0\r\n4F006E006500\r\n540077006F00\r\n" +
+                      "1 1 1 8 3 0\r\n54006800720065006500\r\n");
+      forms.push_back(head + "0 2 0 8 0 0\r\n" + Utf16("One") + "\x29\x20" + Utf16("Two") +
+                      "\x29\x20" + "1 1 1 8 0 0\r\n" + Utf16("Three") + "\x29\x20");
+    }
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      ASSERT_TRUE(Read(form));
+      const std::string u = unicode ? "8" : "0";
+      EXPECT_EQ(Dump(Doc), "0/0/" + u + ":One | 0/0/" + u + ":Two | 1/1/" + u + ":Three");
+      EXPECT_EQ(Sheet.GetTextStyles().Count(), 2);
+      EXPECT_EQ(Doc.Warnings, TLMFWarnings());
+    }
+  }
+}
+
 TEST_F(LMFRead, CheckpointBeforeAHyperlink) {
   ASSERT_TRUE(Read("-8 1 3 1\r\n-2 1 0 0 0 0 1 1\r\nanchor\r\n4 1 0 0 0 \"http://x\"\r\nlink\r\n"));
   ASSERT_EQ(Doc.GetItemCount(), 1);
@@ -172,7 +205,7 @@ TEST_F(LMFRead, CheckpointRules) {
   EXPECT_EQ(Doc.GetItem(0)->Checkpoint->Name, L"first");
   EXPECT_EQ(Doc.CPCount, 1);
   // A checkpoint waiting for an unknown kind goes with it.
-  ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nlost\r\n-150 1 0 0 0\r\nz\r\n0 1 0 0 0\r\nx\r\n"));
+  ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nlost\r\n-1500 1 0 0 0\r\nz\r\n0 1 0 0 0\r\nx\r\n"));
   EXPECT_EQ(Doc.GetItem(0)->Checkpoint, nullptr);
   EXPECT_EQ(Doc.CPCount, 0);
 }
@@ -202,7 +235,7 @@ TEST_F(LMFRead, DamagedInputFails) {
       {"a background style outside its enumeration", "-8 1 3 1\r\n-7 0 -1 0 0 0 9 0\r\n", 0},
       {"odd UTF-16 bytes at the end", "-8 1 3 1\r\n0 1 0 8 0 0\r\nA\0B"s, 0},
       {"bad hex of UTF-16 text", "-8 1 3 1\r\n0 1 0 8 3 0\r\n41G0\r\n", 0},
-      {"no CR LF before a binary line", "-8 1 3 1\r\n-150 1 0 0 2 0\n\x02\0\0\0ab"s, 0},
+      {"no CR LF before a binary line", "-8 1 3 1\r\n-1500 1 0 0 2 0\n\x02\0\0\0ab"s, 0},
       {"a header field that is no number", "0 x 0 0 0 0\r\n", 0},
       {"a collection stream not starting with 14",
        "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n0F00\r\n", 0},
@@ -290,10 +323,25 @@ TEST_F(LMFRead, ACutFileKeepsWhatWasRead) {
 
 // ---- Sub-document blocks ------------------------------------------------------------------
 
+// Sub-document blocks nested Depth deep around one text record. Each level is a prefix (its
+// header, its text line and the two lengths) of everything inside it, so the bytes are the
+// prefixes from the outside in, then the text: built in linear time.
 TBytes Nested(int depth) {
-  TBytes inner = Bytes("0 1 0 0 0 0\r\ninnermost\r\n");
-  for (int i = 0; i < depth; ++i) inner = BlockRecord(inner);
-  return inner;
+  const std::string innermost = "0 1 0 0 0 0\r\ninnermost\r\n";
+  const TBytes head = Bytes("-180 2 0 2 0\r\nblock\r\n");
+  std::vector<uint32_t> inner(static_cast<size_t>(depth) + 1);
+  inner[0] = static_cast<uint32_t>(innermost.size());
+  for (size_t k = 1; k < inner.size(); ++k)
+    inner[k] = static_cast<uint32_t>(head.size()) + 8 + inner[k - 1];
+  TBytes b;
+  b.reserve(inner.back());
+  for (size_t k = inner.size() - 1; k >= 1; --k) {
+    Append(b, head);
+    AppendLE32(b, inner[k - 1] + 4);  // the binary line
+    AppendLE32(b, inner[k - 1]);      // the block inside it
+  }
+  Append(b, innermost);
+  return b;
 }
 
 TEST_F(LMFRead, SubDocumentBlocks) {
@@ -334,6 +382,11 @@ TEST(LMFReadRoot, TheRootDocumentReadsWithItsSettings) {
   root.Settings().LMFOptions.Include(lmfoConvUnknownStylesToZero);
   ASSERT_TRUE(ReadInto(root, BlockRecord(Bytes("0 1 9 0 0\r\nx\r\n"))));
   EXPECT_TRUE(root.Settings().LMFWarnings.Contains(lmfwConvUnknownStyles));
+  // Its parameters are made when a parameters section first asks for them.
+  EXPECT_EQ(root.GetDocParameters(false), nullptr);
+  ASSERT_TRUE(ReadInto(root, Bytes("-8 1 3 1\r\n-9 1 0 0 0 0 7\r\nTitle=t\r\n")));
+  ASSERT_NE(root.GetDocParameters(false), nullptr);
+  EXPECT_EQ(root.GetDocParameters(false)->GetTitle(), L"t");
 }
 
 // ---- Appending, progress, files -----------------------------------------------------------
@@ -403,6 +456,19 @@ TEST_F(LMFRead, ApplyLayoutParaState) {
   EXPECT_FALSE(Doc.State.Contains(lmstLastParaAborted));
   EXPECT_EQ(Doc.FFirstParaListNo, -1);
   EXPECT_EQ(Doc.FFirstParaLevel, -1);
+}
+
+TEST_F(LMFRead, ComponentReaderErrorsBecomeWarnings) {
+  TMemoryStream stream;
+  TReader reader(stream);
+  bool handled = false;
+  Doc.DoOnCtrlReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, TLMFWarnings{lmfwUnknownCtrlProperties});
+  handled = false;
+  Doc.OnStyleReaderError(reader, L"Property Bogus does not exist", handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Doc.Warnings, (TLMFWarnings{lmfwUnknownCtrlProperties, lmfwUnknownStyleProperties}));
 }
 
 TEST_F(LMFRead, NextItemFromSpace) {

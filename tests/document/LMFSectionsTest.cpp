@@ -65,6 +65,25 @@ TEST_F(LMFSections, InsertedTextStylesMergeAndMap) {
   EXPECT_EQ(Sheet.GetTextStyles().Count(), 11);
 }
 
+TEST_F(LMFSections, InsertedParagraphStylesMapAndUnknownOnesFollowTheOption) {
+  TParaInfos file(Sheet.GetParaStyleClass(), nullptr);
+  file.Add()->Assign(Sheet.GetParaStyles().Items(1));
+  file.Add()->SetSpaceBefore(17);
+  const std::string section = Version + "-9 2 0 0 0 0 2\r\nsheet\r\n" + CollectionHex(file) +
+                              "\r\n0 1 0 0 0 0\r\na\r\n0 1 1 0 0 0\r\nb\r\n";
+  ASSERT_TRUE(Read(section, false));
+  ASSERT_EQ(Sheet.GetParaStyles().Count(), 3);
+  EXPECT_EQ(Dump(Doc), "0/1/0:a | 0/2/0:b");
+  // A paragraph style beyond the file's is unknown: 0 with the option, else the read fails.
+  Doc.Clear();
+  EXPECT_FALSE(Read(section + "0 1 5 0 0 0\r\nc\r\n", false));
+  Doc.Clear();
+  Doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(Read(section + "0 1 5 0 0 0\r\nc\r\n", false));
+  EXPECT_EQ(Dump(Doc), "0/1/0:a | 0/2/0:b | 0/0/0:c");
+  EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
+}
+
 TEST_F(LMFSections, IgnoredTextStylesLeaveTheNumbers) {
   Doc.TextMode = lmf_sIgnore;
   ASSERT_TRUE(Read(Version + TextStyleSection() + Items + "9 1 0 0 0 0\r\nc\r\n", false));
@@ -141,21 +160,21 @@ TEST_F(LMFSections, PropertiesAndParameters) {
   ASSERT_TRUE(Read(bytes));
   ASSERT_EQ(Doc.DocProperties.Count(), 2);
   EXPECT_EQ(Doc.DocProperties.Get(1), L"line\r\ntwo");
-  ASSERT_NE(Doc.Params, nullptr);  // made on first request
-  EXPECT_EQ(Doc.Params->GetTitle(), L"abc");
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 150);
+  ASSERT_NE(Doc.Params(), nullptr);  // made on first request
+  EXPECT_EQ(Doc.Params()->GetTitle(), L"abc");
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 150);
   // Loading again resets the parameters first; inserting leaves both alone.
   ASSERT_TRUE(Read(Version + "-9 1 0 0 0 0 7\r\nZoomPercent=120\r\n"));
-  EXPECT_EQ(Doc.Params->GetTitle(), L"");
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetTitle(), L"");
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
   ASSERT_TRUE(Read(bytes, false));
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
   EXPECT_EQ(Doc.DocProperties.Count(), 0);
   // Without the option nothing is taken.
   Doc.LMFOptions.Exclude(lmfoLoadDocProperties);
   ASSERT_TRUE(Read(bytes));
   EXPECT_EQ(Doc.DocProperties.Count(), 0);
-  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.Params()->GetZoomPercent(), 120);
 }
 
 TEST_F(LMFSections, NamedExtraDocuments) {
@@ -196,6 +215,39 @@ TEST_F(LMFSections, StyleTemplates) {
   // Without templates in use the sections change nothing.
   Doc.UseTemplates = false;
   ASSERT_TRUE(Read(Version + section + section + Items));
+}
+
+TEST_F(LMFSections, InsertedStylesLinkToTheSheetsTemplatesByName) {
+  Doc.UseTemplates = true;
+  TLMStyleTemplateCollection& sheetTemplates = Sheet.GetStyleTemplates();
+  sheetTemplates.Add()->SetName(L"Normal");
+  TLMStyleTemplate* quote = sheetTemplates.Add();
+  quote->SetName(L"Quote");
+  sheetTemplates.UpdateReferences();
+  // The file's templates of the same names have ids of their own.
+  TLMStyleTemplateCollection file(nullptr);
+  file.Add()->SetName(L"Normal");
+  TLMStyleTemplate* fileQuote = file.Add();
+  fileQuote->SetName(L"Quote");
+  TFontInfos text(Sheet.GetTextStyleClass(), nullptr);
+  TFontInfo* style = text.Add();
+  style->SetUnicode(false);
+  style->SetSize(31);
+  style->SetStyleTemplateId(fileQuote->GetId());
+  const std::string bytes = Version + "-9 2 0 0 0 0 10\r\nsheet\r\n" + CollectionHex(file) +
+                            "\r\n-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(text) +
+                            "\r\n0 1 0 0 0 0\r\nq\r\n";
+  ASSERT_TRUE(Read(bytes, false));
+  EXPECT_EQ(sheetTemplates.Count(), 2);  // merged by name
+  ASSERT_EQ(Doc.GetItemCount(), 1);
+  const TFontInfo* read = Sheet.GetTextStyles().Items(Doc.GetItem(0)->StyleNo);
+  EXPECT_EQ(read->GetStyleTemplateId(), quote->GetId());
+  EXPECT_EQ(Doc.TemplatesChanged, 1);
+  // Without templates in use the inserted styles are cut loose from every template.
+  Doc.UseTemplates = false;
+  Doc.Clear();
+  ASSERT_TRUE(Read(bytes, false));
+  EXPECT_EQ(Sheet.GetTextStyles().Items(Doc.GetItem(0)->StyleNo)->GetStyleTemplateId(), -1);
 }
 
 }  // namespace
