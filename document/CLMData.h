@@ -670,7 +670,6 @@ class TCustomLMData : public TPersistent {
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);
-  void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
 
   // ---- LMF reading (the reader and its document sections) ----
