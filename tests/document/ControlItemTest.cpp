@@ -389,6 +389,44 @@ TEST_F(ControlItem, ControlActionsReachTheRootWithTheControl) {
   EXPECT_EQ(actions[2].second, button);
 }
 
+TEST_F(ControlItem, TheLineBeforeABinaryBodySwitchesTheReader) {
+  TLMControlItemInfo item(&Back);
+  TLMRawByteString name;
+  TLMFReadState state = rstData;
+  bool nameUsed = false;
+  for (int32_t lineNo : {0, 1, 2}) {
+    TLMFReadMode mode = rmText;
+    int32_t readType = 2;
+    const TLMRawByteString line = lineNo == 0 ? "n" : lineNo == 1 ? "TButton" : "spacing=2";
+    EXPECT_TRUE(item.ReadLMFLine(line, &Back, readType, lineNo, 4, name, mode, state, true,
+                                 nameUsed));
+    EXPECT_EQ(mode, lineNo == 2 ? rmBeforeBinary : rmText) << lineNo;
+  }
+  EXPECT_EQ(item.Spacing, 2);
+  ASSERT_NE(item.Control, nullptr);
+  EXPECT_EQ(item.Control->GetParent(), &Panel);
+}
+
+TEST_F(ControlItem, UndoMovesHideAndUnparentTheControl) {
+  std::vector<TLMControlAction> actions;
+  Doc.Settings().OnControlAction = [&](TLMControlAction a, TCustomLMData*, int32_t, TControl*&) {
+    actions.push_back(a);
+  };
+  auto* edit = new TEdit();
+  Doc.AddControlEx("e", edit, 0, lmvaBaseline);
+  auto* item = static_cast<TLMControlItemInfo*>(Doc.GetItem(0));
+  item->AdjustInserted(0, 0, true, &Doc);
+  EXPECT_TRUE(edit->GetVisible());
+  item->MovingToUndoList(0, &Doc, nullptr);
+  EXPECT_FALSE(edit->GetVisible());
+  EXPECT_EQ(edit->GetParent(), nullptr);
+  item->MovingFromUndoList(0, &Doc);
+  EXPECT_EQ(edit->GetParent(), &Panel);
+  EXPECT_EQ(actions, (std::vector<TLMControlAction>{lmcaMoveToUndoList, lmcaMoveFromUndoList}));
+  EXPECT_TRUE(item->OwnsControl(edit));
+  EXPECT_FALSE(item->OwnsControl(nullptr));
+}
+
 // ---- Drawing controls into bitmaps ----
 
 TColor PixelAt(TBitmap& bmp, int x, int y) {

@@ -317,6 +317,25 @@ TEST(PictureItem, PrintToBitmapSizesTheBackgroundToThePicture) {
   EXPECT_EQ(bkgnd.GetHeight(), 1);
 }
 
+TEST(PictureItem, OnlyPicturesAtTheirOwnHeightSplitOverPages) {
+  TStyledRoot root;
+  TLMGraphicItemInfo item(&root.Data, std::make_unique<TBitmap>(20, 100, TPixelFormat::pf24bit),
+                          lmvaBaseline);
+  EXPECT_EQ(dynamic_cast<TLMMultiImagePrintInfo*>(
+                item.CreatePrintingDrawItem(&root.Data, nullptr, nullptr).get()),
+            nullptr);  // no minimum height: never split
+  item.FMinHeightOnPage = 20;
+  std::unique_ptr<TLMDrawLineInfo> dli = item.CreatePrintingDrawItem(&root.Data, nullptr, nullptr);
+  auto* info = dynamic_cast<TLMMultiImagePrintInfo*>(dli.get());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Width, 22);
+  EXPECT_EQ(info->Height, 102);
+  item.ImageHeight = 50;  // a scaled picture is never split
+  EXPECT_EQ(dynamic_cast<TLMMultiImagePrintInfo*>(
+                item.CreatePrintingDrawItem(&root.Data, nullptr, nullptr).get()),
+            nullptr);
+}
+
 // ---- Damaged metafiles ----
 
 std::string EmfBits(const std::function<void(TCanvas&)>& draw) {
