@@ -398,8 +398,8 @@ TEST_F(ControlItem, TheLineBeforeABinaryBodySwitchesTheReader) {
     TLMFReadMode mode = rmText;
     int32_t readType = 2;
     const TLMRawByteString line = lineNo == 0 ? "n" : lineNo == 1 ? "TButton" : "spacing=2";
-    EXPECT_TRUE(item.ReadLMFLine(line, &Back, readType, lineNo, 4, name, mode, state, true,
-                                 nameUsed));
+    EXPECT_TRUE(
+        item.ReadLMFLine(line, &Back, readType, lineNo, 4, name, mode, state, true, nameUsed));
     EXPECT_EQ(mode, lineNo == 2 ? rmBeforeBinary : rmText) << lineNo;
   }
   EXPECT_EQ(item.Spacing, 2);

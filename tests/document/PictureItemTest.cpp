@@ -2,6 +2,7 @@
 // fallback on saving and reading, extra lines, typed accessors, jumps, and damaged metafiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "CLMDataTestHelpers.h"
 #include "common/HostileInput.h"
+#include "document/CLMData.ThumbnailCache.h"
 #include "document/LMFReadSupport.h"
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
@@ -334,6 +336,57 @@ TEST(PictureItem, OnlyPicturesAtTheirOwnHeightSplitOverPages) {
   EXPECT_EQ(dynamic_cast<TLMMultiImagePrintInfo*>(
                 item.CreatePrintingDrawItem(&root.Data, nullptr, nullptr).get()),
             nullptr);
+}
+
+// A thumbnail maker that makes plain bitmaps of the size asked, at most 40 pixels a side.
+class TTestThumbnailMaker : public TLMThumbnailMaker {
+ public:
+  int Made = 0;
+  std::unique_ptr<TBitmap> MakeThumbnail(TGraphic&, int32_t Width, int32_t Height) override {
+    ++Made;
+    return std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
+  }
+  void AdjustThumbnailSize(int32_t& Width, int32_t& Height) override {
+    Width = std::min(Width, 40);
+    Height = std::min(Height, 40);
+  }
+};
+
+class TCachedRoot : public TLMRootLMData {
+ public:
+  TLMThumbnailCache Cache;
+  TLMThumbnailCache* GetThumbnailCache() override { return &Cache; }
+};
+
+TEST(PictureItem, ScreenPaintingMakesAThumbnailOnceAndCachesIt) {
+  TTestThumbnailMaker maker;
+  GlobalThumbnailMaker = &maker;
+  TLMStyle sheet(nullptr);
+  TCachedRoot doc;
+  doc.Settings().Style = &sheet;
+  doc.AddPictureEx("p", new TBitmap(200, 100, TPixelFormat::pf24bit), 0, lmvaBaseline);
+  auto* item = static_cast<TLMGraphicItemInfo*>(doc.GetItem(0));
+  item->ImageWidth = 20;
+  item->ImageHeight = 10;
+  TBitmap canvas(100, 100, TPixelFormat::pf24bit);
+  TLMDrawLineInfo dli;
+  dli.Width = 22;
+  dli.Height = 12;
+  const TLMItemDrawStates screen{TLMItemDrawState::lmidsUseWordPainters};
+  item->Paint(0, 0, &canvas.GetCanvas(), screen, &dli, &doc, false);
+  EXPECT_EQ(maker.Made, 1);
+  EXPECT_TRUE(item->HasThumbnail());
+  EXPECT_EQ(doc.Cache.IndexOf(item), 0);
+  item->Paint(0, 0, &canvas.GetCanvas(), screen, &dli, &doc, false);
+  EXPECT_EQ(maker.Made, 1);  // the thumbnail fits: kept
+  // Printing never uses thumbnails; a new picture drops the thumbnail and its cache entry.
+  item->Paint(0, 0, &canvas.GetCanvas(), {TLMItemDrawState::lmidsPrinting}, &dli, &doc, false);
+  EXPECT_EQ(maker.Made, 1);
+  item->SetImage(std::make_unique<TBitmap>(30, 30, TPixelFormat::pf24bit), &doc);
+  EXPECT_FALSE(item->HasThumbnail());
+  EXPECT_EQ(doc.Cache.IndexOf(item), -1);
+  GlobalThumbnailMaker = nullptr;
+  doc.Clear();
 }
 
 // ---- Damaged metafiles ----
