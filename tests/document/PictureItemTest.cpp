@@ -235,6 +235,23 @@ TEST(PictureItem, DisplayWidthAndBorder) {
   EXPECT_EQ(item.GetWidth(root.Style.get()), 2147483647);  // saturated, never negative
 }
 
+TEST(PictureItem, ExtremeLengthsFromExtraLinesNeverOverflow) {
+  for (TLMStyleUnits units : {lmstuPixels, lmstuTwips}) {
+    TStyledRoot root;
+    root.Style->Units = units;
+    TLMGraphicItemInfo item(&root.Data, RedPixel(), lmvaBaseline);
+    for (const char* line :
+         {"width=2147483647", "height=2147483647", "spacing=2147483647", "borderwidth=2147483647",
+          "outerhspacing=2147483647", "outervspacing=2147483647"})
+      item.ReadExtraPropertyLine(line, true);
+    EXPECT_GT(item.GetWidth(root.Style.get()), 0);
+    EXPECT_GT(item.GetHeight(root.Style.get()), 0);
+    const TLMScreenAndDevice sad{96, 96, 600, 600, 0, 0};
+    EXPECT_GT(item.GetWidthEx(root.Style.get(), &sad), 0);
+    EXPECT_GT(item.GetHeightEx(root.Style.get(), &sad), 0);
+  }
+}
+
 TEST(PictureItem, SetPictureInfoAnswersWhetherTheSizeMayHaveChanged) {
   TStyledRoot root;
   root.Data.AddPictureExTag("first", new TBitmap(4, 3, TPixelFormat::pf24bit), 0, lmvaBaseline,

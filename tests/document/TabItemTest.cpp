@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "CLMDataTestHelpers.h"
 #include "document/LMFReadSupport.h"
@@ -85,6 +86,37 @@ TEST_F(TabItem, DamagedStyleNumbersDrawInStyleZero) {
   tab->Leader = L".";
   tab->Paint(0, 0, &bmp.GetCanvas(), {TLMItemDrawState::lmidsShowSpecialCharacters}, &dli,
              &root.Data, false);
+}
+
+// Pixels that are no longer white, in columns [x0, x1) of the bitmap.
+int Inked(TBitmap& bmp, int x0, int x1) {
+  int n = 0;
+  for (int y = 0; y < bmp.GetHeight(); ++y) {
+    const auto* row = static_cast<const uint8_t*>(bmp.GetScanLine(y));
+    for (int x = x0; x < x1; ++x)
+      if (row[3 * x] != 255 || row[3 * x + 1] != 255 || row[3 * x + 2] != 255) ++n;
+  }
+  return n;
+}
+
+TEST_F(TabItem, PaintsItsLeaderAndArrowInsideItsWidth) {
+  tab->FTextStyleNo = 0;
+  auto paint = [&](const std::wstring& leader, TLMItemDrawStates state) {
+    TBitmap bmp(260, 30, TPixelFormat::pf24bit);
+    bmp.GetCanvas().GetBrush().SetColor(clWhite);
+    bmp.GetCanvas().FillRect(TRect{0, 0, 260, 30});
+    TLMDrawLineInfo dli;
+    dli.Width = 200;
+    dli.Height = 24;
+    tab->Leader = leader;
+    tab->Paint(20, 2, &bmp.GetCanvas(), state, &dli, &root.Data, false);
+    return std::pair{Inked(bmp, 0, 260), Inked(bmp, 221, 260)};
+  };
+  EXPECT_EQ(paint(L"", {}).first, 0);
+  const auto [leaderInk, beyond] = paint(L"x", {});
+  EXPECT_GT(leaderInk, 0);
+  EXPECT_EQ(beyond, 0);
+  EXPECT_GT(paint(L"", {TLMItemDrawState::lmidsShowSpecialCharacters}).first, 0);
 }
 
 TEST_F(TabItem, HtmlRepeatsTheUnitToCoverTheSpaces) {
