@@ -161,8 +161,6 @@ TLMRTFReaderProperties* TCustomLMData::GetRTFReadProperties() {
   return Forward(OtherRoot(), &TCustomLMData::GetRTFReadProperties, nullptr);
 }
 
-void TCustomLMData::SaveLMFSubDocBlock(TStream& /*Stream*/) {}
-
 bool TCustomLMData::SupportsPageBreaks() { return true; }
 
 TLMFlags TCustomLMData::GetFlags() { return {}; }

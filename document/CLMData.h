@@ -827,6 +827,70 @@ class TCustomLMData : public TPersistent {
   int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
   // ==== end of the tree block ====
 
+  // ==== LMF writing and plain text (CLMData.LMFWrite.cpp, CLMData.Text.cpp) ====
+  // ---- LMF writing ----
+  // Creates (replaces) the file and saves into it; False when the file cannot be created or
+  // anything fails, never an exception.
+  bool SaveLMF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
+               TLMBackground* Background, TLMLayoutInfo* Layout, bool Root);
+  // SaveLMFToStreamEx with the scope of GetLMFSaveScope(SelectionOnly) and no device.
+  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color, TLMBackground* Background,
+                       TLMLayoutInfo* Layout, bool Root);
+  // The writer. Root marks the outermost document (units, styles, properties, parameters and
+  // progress are written only for it); Background and Layout are written when given and asked
+  // for. False when any write raises (what was written stays in the stream); every setting
+  // the writer changes for the time of the call is put back on every exit.
+  bool SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, TColor Color,
+                         TLMBackground* Background, TLMLayoutInfo* Layout, bool Root,
+                         const TLMScreenAndDevice* sad);
+
+  // ---- Plain text in ----
+  // 8-bit text of the file / the rest of the stream in CodePage, one item a line; False on
+  // any failure (a file that cannot be opened included).
+  bool LoadText(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
+                bool AsSingleParagraph, TLMCodePage CodePage);
+  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph,
+                          TLMCodePage CodePage);
+  // UTF-16 text (with or without a byte-order mark); False on any failure, an odd byte count
+  // and a file that cannot be opened included.
+  bool LoadTextW(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
+                 bool DefAsSingleParagraph);
+  bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo,
+                           bool DefAsSingleParagraph);
+  // Multi-line UTF-16 text: one item a line, tabs as tab items where the style sheet asks,
+  // form feeds as page breaks where the document takes them. Raises "Can't perform Unicode
+  // operation" for raw text of odd byte length.
+  void AddTextNLW(const TLMUnicodeString& s, int32_t StyleNo, int32_t FirstParaNo,
+                  int32_t OtherParaNo, bool DefAsSingleParagraph);
+  void AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,
+                     int32_t OtherParaNo, bool DefAsSingleParagraph);
+  // Multi-line 8-bit text: Ansi text is converted to the item encoding (through CodePage when
+  // not 0), raw text is taken as it is. Every created text item gets Tag. False when adding
+  // failed (the items added before stay).
+  bool AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,
+                   int32_t OtherParaNo, bool AsSingleParagraph, bool Ansi, TLMCodePage CodePage,
+                   const TLMTag& Tag);
+  void AddTextNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,
+                  int32_t OtherParaNo, const TLMTag& Tag);
+  void AddTextNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo,
+                  const TLMTag& Tag);
+  // All lines in one paragraph of style ParaNo.
+  void AddTextBlockNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
+  void AddTextNL(const std::wstring& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo);
+  // Every zero byte becomes "?".
+  static void ReplaceNullChars(TLMRawByteString& s);
+
+  // ---- Plain text out (CR LF line ends, never a form feed) ----
+  // The whole document; UTF-16 with the byte-order mark when Unicode. False on any failure.
+  bool SaveText(const std::wstring& FileName, int32_t LineWidth, bool Unicode,
+                TLMCodePage CodePage);
+  // LineWidth: characters, for items that render themselves as text. CodePage 0: the style
+  // sheet's default code page. False on any failure.
+  bool SaveTextToStream(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
+                        bool SelectionOnly, bool TextOnly, bool Unicode, bool UnicodeWriteSignature,
+                        TLMCodePage CodePage, bool Root);
+  // ==== end of LMF writing and plain text ====
+
   // ==== Rectangular items: tabs, pictures and controls (CLMData.RectItems.cpp) ====
   // Each adds its item with AddItemR (Name, Item, True); the name is the item's text.
   void AddTab(int32_t TextStyleNo, int32_t ParaNo);

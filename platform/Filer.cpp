@@ -918,6 +918,15 @@ void TWriter::WriteSingle(float value) {
 }
 
 void TWriter::WriteString(std::wstring_view value) {
+  // Plain ASCII keeps the 8-bit form (type 6, or 12 from 256 characters on) that every reader
+  // of component streams accepts; other text goes as UTF-8 or UTF-16, whichever is shorter.
+  if (std::all_of(value.begin(), value.end(), [](wchar_t c) { return c < 128; })) {
+    std::string ascii(value.size(), '\0');
+    std::transform(value.begin(), value.end(), ascii.begin(),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    WriteAnsiString(ascii);
+    return;
+  }
   const std::string utf8 = WideToUtf8(value);
   uint8_t len[4];
   if (utf8.size() < value.size() * 2) {

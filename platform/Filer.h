@@ -188,7 +188,8 @@ class TWriter : public TFiler {
   void WriteSingle(float value);
   void WriteCurrency(double value);
   void WriteDate(double value);
-  // UTF-8 form when shorter than UTF-16, else the UTF-16 form.
+  // Text of characters below 128 as WriteAnsiString writes it; other text in the UTF-8 form
+  // when shorter than UTF-16, else the UTF-16 form.
   void WriteString(std::wstring_view value);
   void WriteIdent(std::string_view ident);
   void WriteStr(std::string_view value);  // bare short string, cut at 255 bytes

@@ -30,6 +30,13 @@ inline std::vector<uint8_t> Str(std::string_view s) {
   return v;
 }
 
+// An 8-bit string value (type 6) of fewer than 256 characters: how plain ASCII is written.
+inline std::vector<uint8_t> Ascii(std::string_view s) {
+  std::vector<uint8_t> v = Str(s);
+  v.insert(v.begin(), 6);
+  return v;
+}
+
 // A UTF-8 string value (type 20) of fewer than 256 bytes.
 inline std::vector<uint8_t> Utf8(std::string_view s) {
   std::vector<uint8_t> v(s.size() + 5);

@@ -126,7 +126,7 @@ TEST_F(FilerTest, ExactBytesOfASmallCollection) {
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
       Str("Text"),
-      {20, 2, 0, 0, 0, 'H', 'i'},
+      {6, 2, 'H', 'i'},
       Str("Shade"),
       {7},
       Str("shMedium"),
@@ -182,6 +182,33 @@ TEST_F(FilerTest, AnsiStringsTakeTheShortFormBelow256Bytes) {
     EXPECT_EQ(bytes.size(), length + (shortForm ? 2 : 5));
     s.SetPosition(0);
     EXPECT_EQ(TReader(s).ReadString(), std::wstring(length, L'A'));
+  }
+}
+
+TEST_F(FilerTest, StringsTakeThe8BitFormWhenAllCharactersAreASCII) {
+  struct Row {
+    std::wstring Text;
+    TValueType Type;
+    size_t HeaderSize;  // type byte and length field
+    size_t BodySize;
+  };
+  const Row rows[] = {
+      {L"", TValueType::vaString, 2, 0},
+      {L"Normal text", TValueType::vaString, 2, 11},
+      {std::wstring(255, L'x'), TValueType::vaString, 2, 255},
+      {std::wstring(256, L'x'), TValueType::vaLString, 5, 256},
+      {std::wstring(L"tab\there\x7F"), TValueType::vaString, 2, 9},
+      {L"caf\u00E9", TValueType::vaUTF8String, 5, 5},  // UTF-8 shorter than UTF-16
+      {L"\u4e2d\u6587", TValueType::vaWString, 5, 4},  // UTF-16 shorter than UTF-8
+  };
+  for (const Row& row : rows) {
+    TMemoryStream s;
+    TWriter(s).WriteString(row.Text);
+    const auto bytes = Bytes(s);
+    ASSERT_EQ(bytes.size(), row.HeaderSize + row.BodySize) << row.Text.size();
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(row.Type)) << row.Text.size();
+    s.SetPosition(0);
+    EXPECT_EQ(TReader(s).ReadString(), row.Text);
   }
 }
 
@@ -275,7 +302,7 @@ TEST_F(FilerTest, DottedPathsAndDefaultsNotWritten) {
   WritePersistentToStream(s, c);
   // Font at its defaults writes only its name (strings have no default but empty).
   EXPECT_EQ(Bytes(s), Cat({Str("Font.Name"),
-                           {20, 5, 0, 0, 0, 'A', 'r', 'i', 'a', 'l'},
+                           {6, 5, 'A', 'r', 'i', 'a', 'l'},
                            Str("Items"),
                            {14, 0},
                            {0}}));

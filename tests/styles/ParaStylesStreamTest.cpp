@@ -39,7 +39,7 @@ TEST(ParaStylesStream, DefaultsWriteOnlyTheNameAndTheEmptyTabs) {
   TParaInfos styles(TParaInfo::StaticClass(), nullptr);
   styles.Add();
   EXPECT_EQ(Write(styles),
-            OneItem({Str("StyleName"), Utf8("Paragraph Style"), Str("Tabs"), {14, 0}}));
+            OneItem({Str("StyleName"), Ascii("Paragraph Style"), Str("Tabs"), {14, 0}}));
 }
 
 TEST(ParaStylesStream, NestedBorderBackgroundAndTabValues) {

@@ -108,7 +108,7 @@ TEST(StyleTemplatesStream, StyleEntryPropertiesOnATemplatesStyleFailTheRead) {
     std::vector<uint8_t> Value;
   };
   const Row rows[] = {
-      {"TextStyle.StyleName", Utf8("x")},    {"ParaStyle.Standard", {9}},
+      {"TextStyle.StyleName", Ascii("x")},    {"ParaStyle.Standard", {9}},
       {"TextStyle.BaseStyleNo", {2, 3}},     {"ParaStyle.BaseStyleNo", {2, 3}},
       {"TextStyle.StyleTemplateId", {2, 3}}, {"ParaStyle.StyleTemplateId", {2, 3}},
   };

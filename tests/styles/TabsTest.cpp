@@ -78,7 +78,7 @@ TEST(Tabs, ReadingFromAStreamSortsAsPositionsArrive) {
       Str("Position"),
       {3, 0x2C, 0x01},
       Str("Leader"),
-      Utf8("."),
+      Ascii("."),
       {0, 0},
   });
   EXPECT_EQ(Bytes(s), expected);

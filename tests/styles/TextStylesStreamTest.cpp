@@ -4,6 +4,7 @@
 
 #include "StyleTestHelpers.h"
 #include "common/StreamBytes.h"
+#include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.h"
 
@@ -45,9 +46,9 @@ TEST(TextStylesStream, DefaultsAreNotWritten) {
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
       Str("StyleName"),
-      Utf8("Font Style"),
+      Ascii("Font Style"),
       Str("FontName"),
-      Utf8("Arial"),
+      Ascii("Arial"),
       Str("Unicode"),
       {9},
       Str("Size"),
@@ -55,6 +56,15 @@ TEST(TextStylesStream, DefaultsAreNotWritten) {
       {0, 0},
   });
   EXPECT_EQ(Write(styles), expected);
+}
+
+TEST(TextStylesStream, ExactHexOfOnePlainStyle) {
+  TFontInfos styles(TFontInfo::StaticClass(), nullptr);
+  styles.Add()->SetStyleName(L"Normal text");
+  const std::vector<uint8_t> bytes = Write(styles);
+  EXPECT_EQ(BytesToHex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+            "0E01095374796C654E616D65060B4E6F726D616C207465787408466F6E744E616D650605417269616C07"
+            "556E69636F6465090453697A65020A0000");
 }
 
 TEST(TextStylesStream, SizeDoubleWrittenOnceOrTwice) {

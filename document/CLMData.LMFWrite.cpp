@@ -1,0 +1,595 @@
+// The LMF writer: the version record, the document-level records the options ask for, and the
+// item records of a whole document, a selection, a page or the part from a page on, with runs
+// of alike one-item text paragraphs grouped into one record.
+#include "document/CLMData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/CLMData.LMFWriter.h"
+#include "document/CLMData.LayoutInfo.h"
+#include "document/LMDocParams.h"
+#include "document/LMFFormat.h"
+#include "document/LMFMisc.h"
+#include "foundation/LMClasses.h"
+#include "foundation/LMFMisc.Hex.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
+#include "platform/Classes.h"
+#include "platform/Collections.h"
+#include "platform/Filer.h"
+#include "platform/SysUtils.h"
+#include "styles/LMStyle.h"
+// Only the inline members of the background are used (its picture and style).
+#include "layout/LMBack.h"
+
+namespace lectara {
+
+TLMFMarkerHooks LMFMarkerHooks;
+
+namespace {
+
+constexpr int32_t ListMarkerStyleNo = -11;
+
+std::string Str(int32_t v) { return std::to_string(v); }
+
+// The option bits a header stores.
+int32_t StoredOptions(TLMItemOptions options) {
+  return static_cast<int32_t>(options.Bits() & LMFItemOptionsMask);
+}
+
+// Whether UTF-16 raw text holds U+2029, which would end a raw Unicode line early.
+bool HasParagraphSeparator(const TLMRawByteString& raw) {
+  for (size_t i = 0; i + 1 < raw.size(); i += 2)
+    if (raw[i] == 0x29 && raw[i + 1] == 0x20) return true;
+  return false;
+}
+
+// Odd-length UTF-16 raw text is damaged: saving it would write half a code unit.
+void CheckUnicodeText(const TLMRawByteString& raw) { RawUnicodeCharCount(raw); }
+
+// One run of the writer over one document.
+class TLMFWriter {
+ public:
+  TLMFWriter(TCustomLMData& data, TStream& stream, TLMFSaveScope scope,
+             const TLMScreenAndDevice* sad, bool root)
+      : Data(data),
+        Stream(stream),
+        Scope(scope),
+        SaD(sad),
+        Root(root),
+        Options(data.GetLMFOptions()),
+        Style(data.GetLMStyle()),
+        Binary(Options.Contains(lmfoSaveBinary)),
+        UseNames(Options.Contains(lmfoUseStyleNames)),
+        SectionReadType(Binary ? LMFReadTypeBinary : LMFReadTypeText) {}
+
+  bool PageScope() const { return Scope == lmfss_Page || Scope == lmfss_FromPage; }
+
+  // ---- Document-level records ----
+  void WriteLMFVersion();
+  void WriteLMFCheckpoint(const TLMCPInfo* cp);
+  void WriteLMFBackground(TColor Color, TLMBackground* Background);
+  void WriteLMFUnitsSection();
+  void WriteLMFCollectionSection(TLMFSection Subtype, TCollection& Collection);
+  void WriteLMFStyleTemplateNames();
+  void WriteLMFDocProperties();
+  void WriteLMFDocParameters();
+  void WriteLMFMarkerListSection(int32_t First);
+  void WriteLMFExtraDocuments();
+  void WriteLMFLayoutSection(const TLMLayoutInfo& Layout);
+  void WritePageLayout(TLMLayoutInfo& Layout);
+
+  // ---- Items ----
+  void WriteItems();
+  void WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs, bool Force);
+  void StartLMFGroup(int32_t ItemNo, int32_t First);
+  bool CanJoinLMFTextGroup(int32_t ItemNo) const;
+  void FlushLMFTextGroup(int32_t End);
+  void WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part);
+
+ private:
+  void Line(std::string_view s) { WriteLMFLine(Stream, s); }
+  void SectionHeader(int32_t LineCount, int32_t ReadType, TLMFSection Subtype) {
+    Line("-9 " + Str(LineCount) + " 0 0 " + Str(ReadType) + " 0 " +
+         Str(static_cast<int32_t>(Subtype)));
+  }
+  // A block of bytes as the last line of a section: hex, or a 4-byte length and the bytes.
+  void WriteBlock(TCustomMemoryStream& Memory);
+  std::string HintTail(const TLMUnicodeString& Hint) const {
+    return Hint.empty() ? std::string() : " " + StringToLMFField(Hint);
+  }
+  // The paragraph field of an item: its ParaNo when it starts a paragraph, else -1.
+  int32_t ParaField(const TCustomLMItemInfo& Item) const {
+    return Item.ParaStart(false) ? Item.ParaNo : LMFSameParagraph;
+  }
+
+  TCustomLMData& Data;
+  TStream& Stream;
+  TLMFSaveScope Scope;
+  const TLMScreenAndDevice* SaD;
+  bool Root;
+  TLMFOptions Options;
+  TLMStyle* Style;
+  bool Binary;
+  bool UseNames;
+  int32_t SectionReadType;
+
+  // The open text group: the attributes its items share, and how many items it holds.
+  int32_t GroupStyleNo = 0;
+  int32_t GroupParaNo = 0;
+  TLMItemOptions GroupOptions;
+  TLMTag GroupTag;
+  TLMUnicodeString GroupHint;
+  const TLMCPInfo* GroupCheckpoint = nullptr;
+  int32_t GroupCount = 0;
+  // The next record continues the paragraph of a list marker written before it.
+  bool ForcedContinuation = false;
+};
+
+void TLMFWriter::WriteBlock(TCustomMemoryStream& Memory) {
+  if (Binary) {
+    const auto size = static_cast<int32_t>(Memory.GetSize());
+    Stream.WriteBuffer(&size, 4);  // little-endian on every target
+    if (size > 0) Stream.WriteBuffer(Memory.Memory(), size);
+  } else {
+    Line(MemoryStreamToHex(Memory));
+  }
+}
+
+void TLMFWriter::WriteLMFVersion() {
+  Line(Str(LMFVersionRecord) + " " + Str(LMFMajorVersion) + " " + Str(LMFMinorVersion) + " " +
+       Str(LMFUTF8Strings));
+}
+
+void TLMFWriter::WriteLMFCheckpoint(const TLMCPInfo* cp) {
+  if (!cp) return;
+  Line(Str(LMFCheckpointRecord) + " 1 0 0 0 " + StringToLMFField(cp->Tag) + " " +
+       (cp->RaiseEvent ? "1" : "0") + " " + (cp->Persistent ? "1" : "0"));
+  Line(UnicodeToLMFString(cp->Name));
+}
+
+void TLMFWriter::WriteLMFBackground(TColor Color, TLMBackground* Background) {
+  if (!Background) return;
+  const std::string tail =
+      Str(static_cast<int32_t>(Background->Style)) + " " + Str(static_cast<int32_t>(Color));
+  if (Background->EmptyImage() || Background->Style == bsNoBitmap) {
+    Line(Str(LMFBackgroundRecord) + " 0 -1 0 0 0 " + tail);
+    return;
+  }
+  TGraphic& picture = *Background->GetImage();
+  Line(Str(LMFBackgroundRecord) + " 2 0 0 " + Str(SectionReadType) + " 0 " + tail);
+  Line(picture.ClassName());
+  if (Binary)
+    WriteLengthPrefixedGraphic(Stream, picture);
+  else
+    Line(GraphicToHex(picture));
+}
+
+void TLMFWriter::WriteLMFUnitsSection() {
+  if (!Style || Style->Units != lmstuTwips) return;
+  SectionHeader(1, LMFReadTypeText, TLMFSection::Units);
+  Line(Str(static_cast<int32_t>(lmstuTwips)));
+}
+
+void TLMFWriter::WriteLMFCollectionSection(TLMFSection Subtype, TCollection& Collection) {
+  if (Subtype == TLMFSection::StyleTemplates && Options.Contains(lmfoSaveStyleTemplatesOnlyNames)) {
+    WriteLMFStyleTemplateNames();
+    return;
+  }
+  SectionHeader(2, SectionReadType, Subtype);
+  Line(UnicodeToUTF8OrAnsi(Style->GetName(), false, 0));
+  // Styles are written as they are unless the whole sheet is saved with its templates.
+  const bool oldIgnore = Style->IgnoreStyleTemplates;
+  TLMScopeExit restoreIgnore([&] { Style->IgnoreStyleTemplates = oldIgnore; });
+  Style->IgnoreStyleTemplates =
+      Options.Contains(lmfoSaveTextStyles) && Options.Contains(lmfoSaveParaStyles)
+          ? !Data.UseStyleTemplates()
+          : true;
+  auto* lists = dynamic_cast<TLMListInfos*>(&Collection);
+  TPersistent* oldData = lists ? lists->FLMData : nullptr;
+  TLMScopeExit restoreData([&] {
+    if (lists) lists->FLMData = oldData;
+  });
+  if (lists) lists->FLMData = &Data;
+  if (Binary) {
+    // Streamed in place after a length field that is filled in afterwards.
+    const int64_t lengthPos = Stream.GetPosition();
+    const int32_t placeholder = 0;
+    Stream.WriteBuffer(&placeholder, 4);
+    TWriter(Stream).WriteCollection(Collection);
+    const int64_t end = Stream.GetPosition();
+    const auto length = static_cast<int32_t>(end - lengthPos - 4);
+    Stream.SetPosition(lengthPos);
+    Stream.WriteBuffer(&length, 4);
+    Stream.SetPosition(end);
+  } else {
+    TLMMemoryStream memory;
+    TWriter(memory).WriteCollection(Collection);
+    Line(MemoryStreamToHex(memory));
+  }
+}
+
+void TLMFWriter::WriteLMFStyleTemplateNames() {
+  TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
+  SectionHeader(templates.Count() * 2, LMFReadTypeText, TLMFSection::StyleTemplateNames);
+  for (int i = 0; i < templates.Count(); ++i) {
+    Line(UnicodeToLMFString(templates.Items(i)->GetName()));
+    Line(Str(templates.Items(i)->GetId()));
+  }
+}
+
+void TLMFWriter::WriteLMFDocProperties() {
+  TCustomLMData* root = Data.GetAbsoluteRootData();
+  TStringList* props = root ? root->GetDocProperties() : nullptr;
+  if (!props || props->Count() == 0) return;
+  SectionHeader(props->Count(), LMFReadTypeText, TLMFSection::DocProperties);
+  for (int i = 0; i < props->Count(); ++i) Line(UnicodeToLMFString(props->Get(i)));
+}
+
+void TLMFWriter::WriteLMFDocParameters() {
+  const TLMDocParameters* params = Data.GetDocParameters(false);
+  SectionHeader(params ? params->GetLMFLineCount() : 0, LMFReadTypeText,
+                TLMFSection::DocParameters);
+  if (params) params->SaveToLMF(Stream);
+}
+
+void TLMFWriter::WriteLMFMarkerListSection(int32_t First) {
+  const TLMFMarkerHooks& hooks = LMFMarkerHooks;
+  if (First <= 0 || !hooks.MarkerClass || !hooks.GetIndexInList || !hooks.SaveList) return;
+  TCustomLMItemInfo* marker = Data.FindPrevItemOfClass(First - 1, hooks.MarkerClass);
+  if (!marker) return;
+  const int32_t index = hooks.GetIndexInList(*marker);
+  TLMMarkerList* list = Data.GetMarkers(false);
+  if (index < 0 || !list) return;
+  SectionHeader(2, SectionReadType, TLMFSection::MarkerList);
+  Line("");
+  hooks.SaveList(*list, Stream, index + 1, Binary);
+}
+
+void TLMFWriter::WriteLMFExtraDocuments() {
+  TStrings* docs = Data.GetExtraDocuments();
+  if (!docs) return;
+  for (int i = 0; i < docs->Count(); ++i) {
+    auto* doc = dynamic_cast<TCustomLMData*>(docs->GetObject(i));
+    if (!doc) continue;
+    SectionHeader(2, SectionReadType, TLMFSection::ExtraDocument);
+    Line(UnicodeToLMFString(docs->Get(i)));
+    TLMMemoryStream memory;
+    if (!doc->SaveLMFToStream(memory, false, clNone, nullptr, nullptr, true))
+      throw EWriteError("Stream write error");
+    WriteBlock(memory);
+  }
+}
+
+void TLMFWriter::WriteLMFLayoutSection(const TLMLayoutInfo& Layout) {
+  SectionHeader(2, SectionReadType, TLMFSection::Layout);
+  Line("");
+  // A sub-document has no margins of its own: only its page information travels.
+  const bool onlyPageInfo = Data.GetRootData() != &Data;
+  if (Binary)
+    Layout.SaveToStream(Stream, true, onlyPageInfo);
+  else
+    Layout.SaveTextToStream(Stream, onlyPageInfo);
+}
+
+void TLMFWriter::WritePageLayout(TLMLayoutInfo& Layout) {
+  int32_t first, last, startOffs, endOffs;
+  TLMMultiDrawItemPart *startPart, *endPart;
+  TCustomLMItemInfo* selected;
+  Data.GetSaveBounds(Scope, first, last, startOffs, endOffs, startPart, endPart, selected);
+  if (first < 0 || last < first) return;
+  if (startOffs > Data.GetOffsBeforeItem(first) || !Data.GetItem(first)->ParaStart(false)) {
+    Layout.FirstParaAborted = 1;
+    const int32_t paraStart = Data.GetFirstParaItem(first);
+    TCustomLMItemInfo* head = Data.GetItem(paraStart);
+    if (paraStart != first && head->StyleNo == ListMarkerStyleNo && LMFMarkerHooks.GetListLevel)
+      LMFMarkerHooks.GetListLevel(*head, Layout.FirstMarkerListNo, Layout.FirstMarkerLevel);
+  }
+  if (endOffs < Data.GetOffsAfterItem(last) ||
+      (last + 1 < Data.GetItemCount() && !Data.GetItem(last + 1)->ParaStart(false)))
+    Layout.LastParaAborted = 1;
+  if (Data.GetRootData() == &Data) WriteLMFMarkerListSection(first);
+}
+
+// ---- Text groups ----
+
+void TLMFWriter::StartLMFGroup(int32_t ItemNo, int32_t First) {
+  const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
+  GroupStyleNo = item.StyleNo;
+  GroupOptions = item.ItemOptions;
+  GroupTag = item.Tag;
+  GroupHint = item.Hint;
+  GroupCheckpoint = item.Checkpoint;
+  GroupParaNo =
+      item.ParaStart(false) || (ItemNo == First && PageScope()) ? item.ParaNo : LMFSameParagraph;
+  GroupCount = 0;
+}
+
+bool TLMFWriter::CanJoinLMFTextGroup(int32_t ItemNo) const {
+  const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
+  return GroupCount > 0 && item.StyleNo >= 0 && !item.GetSameAsPrev() &&
+         item.StyleNo == GroupStyleNo && ParaField(item) == GroupParaNo &&
+         StoredOptions(item.ItemOptions) == StoredOptions(GroupOptions) &&
+         AreTagsEqual(item.Tag, GroupTag) && item.Hint == GroupHint && !item.Checkpoint;
+}
+
+void TLMFWriter::FlushLMFTextGroup(int32_t End) {
+  int32_t first = End - GroupCount;
+  const bool unicode = GroupOptions.Contains(TLMItemOption::lmioUnicode);
+  bool hex = unicode && !Binary;
+  if (unicode)
+    for (int32_t i = first; i < End; ++i) {
+      const TLMRawByteString& text = Data.GetItem(i)->ItemText;
+      CheckUnicodeText(text);
+      // A raw line ends at U+2029, so text holding it goes as hex lines, which every reader
+      // takes in binary files too.
+      hex = hex || HasParagraphSeparator(text);
+    }
+  const int32_t readType = hex ? LMFReadTypeUnicodeHex : LMFReadTypeText;
+  const std::string styleField = TextStyleToLMFField(Style, UseNames, GroupStyleNo);
+  const std::string tail =
+      " " + Str(readType) + " " + StringToLMFField(GroupTag) + HintTail(GroupHint);
+  WriteLMFCheckpoint(GroupCheckpoint);
+  if (ForcedContinuation) {
+    const TCustomLMItemInfo& item = *Data.GetItem(first);
+    Line(styleField + " 1 -1 " + Str(StoredOptions(SameAsPrevItemOptions(item.ItemOptions, true))) +
+         tail);
+    WriteLMFItemText(Stream, item.ItemText, unicode, hex);
+    ++first;
+    --GroupCount;
+    ForcedContinuation = false;
+  }
+  if (GroupCount > 0) {
+    Line(styleField + " " + Str(GroupCount) + " " +
+         ParaStyleToLMFField(Style, UseNames, GroupParaNo) + " " +
+         Str(StoredOptions(GroupOptions)) + tail);
+    for (int32_t i = first; i < End; ++i) {
+      const TCustomLMItemInfo& item = *Data.GetItem(i);
+      WriteLMFItemText(Stream, item.ItemText, item.ItemOptions.Contains(TLMItemOption::lmioUnicode),
+                       hex);
+    }
+  }
+  GroupCount = 0;
+}
+
+void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs, bool Force) {
+  const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
+  const bool isText = item.StyleNo >= 0;
+  const int32_t styleNo = isText ? item.StyleNo : item.GetAssociatedTextStyleNo();
+  // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
+  // encoding of its associated style.
+  const bool unicode =
+      isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
+             : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
+  TLMRawByteString text;
+  if (isText) {
+    if (unicode) CheckUnicodeText(item.ItemText);
+    text = RawTextCopy(item.ItemText, StartOffs, EndOffs - StartOffs, item.ItemOptions);
+  }
+  const bool hex = unicode && (!Binary || HasParagraphSeparator(text));
+  const bool fromStart = StartOffs <= Data.GetOffsBeforeItem(ItemNo);
+  const int32_t paraNo =
+      (fromStart && item.ParaStart(false)) || Force ? item.ParaNo : LMFSameParagraph;
+  if (fromStart) WriteLMFCheckpoint(item.Checkpoint);
+  TLMItemOptions options = item.ItemOptions;
+  if (unicode) options.Include(TLMItemOption::lmioUnicode);
+  Line(TextStyleToLMFField(Style, UseNames, styleNo) + " 1 " +
+       ParaStyleToLMFField(Style, UseNames, paraNo) + " " + Str(StoredOptions(options)) + " " +
+       Str(hex ? LMFReadTypeUnicodeHex : LMFReadTypeText) + " " + StringToLMFField(item.Tag) +
+       HintTail(item.Hint));
+  WriteLMFItemText(Stream, text, unicode, hex);
+  ForcedContinuation = false;
+}
+
+void TLMFWriter::WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part) {
+  TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
+  WriteLMFCheckpoint(item.Checkpoint);
+  // In page saves a marker carries its number itself, as the pages before it are not saved.
+  const bool fixNumber = item.StyleNo == ListMarkerStyleNo &&
+                         (PageScope() || Scope == lmfss_FullInPage) &&
+                         LMFMarkerHooks.FixNumbering && LMFMarkerHooks.RestoreNumbering;
+  int32_t oldStartFrom = 0;
+  bool oldReset = false;
+  if (fixNumber) LMFMarkerHooks.FixNumbering(item, oldStartFrom, oldReset);
+  TLMScopeExit restore([&] {
+    if (fixNumber) LMFMarkerHooks.RestoreNumbering(item, oldStartFrom, oldReset);
+  });
+  item.SaveLMF(Stream, &Data, ItemNo, GroupParaNo, item.ItemText, Part, ForcedContinuation, SaD);
+  ForcedContinuation = false;
+}
+
+// ---- The items of the range ----
+
+void TLMFWriter::WriteItems() {
+  int32_t first, last, startOffs, endOffs;
+  TLMMultiDrawItemPart *startPart, *endPart;
+  TCustomLMItemInfo* selected;
+  Data.GetSaveBounds(Scope, first, last, startOffs, endOffs, startPart, endPart, selected);
+  if (selected) {
+    selected->SaveLMFSelection(Stream, &Data, -1, selected->ParaNo);
+    return;
+  }
+  if (first < 0 || last < first) return;
+  const bool page = PageScope();
+  if (first == last &&
+      (startOffs > Data.GetOffsBeforeItem(first) || endOffs < Data.GetOffsAfterItem(first))) {
+    WriteLMFTextPart(first, startOffs, endOffs, page);
+    return;
+  }
+
+  int32_t progress = 0;
+  const bool reporting = Root && Data.SaveProgressInit(progress, last - first, lmloLMFWrite);
+  TLMScopeExit endProgress([&] {
+    if (reporting) Data.SaveProgressDone(lmloLMFWrite);
+  });
+  const int32_t progressStart = first;
+  const int32_t progressMax = last - first;
+
+  if (startPart) {
+    StartLMFGroup(first, first);
+    WriteLMFNonTextItem(first, startPart);
+    ++first;
+    if (first <= last) startOffs = Data.GetOffsBeforeItem(first);
+  } else if (Scope == lmfss_Selection) {
+    // A selection inside a list paragraph starts with that paragraph's marker.
+    const int32_t paraStart = Data.GetFirstParaItem(first);
+    if (paraStart < first && Data.GetItem(paraStart)->StyleNo == ListMarkerStyleNo) {
+      StartLMFGroup(paraStart, paraStart);
+      WriteLMFNonTextItem(paraStart, nullptr);
+      ForcedContinuation = true;
+    }
+  }
+  int32_t heldBack = -1;
+  if (endPart) {
+    heldBack = last;
+    --last;
+    if (last >= first) endOffs = Data.GetOffsAfterItem(last);
+  }
+
+  for (int32_t i = first; i <= last; ++i) {
+    if (reporting) Data.SaveProgressRun(progress, i - progressStart, progressMax, lmloLMFWrite);
+    TCustomLMItemInfo& item = *Data.GetItem(i);
+    if (i == first) {
+      const bool startsAfter = startOffs > Data.GetOffsBeforeItem(i);
+      const bool endsPara = i + 1 >= Data.GetItemCount() || Data.IsParaStart(i + 1);
+      const bool textLike =
+          item.StyleNo >= 0 || (Scope == lmfss_Selection && startsAfter &&
+                                item.GetBoolValue(lmbpSwitchToAssStyleNo) && endsPara);
+      if (textLike && (startsAfter || page)) {
+        WriteLMFTextPart(i, startOffs, Data.GetOffsAfterItem(i), page);
+        continue;
+      }
+      if (item.StyleNo < 0 && startsAfter) continue;
+    }
+    if (CanJoinLMFTextGroup(i)) {
+      ++GroupCount;
+      continue;
+    }
+    if (GroupCount > 0) FlushLMFTextGroup(i);
+    StartLMFGroup(i, first);
+    if (item.StyleNo >= 0)
+      GroupCount = 1;
+    else if (!(i == last && endOffs == 0))
+      WriteLMFNonTextItem(i, nullptr);
+  }
+
+  if (last >= first) {
+    TCustomLMItemInfo& lastItem = *Data.GetItem(last);
+    if (GroupCount == 0 && Scope == lmfss_Selection && lastItem.StyleNo < 0 &&
+        endOffs <= Data.GetOffsBeforeItem(last) && lastItem.GetAssociatedTextStyleNo() >= 0 &&
+        lastItem.GetBoolValue(lmbpSwitchToAssStyleNo) && lastItem.ParaStart(false)) {
+      // The selection ends with the break of the paragraph before that item.
+      WriteLMFTextPart(last, Data.GetOffsBeforeItem(last), endOffs, false);
+    } else if (GroupCount > 0 && endOffs < Data.GetOffsAfterItem(last)) {
+      if (GroupCount > 1) {
+        --GroupCount;
+        FlushLMFTextGroup(last);
+      }
+      GroupCount = 0;
+      WriteLMFTextPart(last, Data.GetOffsBeforeItem(last), endOffs, false);
+    } else {
+      if (GroupCount > 0) FlushLMFTextGroup(last + 1);
+      // The pending checkpoint follows the document's last item, whatever its length.
+      if (last == Data.GetItemCount() - 1 && endOffs >= Data.GetOffsAfterItem(last))
+        WriteLMFCheckpoint(Data.NotAddedCP);
+    }
+  }
+  if (heldBack >= 0) {
+    StartLMFGroup(heldBack, first);
+    WriteLMFNonTextItem(heldBack, endPart);
+  }
+}
+
+}  // namespace
+
+// ---- Entry points ----
+
+bool TCustomLMData::SaveLMF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
+                            TLMBackground* Background, TLMLayoutInfo* Layout, bool Root) {
+  try {
+    TFileStream file(FileName, fmCreate);
+    return SaveLMFToStream(file, SelectionOnly, Color, Background, Layout, Root);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TCustomLMData::SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color,
+                                    TLMBackground* Background, TLMLayoutInfo* Layout, bool Root) {
+  return SaveLMFToStreamEx(Stream, GetLMFSaveScope(SelectionOnly), Color, Background, Layout, Root,
+                           nullptr);
+}
+
+bool TCustomLMData::SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, TColor Color,
+                                      TLMBackground* Background, TLMLayoutInfo* Layout, bool Root,
+                                      const TLMScreenAndDevice* sad) {
+  if (GetItemCount() == 0) return true;
+  try {
+    if (SaveScope != lmfss_Selection) DoBeforeSaving();
+    TLMFWriter writer(*this, Stream, SaveScope, sad, Root);
+    const TLMFOptions options = GetLMFOptions();
+    TLMStyle* style = GetLMStyle();
+    writer.WriteLMFVersion();
+    if (Root) writer.WriteLMFUnitsSection();
+    if (SaveScope != lmfss_Selection && options.Contains(lmfoSaveBack))
+      writer.WriteLMFBackground(Color, Background);
+    if (Root && style) {
+      const bool textStyles = options.Contains(lmfoSaveTextStyles);
+      const bool paraStyles = options.Contains(lmfoSaveParaStyles);
+      if (textStyles && paraStyles && UseStyleTemplates() &&
+          (!style->GetMainLMStyle() || style->SaveStyleTemplatesForNonMain)) {
+        writer.WriteLMFCollectionSection(TLMFSection::StyleTemplates, style->GetStyleTemplates());
+        style->UpdateModifiedProperties();
+      }
+      if (textStyles)
+        writer.WriteLMFCollectionSection(TLMFSection::TextStyles, style->GetTextStyles());
+      if (paraStyles) {
+        writer.WriteLMFCollectionSection(TLMFSection::ParaStyles, style->GetParaStyles());
+        writer.WriteLMFCollectionSection(TLMFSection::ListStyles, style->GetListStyles());
+      }
+    }
+    if (Root && options.Contains(lmfoSaveDocProperties) && !writer.PageScope()) {
+      writer.WriteLMFDocProperties();
+      writer.WriteLMFDocParameters();
+    }
+    if (writer.PageScope() && Layout) writer.WritePageLayout(*Layout);
+    if (SaveScope != lmfss_Selection) writer.WriteLMFExtraDocuments();
+    if (SaveScope != lmfss_Selection && options.Contains(lmfoSaveLayout) && Layout)
+      writer.WriteLMFLayoutSection(*Layout);
+    if (SaveScope == lmfss_Selection)
+      if (TCustomLMData* chosen = GetChosenLMData(); chosen && chosen != this)
+        return chosen->SaveLMFToStreamEx(Stream, lmfss_Selection, clNone, nullptr, nullptr, false,
+                                         sad);
+    writer.WriteItems();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TCustomLMData::SaveLMFSubDocBlock(TStream& Stream) {
+  const int64_t lengthPos = Stream.GetPosition();
+  const int32_t placeholder = 0;
+  Stream.WriteBuffer(&placeholder, 4);
+  {
+    // A sub-document has no background of its own.
+    const bool saveBack = GetLMFOptions().Contains(lmfoSaveBack);
+    if (saveBack) SetLMFOptions(GetLMFOptions() - TLMFOptions{lmfoSaveBack});
+    TLMScopeExit restore([&] {
+      if (saveBack) SetLMFOptions(GetLMFOptions() + TLMFOptions{lmfoSaveBack});
+    });
+    // A failed save would leave a block that claims to be whole.
+    if (!GetLMData()->SaveLMFToStream(Stream, false, clNone, nullptr, nullptr, false))
+      throw EWriteError("Stream write error");
+  }
+  const int64_t end = Stream.GetPosition();
+  const auto length = static_cast<int32_t>(end - lengthPos - 4);
+  Stream.SetPosition(lengthPos);
+  Stream.WriteBuffer(&length, 4);
+  Stream.SetPosition(end);
+}
+
+}  // namespace lectara

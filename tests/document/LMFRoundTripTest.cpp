@@ -1,0 +1,215 @@
+// LMF round trips: each document is saved (as text and as binary), read back into an empty
+// document and saved again, and the two saves must be the same bytes. Every item kind adds
+// its documents to this table.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "document/CLMData.LayoutInfo.h"
+#include "document/LMDocParams.h"
+#include "document/LMFWriteSupport.h"
+
+using namespace std::string_literals;
+
+namespace lectara::lmftest {
+namespace {
+
+// One side of a round trip: a root document with its own style sheet, an extra document and
+// a layout record.
+struct TSide {
+  TSide() { SetUnicodeStyles(Sheet, false); }
+  TLMStyle Sheet{nullptr};
+  TTestWriteRoot Doc{&Sheet};
+  TLMStyle ExtraSheet{nullptr};
+  TTestLMFRoot Extra{&ExtraSheet};
+  TLMLayoutInfo Layout;
+};
+
+struct TRoundTrip {
+  const char* Name;
+  TLMFOptions Options;
+  // Applied to both sides before anything is written or read (style sheets, extra documents).
+  void (*Prepare)(TSide& side);
+  // Builds the document that is saved first.
+  void (*Build)(TSide& side);
+  // The section subtypes the first save must hold.
+  std::vector<int> Sections = {};
+};
+
+void NoPreparation(TSide&) {}
+
+void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t para) {
+  auto item = std::make_unique<TTestSavingBlockItem>(&doc);
+  item->StyleNo = SavingBlockItemStyleNo;
+  item->ParaNo = para;
+  item->Sub = std::make_unique<TTestSubDoc>(&doc);
+  item->Sub->AddNL(innerText, 0, 0);
+  item->Sub->AddNL(L"second", 3, -1);
+  doc.AddItemR("block", item.release());
+}
+
+const TLMFOptions Sections{lmfoSaveTextStyles, lmfoSaveParaStyles, lmfoSaveDocProperties};
+const TLMFOptions LayoutOptions{lmfoSaveLayout, lmfoLoadLayout};
+const TLMFOptions ExtraOptions{lmfoSaveDocProperties, lmfoLoadDocProperties};
+
+const TRoundTrip RoundTrips[] = {
+    {"title document",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       s.Doc.AddNL(L"Title", 1, 1);
+       s.Doc.AddNL(L"Hello ", 0, 0);
+       s.Doc.AddNL(L"world", 3, -1);
+       s.Doc.AddNL(L"Second line", 0, 0);
+       s.Doc.AddNL(L"Third", 0, 0);
+     }},
+    {"Unicode and ANSI styles",
+     {},
+     [](TSide& s) {
+       s.Sheet.GetTextStyles().Items(1)->SetUnicode(true);
+       s.Sheet.GetTextStyles().Items(3)->SetUnicode(true);
+     },
+     [](TSide& s) {
+       s.Doc.AddNL(L"ansi", 0, 0);
+       s.Doc.AddNL(L"\u4e2d\u6587 uni", 1, -1);
+       s.Doc.AddNL(L"more", 3, 0);
+       s.Doc.AddNL(L"and more", 3, 0);
+       s.Doc.AddNL(L"line break", 0, 0);
+       s.Doc.GetItem(4)->SetBR(true);
+     }},
+    {"checkpoints, hyperlinks and hints",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       s.Doc.AddNamedCheckpointExTag(L"top", true, L"t\"ag");
+       s.Doc.AddNL(L"See ", 0, 0);
+       s.Doc.AddNLTag(L"the site", 4, -1, L"https://example.com/");
+       s.Doc.GetItem(1)->Hint = L"Open\r\nsite";
+       s.Doc.AddNL(L".", 0, -1);
+       s.Doc.InsertCheckpoint(2, L"", L"dot", false);
+     }},
+    {"paragraph separator in Unicode text",
+     {},
+     [](TSide& s) { SetUnicodeStyles(s.Sheet, true); },
+     [](TSide& s) {
+       s.Doc.AddNL(L"a\u2029b", 0, 0);
+       s.Doc.AddNL(L"c\u2029", 0, 0);
+       s.Doc.AddNL(L"d", 0, 0);
+     }},
+    {"zero characters",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       s.Doc.AddNLR("a\0b"s, 0, 0);
+       s.Doc.AddNLR("\0"s, 0, -1);
+     }},
+    {"pending checkpoint after text",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       s.Doc.AddNL(L"Hello", 0, 0);
+       s.Doc.AddNamedCheckpointExTag(L"end", false, L"");
+     }},
+    {"pending checkpoint after a non-text item",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       s.Doc.AddNL(L"before", 0, 0);
+       AddBlockItem(s.Doc, L"inner", 0);
+       s.Doc.AddNamedCheckpointExTag(L"end", false, L"");
+     }},
+    {"sub-document block",
+     {},
+     NoPreparation,
+     [](TSide& s) {
+       AddBlockItem(s.Doc, L"cell", 1);
+       s.Doc.AddNL(L"after", 0, -1);
+     }},
+    {"style sheet with all sections",
+     Sections + TLMFOptions{lmfoLoadDocProperties},
+     [](TSide& s) { s.Doc.UseTemplates = true; },
+     [](TSide& s) {
+       s.Sheet.GetStyleTemplates().Add()->SetName(L"Body");
+       s.Sheet.GetListStyles().Add()->GetLevels().Add();
+       s.Sheet.GetTextStyles().Items(2)->SetStyleName(L"Sub \u00e9");
+       s.Doc.DocProperties.Add(L"Author=Me");
+       s.Doc.GetDocParameters(true)->SetTitle(L"A title");
+       s.Doc.AddNL(L"styled", 2, 1);
+     },
+     {10, 1, 2, 4, 5, 7}},
+    {"layout with aborted paragraphs",
+     LayoutOptions,
+     NoPreparation,
+     [](TSide& s) {
+       s.Layout.LeftMargin = 5;
+       s.Layout.MaxTextWidth = 300;
+       s.Layout.FirstParaAborted = 1;
+       s.Layout.LastParaAborted = 1;
+       s.Layout.FirstMarkerListNo = 2;
+       s.Layout.FirstMarkerLevel = 1;
+       s.Doc.AddNL(L"cut", 0, 0);
+     },
+     {3}},
+    {"extra documents",
+     ExtraOptions,
+     [](TSide& s) { s.Doc.ExtraDocuments.AddObject(L"Notes", &s.Extra); },
+     [](TSide& s) {
+       s.Extra.AddNL(L"note text", 0, 0);
+       s.Doc.AddNL(L"main", 0, 0);
+     },
+     {7, 8}},
+};
+
+std::string RoundTripSave(TSide& side) {
+  const bool layout = side.Doc.LMFOptions.Contains(lmfoSaveLayout);
+  return SaveBytes(side.Doc, lmfss_Full, true, nullptr, layout ? &side.Layout : nullptr);
+}
+
+class LMFRoundTrip : public ::testing::TestWithParam<TRoundTrip> {
+ protected:
+  void SetUp() override { RegisterWriteTestItems(); }
+};
+
+TEST_P(LMFRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) {
+  const TRoundTrip& row = GetParam();
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    TSide source, target;
+    TLMFOptions options = row.Options;
+    if (binary) options.Include(lmfoSaveBinary);
+    for (TSide* side : {&source, &target}) {
+      side->Doc.LMFOptions = options;
+      row.Prepare(*side);
+    }
+    row.Build(source);
+    const std::string first = RoundTripSave(source);
+    ASSERT_FALSE(first.empty());
+    for (const int subtype : row.Sections) {
+      const std::string tail = " 0 " + std::to_string(subtype) + "\r\n";
+      bool found = false;
+      for (size_t at = first.find(tail); at != std::string::npos && !found;
+           at = first.find(tail, at + 1))
+        found = first.rfind("-9 ", at) != std::string::npos &&
+                first.find("\r\n", first.rfind("-9 ", at)) == at + tail.size() - 2;
+      EXPECT_TRUE(found) << "section " << subtype << "\n" << Show(first);
+    }
+    ASSERT_TRUE(ReadInto(target.Doc, Bytes(first), true, 0,
+                         options.Contains(lmfoLoadLayout) ? &target.Layout : nullptr))
+        << Show(first);
+    EXPECT_EQ(target.Doc.GetItemCount(), source.Doc.GetItemCount());
+    EXPECT_EQ(Show(RoundTripSave(target)), Show(first));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, LMFRoundTrip, ::testing::ValuesIn(RoundTrips),
+                         [](const ::testing::TestParamInfo<TRoundTrip>& info) {
+                           std::string name;
+                           for (const char* p = info.param.Name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace lectara::lmftest
