@@ -409,6 +409,8 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
       AddLMFWarning(LMData, lmfwUnknownCtrls);
       result = options.Contains(lmfoIgnoreUnknownCtrls);
     }
+    // A control made from the file is the item's own, whatever a "shared" line said.
+    FShared = false;
     ReadState = rstSkip;
   }
   if (ReadType == 2 && LineCount == LineNo + 2) ReadMode = rmBeforeBinary;

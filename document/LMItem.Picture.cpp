@@ -493,6 +493,9 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
             doc->LMFPictureNeeded(LMFStringToUnicode(Name, UTF8Strings), this, -1, -1, false);
         SetImage(std::move(picture), nullptr);
       }
+      // What a read gives the item is the item's own, whatever a "shared" line said: nobody
+      // else holds it.
+      if (LineNo == LineCount - 1) FShared = false;
       return true;
     case 0:
     case 2:
@@ -539,6 +542,7 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
         result = true;
       }
     }
+    FShared = false;
     ReadState = rstSkip;
   }
   if (ReadType == 2 && LineCount == LineNo + 2) ReadMode = rmBeforeBinary;

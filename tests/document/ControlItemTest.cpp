@@ -407,6 +407,13 @@ TEST_F(ControlItem, TheLineBeforeABinaryBodySwitchesTheReader) {
   EXPECT_EQ(item.Control->GetParent(), &Panel);
 }
 
+TEST_F(ControlItem, AControlMadeFromTheFileIsNeverShared) {
+  ASSERT_TRUE(ReadBack("-5 4 0 0 0 0 0\r\nn\r\nTButton\r\nshared=1\r\n" +
+                       ButtonStreamHex("TButton", {}) + "\r\n"));
+  ASSERT_TRUE(BackItem());
+  EXPECT_FALSE(BackItem()->FShared);
+}
+
 TEST_F(ControlItem, UndoMovesHideAndUnparentTheControl) {
   std::vector<TLMControlAction> actions;
   Doc.Settings().OnControlAction = [&](TLMControlAction a, TCustomLMData*, int32_t, TControl*&) {

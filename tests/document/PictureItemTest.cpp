@@ -190,6 +190,21 @@ TEST_F(PictureLMF, TransparentBitmapInAutomaticModeWritesNoColour) {
   EXPECT_EQ(bmp->GetTransparentMode(), TTransparentMode::tmAuto);
 }
 
+TEST_F(PictureLMF, APictureReadFromAFileIsNeverShared) {
+  const std::string hex = BytesToHex(BmpBytes(*RedPixel())) + "\r\n";
+  for (const std::string& record : {"-3 4 0 0 0 0 0\r\n\r\nTBitmap\r\nshared=1\r\n" + hex,
+                                    std::string("-3 2 0 0 1 0 0\r\n\r\nshared=1\r\n")}) {
+    TStyledRoot back;
+    back.Data.Settings().OnLMFPictureNeeded = [](const std::wstring&, TCustomLMItemInfo*, int32_t,
+                                                 int32_t, bool) {
+      return std::unique_ptr<TGraphic>(RedPixel());
+    };
+    ASSERT_TRUE(Read(back.Data, "-8 1 3 1\r\n" + record));
+    ASSERT_EQ(back.Data.GetItemCount(), 1);
+    EXPECT_FALSE(static_cast<TLMGraphicItemInfo*>(back.Data.GetItem(0))->FShared);
+  }
+}
+
 TEST_F(PictureLMF, AllExtraLinesReadBack) {
   picture->FResizable = false;
   picture->ImageWidth = 30;
