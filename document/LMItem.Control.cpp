@@ -367,6 +367,9 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
     }
   } else if (LineNo < LineCount - 1) {
     ReadExtraPropertyLine(s, UTF8Strings);
+    // The control made from the class line is the item's own, whatever a "shared" line says, so
+    // that a read that stops here still frees it.
+    FShared = false;
   } else {
     TRootStateScope skipFormatting(doc, lmstSkipFormatting);
     TReaderError onError;

@@ -519,6 +519,9 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
     }
   } else if (LineNo < LineCount - 1) {
     ReadExtraPropertyLine(s, UTF8Strings);
+    // The picture made from the class line is the item's own, whatever a "shared" line says, so
+    // that a read that stops here still frees it.
+    FShared = false;
   } else {
     if (Image) {
       bool invalid = false;

@@ -526,7 +526,11 @@ TEST_F(ControlItem, MutatedControlRecords) {
   list->GetItems().Add(L"x");
   Doc.AddControlEx("l", list, -1, lmvaBaseline);
   Doc.Settings().LMFOptions = {lmfoSaveControlsBody};
-  const std::string hexRecord = Record(0);
+  std::string hexRecord = Record(0);
+  // A "shared" line before the body: a read cut after it must still free the control.
+  ASSERT_EQ(hexRecord.substr(0, 5), "-5 3 ");
+  hexRecord = "-5 4 " + hexRecord.substr(5);
+  hexRecord.replace(hexRecord.find("TMemo\r\n"), 7, "TMemo\r\nshared=1\r\n");
   Doc.Settings().LMFOptions = {lmfoSaveControlsBody, lmfoSaveBinary};
   const std::string binRecord = Record(1);
   for (const std::string& record : {hexRecord, binRecord}) {

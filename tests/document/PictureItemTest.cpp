@@ -504,8 +504,8 @@ TEST(PictureHostile, MutatedPictureRecords) {
   std::string binary = "-8 1 3 1\r\n-3 4 0 0 2 0 0\r\nname\r\nTBitmap\r\nwidth=5\r\n" +
                        std::string("\x3A\0\0\0", 4) + BmpBytes(*bmp);
   const std::string text =
-      "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n-3 4 -1 1 0 \"t\" 6\r\nn\r\nTBitmap\r\n"
-      "spacing=3\r\n" +
+      "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n-3 5 -1 1 0 \"t\" 6\r\nn\r\nTBitmap\r\n"
+      "spacing=3\r\nshared=1\r\n" +
       hex + "\r\n-10 2 0 0 1 0 0\r\nask\r\nalt=a\r\n";
   for (const std::string& valid : {text, binary}) {
     test::THostileReads<TNothingEscapes> reads("picture records");
