@@ -462,9 +462,10 @@ std::unique_ptr<TGraphic> TCustomLMData::LMFPictureNeeded(const std::wstring& It
                  Index2, PictureInsideLMF);
 }
 
-void TCustomLMData::ControlAction(TCustomLMData* /*LMData*/, TLMControlAction /*Action*/,
-                                  int32_t /*ItemNo*/, TCustomLMItemInfo* /*Item*/) {
+void TCustomLMData::ControlAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                                  TCustomLMItemInfo* Item) {
   // Only control items have a control to report; they come with their item kind.
+  ControlItemAction(LMData, Action, ItemNo, Item);
 }
 
 ILMMagnaraInterface* TCustomLMData::GetMagnaraInterface() {

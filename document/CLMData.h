@@ -32,6 +32,7 @@ class TReader;
 class TControl;
 class TWinControl;
 class TCustomImageList;
+enum TLMVAlign : uint8_t;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
@@ -669,7 +670,6 @@ class TCustomLMData : public TPersistent {
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);
-  void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
 
   // ---- LMF reading (the reader and its document sections) ----
@@ -807,6 +807,8 @@ class TCustomLMData : public TPersistent {
   void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo);
 
   // ---- Special-item lists ----
+  // Registers item ItemNo in the sequence, marker and print-field lists of the tree.
+  void DoOnAddSpecialItem(int32_t ItemNo);
   void DeletePrintFieldFromList(TCustomLMItemInfo* Item);
   // The nearest item of ItemClass at or before Index in document order (sub-documents and
   // parents included); nullptr when none.
@@ -892,6 +894,41 @@ class TCustomLMData : public TPersistent {
                         bool SelectionOnly, bool TextOnly, bool Unicode, bool UnicodeWriteSignature,
                         TLMCodePage CodePage, bool Root);
   // ==== end of LMF writing and plain text ====
+
+  // ==== Rectangular items: tabs, pictures and controls (CLMData.RectItems.cpp) ====
+  // Each adds its item with AddItemR (Name, Item, True); the name is the item's text.
+  void AddTab(int32_t TextStyleNo, int32_t ParaNo);
+  // The item takes ownership of gr.
+  void AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
+                       const TLMTag& Tag);
+  void AddPictureEx(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
+                        TLMVAlign VAlign, const TLMTag& Tag);
+  void AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  // The item takes ownership of ctrl, which is then parented to GetParentControl.
+  void AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo,
+                       TLMVAlign VAlign, const TLMTag& Tag);
+  void AddControlEx(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign);
+  // Checked accessors (the item-kind error on another class).
+  void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
+  TLMVAlign GetItemVAlign(int32_t ItemNo) const;
+  // True unless Agr has the current picture's width and height and AVAlign is the current
+  // alignment; the picture (taken over), alignment, tag and name are replaced either way.
+  bool SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
+                      TLMVAlign AVAlign, const TLMTag& ATag);
+  // The item's own picture (not a copy).
+  void GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
+                      TLMTag& ATag) const;
+  // True when the vertical alignment changed; alignment, tag and name are set either way.
+  bool SetControlInfo(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                      const TLMTag& ATag);
+  void GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TControl*& Actrl, TLMVAlign& AVAlign,
+                      TLMTag& ATag) const;
+  // The control-item case of ControlAction: the absolute root's ControlAction2 with the
+  // item's control; nothing for other items or an item without a control.
+  void ControlItemAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                         TCustomLMItemInfo* Item);
+  // ==== end of the rectangular items block ====
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

@@ -1,0 +1,128 @@
+// The RTF picture writer: goal size and scale words, the picture type chosen by the options,
+// hex and binary data, and the pictures that are converted or replaced.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CLMDataTestHelpers.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMRTFPicture.h"
+#include "foundation/LMFMisc.Hex.h"
+#include "platform/Graphics.h"
+#include "platform/Imaging.h"
+
+namespace lectara {
+namespace {
+
+class TPPIScope {
+ public:
+  explicit TPPIScope(int32_t ppi) : FOld(PixelsPerInchOverride) { PixelsPerInchOverride = ppi; }
+  ~TPPIScope() { PixelsPerInchOverride = FOld; }
+
+ private:
+  int32_t FOld;
+};
+
+std::string Rtf(TLMStyle* style, TGraphic* g, TLMRTFOptions options, TLMStyleLength w = 0,
+                TLMStyleLength h = 0) {
+  TMemoryStream s;
+  WriteRTFPicture(s, style, g, w, h, options, nullptr);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+std::string Saved(TGraphic& g) {
+  TMemoryStream s;
+  g.SaveToStream(s);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+class RTFPicture : public ::testing::Test {
+ protected:
+  TPPIScope ppi{96};
+  TLMStyle style{nullptr};
+  TBitmap bmp{96, 48, TPixelFormat::pf24bit};
+};
+
+TEST_F(RTFPicture, BitmapAtNaturalSize) {
+  const std::string rtf = Rtf(&style, &bmp, {});
+  const std::string head =
+      "{\\pict\\picwgoal1440\\pichgoal720\\dibitmap0\\wbmwidthbytes288"
+      "\\picw96\\pich48 ";
+  ASSERT_EQ(rtf.substr(0, head.size()), head);
+  EXPECT_EQ(rtf.substr(head.size()), BytesToHex(Saved(bmp)).substr(28) + "}");
+  EXPECT_EQ(rtf.find("\\picscale"), std::string::npos);
+}
+
+TEST_F(RTFPicture, ScaleWordsForADisplaySize) {
+  const std::string rtf = Rtf(&style, &bmp, {}, 48, 0);
+  EXPECT_NE(rtf.find("{\\pict\\picscalex50\\picwgoal1440"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\picscaley"), std::string::npos);
+  EXPECT_NE(Rtf(&style, &bmp, {}, 0, 1).find("\\picscaley2\\"), std::string::npos);
+  // Rounds to 1 rather than 0.
+  TBitmap wide(1000, 10, TPixelFormat::pf24bit);
+  EXPECT_NE(Rtf(&style, &wide, {}, 1, 0).find("\\picscalex1\\"), std::string::npos);
+}
+
+TEST_F(RTFPicture, BinaryDataIsTheSavedBitmapWithoutItsFileHeader) {
+  const std::string rtf = Rtf(&style, &bmp, {lmrtfSavePicturesBinary});
+  const std::string saved = Saved(bmp);
+  const std::string group = "{\\bin" + std::to_string(saved.size() - 14) + " ";
+  const size_t at = rtf.find(group);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(rtf.substr(at + group.size()), saved.substr(14) + "}}");
+}
+
+TEST_F(RTFPicture, JpegIsConvertedUnlessAskedToStay) {
+  TJPEGImage jpeg;
+  jpeg.Assign(&bmp);
+  struct Row {
+    TLMRTFOptions options;
+    const char* word;
+  };
+  for (Row r : {Row{{}, "\\wmetafile1\\picw"}, Row{{lmrtfSaveBitmapDefault}, "\\dibitmap0"},
+                Row{{lmrtfSaveBitmapDefault, lmrtfPNGInsteadOfBitmap}, "\\pngblip"},
+                Row{{lmrtfSaveJpegAsJpeg}, "\\jpegblip\\picw96\\pich48 "},
+                Row{{lmrtfSaveEMFDefault}, "\\emfblip"}})
+    EXPECT_NE(Rtf(&style, &jpeg, r.options).find(r.word), std::string::npos) << r.word;
+  EXPECT_NE(Rtf(&style, &bmp, {lmrtfPNGInsteadOfBitmap}).find("\\pngblip"), std::string::npos);
+}
+
+TEST_F(RTFPicture, NilWritesNothing) { EXPECT_EQ(Rtf(&style, nullptr, {}), ""); }
+
+TEST_F(RTFPicture, TooLargeToConvertGoesOutAsTheInvalidPicture) {
+  // A stated size far past what a bitmap may be made of.
+  TMetafile mf;
+  mf.SetSize(40000, 40000);
+  {
+    TMetafileCanvas canvas(mf, nullptr);
+    canvas.Rectangle(0, 0, 10, 10);
+  }
+  const std::string rtf = Rtf(&style, &mf, {lmrtfSaveBitmapDefault});
+  TGraphic* invalid = style.GetInvalidPicture().GetGraphic();
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_NE(rtf.find("\\picw" + std::to_string(invalid->GetWidth()) + "\\pich"), std::string::npos);
+}
+
+TEST(PictureItemRTF, HiddenPicturesAreEnclosedInHiddenText) {
+  TPPIScope ppi(96);
+  test::TStyledRoot root;
+  TLMGraphicItemInfo item(&root.Data, std::make_unique<TBitmap>(2, 2, TPixelFormat::pf24bit),
+                          lmvaBaseline);
+  alignas(std::max_align_t) unsigned char storage[256] = {};
+  auto& savingData = *reinterpret_cast<TLMRTFSavingData*>(storage);
+  auto rtf = [&](bool hiddenParent) {
+    TMemoryStream s;
+    item.SaveRTF(s, &root.Data, 0, 0, savingData, lmrtfdtMain, hiddenParent);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+  };
+  EXPECT_EQ(rtf(false).substr(0, 6), "{\\pict");
+  const std::string hidden = rtf(true);
+  EXPECT_EQ(hidden.substr(0, 9), "{\\v{\\pict");
+  EXPECT_EQ(hidden.substr(hidden.size() - 2), "}}");
+}
+
+}  // namespace
+}  // namespace lectara
