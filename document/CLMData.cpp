@@ -490,8 +490,6 @@ void TCustomLMData::DoStyleTemplatesChange() {
   Forward(OtherAbsoluteRoot(), &TCustomLMData::DoStyleTemplatesChange);
 }
 
-void TCustomLMData::MarkStylesInUse(TLMDeleteUnusedStylesData* /*Data*/) {}
-
 TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
 
 TCustomLMData* TCustomLMData::Edit() { return this; }
@@ -503,12 +501,6 @@ void TCustomLMData::DestroyPrintFieldList() {
 // ---- Special-item lists: the tree's services fill these ----
 
 void TCustomLMData::AddSeqInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::AddPrintFieldInList(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::DoOnAddSpecialItem(int32_t /*ItemNo*/) {}
-
-void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* /*Item*/, bool /*Clearing*/) {}
 
 // ---- Item access ----
 

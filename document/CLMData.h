@@ -32,6 +32,7 @@ class TCustomImageList;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
+enum TLMRTFErrorCode : uint8_t;
 
 // ---- Settings a document reaches through its root (bit n of each set is value n) ----
 
@@ -667,6 +668,122 @@ class TCustomLMData : public TPersistent {
   void AddPrintFieldInList(int32_t ItemNo);
   void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
+
+  // ==== Document tree, item services, special-item lists and styles in use ====
+  // (CLMData.Tree.cpp, CLMData.Services.cpp, CLMData.SpecialItems.cpp, CLMData.Styles.cpp)
+
+  // ---- Tree ----
+  // Climbs through the absolute parents, replacing ItemNo by the owning item's index at each
+  // level: the index in the top document.
+  int32_t GetAbsoluteRootItemNo(int32_t ItemNo);
+  // The innermost document being edited in place below this one (this one when none).
+  TCustomLMData* GetTopLevelChosenLMData();
+  // The default system sound, when the style sheet allows sounds.
+  void Beep();
+
+  // ---- Notifying items ----
+  // Tells every item that it is being inserted into LMData; an item may change its raw text.
+  void Inserting(TCustomLMData* LMData, bool Safe);
+  // Every item but breaks gets paragraph style ParaNo.
+  void SetParagraphStyleToAll(int32_t ParaNo);
+
+  // ---- Merging adjacent items ----
+  // Whether Item2 (at ItemNo + 1) may be merged into Item1 (at ItemNo). An empty text item
+  // merges only when its checkpoint, if any, survives the merge.
+  bool CanConcateItems(int32_t ItemNo, TCustomLMItemInfo* Item1, TCustomLMItemInfo* Item2,
+                       bool IgnoreParaBoundary, bool AllowNonText);
+  // Performs a merge that CanConcateItems allowed.
+  void ConcateItems(int32_t ItemNo, TCustomLMItemInfo* Item1, TCustomLMItemInfo* Item2);
+  // Merges over items First..Last (clamped), backwards, sub-documents included.
+  void SimpleConcate(int32_t First, int32_t Last);
+  void MassSimpleConcateAll();
+  // SimpleConcate over the whole of every sub-document of item ItemNo.
+  void SimpleConcateSubDocs(int32_t ItemNo);
+
+  // ---- Reading RTF (through the root's reader properties; rtf_ec_Assertion without) ----
+  TLMRTFErrorCode LoadRTF(const std::wstring& FileName);
+  TLMRTFErrorCode LoadRTFFromStream(TStream& Stream);
+
+  // ---- Hidden items, paragraphs ----
+  bool IsHiddenItem(int32_t ItemNo);
+  bool IsHiddenParaEnd(int32_t FirstItemNo);
+  int32_t GetFirstParaItem(int32_t ItemNo) const;
+  int32_t GetFirstParaSectionItem(int32_t ItemNo) const;
+  void ExpandToPara(int32_t ItemNo1, int32_t ItemNo2, int32_t& FirstItemNo,
+                    int32_t& LastItemNo) const;
+  void ExpandToParaSection(int32_t ItemNo1, int32_t ItemNo2, int32_t& FirstItemNo,
+                           int32_t& LastItemNo) const;
+  // Gives the items of ItemNo's paragraph the paragraph style of its first item.
+  void UnifyParagraphParaNo(int32_t ItemNo);
+  // Next / previous character position (1-based) in the raw text S of item ItemNo.
+  int32_t NextCharIndex(const TLMRawByteString& S, int32_t ItemNo, int32_t Index) const;
+  int32_t PrevCharIndex(const TLMRawByteString& S, int32_t ItemNo, int32_t Index) const;
+
+  // ---- Bidirectional text, rotation ----
+  TLMBiDiMode GetParaBiDiMode(int32_t ParaNo);
+  TLMBiDiMode GetItemBiDiMode(int32_t ItemNo);
+  TLMBiDiMode GetItemBiDiMode2(TCustomLMItemInfo* Item);
+  TLMDocRotation GetRealRotation(bool FromAbsRoot);
+  bool IsVerticalText();
+  bool IsReallyVerticalText();
+  bool IsRotationUsed();
+
+  // ---- Enumeration and positions ----
+  // Called for each item in document order, sub-documents after their item; clearing
+  // ContinueEnum ends the whole enumeration.
+  using TLMEnumItemsProc =
+      std::function<void(TCustomLMData* LMData, int32_t ItemNo, int32_t& UserData1,
+                         const std::wstring& UserData2, bool& ContinueEnum)>;
+  using TLMEnumItemsProcW =
+      std::function<void(TCustomLMData* LMData, int32_t ItemNo, int32_t& UserData1,
+                         const TLMUnicodeString& UserData2, bool& ContinueEnum)>;
+  // False when the callback ended the enumeration.
+  bool EnumItems(const TLMEnumItemsProc& Proc, int32_t& UserData1, const std::wstring& UserData2);
+  bool EnumItemsW(const TLMEnumItemsProcW& Proc, int32_t& UserData1,
+                  const TLMUnicodeString& UserData2);
+  // <0, 0, >0 as position ItemNo1 of this document comes before, at or after position
+  // ItemNo2 of LMData2 (in the same tree). Raises "Error when comparing positions in the
+  // document" for documents of different trees.
+  int32_t ComparePositions(int32_t ItemNo1, TCustomLMData* LMData2, int32_t ItemNo2);
+
+  // ---- Items of other documents ----
+  // Every item's palette data, from the root's palette settings (not for shared items).
+  void UpdateItemsPaletteInfo();
+  // A document that shares items (a printable copy) clears itself and uses Source's list.
+  void ShareItemsFrom(TCustomLMData* Source);
+  // Uses Source's list object; the own list is neither cleared nor freed.
+  void AssignItemsFrom(TCustomLMData* Source);
+  // Moves every item and checkpoint of Victim to the end of this document; Victim ends empty.
+  void DrainFrom(TCustomLMData* Victim);
+  // Appends copies of all items of Source (with their checkpoints).
+  void AppendFrom(TCustomLMData* Source);
+  // Index is 1-based; False outside the text.
+  bool IsDelimiterInText(const TLMRawByteString& Text, int32_t Index, TLMItemOptions Options,
+                         TLMCodePage CodePage);
+  // The locale of the text style's charset (default sort order); 0x400 (user default) when
+  // it has none.
+  uint32_t GetStyleLocale(int32_t StyleNo);
+  // Tells the page-layout hook, when there is one, that a note item was read.
+  void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo);
+
+  // ---- Special-item lists ----
+  void DeletePrintFieldFromList(TCustomLMItemInfo* Item);
+  // The nearest item of ItemClass at or before Index in document order (sub-documents and
+  // parents included); nullptr when none.
+  TCustomLMItemInfo* FindPrevItemOfClass(int32_t Index, TCustomLMItemInfoClass ItemClass);
+  // The first index from Index on whose item is Item or holds it in a sub-document; -1.
+  int32_t FindItemOrHolder(int32_t Index, TCustomLMItemInfo* Item);
+
+  // ---- Styles in use ----
+  // Deletes the styles of the chosen kinds that nothing uses and renumbers every reference.
+  void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+  // Items of this document mark / renumber their styles.
+  void DoMarkStylesInUse(TLMDeleteUnusedStylesData* Data);
+  void DoUpdateStyles(TLMDeleteUnusedStylesData* Data);
+  void DeleteMarkedStyles(TLMDeleteUnusedStylesData* Data);
+  // The index of an equal paragraph style, or of a copy added (raising AfterAddStyle).
+  int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
+  // ==== end of the tree block ====
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

@@ -1,0 +1,44 @@
+// The document tree as its walkers see it: how deep sub-documents may nest, the enumeration
+// callbacks, and the page-layout hook that a root may answer.
+#pragma once
+
+#include <cstdint>
+
+#include "document/CLMData.h"
+
+namespace lectara {
+
+// Sub-documents nest at most this deep below a document (a cell of a table in a cell...).
+// Readers refuse deeper nesting, and the walks through the tree (enumeration, merging,
+// searches) never descend further, so a damaged or hostile tree cannot exhaust the stack.
+inline constexpr int32_t LMMaxSubDocNesting = 64;
+
+using TLMEnumItemsProc = TCustomLMData::TLMEnumItemsProc;
+using TLMEnumItemsProcW = TCustomLMData::TLMEnumItemsProcW;
+
+// Calls Visit for each sub-document of Item, in order (from the last one backwards when
+// Backwards); Visit answers False to stop the walk. Answers False when it was stopped.
+bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
+                        const std::function<bool(TCustomLMData& SubData)>& Visit);
+
+// The style of that number in the style sheet; nullptr without a style sheet or for a number
+// outside the collection (numbers read from files are never trusted as indexes).
+TFontInfo* TextStyleOrNull(TLMStyle* LMStyle, int32_t StyleNo);
+TParaInfo* ParaStyleOrNull(TLMStyle* LMStyle, int32_t ParaNo);
+
+// The hook of a page-layout component that is not part of this system. The root answers it
+// through GetMagnaraInterface (nullptr when there is none, as always in the plug-in).
+class ILMMagnaraInterface {
+ public:
+  ILMMagnaraInterface() = default;
+  ILMMagnaraInterface(const ILMMagnaraInterface&) = delete;
+  ILMMagnaraInterface& operator=(const ILMMagnaraInterface&) = delete;
+  virtual ~ILMMagnaraInterface() = default;
+
+  // A whole-document save is starting in the control ParentControl.
+  virtual void BeforeSaving(TWinControl* ParentControl) = 0;
+  // A note item was just read into LMData at ItemNo.
+  virtual void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) = 0;
+};
+
+}  // namespace lectara
