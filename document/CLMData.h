@@ -26,9 +26,13 @@ class TLMMarkerList;
 class TLMDocParameters;
 class TLMRTFReaderProperties;
 class TLMBackground;
+class TLMLayoutInfo;
+class TLMStyleTemplateCollection;
+class TReader;
 class TControl;
 class TWinControl;
 class TCustomImageList;
+enum TLMVAlign : uint8_t;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
@@ -666,8 +670,44 @@ class TCustomLMData : public TPersistent {
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);
-  void DoOnAddSpecialItem(int32_t ItemNo);
   void DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing);
+
+  // ---- LMF reading (the reader and its document sections) ----
+  // Loads the file into the emptied document; False on any failure (the file held open for
+  // writing by another program included), never an exception.
+  bool LoadLMF(const std::wstring& FileName, TColor& Color, TLMBackground* Background,
+               TLMLayoutInfo* Layout);
+  // Clear, then InsertLMFFromStream at 0 replacing styles and settings.
+  bool LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackground* Background,
+                         TLMLayoutInfo* Layout, TLMStyleTemplateCollection* ReadStyleTemplates,
+                         TStringList* ReadStyleTemplateNames);
+  bool InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& Color, TLMBackground* Background,
+                           TLMLayoutInfo* Layout, bool AllowReplaceStyles,
+                           TLMStyleTemplateCollection* ReadStyleTemplates,
+                           TStringList* ReadStyleTemplateNames);
+  // At the end: ParaNo -1 continues the last paragraph, else the first item starts one in
+  // that paragraph style.
+  bool AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,
+                           TLMBackground* Background);
+  // The reader. False for damaged data (items read before the damage stay), for the
+  // platform's errors and for refused allocations; Reading is False again on every exit.
+  bool ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo, bool AllowReplaceStyles,
+                   bool AppendPara, bool EditFlag, TColor& Color, TLMBackground* Background,
+                   TLMLayoutInfo* Layout, int32_t& InsertedCount, bool& Reading, bool& FullReformat,
+                   bool AsSubDoc, TLMStyleTemplateCollection* ReadStyleTemplates,
+                   TStringList* ReadStyleTemplateNames);
+  // A 4-byte length and that much LMF data, loaded into this document; raises EReadError
+  // "Error in reading LMF subdocument" when the block does not read or nests too deep.
+  void LoadLMFSubDocBlock(TStream& Stream);
+  // The first and last paragraph states of a layout record.
+  void ApplyLayoutParaState(const TLMLayoutInfo& Layout);
+  // Component-reader error handlers: a property that is not known is skipped with a warning.
+  void DoOnCtrlReaderError(TReader& Reader, const std::wstring& Message, bool& Handled);
+  void OnStyleReaderError(TReader& Reader, const std::wstring& Message, bool& Handled);
+  // ---- Writers' questions ----
+  // Whether the next item continues the line with text that starts with a space.
+  bool NextItemFromSpace(int32_t ItemNo);
+  // ---- end of LMF reading ----
 
   // ==== Document tree, item services, special-item lists and styles in use ====
   // (CLMData.Tree.cpp, CLMData.Services.cpp, CLMData.SpecialItems.cpp, CLMData.Styles.cpp)
@@ -767,6 +807,8 @@ class TCustomLMData : public TPersistent {
   void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo);
 
   // ---- Special-item lists ----
+  // Registers item ItemNo in the sequence, marker and print-field lists of the tree.
+  void DoOnAddSpecialItem(int32_t ItemNo);
   void DeletePrintFieldFromList(TCustomLMItemInfo* Item);
   // The nearest item of ItemClass at or before Index in document order (sub-documents and
   // parents included); nullptr when none.
@@ -784,6 +826,14 @@ class TCustomLMData : public TPersistent {
   // The index of an equal paragraph style, or of a copy added (raising AfterAddStyle).
   int32_t GetOrAddParaStyle(const TParaInfo& ParaStyle);
   // ==== end of the tree block ====
+
+  // ==== Rectangular items: tabs, pictures and controls (CLMData.RectItems.cpp) ====
+  // Each adds its item with AddItemR (Name, Item, True); the name is the item's text.
+  void AddTab(int32_t TextStyleNo, int32_t ParaNo);
+  // Checked accessors (the item-kind error on another class).
+  void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
+  TLMVAlign GetItemVAlign(int32_t ItemNo) const;
+  // ==== end of the rectangular items block ====
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "document/LMFMisc.h"
+#include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
 
 namespace lectara {
@@ -20,7 +21,14 @@ TCustomLMItemInfoClass DefaultTextItemClass = nullptr;
 
 // The kinds the engine builds itself; their classes come with their own units. A number
 // whose class is not built in answers nil, as an unknown kind does.
-TCustomLMItemInfoClass BuiltInItemClass(int32_t /*StyleNo*/) { return nullptr; }
+TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
+  switch (StyleNo) {
+    case -12:
+      return TLMTabItemInfo::ItemClass();
+    default:
+      return nullptr;
+  }
+}
 
 // -1 .. -9 and the text style numbers are reserved.
 constexpr int32_t LastReservedStyleNo = -9;

@@ -1,0 +1,984 @@
+// The LMF reader: loading, inserting and appending LMF data, the line machine, record headers,
+// the insertion of items and the final steps of a read, and sub-document blocks.
+#include "document/CLMData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "document/CLMData.LMFReader.h"
+#include "document/CLMData.LayoutInfo.h"
+#include "document/LMDocParams.h"
+#include "document/LMFFormat.h"
+#include "document/LMFMisc.h"
+#include "document/LMItem.h"
+#include "foundation/LMClasses.h"
+#include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
+// The reader sets only the background's style and picture (inline members of its header).
+#include "layout/LMBack.h"
+#include "platform/Classes.h"
+#include "platform/Collections.h"
+
+namespace lectara {
+
+namespace {
+
+// Reads (of any document) running on this thread: sub-document blocks and named extra
+// documents nest reads inside reads, and a crafted file must not nest them without end.
+thread_local int LMFReadDepth = 0;
+
+class TNestedReadScope {
+ public:
+  TNestedReadScope() { ++LMFReadDepth; }
+  ~TNestedReadScope() { --LMFReadDepth; }
+  TNestedReadScope(const TNestedReadScope&) = delete;
+  TNestedReadScope& operator=(const TNestedReadScope&) = delete;
+};
+
+uint16_t CodeUnitAt(std::string_view data, size_t pos) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(data[pos]) |
+                               (static_cast<uint8_t>(data[pos + 1]) << 8));
+}
+
+// The line ends at a zero byte, CR or LF, or the end of the field text.
+bool AtLineEnd(std::string_view p) {
+  return p.empty() || p[0] == '\0' || p[0] == '\r' || p[0] == '\n';
+}
+
+bool SameTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    wchar_t x = a[i], y = b[i];
+    if (x >= L'a' && x <= L'z') x = static_cast<wchar_t>(x - 32);
+    if (y >= L'a' && y <= L'z') y = static_cast<wchar_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LMFNestedReadDepth() { return LMFReadDepth; }
+
+// ---- Line machine ------------------------------------------------------------------------
+
+bool TLMFLineReader::ReadLine(TLMFReadMode mode, TLMRawByteString& line) {
+  const size_t size = FData.size();
+  switch (mode) {
+    case rmBinary: {
+      if (size - FPos < 4) return false;
+      uint32_t n = 0;
+      for (int i = 3; i >= 0; --i)
+        n = (n << 8) | static_cast<uint8_t>(FData[FPos + static_cast<size_t>(i)]);
+      const auto length = static_cast<int32_t>(n);
+      if (length < 0 || static_cast<size_t>(length) > size - FPos - 4) return false;
+      line.assign(FData.substr(FPos + 4, static_cast<size_t>(length)));
+      FPos += 4 + static_cast<size_t>(length);
+      return true;
+    }
+    case rmUnicode: {
+      size_t p = FPos;
+      while (size - p >= 2) {
+        const uint16_t cu = CodeUnitAt(FData, p);
+        if (cu == 0x2029 || cu == 0) break;
+        p += 2;
+      }
+      // Whole code units only: a lone byte at the end leaves the record incomplete.
+      if (size - p == 1) return false;
+      line.assign(FData.substr(FPos, p - FPos));
+      FPos = p;
+      return true;
+    }
+    default: {
+      size_t p = FPos;
+      while (p < size && FData[p] != '\0' && FData[p] != '\r' && FData[p] != '\n') ++p;
+      line.assign(FData.substr(FPos, p - FPos));
+      FPos = p;
+      return true;
+    }
+  }
+}
+
+bool TLMFLineReader::Advance(TLMFReadMode& mode) {
+  const size_t size = FData.size();
+  auto skipCRLF = [&]() {
+    if (size - FPos >= 2 && FData[FPos] == '\r' && FData[FPos + 1] == '\n') {
+      FPos += 2;
+      return true;
+    }
+    return false;
+  };
+  // A zero code unit ends a raw UTF-16 line as U+2029 does, and is consumed the same way.
+  auto skipUnicodeEnd = [&]() {
+    if (size - FPos >= 2) {
+      const uint16_t cu = CodeUnitAt(FData, FPos);
+      if (cu == 0x2029 || cu == 0) FPos += 2;
+    }
+  };
+  switch (mode) {
+    case rmText:
+      // A zero byte ends a line and is consumed, so that every line takes at least a byte.
+      if (FPos < size && FData[FPos] == '\0') {
+        ++FPos;
+      } else {
+        if (FPos < size && FData[FPos] == '\r') ++FPos;
+        if (FPos < size && FData[FPos] == '\n') ++FPos;
+      }
+      return true;
+    case rmBeforeBinary:
+      if (!skipCRLF()) return false;
+      mode = rmBinary;
+      return true;
+    case rmBinary:
+      mode = rmText;
+      return true;
+    case rmBeforeUnicode:
+      if (!skipCRLF()) return false;
+      mode = rmUnicode;
+      return true;
+    case rmUnicode:
+      skipUnicodeEnd();
+      return true;
+    case rmAfterUnicode:
+      skipUnicodeEnd();
+      mode = rmText;
+      return true;
+  }
+  return false;
+}
+
+// ---- The read ----------------------------------------------------------------------------
+
+TLMFReader::TLMFReader(TCustomLMData& data, int32_t paraNo, bool allowReplaceStyles,
+                       bool appendPara, bool editFlag, TColor& color, TLMBackground* background,
+                       TLMLayoutInfo* layout, int32_t& insertedCount, bool& fullReformat)
+    : Data(data),
+      AllowReplaceStyles(allowReplaceStyles),
+      Color(color),
+      Background(background),
+      Layout(layout),
+      AppendPara(appendPara),
+      EditFlag(editFlag),
+      ParaNoArg(paraNo),
+      InsertedCount(insertedCount),
+      FullReformat(fullReformat) {
+  Header.PUnits = &OwnReadState.Units;
+  PTextMapping = &OwnReadState.LMFTextStylesMapping;
+  PParaMapping = &OwnReadState.LMFParaStylesMapping;
+  PListMapping = &OwnReadState.LMFListStylesMapping;
+}
+
+TLMFReader::~TLMFReader() {
+  // A checkpoint that no item took and that is not the document's own goes with the read.
+  if (PendingCP && !PendingIsDocumentsOwn()) delete PendingCP;
+}
+
+void TLMFReader::Fail() { throw EAbort(std::wstring()); }
+
+void TLMFReader::AddWarning(TLMFWarning warning) {
+  TLMFWarnings warnings = Data.GetLMFWarnings();
+  if (warnings.Contains(warning)) return;
+  warnings.Include(warning);
+  Data.SetLMFWarnings(warnings);
+}
+
+void TLMFReader::Start(TStream& stream, int32_t& index) {
+  Style = Data.GetLMStyle();
+  CallerIndex = &index;
+  const int32_t count = Data.GetItemCount();
+  if (index > count || index < 0) index = std::clamp(index, 0, count);
+  GivenIndex = index;
+  Index = index;
+  if (Index == count) {
+    PrevCP = Data.LastCP;
+    if (!EditFlag) PendingCP = Data.NotAddedCP;
+  } else {
+    PrevCP = Data.FindCheckpointBeforeItem(Index);
+  }
+
+  const bool outermost = LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  if (outermost) Data.SetLMFWarnings(TLMFWarnings());
+
+  if (AllowReplaceStyles) {
+    if (TStringList* props = Data.GetDocProperties()) props->Clear();
+    if (TStrings* docs = Data.GetExtraDocuments())
+      for (int i = 0; i < docs->Count(); ++i)
+        if (auto* doc = dynamic_cast<TCustomLMData*>(docs->GetObject(i)); doc && doc != &Data)
+          doc->Clear();
+  }
+
+  PLMIntegerList text = nullptr, para = nullptr, list = nullptr;
+  PLMStyleUnits units = nullptr;
+  Data.InitStyleMappings(text, para, list, units);
+  // A document that keeps no read state reads with one of its own.
+  if (text && para && list && units) {
+    PTextMapping = text;
+    PParaMapping = para;
+    PListMapping = list;
+    Header.PUnits = units;
+  }
+
+  const int64_t size = std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
+  if (size > INT32_MAX) Fail();
+  ReportsProgress = outermost && size > 1000000 && Data.IsAssignedOnProgress();
+  if (ReportsProgress) Data.DoProgress(lmloLMFRead, lmpstgStarting, 0);
+
+  FBuffer.assign(static_cast<size_t>(size), '\0');
+  if (size > 0) stream.ReadBuffer(FBuffer.data(), size);
+  Lines = std::make_unique<TLMFLineReader>(FBuffer);
+  ReadState = rstHeader;
+  Mode = rmText;
+}
+
+void TLMFReader::Run(TStream& stream, int32_t& index) {
+  Start(stream, index);
+  int stalls = 0;
+  TLMRawByteString line;
+  while (!Lines->AtEnd()) {
+    const size_t before = Lines->Consumed();
+    if (!Lines->ReadLine(Mode, line)) Fail();
+    ProcessLine(line);
+    if (Mode > rmAfterUnicode || ReadState > rstSkip) Fail();
+    if (!Lines->Advance(Mode)) Fail();
+    // Only a mode switch by an item can make a line take no byte; never twice in a row.
+    if (Lines->Consumed() == before) {
+      if (++stalls > 1) Fail();
+    } else {
+      stalls = 0;
+    }
+    if (ReportsProgress) ReportProgress();
+  }
+  const bool complete = ReadState == rstHeader;
+  Complete();
+  if (!complete) Fail();
+}
+
+void TLMFReader::ReportProgress() {
+  const size_t size = Lines->Size();
+  if (size == 0) return;
+  const auto percent = static_cast<int32_t>(Lines->Consumed() * 100 / size);
+  if (percent == LastPercent) return;
+  LastPercent = percent;
+  Data.DoProgress(lmloLMFRead, lmpstgRunning, static_cast<uint8_t>(percent));
+}
+
+void TLMFReader::Complete() {
+  if (Completed) return;
+  Completed = true;
+  InsertEmptyItemAfterMarker();
+  if (!EditFlag && Data.GetItemCount() > 0)
+    Data.UnifyParagraphParaNo(std::min(GivenIndex, Data.GetItemCount() - 1));
+}
+
+void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
+  if (!succeeded) {
+    // The items read so far stay: give them the same final paragraph treatment.
+    try {
+      Complete();
+    } catch (...) {
+    }
+  }
+  try {
+    Data.DoneStyleMappings(asSubDoc);
+  } catch (...) {
+  }
+  Header.CheckPointTag.clear();
+
+  if (PendingCP && !PendingIsDocumentsOwn()) {
+    if (succeeded && Index == Data.GetItemCount() && !Data.NotAddedCP) {
+      Data.NotAddedCP = PendingCP;
+      ++Data.CPCount;
+    } else {
+      delete PendingCP;
+    }
+  }
+  PendingCP = nullptr;
+  Header.Item.reset();
+
+  const bool outermost =
+      !asSubDoc && LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  try {
+    if (outermost && Header.StyleTemplates && Data.UseStyleTemplates() &&
+        Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates)
+      Data.DoStyleTemplatesChange();
+  } catch (...) {
+  }
+  Header.StyleTemplates = nullptr;
+  Header.StyleTemplateNames = nullptr;
+  OwnStyleTemplates.reset();
+  OwnStyleTemplateNames.reset();
+  try {
+    if (ReportsProgress) Data.DoProgress(lmloLMFRead, lmpstgEnding, 0);
+  } catch (...) {
+  }
+}
+
+void TLMFReader::ProcessLine(const TLMRawByteString& line) {
+  switch (ReadState) {
+    case rstHeader:
+      ProcessHeader(line);
+      break;
+    case rstData:
+      ProcessDataLine(line);
+      break;
+    case rstSkip:
+      ProcessSkippedLine();
+      break;
+  }
+}
+
+void TLMFReader::EnterSkip() {
+  ReadState = rstSkip;
+  // The last line of a skipped record of binary type is a binary block.
+  if (Header.DataCount - Header.DataRead == 1 && Header.ReadType == LMFReadTypeBinary &&
+      Mode == rmText)
+    Mode = rmBeforeBinary;
+}
+
+void TLMFReader::ProcessHeader(const TLMRawByteString& line) {
+  if (!ReadLMFHeaderLine(line)) Fail();
+  const int32_t styleNo = Header.StyleNo;
+  if (Header.DataCount == 0) {
+    InsertLMFItem(TLMRawByteString());
+    Header.Item.reset();
+    return;
+  }
+  const bool special = styleNo == LMFCheckpointRecord || styleNo == LMFBackgroundRecord ||
+                       styleNo == LMFSectionRecord;
+  if (!Header.Item && !special) {
+    EnterSkip();
+    return;
+  }
+  if (Header.Item && !Header.Item->GetBoolValue(lmbpRequiresLMFLines)) {
+    EnterSkip();
+    return;
+  }
+  ReadState = rstData;
+  if (Header.Item && Header.Item->ItemOptions.Contains(TLMItemOption::lmioUnicode) &&
+      Header.ReadType != LMFReadTypeUnicodeHex)
+    Mode = rmBeforeUnicode;
+}
+
+void TLMFReader::ProcessDataLine(const TLMRawByteString& line) {
+  const int32_t styleNo = Header.StyleNo;
+  const bool lastLine = Header.DataRead == Header.DataCount - 1;
+  if (styleNo == LMFSectionRecord) {
+    ReadLMFSection(line);
+  } else if (styleNo == LMFBackgroundRecord) {
+    ReadLMFBackgroundLine(line);
+  } else if (styleNo == LMFCheckpointRecord) {
+    if (!PendingCP) {
+      auto cp = std::make_unique<TLMCPInfo>();
+      cp->Name = LMFStringToUnicode(line, Header.UTF8Strings);
+      cp->Tag = Header.CheckPointTag;
+      cp->RaiseEvent = (Header.RaiseEvent & 0xFF) != 0;
+      cp->Persistent = (Header.PersistentCheckpoint & 0xFF) != 0;
+      PendingCP = cp.release();
+    }
+  } else if (styleNo < 0) {
+    if (Header.Item) {
+      if (!Header.Item->ReadLMFLine(line, &Data, Header.ReadType, Header.DataRead, Header.DataCount,
+                                    Header.Name, Mode, ReadState, Header.UTF8Strings,
+                                    Header.AssociatedTextStyleNameUsed))
+        Fail();
+      if (Mode > rmAfterUnicode || ReadState > rstSkip) Fail();
+      if (lastLine) InsertLMFItem(Header.Name);
+    }
+  } else {
+    InsertLMFItem(line);
+    if (lastLine) Header.Item.reset();
+  }
+
+  ++Header.DataRead;
+  if (Header.DataRead >= Header.DataCount) {
+    ReadState = rstHeader;
+    if (Mode == rmUnicode) Mode = rmAfterUnicode;
+  } else if (ReadState == rstSkip) {
+    EnterSkip();
+  }
+}
+
+void TLMFReader::ProcessSkippedLine() {
+  ++Header.DataRead;
+  const int32_t left = Header.DataCount - Header.DataRead;
+  if (left == 1 && Header.ReadType == LMFReadTypeBinary && Mode == rmText) Mode = rmBeforeBinary;
+  if (left <= 0) {
+    // An unknown kind inserts nothing and takes a waiting checkpoint with it.
+    InsertLMFItem(Header.Name);
+    Header.Item.reset();
+    ReadState = rstHeader;
+    if (Mode == rmUnicode) Mode = rmAfterUnicode;
+  }
+}
+
+// ---- Header lines ------------------------------------------------------------------------
+
+bool TLMFReader::UnknownStyle(int32_t& no) {
+  AddWarning(lmfwConvUnknownStyles);
+  if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
+  no = 0;
+  return true;
+}
+
+bool TLMFReader::CheckTextStyle(int32_t& styleNo, bool nameUsed) {
+  if (styleNo == LMFDefaultTextStyle) return true;
+  // The mapping is checked before it is indexed; an entry of -1 (no style in map mode) is
+  // as unknown as a number beyond it.
+  if (const TLMIntegerList* map = PTextMapping->get(); map && !nameUsed) {
+    if (styleNo >= map->Count() || map->Get(styleNo) < 0) {
+      if (!UnknownStyle(styleNo)) return false;
+    } else {
+      styleNo = map->Get(styleNo);
+    }
+  }
+  if (styleNo >= Style->GetTextStyles().Count()) return UnknownStyle(styleNo);
+  return true;
+}
+
+bool TLMFReader::CheckParaStyle(int32_t& paraNo, bool nameUsed) {
+  if (paraNo == LMFSameParagraph) return true;
+  // A paragraph field below -1 names no style: as unknown as one beyond the sheet.
+  if (paraNo < LMFSameParagraph) return UnknownStyle(paraNo);
+  if (const TLMIntegerList* map = PParaMapping->get(); map && !nameUsed) {
+    if (paraNo >= map->Count() || map->Get(paraNo) < 0) {
+      if (!UnknownStyle(paraNo)) return false;
+    } else {
+      paraNo = map->Get(paraNo);
+    }
+  }
+  if (paraNo >= Style->GetParaStyles().Count()) return UnknownStyle(paraNo);
+  return true;
+}
+
+bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
+  if (!Style) return false;
+  std::string_view p(line);
+  Header.Item.reset();
+  Header.DataRead = 0;
+  Header.DataCount = 0;
+  Header.ReadType = 0;
+  Header.ExtraValue = 0;
+  Header.Name.clear();
+  Header.ClassName.clear();
+  Header.AssociatedTextStyleNameUsed = false;
+  const bool utf8 = Header.UTF8Strings;
+
+  bool styleNameUsed = false;
+  if (!ReadLMFTextStyleNo(*Style, p, Header.StyleNo, utf8, styleNameUsed)) return false;
+  const int32_t styleNo = Header.StyleNo;
+
+  if (styleNo == LMFVersionRecord) {
+    int32_t version = 0, subVersion = 0, utf8Flag = 0;
+    if (!ReadLMFInteger(p, version) || !ReadLMFInteger(p, subVersion)) return false;
+    Header.Version = version;
+    Header.SubVersion = subVersion;
+    if (!AtLineEnd(p) && ReadLMFInteger(p, utf8Flag) && LMFHasUTF8Strings(utf8Flag))
+      Header.UTF8Strings = true;
+    return true;
+  }
+
+  if (!ReadLMFInteger(p, Header.DataCount) || Header.DataCount < 0) return false;
+  bool paraNameUsed = false;
+  if (!ReadLMFParaStyleNo(*Style, p, Header.ParaNo, utf8, paraNameUsed)) return false;
+
+  if (styleNo != LMFCheckpointRecord && styleNo != LMFBackgroundRecord &&
+      styleNo != LMFSectionRecord) {
+    Header.Item = CreateItemByStyleNo(styleNo, &Data);
+    if (Header.Item) Header.Item->BeforeLoading(lmlfLMF);
+  }
+
+  if (LMFHasItemOptions(Header.Version, Header.SubVersion)) {
+    int32_t options = 0;
+    if (!ReadLMFInteger(p, options)) return false;
+    // Bits 0 to 6 are the item options; the byte's eighth bit names none.
+    if (Header.Item) Header.Item->ItemOptions = TLMItemOptions::FromBits(options & 0x7F);
+  }
+  if (!ReadLMFInteger(p, Header.ReadType)) return false;
+
+  std::wstring tag;
+  if (!ReadLMFStringField(p, LMFHasQuotedTags(Header.Version, Header.SubVersion), tag, utf8))
+    return false;
+  if (styleNo == LMFCheckpointRecord)
+    Header.CheckPointTag = tag;
+  else if (Header.Item)
+    Header.Item->Tag = tag;
+
+  if (styleNo == LMFSectionRecord) {
+    if (!ReadLMFInteger(p, Header.ExtraValue)) return false;
+    if (Header.ExtraValue == static_cast<int32_t>(TLMFSection::DocParameters) &&
+        AllowReplaceStyles && HasOption(lmfoLoadDocProperties))
+      if (TLMDocParameters* params = Data.GetDocParameters(false)) params->Reset();
+    return true;
+  }
+
+  if (styleNo >= 0) {
+    if (!CheckTextStyle(Header.StyleNo, styleNameUsed)) return false;
+    if (Header.Item) Header.Item->StyleNo = Header.StyleNo;
+  }
+  if (Header.Item && !CheckParaStyle(Header.ParaNo, paraNameUsed)) return false;
+
+  if (styleNo == LMFBackgroundRecord) {
+    int32_t backStyle = 0, color = 0;
+    if (!ReadLMFInteger(p, backStyle) || !ReadLMFInteger(p, color)) return false;
+    if (backStyle < bsNoBitmap || backStyle > bsBottomRight) return false;
+    if (HasOption(lmfoLoadBack) && AllowReplaceStyles) {
+      Color = static_cast<TColor>(color);
+      if (Background) {
+        Background->Style = static_cast<TBackgroundStyle>(backStyle);
+        Background->SetImage(std::make_unique<TBitmap>());
+      }
+    }
+    return true;
+  }
+
+  if (styleNo == LMFCheckpointRecord) {
+    Header.RaiseEvent = 0;
+    Header.PersistentCheckpoint = 0;
+    if (!AtLineEnd(p)) {
+      if (!ReadLMFInteger(p, Header.RaiseEvent)) return false;
+      if (!AtLineEnd(p) && !ReadLMFInteger(p, Header.PersistentCheckpoint)) return false;
+    }
+    return true;
+  }
+
+  if (!Header.Item) return true;
+  // The item reads the rest of the zero-terminated line.
+  const char* tail = line.c_str() + (p.data() - line.data());
+  return Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed);
+}
+
+// ---- Inserting items -----------------------------------------------------------------------
+
+void TLMFReader::DiscardPendingCheckpoint() {
+  if (PendingCP && !PendingIsDocumentsOwn()) {
+    delete PendingCP;
+    PendingCP = nullptr;
+  }
+}
+
+int32_t TLMFReader::ResolveTextStyle(TCustomLMItemInfo& item, int32_t paraNo) {
+  int32_t styleNo = item.StyleNo;
+  if (styleNo == LMFDefaultTextStyle) {
+    int32_t para = paraNo;
+    if (para < 0) para = Index > 0 ? Data.GetItem(Index - 1)->ParaNo : 0;
+    const int32_t def = Style->GetParaStyles().Items(para)->GetDefStyleNo();
+    styleNo = def >= 0 ? def : 0;
+  }
+  if (styleNo < 0) return styleNo;
+  TCustomLMData* root = Data.GetAbsoluteRootData();
+  if (!root) root = &Data;
+  const bool wasSet = root->State.Contains(lmstNoStyleTemplateAdustment);
+  root->State.Include(lmstNoStyleTemplateAdustment);
+  struct TRestore {
+    TCustomLMData* Root;
+    bool WasSet;
+    ~TRestore() {
+      if (!WasSet) Root->State.Exclude(lmstNoStyleTemplateAdustment);
+    }
+  } restore{root, wasSet};
+  const int32_t result = Data.GetStyleFromStyleTemplate(styleNo, paraNo);
+  if (result != styleNo && item.StyleNo != LMFDefaultTextStyle)
+    Data.ModifyStyleNoByTemplate(&item, result);
+  return result;
+}
+
+void TLMFReader::ConvertText(TCustomLMItemInfo& item, TLMRawByteString& text, int32_t actualStyle) {
+  TFontInfo& textStyle = *Style->GetTextStyles().Items(actualStyle);
+  const bool itemUnicode = item.ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  if (itemUnicode == textStyle.GetUnicode()) return;
+  const TLMCodePage codePage = Data.GetStyleCodePage(actualStyle);
+  if (itemUnicode) {
+    text = RawUnicodeToAnsi(codePage, text);
+    item.ItemOptions.Exclude(TLMItemOption::lmioUnicode);
+    AddWarning(lmfwConvFromUnicode);
+  } else {
+    const bool symbol = textStyle.GetCharset() == 2 /* SYMBOL_CHARSET */ ||
+                        SameTextIgnoreCase(textStyle.GetFontName(), L"Symbol") ||
+                        SameTextIgnoreCase(textStyle.GetFontName(), L"Wingdings");
+    text = symbol ? AnsiToPrivateUseRawUnicode(text) : AnsiToRawUnicode(codePage, text);
+    item.ItemOptions.Include(TLMItemOption::lmioUnicode);
+    AddWarning(lmfwConvToUnicode);
+  }
+}
+
+bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
+  int32_t no = item.GetAssociatedTextStyleNo();
+  if (no < 0 || no == LMFDefaultTextStyle) return true;
+  const int32_t old = no;
+  if (const TLMIntegerList* map = PTextMapping->get(); map && !Header.AssociatedTextStyleNameUsed) {
+    if (no >= map->Count()) {
+      AddWarning(lmfwConvUnknownStyles);
+      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
+      no = 0;  // the file's style 0, mapped below
+    }
+    no = no < map->Count() ? map->Get(no) : -1;
+    if (no < 0) {
+      AddWarning(lmfwConvUnknownStyles);
+      if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
+      no = 0;
+    }
+  }
+  if (no >= Style->GetTextStyles().Count()) {
+    AddWarning(lmfwConvUnknownStyles);
+    if (!HasOption(lmfoConvUnknownStylesToZero)) return false;
+    no = 0;
+  }
+  if (no != old) item.SetAssociatedTextStyleNo(no);
+  return true;
+}
+
+void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
+  const int32_t styleNo = Header.StyleNo;
+  if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
+    return;
+  if (!Header.Item) {
+    DiscardPendingCheckpoint();
+    return;
+  }
+
+  TLMRawByteString text = lineText;
+  std::unique_ptr<TCustomLMItemInfo> item;
+  int32_t actualStyle = -1;
+  if (styleNo < 0) {
+    item = std::move(Header.Item);
+    if (FileUnits() != Style->Units) {
+      item->ConvertToDifferentUnits(Style->Units, Style, true);
+      AddWarning(lmfwConvUnits);
+    }
+    if (!MapAssociatedTextStyle(*item) || !item->GetBoolValue(lmbpValid)) {
+      DiscardPendingCheckpoint();
+      return;
+    }
+  } else {
+    actualStyle = ResolveTextStyle(*Header.Item, Header.ParaNo);
+    if (EditFlag &&
+        Style->GetTextStyles().Items(actualStyle)->GetProtection().Contains(lmprLMFInsertProtect))
+      return;
+    TCustomLMItemInfoClass textClass = GetDefaultTextItemClass();
+    if (!textClass) Fail();
+    item = textClass->Create(&Data);
+    item->BeforeLoading(lmlfLMF);
+    item->Assign(Header.Item.get());
+    item->Tag = Header.Item->Tag;
+  }
+
+  // The paragraph.
+  if (Header.ParaNo < 0) {
+    TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
+    if (FirstItem && EditFlag) {
+      item->SetSameAsPrev(true);
+      item->ParaNo = Data.GetCurParaStyleNo();
+    } else if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
+      // The item joins the paragraph; a line break of its own keeps its new line.
+      item->ParaNo = prev->ParaNo;
+      if (!item->GetBR()) item->SetSameAsPrev(true);
+    } else {
+      item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+      item->ItemOptions.Exclude(TLMItemOption::lmioBR);
+      item->ParaNo = 0;
+    }
+  } else {
+    item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item->ParaNo = Header.ParaNo;
+  }
+
+  item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
+                          Data.GetLMLogPalette());
+
+  if (styleNo >= 0) {
+    if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode)) {
+      if (Header.ReadType == LMFReadTypeUnicodeHex) {
+        TLMRawByteString bytes = HexToBytes(text);
+        if (bytes.size() * 2 != text.size()) Fail();  // bad hex
+        text = std::move(bytes);
+      }
+      // UTF-16 text is whole code units.
+      if (text.size() % 2 != 0) Fail();
+    }
+    ConvertText(*item, text, actualStyle);
+  }
+
+  int32_t oldListNo = -1;
+  if (styleNo == LMFListMarkerStyleNo)
+    if (auto* marker = dynamic_cast<ILMFListMarkerItem*>(item.get())) {
+      int32_t no = marker->GetLMFListNo();
+      if (no >= 0) {
+        if (const TLMIntegerList* map = PListMapping->get();
+            map && !Header.AssociatedTextStyleNameUsed) {
+          if (no < map->Count() && map->Get(no) >= 0) {
+            oldListNo = no;
+            no = map->Get(no);
+          } else {
+            AddWarning(lmfwConvUnknownStyles);
+            no = 0;
+          }
+        }
+        const int count = Style->GetListStyles().Count();
+        if (no >= count) {
+          AddWarning(lmfwConvUnknownStyles);
+          no = count > 0 ? 0 : -1;
+        }
+        marker->SetLMFListNo(no);
+      }
+    }
+
+  InsertItem(std::move(item), std::move(text), oldListNo);
+}
+
+void TLMFReader::DropItem(std::unique_ptr<TCustomLMItemInfo> item) {
+  if (!item) return;
+  if (TLMCPInfo* cp = item->Checkpoint) {
+    if (PrevCP == cp) PrevCP = cp->Prev;
+    item->Checkpoint = nullptr;
+    // Without EditFlag the checkpoint is in the chain and counted.
+    Data.FreeCheckpoint(cp, !EditFlag, !EditFlag);
+  }
+}
+
+void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteString text,
+                            int32_t oldListNo) {
+  // The pending checkpoint goes to the item.
+  if (PendingCP) {
+    TLMCPInfo* cp = PendingCP;
+    PendingCP = nullptr;
+    if (cp == Data.NotAddedCP) {
+      Data.NotAddedCP = nullptr;
+      --Data.CPCount;
+    }
+    if (!EditFlag) {
+      ++Data.CPCount;
+      TLMCPInfo* link = cp;
+      Data.SetCP(item.get(), PrevCP, link);
+    } else {
+      item->Checkpoint = cp;
+      cp->ItemInfo = item.get();
+    }
+    PrevCP = cp;
+  }
+
+  Index = std::clamp(Index, 0, Data.GetItemCount());
+  TCustomLMItemInfo* survivor = nullptr;
+  int32_t survivorNo = -1;
+  if (!FirstItem) {
+    try {
+      item->Inserting(&Data, text, true);
+    } catch (...) {
+      DropItem(std::move(item));
+      throw;
+    }
+    survivor = item.release();
+    Data.FItems->InsertObject(Index, text, survivor);
+    survivor->Inserted(&Data, Index);
+    if (survivor->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
+    Data.DoOnAddSpecialItem(Index);
+    survivorNo = Index;
+    ++Index;
+    ++InsertedCount;
+  } else {
+    if (AppendPara) {
+      TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
+      if (ParaNoArg < 0) {
+        if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
+          item->ParaNo = prev->ParaNo;
+          if (!item->GetBR()) item->SetSameAsPrev(true);
+        } else {
+          item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+          item->ItemOptions.Exclude(TLMItemOption::lmioBR);
+          item->ParaNo = 0;
+        }
+      } else {
+        item->ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+        item->ParaNo = ParaNoArg;
+      }
+    }
+    int32_t newListNo = -1;
+    TCustomLMItemInfo* raw = item.release();
+    bool inserted = false;
+    try {
+      inserted = Data.InsertFirstLMFItem(Index, text, raw, EditFlag, FullReformat, newListNo);
+    } catch (...) {
+      if (raw && Data.GetItemNo(raw) < 0) DropItem(std::unique_ptr<TCustomLMItemInfo>(raw));
+      throw;
+    }
+    if (!inserted) {
+      if (raw && Data.GetItemNo(raw) < 0) DropItem(std::unique_ptr<TCustomLMItemInfo>(raw));
+      Fail();
+    }
+    if (raw) {
+      if (raw->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
+      *CallerIndex = Index;
+      survivor = raw;
+      survivorNo = Index;
+      ++Index;
+      FirstItem = false;
+      if (oldListNo >= 0 && newListNo >= 0)
+        if (TLMIntegerList* map = PListMapping->get(); map && oldListNo < map->Count())
+          map->Put(oldListNo, newListNo);
+    }
+  }
+
+  if (!survivor) {
+    DiscardPendingCheckpoint();
+    return;
+  }
+  LastInserted = survivor;
+  Data.ControlAction(&Data, lmcaAfterLMFLoad, survivorNo, survivor);
+  if (!Data.State.Contains(lmstLoadingAsPartOfItem)) survivor->AfterLoading(lmlfLMF);
+}
+
+void TLMFReader::InsertEmptyItemAfterMarker() {
+  // The item may have left the document meanwhile: find it before touching it.
+  const int32_t no = LastInserted ? Data.GetItemNo(LastInserted) : -1;
+  if (no < 0 || Data.GetItem(no)->StyleNo != LMFListMarkerStyleNo) return;
+  if (no + 1 < Data.GetItemCount()) {
+    const TCustomLMItemInfo* next = Data.GetItem(no + 1);
+    if (next->GetSameAsPrev() || next->GetBR()) return;
+  }
+  // An empty text item in style 0 joins the marker's paragraph.
+  Index = no + 1;
+  Header.StyleNo = 0;
+  Header.ParaNo = LMFSameParagraph;
+  Header.ReadType = LMFReadTypeText;
+  Header.AssociatedTextStyleNameUsed = false;
+  Header.Item = CreateItemByStyleNo(0, &Data);
+  if (!Header.Item) return;
+  Header.Item->BeforeLoading(lmlfLMF);
+  InsertLMFItem(TLMRawByteString());
+  Header.Item.reset();
+}
+
+// ---- Entry points --------------------------------------------------------------------------
+
+bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
+                                bool AllowReplaceStyles, bool AppendPara, bool EditFlag,
+                                TColor& Color, TLMBackground* Background, TLMLayoutInfo* Layout,
+                                int32_t& InsertedCount, bool& Reading, bool& FullReformat,
+                                bool AsSubDoc, TLMStyleTemplateCollection* ReadStyleTemplates,
+                                TStringList* ReadStyleTemplateNames) {
+  InsertedCount = 0;
+  Reading = true;
+  TNestedReadScope nested;
+  bool succeeded = false;
+  // Reads nest only through sub-document blocks and extra documents, which stop at the
+  // limit themselves; this is the last guard of the stack.
+  if (LMFReadDepth <= LMFMaxNestedReads + 1) {
+    TLMFReader reader(*this, ParaNo, AllowReplaceStyles, AppendPara, EditFlag, Color, Background,
+                      Layout, InsertedCount, FullReformat);
+    reader.Header.StyleTemplates = ReadStyleTemplates;
+    reader.Header.StyleTemplateNames = ReadStyleTemplateNames;
+    try {
+      reader.Run(Stream, Index);
+      succeeded = true;
+    } catch (...) {
+      succeeded = false;
+    }
+    reader.Finish(succeeded, AsSubDoc);
+  }
+  Reading = false;
+  return succeeded;
+}
+
+bool TCustomLMData::InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& Color,
+                                        TLMBackground* Background, TLMLayoutInfo* Layout,
+                                        bool AllowReplaceStyles,
+                                        TLMStyleTemplateCollection* ReadStyleTemplates,
+                                        TStringList* ReadStyleTemplateNames) {
+  int32_t insertedCount = 0;
+  bool reading = false, fullReformat = false;
+  return ReadLMFBody(Stream, Index, LMFSameParagraph, AllowReplaceStyles, false, false, Color,
+                     Background, Layout, insertedCount, reading, fullReformat, false,
+                     ReadStyleTemplates, ReadStyleTemplateNames);
+}
+
+bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackground* Background,
+                                      TLMLayoutInfo* Layout,
+                                      TLMStyleTemplateCollection* ReadStyleTemplates,
+                                      TStringList* ReadStyleTemplateNames) {
+  Clear();
+  return InsertLMFFromStream(Stream, 0, Color, Background, Layout, true, ReadStyleTemplates,
+                             ReadStyleTemplateNames);
+}
+
+bool TCustomLMData::AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,
+                                        TLMBackground* Background) {
+  int32_t index = GetItemCount(), insertedCount = 0;
+  bool reading = false, fullReformat = false;
+  return ReadLMFBody(Stream, index, ParaNo, false, true, false, Color, Background, nullptr,
+                     insertedCount, reading, fullReformat, false, nullptr, nullptr);
+}
+
+bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color, TLMBackground* Background,
+                            TLMLayoutInfo* Layout) {
+  try {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    return LoadLMFFromStream(stream, Color, Background, Layout, nullptr, nullptr);
+  } catch (...) {
+    return false;
+  }
+}
+
+void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {
+  // A block inside a block inside a block...: a crafted file must not exhaust the stack.
+  if (LMFReadDepth > LMFMaxNestedReads) RaiseLMError(TLMMessage::SubDocRead);
+  State.Include(lmstLoadingAsPartOfItem);
+  State.Include(lmstLoadingAsSubDoc);
+  struct TRestoreState {
+    TCustomLMData& Data;
+    ~TRestoreState() {
+      Data.State.Exclude(lmstLoadingAsPartOfItem);
+      Data.State.Exclude(lmstLoadingAsSubDoc);
+    }
+  } restore{*this};
+
+  uint8_t lengthBytes[4];
+  if (Stream.Read(lengthBytes, 4) != 4) RaiseLMError(TLMMessage::SubDocRead);
+  const auto length = static_cast<int32_t>(static_cast<uint32_t>(lengthBytes[0]) |
+                                           (static_cast<uint32_t>(lengthBytes[1]) << 8) |
+                                           (static_cast<uint32_t>(lengthBytes[2]) << 16) |
+                                           (static_cast<uint32_t>(lengthBytes[3]) << 24));
+  // The length is checked against what is left before anything is allocated.
+  if (length < 0 || length > Stream.GetSize() - Stream.GetPosition())
+    RaiseLMError(TLMMessage::SubDocRead);
+  TLMMemoryStream block;
+  block.SetSize(length);
+  if (length > 0) Stream.ReadBuffer(block.Memory(), length);
+  block.SetPosition(0);
+
+  TLMLayoutInfo layout;
+  TColor color = clNone;
+  const bool loaded = LoadLMFFromStream(block, color, nullptr, &layout, nullptr, nullptr);
+  if (TCustomLMData* parent = GetParentData(); parent && parent != this)
+    parent->SetLMFWarnings(parent->GetLMFWarnings() + GetLMFWarnings());
+  if (!loaded) RaiseLMError(TLMMessage::SubDocRead);
+  if (layout.Loaded) ApplyLayoutParaState(layout);
+}
+
+void TCustomLMData::ApplyLayoutParaState(const TLMLayoutInfo& Layout) {
+  if (Layout.FirstParaAborted != 0) {
+    State.Include(lmstFirstParaAborted);
+    FFirstParaListNo = Layout.FirstMarkerListNo;
+    FFirstParaLevel = Layout.FirstMarkerLevel;
+  } else {
+    State.Exclude(lmstFirstParaAborted);
+    FFirstParaListNo = -1;
+    FFirstParaLevel = -1;
+  }
+  if (Layout.LastParaAborted != 0)
+    State.Include(lmstLastParaAborted);
+  else
+    State.Exclude(lmstLastParaAborted);
+}
+
+void TCustomLMData::DoOnCtrlReaderError(TReader& /*Reader*/, const std::wstring& /*Message*/,
+                                        bool& Handled) {
+  TLMFWarnings warnings = GetLMFWarnings();
+  warnings.Include(lmfwUnknownCtrlProperties);
+  SetLMFWarnings(warnings);
+  Handled = true;
+}
+
+}  // namespace lectara

@@ -1,0 +1,224 @@
+// The LMF reader's state of one read: the record being read, the line machine that splits the
+// data into text, binary and raw UTF-16 lines, and the steps that the reader and the section
+// importer share. Internal to the document's LMF units.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "document/CLMData.h"
+#include "document/LMItem.h"
+
+namespace lectara {
+
+class TLMLayoutInfo;
+class TLMBackground;
+class TLMStyleTemplateCollection;
+class TStringList;
+class TCustomLMInfos;
+class TLMMarkerList;
+class TLMMemoryStream;
+class TLMStyleTemplate;
+
+// The record being read (one instance for one read).
+struct TLMFHeader {
+  int32_t StyleNo = 0;  // after name lookup and mapping
+  int32_t ParaNo = 0;   // after name lookup and mapping; -1 continues the paragraph
+  int32_t ReadType = 0;
+  int32_t ExtraValue = 0;  // the subtype of a section record
+  int32_t DataCount = 0;
+  int32_t DataRead = 0;
+  // The record's item (for text records the template each line's item is made from); owned
+  // until it is inserted.
+  std::unique_ptr<TCustomLMItemInfo> Item;
+  std::wstring ClassName;  // the name of a named extra document, between its two lines
+  TLMRawByteString Name;   // the item's text as its data lines give it
+  int32_t Version = 1;
+  int32_t SubVersion = 0;
+  bool UTF8Strings = false;
+  int32_t RaiseEvent = 0;
+  int32_t PersistentCheckpoint = 0;
+  TLMTag CheckPointTag;
+  bool AssociatedTextStyleNameUsed = false;
+  TLMStyleUnits* PUnits = nullptr;
+  TLMStyleTemplateCollection* StyleTemplates = nullptr;
+  TStringList* StyleTemplateNames = nullptr;
+};
+
+// Splits the data of one read into lines. Every line takes at least one byte of the data, so a
+// read makes at most as many lines (and items) as the data has bytes. A damaged line (a binary
+// length beyond the data, a lone byte of a raw UTF-16 line, a missing CR LF where one must be)
+// answers False.
+class TLMFLineReader {
+ public:
+  explicit TLMFLineReader(std::string_view data) : FData(data) {}
+
+  bool AtEnd() const { return FPos >= FData.size(); }
+  size_t Consumed() const { return FPos; }
+  size_t Size() const { return FData.size(); }
+
+  // The next line in the given mode.
+  bool ReadLine(TLMFReadMode mode, TLMRawByteString& line);
+  // Steps over the end of the line just read and moves Mode on.
+  bool Advance(TLMFReadMode& mode);
+
+ private:
+  std::string_view FData;
+  size_t FPos = 0;
+};
+
+// Sub-document blocks and named extra documents read inside a read may nest no deeper.
+inline constexpr int LMFMaxNestedReads = 32;
+// Reads running on this thread (1 inside an outermost read).
+int LMFNestedReadDepth();
+
+// The item kind of list markers.
+inline constexpr int32_t LMFListMarkerStyleNo = -11;
+
+// What the reader asks of a list marker item (its list style number); the marker class
+// implements it.
+class ILMFListMarkerItem {
+ public:
+  virtual int32_t GetLMFListNo() const = 0;
+  virtual void SetLMFListNo(int32_t ListNo) = 0;
+
+ protected:
+  ~ILMFListMarkerItem() = default;
+};
+
+// Reads the marker-list section's line into the previous-markers list and maps the list
+// numbers of its markers through ListMapping (may be nullptr); set by the marker-list unit.
+// While it is not set, the section is skipped.
+using TLMFMarkerListSectionReader = void (*)(TLMMarkerList& List, const TLMRawByteString& Line,
+                                             bool Binary, const TLMIntegerList* ListMapping);
+extern TLMFMarkerListSectionReader LMFMarkerListSectionReader;
+
+// One read of LMF data into a document (the variables and steps of ReadLMFBody).
+class TLMFReader {
+ public:
+  TLMFReader(TCustomLMData& data, int32_t paraNo, bool allowReplaceStyles, bool appendPara,
+             bool editFlag, TColor& color, TLMBackground* background, TLMLayoutInfo* layout,
+             int32_t& insertedCount, bool& fullReformat);
+  ~TLMFReader();
+  TLMFReader(const TLMFReader&) = delete;
+  TLMFReader& operator=(const TLMFReader&) = delete;
+
+  // Steps 7 to 11 of the read, raising EAbort (or the platform's errors) on damaged data.
+  void Run(TStream& stream, int32_t& index);
+  // Steps 12 to 14; never raises.
+  void Finish(bool succeeded, bool asSubDoc);
+
+  // ---- State shared with the section importer ----
+  TCustomLMData& Data;
+  TLMStyle* Style = nullptr;
+  TLMFHeader Header;
+  TLMFReadMode Mode = rmText;
+  TLMFReadState ReadState = rstHeader;
+  bool AllowReplaceStyles;
+  TColor& Color;
+  TLMBackground* Background;
+  TLMLayoutInfo* Layout;
+  // The read state: the root's, or this read's own when the document keeps none.
+  PLMIntegerList PTextMapping = nullptr;
+  PLMIntegerList PParaMapping = nullptr;
+  PLMIntegerList PListMapping = nullptr;
+  TLMFGlobalReadData OwnReadState;
+  // Style templates and their names that this read made (not given by the caller).
+  std::unique_ptr<TLMStyleTemplateCollection> OwnStyleTemplates;
+  std::unique_ptr<TStringList> OwnStyleTemplateNames;
+
+  TLMFOptions Options() { return Data.GetLMFOptions(); }
+  bool HasOption(TLMFOption option) { return Options().Contains(option); }
+  void AddWarning(TLMFWarning warning);
+  TLMStyleUnits FileUnits() const { return *Header.PUnits; }
+
+  // Section and background lines (the section importer).
+  void ReadLMFSection(const TLMRawByteString& line);
+  void ReadLMFBackgroundLine(const TLMRawByteString& line);
+  // Text (1), paragraph (2) and list (4) style sections, line 1.
+  void ReadLMFStyleSection(int32_t subtype, const TLMRawByteString& line);
+  void ReadLMFStyleCollection(TCustomLMInfos& collection, TLMFReaderStyleMode mode,
+                              const TLMRawByteString& line);
+  void ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read, PLMIntegerList mapping,
+                       TLMFReaderStyleMode mode, bool textStyles);
+  void LinkReadParaStylesToTemplates(TCustomLMInfos& read);
+  void LinkReadTextStylesToTemplates(TCustomLMInfos& read);
+  void FindParaStyleTemplateForRead(TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                    TLMStyleTemplate*& target);
+  void FindTextStyleTemplateForRead(bool jump, TLMStyleTemplateId id, TLMStyleTemplate*& source,
+                                    TLMStyleTemplate*& target);
+  // The name of the file's template Id; False when the file names none.
+  bool GetReadStyleTemplateName(TLMStyleTemplateId id, std::wstring& name);
+  void ReadLMFStyleTemplates(const TLMRawByteString& line);
+  void ReadLMFStyleTemplateName(const TLMRawByteString& line);
+  void ReadLMFExtraDocument(const TLMRawByteString& line);
+  // Whether template sections apply: templates used, both read modes merging, the source's
+  // templates not ignored.
+  bool StyleTemplatesApply();
+  // The line of a collection section decoded (hex or binary); False for bad hex.
+  bool DecodeSectionLine(const TLMRawByteString& line, TLMMemoryStream& memory);
+
+  // Fails the read.
+  [[noreturn]] static void Fail();
+
+ private:
+  void Start(TStream& stream, int32_t& index);
+  void ProcessLine(const TLMRawByteString& line);
+  void ProcessHeader(const TLMRawByteString& line);
+  bool ReadLMFHeaderLine(const TLMRawByteString& line);
+  void ProcessDataLine(const TLMRawByteString& line);
+  void ProcessSkippedLine();
+  void EnterSkip();
+  void ReportProgress();
+  // Steps 10 and 11 (the empty item after a last marker, paragraph unification), once.
+  void Complete();
+
+  // A text or paragraph style number of a header checked against a mapping and the sheet.
+  bool CheckTextStyle(int32_t& styleNo, bool nameUsed);
+  bool CheckParaStyle(int32_t& paraNo, bool nameUsed);
+  // Converts an unknown style to 0 with the option, or answers False.
+  bool UnknownStyle(int32_t& no);
+
+  // Insertion of one item (the record's item, or a text item made from the template).
+  void InsertLMFItem(const TLMRawByteString& text);
+  void InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteString text,
+                  int32_t oldListNo);
+  void InsertEmptyItemAfterMarker();
+  void DiscardPendingCheckpoint();
+  // Frees an item that did not enter the list, with the checkpoint it was given.
+  void DropItem(std::unique_ptr<TCustomLMItemInfo> item);
+  bool PendingIsDocumentsOwn() const { return PendingCP && PendingCP == Data.NotAddedCP; }
+
+  // Step 3 of insertion: the text style a text record's item is shown in.
+  int32_t ResolveTextStyle(TCustomLMItemInfo& item, int32_t paraNo);
+  // Step 9: the text in the encoding of the item's text style.
+  void ConvertText(TCustomLMItemInfo& item, TLMRawByteString& text, int32_t actualStyle);
+  // Step 4: the associated text style of a non-text item; False drops the item.
+  bool MapAssociatedTextStyle(TCustomLMItemInfo& item);
+
+  bool AppendPara;
+  bool EditFlag;
+  int32_t ParaNoArg;
+  int32_t& InsertedCount;
+  bool& FullReformat;
+
+  int32_t* CallerIndex = nullptr;
+  int32_t GivenIndex = 0;
+  int32_t Index = 0;
+  bool FirstItem = true;
+  TLMCPInfo* PrevCP = nullptr;
+  TLMCPInfo* PendingCP = nullptr;
+  // The last item this read inserted (a marker may need an empty text item after it).
+  TCustomLMItemInfo* LastInserted = nullptr;
+
+  std::string FBuffer;
+  std::unique_ptr<TLMFLineReader> Lines;
+  bool Completed = false;
+  bool ReportsProgress = false;
+  int32_t LastPercent = 0;
+};
+
+}  // namespace lectara

@@ -1,0 +1,407 @@
+// The rectangular and full-line item bases: box model, alignment, frame painting, LMF header
+// tail and extra lines, CSS text, and the splitting of tall items over printed pages.
+#include "document/LMItem.Rect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "document/CLMData.h"
+#include "document/LMFMisc.h"
+#include "foundation/LMStr.h"
+#include "styles/LMGrIn.h"
+
+namespace lectara {
+
+LECTARA_DEFINE_ITEM_CLASS(TLMFullLineItemInfo, TLMNonTextItemInfo)
+LECTARA_DEFINE_ITEM_CLASS(TLMSimpleRectItemInfo, TLMNonTextItemInfo)
+LECTARA_DEFINE_ITEM_CLASS(TLMRectItemInfo, TLMSimpleRectItemInfo)
+
+TLMVAlign VAlignFromNumber(int32_t Value) {
+  return Value >= 0 && Value <= LMVAlignLast ? static_cast<TLMVAlign>(Value) : lmvaBaseline;
+}
+
+int32_t SaturatedAdd(int64_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int32_t SaturatedAddTwice(int64_t a, int64_t b) { return SaturatedAdd(a, 2 * b); }
+
+// ---- Full-line items ----
+
+bool TLMFullLineItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
+  return Prop == lmbpFullWidth || TLMNonTextItemInfo::GetBoolValue(Prop);
+}
+
+// ---- Rectangular items ----
+
+TLMRectItemInfo::TLMRectItemInfo(TPersistent* LMData) : TLMSimpleRectItemInfo(LMData) {}
+
+void TLMRectItemInfo::Assign(const TCustomLMItemInfo* Source) {
+  if (auto* source = dynamic_cast<const TLMRectItemInfo*>(Source)) {
+    FMinHeightOnPage = source->FMinHeightOnPage;
+    VAlign = source->VAlign;
+    VShift = source->VShift;
+    VShiftAbs = source->VShiftAbs;
+    Spacing = source->Spacing;
+    BorderWidth = source->BorderWidth;
+    BorderColor = source->BorderColor;
+    BackgroundColor = source->BackgroundColor;
+    OuterVSpacing = source->OuterVSpacing;
+    OuterHSpacing = source->OuterHSpacing;
+  }
+  TLMNonTextItemInfo::Assign(Source);
+}
+
+TLMStyleLength TLMRectItemInfo::GetBorderWidth() {
+  return SaturatedAdd(static_cast<int64_t>(Spacing) + BorderWidth, OuterHSpacing);
+}
+
+TLMStyleLength TLMRectItemInfo::GetBorderHeight() {
+  return SaturatedAdd(static_cast<int64_t>(Spacing) + BorderWidth, OuterVSpacing);
+}
+
+namespace {
+
+int32_t LengthPixels(const TLMStyle* LMStyle, TLMStyleLength v) {
+  return LMStyle ? LMStyle->GetAsPixels(v) : v;
+}
+
+}  // namespace
+
+int32_t TLMRectItemInfo::BorderWidthPixels(const TLMStyle* LMStyle) {
+  return LengthPixels(LMStyle, GetBorderWidth());
+}
+
+int32_t TLMRectItemInfo::BorderHeightPixels(const TLMStyle* LMStyle) {
+  return LengthPixels(LMStyle, GetBorderHeight());
+}
+
+int32_t TLMRectItemInfo::BorderWidthDevice(const TLMStyle* LMStyle, const TLMScreenAndDevice* sad) {
+  if (LMStyle) return LMStyle->GetAsDevicePixelsX(GetBorderWidth(), sad);
+  return sad ? ScreenToDeviceX(GetBorderWidth(), *sad) : GetBorderWidth();
+}
+
+int32_t TLMRectItemInfo::BorderHeightDevice(const TLMStyle* LMStyle,
+                                            const TLMScreenAndDevice* sad) {
+  if (LMStyle) return LMStyle->GetAsDevicePixelsY(GetBorderHeight(), sad);
+  return sad ? ScreenToDeviceY(GetBorderHeight(), *sad) : GetBorderHeight();
+}
+
+void TLMRectItemInfo::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle,
+                                              bool Recursive) {
+  TLMNonTextItemInfo::ConvertToDifferentUnits(NewUnits, LMStyle, Recursive);
+  auto convert = [&](TLMStyleLength v) {
+    return TLMStyle::GetAsDifferentUnits(LMStyle, v, NewUnits);
+  };
+  Spacing = convert(Spacing);
+  BorderWidth = convert(BorderWidth);
+  OuterHSpacing = convert(OuterHSpacing);
+  OuterVSpacing = convert(OuterVSpacing);
+  if (VShiftAbs) VShift = convert(VShift);
+}
+
+bool TLMRectItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
+  if (Prop == lmbpFloating) return VAlign == lmvaLeft || VAlign == lmvaRight;
+  return TLMSimpleRectItemInfo::GetBoolValue(Prop);
+}
+
+bool TLMRectItemInfo::ReadLMFHeaderTail(const char*& P, TPersistent*, bool, bool&) {
+  if (*P == '\0' || *P == '\r' || *P == '\n') {
+    VAlign = lmvaBaseline;
+    return true;
+  }
+  std::string_view rest(P, std::strlen(P));
+  const size_t before = rest.size();
+  int32_t value = 0;
+  const bool ok = ReadLMFInteger(rest, value);
+  P += before - rest.size();
+  // Stored unchecked in older files: anything outside the enumeration is the baseline.
+  VAlign = VAlignFromNumber(value);
+  return ok;
+}
+
+TLMRawByteString TLMRectItemInfo::SaveLMFHeaderTail(TPersistent*) {
+  return IntToStrA(static_cast<int32_t>(VAlign));
+}
+
+int32_t TLMRectItemInfo::GetLMFExtraPropertyCount() {
+  return TLMNonTextItemInfo::GetLMFExtraPropertyCount() + (VShift != 0) + VShiftAbs +
+         (Spacing != 1) + (BorderWidth != 0) + (BorderColor != 0) + (BackgroundColor != clNone) +
+         (OuterHSpacing != 0) + (OuterVSpacing != 0);
+}
+
+void TLMRectItemInfo::SaveLMFExtraProperties(TStream& Stream) {
+  TLMNonTextItemInfo::SaveLMFExtraProperties(Stream);
+  if (VShift != 0) WriteExtraIntProperty(Stream, lmepVShift, VShift);
+  if (VShiftAbs) WriteExtraIntProperty(Stream, lmepVShiftAbs, 1);
+  if (Spacing != 1) WriteExtraIntProperty(Stream, lmepSpacing, Spacing);
+  if (BorderWidth != 0) WriteExtraIntProperty(Stream, lmepBorderWidth, BorderWidth);
+  if (BorderColor != 0) WriteExtraIntProperty(Stream, lmepBorderColor, BorderColor);
+  if (BackgroundColor != clNone) WriteExtraIntProperty(Stream, lmepColor, BackgroundColor);
+  if (OuterHSpacing != 0) WriteExtraIntProperty(Stream, lmepOuterHSpacing, OuterHSpacing);
+  if (OuterVSpacing != 0) WriteExtraIntProperty(Stream, lmepOuterVSpacing, OuterVSpacing);
+}
+
+bool TLMRectItemInfo::SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value) {
+  const TLMStyleLength length = std::max(Value, 0);
+  switch (Prop) {
+    case lmepVShift:
+      VShift = Value;
+      return true;
+    case lmepVShiftAbs:
+      VShiftAbs = Value != 0;
+      return true;
+    case lmepSpacing:
+      Spacing = length;
+      return true;
+    case lmepBorderWidth:
+      BorderWidth = length;
+      return true;
+    case lmepOuterHSpacing:
+      OuterHSpacing = length;
+      return true;
+    case lmepOuterVSpacing:
+      OuterVSpacing = length;
+      return true;
+    case lmepColor:
+      BackgroundColor = Value;
+      return true;
+    case lmepBorderColor:
+      BorderColor = Value;
+      return true;
+    case lmepVAlign:
+      VAlign = VAlignFromNumber(Value);
+      return true;
+    default:
+      return TLMSimpleRectItemInfo::SetExtraIntProperty(Prop, Value);
+  }
+}
+
+bool TLMRectItemInfo::GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value) {
+  switch (Prop) {
+    case lmepVShift:
+      Value = VShift;
+      return true;
+    case lmepVShiftAbs:
+      Value = VShiftAbs ? 1 : 0;
+      return true;
+    case lmepSpacing:
+      Value = Spacing;
+      return true;
+    case lmepBorderWidth:
+      Value = BorderWidth;
+      return true;
+    case lmepOuterHSpacing:
+      Value = OuterHSpacing;
+      return true;
+    case lmepOuterVSpacing:
+      Value = OuterVSpacing;
+      return true;
+    case lmepColor:
+      Value = BackgroundColor;
+      return true;
+    case lmepBorderColor:
+      Value = BorderColor;
+      return true;
+    case lmepVAlign:
+      Value = VAlign;
+      return true;
+    default:
+      return TLMSimpleRectItemInfo::GetExtraIntProperty(Prop, Value);
+  }
+}
+
+void TLMRectItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDrawStates State,
+                            TLMDrawLineInfo* dli, TPersistent* LMData, bool) {
+  auto* doc = dynamic_cast<TCustomLMData*>(LMData);
+  TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
+  if (!Canvas || !style || !dli) return;
+  TLMGraphicInterface& gi = style->GetGraphicInterface();
+  const int32_t w = dli->GetObjectWidth();
+  const int32_t h = dli->GetObjectHeight();
+  const int32_t ch = style->GetAsPixels(OuterHSpacing);
+  const int32_t cv = style->GetAsPixels(OuterVSpacing);
+  TColor fill = clNone;
+  int32_t s = 0;
+  if (State.Contains(TLMItemDrawState::lmidsSelected)) {
+    fill = State.Contains(TLMItemDrawState::lmidsControlFocused) ? style->GetSelColor()
+                                                                 : style->GetInactiveSelColor();
+    s = 1;
+  }
+  if (fill == clNone) fill = BackgroundColor;
+  if (fill != clNone) {
+    Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
+    Canvas->GetBrush().SetColor(fill);
+    gi.FillRect(*Canvas, Bounds(x + ch - s, y + cv - s, w + 2 * s - 2 * ch, h + 2 * s - 2 * cv));
+  }
+  if (BorderWidth > 0 && BorderColor != clNone) {
+    TPen& pen = Canvas->GetPen();
+    pen.SetWidth(style->GetAsPixels(BorderWidth));
+    pen.SetColor(BorderColor);
+    pen.SetStyle(TPenStyle::psInsideFrame);
+    Canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
+    gi.Rectangle(*Canvas, x + ch, y + cv, x + w - ch, y + h - cv);
+    pen.SetStyle(TPenStyle::psSolid);
+  }
+  if (State.Contains(TLMItemDrawState::lmidsCurrent) && style->GetCurrentItemColor() != clNone) {
+    TPen& pen = Canvas->GetPen();
+    pen.SetWidth(1);
+    pen.SetStyle(TPenStyle::psSolid);
+    pen.SetColor(style->GetCurrentItemColor());
+    gi.Rectangle(*Canvas, x - 1, y - 1, x + w + 1, y + h + 1);
+  }
+  if (Hidden && style->GetTextStyles().Count() > 0)
+    DrawHiddenTextUnderline(*Canvas, style->GetTextStyles().Items(0)->GetColor(), x, x + w,
+                            y + h + 1, gi);
+}
+
+// ---- LMF ----
+
+void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent* LMData,
+                           int32_t LineCount, int32_t ParaNo, bool ForceSameAsPrev,
+                           int32_t ReadType) {
+  auto* doc = dynamic_cast<TCustomLMData*>(LMData);
+  const TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
+  const bool useNames = doc && doc->GetLMFOptions().Contains(lmfoUseStyleNames);
+  const uint64_t options = SameAsPrevItemOptions(Item.ItemOptions, ForceSameAsPrev).Bits() & 0x3F;
+  TLMAnsiString line = IntToStrA(Item.StyleNo) + " " + IntToStrA(LineCount) + " " +
+                       ItemParaToLMFField(ParaNo, style, useNames, ForceSameAsPrev) + " " +
+                       IntToStrA(static_cast<int32_t>(options)) + " " + IntToStrA(ReadType) + " " +
+                       StringToLMFField(Item.Tag) + " " + Item.SaveLMFHeaderTail(LMData);
+  WriteLMFLine(Stream, line);
+}
+
+// ---- CSS and HTML ----
+
+TLMAnsiString GetVShiftCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle) {
+  if (!Item || Item->VShift == 0 || Item->VAlign != lmvaBaseline) return {};
+  const int32_t height = Item->GetImageHeight(LMStyle);
+  if (height == 0) return {};
+  if (Item->VShiftAbs && LMStyle)
+    return "vertical-align : " + LMStyle->GetCSSSize(Item->VShift) + ";";
+  return "vertical-align : " + IntToStrA(MulDiv(height, Item->VShift, 100)) + "px;";
+}
+
+TLMAnsiString GetVAlignCSS(const TLMRectItemInfo* Item) {
+  if (!Item) return {};
+  const char* value = nullptr;
+  switch (Item->VAlign) {
+    case lmvaMiddle:
+    case lmvaAbsMiddle:
+      value = "middle";
+      break;
+    case lmvaAbsTop:
+      value = "text-top";
+      break;
+    case lmvaAbsBottom:
+      value = "text-bottom";
+      break;
+    case lmvaLeft:
+      value = "left";
+      break;
+    case lmvaRight:
+      value = "right";
+      break;
+    default:
+      return {};
+  }
+  const bool floating = Item->VAlign == lmvaLeft || Item->VAlign == lmvaRight;
+  return TLMAnsiString(floating ? "float" : "vertical-align") + ": " + value + ";";
+}
+
+TLMAnsiString GetRectItemCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle) {
+  TLMAnsiString css;
+  if (!Item || !LMStyle) return css;
+  AppendWithSpaceA(css, GetVShiftCSS(Item, LMStyle));
+  AppendWithSpaceA(css, GetVAlignCSS(Item));
+  if (Item->Hidden) AppendWithSpaceA(css, "display: none;");
+  if (Item->Spacing > 0)
+    AppendWithSpaceA(css, "padding : " + LMStyle->GetCSSSize(Item->Spacing) + ";");
+  if (Item->BackgroundColor != clNone)
+    AppendWithSpaceA(css, "background-color : " + ColorToCSSStr(Item->BackgroundColor) + ";");
+  if (Item->BorderWidth > 0)
+    AppendWithSpaceA(css, "border : " + ColorToCSSStr(Item->BorderColor) + " solid " +
+                              LMStyle->GetCSSSize(Item->BorderWidth) + ";");
+  if (Item->OuterVSpacing > 0 || Item->OuterHSpacing > 0)
+    AppendWithSpaceA(css, "margin : " + LMStyle->GetCSSSize(Item->OuterVSpacing) + " " +
+                              LMStyle->GetCSSSize(Item->OuterHSpacing) + ";");
+  return css;
+}
+
+TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Width, int32_t Height,
+                                        bool NoSize) {
+  TLMAnsiString s = SaveOptions.Contains(lmsoNoHypertextImageBorders) ? " border=0 " : " ";
+  if (SaveOptions.Contains(lmsoImageSizes) && !NoSize)
+    s += "width=" + IntToStrA(Width) + " height=" + IntToStrA(Height) + " ";
+  return s;
+}
+
+// ---- Splitting over pages ----
+
+namespace {
+
+int32_t ToDevice(int32_t v, const TLMScreenAndDevice* sad) {
+  return sad ? ScreenToDeviceY(v, *sad) : v;
+}
+
+int32_t ToScreen(int32_t v, const TLMScreenAndDevice* sad) {
+  return sad ? DeviceToScreenY(v, *sad) : v;
+}
+
+}  // namespace
+
+TLMStyle* TLMMultiImagePrintInfo::Style() const {
+  return FLMData ? FLMData->GetLMStyle() : nullptr;
+}
+
+int32_t TLMMultiImagePrintInfo::BorderPixels() const { return FItem->BorderHeightPixels(Style()); }
+
+bool TLMMultiImagePrintInfo::InitSplit(const TLMScreenAndDevice* sad, bool) {
+  if (FItem->FMinHeightOnPage == 0) return false;
+  const int32_t b = BorderPixels();
+  const int32_t H = FItem->GetImageHeight(Style());
+  auto* part = new TLMImagePrintPart(this);
+  part->ImgTop = 0;
+  part->ImgHeight = H;
+  part->Height = ToDevice(SaturatedAddTwice(H, b), sad);
+  AddPart(part);
+  return true;
+}
+
+bool TLMMultiImagePrintInfo::CanSplitFirst(int32_t Y, const TLMScreenAndDevice* sad, bool, bool,
+                                           bool, bool) {
+  Y = ToScreen(Y, sad);
+  if (Y <= 0 || FItem->FMinHeightOnPage <= 0) return false;
+  if (!FItem->GetBoolValueEx(lmbpPrintToBMP, Style()) || FItem->GetBoolValue(lmbpFloating))
+    return false;
+  const int64_t b = BorderPixels();
+  const int64_t H = FItem->GetImageHeight(Style());
+  if (Y < 2 * b + FItem->FMinHeightOnPage) return false;
+  return H - Y >= FItem->FMinHeightOnPage || H + 2 * b < Y;
+}
+
+bool TLMMultiImagePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* sad, bool, TList*&,
+                                     int32_t&, bool, bool) {
+  if (FItem->FMinHeightOnPage <= 0) return false;
+  if (PartCount() == 0) RaiseLMError(TLMMessage::InternalPrintingError);
+  auto* last = static_cast<TLMImagePrintPart*>(GetPart(PartCount() - 1));
+  if (FItem->FMinHeightOnPage >= last->ImgHeight) return false;
+  Y = ToScreen(Y, sad);
+  const int32_t b = BorderPixels();
+  const int64_t A = static_cast<int64_t>(Y) - 2 * static_cast<int64_t>(b);
+  const int64_t R = last->ImgHeight - A;
+  if (R < FItem->FMinHeightOnPage || A < FItem->FMinHeightOnPage) return false;
+  last->ImgHeight = static_cast<int32_t>(A);
+  last->Height = ToDevice(SaturatedAddTwice(A, b), sad);
+  auto* next = new TLMImagePrintPart(this);
+  next->ImgTop = last->ImgTop + static_cast<int32_t>(A);
+  next->ImgHeight = static_cast<int32_t>(R);
+  next->Height = ToDevice(SaturatedAddTwice(R, b), sad);
+  AddPart(next);
+  return true;
+}
+
+}  // namespace lectara

@@ -1,0 +1,202 @@
+// The document sections of LMF: style import (replace, merge, map, ignore), units, style
+// templates and their names, layout, properties, parameters and named extra documents.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/StreamBytes.h"
+#include "document/CLMData.LMFReader.h"
+#include "document/LMFReadSupport.h"
+#include "foundation/LMFMisc.Hex.h"
+
+namespace lectara::lmftest {
+namespace {
+
+class LMFSections : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TFontInfos& styles = Sheet.GetTextStyles();
+    // Ten text styles of the sheet, none Unicode.
+    while (styles.Count() < 10) Sheet.AddTextStyle();
+    for (int i = 0; i < styles.Count(); ++i) {
+      styles.Items(i)->SetUnicode(false);
+      styles.Items(i)->SetSize(8 + i);
+    }
+  }
+  // A text-style section of three styles: copies of the sheet's styles 2 and 0, and one of
+  // size 30 that the sheet does not have.
+  std::string TextStyleSection() {
+    TFontInfos file(Sheet.GetTextStyleClass(), nullptr);
+    for (int from : {2, 0}) file.Add()->Assign(Sheet.GetTextStyles().Items(from));
+    TFontInfo* added = file.Add();
+    added->Assign(Sheet.GetTextStyles().Items(0));
+    added->SetSize(30);
+    return "-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(file) + "\r\n";
+  }
+  bool Read(const std::string& bytes, bool loading = true, TLMLayoutInfo* layout = nullptr) {
+    return ReadInto(Doc, Bytes(bytes), loading, Doc.GetItemCount(), layout);
+  }
+
+  TLMStyle Sheet{nullptr};
+  TTestLMFRoot Doc{&Sheet};
+  const std::string Version = "-8 1 3 1\r\n";
+  const std::string Items = "0 1 0 0 0 0\r\na\r\n2 1 0 0 0 0\r\nb\r\n";
+};
+
+TEST_F(LMFSections, LoadedTextStylesReplaceTheSheets) {
+  ASSERT_TRUE(Read(Version + TextStyleSection() + Items));
+  EXPECT_EQ(Sheet.GetTextStyles().Count(), 3);
+  EXPECT_EQ(Sheet.GetTextStyles().Items(2)->GetSize(), 30);
+  EXPECT_EQ(Dump(Doc), "0/0/0:a | 2/0/0:b");  // the file's numbers, unmapped
+}
+
+TEST_F(LMFSections, InsertedTextStylesMergeAndMap) {
+  ASSERT_TRUE(Read(Version + TextStyleSection() + Items, false));
+  ASSERT_EQ(Sheet.GetTextStyles().Count(), 11);
+  EXPECT_EQ(Sheet.GetTextStyles().Items(10)->GetSize(), 30);
+  EXPECT_EQ(Dump(Doc), "2/0/0:a | 10/0/0:b");
+  // A second text-style section of the same read is ignored: the mapping stays.
+  Doc.Clear();
+  TFontInfos other(Sheet.GetTextStyleClass(), nullptr);
+  other.Add()->SetSize(44);
+  const std::string second = "-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(other) + "\r\n";
+  ASSERT_TRUE(Read(Version + TextStyleSection() + second + Items, false));
+  EXPECT_EQ(Dump(Doc), "2/0/0:a | 10/0/0:b");
+  EXPECT_EQ(Sheet.GetTextStyles().Count(), 11);
+}
+
+TEST_F(LMFSections, IgnoredTextStylesLeaveTheNumbers) {
+  Doc.TextMode = lmf_sIgnore;
+  ASSERT_TRUE(Read(Version + TextStyleSection() + Items + "9 1 0 0 0 0\r\nc\r\n", false));
+  EXPECT_EQ(Sheet.GetTextStyles().Count(), 10);
+  EXPECT_EQ(Dump(Doc), "0/0/0:a | 2/0/0:b | 9/0/0:c");
+  // Still checked against the sheet.
+  EXPECT_FALSE(Read(Version + TextStyleSection() + "12 1 0 0 0 0\r\nd\r\n", false));
+}
+
+TEST_F(LMFSections, UnitsOfTheFile) {
+  TFontInfos file(Sheet.GetTextStyleClass(), nullptr);
+  file.Add()->SetCharSpacing(300);  // twips: 20 pixels
+  const std::string twips =
+      Version + "-9 1 0 0 0 0 9\r\n1\r\n-9 2 0 0 0 0 1\r\nsheet\r\n" + CollectionHex(file) + "\r\n";
+  ASSERT_TRUE(Read(twips));
+  EXPECT_EQ(Sheet.Units, lmstuPixels);
+  EXPECT_EQ(Sheet.GetTextStyles().Items(0)->GetCharSpacing(), 20);
+  EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnits));
+
+  Doc.LMFOptions.Include(lmfoCanChangeUnits);
+  ASSERT_TRUE(Read(twips));
+  EXPECT_EQ(Sheet.Units, lmstuTwips);
+  EXPECT_EQ(Sheet.GetTextStyles().Items(0)->GetCharSpacing(), 300);
+  EXPECT_FALSE(Doc.Warnings.Contains(lmfwConvUnits));
+}
+
+TEST_F(LMFSections, UnknownStylePropertiesAreSkipped) {
+  using namespace lectara::testing_bytes;
+  const auto stream = Cat({{14, 1}, Str("Bogus"), {2, 7}, Str("SizeDouble"), {2, 40}, {0, 0}});
+  const std::string hex =
+      BytesToHex(std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
+  ASSERT_TRUE(Read(Version + "-9 2 0 0 0 0 1\r\nsheet\r\n" + hex + "\r\n"));
+  EXPECT_TRUE(Doc.Warnings.Contains(lmfwUnknownStyleProperties));
+  ASSERT_EQ(Sheet.GetTextStyles().Count(), 1);
+  EXPECT_EQ(Sheet.GetTextStyles().Items(0)->GetSize(), 20);
+  // A list-style stream that is no collection fails the read.
+  EXPECT_FALSE(Read(Version + "-9 2 0 0 0 0 4\r\nsheet\r\n0100\r\n"));
+}
+
+TEST_F(LMFSections, Layout) {
+  Doc.LMFOptions.Include(lmfoLoadLayout);
+  const auto section = [&](const std::string& hex) {
+    return Version + "-9 2 0 0 0 0 3\r\n\r\n" + hex + "\r\n";
+  };
+  TLMLayoutInfo layout;
+  // Kind 0 needs its 25 bytes.
+  EXPECT_FALSE(Read(section("00000000"
+                            "18000000" +
+                            std::string(48, '0')),
+                    true, &layout));
+  // Kind 1, size 0: page information only.
+  ASSERT_TRUE(Read(section("01000000"
+                           "00000000"),
+                   true, &layout));
+  EXPECT_TRUE(layout.Loaded);
+  // Inserted streams leave the layout alone.
+  TLMLayoutInfo untouched;
+  ASSERT_TRUE(Read(section("01000000"
+                           "00000000"),
+                   false, &untouched));
+  EXPECT_FALSE(untouched.Loaded);
+  // Without the option nothing is read.
+  Doc.LMFOptions.Exclude(lmfoLoadLayout);
+  ASSERT_TRUE(Read(section("01000000"
+                           "00000000"),
+                   true, &untouched));
+  EXPECT_FALSE(untouched.Loaded);
+}
+
+TEST_F(LMFSections, PropertiesAndParameters) {
+  const std::string bytes = Version +
+                            "-9 2 0 0 0 0 5\r\nAuthor\r\nline\x01\x02two\r\n"
+                            "-9 2 0 0 0 0 7\r\nTitle=abc\r\nZoomPercent=150\r\n";
+  ASSERT_TRUE(Read(bytes));
+  ASSERT_EQ(Doc.DocProperties.Count(), 2);
+  EXPECT_EQ(Doc.DocProperties.Get(1), L"line\r\ntwo");
+  ASSERT_NE(Doc.Params, nullptr);  // made on first request
+  EXPECT_EQ(Doc.Params->GetTitle(), L"abc");
+  EXPECT_EQ(Doc.Params->GetZoomPercent(), 150);
+  // Loading again resets the parameters first; inserting leaves both alone.
+  ASSERT_TRUE(Read(Version + "-9 1 0 0 0 0 7\r\nZoomPercent=120\r\n"));
+  EXPECT_EQ(Doc.Params->GetTitle(), L"");
+  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  ASSERT_TRUE(Read(bytes, false));
+  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+  EXPECT_EQ(Doc.DocProperties.Count(), 0);
+  // Without the option nothing is taken.
+  Doc.LMFOptions.Exclude(lmfoLoadDocProperties);
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(Doc.DocProperties.Count(), 0);
+  EXPECT_EQ(Doc.Params->GetZoomPercent(), 120);
+}
+
+TEST_F(LMFSections, NamedExtraDocuments) {
+  TTestLMFRoot extra(&Sheet);
+  Doc.ExtraDocuments.AddObject(L"notes", &extra);
+  const std::string inner = "0 1 0 0 0 0\r\ninside\r\n";
+  const std::string hex = BytesToHex(inner);
+  ASSERT_TRUE(Read(Version + "-9 2 0 0 0 0 8\r\nunknown\r\n" + hex + "\r\n" + Items));
+  EXPECT_EQ(extra.GetItemCount(), 0);
+  ASSERT_TRUE(Read(Version + "-9 2 0 0 0 0 8\r\nnotes\r\n" + hex + "\r\n" + Items));
+  EXPECT_EQ(Dump(extra), "0/0/0:inside");
+  EXPECT_EQ(Doc.GetItemCount(), 2);
+  // An extra document that fails leaves the enclosing read going.
+  ASSERT_TRUE(
+      Read(Version + "-9 2 0 0 0 0 8\r\nnotes\r\n" + BytesToHex("0 x\r\n") + "\r\n" + Items));
+  EXPECT_EQ(Doc.GetItemCount(), 2);
+  // The document itself is never read inside its own read.
+  Doc.ExtraDocuments.AddObject(L"self", &Doc);
+  ASSERT_TRUE(Read(Version + "-9 2 0 0 0 0 8\r\nself\r\n" + hex + "\r\n" + Items));
+  EXPECT_EQ(Dump(Doc), "0/0/0:a | 2/0/0:b");
+}
+
+TEST_F(LMFSections, StyleTemplates) {
+  Doc.UseTemplates = true;
+  TLMStyleTemplateCollection file(nullptr);
+  file.Add()->SetName(L"Normal");
+  file.Add()->SetName(L"Quote");
+  const std::string section = "-9 2 0 0 0 0 10\r\nsheet\r\n" + CollectionHex(file) + "\r\n";
+  ASSERT_TRUE(Read(Version + section + Items));
+  TLMStyleTemplateCollection& templates = Sheet.GetStyleTemplates();
+  ASSERT_EQ(templates.Count(), 2);
+  EXPECT_NE(templates.FindItemByName(L"Quote"), nullptr);
+  EXPECT_EQ(Doc.TemplatesChanged, 1);
+  // A second templates section in one read is damaged data.
+  EXPECT_FALSE(Read(Version + section + section));
+  // Template names: name and id, line by line.
+  ASSERT_TRUE(Read(Version + "-9 4 0 0 0 0 11\r\nNormal\r\n5\r\nQuote\r\n6\r\n" + Items));
+  // Without templates in use the sections change nothing.
+  Doc.UseTemplates = false;
+  ASSERT_TRUE(Read(Version + section + section + Items));
+}
+
+}  // namespace
+}  // namespace lectara::lmftest
