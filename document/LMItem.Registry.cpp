@@ -5,6 +5,7 @@
 #include <array>
 
 #include "document/LMFMisc.h"
+#include "document/LMItem.Break.h"
 #include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
 
@@ -23,6 +24,8 @@ TCustomLMItemInfoClass DefaultTextItemClass = nullptr;
 // whose class is not built in answers nil, as an unknown kind does.
 TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
   switch (StyleNo) {
+    case -1:
+      return TLMBreakItemInfo::ItemClass();
     case -12:
       return TLMTabItemInfo::ItemClass();
     default:
