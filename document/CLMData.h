@@ -848,6 +848,11 @@ class TCustomLMData : public TPersistent {
                     const TLMTag& ATag);
   void GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBreakStyle& AStyle,
                     TColor& AColor, TLMTag& ATag) const;
+  // Sequences: the list of the tree kept in document order and numbered per name.
+  void DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing);
+  TCustomLMItemInfo* FindPrevSeqItem(int32_t Index);
+  // The largest sequence-list index above Index whose name Names (sorted) holds; -1.
+  int32_t FindLastSeqOfNames(int32_t Index, TStringList* Names);
   // ==== end of the markers block ====
 
  private:

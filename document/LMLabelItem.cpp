@@ -21,8 +21,6 @@ LECTARA_DEFINE_ITEM_CLASS(TLMLabelItemInfo, TLMRectItemInfo)
 
 TLMPrintPageInfoHook LMPrintPageInfoHook = nullptr;
 
-void RegisterLabelItemClasses() { RegisterItemClass(-200, TLMLabelItemInfo::ItemClass()); }
-
 void RegisterFieldItemClasses() {}
 
 TAlignment LabelAlignmentFromNumber(int32_t Value) {
