@@ -10,23 +10,6 @@
 
 namespace lectara {
 
-namespace {
-
-// Appends an item made here; freed when adding fails before it is in the list.
-void AddMadeItem(TCustomLMData& Data, const TLMRawByteString& Name,
-                 std::unique_ptr<TCustomLMItemInfo> Item) {
-  TCustomLMItemInfo* item = Item.get();
-  try {
-    Data.AddItemR(Name, item, true);
-  } catch (...) {
-    if (Data.GetItemNo(item) >= 0) Item.release();
-    throw;
-  }
-  Item.release();
-}
-
-}  // namespace
-
 // ---- Breaks ----
 
 void TCustomLMData::AddBreakExTag(TLMStyleLength Width, TLMBreakStyle Style, TColor Color,
@@ -34,7 +17,7 @@ void TCustomLMData::AddBreakExTag(TLMStyleLength Width, TLMBreakStyle Style, TCo
   auto item = std::make_unique<TLMBreakItemInfo>(this, Width, Style, Color);
   item->ParaNo = 0;
   item->Tag = Tag;
-  AddMadeItem(*this, TLMRawByteString(), std::move(item));
+  AddOwnedItem(TLMRawByteString(), std::move(item), true);
 }
 
 void TCustomLMData::AddBreakEx(TLMStyleLength Width, TLMBreakStyle Style, TColor Color) {
