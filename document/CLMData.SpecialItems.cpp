@@ -29,9 +29,9 @@ void TCustomLMData::DoOnAddSpecialItem(int32_t ItemNo) {
   AddPrintFieldInList(ItemNo);
 }
 
-void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool /*Clearing*/) {
-  // Sequences and list markers leave their lists here (DeleteSeqFromList,
-  // DeleteMarkerFromList) once their item kinds exist; they use Clearing.
+void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing) {
+  DeleteSeqFromList(Item, Clearing);
+  // List markers leave their list here (DeleteMarkerFromList) once their item kind exists.
   DeletePrintFieldFromList(Item);
 }
 

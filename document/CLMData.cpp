@@ -498,10 +498,6 @@ void TCustomLMData::DestroyPrintFieldList() {
   Forward(OtherAbsoluteParent(), &TCustomLMData::DestroyPrintFieldList);
 }
 
-// ---- Special-item lists: the tree's services fill these ----
-
-void TCustomLMData::AddSeqInList(int32_t /*ItemNo*/) {}
-
 // ---- Item access ----
 
 int32_t TCustomLMData::GetItemCount() const { return FItems ? FItems->Count() : 0; }

@@ -33,6 +33,7 @@ class TControl;
 class TWinControl;
 class TCustomImageList;
 enum TLMVAlign : uint8_t;
+enum TLMBreakStyle : uint8_t;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
@@ -929,6 +930,25 @@ class TCustomLMData : public TPersistent {
   void ControlItemAction(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
                          TCustomLMItemInfo* Item);
   // ==== end of the rectangular items block ====
+
+  // ==== Markers, sequences, labels, fields, bullets, hotspots, breaks (CLMData.Markers.cpp) ====
+  // Breaks: no paragraph continuation, paragraph 0, empty text. Width in style sheet units.
+  void AddBreakExTag(TLMStyleLength Width, TLMBreakStyle Style, TColor Color, const TLMTag& Tag);
+  void AddBreakEx(TLMStyleLength Width, TLMBreakStyle Style, TColor Color);
+  // A 1-pixel solid rule without colour.
+  void AddBreakTag(const TLMTag& Tag);
+  void AddBreak();
+  // Checked accessors (the item-kind error on another class).
+  void SetBreakInfo(int32_t ItemNo, TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                    const TLMTag& ATag);
+  void GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBreakStyle& AStyle,
+                    TColor& AColor, TLMTag& ATag) const;
+  // Sequences: the list of the tree kept in document order and numbered per name.
+  void DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing);
+  TCustomLMItemInfo* FindPrevSeqItem(int32_t Index);
+  // The largest sequence-list index above Index whose name Names (sorted) holds; -1.
+  int32_t FindLastSeqOfNames(int32_t Index, TStringList* Names);
+  // ==== end of the markers block ====
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

@@ -3,6 +3,7 @@
 
 #include "document/LMGrHandler.h"
 #include "document/LMItem.h"
+#include "document/LMLabelItem.h"
 #include "foundation/LMFuncs.Hooks.h"
 #include "platform/StdCtrls.h"
 #include "styles/LMStylesStartup.h"
@@ -50,9 +51,11 @@ TLMStartupSteps DocumentStartupSteps() {
       steps, LMStepClipboardFormats,
       {{LMStepGraphicHandler, CreateGlobalGraphicHandler, FreeGlobalGraphicHandler}});
   InsertStartupStepsBefore(steps, LMStepWindowsVersion,
-                           {{LMStepItemClasses, StartItemClasses, StopItemClasses}});
+                           {{LMStepFieldItemClasses, RegisterFieldItemClasses, nullptr},
+                            {LMStepItemClasses, StartItemClasses, StopItemClasses}});
   InsertStartupStepsAfter(steps, LMStepWindowsVersion,
-                          {{LMStepGraphicHooks, SetGraphicHooks, ResetGraphicHooks}});
+                          {{LMStepGraphicHooks, SetGraphicHooks, ResetGraphicHooks},
+                           {LMStepLabelItemClasses, RegisterLabelItemClasses, nullptr}});
   steps.push_back({LMStepGIFImage, RegisterGIFGraphic, nullptr});
   steps.push_back(
       {LMStepStandardControls, RegisterStandardControlClasses, UnregisterStandardControlClasses});

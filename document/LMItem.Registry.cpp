@@ -5,6 +5,7 @@
 #include <array>
 
 #include "document/LMFMisc.h"
+#include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
@@ -25,6 +26,8 @@ TCustomLMItemInfoClass DefaultTextItemClass = nullptr;
 // whose class is not built in answers nil, as an unknown kind does.
 TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
   switch (StyleNo) {
+    case -1:
+      return TLMBreakItemInfo::ItemClass();
     case -3:
       return TLMGraphicItemInfo::ItemClass();
     case -5:

@@ -75,7 +75,7 @@ TEST(ItemRegistryTest, FactoryBuildsTextItemsAndRefusesUnknownKinds) {
   EXPECT_EQ(text->DrawItemNo, -1);
   EXPECT_EQ(CreateItemByStyleNo(LMDefaultParaTextStyle, nullptr)->StyleNo, LMDefaultParaTextStyle);
   // Records that are not items, unknown kinds, and built-in kinds whose classes do not exist.
-  for (int32_t no : {-2, -7, -8, -9, -13, -999, -1})
+  for (int32_t no : {-2, -7, -8, -9, -13, -999})
     EXPECT_EQ(CreateItemByStyleNo(no, nullptr), nullptr) << no;
 }
 
