@@ -12,6 +12,7 @@
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "foundation/LMFuncs.Units.h"
+#include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMGrIn.h"
 
 namespace lectara {
@@ -136,7 +137,7 @@ void TLMBreakItemInfo::PaintFullWidth(int32_t Left, int32_t, int32_t Top, TCanva
   const int32_t y2 = SaturatedAdd(y1, t);
   switch (Style) {
     case lmbsLine:
-      DrawStyledHorizontalLine(*Canvas, color, 0, t, left, right, c, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 0, t, left, right, c, 0, gi);
       break;
     case lmbsRectangle:
       pen.SetWidth(1);
@@ -147,10 +148,10 @@ void TLMBreakItemInfo::PaintFullWidth(int32_t Left, int32_t, int32_t Top, TCanva
       DrawBreak3DFrame(*Canvas, TRect(left, y1, right - 1, y2 - 1), clBtnShadow, clBtnFace, 1, gi);
       break;
     case lmbsDotted:
-      DrawStyledHorizontalLine(*Canvas, color, 1, t, left, right, c, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 1, t, left, right, c, 0, gi);
       break;
     case lmbsDashed:
-      DrawStyledHorizontalLine(*Canvas, color, 3, t, left, right, c, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 3, t, left, right, c, 0, gi);
       break;
   }
   pen.SetStyle(TPenStyle::psSolid);
@@ -186,7 +187,7 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   const int32_t right = SaturatedAdd(x, dli->Width);
   switch (Style) {
     case lmbsLine:
-      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, top, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, top, 0, gi);
       break;
     case lmbsRectangle:
       pen.SetWidth(sad ? ScreenToDeviceY(1, *sad) : 1);
@@ -205,10 +206,10 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
       break;
     }
     case lmbsDotted:
-      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, top, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, top, 0, gi);
       break;
     case lmbsDashed:
-      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, top, 0);
+      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, top, 0, gi);
       break;
   }
   pen.SetStyle(TPenStyle::psSolid);
