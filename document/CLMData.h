@@ -711,7 +711,7 @@ class TCustomLMData : public TPersistent {
   // ---- end of LMF reading ----
 
   // ==== Document tree, item services, special-item lists and styles in use ====
-  // (CLMData.Tree.cpp, CLMData.Services.cpp, CLMData.SpecialItems.cpp, CLMData.Styles.cpp)
+  // (CLMData.Tree.cpp, CLMData.Services.cpp, CLMData.ItemLists.cpp, CLMData.Styles.cpp)
 
   // ---- Tree ----
   // Climbs through the absolute parents, replacing ItemNo by the owning item's index at each

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "document/CLMData.SpecialItems.h"
+#include "document/CLMData.ItemLists.h"
 #include "document/CLMData.h"
 #include "platform/Collections.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/CLMData.SpecialItems.h"
+#include "document/CLMData.ItemLists.h"
 #include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
 #include "document/LMRootData.h"

@@ -1,7 +1,7 @@
 // The lists of special items of a document tree (print fields here; sequences and list
 // markers join with their item kinds), and the searches in document order across
 // sub-documents that keep such lists ordered.
-#include "document/CLMData.SpecialItems.h"
+#include "document/CLMData.ItemLists.h"
 
 #include <memory>
 
