@@ -10,6 +10,10 @@
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMDocParams.h"
 #include "document/LMFWriteSupport.h"
+#include "document/LMItem.Control.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMItem.Tab.h"
+#include "platform/StdCtrls.h"
 
 using namespace std::string_literals;
 
@@ -39,6 +43,13 @@ struct TRoundTrip {
 };
 
 void NoPreparation(TSide&) {}
+
+std::unique_ptr<TBitmap> Solid(int w, int h, TColor color) {
+  auto bmp = std::make_unique<TBitmap>(w, h, TPixelFormat::pf24bit);
+  bmp->GetCanvas().GetBrush().SetColor(color);
+  bmp->GetCanvas().FillRect(TRect{0, 0, w, h});
+  return bmp;
+}
 
 void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t para) {
   auto item = std::make_unique<TTestSavingBlockItem>(&doc);
@@ -160,6 +171,48 @@ const TRoundTrip RoundTrips[] = {
        s.Doc.AddNL(L"main", 0, 0);
      },
      {7, 8}},
+    {"the example document",
+     {lmfoSavePicturesBody},
+     NoPreparation,
+     [](TSide& s) {
+       TCustomLMData& doc = s.Doc;
+       doc.AddNL(L"Logo:", 0, 0);
+       doc.AddPictureEx("", Solid(1, 1, 0x0000FF).release(), -1, lmvaBaseline);
+       doc.AddNamedCheckpointExTag(L"end", false, L"");
+     }},
+    {"tabs, pictures and hot pictures with their boxes",
+     {lmfoSavePicturesBody, lmfoUseStyleNames},
+     NoPreparation,
+     [](TSide& s) {
+       TCustomLMData& doc = s.Doc;
+       doc.AddNL(L"a", 0, 0);
+       doc.AddTab(1, -1);
+       doc.AddTab(LMDefaultParaTextStyle, -1);
+       doc.AddPictureExTag("pic", Solid(3, 2, 0x00FF00).release(), 0, lmvaRight, L"tag");
+       auto* pic = static_cast<TLMGraphicItemInfo*>(doc.GetItem(doc.GetItemCount() - 1));
+       pic->Spacing = 0;
+       pic->BorderWidth = 2;
+       pic->BorderColor = 0xFF;
+       pic->ImageWidth = 30;
+       pic->Alt = L"alt";
+       pic->Hidden = true;
+       doc.AddHotPicture("hot", Solid(2, 2, 0).release(), -1, lmvaAbsMiddle);
+     }},
+    {"embedded controls",
+     {lmfoSaveControlsBody},
+     NoPreparation,
+     [](TSide& s) {
+       TCustomLMData& doc = s.Doc;
+       auto* button = new TButton();
+       button->SetCaption(L"OK");
+       doc.AddControlExTag("button", button, 0, lmvaMiddle, L"b");
+       auto* memo = new TMemo();
+       memo->GetLines().Add(L"line");
+       doc.AddControlEx("memo", memo, -1, lmvaBaseline);
+       static_cast<TLMControlItemInfo*>(doc.GetItem(1))->PercentWidth = 50;
+       static_cast<TLMControlItemInfo*>(doc.GetItem(1))->FResizable = true;
+       doc.AddNL(L"after", 0, -1);
+     }},
 };
 
 std::string RoundTripSave(TSide& side) {
