@@ -9,7 +9,7 @@ namespace lectara {
 
 TLMDocParameters* TLMRootLMData::GetDocParameters(bool AllowCreate) {
   if (!FDocParameters && AllowCreate) FDocParameters = std::make_unique<TLMDocParameters>();
-  return static_cast<TLMDocParameters*>(FDocParameters.get());
+  return FDocParameters.get();
 }
 
 }  // namespace lectara

@@ -2,6 +2,8 @@
 // them.
 #include "document/LMRootData.h"
 
+#include "document/LMDocParams.h"
+
 namespace lectara {
 
 // ---- RTF reader properties ----

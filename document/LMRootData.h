@@ -234,7 +234,7 @@ class TLMRootLMData : public TCustomLMData {
   bool IsRoot() { return GetFlags().Contains(lmflRoot); }
   std::unique_ptr<TLMRootSettings> FSettings;
   TLMTreeOwnedLists FOwnedLists;
-  std::unique_ptr<TObject> FDocParameters;  // a TLMDocParameters
+  std::unique_ptr<TLMDocParameters> FDocParameters;
 };
 
 }  // namespace lectara

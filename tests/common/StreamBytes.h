@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,13 @@ inline std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> part
   std::vector<uint8_t> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+// What Write puts into a fresh memory stream, as a byte string.
+inline std::string Written(const std::function<void(TStream&)>& write) {
+  TMemoryStream s;
+  write(s);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
 }
 
 }  // namespace lectara::testing_bytes

@@ -8,6 +8,7 @@
 
 #include "CLMDataTestHelpers.h"
 #include "common/FakeRTFTables.h"
+#include "common/StreamBytes.h"
 #include "document/LMItem.Break.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Markup.h"
@@ -23,11 +24,7 @@ TColor PixelOf(TCanvas& canvas, int x, int y) {
   return static_cast<TColor>(::GetPixel(canvas.GetHandle(), x, y));
 }
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 class BreakItem : public ::testing::Test {
  protected:
@@ -39,7 +36,7 @@ class BreakItem : public ::testing::Test {
   TLMBreakItemInfo* brk = nullptr;
 
   std::string Html(TLMSaveOptions options = {}, bool css = false) {
-    return Out([&](TStream& s) {
+    return Written([&](TStream& s) {
       int32_t no = 0;
       brk->SaveToHTML(s, &root.Data, 0, {}, {}, {}, no, clNone, options, css, nullptr, nullptr);
     });
@@ -158,7 +155,7 @@ TEST_F(BreakItem, HeaderTailReadAndWritten) {
   brk->Tag = L"a b";
   brk->Hidden = true;
   const std::string record =
-      Out([&](TStream& s) { brk->SaveLMF(s, &root.Data, 0, 0, {}, nullptr, false, nullptr); });
+      Written([&](TStream& s) { brk->SaveLMF(s, &root.Data, 0, 0, {}, nullptr, false, nullptr); });
   // One extra line ("hidden"), counted in the header.
   EXPECT_EQ(record.rfind("-1 1 0 0 0 ", 0), 0u) << record;
   EXPECT_NE(record.find(IntToStrA(0x123456) + " 1 3\r\n"), std::string::npos) << record;
@@ -171,7 +168,7 @@ TEST_F(BreakItem, RtfCarriesTheTableLevelAndColourIndex) {
   saving.RTFTables = &tables;
   const int32_t twips = root.Style->GetAsTwips(1);
   const auto rtf = [&](int32_t level, bool hiddenParent) {
-    return Out(
+    return Written(
         [&](TStream& s) { brk->SaveRTF(s, &root.Data, 0, level, saving, {}, hiddenParent); });
   };
   EXPECT_EQ(rtf(0, false),
@@ -186,7 +183,7 @@ TEST_F(BreakItem, RtfCarriesTheTableLevelAndColourIndex) {
 TEST_F(BreakItem, DocxRuleCountsItsIndex) {
   TLMDocXSavingData saving;
   const auto docx = [&] {
-    return Out([&](TStream& s) { brk->SaveOOXML(s, &root.Data, 0, &saving, false); });
+    return Written([&](TStream& s) { brk->SaveOOXML(s, &root.Data, 0, &saving, false); });
   };
   const std::string first = docx();
   EXPECT_EQ(first.rfind("<w:pict><v:rect id=\"hr0\" style=\"width:0;height:", 0), 0u) << first;

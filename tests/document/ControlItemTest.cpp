@@ -31,11 +31,7 @@ class TControlRoot : public TLMRootLMData {
   TWinControl* FParent;
 };
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 class ControlItem : public ::testing::Test {
  protected:
@@ -62,7 +58,7 @@ class ControlItem : public ::testing::Test {
   // The record of item ItemNo of Doc.
   std::string Record(int32_t ItemNo = 0) {
     TCustomLMItemInfo* item = Doc.GetItem(ItemNo);
-    return Out([&](TStream& s) {
+    return Written([&](TStream& s) {
       item->SaveLMF(s, &Doc, ItemNo, item->ParaNo, Doc.GetItemTextR(ItemNo), nullptr, false,
                     nullptr);
     });
@@ -243,8 +239,9 @@ TEST_F(ControlItem, ANilControlFromTheApplicationIsAnUnknownControl) {
   item.PercentWidth = 50;
   item.OnDocWidthChange(600, &dli, false, nullptr, &Back, nullptr, hs, desc, false, false, false);
   EXPECT_FALSE(item.PrintToBitmap(nullptr, false, nullptr, nullptr, -1, lmcmColor));
-  EXPECT_EQ(Out([&](TStream& s) { item.SaveLMF(s, &Back, 0, 0, "n", nullptr, false, nullptr); }),
-            "-5 1 0 0 1 0 0\r\nn\r\n");
+  EXPECT_EQ(
+      Written([&](TStream& s) { item.SaveLMF(s, &Back, 0, 0, "n", nullptr, false, nullptr); }),
+      "-5 1 0 0 1 0 0\r\nn\r\n");
 }
 
 std::string ButtonStreamHex(const std::string& cls, const std::vector<uint8_t>& props) {
@@ -358,7 +355,7 @@ TEST_F(ControlItem, ExportsAskTheApplicationAndHideInRTF) {
   alignas(std::max_align_t) unsigned char storage[256] = {};
   auto& savingData = *reinterpret_cast<TLMRTFSavingData*>(storage);
   auto rtf = [&](bool hiddenParent) {
-    return Out(
+    return Written(
         [&](TStream& s) { item->SaveRTF(s, &Doc, 0, 0, savingData, lmrtfdtMain, hiddenParent); });
   };
   EXPECT_EQ(rtf(false), "[ctl]");
@@ -366,7 +363,7 @@ TEST_F(ControlItem, ExportsAskTheApplicationAndHideInRTF) {
   EXPECT_EQ(rtf(false), "{\\v[ctl]}");
   EXPECT_EQ(item->AsText(80, &Doc, {}, L"", false, false, 1252), "[ctl]");
   EXPECT_EQ(item->AsText(80, &Doc, {}, L"", false, true, 1252), test::Raw16(L"[ctl]"));
-  EXPECT_EQ(Out([&](TStream& s) { item->SaveOOXML(s, &Doc, 0, nullptr, false); }), "[ctl]");
+  EXPECT_EQ(Written([&](TStream& s) { item->SaveOOXML(s, &Doc, 0, nullptr, false); }), "[ctl]");
   EXPECT_EQ(asked, (std::vector<TLMSaveFormat>{lmsfRTF, lmsfRTF, lmsfText, lmsfText, lmsfDocX}));
   Doc.Settings().OnSaveComponentToFile = nullptr;
   EXPECT_EQ(rtf(false), "");

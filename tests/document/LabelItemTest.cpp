@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CLMDataTestHelpers.h"
+#include "common/StreamBytes.h"
 #include "document/LMFReadSupport.h"
 #include "document/LMLabelItem.h"
 #include "document/LMSavingData.h"
@@ -19,11 +20,7 @@ namespace {
 
 using test::TStyledRoot;
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 class LabelItem : public ::testing::Test {
  protected:
@@ -137,8 +134,8 @@ TEST_F(LabelItem, RecordReadsBackThroughTheReader) {
   label.ProtectTextStyleNo = true;
   label.RemoveInternalLeading = true;
   label.Tag = L"tg";
-  const std::string record =
-      Out([&](TStream& s) { label.SaveLMF(s, &root.Data, 0, 0, "nm", nullptr, false, nullptr); });
+  const std::string record = Written(
+      [&](TStream& s) { label.SaveLMF(s, &root.Data, 0, 0, "nm", nullptr, false, nullptr); });
   EXPECT_NE(record.find("\r\na\"b\r\n2\r\n40\r\n1\r\nprotect\r\nnm\r\n"), std::string::npos)
       << record;
   EXPECT_NE(record.find("removeinternalleading=1\r\n"), std::string::npos) << record;
@@ -177,15 +174,15 @@ TEST_F(LabelItem, DamagedLines) {
 
 TEST_F(LabelItem, Outputs) {
   label.SetText(L"a<b & c");
-  EXPECT_EQ(Out([&](TStream& s) { label.SaveOOXML(s, &root.Data, 0, nullptr, false); }),
+  EXPECT_EQ(Written([&](TStream& s) { label.SaveOOXML(s, &root.Data, 0, nullptr, false); }),
             "<w:t>a&lt;b &amp; c</w:t>");
   TLMRTFSavingData rtf;
   label.SetText(L"{x}");
-  EXPECT_EQ(Out([&](TStream& s) { label.SaveRTF(s, &root.Data, 0, 0, rtf, {}, true); }),
+  EXPECT_EQ(Written([&](TStream& s) { label.SaveRTF(s, &root.Data, 0, 0, rtf, {}, true); }),
             "{\\v\\{x\\}}");
   label.VAlign = lmvaRight;
   int32_t no = 0;
-  EXPECT_EQ(Out([&](TStream& s) {
+  EXPECT_EQ(Written([&](TStream& s) {
               label.SaveToHTML(s, &root.Data, 0, {}, {}, {}, no, clNone, {}, true, nullptr,
                                nullptr);
             }),

@@ -10,6 +10,7 @@
 
 #include "CLMDataTestHelpers.h"
 #include "common/HostileInput.h"
+#include "common/StreamBytes.h"
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMFReadSupport.h"
 #include "document/LMGrHandler.h"
@@ -31,14 +32,10 @@ std::unique_ptr<TBitmap> RedPixel() {
   return bmp;
 }
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 std::string BmpBytes(TGraphic& g) {
-  return Out([&](TStream& s) { g.SaveToStream(s); });
+  return Written([&](TStream& s) { g.SaveToStream(s); });
 }
 
 bool Read(TCustomLMData& doc, const std::string& bytes) {
@@ -55,7 +52,7 @@ class PictureLMF : public ::testing::Test {
     picture = static_cast<TLMGraphicItemInfo*>(root.Data.GetItem(1));
   }
   std::string Record() {
-    return Out([&](TStream& s) {
+    return Written([&](TStream& s) {
       picture->SaveLMF(s, &root.Data, 1, picture->ParaNo, root.Data.GetItemTextR(1), nullptr,
                        picture->GetSameAsPrev(), nullptr);
     });
@@ -177,12 +174,12 @@ TEST_F(PictureLMF, TransparentBitmapInAutomaticModeWritesNoColour) {
   bmp->SetTransparent(true);
   TMemoryStream s;
   picture->SaveLMFExtraProperties(s);
-  EXPECT_EQ(Out([&](TStream& st) { picture->SaveLMFExtraProperties(st); }),
+  EXPECT_EQ(Written([&](TStream& st) { picture->SaveLMFExtraProperties(st); }),
             "transparent=1\r\ntmode=0\r\n");
   EXPECT_EQ(picture->GetLMFExtraPropertyCount(), 2);
   bmp->SetTransparentMode(TTransparentMode::tmFixed);
   bmp->SetTransparentColor(0xFF);
-  EXPECT_EQ(Out([&](TStream& st) { picture->SaveLMFExtraProperties(st); }),
+  EXPECT_EQ(Written([&](TStream& st) { picture->SaveLMFExtraProperties(st); }),
             "transparent=1\r\ntmode=1\r\ntcolor=255\r\n");
   EXPECT_EQ(picture->GetLMFExtraPropertyCount(), 3);
   // Transparency lines of other pictures are refused; an unknown mode is automatic.

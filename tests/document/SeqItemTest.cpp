@@ -10,6 +10,7 @@
 
 #include "CLMDataTestHelpers.h"
 #include "TestGridItem.h"
+#include "common/StreamBytes.h"
 #include "document/LMFReadSupport.h"
 #include "document/LMSavingData.h"
 #include "document/LMSeqItem.h"
@@ -17,11 +18,7 @@
 namespace lectara {
 namespace {
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 // A root document that owns a sequence list, as the viewer's root does.
 class TSeqRoot : public TLMRootLMData {
@@ -141,12 +138,12 @@ TEST(SeqItem, RtfAndDocxFields) {
   item.Counter = 3;
   item.CalcDisplayString(nullptr);
   TLMRTFSavingData rtf;
-  EXPECT_EQ(Out([&](TStream& s) { item.SaveRTF(s, &root, 0, 0, rtf, {}, false); }),
+  EXPECT_EQ(Written([&](TStream& s) { item.SaveRTF(s, &root, 0, 0, rtf, {}, false); }),
             "{\\field{\\*\\fldinst {SEQ Table \\\\* ALPHABETIC \\\\r 3 \\\\* MERGEFORMAT }}"
             "{\\fldrslt {C}}}");
-  EXPECT_EQ(Out([&](TStream& s) { item.SaveOOXMLBeforeRun(s, &root, 0, nullptr, false); }),
+  EXPECT_EQ(Written([&](TStream& s) { item.SaveOOXMLBeforeRun(s, &root, 0, nullptr, false); }),
             "<w:fldSimple w:instr=\" SEQ Table \\* ALPHABETIC \\r 3 \\* MERGEFORMAT \">");
-  EXPECT_EQ(Out([&](TStream& s) { item.SaveOOXMLAfterRun(s, &root, 0, nullptr, false); }),
+  EXPECT_EQ(Written([&](TStream& s) { item.SaveOOXMLAfterRun(s, &root, 0, nullptr, false); }),
             "</w:fldSimple>");
 }
 
@@ -155,7 +152,7 @@ TEST(SeqItem, RecordReadsBackAndDamagedLinesFail) {
   TLMSeqItemInfo item(&root, L"Fig\"ure", lmseqUpperRoman, 0, 4, true);
   item.FormatString = L"[%s]";
   const std::string record =
-      Out([&](TStream& s) { item.SaveLMF(s, &root, 0, 0, "", nullptr, false, nullptr); });
+      Written([&](TStream& s) { item.SaveLMF(s, &root, 0, 0, "", nullptr, false, nullptr); });
   EXPECT_EQ(record.rfind("-202 10 0 0 0 ", 0), 0u) << record;
 
   TLMStyle sheet(nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CLMDataTestHelpers.h"
+#include "common/StreamBytes.h"
 #include "document/LMFReadSupport.h"
 #include "document/LMItem.Tab.h"
 #include "platform/Graphics.h"
@@ -18,11 +19,7 @@ namespace {
 
 using test::TStyledRoot;
 
-std::string Out(const std::function<void(TStream&)>& write) {
-  TMemoryStream s;
-  write(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+using testing_bytes::Written;
 
 class TabItem : public ::testing::Test {
  protected:
@@ -38,7 +35,7 @@ class TabItem : public ::testing::Test {
   TLMTabItemInfo* tab = nullptr;
 
   std::string Html(TLMSaveOptions options = {}, bool css = false) {
-    return Out([&](TStream& s) {
+    return Written([&](TStream& s) {
       int32_t no = 0;
       tab->SaveToHTML(s, &root.Data, 1, {}, {}, {}, no, clNone, options, css, nullptr, nullptr);
     });
@@ -137,7 +134,7 @@ TEST_F(TabItem, RtfDocxAndText) {
   alignas(std::max_align_t) unsigned char storage[256] = {};
   auto& savingData = *reinterpret_cast<TLMRTFSavingData*>(storage);
   auto rtf = [&](bool hiddenParent) {
-    return Out([&](TStream& s) {
+    return Written([&](TStream& s) {
       tab->SaveRTF(s, &root.Data, 1, 0, savingData, lmrtfdtMain, hiddenParent);
     });
   };
@@ -145,7 +142,8 @@ TEST_F(TabItem, RtfDocxAndText) {
   EXPECT_EQ(rtf(true), "{\\v\\tab}");
   tab->Hidden = true;
   EXPECT_EQ(rtf(false), "{\\v\\tab}");
-  EXPECT_EQ(Out([&](TStream& s) { tab->SaveOOXML(s, &root.Data, 1, nullptr, false); }), "<w:tab/>");
+  EXPECT_EQ(Written([&](TStream& s) { tab->SaveOOXML(s, &root.Data, 1, nullptr, false); }),
+            "<w:tab/>");
   EXPECT_EQ(tab->AsText(80, &root.Data, {}, {}, false, true, 0), "\t");
   EXPECT_EQ(tab->AsText(80, &root.Data, {}, {}, false, false, 0), "\t");
 }
@@ -179,7 +177,8 @@ TEST(TabGeometry, ArrowIsFiveToTenPixels) {
 TEST_F(TabItem, HeaderEndsWithTheStyleNumberOrQuotedName) {
   tab->FTextStyleNo = 1;
   auto record = [&] {
-    return Out([&](TStream& s) { tab->SaveLMF(s, &root.Data, 1, 0, {}, nullptr, true, nullptr); });
+    return Written(
+        [&](TStream& s) { tab->SaveLMF(s, &root.Data, 1, 0, {}, nullptr, true, nullptr); });
   };
   EXPECT_EQ(record(), "-12 0 0 1 0 0 1\r\n");
   root.Data.Settings().LMFOptions.Include(lmfoUseStyleNames);
