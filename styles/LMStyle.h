@@ -338,8 +338,8 @@ class TCustomLMFontInfo : public TCustomFontOrParaLMInfo {
   // The CSS declarations (" name: value;", CR LF after each when Multiline); with BaseStyle
   // only those that differ from it. UTF8 chooses the encoding of the font family; Jump
   // writes a decoration other than "none" even when the base has it too.
-  virtual void SaveCSSToStream(TStream& stream, const TCustomLMFontInfo* baseStyle, bool multiline,
-                               bool utf8, bool jump) const;
+  virtual void SaveCSSToStream(TStream& stream, const TCustomLMFontInfo* baseStyle,
+                               bool multiline, bool utf8, bool jump) const;
   // The character formatting control words, without braces, font or trailing space; colours
   // are indexes of RTFTables. With InheritedStyle the size of 20 half points is left out.
   virtual void SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtfTables,
@@ -462,9 +462,9 @@ class TFontInfo : public TCustomLMFontInfo {
                        const TLMStyle* lmStyle) const;
   // Selects the style's font into Canvas (through the canvas font, or a logical font with a
   // scaled character width), then its spacing and reading direction.
-  void Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCustomPPI, bool canUseFontQuality,
-             PLMExtraFontInfo extraFontInfo, bool ignoreSubSuperScript, bool toFormatCanvas,
-             TLMStyle& lmStyle) const;
+  void Apply(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool canUseCustomPPI,
+             bool canUseFontQuality, PLMExtraFontInfo extraFontInfo, bool ignoreSubSuperScript,
+             bool toFormatCanvas, TLMStyle& lmStyle) const;
   void ApplyBiDiMode(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool toFormatCanvas,
                      TLMGraphicInterface& graphicInterface) const;
   // Font colour and brush for the draw state (selected, hovered, disabled, printed).
@@ -482,11 +482,11 @@ class TFontInfo : public TCustomLMFontInfo {
   // Height (pixels), the text starting SpaceAtLeft after Left: background, text, marks of
   // special characters, and the lines the style draws itself. Canvas carries the style's
   // font and colours already.
-  virtual void Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo, int spaceAtLeft,
-                    int left, int top, int width, int height, int textWidth, int spaceCount,
-                    TLMStyle& lmStyle, TLMTextDrawStates drawState, bool printing,
-                    bool previewCorrection, bool forMetafile, TLMColorMode colorMode,
-                    TLMBiDiMode defBiDiMode, TCanvas* refCanvas,
+  virtual void Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo,
+                    int spaceAtLeft, int left, int top, int width, int height, int textWidth,
+                    int spaceCount, TLMStyle& lmStyle, TLMTextDrawStates drawState,
+                    bool printing, bool previewCorrection, bool forMetafile,
+                    TLMColorMode colorMode, TLMBiDiMode defBiDiMode, TCanvas* refCanvas,
                     TLMGraphicInterface& graphicInterface, int leftNoExpIndex,
                     int rightNoExpIndex) const;
 
@@ -656,15 +656,15 @@ class TLMStyle : public TComponent {
   // Text style StyleNo's font, spacing and direction. A handler that declines on a format
   // canvas gets its font enlarged by FormatCanvasScale.
   void ApplyStyle(TCanvas& canvas, int styleNo, TLMBiDiMode defBiDiMode, bool canUseCustomPPI,
-                  bool canUseFontQuality, PLMExtraFontInfo extraFontInfo, bool ignoreSubSuperScript,
-                  bool toFormatCanvas);
+                  bool canUseFontQuality, PLMExtraFontInfo extraFontInfo,
+                  bool ignoreSubSuperScript, bool toFormatCanvas);
   // Font colour and brush (both, only the brush, only the font colour) for the draw state.
   void ApplyStyleColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState, bool printing,
                        TLMColorMode colorMode);
-  void ApplyStyleBackColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState, bool printing,
-                           TLMColorMode colorMode);
-  void ApplyStyleTextColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState, bool printing,
-                           TLMColorMode colorMode);
+  void ApplyStyleBackColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState,
+                           bool printing, TLMColorMode colorMode);
+  void ApplyStyleTextColor(TCanvas& canvas, int styleNo, TLMTextDrawStates drawState,
+                           bool printing, TLMColorMode colorMode);
   // A run of text drawn by its text style (TFontInfo::Draw) with this sheet's interface.
   void DrawStyleText(const TLMRawByteString& s, TCanvas& canvas, int itemNo, int offsetInItem,
                      int styleNo, TPersistent* lmData, int spaceAtLeft, int left, int top,
@@ -924,7 +924,7 @@ class TLMStyle : public TComponent {
 
 // The style kinds that build on the declarations above.
 #include "styles/LMStyle.Borders.h"
-#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Tabs.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
