@@ -615,9 +615,6 @@ class TLMStyle : public TComponent {
 
   // ---- Graphic interface ----
   TLMGraphicInterface& GetGraphicInterface() const { return *FGraphicInterface; }
-  // Puts another interface in place of the sheet's own (one that records what is drawn);
-  // changing TextEngine makes the sheet's own choice again.
-  void SetGraphicInterface(std::unique_ptr<TLMGraphicInterface> value);
   TLMTextEngine GetTextEngine() const { return FTextEngine; }
   // A different engine replaces the graphic interface.
   void SetTextEngine(TLMTextEngine value);
