@@ -144,7 +144,11 @@ void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {}
 bool TCustomLMFormattedData::AllowAnimation() { return false; }
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
-TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) { return DefCanvas; }
+// The root's answer: only the data of a control has a formatting canvas of its own.
+TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) {
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  return root && root != this ? root->GetFormatCanvasEx(DefCanvas) : DefCanvas;
+}
 void TCustomLMFormattedData::StartPartialFormatting() {}
 void TCustomLMFormattedData::DoOnSelection(bool) {}
 bool TCustomLMFormattedData::IgnorePageBreaks() { return false; }
@@ -338,17 +342,6 @@ TLMDrawLineInfoClass TCustomLMFormattedData::GetStandardDrawLineInfoClass(TCusto
       (Item && Item->StyleNo == ListMarkerStyleNo))
     return &TLMJustifyDrawLineInfo::Create;
   return DrawLineInfoClassOfKind(0);
-}
-
-void TCustomLMFormattedData::ChangeDItemWidth(int32_t DItemNo, int32_t NewWidth) {
-  TLMDrawLineInfo* d = DrawItems->Get(DItemNo);
-  const int32_t delta = NewWidth - d->Width;
-  d->Width = NewWidth;
-  for (int32_t i = DItemNo + 1; i < DrawItems->Count(); ++i) {
-    TLMDrawLineInfo* next = DrawItems->Get(i);
-    if (next->FromNewLine) break;
-    next->Left += delta;
-  }
 }
 
 }  // namespace lectara
