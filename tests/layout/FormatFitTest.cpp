@@ -9,6 +9,7 @@
 
 #include "FormatTestHelpers.h"
 #include "foundation/LMUni.h"
+#include "styles/LMStyle.Tabs.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -175,6 +176,21 @@ TEST(FormatFit, HugeIndentsAndSpacingStayInRange) {
   para->SetSpaceAfter(0);
   data.FormatAt(100);
   EXPECT_GE(data.DrawItems->Count(), 2);
+}
+
+TEST(FormatFit, TabStopsBeyondTheWidthEnd) {
+  for (int32_t position : {1000, INT32_MAX / 4, INT32_MAX}) {
+    TFormatData data;
+    TLMTabInfo* stop = data.Para(0)->GetTabs().Add();
+    stop->SetPosition(position);
+    data.AddText("ab");
+    data.AddTab(0, -1);
+    data.AddText("cd ef", -1);
+    data.FormatAt(100);
+    ASSERT_GE(data.DrawItems->Count(), 3) << position;
+    EXPECT_EQ(data.DrawItems->Get(data.DrawItems->Count() - 1)->ItemNo, 2);
+    for (int i = 0; i < data.DrawItems->Count(); ++i) EXPECT_GE(data.DrawItems->Get(i)->Width, 0);
+  }
 }
 
 }  // namespace
