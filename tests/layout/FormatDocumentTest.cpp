@@ -1,0 +1,131 @@
+// A whole document of text, pictures, tabs, a list and breaks formatted on the installed fonts
+// (GDI measuring) and compared with its expected dump; formatting passes, repeats and appends.
+#include <gtest/gtest.h>
+
+#include "FormatTestHelpers.h"
+#include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Tabs.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+constexpr int32_t ListMarkerStyleNo = -11;
+
+// The document on GDI with Liberation Sans text styles.
+struct TRealFontDocument {
+  TFormatData Data;
+  TRealFontDocument() {
+    Data.Style->SetGraphicInterface(std::make_unique<TLMWinGraphicInterface>());
+    TFontInfos& styles = Data.Style->GetTextStyles();
+    for (int i = 0; i < styles.Count(); ++i) styles.Items(i)->SetFontName(L"Liberation Sans");
+    Data.Para(1)->SetAlignment(lmaJustify);
+    Data.Para(1)->SetSpaceBefore(6);
+    TLMTabInfo* stop = Data.Para(2)->GetTabs().Add();
+    stop->SetPosition(150);
+    stop->SetAlign(lmtaRight);
+    TLMListLevel* level = Data.Style->GetListStyles().Add()->GetLevels().Add();
+    level->SetMarkerIndent(8);
+    level->SetLeftIndent(30);
+
+    Data.AddText("Lectara lays documents out into lines of draw items.");
+    Data.AddText("A justified paragraph wraps its words over several lines", 1);
+    Data.AddText(" and ", -1, 1);
+    Data.AddText("continues", -1, 2);
+    Data.AddText(" after a picture", -1);
+    AddBox(Data, 24, 18, false);
+    Data.AddText("Price", 2);
+    Data.AddTab(0, -1);
+    Data.AddText("12.50", -1);
+    TBoxItem* marker = AddBox(Data, 14, 10, true);
+    marker->StyleNo = ListMarkerStyleNo;
+    marker->Level = level;
+    Data.AddText("a list item long enough to wrap onto a second line", -1);
+    Data.AddBreak();
+    Data.AddText("after the break", 0);
+  }
+};
+
+TEST(FormatDocument, MixedDocumentOnInstalledFonts) {
+  TRealFontDocument doc;
+  doc.Data.FormatAt(220);
+  ExpectDump(DumpFormat(*doc.Data.DrawItems), "document_mixed_liberation.txt");
+  // Whatever the fonts, lines go down the page and stay inside the width.
+  for (int i = 1; i < doc.Data.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* d = doc.Data.DrawItems->Get(i);
+    EXPECT_LE(d->Left + d->Width, 220 + 1) << i;
+    if (d->FromNewLine) {
+      EXPECT_GT(d->Top, doc.Data.DrawItems->Get(i - 1)->Top) << i;
+    }
+  }
+  const TLMDrawLineInfo* last = doc.Data.DrawItems->Get(doc.Data.DrawItems->Count() - 1);
+  EXPECT_GE(doc.Data.DocumentHeight, last->Top + last->Height + 7);
+}
+
+TEST(FormatDocument, SecondPassGivesTheSameLines) {
+  TRealFontDocument doc;
+  doc.Data.FormatAt(180);
+  const std::string first = DumpFormat(*doc.Data.DrawItems);
+  const int32_t height = first.empty() ? 0 : doc.Data.DocumentHeight;
+  doc.Data.FormatAt(180);
+  EXPECT_EQ(DumpFormat(*doc.Data.DrawItems), first);
+  EXPECT_EQ(doc.Data.DocumentHeight, height);
+  EXPECT_EQ(doc.Data.LastAreaWidth, 180);
+}
+
+TEST(FormatDocument, AppendedItemsFormatOnlyTheTail) {
+  TFormatData data;
+  data.AddText("ab");
+  data.FormatAt(100);
+  const int32_t height = data.DocumentHeight;
+  data.AddText("cd", 0);
+  data.Options.Include(lmoScrollToEnd);
+  EXPECT_TRUE(data.Format_(false, false, false, 0, &data.Bitmap.GetCanvas(), true, false, false,
+                           false, false));
+  ASSERT_EQ(data.DrawItems->Count(), 2);
+  EXPECT_EQ(data.DrawItems->Get(1)->Top, data.DrawItems->Get(0)->Top + 16);
+  EXPECT_EQ(data.DocumentHeight, height + 16);
+  EXPECT_EQ(data.VOffs, data.DocumentHeight);
+  // Nothing appended: nothing to do.
+  EXPECT_FALSE(data.Format_(false, false, false, 0, &data.Bitmap.GetCanvas(), true, false, false,
+                            false, false));
+}
+
+TEST(FormatDocument, WidthsFollowTheArea) {
+  TFormatData data;
+  data.AddText("abc def");
+  data.MaxTextWidth = 30;
+  data.FormatAt(50);
+  EXPECT_EQ(data.DocumentWidth, 50);
+  EXPECT_EQ(data.TextWidth, 30);
+  data.Options.Include(lmoClientTextWidth);
+  data.FormatAt(50);
+  EXPECT_EQ(data.TextWidth, 50);
+  // A picture wider than the area widens the document.
+  AddBox(data, 80, 10, true);
+  data.Options.Exclude(lmoClientTextWidth);
+  data.MaxTextWidth = 0;
+  data.FormatAt(50);
+  EXPECT_EQ(data.DocumentWidth, 80);
+  EXPECT_EQ(data.LastAreaWidth, 80);
+  // Only hidden items: the two margins.
+  TFormatData hidden;
+  hidden.AddText("x", 0, AddHiddenTextStyle(*hidden.Style));
+  hidden.FormatAt(50);
+  EXPECT_EQ(hidden.DrawItems->Count(), 0);
+  EXPECT_EQ(hidden.DocumentHeight, 5 + 7);
+  EXPECT_EQ(hidden.GetItem(0)->DrawItemNo, -1);
+}
+
+TEST(FormatDocument, SADForFormattingUsesTheOverride) {
+  TFormatData data;
+  TLMScreenAndDevice sad;
+  sad.LeftMargin = 3;
+  data.GetSADForFormatting(data.Bitmap.GetCanvas(), sad);
+  EXPECT_EQ(sad.ppixScreen, 96);
+  EXPECT_EQ(sad.ppiyDevice, 96);
+  EXPECT_EQ(sad.LeftMargin, 3);
+}
+
+}  // namespace
