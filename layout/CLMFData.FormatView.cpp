@@ -11,18 +11,6 @@
 
 namespace lectara {
 
-namespace {
-
-void WriteInt32(TStream& Stream, int32_t Value) { Stream.WriteBuffer(&Value, 4); }
-
-int32_t ReadInt32(TStream& Stream) {
-  int32_t v = 0;
-  Stream.ReadBuffer(&v, 4);
-  return v;
-}
-
-}  // namespace
-
 // ---- The view kept by item ----
 
 void TCustomLMFormattedData::StoreFormatView(bool OnlyResized, bool NoScroll, TLMFormatView& View) {
@@ -170,18 +158,18 @@ void TCustomLMFormattedData::SaveFormattingToStream(TStream& Stream) {
       if (sNo >= 0 && eNo >= 0) editing->SetSelectionBounds(sNo, sOffs, eNo, eOffs);
   });
   if (GetItemCount() > 0) SetSelectionBounds(0, GetOffsBeforeItem(0), 0, GetOffsBeforeItem(0));
-  WriteInt32(Stream, LastItemFormatted);
-  WriteInt32(Stream, DocumentWidth);
-  WriteInt32(Stream, DocumentHeight);
-  WriteInt32(Stream, TextWidth);
+  WriteFormattingInt(Stream, LastItemFormatted);
+  WriteFormattingInt(Stream, DocumentWidth);
+  WriteFormattingInt(Stream, DocumentHeight);
+  WriteFormattingInt(Stream, TextWidth);
   DrawItems->SaveToStream(Stream, *FItems);
 }
 
 void TCustomLMFormattedData::LoadFormattingFromStream(TStream& Stream) {
-  LastItemFormatted = ReadInt32(Stream);
-  DocumentWidth = ReadInt32(Stream);
-  DocumentHeight = ReadInt32(Stream);
-  TextWidth = ReadInt32(Stream);
+  LastItemFormatted = ReadFormattingInt(Stream);
+  DocumentWidth = ReadFormattingInt(Stream);
+  DocumentHeight = ReadFormattingInt(Stream);
+  TextWidth = ReadFormattingInt(Stream);
   // A stored index outside the items would be trusted by partial reformatting.
   if (LastItemFormatted < -1 || LastItemFormatted >= GetItemCount())
     LastItemFormatted = GetItemCount() - 1;

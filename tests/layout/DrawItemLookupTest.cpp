@@ -222,10 +222,7 @@ TEST(DrawItemAtPoint, ADocumentThatIsOneFloatingBoxCanBeHit) {
 
 TEST(Selection, NormalisedBoundsAndItemPositions) {
   TLinesDoc doc(3);
-  doc.FSelStartNo = 4;
-  doc.FSelStartOffs = 2;
-  doc.FSelEndNo = 1;
-  doc.FSelEndOffs = 3;
+  SelectDrawItems(doc, 4, 2, 1, 3);
   int32_t sNo, eNo, sOffs, eOffs;
   doc.GetSelBounds(sNo, eNo, sOffs, eOffs, false);
   EXPECT_EQ((std::vector<int32_t>{sNo, sOffs, eNo, eOffs}), (std::vector<int32_t>{4, 2, 1, 3}));

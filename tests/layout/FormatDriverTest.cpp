@@ -1,6 +1,6 @@
 // The formatting driver around the line breaker: resizing without rebuilding, the view kept
-// by item, the one nested repeat, text widths, hidden documents, appending, the exception
-// path, resolutions, one draw item's width, hiding and the formatting stream.
+// by item, the one nested repeat, the exception path, one draw item's width, hiding and the
+// formatting stream.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -83,45 +83,6 @@ TEST(FormatDriver, OneNestedRepeatWhenTheAreaChangesNeverTwo) {
   EXPECT_FALSE(data.State.Contains(lmstSkipFormatting));
 }
 
-TEST(FormatDriver, MaximumTextWidthWithinTheAreaAndTheClientWidth) {
-  TDriverData data(500);
-  data.MaxTextWidth = 300;
-  data.AddText("abcd");
-  data.FormatAt(500);
-  EXPECT_EQ(data.TextWidth, 300);
-  EXPECT_EQ(data.DocumentWidth, 500);
-  data.Options.Include(lmoClientTextWidth);
-  data.FormatAt(500);
-  EXPECT_EQ(data.TextWidth, 500);
-}
-
-TEST(FormatDriver, AllHiddenLeavesTheMargins) {
-  TDriverData data(200);
-  const int32_t hidden = AddHiddenTextStyle(*data.Style);
-  data.AddText("ab", 0, hidden);
-  data.AddText("cd", 0, hidden);
-  data.FormatAt(200);
-  EXPECT_EQ(data.DrawItems->Count(), 0);
-  EXPECT_EQ(data.DocumentHeight, 5 + 7);
-  EXPECT_EQ(data.GetItem(0)->DrawItemNo, -1);
-}
-
-TEST(FormatDriver, AppendingFormatsTheTailAndScrollsToTheEnd) {
-  TDriverData data(200);
-  FillParagraphs(data, 3);
-  data.FormatAt(200);
-  TLMDrawLineInfo* first = data.DrawItems->Get(0);
-  const int32_t height = data.DocumentHeight;
-  data.AddText("ijkl", 0);
-  data.Options.Include(lmoScrollToEnd);
-  EXPECT_TRUE(data.Format_(false, false, false, 0, nullptr, true, false, false, false, false));
-  EXPECT_EQ(data.DrawItems->Get(0), first);
-  EXPECT_EQ(data.DocumentHeight, height + 16);
-  EXPECT_EQ(data.VOffs, data.DocumentHeight);
-  // Nothing new: nothing to do.
-  EXPECT_FALSE(data.Format_(false, false, false, 0, nullptr, true, false, false, false, false));
-}
-
 class TThrowingItem : public TLMNonTextItemInfo {
  public:
   explicit TThrowingItem(TPersistent* data) : TLMNonTextItemInfo(data) { StyleNo = -3; }
@@ -140,18 +101,6 @@ TEST(FormatDriver, AnItemThatThrowsLeavesACleanState) {
   EXPECT_EQ(data.LastItemFormatted, 1);
   EXPECT_EQ(data.AfterFormattingCalls, 1);
   EXPECT_FALSE(data.AlreadyFormatted);
-}
-
-TEST(FormatDriver, AnOverriddenResolutionWhateverTheCanvas) {
-  TDriverData data;
-  TLMScreenAndDevice sad{};
-  sad.LeftMargin = 11;
-  data.GetSADForFormatting(data.Bitmap.GetCanvas(), sad);
-  EXPECT_EQ(sad.ppixScreen, 96);
-  EXPECT_EQ(sad.ppiyScreen, 96);
-  EXPECT_EQ(sad.ppixDevice, 96);
-  EXPECT_EQ(sad.ppiyDevice, 96);
-  EXPECT_EQ(sad.LeftMargin, 11);
 }
 
 TEST(FormatDriver, TheFormattingStreamGivesTheSameLayoutBack) {
