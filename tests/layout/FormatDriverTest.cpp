@@ -124,6 +124,31 @@ TEST(FormatDriver, TheFormattingStreamGivesTheSameLayoutBack) {
   EXPECT_EQ(copy.GetItem(2)->DrawItemNo, data.GetItem(2)->DrawItemNo);
 }
 
+TEST(FormatDriver, AStoredLastItemOutsideTheItemsIsNotTrusted) {
+  TDriverData data(60);
+  FillParagraphs(data, 2);
+  data.FormatAt(60);
+  TMemoryStream stream;
+  data.SaveFormattingToStream(stream);
+  const int32_t bad = 1000;
+  stream.SetPosition(0);
+  stream.WriteBuffer(&bad, 4);
+  TDriverData copy(60);
+  FillParagraphs(copy, 2);
+  stream.SetPosition(0);
+  copy.LoadFormattingFromStream(stream);
+  EXPECT_EQ(copy.LastItemFormatted, 1);
+  EXPECT_EQ(DumpFormat(*copy.DrawItems), DumpFormat(*data.DrawItems));
+  // Cut short: the reader's error, and no draw items left half-read.
+  TMemoryStream shortStream;
+  shortStream.WriteBuffer(stream.Memory(), 20);
+  shortStream.SetPosition(0);
+  TDriverData cut(60);
+  FillParagraphs(cut, 2);
+  EXPECT_THROW(cut.LoadFormattingFromStream(shortStream), EReadError);
+  EXPECT_EQ(cut.DrawItems->Count(), 0);
+}
+
 TEST(FormatDriver, HidingTellsEveryItem) {
   struct THidingItem : TLMNonTextItemInfo {
     int* Count;
