@@ -128,4 +128,21 @@ TEST(FormatDocument, SADForFormattingUsesTheOverride) {
   EXPECT_EQ(sad.LeftMargin, 3);
 }
 
+TEST(FormatDocument, SubDocumentsMeasureOnTheirRootsFormattingCanvas) {
+  struct TRoot : TFormatData {
+    TBitmap FormatBitmap{8, 8, TPixelFormat::pf32bit};
+    TCanvas* GetFormatCanvasEx(TCanvas*) override { return &FormatBitmap.GetCanvas(); }
+  } root;
+  struct TCell : TFormatData {
+    TCustomLMData* Root = nullptr;
+    TCustomLMData* GetRootData() override { return Root; }
+  } cell;
+  cell.Root = &root;
+  EXPECT_EQ(cell.GetFormatCanvasEx(nullptr), &root.FormatBitmap.GetCanvas());
+  EXPECT_EQ(cell.GetFormatCanvas(), &root.FormatBitmap.GetCanvas());
+  TFormatData alone;
+  EXPECT_EQ(alone.GetFormatCanvasEx(nullptr), nullptr);
+  EXPECT_EQ(alone.GetFormatCanvas(), &alone.Bitmap.GetCanvas());
+}
+
 }  // namespace
