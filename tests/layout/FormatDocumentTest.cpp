@@ -145,4 +145,25 @@ TEST(FormatDocument, SubDocumentsMeasureOnTheirRootsFormattingCanvas) {
   EXPECT_EQ(alone.GetFormatCanvas(), &alone.Bitmap.GetCanvas());
 }
 
+TEST(FormatDocument, EnlargingFormattingCanvasGivesTheSameLines) {
+  // Text measured a hundred times larger and scaled back lays out as on the screen.
+  struct TScaled : TFormatData {
+    TBitmap FormatBitmap{8, 8, TPixelFormat::pf32bit};
+    TCanvas* GetFormatCanvasEx(TCanvas*) override { return &FormatBitmap.GetCanvas(); }
+  };
+  for (bool fast : {false, true}) {
+    TScaled data;
+    if (fast) data.Options.Include(lmoFastFormatting);
+    data.AddText("abc def ghi");
+    data.AddText("jk", 0);
+    data.FormatAt(55);
+    SCOPED_TRACE(fast ? "fast cache" : "low-resource cache");
+    ExpectDump(DumpFormat(*data.DrawItems), "text_wrap_normal.txt");
+    EXPECT_EQ(data.DocumentHeight, 5 + 4 * 16 + 7);
+    if (!fast) {
+      EXPECT_GE(-data.FormatBitmap.GetCanvas().GetFont().GetHeight(), 100);
+    }
+  }
+}
+
 }  // namespace
