@@ -166,4 +166,42 @@ TEST(FormatDocument, EnlargingFormattingCanvasGivesTheSameLines) {
   }
 }
 
+TEST(FormatDocument, ResizeWithTheSameTextWidthKeepsTheLines) {
+  TFormatData data;
+  data.Flags.Include(lmflRoot);
+  data.MaxTextWidth = 30;
+  data.AddText("abc def");
+  data.FormatAt(50);
+  const int32_t calls = data.AreaSizeCalls;
+  TLMDrawLineInfo* first = data.DrawItems->Get(0);
+  data.Width = 60;
+  EXPECT_FALSE(data.Format_(true, false, false, 0, &data.Bitmap.GetCanvas(), false, false, false,
+                            false, false));
+  EXPECT_EQ(data.DrawItems->Get(0), first);  // not rebuilt
+  EXPECT_EQ(data.AreaSizeCalls, calls + 1);  // the size still goes to the owner
+  EXPECT_EQ(data.LastAreaWidth, 60);
+}
+
+TEST(FormatDocument, AnAreaThatChangesWhileTakingTheSizeIsFormattedOnceMore) {
+  // The owner narrows the area the first time it takes a size, as a scroll bar appearing.
+  struct TShrinking : TFormatData {
+    bool Shrunk = false;
+    void SetDocumentAreaSize(int32_t W, int32_t H, bool U) override {
+      TFormatData::SetDocumentAreaSize(W, H, U);
+      if (!Shrunk) {
+        Shrunk = true;
+        Width -= 20;
+        // A pass asked for now is answered at once.
+        EXPECT_FALSE(Format_(false, true, false, 0, nullptr, false, false, false, false, false));
+      }
+    }
+  } data;
+  data.AddText("abc def");
+  data.FormatAt(80);
+  EXPECT_EQ(data.AreaSizeCalls, 2);
+  EXPECT_EQ(data.TextWidth, 60);
+  EXPECT_EQ(data.DrawItems->Count(), 2);
+  EXPECT_FALSE(data.State.Contains(lmstSkipFormatting));
+}
+
 }  // namespace
