@@ -40,8 +40,8 @@ int32_t TCustomLMFormattedData::GetHeightRot() {
 
 bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll,
                                      int32_t Depth, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
-                                     bool Reformatting, bool CallOnFormat, bool AbsRotation) {
-  (void)CallOnFormat;
+                                     bool Reformatting, [[maybe_unused]] bool CallOnFormat,
+                                     bool AbsRotation) {
   // 1. The call the owner makes while it takes the size of this pass.
   if (AlreadyFormatted) {
     AlreadyFormatted = false;

@@ -208,7 +208,7 @@ int32_t TLineFinisher::ApplyLineSpacing() {
         bottom = any ? std::max(bottom, b) : b;
         any = true;
       }
-      if (any) e = (bottom - top) * (int64_t{spacing} - 100) / 100;
+      if (any) e = MulDivTrunc(bottom - top, int64_t{spacing} - 100, 100);
       break;
     }
     case lmlsSpaceBetween:
@@ -266,7 +266,7 @@ void TLineFinisher::Spread(int32_t From, const std::vector<int64_t>& Counts, int
         if (i == VisFirst) d->SetLeftNoExpandIndex(LeftIndex + 1);
         if (i == VisLast) d->SetRightNoExpandIndex(RightIndex + 1);
       }
-      const int64_t increment = rest * n * d->Height / Weight;
+      const int64_t increment = MulDivTrunc(rest, n * d->Height, Weight);
       d->SetTextWidth(d->Width);
       d->Width = SaturateToInt32(int64_t{d->Width} + increment);
       Weight -= n * d->Height;

@@ -144,11 +144,6 @@ void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {}
 bool TCustomLMFormattedData::AllowAnimation() { return false; }
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
-// The root's answer: only the data of a control has a formatting canvas of its own.
-TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
-  return root && root != this ? root->GetFormatCanvasEx(DefCanvas) : DefCanvas;
-}
 void TCustomLMFormattedData::StartPartialFormatting() {}
 void TCustomLMFormattedData::DoOnSelection(bool) {}
 bool TCustomLMFormattedData::IgnorePageBreaks() { return false; }
@@ -192,6 +187,16 @@ void TCustomLMFormattedData::DoLMMouseDown(TMouseButton, TShiftState, int32_t, i
 }
 void TCustomLMFormattedData::DoJump(int32_t) { AbstractError(); }
 TCursor TCustomLMFormattedData::GetNormalCursor() { AbstractError(); }
+
+// ---- Formatting canvas ----
+
+// A sub-document measures on its root's formatting canvas; a root without a control of its own
+// has none and measures on DefCanvas.
+TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) {
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  if (root && root != this) return root->GetFormatCanvasEx(DefCanvas);
+  return DefCanvas;
+}
 
 // ---- Font metrics cache ----
 

@@ -128,4 +128,80 @@ TEST(FormatDocument, SADForFormattingUsesTheOverride) {
   EXPECT_EQ(sad.LeftMargin, 3);
 }
 
+TEST(FormatDocument, SubDocumentsMeasureOnTheirRootsFormattingCanvas) {
+  struct TRoot : TFormatData {
+    TBitmap FormatBitmap{8, 8, TPixelFormat::pf32bit};
+    TCanvas* GetFormatCanvasEx(TCanvas*) override { return &FormatBitmap.GetCanvas(); }
+  } root;
+  struct TCell : TFormatData {
+    TCustomLMData* Root = nullptr;
+    TCustomLMData* GetRootData() override { return Root; }
+  } cell;
+  cell.Root = &root;
+  EXPECT_EQ(cell.GetFormatCanvasEx(nullptr), &root.FormatBitmap.GetCanvas());
+  EXPECT_EQ(cell.GetFormatCanvas(), &root.FormatBitmap.GetCanvas());
+  TFormatData alone;
+  EXPECT_EQ(alone.GetFormatCanvasEx(nullptr), nullptr);
+  EXPECT_EQ(alone.GetFormatCanvas(), &alone.Bitmap.GetCanvas());
+}
+
+TEST(FormatDocument, EnlargingFormattingCanvasGivesTheSameLines) {
+  // Text measured a hundred times larger and scaled back lays out as on the screen.
+  struct TScaled : TFormatData {
+    TBitmap FormatBitmap{8, 8, TPixelFormat::pf32bit};
+    TCanvas* GetFormatCanvasEx(TCanvas*) override { return &FormatBitmap.GetCanvas(); }
+  };
+  for (bool fast : {false, true}) {
+    TScaled data;
+    if (fast) data.Options.Include(lmoFastFormatting);
+    data.AddText("abc def ghi");
+    data.AddText("jk", 0);
+    data.FormatAt(55);
+    SCOPED_TRACE(fast ? "fast cache" : "low-resource cache");
+    ExpectDump(DumpFormat(*data.DrawItems), "text_wrap_normal.txt");
+    EXPECT_EQ(data.DocumentHeight, 5 + 4 * 16 + 7);
+    if (!fast) {
+      EXPECT_GE(-data.FormatBitmap.GetCanvas().GetFont().GetHeight(), 100);
+    }
+  }
+}
+
+TEST(FormatDocument, ResizeWithTheSameTextWidthKeepsTheLines) {
+  TFormatData data;
+  data.Flags.Include(lmflRoot);
+  data.MaxTextWidth = 30;
+  data.AddText("abc def");
+  data.FormatAt(50);
+  const int32_t calls = data.AreaSizeCalls;
+  TLMDrawLineInfo* first = data.DrawItems->Get(0);
+  data.Width = 60;
+  EXPECT_FALSE(data.Format_(true, false, false, 0, &data.Bitmap.GetCanvas(), false, false, false,
+                            false, false));
+  EXPECT_EQ(data.DrawItems->Get(0), first);  // not rebuilt
+  EXPECT_EQ(data.AreaSizeCalls, calls + 1);  // the size still goes to the owner
+  EXPECT_EQ(data.LastAreaWidth, 60);
+}
+
+TEST(FormatDocument, AnAreaThatChangesWhileTakingTheSizeIsFormattedOnceMore) {
+  // The owner narrows the area the first time it takes a size, as a scroll bar appearing.
+  struct TShrinking : TFormatData {
+    bool Shrunk = false;
+    void SetDocumentAreaSize(int32_t W, int32_t H, bool U) override {
+      TFormatData::SetDocumentAreaSize(W, H, U);
+      if (!Shrunk) {
+        Shrunk = true;
+        Width -= 20;
+        // A pass asked for now is answered at once.
+        EXPECT_FALSE(Format_(false, true, false, 0, nullptr, false, false, false, false, false));
+      }
+    }
+  } data;
+  data.AddText("abc def");
+  data.FormatAt(80);
+  EXPECT_EQ(data.AreaSizeCalls, 2);
+  EXPECT_EQ(data.TextWidth, 60);
+  EXPECT_EQ(data.DrawItems->Count(), 2);
+  EXPECT_FALSE(data.State.Contains(lmstSkipFormatting));
+}
+
 }  // namespace

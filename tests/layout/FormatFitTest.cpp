@@ -178,6 +178,26 @@ TEST(FormatFit, HugeIndentsAndSpacingStayInRange) {
   EXPECT_GE(data.DrawItems->Count(), 2);
 }
 
+TEST(FormatFit, HugeLineSpacingAndShiftsStayInRange) {
+  for (TLMLineSpacingType type :
+       {lmlsPercent, lmlsSpaceBetween, lmlsLineHeightAtLeast, lmlsLineHeightExact}) {
+    for (int32_t value : {INT32_MAX, INT32_MIN}) {
+      TFormatData data;
+      data.Para(0)->SetAlignment(lmaJustify);
+      data.Para(0)->SetLineSpacingType(type);
+      data.Para(0)->SetLineSpacing(value);
+      data.Style->GetTextStyles().Items(1)->SetVShift(value);
+      data.AddText("ab cd ef gh");
+      data.AddText("IJ", -1, 1);
+      TBoxItem* box = AddBox(data, 10, 20, false);
+      box->VShift = value;
+      data.AddText("kl", 0);
+      data.FormatAt(40);
+      EXPECT_GE(data.DrawItems->Count(), 5) << type << " " << value;
+    }
+  }
+}
+
 TEST(FormatFit, TabStopsBeyondTheWidthEnd) {
   for (int32_t position : {1000, INT32_MAX / 4, INT32_MAX}) {
     TFormatData data;

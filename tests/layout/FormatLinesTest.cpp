@@ -161,10 +161,7 @@ TEST(FormatLines, JustificationOnlyAfterTheLastTab) {
 
 TEST(FormatLines, AbsoluteBottomObjectTallerThanTheLineMovesItDown) {
   TFormatData data;
-  data.AddText("ab");
-  AddBox(data, 10, 40, false, lmvaAbsBottom);
-  data.AddText("next", 0);
-  data.FormatAt(200);
+  FormatTextObjectText(data, 40, lmvaAbsBottom);
   ASSERT_EQ(data.DrawItems->Count(), 3);
   const TLMDrawLineInfo* text = data.DrawItems->Get(0);
   const TLMDrawLineInfo* box = data.DrawItems->Get(1);

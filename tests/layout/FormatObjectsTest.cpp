@@ -33,10 +33,7 @@ class TTableItem : public TLMNonTextItemInfo {
 
 TEST(FormatObjects, MiddleAlignedPictureCentresOnTheBaseline) {
   TFormatData data;
-  data.AddText("ab");
-  AddBox(data, 10, 40, false, lmvaMiddle);
-  data.AddText("cd", 0);
-  data.FormatAt(200);
+  FormatTextObjectText(data, 40, lmvaMiddle);
   ExpectDump(DumpFormat(*data.DrawItems), "objects_middle.txt");
   const TLMDrawLineInfo* text = data.DrawItems->Get(0);
   const TLMDrawLineInfo* box = data.DrawItems->Get(1);

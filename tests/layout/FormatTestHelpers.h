@@ -215,6 +215,16 @@ inline TBoxItem* AddBox(TCustomLMFormattedData& data, int32_t w, int32_t h, bool
   return raw;
 }
 
+// "ab", an object of height H with its alignment on the same line, a paragraph "cd"; formatted
+// at 200 pixels.
+inline TBoxItem* FormatTextObjectText(TFormatData& data, int32_t h, TLMVAlign valign) {
+  data.AddText("ab");
+  TBoxItem* box = AddBox(data, 10, h, false, valign);
+  data.AddText("cd", 0);
+  data.FormatAt(200);
+  return box;
+}
+
 // "kind item offs length left top width height newline newpara" per draw item.
 inline std::string DumpFormat(const TLMDrawLines& items) {
   std::ostringstream out;
