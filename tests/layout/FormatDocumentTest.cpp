@@ -5,6 +5,8 @@
 #include "FormatTestHelpers.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Tabs.h"
+#include "styles/LMUniscribe.h"
+#include "styles/LMUniscribeGrIn.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -61,6 +63,19 @@ TEST(FormatDocument, MixedDocumentOnInstalledFonts) {
   }
   const TLMDrawLineInfo* last = doc.Data.DrawItems->Get(doc.Data.DrawItems->Count() - 1);
   EXPECT_GE(doc.Data.DocumentHeight, last->Top + last->Height + 7);
+}
+
+TEST(FormatDocument, UniscribeFittingKeepsLinesInsideTheWidth) {
+  if (!UniscribeLoaded()) GTEST_SKIP() << "no Uniscribe on this system";
+  TRealFontDocument doc;
+  doc.Data.Style->SetGraphicInterface(std::make_unique<TLMUniscribeGraphicInterface>());
+  doc.Data.AddTextW(L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD mixed text", 0);
+  doc.Data.FormatAt(160);
+  ASSERT_GT(doc.Data.DrawItems->Count(), 10);
+  for (int i = 0; i < doc.Data.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* d = doc.Data.DrawItems->Get(i);
+    EXPECT_LE(d->Left + d->Width, 160 + 1) << i;
+  }
 }
 
 TEST(FormatDocument, SecondPassGivesTheSameLines) {
