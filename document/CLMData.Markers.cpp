@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/LMItem.Break.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "platform/Collections.h"
 
@@ -97,6 +98,118 @@ int32_t TCustomLMData::FindLastSeqOfNames(int32_t Index, TStringList* Names) {
     if (Names->Find(list->Item(i)->SeqName, found)) return i;
   }
   return -1;
+}
+
+// ---- List markers ----
+
+void TCustomLMData::AddMarkerInList(int32_t ItemNo) {
+  auto* item = dynamic_cast<TLMMarkerItemInfo*>(GetItem(ItemNo));
+  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  TLMMarkerList* list = GetMarkers(true);
+  if (!list || item->GetIndexInList(list) >= 0) return;
+  auto* prev = static_cast<TLMMarkerItemInfo*>(FindPrevMarker(ItemNo - 1));
+  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
+  const int32_t index = list->InsertAfter(item, prev);
+  list->RecalcCounters(index, GetLMStyle(), false);
+}
+
+void TCustomLMData::DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing) {
+  auto* item = dynamic_cast<TLMMarkerItemInfo*>(Item);
+  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  TLMMarkerList* list = GetMarkers(false);
+  if (!list) return;
+  const int32_t index = item->GetIndexInList(list);
+  if (index < 0) return;
+  list->Delete(index);
+  item->FCachedIndexInList = -1;
+  if (list->Count() == 0) {
+    DestroyMarkers();
+    return;
+  }
+  if (Clearing) return;
+  // The deleted marker's own list is the one whose numbers changed.
+  for (int32_t i = index; i < list->Count(); ++i)
+    if (list->Item(i)->ListNo == item->ListNo) {
+      list->RecalcCounters(i, GetLMStyle(), false);
+      break;
+    }
+}
+
+TCustomLMItemInfo* TCustomLMData::FindPrevMarker(int32_t Index) {
+  return FindPrevItemOfClass(Index, TLMMarkerItemInfo::ItemClass());
+}
+
+int32_t TCustomLMData::FindLastMarkerOfLists(int32_t Index, TLMIntegerList* ListNos) {
+  TLMMarkerList* list = GetMarkers(false);
+  if (!list || !ListNos) return -1;
+  for (int32_t i = list->Count() - 1; i > Index && i >= 0; --i)
+    if (ListNos->IndexOf(list->Item(i)->ListNo) >= 0) return i;
+  return -1;
+}
+
+int32_t TCustomLMData::SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32_t AListLevel,
+                                         int32_t AStartFrom, int32_t AParaNo, bool AUseStartFrom) {
+  int32_t position = GetItemCount();
+  if (AItemNo >= 0 && AItemNo < GetItemCount()) {
+    position = GetFirstParaItem(AItemNo);
+    if (GetItem(position)->GetBoolValue(lmbpFullWidth)) return -1;
+  }
+  TCustomLMItemInfo* existing = position < GetItemCount() ? GetItem(position) : nullptr;
+  if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(existing)) {
+    marker->ListNo = AListNo;
+    marker->Level = AListLevel;
+    marker->StartFrom = AStartFrom;
+    marker->Reset = AUseStartFrom;
+    if (TLMMarkerList* list = GetMarkers(false))
+      list->RecalcCounters(marker->GetIndexInList(list), GetLMStyle(), true);
+    return position;
+  }
+  auto marker =
+      std::make_unique<TLMMarkerItemInfo>(this, AListNo, AListLevel, AStartFrom, AUseStartFrom);
+  TLMRawByteString text;
+  marker->Inserting(this, text, true);
+  if (existing) {
+    existing->SetSameAsPrev(true);
+    marker->ParaNo = existing->ParaNo;
+  } else if (AParaNo >= 0) {
+    marker->ParaNo = AParaNo;
+  } else {
+    marker->ParaNo = GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;
+  }
+  FItems->InsertObject(position, TLMRawByteString(), marker.get());
+  TLMMarkerItemInfo* inserted = marker.release();
+  inserted->Inserted(this, position);
+  AddMarkerInList(position);
+  return position;
+}
+
+int32_t TCustomLMData::GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int32_t& AListLevel,
+                                         int32_t& AStartFrom, bool& AUseStartFrom) {
+  if (AItemNo < 0 || AItemNo >= GetItemCount()) return -1;
+  const int32_t first = GetFirstParaItem(AItemNo);
+  const auto* marker = dynamic_cast<const TLMMarkerItemInfo*>(GetItem(first));
+  if (!marker) return -1;
+  AListNo = marker->ListNo;
+  AListLevel = marker->Level;
+  AStartFrom = marker->StartFrom;
+  AUseStartFrom = marker->Reset;
+  return first;
+}
+
+void TCustomLMData::RemoveListMarker(int32_t ItemNo) {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return;
+  const int32_t first = GetFirstParaItem(ItemNo);
+  if (!dynamic_cast<TLMMarkerItemInfo*>(GetItem(first))) return;
+  DeleteItems(first, 1);
+  if (first < GetItemCount()) GetItem(first)->SetSameAsPrev(false);
+}
+
+void TCustomLMData::RecalcMarker(int32_t AItemNo, bool AllowCreateList) {
+  if (AItemNo < 0 || AItemNo >= GetItemCount()) return;
+  auto* marker = dynamic_cast<TLMMarkerItemInfo*>(GetItem(AItemNo));
+  if (!marker) return;
+  TLMMarkerList* list = GetMarkers(AllowCreateList);
+  if (list) list->RecalcCounters(marker->GetIndexInList(list), GetLMStyle(), true);
 }
 
 }  // namespace lectara
