@@ -715,6 +715,43 @@ void TLMMarkerItemInfo::SaveHTMLSpecial(TStream& Stream, TLMMarkerItemInfo* Prev
   HTMLOpenOrCloseTags(Stream, -1, Level, LMStyle, SaveOptions, UseCSS, ListBullets);
 }
 
+std::wstring TLMMarkerItemInfo::GetLICSS(TPersistent* LMData, int32_t ItemNo,
+                                         const TLMUnicodeString& Path, const TLMUnicodeString&,
+                                         int32_t&, TColor CurrentFileColor, TLMSaveOptions,
+                                         TLMList*) {
+  TCustomLMData* doc = Document(LMData);
+  TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
+  const TLMListLevel* level = GetLevelInfo(style);
+  std::wstring css;
+  if (!level) return css;
+  auto cssSize = [&](int64_t v) {
+    const TLMAnsiString size = style->GetCSSSize(static_cast<TLMStyleLength>(std::clamp<int64_t>(
+        v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    return std::wstring(size.begin(), size.end());
+  };
+  const TLMListType type = level->GetListType();
+  if (type == lmlstPicture || IsImageListType(type)) {
+    std::wstring location;
+    bool doDefault = true;
+    doc->HTMLSaveImage(doc, ItemNo, Path, CurrentFileColor, location, doDefault);
+    // With the default action the bullet unit's image saver gives the location.
+    if (!location.empty())
+      AppendWithSeparatorW(css, L"list-style-image: url('" + location + L"')", L"; ");
+  }
+  TParaInfos& paras = style->GetParaStyles();
+  const TParaInfo* para = ParaNo >= 0 && ParaNo < paras.Count() ? paras.Items(ParaNo) : nullptr;
+  if (para && para->GetLeftIndent() != 0)
+    AppendWithSeparatorW(css, L"margin-left: " + cssSize(0), L"; ");
+  const int64_t indent =
+      level->GetMarkerIndent() >= level->GetLeftIndent()
+          ? static_cast<int64_t>(level->GetMarkerIndent()) - level->GetLeftIndent()
+          : level->GetFirstIndent();
+  if (!para || indent != para->GetFirstIndent())
+    AppendWithSeparatorW(css, L"text-indent: " + cssSize(indent), L"; ");
+  if (doc->IsHiddenItem(ItemNo)) AppendWithSeparatorW(css, L"display : none", L"; ");
+  return css;
+}
+
 void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
                                    const TLMRawByteString&, const TLMUnicodeString& Path,
                                    const TLMUnicodeString&, int32_t&, TColor CurrentFileColor,

@@ -85,6 +85,11 @@ class TLMMarkerItemInfo : public TLMSimpleRectItemInfo {
                        bool UseCSS, TLMSaveOptions SaveOptions,
                        const TLMHTMLListCSSList* ListBullets);
 
+  // The style text of the list item the marker starts ("; "-separated declarations).
+  std::wstring GetLICSS(TPersistent* LMData, int32_t ItemNo, const TLMUnicodeString& Path,
+                        const TLMUnicodeString& ImgSavePrefix, int32_t& ImgSaveNo,
+                        TColor CurrentFileColor, TLMSaveOptions SaveOptions, TLMList* Bullets);
+
   // ---- Overrides ----
   void Assign(const TCustomLMItemInfo* Source) override;
   using TLMSimpleRectItemInfo::Assign;

@@ -480,6 +480,28 @@ TEST_F(MarkerTest, HtmlMarkersAsTextUseTheMarkerFont) {
   EXPECT_EQ(css.substr(css.size() - 9), "1.</span>");
 }
 
+TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {
+  AddList({lmlstDecimal, lmlstPicture});
+  TLMMarkerItemInfo* numbered = AddMarker(0, 0);
+  TLMMarkerItemInfo* picture = AddMarker(0, 1);
+  auto css = [&](TLMMarkerItemInfo* m, int32_t itemNo) {
+    int32_t no = 0;
+    return m->GetLICSS(&root.Data, itemNo, L"", L"", no, clNone, {}, nullptr);
+  };
+  // The marker indent equals the paragraph's first-line indent: nothing to say.
+  EXPECT_EQ(css(numbered, 0), L"");
+  Level(0, 0)->SetMarkerIndent(5);
+  root.Style->GetParaStyles().Items(0)->SetLeftIndent(20);
+  EXPECT_EQ(css(numbered, 0), L"margin-left: 0px; text-indent: 5px");
+  // Below the left indent the level's first-line indent is used.
+  Level(0, 0)->SetLeftIndent(8);
+  Level(0, 0)->SetFirstIndent(3);
+  EXPECT_EQ(css(numbered, 0), L"margin-left: 0px; text-indent: 3px");
+  root.Data.Settings().OnHTMLSaveImage = [](TCustomLMData*, int32_t, const std::wstring&, TColor,
+                                            std::wstring& location, bool&) { location = L"b.png"; };
+  EXPECT_EQ(css(picture, 2), L"list-style-image: url('b.png'); margin-left: 0px");
+}
+
 // ---- The saved body ----
 
 TEST_F(MarkerTest, ThreeMarkersSaveAs59BytesAfterTheSize) {

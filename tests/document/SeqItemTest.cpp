@@ -69,6 +69,25 @@ TEST(SeqItem, NamesCountCaseInsensitivelyAndResetsContinue) {
   EXPECT_EQ(root.Destroyed, 1);
 }
 
+TEST(SeqItem, TheLastItemOfSomeNamesAndThePreviousItem) {
+  TSeqRoot root;
+  AddSeq(root, L"Figure");
+  root.AddNL(L"text", 0, 0);
+  AddSeq(root, L"Table");
+  AddSeq(root, L"Figure");
+  root.AddNL(L"text", 0, 0);
+  TStringList names;
+  names.SetSorted(true);
+  names.Add(L"Table");
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, &names), 1);
+  EXPECT_EQ(root.FindLastSeqOfNames(1, &names), -1);
+  names.Add(L"Figure");
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, &names), 2);
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, nullptr), -1);
+  EXPECT_EQ(root.FindPrevSeqItem(4), root.GetItem(3));
+  EXPECT_EQ(root.FindPrevSeqItem(1), root.GetItem(0));
+}
+
 TEST(SeqItem, ForOneNameOnlyThatNameIsRenumbered) {
   TLMSeqList list;
   TSeqRoot root;
