@@ -49,41 +49,59 @@ void TCustomLMData::GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBrea
   ATag = item->Tag;
 }
 
+// ---- The tree's numbered lists (sequences, list markers) ----
+
+namespace {
+
+// Puts Item into the tree's List after the nearest earlier listed item of its kind (FindPrev
+// of the index before it) and renumbers from there.
+template <class TItem, class TItemList, class TFindPrev>
+void InsertIntoTreeList(TCustomLMData& data, TItem* item, TItemList* list, TFindPrev findPrev) {
+  if (!list || item->GetIndexInList(list) >= 0) return;
+  auto* prev = static_cast<TItem*>(findPrev());
+  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
+  const int32_t index = list->InsertAfter(item, prev);
+  list->RecalcCounters(index, data.GetLMStyle(), false);
+}
+
+// Takes Item out of List. Answers whether the list is empty now (its owner destroys it);
+// otherwise, unless the document is being cleared, renumbers from the first later entry that
+// counts with Item (SameCount): the entry now at its index may count on its own.
+template <class TItem, class TItemList, class TSameCount>
+bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool clearing,
+                        TSameCount sameCount) {
+  const int32_t index = item->GetIndexInList(list);
+  if (index < 0) return false;
+  list->Delete(index);
+  item->FCachedIndexInList = -1;
+  if (list->Count() == 0) return true;
+  if (clearing) return false;
+  for (int32_t i = index; i < list->Count(); ++i)
+    if (sameCount(*list->Item(i))) {
+      list->RecalcCounters(i, data.GetLMStyle(), false);
+      break;
+    }
+  return false;
+}
+
+}  // namespace
+
 // ---- Sequences ----
 
 void TCustomLMData::AddSeqInList(int32_t ItemNo) {
   auto* item = dynamic_cast<TLMSeqItemInfo*>(GetItem(ItemNo));
   if (!item) return;
-  TLMSeqList* list = GetSeqList(true);
-  if (!list || list->IndexOf(item) >= 0) return;
-  auto* prev = static_cast<TLMSeqItemInfo*>(FindPrevSeqItem(ItemNo - 1));
-  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
-  const int32_t index = list->InsertAfter(item, prev);
-  list->RecalcCounters(index, GetLMStyle(), false);
+  InsertIntoTreeList(*this, item, GetSeqList(true), [&] { return FindPrevSeqItem(ItemNo - 1); });
 }
 
 void TCustomLMData::DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing) {
   auto* item = dynamic_cast<TLMSeqItemInfo*>(Item);
-  if (!item) return;
-  TLMSeqList* list = GetSeqList(false);
+  TLMSeqList* list = item ? GetSeqList(false) : nullptr;
   if (!list) return;
-  const int32_t index = item->GetIndexInList(list);
-  if (index < 0) return;
-  list->Delete(index);
-  item->FCachedIndexInList = -1;
-  if (list->Count() == 0) {
-    DestroySeqList();
-    return;
-  }
-  if (Clearing) return;
-  // Renumber the deleted item's own sequence: the entry now at its index may count in
-  // another name, whose numbers the deletion did not change.
   const TLMUnicodeString key = SeqNameKey(item->SeqName);
-  for (int32_t i = index; i < list->Count(); ++i)
-    if (SeqNameKey(list->Item(i)->SeqName) == key) {
-      list->RecalcCounters(i, GetLMStyle(), false);
-      break;
-    }
+  if (RemoveFromTreeList(*this, item, list, Clearing,
+                         [&](const TLMSeqItemInfo& e) { return SeqNameKey(e.SeqName) == key; }))
+    DestroySeqList();
 }
 
 TCustomLMItemInfo* TCustomLMData::FindPrevSeqItem(int32_t Index) {
@@ -105,34 +123,17 @@ int32_t TCustomLMData::FindLastSeqOfNames(int32_t Index, TStringList* Names) {
 void TCustomLMData::AddMarkerInList(int32_t ItemNo) {
   auto* item = dynamic_cast<TLMMarkerItemInfo*>(GetItem(ItemNo));
   if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
-  TLMMarkerList* list = GetMarkers(true);
-  if (!list || item->GetIndexInList(list) >= 0) return;
-  auto* prev = static_cast<TLMMarkerItemInfo*>(FindPrevMarker(ItemNo - 1));
-  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
-  const int32_t index = list->InsertAfter(item, prev);
-  list->RecalcCounters(index, GetLMStyle(), false);
+  InsertIntoTreeList(*this, item, GetMarkers(true), [&] { return FindPrevMarker(ItemNo - 1); });
 }
 
 void TCustomLMData::DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing) {
   auto* item = dynamic_cast<TLMMarkerItemInfo*>(Item);
   if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
   TLMMarkerList* list = GetMarkers(false);
-  if (!list) return;
-  const int32_t index = item->GetIndexInList(list);
-  if (index < 0) return;
-  list->Delete(index);
-  item->FCachedIndexInList = -1;
-  if (list->Count() == 0) {
+  if (list && RemoveFromTreeList(*this, item, list, Clearing, [&](const TLMMarkerItemInfo& e) {
+        return e.ListNo == item->ListNo;
+      }))
     DestroyMarkers();
-    return;
-  }
-  if (Clearing) return;
-  // The deleted marker's own list is the one whose numbers changed.
-  for (int32_t i = index; i < list->Count(); ++i)
-    if (list->Item(i)->ListNo == item->ListNo) {
-      list->RecalcCounters(i, GetLMStyle(), false);
-      break;
-    }
 }
 
 TCustomLMItemInfo* TCustomLMData::FindPrevMarker(int32_t Index) {

@@ -13,6 +13,7 @@
 #include "document/LMGrHandler.h"
 #include "document/LMRTFPicture.h"
 #include "document/LMSavingData.h"
+#include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Numbers.h"
 #include "foundation/LMFuncs.Rtf.h"
@@ -73,6 +74,33 @@ int32_t MarkerImageIndex(const TLMListLevel& level, int32_t counter) {
 
 TGraphic* LevelGraphic(const TLMListLevel& level) {
   return level.PictureExists() ? level.GetPicture()->GetGraphic() : nullptr;
+}
+
+TLMStyleLength ClampedLength(int64_t v) {
+  return static_cast<TLMStyleLength>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                         std::numeric_limits<int32_t>::max()));
+}
+
+// The space from the marker's position to the text: FirstIndent + LeftIndent - MarkerIndent.
+TLMStyleLength MarkerGap(const TLMListLevel& level) {
+  return ClampedLength(static_cast<int64_t>(level.GetFirstIndent()) + level.GetLeftIndent() -
+                       level.GetMarkerIndent());
+}
+
+// Levels that show a picture or an image-list image rather than text.
+bool HasPicture(const TLMListLevel& level) {
+  return level.GetListType() == lmlstPicture || IsImageListType(level.GetListType());
+}
+
+// The size of the level's picture or image-list images (screen pixels); 0 for text levels.
+TSize PictureSize(const TLMListLevel& level) {
+  if (level.GetListType() == lmlstPicture) {
+    const TGraphic* g = LevelGraphic(level);
+    return g ? TSize{g->GetWidth(), g->GetHeight()} : TSize{0, 0};
+  }
+  if (IsImageListType(level.GetListType()) && level.GetImageList())
+    return {level.GetImageList()->GetWidth(), level.GetImageList()->GetHeight()};
+  return {0, 0};
 }
 
 // The level's font on the canvas; with custom resolution, its height in the text styles'
@@ -152,12 +180,7 @@ TLMListLevel* TLMMarkerItemInfo::GetListLevelInfo(const TLMStyle* LMStyle, int32
 }
 
 int32_t TLMMarkerItemInfo::GetIndexInList(TLMMarkerList* List) {
-  if (!List) return -1;
-  if (FCachedIndexInList >= 0 && FCachedIndexInList < List->Count() &&
-      List->Get(FCachedIndexInList) == this)
-    return FCachedIndexInList;
-  FCachedIndexInList = List->IndexOf(this);
-  return FCachedIndexInList;
+  return List ? CachedIndexOf(*List, this, FCachedIndexInList) : -1;
 }
 
 // ---- Numbers and display text ----
@@ -258,44 +281,22 @@ TLMMarkerMeasure TLMMarkerItemInfo::MeasureMarker(TCanvas& Canvas, TPersistent* 
     return m;
   }
   int32_t width = 0, height = 0;
-  bool picture = false;
-  switch (level->GetListType()) {
-    case lmlstPicture:
-      if (TGraphic* g = LevelGraphic(*level)) {
-        if (GlobalGraphicHandler) GlobalGraphicHandler->PrepareGraphic(*g);
-        width = g->GetWidth();
-        height = g->GetHeight();
-      }
-      picture = true;
-      break;
-    case lmlstImageList:
-    case lmlstImageListCounter:
-      if (const TCustomImageList* images = level->GetImageList()) {
-        width = images->GetWidth();
-        height = images->GetHeight();
-      }
-      picture = true;
-      break;
-    case lmlstBullet:
-    case lmlstDecimal:
-    case lmlstLowerAlpha:
-    case lmlstUpperAlpha:
-    case lmlstLowerRoman:
-    case lmlstUpperRoman:
-    case lmlstUnicodeBullet: {
-      ApplyMarkerFont(Canvas, *level, *style, doc->GetFlags().Contains(lmflCanUseCustomPPI));
-      TLMGraphicInterface& gi = style->GetGraphicInterface();
-      const std::wstring& text = MarkerText(*this, *level);
-      const TSize size =
-          gi.TextSize(Canvas, text.data(), static_cast<int>(text.size()), true, false);
-      width = size.cx;
-      height = size.cy;
-      TEXTMETRICW tm{};
-      if (gi.GetTextMetrics(Canvas, tm)) m.Descent = tm.tmDescent;
-      break;
-    }
-    default:
-      break;
+  const bool picture = HasPicture(*level);
+  if (picture) {
+    if (TGraphic* g = level->GetListType() == lmlstPicture ? LevelGraphic(*level) : nullptr)
+      if (GlobalGraphicHandler) GlobalGraphicHandler->PrepareGraphic(*g);
+    const TSize size = PictureSize(*level);
+    width = size.cx;
+    height = size.cy;
+  } else if (level->UsesFont()) {
+    ApplyMarkerFont(Canvas, *level, *style, doc->GetFlags().Contains(lmflCanUseCustomPPI));
+    TLMGraphicInterface& gi = style->GetGraphicInterface();
+    const std::wstring& text = MarkerText(*this, *level);
+    const TSize size = gi.TextSize(Canvas, text.data(), static_cast<int>(text.size()), true, false);
+    width = size.cx;
+    height = size.cy;
+    TEXTMETRICW tm{};
+    if (gi.GetTextMetrics(Canvas, tm)) m.Descent = tm.tmDescent;
   }
   if (picture && sad) {
     width = ScreenToDeviceX(width, *sad);
@@ -316,10 +317,7 @@ TLMMarkerMeasure TLMMarkerItemInfo::MeasureMarker(TCanvas& Canvas, TPersistent* 
       right = width;
       break;
   }
-  const int64_t gapUnits = static_cast<int64_t>(level->GetFirstIndent()) + level->GetLeftIndent() -
-                           level->GetMarkerIndent();
-  const auto gapLength = static_cast<TLMStyleLength>(std::clamp<int64_t>(
-      gapUnits, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
+  const TLMStyleLength gapLength = MarkerGap(*level);
   const int32_t gap =
       sad ? style->GetAsDevicePixelsX(gapLength, sad) : style->GetAsPixels(gapLength);
   if (MinWidthMode) {
@@ -332,12 +330,12 @@ TLMMarkerMeasure TLMMarkerItemInfo::MeasureMarker(TCanvas& Canvas, TPersistent* 
   if (doc) bidi = doc->GetParaBiDiMode(ParaNo);
   if (bidi == lmbdRightToLeft) {
     m.HShift = left;
-    m.SpaceAtLeft = left + right - width;
+    m.SpaceAtLeft = SaturatedAdd(SaturatedAdd(left, right), -static_cast<int64_t>(width));
   } else {
     m.HShift = -left;
     m.SpaceAtLeft = 0;
   }
-  m.Width = left + right;
+  m.Width = SaturatedAdd(left, right);
   m.Overhang = m.HShift;
   return m;
 }
@@ -369,26 +367,12 @@ int32_t TLMMarkerItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* C
 
 int32_t TLMMarkerItemInfo::GetImageWidth(TLMStyle* LMStyle) {
   const TLMListLevel* level = GetLevelInfo(LMStyle);
-  if (!level) return 0;
-  if (level->GetListType() == lmlstPicture) {
-    const TGraphic* g = LevelGraphic(*level);
-    return g ? g->GetWidth() : 0;
-  }
-  if (IsImageListType(level->GetListType()) && level->GetImageList())
-    return level->GetImageList()->GetWidth();
-  return 0;
+  return level ? PictureSize(*level).cx : 0;
 }
 
 int32_t TLMMarkerItemInfo::GetImageHeight(TLMStyle* LMStyle) {
   const TLMListLevel* level = GetLevelInfo(LMStyle);
-  if (!level) return 0;
-  if (level->GetListType() == lmlstPicture) {
-    const TGraphic* g = LevelGraphic(*level);
-    return g ? g->GetHeight() : 0;
-  }
-  if (IsImageListType(level->GetListType()) && level->GetImageList())
-    return level->GetImageList()->GetHeight();
-  return 0;
+  return level ? PictureSize(*level).cy : 0;
 }
 
 // ---- Drawing ----
@@ -400,36 +384,21 @@ void TLMMarkerItemInfo::DrawMarker(int32_t x, int32_t y, TCanvas& Canvas, TLMIte
   if (!level) return;
   if (dli) x += dli->GetSpaceAtLeft();
   TLMGraphicInterface& gi = LMStyle.GetGraphicInterface();
-  switch (level->GetListType()) {
-    case lmlstPicture:
-      if (TGraphic* g = LevelGraphic(*level)) gi.DrawGraphic(Canvas, x, y, *g);
-      return;
-    case lmlstImageList:
-    case lmlstImageListCounter: {
-      const int32_t index = MarkerImageIndex(*level, Counter);
-      if (index >= 0) gi.DrawImageList(Canvas, *level->GetImageList(), index, x, y, clNone);
-      return;
-    }
-    case lmlstBullet:
-    case lmlstDecimal:
-    case lmlstLowerAlpha:
-    case lmlstUpperAlpha:
-    case lmlstLowerRoman:
-    case lmlstUpperRoman:
-    case lmlstUnicodeBullet: {
-      ApplyMarkerFont(Canvas, *level, LMStyle, UseCustomPPI);
-      TFont& font = Canvas.GetFont();
-      font.SetColor(GetColorForColorMode(font.GetColor(), ColorMode));
-      if (State.Contains(TLMItemDrawState::lmidsControlDisabled) &&
-          LMStyle.GetDisabledFontColor() != clNone)
-        font.SetColor(LMStyle.GetDisabledFontColor());
-      Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
-      const std::wstring& text = MarkerText(*this, *level);
-      gi.TextOut(Canvas, x, y, text.data(), static_cast<int>(text.size()), true, ForMetafile);
-      return;
-    }
-    default:
-      return;
+  if (level->GetListType() == lmlstPicture) {
+    if (TGraphic* g = LevelGraphic(*level)) gi.DrawGraphic(Canvas, x, y, *g);
+  } else if (IsImageListType(level->GetListType())) {
+    const int32_t index = MarkerImageIndex(*level, Counter);
+    if (index >= 0) gi.DrawImageList(Canvas, *level->GetImageList(), index, x, y, clNone);
+  } else if (level->UsesFont()) {
+    ApplyMarkerFont(Canvas, *level, LMStyle, UseCustomPPI);
+    TFont& font = Canvas.GetFont();
+    font.SetColor(GetColorForColorMode(font.GetColor(), ColorMode));
+    if (State.Contains(TLMItemDrawState::lmidsControlDisabled) &&
+        LMStyle.GetDisabledFontColor() != clNone)
+      font.SetColor(LMStyle.GetDisabledFontColor());
+    Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+    const std::wstring& text = MarkerText(*this, *level);
+    gi.TextOut(Canvas, x, y, text.data(), static_cast<int>(text.size()), true, ForMetafile);
   }
 }
 
@@ -577,28 +546,16 @@ TLMRawByteString TLMMarkerItemInfo::AsText(int32_t, TPersistent* LMData, const T
                                            TLMCodePage CodePage) {
   const TLMListLevel* level = GetLevelInfo(ItemStyleSheet(LMData));
   if (!level) return {};
+  if (HasPicture(*level)) return Unicode ? AnsiToRawUnicode(0, "* ") : TLMRawByteString("* ");
+  if (!level->UsesFont()) return {};
   std::wstring text;
-  switch (level->GetListType()) {
-    case lmlstPicture:
-    case lmlstImageList:
-    case lmlstImageListCounter:
-      return Unicode ? AnsiToRawUnicode(0, "* ") : TLMRawByteString("* ");
-    case lmlstUnicodeBullet:
-      text = level->GetFormatStringW() + L" ";
-      break;
-    case lmlstBullet:
-    case lmlstDecimal:
-    case lmlstLowerAlpha:
-    case lmlstUpperAlpha:
-    case lmlstLowerRoman:
-    case lmlstUpperRoman:
-      text = SameText(level->GetFont()->GetName(), L"Symbol") ? SymbolMarkerToText(DisplayString)
-                                                              : DisplayString;
-      text += L' ';
-      break;
-    default:
-      return {};
-  }
+  if (level->GetListType() == lmlstUnicodeBullet)
+    text = level->GetFormatStringW();
+  else if (SameText(level->GetFont()->GetName(), L"Symbol"))
+    text = SymbolMarkerToText(DisplayString);
+  else
+    text = DisplayString;
+  text += L' ';
   const TLMRawByteString raw = UnicodeStringToRawBytes(text);
   if (Unicode) return raw;
   TLMAnsiString ansi = RawUnicodeToAnsi(CodePage, raw);
@@ -725,12 +682,10 @@ std::wstring TLMMarkerItemInfo::GetLICSS(TPersistent* LMData, int32_t ItemNo,
   std::wstring css;
   if (!level) return css;
   auto cssSize = [&](int64_t v) {
-    const TLMAnsiString size = style->GetCSSSize(static_cast<TLMStyleLength>(std::clamp<int64_t>(
-        v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    const TLMAnsiString size = style->GetCSSSize(ClampedLength(v));
     return std::wstring(size.begin(), size.end());
   };
-  const TLMListType type = level->GetListType();
-  if (type == lmlstPicture || IsImageListType(type)) {
+  if (HasPicture(*level)) {
     std::wstring location;
     bool doDefault = true;
     doc->HTMLSaveImage(doc, ItemNo, Path, CurrentFileColor, location, doDefault);
@@ -765,7 +720,7 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
   const bool hidden = UseCSS && doc->IsHiddenItem(ItemNo);
   const TLMListType type = level->GetListType();
 
-  if (type == lmlstPicture || IsImageListType(type)) {
+  if (HasPicture(*level)) {
     const bool isPicture = type == lmlstPicture;
     TGraphic* g = isPicture ? LevelGraphic(*level) : nullptr;
     const int32_t index = isPicture ? -1 : MarkerImageIndex(*level, Counter);
@@ -776,16 +731,8 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     doc->HTMLSaveImage(doc, ItemNo, Path, CurrentFileColor, location, doDefault);
     // With the default action the bullet unit's image saver gives the location.
     TLMSaveOptions options = SaveOptions;
-    int32_t width = 0, height = 0;
-    if (isPicture && g) {
-      width = g->GetWidth();
-      height = g->GetHeight();
-    } else if (!isPicture) {
-      width = level->GetImageList()->GetWidth();
-      height = level->GetImageList()->GetHeight();
-    } else {
-      options.Exclude(lmsoImageSizes);
-    }
+    const TSize size = PictureSize(*level);
+    if (isPicture && !g) options.Exclude(lmsoImageSizes);
     bool span = false;
     TLMAnsiString styleText;
     if (isPicture) {
@@ -793,27 +740,21 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     } else {
       const TLMAnsiString hide = hidden ? " display : none;" : "";
       if (UseCSS && level->GetMarkerIndent() >= level->GetLeftIndent()) {
-        const int64_t w = static_cast<int64_t>(level->GetLeftIndent()) + level->GetFirstIndent() -
-                          level->GetMarkerIndent();
-        WriteLMFText(
-            Stream,
-            "<span style=\"width : " +
-                style->GetCSSSize(static_cast<TLMStyleLength>(std::clamp<int64_t>(
-                    w, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))) +
-                ";" + hide + "\">");
+        WriteLMFText(Stream, "<span style=\"width : " + style->GetCSSSize(MarkerGap(*level)) + ";" +
+                                 hide + "\">");
         span = true;
       }
       if (!hide.empty()) styleText = " style=\"" + hide + "\"";
     }
     if (!location.empty())
-      WriteLMFText(Stream, "<img" +
-                               GetHTMLImageBorderAndSize(options, width, height, NoHTMLImageSize) +
-                               "src=\"" + UnicodeToSaveString(location, SaveOptions, style) + "\"" +
-                               styleText + GetXHTMLEmptyTagEnd(SaveOptions) + "\r\n");
+      WriteLMFText(Stream,
+                   "<img" + GetHTMLImageBorderAndSize(options, size.cx, size.cy, NoHTMLImageSize) +
+                       "src=\"" + UnicodeToSaveString(location, SaveOptions, style) + "\"" +
+                       styleText + GetXHTMLEmptyTagEnd(SaveOptions) + "\r\n");
     if (span) WriteLMFText(Stream, "</span>");
     return;
   }
-  if (!IsNumbered(type) && type != lmlstBullet && type != lmlstUnicodeBullet) return;
+  if (!level->UsesFont()) return;
 
   const TLMMarkerFont& font = *level->GetFont();
   const bool symbol = type != lmlstUnicodeBullet && SameText(font.GetName(), L"Symbol");
@@ -828,14 +769,10 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
                      SaveOptions, 0));
   } else {
     TLMAnsiString css = FontToCSS(markerFont, true, SaveOptions.Contains(lmsoUTF8));
-    const int64_t indent = static_cast<int64_t>(level->GetLeftIndent()) + level->GetFirstIndent() -
-                           level->GetMarkerIndent();
+    const TLMStyleLength indent = MarkerGap(*level);
     if (indent > 0)
       AppendWithSpaceA(css, "display: inline-block; text-indent: " + style->GetCSSSize(0) +
-                                "; min-width: " +
-                                style->GetCSSSize(static_cast<TLMStyleLength>(std::min<int64_t>(
-                                    indent, std::numeric_limits<int32_t>::max()))) +
-                                ";");
+                                "; min-width: " + style->GetCSSSize(indent) + ";");
     const int found = ListBullets ? ListBullets->Find(css) : -1;
     if (found < 0) {
       if (hidden) {

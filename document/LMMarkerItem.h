@@ -150,6 +150,11 @@ TLMListLevel* GetListLevelClamped(const TLMStyle* LMStyle, int32_t ListNo, int32
 std::wstring MarkerNumberToText(int32_t n, TLMListType ListType);
 // The bullet characters of the Symbol font spelled with plain characters.
 std::wstring SymbolMarkerToText(std::wstring s);
+// The RTF character codes of a marker font: font index (when RTFTables knows the font), bold,
+// italic, underline, strike-out, size in half points, language (for a charset other than the
+// default and text style 0's) and colour (unless the window-text colour).
+void WriteRTFMarkerFontCodes(TStream& Stream, const TLMMarkerFont& Font,
+                             TCustomLMRTFTables* RTFTables, const TLMStyle& LMStyle);
 
 // The markers of one document tree in document order. The list owns no marker, except that
 // the markers LoadFromStream makes belong to whoever owns the list (see FreeMarkers).

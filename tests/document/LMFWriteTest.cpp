@@ -364,7 +364,7 @@ class LMFWriteMarkers : public LMFWrite {
     LMFWrite::SetUp();
     Marker = new TLMMarkerItemInfo(&Doc, 2, 1, 1, false);
     Doc.AddItemR("", Marker);
-    // The test document keeps no marker list: the number stays as set.
+    // Added without registering it in the marker list: the number stays as set.
     Marker->Counter = 7;
     Doc.AddNL(L"Hello", 0, -1);
     Doc.AddNL(L"World", 0, 0);

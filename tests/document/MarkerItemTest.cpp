@@ -437,6 +437,12 @@ TEST_F(MarkerTest, RtfWritesTheTextWithTheMarkerFontAndListOverride) {
   marker->Reset = true;
   marker->FillRTFTables(&tables, &counts, &root.Data);
   EXPECT_EQ(counts.Get(0), 1);
+  // A charset of its own gives a language; the window-text colour needs no colour index.
+  TLMMarkerFont cyrillic;
+  cyrillic.SetCharset(204);
+  EXPECT_EQ(
+      Written([&](TStream& s) { WriteRTFMarkerFontCodes(s, cyrillic, nullptr, *root.Style); }),
+      "\\fs16\\lang1049");
 }
 
 // ---- HTML ----
