@@ -948,6 +948,23 @@ class TCustomLMData : public TPersistent {
   TCustomLMItemInfo* FindPrevSeqItem(int32_t Index);
   // The largest sequence-list index above Index whose name Names (sorted) holds; -1.
   int32_t FindLastSeqOfNames(int32_t Index, TStringList* Names);
+  // List markers: the tree's list in document order, renumbered after each change.
+  void AddMarkerInList(int32_t ItemNo);
+  void DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing);
+  TCustomLMItemInfo* FindPrevMarker(int32_t Index);
+  // The largest marker-list index above Index whose marker's list is in ListNos; -1.
+  int32_t FindLastMarkerOfLists(int32_t Index, TLMIntegerList* ListNos);
+  // Gives the paragraph of AItemNo a marker (or updates the one it has) and answers the
+  // marker's index; past the end a marker is appended in paragraph style AParaNo (< 0: the
+  // last item's). -1 when the paragraph starts with a full-width item.
+  int32_t SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32_t AListLevel,
+                            int32_t AStartFrom, int32_t AParaNo, bool AUseStartFrom);
+  // The marker that starts AItemNo's paragraph and its settings; -1 when there is none.
+  int32_t GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int32_t& AListLevel,
+                            int32_t& AStartFrom, bool& AUseStartFrom);
+  void RemoveListMarker(int32_t ItemNo);
+  // Renumbers every list from the marker AItemNo on.
+  void RecalcMarker(int32_t AItemNo, bool AllowCreateList);
   // ==== end of the markers block ====
 
  private:

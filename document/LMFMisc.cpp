@@ -302,6 +302,11 @@ bool ReadLMFTextStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no,
   return ReadStyleNo(style.GetTextStyles(), p, no, utf8, nameUsed);
 }
 
+bool ReadLMFListStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no, bool utf8,
+                        bool& nameUsed) {
+  return ReadStyleNo(style.GetListStyles(), p, no, utf8, nameUsed);
+}
+
 // ---- Writing header fields ----
 
 TLMAnsiString StringToLMFField(std::wstring_view s) {
@@ -315,6 +320,10 @@ TLMAnsiString TextStyleToLMFField(const TLMStyle* style, bool useNames, int32_t 
 
 TLMAnsiString ParaStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index) {
   return StyleToLMFField(style ? &style->GetParaStyles() : nullptr, useNames, index);
+}
+
+TLMAnsiString ListStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index) {
+  return StyleToLMFField(style ? &style->GetListStyles() : nullptr, useNames, index);
 }
 
 TLMAnsiString ItemParaToLMFField(int32_t paraNo, const TLMStyle* style, bool useNames,

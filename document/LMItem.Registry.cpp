@@ -9,6 +9,7 @@
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMStr.h"
 
 namespace lectara {
@@ -34,6 +35,8 @@ TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
       return TLMControlItemInfo::ItemClass();
     case -10:
       return TLMHotGraphicItemInfo::ItemClass();
+    case -11:
+      return TLMMarkerItemInfo::ItemClass();
     case -12:
       return TLMTabItemInfo::ItemClass();
     default:

@@ -223,10 +223,15 @@ class TLMRootLMData : public TCustomLMData {
   void HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
                      TColor BackgroundColor, std::wstring& Location, bool& DoDefault) override;
   void DoStyleTemplatesChange() override;
-  // As the root, the tree's thumbnail cache (made on the first request) and print-field list.
+  // As the root, the tree's thumbnail cache (made on the first request) and its sequence,
+  // marker and print-field lists.
   TLMThumbnailCache* GetThumbnailCache() override;
   TList* GetPrintFieldList(bool AllowCreate) override;
   void DestroyPrintFieldList() override;
+  TLMSeqList* GetSeqList(bool AllowCreate) override;
+  void DestroySeqList() override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  void DestroyMarkers() override;
   // The tree's document parameters, made on the first request that allows it.
   TLMDocParameters* GetDocParameters(bool AllowCreate) override;
 

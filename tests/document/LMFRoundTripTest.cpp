@@ -13,6 +13,7 @@
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
 #include "platform/StdCtrls.h"
 
 using namespace std::string_literals;
@@ -59,6 +60,31 @@ void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t par
   item->Sub->AddNL(innerText, 0, 0);
   item->Sub->AddNL(L"second", 3, -1);
   doc.AddItemR("block", item.release());
+}
+
+// Two list styles, the second named with a double quote, each with a numbered and a bullet
+// level.
+void PrepareLists(TSide& s) {
+  for (const wchar_t* name : {L"numbers", L"say \"hi\""}) {
+    TLMListInfo* list = s.Sheet.GetListStyles().Add();
+    list->SetStyleName(name);
+    list->GetLevels().Add()->SetListType(lmlstDecimal);
+    list->GetLevels().Add();
+  }
+}
+
+void BuildMarkers(TSide& s) {
+  TCustomLMData& doc = s.Doc;
+  doc.AddItem(L"", new TLMMarkerItemInfo(&doc, 0, 0, 0, false));
+  doc.AddNL(L"first", 0, -1);
+  auto* restarting = new TLMMarkerItemInfo(&doc, 1, 1, 4, true);
+  restarting->NoHTMLImageSize = true;
+  doc.AddItem(L"", restarting);
+  doc.AddNL(L"second", 0, -1);
+  doc.AddNL(L"line", 0, -1);
+  doc.GetItem(doc.GetItemCount() - 1)->SetBR(true);
+  doc.AddItem(L"", new TLMMarkerItemInfo(&doc, 0, 0, 0, false));
+  doc.AddNL(L"third", 0, -1);
 }
 
 const TLMFOptions Sections{lmfoSaveTextStyles, lmfoSaveParaStyles, lmfoSaveDocProperties};
@@ -198,6 +224,8 @@ const TRoundTrip RoundTrips[] = {
        pic->Hidden = true;
        doc.AddHotPicture("hot", Solid(2, 2, 0).release(), -1, lmvaAbsMiddle);
      }},
+    {"list markers by number", {}, PrepareLists, BuildMarkers},
+    {"list markers by quoted name", {lmfoUseStyleNames}, PrepareLists, BuildMarkers},
     {"embedded controls",
      {lmfoSaveControlsBody},
      NoPreparation,
