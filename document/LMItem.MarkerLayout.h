@@ -11,7 +11,7 @@ class ILMListMarkerLayout {
  public:
   // The marker's level in the style sheet's list styles; nullptr when its list or level does
   // not exist.
-  virtual TLMListLevel* GetLevelInfo(TLMStyle* LMStyle) = 0;
+  virtual TLMListLevel* GetLevelInfo(const TLMStyle* LMStyle) const = 0;
 
  protected:
   ~ILMListMarkerLayout() = default;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/LMItem.MarkerLayout.h"
 #include "document/LMItem.Rect.h"
 #include "platform/Classes.h"
 #include "styles/LMStyle.ListStyles.h"
@@ -25,7 +26,7 @@ struct TLMMarkerMeasure {
   int32_t SpaceAtLeft = 0;
 };
 
-class TLMMarkerItemInfo : public TLMSimpleRectItemInfo {
+class TLMMarkerItemInfo : public TLMSimpleRectItemInfo, public ILMListMarkerLayout {
   LECTARA_ITEM_CLASS(TLMMarkerItemInfo)
  public:
   static constexpr int32_t MarkerStyleNo = -11;
@@ -57,7 +58,7 @@ class TLMMarkerItemInfo : public TLMSimpleRectItemInfo {
   // ---- Levels ----
   // The marker's level of its list style (the last level for a deeper Level); nullptr without
   // a list, a level, a style sheet, or for a list number the style sheet does not have.
-  TLMListLevel* GetLevelInfo(const TLMStyle* LMStyle) const;
+  TLMListLevel* GetLevelInfo(const TLMStyle* LMStyle) const override;
   // Level n of the marker's list style (the last one for a deeper n); nullptr as above.
   TLMListLevel* GetListLevelInfo(const TLMStyle* LMStyle, int32_t n) const;
   // This item's index in List (cached); -1 for nullptr or when absent.

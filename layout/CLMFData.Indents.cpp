@@ -4,6 +4,7 @@
 
 #include "document/LMItem.MarkerLayout.h"
 #include "document/LMItem.NonText.h"
+#include "document/LMMarkerItem.h"
 #include "styles/LMStyle.ListStyles.h"
 
 namespace lectara {
@@ -23,23 +24,13 @@ TLMListLevel* MarkerLevel(TCustomLMFormattedData& Data, int32_t ItemNo) {
 
 // The level of list ListNo, its last level when Level is too high; nullptr for a negative or
 // unknown list.
-TLMListLevel* GetListLevelClamped(TLMStyle& Style, int32_t ListNo, int32_t Level) {
-  TLMListInfos& lists = Style.GetListStyles();
-  if (ListNo < 0 || ListNo >= lists.Count()) return nullptr;
-  TLMListLevelCollection& levels = lists.Items(ListNo)->GetLevels();
-  if (levels.Count() == 0) return nullptr;
-  if (Level < 0) Level = 0;
-  if (Level >= levels.Count()) Level = levels.Count() - 1;
-  return levels.Items(Level);
-}
-
 // The level inherited by a first paragraph that continues from an earlier page.
 TLMListLevel* InheritedLevel(TCustomLMFormattedData& Data, int32_t FirstParaItemNo) {
   if (FirstParaItemNo != Data.GetFirstNonHiddenItem() || !Data.State.Contains(lmstFirstParaAborted))
     return nullptr;
   int32_t listNo = -1, level = -1;
   if (!Data.GetFirstParaListNoAndLevel(listNo, level)) return nullptr;
-  return GetListLevelClamped(*Data.GetLMStyle(), listNo, level);
+  return GetListLevelClamped(Data.GetLMStyle(), listNo, level);
 }
 
 }  // namespace

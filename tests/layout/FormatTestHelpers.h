@@ -201,7 +201,7 @@ class TBoxItem : public TLMRectItemInfo, public ILMListMarkerLayout {
     if (prop == lmbpFloating) return VAlign == lmvaLeft || VAlign == lmvaRight;
     return TLMRectItemInfo::GetBoolValue(prop);
   }
-  TLMListLevel* GetLevelInfo(TLMStyle*) override { return Level; }
+  TLMListLevel* GetLevelInfo(const TLMStyle*) const override { return Level; }
 };
 
 // Appends a box; NewPara starts a paragraph, else it continues the line.
