@@ -950,6 +950,28 @@ class TCustomLMData : public TPersistent {
   int32_t FindLastSeqOfNames(int32_t Index, TStringList* Names);
   // ==== end of the markers block ====
 
+  // ==== Bullets and hotspots (CLMData.Bullets.cpp) ====
+  // Baseline-aligned, named Name, in ParaNo (-1: continuing the paragraph).
+  void AddBulletExTag(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                      int32_t ParaNo, const TLMTag& Tag);
+  void AddBulletEx(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                   int32_t ParaNo);
+  void AddHotspotExTag(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                       TCustomImageList* ImageList, int32_t ParaNo, const TLMTag& Tag);
+  void AddHotspotEx(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                    TCustomImageList* ImageList, int32_t ParaNo);
+  // Checked accessors (the item-kind error on another class; hotspots are bullets). The setters
+  // do not apply AImageList.
+  void SetBulletInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                     TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetBulletInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                     TCustomImageList*& AImageList, TLMTag& ATag) const;
+  void SetHotspotInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                      int32_t AHotImageIndex, TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetHotspotInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                      int32_t& AHotImageIndex, TCustomImageList*& AImageList, TLMTag& ATag) const;
+  // ==== end of the bullets block ====
+
  private:
   // Appends an item made here: freed when adding fails before it is in the list.
   void AddOwnedItem(const TLMRawByteString& Text, std::unique_ptr<TCustomLMItemInfo> Item,
