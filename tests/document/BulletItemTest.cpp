@@ -294,6 +294,11 @@ TEST(BulletItem, DocxDrawingThroughTheExport) {
   TLMBulletItemInfo missing(&root, 9, list.get(), lmvaBaseline);
   EXPECT_EQ(Written([&](TStream& s) { missing.SaveOOXML(s, &root, 0, &data, false); }), "<w:t/>");
   EXPECT_EQ(data.DrawingIndex, 2);
+  // The base export keeps no package: no relation, and the counters still count.
+  TLMDocXSavingData plain;
+  EXPECT_EQ(Written([&](TStream& s) { bullet.SaveOOXML(s, &root, 0, &plain, false); }), "<w:t/>");
+  EXPECT_EQ(plain.DrawingIndex, 1);
+  EXPECT_EQ(plain.GetCurCatalog().Images.Count(), 0);
 }
 
 }  // namespace
