@@ -73,6 +73,8 @@ bool ReadLMFWord(std::string_view& p, TLMRawByteString& word);
 // cursor at that character and Value the number read before it. A lone "-" reads as 0.
 bool ReadLMFInteger(std::string_view& p, int32_t& value);
 bool ReadLMFIntegerW(std::wstring_view& p, int32_t& value);
+// The same for the signed 64-bit range (image-list numbers).
+bool ReadLMFInteger64(std::string_view& p, int64_t& value);
 // A double-quoted string with doubled quotes inside; a field that does not begin with a
 // double quote gives the empty string and leaves the cursor.
 void ReadLMFQuotedString(std::string_view& p, TLMRawByteString& s);

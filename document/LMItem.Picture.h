@@ -120,6 +120,15 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   bool GetExtraStrProperty(TLMExtraItemStrProperty Prop, TLMUnicodeString& Value) override;
   void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
                TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  // The image tag; nothing when no location comes (the application declined, nothing saved).
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
+  // The drawing, the picture added to the package as "img<n>.<ext>" (bitmaps as PNG).
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
   // Extra attributes of the HTML image tag, for descendants; empty.
   virtual TLMAnsiString GetMoreImgAttributes(TPersistent* LMData, int32_t ItemNo,
                                              const std::wstring& Path, TLMSaveOptions SaveOptions,
@@ -132,6 +141,17 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   // The picture's class name, extra lines and body; raises what saving raises.
   void SavePictureLines(TStream& Stream, TGraphic& G, bool Binary);
 };
+
+// " align=…" of an HTML image for VAlign; empty with CSS and for the baseline.
+TLMAnsiString GetHTMLImageAlign(TLMVAlign VAlign, TLMSaveOptions SaveOptions, bool UseCSS);
+
+// The DocX drawing of a picture of cx × cy EMU: anchored at the left or right side (text
+// wrapping on the other) for lmvaLeft and lmvaRight, else inline. FileName (already escaped)
+// and Title may be empty; FillColor and LineColor clNone (or LineWidth <= 0) draw none.
+void WriteOOXMLDrawing(TStream& Stream, const TLMAnsiString& FileName, const TLMAnsiString& RelId,
+                       const std::wstring& Title, int32_t cx, int32_t cy, TLMVAlign VAlign,
+                       int32_t DistV, int32_t DistH, int32_t DocPrId, int32_t LineWidth,
+                       TColor LineColor, TColor FillColor);
 
 // The same picture acting as a hyperlink.
 class TLMHotGraphicItemInfo : public TLMGraphicItemInfo {

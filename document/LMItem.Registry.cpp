@@ -6,6 +6,7 @@
 
 #include "document/LMFMisc.h"
 #include "document/LMItem.Break.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
@@ -31,8 +32,12 @@ TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
       return TLMBreakItemInfo::ItemClass();
     case -3:
       return TLMGraphicItemInfo::ItemClass();
+    case -4:
+      return TLMHotspotItemInfo::ItemClass();
     case -5:
       return TLMControlItemInfo::ItemClass();
+    case -6:
+      return TLMBulletItemInfo::ItemClass();
     case -10:
       return TLMHotGraphicItemInfo::ItemClass();
     case -11:

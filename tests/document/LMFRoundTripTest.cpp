@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMDocParams.h"
 #include "document/LMFWriteSupport.h"
+#include "document/LMFieldItems.h"
+#include "document/LMItem.Break.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMMarkerItem.h"
+#include "platform/ImgList.h"
 #include "platform/StdCtrls.h"
 
 using namespace std::string_literals;
@@ -50,6 +55,23 @@ std::unique_ptr<TBitmap> Solid(int w, int h, TColor color) {
   bmp->GetCanvas().GetBrush().SetColor(color);
   bmp->GetCanvas().FillRect(TRect{0, 0, w, h});
   return bmp;
+}
+
+// The application's image list number 42, with three images.
+TCustomImageList* RoundTripImages() {
+  static const std::unique_ptr<TCustomImageList> list = [] {
+    auto l = std::make_unique<TCustomImageList>(16, 16);
+    l->Tag = 42;
+    for (int i = 0; i < 3; ++i) l->Add(*Solid(16, 16, 0x0000FF << (8 * i)), nullptr);
+    return l;
+  }();
+  return list.get();
+}
+
+void WithImageList(TSide& side) {
+  side.Doc.Settings().OnLMFImageListNeeded = [](const TLMTag& tag) {
+    return tag == L"42" ? RoundTripImages() : nullptr;
+  };
 }
 
 void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t para) {
@@ -240,6 +262,29 @@ const TRoundTrip RoundTrips[] = {
        static_cast<TLMControlItemInfo*>(doc.GetItem(1))->PercentWidth = 50;
        static_cast<TLMControlItemInfo*>(doc.GetItem(1))->FResizable = true;
        doc.AddNL(L"after", 0, -1);
+     }},
+    {"breaks, bullets, hotspots and page fields",
+     {},
+     WithImageList,
+     [](TSide& s) {
+       TCustomLMData& doc = s.Doc;
+       doc.AddNL(L"a", 0, 0);
+       doc.AddBreak();
+       doc.AddBreakExTag(300, lmbsDashed, 0x00FF00, L"rule");
+       static_cast<TLMBreakItemInfo*>(doc.GetItem(2))->Hidden = true;
+       doc.AddBreakEx(2, lmbs3d, clNone);
+       doc.AddBulletExTag("b", 2, RoundTripImages(), 0, L"t");
+       auto* bullet = static_cast<TLMBulletItemInfo*>(doc.GetItem(4));
+       bullet->VAlign = lmvaAbsMiddle;
+       bullet->Alt = L"alt \"text\"";
+       bullet->NoHTMLImageSize = true;
+       bullet->BorderWidth = 1;
+       doc.AddHotspotEx("h", 1, 2, RoundTripImages(), -1);
+       doc.AddHotspotEx("h", 1, 1, RoundTripImages(), -1);
+       doc.AddItem(L"", new TLMPageNumberItemInfo(&doc, lmpntUpperRoman, 0));
+       doc.AddItem(L"", new TLMPageNumberItemInfo(&doc));
+       doc.AddItem(L"", new TLMPageCountItemInfo(&doc, 1));
+       doc.GetItem(doc.GetItemCount() - 1)->SetSameAsPrev(true);
      }},
 };
 

@@ -199,6 +199,28 @@ TEST(SeqItem, RecordReadsBackAndDamagedLinesFail) {
   }
 }
 
+TEST(SeqItem, DocumentSettersKeepTheListCurrent) {
+  TSeqRoot root;
+  TLMSeqItemInfo* a = AddSeq(root, L"Fig");
+  TLMSeqItemInfo* b = AddSeq(root, L"Fig");
+  TLMSeqItemInfo* c = AddSeq(root, L"Fig");
+  // Start and reset renumber from the item on.
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(1, 300, 10));
+  EXPECT_EQ(b->GetText(), L"2");
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(1, 301, 1));
+  EXPECT_EQ(b->GetText(), L"10");
+  EXPECT_EQ(c->GetText(), L"11");
+  // The number type and the format string change the item's own text.
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(2, 302, lmseqUpperRoman));
+  EXPECT_EQ(c->GetText(), L"XI");
+  EXPECT_TRUE(root.SetItemExtraStrPropertyEx(2, 301, L"<%s>"));
+  EXPECT_EQ(c->GetText(), L"<XI>");
+  // A new name renumbers both names from the item on.
+  EXPECT_TRUE(root.SetItemExtraStrPropertyEx(1, 300, L"Tab"));
+  EXPECT_EQ(a->GetText(), L"1");
+  EXPECT_EQ(c->GetText(), L"<II>");
+}
+
 TEST(SeqItemTree, ItemsInCellsJoinAfterTheNearestEarlierOne) {
   test::TTreeTestRoot root;
   auto* before = new TLMSeqItemInfo(&root, L"Fig", lmseqDecimal, 0, 0, false);
