@@ -50,6 +50,25 @@ TPoint PartialPosition(TBackgroundStyle style, int32_t width, int32_t height, in
   }
 }
 
+// Calls CopyAt with the area position of every copy of a style other than bsStretched: the
+// tiles of W x H that meet R, or the one copy of a partial style in an area of Width x Height.
+template <class DrawCopy>
+void PlaceCopies(TBackgroundStyle style, const TRect& r, int32_t w, int32_t h, int32_t hoffs,
+                 int32_t voffs, int32_t width, int32_t height, DrawCopy&& copyAt) {
+  switch (style) {
+    case bsTiled:
+      ForEachTile(r, w, h, 0, 0, copyAt);
+      break;
+    case bsTiledAndScrolled:
+      ForEachTile(r, w, h, hoffs, voffs, copyAt);
+      break;
+    default: {
+      const TPoint at = PartialPosition(style, width, height, w, h);
+      copyAt(at.X, at.Y);
+    }
+  }
+}
+
 // Runs Draw and swallows what a graphic raises while it is drawn: the rest is still painted.
 template <class F>
 void Defensively(F&& draw) {
@@ -154,24 +173,13 @@ void TLMBackground::Draw(TCanvas& Canvas, const TRect& Rect, int32_t HOffs, int3
       else
         gi.DrawBitmap(Canvas, x, y, *bitmap);
     };
-    switch (Style) {
-      case bsStretched:
-        if (bitmap->GetWidth() == Width && bitmap->GetHeight() == Height)
-          gi.DrawBitmap(Canvas, -r.Left, -r.Top, *bitmap);
-        else
-          gi.StretchDrawBitmap(
-              Canvas, lectara::Rect(-r.Left, -r.Top, Width - r.Left, Height - r.Top), *bitmap);
-        break;
-      case bsTiled:
-        ForEachTile(r, imgW, imgH, 0, 0, copyAt);
-        break;
-      case bsTiledAndScrolled:
-        ForEachTile(r, imgW, imgH, HOffs, VOffs, copyAt);
-        break;
-      default: {
-        const TPoint at = PartialPosition(Style, Width, Height, imgW, imgH);
-        copyAt(at.X, at.Y);
-      }
+    if (Style != bsStretched) {
+      PlaceCopies(Style, r, imgW, imgH, HOffs, VOffs, Width, Height, copyAt);
+    } else if (bitmap->GetWidth() == Width && bitmap->GetHeight() == Height) {
+      gi.DrawBitmap(Canvas, -r.Left, -r.Top, *bitmap);
+    } else {
+      gi.StretchDrawBitmap(Canvas, lectara::Rect(-r.Left, -r.Top, Width - r.Left, Height - r.Top),
+                           *bitmap);
     }
     return;
   }
@@ -204,21 +212,10 @@ void TLMBackground::Draw(TCanvas& Canvas, const TRect& Rect, int32_t HOffs, int3
   };
   const int32_t w = g->GetWidth(), h = g->GetHeight();
   auto copyAt = [&](int32_t x, int32_t y) { drawAt(x - r.Left, y - r.Top, w, h, false); };
-  switch (Style) {
-    case bsStretched:
-      drawAt(-r.Left, -r.Top, Width, Height, true);
-      break;
-    case bsTiled:
-      ForEachTile(r, w, h, 0, 0, copyAt);
-      break;
-    case bsTiledAndScrolled:
-      ForEachTile(r, w, h, HOffs, VOffs, copyAt);
-      break;
-    default: {
-      const TPoint at = PartialPosition(Style, Width, Height, w, h);
-      copyAt(at.X, at.Y);
-    }
-  }
+  if (Style == bsStretched)
+    drawAt(-r.Left, -r.Top, Width, Height, true);
+  else
+    PlaceCopies(Style, r, w, h, HOffs, VOffs, Width, Height, copyAt);
 }
 
 // ---- Printer ----

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CLMDataTestHelpers.h"
+#include "common/EmfRecords.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
 #include "document/CLMData.ThumbnailCache.h"
@@ -438,19 +439,7 @@ bool IsPlayableEnhMetafileBits(const std::string& bits) {
                                             bits.size());
 }
 
-// The offset of the first record of that type (npos when none).
-size_t FindRecord(const std::string& bits, uint32_t type) {
-  size_t pos = 0;
-  while (pos + 8 <= bits.size()) {
-    uint32_t t, n;
-    std::memcpy(&t, bits.data() + pos, 4);
-    std::memcpy(&n, bits.data() + pos + 4, 4);
-    if (t == type) return pos;
-    if (n < 8) break;
-    pos += n;
-  }
-  return std::string::npos;
-}
+using test::FindEmfRecord;
 
 TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
   const std::string good = EmfBits([](TCanvas& c) {
@@ -459,7 +448,7 @@ TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
     c.LineTo(60, 70);
   });
   ASSERT_TRUE(IsPlayableEnhMetafileBits(good));
-  const size_t rect = FindRecord(good, EMR_RECTANGLE);
+  const size_t rect = FindEmfRecord(good, EMR_RECTANGLE);
   ASSERT_NE(rect, std::string::npos);
   struct Damage {
     const char* what;
@@ -483,7 +472,7 @@ TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
 
 TEST(MetafileCheck, ARefusedMetafileIsReadAsTheInvalidPicture) {
   std::string bits = EmfBits([](TCanvas& c) { c.Rectangle(10, 10, 50, 50); });
-  const size_t rect = FindRecord(bits, EMR_RECTANGLE);
+  const size_t rect = FindEmfRecord(bits, EMR_RECTANGLE);
   const uint32_t extreme = 0x40000000u;
   std::memcpy(bits.data() + rect + 16, &extreme, 4);
   TStyledRoot back;

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+#include "common/EmfRecords.h"
 #include "common/StreamBytes.h"
 #include "platform/Graphics.h"
 
@@ -32,18 +34,31 @@ Bits BitsOf(const TMetafile& mf) {
   return bits;
 }
 
-// The offset of the first record of that type (SIZE_MAX when none).
-size_t FindRecord(const Bits& bits, uint32_t type) {
-  size_t pos = 0;
-  while (pos + 8 <= bits.size()) {
-    uint32_t t, n;
-    std::memcpy(&t, bits.data() + pos, 4);
-    std::memcpy(&n, bits.data() + pos + 4, 4);
-    if (t == type) return pos;
-    if (n < 8) break;
-    pos += n;
+// One value of one record set to an extreme, and what that stands for.
+struct TDamage {
+  const char* What;
+  uint32_t Record;
+  size_t At;
+  uint32_t Value;
+};
+
+// Each damage done alone to Good must be refused by the check (and, when Load, by loading).
+void ExpectRefused(const Bits& good, std::initializer_list<TDamage> damages, bool load) {
+  for (const TDamage& d : damages) {
+    const size_t at = test::FindEmfRecord(good, d.Record);
+    if (at == SIZE_MAX) {
+      ADD_FAILURE() << d.What << ": the recording has no such record";
+      continue;
+    }
+    Bits bad = good;
+    std::memcpy(bad.data() + at + d.At, &d.Value, 4);
+    EXPECT_FALSE(IsPlayableEnhMetafileBits(bad.data(), bad.size())) << d.What;
+    if (!load) continue;
+    TMemoryStream s;
+    testing_bytes::Load(s, bad);
+    TMetafile loaded;
+    EXPECT_THROW(loaded.LoadFromStream(s), EInvalidGraphic) << d.What;
   }
-  return SIZE_MAX;
 }
 
 void DrawShapes(HDC dc) {
@@ -68,39 +83,21 @@ TEST(MetafileBounds, ExtremeValuesInDrawingRecordsAreRefusedBeforePlaying) {
   const Bits good = BitsOf(*mf);
   ASSERT_TRUE(IsPlayableEnhMetafileBits(good.data(), good.size()));
   ASSERT_TRUE(mf->GetPlayable());
-  struct Damage {
-    const char* What;
-    uint32_t Record;
-    size_t At;
-    uint32_t Value;
-  };
-  const Damage damages[] = {
-      {"pen width", EMR_CREATEPEN, 16, 0x7FFFFFF0u},
-      {"pen object index", EMR_CREATEPEN, 8, 5000},
-      {"font height", EMR_EXTCREATEFONTINDIRECTW, 12, 0x80000001u},
-      {"font width", EMR_EXTCREATEFONTINDIRECTW, 16, 0x40000000u},
-      {"rectangle corner", EMR_RECTANGLE, 16, 0x40000000u},
-      {"ellipse corner", EMR_ELLIPSE, 8, 0xC0000000u},
-      {"text position", EMR_EXTTEXTOUTW, 36, 0x7FFFFFF0u},
-      {"text length", EMR_EXTTEXTOUTW, 44, 0x00010000u},
-      {"text advances", EMR_EXTTEXTOUTW, 72, 0xFFFFFFF0u},
-      {"text scale", EMR_EXTTEXTOUTW, 28, 0x7F800000u},  // +infinity
-      {"reference device", EMR_HEADER, 72, 0x7FFFFFF0u},
-  };
-  for (const Damage& d : damages) {
-    const size_t at = FindRecord(good, d.Record);
-    if (at == SIZE_MAX) {
-      ADD_FAILURE() << d.What << ": the recording has no such record";
-      continue;
-    }
-    Bits bad = good;
-    std::memcpy(bad.data() + at + d.At, &d.Value, 4);
-    EXPECT_FALSE(IsPlayableEnhMetafileBits(bad.data(), bad.size())) << d.What;
-    TMemoryStream s;
-    testing_bytes::Load(s, bad);
-    TMetafile loaded;
-    EXPECT_THROW(loaded.LoadFromStream(s), EInvalidGraphic) << d.What;
-  }
+  ExpectRefused(good,
+                {
+                    {"pen width", EMR_CREATEPEN, 16, 0x7FFFFFF0u},
+                    {"pen object index", EMR_CREATEPEN, 8, 5000},
+                    {"font height", EMR_EXTCREATEFONTINDIRECTW, 12, 0x80000001u},
+                    {"font width", EMR_EXTCREATEFONTINDIRECTW, 16, 0x40000000u},
+                    {"rectangle corner", EMR_RECTANGLE, 16, 0x40000000u},
+                    {"ellipse corner", EMR_ELLIPSE, 8, 0xC0000000u},
+                    {"text position", EMR_EXTTEXTOUTW, 36, 0x7FFFFFF0u},
+                    {"text length", EMR_EXTTEXTOUTW, 44, 0x00010000u},
+                    {"text advances", EMR_EXTTEXTOUTW, 72, 0xFFFFFFF0u},
+                    {"text scale", EMR_EXTTEXTOUTW, 28, 0x7F800000u},  // +infinity
+                    {"reference device", EMR_HEADER, 72, 0x7FFFFFF0u},
+                },
+                true);
 }
 
 TEST(MetafileBounds, RegionGradientAndBitmapRecordsAreChecked) {
@@ -120,33 +117,19 @@ TEST(MetafileBounds, RegionGradientAndBitmapRecordsAreChecked) {
   });
   const Bits good = BitsOf(*mf);
   ASSERT_TRUE(IsPlayableEnhMetafileBits(good.data(), good.size()));
-  struct Damage {
-    const char* What;
-    uint32_t Record;
-    size_t At;
-    uint32_t Value;
-  };
-  const Damage damages[] = {
-      {"region rectangle count", EMR_FILLRGN, 32 + 8, 0x00010000u},
-      {"region brush index", EMR_FILLRGN, 28, 77},
-      {"gradient vertex count", EMR_GRADIENTFILL, 24, 0x7FFFFFF0u},
-      {"gradient mesh index", EMR_GRADIENTFILL, 36 + 32, 9},
-      {"gradient vertex", EMR_GRADIENTFILL, 36, 0x40000000u},
-      {"bitmap width", EMR_STRETCHDIBITS, 80 + 4, 0x00100000u},
-      {"bitmap bits per pixel", EMR_STRETCHDIBITS, 80 + 14, 7},
-      {"bitmap bits size", EMR_STRETCHDIBITS, 60, 4},
-      {"destination width", EMR_STRETCHDIBITS, 72, 0x7FFFFFF0u},
-  };
-  for (const Damage& d : damages) {
-    const size_t at = FindRecord(good, d.Record);
-    if (at == SIZE_MAX) {
-      ADD_FAILURE() << d.What << ": the recording has no such record";
-      continue;
-    }
-    Bits bad = good;
-    std::memcpy(bad.data() + at + d.At, &d.Value, 4);
-    EXPECT_FALSE(IsPlayableEnhMetafileBits(bad.data(), bad.size())) << d.What;
-  }
+  ExpectRefused(good,
+                {
+                    {"region rectangle count", EMR_FILLRGN, 32 + 8, 0x00010000u},
+                    {"region brush index", EMR_FILLRGN, 28, 77},
+                    {"gradient vertex count", EMR_GRADIENTFILL, 24, 0x7FFFFFF0u},
+                    {"gradient mesh index", EMR_GRADIENTFILL, 36 + 32, 9},
+                    {"gradient vertex", EMR_GRADIENTFILL, 36, 0x40000000u},
+                    {"bitmap width", EMR_STRETCHDIBITS, 80 + 4, 0x00100000u},
+                    {"bitmap bits per pixel", EMR_STRETCHDIBITS, 80 + 14, 7},
+                    {"bitmap bits size", EMR_STRETCHDIBITS, 60, 4},
+                    {"destination width", EMR_STRETCHDIBITS, 72, 0x7FFFFFF0u},
+                },
+                false);
 }
 
 TEST(MetafileBounds, GenuineMetafilesPlay) {
