@@ -38,6 +38,8 @@ class TLMThumbnailMaker : public TObject {
   virtual std::unique_ptr<TBitmap> MakeThumbnail(TGraphic& Gr, int32_t Width, int32_t Height) = 0;
   // Scales the pair so that the longer side is at most the maker's largest size.
   virtual void AdjustThumbnailSize(int32_t& Width, int32_t& Height) = 0;
+  // Whether pictures of exactly that class get thumbnails.
+  virtual bool IsAllowedFor(TClass) const { return true; }
 };
 // nullptr until layout installs one: no thumbnails are made.
 extern TLMThumbnailMaker* GlobalThumbnailMaker;
