@@ -79,7 +79,9 @@ TEST(HitTest, AroundTheLines) {
   for (const Row& r : rows) {
     const auto [no, offs] = f.Hit(r.x, r.y, r.strict);
     EXPECT_EQ(no, r.no) << r.x << "," << r.y;
-    if (r.offs != -9) EXPECT_EQ(offs, r.offs) << r.x << "," << r.y;
+    if (r.offs != -9) {
+      EXPECT_EQ(offs, r.offs) << r.x << "," << r.y;
+    }
   }
   EXPECT_EQ(f.Data().GetLineNo(1, 3), 1);
   EXPECT_EQ(f.Data().GetLineNo(3, 2), 2);
