@@ -17,6 +17,8 @@ namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMListLevel;
+struct TLMFormatState;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -253,6 +255,81 @@ class TCustomLMFormattedData : public TCustomLMData,
   int32_t GetNextNonHiddenItem(int32_t ItemNo);
   void ExpandToParasNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
   void ExpandToLinesNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
+
+  // ---- Formatting: the pass, line breaking, line finishing, indents, minimal widths ----
+  // Lengths are pixels of the formatting canvas (device pixels of SaD).
+  // A full pass on the formatting canvas.
+  void Format(bool NoCaching, bool AbsRotation);
+  // The pass; True when the lines were built anew. Canvas nullptr: GetFormatCanvas.
+  virtual bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth,
+                       TCanvas* Canvas, bool OnlyTail, bool NoCaching, bool Reformatting,
+                       bool CallOnFormat, bool AbsRotation);
+  TCanvas* GetFormatCanvas();
+  // Resolutions of a pass measured on Canvas (PixelsPerInchOverride wins); margins untouched.
+  virtual void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD);
+  // The area as seen after rotation: width and height swap for vertical text.
+  virtual int32_t GetWidthRot();
+  virtual int32_t GetHeightRot();
+  // A draw item starts a line, or directly follows the draw item of a list marker.
+  bool IsDrawItemFromNewLine(int32_t DrawItemNo);
+  // Lays item ItemNo out after the items before it (their open line is in State). Text items
+  // come with their display and raw text (TextLength characters); others with empty texts.
+  void LineBreaker(const TLMRawByteString& DisplayText, const TLMRawByteString& RawText,
+                   int32_t TextLength, int32_t ItemNo, TCanvas& Canvas, TLMScreenAndDevice& SaD,
+                   TLMFormatState& State);
+  // Makes text style StyleNo the one selected into the formatting canvas.
+  void SelectTextStyle(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t StyleNo,
+                       TLMBiDiMode ParaBiDiMode);
+  // Resolves the open right or centre tab of the line.
+  void FinishPendingTab(TLMFormatState& State);
+  // Aligns, spaces, justifies and reorders the line just filled; ExtraSpace: pixels the
+  // caller adds below it (may be negative).
+  void LineFinisher(const TLMScreenAndDevice& SaD, bool IsLastLineOfPara, int32_t& ExtraSpace,
+                    TLMFormatState& State);
+  // Gives floating draw item DrawItemNo its box at Y or below; Y becomes the box's top.
+  void PlaceFloatingItem(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t DrawItemNo,
+                         int32_t& Y);
+  // An extra vertical offset of the whole document inside its area; 0 here.
+  virtual int32_t GetLMDataExtraVOffs();
+  // From the end of item ItemNo, the next position (item, offset) where a line may break,
+  // looking through the following items of the same line.
+  void FindNextLineBreak(int32_t& ItemNo, int32_t& Offs);
+  // The list level of the paragraph holding ItemNo; nullptr when it is no list paragraph.
+  TLMListLevel* GetParaListLevel(int32_t ItemNo);
+  // The indents (style units) of the line that starts with ItemNo; FirstParaItemNo < 0 is
+  // found and written back.
+  void GetLineIndents(int32_t ItemNo, bool IsFirstLine, int32_t& FirstParaItemNo,
+                      int32_t& LeftIndent, int32_t& RightIndent, int32_t& FirstIndent);
+  // Device pixels the indents and list marker of the section starting at ItemNo need.
+  int32_t GetParaIndentsWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                              const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                              bool IncludeNegativeFirstIndent);
+  // Minimal widths in device pixels of SaD (nullptr: the items' own defaults).
+  int32_t CalculateMinLineWidth(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidth(int32_t StartItemNo, int32_t EndItemNo,
+                                        int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                        TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidthDef(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateParaSectionMinWidth(int32_t StartItemNo, int32_t& FirstParaItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas);
+  int32_t CalculateParaSectionMinWidthDef(int32_t StartItemNo);
+  int32_t CalculateEmptyParaSectionWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                                         const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                         bool EventNegativeFirstIndent);
+  int32_t CalculateMinItemsWidthNoWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                       bool IgnoreFloating);
+  int32_t CalculateMinItemsWidthPlusWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                         int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                         TCanvas* Canvas);
+  int32_t CalculateMinItemWidthWrap(int32_t ItemNo, const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                    bool IgnoreFloating);
+  int32_t CalculateMinItemWidthPlusEx(int32_t ItemNo);
+  int32_t CalculateMinItemsWidthPlusEx(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateMinDocWidthPlus(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                   TCanvas* Canvas);
+  int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
 
   // ---- Printing widths ----
   // Gives the page-dependent items of draw items First..Last their width on page PageNo.
