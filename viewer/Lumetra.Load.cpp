@@ -11,6 +11,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.Paths.h"
+#include "viewer/LMHFSavingData.h"
 #include "viewer/LumetraLMData.h"
 
 namespace lectara {
@@ -113,7 +114,41 @@ bool TCustomLumetra::LoadRTFFromStream(TStream& Stream) {
   return LMData->LoadRTFFromStream(Stream) == rtf_ec_OK;
 }
 
+bool TCustomLumetra::UsesHeaderFooterPass(bool SelectionOnly) const {
+  return FRTFOptions.Contains(lmrtfSaveHeaderFooter) && RTFReaderAssigned() && !SelectionOnly &&
+         FRTFReadProperties->HasHeaderOrFooterLMData();
+}
+
+bool TCustomLumetra::SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring& FileName) {
+  LMData->DoBeforeSaving();
+  TLMHFSavingData saving;
+  TLMStyle* style = FStyle;
+  if (style) saving.StoreStylesCount(style);
+  bool result = false;
+  try {
+    for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
+      saving.ProcessLMData(slot, FRTFReadProperties->HeaderFooterLMData[static_cast<size_t>(slot)],
+                           this);
+    std::unique_ptr<TFileStream> file;
+    if (!Stream) {
+      file = std::make_unique<TFileStream>(FileName, fmCreate);
+      Stream = file.get();
+    }
+    TLMRTFSavingData savingData{};
+    TCustomLMData* d[TLMHFSavingData::SlotCount] = {};
+    for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
+      saving.GetLMDataByIndex(slot, d[slot]);
+    result = LMData->SaveRTFToStream(*Stream, false, 0, GetColor(), Background.get(), savingData,
+                                     lmrtfdtMain, true, false, d[0], d[1], d[2], d[3], d[4], d[5]);
+  } catch (...) {
+    result = false;
+  }
+  if (style) saving.RestoreStylesCount(style);
+  return result;
+}
+
 bool TCustomLumetra::SaveRTFToStream(TStream& Stream, bool SelectionOnly) {
+  if (UsesHeaderFooterPass(SelectionOnly)) return SaveRTFWithHeaderFooter(&Stream, {});
   TLMRTFSavingData savingData{};
   return LMData->SaveRTFToStream(Stream, SelectionOnly, 0, GetColor(), Background.get(), savingData,
                                  lmrtfdtMain, true, false, nullptr, nullptr, nullptr, nullptr,
@@ -121,6 +156,7 @@ bool TCustomLumetra::SaveRTFToStream(TStream& Stream, bool SelectionOnly) {
 }
 
 bool TCustomLumetra::SaveRTF(const std::wstring& FileName, bool SelectionOnly) {
+  if (UsesHeaderFooterPass(SelectionOnly)) return SaveRTFWithHeaderFooter(nullptr, FileName);
   try {
     TFileStream stream(FileName, fmCreate);
     TLMRTFSavingData savingData{};

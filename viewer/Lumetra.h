@@ -274,6 +274,12 @@ class TCustomLumetra : public TLMScroller {
                         bool SelectionOnly, bool TextOnly, TLMCodePage CodePage);
   bool SaveTextToStreamW(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
                          bool SelectionOnly, bool TextOnly);
+  // The RTF header/footer pass: asked for by the options, with reader properties holding
+  // header or footer documents, for the whole document.
+  bool UsesHeaderFooterPass(bool SelectionOnly) const;
+  // Stream nullptr: a file FileName created anew. False on any failure; the style sheet keeps
+  // its style counts.
+  bool SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring& FileName);
   // LMF, RTF (by "{\rtf"), or the bytes as text.
   bool LoadFromStream(TStream& Stream, TLMYesNoAuto IsTextUnicode);
   // A layout holding the margins, text widths and BiDi mode; the caller frees it.
