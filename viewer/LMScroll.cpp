@@ -269,20 +269,21 @@ void TLMScroller::MoveChildren(int32_t dx, int32_t dy) {
   }
 }
 
+int32_t TLMScroller::ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar) {
+  if (!barEnabled) return std::max(std::min(value, maxWithoutBar), 0);
+  // The bar keeps the position within its range; it answers what it took.
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, value, 0};
+  ::SetScrollInfo(FHandle, bar, &si, TRUE);
+  SCROLLINFO back{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(FHandle, bar, &back);
+  return back.nPos;
+}
+
 void TLMScroller::ScrollToVPos(int32_t Value, bool Redraw) {
   if (!HandleAllocated()) return;
   if (FNoVScroll) Value = 0;
   const int32_t old = VPos;
-  VPos = Value;
-  if (FVScrollVisible) {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, VPos, 0};
-    ::SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
-    SCROLLINFO back{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(FHandle, SB_VERT, &back);
-    VPos = back.nPos;
-  } else {
-    VPos = std::max(std::min(VPos, FVScrollMax - FVScrollPage + 1), 0);
-  }
+  VPos = ClampedBarPos(SB_VERT, FVScrollVisible, Value, FVScrollMax - FVScrollPage + 1);
   if (VPos == old) return;
   BeforeScroll();
   const int64_t dy64 = (static_cast<int64_t>(old) - VPos) * FSmallStep;
@@ -306,16 +307,7 @@ void TLMScroller::SetHScrollPos(int32_t Value) {
   if (!HandleAllocated()) return;
   if (FNoHScroll) Value = 0;
   const int32_t old = HPos;
-  HPos = Value;
-  if (FHScrollVisible) {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, HPos, 0};
-    ::SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
-    SCROLLINFO back{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(FHandle, SB_HORZ, &back);
-    HPos = back.nPos;
-  } else {
-    HPos = std::max(std::min(HPos, FHScrollMax - FHScrollPage + 1), 0);
-  }
+  HPos = ClampedBarPos(SB_HORZ, FHScrollVisible, Value, FHScrollMax - FHScrollPage + 1);
   if (HPos == old) return;
   BeforeScroll();
   const int32_t dx = old - HPos;

@@ -171,6 +171,8 @@ class TLMScroller : public TCustomLMControl {
   void WMScroll(TMessage& message, bool vertical);
   void WMNCPaint(TMessage& message);
   void ThemeChanged();
+  // The position Value becomes on the bar (or, without it, within 0..maxWithoutBar).
+  int32_t ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar);
   // The bar's range, page and position set so that the platform hides it.
   void HideBar(int bar);
 };

@@ -52,32 +52,27 @@ void TCustomLumetra::ApplyLayoutInfo(TLMLayoutInfo* Layout) {
   SetBiDiMode(mode);
 }
 
-bool TCustomLumetra::LoadLMF(const std::wstring& FileName) {
+bool TCustomLumetra::LoadLMFWithLayout(const std::function<bool(TColor&, TLMLayoutInfo&)>& Load) {
   TColor color = GetColor();
   TLMLayoutInfo layout;
-  bool result = false;
-  {
-    TLMScopeExit finish([&] {
-      if (layout.Loaded) ApplyLayoutInfo(&layout);
-      SetColor(color);
-    });
-    result = LMData->LoadLMF(FileName, color, Background.get(), &layout);
-  }
-  return result;
+  // A layout that was read and the colour are applied also when the load fails.
+  TLMScopeExit finish([&] {
+    if (layout.Loaded) ApplyLayoutInfo(&layout);
+    SetColor(color);
+  });
+  return Load(color, layout);
+}
+
+bool TCustomLumetra::LoadLMF(const std::wstring& FileName) {
+  return LoadLMFWithLayout([&](TColor& color, TLMLayoutInfo& layout) {
+    return LMData->LoadLMF(FileName, color, Background.get(), &layout);
+  });
 }
 
 bool TCustomLumetra::LoadLMFFromStream(TStream& Stream) {
-  TColor color = GetColor();
-  TLMLayoutInfo layout;
-  bool result = false;
-  {
-    TLMScopeExit finish([&] {
-      if (layout.Loaded) ApplyLayoutInfo(&layout);
-      SetColor(color);
-    });
-    result = LMData->LoadLMFFromStream(Stream, color, Background.get(), &layout, nullptr, nullptr);
-  }
-  return result;
+  return LoadLMFWithLayout([&](TColor& color, TLMLayoutInfo& layout) {
+    return LMData->LoadLMFFromStream(Stream, color, Background.get(), &layout, nullptr, nullptr);
+  });
 }
 
 bool TCustomLumetra::InsertLMFFromStream(TStream& Stream, int32_t Index) {

@@ -274,6 +274,8 @@ class TCustomLumetra : public TLMScroller {
                         bool SelectionOnly, bool TextOnly, TLMCodePage CodePage);
   bool SaveTextToStreamW(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
                          bool SelectionOnly, bool TextOnly);
+  // Runs an LMF load with the viewer's colour and a layout to fill, then applies both.
+  bool LoadLMFWithLayout(const std::function<bool(TColor&, TLMLayoutInfo&)>& Load);
   // The RTF header/footer pass: asked for by the options, with reader properties holding
   // header or footer documents, for the whole document.
   bool UsesHeaderFooterPass(bool SelectionOnly) const;
