@@ -40,10 +40,8 @@ int32_t TCustomLMFormattedData::GetHeightRot() {
 
 bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll,
                                      int32_t Depth, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
-                                     bool Reformatting, bool CallOnFormat, bool AbsRotation) {
-  (void)NoScroll;
-  (void)CallOnFormat;
-  (void)AbsRotation;
+                                     bool Reformatting, [[maybe_unused]] bool CallOnFormat,
+                                     bool AbsRotation) {
   // 1. The call the owner makes while it takes the size of this pass.
   if (AlreadyFormatted) {
     AlreadyFormatted = false;
@@ -76,8 +74,14 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   st.Reformatting = Reformatting;
   st.MaxLength = GetMaxLength();
   st.WordWrap = GetWordWrap();
-  // 6. The view to keep while appending.
+  // 6. The view to keep: by item across a resize, the offset while appending.
+  TLMFormatView view;
+  if (Depth == 0) StoreFormatView(OnlyResized, NoScroll, view);
   const int32_t oldVOffs = OnlyTail && Depth == 0 ? GetVOffs() : 0;
+  // 7. A rotated document is measured upright (undone in step 12, also on an exception).
+  TLMStoreDocTransform transform;
+  PrepareTransform(*Canvas, transform, 0, 0, AbsRotation ? lmtrbAbsRoot : lmtrbRoot, -1);
+  TLMScopeExit untransform([&] { RestoreTransform(*Canvas, transform); });
   // 8. Resolutions and margins in device pixels.
   const int32_t oldTextWidth = TextWidth;
   const int32_t oldDocumentWidth = DocumentWidth;
@@ -179,6 +183,8 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     AdjustVScrollUnits();
   }
   // 12, 13. The size goes to the owner; a pass it asks for meanwhile is answered by step 1.
+  untransform.Dismiss();
+  RestoreTransform(*Canvas, transform);
   const int32_t width = GetWidth();
   const int32_t areaHeight = GetHeight();
   AlreadyFormatted = true;
@@ -206,8 +212,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             false, AbsRotation);
   }
   // 15. The view.
-  if (Depth == 0 && OnlyTail)
-    ScrollTo(GetOptions().Contains(lmoScrollToEnd) ? DocumentHeight : oldVOffs, false);
+  if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);
   return rebuild;
 }
 

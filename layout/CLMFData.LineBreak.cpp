@@ -302,8 +302,8 @@ void TLMLineBreaker::AddTextDrawItem(int32_t Offs, int32_t Length, TSize Size, b
   TLMDrawLineInfo* d = FData.GetStandardDrawLineInfoClass(FItem, ParaStyle())();
   d->ItemNo = FItemNo;
   d->Offs = Offs;
-  const int32_t ascent = FState.TextMetric.tmAscent + FState.VerticalOffset;
-  const int32_t descent = FState.TextMetric.tmDescent - FState.VerticalOffset;
+  const int32_t ascent = AddSat(FState.TextMetric.tmAscent, FState.VerticalOffset);
+  const int32_t descent = AddSat(FState.TextMetric.tmDescent, -int64_t{FState.VerticalOffset});
   const int32_t first = FState.DrawItemCount;
   const bool fromNewLine = StartsLine;
   if (fromNewLine) {
@@ -343,8 +343,8 @@ void TLMLineBreaker::InsertDrawItem(TLMDrawLineInfo* DrawItem, bool FirstOfItem)
 void TLMLineBreaker::PlaceEmptyText() {
   const TLMFontInfoCacheItem* info = FState.TextStyleInfo;
   const int32_t height = info ? info->EmptyLineHeight : 0;
-  const int32_t ascent = FState.TextMetric.tmAscent + FState.VerticalOffset;
-  const int32_t descent = FState.TextMetric.tmDescent - FState.VerticalOffset;
+  const int32_t ascent = AddSat(FState.TextMetric.tmAscent, FState.VerticalOffset);
+  const int32_t descent = AddSat(FState.TextMetric.tmDescent, -int64_t{FState.VerticalOffset});
   const bool startsLine = FData.IsFromNewLineNonHidden(FItemNo);
   int32_t top;
   if (!startsLine) {
@@ -400,7 +400,7 @@ void TLMLineBreaker::RaiseLineAscent(int32_t Ascent) {
   if (FState.LineAscent >= Ascent) return;
   const bool hasItems = FState.DrawItemCount > 0;
   if (hasItems && ParaStyle()->GetLineSpacingType() == lmlsLineHeightExact) return;
-  const int32_t delta = Ascent - FState.LineAscent;
+  const int64_t delta = int64_t{Ascent} - FState.LineAscent;
   for (int32_t i = FState.DrawItemCount - 1; i >= 0; --i) {
     TLMDrawLineInfo* d = FData.DrawItems->Get(i);
     d->Top = AddSat(d->Top, delta);

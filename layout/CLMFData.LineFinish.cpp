@@ -208,7 +208,7 @@ int32_t TLineFinisher::ApplyLineSpacing() {
         bottom = any ? std::max(bottom, b) : b;
         any = true;
       }
-      if (any) e = (bottom - top) * (int64_t{spacing} - 100) / 100;
+      if (any) e = MulDivTrunc(bottom - top, int64_t{spacing} - 100, 100);
       break;
     }
     case lmlsSpaceBetween:
@@ -266,7 +266,7 @@ void TLineFinisher::Spread(int32_t From, const std::vector<int64_t>& Counts, int
         if (i == VisFirst) d->SetLeftNoExpandIndex(LeftIndex + 1);
         if (i == VisLast) d->SetRightNoExpandIndex(RightIndex + 1);
       }
-      const int64_t increment = rest * n * d->Height / Weight;
+      const int64_t increment = MulDivTrunc(rest, n * d->Height, Weight);
       d->SetTextWidth(d->Width);
       d->Width = SaturateToInt32(int64_t{d->Width} + increment);
       Weight -= n * d->Height;
@@ -405,11 +405,13 @@ std::vector<int32_t> TLineFinisher::VisualOrder() {
     TLMBiDiMode run = FBiDi;
     if (start == prevEnd) run = start;
     prevEnd = end;
-    // The insertion point keeps a run of the opposite direction in its own order.
+    // The first draw item of an opposite run counts in the paragraph's direction; the ones
+    // after it go in at its insertion point, so the run comes out reversed (right-to-left in
+    // a left-to-right paragraph) or kept in order (left-to-right in a right-to-left one).
     if (!Rtl()) {
       if (run != lmbdRightToLeft) {
-        order.push_back(i);
         insertAt = order.size();
+        order.push_back(i);
       } else {
         order.insert(order.begin() + static_cast<std::ptrdiff_t>(insertAt), i);
       }
@@ -417,8 +419,8 @@ std::vector<int32_t> TLineFinisher::VisualOrder() {
       order.insert(order.begin(), i);
       insertAt = 0;
     } else {
-      order.insert(order.begin() + static_cast<std::ptrdiff_t>(insertAt), i);
       if (insertAt < order.size()) ++insertAt;
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(insertAt), i);
     }
   }
   return order;

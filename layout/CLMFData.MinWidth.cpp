@@ -17,22 +17,24 @@ namespace {
 constexpr int32_t ListMarkerStyleNo = -11;
 constexpr int32_t TabStyleNo = -12;
 
+// The paragraph of the item wraps: no lmpaoNoWrap, and word wrap is on.
+bool ParaWraps(TCustomLMFormattedData& Data, int32_t ItemNo) {
+  return Data.GetWordWrap() && !Data.GetLMStyle()
+                                    ->GetParaStyles()
+                                    .Items(Data.GetParaNoNonHidden(ItemNo))
+                                    ->GetOptions()
+                                    .Contains(lmpaoNoWrap);
+}
+
 }  // namespace
 
 int32_t TCustomLMFormattedData::CalculateMinLineWidth(int32_t FirstItemNo,
                                                       const TLMScreenAndDevice* SaD,
                                                       TCanvas* Canvas) {
   if (FirstItemNo < 0 || FirstItemNo >= GetItemCount()) return 0;
-  const auto wraps = [&](int32_t ItemNo) {
-    return GetWordWrap() && !GetLMStyle()
-                                 ->GetParaStyles()
-                                 .Items(GetParaNoNonHidden(ItemNo))
-                                 ->GetOptions()
-                                 .Contains(lmpaoNoWrap);
-  };
   int32_t w = 0;
   int32_t used = FirstItemNo;
-  if (!wraps(FirstItemNo)) {
+  if (!ParaWraps(*this, FirstItemNo)) {
     int32_t s = 0, e = 0;
     ExpandToLinesNonHidden(FirstItemNo, FirstItemNo, s, e);
     w = CalculateMinItemsWidthNoWrap(s, e, SaD, Canvas, true);
@@ -85,12 +87,8 @@ int32_t TCustomLMFormattedData::CalculateParaSectionMinWidth(int32_t StartItemNo
   if (!Canvas) Canvas = GetFormatCanvas();
   int32_t s = 0, e = 0;
   ExpandToLinesNonHidden(StartItemNo, StartItemNo, s, e);
-  const bool wraps = GetWordWrap() && !GetLMStyle()
-                                           ->GetParaStyles()
-                                           .Items(GetParaNoNonHidden(s))
-                                           ->GetOptions()
-                                           .Contains(lmpaoNoWrap);
-  if (wraps) return CalculateMinItemsWidthPlusWrap(s, e, FirstParaItemNo, SaD, Canvas);
+  if (ParaWraps(*this, s))
+    return CalculateMinItemsWidthPlusWrap(s, e, FirstParaItemNo, SaD, Canvas);
   return SaturateToInt32(
       int64_t{CalculateEmptyParaSectionWidth(s, FirstParaItemNo, SaD, Canvas, true)} +
       CalculateMinItemsWidthNoWrap(s, e, SaD, Canvas, false));
@@ -242,17 +240,10 @@ int32_t TCustomLMFormattedData::CalculateMinItemsWidthPlusEx(int32_t StartItemNo
   StartItemNo = std::clamp(StartItemNo, 0, GetItemCount() - 1);
   EndItemNo = std::clamp(EndItemNo, 0, GetItemCount() - 1);
   int32_t first = -1;
-  const auto wraps = [&](int32_t ItemNo) {
-    return GetWordWrap() && !GetLMStyle()
-                                 ->GetParaStyles()
-                                 .Items(GetParaNoNonHidden(ItemNo))
-                                 ->GetOptions()
-                                 .Contains(lmpaoNoWrap);
-  };
   int32_t s1 = 0, e1 = 0;
   ExpandToLinesNonHidden(StartItemNo, StartItemNo, s1, e1);
   int32_t a;
-  if (!wraps(StartItemNo)) {
+  if (!ParaWraps(*this, StartItemNo)) {
     a = CalculateParaSectionMinWidthDef(StartItemNo);
   } else {
     e1 = std::min(e1, EndItemNo);
@@ -262,7 +253,7 @@ int32_t TCustomLMFormattedData::CalculateMinItemsWidthPlusEx(int32_t StartItemNo
     int32_t s2 = 0, e2 = 0;
     ExpandToLinesNonHidden(EndItemNo, EndItemNo, s2, e2);
     const int32_t m =
-        !wraps(EndItemNo)
+        !ParaWraps(*this, EndItemNo)
             ? CalculateParaSectionMinWidth(EndItemNo, first, nullptr, GetFormatCanvas())
             : CalculateMinItemsWidthPlusWrap(s2, EndItemNo, first, nullptr, GetFormatCanvas());
     a = std::max(a, m);
@@ -284,12 +275,7 @@ int32_t TCustomLMFormattedData::CalculateMinDocWidthPlus(int32_t FirstItemNo,
 int32_t TCustomLMFormattedData::CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item,
                                                              int32_t InsertItemNo) {
   int64_t w = IsItemObjectHiddenInView(Item) ? 0 : Item->GetMinWidth(nullptr, nullptr, this);
-  if (InsertItemNo >= 0 && InsertItemNo < GetItemCount() &&
-      (!GetWordWrap() || GetLMStyle()
-                             ->GetParaStyles()
-                             .Items(GetParaNoNonHidden(InsertItemNo))
-                             ->GetOptions()
-                             .Contains(lmpaoNoWrap)))
+  if (InsertItemNo >= 0 && InsertItemNo < GetItemCount() && !ParaWraps(*this, InsertItemNo))
     w += CalculateParaSectionMinWidthDef(InsertItemNo);
   return SaturateToInt32(w);
 }

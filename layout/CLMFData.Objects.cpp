@@ -130,7 +130,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
                                (FState.MaxLength > 0 && FState.CharsOnLine >= FState.MaxLength));
   }
   // 8. Height above the baseline.
-  int32_t o = h - desc;
+  int32_t o = SaturateToInt32(int64_t{h} - desc);
   bool absolute = false;
   if (rect) {
     switch (rect->VAlign) {

@@ -97,7 +97,8 @@ int32_t TLMLineBreaker::FitCount(int32_t Avail) {
     bool loMeasured = true;  // 0 characters need no measuring
     while (lo + 1 < hi) {
       if (hiWidth == loWidth) ++hiWidth;
-      int64_t m = lo + (int64_t{hi} - lo) * (int64_t{W} - loWidth) / (int64_t{hiWidth} - loWidth);
+      int64_t m =
+          lo + MulDivTrunc(int64_t{hi} - lo, int64_t{W} - loWidth, int64_t{hiWidth} - loWidth);
       m = std::clamp<int64_t>(m, lo + 1, hi - 1);
       TSize mSize{};
       const int32_t mWidth = FitWidth(static_cast<int32_t>(m), mSize);

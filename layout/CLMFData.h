@@ -80,6 +80,14 @@ struct TLMStoreDocTransform {
   XFORM XForm{};
 };
 
+// What a formatting pass keeps of the view to restore it by item: the selection as item
+// positions, and the item at the top of the window with the distance from its top.
+struct TLMFormatView {
+  bool SelectionStored = false;
+  int32_t SelStartNo = -1, SelEndNo = -1, SelStartOffs = 0, SelEndOffs = 0;
+  int32_t TopItemNo = -1, TopDelta = 0;
+};
+
 // When scrolling reports checkpoints: never, the one whose section is read, or the one in view.
 enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
@@ -232,8 +240,16 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The draw-item class for Item in a paragraph of ParaStyle.
   TLMDrawLineInfoClass GetStandardDrawLineInfoClass(TCustomLMItemInfo* Item,
                                                     TParaInfo* ParaStyle) override;
-  // Sets draw item DItemNo's width and moves the rest of its line by the change.
+  // Sets draw item DItemNo's width and moves the draw items of its line so that the line
+  // keeps its alignment (justified lines give up their spaces first), without a pass.
   void ChangeDItemWidth(int32_t DItemNo, int32_t NewWidth);
+  // Tells every item that it got no draw item because it is hidden.
+  void Hiding();
+  // The results of a pass: LastItemFormatted, DocumentWidth, DocumentHeight, TextWidth (4-byte
+  // little-endian each), then the draw items with the items' own blocks. Saving writes the
+  // selection as none and puts the shown one back.
+  virtual void SaveFormattingToStream(TStream& Stream);
+  virtual void LoadFormattingFromStream(TStream& Stream);
 
   // ---- Hidden items ----
   bool CanShowSpecialCharacters();
@@ -525,6 +541,11 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual bool IsControlEnabledForPaint();
 
  protected:
+  // Step 6 and step 15 of a pass: the view remembered by item before the lines are rebuilt,
+  // and restored afterwards (with the embedded controls moved and the appended tail shown).
+  void StoreFormatView(bool OnlyResized, bool NoScroll, TLMFormatView& View);
+  void RestoreFormatView(bool OnlyResized, bool NoScroll, bool OnlyTail, int32_t OldVOffs,
+                         const TLMFormatView& View);
   // Whether a draw item that ends a page's range is an item split across pages whose first
   // part lies on this page. Only printable data has such draw items.
   virtual bool DrawItemHasPartsOnPage(TLMDrawLineInfo* DrawItem);

@@ -111,4 +111,16 @@ TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,
 // Adds in 64 bits and keeps the result in the int32_t range.
 inline int32_t AddSat(int32_t a, int64_t b) { return SaturateToInt32(int64_t{a} + b); }
 
+// A × B ÷ C truncated toward zero; a product beyond 64 bits (damaged lengths) is computed in
+// extended precision instead of overflowing. 0 when C is 0.
+inline int64_t MulDivTrunc(int64_t A, int64_t B, int64_t C) {
+  if (C == 0 || A == 0 || B == 0) return 0;
+  const auto magnitude = [](int64_t v) {
+    return v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  };
+  if (magnitude(A) <= static_cast<uint64_t>(INT64_MAX) / magnitude(B)) return A * B / C;
+  return static_cast<int64_t>(static_cast<long double>(A) * static_cast<long double>(B) /
+                              static_cast<long double>(C));
+}
+
 }  // namespace lectara

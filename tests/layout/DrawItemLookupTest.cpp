@@ -220,12 +220,42 @@ TEST(DrawItemAtPoint, ADocumentThatIsOneFloatingBoxCanBeHit) {
   EXPECT_EQ(doc.GetDrawItemAtPos(250, 40), -1);
 }
 
+struct TLeavingItem : TLMNonTextItemInfo {
+  int* Left;
+  TLeavingItem(TPersistent* d, int* left) : TLMNonTextItemInfo(d), Left(left) { StyleNo = -3; }
+  void MouseLeave() override { ++*Left; }
+};
+
+struct THoverDoc : TLookupDoc {
+  int Repaints = 0;
+  void ResetSubCoords() override { ++Repaints; }  // once per draw item repainted
+};
+
+TEST(MouseLeave, EndsTheHoverOnlyWhereHyperlinksAreUsed) {
+  for (bool useJumps : {false, true}) {
+    THoverDoc doc;
+    int left = 0;
+    doc.AddText("ab");
+    doc.AddOwned(std::make_unique<TLeavingItem>(&doc, &left), false);
+    AddDrawItem(doc, {0, 1, 2, 0, 0, 20, 10, true});
+    AddDrawItem(doc, {1, 0, 1, 20, 0, 10, 10, false});
+    if (useJumps) doc.Flags.Include(lmflUseJumps);
+    doc.LastDIMovedAbove = 1;
+    doc.LastJumpDIMovedAboveFirst = 0;
+    doc.LastJumpDIMovedAboveLast = 1;
+    doc.State.Include(lmstDrawHover);
+    doc.MouseLeave();
+    EXPECT_EQ(left, useJumps ? 1 : 0);
+    EXPECT_EQ(doc.LastDIMovedAbove, useJumps ? -1 : 1);
+    EXPECT_EQ(doc.State.Contains(lmstDrawHover), !useJumps);
+    EXPECT_EQ(doc.Repaints, useJumps ? 2 : 0);
+    EXPECT_EQ(doc.MouseMoves, useJumps ? std::vector<int32_t>{-1} : std::vector<int32_t>{});
+  }
+}
+
 TEST(Selection, NormalisedBoundsAndItemPositions) {
   TLinesDoc doc(3);
-  doc.FSelStartNo = 4;
-  doc.FSelStartOffs = 2;
-  doc.FSelEndNo = 1;
-  doc.FSelEndOffs = 3;
+  SelectDrawItems(doc, 4, 2, 1, 3);
   int32_t sNo, eNo, sOffs, eOffs;
   doc.GetSelBounds(sNo, eNo, sOffs, eOffs, false);
   EXPECT_EQ((std::vector<int32_t>{sNo, sOffs, eNo, eOffs}), (std::vector<int32_t>{4, 2, 1, 3}));

@@ -28,6 +28,15 @@ inline TLMDrawLineInfo* AddDrawItem(TCustomLMFormattedData& data, const TDrawIte
   return d;
 }
 
+// The selection as draw-item positions, set directly.
+inline void SelectDrawItems(TCustomLMFormattedData& data, int32_t StartNo, int32_t StartOffs,
+                            int32_t EndNo, int32_t EndOffs) {
+  data.FSelStartNo = StartNo;
+  data.FSelStartOffs = StartOffs;
+  data.FSelEndNo = EndNo;
+  data.FSelEndOffs = EndOffs;
+}
+
 // A floating box: its place in the line (Left, Top, 1 x Height) and its box.
 inline TLMFloatingDrawLineInfo* AddFloatingDrawItem(TCustomLMFormattedData& data,
                                                     const TDrawItemSpec& s, const TRect& box) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LayoutTestHelpers.h"
+#include "document/LMItem.MarkerLayout.h"
 #include "document/LMItem.Rect.h"
 #include "foundation/LMFuncs.Units.h"
 #include "layout/CLMFData.h"
@@ -176,6 +177,53 @@ class TFormatData : public TTestFormattedData {
     return GetItem(GetItemCount() - 1);
   }
 };
+
+// A picture-like object of a fixed size; it may keep with the text before it, float (with
+// lmvaLeft or lmvaRight) or stand for a list marker (style -11) with a level.
+class TBoxItem : public TLMRectItemInfo, public ILMListMarkerLayout {
+ public:
+  TBoxItem(TPersistent* data, int32_t w, int32_t h, TLMVAlign valign = lmvaBaseline)
+      : TLMRectItemInfo(data), W(w), H(h) {
+    StyleNo = -3;
+    VAlign = valign;
+  }
+  int32_t W, H;
+  bool KeepWithPrior = false;
+  TLMListLevel* Level = nullptr;
+
+  int32_t GetWidth(TLMStyle*) override { return W; }
+  int32_t GetHeight(TLMStyle*) override { return H; }
+  int32_t GetWidthEx(TLMStyle*, const TLMScreenAndDevice*) override { return W; }
+  int32_t GetHeightEx(TLMStyle*, const TLMScreenAndDevice*) override { return H; }
+  int32_t GetMinWidth(const TLMScreenAndDevice*, TCanvas*, TPersistent*) override { return W; }
+  bool GetBoolValue(TLMItemBoolProperty prop) const override {
+    if (prop == lmbpKeepWithPrior) return KeepWithPrior;
+    if (prop == lmbpFloating) return VAlign == lmvaLeft || VAlign == lmvaRight;
+    return TLMRectItemInfo::GetBoolValue(prop);
+  }
+  TLMListLevel* GetLevelInfo(TLMStyle*) override { return Level; }
+};
+
+// Appends a box; NewPara starts a paragraph, else it continues the line.
+inline TBoxItem* AddBox(TCustomLMFormattedData& data, int32_t w, int32_t h, bool newPara,
+                        TLMVAlign valign = lmvaBaseline) {
+  auto item = std::make_unique<TBoxItem>(&data, w, h, valign);
+  TBoxItem* raw = item.get();
+  item->ParaNo = 0;
+  data.AddItemR({}, item.release(), false);
+  raw->SetSameAsPrev(!newPara);
+  return raw;
+}
+
+// "ab", an object of height H with its alignment on the same line, a paragraph "cd"; formatted
+// at 200 pixels.
+inline TBoxItem* FormatTextObjectText(TFormatData& data, int32_t h, TLMVAlign valign) {
+  data.AddText("ab");
+  TBoxItem* box = AddBox(data, 10, h, false, valign);
+  data.AddText("cd", 0);
+  data.FormatAt(200);
+  return box;
+}
 
 // "kind item offs length left top width height newline newpara" per draw item.
 inline std::string DumpFormat(const TLMDrawLines& items) {

@@ -97,6 +97,18 @@ TEST(FormatText, MaximumLineLengthAndNoWrap) {
   ASSERT_EQ(data.DrawItems->Count(), 3);
   EXPECT_EQ(data.DrawItems->Get(0)->Length, 4);
   EXPECT_EQ(data.DrawItems->Get(2)->Length, 2);
+  // An object on the line counts as one character: "c" fills the line, the next line start
+  // drops its space.
+  TFormatData objects;
+  objects.MaxLength = 4;
+  objects.AddText("ab");
+  AddBox(objects, 10, 10, false);
+  objects.AddText("c def", -1);
+  objects.FormatAt(300);
+  ASSERT_EQ(objects.DrawItems->Count(), 4);
+  EXPECT_EQ(objects.DrawItems->Get(2)->Length, 1);
+  EXPECT_TRUE(objects.DrawItems->Get(3)->FromNewLine);
+  EXPECT_EQ(objects.DrawItems->Get(3)->Offs, 3);
   // Without word wrap lines end only at paragraph ends, whatever their length.
   data.WordWrapOn = false;
   data.FormatAt(30);
@@ -142,6 +154,12 @@ TEST(FormatText, SoftHyphenShowsItsWidthAtTheLineEndOnly) {
   EXPECT_EQ(data.DrawItems->Get(0)->Length, 4);
   EXPECT_EQ(data.DrawItems->Get(0)->Width, 40);
   EXPECT_EQ(data.DrawItems->Get(1)->Offs, 5);
+  // A cut never falls just before a soft hyphen: "abcd" would fit, "abc" is taken.
+  TFormatData before;
+  before.AddTextW(std::wstring(L"abcd") + UNI_SOFT_HYPHEN + L"ef");
+  before.FormatAt(45);
+  ASSERT_GE(before.DrawItems->Count(), 2);
+  EXPECT_EQ(before.DrawItems->Get(0)->Length, 3);
   // On one line the soft hyphen takes no room.
   data.FormatAt(300);
   ASSERT_EQ(data.DrawItems->Count(), 1);

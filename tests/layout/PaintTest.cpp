@@ -105,10 +105,7 @@ TEST(Paint, SelectionClassesOfText) {
   };
   for (const auto& r : rows) {
     TThreeLines doc;
-    doc.FSelStartNo = r.StartNo;
-    doc.FSelStartOffs = r.StartOffs;
-    doc.FSelEndNo = r.EndNo;
-    doc.FSelEndOffs = r.EndOffs;
+    SelectDrawItems(doc, r.StartNo, r.StartOffs, r.EndNo, r.EndOffs);
     if (r.Completely) doc.State.Include(lmstCompletelySelected);
     doc.PaintTo(doc.Canvas, {}, false, false, false, r.PrintMode, true, 0, 0, 0, 2, nullptr,
                 nullptr, false);
@@ -128,10 +125,7 @@ TEST(Paint, SelectionOfNonTextItems) {
   };
   for (const auto& r : rows) {
     TThreeLines doc;
-    doc.FSelStartNo = r.StartNo;
-    doc.FSelStartOffs = r.StartOffs;
-    doc.FSelEndNo = r.EndNo;
-    doc.FSelEndOffs = r.EndOffs;
+    SelectDrawItems(doc, r.StartNo, r.StartOffs, r.EndNo, r.EndOffs);
     doc.Paint();
     EXPECT_EQ(doc.Only("item"), (TPaintLog{r.Selected ? "item 1 @0,10 selected" : "item 1 @0,10"}))
         << r.StartNo << ' ' << r.StartOffs << ' ' << r.EndNo << ' ' << r.EndOffs;
@@ -145,10 +139,7 @@ TEST(Paint, LineSelectionFillsTheLineHeight) {
   doc.AddText("cd", -1);
   AddDrawItem(doc, {0, 1, 2, 0, 2, 20, 8, true});
   AddDrawItem(doc, {1, 1, 2, 20, 0, 20, 12, false});
-  doc.FSelStartNo = 0;
-  doc.FSelStartOffs = 1;
-  doc.FSelEndNo = 1;
-  doc.FSelEndOffs = 3;
+  SelectDrawItems(doc, 0, 1, 1, 3);
   doc.Paint();
   EXPECT_EQ(doc.Only("fill"), (TPaintLog{"fill 0,0,20,12", "fill 20,0,40,12"}));
 }
