@@ -2,6 +2,7 @@
 // (what a document is when no viewer holds it), and what a root knows of the RTF reader.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,15 @@ class TLMRTFReaderProperties : public TPersistent {
   virtual TLMRTFErrorCode ReadFromFile(const std::wstring& AFileName, TCustomLMData* ALMData,
                                        bool InsertMode);
   virtual TLMRTFErrorCode ReadFromStream(TStream& AStream, TCustomLMData* ALMData, bool InsertMode);
+
+  // The documents that take a file's headers and footers (not owned; nullptr when none), by
+  // slot: header, footer, first-page header, first-page footer, even-pages header and footer.
+  std::array<TCustomLMData*, 6> HeaderFooterLMData{};
+  bool HasHeaderOrFooterLMData() const {
+    for (const TCustomLMData* d : HeaderFooterLMData)
+      if (d) return true;
+    return false;
+  }
 };
 
 // ---- Root settings ----

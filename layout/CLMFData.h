@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMItem.Layout.h"
@@ -94,6 +95,23 @@ enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 // answered by the data of a control or of an item; calling one here raises EAbstractError.
 // Coordinates are pixels of the formatting canvas; item and draw-item indexes are 0-based,
 // -1 meaning none.
+class TCustomLMFormattedData;
+
+// What pagination tells a formatted document about where its pages start (pages from 1).
+class ILMSoftPageBreakSource {
+ public:
+  virtual int32_t GetPageCount() = 0;
+  // The page starts inside a split draw item (a table).
+  virtual bool IsComplexSoftPageBreak(int32_t PageNo) = 0;
+  virtual void AssignComplexSoftPageBreakToItem(int32_t PageNo, TCustomLMFormattedData* LMData) = 0;
+  // The item position where the page starts; ExtraData -1 for a whole draw item.
+  virtual void GetFirstItemOnPageEx(int32_t PageNo, int32_t& ItemNo, int32_t& OffsetInItem,
+                                    int32_t& ExtraData) = 0;
+
+ protected:
+  ~ILMSoftPageBreakSource() = default;
+};
+
 class TCustomLMFormattedData : public TCustomLMData,
                                public ILMFormattedArea,
                                public ILMItemFormattedData {
@@ -104,7 +122,7 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Fields ----
   TLMCPInfo* LastRaisedCP = nullptr;
-  TMouseMoveEvent FXORDrawing;
+  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
   TCustomLMItemInfo* FCaptureMouseItem = nullptr;
   std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
   bool XorImageDrawn = false;
@@ -335,6 +353,32 @@ class TCustomLMFormattedData : public TCustomLMData,
                                 int32_t FirstItemPart, int32_t PageNo, int32_t PageCount);
   void AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount);
 
+  // ---- Viewer services: keyboard focus, in-place editor, XOR feedback, mouse capture ----
+  // The in-place cell editor that edits this document; nullptr here.
+  virtual TWinControl* GetEditor();
+  // The item at or after (GoForward) or before ItemNo that holds the next keyboard focus,
+  // -1 when none (then the out-parameters are left alone); they receive the document and
+  // item that really take the focus.
+  int32_t GetNextFocusedItem(int32_t ItemNo, bool GoForward,
+                             TCustomLMFormattedData*& TopLevelLMData, int32_t& TopLevelItemNo);
+  // Tells the focused item, if any, to drop the focus; FocusedItemNo stays.
+  void ClearFocus();
+  virtual void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                           int32_t TopLevelItemNo);
+  // Scrolls the owning control so that the rectangle (document coordinates) is visible.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  // Draws (or, drawn again, erases) the installed XOR feedback at MouseX, MouseY.
+  virtual void XorDrawing();
+  void XorDrawingEx(int32_t X, int32_t Y);
+  void AssignXorDrawing(const TMouseMoveMethod& P);
+  void UnAssignXorDrawing(const TMouseMoveMethod& P);
+  bool UsingThisXorDrawing(const TMouseMoveMethod& P) const;
+  // Takes the feedback off the screen; True when it was visible.
+  bool ClearXorDrawing();
+  void SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top);
+  void ReleaseMouseCapture(TCustomLMItemInfo* Item);
+  virtual bool CancelResize();
+
   // ---- Draw-item positions (draw-item offsets: text 1..Length+1, other items 0..1) ----
   // Item position of a draw-item position; ItemNo -1 (ItemOffs untouched) for none.
   void DrawItem2Item(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& ItemNo, int32_t& ItemOffs);
@@ -423,6 +467,46 @@ class TCustomLMFormattedData : public TCustomLMData,
   void BeginFormattingState();
   void EndFormattingState();
 
+  // ---- Hit testing and position mapping (document coordinates unless said otherwise) ----
+  // The draw-item position under a point; No -1 when none. Not FStrict: the nearest one of
+  // the line under the point.
+  void FindDrawItemForSel(int32_t X, int32_t Y, int32_t& No, int32_t& Offs, bool FStrict,
+                          bool IgnoreFloating, bool XYAlreadyRotated, bool XYLocalRotation);
+  // Strict hit test as an item position; ItemNo -1 when nothing is there.
+  void GetItemAt(int32_t X, int32_t Y, int32_t& ItemNo, int32_t& OffsetInItem);
+  // A hit test that descends into the sub-document under the point.
+  void GetItemAtEx(int32_t X, int32_t Y, TCustomLMFormattedData*& LMData, int32_t& ItemNo,
+                   int32_t& OffsetInItem, bool FStrict, bool ClosestSubLMData,
+                   bool& InSubLMDataOwnerItem, bool IgnoreFloating, bool CoordRelativeToControl);
+  // The screen line (1 for the first) of an item position; 0 when it cannot be mapped.
+  int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, bool AllowFloating, TRect& R);
+  // Caret X and vertical extent of a draw-item position (the draw item must exist).
+  void GetCoordsOfDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& X, int32_t& Top,
+                           int32_t& Bottom);
+  void GetCoordsOf(int32_t ItemNo, int32_t Offs, int32_t& X, int32_t& Top, int32_t& Bottom);
+  // Outer point to layout coordinates of this (possibly rotated, aligned) document, and back.
+  void RotateCoordsFromScreenToDoc(int32_t& X, int32_t& Y, bool AlwaysLocal, bool ParentInplace);
+  void RotateCoordsFromScreenToDocAbs(int32_t& X, int32_t& Y);
+  void RotateCoordsFromDocToScreen(int32_t& X, int32_t& Y, TLMTransformBase Base);
+  void RotateRectFromDocToScreen(TRect& R, TLMTransformBase Base);
+  // Raise "Parameter can't be NIL" and "Lumetra must be formatted for this operation".
+  void GetCheckpointXY(TLMCPInfo* CheckpointData, int32_t& X, int32_t& Y);
+  int32_t GetCheckpointYEx(TLMCPInfo* CheckpointData);
+  // Hyperlink ids are JumpID + FFirstJumpNo.
+  int32_t GetJumpPointItemNo(int32_t id);
+  int32_t GetJumpPointY(int32_t id);
+  void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // Makes this sub-document the chosen one of its parent.
+  void ChooseMe();
+  virtual void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item);
+  virtual void SilentReplaceChosenLMData(TCustomLMData* LMData);
+  virtual void UnassignChosenLMData(TCustomLMData* LMData);
+  void AssignSoftPageBreaks(ILMSoftPageBreakSource* Source);
+  void AssignSoftPageBreak(ILMSoftPageBreakSource* Source, int32_t PageNo);
+
   // ---- Painting ----
   // Paints the draw items that fall into AClipRect (client coordinates; all zeros paints
   // everything) with their backgrounds and marks, onto a canvas whose (0, 0) shows the clip
@@ -469,6 +553,13 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual TCanvas* GetCanvas();
 
  private:
+  // The canvas text is measured on for hit tests; Scaled when it is not the drawing canvas.
+  TCanvas* HitTestCanvas(bool& Scaled);
+  // Caret x offsets (from the text start) before each character of a text draw item and after
+  // its last; empty for empty text.
+  std::vector<int32_t> CaretPositions(TCanvas& Canvas, int32_t DrawItemNo, bool Scaled);
+  int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
+  void GetLineDrawItemRange(int32_t DrawItemNo, int32_t& First, int32_t& Last);
   // The formatting results without the margins (which only a living derived data answers).
   void ClearFormattingResults();
   // The nearest visible item before ItemNo, -1 when none.
