@@ -15,6 +15,7 @@ namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMAnimator;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -129,6 +130,16 @@ class TCustomLMFormattedData : public TCustomLMData,
   // May the document be changed now: only an editing root says yes.
   virtual bool AllowChanging();
   virtual bool IgnorePageBreaks();
+
+  // ---- Animation and placement (the absolute root's, unless overridden) ----
+  // Hands a new animator to the root's list, which may free it (Animator becomes nullptr);
+  // without a list the animator is freed.
+  virtual void InsertAnimator(TLMAnimator*& Animator);
+  // After a change of what lies behind pictures.
+  virtual void ResetAniBackground();
+  // The document's top-left corner in the coordinates of the control; (0, 0) here.
+  virtual void GetOrigin(int32_t& ALeft, int32_t& ATop);
+  virtual void GetOriginEx(int32_t& ALeft, int32_t& ATop);
 
   // ---- Overrides of the document data ----
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the
