@@ -1,5 +1,5 @@
 // The formatted document's part in animation: animators and the permission to animate belong
-// to the absolute root document; the base placement of a document at the control's origin.
+// to the absolute root document.
 #include "layout/CLMFData.h"
 
 #include "layout/LMAnimate.h"
@@ -32,16 +32,6 @@ void TCustomLMFormattedData::InsertAnimator(TLMAnimator*& Animator) {
 
 void TCustomLMFormattedData::ResetAniBackground() {
   if (TCustomLMFormattedData* root = OtherFormattedRoot(*this)) root->ResetAniBackground();
-}
-
-void TCustomLMFormattedData::GetOrigin(int32_t& ALeft, int32_t& ATop) {
-  ALeft = 0;
-  ATop = 0;
-}
-
-void TCustomLMFormattedData::GetOriginEx(int32_t& ALeft, int32_t& ATop) {
-  ALeft = 0;
-  ATop = 0;
 }
 
 }  // namespace lectara

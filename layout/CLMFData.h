@@ -131,15 +131,12 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual bool AllowChanging();
   virtual bool IgnorePageBreaks();
 
-  // ---- Animation and placement (the absolute root's, unless overridden) ----
+  // ---- Animation (the absolute root's, unless overridden) ----
   // Hands a new animator to the root's list, which may free it (Animator becomes nullptr);
   // without a list the animator is freed.
   virtual void InsertAnimator(TLMAnimator*& Animator);
   // After a change of what lies behind pictures.
   virtual void ResetAniBackground();
-  // The document's top-left corner in the coordinates of the control; (0, 0) here.
-  virtual void GetOrigin(int32_t& ALeft, int32_t& ATop);
-  virtual void GetOriginEx(int32_t& ALeft, int32_t& ATop);
 
   // ---- Overrides of the document data ----
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the
