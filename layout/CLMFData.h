@@ -57,7 +57,7 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Fields ----
   TLMCPInfo* LastRaisedCP = nullptr;
-  TMouseMoveEvent FXORDrawing;
+  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
   TCustomLMItemInfo* FCaptureMouseItem = nullptr;
   std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
   bool XorImageDrawn = false;
@@ -209,6 +209,32 @@ class TCustomLMFormattedData : public TCustomLMData,
   void AdjustItemsPrintingWidth(int32_t FirstDrawItemNo, int32_t LastDrawItemNo,
                                 int32_t FirstItemPart, int32_t PageNo, int32_t PageCount);
   void AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount);
+
+  // ---- Viewer services: keyboard focus, in-place editor, XOR feedback, mouse capture ----
+  // The in-place cell editor that edits this document; nullptr here.
+  virtual TWinControl* GetEditor();
+  // The item at or after (GoForward) or before ItemNo that holds the next keyboard focus,
+  // -1 when none (then the out-parameters are left alone); they receive the document and
+  // item that really take the focus.
+  int32_t GetNextFocusedItem(int32_t ItemNo, bool GoForward,
+                             TCustomLMFormattedData*& TopLevelLMData, int32_t& TopLevelItemNo);
+  // Tells the focused item, if any, to drop the focus; FocusedItemNo stays.
+  void ClearFocus();
+  virtual void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                           int32_t TopLevelItemNo);
+  // Scrolls the owning control so that the rectangle (document coordinates) is visible.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  // Draws (or, drawn again, erases) the installed XOR feedback at MouseX, MouseY.
+  virtual void XorDrawing();
+  void XorDrawingEx(int32_t X, int32_t Y);
+  void AssignXorDrawing(const TMouseMoveMethod& P);
+  void UnAssignXorDrawing(const TMouseMoveMethod& P);
+  bool UsingThisXorDrawing(const TMouseMoveMethod& P) const;
+  // Takes the feedback off the screen; True when it was visible.
+  bool ClearXorDrawing();
+  void SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top);
+  void ReleaseMouseCapture(TCustomLMItemInfo* Item);
+  virtual bool CancelResize();
 
  protected:
   // Whether a draw item that ends a page's range is an item split across pages whose first
