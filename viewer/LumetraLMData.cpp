@@ -282,7 +282,29 @@ bool TLumetraLMData::AllowAnimation() {
                   : TLMControlData::AllowAnimation();
 }
 
-void TLumetraLMData::InsertAnimator(std::unique_ptr<TLMAnimator>& Animator) { Animator.reset(); }
+void TLumetraLMData::InsertAnimator(TLMAnimator*& Animator) {
+  if (!IsRoot()) {
+    TLMControlData::InsertAnimator(Animator);
+    return;
+  }
+  if (!FAnimatorList) FAnimatorList = std::make_unique<TLMAnimatorList>();
+  FAnimatorList->Add(Animator);
+  if (FPlayingAnimation) FLumetra->StartAnimation();
+}
+
+void TLumetraLMData::ResetAniBackground() {
+  if (!IsRoot()) {
+    TLMControlData::ResetAniBackground();
+    return;
+  }
+  if (FAnimatorList) FAnimatorList->ResetBackground();
+}
+
+void TLumetraLMData::FreeAnimatorList() {
+  if (!FAnimatorList) return;
+  FAnimatorList->FreeAnimators();
+  FAnimatorList.reset();
+}
 
 void TLumetraLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
   const int32_t step = std::max(FLumetra->GetVSmallStep(), 1);
