@@ -121,10 +121,9 @@ void TLMControlData::DrawFocusedRect(TCanvas* Canvas) {
   TLMStyle* style = GetLMStyle();
   TCustomLMItemInfo* item = data->GetItem(TopLevelFocusedItemNo);
   if (!style || !item->GetBoolValueEx(lmbpXORFocus, style)) return;
-  // Every document that can hold the focus lies at the viewer's origin until sub-documents
-  // with origins of their own are shown.
-  const TPoint origin{0, 0};
-  const TPoint own{0, 0};
+  TPoint origin, own;
+  data->GetOriginEx(origin.X, origin.Y);
+  GetOriginEx(own.X, own.Y);
   Canvas->GetFont().SetColor(clBlack);
   Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
   for (int32_t d = item->DrawItemNo; d >= 0 && d < data->DrawItems->Count(); ++d) {

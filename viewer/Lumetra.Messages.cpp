@@ -75,6 +75,11 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     case WM_CONTEXTMENU:
       WMContextMenu(message);
       return;
+    case CM_MOUSELEAVE: {
+      TCustomLumetra* root = GetRootControl();
+      if (!(root ? root : this)->Flags.Contains(lmflIgnoreMouseLeave)) LMData->MouseLeave();
+      break;
+    }
     default:
       break;
   }

@@ -45,8 +45,6 @@ using TLMItemActionEvent =
                        TLMRawByteString& Text, TCustomLMData* LMData)>;
 using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
 
-// When checkpoint events fire.
-enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
 enum TLMLiveSpellingMode : uint8_t { lmlspManualStart, lmlspOnChange };
 // Vertical placement of a document shorter than the window.

@@ -138,6 +138,7 @@ TCanvas* TLumetraLMData::GetFormatCanvasEx(TCanvas* DefCanvas) {
   return FLumetra->GetFormatCanvas(DefCanvas);
 }
 TCursor TLumetraLMData::GetNormalCursor() { return FLumetra->GetLMCursor(); }
+TCPEventKind TLumetraLMData::GetCPEventKind() { return FLumetra->GetCPEventKind(); }
 
 // ---- Events ----
 

@@ -80,6 +80,7 @@ class TLumetraLMData : public TLMControlData {
   TCanvas* GetCanvas() override;
   TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas) override;
   TCursor GetNormalCursor() override;
+  TCPEventKind GetCPEventKind() override;
 
   // ---- Events raised for the engine ----
   std::wstring GetURL(int32_t id) override;
