@@ -82,9 +82,11 @@ bool TLMAnimator::UpdateRects() {
   FLMLMDataRect =
       Bounds(dli->GetObjectLeft(), dli->Top, dli->GetObjectWidth(), dli->GetObjectHeight());
   // To the root's document coordinates, then to the viewer's client coordinates.
+  int32_t ox = 0, oy = 0;
+  LMData->GetOriginEx(ox, oy);
   TCustomLMFormattedData* root = FormattedRoot(LMData);
-  const int32_t dx = -root->GetHOffs();
-  const int32_t dy = -root->GetVOffs();
+  const int32_t dx = ox - root->GetHOffs();
+  const int32_t dy = oy - root->GetVOffs();
   const TRect R{FLMLMDataRect.Left + dx, FLMLMDataRect.Top + dy, FLMLMDataRect.Right + dx,
                 FLMLMDataRect.Bottom + dy};
   Moved = R != FLMClientRect;
@@ -102,11 +104,25 @@ void TLMAnimator::DrawFrame() {
   TCustomLMFormattedData* root = FormattedRoot(LMData);
   auto* control = dynamic_cast<TCustomControl*>(root->GetParentControl());
   if (!control || !control->HandleAllocated()) return;
-  int32_t X = dli->GetObjectLeft() - root->GetHOffs();
-  int32_t Y = dli->GetObjectTop() - root->GetVOffs();
-  X += style->GetAsPixels(Item->GetBorderWidth());
-  Y += style->GetAsPixels(Item->GetBorderHeight());
-  Draw(X, Y, control->GetCanvas(), true);
+  if (auto* source = dynamic_cast<TCustomLMFormattedData*>(LMData->GetSourceLMData()))
+    source->ResetSubCoords();
+  LMData->ResetSubCoords();
+  int32_t X = 0, Y = 0;
+  LMData->GetOrigin(X, Y);
+  TCanvas& canvas = control->GetCanvas();
+  TLMStoreDocTransform saved;
+  LMData->PrepareTransform(canvas, saved, 0, 0, lmtrbRecursive, -1);
+  try {
+    X += dli->GetObjectLeft() - root->GetHOffs();
+    Y += dli->GetObjectTop() - root->GetVOffs();
+    X += style->GetAsPixels(Item->GetBorderWidth());
+    Y += style->GetAsPixels(Item->GetBorderHeight());
+    Draw(X, Y, canvas, true);
+  } catch (...) {
+    LMData->RestoreTransform(canvas, saved);
+    throw;
+  }
+  LMData->RestoreTransform(canvas, saved);
 }
 
 void TLMAnimator::GetBackground(std::unique_ptr<TBitmap>& Bitmap, TColor& Color) {
