@@ -180,6 +180,18 @@ void TLumetraLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
 bool TLumetraLMData::IsAssignedLMMouseUp() { return static_cast<bool>(FLumetra->OnLMMouseUp); }
 bool TLumetraLMData::IsAssignedLMMouseDown() { return static_cast<bool>(FLumetra->OnLMMouseDown); }
 bool TLumetraLMData::IsAssignedJump() { return static_cast<bool>(FLumetra->OnJump); }
+
+bool TLumetraLMData::IsAssignedCopy() {
+  return IsRoot() ? static_cast<bool>(FLumetra->OnCopy) : TLMControlData::IsAssignedCopy();
+}
+
+void TLumetraLMData::DoCopy() {
+  if (!IsRoot()) {
+    TLMControlData::DoCopy();
+    return;
+  }
+  if (FLumetra->OnCopy) FLumetra->OnCopy(FLumetra);
+}
 bool TLumetraLMData::IsAssignedCheckpointVisible() {
   return static_cast<bool>(FLumetra->OnCheckpointVisible);
 }

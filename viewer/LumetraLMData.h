@@ -93,6 +93,9 @@ class TLumetraLMData : public TLMControlData {
   bool IsAssignedLMMouseUp() override;
   bool IsAssignedLMMouseDown() override;
   bool IsAssignedJump() override;
+  // Root: the control's OnCopy.
+  bool IsAssignedCopy() override;
+  void DoCopy() override;
   bool IsAssignedCheckpointVisible() override;
   void DoCheckpointVisible(TLMCPInfo* CheckpointData) override;
   std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
