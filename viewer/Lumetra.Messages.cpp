@@ -173,7 +173,6 @@ bool TCustomLumetra::IsPasteShortcut(TShiftState Shift, uint16_t Key) {
          (Shift.Contains(TShiftStateFlag::ssShift) && Key == VK_INSERT);
 }
 
-
 void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!GetInplaceEditor()) LMData->State.Include(lmstDoNotTab);
   if (TCustomLMData* root = LMData->GetAbsoluteRootData()) {
