@@ -207,6 +207,15 @@ class TCustomLMFormattedData : public TCustomLMData,
                      int32_t& StartOffs, int32_t& EndOffs, TLMMultiDrawItemPart*& StartPart,
                      TLMMultiDrawItemPart*& EndPart, TCustomLMItemInfo*& SelectedItem) override;
 
+  // ---- Clicks and touch handles (the absolute root's, unless overridden) ----
+  virtual bool IsAssignedLMDblClick();
+  virtual void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo);
+  // Widens the selection to whole paragraphs (a chosen sub-document takes it).
+  void TripleClick();
+  virtual void CreateSelectionHandlesAfterTap();
+  // The absolute root when it is another formatted document (where events go), else nullptr.
+  TCustomLMFormattedData* GetFormattedOtherRoot();
+
   // ---- Text search ----
   // Searches from the selection (or from the start), selects and shows the match; s holds
   // UTF-16 code units when Unicode, else 8-bit characters. Descends into sub-documents.

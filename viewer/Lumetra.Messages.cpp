@@ -24,9 +24,10 @@ void TCustomLumetra::WndProc(TMessage& message) {
       const LONG now = MessageTime();
       if (FDblClickTime != 0 &&
           static_cast<ULONG>(now - FDblClickTime) < static_cast<ULONG>(DoubleClickTime())) {
-        // The third press of a triple click: its event record is posted by the viewer's
-        // interaction; the press itself goes no further.
+        // The third press of a triple click: the event is raised by the outermost viewer
+        // once this press is handled; the press itself goes no further.
         FDblClickTime = 0;
+        PostLMEvent(LMData.get(), std::make_unique<TLMTripleClickMessageData>());
         return;
       }
       FDblClickTime = 0;
@@ -61,7 +62,15 @@ void TCustomLumetra::Dispatch(TMessage& message) {
       return;
     case WM_DESTROY:
       DeactivateScrollTimer();
+      // Records still queued die with the window's queue entries.
+      FreePostedEvents();
       break;
+    case WM_LMPOSTEDEVENT:
+      WMPostedEvent(message);
+      return;
+    case WM_LMSTARTDRAG:
+      WMStartDrag(message);
+      return;
     case WM_GETDLGCODE:
       WMGetDlgCode(message);
       return;
