@@ -15,6 +15,8 @@ class TCustomLMData;
 
 inline constexpr UINT WM_LMPOSTEDEVENT = WM_USER + 15;
 inline constexpr UINT WM_LMSTARTDRAG = WM_USER + 16;
+// EM_GETTEXTRANGE of rich edit controls, which the viewer answers too.
+inline constexpr UINT LMEmGetTextRange = WM_USER + 75;
 
 enum TLMEventType : uint8_t {
   lmetLMDblClick,

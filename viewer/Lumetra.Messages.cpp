@@ -71,6 +71,15 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     case WM_LMSTARTDRAG:
       WMStartDrag(message);
       return;
+    case EM_GETSEL:
+      EMGetSel(message);
+      return;
+    case EM_SETSEL:
+      EMSetSel(message);
+      return;
+    case LMEmGetTextRange:
+      EMGetTextRange(message);
+      return;
     case WM_GETDLGCODE:
       WMGetDlgCode(message);
       return;

@@ -357,6 +357,10 @@ class TCustomLumetra : public TLMScroller {
   friend class TLMDestroyInformer;
   void WMPostedEvent(TMessage& message);
   void WMStartDrag(TMessage& message);
+  // Edit-control messages in linear character positions.
+  void EMGetSel(TMessage& message);
+  void EMSetSel(TMessage& message);
+  void EMGetTextRange(TMessage& message);
   void FreePostedEvents();
   std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
   bool FDragPosted = false;
