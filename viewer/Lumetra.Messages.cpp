@@ -201,6 +201,7 @@ void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, in
   }
   TLMScroller::MouseDown(button, shift, x, y);
   if (button == TMouseButton::mbLeft) ActivateScrollTimer(false);
+  if (FStyle) LMData->MouseDown(button, shift, x, y);
 }
 
 void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
@@ -208,12 +209,14 @@ void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
   VScrollDelta = y < -20 ? -10 : y < 0 ? -1 : y > h + 20 ? 10 : y > h ? 1 : 0;
   HScrollDelta = x < -20 ? -10 : x < 0 ? -1 : x > w + 20 ? 10 : x > w ? 1 : 0;
   TLMScroller::MouseMove(shift, x, y);
+  if (FStyle) LMData->MouseMove(shift, x, y);
 }
 
 void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TLMScroller::MouseUp(button, shift, x, y);
   if (button == TMouseButton::mbLeft) DeactivateScrollTimer();
   if (!FStyle) return;
+  LMData->MouseUp(button, shift, x, y);
   TCustomLumetra* root = GetRootControl();
   if (!root) root = this;
   const bool hadFlag = root->Flags.Contains(lmflIgnoreMouseLeave);
@@ -238,7 +241,14 @@ void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   menu->Popup(screen.X, screen.Y);
 }
 
-void TCustomLumetra::DblClick() { TLMScroller::DblClick(); }
+void TCustomLumetra::DblClick() {
+  TLMScroller::DblClick();
+  if (!FStyle) return;
+  POINT p{};
+  if (!::GetCursorPos(&p)) p = {};
+  if (HandleAllocated()) ::ScreenToClient(GetHandle(), &p);
+  LMData->DblClickAt(TPoint{p.x, p.y});
+}
 
 void TCustomLumetra::GetTabOrderList(std::vector<TWinControl*>& list) {
   TLMScroller::GetTabOrderList(list);
