@@ -140,6 +140,18 @@ void TCustomLMFormattedData::SelectWordAt(int32_t X, int32_t Y) {
 
 // ---- The selection and positions ----
 
+bool TCustomLMFormattedData::GetSelectionBoundsCoords(int32_t& X1, int32_t& Top1, int32_t& Bottom1,
+                                                      int32_t& X2, int32_t& Top2,
+                                                      int32_t& Bottom2) {
+  ResetSubCoords();
+  int32_t S = -1, E = -1, SO = 0, EO = 0;
+  GetSelBounds(S, E, SO, EO, true);
+  if (S < 0 || E < 0 || S >= DrawItems->Count() || E >= DrawItems->Count()) return false;
+  GetCoordsOfDrawItem(S, SO, X1, Top1, Bottom1);
+  GetCoordsOfDrawItem(E, EO, X2, Top2, Bottom2);
+  return true;
+}
+
 bool TCustomLMFormattedData::DrawItem_InsideSelection(int32_t DrawItemNo, int32_t DrawItemOffs,
                                                       bool IncludeBorders) {
   if (!SelectionExists(false, false)) return false;

@@ -265,6 +265,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   bool FindWordAtR_(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
                     int32_t& Offs, TCustomLMFormattedData*& LMData, bool CoordRelativeToControl);
   void SelectWordAt(int32_t X, int32_t Y);
+  // The caret coordinates of both ends of the normalised selection; False without one.
+  bool GetSelectionBoundsCoords(int32_t& X1, int32_t& Top1, int32_t& Bottom1, int32_t& X2,
+                                int32_t& Top2, int32_t& Bottom2);
 
   // ---- Text search ----
   // Searches from the selection (or from the start), selects and shows the match; s holds

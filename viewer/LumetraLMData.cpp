@@ -256,6 +256,7 @@ void TLumetraLMData::DoSelect() {
   if (FLumetra->ComponentState().Contains(TComponentStateFlag::csDestroying) ||
       !FLumetra->HandleAllocated())
     return;
+  UpdateSelectionHandles(false);
   if (FLumetra->OnSelect) FLumetra->OnSelect(FLumetra);
 }
 
@@ -328,6 +329,54 @@ void TLumetraLMData::ResetAniBackground() {
   }
   if (FAnimatorList) FAnimatorList->ResetBackground();
 }
+
+TLMSelectionHandles* TLumetraLMData::GetSelectionHandles() {
+  if (IsRoot()) return FSelectionHandles.get();
+  auto* root = dynamic_cast<TLumetraLMData*>(GetAbsoluteRootData());
+  return root && root != this ? root->GetSelectionHandles() : nullptr;
+}
+
+void TLumetraLMData::CreateSelectionHandlesAfterTap() {
+  if (!IsRoot()) {
+    TLMControlData::CreateSelectionHandlesAfterTap();
+    return;
+  }
+  if (!State.Contains(lmstTouchMouseDown)) return;
+  CreateSelectionHandles(false);
+  UpdateSelectionHandles(false);
+}
+
+namespace {
+
+// The innermost chosen document, as a formatted document.
+TCustomLMFormattedData* TopLevelChosen(TLumetraLMData& Data) {
+  auto* chosen = dynamic_cast<TCustomLMFormattedData*>(Data.GetTopLevelChosenLMData());
+  return chosen ? chosen : &Data;
+}
+
+}  // namespace
+
+void TLumetraLMData::CreateSelectionHandles(bool EvenForEmptySelection) {
+  if (!IsRoot() || FSelectionHandles) return;
+  if (!EvenForEmptySelection && !TopLevelChosen(*this)->SelectionExists(false, false)) return;
+  FSelectionHandles = std::make_unique<TLMSelectionHandles>();
+}
+
+void TLumetraLMData::UpdateSelectionHandles(bool EvenForEmptySelection) {
+  if (!IsRoot() || !FSelectionHandles) return;
+  TCustomLMFormattedData* D = TopLevelChosen(*this);
+  TLMSelectionHandles& h = *FSelectionHandles;
+  if (D->SelectionExists(false, false) || EvenForEmptySelection || h.FDragging) {
+    h.LMData = D;
+    if (D->GetSelectionBoundsCoords(h.X1, h.Top1, h.Bottom1, h.X2, h.Top2, h.Bottom2)) {
+      h.CalculatePositions();
+      return;
+    }
+  }
+  DestroySelectionHandles();
+}
+
+void TLumetraLMData::DestroySelectionHandles() { FSelectionHandles.reset(); }
 
 void TLumetraLMData::FreeAnimatorList() {
   if (!FAnimatorList) return;

@@ -10,6 +10,7 @@
 #include "document/LMItem.Picture.h"
 #include "layout/LMAnimate.h"
 #include "viewer/LMCtrlData.h"
+#include "viewer/LMSelectionHandles.h"
 
 namespace lectara {
 
@@ -143,13 +144,18 @@ class TLumetraLMData : public TLMControlData {
   void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
   void SilentReplaceChosenLMData(TCustomLMData* LMData) override;
   void UnassignChosenLMData(TCustomLMData* LMData) override;
-  // Touch selection handles come with the viewer's interaction: none exist yet.
-  void* GetSelectionHandles() { return nullptr; }
+  // Touch selection handles: the root's (shown only while they exist).
+  TLMSelectionHandles* GetSelectionHandles();
+  void CreateSelectionHandlesAfterTap() override;
+  void CreateSelectionHandles(bool EvenForEmptySelection);
+  void UpdateSelectionHandles(bool EvenForEmptySelection);
+  void DestroySelectionHandles();
   // Live spelling keeps no results yet.
   void ClearLiveSpellingResults() {}
 
   bool FPlayingAnimation = false;
   std::unique_ptr<TLMAnimatorList> FAnimatorList;
+  std::unique_ptr<TLMSelectionHandles> FSelectionHandles;
 
  private:
   bool IsRoot();
