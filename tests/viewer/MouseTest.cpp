@@ -92,6 +92,23 @@ TEST_F(MouseTest, AClickOnAHyperlinkJumpsAfterTheRelease) {
   EXPECT_EQ(ids.size(), 1u);
 }
 
+TEST_F(MouseTest, EnterOnAFocusedLinkPostsItsJump) {
+  TFontInfo* link = F.Style->GetTextStyles().Add();
+  link->SetJump(true);
+  F.Data().AddNL(L"go", F.Style->GetTextStyles().Count() - 1, 0);
+  Lay();
+  F.Data().GetItem(0)->JumpID = 1;
+  F.V().SetFirstJumpNo(5);
+  std::vector<int32_t> ids;
+  F.V().OnJump = [&](TObject*, int32_t id) { ids.push_back(id); };
+  F.Data().TopLevelFocusedLMData = &F.Data();
+  F.Data().TopLevelFocusedItemNo = 0;
+  ::SendMessageW(F.V().GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(ids.empty());
+  PumpMessages();
+  EXPECT_EQ(ids, std::vector<int32_t>{6});
+}
+
 TEST_F(MouseTest, DoubleClicksSelectWordsAndPictures) {
   F.Data().AddNL(L"one two", 0, 0);
   auto* bmp = new TBitmap();
