@@ -17,6 +17,7 @@ namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMAnimator;
 class TLMListLevel;
 struct TLMFormatState;
 
@@ -195,6 +196,97 @@ class TCustomLMFormattedData : public TCustomLMData,
   // May the document be changed now: only an editing root says yes.
   virtual bool AllowChanging();
   virtual bool IgnorePageBreaks();
+
+  // ---- Animation (the absolute root's, unless overridden) ----
+  // Hands a new animator to the root's list, which may free it (Animator becomes nullptr);
+  // without a list the animator is freed.
+  virtual void InsertAnimator(TLMAnimator*& Animator);
+  // After a change of what lies behind pictures.
+  virtual void ResetAniBackground();
+
+  // ---- Copying the selection to the clipboard ----
+  // Each hands the copy to a chosen sub-document first (with no colour and no background).
+  // CopyDef writes the formats the options choose; True only when something went onto the
+  // clipboard (or the copy event ran). The clipboard is opened (with retries, by the root
+  // control's window) before it is emptied; a failed open raises and leaves it untouched.
+  bool CopyDef(TColor Color, TLMBackground* Background);
+  // Every format.
+  void Copy(TColor Color, TLMBackground* Background);
+  void CopyLMF(TColor Color, TLMBackground* Background);
+  void CopyRTF(TColor Color, TLMBackground* Background);
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  // Whether a non-empty selection exists; AllowReset deselects an empty one (not while the
+  // mouse selects); UsePartialSelected counts a partially selected item (table cells).
+  bool SelectionExists(bool AllowReset, bool UsePartialSelected);
+  // The one item the selection covers whole; False otherwise.
+  bool GetSingleSelectedItem(TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // The picture of that item (not owned), or nullptr.
+  TGraphic* GetSelectedImage();
+  // The selection as plain text (UTF-16 code units when Unicode); empty without one.
+  TLMRawByteString GetSelTextR(bool Unicode);
+  // The copy event of the root control.
+  virtual void DoCopy();
+  virtual bool IsAssignedCopy();
+  // For the selection scope: the partially selected item, else the selection's items.
+  void GetSaveBounds(TLMFSaveScope scope, int32_t& StartItemNo, int32_t& EndItemNo,
+                     int32_t& StartOffs, int32_t& EndOffs, TLMMultiDrawItemPart*& StartPart,
+                     TLMMultiDrawItemPart*& EndPart, TCustomLMItemInfo*& SelectedItem) override;
+
+  // ---- Clicks and touch handles (the absolute root's, unless overridden) ----
+  virtual bool IsAssignedLMDblClick();
+  virtual void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo);
+  // Widens the selection to whole paragraphs (a chosen sub-document takes it).
+  void TripleClick();
+  virtual void CreateSelectionHandlesAfterTap();
+  // The absolute root when it is another formatted document (where events go), else nullptr.
+  TCustomLMFormattedData* GetFormattedOtherRoot();
+
+  // ---- Mouse handling (X, Y relative to the visible area unless said otherwise) ----
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // The word (or non-text item) under the client point p selected, and the double-click event.
+  void DblClickAt(const TPoint& p);
+  // Whether the document point lies in the line-select margin.
+  bool IsAboveLineSelectMargin(int32_t X, int32_t Y);
+  virtual void AdjustMouseUpSelection();
+  void UpdateLastDIMovedAbove(int32_t X, int32_t Y, int32_t HOffs, int32_t VOffs);
+  // Document points; True when the selection changed.
+  bool ExtendSelectionTo(int32_t X, int32_t Y);
+  bool ExtendLineSelectionTo(int32_t X, int32_t Y);
+  void ExpandSelectionToLines(bool FromStart);
+  bool IsDrawItemPosInWord(int32_t DrawItemNo, int32_t DrawItemOffs);
+  void GetWordBoundsInDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& WordOffs1,
+                               int32_t& WordOffs2);
+  // A press inside the selection may become a drag of it: not before the drag source exists.
+  virtual bool CanStartDragging();
+  // ---- Words and positions in the selection ----
+  bool DrawItem_InsideSelection(int32_t DrawItemNo, int32_t DrawItemOffs, bool IncludeBorders);
+  bool ExpandSelectionToParagraph(bool OnlyIfMultiple);
+  // The word under a client point (or, for FindWordAtR_, a document point); a non-text item
+  // answers its text and offset 0 or 1. Offs is the word's first character.
+  bool FindWordAtR(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                   int32_t& Offs, TCustomLMFormattedData*& LMData);
+  bool FindWordAtR_(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                    int32_t& Offs, TCustomLMFormattedData*& LMData, bool CoordRelativeToControl);
+  void SelectWordAt(int32_t X, int32_t Y);
+  // The caret coordinates of both ends of the normalised selection; False without one.
+  bool GetSelectionBoundsCoords(int32_t& X1, int32_t& Top1, int32_t& Bottom1, int32_t& X2,
+                                int32_t& Top2, int32_t& Bottom2);
+
+  // ---- Text search ----
+  // Searches from the selection (or from the start), selects and shows the match; s holds
+  // UTF-16 code units when Unicode, else 8-bit characters. Descends into sub-documents.
+  bool SearchTextR(bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode,
+                   bool MultiItem, bool SmartStart, const TLMRawByteString& s);
+  // Where a search begins (item, offset).
+  virtual void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt, int32_t& offs);
+  // Selects a match (inverted after an upward search) and shows it.
+  virtual void SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
+                            int32_t EndOffs, bool Invert);
 
   // ---- Overrides of the document data ----
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the

@@ -1,7 +1,9 @@
-// The layout layer's start-up order: the document layer's steps with its own put in place.
+// The layout layer's start-up order: the document layer's steps with its own (the thumbnail
+// maker, the animators) put in place.
 #include "layout/LMLayoutStartup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "layout/LMAnimate.h"
 #include "layout/LMThumbMaker.h"
 
 namespace lectara {
@@ -13,6 +15,7 @@ TLMStartupSteps LayoutStartupSteps() {
   InsertStartupStepsBefore(
       steps, LMStepItemClasses,
       {{LMStepThumbnailMaker, CreateGlobalThumbnailMaker, FreeGlobalThumbnailMaker}});
+  InsertAnimatorStartupSteps(steps);
   return steps;
 }
 

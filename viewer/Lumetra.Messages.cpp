@@ -24,9 +24,10 @@ void TCustomLumetra::WndProc(TMessage& message) {
       const LONG now = MessageTime();
       if (FDblClickTime != 0 &&
           static_cast<ULONG>(now - FDblClickTime) < static_cast<ULONG>(DoubleClickTime())) {
-        // The third press of a triple click: its event record is posted by the viewer's
-        // interaction; the press itself goes no further.
+        // The third press of a triple click: the event is raised by the outermost viewer
+        // once this press is handled; the press itself goes no further.
         FDblClickTime = 0;
+        PostLMEvent(LMData.get(), std::make_unique<TLMTripleClickMessageData>());
         return;
       }
       FDblClickTime = 0;
@@ -61,7 +62,24 @@ void TCustomLumetra::Dispatch(TMessage& message) {
       return;
     case WM_DESTROY:
       DeactivateScrollTimer();
+      // Records still queued die with the window's queue entries.
+      FreePostedEvents();
       break;
+    case WM_LMPOSTEDEVENT:
+      WMPostedEvent(message);
+      return;
+    case WM_LMSTARTDRAG:
+      WMStartDrag(message);
+      return;
+    case EM_GETSEL:
+      EMGetSel(message);
+      return;
+    case EM_SETSEL:
+      EMSetSel(message);
+      return;
+    case LMEmGetTextRange:
+      EMGetTextRange(message);
+      return;
     case WM_GETDLGCODE:
       WMGetDlgCode(message);
       return;
@@ -173,8 +191,6 @@ bool TCustomLumetra::IsPasteShortcut(TShiftState Shift, uint16_t Key) {
          (Shift.Contains(TShiftStateFlag::ssShift) && Key == VK_INSERT);
 }
 
-bool TCustomLumetra::CopyDef() { return false; }
-
 void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!GetInplaceEditor()) LMData->State.Include(lmstDoNotTab);
   if (TCustomLMData* root = LMData->GetAbsoluteRootData()) {
@@ -185,6 +201,7 @@ void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, in
   }
   TLMScroller::MouseDown(button, shift, x, y);
   if (button == TMouseButton::mbLeft) ActivateScrollTimer(false);
+  if (FStyle) LMData->MouseDown(button, shift, x, y);
 }
 
 void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
@@ -192,12 +209,14 @@ void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
   VScrollDelta = y < -20 ? -10 : y < 0 ? -1 : y > h + 20 ? 10 : y > h ? 1 : 0;
   HScrollDelta = x < -20 ? -10 : x < 0 ? -1 : x > w + 20 ? 10 : x > w ? 1 : 0;
   TLMScroller::MouseMove(shift, x, y);
+  if (FStyle) LMData->MouseMove(shift, x, y);
 }
 
 void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TLMScroller::MouseUp(button, shift, x, y);
   if (button == TMouseButton::mbLeft) DeactivateScrollTimer();
   if (!FStyle) return;
+  LMData->MouseUp(button, shift, x, y);
   TCustomLumetra* root = GetRootControl();
   if (!root) root = this;
   const bool hadFlag = root->Flags.Contains(lmflIgnoreMouseLeave);
@@ -222,7 +241,14 @@ void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   menu->Popup(screen.X, screen.Y);
 }
 
-void TCustomLumetra::DblClick() { TLMScroller::DblClick(); }
+void TCustomLumetra::DblClick() {
+  TLMScroller::DblClick();
+  if (!FStyle) return;
+  POINT p{};
+  if (!::GetCursorPos(&p)) p = {};
+  if (HandleAllocated()) ::ScreenToClient(GetHandle(), &p);
+  LMData->DblClickAt(TPoint{p.x, p.y});
+}
 
 void TCustomLumetra::GetTabOrderList(std::vector<TWinControl*>& list) {
   TLMScroller::GetTabOrderList(list);
@@ -283,26 +309,45 @@ void TCustomLumetra::SimulateMouseMove() {
 }
 
 void TCustomLumetra::StartAnimation() {
-  // Animated pictures keep no animators yet: only the playing state is kept.
   LMData->FPlayingAnimation = true;
+  TLMAnimatorList* list = LMData->GetAnimatorList();
+  if (!list || list->Count() == 0 || list->Active || !HandleAllocated()) return;
+  list->Active = true;
+  list->LastMinInterval = list->MinInterval;
+  ::SetTimer(FHandle, AnimationTimerId, static_cast<UINT>(list->MinInterval), nullptr);
 }
 
 void TCustomLumetra::StopAnimation() {
   if (!LMData) return;
   LMData->FPlayingAnimation = false;
-  if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+  TLMAnimatorList* list = LMData->GetAnimatorList();
+  if (HandleAllocated() && list && list->Active) {
+    list->Active = false;
+    ::KillTimer(FHandle, AnimationTimerId);
+  }
 }
 
-void TCustomLumetra::ResetAnimation() {}
+void TCustomLumetra::ResetAnimation() {
+  if (LMData && LMData->GetAnimatorList()) LMData->GetAnimatorList()->Reset();
+}
 
 void TCustomLumetra::FreeAnimators() {
   if (!LMData) return;
   StopAnimation();
+  LMData->FreeAnimatorList();
 }
 
 void TCustomLumetra::AnimationTimerTick() {
-  // No animator list: the timer has nothing to drive.
-  if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+  TLMAnimatorList* list = LMData ? LMData->GetAnimatorList() : nullptr;
+  if (!list || list->Count() == 0) {
+    if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+    return;
+  }
+  list->TimerEvent();
+  if (list->MinInterval != list->LastMinInterval && HandleAllocated()) {
+    ::SetTimer(FHandle, AnimationTimerId, static_cast<UINT>(list->MinInterval), nullptr);
+    list->LastMinInterval = list->MinInterval;
+  }
 }
 
 }  // namespace lectara

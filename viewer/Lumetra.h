@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "document/CLMData.h"
 #include "document/LMRootData.h"
@@ -15,6 +16,7 @@
 #include "viewer/LMCtrlData.h"
 #include "viewer/LMHandlers.h"
 #include "viewer/LMScroll.h"
+#include "viewer/Lumetra.Events.h"
 
 namespace lectara {
 
@@ -46,6 +48,16 @@ using TLMItemActionEvent =
 using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
 
 enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
+// How SearchText looks; bit n is value n.
+enum TLMSearchOption : uint8_t {
+  lmsroMatchCase,
+  lmsroDown,
+  lmsroWholeWord,
+  lmsroFromStart,
+  lmsroMultiItem,
+  lmsroSmartStart
+};
+using TLMSearchOptions = TLMSet<TLMSearchOption>;
 enum TLMLiveSpellingMode : uint8_t { lmlspManualStart, lmlspOnChange };
 // Vertical placement of a document shorter than the window.
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
@@ -298,8 +310,37 @@ class TCustomLumetra : public TLMScroller {
   static bool IsCopyShortcut(TShiftState Shift, uint16_t Key);
   static bool IsCutShortcut(TShiftState Shift, uint16_t Key);
   static bool IsPasteShortcut(TShiftState Shift, uint16_t Key);
-  // Copies the selection in the formats the options choose; False while nothing is copied.
+  // Copies the selection in the formats the options choose; True when the clipboard was
+  // written.
   bool CopyDef();
+  // Every format / one format each, with the viewer's colour and background.
+  void Copy();
+  void CopyLMF();
+  void CopyRTF();
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  bool SelectionExists();
+  // The selection as UTF-16 plain text.
+  TLMUnicodeString GetSelTextW();
+  // Finds the text from the selection (or the start), selects the match and shows it.
+  bool SearchText(const std::wstring& s, TLMSearchOptions SrchOptions);
+  bool SearchTextW(const TLMUnicodeString& s, TLMSearchOptions SrchOptions);
+  bool SearchTextA(const TLMAnsiString& s, TLMSearchOptions SrchOptions);
+
+  // ---- Posted events ----
+  // Posts the record to this viewer's window; the window keeps it until it arrives (or the
+  // window is destroyed). Records of other origins are ignored on arrival.
+  void PostEvent(std::unique_ptr<TLMMessageData> Record);
+  // Posts the request to drag the selection (WM_USER+16) to the outermost viewer.
+  void BeginOleDrag();
+  // Takes over the application's event handlers of Source.
+  virtual void AssignEvents(TCustomLumetra* Source);
+  // The data's triple-click handling.
+  void TripleClick();
+  // The number of posted records not yet handled (for the window's bookkeeping).
+  size_t GetPendingEventCount() const { return FPostedEvents.size(); }
 
   // ---- Events ----
   TJumpEvent OnJump;
@@ -322,6 +363,15 @@ class TCustomLumetra : public TLMScroller {
 
  protected:
   friend class TLMDestroyInformer;
+  void WMPostedEvent(TMessage& message);
+  void WMStartDrag(TMessage& message);
+  // Edit-control messages in linear character positions.
+  void EMGetSel(TMessage& message);
+  void EMSetSel(TMessage& message);
+  void EMGetTextRange(TMessage& message);
+  void FreePostedEvents();
+  std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
+  bool FDragPosted = false;
   virtual TLumetraLMData* CreateDocumentData();
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;

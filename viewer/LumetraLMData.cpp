@@ -181,6 +181,18 @@ void TLumetraLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
 bool TLumetraLMData::IsAssignedLMMouseUp() { return static_cast<bool>(FLumetra->OnLMMouseUp); }
 bool TLumetraLMData::IsAssignedLMMouseDown() { return static_cast<bool>(FLumetra->OnLMMouseDown); }
 bool TLumetraLMData::IsAssignedJump() { return static_cast<bool>(FLumetra->OnJump); }
+
+bool TLumetraLMData::IsAssignedCopy() {
+  return IsRoot() ? static_cast<bool>(FLumetra->OnCopy) : TLMControlData::IsAssignedCopy();
+}
+
+void TLumetraLMData::DoCopy() {
+  if (!IsRoot()) {
+    TLMControlData::DoCopy();
+    return;
+  }
+  if (FLumetra->OnCopy) FLumetra->OnCopy(FLumetra);
+}
 bool TLumetraLMData::IsAssignedCheckpointVisible() {
   return static_cast<bool>(FLumetra->OnCheckpointVisible);
 }
@@ -215,7 +227,22 @@ void TLumetraLMData::DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32
   if (FLumetra->OnLMMouseDown) FLumetra->OnLMMouseDown(FLumetra, Button, Shift, ItemNo, X, Y);
 }
 
-void TLumetraLMData::DoJump(int32_t) {}
+void TLumetraLMData::DoJump(int32_t JumpNo) {
+  PostLMEvent(this, std::make_unique<TLMJumpMessageData>(JumpNo));
+}
+
+bool TLumetraLMData::IsAssignedLMDblClick() {
+  return IsRoot() ? static_cast<bool>(FLumetra->OnLMDblClick)
+                  : TLMControlData::IsAssignedLMDblClick();
+}
+
+void TLumetraLMData::DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) {
+  if (!IsRoot()) {
+    TLMControlData::DoLMDblClick(ClickedWord, StyleNo);
+    return;
+  }
+  if (FLumetra->OnLMDblClick) FLumetra->OnLMDblClick(FLumetra, ClickedWord, StyleNo);
+}
 
 void TLumetraLMData::DoLMMouseMove(int32_t id) {
   if (FLumetra->OnLMMouseMove) FLumetra->OnLMMouseMove(FLumetra, id);
@@ -229,6 +256,7 @@ void TLumetraLMData::DoSelect() {
   if (FLumetra->ComponentState().Contains(TComponentStateFlag::csDestroying) ||
       !FLumetra->HandleAllocated())
     return;
+  UpdateSelectionHandles(false);
   if (FLumetra->OnSelect) FLumetra->OnSelect(FLumetra);
 }
 
@@ -284,7 +312,77 @@ bool TLumetraLMData::AllowAnimation() {
                   : TLMControlData::AllowAnimation();
 }
 
-void TLumetraLMData::InsertAnimator(std::unique_ptr<TLMAnimator>& Animator) { Animator.reset(); }
+void TLumetraLMData::InsertAnimator(TLMAnimator*& Animator) {
+  if (!IsRoot()) {
+    TLMControlData::InsertAnimator(Animator);
+    return;
+  }
+  if (!FAnimatorList) FAnimatorList = std::make_unique<TLMAnimatorList>();
+  FAnimatorList->Add(Animator);
+  if (FPlayingAnimation) FLumetra->StartAnimation();
+}
+
+void TLumetraLMData::ResetAniBackground() {
+  if (!IsRoot()) {
+    TLMControlData::ResetAniBackground();
+    return;
+  }
+  if (FAnimatorList) FAnimatorList->ResetBackground();
+}
+
+TLMSelectionHandles* TLumetraLMData::GetSelectionHandles() {
+  if (IsRoot()) return FSelectionHandles.get();
+  auto* root = dynamic_cast<TLumetraLMData*>(GetAbsoluteRootData());
+  return root && root != this ? root->GetSelectionHandles() : nullptr;
+}
+
+void TLumetraLMData::CreateSelectionHandlesAfterTap() {
+  if (!IsRoot()) {
+    TLMControlData::CreateSelectionHandlesAfterTap();
+    return;
+  }
+  if (!State.Contains(lmstTouchMouseDown)) return;
+  CreateSelectionHandles(false);
+  UpdateSelectionHandles(false);
+}
+
+namespace {
+
+// The innermost chosen document, as a formatted document.
+TCustomLMFormattedData* TopLevelChosen(TLumetraLMData& Data) {
+  auto* chosen = dynamic_cast<TCustomLMFormattedData*>(Data.GetTopLevelChosenLMData());
+  return chosen ? chosen : &Data;
+}
+
+}  // namespace
+
+void TLumetraLMData::CreateSelectionHandles(bool EvenForEmptySelection) {
+  if (!IsRoot() || FSelectionHandles) return;
+  if (!EvenForEmptySelection && !TopLevelChosen(*this)->SelectionExists(false, false)) return;
+  FSelectionHandles = std::make_unique<TLMSelectionHandles>();
+}
+
+void TLumetraLMData::UpdateSelectionHandles(bool EvenForEmptySelection) {
+  if (!IsRoot() || !FSelectionHandles) return;
+  TCustomLMFormattedData* D = TopLevelChosen(*this);
+  TLMSelectionHandles& h = *FSelectionHandles;
+  if (D->SelectionExists(false, false) || EvenForEmptySelection || h.FDragging) {
+    h.LMData = D;
+    if (D->GetSelectionBoundsCoords(h.X1, h.Top1, h.Bottom1, h.X2, h.Top2, h.Bottom2)) {
+      h.CalculatePositions();
+      return;
+    }
+  }
+  DestroySelectionHandles();
+}
+
+void TLumetraLMData::DestroySelectionHandles() { FSelectionHandles.reset(); }
+
+void TLumetraLMData::FreeAnimatorList() {
+  if (!FAnimatorList) return;
+  FAnimatorList->FreeAnimators();
+  FAnimatorList.reset();
+}
 
 void TLumetraLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
   const int32_t step = std::max(FLumetra->GetVSmallStep(), 1);

@@ -8,13 +8,14 @@
 
 #include "document/CLMData.ItemLists.h"
 #include "document/LMItem.Picture.h"
+#include "layout/LMAnimate.h"
 #include "viewer/LMCtrlData.h"
+#include "viewer/LMSelectionHandles.h"
 
 namespace lectara {
 
 class TCustomLumetra;
 class TLMFontInfoCache;
-class TLMAnimator;
 
 class TLumetraLMData : public TLMControlData {
   LECTARA_CLASS(TLumetraLMData)
@@ -93,6 +94,9 @@ class TLumetraLMData : public TLMControlData {
   bool IsAssignedLMMouseUp() override;
   bool IsAssignedLMMouseDown() override;
   bool IsAssignedJump() override;
+  // Root: the control's OnCopy.
+  bool IsAssignedCopy() override;
+  void DoCopy() override;
   bool IsAssignedCheckpointVisible() override;
   void DoCheckpointVisible(TLMCPInfo* CheckpointData) override;
   std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
@@ -102,8 +106,10 @@ class TLumetraLMData : public TLMControlData {
                    int32_t Y) override;
   void DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
                      int32_t Y) override;
-  // The posted jump record comes with the viewer's interaction; nothing is posted yet.
+  // Posts the jump record to the outermost viewer: OnJump runs when it arrives.
   void DoJump(int32_t JumpNo) override;
+  bool IsAssignedLMDblClick() override;
+  void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) override;
   void DoLMMouseMove(int32_t id) override;
   void DoSelect() override;
 
@@ -120,8 +126,14 @@ class TLumetraLMData : public TLMControlData {
   TStrings* GetExtraDocuments() override;
   TStringList& GetExtraDocumentsList();
   bool AllowAnimation() override;
-  // The animator list comes with the animators; an animator handed here is not kept.
-  void InsertAnimator(std::unique_ptr<TLMAnimator>& Animator);
+  // Root: the animator list (made on first use) takes the animator and, while animation
+  // plays, the control starts its timer.
+  void InsertAnimator(TLMAnimator*& Animator) override;
+  void ResetAniBackground() override;
+  // The animators of the viewer's pictures; nullptr until the first one.
+  TLMAnimatorList* GetAnimatorList() const { return FAnimatorList.get(); }
+  // Frees the animators (their items keep none) and the list.
+  void FreeAnimatorList();
   // Height in pixels is handed on in whole steps, rounded up.
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
   // Keeps the document at most 32000 steps high.
@@ -132,12 +144,18 @@ class TLumetraLMData : public TLMControlData {
   void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
   void SilentReplaceChosenLMData(TCustomLMData* LMData) override;
   void UnassignChosenLMData(TCustomLMData* LMData) override;
-  // Touch selection handles come with the viewer's interaction: none exist yet.
-  void* GetSelectionHandles() { return nullptr; }
+  // Touch selection handles: the root's (shown only while they exist).
+  TLMSelectionHandles* GetSelectionHandles();
+  void CreateSelectionHandlesAfterTap() override;
+  void CreateSelectionHandles(bool EvenForEmptySelection);
+  void UpdateSelectionHandles(bool EvenForEmptySelection);
+  void DestroySelectionHandles();
   // Live spelling keeps no results yet.
   void ClearLiveSpellingResults() {}
 
   bool FPlayingAnimation = false;
+  std::unique_ptr<TLMAnimatorList> FAnimatorList;
+  std::unique_ptr<TLMSelectionHandles> FSelectionHandles;
 
  private:
   bool IsRoot();
