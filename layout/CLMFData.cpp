@@ -121,11 +121,16 @@ void TCustomLMFormattedData::Clear() {
   TCustomLMData::Clear();
 }
 
-void TCustomLMFormattedData::ClearSoftPageBreaks() { FSoftPageBreaks.reset(); }
+bool TCustomLMFormattedData::ClearSoftPageBreaks() {
+  if (State.Contains(lmstPreserveSoftPageBreaks) || !FSoftPageBreaks) return false;
+  FSoftPageBreaks.reset();
+  TCustomLMData* data = GetLMData();
+  for (int32_t i = 0; i < data->GetItemCount(); ++i) data->GetItem(i)->ClearSoftPageBreaks();
+  return true;
+}
 
 // ---- Hooks with neutral answers ----
 
-void TCustomLMFormattedData::BeforeFormatting() {}
 TLMSoftPageBreakList* TCustomLMFormattedData::GetSoftPageBreaks() { return FSoftPageBreaks.get(); }
 TControl* TCustomLMFormattedData::GetInplaceEditor() { return nullptr; }
 void TCustomLMFormattedData::DestroyInplaceEditor() {}

@@ -9,6 +9,7 @@
 #include "document/CLMData.h"
 #include "document/LMItem.Layout.h"
 #include "layout/DLines.h"
+#include "styles/LMGrIn.h"
 #include "styles/LMStyle.Sheet.h"
 
 namespace lectara {
@@ -39,8 +40,45 @@ class TLMSelectingInfo : public TObject {
   bool IsEFreeStateNeeded(int32_t No, int32_t Offs) const;
 };
 
-// Soft page breaks copied from pagination for display; pagination defines their entries.
-class TLMSoftPageBreakList : public TLMList {};
+// Where a page starts, as pagination found it: an item position, and ExtraData (-1 when the
+// page starts at a whole draw item, else what the split item answers for its part).
+class TLMSoftPageBreakInfo : public TObject {
+ public:
+  int32_t ItemNo = 0;
+  int32_t Offset = 0;
+  int32_t ExtraData = -1;
+};
+
+// Soft page breaks copied from pagination for display, in document order; owned.
+class TLMSoftPageBreakList : public TLMList {
+ public:
+  TLMSoftPageBreakInfo* GetInfo(int Index) const {
+    return static_cast<TLMSoftPageBreakInfo*>(Get(Index));
+  }
+};
+
+// What an item position hidden in the view maps to: nothing, the end of the visible item
+// before it, or the start of the visible item after it.
+enum TLMDrawItemPosition : uint8_t { lmdpStrict, lmdpBetterAbove, lmdpBetterBelow };
+
+// Whose rotation a canvas transform applies.
+enum TLMTransformBase : uint8_t {
+  lmtrbLocal,
+  lmtrbRoot,
+  lmtrbAbsRoot,
+  lmtrbRecursive,
+  lmtrbInplaceBackground
+};
+
+// What PrepareTransform changed on a canvas, for RestoreTransform.
+struct TLMStoreDocTransform {
+  bool Used = false;
+  bool AdvancedMode = false;
+  XFORM XForm{};
+};
+
+// When scrolling reports checkpoints: never, the one whose section is read, or the one in view.
+enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
 // A document that can be laid out. Abstract: its geometry, scrolling and a few events are
 // answered by the data of a control or of an item; calling one here raises EAbstractError.
@@ -56,7 +94,7 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Fields ----
   TLMCPInfo* LastRaisedCP = nullptr;
-  TMouseMoveEvent FXORDrawing;
+  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
   TCustomLMItemInfo* FCaptureMouseItem = nullptr;
   std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
   bool XorImageDrawn = false;
@@ -163,7 +201,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The first and after-last selectable offsets of a draw item.
   int32_t GetOffsBeforeDrawItem(int32_t DrawItemNo) const;
   int32_t GetOffsAfterDrawItem(int32_t DrawItemNo) const;
-  void ClearSoftPageBreaks();
+  // Frees the soft page breaks (and the items' own); False, keeping them, while
+  // lmstPreserveSoftPageBreaks is set or when there are none.
+  bool ClearSoftPageBreaks();
 
   // Merges adjacent items that can become one; drops the formatting results when it merged.
   void Normalize();
@@ -201,6 +241,123 @@ class TCustomLMFormattedData : public TCustomLMData,
   void AdjustItemsPrintingWidth(int32_t FirstDrawItemNo, int32_t LastDrawItemNo,
                                 int32_t FirstItemPart, int32_t PageNo, int32_t PageCount);
   void AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount);
+
+  // ---- Viewer services: keyboard focus, in-place editor, XOR feedback, mouse capture ----
+  // The in-place cell editor that edits this document; nullptr here.
+  virtual TWinControl* GetEditor();
+  // The item at or after (GoForward) or before ItemNo that holds the next keyboard focus,
+  // -1 when none (then the out-parameters are left alone); they receive the document and
+  // item that really take the focus.
+  int32_t GetNextFocusedItem(int32_t ItemNo, bool GoForward,
+                             TCustomLMFormattedData*& TopLevelLMData, int32_t& TopLevelItemNo);
+  // Tells the focused item, if any, to drop the focus; FocusedItemNo stays.
+  void ClearFocus();
+  virtual void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                           int32_t TopLevelItemNo);
+  // Scrolls the owning control so that the rectangle (document coordinates) is visible.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  // Draws (or, drawn again, erases) the installed XOR feedback at MouseX, MouseY.
+  virtual void XorDrawing();
+  void XorDrawingEx(int32_t X, int32_t Y);
+  void AssignXorDrawing(const TMouseMoveMethod& P);
+  void UnAssignXorDrawing(const TMouseMoveMethod& P);
+  bool UsingThisXorDrawing(const TMouseMoveMethod& P) const;
+  // Takes the feedback off the screen; True when it was visible.
+  bool ClearXorDrawing();
+  void SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top);
+  void ReleaseMouseCapture(TCustomLMItemInfo* Item);
+  virtual bool CancelResize();
+
+  // ---- Draw-item positions (draw-item offsets: text 1..Length+1, other items 0..1) ----
+  // Item position of a draw-item position; ItemNo -1 (ItemOffs untouched) for none.
+  void DrawItem2Item(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& ItemNo, int32_t& ItemOffs);
+  // Draw-item position of an item position; DrawItemNo -1 for none. A position between
+  // characters no draw item shows (spaces dropped at a wrap) lands at the start of the next.
+  void Item2DrawItem(int32_t ItemNo, int32_t ItemOffs, int32_t& DrawItemNo, int32_t& DrawItemOffs,
+                     TLMDrawItemPosition PosIfHidden);
+  void Item2FirstDrawItem(int32_t ItemNo, int32_t& DrawItemNo);
+  void Item2LastDrawItem(int32_t ItemNo, int32_t& DrawItemNo);
+  // The end of a wrapped piece becomes the start of the next line when nothing lies between.
+  void ShiftPosToTheNewLine(int32_t& DItemNo, int32_t& DOffs);
+  // The draw item at a vertical coordinate: Option 1 two lines above the line reaching
+  // BoundLine (painting starts there), Option 3 the first whose top is at or below it.
+  int32_t GetDrawItemNo(int32_t BoundLine, int32_t Option);
+  bool IsDrawItemParaStart(int32_t DrawItemNo);
+  bool IsDrawItemItemStart(int32_t DrawItemNo);
+  bool IsDrawItemParaSectionStart(int32_t DrawItemNo);
+  bool IsDrawItemParaEnd(int32_t DrawItemNo);
+  bool IsDrawItemFromNewLine(int32_t DrawItemNo);
+  bool IsDrawItemLastOnWrappedLine(int32_t DrawItemNo);
+  bool IsDrawItemFollowedByGap(int32_t DrawItemNo);
+  int32_t GetDrawItemStyle(int32_t DrawItemNo);
+  // The floating draw item whose box holds the document point, searching back from the
+  // lines at FirstDrawItem; -1 when none.
+  int32_t FindFloatingDrawItemAt(int32_t FirstDrawItem, int32_t X, int32_t Y);
+
+  // ---- Lookup, visible range and invalidation ----
+  // The draw item whose hit area (Top - ExtraSpaceAbove .. Top + Height) holds the document
+  // point, or the floating box there; -1.
+  int32_t GetDrawItemAtPos(int32_t X, int32_t Y);
+  int32_t GetFirstVisible(int32_t TopLine);
+  virtual int32_t GetFirstItemVisible();
+  virtual int32_t GetLastItemVisible();
+  virtual void ResetSubCoords();
+  void InvalidateDrawItem(int32_t DrawItemNo, int32_t Spacing, bool FromLiveSpelling);
+  void InvalidateHighlightedJump();
+  // R in client coordinates of the control; nothing without a window or a style sheet.
+  void InvalidateRect(const TRect& R, bool FromLiveSpelling);
+  void Invalidate();
+  void Refresh();
+  void UpdateView();
+  void MouseLeave();
+
+  // ---- Selection (stored as draw-item positions, given as item positions) ----
+  virtual void GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                            bool Normalize);
+  void StoreSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                      bool Normalize);
+  void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                          int32_t& EndItemOffs, bool Normalize);
+  virtual void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs,
+                                    int32_t& EndItemNo, int32_t& EndItemOffs, bool Normalize);
+  void RestoreSelBounds(int32_t StartNo, int32_t EndNo, int32_t StartOffs, int32_t EndOffs,
+                        bool PreferLineBeginning = false);
+  void DoSetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                            int32_t EndItemOffs, bool PreferLineBeginning);
+  void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                          int32_t EndItemOffs);
+  void SetSelectionBoundsDown(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                              int32_t EndItemOffs);
+  void ClampSelectionOffsets();
+  bool IsForwardSelection();
+
+  // ---- Geometry seen through rotation, and the canvas transform of a rotated document ----
+  virtual void GetOrigin(int32_t& ALeft, int32_t& ATop);
+  virtual void GetOriginEx(int32_t& ALeft, int32_t& ATop);
+  virtual int32_t GetWidthRot();
+  virtual int32_t GetHeightRot();
+  virtual int32_t GetAreaWidthRot();
+  virtual void GetPrerotatedSize(int32_t& W, int32_t& H);
+  virtual TLMVerticalAlign GetVerticalAlign();
+  // Without rotation here or above, the canvas stays untouched and OldState.Used False.
+  // DocHeight < 0: the formatted height.
+  void PrepareTransform(TCanvas& Canvas, TLMStoreDocTransform& OldState, int32_t ExtraX,
+                        int32_t ExtraY, TLMTransformBase Base, int32_t DocHeight);
+  void DoPrepareTransform(TCanvas& Canvas, TLMStoreDocTransform& OldState, int32_t ExtraX,
+                          int32_t ExtraY, int32_t HOffs, int32_t VOffs, int32_t Width,
+                          int32_t Height, int32_t DocHeight, TLMVerticalAlign VAlign,
+                          TLMTransformBase Base);
+  void RestoreTransform(TCanvas& Canvas, const TLMStoreDocTransform& OldState);
+  // Moves embedded controls to their draw items.
+  void AdjustChildrenCoords();
+  virtual void AdjustSpecialControlsCoords(TCustomLMFormattedData* LMData);
+
+  // ---- Checkpoints seen by scrolling, formatting state, background palette ----
+  virtual TCPEventKind GetCPEventKind();
+  virtual void AfterVScroll();
+  TLMCPInfo* GetPrevRaisingCheckpoint(TLMCPInfo* CP);
+  void BeginFormattingState();
+  void EndFormattingState();
 
  protected:
   // Whether a draw item that ends a page's range is an item split across pages whose first
