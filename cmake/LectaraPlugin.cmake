@@ -76,3 +76,14 @@ if(TARGET plugin_tests)
   target_compile_definitions(plugin_tests PRIVATE
                              LECTARA_SAMPLES="Z:${CMAKE_SOURCE_DIR}/samples")
 endif()
+
+# The sample document, made through the engine's API (tests make it again and compare).
+add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
+            ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)
+target_link_libraries(lectara_sample PUBLIC lectara_document)
+add_executable(make-sample ${CMAKE_SOURCE_DIR}/tools/make-sample.cpp)
+target_link_libraries(make-sample PRIVATE lectara_sample)
+target_link_options(make-sample PRIVATE -municode)
+if(TARGET plugin_tests)
+  target_link_libraries(plugin_tests PRIVATE lectara_sample)
+endif()
