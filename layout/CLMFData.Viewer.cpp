@@ -2,6 +2,7 @@
 // focusable item, scrolling a rectangle into view, XOR feedback and an item's mouse capture.
 #include "layout/CLMFData.h"
 
+#include "layout/LMDataList.h"
 #include "platform/Controls.h"
 
 namespace lectara {
@@ -72,6 +73,13 @@ void TCustomLMFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Wi
     ScrollTo(static_cast<int32_t>(bottom - h + step), true);
   else if (top < vOffs)
     ScrollTo(Top, true);
+}
+
+void TLMItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  TRect r = Bounds(Left, Top, Width, Height);
+  RotateRectFromDocToScreen(r, lmtrbAbsRoot);
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
+  if (root && root != this) root->ShowRectangle(r.Left, r.Top, r.Width(), r.Height());
 }
 
 // ---- XOR feedback and mouse capture ----

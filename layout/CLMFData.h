@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMItem.Layout.h"
@@ -16,6 +17,8 @@ namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMListLevel;
+struct TLMFormatState;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -84,6 +87,23 @@ enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 // answered by the data of a control or of an item; calling one here raises EAbstractError.
 // Coordinates are pixels of the formatting canvas; item and draw-item indexes are 0-based,
 // -1 meaning none.
+class TCustomLMFormattedData;
+
+// What pagination tells a formatted document about where its pages start (pages from 1).
+class ILMSoftPageBreakSource {
+ public:
+  virtual int32_t GetPageCount() = 0;
+  // The page starts inside a split draw item (a table).
+  virtual bool IsComplexSoftPageBreak(int32_t PageNo) = 0;
+  virtual void AssignComplexSoftPageBreakToItem(int32_t PageNo, TCustomLMFormattedData* LMData) = 0;
+  // The item position where the page starts; ExtraData -1 for a whole draw item.
+  virtual void GetFirstItemOnPageEx(int32_t PageNo, int32_t& ItemNo, int32_t& OffsetInItem,
+                                    int32_t& ExtraData) = 0;
+
+ protected:
+  ~ILMSoftPageBreakSource() = default;
+};
+
 class TCustomLMFormattedData : public TCustomLMData,
                                public ILMFormattedArea,
                                public ILMItemFormattedData {
@@ -236,6 +256,81 @@ class TCustomLMFormattedData : public TCustomLMData,
   void ExpandToParasNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
   void ExpandToLinesNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
 
+  // ---- Formatting: the pass, line breaking, line finishing, indents, minimal widths ----
+  // Lengths are pixels of the formatting canvas (device pixels of SaD).
+  // A full pass on the formatting canvas.
+  void Format(bool NoCaching, bool AbsRotation);
+  // The pass; True when the lines were built anew. Canvas nullptr: GetFormatCanvas.
+  virtual bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth,
+                       TCanvas* Canvas, bool OnlyTail, bool NoCaching, bool Reformatting,
+                       bool CallOnFormat, bool AbsRotation);
+  TCanvas* GetFormatCanvas();
+  // Resolutions of a pass measured on Canvas (PixelsPerInchOverride wins); margins untouched.
+  virtual void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD);
+  // The area as seen after rotation: width and height swap for vertical text.
+  virtual int32_t GetWidthRot();
+  virtual int32_t GetHeightRot();
+  // A draw item starts a line, or directly follows the draw item of a list marker.
+  bool IsDrawItemFromNewLine(int32_t DrawItemNo);
+  // Lays item ItemNo out after the items before it (their open line is in State). Text items
+  // come with their display and raw text (TextLength characters); others with empty texts.
+  void LineBreaker(const TLMRawByteString& DisplayText, const TLMRawByteString& RawText,
+                   int32_t TextLength, int32_t ItemNo, TCanvas& Canvas, TLMScreenAndDevice& SaD,
+                   TLMFormatState& State);
+  // Makes text style StyleNo the one selected into the formatting canvas.
+  void SelectTextStyle(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t StyleNo,
+                       TLMBiDiMode ParaBiDiMode);
+  // Resolves the open right or centre tab of the line.
+  void FinishPendingTab(TLMFormatState& State);
+  // Aligns, spaces, justifies and reorders the line just filled; ExtraSpace: pixels the
+  // caller adds below it (may be negative).
+  void LineFinisher(const TLMScreenAndDevice& SaD, bool IsLastLineOfPara, int32_t& ExtraSpace,
+                    TLMFormatState& State);
+  // Gives floating draw item DrawItemNo its box at Y or below; Y becomes the box's top.
+  void PlaceFloatingItem(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t DrawItemNo,
+                         int32_t& Y);
+  // An extra vertical offset of the whole document inside its area; 0 here.
+  virtual int32_t GetLMDataExtraVOffs();
+  // From the end of item ItemNo, the next position (item, offset) where a line may break,
+  // looking through the following items of the same line.
+  void FindNextLineBreak(int32_t& ItemNo, int32_t& Offs);
+  // The list level of the paragraph holding ItemNo; nullptr when it is no list paragraph.
+  TLMListLevel* GetParaListLevel(int32_t ItemNo);
+  // The indents (style units) of the line that starts with ItemNo; FirstParaItemNo < 0 is
+  // found and written back.
+  void GetLineIndents(int32_t ItemNo, bool IsFirstLine, int32_t& FirstParaItemNo,
+                      int32_t& LeftIndent, int32_t& RightIndent, int32_t& FirstIndent);
+  // Device pixels the indents and list marker of the section starting at ItemNo need.
+  int32_t GetParaIndentsWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                              const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                              bool IncludeNegativeFirstIndent);
+  // Minimal widths in device pixels of SaD (nullptr: the items' own defaults).
+  int32_t CalculateMinLineWidth(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidth(int32_t StartItemNo, int32_t EndItemNo,
+                                        int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                        TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidthDef(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateParaSectionMinWidth(int32_t StartItemNo, int32_t& FirstParaItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas);
+  int32_t CalculateParaSectionMinWidthDef(int32_t StartItemNo);
+  int32_t CalculateEmptyParaSectionWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                                         const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                         bool EventNegativeFirstIndent);
+  int32_t CalculateMinItemsWidthNoWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                       bool IgnoreFloating);
+  int32_t CalculateMinItemsWidthPlusWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                         int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                         TCanvas* Canvas);
+  int32_t CalculateMinItemWidthWrap(int32_t ItemNo, const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                    bool IgnoreFloating);
+  int32_t CalculateMinItemWidthPlusEx(int32_t ItemNo);
+  int32_t CalculateMinItemsWidthPlusEx(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateMinDocWidthPlus(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                   TCanvas* Canvas);
+  int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
+
   // ---- Printing widths ----
   // Gives the page-dependent items of draw items First..Last their width on page PageNo.
   void AdjustItemsPrintingWidth(int32_t FirstDrawItemNo, int32_t LastDrawItemNo,
@@ -359,6 +454,46 @@ class TCustomLMFormattedData : public TCustomLMData,
   void BeginFormattingState();
   void EndFormattingState();
 
+  // ---- Hit testing and position mapping (document coordinates unless said otherwise) ----
+  // The draw-item position under a point; No -1 when none. Not FStrict: the nearest one of
+  // the line under the point.
+  void FindDrawItemForSel(int32_t X, int32_t Y, int32_t& No, int32_t& Offs, bool FStrict,
+                          bool IgnoreFloating, bool XYAlreadyRotated, bool XYLocalRotation);
+  // Strict hit test as an item position; ItemNo -1 when nothing is there.
+  void GetItemAt(int32_t X, int32_t Y, int32_t& ItemNo, int32_t& OffsetInItem);
+  // A hit test that descends into the sub-document under the point.
+  void GetItemAtEx(int32_t X, int32_t Y, TCustomLMFormattedData*& LMData, int32_t& ItemNo,
+                   int32_t& OffsetInItem, bool FStrict, bool ClosestSubLMData,
+                   bool& InSubLMDataOwnerItem, bool IgnoreFloating, bool CoordRelativeToControl);
+  // The screen line (1 for the first) of an item position; 0 when it cannot be mapped.
+  int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, bool AllowFloating, TRect& R);
+  // Caret X and vertical extent of a draw-item position (the draw item must exist).
+  void GetCoordsOfDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& X, int32_t& Top,
+                           int32_t& Bottom);
+  void GetCoordsOf(int32_t ItemNo, int32_t Offs, int32_t& X, int32_t& Top, int32_t& Bottom);
+  // Outer point to layout coordinates of this (possibly rotated, aligned) document, and back.
+  void RotateCoordsFromScreenToDoc(int32_t& X, int32_t& Y, bool AlwaysLocal, bool ParentInplace);
+  void RotateCoordsFromScreenToDocAbs(int32_t& X, int32_t& Y);
+  void RotateCoordsFromDocToScreen(int32_t& X, int32_t& Y, TLMTransformBase Base);
+  void RotateRectFromDocToScreen(TRect& R, TLMTransformBase Base);
+  // Raise "Parameter can't be NIL" and "Lumetra must be formatted for this operation".
+  void GetCheckpointXY(TLMCPInfo* CheckpointData, int32_t& X, int32_t& Y);
+  int32_t GetCheckpointYEx(TLMCPInfo* CheckpointData);
+  // Hyperlink ids are JumpID + FFirstJumpNo.
+  int32_t GetJumpPointItemNo(int32_t id);
+  int32_t GetJumpPointY(int32_t id);
+  void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // Makes this sub-document the chosen one of its parent.
+  void ChooseMe();
+  virtual void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item);
+  virtual void SilentReplaceChosenLMData(TCustomLMData* LMData);
+  virtual void UnassignChosenLMData(TCustomLMData* LMData);
+  void AssignSoftPageBreaks(ILMSoftPageBreakSource* Source);
+  void AssignSoftPageBreak(ILMSoftPageBreakSource* Source, int32_t PageNo);
+
  protected:
   // Whether a draw item that ends a page's range is an item split across pages whose first
   // part lies on this page. Only printable data has such draw items.
@@ -367,6 +502,13 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual TCanvas* GetCanvas();
 
  private:
+  // The canvas text is measured on for hit tests; Scaled when it is not the drawing canvas.
+  TCanvas* HitTestCanvas(bool& Scaled);
+  // Caret x offsets (from the text start) before each character of a text draw item and after
+  // its last; empty for empty text.
+  std::vector<int32_t> CaretPositions(TCanvas& Canvas, int32_t DrawItemNo, bool Scaled);
+  int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
+  void GetLineDrawItemRange(int32_t DrawItemNo, int32_t& First, int32_t& Last);
   // The formatting results without the margins (which only a living derived data answers).
   void ClearFormattingResults();
   // The nearest visible item before ItemNo, -1 when none.

@@ -65,6 +65,8 @@ class TLMItemFormattedData : public TCustomLMFormattedData {
   void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
   void ScrollTo(int32_t, bool) override {}
   void HScrollTo(int32_t) override {}
+  // Scrolls the viewer that shows the whole tree: the rectangle in its coordinates.
+  void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   void DoCheckpointVisible(TLMCPInfo*) override {}
   void DoJump(int32_t) override {}
   void DoLMMouseDown(TMouseButton, TShiftState, int32_t, int32_t, int32_t) override {}

@@ -6,6 +6,7 @@
 
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMDocParams.h"
+#include "foundation/LMScopeExit.h"
 #include "platform/Collections.h"
 #include "viewer/Lumetra.h"
 
@@ -315,6 +316,23 @@ void TLumetraLMData::ScrollTo(int32_t Y, bool Redraw) {
 void TLumetraLMData::HScrollTo(int32_t X) {
   if (State.Contains(lmstNoScroll)) return;
   FLumetra->SetHScrollPos(X);
+}
+
+void TLumetraLMData::AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) {
+  FLumetra->AssignChosenLMData(LMData, Item);
+  TLMControlData::AssignChosenLMData(LMData, Item);
+}
+
+void TLumetraLMData::SilentReplaceChosenLMData(TCustomLMData* LMData) {
+  FLumetra->SilentReplaceChosenLMData(LMData);
+}
+
+void TLumetraLMData::UnassignChosenLMData(TCustomLMData* LMData) {
+  if (State.Contains(lmstUnAssigningChosen)) return;
+  State.Include(lmstUnAssigningChosen);
+  TLMScopeExit done([&] { State.Exclude(lmstUnAssigningChosen); });
+  TLMControlData::UnassignChosenLMData(LMData);
+  FLumetra->UnassignChosenLMData(LMData);
 }
 
 }  // namespace lectara

@@ -128,6 +128,10 @@ class TLumetraLMData : public TLMControlData {
   void AdjustVScrollUnits() override;
   void ScrollTo(int32_t Y, bool Redraw) override;
   void HScrollTo(int32_t X) override;
+  // The control keeps the chosen sub-document.
+  void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
+  void SilentReplaceChosenLMData(TCustomLMData* LMData) override;
+  void UnassignChosenLMData(TCustomLMData* LMData) override;
   // Touch selection handles come with the viewer's interaction: none exist yet.
   void* GetSelectionHandles() { return nullptr; }
   // Live spelling keeps no results yet.
