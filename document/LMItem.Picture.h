@@ -13,10 +13,13 @@ namespace lectara {
 
 class TLMGraphicItemInfo;
 
-// Plays a multi-frame picture; layout makes them. A picture item owns its animator; an
-// animator freed elsewhere calls the item's RemoveLinkToAnimator first.
-class TLMAnimator : public TObject {
+// What a picture item asks of the animator that plays its frames; layout makes them (its
+// TLMAnimator). A picture item owns its animator; an animator freed elsewhere calls the item's
+// RemoveLinkToAnimator first.
+class ILMPictureAnimator : public TObject {
  public:
+  // Draws the current frame with its top-left corner at (X, Y); Animation is True for a
+  // timer's draw, False when the item paints itself.
   virtual void Draw(int32_t X, int32_t Y, TCanvas& Canvas, bool Animation) = 0;
   // Rebinds to a document (when given) and to its item.
   virtual void Update(TPersistent* LMData, TCustomLMItemInfo* AItem) = 0;
@@ -28,7 +31,7 @@ class TLMAnimator : public TObject {
 // Keeps, makes, rebinds or frees the animator a picture needs in a formatted document.
 // Until layout installs one, no picture animates (the animator is freed).
 using TLMAnimatorFactory = void (*)(TLMGraphicItemInfo* Item, TPersistent* LMData,
-                                    TLMAnimator*& Animator);
+                                    ILMPictureAnimator*& Animator);
 extern TLMAnimatorFactory AnimatorFactory;
 
 // Makes reduced copies of large pictures for screen painting; layout installs one.
@@ -51,7 +54,7 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   ~TLMGraphicItemInfo() override;
 
   // ---- Fields ----
-  TLMAnimator* FAnimator = nullptr;  // owned
+  ILMPictureAnimator* FAnimator = nullptr;  // owned
   bool FResizable = true;
   bool FShared = false;  // Image is not owned
   bool FHasThumbnail = false;

@@ -141,7 +141,6 @@ void TCustomLMFormattedData::AfterFormatting() {}
 void TCustomLMFormattedData::UpdateCustomCaret() {}
 bool TCustomLMFormattedData::GetFirstParaListNoAndLevel(int32_t&, int32_t&) { return false; }
 void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {}
-bool TCustomLMFormattedData::AllowAnimation() { return false; }
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
 TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) { return DefCanvas; }

@@ -19,6 +19,7 @@ class TLMFontInfoCache;
 class TLMBackground;
 class TLMListLevel;
 struct TLMFormatState;
+class TLMAnimator;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -187,6 +188,55 @@ class TCustomLMFormattedData : public TCustomLMData,
   // May the document be changed now: only an editing root says yes.
   virtual bool AllowChanging();
   virtual bool IgnorePageBreaks();
+
+  // ---- Animation (the absolute root's, unless overridden) ----
+  // Hands a new animator to the root's list, which may free it (Animator becomes nullptr);
+  // without a list the animator is freed.
+  virtual void InsertAnimator(TLMAnimator*& Animator);
+  // After a change of what lies behind pictures.
+  virtual void ResetAniBackground();
+
+  // ---- Copying the selection to the clipboard ----
+  // Each hands the copy to a chosen sub-document first (with no colour and no background).
+  // CopyDef writes the formats the options choose; True only when something went onto the
+  // clipboard (or the copy event ran). The clipboard is opened (with retries, by the root
+  // control's window) before it is emptied; a failed open raises and leaves it untouched.
+  bool CopyDef(TColor Color, TLMBackground* Background);
+  // Every format.
+  void Copy(TColor Color, TLMBackground* Background);
+  void CopyLMF(TColor Color, TLMBackground* Background);
+  void CopyRTF(TColor Color, TLMBackground* Background);
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  // Whether a non-empty selection exists; AllowReset deselects an empty one (not while the
+  // mouse selects); UsePartialSelected counts a partially selected item (table cells).
+  bool SelectionExists(bool AllowReset, bool UsePartialSelected);
+  // The one item the selection covers whole; False otherwise.
+  bool GetSingleSelectedItem(TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // The picture of that item (not owned), or nullptr.
+  TGraphic* GetSelectedImage();
+  // The selection as plain text (UTF-16 code units when Unicode); empty without one.
+  TLMRawByteString GetSelTextR(bool Unicode);
+  // The copy event of the root control.
+  virtual void DoCopy();
+  virtual bool IsAssignedCopy();
+  // For the selection scope: the partially selected item, else the selection's items.
+  void GetSaveBounds(TLMFSaveScope scope, int32_t& StartItemNo, int32_t& EndItemNo,
+                     int32_t& StartOffs, int32_t& EndOffs, TLMMultiDrawItemPart*& StartPart,
+                     TLMMultiDrawItemPart*& EndPart, TCustomLMItemInfo*& SelectedItem) override;
+
+  // ---- Text search ----
+  // Searches from the selection (or from the start), selects and shows the match; s holds
+  // UTF-16 code units when Unicode, else 8-bit characters. Descends into sub-documents.
+  bool SearchTextR(bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode,
+                   bool MultiItem, bool SmartStart, const TLMRawByteString& s);
+  // Where a search begins (item, offset).
+  virtual void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt, int32_t& offs);
+  // Selects a match (inverted after an upward search) and shows it.
+  virtual void SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
+                            int32_t EndOffs, bool Invert);
 
   // ---- Overrides of the document data ----
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the

@@ -173,8 +173,6 @@ bool TCustomLumetra::IsPasteShortcut(TShiftState Shift, uint16_t Key) {
          (Shift.Contains(TShiftStateFlag::ssShift) && Key == VK_INSERT);
 }
 
-bool TCustomLumetra::CopyDef() { return false; }
-
 void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!GetInplaceEditor()) LMData->State.Include(lmstDoNotTab);
   if (TCustomLMData* root = LMData->GetAbsoluteRootData()) {
@@ -283,26 +281,45 @@ void TCustomLumetra::SimulateMouseMove() {
 }
 
 void TCustomLumetra::StartAnimation() {
-  // Animated pictures keep no animators yet: only the playing state is kept.
   LMData->FPlayingAnimation = true;
+  TLMAnimatorList* list = LMData->GetAnimatorList();
+  if (!list || list->Count() == 0 || list->Active || !HandleAllocated()) return;
+  list->Active = true;
+  list->LastMinInterval = list->MinInterval;
+  ::SetTimer(FHandle, AnimationTimerId, static_cast<UINT>(list->MinInterval), nullptr);
 }
 
 void TCustomLumetra::StopAnimation() {
   if (!LMData) return;
   LMData->FPlayingAnimation = false;
-  if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+  TLMAnimatorList* list = LMData->GetAnimatorList();
+  if (HandleAllocated() && list && list->Active) {
+    list->Active = false;
+    ::KillTimer(FHandle, AnimationTimerId);
+  }
 }
 
-void TCustomLumetra::ResetAnimation() {}
+void TCustomLumetra::ResetAnimation() {
+  if (LMData && LMData->GetAnimatorList()) LMData->GetAnimatorList()->Reset();
+}
 
 void TCustomLumetra::FreeAnimators() {
   if (!LMData) return;
   StopAnimation();
+  LMData->FreeAnimatorList();
 }
 
 void TCustomLumetra::AnimationTimerTick() {
-  // No animator list: the timer has nothing to drive.
-  if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+  TLMAnimatorList* list = LMData ? LMData->GetAnimatorList() : nullptr;
+  if (!list || list->Count() == 0) {
+    if (HandleAllocated()) ::KillTimer(FHandle, AnimationTimerId);
+    return;
+  }
+  list->TimerEvent();
+  if (list->MinInterval != list->LastMinInterval && HandleAllocated()) {
+    ::SetTimer(FHandle, AnimationTimerId, static_cast<UINT>(list->MinInterval), nullptr);
+    list->LastMinInterval = list->MinInterval;
+  }
 }
 
 }  // namespace lectara

@@ -46,6 +46,16 @@ using TLMItemActionEvent =
 using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
 
 enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
+// How SearchText looks; bit n is value n.
+enum TLMSearchOption : uint8_t {
+  lmsroMatchCase,
+  lmsroDown,
+  lmsroWholeWord,
+  lmsroFromStart,
+  lmsroMultiItem,
+  lmsroSmartStart
+};
+using TLMSearchOptions = TLMSet<TLMSearchOption>;
 enum TLMLiveSpellingMode : uint8_t { lmlspManualStart, lmlspOnChange };
 // Vertical placement of a document shorter than the window.
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
@@ -290,8 +300,24 @@ class TCustomLumetra : public TLMScroller {
   static bool IsCopyShortcut(TShiftState Shift, uint16_t Key);
   static bool IsCutShortcut(TShiftState Shift, uint16_t Key);
   static bool IsPasteShortcut(TShiftState Shift, uint16_t Key);
-  // Copies the selection in the formats the options choose; False while nothing is copied.
+  // Copies the selection in the formats the options choose; True when the clipboard was
+  // written.
   bool CopyDef();
+  // Every format / one format each, with the viewer's colour and background.
+  void Copy();
+  void CopyLMF();
+  void CopyRTF();
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  bool SelectionExists();
+  // The selection as UTF-16 plain text.
+  TLMUnicodeString GetSelTextW();
+  // Finds the text from the selection (or the start), selects the match and shows it.
+  bool SearchText(const std::wstring& s, TLMSearchOptions SrchOptions);
+  bool SearchTextW(const TLMUnicodeString& s, TLMSearchOptions SrchOptions);
+  bool SearchTextA(const TLMAnsiString& s, TLMSearchOptions SrchOptions);
 
   // ---- Events ----
   TJumpEvent OnJump;

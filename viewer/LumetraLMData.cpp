@@ -181,6 +181,18 @@ void TLumetraLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
 bool TLumetraLMData::IsAssignedLMMouseUp() { return static_cast<bool>(FLumetra->OnLMMouseUp); }
 bool TLumetraLMData::IsAssignedLMMouseDown() { return static_cast<bool>(FLumetra->OnLMMouseDown); }
 bool TLumetraLMData::IsAssignedJump() { return static_cast<bool>(FLumetra->OnJump); }
+
+bool TLumetraLMData::IsAssignedCopy() {
+  return IsRoot() ? static_cast<bool>(FLumetra->OnCopy) : TLMControlData::IsAssignedCopy();
+}
+
+void TLumetraLMData::DoCopy() {
+  if (!IsRoot()) {
+    TLMControlData::DoCopy();
+    return;
+  }
+  if (FLumetra->OnCopy) FLumetra->OnCopy(FLumetra);
+}
 bool TLumetraLMData::IsAssignedCheckpointVisible() {
   return static_cast<bool>(FLumetra->OnCheckpointVisible);
 }
@@ -284,7 +296,29 @@ bool TLumetraLMData::AllowAnimation() {
                   : TLMControlData::AllowAnimation();
 }
 
-void TLumetraLMData::InsertAnimator(std::unique_ptr<TLMAnimator>& Animator) { Animator.reset(); }
+void TLumetraLMData::InsertAnimator(TLMAnimator*& Animator) {
+  if (!IsRoot()) {
+    TLMControlData::InsertAnimator(Animator);
+    return;
+  }
+  if (!FAnimatorList) FAnimatorList = std::make_unique<TLMAnimatorList>();
+  FAnimatorList->Add(Animator);
+  if (FPlayingAnimation) FLumetra->StartAnimation();
+}
+
+void TLumetraLMData::ResetAniBackground() {
+  if (!IsRoot()) {
+    TLMControlData::ResetAniBackground();
+    return;
+  }
+  if (FAnimatorList) FAnimatorList->ResetBackground();
+}
+
+void TLumetraLMData::FreeAnimatorList() {
+  if (!FAnimatorList) return;
+  FAnimatorList->FreeAnimators();
+  FAnimatorList.reset();
+}
 
 void TLumetraLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
   const int32_t step = std::max(FLumetra->GetVSmallStep(), 1);

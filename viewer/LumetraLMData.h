@@ -8,13 +8,13 @@
 
 #include "document/CLMData.ItemLists.h"
 #include "document/LMItem.Picture.h"
+#include "layout/LMAnimate.h"
 #include "viewer/LMCtrlData.h"
 
 namespace lectara {
 
 class TCustomLumetra;
 class TLMFontInfoCache;
-class TLMAnimator;
 
 class TLumetraLMData : public TLMControlData {
   LECTARA_CLASS(TLumetraLMData)
@@ -93,6 +93,9 @@ class TLumetraLMData : public TLMControlData {
   bool IsAssignedLMMouseUp() override;
   bool IsAssignedLMMouseDown() override;
   bool IsAssignedJump() override;
+  // Root: the control's OnCopy.
+  bool IsAssignedCopy() override;
+  void DoCopy() override;
   bool IsAssignedCheckpointVisible() override;
   void DoCheckpointVisible(TLMCPInfo* CheckpointData) override;
   std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
@@ -120,8 +123,14 @@ class TLumetraLMData : public TLMControlData {
   TStrings* GetExtraDocuments() override;
   TStringList& GetExtraDocumentsList();
   bool AllowAnimation() override;
-  // The animator list comes with the animators; an animator handed here is not kept.
-  void InsertAnimator(std::unique_ptr<TLMAnimator>& Animator);
+  // Root: the animator list (made on first use) takes the animator and, while animation
+  // plays, the control starts its timer.
+  void InsertAnimator(TLMAnimator*& Animator) override;
+  void ResetAniBackground() override;
+  // The animators of the viewer's pictures; nullptr until the first one.
+  TLMAnimatorList* GetAnimatorList() const { return FAnimatorList.get(); }
+  // Frees the animators (their items keep none) and the list.
+  void FreeAnimatorList();
   // Height in pixels is handed on in whole steps, rounded up.
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
   // Keeps the document at most 32000 steps high.
@@ -138,6 +147,7 @@ class TLumetraLMData : public TLMControlData {
   void ClearLiveSpellingResults() {}
 
   bool FPlayingAnimation = false;
+  std::unique_ptr<TLMAnimatorList> FAnimatorList;
 
  private:
   bool IsRoot();

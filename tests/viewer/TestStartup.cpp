@@ -2,6 +2,11 @@
 #include "common/TestStartup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "layout/LMAnimate.h"
 
-void TestStartup() { lectara::LMStartup(lectara::DocumentStartupSteps()); }
+void TestStartup() {
+  lectara::TLMStartupSteps steps = lectara::DocumentStartupSteps();
+  lectara::InsertAnimatorStartupSteps(steps);
+  lectara::LMStartup(steps);
+}
 void TestShutdown() { lectara::LMShutdown(); }
