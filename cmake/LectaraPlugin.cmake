@@ -51,7 +51,7 @@ target_link_libraries(lister-host PRIVATE lectara_listerhost)
 target_link_options(lister-host PRIVATE -municode)
 
 if(TARGET plugin_tests)
-  target_link_libraries(plugin_tests PRIVATE lectara_listerhost)
+  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi)
   add_dependencies(plugin_tests ${LECTARA_DLL_TARGET})
   target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}")
 endif()
