@@ -19,14 +19,6 @@ void TCustomLMFormattedData::GetOriginEx(int32_t& ALeft, int32_t& ATop) {
   ATop = 0;
 }
 
-int32_t TCustomLMFormattedData::GetWidthRot() {
-  return IsVerticalText() ? GetHeight() : GetWidth();
-}
-
-int32_t TCustomLMFormattedData::GetHeightRot() {
-  return IsVerticalText() ? GetWidth() : GetHeight();
-}
-
 int32_t TCustomLMFormattedData::GetAreaWidthRot() {
   return IsVerticalText() ? GetAreaHeight() : GetAreaWidth();
 }

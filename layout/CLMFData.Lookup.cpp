@@ -176,12 +176,6 @@ bool TCustomLMFormattedData::IsDrawItemParaEnd(int32_t DrawItemNo) {
   return DrawItemNo == DrawItems->Count() - 1 || IsDrawItemParaStart(DrawItemNo + 1);
 }
 
-bool TCustomLMFormattedData::IsDrawItemFromNewLine(int32_t DrawItemNo) {
-  if (DrawItems->Get(DrawItemNo)->FromNewLine) return true;
-  return DrawItemNo > 0 && IsDrawItemItemStart(DrawItemNo) &&
-         GetItemStyle(DrawItems->Get(DrawItemNo - 1)->ItemNo) == ListMarkerStyleNo;
-}
-
 bool TCustomLMFormattedData::IsDrawItemLastOnWrappedLine(int32_t DrawItemNo) {
   return DrawItemNo < DrawItems->Count() - 1 && DrawItems->Get(DrawItemNo + 1)->FromNewLine &&
          !IsDrawItemParaSectionStart(DrawItemNo + 1);

@@ -431,7 +431,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   bool IsDrawItemItemStart(int32_t DrawItemNo);
   bool IsDrawItemParaSectionStart(int32_t DrawItemNo);
   bool IsDrawItemParaEnd(int32_t DrawItemNo);
-  bool IsDrawItemFromNewLine(int32_t DrawItemNo);
   bool IsDrawItemLastOnWrappedLine(int32_t DrawItemNo);
   bool IsDrawItemFollowedByGap(int32_t DrawItemNo);
   int32_t GetDrawItemStyle(int32_t DrawItemNo);
@@ -479,8 +478,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   // ---- Geometry seen through rotation, and the canvas transform of a rotated document ----
   virtual void GetOrigin(int32_t& ALeft, int32_t& ATop);
   virtual void GetOriginEx(int32_t& ALeft, int32_t& ATop);
-  virtual int32_t GetWidthRot();
-  virtual int32_t GetHeightRot();
   virtual int32_t GetAreaWidthRot();
   virtual void GetPrerotatedSize(int32_t& W, int32_t& H);
   virtual TLMVerticalAlign GetVerticalAlign();

@@ -11,6 +11,7 @@
 #include "plugin/listplug.h"
 #include "styles/LMStyle.h"
 #include "viewer/Lumetra.h"
+#include "viewer/LumetraLMData.h"
 
 namespace lectara {
 
@@ -47,11 +48,32 @@ void OnViewerScrolled(TObject* sender) {
                  reinterpret_cast<LPARAM>(viewer->GetHandle()));
 }
 
+// Opens the target of the activated hyperlink with the shell, unless it must not be run.
+void OnViewerJump(TObject* sender, int32_t id) {
+  auto* viewer = dynamic_cast<TCustomLumetra*>(sender);
+  if (!viewer) return;
+  TCustomLMFormattedData* data = nullptr;
+  int32_t itemNo = -1;
+  viewer->GetJumpPointLocation(id, data, itemNo);
+  if (!data || itemNo < 0) return;
+  const std::optional<std::wstring> target = SafeShellTarget(data->GetItemTag(itemNo));
+  if (!target) return;
+  ::ShellExecuteW(nullptr, L"open", target->c_str(), nullptr, nullptr, SW_SHOW);
+}
+
 void ExecuteScrolled(TObject* sender) {
   try {
     OnViewerScrolled(sender);
   } catch (...) {
     // A report the host misses is sent again with the next scroll.
+  }
+}
+
+void ExecuteJump(TObject* sender, int32_t id) {
+  try {
+    OnViewerJump(sender, id);
+  } catch (...) {
+    // A failed shell call on a hyperlink is not reported.
   }
 }
 
@@ -77,6 +99,7 @@ HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
         lmfoConvLargeImageIdxToZero, lmfoLoadBack, lmfoLoadLayout})
     lmfOptions.Include(option);
   viewer->SetLMFOptions(lmfOptions);
+  viewer->OnJump = ExecuteJump;
   viewer->OnVScrolled = ExecuteScrolled;
   viewer->OnResize = ExecuteScrolled;
   viewer->LoadLMF(fileName);  // a file that cannot be read leaves an empty document
@@ -135,9 +158,16 @@ int32_t SendViewerCommand(HWND wnd, int32_t command, int32_t parameter) {
 int32_t SearchViewerText(HWND wnd, const wchar_t* text, int32_t searchFlags) {
   TLumetra* viewer = FindViewer(wnd);
   if (!viewer || !text || !*text) return LISTPLUGIN_ERROR;
-  // The viewer's search is not there yet: nothing is found.
-  (void)searchFlags;
-  return LISTPLUGIN_ERROR;
+  TLMSearchOptions options;
+  if (searchFlags & lcs_matchcase) options.Include(lmsroMatchCase);
+  if (searchFlags & lcs_wholewords) options.Include(lmsroWholeWord);
+  const bool down = (searchFlags & lcs_backwards) == 0;
+  if (down) options.Include(lmsroDown);
+  // A search that turns back from the last match leaves from the selection's other end,
+  // so that it does not find the same match again.
+  if (viewer->SelectionExists() && viewer->LMData->IsForwardSelection() != down)
+    options.Include(lmsroSmartStart);
+  return viewer->SearchText(text, options) ? LISTPLUGIN_OK : LISTPLUGIN_ERROR;
 }
 
 void FreeOpenViewers() {

@@ -51,9 +51,9 @@ TEST_F(ViewersTest, ExistingMissingAndUnreadableFilesAllGiveAViewer) {
   TTempFile locked(L"lectara-locked.lmf");
   locked.Write(ShortDocument());
   // Open for writing elsewhere: the viewer's read, which denies writing to others, fails.
-  HANDLE writer = ::CreateFileW(locked.Path().c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE writer =
+      ::CreateFileW(locked.Path().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   for (const std::wstring& name :
        {SamplePath(), upper.Path(), missing.Path(), folder.Path(), locked.Path()}) {
