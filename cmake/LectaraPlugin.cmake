@@ -68,7 +68,7 @@ find_program(LECTARA_OBJDUMP x86_64-w64-mingw32-objdump)
 if(LECTARA_BUILD_TESTS AND LECTARA_OBJDUMP)
   add_test(NAME plugin_exports
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${LECTARA_OBJDUMP}
-                   "-DDLLS=${LECTARA_DLL_FILE}\;${LECTARA_OTHER_DLL_FILE}"
+                   "-DDLLS=${LECTARA_DLL_FILE}|${LECTARA_OTHER_DLL_FILE}"
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckPluginExports.cmake)
 endif()
 
