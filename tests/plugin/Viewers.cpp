@@ -10,6 +10,8 @@
 
 #include "common/HostileInput.h"
 #include "plugin/PluginDocuments.h"
+#include "document/LMItem.Rect.h"
+#include "platform/StdCtrls.h"
 #include "plugin/PluginHost.h"
 
 namespace lectara::test {
@@ -206,6 +208,33 @@ TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
     FHost->Pump();
     FHost->Close();
   }
+}
+
+TEST_F(ViewersTest, AnEmbeddedControlsWindowIsNotAViewer) {
+  TTempFile file(L"lectara-control.lmf");
+  file.Write(DocumentBytes([](TCustomLMData& doc) {
+    TLMFOptions options = doc.GetLMFOptions();
+    options.Include(lmfoSaveControlsBody);
+    doc.SetLMFOptions(options);
+    doc.AddNL(L"A button:", 0, 0);
+    auto* button = new TButton();
+    button->SetBounds(0, 0, 80, 24);
+    button->SetCaption(L"Press");
+    doc.AddControlEx("button", button, -1, lmvaBaseline);
+  }));
+  const HWND viewer = FHost->Open(file.Path());
+  ASSERT_NE(viewer, nullptr);
+  FHost->Pump();
+  const HWND control = ::GetWindow(viewer, GW_CHILD);
+  ASSERT_NE(control, nullptr) << "the button has no window in the viewer";
+  const auto& e = FHost->Exports();
+  EXPECT_EQ(e.ListSendCommand(control, 3, 0), 1);
+  EXPECT_EQ(e.ListSearchTextW(control, L"Press", 0), 1);
+  e.ListCloseWindow(control);
+  EXPECT_TRUE(::IsWindow(control));
+  EXPECT_TRUE(::IsWindow(viewer));
+  FHost->Close();
+  EXPECT_FALSE(::IsWindow(control));
 }
 
 size_t PrivateBytes() {
