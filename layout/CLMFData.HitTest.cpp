@@ -39,9 +39,8 @@ TLMDisplayTextStyle DisplayStyleOf(TLMStyle* style, int32_t styleNo) {
 TCanvas* TCustomLMFormattedData::HitTestCanvas(bool& Scaled) {
   auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
   if (!root) root = this;
-  TCanvas* drawing = root->GetCanvas();
-  TCanvas* canvas = root->GetFormatCanvasEx(drawing);
-  Scaled = canvas && canvas != drawing;
+  TCanvas* canvas = GetFormatCanvas();
+  Scaled = canvas && canvas != root->GetCanvas();
   return canvas;
 }
 

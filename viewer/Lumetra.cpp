@@ -399,10 +399,8 @@ void TCustomLumetra::Loaded() {
 void TCustomLumetra::DoFormat(bool OnlyResized, bool ForceFormat, TCanvas* Canvas, bool OnlyTail,
                               bool NoCaching, bool Reformatting, bool CallOnFormat) {
   if (FSmallStep == 0 || ComponentState().Contains(TComponentStateFlag::csDesigning)) return;
-  (void)OnlyResized, (void)ForceFormat, (void)Canvas, (void)OnlyTail, (void)NoCaching,
-      (void)Reformatting, (void)CallOnFormat;
-  // Until lines are built here the document keeps the size it has.
-  LMData->SetDocumentAreaSize(GetClientWidth(), LMData->DocumentHeight, true);
+  LMData->Format_(OnlyResized, ForceFormat, false, 0, Canvas, OnlyTail, NoCaching, Reformatting,
+                  CallOnFormat, false);
 }
 
 void TCustomLumetra::Format() {

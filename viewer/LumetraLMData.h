@@ -74,7 +74,7 @@ class TLumetraLMData : public TLMControlData {
   int32_t GetVOffs() override;
   // The shift that places a document shorter than the window by the control's VAlign;
   // never negative.
-  int32_t GetLMDataExtraVOffs();
+  int32_t GetLMDataExtraVOffs() override;
   int32_t GetVSmallStep() override;
   TLMBackground* GetBackground() override;
   TCanvas* GetCanvas() override;
