@@ -9,9 +9,10 @@
 #include <iterator>
 
 #include "common/HostileInput.h"
-#include "plugin/PluginDocuments.h"
 #include "document/LMItem.Rect.h"
+#include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
+#include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
 
 namespace lectara::test {
@@ -28,8 +29,12 @@ std::string ShortDocument() {
   return DocumentBytes([](TCustomLMData& doc) { doc.AddNL(L"Foo bar foobar foo", 0, 0); });
 }
 
-std::string LongParagraph() {
+// A picture wider than the window over one long paragraph: unwrapped, lines run as wide as
+// the picture; wrapped, as wide as the window, so the document is taller.
+std::string WidePictureAndLongParagraph() {
   return DocumentBytes([](TCustomLMData& doc) {
+    auto picture = std::make_unique<TBitmap>(1600, 8, TPixelFormat::pf24bit);
+    doc.AddPictureEx("wide", picture.release(), 0, lmvaBaseline);
     std::wstring text;
     for (int i = 0; i < 400; ++i) text += L"word" + std::to_wstring(i) + L" ";
     doc.AddNL(text, 0, 0);
@@ -75,13 +80,16 @@ TEST_F(ViewersTest, ShortAndEmptyDocumentsReportAHundred) {
   TTempFile missing(L"lectara-empty.lmf");
   for (const std::wstring& name : {shortDoc.Path(), missing.Path()}) {
     FHost->ClearPercents();
-    // The first report is posted before ListLoadW returns.
     const HWND viewer = FHost->Open(name);
     ASSERT_NE(viewer, nullptr);
     FHost->Pump();
     ASSERT_FALSE(FHost->Percents().empty());
+    // Reports made while the window still had its first small size may be lower; once the
+    // host has sized it, the whole document is in view.
+    EXPECT_EQ(FHost->Percents().back().Percent, 100);
     for (const tools::TPercentReport& report : FHost->Percents()) {
-      EXPECT_EQ(report.Percent, 100);
+      EXPECT_GE(report.Percent, 0);
+      EXPECT_LE(report.Percent, 100);
       EXPECT_EQ(report.LParam, reinterpret_cast<LPARAM>(viewer));
     }
     FHost->Close();
@@ -107,7 +115,8 @@ TEST_F(ViewersTest, SetPercentScrollsAndEveryReportCarriesTheMarker) {
   const int32_t atMinus5 = reportAfter(-5);
   EXPECT_GT(at0, 0);   // the window's own height
   EXPECT_LT(at0, 50);  // the sample is a few windows long
-  EXPECT_NEAR(at25, 25, 2);
+  // The window is over a quarter of the sample: at 25 it stays at the top.
+  EXPECT_NEAR(at25, std::max(25, at0), 2);
   EXPECT_NEAR(at50, 50, 2);
   EXPECT_EQ(at100, 100);
   EXPECT_EQ(at150, 100);
@@ -123,33 +132,33 @@ TEST_F(ViewersTest, SetPercentScrollsAndEveryReportCarriesTheMarker) {
 
 TEST_F(ViewersTest, WrapFollowsTheShowFlagsAndCommandTwo) {
   TTempFile file(L"lectara-long-paragraph.lmf");
-  file.Write(LongParagraph());
-  // Unwrapped, the paragraph is one line and fits the window's height.
+  file.Write(WidePictureAndLongParagraph());
+  auto lastPercent = [&] {
+    FHost->Pump();
+    return FHost->Percents().empty() ? -1000 : FHost->Percents().back().Percent;
+  };
   ASSERT_NE(FHost->Open(file.Path(), 0), nullptr);
-  FHost->Pump();
-  ASSERT_FALSE(FHost->Percents().empty());
-  EXPECT_EQ(FHost->Percents().back().Percent, 100);
+  const int32_t unwrapped = lastPercent();
   // The same wrap bit again neither formats nor reports.
   FHost->ClearPercents();
   EXPECT_EQ(FHost->SendCommand(2, 0), 0);
   FHost->Pump();
   EXPECT_TRUE(FHost->Percents().empty());
-  // Wrapped, it runs over many window heights.
+  // Wrapped at the window, the paragraph takes more lines: the window shows a smaller share.
   EXPECT_EQ(FHost->SendCommand(2, 1), 0);
-  FHost->Pump();
-  ASSERT_FALSE(FHost->Percents().empty());
-  EXPECT_LT(FHost->Percents().back().Percent, 100);
-  FHost->Close();
-
-  FHost->ClearPercents();
-  ASSERT_NE(FHost->Open(file.Path(), 1), nullptr);
-  FHost->Pump();
-  ASSERT_FALSE(FHost->Percents().empty());
-  EXPECT_LT(FHost->Percents().back().Percent, 100);
+  const int32_t wrapped = lastPercent();
+  EXPECT_LT(wrapped, unwrapped);
+  EXPECT_GT(wrapped, 0);
   FHost->ClearPercents();
   EXPECT_EQ(FHost->SendCommand(2, 1 | 6), 0);  // other bits are ignored
   FHost->Pump();
   EXPECT_TRUE(FHost->Percents().empty());
+  EXPECT_EQ(FHost->SendCommand(2, 0), 0);
+  EXPECT_EQ(lastPercent(), unwrapped);
+  FHost->Close();
+  // Opened wrapped, it reports what command 2 gave.
+  ASSERT_NE(FHost->Open(file.Path(), 1), nullptr);
+  EXPECT_EQ(lastPercent(), wrapped);
 }
 
 TEST_F(ViewersTest, ResizingReportsAndUnknownCommandsAnswerZero) {
