@@ -118,7 +118,7 @@ void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
   doc.AddNL(L"End of the sample.", tsEmphasis, psCentered);
 }
 
-std::string SampleLMFBytes() {
+std::string DocumentLMFBytes(const std::function<void(TLMStyle&, TCustomLMData&)>& build) {
   TLMStyle style(nullptr);
   TLMRootLMData doc;
   doc.Settings().Style = &style;
@@ -126,11 +126,13 @@ std::string SampleLMFBytes() {
   options.Include(lmfoSaveTextStyles);
   options.Include(lmfoSaveParaStyles);
   doc.SetLMFOptions(options);
-  BuildSampleDocument(style, doc);
+  build(style, doc);
   TMemoryStream stream;
   if (!doc.SaveLMFToStream(stream, false, clNone, nullptr, nullptr, true)) return {};
   return std::string(static_cast<const char*>(stream.Memory()),
                      static_cast<size_t>(stream.GetSize()));
 }
+
+std::string SampleLMFBytes() { return DocumentLMFBytes(BuildSampleDocument); }
 
 }  // namespace lectara::tools

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "document/CLMData.h"
-#include "document/LMRootData.h"
-#include "platform/Classes.h"
 #include "styles/LMStyle.h"
+#include "tools/SampleDocument.h"
 
 namespace lectara::test {
 
@@ -36,18 +35,7 @@ class TTempFile {
 
 // The LMF bytes of a document the builder fills (default styles, saved with them).
 inline std::string DocumentBytes(const std::function<void(TCustomLMData&)>& build) {
-  TLMStyle style(nullptr);
-  TLMRootLMData doc;
-  doc.Settings().Style = &style;
-  TLMFOptions options = doc.GetLMFOptions();
-  options.Include(lmfoSaveTextStyles);
-  options.Include(lmfoSaveParaStyles);
-  doc.SetLMFOptions(options);
-  build(doc);
-  TMemoryStream stream;
-  doc.SaveLMFToStream(stream, false, clNone, nullptr, nullptr, true);
-  return std::string(static_cast<const char*>(stream.Memory()),
-                     static_cast<size_t>(stream.GetSize()));
+  return tools::DocumentLMFBytes([&](TLMStyle&, TCustomLMData& doc) { build(doc); });
 }
 
 }  // namespace lectara::test
