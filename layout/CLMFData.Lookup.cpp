@@ -162,14 +162,20 @@ bool TCustomLMFormattedData::IsDrawItemItemStart(int32_t DrawItemNo) {
          DrawItems->Get(DrawItemNo - 1)->ItemNo != DrawItems->Get(DrawItemNo)->ItemNo;
 }
 
+// A damaged or stale layout may name items that are not there: such draw items start
+// nothing.
 bool TCustomLMFormattedData::IsDrawItemParaStart(int32_t DrawItemNo) {
-  return DrawItemNo == 0 || (IsDrawItemItemStart(DrawItemNo) &&
-                             IsParaStartNonHidden(DrawItems->Get(DrawItemNo)->ItemNo));
+  if (DrawItemNo == 0) return true;
+  const int32_t itemNo = DrawItems->Get(DrawItemNo)->ItemNo;
+  return itemNo >= 0 && itemNo < GetItemCount() && IsDrawItemItemStart(DrawItemNo) &&
+         IsParaStartNonHidden(itemNo);
 }
 
 bool TCustomLMFormattedData::IsDrawItemParaSectionStart(int32_t DrawItemNo) {
-  return DrawItemNo == 0 || (IsDrawItemItemStart(DrawItemNo) &&
-                             IsFromNewLineNonHidden(DrawItems->Get(DrawItemNo)->ItemNo));
+  if (DrawItemNo == 0) return true;
+  const int32_t itemNo = DrawItems->Get(DrawItemNo)->ItemNo;
+  return itemNo >= 0 && itemNo < GetItemCount() && IsDrawItemItemStart(DrawItemNo) &&
+         IsFromNewLineNonHidden(itemNo);
 }
 
 bool TCustomLMFormattedData::IsDrawItemParaEnd(int32_t DrawItemNo) {

@@ -541,6 +541,39 @@ class TCustomLMFormattedData : public TCustomLMData,
   void AssignSoftPageBreaks(ILMSoftPageBreakSource* Source);
   void AssignSoftPageBreak(ILMSoftPageBreakSource* Source, int32_t PageNo);
 
+  // ---- Painting ----
+  // Paints the draw items that fall into AClipRect (client coordinates; all zeros paints
+  // everything) with their backgrounds and marks, onto a canvas whose (0, 0) shows the clip
+  // rectangle's top-left corner. StrictTop: lines beginning above the clip are left out;
+  // StrictBottom: draw items reaching below it are. InplaceOnMainCanvas: an in-place editor
+  // painted on its parent's canvas. PrintMode: as a printout (no selection, checkpoints,
+  // placeholders, word painters or special characters). Only draw items MinDItemNo ..
+  // MaxDItemNo are painted; the parts go to full-width items split across pages. The document
+  // background is the caller's (DrawBackground).
+  virtual void PaintTo(TCanvas& Canvas, TRect AClipRect, bool StrictTop, bool StrictBottom,
+                       bool InplaceOnMainCanvas, bool PrintMode, bool UseWordPainters,
+                       int32_t ExtraXOffs, int32_t ExtraYOffs, int32_t MinDItemNo,
+                       int32_t MaxDItemNo, TLMPaintItemPart* MinItemPart,
+                       TLMPaintItemPart* MaxItemPart, bool ForMetafile);
+  // Paints the document background into r.
+  virtual void DrawBackground(TCanvas& Canvas, const TRect& r,
+                              TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
+  // What lies behind item ItemNo: its paragraph's colour, else the document's colour and, with
+  // a background picture, that part of it painted into bmp (made when nullptr; the caller's).
+  virtual void GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect, TColor& Color,
+                                 TBitmap*& bmp, bool& UseBitmap,
+                                 TLMGraphicInterface& GraphicInterface, bool AllowPictures,
+                                 bool AllowThumbnails);
+  // The item resizer's handles; nothing here (the editing data draws them).
+  virtual void DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDI,
+                           int32_t LastDI, bool PrintMode, bool StrictTop, bool StrictBottom);
+  // A hyperlink draw item is being painted (R in document coordinates); told to the absolute
+  // root, whose control raises its event.
+  virtual void DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, const TRect& R);
+  // The state of the control painted for: focused, enabled.
+  virtual bool IsControlFocusedForPaint();
+  virtual bool IsControlEnabledForPaint();
+
  protected:
   // Whether a draw item that ends a page's range is an item split across pages whose first
   // part lies on this page. Only printable data has such draw items.

@@ -107,9 +107,11 @@ void TLMControlData::PaintBuffered() {
 }
 
 void TLMControlData::PaintLayers(TCanvas& Canvas, const TRect& Clip) {
-  // The document background in the viewer's colour; the draw items come with the painter.
-  Canvas.GetBrush().SetColor(GetColor() == clNone ? clWindow : GetColor());
-  Canvas.FillRect(Rect(0, 0, Clip.Width(), Clip.Height()));
+  TLMStyle* style = GetLMStyle();
+  if (style) DrawBackground(Canvas, Clip, style->GetGraphicInterface(), true);
+  const int32_t count = DrawItems ? DrawItems->Count() : 0;
+  PaintTo(Canvas, Clip, false, false, false, false, true, 0, 0, 0, count - 1, nullptr, nullptr,
+          false);
 }
 
 // ---- Focus ----
