@@ -6,23 +6,13 @@
 
 namespace lectara {
 
-namespace {
-
-// The absolute root when it is another formatted document, else nullptr.
-TCustomLMFormattedData* OtherFormattedRoot(TCustomLMFormattedData& Data) {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(Data.GetAbsoluteRootData());
-  return root == &Data ? nullptr : root;
-}
-
-}  // namespace
-
 bool TCustomLMFormattedData::AllowAnimation() {
-  TCustomLMFormattedData* root = OtherFormattedRoot(*this);
+  TCustomLMFormattedData* root = GetFormattedOtherRoot();
   return root && root->AllowAnimation();
 }
 
 void TCustomLMFormattedData::InsertAnimator(TLMAnimator*& Animator) {
-  if (TCustomLMFormattedData* root = OtherFormattedRoot(*this)) {
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) {
     root->InsertAnimator(Animator);
     return;
   }
@@ -31,7 +21,7 @@ void TCustomLMFormattedData::InsertAnimator(TLMAnimator*& Animator) {
 }
 
 void TCustomLMFormattedData::ResetAniBackground() {
-  if (TCustomLMFormattedData* root = OtherFormattedRoot(*this)) root->ResetAniBackground();
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) root->ResetAniBackground();
 }
 
 }  // namespace lectara

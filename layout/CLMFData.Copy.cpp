@@ -134,13 +134,12 @@ void TCustomLMFormattedData::GetSaveBounds(TLMFSaveScope scope, int32_t& StartIt
 }
 
 void TCustomLMFormattedData::DoCopy() {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
-  if (root && root != this) root->DoCopy();
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) root->DoCopy();
 }
 
 bool TCustomLMFormattedData::IsAssignedCopy() {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
-  return root && root != this && root->IsAssignedCopy();
+  TCustomLMFormattedData* root = GetFormattedOtherRoot();
+  return root && root->IsAssignedCopy();
 }
 
 // ---- Writers: each answers whether a block went onto the open clipboard ----

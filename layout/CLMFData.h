@@ -17,9 +17,9 @@ namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMAnimator;
 class TLMListLevel;
 struct TLMFormatState;
-class TLMAnimator;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -226,6 +226,45 @@ class TCustomLMFormattedData : public TCustomLMData,
   void GetSaveBounds(TLMFSaveScope scope, int32_t& StartItemNo, int32_t& EndItemNo,
                      int32_t& StartOffs, int32_t& EndOffs, TLMMultiDrawItemPart*& StartPart,
                      TLMMultiDrawItemPart*& EndPart, TCustomLMItemInfo*& SelectedItem) override;
+
+  // ---- Clicks and touch handles (the absolute root's, unless overridden) ----
+  virtual bool IsAssignedLMDblClick();
+  virtual void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo);
+  // Widens the selection to whole paragraphs (a chosen sub-document takes it).
+  void TripleClick();
+  virtual void CreateSelectionHandlesAfterTap();
+  // The absolute root when it is another formatted document (where events go), else nullptr.
+  TCustomLMFormattedData* GetFormattedOtherRoot();
+
+  // ---- Mouse handling (X, Y relative to the visible area unless said otherwise) ----
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // The word (or non-text item) under the client point p selected, and the double-click event.
+  void DblClickAt(const TPoint& p);
+  // Whether the document point lies in the line-select margin.
+  bool IsAboveLineSelectMargin(int32_t X, int32_t Y);
+  virtual void AdjustMouseUpSelection();
+  void UpdateLastDIMovedAbove(int32_t X, int32_t Y, int32_t HOffs, int32_t VOffs);
+  // Document points; True when the selection changed.
+  bool ExtendSelectionTo(int32_t X, int32_t Y);
+  bool ExtendLineSelectionTo(int32_t X, int32_t Y);
+  void ExpandSelectionToLines(bool FromStart);
+  bool IsDrawItemPosInWord(int32_t DrawItemNo, int32_t DrawItemOffs);
+  void GetWordBoundsInDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& WordOffs1,
+                               int32_t& WordOffs2);
+  // A press inside the selection may become a drag of it: not before the drag source exists.
+  virtual bool CanStartDragging();
+  // ---- Words and positions in the selection ----
+  bool DrawItem_InsideSelection(int32_t DrawItemNo, int32_t DrawItemOffs, bool IncludeBorders);
+  bool ExpandSelectionToParagraph(bool OnlyIfMultiple);
+  // The word under a client point (or, for FindWordAtR_, a document point); a non-text item
+  // answers its text and offset 0 or 1. Offs is the word's first character.
+  bool FindWordAtR(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                   int32_t& Offs, TCustomLMFormattedData*& LMData);
+  bool FindWordAtR_(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                    int32_t& Offs, TCustomLMFormattedData*& LMData, bool CoordRelativeToControl);
+  void SelectWordAt(int32_t X, int32_t Y);
 
   // ---- Text search ----
   // Searches from the selection (or from the start), selects and shows the match; s holds

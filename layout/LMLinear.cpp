@@ -7,6 +7,7 @@
 
 #include "document/LMItem.h"
 #include "foundation/LMUni.h"
+#include "layout/CLMFData.h"
 
 namespace lectara {
 
@@ -232,6 +233,46 @@ std::wstring GetLinearTextRange(TCustomLMData* Root, int32_t RangeStart, int32_t
   TLinearRangeReader reader(RangeStart, RangeLength);
   reader.Walk(Root);
   return reader.Result;
+}
+
+void GetLinearSelection(TCustomLMFormattedData* Root, int32_t& SelStart, int32_t& SelLength) {
+  SelStart = 0;
+  SelLength = 0;
+  if (!Root) return;
+  TCustomLMData* D = Root;
+  // A bound keeps a document that names itself (or a cycle) from hanging us.
+  for (int depth = 0; depth < 1000; ++depth) {
+    TCustomLMData* chosen = D->GetChosenLMData();
+    if (!chosen || chosen == D) break;
+    D = chosen;
+  }
+  auto* F = dynamic_cast<TCustomLMFormattedData*>(D);
+  if (!F) return;
+  int32_t S = -1, SO = 0, E = -1, EO = 0;
+  F->GetSelectionBoundsEx(S, SO, E, EO, false);
+  if (S < 0 || E < 0) return;
+  int32_t startLinear = 0, endLinear = 0;
+  PositionToLinear(Root, F, S, SO, startLinear);
+  PositionToLinear(Root, F, E, EO, endLinear);
+  SelStart = startLinear - LinearLineBreakLength;
+  SelLength = (endLinear - LinearLineBreakLength) - SelStart;
+}
+
+void SetLinearSelection(TCustomLMFormattedData* Root, int32_t SelStart, int32_t SelLength) {
+  if (!Root) return;
+  int32_t n1 = SelStart;
+  int32_t n2 = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{SelStart} + SelLength, INT32_MIN, INT32_MAX));
+  TCustomLMData *d1 = nullptr, *d2 = nullptr;
+  int32_t i1 = -1, o1 = 0, i2 = -1, o2 = 0;
+  if (!LinearToPosition(Root, n1, d1, i1, o1) || !LinearToPosition(Root, n2, d2, i2, o2) ||
+      d1 != d2)
+    return;
+  auto* target = dynamic_cast<TCustomLMFormattedData*>(d1->Edit());
+  if (!target) target = dynamic_cast<TCustomLMFormattedData*>(d1);
+  if (!target) return;
+  target->SetSelectionBounds(i1, o1, i2, o2);
+  target->Invalidate();
 }
 
 }  // namespace lectara

@@ -35,6 +35,14 @@ bool LinearToPosition(TCustomLMData* Walked, int32_t& Linear, TCustomLMData*& LM
 // to the end; 0: nothing).
 std::wstring GetLinearTextRange(TCustomLMData* Root, int32_t RangeStart, int32_t RangeLength);
 
+class TCustomLMFormattedData;
+
+// The selection of the innermost chosen document as a linear range (a backward selection
+// gives a negative length); 0 and 0 without one.
+void GetLinearSelection(TCustomLMFormattedData* Root, int32_t& SelStart, int32_t& SelLength);
+// Selects the linear range when both ends fall into one document; nothing otherwise.
+void SetLinearSelection(TCustomLMFormattedData* Root, int32_t SelStart, int32_t SelLength);
+
 // An item's offsets in its own units (bytes of its code page for 8-bit text) from a count of
 // UTF-16 characters, and back. Counts are clamped to the item's text.
 int32_t LinearToItemOffset(TCustomLMData* LMData, int32_t ItemNo, int32_t Count);

@@ -24,9 +24,10 @@ void TCustomLumetra::WndProc(TMessage& message) {
       const LONG now = MessageTime();
       if (FDblClickTime != 0 &&
           static_cast<ULONG>(now - FDblClickTime) < static_cast<ULONG>(DoubleClickTime())) {
-        // The third press of a triple click: its event record is posted by the viewer's
-        // interaction; the press itself goes no further.
+        // The third press of a triple click: the event is raised by the outermost viewer
+        // once this press is handled; the press itself goes no further.
         FDblClickTime = 0;
+        PostLMEvent(LMData.get(), std::make_unique<TLMTripleClickMessageData>());
         return;
       }
       FDblClickTime = 0;
@@ -61,7 +62,24 @@ void TCustomLumetra::Dispatch(TMessage& message) {
       return;
     case WM_DESTROY:
       DeactivateScrollTimer();
+      // Records still queued die with the window's queue entries.
+      FreePostedEvents();
       break;
+    case WM_LMPOSTEDEVENT:
+      WMPostedEvent(message);
+      return;
+    case WM_LMSTARTDRAG:
+      WMStartDrag(message);
+      return;
+    case EM_GETSEL:
+      EMGetSel(message);
+      return;
+    case EM_SETSEL:
+      EMSetSel(message);
+      return;
+    case LMEmGetTextRange:
+      EMGetTextRange(message);
+      return;
     case WM_GETDLGCODE:
       WMGetDlgCode(message);
       return;
@@ -183,6 +201,7 @@ void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, in
   }
   TLMScroller::MouseDown(button, shift, x, y);
   if (button == TMouseButton::mbLeft) ActivateScrollTimer(false);
+  if (FStyle) LMData->MouseDown(button, shift, x, y);
 }
 
 void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
@@ -190,12 +209,14 @@ void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {
   VScrollDelta = y < -20 ? -10 : y < 0 ? -1 : y > h + 20 ? 10 : y > h ? 1 : 0;
   HScrollDelta = x < -20 ? -10 : x < 0 ? -1 : x > w + 20 ? 10 : x > w ? 1 : 0;
   TLMScroller::MouseMove(shift, x, y);
+  if (FStyle) LMData->MouseMove(shift, x, y);
 }
 
 void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TLMScroller::MouseUp(button, shift, x, y);
   if (button == TMouseButton::mbLeft) DeactivateScrollTimer();
   if (!FStyle) return;
+  LMData->MouseUp(button, shift, x, y);
   TCustomLumetra* root = GetRootControl();
   if (!root) root = this;
   const bool hadFlag = root->Flags.Contains(lmflIgnoreMouseLeave);
@@ -220,7 +241,14 @@ void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   menu->Popup(screen.X, screen.Y);
 }
 
-void TCustomLumetra::DblClick() { TLMScroller::DblClick(); }
+void TCustomLumetra::DblClick() {
+  TLMScroller::DblClick();
+  if (!FStyle) return;
+  POINT p{};
+  if (!::GetCursorPos(&p)) p = {};
+  if (HandleAllocated()) ::ScreenToClient(GetHandle(), &p);
+  LMData->DblClickAt(TPoint{p.x, p.y});
+}
 
 void TCustomLumetra::GetTabOrderList(std::vector<TWinControl*>& list) {
   TLMScroller::GetTabOrderList(list);

@@ -43,6 +43,7 @@ TCustomLumetra::~TCustomLumetra() {
   // The window goes first, so that no message of it reaches a half-freed viewer (its
   // destruction also stops the auto-scroll timer).
   DestroyHandle();
+  FreePostedEvents();
   Background.reset();
   Clear();
   LMData.reset();

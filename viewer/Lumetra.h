@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "document/CLMData.h"
 #include "document/LMRootData.h"
@@ -15,6 +16,7 @@
 #include "viewer/LMCtrlData.h"
 #include "viewer/LMHandlers.h"
 #include "viewer/LMScroll.h"
+#include "viewer/Lumetra.Events.h"
 
 namespace lectara {
 
@@ -322,6 +324,19 @@ class TCustomLumetra : public TLMScroller {
   // searched; nullptr and -1 when there is none (Lumetra.Jumps.cpp).
   void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& ALMData, int32_t& AItemNo);
 
+  // ---- Posted events ----
+  // Posts the record to this viewer's window; the window keeps it until it arrives (or the
+  // window is destroyed). Records of other origins are ignored on arrival.
+  void PostEvent(std::unique_ptr<TLMMessageData> Record);
+  // Posts the request to drag the selection (WM_USER+16) to the outermost viewer.
+  void BeginOleDrag();
+  // Takes over the application's event handlers of Source.
+  virtual void AssignEvents(TCustomLumetra* Source);
+  // The data's triple-click handling.
+  void TripleClick();
+  // The number of posted records not yet handled (for the window's bookkeeping).
+  size_t GetPendingEventCount() const { return FPostedEvents.size(); }
+
   // ---- Events ----
   TJumpEvent OnJump;
   TLMGetItemCursorEvent OnGetItemCursor;
@@ -343,6 +358,15 @@ class TCustomLumetra : public TLMScroller {
 
  protected:
   friend class TLMDestroyInformer;
+  void WMPostedEvent(TMessage& message);
+  void WMStartDrag(TMessage& message);
+  // Edit-control messages in linear character positions.
+  void EMGetSel(TMessage& message);
+  void EMSetSel(TMessage& message);
+  void EMGetTextRange(TMessage& message);
+  void FreePostedEvents();
+  std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
+  bool FDragPosted = false;
   virtual TLumetraLMData* CreateDocumentData();
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;

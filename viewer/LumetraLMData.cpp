@@ -227,7 +227,22 @@ void TLumetraLMData::DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32
   if (FLumetra->OnLMMouseDown) FLumetra->OnLMMouseDown(FLumetra, Button, Shift, ItemNo, X, Y);
 }
 
-void TLumetraLMData::DoJump(int32_t) {}
+void TLumetraLMData::DoJump(int32_t JumpNo) {
+  PostLMEvent(this, std::make_unique<TLMJumpMessageData>(JumpNo));
+}
+
+bool TLumetraLMData::IsAssignedLMDblClick() {
+  return IsRoot() ? static_cast<bool>(FLumetra->OnLMDblClick)
+                  : TLMControlData::IsAssignedLMDblClick();
+}
+
+void TLumetraLMData::DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) {
+  if (!IsRoot()) {
+    TLMControlData::DoLMDblClick(ClickedWord, StyleNo);
+    return;
+  }
+  if (FLumetra->OnLMDblClick) FLumetra->OnLMDblClick(FLumetra, ClickedWord, StyleNo);
+}
 
 void TLumetraLMData::DoLMMouseMove(int32_t id) {
   if (FLumetra->OnLMMouseMove) FLumetra->OnLMMouseMove(FLumetra, id);

@@ -105,8 +105,10 @@ class TLumetraLMData : public TLMControlData {
                    int32_t Y) override;
   void DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
                      int32_t Y) override;
-  // The posted jump record comes with the viewer's interaction; nothing is posted yet.
+  // Posts the jump record to the outermost viewer: OnJump runs when it arrives.
   void DoJump(int32_t JumpNo) override;
+  bool IsAssignedLMDblClick() override;
+  void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) override;
   void DoLMMouseMove(int32_t id) override;
   void DoSelect() override;
 

@@ -13,11 +13,12 @@ constexpr int32_t HandItemWidth = 60;
 // One draw item per item: a new line for every item that starts one, 60 pixels a piece.
 inline void LayOutByHand(TCustomLMFormattedData& data) {
   data.DrawItems->Clear();
-  int32_t x = 0, y = -HandLineHeight;
+  const int32_t x0 = data.GetLeftMargin();
+  int32_t x = x0, y = data.GetTopMargin() - HandLineHeight;
   for (int32_t i = 0; i < data.GetItemCount(); ++i) {
     const bool newLine = data.IsFromNewLine(i);
     if (newLine) {
-      x = 0;
+      x = x0;
       y += HandLineHeight;
     }
     TLMDrawLineInfo* d = CreateDrawLineInfoEx(DrawLineInfoClassOfKind(0), x, y, HandItemWidth,
@@ -30,7 +31,7 @@ inline void LayOutByHand(TCustomLMFormattedData& data) {
     x += HandItemWidth;
   }
   data.LastItemFormatted = data.GetItemCount() - 1;
-  data.DocumentHeight = y + HandLineHeight;
+  data.DocumentHeight = y + HandLineHeight + data.GetBottomMargin();
   data.SetDocumentAreaSize(300, data.DocumentHeight, true);
 }
 

@@ -107,8 +107,9 @@ TEST_F(SearchTest, AMatchFarBelowIsScrolledIntoView) {
   EXPECT_TRUE(F.V().SearchText(L"needle", Opts({lmsroDown})));
   EXPECT_EQ(Sel(), (TSelection{35, 1, 35, 7}));
   const int32_t top = F.V().GetVScrollPos() * F.V().GetVSmallStep();
-  EXPECT_LE(top, 35 * HandLineHeight);
-  EXPECT_GE(top + F.V().GetClientHeight(), 36 * HandLineHeight);
+  const TLMDrawLineInfo* d = F.Data().DrawItems->Get(35);
+  EXPECT_LE(top, d->Top);
+  EXPECT_GE(top + F.V().GetClientHeight(), d->Top + d->Height);
 }
 
 }  // namespace
