@@ -109,7 +109,7 @@ void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
   doc.AddNL(L"Text in other scripts", tsSubheading, psHeading);
   doc.AddNL(L"Ελληνικά: Καλημέρα κόσμε.", tsBody, psBody);
   doc.AddNL(L"Русский: Съешь же ещё этих мягких французских булок.", tsBody, psBody);
-  doc.AddNL(L"日本語: いろはにほへと ちりぬるを。", tsBody, psBody);
+  doc.AddNL(L"ქართული: ზღვა და მთა.", tsBody, psBody);
   doc.AddBreakEx(1, lmbsLine, TColor(0x808080));
 
   doc.AddNL(L"More text to scroll", tsSubheading, psHeading);
