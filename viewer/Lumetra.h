@@ -328,6 +328,9 @@ class TCustomLumetra : public TLMScroller {
   bool SearchText(const std::wstring& s, TLMSearchOptions SrchOptions);
   bool SearchTextW(const TLMUnicodeString& s, TLMSearchOptions SrchOptions);
   bool SearchTextA(const TLMAnsiString& s, TLMSearchOptions SrchOptions);
+  // The document data and item number of the hyperlink with that jump id, sub-documents
+  // searched; nullptr and -1 when there is none (Lumetra.Jumps.cpp).
+  void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& ALMData, int32_t& AItemNo);
 
   // ---- Posted events ----
   // Posts the record to this viewer's window; the window keeps it until it arrives (or the
