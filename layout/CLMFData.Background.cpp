@@ -8,11 +8,21 @@ namespace lectara {
 
 void TCustomLMFormattedData::DrawBackground(TCanvas& Canvas, const TRect& r,
                                             TLMGraphicInterface& GraphicInterface,
-                                            bool /*AllowThumbnails*/) {
-  // The background's colour over r; its picture is the background's own to draw once it
-  // paints itself (HOffs + origin, VOffs + origin, the area GetWidth x GetHeight, GetColor).
-  const TColor color = GetColor();
-  if (color != clNone) GraphicInterface.FillColorRect(Canvas, r, color);
+                                            bool AllowThumbnails) {
+  TLMBackground* background = GetBackground();
+  if (!background) {
+    const TColor color = GetColor();
+    if (color != clNone) GraphicInterface.FillColorRect(Canvas, r, color);
+    return;
+  }
+  // The picture lies on the whole document area, so it scrolls with the document: it is
+  // placed by the scroll offsets plus this document's origin in the outermost one.
+  int32_t ox = 0, oy = 0;
+  GetOrigin(ox, oy);
+  TLMBackgroundDrawOptions options;
+  if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
+  background->Draw(Canvas, r, GetHOffs() + ox, GetVOffs() + oy, 0, 0, GetWidth(), GetHeight(),
+                   GetColor(), options, GraphicInterface, this, GetSourceLMData());
 }
 
 void TCustomLMFormattedData::GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect,
