@@ -10,7 +10,7 @@ void TCustomLMFormattedData::DrawBackground(TCanvas& Canvas, const TRect& r,
                                             TLMGraphicInterface& GraphicInterface,
                                             bool AllowThumbnails) {
   TLMBackground* background = GetBackground();
-  if (!background) {
+  if (!background || !background->Visible()) {
     const TColor color = GetColor();
     if (color != clNone) GraphicInterface.FillColorRect(Canvas, r, color);
     return;

@@ -156,6 +156,7 @@ class TFormatData : public TTestFormattedData {
   }
   void AdjustVScrollUnits() override {}
   int32_t GetVOffs() override { return VOffs; }
+  TLMBackground* GetBackground() override { return nullptr; }  // the document colour only
   void ScrollTo(int32_t Y, bool) override { VOffs = Y; }
   bool GetWordWrap() override { return WordWrapOn; }
   int32_t GetMaxLength() override { return MaxLength; }
