@@ -80,7 +80,8 @@ int64_t BenchContent::CharacterCount() const {
     if (p.Picture >= 0) ++n;  // an embedded object counts one
     ++n;                      // the paragraph end
   }
-  return n;
+  // The last paragraph's end is the control's own final mark, which it does not count.
+  return n > 0 ? n - 1 : 0;
 }
 
 BenchContent GenerateContent(int64_t TargetTextBytes, uint32_t Seed) {

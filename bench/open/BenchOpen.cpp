@@ -49,7 +49,8 @@ struct GeneratedDocument {
   int64_t LmfBytes = 0, Characters = 0;
 };
 
-GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name, int64_t targetBytes) {
+GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name, int64_t targetBytes,
+                           bool linksAsFields) {
   GeneratedDocument g;
   // UTF-16 text items take a little under three bytes of LMF a character.
   BenchContent content = GenerateContent(targetBytes * 10 / 28, Seed);
@@ -63,7 +64,7 @@ GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name, int6
     BuildDocument(content, data, style);
     data.SaveLMF(g.LmfPath, false, clNone, nullptr, nullptr, true);
   }
-  const std::string rtf = ContentToRTF(content);
+  const std::string rtf = ContentToRTF(content, linksAsFields);
   WriteFile(g.RtfPath, rtf.data(), rtf.size());
   g.LmfBytes = FileSize(g.LmfPath);
   return g;
@@ -88,9 +89,13 @@ int wmain(int argc, wchar_t** argv) {
     int64_t Target;
   };
   const Size sizes[] = {{L"open-1mb", 1'000'000}, {L"open-10mb", 10'000'000}};
+  const bool linksAsFields = RichEditKeepsFieldResults();
+  if (!linksAsFields)
+    std::printf("The rich-edit control drops the text of hyperlink fields: its RTF has the links "
+                "as styled text.\n");
   for (const Size& s : sizes) {
     TBenchTimer gen;
-    GeneratedDocument g = Generate(folder, s.Name, s.Target);
+    GeneratedDocument g = Generate(folder, s.Name, s.Target, linksAsFields);
     std::printf("%ls: LMF %lld bytes, %lld characters (generated in %.2f s)\n", s.Name,
                 static_cast<long long>(g.LmfBytes), static_cast<long long>(g.Characters), gen.Seconds());
     RichEditRun re = TimeRichEdit(g.RtfPath, ClientWidth, ClientHeight, runs);

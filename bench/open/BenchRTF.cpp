@@ -55,7 +55,7 @@ void AppendText(std::string& out, const std::wstring& text) {
 
 }  // namespace
 
-std::string ContentToRTF(const BenchContent& content) {
+std::string ContentToRTF(const BenchContent& content, bool LinksAsFields) {
   std::string out =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n"
       "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset0 Times New Roman;}"
@@ -101,7 +101,7 @@ std::string ContentToRTF(const BenchContent& content) {
       if (s.Bold) fmt += "\\b";
       if (s.Italic) fmt += "\\i";
       if (s.Underline) fmt += "\\ul";
-      if (run.Style == btsLink) {
+      if (run.Style == btsLink && LinksAsFields) {
         out += "{\\field{\\*\\fldinst{HYPERLINK \"";
         AppendText(out, run.Url);
         out += "\"}}{\\fldrslt{" + fmt + " ";

@@ -9,6 +9,8 @@
 
 namespace lectara::bench {
 
-std::string ContentToRTF(const BenchContent& content);
+// LinksAsFields writes hyperlinks as HYPERLINK fields; without it they are the same text in
+// the link's style (for a control that drops field results, so that it holds the same text).
+std::string ContentToRTF(const BenchContent& content, bool LinksAsFields);
 
 }  // namespace lectara::bench

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "bench/open/BenchTimer.h"
 #include "platform/Win32.h"
@@ -26,7 +27,42 @@ const wchar_t* LoadRichEditClass() {
   return nullptr;
 }
 
+struct MemorySource {
+  const char* Data;
+  size_t Size, Pos;
+};
+
+DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
+  auto* src = reinterpret_cast<MemorySource*>(cookie);
+  const size_t n = std::min(static_cast<size_t>(size), src->Size - src->Pos);
+  std::memcpy(buffer, src->Data + src->Pos, n);
+  src->Pos += n;
+  *done = static_cast<LONG>(n);
+  return 0;
+}
+
 }  // namespace
+
+bool LoadRichEdit() { return LoadRichEditClass() != nullptr; }
+
+bool RichEditKeepsFieldResults() {
+  const wchar_t* cls = LoadRichEditClass();
+  if (!cls) return false;
+  HWND wnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 200, 100, nullptr,
+                               nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!wnd) return false;
+  static const char probe[] =
+      "{\\rtf1 a{\\field{\\*\\fldinst{HYPERLINK \"https://example.com\"}}{\\fldrslt{link}}}b\\par}";
+  MemorySource src{probe, sizeof(probe) - 1, 0};
+  EDITSTREAM es{};
+  es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
+  es.pfnCallback = ReadMemory;
+  ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+  GETTEXTLENGTHEX gtl{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  const LRESULT chars = ::SendMessageW(wnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0);
+  ::DestroyWindow(wnd);
+  return chars >= 6;  // "alinkb"
+}
 
 RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32_t ClientHeight,
                          int32_t Runs) {

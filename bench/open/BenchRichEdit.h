@@ -16,6 +16,11 @@ struct RichEditRun {
   int64_t LineCount = 0;
 };
 
+// Loads the control's library; False when there is none.
+bool LoadRichEdit();
+// Whether the control keeps the shown text of a HYPERLINK field (some versions drop it).
+bool RichEditKeepsFieldResults();
+
 RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32_t ClientHeight,
                          int32_t Runs);
 
