@@ -1,15 +1,37 @@
-// The lists of special items of a document tree (print fields here; sequences and list
-// markers join with their item kinds), and the searches in document order across
+// The lists of special items of a document tree (sequences, list markers, print fields), and
+// the searches in document order across
 // sub-documents that keep such lists ordered.
 #include "document/CLMData.ItemLists.h"
 
 #include <memory>
 
 #include "document/CLMData.Tree.h"
+#include "document/LMMarkerItem.h"
+#include "document/LMSeqItem.h"
 
 namespace lectara {
 
 // ---- Lists owned by a tree's root ----
+
+TLMTreeOwnedLists::TLMTreeOwnedLists() = default;
+TLMTreeOwnedLists::~TLMTreeOwnedLists() = default;
+
+TLMSeqList* TLMTreeOwnedLists::GetSeqList(bool AllowCreate) {
+  if (!FSeqList && AllowCreate) FSeqList = std::make_unique<TLMSeqList>();
+  return FSeqList.get();
+}
+
+void TLMTreeOwnedLists::DestroySeqList() { FSeqList.reset(); }
+
+TLMMarkerList* TLMTreeOwnedLists::GetMarkers(bool AllowCreate, TLMMarkerList* PrevMarkers) {
+  if (!FMarkers && AllowCreate) {
+    FMarkers = std::make_unique<TLMMarkerList>();
+    FMarkers->PrevMarkerList = PrevMarkers;
+  }
+  return FMarkers.get();
+}
+
+void TLMTreeOwnedLists::DestroyMarkers() { FMarkers.reset(); }
 
 TLMThumbnailCache* TLMTreeOwnedLists::GetThumbnailCache() {
   if (!FThumbnailCache) FThumbnailCache = std::make_unique<TLMThumbnailCache>();
@@ -25,13 +47,13 @@ TList* TLMTreeOwnedLists::GetPrintFieldList(bool AllowCreate) {
 
 void TCustomLMData::DoOnAddSpecialItem(int32_t ItemNo) {
   AddSeqInList(ItemNo);
-  // List markers register here (AddMarkerInList) once their item kind exists.
+  AddMarkerInList(ItemNo);
   AddPrintFieldInList(ItemNo);
 }
 
 void TCustomLMData::DoOnDeleteSpecialItem(TCustomLMItemInfo* Item, bool Clearing) {
   DeleteSeqFromList(Item, Clearing);
-  // List markers leave their list here (DeleteMarkerFromList) once their item kind exists.
+  DeleteMarkerFromList(Item, Clearing);
   DeletePrintFieldFromList(Item);
 }
 

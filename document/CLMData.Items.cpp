@@ -149,9 +149,7 @@ void TCustomLMData::AddItem(const std::wstring& Text, TCustomLMItemInfo* Item) {
   const TLMRawByteString raw =
       UnicodeStringToRawText(Text, IsUnicodeItem(Item), GetItemCodePage2(Item));
   AddItemR(raw, Item, false);
-  const int32_t itemNo = GetItemCount() - 1;
-  AddSeqInList(itemNo);
-  AddPrintFieldInList(itemNo);
+  DoOnAddSpecialItem(GetItemCount() - 1);
 }
 
 std::unique_ptr<TCustomLMItemInfo> TCustomLMData::NewTextItem(int32_t StyleNo, int32_t ParaNo,

@@ -14,6 +14,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMItem.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
@@ -682,8 +683,8 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
 
   int32_t oldListNo = -1;
   if (styleNo == LMFListMarkerStyleNo)
-    if (auto* marker = dynamic_cast<ILMFListMarkerItem*>(item.get())) {
-      int32_t no = marker->GetLMFListNo();
+    if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(item.get())) {
+      int32_t no = marker->ListNo;
       if (no >= 0) {
         if (const TLMIntegerList* map = PListMapping->get();
             map && !Header.AssociatedTextStyleNameUsed) {
@@ -700,7 +701,7 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
           AddWarning(lmfwConvUnknownStyles);
           no = count > 0 ? 0 : -1;
         }
-        marker->SetLMFListNo(no);
+        marker->ListNo = no;
       }
     }
 

@@ -81,24 +81,6 @@ int LMFNestedReadDepth();
 // The item kind of list markers.
 inline constexpr int32_t LMFListMarkerStyleNo = -11;
 
-// What the reader asks of a list marker item (its list style number); the marker class
-// implements it.
-class ILMFListMarkerItem {
- public:
-  virtual int32_t GetLMFListNo() const = 0;
-  virtual void SetLMFListNo(int32_t ListNo) = 0;
-
- protected:
-  ~ILMFListMarkerItem() = default;
-};
-
-// Reads the marker-list section's line into the previous-markers list and maps the list
-// numbers of its markers through ListMapping (may be nullptr); set by the marker-list unit.
-// While it is not set, the section is skipped.
-using TLMFMarkerListSectionReader = void (*)(TLMMarkerList& List, const TLMRawByteString& Line,
-                                             bool Binary, const TLMIntegerList* ListMapping);
-extern TLMFMarkerListSectionReader LMFMarkerListSectionReader;
-
 // One read of LMF data into a document (the variables and steps of ReadLMFBody).
 class TLMFReader {
  public:
@@ -163,6 +145,8 @@ class TLMFReader {
   void ReadLMFStyleTemplates(const TLMRawByteString& line);
   void ReadLMFStyleTemplateName(const TLMRawByteString& line);
   void ReadLMFExtraDocument(const TLMRawByteString& line);
+  // The marker-list section into the previous-markers list, list numbers mapped.
+  void ReadLMFMarkerListSection(TLMMarkerList& markers, const TLMRawByteString& line);
   // Read styles are linked to templates: templates used, both read modes merging.
   bool TemplateLinkingActive();
   // Linked read styles take the templates' formatting.

@@ -13,6 +13,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMTypes.h"
@@ -24,8 +25,6 @@
 #include "layout/LMBack.h"
 
 namespace lectara {
-
-TLMFMarkerListSectionReader LMFMarkerListSectionReader = nullptr;
 
 namespace {
 
@@ -97,10 +96,9 @@ void TLMFReader::ReadLMFSection(const TLMRawByteString& line) {
           props->Add(LMFStringToUnicode(line, Header.UTF8Strings));
       break;
     case TLMFSection::MarkerList:
-      if (lineNo == 1 && loading && HasOption(lmfoLoadLayout) && LMFMarkerListSectionReader)
+      if (lineNo == 1 && loading && HasOption(lmfoLoadLayout))
         if (TLMMarkerList* markers = Data.GetPrevMarkers())
-          LMFMarkerListSectionReader(*markers, line, Header.ReadType == LMFReadTypeBinary,
-                                     PListMapping->get());
+          ReadLMFMarkerListSection(*markers, line);
       break;
     case TLMFSection::DocParameters:
       if (loading && HasOption(lmfoLoadDocProperties))
@@ -125,6 +123,21 @@ void TLMFReader::ReadLMFSection(const TLMRawByteString& line) {
     default:
       break;  // a section of a later version: its lines are skipped
   }
+}
+
+void TLMFReader::ReadLMFMarkerListSection(TLMMarkerList& markers, const TLMRawByteString& line) {
+  // The list owns the markers loaded into it: a second section replaces the first one's.
+  markers.FreeMarkers();
+  if (Header.ReadType == LMFReadTypeBinary)
+    markers.LoadBinary(line, &Data);
+  else
+    markers.LoadText(line, &Data);
+  if (const TLMIntegerList* map = PListMapping->get())
+    for (int32_t i = 0; i < markers.Count(); ++i) {
+      TLMMarkerItemInfo* marker = markers.Item(i);
+      if (marker->ListNo >= 0)
+        marker->ListNo = marker->ListNo < map->Count() ? map->Get(marker->ListNo) : -1;
+    }
 }
 
 void TLMFReader::ReadLMFExtraDocument(const TLMRawByteString& line) {

@@ -12,6 +12,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMScopeExit.h"
@@ -27,11 +28,9 @@
 
 namespace lectara {
 
-TLMFMarkerHooks LMFMarkerHooks;
-
 namespace {
 
-constexpr int32_t ListMarkerStyleNo = -11;
+constexpr int32_t ListMarkerStyleNo = TLMMarkerItemInfo::MarkerStyleNo;
 
 std::string Str(int32_t v) { return std::to_string(v); }
 
@@ -237,16 +236,19 @@ void TLMFWriter::WriteLMFDocParameters() {
 }
 
 void TLMFWriter::WriteLMFMarkerListSection(int32_t First) {
-  const TLMFMarkerHooks& hooks = LMFMarkerHooks;
-  if (First <= 0 || !hooks.MarkerClass || !hooks.GetIndexInList || !hooks.SaveList) return;
-  TCustomLMItemInfo* marker = Data.FindPrevItemOfClass(First - 1, hooks.MarkerClass);
+  if (First <= 0) return;
+  auto* marker = static_cast<TLMMarkerItemInfo*>(
+      Data.FindPrevItemOfClass(First - 1, TLMMarkerItemInfo::ItemClass()));
   if (!marker) return;
-  const int32_t index = hooks.GetIndexInList(*marker);
   TLMMarkerList* list = Data.GetMarkers(false);
-  if (index < 0 || !list) return;
+  const int32_t index = marker->GetIndexInList(list);
+  if (index < 0) return;
   SectionHeader(2, SectionReadType, TLMFSection::MarkerList);
   Line("");
-  hooks.SaveList(*list, Stream, index + 1, Binary);
+  if (Binary)
+    list->SaveToStream(Stream, index + 1, true);
+  else
+    list->SaveTextToStream(Stream, index + 1);
 }
 
 void TLMFWriter::WriteLMFExtraDocuments() {
@@ -285,8 +287,11 @@ void TLMFWriter::WritePageLayout(TLMLayoutInfo& Layout) {
     Layout.FirstParaAborted = 1;
     const int32_t paraStart = Data.GetFirstParaItem(first);
     TCustomLMItemInfo* head = Data.GetItem(paraStart);
-    if (paraStart != first && head->StyleNo == ListMarkerStyleNo && LMFMarkerHooks.GetListLevel)
-      LMFMarkerHooks.GetListLevel(*head, Layout.FirstMarkerListNo, Layout.FirstMarkerLevel);
+    if (paraStart != first && head->StyleNo == ListMarkerStyleNo)
+      if (const auto* marker = dynamic_cast<const TLMMarkerItemInfo*>(head)) {
+        Layout.FirstMarkerListNo = marker->ListNo;
+        Layout.FirstMarkerLevel = marker->Level;
+      }
   }
   if (endOffs < Data.GetOffsAfterItem(last) ||
       (last + 1 < Data.GetItemCount() && !Data.GetItem(last + 1)->ParaStart(false)))
@@ -388,14 +393,20 @@ void TLMFWriter::WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part)
   TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   WriteLMFCheckpoint(item.Checkpoint);
   // In page saves a marker carries its number itself, as the pages before it are not saved.
-  const bool fixNumber = item.StyleNo == ListMarkerStyleNo &&
-                         (PageScope() || Scope == lmfss_FullInPage) &&
-                         LMFMarkerHooks.FixNumbering && LMFMarkerHooks.RestoreNumbering;
-  int32_t oldStartFrom = 0;
-  bool oldReset = false;
-  if (fixNumber) LMFMarkerHooks.FixNumbering(item, oldStartFrom, oldReset);
+  auto* marker = item.StyleNo == ListMarkerStyleNo && (PageScope() || Scope == lmfss_FullInPage)
+                     ? dynamic_cast<TLMMarkerItemInfo*>(&item)
+                     : nullptr;
+  const int32_t oldStartFrom = marker ? marker->StartFrom : 0;
+  const bool oldReset = marker && marker->Reset;
+  if (marker) {
+    marker->StartFrom = marker->Counter;
+    marker->Reset = true;
+  }
   TLMScopeExit restore([&] {
-    if (fixNumber) LMFMarkerHooks.RestoreNumbering(item, oldStartFrom, oldReset);
+    if (marker) {
+      marker->StartFrom = oldStartFrom;
+      marker->Reset = oldReset;
+    }
   });
   item.SaveLMF(Stream, &Data, ItemNo, GroupParaNo, item.ItemText, Part, ForcedContinuation, SaD);
   ForcedContinuation = false;

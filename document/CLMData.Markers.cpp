@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/LMItem.Break.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "platform/Collections.h"
 
@@ -48,41 +49,59 @@ void TCustomLMData::GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBrea
   ATag = item->Tag;
 }
 
+// ---- The tree's numbered lists (sequences, list markers) ----
+
+namespace {
+
+// Puts Item into the tree's List after the nearest earlier listed item of its kind (FindPrev
+// of the index before it) and renumbers from there.
+template <class TItem, class TItemList, class TFindPrev>
+void InsertIntoTreeList(TCustomLMData& data, TItem* item, TItemList* list, TFindPrev findPrev) {
+  if (!list || item->GetIndexInList(list) >= 0) return;
+  auto* prev = static_cast<TItem*>(findPrev());
+  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
+  const int32_t index = list->InsertAfter(item, prev);
+  list->RecalcCounters(index, data.GetLMStyle(), false);
+}
+
+// Takes Item out of List. Answers whether the list is empty now (its owner destroys it);
+// otherwise, unless the document is being cleared, renumbers from the first later entry that
+// counts with Item (SameCount): the entry now at its index may count on its own.
+template <class TItem, class TItemList, class TSameCount>
+bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool clearing,
+                        TSameCount sameCount) {
+  const int32_t index = item->GetIndexInList(list);
+  if (index < 0) return false;
+  list->Delete(index);
+  item->FCachedIndexInList = -1;
+  if (list->Count() == 0) return true;
+  if (clearing) return false;
+  for (int32_t i = index; i < list->Count(); ++i)
+    if (sameCount(*list->Item(i))) {
+      list->RecalcCounters(i, data.GetLMStyle(), false);
+      break;
+    }
+  return false;
+}
+
+}  // namespace
+
 // ---- Sequences ----
 
 void TCustomLMData::AddSeqInList(int32_t ItemNo) {
   auto* item = dynamic_cast<TLMSeqItemInfo*>(GetItem(ItemNo));
   if (!item) return;
-  TLMSeqList* list = GetSeqList(true);
-  if (!list || list->IndexOf(item) >= 0) return;
-  auto* prev = static_cast<TLMSeqItemInfo*>(FindPrevSeqItem(ItemNo - 1));
-  if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
-  const int32_t index = list->InsertAfter(item, prev);
-  list->RecalcCounters(index, GetLMStyle(), false);
+  InsertIntoTreeList(*this, item, GetSeqList(true), [&] { return FindPrevSeqItem(ItemNo - 1); });
 }
 
 void TCustomLMData::DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing) {
   auto* item = dynamic_cast<TLMSeqItemInfo*>(Item);
-  if (!item) return;
-  TLMSeqList* list = GetSeqList(false);
+  TLMSeqList* list = item ? GetSeqList(false) : nullptr;
   if (!list) return;
-  const int32_t index = item->GetIndexInList(list);
-  if (index < 0) return;
-  list->Delete(index);
-  item->FCachedIndexInList = -1;
-  if (list->Count() == 0) {
-    DestroySeqList();
-    return;
-  }
-  if (Clearing) return;
-  // Renumber the deleted item's own sequence: the entry now at its index may count in
-  // another name, whose numbers the deletion did not change.
   const TLMUnicodeString key = SeqNameKey(item->SeqName);
-  for (int32_t i = index; i < list->Count(); ++i)
-    if (SeqNameKey(list->Item(i)->SeqName) == key) {
-      list->RecalcCounters(i, GetLMStyle(), false);
-      break;
-    }
+  if (RemoveFromTreeList(*this, item, list, Clearing,
+                         [&](const TLMSeqItemInfo& e) { return SeqNameKey(e.SeqName) == key; }))
+    DestroySeqList();
 }
 
 TCustomLMItemInfo* TCustomLMData::FindPrevSeqItem(int32_t Index) {
@@ -97,6 +116,101 @@ int32_t TCustomLMData::FindLastSeqOfNames(int32_t Index, TStringList* Names) {
     if (Names->Find(list->Item(i)->SeqName, found)) return i;
   }
   return -1;
+}
+
+// ---- List markers ----
+
+void TCustomLMData::AddMarkerInList(int32_t ItemNo) {
+  auto* item = dynamic_cast<TLMMarkerItemInfo*>(GetItem(ItemNo));
+  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  InsertIntoTreeList(*this, item, GetMarkers(true), [&] { return FindPrevMarker(ItemNo - 1); });
+}
+
+void TCustomLMData::DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing) {
+  auto* item = dynamic_cast<TLMMarkerItemInfo*>(Item);
+  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  TLMMarkerList* list = GetMarkers(false);
+  if (list && RemoveFromTreeList(*this, item, list, Clearing, [&](const TLMMarkerItemInfo& e) {
+        return e.ListNo == item->ListNo;
+      }))
+    DestroyMarkers();
+}
+
+TCustomLMItemInfo* TCustomLMData::FindPrevMarker(int32_t Index) {
+  return FindPrevItemOfClass(Index, TLMMarkerItemInfo::ItemClass());
+}
+
+int32_t TCustomLMData::FindLastMarkerOfLists(int32_t Index, TLMIntegerList* ListNos) {
+  TLMMarkerList* list = GetMarkers(false);
+  if (!list || !ListNos) return -1;
+  for (int32_t i = list->Count() - 1; i > Index && i >= 0; --i)
+    if (ListNos->IndexOf(list->Item(i)->ListNo) >= 0) return i;
+  return -1;
+}
+
+int32_t TCustomLMData::SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32_t AListLevel,
+                                         int32_t AStartFrom, int32_t AParaNo, bool AUseStartFrom) {
+  int32_t position = GetItemCount();
+  if (AItemNo >= 0 && AItemNo < GetItemCount()) {
+    position = GetFirstParaItem(AItemNo);
+    if (GetItem(position)->GetBoolValue(lmbpFullWidth)) return -1;
+  }
+  TCustomLMItemInfo* existing = position < GetItemCount() ? GetItem(position) : nullptr;
+  if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(existing)) {
+    marker->ListNo = AListNo;
+    marker->Level = AListLevel;
+    marker->StartFrom = AStartFrom;
+    marker->Reset = AUseStartFrom;
+    if (TLMMarkerList* list = GetMarkers(false))
+      list->RecalcCounters(marker->GetIndexInList(list), GetLMStyle(), true);
+    return position;
+  }
+  auto marker =
+      std::make_unique<TLMMarkerItemInfo>(this, AListNo, AListLevel, AStartFrom, AUseStartFrom);
+  TLMRawByteString text;
+  marker->Inserting(this, text, true);
+  if (existing) {
+    existing->SetSameAsPrev(true);
+    marker->ParaNo = existing->ParaNo;
+  } else if (AParaNo >= 0) {
+    marker->ParaNo = AParaNo;
+  } else {
+    marker->ParaNo = GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;
+  }
+  FItems->InsertObject(position, TLMRawByteString(), marker.get());
+  TLMMarkerItemInfo* inserted = marker.release();
+  inserted->Inserted(this, position);
+  AddMarkerInList(position);
+  return position;
+}
+
+int32_t TCustomLMData::GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int32_t& AListLevel,
+                                         int32_t& AStartFrom, bool& AUseStartFrom) {
+  if (AItemNo < 0 || AItemNo >= GetItemCount()) return -1;
+  const int32_t first = GetFirstParaItem(AItemNo);
+  const auto* marker = dynamic_cast<const TLMMarkerItemInfo*>(GetItem(first));
+  if (!marker) return -1;
+  AListNo = marker->ListNo;
+  AListLevel = marker->Level;
+  AStartFrom = marker->StartFrom;
+  AUseStartFrom = marker->Reset;
+  return first;
+}
+
+void TCustomLMData::RemoveListMarker(int32_t ItemNo) {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) return;
+  const int32_t first = GetFirstParaItem(ItemNo);
+  if (!dynamic_cast<TLMMarkerItemInfo*>(GetItem(first))) return;
+  DeleteItems(first, 1);
+  if (first < GetItemCount()) GetItem(first)->SetSameAsPrev(false);
+}
+
+void TCustomLMData::RecalcMarker(int32_t AItemNo, bool AllowCreateList) {
+  if (AItemNo < 0 || AItemNo >= GetItemCount()) return;
+  auto* marker = dynamic_cast<TLMMarkerItemInfo*>(GetItem(AItemNo));
+  if (!marker) return;
+  TLMMarkerList* list = GetMarkers(AllowCreateList);
+  if (list) list->RecalcCounters(marker->GetIndexInList(list), GetLMStyle(), true);
 }
 
 }  // namespace lectara

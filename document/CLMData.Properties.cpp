@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "document/LMSeqItem.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.Templates.h"
 
@@ -132,8 +133,20 @@ bool TCustomLMData::SetItemExtraIntPropertyEx(int32_t ItemNo, int32_t Prop, int3
   if (Prop == lmepImageWidth || Prop == lmepImageHeight ||
       (Prop == lmepAnimationInterval && accepted))
     item->UpdateAnimator(this);
-  // Sequence items keep their list's counters current with their kind.
+  if (auto* seq = dynamic_cast<TLMSeqItemInfo*>(item)) {
+    if (Prop == 300 || Prop == 301)
+      RenumberSequenceFrom(seq);
+    else if (Prop == 302)
+      seq->CalcDisplayString(GetSeqList(false));
+  }
   return accepted;
+}
+
+void TCustomLMData::RenumberSequenceFrom(TLMSeqItemInfo* Item) {
+  TLMSeqList* list = GetSeqList(false);
+  if (!list) return;
+  const int32_t index = Item->GetIndexInList(list);
+  if (index >= 0) list->RecalcCounters(index, GetLMStyle(), true);
 }
 
 bool TCustomLMData::GetItemExtraStrProperty(int32_t ItemNo, TLMExtraItemStrProperty Prop,
@@ -152,7 +165,15 @@ bool TCustomLMData::GetItemExtraStrPropertyEx(int32_t ItemNo, int32_t Prop, std:
 
 bool TCustomLMData::SetItemExtraStrPropertyEx(int32_t ItemNo, int32_t Prop,
                                               const std::wstring& Value) {
-  return GetItem(ItemNo)->SetExtraStrPropertyEx(Prop, Value);
+  TCustomLMItemInfo* item = GetItem(ItemNo);
+  const bool accepted = item->SetExtraStrPropertyEx(Prop, Value);
+  if (auto* seq = dynamic_cast<TLMSeqItemInfo*>(item)) {
+    if (Prop == 300)
+      RenumberSequenceFrom(seq);
+    else if (Prop == 301)
+      seq->CalcDisplayString(GetSeqList(false));
+  }
+  return accepted;
 }
 
 // ---- Actual styles ----

@@ -39,6 +39,8 @@ class ILMMagnaraInterface {
   virtual void BeforeSaving(TWinControl* ParentControl) = 0;
   // A note item was just read into LMData at ItemNo.
   virtual void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) = 0;
+  // The scale the component shows the document at (backgrounds make thumbnails for it).
+  virtual float GetScaleFactor() { return 1.0f; }
 };
 
 }  // namespace lectara

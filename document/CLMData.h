@@ -32,6 +32,7 @@ class TReader;
 class TControl;
 class TWinControl;
 class TCustomImageList;
+class TLMSeqItemInfo;
 enum TLMVAlign : uint8_t;
 enum TLMBreakStyle : uint8_t;
 class TStrings;
@@ -903,20 +904,20 @@ class TCustomLMData : public TPersistent {
   void AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
                        const TLMTag& Tag);
   void AddPictureEx(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
-  void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo,
-                        TLMVAlign VAlign, const TLMTag& Tag);
+  void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
+                        const TLMTag& Tag);
   void AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
   // The item takes ownership of ctrl, which is then parented to GetParentControl.
-  void AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo,
-                       TLMVAlign VAlign, const TLMTag& Tag);
+  void AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign,
+                       const TLMTag& Tag);
   void AddControlEx(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign);
   // Checked accessors (the item-kind error on another class).
   void SetItemVAlign(int32_t ItemNo, TLMVAlign AVAlign);
   TLMVAlign GetItemVAlign(int32_t ItemNo) const;
   // True unless Agr has the current picture's width and height and AVAlign is the current
   // alignment; the picture (taken over), alignment, tag and name are replaced either way.
-  bool SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
-                      TLMVAlign AVAlign, const TLMTag& ATag);
+  bool SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr, TLMVAlign AVAlign,
+                      const TLMTag& ATag);
   // The item's own picture (not a copy).
   void GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
                       TLMTag& ATag) const;
@@ -941,14 +942,56 @@ class TCustomLMData : public TPersistent {
   // Checked accessors (the item-kind error on another class).
   void SetBreakInfo(int32_t ItemNo, TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
                     const TLMTag& ATag);
-  void GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBreakStyle& AStyle,
-                    TColor& AColor, TLMTag& ATag) const;
+  void GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBreakStyle& AStyle, TColor& AColor,
+                    TLMTag& ATag) const;
   // Sequences: the list of the tree kept in document order and numbered per name.
   void DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing);
   TCustomLMItemInfo* FindPrevSeqItem(int32_t Index);
   // The largest sequence-list index above Index whose name Names (sorted) holds; -1.
   int32_t FindLastSeqOfNames(int32_t Index, TStringList* Names);
+  // List markers: the tree's list in document order, renumbered after each change.
+  void AddMarkerInList(int32_t ItemNo);
+  void DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing);
+  TCustomLMItemInfo* FindPrevMarker(int32_t Index);
+  // The largest marker-list index above Index whose marker's list is in ListNos; -1.
+  int32_t FindLastMarkerOfLists(int32_t Index, TLMIntegerList* ListNos);
+  // Gives the paragraph of AItemNo a marker (or updates the one it has) and answers the
+  // marker's index; past the end a marker is appended in paragraph style AParaNo (< 0: the
+  // last item's). -1 when the paragraph starts with a full-width item.
+  int32_t SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32_t AListLevel,
+                            int32_t AStartFrom, int32_t AParaNo, bool AUseStartFrom);
+  // The marker that starts AItemNo's paragraph and its settings; -1 when there is none.
+  int32_t GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int32_t& AListLevel,
+                            int32_t& AStartFrom, bool& AUseStartFrom);
+  void RemoveListMarker(int32_t ItemNo);
+  // Renumbers every list from the marker AItemNo on.
+  void RecalcMarker(int32_t AItemNo, bool AllowCreateList);
   // ==== end of the markers block ====
+
+  // ==== Bullets and hotspots (CLMData.Bullets.cpp) ====
+  // Baseline-aligned, named Name, in ParaNo (-1: continuing the paragraph).
+  void AddBulletExTag(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                      int32_t ParaNo, const TLMTag& Tag);
+  void AddBulletEx(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                   int32_t ParaNo);
+  void AddHotspotExTag(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                       TCustomImageList* ImageList, int32_t ParaNo, const TLMTag& Tag);
+  void AddHotspotEx(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                    TCustomImageList* ImageList, int32_t ParaNo);
+  // Checked accessors (the item-kind error on another class; hotspots are bullets). The setters
+  // do not apply AImageList.
+  void SetBulletInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                     TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetBulletInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                     TCustomImageList*& AImageList, TLMTag& ATag) const;
+  void SetHotspotInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                      int32_t AHotImageIndex, TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetHotspotInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                      int32_t& AHotImageIndex, TCustomImageList*& AImageList, TLMTag& ATag) const;
+  // ==== end of the bullets block ====
+  // The tree's sequences renumbered from Item on, after its start, reset or name changed
+  // through the extra-property setters (CLMData.Properties.cpp).
+  void RenumberSequenceFrom(TLMSeqItemInfo* Item);
 
  private:
   // Appends an item made here: freed when adding fails before it is in the list.

@@ -75,23 +75,24 @@ void SkipOneSpace(std::basic_string_view<Char>& p) {
   if (!p.empty() && p.front() == Char(' ')) p.remove_prefix(1);
 }
 
-template <class Char>
-bool ReadInteger(std::basic_string_view<Char>& p, int32_t& value) {
+template <class Char, class Int = int32_t>
+bool ReadInteger(std::basic_string_view<Char>& p, Int& value) {
   value = 0;
   if (p.empty() || !(p.front() == Char('-') || (p.front() >= Char('0') && p.front() <= Char('9'))))
     return false;
   const bool negative = p.front() == Char('-');
   if (negative) p.remove_prefix(1);
   // The magnitude of the most negative value is one more than that of the most positive.
-  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
-  int64_t magnitude = 0;
+  constexpr uint64_t largest = static_cast<uint64_t>(std::numeric_limits<Int>::max());
+  const uint64_t limit = negative ? largest + 1 : largest;
+  uint64_t magnitude = 0;
   while (!p.empty() && p.front() != Char(' ') && p.front() != Char('\0')) {
     const Char c = p.front();
     if (c < Char('0') || c > Char('9')) return false;
-    const int64_t next = magnitude * 10 + (c - Char('0'));
-    if (next > limit) return false;
-    magnitude = next;
-    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    const uint64_t digit = static_cast<uint64_t>(c - Char('0'));
+    if (magnitude > (limit - digit) / 10) return false;
+    magnitude = magnitude * 10 + digit;
+    value = negative ? static_cast<Int>(0 - magnitude) : static_cast<Int>(magnitude);
     p.remove_prefix(1);
   }
   SkipOneSpace(p);
@@ -255,6 +256,8 @@ bool ReadLMFInteger(std::string_view& p, int32_t& value) { return ReadInteger(p,
 
 bool ReadLMFIntegerW(std::wstring_view& p, int32_t& value) { return ReadInteger(p, value); }
 
+bool ReadLMFInteger64(std::string_view& p, int64_t& value) { return ReadInteger(p, value); }
+
 void ReadLMFQuotedString(std::string_view& p, TLMRawByteString& s) {
   s.clear();
   if (p.empty() || p.front() != '"') return;
@@ -302,6 +305,11 @@ bool ReadLMFTextStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no,
   return ReadStyleNo(style.GetTextStyles(), p, no, utf8, nameUsed);
 }
 
+bool ReadLMFListStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no, bool utf8,
+                        bool& nameUsed) {
+  return ReadStyleNo(style.GetListStyles(), p, no, utf8, nameUsed);
+}
+
 // ---- Writing header fields ----
 
 TLMAnsiString StringToLMFField(std::wstring_view s) {
@@ -315,6 +323,10 @@ TLMAnsiString TextStyleToLMFField(const TLMStyle* style, bool useNames, int32_t 
 
 TLMAnsiString ParaStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index) {
   return StyleToLMFField(style ? &style->GetParaStyles() : nullptr, useNames, index);
+}
+
+TLMAnsiString ListStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index) {
+  return StyleToLMFField(style ? &style->GetListStyles() : nullptr, useNames, index);
 }
 
 TLMAnsiString ItemParaToLMFField(int32_t paraNo, const TLMStyle* style, bool useNames,

@@ -73,6 +73,8 @@ bool ReadLMFWord(std::string_view& p, TLMRawByteString& word);
 // cursor at that character and Value the number read before it. A lone "-" reads as 0.
 bool ReadLMFInteger(std::string_view& p, int32_t& value);
 bool ReadLMFIntegerW(std::wstring_view& p, int32_t& value);
+// The same for the signed 64-bit range (image-list numbers).
+bool ReadLMFInteger64(std::string_view& p, int64_t& value);
 // A double-quoted string with doubled quotes inside; a field that does not begin with a
 // double quote gives the empty string and leaves the cursor.
 void ReadLMFQuotedString(std::string_view& p, TLMRawByteString& s);
@@ -90,6 +92,8 @@ bool ReadLMFParaStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no,
                         bool& nameUsed);
 bool ReadLMFTextStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no, bool utf8,
                         bool& nameUsed);
+bool ReadLMFListStyleNo(const TLMStyle& style, std::string_view& p, int32_t& no, bool utf8,
+                        bool& nameUsed);
 
 // ---- Writing header fields --------------------------------------------------------------
 
@@ -100,6 +104,7 @@ TLMAnsiString StringToLMFField(std::wstring_view s);
 // of its styles (2147483647, the paragraph's default text style, never does); else Index.
 TLMAnsiString TextStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index);
 TLMAnsiString ParaStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index);
+TLMAnsiString ListStyleToLMFField(const TLMStyle* style, bool useNames, int32_t index);
 // The paragraph field of an item: -1 when it continues the paragraph before it, else ParaNo.
 // Style and UseNames are the document's style sheet and its lmfoUseStyleNames option.
 TLMAnsiString ItemParaToLMFField(int32_t paraNo, const TLMStyle* style, bool useNames,

@@ -183,11 +183,14 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   const TColor color = GetColorForColorMode(GetEffectiveColor(style), ColorMode);
   pen.SetColor(color);
   const int32_t t = style->GetAsDevicePixelsY(LineWidth, sad);
-  const int32_t top = y + dli->Height / 2 - t / 2;
+  // The styled-line helper centres its line on the y it is given: the band's centre, as on
+  // screen; the frames start at the band's top.
+  const int32_t centre = SaturatedAdd(y, dli->Height / 2);
+  const int32_t top = centre - t / 2;
   const int32_t right = SaturatedAdd(x, dli->Width);
   switch (Style) {
     case lmbsLine:
-      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, top, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, centre, 0, gi);
       break;
     case lmbsRectangle:
       pen.SetWidth(sad ? ScreenToDeviceY(1, *sad) : 1);
@@ -206,10 +209,10 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
       break;
     }
     case lmbsDotted:
-      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, top, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, centre, 0, gi);
       break;
     case lmbsDashed:
-      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, top, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, centre, 0, gi);
       break;
   }
   pen.SetStyle(TPenStyle::psSolid);

@@ -122,13 +122,11 @@ int32_t TLMControlItemInfo::GetWidth(TLMStyle* LMStyle) {
 }
 
 int32_t TLMControlItemInfo::GetHeightEx(TLMStyle* LMStyle, const TLMScreenAndDevice* sad) {
-  const int32_t h = GetImageHeight(LMStyle);
-  return SaturatedAddTwice(sad ? ScreenToDeviceY(h, *sad) : h, BorderHeightDevice(LMStyle, sad));
+  return OuterHeightDevice(GetImageHeight(LMStyle), LMStyle, sad);
 }
 
 int32_t TLMControlItemInfo::GetWidthEx(TLMStyle* LMStyle, const TLMScreenAndDevice* sad) {
-  const int32_t w = GetImageWidth(LMStyle);
-  return SaturatedAddTwice(sad ? ScreenToDeviceX(w, *sad) : w, BorderWidthDevice(LMStyle, sad));
+  return OuterWidthDevice(GetImageWidth(LMStyle), LMStyle, sad);
 }
 
 int32_t TLMControlItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas*,

@@ -41,6 +41,16 @@ std::unique_ptr<TGraphic> NewInvalidPicture(TLMStyle* style) {
   return invalid ? CopyGraphic(*invalid) : nullptr;
 }
 
+// The style sheet's bad-picture bitmap over R, in place of a picture that must not be played.
+void DrawInvalidPicture(TCanvas& Canvas, TLMStyle& Style, const TRect& R) {
+  TGraphic* invalid = Style.GetInvalidPicture().GetGraphic();
+  if (!invalid) return;
+  try {
+    Style.GetGraphicInterface().StretchDrawGraphic(Canvas, R, *invalid);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 // ---- Life ----
@@ -267,14 +277,17 @@ void TLMGraphicItemInfo::DrawGraphic(TCanvas& Canvas, TLMStyle& Style, int32_t x
                                      int32_t w, int32_t h, TGraphic& G) {
   TLMGraphicInterface& gi = Style.GetGraphicInterface();
   const int state = gi.SaveCanvasState(Canvas);
+  const bool scaled = ImageWidth != 0 || ImageHeight != 0;
+  const TRect r = scaled ? Rect(x, y, x + w, y + h) : Bounds(x, y, G.GetWidth(), G.GetHeight());
   try {
-    if (ImageWidth != 0 || ImageHeight != 0) {
-      gi.IntersectClipRect(Canvas, x, y, x + w, y + h);
-      gi.StretchDrawGraphic(Canvas, Rect(x, y, x + w, y + h), G);
-    } else {
-      gi.IntersectClipRect(Canvas, x, y, x + G.GetWidth(), y + G.GetHeight());
+    gi.IntersectClipRect(Canvas, r.Left, r.Top, r.Right, r.Bottom);
+    if (scaled)
+      gi.StretchDrawGraphic(Canvas, r, G);
+    else
       gi.DrawGraphic(Canvas, x, y, G);
-    }
+  } catch (const EInvalidGraphic&) {
+    // A metafile whose records the player must not run shows as the bad picture.
+    DrawInvalidPicture(Canvas, Style, r);
   } catch (...) {
     // A picture that fails to draw leaves its frame.
   }
@@ -396,7 +409,7 @@ void TLMGraphicItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, b
                                const TLMScreenAndDevice* sad, TLMScroller*, TLMDrawLineInfo*,
                                int32_t, TLMColorMode, TPersistent* LMData, int32_t, bool) {
   TLMStyle* style = ItemStyleSheet(LMData);
-  if (!Canvas || !style || !Image || !IsPlayableGraphic(*Image)) return;
+  if (!Canvas || !style || !Image) return;
   TLMGraphicInterface& gi = style->GetGraphicInterface();
   const int32_t left = x + BorderWidthDevice(style, sad);
   const int32_t top = y + BorderHeightDevice(style, sad);
@@ -404,7 +417,12 @@ void TLMGraphicItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, b
   const int state = gi.SaveCanvasState(*Canvas);
   try {
     gi.IntersectClipRect(*Canvas, r.Left, r.Top, r.Right, r.Bottom);
-    gi.StretchDrawGraphic(*Canvas, r, *Image);
+    if (IsPlayableGraphic(*Image))
+      gi.StretchDrawGraphic(*Canvas, r, *Image);
+    else
+      DrawInvalidPicture(*Canvas, *style, r);
+  } catch (const EInvalidGraphic&) {
+    DrawInvalidPicture(*Canvas, *style, r);
   } catch (...) {
     gi.RestoreCanvasState(*Canvas, state);
     throw;

@@ -13,10 +13,13 @@ namespace lectara {
 
 class TLMGraphicItemInfo;
 
-// Plays a multi-frame picture; layout makes them. A picture item owns its animator; an
-// animator freed elsewhere calls the item's RemoveLinkToAnimator first.
-class TLMAnimator : public TObject {
+// What a picture item asks of the animator that plays its frames; layout makes them (its
+// TLMAnimator). A picture item owns its animator; an animator freed elsewhere calls the item's
+// RemoveLinkToAnimator first.
+class ILMPictureAnimator : public TObject {
  public:
+  // Draws the current frame with its top-left corner at (X, Y); Animation is True for a
+  // timer's draw, False when the item paints itself.
   virtual void Draw(int32_t X, int32_t Y, TCanvas& Canvas, bool Animation) = 0;
   // Rebinds to a document (when given) and to its item.
   virtual void Update(TPersistent* LMData, TCustomLMItemInfo* AItem) = 0;
@@ -28,7 +31,7 @@ class TLMAnimator : public TObject {
 // Keeps, makes, rebinds or frees the animator a picture needs in a formatted document.
 // Until layout installs one, no picture animates (the animator is freed).
 using TLMAnimatorFactory = void (*)(TLMGraphicItemInfo* Item, TPersistent* LMData,
-                                    TLMAnimator*& Animator);
+                                    ILMPictureAnimator*& Animator);
 extern TLMAnimatorFactory AnimatorFactory;
 
 // Makes reduced copies of large pictures for screen painting; layout installs one.
@@ -38,6 +41,8 @@ class TLMThumbnailMaker : public TObject {
   virtual std::unique_ptr<TBitmap> MakeThumbnail(TGraphic& Gr, int32_t Width, int32_t Height) = 0;
   // Scales the pair so that the longer side is at most the maker's largest size.
   virtual void AdjustThumbnailSize(int32_t& Width, int32_t& Height) = 0;
+  // Whether pictures of exactly that class get thumbnails.
+  virtual bool IsAllowedFor(TClass) const { return true; }
 };
 // nullptr until layout installs one: no thumbnails are made.
 extern TLMThumbnailMaker* GlobalThumbnailMaker;
@@ -51,7 +56,7 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   ~TLMGraphicItemInfo() override;
 
   // ---- Fields ----
-  TLMAnimator* FAnimator = nullptr;  // owned
+  ILMPictureAnimator* FAnimator = nullptr;  // owned
   bool FResizable = true;
   bool FShared = false;  // Image is not owned
   bool FHasThumbnail = false;
@@ -120,6 +125,15 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   bool GetExtraStrProperty(TLMExtraItemStrProperty Prop, TLMUnicodeString& Value) override;
   void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
                TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  // The image tag; nothing when no location comes (the application declined, nothing saved).
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
+  // The drawing, the picture added to the package as "img<n>.<ext>" (bitmaps as PNG).
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
   // Extra attributes of the HTML image tag, for descendants; empty.
   virtual TLMAnsiString GetMoreImgAttributes(TPersistent* LMData, int32_t ItemNo,
                                              const std::wstring& Path, TLMSaveOptions SaveOptions,
@@ -132,6 +146,17 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   // The picture's class name, extra lines and body; raises what saving raises.
   void SavePictureLines(TStream& Stream, TGraphic& G, bool Binary);
 };
+
+// " align=…" of an HTML image for VAlign; empty with CSS and for the baseline.
+TLMAnsiString GetHTMLImageAlign(TLMVAlign VAlign, TLMSaveOptions SaveOptions, bool UseCSS);
+
+// The DocX drawing of a picture of cx × cy EMU: anchored at the left or right side (text
+// wrapping on the other) for lmvaLeft and lmvaRight, else inline. FileName (already escaped)
+// and Title may be empty; FillColor and LineColor clNone (or LineWidth <= 0) draw none.
+void WriteOOXMLDrawing(TStream& Stream, const TLMAnsiString& FileName, const TLMAnsiString& RelId,
+                       const std::wstring& Title, int32_t cx, int32_t cy, TLMVAlign VAlign,
+                       int32_t DistV, int32_t DistH, int32_t DocPrId, int32_t LineWidth,
+                       TColor LineColor, TColor FillColor);
 
 // The same picture acting as a hyperlink.
 class TLMHotGraphicItemInfo : public TLMGraphicItemInfo {

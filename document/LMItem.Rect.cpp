@@ -90,6 +90,18 @@ int32_t TLMRectItemInfo::BorderHeightDevice(const TLMStyle* LMStyle,
   return sad ? ScreenToDeviceY(GetBorderHeight(), *sad) : GetBorderHeight();
 }
 
+int32_t TLMRectItemInfo::OuterWidthDevice(int32_t ContentWidth, const TLMStyle* LMStyle,
+                                          const TLMScreenAndDevice* sad) {
+  return SaturatedAddTwice(sad ? ScreenToDeviceX(ContentWidth, *sad) : ContentWidth,
+                           BorderWidthDevice(LMStyle, sad));
+}
+
+int32_t TLMRectItemInfo::OuterHeightDevice(int32_t ContentHeight, const TLMStyle* LMStyle,
+                                           const TLMScreenAndDevice* sad) {
+  return SaturatedAddTwice(sad ? ScreenToDeviceY(ContentHeight, *sad) : ContentHeight,
+                           BorderHeightDevice(LMStyle, sad));
+}
+
 void TLMRectItemInfo::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle,
                                               bool Recursive) {
   TLMNonTextItemInfo::ConvertToDifferentUnits(NewUnits, LMStyle, Recursive);

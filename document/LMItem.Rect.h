@@ -93,6 +93,11 @@ class TLMRectItemInfo : public TLMSimpleRectItemInfo {
   // The same in device pixels of sad (screen pixels when nullptr).
   int32_t BorderWidthDevice(const TLMStyle* LMStyle, const TLMScreenAndDevice* sad);
   int32_t BorderHeightDevice(const TLMStyle* LMStyle, const TLMScreenAndDevice* sad);
+  // Content of ContentWidth (ContentHeight) screen pixels in its box, in device pixels of sad.
+  int32_t OuterWidthDevice(int32_t ContentWidth, const TLMStyle* LMStyle,
+                           const TLMScreenAndDevice* sad);
+  int32_t OuterHeightDevice(int32_t ContentHeight, const TLMStyle* LMStyle,
+                            const TLMScreenAndDevice* sad);
 };
 
 // ---- Small saturating arithmetic for sizes made of stored lengths ----

@@ -6,9 +6,11 @@
 
 #include "document/LMFMisc.h"
 #include "document/LMItem.Break.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMStr.h"
 
 namespace lectara {
@@ -30,10 +32,16 @@ TCustomLMItemInfoClass BuiltInItemClass(int32_t StyleNo) {
       return TLMBreakItemInfo::ItemClass();
     case -3:
       return TLMGraphicItemInfo::ItemClass();
+    case -4:
+      return TLMHotspotItemInfo::ItemClass();
     case -5:
       return TLMControlItemInfo::ItemClass();
+    case -6:
+      return TLMBulletItemInfo::ItemClass();
     case -10:
       return TLMHotGraphicItemInfo::ItemClass();
+    case -11:
+      return TLMMarkerItemInfo::ItemClass();
     case -12:
       return TLMTabItemInfo::ItemClass();
     default:

@@ -21,7 +21,6 @@ LECTARA_DEFINE_ITEM_CLASS(TLMLabelItemInfo, TLMRectItemInfo)
 
 TLMPrintPageInfoHook LMPrintPageInfoHook = nullptr;
 
-void RegisterFieldItemClasses() {}
 
 TAlignment LabelAlignmentFromNumber(int32_t Value) {
   return Value >= 0 && Value <= 2 ? static_cast<TAlignment>(Value) : TAlignment::taLeftJustify;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "platform/Graphics.h"
 
@@ -15,10 +14,8 @@ inline constexpr int64_t LMMaxConvertSide = 32767;
 inline constexpr int64_t LMMaxConvertPixels = int64_t(1) << 26;
 bool IsConvertibleSize(int64_t Width, int64_t Height);
 
-// Whether the bytes are an enhanced metafile whose records are framed correctly, whose counts
-// fit their records and whose coordinates, extents and transforms are within sane bounds.
-bool IsPlayableEnhMetafileBits(std::string_view Bits);
-// True for a graphic that is no metafile; for a metafile, the check of its records.
+// True for a graphic that is no metafile; for a metafile, whether its records may be played
+// (TMetafile::GetPlayable).
 bool IsPlayableGraphic(TGraphic& Graphic);
 // Playable and, for a conversion to a bitmap, of a convertible size.
 bool IsConvertibleGraphic(TGraphic& Graphic);

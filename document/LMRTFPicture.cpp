@@ -63,7 +63,7 @@ bool PngWanted(TLMRTFOptions Options) {
 
 // Pictures RTF cannot carry as they are: drawn into a metafile or a bitmap.
 void WriteConverted(TStream& Stream, TGraphic& G, TLMGraphicType T, TLMRTFOptions Options,
-                    TLMAnimator* Animator) {
+                    ILMPictureAnimator* Animator) {
   const TSize size = Animator ? Animator->GetExportImageSize() : TSize{G.GetWidth(), G.GetHeight()};
   if (!Options.Contains(lmrtfSaveBitmapDefault) && T != lmgtBitmap) {
     TMetafile mf;
@@ -118,7 +118,7 @@ void WritePictureData(TStream& Stream, TGraphic& Graphic, size_t Skip, TLMRTFOpt
 
 void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
                      TLMStyleLength ImageWidth, TLMStyleLength ImageHeight,
-                     TLMRTFOptions RTFOptions, TLMAnimator* Animator) {
+                     TLMRTFOptions RTFOptions, ILMPictureAnimator* Animator) {
   if (!Graphic || !GlobalGraphicHandler) return;
   // A refused metafile, or a picture too large to become a bitmap, goes out as the invalid
   // picture: the one thing RTF readers will always show.

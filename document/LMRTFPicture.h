@@ -7,14 +7,14 @@
 
 namespace lectara {
 
-class TLMAnimator;
+class ILMPictureAnimator;
 
 // Nothing for a nil graphic. ImageWidth and ImageHeight are the display size in the style
 // sheet's units (0 or less: natural size). A picture that cannot be converted (a refused
 // metafile, a size too large for a bitmap) is written as the style sheet's invalid picture.
 void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
                      TLMStyleLength ImageWidth, TLMStyleLength ImageHeight,
-                     TLMRTFOptions RTFOptions, TLMAnimator* Animator);
+                     TLMRTFOptions RTFOptions, ILMPictureAnimator* Animator);
 // The graphic's saved bytes from Skip on: a binary group "{\bin<n> …}" with
 // lmrtfSavePicturesBinary, else upper-case hex; nothing when there are no bytes past Skip.
 void WritePictureData(TStream& Stream, TGraphic& Graphic, size_t Skip, TLMRTFOptions RTFOptions);

@@ -261,4 +261,29 @@ void TLMRootLMData::DestroyPrintFieldList() {
     TCustomLMData::DestroyPrintFieldList();
 }
 
+TLMSeqList* TLMRootLMData::GetSeqList(bool AllowCreate) {
+  return IsRoot() ? FOwnedLists.GetSeqList(AllowCreate) : TCustomLMData::GetSeqList(AllowCreate);
+}
+
+void TLMRootLMData::DestroySeqList() {
+  if (IsRoot())
+    FOwnedLists.DestroySeqList();
+  else
+    TCustomLMData::DestroySeqList();
+}
+
+TLMMarkerList* TLMRootLMData::GetMarkers(bool AllowCreate) {
+  if (!IsRoot()) return TCustomLMData::GetMarkers(AllowCreate);
+  TLMMarkerList* list = FOwnedLists.GetMarkers(false, nullptr);
+  if (list || !AllowCreate) return list;
+  return FOwnedLists.GetMarkers(true, GetPrevMarkers());
+}
+
+void TLMRootLMData::DestroyMarkers() {
+  if (IsRoot())
+    FOwnedLists.DestroyMarkers();
+  else
+    TCustomLMData::DestroyMarkers();
+}
+
 }  // namespace lectara

@@ -2,6 +2,7 @@
 // (what a document is when no viewer holds it), and what a root knows of the RTF reader.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,15 @@ class TLMRTFReaderProperties : public TPersistent {
   virtual TLMRTFErrorCode ReadFromFile(const std::wstring& AFileName, TCustomLMData* ALMData,
                                        bool InsertMode);
   virtual TLMRTFErrorCode ReadFromStream(TStream& AStream, TCustomLMData* ALMData, bool InsertMode);
+
+  // The documents that take a file's headers and footers (not owned; nullptr when none), by
+  // slot: header, footer, first-page header, first-page footer, even-pages header and footer.
+  std::array<TCustomLMData*, 6> HeaderFooterLMData{};
+  bool HasHeaderOrFooterLMData() const {
+    for (const TCustomLMData* d : HeaderFooterLMData)
+      if (d) return true;
+    return false;
+  }
 };
 
 // ---- Root settings ----
@@ -223,10 +233,15 @@ class TLMRootLMData : public TCustomLMData {
   void HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
                      TColor BackgroundColor, std::wstring& Location, bool& DoDefault) override;
   void DoStyleTemplatesChange() override;
-  // As the root, the tree's thumbnail cache (made on the first request) and print-field list.
+  // As the root, the tree's thumbnail cache (made on the first request) and its sequence,
+  // marker and print-field lists.
   TLMThumbnailCache* GetThumbnailCache() override;
   TList* GetPrintFieldList(bool AllowCreate) override;
   void DestroyPrintFieldList() override;
+  TLMSeqList* GetSeqList(bool AllowCreate) override;
+  void DestroySeqList() override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  void DestroyMarkers() override;
   // The tree's document parameters, made on the first request that allows it.
   TLMDocParameters* GetDocParameters(bool AllowCreate) override;
 

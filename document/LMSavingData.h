@@ -12,12 +12,17 @@
 namespace lectara {
 
 class TCustomLMRTFTables;
+class TLMIntegerList;
 class TCustomImageList;
 class TGraphic;
 
 // One RTF export as items see it.
 struct TLMRTFSavingData {
   TCustomLMRTFTables* RTFTables = nullptr;  // not owned; nullptr when tables are not kept
+  // Per list style, the last list override number given out to a restarting marker, and the
+  // override number of the list's markers that continue (not owned; nullptr without lists).
+  TLMIntegerList* ListOverrideOffsetsList1 = nullptr;
+  TLMIntegerList* ListOverrideOffsetsList2 = nullptr;
 };
 
 // The relation catalog of the DocX part being written: Images holds the media file names in

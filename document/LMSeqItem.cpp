@@ -6,6 +6,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Numbers.h"
 #include "foundation/LMFuncs.Rtf.h"
@@ -71,12 +72,7 @@ void TLMSeqItemInfo::CalcDisplayString(TLMSeqList* List) {
 }
 
 int32_t TLMSeqItemInfo::GetIndexInList(TLMSeqList* List) {
-  if (!List) return -1;
-  if (FCachedIndexInList >= 0 && FCachedIndexInList < List->Count() &&
-      List->Get(FCachedIndexInList) == this)
-    return FCachedIndexInList;
-  FCachedIndexInList = List->IndexOf(this);
-  return FCachedIndexInList;
+  return List ? CachedIndexOf(*List, this, FCachedIndexInList) : -1;
 }
 
 // ---- The list ----

@@ -10,6 +10,12 @@
 
 namespace lectara {
 
+int32_t CachedIndexOf(const TList& List, const void* Item, int32_t& Cache) {
+  if (Cache >= 0 && Cache < List.Count() && List.Get(Cache) == Item) return Cache;
+  Cache = List.IndexOf(Item);
+  return Cache;
+}
+
 // ---- TLMList ----
 
 TLMList::~TLMList() { Clear(); }

@@ -38,6 +38,10 @@ class TLMList : public TList {
   int Find(TObject* findThis, const TLMCompareProc& compareProc) const;
 };
 
+// The index of Item in List, trying Cache first (an index the caller remembers for the item)
+// and storing the answer there; -1 when the item is not in the list.
+int32_t CachedIndexOf(const TList& List, const void* Item, int32_t& Cache);
+
 // A list of signed 32-bit integers kept in the pointer slots. Stream form (little-endian):
 // an int32 count N, then N int32 values.
 class TLMIntegerList : public TList {

@@ -68,6 +68,12 @@ std::wstring_view LMMessageText(TLMMessage msg) { return Entry(msg).Text; }
 
 TLMMessageClass LMMessageClass(TLMMessage msg) { return Entry(msg).Class; }
 
+std::wstring_view LMEngineStringText(TLMEngineString str) {
+  static constexpr std::array<std::wstring_view, 2> texts = {L"{p}", L"{P}"};
+  const auto index = static_cast<size_t>(str);
+  return index < texts.size() ? texts[index] : std::wstring_view();
+}
+
 std::wstring LMMessage(TLMMessage msg, std::initializer_list<TVarRec> args) {
   const std::wstring_view text = LMMessageText(msg);
   // Texts without placeholders are taken as they are, so a stray "%" could never raise.

@@ -69,6 +69,13 @@ std::wstring LMMessage(TLMMessage msg, std::initializer_list<TVarRec> args = {})
 // Raises the message as its exception class.
 [[noreturn]] void RaiseLMError(TLMMessage msg, std::initializer_list<TVarRec> args = {});
 
+// Texts the engine shows itself (not messages): the placeholders of page fields on screen.
+enum class TLMEngineString : uint8_t {
+  PageNumberPlaceholder,  // "{p}"
+  PageCountPlaceholder,   // "{P}"
+};
+std::wstring_view LMEngineStringText(TLMEngineString str);
+
 // Display names of collection items (list levels, tab stops), indexed by the enumeration
 // value of TLMListType (10 values) and TLMTabAlign (3 values).
 extern const std::array<const wchar_t*, 10> LMListTypeNames;

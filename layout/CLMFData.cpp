@@ -121,11 +121,16 @@ void TCustomLMFormattedData::Clear() {
   TCustomLMData::Clear();
 }
 
-void TCustomLMFormattedData::ClearSoftPageBreaks() { FSoftPageBreaks.reset(); }
+bool TCustomLMFormattedData::ClearSoftPageBreaks() {
+  if (State.Contains(lmstPreserveSoftPageBreaks) || !FSoftPageBreaks) return false;
+  FSoftPageBreaks.reset();
+  TCustomLMData* data = GetLMData();
+  for (int32_t i = 0; i < data->GetItemCount(); ++i) data->GetItem(i)->ClearSoftPageBreaks();
+  return true;
+}
 
 // ---- Hooks with neutral answers ----
 
-void TCustomLMFormattedData::BeforeFormatting() {}
 TLMSoftPageBreakList* TCustomLMFormattedData::GetSoftPageBreaks() { return FSoftPageBreaks.get(); }
 TControl* TCustomLMFormattedData::GetInplaceEditor() { return nullptr; }
 void TCustomLMFormattedData::DestroyInplaceEditor() {}
@@ -136,10 +141,8 @@ void TCustomLMFormattedData::AfterFormatting() {}
 void TCustomLMFormattedData::UpdateCustomCaret() {}
 bool TCustomLMFormattedData::GetFirstParaListNoAndLevel(int32_t&, int32_t&) { return false; }
 void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {}
-bool TCustomLMFormattedData::AllowAnimation() { return false; }
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
-TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) { return DefCanvas; }
 void TCustomLMFormattedData::StartPartialFormatting() {}
 void TCustomLMFormattedData::DoOnSelection(bool) {}
 bool TCustomLMFormattedData::IgnorePageBreaks() { return false; }
@@ -183,6 +186,16 @@ void TCustomLMFormattedData::DoLMMouseDown(TMouseButton, TShiftState, int32_t, i
 }
 void TCustomLMFormattedData::DoJump(int32_t) { AbstractError(); }
 TCursor TCustomLMFormattedData::GetNormalCursor() { AbstractError(); }
+
+// ---- Formatting canvas ----
+
+// A sub-document measures on its root's formatting canvas; a root without a control of its own
+// has none and measures on DefCanvas.
+TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) {
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  if (root && root != this) return root->GetFormatCanvasEx(DefCanvas);
+  return DefCanvas;
+}
 
 // ---- Font metrics cache ----
 
@@ -333,17 +346,6 @@ TLMDrawLineInfoClass TCustomLMFormattedData::GetStandardDrawLineInfoClass(TCusto
       (Item && Item->StyleNo == ListMarkerStyleNo))
     return &TLMJustifyDrawLineInfo::Create;
   return DrawLineInfoClassOfKind(0);
-}
-
-void TCustomLMFormattedData::ChangeDItemWidth(int32_t DItemNo, int32_t NewWidth) {
-  TLMDrawLineInfo* d = DrawItems->Get(DItemNo);
-  const int32_t delta = NewWidth - d->Width;
-  d->Width = NewWidth;
-  for (int32_t i = DItemNo + 1; i < DrawItems->Count(); ++i) {
-    TLMDrawLineInfo* next = DrawItems->Get(i);
-    if (next->FromNewLine) break;
-    next->Left += delta;
-  }
 }
 
 }  // namespace lectara

@@ -5,16 +5,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMItem.Layout.h"
 #include "layout/DLines.h"
+#include "styles/LMGrIn.h"
 #include "styles/LMStyle.Sheet.h"
 
 namespace lectara {
 
 class TLMFontInfoCache;
 class TLMBackground;
+class TLMAnimator;
+class TLMListLevel;
+struct TLMFormatState;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -39,13 +44,75 @@ class TLMSelectingInfo : public TObject {
   bool IsEFreeStateNeeded(int32_t No, int32_t Offs) const;
 };
 
-// Soft page breaks copied from pagination for display; pagination defines their entries.
-class TLMSoftPageBreakList : public TLMList {};
+// Where a page starts, as pagination found it: an item position, and ExtraData (-1 when the
+// page starts at a whole draw item, else what the split item answers for its part).
+class TLMSoftPageBreakInfo : public TObject {
+ public:
+  int32_t ItemNo = 0;
+  int32_t Offset = 0;
+  int32_t ExtraData = -1;
+};
+
+// Soft page breaks copied from pagination for display, in document order; owned.
+class TLMSoftPageBreakList : public TLMList {
+ public:
+  TLMSoftPageBreakInfo* GetInfo(int Index) const {
+    return static_cast<TLMSoftPageBreakInfo*>(Get(Index));
+  }
+};
+
+// What an item position hidden in the view maps to: nothing, the end of the visible item
+// before it, or the start of the visible item after it.
+enum TLMDrawItemPosition : uint8_t { lmdpStrict, lmdpBetterAbove, lmdpBetterBelow };
+
+// Whose rotation a canvas transform applies.
+enum TLMTransformBase : uint8_t {
+  lmtrbLocal,
+  lmtrbRoot,
+  lmtrbAbsRoot,
+  lmtrbRecursive,
+  lmtrbInplaceBackground
+};
+
+// What PrepareTransform changed on a canvas, for RestoreTransform.
+struct TLMStoreDocTransform {
+  bool Used = false;
+  bool AdvancedMode = false;
+  XFORM XForm{};
+};
+
+// What a formatting pass keeps of the view to restore it by item: the selection as item
+// positions, and the item at the top of the window with the distance from its top.
+struct TLMFormatView {
+  bool SelectionStored = false;
+  int32_t SelStartNo = -1, SelEndNo = -1, SelStartOffs = 0, SelEndOffs = 0;
+  int32_t TopItemNo = -1, TopDelta = 0;
+};
+
+// When scrolling reports checkpoints: never, the one whose section is read, or the one in view.
+enum TCPEventKind : uint8_t { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
 // A document that can be laid out. Abstract: its geometry, scrolling and a few events are
 // answered by the data of a control or of an item; calling one here raises EAbstractError.
 // Coordinates are pixels of the formatting canvas; item and draw-item indexes are 0-based,
 // -1 meaning none.
+class TCustomLMFormattedData;
+
+// What pagination tells a formatted document about where its pages start (pages from 1).
+class ILMSoftPageBreakSource {
+ public:
+  virtual int32_t GetPageCount() = 0;
+  // The page starts inside a split draw item (a table).
+  virtual bool IsComplexSoftPageBreak(int32_t PageNo) = 0;
+  virtual void AssignComplexSoftPageBreakToItem(int32_t PageNo, TCustomLMFormattedData* LMData) = 0;
+  // The item position where the page starts; ExtraData -1 for a whole draw item.
+  virtual void GetFirstItemOnPageEx(int32_t PageNo, int32_t& ItemNo, int32_t& OffsetInItem,
+                                    int32_t& ExtraData) = 0;
+
+ protected:
+  ~ILMSoftPageBreakSource() = default;
+};
+
 class TCustomLMFormattedData : public TCustomLMData,
                                public ILMFormattedArea,
                                public ILMItemFormattedData {
@@ -56,7 +123,7 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Fields ----
   TLMCPInfo* LastRaisedCP = nullptr;
-  TMouseMoveEvent FXORDrawing;
+  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
   TCustomLMItemInfo* FCaptureMouseItem = nullptr;
   std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
   bool XorImageDrawn = false;
@@ -130,6 +197,97 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual bool AllowChanging();
   virtual bool IgnorePageBreaks();
 
+  // ---- Animation (the absolute root's, unless overridden) ----
+  // Hands a new animator to the root's list, which may free it (Animator becomes nullptr);
+  // without a list the animator is freed.
+  virtual void InsertAnimator(TLMAnimator*& Animator);
+  // After a change of what lies behind pictures.
+  virtual void ResetAniBackground();
+
+  // ---- Copying the selection to the clipboard ----
+  // Each hands the copy to a chosen sub-document first (with no colour and no background).
+  // CopyDef writes the formats the options choose; True only when something went onto the
+  // clipboard (or the copy event ran). The clipboard is opened (with retries, by the root
+  // control's window) before it is emptied; a failed open raises and leaves it untouched.
+  bool CopyDef(TColor Color, TLMBackground* Background);
+  // Every format.
+  void Copy(TColor Color, TLMBackground* Background);
+  void CopyLMF(TColor Color, TLMBackground* Background);
+  void CopyRTF(TColor Color, TLMBackground* Background);
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  // Whether a non-empty selection exists; AllowReset deselects an empty one (not while the
+  // mouse selects); UsePartialSelected counts a partially selected item (table cells).
+  bool SelectionExists(bool AllowReset, bool UsePartialSelected);
+  // The one item the selection covers whole; False otherwise.
+  bool GetSingleSelectedItem(TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // The picture of that item (not owned), or nullptr.
+  TGraphic* GetSelectedImage();
+  // The selection as plain text (UTF-16 code units when Unicode); empty without one.
+  TLMRawByteString GetSelTextR(bool Unicode);
+  // The copy event of the root control.
+  virtual void DoCopy();
+  virtual bool IsAssignedCopy();
+  // For the selection scope: the partially selected item, else the selection's items.
+  void GetSaveBounds(TLMFSaveScope scope, int32_t& StartItemNo, int32_t& EndItemNo,
+                     int32_t& StartOffs, int32_t& EndOffs, TLMMultiDrawItemPart*& StartPart,
+                     TLMMultiDrawItemPart*& EndPart, TCustomLMItemInfo*& SelectedItem) override;
+
+  // ---- Clicks and touch handles (the absolute root's, unless overridden) ----
+  virtual bool IsAssignedLMDblClick();
+  virtual void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo);
+  // Widens the selection to whole paragraphs (a chosen sub-document takes it).
+  void TripleClick();
+  virtual void CreateSelectionHandlesAfterTap();
+  // The absolute root when it is another formatted document (where events go), else nullptr.
+  TCustomLMFormattedData* GetFormattedOtherRoot();
+
+  // ---- Mouse handling (X, Y relative to the visible area unless said otherwise) ----
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // The word (or non-text item) under the client point p selected, and the double-click event.
+  void DblClickAt(const TPoint& p);
+  // Whether the document point lies in the line-select margin.
+  bool IsAboveLineSelectMargin(int32_t X, int32_t Y);
+  virtual void AdjustMouseUpSelection();
+  void UpdateLastDIMovedAbove(int32_t X, int32_t Y, int32_t HOffs, int32_t VOffs);
+  // Document points; True when the selection changed.
+  bool ExtendSelectionTo(int32_t X, int32_t Y);
+  bool ExtendLineSelectionTo(int32_t X, int32_t Y);
+  void ExpandSelectionToLines(bool FromStart);
+  bool IsDrawItemPosInWord(int32_t DrawItemNo, int32_t DrawItemOffs);
+  void GetWordBoundsInDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& WordOffs1,
+                               int32_t& WordOffs2);
+  // A press inside the selection may become a drag of it: not before the drag source exists.
+  virtual bool CanStartDragging();
+  // ---- Words and positions in the selection ----
+  bool DrawItem_InsideSelection(int32_t DrawItemNo, int32_t DrawItemOffs, bool IncludeBorders);
+  bool ExpandSelectionToParagraph(bool OnlyIfMultiple);
+  // The word under a client point (or, for FindWordAtR_, a document point); a non-text item
+  // answers its text and offset 0 or 1. Offs is the word's first character.
+  bool FindWordAtR(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                   int32_t& Offs, TCustomLMFormattedData*& LMData);
+  bool FindWordAtR_(TLMRawByteString& Word, int32_t X, int32_t Y, int32_t& StyleNo, int32_t& ItemNo,
+                    int32_t& Offs, TCustomLMFormattedData*& LMData, bool CoordRelativeToControl);
+  void SelectWordAt(int32_t X, int32_t Y);
+  // The caret coordinates of both ends of the normalised selection; False without one.
+  bool GetSelectionBoundsCoords(int32_t& X1, int32_t& Top1, int32_t& Bottom1, int32_t& X2,
+                                int32_t& Top2, int32_t& Bottom2);
+
+  // ---- Text search ----
+  // Searches from the selection (or from the start), selects and shows the match; s holds
+  // UTF-16 code units when Unicode, else 8-bit characters. Descends into sub-documents.
+  bool SearchTextR(bool Down, bool MatchCase, bool WholeWord, bool FromStart, bool Unicode,
+                   bool MultiItem, bool SmartStart, const TLMRawByteString& s);
+  // Where a search begins (item, offset).
+  virtual void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt, int32_t& offs);
+  // Selects a match (inverted after an upward search) and shows it.
+  virtual void SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
+                            int32_t EndOffs, bool Invert);
+
   // ---- Overrides of the document data ----
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the
   // items.
@@ -163,7 +321,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The first and after-last selectable offsets of a draw item.
   int32_t GetOffsBeforeDrawItem(int32_t DrawItemNo) const;
   int32_t GetOffsAfterDrawItem(int32_t DrawItemNo) const;
-  void ClearSoftPageBreaks();
+  // Frees the soft page breaks (and the items' own); False, keeping them, while
+  // lmstPreserveSoftPageBreaks is set or when there are none.
+  bool ClearSoftPageBreaks();
 
   // Merges adjacent items that can become one; drops the formatting results when it merged.
   void Normalize();
@@ -172,8 +332,16 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The draw-item class for Item in a paragraph of ParaStyle.
   TLMDrawLineInfoClass GetStandardDrawLineInfoClass(TCustomLMItemInfo* Item,
                                                     TParaInfo* ParaStyle) override;
-  // Sets draw item DItemNo's width and moves the rest of its line by the change.
+  // Sets draw item DItemNo's width and moves the draw items of its line so that the line
+  // keeps its alignment (justified lines give up their spaces first), without a pass.
   void ChangeDItemWidth(int32_t DItemNo, int32_t NewWidth);
+  // Tells every item that it got no draw item because it is hidden.
+  void Hiding();
+  // The results of a pass: LastItemFormatted, DocumentWidth, DocumentHeight, TextWidth (4-byte
+  // little-endian each), then the draw items with the items' own blocks. Saving writes the
+  // selection as none and puts the shown one back.
+  virtual void SaveFormattingToStream(TStream& Stream);
+  virtual void LoadFormattingFromStream(TStream& Stream);
 
   // ---- Hidden items ----
   bool CanShowSpecialCharacters();
@@ -196,13 +364,280 @@ class TCustomLMFormattedData : public TCustomLMData,
   void ExpandToParasNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
   void ExpandToLinesNonHidden(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast);
 
+  // ---- Formatting: the pass, line breaking, line finishing, indents, minimal widths ----
+  // Lengths are pixels of the formatting canvas (device pixels of SaD).
+  // A full pass on the formatting canvas.
+  void Format(bool NoCaching, bool AbsRotation);
+  // The pass; True when the lines were built anew. Canvas nullptr: GetFormatCanvas.
+  virtual bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth,
+                       TCanvas* Canvas, bool OnlyTail, bool NoCaching, bool Reformatting,
+                       bool CallOnFormat, bool AbsRotation);
+  TCanvas* GetFormatCanvas();
+  // Resolutions of a pass measured on Canvas (PixelsPerInchOverride wins); margins untouched.
+  virtual void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD);
+  // The area as seen after rotation: width and height swap for vertical text.
+  virtual int32_t GetWidthRot();
+  virtual int32_t GetHeightRot();
+  // A draw item starts a line, or directly follows the draw item of a list marker.
+  bool IsDrawItemFromNewLine(int32_t DrawItemNo);
+  // Lays item ItemNo out after the items before it (their open line is in State). Text items
+  // come with their display and raw text (TextLength characters); others with empty texts.
+  void LineBreaker(const TLMRawByteString& DisplayText, const TLMRawByteString& RawText,
+                   int32_t TextLength, int32_t ItemNo, TCanvas& Canvas, TLMScreenAndDevice& SaD,
+                   TLMFormatState& State);
+  // Makes text style StyleNo the one selected into the formatting canvas.
+  void SelectTextStyle(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t StyleNo,
+                       TLMBiDiMode ParaBiDiMode);
+  // Resolves the open right or centre tab of the line.
+  void FinishPendingTab(TLMFormatState& State);
+  // Aligns, spaces, justifies and reorders the line just filled; ExtraSpace: pixels the
+  // caller adds below it (may be negative).
+  void LineFinisher(const TLMScreenAndDevice& SaD, bool IsLastLineOfPara, int32_t& ExtraSpace,
+                    TLMFormatState& State);
+  // Gives floating draw item DrawItemNo its box at Y or below; Y becomes the box's top.
+  void PlaceFloatingItem(TLMFormatState& State, const TLMScreenAndDevice& SaD, int32_t DrawItemNo,
+                         int32_t& Y);
+  // An extra vertical offset of the whole document inside its area; 0 here.
+  virtual int32_t GetLMDataExtraVOffs();
+  // From the end of item ItemNo, the next position (item, offset) where a line may break,
+  // looking through the following items of the same line.
+  void FindNextLineBreak(int32_t& ItemNo, int32_t& Offs);
+  // The list level of the paragraph holding ItemNo; nullptr when it is no list paragraph.
+  TLMListLevel* GetParaListLevel(int32_t ItemNo);
+  // The indents (style units) of the line that starts with ItemNo; FirstParaItemNo < 0 is
+  // found and written back.
+  void GetLineIndents(int32_t ItemNo, bool IsFirstLine, int32_t& FirstParaItemNo,
+                      int32_t& LeftIndent, int32_t& RightIndent, int32_t& FirstIndent);
+  // Device pixels the indents and list marker of the section starting at ItemNo need.
+  int32_t GetParaIndentsWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                              const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                              bool IncludeNegativeFirstIndent);
+  // Minimal widths in device pixels of SaD (nullptr: the items' own defaults).
+  int32_t CalculateMinLineWidth(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidth(int32_t StartItemNo, int32_t EndItemNo,
+                                        int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                        TCanvas* Canvas);
+  int32_t CalculateParaSectionsMinWidthDef(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateParaSectionMinWidth(int32_t StartItemNo, int32_t& FirstParaItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas);
+  int32_t CalculateParaSectionMinWidthDef(int32_t StartItemNo);
+  int32_t CalculateEmptyParaSectionWidth(int32_t ItemNo, int32_t& FirstParaItemNo,
+                                         const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                         bool EventNegativeFirstIndent);
+  int32_t CalculateMinItemsWidthNoWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                       const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                       bool IgnoreFloating);
+  int32_t CalculateMinItemsWidthPlusWrap(int32_t StartItemNo, int32_t EndItemNo,
+                                         int32_t& FirstParaItemNo, const TLMScreenAndDevice* SaD,
+                                         TCanvas* Canvas);
+  int32_t CalculateMinItemWidthWrap(int32_t ItemNo, const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                                    bool IgnoreFloating);
+  int32_t CalculateMinItemWidthPlusEx(int32_t ItemNo);
+  int32_t CalculateMinItemsWidthPlusEx(int32_t StartItemNo, int32_t EndItemNo);
+  int32_t CalculateMinDocWidthPlus(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                   TCanvas* Canvas);
+  int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
+
   // ---- Printing widths ----
   // Gives the page-dependent items of draw items First..Last their width on page PageNo.
   void AdjustItemsPrintingWidth(int32_t FirstDrawItemNo, int32_t LastDrawItemNo,
                                 int32_t FirstItemPart, int32_t PageNo, int32_t PageCount);
   void AdjustAllItemsPrintingWidth(int32_t PageNo, int32_t PageCount);
 
+  // ---- Viewer services: keyboard focus, in-place editor, XOR feedback, mouse capture ----
+  // The in-place cell editor that edits this document; nullptr here.
+  virtual TWinControl* GetEditor();
+  // The item at or after (GoForward) or before ItemNo that holds the next keyboard focus,
+  // -1 when none (then the out-parameters are left alone); they receive the document and
+  // item that really take the focus.
+  int32_t GetNextFocusedItem(int32_t ItemNo, bool GoForward,
+                             TCustomLMFormattedData*& TopLevelLMData, int32_t& TopLevelItemNo);
+  // Tells the focused item, if any, to drop the focus; FocusedItemNo stays.
+  void ClearFocus();
+  virtual void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                           int32_t TopLevelItemNo);
+  // Scrolls the owning control so that the rectangle (document coordinates) is visible.
+  virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  // Draws (or, drawn again, erases) the installed XOR feedback at MouseX, MouseY.
+  virtual void XorDrawing();
+  void XorDrawingEx(int32_t X, int32_t Y);
+  void AssignXorDrawing(const TMouseMoveMethod& P);
+  void UnAssignXorDrawing(const TMouseMoveMethod& P);
+  bool UsingThisXorDrawing(const TMouseMoveMethod& P) const;
+  // Takes the feedback off the screen; True when it was visible.
+  bool ClearXorDrawing();
+  void SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top);
+  void ReleaseMouseCapture(TCustomLMItemInfo* Item);
+  virtual bool CancelResize();
+
+  // ---- Draw-item positions (draw-item offsets: text 1..Length+1, other items 0..1) ----
+  // Item position of a draw-item position; ItemNo -1 (ItemOffs untouched) for none.
+  void DrawItem2Item(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& ItemNo, int32_t& ItemOffs);
+  // Draw-item position of an item position; DrawItemNo -1 for none. A position between
+  // characters no draw item shows (spaces dropped at a wrap) lands at the start of the next.
+  void Item2DrawItem(int32_t ItemNo, int32_t ItemOffs, int32_t& DrawItemNo, int32_t& DrawItemOffs,
+                     TLMDrawItemPosition PosIfHidden);
+  void Item2FirstDrawItem(int32_t ItemNo, int32_t& DrawItemNo);
+  void Item2LastDrawItem(int32_t ItemNo, int32_t& DrawItemNo);
+  // The end of a wrapped piece becomes the start of the next line when nothing lies between.
+  void ShiftPosToTheNewLine(int32_t& DItemNo, int32_t& DOffs);
+  // The draw item at a vertical coordinate: Option 1 two lines above the line reaching
+  // BoundLine (painting starts there), Option 3 the first whose top is at or below it.
+  int32_t GetDrawItemNo(int32_t BoundLine, int32_t Option);
+  bool IsDrawItemParaStart(int32_t DrawItemNo);
+  bool IsDrawItemItemStart(int32_t DrawItemNo);
+  bool IsDrawItemParaSectionStart(int32_t DrawItemNo);
+  bool IsDrawItemParaEnd(int32_t DrawItemNo);
+  bool IsDrawItemLastOnWrappedLine(int32_t DrawItemNo);
+  bool IsDrawItemFollowedByGap(int32_t DrawItemNo);
+  int32_t GetDrawItemStyle(int32_t DrawItemNo);
+  // The floating draw item whose box holds the document point, searching back from the
+  // lines at FirstDrawItem; -1 when none.
+  int32_t FindFloatingDrawItemAt(int32_t FirstDrawItem, int32_t X, int32_t Y);
+
+  // ---- Lookup, visible range and invalidation ----
+  // The draw item whose hit area (Top - ExtraSpaceAbove .. Top + Height) holds the document
+  // point, or the floating box there; -1.
+  int32_t GetDrawItemAtPos(int32_t X, int32_t Y);
+  int32_t GetFirstVisible(int32_t TopLine);
+  virtual int32_t GetFirstItemVisible();
+  virtual int32_t GetLastItemVisible();
+  virtual void ResetSubCoords();
+  void InvalidateDrawItem(int32_t DrawItemNo, int32_t Spacing, bool FromLiveSpelling);
+  void InvalidateHighlightedJump();
+  // R in client coordinates of the control; nothing without a window or a style sheet.
+  void InvalidateRect(const TRect& R, bool FromLiveSpelling);
+  void Invalidate();
+  void Refresh();
+  void UpdateView();
+  void MouseLeave();
+
+  // ---- Selection (stored as draw-item positions, given as item positions) ----
+  virtual void GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                            bool Normalize);
+  void StoreSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                      bool Normalize);
+  void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                          int32_t& EndItemOffs, bool Normalize);
+  virtual void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs,
+                                    int32_t& EndItemNo, int32_t& EndItemOffs, bool Normalize);
+  void RestoreSelBounds(int32_t StartNo, int32_t EndNo, int32_t StartOffs, int32_t EndOffs,
+                        bool PreferLineBeginning = false);
+  void DoSetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                            int32_t EndItemOffs, bool PreferLineBeginning);
+  void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                          int32_t EndItemOffs);
+  void SetSelectionBoundsDown(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                              int32_t EndItemOffs);
+  void ClampSelectionOffsets();
+  bool IsForwardSelection();
+
+  // ---- Geometry seen through rotation, and the canvas transform of a rotated document ----
+  virtual void GetOrigin(int32_t& ALeft, int32_t& ATop);
+  virtual void GetOriginEx(int32_t& ALeft, int32_t& ATop);
+  virtual int32_t GetAreaWidthRot();
+  virtual void GetPrerotatedSize(int32_t& W, int32_t& H);
+  virtual TLMVerticalAlign GetVerticalAlign();
+  // Without rotation here or above, the canvas stays untouched and OldState.Used False.
+  // DocHeight < 0: the formatted height.
+  void PrepareTransform(TCanvas& Canvas, TLMStoreDocTransform& OldState, int32_t ExtraX,
+                        int32_t ExtraY, TLMTransformBase Base, int32_t DocHeight);
+  void DoPrepareTransform(TCanvas& Canvas, TLMStoreDocTransform& OldState, int32_t ExtraX,
+                          int32_t ExtraY, int32_t HOffs, int32_t VOffs, int32_t Width,
+                          int32_t Height, int32_t DocHeight, TLMVerticalAlign VAlign,
+                          TLMTransformBase Base);
+  void RestoreTransform(TCanvas& Canvas, const TLMStoreDocTransform& OldState);
+  // Moves embedded controls to their draw items.
+  void AdjustChildrenCoords();
+  virtual void AdjustSpecialControlsCoords(TCustomLMFormattedData* LMData);
+
+  // ---- Checkpoints seen by scrolling, formatting state, background palette ----
+  virtual TCPEventKind GetCPEventKind();
+  virtual void AfterVScroll();
+  TLMCPInfo* GetPrevRaisingCheckpoint(TLMCPInfo* CP);
+  void BeginFormattingState();
+  void EndFormattingState();
+
+  // ---- Hit testing and position mapping (document coordinates unless said otherwise) ----
+  // The draw-item position under a point; No -1 when none. Not FStrict: the nearest one of
+  // the line under the point.
+  void FindDrawItemForSel(int32_t X, int32_t Y, int32_t& No, int32_t& Offs, bool FStrict,
+                          bool IgnoreFloating, bool XYAlreadyRotated, bool XYLocalRotation);
+  // Strict hit test as an item position; ItemNo -1 when nothing is there.
+  void GetItemAt(int32_t X, int32_t Y, int32_t& ItemNo, int32_t& OffsetInItem);
+  // A hit test that descends into the sub-document under the point.
+  void GetItemAtEx(int32_t X, int32_t Y, TCustomLMFormattedData*& LMData, int32_t& ItemNo,
+                   int32_t& OffsetInItem, bool FStrict, bool ClosestSubLMData,
+                   bool& InSubLMDataOwnerItem, bool IgnoreFloating, bool CoordRelativeToControl);
+  // The screen line (1 for the first) of an item position; 0 when it cannot be mapped.
+  int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, bool AllowFloating, TRect& R);
+  // Caret X and vertical extent of a draw-item position (the draw item must exist).
+  void GetCoordsOfDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs, int32_t& X, int32_t& Top,
+                           int32_t& Bottom);
+  void GetCoordsOf(int32_t ItemNo, int32_t Offs, int32_t& X, int32_t& Top, int32_t& Bottom);
+  // Outer point to layout coordinates of this (possibly rotated, aligned) document, and back.
+  void RotateCoordsFromScreenToDoc(int32_t& X, int32_t& Y, bool AlwaysLocal, bool ParentInplace);
+  void RotateCoordsFromScreenToDocAbs(int32_t& X, int32_t& Y);
+  void RotateCoordsFromDocToScreen(int32_t& X, int32_t& Y, TLMTransformBase Base);
+  void RotateRectFromDocToScreen(TRect& R, TLMTransformBase Base);
+  // Raise "Parameter can't be NIL" and "Lumetra must be formatted for this operation".
+  void GetCheckpointXY(TLMCPInfo* CheckpointData, int32_t& X, int32_t& Y);
+  int32_t GetCheckpointYEx(TLMCPInfo* CheckpointData);
+  // Hyperlink ids are JumpID + FFirstJumpNo.
+  int32_t GetJumpPointItemNo(int32_t id);
+  int32_t GetJumpPointY(int32_t id);
+  void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& LMData, int32_t& ItemNo);
+  // Makes this sub-document the chosen one of its parent.
+  void ChooseMe();
+  virtual void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item);
+  virtual void SilentReplaceChosenLMData(TCustomLMData* LMData);
+  virtual void UnassignChosenLMData(TCustomLMData* LMData);
+  void AssignSoftPageBreaks(ILMSoftPageBreakSource* Source);
+  void AssignSoftPageBreak(ILMSoftPageBreakSource* Source, int32_t PageNo);
+
+  // ---- Painting ----
+  // Paints the draw items that fall into AClipRect (client coordinates; all zeros paints
+  // everything) with their backgrounds and marks, onto a canvas whose (0, 0) shows the clip
+  // rectangle's top-left corner. StrictTop: lines beginning above the clip are left out;
+  // StrictBottom: draw items reaching below it are. InplaceOnMainCanvas: an in-place editor
+  // painted on its parent's canvas. PrintMode: as a printout (no selection, checkpoints,
+  // placeholders, word painters or special characters). Only draw items MinDItemNo ..
+  // MaxDItemNo are painted; the parts go to full-width items split across pages. The document
+  // background is the caller's (DrawBackground).
+  virtual void PaintTo(TCanvas& Canvas, TRect AClipRect, bool StrictTop, bool StrictBottom,
+                       bool InplaceOnMainCanvas, bool PrintMode, bool UseWordPainters,
+                       int32_t ExtraXOffs, int32_t ExtraYOffs, int32_t MinDItemNo,
+                       int32_t MaxDItemNo, TLMPaintItemPart* MinItemPart,
+                       TLMPaintItemPart* MaxItemPart, bool ForMetafile);
+  // Paints the document background into r.
+  virtual void DrawBackground(TCanvas& Canvas, const TRect& r,
+                              TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
+  // What lies behind item ItemNo: its paragraph's colour, else the document's colour and, with
+  // a background picture, that part of it painted into bmp (made when nullptr; the caller's).
+  virtual void GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect, TColor& Color,
+                                 TBitmap*& bmp, bool& UseBitmap,
+                                 TLMGraphicInterface& GraphicInterface, bool AllowPictures,
+                                 bool AllowThumbnails);
+  // The item resizer's handles; nothing here (the editing data draws them).
+  virtual void DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDI,
+                           int32_t LastDI, bool PrintMode, bool StrictTop, bool StrictBottom);
+  // A hyperlink draw item is being painted (R in document coordinates); told to the absolute
+  // root, whose control raises its event.
+  virtual void DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, const TRect& R);
+  // The state of the control painted for: focused, enabled.
+  virtual bool IsControlFocusedForPaint();
+  virtual bool IsControlEnabledForPaint();
+
  protected:
+  // Step 6 and step 15 of a pass: the view remembered by item before the lines are rebuilt,
+  // and restored afterwards (with the embedded controls moved and the appended tail shown).
+  void StoreFormatView(bool OnlyResized, bool NoScroll, TLMFormatView& View);
+  void RestoreFormatView(bool OnlyResized, bool NoScroll, bool OnlyTail, int32_t OldVOffs,
+                         const TLMFormatView& View);
   // Whether a draw item that ends a page's range is an item split across pages whose first
   // part lies on this page. Only printable data has such draw items.
   virtual bool DrawItemHasPartsOnPage(TLMDrawLineInfo* DrawItem);
@@ -210,6 +645,13 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual TCanvas* GetCanvas();
 
  private:
+  // The canvas text is measured on for hit tests; Scaled when it is not the drawing canvas.
+  TCanvas* HitTestCanvas(bool& Scaled);
+  // Caret x offsets (from the text start) before each character of a text draw item and after
+  // its last; empty for empty text.
+  std::vector<int32_t> CaretPositions(TCanvas& Canvas, int32_t DrawItemNo, bool Scaled);
+  int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
+  void GetLineDrawItemRange(int32_t DrawItemNo, int32_t& First, int32_t& Last);
   // The formatting results without the margins (which only a living derived data answers).
   void ClearFormattingResults();
   // The nearest visible item before ItemNo, -1 when none.

@@ -9,22 +9,23 @@
 
 namespace lectara {
 
-namespace {
+void WriteFormattingInt(TStream& Stream, int32_t Value) { Stream.WriteBuffer(&Value, 4); }
 
-void WriteInt(TStream& Stream, int32_t Value) { Stream.WriteBuffer(&Value, 4); }
-int32_t ReadInt(TStream& Stream) {
+int32_t ReadFormattingInt(TStream& Stream) {
   int32_t v = 0;
   Stream.ReadBuffer(&v, 4);
   return v;
 }
 
+namespace {
+
 // The one field a line-height kind adds after its parent's record, then its padding.
 void WriteAddedField(TStream& Stream, int32_t Value, int32_t ParentSize, int32_t Size) {
-  WriteInt(Stream, Value);
+  WriteFormattingInt(Stream, Value);
   WriteDrawRecordPadding(Stream, ParentSize + 4, Size);
 }
 int32_t ReadAddedField(TStream& Stream, int32_t ParentSize, int32_t Size) {
-  const int32_t v = ReadInt(Stream);
+  const int32_t v = ReadFormattingInt(Stream);
   ReadDrawRecordPadding(Stream, ParentSize + 4, Size);
   return v;
 }
@@ -60,13 +61,13 @@ TLMFloatingDrawLineInfo* AsFloating(TLMDrawLineInfo* Item) {
 void TLMJustifyDrawLineInfo::WriteRecord(TStream& Stream) const {
   TLMDrawLineInfo::WriteRecord(Stream);
   for (int32_t v : {FTextWidth, FSpaceCount, FLeftNoExpandIndex, FRightNoExpandIndex})
-    WriteInt(Stream, v);
+    WriteFormattingInt(Stream, v);
 }
 
 void TLMJustifyDrawLineInfo::LoadFromStream(TStream& Stream) {
   TLMDrawLineInfo::LoadFromStream(Stream);
   for (int32_t* v : {&FTextWidth, &FSpaceCount, &FLeftNoExpandIndex, &FRightNoExpandIndex})
-    *v = ReadInt(Stream);
+    *v = ReadFormattingInt(Stream);
 }
 
 void TLMSimpleLineHeightDrawLineInfo::WriteRecord(TStream& Stream) const {
@@ -91,7 +92,7 @@ void TLMComplexLineHeightDrawLineInfo::LoadFromStream(TStream& Stream) {
 
 void TLMFloatingDrawLineInfo::WriteRecord(TStream& Stream) const {
   TLMComplexLineHeightDrawLineInfo::WriteRecord(Stream);
-  for (int32_t v : {FloatLeft, FloatTop, FloatWidth, FloatHeight}) WriteInt(Stream, v);
+  for (int32_t v : {FloatLeft, FloatTop, FloatWidth, FloatHeight}) WriteFormattingInt(Stream, v);
   const uint8_t type = FloatType;
   Stream.WriteBuffer(&type, 1);
   WriteDrawRecordPadding(Stream, LMDrawRecordSize3 + 17, LMDrawRecordSize4);
@@ -99,7 +100,8 @@ void TLMFloatingDrawLineInfo::WriteRecord(TStream& Stream) const {
 
 void TLMFloatingDrawLineInfo::LoadFromStream(TStream& Stream) {
   TLMComplexLineHeightDrawLineInfo::LoadFromStream(Stream);
-  for (int32_t* v : {&FloatLeft, &FloatTop, &FloatWidth, &FloatHeight}) *v = ReadInt(Stream);
+  for (int32_t* v : {&FloatLeft, &FloatTop, &FloatWidth, &FloatHeight})
+    *v = ReadFormattingInt(Stream);
   uint8_t type = 0;
   Stream.ReadBuffer(&type, 1);
   // Anything but "right" floats left, as a box of an unknown side is painted.
@@ -198,7 +200,7 @@ TLMRawByteString TLMDrawLines::GetSubString(int Index, const TLMItemList& AItems
 }
 
 void TLMDrawLines::SaveToStream(TStream& Stream, const TLMItemList& AItems) const {
-  WriteInt(Stream, Count());
+  WriteFormattingInt(Stream, Count());
   int prevItemNo = -1;
   for (int i = 0; i < Count(); ++i) {
     const TLMDrawLineInfo* d = Get(i);
@@ -209,7 +211,7 @@ void TLMDrawLines::SaveToStream(TStream& Stream, const TLMItemList& AItems) cons
       prevItemNo = d->ItemNo;
     }
   }
-  WriteInt(Stream, -2);
+  WriteFormattingInt(Stream, -2);
 }
 
 void TLMDrawLines::LoadFromStream(TStream& Stream, const TLMItemList& AItems) {
@@ -217,7 +219,7 @@ void TLMDrawLines::LoadFromStream(TStream& Stream, const TLMItemList& AItems) {
   Clear();
   std::vector<TCustomLMItemInfo*> numbered;
   try {
-    const int32_t count = ReadInt(Stream);
+    const int32_t count = ReadFormattingInt(Stream);
     const int64_t left = Stream.GetSize() - Stream.GetPosition();
     // Each draw item takes at least its kind code and the base record.
     if (count < 0 || int64_t{count} * (4 + LMDrawRecordSize0) > left)
@@ -226,7 +228,7 @@ void TLMDrawLines::LoadFromStream(TStream& Stream, const TLMItemList& AItems) {
     TCustomLMItemInfo* lastItem = nullptr;
     int prevItemNo = -1;
     for (int32_t i = 0; i < count;) {
-      const int32_t kind = ReadInt(Stream);
+      const int32_t kind = ReadFormattingInt(Stream);
       if (kind == -1 && lastItem) {
         lastItem->LoadFormattingFromStream(Stream);
         continue;
@@ -247,10 +249,10 @@ void TLMDrawLines::LoadFromStream(TStream& Stream, const TLMItemList& AItems) {
       Add(d.release());
       ++i;
     }
-    int32_t end = ReadInt(Stream);
+    int32_t end = ReadFormattingInt(Stream);
     if (end == -1 && lastItem) {
       lastItem->LoadFormattingFromStream(Stream);
-      end = ReadInt(Stream);
+      end = ReadFormattingInt(Stream);
     }
     if (end != -2) throw EReadError("Stream read error");
   } catch (...) {

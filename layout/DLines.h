@@ -111,6 +111,11 @@ static_assert(LMDrawRecordSize2 == 52 && LMDrawRecordSize3 == 56 && LMDrawRecord
 static_assert(LMDrawOffsetExtraSpaceAbove == 52 && LMDrawOffsetFloatLeft == 56);
 #endif
 
+// The 4-byte little-endian integers of the formatting stream; reading raises EReadError at
+// the end of the stream.
+void WriteFormattingInt(TStream& Stream, int32_t Value);
+int32_t ReadFormattingInt(TStream& Stream);
+
 // Makes a draw item of a class with its place and size (SetData, then SetSize).
 TLMDrawLineInfo* CreateDrawLineInfoEx(TLMDrawLineInfoClass AClass, int32_t ALeft, int32_t ATop,
                                       int32_t AWidth, int32_t AHeight, int32_t AItemNo,

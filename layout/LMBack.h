@@ -1,13 +1,19 @@
 // The background of a document area: a picture placed by a background style over the colour
-// the caller gives. So far what documents keep and ask of it; its painting comes with layout.
+// the caller gives, painted on screen, printed in device pixels, with a thumbnail of the
+// picture for the size it is shown at and a palette copy for 256-colour palette modes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "foundation/LMFuncs.Units.h"
 #include "platform/Graphics.h"
 
 namespace lectara {
+
+class TCustomLMData;
+class TLMGraphicInterface;
+enum TLMPaletteAction : uint8_t;
 
 enum TBackgroundStyle : uint8_t {
   bsNoBitmap,
@@ -24,6 +30,37 @@ enum TBackgroundStyle : uint8_t {
 // How tables and cells see a background style.
 enum TLMItemBackgroundStyle : uint8_t { lmbsColor, lmbsStretched, lmbsTiled, lmbsCentered };
 
+// The styles that leave part of the area uncovered, so the colour is filled under them.
+constexpr bool IsColorFillStyle(TBackgroundStyle s) { return ((0x01F1u >> s) & 1) != 0; }
+// The same without bsNoBitmap: one copy of the picture somewhere in the area.
+constexpr bool IsPartialStyle(TBackgroundStyle s) { return ((0x01F0u >> s) & 1) != 0; }
+
+enum class TLMBackgroundDrawOption : uint8_t {
+  // Clip to the repaint rectangle and move the origin there (restored afterwards); without
+  // it the canvas's origin already is the rectangle's top-left corner (an off-screen buffer).
+  lmbdClipping,
+  // The canvas stands for a printer: pictures go out as bitmaps through PrintBitmap.
+  lmbdPrintSimulation,
+  // Make and use a thumbnail of the picture for the size it is shown at.
+  lmbdAllowThumbnails
+};
+using TLMBackgroundDrawOptions = TSet<TLMBackgroundDrawOption>;
+
+// What a printed page shows behind a place of it; the printable document data answers it, so
+// that a transparent background picture is printed over what lies behind it.
+class ILMPrintedBackdrop {
+ public:
+  ILMPrintedBackdrop() = default;
+  ILMPrintedBackdrop(const ILMPrintedBackdrop&) = delete;
+  ILMPrintedBackdrop& operator=(const ILMPrintedBackdrop&) = delete;
+  virtual ~ILMPrintedBackdrop() = default;
+  // Fills Bitmap with what lies behind (Left, Top) (screen pixels) of page PageNo.
+  virtual void DrawBackToBitmap(int32_t Left, int32_t Top, TBitmap& Bitmap,
+                                const TLMScreenAndDevice& SaD, int32_t ItemBackgroundLayer,
+                                bool RelativeToItem, bool AllowBitmaps, bool ParentAllowBitmaps,
+                                int32_t PageNo) = 0;
+};
+
 class TLMBackground : public TObject {
  public:
   enum class TImageKind : uint8_t { NoImage, EmptyBitmap };
@@ -35,12 +72,22 @@ class TLMBackground : public TObject {
 
   TBackgroundStyle Style = bsNoBitmap;
 
-  // The picture, owned; nullptr when there is none.
+  // The picture, owned; nullptr when there is none. Setting it directly leaves the thumbnail
+  // or palette copy as it is (AssignImage and UpdatePaletted renew them).
   TGraphic* GetImage() const { return FImage.get(); }
   void SetImage(std::unique_ptr<TGraphic> image) { FImage = std::move(image); }
   // Image as a bitmap; nullptr when there is none or it is of another class.
   TBitmap* GetBitmap() const { return dynamic_cast<TBitmap*>(FImage.get()); }
-  void FreeImage() { FImage.reset(); }
+  // Frees the picture and its copy (HasThumbnail is left as it is).
+  void FreeImage() {
+    FImage.reset();
+    FImageCopy.reset();
+  }
+
+  // The thumbnail or the palette copy of Image (owned), nullptr when there is neither.
+  TGraphic* GetThumbnail() const { return FImageCopy.get(); }
+  // Whether GetThumbnail is a thumbnail (a resampled 24-bit bitmap), not a palette copy.
+  bool HasThumbnail() const { return FHasThumbnail; }
 
   TLMItemBackgroundStyle GetItemBackStyle() const;
   void SetItemBackStyle(TLMItemBackgroundStyle value);
@@ -55,8 +102,54 @@ class TLMBackground : public TObject {
   bool ScrollRequiresFullRedraw() const {
     return !EmptyImage() && Style != bsNoBitmap && Style != bsTiledAndScrolled;
   }
+  // Whether what lies behind the area shows through: a transparent picture, or one copy that
+  // leaves the rest of the area uncovered.
+  bool IsSemitransparent() const;
+
+  // Paints the colour and the picture. Rect: the part to repaint (canvas coordinates); Left,
+  // Top: where the area's top-left corner lies in those coordinates; Width, Height: the
+  // area's size; HOffs, VOffs: the document's scroll offsets (pixels), used by
+  // bsTiledAndScrolled only. Color clNone fills nothing. LMData (the owner's document, for the
+  // thumbnail cache; may be nullptr without lmbdAllowThumbnails) and BackgroundOwner (the
+  // object the cache knows this background by; nullptr registers nothing).
+  void Draw(TCanvas& Canvas, const TRect& Rect, int32_t HOffs, int32_t VOffs, int32_t Left,
+            int32_t Top, int32_t Width, int32_t Height, TColor Color,
+            TLMBackgroundDrawOptions Options, TLMGraphicInterface& GraphicInterface,
+            TCustomLMData* LMData, TObject* BackgroundOwner);
+  // Prints the colour and the picture in device pixels of Canvas: ARect is the part to print,
+  // AFullRect the whole area. A transparent picture printed without a colour goes over what
+  // PrintingLMData (an ILMPrintedBackdrop) says lies behind it. Thumbnails are never printed;
+  // a palette copy is.
+  void Print(TCanvas& Canvas, const TRect& ARect, const TRect& AFullRect,
+             const TLMScreenAndDevice& SaD, TColor Color, bool Preview,
+             const LOGPALETTE* LogPalette, TObject* PrintingLMData, int32_t ItemBackgroundLayer,
+             TLMGraphicInterface& GraphicInterface, int32_t PageNo);
+
+  // Makes, keeps or drops the thumbnail for an area of Width x Height, and tells LMData's
+  // thumbnail cache about BackgroundOwner.
+  void UpdateThumbnail(TCustomLMData* LMData, TObject* BackgroundOwner, int32_t Width,
+                       int32_t Height);
+  // Frees the thumbnail or palette copy, whichever is held.
+  void FreeThumbnail();
+  // Drops the copy and, for the palette actions that ask for it, gives Image the palette or
+  // makes a palette copy. Palette is not used.
+  void UpdatePaletted(TLMPaletteAction PaletteAction, HPALETTE Palette,
+                      const LOGPALETTE* LogPalette);
+
+  // Image becomes a copy of AImage (nullptr: none); AImage stays the caller's.
+  void AssignImage(const TGraphic* AImage, TCustomLMData* ALMData, TObject* BackgroundOwner);
+  // Image becomes AImage, owned from now on. The image it replaces is handed back, not freed:
+  // callers (a table's undo) may still hold it.
+  [[nodiscard]] std::unique_ptr<TGraphic> AssignImage(std::unique_ptr<TGraphic> AImage,
+                                                      TCustomLMData* ALMData,
+                                                      TObject* BackgroundOwner);
 
  private:
+  void ForgetThumbnail(TCustomLMData* LMData, TObject* BackgroundOwner);
+  void AfterImageAssigned(TCustomLMData* ALMData);
+
+  std::unique_ptr<TGraphic> FImageCopy;
+  bool FHasThumbnail = false;
   std::unique_ptr<TGraphic> FImage;
 };
 

@@ -21,48 +21,6 @@ constexpr int kHundredthMMPerInch = 2540;
 
 int ScreenPixelsPerInch() { return Screen.GetPixelsPerInch(); }
 
-// Records whose first field is an index into the metafile's object table.
-bool HasObjectIndex(uint32_t type) {
-  switch (type) {
-    case EMR_SELECTOBJECT: case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT:
-    case EMR_DELETEOBJECT: case EMR_SELECTPALETTE: case EMR_CREATEPALETTE:
-    case EMR_SETPALETTEENTRIES: case EMR_RESIZEPALETTE: case EMR_EXTCREATEFONTINDIRECTW:
-    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_EXTCREATEPEN:
-    case EMR_CREATECOLORSPACE: case EMR_SETCOLORSPACE: case EMR_DELETECOLORSPACE:
-    case EMR_CREATECOLORSPACEW:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Every record of an enhanced metafile lies inside its bytes and the last one ends the file, so
-// that GDI never walks past them; object indices stay inside the header's table (GDI writes
-// through them unchecked). A set high bit names a stock object in a selection.
-void CheckEmfRecords(const uint8_t* data, size_t size) {
-  size_t pos = 0;
-  bool first = true;
-  uint32_t handles = 0;
-  while (true) {
-    if (size - pos < 8) InvalidGraphic();
-    const uint32_t type = LE32(data + pos);
-    const uint32_t length = LE32(data + pos + 4);
-    if (length < 8 || length % 4 != 0 || length > size - pos) InvalidGraphic();
-    if (first && (type != EMR_HEADER || length < 88)) InvalidGraphic();
-    if (first) handles = LE16(data + pos + 56);
-    if (!first && HasObjectIndex(type)) {
-      if (length < 12) InvalidGraphic();
-      const uint32_t index = LE32(data + pos + 8);
-      const bool stock = (index & 0x80000000u) != 0 &&
-                         (type == EMR_SELECTOBJECT || type == EMR_SELECTPALETTE);
-      if (!stock && index >= handles) InvalidGraphic();
-    }
-    first = false;
-    pos += length;
-    if (type == EMR_EOF) return;
-  }
-}
-
 // The same for the records of a Windows metafile (sizes in 16-bit words).
 void CheckWmfRecords(const uint8_t* data, size_t size) {
   if (size < 18) InvalidGraphic();
@@ -77,6 +35,26 @@ void CheckWmfRecords(const uint8_t* data, size_t size) {
     pos += static_cast<size_t>(length);
     if (function == 0) return;  // end of the metafile
   }
+}
+
+// The records of an enhanced metafile held by GDI, checked as loading checks a file's.
+bool IsPlayableHandle(HENHMETAFILE handle) {
+  const UINT size = ::GetEnhMetaFileBits(handle, 0, nullptr);
+  if (size == 0 || size > kMaxPicturePixelBytes) return false;
+  std::vector<uint8_t> bits(size);
+  if (::GetEnhMetaFileBits(handle, size, bits.data()) != size) return false;
+  return IsPlayableEnhMetafileBits(bits.data(), bits.size());
+}
+
+// Plays one record unless it would take the device beyond its bounds; then stops the playing.
+int CALLBACK PlayBoundedRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
+                               LPARAM data) {
+  if (!RecordFitsDevice(dc, *record)) {
+    *reinterpret_cast<bool*>(data) = true;
+    return 0;
+  }
+  ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+  return 1;
 }
 
 }  // namespace
@@ -188,13 +166,7 @@ void TMetafile::LoadEMF(const uint8_t* data, size_t size) {
   if (ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) InvalidGraphic();
   const uint32_t total = LE32(data + 48);  // nBytes of the header
   if (total > size || total < 88) InvalidGraphic();
-  // The reference device (pixels, then millimetres) scales every record when played: sizes
-  // no device has make that scale extreme, and playing then runs without end.
-  for (size_t at : {72, 76, 80, 84}) {
-    const uint32_t extent = LE32(data + at);
-    if (extent == 0 || extent > 0xFFFF) InvalidGraphic();
-  }
-  CheckEmfRecords(data, total);
+  if (!IsPlayableEnhMetafileBits(data, total)) InvalidGraphic();
   TEnhMetaFileHandle handle(::SetEnhMetaFileBits(total, data));
   if (!handle) InvalidGraphic();
   ENHMETAHEADER header{};
@@ -228,7 +200,7 @@ void TMetafile::LoadWMF(const uint8_t* data, size_t size) {
   METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
   TEnhMetaFileHandle handle(
       ::SetWinMetaFileBits(static_cast<UINT>(bodySize), body, nullptr, &pict));
-  if (!handle) InvalidGraphic();
+  if (!handle || !IsPlayableHandle(handle.Get())) InvalidGraphic();
   FHandle = std::move(handle);
   FMMWidth = mmWidth;
   FMMHeight = mmHeight;
@@ -288,10 +260,30 @@ void TMetafile::WriteData(TStream& stream) {
   if (body.GetSize() > 0) stream.WriteBuffer(body.Memory(), body.GetSize());
 }
 
+void TMetafile::Changed() {
+  FPlayable = -1;
+  TGraphic::Changed();
+}
+
+bool TMetafile::GetPlayable() const {
+  if (!FHandle) return true;
+  if (FPlayable < 0) FPlayable = IsPlayableHandle(FHandle.Get()) ? 1 : 0;
+  return FPlayable == 1;
+}
+
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
   if (!FHandle) return;
+  // The system's player trusts every value of every record: a metafile is played only once
+  // its records were found within bounds, and each drawing record only while it stays within
+  // the device's.
+  if (!GetPlayable()) InvalidGraphic();
   const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  ::PlayEnhMetaFile(canvas.GetHandle(), FHandle.Get(), &r);
+  bool refused = false;
+  ::EnumEnhMetaFile(canvas.GetHandle(), FHandle.Get(), PlayBoundedRecord, &refused, &r);
+  if (refused) {
+    FPlayable = 0;
+    InvalidGraphic();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,11 @@ TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const R
 // row would not fit in 32 bits.
 size_t DibStride(int width, int bits);
 
+// Whether GDI may play the record (one of an enhanced metafile that passed
+// IsPlayableEnhMetafileBits) on DC as its state stands: the points it draws, its pen width and
+// its font height stay within bounds on the device.
+bool RecordFitsDevice(HDC dc, const ENHMETARECORD& record);
+
 // Draws straight-alpha BGRA pixels into rect, blending them when Alpha; the premultiplied
 // pf32bit copy is made once into Cache and reused until the caller drops it.
 void DrawPixels(TCanvas& canvas, const TRect& rect, const TBGRAPixels& pixels, bool alpha,

@@ -673,6 +673,11 @@ class TMetafile : public TGraphic {
   void SetEnhanced(bool value);
 
   HENHMETAFILE GetHandle() const { return FHandle.Get(); }
+  // Whether the records keep the bounds of IsPlayableEnhMetafileBits (an empty metafile is
+  // playable) and no drawing found one beyond the device's bounds. Drawing a metafile that is
+  // not playable raises EInvalidGraphic; a drawing stopped by an extreme record raises it
+  // after what was drawn so far.
+  bool GetPlayable() const;
   // Adopts an enhanced metafile (the metafile deletes it later); the size comes from its frame.
   void SetHandle(HENHMETAFILE value);
   HENHMETAFILE ReleaseHandle();
@@ -691,13 +696,22 @@ class TMetafile : public TGraphic {
   friend class TMetafileCanvas;
   void LoadEMF(const uint8_t* data, size_t size);
   void LoadWMF(const uint8_t* data, size_t size);
+  void Changed() override;
 
   TEnhMetaFileHandle FHandle;
+  // The verdict of GetPlayable: -1 not known yet, 0 no, 1 yes.
+  mutable int8_t FPlayable = -1;
   int FMMWidth = 0;
   int FMMHeight = 0;
   int FInch = 0;
   bool FEnhanced = true;
 };
+
+// Whether the bytes are an enhanced metafile that GDI can play in bounded time: records framed
+// inside the bytes and counted by the header, object indexes inside the table, a reference
+// device of sane size, and coordinates, extents, transforms, pen widths, font sizes, region
+// and gradient data and bitmap headers within bounds.
+bool IsPlayableEnhMetafileBits(const uint8_t* data, size_t size);
 
 // Records drawing into a metafile; the metafile takes the recording when the canvas is freed.
 // The recording's bounds are the metafile's size when it has one.

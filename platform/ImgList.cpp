@@ -23,4 +23,39 @@ int TCustomImageList::Add(TBitmap& Image, TBitmap* Mask) {
   return ::ImageList_Add(FHandle, Image.GetHandle(), Mask ? Mask->GetHandle() : nullptr);
 }
 
+void TCustomImageList::Draw(TCanvas& Canvas, int X, int Y, int Index, bool Enabled) const {
+  if (!FHandle || Index < 0 || Index >= GetCount()) return;
+  const UINT style = ILD_TRANSPARENT;
+  if (Enabled) {
+    ::ImageList_DrawEx(FHandle, Index, Canvas.GetHandle(), X, Y, FWidth, FHeight, CLR_NONE,
+                       CLR_NONE, style);
+    return;
+  }
+  IMAGELISTDRAWPARAMS params{};
+  params.cbSize = sizeof(params);
+  params.himl = FHandle;
+  params.i = Index;
+  params.hdcDst = Canvas.GetHandle();
+  params.x = X;
+  params.y = Y;
+  params.rgbBk = CLR_NONE;
+  params.rgbFg = CLR_NONE;
+  params.fStyle = style;
+  params.fState = ILS_SATURATE;
+  ::ImageList_DrawIndirect(&params);
+}
+
+bool TCustomImageList::GetBitmap(int Index, TBitmap& Image) const {
+  if (!FHandle || Index < 0 || Index >= GetCount()) return false;
+  Image.SetSize(0, 0);
+  Image.SetPixelFormat(TPixelFormat::pf24bit);
+  Image.SetSize(FWidth, FHeight);
+  TCanvas& canvas = Image.GetCanvas();
+  canvas.GetBrush().SetColor(clWhite);
+  canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
+  canvas.FillRect(TRect(0, 0, FWidth, FHeight));
+  Draw(canvas, 0, 0, Index, true);
+  return true;
+}
+
 }  // namespace lectara

@@ -1,6 +1,8 @@
 // Image lists: equally sized images drawn by index, kept in a common-controls image list.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
@@ -22,8 +24,15 @@ class TCustomImageList : public TObject {
   // 0-based index, -1 when the list refused it.
   int Add(TBitmap& Image, TBitmap* Mask);
 
+  // Draws image Index with its mask at (X, Y) on any canvas, a metafile canvas included;
+  // disabled images are drawn greyed. Nothing for an index outside the list.
+  void Draw(TCanvas& Canvas, int X, int Y, int Index, bool Enabled = true) const;
+  // Image becomes a 24-bit bitmap of the list's size holding image Index drawn on white; False (the
+  // bitmap untouched) for an index outside the list.
+  bool GetBitmap(int Index, TBitmap& Image) const;
+
   // A number for the owner's use (documents store it to find the list again).
-  int32_t Tag = 0;
+  int64_t Tag = 0;
 
  private:
   int FWidth;

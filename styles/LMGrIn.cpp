@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/LMFuncs.Units.h"
+#include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 
@@ -178,13 +179,11 @@ bool TLMGraphicInterface::PreferMaxFit(TCanvas&, bool, bool, int, int) { Abstrac
 
 std::vector<bool> TLMGraphicInterface::GetCharacterStarts(const void* Str, int Length,
                                                           bool Unicode) {
-  std::vector<bool> starts(static_cast<size_t>(std::max(Length, 0)), true);
-  if (!Str || !Unicode || !WindowsIsNT || Length <= 1) return starts;
-  // CharNextW needs the terminating zero that the caller's text does not have.
-  const std::wstring copy(static_cast<const wchar_t*>(Str), static_cast<size_t>(Length));
-  const wchar_t* base = copy.c_str();
-  for (int i = 1; i < Length; ++i) starts[i] = ::CharNextW(base + i - 1) == base + i;
-  return starts;
+  if (!Str || !Unicode || !WindowsIsNT || Length <= 1)
+    return std::vector<bool>(static_cast<size_t>(std::max(Length, 0)), true);
+  // The engine's own cluster boundaries, so that every system breaks alike.
+  return ClusterStarts(
+      std::wstring_view(static_cast<const wchar_t*>(Str), static_cast<size_t>(Length)));
 }
 
 int TLMGraphicInterface::GetTextWidthAdjustingDeltaEx(TCanvas& Canvas, const void* Str, int Length,

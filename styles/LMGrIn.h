@@ -289,8 +289,8 @@ class TLMGraphicInterface : public TObject {
                                         int ExtraSpacing, int LeftNoExpIndex, int RightNoExpIndex);
 
   // Which positions of a text are character starts: all of them for 8-bit text or outside
-  // the NT family; for UTF-16 text the positions CharNextW steps onto (combining marks are
-  // not). Str nullptr: every position.
+  // the NT family; for UTF-16 text the grapheme-cluster starts (combining marks, the second
+  // half of a surrogate pair and joined characters are not). Str nullptr: every position.
   static std::vector<bool> GetCharacterStarts(const void* Str, int Length, bool Unicode);
 
  protected:

@@ -94,6 +94,8 @@ TLMAnsiString ListTypeAttribute(const TLMListLevel& level) {
   }
 }
 
+}  // namespace
+
 TLMHTMLFont HTMLFontOf(const TFont& font) {
   TLMHTMLFont f;
   f.Name = font.GetName();
@@ -107,8 +109,6 @@ TLMHTMLFont HTMLFontOf(const TFont& font) {
   f.StrikeOut = style.Contains(TFontStyle::fsStrikeOut);
   return f;
 }
-
-}  // namespace
 
 // ---- The list of list CSS texts ----
 

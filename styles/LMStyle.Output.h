@@ -5,11 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMTypes.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
 
+// The font properties the HTML font markup expresses, of a platform font.
+TLMHTMLFont HTMLFontOf(const TFont& font);
 // "ltr", "rtl", or "inherit" when unspecified.
 TLMAnsiString BiDiModeToCSS(TLMBiDiMode mode);
 // The text-decoration value of Style ("none" when it has none). An underline that has a type,

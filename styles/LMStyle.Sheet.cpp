@@ -155,6 +155,10 @@ void TLMStyle::CreateGraphicInterface() {
     FGraphicInterface = std::make_unique<TLMWinGraphicInterface>();
 }
 
+void TLMStyle::SetGraphicInterface(std::unique_ptr<TLMGraphicInterface> value) {
+  if (value) FGraphicInterface = std::move(value);
+}
+
 void TLMStyle::SetTextEngine(TLMTextEngine value) {
   if (value == FTextEngine) return;
   FTextEngine = value;

@@ -618,6 +618,9 @@ class TLMStyle : public TComponent {
   TLMTextEngine GetTextEngine() const { return FTextEngine; }
   // A different engine replaces the graphic interface.
   void SetTextEngine(TLMTextEngine value);
+  // Replaces the graphic interface with another implementation (a measuring stand-in, a
+  // recording one); nullptr is ignored.
+  void SetGraphicInterface(std::unique_ptr<TLMGraphicInterface> value);
 
   // ---- Main style sheet ----
   TLMStyle* GetMainLMStyle() const { return FMainLMStyle; }

@@ -232,6 +232,38 @@ TEST_F(BreakItem, ZeroWidthStyledRulesPaintAndPrint) {
   EXPECT_LT(dark, 110);
 }
 
+TEST_F(BreakItem, PrintedLinesSitOnTheBandsCentreAsOnScreen) {
+  TLMScreenAndDevice sad{96, 96, 96, 96, 0, 0};
+  brk->Color = 0x000000;
+  brk->LineWidth = root.Style->PixelsToUnits(4);
+  for (TLMBreakStyle style : {lmbsLine, lmbsDashed}) {
+    brk->Style = style;
+    TLMDrawLineInfo dli;
+    Measure(120, dli);
+    ASSERT_EQ(dli.Height, 11);
+    const auto darkRows = [&](bool print) {
+      TBitmap bmp(120, 30, TPixelFormat::pf24bit);
+      TCanvas& canvas = bmp.GetCanvas();
+      canvas.GetBrush().SetColor(clWhite);
+      canvas.FillRect(TRect(0, 0, 120, 30));
+      if (print)
+        brk->Print(&canvas, 5, 10, 115, false, false, &sad, nullptr, &dli, 0, lmcmColor, &root.Data,
+                   1, false);
+      else
+        brk->PaintFullWidth(5, 115, 10, &canvas, {}, root.Style.get(), TRect(0, 0, 120, 30), &dli,
+                            0, 0, nullptr, false);
+      std::string rows;
+      for (int y = 0; y < 30; ++y) rows += PixelOf(canvas, 10, y) == 0 ? '#' : '.';
+      return rows;
+    };
+    const std::string painted = darkRows(false);
+    EXPECT_EQ(darkRows(true), painted) << style;
+    // The band runs over rows 10 to 20; its centre row 15 is inside the line.
+    EXPECT_EQ(painted[15], '#') << painted;
+    EXPECT_EQ(painted[12], '.') << painted;
+  }
+}
+
 TEST(BreakFrame, LowFrameDrawsOnlyItsTopAndLeft) {
   TBitmap bmp(20, 10, TPixelFormat::pf24bit);
   TCanvas& canvas = bmp.GetCanvas();

@@ -3,11 +3,15 @@
 // False in time, raises nothing, refuses no large allocation and leaves nothing allocated.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "common/HostileInput.h"
+#include "common/StreamBytes.h"
 #include "document/LMFReadSupport.h"
+#include "document/LMFieldItems.h"
 #include "foundation/LMFMisc.Hex.h"
+#include "platform/ImgList.h"
 
 namespace lectara::lmftest {
 namespace {
@@ -81,13 +85,50 @@ TBytes BlockFile() {
   return b;
 }
 
+// The image list number 42 that bullets and hotspots of the sweeps find: two 8 × 8 images.
+TCustomImageList* SweepImages() {
+  static const std::unique_ptr<TCustomImageList> list = [] {
+    auto l = std::make_unique<TCustomImageList>(8, 8);
+    l->Tag = 42;
+    TBitmap image(8, 8, TPixelFormat::pf24bit);
+    l->Add(image, nullptr);
+    l->Add(image, nullptr);
+    return l;
+  }();
+  return list.get();
+}
+
+// Breaks (full and short tails), bullets and hotspots (with and without the hot index) and
+// both page fields.
+TBytes ItemKindsFile() {
+  TLMStyle sheet(nullptr);
+  TTestLMFRoot source(&sheet);
+  TLMPageNumberItemInfo page(&source, lmpntLowerRoman, 0);
+  TLMPageCountItemInfo count(&source, 0);
+  const auto record = [&](TCustomLMItemInfo& item) {
+    return testing_bytes::Written(
+        [&](TStream& s) { item.SaveLMF(s, &source, 0, 0, "", nullptr, false, nullptr); });
+  };
+  return Bytes(
+      "-8 1 3 1\r\n0 1 0 0 0 0\r\ntext\r\n-1 0 0 0 0 0 65280 3 300\r\n"
+      "-1 1 0 0 0 0\r\nhidden=1\r\n-6 3 0 0 0 0 42 1\r\nb\r\nvalign=1\r\nalt=x\r\n"
+      "-4 1 0 1 0 0 42 0 1\r\nh\r\n-4 1 0 1 0 0 42 1\r\nh\r\n" +
+      record(page) + record(count) + "0 1 0 1 0 0\r\nend\r\n");
+}
+
 // One load and one insertion into the middle, in a fresh document and style sheet.
 void ReadBothWays(const TBytes& bytes, bool toZero) {
   TLMStyle sheet(nullptr);
   TTestLMFRoot doc(&sheet);
+  doc.Settings().OnLMFImageListNeeded = [](const TLMTag& tag) {
+    return tag == L"42" ? SweepImages() : nullptr;
+  };
   doc.LMFOptions =
       TLMFOptions{lmfoLoadDocProperties, lmfoLoadLayout, lmfoLoadBack, lmfoCanChangeUnits};
-  if (toZero) doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  if (toZero) {
+    doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+    doc.LMFOptions.Include(lmfoConvLargeImageIdxToZero);
+  }
   doc.UseTemplates = true;
   TTestLMFRoot extra(&sheet);
   doc.ExtraDocuments.AddObject(L"notes", &extra);
@@ -136,6 +177,10 @@ TEST(LMFReadHostile, BinaryRecords) { Sweep("binary LMF", BinaryFile(), 1802, 15
 TEST(LMFReadHostile, DocumentSections) {
   TLMStyle sheet(nullptr);
   Sweep("LMF sections", SectionsFile(sheet), 1803, 1000, 0);
+}
+
+TEST(LMFReadHostile, BreaksBulletsHotspotsAndPageFields) {
+  Sweep("LMF item kinds", ItemKindsFile(), 1805, 1500, 4096);
 }
 
 TEST(LMFReadHostile, SubDocumentBlocks) { Sweep("LMF blocks", BlockFile(), 1804, 1500, 4096); }

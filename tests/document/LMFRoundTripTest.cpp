@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMDocParams.h"
 #include "document/LMFWriteSupport.h"
+#include "document/LMFieldItems.h"
+#include "document/LMItem.Break.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
+#include "platform/ImgList.h"
 #include "platform/StdCtrls.h"
 
 using namespace std::string_literals;
@@ -51,6 +57,23 @@ std::unique_ptr<TBitmap> Solid(int w, int h, TColor color) {
   return bmp;
 }
 
+// The application's image list number 42, with three images.
+TCustomImageList* RoundTripImages() {
+  static const std::unique_ptr<TCustomImageList> list = [] {
+    auto l = std::make_unique<TCustomImageList>(16, 16);
+    l->Tag = 42;
+    for (int i = 0; i < 3; ++i) l->Add(*Solid(16, 16, 0x0000FF << (8 * i)), nullptr);
+    return l;
+  }();
+  return list.get();
+}
+
+void WithImageList(TSide& side) {
+  side.Doc.Settings().OnLMFImageListNeeded = [](const TLMTag& tag) {
+    return tag == L"42" ? RoundTripImages() : nullptr;
+  };
+}
+
 void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t para) {
   auto item = std::make_unique<TTestSavingBlockItem>(&doc);
   item->StyleNo = SavingBlockItemStyleNo;
@@ -59,6 +82,31 @@ void AddBlockItem(TCustomLMData& doc, const std::wstring& innerText, int32_t par
   item->Sub->AddNL(innerText, 0, 0);
   item->Sub->AddNL(L"second", 3, -1);
   doc.AddItemR("block", item.release());
+}
+
+// Two list styles, the second named with a double quote, each with a numbered and a bullet
+// level.
+void PrepareLists(TSide& s) {
+  for (const wchar_t* name : {L"numbers", L"say \"hi\""}) {
+    TLMListInfo* list = s.Sheet.GetListStyles().Add();
+    list->SetStyleName(name);
+    list->GetLevels().Add()->SetListType(lmlstDecimal);
+    list->GetLevels().Add();
+  }
+}
+
+void BuildMarkers(TSide& s) {
+  TCustomLMData& doc = s.Doc;
+  doc.AddItem(L"", new TLMMarkerItemInfo(&doc, 0, 0, 0, false));
+  doc.AddNL(L"first", 0, -1);
+  auto* restarting = new TLMMarkerItemInfo(&doc, 1, 1, 4, true);
+  restarting->NoHTMLImageSize = true;
+  doc.AddItem(L"", restarting);
+  doc.AddNL(L"second", 0, -1);
+  doc.AddNL(L"line", 0, -1);
+  doc.GetItem(doc.GetItemCount() - 1)->SetBR(true);
+  doc.AddItem(L"", new TLMMarkerItemInfo(&doc, 0, 0, 0, false));
+  doc.AddNL(L"third", 0, -1);
 }
 
 const TLMFOptions Sections{lmfoSaveTextStyles, lmfoSaveParaStyles, lmfoSaveDocProperties};
@@ -198,6 +246,8 @@ const TRoundTrip RoundTrips[] = {
        pic->Hidden = true;
        doc.AddHotPicture("hot", Solid(2, 2, 0).release(), -1, lmvaAbsMiddle);
      }},
+    {"list markers by number", {}, PrepareLists, BuildMarkers},
+    {"list markers by quoted name", {lmfoUseStyleNames}, PrepareLists, BuildMarkers},
     {"embedded controls",
      {lmfoSaveControlsBody},
      NoPreparation,
@@ -212,6 +262,29 @@ const TRoundTrip RoundTrips[] = {
        static_cast<TLMControlItemInfo*>(doc.GetItem(1))->PercentWidth = 50;
        static_cast<TLMControlItemInfo*>(doc.GetItem(1))->FResizable = true;
        doc.AddNL(L"after", 0, -1);
+     }},
+    {"breaks, bullets, hotspots and page fields",
+     {},
+     WithImageList,
+     [](TSide& s) {
+       TCustomLMData& doc = s.Doc;
+       doc.AddNL(L"a", 0, 0);
+       doc.AddBreak();
+       doc.AddBreakExTag(300, lmbsDashed, 0x00FF00, L"rule");
+       static_cast<TLMBreakItemInfo*>(doc.GetItem(2))->Hidden = true;
+       doc.AddBreakEx(2, lmbs3d, clNone);
+       doc.AddBulletExTag("b", 2, RoundTripImages(), 0, L"t");
+       auto* bullet = static_cast<TLMBulletItemInfo*>(doc.GetItem(4));
+       bullet->VAlign = lmvaAbsMiddle;
+       bullet->Alt = L"alt \"text\"";
+       bullet->NoHTMLImageSize = true;
+       bullet->BorderWidth = 1;
+       doc.AddHotspotEx("h", 1, 2, RoundTripImages(), -1);
+       doc.AddHotspotEx("h", 1, 1, RoundTripImages(), -1);
+       doc.AddItem(L"", new TLMPageNumberItemInfo(&doc, lmpntUpperRoman, 0));
+       doc.AddItem(L"", new TLMPageNumberItemInfo(&doc));
+       doc.AddItem(L"", new TLMPageCountItemInfo(&doc, 1));
+       doc.GetItem(doc.GetItemCount() - 1)->SetSameAsPrev(true);
      }},
 };
 

@@ -11,6 +11,7 @@
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMFMisc.h"
 #include "document/LMFWriteSupport.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
@@ -355,63 +356,32 @@ TEST_F(LMFWrite, StyleTemplateNamesOnly) {
   EXPECT_EQ(bytes.substr(10 + names.size(), 15), "-9 2 0 0 0 0 1\r");
 }
 
-// ---- List markers (through the hooks the marker unit installs) ---------------------------
-
-// A list marker as the writer sees it: its record shows the numbering it is saved with.
-class TTestMarker : public TCustomLMItemInfo {
-  LECTARA_ITEM_CLASS(TTestMarker)
- public:
-  explicit TTestMarker(TPersistent* LMData) : TCustomLMItemInfo(LMData) { StyleNo = -11; }
-  void SaveLMF(TStream& Stream, TPersistent*, int32_t, int32_t ParaNo, const TLMRawByteString&,
-               TLMMultiDrawItemPart*, bool ForceSameAsPrev, const TLMScreenAndDevice*) override {
-    WriteLMFLine(
-        Stream, "-11 1 " + std::to_string(ParaNo) + " " + std::to_string(ForceSameAsPrev) + " 0 0");
-    WriteLMFLine(Stream, "from " + std::to_string(StartFrom) + (Reset ? " reset" : ""));
-  }
-  int32_t ListNo = 2, Level = 1, Counter = 7, StartFrom = 1;
-  bool Reset = false;
-};
-LECTARA_DEFINE_ITEM_CLASS(TTestMarker, TCustomLMItemInfo)
+// ---- List markers ---------------------------------------------------------------------------
 
 class LMFWriteMarkers : public LMFWrite {
  protected:
   void SetUp() override {
     LMFWrite::SetUp();
-    LMFMarkerHooks.MarkerClass = TTestMarker::ItemClass();
-    LMFMarkerHooks.GetListLevel = [](const TCustomLMItemInfo& m, int32_t& list, int32_t& level) {
-      list = static_cast<const TTestMarker&>(m).ListNo;
-      level = static_cast<const TTestMarker&>(m).Level;
-    };
-    LMFMarkerHooks.FixNumbering = [](TCustomLMItemInfo& m, int32_t& from, bool& reset) {
-      auto& marker = static_cast<TTestMarker&>(m);
-      from = marker.StartFrom;
-      reset = marker.Reset;
-      marker.StartFrom = marker.Counter;
-      marker.Reset = true;
-    };
-    LMFMarkerHooks.RestoreNumbering = [](TCustomLMItemInfo& m, int32_t from, bool reset) {
-      static_cast<TTestMarker&>(m).StartFrom = from;
-      static_cast<TTestMarker&>(m).Reset = reset;
-    };
-    Marker = new TTestMarker(&Doc);
+    Marker = new TLMMarkerItemInfo(&Doc, 2, 1, 1, false);
     Doc.AddItemR("", Marker);
+    // Added without registering it in the marker list: the number stays as set.
+    Marker->Counter = 7;
     Doc.AddNL(L"Hello", 0, -1);
     Doc.AddNL(L"World", 0, 0);
   }
-  void TearDown() override { LMFMarkerHooks = TLMFMarkerHooks(); }
-  TTestMarker* Marker = nullptr;
+  TLMMarkerItemInfo* Marker = nullptr;
 };
 
 TEST_F(LMFWriteMarkers, ASelectionInsideAListParagraphStartsWithItsMarker) {
   Doc.Selection = TSaveBounds{1, 2, 1, 3};
   EXPECT_EQ(Show(Save(lmfss_Selection)),
-            "-8 1 3 1⏎\n-11 1 0 0 0 0⏎\nfrom 1⏎\n0 1 -1 1 0 0⏎\nHello⏎\n0 1 0 0 0 0⏎\nWo⏎\n");
+            "-8 1 3 1⏎\n-11 0 0 0 0 0 2 1 1 0⏎\n0 1 -1 1 0 0⏎\nHello⏎\n0 1 0 0 0 0⏎\nWo⏎\n");
 }
 
 TEST_F(LMFWriteMarkers, PagesSaveMarkersWithTheirNumberAndPutItBack) {
   Doc.Page = TSaveBounds{0, 2, 0, 6};
   EXPECT_EQ(Show(Save(lmfss_Page)),
-            "-8 1 3 1⏎\n-11 1 0 0 0 0⏎\nfrom 7 reset⏎\n0 1 -1 1 0 0⏎\n"
+            "-8 1 3 1⏎\n-11 0 0 0 0 0 2 1 7 1⏎\n0 1 -1 1 0 0⏎\n"
             "Hello⏎\n0 1 0 0 0 0⏎\nWorld⏎\n");
   EXPECT_EQ(Marker->StartFrom, 1);
   EXPECT_FALSE(Marker->Reset);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CLMDataTestHelpers.h"
+#include "common/EmfRecords.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
 #include "document/CLMData.ThumbnailCache.h"
@@ -433,19 +434,12 @@ std::string EmfBits(const std::function<void(TCanvas&)>& draw) {
   return bits;
 }
 
-// The offset of the first record of that type (npos when none).
-size_t FindRecord(const std::string& bits, uint32_t type) {
-  size_t pos = 0;
-  while (pos + 8 <= bits.size()) {
-    uint32_t t, n;
-    std::memcpy(&t, bits.data() + pos, 4);
-    std::memcpy(&n, bits.data() + pos + 4, 4);
-    if (t == type) return pos;
-    if (n < 8) break;
-    pos += n;
-  }
-  return std::string::npos;
+bool IsPlayableEnhMetafileBits(const std::string& bits) {
+  return lectara::IsPlayableEnhMetafileBits(reinterpret_cast<const uint8_t*>(bits.data()),
+                                            bits.size());
 }
+
+using test::FindEmfRecord;
 
 TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
   const std::string good = EmfBits([](TCanvas& c) {
@@ -454,7 +448,7 @@ TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
     c.LineTo(60, 70);
   });
   ASSERT_TRUE(IsPlayableEnhMetafileBits(good));
-  const size_t rect = FindRecord(good, EMR_RECTANGLE);
+  const size_t rect = FindEmfRecord(good, EMR_RECTANGLE);
   ASSERT_NE(rect, std::string::npos);
   struct Damage {
     const char* what;
@@ -478,7 +472,7 @@ TEST(MetafileCheck, RecordsWithExtremeValuesAreRefused) {
 
 TEST(MetafileCheck, ARefusedMetafileIsReadAsTheInvalidPicture) {
   std::string bits = EmfBits([](TCanvas& c) { c.Rectangle(10, 10, 50, 50); });
-  const size_t rect = FindRecord(bits, EMR_RECTANGLE);
+  const size_t rect = FindEmfRecord(bits, EMR_RECTANGLE);
   const uint32_t extreme = 0x40000000u;
   std::memcpy(bits.data() + rect + 16, &extreme, 4);
   TStyledRoot back;
@@ -489,6 +483,45 @@ TEST(MetafileCheck, ARefusedMetafileIsReadAsTheInvalidPicture) {
   TGraphic* read = static_cast<TLMGraphicItemInfo*>(back.Data.GetItem(0))->Image;
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(dynamic_cast<TMetafile*>(read), nullptr);
+}
+
+TEST(MetafileCheck, AMetafileStoppedWhilePlayingIsPaintedAsTheBadPicture) {
+  TStyledRoot root;
+  TPicture green;
+  {
+    auto bmp = std::make_unique<TBitmap>(4, 4, TPixelFormat::pf24bit);
+    bmp->GetCanvas().GetBrush().SetColor(clLime);
+    bmp->GetCanvas().FillRect(Rect(0, 0, 4, 4));
+    green.SetGraphic(std::move(bmp));
+  }
+  root.Style->SetInvalidPicture(&green);
+  // Within bounds record by record, far beyond any device once mapped.
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetSize(100, 100);
+  {
+    TMetafileCanvas canvas(*mf, nullptr);
+    HDC dc = canvas.GetHandle();
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, 1, 1, nullptr);
+    ::SetViewportExtEx(dc, 1 << 12, 1 << 12, nullptr);
+    ::Ellipse(dc, 0, 0, 1000, 1000);
+  }
+  root.Data.AddPictureEx("p", mf.release(), 0, lmvaBaseline);
+  auto* item = static_cast<TLMGraphicItemInfo*>(root.Data.GetItem(0));
+  item->ImageWidth = 40;
+  item->ImageHeight = 40;
+  TBitmap target(100, 100, TPixelFormat::pf24bit);
+  target.GetCanvas().GetBrush().SetColor(clWhite);
+  target.GetCanvas().FillRect(Rect(0, 0, 100, 100));
+  TLMDrawLineInfo dli;
+  dli.Width = 40;
+  dli.Height = 40;
+  item->Paint(0, 0, &target.GetCanvas(), {}, &dli, &root.Data, false);
+  ::GdiFlush();
+  const auto* p = static_cast<const uint8_t*>(target.GetScanLine(20)) + 3 * 20;
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 255);
+  EXPECT_EQ(p[2], 0);
 }
 
 // ---- Hostile records ----

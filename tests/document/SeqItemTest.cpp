@@ -69,6 +69,25 @@ TEST(SeqItem, NamesCountCaseInsensitivelyAndResetsContinue) {
   EXPECT_EQ(root.Destroyed, 1);
 }
 
+TEST(SeqItem, TheLastItemOfSomeNamesAndThePreviousItem) {
+  TSeqRoot root;
+  AddSeq(root, L"Figure");
+  root.AddNL(L"text", 0, 0);
+  AddSeq(root, L"Table");
+  AddSeq(root, L"Figure");
+  root.AddNL(L"text", 0, 0);
+  TStringList names;
+  names.SetSorted(true);
+  names.Add(L"Table");
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, &names), 1);
+  EXPECT_EQ(root.FindLastSeqOfNames(1, &names), -1);
+  names.Add(L"Figure");
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, &names), 2);
+  EXPECT_EQ(root.FindLastSeqOfNames(-1, nullptr), -1);
+  EXPECT_EQ(root.FindPrevSeqItem(4), root.GetItem(3));
+  EXPECT_EQ(root.FindPrevSeqItem(1), root.GetItem(0));
+}
+
 TEST(SeqItem, ForOneNameOnlyThatNameIsRenumbered) {
   TLMSeqList list;
   TSeqRoot root;
@@ -180,19 +199,30 @@ TEST(SeqItem, RecordReadsBackAndDamagedLinesFail) {
   }
 }
 
-class TSeqTreeRoot : public test::TTreeTestRoot {
- public:
-  ~TSeqTreeRoot() override { Clear(); }
-  TLMSeqList* GetSeqList(bool AllowCreate) override {
-    if (!List && AllowCreate) List = std::make_unique<TLMSeqList>();
-    return List.get();
-  }
-  void DestroySeqList() override { List.reset(); }
-  std::unique_ptr<TLMSeqList> List;
-};
+TEST(SeqItem, DocumentSettersKeepTheListCurrent) {
+  TSeqRoot root;
+  TLMSeqItemInfo* a = AddSeq(root, L"Fig");
+  TLMSeqItemInfo* b = AddSeq(root, L"Fig");
+  TLMSeqItemInfo* c = AddSeq(root, L"Fig");
+  // Start and reset renumber from the item on.
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(1, 300, 10));
+  EXPECT_EQ(b->GetText(), L"2");
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(1, 301, 1));
+  EXPECT_EQ(b->GetText(), L"10");
+  EXPECT_EQ(c->GetText(), L"11");
+  // The number type and the format string change the item's own text.
+  EXPECT_TRUE(root.SetItemExtraIntPropertyEx(2, 302, lmseqUpperRoman));
+  EXPECT_EQ(c->GetText(), L"XI");
+  EXPECT_TRUE(root.SetItemExtraStrPropertyEx(2, 301, L"<%s>"));
+  EXPECT_EQ(c->GetText(), L"<XI>");
+  // A new name renumbers both names from the item on.
+  EXPECT_TRUE(root.SetItemExtraStrPropertyEx(1, 300, L"Tab"));
+  EXPECT_EQ(a->GetText(), L"1");
+  EXPECT_EQ(c->GetText(), L"<II>");
+}
 
 TEST(SeqItemTree, ItemsInCellsJoinAfterTheNearestEarlierOne) {
-  TSeqTreeRoot root;
+  test::TTreeTestRoot root;
   auto* before = new TLMSeqItemInfo(&root, L"Fig", lmseqDecimal, 0, 0, false);
   root.AddItem(L"", before);
   test::TTestGridItem& grid = test::AppendGrid(root, 3);
@@ -200,11 +230,13 @@ TEST(SeqItemTree, ItemsInCellsJoinAfterTheNearestEarlierOne) {
   grid.Cells[2]->AddItem(L"", late);
   auto* early = new TLMSeqItemInfo(grid.Cells[0].get(), L"fig", lmseqDecimal, 0, 0, false);
   grid.Cells[0]->AddItem(L"", early);
-  ASSERT_NE(root.List, nullptr);
-  ASSERT_EQ(root.List->Count(), 3);
-  EXPECT_EQ(root.List->Item(0), before);
-  EXPECT_EQ(root.List->Item(1), early);
-  EXPECT_EQ(root.List->Item(2), late);
+  // The root owns the tree's list.
+  TLMSeqList* list = root.GetSeqList(false);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->Item(0), before);
+  EXPECT_EQ(list->Item(1), early);
+  EXPECT_EQ(list->Item(2), late);
   EXPECT_EQ(early->GetText(), L"2");
   EXPECT_EQ(late->GetText(), L"3");
 }

@@ -1,7 +1,7 @@
-// The layout test executable starts the layers below layout, as the library would.
+// The layout test executable starts the layout layer and those below it, as the library would.
 #include "common/TestStartup.h"
 
-#include "document/LMDocumentStartup.h"
+#include "layout/LMLayoutStartup.h"
 
-void TestStartup() { lectara::LMStartup(lectara::DocumentStartupSteps()); }
+void TestStartup() { lectara::LMStartup(lectara::LayoutStartupSteps()); }
 void TestShutdown() { lectara::LMShutdown(); }

@@ -61,12 +61,26 @@ std::unique_ptr<TMetafile> MakeMetafile(bool enhanced) {
   mf->SetMMWidth(2000);
   mf->SetMMHeight(1000);
   {
+    // Every kind of value a renderer may take too far: mapping extents, a wide pen, a font,
+    // shapes, a polygon, a region and a bitmap.
     TMetafileCanvas canvas(*mf, nullptr);
+    HDC dc = canvas.GetHandle();
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, 100, 100, nullptr);
+    ::SetViewportExtEx(dc, 100, 100, nullptr);
     canvas.GetBrush().SetColor(clRed);
+    canvas.GetPen().SetWidth(3);
     canvas.Rectangle(0, 0, mf->GetWidth() / 2, mf->GetHeight());
     canvas.GetFont().SetName(L"Arial");
     canvas.TextOut(2, 2, L"Hi");
     canvas.Ellipse(4, 4, 20, 12);
+    const TPoint triangle[] = {{1, 1}, {30, 5}, {10, 20}};
+    canvas.Polygon(triangle);
+    HRGN rgn = ::CreateRectRgn(2, 2, 12, 12);
+    ::FrameRgn(dc, rgn, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), 2, 2);
+    ::DeleteObject(rgn);
+    TBitmap dib(2, 2, TPixelFormat::pf24bit);
+    canvas.StretchDraw(Rect(5, 5, 25, 15), dib);
   }
   mf->SetEnhanced(enhanced);
   return mf;
@@ -103,11 +117,10 @@ std::vector<TGraphicCase> ValidGraphics() {
   return out;
 }
 
-// Draws the graphic where composing its pixels takes place. Metafiles are not played: the
-// records' own values (pen widths, coordinates) reach the system's renderer, which under Wine
-// can run without end on extreme ones; loading checks their framing and object indices.
+// Draws the graphic where composing its pixels takes place; metafiles are played, so that
+// their records' values reach the system's renderer (one beyond bounds raises
+// EInvalidGraphic instead).
 void DrawOnce(TGraphic& g) {
-  if (dynamic_cast<TMetafile*>(&g)) return;
   TBitmap target(24, 16, TPixelFormat::pf32bit);
   target.GetCanvas().StretchDraw(Rect(0, 0, 24, 16), g);
 }

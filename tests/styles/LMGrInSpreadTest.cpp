@@ -70,23 +70,19 @@ TEST(DistributeSpacingTest, ZeroAdvancesAndNoExpansionIndexesGetNothing) {
   EXPECT_EQ(dx, (Ints{10, 12, 12, 13, 0, 12, 12, 13, 12, 13, 12, 12, 10}));
 }
 
-TEST(DistributeSpacingTest, PositionsCharNextWDoesNotLandOnAreLeftAlone) {
-  // CharNextW stops at a zero, so the position after an embedded zero is no character start
-  // on every system; combining marks behave so where CharNextW steps over them.
+TEST(DistributeSpacingTest, SecondHalvesOfSurrogatePairsAreLeftAlone) {
   TWindowsVersionScope nt(true, true);
-  const wchar_t text[] = {L'a', L'\0', L'b', L'c'};
-  Ints dx{10, 10, 10, 10};
-  GI::DistributeSpacingToDX(text, 4, true, dx.data(), 3, -1, -1, nullptr);
-  EXPECT_EQ(dx, (Ints{11, 11, 10, 11}));
-  Ints ce{10, 10, 10, 10};
-  TRecordingGraphicInterface::ApplyCharExtraToDX(text, 4, true, ce.data(), 2);
-  EXPECT_EQ(ce, (Ints{12, 12, 10, 12}));
+  const std::wstring text = L"a\U0001F600c";
+  Ints dx{10, 10, 0, 10};
+  GI::DistributeSpacingToDX(text.data(), 4, true, dx.data(), 3, -1, -1, nullptr);
+  EXPECT_EQ(dx, (Ints{11, 11, 0, 11}));
+  Ints ce{10, 10, 0, 10};
+  TRecordingGraphicInterface::ApplyCharExtraToDX(text.data(), 4, true, ce.data(), 2);
+  EXPECT_EQ(ce, (Ints{12, 12, 0, 12}));
 }
 
 TEST(DistributeSpacingTest, CombiningMarksAreNotCharacterStarts) {
   const std::wstring text = L"ae\u0301b";
-  if (::CharNextW(text.c_str() + 1) != text.c_str() + 3)
-    GTEST_SKIP() << "this system's CharNextW does not step over combining marks";
   {
     TWindowsVersionScope nt(true, true);
     Ints dx{10, 10, 3, 10};
@@ -101,13 +97,13 @@ TEST(DistributeSpacingTest, CombiningMarksAreNotCharacterStarts) {
   }
 }
 
-TEST(CharacterStartsTest, FollowCharNextW) {
+TEST(CharacterStartsTest, AreClusterStartsOnEverySystem) {
   TWindowsVersionScope nt(true, true);
-  const std::wstring text = L"ae\u0301\u0302b";
-  std::vector<bool> starts = GI::GetCharacterStarts(text.data(), 5, true);
-  for (int i = 1; i < 5; ++i)
-    EXPECT_EQ(starts[i], ::CharNextW(text.c_str() + i - 1) == text.c_str() + i) << i;
-  EXPECT_TRUE(starts[0]);
+  // Combining marks and the second half of a surrogate pair start no character.
+  const std::wstring text = L"ae\u0301\u0302b\U0001F600c";
+  const std::vector<bool> starts =
+      GI::GetCharacterStarts(text.data(), static_cast<int>(text.size()), true);
+  EXPECT_EQ(starts, (std::vector<bool>{true, true, false, false, true, true, false, true}));
   EXPECT_EQ(GI::GetCharacterStarts("abc", 3, false), std::vector<bool>(3, true));
   EXPECT_EQ(GI::GetCharacterStarts(nullptr, 2, true), std::vector<bool>(2, true));
 }

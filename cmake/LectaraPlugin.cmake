@@ -1,0 +1,89 @@
+# The deliverable lister plug-in DLL, our lister host and the sample document.
+#
+# The DLL is named Lectara.wlx64 in a 64-bit build and Lectara.wlx in a 32-bit one. It runs
+# inside the host, where a trapped signed overflow would end the host, so it is always built
+# from libraries compiled without the trap: directly when this build has the trap off, and
+# otherwise by a nested build of the same sources with it off (in <build>/deliverable).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(LECTARA_DLL_SUFFIX .wlx64)
+else()
+  set(LECTARA_DLL_SUFFIX .wlx)
+endif()
+
+if(NOT LECTARA_TRAP_SIGNED_OVERFLOW)
+  add_library(lectara_dll SHARED ${CMAKE_SOURCE_DIR}/plugin/Lectara.def)
+  target_link_libraries(lectara_dll PRIVATE lectara_plugin)
+  set_target_properties(lectara_dll PROPERTIES OUTPUT_NAME Lectara PREFIX ""
+                        SUFFIX ${LECTARA_DLL_SUFFIX})
+  # __stdcall names stay undecorated on 32-bit: the .def names match the decorated symbols.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(lectara_dll PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+  endif()
+  # The shipped file carries no debugging symbols.
+  target_link_options(lectara_dll PRIVATE -s)
+  set(LECTARA_DLL_FILE $<TARGET_FILE:lectara_dll>)
+  set(LECTARA_DLL_TARGET lectara_dll)
+else()
+  include(ExternalProject)
+  ExternalProject_Add(lectara_deliverable
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/deliverable
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+               -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+               -DLECTARA_TRAP_SIGNED_OVERFLOW=OFF -DLECTARA_BUILD_TESTS=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target lectara_dll -j 4
+    BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/deliverable/Lectara${LECTARA_DLL_SUFFIX}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  set(LECTARA_DLL_FILE ${CMAKE_BINARY_DIR}/deliverable/Lectara${LECTARA_DLL_SUFFIX})
+  set(LECTARA_DLL_TARGET lectara_deliverable)
+endif()
+
+# The lister host: a library the tests share, and the program.
+add_library(lectara_listerhost STATIC ${CMAKE_SOURCE_DIR}/tools/ListerHost.cpp
+            ${CMAKE_SOURCE_DIR}/tools/ListerHost.h)
+target_include_directories(lectara_listerhost PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lectara_listerhost PUBLIC user32 gdi32 kernel32)
+add_executable(lister-host ${CMAKE_SOURCE_DIR}/tools/lister-host.cpp)
+target_link_libraries(lister-host PRIVATE lectara_listerhost)
+target_link_options(lister-host PRIVATE -municode)
+
+if(TARGET plugin_tests)
+  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi)
+  add_dependencies(plugin_tests ${LECTARA_DLL_TARGET})
+  target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}")
+endif()
+
+# The export and import tables of both DLLs, read on the build machine. The other bitness is
+# built in the sibling folder (build/win64 and build/win32, as scripts/test.sh makes them).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(other_dll ${CMAKE_BINARY_DIR}/../win32/deliverable/Lectara.wlx)
+else()
+  set(other_dll ${CMAKE_BINARY_DIR}/../win64/deliverable/Lectara.wlx64)
+endif()
+set(LECTARA_OTHER_DLL_FILE ${other_dll} CACHE FILEPATH "The plug-in DLL of the other bitness")
+find_program(LECTARA_OBJDUMP x86_64-w64-mingw32-objdump)
+if(LECTARA_BUILD_TESTS AND LECTARA_OBJDUMP)
+  add_test(NAME plugin_exports
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${LECTARA_OBJDUMP}
+                   "-DDLLS=${LECTARA_DLL_FILE}|${LECTARA_OTHER_DLL_FILE}"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckPluginExports.cmake)
+endif()
+
+if(TARGET plugin_tests)
+  target_compile_definitions(plugin_tests PRIVATE
+                             LECTARA_SAMPLES="Z:${CMAKE_SOURCE_DIR}/samples")
+endif()
+
+# The sample document, made through the engine's API (tests make it again and compare).
+add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
+            ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)
+target_link_libraries(lectara_sample PUBLIC lectara_document)
+add_executable(make-sample ${CMAKE_SOURCE_DIR}/tools/make-sample.cpp)
+target_link_libraries(make-sample PRIVATE lectara_sample)
+target_link_options(make-sample PRIVATE -municode)
+if(TARGET plugin_tests)
+  target_link_libraries(plugin_tests PRIVATE lectara_sample)
+endif()

@@ -1,0 +1,219 @@
+// The formatting pass: the widths lines may take, the walk over the items into the line
+// breaker, the document's size handed to the owner, and the resolutions of the pass.
+#include "layout/CLMFData.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/LMScopeExit.h"
+#include "layout/LMFontCache.h"
+#include "layout/LMLineBreaker.h"
+#include "styles/LMFuncs.GraphicInterface.h"
+
+namespace lectara {
+
+void TCustomLMFormattedData::Format(bool NoCaching, bool AbsRotation) {
+  Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false, false, AbsRotation);
+}
+
+TCanvas* TCustomLMFormattedData::GetFormatCanvas() {
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  if (root && root != this) return root->GetFormatCanvasEx(GetCanvas());
+  return GetFormatCanvasEx(GetCanvas());
+}
+
+void TCustomLMFormattedData::GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) {
+  if (PixelsPerInchOverride > 0) {
+    SaD.ppixScreen = SaD.ppiyScreen = SaD.ppixDevice = SaD.ppiyDevice = PixelsPerInchOverride;
+    return;
+  }
+  FillScreenAndDevice(SaD, Canvas, GetLMStyle()->GetGraphicInterface());
+}
+
+int32_t TCustomLMFormattedData::GetWidthRot() {
+  return IsVerticalText() ? GetHeight() : GetWidth();
+}
+
+int32_t TCustomLMFormattedData::GetHeightRot() {
+  return IsVerticalText() ? GetWidth() : GetHeight();
+}
+
+bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll,
+                                     int32_t Depth, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
+                                     bool Reformatting, [[maybe_unused]] bool CallOnFormat,
+                                     bool AbsRotation) {
+  // 1. The call the owner makes while it takes the size of this pass.
+  if (AlreadyFormatted) {
+    AlreadyFormatted = false;
+    return false;
+  }
+  // 2, 3.
+  TLMStyle* style = GetLMStyle();
+  if (Depth > 1 || !style || State.Contains(lmstSkipFormatting) ||
+      (OnlyTail && LastItemFormatted >= GetItemCount() - 1))
+    return false;
+  if (!Canvas) Canvas = GetFormatCanvas();
+  if (!Canvas) return false;
+  // 4. From here on the pass always ends cleanly (steps 16, 17).
+  if (Depth == 0) {
+    State.Include(lmstSkipFormatting);
+    State.Include(lmstFormatting);
+    BeforeFormatting();
+  }
+  const TLMScopeExit finish([&] {
+    if (Depth != 0) return;
+    State.Exclude(lmstSkipFormatting);
+    State.Exclude(lmstFormatting);
+    LastItemFormatted = GetItemCount() - 1;
+    AfterFormatting();
+    UpdateCustomCaret();
+  });
+  // 5. The state of the pass (the floating lists go with it, step 16).
+  TLMFormatState st;
+  st.NoCaching = NoCaching;
+  st.Reformatting = Reformatting;
+  st.MaxLength = GetMaxLength();
+  st.WordWrap = GetWordWrap();
+  // 6. The view to keep: by item across a resize, the offset while appending.
+  TLMFormatView view;
+  if (Depth == 0) StoreFormatView(OnlyResized, NoScroll, view);
+  const int32_t oldVOffs = OnlyTail && Depth == 0 ? GetVOffs() : 0;
+  // 7. A rotated document is measured upright (undone in step 12, also on an exception).
+  TLMStoreDocTransform transform;
+  PrepareTransform(*Canvas, transform, 0, 0, AbsRotation ? lmtrbAbsRoot : lmtrbRoot, -1);
+  TLMScopeExit untransform([&] { RestoreTransform(*Canvas, transform); });
+  // 8. Resolutions and margins in device pixels.
+  const int32_t oldTextWidth = TextWidth;
+  const int32_t oldDocumentWidth = DocumentWidth;
+  TLMScreenAndDevice sad;
+  GetSADForFormatting(*Canvas, sad);
+  sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
+  sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
+  int32_t firstItem = OnlyTail ? LastItemFormatted + 1 : 0;
+  // 9. Widths.
+  const int32_t available =
+      SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
+  const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
+  DocumentWidth = std::max(available, CalculateMinDocWidthPlus(firstItem, &sad, Canvas));
+  DocumentWidth = std::max(DocumentWidth, minTextWidth);
+  if (GetOptions().Contains(lmoClientTextWidth)) {
+    TextWidth = std::max(available, minTextWidth);
+  } else {
+    TextWidth = DocumentWidth;
+    const int32_t maxTextWidth = GetMaxTextWidth();
+    if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
+  }
+  // 10, 11. Rebuild the lines.
+  const bool rebuild = !OnlyResized || TextWidth != oldTextWidth ||
+                       (!GetFlags().Contains(lmflRoot) && DocumentWidth != oldDocumentWidth) ||
+                       ForceFormat;
+  if (rebuild) {
+    int32_t startY;
+    if (OnlyTail) {
+      startY = SaturateToInt32(int64_t{DocumentHeight} - GetBottomMargin());
+      const int32_t lastVisible = GetPrevNonHiddenItem(firstItem);
+      if (lastVisible >= 0)
+        startY = AddSat(
+            startY,
+            -int64_t{style->GetAsDevicePixelsY(
+                style->GetParaStyles().Items(GetParaNoNonHidden(lastVisible))->GetSpaceAfter(),
+                &sad)});
+    } else {
+      firstItem = 0;
+      startY = GetTopMargin();
+      ClearTemporal();
+    }
+    st.BaseLine = startY;
+    st.DrawItemCount = DrawItems->Count();
+    st.NoLineYet = true;
+    // The font metrics cache: the root's when it keeps one, else one of this pass.
+    st.ScaledCanvas = GetFormatCanvasEx(nullptr) != nullptr;
+    TCanvas* drawCanvas = st.ScaledCanvas && GetCanvas() ? GetCanvas() : Canvas;
+    CreateFontInfoCache(drawCanvas, Canvas);
+    TLMFontInfoCache* cache = GetFontInfoCache(drawCanvas, Canvas);
+    std::unique_ptr<TLMFontInfoCache> ownCache;
+    if (!cache) {
+      ownCache = NewFontInfoCache(this, style, Canvas, drawCanvas,
+                                  GetFlags().Contains(lmflCanUseCustomPPI),
+                                  GetOptions().Contains(lmoFastFormatting));
+      cache = ownCache.get();
+    }
+    const TLMScopeExit dropCache([&] {
+      if (!ownCache) DestroyFontInfoCache(cache);
+    });
+    cache->Rotation = GetRealRotation(true);
+    st.FontInfoCache = cache;
+    const bool shared = GetItemsShared();
+    for (int32_t i = firstItem; i < GetItemCount(); ++i) {
+      TCustomLMItemInfo* item = GetItem(i);
+      if (IsItemHiddenInView(i)) {
+        if (!shared) {
+          item->DrawItemNo = -1;
+          item->JumpID = -1;
+          item->Hiding();
+        }
+        continue;
+      }
+      if (IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
+      if (item->StyleNo < 0) {
+        LineBreaker({}, {},
+                    static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,
+                    *Canvas, sad, st);
+      } else {
+        const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+        const TLMRawByteString display =
+            DisplayTextOf(*this, GetActualStyle(item), item->ItemText, unicode, false);
+        LineBreaker(display, item->ItemText, RawTextLength(item->ItemText, item->ItemOptions), i,
+                    *Canvas, sad, st);
+      }
+    }
+    // d. The last line.
+    int32_t extraSpace = 0;
+    FinishPendingTab(st);
+    LineFinisher(sad, !State.Contains(lmstLastParaAborted), extraSpace, st);
+    // f. The height: the bottom of the last line and the paragraph's spacing after it.
+    int64_t height = int64_t{st.BaseLine} + st.PrevDesc + GetBottomMargin() + extraSpace;
+    const int32_t lastVisible = GetLastNonHiddenItem();
+    if (lastVisible >= 0)
+      height += style->GetAsDevicePixelsY(
+          style->GetParaStyles().Items(GetParaNoNonHidden(lastVisible))->GetSpaceAfter(), &sad);
+    if (st.Floats && st.Floats->Count() > 0)
+      height = std::max<int64_t>(height, int64_t{st.Floats->GetFloatBottom()} + GetBottomMargin());
+    DocumentHeight = SaturateToInt32(height);
+    AdjustVScrollUnits();
+  }
+  // 12, 13. The size goes to the owner; a pass it asks for meanwhile is answered by step 1.
+  untransform.Dismiss();
+  RestoreTransform(*Canvas, transform);
+  const int32_t width = GetWidth();
+  const int32_t areaHeight = GetHeight();
+  AlreadyFormatted = true;
+  try {
+    if (GetRotation() != lmrotNone)
+      SetDocumentAreaSize(DocumentHeight, GetHeight(), true);
+    else
+      SetDocumentAreaSize(
+          SaturateToInt32(int64_t{GetLeftMargin()} + DocumentWidth + GetRightMargin()),
+          DocumentHeight, true);
+  } catch (...) {
+    AlreadyFormatted = false;
+    throw;
+  }
+  AlreadyFormatted = false;
+  // 14. A new area size (a scroll bar came or went): one repeat.
+  if (GetWidth() != width || GetHeight() != areaHeight) {
+    State.Exclude(lmstSkipFormatting);
+    State.Exclude(lmstFormatting);
+    const TLMScopeExit again([&] {
+      State.Include(lmstSkipFormatting);
+      State.Include(lmstFormatting);
+    });
+    Format_(OnlyResized, ForceFormat, false, Depth + 1, Canvas, false, NoCaching, Reformatting,
+            false, AbsRotation);
+  }
+  // 15. The view.
+  if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);
+  return rebuild;
+}
+
+}  // namespace lectara

@@ -1,0 +1,81 @@
+// Checkpoints reported as scrolling brings them into view, and the hooks around a
+// formatting pass.
+#include "layout/CLMFData.h"
+
+namespace lectara {
+
+namespace {
+
+int32_t CheckpointTop(TCustomLMFormattedData& data, const TLMCPInfo* cp) {
+  return data.DrawItems->Get(cp->ItemInfo->DrawItemNo)->Top;
+}
+
+// A checkpoint whose item has no place in the current layout (being laid out, hidden, or a
+// stale index).
+bool HasNoPlace(TCustomLMFormattedData& data, const TLMCPInfo* cp) {
+  return !cp->ItemInfo || cp->ItemInfo->DrawItemNo < 0 ||
+         cp->ItemInfo->DrawItemNo >= data.DrawItems->Count();
+}
+
+}  // namespace
+
+TCPEventKind TCustomLMFormattedData::GetCPEventKind() { return cpeNone; }
+
+TLMCPInfo* TCustomLMFormattedData::GetPrevRaisingCheckpoint(TLMCPInfo* CP) {
+  while (CP && !CP->RaiseEvent) CP = CP->Prev;
+  return CP;
+}
+
+void TCustomLMFormattedData::AfterVScroll() {
+  const TCPEventKind kind = GetCPEventKind();
+  if (kind == cpeNone || !IsAssignedCheckpointVisible()) return;
+  const int32_t top = GetVOffs();
+  const int32_t bottom = top + GetHeight();
+  const auto report = [&](TLMCPInfo* cp) {
+    if (cp == LastRaisedCP) return;
+    LastRaisedCP = cp;
+    DoCheckpointVisible(cp);
+  };
+  for (TLMCPInfo* cp = FirstCP; cp; cp = cp->Next) {
+    if (!cp->RaiseEvent) continue;
+    if (HasNoPlace(*this, cp)) return;
+    const int32_t y = CheckpointTop(*this, cp);
+    if (y < top) continue;
+    if (kind == cpeAsSectionStart) {
+      TLMCPInfo* c = y > bottom ? GetPrevRaisingCheckpoint(cp->Prev) : cp;
+      if (c) report(c);
+    } else {
+      report(y <= bottom ? cp : nullptr);
+    }
+    return;
+  }
+  // Every reporting checkpoint lies above the window.
+  if (NotAddedCP && NotAddedCP->RaiseEvent && DocumentHeight < bottom) {
+    report(NotAddedCP);
+    return;
+  }
+  if (kind == cpeWhenVisible) {
+    report(nullptr);
+    return;
+  }
+  TLMCPInfo* c = GetPrevRaisingCheckpoint(LastCP);
+  if (!c || HasNoPlace(*this, c) || CheckpointTop(*this, c) > top) return;
+  report(c);
+}
+
+void TCustomLMFormattedData::BeforeFormatting() {
+  // A page-layout component would be told of the pass here for a control's root document;
+  // none is part of this system (GetMagnaraInterface answers nullptr).
+}
+
+void TCustomLMFormattedData::BeginFormattingState() {
+  State.Include(lmstSkipFormatting);
+  State.Include(lmstFormatting);
+}
+
+void TCustomLMFormattedData::EndFormattingState() {
+  State.Exclude(lmstSkipFormatting);
+  State.Exclude(lmstFormatting);
+}
+
+}  // namespace lectara

@@ -1,0 +1,152 @@
+// What a formatted document offers the control that shows it: the search for the next
+// focusable item, scrolling a rectangle into view, XOR feedback and an item's mouse capture.
+#include "layout/CLMFData.h"
+
+#include "layout/LMDataList.h"
+#include "platform/Controls.h"
+
+namespace lectara {
+
+TWinControl* TCustomLMFormattedData::GetEditor() { return nullptr; }
+
+// ---- Keyboard focus ----
+
+int32_t TCustomLMFormattedData::GetNextFocusedItem(int32_t ItemNo, bool GoForward,
+                                                   TCustomLMFormattedData*& TopLevelLMData,
+                                                   int32_t& TopLevelItemNo) {
+  const int32_t count = GetItemCount();
+  if (FocusedItemNo < 0 || FocusedItemNo >= count) FocusedItemNo = -1;
+  TLMStyle* style = GetLMStyle();
+  const auto takesFocus = [&](int32_t i) {
+    return !IsItemHiddenInView(i) && GetItem(i)->GetBoolValueEx(lmbpAllowsFocus, style);
+  };
+  // An item that cannot take the focus itself (a table) is searched again from inside.
+  int32_t start;
+  if (GoForward) {
+    if (ItemNo < 0)
+      start = ItemNo + 1;
+    else
+      start = ItemNo < count && takesFocus(ItemNo) ? ItemNo + 1 : ItemNo;
+    if (start < 0) start = 0;
+  } else {
+    if (ItemNo < 0 || ItemNo > count) ItemNo = count;
+    start = ItemNo == count || takesFocus(ItemNo) ? ItemNo - 1 : ItemNo;
+  }
+  for (int32_t i = start; GoForward ? i < count : i >= 0; i += GoForward ? 1 : -1) {
+    if (IsItemHiddenInView(i)) continue;
+    TCustomLMItemInfo* item = GetItem(i);
+    if (item->GetBoolValueEx(lmbpAllowsFocus, style)) {
+      TopLevelLMData = this;
+      TopLevelItemNo = i;
+      return i;
+    }
+    TPersistent* inner = TopLevelLMData;
+    int32_t innerItemNo = TopLevelItemNo;
+    if (item->MoveFocus(GoForward, inner, innerItemNo)) {
+      TopLevelLMData = dynamic_cast<TCustomLMFormattedData*>(inner);
+      TopLevelItemNo = TopLevelLMData ? innerItemNo : -1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void TCustomLMFormattedData::ClearFocus() {
+  if (FocusedItemNo < 0 || FocusedItemNo >= GetItemCount()) FocusedItemNo = -1;
+  if (FocusedItemNo != -1) GetItem(FocusedItemNo)->ClearFocus();
+}
+
+void TCustomLMFormattedData::AdjustFocus(int32_t NewFocusedItemNo, TPersistent*, int32_t) {
+  FocusedItemNo = NewFocusedItemNo;
+}
+
+void TCustomLMFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width,
+                                           int32_t Height) {
+  const int64_t w = GetWidth(), h = GetHeight();
+  const int64_t hOffs = GetHOffs(), vOffs = GetVOffs();
+  const int64_t step = GetVSmallStep();
+  const int64_t left = Left, top = Top;
+  if (left < hOffs || left + Width > hOffs + w) HScrollTo(static_cast<int32_t>(left - w / 4));
+  const int64_t bottom = top + Height;
+  if (bottom > vOffs + h - 2 * step && top < vOffs + step) return;  // does not fit; top shown
+  if (bottom > vOffs + h)
+    ScrollTo(static_cast<int32_t>(bottom - h + step), true);
+  else if (top < vOffs)
+    ScrollTo(Top, true);
+}
+
+void TLMItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  TRect r = Bounds(Left, Top, Width, Height);
+  RotateRectFromDocToScreen(r, lmtrbAbsRoot);
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
+  if (root && root != this) root->ShowRectangle(r.Left, r.Top, r.Width(), r.Height());
+}
+
+// ---- XOR feedback and mouse capture ----
+
+void TCustomLMFormattedData::XorDrawing() {
+  if (!FXORDrawing) return;
+  FXORDrawing(this, TShiftState(), MouseX, MouseY);
+  XorImageDrawn = !XorImageDrawn;
+}
+
+void TCustomLMFormattedData::XorDrawingEx(int32_t X, int32_t Y) {
+  // A document without rotation lays out as it is shown.
+  MouseX = X;
+  MouseY = Y;
+  XorDrawing();
+}
+
+void TCustomLMFormattedData::AssignXorDrawing(const TMouseMoveMethod& P) {
+  if (XorImageDrawn) XorDrawing();
+  FXORDrawing = P;
+}
+
+void TCustomLMFormattedData::UnAssignXorDrawing(const TMouseMoveMethod& P) {
+  if (!FXORDrawing.SameCode(P)) return;
+  TWinControl* control = GetParentControl();
+  if (XorImageDrawn &&
+      !(control && control->ComponentState().Contains(TComponentStateFlag::csDestroying)))
+    XorDrawing();
+  FXORDrawing = TMouseMoveMethod();
+}
+
+bool TCustomLMFormattedData::UsingThisXorDrawing(const TMouseMoveMethod& P) const {
+  return FXORDrawing.SameCode(P);
+}
+
+bool TCustomLMFormattedData::ClearXorDrawing() {
+  if (!XorImageDrawn) return false;
+  XorDrawing();
+  return true;
+}
+
+void TCustomLMFormattedData::SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top) {
+  const int32_t count = DrawItems ? DrawItems->Count() : 0;
+  const bool valid = LastDIMovedAbove >= 0 && LastDIMovedAbove < count &&
+                     GetItem(DrawItems->Get(LastDIMovedAbove)->ItemNo) == Item;
+  if (!valid) {
+    LastDIMovedAbove = Item->DrawItemNo;
+  }
+  if (LastDIMovedAbove >= 0 && LastDIMovedAbove < count) {
+    Left = DrawItems->Get(LastDIMovedAbove)->Left;
+    Top = DrawItems->Get(LastDIMovedAbove)->Top;
+  }
+  FCaptureMouseItem = Item;
+}
+
+void TCustomLMFormattedData::ReleaseMouseCapture(TCustomLMItemInfo* Item) {
+  if (FCaptureMouseItem == Item) FCaptureMouseItem = nullptr;
+}
+
+bool TCustomLMFormattedData::CancelResize() {
+  if (!FCaptureMouseItem || !FXORDrawing) return false;
+  UnAssignXorDrawing(FXORDrawing);
+  ReleaseMouseCapture(FCaptureMouseItem);
+  const TCursor cursor = GetNormalCursor();
+  SetCursor(cursor);
+  ::SetCursor(Screen.GetCursors(cursor));
+  return true;
+}
+
+}  // namespace lectara

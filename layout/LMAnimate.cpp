@@ -1,0 +1,327 @@
+// Animated pictures: animators, the shared animation timer's tick, bitmap strips and the
+// animator factory hook.
+#include "layout/LMAnimate.h"
+
+#include <algorithm>
+
+#include "document/LMDocumentStartup.h"
+#include "layout/CLMFData.h"
+#include "layout/LMGifAnimate2007.h"
+#include "platform/Controls.h"
+#include "platform/Win32.h"
+#include "styles/LMGrIn.h"
+
+namespace lectara {
+
+TLMMakeAnimatorProc MakeAnimatorProc = nullptr;
+int32_t MaxAnimatorCount = 100000;
+
+namespace {
+
+constexpr int32_t NothingDue = 2147483647;
+
+TCustomLMFormattedData* FormattedRoot(TCustomLMFormattedData* Data) {
+  if (!Data) return nullptr;
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(Data->GetAbsoluteRootData());
+  return root ? root : Data;
+}
+
+}  // namespace
+
+// ---- TLMAnimator ----
+
+TLMAnimator::TLMAnimator(TCustomLMFormattedData* ALMData, TCustomLMItemInfo* AItem) {
+  Update(ALMData, AItem);
+}
+
+TLMAnimator::~TLMAnimator() {
+  if (List) {
+    List->Remove(this);
+    if (List->Count() == 0) List->Active = false;
+    List = nullptr;
+  }
+  if (Item) Item->RemoveLinkToAnimator();
+}
+
+void TLMAnimator::Update(TPersistent* ALMData, TCustomLMItemInfo* AItem) {
+  if (auto* data = dynamic_cast<TCustomLMFormattedData*>(ALMData)) LMData = data;
+  Item = AItem;
+}
+
+TSize TLMAnimator::GetExportImageSize() {
+  TLMStyle* style = GetStyle();
+  if (!Item || !style) return {0, 0};
+  return {Item->GetImageWidth(style), Item->GetImageHeight(style)};
+}
+
+void TLMAnimator::CalcNextFrameIndex() {
+  ++FrameIndex;
+  if (FrameIndex >= GetFrameCount()) FrameIndex = 0;
+}
+
+TLMStyle* TLMAnimator::GetStyle() const { return LMData ? LMData->GetLMStyle() : nullptr; }
+
+TLMDrawLineInfo* TLMAnimator::ItemDrawItem() const {
+  if (!LMData || !Item) return nullptr;
+  auto* D = dynamic_cast<TCustomLMFormattedData*>(LMData->GetLMData());
+  if (!D || !D->DrawItems) return nullptr;
+  const int32_t no = Item->DrawItemNo;
+  if (no < 0 || no >= D->DrawItems->Count()) return nullptr;
+  TLMDrawLineInfo* dli = D->DrawItems->Get(no);
+  // Until the document is formatted again after a change, a draw item may name an item that
+  // moved or is gone.
+  if (!dli || dli->ItemNo < 0 || dli->ItemNo >= D->GetItemCount() ||
+      D->GetItem(dli->ItemNo) != Item)
+    return nullptr;
+  return dli;
+}
+
+bool TLMAnimator::UpdateRects() {
+  TLMDrawLineInfo* dli = ItemDrawItem();
+  if (!dli) return false;
+  FLMLMDataRect =
+      Bounds(dli->GetObjectLeft(), dli->Top, dli->GetObjectWidth(), dli->GetObjectHeight());
+  // To the root's document coordinates, then to the viewer's client coordinates.
+  int32_t ox = 0, oy = 0;
+  LMData->GetOriginEx(ox, oy);
+  TCustomLMFormattedData* root = FormattedRoot(LMData);
+  const int32_t dx = ox - root->GetHOffs();
+  const int32_t dy = oy - root->GetVOffs();
+  const TRect R{FLMLMDataRect.Left + dx, FLMLMDataRect.Top + dy, FLMLMDataRect.Right + dx,
+                FLMLMDataRect.Bottom + dy};
+  Moved = R != FLMClientRect;
+  FLMClientRect = R;
+  auto* control = dynamic_cast<TWinControl*>(root->GetParentControl());
+  if (!control || !control->HandleAllocated() || !::IsWindowVisible(control->GetHandle()))
+    return false;
+  return R.Bottom >= 1 && R.Top < control->GetClientHeight();
+}
+
+void TLMAnimator::DrawFrame() {
+  TLMDrawLineInfo* dli = ItemDrawItem();
+  TLMStyle* style = GetStyle();
+  if (!dli || !style) return;
+  TCustomLMFormattedData* root = FormattedRoot(LMData);
+  auto* control = dynamic_cast<TCustomControl*>(root->GetParentControl());
+  if (!control || !control->HandleAllocated()) return;
+  if (auto* source = dynamic_cast<TCustomLMFormattedData*>(LMData->GetSourceLMData()))
+    source->ResetSubCoords();
+  LMData->ResetSubCoords();
+  int32_t X = 0, Y = 0;
+  LMData->GetOrigin(X, Y);
+  TCanvas& canvas = control->GetCanvas();
+  TLMStoreDocTransform saved;
+  LMData->PrepareTransform(canvas, saved, 0, 0, lmtrbRecursive, -1);
+  try {
+    X += dli->GetObjectLeft() - root->GetHOffs();
+    Y += dli->GetObjectTop() - root->GetVOffs();
+    X += style->GetAsPixels(Item->GetBorderWidth());
+    Y += style->GetAsPixels(Item->GetBorderHeight());
+    Draw(X, Y, canvas, true);
+  } catch (...) {
+    LMData->RestoreTransform(canvas, saved);
+    throw;
+  }
+  LMData->RestoreTransform(canvas, saved);
+}
+
+void TLMAnimator::GetBackground(std::unique_ptr<TBitmap>& Bitmap, TColor& Color) {
+  if (auto* rect = dynamic_cast<TLMRectItemInfo*>(Item); rect && rect->BackgroundColor != clNone) {
+    Color = rect->BackgroundColor;
+    Bitmap.reset();
+    return;
+  }
+  Bitmap.reset();
+  // What the document shows behind its items: its own colour, else the root's.
+  Color = LMData ? LMData->GetColor() : clNone;
+  if (Color == clNone && LMData) Color = FormattedRoot(LMData)->GetColor();
+  if (Color == clNone) Color = clWhite;
+}
+
+// ---- TLMAnimatorList ----
+
+TLMAnimatorList::~TLMAnimatorList() { TLMAnimatorList::Clear(); }
+
+void TLMAnimatorList::Clear() {
+  for (int i = 0; i < Count(); ++i) GetAnimator(i)->List = nullptr;
+  TList::Clear();
+  Active = false;
+}
+
+void TLMAnimatorList::FreeAnimators() {
+  // Detached first, so that no animator edits the list while it is walked.
+  std::vector<TLMAnimator*> animators;
+  for (int i = 0; i < Count(); ++i) {
+    GetAnimator(i)->List = nullptr;
+    animators.push_back(GetAnimator(i));
+  }
+  TList::Clear();
+  Active = false;
+  for (TLMAnimator* a : animators) delete a;
+}
+
+void TLMAnimatorList::Add(TLMAnimator*& Item) {
+  if (!Item) return;
+  if (Count() >= MaxAnimatorCount) {
+    delete Item;
+    Item = nullptr;
+    return;
+  }
+  Item->Reset();
+  MinInterval = std::min(MinInterval, Item->Interval);
+  TList::Add(Item);
+  Item->List = this;
+}
+
+void TLMAnimatorList::Reset() {
+  MinInterval = NothingDue;
+  for (int i = 0; i < Count(); ++i) {
+    GetAnimator(i)->Reset();
+    MinInterval = std::min(MinInterval, GetAnimator(i)->Interval);
+  }
+}
+
+void TLMAnimatorList::ResetBackground() {
+  for (int i = 0; i < Count(); ++i) GetAnimator(i)->ResetBackground();
+}
+
+void TLMAnimatorList::TimerEvent() {
+  const int32_t elapsed = MinInterval;
+  MinInterval = NothingDue;
+  for (int i = 0; i < Count(); ++i) {
+    TLMAnimator* a = GetAnimator(i);
+    // Intervals are at most a few hours: no overflow below zero.
+    a->Interval = static_cast<int32_t>(std::max<int64_t>(int64_t{a->Interval} - elapsed, -1));
+    if (a->Interval <= 0) {
+      a->ChangeFrame();
+      if (a->UpdateRects())
+        a->DrawFrame();
+      else
+        a->ResetBackground();
+    }
+    MinInterval = std::min(MinInterval, a->Interval);
+  }
+}
+
+// ---- TLMBitmapAnimator ----
+
+int32_t GetBitmapFrameCount(TCustomLMItemInfo* Item, TLMStyle* LMStyle) {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item);
+  auto* bmp = pic ? dynamic_cast<TBitmap*>(pic->Image) : nullptr;
+  if (!bmp || !LMStyle) return 0;
+  const int32_t W = pic->GetImageWidth(LMStyle);
+  const int32_t H = pic->GetImageHeight(LMStyle);
+  if (W <= 0 || H <= 0) return 0;
+  return (bmp->GetWidth() / W) * (bmp->GetHeight() / H);
+}
+
+int32_t TLMBitmapAnimator::GetFrameCount() { return GetBitmapFrameCount(Item, GetStyle()); }
+
+void TLMBitmapAnimator::Reset() {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item);
+  Interval = pic ? pic->Interval * 10 : 0;
+  FrameIndex = 0;
+}
+
+void TLMBitmapAnimator::ChangeFrame() {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item);
+  Interval = pic ? pic->Interval * 10 : 0;
+  CalcNextFrameIndex();
+}
+
+void TLMBitmapAnimator::Draw(int32_t X, int32_t Y, TCanvas& Canvas, bool /*Animation*/) {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item);
+  TLMStyle* style = GetStyle();
+  if (!pic || !style) return;
+  // Tiles are cut from the strip itself or from a palette copy of its size; a thumbnail of
+  // the whole strip has no tiles of the item's size.
+  auto* B = dynamic_cast<TBitmap*>(pic->Image);
+  if (auto* copy = dynamic_cast<TBitmap*>(pic->ImageCopy);
+      copy && B && copy->GetWidth() == B->GetWidth() && copy->GetHeight() == B->GetHeight())
+    B = copy;
+  if (!B) return;
+  const int32_t W = pic->GetImageWidth(style);
+  const int32_t H = pic->GetImageHeight(style);
+  if (W <= 0 || H <= 0) return;
+  const int32_t Cols = B->GetWidth() / W;
+  if (Cols <= 0 || FrameIndex < 0) return;
+  const int32_t sx = (FrameIndex % Cols) * W;
+  const int32_t sy = (FrameIndex / Cols) * H;
+  if (sy + H > B->GetHeight()) return;
+  style->GetGraphicInterface().CopyRect(Canvas, Rect(X, Y, X + W, Y + H), B->GetCanvas(),
+                                        Rect(sx, sy, sx + W, sy + H));
+}
+
+void TLMBitmapAnimator::DrawForExport(TCanvas& Canvas) {
+  const int32_t saved = FrameIndex;
+  FrameIndex = 0;
+  try {
+    Draw(0, 0, Canvas, false);
+  } catch (...) {
+    FrameIndex = saved;
+    throw;
+  }
+  FrameIndex = saved;
+}
+
+void MakeBitmapAnimator(TCustomLMItemInfo* Item, TCustomLMFormattedData* LMData,
+                        TLMAnimator*& Animator) {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item);
+  if (!pic || pic->Interval <= 0 || !dynamic_cast<TBitmap*>(pic->Image) || !LMData ||
+      GetBitmapFrameCount(Item, LMData->GetLMStyle()) <= 1) {
+    delete Animator;
+    Animator = nullptr;
+    return;
+  }
+  if (Animator && !dynamic_cast<TLMBitmapAnimator*>(Animator)) {
+    delete Animator;
+    Animator = nullptr;
+  }
+  if (!Animator) {
+    Animator = new TLMBitmapAnimator(LMData, Item);
+    LMData->InsertAnimator(Animator);
+  } else {
+    Animator->Update(LMData, Item);
+    Animator->Reset();
+  }
+}
+
+// ---- Start-up ----
+
+namespace {
+
+// The picture items' hook hands their animator to the layout factory chain.
+void LayoutAnimatorFactory(TLMGraphicItemInfo* Item, TPersistent* Data,
+                           ILMPictureAnimator*& Animator) {
+  auto* data = dynamic_cast<TCustomLMFormattedData*>(Data);
+  auto* animator = dynamic_cast<TLMAnimator*>(Animator);
+  if (Animator && !animator) {
+    delete Animator;
+    Animator = nullptr;
+  }
+  if (!data || !MakeAnimatorProc) {
+    delete animator;
+    Animator = nullptr;
+    return;
+  }
+  MakeAnimatorProc(Item, data, animator);
+  Animator = animator;
+}
+
+}  // namespace
+
+void InsertAnimatorStartupSteps(TLMStartupSteps& steps) {
+  InsertStartupStepsAfter(steps, LMStepGraphicHandler,
+                          {{LMStepBitmapAnimator,
+                            [] {
+                              MakeAnimatorProc = MakeBitmapAnimator;
+                              AnimatorFactory = LayoutAnimatorFactory;
+                            },
+                            [] {
+                              AnimatorFactory = nullptr;
+                              MakeAnimatorProc = nullptr;
+                            }}});
+  steps.push_back({LMStepGifAnimator, InstallGifAnimator, UninstallGifAnimator});
+}
+
+}  // namespace lectara

@@ -1,0 +1,26 @@
+// The viewers the plug-in opened for the host: made, found by window handle, driven and freed.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32.h"
+
+namespace lectara {
+
+// Opens the file in a new viewer, a child window of parent, and answers its window handle
+// (the name has been checked). Raises when the viewer cannot be made; a half-made viewer is
+// freed first.
+HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags);
+
+// Frees the viewer of that window; a handle that is not one of our viewers does nothing.
+void CloseViewer(HWND wnd);
+
+// The host's commands and searches on the viewer of that window: 0 done or found, 1 when the
+// handle is not one of our viewers (or, for a search, nothing was found).
+int32_t SendViewerCommand(HWND wnd, int32_t command, int32_t parameter);
+int32_t SearchViewerText(HWND wnd, const wchar_t* text, int32_t searchFlags);
+
+// Frees every viewer still open (the host unloads the library without closing them).
+void FreeOpenViewers();
+
+}  // namespace lectara

@@ -1,0 +1,102 @@
+// Keyboard focus among hyperlinks: Tab in a viewer whose parent is a window that is not
+// ours, focus arriving from the host's windows and from our own controls, Enter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ViewerTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+// A document of plain lines with hyperlinks at the given items, formatted; the view is
+// scrolled to the end so that focusing the first hyperlink would have to scroll back.
+struct TLinks : TViewerFixture {
+  explicit TLinks(std::initializer_list<int> links, int lines = 60) {
+    TFontInfos& styles = Style->GetTextStyles();
+    const int jumpStyle = styles.Count();
+    styles.Add()->SetJump(true);
+    for (int i = 0; i < lines; ++i) {
+      const bool link = std::find(links.begin(), links.end(), i) != links.end();
+      Data().AddNL(link ? L"link" : L"text", link ? jumpStyle : 0, 0);
+    }
+    V().Format();
+  }
+  void Key(uint16_t key) { ::SendMessageW(V().GetHandle(), WM_KEYDOWN, key, 0); }
+};
+
+}  // namespace
+
+TEST(Focus, TabWrapsAroundInAViewerWithoutFormOrParentControl) {
+  TLinks f({2, 5});
+  EXPECT_EQ(f.V().GetParent(), nullptr);
+  EXPECT_NE(::SendMessageW(f.V().GetHandle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Data().FocusedItemNo, 2);
+  EXPECT_EQ(f.Data().TopLevelFocusedItemNo, 2);
+  EXPECT_EQ(f.Data().TopLevelFocusedLMData, &f.Data());
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Data().FocusedItemNo, 5);
+  f.Key(VK_TAB);  // past the last: no other control to go to, back to the first
+  EXPECT_EQ(f.Data().FocusedItemNo, 2);
+  TCustomLMFormattedData* data = nullptr;
+  int32_t itemNo = -1;
+  f.V().GetFocusedItem(data, itemNo);
+  EXPECT_EQ(itemNo, 2);
+}
+
+TEST(Focus, TabWithoutHyperlinksKeepsTheFocusOnTheViewer) {
+  TLinks f({});
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().TopLevelFocusedLMData, nullptr);
+}
+
+TEST(Focus, CtrlTabNavigationIgnoresPlainTab) {
+  TLinks f({1});
+  f.V().SetTabNavigation(lmtnCtrlTab);
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  f.V().SetTabNavigation(lmtnNone);
+  EXPECT_EQ(::SendMessageW(f.V().GetHandle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+}
+
+TEST(Focus, FocusFromTheHostMovesNothing) {
+  TLinks f({3});
+  ::SendMessageW(f.V().GetHandle(), WM_VSCROLL, SB_BOTTOM, 0);
+  const int32_t bottom = f.V().GetVScrollPos();
+  ASSERT_GT(bottom, 0);
+  // The host's own window lost the focus.
+  ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, reinterpret_cast<WPARAM>(f.Host.Handle()), 0);
+  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.V().GetVScrollPos(), bottom);
+  EXPECT_FALSE(f.Data().State.Contains(lmstDoNotTab));
+  // No window at all.
+  ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.V().GetVScrollPos(), bottom);
+}
+
+TEST(Focus, FocusFromOurOwnControlFocusesTheFirstHyperlink) {
+  TLinks f({3});
+  ::SendMessageW(f.V().GetHandle(), WM_VSCROLL, SB_BOTTOM, 0);
+  TLumetra other(nullptr);
+  other.SetParentWindow(f.Host.Handle());
+  ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, reinterpret_cast<WPARAM>(other.GetHandle()), 0);
+  EXPECT_EQ(f.Data().FocusedItemNo, 3);
+  // Scrolled back so that the hyperlink's top is the top of the view.
+  const int32_t top = f.Data().DrawItems->Get(f.Data().GetItem(3)->DrawItemNo)->Top;
+  EXPECT_EQ(f.V().GetVScrollPos(), top / 10);
+}
+
+TEST(Focus, DeselectClearsTheFocus) {
+  TLinks f({0});
+  f.Key(VK_TAB);
+  ASSERT_EQ(f.Data().FocusedItemNo, 0);
+  f.V().Deselect();
+  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().TopLevelFocusedItemNo, -1);
+  f.Key(VK_RETURN);  // nothing focused: nothing happens
+}

@@ -1,0 +1,166 @@
+// The scrolling window inside a foreign window: scroll-bar ranges, positions and events, the
+// scroll-bar codes, the wheel, embedded controls moved through Tag, and strip repainting.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ViewerTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+SCROLLINFO VertInfo(HWND wnd) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(wnd, SB_VERT, &si);
+  return si;
+}
+
+bool HasVBar(HWND wnd) { return (::GetWindowLongPtrW(wnd, GWL_STYLE) & WS_VSCROLL) != 0; }
+
+// Wheel lines per notch for the time of a test.
+class TWheelLines {
+ public:
+  explicit TWheelLines(UINT lines) {
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &FSaved, 0);
+    ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0);
+  }
+  ~TWheelLines() { ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, FSaved, nullptr, 0); }
+
+ private:
+  UINT FSaved = 3;
+};
+
+}  // namespace
+
+TEST(Scroller, StepIsOneBeforeTheWindowAndTenAfter) {
+  TLumetra viewer(nullptr);
+  EXPECT_EQ(viewer.GetVSmallStep(), 1);
+  viewer.SetVScrollPos(5);  // no window: nothing happens
+  EXPECT_EQ(viewer.GetVScrollPos(), 0);
+  TForeignWindow host;
+  viewer.SetParentWindow(host.Handle());
+  viewer.GetHandle();
+  EXPECT_EQ(viewer.GetVSmallStep(), 10);
+}
+
+TEST(Scroller, RangePageAndPositionFollowTheDocument) {
+  TViewerFixture f;
+  const int page = f.V().GetClientHeight() / 10;
+  f.V().UpdateScrollBars(250, 100, true, true);
+  const SCROLLINFO si = VertInfo(f.V().GetHandle());
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 99);
+  EXPECT_EQ(static_cast<int>(si.nPage), page);
+  EXPECT_TRUE(HasVBar(f.V().GetHandle()));
+  EXPECT_EQ(f.V().GetVScrollMax(), 100 - page);
+
+  f.V().SetVScrollPos(1000);  // beyond the range: clamped by the bar
+  EXPECT_EQ(f.V().GetVScrollPos(), 100 - page);
+  f.V().UpdateScrollBars(250, 3, true, true);  // fits: position clamped, bar hidden
+  EXPECT_EQ(f.V().GetVScrollPos(), 0);
+  EXPECT_FALSE(HasVBar(f.V().GetHandle()));
+}
+
+TEST(Scroller, EventsOnlyWhenThePositionChanges) {
+  TViewerFixture f;
+  f.V().UpdateScrollBars(250, 100, true, true);
+  int events = 0;
+  f.V().OnVScrolled = [&](TObject*) { ++events; };
+  f.V().SetVScrollPos(4);
+  EXPECT_EQ(events, 1);
+  f.V().SetVScrollPos(4);
+  EXPECT_EQ(events, 1);
+  f.V().SetNoVScroll(true);
+  f.V().SetVScrollPos(7);
+  EXPECT_EQ(f.V().GetVScrollPos(), 0);
+  EXPECT_EQ(events, 2);
+  f.V().SetVScrollPos(9);  // pinned at 0 already: no event
+  EXPECT_EQ(events, 2);
+}
+
+TEST(Scroller, ScrollBarCodes) {
+  TViewerFixture f;
+  f.V().UpdateScrollBars(250, 100, true, true);
+  const int page = f.V().GetClientHeight() / 10;
+  const HWND wnd = f.V().GetHandle();
+  struct Row {
+    WPARAM wParam;
+    int32_t expected;
+  };
+  const Row rows[] = {
+      {SB_LINEDOWN, 1},
+      {SB_PAGEDOWN, 1 + page},
+      {SB_LINEUP, page},
+      {MAKEWPARAM(SB_THUMBPOSITION, 30), 30},
+      {MAKEWPARAM(SB_THUMBTRACK, 40), 40},
+      {SB_TOP, 0},
+      {SB_BOTTOM, 100 - page},
+      {MAKEWPARAM(SB_THUMBPOSITION, 0xFFFF), 0},  // the 16-bit field is signed: -1
+      {SB_ENDSCROLL, 0},
+  };
+  for (const Row& r : rows) {
+    ::SendMessageW(wnd, WM_VSCROLL, r.wParam, 0);
+    EXPECT_EQ(f.V().GetVScrollPos(), r.expected) << "wParam " << r.wParam;
+  }
+  f.V().SetTracking(false);
+  ::SendMessageW(wnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 20), 0);
+  EXPECT_EQ(f.V().GetVScrollPos(), 0);
+}
+
+TEST(Scroller, WheelSteps) {
+  TViewerFixture f;
+  f.V().UpdateScrollBars(250, 1000, true, true);
+  const HWND wnd = f.V().GetHandle();
+  const int page = f.V().GetClientHeight() / 10;
+  struct Row {
+    UINT lines;
+    int32_t wheelStep;
+    int32_t expected;
+  };
+  const Row rows[] = {{3, 2, 2}, {6, 2, 4}, {WHEEL_PAGESCROLL, 2, page}, {0, 2, 0}, {3, 0, 0}};
+  for (const Row& r : rows) {
+    TWheelLines lines(r.lines);
+    f.V().SetVScrollPos(0);
+    f.V().SetWheelStep(r.wheelStep);
+    const LRESULT handled = ::SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(f.V().GetVScrollPos(), r.expected) << r.lines << " lines, step " << r.wheelStep;
+    EXPECT_EQ(handled != 0, r.expected != 0);
+  }
+}
+
+TEST(Scroller, EmbeddedControlsKeepTheirTrueTopInTag) {
+  TViewerFixture f;
+  f.V().UpdateScrollBars(250, 5000, true, true);
+  auto* child = new TCustomControl(nullptr);
+  child->SetParent(&f.V());
+  child->SetBounds(0, 0, 20, 20);
+  child->Tag = 25000;
+  UpdateControlTopFromTag(child);
+  EXPECT_EQ(child->GetTop(), 10000);
+  f.V().SetVScrollPos(200);
+  EXPECT_EQ(child->Tag, 23000);
+  EXPECT_EQ(child->GetTop(), 10000);
+  f.V().SetVScrollPos(0);  // up by 2000 pixels
+  EXPECT_EQ(child->Tag, 25000);
+  EXPECT_EQ(child->GetTop(), 10000);
+}
+
+TEST(Scroller, ScrollingRepaintsOnlyTheUncoveredStrip) {
+  TViewerFixture f;
+  f.V().UpdateScrollBars(250, 1000, true, true);
+  ::UpdateWindow(f.V().GetHandle());
+  PumpMessages();
+  std::vector<TRect> clips;
+  f.V().OnPaint = [&](TObject*, TCanvas* canvas, bool) { clips.push_back(canvas->GetClipRect()); };
+  f.V().SetVScrollPos(2);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].Height(), 20);
+  EXPECT_EQ(clips[0].Bottom, f.V().GetClientHeight());
+  clips.clear();
+  f.V().SetFullRedraw(true);
+  f.V().SetVScrollPos(4);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].Height(), f.V().GetClientHeight());
+}

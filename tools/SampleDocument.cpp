@@ -1,0 +1,138 @@
+// The sample document: every kind of content the viewer shows, in a few screens of text.
+#include "tools/SampleDocument.h"
+
+#include <memory>
+
+#include "document/CLMData.h"
+#include "document/LMItem.Break.h"
+#include "document/LMItem.Rect.h"
+#include "document/LMRootData.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "styles/LMStyle.h"
+
+namespace lectara::tools {
+
+namespace {
+
+// Text styles by number.
+enum : int32_t { tsBody, tsHeading, tsSubheading, tsLink, tsEmphasis };
+// Paragraph styles by number.
+enum : int32_t { psBody, psHeading, psList, psCentered };
+
+void AddStyles(TLMStyle& style) {
+  TFontInfos& text = style.GetTextStyles();
+  text.Clear();
+  text.AddFont(L"Arial", 10, clBlack, clNone, {});
+  text.AddFont(L"Arial", 18, TColor(0x804000), clNone, TFontStyles{TFontStyle::fsBold});
+  text.AddFont(L"Arial", 13, TColor(0x606060), clNone, TFontStyles{TFontStyle::fsBold});
+  TFontInfo* link =
+      text.AddFont(L"Arial", 10, clBlue, clNone, TFontStyles{TFontStyle::fsUnderline});
+  link->SetJump(true);
+  text.AddFont(L"Times New Roman", 11, TColor(0x000080), clNone, TFontStyles{TFontStyle::fsItalic});
+  const wchar_t* const textNames[] = {L"Body", L"Heading", L"Subheading", L"Link", L"Emphasis"};
+  for (int i = 0; i < text.Count(); ++i) {
+    text.Items(i)->SetUnicode(true);
+    text.Items(i)->SetStyleName(textNames[i]);
+  }
+
+  TParaInfos& para = style.GetParaStyles();
+  para.Clear();
+  TParaInfo* body = para.Add();
+  body->SetSpaceAfter(6);
+  TParaInfo* heading = para.Add();
+  heading->SetSpaceBefore(12);
+  heading->SetSpaceAfter(6);
+  TParaInfo* list = para.Add();
+  list->SetLeftIndent(24);
+  list->SetFirstIndent(-14);
+  TParaInfo* centered = para.Add();
+  centered->SetAlignment(lmaCenter);
+  const wchar_t* const paraNames[] = {L"Body", L"Heading", L"List", L"Centered"};
+  for (int i = 0; i < para.Count(); ++i) para.Items(i)->SetStyleName(paraNames[i]);
+}
+
+// A small picture drawn here, so the sample needs no file: a framed sky over a hill.
+std::unique_ptr<TBitmap> SamplePicture() {
+  auto bmp = std::make_unique<TBitmap>(96, 48, TPixelFormat::pf24bit);
+  TCanvas& canvas = bmp->GetCanvas();
+  canvas.GetBrush().SetColor(TColor(0xF0C080));
+  canvas.FillRect(TRect{0, 0, 96, 48});
+  canvas.GetBrush().SetColor(TColor(0x30A030));
+  canvas.FillRect(TRect{0, 30, 96, 48});
+  canvas.GetBrush().SetColor(TColor(0x00D0FF));
+  canvas.FillRect(TRect{68, 6, 84, 22});
+  return bmp;
+}
+
+const wchar_t* const Paragraphs[] = {
+    L"Lectara shows LMF documents inside the file manager's lister window. The text wraps at "
+    L"the window's width when word wrap is on, and the scroll bar follows the host's "
+    L"percentage commands.",
+    L"Every paragraph here uses a paragraph style of the document's own style sheet; every "
+    L"run of text uses one of its text styles. Select text with the mouse and copy it with "
+    L"the host's copy command.",
+    L"Searching starts from the selection and runs forwards or backwards, with or without "
+    L"matching case and whole words.",
+};
+
+}  // namespace
+
+void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
+  AddStyles(style);
+  doc.AddNL(L"Lectara sample document", tsHeading, psHeading);
+  doc.AddNL(L"A rich-text document in the engine's own format.", tsEmphasis, psBody);
+  doc.AddBreakEx(2, lmbsLine, TColor(0x808080));
+
+  doc.AddNL(L"Styled paragraphs", tsSubheading, psHeading);
+  for (const wchar_t* text : Paragraphs) doc.AddNL(text, tsBody, psBody);
+
+  doc.AddNL(L"A list", tsSubheading, psHeading);
+  const wchar_t* const entries[] = {L"Headings and paragraphs", L"Pictures and lines",
+                                    L"Hyperlinks and tabs", L"Text in many scripts"};
+  for (const wchar_t* entry : entries) {
+    doc.AddNL(L"\u2022", tsBody, psList);
+    doc.AddTab(tsBody, -1);
+    doc.AddNL(entry, tsBody, -1);
+  }
+
+  doc.AddNL(L"A picture", tsSubheading, psHeading);
+  doc.AddPictureEx("sky", SamplePicture().release(), psCentered, lmvaBaseline);
+
+  doc.AddNL(L"A hyperlink and a tab", tsSubheading, psHeading);
+  doc.AddNL(L"Visit ", tsBody, psBody);
+  doc.AddNLTag(L"the project page", tsLink, -1, L"https://example.com/lectara");
+  doc.AddNL(L"Name", tsBody, psBody);
+  doc.AddTab(tsBody, -1);
+  doc.AddNL(L"Value", tsBody, -1);
+
+  doc.AddNL(L"Text in other scripts", tsSubheading, psHeading);
+  doc.AddNL(L"Ελληνικά: Καλημέρα κόσμε.", tsBody, psBody);
+  doc.AddNL(L"Русский: Съешь же ещё этих мягких французских булок.", tsBody, psBody);
+  doc.AddNL(L"ქართული: ზღვა და მთა.", tsBody, psBody);
+  doc.AddBreakEx(1, lmbsLine, TColor(0x808080));
+
+  doc.AddNL(L"More text to scroll", tsSubheading, psHeading);
+  for (int round = 0; round < 4; ++round)
+    for (const wchar_t* text : Paragraphs) doc.AddNL(text, tsBody, psBody);
+  doc.AddNL(L"End of the sample.", tsEmphasis, psCentered);
+}
+
+std::string DocumentLMFBytes(const std::function<void(TLMStyle&, TCustomLMData&)>& build) {
+  TLMStyle style(nullptr);
+  TLMRootLMData doc;
+  doc.Settings().Style = &style;
+  TLMFOptions options = doc.GetLMFOptions();
+  options.Include(lmfoSaveTextStyles);
+  options.Include(lmfoSaveParaStyles);
+  doc.SetLMFOptions(options);
+  build(style, doc);
+  TMemoryStream stream;
+  if (!doc.SaveLMFToStream(stream, false, clNone, nullptr, nullptr, true)) return {};
+  return std::string(static_cast<const char*>(stream.Memory()),
+                     static_cast<size_t>(stream.GetSize()));
+}
+
+std::string SampleLMFBytes() { return DocumentLMFBytes(BuildSampleDocument); }
+
+}  // namespace lectara::tools

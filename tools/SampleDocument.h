@@ -1,0 +1,26 @@
+// The sample document shipped in samples/sample.lmf, built through the engine's API.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lectara {
+
+class TCustomLMData;
+class TLMStyle;
+
+namespace tools {
+
+// Fills the style sheet and the (empty) document: headings, paragraphs, a list, a picture, a
+// hyperlink, a tab, non-Latin text and a horizontal line, long enough to scroll.
+void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc);
+
+// The LMF bytes of a root document that build fills (its style sheet starts with the default
+// styles), saved by our LMF writer with its styles; empty when the writer fails.
+std::string DocumentLMFBytes(const std::function<void(TLMStyle&, TCustomLMData&)>& build);
+
+// The sample as our LMF writer saves it (styles included, pictures binary).
+std::string SampleLMFBytes();
+
+}  // namespace tools
+}  // namespace lectara

@@ -1,0 +1,128 @@
+// lister-host: opens a file in a lister plug-in inside a window of its own, interactively or
+// by a script of steps that ends with a screenshot.
+//
+//   lister-host PLUGIN FILE [--wrap] [--size WxH] [--find TEXT] [--step STEP]...
+//               [--screenshot OUT.bmp]
+//
+// Steps run in order after loading: percent:N, resize:WxH, search:TEXT[:FLAGS], copy,
+// selectall, wrap:0|1, shot:OUT.bmp. With --screenshot (or any step) the host runs the steps,
+// writes the picture, prints its path and exits; otherwise it stays open until its window is
+// closed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/ListerHost.h"
+
+using lectara::tools::TListerHost;
+
+namespace {
+
+bool ParseSize(const std::wstring& text, int& width, int& height) {
+  return std::swscanf(text.c_str(), L"%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
+         width <= 8192 && height <= 8192;
+}
+
+bool WriteShot(TListerHost& host, const std::wstring& path) {
+  if (!host.Screenshot().SaveBMP(path)) {
+    std::fwprintf(stderr, L"cannot write %ls\n", path.c_str());
+    return false;
+  }
+  std::wprintf(L"screenshot: %ls\n", path.c_str());
+  return true;
+}
+
+// Runs one scripted step; answers false for a step it does not know.
+bool RunStep(TListerHost& host, const std::wstring& step) {
+  const size_t colon = step.find(L':');
+  const std::wstring name = step.substr(0, colon);
+  const std::wstring arg = colon == std::wstring::npos ? L"" : step.substr(colon + 1);
+  int a = 0, b = 0;
+  if (name == L"percent") {
+    host.SendCommand(4, std::stoi(arg));
+  } else if (name == L"resize" && ParseSize(arg, a, b)) {
+    host.Resize(a, b);
+  } else if (name == L"search") {
+    const size_t flagsAt = arg.rfind(L':');
+    const bool hasFlags = flagsAt != std::wstring::npos;
+    const int result =
+        host.Search(arg.substr(0, flagsAt), hasFlags ? std::stoi(arg.substr(flagsAt + 1)) : 0);
+    std::wprintf(L"search: %ls\n", result == 0 ? L"found" : L"not found");
+  } else if (name == L"copy") {
+    host.SendCommand(1, 0);
+  } else if (name == L"selectall") {
+    host.SendCommand(3, 0);
+  } else if (name == L"wrap") {
+    host.SendCommand(2, arg == L"1" ? 1 : 0);
+  } else if (name == L"shot") {
+    host.Pump();
+    return WriteShot(host, arg);
+  } else {
+    return false;
+  }
+  host.Pump();
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fwprintf(stderr,
+                  L"usage: lister-host PLUGIN FILE [--wrap] [--size WxH] [--find TEXT] "
+                  L"[--step STEP]... [--screenshot OUT.bmp]\n");
+    return 2;
+  }
+  int flags = 0, width = 800, height = 600;
+  std::wstring find, screenshot;
+  std::vector<std::wstring> steps;
+  for (int i = 3; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == L"--wrap") {
+      flags |= 1;
+    } else if (arg == L"--size" && hasValue && ParseSize(argv[i + 1], width, height)) {
+      ++i;
+    } else if (arg == L"--find" && hasValue) {
+      find = argv[++i];
+    } else if (arg == L"--step" && hasValue) {
+      steps.push_back(argv[++i]);
+    } else if (arg == L"--screenshot" && hasValue) {
+      screenshot = argv[++i];
+    } else {
+      std::fwprintf(stderr, L"unknown argument %ls\n", arg.c_str());
+      return 2;
+    }
+  }
+
+  TListerHost host(width, height);
+  if (!host.LoadPlugin(argv[1])) {
+    std::fwprintf(stderr, L"%ls\n", host.Error().c_str());
+    return 2;
+  }
+  if (!host.Detects(argv[2]))
+    std::fwprintf(stderr, L"the plug-in's detect string does not match %ls\n", argv[2]);
+  if (!host.Open(argv[2], flags)) {
+    std::fwprintf(stderr, L"the plug-in did not open %ls\n", argv[2]);
+    return 3;
+  }
+  host.SetSearchText(find);
+  host.Pump();
+
+  if (steps.empty() && screenshot.empty()) {
+    MSG msg;
+    while (::IsWindow(host.Window()) && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (host.HandleKey(msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    return 0;
+  }
+  for (const std::wstring& step : steps)
+    if (!RunStep(host, step)) {
+      std::fwprintf(stderr, L"step failed: %ls\n", step.c_str());
+      return 4;
+    }
+  if (!screenshot.empty() && !WriteShot(host, screenshot)) return 4;
+  return 0;
+}

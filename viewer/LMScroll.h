@@ -1,0 +1,180 @@
+// The window base of the engine's controls: a scrolling window that keeps a document area,
+// moves its embedded child controls with the contents, draws a themed border and holds the
+// sub-document that is being edited in place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/CLMData.h"
+#include "foundation/LMTypes.h"
+#include "foundation/LMXPTheme.h"
+#include "platform/Controls.h"
+#include "platform/Win32.h"
+
+namespace lectara {
+
+class TCustomLMItemInfo;
+
+// An embedded control keeps its true top (client coordinates, possibly far outside the
+// window) in Tag; its Top is that value kept within -10000..10000.
+int32_t GetControlTopFromTag(const TControl* Control);
+void UpdateControlTopFromTag(TControl* Control);
+
+// The common base of the engine's controls: hooks that a page-layout product could answer;
+// nothing in this system answers them differently.
+class TCustomLMControl : public TCustomControl {
+  LECTARA_CLASS(TCustomLMControl)
+ public:
+  explicit TCustomLMControl(TComponent* owner) : TCustomControl(owner) {}
+  virtual TCustomLMControl* MGAGetActiveEditor(bool MainDoc);
+  virtual void RegisterMGAChangeActiveEditorHandler(TComponent* Component, TNotifyEvent Event);
+  virtual void UnregisterMGAChangeActiveEditorHandler(TComponent* Component);
+  virtual bool HasOwnerItemInMainDoc();
+  virtual TCustomLMControl* GetOwnerItemInMainDocEditor();
+  virtual void RegisterStyleTemplatesChangeHandler(TComponent* Component, TNotifyEvent Event);
+  virtual void UnregisterStyleTemplatesChangeHandler(TComponent* Component);
+};
+
+// A scrolling window. The vertical position counts steps of VSmallStep pixels (1 before the
+// window exists, 10 from its creation), so that positions stay within the 16-bit thumb
+// position of the scroll-bar messages; the horizontal position counts pixels.
+class TLMScroller : public TCustomLMControl {
+  LECTARA_CLASS(TLMScroller)
+ public:
+  explicit TLMScroller(TComponent* owner);
+  ~TLMScroller() override;
+
+  // ---- Fields ----
+  int32_t HPos = 0;   // pixels
+  int32_t VPos = 0;   // steps of FSmallStep pixels
+  int32_t XSize = 0;  // document area width, pixels
+  int32_t YSize = 0;  // document area height, steps
+  bool KeyboardScroll = true;
+  HPALETTE LMPalette = nullptr;
+  LOGPALETTE* PLMLogPalette = nullptr;  // global memory block the palette was made from
+
+  // ---- Properties ----
+  int32_t GetVScrollPos() const { return VPos; }
+  void SetVScrollPos(int32_t Value) { ScrollToVPos(Value, true); }
+  int32_t GetHScrollPos() const { return HPos; }
+  int32_t GetVScrollMax();
+  int32_t GetHScrollMax();
+  int32_t GetVSmallStep() const { return FSmallStep; }
+  bool GetVScrollVisible() const { return FVScrollVisible; }
+  void SetVScrollVisible(bool Value);
+  bool GetHScrollVisible() const { return FHScrollVisible; }
+  void SetHScrollVisible(bool Value);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TLMBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  bool GetUseXPThemes() const { return FUseXPThemes; }
+  void SetUseXPThemes(bool Value);
+  TLMPaletteAction GetDoInPaletteMode() const { return FDoInPaletteMode; }
+  void SetDoInPaletteMode(TLMPaletteAction Value);
+  bool GetFullRedraw() const { return FFullRedraw; }
+  void SetFullRedraw(bool Value) { FFullRedraw = Value; }
+  bool GetTracking() const { return FTracking; }
+  void SetTracking(bool Value) { FTracking = Value; }
+  int32_t GetWheelStep() const { return FWheelStep; }
+  void SetWheelStep(int32_t Value) { FWheelStep = Value; }
+  bool GetNoVScroll() const { return FNoVScroll; }
+  void SetNoVScroll(bool Value) { FNoVScroll = Value; }
+  bool GetNoHScroll() const { return FNoHScroll; }
+  void SetNoHScroll(bool Value) { FNoHScroll = Value; }
+  int32_t GetAreaWidth() const { return XSize; }
+  int32_t GetAreaHeight() const { return YSize; }
+  bool GetVDisableNoScroll() const { return FVDisableNoScroll; }
+  // The chosen sub-document's data (its GetLMData), nullptr when none is chosen.
+  TCustomLMData* GetChosenLMData() const;
+  TCustomLMItemInfo* GetChosenItem() const { return FChosenItem; }
+  // The chosen sub-document's in-place editor, nullptr when none.
+  TWinControl* GetInplaceEditor() const;
+  HTHEME GetTheme() const { return FTheme; }
+
+  TNotifyEvent OnVScrolled;
+  TNotifyEvent OnHScrolled;
+
+  // ---- Virtual operations ----
+  virtual void OpenEditTheme();
+  virtual void CloseEditTheme();
+  virtual void SetBiDiMode(TLMBiDiMode Value);
+  // Moves the view to Value steps (kept within the range); with Redraw the uncovered strip
+  // is painted before returning, without it nothing is painted.
+  virtual void ScrollToVPos(int32_t Value, bool Redraw);
+  virtual void SetHScrollPos(int32_t Value);
+  virtual void DoVScrolled();
+  virtual void DoHScrolled();
+  virtual void BeforeScroll() {}
+  virtual void AfterUpdateScrollBars();
+  virtual void SetVSmallStep(int32_t Value);
+  // Dynamic hooks.
+  virtual void ResetScrollPositions();
+  virtual void UpdateViewAfterCreateWnd();
+  virtual int32_t GetDefaultSmallStep() { return 10; }
+  virtual LOGPALETTE* CreateDefaultLogPalette();
+  virtual void UpdatePaletteInfo();
+
+  // ---- Operations ----
+  // XS: document width in pixels; YS: document height in steps.
+  void UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool UseDNS);
+  // y: a document coordinate in pixels.
+  void ScrollTo(int32_t y) { ScrollToVPos(y / FSmallStep, true); }
+  void ScrollToNoRedraw(int32_t y) { ScrollToVPos(y / FSmallStep, false); }
+  void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item);
+  void SilentReplaceChosenLMData(TCustomLMData* LMData);
+  void UnassignChosenLMData(TCustomLMData* LMData);
+  void DestroyInplace();
+  bool FocusedEx() const;
+  bool EnabledEx() const;
+  void SetFocusSilent();
+  // Paints the control and its visible windowed children into DC at (X, Y).
+  void PaintTo_(HDC DC, int32_t X, int32_t Y);
+  void SetEnabled(bool value) override;
+  HPALETTE GetPalette() const { return LMPalette; }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& message) override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  // Moves every child control by (dx, dy) pixels, tops through their Tag.
+  void MoveChildren(int32_t dx, int32_t dy);
+  // The wheel step in steps for one notch; 0 when the wheel scrolls nothing.
+  int32_t WheelScrollStep();
+  void FreePalette();
+
+  TBorderStyle FBorderStyle = TBorderStyle::bsNone;
+  int32_t FSmallStep = 1;
+  bool FTracking = true;
+  bool FFullRedraw = false;
+  bool FVScrollVisible = true;
+  bool FHScrollVisible = true;
+  bool FUpdatingScrollBars = false;
+  int32_t FVScrollMax = 0, FVScrollPage = 0;
+  int32_t FHScrollMax = 0, FHScrollPage = 0;
+  TLMPaletteAction FDoInPaletteMode = lmpaCreateCopies;
+  bool FUseXPThemes = true;
+  bool FNoVScroll = false, FNoHScroll = false;
+  bool FSilentFocusing = false;
+  TLMBiDiMode FBiDiMode = lmbdUnspecified;
+  bool FVDisableNoScroll = false;
+  TCustomLMItemInfo* FChosenItem = nullptr;
+  TCustomLMData* FChosenLMData = nullptr;
+  HTHEME FTheme = nullptr;
+  int32_t FScrollFactor = 1;
+  int32_t FWheelStep = 2;
+
+ private:
+  void WMScroll(TMessage& message, bool vertical);
+  void WMNCPaint(TMessage& message);
+  void ThemeChanged();
+  // The position Value becomes on the bar (or, without it, within 0..maxWithoutBar).
+  int32_t ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar);
+  // The bar's range, page and position set so that the platform hides it.
+  void HideBar(int bar);
+};
+
+}  // namespace lectara

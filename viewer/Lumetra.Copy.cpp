@@ -1,0 +1,48 @@
+// The viewer's copying and searching: thin operations over its document data.
+#include "viewer/Lumetra.h"
+
+#include "foundation/LMUni.h"
+#include "viewer/LumetraLMData.h"
+
+namespace lectara {
+
+bool TCustomLumetra::CopyDef() { return LMData->CopyDef(GetBackgroundColor(), Background.get()); }
+
+void TCustomLumetra::Copy() { LMData->Copy(GetBackgroundColor(), Background.get()); }
+
+void TCustomLumetra::CopyLMF() { LMData->CopyLMF(GetColor(), Background.get()); }
+
+void TCustomLumetra::CopyRTF() { LMData->CopyRTF(GetColor(), Background.get()); }
+
+void TCustomLumetra::CopyTextA() { LMData->CopyTextA(); }
+
+void TCustomLumetra::CopyTextW() { LMData->CopyTextW(); }
+
+void TCustomLumetra::CopyImage() { LMData->CopyImage(); }
+
+bool TCustomLumetra::SelectionExists() { return LMData->SelectionExists(false, true); }
+
+TLMUnicodeString TCustomLumetra::GetSelTextW() {
+  return RawBytesToUnicodeString(LMData->GetSelTextR(true));
+}
+
+bool TCustomLumetra::SearchText(const std::wstring& s, TLMSearchOptions SrchOptions) {
+  return SearchTextW(s, SrchOptions);
+}
+
+bool TCustomLumetra::SearchTextW(const TLMUnicodeString& s, TLMSearchOptions SrchOptions) {
+  return LMData->SearchTextR(SrchOptions.Contains(lmsroDown), SrchOptions.Contains(lmsroMatchCase),
+                             SrchOptions.Contains(lmsroWholeWord),
+                             SrchOptions.Contains(lmsroFromStart), true,
+                             SrchOptions.Contains(lmsroMultiItem),
+                             SrchOptions.Contains(lmsroSmartStart), UnicodeStringToRawBytes(s));
+}
+
+bool TCustomLumetra::SearchTextA(const TLMAnsiString& s, TLMSearchOptions SrchOptions) {
+  return LMData->SearchTextR(
+      SrchOptions.Contains(lmsroDown), SrchOptions.Contains(lmsroMatchCase),
+      SrchOptions.Contains(lmsroWholeWord), SrchOptions.Contains(lmsroFromStart), false,
+      SrchOptions.Contains(lmsroMultiItem), SrchOptions.Contains(lmsroSmartStart), s);
+}
+
+}  // namespace lectara

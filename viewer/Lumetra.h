@@ -1,0 +1,442 @@
+// The viewer control: a scrolling window that owns one document data, links one style sheet,
+// formats the document to its client width, paints it through an off-screen bitmap and
+// offers loading, saving and the viewer's handler lists and events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "document/CLMData.h"
+#include "document/LMRootData.h"
+#include "layout/LMBack.h"
+#include "platform/Classes.h"
+#include "viewer/LMCtrlData.h"
+#include "viewer/LMHandlers.h"
+#include "viewer/LMScroll.h"
+#include "viewer/Lumetra.Events.h"
+
+namespace lectara {
+
+class TLumetraLMData;
+class TLMDocParameters;
+class TLMLayoutInfo;
+
+// Events of the viewer (Sender first).
+using TJumpEvent = std::function<void(TObject* Sender, int32_t id)>;
+using TLMMouseMoveEvent = std::function<void(TObject* Sender, int32_t id)>;
+using TLMMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                         int32_t ItemNo, int32_t X, int32_t Y)>;
+using TLMDblClickEvent =
+    std::function<void(TObject* Sender, const TLMRawByteString& ClickedWord, int32_t Style)>;
+using TLMRightClickEvent = std::function<void(TObject* Sender, const TLMRawByteString& ClickedWord,
+                                              int32_t Style, int32_t X, int32_t Y)>;
+using TLMGetItemCursorEvent =
+    std::function<void(TObject* Sender, TCustomLMData* LMData, int32_t ItemNo, TCursor& Cursor)>;
+using TLMCheckpointVisibleEvent = std::function<void(TObject* Sender, TLMCPInfo* CheckpointData)>;
+using TLMURLNeededEvent = std::function<void(TObject* Sender, int32_t id, std::wstring& URL)>;
+using TLMPaintEvent = std::function<void(TObject* Sender, TCanvas* Canvas, bool Prepaint)>;
+using TLMProgressEvent = std::function<void(TObject* Sender, TLMLongOperation Operation,
+                                            TLMProgressStage Stage, uint8_t PercentDone)>;
+using TLMItemHintEvent =
+    std::function<void(TObject* Sender, TCustomLMData* LMData, int32_t ItemNo, std::wstring& Hint)>;
+using TLMItemActionEvent =
+    std::function<void(TObject* Sender, TLMItemAction ItemAction, TCustomLMItemInfo* Item,
+                       TLMRawByteString& Text, TCustomLMData* LMData)>;
+using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
+
+enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
+// How SearchText looks; bit n is value n.
+enum TLMSearchOption : uint8_t {
+  lmsroMatchCase,
+  lmsroDown,
+  lmsroWholeWord,
+  lmsroFromStart,
+  lmsroMultiItem,
+  lmsroSmartStart
+};
+using TLMSearchOptions = TLMSet<TLMSearchOption>;
+enum TLMLiveSpellingMode : uint8_t { lmlspManualStart, lmlspOnChange };
+// Vertical placement of a document shorter than the window.
+enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+enum TLMYesNoAuto : uint8_t { lmynaNo, lmynaYes, lmynaAuto };
+
+enum TLMIntProperty : uint8_t {
+  lmipLeftMargin,
+  lmipRightMargin,
+  lmipTopMargin,
+  lmipBottomMargin,
+  lmipMaxTextWidth,
+  lmipMinTextWidth,
+  lmipBackgroundStyle,
+  lmipColor,
+  lmipBiDiMode,
+  lmipDPUnits,
+  lmipDPOrientation,
+  lmipDPTitlePage,
+  lmipDPFacingPages,
+  lmipDPMirrorMargins,
+};
+enum TLMStrProperty : uint8_t { lmspDPTitle, lmspDPAuthor, lmspDPComments };
+enum TLMFloatProperty : uint8_t {
+  lmfpDPLeftMargin,
+  lmfpDPRightMargin,
+  lmfpDPTopMargin,
+  lmfpDPBottomMargin,
+  lmfpDPHeaderY,
+  lmfpDPFooterY,
+};
+
+// Time source of the triple-click detection: the message time of WM_LBUTTONDBLCLK and
+// WM_LBUTTONDOWN is compared against the system's double-click time.
+using TLMDoubleClickTimeFunc = std::function<UINT()>;
+
+class TCustomLumetra : public TLMScroller {
+  LECTARA_CLASS(TCustomLumetra)
+ public:
+  explicit TCustomLumetra(TComponent* owner = nullptr);
+  ~TCustomLumetra() override;
+
+  // ---- Fields ----
+  std::unique_ptr<TLumetraLMData> LMData;
+  TLMFlags Flags = LMDefaultFlags;
+  std::unique_ptr<TLMBackground> Background;
+  TLMDestroyInformer* FDestroyInformer = nullptr;
+  bool ScrollTimerActive = false;
+  int32_t VScrollDelta = 0;  // vertical steps per tick of the auto-scroll timer
+  int32_t HScrollDelta = 0;  // pixels per tick
+  LONG FDblClickTime = 0;    // message time of the last double click, 0 when none
+  // The clock of the triple-click detection (a seam for tests): the time of the message
+  // being handled and the time between clicks that still counts as a double click.
+  std::function<LONG()> MessageTime = [] { return ::GetMessageTime(); };
+  TLMDoubleClickTimeFunc DoubleClickTime = [] { return ::GetDoubleClickTime(); };
+
+  // ---- Properties ----
+  TLMStyle* GetStyle() const { return FStyle; }
+  virtual void SetStyle(TLMStyle* Value);
+  TLMOptions GetOptions() const { return FOptions; }
+  void SetOptions(TLMOptions Value) { FOptions = Value; }
+  TLMFOptions GetLMFOptions() const { return FLMFOptions; }
+  void SetLMFOptions(TLMFOptions Value) { FLMFOptions = Value; }
+  TLMRTFOptions GetRTFOptions() const { return FRTFOptions; }
+  void SetRTFOptions(TLMRTFOptions Value) { FRTFOptions = Value; }
+  TLMFWarnings GetLMFWarnings() const { return FLMFWarnings; }
+  void SetLMFWarnings(TLMFWarnings Value) { FLMFWarnings = Value; }
+  TLMFReaderStyleMode GetLMFTextStylesReadMode() const { return FLMFTextStylesReadMode; }
+  void SetLMFTextStylesReadMode(TLMFReaderStyleMode V) { FLMFTextStylesReadMode = V; }
+  TLMFReaderStyleMode GetLMFParaStylesReadMode() const { return FLMFParaStylesReadMode; }
+  void SetLMFParaStylesReadMode(TLMFReaderStyleMode V) { FLMFParaStylesReadMode = V; }
+  const std::wstring& GetDelimiters() const { return FDelimiters; }
+  void SetDelimiters(const std::wstring& Value) { FDelimiters = Value; }
+  int32_t GetLeftMargin() const { return FLeftMargin; }
+  void SetLeftMargin(int32_t V) { FLeftMargin = V; }
+  int32_t GetRightMargin() const { return FRightMargin; }
+  void SetRightMargin(int32_t V) { FRightMargin = V; }
+  int32_t GetTopMargin() const { return FTopMargin; }
+  void SetTopMargin(int32_t V) { FTopMargin = V; }
+  int32_t GetBottomMargin() const { return FBottomMargin; }
+  void SetBottomMargin(int32_t V) { FBottomMargin = V; }
+  int32_t GetMinTextWidth() const { return FMinTextWidth; }
+  void SetMinTextWidth(int32_t V) { FMinTextWidth = V; }
+  int32_t GetMaxTextWidth() const { return FMaxTextWidth; }
+  void SetMaxTextWidth(int32_t V) { FMaxTextWidth = V; }
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool V) { FWordWrap = V; }
+  int32_t GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(int32_t V) { FMaxLength = V; }
+  const std::wstring& GetNoteText() const { return FNoteText; }
+  void SetNoteText(const std::wstring& V) { FNoteText = V; }
+  bool GetUseStyleTemplates() const { return FUseStyleTemplates; }
+  void SetUseStyleTemplates(bool V) { FUseStyleTemplates = V; }
+  TLMStyleTemplateInsertMode GetStyleTemplateInsertMode() const { return FStyleTemplateInsertMode; }
+  void SetStyleTemplateInsertMode(TLMStyleTemplateInsertMode V) { FStyleTemplateInsertMode = V; }
+  TCPEventKind GetCPEventKind() const { return FCPEventKind; }
+  void SetCPEventKind(TCPEventKind V) { FCPEventKind = V; }
+  TTextLayout GetVAlign() const { return FVAlign; }
+  void SetVAlign(TTextLayout V) { FVAlign = V; }
+  TLMAnimationMode GetAnimationMode() const { return FAnimationMode; }
+  void SetAnimationMode(TLMAnimationMode Value);
+  TLMLiveSpellingMode GetLiveSpellingMode() const { return FLiveSpellingMode; }
+  void SetLiveSpellingMode(TLMLiveSpellingMode V) { FLiveSpellingMode = V; }
+  TCursor GetLMCursor() const { return FCursor; }
+  void SetLMCursor(TCursor V) { FCursor = V; }
+  TStringList& GetDocProperties() { return *FDocProperties; }
+  void SetDocProperties(const TStringList& Value);
+  TLMBackground& GetBackgroundObject() { return *Background; }
+  TBitmap* GetBackgroundBitmap() const;
+  void SetBackgroundBitmap(TBitmap* Value);
+  TBackgroundStyle GetBackgroundStyle() const { return Background->Style; }
+  void SetBackgroundStyle(TBackgroundStyle Value);
+  int32_t GetFirstJumpNo() const;
+  void SetFirstJumpNo(int32_t Value);
+  TLMTabNavigationType GetTabNavigation() const;
+  void SetTabNavigation(TLMTabNavigationType Value);
+  bool GetAllowSelection() const { return FOptions.Contains(lmoAllowSelection); }
+  void SetAllowSelection(bool V);
+  bool GetSingleClick() const { return FOptions.Contains(lmoSingleClick); }
+  void SetSingleClick(bool V);
+  // The items of the document (both names count items).
+  int32_t GetItemCount() const;
+  int32_t GetLineCount() const { return GetItemCount(); }
+  // The formatted height in pixels.
+  int32_t GetDocumentHeight() const;
+  TLMDocParameters* GetDocParametersIfAssigned() const { return FDocParameters.get(); }
+  void SetDocParameters(const TLMDocParameters* Value);
+  // Made on first use.
+  TLMRTFReaderProperties& GetRTFReadProperties();
+
+  // ---- Virtual operations ----
+  virtual bool IsTransparent() { return false; }
+  virtual void ClearTemporal();
+  virtual void RefreshView(bool RefreshData);
+  virtual TLMDocParameters* GetDocParameters();
+  // Dynamic hooks.
+  virtual void AdjustPopupMenuPos(TPoint&) {}
+  virtual void PrepareSmartPopupButton() {}
+  virtual TCanvas* GetFormatCanvas(TCanvas* DefCanvas) { return DefCanvas; }
+  virtual bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
+  virtual bool DocParametersAssigned() const { return FDocParameters != nullptr; }
+  virtual void ApplyLayoutInfo(TLMLayoutInfo* Layout);
+  virtual void StyleTemplatesChange();
+
+  // ---- Formatting ----
+  void Format();
+  void Reformat();
+  void FormatAll();
+  void ReformatAll();
+  void FormatTail();
+  // The one formatting entry: nothing while the step is 0 or at design time.
+  void DoFormat(bool OnlyResized, bool ForceFormat, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
+                bool Reformatting, bool CallOnFormat);
+
+  // ---- Document ----
+  void Clear();
+  void ClearAll();
+  void Deselect();
+  void SelectAll();
+  TColor GetBackgroundColor() const;
+  void DoOnBackBitmapChange(TObject* Sender);
+  void SetVSmallStep(int32_t Value) override;
+  void SetBiDiMode(TLMBiDiMode Value) override;
+  int32_t GetIntProperty(TLMIntProperty Prop);
+  void SetIntProperty(TLMIntProperty Prop, int32_t Value);
+  std::wstring GetStrProperty(TLMStrProperty Prop);
+  void SetStrProperty(TLMStrProperty Prop, const std::wstring& Value);
+  double GetFloatProperty(TLMFloatProperty Prop);
+  void SetFloatProperty(TLMFloatProperty Prop, double Value);
+  void ConvertDocToDifferentUnits(TLMStyleUnits NewUnits);
+  void ConvertDocToTwips() { ConvertDocToDifferentUnits(lmstuTwips); }
+  void ConvertDocToPixels() { ConvertDocToDifferentUnits(lmstuPixels); }
+  int32_t GetOffsBeforeItem(int32_t ItemNo) const;
+  int32_t GetOffsAfterItem(int32_t ItemNo) const;
+  void DeleteItems(int32_t FirstItemNo, int32_t Count);
+  // The root document's focused document and item (nullptr and -1 when none).
+  void GetFocusedItem(TCustomLMFormattedData*& ALMData, int32_t& AItemNo) const;
+  void Invalidate() override;
+  void Update() override;
+  void Loaded() override;
+
+  // ---- Handler lists (held by the root control) ----
+  void RegisterStyleTemplatesChangeHandler(TComponent* Component, TNotifyEvent Event) override;
+  void UnregisterStyleTemplatesChangeHandler(TComponent* Component) override;
+  void RegisterHScrollHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterHScrollHandler(TComponent* Component);
+  void RegisterVScrollHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterVScrollHandler(TComponent* Component);
+  void RegisterSaveHandler(TComponent* Component, TNotifyEvent Event);
+  void UnRegisterSaveHandler(TComponent* Component);
+  void RegisterClearHandler(TComponent* Component, TNotifyEvent Event);
+  void UnRegisterClearHandler(TComponent* Component);
+  void RegisterResizeHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterResizeHandler(TComponent* Component);
+  void DoBeforeSaving();
+  void DoOnClear();
+  // The control of the root document of this viewer's data (the viewer itself unless it
+  // edits a table cell in place); nullptr without data.
+  TCustomLumetra* GetRootControl() const;
+
+  // ---- Loading and saving (none of them formats, invalidates or scrolls) ----
+  bool LoadLMF(const std::wstring& FileName);
+  bool LoadLMFFromStream(TStream& Stream);
+  bool InsertLMFFromStream(TStream& Stream, int32_t Index);
+  bool AppendLMFFromStream(TStream& Stream, int32_t ParaNo);
+  bool SaveLMF(const std::wstring& FileName, bool SelectionOnly);
+  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly);
+  bool LoadRTF(const std::wstring& FileName);
+  bool LoadRTFFromStream(TStream& Stream);
+  bool SaveRTF(const std::wstring& FileName, bool SelectionOnly);
+  bool SaveRTFToStream(TStream& Stream, bool SelectionOnly);
+  bool SaveHTML(const std::wstring& FileName, const std::wstring& Title,
+                const std::wstring& ImagesPrefix, TLMSaveOptions Options);
+  bool SaveHTMLToStream(TStream& Stream, const std::wstring& Path, const std::wstring& Title,
+                        const std::wstring& ImagesPrefix, TLMSaveOptions Options);
+  bool LoadText(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
+                bool AsSingleParagraph, TLMCodePage CodePage);
+  bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph,
+                          TLMCodePage CodePage);
+  bool LoadTextW(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
+                 bool DefAsSingleParagraph);
+  bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo,
+                           bool DefAsSingleParagraph);
+  bool SaveText(const std::wstring& FileName, int32_t LineWidth, TLMCodePage CodePage);
+  bool SaveTextW(const std::wstring& FileName, int32_t LineWidth);
+  bool SaveTextToStream(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
+                        bool SelectionOnly, bool TextOnly, TLMCodePage CodePage);
+  bool SaveTextToStreamW(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
+                         bool SelectionOnly, bool TextOnly);
+  // Runs an LMF load with the viewer's colour and a layout to fill, then applies both.
+  bool LoadLMFWithLayout(const std::function<bool(TColor&, TLMLayoutInfo&)>& Load);
+  // The RTF header/footer pass: asked for by the options, with reader properties holding
+  // header or footer documents, for the whole document.
+  bool UsesHeaderFooterPass(bool SelectionOnly) const;
+  // Stream nullptr: a file FileName created anew. False on any failure; the style sheet keeps
+  // its style counts.
+  bool SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring& FileName);
+  // LMF, RTF (by "{\rtf"), or the bytes as text.
+  bool LoadFromStream(TStream& Stream, TLMYesNoAuto IsTextUnicode);
+  // A layout holding the margins, text widths and BiDi mode; the caller frees it.
+  std::unique_ptr<TLMLayoutInfo> CreateLayoutInfo() const;
+
+  // ---- Timers, input ----
+  void ActivateScrollTimer(bool Slow);
+  void DeactivateScrollTimer();
+  void SimulateMouseMove();
+  void StartAnimation();
+  void StopAnimation();
+  void ResetAnimation();
+  void FreeAnimators();
+  static bool IsCopyShortcut(TShiftState Shift, uint16_t Key);
+  static bool IsCutShortcut(TShiftState Shift, uint16_t Key);
+  static bool IsPasteShortcut(TShiftState Shift, uint16_t Key);
+  // Copies the selection in the formats the options choose; True when the clipboard was
+  // written.
+  bool CopyDef();
+  // Every format / one format each, with the viewer's colour and background.
+  void Copy();
+  void CopyLMF();
+  void CopyRTF();
+  void CopyTextA();
+  void CopyTextW();
+  void CopyText() { CopyTextW(); }
+  void CopyImage();
+  bool SelectionExists();
+  // The selection as UTF-16 plain text.
+  TLMUnicodeString GetSelTextW();
+  // Finds the text from the selection (or the start), selects the match and shows it.
+  bool SearchText(const std::wstring& s, TLMSearchOptions SrchOptions);
+  bool SearchTextW(const TLMUnicodeString& s, TLMSearchOptions SrchOptions);
+  bool SearchTextA(const TLMAnsiString& s, TLMSearchOptions SrchOptions);
+  // The document data and item number of the hyperlink with that jump id, sub-documents
+  // searched; nullptr and -1 when there is none (Lumetra.Jumps.cpp).
+  void GetJumpPointLocation(int32_t id, TCustomLMFormattedData*& ALMData, int32_t& AItemNo);
+
+  // ---- Posted events ----
+  // Posts the record to this viewer's window; the window keeps it until it arrives (or the
+  // window is destroyed). Records of other origins are ignored on arrival.
+  void PostEvent(std::unique_ptr<TLMMessageData> Record);
+  // Posts the request to drag the selection (WM_USER+16) to the outermost viewer.
+  void BeginOleDrag();
+  // Takes over the application's event handlers of Source.
+  virtual void AssignEvents(TCustomLumetra* Source);
+  // The data's triple-click handling.
+  void TripleClick();
+  // The number of posted records not yet handled (for the window's bookkeeping).
+  size_t GetPendingEventCount() const { return FPostedEvents.size(); }
+
+  // ---- Events ----
+  TJumpEvent OnJump;
+  TLMGetItemCursorEvent OnGetItemCursor;
+  TLMMouseMoveEvent OnLMMouseMove;
+  TLMDblClickEvent OnLMDblClick;
+  TLMRightClickEvent OnLMRightClick;
+  TLMMouseEvent OnLMMouseUp;
+  TLMMouseEvent OnLMMouseDown;
+  TLMItemActionEvent OnItemAction;
+  TLMCheckpointVisibleEvent OnCheckpointVisible;
+  TLMURLNeededEvent OnURLNeeded;
+  TLMAddStyleEvent OnAddStyle;
+  TNotifyEvent OnCopy;
+  TLMPaintEvent OnPaint;
+  TLMItemHintEvent OnItemHint;
+  TLMProgressEvent OnProgress;
+  TNotifyEvent OnStyleTemplatesChange;
+  TNotifyEvent OnSelect;
+
+ protected:
+  friend class TLMDestroyInformer;
+  void WMPostedEvent(TMessage& message);
+  void WMStartDrag(TMessage& message);
+  // Edit-control messages in linear character positions.
+  void EMGetSel(TMessage& message);
+  void EMSetSel(TMessage& message);
+  void EMGetTextRange(TMessage& message);
+  void FreePostedEvents();
+  std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
+  bool FDragPosted = false;
+  virtual TLumetraLMData* CreateDocumentData();
+  void Paint() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void WndProc(TMessage& message) override;
+  void Dispatch(TMessage& message) override;
+  void Resize() override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  void GetTabOrderList(std::vector<TWinControl*>& list) override;
+  void DoVScrolled() override;
+  void DoHScrolled() override;
+  void ResetScrollPositions() override;
+  void UpdateViewAfterCreateWnd() override;
+  // The message painted instead of the document (no style sheet).
+  void PaintMessage(const std::wstring& Text);
+  // Steps of the auto-scroll and the animation timers.
+  void ScrollTimerTick();
+  void AnimationTimerTick();
+
+  TLMStyle* FStyle = nullptr;
+  std::wstring FNoteText = L"?";
+  bool FUseStyleTemplates = false;
+  TLMStyleTemplateInsertMode FStyleTemplateInsertMode = lmstimUseTargetFormatting;
+  TCursor FCursor = crDefault;
+  TLMOptions FOptions = LMDefaultOptions;
+  TLMRTFOptions FRTFOptions = LMDefaultRTFOptions;
+  std::wstring FDelimiters;
+  int32_t FMaxLength = 0;
+  TCPEventKind FCPEventKind = cpeNone;
+  int32_t FMaxTextWidth = 0, FMinTextWidth = 0;
+  int32_t FLeftMargin = 5, FRightMargin = 5, FTopMargin = 5, FBottomMargin = 5;
+  TLMFOptions FLMFOptions = LMDefaultLMFOptions;
+  TLMFWarnings FLMFWarnings;
+  bool FWordWrap = true;
+  std::unique_ptr<TLMRTFReaderProperties> FRTFReadProperties;
+  std::unique_ptr<TLMDocParameters> FDocParameters;
+  TLMFReaderStyleMode FLMFTextStylesReadMode = lmf_sInsertMerge;
+  TLMFReaderStyleMode FLMFParaStylesReadMode = lmf_sInsertMerge;
+  std::unique_ptr<TStringList> FDocProperties;
+  TLMLiveSpellingMode FLiveSpellingMode = lmlspManualStart;
+  TLMAnimationMode FAnimationMode = lmaniManualStart;
+  TTextLayout FVAlign = tlTop;
+  std::shared_ptr<TLMEventHandlerList> FStyleTemplatesChangeHandlers, FHScrollHandlers,
+      FVScrollHandlers, FSaveHandlers, FClearHandlers, FResizeHandlers;
+
+ private:
+  void WMSetFocus(TMessage& message);
+  void WMContextMenu(TMessage& message);
+  void WMGetDlgCode(TMessage& message);
+  // Runs List (kept alive for the walk) with Sender.
+  static void ExecuteList(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+};
+
+// The viewer class that applications and the plug-in create.
+class TLumetra : public TCustomLumetra {
+  LECTARA_CLASS(TLumetra)
+ public:
+  explicit TLumetra(TComponent* owner = nullptr) : TCustomLumetra(owner) {}
+  ~TLumetra() override { Destroying(); }
+};
+
+}  // namespace lectara

@@ -1,0 +1,168 @@
+// The root document data of a viewer: answers options, colours, margins, scroll offsets,
+// canvas, style sheet and events from its control and owns what exists once per viewer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/CLMData.ItemLists.h"
+#include "document/LMItem.Picture.h"
+#include "layout/LMAnimate.h"
+#include "viewer/LMCtrlData.h"
+#include "viewer/LMSelectionHandles.h"
+
+namespace lectara {
+
+class TCustomLumetra;
+class TLMFontInfoCache;
+
+class TLumetraLMData : public TLMControlData {
+  LECTARA_CLASS(TLumetraLMData)
+ public:
+  explicit TLumetraLMData(TCustomLumetra* AControl);
+  ~TLumetraLMData() override;
+
+  TCustomLumetra* Control() const { return FLumetra; }
+
+  // ---- Questions answered from the control ----
+  bool GetWordWrap() override;
+  bool CanLoadLayout() override { return true; }
+  TLMOptions GetOptions() override;
+  void SetOptions(TLMOptions value) override;
+  TLMFOptions GetLMFOptions() override;
+  void SetLMFOptions(TLMFOptions value) override;
+  TLMRTFOptions GetRTFOptions() override;
+  void SetRTFOptions(TLMRTFOptions value) override;
+  TLMFWarnings GetLMFWarnings() override;
+  void SetLMFWarnings(TLMFWarnings value) override;
+  std::wstring GetDelimiters() override;
+  TLMFReaderStyleMode GetLMFTextStylesReadMode() override;
+  TLMFReaderStyleMode GetLMFParaStylesReadMode() override;
+  TLMRTFReaderProperties* GetRTFReadProperties() override;
+  TLMFlags GetFlags() override;
+  void SetFlags(TLMFlags value) override;
+  int32_t GetMaxLength() override;
+  TLMStyle* GetLMStyle() override;
+  TWinControl* GetParentControl() override;
+  TCustomLMData* GetChosenLMData() override;
+  TCustomLMItemInfo* GetChosenItem() override;
+  std::wstring GetNoteText() override;
+  HPALETTE GetLMPalette() override;
+  LOGPALETTE* GetLMLogPalette() override;
+  TLMPaletteAction GetDoInPaletteMode() override;
+  bool UseStyleTemplates() override;
+  TLMStyleTemplateInsertMode StyleTemplateInsertMode() override;
+  TLMBiDiMode GetBiDiMode() override;
+  TColor GetColor() override;
+  TLMDocParameters* GetDocParameters(bool AllowCreate) override;
+  TStringList* GetDocProperties() override;
+  TControl* GetInplaceEditor() override;
+  void DestroyInplaceEditor() override;
+  int32_t GetAreaWidth() override;
+  int32_t GetAreaHeight() override;
+  int32_t GetLeftMargin() override;
+  int32_t GetRightMargin() override;
+  int32_t GetTopMargin() override;
+  int32_t GetBottomMargin() override;
+  int32_t GetMinTextWidth() override;
+  int32_t GetMaxTextWidth() override;
+  int32_t GetWidth() const override;
+  int32_t GetHeight() override;
+  // The document area's height in pixels (steps times the step).
+  int32_t GetFullDocumentHeight();
+  int32_t GetHOffs() override;
+  int32_t GetVOffs() override;
+  // The shift that places a document shorter than the window by the control's VAlign;
+  // never negative.
+  int32_t GetLMDataExtraVOffs() override;
+  int32_t GetVSmallStep() override;
+  TLMBackground* GetBackground() override;
+  TCanvas* GetCanvas() override;
+  TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas) override;
+  TCursor GetNormalCursor() override;
+  TCPEventKind GetCPEventKind() override;
+
+  // ---- Events raised for the engine ----
+  std::wstring GetURL(int32_t id) override;
+  bool IsAssignedOnProgress() override;
+  void DoProgress(TLMLongOperation Operation, TLMProgressStage Stage, uint8_t PercentDone) override;
+  void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
+                  TCustomLMData* LMData) override;
+  void DoBeforeSaving() override;
+  void AfterAddStyle(TCustomLMInfo* StyleInfo) override;
+  bool IsAssignedLMMouseUp() override;
+  bool IsAssignedLMMouseDown() override;
+  bool IsAssignedJump() override;
+  // Root: the control's OnCopy.
+  bool IsAssignedCopy() override;
+  void DoCopy() override;
+  bool IsAssignedCheckpointVisible() override;
+  void DoCheckpointVisible(TLMCPInfo* CheckpointData) override;
+  std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                           const std::wstring& UpperLMDataHint) override;
+  void DoStyleTemplatesChange() override;
+  void DoLMMouseUp(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
+                   int32_t Y) override;
+  void DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
+                     int32_t Y) override;
+  // Posts the jump record to the outermost viewer: OnJump runs when it arrives.
+  void DoJump(int32_t JumpNo) override;
+  bool IsAssignedLMDblClick() override;
+  void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) override;
+  void DoLMMouseMove(int32_t id) override;
+  void DoSelect() override;
+
+  // ---- Objects kept once per viewer ----
+  TLMThumbnailCache* GetThumbnailCache() override;
+  // Stops the animation, empties the thumbnail cache, deletes the items and runs the
+  // viewer's clear handlers.
+  void Clear() override;
+  void InitStyleMappings(PLMIntegerList& PTextStylesMapping, PLMIntegerList& PParaStylesMapping,
+                         PLMIntegerList& PListStylesMapping, PLMStyleUnits& PUnits) override;
+  void DoneStyleMappings(bool AsSubDoc) override;
+  TList* GetPrintFieldList(bool AllowCreate) override;
+  void DestroyPrintFieldList() override;
+  TStrings* GetExtraDocuments() override;
+  TStringList& GetExtraDocumentsList();
+  bool AllowAnimation() override;
+  // Root: the animator list (made on first use) takes the animator and, while animation
+  // plays, the control starts its timer.
+  void InsertAnimator(TLMAnimator*& Animator) override;
+  void ResetAniBackground() override;
+  // The animators of the viewer's pictures; nullptr until the first one.
+  TLMAnimatorList* GetAnimatorList() const { return FAnimatorList.get(); }
+  // Frees the animators (their items keep none) and the list.
+  void FreeAnimatorList();
+  // Height in pixels is handed on in whole steps, rounded up.
+  void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
+  // Keeps the document at most 32000 steps high.
+  void AdjustVScrollUnits() override;
+  void ScrollTo(int32_t Y, bool Redraw) override;
+  void HScrollTo(int32_t X) override;
+  // The control keeps the chosen sub-document.
+  void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
+  void SilentReplaceChosenLMData(TCustomLMData* LMData) override;
+  void UnassignChosenLMData(TCustomLMData* LMData) override;
+  // Touch selection handles: the root's (shown only while they exist).
+  TLMSelectionHandles* GetSelectionHandles();
+  void CreateSelectionHandlesAfterTap() override;
+  void CreateSelectionHandles(bool EvenForEmptySelection);
+  void UpdateSelectionHandles(bool EvenForEmptySelection);
+  void DestroySelectionHandles();
+  // Live spelling keeps no results yet.
+  void ClearLiveSpellingResults() {}
+
+  bool FPlayingAnimation = false;
+  std::unique_ptr<TLMAnimatorList> FAnimatorList;
+  std::unique_ptr<TLMSelectionHandles> FSelectionHandles;
+
+ private:
+  bool IsRoot();
+  TCustomLumetra* FLumetra;  // not owned
+  std::unique_ptr<TLMFGlobalReadData> FLMFGlobalReadData;
+  std::unique_ptr<TStringList> FExtraDocuments;
+  TLMTreeOwnedLists FOwnedLists;
+};
+
+}  // namespace lectara
