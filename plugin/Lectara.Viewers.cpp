@@ -79,11 +79,15 @@ void ExecuteJump(TObject* sender, int32_t id) {
 
 }  // namespace
 
-HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
-  // The viewer is freed on every way out until it is listed.
+std::unique_ptr<TLumetra> NewPluginViewer(HWND parent, int32_t showFlags) {
   auto viewer = std::make_unique<TLumetra>(nullptr);
   viewer->SetParentWindow(parent);
-  const HWND wnd = viewer->GetHandle();
+  viewer->GetHandle();
+  // The host sizes the viewer to its lister window once it is opened; taking that size now
+  // formats the document once at its real width, not first at a throwaway one.
+  RECT client{};
+  if (parent && ::GetClientRect(parent, &client))
+    viewer->SetBounds(0, 0, client.right - client.left, client.bottom - client.top);
   viewer->SetStyle(new TLMStyle(viewer.get()));  // owned by the viewer
   viewer->SetAnimationMode(lmaniOnFormat);
   if (showFlags & lcp_wraptext) {
@@ -102,6 +106,13 @@ HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
   viewer->OnJump = ExecuteJump;
   viewer->OnVScrolled = ExecuteScrolled;
   viewer->OnResize = ExecuteScrolled;
+  return viewer;
+}
+
+HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
+  // The viewer is freed on every way out until it is listed.
+  std::unique_ptr<TLumetra> viewer = NewPluginViewer(parent, showFlags);
+  const HWND wnd = viewer->GetHandle();
   viewer->LoadLMF(fileName);  // a file that cannot be read leaves an empty document
   viewer->Format();
   OpenViewers().push_back(std::move(viewer));

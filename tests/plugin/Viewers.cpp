@@ -74,6 +74,19 @@ TEST_F(ViewersTest, ExistingMissingAndUnreadableFilesAllGiveAViewer) {
   ::CloseHandle(writer);
 }
 
+TEST_F(ViewersTest, AViewerFillsTheHostsClientAreaBeforeItFormats) {
+  // Formatting at the window's real width before the host sizes it: a document is laid out
+  // once on opening, not first at a throwaway width.
+  HWND viewer = FHost->Exports().ListLoadW(FHost->Window(), SamplePath().c_str(), 1);
+  ExpectViewerOf(viewer, FHost->Window());
+  RECT host{}, own{};
+  ::GetClientRect(FHost->Window(), &host);
+  ::GetWindowRect(viewer, &own);
+  EXPECT_EQ(own.right - own.left, host.right);
+  EXPECT_EQ(own.bottom - own.top, host.bottom);
+  FHost->Exports().ListCloseWindow(viewer);
+}
+
 TEST_F(ViewersTest, ShortAndEmptyDocumentsReportAHundred) {
   TTempFile shortDoc(L"lectara-short.lmf");
   shortDoc.Write(ShortDocument());

@@ -1,0 +1,321 @@
+// Benchmark of opening large LMF documents: generates about 1 MB and 10 MB documents from one
+// seed, times LMF loading, formatting and the first paint through the plug-in's own open path,
+// cross-checks a whole open through the built DLL, measures the peak memory in a child run,
+// and compares with the system's rich-edit control reading the same content as RTF.
+//
+//   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
+//   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/open/BenchContent.h"
+#include "bench/open/BenchLMF.h"
+#include "bench/open/BenchRTF.h"
+#include "bench/open/BenchRichEdit.h"
+#include "bench/open/BenchTimer.h"
+#include "document/LMRootData.h"
+#include "layout/DLines.h"
+#include "plugin/Lectara.Startup.h"
+#include "plugin/Lectara.Viewers.h"
+#include "plugin/listplug.h"
+#include "platform/Win32.h"
+// After the platform header, which brings in the types it uses.
+#include <psapi.h>
+#include "viewer/Lumetra.h"
+#include "viewer/LumetraLMData.h"
+
+using namespace lectara;
+using namespace lectara::bench;
+
+namespace {
+
+constexpr uint32_t Seed = 20261212;
+constexpr int32_t ClientWidth = 800;
+constexpr int32_t ClientHeight = 600;
+
+bool WriteWholeFile(const std::wstring& path, const void* data, size_t size) {
+  HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      ::WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+  ::CloseHandle(f);
+  return ok;
+}
+
+int64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA a{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return -1;
+  return (static_cast<int64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+}
+
+struct GeneratedDocument {
+  std::wstring LmfPath, RtfPath;
+  int64_t LmfBytes = 0, Characters = 0;
+};
+
+GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name, int64_t targetBytes,
+                           bool linksAsFields) {
+  GeneratedDocument g;
+  // UTF-16 text items take a little under three bytes of LMF a character.
+  BenchContent content = GenerateContent(targetBytes * 10 / 28, Seed);
+  g.Characters = content.CharacterCount();
+  g.LmfPath = folder + L"\\" + name + L".lmf";
+  g.RtfPath = folder + L"\\" + name + L".rtf";
+  {
+    TLMStyle style(nullptr);
+    TLMRootLMData data;
+    data.Settings().Style = &style;
+    BuildDocument(content, data, style);
+    data.SaveLMF(g.LmfPath, false, clNone, nullptr, nullptr, true);
+  }
+  const std::string rtf = ContentToRTF(content, linksAsFields);
+  WriteWholeFile(g.RtfPath, rtf.data(), rtf.size());
+  g.LmfBytes = FileSize(g.LmfPath);
+  return g;
+}
+
+// The host's window: a plain top-level window whose client area is the benchmark's size.
+HWND MakeHostWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LectaraBenchHost";
+    ::RegisterClassW(&wc);
+    registered = true;
+  }
+  RECT r{0, 0, ClientWidth, ClientHeight};
+  ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND wnd = ::CreateWindowExW(0, L"LectaraBenchHost", L"bench", WS_OVERLAPPEDWINDOW, 0, 0,
+                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                               ::GetModuleHandleW(nullptr), nullptr);
+  ::ShowWindow(wnd, SW_SHOWNOACTIVATE);
+  return wnd;
+}
+
+struct OpenTimes {
+  double Load = 1e300, Format = 1e300, Paint = 1e300;
+  uint64_t DumpHash = 0;
+  int32_t DrawItems = 0;
+};
+
+// FNV-1a over the draw items' places, so that a change of layout shows in the output.
+uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  TLMDrawLines& items = *viewer.LMData->DrawItems;
+  count = items.Count();
+  for (int i = 0; i < items.Count(); ++i) {
+    const TLMDrawLineInfo* d = items.Get(i);
+    mix(d->ItemNo), mix(d->Offs), mix(d->Length), mix(d->Left), mix(d->Top), mix(d->Width),
+        mix(d->Height), mix(d->FromNewLine), mix(d->FromNewPara);
+  }
+  return h;
+}
+
+// One open as ListLoadW does it (the viewer the plug-in sets up, then its LoadLMF and Format),
+// then the first paint of the client area into a memory bitmap through the viewer's buffered
+// painting.
+void TimeOneOpen(HWND host, const std::wstring& file, OpenTimes& best, bool hash) {
+  std::unique_ptr<TLumetra> viewer = NewPluginViewer(host, lcp_wraptext);
+  TBenchTimer load;
+  viewer->LoadLMF(file);
+  best.Load = std::min(best.Load, load.Seconds());
+  TBenchTimer format;
+  viewer->Format();
+  best.Format = std::min(best.Format, format.Seconds());
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, ClientWidth, ClientHeight);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  TBenchTimer paint;
+  viewer->PaintTo_(mem, 0, 0);
+  best.Paint = std::min(best.Paint, paint.Seconds());
+  ::SelectObject(mem, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(mem);
+  ::ReleaseDC(nullptr, screen);
+  if (hash) best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
+}
+
+// A whole open through the built DLL, as the host makes it, and a forced paint.
+double TimeDllOpen(const std::wstring& dll, HWND host, const std::wstring& file, int32_t runs) {
+  HMODULE lib = ::LoadLibraryW(dll.c_str());
+  if (!lib) return -1;
+  using ListLoadWProc = HWND(__stdcall*)(HWND, const wchar_t*, int32_t);
+  using ListCloseWindowProc = void(__stdcall*)(HWND);
+  auto load = reinterpret_cast<ListLoadWProc>(reinterpret_cast<void*>(::GetProcAddress(lib, "ListLoadW")));
+  auto close = reinterpret_cast<ListCloseWindowProc>(
+      reinterpret_cast<void*>(::GetProcAddress(lib, "ListCloseWindow")));
+  double best = -1;
+  if (load && close)
+    for (int32_t r = 0; r < runs; ++r) {
+      TBenchTimer t;
+      HWND wnd = load(host, file.c_str(), lcp_wraptext);
+      if (!wnd) break;
+      ::SetWindowPos(wnd, nullptr, 0, 0, ClientWidth, ClientHeight, SWP_NOZORDER);
+      ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      const double s = t.Seconds();
+      close(wnd);
+      best = best < 0 ? s : std::min(best, s);
+    }
+  ::FreeLibrary(lib);
+  return best;
+}
+
+// The child run: the peak working set of one open, format and paint, above what the process
+// held after opening a tiny document once (library and font pages).
+int ChildRun(const std::wstring& file, const std::wstring& tiny) {
+  if (!EnsureLibraryStarted()) return 2;
+  HWND host = MakeHostWindow();
+  OpenTimes ignored;
+  TimeOneOpen(host, tiny, ignored, false);
+  PROCESS_MEMORY_COUNTERS before{};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
+  TimeOneOpen(host, file, ignored, false);
+  PROCESS_MEMORY_COUNTERS after{};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
+  if (after.PeakWorkingSetSize == 0) {
+    std::printf("peak none\n");
+    return 0;
+  }
+  const int64_t base = static_cast<int64_t>(before.WorkingSetSize);
+  const int64_t peak = static_cast<int64_t>(std::max(after.PeakWorkingSetSize, before.PeakWorkingSetSize));
+  std::printf("peak %lld\n", static_cast<long long>(peak - base));
+  return 0;
+}
+
+// Runs this program as the child and reads its answer; -1 when it gives no figure.
+int64_t PeakOfChild(const std::wstring& file, const std::wstring& tiny) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child \"" + file + L"\" \"" + tiny + L"\"";
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  const BOOL started = ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &si, &pi);
+  ::CloseHandle(writeEnd);
+  std::string out;
+  if (started) {
+    char buf[256];
+    DWORD n = 0;
+    while (::ReadFile(readEnd, buf, sizeof(buf), &n, nullptr) && n) out.append(buf, n);
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+  }
+  ::CloseHandle(readEnd);
+  const size_t at = out.find("peak ");
+  if (at == std::string::npos || out.compare(at, 9, "peak none") == 0) return -1;
+  return std::atoll(out.c_str() + at + 5);
+}
+
+struct SizeResult {
+  const wchar_t* Name;
+  GeneratedDocument Doc;
+  OpenTimes Ours;
+  double Dll = -1;
+  int64_t Peak = -1;
+  RichEditRun RichEdit;
+  double Total() const { return Ours.Load + Ours.Format + Ours.Paint; }
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
+  int32_t runs = 3;
+  std::wstring folder = L"build\\bench";
+  std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::wstring a = argv[i];
+    if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--out") folder = argv[i + 1];
+    if (a == L"--dll") dll = argv[i + 1];
+  }
+  ::SetProcessAffinityMask(::GetCurrentProcess(), 1);
+  ::CreateDirectoryW(L"build", nullptr);
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  if (!EnsureLibraryStarted()) {
+    std::printf("the library did not start\n");
+    return 1;
+  }
+  const bool linksAsFields = RichEditKeepsFieldResults();
+  if (!linksAsFields)
+    std::printf("The rich-edit control drops the text of hyperlink fields: its RTF has the links "
+                "as styled text.\n");
+  const GeneratedDocument tiny = Generate(folder, L"open-tiny", 3000, linksAsFields);
+  HWND host = MakeHostWindow();
+
+  std::vector<SizeResult> results = {{L"1 MB", {}, {}, -1, -1, {}}, {L"10 MB", {}, {}, -1, -1, {}}};
+  const int64_t targets[] = {1'000'000, 10'000'000};
+  const wchar_t* names[] = {L"open-1mb", L"open-10mb"};
+  for (size_t i = 0; i < results.size(); ++i) {
+    SizeResult& r = results[i];
+    r.Doc = Generate(folder, names[i], targets[i], linksAsFields);
+    for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, r.Doc.LmfPath, r.Ours, run == 0);
+    r.Dll = TimeDllOpen(dll, host, r.Doc.LmfPath, runs);
+    r.Peak = PeakOfChild(r.Doc.LmfPath, tiny.LmfPath);
+    r.RichEdit = TimeRichEdit(r.Doc.RtfPath, ClientWidth, ClientHeight, runs);
+  }
+
+  std::printf("\nOpening at a client width of %d pixels, word wrap on, one core, best of %d runs\n",
+              ClientWidth, runs);
+  std::printf("%-6s %10s %8s %8s %8s %8s %9s %10s %10s\n", "size", "LMF bytes", "load", "format",
+              "paint", "total", "DLL open", "mem/file", "rich edit");
+  for (const SizeResult& r : results) {
+    char mem[32] = "n/a";
+    if (r.Peak >= 0 && r.Doc.LmfBytes > 0)
+      std::snprintf(mem, sizeof(mem), "%.2f", static_cast<double>(r.Peak) / static_cast<double>(r.Doc.LmfBytes));
+    std::printf("%-6ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %9.3fs\n", r.Name,
+                static_cast<long long>(r.Doc.LmfBytes), r.Ours.Load, r.Ours.Format, r.Ours.Paint,
+                r.Total(), r.Dll, mem, r.RichEdit.Ok ? r.RichEdit.Seconds : -1.0);
+  }
+  for (const SizeResult& r : results) {
+    std::printf("%ls: %d draw items, layout hash %016llx; rich edit (%ls) %lld of %lld characters\n",
+                r.Name, r.Ours.DrawItems, static_cast<unsigned long long>(r.Ours.DumpHash),
+                r.RichEdit.ClassName.c_str(), static_cast<long long>(r.RichEdit.CharacterCount),
+                static_cast<long long>(r.Doc.Characters));
+    if (r.Peak < 0) std::printf("%ls: this system reports no peak working set\n", r.Name);
+  }
+  const SizeResult& small = results[0];
+  const SizeResult& large = results[1];
+  const double sizeRatio =
+      static_cast<double>(large.Doc.LmfBytes) / static_cast<double>(std::max<int64_t>(1, small.Doc.LmfBytes));
+  std::printf("\nFigure                                   measured   target\n");
+  std::printf("open + format + first paint, 10 MB      %7.3f s   at most 1 s\n", large.Total());
+  for (const SizeResult& r : results)
+    if (r.RichEdit.Ok)
+      std::printf("rich edit / ours, %-6ls                %8.1f   at least 15\n", r.Name,
+                  r.RichEdit.Seconds / r.Total());
+  for (const SizeResult& r : results)
+    if (r.Peak >= 0)
+      std::printf("peak memory / file size, %-6ls         %8.2f   at most 4\n", r.Name,
+                  static_cast<double>(r.Peak) / static_cast<double>(r.Doc.LmfBytes));
+  std::printf("growth 1 MB -> 10 MB per unit of size    %8.2f   close to 1 (linear)\n",
+              large.Total() / small.Total() / sizeRatio);
+  if (large.RichEdit.Ok && small.RichEdit.Ok)
+    std::printf("rich edit growth per unit of size        %8.2f\n",
+                large.RichEdit.Seconds / small.RichEdit.Seconds / sizeRatio);
+  ::DestroyWindow(host);
+  FreeOpenViewers();
+  return 0;
+}

@@ -1,0 +1,27 @@
+// The comparison side of the benchmark: the same content as RTF, streamed into the system's
+// rich-edit control at the same client width, laid out fully and painted once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lectara::bench {
+
+struct RichEditRun {
+  bool Ok = false;
+  std::wstring ClassName;     // the window class used
+  std::wstring Error;         // why it did not run
+  double Seconds = 0;         // stream in + full layout + one paint, best of the runs
+  int64_t CharacterCount = 0;  // as the control counts them
+  int64_t LineCount = 0;
+};
+
+// Loads the control's library; False when there is none.
+bool LoadRichEdit();
+// Whether the control keeps the shown text of a HYPERLINK field (some versions drop it).
+bool RichEditKeepsFieldResults();
+
+RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32_t ClientHeight,
+                         int32_t Runs);
+
+}  // namespace lectara::bench
