@@ -2,6 +2,9 @@
 // formatting pass.
 #include "layout/CLMFData.h"
 
+#include "foundation/LMScopeExit.h"
+#include "layout/LMBack.h"
+
 namespace lectara {
 
 namespace {
@@ -76,6 +79,13 @@ void TCustomLMFormattedData::BeginFormattingState() {
 void TCustomLMFormattedData::EndFormattingState() {
   State.Exclude(lmstSkipFormatting);
   State.Exclude(lmstFormatting);
+}
+
+void TCustomLMFormattedData::UpdateBackgroundPaletteInfo(TLMBackground* Background) {
+  if (!Background) return;
+  State.Include(lmstChangingBkPalette);
+  TLMScopeExit restore([&] { State.Exclude(lmstChangingBkPalette); });
+  Background->UpdatePaletted(GetDoInPaletteMode(), GetLMPalette(), GetLMLogPalette());
 }
 
 }  // namespace lectara

@@ -558,6 +558,10 @@ class TCustomLMFormattedData : public TCustomLMData,
   TLMCPInfo* GetPrevRaisingCheckpoint(TLMCPInfo* CP);
   void BeginFormattingState();
   void EndFormattingState();
+  // Renews the background picture's palette copy for this document's palette mode; marked in
+  // State meanwhile, so the picture change it causes is not handled as a new picture.
+  void UpdateBackgroundPaletteInfo(TLMBackground* Background);
+  bool UpdatingBackgroundPalette() const { return State.Contains(lmstChangingBkPalette); }
 
   // ---- Hit testing and position mapping (document coordinates unless said otherwise) ----
   // The draw-item position under a point; No -1 when none. Not FStrict: the nearest one of

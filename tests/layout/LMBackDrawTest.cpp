@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FormatTestHelpers.h"
 #include "LayoutTestHelpers.h"
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMItem.h"
@@ -373,3 +374,27 @@ TEST_F(TPrintCase, ThumbnailsAreNeverPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records whether the palette update was marked while the document was asked its mode.
+struct TPaletteAskingData : lectara::test::TFormatData {
+  TPaletteAskingData() : TFormatData(200) {}
+  lectara::TLMPaletteAction GetDoInPaletteMode() override {
+    MarkedWhileAsked = UpdatingBackgroundPalette();
+    return TFormatData::GetDoInPaletteMode();
+  }
+  bool MarkedWhileAsked = false;
+};
+
+}  // namespace
+
+TEST(LMBackgroundPalette, TheUpdateIsMarkedOnlyWhileItRuns) {
+  TPaletteAskingData data;
+  data.UpdateBackgroundPaletteInfo(nullptr);  // no background: nothing asked
+  EXPECT_FALSE(data.MarkedWhileAsked);
+  lectara::TLMBackground background;
+  data.UpdateBackgroundPaletteInfo(&background);
+  EXPECT_TRUE(data.MarkedWhileAsked);
+  EXPECT_FALSE(data.UpdatingBackgroundPalette());
+}
