@@ -11,6 +11,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMRTFPicture.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
@@ -604,9 +605,12 @@ void TLMMarkerItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, i
         WriteRTFPicture(Stream, style, g, 0, 0, doc->GetRTFOptions(), nullptr);
       return;
     case lmlstImageList:
-    case lmlstImageListCounter:
-      // Image-list pictures go through the bullet unit's image-list picture writer.
+    case lmlstImageListCounter: {
+      const int32_t index = MarkerImageIndex(*level, Counter);
+      if (index >= 0)
+        SaveImageListImageToRTF(Stream, level->GetImageList(), index, doc->GetRTFOptions());
       return;
+    }
     default:
       break;
   }

@@ -320,6 +320,18 @@ TEST_F(TImageListMarker, TheCounterChoosesTheImage) {
   EXPECT_EQ(Html(), "");
 }
 
+TEST_F(TImageListMarker, RtfWritesTheChosenImageAsAPicture) {
+  TLMRTFSavingData data;
+  auto rtf = [&] {
+    return Written(
+        [&](TStream& s) { Marker->SaveRTF(s, &root.Data, 0, 0, data, lmrtfdtMain, false); });
+  };
+  EXPECT_EQ(rtf().rfind("{\\pict", 0), 0u) << rtf();
+  EXPECT_NE(rtf().find("\\picw4\\pich4 "), std::string::npos) << rtf();
+  root.Data.SetListMarkerInfo(0, 0, 0, 10, -1, true);  // image 11 does not exist
+  EXPECT_EQ(rtf(), "");
+}
+
 // ---- LMF header tail ----
 
 TEST_F(MarkerTest, TheTailNamesTheListByNumberOrQuotedName) {
