@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ClipboardReadBack.h"
 #include "common/TestComponents.h"
 #include "platform/Clipbrd.h"
 #include "platform/Graphics.h"
@@ -15,6 +16,9 @@
 
 namespace lectara {
 namespace {
+
+using test::OnClipboard;
+using test::ReadBack;
 
 // A message-only window to own the clipboard, as the copying viewer's window does.
 class TOwnerWindow {
@@ -34,21 +38,6 @@ class TOwnerWindow {
 };
 
 // The bytes of a memory format on the clipboard; empty when absent.
-std::vector<uint8_t> ReadBack(uint32_t format) {
-  std::vector<uint8_t> out;
-  if (!::OpenClipboard(nullptr)) return out;
-  if (HANDLE h = ::GetClipboardData(format)) {
-    if (const void* p = ::GlobalLock(h)) {
-      const auto* bytes = static_cast<const uint8_t*>(p);
-      out.assign(bytes, bytes + ::GlobalSize(h));
-      ::GlobalUnlock(h);
-    }
-  }
-  ::CloseClipboard();
-  return out;
-}
-
-bool OnClipboard(uint32_t format) { return ::IsClipboardFormatAvailable(format) != FALSE; }
 
 void PutText(const std::string& text, uint32_t format = CF_TEXT) {
   Clipboard().SetAsHandle(format, NewClipboardBlock(text.c_str(), text.size() + 1));

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ClipboardReadBack.h"
 #include "foundation/LMStr.h"
 #include "platform/Clipbrd.h"
 #include "viewer/InteractionTestHelpers.h"
@@ -15,22 +16,6 @@ using namespace lectara;
 using namespace lectara::test;
 
 namespace {
-
-std::vector<uint8_t> ReadBack(uint32_t format) {
-  std::vector<uint8_t> out;
-  if (!::OpenClipboard(nullptr)) return out;
-  if (HANDLE h = ::GetClipboardData(format)) {
-    if (const void* p = ::GlobalLock(h)) {
-      const auto* bytes = static_cast<const uint8_t*>(p);
-      out.assign(bytes, bytes + ::GlobalSize(h));
-      ::GlobalUnlock(h);
-    }
-  }
-  ::CloseClipboard();
-  return out;
-}
-
-bool OnClipboard(uint32_t format) { return ::IsClipboardFormatAvailable(format) != FALSE; }
 
 // Puts a marker text on the clipboard, as another program would have.
 void PutMarker() {
