@@ -37,8 +37,6 @@ class TOwnerWindow {
   HWND FHandle;
 };
 
-// The bytes of a memory format on the clipboard; empty when absent.
-
 void PutText(const std::string& text, uint32_t format = CF_TEXT) {
   Clipboard().SetAsHandle(format, NewClipboardBlock(text.c_str(), text.size() + 1));
 }
