@@ -8,6 +8,7 @@
 
 #include "FormatTestHelpers.h"
 #include "platform/Classes.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMWinGrIn.h"
 
 using namespace lectara;
@@ -35,7 +36,11 @@ void Build(TFormatData& doc) {
   picture->GetCanvas().GetBrush().SetColor(clRed);
   picture->GetCanvas().FillRect(TRect{0, 0, 40, 30});
   doc.AddPictureEx("picture", picture, 0, lmvaBaseline);
-  doc.AddText("The last paragraph.", 0, 0);
+  doc.AddText("The last paragraph, a numbered list entry.", 0, 0);
+  TLMListLevel* level = doc.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  doc.SetListMarkerInfo(doc.GetItemCount() - 1, 0, 0, 1, 0, true);
 }
 
 TEST(PaintEndToEnd, ReadFormattedAndPaintedIntoABitmap) {
@@ -53,6 +58,7 @@ TEST(PaintEndToEnd, ReadFormattedAndPaintedIntoABitmap) {
   TColor color = clNone;
   ASSERT_TRUE(doc.LoadLMFFromStream(lmf, color, nullptr, nullptr, nullptr, nullptr));
   ASSERT_EQ(doc.GetItemCount(), source.GetItemCount());
+  ASSERT_EQ(doc.GetItemStyle(doc.GetItemCount() - 2), -11);  // the list marker came back
   doc.FormatAt(600);
   ASSERT_GT(doc.DrawItems->Count(), doc.GetItemCount());  // the long paragraph wrapped
   doc.SetSelectionBounds(1, 7, 1, 20);                    // "text of the f"
