@@ -676,10 +676,33 @@ void TLMMarkerItemInfo::SaveHTMLSpecial(TStream& Stream, TLMMarkerItemInfo* Prev
   HTMLOpenOrCloseTags(Stream, -1, Level, LMStyle, SaveOptions, UseCSS, ListBullets);
 }
 
+namespace {
+
+// Where a picture level's image goes in HTML: the document's handler first; with the default
+// action the bullets' image saver (one file for each image and back colour of the export).
+std::wstring MarkerImageLocation(const TLMListLevel& level, int32_t index, TCustomLMData* doc,
+                                 int32_t ItemNo, const std::wstring& Path,
+                                 const std::wstring& ImgSavePrefix, int32_t& ImgSaveNo,
+                                 TColor Color, TLMSaveOptions SaveOptions, TLMList* Bullets) {
+  std::wstring location;
+  bool doDefault = true;
+  doc->HTMLSaveImage(doc, ItemNo, Path, Color, location, doDefault);
+  if (doDefault) {
+    const bool isPicture = level.GetListType() == lmlstPicture;
+    GetHTMLBulletImageLocation(isPicture ? nullptr : level.GetImageList(), isPicture ? -1 : index,
+                               isPicture ? LevelGraphic(level) : nullptr, location, doc, ItemNo,
+                               Path, ImgSavePrefix, ImgSaveNo, Color, SaveOptions, Bullets);
+  }
+  return location;
+}
+
+}  // namespace
+
 std::wstring TLMMarkerItemInfo::GetLICSS(TPersistent* LMData, int32_t ItemNo,
-                                         const TLMUnicodeString& Path, const TLMUnicodeString&,
-                                         int32_t&, TColor CurrentFileColor, TLMSaveOptions,
-                                         TLMList*) {
+                                         const TLMUnicodeString& Path,
+                                         const TLMUnicodeString& ImgSavePrefix, int32_t& ImgSaveNo,
+                                         TColor CurrentFileColor, TLMSaveOptions SaveOptions,
+                                         TLMList* Bullets) {
   TCustomLMData* doc = Document(LMData);
   TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
   const TLMListLevel* level = GetLevelInfo(style);
@@ -690,10 +713,9 @@ std::wstring TLMMarkerItemInfo::GetLICSS(TPersistent* LMData, int32_t ItemNo,
     return std::wstring(size.begin(), size.end());
   };
   if (HasPicture(*level)) {
-    std::wstring location;
-    bool doDefault = true;
-    doc->HTMLSaveImage(doc, ItemNo, Path, CurrentFileColor, location, doDefault);
-    // With the default action the bullet unit's image saver gives the location.
+    const std::wstring location =
+        MarkerImageLocation(*level, MarkerImageIndex(*level, Counter), doc, ItemNo, Path,
+                            ImgSavePrefix, ImgSaveNo, CurrentFileColor, SaveOptions, Bullets);
     if (!location.empty())
       AppendWithSeparatorW(css, L"list-style-image: url('" + location + L"')", L"; ");
   }
@@ -713,9 +735,9 @@ std::wstring TLMMarkerItemInfo::GetLICSS(TPersistent* LMData, int32_t ItemNo,
 
 void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
                                    const TLMRawByteString&, const TLMUnicodeString& Path,
-                                   const TLMUnicodeString&, int32_t&, TColor CurrentFileColor,
-                                   TLMSaveOptions SaveOptions, bool UseCSS, TLMList*,
-                                   TLMHTMLListCSSList* ListBullets) {
+                                   const TLMUnicodeString& ImgSavePrefix, int32_t& ImgSaveNo,
+                                   TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                                   TLMList* Bullets, TLMHTMLListCSSList* ListBullets) {
   if (!SaveOptions.Contains(lmsoMarkersAsText)) return;
   TCustomLMData* doc = Document(LMData);
   TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
@@ -730,10 +752,9 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     const int32_t index = isPicture ? -1 : MarkerImageIndex(*level, Counter);
     // An image-list image that does not exist writes no tag.
     if (!isPicture && index < 0) return;
-    std::wstring location;
-    bool doDefault = true;
-    doc->HTMLSaveImage(doc, ItemNo, Path, CurrentFileColor, location, doDefault);
-    // With the default action the bullet unit's image saver gives the location.
+    const std::wstring location =
+        MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
+                            CurrentFileColor, SaveOptions, Bullets);
     TLMSaveOptions options = SaveOptions;
     const TSize size = PictureSize(*level);
     if (isPicture && !g) options.Exclude(lmsoImageSizes);

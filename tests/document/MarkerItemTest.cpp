@@ -11,6 +11,7 @@
 #include "CLMDataTestHelpers.h"
 #include "common/FakeRTFTables.h"
 #include "common/StreamBytes.h"
+#include "document/LMItem.Bullet.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
@@ -320,6 +321,27 @@ TEST_F(TImageListMarker, TheCounterChoosesTheImage) {
   EXPECT_EQ(Html(), "");
 }
 
+TEST_F(TImageListMarker, HtmlTakesTheBulletsImageFileByDefault) {
+  // An image already saved in this export for the same image and back colour is shared.
+  TLMList bullets;
+  auto* saved = new TLMHTMLBulletInfo();
+  saved->FileName = L"shared.png";
+  saved->ImageList = &Images;
+  saved->ImageIndex = 6;
+  saved->BackColor = clNone;
+  bullets.Add(saved);  // the list owns it
+  const std::string html = Written([&](TStream& s) {
+    int32_t no = 0;
+    Marker->SaveToHTML(s, &root.Data, 0, {}, {}, {}, no, clNone, {lmsoMarkersAsText}, false,
+                       &bullets, nullptr);
+  });
+  EXPECT_NE(html.find("src=\"shared.png\""), std::string::npos) << html;
+  int32_t no = 0;
+  EXPECT_NE(Marker->GetLICSS(&root.Data, 0, {}, {}, no, clNone, {}, &bullets)
+                .find(L"list-style-image: url('shared.png')"),
+            std::wstring::npos);
+}
+
 TEST_F(TImageListMarker, RtfWritesTheChosenImageAsAPicture) {
   TLMRTFSavingData data;
   auto rtf = [&] {
@@ -516,7 +538,10 @@ TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {
   Level(0, 0)->SetFirstIndent(3);
   EXPECT_EQ(css(numbered, 0), L"margin-left: 0px; text-indent: 3px");
   root.Data.Settings().OnHTMLSaveImage = [](TCustomLMData*, int32_t, const std::wstring&, TColor,
-                                            std::wstring& location, bool&) { location = L"b.png"; };
+                                            std::wstring& location, bool& doDefault) {
+    location = L"b.png";
+    doDefault = false;
+  };
   EXPECT_EQ(css(picture, 2), L"list-style-image: url('b.png'); margin-left: 0px");
 }
 
