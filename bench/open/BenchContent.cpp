@@ -109,7 +109,7 @@ BenchContent GenerateContent(int64_t TargetTextBytes, uint32_t Seed) {
                : (roll < 18 ? bpkJustified : (roll < 40 ? bpkIndented : bpkBody));
       for (int32_t e = 0; e < entries; ++e) {
         BenchParagraph q;
-        q.Kind = kind == bpkBody && roll < 50 ? bpkBody : kind;
+        q.Kind = kind;
         const int32_t sentences = list ? 1 : 2 + rnd.Below(6);
         for (int32_t s = 0; s < sentences; ++s) {
           const int32_t r = rnd.Below(20);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/LMItem.Rect.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "platform/Graphics.h"
 
 namespace lectara::bench {
@@ -40,6 +41,20 @@ void SetUpStyles(TLMStyle& style) {
       default: break;
     }
   }
+  // List 0 bullets, list 1 numbers, indented as the RTF's lists (36 pt text, 18 pt hanging).
+  TLMListInfos& lists = style.GetListStyles();
+  lists.Clear();
+  for (const TLMListType type : {lmlstUnicodeBullet, lmlstDecimal}) {
+    TLMListLevel* level = lists.Add()->GetLevels().Add();
+    level->SetListType(type);
+    if (type == lmlstUnicodeBullet)
+      level->SetFormatStringW(L"\u2022");
+    else
+      level->SetFormatString(L"%0:s.");
+    level->SetStartFrom(1);
+    level->SetMarkerIndent(18);
+    level->SetLeftIndent(36);
+  }
 }
 
 std::unique_ptr<TBitmap> MakeBitmap(const BenchPicture& pic) {
@@ -57,11 +72,14 @@ void BuildDocument(const BenchContent& Content, TCustomLMData& Data, TLMStyle& S
   for (const BenchParagraph& para : Content.Paragraphs) {
     const int32_t paraNo =
         para.Kind == bpkBullet || para.Kind == bpkNumbered ? bpkBody : para.Kind;
+    const int32_t firstItemNo = Data.GetItemCount();
     bool first = true;
     for (const BenchRun& run : para.Runs) {
       Data.AddNLTag(run.Text, run.Style, first ? paraNo : -1, run.Url);
       first = false;
     }
+    if (para.Kind == bpkBullet || para.Kind == bpkNumbered)
+      Data.SetListMarkerInfo(firstItemNo, para.Kind == bpkBullet ? 0 : 1, 0, 1, paraNo, false);
     if (para.Picture >= 0)
       Data.AddPictureEx("", MakeBitmap(Content.Pictures[static_cast<size_t>(para.Picture)]).release(),
                         -1, lmvaBaseline);
