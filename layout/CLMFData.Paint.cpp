@@ -444,7 +444,8 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   }
   if (UseWordPainters && !PrintMode) painter.PaintWordPainters();
   if (!PrintMode) PaintEndCheckpoint(S);
-  // The touch selection handles come with the viewer's touch support.
+  PaintSelectionHandles(this, Canvas, S.XShift, S.YShift, S.FirstDI, S.LastDI,
+                        InplaceOnMainCanvas);
   DrawResizer(Canvas, S.XShift, S.YShift, S.FirstDI, S.LastDI, PrintMode, StrictTop, StrictBottom);
 }
 

@@ -277,6 +277,30 @@ class TCustomLMFormattedData : public TCustomLMData,
   bool GetSelectionBoundsCoords(int32_t& X1, int32_t& Top1, int32_t& Bottom1, int32_t& X2,
                                 int32_t& Top2, int32_t& Bottom2);
 
+  // ---- Selection questions and selecting a unit ----
+  // Whether an item position lies in the selection (inside a sub-document, also when the
+  // owning item lies in the parent's selection); False for an empty selection.
+  bool Item_InsideSelection(int32_t ItemNo, int32_t ItemOffs, bool IncludeBorders);
+  bool IsMultiParagraphSelection();
+  // From the start of a paragraph's first item (or after its list marker) to the end of a
+  // paragraph's last item.
+  bool IsWholeParagraphSelection();
+  // FindWordAtR at a client point; ItemNo -1 and an empty word when nothing is there.
+  void GetWordAtR(int32_t X, int32_t Y, TCustomLMFormattedData*& LMData, int32_t& ItemNo,
+                  TLMRawByteString& Word);
+  // Selects the screen line holding the item position.
+  void SelectLine(int32_t ItemNo, int32_t Offs);
+  // Selects the control item owning AControl, here or in a sub-document; False when none.
+  bool SelectControl(TControl* AControl);
+  // The selection's draw items (whole) clipped to the visible area, in screen coordinates; the
+  // visible area without a selection. The viewer's data asks its in-place editor first.
+  virtual TRect GetSelectionRect();
+  // Painting's last layer: the absolute root's touch selection handles, when they show
+  // LMData's selection (draw items FirstDI..LastDI painted). The viewer's data draws them.
+  virtual void PaintSelectionHandles(TCustomLMFormattedData* LMData, TCanvas& Canvas,
+                                     int32_t XShift, int32_t YShift, int32_t FirstDI,
+                                     int32_t LastDI, bool InplaceOnMainCanvas);
+
   // ---- Text search ----
   // Searches from the selection (or from the start), selects and shows the match; s holds
   // UTF-16 code units when Unicode, else 8-bit characters. Descends into sub-documents.

@@ -150,6 +150,13 @@ class TLumetraLMData : public TLMControlData {
   void CreateSelectionHandles(bool EvenForEmptySelection);
   void UpdateSelectionHandles(bool EvenForEmptySelection);
   void DestroySelectionHandles();
+  // Draws the handles when they show LMData's selection; an in-place editor's data asks the
+  // root.
+  void PaintSelectionHandles(TCustomLMFormattedData* LMData, TCanvas& Canvas, int32_t XShift,
+                             int32_t YShift, int32_t FirstDI, int32_t LastDI,
+                             bool InplaceOnMainCanvas) override;
+  // An in-place editor that is a viewer answers with its own selection.
+  TRect GetSelectionRect() override;
   // Live spelling keeps no results yet.
   void ClearLiveSpellingResults() {}
 

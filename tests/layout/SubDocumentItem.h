@@ -34,6 +34,7 @@ class TTestCell : public TTestFormattedData {
   TCustomLMData* GetAbsoluteRootData() override {
     return Parent ? Parent->GetAbsoluteRootData() : this;
   }
+  void GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) override;
   TCellsItem& Owner;
   int32_t Index;
   TCustomLMData* Parent = nullptr;
@@ -85,5 +86,11 @@ class TCellsItem : public TLMNonTextItemInfo {
   std::vector<std::unique_ptr<TTestCell>> Cells;
   int32_t Chosen = -1;
 };
+
+// The owning item's number in the parent and the cell's place in it.
+inline void TTestCell::GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) {
+  ParentItemNo = Parent ? Parent->GetItemNo(&Owner) : -1;
+  Location = ParentItemNo >= 0 ? new TCellPosition(Index) : nullptr;
+}
 
 }  // namespace lectara::test

@@ -2,6 +2,7 @@
 // dragging an end across the other, and drawing in high and low colour.
 #include <gtest/gtest.h>
 
+#include "layout/LMBack.h"
 #include "platform/Graphics.h"
 #include "viewer/InteractionTestHelpers.h"
 #include "viewer/LMSelectionHandles.h"
@@ -107,6 +108,49 @@ TEST_F(SelectionHandlesTest, HighAndLowColourDrawing) {
   const TColor blended = pixel(65, 20);
   EXPECT_NE(blended, 0x00FF00);  // the translucent fill covers the green
   EXPECT_NE(blended, clWhite);
+  SetScreenColorBits(0);
+}
+
+TEST(SelectionHandlesPainting, TheHandlesAreDrawnOverTheBackgroundPicture) {
+  TViewerFixture F(300, 200);
+  TBitmap blue;
+  blue.SetPixelFormat(TPixelFormat::pf24bit);
+  blue.SetSize(8, 8);
+  blue.GetCanvas().GetBrush().SetColor(0xFF0000);
+  blue.GetCanvas().FillRect(Rect(0, 0, 8, 8));
+  F.V().SetBackgroundBitmap(&blue);
+  F.V().SetBackgroundStyle(bsTiled);
+  F.AddLines(3, L"abcdef");
+  F.V().Format();
+  F.Data().SetSelectionBounds(2, 3, 2, 5);
+  SetScreenColorBits(32);
+  // The client area painted through the window's own painting.
+  const int border = (F.V().GetWidth() - F.V().GetClientWidth()) / 2;
+  auto paintedAt = [&](int32_t x, int32_t y) {
+    TBitmap target;
+    target.SetPixelFormat(TPixelFormat::pf24bit);
+    target.SetSize(F.V().GetWidth(), F.V().GetHeight());
+    F.V().PaintTo_(target.GetCanvas().GetHandle(), 0, 0);
+    return static_cast<TColor>(::GetPixel(target.GetCanvas().GetHandle(), x + border, y + border) &
+                               0xFFFFFF);
+  };
+  // Inside the wedge hanging left below the start, under the last line (document = client).
+  int32_t x = 0, top = 0, bottom = 0;
+  F.Data().GetCoordsOf(2, 3, x, top, bottom);
+  const int32_t px = x - 5, py = bottom + 15;
+  EXPECT_EQ(paintedAt(px, py), 0xFF0000);
+  F.Data().CreateSelectionHandles(false);
+  F.Data().UpdateSelectionHandles(false);
+  ASSERT_NE(F.Data().GetSelectionHandles(), nullptr);
+  ASSERT_EQ(F.Data().GetSelectionHandles()->Offset1, (TSize{0, 0}));
+  // Half-transparent grey over blue: 135 + 255 * 120 / 255 in blue, 135 in red and green.
+  const TColor blended = paintedAt(px, py);
+  EXPECT_NEAR(GetRValue(blended), 135, 3);
+  EXPECT_NEAR(GetGValue(blended), 135, 3);
+  EXPECT_NEAR(GetBValue(blended), 255, 3);
+  EXPECT_EQ(paintedAt(px + 60, py), 0xFF0000);  // beside the handles the picture stays
+  F.Data().DestroySelectionHandles();
+  EXPECT_EQ(paintedAt(px, py), 0xFF0000);
   SetScreenColorBits(0);
 }
 

@@ -1,0 +1,85 @@
+// The viewer's selection seen from outside: the word under a client point and the selection's
+// rectangle on the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "viewer/InteractionTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+TLMRawByteString RawOf(const std::wstring& s) {
+  return TLMRawByteString(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
+}
+
+TEST(ViewerSelection, TheWordUnderAClientPoint) {
+  TViewerFixture F;
+  F.Data().AddNL(L"abc def", 0, 0);
+  F.Data().AddNL(L"ghi", 0, 0);
+  LayOutByHand(F.Data());
+  const TLMDrawLineInfo* second = F.Data().DrawItems->Get(1);
+  struct Row {
+    TPoint At;
+    int32_t ItemNo;
+    std::wstring Word;
+  };
+  const Row rows[] = {
+      {{second->Left + 1, second->Top + 5}, 1, L"ghi"},
+      {{second->Left + 1, second->Top + 3 * HandLineHeight}, -1, L""},  // below the last line
+  };
+  for (const Row& r : rows) {
+    TCustomLMFormattedData* data = nullptr;
+    int32_t itemNo = 7;
+    TLMRawByteString word = "left over";
+    F.Data().GetWordAtR(r.At.X, r.At.Y, data, itemNo, word);
+    EXPECT_EQ(itemNo, r.ItemNo);
+    EXPECT_EQ(word, RawOf(r.Word));
+  }
+}
+
+TEST(ViewerSelection, TheSelectionRectangleOnTheScreen) {
+  TViewerFixture F(300, 200);
+  F.AddLines(30, L"a line");  // one draw item a line
+  F.V().Format();
+  TLumetraLMData& D = F.Data();
+  const TPoint screen = F.V().ClientToScreen(TPoint{0, 0});
+  const int32_t width = D.GetWidth(), height = D.GetHeight();
+  // The client rectangle of whole draw items First..Last (one item each).
+  auto lines = [&](int32_t first, int32_t last) {
+    const TLMDrawLineInfo* a = D.DrawItems->Get(first);
+    const TLMDrawLineInfo* b = D.DrawItems->Get(last);
+    return Rect(a->Left, a->Top, a->Left + a->Width, b->Top + b->Height);
+  };
+  int32_t cut = 0;  // the first line reaching below the visible area
+  while (D.DrawItems->Get(cut)->Top + D.DrawItems->Get(cut)->Height <= height) ++cut;
+  struct Row {
+    TSelection Sel;  // none when StartItem is -1
+    TRect Client;
+  };
+  const Row rows[] = {
+      // Whole draw items from the start to the end, backward too.
+      {{0, 3, 1, 2}, lines(0, 1)},
+      {{3, 5, 1, 2}, lines(1, 3)},
+      // Cut at the bottom of the visible area.
+      {{cut - 1, 1, cut + 2, 2},
+       Rect(lines(cut - 1, cut).Left, lines(cut - 1, cut).Top, lines(cut - 1, cut).Right, height)},
+      // Wholly out of view: nothing.
+      {{cut + 3, 1, cut + 4, 2}, TRect{}},
+      // No selection: the visible area.
+      {{-1, 0, -1, 0}, Rect(0, 0, width, height)},
+  };
+  for (const Row& r : rows) {
+    if (r.Sel.StartItem < 0)
+      D.Deselect(nullptr, false);
+    else
+      D.SetSelectionBounds(r.Sel.StartItem, r.Sel.StartOffs, r.Sel.EndItem, r.Sel.EndOffs);
+    const TRect expected = Bounds(r.Client.Left + screen.X, r.Client.Top + screen.Y,
+                                  r.Client.Width(), r.Client.Height());
+    EXPECT_EQ(D.GetSelectionRect(), expected) << r.Sel;
+  }
+}
+
+}  // namespace
