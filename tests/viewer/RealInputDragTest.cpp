@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "foundation/LMScopeExit.h"
 #include "viewer/InteractionTestHelpers.h"
 
 using namespace lectara;
@@ -46,6 +47,13 @@ TEST(RealInputDrag, TheCaptureKeepsMovesComingPastTheWindow) {
   ::SetForegroundWindow(F.Host.Handle());
   PumpMessages();
   TLumetraLMData& D = F.Data();
+  // The pointer goes back where it was, the button up: later tests read the cursor position.
+  POINT home{};
+  ::GetCursorPos(&home);
+  TLMScopeExit restore([&] {
+    SendMouse({home.x, home.y}, ::GetAsyncKeyState(VK_LBUTTON) < 0 ? MOUSEEVENTF_LEFTUP : 0);
+    PumpMessages();
+  });
   const HWND viewer = F.V().GetHandle();
   const TPoint origin = F.V().ClientToScreen(TPoint{0, 0});
   const int clientHeight = F.V().GetClientHeight();

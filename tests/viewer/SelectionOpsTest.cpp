@@ -1,9 +1,10 @@
 // The viewer's selection seen from outside: the word under a client point and the selection's
-// rectangle on the screen.
+// rectangle on the screen, an in-place editor's when one edits.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "layout/LayoutTestHelpers.h"
 #include "viewer/InteractionTestHelpers.h"
 
 using namespace lectara;
@@ -80,6 +81,34 @@ TEST(ViewerSelection, TheSelectionRectangleOnTheScreen) {
                                   r.Client.Width(), r.Client.Height());
     EXPECT_EQ(D.GetSelectionRect(), expected) << r.Sel;
   }
+}
+
+// A chosen sub-document edited in place by another viewer.
+class TEditedCell : public TTestFormattedData {
+ public:
+  TWinControl* Editor = nullptr;
+  TWinControl* GetEditor() override { return Editor; }
+};
+
+TEST(ViewerSelection, AnInplaceEditorAnswersWithItsOwnSelectionRectangle) {
+  TViewerFixture F(300, 200), E(200, 100);
+  F.AddLines(3);
+  F.V().Format();
+  F.Data().SetSelectionBounds(0, 1, 0, 3);
+  E.AddLines(3);
+  E.V().Format();
+  E.Data().SetSelectionBounds(2, 1, 2, 3);
+  const TRect own = F.Data().GetSelectionRect();
+  const TRect edited = E.Data().GetSelectionRect();
+  ASSERT_NE(own, edited);
+  TEditedCell cell;
+  cell.Editor = &E.V();
+  F.Data().SilentReplaceChosenLMData(&cell);
+  EXPECT_EQ(F.Data().GetSelectionRect(), edited);
+  // The editor is the other fixture's: the viewer must not free it.
+  cell.Editor = nullptr;
+  F.Data().SilentReplaceChosenLMData(nullptr);
+  EXPECT_EQ(F.Data().GetSelectionRect(), own);
 }
 
 }  // namespace
