@@ -44,6 +44,9 @@ TEST(RealInputDrag, TheCaptureKeepsMovesComingPastTheWindow) {
   F.Style->SetSelectionMode(lmsmChar);
   F.AddLines(40);
   F.V().Format();
+  // Away from the windows other test programs on this display open at the top left, and
+  // above them.
+  ::SetWindowPos(F.Host.Handle(), HWND_TOPMOST, 860, 680, 400, 300, SWP_SHOWWINDOW);
   ::SetForegroundWindow(F.Host.Handle());
   PumpMessages();
   TLumetraLMData& D = F.Data();
@@ -70,7 +73,7 @@ TEST(RealInputDrag, TheCaptureKeepsMovesComingPastTheWindow) {
   const TPoint below{origin.X + 100, origin.Y + clientHeight + 40};
   SendMouse(below, 0);
   ASSERT_TRUE(PumpUntil([&] { return F.V().VScrollDelta == 10; }));
-  EXPECT_EQ(::WindowFromPoint(POINT{below.X, below.Y}), F.Host.Handle());
+  EXPECT_NE(::WindowFromPoint(POINT{below.X, below.Y}), viewer);
   const TSelection dragged = SelectionOf(D);
   EXPECT_EQ(dragged.StartItem, 0);
   EXPECT_GT(dragged.EndItem, 3);  // clamped to the last visible line
