@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,23 @@ class PluginHostTest : public ::testing::Test {
          child = ::GetWindow(child, GW_HWNDNEXT))
       ++count;
     return count;
+  }
+
+  // Handles the host's messages (timers, posted events) until done answers true, at most
+  // limitMs milliseconds; answers done's last answer. What it waits for runs elsewhere (a
+  // started process, an animation's timer), so the limit is generous.
+  bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 30000) {
+    const ULONGLONG end = ::GetTickCount64() + limitMs;
+    for (;;) {
+      FHost->Pump();
+      if (done()) return true;
+      if (::GetTickCount64() >= end) return false;
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  }
+  // Handles the host's messages for about ms milliseconds.
+  void PumpFor(DWORD ms) {
+    PumpUntil([] { return false; }, ms);
   }
 
   std::unique_ptr<tools::TListerHost> FHost;
