@@ -2,32 +2,14 @@
 // closed while its picture plays leaves nothing running or allocated.
 #include <algorithm>
 
-#include "common/TestGifs.h"
-#include "document/LMItem.Rect.h"
 #include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
 
 namespace lectara::test {
 namespace {
 
-constexpr int GifWidth = 64, GifHeight = 48;
 // Screenshot pixels (0x00RRGGBB) of the palette of MakeGif.
 constexpr uint32_t ShotRed = 0xFF0000, ShotBlue = 0x0000FF;
-
-// Two full frames, red then blue, a twentieth of a second each.
-std::vector<uint8_t> RedBlueGif() {
-  const std::vector<uint8_t> red(GifWidth * GifHeight, 0), blue(GifWidth * GifHeight, 2);
-  return MakeGif(
-      GifWidth, GifHeight,
-      {{0, 0, GifWidth, GifHeight, 5, 1, -1, red}, {0, 0, GifWidth, GifHeight, 5, 1, -1, blue}});
-}
-
-std::string AnimatedDocument(const std::vector<uint8_t>& gif) {
-  return DocumentBytes([&](TCustomLMData& doc) {
-    doc.AddNL(L"An animated picture:", 0, 0);
-    doc.AddPictureEx("gif", LoadGif(gif).release(), 0, lmvaBaseline);
-  });
-}
 
 int CountPixels(const tools::TScreenshot& shot, uint32_t colour) {
   return static_cast<int>(std::count(shot.Pixels.begin(), shot.Pixels.end(), colour));
@@ -39,11 +21,11 @@ class AnimationTest : public PluginHostTest {
 };
 
 TEST_F(AnimationTest, TheFramesOfAGifChangeOnScreen) {
-  FFile.Write(AnimatedDocument(RedBlueGif()));
+  FFile.Write(AnimatedDocument());
   ASSERT_NE(FHost->Open(FFile.Path()), nullptr);
   FHost->Pump();
   const tools::TScreenshot first = FHost->Screenshot();
-  const int whole = GifWidth * GifHeight;
+  const int whole = AnimatedGifWidth * AnimatedGifHeight;
   const bool redFirst = CountPixels(first, ShotRed) >= whole;
   ASSERT_TRUE(redFirst || CountPixels(first, ShotBlue) >= whole) << "the picture is not shown";
   const uint32_t other = redFirst ? ShotBlue : ShotRed;
@@ -56,7 +38,7 @@ TEST_F(AnimationTest, TheFramesOfAGifChangeOnScreen) {
 }
 
 TEST_F(AnimationTest, AViewerClosedWhileItsPictureAnimatesLeavesNothing) {
-  FFile.Write(AnimatedDocument(RedBlueGif()));
+  FFile.Write(AnimatedDocument());
   auto playThenClose = [&] {
     const HWND viewer = FHost->Open(FFile.Path());
     ASSERT_NE(viewer, nullptr);
