@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,30 @@ inline const wchar_t* PluginDllPath() { return L"" LECTARA_PLUGIN_DLL; }
 inline std::wstring SamplePath() { return L"" LECTARA_SAMPLES "/sample.lmf"; }
 inline std::wstring PluginDataPath(const std::wstring& name) {
   return L"" LECTARA_TEST_DATA "/" + name;
+}
+
+// The clipboard's text ("<busy>" when it cannot be opened), and text put there.
+inline std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return L"<busy>";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = chars;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+inline void SetClipboardText(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(::GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  ::GlobalUnlock(block);
+  ::SetClipboardData(CF_UNICODETEXT, block);
+  ::CloseClipboard();
 }
 
 // A host window with the DLL loaded (and checked) before each test, unloaded after it.
