@@ -54,6 +54,13 @@ if(TARGET plugin_tests)
   target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi)
   add_dependencies(plugin_tests ${LECTARA_DLL_TARGET})
   target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}")
+  # The program the hyperlink tests register as a URL scheme's handler: it logs its runs.
+  add_executable(link-handler WIN32 ${CMAKE_SOURCE_DIR}/tests/plugin/programs/LinkHandler.cpp)
+  target_include_directories(link-handler PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(link-handler PRIVATE -municode)
+  add_dependencies(plugin_tests link-handler)
+  target_compile_definitions(plugin_tests PRIVATE
+                             LECTARA_LINK_HANDLER="Z:$<TARGET_FILE:link-handler>")
 endif()
 
 # The export and import tables of both DLLs, read on the build machine. The other bitness is

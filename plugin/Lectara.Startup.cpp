@@ -2,6 +2,7 @@
 #include "plugin/Lectara.Startup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "layout/LMLayoutStartup.h"
 #include "platform/Controls.h"
 #include "plugin/Lectara.Viewers.h"
 #include "styles/LMStylesStartup.h"
@@ -9,7 +10,8 @@
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  TLMStartupSteps steps = DocumentStartupSteps();
+  // The layout layer's steps hold the thumbnail maker and the animators the viewer uses.
+  TLMStartupSteps steps = LayoutStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;
   steps.push_back({LMStepOpenViewers, nullptr, FreeOpenViewers});

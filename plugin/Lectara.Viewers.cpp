@@ -155,11 +155,16 @@ int32_t SendViewerCommand(HWND wnd, int32_t command, int32_t parameter) {
       viewer->SelectAll();
       viewer->Invalidate();
       break;
-    case lc_setpercent:
-      // The bottom edge of the window at that share of the document.
-      viewer->ScrollTo(::MulDiv(parameter, viewer->GetDocumentHeight(), 100) -
-                       viewer->GetClientHeight());
+    case lc_setpercent: {
+      // The bottom edge of the window at that share of the document. The viewer scrolls in
+      // whole steps and would stop at the step above the position; rounded up to the next
+      // step, 100 shows the document's end and reports 100 again.
+      const int64_t y =
+          static_cast<int64_t>(::MulDiv(parameter, viewer->GetDocumentHeight(), 100)) -
+          viewer->GetClientHeight() + std::max(viewer->GetVSmallStep(), 1) - 1;
+      viewer->ScrollTo(static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
       break;
+    }
     default:
       break;
   }

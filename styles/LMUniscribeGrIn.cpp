@@ -213,8 +213,9 @@ bool TLMUniscribeGraphicInterface::AnalysedTextOut(TCanvas& Canvas, int X, int Y
   AnalyseWithCharExtra(Canvas, Str, Length, Unicode, CharExtra, -1, PDX, analysis);
   if (!analysis) return false;
   const bool opaque = Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear;
-  // The background an opaque output paints is the canvas brush's colour.
-  if (opaque) Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  // The canvas brush sets the device's background colour and mode: an opaque output paints
+  // that colour, and a transparent one must not keep the mode an earlier fill left.
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
   ScriptStringOut(analysis.Get(), X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "document/LMRootData.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.h"
 
 namespace lectara::tools {
@@ -18,7 +19,9 @@ namespace {
 // Text styles by number.
 enum : int32_t { tsBody, tsHeading, tsSubheading, tsLink, tsEmphasis };
 // Paragraph styles by number.
-enum : int32_t { psBody, psHeading, psList, psCentered };
+enum : int32_t { psBody, psHeading, psCentered };
+// List styles by number.
+enum : int32_t { lsBullets, lsNumbers };
 
 void AddStyles(TLMStyle& style) {
   TFontInfos& text = style.GetTextStyles();
@@ -43,13 +46,37 @@ void AddStyles(TLMStyle& style) {
   TParaInfo* heading = para.Add();
   heading->SetSpaceBefore(12);
   heading->SetSpaceAfter(6);
-  TParaInfo* list = para.Add();
-  list->SetLeftIndent(24);
-  list->SetFirstIndent(-14);
   TParaInfo* centered = para.Add();
   centered->SetAlignment(lmaCenter);
-  const wchar_t* const paraNames[] = {L"Body", L"Heading", L"List", L"Centered"};
+  const wchar_t* const paraNames[] = {L"Body", L"Heading", L"Centered"};
   for (int i = 0; i < para.Count(); ++i) para.Items(i)->SetStyleName(paraNames[i]);
+
+  // One level each: bullets, and numbers "1.", "2.", ... in the body text's font (marker and
+  // text indents in pixels).
+  TFont markerFont;
+  markerFont.SetName(L"Arial");
+  markerFont.SetSize(10);
+  TLMListInfos& lists = style.GetListStyles();
+  lists.Clear();
+  for (const TLMListType type : {lmlstUnicodeBullet, lmlstDecimal}) {
+    TLMListLevel* level = lists.Add()->GetLevels().Add();
+    level->SetListType(type);
+    level->SetFont(&markerFont);
+    if (type == lmlstUnicodeBullet)
+      level->SetFormatStringW(L"\u2022");
+    else
+      level->SetFormatString(L"%0:s.");
+    level->SetStartFrom(1);
+    level->SetMarkerIndent(12);
+    level->SetLeftIndent(32);
+  }
+}
+
+// A paragraph of body text that is an entry of list listNo.
+void AddListEntry(TCustomLMData& doc, int32_t listNo, const wchar_t* text) {
+  const int32_t itemNo = doc.GetItemCount();
+  doc.AddNL(text, tsBody, psBody);
+  doc.SetListMarkerInfo(itemNo, listNo, 0, 1, psBody, false);
 }
 
 // A small picture drawn here, so the sample needs no file: a framed sky over a hill.
@@ -87,14 +114,14 @@ void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
   doc.AddNL(L"Styled paragraphs", tsSubheading, psHeading);
   for (const wchar_t* text : Paragraphs) doc.AddNL(text, tsBody, psBody);
 
-  doc.AddNL(L"A list", tsSubheading, psHeading);
-  const wchar_t* const entries[] = {L"Headings and paragraphs", L"Pictures and lines",
-                                    L"Hyperlinks and tabs", L"Text in many scripts"};
-  for (const wchar_t* entry : entries) {
-    doc.AddNL(L"\u2022", tsBody, psList);
-    doc.AddTab(tsBody, -1);
-    doc.AddNL(entry, tsBody, -1);
-  }
+  doc.AddNL(L"Lists", tsSubheading, psHeading);
+  for (const wchar_t* entry : {L"Headings and paragraphs", L"Pictures and lines",
+                               L"Hyperlinks and tabs", L"Text in many scripts"})
+    AddListEntry(doc, lsBullets, entry);
+  for (const wchar_t* entry :
+       {L"Open the file in the lister window.", L"Search with the host's find command.",
+        L"Copy the selection to the clipboard."})
+    AddListEntry(doc, lsNumbers, entry);
 
   doc.AddNL(L"A picture", tsSubheading, psHeading);
   doc.AddPictureEx("sky", SamplePicture().release(), psCentered, lmvaBaseline);

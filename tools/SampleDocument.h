@@ -11,8 +11,9 @@ class TLMStyle;
 
 namespace tools {
 
-// Fills the style sheet and the (empty) document: headings, paragraphs, a list, a picture, a
-// hyperlink, a tab, non-Latin text and a horizontal line, long enough to scroll.
+// Fills the style sheet and the (empty) document: headings, paragraphs, a bulleted and a
+// numbered list, a picture, a hyperlink, a tab, non-Latin text and a horizontal line, long
+// enough to scroll.
 void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc);
 
 // The LMF bytes of a root document that build fills (its style sheet starts with the default

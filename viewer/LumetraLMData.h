@@ -121,6 +121,12 @@ class TLumetraLMData : public TLMControlData {
   void InitStyleMappings(PLMIntegerList& PTextStylesMapping, PLMIntegerList& PParaStylesMapping,
                          PLMIntegerList& PListStylesMapping, PLMStyleUnits& PUnits) override;
   void DoneStyleMappings(bool AsSubDoc) override;
+  // Root: the tree's lists of sequences and list markers (numbered in document order), made
+  // on the first request that allows it.
+  TLMSeqList* GetSeqList(bool AllowCreate) override;
+  void DestroySeqList() override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  void DestroyMarkers() override;
   TList* GetPrintFieldList(bool AllowCreate) override;
   void DestroyPrintFieldList() override;
   TStrings* GetExtraDocuments() override;

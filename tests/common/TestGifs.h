@@ -3,8 +3,14 @@
 // transparency.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Imaging.h"
 
 namespace lectara::test {
 
@@ -30,12 +36,16 @@ inline std::vector<uint8_t> GifImageData(const std::vector<uint8_t>& indices) {
     }
   }
   if (bits > 0) packed.push_back(static_cast<uint8_t>(buffer));
-  // Minimum code size, one sub-block, the terminator.
+  // Minimum code size, sub-blocks of at most 255 bytes, the terminator.
   std::vector<uint8_t> out;
-  out.reserve(packed.size() + 3);
+  out.reserve(packed.size() + packed.size() / 255 + 3);
   out.push_back(2);
-  out.push_back(static_cast<uint8_t>(packed.size()));
-  for (uint8_t b : packed) out.push_back(b);
+  for (size_t at = 0; at < packed.size(); at += 255) {
+    const size_t size = std::min<size_t>(255, packed.size() - at);
+    out.push_back(static_cast<uint8_t>(size));
+    out.insert(out.end(), packed.begin() + static_cast<ptrdiff_t>(at),
+               packed.begin() + static_cast<ptrdiff_t>(at + size));
+  }
   out.push_back(0);
   return out;
 }
@@ -78,6 +88,16 @@ inline std::vector<uint8_t> MakeGif(int screenWidth, int screenHeight,
     gif.insert(gif.end(), data.begin(), data.end());
   }
   gif.push_back(0x3B);
+  return gif;
+}
+
+// The GIF picture read from bytes (raises as the picture's reader does for bad ones).
+inline std::unique_ptr<TGIFImage> LoadGif(const std::vector<uint8_t>& bytes) {
+  auto gif = std::make_unique<TGIFImage>();
+  TMemoryStream stream;
+  if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  gif->LoadFromStream(stream);
   return gif;
 }
 

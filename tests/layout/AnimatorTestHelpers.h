@@ -61,15 +61,6 @@ inline std::unique_ptr<TBitmap> MakeStrip(int cols, int rows, int w, int h, int 
   return bmp;
 }
 
-inline std::unique_ptr<TGIFImage> LoadGif(const std::vector<uint8_t>& bytes) {
-  auto gif = std::make_unique<TGIFImage>();
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  gif->LoadFromStream(stream);
-  return gif;
-}
-
 inline TColor PixelAt(TBitmap& bmp, int x, int y) {
   return static_cast<TColor>(::GetPixel(bmp.GetCanvas().GetHandle(), x, y));
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/HostileInput.h"
-#include "common/StreamBytes.h"
 #include "common/TestGifs.h"
 #include "platform/Graphics.h"
 #include "platform/Imaging.h"
@@ -14,16 +13,9 @@
 namespace lectara {
 namespace {
 
+using test::LoadGif;
 using test::MakeGif;
 using test::TGifFrame;
-
-std::unique_ptr<TGIFImage> LoadGif(const std::vector<uint8_t>& bytes) {
-  TMemoryStream s;
-  testing_bytes::Load(s, bytes);
-  auto gif = std::make_unique<TGIFImage>();
-  gif->LoadFromStream(s);
-  return gif;
-}
 
 TColor PixelAt(TBitmap& bmp, int x, int y) {
   return static_cast<TColor>(::GetPixel(bmp.GetCanvas().GetHandle(), x, y) & 0xFFFFFF);

@@ -1,6 +1,8 @@
 // Searching, copying, hyperlinks and what the window shows, through the DLL in our host.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "plugin/PluginDocuments.h"
@@ -9,33 +11,8 @@
 namespace lectara::test {
 namespace {
 
-// ---- Clipboard ----
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!::OpenClipboard(nullptr)) return L"<busy>";
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 bool ClipboardHasLMF() {
   return ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"Lumetra Format")) != 0;
-}
-
-void SetClipboardText(const std::wstring& text) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  std::memcpy(::GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  ::GlobalUnlock(block);
-  ::SetClipboardData(CF_UNICODETEXT, block);
-  ::CloseClipboard();
 }
 
 // ---- Search ----
@@ -135,29 +112,32 @@ TEST_F(CopyTest, AClipboardHeldByAnotherThreadAnswersOneAndKeepsItsText) {
 
 // ---- Hyperlinks ----
 
-// A URL scheme whose handler (registered in the test's Wine prefix) writes a marker file.
+// A URL scheme whose handler is a program that logs each of its runs. The scheme is
+// registered in the classes every program reads (on Wine the machine's: Wine does not merge
+// the user's classes into them); the handler also stands in for a program a link might name.
 class HyperlinkTest : public PluginHostTest {
  protected:
   void SetUp() override {
     PluginHostTest::SetUp();
-    const std::wstring command =
-        L"C:\\windows\\system32\\cmd.exe /c echo %1> \"" + FMarker.Path() + L"\"";
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\lectara-test", 0, nullptr,
-                                0, KEY_WRITE, nullptr, &key, nullptr),
+    std::filesystem::copy_file(std::filesystem::path(L"" LECTARA_LINK_HANDLER),
+                               std::filesystem::path(FHandler.Path()),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::wstring command = L"\"" + FHandler.Path() + L"\" \"%1\"";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CLASSES_ROOT, Scheme, L"URL Protocol", REG_SZ, L"", 2),
               ERROR_SUCCESS);
-    ::RegSetValueExW(key, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
-    ::RegCloseKey(key);
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER,
-                                L"Software\\Classes\\lectara-test\\shell\\open\\command", 0,
-                                nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CLASSES_ROOT,
+                                (std::wstring(Scheme) + L"\\shell\\open\\command").c_str(), nullptr,
+                                REG_SZ, command.c_str(),
+                                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
-    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(key);
   }
-  // A document whose first line is a hyperlink to target, clicked near its start.
-  void OpenAndClick(const std::wstring& target) {
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, Scheme);
+    PluginHostTest::TearDown();
+  }
+  // Opens a document whose first line is a hyperlink to target and clicks it near its start;
+  // the viewer handles the jump it posts when handleJump is set.
+  void OpenAndClick(const std::wstring& target, bool handleJump = true) {
     FFile.Write(DocumentBytes([&](TCustomLMData& doc) {
       TFontInfo* link = doc.GetLMStyle()->GetTextStyles().AddFont(L"Arial", 14, clBlue, clNone, {});
       link->SetJump(true);
@@ -171,40 +151,51 @@ class HyperlinkTest : public PluginHostTest {
     ::SendMessageW(FHost->Viewer(), WM_MOUSEMOVE, 0, at);
     ::SendMessageW(FHost->Viewer(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::SendMessageW(FHost->Viewer(), WM_LBUTTONUP, 0, at);
-    FHost->Pump();  // the posted jump is handled here
+    if (handleJump) FHost->Pump();
   }
-  // Waits (for the started handler) until the marker exists, at most a few seconds.
-  bool MarkerWritten() {
-    for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(std::filesystem::path(FMarker.Path()))) return true;
-      ::Sleep(10);
-    }
-    return false;
+  // The handler's runs (their command lines), once one with lastLine has been logged; the
+  // handler is a new process, so this waits for it with the host's messages handled.
+  std::vector<std::string> RunsUntil(const std::string& lastLine) {
+    std::vector<std::string> runs;
+    PumpUntil([&] {
+      runs.clear();
+      std::ifstream in(std::filesystem::path(FLog.Path()));
+      for (std::string line; std::getline(in, line);) runs.push_back(line);
+      return std::find(runs.begin(), runs.end(), lastLine) != runs.end();
+    });
+    return runs;
   }
+  static constexpr const wchar_t* Scheme = L"lectara-test";
   TTempFile FFile{L"lectara-link.lmf"};
-  TTempFile FMarker{L"lectara-link-marker.txt"};
+  TTempFile FHandler{L"lectara-link-handler.exe"};
+  TTempFile FLog{L"lectara-link-handler.exe.log"};
 };
 
-// Disabled: the click reaches the viewer but the scheme's handler has not been seen to run
-// under Wine yet; the plug-in's part (location, tag, target check, shell call) is in place.
-TEST_F(HyperlinkTest, DISABLED_AClickOnALinkStartsTheHandlerOfItsScheme) {
+TEST_F(HyperlinkTest, AClickOnALinkStartsTheHandlerOfItsScheme) {
   OpenAndClick(L"lectara-test:ping");
-  EXPECT_TRUE(MarkerWritten());
-  // Closed right after a click: the pending jump goes with the viewer.
-  OpenAndClick(L"lectara-test:again");
-  FHost->Close();
-  FHost->Pump();
+  EXPECT_EQ(RunsUntil("\"lectara-test:ping\""), std::vector<std::string>{"\"lectara-test:ping\""});
 }
 
-TEST_F(HyperlinkTest, EmptyAndProgramTargetsRunNothing) {
-  TTempFile program(L"lectara-link-program.exe");
-  std::filesystem::copy_file(L"C:\\windows\\system32\\cmd.exe",
-                             std::filesystem::path(program.Path()));
-  for (const std::wstring& target : {std::wstring(), program.Path()}) {
-    OpenAndClick(target);
+TEST_F(HyperlinkTest, EmptyAndProgramTargetsAndAClosedViewersClickRunNothing) {
+  std::wstring handlerUrl = L"file:///" + FHandler.Path();
+  std::replace(handlerUrl.begin(), handlerUrl.end(), L'\\', L'/');
+  const struct {
+    std::wstring Target;
+    bool CloseBeforeTheJump;
+  } clicks[] = {
+      {L"", false},
+      {FHandler.Path(), false},
+      {handlerUrl, false},
+      {L"lectara-test:closed", true},  // the pending jump goes with the viewer
+  };
+  for (const auto& click : clicks) {
+    OpenAndClick(click.Target, !click.CloseBeforeTheJump);
     FHost->Close();
+    FHost->Pump();
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(FMarker.Path())));
+  // A link that runs, clicked last: a run started by a click before it would be logged first.
+  OpenAndClick(L"lectara-test:last");
+  EXPECT_EQ(RunsUntil("\"lectara-test:last\""), std::vector<std::string>{"\"lectara-test:last\""});
 }
 
 // ---- Screen ----

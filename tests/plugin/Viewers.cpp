@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/HostileInput.h"
+#include "common/StreamBytes.h"
 #include "document/LMItem.Rect.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
@@ -207,29 +208,112 @@ TEST_F(ViewersTest, UnloadingWithAViewerOpenFreesIt) {
   ExpectViewerOf(FHost->Open(SamplePath()), FHost->Window());
 }
 
+// The LMF bytes with the binary body that starts with marker (a picture's or a control's,
+// after its 32-bit length) replaced by body.
+std::string ReplaceBinaryBody(const std::string& lmf, std::string_view marker, const TBytes& body) {
+  const size_t at = lmf.find(marker);
+  EXPECT_TRUE(at != std::string::npos && at >= 4) << marker;
+  if (at == std::string::npos || at < 4) return lmf;
+  uint32_t length = 0;
+  for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<uint8_t>(lmf[at - 4 + i]);
+  std::string lengthBytes(4, '\0');
+  for (int i = 0; i < 4; ++i) lengthBytes[i] = static_cast<char>(body.size() >> (8 * i));
+  return lmf.substr(0, at - 4) + lengthBytes + std::string(body.begin(), body.end()) +
+         lmf.substr(at + length);
+}
+
+// A document with a button whose stored body nests without end: lists in a property's
+// value, or buttons inside buttons.
+std::vector<std::pair<std::string, std::string>> DeeplyNestedControls() {
+  const std::string lmf = DocumentBytes([](TCustomLMData& doc) {
+    TLMFOptions options = doc.GetLMFOptions();
+    options.Include(lmfoSaveControlsBody);
+    doc.SetLMFOptions(options);
+    doc.AddNL(L"A button:", 0, 0);
+    doc.AddControlEx("button", new TButton(), -1, lmvaBaseline);
+  });
+  using testing_bytes::Cat;
+  using testing_bytes::Str;
+  const TBytes header = Cat({{'T', 'P', 'F', '0'}, Str("TButton"), Str("")});
+  TBytes lists = Cat({header, Str("Caption")});
+  lists.insert(lists.end(), 100000, 1);  // a list value, opened and never closed
+  TBytes buttons = Cat({header, {0}});
+  const TBytes child = Cat({Str("TButton"), Str(""), {0}});
+  for (int i = 0; i < 100000; ++i) buttons.insert(buttons.end(), child.begin(), child.end());
+  return {{"deep nesting: lists in a control's property", ReplaceBinaryBody(lmf, "TPF0", lists)},
+          {"deep nesting: controls in a control", ReplaceBinaryBody(lmf, "TPF0", buttons)}};
+}
+
+// The animated GIF of a document damaged: some the picture reader refuses (the item shows
+// the bad picture), the others play with a strange second frame.
+std::vector<std::pair<std::string, std::string>> BrokenAnimatedGifs() {
+  const std::string lmf = AnimatedDocument();
+  const TBytes gif = RedBlueGif();
+  // Header, screen descriptor and colour table (25 bytes), then per frame its control
+  // extension (8), image descriptor (10) and image data.
+  const size_t second = 25 + 18 + GifImageData(RedBlueFrames()[0].Indices).size();
+  const auto cut = [&](size_t size) { return TBytes(gif.begin(), gif.begin() + size); };
+  // The second frame's codes all ones (codes not yet defined), its sub-blocks kept.
+  TBytes undefined = gif;
+  for (size_t block = second + 19; undefined[block] != 0; block += undefined[block] + 1u)
+    std::fill_n(undefined.begin() + static_cast<ptrdiff_t>(block) + 1, undefined[block], 0xFF);
+  const auto withSecond = [](const TGifFrame& frame) {
+    std::vector<TGifFrame> frames = RedBlueFrames();
+    frames[1] = frame;
+    return MakeGif(AnimatedGifWidth, AnimatedGifHeight, frames);
+  };
+  const std::pair<const char*, TBytes> gifs[] = {
+      {"first frame cut short", cut(25 + 18 + 30)},
+      {"second frame cut short", cut(second + 18 + 40)},
+      {"no trailer after the first frame", cut(second)},
+      {"second frame's codes undefined", undefined},
+      {"second frame far larger than the screen",
+       withSecond({0, 0, 30000, 30000, 5, 1, -1, {2, 2}})},
+      {"second frame empty", withSecond({0, 0, 0, 0, 5, 1, -1, {}})},
+      {"second frame partly beyond the screen, restoring the previous one",
+       withSecond({AnimatedGifWidth - 2, 0, 4, 2, 0, 3, -1, {2, 2, 2, 2, 2, 2, 2, 2}})},
+      {"second frame's disposal and transparent index beyond their ranges",
+       withSecond({0, 0, 2, 2, 5, 7, 200, {2, 2, 2, 2}})},
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const auto& [name, bytes] : gifs)
+    cases.emplace_back(std::string("animated GIF: ") + name,
+                       ReplaceBinaryBody(lmf, "GIF89a", bytes));
+  return cases;
+}
+
 TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
   const std::string valid = ReadFileBytes(SamplePath());
   const TBytes bytes(valid.begin(), valid.end());
   TTempFile file(L"lectara-damaged.lmf");
-  std::vector<std::pair<std::string, TBytes>> cases;
+  std::vector<std::pair<std::string, std::string>> cases;
   for (const size_t cut : {1u, 4u, 30u, 300u, 1000u, 5000u, 12000u, 20000u})
-    if (cut < bytes.size())
-      cases.emplace_back("truncated to " + std::to_string(cut),
-                         TBytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)));
+    if (cut < valid.size())
+      cases.emplace_back("truncated to " + std::to_string(cut), valid.substr(0, cut));
   TMutator mutator(2718);
   std::string how;
   for (int i = 0; i < 40; ++i) {
-    TBytes mutant = mutator.Mutate(bytes, how);
-    cases.emplace_back(how, std::move(mutant));
+    const TBytes mutant = mutator.Mutate(bytes, how);
+    cases.emplace_back(how, std::string(mutant.begin(), mutant.end()));
   }
-  for (const auto& [name, content] : cases) {
-    SCOPED_TRACE(name);
-    file.Write(std::string(content.begin(), content.end()));
+  for (auto&& more : {DeeplyNestedControls(), BrokenAnimatedGifs()})
+    cases.insert(cases.end(), more.begin(), more.end());
+  const auto openAndClose = [&](const std::pair<std::string, std::string>& c) {
+    SCOPED_TRACE(c.first);
+    file.Write(c.second);
     ExpectViewerOf(FHost->Open(file.Path(), 1), FHost->Window());
     FHost->SendCommand(4, 100);
-    FHost->Pump();
+    FHost->Screenshot();
+    PumpFor(100);  // an animated picture plays a few frames
     FHost->Close();
-  }
+  };
+  openAndClose(cases.back());  // first-use allocations settle
+  const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  for (const auto& c : cases) openAndClose(c);
+  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi + 5);
+  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), user + 5);
+  EXPECT_EQ(ChildWindowCount(), 0);
 }
 
 TEST_F(ViewersTest, AnEmbeddedControlsWindowIsNotAViewer) {

@@ -66,6 +66,31 @@ TEST_F(UniscribeGrInTest, UnicodeTextDrawnWithOrWithoutItsAdvancesLooksTheSame) 
   EXPECT_EQ(spread->PXR.back(), width + 17);
 }
 
+// Text takes the background the canvas brush gives now (none under a clear brush), not the
+// one a fill before it left in the device.
+TEST_F(UniscribeGrInTest, TextBackgroundFollowsTheBrushNotAnEarlierFill) {
+  const std::wstring text = L"  H";
+  const struct {
+    TBrushStyle Style;
+    TColor Color;
+    uint32_t Background;  // 0x00RRGGBB in the cell before the glyph
+  } cases[] = {{TBrushStyle::bsClear, clGray, 0xFFFFFF},
+               {TBrushStyle::bsClear, clNone, 0xFFFFFF},
+               {TBrushStyle::bsSolid, clYellow, 0xFFFF00}};
+  for (TLMGraphicInterface* gi :
+       {static_cast<TLMGraphicInterface*>(&FGdi), static_cast<TLMGraphicInterface*>(&FUni)})
+    for (const auto& c : cases) {
+      Clear();
+      FCanvas.GetBrush().SetColor(clGray);
+      FCanvas.FillRect(Rect(0, kHeight - 4, 4, kHeight));  // a gray fill selects an opaque brush
+      FCanvas.GetBrush().SetColor(c.Color);
+      FCanvas.GetBrush().SetStyle(c.Style);
+      gi->TextOut(FCanvas, 10, 10, text.data(), Len(text), true, false);
+      EXPECT_EQ(Pixel(12, 20), c.Background)
+          << (gi == &FGdi ? "GDI" : "Uniscribe") << ", brush " << static_cast<int>(c.Style);
+    }
+}
+
 TEST_F(UniscribeGrInTest, MeasuresAsGdiDoesForPlainText) {
   const std::wstring text = L"Measured alike";
   EXPECT_EQ(FUni.TextSizeBasic(FCanvas, text.data(), Len(text), true, false).cx, DeviceWidth(text));
