@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/LMItem.NonText.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.LineBreak.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -51,6 +52,7 @@ void GetLastCharBeforeItem(TCustomLMFormattedData& Data, int32_t ItemNo, wchar_t
 }  // namespace
 
 void TCustomLMFormattedData::FindNextLineBreak(int32_t& ItemNo, int32_t& Offs) {
+  profile::Count(profile::pcLookahead);
   Offs = GetOffsAfterItem(ItemNo);
   const TCustomLMItemInfo* start = GetItem(ItemNo);
   const bool startText = start->StyleNo >= 0;
@@ -77,6 +79,7 @@ void TCustomLMFormattedData::FindNextLineBreak(int32_t& ItemNo, int32_t& Offs) {
       answer(curItem, curOffs);
   };
   for (int32_t i = curItem + 1;; ++i) {
+    profile::Count(profile::pcLookaheadItems);
     if (i >= GetItemCount() || (!IsItemHiddenInView(i) && IsFromNewLineNonHidden(i))) {
       answerCandidate();
       return;
@@ -167,6 +170,7 @@ void TCustomLMFormattedData::FindNextLineBreak(int32_t& ItemNo, int32_t& Offs) {
 // ---- The line breaker's questions ----
 
 bool TLMLineBreaker::RestFitsUpToNextBreak(int32_t Width) {
+  const profile::TProfileScope timed(profile::ppLookahead);
   if (!Wrapping()) return true;
   const bool isText = FItem->StyleNo >= 0;
   const int32_t avail = std::max(0, FState.LineWidth - FState.CurX);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/LMUni.Clusters.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -61,6 +62,7 @@ int32_t TLMLineBreaker::FitLimit() const {
 }
 
 int32_t TLMLineBreaker::FitCount(int32_t Avail) {
+  const profile::TProfileScope timed(profile::ppFitCount);
   FKeptCount = -1;
   if (!FState.Canvas) return 0;
   TLMGraphicInterface& gi = FStyle.GetGraphicInterface();
