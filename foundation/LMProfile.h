@@ -22,6 +22,10 @@ enum TProfileCounter : int {
   pcLookahead,         // walks of the lookahead up to the next break opportunity
   pcLookaheadItems,    // items the lookahead walked over
   pcLineFinish,        // lines finished
+  pcFitMeasure,        // measurements of the fitting search (probe and interpolation)
+  pcFragmentMeasure,   // fragments measured after fitting (the fitted size not kept)
+  pcTrailingMeasure,   // fragments measured again without their trailing space
+  pcLookaheadMeasure,  // texts measured by the lookahead
   pcCounterCount
 };
 

@@ -7,8 +7,8 @@
 
 #include "document/LMItem.Layout.h"
 #include "document/LMItem.Rect.h"
-#include "foundation/LMUni.LineBreak.h"
 #include "foundation/LMProfile.h"
+#include "foundation/LMUni.LineBreak.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -437,6 +437,7 @@ void TLMLineBreaker::RemoveTrailingSpace() {
     const TLMRawByteString display =
         DisplayTextOf(FData, style, raw, options.Contains(TLMItemOption::lmioUnicode), false);
     const bool unicode = options.Contains(TLMItemOption::lmioUnicode);
+    profile::Count(profile::pcTrailingMeasure);
     d->Width = MeasureRaw(display.data(), RawTextLength(display, options), unicode,
                           FData.GetItemBiDiMode(d->ItemNo) != lmbdUnspecified)
                    .cx;

@@ -243,6 +243,7 @@ bool TLMLineBreaker::RestFitsUpToNextBreak(int32_t Width) {
         restoreStyle();
         return false;
       }
+      if (FState.Canvas && length > 0) profile::Count(profile::pcLookaheadMeasure);
       if (FState.Canvas && length > 0)
         budget -= FStyle.GetGraphicInterface()
                       .TextSize(*FState.Canvas, display.data(), length, unicode,

@@ -4,8 +4,8 @@
 // text.
 #include <algorithm>
 
-#include "foundation/LMUni.Clusters.h"
 #include "foundation/LMProfile.h"
+#include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -23,6 +23,7 @@ TSize TLMLineBreaker::MeasureRaw(const void* Str, int32_t Count, bool Unicode, b
 
 TSize TLMLineBreaker::MeasureText(int32_t Count) const {
   if (Count <= 0 || !FState.Canvas) return TSize{0, 0};
+  profile::Count(profile::pcFragmentMeasure);
   const TSize size =
       FStyle.GetGraphicInterface().TextSize(*FState.Canvas, TextAt(FPos), Count, FUnicode, FBiDi);
   return TSize{UnscaleFromFormatCanvas(size.cx, FState.ScaledCanvas),
@@ -32,6 +33,7 @@ TSize TLMLineBreaker::MeasureText(int32_t Count) const {
 // Size is the measured size (formatting-canvas units); the answer adds the width of a soft
 // hyphen that would end the line.
 int32_t TLMLineBreaker::FitWidth(int32_t Count, TSize& Size) const {
+  profile::Count(profile::pcFitMeasure);
   Size =
       FStyle.GetGraphicInterface().TextSize(*FState.Canvas, TextAt(FPos), Count, FUnicode, FBiDi);
   int64_t width = Size.cx;

@@ -200,10 +200,19 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
   std::printf("\nProfile of one open (load, format, first paint): %.3f s\n", seconds);
 #if defined(LECTARA_PROFILE)
   {
-    static const char* const counters[] = {
-        "TextSize calls",           "MaxFit calls",           "ApplyStyle calls",
-        "font cache metrics taken", "draw items made",        "display texts prepared",
-        "lookahead walks",          "lookahead items walked", "lines finished"};
+    static const char* const counters[] = {"TextSize calls",
+                                           "MaxFit calls",
+                                           "ApplyStyle calls",
+                                           "font cache metrics taken",
+                                           "draw items made",
+                                           "display texts prepared",
+                                           "lookahead walks",
+                                           "lookahead items walked",
+                                           "lines finished",
+                                           "  fitting measurements",
+                                           "  fragments measured again",
+                                           "  trailing spaces measured off",
+                                           "  lookahead measurements"};
     static_assert(std::size(counters) == profile::pcCounterCount);
     for (int c = 0; c < profile::pcCounterCount; ++c)
       std::printf("  %-28s %12llu\n", counters[c],
