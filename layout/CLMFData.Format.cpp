@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -54,6 +55,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     return false;
   if (!Canvas) Canvas = GetFormatCanvas();
   if (!Canvas) return false;
+  const profile::TProfileScope timed(profile::ppFormat, Depth == 0);
   // 4. From here on the pass always ends cleanly (steps 16, 17).
   if (Depth == 0) {
     State.Include(lmstSkipFormatting);
@@ -94,7 +96,10 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   const int32_t available =
       SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
   const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
-  DocumentWidth = std::max(available, CalculateMinDocWidthPlus(firstItem, &sad, Canvas));
+  {
+    const profile::TProfileScope minWidth(profile::ppMinDocWidth);
+    DocumentWidth = std::max(available, CalculateMinDocWidthPlus(firstItem, &sad, Canvas));
+  }
   DocumentWidth = std::max(DocumentWidth, minTextWidth);
   if (GetOptions().Contains(lmoClientTextWidth)) {
     TextWidth = std::max(available, minTextWidth);
@@ -104,6 +109,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
   }
   // 10, 11. Rebuild the lines.
+  bool stoppedEarly = false;
   const bool rebuild = !OnlyResized || TextWidth != oldTextWidth ||
                        (!GetFlags().Contains(lmflRoot) && DocumentWidth != oldDocumentWidth) ||
                        ForceFormat;
@@ -144,7 +150,14 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     cache->Rotation = GetRealRotation(true);
     st.FontInfoCache = cache;
     const bool shared = GetItemsShared();
+    // A first full pass whose height will bring a scroll bar is repeated at the narrower
+    // width anyway, so it stops as soon as its lines pass that height.
+    const int32_t stopAt = Depth == 0 && !OnlyTail ? GetHeightChangingAreaSize() : -1;
     for (int32_t i = firstItem; i < GetItemCount(); ++i) {
+      if (stopAt >= 0 && st.BaseLine > stopAt) {
+        stoppedEarly = true;
+        break;
+      }
       TCustomLMItemInfo* item = GetItem(i);
       if (IsItemHiddenInView(i)) {
         if (!shared) {
@@ -200,16 +213,17 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     throw;
   }
   AlreadyFormatted = false;
-  // 14. A new area size (a scroll bar came or went): one repeat.
-  if (GetWidth() != width || GetHeight() != areaHeight) {
+  // 14. A new area size (a scroll bar came or went): one repeat; a pass stopped early is
+  // always completed by it.
+  if (GetWidth() != width || GetHeight() != areaHeight || stoppedEarly) {
     State.Exclude(lmstSkipFormatting);
     State.Exclude(lmstFormatting);
     const TLMScopeExit again([&] {
       State.Include(lmstSkipFormatting);
       State.Include(lmstFormatting);
     });
-    Format_(OnlyResized, ForceFormat, false, Depth + 1, Canvas, false, NoCaching, Reformatting,
-            false, AbsRotation);
+    Format_(OnlyResized, ForceFormat || stoppedEarly, false, Depth + 1, Canvas, false, NoCaching,
+            Reformatting, false, AbsRotation);
   }
   // 15. The view.
   if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);

@@ -7,6 +7,7 @@
 
 #include "document/LMItem.Layout.h"
 #include "document/LMItem.Rect.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.LineBreak.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
@@ -29,6 +30,8 @@ TLMDisplayTextStyle DisplayStyleOf(TLMStyle& Style, int32_t StyleNo, bool Unicod
 
 TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,
                                const TLMRawByteString& Raw, bool Unicode, bool AtLineEnd) {
+  profile::Count(profile::pcDisplayText);
+  const profile::TProfileScope timed(profile::ppDisplayText);
   const bool showSoftHyphens =
       Data.CanShowSpecialCharacters() && ShownSpecialCharacters.Contains(lmscSoftHyphen);
   return PrepareRawTextForDisplay(Raw, DisplayStyleOf(*Data.GetLMStyle(), StyleNo, Unicode),
@@ -41,6 +44,7 @@ void TCustomLMFormattedData::LineBreaker(const TLMRawByteString& DisplayText,
                                          const TLMRawByteString& RawText, int32_t TextLength,
                                          int32_t ItemNo, TCanvas& Canvas, TLMScreenAndDevice& SaD,
                                          TLMFormatState& State) {
+  const profile::TProfileScope timed(profile::ppLineBreak);
   TLMLineBreaker breaker(*this, Canvas, SaD, State, ItemNo);
   breaker.Run(DisplayText, RawText, TextLength);
 }
@@ -334,6 +338,7 @@ void TLMLineBreaker::AddTextDrawItem(int32_t Offs, int32_t Length, TSize Size, b
 }
 
 void TLMLineBreaker::InsertDrawItem(TLMDrawLineInfo* DrawItem, bool FirstOfItem) {
+  profile::Count(profile::pcDrawItemNew);
   const int32_t index = FState.DrawItemCount;
   if (FirstOfItem && !FData.GetItemsShared()) FItem->DrawItemNo = index;
   FData.DrawItems->Insert(index, DrawItem);
@@ -432,6 +437,7 @@ void TLMLineBreaker::RemoveTrailingSpace() {
     const TLMRawByteString display =
         DisplayTextOf(FData, style, raw, options.Contains(TLMItemOption::lmioUnicode), false);
     const bool unicode = options.Contains(TLMItemOption::lmioUnicode);
+    profile::Count(profile::pcTrailingMeasure);
     d->Width = MeasureRaw(display.data(), RawTextLength(display, options), unicode,
                           FData.GetItemBiDiMode(d->ItemNo) != lmbdUnspecified)
                    .cx;

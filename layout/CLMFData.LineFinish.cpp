@@ -6,6 +6,7 @@
 
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Rect.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
@@ -528,6 +529,8 @@ void TCustomLMFormattedData::LineFinisher(const TLMScreenAndDevice& SaD, bool Is
     return;
   }
   if (State.DrawItemCount <= 0 || State.DrawItemCount > DrawItems->Count()) return;
+  profile::Count(profile::pcLineFinish);
+  const profile::TProfileScope timed(profile::ppLineFinish);
   TLineFinisher(*this, SaD, State).Run(IsLastLineOfPara, ExtraSpace);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/LMItem.NonText.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.LineBreak.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
@@ -48,125 +49,168 @@ void GetLastCharBeforeItem(TCustomLMFormattedData& Data, int32_t ItemNo, wchar_t
   }
 }
 
+// The walk to the next break opportunity after an item, one item at a time, so that a
+// caller can stop it once the answer no longer matters. The answer never lies before the
+// lower bound, which only moves forward as the walk goes on.
+class TLMBreakWalk {
+ public:
+  TLMBreakWalk(TCustomLMFormattedData& Data, int32_t ItemNo) : FData(Data), FNext(ItemNo + 1) {
+    profile::Count(profile::pcLookahead);
+    const int32_t offs = Data.GetOffsAfterItem(ItemNo);
+    const TCustomLMItemInfo* start = Data.GetItem(ItemNo);
+    const bool startText = start->StyleNo >= 0;
+    FCandItem = FCurItem = ItemNo;
+    FCandOffs = FCurOffs = offs;
+    FObjectFlag = !startText;
+    FUtf16Flag = startText && IsUnicodeItem(start);
+    if (startText && !IsUnicodeItem(start)) {
+      if (!start->ItemText.empty() && start->ItemText.back() == ' ') Answer(ItemNo, offs);
+    } else if (startText) {
+      GetLastCharBeforeItem(Data, ItemNo, FC, FSpaces);
+    }
+  }
+
+  bool Done() const { return FDone; }
+  // The break: the item and the offset in it after which the line may end.
+  int32_t Item() const { return FItem; }
+  int32_t Offs() const { return FOffs; }
+  // No item before this one holds the answer.
+  int32_t LowerBoundItem() const { return FHaveCandidate ? FCandItem : FCurItem; }
+
+  // Walks the next item; the answer may be known after it.
+  void Step();
+  void Run() {
+    while (!FDone) Step();
+  }
+
+ private:
+  TCustomLMFormattedData& FData;
+  int32_t FNext;
+  bool FDone = false;
+  int32_t FItem = -1, FOffs = 0;
+  wchar_t FC = 0;
+  bool FSpaces = false;
+  bool FHaveCandidate = true;
+  int32_t FCandItem = 0, FCandOffs = 0;
+  int32_t FCurItem = 0, FCurOffs = 0;
+  bool FObjectFlag = false;
+  bool FUtf16Flag = false;
+
+  void Answer(int32_t I, int32_t O) {
+    FItem = I;
+    FOffs = O;
+    FDone = true;
+  }
+  void AnswerCandidate() {
+    if (FHaveCandidate)
+      Answer(FCandItem, FCandOffs);
+    else
+      Answer(FCurItem, FCurOffs);
+  }
+};
+
+void TLMBreakWalk::Step() {
+  if (FDone) return;
+  const int32_t i = FNext++;
+  profile::Count(profile::pcLookaheadItems);
+  if (i >= FData.GetItemCount() ||
+      (!FData.IsItemHiddenInView(i) && FData.IsFromNewLineNonHidden(i))) {
+    AnswerCandidate();
+    return;
+  }
+  if (FData.IsItemHiddenInView(i)) return;
+  const TCustomLMItemInfo* item = FData.GetItem(i);
+  if (item->StyleNo < 0) {
+    if (!item->GetBoolValue(lmbpKeepWithPrior)) {
+      AnswerCandidate();
+      return;
+    }
+    FHaveCandidate = true;
+    FCandItem = FCurItem = i;
+    FCandOffs = FCurOffs = 1;
+    FObjectFlag = true;
+    return;
+  }
+  if (FObjectFlag) {
+    AnswerCandidate();
+    return;
+  }
+  const TLMRawByteString& raw = item->ItemText;
+  const bool unicode = IsUnicodeItem(item);
+  const int32_t length = unicode ? RawUnicodeLength(raw) : static_cast<int32_t>(raw.size());
+  if (length > 0 && unicode) {
+    if (!FUtf16Flag) {
+      if (RawCharAt(raw, 0) == L' ') {
+        Answer(FCurItem, FCurOffs);
+        return;
+      }
+      FC = L'A';
+      FSpaces = false;
+    }
+    wchar_t last = 0;
+    const int32_t h = FindLineBreakForward(raw, FC, FSpaces, last);
+    if (h < 0) {
+      AnswerCandidate();
+      return;
+    }
+    if (last == 0) {
+      Answer(i, h + 1);
+      return;
+    }
+    if (last == L' ') {
+      if (FC == 0) {
+        Answer(FCurItem, FCurOffs);
+        return;
+      }
+      if (!FHaveCandidate) {
+        FHaveCandidate = true;
+        FCandItem = FCurItem;
+        FCandOffs = FCurOffs;
+      }
+      FSpaces = true;
+    } else {
+      FHaveCandidate = true;
+      FCandItem = i;
+      FCandOffs = h + 1;
+      FC = last;
+      FSpaces = h < length;
+    }
+  } else if (length > 0) {
+    if (FSpaces && FHaveCandidate) {
+      AnswerCandidate();
+      return;
+    }
+    const int32_t h = PosA(" ", raw);
+    if (h == 1) {
+      Answer(FCurItem, FCurOffs);
+      return;
+    }
+    if (h > 1) {
+      Answer(i, h);
+      return;
+    }
+    FSpaces = false;
+    FHaveCandidate = false;
+  }
+  FCurItem = i;
+  FCurOffs = length + 1;
+  FUtf16Flag = unicode;
+  FObjectFlag = false;
+}
+
 }  // namespace
 
 void TCustomLMFormattedData::FindNextLineBreak(int32_t& ItemNo, int32_t& Offs) {
-  Offs = GetOffsAfterItem(ItemNo);
-  const TCustomLMItemInfo* start = GetItem(ItemNo);
-  const bool startText = start->StyleNo >= 0;
-  wchar_t c = 0;
-  bool spaces = false;
-  if (startText && !IsUnicodeItem(start)) {
-    if (!start->ItemText.empty() && start->ItemText.back() == ' ') return;
-  } else if (startText) {
-    GetLastCharBeforeItem(*this, ItemNo, c, spaces);
-  }
-  bool haveCandidate = true;
-  int32_t candItem = ItemNo, candOffs = Offs;
-  bool objectFlag = !startText;
-  bool utf16Flag = startText && IsUnicodeItem(start);
-  int32_t curItem = ItemNo, curOffs = Offs;
-  const auto answer = [&](int32_t i, int32_t o) {
-    ItemNo = i;
-    Offs = o;
-  };
-  const auto answerCandidate = [&] {
-    if (haveCandidate)
-      answer(candItem, candOffs);
-    else
-      answer(curItem, curOffs);
-  };
-  for (int32_t i = curItem + 1;; ++i) {
-    if (i >= GetItemCount() || (!IsItemHiddenInView(i) && IsFromNewLineNonHidden(i))) {
-      answerCandidate();
-      return;
-    }
-    if (IsItemHiddenInView(i)) continue;
-    const TCustomLMItemInfo* item = GetItem(i);
-    if (item->StyleNo >= 0) {
-      if (objectFlag) {
-        answerCandidate();
-        return;
-      }
-      const TLMRawByteString& raw = item->ItemText;
-      const bool unicode = IsUnicodeItem(item);
-      const int32_t length = unicode ? RawUnicodeLength(raw) : static_cast<int32_t>(raw.size());
-      if (length > 0 && unicode) {
-        if (!utf16Flag) {
-          if (RawCharAt(raw, 0) == L' ') {
-            answer(curItem, curOffs);
-            return;
-          }
-          c = L'A';
-          spaces = false;
-        }
-        wchar_t last = 0;
-        const int32_t h = FindLineBreakForward(raw, c, spaces, last);
-        if (h < 0) {
-          answerCandidate();
-          return;
-        }
-        if (last == 0) {
-          answer(i, h + 1);
-          return;
-        }
-        if (last == L' ') {
-          if (c == 0) {
-            answer(curItem, curOffs);
-            return;
-          }
-          if (!haveCandidate) {
-            haveCandidate = true;
-            candItem = curItem;
-            candOffs = curOffs;
-          }
-          spaces = true;
-        } else {
-          haveCandidate = true;
-          candItem = i;
-          candOffs = h + 1;
-          c = last;
-          spaces = h < length;
-        }
-      } else if (length > 0) {
-        if (spaces && haveCandidate) {
-          answerCandidate();
-          return;
-        }
-        const int32_t h = PosA(" ", raw);
-        if (h == 1) {
-          answer(curItem, curOffs);
-          return;
-        }
-        if (h > 1) {
-          answer(i, h);
-          return;
-        }
-        spaces = false;
-        haveCandidate = false;
-      }
-      curItem = i;
-      curOffs = length + 1;
-      utf16Flag = unicode;
-      objectFlag = false;
-    } else {
-      if (!item->GetBoolValue(lmbpKeepWithPrior)) {
-        answerCandidate();
-        return;
-      }
-      haveCandidate = true;
-      candItem = i;
-      candOffs = 1;
-      curItem = i;
-      curOffs = 1;
-      objectFlag = true;
-    }
-  }
+  TLMBreakWalk walk(*this, ItemNo);
+  walk.Run();
+  ItemNo = walk.Item();
+  Offs = walk.Offs();
 }
 
 // ---- The line breaker's questions ----
 
 bool TLMLineBreaker::RestFitsUpToNextBreak(int32_t Width) {
+  const profile::TProfileScope timed(profile::ppLookahead);
   if (!Wrapping()) return true;
   const bool isText = FItem->StyleNo >= 0;
   const int32_t avail = std::max(0, FState.LineWidth - FState.CurX);
@@ -174,31 +218,17 @@ bool TLMLineBreaker::RestFitsUpToNextBreak(int32_t Width) {
                    int64_t{ScaleToFormatCanvas(Width, FState.ScaledCanvas)};
   const int32_t maxLength = FState.MaxLength;
   int64_t count = int64_t{FState.CharsOnLine} + (isText ? FN : 1);
-  int32_t j = FItemNo, o = 0;
-  FData.FindNextLineBreak(j, o);
-  if (j <= FItemNo) return isText || budget >= 0;
-  if (FData.GetOffsBeforeItem(j) >= o) {
-    --j;
-    o = FData.GetOffsAfterItem(j);
-  }
   const auto restoreStyle = [&] {
     if (isText && ItemTextStyle() != FState.TextStyleNo) SelectItemStyle();
   };
-  if (j == FItemNo && isText && FUnicode && FN > 0 && CharAt(FPos + FN - 1) == UNI_SOFT_HYPHEN &&
-      FState.TextStyleInfo) {
-    budget -= FState.TextStyleInfo->HyphenWidthFC;
-    if (budget < 0) return false;
-  }
   const TParaInfo* para = ParaStyle();
-  for (int32_t i = FItemNo + 1; i <= j; ++i) {
-    if (i == j && o <= FData.GetOffsBeforeItem(j)) break;
-    if (FData.IsItemHiddenInView(i)) continue;
+  // Takes item i (up to offset O when it is the last one, Last) off the budget; false when
+  // the rest no longer fits.
+  const auto include = [&](int32_t i, bool Last, int32_t O) {
+    if (FData.IsItemHiddenInView(i)) return true;
     TCustomLMItemInfo* item = FData.GetItem(i);
     if (item->StyleNo < 0) {
-      if (maxLength > 0 && ++count > maxLength) {
-        restoreStyle();
-        return false;
-      }
+      if (maxLength > 0 && ++count > maxLength) return false;
       std::unique_ptr<TLMDrawLineInfo> temp;
       if (FData.GetFlags().Contains(lmflAllowCustomDrawItems))
         temp =
@@ -230,22 +260,51 @@ bool TLMLineBreaker::RestFitsUpToNextBreak(int32_t Width) {
                             FData.GetParaBiDiMode(FState.ParaStyleNo));
       const bool unicode = IsUnicodeItem(item);
       TLMRawByteString raw = item->ItemText;
-      if (i == j) raw = RawTextCopy(raw, 1, o - 1, item->ItemOptions);
+      if (Last) raw = RawTextCopy(raw, 1, O - 1, item->ItemOptions);
       const TLMRawByteString display =
-          DisplayTextOf(FData, FData.GetActualStyle(item), raw, unicode, i == j);
+          DisplayTextOf(FData, FData.GetActualStyle(item), raw, unicode, Last);
       const int32_t length = RawTextLength(display, item->ItemOptions);
       count += length;
-      if (maxLength > 0 && count > maxLength) {
-        restoreStyle();
-        return false;
-      }
-      if (FState.Canvas && length > 0)
+      if (maxLength > 0 && count > maxLength) return false;
+      if (FState.Canvas && length > 0) {
+        profile::Count(profile::pcLookaheadMeasure);
         budget -= FStyle.GetGraphicInterface()
                       .TextSize(*FState.Canvas, display.data(), length, unicode,
                                 FData.GetItemBiDiMode(i) != lmbdUnspecified)
                       .cx;
+      }
     }
-    if (budget < 0) {
+    return budget >= 0;
+  };
+  // The walk to the break and the measuring go together: an item two before the walk's lower
+  // bound comes before the last item of the rest whatever the walk finds, so it is taken at
+  // once, and a run of many small items without a break ends the walk as soon as the line is
+  // full instead of walking the whole run first.
+  TLMBreakWalk walk(FData, FItemNo);
+  int32_t taken = FItemNo;
+  for (;;) {
+    walk.Step();
+    if (walk.Done()) break;
+    while (taken < walk.LowerBoundItem() - 2)
+      if (!include(++taken, false, 0)) {
+        restoreStyle();
+        return false;
+      }
+  }
+  int32_t j = walk.Item(), o = walk.Offs();
+  if (j <= FItemNo) return isText || budget >= 0;
+  if (FData.GetOffsBeforeItem(j) >= o) {
+    --j;
+    o = FData.GetOffsAfterItem(j);
+  }
+  if (j == FItemNo && isText && FUnicode && FN > 0 && CharAt(FPos + FN - 1) == UNI_SOFT_HYPHEN &&
+      FState.TextStyleInfo) {
+    budget -= FState.TextStyleInfo->HyphenWidthFC;
+    if (budget < 0) return false;
+  }
+  for (int32_t i = taken + 1; i <= j; ++i) {
+    if (i == j && o <= FData.GetOffsBeforeItem(j)) break;
+    if (!include(i, i == j, o)) {
       restoreStyle();
       return false;
     }
@@ -260,8 +319,12 @@ bool TLMLineBreaker::CanBreakBeforeItem() {
   if (FItemNo == 0 || FData.IsFromNewLineNonHidden(FItemNo)) return true;
   const int32_t prev = FData.GetPrevNonHiddenItem(FItemNo);
   if (prev < 0 || FData.GetItem(prev)->StyleNo < 0) return true;
-  int32_t j = prev, o = 0;
-  FData.FindNextLineBreak(j, o);
+  // Only a break at or before this item's start answers yes: the walk stops once its lower
+  // bound has passed this item.
+  TLMBreakWalk walk(FData, prev);
+  while (!walk.Done() && walk.LowerBoundItem() <= FItemNo) walk.Step();
+  if (!walk.Done()) return false;
+  const int32_t j = walk.Item(), o = walk.Offs();
   if (j < FItemNo) return true;
   return j == FItemNo && FData.GetOffsBeforeItem(FItemNo) >= o;
 }

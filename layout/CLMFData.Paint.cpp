@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/LMItem.Control.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
 #include "layout/CLMFData.PaintState.h"
@@ -322,6 +323,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
                                      int32_t MinDItemNo, int32_t MaxDItemNo,
                                      TLMPaintItemPart* MinItemPart, TLMPaintItemPart* MaxItemPart,
                                      bool ForMetafile) {
+  const profile::TProfileScope timed(profile::ppPaint);
   TLMStyle* style = GetLMStyle();
   if (!style) return;
   TLMPaintState S(*this, Canvas, *style);

@@ -4,6 +4,7 @@
 // text.
 #include <algorithm>
 
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
@@ -22,6 +23,7 @@ TSize TLMLineBreaker::MeasureRaw(const void* Str, int32_t Count, bool Unicode, b
 
 TSize TLMLineBreaker::MeasureText(int32_t Count) const {
   if (Count <= 0 || !FState.Canvas) return TSize{0, 0};
+  profile::Count(profile::pcFragmentMeasure);
   const TSize size =
       FStyle.GetGraphicInterface().TextSize(*FState.Canvas, TextAt(FPos), Count, FUnicode, FBiDi);
   return TSize{UnscaleFromFormatCanvas(size.cx, FState.ScaledCanvas),
@@ -31,6 +33,7 @@ TSize TLMLineBreaker::MeasureText(int32_t Count) const {
 // Size is the measured size (formatting-canvas units); the answer adds the width of a soft
 // hyphen that would end the line.
 int32_t TLMLineBreaker::FitWidth(int32_t Count, TSize& Size) const {
+  profile::Count(profile::pcFitMeasure);
   Size =
       FStyle.GetGraphicInterface().TextSize(*FState.Canvas, TextAt(FPos), Count, FUnicode, FBiDi);
   int64_t width = Size.cx;
@@ -61,6 +64,7 @@ int32_t TLMLineBreaker::FitLimit() const {
 }
 
 int32_t TLMLineBreaker::FitCount(int32_t Avail) {
+  const profile::TProfileScope timed(profile::ppFitCount);
   FKeptCount = -1;
   if (!FState.Canvas) return 0;
   TLMGraphicInterface& gi = FStyle.GetGraphicInterface();

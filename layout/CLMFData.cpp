@@ -168,6 +168,8 @@ int32_t TCustomLMFormattedData::GetMaxTextWidth() { AbstractError(); }
 int32_t TCustomLMFormattedData::GetWidth() const { AbstractError(); }
 int32_t TCustomLMFormattedData::GetHeight() { AbstractError(); }
 void TCustomLMFormattedData::SetDocumentAreaSize(int32_t, int32_t, bool) { AbstractError(); }
+
+int32_t TCustomLMFormattedData::GetHeightChangingAreaSize() { return -1; }
 void TCustomLMFormattedData::AdjustVScrollUnits() { AbstractError(); }
 void TCustomLMFormattedData::ScrollTo(int32_t, bool) { AbstractError(); }
 void TCustomLMFormattedData::HScrollTo(int32_t) { AbstractError(); }

@@ -179,6 +179,10 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual int32_t GetHeight();
   virtual void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH);
   virtual void AdjustVScrollUnits();
+  // A document height (pixels) from which the area's size would change (a vertical scroll
+  // bar would appear), -1 when none would. A full pass that reaches it stops there and is
+  // repeated at the new size, as it would be after laying out the whole document.
+  virtual int32_t GetHeightChangingAreaSize();
   virtual int32_t GetHOffs();
   virtual int32_t GetVOffs();
   virtual void ScrollTo(int32_t Y, bool Redraw);

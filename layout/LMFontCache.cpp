@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
 #include "styles/LMFuncs.GraphicInterface.h"
@@ -66,6 +67,7 @@ void TLMFontInfoCache::ApplyFont(TCanvas& Canvas, int Index, bool IgnoreSubSuper
 }
 
 void TLMFontInfoCache::TakeMetrics(TLMFontInfoCacheItem& Item, int Index) {
+  profile::Count(profile::pcFontCacheMetrics);
   TLMGraphicInterface& gi = GetGraphicInterface();
   TCanvas& canvas = *Item.Canvas;
   const bool scaled = IsScaled();

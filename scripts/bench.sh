@@ -4,17 +4,34 @@
 # paint through the plug-in's open path and the DLL's ListLoadW, measures peak memory and
 # compares with the rich-edit control. Installs what is missing first.
 #   bash scripts/bench.sh [--runs N]
+# With --profile it builds a profiling copy of the tree (build/profile, the engine's counters
+# and phase timers compiled in) and prints the profile of one 10 MB open instead.
+#   bash scripts/bench.sh --profile
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/setup.sh"
 lectara_setup
 
-build="$root/build/win64"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-cmake --build "$build" -j 4 --target lectara_deliverable bench_open
+profile=0
+for a in "$@"; do [[ "$a" == --profile ]] && profile=1; done
+
+if ((profile)); then
+  build="$root/build/profile"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+    -DLECTARA_BUILD_TESTS=OFF -DLECTARA_PROFILE=ON >/dev/null
+  cmake --build "$build" -j 4 --target bench_open
+  mkdir -p "$root/build/bench"
+  x86_64-w64-mingw32-nm -C --defined-only "$build/bench/bench_open.exe" >"$root/build/bench/bench_open.syms"
+  set -- "$@" --symbols "Z:$root/build/bench/bench_open.syms"
+else
+  build="$root/build/win64"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
+  cmake --build "$build" -j 4 --target lectara_deliverable bench_open
+  set -- --dll "Z:$build/deliverable/Lectara.wlx64" "$@"
+fi
 
 source "$root/scripts/wine-env.sh"
 trap lectara_wine_stop EXIT
 lectara_wine_start
 cd "$root"
-wine "$build/bench/bench_open.exe" --dll "Z:$build/deliverable/Lectara.wlx64" "$@"
+wine "$build/bench/bench_open.exe" "$@"

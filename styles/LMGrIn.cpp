@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/LMFuncs.Units.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
 #include "platform/SysUtils.h"
@@ -221,6 +222,7 @@ int TLMGraphicInterface::GetTextWidthAdjustingDelta(TCanvas& Canvas, const void*
 
 TSize TLMGraphicInterface::TextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
                                     bool BiDi) {
+  profile::Count(profile::pcTextSize);
   TSize size = TextSizeBasic(Canvas, Str, Length, Unicode, BiDi);
   size.cx += GetTextWidthAdjustingDelta(Canvas, Str, Length, Unicode);
   return size;
@@ -252,6 +254,7 @@ void TLMGraphicInterface::AdjustCoordArray(const wchar_t* Str, int Length, int32
 
 void TLMGraphicInterface::MaxFit(TCanvas& Canvas, const void* Str, int Length, int Width,
                                  bool Unicode, bool BiDi, int& Fit, TSize& Size) {
+  profile::Count(profile::pcMaxFit);
   if (Length > 0) {
     GetTextExtentExPoint(Canvas, Str, Length, Width, Unicode, BiDi, nullptr, Fit, Size);
   } else {

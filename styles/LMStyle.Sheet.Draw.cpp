@@ -2,6 +2,7 @@
 // backgrounds, each with the event that may replace the default.
 #include "styles/LMStyle.h"
 
+#include "foundation/LMProfile.h"
 #include "styles/LMGrIn.h"
 
 namespace lectara {
@@ -40,6 +41,7 @@ void TLMStyle::ApplyStyle(TCanvas& canvas, int styleNo, TLMBiDiMode defBiDiMode,
                           bool canUseCustomPPI, bool canUseFontQuality,
                           PLMExtraFontInfo extraFontInfo, bool ignoreSubSuperScript,
                           bool toFormatCanvas) {
+  profile::Count(profile::pcApplyStyle);
   bool doDefault = true;
   if (OnApplyStyle) OnApplyStyle(this, canvas, styleNo, doDefault);
   if (doDefault) {

@@ -415,6 +415,15 @@ void TLumetraLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool Upd
   FLumetra->UpdateScrollBars(Width, steps, UpdateH, true);
 }
 
+int32_t TLumetraLMData::GetHeightChangingAreaSize() {
+  // Only a hidden vertical bar that the viewer may show comes with a larger document; twice
+  // the client height is surely beyond one page whatever the scroll step.
+  if (!FLumetra->GetVScrollVisible() || !FLumetra->HandleAllocated()) return -1;
+  if (::GetWindowLongPtrW(FLumetra->GetHandle(), GWL_STYLE) & WS_VSCROLL) return -1;
+  const int32_t height = GetHeight();
+  return height > 0 ? SaturateToInt32(int64_t{height} * 2) : -1;
+}
+
 void TLumetraLMData::AdjustVScrollUnits() {
   constexpr int32_t limit = 32000;
   const int32_t height = DocumentHeight;

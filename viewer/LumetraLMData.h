@@ -144,6 +144,7 @@ class TLumetraLMData : public TLMControlData {
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
   // Keeps the document at most 32000 steps high.
   void AdjustVScrollUnits() override;
+  int32_t GetHeightChangingAreaSize() override;
   void ScrollTo(int32_t Y, bool Redraw) override;
   void HScrollTo(int32_t X) override;
   // The control keeps the chosen sub-document.

@@ -4,6 +4,7 @@
 // and compares with the system's rich-edit control reading the same content as RTF.
 //
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
+//   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchRTF.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
@@ -245,11 +247,20 @@ int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::wstring symbols;
+  bool profileOnly = false;
+  for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
+    if (a == L"--profile") {
+      profileOnly = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
+    if (a == L"--symbols") symbols = argv[i + 1];
+    ++i;
   }
   ::SetProcessAffinityMask(::GetCurrentProcess(), 1);
   ::CreateDirectoryW(L"build", nullptr);
@@ -264,6 +275,19 @@ int wmain(int argc, wchar_t** argv) {
                 "as styled text.\n");
   const GeneratedDocument tiny = Generate(folder, L"open-tiny", 3000, linksAsFields);
   HWND host = MakeHostWindow();
+  if (profileOnly) {
+    const GeneratedDocument doc = Generate(folder, L"open-10mb", 10'000'000, linksAsFields);
+    OpenTimes warm;
+    TimeOneOpen(host, doc.LmfPath, warm, true);
+    std::printf("10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
+                warm.Load, warm.Format, warm.Paint, warm.DrawItems,
+                static_cast<unsigned long long>(warm.DumpHash));
+    OpenTimes ignored;
+    ProfileOpen([&] { TimeOneOpen(host, doc.LmfPath, ignored, false); }, symbols);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
 
   std::vector<SizeResult> results = {{L"1 MB", {}, {}, -1, -1, {}}, {L"10 MB", {}, {}, -1, -1, {}}};
   const int64_t targets[] = {1'000'000, 10'000'000};

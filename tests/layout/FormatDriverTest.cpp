@@ -83,6 +83,58 @@ TEST(FormatDriver, OneNestedRepeatWhenTheAreaChangesNeverTwo) {
   EXPECT_FALSE(data.State.Contains(lmstSkipFormatting));
 }
 
+// A first pass that passes the height where the area would narrow stops there; the repeat
+// lays out the whole document, also when the area keeps its size after all.
+TEST(FormatDriver, APassStoppedAtTheAreaChangingHeightIsCompletedByItsRepeat) {
+  struct TStoppingData : TDriverData {
+    using TDriverData::TDriverData;
+    int32_t ChangingHeight = -1;
+    int32_t GetHeightChangingAreaSize() override { return ChangingHeight; }
+  };
+  struct TCase {
+    int32_t ChangingHeight;
+    int32_t Shrink;
+    int32_t FinalWidth;
+    int32_t AreaSizeCalls;
+  };
+  const TCase cases[] = {
+      {20, 17, 200 - 17, 2},    // stops after two lines; the scroll bar narrows the area
+      {20, 0, 200, 2},          // stops, yet the area keeps its width: repeated all the same
+      {0, 17, 200 - 17, 2},     // stops after the first line
+      {5000, 17, 200 - 17, 2},  // never reached: the usual repeat
+      {5000, 0, 200, 1},        // never reached, nothing changes: one pass
+  };
+  const auto fill = [](TFormatData& data) {
+    for (int i = 0; i < 12; ++i) {
+      data.AddText("abcd efgh ijkl mnop", 0);
+      data.AddText(" link", 0, 2);
+    }
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "changing height " << c.ChangingHeight << ", shrink " << c.Shrink);
+    TStoppingData data(200);
+    fill(data);
+    data.ChangingHeight = c.ChangingHeight;
+    data.Shrink = c.Shrink;
+    data.FormatAt(200);
+    TDriverData reference(c.FinalWidth);
+    fill(reference);
+    reference.FormatAt(c.FinalWidth);
+    EXPECT_EQ(data.TextWidth, c.FinalWidth);
+    EXPECT_EQ(DumpFormat(*data.DrawItems), DumpFormat(*reference.DrawItems));
+    EXPECT_EQ(data.DocumentHeight, reference.DocumentHeight);
+    EXPECT_EQ(data.LastAreaHeight, reference.LastAreaHeight);
+    EXPECT_EQ(data.AreaSizeCalls, c.AreaSizeCalls);
+    EXPECT_EQ(data.AfterFormattingCalls, 1);
+    EXPECT_EQ(data.LastItemFormatted, data.GetItemCount() - 1);
+    for (int32_t i = 0; i < data.GetItemCount(); ++i) {
+      EXPECT_EQ(data.GetItem(i)->DrawItemNo, reference.GetItem(i)->DrawItemNo) << i;
+      EXPECT_EQ(data.GetItem(i)->JumpID, reference.GetItem(i)->JumpID) << i;
+    }
+  }
+}
+
 class TThrowingItem : public TLMNonTextItemInfo {
  public:
   explicit TThrowingItem(TPersistent* data) : TLMNonTextItemInfo(data) { StyleNo = -3; }

@@ -191,4 +191,41 @@ TEST(FormatObjects, BreakOpportunitiesAcrossItems) {
   EXPECT_TRUE(spaced.DrawItems->Get(1)->FromNewLine);
 }
 
+// A long run of objects that keep with the one before (no break opportunity in it) is walked
+// only as far as the line reaches from each object, not to the run's end every time.
+TEST(FormatObjects, ARunWithoutABreakIsWalkedOnlyAsFarAsTheLineReaches) {
+  struct TCountingBox : TBoxItem {
+    int* Queries;
+    TCountingBox(TPersistent* data, int* queries) : TBoxItem(data, 5, 10), Queries(queries) {
+      KeepWithPrior = true;
+    }
+    bool GetBoolValue(TLMItemBoolProperty prop) const override {
+      if (prop == lmbpKeepWithPrior) ++*Queries;
+      return TBoxItem::GetBoolValue(prop);
+    }
+  };
+  for (const int32_t boxes : {100, 400}) {
+    SCOPED_TRACE(boxes);
+    TFormatData data;
+    int queries = 0;
+    data.AddText("ab");
+    for (int32_t i = 0; i < boxes; ++i) {
+      TCustomLMItemInfo* box =
+          data.AddOwned(std::make_unique<TCountingBox>(&data, &queries), false);
+      box->SetSameAsPrev(true);
+    }
+    queries = 0;
+    data.FormatAt(100);  // twenty boxes a line
+    EXPECT_LT(queries, 40 * boxes);
+    ASSERT_EQ(data.DrawItems->Count(), boxes + 1);
+    int32_t lines = 0;
+    for (int32_t i = 0; i < data.DrawItems->Count(); ++i) {
+      const TLMDrawLineInfo* d = data.DrawItems->Get(i);
+      lines += d->FromNewLine ? 1 : 0;
+      EXPECT_LE(d->Left + d->Width, 100) << i;
+    }
+    EXPECT_GE(lines, boxes / 20);
+  }
+}
+
 }  // namespace
