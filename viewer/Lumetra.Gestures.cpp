@@ -47,14 +47,7 @@ void TCustomLumetra::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled
     LMData->DoSelect();
     repaint = true;
   }
-  if (repaint) {
-    Invalidate();
-    for (TWinControl* editor = GetInplaceEditor(); editor;) {
-      editor->Invalidate();
-      auto* scroller = dynamic_cast<TLMScroller*>(editor);
-      editor = scroller ? scroller->GetInplaceEditor() : nullptr;
-    }
-  }
+  if (repaint) InvalidateWithInplaceEditors();
   Handled = true;
 }
 

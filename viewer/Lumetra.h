@@ -408,6 +408,22 @@ class TCustomLumetra : public TLMScroller {
   // the gesture to the viewer around it.
   void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
 
+  // (Lumetra.Forwarders.cpp)
+  // Appends Source's document (items and styles as its data's AppendFrom does).
+  void AppendFrom(TCustomLumetra* Source);
+  void DeleteSection(const std::wstring& CpName);
+  int32_t GetFirstItemVisible();
+  int32_t GetLastItemVisible();
+  // Focuses the next (or previous) control of the viewer's own children in tab order.
+  void SelectNext_(bool GoForward);
+  // Recomputes the display strings of the numbered sequences with the style sheet.
+  void RefreshSequences();
+  // Touch selection handles of the root data, shown even for an empty selection.
+  bool GetSelectionHandlesVisible() const;
+  void SetSelectionHandlesVisible(bool Value);
+  // Invalidates the viewer and each in-place editor down the chain.
+  void InvalidateWithInplaceEditors();
+
   TLMSaveRTFExtraEvent OnSaveRTFExtra;
   TLMSaveDocXExtraEvent OnSaveDocXExtra;
   TLMSaveHTMLExtraEvent OnSaveHTMLExtra;

@@ -336,6 +336,14 @@ TStringList& TLumetraLMData::GetExtraDocumentsList() {
   return *FExtraDocuments;
 }
 
+void TLumetraLMData::SetExtraDocumentsList(const TStringList* Value) {
+  if (!Value) {
+    if (FExtraDocuments) FExtraDocuments->Clear();
+    return;
+  }
+  if (Value != FExtraDocuments.get()) GetExtraDocumentsList().Assign(Value);
+}
+
 bool TLumetraLMData::AllowAnimation() {
   return IsRoot() ? FLumetra->GetAnimationMode() != lmaniDisabled
                   : TLMControlData::AllowAnimation();

@@ -197,6 +197,9 @@ class TLumetraLMData : public TLMControlData {
   void DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, const TRect& R) override;
   TLMDataDrawHyperlinkEvent FOnDrawHyperlink;
 
+  // nullptr clears the extra documents; another list is copied in.
+  void SetExtraDocumentsList(const TStringList* Value);
+
   // Root: the viewer's own sequence and marker lists.
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   void DestroySeqList() override;
