@@ -177,6 +177,15 @@ void TLumetraLMData::HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const 
     FLumetra->OnHTMLSaveImage(FLumetra, LMData, ItemNo, Path, BackgroundColor, Location, DoDefault);
 }
 
+bool TLumetraLMData::IsAssignedLMRightClick() {
+  return static_cast<bool>(FLumetra->OnLMRightClick);
+}
+
+void TLumetraLMData::DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo, int32_t X,
+                                    int32_t Y) {
+  if (FLumetra->OnLMRightClick) FLumetra->OnLMRightClick(FLumetra, ClickedWord, StyleNo, X, Y);
+}
+
 void TLumetraLMData::SetControlHint(const std::wstring& Hint) {
   if (!IsRoot()) {
     TLMControlData::SetControlHint(Hint);

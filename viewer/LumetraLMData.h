@@ -113,6 +113,9 @@ class TLumetraLMData : public TLMControlData {
   bool IsAssignedLMDblClick() override;
   void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) override;
   void DoLMMouseMove(int32_t id) override;
+  bool IsAssignedLMRightClick() override;
+  void DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo, int32_t X,
+                      int32_t Y) override;
   void DoSelect() override;
 
   // ---- Objects kept once per viewer ----
