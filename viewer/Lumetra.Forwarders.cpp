@@ -40,6 +40,14 @@ void TCustomLumetra::SetSelectionHandlesVisible(bool Value) {
   InvalidateWithInplaceEditors();
 }
 
+void TCustomLumetra::GetDesignTimeCaption(std::wstring& Text) {
+  static const wchar_t* const VersionText = L"Lectara 1.0";
+  static const wchar_t* const Address = L"lectara";
+  const std::string& cls = ClassType()->ClassName();
+  Text = GetName() + L":" + std::wstring(cls.begin(), cls.end()) + L" " + VersionText + L" (" +
+         Address + L")";
+}
+
 void TCustomLumetra::InvalidateWithInplaceEditors() {
   Invalidate();
   for (TWinControl* editor = GetInplaceEditor(); editor;) {

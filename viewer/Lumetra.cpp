@@ -448,6 +448,12 @@ void TCustomLumetra::ReformatAll() {
 // ---- Painting ----
 
 void TCustomLumetra::Paint() {
+  if (ComponentState().Contains(TComponentStateFlag::csDesigning)) {
+    std::wstring caption;
+    GetDesignTimeCaption(caption);
+    PaintMessage(caption);
+    return;
+  }
   if (!FStyle) {
     PaintMessage(L"Style is not defined\rCreate a TLMStyle object and assign it to " + GetName() +
                  L".Style");

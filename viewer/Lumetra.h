@@ -421,6 +421,8 @@ class TCustomLumetra : public TLMScroller {
   // Touch selection handles of the root data, shown even for an empty selection.
   bool GetSelectionHandlesVisible() const;
   void SetSelectionHandlesVisible(bool Value);
+  // What is painted at design time: "name:class version (address)".
+  virtual void GetDesignTimeCaption(std::wstring& Text);
   // Invalidates the viewer and each in-place editor down the chain.
   void InvalidateWithInplaceEditors();
 
