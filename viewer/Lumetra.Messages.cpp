@@ -93,6 +93,10 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     case WM_CONTEXTMENU:
       WMContextMenu(message);
       return;
+    case CM_COLORCHANGED:
+      // Animated pictures saved what lay behind them in the old colour.
+      if (LMData->GetAnimatorList()) LMData->ResetAniBackground();
+      break;
     case CM_MOUSELEAVE: {
       TCustomLumetra* root = GetRootControl();
       if (!(root ? root : this)->Flags.Contains(lmflIgnoreMouseLeave)) LMData->MouseLeave();
