@@ -13,6 +13,8 @@
 #include "platform/Gestures.h"
 #include "platform/Win32.h"
 
+struct IDataObject;
+
 namespace lectara {
 
 class TCustomLMItemInfo;
@@ -156,6 +158,20 @@ class TLMScroller : public TCustomLMControl {
   virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
   std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)> OnGesture;
 
+  // ---- Drop target hooks (LMScroll.Ole.cpp) ----
+  // What an OLE drop target asks of the control: nothing is accepted here (the editor takes
+  // drops). Points are client coordinates; effects are DROPEFFECT values.
+  virtual bool OleDragAccept(int32_t X, int32_t Y);
+  virtual void OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt,
+                            int32_t PossibleEffects, int32_t& Effect);
+  virtual void OleDragLeave();
+  virtual bool OleDragOverCaret(int32_t X, int32_t Y);
+  virtual void OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects, int32_t& Effect);
+  virtual void OleReleaseDropTarget();
+  virtual int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                          int32_t PossibleEffects);
+  virtual bool OleCanAcceptFormat(uint16_t Format);
+
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
@@ -203,6 +219,30 @@ class TLMScroller : public TCustomLMControl {
   int32_t ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar);
   // The bar's range, page and position set so that the platform hides it.
   void HideBar(int bar);
+};
+
+// What an OLE drop target talks to a scroller through: OLE is initialised for its lifetime,
+// and each call goes to the scroller's hook of the same name.
+class TLMScrollerInternalIfcObject : public TObject {
+ public:
+  explicit TLMScrollerInternalIfcObject(TLMScroller* AOwner);
+  ~TLMScrollerInternalIfcObject() override;
+  TLMScrollerInternalIfcObject(const TLMScrollerInternalIfcObject&) = delete;
+  TLMScrollerInternalIfcObject& operator=(const TLMScrollerInternalIfcObject&) = delete;
+
+  void OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt, int32_t PossibleEffects,
+                    int32_t& Effect);
+  void OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects, int32_t& Effect);
+  bool OleCanAcceptFormat(uint16_t Format);
+  virtual bool OleDragAccept(int32_t X, int32_t Y);
+  virtual void OleDragLeave();
+  virtual bool OleDragOverCaret(int32_t X, int32_t Y);
+  virtual int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                          int32_t PossibleEffects);
+  virtual void OleReleaseDropTarget();
+
+  HRESULT InitRes;      // what OleInitialize answered
+  TLMScroller* FOwner;  // not owned
 };
 
 }  // namespace lectara
