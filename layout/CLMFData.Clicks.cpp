@@ -18,6 +18,17 @@ void TCustomLMFormattedData::DoLMDblClick(const TLMRawByteString& ClickedWord, i
     root->DoLMDblClick(ClickedWord, StyleNo);
 }
 
+bool TCustomLMFormattedData::IsAssignedLMRightClick() {
+  TCustomLMFormattedData* root = GetFormattedOtherRoot();
+  return root && root->IsAssignedLMRightClick();
+}
+
+void TCustomLMFormattedData::DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo,
+                                            int32_t X, int32_t Y) {
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot())
+    root->DoLMRightClick(ClickedWord, StyleNo, X, Y);
+}
+
 void TCustomLMFormattedData::CreateSelectionHandlesAfterTap() {
   if (TCustomLMFormattedData* root = GetFormattedOtherRoot())
     root->CreateSelectionHandlesAfterTap();

@@ -637,6 +637,16 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
   }
   if (!FCaptureMouseItem) {
     if (IsAssignedLMMouseUp()) DoLMMouseUp(Button, Shift, ClickedItemNo, X, Y);
+    if (Button == TMouseButton::mbRight && IsAssignedLMRightClick()) {
+      TLMRawByteString word;
+      int32_t styleNo = 0, itemNo = -1, offs = 0;
+      TCustomLMFormattedData* wordData = nullptr;
+      if (FindWordAtR(word, X, Y, styleNo, itemNo, offs, wordData)) {
+        TPoint p{X, Y};
+        if (TWinControl* control = GetParentControl()) p = control->ClientToScreen(p);
+        DoLMRightClick(word, styleNo, p.X, p.Y);
+      }
+    }
     if (Button == TMouseButton::mbLeft && LastJumpDIDowned >= 0 &&
         LastJumpDIDowned == LastDIMovedAbove && !SelWas && LastJumpDIDowned < DrawItems->Count()) {
       auto* formattedRoot = dynamic_cast<TCustomLMFormattedData*>(root);

@@ -242,6 +242,10 @@ class TCustomLMFormattedData : public TCustomLMData,
   // ---- Clicks and touch handles (the absolute root's, unless overridden) ----
   virtual bool IsAssignedLMDblClick();
   virtual void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo);
+  // The right-click event with the word under the mouse; X and Y in screen coordinates.
+  virtual bool IsAssignedLMRightClick();
+  virtual void DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo, int32_t X,
+                              int32_t Y);
   // Widens the selection to whole paragraphs (a chosen sub-document takes it).
   void TripleClick();
   virtual void CreateSelectionHandlesAfterTap();

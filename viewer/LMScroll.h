@@ -10,7 +10,10 @@
 #include "foundation/LMTypes.h"
 #include "foundation/LMXPTheme.h"
 #include "platform/Controls.h"
+#include "platform/Gestures.h"
 #include "platform/Win32.h"
+
+struct IDataObject;
 
 namespace lectara {
 
@@ -20,6 +23,15 @@ class TCustomLMItemInfo;
 // window) in Tag; its Top is that value kept within -10000..10000.
 int32_t GetControlTopFromTag(const TControl* Control);
 void UpdateControlTopFromTag(TControl* Control);
+
+// The touch gestures a scroller asks for: pan and press-and-tap, panning with one finger
+// both ways with inertia, passing what it does not take to its parent.
+inline constexpr TInteractiveGestures LMScrollerGestures{TInteractiveGesture::igPan,
+                                                         TInteractiveGesture::igPressAndTap};
+inline constexpr TInteractiveGestureOptions LMScrollerGestureOptions{
+    TInteractiveGestureOption::igoPanSingleFingerHorizontal,
+    TInteractiveGestureOption::igoPanSingleFingerVertical, TInteractiveGestureOption::igoPanInertia,
+    TInteractiveGestureOption::igoParentPassthrough};
 
 // The common base of the engine's controls: hooks that a page-layout product could answer;
 // nothing in this system answers them differently.
@@ -133,6 +145,33 @@ class TLMScroller : public TCustomLMControl {
   void SetEnabled(bool value) override;
   HPALETTE GetPalette() const { return LMPalette; }
 
+  // ---- Touch (LMScroll.Gestures.cpp) ----
+  // Asked of the window system when the window is made.
+  TInteractiveGestures GetInteractiveGestures() const { return FInteractiveGestures; }
+  void SetInteractiveGestures(TInteractiveGestures Value);
+  TInteractiveGestureOptions GetGestureOptions() const { return FGestureOptions; }
+  void SetGestureOptions(TInteractiveGestureOptions Value);
+  // Stored only when they differ from the scroller's defaults.
+  bool IsTouchPropertyStored() const;
+  // Runs when OnGesture leaves a gesture unhandled. Here only the pan is handled: it scrolls
+  // by the distance the finger moved since the pan began.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
+  std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)> OnGesture;
+
+  // ---- Drop target hooks (LMScroll.Ole.cpp) ----
+  // What an OLE drop target asks of the control: nothing is accepted here (the editor takes
+  // drops). Points are client coordinates; effects are DROPEFFECT values.
+  virtual bool OleDragAccept(int32_t X, int32_t Y);
+  virtual void OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt,
+                            int32_t PossibleEffects, int32_t& Effect);
+  virtual void OleDragLeave();
+  virtual bool OleDragOverCaret(int32_t X, int32_t Y);
+  virtual void OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects, int32_t& Effect);
+  virtual void OleReleaseDropTarget();
+  virtual int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                          int32_t PossibleEffects);
+  virtual bool OleCanAcceptFormat(uint16_t Format);
+
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
@@ -166,15 +205,44 @@ class TLMScroller : public TCustomLMControl {
   HTHEME FTheme = nullptr;
   int32_t FScrollFactor = 1;
   int32_t FWheelStep = 2;
+  TPoint FPanPoint{};  // where the current pan began, client coordinates
+  int32_t FPanVPos = 0, FPanHPos = 0;
+  TInteractiveGestures FInteractiveGestures = LMScrollerGestures;
+  TInteractiveGestureOptions FGestureOptions = LMScrollerGestureOptions;
 
  private:
   void WMScroll(TMessage& message, bool vertical);
   void WMNCPaint(TMessage& message);
+  void WMGesture(TMessage& message);
   void ThemeChanged();
   // The position Value becomes on the bar (or, without it, within 0..maxWithoutBar).
   int32_t ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar);
   // The bar's range, page and position set so that the platform hides it.
   void HideBar(int bar);
+};
+
+// What an OLE drop target talks to a scroller through: OLE is initialised for its lifetime,
+// and each call goes to the scroller's hook of the same name.
+class TLMScrollerInternalIfcObject : public TObject {
+ public:
+  explicit TLMScrollerInternalIfcObject(TLMScroller* AOwner);
+  ~TLMScrollerInternalIfcObject() override;
+  TLMScrollerInternalIfcObject(const TLMScrollerInternalIfcObject&) = delete;
+  TLMScrollerInternalIfcObject& operator=(const TLMScrollerInternalIfcObject&) = delete;
+
+  void OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt, int32_t PossibleEffects,
+                    int32_t& Effect);
+  void OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects, int32_t& Effect);
+  bool OleCanAcceptFormat(uint16_t Format);
+  virtual bool OleDragAccept(int32_t X, int32_t Y);
+  virtual void OleDragLeave();
+  virtual bool OleDragOverCaret(int32_t X, int32_t Y);
+  virtual int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                          int32_t PossibleEffects);
+  virtual void OleReleaseDropTarget();
+
+  HRESULT InitRes;      // what OleInitialize answered
+  TLMScroller* FOwner;  // not owned
 };
 
 }  // namespace lectara

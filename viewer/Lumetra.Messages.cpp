@@ -93,6 +93,10 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     case WM_CONTEXTMENU:
       WMContextMenu(message);
       return;
+    case CM_COLORCHANGED:
+      // Animated pictures saved what lay behind them in the old colour.
+      if (LMData->GetAnimatorList()) LMData->ResetAniBackground();
+      break;
     case CM_MOUSELEAVE: {
       TCustomLumetra* root = GetRootControl();
       if (!(root ? root : this)->Flags.Contains(lmflIgnoreMouseLeave)) LMData->MouseLeave();
@@ -172,6 +176,7 @@ void TCustomLumetra::KeyDown(uint16_t& key, TShiftState shift) {
     LMData->DoTabNavigation(shift.Contains(TShiftStateFlag::ssShift), this);
   }
   if (key == VK_RETURN) LMData->ExecuteFocused();
+  ClickSmartPopupByShortCut(key, shift);
 }
 
 bool TCustomLumetra::IsCopyShortcut(TShiftState Shift, uint16_t Key) {
