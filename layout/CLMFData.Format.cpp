@@ -94,7 +94,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   const int32_t available =
       SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
   const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
-  DocumentWidth = std::max(available, CalculateMinDocWidthPlus(firstItem, &sad, Canvas));
+  DocumentWidth = CalculateMinDocWidthAtLeast(firstItem, &sad, Canvas, available);
   DocumentWidth = std::max(DocumentWidth, minTextWidth);
   if (GetOptions().Contains(lmoClientTextWidth)) {
     TextWidth = std::max(available, minTextWidth);

@@ -437,6 +437,12 @@ class TCustomLMFormattedData : public TCustomLMData,
   int32_t CalculateMinItemsWidthPlusEx(int32_t StartItemNo, int32_t EndItemNo);
   int32_t CalculateMinDocWidthPlus(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
                                    TCanvas* Canvas);
+  // max(Floor, CalculateMinDocWidthPlus): sections that cannot be wider than Floor or than the
+  // widest section met so far are bounded cheaply instead of measured.
+  int32_t CalculateMinDocWidthAtLeast(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                      TCanvas* Canvas, int32_t Floor);
+  // Tests switch the shortcut off to compare with the full measuring walk.
+  static inline bool SkipNarrowMinWidthSections = true;
   int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
 
   // ---- Printing widths ----
