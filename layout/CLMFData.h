@@ -441,8 +441,10 @@ class TCustomLMFormattedData : public TCustomLMData,
   // widest section met so far are bounded cheaply instead of measured.
   int32_t CalculateMinDocWidthAtLeast(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
                                       TCanvas* Canvas, int32_t Floor);
-  // Tests switch the shortcut off to compare with the full measuring walk.
+  // Tests switch the shortcuts off to compare with the full walks: of the minimal document
+  // width, and of the paint layer of paragraph backgrounds from its first paragraph's start.
   static inline bool SkipNarrowMinWidthSections = true;
+  static inline bool StartParaLayerAtFirstVisibleLine = true;
   int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
 
   // ---- Printing widths ----
