@@ -16,7 +16,7 @@ using namespace lectara::test;
 
 namespace {
 
-constexpr int32_t Width = 300;
+constexpr int32_t AreaWidth = 300;
 
 // Switches the shortcut on or off while it lives.
 class TShortcutSwitch {
@@ -35,7 +35,7 @@ class TShortcutSwitch {
 
 // Remembers the painted range that painting hands to the resize handles.
 struct TRangeData : TFormatData {
-  TRangeData() : TFormatData(Width) {}
+  TRangeData() : TFormatData(AreaWidth) {}
   int32_t First = -2, Last = -2;
   void DrawResizer(TCanvas&, int32_t, int32_t, int32_t FirstDI, int32_t LastDI, bool, bool,
                    bool) override {
@@ -74,7 +74,7 @@ void Build(TRangeData& d, THugePara kind) {
   d.AddText("An opening paragraph on yellow.", 1);
   for (int w = 0; w < 1000; ++w) d.AddText("word" + std::to_string(w) + ' ', w == 0 ? 2 : -1);
   d.AddText("A closing paragraph on yellow.", 1);
-  d.FormatAt(Width);
+  d.FormatAt(AreaWidth);
 }
 
 struct TPainted {
@@ -114,12 +114,12 @@ TEST(ParaLayerShortcut, SamePixelsAndRangeAsTheWalkFromTheParagraphStart) {
     int32_t VOffs;
     TRect Clip;
   } views[] = {
-      {0, {0, 0, Width, 200}},                // the top, the opening paragraph in view
-      {height / 3, {0, 0, Width, 200}},       // inside the huge paragraph
-      {height / 2, {0, 37, Width, 45}},       // a thin strip, as a scroll step repaints
-      {height - 150, {0, 0, Width, 200}},     // its end and the closing paragraph
-      {height - 40, {0, 10, Width, 200}},     // the closing paragraph alone
-      {height / 2 + 7, {40, 120, 220, 200}},  // a rectangle off the left edge
+      {0, {0, 0, AreaWidth, 200}},             // the top, the opening paragraph in view
+      {height / 3, {0, 0, AreaWidth, 200}},    // inside the huge paragraph
+      {height / 2, {0, 37, AreaWidth, 45}},    // a thin strip, as a scroll step repaints
+      {height - 150, {0, 0, AreaWidth, 200}},  // its end and the closing paragraph
+      {height - 40, {0, 10, AreaWidth, 200}},  // the closing paragraph alone
+      {height / 2 + 7, {40, 120, 220, 200}},   // a rectangle off the left edge
   };
   for (THugePara kind :
        {THugePara::Plain, THugePara::Background, THugePara::Border, THugePara::Handler})
@@ -131,8 +131,9 @@ TEST(ParaLayerShortcut, SamePixelsAndRangeAsTheWalkFromTheParagraphStart) {
       EXPECT_TRUE(fast.Pixels == full.Pixels) << where;
       EXPECT_EQ(fast.First, full.First) << where;
       EXPECT_EQ(fast.Last, full.Last) << where;
-      if (v.VOffs + v.Clip.Bottom < height - 100)  // the range ends above the document's end
+      if (v.VOffs + v.Clip.Bottom < height - 100) {  // the range ends above the document's end
         EXPECT_LT(fast.Last, probe.DrawItems->Count() - 1) << where;
+      }
     }
 }
 
