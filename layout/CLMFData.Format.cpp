@@ -68,6 +68,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     AfterFormatting();
     UpdateCustomCaret();
   });
+  const TParaWalkScope paraWalks(*this);
   // 5. The state of the pass (the floating lists go with it, step 16).
   TLMFormatState st;
   st.NoCaching = NoCaching;
