@@ -70,6 +70,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     AfterFormatting();
     UpdateCustomCaret();
   });
+  const TParaWalkScope paraWalks(*this);
   // 5. The state of the pass (the floating lists go with it, step 16).
   TLMFormatState st;
   st.NoCaching = NoCaching;
@@ -98,7 +99,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
   {
     const profile::TProfileScope minWidth(profile::ppMinDocWidth);
-    DocumentWidth = std::max(available, CalculateMinDocWidthPlus(firstItem, &sad, Canvas));
+    DocumentWidth = CalculateMinDocWidthAtLeast(firstItem, &sad, Canvas, available);
   }
   DocumentWidth = std::max(DocumentWidth, minTextWidth);
   if (GetOptions().Contains(lmoClientTextWidth)) {

@@ -6,7 +6,33 @@
 
 namespace lectara {
 
-bool TCustomLMFormattedData::ShowsHiddenText() { return GetOptions().Contains(lmoShowHiddenText); }
+namespace {
+
+constexpr int32_t MarkerStyleNo = -11;
+
+}  // namespace
+
+TCustomLMFormattedData::TParaWalkScope::TParaWalkScope(TCustomLMFormattedData& Data) : FData(Data) {
+  TParaWalkFacts& facts = Data.FParaWalk;
+  if (facts.Depth++ > 0 || !RememberParaWalks) return;
+  // Found before the facts are in force, the slow way.
+  const bool showsHidden = Data.ShowsHiddenText();
+  bool noneHides = true;
+  for (int32_t i = 0; i < Data.GetItemCount() && noneHides && !showsHidden; ++i)
+    noneHides = !Data.IsItemObjectHiddenInView(Data.GetItem(i));
+  facts.ShowsHidden = showsHidden;
+  facts.NoneHidesItself = noneHides;
+  facts.Active = true;
+}
+
+TCustomLMFormattedData::TParaWalkScope::~TParaWalkScope() {
+  if (--FData.FParaWalk.Depth == 0) FData.FParaWalk = TParaWalkFacts{};
+}
+
+bool TCustomLMFormattedData::ShowsHiddenText() {
+  if (FParaWalk.Active) return FParaWalk.ShowsHidden;
+  return GetOptions().Contains(lmoShowHiddenText);
+}
 
 bool TCustomLMFormattedData::CanShowSpecialCharacters() {
   return GetOptions().Contains(lmoShowSpecialCharacters) &&
@@ -14,6 +40,12 @@ bool TCustomLMFormattedData::CanShowSpecialCharacters() {
 }
 
 bool TCustomLMFormattedData::IsItemHiddenInView(int32_t ItemNo) {
+  if (FParaWalk.Active && FParaWalk.NoneHidesItself) {
+    if (FParaWalk.ShowsHidden) return false;
+    // Then only a list marker with nothing after it on its line is hidden.
+    return GetItem(ItemNo)->StyleNo == MarkerStyleNo &&
+           (ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetSameAsPrev());
+  }
   return !ShowsHiddenText() && IsHiddenItem(ItemNo);
 }
 
@@ -57,13 +89,28 @@ int32_t TCustomLMFormattedData::GetLastNonHiddenItem() {
 int32_t TCustomLMFormattedData::GetParaNoNonHidden(int32_t ItemNo) {
   const int32_t own = GetItem(ItemNo)->ParaNo;
   if (ShowsHiddenText() || IsItemHiddenInView(ItemNo)) return own;
+  const bool remembered =
+      FParaWalk.Active && FParaWalk.ParaNoAsked >= 0 && FParaWalk.ParaNoAsked <= ItemNo;
+  const int32_t found = WalkToParaNo(ItemNo, remembered ? FParaWalk.ParaNoAsked : -1);
+  if (FParaWalk.Active) {
+    FParaWalk.ParaNoAsked = ItemNo;
+    FParaWalk.ParaNo = found;
+  }
+  return found < 0 ? own : found;
+}
+
+// The paragraph style found walking down from visible item ItemNo, -1 when the walk ends
+// without a paragraph start. Past StopAt (a visible item asked before) the walk goes on as
+// that item's did, so its answer stands.
+int32_t TCustomLMFormattedData::WalkToParaNo(int32_t ItemNo, int32_t StopAt) {
   for (int32_t i = ItemNo; i >= 0; --i) {
     if (IsItemHiddenInView(i)) continue;
     // The paragraph may have begun in hidden text just after the previous visible item.
     if (i < ItemNo && IsParaStart(i + 1)) return GetItem(i + 1)->ParaNo;
     if (IsParaStart(i)) return GetItem(i)->ParaNo;
+    if (i == StopAt) return FParaWalk.ParaNo;
   }
-  return own;
+  return -1;
 }
 
 int32_t TCustomLMFormattedData::GetParaNoNonHiddenDef(int32_t ItemNo, int32_t Default) {
@@ -103,8 +150,18 @@ bool TCustomLMFormattedData::IsNextFromNewLineNonHidden(int32_t ItemNo) {
 }
 
 int32_t TCustomLMFormattedData::FirstItemInView(int32_t ItemNo, bool CountBR) {
-  while (ItemNo > 0 && !StartsInView(ItemNo, CountBR)) --ItemNo;
-  return ItemNo;
+  const int k = CountBR ? 1 : 0;
+  const int32_t asked = FParaWalk.Active ? FParaWalk.FirstAsked[k] : -1;
+  const int32_t stopAt = asked >= 0 && asked <= ItemNo ? asked : -1;
+  int32_t i = ItemNo;
+  while (i > 0 && i != stopAt && !StartsInView(i, CountBR)) --i;
+  // From the item asked before, the walk went on to its answer.
+  if (i == stopAt) i = FParaWalk.First[k];
+  if (FParaWalk.Active && ItemNo >= 0) {
+    FParaWalk.FirstAsked[k] = ItemNo;
+    FParaWalk.First[k] = i;
+  }
+  return i;
 }
 
 int32_t TCustomLMFormattedData::GetFirstParaItemNonHidden(int32_t ItemNo) {

@@ -4,6 +4,9 @@
 #include "layout/CLMFData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
 
 #include "document/LMItem.NonText.h"
 #include "foundation/LMUni.h"
@@ -25,6 +28,127 @@ bool ParaWraps(TCustomLMFormattedData& Data, int32_t ItemNo) {
                                     ->GetOptions()
                                     .Contains(lmpaoNoWrap);
 }
+
+// Cheap upper bounds of the minimal widths of paragraph sections, for one walk over a
+// document: a section whose bound is not above the width already reached cannot change the
+// result and need not be measured. Answers -1 where no cheap bound is known (list paragraphs,
+// tabs, right-to-left or non-ASCII text in a line that does not wrap): such sections are
+// measured.
+class TMinWidthBound {
+ public:
+  // Scaled: text is measured on a scaled format canvas.
+  TMinWidthBound(TCustomLMFormattedData& Data, const TLMScreenAndDevice* SaD, TCanvas* Canvas,
+                 bool Scaled)
+      : FData(Data), FStyle(*Data.GetLMStyle()), FSaD(SaD), FCanvas(Canvas), FScaled(Scaled) {}
+
+  // The bound of section First..Last (a line start in view up to the item before the next
+  // one), whose paragraph starts at FirstParaItemNo; Wraps receives whether it wraps.
+  int64_t Section(int32_t First, int32_t Last, int32_t FirstParaItemNo, bool& Wraps) {
+    Wraps = ParaWraps(FData, First);
+    // List levels and a paragraph continued from an earlier page have indents of their own.
+    if (FData.State.Contains(lmstFirstParaAborted) || FirstParaItemNo < 0 ||
+        FirstParaItemNo >= FData.GetItemCount() || !FData.IsParaStartNonHidden(FirstParaItemNo) ||
+        FData.GetItem(FirstParaItemNo)->StyleNo == ListMarkerStyleNo)
+      return -1;
+    // In a wrapping line a continuing item may be glued to a marker before the section.
+    if (Wraps && FData.GetItem(First)->GetSameAsPrev()) return -1;
+    bool ltr = true;
+    if (!Wraps) ltr = FData.GetParaBiDiMode(FData.GetParaNoNonHidden(First)) == lmbdUnspecified;
+    int64_t content = 0;
+    for (int32_t i = First; i <= Last; ++i) {
+      if (FData.IsItemHiddenInView(i)) continue;
+      TCustomLMItemInfo* item = FData.GetItem(i);
+      // A marker cannot be separated from the item after it.
+      if (item->StyleNo == ListMarkerStyleNo) return -1;
+      if (Wraps) {
+        content = std::max<int64_t>(content, item->GetMinWidth(FSaD, FCanvas, &FData));
+      } else if (item->StyleNo >= 0) {
+        const int64_t text = ltr ? TextBound(i) : -1;
+        if (text < 0) return -1;
+        content += text;
+      } else if (item->StyleNo == TabStyleNo) {
+        return -1;
+      } else {
+        // Floating items count as if they stood in the line: the sum is at least their maximum.
+        content += std::max(item->GetMinWidth(FSaD, FCanvas, &FData), 0);
+      }
+    }
+    return IndentsBound() + content;
+  }
+
+ private:
+  // The widest indents any paragraph style (the one for broken style numbers included) asks:
+  // left + right + a positive first-line indent.
+  int64_t IndentsBound() {
+    if (FIndents >= 0) return FIndents;
+    TParaInfos& paras = FStyle.GetParaStyles();
+    const auto dev = [&](TLMStyleLength v) { return FStyle.GetAsDevicePixelsX(v, FSaD); };
+    FIndents = 0;
+    for (int32_t p = -1; p < paras.Count(); ++p) {
+      TParaInfo* para = paras.Items(p);
+      FIndents =
+          std::max(FIndents, int64_t{dev(para->GetLeftIndent())} + dev(para->GetRightIndent()) +
+                                 std::max(dev(para->GetFirstIndent()), 0));
+    }
+    return FIndents;
+  }
+
+  // Text measured in one piece is at most the sum of its characters measured one by one, plus
+  // a pixel each for rounding; only printable ASCII, which every text font of any code page
+  // draws itself, is bounded this way.
+  int64_t TextBound(int32_t ItemNo) {
+    TCustomLMItemInfo* item = FData.GetItem(ItemNo);
+    if (!FCanvas || FData.GetItemBiDiMode(ItemNo) != lmbdUnspecified) return -1;
+    const std::vector<int32_t>* widths = AsciiWidths(FData.GetActualStyle(item));
+    if (!widths) return -1;
+    const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+    const int32_t length = RawTextLength(item->ItemText, item->ItemOptions);
+    const char* raw = item->ItemText.data();
+    int64_t w = 0;
+    for (int32_t k = 0; k < length; ++k) {
+      uint32_t ch;
+      if (unicode) {
+        uint16_t unit;
+        std::memcpy(&unit, raw + 2 * static_cast<size_t>(k), sizeof unit);
+        ch = unit;
+      } else {
+        ch = static_cast<unsigned char>(raw[k]);
+      }
+      if (ch < FirstAscii || ch > LastAscii) return -1;
+      w += (*widths)[ch - FirstAscii] + 1;
+    }
+    return UnscaleFromFormatCanvas(SaturateToInt32(w), Scaled());
+  }
+
+  // The widths of the printable ASCII characters in text style StyleNo, measured once per walk
+  // as the line measuring applies the style; nullptr for a symbol font.
+  const std::vector<int32_t>* AsciiWidths(int32_t StyleNo) {
+    auto found = FWidths.find(StyleNo);
+    if (found != FWidths.end()) return found->second.empty() ? nullptr : &found->second;
+    std::vector<int32_t>& widths = FWidths[StyleNo];
+    const bool customPPI = FData.GetFlags().Contains(lmflCanUseCustomPPI);
+    FStyle.GetTextStyles().Items(StyleNo)->Apply(*FCanvas, lmbdUnspecified, customPPI, customPPI,
+                                                 nullptr, false, Scaled(), FStyle);
+    if (FCanvas->GetFont().GetCharset() == SYMBOL_CHARSET) return nullptr;
+    for (uint32_t ch = FirstAscii; ch <= LastAscii; ++ch) {
+      const wchar_t c = static_cast<wchar_t>(ch);
+      widths.push_back(
+          std::max(FStyle.GetGraphicInterface().TextSize(*FCanvas, &c, 1, true, false).cx, 0));
+    }
+    return &widths;
+  }
+
+  bool Scaled() const { return FScaled; }
+
+  static constexpr uint32_t FirstAscii = 0x20, LastAscii = 0x7E;
+  TCustomLMFormattedData& FData;
+  TLMStyle& FStyle;
+  const TLMScreenAndDevice* FSaD;
+  TCanvas* FCanvas;
+  bool FScaled = false;
+  int64_t FIndents = -1;
+  std::map<int32_t, std::vector<int32_t>> FWidths;
+};
 
 }  // namespace
 
@@ -268,8 +392,54 @@ int32_t TCustomLMFormattedData::CalculateMinDocWidthPlus(int32_t FirstItemNo,
   // Equal resolutions convert nothing: the same as no record.
   if (SaD && SaD->ppixScreen == SaD->ppixDevice && SaD->ppiyScreen == SaD->ppiyDevice)
     SaD = nullptr;
+  if (SkipNarrowMinWidthSections) return CalculateMinDocWidthAtLeast(FirstItemNo, SaD, Canvas, 0);
   int32_t first = FirstItemNo;
   return CalculateParaSectionsMinWidth(FirstItemNo, GetItemCount() - 1, first, SaD, Canvas);
+}
+
+int32_t TCustomLMFormattedData::CalculateMinDocWidthAtLeast(int32_t FirstItemNo,
+                                                            const TLMScreenAndDevice* SaD,
+                                                            TCanvas* Canvas, int32_t Floor) {
+  if (!SkipNarrowMinWidthSections)
+    return std::max(Floor, CalculateMinDocWidthPlus(FirstItemNo, SaD, Canvas));
+  if (SaD && SaD->ppixScreen == SaD->ppixDevice && SaD->ppiyScreen == SaD->ppiyDevice)
+    SaD = nullptr;
+  const int32_t count = GetItemCount();
+  if (count == 0 || FirstItemNo > count - 1) return std::max(Floor, 0);
+  // The walk of CalculateParaSectionsMinWidth, section by section.
+  int32_t first = FirstItemNo;
+  int32_t s = 0, e = 0;
+  ExpandToLinesNonHidden(std::max(FirstItemNo, 0), count - 1, s, e);
+  TCanvas* formatCanvas = GetFormatCanvasEx(nullptr);
+  TMinWidthBound bound(*this, SaD, Canvas ? Canvas : GetFormatCanvas(),
+                       formatCanvas && formatCanvas != GetCanvas());
+  int64_t r = 0;
+  for (int32_t i = s; i <= e;) {
+    if (IsItemHiddenInView(i)) {
+      ++i;
+      continue;
+    }
+    if (IsParaStartNonHidden(i)) first = i;
+    if (!IsFromNewLineNonHidden(i)) {
+      ++i;
+      continue;
+    }
+    // A paragraph starts only where a line does: nothing inside the section moves `first`.
+    int32_t last = i;
+    while (last < e && (IsItemHiddenInView(last + 1) || !IsFromNewLineNonHidden(last + 1))) ++last;
+    bool wraps = true;
+    const int64_t upper = bound.Section(i, last, first, wraps);
+    if (upper >= 0 && upper <= std::max<int64_t>(r, Floor)) {
+      // Measuring a line that does not wrap tells its hidden items they have no draw item.
+      if (!wraps && !GetItemsShared())
+        for (int32_t k = i; k <= last; ++k)
+          if (IsItemHiddenInView(k)) GetItem(k)->DrawItemNo = -1;
+    } else {
+      r = std::max<int64_t>(r, CalculateParaSectionMinWidth(i, first, SaD, Canvas));
+    }
+    i = last + 1;
+  }
+  return SaturateToInt32(std::max<int64_t>(r, Floor));
 }
 
 int32_t TCustomLMFormattedData::CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item,

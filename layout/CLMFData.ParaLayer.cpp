@@ -29,11 +29,24 @@ int32_t ParagraphRight(TLMPaintState& S, const TParaInfo& para, int32_t MaxTextW
 
 }  // namespace
 
+// The paragraph of the first visible draw item paints nothing of its own: no border, no
+// background colour and no handler to draw one. Its draw items above the first visible one
+// then only lie above the clip rectangle (the lookup of the first visible draw item relies on
+// the same order), so walking them changes nothing and the layer may start at the first
+// visible line.
+bool FirstParagraphPaintsNothing(TLMPaintState& S) {
+  if (!TCustomLMFormattedData::StartParaLayerAtFirstVisibleLine || S.Style.OnDrawParaBack)
+    return false;
+  const TParaInfo& para = ParaStyle(S, S.FirstParaNo);
+  return para.GetBorder().GetStyle() == lmbNone && para.GetBackground().GetColor() == clNone;
+}
+
 void PaintParagraphBackgrounds(TLMPaintState& S) {
   TCustomLMFormattedData& D = S.Data;
   const int32_t count = S.Count();
   int32_t i = S.FirstDI;
-  while (i > 0 && !D.IsDrawItemParaStart(i)) --i;
+  if (!FirstParagraphPaintsNothing(S))
+    while (i > 0 && !D.IsDrawItemParaStart(i)) --i;
   int32_t paraNo = S.FirstParaNo;
   bool done = false;
   const int32_t mtw = D.GetMaxTextWidth();

@@ -469,6 +469,32 @@ class TCustomLMFormattedData : public TCustomLMData,
   int32_t CalculateMinItemsWidthPlusEx(int32_t StartItemNo, int32_t EndItemNo);
   int32_t CalculateMinDocWidthPlus(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
                                    TCanvas* Canvas);
+  // max(Floor, CalculateMinDocWidthPlus): sections that cannot be wider than Floor or than the
+  // widest section met so far are bounded cheaply instead of measured.
+  int32_t CalculateMinDocWidthAtLeast(int32_t FirstItemNo, const TLMScreenAndDevice* SaD,
+                                      TCanvas* Canvas, int32_t Floor);
+  // Tests switch the shortcuts off to compare with the full walks: of the minimal document
+  // width, and of the paint layer of paragraph backgrounds from its first paragraph's start.
+  static inline bool SkipNarrowMinWidthSections = true;
+  static inline bool StartParaLayerAtFirstVisibleLine = true;
+
+  // While a scope lives the items and the options do not change (a formatting pass opens one):
+  // whether any item hides itself is found once, and the walks back to a line's or
+  // paragraph's start remember their last answer, so asking item by item down a long
+  // paragraph walks each item once. The facts die with the outermost scope, so an item that
+  // is hidden or shown later is seen by the next pass.
+  class TParaWalkScope {
+   public:
+    explicit TParaWalkScope(TCustomLMFormattedData& Data);
+    ~TParaWalkScope();
+    TParaWalkScope(const TParaWalkScope&) = delete;
+    TParaWalkScope& operator=(const TParaWalkScope&) = delete;
+
+   private:
+    TCustomLMFormattedData& FData;
+  };
+  // Tests switch the scopes off to compare with walks from scratch.
+  static inline bool RememberParaWalks = true;
   int32_t CalculateMinWidthAfterInsert(TCustomLMItemInfo* Item, int32_t InsertItemNo);
 
   // ---- Printing widths ----
@@ -692,6 +718,18 @@ class TCustomLMFormattedData : public TCustomLMData,
   void ClearFormattingResults();
   // The nearest visible item before ItemNo, -1 when none.
   bool ShowsHiddenText();
+  // The facts of the open paragraph-walk scopes (Depth 0: none open). A remembered walk is
+  // the last item asked (-1: none) and its answer.
+  struct TParaWalkFacts {
+    int32_t Depth = 0;
+    bool Active = false;  // the outermost scope was opened with RememberParaWalks
+    bool ShowsHidden = false;
+    bool NoneHidesItself = false;
+    int32_t ParaNoAsked = -1, ParaNo = -1;
+    int32_t FirstAsked[2] = {-1, -1}, First[2] = {0, 0};  // by CountBR
+  };
+  TParaWalkFacts FParaWalk;
+  int32_t WalkToParaNo(int32_t ItemNo, int32_t StopAt);
   // Whether the item starts a section (line or paragraph) in view; CountBR chooses which.
   bool StartsInView(int32_t ItemNo, bool CountBR);
   int32_t FirstItemInView(int32_t ItemNo, bool CountBR);
