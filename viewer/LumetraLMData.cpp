@@ -329,31 +329,6 @@ void TLumetraLMData::DestroyPrintFieldList() {
     TLMControlData::DestroyPrintFieldList();
 }
 
-TLMSeqList* TLumetraLMData::GetSeqList(bool AllowCreate) {
-  return IsRoot() ? FOwnedLists.GetSeqList(AllowCreate) : TLMControlData::GetSeqList(AllowCreate);
-}
-
-void TLumetraLMData::DestroySeqList() {
-  if (IsRoot())
-    FOwnedLists.DestroySeqList();
-  else
-    TLMControlData::DestroySeqList();
-}
-
-TLMMarkerList* TLumetraLMData::GetMarkers(bool AllowCreate) {
-  if (!IsRoot()) return TLMControlData::GetMarkers(AllowCreate);
-  TLMMarkerList* list = FOwnedLists.GetMarkers(false, nullptr);
-  if (list || !AllowCreate) return list;
-  return FOwnedLists.GetMarkers(true, GetPrevMarkers());
-}
-
-void TLumetraLMData::DestroyMarkers() {
-  if (IsRoot())
-    FOwnedLists.DestroyMarkers();
-  else
-    TLMControlData::DestroyMarkers();
-}
-
 TStrings* TLumetraLMData::GetExtraDocuments() { return FExtraDocuments.get(); }
 
 TStringList& TLumetraLMData::GetExtraDocumentsList() {

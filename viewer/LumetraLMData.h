@@ -217,12 +217,6 @@ class TLumetraLMData : public TLMControlData {
   // nullptr clears the extra documents; another list is copied in.
   void SetExtraDocumentsList(const TStringList* Value);
 
-  // Root: the viewer's own sequence and marker lists.
-  TLMSeqList* GetSeqList(bool AllowCreate) override;
-  void DestroySeqList() override;
-  TLMMarkerList* GetMarkers(bool AllowCreate) override;
-  void DestroyMarkers() override;
-
   // The smart pop-up button while one is shown (root only).
   TLMSmartPopupButton* GetSmartPopupButton() const { return FSmartPopupButton.get(); }
   void SetSmartPopupButton(std::unique_ptr<TLMSmartPopupButton> Button);
