@@ -340,6 +340,9 @@ class TCustomLumetra : public TLMScroller {
   void BeginOleDrag();
   // Takes over the application's event handlers of Source.
   virtual void AssignEvents(TCustomLumetra* Source);
+  // The first naming while designed reads the style, tag and LMF defaults kept under
+  // HKEY_CURRENT_USER "Software\TLumetra" (Lumetra.Name.cpp); later ones read nothing.
+  void SetName(const std::wstring& Value) override;
   // The data's triple-click handling.
   void TripleClick();
   // The number of posted records not yet handled (for the window's bookkeeping).
