@@ -89,6 +89,7 @@ void TLMScroller::CreateWnd() {
   FSmallStep = GetDefaultSmallStep();
   ResetScrollPositions();
   OpenEditTheme();
+  ApplyGestureConfig(FHandle, FInteractiveGestures, FGestureOptions);
   UpdateViewAfterCreateWnd();
 }
 
@@ -613,6 +614,9 @@ void TLMScroller::Dispatch(TMessage& message) {
       break;
     case WM_NCPAINT:
       WMNCPaint(message);
+      return;
+    case WM_GESTURE:
+      WMGesture(message);
       return;
     case WM_THEMECHANGED:
       TCustomLMControl::Dispatch(message);

@@ -10,6 +10,7 @@
 #include "foundation/LMTypes.h"
 #include "foundation/LMXPTheme.h"
 #include "platform/Controls.h"
+#include "platform/Gestures.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -20,6 +21,15 @@ class TCustomLMItemInfo;
 // window) in Tag; its Top is that value kept within -10000..10000.
 int32_t GetControlTopFromTag(const TControl* Control);
 void UpdateControlTopFromTag(TControl* Control);
+
+// The touch gestures a scroller asks for: pan and press-and-tap, panning with one finger
+// both ways with inertia, passing what it does not take to its parent.
+inline constexpr TInteractiveGestures LMScrollerGestures{TInteractiveGesture::igPan,
+                                                         TInteractiveGesture::igPressAndTap};
+inline constexpr TInteractiveGestureOptions LMScrollerGestureOptions{
+    TInteractiveGestureOption::igoPanSingleFingerHorizontal,
+    TInteractiveGestureOption::igoPanSingleFingerVertical, TInteractiveGestureOption::igoPanInertia,
+    TInteractiveGestureOption::igoParentPassthrough};
 
 // The common base of the engine's controls: hooks that a page-layout product could answer;
 // nothing in this system answers them differently.
@@ -133,6 +143,19 @@ class TLMScroller : public TCustomLMControl {
   void SetEnabled(bool value) override;
   HPALETTE GetPalette() const { return LMPalette; }
 
+  // ---- Touch (LMScroll.Gestures.cpp) ----
+  // Asked of the window system when the window is made.
+  TInteractiveGestures GetInteractiveGestures() const { return FInteractiveGestures; }
+  void SetInteractiveGestures(TInteractiveGestures Value);
+  TInteractiveGestureOptions GetGestureOptions() const { return FGestureOptions; }
+  void SetGestureOptions(TInteractiveGestureOptions Value);
+  // Stored only when they differ from the scroller's defaults.
+  bool IsTouchPropertyStored() const;
+  // Runs when OnGesture leaves a gesture unhandled. Here only the pan is handled: it scrolls
+  // by the distance the finger moved since the pan began.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
+  std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)> OnGesture;
+
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
@@ -166,10 +189,15 @@ class TLMScroller : public TCustomLMControl {
   HTHEME FTheme = nullptr;
   int32_t FScrollFactor = 1;
   int32_t FWheelStep = 2;
+  TPoint FPanPoint{};  // where the current pan began, client coordinates
+  int32_t FPanVPos = 0, FPanHPos = 0;
+  TInteractiveGestures FInteractiveGestures = LMScrollerGestures;
+  TInteractiveGestureOptions FGestureOptions = LMScrollerGestureOptions;
 
  private:
   void WMScroll(TMessage& message, bool vertical);
   void WMNCPaint(TMessage& message);
+  void WMGesture(TMessage& message);
   void ThemeChanged();
   // The position Value becomes on the bar (or, without it, within 0..maxWithoutBar).
   int32_t ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar);

@@ -163,25 +163,6 @@ bool TCustomLumetra::SaveRTF(const std::wstring& FileName, bool SelectionOnly) {
   }
 }
 
-bool TCustomLumetra::SaveHTMLToStream(TStream& Stream, const std::wstring& Path,
-                                      const std::wstring& Title, const std::wstring& ImagesPrefix,
-                                      TLMSaveOptions Options) {
-  int32_t imgSaveNo = 0;
-  return LMData->SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, GetBackgroundColor(),
-                                  imgSaveNo, FLeftMargin, FTopMargin, FRightMargin, FBottomMargin,
-                                  Background.get(), nullptr);
-}
-
-bool TCustomLumetra::SaveHTML(const std::wstring& FileName, const std::wstring& Title,
-                              const std::wstring& ImagesPrefix, TLMSaveOptions Options) {
-  try {
-    TFileStream stream(FileName, fmCreate);
-    return SaveHTMLToStream(stream, ExtractFilePath(FileName), Title, ImagesPrefix, Options);
-  } catch (...) {
-    return false;
-  }
-}
-
 bool TCustomLumetra::LoadText(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
                               bool AsSingleParagraph, TLMCodePage CodePage) {
   return LMData->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph, CodePage);

@@ -172,6 +172,7 @@ void TCustomLumetra::KeyDown(uint16_t& key, TShiftState shift) {
     LMData->DoTabNavigation(shift.Contains(TShiftStateFlag::ssShift), this);
   }
   if (key == VK_RETURN) LMData->ExecuteFocused();
+  ClickSmartPopupByShortCut(key, shift);
 }
 
 bool TCustomLumetra::IsCopyShortcut(TShiftState Shift, uint16_t Key) {

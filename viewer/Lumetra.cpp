@@ -50,6 +50,7 @@ TCustomLumetra::~TCustomLumetra() {
   FRTFReadProperties.reset();
   FDocParameters.reset();
   FDocProperties.reset();
+  FSmartPopupProperties.reset();
   if (FDestroyInformer) FDestroyInformer->ControlDestroyed = true;
   FStyleTemplatesChangeHandlers.reset();
   FHScrollHandlers.reset();
@@ -74,7 +75,10 @@ void TCustomLumetra::Notification(TComponent* component, TOperation operation) {
   // A style sheet owned by the viewer is removed while the viewer is torn down.
   if (ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
   TLMScroller::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FStyle) FStyle = nullptr;
+  if (operation != TOperation::opRemove) return;
+  if (component == FStyle) FStyle = nullptr;
+  if (FSmartPopupProperties && component == FSmartPopupProperties->GetMenu())
+    FSmartPopupProperties->SetMenu(nullptr);
 }
 
 void TCustomLumetra::SetAnimationMode(TLMAnimationMode Value) {

@@ -15,7 +15,9 @@
 #include "platform/Classes.h"
 #include "viewer/LMCtrlData.h"
 #include "viewer/LMHandlers.h"
+#include "viewer/LMPopup.h"
 #include "viewer/LMScroll.h"
+#include "viewer/Lumetra.EventTypes.h"
 #include "viewer/Lumetra.Events.h"
 
 namespace lectara {
@@ -428,6 +430,85 @@ class TCustomLumetra : public TLMScroller {
   TLMReadHyperlinkEvent OnReadHyperlink;
   TLMWriteHyperlinkEvent OnWriteHyperlink;
   TLMGetMGAInterfaceEvent OnGetMagnaraInterface;
+
+  // ---- Saving extensions, smart pop-up button and touch ----
+  // (Lumetra.SaveHTML.cpp, Lumetra.SmartPopup.cpp, Lumetra.Gestures.cpp)
+  // HTML with CSS: CurrentFileColor is left as the writer set it.
+  bool SaveHTMLEx(const std::wstring& FileName, const std::wstring& Title,
+                  const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
+                  const std::wstring& ExternalCSS, const std::wstring& CPPrefix,
+                  TLMSaveOptions Options);
+  bool SaveHTMLToStreamEx(TStream& Stream, const std::wstring& Path, const std::wstring& Title,
+                          const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
+                          const std::wstring& ExternalCSS, const std::wstring& CPPrefix,
+                          TLMSaveOptions Options);
+  // Writes gr as the next picture file of the HTML or DocX save in progress (the state the
+  // last save left) and answers its name; imgSaveNo advances.
+  virtual std::wstring SavePicture(TLMSaveFormat DocumentSaveFormat, const std::wstring& Path,
+                                   TGraphic& gr);
+  // State of an HTML or DocX save in progress.
+  std::wstring imgSavePrefix;
+  TLMSaveOptions SaveOptions;
+  TColor CurrentFileColor = clNone;
+  int32_t imgSaveNo = 0;
+  // Set by an OnImportPicture handler when the location it was given is invalid.
+  bool CurPictureInvalid = false;
+
+  // Made on first use, owned; the viewer is their Lumetra.
+  TLMSmartPopupProperties& GetSmartPopupProperties();
+  // nullptr frees them; another object is copied in.
+  void SetSmartPopupProperties(const TLMSmartPopupProperties* Value);
+  bool SmartPopupPropertiesAssigned() const { return FSmartPopupProperties != nullptr; }
+  bool GetSmartPopupVisible() const;
+  void SetSmartPopupVisible(bool Value);
+  // The root data gets a button (when it has none), placed by PrepareSmartPopupButton and
+  // brought to the front.
+  void ShowSmartPopupButton();
+  void DestroySmartPopupButton();
+  // Clicks the root's button when Key with Shift is the shortcut of the root control's
+  // settings; True when it did.
+  bool ClickSmartPopupByShortCut(uint16_t Key, TShiftState Shift);
+
+  // Touch: a pan may drag a selection handle; other gestures scroll. A cell editor passes
+  // the gesture to the viewer around it.
+  void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+
+  // (Lumetra.Forwarders.cpp)
+  // Appends Source's document (items and styles as its data's AppendFrom does).
+  void AppendFrom(TCustomLumetra* Source);
+  void DeleteSection(const std::wstring& CpName);
+  int32_t GetFirstItemVisible();
+  int32_t GetLastItemVisible();
+  // Focuses the next (or previous) control of the viewer's own children in tab order.
+  void SelectNext_(bool GoForward);
+  // Recomputes the display strings of the numbered sequences with the style sheet.
+  void RefreshSequences();
+  // Touch selection handles of the root data, shown even for an empty selection.
+  bool GetSelectionHandlesVisible() const;
+  void SetSelectionHandlesVisible(bool Value);
+  // Invalidates the viewer and each in-place editor down the chain.
+  void InvalidateWithInplaceEditors();
+
+  TLMSaveRTFExtraEvent OnSaveRTFExtra;
+  TLMSaveDocXExtraEvent OnSaveDocXExtra;
+  TLMSaveHTMLExtraEvent OnSaveHTMLExtra;
+  TLMSaveParaToHTMLEvent OnSaveParaToHTML;
+  TLMReadHyperlinkEvent OnReadHyperlink;
+  TLMWriteHyperlinkEvent OnWriteHyperlink;
+  TLMSaveItemToFileEvent OnSaveItemToFile;
+  TLMImportPictureEvent OnImportPicture;
+  TLMControlActionEvent OnControlAction;
+  TLMSaveImage2Event OnSaveImage2;
+  TLMSaveComponentToFileEvent OnSaveComponentToFile;
+  TLMHTMLSaveImageEvent OnHTMLSaveImage;
+  TLMLMFPictureNeededEvent OnLMFPictureNeeded;
+  TLMLMFControlNeededEvent OnLMFControlNeeded;
+  TLMLMFImageListNeededEvent OnLMFImageListNeeded;
+  TLMSmartPopupClickEvent OnSmartPopupClick;
+  TLMGetMGAInterfaceEvent OnGetMagnaraInterface;
+
+ private:
+  std::unique_ptr<TLMSmartPopupProperties> FSmartPopupProperties;
 
  protected:
   friend class TLMDestroyInformer;

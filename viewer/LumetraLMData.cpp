@@ -21,6 +21,9 @@ TClass TLumetraLMData::StaticClass() {
 TLumetraLMData::TLumetraLMData(TCustomLumetra* AControl) : FLumetra(AControl) {}
 
 TLumetraLMData::~TLumetraLMData() {
+  DestroySelectionHandles();
+  FOwnedLists.DestroyMarkers();
+  FOwnedLists.DestroySeqList();
   if (FLumetra) FLumetra->StopAnimation();
   // The base destructor clears with the base Clear only: the viewer's part of clearing
   // runs here, while this object is whole.
@@ -271,6 +274,7 @@ void TLumetraLMData::Clear() {
     ClearLiveSpellingResults();
     if (FLumetra->GetAnimationMode() == lmaniOnFormat) FLumetra->StopAnimation();
   }
+  FSmartPopupButton.reset();
   if (IsRoot()) FOwnedLists.GetThumbnailCache()->Clear();
   TLMControlData::Clear();
   if (IsRoot()) FLumetra->DoOnClear();
@@ -300,11 +304,44 @@ void TLumetraLMData::DestroyPrintFieldList() {
     TLMControlData::DestroyPrintFieldList();
 }
 
+TLMSeqList* TLumetraLMData::GetSeqList(bool AllowCreate) {
+  return IsRoot() ? FOwnedLists.GetSeqList(AllowCreate) : TLMControlData::GetSeqList(AllowCreate);
+}
+
+void TLumetraLMData::DestroySeqList() {
+  if (IsRoot())
+    FOwnedLists.DestroySeqList();
+  else
+    TLMControlData::DestroySeqList();
+}
+
+TLMMarkerList* TLumetraLMData::GetMarkers(bool AllowCreate) {
+  if (!IsRoot()) return TLMControlData::GetMarkers(AllowCreate);
+  TLMMarkerList* list = FOwnedLists.GetMarkers(false, nullptr);
+  if (list || !AllowCreate) return list;
+  return FOwnedLists.GetMarkers(true, GetPrevMarkers());
+}
+
+void TLumetraLMData::DestroyMarkers() {
+  if (IsRoot())
+    FOwnedLists.DestroyMarkers();
+  else
+    TLMControlData::DestroyMarkers();
+}
+
 TStrings* TLumetraLMData::GetExtraDocuments() { return FExtraDocuments.get(); }
 
 TStringList& TLumetraLMData::GetExtraDocumentsList() {
   if (!FExtraDocuments) FExtraDocuments = std::make_unique<TStringList>();
   return *FExtraDocuments;
+}
+
+void TLumetraLMData::SetExtraDocumentsList(const TStringList* Value) {
+  if (!Value) {
+    if (FExtraDocuments) FExtraDocuments->Clear();
+    return;
+  }
+  if (Value != FExtraDocuments.get()) GetExtraDocumentsList().Assign(Value);
 }
 
 bool TLumetraLMData::AllowAnimation() {

@@ -10,7 +10,9 @@
 #include "document/LMItem.Picture.h"
 #include "layout/LMAnimate.h"
 #include "viewer/LMCtrlData.h"
+#include "viewer/LMPopup.h"
 #include "viewer/LMSelectionHandles.h"
+#include "viewer/Lumetra.EventTypes.h"
 
 namespace lectara {
 
@@ -163,6 +165,71 @@ class TLumetraLMData : public TLMControlData {
   // Live spelling keeps no results yet.
   void ClearLiveSpellingResults() {}
 
+  // ---- Application events, per-viewer lists and the smart pop-up button ----
+  // (LumetraLMData.Events.cpp, LumetraLMData.SmartPopup.cpp)
+  TLMAnsiString GetExtraRTFCode(TLMRTFSaveArea Area, TObject* Obj, int32_t Index1, int32_t Index2,
+                                bool InStyleSheet) override;
+  TLMAnsiString GetExtraDocXCode(TLMDocXSaveArea Area, TObject* Obj, int32_t Index1,
+                                 int32_t Index2) override;
+  std::wstring GetExtraHTMLCode(TLMHTMLSaveArea Area, bool CSSVersion) override;
+  // Links that come from RTF, HTML or DocX: bullets become hotspots and pictures hot pictures.
+  void ReadHyperlink(const std::wstring& Target, const std::wstring& Extras,
+                     TLMLoadFormat DocFormat, int32_t& StyleNo, TLMTag& ItemTag,
+                     TLMRawByteString& ItemName) override;
+  // Root: Extras is the item's hint as markup; Target from the event, the URL event or the tag.
+  void WriteHyperlink(int32_t id, TCustomLMData* LMData, int32_t ItemNo, TLMSaveFormat SaveFormat,
+                      std::wstring& Target, std::wstring& Extras) override;
+  bool SaveItemToFile(const std::wstring& Path, TCustomLMData* LMData, int32_t ItemNo,
+                      TLMSaveFormat SaveFormat, bool Unicode, TLMRawByteString& Text) override;
+  std::unique_ptr<TGraphic> ImportPicture(const std::wstring& Location, int32_t Width,
+                                          int32_t Height, bool& Invalid) override;
+  void ControlAction2(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                      TControl*& Control) override;
+  // The style sheet's LMData and ItemNo name the item while the handler runs.
+  void SaveImage2(TCustomLMData* LMData, int32_t ItemNo, TGraphic* Graphic,
+                  TLMSaveFormat SaveFormat, const std::wstring& Path,
+                  const std::wstring& ImagePrefix, int32_t& ImageSaveNo, std::wstring& Location,
+                  bool& DoDefault) override;
+  std::wstring SaveComponentToFile(const std::wstring& Path, TComponent* SaveMe,
+                                   TLMSaveFormat SaveFormat) override;
+  std::wstring GetParaHTMLCode(TCustomLMData* LMData, int32_t ItemNo, bool ParaStart,
+                               bool CSSVersion) override;
+  std::unique_ptr<TGraphic> LMFPictureNeeded(const std::wstring& ItemName, TCustomLMItemInfo* Item,
+                                             int32_t Index1, int32_t Index2,
+                                             bool PictureInsideLMF) override;
+  TControl* LMFControlNeeded(const std::wstring& ItemName, const TLMTag& ItemTag) override;
+  TCustomImageList* LMFImageListNeeded(const TLMTag& ImageListTag) override;
+  void HTMLSaveImage(TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
+                     TColor BackgroundColor, std::wstring& Location, bool& DoDefault) override;
+  // Root: the control's Hint (a library shows no hint window of its own).
+  void SetControlHint(const std::wstring& Hint) override;
+  ILMMagnaraInterface* GetMagnaraInterface() override;
+  void DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, const TRect& R) override;
+  TLMDataDrawHyperlinkEvent FOnDrawHyperlink;
+
+  // nullptr clears the extra documents; another list is copied in.
+  void SetExtraDocumentsList(const TStringList* Value);
+
+  // Root: the viewer's own sequence and marker lists.
+  TLMSeqList* GetSeqList(bool AllowCreate) override;
+  void DestroySeqList() override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  void DestroyMarkers() override;
+
+  // The smart pop-up button while one is shown (root only).
+  TLMSmartPopupButton* GetSmartPopupButton() const { return FSmartPopupButton.get(); }
+  void SetSmartPopupButton(std::unique_ptr<TLMSmartPopupButton> Button);
+  void FreeSmartPopupButton() { FSmartPopupButton.reset(); }
+  // Puts the button at the chosen corner of its item's last draw item, inside the document
+  // area; frees it when the item has no draw item.
+  void SetSmartPopupCoords();
+  void RepaintSmartPopup();
+  void AdjustSpecialControlsCoords(TCustomLMFormattedData* LMData) override;
+
+ private:
+  std::unique_ptr<TLMSmartPopupButton> FSmartPopupButton;
+
+ public:
   bool FPlayingAnimation = false;
   std::unique_ptr<TLMAnimatorList> FAnimatorList;
   std::unique_ptr<TLMSelectionHandles> FSelectionHandles;

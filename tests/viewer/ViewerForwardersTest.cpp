@@ -1,0 +1,61 @@
+// The viewer's small document operations carried out by its data: appending another
+// viewer's document, the visible item range, the extra-documents list and showing the touch
+// selection handles.
+#include <gtest/gtest.h>
+
+#include "ViewerTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+TEST(ViewerForwarders, AppendingAndTheVisibleRange) {
+  TViewerFixture a, b;
+  a.AddLines(2);
+  b.AddLines(60);
+  a.V().AppendFrom(&b.V());
+  a.V().AppendFrom(nullptr);
+  EXPECT_EQ(a.V().GetItemCount(), 62);
+  a.V().Format();
+  EXPECT_EQ(a.V().GetFirstItemVisible(), 0);
+  const int32_t last = a.V().GetLastItemVisible();
+  EXPECT_GT(last, 0);
+  EXPECT_LT(last, 61);  // the window shows only the top of the document
+  a.V().SetVScrollPos(a.V().GetVScrollMax());
+  EXPECT_GT(a.V().GetFirstItemVisible(), 0);
+  EXPECT_EQ(a.V().GetLastItemVisible(), 61);
+}
+
+TEST(ViewerForwarders, ExtraDocumentsListIsCopiedOrCleared) {
+  TViewerFixture f;
+  TStringList names;
+  names.Add(L"notes");
+  f.Data().SetExtraDocumentsList(&names);
+  ASSERT_NE(f.Data().GetExtraDocuments(), nullptr);
+  EXPECT_EQ(f.Data().GetExtraDocuments()->Count(), 1);
+  f.Data().SetExtraDocumentsList(&f.Data().GetExtraDocumentsList());  // itself: no change
+  EXPECT_EQ(f.Data().GetExtraDocuments()->Count(), 1);
+  f.Data().SetExtraDocumentsList(nullptr);
+  EXPECT_EQ(f.Data().GetExtraDocuments()->Count(), 0);
+}
+
+TEST(ViewerForwarders, SelectionHandlesShownWhereTheSelectionHasEnds) {
+  TViewerFixture f;
+  f.AddLines(3);
+  f.V().Format();
+  struct Row {
+    bool selection, value, shown;
+  };
+  const Row rows[] = {{true, true, true},
+                      {true, true, true},
+                      {true, false, false},
+                      {false, false, false},
+                      {false, true, false}};  // nothing to place them at
+  for (const Row& r : rows) {
+    if (r.selection)
+      f.Data().SetSelectionBounds(1, 1, 1, 4);
+    else
+      f.V().Deselect();
+    f.V().SetSelectionHandlesVisible(r.value);
+    EXPECT_EQ(f.V().GetSelectionHandlesVisible(), r.shown);
+  }
+}
