@@ -48,52 +48,6 @@ using TLMItemActionEvent =
     std::function<void(TObject* Sender, TLMItemAction ItemAction, TCustomLMItemInfo* Item,
                        TLMRawByteString& Text, TCustomLMData* LMData)>;
 using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
-// Events of saving, reading and embedded objects (Sender first; var arguments by reference).
-using TLMSaveRTFExtraEvent =
-    std::function<void(TObject* Sender, TLMRTFSaveArea Area, TObject* Obj, int32_t Index1,
-                       int32_t Index2, bool InStyleSheet, TLMAnsiString& RTFCode)>;
-using TLMSaveDocXExtraEvent =
-    std::function<void(TObject* Sender, TLMDocXSaveArea Area, TObject* Obj, int32_t Index1,
-                       int32_t Index2, TLMAnsiString& DocXCode)>;
-using TLMSaveHTMLExtraEvent = std::function<void(TObject* Sender, TLMHTMLSaveArea Area,
-                                                 bool CSSVersion, std::wstring& HTMLCode)>;
-using TLMSaveComponentToFileEvent =
-    std::function<void(TObject* Sender, const std::wstring& Path, TComponent* SaveMe,
-                       TLMSaveFormat SaveFormat, std::wstring& OutStr)>;
-using TLMSaveItemToFileEvent = std::function<void(
-    TObject* Sender, const std::wstring& Path, TCustomLMData* LMData, int32_t ItemNo,
-    TLMSaveFormat SaveFormat, bool Unicode, TLMRawByteString& OutStr, bool& DoDefault)>;
-using TLMSaveParaToHTMLEvent =
-    std::function<void(TObject* Sender, TCustomLMData* LMData, int32_t ItemNo, bool ParaStart,
-                       bool CSSVersion, std::wstring& HTMLCode)>;
-// The handler may hand over a picture it made (the caller owns it then).
-using TLMImportPictureEvent =
-    std::function<void(TObject* Sender, const std::wstring& Location, int32_t Width, int32_t Height,
-                       std::unique_ptr<TGraphic>& Graphic)>;
-using TLMFPictureNeededEvent =
-    std::function<void(TObject* Sender, const std::wstring& ItemName, TCustomLMItemInfo* Item,
-                       int32_t Index1, int32_t Index2, std::unique_ptr<TGraphic>& Graphic)>;
-using TLMFControlNeededEvent = std::function<void(TObject* Sender, const std::wstring& ItemName,
-                                                  const TLMTag& ItemTag, TControl*& Control)>;
-using TLMFImageListNeededEvent =
-    std::function<void(TObject* Sender, const TLMTag& ImageListTag, TCustomImageList*& ImageList)>;
-using TLMControlActionEvent = std::function<void(TObject* Sender, TLMControlAction ControlAction,
-                                                 int32_t ItemNo, TControl*& Control)>;
-using TLMHTMLSaveImageEvent = std::function<void(
-    TObject* Sender, TCustomLMData* LMData, int32_t ItemNo, const std::wstring& Path,
-    TColor BackgroundColor, std::wstring& Location, bool& DoDefault)>;
-using TLMSaveImageEvent2 =
-    std::function<void(TObject* Sender, TGraphic* Graphic, TLMSaveFormat SaveFormat,
-                       const std::wstring& Path, const std::wstring& ImagePrefix,
-                       int32_t& ImageSaveNo, std::wstring& Location, bool& DoDefault)>;
-using TLMReadHyperlinkEvent = std::function<void(
-    TObject* Sender, const std::wstring& Target, const std::wstring& Extras,
-    TLMLoadFormat DocFormat, int32_t& StyleNo, TLMTag& ItemTag, TLMRawByteString& ItemName)>;
-using TLMWriteHyperlinkEvent =
-    std::function<void(TObject* Sender, int32_t id, TCustomLMData* LMData, int32_t ItemNo,
-                       TLMSaveFormat SaveFormat, std::wstring& Target, std::wstring& Extras)>;
-// The page-layout interface of a sibling product; no Sender.
-using TLMGetMGAInterfaceEvent = std::function<ILMMagnaraInterface*()>;
 
 enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
 // How SearchText looks; bit n is value n.
@@ -414,22 +368,6 @@ class TCustomLumetra : public TLMScroller {
   TLMProgressEvent OnProgress;
   TNotifyEvent OnStyleTemplatesChange;
   TNotifyEvent OnSelect;
-  TLMSaveHTMLExtraEvent OnSaveHTMLExtra;
-  TLMSaveRTFExtraEvent OnSaveRTFExtra;
-  TLMSaveDocXExtraEvent OnSaveDocXExtra;
-  TLMSaveComponentToFileEvent OnSaveComponentToFile;
-  TLMSaveItemToFileEvent OnSaveItemToFile;
-  TLMSaveParaToHTMLEvent OnSaveParaToHTML;
-  TLMImportPictureEvent OnImportPicture;
-  TLMFPictureNeededEvent OnLMFPictureNeeded;
-  TLMFImageListNeededEvent OnLMFImageListNeeded;
-  TLMFControlNeededEvent OnLMFControlNeeded;
-  TLMControlActionEvent OnControlAction;
-  TLMHTMLSaveImageEvent OnHTMLSaveImage;
-  TLMSaveImageEvent2 OnSaveImage2;
-  TLMReadHyperlinkEvent OnReadHyperlink;
-  TLMWriteHyperlinkEvent OnWriteHyperlink;
-  TLMGetMGAInterfaceEvent OnGetMagnaraInterface;
 
   // ---- Saving extensions, smart pop-up button and touch ----
   // (Lumetra.SaveHTML.cpp, Lumetra.SmartPopup.cpp, Lumetra.Gestures.cpp)
