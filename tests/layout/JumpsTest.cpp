@@ -19,6 +19,14 @@ class TNumberedCellsItem : public TCellsItem {
   }
 };
 
+// Adds an 8-bit hyperlink text style; answers its number.
+int32_t AddLinkStyle(TLMStyle& Style) {
+  TFontInfo* link = Style.GetTextStyles().Add();
+  link->SetJump(true);
+  link->SetUnicode(false);
+  return Style.GetTextStyles().Count() - 1;
+}
+
 TEST(Jumps, ALinkWrappedOverThreeLinesKeepsOneNumber) {
   TFormatData data;
   data.AddText("aaaaaaa bbbbbbb ccccccc", 0, 2);  // style 2 is a hyperlink style
@@ -48,11 +56,7 @@ TEST(Jumps, ALinkWrappedOverThreeLinesKeepsOneNumber) {
 
 TEST(Jumps, SubDocumentsContinueTheNumbersInDocumentOrder) {
   TTestFormattedData doc;
-  TFontInfos& styles = doc.Style->GetTextStyles();
-  const int32_t link = styles.Count();
-  TFontInfo* linkStyle = styles.Add();
-  linkStyle->SetJump(true);
-  linkStyle->SetUnicode(false);
+  const int32_t link = AddLinkStyle(*doc.Style);
   doc.AddText("first", 0, link);
   auto owned = std::make_unique<TNumberedCellsItem>(&doc);
   TNumberedCellsItem* cells = owned.get();
@@ -60,11 +64,7 @@ TEST(Jumps, SubDocumentsContinueTheNumbersInDocumentOrder) {
   doc.AddText("after", 0, link);
   for (int c = 0; c < 2; ++c) {
     TTestCell& cell = cells->AddCell(&doc);
-    TFontInfos& cellStyles = cell.Style->GetTextStyles();
-    const int32_t cellLink = cellStyles.Count();
-    TFontInfo* cellLinkStyle = cellStyles.Add();
-    cellLinkStyle->SetJump(true);
-    cellLinkStyle->SetUnicode(false);
+    const int32_t cellLink = AddLinkStyle(*cell.Style);
     cell.AddText("in", 0, cellLink);
     cell.AddText("more", 0, cellLink);
     cell.FormatOnePerItem();
