@@ -123,7 +123,10 @@ TEST_F(MouseHooksTest, AMoveFarEnoughFromThePressRequestsTheDrag) {
   } cases[] = {{half - 1, false}, {-(half - 1), false}, {half, true}};
   for (const auto& c : cases) {
     Send(WM_MOUSEMOVE, MK_LBUTTON, {press.x, press.y + c.Dy});
-    PumpMessages();
+    // Only the drag request: the pointer of the display may be anywhere meanwhile.
+    MSG msg;
+    while (::PeekMessageW(&msg, F.V().GetHandle(), WM_LMSTARTDRAG, WM_LMSTARTDRAG, PM_REMOVE))
+      ::DispatchMessageW(&msg);
     EXPECT_EQ(!state.Contains(lmstStartingDragDrop), c.Drags) << c.Dy;
   }
   EXPECT_TRUE(state.Contains(lmstCanDragDropDeleteSelection));

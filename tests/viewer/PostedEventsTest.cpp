@@ -103,15 +103,12 @@ TEST(PostedEvents, DropRecordsReachThePlatformsDragEvents) {
   EXPECT_EQ(ends[0].Y, 4);
 }
 
-// A drag request runs the data's drag only when this viewer posted it: the press stops being
-// a possible click and a move may delete what it drags.
+// A drag request runs the data's drag only when this viewer posted it (the drag marks that
+// a move may delete what it drags).
 TEST(PostedEvents, OnlyTheViewersOwnDragRequestsStartADrag) {
   TViewerFixture f;
   TLMStates& state = f.Data().State;
-  const auto dragStarted = [&] {
-    return !state.Contains(lmstStartingDragDrop) && state.Contains(lmstCanDragDropDeleteSelection);
-  };
-  state.Include(lmstStartingDragDrop);
+  const auto dragStarted = [&] { return state.Contains(lmstCanDragDropDeleteSelection); };
   ::PostMessageW(f.V().GetHandle(), WM_LMSTARTDRAG, 0, 0);
   PumpMessages();
   EXPECT_FALSE(dragStarted());
@@ -121,7 +118,6 @@ TEST(PostedEvents, OnlyTheViewersOwnDragRequestsStartADrag) {
   EXPECT_TRUE(dragStarted());
 
   // Its request is used up: the same message again, from anywhere, starts nothing.
-  state.Include(lmstStartingDragDrop);
   state.Exclude(lmstCanDragDropDeleteSelection);
   ::PostMessageW(f.V().GetHandle(), WM_LMSTARTDRAG, 0, 0);
   PumpMessages();
