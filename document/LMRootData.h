@@ -32,11 +32,18 @@ enum TLMRTFErrorCode : uint8_t {
   rtf_ec_Aborted,
 };
 
+// How RTF formatting becomes styles: the given style, the closest existing one, or an equal
+// one added when missing.
+enum TLMReaderStyleMode : uint8_t { lmrsUseSpecified, lmrsUseClosest, lmrsAddIfNeeded };
+
 // The RTF import settings of a control. Reading never raises: failures come back as codes.
 // The RTF reader derives its builder from this class; this one reads nothing.
 class TLMRTFReaderProperties : public TPersistent {
  public:
   TLMRTFReaderProperties() = default;
+
+  TLMReaderStyleMode TextStyleMode = lmrsUseClosest;
+  TLMReaderStyleMode ParaStyleMode = lmrsUseClosest;
 
   // The folder against which relative references are resolved while a file is read.
   std::wstring FBasePath;

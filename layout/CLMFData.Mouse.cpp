@@ -195,6 +195,43 @@ bool TCustomLMFormattedData::ExpandSelectionToParagraph(bool OnlyIfMultiple) {
 
 bool TCustomLMFormattedData::CanStartDragging() { return false; }
 
+void TCustomLMFormattedData::DoGetItemCursor(TCustomLMData* LMData, int32_t ItemNo,
+                                             TCursor& Cursor) {
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot())
+    root->DoGetItemCursor(LMData, ItemNo, Cursor);
+}
+
+void TCustomLMFormattedData::GetSelStart(int32_t& DINo, int32_t& DIOffs) {
+  SelectionExists(true, false);
+  DINo = FSelStartNo;
+  DIOffs = FSelStartOffs;
+}
+
+// The press point travels to the absolute root in its orientation (the root keeps it in its
+// own document coordinates).
+void TCustomLMFormattedData::InitDragging(int32_t X, int32_t Y) {
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) {
+    RotateCoordsFromDocToScreen(X, Y, lmtrbAbsRoot);
+    root->InitDragging(X, Y);
+  }
+}
+
+bool TCustomLMFormattedData::IsDragDistanceReached(int32_t X, int32_t Y) {
+  TCustomLMFormattedData* root = GetFormattedOtherRoot();
+  if (!root) return false;
+  RotateCoordsFromDocToScreen(X, Y, lmtrbAbsRoot);
+  return root->IsDragDistanceReached(X, Y);
+}
+
+void TCustomLMFormattedData::BeginOleDrag() {
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) root->BeginOleDrag();
+}
+
+void TCustomLMFormattedData::DoDrag() {
+  State.Exclude(lmstStartingDragDrop);
+  State.Include(lmstCanDragDropDeleteSelection);
+}
+
 void TCustomLMFormattedData::AdjustMouseUpSelection() {}
 
 bool TCustomLMFormattedData::IsAboveLineSelectMargin(int32_t X, int32_t Y) {
@@ -415,6 +452,14 @@ bool MoveOverItem(TCustomLMFormattedData& D, TShiftState Shift, int32_t X, int32
       handled = true;
     }
   }
+  if (!handled) {
+    TCursor cursor = NoCursor;
+    D.DoGetItemCursor(&D, dli->ItemNo, cursor);
+    if (cursor != NoCursor) {
+      D.SetCursor(cursor);
+      handled = true;
+    }
+  }
   return handled;
 }
 
@@ -433,6 +478,12 @@ void TCustomLMFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
   ClearXorDrawing();
   const int32_t HOffs = GetHOffs(), VOffs = GetVOffs();
   if (!FCaptureMouseItem) {
+    // A press inside the selection becomes a drag once the mouse has moved far enough.
+    if (root && root->State.Contains(lmstStartingDragDrop) &&
+        IsDragDistanceReached(X + HOffs, Y + VOffs)) {
+      BeginOleDrag();
+      return;
+    }
     if (State.Contains(lmstMakingSelection)) {
       const TSelectionBounds saved{FSelStartNo, FSelStartOffs, FSelEndNo, FSelEndOffs};
       int32_t x = X, y = Y;
@@ -527,11 +578,24 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   if (!GetOptions().Contains(lmoAllowSelection) || !HasLeft(Shift)) return;
   State.Exclude(lmstLineSelection);
   DeselectPartiallySelectedItem(nullptr);
+  // An empty selection is dropped here, so Shift extends only a real one.
+  int32_t selStartNo = -1, selStartOffs = 0;
+  GetSelStart(selStartNo, selStartOffs);
   const int32_t px = X + HOffs, py = Y + VOffs;
   int32_t PNo = -1, POffs = 0;
   FindDrawItemForSel(px, py, PNo, POffs, false, false, false, false);
-  // A press inside the selection would start dragging it; without a drag source it selects.
-  const bool keepStart = HasShift(Shift) && FSelStartNo >= 0;
+  // A press on the selection itself may start dragging it, leaving the selection alone.
+  if (PNo >= 0 && !HasShift(Shift) && DrawItem_InsideSelection(PNo, POffs, true) &&
+      !IsAboveLineSelectMargin(px, py)) {
+    int32_t QNo = -1, QOffs = 0;
+    FindDrawItemForSel(px, py, QNo, QOffs, true, false, false, false);
+    if (QNo >= 0 && DrawItem_InsideSelection(QNo, QOffs, true) && CanStartDragging()) {
+      if (root) root->State.Include(lmstStartingDragDrop);
+      InitDragging(px, py);
+      return;
+    }
+  }
+  const bool keepStart = HasShift(Shift) && selStartNo >= 0;
   FSelEndNo = PNo;
   FSelEndOffs = POffs;
   if (!keepStart) {

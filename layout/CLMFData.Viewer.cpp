@@ -1,5 +1,6 @@
 // What a formatted document offers the control that shows it: the search for the next
-// focusable item, scrolling a rectangle into view, XOR feedback and an item's mouse capture.
+// focusable item, hyperlink numbering, scrolling a rectangle into view, XOR feedback and an
+// item's mouse capture.
 #include "layout/CLMFData.h"
 
 #include "layout/LMDataList.h"
@@ -58,6 +59,37 @@ void TCustomLMFormattedData::ClearFocus() {
 
 void TCustomLMFormattedData::AdjustFocus(int32_t NewFocusedItemNo, TPersistent*, int32_t) {
   FocusedItemNo = NewFocusedItemNo;
+}
+
+// ---- Hyperlink numbers ----
+
+void TCustomLMFormattedData::BuildJumps(int32_t& StartJumpNo) {
+  TLMStyle* style = GetLMStyle();
+  if (!style) return;
+  nJmps = 0;
+  int32_t LastItemNo = -1;
+  const int32_t itemCount = GetItemCount();
+  for (int32_t i = 0; i < DrawItems->Count(); ++i) {
+    const int32_t itemNo = DrawItems->Get(i)->ItemNo;
+    // A draw item left naming a removed item (not formatted since) counts as none.
+    if (itemNo < 0 || itemNo >= itemCount) continue;
+    TCustomLMItemInfo* item = GetItem(itemNo);
+    if (item->GetBoolValueEx(lmbpJump, style)) {
+      // Every draw item of one item (a link wrapped over lines) keeps one number.
+      item->JumpID = nJmps + StartJumpNo;
+      if (itemNo == LastItemNo) {
+        --item->JumpID;
+      } else {
+        ++nJmps;
+        LastItemNo = itemNo;
+      }
+    } else if (item->StyleNo < 0) {
+      int32_t N = nJmps + StartJumpNo;
+      item->BuildJumps(N);
+      nJmps = N - StartJumpNo;
+    }
+  }
+  StartJumpNo += nJmps;
 }
 
 void TCustomLMFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width,

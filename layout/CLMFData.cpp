@@ -4,6 +4,7 @@
 
 #include "document/LMItem.NonText.h"
 #include "layout/LMFontCache.h"
+#include "platform/Controls.h"
 #include "platform/SysUtils.h"
 
 namespace lectara {
@@ -148,7 +149,9 @@ void TCustomLMFormattedData::DoOnSelection(bool) {}
 bool TCustomLMFormattedData::IgnorePageBreaks() { return false; }
 void TCustomLMFormattedData::DoLMMouseMove(int32_t) { AbstractError(); }
 void TCustomLMFormattedData::DoSelect() {}
-void TCustomLMFormattedData::SetCursor(TCursor) {}
+void TCustomLMFormattedData::SetCursor(TCursor Cursor) {
+  if (TWinControl* control = GetParentControl()) control->SetCursor(Cursor);
+}
 bool TCustomLMFormattedData::GetForceFieldHighlight() { return false; }
 void TCustomLMFormattedData::DoCurrentTextStyleConversion(int32_t&, int32_t, int32_t, int32_t,
                                                           bool) {}

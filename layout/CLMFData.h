@@ -271,6 +271,25 @@ class TCustomLMFormattedData : public TCustomLMData,
                                int32_t& WordOffs2);
   // A press inside the selection may become a drag of it: not before the drag source exists.
   virtual bool CanStartDragging();
+  // ---- Hyperlink numbers, item cursors, the selection start and the drag request ----
+  // Renumbers the hyperlinks of this document and of its items' sub-documents in draw-item
+  // order from StartJumpNo (all draw items of one item share a number); StartJumpNo becomes
+  // the next free number. Nothing without a style sheet.
+  void BuildJumps(int32_t& StartJumpNo);
+  // The cursor the application gives an item; Cursor stays -1 for none. The absolute root's.
+  virtual void DoGetItemCursor(TCustomLMData* LMData, int32_t ItemNo, TCursor& Cursor);
+  // Where the stored selection starts (draw item and offset, not normalised; -1 for none),
+  // after an empty selection was dropped (kept while the mouse makes one).
+  virtual void GetSelStart(int32_t& DINo, int32_t& DIOffs);
+  // The press point a drag may start from, and whether the mouse moved far enough from it
+  // (document points; a sub-document hands them to the absolute root).
+  virtual void InitDragging(int32_t X, int32_t Y);
+  virtual bool IsDragDistanceReached(int32_t X, int32_t Y);
+  // Asks the outermost viewer to start dragging the selection (posted; the absolute root's).
+  virtual void BeginOleDrag();
+  // The drag of the selection, run when that request arrives at the root: the press is no
+  // longer a possible click. The drag source itself comes later.
+  virtual void DoDrag();
   // ---- Words and positions in the selection ----
   bool DrawItem_InsideSelection(int32_t DrawItemNo, int32_t DrawItemOffs, bool IncludeBorders);
   bool ExpandSelectionToParagraph(bool OnlyIfMultiple);

@@ -589,6 +589,14 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TControl::DragDrop(TObject* source, int x, int y) {
+  if (OnDragDrop) OnDragDrop(this, source, x, y);
+}
+
+void TControl::DoEndDrag(TObject* target, int x, int y) {
+  if (OnEndDrag) OnEndDrag(this, target, x, y);
+}
+
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }

@@ -132,6 +132,10 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, wchar_t& key)>;
+// The end of a platform drag: the control dropped on (source given) and the source told
+// where it went (target given, nullptr when cancelled); client coordinates.
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 // MousePos in screen coordinates; WheelDelta in the system's units (120 per notch).
 using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, int wheelDelta,
                                             TPoint mousePos, bool& handled)>;
@@ -303,6 +307,11 @@ class TControl : public TComponent {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnResize;
   TContextPopupEvent OnContextPopup;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  // Raise OnDragDrop and OnEndDrag.
+  virtual void DragDrop(TObject* source, int x, int y);
+  virtual void DoEndDrag(TObject* target, int x, int y);
 
  protected:
   friend class TWinControl;

@@ -29,7 +29,7 @@ void TCustomLumetra::PostEvent(std::unique_ptr<TLMMessageData> Record) {
 void TCustomLumetra::FreePostedEvents() {
   for (TLMMessageData* r : FPostedEvents) delete r;
   FPostedEvents.clear();
-  FDragPosted = false;
+  FDragRequests = 0;
 }
 
 void TCustomLumetra::WMPostedEvent(TMessage& message) {
@@ -69,7 +69,12 @@ void TCustomLumetra::WMPostedEvent(TMessage& message) {
       break;
     case lmetDragDrop:
     case lmetEndDrag:
-      // Platform drags between in-place editors and their viewer come with tables.
+      if (auto* d = dynamic_cast<TLMDNDMessageData*>(R.get())) {
+        if (R->Event == lmetDragDrop)
+          DragDrop(d->Obj, d->X, d->Y);
+        else
+          DoEndDrag(d->Obj, d->X, d->Y);
+      }
       break;
   }
 }
@@ -78,38 +83,53 @@ void TCustomLumetra::BeginOleDrag() {
   TCustomLMData* root = LMData->GetAbsoluteRootData();
   auto* viewer = dynamic_cast<TCustomLumetra*>(root ? root->GetParentControl() : nullptr);
   if (!viewer) viewer = this;
-  viewer->FDragPosted = true;
-  ::PostMessageW(viewer->GetHandle(), WM_LMSTARTDRAG, 0, 0);
+  if (::PostMessageW(viewer->GetHandle(), WM_LMSTARTDRAG, 0, 0)) ++viewer->FDragRequests;
 }
 
 void TCustomLumetra::WMStartDrag(TMessage&) {
-  // Only a request this viewer posted starts a drag. The drag source comes later: until
-  // then the request ends here.
-  if (!FDragPosted) return;
-  FDragPosted = false;
+  // Only a request this viewer posted starts a drag: any window can post the message.
+  if (FDragRequests <= 0) return;
+  --FDragRequests;
+  LMData->DoDrag();
 }
 
 void TCustomLumetra::TripleClick() { LMData->TripleClick(); }
 
 void TCustomLumetra::AssignEvents(TCustomLumetra* Source) {
   if (!Source) return;
+  OnSaveHTMLExtra = Source->OnSaveHTMLExtra;
+  OnSaveRTFExtra = Source->OnSaveRTFExtra;
+  OnSaveDocXExtra = Source->OnSaveDocXExtra;
+  OnSaveComponentToFile = Source->OnSaveComponentToFile;
+  OnSaveItemToFile = Source->OnSaveItemToFile;
+  OnSaveParaToHTML = Source->OnSaveParaToHTML;
   OnURLNeeded = Source->OnURLNeeded;
   OnSelect = Source->OnSelect;
+  OnImportPicture = Source->OnImportPicture;
   OnLMRightClick = Source->OnLMRightClick;
+  OnLMFPictureNeeded = Source->OnLMFPictureNeeded;
+  OnLMFImageListNeeded = Source->OnLMFImageListNeeded;
+  OnLMFControlNeeded = Source->OnLMFControlNeeded;
   OnLMDblClick = Source->OnLMDblClick;
   OnJump = Source->OnJump;
   OnLMMouseMove = Source->OnLMMouseMove;
   OnCopy = Source->OnCopy;
   OnLMMouseDown = Source->OnLMMouseDown;
   OnLMMouseUp = Source->OnLMMouseUp;
+  OnControlAction = Source->OnControlAction;
   OnItemAction = Source->OnItemAction;
   OnClick = Source->OnClick;
   OnKeyDown = Source->OnKeyDown;
   OnKeyUp = Source->OnKeyUp;
   OnKeyPress = Source->OnKeyPress;
+  OnHTMLSaveImage = Source->OnHTMLSaveImage;
+  OnSaveImage2 = Source->OnSaveImage2;
   OnStyleTemplatesChange = Source->OnStyleTemplatesChange;
   OnDblClick = Source->OnDblClick;
   OnItemHint = Source->OnItemHint;
+  OnReadHyperlink = Source->OnReadHyperlink;
+  OnWriteHyperlink = Source->OnWriteHyperlink;
+  OnGetMagnaraInterface = Source->OnGetMagnaraInterface;
   OnPaint = Source->OnPaint;
 }
 

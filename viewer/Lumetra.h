@@ -342,6 +342,9 @@ class TCustomLumetra : public TLMScroller {
   void BeginOleDrag();
   // Takes over the application's event handlers of Source.
   virtual void AssignEvents(TCustomLumetra* Source);
+  // The first naming while designed reads the style, tag and LMF defaults kept under
+  // HKEY_CURRENT_USER "Software\TLumetra" (Lumetra.Name.cpp); later ones read nothing.
+  void SetName(const std::wstring& Value) override;
   // The data's triple-click handling.
   void TripleClick();
   // The number of posted records not yet handled (for the window's bookkeeping).
@@ -457,7 +460,7 @@ class TCustomLumetra : public TLMScroller {
   void EMGetTextRange(TMessage& message);
   void FreePostedEvents();
   std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
-  bool FDragPosted = false;
+  int32_t FDragRequests = 0;  // drag requests posted to this window and not yet arrived
   virtual TLumetraLMData* CreateDocumentData();
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;

@@ -117,6 +117,16 @@ class TLumetraLMData : public TLMControlData {
   void DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo, int32_t X,
                       int32_t Y) override;
   void DoSelect() override;
+  // ---- Item cursors and the drag request (LumetraLMData.Mouse.cpp) ----
+  // Root: the control's OnGetItemCursor.
+  void DoGetItemCursor(TCustomLMData* LMData, int32_t ItemNo, TCursor& Cursor) override;
+  // Root: the press point in document coordinates, and whether the mouse has left half the
+  // system's drag rectangle around it (SM_CXDRAG, SM_CYDRAG, read at each call).
+  void InitDragging(int32_t X, int32_t Y) override;
+  bool IsDragDistanceReached(int32_t X, int32_t Y) override;
+  // Root: the control posts the request to its window.
+  void BeginOleDrag() override;
+  int32_t FClickX = 0, FClickY = 0;
 
   // ---- Objects kept once per viewer ----
   TLMThumbnailCache* GetThumbnailCache() override;

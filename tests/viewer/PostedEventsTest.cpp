@@ -3,6 +3,10 @@
 // and taking over another viewer's handlers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <type_traits>
+
 #include "common/HostileInput.h"
 #include "viewer/InteractionTestHelpers.h"
 
@@ -71,6 +75,55 @@ TEST(PostedEvents, EveryKindIsDispatchedAndUnknownOnesAreIgnored) {
   EXPECT_EQ(f.V().GetPendingEventCount(), 0u);
 }
 
+TEST(PostedEvents, DropRecordsReachThePlatformsDragEvents) {
+  TViewerFixture f;
+  TObject other;
+  struct TCall {
+    TObject *Sender, *Obj;
+    int X, Y;
+  };
+  std::vector<TCall> drops, ends;
+  f.V().OnDragDrop = [&](TObject* s, TObject* o, int x, int y) { drops.push_back({s, o, x, y}); };
+  f.V().OnEndDrag = [&](TObject* s, TObject* o, int x, int y) { ends.push_back({s, o, x, y}); };
+  for (TLMEventType kind : {lmetDragDrop, lmetEndDrag}) {
+    auto r = std::make_unique<TLMDNDMessageData>(kind);
+    r->X = kind == lmetDragDrop ? 3 : 30;
+    r->Y = 4;
+    r->Obj = &other;
+    f.V().PostEvent(std::move(r));
+  }
+  PumpMessages();
+  ASSERT_EQ(drops.size(), 1u);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(drops[0].Sender, &f.V());
+  EXPECT_EQ(drops[0].Obj, &other);
+  EXPECT_EQ(drops[0].X, 3);
+  EXPECT_EQ(ends[0].Obj, &other);
+  EXPECT_EQ(ends[0].X, 30);
+  EXPECT_EQ(ends[0].Y, 4);
+}
+
+// A drag request runs the data's drag only when this viewer posted it (the drag marks that
+// a move may delete what it drags).
+TEST(PostedEvents, OnlyTheViewersOwnDragRequestsStartADrag) {
+  TViewerFixture f;
+  TLMStates& state = f.Data().State;
+  const auto dragStarted = [&] { return state.Contains(lmstCanDragDropDeleteSelection); };
+  ::PostMessageW(f.V().GetHandle(), WM_LMSTARTDRAG, 0, 0);
+  PumpMessages();
+  EXPECT_FALSE(dragStarted());
+
+  f.V().BeginOleDrag();
+  PumpMessages();
+  EXPECT_TRUE(dragStarted());
+
+  // Its request is used up: the same message again, from anywhere, starts nothing.
+  state.Exclude(lmstCanDragDropDeleteSelection);
+  ::PostMessageW(f.V().GetHandle(), WM_LMSTARTDRAG, 0, 0);
+  PumpMessages();
+  EXPECT_FALSE(dragStarted());
+}
+
 TEST(PostedEvents, QueuedRecordsAreFreedWithTheWindow) {
   const int64_t before = LiveAllocations.load();
   {
@@ -102,19 +155,95 @@ TEST(PostedEvents, ATripleClickSelectsWholeParagraphs) {
   EXPECT_EQ(SelectionOf(f.Data()), (TSelection{0, 1, 1, 6}));
 }
 
+// Makes an event count its calls, whatever its arguments; answers a default result.
+template <class R, class... A>
+void SetCounting(std::function<R(A...)>& Event, int& Hits) {
+  Event = [&Hits](A...) -> R {
+    ++Hits;
+    return R();
+  };
+}
+// Calls an event with default arguments.
+template <class R, class... A>
+void CallWithDefaults(std::function<R(A...)>& Event) {
+  std::tuple<std::decay_t<A>...> args{};
+  std::apply([&](auto&... a) { Event(a...); }, args);
+}
+
+struct TEventRow {
+  const char* Name;
+  bool Copied;
+  void (*Set)(TCustomLumetra&, int&);
+  void (*Call)(TCustomLumetra&);
+  bool (*Assigned)(TCustomLumetra&);
+};
+template <auto Member>
+TEventRow EventRow(const char* Name, bool Copied) {
+  return {Name, Copied, [](TCustomLumetra& v, int& hits) { SetCounting(v.*Member, hits); },
+          [](TCustomLumetra& v) { CallWithDefaults(v.*Member); },
+          [](TCustomLumetra& v) { return static_cast<bool>(v.*Member); }};
+}
+
 TEST(PostedEvents, AssignEventsTakesTheApplicationsHandlers) {
-  TViewerFixture a, b;
-  int jumps = 0, copies = 0;
-  a.V().OnJump = [&](TObject*, int32_t) { ++jumps; };
-  a.V().OnCopy = [&](TObject*) { ++copies; };
-  a.V().OnGetItemCursor = [](TObject*, TCustomLMData*, int32_t, TCursor&) {};
-  b.V().AssignEvents(&a.V());
-  ASSERT_TRUE(static_cast<bool>(b.V().OnJump));
-  b.V().OnJump(&b.V(), 1);
-  b.V().OnCopy(&b.V());
-  EXPECT_EQ(jumps, 1);
-  EXPECT_EQ(copies, 1);
-  EXPECT_FALSE(static_cast<bool>(b.V().OnGetItemCursor));  // not an event it takes
+  using V = TCustomLumetra;
+  const TEventRow rows[] = {
+      EventRow<&V::OnSaveHTMLExtra>("OnSaveHTMLExtra", true),
+      EventRow<&V::OnSaveRTFExtra>("OnSaveRTFExtra", true),
+      EventRow<&V::OnSaveDocXExtra>("OnSaveDocXExtra", true),
+      EventRow<&V::OnSaveComponentToFile>("OnSaveComponentToFile", true),
+      EventRow<&V::OnSaveItemToFile>("OnSaveItemToFile", true),
+      EventRow<&V::OnSaveParaToHTML>("OnSaveParaToHTML", true),
+      EventRow<&V::OnURLNeeded>("OnURLNeeded", true),
+      EventRow<&V::OnSelect>("OnSelect", true),
+      EventRow<&V::OnImportPicture>("OnImportPicture", true),
+      EventRow<&V::OnLMRightClick>("OnLMRightClick", true),
+      EventRow<&V::OnLMFPictureNeeded>("OnLMFPictureNeeded", true),
+      EventRow<&V::OnLMFImageListNeeded>("OnLMFImageListNeeded", true),
+      EventRow<&V::OnLMFControlNeeded>("OnLMFControlNeeded", true),
+      EventRow<&V::OnLMDblClick>("OnLMDblClick", true),
+      EventRow<&V::OnJump>("OnJump", true),
+      EventRow<&V::OnLMMouseMove>("OnLMMouseMove", true),
+      EventRow<&V::OnCopy>("OnCopy", true),
+      EventRow<&V::OnLMMouseDown>("OnLMMouseDown", true),
+      EventRow<&V::OnLMMouseUp>("OnLMMouseUp", true),
+      EventRow<&V::OnControlAction>("OnControlAction", true),
+      EventRow<&V::OnItemAction>("OnItemAction", true),
+      EventRow<&V::OnClick>("OnClick", true),
+      EventRow<&V::OnKeyDown>("OnKeyDown", true),
+      EventRow<&V::OnKeyUp>("OnKeyUp", true),
+      EventRow<&V::OnKeyPress>("OnKeyPress", true),
+      EventRow<&V::OnHTMLSaveImage>("OnHTMLSaveImage", true),
+      EventRow<&V::OnSaveImage2>("OnSaveImage2", true),
+      EventRow<&V::OnStyleTemplatesChange>("OnStyleTemplatesChange", true),
+      EventRow<&V::OnDblClick>("OnDblClick", true),
+      EventRow<&V::OnItemHint>("OnItemHint", true),
+      EventRow<&V::OnReadHyperlink>("OnReadHyperlink", true),
+      EventRow<&V::OnWriteHyperlink>("OnWriteHyperlink", true),
+      EventRow<&V::OnGetMagnaraInterface>("OnGetMagnaraInterface", true),
+      EventRow<&V::OnPaint>("OnPaint", true),
+      // Neither the viewer's own nor the platform's other events go along.
+      EventRow<&V::OnGetItemCursor>("OnGetItemCursor", false),
+      EventRow<&V::OnCheckpointVisible>("OnCheckpointVisible", false),
+      EventRow<&V::OnAddStyle>("OnAddStyle", false),
+      EventRow<&V::OnProgress>("OnProgress", false),
+      EventRow<&V::OnMouseDown>("OnMouseDown", false),
+      EventRow<&V::OnMouseMove>("OnMouseMove", false),
+      EventRow<&V::OnResize>("OnResize", false),
+      EventRow<&V::OnDragDrop>("OnDragDrop", false),
+  };
+  int copied = 0;
+  for (const TEventRow& row : rows) {
+    TLumetra source, target;
+    int hits = 0;
+    row.Set(source, hits);
+    target.AssignEvents(&source);
+    ASSERT_EQ(row.Assigned(target), row.Copied) << row.Name;
+    if (!row.Copied) continue;
+    ++copied;
+    row.Call(target);
+    EXPECT_EQ(hits, 1) << row.Name;
+  }
+  EXPECT_EQ(copied, 34);
 }
 
 }  // namespace
