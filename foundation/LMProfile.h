@@ -26,6 +26,8 @@ enum TProfileCounter : int {
   pcFragmentMeasure,   // fragments measured after fitting (the fitted size not kept)
   pcTrailingMeasure,   // fragments measured again without their trailing space
   pcLookaheadMeasure,  // texts measured by the lookahead
+  pcTextAnalysis,      // string analyses made (Uniscribe), short ones of the cache's checks too
+  pcAnalysisReused,    // text measurements answered from the last analysis instead
   pcCounterCount
 };
 

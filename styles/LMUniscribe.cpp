@@ -3,14 +3,14 @@
 
 #include "platform/DynamicLibrary.h"
 
-// The functions the engine calls, in the order they are looked up, and the one it binds
-// without calling.
+// The functions the engine cannot do without, in the order they are looked up, and those it
+// binds when exported and does without otherwise.
 // clang-format off
 #define LECTARA_USP10_CALLED(X)                                                        \
   X(ScriptStringAnalyse) X(ScriptStringCPtoX) X(ScriptStringOut) X(ScriptString_pSize) \
   X(ScriptStringFree) X(ScriptStringGetLogicalWidths) X(ScriptString_pcOutChars)       \
   X(ScriptStringGetOrder)
-#define LECTARA_USP10_ALL(X) LECTARA_USP10_CALLED(X) X(ScriptStringXtoCP)
+#define LECTARA_USP10_ALL(X) LECTARA_USP10_CALLED(X) X(ScriptStringXtoCP) X(ScriptIsComplex)
 // clang-format on
 
 namespace lectara {

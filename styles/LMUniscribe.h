@@ -17,6 +17,7 @@ using TScriptStringFree = decltype(&::ScriptStringFree);
 using TScriptStringGetLogicalWidths = decltype(&::ScriptStringGetLogicalWidths);
 using TScriptString_pcOutChars = decltype(&::ScriptString_pcOutChars);
 using TScriptStringGetOrder = decltype(&::ScriptStringGetOrder);
+using TScriptIsComplex = decltype(&::ScriptIsComplex);
 
 // All nullptr unless UniscribeLoaded(). Inside the namespace these names hide the
 // library's own declarations, so calls go through here.
@@ -29,6 +30,8 @@ extern TScriptStringFree ScriptStringFree;
 extern TScriptStringGetLogicalWidths ScriptStringGetLogicalWidths;
 extern TScriptString_pcOutChars ScriptString_pcOutChars;
 extern TScriptStringGetOrder ScriptStringGetOrder;
+// Bound when exported; without it no analysis is reused for a part of its text.
+extern TScriptIsComplex ScriptIsComplex;
 
 // True when the library is loaded with every function the engine calls; style sheets
 // then may draw with Uniscribe, else they use GDI.

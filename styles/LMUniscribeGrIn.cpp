@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/LMProfile.h"
 #include "foundation/LMUni.h"
 
 namespace lectara {
@@ -33,12 +34,10 @@ int CPtoX(SCRIPT_STRING_ANALYSIS ssa, int cp, bool trailing) {
   return x;
 }
 
-// Fit := the characters whose summed logical widths stay within MaxExtent (invisible ones
-// count 0), Size.cx := that sum; when all fit, Size stays the analysis's.
-void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length, bool Unicode,
-                        int MaxExtent, int& Fit, TSize& Size) {
-  const int count = std::min(OutChars(ssa), Length);
-  const std::vector<int32_t> widths = LogicalWidths(ssa, Length);
+// Fit := the first of Count characters whose summed logical widths stay within MaxExtent
+// (invisible ones count 0), Size.cx := that sum; when all fit, Size stays as it is.
+void FitByWidths(const int32_t* widths, int count, const void* Str, bool Unicode, int MaxExtent,
+                 int& Fit, TSize& Size) {
   const auto* text = static_cast<const wchar_t*>(Str);
   Fit = count;
   int64_t sum = 0;
@@ -53,6 +52,13 @@ void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length,
   }
 }
 
+// FitByWidths over the analysis's logical widths.
+void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length, bool Unicode,
+                        int MaxExtent, int& Fit, TSize& Size) {
+  const std::vector<int32_t> widths = LogicalWidths(ssa, Length);
+  FitByWidths(widths.data(), std::min(OutChars(ssa), Length), Str, Unicode, MaxExtent, Fit, Size);
+}
+
 }  // namespace
 
 void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
@@ -65,6 +71,7 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
                                            const int32_t* PDX, TStringAnalysis& Out) {
   Out.Free();
   if (!UniscribeLoaded() || Length <= 0) return;
+  profile::Count(profile::pcTextAnalysis);
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
   const int charset = Unicode ? -1 : Canvas.GetFont().GetCharset();
   DWORD flags = SSA_GLYPHS | SSA_FALLBACK | ExtraFlags;
@@ -91,15 +98,31 @@ void TLMUniscribeGraphicInterface::AnalyseWithCharExtra(TCanvas& Canvas, const v
 // ---------------------------------------------------------------------------------------------
 // Measuring
 
+bool TLMUniscribeGraphicInterface::MeasuringKey(TCanvas& Canvas, bool Unicode, int CharExtra,
+                                                TLMAnalysisCache::TKey& Key) {
+  if (!Unicode || CharExtra != 0) return false;
+  const bool rtl = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
+  return TLMAnalysisCache::MakeKey(FontDC(Canvas), rtl, Key);
+}
+
 bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length,
                                                        bool Unicode, TSize& Size) {
   TCharExtraSuspension extra(*this, Canvas);
+  TLMAnalysisCache::TKey key;
+  const bool cached = MeasuringKey(Canvas, Unicode, extra.Extra(), key);
+  const int32_t* widths = nullptr;
+  if (cached && FLastAnalysis.Find(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
+                                   widths, Size))
+    return true;
   TStringAnalysis analysis;
   AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
   if (!analysis) return false;
   const SIZE* size = ScriptString_pSize(analysis.Get());
   if (!size) return false;
   Size = {size->cx, size->cy};
+  if (cached)
+    FLastAnalysis.Store(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
+                        analysis.Get());
   return true;
 }
 
@@ -121,6 +144,17 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
   const int width = MaxExtent == MaxExtentUnlimited
                         ? MaxExtent
                         : static_cast<int>(std::min<int64_t>(int64_t{MaxExtent} + h, INT_MAX));
+  // Without invisible characters the fit is the one of the logical widths, which a kept
+  // analysis may give.
+  TLMAnalysisCache::TKey key;
+  const bool cached = h == 0 && MeasuringKey(Canvas, Unicode, extra.Extra(), key);
+  const int32_t* widths = nullptr;
+  if (cached && FLastAnalysis.Find(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
+                                   widths, Size)) {
+    Fit = Length;
+    if (Size.cx > MaxExtent) FitByWidths(widths, Length, Str, Unicode, MaxExtent, Fit, Size);
+    return true;
+  }
   TStringAnalysis analysis;
   if (extra.Extra() == 0)
     Analyse(Canvas, Str, Length, Unicode, width >= 0 ? SSA_CLIP : 0, width, nullptr, analysis);
@@ -130,6 +164,10 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
   const SIZE* size = ScriptString_pSize(analysis.Get());
   if (!size) return false;
   Size = {size->cx, size->cy};
+  // A clipped analysis (not Wine's) is not kept: it holds only the characters that fit.
+  if (cached)
+    FLastAnalysis.Store(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
+                        analysis.Get());
   if (extra.Extra() != 0) {
     FitByLogicalWidths(analysis.Get(), Str, Length, Unicode, MaxExtent, Fit, Size);
     return true;

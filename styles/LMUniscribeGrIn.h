@@ -3,6 +3,7 @@
 #pragma once
 
 #include "styles/LMUniscribe.h"
+#include "styles/LMUniscribeGrIn.Cache.h"
 #include "styles/LMWinGrIn.h"
 
 namespace lectara {
@@ -42,6 +43,9 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   bool PreferMaxFit(TCanvas& Canvas, bool BiDi, bool UseFormatCanvas, int Length,
                     int EstimFit) override;
 
+  // Measurements answered from the last analysis instead of a new one.
+  uint64_t GetReusedAnalysisCount() const { return FLastAnalysis.Hits(); }
+
  private:
   // One string analysis, freed when the holder goes.
   class TStringAnalysis {
@@ -70,6 +74,9 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   void AnalyseWithCharExtra(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
                             int CharExtra, int RequiredWidth, const int32_t* PDX,
                             TStringAnalysis& Out);
+  // Key of the measuring cache for Unicode text measured on Canvas without character extra;
+  // false when the cache does not apply.
+  bool MeasuringKey(TCanvas& Canvas, bool Unicode, int CharExtra, TLMAnalysisCache::TKey& Key);
   bool GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TSize& Size);
   bool GetAnalysedTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent,
                                     bool Unicode, int& Fit, TSize& Size);
@@ -77,6 +84,9 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // with the character extra CharExtra); false when no analysis could be made.
   bool AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
                        const int32_t* PDX, int CharExtra);
+
+  // The last text measured, kept for measuring its parts.
+  TLMAnalysisCache FLastAnalysis;
 };
 
 }  // namespace lectara

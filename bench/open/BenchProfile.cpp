@@ -212,7 +212,9 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
                                            "  fitting measurements",
                                            "  fragments measured again",
                                            "  trailing spaces measured off",
-                                           "  lookahead measurements"};
+                                           "  lookahead measurements",
+                                           "string analyses (Uniscribe)",
+                                           "  measurements from the last one"};
     static_assert(std::size(counters) == profile::pcCounterCount);
     for (int c = 0; c < profile::pcCounterCount; ++c)
       std::printf("  %-28s %12llu\n", counters[c],
