@@ -67,7 +67,7 @@ int LMFNestedReadDepth() { return LMFReadDepth; }
 
 // ---- Line machine ------------------------------------------------------------------------
 
-bool TLMFLineReader::ReadLine(TLMFReadMode mode, TLMRawByteString& line) {
+bool TLMFLineReader::ReadLine(TLMFReadMode mode, std::string_view& line) {
   const size_t size = FData.size();
   switch (mode) {
     case rmBinary: {
@@ -77,7 +77,7 @@ bool TLMFLineReader::ReadLine(TLMFReadMode mode, TLMRawByteString& line) {
         n = (n << 8) | static_cast<uint8_t>(FData[FPos + static_cast<size_t>(i)]);
       const auto length = static_cast<int32_t>(n);
       if (length < 0 || static_cast<size_t>(length) > size - FPos - 4) return false;
-      line.assign(FData.substr(FPos + 4, static_cast<size_t>(length)));
+      line = FData.substr(FPos + 4, static_cast<size_t>(length));
       FPos += 4 + static_cast<size_t>(length);
       return true;
     }
@@ -90,14 +90,14 @@ bool TLMFLineReader::ReadLine(TLMFReadMode mode, TLMRawByteString& line) {
       }
       // Whole code units only: a lone byte at the end leaves the record incomplete.
       if (size - p == 1) return false;
-      line.assign(FData.substr(FPos, p - FPos));
+      line = FData.substr(FPos, p - FPos);
       FPos = p;
       return true;
     }
     default: {
       size_t p = FPos;
       while (p < size && FData[p] != '\0' && FData[p] != '\r' && FData[p] != '\n') ++p;
-      line.assign(FData.substr(FPos, p - FPos));
+      line = FData.substr(FPos, p - FPos);
       FPos = p;
       return true;
     }
@@ -230,17 +230,32 @@ void TLMFReader::Start(TStream& stream, int32_t& index) {
   ReportsProgress = outermost && size > 1000000 && Data.IsAssignedOnProgress();
   if (ReportsProgress) Data.DoProgress(lmloLMFRead, lmpstgStarting, 0);
 
-  FBuffer.assign(static_cast<size_t>(size), '\0');
-  if (size > 0) stream.ReadBuffer(FBuffer.data(), size);
-  Lines = std::make_unique<TLMFLineReader>(FBuffer);
+  Lines = std::make_unique<TLMFLineReader>(TakeData(stream, size));
   ReadState = rstHeader;
   Mode = rmText;
+}
+
+std::string_view TLMFReader::TakeData(TStream& stream, int64_t size) {
+  if (size == 0) return {};
+  // Data already in memory is read where it lies; the stream ends up at its end as after a
+  // read of the rest.
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream); memory && memory->Memory()) {
+    const int64_t position = memory->GetPosition();
+    if (position < 0) Fail();
+    memory->Seek(size, TSeekOrigin::soCurrent);
+    return std::string_view(static_cast<const char*>(memory->Memory()) + position,
+                            static_cast<size_t>(size));
+  }
+  // One block of the stream's size (not of any length inside the data), filled by one read.
+  FBuffer.reset(new char[static_cast<size_t>(size)]);
+  stream.ReadBuffer(FBuffer.get(), size);
+  return std::string_view(FBuffer.get(), static_cast<size_t>(size));
 }
 
 void TLMFReader::Run(TStream& stream, int32_t& index) {
   Start(stream, index);
   int stalls = 0;
-  TLMRawByteString line;
+  std::string_view line;
   while (!Lines->AtEnd()) {
     const size_t before = Lines->Consumed();
     if (!Lines->ReadLine(Mode, line)) Fail();
@@ -320,10 +335,11 @@ void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
   }
 }
 
-void TLMFReader::ProcessLine(const TLMRawByteString& line) {
+void TLMFReader::ProcessLine(std::string_view line) {
   switch (ReadState) {
     case rstHeader:
-      ProcessHeader(line);
+      FLine.assign(line);
+      ProcessHeader(FLine);
       break;
     case rstData:
       ProcessDataLine(line);
@@ -346,7 +362,7 @@ void TLMFReader::ProcessHeader(const TLMRawByteString& line) {
   if (!ReadLMFHeaderLine(line)) Fail();
   const int32_t styleNo = Header.StyleNo;
   if (Header.DataCount == 0) {
-    InsertLMFItem(TLMRawByteString());
+    InsertLMFItem({});
     Header.Item.reset();
     return;
   }
@@ -366,13 +382,16 @@ void TLMFReader::ProcessHeader(const TLMRawByteString& line) {
     Mode = rmBeforeUnicode;
 }
 
-void TLMFReader::ProcessDataLine(const TLMRawByteString& line) {
+void TLMFReader::ProcessDataLine(std::string_view line) {
   const int32_t styleNo = Header.StyleNo;
   const bool lastLine = Header.DataRead == Header.DataCount - 1;
+  // Special and non-text records read their lines as strings; a text record's line goes
+  // straight into its item.
+  if (styleNo < 0) FLine.assign(line);
   if (styleNo == LMFSectionRecord) {
-    ReadLMFSection(line);
+    ReadLMFSection(FLine);
   } else if (styleNo == LMFBackgroundRecord) {
-    ReadLMFBackgroundLine(line);
+    ReadLMFBackgroundLine(FLine);
   } else if (styleNo == LMFCheckpointRecord) {
     if (!PendingCP) {
       auto cp = std::make_unique<TLMCPInfo>();
@@ -384,9 +403,9 @@ void TLMFReader::ProcessDataLine(const TLMRawByteString& line) {
     }
   } else if (styleNo < 0) {
     if (Header.Item) {
-      if (!Header.Item->ReadLMFLine(line, &Data, Header.ReadType, Header.DataRead, Header.DataCount,
-                                    Header.Name, Mode, ReadState, Header.UTF8Strings,
-                                    Header.AssociatedTextStyleNameUsed))
+      if (!Header.Item->ReadLMFLine(FLine, &Data, Header.ReadType, Header.DataRead,
+                                    Header.DataCount, Header.Name, Mode, ReadState,
+                                    Header.UTF8Strings, Header.AssociatedTextStyleNameUsed))
         Fail();
       if (Mode > rmAfterUnicode || ReadState > rstSkip) Fail();
       if (lastLine) InsertLMFItem(Header.Name);
@@ -617,7 +636,7 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
   return true;
 }
 
-void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
+void TLMFReader::InsertLMFItem(std::string_view lineText) {
   Index = std::clamp(Index, 0, Data.GetItemCount());
   const int32_t styleNo = Header.StyleNo;
   if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
@@ -627,7 +646,6 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
     return;
   }
 
-  TLMRawByteString text = lineText;
   std::unique_ptr<TCustomLMItemInfo> item;
   int32_t actualStyle = -1;
   if (styleNo < 0) {
@@ -668,16 +686,18 @@ void TLMFReader::InsertLMFItem(const TLMRawByteString& lineText) {
   item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
                           Data.GetLMLogPalette());
 
+  // The item's text, made once: hex decoded straight from the line, or the line copied.
+  TLMRawByteString text;
+  if (styleNo >= 0 && item->ItemOptions.Contains(TLMItemOption::lmioUnicode) &&
+      Header.ReadType == LMFReadTypeUnicodeHex) {
+    text = HexToBytes(lineText);
+    if (text.size() * 2 != lineText.size()) Fail();  // bad hex
+  } else {
+    text.assign(lineText);
+  }
   if (styleNo >= 0) {
-    if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode)) {
-      if (Header.ReadType == LMFReadTypeUnicodeHex) {
-        TLMRawByteString bytes = HexToBytes(text);
-        if (bytes.size() * 2 != text.size()) Fail();  // bad hex
-        text = std::move(bytes);
-      }
-      // UTF-16 text is whole code units.
-      if (text.size() % 2 != 0) Fail();
-    }
+    // UTF-16 text is whole code units.
+    if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && text.size() % 2 != 0) Fail();
     ConvertText(*item, text, actualStyle);
   }
 
@@ -768,7 +788,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
       throw;
     }
     survivor = item.release();
-    Data.FItems->InsertObject(Index, text, survivor);
+    Data.FItems->InsertObject(Index, std::move(text), survivor);
     survivor->Inserted(&Data, Index);
     if (survivor->GetBoolValue(lmbpIsNote)) Data.AfterReadNote(&Data, Index);
     Data.DoOnAddSpecialItem(Index);
@@ -829,7 +849,7 @@ void TLMFReader::InsertEmptyItemAfterMarker() {
   Header.Item = CreateItemByStyleNo(0, &Data);
   if (!Header.Item) return;
   Header.Item->BeforeLoading(lmlfLMF);
-  InsertLMFItem(TLMRawByteString());
+  InsertLMFItem({});
   Header.Item.reset();
 }
 
@@ -925,14 +945,24 @@ void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {
   // The length is checked against what is left before anything is allocated.
   if (length < 0 || length > Stream.GetSize() - Stream.GetPosition())
     RaiseLMError(TLMMessage::SubDocRead);
-  TLMMemoryStream block;
-  block.SetSize(length);
-  if (length > 0) Stream.ReadBuffer(block.Memory(), length);
-  block.SetPosition(0);
+  // A block of data in memory is read where it lies; from any other stream it is copied out.
+  std::unique_ptr<TCustomMemoryStream> block;
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&Stream); memory && memory->Memory()) {
+    const int64_t at = memory->GetPosition();
+    block =
+        std::make_unique<TPointerStream>(static_cast<const char*>(memory->Memory()) + at, length);
+    memory->Seek(length, TSeekOrigin::soCurrent);
+  } else {
+    auto copy = std::make_unique<TLMMemoryStream>();
+    copy->SetSize(length);
+    if (length > 0) Stream.ReadBuffer(copy->Memory(), length);
+    copy->SetPosition(0);
+    block = std::move(copy);
+  }
 
   TLMLayoutInfo layout;
   TColor color = clNone;
-  const bool loaded = LoadLMFFromStream(block, color, nullptr, &layout, nullptr, nullptr);
+  const bool loaded = LoadLMFFromStream(*block, color, nullptr, &layout, nullptr, nullptr);
   if (TCustomLMData* parent = GetParentData(); parent && parent != this)
     parent->SetLMFWarnings(parent->GetLMFWarnings() + GetLMFWarnings());
   if (!loaded) RaiseLMError(TLMMessage::SubDocRead);

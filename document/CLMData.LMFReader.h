@@ -51,7 +51,7 @@ struct TLMFHeader {
 // Splits the data of one read into lines. Every line takes at least one byte of the data, so a
 // read makes at most as many lines (and items) as the data has bytes. A damaged line (a binary
 // length beyond the data, a lone byte of a raw UTF-16 line, a missing CR LF where one must be)
-// answers False.
+// answers False. Lines are views into the data, valid while the data lives.
 class TLMFLineReader {
  public:
   explicit TLMFLineReader(std::string_view data) : FData(data) {}
@@ -61,7 +61,7 @@ class TLMFLineReader {
   size_t Size() const { return FData.size(); }
 
   // The next line in the given mode.
-  bool ReadLine(TLMFReadMode mode, TLMRawByteString& line);
+  bool ReadLine(TLMFReadMode mode, std::string_view& line);
   // Steps over the end of the line just read and moves Mode on.
   bool Advance(TLMFReadMode& mode);
 
@@ -161,10 +161,12 @@ class TLMFReader {
 
  private:
   void Start(TStream& stream, int32_t& index);
-  void ProcessLine(const TLMRawByteString& line);
+  // The data of the read: the caller's memory in place, or the stream read once into FBuffer.
+  std::string_view TakeData(TStream& stream, int64_t size);
+  void ProcessLine(std::string_view line);
   void ProcessHeader(const TLMRawByteString& line);
   bool ReadLMFHeaderLine(const TLMRawByteString& line);
-  void ProcessDataLine(const TLMRawByteString& line);
+  void ProcessDataLine(std::string_view line);
   void ProcessSkippedLine();
   void EnterSkip();
   void ReportProgress();
@@ -180,8 +182,9 @@ class TLMFReader {
   // the sheet's Count.
   bool MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count);
 
-  // Insertion of one item (the record's item, or a text item made from the template).
-  void InsertLMFItem(const TLMRawByteString& text);
+  // Insertion of one item (the record's item, or a text item made from the template). The
+  // line of a text record becomes the item's text with one copy (or one hex decoding).
+  void InsertLMFItem(std::string_view text);
   void InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteString text,
                   int32_t oldListNo);
   void InsertEmptyItemAfterMarker();
@@ -216,8 +219,11 @@ class TLMFReader {
   // The last item this read inserted (a marker may need an empty text item after it).
   TCustomLMItemInfo* LastInserted = nullptr;
 
-  std::string FBuffer;
+  std::unique_ptr<char[]> FBuffer;
   std::unique_ptr<TLMFLineReader> Lines;
+  // The line of a header or of a non-text record, zero-terminated for the field readers and
+  // the items; reused from line to line.
+  TLMRawByteString FLine;
   bool Completed = false;
   bool ReportsProgress = false;
   int32_t LastPercent = 0;

@@ -39,7 +39,8 @@ TLMRawByteString StreamBytes(TLMMemoryStream& memory) {
 }
 
 // Reads the component stream in Memory into Component (see LoadComponentFromHex).
-bool ReadComponent(TLMMemoryStream& memory, TComponent*& component, const TReaderError& onError) {
+bool ReadComponent(TCustomMemoryStream& memory, TComponent*& component,
+                   const TReaderError& onError) {
   try {
     memory.SetPosition(0);
     TReader reader(memory);
@@ -212,7 +213,9 @@ bool LoadGraphicFromHex(std::string_view hex, TGraphic& graphic) {
 }
 
 void LoadGraphicFromBytes(std::string_view s, TGraphic& graphic) {
-  graphic.LoadFromStream(*BytesToMemoryStream(s));
+  // Read where the bytes lie: the graphic decodes them once, with no copy before.
+  TPointerStream bytes(s.data(), static_cast<int64_t>(s.size()));
+  graphic.LoadFromStream(bytes);
 }
 
 void ReadLengthPrefixedGraphic(TStream& stream, TGraphic& graphic) {
@@ -238,7 +241,8 @@ bool LoadComponentFromHex(std::string_view hex, TComponent*& component, std::str
 bool LoadComponentFromBytes(std::string_view s, TComponent*& component, std::string_view className,
                             const TReaderError& onError) {
   if (!MakeNamedComponent(className, component)) return false;
-  return ReadComponent(*BytesToMemoryStream(s), component, onError);
+  TPointerStream bytes(s.data(), static_cast<int64_t>(s.size()));
+  return ReadComponent(bytes, component, onError);
 }
 
 // ---- Reading header fields ----

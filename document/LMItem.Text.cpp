@@ -60,11 +60,10 @@ int TLMItemList::AddObject(const TLMRawByteString& ItemText, TCustomLMItemInfo* 
   return Add(Item);
 }
 
-void TLMItemList::InsertObject(int Index, const TLMRawByteString& ItemText,
-                               TCustomLMItemInfo* Item) {
+void TLMItemList::InsertObject(int Index, TLMRawByteString ItemText, TCustomLMItemInfo* Item) {
   // The index is checked before the item's text changes.
   if (Index < 0 || Index > Count()) Error(Index);
-  if (Item) Item->ItemText = ItemText;
+  if (Item) Item->ItemText = std::move(ItemText);
   Insert(Index, Item);
 }
 

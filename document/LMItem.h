@@ -584,9 +584,10 @@ class TLMItemList : public TList {
  public:
   TLMItemList() = default;
 
-  // Sets Item's text, then appends / inserts it. Answers the index.
+  // Sets Item's text, then appends / inserts it. Answers the index. InsertObject takes the
+  // text by value, so that a reader's text moves into the item without a copy.
   int AddObject(const TLMRawByteString& ItemText, TCustomLMItemInfo* Item);
-  void InsertObject(int Index, const TLMRawByteString& ItemText, TCustomLMItemInfo* Item);
+  void InsertObject(int Index, TLMRawByteString ItemText, TCustomLMItemInfo* Item);
   // -1 when absent.
   int IndexOfObject(const TCustomLMItemInfo* Item) const;
   // The raw text of the item at Index (empty for an entry without an item).

@@ -971,8 +971,8 @@ void TLMMarkerList::LoadFromStream(TStream& Stream, TPersistent* LMData, bool In
 }
 
 void TLMMarkerList::LoadBinary(std::string_view s, TPersistent* LMData) {
-  const std::unique_ptr<TLMMemoryStream> memory = BytesToMemoryStream(s);
-  LoadFromStream(*memory, LMData, false);
+  TPointerStream memory(s.data(), static_cast<int64_t>(s.size()));
+  LoadFromStream(memory, LMData, false);
 }
 
 void TLMMarkerList::LoadText(std::string_view s, TPersistent* LMData) {

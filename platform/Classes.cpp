@@ -313,6 +313,20 @@ void TCustomMemoryStream::SaveToFile(const std::wstring& fileName) {
   SaveToStream(file);
 }
 
+// ---- TPointerStream ----
+
+TPointerStream::TPointerStream(const void* data, int64_t size) {
+  SetPointer(const_cast<void*>(data), data ? std::max<int64_t>(size, 0) : 0);
+}
+
+int32_t TPointerStream::Write(const void* /*buffer*/, int32_t /*count*/) { return 0; }
+
+void TPointerStream::SetSize(int32_t newSize) { SetSize64(newSize); }
+
+void TPointerStream::SetSize64(int64_t /*newSize*/) {
+  throw EStreamError("Cannot change the size of a read-only stream");
+}
+
 TMemoryStream::~TMemoryStream() { Clear(); }
 
 void TMemoryStream::Clear() {

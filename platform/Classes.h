@@ -234,4 +234,17 @@ private:
   int64_t FCapacity = 0;
 };
 
+// A read-only stream over bytes that another object owns and keeps alive meanwhile: data
+// that already lies in memory is read where it is instead of being copied into a stream
+// first. Write moves nothing (so WriteBuffer raises EWriteError); a size change raises
+// EStreamError.
+class TPointerStream : public TCustomMemoryStream {
+ public:
+  TPointerStream(const void* data, int64_t size);
+  int32_t Write(const void* buffer, int32_t count) override;
+  using TStream::Write;
+  void SetSize(int32_t newSize) override;
+  void SetSize64(int64_t newSize) override;
+};
+
 }  // namespace lectara

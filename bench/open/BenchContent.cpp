@@ -84,9 +84,38 @@ int64_t BenchContent::CharacterCount() const {
   return n > 0 ? n - 1 : 0;
 }
 
+namespace {
+
+std::vector<BenchPicture> MakePictures() {
+  return {MakePicture(96, 64, 0), MakePicture(160, 40, 1), MakePicture(48, 48, 2)};
+}
+
+}  // namespace
+
+BenchContent GenerateSampler(uint32_t Seed) {
+  BenchContent c;
+  c.Pictures = MakePictures();
+  TBenchRandom rnd(Seed);
+  const BenchParaKind kinds[] = {bpkHeading1, bpkHeading2, bpkJustified, bpkCentred,
+                                 bpkIndented, bpkBullet,   bpkNumbered,  bpkBody};
+  for (const BenchParaKind kind : kinds) {
+    BenchParagraph p;
+    p.Kind = kind;
+    for (int32_t style = 0; style < btsCount; ++style) {
+      BenchRun run{Sentence(rnd, 3), static_cast<BenchTextStyle>(style), {}};
+      if (run.Style == btsLink) run.Url = L"https://example.com/page0";
+      p.Runs.push_back(std::move(run));
+    }
+    c.Paragraphs.push_back(std::move(p));
+  }
+  for (int32_t i = 0; i < static_cast<int32_t>(c.Pictures.size()); ++i)
+    c.Paragraphs[static_cast<size_t>(i)].Picture = i;
+  return c;
+}
+
 BenchContent GenerateContent(int64_t TargetTextBytes, uint32_t Seed) {
   BenchContent c;
-  c.Pictures = {MakePicture(96, 64, 0), MakePicture(160, 40, 1), MakePicture(48, 48, 2)};
+  c.Pictures = MakePictures();
   TBenchRandom rnd(Seed);
   int64_t bytes = 0;
   int32_t section = 0;

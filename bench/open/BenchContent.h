@@ -69,5 +69,7 @@ const BenchTextStyleInfo& TextStyleInfo(BenchTextStyle style);
 // About TargetTextBytes characters of text (the LMF file comes out close to that size),
 // always the same for the same seed; a larger target continues the same sequence.
 BenchContent GenerateContent(int64_t TargetTextBytes, uint32_t Seed);
+// A small document with every paragraph kind, text style and picture of the large ones.
+BenchContent GenerateSampler(uint32_t Seed);
 
 }  // namespace lectara::bench

@@ -8,24 +8,24 @@
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchMemory.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchRTF.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMRootData.h"
 #include "layout/DLines.h"
+#include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
-#include "platform/Win32.h"
-// After the platform header, which brings in the types it uses.
-#include <psapi.h>
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -59,11 +59,9 @@ struct GeneratedDocument {
   int64_t LmfBytes = 0, Characters = 0;
 };
 
-GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name, int64_t targetBytes,
-                           bool linksAsFields) {
+GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name,
+                           const BenchContent& content, bool linksAsFields) {
   GeneratedDocument g;
-  // UTF-16 text items take a little under three bytes of LMF a character.
-  BenchContent content = GenerateContent(targetBytes * 10 / 28, Seed);
   g.Characters = content.CharacterCount();
   g.LmfPath = folder + L"\\" + name + L".lmf";
   g.RtfPath = folder + L"\\" + name + L".rtf";
@@ -125,28 +123,51 @@ uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
   return h;
 }
 
+// The memory bitmap of the client area's size that the first paint goes into: the stand-in
+// for the window's screen surface, filled once so that its pages are the process's already.
+class TPaintTarget {
+ public:
+  TPaintTarget() {
+    HDC screen = ::GetDC(nullptr);
+    FDC = ::CreateCompatibleDC(screen);
+    FBitmap = ::CreateCompatibleBitmap(screen, ClientWidth, ClientHeight);
+    ::ReleaseDC(nullptr, screen);
+    FOld = ::SelectObject(FDC, FBitmap);
+    ::PatBlt(FDC, 0, 0, ClientWidth, ClientHeight, WHITENESS);
+  }
+  ~TPaintTarget() {
+    ::SelectObject(FDC, FOld);
+    ::DeleteObject(FBitmap);
+    ::DeleteDC(FDC);
+  }
+  TPaintTarget(const TPaintTarget&) = delete;
+  TPaintTarget& operator=(const TPaintTarget&) = delete;
+  HDC DC() const { return FDC; }
+
+ private:
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+};
+
 // One open as ListLoadW does it (the viewer the plug-in sets up, then its LoadLMF and Format),
-// then the first paint of the client area into a memory bitmap through the viewer's buffered
-// painting.
-void TimeOneOpen(HWND host, const std::wstring& file, OpenTimes& best, bool hash) {
+// then the first paint of the client area into the target through the viewer's buffered
+// painting. afterPhase, when given, is called at the end of each phase, the viewer still open.
+void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target, OpenTimes& best,
+                 bool hash, const std::function<void(OpenPhase)>& afterPhase = {}) {
   std::unique_ptr<TLumetra> viewer = NewPluginViewer(host, lcp_wraptext);
   TBenchTimer load;
   viewer->LoadLMF(file);
   best.Load = std::min(best.Load, load.Seconds());
+  if (afterPhase) afterPhase(OpenPhase::Loaded);
   TBenchTimer format;
   viewer->Format();
   best.Format = std::min(best.Format, format.Seconds());
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  HBITMAP bmp = ::CreateCompatibleBitmap(screen, ClientWidth, ClientHeight);
-  HGDIOBJ old = ::SelectObject(mem, bmp);
+  if (afterPhase) afterPhase(OpenPhase::Formatted);
   TBenchTimer paint;
-  viewer->PaintTo_(mem, 0, 0);
+  viewer->PaintTo_(target.DC(), 0, 0);
   best.Paint = std::min(best.Paint, paint.Seconds());
-  ::SelectObject(mem, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
+  if (afterPhase) afterPhase(OpenPhase::Painted);
   if (hash) best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
 }
 
@@ -156,7 +177,8 @@ double TimeDllOpen(const std::wstring& dll, HWND host, const std::wstring& file,
   if (!lib) return -1;
   using ListLoadWProc = HWND(__stdcall*)(HWND, const wchar_t*, int32_t);
   using ListCloseWindowProc = void(__stdcall*)(HWND);
-  auto load = reinterpret_cast<ListLoadWProc>(reinterpret_cast<void*>(::GetProcAddress(lib, "ListLoadW")));
+  auto load =
+      reinterpret_cast<ListLoadWProc>(reinterpret_cast<void*>(::GetProcAddress(lib, "ListLoadW")));
   auto close = reinterpret_cast<ListCloseWindowProc>(
       reinterpret_cast<void*>(::GetProcAddress(lib, "ListCloseWindow")));
   double best = -1;
@@ -176,35 +198,28 @@ double TimeDllOpen(const std::wstring& dll, HWND host, const std::wstring& file,
 }
 
 // The child run: the peak working set of one open, format and paint, above what the process
-// held after opening a tiny document once (library and font pages).
+// held just before loading, after opening a tiny document once (library and font pages) and
+// with the paint target made (it stands for the window's screen, which the host provides).
 int ChildRun(const std::wstring& file, const std::wstring& tiny) {
   if (!EnsureLibraryStarted()) return 2;
   HWND host = MakeHostWindow();
+  TPaintTarget target;
   OpenTimes ignored;
-  TimeOneOpen(host, tiny, ignored, false);
-  PROCESS_MEMORY_COUNTERS before{};
-  ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
-  TimeOneOpen(host, file, ignored, false);
-  PROCESS_MEMORY_COUNTERS after{};
-  ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
-  if (after.PeakWorkingSetSize == 0) {
-    std::printf("peak none\n");
-    return 0;
-  }
-  const int64_t base = static_cast<int64_t>(before.WorkingSetSize);
-  const int64_t peak = static_cast<int64_t>(std::max(after.PeakWorkingSetSize, before.PeakWorkingSetSize));
-  std::printf("peak %lld\n", static_cast<long long>(peak - base));
+  TimeOneOpen(host, tiny, target, ignored, false);
+  TMemoryProbe probe;
+  TimeOneOpen(host, file, target, ignored, false, [&](OpenPhase phase) { probe.After(phase); });
+  std::fputs(MemoryFiguresToLine(probe.Finish()).c_str(), stdout);
   return 0;
 }
 
-// Runs this program as the child and reads its answer; -1 when it gives no figure.
-int64_t PeakOfChild(const std::wstring& file, const std::wstring& tiny) {
+// Runs this program as the child and reads its answer; False when it gives none.
+bool MemoryOfChild(const std::wstring& file, const std::wstring& tiny, MemoryFigures& figures) {
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child \"" + file + L"\" \"" + tiny + L"\"";
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return false;
   ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si{};
   si.cb = sizeof(si);
@@ -212,8 +227,8 @@ int64_t PeakOfChild(const std::wstring& file, const std::wstring& tiny) {
   si.hStdOutput = writeEnd;
   si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION pi{};
-  const BOOL started = ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &si, &pi);
+  const BOOL started =
+      ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   ::CloseHandle(writeEnd);
   std::string out;
   if (started) {
@@ -225,17 +240,19 @@ int64_t PeakOfChild(const std::wstring& file, const std::wstring& tiny) {
     ::CloseHandle(pi.hThread);
   }
   ::CloseHandle(readEnd);
-  const size_t at = out.find("peak ");
-  if (at == std::string::npos || out.compare(at, 9, "peak none") == 0) return -1;
-  return std::atoll(out.c_str() + at + 5);
+  return MemoryFiguresFromText(out, figures);
 }
+
+double Megabytes(int64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 struct SizeResult {
   const wchar_t* Name;
   GeneratedDocument Doc;
   OpenTimes Ours;
   double Dll = -1;
-  int64_t Peak = -1;
+  bool HasMemory = false;
+  MemoryFigures Memory;
+  int64_t Peak() const { return HasMemory ? Memory.Peak : -1; }
   RichEditRun RichEdit;
   double Total() const { return Ours.Load + Ours.Format + Ours.Paint; }
 };
@@ -271,33 +288,42 @@ int wmain(int argc, wchar_t** argv) {
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
   if (!linksAsFields)
-    std::printf("The rich-edit control drops the text of hyperlink fields: its RTF has the links "
-                "as styled text.\n");
-  const GeneratedDocument tiny = Generate(folder, L"open-tiny", 3000, linksAsFields);
+    std::printf(
+        "The rich-edit control drops the text of hyperlink fields: its RTF has the links "
+        "as styled text.\n");
+  const GeneratedDocument tiny =
+      Generate(folder, L"open-tiny", GenerateSampler(Seed), linksAsFields);
   HWND host = MakeHostWindow();
+  const TPaintTarget target;
   if (profileOnly) {
-    const GeneratedDocument doc = Generate(folder, L"open-10mb", 10'000'000, linksAsFields);
+    const GeneratedDocument doc =
+        Generate(folder, L"open-10mb", GenerateContent(10'000'000 * 10 / 28, Seed), linksAsFields);
     OpenTimes warm;
-    TimeOneOpen(host, doc.LmfPath, warm, true);
-    std::printf("10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
-                warm.Load, warm.Format, warm.Paint, warm.DrawItems,
-                static_cast<unsigned long long>(warm.DumpHash));
+    TimeOneOpen(host, doc.LmfPath, target, warm, true);
+    std::printf(
+        "10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
+        warm.Load, warm.Format, warm.Paint, warm.DrawItems,
+        static_cast<unsigned long long>(warm.DumpHash));
     OpenTimes ignored;
-    ProfileOpen([&] { TimeOneOpen(host, doc.LmfPath, ignored, false); }, symbols);
+    ProfileOpen([&] { TimeOneOpen(host, doc.LmfPath, target, ignored, false); }, symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
   }
 
-  std::vector<SizeResult> results = {{L"1 MB", {}, {}, -1, -1, {}}, {L"10 MB", {}, {}, -1, -1, {}}};
+  std::vector<SizeResult> results(2);
+  results[0].Name = L"1 MB";
+  results[1].Name = L"10 MB";
   const int64_t targets[] = {1'000'000, 10'000'000};
   const wchar_t* names[] = {L"open-1mb", L"open-10mb"};
   for (size_t i = 0; i < results.size(); ++i) {
     SizeResult& r = results[i];
-    r.Doc = Generate(folder, names[i], targets[i], linksAsFields);
-    for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, r.Doc.LmfPath, r.Ours, run == 0);
+    // UTF-16 text items take a little under three bytes of LMF a character.
+    r.Doc = Generate(folder, names[i], GenerateContent(targets[i] * 10 / 28, Seed), linksAsFields);
+    for (int32_t run = 0; run < runs; ++run)
+      TimeOneOpen(host, r.Doc.LmfPath, target, r.Ours, run == 0);
     r.Dll = TimeDllOpen(dll, host, r.Doc.LmfPath, runs);
-    r.Peak = PeakOfChild(r.Doc.LmfPath, tiny.LmfPath);
+    r.HasMemory = MemoryOfChild(r.Doc.LmfPath, tiny.LmfPath, r.Memory);
     r.RichEdit = TimeRichEdit(r.Doc.RtfPath, ClientWidth, ClientHeight, runs);
   }
 
@@ -307,23 +333,47 @@ int wmain(int argc, wchar_t** argv) {
               "paint", "total", "DLL open", "mem/file", "rich edit");
   for (const SizeResult& r : results) {
     char mem[32] = "n/a";
-    if (r.Peak >= 0 && r.Doc.LmfBytes > 0)
-      std::snprintf(mem, sizeof(mem), "%.2f", static_cast<double>(r.Peak) / static_cast<double>(r.Doc.LmfBytes));
+    if (r.Peak() >= 0 && r.Doc.LmfBytes > 0)
+      std::snprintf(mem, sizeof(mem), "%s%.2f", r.Memory.PeakFromPhases ? ">=" : "",
+                    static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
     std::printf("%-6ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %9.3fs\n", r.Name,
                 static_cast<long long>(r.Doc.LmfBytes), r.Ours.Load, r.Ours.Format, r.Ours.Paint,
                 r.Total(), r.Dll, mem, r.RichEdit.Ok ? r.RichEdit.Seconds : -1.0);
   }
   for (const SizeResult& r : results) {
-    std::printf("%ls: %d draw items, layout hash %016llx; rich edit (%ls) %lld of %lld characters\n",
-                r.Name, r.Ours.DrawItems, static_cast<unsigned long long>(r.Ours.DumpHash),
-                r.RichEdit.ClassName.c_str(), static_cast<long long>(r.RichEdit.CharacterCount),
-                static_cast<long long>(r.Doc.Characters));
-    if (r.Peak < 0) std::printf("%ls: this system reports no peak working set\n", r.Name);
+    std::printf(
+        "%ls: %d draw items, layout hash %016llx; rich edit (%ls) %lld of %lld characters\n",
+        r.Name, r.Ours.DrawItems, static_cast<unsigned long long>(r.Ours.DumpHash),
+        r.RichEdit.ClassName.c_str(), static_cast<long long>(r.RichEdit.CharacterCount),
+        static_cast<long long>(r.Doc.Characters));
+    if (r.Peak() < 0) std::printf("%ls: this system reports no peak working set\n", r.Name);
   }
+  // The tiny document's open: what an open costs whatever the file (the buffers and window
+  // surfaces of the client area).
+  MemoryFigures fixed;
+  const bool hasFixed = MemoryOfChild(tiny.LmfPath, tiny.LmfPath, fixed);
+  std::printf(
+      "\nMemory of one open above the working set before loading, MB: working set "
+      "(C++ heap) at the end of each phase\n");
+  std::printf("%-6s %18s %18s %18s %18s %12s\n", "size", "load", "format", "paint", "peak",
+              "allocations");
+  const auto printMemory = [](const wchar_t* name, const MemoryFigures& m) {
+    char cells[OpenPhaseCount + 1][40];
+    for (int i = 0; i < OpenPhaseCount; ++i)
+      std::snprintf(cells[i], sizeof(cells[i]), "%.2f (%.2f)", Megabytes(m.WorkingSet[i]),
+                    Megabytes(m.Heap[i]));
+    std::snprintf(cells[OpenPhaseCount], sizeof(cells[OpenPhaseCount]), "%.2f (%.2f)",
+                  Megabytes(m.Peak), Megabytes(m.HeapPeak));
+    std::printf("%-6ls %18s %18s %18s %18s %12lld\n", name, cells[0], cells[1], cells[2], cells[3],
+                static_cast<long long>(m.Allocations));
+  };
+  if (hasFixed) printMemory(L"tiny", fixed);
+  for (const SizeResult& r : results)
+    if (r.HasMemory) printMemory(r.Name, r.Memory);
   const SizeResult& small = results[0];
   const SizeResult& large = results[1];
-  const double sizeRatio =
-      static_cast<double>(large.Doc.LmfBytes) / static_cast<double>(std::max<int64_t>(1, small.Doc.LmfBytes));
+  const double sizeRatio = static_cast<double>(large.Doc.LmfBytes) /
+                           static_cast<double>(std::max<int64_t>(1, small.Doc.LmfBytes));
   std::printf("\nFigure                                   measured   target\n");
   std::printf("open + format + first paint, 10 MB      %7.3f s   at most 1 s\n", large.Total());
   for (const SizeResult& r : results)
@@ -331,9 +381,13 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("rich edit / ours, %-6ls                %8.1f   at least 15\n", r.Name,
                   r.RichEdit.Seconds / r.Total());
   for (const SizeResult& r : results)
-    if (r.Peak >= 0)
+    if (r.Peak() >= 0)
       std::printf("peak memory / file size, %-6ls         %8.2f   at most 4\n", r.Name,
-                  static_cast<double>(r.Peak) / static_cast<double>(r.Doc.LmfBytes));
+                  static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
+  for (const SizeResult& r : results)
+    if (r.Peak() >= 0 && hasFixed && fixed.Peak >= 0)
+      std::printf("  less the tiny document's open, %-6ls %6.2f\n", r.Name,
+                  static_cast<double>(r.Peak() - fixed.Peak) / static_cast<double>(r.Doc.LmfBytes));
   std::printf("growth 1 MB -> 10 MB per unit of size    %8.2f   close to 1 (linear)\n",
               large.Total() / small.Total() / sizeRatio);
   if (large.RichEdit.Ok && small.RichEdit.Ok)

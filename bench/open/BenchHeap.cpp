@@ -1,0 +1,68 @@
+// The benchmark's global allocation functions: malloc and free with byte counters, so that
+// the memory figure can be split into the engine's heap and the rest (bitmaps, fonts, code).
+#include "bench/open/BenchHeap.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace lectara::bench {
+namespace {
+
+std::atomic<int64_t> Live{0};
+std::atomic<int64_t> Peak{0};
+std::atomic<int64_t> Count{0};
+
+void* Allocate(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  const auto bytes = static_cast<int64_t>(_msize(p));
+  const int64_t now = Live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  Count.fetch_add(1, std::memory_order_relaxed);
+  int64_t peak = Peak.load(std::memory_order_relaxed);
+  while (now > peak && !Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+  return p;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  Live.fetch_sub(static_cast<int64_t>(_msize(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+
+}  // namespace
+
+HeapCounters ReadHeapCounters() {
+  return {Live.load(std::memory_order_relaxed), Peak.load(std::memory_order_relaxed),
+          Count.load(std::memory_order_relaxed)};
+}
+
+void ResetHeapPeak() {
+  Peak.store(Live.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+}  // namespace lectara::bench
+
+void* operator new(size_t size) { return lectara::bench::Allocate(size); }
+void* operator new[](size_t size) { return lectara::bench::Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return lectara::bench::Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return lectara::bench::Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { lectara::bench::Release(p); }
+void operator delete[](void* p) noexcept { lectara::bench::Release(p); }
+void operator delete(void* p, size_t) noexcept { lectara::bench::Release(p); }
+void operator delete[](void* p, size_t) noexcept { lectara::bench::Release(p); }
