@@ -700,6 +700,18 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
         ->MouseUp(Button, Shift, x - dli->Left, y - dli->Top, ClickedItemNo, this);
   }
   if (!FCaptureMouseItem) {
+    // A click (not the end of a selection) on a link or control gives it the focus, so Tab
+    // goes on from there.
+    if (!SelWas && ClickedItemNo >= 0 &&
+        (Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight)) {
+      auto* formattedRoot = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+      TCustomLMItemInfo* item = GetItem(ClickedItemNo);
+      if (formattedRoot && formattedRoot->FocusesItemsOnClick() &&
+          item->GetBoolValueEx(lmbpAllowsFocus, GetLMStyle())) {
+        AdjustFocus(ClickedItemNo, this, ClickedItemNo);
+        item->Focusing();
+      }
+    }
     if (IsAssignedLMMouseUp()) DoLMMouseUp(Button, Shift, ClickedItemNo, X, Y);
     if (Button == TMouseButton::mbRight && IsAssignedLMRightClick()) {
       TLMRawByteString word;

@@ -61,6 +61,8 @@ void TCustomLMFormattedData::AdjustFocus(int32_t NewFocusedItemNo, TPersistent*,
   FocusedItemNo = NewFocusedItemNo;
 }
 
+bool TCustomLMFormattedData::FocusesItemsOnClick() { return false; }
+
 // ---- Hyperlink numbers ----
 
 void TCustomLMFormattedData::BuildJumps(int32_t& StartJumpNo) {

@@ -534,6 +534,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   void ClearFocus();
   virtual void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
                            int32_t TopLevelItemNo);
+  // Whether a click gives focusable items the keyboard focus: only a viewer's data that
+  // navigates with Tab does.
+  virtual bool FocusesItemsOnClick();
   // Scrolls the owning control so that the rectangle (document coordinates) is visible.
   virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   // Draws (or, drawn again, erases) the installed XOR feedback at MouseX, MouseY.

@@ -34,6 +34,7 @@ class TLMControlData : public TCustomLMFormattedData {
   void ExecuteFocused();
   void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
                    int32_t TopLevelItemNo) override;
+  bool FocusesItemsOnClick() override { return TabNavigation != lmtnNone; }
   void Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent) override;
   void ClearTemporal() override;
 

@@ -175,4 +175,38 @@ TEST(HyperlinkJumps, ALinkOverThreeLinesHasOneNumberAndItsClickJumps) {
   }
 }
 
+TEST(ClickFocus, AClickGivesALinkTheFocusUnlessItEndsASelectionOrTabIsOff) {
+  const struct {
+    TLMTabNavigationType Tab;
+    bool DragFromText;  // the release ends a selection instead of a click
+    int32_t Focused;
+  } cases[] = {
+      {lmtnTab, false, 1}, {lmtnCtrlTab, false, 1}, {lmtnNone, false, -1}, {lmtnTab, true, -1}};
+  for (const auto& c : cases) {
+    TViewerFixture f(300, 200);
+    TLMOptions options = f.V().GetOptions();
+    options.Include(lmoAllowSelection);
+    f.V().SetOptions(options);
+    TFontInfos& styles = f.Style->GetTextStyles();
+    const int32_t link = styles.Count();
+    styles.Add()->SetJump(true);
+    f.Data().AddNL(L"plain text", 0, 0);
+    f.Data().AddNL(L"link", link, 0);
+    f.V().Format();
+    f.Data().TabNavigation = c.Tab;
+    const auto at = [&](int32_t no) {
+      const TLMDrawLineInfo* di = f.Data().DrawItems->Get(no);
+      return MAKELPARAM(di->Left + 3 - f.Data().GetHOffs(),
+                        di->Top + di->Height / 2 - f.Data().GetVOffs());
+    };
+    const LPARAM p = at(1);
+    ::SendMessageW(f.V().GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, c.DragFromText ? at(0) : p);
+    ::SendMessageW(f.V().GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, p);
+    ::SendMessageW(f.V().GetHandle(), WM_LBUTTONUP, 0, p);
+    PumpMessages();
+    EXPECT_EQ(f.Data().TopLevelFocusedItemNo, c.Focused) << c.Tab << c.DragFromText;
+    EXPECT_EQ(f.Data().FocusedItemNo, c.Focused) << c.Tab << c.DragFromText;
+  }
+}
+
 }  // namespace
