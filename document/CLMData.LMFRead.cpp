@@ -11,6 +11,7 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
@@ -19,8 +20,6 @@
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
-// The reader sets only the background's style and picture (inline members of its header).
-#include "layout/LMBack.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
 
@@ -155,7 +154,7 @@ bool TLMFLineReader::Advance(TLMFReadMode& mode) {
 // ---- The read ----------------------------------------------------------------------------
 
 TLMFReader::TLMFReader(TCustomLMData& data, int32_t paraNo, bool allowReplaceStyles,
-                       bool appendPara, bool editFlag, TColor& color, TLMBackground* background,
+                       bool appendPara, bool editFlag, TColor& color, TLMBackgroundData* background,
                        TLMLayoutInfo* layout, int32_t& insertedCount, bool& fullReformat)
     : Data(data),
       AllowReplaceStyles(allowReplaceStyles),
@@ -857,7 +856,7 @@ void TLMFReader::InsertEmptyItemAfterMarker() {
 
 bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
                                 bool AllowReplaceStyles, bool AppendPara, bool EditFlag,
-                                TColor& Color, TLMBackground* Background, TLMLayoutInfo* Layout,
+                                TColor& Color, TLMBackgroundData* Background, TLMLayoutInfo* Layout,
                                 int32_t& InsertedCount, bool& Reading, bool& FullReformat,
                                 bool AsSubDoc, TLMStyleTemplateCollection* ReadStyleTemplates,
                                 TStringList* ReadStyleTemplateNames) {
@@ -885,7 +884,7 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
 }
 
 bool TCustomLMData::InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& Color,
-                                        TLMBackground* Background, TLMLayoutInfo* Layout,
+                                        TLMBackgroundData* Background, TLMLayoutInfo* Layout,
                                         bool AllowReplaceStyles,
                                         TLMStyleTemplateCollection* ReadStyleTemplates,
                                         TStringList* ReadStyleTemplateNames) {
@@ -896,7 +895,7 @@ bool TCustomLMData::InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& 
                      ReadStyleTemplates, ReadStyleTemplateNames);
 }
 
-bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackground* Background,
+bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgroundData* Background,
                                       TLMLayoutInfo* Layout,
                                       TLMStyleTemplateCollection* ReadStyleTemplates,
                                       TStringList* ReadStyleTemplateNames) {
@@ -906,15 +905,15 @@ bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgro
 }
 
 bool TCustomLMData::AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,
-                                        TLMBackground* Background) {
+                                        TLMBackgroundData* Background) {
   int32_t index = GetItemCount(), insertedCount = 0;
   bool reading = false, fullReformat = false;
   return ReadLMFBody(Stream, index, ParaNo, false, true, false, Color, Background, nullptr,
                      insertedCount, reading, fullReformat, false, nullptr, nullptr);
 }
 
-bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color, TLMBackground* Background,
-                            TLMLayoutInfo* Layout) {
+bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color,
+                            TLMBackgroundData* Background, TLMLayoutInfo* Layout) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     return LoadLMFFromStream(stream, Color, Background, Layout, nullptr, nullptr);

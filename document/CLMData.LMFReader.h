@@ -15,7 +15,7 @@
 namespace lectara {
 
 class TLMLayoutInfo;
-class TLMBackground;
+class TLMBackgroundData;
 class TLMStyleTemplateCollection;
 class TStringList;
 class TCustomLMInfos;
@@ -85,7 +85,7 @@ inline constexpr int32_t LMFListMarkerStyleNo = -11;
 class TLMFReader {
  public:
   TLMFReader(TCustomLMData& data, int32_t paraNo, bool allowReplaceStyles, bool appendPara,
-             bool editFlag, TColor& color, TLMBackground* background, TLMLayoutInfo* layout,
+             bool editFlag, TColor& color, TLMBackgroundData* background, TLMLayoutInfo* layout,
              int32_t& insertedCount, bool& fullReformat);
   ~TLMFReader();
   TLMFReader(const TLMFReader&) = delete;
@@ -104,7 +104,7 @@ class TLMFReader {
   TLMFReadState ReadState = rstHeader;
   bool AllowReplaceStyles;
   TColor& Color;
-  TLMBackground* Background;
+  TLMBackgroundData* Background;
   TLMLayoutInfo* Layout;
   // The read state: the root's, or this read's own when the document keeps none.
   PLMIntegerList PTextMapping = nullptr;

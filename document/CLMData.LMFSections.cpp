@@ -10,6 +10,7 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
@@ -21,8 +22,6 @@
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
 #include "styles/LMStyle.h"
-// The reader sets only the background's picture (inline members of its header).
-#include "layout/LMBack.h"
 
 namespace lectara {
 

@@ -9,6 +9,7 @@
 
 #include "document/CLMData.LMFWriter.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
@@ -23,8 +24,6 @@
 #include "platform/Filer.h"
 #include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
-// Only the inline members of the background are used (its picture and style).
-#include "layout/LMBack.h"
 
 namespace lectara {
 
@@ -70,7 +69,7 @@ class TLMFWriter {
   // ---- Document-level records ----
   void WriteLMFVersion();
   void WriteLMFCheckpoint(const TLMCPInfo* cp);
-  void WriteLMFBackground(TColor Color, TLMBackground* Background);
+  void WriteLMFBackground(TColor Color, TLMBackgroundData* Background);
   void WriteLMFUnitsSection();
   void WriteLMFCollectionSection(TLMFSection Subtype, TCollection& Collection);
   void WriteLMFStyleTemplateNames();
@@ -150,7 +149,7 @@ void TLMFWriter::WriteLMFCheckpoint(const TLMCPInfo* cp) {
   Line(UnicodeToLMFString(cp->Name));
 }
 
-void TLMFWriter::WriteLMFBackground(TColor Color, TLMBackground* Background) {
+void TLMFWriter::WriteLMFBackground(TColor Color, TLMBackgroundData* Background) {
   if (!Background) return;
   const std::string tail =
       Str(static_cast<int32_t>(Background->Style)) + " " + Str(static_cast<int32_t>(Color));
@@ -519,7 +518,7 @@ void TLMFWriter::WriteItems() {
 // ---- Entry points ----
 
 bool TCustomLMData::SaveLMF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
-                            TLMBackground* Background, TLMLayoutInfo* Layout, bool Root) {
+                            TLMBackgroundData* Background, TLMLayoutInfo* Layout, bool Root) {
   try {
     TFileStream file(FileName, fmCreate);
     return SaveLMFToStream(file, SelectionOnly, Color, Background, Layout, Root);
@@ -529,14 +528,15 @@ bool TCustomLMData::SaveLMF(const std::wstring& FileName, bool SelectionOnly, TC
 }
 
 bool TCustomLMData::SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color,
-                                    TLMBackground* Background, TLMLayoutInfo* Layout, bool Root) {
+                                    TLMBackgroundData* Background, TLMLayoutInfo* Layout,
+                                    bool Root) {
   return SaveLMFToStreamEx(Stream, GetLMFSaveScope(SelectionOnly), Color, Background, Layout, Root,
                            nullptr);
 }
 
 bool TCustomLMData::SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, TColor Color,
-                                      TLMBackground* Background, TLMLayoutInfo* Layout, bool Root,
-                                      const TLMScreenAndDevice* sad) {
+                                      TLMBackgroundData* Background, TLMLayoutInfo* Layout,
+                                      bool Root, const TLMScreenAndDevice* sad) {
   if (GetItemCount() == 0) return true;
   try {
     if (SaveScope != lmfss_Selection) DoBeforeSaving();

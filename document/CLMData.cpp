@@ -332,13 +332,13 @@ bool TCustomLMData::SaveHTMLToStreamEx(TStream&, const std::wstring&, const std:
                                        const std::wstring&, const std::wstring&,
                                        const std::wstring&, const std::wstring&, TLMSaveOptions,
                                        TColor, TColor&, int32_t&, int32_t, int32_t, int32_t,
-                                       int32_t, TLMBackground*, TObject*, TObject*) {
+                                       int32_t, TLMBackgroundData*, TObject*, TObject*) {
   return false;
 }
 
 bool TCustomLMData::SaveHTMLToStream(TStream&, const std::wstring&, const std::wstring&,
                                      const std::wstring&, TLMSaveOptions, TColor, int32_t&, int32_t,
-                                     int32_t, int32_t, int32_t, TLMBackground*, TObject*) {
+                                     int32_t, int32_t, int32_t, TLMBackgroundData*, TObject*) {
   return false;
 }
 
@@ -369,7 +369,7 @@ bool TCustomLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
   return true;
 }
 
-bool TCustomLMData::SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackground*,
+bool TCustomLMData::SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*,
                                     TLMRTFSavingData&, TLMRTFDocType, bool, bool, TCustomLMData*,
                                     TCustomLMData*, TCustomLMData*, TCustomLMData*, TCustomLMData*,
                                     TCustomLMData*) {
@@ -377,7 +377,7 @@ bool TCustomLMData::SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgrou
 }
 
 bool TCustomLMData::SaveOOXMLDocumentToStream(TStream&, const std::wstring&, bool, bool, bool, bool,
-                                              TColor, TLMBackground*, TLMDocXSavingData*) {
+                                              TColor, TLMBackgroundData*, TLMDocXSavingData*) {
   return false;
 }
 

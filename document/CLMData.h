@@ -25,7 +25,7 @@ class TLMSeqList;
 class TLMMarkerList;
 class TLMDocParameters;
 class TLMRTFReaderProperties;
-class TLMBackground;
+class TLMBackgroundData;
 class TLMLayoutInfo;
 class TLMStyleTemplateCollection;
 class TReader;
@@ -428,13 +428,14 @@ class TCustomLMData : public TPersistent {
                                   const std::wstring& CPPrefix, TLMSaveOptions Options,
                                   TColor Color, TColor& CurrentFileColor, int32_t& imgSaveNo,
                                   int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
-                                  int32_t BottomMargin, TLMBackground* Background, TObject* Bullets,
-                                  TObject* ListBullets);
+                                  int32_t BottomMargin, TLMBackgroundData* Background,
+                                  TObject* Bullets, TObject* ListBullets);
   virtual bool SaveHTMLToStream(TStream& Stream, const std::wstring& Path,
                                 const std::wstring& Title, const std::wstring& ImagesPrefix,
                                 TLMSaveOptions Options, TColor Color, int32_t& imgSaveNo,
                                 int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
-                                int32_t BottomMargin, TLMBackground* Background, TObject* Bullets);
+                                int32_t BottomMargin, TLMBackgroundData* Background,
+                                TObject* Bullets);
   // The first free file name Path+ImagesPrefix+n+Ext (ImagesPrefix alone when it holds a
   // drive colon), n counting on from imgSaveNo; with OverrideFiles an existing file that is
   // not read-only is free too.
@@ -455,14 +456,15 @@ class TCustomLMData : public TPersistent {
   // RTF and DocX body writers; False here (the writers fill them). Level counts table
   // nesting.
   virtual bool SaveRTFToStream(TStream& Stream, bool SelectionOnly, int32_t Level, TColor Color,
-                               TLMBackground* Background, TLMRTFSavingData& SavingData,
+                               TLMBackgroundData* Background, TLMRTFSavingData& SavingData,
                                TLMRTFDocType DocType, bool CompleteDocument, bool HiddenParent,
                                TCustomLMData* Header, TCustomLMData* Footer,
                                TCustomLMData* FirstPageHeader, TCustomLMData* FirstPageFooter,
                                TCustomLMData* EvenPagesHeader, TCustomLMData* EvenPagesFooter);
   virtual bool SaveOOXMLDocumentToStream(TStream& Stream, const std::wstring& Path,
                                          bool SelectionOnly, bool RootDocument, bool InCell,
-                                         bool HiddenParent, TColor Color, TLMBackground* Background,
+                                         bool HiddenParent, TColor Color,
+                                         TLMBackgroundData* Background,
                                          TLMDocXSavingData* SavingData);
   virtual void AfterAddStyle(TCustomLMInfo* StyleInfo);
   virtual TLMSeqList* GetSeqList(bool AllowCreate);
@@ -677,24 +679,24 @@ class TCustomLMData : public TPersistent {
   // ---- LMF reading (the reader and its document sections) ----
   // Loads the file into the emptied document; False on any failure (the file held open for
   // writing by another program included), never an exception.
-  bool LoadLMF(const std::wstring& FileName, TColor& Color, TLMBackground* Background,
+  bool LoadLMF(const std::wstring& FileName, TColor& Color, TLMBackgroundData* Background,
                TLMLayoutInfo* Layout);
   // Clear, then InsertLMFFromStream at 0 replacing styles and settings.
-  bool LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackground* Background,
+  bool LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgroundData* Background,
                          TLMLayoutInfo* Layout, TLMStyleTemplateCollection* ReadStyleTemplates,
                          TStringList* ReadStyleTemplateNames);
-  bool InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& Color, TLMBackground* Background,
-                           TLMLayoutInfo* Layout, bool AllowReplaceStyles,
-                           TLMStyleTemplateCollection* ReadStyleTemplates,
+  bool InsertLMFFromStream(TStream& Stream, int32_t Index, TColor& Color,
+                           TLMBackgroundData* Background, TLMLayoutInfo* Layout,
+                           bool AllowReplaceStyles, TLMStyleTemplateCollection* ReadStyleTemplates,
                            TStringList* ReadStyleTemplateNames);
   // At the end: ParaNo -1 continues the last paragraph, else the first item starts one in
   // that paragraph style.
   bool AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,
-                           TLMBackground* Background);
+                           TLMBackgroundData* Background);
   // The reader. False for damaged data (items read before the damage stay), for the
   // platform's errors and for refused allocations; Reading is False again on every exit.
   bool ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo, bool AllowReplaceStyles,
-                   bool AppendPara, bool EditFlag, TColor& Color, TLMBackground* Background,
+                   bool AppendPara, bool EditFlag, TColor& Color, TLMBackgroundData* Background,
                    TLMLayoutInfo* Layout, int32_t& InsertedCount, bool& Reading, bool& FullReformat,
                    bool AsSubDoc, TLMStyleTemplateCollection* ReadStyleTemplates,
                    TStringList* ReadStyleTemplateNames);
@@ -835,16 +837,16 @@ class TCustomLMData : public TPersistent {
   // Creates (replaces) the file and saves into it; False when the file cannot be created or
   // anything fails, never an exception.
   bool SaveLMF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
-               TLMBackground* Background, TLMLayoutInfo* Layout, bool Root);
+               TLMBackgroundData* Background, TLMLayoutInfo* Layout, bool Root);
   // SaveLMFToStreamEx with the scope of GetLMFSaveScope(SelectionOnly) and no device.
-  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color, TLMBackground* Background,
-                       TLMLayoutInfo* Layout, bool Root);
+  bool SaveLMFToStream(TStream& Stream, bool SelectionOnly, TColor Color,
+                       TLMBackgroundData* Background, TLMLayoutInfo* Layout, bool Root);
   // The writer. Root marks the outermost document (units, styles, properties, parameters and
   // progress are written only for it); Background and Layout are written when given and asked
   // for. False when any write raises (what was written stays in the stream); every setting
   // the writer changes for the time of the call is put back on every exit.
   bool SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, TColor Color,
-                         TLMBackground* Background, TLMLayoutInfo* Layout, bool Root,
+                         TLMBackgroundData* Background, TLMLayoutInfo* Layout, bool Root,
                          const TLMScreenAndDevice* sad);
 
   // ---- Plain text in ----

@@ -11,6 +11,7 @@
 #include "foundation/LMFuncs.Clipboard.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "layout/LMBack.h"
 #include "platform/Clipbrd.h"
 #include "platform/Controls.h"
 

@@ -17,10 +17,6 @@ namespace lectara {
 
 namespace {
 
-bool IsTransparentGraphic(const TGraphic& g) {
-  return GlobalGraphicHandler ? GlobalGraphicHandler->IsTransparent(g) : g.GetTransparent();
-}
-
 // Calls Draw for every tile of W x H that meets the area rectangle [First, Last] (both
 // inclusive in tile units), row by row and left to right; tile (i, j) lies at
 // (i * W - ShiftX, j * H - ShiftY) in area coordinates.
@@ -95,35 +91,7 @@ class TSavedCanvasState {
 
 }  // namespace
 
-TLMBackground::TLMBackground(TImageKind image) {
-  if (image == TImageKind::EmptyBitmap) FImage = std::make_unique<TBitmap>();
-}
-
 TLMBackground::~TLMBackground() = default;
-
-TLMItemBackgroundStyle TLMBackground::GetItemBackStyle() const {
-  switch (Style) {
-    case bsNoBitmap:
-      return lmbsColor;
-    case bsStretched:
-      return lmbsStretched;
-    case bsTiled:
-    case bsTiledAndScrolled:
-      return lmbsTiled;
-    default:
-      return lmbsCentered;
-  }
-}
-
-void TLMBackground::SetItemBackStyle(TLMItemBackgroundStyle value) {
-  static constexpr TBackgroundStyle styles[] = {bsNoBitmap, bsStretched, bsTiled, bsCentered};
-  Style = styles[value];
-}
-
-bool TLMBackground::IsSemitransparent() const {
-  if (EmptyImage()) return false;
-  return IsTransparentGraphic(*FImage) || IsPartialStyle(Style);
-}
 
 // ---- Screen ----
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/LMBack.Data.h"
 #include "foundation/LMFuncs.Units.h"
 #include "platform/Graphics.h"
 
@@ -14,26 +15,6 @@ namespace lectara {
 class TCustomLMData;
 class TLMGraphicInterface;
 enum TLMPaletteAction : uint8_t;
-
-enum TBackgroundStyle : uint8_t {
-  bsNoBitmap,
-  bsStretched,
-  bsTiled,
-  bsTiledAndScrolled,
-  bsCentered,
-  bsTopLeft,
-  bsTopRight,
-  bsBottomLeft,
-  bsBottomRight
-};
-
-// How tables and cells see a background style.
-enum TLMItemBackgroundStyle : uint8_t { lmbsColor, lmbsStretched, lmbsTiled, lmbsCentered };
-
-// The styles that leave part of the area uncovered, so the colour is filled under them.
-constexpr bool IsColorFillStyle(TBackgroundStyle s) { return ((0x01F1u >> s) & 1) != 0; }
-// The same without bsNoBitmap: one copy of the picture somewhere in the area.
-constexpr bool IsPartialStyle(TBackgroundStyle s) { return ((0x01F0u >> s) & 1) != 0; }
 
 enum class TLMBackgroundDrawOption : uint8_t {
   // Clip to the repaint rectangle and move the origin there (restored afterwards); without
@@ -61,23 +42,13 @@ class ILMPrintedBackdrop {
                                 int32_t PageNo) = 0;
 };
 
-class TLMBackground : public TObject {
+class TLMBackground : public TLMBackgroundData {
  public:
-  enum class TImageKind : uint8_t { NoImage, EmptyBitmap };
-  // With EmptyBitmap, Image starts as an empty bitmap (for readers to load into).
-  explicit TLMBackground(TImageKind image = TImageKind::NoImage);
+  explicit TLMBackground(TImageKind image = TImageKind::NoImage) : TLMBackgroundData(image) {}
   TLMBackground(const TLMBackground&) = delete;
   TLMBackground& operator=(const TLMBackground&) = delete;
   ~TLMBackground() override;
 
-  TBackgroundStyle Style = bsNoBitmap;
-
-  // The picture, owned; nullptr when there is none. Setting it directly leaves the thumbnail
-  // or palette copy as it is (AssignImage and UpdatePaletted renew them).
-  TGraphic* GetImage() const { return FImage.get(); }
-  void SetImage(std::unique_ptr<TGraphic> image) { FImage = std::move(image); }
-  // Image as a bitmap; nullptr when there is none or it is of another class.
-  TBitmap* GetBitmap() const { return dynamic_cast<TBitmap*>(FImage.get()); }
   // Frees the picture and its copy (HasThumbnail is left as it is).
   void FreeImage() {
     FImage.reset();
@@ -88,23 +59,6 @@ class TLMBackground : public TObject {
   TGraphic* GetThumbnail() const { return FImageCopy.get(); }
   // Whether GetThumbnail is a thumbnail (a resampled 24-bit bitmap), not a palette copy.
   bool HasThumbnail() const { return FHasThumbnail; }
-
-  TLMItemBackgroundStyle GetItemBackStyle() const;
-  void SetItemBackStyle(TLMItemBackgroundStyle value);
-
-  // No picture, or an empty one.
-  bool EmptyImage() const { return !FImage || FImage->GetEmpty(); }
-  // Nothing to draw but the colour: no picture style and no picture (another style with an
-  // empty picture still counts as set).
-  bool Empty() const { return Style == bsNoBitmap && EmptyImage(); }
-  bool Visible() const { return Style != bsNoBitmap && !EmptyImage(); }
-  // A picture that does not move with the document must be repainted whole on scrolling.
-  bool ScrollRequiresFullRedraw() const {
-    return !EmptyImage() && Style != bsNoBitmap && Style != bsTiledAndScrolled;
-  }
-  // Whether what lies behind the area shows through: a transparent picture, or one copy that
-  // leaves the rest of the area uncovered.
-  bool IsSemitransparent() const;
 
   // Paints the colour and the picture. Rect: the part to repaint (canvas coordinates); Left,
   // Top: where the area's top-left corner lies in those coordinates; Width, Height: the
@@ -150,7 +104,6 @@ class TLMBackground : public TObject {
 
   std::unique_ptr<TGraphic> FImageCopy;
   bool FHasThumbnail = false;
-  std::unique_ptr<TGraphic> FImage;
 };
 
 }  // namespace lectara

@@ -21,7 +21,7 @@ class TRecordingData : public TLumetraLMData {
   int Calls = 0;
   std::array<TCustomLMData*, 6> Given{};
   int TextStylesSeen = 0;
-  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackground*, TLMRTFSavingData&,
+  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*, TLMRTFSavingData&,
                        TLMRTFDocType, bool, bool, TCustomLMData* h, TCustomLMData* f,
                        TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
                        TCustomLMData* fe) override {

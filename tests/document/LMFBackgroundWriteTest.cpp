@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "document/LMBack.Data.h"
 #include "document/LMFMisc.h"
 #include "document/LMFReadSupport.h"
-#include "layout/LMBack.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
@@ -22,7 +22,7 @@ class LMFBackgroundWrite : public ::testing::Test {
     Doc.LMFOptions = TLMFOptions{lmfoSaveBack, lmfoLoadBack};
     Doc.AddNL(L"x", 0, 0);
   }
-  std::string Save(TLMBackground* back, TLMFSaveScope scope = lmfss_Full) {
+  std::string Save(TLMBackgroundData* back, TLMFSaveScope scope = lmfss_Full) {
     TMemoryStream s;
     EXPECT_TRUE(Doc.SaveLMFToStreamEx(s, scope, 255, back, nullptr, true, nullptr));
     return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
@@ -34,7 +34,7 @@ class LMFBackgroundWrite : public ::testing::Test {
 };
 
 TEST_F(LMFBackgroundWrite, RecordWithoutPicture) {
-  TLMBackground back;
+  TLMBackgroundData back;
   back.Style = bsTiled;
   EXPECT_EQ(Save(&back), "-8 1 3 1\r\n-7 0 -1 0 0 0 2 255\r\n" + Body);
   EXPECT_EQ(Save(nullptr), "-8 1 3 1\r\n" + Body);
@@ -44,7 +44,7 @@ TEST_F(LMFBackgroundWrite, RecordWithoutPicture) {
 }
 
 TEST_F(LMFBackgroundWrite, PictureAsHexOrBinaryReadsBack) {
-  TLMBackground back(TLMBackground::TImageKind::EmptyBitmap);
+  TLMBackgroundData back(TLMBackgroundData::TImageKind::EmptyBitmap);
   back.GetBitmap()->SetSize(3, 2);
   back.Style = bsCentered;
   const std::string hex = Save(&back);
@@ -57,7 +57,7 @@ TEST_F(LMFBackgroundWrite, PictureAsHexOrBinaryReadsBack) {
   EXPECT_EQ(binary, "-8 1 3 1\r\n-7 2 0 0 2 0 4 255\r\nTBitmap\r\n" +
                         std::string(reinterpret_cast<const char*>(&size), 4) + bytes + Body);
   for (const std::string* saved : {&hex, &binary}) {
-    TLMBackground read(TLMBackground::TImageKind::EmptyBitmap);
+    TLMBackgroundData read(TLMBackgroundData::TImageKind::EmptyBitmap);
     TColor color = clNone;
     TMemoryStream s;
     s.WriteBuffer(saved->data(), static_cast<int64_t>(saved->size()));

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "document/LMBack.Data.h"
 #include "document/LMFMisc.h"
 #include "document/LMFReadSupport.h"
-#include "layout/LMBack.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
@@ -33,7 +33,7 @@ class LMFBackgroundRead : public ::testing::Test {
 
   TLMStyle Sheet{nullptr};
   TTestLMFRoot Doc{&Sheet};
-  TLMBackground Back;
+  TLMBackgroundData Back;
   TColor Color = clNone;
   TBitmap Picture;
 };
@@ -46,7 +46,7 @@ TEST_F(LMFBackgroundRead, LoadingTakesColourStyleAndPicture) {
   EXPECT_EQ(Back.GetBitmap()->GetWidth(), 3);
   EXPECT_EQ(Doc.GetItemCount(), 1);
 
-  TLMBackground binaryBack;
+  TLMBackgroundData binaryBack;
   TBytes binary = Bytes("-8 1 3 1\r\n-7 2 0 0 2 0 4 0\r\nTBitmap\r\n");
   const std::string bytes = GraphicToBytes(Picture);
   AppendBlock(binary, TBytes(bytes.begin(), bytes.end()));
