@@ -32,3 +32,25 @@ function(lectara_tests name)
   add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
+
+# lectara_check_layers(<folders in layer order>...): a build step that fails when a folder's
+# source includes a header of a folder above it. It runs again whenever a source changes.
+function(lectara_check_layers)
+  set(sources "")
+  foreach(layer IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${layer}/*.h ${CMAKE_SOURCE_DIR}/${layer}/*.hpp
+         ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.c
+         ${CMAKE_SOURCE_DIR}/${layer}/*.rc ${CMAKE_SOURCE_DIR}/${layer}/*.inc)
+    list(APPEND sources ${found})
+  endforeach()
+  list(JOIN ARGN "|" order)
+  set(stamp ${CMAKE_BINARY_DIR}/layers-checked.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} "-DLAYERS=${order}" -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that no folder includes a folder above it"
+    VERBATIM)
+  add_custom_target(lectara_layers ALL DEPENDS ${stamp})
+endfunction()

@@ -1,0 +1,3 @@
+// Reaches the viewer by a relative path.
+#pragma once
+#include "../viewer/View.h"
