@@ -19,12 +19,35 @@ lectara_wine_start() {
     lectara_xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    # Xlib rereads its resource files on every lookup while it has found none, and Wine's X11
+    # driver looks one up for each font it selects: one harmless resource makes Xlib keep them.
+    mkdir -p "$WINEPREFIX"
+    printf '! Read once by Xlib, so that it keeps its resources\nLectara.tests: true\n' \
+      >"$WINEPREFIX/.lectara-xresources"
+    export XENVIRONMENT="$WINEPREFIX/.lectara-xresources"
   fi
   mkdir -p "$WINEPREFIX"
   wineserver -p 2>/dev/null || true
   if [ ! -f "$WINEPREFIX/.lectara-ready" ]; then
-    wineboot -i >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    # The prefix's creation leaves the server it ran in with two service managers and no RPC
+    # service, and every program that then starts Wine's desktop waits 10 s on it: start a
+    # fresh server on the new prefix.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
     touch "$WINEPREFIX/.lectara-ready"
+  fi
+  # Wine's X11 driver hands top-level windows to a window manager and waits up to 2 s on each
+  # destroy for it to confirm; Xvfb has none, so the tests' windows stay unmanaged. Our lister
+  # host keeps a normal window on a real desktop. Once per prefix (older prefixes too); reg's
+  # input and output are redirected, as it could hold the caller's pipe open.
+  if [ ! -f "$WINEPREFIX/.lectara-unmanaged" ] &&
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+      </dev/null >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\AppDefaults\lister-host.exe\X11 Driver' /v Managed /d Y /f \
+      </dev/null >/dev/null 2>&1; then
+    touch "$WINEPREFIX/.lectara-unmanaged"
   fi
   # Start Wine's services now, detached from our output: a service started by the first
   # test would inherit the test runner's pipe and keep it open after the test ends.
