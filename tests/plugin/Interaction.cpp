@@ -176,6 +176,15 @@ TEST_F(HyperlinkTest, AClickOnALinkStartsTheHandlerOfItsScheme) {
   EXPECT_EQ(RunsUntil("\"lectara-test:ping\""), std::vector<std::string>{"\"lectara-test:ping\""});
 }
 
+// A run killed partway leaves the handler's log behind; the next run's log starts empty.
+TEST(TempFileTest, AFileLeftByAKilledRunIsGoneWhenTheNextRunNamesIt) {
+  const std::filesystem::path left = std::filesystem::temp_directory_path() / L"lectara-left.log";
+  std::ofstream(left) << "\"lectara-test:ping\"\n";
+  ASSERT_TRUE(std::filesystem::exists(left));
+  const TTempFile log(L"lectara-left.log");
+  EXPECT_FALSE(std::filesystem::exists(left));
+}
+
 TEST_F(HyperlinkTest, EmptyAndProgramTargetsAndAClosedViewersClickRunNothing) {
   std::wstring handlerUrl = L"file:///" + FHandler.Path();
   std::replace(handlerUrl.begin(), handlerUrl.end(), L'\\', L'/');

@@ -14,15 +14,15 @@
 
 namespace lectara::test {
 
-// A file in the temporary folder, removed when the object goes.
+// A file in the temporary folder, removed when the object comes and when it goes: a run killed
+// partway leaves its files, and the next run must not read them as its own.
 class TTempFile {
  public:
   explicit TTempFile(const std::wstring& name)
-      : FPath((std::filesystem::temp_directory_path() / name).wstring()) {}
-  ~TTempFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(FPath), ignored);
+      : FPath((std::filesystem::temp_directory_path() / name).wstring()) {
+    Remove();
   }
+  ~TTempFile() { Remove(); }
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
   const std::wstring& Path() const { return FPath; }
@@ -32,6 +32,11 @@ class TTempFile {
   }
 
  private:
+  void Remove() const {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(FPath), ignored);
+  }
+
   std::wstring FPath;
 };
 
