@@ -72,7 +72,7 @@ bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool 
                         TSameCount sameCount) {
   const int32_t index = item->GetIndexInList(list);
   if (index < 0) return false;
-  list->Delete(index);
+  list->DeleteEntry(index);
   item->FCachedIndexInList = -1;
   if (list->Count() == 0) return true;
   if (clearing) return false;

@@ -2,6 +2,7 @@
 // items, sharing, moving and copying the items of other documents, delimiters in item text,
 // locales of text styles and the page-layout hook.
 #include <memory>
+#include <utility>
 
 #include "document/CLMData.Tree.h"
 #include "foundation/LMUni.h"
@@ -32,18 +33,47 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
   // document's items owns nothing it could give away.
   if (!Victim || Victim == this || Victim->GetItemsShared()) return;
   const int32_t count = Victim->GetItemCount();
+  const int32_t ownCount = GetItemCount();
+  auto attach = [this](int32_t itemNo, TLMCPInfo* cp) {
+    TCustomLMItemInfo* item = GetItem(itemNo);
+    item->Checkpoint = cp;
+    cp->ItemInfo = item;
+    UpdateCPPos(cp, itemNo);
+  };
+  // This document's pending checkpoint marks where the drained items begin, and so does one
+  // the first drained item carries. An item carries one checkpoint: the item keeps its own
+  // and the pending one moves to the nearest item that carries none, this document's last
+  // item, else the next drained item, else an earlier item of this document (nearest
+  // first); it stays pending only when every item carries one.
+  TLMCPInfo* displaced = nullptr;
+  if (count > 0 && NotAddedCP && Victim->GetItem(0)->Checkpoint) {
+    std::swap(displaced, NotAddedCP);
+    if (ownCount > 0 && !GetItem(ownCount - 1)->Checkpoint) {
+      attach(ownCount - 1, displaced);
+      displaced = nullptr;
+    }
+  }
   int32_t moved = 0;
   try {
     for (; moved < count; ++moved) {
       TCustomLMItemInfo* item = Victim->GetItem(moved);
       if (item->GetSameAsPrev()) item->ParaNo = -1;
+      if (displaced && !item->Checkpoint) std::swap(displaced, NotAddedCP);
       AddItemR(Victim->GetItemTextR(moved), item, true);
     }
   } catch (...) {
     // What moved belongs to this document now; the victim must not free it as well.
     for (int32_t i = 0; i < moved; ++i) Victim->FItems->Delete(0);
+    if (displaced && !NotAddedCP) std::swap(displaced, NotAddedCP);
+    if (displaced) FreeCheckpoint(displaced, false, true);
     throw;
   }
+  for (int32_t i = ownCount - 2; displaced && i >= 0; --i)
+    if (!GetItem(i)->Checkpoint) {
+      attach(i, displaced);
+      displaced = nullptr;
+    }
+  if (displaced) NotAddedCP = displaced;
   if (Victim->NotAddedCP) {
     if (NotAddedCP) {
       delete Victim->NotAddedCP;

@@ -1,6 +1,7 @@
 // LMF line primitives: lines, item text, blocks, header fields and their escaping.
 #include "document/LMFMisc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -148,6 +149,9 @@ TLMRawByteString ReplaceBytes(std::string_view s, char from1, char to1, char fro
   return out;
 }
 
+// A zero byte ends a line for the reader, so the writer never puts one into a line.
+void ZeroBytesToQuestionMarks(TLMRawByteString& s) { std::replace(s.begin(), s.end(), '\0', '?'); }
+
 }  // namespace
 
 // ---- Writing ----
@@ -167,8 +171,7 @@ void WriteLMFItemText(TStream& stream, std::string_view s, bool unicode, bool te
     for (size_t i = 0; i + 1 < text.size(); i += 2)
       if (text[i] == '\0' && text[i + 1] == '\0') text[i] = '?';
   } else {
-    for (char& c : text)
-      if (c == '\0') c = '?';
+    ZeroBytesToQuestionMarks(text);
   }
   if (unicode && textMode) {
     WriteLMFLine(stream, BytesToHex(text));
@@ -346,7 +349,11 @@ TLMRawByteString UnescapeLineBreaks(std::string_view s) {
   return ReplaceBytes(s, 1, '\r', 2, '\n');
 }
 
-TLMAnsiString UnicodeToLMFString(std::wstring_view s) { return EscapeLineBreaks(UTF8Encode(s)); }
+TLMAnsiString UnicodeToLMFString(std::wstring_view s) {
+  TLMAnsiString bytes = EscapeLineBreaks(UTF8Encode(s));
+  ZeroBytesToQuestionMarks(bytes);
+  return bytes;
+}
 
 std::wstring LMFStringToUnicode(std::string_view s, bool utf8) {
   const TLMRawByteString text = UnescapeLineBreaks(s);

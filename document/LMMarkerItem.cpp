@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Bullet.h"
+#include "document/LMListNumbering.h"
 #include "document/LMRTFPicture.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
@@ -39,10 +42,6 @@ constexpr int32_t NumberedFormatArgCount = 256;
 constexpr int32_t BulletFormatArgCount = 20;
 // Previous-marker lists searched for parents, so that a damaged chain cannot loop.
 constexpr int MaxPrevMarkerLists = 64;
-
-int32_t SaturatedIncrement(int32_t n) {
-  return n == std::numeric_limits<int32_t>::max() ? n : n + 1;
-}
 
 bool IsNumbered(TLMListType t) { return t >= lmlstDecimal && t <= lmlstUpperRoman; }
 
@@ -204,55 +203,109 @@ std::wstring MarkerNumberToText(int32_t n, TLMListType ListType) {
   }
 }
 
-void TLMMarkerItemInfo::CalcDisplayString(const TLMStyle* LMStyle, TLMMarkerList* List,
-                                          int32_t Index) {
-  const TLMListLevel* own = GetLevelInfo(LMStyle);
-  if (!own) {
-    DisplayString.clear();
-    return;
+namespace {
+
+// Finds the parents of a marker one after the other: Next(x) answers the nearest marker of
+// x's list before x with a lower level (or, past the levels a format string can name, one
+// further up the same chain), nullptr when there is none.
+class TMarkerParentWalk {
+ public:
+  virtual const TLMMarkerItemInfo* Next(const TLMMarkerItemInfo& x) = 0;
+
+ protected:
+  ~TMarkerParentWalk() = default;
+};
+
+// Searches List back from Index, then the lists before it, Lists of them already searched.
+bool FindParentFrom(TLMMarkerList* List, int32_t Index, const TLMMarkerItemInfo& Marker, int Lists,
+                    TLMMarkerList*& ParentList, int32_t& ParentIndex) {
+  ParentList = nullptr;
+  ParentIndex = -1;
+  for (; List && Lists < MaxPrevMarkerLists; ++Lists) {
+    for (int32_t i = std::min(Index, static_cast<int32_t>(List->Count())) - 1; i >= 0; --i) {
+      const TLMMarkerItemInfo* m = List->Item(i);
+      if (m->ListNo == Marker.ListNo && m->Level < Marker.Level) {
+        ParentList = List;
+        ParentIndex = i;
+        return true;
+      }
+    }
+    List = List->PrevMarkerList;
+    if (List) Index = List->Count();
   }
-  if (own->GetListType() == lmlstBullet) {
-    DisplayString =
-        FormatOrAsIs(own->GetFormatString(), std::vector<std::wstring>(BulletFormatArgCount));
-    return;
+  return false;
+}
+
+// The parent chain searched back through the lists.
+class TSearchingParentWalk final : public TMarkerParentWalk {
+ public:
+  TSearchingParentWalk(TLMMarkerList* List, int32_t Index, int ListsSearched)
+      : FList(List), FIndex(Index), FLists(ListsSearched) {}
+  const TLMMarkerItemInfo* Next(const TLMMarkerItemInfo& x) override {
+    TLMMarkerList* parentList = nullptr;
+    int32_t parentIndex = -1;
+    if (!FindParentFrom(FList, FIndex, x, FLists, parentList, parentIndex)) return nullptr;
+    FList = parentList;
+    FIndex = parentIndex;
+    FLists = 0;
+    return parentList->Item(parentIndex);
   }
-  if (!IsNumbered(own->GetListType())) {
-    DisplayString.clear();
-    return;
-  }
+
+ private:
+  TLMMarkerList* FList;
+  int32_t FIndex;
+  int FLists;
+};
+
+// The text of a marker of a numbered level Own: its number and those of its parents (levels
+// without a marker between a parent and its child show their start numbers) put into Own's
+// format string.
+std::wstring NumberedDisplayString(const TLMMarkerItemInfo& marker, const TLMListLevel& own,
+                                   const TLMStyle* LMStyle, TMarkerParentWalk& parents) {
   std::vector<std::wstring> args(NumberedFormatArgCount);
-  const bool legal = own->GetOptions().Contains(lmloLegalStyleNumbering);
-  int32_t i = Level;
-  const TLMMarkerItemInfo* x = this;
-  const TLMListLevel* t = own;
-  TLMMarkerList* list = List;
-  int32_t p = Index;
+  const bool legal = own.GetOptions().Contains(lmloLegalStyleNumbering);
+  int32_t i = marker.Level;
+  const TLMMarkerItemInfo* x = &marker;
+  const TLMListLevel* t = &own;
   while (t) {
     TLMListType type = t->GetListType();
-    if (i < Level && legal && IsLetterOrRoman(type)) type = lmlstDecimal;
+    if (i < marker.Level && legal && IsLetterOrRoman(type)) type = lmlstDecimal;
     if (i < NumberedFormatArgCount) args[i] = MarkerNumberToText(x->Counter, type);
     if (i <= 0) break;
     int32_t j = -1;
-    TLMMarkerList* parentList = nullptr;
-    int32_t parentIndex = -1;
-    if (list &&
-        list->FindParentMarker(p, const_cast<TLMMarkerItemInfo*>(x), parentList, parentIndex)) {
-      x = parentList->Item(parentIndex);
+    if (const TLMMarkerItemInfo* parent = parents.Next(*x)) {
+      x = parent;
       t = x->GetLevelInfo(LMStyle);
       j = x->Level;
-      list = parentList;
-      p = parentIndex;
     }
     // The levels between the parent and the child show their start numbers; only the levels
     // a format string can name are worth computing (a damaged level number is huge).
     for (int32_t k = std::min(i - 1, NumberedFormatArgCount - 1); k > j && k >= 0; --k) {
-      const TLMListLevel* between = GetListLevelInfo(LMStyle, k);
+      const TLMListLevel* between = marker.GetListLevelInfo(LMStyle, k);
       if (between) args[k] = MarkerNumberToText(between->GetStartFrom(), between->GetListType());
     }
     if (j < 0) break;
     i = j;
   }
-  DisplayString = FormatOrAsIs(own->GetFormatString(), args);
+  return FormatOrAsIs(own.GetFormatString(), args);
+}
+
+std::wstring MarkerDisplayString(const TLMMarkerItemInfo& marker, const TLMStyle* LMStyle,
+                                 TMarkerParentWalk& parents) {
+  const TLMListLevel* own = marker.GetLevelInfo(LMStyle);
+  if (!own) return {};
+  if (own->GetListType() == lmlstBullet)
+    return FormatOrAsIs(own->GetFormatString(), std::vector<std::wstring>(BulletFormatArgCount));
+  if (!IsNumbered(own->GetListType())) return {};
+  return NumberedDisplayString(marker, *own, LMStyle, parents);
+}
+
+}  // namespace
+
+void TLMMarkerItemInfo::CalcDisplayString(const TLMStyle* LMStyle, TLMMarkerList* List,
+                                          int32_t Index) {
+  TSearchingParentWalk parents(List, Index, 0);
+  DisplayString = MarkerDisplayString(*this, LMStyle, parents);
 }
 
 std::wstring SymbolMarkerToText(std::wstring s) {
@@ -832,12 +885,170 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
 
 // ---- The marker list ----
 
+namespace {
+
+struct TOpenMarker {
+  int32_t Level;
+  const TLMMarkerItemInfo* Marker;
+};
+
+// What the markers of one list number counted so far leave for the next one.
+struct TMarkerListCounts {
+  // The counter of the last marker of each level.
+  std::unordered_map<int32_t, int32_t> LastCounter;
+  // The open parents: the markers no later marker has closed (by a level as low or lower),
+  // levels rising from the front; the last one is the most recent marker.
+  std::vector<TOpenMarker> Open;
+  // The deepest level counted; below every level while there is none.
+  int64_t MaxLevel = std::numeric_limits<int64_t>::min();
+};
+
+// The counts of all lists, as the markers come in list order.
+class TMarkerCounts {
+ public:
+  using TEntry = TLMMarkerItemInfo;
+  struct TUndo {
+    int32_t ListNo;
+    int32_t Level;
+    bool HadCounter;
+    int32_t OldCounter;
+    int64_t OldMaxLevel;
+    size_t ClosedFrom;  // where the markers this one closed start in FClosed
+  };
+
+  TUndo Push(const TLMMarkerItemInfo& m) {
+    TMarkerListCounts& list = FLists[m.ListNo];
+    TUndo undo{m.ListNo, m.Level, false, 0, list.MaxLevel, FClosed.size()};
+    while (!list.Open.empty() && list.Open.back().Level >= m.Level) {
+      FClosed.push_back(list.Open.back());
+      list.Open.pop_back();
+    }
+    list.Open.push_back({m.Level, &m});
+    auto [counter, added] = list.LastCounter.try_emplace(m.Level, m.Counter);
+    if (!added) {
+      undo.HadCounter = true;
+      undo.OldCounter = counter->second;
+      counter->second = m.Counter;
+    }
+    list.MaxLevel = std::max<int64_t>(list.MaxLevel, m.Level);
+    return undo;
+  }
+
+  void Undo(const TUndo& undo) {
+    TMarkerListCounts& list = FLists[undo.ListNo];
+    list.Open.pop_back();
+    while (FClosed.size() > undo.ClosedFrom) {
+      list.Open.push_back(FClosed.back());
+      FClosed.pop_back();
+    }
+    if (undo.HadCounter)
+      list.LastCounter[undo.Level] = undo.OldCounter;
+    else
+      list.LastCounter.erase(undo.Level);
+    list.MaxLevel = undo.OldMaxLevel;
+  }
+
+  // The counter of m after the markers counted so far, as walking back from m finds it: one
+  // more than the last marker of its level; without lmloLevelReset a marker of a lower level
+  // between them does not matter, with it such a marker restarts the count. With no earlier
+  // marker of its level, its level's start, or one more when a deeper marker came before
+  // (that one hangs under an implied first marker of this level).
+  int32_t CounterOf(const TLMMarkerItemInfo& m, const TLMListLevel& level) const {
+    const int32_t start = level.GetStartFrom();
+    const TMarkerListCounts* list = Find(m.ListNo);
+    if (!list) return start;
+    bool sameLevelLast = true;
+    if (level.GetOptions().Contains(lmloLevelReset)) {
+      // The most recent marker at m's level or lower is the last open one of those.
+      auto higher = std::upper_bound(list->Open.begin(), list->Open.end(), m.Level,
+                                     [](int32_t l, const TOpenMarker& o) { return l < o.Level; });
+      if (higher != list->Open.begin()) {
+        if (std::prev(higher)->Level < m.Level) return start;
+      } else {
+        sameLevelLast = false;
+      }
+    }
+    if (sameLevelLast) {
+      const auto counter = list->LastCounter.find(m.Level);
+      if (counter != list->LastCounter.end()) return SaturatedIncrement(counter->second);
+    }
+    return list->MaxLevel > m.Level ? SaturatedIncrement(start) : start;
+  }
+
+  const std::vector<TOpenMarker>* OpenOf(int32_t ListNo) const {
+    const TMarkerListCounts* list = Find(ListNo);
+    return list ? &list->Open : nullptr;
+  }
+
+ private:
+  const TMarkerListCounts* Find(int32_t ListNo) const {
+    const auto list = FLists.find(ListNo);
+    return list == FLists.end() ? nullptr : &list->second;
+  }
+
+  std::unordered_map<int32_t, TMarkerListCounts> FLists;
+  std::vector<TOpenMarker> FClosed;
+};
+
+// The parent chain read from the open parents of the counts, then searched on in the lists
+// before this one. A marker's parent is the last open one of a lower level, its parent the
+// open one before that, and so on; open markers of levels a format string cannot name are
+// passed over (they add nothing to the text), so the walk costs at most one step per level
+// that can be named.
+class TOpenParentWalk final : public TMarkerParentWalk {
+ public:
+  TOpenParentWalk(const std::vector<TOpenMarker>* Open, TLMMarkerList* List)
+      : FOpen(Open),
+        FBefore(List->PrevMarkerList, List->PrevMarkerList ? List->PrevMarkerList->Count() : 0, 1) {
+  }
+
+  const TLMMarkerItemInfo* Next(const TLMMarkerItemInfo& x) override {
+    if (FOpen) {
+      const int32_t below = std::min(x.Level, NumberedFormatArgCount);
+      auto above = std::lower_bound(FOpen->begin(), FOpen->end(), below,
+                                    [](const TOpenMarker& o, int32_t l) { return o.Level < l; });
+      if (above != FOpen->begin()) return std::prev(above)->Marker;
+      // The first open marker ends this list's chain; the search goes on before this list.
+      if (!FOpen->empty() && FOpen->front().Level < x.Level) return FOpen->front().Marker;
+      FOpen = nullptr;
+    }
+    return FBefore.Next(x);
+  }
+
+ private:
+  const std::vector<TOpenMarker>* FOpen;
+  TSearchingParentWalk FBefore;
+};
+
+}  // namespace
+
+class TLMMarkerNumberingLog : public TLMNumberingLog<TMarkerCounts> {};
+
+TLMMarkerList::TLMMarkerList() = default;
+TLMMarkerList::~TLMMarkerList() = default;
+
+TLMMarkerNumberingLog& TLMMarkerList::Numbering() {
+  if (!FNumbering) FNumbering = std::make_unique<TLMMarkerNumberingLog>();
+  return *FNumbering;
+}
+
+void TLMMarkerList::Clear() {
+  TList::Clear();
+  if (FNumbering) FNumbering->Clear();
+}
+
 int32_t TLMMarkerList::InsertAfter(TLMMarkerItemInfo* InsertMe, TLMMarkerItemInfo* AfterMe) {
   int32_t index = 0;
   if (AfterMe) index = AfterMe->GetIndexInList(this) + 1;
   Insert(index, InsertMe);
   InsertMe->FCachedIndexInList = index;
+  Numbering().Changed(index);
   return index;
+}
+
+void TLMMarkerList::DeleteEntry(int32_t Index) {
+  Delete(Index);
+  Numbering().Changed(Index);
 }
 
 bool TLMMarkerList::FindParentMarker(int32_t Index, TLMMarkerItemInfo* Marker,
@@ -848,60 +1059,36 @@ bool TLMMarkerList::FindParentMarker(int32_t Index, TLMMarkerItemInfo* Marker,
     if (Index < 0 || Index >= Count()) return false;
     Marker = Item(Index);
   }
-  TLMMarkerList* list = this;
-  for (int lists = 0; list && lists < MaxPrevMarkerLists; ++lists) {
-    for (int32_t i = std::min(Index, static_cast<int32_t>(list->Count())) - 1; i >= 0; --i) {
-      const TLMMarkerItemInfo* m = list->Item(i);
-      if (m->ListNo == Marker->ListNo && m->Level < Marker->Level) {
-        ParentList = list;
-        ParentIndex = i;
-        return true;
-      }
-    }
-    list = list->PrevMarkerList;
-    if (list) Index = list->Count();
-  }
-  return false;
+  return FindParentFrom(this, Index, *Marker, 0, ParentList, ParentIndex);
 }
 
 void TLMMarkerList::RecalcCounters(int32_t Index, const TLMStyle* LMStyle, bool ForAllLists) {
   if (Index < 0 || Index >= Count()) return;
-  int32_t current = Item(Index)->ListNo;
+  const int32_t current = Item(Index)->ListNo;
   if (current < 0) return;
+  TLMMarkerNumberingLog& numbering = Numbering();
+  const TMarkerCounts& counts = numbering.Before(*this, Index);
   for (int32_t i = Index; i < Count(); ++i) {
     TLMMarkerItemInfo* m = Item(i);
-    if (!ForAllLists && m->ListNo != current) continue;
-    if (ForAllLists) current = m->ListNo;
-    if (m->Reset) {
-      m->Counter = m->StartFrom;
-    } else if (const TLMListLevel* level = m->GetLevelInfo(LMStyle)) {
-      const int32_t start = level->GetStartFrom();
-      const bool levelReset = level->GetOptions().Contains(lmloLevelReset);
-      m->Counter = start;
-      for (int32_t j = i - 1; j >= 0; --j) {
-        const TLMMarkerItemInfo* p = Item(j);
-        if (p->ListNo != current) continue;
-        if (p->Level == m->Level) {
-          m->Counter = SaturatedIncrement(p->Counter);
-          break;
-        }
-        if (p->Level < m->Level) {
-          if (!levelReset) continue;
-          m->Counter = start;
-          break;
-        }
-        // A deeper marker hangs under an implied first marker of this level.
-        m->Counter = SaturatedIncrement(start);
-      }
-    } else {
-      m->Counter = 0;
+    if (ForAllLists || m->ListNo == current) {
+      const TLMListLevel* level = m->Reset ? nullptr : m->GetLevelInfo(LMStyle);
+      m->Counter = m->Reset ? m->StartFrom : level ? counts.CounterOf(*m, *level) : 0;
+      TOpenParentWalk parents(counts.OpenOf(m->ListNo), this);
+      m->DisplayString = MarkerDisplayString(*m, LMStyle, parents);
     }
-    m->CalcDisplayString(LMStyle, this, i);
+    numbering.Push(m);
   }
 }
 
 void TLMMarkerList::RecalcDisplayStrings(const TLMStyle* LMStyle) {
-  for (int32_t i = 0; i < Count(); ++i) Item(i)->CalcDisplayString(LMStyle, this, i);
+  TLMMarkerNumberingLog& numbering = Numbering();
+  const TMarkerCounts& counts = numbering.Before(*this, 0);
+  for (int32_t i = 0; i < Count(); ++i) {
+    TLMMarkerItemInfo* m = Item(i);
+    TOpenParentWalk parents(counts.OpenOf(m->ListNo), this);
+    m->DisplayString = MarkerDisplayString(*m, LMStyle, parents);
+    numbering.Push(m);
+  }
 }
 
 namespace {

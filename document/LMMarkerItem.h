@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/LMItem.MarkerLayout.h"
@@ -13,6 +14,7 @@
 namespace lectara {
 
 class TLMMarkerList;
+class TLMMarkerNumberingLog;
 class TCustomLMData;
 
 // The size a marker takes in its line (pixels of the canvas measured on).
@@ -159,10 +161,17 @@ void WriteRTFMarkerFontCodes(TStream& Stream, const TLMMarkerFont& Font,
 
 // The markers of one document tree in document order. The list owns no marker, except that
 // the markers LoadFromStream makes belong to whoever owns the list (see FreeMarkers).
+// Renumbering keeps the running counts of the list between calls: entries are inserted and
+// removed through InsertAfter and DeleteEntry, and a marker whose list, level or counter is
+// changed otherwise is renumbered from (RecalcCounters at its index) before any later one.
 class TLMMarkerList : public TList {
  public:
   // Size of one saved marker record: ListNo, Level, Reset (1 byte), StartFrom, Counter.
   static constexpr int32_t RecordSize = 17;
+
+  TLMMarkerList();
+  ~TLMMarkerList() override;
+  void Clear() override;
 
   TLMMarkerItemInfo* Item(int Index) const { return static_cast<TLMMarkerItemInfo*>(Get(Index)); }
   // The list of the document part before this one (not owned), searched for parents.
@@ -170,6 +179,7 @@ class TLMMarkerList : public TList {
 
   // At the front when AfterMe is nullptr, else right after it; answers the index.
   int32_t InsertAfter(TLMMarkerItemInfo* InsertMe, TLMMarkerItemInfo* AfterMe);
+  void DeleteEntry(int32_t Index);
   // The nearest marker before Index of the same list as Marker (nullptr: the marker at Index)
   // with a lower level, continuing at the end of PrevMarkerList.
   bool FindParentMarker(int32_t Index, TLMMarkerItemInfo* Marker, TLMMarkerList*& ParentList,
@@ -191,6 +201,10 @@ class TLMMarkerList : public TList {
   void LoadText(std::string_view s, TPersistent* LMData);
   // Frees every marker in the list and empties it: for lists that own loaded markers.
   void FreeMarkers();
+
+ private:
+  TLMMarkerNumberingLog& Numbering();
+  std::unique_ptr<TLMMarkerNumberingLog> FNumbering;
 };
 
 }  // namespace lectara

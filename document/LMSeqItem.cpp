@@ -3,9 +3,11 @@
 #include "document/LMSeqItem.h"
 
 #include <limits>
+#include <unordered_map>
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMListNumbering.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Numbers.h"
@@ -77,34 +79,89 @@ int32_t TLMSeqItemInfo::GetIndexInList(TLMSeqList* List) {
 
 // ---- The list ----
 
+namespace {
+
+// The counter of the last entry of each name counted so far.
+class TSeqCounts {
+ public:
+  using TEntry = TLMSeqItemInfo;
+  struct TUndo {
+    TLMUnicodeString Key;
+    bool HadCounter;
+    int32_t OldCounter;
+  };
+
+  TUndo Push(const TLMSeqItemInfo& e) {
+    TUndo undo{SeqNameKey(e.SeqName), false, 0};
+    auto [counter, added] = FLast.try_emplace(undo.Key, e.Counter);
+    if (!added) {
+      undo.HadCounter = true;
+      undo.OldCounter = counter->second;
+      counter->second = e.Counter;
+    }
+    return undo;
+  }
+
+  void Undo(const TUndo& undo) {
+    if (undo.HadCounter)
+      FLast[undo.Key] = undo.OldCounter;
+    else
+      FLast.erase(undo.Key);
+  }
+
+  // One more than the last entry of the name; 1 for the first.
+  int32_t CounterOf(const TLMUnicodeString& Key) const {
+    const auto counter = FLast.find(Key);
+    return counter == FLast.end() ? 1 : SaturatedIncrement(counter->second);
+  }
+
+ private:
+  std::unordered_map<TLMUnicodeString, int32_t> FLast;
+};
+
+}  // namespace
+
+class TLMSeqNumberingLog : public TLMNumberingLog<TSeqCounts> {};
+
+TLMSeqList::TLMSeqList() = default;
+TLMSeqList::~TLMSeqList() = default;
+
+TLMSeqNumberingLog& TLMSeqList::Numbering() {
+  if (!FNumbering) FNumbering = std::make_unique<TLMSeqNumberingLog>();
+  return *FNumbering;
+}
+
+void TLMSeqList::Clear() {
+  TList::Clear();
+  if (FNumbering) FNumbering->Clear();
+}
+
 int32_t TLMSeqList::InsertAfter(TLMSeqItemInfo* InsertMe, TLMSeqItemInfo* AfterMe) {
   int32_t index = 0;
   if (AfterMe) index = AfterMe->GetIndexInList(this) + 1;
   Insert(index, InsertMe);
   InsertMe->FCachedIndexInList = index;
+  Numbering().Changed(index);
   return index;
+}
+
+void TLMSeqList::DeleteEntry(int32_t Index) {
+  Delete(Index);
+  Numbering().Changed(Index);
 }
 
 void TLMSeqList::RecalcCounters(int32_t Index, TLMStyle*, bool ForAllNames) {
   if (Index < 0 || Index >= Count()) return;
-  TLMUnicodeString name = SeqNameKey(Item(Index)->SeqName);
+  const TLMUnicodeString name = SeqNameKey(Item(Index)->SeqName);
+  TLMSeqNumberingLog& numbering = Numbering();
+  const TSeqCounts& counts = numbering.Before(*this, Index);
   for (int32_t i = Index; i < Count(); ++i) {
     TLMSeqItemInfo* e = Item(i);
-    const TLMUnicodeString key = SeqNameKey(e->SeqName);
-    if (!ForAllNames && key != name) continue;
-    if (ForAllNames) name = key;
-    if (e->Reset) {
-      e->Counter = e->StartFrom;
-    } else {
-      e->Counter = 1;
-      for (int32_t j = i - 1; j >= 0; --j) {
-        if (SeqNameKey(Item(j)->SeqName) != name) continue;
-        const int32_t prev = Item(j)->Counter;
-        e->Counter = prev == std::numeric_limits<int32_t>::max() ? prev : prev + 1;
-        break;
-      }
+    if (ForAllNames || SeqNameKey(e->SeqName) == name) {
+      e->Counter = e->Reset ? e->StartFrom : counts.CounterOf(SeqNameKey(e->SeqName));
+      e->CalcDisplayString(this);
     }
-    e->CalcDisplayString(this);
+    numbering.Push(e);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "document/LMLabelItem.h"
 #include "platform/Classes.h"
@@ -11,6 +12,7 @@
 namespace lectara {
 
 class TLMSeqList;
+class TLMSeqNumberingLog;
 
 class TLMSeqItemInfo : public TLMLabelItemInfo {
   LECTARA_ITEM_CLASS(TLMSeqItemInfo)
@@ -67,15 +69,27 @@ class TLMSeqItemInfo : public TLMLabelItemInfo {
   TLMReformatType GetExtraStrPropertyReformat(int32_t Prop) override;
 };
 
-// The sequence items of one tree in document order; does not own them.
+// The sequence items of one tree in document order; does not own them. Renumbering keeps the
+// running counts between calls: entries are inserted and removed through InsertAfter and
+// DeleteEntry, and an entry whose name or counter is changed otherwise is renumbered from
+// (RecalcCounters at its index) before any later one.
 class TLMSeqList : public TList {
  public:
+  TLMSeqList();
+  ~TLMSeqList() override;
+  void Clear() override;
+
   TLMSeqItemInfo* Item(int Index) const { return static_cast<TLMSeqItemInfo*>(Get(Index)); }
   // At the front when AfterMe is nullptr, else right after it; answers the index.
   int32_t InsertAfter(TLMSeqItemInfo* InsertMe, TLMSeqItemInfo* AfterMe);
+  void DeleteEntry(int32_t Index);
   // Renumbers from Index on: only the name at Index unless ForAllNames.
   void RecalcCounters(int32_t Index, TLMStyle* LMStyle, bool ForAllNames);
   void RecalcDisplayStrings(TLMStyle* LMStyle);
+
+ private:
+  TLMSeqNumberingLog& Numbering();
+  std::unique_ptr<TLMSeqNumberingLog> FNumbering;
 };
 
 // " \\* ALPHABETIC" and the like (RTF form) or " \* ALPHABETIC" (DocX form); empty for

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace lectara {
@@ -31,8 +32,13 @@ constexpr std::array<TRomanDigit, 13> kRomanDigits = {{{1, L"I"},
 
 }  // namespace
 
+// Numerals go on writing one "M" per thousand (4000 is MMMM); past this a counter read from a
+// file would build megabyte strings, so larger counters are written in decimal digits.
+constexpr int32_t kLargestRomanNumeral = 99999;
+
 TLMUnicodeString IntToRoman(int32_t n) {
   if (n <= 0) return L"?";
+  if (n > kLargestRomanNumeral) return std::to_wstring(n);
   TLMUnicodeString result;
   for (auto digit = kRomanDigits.rbegin(); digit != kRomanDigits.rend(); ++digit) {
     while (n >= digit->Value) {

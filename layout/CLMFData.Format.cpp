@@ -77,9 +77,10 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   st.Reformatting = Reformatting;
   st.MaxLength = GetMaxLength();
   st.WordWrap = GetWordWrap();
-  // 6. The view to keep: by item across a resize, the offset while appending.
+  // 6. The view to keep: by item across a resize, the offset while appending; the selection
+  // by item whenever the lines are rebuilt.
   TLMFormatView view;
-  if (Depth == 0) StoreFormatView(OnlyResized, NoScroll, view);
+  if (Depth == 0) StoreFormatView(OnlyResized, OnlyTail, NoScroll, view);
   const int32_t oldVOffs = OnlyTail && Depth == 0 ? GetVOffs() : 0;
   // 7. A rotated document is measured upright (undone in step 12, also on an exception).
   TLMStoreDocTransform transform;

@@ -1,5 +1,6 @@
-// Around the formatting pass: the view and selection kept by item across a resize, one draw
-// item's width changed without a pass, the hiding notification, and the formatting stream.
+// Around the formatting pass: the view kept by item across a resize and the selection across
+// every rebuild of the lines, one draw item's width changed without a pass, the hiding
+// notification, and the formatting stream.
 #include "layout/CLMFData.h"
 
 #include <algorithm>
@@ -13,11 +14,15 @@ namespace lectara {
 
 // ---- The view kept by item ----
 
-void TCustomLMFormattedData::StoreFormatView(bool OnlyResized, bool NoScroll, TLMFormatView& View) {
-  if (!OnlyResized) return;
-  View.SelectionStored = true;
-  StoreSelBounds(View.SelStartNo, View.SelEndNo, View.SelStartOffs, View.SelEndOffs, false);
-  if (NoScroll) return;
+void TCustomLMFormattedData::StoreFormatView(bool OnlyResized, bool OnlyTail, bool NoScroll,
+                                             TLMFormatView& View) {
+  // The selection is held as draw-item numbers, which name other text once the lines are
+  // rebuilt: every pass but one that only appends lines keeps it by item, its direction too.
+  if (!OnlyTail) {
+    View.SelectionStored = true;
+    StoreSelBounds(View.SelStartNo, View.SelEndNo, View.SelStartOffs, View.SelEndOffs, false);
+  }
+  if (!OnlyResized || NoScroll) return;
   const int32_t count = DrawItems->Count();
   int32_t k = std::min(GetDrawItemNo(GetVOffs(), 1), count - 1);
   if (k < 0 || !DrawItems->Get(k)) return;
@@ -39,8 +44,14 @@ void TCustomLMFormattedData::RestoreFormatView(bool OnlyResized, bool NoScroll, 
   }
   AdjustChildrenCoords();
   if (OnlyTail) ScrollTo(GetOptions().Contains(lmoScrollToEnd) ? DocumentHeight : OldVOffs, false);
-  if (OnlyResized && View.SelectionStored)
+  if (View.SelectionStored) {
     RestoreSelBounds(View.SelStartNo, View.SelEndNo, View.SelStartOffs, View.SelEndOffs);
+    // An end whose item is gone (or not laid out) leaves no selection rather than half a one.
+    if (FSelStartNo < 0 || FSelEndNo < 0) {
+      FSelStartNo = -1;
+      FSelEndNo = -1;
+    }
+  }
 }
 
 // ---- One draw item's width ----

@@ -24,6 +24,11 @@ void TCustomLMFormattedData::DrawItem2Item(int32_t DrawItemNo, int32_t DrawItemO
   }
   const TLMDrawLineInfo* d = DrawItems->Get(DrawItemNo);
   ItemNo = d->ItemNo;
+  // Lines not yet laid out again after items were deleted may name items that are gone.
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) {
+    ItemNo = -1;
+    return;
+  }
   ItemOffs = GetItemStyle(ItemNo) < 0 ? DrawItemOffs : DrawItemOffs + d->Offs - 1;
 }
 

@@ -719,7 +719,7 @@ class TCustomLMFormattedData : public TCustomLMData,
  protected:
   // Step 6 and step 15 of a pass: the view remembered by item before the lines are rebuilt,
   // and restored afterwards (with the embedded controls moved and the appended tail shown).
-  void StoreFormatView(bool OnlyResized, bool NoScroll, TLMFormatView& View);
+  void StoreFormatView(bool OnlyResized, bool OnlyTail, bool NoScroll, TLMFormatView& View);
   void RestoreFormatView(bool OnlyResized, bool NoScroll, bool OnlyTail, int32_t OldVOffs,
                          const TLMFormatView& View);
   // Whether a draw item that ends a page's range is an item split across pages whose first

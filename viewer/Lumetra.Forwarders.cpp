@@ -1,6 +1,7 @@
 // Small document operations of the viewer that its document data carries out.
 #include "viewer/Lumetra.h"
 
+#include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "viewer/LumetraLMData.h"
 
@@ -20,6 +21,11 @@ void TCustomLumetra::SelectNext_(bool GoForward) { SelectNext(nullptr, GoForward
 
 void TCustomLumetra::RefreshSequences() {
   TLMSeqList* list = LMData->GetSeqList(false);
+  if (list && FStyle) list->RecalcDisplayStrings(FStyle);
+}
+
+void TCustomLumetra::RefreshListMarkers() {
+  TLMMarkerList* list = LMData->GetMarkers(false);
   if (list && FStyle) list->RecalcDisplayStrings(FStyle);
 }
 

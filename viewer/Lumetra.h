@@ -421,6 +421,9 @@ class TCustomLumetra : public TLMScroller {
   void SelectNext_(bool GoForward);
   // Recomputes the display strings of the numbered sequences with the style sheet.
   void RefreshSequences();
+  // Recomputes the display strings of the list markers with the style sheet (after a change
+  // to a list style); counters stay.
+  void RefreshListMarkers();
   // Touch selection handles of the root data, shown even for an empty selection.
   bool GetSelectionHandlesVisible() const;
   void SetSelectionHandlesVisible(bool Value);

@@ -137,6 +137,84 @@ TEST(DrainFromTest, ATargetWithAPendingCheckpointKeepsItsOwn) {
   EXPECT_EQ(victim.NotAddedCP, nullptr);
 }
 
+// Checkpoint names of a document's items in order ("" for an item without one) and the
+// pending checkpoint's ("" for none).
+struct TCheckpointLayout {
+  std::vector<std::wstring> Items;
+  std::wstring Pending;
+};
+
+void Build(TCustomLMData& data, const TCheckpointLayout& layout, const wchar_t* text) {
+  for (const std::wstring& name : layout.Items) {
+    if (!name.empty()) data.AddNamedCheckpointExTag(name, true, L"tag " + name);
+    data.AddNL(text, 0, 0);
+  }
+  if (!layout.Pending.empty()) data.AddNamedCheckpointExTag(layout.Pending, true, L"tag " + layout.Pending);
+}
+
+TCheckpointLayout LayoutOf(TCustomLMData& data) {
+  TCheckpointLayout layout;
+  for (int32_t i = 0; i < data.GetItemCount(); ++i)
+    layout.Items.push_back(data.GetItem(i)->Checkpoint ? data.GetItem(i)->Checkpoint->Name : L"");
+  layout.Pending = data.NotAddedCP ? data.NotAddedCP->Name : L"";
+  return layout;
+}
+
+struct TDrainCheckpointRow {
+  const char* Name;
+  TCheckpointLayout Target, Source, Expected;
+};
+
+// The target's pending checkpoint and the one the first drained item carries both mark where
+// the drained items begin: the item keeps its own and the pending one goes to the nearest item
+// without one. Nothing is lost while the source has items.
+TEST(DrainFromTest, NoCheckpointIsLostWhenAnItemAndThePendingOneMeet) {
+  const TDrainCheckpointRow rows[] = {
+      {"empty source", {{L"a"}, L"P"}, {{}, L"V"}, {{L"a"}, L"P"}},
+      {"first item without its own", {{L""}, L"P"}, {{L"", L"b"}, L""}, {{L"", L"P", L"b"}, L""}},
+      {"and a pending source", {{L""}, L"P"}, {{L""}, L"V"}, {{L"", L"P"}, L"V"}},
+      {"first item with its own", {{L""}, L"P"}, {{L"c", L""}, L""}, {{L"P", L"c", L""}, L""}},
+      {"and a pending source", {{L""}, L"P"}, {{L"c"}, L"V"}, {{L"P", L"c"}, L"V"}},
+      {"target's last item with its own",
+       {{L"", L"a"}, L"P"},
+       {{L"c", L"d", L""}, L"V"},
+       {{L"", L"a", L"c", L"d", L"P"}, L"V"}},
+      {"every drained item with its own",
+       {{L"", L"x", L"a"}, L"P"},
+       {{L"c", L"d"}, L"V"},
+       {{L"P", L"x", L"a", L"c", L"d"}, L"V"}},
+      {"every item with its own", {{L"a"}, L"P"}, {{L"c"}, L""}, {{L"a", L"c"}, L"P"}},
+  };
+  for (const TDrainCheckpointRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TCustomLMData target, source;
+    Build(target, row.Target, L"t");
+    Build(source, row.Source, L"s");
+    const int32_t total = target.CPCount + source.CPCount;
+    target.DrainFrom(&source);
+    const TCheckpointLayout after = LayoutOf(target);
+    EXPECT_EQ(after.Items, row.Expected.Items);
+    EXPECT_EQ(after.Pending, row.Expected.Pending);
+    if (!row.Source.Items.empty()) EXPECT_EQ(target.CPCount, total);
+    // The chain holds the attached ones in item order, each with its own tag and flag.
+    std::vector<std::wstring> chain, attached;
+    for (TLMCPInfo* cp = target.FirstCP; cp; cp = cp->Next) {
+      chain.push_back(cp->Name);
+      EXPECT_EQ(cp->Tag, L"tag " + cp->Name);
+      EXPECT_TRUE(cp->RaiseEvent);
+      EXPECT_EQ(target.GetItemCheckpoint(target.GetCheckpointItemNo(cp)), cp);
+    }
+    for (const std::wstring& name : after.Items)
+      if (!name.empty()) attached.push_back(name);
+    EXPECT_EQ(chain, attached);
+    EXPECT_EQ(target.CPCount, static_cast<int32_t>(attached.size() + (after.Pending.empty() ? 0 : 1)));
+    if (!after.Pending.empty()) {
+      EXPECT_EQ(target.NotAddedCP->Tag, L"tag " + after.Pending);
+      EXPECT_TRUE(target.NotAddedCP->RaiseEvent);
+    }
+  }
+}
+
 TEST(DrainFromTest, DrainingItselfOrNothingChangesNothing) {
   TCustomLMData data;
   data.AddNL(L"a", 0, 0);

@@ -329,6 +329,76 @@ TEST_P(LMFRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) {
   }
 }
 
+// A zero character in a string of a header line is written as "?", as in item text, so the
+// file reads back whole. Each row puts one into one place and reads that place back.
+struct TZeroCharPlace {
+  const char* Name;
+  void (*Build)(TSide& side);
+  std::wstring (*ReadBack)(TSide& side);
+  void (*PrepareTarget)(TSide& side) = NoPreparation;
+};
+
+const std::wstring ZeroChar = L"a\0b"s;
+
+const TZeroCharPlace ZeroCharPlaces[] = {
+    {"item tag", [](TSide& s) { s.Doc.AddNLTag(L"text", 0, 0, ZeroChar); },
+     [](TSide& s) { return std::wstring(s.Doc.GetItem(0)->Tag); }},
+    {"hint",
+     [](TSide& s) {
+       s.Doc.AddNL(L"text", 0, 0);
+       s.Doc.GetItem(0)->Hint = ZeroChar;
+     },
+     [](TSide& s) { return s.Doc.GetItem(0)->Hint; }},
+    {"checkpoint name",
+     [](TSide& s) {
+       s.Doc.AddNamedCheckpointExTag(ZeroChar, false, L"t");
+       s.Doc.AddNL(L"text", 0, 0);
+     },
+     [](TSide& s) {
+       const TLMCPInfo* cp = s.Doc.GetItem(0)->Checkpoint;
+       return cp ? cp->Name : L"(none)";
+     }},
+    {"checkpoint tag",
+     [](TSide& s) {
+       s.Doc.AddNamedCheckpointExTag(L"n", false, ZeroChar);
+       s.Doc.AddNL(L"text", 0, 0);
+     },
+     [](TSide& s) {
+       const TLMCPInfo* cp = s.Doc.GetItem(0)->Checkpoint;
+       return cp ? std::wstring(cp->Tag) : L"(none)";
+     }},
+    // The reader finds the style by the name written, which the target's style 1 carries.
+    {"text style name",
+     [](TSide& s) {
+       s.Doc.LMFOptions.Include(lmfoUseStyleNames);
+       s.Sheet.GetTextStyles().Items(1)->SetStyleName(ZeroChar);
+       s.Doc.AddNL(L"text", 1, 0);
+     },
+     [](TSide& s) {
+       return s.Sheet.GetTextStyles().Items(s.Doc.GetItem(0)->StyleNo)->GetStyleName();
+     },
+     [](TSide& s) { s.Sheet.GetTextStyles().Items(1)->SetStyleName(L"a?b"); }},
+};
+
+TEST(LMFRoundTripZeroChars, HeaderStringsWithAZeroCharacterReadBack) {
+  RegisterWriteTestItems();
+  for (const TZeroCharPlace& place : ZeroCharPlaces) {
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(place.Name) + (binary ? " binary" : " text"));
+      TSide source, target;
+      if (binary) source.Doc.LMFOptions.Include(lmfoSaveBinary);
+      place.Build(source);
+      place.PrepareTarget(target);
+      source.Doc.AddNL(L"after", 0, 0);
+      const std::string saved = RoundTripSave(source);
+      ASSERT_TRUE(ReadInto(target.Doc, Bytes(saved))) << Show(saved);
+      ASSERT_EQ(target.Doc.GetItemCount(), 2) << Show(saved);
+      EXPECT_EQ(target.Doc.GetItemTextW(1), L"after");
+      EXPECT_EQ(place.ReadBack(target), L"a?b");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, LMFRoundTrip, ::testing::ValuesIn(RoundTrips),
                          [](const ::testing::TestParamInfo<TRoundTrip>& info) {
                            std::string name;

@@ -18,8 +18,17 @@ TEST(LMFuncsNumbers, IntToRoman) {
       {1, L"I"},        {3, L"III"},    {4, L"IV"},       {9, L"IX"},   {14, L"XIV"},
       {40, L"XL"},      {90, L"XC"},    {400, L"CD"},     {944, L"CMXLIV"},
       {1994, L"MCMXCIV"}, {3999, L"MMMCMXCIX"}, {4000, L"MMMM"}, {0, L"?"}, {-7, L"?"},
+      {100000, L"100000"}, {INT32_MAX, L"2147483647"},
   };
   for (const auto& c : kCases) EXPECT_EQ(IntToRoman(c.N), c.Expected) << c.N;
+}
+
+// Counters come from files: the numeral stays bounded however large the counter.
+TEST(LMFuncsNumbers, IntToRomanKeepsNumeralsUpTo99999) {
+  const TLMUnicodeString largest = IntToRoman(99999);
+  EXPECT_EQ(largest, TLMUnicodeString(99, L'M') + L"CMXCIX");
+  EXPECT_EQ(IntToRoman(99888).size(), 111u);
+  EXPECT_EQ(IntToRoman(99998), TLMUnicodeString(99, L'M') + L"CMXCVIII");
 }
 
 TEST(LMFuncsNumbers, IntToLetters) {

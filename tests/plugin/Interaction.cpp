@@ -3,8 +3,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "platform/Graphics.h"
 #include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
 
@@ -108,6 +111,34 @@ TEST_F(CopyTest, AClipboardHeldByAnotherThreadAnswersOneAndKeepsItsText) {
   holder.join();
   EXPECT_EQ(ClipboardText(), L"sentinel");
   EXPECT_TRUE(::IsWindow(FHost->Viewer()));
+}
+
+// Switching word wrap as the host does (new parameters) lays every line out again: the match
+// a search selected stays selected, so the next copy gives it, whichever way it switches.
+TEST_F(CopyTest, SwitchingWordWrapKeepsTheFoundMatchSelected) {
+  TTempFile file(L"lectara-wrap-switch.lmf");
+  file.Write(DocumentBytes([](TCustomLMData& doc) {
+    auto wide = std::make_unique<TBitmap>(1200, 20, TPixelFormat::pf24bit);
+    doc.AddPictureEx("wide", wide.release(), 0, lmvaBaseline);
+    for (int n = 1; n <= 60; ++n)
+      doc.AddNL(L"Paragraph " + std::to_wstring(n) +
+                    L" of a document whose lines wrap when the window is narrower than the "
+                    L"widest picture, which most windows are.",
+                0, 0);
+  }));
+  FHost->Resize(600, 400);
+  for (const int32_t shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    ASSERT_NE(FHost->Open(file.Path(), shown), nullptr);
+    ASSERT_EQ(FHost->Search(L"Paragraph 30 of", 0), 0);
+    FHost->Pump();
+    EXPECT_EQ(FHost->SendCommand(2, 1 - shown), 0);
+    FHost->Pump();
+    SetClipboardText(L"sentinel");
+    EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+    EXPECT_EQ(ClipboardText(), L"Paragraph 30 of");
+    FHost->Close();
+  }
 }
 
 // ---- Hyperlinks ----

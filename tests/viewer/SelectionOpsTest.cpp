@@ -111,4 +111,44 @@ TEST(ViewerSelection, AnInplaceEditorAnswersWithItsOwnSelectionRectangle) {
   EXPECT_EQ(F.Data().GetSelectionRect(), own);
 }
 
+// Switching word wrap lays every line out again: the selection stays on the same text, in
+// the same direction, whichever way the lines fall.
+TEST(ViewerSelection, SwitchingWordWrapKeepsTheSelectedText) {
+  TViewerFixture F(300, 400);
+  for (int n = 0; n < 40; ++n)
+    F.Data().AddNL(std::to_wstring(n) +
+                       L" The quick brown fox jumps over the lazy dog while a patient reader "
+                       L"scrolls through a long document whose every paragraph wraps over "
+                       L"several lines of text.",
+                   0, 0);
+  F.V().Format();
+  ASSERT_GT(F.Data().DrawItems->Count(), 120);  // about six lines a paragraph
+  struct TBounds {
+    int32_t StartNo, StartOffs, EndNo, EndOffs;
+    bool operator==(const TBounds&) const = default;
+  };
+  for (const TBounds& set : {TBounds{5, 10, 6, 25}, TBounds{6, 25, 5, 10}}) {
+    F.V().SetWordWrap(true);
+    F.V().Format();
+    F.Data().SetSelectionBounds(set.StartNo, set.StartOffs, set.EndNo, set.EndOffs);
+    const std::wstring selected = F.V().GetSelTextW();
+    ASSERT_NE(selected.find(L"fox"), std::wstring::npos);
+    for (const bool wrap : {false, true, false}) {
+      F.V().SetWordWrap(wrap);
+      F.V().Format();
+      EXPECT_EQ(F.V().GetSelTextW(), selected) << "word wrap " << wrap;
+      TBounds kept{};
+      F.Data().GetSelectionBounds(kept.StartNo, kept.StartOffs, kept.EndNo, kept.EndOffs, false);
+      EXPECT_TRUE(kept == set) << kept.StartNo << ":" << kept.StartOffs << " - " << kept.EndNo
+                               << ":" << kept.EndOffs;
+    }
+  }
+  // A selection whose items are gone leaves none.
+  F.Data().SetSelectionBounds(38, 1, 39, 5);
+  F.Data().DeleteItems(30, 10);
+  F.V().Format();
+  EXPECT_FALSE(F.Data().SelectionExists(false, true));
+  EXPECT_EQ(F.V().GetSelTextW(), L"");
+}
+
 }  // namespace

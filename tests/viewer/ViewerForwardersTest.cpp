@@ -1,9 +1,10 @@
 // The viewer's small document operations carried out by its data: appending another
 // viewer's document, the visible item range, the extra-documents list and showing the touch
-// selection handles.
+// selection handles, refreshing the list markers' texts.
 #include <gtest/gtest.h>
 
 #include "ViewerTestHelpers.h"
+#include "document/LMMarkerItem.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -58,4 +59,28 @@ TEST(ViewerForwarders, SelectionHandlesShownWhereTheSelectionHasEnds) {
     f.V().SetSelectionHandlesVisible(r.value);
     EXPECT_EQ(f.V().GetSelectionHandlesVisible(), r.shown);
   }
+}
+
+TEST(ViewerForwarders, RefreshListMarkersShowsAChangedListStyle) {
+  TViewerFixture f;
+  f.V().RefreshListMarkers();  // no markers: no marker list is made for them
+  EXPECT_EQ(f.Data().GetMarkers(false), nullptr);
+  TLMListLevel* level = f.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetStartFrom(1);
+  level->SetFormatString(L"%0:s.");
+  for (int i = 0; i < 3; ++i) {
+    f.Data().AddItem(L"", new TLMMarkerItemInfo(&f.Data(), 0, 0, 0, false));
+    f.Data().AddNL(L"item", 0, -1);
+  }
+  TLMMarkerList* markers = f.Data().GetMarkers(false);
+  ASSERT_NE(markers, nullptr);
+  ASSERT_EQ(markers->Count(), 3);
+  EXPECT_EQ(markers->Item(2)->DisplayString, L"3.");
+  level->SetListType(lmlstUpperRoman);
+  level->SetStartFrom(7);  // a start is a counter's, which stays
+  f.V().RefreshListMarkers();
+  EXPECT_EQ(markers->Item(0)->DisplayString, L"I.");
+  EXPECT_EQ(markers->Item(2)->DisplayString, L"III.");
+  EXPECT_EQ(markers->Item(2)->Counter, 3);
 }
