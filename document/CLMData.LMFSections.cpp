@@ -229,6 +229,7 @@ void TLMFReader::ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read,
     bool noFlag = false;
     TRestoreValue<bool> allowIds(lists ? lists->FLumetraAllowAssignListID : noFlag, true);
     target.Assign(&read);
+    ConformReadItemsToSheet();
     return;
   }
   *mapping = std::make_unique<TLMIntegerList>();
