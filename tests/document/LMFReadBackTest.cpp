@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "document/LMFWriteSupport.h"
@@ -99,6 +100,8 @@ const TReadBack Rows[] = {
     {"Unicode text with CR LF into an ANSI style", "unicode-text-with-crlf.lmf", TWay::Load, {},
      AnsiStyles, Nothing, true, "0/0/0:A<0D><0A>B"},
 };
+
+void PrintTo(const TReadBack& row, std::ostream* os) { *os << row.Name; }
 
 bool Read(TSide& side, const TBytes& bytes, TWay way) {
   switch (way) {
