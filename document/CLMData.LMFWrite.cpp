@@ -52,7 +52,9 @@ bool HasParagraphSeparator(const TLMRawByteString& raw) {
 // (hex lines, or raw lines in binary files), converted in its style's code page, and the
 // reader, finding Unicode text in a style that is not Unicode, converts it back to the same
 // bytes. No escape of ours is needed, and any reader takes it.
-bool HasLineEnd(std::string_view ansi) { return ansi.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineEnd(std::string_view ansi) {
+  return ansi.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Odd-length UTF-16 raw text is damaged: saving it would write half a code unit.
 void CheckUnicodeText(const TLMRawByteString& raw) { RawUnicodeCharCount(raw); }
@@ -341,8 +343,7 @@ void TLMFWriter::FlushLMFTextGroup(int32_t End) {
   int32_t first = End - GroupCount;
   const int32_t start = first;
   bool unicode = GroupOptions.Contains(TLMItemOption::lmioUnicode);
-  for (int32_t i = first; i < End && !unicode; ++i)
-    unicode = HasLineEnd(Data.GetItem(i)->ItemText);
+  for (int32_t i = first; i < End && !unicode; ++i) unicode = HasLineEnd(Data.GetItem(i)->ItemText);
   TLMItemOptions groupOptions = GroupOptions;
   if (unicode) groupOptions.Include(TLMItemOption::lmioUnicode);
   std::vector<TLMRawByteString> widened;
@@ -379,8 +380,7 @@ void TLMFWriter::FlushLMFTextGroup(int32_t End) {
     Line(styleField + " " + Str(GroupCount) + " " +
          ParaStyleToLMFField(Style, UseNames, GroupParaNo) + " " +
          Str(StoredOptions(groupOptions)) + tail);
-    for (int32_t i = first; i < End; ++i)
-      WriteLMFItemText(Stream, textOf(i), unicode, hex);
+    for (int32_t i = first; i < End; ++i) WriteLMFItemText(Stream, textOf(i), unicode, hex);
   }
   GroupCount = 0;
 }
@@ -391,16 +391,17 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const int32_t styleNo = isText ? item.StyleNo : item.GetAssociatedTextStyleNo();
   // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
   // encoding of its associated style.
-  bool unicode =
-      isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
-             : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
+  bool unicode = isText
+                     ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                     : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
   TLMRawByteString text;
   if (isText) {
     if (unicode) CheckUnicodeText(item.ItemText);
     text = RawTextCopy(item.ItemText, StartOffs, EndOffs - StartOffs, item.ItemOptions);
   }
   if (!unicode && HasLineEnd(text)) {
-    text = AnsiToRawUnicode(Data.GetStyleCodePage(Data.GetActualStyleEx(styleNo, item.ParaNo)), text);
+    text =
+        AnsiToRawUnicode(Data.GetStyleCodePage(Data.GetActualStyleEx(styleNo, item.ParaNo)), text);
     unicode = true;
   }
   const bool hex = unicode && (!Binary || HasParagraphSeparator(text));

@@ -69,36 +69,37 @@ void TwoItemsOfOneParagraph(TSide& s) {
 
 void OneItem(TSide& s) { s.Doc.AddNL(L"a", 0, 0); }
 
+const TLMFOptions Defaults{};
 const TLMFOptions ToZero{lmfoConvUnknownStylesToZero};
 
 const TReadBack Rows[] = {
     // A style section after item records: the items end as if it had come first.
     {"Unicode text before a sheet without Unicode", "unicode-text-then-ansi-style-section.lmf",
-     TWay::Load, {}, MapModes, Nothing, true, "0/0/0:Hi"},
+     TWay::Load, Defaults, MapModes, Nothing, true, "0/0/0:Hi"},
     {"style 3 before a sheet of one style, to zero", "style-3-then-one-style-section.lmf",
      TWay::Load, ToZero, MapModes, Nothing, true, "0/0/8:x"},
     {"style 3 before a sheet of one style, failing", "style-3-then-one-style-section.lmf",
-     TWay::Load, {}, MapModes, Nothing, false, "0/0/8:x"},
+     TWay::Load, Defaults, MapModes, Nothing, false, "0/0/8:x"},
     // The item after an inserted block that ends with a full-width item starts a paragraph
     // and keeps its style.
     {"block ending with a break inserted into a paragraph", "text-then-break.lmf",
-     TWay::InsertAtOne, {}, AnsiStyles, TwoItemsOfOneParagraph, true,
+     TWay::InsertAtOne, Defaults, AnsiStyles, TwoItemsOfOneParagraph, true,
      "0/1/0:a | 0/0/0:x | -1/0/0: | 0/1/0:b"},
     // A new paragraph has no line break of its own, nor has a full-width item.
-    {"first item with the BR option", "first-item-with-br.lmf", TWay::Load, {}, AnsiStyles,
+    {"first item with the BR option", "first-item-with-br.lmf", TWay::Load, Defaults, AnsiStyles,
      Nothing, true, "0/0/0:x"},
-    {"break with the BR option after a break", "break-then-break-with-br.lmf", TWay::Load, {},
+    {"break with the BR option after a break", "break-then-break-with-br.lmf", TWay::Load, Defaults,
      AnsiStyles, Nothing, true, "-1/0/0: | -1/0/0:"},
     // A non-text item is never Unicode: its lines are text lines.
-    {"label with the Unicode option", "label-with-unicode-option.lmf", TWay::Load, {},
+    {"label with the Unicode option", "label-with-unicode-option.lmf", TWay::Load, Defaults,
      AnsiStyles, Nothing, true, "-200/0/0:"},
     // Text in the paragraph's default style is converted for the paragraph it ends in.
     {"default-style text appended as paragraph style 2", "paragraph-default-style-text.lmf",
-     TWay::AppendParaTwo, {}, UnicodeDefaultOfParaTwo, OneItem, true,
+     TWay::AppendParaTwo, Defaults, UnicodeDefaultOfParaTwo, OneItem, true,
      "0/0/0:a | 2147483647/2/8:x"},
     // ANSI text holding CR LF is written so that it reads back.
-    {"Unicode text with CR LF into an ANSI style", "unicode-text-with-crlf.lmf", TWay::Load, {},
-     AnsiStyles, Nothing, true, "0/0/0:A<0D><0A>B"},
+    {"Unicode text with CR LF into an ANSI style", "unicode-text-with-crlf.lmf", TWay::Load,
+     Defaults, AnsiStyles, Nothing, true, "0/0/0:A<0D><0A>B"},
 };
 
 void PrintTo(const TReadBack& row, std::ostream* os) { *os << row.Name; }

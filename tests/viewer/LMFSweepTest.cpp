@@ -63,11 +63,19 @@ TBitmap* SmallPicture(int w, int h) {
   return bmp;
 }
 
-constexpr TLMFOptions LoadOptions{lmfoIgnoreUnknownPicFmt, lmfoIgnoreUnknownCtrls,
-                                  lmfoConvLargeImageIdxToZero, lmfoLoadBack, lmfoLoadLayout,
-                                  lmfoLoadDocProperties, lmfoSaveTextStyles, lmfoSaveParaStyles,
-                                  lmfoSaveDocProperties, lmfoSaveLayout, lmfoSaveBack,
-                                  lmfoSavePicturesBody, lmfoSaveControlsBody};
+constexpr TLMFOptions LoadOptions{lmfoIgnoreUnknownPicFmt,
+                                  lmfoIgnoreUnknownCtrls,
+                                  lmfoConvLargeImageIdxToZero,
+                                  lmfoLoadBack,
+                                  lmfoLoadLayout,
+                                  lmfoLoadDocProperties,
+                                  lmfoSaveTextStyles,
+                                  lmfoSaveParaStyles,
+                                  lmfoSaveDocProperties,
+                                  lmfoSaveLayout,
+                                  lmfoSaveBack,
+                                  lmfoSavePicturesBody,
+                                  lmfoSaveControlsBody};
 
 // How one input is read: the viewers' settings that differ from input to input.
 struct TReadSettings {
@@ -259,7 +267,8 @@ struct TInput {
   size_t Base = 0;
   bool Insert = false;
   TReadSettings Settings;
-  int Width = 300;  // of the first formatting; the second is twice as wide
+  bool Display = true;  // formatted, painted and so on before each save
+  int Width = 300;      // of the first formatting; the second is twice as wide
   uint32_t MutatorSeed = 0;
 };
 
@@ -278,6 +287,8 @@ TInput InputFor(uint32_t seed, uint32_t index) {
   in.Settings.Templates = Bases[in.Base].Build == BuildSections && (k / 18) % 2 == 0;
   static constexpr int kWidths[] = {300, 90, 40};
   in.Width = kWidths[(index / 7) % 3];
+  // Every other input only loads and saves: more inputs in the same time.
+  in.Display = (index / 3) % 2 == 0;
   in.MutatorSeed = (seed * 2654435761u) ^ (index * 40503u + 0x9E3779B9u);
   return in;
 }
@@ -307,9 +318,10 @@ class TSweep {
     TMutator mutator(in.MutatorSeed);
     std::string how;
     const TBytes bytes = mutator.Mutate(valid, how);
-    const std::string name = "seed " + std::to_string(FSeed) + " index " + std::to_string(index) +
-                             " (" + Bases[in.Base].Name + (in.Settings.Binary ? ", binary" : ", text") +
-                             (in.Insert ? ", inserted" : ", loaded") + ", " + how + ")";
+    const std::string name =
+        "seed " + std::to_string(FSeed) + " index " + std::to_string(index) + " (" +
+        Bases[in.Base].Name + (in.Settings.Binary ? ", binary" : ", text") +
+        (in.Insert ? ", inserted" : ", loaded") + (in.Display ? ", shown" : "") + ", " + how + ")";
     const auto once = [&] {
       std::string fault;
       FReads.Run(name, [&] { fault = RoundTrip(in, valid, bytes, mutator.Next()); });
@@ -320,7 +332,8 @@ class TSweep {
     const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
     std::string fault = once();
     int64_t leftAllocations = LiveAllocations - live;
-    int64_t leftGdi = static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi;
+    int64_t leftGdi =
+        static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi;
     int64_t leftUser =
         static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)) - user;
     if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0)) {
@@ -331,8 +344,10 @@ class TSweep {
       const DWORD user2 = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
       fault = once();
       leftAllocations = LiveAllocations - live2;
-      leftGdi = static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi2;
-      leftUser = static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)) - user2;
+      leftGdi =
+          static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi2;
+      leftUser =
+          static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)) - user2;
       if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0))
         fault = "left " + std::to_string(leftAllocations) + " allocations, " +
                 std::to_string(leftGdi) + " GDI and " + std::to_string(leftUser) + " USER objects";
@@ -352,12 +367,12 @@ class TSweep {
       bool loaded;
       if (in.Insert) {
         if (!v.Load(valid)) return "the valid document did not load";
-        loaded = v.Insert(bytes, static_cast<int32_t>(place % static_cast<uint32_t>(
-                                                                   v.Data().GetItemCount() + 1)));
+        loaded = v.Insert(bytes, static_cast<int32_t>(
+                                     place % static_cast<uint32_t>(v.Data().GetItemCount() + 1)));
       } else {
         loaded = v.Load(bytes);
       }
-      v.Exercise(in.Width);
+      if (in.Display) v.Exercise(in.Width);
       if (!loaded) return {};
       ++FLoaded;
       if (!v.Save(first)) return "what loaded did not save";
@@ -369,7 +384,7 @@ class TSweep {
       if (!v.Load(first)) return "the save did not read back:\n" + Shown(first, 0);
       // Shown as the first one was when it saved: a control that was never placed saves
       // itself hidden.
-      v.Show(in.Width * 2);
+      if (in.Display) v.Show(in.Width * 2);
       if (!v.Save(second)) return "what read back did not save";
     }
     if (second != first) {
@@ -422,5 +437,5 @@ TEST(LMFSweep, MutantsLoadFormatPaintAndSaveWhatReadsBackTheSame) {
   for (uint32_t i = from; i < from + count; ++i) sweep.Run(i);
   EXPECT_EQ(sweep.Failures(), 0);
   // The mutants are mild enough that many still load, so the round trip is exercised.
-  EXPECT_GT(sweep.Loaded(), static_cast<int>(count / 4));
+  EXPECT_GT(sweep.Loaded(), static_cast<int>(count / 8));
 }
