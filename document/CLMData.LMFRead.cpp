@@ -761,7 +761,7 @@ void TLMFReader::InsertLMFItem(std::string_view lineText) {
   // The paragraph, before the text style: the paragraph's default text style decides the
   // encoding of text in it, so both follow the paragraph style the item ends in.
   if (Header.ParaNo < 0 && FirstItem && EditFlag) {
-    item->SetSameAsPrev(true);
+    item->ItemOptions = SameAsPrevItemOptions(item->ItemOptions, true);
     item->ParaNo = Data.GetCurParaStyleNo();
   } else {
     SetItemParagraph(*item, Header.ParaNo);
@@ -830,9 +830,10 @@ void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
   }
   TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
   if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-    // The item joins the paragraph; a line break of its own keeps its new line.
+    // The item joins the paragraph; a line break of its own keeps its new line. A continuing
+    // item has no line of its own to clear, as the writer's continuation says too.
     item.ParaNo = prev->ParaNo;
-    if (!item.GetBR()) item.SetSameAsPrev(true);
+    if (!item.GetBR()) item.ItemOptions = SameAsPrevItemOptions(item.ItemOptions, true);
   } else {
     item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
     item.ItemOptions.Exclude(TLMItemOption::lmioBR);

@@ -19,6 +19,7 @@ class TLMBackground;
 class TLMStyleTemplateCollection;
 class TStringList;
 class TCustomLMInfos;
+class TFontInfos;
 class TLMMarkerList;
 class TLMMemoryStream;
 class TLMStyleTemplate;
@@ -127,6 +128,7 @@ class TLMFReader {
   void ReadLMFStyleSection(int32_t subtype, const TLMRawByteString& line);
   void ReadLMFStyleCollection(TCustomLMInfos& collection, TLMFReaderStyleMode mode,
                               const TLMRawByteString& line);
+  void GiveFontNames(TFontInfos& styles);
   void ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read, PLMIntegerList mapping,
                        TLMFReaderStyleMode mode, bool textStyles);
   // Items read before a section that replaced a style collection end as if the section had

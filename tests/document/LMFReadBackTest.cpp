@@ -97,6 +97,12 @@ const TReadBack Rows[] = {
     {"default-style text appended as paragraph style 2", "paragraph-default-style-text.lmf",
      TWay::AppendParaTwo, Defaults, UnicodeDefaultOfParaTwo, OneItem, true,
      "0/0/0:a | 2147483647/2/8:x"},
+    // A continuing item has no line of its own to clear.
+    {"continuing text with the clear options", "continuing-text-with-clear-options.lmf", TWay::Load,
+     Defaults, AnsiStyles, Nothing, true, "0/0/0:a | 0/0/1:b"},
+    // A text style without a font name reads as one with the name a new style has.
+    {"text style without a font name", "text-style-without-font-name.lmf", TWay::Load, Defaults,
+     MapModes, Nothing, true, "0/0/8:x"},
     // ANSI text holding CR LF is written so that it reads back.
     {"Unicode text with CR LF into an ANSI style", "unicode-text-with-crlf.lmf", TWay::Load,
      Defaults, AnsiStyles, Nothing, true, "0/0/0:A<0D><0A>B"},

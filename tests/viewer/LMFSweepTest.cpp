@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ViewerTestHelpers.h"
@@ -270,10 +272,12 @@ struct TInput {
   bool Display = true;  // formatted, painted and so on before each save
   int Width = 300;      // of the first formatting; the second is twice as wide
   uint32_t MutatorSeed = 0;
+  uint32_t Index = 0;
 };
 
 TInput InputFor(uint32_t seed, uint32_t index) {
   TInput in;
+  in.Index = index;
   in.Base = index % BaseCount;
   uint32_t k = index / BaseCount;
   in.Settings.Binary = k % 2 == 1;
@@ -386,6 +390,18 @@ class TSweep {
       // itself hidden.
       if (in.Display) v.Show(in.Width * 2);
       if (!v.Save(second)) return "what read back did not save";
+    }
+    if (second != first && std::getenv("LECTARA_LMF_SWEEP_KEEP")) {
+      // The three files of a difference, for a closer look.
+      const std::string stem = std::string(std::getenv("LECTARA_LMF_SWEEP_KEEP")) + "/" +
+                               std::to_string(FSeed) + "-" + std::to_string(in.Index);
+      const std::pair<const char*, const TBytes*> files[] = {
+          {"-input.lmf", &bytes}, {"-first.lmf", &first}, {"-second.lmf", &second}};
+      for (const auto& [suffix, b] : files)
+        if (FILE* f = std::fopen((stem + suffix).c_str(), "wb")) {
+          std::fwrite(b->data(), 1, b->size(), f);
+          std::fclose(f);
+        }
     }
     if (second != first) {
       size_t at = 0;
