@@ -2,9 +2,8 @@
 // through the API is loaded (or inserted at a random place into a document with items),
 // formatted at two widths, painted, scrolled, selected and searched (every other input is only
 // loaded); what loaded is saved, and the save reads back into a fresh viewer, shown alike, and
-// saves to the same bytes. Nothing may escape,
-// hang or stay allocated (C++ allocations, GDI and USER objects): each input is handled by
-// viewers made for it and freed after it.
+// saves to the same bytes. Nothing may escape, hang or stay allocated (C++ allocations, GDI
+// and USER objects): each input is handled by viewers made for it and freed after it.
 //
 // A few thousand mutants run with the tests. LECTARA_LMF_SWEEP=N runs N instead, from index
 // LECTARA_LMF_SWEEP_FROM (0) with seed LECTARA_LMF_SWEEP_SEED; a failure names its seed and
