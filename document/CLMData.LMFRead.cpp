@@ -287,8 +287,74 @@ void TLMFReader::Complete() {
   if (Completed) return;
   Completed = true;
   InsertEmptyItemAfterMarker();
-  if (!EditFlag && Data.GetItemCount() > 0)
-    Data.UnifyParagraphParaNo(std::min(GivenIndex, Data.GetItemCount() - 1));
+  const int32_t count = Data.GetItemCount();
+  if (EditFlag || count == 0) return;
+  // The item after an inserted block: after a full-width item it starts a paragraph and
+  // keeps its style; after any other item of a paragraph it belongs to that paragraph.
+  const bool before = !FirstItem && Index > 0 && Index < count;
+  if (before) {
+    TCustomLMItemInfo& next = *Data.GetItem(Index);
+    if (Data.GetItem(Index - 1)->GetBoolValue(lmbpFullWidth) && !next.ParaStart(false)) {
+      next.SetSameAsPrev(false);
+      next.SetBR(false);
+    }
+  }
+  const int32_t at = std::min(GivenIndex, count - 1);
+  Data.UnifyParagraphParaNo(at);
+  ConformParagraphText(at);
+  if (before && !Data.GetItem(Index)->ParaStart(false)) {
+    Data.UnifyParagraphParaNo(Index);
+    ConformParagraphText(Index);
+  }
+}
+
+void TLMFReader::ConformParagraphText(int32_t itemNo) {
+  const int32_t count = Data.GetItemCount();
+  int32_t i = Data.GetFirstParaItem(itemNo);
+  do {
+    ConformItemText(*Data.GetItem(i));
+  } while (++i < count && !Data.GetItem(i)->ParaStart(false));
+}
+
+void TLMFReader::ConformItemText(TCustomLMItemInfo& item) {
+  if (item.StyleNo < 0) return;
+  ConvertText(item, item.ItemText, OwnTextStyle(item, item.ParaNo));
+}
+
+void TLMFReader::ConformReadItemsToSheet() {
+  if (FirstItem) return;
+  const int32_t count = Data.GetItemCount();
+  const int32_t first = std::clamp(*CallerIndex, 0, count);
+  const int32_t end = std::clamp(Index, first, count);
+  const int32_t textStyles = Style->GetTextStyles().Count();
+  const int32_t paraStyles = Style->GetParaStyles().Count();
+  const int32_t listStyles = Style->GetListStyles().Count();
+  // Every number is made valid before the read fails, as the items stay in the document.
+  bool failed = false;
+  const auto check = [&](int32_t no, int32_t styles) {
+    if (no < styles) return no;
+    if (!UnknownStyle(no)) failed = true;
+    return 0;
+  };
+  for (int32_t i = first; i < end; ++i) {
+    TCustomLMItemInfo& item = *Data.GetItem(i);
+    if (item.ParaNo >= 0) item.ParaNo = check(item.ParaNo, paraStyles);
+    if (item.StyleNo >= 0 && item.StyleNo != LMFDefaultTextStyle)
+      item.StyleNo = check(item.StyleNo, textStyles);
+    if (item.StyleNo < 0) {
+      const int32_t associated = item.GetAssociatedTextStyleNo();
+      if (associated >= 0 && associated != LMFDefaultTextStyle && associated >= textStyles)
+        item.SetAssociatedTextStyleNo(check(associated, textStyles));
+    }
+    if (item.StyleNo == LMFListMarkerStyleNo)
+      if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(&item);
+          marker && marker->ListNo >= listStyles) {
+        AddWarning(lmfwConvUnknownStyles);
+        marker->ListNo = listStyles > 0 ? 0 : -1;
+      }
+    ConformItemText(item);
+  }
+  if (failed) Fail();
 }
 
 void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
@@ -508,12 +574,10 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
     if (Header.Item) Header.Item->BeforeLoading(lmlfLMF);
   }
 
-  if (LMFHasItemOptions(Header.Version, Header.SubVersion)) {
-    int32_t options = 0;
+  // Without the field the item keeps the options it was made with.
+  int32_t options = Header.Item ? static_cast<int32_t>(Header.Item->ItemOptions.Bits() & 0x7F) : 0;
+  if (LMFHasItemOptions(Header.Version, Header.SubVersion))
     if (!ReadLMFInteger(p, options)) return false;
-    // Bits 0 to 6 are the item options; the byte's eighth bit names none.
-    if (Header.Item) Header.Item->ItemOptions = TLMItemOptions::FromBits(options & 0x7F);
-  }
   if (!ReadLMFInteger(p, Header.ReadType)) return false;
 
   std::wstring tag;
@@ -566,7 +630,30 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
   // The item reads the rest of the zero-terminated line (the field readers only step over
   // what they read, so P is its end).
   const char* tail = line.c_str() + (line.size() - std::min(p.size(), line.size()));
-  return Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed);
+  if (!Header.Item->ReadLMFHeaderTail(tail, &Data, utf8, Header.AssociatedTextStyleNameUsed))
+    return false;
+  // After the tail, which may decide whether the item fills its line.
+  SetItemOptionsFromLMF(*Header.Item, options);
+  return true;
+}
+
+void TLMFReader::SetItemOptionsFromLMF(TCustomLMItemInfo& item, int32_t bits) {
+  using O = TLMItemOption;
+  // Bits 0 to 6 are the item options; the byte's eighth bit names none.
+  const TLMItemOptions read = TLMItemOptions::FromBits(static_cast<uint64_t>(bits) & 0x7F);
+  // The paragraph bits of a damaged file may contradict each other or the item: they go
+  // through the setters, so that the item holds only what the setters could have made
+  // (the stronger break wins, a full-width item never breaks its line).
+  item.ItemOptions = read - TLMItemOptions{O::lmioSameAsPrev, O::lmioBR, O::lmioPageBreakBefore,
+                                           O::lmioClearLeft, O::lmioClearRight};
+  item.SetSameAsPrev(read.Contains(O::lmioSameAsPrev));
+  item.SetBR(read.Contains(O::lmioBR));
+  item.SetPageBreakBefore(read.Contains(O::lmioPageBreakBefore));
+  item.SetClearLeft(read.Contains(O::lmioClearLeft));
+  item.SetClearRight(read.Contains(O::lmioClearRight));
+  // Only text is Unicode or not: on any other item the bit would turn its lines into raw
+  // UTF-16 that its writer never makes.
+  if (Header.StyleNo < 0) item.ItemOptions.Exclude(O::lmioUnicode);
 }
 
 // ---- Inserting items -----------------------------------------------------------------------
@@ -578,14 +665,18 @@ void TLMFReader::DiscardPendingCheckpoint() {
   }
 }
 
+int32_t TLMFReader::OwnTextStyle(const TCustomLMItemInfo& item, int32_t paraNo) {
+  if (item.StyleNo != LMFDefaultTextStyle) return item.StyleNo;
+  const TCustomLMInfos& paras = Style->GetParaStyles();
+  if (paraNo < 0 || paraNo >= paras.Count()) paraNo = 0;
+  const int32_t def = Style->GetParaStyles().Items(paraNo)->GetDefStyleNo();
+  return def >= 0 && def < Style->GetTextStyles().Count() ? def : 0;
+}
+
 int32_t TLMFReader::ResolveTextStyle(TCustomLMItemInfo& item, int32_t paraNo) {
-  int32_t styleNo = item.StyleNo;
-  if (styleNo == LMFDefaultTextStyle) {
-    int32_t para = paraNo;
-    if (para < 0) para = Index > 0 ? Data.GetItem(Index - 1)->ParaNo : 0;
-    const int32_t def = Style->GetParaStyles().Items(para)->GetDefStyleNo();
-    styleNo = def >= 0 ? def : 0;
-  }
+  if (paraNo < 0 && item.StyleNo == LMFDefaultTextStyle)
+    paraNo = Index > 0 ? Data.GetItem(Index - 1)->ParaNo : 0;
+  const int32_t styleNo = OwnTextStyle(item, paraNo);
   if (styleNo < 0) return styleNo;
   TCustomLMData* root = Data.GetAbsoluteRootData();
   if (!root) root = &Data;
@@ -658,10 +749,6 @@ void TLMFReader::InsertLMFItem(std::string_view lineText) {
       return;
     }
   } else {
-    actualStyle = ResolveTextStyle(*Header.Item, Header.ParaNo);
-    if (EditFlag &&
-        Style->GetTextStyles().Items(actualStyle)->GetProtection().Contains(lmprLMFInsertProtect))
-      return;
     TCustomLMItemInfoClass textClass = GetDefaultTextItemClass();
     if (!textClass) Fail();
     item = textClass->Create(&Data);
@@ -670,16 +757,21 @@ void TLMFReader::InsertLMFItem(std::string_view lineText) {
     item->Tag = Header.Item->Tag;
   }
 
-  // The paragraph.
-  if (Header.ParaNo < 0) {
-    if (FirstItem && EditFlag) {
-      item->SetSameAsPrev(true);
-      item->ParaNo = Data.GetCurParaStyleNo();
-    } else {
-      SetItemParagraph(*item, Header.ParaNo);
-    }
+  // The paragraph, before the text style: the paragraph's default text style decides the
+  // encoding of text in it, so both follow the paragraph style the item ends in.
+  if (Header.ParaNo < 0 && FirstItem && EditFlag) {
+    item->ItemOptions = SameAsPrevItemOptions(item->ItemOptions, true);
+    item->ParaNo = Data.GetCurParaStyleNo();
   } else {
     SetItemParagraph(*item, Header.ParaNo);
+  }
+  if (FirstItem && AppendPara) SetItemParagraph(*item, ParaNoArg);
+
+  if (styleNo >= 0) {
+    actualStyle = ResolveTextStyle(*item, item->ParaNo);
+    if (EditFlag &&
+        Style->GetTextStyles().Items(actualStyle)->GetProtection().Contains(lmprLMFInsertProtect))
+      return;
   }
 
   item->UpdatePaletteInfo(Data.GetDoInPaletteMode(), false, Data.GetLMPalette(),
@@ -729,15 +821,18 @@ void TLMFReader::InsertLMFItem(std::string_view lineText) {
 
 void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
   if (paraNo >= 0) {
+    // A new paragraph: neither a continuation nor a line break inside one.
     item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
+    item.ItemOptions.Exclude(TLMItemOption::lmioBR);
     item.ParaNo = paraNo;
     return;
   }
   TCustomLMItemInfo* prev = Index > 0 ? Data.GetItem(Index - 1) : nullptr;
   if (prev && !prev->GetBoolValue(lmbpFullWidth)) {
-    // The item joins the paragraph; a line break of its own keeps its new line.
+    // The item joins the paragraph; a line break of its own keeps its new line. A continuing
+    // item has no line of its own to clear, as the writer's continuation says too.
     item.ParaNo = prev->ParaNo;
-    if (!item.GetBR()) item.SetSameAsPrev(true);
+    if (!item.GetBR()) item.ItemOptions = SameAsPrevItemOptions(item.ItemOptions, true);
   } else {
     item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
     item.ItemOptions.Exclude(TLMItemOption::lmioBR);
@@ -795,7 +890,6 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
     ++Index;
     ++InsertedCount;
   } else {
-    if (AppendPara) SetItemParagraph(*item, ParaNoArg);
     int32_t newListNo = -1;
     TCustomLMItemInfo* raw = item.release();
     bool inserted = false;

@@ -19,6 +19,7 @@ class TLMBackgroundData;
 class TLMStyleTemplateCollection;
 class TStringList;
 class TCustomLMInfos;
+class TFontInfos;
 class TLMMarkerList;
 class TLMMemoryStream;
 class TLMStyleTemplate;
@@ -127,8 +128,12 @@ class TLMFReader {
   void ReadLMFStyleSection(int32_t subtype, const TLMRawByteString& line);
   void ReadLMFStyleCollection(TCustomLMInfos& collection, TLMFReaderStyleMode mode,
                               const TLMRawByteString& line);
+  void GiveFontNames(TFontInfos& styles);
   void ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read, PLMIntegerList mapping,
                        TLMFReaderStyleMode mode, bool textStyles);
+  // Items read before a section that replaced a style collection end as if the section had
+  // come first: style numbers checked against the new sheet, text in its styles' encoding.
+  void ConformReadItemsToSheet();
   void LinkReadParaStylesToTemplates(TCustomLMInfos& read);
   void LinkReadTextStylesToTemplates(TCustomLMInfos& read);
   // The file's template Id and the sheet's template of its name.
@@ -193,10 +198,19 @@ class TLMFReader {
   // joins the paragraph before the index, or starts one in style 0 at the start and after a
   // full-width item.
   void SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo);
+  // The option field of a header given to the record's item.
+  void SetItemOptionsFromLMF(TCustomLMItemInfo& item, int32_t bits);
   // Frees an item that did not enter the list, with the checkpoint it was given.
   void DropItem(std::unique_ptr<TCustomLMItemInfo> item);
   bool PendingIsDocumentsOwn() const { return PendingCP && PendingCP == Data.NotAddedCP; }
 
+  // The text style an item of text stands in: its own, or for the paragraph's default text
+  // style that of paragraph style ParaNo (style templates aside).
+  int32_t OwnTextStyle(const TCustomLMItemInfo& item, int32_t paraNo);
+  // The text of an item in the encoding of its text style, for the paragraph that holds
+  // ItemNo, whose style unification may have changed.
+  void ConformParagraphText(int32_t itemNo);
+  void ConformItemText(TCustomLMItemInfo& item);
   // Step 3 of insertion: the text style a text record's item is shown in.
   int32_t ResolveTextStyle(TCustomLMItemInfo& item, int32_t paraNo);
   // Step 9: the text in the encoding of the item's text style.

@@ -217,6 +217,20 @@ void TLMFReader::ReadLMFStyleCollection(TCustomLMInfos& collection, TLMFReaderSt
   };
   reader.ReadCollection(collection);
   if (FileUnits() != Style->Units) collection.ConvertToDifferentUnits(Style->Units);
+  if (auto* text = dynamic_cast<TFontInfos*>(&collection)) GiveFontNames(*text);
+}
+
+void TLMFReader::GiveFontNames(TFontInfos& styles) {
+  // A style without a font name is written without one and reads back with the name a new
+  // style has: it takes that name now, so that what was read saves as it reads back.
+  std::wstring initial;
+  for (int i = 0; i < styles.Count(); ++i) {
+    TFontInfo& style = *styles.Items(i);
+    if (!style.GetFontName().empty()) continue;
+    if (initial.empty())
+      initial = TFontInfos(Style->GetTextStyleClass(), nullptr).Add()->GetFontName();
+    style.SetFontName(initial);
+  }
 }
 
 void TLMFReader::ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read,
@@ -228,6 +242,7 @@ void TLMFReader::ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read,
     bool noFlag = false;
     TRestoreValue<bool> allowIds(lists ? lists->FLumetraAllowAssignListID : noFlag, true);
     target.Assign(&read);
+    ConformReadItemsToSheet();
     return;
   }
   *mapping = std::make_unique<TLMIntegerList>();

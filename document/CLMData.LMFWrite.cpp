@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "document/CLMData.LMFWriter.h"
 #include "document/CLMData.LayoutInfo.h"
@@ -43,6 +45,14 @@ bool HasParagraphSeparator(const TLMRawByteString& raw) {
   for (size_t i = 0; i + 1 < raw.size(); i += 2)
     if (raw[i] == 0x29 && raw[i + 1] == 0x20) return true;
   return false;
+}
+
+// ANSI text holding CR or LF would split its line: such text is written in Unicode form
+// (hex lines, or raw lines in binary files), converted in its style's code page, and the
+// reader, finding Unicode text in a style that is not Unicode, converts it back to the same
+// bytes. No escape of ours is needed, and any reader takes it.
+bool HasLineEnd(std::string_view ansi) {
+  return ansi.find_first_of("\r\n") != std::string_view::npos;
 }
 
 // Odd-length UTF-16 raw text is damaged: saving it would write half a code unit.
@@ -86,6 +96,8 @@ class TLMFWriter {
   void StartLMFGroup(int32_t ItemNo, int32_t First);
   bool CanJoinLMFTextGroup(int32_t ItemNo) const;
   void FlushLMFTextGroup(int32_t End);
+  // The item's text as UTF-16 (ANSI text converted in its style's code page).
+  TLMRawByteString UnicodeFormOf(const TCustomLMItemInfo& item);
   void WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part);
 
  private:
@@ -320,13 +332,29 @@ bool TLMFWriter::CanJoinLMFTextGroup(int32_t ItemNo) const {
          AreTagsEqual(item.Tag, GroupTag) && item.Hint == GroupHint && !item.Checkpoint;
 }
 
+TLMRawByteString TLMFWriter::UnicodeFormOf(const TCustomLMItemInfo& item) {
+  if (item.ItemOptions.Contains(TLMItemOption::lmioUnicode)) return item.ItemText;
+  return AnsiToRawUnicode(Data.GetStyleCodePage(Data.GetActualStyleEx(item.StyleNo, item.ParaNo)),
+                          item.ItemText);
+}
+
 void TLMFWriter::FlushLMFTextGroup(int32_t End) {
   int32_t first = End - GroupCount;
-  const bool unicode = GroupOptions.Contains(TLMItemOption::lmioUnicode);
+  const int32_t start = first;
+  bool unicode = GroupOptions.Contains(TLMItemOption::lmioUnicode);
+  for (int32_t i = first; i < End && !unicode; ++i) unicode = HasLineEnd(Data.GetItem(i)->ItemText);
+  TLMItemOptions groupOptions = GroupOptions;
+  if (unicode) groupOptions.Include(TLMItemOption::lmioUnicode);
+  std::vector<TLMRawByteString> widened;
+  if (unicode && !GroupOptions.Contains(TLMItemOption::lmioUnicode))
+    for (int32_t i = first; i < End; ++i) widened.push_back(UnicodeFormOf(*Data.GetItem(i)));
+  const auto textOf = [&](int32_t i) -> const TLMRawByteString& {
+    return widened.empty() ? Data.GetItem(i)->ItemText : widened[static_cast<size_t>(i - start)];
+  };
   bool hex = unicode && !Binary;
   if (unicode)
     for (int32_t i = first; i < End; ++i) {
-      const TLMRawByteString& text = Data.GetItem(i)->ItemText;
+      const TLMRawByteString& text = textOf(i);
       CheckUnicodeText(text);
       // A raw line ends at U+2029, so text holding it goes as hex lines, which every reader
       // takes in binary files too.
@@ -339,9 +367,10 @@ void TLMFWriter::FlushLMFTextGroup(int32_t End) {
   WriteLMFCheckpoint(GroupCheckpoint);
   if (ForcedContinuation) {
     const TCustomLMItemInfo& item = *Data.GetItem(first);
-    Line(styleField + " 1 -1 " + Str(StoredOptions(SameAsPrevItemOptions(item.ItemOptions, true))) +
-         tail);
-    WriteLMFItemText(Stream, item.ItemText, unicode, hex);
+    TLMItemOptions options = SameAsPrevItemOptions(item.ItemOptions, true);
+    if (unicode) options.Include(TLMItemOption::lmioUnicode);
+    Line(styleField + " 1 -1 " + Str(StoredOptions(options)) + tail);
+    WriteLMFItemText(Stream, textOf(first), unicode, hex);
     ++first;
     --GroupCount;
     ForcedContinuation = false;
@@ -349,12 +378,8 @@ void TLMFWriter::FlushLMFTextGroup(int32_t End) {
   if (GroupCount > 0) {
     Line(styleField + " " + Str(GroupCount) + " " +
          ParaStyleToLMFField(Style, UseNames, GroupParaNo) + " " +
-         Str(StoredOptions(GroupOptions)) + tail);
-    for (int32_t i = first; i < End; ++i) {
-      const TCustomLMItemInfo& item = *Data.GetItem(i);
-      WriteLMFItemText(Stream, item.ItemText, item.ItemOptions.Contains(TLMItemOption::lmioUnicode),
-                       hex);
-    }
+         Str(StoredOptions(groupOptions)) + tail);
+    for (int32_t i = first; i < End; ++i) WriteLMFItemText(Stream, textOf(i), unicode, hex);
   }
   GroupCount = 0;
 }
@@ -365,13 +390,18 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const int32_t styleNo = isText ? item.StyleNo : item.GetAssociatedTextStyleNo();
   // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
   // encoding of its associated style.
-  const bool unicode =
-      isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
-             : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
+  bool unicode = isText
+                     ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                     : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
   TLMRawByteString text;
   if (isText) {
     if (unicode) CheckUnicodeText(item.ItemText);
     text = RawTextCopy(item.ItemText, StartOffs, EndOffs - StartOffs, item.ItemOptions);
+  }
+  if (!unicode && HasLineEnd(text)) {
+    text =
+        AnsiToRawUnicode(Data.GetStyleCodePage(Data.GetActualStyleEx(styleNo, item.ParaNo)), text);
+    unicode = true;
   }
   const bool hex = unicode && (!Binary || HasParagraphSeparator(text));
   const bool fromStart = StartOffs <= Data.GetOffsBeforeItem(ItemNo);

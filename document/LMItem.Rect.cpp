@@ -278,7 +278,10 @@ void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   const TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
   const bool useNames = doc && doc->GetLMFOptions().Contains(lmfoUseStyleNames);
-  const uint64_t options = SameAsPrevItemOptions(Item.ItemOptions, ForceSameAsPrev).Bits() & 0x3F;
+  // Only text is Unicode or not: a reader takes the bit as raw UTF-16 lines.
+  TLMItemOptions stored = SameAsPrevItemOptions(Item.ItemOptions, ForceSameAsPrev);
+  stored.Exclude(TLMItemOption::lmioUnicode);
+  const uint64_t options = stored.Bits() & 0x3F;
   TLMAnsiString line = IntToStrA(Item.StyleNo) + " " + IntToStrA(LineCount) + " " +
                        ItemParaToLMFField(ParaNo, style, useNames, ForceSameAsPrev) + " " +
                        IntToStrA(static_cast<int32_t>(options)) + " " + IntToStrA(ReadType) + " " +
