@@ -61,6 +61,23 @@ if(TARGET plugin_tests)
   add_dependencies(plugin_tests link-handler)
   target_compile_definitions(plugin_tests PRIVATE
                              LECTARA_LINK_HANDLER="Z:$<TARGET_FILE:link-handler>")
+  # Fake plug-ins that record how our lister host calls them: ANSI functions only, and W
+  # functions without ListLoad.
+  foreach(kind Ansi Wide)
+    string(TOLOWER ${kind} lower)
+    add_library(fake-${lower}-lister SHARED
+                ${CMAKE_SOURCE_DIR}/tests/plugin/programs/FakeLister.cpp
+                ${CMAKE_SOURCE_DIR}/tests/plugin/programs/FakeLister.${kind}.def)
+    target_include_directories(fake-${lower}-lister PRIVATE ${CMAKE_SOURCE_DIR})
+    set_target_properties(fake-${lower}-lister PROPERTIES PREFIX "")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      target_link_options(fake-${lower}-lister PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+    endif()
+    add_dependencies(plugin_tests fake-${lower}-lister)
+    string(TOUPPER ${kind} upper)
+    target_compile_definitions(plugin_tests PRIVATE
+                               LECTARA_FAKE_${upper}_LISTER="Z:$<TARGET_FILE:fake-${lower}-lister>")
+  endforeach()
 endif()
 
 # The export and import tables of both DLLs, read on the build machine. The other bitness is

@@ -26,7 +26,7 @@ void CopyDetectStringTo(CharT* dest, int32_t maxLen) {
 }  // namespace
 
 void CopyDetectString(wchar_t* dest, int32_t maxLen) { CopyDetectStringTo(dest, maxLen); }
-void CopyDetectString(char* dest, int32_t maxLen) { CopyDetectStringTo(dest, maxLen); }
+void CopyDetectStringA(char* dest, int32_t maxLen) { CopyDetectStringTo(dest, maxLen); }
 
 std::optional<std::wstring> HostAnsiToWide(const char* text, uint32_t codePage) {
   if (!text) return std::nullopt;

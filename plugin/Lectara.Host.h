@@ -21,7 +21,7 @@ inline constexpr std::wstring_view LMDetectString =
 // a terminating zero; nothing at all when maxLen <= 0 or the buffer is null.
 void CopyDetectString(wchar_t* dest, int32_t maxLen);
 // The same for the ANSI entry point: the detect string is ASCII, so it is copied as it is.
-void CopyDetectString(char* dest, int32_t maxLen);
+void CopyDetectStringA(char* dest, int32_t maxLen);
 
 // A string from one of the host's ANSI entry points in UTF-16, converted from the code page
 // (the system's ANSI code page unless given) with its length taken from the string. Nothing

@@ -82,7 +82,7 @@ int32_t __stdcall ListPrintW(HWND listWin, const wchar_t* fileToPrint, const wch
 // W twin does; a null string, or bytes the code page does not define, answer the failure value.
 
 void __stdcall ListGetDetectString(char* detectString, int32_t maxLen) {
-  CopyDetectString(detectString, maxLen);
+  CopyDetectStringA(detectString, maxLen);
 }
 
 HWND __stdcall ListLoad(HWND parentWin, const char* fileToLoad, int32_t showFlags) {
