@@ -6,15 +6,26 @@
 # otherwise by a nested build of the same sources with it off (in <build>/deliverable).
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(LECTARA_DLL_SUFFIX .wlx64)
+  set(LECTARA_DLL_BITS 64)
 else()
   set(LECTARA_DLL_SUFFIX .wlx)
+  set(LECTARA_DLL_BITS 32)
 endif()
+set(LECTARA_DLL_NAME Lectara${LECTARA_DLL_SUFFIX})
 
 if(NOT LECTARA_TRAP_SIGNED_OVERFLOW)
   add_library(lectara_dll SHARED ${CMAKE_SOURCE_DIR}/plugin/Lectara.def)
   target_link_libraries(lectara_dll PRIVATE lectara_plugin)
   set_target_properties(lectara_dll PROPERTIES OUTPUT_NAME Lectara PREFIX ""
                         SUFFIX ${LECTARA_DLL_SUFFIX})
+  # The version resource carries the project's version as four numbers (missing ones are 0).
+  set(numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+      ${PROJECT_VERSION_TWEAK} 0 0 0 0)
+  list(SUBLIST numbers 0 4 numbers)
+  string(REPLACE ";" "," LECTARA_VERSION_NUMBERS "${numbers}")
+  configure_file(${CMAKE_SOURCE_DIR}/plugin/package/Lectara.Version.rc.in
+                 ${CMAKE_BINARY_DIR}/Lectara.Version.rc @ONLY)
+  target_sources(lectara_dll PRIVATE ${CMAKE_BINARY_DIR}/Lectara.Version.rc)
   # __stdcall names stay undecorated on 32-bit: the .def names match the decorated symbols.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(lectara_dll PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
@@ -51,9 +62,11 @@ target_link_libraries(lister-host PRIVATE lectara_listerhost)
 target_link_options(lister-host PRIVATE -municode)
 
 if(TARGET plugin_tests)
-  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi)
+  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi version)
   add_dependencies(plugin_tests ${LECTARA_DLL_TARGET})
-  target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}")
+  target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}"
+                             LECTARA_PLUGIN_DLL_NAME="${LECTARA_DLL_NAME}"
+                             LECTARA_VERSION="${PROJECT_VERSION}")
   # The program the hyperlink tests register as a URL scheme's handler: it logs its runs.
   add_executable(link-handler WIN32 ${CMAKE_SOURCE_DIR}/tests/plugin/programs/LinkHandler.cpp)
   target_include_directories(link-handler PRIVATE ${CMAKE_SOURCE_DIR})
