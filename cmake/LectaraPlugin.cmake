@@ -114,6 +114,24 @@ if(TARGET plugin_tests)
                              LECTARA_SAMPLES="Z:${CMAKE_SOURCE_DIR}/samples")
 endif()
 
+# The archive a user installs (scripts/package.sh builds both DLLs and then this target), and
+# the test that packs it the same way from the DLLs just built, unpacks and checks it.
+set(LECTARA_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where lectara_package writes the archive")
+set(package_dlls "${LECTARA_DLL_FILE}|${LECTARA_OTHER_DLL_FILE}")
+add_custom_target(lectara_package
+  COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} "-DDLLS=${package_dlls}"
+          -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${LECTARA_PACKAGE_DIR}/Lectara-${PROJECT_VERSION}.zip
+          -P ${CMAKE_SOURCE_DIR}/cmake/PackPlugin.cmake
+  DEPENDS ${LECTARA_DLL_TARGET}
+  VERBATIM)
+find_program(LECTARA_UNZIP unzip)
+if(LECTARA_BUILD_TESTS)
+  add_test(NAME plugin_package
+           COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} "-DDLLS=${package_dlls}"
+                   -DSOURCE=${CMAKE_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/package-test
+                   -DUNZIP=${LECTARA_UNZIP} -P ${CMAKE_SOURCE_DIR}/cmake/CheckPluginPackage.cmake)
+endif()
+
 # The sample document, made through the engine's API (tests make it again and compare).
 add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
             ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)
