@@ -42,7 +42,8 @@ TListerDefaults ReadListerDefaults(const ListDefaultParamStruct* params) {
   const auto covered = static_cast<size_t>(params->size);
   const auto covers = [covered](size_t offset, size_t size) { return covered >= offset + size; };
   using Params = ListDefaultParamStruct;
-  if (covers(offsetof(Params, PluginInterfaceVersionLow), sizeof(Params::PluginInterfaceVersionLow)))
+  if (covers(offsetof(Params, PluginInterfaceVersionLow),
+             sizeof(Params::PluginInterfaceVersionLow)))
     defaults.InterfaceVersionLow = params->PluginInterfaceVersionLow;
   if (covers(offsetof(Params, PluginInterfaceVersionHi), sizeof(Params::PluginInterfaceVersionHi)))
     defaults.InterfaceVersionHi = params->PluginInterfaceVersionHi;

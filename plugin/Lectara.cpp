@@ -94,8 +94,7 @@ HWND __stdcall ListLoad(HWND parentWin, const char* fileToLoad, int32_t showFlag
   }
 }
 
-int32_t __stdcall ListSearchText(HWND listWin, const char* searchString,
-                                 int32_t searchParameter) {
+int32_t __stdcall ListSearchText(HWND listWin, const char* searchString, int32_t searchParameter) {
   try {
     const auto text = HostAnsiToWide(searchString);
     return text ? SearchText(listWin, text->c_str(), searchParameter) : LISTPLUGIN_ERROR;
@@ -111,8 +110,7 @@ int32_t __stdcall ListPrint(HWND listWin, const char* fileToPrint, const char* d
     const auto file = HostAnsiToWide(fileToPrint);
     const auto printer = HostAnsiToWide(defPrinter);
     if (!file || (defPrinter && !printer)) return LISTPLUGIN_ERROR;
-    return Print(listWin, file->c_str(), printer ? printer->c_str() : nullptr, printFlags,
-                 margins);
+    return Print(listWin, file->c_str(), printer ? printer->c_str() : nullptr, printFlags, margins);
   } catch (...) {
     return LISTPLUGIN_ERROR;
   }

@@ -14,8 +14,8 @@ std::string HostAnsiName(const std::wstring& name) {
   const int size =
       ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
   std::string ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  const int done = ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, ansi.data(), size,
-                                         nullptr, nullptr);
+  const int done =
+      ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, ansi.data(), size, nullptr, nullptr);
   ansi.resize(static_cast<size_t>(done > 0 ? done : 0));
   return ansi;
 }
@@ -313,8 +313,7 @@ std::wstring TListerHost::DetectString(int32_t maxLen) {
   FExports.ListGetDetectString(buffer.data(), maxLen);
   const int length = static_cast<int>(std::strlen(buffer.c_str()));
   std::wstring detect(static_cast<size_t>(length), L'\0');
-  const int done =
-      ::MultiByteToWideChar(CP_ACP, 0, buffer.data(), length, detect.data(), length);
+  const int done = ::MultiByteToWideChar(CP_ACP, 0, buffer.data(), length, detect.data(), length);
   detect.resize(static_cast<size_t>(done > 0 ? done : 0));
   return detect;
 }
@@ -365,13 +364,13 @@ int32_t TListerHost::Search(const std::wstring& text, int32_t flags) {
   return FExports.ListSearchText(FViewer, HostAnsiName(text).c_str(), flags);
 }
 
-int32_t TListerHost::Print(const std::wstring& fileName, const std::wstring& printer,
-                           int32_t flags, RECT margins) {
+int32_t TListerHost::Print(const std::wstring& fileName, const std::wstring& printer, int32_t flags,
+                           RECT margins) {
   if (CallsW(FExports.ListPrintW))
     return FExports.ListPrintW(FViewer, fileName.c_str(), printer.c_str(), flags, &margins);
   if (!FExports.ListPrint) return 1;
-  return FExports.ListPrint(FViewer, HostAnsiName(fileName).c_str(),
-                            HostAnsiName(printer).c_str(), flags, &margins);
+  return FExports.ListPrint(FViewer, HostAnsiName(fileName).c_str(), HostAnsiName(printer).c_str(),
+                            flags, &margins);
 }
 
 bool TListerHost::HandleKey(const MSG& msg) {

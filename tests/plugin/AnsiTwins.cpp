@@ -98,8 +98,9 @@ TEST_F(AnsiTwinsTest, DetectStringIsTheWTwinsInASCIIWithTheSameBufferRules) {
 TEST_F(AnsiTwinsTest, SearchFindsWhatTheWTwinFindsWithEveryFlagCombination) {
   // Each search continues from the last one's selection, so the twins run the same sequence
   // on a viewer each; after every search the selection is copied.
-  const std::wstring texts[] = {L"the", L"Lectara", L"SAMPLE", L"sample", L"lists",
-                                L"absent-word", L"", L"\u039A\u03B1\u03BB\u03B7\u03BC"};
+  const std::wstring texts[] = {
+      L"the",   L"Lectara",     L"SAMPLE", L"sample",
+      L"lists", L"absent-word", L"",       L"\u039A\u03B1\u03BB\u03B7\u03BC"};
   auto run = [&](TListerCalls calls) {
     FHost->SetCalls(calls);
     EXPECT_NE(FHost->Open(SamplePath()), nullptr);
@@ -109,8 +110,8 @@ TEST_F(AnsiTwinsTest, SearchFindsWhatTheWTwinFindsWithEveryFlagCombination) {
         SetClipboardText(L"-");
         const int32_t found = FHost->Search(AnsiWidened(HostAnsiName(text)), flags);
         FHost->SendCommand(1, 0);
-        answers.push_back(std::to_wstring(flags) + L" " + text + L": " +
-                          std::to_wstring(found) + L" " + ClipboardText());
+        answers.push_back(std::to_wstring(flags) + L" " + text + L": " + std::to_wstring(found) +
+                          L" " + ClipboardText());
       }
     FHost->Close();
     FHost->SetCalls(TListerCalls::Interface);
@@ -133,9 +134,9 @@ TEST_F(AnsiTwinsTest, PrintAnswersWhatTheWTwinAnswers) {
   for (HWND wnd : {viewer, static_cast<HWND>(nullptr)})
     for (const char* printer : {"", "No such printer", static_cast<const char*>(nullptr)}) {
       const std::wstring widePrinter = printer ? AnsiWidened(printer) : L"";
-      EXPECT_EQ(e.ListPrint(wnd, "sample.lmf", printer, 0, &margins),
-                e.ListPrintW(wnd, L"sample.lmf", printer ? widePrinter.c_str() : nullptr, 0,
-                             &margins));
+      EXPECT_EQ(
+          e.ListPrint(wnd, "sample.lmf", printer, 0, &margins),
+          e.ListPrintW(wnd, L"sample.lmf", printer ? widePrinter.c_str() : nullptr, 0, &margins));
     }
   EXPECT_EQ(FHost->Print(SamplePath(), L"", 0, margins),
             e.ListPrintW(viewer, SamplePath().c_str(), L"", 0, &margins));

@@ -38,10 +38,9 @@ TEST(PluginVersion, TheDLLCarriesTheBuildsVersionAndItsNames) {
   ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  const std::vector<uint32_t> numbers = {HIWORD(fixed->dwFileVersionMS),
-                                         LOWORD(fixed->dwFileVersionMS),
-                                         HIWORD(fixed->dwFileVersionLS),
-                                         LOWORD(fixed->dwFileVersionLS)};
+  const std::vector<uint32_t> numbers = {
+      HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+      HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
   EXPECT_EQ(numbers, BuildVersionNumbers());
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);

@@ -30,8 +30,8 @@ void __stdcall ListGetDetectString(char* detectString, int32_t maxLen) {
 
 HWND __stdcall ListLoad(HWND parentWin, const char* fileToLoad, int32_t /*showFlags*/) {
   Record(std::string("ListLoad ") + fileToLoad);
-  return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, parentWin, nullptr,
-                           nullptr, nullptr);
+  return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, parentWin, nullptr, nullptr,
+                           nullptr);
 }
 
 int32_t __stdcall ListSearchText(HWND /*listWin*/, const char* searchString,
