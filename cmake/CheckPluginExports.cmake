@@ -1,10 +1,11 @@
 # Reads the export and import tables of plug-in DLLs on the build machine and fails unless
-# each exports exactly the six lister entry points by undecorated name (no ANSI twins) and
-# imports only system DLLs (no run-time DLL of the compiler).
+# each exports exactly the eleven lister entry points by undecorated name (the W functions,
+# their ANSI twins and ListSetDefaultParams) and imports only system DLLs (no run-time DLL of
+# the compiler).
 #   cmake -DOBJDUMP=<objdump> -DDLLS="<dll>|<dll>" -P CheckPluginExports.cmake
 cmake_minimum_required(VERSION 3.20)
-set(expected ListCloseWindow ListGetDetectStringW ListLoadW ListPrintW ListSearchTextW
-    ListSendCommand)
+set(expected ListCloseWindow ListGetDetectString ListGetDetectStringW ListLoad ListLoadW
+    ListPrint ListPrintW ListSearchText ListSearchTextW ListSendCommand ListSetDefaultParams)
 set(system_dlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msimg32.dll
     msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll
     usp10.dll windowscodecs.dll winspool.drv version.dll)

@@ -6,15 +6,26 @@
 # otherwise by a nested build of the same sources with it off (in <build>/deliverable).
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(LECTARA_DLL_SUFFIX .wlx64)
+  set(LECTARA_DLL_BITS 64)
 else()
   set(LECTARA_DLL_SUFFIX .wlx)
+  set(LECTARA_DLL_BITS 32)
 endif()
+set(LECTARA_DLL_NAME Lectara${LECTARA_DLL_SUFFIX})
 
 if(NOT LECTARA_TRAP_SIGNED_OVERFLOW)
   add_library(lectara_dll SHARED ${CMAKE_SOURCE_DIR}/plugin/Lectara.def)
   target_link_libraries(lectara_dll PRIVATE lectara_plugin)
   set_target_properties(lectara_dll PROPERTIES OUTPUT_NAME Lectara PREFIX ""
                         SUFFIX ${LECTARA_DLL_SUFFIX})
+  # The version resource carries the project's version as four numbers (missing ones are 0).
+  set(numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+      ${PROJECT_VERSION_TWEAK} 0 0 0 0)
+  list(SUBLIST numbers 0 4 numbers)
+  string(REPLACE ";" "," LECTARA_VERSION_NUMBERS "${numbers}")
+  configure_file(${CMAKE_SOURCE_DIR}/plugin/package/Lectara.Version.rc.in
+                 ${CMAKE_BINARY_DIR}/Lectara.Version.rc @ONLY)
+  target_sources(lectara_dll PRIVATE ${CMAKE_BINARY_DIR}/Lectara.Version.rc)
   # __stdcall names stay undecorated on 32-bit: the .def names match the decorated symbols.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(lectara_dll PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
@@ -51,9 +62,11 @@ target_link_libraries(lister-host PRIVATE lectara_listerhost)
 target_link_options(lister-host PRIVATE -municode)
 
 if(TARGET plugin_tests)
-  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi)
+  target_link_libraries(plugin_tests PRIVATE lectara_listerhost psapi version)
   add_dependencies(plugin_tests ${LECTARA_DLL_TARGET})
-  target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}")
+  target_compile_definitions(plugin_tests PRIVATE LECTARA_PLUGIN_DLL="Z:${LECTARA_DLL_FILE}"
+                             LECTARA_PLUGIN_DLL_NAME="${LECTARA_DLL_NAME}"
+                             LECTARA_VERSION="${PROJECT_VERSION}")
   # The program the hyperlink tests register as a URL scheme's handler: it logs its runs.
   add_executable(link-handler WIN32 ${CMAKE_SOURCE_DIR}/tests/plugin/programs/LinkHandler.cpp)
   target_include_directories(link-handler PRIVATE ${CMAKE_SOURCE_DIR})
@@ -61,6 +74,23 @@ if(TARGET plugin_tests)
   add_dependencies(plugin_tests link-handler)
   target_compile_definitions(plugin_tests PRIVATE
                              LECTARA_LINK_HANDLER="Z:$<TARGET_FILE:link-handler>")
+  # Fake plug-ins that record how our lister host calls them: ANSI functions only, and W
+  # functions without ListLoad.
+  foreach(kind Ansi Wide)
+    string(TOLOWER ${kind} lower)
+    add_library(fake-${lower}-lister SHARED
+                ${CMAKE_SOURCE_DIR}/tests/plugin/programs/FakeLister.cpp
+                ${CMAKE_SOURCE_DIR}/tests/plugin/programs/FakeLister.${kind}.def)
+    target_include_directories(fake-${lower}-lister PRIVATE ${CMAKE_SOURCE_DIR})
+    set_target_properties(fake-${lower}-lister PROPERTIES PREFIX "")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      target_link_options(fake-${lower}-lister PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+    endif()
+    add_dependencies(plugin_tests fake-${lower}-lister)
+    string(TOUPPER ${kind} upper)
+    target_compile_definitions(plugin_tests PRIVATE
+                               LECTARA_FAKE_${upper}_LISTER="Z:$<TARGET_FILE:fake-${lower}-lister>")
+  endforeach()
 endif()
 
 # The export and import tables of both DLLs, read on the build machine. The other bitness is
@@ -82,6 +112,24 @@ endif()
 if(TARGET plugin_tests)
   target_compile_definitions(plugin_tests PRIVATE
                              LECTARA_SAMPLES="Z:${CMAKE_SOURCE_DIR}/samples")
+endif()
+
+# The archive a user installs (scripts/package.sh builds both DLLs and then this target), and
+# the test that packs it the same way from the DLLs just built, unpacks and checks it.
+set(LECTARA_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where lectara_package writes the archive")
+set(package_dlls "${LECTARA_DLL_FILE}|${LECTARA_OTHER_DLL_FILE}")
+add_custom_target(lectara_package
+  COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} "-DDLLS=${package_dlls}"
+          -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${LECTARA_PACKAGE_DIR}/Lectara-${PROJECT_VERSION}.zip
+          -P ${CMAKE_SOURCE_DIR}/cmake/PackPlugin.cmake
+  DEPENDS ${LECTARA_DLL_TARGET}
+  VERBATIM)
+find_program(LECTARA_UNZIP unzip)
+if(LECTARA_BUILD_TESTS)
+  add_test(NAME plugin_package
+           COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} "-DDLLS=${package_dlls}"
+                   -DSOURCE=${CMAKE_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/package-test
+                   -DUNZIP=${LECTARA_UNZIP} -P ${CMAKE_SOURCE_DIR}/cmake/CheckPluginPackage.cmake)
 endif()
 
 # The sample document, made through the engine's API (tests make it again and compare).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cwctype>
 
 #include "platform/StrUtils.h"
@@ -11,11 +12,50 @@
 
 namespace lectara {
 
-void CopyDetectString(wchar_t* dest, int32_t maxLen) {
+namespace {
+
+template <typename CharT>
+void CopyDetectStringTo(CharT* dest, int32_t maxLen) {
   if (!dest || maxLen <= 0) return;
   const size_t count = std::min(LMDetectString.size(), static_cast<size_t>(maxLen) - 1);
-  std::copy_n(LMDetectString.data(), count, dest);
-  dest[count] = L'\0';
+  std::transform(LMDetectString.data(), LMDetectString.data() + count, dest,
+                 [](wchar_t c) { return static_cast<CharT>(c); });
+  dest[count] = CharT(0);
+}
+
+}  // namespace
+
+void CopyDetectString(wchar_t* dest, int32_t maxLen) { CopyDetectStringTo(dest, maxLen); }
+void CopyDetectStringA(char* dest, int32_t maxLen) { CopyDetectStringTo(dest, maxLen); }
+
+std::optional<std::wstring> HostAnsiToWide(const char* text, uint32_t codePage) {
+  if (!text) return std::nullopt;
+  const std::string_view bytes(text);
+  std::wstring wide = CodePageToUnicode(bytes, codePage, MB_ERR_INVALID_CHARS);
+  if (wide.empty() && !bytes.empty()) return std::nullopt;
+  return wide;
+}
+
+TListerDefaults ReadListerDefaults(const ListDefaultParamStruct* params) {
+  TListerDefaults defaults;
+  if (!params || params->size <= 0) return defaults;
+  const auto covered = static_cast<size_t>(params->size);
+  const auto covers = [covered](size_t offset, size_t size) { return covered >= offset + size; };
+  using Params = ListDefaultParamStruct;
+  if (covers(offsetof(Params, PluginInterfaceVersionLow),
+             sizeof(Params::PluginInterfaceVersionLow)))
+    defaults.InterfaceVersionLow = params->PluginInterfaceVersionLow;
+  if (covers(offsetof(Params, PluginInterfaceVersionHi), sizeof(Params::PluginInterfaceVersionHi)))
+    defaults.InterfaceVersionHi = params->PluginInterfaceVersionHi;
+  // The name ends at its zero, at the end of its field or where the size ends, whichever
+  // comes first.
+  const size_t nameAt = offsetof(Params, DefaultIniName);
+  if (covered > nameAt) {
+    const size_t room = std::min(covered - nameAt, sizeof(Params::DefaultIniName));
+    const char* name = params->DefaultIniName;
+    defaults.SettingsFile.assign(name, std::find(name, name + room, '\0'));
+  }
+  return defaults;
 }
 
 bool HasLMFExtension(const wchar_t* fileName) {

@@ -1,5 +1,6 @@
 // The plug-in's rules at its boundary with the host: the detect string, which file names it
-// takes, the percentage it reports, and which hyperlink targets it hands to the shell.
+// takes, the strings of the ANSI entry points, the host's default parameters, the percentage
+// it reports, and which hyperlink targets it hands to the shell.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Win32.h"
+#include "plugin/listplug.h"
 
 namespace lectara {
 
@@ -18,6 +20,24 @@ inline constexpr std::wstring_view LMDetectString =
 // Copies the detect string into a buffer of maxLen characters: at most maxLen - 1 of them and
 // a terminating zero; nothing at all when maxLen <= 0 or the buffer is null.
 void CopyDetectString(wchar_t* dest, int32_t maxLen);
+// The same for the ANSI entry point: the detect string is ASCII, so it is copied as it is.
+void CopyDetectStringA(char* dest, int32_t maxLen);
+
+// A string from one of the host's ANSI entry points in UTF-16, converted from the code page
+// (the system's ANSI code page unless given) with its length taken from the string. Nothing
+// for a null pointer or for bytes the code page does not define.
+std::optional<std::wstring> HostAnsiToWide(const char* text, uint32_t codePage = CP_ACP);
+
+// What ListSetDefaultParams was told, read only as far as the structure's size field covers
+// (the size is the host's, and may be smaller or larger than the structure we know). Fields it
+// does not cover stay 0 or empty.
+struct TListerDefaults {
+  uint32_t InterfaceVersionLow = 0;
+  uint32_t InterfaceVersionHi = 0;
+  std::string SettingsFile;  // the host's settings file, in the ANSI code page
+  bool operator==(const TListerDefaults&) const = default;
+};
+TListerDefaults ReadListerDefaults(const ListDefaultParamStruct* params);
 
 // True when the extension of the name's last component (from its last dot on) is ".LMF",
 // compared case-insensitively in the user's locale. A null name is not.

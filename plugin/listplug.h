@@ -1,8 +1,11 @@
 // What the host file manager's lister interface fixes: its command, show-flag and search-flag
-// values, its results, and the high word that marks a percentage report.
+// values, its results, the high word that marks a percentage report, and the structure of the
+// host's default parameters.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/Win32.h"
 
 namespace lectara {
 
@@ -27,5 +30,15 @@ inline constexpr int32_t LISTPLUGIN_ERROR = 1;
 
 // High word of the WM_COMMAND wParam that carries a scroll percentage to the host.
 inline constexpr uint16_t itm_percent = 0xFFFE;
+
+// What ListSetDefaultParams receives: the size of the structure as the host fills it, the
+// host's interface version (low part and high part, so 2.12 is 12 and 2) and its settings
+// file, an ANSI name.
+struct ListDefaultParamStruct {
+  int32_t size;
+  uint32_t PluginInterfaceVersionLow;
+  uint32_t PluginInterfaceVersionHi;
+  char DefaultIniName[MAX_PATH];
+};
 
 }  // namespace lectara

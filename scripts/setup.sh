@@ -5,6 +5,7 @@ lectara_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth
   fonts-liberation fonts-dejavu-core
+  unzip
 )
 
 lectara_setup() {

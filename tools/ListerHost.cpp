@@ -8,11 +8,17 @@
 
 namespace lectara::tools {
 
-const char* const ListerExportNames[6] = {"ListGetDetectStringW", "ListLoadW",
-                                          "ListCloseWindow",      "ListSendCommand",
-                                          "ListSearchTextW",      "ListPrintW"};
-const char* const ListerAnsiExportNames[5] = {"ListGetDetectString", "ListLoad", "ListSearchText",
-                                              "ListPrint", "ListGetDetectStringA"};
+std::string HostAnsiName(const std::wstring& name) {
+  if (name.empty()) return {};
+  const int length = static_cast<int>(name.size());
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  const int done =
+      ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, ansi.data(), size, nullptr, nullptr);
+  ansi.resize(static_cast<size_t>(done > 0 ? done : 0));
+  return ansi;
+}
 
 // ---- Detect strings ----
 
@@ -220,7 +226,7 @@ LRESULT CALLBACK TListerHost::WindowProcForClass(HWND wnd, UINT msg, WPARAM wPar
         return 0;
       case WM_CLOSE:
         // The plug-in frees its viewer before the window it lives in goes.
-        if (host->FViewer && host->FExports.ListCloseWindow) host->Close();
+        if (host->FViewer) host->Close();
         break;
       case WM_DESTROY:
         ::PostQuitMessage(0);
@@ -236,85 +242,135 @@ LRESULT CALLBACK TListerHost::WindowProcForClass(HWND wnd, UINT msg, WPARAM wPar
   return ::DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
-bool TListerHost::LoadPlugin(const std::wstring& dllPath) {
+namespace {
+
+template <typename Entry>
+void Bind(HMODULE module, const char* name, Entry& entry) {
+  entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+bool TListerHost::LoadPlugin(const std::wstring& dllPath, TListerCalls calls) {
   UnloadPlugin();
   FError.clear();
+  FCalls = calls;
   FModule = ::LoadLibraryW(dllPath.c_str());
   if (!FModule) {
     FError = L"cannot load " + dllPath;
     return false;
   }
-  void* entries[6];
-  for (int i = 0; i < 6; ++i) {
-    entries[i] = reinterpret_cast<void*>(::GetProcAddress(FModule, ListerExportNames[i]));
-    if (!entries[i]) {
-      const std::string name = ListerExportNames[i];
-      FError = L"missing export " + std::wstring(name.begin(), name.end());
-    }
-  }
-  for (const char* ansi : ListerAnsiExportNames)
-    if (::GetProcAddress(FModule, ansi)) {
-      const std::string name = ansi;
-      FError = L"unexpected ANSI export " + std::wstring(name.begin(), name.end());
-    }
-  if (!FError.empty()) {
+  TListerExports& e = FExports;
+  Bind(FModule, "ListGetDetectStringW", e.ListGetDetectStringW);
+  Bind(FModule, "ListLoadW", e.ListLoadW);
+  Bind(FModule, "ListCloseWindow", e.ListCloseWindow);
+  Bind(FModule, "ListSendCommand", e.ListSendCommand);
+  Bind(FModule, "ListSearchTextW", e.ListSearchTextW);
+  Bind(FModule, "ListPrintW", e.ListPrintW);
+  Bind(FModule, "ListGetDetectString", e.ListGetDetectString);
+  Bind(FModule, "ListLoad", e.ListLoad);
+  Bind(FModule, "ListSearchText", e.ListSearchText);
+  Bind(FModule, "ListPrint", e.ListPrint);
+  Bind(FModule, "ListSetDefaultParams", e.ListSetDefaultParams);
+  if (!e.ListLoad) {
+    FError = dllPath + L" is not a valid lister plug-in (it has no ListLoad)";
     UnloadPlugin();
     return false;
   }
-  std::memcpy(&FExports.ListGetDetectStringW, &entries[0], sizeof(void*));
-  std::memcpy(&FExports.ListLoadW, &entries[1], sizeof(void*));
-  std::memcpy(&FExports.ListCloseWindow, &entries[2], sizeof(void*));
-  std::memcpy(&FExports.ListSendCommand, &entries[3], sizeof(void*));
-  std::memcpy(&FExports.ListSearchTextW, &entries[4], sizeof(void*));
-  std::memcpy(&FExports.ListPrintW, &entries[5], sizeof(void*));
+  if (e.ListSetDefaultParams) {
+    // The host's own settings file beside its program, as an ANSI name.
+    ListDefaultParamStruct params{};
+    params.size = sizeof(params);
+    params.PluginInterfaceVersionLow = 12;
+    params.PluginInterfaceVersionHi = 2;
+    char program[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string ini(program, length < MAX_PATH ? length : 0);
+    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "lsplugin.ini";
+    if (ini.size() < MAX_PATH) std::memcpy(params.DefaultIniName, ini.c_str(), ini.size() + 1);
+    e.ListSetDefaultParams(&params);
+  }
   return true;
 }
 
 void TListerHost::UnloadPlugin() {
-  if (FViewer && FExports.ListCloseWindow) Close();
+  if (FViewer) Close();
   FExports = {};
   if (FModule) ::FreeLibrary(FModule);
   FModule = nullptr;
 }
 
 std::wstring TListerHost::DetectString(int32_t maxLen) {
-  std::wstring buffer(static_cast<size_t>(maxLen > 0 ? maxLen : 0) + 1, L'\0');
-  FExports.ListGetDetectStringW(buffer.data(), maxLen);
-  buffer.resize(std::wcslen(buffer.c_str()));
-  return buffer;
+  const size_t room = static_cast<size_t>(maxLen > 0 ? maxLen : 0) + 1;
+  if (CallsW(FExports.ListGetDetectStringW)) {
+    std::wstring buffer(room, L'\0');
+    FExports.ListGetDetectStringW(buffer.data(), maxLen);
+    buffer.resize(std::wcslen(buffer.c_str()));
+    return buffer;
+  }
+  if (!FExports.ListGetDetectString) return {};
+  std::string buffer(room, '\0');
+  FExports.ListGetDetectString(buffer.data(), maxLen);
+  const int length = static_cast<int>(std::strlen(buffer.c_str()));
+  std::wstring detect(static_cast<size_t>(length), L'\0');
+  const int done = ::MultiByteToWideChar(CP_ACP, 0, buffer.data(), length, detect.data(), length);
+  detect.resize(static_cast<size_t>(done > 0 ? done : 0));
+  return detect;
 }
 
 bool TListerHost::Detects(const std::wstring& fileName) {
+  const std::wstring detect = DetectString();
+  if (detect.empty()) return true;
   std::vector<uint8_t> first(8192);
   std::ifstream in(std::filesystem::path(fileName), std::ios::binary);
   in.read(reinterpret_cast<char*>(first.data()), static_cast<std::streamsize>(first.size()));
   first.resize(in ? first.size() : static_cast<size_t>(in.gcount()));
-  return EvaluateDetectString(DetectString(), fileName, first);
+  return EvaluateDetectString(detect, fileName, first);
 }
 
 HWND TListerHost::Open(const std::wstring& fileName, int32_t showFlags) {
   FShowFlags = showFlags;
-  FViewer = FExports.ListLoadW(FWindow, fileName.c_str(), showFlags);
+  FViewer = CallsW(FExports.ListLoadW)
+                ? FExports.ListLoadW(FWindow, fileName.c_str(), showFlags)
+                : FExports.ListLoad(FWindow, HostAnsiName(fileName).c_str(), showFlags);
   FitViewer();
   if (FViewer) ::ShowWindow(FViewer, SW_SHOW);
   return FViewer;
 }
 
 void TListerHost::Close() {
-  if (FViewer) FExports.ListCloseWindow(FViewer);
+  if (FViewer) CloseHandle(FViewer);
   FViewer = nullptr;
 }
 
-void TListerHost::CloseHandle(HWND wnd) { FExports.ListCloseWindow(wnd); }
+void TListerHost::CloseHandle(HWND wnd) {
+  if (FExports.ListCloseWindow)
+    FExports.ListCloseWindow(wnd);
+  else
+    ::DestroyWindow(wnd);
+}
 
 int32_t TListerHost::SendCommand(int32_t command, int32_t parameter) {
   if (command == 2) FShowFlags = parameter;
+  if (!FExports.ListSendCommand) return 1;
   return FExports.ListSendCommand(FViewer, command, parameter);
 }
 
 int32_t TListerHost::Search(const std::wstring& text, int32_t flags) {
   FSearchText = text;
-  return FExports.ListSearchTextW(FViewer, text.c_str(), flags);
+  if (CallsW(FExports.ListSearchTextW))
+    return FExports.ListSearchTextW(FViewer, text.c_str(), flags);
+  if (!FExports.ListSearchText) return 1;
+  return FExports.ListSearchText(FViewer, HostAnsiName(text).c_str(), flags);
+}
+
+int32_t TListerHost::Print(const std::wstring& fileName, const std::wstring& printer, int32_t flags,
+                           RECT margins) {
+  if (CallsW(FExports.ListPrintW))
+    return FExports.ListPrintW(FViewer, fileName.c_str(), printer.c_str(), flags, &margins);
+  if (!FExports.ListPrint) return 1;
+  return FExports.ListPrint(FViewer, HostAnsiName(fileName).c_str(), HostAnsiName(printer).c_str(),
+                            flags, &margins);
 }
 
 bool TListerHost::HandleKey(const MSG& msg) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/Win32.h"
+#include "plugin/listplug.h"
 
 namespace lectara::tools {
 
-// The plug-in's exports, as the host calls them.
+// The plug-in's exports, as the host calls them: the W functions, their ANSI twins and the
+// default parameters. A missing export stays null.
 struct TListerExports {
   void(__stdcall* ListGetDetectStringW)(wchar_t* detectString, int32_t maxLen) = nullptr;
   HWND(__stdcall* ListLoadW)
@@ -22,11 +24,23 @@ struct TListerExports {
   int32_t(__stdcall* ListPrintW)(HWND listWin, const wchar_t* fileToPrint,
                                  const wchar_t* defPrinter, int32_t printFlags,
                                  RECT* margins) = nullptr;
+  void(__stdcall* ListGetDetectString)(char* detectString, int32_t maxLen) = nullptr;
+  HWND(__stdcall* ListLoad)(HWND parentWin, const char* fileToLoad, int32_t showFlags) = nullptr;
+  int32_t(__stdcall* ListSearchText)(HWND listWin, const char* searchString,
+                                     int32_t searchParameter) = nullptr;
+  int32_t(__stdcall* ListPrint)(HWND listWin, const char* fileToPrint, const char* defPrinter,
+                                int32_t printFlags, RECT* margins) = nullptr;
+  void(__stdcall* ListSetDefaultParams)(ListDefaultParamStruct* dps) = nullptr;
 };
 
-// The export names a lister host looks for, and the ANSI twins our plug-in must not have.
-extern const char* const ListerExportNames[6];
-extern const char* const ListerAnsiExportNames[5];
+// Which entry points the host calls: the interface's way (each W function where the plug-in
+// has it, its ANSI twin otherwise), or only the ANSI ones, as the hosts that know no W
+// functions do.
+enum class TListerCalls { Interface, AnsiOnly };
+
+// A name as an ANSI host hands it over: characters the ANSI code page lacks become its default
+// character.
+std::string HostAnsiName(const std::wstring& name);
 
 // Evaluates a detect string against a file name and the file's first bytes, as the host
 // does: terms EXT="..." and [n]="c" (or [n]=number) joined by & and |, with parentheses and
@@ -58,21 +72,28 @@ class TListerHost {
   TListerHost(const TListerHost&) = delete;
   TListerHost& operator=(const TListerHost&) = delete;
 
-  // Loads the DLL and checks its exports: all six present and no ANSI variant. On failure
-  // the DLL is unloaded again and Error says why.
-  bool LoadPlugin(const std::wstring& dllPath);
+  // Loads the DLL as the host does: a library without ListLoad is not a lister plug-in and
+  // is refused (unloaded again, Error says why); ListSetDefaultParams is called when present.
+  bool LoadPlugin(const std::wstring& dllPath, TListerCalls calls = TListerCalls::Interface);
   void UnloadPlugin();
   const TListerExports& Exports() const { return FExports; }
   const std::wstring& Error() const { return FError; }
 
-  // The plug-in's detect string read through a buffer of maxLen characters.
+  TListerCalls Calls() const { return FCalls; }
+  void SetCalls(TListerCalls calls) { FCalls = calls; }
+
+  // The plug-in's detect string read through a buffer of maxLen characters; empty when the
+  // plug-in gives none.
   std::wstring DetectString(int32_t maxLen = 1024);
-  // Whether the host would offer the file to the plug-in.
+  // Whether the host would offer the file to the plug-in: a plug-in without a detect string
+  // is offered every file.
   bool Detects(const std::wstring& fileName);
 
-  // ListLoadW with the host window as parent; the viewer is sized to the client area.
+  // ListLoadW (or ListLoad) with the host window as parent; the viewer is sized to the
+  // client area.
   HWND Open(const std::wstring& fileName, int32_t showFlags = 0);
-  // ListCloseWindow on the open viewer (or on any handle).
+  // ListCloseWindow on the open viewer (or on any handle); without that export the host
+  // destroys the window itself.
   void Close();
   void CloseHandle(HWND wnd);
   HWND Viewer() const { return FViewer; }
@@ -80,6 +101,9 @@ class TListerHost {
 
   int32_t SendCommand(int32_t command, int32_t parameter);
   int32_t Search(const std::wstring& text, int32_t flags);
+  // ListPrintW (or ListPrint) on the open viewer; 1 when the plug-in cannot print.
+  int32_t Print(const std::wstring& fileName, const std::wstring& printer, int32_t flags,
+                RECT margins);
   // The host's keys: Ctrl+C copy, Ctrl+A select all, W word wrap on/off, Home and End the
   // percentages 0 and 100, F3 (Shift+F3 backwards) the last search. Answers whether the
   // key is one of them (it then does not reach the viewer).
@@ -103,11 +127,17 @@ class TListerHost {
 
  private:
   void FitViewer();
+  // Whether a W entry point is the one to call: the plug-in has it and the host calls them.
+  template <typename Entry>
+  bool CallsW(Entry wideEntry) const {
+    return FCalls == TListerCalls::Interface && wideEntry != nullptr;
+  }
 
   HWND FWindow = nullptr;
   HWND FViewer = nullptr;
   HMODULE FModule = nullptr;
   TListerExports FExports;
+  TListerCalls FCalls = TListerCalls::Interface;
   std::wstring FError;
   std::wstring FSearchText;
   int32_t FShowFlags = 0;

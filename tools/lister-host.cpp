@@ -1,8 +1,12 @@
 // lister-host: opens a file in a lister plug-in inside a window of its own, interactively or
 // by a script of steps that ends with a screenshot.
 //
-//   lister-host PLUGIN FILE [--wrap] [--size WxH] [--find TEXT] [--step STEP]...
+//   lister-host PLUGIN FILE [--ansi] [--wrap] [--size WxH] [--find TEXT] [--step STEP]...
 //               [--screenshot OUT.bmp]
+//
+// The plug-in is loaded as the interface describes (W functions where it has them, their ANSI
+// twins otherwise); --ansi calls only the ANSI entry points, as the hosts that have no W
+// functions do.
 //
 // Steps run in order after loading: percent:N, resize:WxH, search:TEXT[:FLAGS], copy,
 // selectall, wrap:0|1, shot:OUT.bmp. With --screenshot (or any step) the host runs the steps,
@@ -14,6 +18,7 @@
 
 #include "tools/ListerHost.h"
 
+using lectara::tools::TListerCalls;
 using lectara::tools::TListerHost;
 
 namespace {
@@ -69,17 +74,20 @@ bool RunStep(TListerHost& host, const std::wstring& step) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::fwprintf(stderr,
-                  L"usage: lister-host PLUGIN FILE [--wrap] [--size WxH] [--find TEXT] "
+                  L"usage: lister-host PLUGIN FILE [--ansi] [--wrap] [--size WxH] [--find TEXT] "
                   L"[--step STEP]... [--screenshot OUT.bmp]\n");
     return 2;
   }
   int flags = 0, width = 800, height = 600;
+  TListerCalls calls = TListerCalls::Interface;
   std::wstring find, screenshot;
   std::vector<std::wstring> steps;
   for (int i = 3; i < argc; ++i) {
     const std::wstring arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == L"--wrap") {
+    if (arg == L"--ansi") {
+      calls = TListerCalls::AnsiOnly;
+    } else if (arg == L"--wrap") {
       flags |= 1;
     } else if (arg == L"--size" && hasValue && ParseSize(argv[i + 1], width, height)) {
       ++i;
@@ -96,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   TListerHost host(width, height);
-  if (!host.LoadPlugin(argv[1])) {
+  if (!host.LoadPlugin(argv[1], calls)) {
     std::fwprintf(stderr, L"%ls\n", host.Error().c_str());
     return 2;
   }
