@@ -528,7 +528,8 @@ TEST(MetafileCheck, AMetafileStoppedWhilePlayingIsPaintedAsTheBadPicture) {
 }
 
 TEST(MetafileCheck, AWindowsMetafileLeavesNoGdiObjectPerRead) {
-  // One picture whose records make a pen, a brush and a font: reading, painting, printing and
+  // One picture whose records make a pen, a brush and a font, written as this system writes
+  // Windows metafiles (the enhanced one carried in comments): reading, painting, printing and
   // saving the document again and again leaves GDI as it was.
   std::ifstream in(LECTARA_TEST_DATA "/wmf-pen-brush-font.lmf", std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
