@@ -2,6 +2,7 @@
 #include "document/LMItem.Break.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -49,6 +50,18 @@ int32_t Pixels(const TLMStyle* LMStyle, TLMStyleLength v) {
   return LMStyle ? LMStyle->GetAsPixels(v) : v;
 }
 
+// Where a line Thickness pixels thick sits in the band the layout gave the break (Top and
+// Height), in 64 bits and saturated: the band's top may already be saturated by the layout.
+struct TBreakLine {
+  int32_t Centre, Top, Bottom;
+};
+
+TBreakLine BreakLine(int64_t Top, int32_t Height, int32_t Thickness) {
+  const int64_t centre = Top + Height / 2;
+  const int64_t top = centre - Thickness / 2;
+  return {SaturateToInt32(centre), SaturateToInt32(top), SaturateToInt32(top + Thickness)};
+}
+
 }  // namespace
 
 TColor TLMBreakItemInfo::GetEffectiveColor(const TLMStyle* LMStyle) const {
@@ -92,6 +105,8 @@ void TLMBreakItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
   int32_t h = toY(5);
   const int32_t px = Pixels(StyleOf(LMData), LineWidth);
   if (px > 10) h = toY(px / 2);
+  // The band 2h + 1 high stays within the int32_t range, with the descent its lower half.
+  h = std::min(h, (INT32_MAX - 1) / 2);
   dli->Height = SaturatedAddTwice(1, h);
   dli->Width = std::max(0, SaturatedAdd(DocWidth, -2 * static_cast<int64_t>(m)));
   Desc = h;
@@ -101,7 +116,8 @@ void DrawBreak3DFrame(TCanvas& Canvas, TRect R, TColor Color1, TColor Color2, in
                       TLMGraphicInterface& GraphicInterface) {
   if (Passes < 1) Passes = 1;
   TPen& pen = Canvas.GetPen();
-  const bool full = R.Bottom - R.Top >= Passes;
+  // In 64 bits and saturating: a band near the end of the int32_t range has its edges there.
+  const bool full = int64_t{R.Bottom} - R.Top >= Passes;
   for (int32_t i = 0; i < Passes; ++i) {
     pen.SetColor(Color1);
     GraphicInterface.Line(Canvas, R.Left, R.Bottom, R.Left, R.Top);
@@ -110,11 +126,11 @@ void DrawBreak3DFrame(TCanvas& Canvas, TRect R, TColor Color1, TColor Color2, in
       pen.SetColor(Color2);
       GraphicInterface.Line(Canvas, R.Right, R.Top, R.Right, R.Bottom);
       GraphicInterface.Line(Canvas, R.Right, R.Bottom, R.Left, R.Bottom);
-      ++R.Left;
-      --R.Right;
+      R.Left = SaturatedAdd(R.Left, 1);
+      R.Right = SaturatedAdd(R.Right, -1);
     }
-    ++R.Top;
-    --R.Bottom;
+    R.Top = SaturatedAdd(R.Top, 1);
+    R.Bottom = SaturatedAdd(R.Bottom, -1);
   }
 }
 
@@ -129,12 +145,13 @@ void TLMBreakItemInfo::PaintFullWidth(int32_t Left, int32_t, int32_t Top, TCanva
   pen.SetColor(color);
   pen.SetStyle(TPenStyle::psInsideFrame);
   Canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
-  const int32_t t = LMStyle->GetAsPixels(LineWidth);
-  const int32_t left = Left - ExtraX;
-  const int32_t right = left + dli->Width;
-  const int32_t c = Top + dli->Height / 2 - ExtraY;
-  const int32_t y1 = c - t / 2;
-  const int32_t y2 = SaturatedAdd(y1, t);
+  // The line stays inside its band: the header takes any width, and a line far thicker than
+  // the band would reach past the items after it and out of the int32_t range.
+  const int32_t t = std::min(LMStyle->GetAsPixels(LineWidth), std::max(dli->Height, 0));
+  const TBreakLine line = BreakLine(int64_t{Top} - ExtraY, dli->Height, t);
+  const int32_t c = line.Centre, y1 = line.Top, y2 = line.Bottom;
+  const int32_t left = SaturatedAdd(Left, -int64_t{ExtraX});
+  const int32_t right = SaturatedAdd(left, dli->Width);
   switch (Style) {
     case lmbsLine:
       DrawStyledHorizontalLine(*Canvas, color, 0, t, left, right, c, 0, gi);
@@ -163,7 +180,7 @@ void TLMBreakItemInfo::PaintFullWidth(int32_t Left, int32_t, int32_t Top, TCanva
                            : LMStyle->GetInactiveSelColor();
     if (sel != clNone) {
       pen.SetColor(sel);
-      gi.Rectangle(*Canvas, left, y1 - 1, right, SaturatedAdd(y2, 1));
+      gi.Rectangle(*Canvas, left, SaturatedAdd(y1, -1), right, SaturatedAdd(y2, 1));
     }
   }
   if (Hidden)
@@ -182,11 +199,11 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   pen.SetMode(TPenMode::pmCopy);
   const TColor color = GetColorForColorMode(GetEffectiveColor(style), ColorMode);
   pen.SetColor(color);
-  const int32_t t = style->GetAsDevicePixelsY(LineWidth, sad);
   // The styled-line helper centres its line on the y it is given: the band's centre, as on
   // screen; the frames start at the band's top.
-  const int32_t centre = SaturatedAdd(y, dli->Height / 2);
-  const int32_t top = centre - t / 2;
+  const int32_t t = style->GetAsDevicePixelsY(LineWidth, sad);
+  const TBreakLine line = BreakLine(y, dli->Height, t);
+  const int32_t centre = line.Centre, top = line.Top;
   const int32_t right = SaturatedAdd(x, dli->Width);
   switch (Style) {
     case lmbsLine:
@@ -203,7 +220,7 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
         passes =
             static_cast<int32_t>((2 * static_cast<int64_t>(sad->ppiyDevice) + sad->ppiyScreen) /
                                  (2 * static_cast<int64_t>(sad->ppiyScreen)));
-      DrawBreak3DFrame(*Canvas, TRect(x, top, right - 1, SaturatedAdd(top, t) - 1),
+      DrawBreak3DFrame(*Canvas, TRect(x, top, SaturatedAdd(right, -1), SaturatedAdd(line.Bottom, -1)),
                        GetColorForColorMode(clBtnShadow, ColorMode),
                        GetColorForColorMode(clBtnHighlight, ColorMode), passes, gi);
       break;

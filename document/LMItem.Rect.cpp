@@ -6,9 +6,11 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "styles/LMGrIn.h"
 
@@ -226,48 +228,136 @@ bool TLMRectItemInfo::GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Va
   }
 }
 
+namespace {
+
+// A 64-bit rectangle, half-open, for boxes whose sums leave the int32_t range.
+struct TWideRect {
+  int64_t Left, Top, Right, Bottom;
+};
+
+// The canvas's clip box. A canvas that answers none (a metafile's) gets the range of
+// coordinates GDI takes on every system.
+TRect PaintedArea(TCanvas& Canvas) {
+  const TRect clip = Canvas.GetClipRect();
+  if (clip.Right > clip.Left && clip.Bottom > clip.Top) return clip;
+  constexpr int32_t kRange = 1 << 27;
+  return TRect{-kRange, -kRange, kRange, kRange};
+}
+
+// R cut to what is painted, so that GDI is never handed coordinates far outside what can
+// show; false when nothing of it shows.
+bool VisiblePart(TCanvas& Canvas, const TWideRect& R, TRect& Visible) {
+  const TRect clip = PaintedArea(Canvas);
+  const TWideRect v{std::max<int64_t>(R.Left, clip.Left), std::max<int64_t>(R.Top, clip.Top),
+                    std::min<int64_t>(R.Right, clip.Right),
+                    std::min<int64_t>(R.Bottom, clip.Bottom)};
+  if (v.Left >= v.Right || v.Top >= v.Bottom) return false;
+  Visible = TRect{static_cast<int32_t>(v.Left), static_cast<int32_t>(v.Top),
+                  static_cast<int32_t>(v.Right), static_cast<int32_t>(v.Bottom)};
+  return true;
+}
+
+// The frame of Box, Width pixels thick inside it, as an inside-frame pen draws it. GDI builds
+// the outline of a wide pen whole, however little of it shows, and one a million pixels wide
+// takes the process down: a pen wider than what shows of the box is never made, the frame is
+// then filled as bands cut to what shows (their outer corners square where the pen's joins
+// would round them, a difference that only shows for frames wider than the window).
+void PaintFrame(TCanvas& Canvas, TLMGraphicInterface& GI, TWideRect Box, int64_t Width,
+                TColor Color) {
+  if (Box.Right < Box.Left) std::swap(Box.Left, Box.Right);  // as Rectangle orders its corners
+  if (Box.Bottom < Box.Top) std::swap(Box.Top, Box.Bottom);
+  Width = std::max<int64_t>(Width, 1);  // a pen of width 0 draws 1 pixel
+  TRect visible;
+  if (!VisiblePart(Canvas, Box, visible)) return;
+  // 65,536 pixels: far beyond any frame drawn on purpose, far below the widths that fail.
+  constexpr int64_t kWidestPen = 1 << 16;
+  if (Width <= std::min<int64_t>(std::max(visible.Width(), visible.Height()), kWidestPen)) {
+    // Edges far outside are brought to twice the pen's width from what shows, where neither
+    // their band nor their corner's join reaches into it, so GDI sees int32_t coordinates.
+    const TRect clip = PaintedArea(Canvas);
+    const int64_t m = 2 * Width + 2;
+    const auto towards = [m](int64_t v, int32_t low, int32_t high) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, low - m, high + m));
+    };
+    TPen& pen = Canvas.GetPen();
+    pen.SetWidth(static_cast<int32_t>(Width));
+    pen.SetColor(Color);
+    pen.SetStyle(TPenStyle::psInsideFrame);
+    Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+    GI.Rectangle(Canvas, towards(Box.Left, clip.Left, clip.Right),
+                 towards(Box.Top, clip.Top, clip.Bottom), towards(Box.Right, clip.Left, clip.Right),
+                 towards(Box.Bottom, clip.Top, clip.Bottom));
+    pen.SetStyle(TPenStyle::psSolid);
+    return;
+  }
+  std::vector<TWideRect> bands;
+  if (2 * Width >= Box.Right - Box.Left || 2 * Width >= Box.Bottom - Box.Top) {
+    bands.push_back(Box);
+  } else {
+    const int64_t inTop = Box.Top + Width, inBottom = Box.Bottom - Width;
+    bands = {{Box.Left, Box.Top, Box.Right, inTop},
+             {Box.Left, inBottom, Box.Right, Box.Bottom},
+             {Box.Left, inTop, Box.Left + Width, inBottom},
+             {Box.Right - Width, inTop, Box.Right, inBottom}};
+  }
+  for (const TWideRect& band : bands)
+    if (VisiblePart(Canvas, band, visible)) GI.FillColorRect(Canvas, visible, Color);
+}
+
+}  // namespace
+
 void TLMRectItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDrawStates State,
                             TLMDrawLineInfo* dli, TPersistent* LMData, bool) {
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
   if (!Canvas || !style || !dli) return;
   TLMGraphicInterface& gi = style->GetGraphicInterface();
-  const int32_t w = dli->GetObjectWidth();
-  const int32_t h = dli->GetObjectHeight();
-  const int32_t ch = style->GetAsPixels(OuterHSpacing);
-  const int32_t cv = style->GetAsPixels(OuterVSpacing);
+  // The box runs in 64 bits: a saturated size plus a position, or twice a huge spacing, leaves
+  // the int32_t range.
+  const int64_t w = dli->GetObjectWidth();
+  const int64_t h = dli->GetObjectHeight();
+  const int64_t ch = style->GetAsPixels(OuterHSpacing);
+  const int64_t cv = style->GetAsPixels(OuterVSpacing);
   TColor fill = clNone;
-  int32_t s = 0;
+  int64_t s = 0;
   if (State.Contains(TLMItemDrawState::lmidsSelected)) {
     fill = State.Contains(TLMItemDrawState::lmidsControlFocused) ? style->GetSelColor()
                                                                  : style->GetInactiveSelColor();
     s = 1;
   }
   if (fill == clNone) fill = BackgroundColor;
+  TRect visible;
   if (fill != clNone) {
     Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
     Canvas->GetBrush().SetColor(fill);
-    gi.FillRect(*Canvas, Bounds(x + ch - s, y + cv - s, w + 2 * s - 2 * ch, h + 2 * s - 2 * cv));
+    if (VisiblePart(*Canvas, {x + ch - s, y + cv - s, x + w + s - ch, y + h + s - cv}, visible))
+      gi.FillRect(*Canvas, visible);
   }
   if (BorderWidth > 0 && BorderColor != clNone) {
-    TPen& pen = Canvas->GetPen();
-    pen.SetWidth(style->GetAsPixels(BorderWidth));
-    pen.SetColor(BorderColor);
-    pen.SetStyle(TPenStyle::psInsideFrame);
+    PaintFrame(*Canvas, gi, {x + ch, y + cv, x + w - ch, y + h - cv},
+               style->GetAsPixels(BorderWidth), BorderColor);
     Canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
-    gi.Rectangle(*Canvas, x + ch, y + cv, x + w - ch, y + h - cv);
-    pen.SetStyle(TPenStyle::psSolid);
   }
+  const int32_t right = SaturateToInt32(x + w), bottom = SaturateToInt32(y + h);
   if (State.Contains(TLMItemDrawState::lmidsCurrent) && style->GetCurrentItemColor() != clNone) {
     TPen& pen = Canvas->GetPen();
     pen.SetWidth(1);
     pen.SetStyle(TPenStyle::psSolid);
     pen.SetColor(style->GetCurrentItemColor());
-    gi.Rectangle(*Canvas, x - 1, y - 1, x + w + 1, y + h + 1);
+    gi.Rectangle(*Canvas, SaturatedAdd(x, -1), SaturatedAdd(y, -1), SaturatedAdd(right, 1),
+                 SaturatedAdd(bottom, 1));
   }
-  if (Hidden && style->GetTextStyles().Count() > 0)
-    DrawHiddenTextUnderline(*Canvas, style->GetTextStyles().Items(0)->GetColor(), x, x + w,
-                            y + h + 1, gi);
+  if (Hidden && style->GetTextStyles().Count() > 0) {
+    // The mark's dots, 3 pixels apart, are drawn one by one: only those that show are drawn,
+    // from a whole number of periods after x so that they stay where they were.
+    const TRect clip = PaintedArea(*Canvas);
+    const int64_t from = x + std::max<int64_t>(0, (int64_t{clip.Left} - x) / 3 * 3);
+    const int64_t to = std::min<int64_t>(right, int64_t{clip.Right} + 3);
+    if (from < to)
+      DrawHiddenTextUnderline(*Canvas, style->GetTextStyles().Items(0)->GetColor(),
+                              static_cast<int32_t>(from), static_cast<int32_t>(to),
+                              SaturatedAdd(bottom, 1), gi);
+  }
 }
 
 // ---- LMF ----

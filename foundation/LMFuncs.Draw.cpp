@@ -9,6 +9,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "foundation/LMFuncs.Units.h"
+
 namespace lectara {
 
 bool UseHalftonePrinting = false;
@@ -277,8 +279,9 @@ std::vector<TLMLineShape> GetStyledHorizontalLineShapes(int Kind, int Thickness,
       for (int64_t x = Left; x + t < Right; x += 2 * t) {
         const int xi = static_cast<int>(x);
         const int size = static_cast<int>(t > 2 ? t + 1 : t);
+        // A line at the end of the int32_t range keeps its dots there.
         shapes.push_back({t > 2 ? TLMLineShape::Circle : TLMLineShape::Rectangle, xi, top,
-                          xi + size, top + size});
+                          xi + size, SaturateToInt32(int64_t{top} + size)});
       }
       break;
     case lmslDashed:

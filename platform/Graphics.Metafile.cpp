@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Forms.h"
 #include "platform/Graphics.Shared.h"
@@ -21,8 +22,11 @@ constexpr int kHundredthMMPerInch = 2540;
 
 int ScreenPixelsPerInch() { return Screen.GetPixelsPerInch(); }
 
-// The same for the records of a Windows metafile (sizes in 16-bit words).
-void CheckWmfRecords(const uint8_t* data, size_t size) {
+// Calls Record(position, length in bytes, function) for each record of a Windows metafile
+// (sizes in 16-bit words) up to its end record; throws EInvalidGraphic unless every record lies
+// within the data and the end record is there.
+template <class TRecord>
+void ForEachWmfRecord(const uint8_t* data, size_t size, TRecord&& Record) {
   if (size < 18) InvalidGraphic();
   const uint32_t headerWords = LE16(data + 2);
   if (headerWords != 9) InvalidGraphic();
@@ -32,9 +36,55 @@ void CheckWmfRecords(const uint8_t* data, size_t size) {
     const uint64_t length = static_cast<uint64_t>(LE32(data + pos)) * 2;
     const uint32_t function = LE16(data + pos + 4);
     if (length < 6 || length > size - pos) InvalidGraphic();
+    Record(pos, static_cast<size_t>(length), function);
     pos += static_cast<size_t>(length);
     if (function == 0) return;  // end of the metafile
   }
+}
+
+// A Windows metafile written from an enhanced one carries that one whole, in pieces, in
+// comment records. Wine's SetWinMetaFileBits leaves a metafile object behind each time it
+// rebuilds from them, so they are taken out here: Emf is the carried metafile when its pieces
+// are there and agree (else empty), Records the metafile without the comments.
+struct TWmfParts {
+  std::vector<uint8_t> Emf;
+  std::vector<uint8_t> Records;
+};
+
+TWmfParts SplitEmbeddedEmf(const uint8_t* data, size_t size) {
+  constexpr uint32_t kEscape = 0x0626, kComment = 0x000F, kIdentifier = 0x43464D57;  // "WMFC"
+  // After the record's size, function, escape and byte count: identifier, type, version,
+  // checksum, flags, piece count, this piece's size, bytes remaining, whole size.
+  constexpr size_t kPieceHeader = 10 + 34;
+  TWmfParts parts;
+  bool consistent = true, any = false;
+  uint64_t whole = 0;
+  uint32_t sum = 0;  // of the 16-bit words, which the pieces' checksum makes 0
+  for (size_t i = 0; i < 18; i += 2) sum += LE16(data + i);
+  ForEachWmfRecord(data, size, [&](size_t pos, size_t length, uint32_t function) {
+    const uint8_t* r = data + pos;
+    for (size_t i = 0; i < length; i += 2) sum += LE16(r + i);
+    const bool piece = function == kEscape && length >= kPieceHeader && LE16(r + 6) == kComment &&
+                       LE32(r + 10) == kIdentifier;
+    if (!piece) {
+      parts.Records.insert(parts.Records.end(), r, r + length);
+      return;
+    }
+    const uint32_t count = LE16(r + 8), current = LE32(r + 32), remaining = LE32(r + 36);
+    const uint32_t total = LE32(r + 40);
+    if (!any) whole = total;
+    any = true;
+    consistent = consistent && total == whole && count == 34 + uint64_t{current} &&
+                 count <= length - 10 && parts.Emf.size() + current + remaining == whole;
+    if (consistent) parts.Emf.insert(parts.Emf.end(), r + kPieceHeader, r + kPieceHeader + current);
+  });
+  // Pieces that do not make up a whole are a damaged file: what the system would do with
+  // them is unknown, and playing the records instead trusts records nobody checked.
+  if (any && (!consistent || parts.Emf.size() != whole || (sum & 0xFFFF) != 0)) InvalidGraphic();
+  std::vector<uint8_t> header(data, data + 18);
+  PutLE32(header, 6, static_cast<uint32_t>((header.size() + parts.Records.size()) / 2));
+  parts.Records.insert(parts.Records.begin(), header.begin(), header.end());
+  return parts;
 }
 
 // The records of an enhanced metafile held by GDI, checked as loading checks a file's.
@@ -44,6 +94,14 @@ bool IsPlayableHandle(HENHMETAFILE handle) {
   std::vector<uint8_t> bits(size);
   if (::GetEnhMetaFileBits(handle, size, bits.data()) != size) return false;
   return IsPlayableEnhMetafileBits(bits.data(), bits.size());
+}
+
+// An enhanced metafile from the bytes of one, when they pass the checks of loading; else none.
+TEnhMetaFileHandle EnhMetafileFromBits(const uint8_t* data, size_t size) {
+  if (size < 88 || ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) return {};
+  const uint32_t total = LE32(data + 48);  // nBytes of the header
+  if (total > size || total < 88 || !IsPlayableEnhMetafileBits(data, total)) return {};
+  return TEnhMetaFileHandle(::SetEnhMetaFileBits(total, data));
 }
 
 // Plays one record unless it would take the device beyond its bounds; then stops the playing.
@@ -163,11 +221,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
 }
 
 void TMetafile::LoadEMF(const uint8_t* data, size_t size) {
-  if (ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) InvalidGraphic();
-  const uint32_t total = LE32(data + 48);  // nBytes of the header
-  if (total > size || total < 88) InvalidGraphic();
-  if (!IsPlayableEnhMetafileBits(data, total)) InvalidGraphic();
-  TEnhMetaFileHandle handle(::SetEnhMetaFileBits(total, data));
+  TEnhMetaFileHandle handle = EnhMetafileFromBits(data, size);
   if (!handle) InvalidGraphic();
   ENHMETAHEADER header{};
   ::GetEnhMetaFileHeader(handle.Get(), sizeof(header), &header);
@@ -194,12 +248,17 @@ void TMetafile::LoadWMF(const uint8_t* data, size_t size) {
   if (inch == 0) InvalidGraphic();
   const uint8_t* body = data + kPlaceableHeaderSize;
   const size_t bodySize = size - kPlaceableHeaderSize;
-  CheckWmfRecords(body, bodySize);
+  const TWmfParts parts = SplitEmbeddedEmf(body, bodySize);
   const int mmWidth = ::MulDiv(std::abs(right - left), kHundredthMMPerInch, inch);
   const int mmHeight = ::MulDiv(std::abs(bottom - top), kHundredthMMPerInch, inch);
-  METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
-  TEnhMetaFileHandle handle(
-      ::SetWinMetaFileBits(static_cast<UINT>(bodySize), body, nullptr, &pict));
+  // What the system's conversion gives back for a file that carries its enhanced metafile is
+  // that metafile.
+  TEnhMetaFileHandle handle = EnhMetafileFromBits(parts.Emf.data(), parts.Emf.size());
+  if (!handle) {
+    METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
+    handle.Reset(::SetWinMetaFileBits(static_cast<UINT>(parts.Records.size()),
+                                      parts.Records.data(), nullptr, &pict));
+  }
   if (!handle || !IsPlayableHandle(handle.Get())) InvalidGraphic();
   FHandle = std::move(handle);
   FMMWidth = mmWidth;

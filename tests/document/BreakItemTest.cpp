@@ -2,6 +2,7 @@
 // record, RTF, DocX, HTML and text, and the document's break adders and accessors.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -262,6 +263,43 @@ TEST_F(BreakItem, PrintedLinesSitOnTheBandsCentreAsOnScreen) {
     EXPECT_EQ(painted[15], '#') << painted;
     EXPECT_EQ(painted[12], '.') << painted;
   }
+}
+
+TEST_F(BreakItem, ALineWidthFarBeyondTheBandStaysInsideIt) {
+  // A width of 2147483647 from a header tail: the band saturates, the items after it sit near
+  // the end of the int32_t range, and neither break's line leaves its band.
+  TBitmap bmp(120, 30, TPixelFormat::pf24bit);
+  TCanvas& canvas = bmp.GetCanvas();
+  TLMScreenAndDevice sad{96, 96, 96, 96, 0, 0};
+  brk->Color = 0x000000;
+  brk->Hidden = true;
+  for (TLMBreakStyle style : {lmbsLine, lmbsRectangle, lmbs3d, lmbsDotted, lmbsDashed}) {
+    brk->Style = style;
+    for (const int32_t width : {INT_MAX, 1}) {
+      brk->LineWidth = width;
+      TLMDrawLineInfo dli;
+      Measure(120, dli);
+      EXPECT_EQ(dli.Height, width == 1 ? 11 : INT_MAX);
+      for (const int32_t top : {INT_MAX - 3, INT_MAX / 2 + 5, -5, INT_MIN + 2}) {
+        brk->PaintFullWidth(5, 115, top, &canvas, {TLMItemDrawState::lmidsSelected},
+                            root.Style.get(), TRect(0, 0, 120, 30), &dli, -7, -9, nullptr, false);
+        brk->Print(&canvas, 5, top, 115, false, false, &sad, nullptr, &dli, 0, lmcmColor,
+                   &root.Data, 1, false);
+      }
+    }
+  }
+  // A solid line of the whole band, centred on row 15, covers every row.
+  brk->Style = lmbsLine;
+  brk->Hidden = false;
+  brk->LineWidth = INT_MAX;
+  TLMDrawLineInfo dli;
+  Measure(120, dli);
+  canvas.GetBrush().SetColor(clWhite);
+  canvas.FillRect(TRect(0, 0, 120, 30));
+  brk->PaintFullWidth(5, 115, 15 - INT_MAX / 2, &canvas, {}, root.Style.get(), TRect(0, 0, 120, 30),
+                      &dli, 0, 0, nullptr, false);
+  for (const int y : {0, 15, 29}) EXPECT_EQ(PixelOf(canvas, 60, y), 0) << y;
+  EXPECT_EQ(brk->LineWidth, INT_MAX);
 }
 
 TEST(BreakFrame, LowFrameDrawsOnlyItsTopAndLeft) {

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "CLMDataTestHelpers.h"
 #include "common/EmfRecords.h"
+#include "common/GdiObjects.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
 #include "document/CLMData.ThumbnailCache.h"
@@ -522,6 +525,38 @@ TEST(MetafileCheck, AMetafileStoppedWhilePlayingIsPaintedAsTheBadPicture) {
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[1], 255);
   EXPECT_EQ(p[2], 0);
+}
+
+TEST(MetafileCheck, AWindowsMetafileLeavesNoGdiObjectPerRead) {
+  // One picture whose records make a pen, a brush and a font, written as this system writes
+  // Windows metafiles (the enhanced one carried in comments): reading, painting, printing and
+  // saving the document again and again leaves GDI as it was.
+  std::ifstream in(LECTARA_TEST_DATA "/wmf-pen-brush-font.lmf", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(file.empty());
+  const auto round = [&] {
+    TStyledRoot doc;
+    doc.Data.Settings().LMFOptions.Include(lmfoSavePicturesBody);
+    ASSERT_TRUE(Read(doc.Data, file));
+    ASSERT_EQ(doc.Data.GetItemCount(), 1);
+    auto* item = static_cast<TLMGraphicItemInfo*>(doc.Data.GetItem(0));
+    ASSERT_NE(dynamic_cast<TMetafile*>(item->Image), nullptr);
+    EXPECT_TRUE(IsPlayableGraphic(*item->Image));
+    TBitmap target(80, 40, TPixelFormat::pf24bit);
+    TLMDrawLineInfo dli;
+    dli.Width = item->GetWidth(doc.Style.get());
+    dli.Height = item->GetHeight(doc.Style.get());
+    item->Paint(0, 0, &target.GetCanvas(), {}, &dli, &doc.Data, false);
+    item->Paint(0, 0, &target.GetCanvas(), {TLMItemDrawState::lmidsPrinting}, &dli, &doc.Data,
+                false);
+    Written([&](TStream& s) {
+      item->SaveLMF(s, &doc.Data, 0, 0, doc.Data.GetItemTextR(0), nullptr, false, nullptr);
+    });
+  };
+  round();  // what a first read sets up once stays
+  const size_t before = test::GdiObjectCount();
+  for (int i = 0; i < 5; ++i) round();
+  EXPECT_EQ(test::GdiObjectCount(), before);
 }
 
 // ---- Hostile records ----

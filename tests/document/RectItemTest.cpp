@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "CLMDataTestHelpers.h"
 #include "document/LMItem.Rect.h"
@@ -259,6 +260,123 @@ TEST(RectItemPaint, BorderInsideTheOuterSpacing) {
   EXPECT_EQ(PixelAt(bmp, 14, 20), 0x00FF00);
   EXPECT_EQ(PixelAt(bmp, 15, 20), clWhite);   // padding, no background
   EXPECT_EQ(PixelAt(bmp, 20, 10), 0x00FF00);  // top edge, no vertical outer spacing
+}
+
+void FillWhite(TBitmap& bmp) {
+  bmp.GetCanvas().GetBrush().SetColor(clWhite);
+  bmp.GetCanvas().FillRect(TRect{0, 0, bmp.GetWidth(), bmp.GetHeight()});
+}
+
+// A bitmap as rows of text, '.' for white and '#' for any other colour.
+std::string Map(TBitmap& bmp) {
+  ::GdiFlush();
+  std::string out;
+  for (int y = 0; y < bmp.GetHeight(); ++y) {
+    for (int x = 0; x < bmp.GetWidth(); ++x) out += PixelAt(bmp, x, y) == clWhite ? '.' : '#';
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(RectItemPaint, OrdinaryFramesCoverThePixelsOfAnInsideFramePen) {
+  // Frames as items have them (the content inside), placed across the bitmap's edges and
+  // under a clip; each is compared with the Rectangle of an inside-frame pen of its width,
+  // which is how frames were always drawn.
+  struct Row {
+    int32_t x, y, w, h, border, outer;
+    TRect clip;  // empty: none
+  };
+  const Row rows[] = {
+      {10, 10, 22, 14, 1, 0, {}},       {10, 10, 23, 15, 2, 0, {}},
+      {7, 9, 30, 21, 3, 2, {}},         {5, 5, 40, 30, 4, 0, {}},
+      {5, 5, 41, 31, 7, 3, {}},         {3, 4, 50, 44, 12, 0, {}},
+      {-20, -9, 60, 40, 5, 1, {}},      {30, 25, 60, 50, 6, 0, {}},
+      {10, 10, 40, 30, 8, 0, {15, 12, 33, 24}}, {10, 10, 40, 30, 3, 2, {0, 20, 70, 50}},
+      // What shows is narrower than the border: filled bands, away from the corners.
+      {10, 10, 40, 30, 8, 0, {30, 12, 36, 16}}, {10, 10, 40, 30, 8, 0, {5, 20, 22, 25}},
+      {10, 10, 40, 30, 8, 0, {40, 30, 46, 36}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h
+                                      << " border " << r.border);
+    TStyledRoot root;
+    TBoxItem item(&root.Data, r.w, r.h);
+    item.BorderWidth = r.border;
+    item.BorderColor = 0x0080FF;
+    item.OuterHSpacing = r.outer;
+    item.OuterVSpacing = r.outer;
+    auto blank = [&](TBitmap& bmp) {
+      FillWhite(bmp);
+      if (!(r.clip == TRect{}))
+        ::IntersectClipRect(bmp.GetCanvas().GetHandle(), r.clip.Left, r.clip.Top, r.clip.Right,
+                            r.clip.Bottom);
+    };
+    TBitmap pen(70, 50, TPixelFormat::pf24bit), bands(70, 50, TPixelFormat::pf24bit);
+    blank(pen);
+    TCanvas& c = pen.GetCanvas();
+    c.GetPen().SetWidth(r.border);
+    c.GetPen().SetColor(item.BorderColor);
+    c.GetPen().SetStyle(TPenStyle::psInsideFrame);
+    c.GetBrush().SetStyle(TBrushStyle::bsClear);
+    c.Rectangle(r.x + r.outer, r.y + r.outer, r.x + r.w - r.outer, r.y + r.h - r.outer);
+    blank(bands);
+    TLMDrawLineInfo dli;
+    dli.Width = r.w;
+    dli.Height = r.h;
+    item.Paint(r.x, r.y, &bands.GetCanvas(), {}, &dli, &root.Data, false);
+    EXPECT_EQ(Map(bands), Map(pen));
+  }
+}
+
+TEST(RectItemPaint, AFrameFarWiderThanTheScreenPaintsWhatShows) {
+  // A picture of 5 x 3 with a border of 1,000,000 pixels, placed so that the bitmap shows the
+  // border's inner edge and the content's corner.
+  TStyledRoot root;
+  TBoxItem item(&root.Data, 5, 3);
+  item.BorderWidth = 1000000;
+  item.BorderColor = 0x0000FF;
+  item.Spacing = 0;
+  TLMDrawLineInfo dli;
+  dli.Width = 2000005;  // as a picture measures itself
+  dli.Height = 2000003;
+  TBitmap bmp(60, 40, TPixelFormat::pf24bit);
+  FillWhite(bmp);
+  item.Paint(-999970, -999980, &bmp.GetCanvas(), {}, &dli, &root.Data, false);
+  EXPECT_EQ(PixelAt(bmp, 29, 19), 0x0000FF);  // border
+  EXPECT_EQ(PixelAt(bmp, 30, 20), clWhite);   // content, left to the kind
+  EXPECT_EQ(PixelAt(bmp, 34, 22), clWhite);
+  EXPECT_EQ(PixelAt(bmp, 35, 22), 0x0000FF);
+  EXPECT_EQ(PixelAt(bmp, 34, 23), 0x0000FF);
+  EXPECT_EQ(PixelAt(bmp, 0, 0), 0x0000FF);
+  EXPECT_EQ(PixelAt(bmp, 59, 39), 0x0000FF);
+}
+
+TEST(RectItemPaint, ABorderOfTwoToTheThirtyNeverOverflowsTheFrame) {
+  // GetWidth saturates; the frame's sums (selection, current-item frame, hidden mark) did not.
+  TStyledRoot root;
+  root.Style->SetSelColor(0x00FF00);
+  root.Style->SetCurrentItemColor(0xFF0000);
+  TBoxItem item(&root.Data, 5, 3);
+  item.BorderWidth = 1 << 30;
+  item.OuterHSpacing = 7;
+  item.Hidden = true;
+  TLMDrawLineInfo dli;
+  dli.Width = SaturatedAddTwice(5, item.GetBorderWidth());  // as a picture measures itself
+  dli.Height = SaturatedAddTwice(3, item.GetBorderHeight());
+  ASSERT_EQ(dli.Width, INT_MAX);
+  using S = TLMItemDrawState;
+  const TLMItemDrawStates states[] = {{}, {S::lmidsSelected, S::lmidsControlFocused},
+                                      {S::lmidsCurrent}, {S::lmidsSelected, S::lmidsCurrent}};
+  for (const int32_t at : {10, -5, INT_MAX - 3}) {
+    for (const TLMItemDrawStates& state : states) {
+      TBitmap bmp(40, 30, TPixelFormat::pf24bit);
+      FillWhite(bmp);
+      item.Paint(at, at, &bmp.GetCanvas(), state, &dli, &root.Data, false);
+      if (at == -5) {
+        EXPECT_EQ(PixelAt(bmp, 20, 20), 0);  // all border, black
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/GdiObjects.h"
 #include "common/StreamBytes.h"
 #include "common/TestComponents.h"
 #include "common/TestIcons.h"
@@ -319,6 +320,71 @@ TEST(MetafileTest, ComponentDataLengthCountsItself) {
   TMetafile back;
   back.ReadData(data);
   EXPECT_FALSE(back.GetEmpty());
+}
+
+TEST(PictureResourcesTest, LoadingCheckingDrawingAndConvertingLeaveNoGdiObject) {
+  // A file manager opens document after document: what one picture's load creates in GDI
+  // must be gone with the picture, whatever the picture's records make.
+  TBitmap bmp(6, 4, TPixelFormat::pf24bit);
+  Paint(bmp);
+  TIcon icon;
+  icon.SetHandle(MakeIcon(false).Release());
+  auto drawing = std::make_unique<TMetafile>();
+  drawing->SetMMWidth(2000);
+  drawing->SetMMHeight(1000);
+  {
+    TMetafileCanvas canvas(*drawing, nullptr);
+    canvas.GetPen().SetColor(clRed);
+    canvas.GetPen().SetWidth(2);
+    canvas.GetBrush().SetColor(clBlue);
+    canvas.GetFont().SetName(L"Arial");
+    canvas.GetFont().SetHeight(-12);
+    canvas.Rectangle(2, 2, 30, 20);
+    canvas.TextOut(4, 4, L"Wmf");
+  }
+  const std::vector<uint8_t> emf = Saved(*drawing);
+  drawing->SetEnhanced(false);
+  const std::vector<uint8_t> wmf = Saved(*drawing);
+  struct Row {
+    const char* what;
+    TClass cls;
+    std::vector<uint8_t> bytes;
+  };
+  const Row rows[] = {
+      {"BMP", TBitmap::StaticClass(), Saved(bmp)},
+      {"PNG", TPngImage::StaticClass(), Saved(*Painted<TPngImage>())},
+      {"GIF", TGIFImage::StaticClass(), Saved(*Painted<TGIFImage>())},
+      {"JPEG", TJPEGImage::StaticClass(), Saved(*Painted<TJPEGImage>())},
+      {"WIC", TWICImage::StaticClass(), Saved(*Painted<TPngImage>())},
+      {"ICO", TIcon::StaticClass(), Saved(icon)},
+      {"EMF", TMetafile::StaticClass(), emf},
+      {"WMF", TMetafile::StaticClass(), wmf},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const auto round = [&] {
+      std::unique_ptr<TGraphic> g = NewGraphic(r.cls);
+      TMemoryStream s;
+      Load(s, r.bytes);
+      g->LoadFromStream(s);
+      if (auto* m = dynamic_cast<TMetafile*>(g.get())) {
+        EXPECT_TRUE(m->GetPlayable());
+      }
+      TBitmap target(40, 20, TPixelFormat::pf24bit);
+      target.GetCanvas().StretchDraw(Rect(0, 0, 40, 20), *g);
+      TBitmap converted;
+      try {
+        converted.Assign(g.get());
+      } catch (const EConvertError&) {
+        // a kind the bitmap does not take (the icon)
+      }
+      Saved(*g);
+    };
+    round();  // what the first use of a kind sets up once (codecs, stock objects) stays
+    const size_t before = test::GdiObjectCount();
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(test::GdiObjectCount(), before);
+  }
 }
 
 TEST(DamagedPictureTest, EveryLoaderFailsCleanly) {

@@ -1,0 +1,94 @@
+// Files whose items are far larger than any screen: the viewer loads them, formats them at
+// three widths, selects all, paints and scrolls, and saves the values back as they were read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ViewerTestHelpers.h"
+#include "common/StreamBytes.h"
+
+using namespace lectara;
+using namespace lectara::test;
+using lectara::testing_bytes::Bytes;
+
+namespace {
+
+std::wstring Fixture(const std::string& name) {
+  return L"" LECTARA_TEST_DATA "/" + std::wstring(name.begin(), name.end());
+}
+
+// The client area painted through the viewer's own painting, as 0x00BBGGRR.
+std::vector<TColor> Painted(TLumetra& v) {
+  TBitmap target;
+  target.SetPixelFormat(TPixelFormat::pf24bit);
+  target.SetSize(v.GetWidth(), v.GetHeight());
+  v.PaintTo_(target.GetCanvas().GetHandle(), 0, 0);
+  ::GdiFlush();
+  std::vector<TColor> out;
+  for (int y = 0; y < v.GetHeight(); ++y)
+    for (int x = 0; x < v.GetWidth(); ++x)
+      out.push_back(static_cast<TColor>(::GetPixel(target.GetCanvas().GetHandle(), x, y)));
+  return out;
+}
+
+// What the fuzzing harness did with each file: three widths, select all, paint, scroll to the
+// end and paint again, through PaintTo_ and through the window's own painting.
+void FormatSelectPaintScroll(TViewerFixture& f) {
+  for (const int width : {120, 300, 900}) {
+    f.V().SetBounds(0, 0, width, 200);
+    f.V().Format();
+    Painted(f.V());
+    f.V().SelectAll();
+    Painted(f.V());
+    f.V().ScrollTo(f.V().GetDocumentHeight());
+    ::InvalidateRect(f.V().GetHandle(), nullptr, FALSE);
+    ::UpdateWindow(f.V().GetHandle());
+    Painted(f.V());
+    f.V().ScrollTo(0);
+  }
+}
+
+std::string Saved(TLumetra& v) {
+  TMemoryStream s;
+  EXPECT_TRUE(v.SaveLMFToStream(s, false));
+  const std::vector<uint8_t> bytes = Bytes(s);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(OversizedItems, PaintAndSaveBackWhatWasRead) {
+  struct Row {
+    const char* file;
+    const char* saved;  // a line the save must hold again
+  } rows[] = {
+      {"picture-border-1000000.lmf", "\r\nborderwidth=1000000\r\n"},
+      {"picture-border-1073741824.lmf", "\r\nborderwidth=1073741824\r\n"},
+      {"break-width-2147483647.lmf", " 536870911 0 2147483647\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    TViewerFixture f;
+    ASSERT_TRUE(f.V().LoadLMF(Fixture(r.file)));
+    FormatSelectPaintScroll(f);
+    EXPECT_NE(Saved(f.V()).find(r.saved), std::string::npos);
+  }
+}
+
+TEST(OversizedItems, AFrameOfAMillionPixelsFillsWhatShowsOfIt) {
+  // A 5 x 3 picture inside a black border of 1,000,000 pixels: the viewer shows the border's
+  // top-left part, the whole client area but the left and top margins.
+  TViewerFixture f(200, 100);
+  f.V().SetColor(clWhite);
+  ASSERT_TRUE(f.V().LoadLMF(Fixture("picture-border-1000000.lmf")));
+  f.V().Format();
+  const std::vector<TColor> pixels = Painted(f.V());
+  const int w = f.V().GetWidth();
+  const int border = (w - f.V().GetClientWidth()) / 2;
+  int black = 0;
+  for (int y = 20; y < 90; ++y)
+    for (int x = 20; x < 180; ++x)
+      if (pixels[static_cast<size_t>(y + border) * w + x + border] == 0) ++black;
+  EXPECT_EQ(black, 70 * 160);
+}
