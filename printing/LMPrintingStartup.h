@@ -1,0 +1,15 @@
+// The printing layer's start-up order: the layout layer's steps with the note item kinds put
+// in place.
+#pragma once
+
+#include "foundation/LMStartup.h"
+
+namespace lectara {
+
+// Registered right after the page fields: footnotes, endnotes and note references (-204,
+// -203, -205).
+inline constexpr const char* LMStepNoteItemClasses = "note item classes";
+
+TLMStartupSteps PrintingStartupSteps();
+
+}  // namespace lectara
