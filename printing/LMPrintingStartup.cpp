@@ -5,13 +5,15 @@
 #include "document/LMDocumentStartup.h"
 #include "layout/LMLayoutStartup.h"
 #include "printing/LMNote.h"
+#include "printing/LMSidenote.h"
 
 namespace lectara {
 
 TLMStartupSteps PrintingStartupSteps() {
   TLMStartupSteps steps = LayoutStartupSteps();
   InsertStartupStepsAfter(steps, LMStepFieldItemClasses,
-                          {{LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr}});
+                          {{LMStepSidenoteItemClasses, RegisterSidenoteItemClasses, nullptr},
+                           {LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr}});
   return steps;
 }
 

@@ -6,8 +6,9 @@
 
 namespace lectara {
 
-// Registered right after the page fields: footnotes, endnotes and note references (-204,
-// -203, -205).
+// Registered right after the page fields: sidenotes and text boxes (-206, -207), then
+// footnotes, endnotes and note references (-204, -203, -205).
+inline constexpr const char* LMStepSidenoteItemClasses = "sidenote item classes";
 inline constexpr const char* LMStepNoteItemClasses = "note item classes";
 
 TLMStartupSteps PrintingStartupSteps();
