@@ -73,6 +73,12 @@ void TCustomLMNoteItemInfo::InitNote(TPersistent* LMData, int32_t AStyleNo,
   MGACounter = -1;
 }
 
+void TCustomLMNoteItemInfo::InitNumbering(int32_t ATextStyleNo, int32_t AStartFrom, bool AReset) {
+  SetTextStyleNo(ATextStyleNo);
+  StartFrom = AStartFrom;
+  Reset = AReset;
+}
+
 TLMStyle* TCustomLMNoteItemInfo::HolderStyle() const { return GetLMStyle(); }
 
 std::unique_ptr<TLMMemoryStream> TCustomLMNoteItemInfo::DocumentToStream() {
@@ -296,9 +302,7 @@ TLMFootnoteItemInfo::TLMFootnoteItemInfo(TPersistent* LMData) : TLMFootOrEndnote
 TLMFootnoteItemInfo::TLMFootnoteItemInfo(TPersistent* LMData, int32_t ATextStyleNo,
                                          int32_t AStartFrom, bool AReset)
     : TLMFootnoteItemInfo(LMData) {
-  SetTextStyleNo(ATextStyleNo);
-  StartFrom = AStartFrom;
-  Reset = AReset;
+  InitNumbering(ATextStyleNo, AStartFrom, AReset);
 }
 
 int32_t TLMFootnoteItemInfo::GetNumberType() const {
@@ -355,9 +359,7 @@ TLMEndnoteItemInfo::TLMEndnoteItemInfo(TPersistent* LMData) : TLMFootOrEndnoteIt
 TLMEndnoteItemInfo::TLMEndnoteItemInfo(TPersistent* LMData, int32_t ATextStyleNo,
                                        int32_t AStartFrom, bool AReset)
     : TLMEndnoteItemInfo(LMData) {
-  SetTextStyleNo(ATextStyleNo);
-  StartFrom = AStartFrom;
-  Reset = AReset;
+  InitNumbering(ATextStyleNo, AStartFrom, AReset);
 }
 
 int32_t TLMEndnoteItemInfo::GetNumberType() const {

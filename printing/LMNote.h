@@ -91,6 +91,8 @@ class TCustomLMNoteItemInfo : public TLMSeqItemInfo {
  protected:
   // Makes the note's document and fixes the kind's style number and sequence name.
   void InitNote(TPersistent* LMData, int32_t AStyleNo, const wchar_t* ASeqName);
+  // What the constructors with a text style, a start number and a reset flag set.
+  void InitNumbering(int32_t ATextStyleNo, int32_t AStartFrom, bool AReset);
   // The numbering the style sheet of the document that holds the note sets (Fallback
   // without one).
   TLMStyle* HolderStyle() const;

@@ -30,9 +30,7 @@ TLMSidenoteItemInfo::TLMSidenoteItemInfo(TPersistent* LMData) : TCustomLMNoteIte
 TLMSidenoteItemInfo::TLMSidenoteItemInfo(TPersistent* LMData, int32_t ATextStyleNo,
                                          int32_t AStartFrom, bool AReset)
     : TLMSidenoteItemInfo(LMData) {
-  SetTextStyleNo(ATextStyleNo);
-  StartFrom = AStartFrom;
-  Reset = AReset;
+  InitNumbering(ATextStyleNo, AStartFrom, AReset);
 }
 
 TLMSidenoteItemInfo::~TLMSidenoteItemInfo() = default;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NoteTestHelpers.h"
+#include "platform/SysUtils.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -115,6 +116,37 @@ TEST(NoteSearch, ADocumentWithoutNotesAnswersNone) {
   main.Doc.AddNL(L"text", 0, 0);
   EXPECT_EQ(GetFirstFootnoteInData(&main.Doc, true), nullptr);
   EXPECT_EQ(GetNextNote(nullptr, nullptr, TLMFootnoteItemInfo::ItemClass(), true), nullptr);
+}
+
+}  // namespace
+}  // namespace lectara::notetest
+
+namespace lectara::notetest {
+namespace {
+
+// Formatting of the page-layout component: a kind this system cannot serve has fields of
+// unknown length, so the stream cannot be read on.
+class TKindFive : public TLMNoteFormattingData {
+ public:
+  int32_t GetKind() const override { return 5; }
+};
+
+TEST(NoteFormatting, AStoredKindWithoutItsComponentFailsTheLoad) {
+  TMainDoc main;
+  auto* note = AddNote<TLMFootnoteItemInfo>(main.Doc);
+  TMemoryStream plain;
+  note->SaveFormattingToStream(plain);
+  plain.SetPosition(4);  // the loader has read the marker before the item's part
+  EXPECT_NO_THROW(note->LoadFormattingFromStream(plain));
+  EXPECT_EQ(note->MGAFormattingData, nullptr);
+
+  note->MGAFormattingData = std::make_unique<TKindFive>();
+  TMemoryStream kinded;
+  note->SaveFormattingToStream(kinded);
+  EXPECT_EQ(kinded.GetSize(), plain.GetSize());
+  kinded.SetPosition(4);
+  EXPECT_THROW(note->LoadFormattingFromStream(kinded), EReadError);
+  EXPECT_EQ(note->MGAFormattingData, nullptr);
 }
 
 }  // namespace

@@ -97,10 +97,12 @@ TEST(NoteReplace, AFailedReadKeepsTheOldTextAndAnswersFalse) {
   TEdited e;
   auto* note = AddNote<TLMFootnoteItemInfo>(e.Doc, L"kept");
   e.Doc.Recorder = &e.Recorder;
+  const TLMFOptions options = e.Doc.LMFOptions;
   TMemoryStream bad;
   bad.WriteBuffer("-203 2 0 0 0 0 0\r\nx\r\n", 22);
   EXPECT_FALSE(note->ReplaceDocumentEd(&bad));
   EXPECT_EQ(NoteTexts(note), L"kept\n");
+  EXPECT_EQ(e.Doc.LMFOptions, options);
   ASSERT_EQ(e.Recorder.Records.size(), 1u);
 }
 
