@@ -8,6 +8,9 @@
 
 namespace lectara {
 
+// The formatting a page-layout component keeps for a note (declared by the notes' layer).
+class TLMNoteFormattingData;
+
 // Sub-documents nest at most this deep below a document (a cell of a table in a cell...).
 // Readers refuse deeper nesting, and the walks through the tree (enumeration, merging,
 // searches) never descend further, so a damaged or hostile tree cannot exhaust the stack.
@@ -41,6 +44,11 @@ class ILMMagnaraInterface {
   virtual void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) = 0;
   // The scale the component shows the document at (backgrounds make thumbnails for it).
   virtual float GetScaleFactor() { return 1.0f; }
+  // A note's formatting object of that kind (never 0), to be read from a formatting stream;
+  // nullptr for a kind the component does not know. The caller owns the object.
+  virtual TLMNoteFormattingData* CreateNoteFormattingData(int32_t /*Kind*/) { return nullptr; }
+  // The note item Note (its text or its mark) changed.
+  virtual void NoteChanged(TCustomLMItemInfo* /*Note*/) {}
 };
 
 }  // namespace lectara

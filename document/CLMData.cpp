@@ -494,6 +494,8 @@ TLMMarkerList* TCustomLMData::GetPrevMarkers() { return nullptr; }
 
 TCustomLMData* TCustomLMData::Edit() { return this; }
 
+ILMUndoRecorder* TCustomLMData::GetUndoRecorder() { return nullptr; }
+
 void TCustomLMData::DestroyPrintFieldList() {
   Forward(OtherAbsoluteParent(), &TCustomLMData::DestroyPrintFieldList);
 }

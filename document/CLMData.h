@@ -38,6 +38,7 @@ enum TLMBreakStyle : uint8_t;
 class TStrings;
 class TStringList;
 class ILMMagnaraInterface;
+class ILMUndoRecorder;
 enum TLMRTFErrorCode : uint8_t;
 
 // ---- Settings a document reaches through its root (bit n of each set is value n) ----
@@ -510,6 +511,8 @@ class TCustomLMData : public TPersistent {
   virtual void MarkStylesInUse(TLMDeleteUnusedStylesData* Data);
   virtual TLMMarkerList* GetPrevMarkers();
   virtual TCustomLMData* Edit();
+  // The editor's recording of this document's changes; nullptr unless an editor edits it.
+  virtual ILMUndoRecorder* GetUndoRecorder();
   virtual void DestroyPrintFieldList();
 
   // ---- Construction of the content ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/LMTypes.h"
 #include "platform/Classes.h"
@@ -23,6 +24,8 @@ struct TLMRTFSavingData {
   // override number of the list's markers that continue (not owned; nullptr without lists).
   TLMIntegerList* ListOverrideOffsetsList1 = nullptr;
   TLMIntegerList* ListOverrideOffsetsList2 = nullptr;
+  // The folder pictures of the export are written to.
+  std::wstring Path;
 };
 
 // The relation catalog of the DocX part being written: Images holds the media file names in

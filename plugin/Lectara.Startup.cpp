@@ -2,16 +2,17 @@
 #include "plugin/Lectara.Startup.h"
 
 #include "document/LMDocumentStartup.h"
-#include "layout/LMLayoutStartup.h"
 #include "platform/Controls.h"
 #include "plugin/Lectara.Viewers.h"
+#include "printing/LMPrintingStartup.h"
 #include "styles/LMStylesStartup.h"
 
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  // The layout layer's steps hold the thumbnail maker and the animators the viewer uses.
-  TLMStartupSteps steps = LayoutStartupSteps();
+  // The printing layer's steps hold the note item kinds and, below them, the thumbnail maker
+  // and the animators the viewer uses.
+  TLMStartupSteps steps = PrintingStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;
   steps.push_back({LMStepOpenViewers, nullptr, FreeOpenViewers});

@@ -10,6 +10,7 @@
 
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMDocParams.h"
+#include "document/LMFRoundTrip.h"
 #include "document/LMFWriteSupport.h"
 #include "document/LMFieldItems.h"
 #include "document/LMItem.Break.h"
@@ -26,29 +27,6 @@ using namespace std::string_literals;
 namespace lectara::lmftest {
 namespace {
 
-// One side of a round trip: a root document with its own style sheet, an extra document and
-// a layout record.
-struct TSide {
-  TSide() { SetUnicodeStyles(Sheet, false); }
-  TLMStyle Sheet{nullptr};
-  TTestWriteRoot Doc{&Sheet};
-  TLMStyle ExtraSheet{nullptr};
-  TTestLMFRoot Extra{&ExtraSheet};
-  TLMLayoutInfo Layout;
-};
-
-struct TRoundTrip {
-  const char* Name;
-  TLMFOptions Options;
-  // Applied to both sides before anything is written or read (style sheets, extra documents).
-  void (*Prepare)(TSide& side);
-  // Builds the document that is saved first.
-  void (*Build)(TSide& side);
-  // The section subtypes the first save must hold.
-  std::vector<int> Sections = {};
-};
-
-void NoPreparation(TSide&) {}
 
 std::unique_ptr<TBitmap> Solid(int w, int h, TColor color) {
   auto bmp = std::make_unique<TBitmap>(w, h, TPixelFormat::pf24bit);
@@ -288,46 +266,12 @@ const TRoundTrip RoundTrips[] = {
      }},
 };
 
-std::string RoundTripSave(TSide& side) {
-  const bool layout = side.Doc.LMFOptions.Contains(lmfoSaveLayout);
-  return SaveBytes(side.Doc, lmfss_Full, true, nullptr, layout ? &side.Layout : nullptr);
-}
-
 class LMFRoundTrip : public ::testing::TestWithParam<TRoundTrip> {
  protected:
   void SetUp() override { RegisterWriteTestItems(); }
 };
 
-TEST_P(LMFRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) {
-  const TRoundTrip& row = GetParam();
-  for (const bool binary : {false, true}) {
-    SCOPED_TRACE(binary ? "binary" : "text");
-    TSide source, target;
-    TLMFOptions options = row.Options;
-    if (binary) options.Include(lmfoSaveBinary);
-    for (TSide* side : {&source, &target}) {
-      side->Doc.LMFOptions = options;
-      row.Prepare(*side);
-    }
-    row.Build(source);
-    const std::string first = RoundTripSave(source);
-    ASSERT_FALSE(first.empty());
-    for (const int subtype : row.Sections) {
-      const std::string tail = " 0 " + std::to_string(subtype) + "\r\n";
-      bool found = false;
-      for (size_t at = first.find(tail); at != std::string::npos && !found;
-           at = first.find(tail, at + 1))
-        found = first.rfind("-9 ", at) != std::string::npos &&
-                first.find("\r\n", first.rfind("-9 ", at)) == at + tail.size() - 2;
-      EXPECT_TRUE(found) << "section " << subtype << "\n" << Show(first);
-    }
-    ASSERT_TRUE(ReadInto(target.Doc, Bytes(first), true, 0,
-                         options.Contains(lmfoLoadLayout) ? &target.Layout : nullptr))
-        << Show(first);
-    EXPECT_EQ(target.Doc.GetItemCount(), source.Doc.GetItemCount());
-    EXPECT_EQ(Show(RoundTripSave(target)), Show(first));
-  }
-}
+TEST_P(LMFRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) { CheckRoundTrip(GetParam()); }
 
 // A zero character in a string of a header line is written as "?", as in item text, so the
 // file reads back whole. Each row puts one into one place and reads that place back.
@@ -401,10 +345,7 @@ TEST(LMFRoundTripZeroChars, HeaderStringsWithAZeroCharacterReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, LMFRoundTrip, ::testing::ValuesIn(RoundTrips),
                          [](const ::testing::TestParamInfo<TRoundTrip>& info) {
-                           std::string name;
-                           for (const char* p = info.param.Name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
+                           return RoundTripTestName(info.param.Name);
                          });
 
 }  // namespace
