@@ -68,6 +68,15 @@ size_t TLMFontFacts::Entries() const {
   return n;
 }
 
+// Over the bound the least recently used fonts go first; the font in use only when alone.
+void TLMFontFacts::MakeRoom(TFacts& F) {
+  while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
+  if (Entries() >= kMaxFacts) {
+    F.Alone.clear();
+    F.Pairs.clear();
+  }
+}
+
 TLMFontFacts::TFacts& TLMFontFacts::Get(const TLMFontKey& Key) {
   for (auto it = FFonts.begin(); it != FFonts.end(); ++it)
     if (it->Key == Key) {
@@ -87,9 +96,7 @@ int32_t TLMFontFacts::WidthAlone(TFacts& F, HDC DC, wchar_t C) {
   int32_t w = -1;
   ++FChecks;
   if (!AnalyseShort(DC, &C, 1, &w)) w = -1;
-  // Over the bound the least recently used fonts go first; the font in use only when alone.
-  while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
-  if (Entries() >= kMaxFacts) F.Alone.clear(), F.Pairs.clear();
+  MakeRoom(F);
   F.Alone.emplace(C, w);
   return w;
 }
@@ -107,8 +114,7 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
     ++FChecks;
     clean = AnalyseShort(DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
   }
-  while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
-  if (Entries() >= kMaxFacts) F.Alone.clear(), F.Pairs.clear();
+  MakeRoom(F);
   F.Pairs.emplace(pairKey, clean);
   return clean;
 }
@@ -230,6 +236,15 @@ namespace {
 // controls, and the tab, which the formatting places itself.
 bool Keepable(wchar_t C) { return C >= 0x20 && C != 0x7F && !IsInvisibleOnAnyWindows(C); }
 
+// The end of the piece of Text[0, Length) that starts at Pos: a space alone, or a word up to
+// the next space.
+int PieceEnd(const wchar_t* Text, int Pos, int Length) {
+  int end = Pos + 1;
+  if (Text[Pos] != L' ')
+    while (end < Length && Text[end] != L' ') ++end;
+  return end;
+}
+
 }  // namespace
 
 uint64_t TLMWordWidthCache::EntryBytes(size_t Length) {
@@ -299,9 +314,7 @@ bool TLMWordWidthCache::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* St
   Widths.clear();
   int pos = 0;
   while (pos < Length) {
-    int end = pos + 1;
-    if (Str[pos] != L' ')
-      while (end < Length && Str[end] != L' ') ++end;
+    const int end = PieceEnd(Str, pos, Length);
     const std::wstring_view piece(Str + pos, static_cast<size_t>(end - pos));
     const int32_t* w = Find(facts, DC, piece, end == Length);
     if (!w || (pos > 0 && !FFacts.CleanPair(facts, DC, Str[pos - 1], Str[pos])))
@@ -336,9 +349,7 @@ void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
   };
   int pos = 0;
   while (pos < n) {
-    int end = pos + 1;
-    if (text[pos] != L' ')
-      while (end < n && text[end] != L' ') ++end;
+    const int end = PieceEnd(text.data(), pos, n);
     const std::wstring_view piece(text.data() + pos, static_cast<size_t>(end - pos));
     const int a = pos;
     pos = end;

@@ -56,6 +56,8 @@ class TLMFontFacts {
 
  private:
   size_t Entries() const;
+  // Keeps the facts within their bound before one more is added to F.
+  void MakeRoom(TFacts& F);
   std::list<TFacts> FFonts;  // most recently used first
   uint32_t FNextId = 1;
   uint64_t FChecks = 0;
