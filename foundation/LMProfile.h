@@ -26,8 +26,10 @@ enum TProfileCounter : int {
   pcFragmentMeasure,   // fragments measured after fitting (the fitted size not kept)
   pcTrailingMeasure,   // fragments measured again without their trailing space
   pcLookaheadMeasure,  // texts measured by the lookahead
-  pcTextAnalysis,      // string analyses made (Uniscribe), short ones of the cache's checks too
+  pcTextAnalysis,      // string analyses made of the text (Uniscribe)
+  pcCheckAnalysis,     // short analyses of characters and pairs made by the measuring caches
   pcAnalysisReused,    // text measurements answered from the last analysis instead
+  pcWordWidths,        // text measurements answered from the widths of known words
   pcCounterCount
 };
 

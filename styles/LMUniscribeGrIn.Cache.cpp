@@ -1,5 +1,5 @@
-// The last string analysis of the Uniscribe graphic interface, kept so that measuring a part
-// of the same text needs no new analysis where the part's widths are provably the same.
+// The measuring caches of the Uniscribe graphic interface: the last analysis and the widths
+// of words per font, each answering only where a new analysis provably gives the same widths.
 //
 // A part has the widths it has inside the whole when nothing shapes across its cuts: no
 // character of the text needs complex shaping, the font has every glyph (no fallback font
@@ -8,24 +8,32 @@
 // of script are those of the whole.
 #include "styles/LMUniscribeGrIn.Cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "foundation/LMProfile.h"
+#include "foundation/LMUni.h"
 
 namespace lectara {
 
 namespace {
 
 constexpr DWORD kAnalysisFlags = SSA_GLYPHS | SSA_FALLBACK;
-constexpr size_t kMaxFonts = 16;
+// Fonts whose facts are kept, and the facts (characters and pairs) kept over all of them:
+// about 48 bytes each.
+constexpr size_t kMaxFonts = 64;
+constexpr size_t kMaxFacts = 32768;
+// Longer words are not kept: they recur rarely, and a text of one huge word must not cost
+// its length again per measurement.
+constexpr size_t kMaxWordLength = 48;
 
 bool IsSurrogate(wchar_t C) { return C >= 0xD800 && C <= 0xDFFF; }
 
 // Widths and glyph order of a short text analysed on its own; false when it is not analysed
 // into one glyph per character.
 bool AnalyseShort(HDC DC, const wchar_t* S, int Length, int32_t* Widths) {
-  profile::Count(profile::pcTextAnalysis);
+  profile::Count(profile::pcCheckAnalysis);
   SCRIPT_STRING_ANALYSIS ssa = nullptr;
   const HRESULT hr = ScriptStringAnalyse(DC, S, Length, Length * 2 + 16, -1, kAnalysisFlags, -1,
                                          nullptr, nullptr, nullptr, nullptr, nullptr, &ssa);
@@ -46,20 +54,98 @@ bool AnalyseShort(HDC DC, const wchar_t* S, int Length, int32_t* Widths) {
 
 }  // namespace
 
-bool TLMAnalysisCache::TKey::operator==(const TKey& Other) const {
-  return DC == Other.DC && DpiX == Other.DpiX && DpiY == Other.DpiY &&
+// ---------------------------------------------------------------------------------------------
+// Font facts
+
+bool TLMFontKey::operator==(const TLMFontKey& Other) const {
+  return DpiX == Other.DpiX && DpiY == Other.DpiY && Technology == Other.Technology &&
          std::memcmp(&Font, &Other.Font, sizeof(Font)) == 0;
 }
+
+size_t TLMFontFacts::Entries() const {
+  size_t n = 0;
+  for (const TFacts& f : FFonts) n += f.Alone.size() + f.Pairs.size();
+  return n;
+}
+
+// Over the bound the least recently used fonts go first; the font in use only when alone.
+void TLMFontFacts::MakeRoom(TFacts& F) {
+  while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
+  if (Entries() >= kMaxFacts) {
+    F.Alone.clear();
+    F.Pairs.clear();
+  }
+}
+
+TLMFontFacts::TFacts& TLMFontFacts::Get(const TLMFontKey& Key) {
+  for (auto it = FFonts.begin(); it != FFonts.end(); ++it)
+    if (it->Key == Key) {
+      if (it != FFonts.begin()) FFonts.splice(FFonts.begin(), FFonts, it);
+      return FFonts.front();
+    }
+  if (FFonts.size() >= kMaxFonts) FFonts.pop_back();
+  FFonts.push_front(TFacts{});
+  FFonts.front().Key = Key;
+  FFonts.front().Id = FNextId++;
+  return FFonts.front();
+}
+
+int32_t TLMFontFacts::WidthAlone(TFacts& F, HDC DC, wchar_t C) {
+  const auto found = F.Alone.find(C);
+  if (found != F.Alone.end()) return found->second;
+  int32_t w = -1;
+  ++FChecks;
+  if (!AnalyseShort(DC, &C, 1, &w)) w = -1;
+  MakeRoom(F);
+  F.Alone.emplace(C, w);
+  return w;
+}
+
+bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
+  const uint32_t pairKey = (uint32_t{A} << 16) | B;
+  const auto found = F.Pairs.find(pairKey);
+  if (found != F.Pairs.end()) return found->second;
+  const int32_t a = WidthAlone(F, DC, A);
+  const int32_t b = WidthAlone(F, DC, B);
+  const wchar_t pair[2] = {A, B};
+  int32_t widths[2] = {-1, -1};
+  bool clean = a >= 0 && b >= 0;
+  if (clean) {
+    ++FChecks;
+    clean = AnalyseShort(DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
+  }
+  MakeRoom(F);
+  F.Pairs.emplace(pairKey, clean);
+  return clean;
+}
+
+bool TLMFontFacts::CleanCut(TFacts& F, HDC DC, const wchar_t* Text, const int32_t* Widths,
+                            int Length, int Pos) {
+  const wchar_t before = Text[Pos - 1];
+  const wchar_t after = Text[Pos];
+  if (IsSurrogate(before) || IsSurrogate(after)) return false;
+  if (Widths[Pos - 1] != WidthAlone(F, DC, before) || Widths[Pos] != WidthAlone(F, DC, after))
+    return false;
+  if (!CleanPair(F, DC, before, after)) return false;
+  if (Pos >= 2 && !CleanPair(F, DC, Text[Pos - 2], before)) return false;
+  if (Pos + 1 < Length && !CleanPair(F, DC, after, Text[Pos + 1])) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last analysis
 
 bool TLMAnalysisCache::MakeKey(HDC DC, bool RightToLeftReading, TKey& Key) {
   if (!DC || RightToLeftReading || !ScriptIsComplex) return false;
   if (::GetMapMode(DC) != MM_TEXT || ::GetGraphicsMode(DC) != GM_COMPATIBLE) return false;
   HGDIOBJ font = ::GetCurrentObject(DC, OBJ_FONT);
   Key = TKey{};
-  if (!font || ::GetObjectW(font, sizeof(Key.Font), &Key.Font) != sizeof(Key.Font)) return false;
+  if (!font || ::GetObjectW(font, sizeof(Key.Font.Font), &Key.Font.Font) != sizeof(Key.Font.Font))
+    return false;
   Key.DC = DC;
-  Key.DpiX = ::GetDeviceCaps(DC, LOGPIXELSX);
-  Key.DpiY = ::GetDeviceCaps(DC, LOGPIXELSY);
+  Key.Font.DpiX = ::GetDeviceCaps(DC, LOGPIXELSX);
+  Key.Font.DpiY = ::GetDeviceCaps(DC, LOGPIXELSY);
+  Key.Font.Technology = ::GetDeviceCaps(DC, TECHNOLOGY);
   return true;
 }
 
@@ -102,49 +188,9 @@ void TLMAnalysisCache::Store(const TKey& Key, HDC DC, const wchar_t* Str, int Le
   FValid = true;
 }
 
-TLMAnalysisCache::TFontFacts& TLMAnalysisCache::Facts(const TKey& Key) {
-  for (TFontFacts& f : FFacts)
-    if (f.Key == Key) return f;
-  if (FFacts.size() >= kMaxFonts) FFacts.clear();
-  FFacts.push_back(TFontFacts{Key, {}, {}});
-  return FFacts.back();
-}
-
-int32_t TLMAnalysisCache::WidthAlone(TFontFacts& F, HDC DC, wchar_t C) {
-  const auto found = F.Alone.find(C);
-  if (found != F.Alone.end()) return found->second;
-  int32_t w = -1;
-  if (!AnalyseShort(DC, &C, 1, &w)) w = -1;
-  F.Alone.emplace(C, w);
-  return w;
-}
-
-bool TLMAnalysisCache::CleanPair(TFontFacts& F, HDC DC, wchar_t A, wchar_t B) {
-  const uint32_t pairKey = (uint32_t{A} << 16) | B;
-  const auto found = F.Pairs.find(pairKey);
-  if (found != F.Pairs.end()) return found->second;
-  const int32_t a = WidthAlone(F, DC, A);
-  const int32_t b = WidthAlone(F, DC, B);
-  const wchar_t pair[2] = {A, B};
-  int32_t widths[2] = {-1, -1};
-  const bool clean =
-      a >= 0 && b >= 0 && AnalyseShort(DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
-  F.Pairs.emplace(pairKey, clean);
-  return clean;
-}
-
-bool TLMAnalysisCache::CleanCut(TFontFacts& F, HDC DC, int Pos) {
-  const int n = static_cast<int>(FText.size());
-  const wchar_t before = FText[Pos - 1];
-  const wchar_t after = FText[Pos];
-  if (IsSurrogate(before) || IsSurrogate(after)) return false;
+bool TLMAnalysisCache::CleanCut(TLMFontFacts::TFacts& F, HDC DC, int Pos) {
   if (FOrder[Pos - 1] == FOrder[Pos]) return false;
-  if (FWidths[Pos - 1] != WidthAlone(F, DC, before) || FWidths[Pos] != WidthAlone(F, DC, after))
-    return false;
-  if (!CleanPair(F, DC, before, after)) return false;
-  if (Pos >= 2 && !CleanPair(F, DC, FText[Pos - 2], before)) return false;
-  if (Pos + 1 < n && !CleanPair(F, DC, after, FText[Pos + 1])) return false;
-  return true;
+  return FFacts.CleanCut(F, DC, FText.data(), FWidths.data(), static_cast<int>(FText.size()), Pos);
 }
 
 bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
@@ -169,7 +215,7 @@ bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Len
     return true;
   }
   if (!::IsCharAlphaNumericW(Str[0])) return false;
-  TFontFacts& facts = Facts(Key);
+  TLMFontFacts::TFacts& facts = FFacts.Get(Key.Font);
   if (offset > 0 && !CleanCut(facts, DC, static_cast<int>(offset))) return false;
   if (end < n && !CleanCut(facts, DC, static_cast<int>(end))) return false;
   int64_t sum = 0;
@@ -179,6 +225,147 @@ bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Len
   ++FHits;
   profile::Count(profile::pcAnalysisReused);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Word widths
+
+namespace {
+
+// Characters a kept word never holds: those the measuring treats apart (invisible ones),
+// controls, and the tab, which the formatting places itself.
+bool Keepable(wchar_t C) { return C >= 0x20 && C != 0x7F && !IsInvisibleOnAnyWindows(C); }
+
+// The end of the piece of Text[0, Length) that starts at Pos: a space alone, or a word up to
+// the next space.
+int PieceEnd(const wchar_t* Text, int Pos, int Length) {
+  int end = Pos + 1;
+  if (Text[Pos] != L' ')
+    while (end < Length && Text[end] != L' ') ++end;
+  return end;
+}
+
+}  // namespace
+
+uint64_t TLMWordWidthCache::EntryBytes(size_t Length) {
+  // The map node with its key and value, the list node, and the characters and widths
+  // (strings of up to 7 characters hold them inside).
+  constexpr uint64_t fixed = sizeof(TMap::value_type) + 32 + 24;
+  return fixed + (Length > 7 ? Length * sizeof(wchar_t) + 2 : 0) + Length * sizeof(int32_t);
+}
+
+void TLMWordWidthCache::Clear() {
+  FWords.clear();
+  FUse.clear();
+  FStats.Words = 0;
+  FStats.Bytes = 0;
+}
+
+void TLMWordWidthCache::Touch(TMap::iterator It) {
+  if (It->second.Use != FUse.begin()) FUse.splice(FUse.begin(), FUse, It->second.Use);
+}
+
+void TLMWordWidthCache::Add(uint32_t Font, std::wstring_view Word, const int32_t* Widths) {
+  const uint64_t bytes = EntryBytes(Word.size());
+  if (bytes > CapBytes) return;
+  while (!FUse.empty() && FStats.Bytes + bytes > CapBytes) {
+    const TMap::iterator old = FUse.back();
+    FStats.Bytes -= EntryBytes(old->first.Word.size());
+    FWords.erase(old);
+    FUse.pop_back();
+    --FStats.Words;
+    ++FStats.Evictions;
+  }
+  const auto [it, added] = FWords.emplace(TWordKey{Font, std::wstring(Word)}, TEntry{});
+  if (!added) return Touch(it);
+  it->second.Widths.assign(Widths, Widths + Word.size());
+  FUse.push_front(it);
+  it->second.Use = FUse.begin();
+  FStats.Bytes += bytes;
+  ++FStats.Words;
+}
+
+const int32_t* TLMWordWidthCache::Find(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece,
+                                       bool Last) {
+  const TWordView view{F.Id, Piece};
+  auto it = FWords.lower_bound(view);
+  if (it == FWords.end() || it->first.Font != F.Id) return nullptr;
+  const std::wstring& word = it->first.Word;
+  if (word.size() == Piece.size() && std::wstring_view(word) == Piece) {
+    Touch(it);
+    return it->second.Widths.data();
+  }
+  // The start of a known word, cut where nothing shapes across: its widths are those the
+  // word has there.
+  if (!Last || word.size() <= Piece.size() || std::wstring_view(word).substr(0, Piece.size()) != Piece)
+    return nullptr;
+  if (!FFacts.CleanCut(F, DC, word.data(), it->second.Widths.data(), static_cast<int>(word.size()),
+                       static_cast<int>(Piece.size())))
+    return nullptr;
+  Touch(it);
+  return it->second.Widths.data();
+}
+
+bool TLMWordWidthCache::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str, int Length,
+                                std::vector<int32_t>& Widths, int32_t& Height) {
+  if (!Str || Length <= 0) return false;
+  TLMFontFacts::TFacts& facts = FFacts.Get(Key);
+  if (facts.Height < 0) return ++FStats.Misses, false;
+  Widths.clear();
+  int pos = 0;
+  while (pos < Length) {
+    const int end = PieceEnd(Str, pos, Length);
+    const std::wstring_view piece(Str + pos, static_cast<size_t>(end - pos));
+    const int32_t* w = Find(facts, DC, piece, end == Length);
+    if (!w || (pos > 0 && !FFacts.CleanPair(facts, DC, Str[pos - 1], Str[pos])))
+      return ++FStats.Misses, false;
+    Widths.insert(Widths.end(), w, w + piece.size());
+    pos = end;
+  }
+  Height = facts.Height;
+  ++FStats.Hits;
+  return true;
+}
+
+void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
+  if (!Kept.Valid()) return;
+  TLMFontFacts::TFacts& facts = FFacts.Get(Kept.Key().Font);
+  // Heights must agree, as the widths do, for a text measured from words.
+  if (facts.Height < 0) facts.Height = Kept.Height();
+  if (facts.Height != Kept.Height()) return;
+  const std::wstring& text = Kept.Text();
+  const int32_t* widths = Kept.Widths().data();
+  const int n = static_cast<int>(text.size());
+  auto cleanEdge = [&](int a, int b) {
+    // The outer characters have their own widths and none kerns or joins its neighbour
+    // inside the word: what a cut beside the word needs of the word's side.
+    if (FFacts.WidthAlone(facts, DC, text[a]) != widths[a] ||
+        FFacts.WidthAlone(facts, DC, text[b - 1]) != widths[b - 1])
+      return false;
+    if (b - a >= 2 && (!FFacts.CleanPair(facts, DC, text[a], text[a + 1]) ||
+                       !FFacts.CleanPair(facts, DC, text[b - 2], text[b - 1])))
+      return false;
+    return true;
+  };
+  int pos = 0;
+  while (pos < n) {
+    const int end = PieceEnd(text.data(), pos, n);
+    const std::wstring_view piece(text.data() + pos, static_cast<size_t>(end - pos));
+    const int a = pos;
+    pos = end;
+    if (piece.size() > kMaxWordLength) continue;
+    if (piece[0] != L' ' && !::IsCharAlphaNumericW(piece[0])) continue;
+    if (!std::all_of(piece.begin(), piece.end(), Keepable)) continue;
+    const auto found = FWords.find(TWordView{facts.Id, piece});
+    if (found != FWords.end()) {
+      Touch(found);
+      continue;
+    }
+    if (!cleanEdge(a, end)) continue;
+    if (a > 0 && !Kept.CleanCut(facts, DC, a)) continue;
+    if (end < n && !Kept.CleanCut(facts, DC, end)) continue;
+    Add(facts.Id, piece, widths + a);
+  }
 }
 
 }  // namespace lectara

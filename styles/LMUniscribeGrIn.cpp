@@ -72,6 +72,7 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   Out.Free();
   if (!UniscribeLoaded() || Length <= 0) return;
   profile::Count(profile::pcTextAnalysis);
+  ++FAnalyses;
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
   const int charset = Unicode ? -1 : Canvas.GetFont().GetCharset();
   DWORD flags = SSA_GLYPHS | SSA_FALLBACK | ExtraFlags;
@@ -105,12 +106,36 @@ bool TLMUniscribeGraphicInterface::MeasuringKey(TCanvas& Canvas, bool Unicode, i
   return TLMAnalysisCache::MakeKey(FontDC(Canvas), rtl, Key);
 }
 
+bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey& Key,
+                                                    const void* Str, int Length,
+                                                    TSize& Size) {
+  if (!UseWordWidths) return false;
+  int32_t height = 0;
+  if (!FWordWidths.Measure(Key.Font, Key.DC, static_cast<const wchar_t*>(Str), Length,
+                           FWordWidthsOut, height))
+    return false;
+  profile::Count(profile::pcWordWidths);
+  int64_t sum = 0;
+  for (int32_t w : FWordWidthsOut) sum += w;
+  Size = TSize{static_cast<int32_t>(sum), height};
+  return true;
+}
+
+void TLMUniscribeGraphicInterface::KeepAnalysis(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas,
+                                                const void* Str, int Length,
+                                                const TStringAnalysis& Analysis) {
+  FLastAnalysis.Store(Key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
+                      Analysis.Get());
+  if (UseWordWidths) FWordWidths.Learn(FLastAnalysis, FontDC(Canvas));
+}
+
 bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length,
                                                        bool Unicode, TSize& Size) {
   TCharExtraSuspension extra(*this, Canvas);
   TLMAnalysisCache::TKey key;
   const bool cached = MeasuringKey(Canvas, Unicode, extra.Extra(), key);
   const int32_t* widths = nullptr;
+  if (cached && MeasureFromWords(key, Str, Length, Size)) return true;
   if (cached && FLastAnalysis.Find(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
                                    widths, Size))
     return true;
@@ -120,9 +145,7 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const vo
   const SIZE* size = ScriptString_pSize(analysis.Get());
   if (!size) return false;
   Size = {size->cx, size->cy};
-  if (cached)
-    FLastAnalysis.Store(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
-                        analysis.Get());
+  if (cached) KeepAnalysis(key, Canvas, Str, Length, analysis);
   return true;
 }
 
@@ -149,6 +172,12 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
   TLMAnalysisCache::TKey key;
   const bool cached = h == 0 && MeasuringKey(Canvas, Unicode, extra.Extra(), key);
   const int32_t* widths = nullptr;
+  if (cached && MeasureFromWords(key, Str, Length, Size)) {
+    Fit = Length;
+    if (Size.cx > MaxExtent)
+      FitByWidths(FWordWidthsOut.data(), Length, Str, Unicode, MaxExtent, Fit, Size);
+    return true;
+  }
   if (cached && FLastAnalysis.Find(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
                                    widths, Size)) {
     Fit = Length;
@@ -165,9 +194,7 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
   if (!size) return false;
   Size = {size->cx, size->cy};
   // A clipped analysis (not Wine's) is not kept: it holds only the characters that fit.
-  if (cached)
-    FLastAnalysis.Store(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
-                        analysis.Get());
+  if (cached) KeepAnalysis(key, Canvas, Str, Length, analysis);
   if (extra.Extra() != 0) {
     FitByLogicalWidths(analysis.Get(), Str, Length, Unicode, MaxExtent, Fit, Size);
     return true;

@@ -43,8 +43,18 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   bool PreferMaxFit(TCanvas& Canvas, bool BiDi, bool UseFormatCanvas, int Length,
                     int EstimFit) override;
 
-  // Measurements answered from the last analysis instead of a new one.
-  uint64_t GetReusedAnalysisCount() const { return FLastAnalysis.Hits(); }
+  // Measurements answered without a new analysis: from the last one or from known words.
+  uint64_t GetReusedAnalysisCount() const {
+    return FLastAnalysis.Hits() + FWordWidths.Stats().Hits;
+  }
+  // Analyses of text made (the short ones of the caches' checks apart).
+  uint64_t GetAnalysisCount() const { return FAnalyses; }
+  uint64_t GetCheckAnalysisCount() const { return FFontFacts.Checks(); }
+  const TLMWordWidthCache::TStats& GetWordWidthStats() const { return FWordWidths.Stats(); }
+
+  // Test-only switch: off, no text is measured from the widths of known words, so that tests
+  // can compare the layout with and without them.
+  static inline bool UseWordWidths = true;
 
  private:
   // One string analysis, freed when the holder goes.
@@ -77,6 +87,13 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // Key of the measuring cache for Unicode text measured on Canvas without character extra;
   // false when the cache does not apply.
   bool MeasuringKey(TCanvas& Canvas, bool Unicode, int CharExtra, TLMAnalysisCache::TKey& Key);
+  // Size of Str[0, Length) from known words (their widths in FWordWidthsOut); false when a
+  // word is not known.
+  bool MeasureFromWords(const TLMAnalysisCache::TKey& Key, const void* Str, int Length,
+                        TSize& Size);
+  // Keeps an analysis of Str[0, Length) for the measuring caches.
+  void KeepAnalysis(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas, const void* Str,
+                    int Length, const TStringAnalysis& Analysis);
   bool GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TSize& Size);
   bool GetAnalysedTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length, int MaxExtent,
                                     bool Unicode, int& Fit, TSize& Size);
@@ -85,8 +102,12 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   bool AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
                        const int32_t* PDX, int CharExtra);
 
+  TLMFontFacts FFontFacts;
   // The last text measured, kept for measuring its parts.
-  TLMAnalysisCache FLastAnalysis;
+  TLMAnalysisCache FLastAnalysis{FFontFacts};
+  TLMWordWidthCache FWordWidths{FFontFacts};
+  std::vector<int32_t> FWordWidthsOut;
+  uint64_t FAnalyses = 0;
 };
 
 }  // namespace lectara

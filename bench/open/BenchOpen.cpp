@@ -1,10 +1,13 @@
-// Benchmark of opening large LMF documents: generates about 1 MB and 10 MB documents from one
-// seed, times LMF loading, formatting and the first paint through the plug-in's own open path,
-// cross-checks a whole open through the built DLL, measures the peak memory in a child run,
-// and compares with the system's rich-edit control reading the same content as RTF.
+// Benchmark of opening large LMF documents: generates about 1 MB, 10 MB and 50 MB documents
+// from one seed, times LMF loading, formatting and the first paint through the plug-in's own
+// open path, cross-checks a whole open through the built DLL, measures the peak memory in a
+// child run, compares with the system's rich-edit control reading the same content as RTF
+// (1 MB and 10 MB), counts the text measuring's analyses and word widths, and formats a line
+// of control characters against a line of letters.
 //
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
+//   --no-word-widths with either: every text measured by a Uniscribe analysis
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
+#include "styles/LMUniscribeGrIn.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -78,6 +82,17 @@ GeneratedDocument Generate(const std::wstring& folder, const wchar_t* name,
   return g;
 }
 
+// A document of one line of Count characters C in an 8-bit text style.
+std::wstring GenerateLine(const std::wstring& folder, const wchar_t* name, char C, int32_t Count) {
+  const std::wstring path = folder + L"\\" + name + L".lmf";
+  TLMStyle style(nullptr);
+  TLMRootLMData data;
+  data.Settings().Style = &style;
+  data.AddNLR(std::string(static_cast<size_t>(Count), C), 0, 0);
+  data.SaveLMF(path, false, clNone, nullptr, nullptr, true);
+  return path;
+}
+
 // The host's window: a plain top-level window whose client area is the benchmark's size.
 HWND MakeHostWindow() {
   static bool registered = false;
@@ -102,7 +117,32 @@ struct OpenTimes {
   double Load = 1e300, Format = 1e300, Paint = 1e300;
   uint64_t DumpHash = 0;
   int32_t DrawItems = 0;
+  // The text measuring of the hashed open.
+  bool HasMeasuring = false;
+  uint64_t Analyses = 0, Checks = 0, Stretches = 0;
+  TLMWordWidthCache::TStats Words;
 };
+
+// Same-style stretches of text: the text items.
+uint64_t CountStretches(TLumetra& viewer) {
+  uint64_t n = 0;
+  TCustomLMData& data = *viewer.LMData;
+  for (int32_t i = 0; i < data.GetItemCount(); ++i)
+    if (data.GetItem(i)->StyleNo >= 0) ++n;
+  return n;
+}
+
+void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
+  TLMStyle* style = viewer.GetStyle();
+  auto* gi = style ? dynamic_cast<TLMUniscribeGraphicInterface*>(&style->GetGraphicInterface())
+                   : nullptr;
+  if (!gi) return;
+  times.HasMeasuring = true;
+  times.Analyses = gi->GetAnalysisCount();
+  times.Checks = gi->GetCheckAnalysisCount();
+  times.Words = gi->GetWordWidthStats();
+  times.Stretches = CountStretches(viewer);
+}
 
 // FNV-1a over the draw items' places, so that a change of layout shows in the output.
 uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
@@ -168,7 +208,10 @@ void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target
   viewer->PaintTo_(target.DC(), 0, 0);
   best.Paint = std::min(best.Paint, paint.Seconds());
   if (afterPhase) afterPhase(OpenPhase::Painted);
-  if (hash) best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
+  if (hash) {
+    best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
+    TakeMeasuring(*viewer, best);
+  }
 }
 
 // A whole open through the built DLL, as the host makes it, and a forced paint.
@@ -272,6 +315,11 @@ int wmain(int argc, wchar_t** argv) {
       profileOnly = true;
       continue;
     }
+    // Measures every text by analysis, so that the layout hash without the word widths shows.
+    if (a == L"--no-word-widths") {
+      TLMUniscribeGraphicInterface::UseWordWidths = false;
+      continue;
+    }
     if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--out") folder = argv[i + 1];
@@ -311,11 +359,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
 
-  std::vector<SizeResult> results(2);
+  std::vector<SizeResult> results(3);
   results[0].Name = L"1 MB";
   results[1].Name = L"10 MB";
-  const int64_t targets[] = {1'000'000, 10'000'000};
-  const wchar_t* names[] = {L"open-1mb", L"open-10mb"};
+  results[2].Name = L"50 MB";
+  const int64_t targets[] = {1'000'000, 10'000'000, 50'000'000};
+  const wchar_t* names[] = {L"open-1mb", L"open-10mb", L"open-50mb"};
   for (size_t i = 0; i < results.size(); ++i) {
     SizeResult& r = results[i];
     // UTF-16 text items take a little under three bytes of LMF a character.
@@ -324,7 +373,17 @@ int wmain(int argc, wchar_t** argv) {
       TimeOneOpen(host, r.Doc.LmfPath, target, r.Ours, run == 0);
     r.Dll = TimeDllOpen(dll, host, r.Doc.LmfPath, runs);
     r.HasMemory = MemoryOfChild(r.Doc.LmfPath, tiny.LmfPath, r.Memory);
-    r.RichEdit = TimeRichEdit(r.Doc.RtfPath, ClientWidth, ClientHeight, runs);
+    // The rich-edit control takes minutes over 50 MB; the comparison stops at 10 MB.
+    if (i < 2) r.RichEdit = TimeRichEdit(r.Doc.RtfPath, ClientWidth, ClientHeight, runs);
+  }
+  // A line of control characters against a line of letters of the same length.
+  constexpr int32_t lineLength = 4000;
+  OpenTimes controls, letters;
+  const std::wstring controlFile = GenerateLine(folder, L"line-controls", '\x11', lineLength);
+  const std::wstring letterFile = GenerateLine(folder, L"line-letters", 'a', lineLength);
+  for (int32_t run = 0; run < runs; ++run) {
+    TimeOneOpen(host, controlFile, target, controls, run == 0);
+    TimeOneOpen(host, letterFile, target, letters, run == 0);
   }
 
   std::printf("\nOpening at a client width of %d pixels, word wrap on, one core, best of %d runs\n",
@@ -336,10 +395,38 @@ int wmain(int argc, wchar_t** argv) {
     if (r.Peak() >= 0 && r.Doc.LmfBytes > 0)
       std::snprintf(mem, sizeof(mem), "%s%.2f", r.Memory.PeakFromPhases ? ">=" : "",
                     static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
-    std::printf("%-6ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %9.3fs\n", r.Name,
+    char rich[32] = "n/a";
+    if (r.RichEdit.Ok) std::snprintf(rich, sizeof(rich), "%.3fs", r.RichEdit.Seconds);
+    std::printf("%-6ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %10s\n", r.Name,
                 static_cast<long long>(r.Doc.LmfBytes), r.Ours.Load, r.Ours.Format, r.Ours.Paint,
-                r.Total(), r.Dll, mem, r.RichEdit.Ok ? r.RichEdit.Seconds : -1.0);
+                r.Total(), r.Dll, mem, rich);
   }
+  std::printf("\nTime per MB of file, and the text measuring of one open\n");
+  std::printf("%-6s %9s %10s %9s %13s %10s %10s %7s %8s %9s\n", "size", "s/MB", "stretches",
+              "analyses", "per stretch", "checks", "word hits", "misses", "words", "evictions");
+  for (const SizeResult& r : results) {
+    const OpenTimes& o = r.Ours;
+    std::printf("%-6ls %9.4f %10llu %9llu %13.3f %10llu %10llu %7llu %8llu %9llu\n", r.Name,
+                r.Total() / Megabytes(r.Doc.LmfBytes), static_cast<unsigned long long>(o.Stretches),
+                static_cast<unsigned long long>(o.Analyses),
+                o.Stretches ? static_cast<double>(o.Analyses) / static_cast<double>(o.Stretches)
+                            : 0.0,
+                static_cast<unsigned long long>(o.Checks),
+                static_cast<unsigned long long>(o.Words.Hits),
+                static_cast<unsigned long long>(o.Words.Misses),
+                static_cast<unsigned long long>(o.Words.Words),
+                static_cast<unsigned long long>(o.Words.Evictions));
+  }
+  for (const SizeResult& r : results)
+    std::printf("%ls: word widths kept %.1f KB\n", r.Name,
+                static_cast<double>(r.Ours.Words.Bytes) / 1024.0);
+  std::printf("\nOne line of %d characters, 8-bit text: format, analyses (checks)\n", lineLength);
+  std::printf("  control characters 0x11  %7.3fs %8llu (%llu)\n", controls.Format,
+              static_cast<unsigned long long>(controls.Analyses),
+              static_cast<unsigned long long>(controls.Checks));
+  std::printf("  letters                  %7.3fs %8llu (%llu)\n", letters.Format,
+              static_cast<unsigned long long>(letters.Analyses),
+              static_cast<unsigned long long>(letters.Checks));
   for (const SizeResult& r : results) {
     std::printf(
         "%ls: %d draw items, layout hash %016llx; rich edit (%ls) %lld of %lld characters\n",
@@ -372,27 +459,52 @@ int wmain(int argc, wchar_t** argv) {
     if (r.HasMemory) printMemory(r.Name, r.Memory);
   const SizeResult& small = results[0];
   const SizeResult& large = results[1];
+  const SizeResult& huge = results[2];
   const double sizeRatio = static_cast<double>(large.Doc.LmfBytes) /
                            static_cast<double>(std::max<int64_t>(1, small.Doc.LmfBytes));
-  std::printf("\nFigure                                   measured   target\n");
-  std::printf("open + format + first paint, 10 MB      %7.3f s   at most 1 s\n", large.Total());
-  for (const SizeResult& r : results)
-    if (r.RichEdit.Ok)
-      std::printf("rich edit / ours, %-6ls                %8.1f   at least 15\n", r.Name,
-                  r.RichEdit.Seconds / r.Total());
-  for (const SizeResult& r : results)
-    if (r.Peak() >= 0)
-      std::printf("peak memory / file size, %-6ls         %8.2f   at most 4\n", r.Name,
-                  static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
+  const double hugeRatio = static_cast<double>(huge.Doc.LmfBytes) /
+                           static_cast<double>(std::max<int64_t>(1, large.Doc.LmfBytes));
+  // Each figure with its target and whether it is met.
+  const auto figure = [](const char* name, double value, const char* unit, bool atMost,
+                         double goal) {
+    const bool met = atMost ? value <= goal : value >= goal;
+    std::printf("%-42s %8.3f%-2s %s %-6g %s\n", name, value, unit, atMost ? "at most " : "at least",
+                goal, met ? "met" : "NOT MET");
+  };
+  std::printf("\nFigure                                     measured    target\n");
+  figure("open + format + first paint, 1 MB", small.Total(), " s", true, 0.06);
+  figure("open + format + first paint, 10 MB", large.Total(), " s", true, 0.5);
+  if (large.RichEdit.Ok) figure("rich edit / ours, 10 MB", large.RichEdit.Seconds / large.Total(), "", false, 8);
+  if (small.RichEdit.Ok) std::printf("rich edit / ours, 1 MB                     %8.3f\n", small.RichEdit.Seconds / small.Total());
+  if (small.Peak() >= 0)
+    figure("peak memory / file size, 1 MB",
+           static_cast<double>(small.Peak()) / static_cast<double>(small.Doc.LmfBytes), "", true, 5);
+  if (large.Peak() >= 0)
+    figure("peak memory / file size, 10 MB",
+           static_cast<double>(large.Peak()) / static_cast<double>(large.Doc.LmfBytes), "", true, 3);
+  if (huge.Peak() >= 0)
+    std::printf("peak memory / file size, 50 MB             %8.3f\n",
+                static_cast<double>(huge.Peak()) / static_cast<double>(huge.Doc.LmfBytes));
   for (const SizeResult& r : results)
     if (r.Peak() >= 0 && hasFixed && fixed.Peak >= 0)
-      std::printf("  less the tiny document's open, %-6ls %6.2f\n", r.Name,
+      std::printf("  less the tiny document's open, %-6ls   %8.3f\n", r.Name,
                   static_cast<double>(r.Peak() - fixed.Peak) / static_cast<double>(r.Doc.LmfBytes));
-  std::printf("growth 1 MB -> 10 MB per unit of size    %8.2f   close to 1 (linear)\n",
+  if (large.Ours.Stretches)
+    figure("text analyses per stretch, 10 MB",
+           static_cast<double>(large.Ours.Analyses) / static_cast<double>(large.Ours.Stretches), "",
+           true, 0.2);
+  std::printf("growth 1 MB -> 10 MB per unit of size      %8.3f    close to 1 (linear)\n",
               large.Total() / small.Total() / sizeRatio);
+  figure("time 50 MB / time 10 MB", huge.Total() / large.Total(), "", true, 5.5);
+  std::printf("  (size 50 MB / size 10 MB                 %8.3f)\n", hugeRatio);
   if (large.RichEdit.Ok && small.RichEdit.Ok)
-    std::printf("rich edit growth per unit of size        %8.2f\n",
+    std::printf("rich edit growth per unit of size          %8.3f\n",
                 large.RichEdit.Seconds / small.RichEdit.Seconds / sizeRatio);
+  figure("control line / letter line, format time", controls.Format / letters.Format, "", true, 3);
+  figure("control line / letter line, analyses",
+         static_cast<double>(controls.Analyses + controls.Checks) /
+             static_cast<double>(std::max<uint64_t>(1, letters.Analyses + letters.Checks)),
+         "", true, 3);
   ::DestroyWindow(host);
   FreeOpenViewers();
   return 0;

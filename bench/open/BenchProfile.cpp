@@ -214,7 +214,9 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
                                            "  trailing spaces measured off",
                                            "  lookahead measurements",
                                            "string analyses (Uniscribe)",
-                                           "  measurements from the last one"};
+                                           "  short ones of the caches' checks",
+                                           "  measurements from the last one",
+                                           "  measurements from known words"};
     static_assert(std::size(counters) == profile::pcCounterCount);
     for (int c = 0; c < profile::pcCounterCount; ++c)
       std::printf("  %-28s %12llu\n", counters[c],

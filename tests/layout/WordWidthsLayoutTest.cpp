@@ -1,0 +1,222 @@
+// Measuring text from the widths of known words keeps the layout: a generated document of
+// many scripts, styles and awkward characters formats at several widths into the same draw
+// items with the word widths as without them, and hostile texts keep the cache in its bound.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FormatTestHelpers.h"
+#include "styles/LMUniscribe.h"
+#include "styles/LMUniscribeGrIn.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+// Restores the switches a test turns.
+struct TWordSwitches {
+  bool Use = TLMUniscribeGraphicInterface::UseWordWidths;
+  uint64_t Cap = TLMWordWidthCache::CapBytes;
+  ~TWordSwitches() {
+    TLMUniscribeGraphicInterface::UseWordWidths = Use;
+    TLMWordWidthCache::CapBytes = Cap;
+  }
+};
+
+struct TRandom {
+  uint32_t State;
+  uint32_t Below(uint32_t n) {
+    State = State * 1664525u + 1013904223u;
+    return (State >> 8) % n;
+  }
+};
+
+const wchar_t* const kWords[] = {
+    L"lorem", L"ipsum", L"dolor", L"sit", L"amet,", L"consectetur", L"adipiscing", L"elit.",
+    L"AVATAR", L"Wave", L"office", L"affine", L"fluffy", L"To", L"Yes", L"2026", L"42nd",
+    L"co\u00ADoperation", L"in\u00ADcredible", L"100\u00A0km", L"(paren)", L"\u2014", L"\"quoted\"",
+    L"\u03B1\u03BB\u03C6\u03B1", L"\u03BA\u03CC\u03C3\u03BC\u03B5", L"\u043F\u0440\u0438\u0432\u0435\u0442",
+    L"\u043C\u0438\u0440", L"\u0645\u0631\u062D\u0628\u0627", L"\u0634\u0643\u0631\u0627",
+    L"\u05E9\u05DC\u05D5\u05DD", L"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", L"\u6F22\u5B57",
+    L"\u65E5\u672C\u8A9E", L"\u2764\uFE0F", L"\xD83D\xDE00", L"\u263A\uFE0E", L"caf\u00E9",
+    L"cafe\u0301", L"na\u00EFve", L"\u00C5ngstr\u00F6m", L"x\tx", L"tab\t", L"end.",
+};
+
+// Text styles: UTF-16, of several faces, sizes and kinds; style 5's face lacks most scripts'
+// glyphs (fallback), style 6 has character extra.
+void SetUpStyles(TFormatData& data) {
+  TFontInfos& styles = data.Style->GetTextStyles();
+  while (styles.Count() < 8) styles.Add();
+  struct TDef {
+    const wchar_t* Face;
+    int32_t SizeDouble;
+    TFontStyles Style;
+    int32_t CharSpacing;
+  };
+  const TDef defs[] = {
+      {L"Liberation Sans", 20, {}, 0},
+      {L"Liberation Sans", 20, TFontStyles{TFontStyle::fsBold}, 0},
+      {L"Liberation Serif", 22, TFontStyles{TFontStyle::fsItalic}, 0},
+      {L"Liberation Sans", 32, {}, 0},
+      {L"DejaVu Sans", 20, {}, 0},
+      {L"Liberation Mono", 20, {}, 0},
+      {L"Liberation Sans", 20, {}, 30},
+      {L"DejaVu Serif", 18, TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}, 0},
+  };
+  for (int i = 0; i < 8; ++i) {
+    TFontInfo* font = styles.Items(i);
+    font->SetUnicode(true);
+    font->SetJump(false);
+    font->SetFontName(defs[i].Face);
+    font->SetSizeDouble(defs[i].SizeDouble);
+    font->SetStyle(defs[i].Style);
+    font->SetCharSpacing(defs[i].CharSpacing);
+  }
+}
+
+// Paragraphs of runs of words in random styles, each a text item.
+void AddGeneratedText(TFormatData& data, int paragraphs, uint32_t seed) {
+  TRandom rnd{seed};
+  for (int p = 0; p < paragraphs; ++p) {
+    const uint32_t runs = 1 + rnd.Below(4);
+    for (uint32_t r = 0; r < runs; ++r) {
+      std::wstring text;
+      const uint32_t words = 1 + rnd.Below(r == 0 && rnd.Below(8) == 0 ? 120 : 18);
+      for (uint32_t w = 0; w < words; ++w) {
+        // Latin most of the time, as natural text is.
+        const uint32_t k = rnd.Below(3) ? rnd.Below(8) : rnd.Below(std::size(kWords));
+        text += kWords[k];
+        text += rnd.Below(12) == 0 ? L"  " : L" ";
+      }
+      if (rnd.Below(3) == 0) text.pop_back();  // runs that end inside a word's neighbourhood
+      data.AddNLR(UnicodeStringToRawBytes(text), static_cast<int32_t>(rnd.Below(8)),
+                  r == 0 ? 0 : -1);
+    }
+  }
+}
+
+// The draw items at each width, formatted by one document in turn.
+std::vector<std::string> DumpsAtWidths(bool useWords, const std::vector<int32_t>& widths,
+                                       const std::function<void(TFormatData&)>& fill,
+                                       TLMWordWidthCache::TStats* stats = nullptr) {
+  TLMUniscribeGraphicInterface::UseWordWidths = useWords;
+  TFormatData data;
+  auto gi = std::make_unique<TLMUniscribeGraphicInterface>();
+  TLMUniscribeGraphicInterface* measuring = gi.get();
+  data.Style->SetGraphicInterface(std::move(gi));
+  SetUpStyles(data);
+  fill(data);
+  std::vector<std::string> dumps;
+  for (int32_t w : widths) {
+    data.FormatAt(w);
+    dumps.push_back(DumpFormat(*data.DrawItems));
+  }
+  if (stats) *stats = measuring->GetWordWidthStats();
+  return dumps;
+}
+
+// The first line where two dumps differ, for the failure message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t line = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+  return "\nwith:    " + a.substr(line, a.find('\n', at) - line) + "\nwithout: " +
+         b.substr(line, b.find('\n', at) - line);
+}
+
+class WordWidthsLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!UniscribeLoaded()) GTEST_SKIP() << "no Uniscribe on this system";
+  }
+  TWordSwitches Restore;
+};
+
+TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
+  const std::vector<int32_t> widths{173, 388, 801};
+  const auto fill = [](TFormatData& data) { AddGeneratedText(data, 1500, 20261212); };
+  const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
+  TLMWordWidthCache::TStats stats;
+  const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    EXPECT_FALSE(without[i].empty());
+    EXPECT_TRUE(with[i] == without[i])
+        << "width " << widths[i] << FirstDifference(with[i], without[i]);
+  }
+  // Most measurements came from known words, or nothing was shown.
+  EXPECT_GT(stats.Hits, stats.Misses);
+  EXPECT_LE(stats.Bytes, TLMWordWidthCache::CapBytes);
+}
+
+TEST_F(WordWidthsLayout, SmallCapEvictsAndKeepsTheLayout) {
+  TLMWordWidthCache::CapBytes = 3000;
+  const std::vector<int32_t> widths{250, 520};
+  const auto fill = [](TFormatData& data) { AddGeneratedText(data, 300, 7); };
+  TLMWordWidthCache::TStats stats;
+  const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
+  EXPECT_TRUE(with == DumpsAtWidths(false, widths, fill));
+  EXPECT_GT(stats.Evictions, 0u);
+  EXPECT_LE(stats.Bytes, 3000u);
+}
+
+struct THostileCase {
+  const char* Name;
+  std::function<void(TFormatData&)> Fill;
+};
+
+// Texts that would grow the cache without bound or measure a growing word again and again.
+std::vector<THostileCase> HostileCases() {
+  return {
+      {"OneHugeWord",
+       [](TFormatData& d) {
+         std::wstring word;
+         for (int i = 0; i < 20000; ++i) word += static_cast<wchar_t>(L'a' + i % 26);
+         d.AddNLR(UnicodeStringToRawBytes(word), 0, 0);
+       }},
+      {"ManyDifferentWords",
+       [](TFormatData& d) {
+         std::wstring text;
+         for (int i = 0; i < 20000; ++i) text += L"w" + std::to_wstring(i * 7919) + L" ";
+         d.AddNLR(UnicodeStringToRawBytes(text), 0, 0);
+       }},
+      {"ManyFontsAndSizes",
+       [](TFormatData& d) {
+         TFontInfos& styles = d.Style->GetTextStyles();
+         const wchar_t* faces[] = {L"Liberation Sans", L"Liberation Serif", L"DejaVu Sans",
+                                   L"DejaVu Serif"};
+         for (int i = 0; i < 200; ++i) {
+           TFontInfo* f = styles.Add();
+           f->SetUnicode(true);
+           f->SetFontName(faces[i % 4]);
+           f->SetSizeDouble(12 + i / 4);
+           d.AddNLR(UnicodeStringToRawBytes(L"lorem ipsum dolor sit amet lorem ipsum"),
+                    styles.Count() - 1, 0);
+         }
+       }},
+      {"ScriptsAlternatingEveryCharacter",
+       [](TFormatData& d) {
+         std::wstring text;
+         const wchar_t letters[] = {L'a', L'\u03B1', L'\u0434', L'\u05D0', L'\u0627', L'\u0E01',
+                                    L'\u6F22', L' '};
+         for (int i = 0; i < 6000; ++i) text += letters[(i * 5) % 8];
+         d.AddNLR(UnicodeStringToRawBytes(text), 0, 0);
+       }},
+  };
+}
+
+TEST_F(WordWidthsLayout, HostileTextsKeepTheLayoutAndTheBound) {
+  TLMWordWidthCache::CapBytes = 64 * 1024;
+  for (const THostileCase& c : HostileCases()) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<int32_t> widths{300, 611};
+    TLMWordWidthCache::TStats stats;
+    const std::vector<std::string> with = DumpsAtWidths(true, widths, c.Fill, &stats);
+    EXPECT_TRUE(with == DumpsAtWidths(false, widths, c.Fill));
+    EXPECT_LE(stats.Bytes, TLMWordWidthCache::CapBytes);
+  }
+}
+
+}  // namespace
