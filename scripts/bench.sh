@@ -2,7 +2,9 @@
 # Builds and runs the benchmark of opening large documents (bench/open) under Wine: it
 # generates about 1 MB and 10 MB documents into build/bench, times load, format and first
 # paint through the plug-in's open path and the DLL's ListLoadW, measures peak memory and
-# compares with the rich-edit control. Installs what is missing first.
+# compares with the rich-edit control; the same for about 1 MB and 10 MB of real text from
+# this machine's documentation (gathered once into build/bench/real-text.txt by
+# bench/open/real-text.sh). Installs what is missing first.
 #   bash scripts/bench.sh [--runs N]
 # With --profile it builds a profiling copy of the tree (build/profile, the engine's counters
 # and phase timers compiled in) and prints the profile of one 10 MB open instead.
@@ -10,7 +12,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/setup.sh"
-lectara_setup
+lectara_setup "${lectara_bench_packages[@]}"
+mkdir -p "$root/build/bench"
+[ -s "$root/build/bench/real-text.txt" ] ||
+  bash "$root/bench/open/real-text.sh" "$root/build/bench/real-text.txt"
 
 profile=0
 for a in "$@"; do [[ "$a" == --profile ]] && profile=1; done

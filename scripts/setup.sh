@@ -7,10 +7,18 @@ lectara_packages=(
   fonts-liberation fonts-dejavu-core
   unzip
 )
+# The benchmark's real text (bench/open/real-text.sh): the formatter of manual pages, those
+# pages in more languages, the .mo reader and catalogues, and fonts for the scripts it holds.
+lectara_bench_packages=(
+  man-db groff-base gettext iso-codes
+  manpages manpages-de manpages-fr manpages-pl manpages-ru manpages-ja manpages-zh
+  fonts-wqy-microhei fonts-tlwg-garuda-ttf fonts-lohit-deva
+)
 
+# Extra package names may follow (the benchmark's).
 lectara_setup() {
   local missing=() pkg
-  for pkg in "${lectara_packages[@]}"; do
+  for pkg in "${lectara_packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
   done
   ((${#missing[@]})) || return 0

@@ -8,6 +8,7 @@
 
 #include "foundation/LMProfile.h"
 #include "foundation/LMUni.h"
+#include "styles/LMUniscribeGrIn.Wine.h"
 
 namespace lectara {
 
@@ -71,6 +72,8 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
                                            const int32_t* PDX, TStringAnalysis& Out) {
   Out.Free();
   if (!UniscribeLoaded() || Length <= 0) return;
+  // Such text fails as text the library refuses: every operation takes its GDI path.
+  if (Unicode && NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length)) return;
   profile::Count(profile::pcTextAnalysis);
   ++FAnalyses;
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "bench/open/BenchContent.h"
+#include "bench/open/BenchFiles.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchMemory.h"
 #include "bench/open/BenchProfile.h"
+#include "bench/open/BenchRealText.h"
 #include "bench/open/BenchRTF.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
@@ -41,22 +43,6 @@ namespace {
 constexpr uint32_t Seed = 20261212;
 constexpr int32_t ClientWidth = 800;
 constexpr int32_t ClientHeight = 600;
-
-bool WriteWholeFile(const std::wstring& path, const void* data, size_t size) {
-  HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      ::WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-  ::CloseHandle(f);
-  return ok;
-}
-
-int64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA a{};
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return -1;
-  return (static_cast<int64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-}
 
 struct GeneratedDocument {
   std::wstring LmfPath, RtfPath;
@@ -297,6 +283,7 @@ struct SizeResult {
   MemoryFigures Memory;
   int64_t Peak() const { return HasMemory ? Memory.Peak : -1; }
   RichEditRun RichEdit;
+  std::vector<ScriptRunCount> Runs;  // real text only
   double Total() const { return Ours.Load + Ours.Format + Ours.Paint; }
 };
 
@@ -308,6 +295,7 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
+  std::wstring realText;
   bool profileOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
@@ -325,8 +313,10 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
+    if (a == L"--real-text") realText = argv[i + 1];
     ++i;
   }
+  if (realText.empty()) realText = folder + L"\\real-text.txt";
   ::SetProcessAffinityMask(::GetCurrentProcess(), 1);
   ::CreateDirectoryW(L"build", nullptr);
   ::CreateDirectoryW(folder.c_str(), nullptr);
@@ -385,10 +375,35 @@ int wmain(int argc, wchar_t** argv) {
     TimeOneOpen(host, controlFile, target, controls, run == 0);
     TimeOneOpen(host, letterFile, target, letters, run == 0);
   }
+  // The real text, when bench/open/real-text.sh has gathered it: the same measurements, the
+  // rich-edit control reading the same text as plain text.
+  const wchar_t* realNames[] = {L"real-1mb", L"real-10mb"};
+  for (size_t i = 0; i < 2; ++i) {
+    RealTextDocument real;
+    if (!MakeRealTextDocument(realText, targets[i], folder, realNames[i], real)) {
+      if (i == 0) std::printf("No real text in %ls (bench/open/real-text.sh makes it).\n", realText.c_str());
+      break;
+    }
+    SizeResult& r = results.emplace_back();
+    r.Name = i == 0 ? L"real 1 MB" : L"real 10 MB";
+    r.Doc.LmfPath = real.LmfPath;
+    r.Doc.RtfPath = real.TextPath;
+    r.Doc.LmfBytes = real.LmfBytes;
+    r.Doc.Characters = real.Characters;
+    r.Runs = CountRunsByScript(real.Text);
+    std::printf("%ls: %lld bytes of UTF-8 text, %lld characters, %lld paragraphs\n", r.Name,
+                static_cast<long long>(real.SourceBytes), static_cast<long long>(real.Characters),
+                static_cast<long long>(real.Paragraphs));
+    for (int32_t run = 0; run < runs; ++run)
+      TimeOneOpen(host, r.Doc.LmfPath, target, r.Ours, run == 0);
+    r.Dll = TimeDllOpen(dll, host, r.Doc.LmfPath, runs);
+    r.HasMemory = MemoryOfChild(r.Doc.LmfPath, tiny.LmfPath, r.Memory);
+    r.RichEdit = TimeRichEdit(r.Doc.RtfPath, ClientWidth, ClientHeight, runs, true);
+  }
 
   std::printf("\nOpening at a client width of %d pixels, word wrap on, one core, best of %d runs\n",
               ClientWidth, runs);
-  std::printf("%-6s %10s %8s %8s %8s %8s %9s %10s %10s\n", "size", "LMF bytes", "load", "format",
+  std::printf("%-10s %10s %8s %8s %8s %8s %9s %10s %10s\n", "size", "LMF bytes", "load", "format",
               "paint", "total", "DLL open", "mem/file", "rich edit");
   for (const SizeResult& r : results) {
     char mem[32] = "n/a";
@@ -397,7 +412,7 @@ int wmain(int argc, wchar_t** argv) {
                     static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
     char rich[32] = "n/a";
     if (r.RichEdit.Ok) std::snprintf(rich, sizeof(rich), "%.3fs", r.RichEdit.Seconds);
-    std::printf("%-6ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %10s\n", r.Name,
+    std::printf("%-10ls %10lld %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %10s %10s\n", r.Name,
                 static_cast<long long>(r.Doc.LmfBytes), r.Ours.Load, r.Ours.Format, r.Ours.Paint,
                 r.Total(), r.Dll, mem, rich);
   }
@@ -442,7 +457,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf(
       "\nMemory of one open above the working set before loading, MB: working set "
       "(C++ heap) at the end of each phase\n");
-  std::printf("%-6s %18s %18s %18s %18s %12s\n", "size", "load", "format", "paint", "peak",
+  std::printf("%-10s %18s %18s %18s %18s %12s\n", "size", "load", "format", "paint", "peak",
               "allocations");
   const auto printMemory = [](const wchar_t* name, const MemoryFigures& m) {
     char cells[OpenPhaseCount + 1][40];
@@ -451,7 +466,7 @@ int wmain(int argc, wchar_t** argv) {
                     Megabytes(m.Heap[i]));
     std::snprintf(cells[OpenPhaseCount], sizeof(cells[OpenPhaseCount]), "%.2f (%.2f)",
                   Megabytes(m.Peak), Megabytes(m.HeapPeak));
-    std::printf("%-6ls %18s %18s %18s %18s %12lld\n", name, cells[0], cells[1], cells[2], cells[3],
+    std::printf("%-10ls %18s %18s %18s %18s %12lld\n", name, cells[0], cells[1], cells[2], cells[3],
                 static_cast<long long>(m.Allocations));
   };
   if (hasFixed) printMemory(L"tiny", fixed);
@@ -505,6 +520,19 @@ int wmain(int argc, wchar_t** argv) {
          static_cast<double>(controls.Analyses + controls.Checks) /
              static_cast<double>(std::max<uint64_t>(1, letters.Analyses + letters.Checks)),
          "", true, 3);
+  for (const SizeResult& r : results) {
+    if (r.Runs.empty()) continue;
+    std::printf("\n%ls: runs by script (a run: the characters between two changes of script)\n",
+                r.Name);
+    for (const ScriptRunCount& c : r.Runs)
+      if (c.Characters > 0)
+        std::printf("  %-11s %9lld runs %11lld characters\n", c.Script,
+                    static_cast<long long>(c.Runs), static_cast<long long>(c.Characters));
+  }
+  for (const SizeResult& r : results)
+    if (!r.Runs.empty() && r.RichEdit.Ok)
+      std::printf("rich edit / ours, %-10ls            %8.2f\n", r.Name,
+                  r.RichEdit.Seconds / r.Total());
   ::DestroyWindow(host);
   FreeOpenViewers();
   return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "bench/open/BenchTimer.h"
 #include "platform/Win32.h"
@@ -65,7 +66,7 @@ bool RichEditKeepsFieldResults() {
 }
 
 RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32_t ClientHeight,
-                         int32_t Runs) {
+                         int32_t Runs, bool PlainText) {
   RichEditRun result;
   const wchar_t* cls = LoadRichEditClass();
   if (!cls) {
@@ -96,12 +97,26 @@ RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32
     HBITMAP bmp = ::CreateCompatibleBitmap(screen, ClientWidth, ClientHeight);
     HGDIOBJ old = ::SelectObject(mem, bmp);
 
+    if (PlainText) {
+      CHARFORMAT2W cf{};
+      cf.cbSize = sizeof(cf);
+      cf.dwMask = CFM_FACE | CFM_SIZE;
+      cf.yHeight = 10 * 20;
+      std::wcscpy(cf.szFaceName, L"Arial");
+      ::SendMessageW(wnd, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+      // Past the byte-order mark.
+      LARGE_INTEGER bom{};
+      bom.QuadPart = 2;
+      ::SetFilePointerEx(file, bom, nullptr, FILE_BEGIN);
+    }
+
     TBenchTimer timer;
     ::SendMessageW(wnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     EDITSTREAM es{};
     es.dwCookie = reinterpret_cast<DWORD_PTR>(file);
     es.pfnCallback = ReadRtf;
-    ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    ::SendMessageW(wnd, EM_STREAMIN, PlainText ? SF_TEXT | SF_UNICODE : SF_RTF,
+                   reinterpret_cast<LPARAM>(&es));
     // A full layout: the place of the last character and the line count.
     GETTEXTLENGTHEX gtl{GTL_NUMCHARS | GTL_PRECISE, 1200};
     const LRESULT chars = ::SendMessageW(wnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0);

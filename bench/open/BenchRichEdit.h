@@ -21,7 +21,8 @@ bool LoadRichEdit();
 // Whether the control keeps the shown text of a HYPERLINK field (some versions drop it).
 bool RichEditKeepsFieldResults();
 
-RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32_t ClientHeight,
-                         int32_t Runs);
+// Path holds RTF, or with PlainText UTF-16 text with a byte-order mark, shown in Arial 10.
+RichEditRun TimeRichEdit(const std::wstring& Path, int32_t ClientWidth, int32_t ClientHeight,
+                         int32_t Runs, bool PlainText = false);
 
 }  // namespace lectara::bench

@@ -1,0 +1,24 @@
+// Text that Wine's Uniscribe cannot analyse without a page fault, recognised before the
+// analysis so that the graphic interface measures and draws it by GDI instead.
+#pragma once
+
+#include <string>
+
+namespace lectara {
+
+// Wine's version as its ntdll answers (wine_get_version), empty on Windows.
+const std::string& WineVersion();
+
+// Wine's mark positioning reads outside its arrays when a combining mark is the first
+// glyph of a shaped item: a mark that begins an item (no letter of its own script before
+// it), or a mark that ends a right-to-left item on a glyph that may be a ligature (the
+// lam-alef of "alef lam alef fathatan"). Under 64-bit Wine that read is a page fault in
+// gdi32; under 32-bit Wine a wrong mark offset. True when Str[0, Length) holds such a mark;
+// the test is by characters, so it also catches sequences that a given font would have
+// shaped safely.
+bool MarkMayBeginShapedItem(const wchar_t* Str, int Length);
+
+// MarkMayBeginShapedItem, asked only where the library is Wine's.
+bool NeedsGdiForWineMarks(const wchar_t* Str, int Length);
+
+}  // namespace lectara
