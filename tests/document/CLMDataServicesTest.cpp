@@ -195,7 +195,9 @@ TEST(DrainFromTest, NoCheckpointIsLostWhenAnItemAndThePendingOneMeet) {
     const TCheckpointLayout after = LayoutOf(target);
     EXPECT_EQ(after.Items, row.Expected.Items);
     EXPECT_EQ(after.Pending, row.Expected.Pending);
-    if (!row.Source.Items.empty()) EXPECT_EQ(target.CPCount, total);
+    if (!row.Source.Items.empty()) {
+      EXPECT_EQ(target.CPCount, total);
+    }
     // The chain holds the attached ones in item order, each with its own tag and flag.
     std::vector<std::wstring> chain, attached;
     for (TLMCPInfo* cp = target.FirstCP; cp; cp = cp->Next) {
