@@ -113,6 +113,9 @@ bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey
                                                     const void* Str, int Length,
                                                     TSize& Size) {
   if (!UseWordWidths) return false;
+  // Text that the analysis would refuse under Wine is measured by GDI, never from words that
+  // Uniscribe measured.
+  if (NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length)) return false;
   int32_t height = 0;
   if (!FWordWidths.Measure(Key.Font, Key.DC, static_cast<const wchar_t*>(Str), Length,
                            FWordWidthsOut, height))
