@@ -47,9 +47,12 @@ const wchar_t* StandardCursorName(TCursor index) {
 }  // namespace
 
 int TScreen::GetPixelsPerInch() const {
+  if (int known = FPixelsPerInch.load(std::memory_order_relaxed); known > 0) return known;
   TWindowDC screen;
   int ppi = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
-  return ppi > 0 ? ppi : 96;
+  if (ppi <= 0) return 96;  // no screen yet: ask again next time
+  FPixelsPerInch.store(ppi, std::memory_order_relaxed);
+  return ppi;
 }
 
 HCURSOR TScreen::GetCursors(TCursor index) const {

@@ -1,6 +1,7 @@
 // The platform's screen object: what the engine asks about the display, and its cursor table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -17,8 +18,10 @@ inline constexpr TCursor crHandPoint = -21;
 
 class TScreen {
  public:
-  // Vertical logical pixels per inch of the screen, read from the device on every call so
-  // that a change of the display scaling is seen at once.
+  // Vertical logical pixels per inch of the screen. Windows fixes the screen DC's figure for a
+  // process when it starts (a scaling change takes effect at the next start), so it is read
+  // once: unit conversions ask it for every stored length, and each read is a round trip to
+  // the window system.
   int GetPixelsPerInch() const;
 
   // The cursor installed under Index; the standard ids answer the system's cursors and an
@@ -32,6 +35,7 @@ class TScreen {
 
  private:
   std::map<TCursor, HCURSOR> FCursors;
+  mutable std::atomic<int> FPixelsPerInch{0};
 };
 
 extern TScreen Screen;

@@ -43,8 +43,8 @@ std::vector<RGBQUAD> DefaultColorTable(int bits, HPALETTE palette) {
   std::vector<RGBQUAD> table;
   const int count = 1 << bits;
   if (!palette && bits == 8) {
-    TWindowDC screen;
-    TGdiObjectHandle<HPALETTE> halftone(::CreateHalftonePalette(screen.Get()));
+    TScreenMemoryDC dc;
+    TGdiObjectHandle<HPALETTE> halftone(::CreateHalftonePalette(dc.Get()));
     palette = halftone.Get();
     PALETTEENTRY entries[256]{};
     const UINT n = palette ? ::GetPaletteEntries(palette, 0, 256, entries) : 0;
@@ -92,8 +92,7 @@ TGdiObjectHandle<HPALETTE> CopyPalette(HPALETTE palette) {
 
 // Colour table of a palette-format section (up to 256 entries).
 std::vector<RGBQUAD> SectionColorTable(HBITMAP bitmap) {
-  TWindowDC screen;
-  TDCHandle dc(::CreateCompatibleDC(screen.Get()));
+  TScreenMemoryDC dc;
   HGDIOBJ old = ::SelectObject(dc.Get(), bitmap);
   std::vector<RGBQUAD> table(256);
   const UINT n = ::GetDIBColorTable(dc.Get(), 0, 256, table.data());
@@ -110,8 +109,7 @@ std::vector<RGBQUAD> SectionColorTable(HBITMAP bitmap) {
 TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
 
 void TBitmapCanvas::CreateHandle() {
-  TWindowDC screen;
-  FDC.Reset(::CreateCompatibleDC(screen.Get()));
+  FDC.Reset(::CreateCompatibleDC(nullptr));
   if (!FDC.Get()) throw EOutOfMemory("Out of system resources");
   FOldBitmap = FBitmap.GetHandle() ? ::SelectObject(FDC.Get(), FBitmap.GetHandle()) : nullptr;
   SetHandle(FDC.Get());
@@ -172,9 +170,9 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
   TGdiObjectHandle<HBITMAP> bitmap;
   void* bits = nullptr;
   if (width > 0 && height > 0) {
-    TWindowDC screen;
     const int bpp = PixelFormatBits(format);
     if (format == TPixelFormat::pfDevice) {
+      TWindowDC screen;
       bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
     } else if (bpp <= 8) {
       const std::vector<RGBQUAD> table = DefaultColorTable(bpp, FPalette.Get());
@@ -194,7 +192,8 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         std::vector<uint8_t> rows(DibStride(FWidth, 32) * static_cast<size_t>(FHeight));
-        if (::GetDIBits(screen.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), rows.data(),
+        TScreenMemoryDC dc;
+        if (::GetDIBits(dc.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), rows.data(),
                         &bi, DIB_RGB_COLORS)) {
           const size_t copy = static_cast<size_t>(std::min(width, FWidth)) * 4;
           for (int y = 0; y < std::min(height, FHeight); ++y)
@@ -202,8 +201,7 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
                         rows.data() + DibStride(FWidth, 32) * static_cast<size_t>(y), copy);
         }
       } else {
-        TDCHandle from(::CreateCompatibleDC(screen.Get()));
-        TDCHandle to(::CreateCompatibleDC(screen.Get()));
+        TScreenMemoryDC from, to;
         HGDIOBJ oldTo = ::SelectObject(to.Get(), bitmap.Get());
         // The old bitmap may be selected into our canvas's DC; copy from there in that case.
         HDC source = from.Get();
@@ -278,8 +276,8 @@ void TBitmap::SetHandle(HBITMAP value) {
         0,
         0};
     if (target == 16 && is565) std::memcpy(info.Colors, kMasks565, sizeof(kMasks565));
-    TWindowDC screen;
-    ::GetDIBits(screen.Get(), value, 0, static_cast<UINT>(height), bits,
+    TScreenMemoryDC dc;
+    ::GetDIBits(dc.Get(), value, 0, static_cast<UINT>(height), bits,
                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     TakeHandle(std::move(copy), bits, width, height, FormatOfBits(target, is565));
   } else {
@@ -380,7 +378,7 @@ void TBitmap::Assign(const TPersistent* source) {
     TWindowDC screen;
     bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), from->FWidth, from->FHeight));
     if (!bitmap) throw EOutOfMemory("Out of system resources");
-    TDCHandle to(::CreateCompatibleDC(screen.Get()));
+    TScreenMemoryDC to;
     HGDIOBJ oldTo = ::SelectObject(to.Get(), bitmap.Get());
     auto& src = const_cast<TBitmap&>(*from);
     ::BitBlt(to.Get(), 0, 0, from->FWidth, from->FHeight, src.GetCanvas().GetHandle(), 0, 0,
@@ -429,8 +427,8 @@ TBGRAPixels TBitmap::ToPixels(bool keepAlpha) {
   out.Bits.resize(static_cast<size_t>(FWidth) * 4 * static_cast<size_t>(FHeight));
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  TWindowDC screen;
-  if (!::GetDIBits(screen.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), out.Bits.data(), &bi,
+  TScreenMemoryDC dc;
+  if (!::GetDIBits(dc.Get(), FHandle.Get(), 0, static_cast<UINT>(FHeight), out.Bits.data(), &bi,
                    DIB_RGB_COLORS))
     throw EOutOfMemory("Out of system resources");
   if (!keepAlpha || FPixelFormat != TPixelFormat::pf32bit)
@@ -580,8 +578,8 @@ void TBitmap::LoadBMP(const uint8_t* data, size_t size) {
       std::memcpy(info.Colors, masks, sizeof(masks));
     else if (!table.empty())
       std::memcpy(info.Colors, table.data(), table.size() * sizeof(RGBQUAD));
-    TWindowDC screen;
-    if (!::SetDIBits(screen.Get(), bitmap.Get(), 0, static_cast<UINT>(ht), data + bitsAt,
+    TScreenMemoryDC dc;
+    if (!::SetDIBits(dc.Get(), bitmap.Get(), 0, static_cast<UINT>(ht), data + bitsAt,
                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
       InvalidGraphic();
     format = rle ? FormatOfBits(static_cast<int>(bpp), false) : TPixelFormat::pf32bit;

@@ -174,7 +174,7 @@ void TIcon::SaveToStream(TStream& stream) {
   pixels.Width = FWidth;
   pixels.Height = FHeight;
   pixels.Bits.resize(static_cast<size_t>(FWidth) * 4 * static_cast<size_t>(FHeight));
-  TWindowDC screen;
+  TScreenMemoryDC screen;
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), FWidth, -FHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   if (color)

@@ -70,10 +70,10 @@ TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const R
     std::memcpy(info.Colors, table, static_cast<size_t>(tableCount) * sizeof(RGBQUAD));
     info.Header.biClrUsed = static_cast<DWORD>(tableCount);
   }
-  TWindowDC screen;
   *pixels = nullptr;
+  // A section of RGB colours takes its format from the header alone: no context needed.
   TGdiObjectHandle<HBITMAP> bitmap(::CreateDIBSection(
-      screen.Get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, pixels, nullptr, 0));
+      nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, pixels, nullptr, 0));
   if (!bitmap || !*pixels) throw EOutOfMemory("Out of system resources");
   return bitmap;
 }

@@ -10,6 +10,19 @@
 
 namespace lectara::graphics_detail {
 
+// A memory context compatible with the screen, for the calls that only need some context
+// (reading and writing DIB bits, colour tables, halftone palettes). Getting the screen's own
+// context makes the window system check its display configuration each time, which costs
+// several times more; only a bitmap in the screen's own format still needs that one.
+class TScreenMemoryDC {
+ public:
+  TScreenMemoryDC() : FDC(::CreateCompatibleDC(nullptr)) {}
+  HDC Get() const { return FDC.Get(); }
+
+ private:
+  TDCHandle FDC;
+};
+
 // Little-endian fields of picture files: readers check the range before reading.
 inline uint32_t LE16(const uint8_t* p) { return p[0] | p[1] << 8; }
 inline uint32_t LE32(const uint8_t* p) { return LE16(p) | LE16(p + 2) << 16; }

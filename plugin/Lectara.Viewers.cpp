@@ -82,6 +82,10 @@ void ExecuteJump(TObject* sender, int32_t id) {
 std::unique_ptr<TLumetra> NewPluginViewer(HWND parent, int32_t showFlags) {
   auto viewer = std::make_unique<TLumetra>(nullptr);
   viewer->SetParentWindow(parent);
+  // Made hidden and shown once formatted: the first paint is of the formatted document, and
+  // the passes that set the scroll bars do not repaint a visible bar each time (Wine draws a
+  // visible bar at once on every change, about 13 ms each).
+  viewer->SetVisible(false);
   viewer->GetHandle();
   // The host sizes the viewer to its lister window once it is opened; taking that size now
   // formats the document once at its real width, not first at a throwaway one.
@@ -115,6 +119,7 @@ HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
   const HWND wnd = viewer->GetHandle();
   viewer->LoadLMF(fileName);  // a file that cannot be read leaves an empty document
   viewer->Format();
+  viewer->SetVisible(true);
   OpenViewers().push_back(std::move(viewer));
   return wnd;
 }

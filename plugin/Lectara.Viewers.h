@@ -10,9 +10,10 @@ namespace lectara {
 
 class TLumetra;
 
-// A viewer set up as the plug-in shows files, a child window of parent filling its client
-// area, with no document yet: its style sheet, wrap from the show flags, animation, the LMF reading options and the
-// host's handlers. Opening a file is then its LoadLMF and Format (the benchmark times them).
+// A viewer set up as the plug-in shows files, a hidden child window of parent filling its
+// client area, with no document yet: its style sheet, wrap from the show flags, animation, the LMF reading options and the
+// host's handlers. Opening a file is then its LoadLMF and Format (the benchmark times them),
+// then showing it.
 std::unique_ptr<TLumetra> NewPluginViewer(HWND parent, int32_t showFlags);
 
 // Opens the file in a new viewer, a child window of parent, and answers its window handle
