@@ -1,0 +1,147 @@
+// Hostile RTF: deep nesting, huge words and numbers, binary lengths past the data, streams
+// that lie about their size, and mutation sweeps over the fixtures. Every read ends in an
+// error code, quickly, without large allocations and with nothing leaked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "common/HostileInput.h"
+#include "tests/rtfreader/RTFTestReader.h"
+
+namespace lectara {
+namespace {
+
+using rtftest::ErrorName;
+using rtftest::TRecordingReader;
+using rtftest::TTestInput;
+using test::LiveAllocations;
+
+// Reading never raises: no exception class is allowed out of a read.
+struct TNothingAllowed {};
+
+std::string Fixture(const char* name) {
+  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Reads with every event recorded; answers the error code and the event count. Nothing the
+// read allocated may outlive it.
+std::pair<TLMRTFErrorCode, size_t> ReadRecorded(const std::string& rtf, bool unicode = false) {
+  TTestInput input(rtf);
+  const int64_t live = LiveAllocations;
+  std::pair<TLMRTFErrorCode, size_t> result;
+  {
+    TRecordingReader r;
+    if (unicode) r.EnableUnicode();
+    result.first = r.Reader.ReadFromStream(input);
+    result.second = r.Log.size();
+  }
+  EXPECT_EQ(LiveAllocations, live) << "allocations outlive the read";
+  EXPECT_LE(input.MaxPosition, static_cast<int64_t>(rtf.size()));
+  return result;
+}
+
+TEST(RTFHostile, DeepNestingEndsAtTheDepthLimit) {
+  const std::string rtf = std::string(200000, '{') + "text";
+  TRecordingReader r;
+  TTestInput input(rtf);
+  EXPECT_EQ(ErrorName(r.Reader.ReadFromStream(input)), std::string("StackOverflow"));
+  EXPECT_EQ(r.Reader.GroupDepth(), TLMRTFReader::MaxGroupDepth);
+  // At once: no more of the input than the refill that held the overflowing brace.
+  EXPECT_LE(input.MaxPosition, TLMRTFReader::MaxGroupDepth + TLMRTFReader::InputBufferSize);
+  EXPECT_EQ(ReadRecorded(std::string(TLMRTFReader::MaxGroupDepth, '{') + "x" +
+                         std::string(TLMRTFReader::MaxGroupDepth, '}'))
+                .first,
+            rtf_ec_OK);
+}
+
+TEST(RTFHostile, HugeControlWordIsUnknownAndNotKept) {
+  const std::string rtf = "{\\" + std::string(1000000, 'q') + " x}";
+  TTestInput input(rtf);
+  TRecordingReader r;
+  r.Reader.OnProgress = nullptr;
+  {
+    test::TAllocationCapScope cap(64 * 1024);
+    EXPECT_EQ(r.Reader.ReadFromStream(input), rtf_ec_OK);
+    EXPECT_EQ(test::LargestRefusedAllocation, 0u);
+  }
+  EXPECT_EQ(r.Joined(), "end T[x]N");
+}
+
+TEST(RTFHostile, HugeDigitRunsCountAsZero) {
+  TRecordingReader r;
+  r.Reader.OnProgress = nullptr;
+  r.Probe = [](TLMRTFReader& rd) { return std::to_string(rd.RTFState().CharProps().SizeDouble); };
+  EXPECT_EQ(r.Read("{\\fs" + std::string(100000, '9') + "\\probe\\fs-" + std::string(50, '0') + "7\\probe}"),
+            rtf_ec_OK);
+  EXPECT_EQ(r.Joined(), "probe:0 probe:-7 end");
+}
+
+TEST(RTFHostile, BinaryLengthPastTheData) {
+  TRecordingReader r;
+  EXPECT_EQ(ErrorName(r.Read("{\\bin2147483647 0123456789")), std::string("UnmatchedBrace"));
+  EXPECT_EQ(r.Joined(), "T[0123456789]N");
+  TRecordingReader pict;
+  EXPECT_EQ(ErrorName(pict.Read("{{\\pict\\bin2147483647 0123456789")), std::string("UnmatchedBrace"));
+}
+
+TEST(RTFHostile, InputEndingInsideEveryKindOfToken) {
+  const std::string rtf = Fixture("destinations.rtf");
+  ASSERT_FALSE(rtf.empty());
+  for (size_t n = 0; n < rtf.size(); ++n) {
+    const auto [ec, events] = ReadRecorded(rtf.substr(0, n));
+    EXPECT_TRUE(ec == rtf_ec_UnmatchedBrace || ec == rtf_ec_EndOfFile || ec == rtf_ec_OK) << n << ErrorName(ec);
+  }
+}
+
+int SweepCount() {
+  const char* env = std::getenv("LECTARA_RTF_SWEEP");
+  return env ? std::max(1, std::atoi(env)) : 60;
+}
+
+// Fixed seeds and bounded counts in CI; LECTARA_RTF_SWEEP=<count> for long runs.
+TEST(RTFHostile, MutationSweepOverFixtures) {
+  const int count = SweepCount();
+  test::THostileReads<TNothingAllowed> reads("RTF fixtures");
+  test::TAllocationCapScope cap(4 * 1024 * 1024);
+  uint32_t seed = 1;
+  for (const char* name : {"destinations.rtf", "table.rtf", "lists.rtf", "picture-hex.rtf", "picture-bin.rtf"}) {
+    const std::string rtf = Fixture(name);
+    ASSERT_FALSE(rtf.empty()) << name;
+    const test::TBytes bytes(rtf.begin(), rtf.end());
+    ASSERT_EQ(ReadRecorded(rtf).first, rtf_ec_OK) << name;
+    test::ForEachMutant(
+        bytes, seed++, count,
+        [&](const std::string& how, const test::TBytes& b) {
+          reads.Run(std::string(name) + " " + how, [&] {
+            const std::string mutant(b.begin(), b.end());
+            const auto [ec, events] = ReadRecorded(mutant, (seed & 1) != 0);
+            if (ec > rtf_ec_Aborted) ADD_FAILURE() << name << " " << how << ": no error code";
+          });
+        },
+        count > 60 ? 4096 : 1024);
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+  EXPECT_GT(reads.Reads(), 1000);
+}
+
+// Random bytes drawn from RTF's own syntax, where every token kind meets every other.
+TEST(RTFHostile, RandomTokenSoup) {
+  static constexpr char kAlphabet[] = "{}{}\\\\\\'*binpardfsuc0123456789-- \r\n;abcxtrowdcellitapv";
+  const int count = SweepCount() * 4;
+  test::THostileReads<TNothingAllowed> reads("RTF token soup");
+  test::TAllocationCapScope cap(4 * 1024 * 1024);
+  test::TMutator random(12345);
+  for (int i = 0; i < count; ++i) {
+    std::string rtf = "{\\rtf1 ";
+    const size_t length = random.Below(3000);
+    for (size_t k = 0; k < length; ++k) rtf += kAlphabet[random.Below(sizeof kAlphabet - 1)];
+    reads.Run("soup " + std::to_string(i), [&] { ReadRecorded(rtf, (i & 1) != 0); });
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+}
+
+}  // namespace
+}  // namespace lectara
