@@ -113,7 +113,8 @@ bool TLMRTFReader::GetChar(uint8_t& ch) {
     if (FInputEnded || FStreamPos >= FStreamSize) return false;
     if (FCallProgress && --FProgressCounter == 0) {
       FProgressCounter = 500;
-      const auto percent = static_cast<uint8_t>(std::clamp<int64_t>(FStreamPos * 100 / FStreamSize, 0, 100));
+      // Rounded to the nearest percent, the position taken before the refill.
+      const auto percent = static_cast<uint8_t>(std::clamp<int64_t>((FStreamPos * 100 + FStreamSize / 2) / FStreamSize, 0, 100));
       if (percent != FProgress) {
         FProgress = percent;
         OnProgress(*this, lmprtfprRunning, percent);

@@ -37,7 +37,7 @@ TEST(RTFEvents, Progress) {
       {20480, "end T[x]N"},
       {20481, "prog:S:0 end T[x]N prog:E:0"},
       {499 * 4096, "prog:S:0 end T[x]N prog:E:0"},
-      {500 * 4096 + 100, "prog:S:0 prog:R:99 end T[x]N prog:E:0"},
+      {500 * 4096 + 100, "prog:S:0 prog:R:100 end T[x]N prog:E:0"},
   };
   for (const auto& c : kCases) {
     TRecordingReader r;
