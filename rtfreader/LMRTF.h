@@ -143,6 +143,13 @@ class TLMRTFReader : public TComponent {
   TLMRTFListOverrideTable97& ListOverrideTable() { return FListOverrideTable; }
   TLMRTFReaderState& RTFState() { return FRTFState; }
   TLMRTFDocProperties& DocProps() { return FDocProps; }
+  const TLMRTFStyleSheet& StyleSheet() const { return FStyleSheet; }
+  const TLMRTFFontList& FontTable() const { return FFontTable; }
+  const TLMRTFColorList& ColorTable() const { return FColorTable; }
+  const TLMRTFListTable97& ListTable() const { return FListTable; }
+  const TLMRTFListOverrideTable97& ListOverrideTable() const { return FListOverrideTable; }
+  const TLMRTFReaderState& RTFState() const { return FRTFState; }
+  const TLMRTFDocProperties& DocProps() const { return FDocProps; }
   int GroupDepth() const { return FcGroup; }
   int CurrentNestingLevel() const { return FCurrentNestingLevel; }
 

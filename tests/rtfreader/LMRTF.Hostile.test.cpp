@@ -127,6 +127,30 @@ TEST(RTFHostile, MutationSweepOverFixtures) {
   EXPECT_GT(reads.Reads(), 1000);
 }
 
+// The RTF that LibreOffice wrote: cut at a stride and mutated at random (every cut of these
+// larger files would make the sweep slow).
+TEST(RTFHostile, MutationSweepOverRealFixtures) {
+  const int count = SweepCount();
+  test::THostileReads<TNothingAllowed> reads("real RTF fixtures");
+  test::TAllocationCapScope cap(4 * 1024 * 1024);
+  uint32_t seed = 100;
+  for (const char* name : {"real/styles.rtf", "real/lists-table.rtf", "real/formatting.rtf", "real/plain.rtf"}) {
+    const std::string rtf = Fixture(name);
+    ASSERT_FALSE(rtf.empty()) << name;
+    ASSERT_EQ(ReadRecorded(rtf).first, rtf_ec_OK) << name;
+    for (size_t n = 0; n < rtf.size(); n += 61)
+      reads.Run(std::string(name) + " cut to " + std::to_string(n), [&] { ReadRecorded(rtf.substr(0, n)); });
+    test::TMutator mutator(seed++);
+    const test::TBytes bytes(rtf.begin(), rtf.end());
+    std::string how;
+    for (int i = 0; i < count; ++i) {
+      const test::TBytes b = mutator.Mutate(bytes, how);
+      reads.Run(std::string(name) + " " + how, [&] { ReadRecorded(std::string(b.begin(), b.end()), (i & 1) != 0); });
+    }
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+}
+
 // Random bytes drawn from RTF's own syntax, where every token kind meets every other.
 TEST(RTFHostile, RandomTokenSoup) {
   static constexpr char kAlphabet[] = "{}{}\\\\\\'*binpardfsuc0123456789-- \r\n;abcxtrowdcellitapv";
