@@ -28,7 +28,9 @@ std::string Fixture(const char* name) {
 
 // Reads with every event recorded; answers the error code and the event count. Nothing the
 // read allocated may outlive it.
-std::pair<TLMRTFErrorCode, size_t> ReadRecorded(const std::string& rtf, bool unicode = false) {
+std::pair<TLMRTFErrorCode, size_t> ReadRecorded(const std::string& rtf, bool unicode = false,
+                                                 const std::string& what = {}) {
+  RTFKeywordTable();  // the shared table lives for the process, built on the first read
   TTestInput input(rtf);
   const int64_t live = LiveAllocations;
   std::pair<TLMRTFErrorCode, size_t> result;
@@ -38,7 +40,7 @@ std::pair<TLMRTFErrorCode, size_t> ReadRecorded(const std::string& rtf, bool uni
     result.first = r.Reader.ReadFromStream(input);
     result.second = r.Log.size();
   }
-  EXPECT_EQ(LiveAllocations, live) << "allocations outlive the read";
+  EXPECT_EQ(LiveAllocations, live) << "allocations outlive the read of " << what;
   EXPECT_LE(input.MaxPosition, static_cast<int64_t>(rtf.size()));
   return result;
 }
@@ -117,7 +119,7 @@ TEST(RTFHostile, MutationSweepOverFixtures) {
         [&](const std::string& how, const test::TBytes& b) {
           reads.Run(std::string(name) + " " + how, [&] {
             const std::string mutant(b.begin(), b.end());
-            const auto [ec, events] = ReadRecorded(mutant, (seed & 1) != 0);
+            const auto [ec, events] = ReadRecorded(mutant, (seed & 1) != 0, how);
             if (ec > rtf_ec_Aborted) ADD_FAILURE() << name << " " << how << ": no error code";
           });
         },
@@ -139,13 +141,13 @@ TEST(RTFHostile, MutationSweepOverRealFixtures) {
     ASSERT_FALSE(rtf.empty()) << name;
     ASSERT_EQ(ReadRecorded(rtf).first, rtf_ec_OK) << name;
     for (size_t n = 0; n < rtf.size(); n += 61)
-      reads.Run(std::string(name) + " cut to " + std::to_string(n), [&] { ReadRecorded(rtf.substr(0, n)); });
+      reads.Run(std::string(name) + " cut to " + std::to_string(n), [&] { ReadRecorded(rtf.substr(0, n), false, "cut"); });
     test::TMutator mutator(seed++);
     const test::TBytes bytes(rtf.begin(), rtf.end());
     std::string how;
     for (int i = 0; i < count; ++i) {
       const test::TBytes b = mutator.Mutate(bytes, how);
-      reads.Run(std::string(name) + " " + how, [&] { ReadRecorded(std::string(b.begin(), b.end()), (i & 1) != 0); });
+      reads.Run(std::string(name) + " " + how, [&] { ReadRecorded(std::string(b.begin(), b.end()), (i & 1) != 0, how); });
     }
   }
   EXPECT_EQ(reads.Failures(), 0);
