@@ -517,6 +517,7 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
         TLMRTFStyleSheetEntry& e = FStyleSheet[FStyleSheet.Count() - 1];
         e.Number = Value;
         e.StyleType = kTypes[number - 8];
+        FStyleSheet.NumbersChanged();
       }
       st.rds = rdsStyleSheetEntry;
       FTmpString.clear();
@@ -595,10 +596,12 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       break;
     case 34:
       FListTable.clear();
+      FListIds.Invalidate();
       st.rds = rdsListTable;
       break;
     case 35:
       if (st.rds == rdsListTable) FListTable.push_back(std::make_unique<TLMRTFList97>());
+      FListIds.Invalidate();
       inside(rdsListTable, rdsList);
       break;
     case 36:
@@ -617,10 +620,12 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       break;
     case 40:
       FListOverrideTable.clear();
+      FOverrideNumbers.Invalidate();
       st.rds = rdsLOTable;
       break;
     case 41:
       if (st.rds == rdsLOTable) FListOverrideTable.push_back(std::make_unique<TLMRTFListOverride97>());
+      FOverrideNumbers.Invalidate();
       inside(rdsLOTable, rdsLO);
       break;
     case 42:

@@ -370,22 +370,22 @@ TLMRTFListOverrideLevel97* TLMRTFListOverride97::GetLastLevel() {
 TLMRTFStyleSheetEntry::TLMRTFStyleSheetEntry() : CharProps(RTFCharPropertiesClass()) {}
 
 TLMRTFStyleSheetEntry& TLMRTFStyleSheet::Add() {
+  FIndex.Invalidate();
   return *FItems.emplace_back(std::make_unique<TLMRTFStyleSheetEntry>());
 }
 
 void TLMRTFStyleSheet::Clear() {
   FItems.clear();
   FParaCache = FCharCache = -1;
+  FIndex.Invalidate();
 }
 
-int TLMRTFStyleSheet::GetEntry(int32_t Number) const {
+int TLMRTFStyleSheet::GetEntry(int32_t Number) {
   if (Number < 0) return -1;
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)]->Number == Number) return i;
-  return -1;
+  return FIndex.Find(Number, Count(), [this](int i) { return FItems[static_cast<size_t>(i)]->Number; });
 }
 
-int TLMRTFStyleSheet::Cached(int& cache, int32_t Number) const {
+int TLMRTFStyleSheet::Cached(int& cache, int32_t Number) {
   if (cache >= 0 && cache < Count() && FItems[static_cast<size_t>(cache)]->Number == Number)
     return cache;
   const int i = GetEntry(Number);
@@ -407,15 +407,16 @@ void TLMRTFStyleSheet::CalculateLinks() {
 
 // ---- Fonts and colours ----------------------------------------------------------------------------
 
-void TLMRTFFontList::Add(int32_t Number) { FItems.push_back(TLMRTFFont{Number, {}, rtf_ff_Default, 1}); }
-
-int TLMRTFFontList::Find(int32_t Number) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)].Number == Number) return i;
-  return -1;
+void TLMRTFFontList::Add(int32_t Number) {
+  FItems.push_back(TLMRTFFont{Number, {}, rtf_ff_Default, 1});
+  FIndex.Invalidate();
 }
 
-int TLMRTFFontList::GetFontIndex(int32_t Number, int32_t Default) const {
+int TLMRTFFontList::Find(int32_t Number) {
+  return FIndex.Find(Number, Count(), [this](int i) { return FItems[static_cast<size_t>(i)].Number; });
+}
+
+int TLMRTFFontList::GetFontIndex(int32_t Number, int32_t Default) {
   int i = Find(Number);
   if (i < 0 && Number != Default) i = Find(Default);
   return i < 0 ? 0 : i;

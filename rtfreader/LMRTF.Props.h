@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LMTypes.h"
@@ -94,6 +95,28 @@ std::wstring RTFTrim(std::wstring_view s);
 
 // Blends background and foreground per channel; shading in 1/100 of a percent (0..10000).
 TColor MixColors(TColor background, TColor foreground, int32_t shading);
+
+// The first index of each number in a list whose numbers are set while it is read, rebuilt
+// on demand after a change: a lookup costs the same however many entries hostile input made.
+class TLMRTFNumberIndex {
+ public:
+  void Invalidate() { FValid = false; }
+  // Number(i) answers the number of entry i of the Count entries; -1 when none has it.
+  template <class GetNumber>
+  int Find(int32_t number, int count, GetNumber Number) {
+    if (!FValid) {
+      FFirst.clear();
+      for (int i = 0; i < count; ++i) FFirst.try_emplace(Number(i), i);
+      FValid = true;
+    }
+    const auto it = FFirst.find(number);
+    return it == FFirst.end() ? -1 : it->second;
+  }
+
+ private:
+  std::unordered_map<int32_t, int> FFirst;
+  bool FValid = false;
+};
 
 // ---- Characters --------------------------------------------------------------------------
 
@@ -431,15 +454,18 @@ class TLMRTFStyleSheet {
   TLMRTFStyleSheetEntry& operator[](int i) const { return *FItems.at(static_cast<size_t>(i)); }
   TLMRTFStyleSheetEntry& Add();
   void Clear();
-  int GetEntry(int32_t Number) const;
+  int GetEntry(int32_t Number);
   int GetParaEntry(int32_t Number);
   int GetCharEntry(int32_t Number);
   void CalculateLinks();
+  // To be called after an entry's Number was changed.
+  void NumbersChanged() { FIndex.Invalidate(); }
 
  private:
-  int Cached(int& cache, int32_t Number) const;
+  int Cached(int& cache, int32_t Number);
   std::vector<std::unique_ptr<TLMRTFStyleSheetEntry>> FItems;
   int FParaCache = -1, FCharCache = -1;
+  TLMRTFNumberIndex FIndex;
 };
 
 struct TLMRTFFont {
@@ -457,14 +483,18 @@ class TLMRTFFontList {
   const TLMRTFFont& operator[](int i) const { return FItems.at(static_cast<size_t>(i)); }
   TLMRTFFont& Last() { return FItems.back(); }
   void Add(int32_t Number);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.Invalidate();
+  }
   // Never negative: a missing number maps to Default's font, else to 0.
-  int GetFontIndex(int32_t Number, int32_t Default) const;
+  int GetFontIndex(int32_t Number, int32_t Default);
   void StripCharsetSuffixes();
 
  private:
-  int Find(int32_t Number) const;
+  int Find(int32_t Number);
   std::vector<TLMRTFFont> FItems;
+  TLMRTFNumberIndex FIndex;
 };
 
 class TLMRTFColorList {

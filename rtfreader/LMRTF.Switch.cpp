@@ -283,15 +283,11 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
     case 80: p.StyleSheetIndex = FStyleSheet.GetParaEntry(V); break;
     case 81: c.StyleSheetIndex = FStyleSheet.GetCharEntry(V); break;
     case 119: return ChangeDestination(33, V);
-    case 134: {
-      p.ListOverrideIndex = -1;
-      for (size_t i = 0; i < FListOverrideTable.size(); ++i)
-        if (FListOverrideTable[i]->Number == V) {
-          p.ListOverrideIndex = static_cast<int32_t>(i);
-          break;
-        }
+    case 134:
+      p.ListOverrideIndex = FOverrideNumbers.Find(V, static_cast<int>(FListOverrideTable.size()), [this](int i) {
+        return FListOverrideTable[static_cast<size_t>(i)]->Number;
+      });
       break;
-    }
     case 136: p.ListLevel = V; break;
     case 137:
       if (st.FInNote && OnNote) OnNote(*this, rtf_ne_EndNote, FPosition);
@@ -513,7 +509,10 @@ void TLMRTFReader::SetMarkerProp(int number, int32_t V) {
 void TLMRTFReader::SetListProp(int number, int32_t V) {
   if (FListTable.empty()) return;
   TLMRTFList97& list = *FListTable.back();
-  if (number == 120) list.Id = V;
+  if (number == 120) {
+    list.Id = V;
+    FListIds.Invalidate();
+  }
   if (number == 122) list.Simple = V != 0;
 }
 
@@ -567,15 +566,14 @@ void TLMRTFReader::SetListOverrideProp(int number, int32_t V) {
   TLMRTFListOverride97& lo = *FListOverrideTable.back();
   switch (number) {
     case 120:
-      lo.ListIndex = -1;
-      for (size_t i = 0; i < FListTable.size(); ++i)
-        if (FListTable[i]->Id == V) {
-          lo.ListIndex = static_cast<int32_t>(i);
-          break;
-        }
+      lo.ListIndex = FListIds.Find(V, static_cast<int>(FListTable.size()),
+                                   [this](int i) { return FListTable[static_cast<size_t>(i)]->Id; });
       break;
     case 133: lo.OverrideCount = V; break;
-    case 134: lo.Number = V; break;
+    case 134:
+      lo.Number = V;
+      FOverrideNumbers.Invalidate();
+      break;
     default: break;
   }
 }

@@ -141,7 +141,8 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
       FTmpString += static_cast<char>(ch);
       break;
     case rdsFldInst:
-      FRTFState.FieldCode += AnsiToUnicode(TLMAnsiString(1, static_cast<char>(ch)), GetCurrentCodePage());
+      if (FRTFState.FieldCode.size() < MaxFieldCodeLength)
+        FRTFState.FieldCode += AnsiToUnicode(TLMAnsiString(1, static_cast<char>(ch)), GetCurrentCodePage());
       break;
     case rdsPNTextAfter:
       if (FMarker) FMarker->TextAfter += static_cast<char>(ch);
@@ -282,7 +283,7 @@ TLMRTFErrorCode TLMRTFReader::OutputUnicodeChar(wchar_t ch) {
       AppendTmpStringTo(FDocProps.Comments, ch);
       break;
     case rdsFldInst:
-      st.FieldCode += ch;
+      if (st.FieldCode.size() < MaxFieldCodeLength) st.FieldCode += ch;
       break;
     case rdsListLevelText:
       if (!FListTable.empty() && !FListTable.back()->Levels.empty())

@@ -33,6 +33,8 @@ void TLMRTFReader::Clear() {
   FColorTable.Clear();
   FListTable.clear();
   FListOverrideTable.clear();
+  FListIds.Invalidate();
+  FOverrideNumbers.Invalidate();
   FSaveList.clear();
   FRTFState.Reset();
   FText.clear();

@@ -115,6 +115,9 @@ class TLMRTFReader : public TComponent {
   // Table nesting that "\itap" may ask for; the LMF format stores at most this many levels.
   static constexpr int MaxTableNesting = 16;
   static constexpr int InputBufferSize = 4096;
+  // Field instructions are copied with every group: characters past this many are dropped,
+  // so that nested groups in a huge instruction cannot multiply it.
+  static constexpr size_t MaxFieldCodeLength = 8192;
 
   explicit TLMRTFReader(TComponent* AOwner = nullptr);
   ~TLMRTFReader() override;
@@ -264,6 +267,8 @@ class TLMRTFReader : public TComponent {
   TLMRTFListTable97 FListTable;
   TLMRTFListOverrideTable97 FListOverrideTable;
   TLMRTFDocProperties FDocProps;
+  TLMRTFNumberIndex FListIds;          // list index by "\listid"
+  TLMRTFNumberIndex FOverrideNumbers;  // override index by "\ls"
 
   // Text and structure.
   TLMAnsiString FText;

@@ -89,6 +89,47 @@ TEST(RTFHostile, BinaryLengthPastTheData) {
   EXPECT_EQ(ErrorName(pict.Read("{{\\pict\\bin2147483647 0123456789")), std::string("UnmatchedBrace"));
 }
 
+// Tables of a hundred thousand entries looked up as often: each lookup costs the same however
+// many entries there are.
+TEST(RTFHostile, HugeTablesAndManyLookups) {
+  constexpr int kCount = 100000;
+  std::string rtf = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < kCount; ++i) rtf += "{\\f" + std::to_string(i) + " F;}";
+  rtf += "}{\\stylesheet";
+  for (int i = 0; i < kCount; ++i) rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i + 1) + " S;}";
+  rtf += "}{\\*\\listoverridetable";
+  for (int i = 0; i < kCount; ++i) rtf += "{\\listoverride\\ls" + std::to_string(i) + "}";
+  rtf += "}";
+  for (int i = 0; i < kCount; ++i) rtf += "\\f" + std::to_string(kCount - 1 - i) + "\\s" + std::to_string(i) + "\\ls" + std::to_string(i);
+  rtf += "\\probe}";
+  test::THostileReads<TNothingAllowed> reads("large tables");
+  reads.Run("100000 fonts, styles and overrides", [&] {
+    TRecordingReader r;
+    r.Reader.OnStyleSheet = [](TLMRTFReader&) {};
+    r.Reader.OnProgress = nullptr;
+    r.Probe = [](TLMRTFReader& rd) {
+      const auto& st = rd.RTFState();
+      return std::to_string(st.CharProps().FontIndex) + "/" + std::to_string(st.ParaProps.StyleSheetIndex) + "/" +
+             std::to_string(st.ParaProps.ListOverrideIndex);
+    };
+    EXPECT_EQ(r.Read(rtf), rtf_ec_OK);
+    EXPECT_EQ(r.Joined(), "probe:0/99999/99999 end");
+    EXPECT_EQ(r.Reader.StyleSheet()[5].BasedOnIndex, 6);
+  });
+  EXPECT_EQ(reads.Failures(), 0);
+}
+
+// The field instruction travels with every group: a huge one nested deeply stays bounded.
+TEST(RTFHostile, HugeFieldInstructionInDeepGroups) {
+  const std::string rtf = "{\\rtf1{\\field{\\*\\fldinst " + std::string(100000, 'A') +
+                          std::string(TLMRTFReader::MaxGroupDepth - 4, '{') + "\\probe";
+  TRecordingReader r;
+  r.Reader.OnProgress = nullptr;
+  r.Probe = [](TLMRTFReader& rd) { return std::to_string(rd.RTFState().FieldCode.size()); };
+  EXPECT_EQ(r.Read(rtf), rtf_ec_UnmatchedBrace);
+  EXPECT_EQ(r.Joined(), "probe:" + std::to_string(TLMRTFReader::MaxFieldCodeLength));
+}
+
 TEST(RTFHostile, InputEndingInsideEveryKindOfToken) {
   const std::string rtf = Fixture("destinations.rtf");
   ASSERT_FALSE(rtf.empty());
