@@ -48,16 +48,17 @@ class TRichEdit {
     std::string out;
     EDITSTREAM es{};
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&out);
-    es.pfnCallback = [](DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* written) -> DWORD {
-      reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(cb));
-      *written = cb;
-      return 0;
-    };
+    es.pfnCallback = &Collect;
     ::SendMessageW(FWnd, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&es));
     return out;
   }
 
  private:
+  static DWORD CALLBACK Collect(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* written) {
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(cb));
+    *written = cb;
+    return 0;
+  }
   LONG Length() {
     GETTEXTLENGTHEX gl{GTL_NUMCHARS | GTL_PRECISE, 1200};
     return static_cast<LONG>(::SendMessageW(FWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gl), 0));
