@@ -145,40 +145,32 @@ void TLMRTFCustomMarkerProperties::Assign(const TLMRTFCustomMarkerProperties& s,
     FontSize = s.FontSize;
     return;
   }
+  TakeUnfixed(s.Color, s.FontIndex, s.FontSize, s.FontStyle, true);
+}
+
+void TLMRTFCustomMarkerProperties::TakeUnfixed(TColor color, int32_t fontIndex, int32_t fontSize,
+                                               TFontStyles styles, bool withUnderline) {
   using enum TLMRTFMarkerProp;
-  if (!FFixedProperties.Contains(rtfmp_Color)) Color = s.Color;
-  if (!FFixedProperties.Contains(rtfmp_FontIndex)) FontIndex = s.FontIndex;
-  if (!FFixedProperties.Contains(rtfmp_Size)) FontSize = s.FontSize;
+  if (!FFixedProperties.Contains(rtfmp_Color)) Color = color;
+  if (!FFixedProperties.Contains(rtfmp_FontIndex)) FontIndex = fontIndex;
+  if (!FFixedProperties.Contains(rtfmp_Size)) FontSize = fontSize;
   static constexpr std::pair<TLMRTFMarkerProp, TFontStyle> kStyles[] = {
       {rtfmp_Bold, TFontStyle::fsBold},
       {rtfmp_Italic, TFontStyle::fsItalic},
       {rtfmp_Underline, TFontStyle::fsUnderline},
       {rtfmp_StrikeOut, TFontStyle::fsStrikeOut}};
-  for (auto [prop, style] : kStyles)
-    if (!FFixedProperties.Contains(prop)) {
-      if (s.FontStyle.Contains(style))
-        FontStyle.Include(style);
-      else
-        FontStyle.Exclude(style);
-    }
+  for (auto [prop, style] : kStyles) {
+    if (FFixedProperties.Contains(prop) || (style == TFontStyle::fsUnderline && !withUnderline)) continue;
+    if (styles.Contains(style))
+      FontStyle.Include(style);
+    else
+      FontStyle.Exclude(style);
+  }
 }
 
 void TLMRTFCustomMarkerProperties::UpdateFrom(const TLMRTFCharProperties& c) {
-  using enum TLMRTFMarkerProp;
-  if (!FFixedProperties.Contains(rtfmp_Color)) Color = c.Color;
-  if (!FFixedProperties.Contains(rtfmp_FontIndex)) FontIndex = c.FontIndex;
-  if (!FFixedProperties.Contains(rtfmp_Size)) FontSize = c.SizeDouble / 2;
-  static constexpr std::pair<TLMRTFMarkerProp, TFontStyle> kStyles[] = {
-      {rtfmp_Bold, TFontStyle::fsBold},
-      {rtfmp_Italic, TFontStyle::fsItalic},
-      {rtfmp_StrikeOut, TFontStyle::fsStrikeOut}};
-  for (auto [prop, style] : kStyles)
-    if (!FFixedProperties.Contains(prop)) {
-      if (c.Style.Contains(style))
-        FontStyle.Include(style);
-      else
-        FontStyle.Exclude(style);
-    }
+  // The text's underline is not the marker's.
+  TakeUnfixed(c.Color, c.FontIndex, c.SizeDouble / 2, c.Style, false);
 }
 
 void TLMRTFMarkerProperties::Reset() {

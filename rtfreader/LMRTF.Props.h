@@ -213,6 +213,9 @@ class TLMRTFCustomMarkerProperties {
   int32_t FontSize = 12;  // points
 
  protected:
+  // Colour, font, size and styles, each unless given for the marker itself.
+  void TakeUnfixed(TColor color, int32_t fontIndex, int32_t fontSize, TFontStyles styles,
+                   bool withUnderline);
   TLMRTFCustomMarkerProperties() = default;
   TLMRTFCustomMarkerProperties(const TLMRTFCustomMarkerProperties&) = default;
   TLMRTFCustomMarkerProperties& operator=(const TLMRTFCustomMarkerProperties&) = default;

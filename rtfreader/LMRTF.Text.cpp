@@ -2,6 +2,7 @@
 // notes, headers and footers, and code-page conversions.
 #include "rtfreader/LMRTF.h"
 
+#include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
 #include "platform/Win32.h"
 
@@ -33,13 +34,6 @@ void MapHighBytes(TLMAnsiString& text, const uint8_t (&map)[128]) {
     const auto b = static_cast<uint8_t>(c);
     if (b >= 0x80) c = static_cast<char>(map[b - 0x80]);
   }
-}
-
-int HexDigitValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 }  // namespace
 
@@ -168,30 +162,27 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
   return ec;
 }
 
-TLMRTFErrorCode TLMRTFReader::AddPictureHexDigit(uint8_t ch) {
-  const int v = HexDigitValue(ch);
-  if (v < 0) return rtf_ec_OK;  // separators between the digits
+void TLMRTFReader::AddHexDigit(int value, std::string& data) {
   if (FPicHexStrt) {
-    FPicHexVal = static_cast<uint8_t>(v << 4);
+    FPicHexVal = static_cast<uint8_t>(value << 4);
     FPicHexStrt = false;
   } else {
-    FPicture->FData += static_cast<char>(FPicHexVal | v);
+    data += static_cast<char>(FPicHexVal | value);
     FPicHexStrt = true;
   }
+}
+
+TLMRTFErrorCode TLMRTFReader::AddPictureHexDigit(uint8_t ch) {
+  const int v = HexDigitValue(static_cast<wchar_t>(ch));
+  if (v >= 0) AddHexDigit(v, FPicture->FData);  // other bytes separate the digits
   return rtf_ec_OK;
 }
 
 TLMRTFErrorCode TLMRTFReader::AddObjectHexDigit(uint8_t ch) {
   if (ch == ' ' || ch == 9) return rtf_ec_OK;
-  const int v = HexDigitValue(ch);
+  const int v = HexDigitValue(static_cast<wchar_t>(ch));
   if (v < 0) return rtf_ec_InvalidPicture;
-  if (FPicHexStrt) {
-    FPicHexVal = static_cast<uint8_t>(v << 4);
-    FPicHexStrt = false;
-  } else {
-    FObject->FData += static_cast<char>(FPicHexVal | v);
-    FPicHexStrt = true;
-  }
+  AddHexDigit(v, FObject->FData);
   return rtf_ec_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMFuncs.Units.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
@@ -142,12 +143,6 @@ bool TLMRTFReader::GetChar(uint8_t& ch) {
 namespace {
 bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 // ---- Main loop -------------------------------------------------------------------------------
@@ -188,7 +183,7 @@ TLMRTFErrorCode TLMRTFReader::ParseRTF() {
           else
             ec = OutputChar(ch);
         } else if (FRTFState.ris == risHex) {
-          const int v = HexValue(ch);
+          const int v = HexDigitValue(static_cast<wchar_t>(ch));
           if (v < 0) return rtf_ec_InvalidHex;
           hexByte = static_cast<uint8_t>(hexByte * 16 + v);
           if (--hexDigits == 0) {

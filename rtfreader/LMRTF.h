@@ -231,6 +231,8 @@ class TLMRTFReader : public TComponent {
   void CloseAllTables();
   void CloseTablesToParagraphLevel();
   void UpdateMarker();
+  // One digit of hexadecimal picture or object data; every second completes a byte.
+  void AddHexDigit(int value, std::string& data);
   TLMRTFErrorCode AddPictureHexDigit(uint8_t ch);
   TLMRTFErrorCode AddObjectHexDigit(uint8_t ch);
   TLMUnicodeString TakeTmpString();

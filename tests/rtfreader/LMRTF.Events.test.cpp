@@ -82,6 +82,15 @@ TEST(RTFEvents, TableEvents) {
   EXPECT_EQ(open.Joined(), "tbl:start T[a]N tbl:cell tbl:row end tbl:forced");
 }
 
+TEST(RTFEvents, WithoutHandlersTablesStillNestAndPicturesAreNotRead) {
+  TRecordingReader r;
+  r.Reader.OnTable = nullptr;
+  r.Reader.OnNewPicture = nullptr;
+  r.Probe = [](TLMRTFReader& rd) { return std::to_string(rd.CurrentNestingLevel()); };
+  EXPECT_EQ(r.Read("{\\rtf1\\intbl\\itap2 a\\probe{\\pict\\pngblip 0102}b}"), rtf_ec_OK);
+  EXPECT_EQ(r.Joined(), "probe:2 end T[ab]N");
+}
+
 TEST(RTFEvents, EndingCellIsSetWhileTheCellsLastRunIsReported) {
   TRecordingReader r;
   r.Reader.OnNewText = [&](TLMRTFReader& rd, const TLMAnsiString& t, TLMRTFPosition) {
@@ -106,6 +115,23 @@ TEST(RTFEvents, HeadersWithoutHandlerAreSkipped) {
   r.Reader.OnNote = nullptr;
   EXPECT_EQ(r.Read("{\\rtf1{\\header h}a{\\footnote n}\\chftn b}"), rtf_ec_OK);
   EXPECT_EQ(r.Joined(), "end T[ab]N");
+}
+
+TEST(RTFEvents, FinalParagraphBreak) {
+  TRecordingReader r;
+  EXPECT_EQ(r.Read("{\\rtf1 abc\\par}"), rtf_ec_OK);
+  EXPECT_EQ(r.Joined(), "T[abc]N end");
+  TRecordingReader final;
+  final.Reader.ProcessFinalPar = true;
+  EXPECT_EQ(final.Read("{\\rtf1 abc\\par}"), rtf_ec_OK);
+  EXPECT_EQ(final.Joined(), "T[abc]N end T[]N");
+}
+
+TEST(RTFEvents, TabsAsRunsOfTheirOwn) {
+  TRecordingReader r;
+  r.Reader.TabAsSeparateChar = true;
+  EXPECT_EQ(r.Read("{\\rtf1 a\\tab b}"), rtf_ec_OK);
+  EXPECT_EQ(r.Joined(), "T[a]N T[\\x09]C end T[b]C");
 }
 
 TEST(RTFEvents, HiddenText) {

@@ -314,3 +314,44 @@ TEST(RTFState, MixColors) {
 
 }  // namespace
 }  // namespace lectara
+
+namespace lectara {
+namespace {
+
+TEST(RTFState, MarkersTakeOnlyWhatIsNotFixed) {
+  TLMRTFMarkerProperties def;
+  def.Color = 0x123456;
+  def.FontIndex = 2;
+  def.FontSize = 9;
+  def.FontStyle = TFontStyles{TFontStyle::fsBold, TFontStyle::fsUnderline};
+  def.Level = 5;
+  def.TextAfter = ")";
+  def.FFixedProperties.Include(TLMRTFMarkerProp::rtfmp_Color).Include(TLMRTFMarkerProp::rtfmp_Bold);
+  TLMRTFMarkerProperties m;
+  m.Color = 0x111111;
+  m.Level = 3;
+  m.Assign(def, true);
+  EXPECT_EQ(m.Color, 0x111111);
+  EXPECT_EQ(m.FontIndex, 2);
+  EXPECT_EQ(m.FontSize, 9);
+  EXPECT_FALSE(m.FontStyle.Contains(TFontStyle::fsBold));
+  EXPECT_TRUE(m.FontStyle.Contains(TFontStyle::fsUnderline));
+  EXPECT_EQ(m.Level, 3);
+  EXPECT_EQ(m.TextAfter, ")");
+  m.Assign(def, false);
+  EXPECT_EQ(m.Color, 0x123456);
+  EXPECT_EQ(m.Level, 5);
+
+  TLMRTFCharProperties chars;
+  chars.Style = TFontStyles{TFontStyle::fsItalic};
+  chars.SizeDouble = 31;
+  chars.Color = 0x00FF00;
+  m.UpdateFrom(chars);
+  EXPECT_EQ(m.Color, 0x123456);  // fixed
+  EXPECT_EQ(m.FontSize, 15);
+  EXPECT_TRUE(m.FontStyle.Contains(TFontStyle::fsItalic));
+  EXPECT_TRUE(m.FontStyle.Contains(TFontStyle::fsUnderline));  // the text's underline is not taken
+}
+
+}  // namespace
+}  // namespace lectara
