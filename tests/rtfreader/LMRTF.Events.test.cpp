@@ -109,39 +109,35 @@ TEST(RTFEvents, NotesHeadersAndPageBreaks) {
             "T[b]C page end T[c]C");
 }
 
-TEST(RTFEvents, HeadersWithoutHandlerAreSkipped) {
-  TRecordingReader r;
-  r.Reader.OnHeaderFooter = nullptr;
-  r.Reader.OnNote = nullptr;
-  EXPECT_EQ(r.Read("{\\rtf1{\\header h}a{\\footnote n}\\chftn b}"), rtf_ec_OK);
-  EXPECT_EQ(r.Joined(), "end T[ab]N");
-}
-
-TEST(RTFEvents, FinalParagraphBreak) {
-  TRecordingReader r;
-  EXPECT_EQ(r.Read("{\\rtf1 abc\\par}"), rtf_ec_OK);
-  EXPECT_EQ(r.Joined(), "T[abc]N end");
-  TRecordingReader final;
-  final.Reader.ProcessFinalPar = true;
-  EXPECT_EQ(final.Read("{\\rtf1 abc\\par}"), rtf_ec_OK);
-  EXPECT_EQ(final.Joined(), "T[abc]N end T[]N");
-}
-
-TEST(RTFEvents, TabsAsRunsOfTheirOwn) {
-  TRecordingReader r;
-  r.Reader.TabAsSeparateChar = true;
-  EXPECT_EQ(r.Read("{\\rtf1 a\\tab b}"), rtf_ec_OK);
-  EXPECT_EQ(r.Joined(), "T[a]N T[\\x09]C end T[b]C");
-}
-
-TEST(RTFEvents, HiddenText) {
-  TRecordingReader shown;
-  EXPECT_EQ(shown.Read("{\\rtf1 a{\\v hidden}b}"), rtf_ec_OK);
-  EXPECT_EQ(shown.Joined(), "T[a]N T[hidden]C end T[b]C");
-  TRecordingReader skipped;
-  skipped.Reader.SkipHiddenText = true;
-  EXPECT_EQ(skipped.Read("{\\rtf1 a{\\v hidden}b}"), rtf_ec_OK);
-  EXPECT_EQ(skipped.Joined(), "T[a]N end T[b]C");
+// One input under different settings and handlers.
+TEST(RTFEvents, SettingsAndMissingHandlers) {
+  struct TCase {
+    const char* name;
+    std::function<void(TLMRTFReader&)> setup;
+    const char* rtf;
+    const char* events;
+  } const kCases[] = {
+      {"headers and notes without handlers are skipped",
+       [](TLMRTFReader& r) {
+         r.OnHeaderFooter = nullptr;
+         r.OnNote = nullptr;
+       },
+       "{\\rtf1{\\header h}a{\\footnote n}\\chftn b}", "end T[ab]N"},
+      {"no final paragraph break", [](TLMRTFReader&) {}, "{\\rtf1 abc\\par}", "T[abc]N end"},
+      {"final paragraph break", [](TLMRTFReader& r) { r.ProcessFinalPar = true; }, "{\\rtf1 abc\\par}",
+       "T[abc]N end T[]N"},
+      {"tabs as runs of their own", [](TLMRTFReader& r) { r.TabAsSeparateChar = true; }, "{\\rtf1 a\\tab b}",
+       "T[a]N T[\\x09]C end T[b]C"},
+      {"hidden text shown", [](TLMRTFReader&) {}, "{\\rtf1 a{\\v hidden}b}", "T[a]N T[hidden]C end T[b]C"},
+      {"hidden text skipped", [](TLMRTFReader& r) { r.SkipHiddenText = true; }, "{\\rtf1 a{\\v hidden}b}",
+       "T[a]N end T[b]C"},
+  };
+  for (const TCase& c : kCases) {
+    TRecordingReader r;
+    c.setup(r.Reader);
+    EXPECT_EQ(r.Read(c.rtf), rtf_ec_OK) << c.name;
+    EXPECT_EQ(r.Joined(), c.events) << c.name;
+  }
 }
 
 TEST(RTFEvents, UnicodeSkipCounts) {
