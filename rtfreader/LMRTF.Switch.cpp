@@ -258,7 +258,7 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
       TLMRTFTabList& tabs = p.Tabs.Write();
       if (tabs.empty()) tabs.emplace_back();
       tabs.back().PositionTW = V;
-      tabs.emplace_back();
+      if (tabs.size() <= MaxTabsPerParagraph) tabs.emplace_back();
       break;
     }
     case 72:
@@ -394,7 +394,7 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
     case 179: {
       TLMRTFRowProperties& row = st.RowProps();
       row.LastCell().RightBoundaryTw = V;
-      row.CellProps.emplace_back();
+      if (row.CellProps.size() <= MaxCellsPerRow) row.CellProps.emplace_back();
       row.AssumedLastCell = true;
       break;
     }

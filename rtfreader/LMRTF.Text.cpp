@@ -139,10 +139,11 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
         FRTFState.FieldCode += AnsiToUnicode(TLMAnsiString(1, static_cast<char>(ch)), GetCurrentCodePage());
       break;
     case rdsPNTextAfter:
-      if (FMarker) FMarker->TextAfter += static_cast<char>(ch);
-      break;
     case rdsPNTextBefore:
-      if (FMarker) FMarker->TextBefore += static_cast<char>(ch);
+      if (FMarker) {
+        TLMAnsiString& text = FRTFState.rds == rdsPNTextAfter ? FMarker->TextAfter : FMarker->TextBefore;
+        if (text.size() < MaxMarkerTextLength) text += static_cast<char>(ch);
+      }
       break;
     case rdsListName:
       if (!FListTable.empty()) FListTable.back()->Name += static_cast<char>(ch);

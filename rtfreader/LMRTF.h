@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CLMData.LMFReader.h"
 #include "document/LMRootData.h"
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
@@ -112,12 +113,21 @@ class TLMRTFReader : public TComponent {
  public:
   // Groups nested deeper end the read with rtf_ec_StackOverflow.
   static constexpr int MaxGroupDepth = 1000;
-  // Table nesting that "\itap" may ask for; the LMF format stores at most this many levels.
-  static constexpr int MaxTableNesting = 16;
+  // Table nesting that "\itap" may ask for: a nested table costs its cell's sub-document
+  // read, and the LMF reader refuses blocks nested deeper than LMFMaxNestedReads, so half of
+  // that round-trips with room for the other blocks a cell may hold.
+  static constexpr int MaxTableNesting = LMFMaxNestedReads / 2;
   static constexpr int InputBufferSize = 4096;
   // Field instructions are copied with every group: characters past this many are dropped,
   // so that nested groups in a huge instruction cannot multiply it.
   static constexpr size_t MaxFieldCodeLength = 8192;
+  // A group that changes tabs or cells holds its own copy of them, so their number bounds
+  // what every nested group may cost: more than any producer writes (tab stops and columns
+  // of Word stop at 64 and 63), far less than the copies hostile nesting would multiply.
+  static constexpr size_t MaxTabsPerParagraph = 256;
+  static constexpr size_t MaxCellsPerRow = 256;
+  // The texts before and after a "\pn" number travel with the paragraph's marker the same way.
+  static constexpr size_t MaxMarkerTextLength = 255;
 
   explicit TLMRTFReader(TComponent* AOwner = nullptr);
   ~TLMRTFReader() override;

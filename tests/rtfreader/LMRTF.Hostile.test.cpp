@@ -119,6 +119,24 @@ TEST(RTFHostile, HugeTablesAndManyLookups) {
   EXPECT_EQ(reads.Failures(), 0);
 }
 
+// Every nested group that changes tabs or cells copies them: their number is bounded, so the
+// copies are too.
+TEST(RTFHostile, ManyTabsAndCellsChangedInDeepGroups) {
+  std::string rtf = "{\\rtf1\\trowd";
+  for (int i = 1; i <= 10000; ++i) rtf += "\\tx" + std::to_string(i) + "\\cellx" + std::to_string(i);
+  for (int i = 0; i < TLMRTFReader::MaxGroupDepth - 2; ++i) rtf += "{\\tx7\\clvmgf";
+  rtf += "\\probe";
+  TRecordingReader r;
+  r.Reader.OnProgress = nullptr;
+  r.Probe = [](TLMRTFReader& rd) {
+    auto& st = rd.RTFState();
+    return std::to_string(st.ParaProps.Tabs.Get()->size()) + "/" + std::to_string(st.RowProps().CellProps.size());
+  };
+  EXPECT_EQ(r.Read(rtf), rtf_ec_UnmatchedBrace);
+  EXPECT_EQ(r.Joined(), "probe:" + std::to_string(TLMRTFReader::MaxTabsPerParagraph + 1) + "/" +
+                            std::to_string(TLMRTFReader::MaxCellsPerRow + 1));
+}
+
 // The field instruction travels with every group: a huge one nested deeply stays bounded.
 TEST(RTFHostile, HugeFieldInstructionInDeepGroups) {
   const std::string rtf = "{\\rtf1{\\field{\\*\\fldinst " + std::string(100000, 'A') +
@@ -128,6 +146,18 @@ TEST(RTFHostile, HugeFieldInstructionInDeepGroups) {
   r.Probe = [](TLMRTFReader& rd) { return std::to_string(rd.RTFState().FieldCode.size()); };
   EXPECT_EQ(r.Read(rtf), rtf_ec_UnmatchedBrace);
   EXPECT_EQ(r.Joined(), "probe:" + std::to_string(TLMRTFReader::MaxFieldCodeLength));
+}
+
+TEST(RTFHostile, HugeMarkerTextInDeepGroups) {
+  const std::string rtf = "{\\rtf1{\\*\\pn{\\pntxta " + std::string(100000, 'A') + "}}" +
+                          std::string(TLMRTFReader::MaxGroupDepth - 2, '{') + "\\par\\probe";
+  TRecordingReader r;
+  r.Reader.OnProgress = nullptr;
+  r.Probe = [](TLMRTFReader& rd) {
+    return std::to_string(rd.RTFState().ParaProps.MarkerProps.Get()->TextAfter.size());
+  };
+  EXPECT_EQ(r.Read(rtf), rtf_ec_UnmatchedBrace);
+  EXPECT_EQ(r.Joined(), "T[]N probe:" + std::to_string(TLMRTFReader::MaxMarkerTextLength));
 }
 
 TEST(RTFHostile, InputEndingInsideEveryKindOfToken) {

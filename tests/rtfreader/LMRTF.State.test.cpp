@@ -198,7 +198,8 @@ TEST(RTFState, GroupSavesShareUnchangedObjects) {
     return std::to_string(tabs == outer) + "/" + std::to_string(tabs->size());
   };
   ASSERT_EQ(r.Read(rtf), rtf_ec_OK);
-  EXPECT_EQ(r.Joined(), "probe:1/10001 probe:1/10001 end");
+  const std::string tabs = std::to_string(TLMRTFReader::MaxTabsPerParagraph + 1);
+  EXPECT_EQ(r.Joined(), "probe:1/" + tabs + " probe:1/" + tabs + " end");
 }
 
 TEST(RTFState, FontIndexOfMissingNumbers) {
