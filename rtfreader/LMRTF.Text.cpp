@@ -116,7 +116,7 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
         if (FRTFState.ris == risBin) {
           FPicture->FData += static_cast<char>(ch);
         } else {
-          return AddPictureHexDigit(ch);
+          return ReadHexPicture(ch);
         }
       }
       break;
@@ -173,9 +173,24 @@ void TLMRTFReader::AddHexDigit(int value, std::string& data) {
   }
 }
 
-TLMRTFErrorCode TLMRTFReader::AddPictureHexDigit(uint8_t ch) {
-  const int v = HexDigitValue(static_cast<wchar_t>(ch));
-  if (v >= 0) AddHexDigit(v, FPicture->FData);  // other bytes separate the digits
+// Hexadecimal picture data is read straight from the input, from the byte the main loop met
+// to the first byte that is neither a digit nor a separator, which the main loop reads again.
+TLMRTFErrorCode TLMRTFReader::ReadHexPicture(uint8_t ch) {
+  FPicHexVal = 0;
+  FPicHexStrt = true;
+  bool digitSeen = false;
+  for (;;) {
+    const int v = HexDigitValue(static_cast<wchar_t>(ch));
+    if (v >= 0) {
+      AddHexDigit(v, FPicture->FData);
+      digitSeen = true;
+    } else if (ch != 13 && ch != 10 && ch != ' ') {
+      break;
+    }
+    if (IsEOF() || !GetChar(ch)) return rtf_ec_OK;
+  }
+  if (!digitSeen) return rtf_ec_InvalidPicture;
+  UngetChar();
   return rtf_ec_OK;
 }
 

@@ -243,7 +243,7 @@ class TLMRTFReader : public TComponent {
   void UpdateMarker();
   // One digit of hexadecimal picture or object data; every second completes a byte.
   void AddHexDigit(int value, std::string& data);
-  TLMRTFErrorCode AddPictureHexDigit(uint8_t ch);
+  TLMRTFErrorCode ReadHexPicture(uint8_t ch);
   TLMRTFErrorCode AddObjectHexDigit(uint8_t ch);
   TLMUnicodeString TakeTmpString();
   void AppendTmpStringTo(std::wstring& target, wchar_t ch);

@@ -174,9 +174,25 @@ TEST(RTFEvents, ObjectsAreReported) {
   EXPECT_EQ(bad.Read("{\\rtf1{\\object{\\*\\objdata 01x2}}}"), rtf_ec_InvalidPicture);
 }
 
-TEST(RTFEvents, NestedPictureIsInvalid) {
-  TRecordingReader r;
-  EXPECT_EQ(r.Read("{\\rtf1{\\pict{\\pict 00}}}"), rtf_ec_InvalidPicture);
+TEST(RTFEvents, PictureData) {
+  struct TCase {
+    const char* rtf;
+    TLMRTFErrorCode ec;
+    bool handler = true;
+  } const kCases[] = {
+      {"{\\rtf1{\\pict\\pngblip 0102 03\r\n04}x}", rtf_ec_OK},
+      {"{\\rtf1{\\pict\\pngblip\\bin3 {}\\}x}", rtf_ec_OK},
+      {"{\\rtf1{\\pict\\pngblip 0102 x}}", rtf_ec_InvalidPicture},
+      {"{\\rtf1{\\pict\\pngblip  \\picw1 01}}", rtf_ec_InvalidPicture},
+      {"{\\rtf1{\\pict{\\pict 00}}}", rtf_ec_InvalidPicture},
+      {"{\\rtf1{\\pict\\pngblip 0102 x}}", rtf_ec_OK, false},
+      {"{\\rtf1{\\pict\\pngblip 01", rtf_ec_UnmatchedBrace},
+  };
+  for (const TCase& c : kCases) {
+    TRecordingReader r;
+    if (!c.handler) r.Reader.OnNewPicture = nullptr;
+    EXPECT_EQ(r.Read(c.rtf), c.ec) << c.rtf;
+  }
 }
 
 }  // namespace
