@@ -594,17 +594,22 @@ void TLMRTFReader::SetPictureProp(int number, int32_t V) {
     case 91: pic.PicH = V; break;
     case 92: pic.PicScaleX = V; break;
     case 93: pic.PicScaleY = V; break;
-    case 94: pic.PicWGoal = V; break;
-    case 95: pic.PicHGoal = V; break;
-    case 96: pic.WBMWidthBytes = V; break;
-    case 97: pic.WBMBitsPixel = V; break;
-    case 98: pic.WBMPlanes = V; break;
-    case 99: pic.PicType = V; break;
-    case 100:
-      pic.PicType = 8;
-      pic.MetafileMapMode = V;
+    case 94: pic.PicWGoalTw = V; break;
+    case 95: pic.PicHGoalTw = V; break;
+    case 96: pic.FWBMWidthBytes = V; break;
+    case 97: pic.FWBMBitsPixel = V; break;
+    case 98: pic.FWBMPlanes = V; break;
+    case 99:
+      if (V < rtf_pict_EMF || V > rtf_pict_DDB) break;
+      pic.PicType = static_cast<TLMRTFPictureType>(V);
+      // The bitmap file header goes in front of the data when the graphic is made.
+      if (pic.PicType == rtf_pict_DIB && pic.FData.size() < 14) pic.FData.resize(14);
       break;
-    case 101: pic.PicBmp = V != 0; break;
+    case 100:
+      pic.PicType = rtf_pict_WMF;
+      pic.FMetafileMapMode = V >= 2 && V <= 8 ? V : 1;
+      break;
+    case 101: pic.MetafileWithBitmap = true; break;
     default: break;
   }
 }
@@ -612,9 +617,11 @@ void TLMRTFReader::SetPictureProp(int number, int32_t V) {
 void TLMRTFReader::SetObjectProp(int number, int32_t V) {
   if (!FObject) return;
   switch (number) {
-    case 102: FObject->ObjType = V; break;
-    case 103: FObject->Width = V; break;
-    case 104: FObject->Height = V; break;
+    case 102:
+      if (V >= rtf_obj_Emb && V <= rtf_obj_OCX) FObject->ObjType = static_cast<TLMRTFObjectType>(V);
+      break;
+    case 103: FObject->WidthTw = V; break;
+    case 104: FObject->HeightTw = V; break;
     default: break;
   }
 }

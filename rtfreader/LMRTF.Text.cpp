@@ -123,7 +123,7 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
     case rdsObjData:
       if (FObject) {
         if (FRTFState.ris == risBin)
-          FObject->FData += static_cast<char>(ch);
+          FObject->Data += static_cast<char>(ch);
         else
           return AddObjectHexDigit(ch);
       }
@@ -198,7 +198,7 @@ TLMRTFErrorCode TLMRTFReader::AddObjectHexDigit(uint8_t ch) {
   if (ch == ' ' || ch == 9) return rtf_ec_OK;
   const int v = HexDigitValue(static_cast<wchar_t>(ch));
   if (v < 0) return rtf_ec_InvalidPicture;
-  AddHexDigit(v, FObject->FData);
+  AddHexDigit(v, FObject->Data);
   return rtf_ec_OK;
 }
 

@@ -57,22 +57,33 @@ int FindKeyword(std::string_view Keyword);
 // Letters in the longest keyword of the table.
 size_t RTFMaxKeywordLength();
 
+enum TLMRTFPictureType : uint8_t {
+  rtf_pict_EMF, rtf_pict_PNG, rtf_pict_JPEG, rtf_pict_MacPict, rtf_pict_PmMetafile, rtf_pict_WMF,
+  rtf_pict_DIB, rtf_pict_DDB
+};
+enum TLMRTFObjectType : uint8_t {
+  rtf_obj_Emb, rtf_obj_Link, rtf_obj_AutLink, rtf_obj_Sub, rtf_obj_Pub, rtf_obj_ICEmb, rtf_obj_HTML,
+  rtf_obj_OCX
+};
+
 // A "\pict" picture as read: its sizes and type and its data bytes.
 struct TLMRTFPicture {
-  int32_t PicType = -1;  // "\emfblip" 0 .. "\wbitmap" 7, "\wmetafile" 8 + mapping mode
-  int32_t MetafileMapMode = 0;
-  int32_t PicW = 0, PicH = 0, PicScaleX = 100, PicScaleY = 100, PicWGoal = 0, PicHGoal = 0;
-  int32_t WBMWidthBytes = 0, WBMBitsPixel = 1, WBMPlanes = 1;
-  bool PicBmp = false;
+  TLMRTFPictureType PicType = rtf_pict_EMF;
+  int32_t FMetafileMapMode = 1;
+  int32_t PicW = 0, PicH = 0, PicWGoalTw = 0, PicHGoalTw = 0;
+  int32_t PicScaleX = 100, PicScaleY = 100;  // percent
+  int32_t FWBMWidthBytes = 0, FWBMBitsPixel = 1, FWBMPlanes = 1;
+  bool MetafileWithBitmap = false;
   bool ShpPict = false;
-  std::string FData;
+  std::string FData;  // a device-independent bitmap keeps 14 bytes free for its file header
+  int32_t SuggestedWidthTw = 0, SuggestedHeightTw = 0;
 };
 
 // An "\object" as read: its kind, size and data bytes.
 struct TLMRTFObject {
-  int32_t ObjType = 0;
-  int32_t Width = 0, Height = 0;
-  std::string FData;
+  TLMRTFObjectType ObjType = rtf_obj_Emb;
+  int32_t WidthTw = 0, HeightTw = 0;
+  std::string Data;
 };
 
 using TLMRTFNewTextEvent =

@@ -128,7 +128,7 @@ struct TRecordingReader {
       Log.push_back(std::string("prog:") + "SRE"[s] + ":" + std::to_string(pct));
     };
     r.OnNewObject = [this](TLMRTFReader&, TLMRTFObject& o, TLMRTFPosition, bool&) {
-      Log.push_back("obj:" + std::to_string(o.FData.size()));
+      Log.push_back("obj:" + std::to_string(o.Data.size()));
     };
     r.OnNewPicture = [this](TLMRTFReader&, TLMRTFPicture*, TGraphic*, TLMRTFPosition, const std::wstring&, bool&) {
       Log.push_back("pict");
