@@ -414,10 +414,16 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       if (OnBookmarkStart) OnBookmarkStart(*this, FRTFState.FBmkStartName);
       FRTFState.FBmkStartName.clear();
       break;
-    case rdsPict:
-      // Building and reporting the graphic belongs to the document builder's reader.
+    case rdsPict: {
+      TLMRTFErrorCode ec = OutputTextChar(0, false, true);
+      if (ec != rtf_ec_OK) return ec;
+      // A picture used up by an earlier group end cannot be reported twice.
+      if (!FRTFState.FFieldPictureIncluded && !FPicture && OnNewPicture) ec = rtf_ec_InvalidPicture;
+      // Making the graphic from the data and reporting it is the document builder's part.
       FPicture.reset();
-      break;
+      FAfterTableRow = false;
+      return ec;
+    }
     case rdsObjData:
       if (FObject && OnNewObject) {
         UpdateTableNesting(false);

@@ -88,7 +88,7 @@ TEST(RTFEvents, WithoutHandlersTablesStillNestAndPicturesAreNotRead) {
   r.Reader.OnNewPicture = nullptr;
   r.Probe = [](TLMRTFReader& rd) { return std::to_string(rd.CurrentNestingLevel()); };
   EXPECT_EQ(r.Read("{\\rtf1\\intbl\\itap2 a\\probe{\\pict\\pngblip 0102}b}"), rtf_ec_OK);
-  EXPECT_EQ(r.Joined(), "probe:2 end T[ab]N");
+  EXPECT_EQ(r.Joined(), "probe:2 T[a]N end T[b]C");
 }
 
 TEST(RTFEvents, EndingCellIsSetWhileTheCellsLastRunIsReported) {
