@@ -1,0 +1,111 @@
+#!/bin/sh
+# Writes small documents in LibreOffice's input formats and converts each to RTF with
+# LibreOffice, as RTF that no one here wrote for the parser's tests. CI does not run this:
+# its sources and results are committed. Needs: libreoffice-writer-nogui, python3-docx.
+set -eu
+cd "$(dirname "$0")"
+PNG=iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==
+
+cat > plain.txt <<'TXT'
+Plain text: first line.
+Ελληνικά, Русский, 中文.
+TXT
+
+cat > lists-table.html <<HTML
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Lists and tables</title></head><body>
+<h1>Lists and tables</h1>
+<p style="text-align:center">Centered <b>bold</b> <i>italic</i> <u>underlined</u>
+<span style="color:#ff0000">red</span>, Ελληνικά, Русский, 中文.</p>
+<p style="margin-left:1in;text-align:right">Indented and right aligned.</p>
+<ul><li>Bullet one</li><li>Bullet two</li></ul>
+<ol><li>First<ol type="a"><li>First a</li><li>First b</li></ol></li><li>Second</li></ol>
+<table border="1">
+<tr><td colspan="2">Merged across</td><td rowspan="2">Merged down</td></tr>
+<tr><td>A2</td><td><table border="1"><tr><td>Inner 1</td><td>Inner 2</td></tr></table></td></tr>
+</table>
+<p>A <a href="https://www.example.com/">hyperlink</a> and a picture <img src="data:image/png;base64,$PNG" width="16" height="16" alt="dot"></p>
+</body></html>
+HTML
+
+cat > styles.fodt <<'FODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
+  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'" style:font-family-generic="swiss"/>
+  <style:font-face style:name="DejaVu Sans Mono" svg:font-family="'DejaVu Sans Mono'" style:font-family-generic="modern"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph">
+   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt"/>
+  </style:style>
+  <style:style style:name="Lectara_20_Quote" style:display-name="Lectara Quote" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:margin-left="0.5in" fo:text-align="justify"/>
+   <style:text-properties fo:font-style="italic" fo:color="#0000ff"/>
+  </style:style>
+  <style:style style:name="Lectara_20_Code" style:display-name="Lectara Code" style:family="text">
+   <style:text-properties style:font-name="DejaVu Sans Mono" fo:color="#008000"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties>
+    <style:tab-stops><style:tab-stop style:position="2in" style:type="right" style:leader-text="."/></style:tab-stops>
+   </style:paragraph-properties>
+   <style:text-properties style:font-name="Liberation Sans" fo:font-size="14pt" fo:font-weight="bold"/>
+  </style:style>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in"/>
+   <style:header-style/><style:footer-style/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:header><text:p text:style-name="Standard">Header text</text:p></style:header>
+   <style:footer><text:p text:style-name="Standard">Page <text:page-number text:select-page="current">1</text:page-number></text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P1">Tabbed<text:tab/>right</text:p>
+  <text:p text:style-name="Lectara_20_Quote">A quote with <text:span text:style-name="Lectara_20_Code">code</text:span> and a note<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p text:style-name="Standard">The footnote.</text:p></text:note-body></text:note>.</text:p>
+  <text:p text:style-name="Standard">Ελληνικά Русский 中文</text:p>
+ </office:text></office:body>
+</office:document>
+FODT
+
+# The distribution's Python, where python3-docx installs.
+/usr/bin/python3 - <<'PY'
+import docx
+from docx.shared import Pt, RGBColor
+d = docx.Document()
+d.add_heading('Docx heading', level=1)
+p = d.add_paragraph('Normal ')
+r = p.add_run('bold red')
+r.bold = True
+r.font.color.rgb = RGBColor(0xFF, 0x00, 0x00)
+r = p.add_run(' courier')
+r.font.name = 'Courier New'
+r.font.size = Pt(9)
+d.add_paragraph('Listed one', style='List Bullet')
+d.add_paragraph('Numbered one', style='List Number')
+t = d.add_table(rows=2, cols=2)
+t.style = 'Table Grid'
+t.cell(0, 0).merge(t.cell(0, 1)).text = 'Merged'
+t.cell(1, 0).text = 'B1'
+t.cell(1, 1).text = 'B2'
+d.save('formatting.docx')
+PY
+
+for f in plain.txt lists-table.html styles.fodt formatting.docx; do
+  case "$f" in
+    *.html) soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf "$f" >/dev/null ;;
+    *) soffice --headless --convert-to rtf "$f" >/dev/null ;;
+  esac
+done
+ls -l *.rtf
