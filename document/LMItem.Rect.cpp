@@ -483,6 +483,28 @@ int32_t ToScreen(int32_t v, const TLMScreenAndDevice* sad) {
 
 }  // namespace
 
+void TLMMultiDrawItemInfo::ResetPages(TList*&, int32_t&, bool) { FPartsList.Clear(); }
+void TLMMultiDrawItemInfo::UnformatLastPage(TList*&, int32_t&, bool) {}
+void TLMMultiDrawItemInfo::AddAllFootnotes(TList*&, int32_t&, bool) {}
+void TLMMultiDrawItemInfo::DecHeightByFootnotes(int32_t&, bool&) {}
+void TLMMultiDrawItemInfo::RemoveAllFootnotes(TList*&, int32_t&, bool) {}
+
+bool TLMMultiDrawItemInfo::GetPartNo(TCustomLMData*, int32_t, int32_t, int32_t& PartNo, int32_t&,
+                                     int32_t& LocalPageCount, TCustomLMData*& PtLMData) {
+  PartNo = -1;
+  LocalPageCount = 0;
+  PtLMData = nullptr;
+  return false;
+}
+
+bool TLMMultiDrawItemInfo::GetSubDocCoords(TLMStoreSubLMData*, int32_t, TRect&, TRect&, TPoint&) {
+  return false;
+}
+
+int32_t TLMMultiDrawItemInfo::GetLocalPageNoFor(TLMStoreSubLMData*, int32_t) { return 1; }
+
+TCustomLMData* TLMMultiDrawItemInfo::GetPrintableLMDataFor(TLMStoreSubLMData*) { return nullptr; }
+
 TLMStyle* TLMMultiImagePrintInfo::Style() const {
   return FLMData ? FLMData->GetLMStyle() : nullptr;
 }
