@@ -330,8 +330,10 @@ bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool No
   int32_t c = S.i;
   const TParaInfo* P = ParaOfDrawItem(std::min(c, count - 1));
   // The keep rules, walking back from d.
+  // A chain of kept paragraphs that reaches the page top breaks at the line that did not fit
+  // (the first line start met), so the page keeps everything up to it.
   const auto keepRules = [&](int32_t d) {
-    int32_t k = -1;
+    int32_t k = -1, e0 = -1;
     for (;;) {
       const bool keepLines = kt || hasOption(P, lmpaoKeepLinesTogether) ||
                              hasOption(P, lmpaoKeepWithNext);
@@ -348,8 +350,9 @@ bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool No
           break;
         }
       }
+      if (e0 < 0) e0 = e;
       if (S.StartAt < 1 && e >= 0 && s <= first) {
-        if (k >= 0) return k;
+        if (k >= 0) return e0 > first ? e0 : k;
         s = e;
       }
       if (s != 0 && (S.StartAt >= 1 || s > first)) {

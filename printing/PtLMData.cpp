@@ -86,8 +86,9 @@ TLMFlags TCustomPrintableLMData::GetFlags() {
   return flags;
 }
 
+// The printer canvas is the copy's own canvas: text is measured on it unscaled.
 TCanvas* TCustomPrintableLMData::GetFormatCanvasEx(TCanvas* DefCanvas) {
-  if (TCanvas* canvas = InitPrinterCanvas()) return canvas;
+  if (InitPrinterCanvas()) return DefCanvas;
   return TLumetraLMData::GetFormatCanvasEx(DefCanvas);
 }
 
