@@ -121,6 +121,8 @@ void TCustomMultiPagePtblLMData::FormatPages(bool FootnotesChangeHeight) {
   bool splitting = false;
   TLMFootnoteRefList* footnotes = nullptr;
   const int64_t pageBound = int64_t{DrawItems->Count()} * 2 + 2;
+  if (DrawItems->Count() == 0) FormatNextPage(i, startAt, startY, y, splitting, maxHeight,
+                                              footnotes, FootnotesChangeHeight);
   while (i < DrawItems->Count()) {
     delete footnotes;  // a page takes its list; one left over belongs to nobody
     footnotes = nullptr;
@@ -140,7 +142,12 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
                                                 TLMFootnoteRefList*& FootnoteLMDataList,
                                                 bool FootnotesChangeHeight) {
   const int32_t count = DrawItems->Count();
-  if (GetItemCount() == 0 || count == 0) return;
+  if (GetItemCount() == 0 || count == 0) {
+    // An empty document is one empty page.
+    if (!Pages) Pages = std::make_unique<TLMPageCollection>();
+    if (Pages->Count() == 0) Pages->Add();
+    return;
+  }
   FSplitSaD = GetPrinterSaD();
   const bool ipb = IgnorePageBreaks();
   if (!Pages) Pages = std::make_unique<TLMPageCollection>();
@@ -711,9 +718,17 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
   if (PtLMData == this) {
     if (!PageExists(PageNoInPtLMData)) return false;
     if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
-    int32_t a = -1;
-    Item2FirstDrawItem(ItemNo, a);
-    if (a < 0 || a >= DrawItems->Count()) return false;
+    // The copy's own draw items: the shared items name the source's.
+    int32_t lo = 0, hi = DrawItems->Count();
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (DrawItems->Get(mid)->ItemNo < ItemNo)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    const int32_t a = lo;
+    if (a >= DrawItems->Count() || DrawItems->Get(a)->ItemNo != ItemNo) return false;
     const TLMDrawLineInfo* da = DrawItems->Get(a);
     int32_t from = a, to = a;
     if (VertObject == lmvanLine) {

@@ -298,8 +298,10 @@ TEST(Pagination, AFootnoteThatNoLongerFitsMovesWithItsLine) {
   f.AddParagraph(1);
   TTestPtData& d = f.Paginate(0);
   const int32_t h = LineHeight(d);
-  // Three lines fit; with the footnote's height they no longer do.
-  d.PageHeight = h * 3 + h / 2;
+  // The line with the reference fits; with the footnote's height it no longer does.
+  const TLMDrawLineInfo* mark = d.DrawItems->Get(3);
+  const int32_t lineBottom = mark->Top + mark->Height;
+  d.PageHeight = lineBottom + h / 2;
   d.NoteHeight = h;
   d.SeparatorHeight = 5;
   d.FormatPages(true);
@@ -312,7 +314,7 @@ TEST(Pagination, AFootnoteThatNoLongerFitsMovesWithItsLine) {
   EXPECT_EQ(d.GetPage(2)->FootnoteLMDataList->Get(0)->Footnote, note);
 
   // Room for the line and its footnote: both stay on page 1, the separator charged once.
-  d.PageHeight = h * 4 + 5;
+  d.PageHeight = lineBottom + h + 5;
   d.FormatPages(true);
   ASSERT_NE(d.GetPage(1)->FootnoteLMDataList, nullptr);
   EXPECT_EQ(d.GetPage(1)->FootnoteLMDataList->Get(0)->FootnoteItemLMData, &d);
@@ -478,18 +480,3 @@ TEST(PaginationHostile, EveryDocumentEndsWithBoundedPages) {
 
 }  // namespace
 }  // namespace lectara::pagetest
-namespace lectara::pagetest {
-TEST(PaginationDebug, Dump) {
-  TPrintFixture f;
-  for (int i = 0; i < 4; ++i) f.AddParagraph(1);
-  f.AddParagraph(2);
-  TTestPtData& d = f.Paginate(0);
-  for (int i = 0; i < d.DrawItems->Count(); ++i) {
-    auto* x = d.DrawItems->Get(i);
-    printf("%d item%d top%d h%d below%d above%d new%d\n", i, x->ItemNo, x->Top, x->Height, x->GetExtraSpaceBelow(), x->GetExtraSpaceAbove(), x->FromNewLine);
-  }
-  d.PageHeight = LineHeight(d) * 3 + 1;
-  d.FormatPages(true);
-  printf("%s h=%d\n", PageStarts(d).c_str(), LineHeight(d));
-}
-}
