@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/LMItem.Picture.h"
 #include "platform/Graphics.h"
@@ -55,6 +56,29 @@ class TTestPtData : public TCustomMultiPagePtblLMData {
     return doc.get();
   }
   int32_t GetNoteSeparatorHeight() override { return SeparatorHeight; }
+
+  // ---- Page drawing ----
+  TLMColorMode ColorMode = lmcmPrinterColor;
+  int32_t MinItemNo = 0;  // items before it are not printed
+  int BeforeCalls = 0, AfterCalls = 0;
+  bool FirstPrintable = false, LastPrintable = false;
+  std::vector<TPoint> Checkpoints;
+  TLMColorMode GetPrintColorMode() override { return ColorMode; }
+  void GetPrintableItemsRange(int32_t& Min, int32_t& Max) override {
+    Min = MinItemNo;
+    Max = GetItemCount() - 1;
+  }
+  void PaintBeforeItems(TCanvas&, int32_t, bool, bool, bool First) override {
+    ++BeforeCalls;
+    FirstPrintable = First;
+  }
+  void PaintAfterItems(TCanvas&, int32_t, bool, bool Last) override {
+    ++AfterCalls;
+    LastPrintable = Last;
+  }
+  void ReportCheckpointPos(TCustomLMData*, int32_t, int32_t X, int32_t Y) override {
+    Checkpoints.push_back({X, Y});
+  }
 };
 
 // A source document in a viewer without a window, its style sheet, and a hidden printable

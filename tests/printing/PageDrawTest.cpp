@@ -1,0 +1,207 @@
+// Drawing pages of a printable copy on a bitmap of printer resolution: where the text lands,
+// the page background under each colour mode, the printed item range and failures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "PaginationTestHelpers.h"
+#include "platform/SysUtils.h"
+
+namespace lectara::pagetest {
+namespace {
+
+// A white bitmap of a page, its canvas measuring fonts at printer resolution.
+struct TPageBitmap {
+  TPageBitmap(int32_t w, int32_t h) {
+    Bmp.SetPixelFormat(TPixelFormat::pf24bit);
+    Bmp.SetSize(w, h);
+    TCanvas& c = Bmp.GetCanvas();
+    c.GetBrush().SetStyle(TBrushStyle::bsSolid);
+    c.GetBrush().SetColor(0xFFFFFF);
+    c.FillRect(Rect(0, 0, w, h));
+    c.GetFont().SetPixelsPerInch(PrinterDpi);
+  }
+  TColor Pixel(int x, int y) { return ::GetPixel(Bmp.GetCanvas().GetHandle(), x, y); }
+  bool DarkRow(int y) {
+    for (int x = 0; x < Bmp.GetWidth(); x += 1)
+      if ((Pixel(x, y) & 0xFF) < 128) return true;
+    return false;
+  }
+  TBitmap Bmp;
+};
+
+class PageDraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 9; ++i) F.Doc().AddNL(L"Wide Word " + std::to_wstring(i), 0, 0);
+    D = &F.Paginate(0);
+    H = D->DrawItems->Get(0)->Height;
+    D->PageHeight = H * 3 + H / 2;
+    D->FormatPages(true);
+    ASSERT_EQ(D->GetPageCount(), 3);
+  }
+  TPrintFixture F;
+  TTestPtData* D = nullptr;
+  int32_t H = 0;
+};
+
+// Every inked row of a page lies in a line of that page, shifted up by the page's start, and
+// every line of the page leaves ink.
+TEST_F(PageDraw, TextLandsOnItsLinesShiftedByThePageStart) {
+  for (int32_t page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    TPageBitmap bmp(600, D->PageHeight);
+    D->DrawPage(page, page, bmp.Bmp.GetCanvas(), false, false);
+    int32_t s = -1, e = -1, part = -1;
+    D->GetDrawItemsRange(page, s, e, part);
+    const int32_t offsetY = D->GetDrawOffsetY(page, page);
+    std::vector<bool> inLine(static_cast<size_t>(D->PageHeight), false);
+    for (int32_t n = s; n <= e; ++n) {
+      const TLMDrawLineInfo* d = D->DrawItems->Get(n);
+      bool inked = false;
+      for (int y = d->Top - offsetY; y < d->Top + d->Height - offsetY; ++y) {
+        ASSERT_GE(y, 0);
+        ASSERT_LT(y, D->PageHeight);
+        inLine[static_cast<size_t>(y)] = true;
+        inked = inked || bmp.DarkRow(y);
+      }
+      EXPECT_TRUE(inked) << "draw item " << n;
+    }
+    for (int y = 0; y < D->PageHeight; y += 3) {
+      if (!inLine[static_cast<size_t>(y)]) EXPECT_FALSE(bmp.DarkRow(y)) << "row " << y;
+    }
+    EXPECT_EQ(D->FDrawItem, nullptr);
+    EXPECT_EQ(D->FBackgroundBmp, nullptr);
+  }
+}
+
+TEST_F(PageDraw, ThePageBackgroundFollowsTheColourMode) {
+  F.PrintViewer.SetColor(0x00C08040);
+  const struct {
+    TLMColorMode mode;
+    TColor expected;
+  } cases[] = {{lmcmColor, 0x00C08040},
+               {lmcmBlackAndWhite, 0xFFFFFF},
+               {lmcmBlackOnWhite, 0xFFFFFF},
+               {lmcmGrayScale, ColorToGray(0x00C08040)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    D->ColorMode = c.mode;
+    TPageBitmap bmp(600, D->PageHeight);
+    bmp.Bmp.GetCanvas().GetBrush().SetColor(0x000000FF);
+    bmp.Bmp.GetCanvas().FillRect(Rect(0, 0, 600, D->PageHeight));
+    D->DrawPage(2, 2, bmp.Bmp.GetCanvas(), false, false);
+    EXPECT_EQ(bmp.Pixel(590, 2), c.expected);
+  }
+}
+
+TEST_F(PageDraw, ItemsBeforeThePrintedRangeAreSkippedWithTheirBackground) {
+  F.PrintViewer.SetColor(0x00C08040);
+  D->ColorMode = lmcmColor;
+  D->MinItemNo = 4;  // page 2 holds items 3..5
+  TPageBitmap bmp(600, D->PageHeight);
+  D->DrawPage(2, 2, bmp.Bmp.GetCanvas(), false, false);
+  EXPECT_EQ(D->BeforeCalls, 1);
+  EXPECT_FALSE(D->FirstPrintable);
+  EXPECT_TRUE(D->LastPrintable);
+  EXPECT_EQ(bmp.Pixel(590, 2), 0xFFFFFF) << "no page background";
+  const TLMDrawLineInfo* first = D->DrawItems->Get(3);
+  bool inked = false;
+  const int32_t offsetY = D->GetDrawOffsetY(2, 2);
+  for (int y = first->Top - offsetY; y < first->Top + first->Height - offsetY; ++y)
+    if (y >= 0 && y < D->PageHeight && bmp.DarkRow(y)) inked = true;
+  EXPECT_FALSE(inked) << "item 3 is not printed";
+}
+
+TEST_F(PageDraw, APageThatDoesNotExistDrawsOnlyItsHooks) {
+  TPageBitmap bmp(100, 100);
+  D->DrawPage(7, 7, bmp.Bmp.GetCanvas(), false, false);
+  EXPECT_EQ(D->BeforeCalls, 1);
+  EXPECT_EQ(D->AfterCalls, 1);
+  EXPECT_FALSE(bmp.DarkRow(10));
+}
+
+TEST(PageDrawCheckpoints, ReportedAlwaysAndMarkedOnlyWhenShown) {
+  TPrintFixture f;
+  f.Doc().AddNL(L"Before", 0, 0);
+  f.Doc().AddNamedCheckpointExTag(L"mark", false, {});
+  f.Doc().AddNL(L"After", 0, 0);
+  TTestPtData& d = f.Paginate(100000);
+  const TLMDrawLineInfo* line = d.DrawItems->Get(1);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    TLMOptions options = f.PrintViewer.GetOptions();
+    if (shown)
+      options.Include(lmoShowCheckpoints);
+    else
+      options.Exclude(lmoShowCheckpoints);
+    f.PrintViewer.SetOptions(options);
+    d.Checkpoints.clear();
+    TPageBitmap bmp(1200, line->Top + line->Height + 20);
+    d.DrawPage(1, 1, bmp.Bmp.GetCanvas(), false, false);
+    ASSERT_EQ(d.Checkpoints.size(), 1u);
+    EXPECT_EQ(d.Checkpoints[0].X, line->Left);
+    EXPECT_EQ(d.Checkpoints[0].Y, line->Top);
+    // The mark's dotted line crosses the page right of the text.
+    bool marked = false;
+    for (int y = line->Top - 2; y <= line->Top + 2; ++y)
+      for (int x = 900; x < 1200; ++x)
+        if ((bmp.Pixel(x, y) & 0xFF) < 200) marked = true;
+    EXPECT_EQ(marked, shown);
+  }
+}
+
+TEST(PageDrawFailure, NoStyleSheetRaisesBeforeAnythingIsDrawn) {
+  TPrintFixture f;
+  f.AddParagraph(2);
+  TTestPtData& d = f.Paginate(100000);
+  TLumetra bare(nullptr);
+  TTestPtData noStyle(&bare, &f.Doc());
+  TPageBitmap bmp(50, 50);
+  try {
+    noStyle.DrawPage(1, 1, bmp.Bmp.GetCanvas(), false, false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), L"Style of printable TLumetra component is not assigned");
+  }
+  EXPECT_EQ(noStyle.BeforeCalls, 0);
+  (void)d;
+}
+
+// A picture that fails while printing into the work bitmap.
+class TFailingPicture : public TLMGraphicItemInfo {
+ public:
+  using TLMGraphicItemInfo::TLMGraphicItemInfo;
+  bool PrintToBitmap(TBitmap*, bool, TLMScroller*, TLMDrawLineInfo*, int32_t,
+                     TLMColorMode) override {
+    LockCountSeen = Canvas ? Canvas->GetLockCount() : -1;
+    throw std::runtime_error("printing failed");
+  }
+  TCanvas* Canvas = nullptr;
+  int LockCountSeen = 0;
+};
+
+TEST(PageDrawFailure, AFailingItemLeavesTheCanvasUnlockedAndNothingHeld) {
+  TPrintFixture f;
+  f.AddParagraph(1);
+  auto* bmp = new TBitmap;
+  bmp->SetSize(20, 20);
+  auto* pic = new TFailingPicture(&f.Doc());
+  pic->StyleNo = -3;
+  pic->Image = bmp;
+  pic->Spacing = 0;
+  f.Doc().AddItem(L"", pic);
+  TTestPtData& d = f.Paginate(100000);
+  TPageBitmap page(600, 400);
+  pic->Canvas = &page.Bmp.GetCanvas();
+  EXPECT_THROW(d.DrawPage(1, 1, page.Bmp.GetCanvas(), false, false), std::runtime_error);
+  EXPECT_EQ(pic->LockCountSeen, 1) << "locked while printing";
+  EXPECT_EQ(page.Bmp.GetCanvas().GetLockCount(), 0);
+  EXPECT_EQ(d.FDrawItem, nullptr);
+  EXPECT_EQ(d.FBackgroundBmp, nullptr);
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
