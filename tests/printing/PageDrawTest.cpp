@@ -70,7 +70,9 @@ TEST_F(PageDraw, TextLandsOnItsLinesShiftedByThePageStart) {
       EXPECT_TRUE(inked) << "draw item " << n;
     }
     for (int y = 0; y < D->PageHeight; y += 3) {
-      if (!inLine[static_cast<size_t>(y)]) EXPECT_FALSE(bmp.DarkRow(y)) << "row " << y;
+      if (!inLine[static_cast<size_t>(y)]) {
+        EXPECT_FALSE(bmp.DarkRow(y)) << "row " << y;
+      }
     }
     EXPECT_EQ(D->FDrawItem, nullptr);
     EXPECT_EQ(D->FBackgroundBmp, nullptr);
