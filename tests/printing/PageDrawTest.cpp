@@ -2,6 +2,7 @@
 // the page background under each colour mode, the printed item range and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -203,6 +204,70 @@ TEST(PageDrawFailure, AFailingItemLeavesTheCanvasUnlockedAndNothingHeld) {
   EXPECT_EQ(page.Bmp.GetCanvas().GetLockCount(), 0);
   EXPECT_EQ(d.FDrawItem, nullptr);
   EXPECT_EQ(d.FBackgroundBmp, nullptr);
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+// Rows [From, To) of the bitmap with ink in a column that only the picture reaches.
+int DarkRows(TPageBitmap& bmp, int from, int to) {
+  int n = 0;
+  for (int y = std::max(0, from); y < to && y < bmp.Bmp.GetHeight(); ++y)
+    if ((bmp.Pixel(230, y) & 0xFF) < 128) ++n;
+  return n;
+}
+
+// A black picture split over three pages: each page shows its part from the page top (or
+// below the line before it), and what follows the last part is drawn relative to that part.
+TEST(PageDrawSplit, EachPageShowsItsPartOfAPicture) {
+  TPrintFixture f;
+  f.AddParagraph(1);
+  TLMGraphicItemInfo* pic = f.AddPicture(480, 20);
+  TBitmap& image = static_cast<TBitmap&>(*pic->Image);
+  image.GetCanvas().GetBrush().SetStyle(TBrushStyle::bsSolid);
+  image.GetCanvas().GetBrush().SetColor(0);
+  image.GetCanvas().FillRect(Rect(0, 0, image.GetWidth(), image.GetHeight()));
+  f.AddParagraph(1);
+  TTestPtData& d = f.Paginate(0);
+  d.PageHeight = 1000 + d.DrawItems->Get(0)->Height;
+  d.FormatPages(true);
+  ASSERT_EQ(PageStarts(d), "0/0 1/2 1/3");
+  auto* multi = dynamic_cast<TLMMultiDrawItemInfo*>(d.DrawItems->Get(1));
+  ASSERT_NE(multi, nullptr);
+  ASSERT_EQ(multi->PartCount(), 3);
+  const TLMDrawLineInfo* line = d.DrawItems->Get(0);
+  const TLMDrawLineInfo* after = d.DrawItems->Get(2);
+  const auto part = [&](int k) { return multi->GetPart(k)->Height; };
+
+  TPageBitmap p1(1200, d.PageHeight);
+  d.DrawPage(1, 1, p1.Bmp.GetCanvas(), false, false);
+  const int32_t picTop1 = d.DrawItems->Get(1)->Top - d.GetDrawOffsetY(1, 1);
+  EXPECT_EQ(DarkRows(p1, 0, picTop1), 0);
+  EXPECT_NEAR(DarkRows(p1, picTop1, d.PageHeight), part(0), 2) << "page 1 ends with part 1";
+
+  TPageBitmap p2(1200, d.PageHeight);
+  d.DrawPage(2, 2, p2.Bmp.GetCanvas(), false, false);
+  EXPECT_NEAR(DarkRows(p2, 0, d.PageHeight), part(1), 2);
+
+  TPageBitmap p3(1200, d.PageHeight);
+  d.DrawPage(3, 3, p3.Bmp.GetCanvas(), false, false);
+  EXPECT_NEAR(DarkRows(p3, 0, part(2) + 2), part(2), 2);
+  // The line after the picture is drawn below the last part, not at its document place.
+  const int32_t lineTop = after->Top - d.GetDrawOffsetY2(3, 3);
+  EXPECT_NEAR(lineTop, part(2), line->Height);
+  bool inked = false;
+  for (int y = lineTop; y < lineTop + after->Height; ++y) inked = inked || p3.DarkRow(y);
+  EXPECT_TRUE(inked);
+
+  // The continuation pages tell the viewer where in the picture they begin.
+  int32_t item = -1, offs = -1, extra = -1;
+  d.GetFirstItemOnPageEx(3, item, offs, extra);
+  EXPECT_EQ(item, 1);
+  EXPECT_EQ(offs, 0);
+  EXPECT_EQ(extra, static_cast<TLMImagePrintPart*>(multi->GetPart(2))->ImgTop);
 }
 
 }  // namespace
