@@ -268,7 +268,8 @@ class TLMSidenotePtblLMData : public TCustomMultiPagePtblLMData {
   bool IgnoreFootnotes() override { return true; }
 };
 
-// Page-number and page-count fields ask the printable copy they are printed by.
+// Page-number and page-count fields ask the printable copy they are printed by: its display
+// number of the page and its page count.
 void InstallPrintPageInfoHook();
 
 }  // namespace lectara

@@ -272,3 +272,70 @@ TEST(PageDrawSplit, EachPageShowsItsPartOfAPicture) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+// A picture printed through a bitmap that prints nothing itself and answers the width asked.
+class TSizedPicture : public TLMGraphicItemInfo {
+ public:
+  using TLMGraphicItemInfo::TLMGraphicItemInfo;
+  int32_t GetImageWidth(TLMStyle* Style) override {
+    return SetWidth ? Width : TLMGraphicItemInfo::GetImageWidth(Style);
+  }
+  bool PrintToBitmap(TBitmap* Bkgnd, bool, TLMScroller*, TLMDrawLineInfo*, int32_t,
+                     TLMColorMode) override {
+    ++Calls;
+    Seen = Bkgnd ? ::GetPixel(Bkgnd->GetCanvas().GetHandle(), 1, 1) : 0;
+    return true;
+  }
+  bool SetWidth = false;
+  int32_t Width = 0;
+  int Calls = 0;
+  TColor Seen = 0;
+};
+
+TSizedPicture* AddSizedPicture(TPrintFixture& f, int32_t paraNo) {
+  auto* bmp = new TBitmap;
+  bmp->SetSize(20, 20);
+  auto* pic = new TSizedPicture(&f.Doc());
+  pic->StyleNo = -3;
+  pic->Image = bmp;
+  pic->Spacing = 0;
+  pic->ParaNo = paraNo;
+  f.Doc().AddItem(L"", pic);
+  return pic;
+}
+
+TEST(PageDrawBitmaps, APicturePrintsOverItsParagraphsBackground) {
+  TPrintFixture f;
+  TParaInfo* green = f.Style->GetParaStyles().Add();
+  green->GetBackground().SetColor(0x0000C000);
+  TSizedPicture* pic = AddSizedPicture(f, f.Style->GetParaStyles().Count() - 1);
+  TTestPtData& d = f.Paginate(100000);
+  TPageBitmap page(600, 400);
+  d.DrawPage(1, 1, page.Bmp.GetCanvas(), false, false);
+  ASSERT_EQ(pic->Calls, 1);
+  EXPECT_EQ(pic->Seen, 0x0000C000);
+  const TLMDrawLineInfo* di = d.DrawItems->Get(0);
+  EXPECT_EQ(page.Pixel(di->Left + 10, di->Top + 10), 0x0000C000);
+}
+
+// Sizes no bitmap can have are not drawn (and never allocated).
+TEST(PageDrawBitmaps, AnItemOfAnImpossibleBitmapSizeIsNotDrawn) {
+  for (int32_t width : {0, -5, 40000}) {
+    SCOPED_TRACE(width);
+    TPrintFixture f;
+    TSizedPicture* pic = AddSizedPicture(f, 0);
+    TTestPtData& d = f.Paginate(100000);
+    pic->SetWidth = true;
+    pic->Width = width;
+    TPageBitmap page(100, 100);
+    d.DrawPage(1, 1, page.Bmp.GetCanvas(), false, false);
+    EXPECT_EQ(pic->Calls, 0);
+    EXPECT_EQ(d.AfterCalls, 1);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::pagetest

@@ -480,3 +480,49 @@ TEST(PaginationHostile, EveryDocumentEndsWithBoundedPages) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+TEST(PaginationFields, PageNumberFieldsAskTheCopyTheyPrintOn) {
+  ASSERT_NE(LMPrintPageInfoHook, nullptr) << "printing's start-up installs it";
+  TPrintFixture f;
+  for (int i = 0; i < 6; ++i) f.AddParagraph(1);
+  TTestPtData& d = f.Paginate(0);
+  d.PageHeight = d.DrawItems->Get(0)->Height * 2 + 1;
+  d.FormatPages(true);
+  ASSERT_EQ(d.GetPageCount(), 3);
+  EXPECT_EQ(LMPrintPageInfoHook(&d, 2, false), 2);
+  EXPECT_EQ(LMPrintPageInfoHook(&d, 2, true), 3);
+  // A document that is no printable copy: the page as given, one page.
+  EXPECT_EQ(LMPrintPageInfoHook(&f.Doc(), 2, false), 2);
+  EXPECT_EQ(LMPrintPageInfoHook(&f.Doc(), 2, true), 1);
+}
+
+// The damaged LMF fixtures of the document tests, loaded as far as they load, end with pages.
+TEST(PaginationHostile, DamagedDocumentFixturesEndWithPages) {
+  test::TWatchdog watchdog(std::chrono::seconds(20));
+  const std::string narrow = std::string(LECTARA_TEST_DATA) + "/../../document/data/";
+  const std::wstring folder(narrow.begin(), narrow.end());
+  WIN32_FIND_DATAW found{};
+  HANDLE h = ::FindFirstFileW((folder + L"*.lmf").c_str(), &found);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int files = 0;
+  do {
+    const std::wstring name = found.cFileName;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    TPrintFixture f;
+    f.Source.LoadLMF(folder + name);
+    watchdog.Arm(std::string(name.begin(), name.end()));
+    TTestPtData& d = f.Paginate(300);
+    watchdog.Disarm();
+    EXPECT_GE(d.GetPageCount(), 1);
+    if (d.DrawItems->Count() > 0) ExpectSoundPages(d);
+    ++files;
+  } while (::FindNextFileW(h, &found));
+  ::FindClose(h);
+  EXPECT_GT(files, 5);
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
