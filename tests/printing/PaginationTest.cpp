@@ -526,3 +526,54 @@ TEST(PaginationHostile, DamagedDocumentFixturesEndWithPages) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+#include "viewer/ViewerTestHelpers.h"
+
+namespace lectara::pagetest {
+namespace {
+
+// The viewer of the source shows the copy's page starts: the soft page breaks are painted at
+// the lines that begin pages 2 and 3.
+TEST(PaginationSoftBreaks, TheSourceViewerPaintsTheCopysPageStarts) {
+  test::TViewerFixture v(400, 300);
+  TFontInfos& fonts = v.Style->GetTextStyles();
+  for (int i = 0; i < fonts.Count(); ++i) fonts.Items(i)->SetUnicode(false);
+  v.AddLines(9);
+  TLMOptions options = v.V().GetOptions();
+  options.Include(lmoShowPageBreaks);
+  v.V().SetOptions(options);
+  v.V().Format();
+
+  TLumetra printViewer(nullptr);
+  printViewer.SetStyle(v.Style);
+  printViewer.SetLeftMargin(0);
+  printViewer.SetRightMargin(0);
+  printViewer.SetTopMargin(0);
+  printViewer.SetBottomMargin(0);
+  printViewer.SetBounds(0, 0, 1200, 2000);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  std::unique_ptr<TCanvas> canvas(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(dc));
+  canvas->GetFont().SetPixelsPerInch(PrinterDpi);
+  TTestPtData d(&printViewer, &v.Data());
+  d.FPrinterCanvas = canvas.get();
+  d.Format(false, false);
+  d.PageHeight = d.DrawItems->Get(0)->Height * 3 + 1;
+  d.FormatPages(true);
+  ASSERT_EQ(d.GetPageCount(), 3);
+
+  v.Data().AssignSoftPageBreaks(&d);
+  std::vector<int> items;
+  v.Style->OnDrawPageBreak = [&](TLMStyle* s, TCanvas&, int, int, TLMPageBreakType type,
+                                 TControl*, bool&) {
+    if (type == lmpbSoftPageBreak) items.push_back(s->ItemNo);
+  };
+  TBitmap bmp;
+  bmp.SetSize(400, 300);
+  v.Data().PaintTo(bmp.GetCanvas(), Rect(0, 0, 0, 0), false, false, false, false, false, 0, 0, 0,
+                   v.Data().DrawItems->Count() - 1, nullptr, nullptr, false);
+  v.Style->OnDrawPageBreak = nullptr;
+  EXPECT_EQ(items, (std::vector<int>{3, 6}));
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
