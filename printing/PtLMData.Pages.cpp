@@ -643,22 +643,24 @@ class TSavingPageScope {
 bool TCustomMultiPagePtblLMData::SavePageAsLMF(TStream& Stream, int32_t PageNo, TColor Color,
                                                TLMBackgroundData* Background,
                                                TLMLayoutInfo* Layout) {
-  // A page that does not exist has no range to write.
-  if (!PageExists(PageNo) || DrawItems->Count() == 0) return false;
-  StreamSavePage = PageNo;
-  const TSavingPageScope scope(*this);
-  const TLMScreenAndDevice sad = GetPrinterSaD();
-  return SaveLMFToStreamEx(Stream, lmfss_Page, Color, Background, Layout, true, &sad);
+  return SavePages(Stream, lmfss_Page, PageNo, Color, Background, Layout);
 }
 
 bool TCustomMultiPagePtblLMData::SaveFromPageAsLMF(TStream& Stream, int32_t FirstPageNo,
                                                    TColor Color, TLMBackgroundData* Background,
                                                    TLMLayoutInfo* Layout) {
-  if (!PageExists(FirstPageNo) || DrawItems->Count() == 0) return false;
-  StreamSavePage = FirstPageNo;
+  return SavePages(Stream, lmfss_FromPage, FirstPageNo, Color, Background, Layout);
+}
+
+bool TCustomMultiPagePtblLMData::SavePages(TStream& Stream, TLMFSaveScope Scope, int32_t PageNo,
+                                           TColor Color, TLMBackgroundData* Background,
+                                           TLMLayoutInfo* Layout) {
+  // A page that does not exist has no range to write.
+  if (!PageExists(PageNo) || DrawItems->Count() == 0) return false;
+  StreamSavePage = PageNo;
   const TSavingPageScope scope(*this);
   const TLMScreenAndDevice sad = GetPrinterSaD();
-  return SaveLMFToStreamEx(Stream, lmfss_FromPage, Color, Background, Layout, true, &sad);
+  return SaveLMFToStreamEx(Stream, Scope, Color, Background, Layout, true, &sad);
 }
 
 void TCustomMultiPagePtblLMData::GetSaveBounds(TLMFSaveScope scope, int32_t& StartItemNo,

@@ -241,6 +241,8 @@ class TCustomMultiPagePtblLMData : public TCustomPrintableLMData, public ILMSoft
   int32_t LineTop(int32_t n);
   void ClosePage(TLMPageInfo* Page, int32_t Bottom);
   void GivePageFootnotes(int32_t PageNo, TLMFootnoteRefList*& FootnoteLMDataList);
+  bool SavePages(TStream& Stream, TLMFSaveScope Scope, int32_t PageNo, TColor Color,
+                 TLMBackgroundData* Background, TLMLayoutInfo* Layout);
   TLMScreenAndDevice FSplitSaD{};
 };
 
