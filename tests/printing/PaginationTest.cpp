@@ -577,3 +577,35 @@ TEST(PaginationSoftBreaks, TheSourceViewerPaintsTheCopysPageStarts) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+// A float that the page bottom would cut goes to the next page with the line it is on.
+TEST(PaginationFloats, AFloatCutByThePageBottomMovesWithItsLine) {
+  TPrintFixture f;
+  f.AddParagraph(1);
+  auto* bmp = new TBitmap;
+  bmp->SetSize(40, 100);  // 625 printer pixels
+  f.Doc().AddPictureEx("", bmp, 0, lmvaLeft);
+  f.Doc().AddNL(L"Line", 0, -1);
+  for (int i = 0; i < 8; ++i) f.AddParagraph(1);
+  TTestPtData& d = f.Paginate(0);
+  int32_t floatNo = -1;
+  for (int32_t n = 0; n < d.DrawItems->Count(); ++n)
+    if (dynamic_cast<TLMFloatingDrawLineInfo*>(d.DrawItems->Get(n))) floatNo = n;
+  ASSERT_GE(floatNo, 0);
+  const auto* box = static_cast<TLMFloatingDrawLineInfo*>(d.DrawItems->Get(floatNo));
+  const int32_t h = d.DrawItems->Get(0)->Height;
+  d.PageHeight = box->GetFloatBottom() - h / 2;  // the float's line fits, the float does not
+  d.FormatPages(true);
+  ExpectSoundPages(d);
+  ASSERT_GE(d.GetPageCount(), 2);
+  const TLMPageInfo* second = d.GetPage(2);
+  EXPECT_LE(second->StartDrawItemNo, floatNo);
+  EXPECT_GT(second->StartDrawItemNo, 0);
+  EXPECT_LE(box->GetFloatBottom() - second->StartY, d.PageHeight) << "whole on page 2";
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
