@@ -609,3 +609,36 @@ TEST(PaginationFloats, AFloatCutByThePageBottomMovesWithItsLine) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+TEST(PaginationFootnotes, TheSeparatorIsChargedOncePerPage) {
+  TPrintFixture f;
+  std::vector<TLMFootnoteItemInfo*> notes;
+  for (int i = 0; i < 4; ++i) {
+    f.AddParagraph(1);
+    auto* note = new TLMFootnoteItemInfo(&f.Doc());
+    f.Doc().AddItem(L"", note);
+    note->SetSameAsPrev(true);
+    notes.push_back(note);
+  }
+  TTestPtData& d = f.Paginate(0);
+  // The third line with its reference ends here; all three notes and one separator fit below.
+  const TLMDrawLineInfo* third = d.DrawItems->Get(5);
+  const int32_t bottom = third->Top + third->Height;
+  const int32_t h = d.DrawItems->Get(0)->Height;
+  d.NoteHeight = h;
+  d.SeparatorHeight = 50;
+  d.PageHeight = bottom + 3 * h + 50;
+  d.FormatPages(true);
+  ExpectSoundPages(d);
+  ASSERT_EQ(PageStarts(d), "0/0 6/0");
+  ASSERT_NE(d.GetPage(1)->FootnoteLMDataList, nullptr);
+  EXPECT_EQ(d.GetPage(1)->FootnoteLMDataList->Count(), 3);
+  ASSERT_NE(d.GetPage(2)->FootnoteLMDataList, nullptr);
+  EXPECT_EQ(d.GetPage(2)->FootnoteLMDataList->Get(0)->Footnote, notes[3]);
+}
+
+}  // namespace
+}  // namespace lectara::pagetest
