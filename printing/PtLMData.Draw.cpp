@@ -1,15 +1,16 @@
 // Drawing one page of a printable copy on a printer or preview canvas: the page background,
 // paragraph backs and borders, text backgrounds, then the draw items of the page.
+#include "printing/PtLMData.h"
+
 #include <algorithm>
 #include <climits>
 
 #include "document/LMItem.Rect.h"
-#include "foundation/LMStr.h"
 #include "foundation/LMFuncs.Units.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "layout/LMBack.h"
 #include "layout/LMLineBreaker.h"
-#include "printing/PtLMData.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMStyle.Borders.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -43,17 +44,21 @@ class TCanvasLock {
 
 TColor FillColorForMode(TColor Color, TLMColorMode Mode) {
   switch (Mode) {
-    case lmcmColor: return Color;
-    case lmcmPrinterColor: return SystemColorToPrinterColor(Color);
-    case lmcmGrayScale: return ColorToGray(SystemColorToPrinterColor(Color));
-    default: return 0xFFFFFF;
+    case lmcmColor:
+      return Color;
+    case lmcmPrinterColor:
+      return SystemColorToPrinterColor(Color);
+    case lmcmGrayScale:
+      return ColorToGray(SystemColorToPrinterColor(Color));
+    default:
+      return 0xFFFFFF;
   }
 }
 
 }  // namespace
 
-void TCustomPrintableLMData::DrawPageBackground(TCanvas& Canvas, int32_t GlobalPageNo,
-                                                bool Preview, TLMColorMode ColorMode) {
+void TCustomPrintableLMData::DrawPageBackground(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview,
+                                                TLMColorMode ColorMode) {
   TLMStyle* style = GetLMStyle();
   const TLMScreenAndDevice sad = GetPrinterSaD();
   const int32_t areaLeft = GetPrintableAreaLeft(GlobalPageNo);
@@ -131,8 +136,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
   };
   const auto groupStart = [&](int32_t i) {
     TCustomLMItemInfo* item = GetItem(DrawItems->Get(i)->ItemNo);
-    return i == startNo || (DrawItems->Get(i)->ItemNo != DrawItems->Get(i - 1)->ItemNo &&
-                            item->CanBeBorderStart());
+    return i == startNo ||
+           (DrawItems->Get(i)->ItemNo != DrawItems->Get(i - 1)->ItemNo && item->CanBeBorderStart());
   };
   const auto bottomOf = [&](int32_t n, int32_t part) {
     TLMDrawLineInfo* d = DrawItems->Get(n);
@@ -164,8 +169,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
       if (groupStart(i) && item->StyleNo != -1 && printable(i)) {
         const int32_t last = groupEnd(i);
         const TParaInfo* para = style->GetParaStyles().Items(GetParaNoNonHidden(d->ItemNo));
-        if (para->GetBorder().GetStyle() != lmbNone ||
-            para->GetBackground().GetColor() != clNone || style->OnDrawParaBack) {
+        if (para->GetBorder().GetStyle() != lmbNone || para->GetBackground().GetColor() != clNone ||
+            style->OnDrawParaBack) {
           int32_t top = INT_MAX, bottom = INT_MIN;
           for (int32_t n = i; n <= last; ++n) {
             top = std::min(top, topOf(n));
@@ -175,8 +180,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
           int32_t left = left0 + style->GetAsDevicePixelsX(para->GetLeftIndent(), &sad);
           if (para->GetFirstIndent() < 0)
             left += style->GetAsDevicePixelsX(para->GetFirstIndent(), &sad);
-          const int32_t right = left0 + TextWidth -
-                                style->GetAsDevicePixelsX(para->GetRightIndent(), &sad);
+          const int32_t right =
+              left0 + TextWidth - style->GetAsDevicePixelsX(para->GetRightIndent(), &sad);
           TRect r = Rect(left, top - offsetY, right - 1, bottom - offsetY - 1);
           TRect backRect = r;
           para->GetBackground().PrepareDrawSaD(backRect, *style, sad);
@@ -225,8 +230,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
       if (d->ItemNo > maxItemNo) break;
       part = partOf(i, part);
       if (item->GetBoolValueEx(lmbpJump, style))
-        ReportJumpRect(source, d->ItemNo, Bounds(d->Left + areaLeft, d->Top - offsetY, d->Width,
-                                                 d->Height));
+        ReportJumpRect(source, d->ItemNo,
+                       Bounds(d->Left + areaLeft, d->Top - offsetY, d->Width, d->Height));
       if (item->Checkpoint && IsDrawItemItemStart(i) && part < 1) {
         FItemTop = d->Top - offsetY;
         ReportCheckpointPos(source, d->ItemNo, d->Left + areaLeft, FItemTop);
@@ -267,8 +272,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
               H = m->GetPart(part)->GetImageHeight();
           const int32_t W =
               item->GetBoolValue(lmbpFullWidth)
-                  ? DeviceToScreenX(
-                        GetWidth() - ScreenToDeviceX(GetRightMargin(), sad) - d->Left, sad)
+                  ? DeviceToScreenX(GetWidth() - ScreenToDeviceX(GetRightMargin(), sad) - d->Left,
+                                    sad)
                   : item->GetImageWidth(style);
           // A size no bitmap can have is not drawn.
           if (BitmapSizeValid(W, H)) {
@@ -277,9 +282,10 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
             drawFrame();
             const int32_t bw = style->GetAsPixels(item->GetBorderWidth());
             const int32_t bh = style->GetAsPixels(item->GetBorderHeight());
-            DrawBackToBitmap(DeviceToScreenX(d->Left, sad) + bw,
-                             DeviceToScreenY(FItemTop - GetPrintableAreaTop(GlobalPageNo), sad) + bh,
-                             *work, sad, -1, false, true, true, GlobalPageNo);
+            DrawBackToBitmap(
+                DeviceToScreenX(d->Left, sad) + bw,
+                DeviceToScreenY(FItemTop - GetPrintableAreaTop(GlobalPageNo), sad) + bh, *work, sad,
+                -1, false, true, true, GlobalPageNo);
             bool ok = false;
             {
               const TCanvasLock lock(Canvas);

@@ -1,12 +1,13 @@
 // Page splitting of a printable copy: where each page begins, positions to pages, soft page
 // breaks for the viewer, saving pages as LMF and the anchors of floating boxes.
+#include "printing/PtLMData.h"
+
 #include <algorithm>
 #include <climits>
 
 #include "layout/DLines.h"
 #include "printing/LMFloatingPos.h"
 #include "printing/LMNote.h"
-#include "printing/PtLMData.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.h"
 
@@ -121,8 +122,8 @@ void TCustomMultiPagePtblLMData::FormatPages(bool FootnotesChangeHeight) {
   bool splitting = false;
   TLMFootnoteRefList* footnotes = nullptr;
   const int64_t pageBound = int64_t{DrawItems->Count()} * 2 + 2;
-  if (DrawItems->Count() == 0) FormatNextPage(i, startAt, startY, y, splitting, maxHeight,
-                                              footnotes, FootnotesChangeHeight);
+  if (DrawItems->Count() == 0)
+    FormatNextPage(i, startAt, startY, y, splitting, maxHeight, footnotes, FootnotesChangeHeight);
   while (i < DrawItems->Count()) {
     delete footnotes;  // a page takes its list; one left over belongs to nobody
     footnotes = nullptr;
@@ -160,8 +161,14 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
     StartAt = GetFirstPageStartAt();
     Splitting = false;
   }
-  TSplitState S{i, StartAt, StartY, MaxHeight, Splitting, FootnoteLMDataList,
-                FootnotesChangeHeight, Pages->Count()};
+  TSplitState S{i,
+                StartAt,
+                StartY,
+                MaxHeight,
+                Splitting,
+                FootnoteLMDataList,
+                FootnotesChangeHeight,
+                Pages->Count()};
   TLMPageInfo* cur = GetPage(S.Cur);
   const auto beginsWith = [&](int32_t n) { return cur->StartDrawItemNo == n; };
 
@@ -173,8 +180,8 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
     if (multi) {
       Y += MaxHeight;
       TList* list = FootnoteLMDataList;
-      more = multi->SplitAt(Y, &FSplitSaD, beginsWith(i), list, MaxHeight, FootnotesChangeHeight,
-                            ipb);
+      more =
+          multi->SplitAt(Y, &FSplitSaD, beginsWith(i), list, MaxHeight, FootnotesChangeHeight, ipb);
       FootnoteLMDataList = static_cast<TLMFootnoteRefList*>(list);
       // A part of no height on a page it begins makes no progress: the item ends there.
       if (more && beginsWith(i) && multi->PartCount() >= 2 &&
@@ -205,9 +212,9 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
       return;
     }
     if (beginsWith(i)) {
-      const int32_t lastHeight =
-          multi && multi->PartCount() > 0 ? multi->GetPart(multi->PartCount() - 1)->Height
-                                          : d->Height;
+      const int32_t lastHeight = multi && multi->PartCount() > 0
+                                     ? multi->GetPart(multi->PartCount() - 1)->Height
+                                     : d->Height;
       StartY = d->Top + d->Height - lastHeight - sb;
       cur->StartY2 = StartY;
     }
@@ -230,10 +237,9 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
       }
       Y = StartY + MaxHeight - StartAt - d->Top - sa;
       if (!pb) {
-        const bool firstStays =
-            beginsWith(i) || multi->CanSplitFirst(Y, &FSplitSaD, false,
-                                                  FootnoteLMDataList != nullptr,
-                                                  FootnotesChangeHeight, ipb);
+        const bool firstStays = beginsWith(i) || multi->CanSplitFirst(Y, &FSplitSaD, false,
+                                                                      FootnoteLMDataList != nullptr,
+                                                                      FootnotesChangeHeight, ipb);
         if (firstStays) {
           if (ChooseBreak(S, true, false, true)) return;
           Splitting = true;
@@ -342,8 +348,8 @@ bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool No
   const auto keepRules = [&](int32_t d) {
     int32_t k = -1, e0 = -1;
     for (;;) {
-      const bool keepLines = kt || hasOption(P, lmpaoKeepLinesTogether) ||
-                             hasOption(P, lmpaoKeepWithNext);
+      const bool keepLines =
+          kt || hasOption(P, lmpaoKeepLinesTogether) || hasOption(P, lmpaoKeepWithNext);
       int32_t e = -1, s = d;
       for (int32_t j = std::min(d, count - 1); j >= 0; --j) {
         TLMDrawLineInfo* dj = DrawItems->Get(j);
@@ -422,7 +428,8 @@ bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool No
       continue;
     }
     if (j < i0 || !NotCounted) {
-      if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(GetItem(d->ItemNo)); note && S.Footnotes) {
+      if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(GetItem(d->ItemNo));
+          note && S.Footnotes) {
         S.Footnotes->DeleteByFootnote(note);
         if (S.Footnotes->Count() == 0) {
           delete S.Footnotes;
@@ -713,8 +720,8 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
     int32_t s = -1, e = -1, part = -1;
     GetDrawItemsRange(CurPageNo, s, e, part);
     const bool second = part >= 0 && DrawItemNo != s;
-    const int32_t dy = second ? GetDrawOffsetY2(CurPageNo, CurPageNo)
-                              : GetDrawOffsetY(CurPageNo, CurPageNo);
+    const int32_t dy =
+        second ? GetDrawOffsetY2(CurPageNo, CurPageNo) : GetDrawOffsetY(CurPageNo, CurPageNo);
     OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -dy);
   };
   if (PtLMData == this) {
@@ -776,8 +783,8 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
     std::unique_ptr<TLMStoreSubLMData> location;
     TPersistent* sub = item->GetSubLMData(location, lmdFirst);
     for (int guard = 0; sub && location && guard < 1 << 20; ++guard) {
-      auto* data = dynamic_cast<TCustomMultiPagePtblLMData*>(
-          multi->GetPrintableLMDataFor(location.get()));
+      auto* data =
+          dynamic_cast<TCustomMultiPagePtblLMData*>(multi->GetPrintableLMDataFor(location.get()));
       const int32_t local = data ? multi->GetLocalPageNoFor(location.get(), part) : 0;
       if (data && local > 0 &&
           data->GetAnchorObjectCoords(PtLMData, ItemNo, local, local, HorObject, VertObject,
@@ -789,24 +796,46 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
         if (FoundHere && RelativeToCell) {
           bool h = true, v = true;
           switch (HorObject) {
-            case lmhanPage: HorzRect = outer; break;
-            case lmhanMainTextArea: HorzRect = inner; break;
-            case lmhanLeftMargin: HorzRect = outer; HorzRect.Right = inner.Left; break;
-            case lmhanRightMargin: HorzRect = outer; HorzRect.Left = inner.Right; break;
-            default: h = false;
+            case lmhanPage:
+              HorzRect = outer;
+              break;
+            case lmhanMainTextArea:
+              HorzRect = inner;
+              break;
+            case lmhanLeftMargin:
+              HorzRect = outer;
+              HorzRect.Right = inner.Left;
+              break;
+            case lmhanRightMargin:
+              HorzRect = outer;
+              HorzRect.Left = inner.Right;
+              break;
+            default:
+              h = false;
           }
           switch (VertObject) {
-            case lmvanPage: VertRect = outer; break;
-            case lmvanMainTextArea: VertRect = inner; break;
-            case lmvanTopMargin: VertRect = outer; VertRect.Bottom = inner.Top; break;
-            case lmvanBottomMargin: VertRect = outer; VertRect.Top = inner.Bottom; break;
-            default: v = false;
+            case lmvanPage:
+              VertRect = outer;
+              break;
+            case lmvanMainTextArea:
+              VertRect = inner;
+              break;
+            case lmvanTopMargin:
+              VertRect = outer;
+              VertRect.Bottom = inner.Top;
+              break;
+            case lmvanBottomMargin:
+              VertRect = outer;
+              VertRect.Top = inner.Bottom;
+              break;
+            default:
+              v = false;
           }
           if (h) dx = 0;
           if (v) dy = 0;
         }
-        TRect object = Rect(d->GetObjectLeft(), d->GetObjectTop(), d->GetObjectLeft(),
-                            d->GetObjectTop());
+        TRect object =
+            Rect(d->GetObjectLeft(), d->GetObjectTop(), d->GetObjectLeft(), d->GetObjectTop());
         toPage(object, n);
         OffsetBy(HorzRect, dx + object.Left, 0);
         OffsetBy(VertRect, 0, dy + object.Top);

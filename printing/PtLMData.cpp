@@ -25,9 +25,8 @@ void TLMFootnoteRefList::DeleteByFootnote(const TLMFootnoteItemInfo* Footnote) {
 void TLMFootnoteRefList::Sort() {
   std::vector<TLMFootnotePtblLMData*> all;
   for (int i = 0; i < Count(); ++i) all.push_back(Get(i));
-  std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) {
-    return a->FootnoteDItemNo < b->FootnoteDItemNo;
-  });
+  std::stable_sort(all.begin(), all.end(),
+                   [](auto* a, auto* b) { return a->FootnoteDItemNo < b->FootnoteDItemNo; });
   for (int i = 0; i < Count(); ++i) Put(i, all[static_cast<size_t>(i)]);
 }
 
@@ -196,8 +195,8 @@ bool TCustomMultiPagePtblLMData::PageExists(int32_t PageNo) {
   return PageNo >= 1 && PageNo <= Pages->Count();
 }
 
-void TCustomMultiPagePtblLMData::GetDrawItemsRange(int32_t PageNo, int32_t& StartNo,
-                                                   int32_t& EndNo, int32_t& Part) {
+void TCustomMultiPagePtblLMData::GetDrawItemsRange(int32_t PageNo, int32_t& StartNo, int32_t& EndNo,
+                                                   int32_t& Part) {
   if (!Pages) {
     TCustomPrintableLMData::GetDrawItemsRange(PageNo, StartNo, EndNo, Part);
     return;

@@ -120,8 +120,7 @@ class TCustomPrintableLMData : public TLumetraLMData, public ILMPrintedBackdrop 
   virtual void ValidatePageNo(int32_t PageNo);
   virtual TLMColorMode GetPrintColorMode();
   virtual void ReportJumpRect(TCustomLMData* SourceData, int32_t ItemNo, const TRect& R);
-  virtual void ReportCheckpointPos(TCustomLMData* SourceData, int32_t ItemNo, int32_t X,
-                                   int32_t Y);
+  virtual void ReportCheckpointPos(TCustomLMData* SourceData, int32_t ItemNo, int32_t X, int32_t Y);
   virtual bool PageExists(int32_t PageNo);
   // StartNo, EndNo: the draw items of the page; Part: the part of StartNo the page begins
   // with, 0-based, -1 for a whole draw item. A page that does not exist: -1, -1.
@@ -257,9 +256,9 @@ class TLMFootnotePtblLMData : public TCustomMultiPagePtblLMData {
   // Printer pixels the footnote takes at the page bottom.
   virtual int32_t GetNoteHeight() { return DocumentHeight; }
 
-  TLMFootnoteItemInfo* Footnote;                       // not owned
+  TLMFootnoteItemInfo* Footnote;                         // not owned
   TCustomPrintableLMData* FootnoteItemLMData = nullptr;  // where its reference is printed
-  int32_t FootnoteDItemNo = -1;                        // the reference's draw item there
+  int32_t FootnoteDItemNo = -1;                          // the reference's draw item there
   int32_t IndexOnPage = 0;
 };
 

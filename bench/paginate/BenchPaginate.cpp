@@ -120,8 +120,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   HWND host = ::CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 820, 640,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  std::printf("%-6s %8s %9s %8s %8s %6s %10s %10s\n", "size", "screen s", "printer s",
-              "split s", "draw s", "pages", "copy/view", "copy/file");
+  std::printf("%-6s %8s %9s %8s %8s %6s %10s %10s\n", "size", "screen s", "printer s", "split s",
+              "draw s", "pages", "copy/view", "copy/file");
   const int64_t sizes[] = {1'000'000, 10'000'000};
   TFigures best[2];
   for (int s = 0; s < 2; ++s) {
@@ -136,13 +136,14 @@ int wmain(int argc, wchar_t** argv) {
                 f.ViewerHeap > 0 ? static_cast<double>(f.CopyHeap) / f.ViewerHeap : 0.0,
                 f.FileBytes > 0 ? static_cast<double>(f.CopyHeap) / f.FileBytes : 0.0);
   }
-  std::printf("\nTargets: split / printer formatting <= 0.10 (1 MB %.3f, 10 MB %.3f); copy heap <= "
-              "1.5 x the viewer's formatting; middle page draws alike at 1 and 10 MB "
-              "(%.4f s, %.4f s); 10 MB about 10 x 1 MB (printer %.1f x, split %.1f x)\n",
-              best[0].Split / std::max(best[0].Printer, 1e-9),
-              best[1].Split / std::max(best[1].Printer, 1e-9), best[0].Draw, best[1].Draw,
-              best[1].Printer / std::max(best[0].Printer, 1e-9),
-              best[1].Split / std::max(best[0].Split, 1e-9));
+  std::printf(
+      "\nTargets: split / printer formatting <= 0.10 (1 MB %.3f, 10 MB %.3f); copy heap <= "
+      "1.5 x the viewer's formatting; middle page draws alike at 1 and 10 MB "
+      "(%.4f s, %.4f s); 10 MB about 10 x 1 MB (printer %.1f x, split %.1f x)\n",
+      best[0].Split / std::max(best[0].Printer, 1e-9),
+      best[1].Split / std::max(best[1].Printer, 1e-9), best[0].Draw, best[1].Draw,
+      best[1].Printer / std::max(best[0].Printer, 1e-9),
+      best[1].Split / std::max(best[0].Split, 1e-9));
   if (host) ::DestroyWindow(host);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "PaginationTestHelpers.h"
 #include "common/HostileInput.h"
 #include "platform/Classes.h"
+#include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::pagetest {
 namespace {
@@ -68,8 +69,8 @@ TEST(PrintableCopy, PagesExistOnlyFromOneToTheCount) {
   const struct {
     int32_t page;
     bool exists;
-  } cases[] = {{-1, false}, {0, false}, {1, true}, {d.GetPageCount(), true},
-               {d.GetPageCount() + 1, false}};
+  } cases[] = {
+      {-1, false}, {0, false}, {1, true}, {d.GetPageCount(), true}, {d.GetPageCount() + 1, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(d.PageExists(c.page), c.exists) << c.page;
     int32_t s = 7, e = 7, part = 7;
@@ -187,8 +188,8 @@ TEST(Pagination, KeptLinesStartANewPageUnlessTallerThanAPage) {
   TLMParaOptions together;
   together.Include(lmpaoKeepLinesTogether);
   const int32_t kept = f.AddParaStyle(together);
-  f.AddParagraph(2);         // lines 0, 1
-  f.AddParagraph(3, kept);   // lines 2..4
+  f.AddParagraph(2);        // lines 0, 1
+  f.AddParagraph(3, kept);  // lines 2..4
   TTestPtData& d = f.Paginate(0);
   const int32_t h = LineHeight(d);
   d.PageHeight = h * 4 + 1;
@@ -208,9 +209,9 @@ TEST(Pagination, AHeadingWithAKeptParagraphMovesWholeOrBreaksAtTheTop) {
   together.Include(lmpaoKeepLinesTogether);
   const int32_t heading = f.AddParaStyle(keep);
   const int32_t kept = f.AddParaStyle(together);
-  f.AddParagraph(2);          // 0, 1
-  f.AddParagraph(1, heading); // 2
-  f.AddParagraph(3, kept);    // 3..5
+  f.AddParagraph(2);           // 0, 1
+  f.AddParagraph(1, heading);  // 2
+  f.AddParagraph(3, kept);     // 3..5
   TTestPtData& d = f.Paginate(0);
   const int32_t h = LineHeight(d);
   d.PageHeight = h * 4 + 1;
@@ -527,7 +528,6 @@ TEST(PaginationHostile, DamagedDocumentFixturesEndWithPages) {
 }  // namespace
 }  // namespace lectara::pagetest
 
-#include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::pagetest {
 namespace {
@@ -563,8 +563,8 @@ TEST(PaginationSoftBreaks, TheSourceViewerPaintsTheCopysPageStarts) {
 
   v.Data().AssignSoftPageBreaks(&d);
   std::vector<int> items;
-  v.Style->OnDrawPageBreak = [&](TLMStyle* s, TCanvas&, int, int, TLMPageBreakType type,
-                                 TControl*, bool&) {
+  v.Style->OnDrawPageBreak = [&](TLMStyle* s, TCanvas&, int, int, TLMPageBreakType type, TControl*,
+                                 bool&) {
     if (type == lmpbSoftPageBreak) items.push_back(s->ItemNo);
   };
   TBitmap bmp;

@@ -190,8 +190,7 @@ inline void ExpectSoundPages(TTestPtData& D) {
     const TLMPageInfo* b = D.GetPage(p);
     EXPECT_LE(a->StartDrawItemNo, b->StartDrawItemNo) << "page " << p;
     if (a->StartDrawItemNo == b->StartDrawItemNo) {
-      EXPECT_NE(dynamic_cast<TLMMultiDrawItemInfo*>(D.DrawItems->Get(b->StartDrawItemNo)),
-                nullptr);
+      EXPECT_NE(dynamic_cast<TLMMultiDrawItemInfo*>(D.DrawItems->Get(b->StartDrawItemNo)), nullptr);
       EXPECT_GT(b->StartPart, a->StartPart) << "page " << p;
     }
   }
