@@ -339,3 +339,35 @@ TEST(PageDrawBitmaps, AnItemOfAnImpossibleBitmapSizeIsNotDrawn) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+// A paragraph's back colour fills its lines across the text width, shifted by the page start;
+// the paragraph before it keeps the page's white.
+TEST(PageDrawParagraphs, AParagraphsBackFillsItsLinesOnItsPage) {
+  TPrintFixture f;
+  TParaInfo* shaded = f.Style->GetParaStyles().Add();
+  shaded->GetBackground().SetColor(0x0000C000);
+  const int32_t shadedNo = f.Style->GetParaStyles().Count() - 1;
+  for (int i = 0; i < 4; ++i) f.AddParagraph(1);
+  f.AddParagraph(2, shadedNo);  // lines 4 and 5
+  TTestPtData& d = f.Paginate(0);
+  const int32_t h = d.DrawItems->Get(0)->Height;
+  d.PageHeight = h * 3 + 1;
+  d.FormatPages(true);
+  ASSERT_EQ(PageStarts(d), "0/0 3/0");
+  TPageBitmap page(1200, d.PageHeight + 20);
+  d.DrawPage(2, 2, page.Bmp.GetCanvas(), false, false);
+  const int32_t offsetY = d.GetDrawOffsetY(2, 2);
+  const TLMDrawLineInfo* plain = d.DrawItems->Get(3);
+  const TLMDrawLineInfo* first = d.DrawItems->Get(4);
+  const TLMDrawLineInfo* last = d.DrawItems->Get(5);
+  EXPECT_EQ(page.Pixel(1000, plain->Top - offsetY + h / 2), 0xFFFFFF);
+  EXPECT_EQ(page.Pixel(1000, first->Top - offsetY + h / 2), 0x0000C000);
+  EXPECT_EQ(page.Pixel(1000, last->Top - offsetY + h / 2), 0x0000C000);
+  EXPECT_EQ(page.Pixel(1000, last->Top + last->Height - offsetY + 5), 0xFFFFFF);
+}
+
+}  // namespace
+}  // namespace lectara::pagetest

@@ -528,7 +528,6 @@ TEST(PaginationHostile, DamagedDocumentFixturesEndWithPages) {
 }  // namespace
 }  // namespace lectara::pagetest
 
-
 namespace lectara::pagetest {
 namespace {
 
