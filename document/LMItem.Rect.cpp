@@ -477,11 +477,39 @@ int32_t ToDevice(int32_t v, const TLMScreenAndDevice* sad) {
   return sad ? ScreenToDeviceY(v, *sad) : v;
 }
 
-int32_t ToScreen(int32_t v, const TLMScreenAndDevice* sad) {
-  return sad ? DeviceToScreenY(v, *sad) : v;
+// An available height in screen pixels, rounded down: a part cut to it must not grow past
+// the page when it goes back to device pixels.
+int32_t AvailableToScreen(int32_t v, const TLMScreenAndDevice* sad) {
+  if (!sad || sad->ppiyDevice <= 0 || sad->ppiyScreen <= 0) return v;
+  const int64_t scaled = int64_t{v} * sad->ppiyScreen;
+  int64_t q = scaled / sad->ppiyDevice;
+  if (scaled % sad->ppiyDevice != 0 && scaled < 0) --q;
+  return static_cast<int32_t>(q);
 }
 
 }  // namespace
+
+void TLMMultiDrawItemInfo::ResetPages(TList*&, int32_t&, bool) { FPartsList.Clear(); }
+void TLMMultiDrawItemInfo::UnformatLastPage(TList*&, int32_t&, bool) {}
+void TLMMultiDrawItemInfo::AddAllFootnotes(TList*&, int32_t&, bool) {}
+void TLMMultiDrawItemInfo::DecHeightByFootnotes(int32_t&, bool&) {}
+void TLMMultiDrawItemInfo::RemoveAllFootnotes(TList*&, int32_t&, bool) {}
+
+bool TLMMultiDrawItemInfo::GetPartNo(TCustomLMData*, int32_t, int32_t, int32_t& PartNo, int32_t&,
+                                     int32_t& LocalPageCount, TCustomLMData*& PtLMData) {
+  PartNo = -1;
+  LocalPageCount = 0;
+  PtLMData = nullptr;
+  return false;
+}
+
+bool TLMMultiDrawItemInfo::GetSubDocCoords(TLMStoreSubLMData*, int32_t, TRect&, TRect&, TPoint&) {
+  return false;
+}
+
+int32_t TLMMultiDrawItemInfo::GetLocalPageNoFor(TLMStoreSubLMData*, int32_t) { return 1; }
+
+TCustomLMData* TLMMultiDrawItemInfo::GetPrintableLMDataFor(TLMStoreSubLMData*) { return nullptr; }
 
 TLMStyle* TLMMultiImagePrintInfo::Style() const {
   return FLMData ? FLMData->GetLMStyle() : nullptr;
@@ -503,7 +531,7 @@ bool TLMMultiImagePrintInfo::InitSplit(const TLMScreenAndDevice* sad, bool) {
 
 bool TLMMultiImagePrintInfo::CanSplitFirst(int32_t Y, const TLMScreenAndDevice* sad, bool, bool,
                                            bool, bool) {
-  Y = ToScreen(Y, sad);
+  Y = AvailableToScreen(Y, sad);
   if (Y <= 0 || FItem->FMinHeightOnPage <= 0) return false;
   if (!FItem->GetBoolValueEx(lmbpPrintToBMP, Style()) || FItem->GetBoolValue(lmbpFloating))
     return false;
@@ -519,7 +547,7 @@ bool TLMMultiImagePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* sad, b
   if (PartCount() == 0) RaiseLMError(TLMMessage::InternalPrintingError);
   auto* last = static_cast<TLMImagePrintPart*>(GetPart(PartCount() - 1));
   if (FItem->FMinHeightOnPage >= last->ImgHeight) return false;
-  Y = ToScreen(Y, sad);
+  Y = AvailableToScreen(Y, sad);
   const int32_t b = BorderPixels();
   const int64_t A = static_cast<int64_t>(Y) - 2 * static_cast<int64_t>(b);
   const int64_t R = last->ImgHeight - A;

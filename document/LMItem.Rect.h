@@ -141,7 +141,11 @@ TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Widt
 
 // ---- Printing split items ----
 
-// A draw item printed over several pages; owns its page parts.
+class TLMStoreSubLMData;
+
+// A draw item printed over several pages; owns its page parts. It keeps the extra space of a
+// line-height draw item, so that a tall picture's line spacing counts when pages are split
+// and drawn. FootnoteLMDataList arguments are the page's list of footnote documents.
 class TLMMultiDrawItemInfo : public TLMDrawLineInfo {
  public:
   TLMMultiDrawItemInfo() = default;
@@ -154,6 +158,37 @@ class TLMMultiDrawItemInfo : public TLMDrawLineInfo {
   }
   // Takes ownership.
   void AddPart(TLMMultiDrawItemPart* Part) { FPartsList.Add(Part); }
+  // Replaces the entry without freeing the old part.
+  void PutPart(int Index, TLMMultiDrawItemPart* Part) { FPartsList.Put(Index, Part); }
+  TLMList& GetPartsList() { return FPartsList; }
+
+  int32_t FExtraSpaceAbove = 0;  // pixels
+  int32_t FExtraSpaceBelow = 0;
+  int32_t GetExtraSpaceAbove() const override { return FExtraSpaceAbove; }
+  void SetExtraSpaceAbove(int32_t value) override { FExtraSpaceAbove = value; }
+  int32_t GetExtraSpaceBelow() const override { return FExtraSpaceBelow; }
+  void SetExtraSpaceBelow(int32_t value) override { FExtraSpaceBelow = value; }
+
+  // ---- Pagination (the base keeps no footnotes and no sub-documents) ----
+  // Forgets the parts: a moved page break made them wrong.
+  virtual void ResetPages(TList*& FootnoteLMDataList, int32_t& ReleasedHeightAfterFootnotes,
+                          bool FootnotesChangeHeight);
+  virtual void UnformatLastPage(TList*& FootnoteLMDataList,
+                                int32_t& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+  virtual void AddAllFootnotes(TList*& FootnoteLMDataList, int32_t& Height,
+                               bool FootnotesChangeHeight);
+  virtual void DecHeightByFootnotes(int32_t& Height, bool& ThisPageHasFootnotes);
+  virtual void RemoveAllFootnotes(TList*& FootnoteLMDataList, int32_t& Height,
+                                  bool FootnotesChangeHeight);
+  // On which part a position of a sub-document lies and which printable data shows it.
+  virtual bool GetPartNo(TCustomLMData* LMData, int32_t ItemNo, int32_t OffsInItem,
+                         int32_t& PartNo, int32_t& LocalPageNo, int32_t& LocalPageCount,
+                         TCustomLMData*& PtLMData);
+  // Where a sub-document is drawn on a part (inner and outer boxes, origin).
+  virtual bool GetSubDocCoords(TLMStoreSubLMData* Location, int32_t Part, TRect& InnerCoords,
+                               TRect& OuterCoords, TPoint& Origin);
+  virtual int32_t GetLocalPageNoFor(TLMStoreSubLMData* Location, int32_t Part);
+  virtual TCustomLMData* GetPrintableLMDataFor(TLMStoreSubLMData* Location);
 
   TLMList FPartsList;  // owned parts, first page first
 };

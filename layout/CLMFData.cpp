@@ -84,7 +84,11 @@ TClass TCustomLMFormattedData::StaticClass() {
   return &meta;
 }
 
-TCustomLMFormattedData::TCustomLMFormattedData() : DrawItems(std::make_unique<TLMDrawLines>()) {}
+TCustomLMFormattedData::TCustomLMFormattedData()
+    : TCustomLMFormattedData(TLMItemsOwnership::OwnItems) {}
+
+TCustomLMFormattedData::TCustomLMFormattedData(TLMItemsOwnership Ownership)
+    : TCustomLMData(Ownership), DrawItems(std::make_unique<TLMDrawLines>()) {}
 
 TCustomLMFormattedData::~TCustomLMFormattedData() {
   // A derived data is gone here, so its margins cannot be asked: only the results go.

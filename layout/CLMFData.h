@@ -119,6 +119,8 @@ class TCustomLMFormattedData : public TCustomLMData,
   LECTARA_CLASS(TCustomLMFormattedData)
  public:
   TCustomLMFormattedData();
+  // A printable copy shares the items of the document it prints.
+  explicit TCustomLMFormattedData(TLMItemsOwnership Ownership);
   ~TCustomLMFormattedData() override;
 
   // ---- Fields ----

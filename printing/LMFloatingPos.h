@@ -8,6 +8,7 @@
 
 #include "document/LMItem.h"
 #include "platform/Persistent.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara {
 
@@ -51,8 +52,7 @@ enum TLMFloatPositionKind : uint8_t { lmfpkAlignment, lmfpkAbsPosition, lmfpkPer
 enum TLMFloatHorizontalAlignment : uint8_t { lmfphalLeft, lmfphalCenter, lmfphalRight };
 enum TLMFloatVerticalAlignment : uint8_t { lmfpvalTop, lmfpvalCenter, lmfpvalBottom };
 enum TLMFloatPositionInText : uint8_t { lmpitAboveText, lmpitBelowText };
-// The vertical layout of a box's content.
-enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+// The vertical layout of a box's content is the viewer's TTextLayout.
 
 // A size: a length in the style sheet's units, or a share in thousandths of a percent.
 using TLMFloatSize = int32_t;

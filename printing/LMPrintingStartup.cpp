@@ -3,9 +3,11 @@
 #include "printing/LMPrintingStartup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "document/LMLabelItem.h"
 #include "layout/LMLayoutStartup.h"
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
+#include "printing/PtLMData.h"
 
 namespace lectara {
 
@@ -13,7 +15,9 @@ TLMStartupSteps PrintingStartupSteps() {
   TLMStartupSteps steps = LayoutStartupSteps();
   InsertStartupStepsAfter(steps, LMStepFieldItemClasses,
                           {{LMStepSidenoteItemClasses, RegisterSidenoteItemClasses, nullptr},
-                           {LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr}});
+                           {LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr},
+                           {LMStepPrintPageInfo, InstallPrintPageInfoHook,
+                            [] { LMPrintPageInfoHook = nullptr; }}});
   return steps;
 }
 

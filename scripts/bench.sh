@@ -4,7 +4,8 @@
 # paint through the plug-in's open path and the DLL's ListLoadW, measures peak memory and
 # compares with the rich-edit control; the same for about 1 MB and 10 MB of real text from
 # this machine's documentation (gathered once into build/bench/real-text.txt by
-# bench/open/real-text.sh). Installs what is missing first.
+# bench/open/real-text.sh). Then the pagination of printable copies of the same generated
+# documents (bench/paginate). Installs what is missing first.
 #   bash scripts/bench.sh [--runs N]
 # With --profile it builds a profiling copy of the tree (build/profile, the engine's counters
 # and phase timers compiled in) and prints the profile of one 10 MB open instead.
@@ -31,7 +32,7 @@ if ((profile)); then
 else
   build="$root/build/win64"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-  cmake --build "$build" -j 4 --target lectara_deliverable bench_open
+  cmake --build "$build" -j 4 --target lectara_deliverable bench_open bench_paginate
   set -- --dll "Z:$build/deliverable/Lectara.wlx64" "$@"
 fi
 
@@ -40,3 +41,11 @@ trap lectara_wine_stop EXIT
 lectara_wine_start
 cd "$root"
 wine "$build/bench/bench_open.exe" "$@"
+if ((!profile)); then
+  runs=()
+  args=("$@")
+  for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
+    if [[ "${args[i]}" == --runs ]]; then runs=(--runs "${args[i + 1]}"); fi
+  done
+  wine "$build/bench/bench_paginate.exe" "${runs[@]}"
+fi

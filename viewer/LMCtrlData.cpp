@@ -18,6 +18,7 @@ TClass TLMControlData::StaticClass() {
 }
 
 TLMControlData::TLMControlData() = default;
+TLMControlData::TLMControlData(TLMItemsOwnership Ownership) : TCustomLMFormattedData(Ownership) {}
 
 // ---- Buffered painting ----
 

@@ -16,6 +16,7 @@ class TLMControlData : public TCustomLMFormattedData {
   LECTARA_CLASS(TLMControlData)
  public:
   TLMControlData();
+  explicit TLMControlData(TLMItemsOwnership Ownership);
 
   // The innermost document and item that hold the keyboard focus; -1 and nullptr together.
   int32_t TopLevelFocusedItemNo = -1;

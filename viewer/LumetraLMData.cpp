@@ -19,6 +19,8 @@ TClass TLumetraLMData::StaticClass() {
 }
 
 TLumetraLMData::TLumetraLMData(TCustomLumetra* AControl) : FLumetra(AControl) {}
+TLumetraLMData::TLumetraLMData(TCustomLumetra* AControl, TLMItemsOwnership Ownership)
+    : TLMControlData(Ownership), FLumetra(AControl) {}
 
 TLumetraLMData::~TLumetraLMData() {
   DestroySelectionHandles();

@@ -23,6 +23,7 @@ class TLumetraLMData : public TLMControlData {
   LECTARA_CLASS(TLumetraLMData)
  public:
   explicit TLumetraLMData(TCustomLumetra* AControl);
+  TLumetraLMData(TCustomLumetra* AControl, TLMItemsOwnership Ownership);
   ~TLumetraLMData() override;
 
   TCustomLumetra* Control() const { return FLumetra; }

@@ -1,0 +1,149 @@
+// Benchmark of pagination on the path of printing a large document: the 1 MB and 10 MB
+// documents of bench/open, laid out a second time as a printable copy on a 600-dpi A4 canvas
+// with 20 mm margins, split into pages, and the middle page drawn into an enhanced metafile.
+// Prints the times of the viewer's own (screen) formatting, of the printer formatting, of the
+// splitting alone and of drawing one page, the page count, and the heap growth of the copy
+// against that of the viewer's formatting and the file size.
+//   bench_paginate.exe [--runs N]
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/open/BenchContent.h"
+#include "bench/open/BenchHeap.h"
+#include "bench/open/BenchLMF.h"
+#include "bench/open/BenchTimer.h"
+#include "platform/Win32.h"
+#include "plugin/Lectara.Startup.h"
+#include "printing/PtLMData.h"
+#include "styles/LMWinGrIn.h"
+#include "viewer/Lumetra.h"
+#include "viewer/LumetraLMData.h"
+
+using namespace lectara;
+using namespace lectara::bench;
+
+namespace {
+
+constexpr uint32_t Seed = 20261212;  // bench/open's documents
+constexpr int32_t Dpi = 600;
+// A4 less 20 mm on each side, in printer pixels.
+constexpr int32_t PageWidth = (210 - 40) * Dpi * 10 / 254;
+constexpr int32_t PageHeight = (297 - 40) * Dpi * 10 / 254;
+
+// The copy as the print job will make it: a 600-dpi canvas and the A4 content height.
+class TBenchPtData : public TCustomMultiPagePtblLMData {
+ public:
+  using TCustomMultiPagePtblLMData::TCustomMultiPagePtblLMData;
+  ~TBenchPtData() override { ClearTemporal(); }
+  void GetSADForFormatting(TCanvas&, TLMScreenAndDevice& sad) override {
+    sad.ppixScreen = sad.ppiyScreen = 96;
+    sad.ppixDevice = sad.ppiyDevice = Dpi;
+  }
+  int32_t GetContentHeightForPage(int32_t) override { return PageHeight; }
+};
+
+struct TFigures {
+  double Screen = 0, Printer = 0, Split = 0, Draw = 0;
+  int32_t Pages = 0;
+  int64_t FileBytes = 0, ViewerHeap = 0, CopyHeap = 0;
+};
+
+TFigures RunOnce(int64_t targetBytes, HWND host) {
+  TFigures r;
+  TLumetra viewer(nullptr);
+  auto* style = new TLMStyle(&viewer);
+  viewer.SetStyle(style);
+  viewer.SetParentWindow(host);
+  viewer.SetBounds(0, 0, 800, 600);
+  viewer.GetHandle();
+  BuildDocument(GenerateContent(targetBytes * 10 / 28, Seed), *viewer.LMData, *style);
+  {
+    TMemoryStream lmf;
+    viewer.LMData->SaveLMFToStream(lmf, false, clNone, nullptr, nullptr, true);
+    r.FileBytes = lmf.GetSize();
+  }
+  int64_t before = ReadHeapCounters().Live;
+  TBenchTimer screen;
+  viewer.Format();
+  r.Screen = screen.Seconds();
+  r.ViewerHeap = ReadHeapCounters().Live - before;
+
+  TLumetra printViewer(nullptr);
+  printViewer.SetStyle(style);
+  printViewer.SetLeftMargin(0);
+  printViewer.SetRightMargin(0);
+  printViewer.SetTopMargin(0);
+  printViewer.SetBottomMargin(0);
+  printViewer.SetBounds(0, 0, PageWidth, PageHeight);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  std::unique_ptr<TCanvas> canvas(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(dc));
+  canvas->GetFont().SetPixelsPerInch(Dpi);
+
+  before = ReadHeapCounters().Live;
+  auto copy = std::make_unique<TBenchPtData>(&printViewer, viewer.LMData.get());
+  copy->FPrinterCanvas = canvas.get();
+  TBenchTimer printer;
+  copy->Format(false, false);
+  r.Printer = printer.Seconds();
+  TBenchTimer split;
+  copy->FormatPages(true);
+  r.Split = split.Seconds();
+  r.CopyHeap = ReadHeapCounters().Live - before;
+  r.Pages = copy->GetPageCount();
+
+  HDC emf = ::CreateEnhMetaFileW(dc, nullptr, nullptr, nullptr);
+  std::unique_ptr<TCanvas> page(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(emf));
+  page->GetFont().SetPixelsPerInch(Dpi);
+  const int32_t middle = std::max(1, r.Pages / 2);
+  TBenchTimer draw;
+  copy->DrawPage(middle, middle, *page, false, false);
+  r.Draw = draw.Seconds();
+  // The metafile is closed first; the canvas then finds its device context gone.
+  if (HENHMETAFILE mf = ::CloseEnhMetaFile(emf)) ::DeleteEnhMetaFile(mf);
+  page.reset();
+  copy.reset();
+  canvas.reset();
+  return r;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int32_t runs = 1;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::wstring(argv[i]) == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+  if (!EnsureLibraryStarted()) {
+    std::printf("the library did not start\n");
+    return 1;
+  }
+  HWND host = ::CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 820, 640,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  std::printf("%-6s %8s %9s %8s %8s %6s %10s %10s\n", "size", "screen s", "printer s", "split s",
+              "draw s", "pages", "copy/view", "copy/file");
+  const int64_t sizes[] = {1'000'000, 10'000'000};
+  TFigures best[2];
+  for (int s = 0; s < 2; ++s) {
+    for (int run = 0; run < runs; ++run) {
+      const TFigures f = RunOnce(sizes[s], host);
+      if (run == 0 || f.Printer + f.Split + f.Draw < best[s].Printer + best[s].Split + best[s].Draw)
+        best[s] = f;
+    }
+    const TFigures& f = best[s];
+    std::printf("%-6s %8.3f %9.3f %8.3f %8.4f %6d %10.2f %10.2f\n", s == 0 ? "1 MB" : "10 MB",
+                f.Screen, f.Printer, f.Split, f.Draw, f.Pages,
+                f.ViewerHeap > 0 ? static_cast<double>(f.CopyHeap) / f.ViewerHeap : 0.0,
+                f.FileBytes > 0 ? static_cast<double>(f.CopyHeap) / f.FileBytes : 0.0);
+  }
+  std::printf(
+      "\nTargets: split / printer formatting <= 0.10 (1 MB %.3f, 10 MB %.3f); copy heap <= "
+      "1.5 x the viewer's formatting; middle page draws alike at 1 and 10 MB "
+      "(%.4f s, %.4f s); 10 MB about 10 x 1 MB (printer %.1f x, split %.1f x)\n",
+      best[0].Split / std::max(best[0].Printer, 1e-9),
+      best[1].Split / std::max(best[1].Printer, 1e-9), best[0].Draw, best[1].Draw,
+      best[1].Printer / std::max(best[0].Printer, 1e-9),
+      best[1].Split / std::max(best[0].Split, 1e-9));
+  if (host) ::DestroyWindow(host);
+  return 0;
+}
