@@ -235,3 +235,45 @@ TEST_F(RTFTemplates, TemplatesIgnoreTheStandardStylesOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  templates.Clear();
+  TLMStyleTemplate* normal = templates.Add();
+  normal->SetName(L"Normal");
+  TLMStyleTemplate* heading = templates.Add();
+  heading->SetName(L"heading 1");
+  heading->SetKind(lmstkParaText);
+  heading->GetTextStyle()->SetFontName(L"Courier New");
+  heading->GetTextStyle()->SetColor(RGB(9, 9, 9));
+  heading->ValidTextProperties.Include(lmfiFontName);
+  heading->ValidTextProperties.Include(lmfiColor);
+  TParaInfo* para = F.Style->GetParaStyles().Add();
+  para->SetStyleTemplateId(heading->GetId());
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, para->GetIndex());
+  // Adding the item adapted it already; undo that, as a document read with another sheet is.
+  TFontInfos& text = F.Style->GetTextStyles();
+  while (text.Count() > 1 && F.Data().GetItem(0)->StyleNo == text.Count() - 1) {
+    F.Data().GetItem(0)->StyleNo = 0;
+    text.Delete(text.Count() - 1);
+  }
+  ASSERT_EQ(F.Data().GetItem(0)->StyleNo, 0);
+  const int before = text.Count();
+  bool ok = false;
+  const std::string rtf = Save(false, &ok);
+  ASSERT_TRUE(ok) << rtf;
+  ASSERT_EQ(F.Style->GetTextStyles().Count(), before + 1);  // the save added the adapted style
+  const std::string fonts = Between(rtf, "{\\fonttbl", "}}");
+  const size_t courier = fonts.find(" Courier New;");
+  ASSERT_NE(courier, std::string::npos) << fonts;
+  const std::string number = fonts.substr(fonts.rfind("{\\f", courier) + 3,
+                                          fonts.find("\\fnil", fonts.rfind("{\\f", courier)) -
+                                              fonts.rfind("{\\f", courier) - 3);
+  EXPECT_NE(rtf.find("\\f" + number + "\\fs20\\cf"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\red9\\green9\\blue9;"), std::string::npos) << rtf;
+}
+
+}  // namespace
