@@ -43,6 +43,17 @@ int32_t TLMRTFWriterState::TemplateStyleNo(TLMStyleTemplateId Id, bool CharStyle
   return Tables.GetStyleSheetIndex(index, CharStyle);
 }
 
+int32_t TLMRTFWriterState::CachedTemplateStyleNo(TLMStyleTemplateId Id, bool CharStyle) {
+  // Consecutive runs and paragraphs mostly share their template: look it up once.
+  TLMStyleTemplateId& cachedId = CharStyle ? TextTemplateId : ParaTemplateId;
+  int32_t& cachedNo = CharStyle ? TextTemplateNo : ParaTemplateNo;
+  if (Id != cachedId) {
+    cachedId = Id;
+    cachedNo = TemplateStyleNo(Id, CharStyle);
+  }
+  return cachedNo;
+}
+
 void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet,
                                             TCustomLMItemInfo* Marker,
                                             const TCustomLMParaInfo* Q) {
@@ -51,11 +62,8 @@ void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet,
   if (!Q) Q = paraStyles.Items(N);
   if (!InStyleSheet) {
     if (Data.UseStyleTemplates()) {
-      if (Q->GetStyleTemplateId() != ParaTemplateId) {
-        ParaTemplateId = Q->GetStyleTemplateId();
-        ParaTemplateNo = TemplateStyleNo(ParaTemplateId, false);
-      }
-      if (ParaTemplateNo >= 0) Write("\\s" + IntToStrA(ParaTemplateNo));
+      const int32_t no = CachedTemplateStyleNo(Q->GetStyleTemplateId(), false);
+      if (no >= 0) Write("\\s" + IntToStrA(no));
     } else if (Options.Contains(lmrtfSaveStyleSheet) && Q->GetStandard()) {
       Write("\\s" + IntToStrA(N));
     }
@@ -91,11 +99,8 @@ void TLMRTFWriterState::WriteTextStyleCodes(int32_t S, bool InStyleSheet,
   if (!F) F = textStyles.Items(S);
   if (!InStyleSheet) {
     if (Data.UseStyleTemplates()) {
-      if (F->GetStyleTemplateId() != TextTemplateId) {
-        TextTemplateId = F->GetStyleTemplateId();
-        TextTemplateNo = TemplateStyleNo(TextTemplateId, true);
-      }
-      if (TextTemplateNo >= 0) Write("\\cs" + IntToStrA(TextTemplateNo));
+      const int32_t no = CachedTemplateStyleNo(F->GetStyleTemplateId(), true);
+      if (no >= 0) Write("\\cs" + IntToStrA(no));
     } else if (Options.Contains(lmrtfSaveStyleSheet) && F->GetStandard()) {
       Write("\\cs" + IntToStrA(SaturatedAdd(S, Style.GetParaStyles().Count())));
     }

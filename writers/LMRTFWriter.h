@@ -58,6 +58,8 @@ class TLMRTFWriterState {
  private:
   // The RTF style number of a template id through the style-sheet map; -1 when none.
   int32_t TemplateStyleNo(TLMStyleTemplateId Id, bool CharStyle);
+  // The same through the paragraph or text template cache.
+  int32_t CachedTemplateStyleNo(TLMStyleTemplateId Id, bool CharStyle);
 };
 
 // The style sheet group from the standard styles.

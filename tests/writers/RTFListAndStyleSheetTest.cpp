@@ -181,16 +181,25 @@ TEST_F(RTFLists, MarkerIndentsReplaceTheParagraphIndents) {
       << rtf;
 }
 
-class RTFTemplates : public RTFViewerTest {};
+class RTFTemplates : public RTFViewerTest {
+ protected:
+  // An emptied template collection with Normal and "heading 1" (a paragraph-and-text kind).
+  TLMStyleTemplate* NormalAndHeading(TLMStyleTemplate*& Normal) {
+    TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+    templates.Clear();
+    Normal = templates.Add();
+    Normal->SetName(L"Normal");
+    TLMStyleTemplate* heading = templates.Add();
+    heading->SetName(L"heading 1");
+    heading->SetKind(lmstkParaText);
+    return heading;
+  }
+};
 
 TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
   TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
-  templates.Clear();
-  TLMStyleTemplate* normal = templates.Add();
-  normal->SetName(L"Normal");
-  TLMStyleTemplate* heading = templates.Add();
-  heading->SetName(L"heading 1");
-  heading->SetKind(lmstkParaText);
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* heading = NormalAndHeading(normal);
   heading->SetParentId(normal->GetId());
   heading->SetNextId(normal->GetId());
   TLMStyleTemplate* emphasis = templates.Add();
@@ -239,13 +248,8 @@ TEST_F(RTFTemplates, TemplatesIgnoreTheStandardStylesOption) {
 namespace {
 
 TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
-  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
-  templates.Clear();
-  TLMStyleTemplate* normal = templates.Add();
-  normal->SetName(L"Normal");
-  TLMStyleTemplate* heading = templates.Add();
-  heading->SetName(L"heading 1");
-  heading->SetKind(lmstkParaText);
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* heading = NormalAndHeading(normal);
   heading->GetTextStyle()->SetFontName(L"Courier New");
   heading->GetTextStyle()->SetColor(RGB(9, 9, 9));
   heading->ValidTextProperties.Include(lmfiFontName);
