@@ -4,6 +4,7 @@
 #include "document/LMFMisc.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMFuncs.Units.h"
+#include "platform/Classes.h"
 #include "styles/LMStyle.Templates.h"
 #include "writers/LMRTFWriter.h"
 
@@ -70,21 +71,47 @@ void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet,
     LastParaStyle = N;
   }
   CurListLevel = nullptr;
-  TLMAnsiString listIndents;
-  TLMStyleLength minTabPos = 0;
-  if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(Marker)) {
-    if (const TLMListLevel* level = marker->GetLevelInfo(&Style)) {
-      CurListLevel = level;
-      listIndents = "\\li" + IntToStrA(Style.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
-                    IntToStrA(Style.GetAsTwips(SaturatedSub(level->GetMarkerIndent(),
-                                                            level->GetLeftIndent()))) +
-                    "\\jclisttab\\tx" +
-                    IntToStrA(Style.GetAsTwips(
-                        SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent())));
-      minTabPos = SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent());
+  if (auto* marker = dynamic_cast<TLMMarkerItemInfo*>(Marker))
+    CurListLevel = marker->GetLevelInfo(&Style);
+  // A style's codes are the same every time within one save (the tables are complete before
+  // the body), and making them converts every length to twips: make them once.
+  const bool cacheable = !InStyleSheet && Q == paraStyles.Items(N);
+  const std::pair<int32_t, const TLMListLevel*> key{N, CurListLevel};
+  if (cacheable) {
+    if (const auto found = FParaCodes.find(key); found != FParaCodes.end()) {
+      Write(found->second);
+      WriteParaStyleCodesTail(N, InStyleSheet, Q);
+      return;
     }
   }
-  Q->SaveRTFToStream(Stream, Tables, minTabPos, listIndents, Style);
+  TLMAnsiString listIndents;
+  TLMStyleLength minTabPos = 0;
+  if (const TLMListLevel* level = CurListLevel) {
+    listIndents = "\\li" + IntToStrA(Style.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
+                  IntToStrA(Style.GetAsTwips(
+                      SaturatedSub(level->GetMarkerIndent(), level->GetLeftIndent()))) +
+                  "\\jclisttab\\tx" +
+                  IntToStrA(Style.GetAsTwips(
+                      SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent())));
+    minTabPos = SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent());
+  }
+  if (cacheable) {
+    TMemoryStream codes;
+    Q->SaveRTFToStream(codes, Tables, minTabPos, listIndents, Style);
+    const std::string& made =
+        FParaCodes
+            .emplace(key, std::string(static_cast<const char*>(codes.Memory()),
+                                      static_cast<size_t>(codes.GetSize())))
+            .first->second;
+    Write(made);
+  } else {
+    Q->SaveRTFToStream(Stream, Tables, minTabPos, listIndents, Style);
+  }
+  WriteParaStyleCodesTail(N, InStyleSheet, Q);
+}
+
+void TLMRTFWriterState::WriteParaStyleCodesTail(int32_t N, bool InStyleSheet,
+                                                const TCustomLMParaInfo* Q) {
   if (!InStyleSheet) Write(Level == 1 ? TLMAnsiString("\\intbl") : "\\itap" + IntToStrA(Level));
   if (N >= 0)
     Write(Data.GetExtraRTFCode(lm_rtfs_ParaStyle, const_cast<TCustomLMParaInfo*>(Q), N, -1,

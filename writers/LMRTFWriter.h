@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <string_view>
 
 #include "document/CLMData.RTFWriter.h"
@@ -56,6 +59,10 @@ class TLMRTFWriterState {
   int32_t BookmarkCount = 0;
 
  private:
+  // The codes each paragraph style wrote, with the list level that replaced its indents.
+  std::map<std::pair<int32_t, const TLMListLevel*>, std::string> FParaCodes;
+  // The table level, the owner's extra code and the closing space of the paragraph codes.
+  void WriteParaStyleCodesTail(int32_t N, bool InStyleSheet, const TCustomLMParaInfo* Q);
   // The RTF style number of a template id through the style-sheet map; -1 when none.
   int32_t TemplateStyleNo(TLMStyleTemplateId Id, bool CharStyle);
   // The same through the paragraph or text template cache.

@@ -10,6 +10,7 @@
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "foundation/LMClasses.h"
 #include "platform/Win32.h"
@@ -54,10 +55,19 @@ void Print(const char* name, const Row& row) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::wstring symbols;  // with --profile: `nm -C` of this program
+  bool profile = false;
+  for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
+    if (a == L"--profile") {
+      profile = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--out") folder = argv[i + 1];
+    if (a == L"--symbols") symbols = argv[i + 1];
+    ++i;
   }
   ::CreateDirectoryW(L"build", nullptr);
   ::CreateDirectoryW(folder.c_str(), nullptr);
@@ -83,6 +93,17 @@ int wmain(int argc, wchar_t** argv) {
     viewer->Format();
     std::printf("10 MB document: %d items; best of %d runs, peak C++ heap above the document\n",
                 viewer->LMData->GetItemCount(), runs);
+    if (profile) {
+      // Where the time of one RTF save to memory goes.
+      ProfileOpen(
+          [&] {
+            TLMMemoryStream s;
+            viewer->SaveRTFToStream(s, false);
+          },
+          symbols);
+      ::DestroyWindow(host);
+      return 0;
+    }
     const std::wstring lmf = folder + L"\\save-10mb.lmf";
     const std::wstring rtf = folder + L"\\save-10mb.rtf";
     const Row lmfFile = Measure(runs, [&] { return viewer->SaveLMF(lmf, false); });
