@@ -236,6 +236,28 @@ TEST_F(RTFDocument, ParagraphStyleBeyondTheSheetIsWrittenAsStyleZero) {
   EXPECT_TRUE(BracesBalance(rtf));
 }
 
+// Stands in for a table: a full-width item of the table's style number that writes a mark.
+class TTableStandIn : public TCustomLMItemInfo {
+ public:
+  explicit TTableStandIn(TPersistent* LMData) : TCustomLMItemInfo(LMData) { StyleNo = -60; }
+  bool GetBoolValue(TLMItemBoolProperty Prop) const override {
+    return Prop == lmbpFullWidth || TCustomLMItemInfo::GetBoolValue(Prop);
+  }
+  void SaveRTF(TStream& Stream, TPersistent*, int32_t, int32_t, TLMRTFSavingData&, TLMRTFDocType,
+               bool) override {
+    Stream.WriteBuffer("[table]", 7);
+  }
+};
+
+TEST_F(RTFDocument, TwoTablesWithAPageBreakBetweenThemGetAnEmptyParagraph) {
+  F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
+  F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
+  F.Data().SetPageBreaksBeforeItems(1, true);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("[table]\r\n\\page \\par \\par "), std::string::npos) << rtf;
+  EXPECT_EQ(Occurrences(rtf, "[table]"), 2u);
+}
+
 TEST_F(RTFDocument, TheCopyCommandPutsRichTextOnTheClipboard) {
   F.Data().AddNL(L"Hello world", 0, 0);
   LayOutByHand(F.Data());
