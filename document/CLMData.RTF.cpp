@@ -2,7 +2,6 @@
 // variant, and the collection of the font, colour and list-override tables from the style
 // sheet and the items.
 #include "document/CLMData.RTFWriter.h"
-
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "platform/Classes.h"
@@ -21,8 +20,8 @@ bool TCustomLMData::SaveRTFToStream(TStream& Stream, bool SelectionOnly, int32_t
                                     TCustomLMData* FirstPageFooter, TCustomLMData* EvenPagesHeader,
                                     TCustomLMData* EvenPagesFooter) {
   if (!LMSaveRTFToStream) return false;
-  const TLMRTFHeaderFooters hf{{Header, Footer, FirstPageHeader, FirstPageFooter,
-                                EvenPagesHeader, EvenPagesFooter}};
+  const TLMRTFHeaderFooters hf{
+      {Header, Footer, FirstPageHeader, FirstPageFooter, EvenPagesHeader, EvenPagesFooter}};
   return LMSaveRTFToStream(*this, Stream, SelectionOnly, Level, Color, Background, SavingData,
                            DocType, CompleteDocument, HiddenParent, hf);
 }

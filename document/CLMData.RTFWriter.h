@@ -15,9 +15,8 @@ struct TLMRTFHeaderFooters {
   TCustomLMData* Docs[6] = {};
 };
 
-using TLMSaveRTFToStreamFunc = bool (*)(TCustomLMData& LMData, TStream& Stream,
-                                        bool SelectionOnly, int32_t Level, TColor Color,
-                                        TLMBackgroundData* Background,
+using TLMSaveRTFToStreamFunc = bool (*)(TCustomLMData& LMData, TStream& Stream, bool SelectionOnly,
+                                        int32_t Level, TColor Color, TLMBackgroundData* Background,
                                         TLMRTFSavingData& SavingData, TLMRTFDocType DocType,
                                         bool CompleteDocument, bool HiddenParent,
                                         const TLMRTFHeaderFooters& HeaderFooters);

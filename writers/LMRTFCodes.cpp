@@ -13,12 +13,8 @@ namespace lectara {
 namespace {
 
 // Lengths from damaged files may sit at the 32-bit ends.
-int32_t SaturatedAdd(int32_t a, int32_t b) {
-  return SaturateToInt32(static_cast<int64_t>(a) + b);
-}
-int32_t SaturatedSub(int32_t a, int32_t b) {
-  return SaturateToInt32(static_cast<int64_t>(a) - b);
-}
+int32_t SaturatedAdd(int32_t a, int32_t b) { return SaturateToInt32(static_cast<int64_t>(a) + b); }
+int32_t SaturatedSub(int32_t a, int32_t b) { return SaturateToInt32(static_cast<int64_t>(a) - b); }
 
 }  // namespace
 
@@ -55,8 +51,7 @@ int32_t TLMRTFWriterState::CachedTemplateStyleNo(TLMStyleTemplateId Id, bool Cha
   return cachedNo;
 }
 
-void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet,
-                                            TCustomLMItemInfo* Marker,
+void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet, TCustomLMItemInfo* Marker,
                                             const TCustomLMParaInfo* Q) {
   TParaInfos& paraStyles = Style.GetParaStyles();
   if (N >= paraStyles.Count() || (N < 0 && !Q)) N = 0;
@@ -87,12 +82,12 @@ void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet,
   TLMAnsiString listIndents;
   TLMStyleLength minTabPos = 0;
   if (const TLMListLevel* level = CurListLevel) {
-    listIndents = "\\li" + IntToStrA(Style.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
-                  IntToStrA(Style.GetAsTwips(
-                      SaturatedSub(level->GetMarkerIndent(), level->GetLeftIndent()))) +
-                  "\\jclisttab\\tx" +
-                  IntToStrA(Style.GetAsTwips(
-                      SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent())));
+    listIndents =
+        "\\li" + IntToStrA(Style.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
+        IntToStrA(
+            Style.GetAsTwips(SaturatedSub(level->GetMarkerIndent(), level->GetLeftIndent()))) +
+        "\\jclisttab\\tx" +
+        IntToStrA(Style.GetAsTwips(SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent())));
     minTabPos = SaturatedAdd(level->GetFirstIndent(), level->GetLeftIndent());
   }
   if (cacheable) {

@@ -55,19 +55,17 @@ TLMAnsiString Hex2(size_t n) {
   return buf;
 }
 
-int32_t SaturatedAdd(int32_t a, int32_t b) {
-  return SaturateToInt32(static_cast<int64_t>(a) + b);
-}
+int32_t SaturatedAdd(int32_t a, int32_t b) { return SaturateToInt32(static_cast<int64_t>(a) + b); }
 
 // The level text and level numbers groups' contents of one level.
-void LevelTexts(const TLMListLevel& Level, unsigned CodePage, bool Duplicate,
-                TLMAnsiString& Text, TLMAnsiString& Numbers) {
+void LevelTexts(const TLMListLevel& Level, unsigned CodePage, bool Duplicate, TLMAnsiString& Text,
+                TLMAnsiString& Numbers) {
   Numbers.clear();
   switch (Level.GetListType()) {
     case lmlstBullet:
     case lmlstUnicodeBullet: {
-      std::wstring s = Level.GetListType() == lmlstBullet ? Level.GetFormatString()
-                                                          : Level.GetFormatStringW();
+      std::wstring s =
+          Level.GetListType() == lmlstBullet ? Level.GetFormatString() : Level.GetFormatStringW();
       if (s.size() > MaxLevelTextChars) s.resize(MaxLevelTextChars);
       Text = Hex2(s.size()) + UnicodeToRTF(s, CodePage, Duplicate, false, false, false);
       return;
@@ -143,15 +141,14 @@ void SaveRTFListTable97(TCustomLMData& Data, TStream& Stream, TCustomLMRTFTables
     for (int k = 0; k < levelCount; ++k) {
       const TLMListLevel& level = *levels.Items(std::min(k, levels.Count() - 1));
       const int32_t nfc = NumberFormat(level.GetListType());
-      write("{\\listlevel\\levelnfc" + IntToStrA(nfc) + "\\leveljc" +
-            IntToStrA(Justification(level.GetMarkerAlignment())) + "\\li" +
-            IntToStrA(style.GetAsTwips(level.GetLeftIndent())) + "\\fi" +
-            IntToStrA(style.GetAsTwips(
-                SaturateToInt32(static_cast<int64_t>(level.GetMarkerIndent()) -
-                                level.GetLeftIndent()))) +
-            "\\jclisttab\\tx" +
-            IntToStrA(style.GetAsTwips(SaturatedAdd(level.GetFirstIndent(),
-                                                    level.GetLeftIndent()))));
+      write(
+          "{\\listlevel\\levelnfc" + IntToStrA(nfc) + "\\leveljc" +
+          IntToStrA(Justification(level.GetMarkerAlignment())) + "\\li" +
+          IntToStrA(style.GetAsTwips(level.GetLeftIndent())) + "\\fi" +
+          IntToStrA(style.GetAsTwips(SaturateToInt32(static_cast<int64_t>(level.GetMarkerIndent()) -
+                                                     level.GetLeftIndent()))) +
+          "\\jclisttab\\tx" +
+          IntToStrA(style.GetAsTwips(SaturatedAdd(level.GetFirstIndent(), level.GetLeftIndent()))));
       if (nfc != 23) write("\\levelstartat" + IntToStrA(level.GetStartFrom()));
       if (level.GetOptions().Contains(lmloLegalStyleNumbering)) write("\\levellegal1");
       if (!level.GetOptions().Contains(lmloLevelReset)) write("\\levelnorestart1");

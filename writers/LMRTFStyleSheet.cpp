@@ -36,8 +36,7 @@ void WriteRTFStyleSheet(TLMRTFWriterState& W) {
   W.Write("}");
 }
 
-void FillRTFStyleSheetMap(const TLMStyleTemplateCollection& Templates,
-                          TCustomLMRTFTables& Tables) {
+void FillRTFStyleSheetMap(const TLMStyleTemplateCollection& Templates, TCustomLMRTFTables& Tables) {
   Tables.ClearStyleSheetMap();
   bool defaultFont = false;
   for (int k = 0; k < Templates.Count(); ++k) {
@@ -63,9 +62,8 @@ void WriteRTFTemplateStyleSheet(TLMRTFWriterState& W, const TLMIntegerList* Styl
     return index < 0 ? -1 : W.Tables.GetStyleSheetIndex(index, charStyle);
   };
   auto fontOf = [&](int k) {
-    const int32_t f = StyleTemplateToFont && k < StyleTemplateToFont->Count()
-                          ? StyleTemplateToFont->Get(k)
-                          : -1;
+    const int32_t f =
+        StyleTemplateToFont && k < StyleTemplateToFont->Count() ? StyleTemplateToFont->Get(k) : -1;
     if (f >= 0) W.Write("\\f" + IntToStrA(f));
   };
   for (int k = 0; k < templates.Count(); ++k) {

@@ -38,8 +38,7 @@ void WriteBookmark(TLMRTFWriterState& W, const TLMAnsiString& Name) {
 
 void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
                    const TLMIntegerList* StyleTemplateToFont,
-                   const TLMRTFHeaderFooters& HeaderFooters,
-                   TLMRTFRestartOverrides& Overrides) {
+                   const TLMRTFHeaderFooters& HeaderFooters, TLMRTFRestartOverrides& Overrides) {
   TCustomLMData& data = W.Data;
   const bool duplicate = W.Options.Contains(lmrtfDuplicateUnicode);
   TFontInfos& textStyles = W.Style.GetTextStyles();
@@ -47,9 +46,9 @@ void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
       CharsetToLanguage(textStyles.Count() > 0 ? textStyles.Items(0)->GetCharset() : 1);
   // Code page 0 means the system's: readers need its number.
   const unsigned codePage = W.Style.GetDefCodePage() ? W.Style.GetDefCodePage() : ::GetACP();
-  W.Write("{\\rtf1\\fbidis\\ansi\\ansicpg" + IntToStrA(static_cast<int32_t>(codePage)) +
-          "\\uc" + (duplicate ? "1" : "0") + "\\deff0\\deflang" + IntToStrA(language) +
-          "\\deflangfe" + IntToStrA(language));
+  W.Write("{\\rtf1\\fbidis\\ansi\\ansicpg" + IntToStrA(static_cast<int32_t>(codePage)) + "\\uc" +
+          (duplicate ? "1" : "0") + "\\deff0\\deflang" + IntToStrA(language) + "\\deflangfe" +
+          IntToStrA(language));
   switch (data.GetBiDiMode()) {
     case lmbdLeftToRight:
       W.Write("\\ltrdoc");
@@ -84,16 +83,16 @@ void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
   const TLMColorList& colors = Tables.ColorList();
   for (int i = 1; i < colors.Count(); ++i) {
     const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(static_cast<TColor>(colors.Get(i))));
-    W.Write("\\red" + IntToStrA(rgb & 0xFF) + "\\green" + IntToStrA((rgb >> 8) & 0xFF) +
-            "\\blue" + IntToStrA((rgb >> 16) & 0xFF) + ";");
+    W.Write("\\red" + IntToStrA(rgb & 0xFF) + "\\green" + IntToStrA((rgb >> 8) & 0xFF) + "\\blue" +
+            IntToStrA((rgb >> 16) & 0xFF) + ";");
   }
   W.Write("}");
   if (data.UseStyleTemplates())
     WriteRTFTemplateStyleSheet(W, StyleTemplateToFont);
   else if (W.Options.Contains(lmrtfSaveStyleSheet))
     WriteRTFStyleSheet(W);
-  SaveRTFListTable97(data, W.Stream, Tables, *W.SavingData.ListOverrideOffsetsList1,
-                     HeaderFooters, Overrides);
+  SaveRTFListTable97(data, W.Stream, Tables, *W.SavingData.ListOverrideOffsetsList1, HeaderFooters,
+                     Overrides);
   W.SavingData.ListOverrideOffsetsList2->Assign(*W.SavingData.ListOverrideOffsetsList1);
   static constexpr const char* words[6] = {"header",  "footer",  "headerf",
                                            "footerf", "headerl", "footerl"};
@@ -102,8 +101,8 @@ void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
     if (!doc) continue;
     W.Write(TLMAnsiString("{\\") + words[d] + " ");
     if (!doc->SaveRTFToStream(W.Stream, false, W.Level, clNone, nullptr, W.SavingData,
-                              lmrtfdtHeaderFooter, false, false, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr))
+                              lmrtfdtHeaderFooter, false, false, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr))
       throw ELumetraError(L"RTF header or footer failed");
     W.Write("\\par}");
   }
@@ -380,7 +379,8 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Stream, bool SelectionOnly, int32_
     }
     if (!SavingData.RTFTables) return false;
     int32_t progress = 0;
-    if (Level == 0 && !empty) reporting = Data.SaveProgressInit(progress, last - first, lmloRTFWrite);
+    if (Level == 0 && !empty)
+      reporting = Data.SaveProgressInit(progress, last - first, lmloRTFWrite);
     Data.State.Include(lmstRTFSkipPar);
     TLMRTFWriterState W(Data, Stream, SavingData, Level, HiddenParent);
     if (outermost) {

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "document/CLMData.RTFWriter.h"
 #include "document/CLMData.h"

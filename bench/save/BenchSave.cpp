@@ -80,8 +80,8 @@ int wmain(int argc, wchar_t** argv) {
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.lpszClassName = L"LectaraBenchSaveHost";
   ::RegisterClassW(&wc);
-  HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 800,
-                                600, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+                                nullptr, nullptr, wc.hInstance, nullptr);
   {
     auto viewer = std::make_unique<TLumetra>(nullptr);
     auto* style = new TLMStyle(viewer.get());
@@ -121,11 +121,11 @@ int wmain(int argc, wchar_t** argv) {
     Print("RTF to a memory stream", rtfMemory);
     Print("copy one paragraph", copyOne);
     Print("copy the whole document", copyAll);
-    std::printf("RTF / LMF time: %.2f (target at most 2); RTF file heap - LMF: %.1f KB (target "
-                "at most 1024); one-paragraph copy %s 0.1 s\n",
-                rtfFile.Best / lmfFile.Best,
-                static_cast<double>(rtfFile.Peak - lmfFile.Peak) / 1024,
-                copyOne.Best < 0.1 ? "under" : "NOT under");
+    std::printf(
+        "RTF / LMF time: %.2f (target at most 2); RTF file heap - LMF: %.1f KB (target "
+        "at most 1024); one-paragraph copy %s 0.1 s\n",
+        rtfFile.Best / lmfFile.Best, static_cast<double>(rtfFile.Peak - lmfFile.Peak) / 1024,
+        copyOne.Best < 0.1 ? "under" : "NOT under");
   }
   ::DestroyWindow(host);
   FreeOpenViewers();

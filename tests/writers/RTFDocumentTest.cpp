@@ -20,8 +20,9 @@ TEST_F(RTFDocument, WholeDocumentHasPrologueParagraphCodesAndEndsWithParagraph) 
   const std::string rtf = Save(false);
   EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg", 0), 0u) << rtf;
   // The system code page stands for the style sheet's 0; no charset, no language.
-  EXPECT_NE(rtf.find("\\ansicpg" + std::to_string(::GetACP()) + "\\uc1\\deff0\\deflang0\\deflangfe0"),
-            std::string::npos)
+  EXPECT_NE(
+      rtf.find("\\ansicpg" + std::to_string(::GetACP()) + "\\uc1\\deff0\\deflang0\\deflangfe0"),
+      std::string::npos)
       << rtf;
   EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil Arial;}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\colortbl;"), std::string::npos);
@@ -192,9 +193,9 @@ TEST_F(RTFDocument, FailingStreamAnswersFalseAndReleasesTheTables) {
   for (int64_t limit : {int64_t{0}, int64_t{10}, whole.GetSize() / 2, whole.GetSize() - 1}) {
     TFailingWriteStream s(limit);
     TLMRTFSavingData saving{};
-    EXPECT_FALSE(F.Data().SaveRTFToStream(s, false, 0, clWindow, nullptr, saving, lmrtfdtMain,
-                                          true, false, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr))
+    EXPECT_FALSE(F.Data().SaveRTFToStream(s, false, 0, clWindow, nullptr, saving, lmrtfdtMain, true,
+                                          false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr))
         << limit;
     EXPECT_EQ(saving.RTFTables, nullptr);
     EXPECT_EQ(saving.StyleToFont, nullptr);

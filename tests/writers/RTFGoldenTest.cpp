@@ -49,9 +49,8 @@ TEST_F(RTFGolden, ADocumentOfEveryKindOfRunIsWrittenByteForByte) {
   level->SetListType(lmlstDecimal);
   level->SetFormatString(L"%0:s.");
   F.V().OnWriteHyperlink = [](TObject*, int32_t, TCustomLMData*, int32_t, TLMSaveFormat,
-                              std::wstring& Target, std::wstring&) {
-    Target = L"https://example.com/a b";
-  };
+                              std::wstring& Target,
+                              std::wstring&) { Target = L"https://example.com/a b"; };
   F.Data().AddNamedCheckpointExTag(L"top", false, {});
   F.Data().AddNL(L"Plain ", 0, 0);
   F.Data().AddNL(std::wstring(L"\u00e9\u4e2d\uac00") + L"\U0001F600", bold->GetIndex(), -1);

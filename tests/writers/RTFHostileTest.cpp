@@ -48,9 +48,10 @@ TEST_F(RTFHostile, MutantsOfARichDocumentSaveSoundlyOrFail) {
   int loaded = 0, saved = 0;
   std::string how;
   for (int i = 0; i < count; ++i) {
-    const TBytes mutant = i < 20 ? TBytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(
-                                                             bytes.size() * i / 20))
-                                 : mutator.Mutate(bytes, how);
+    const TBytes mutant =
+        i < 20
+            ? TBytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(bytes.size() * i / 20))
+            : mutator.Mutate(bytes, how);
     TMemoryStream in;
     testing_bytes::Load(in, mutant);
     watchdog.Arm("mutant " + std::to_string(i));

@@ -55,13 +55,9 @@ TEST(MarkerFormat, PlaceholdersLiteralsAndCuts) {
     std::vector<int32_t> Levels;  // -1 for a literal
   };
   const Case cases[] = {
-      {L"%0:s.", {0, -1}},
-      {L"1%", {-1, -1}},
-      {L"%%%1:s", {-1, 1}},
-      {L"%s.%s", {0, -1, 1}},
+      {L"%0:s.", {0, -1}},         {L"1%", {-1, -1}}, {L"%%%1:s", {-1, 1}}, {L"%s.%s", {0, -1, 1}},
       {L"%9:s", {-1, -1, -1, -1}},  // no level 10: text
-      {L"\t%2:s", {-1, 2}},
-      {L"%", {-1}},
+      {L"\t%2:s", {-1, 2}},        {L"%", {-1}},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> levels;
@@ -107,7 +103,8 @@ TEST_F(RTFLists, SingleLevelBulletIsSimpleWithoutStart) {
   EXPECT_NE(table.find("\\levelnfc23"), std::string::npos);
   EXPECT_EQ(table.find("\\levelstartat"), std::string::npos);
   EXPECT_EQ(Occurrences(table, "{\\listlevel"), 1u);
-  EXPECT_NE(table.find("{\\leveltext\\'01\\u183 \\'b7;}{\\levelnumbers;}"), std::string::npos) << table;
+  EXPECT_NE(table.find("{\\leveltext\\'01\\u183 \\'b7;}{\\levelnumbers;}"), std::string::npos)
+      << table;
 }
 
 TEST_F(RTFLists, MultiLevelListsWriteNineLevels) {
@@ -273,9 +270,9 @@ TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
   const std::string fonts = Between(rtf, "{\\fonttbl", "}}");
   const size_t courier = fonts.find(" Courier New;");
   ASSERT_NE(courier, std::string::npos) << fonts;
-  const std::string number = fonts.substr(fonts.rfind("{\\f", courier) + 3,
-                                          fonts.find("\\fnil", fonts.rfind("{\\f", courier)) -
-                                              fonts.rfind("{\\f", courier) - 3);
+  const std::string number = fonts.substr(
+      fonts.rfind("{\\f", courier) + 3,
+      fonts.find("\\fnil", fonts.rfind("{\\f", courier)) - fonts.rfind("{\\f", courier) - 3);
   EXPECT_NE(rtf.find("\\f" + number + "\\fs20\\cf"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\red9\\green9\\blue9;"), std::string::npos) << rtf;
 }

@@ -1,7 +1,6 @@
 // What a real reader makes of the writer's RTF: the system's rich-edit control reads a saved
 // document and a copied selection; text, character and paragraph formatting must survive.
 #include <gtest/gtest.h>
-
 #include <richedit.h>
 
 #include <algorithm>
@@ -40,8 +39,8 @@ class TRichEdit {
   explicit TRichEdit(const std::string& rtf) {
     const wchar_t* cls = RichEditClass();
     if (!cls) return;
-    FWnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 400, 300, nullptr,
-                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    FWnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 400, 300, nullptr, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
     TSource src{&rtf};
     EDITSTREAM es{};
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);

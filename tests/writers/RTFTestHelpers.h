@@ -41,8 +41,7 @@ inline size_t Occurrences(const std::string& text, const std::string& what) {
 
 // The text from the first From up to (not including) the next To after it; empty when From
 // is absent, the rest when To is.
-inline std::string Between(const std::string& rtf, const std::string& from,
-                           const std::string& to) {
+inline std::string Between(const std::string& rtf, const std::string& from, const std::string& to) {
   const size_t a = rtf.find(from);
   if (a == std::string::npos) return {};
   const size_t b = rtf.find(to, a);
