@@ -369,13 +369,6 @@ bool TCustomLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
   return true;
 }
 
-bool TCustomLMData::SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*,
-                                    TLMRTFSavingData&, TLMRTFDocType, bool, bool, TCustomLMData*,
-                                    TCustomLMData*, TCustomLMData*, TCustomLMData*, TCustomLMData*,
-                                    TCustomLMData*) {
-  return false;
-}
-
 bool TCustomLMData::SaveOOXMLDocumentToStream(TStream&, const std::wstring&, bool, bool, bool, bool,
                                               TColor, TLMBackgroundData*, TLMDocXSavingData*) {
   return false;

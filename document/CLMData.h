@@ -674,6 +674,28 @@ class TCustomLMData : public TPersistent {
                        TLMLongOperation Operation);
   void SaveProgressDone(TLMLongOperation Operation);
 
+  // ---- RTF ----
+  // The file variant of SaveRTFToStream (level 0, a complete document, no headers): the
+  // saving record's Path is the file's folder. False when the file cannot be made or the
+  // writer fails; a partly written file stays.
+  bool SaveRTF(const std::wstring& FileName, bool SelectionOnly, TColor Color,
+               TLMBackgroundData* Background);
+  // The fonts of the style sheet: text styles first (StyleToFont[n] is the font of text style
+  // n), then style templates (StyleTemplateToFont, made here and nullptr without templates;
+  // -1 for a template that adds no font), then list-level fonts.
+  void MakeFontTable(TCustomLMRTFTables* RTFTables, TLMIntegerList* StyleToFont,
+                     std::unique_ptr<TLMIntegerList>& StyleTemplateToFont);
+  // The colours of the style sheet (window text first with AddDefColors) and one list
+  // override per list style. Either argument may be nullptr.
+  void MakeRTFTables(TCustomLMRTFTables* RTFTables, TLMIntegerList* ListOverrideCountList,
+                     bool AddDefColors);
+  // What the non-text items add: their fonts and colours, and an override per restarting
+  // list marker.
+  void FillRTFTables(TCustomLMRTFTables* RTFTables, TLMIntegerList* ListOverrideCountList);
+  // Whether runs of text style StyleNo are written as formatted text: a style with no code
+  // option, or with raw RTF code only.
+  bool CanSaveStyleToRTF(int32_t StyleNo);
+
   // ---- Special-item lists (filled by the tree's services) ----
   void AddSeqInList(int32_t ItemNo);
   void AddPrintFieldInList(int32_t ItemNo);

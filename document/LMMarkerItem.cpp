@@ -684,6 +684,10 @@ void TLMMarkerItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, i
       number = SaturatedIncrement(offsets1->Get(ListNo));
       offsets1->Put(ListNo, number);
     }
+    if (SavingData.RestartOverrides) {
+      const auto found = SavingData.RestartOverrides->find(this);
+      if (found != SavingData.RestartOverrides->end()) number = found->second;
+    }
   } else if (ListNo < offsets2->Count()) {
     number = offsets2->Get(ListNo);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/LMTypes.h"
 #include "platform/Classes.h"
@@ -16,10 +17,22 @@ class TCustomLMRTFTables;
 class TLMIntegerList;
 class TCustomImageList;
 class TGraphic;
+class TCustomLMItemInfo;
 
-// One RTF export as items see it.
+// The list override number given to each restarting list marker while the list-override
+// table is written.
+using TLMRTFRestartOverrides = std::unordered_map<const TCustomLMItemInfo*, int32_t>;
+
+// One RTF export as items see it. The outermost call of the writer fills the references for
+// the time of its save and clears them again.
 struct TLMRTFSavingData {
   TCustomLMRTFTables* RTFTables = nullptr;  // not owned; nullptr when tables are not kept
+  // The font-table index of each text style (not owned).
+  TLMIntegerList* StyleToFont = nullptr;
+  // Restarting markers of the list-override table with their override numbers (not owned);
+  // a marker found here writes its own number rather than the next running one, so that a
+  // selection which leaves out earlier restarting markers still names its own override.
+  const TLMRTFRestartOverrides* RestartOverrides = nullptr;
   // Per list style, the last list override number given out to a restarting marker, and the
   // override number of the list's markers that continue (not owned; nullptr without lists).
   TLMIntegerList* ListOverrideOffsetsList1 = nullptr;

@@ -61,6 +61,12 @@ TLMAnsiString UnicodeTextToRTF(std::wstring_view text, unsigned codePage, bool f
   const bool writeFallback = fallback || forceFallback;
   TLMAnsiString out;
   for (wchar_t c : text) {
+    // Printable ASCII other than the characters RTF escapes is itself in every mode; most
+    // text is that, and taking it directly keeps long documents fast.
+    if (c >= 32 && c < 127 && c != L'\\' && c != L'{' && c != L'}' && c != L'"') {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
     if (c >= 1 && c <= 127) {
       if (fieldBackslashes && !raw && c == L'\\')
         out += "\\\\\\\\";

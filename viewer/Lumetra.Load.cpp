@@ -130,6 +130,7 @@ bool TCustomLumetra::SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring
       Stream = file.get();
     }
     TLMRTFSavingData savingData{};
+    if (!Stream) savingData.Path = ExtractFilePath(FileName);
     TCustomLMData* d[TLMHFSavingData::SlotCount] = {};
     for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
       saving.GetLMDataByIndex(slot, d[slot]);
@@ -155,6 +156,7 @@ bool TCustomLumetra::SaveRTF(const std::wstring& FileName, bool SelectionOnly) {
   try {
     TFileStream stream(FileName, fmCreate);
     TLMRTFSavingData savingData{};
+    savingData.Path = ExtractFilePath(FileName);
     return LMData->SaveRTFToStream(stream, SelectionOnly, 0, GetColor(), Background.get(),
                                    savingData, lmrtfdtMain, true, false, nullptr, nullptr, nullptr,
                                    nullptr, nullptr, nullptr);

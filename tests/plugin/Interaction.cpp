@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "common/ClipboardReadBack.h"
 #include "platform/Graphics.h"
 #include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
@@ -87,6 +88,23 @@ TEST_F(CopyTest, SelectAllThenCopyGivesTextAndTheLMFBlock) {
   EXPECT_EQ(FHost->SendCommand(1, 0), 0);
   EXPECT_EQ(ClipboardText(), L"Первая строка\r\nsecond line");
   EXPECT_TRUE(ClipboardHasLMF());
+}
+
+TEST_F(CopyTest, CopyPutsRichTextOfTheSelection) {
+  TTempFile file(L"lectara-copy-rtf.lmf");
+  file.Write(DocumentBytes([](TCustomLMData& doc) {
+    doc.AddNL(L"\u041f\u0435\u0440\u0432\u0430\u044f", 0, 0);
+    doc.AddNL(L"second {line}", 0, 0);
+  }));
+  ASSERT_NE(FHost->Open(file.Path()), nullptr);
+  SetClipboardText(L"sentinel");
+  EXPECT_EQ(FHost->SendCommand(3, 0), 0);
+  EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+  const std::vector<uint8_t> block = ReadBack(::RegisterClipboardFormatW(L"Rich Text Format"));
+  const std::string rtf(block.begin(), block.end());
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("\\u1055 "), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("second \\{line\\}\\par}"), std::string::npos) << rtf;
 }
 
 TEST_F(CopyTest, AClipboardHeldByAnotherThreadAnswersOneAndKeepsItsText) {

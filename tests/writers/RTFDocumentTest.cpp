@@ -1,0 +1,275 @@
+// The RTF document writer: prologue, paragraphs and runs, selections, checkpoints, links,
+// empty documents and failing streams.
+#include <gtest/gtest.h>
+
+#include "common/FailingStream.h"
+#include "document/CLMData.RTFWriter.h"
+#include "platform/SysUtils.Paths.h"
+#include "writers/RTFTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+class RTFDocument : public RTFViewerTest {};
+
+TEST_F(RTFDocument, WholeDocumentHasPrologueParagraphCodesAndEndsWithParagraph) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddNL(L"World", 0, 0);
+  const std::string rtf = Save(false);
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg", 0), 0u) << rtf;
+  // The system code page stands for the style sheet's 0; no charset, no language.
+  EXPECT_NE(
+      rtf.find("\\ansicpg" + std::to_string(::GetACP()) + "\\uc1\\deff0\\deflang0\\deflangfe0"),
+      std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil Arial;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\colortbl;"), std::string::npos);
+  // No list styles: a bare line end where the list tables would be.
+  EXPECT_NE(rtf.find("}\r\n\r\n"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\pard"), std::string::npos);
+  EXPECT_NE(rtf.find("\\itap0 "), std::string::npos);
+  EXPECT_NE(rtf.find("Hello"), std::string::npos);
+  EXPECT_NE(rtf.find("\\par World"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.substr(rtf.size() - 5), "\\par}");
+  EXPECT_TRUE(BracesBalance(rtf));
+  // One "\pard" only: the second paragraph has the same style.
+  EXPECT_EQ(Occurrences(rtf, "\\pard"), 1u);
+}
+
+TEST_F(RTFDocument, EmptyDocumentWholeSaveWritesAValidGroupAndSelectionWritesNothing) {
+  const std::string whole = Save(false);
+  EXPECT_EQ(whole.rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(whole.back(), '}');
+  EXPECT_TRUE(BracesBalance(whole));
+  EXPECT_EQ(Save(true), "");
+  // The file variant leaves a readable file rather than an empty one.
+  const std::wstring path = ExtractFilePath(L"") + L"rtf-empty-test.rtf";
+  ASSERT_TRUE(F.Data().SaveRTF(path, false, clWindow, nullptr));
+  TFileStream file(path, fmOpenRead);
+  EXPECT_GT(file.GetSize(), 10);
+}
+
+TEST_F(RTFDocument, NoSelectionWritesNothing) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  LayOutByHand(F.Data());
+  F.Data().SetSelectionBounds(0, 3, 0, 3);
+  EXPECT_EQ(Save(true), "");
+}
+
+TEST_F(RTFDocument, SelectionInsideAnItemWritesItsPartWithoutFinalParagraph) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddNL(L"World", 0, 0);
+  const std::string rtf = SaveSelection(0, 2, 0, 5);
+  EXPECT_NE(rtf.find("ell"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("Hello"), std::string::npos);
+  EXPECT_EQ(rtf.find("World"), std::string::npos);
+  EXPECT_EQ(rtf.substr(rtf.size() - 5), " ell}") << rtf;
+}
+
+TEST_F(RTFDocument, SelectionEndingAtTheStartOfAParagraphEndsThePreviousOne) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddNL(L"World", 0, 0);
+  const std::string rtf = SaveSelection(0, 1, 1, 1);
+  EXPECT_NE(rtf.find("Hello\\par}"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("World"), std::string::npos);
+}
+
+TEST_F(RTFDocument, SelectionToTheDocumentEndWritesTheFinalParagraph) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  const std::string rtf = SaveSelection(0, 1, 0, 6);
+  EXPECT_EQ(rtf.substr(rtf.size() - 10), "Hello\\par}") << rtf;
+}
+
+TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
+  TFontInfos& styles = F.Style->GetTextStyles();
+  TFontInfo* bold = styles.Add();
+  bold->SetUnicode(false);
+  bold->SetStyle(TFontStyles{TFontStyle::fsBold});
+  bold->SetFontName(L"ARIAL");  // same face as style 0, other letter case: one font entry
+  TFontInfo* greek = styles.Add();
+  greek->SetUnicode(false);
+  greek->SetCharset(161);  // the same face in another charset: its own entry
+  greek->SetColor(clRed);
+  F.Data().AddNL(L"plain ", 0, 0);
+  F.Data().AddNL(L"bold", bold->GetIndex(), -1);
+  F.Data().AddNL(L"red", greek->GetIndex(), -1);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil\\fcharset161 Arial;}}"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\plain \\f0\\b"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\plain \\f1"), std::string::npos) << rtf;
+}
+
+TEST_F(RTFDocument, CyrillicStyleZeroGivesRussianDefaultLanguage) {
+  F.Style->GetTextStyles().Items(0)->SetCharset(204);
+  F.Data().AddNL(L"text", 0, 0);
+  EXPECT_NE(Save(false).find("\\deflang1049\\deflangfe1049"), std::string::npos);
+}
+
+TEST_F(RTFDocument, DocumentParametersOptionWithoutParametersWritesA4) {
+  AddRTFOption(lmrtfSaveDocParameters);
+  F.Data().AddNL(L"text", 0, 0);
+  EXPECT_NE(Save(false).find("\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440"
+                             "\\margb1440\r\n"),
+            std::string::npos);
+}
+
+TEST_F(RTFDocument, CheckpointsBecomeBookmarksWithMappedNames) {
+  F.Data().AddNamedCheckpointExTag(L"my anchor", false, {});
+  F.Data().AddNL(L"one", 0, 0);
+  F.Data().AddNamedCheckpointExTag(L"two", false, {});
+  F.Data().AddNL(L"two", 0, 0);
+  F.Data().AddNamedCheckpointExTag(L"", false, {});  // the end checkpoint, unnamed
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("{\\*\\bkmkstart my_anchor}{\\*\\bkmkend my_anchor}"), std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\*\\bkmkstart LumetraCheckpoint2}{\\*\\bkmkend LumetraCheckpoint2}"),
+            std::string::npos)
+      << rtf;
+}
+
+TEST_F(RTFDocument, UnicodeTextGoesOutAsUnsignedCodeUnitsWithFallback) {
+  F.Style->GetTextStyles().Items(0)->SetUnicode(true);
+  F.Data().AddNL(std::wstring(L"\u00e9\u4e2d\uac00") + L"\U0001F600", 0, 0);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("\\u233 \\'e9"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u20013 ?"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u44032 ?"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u55357 ?\\u56832 ?"), std::string::npos) << rtf;
+}
+
+TEST_F(RTFDocument, HyperlinkArguments) {
+  struct Case {
+    std::wstring Target, Extras;
+    bool PercentEncoded;
+    std::string Expected;  // the field instruction's argument; empty: no field
+  };
+  const Case cases[] = {
+      {L"https://example.com/a b", L"", false, "\"https://example.com/a%20b\""},
+      {L"https://example.com/a b", L"", true, "\"https://example.com/a b\""},
+      {L"#my anchor", L"", false, "\\\\l \"my_anchor\""},
+      {L"doc.rtf#my anchor", L"", false, "\"doc.rtf\" \\\\l \"my_anchor\""},
+      {L"https://example.com", L"\\o \"tip\"", false, "\"https://example.com\" \\\\o \"tip\""},
+      {L"", L"\\o \"tip\"", false, ""},
+  };
+  TFontInfo* link = F.Style->GetTextStyles().Add();
+  link->SetUnicode(false);
+  link->SetJump(true);
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    F.Data().AddNL(L"link", link->GetIndex(), 0);
+    F.V().OnWriteHyperlink = [&](TObject*, int32_t, TCustomLMData*, int32_t, TLMSaveFormat,
+                                 std::wstring& Target, std::wstring& Extras) {
+      Target = c.Target;
+      Extras = c.Extras;
+    };
+    TLMOptions options = F.V().GetOptions();
+    if (c.PercentEncoded)
+      options.Include(lmoPercentEncodedURL);
+    else
+      options.Exclude(lmoPercentEncodedURL);
+    F.V().SetOptions(options);
+    const std::string rtf = Save(false);
+    if (c.Expected.empty()) {
+      EXPECT_EQ(rtf.find("HYPERLINK"), std::string::npos) << rtf;
+    } else {
+      EXPECT_NE(rtf.find("{\\field{\\*\\fldinst HYPERLINK " + c.Expected + "}{\\fldrslt "),
+                std::string::npos)
+          << rtf;
+      EXPECT_NE(rtf.find("link}}"), std::string::npos) << rtf;
+    }
+    EXPECT_TRUE(BracesBalance(rtf));
+  }
+}
+
+TEST_F(RTFDocument, FailingStreamAnswersFalseAndReleasesTheTables) {
+  for (int i = 0; i < 20; ++i) F.Data().AddNL(L"some text of a paragraph", 0, 0);
+  TMemoryStream whole;
+  ASSERT_TRUE(F.V().SaveRTFToStream(whole, false));
+  for (int64_t limit : {int64_t{0}, int64_t{10}, whole.GetSize() / 2, whole.GetSize() - 1}) {
+    TFailingWriteStream s(limit);
+    TLMRTFSavingData saving{};
+    EXPECT_FALSE(F.Data().SaveRTFToStream(s, false, 0, clWindow, nullptr, saving, lmrtfdtMain, true,
+                                          false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr))
+        << limit;
+    EXPECT_EQ(saving.RTFTables, nullptr);
+    EXPECT_EQ(saving.StyleToFont, nullptr);
+    EXPECT_EQ(saving.ListOverrideOffsetsList1, nullptr);
+    EXPECT_EQ(saving.ListOverrideOffsetsList2, nullptr);
+  }
+}
+
+TEST_F(RTFDocument, StyleSheetFromStandardStylesWithoutAnyIsAnEmptyGroup) {
+  AddRTFOption(lmrtfSaveStyleSheet);
+  TFontInfos& text = F.Style->GetTextStyles();
+  for (int i = 0; i < text.Count(); ++i) text.Items(i)->SetStandard(false);
+  TParaInfos& para = F.Style->GetParaStyles();
+  for (int i = 0; i < para.Count(); ++i) para.Items(i)->SetStandard(false);
+  F.Data().AddNL(L"text", 0, 0);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("{\\stylesheet}"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\cs"), std::string::npos) << rtf;
+}
+
+TEST_F(RTFDocument, StyleSheetFromStandardStylesNumbersCharacterStylesAfterParagraphStyles) {
+  AddRTFOption(lmrtfSaveStyleSheet);
+  F.Data().AddNL(L"text", 0, 0);
+  const int paraCount = F.Style->GetParaStyles().Count();
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("{\\stylesheet{\\s0"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\cs" + std::to_string(paraCount) + "\\f0"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\pard\\s0"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\plain \\cs" + std::to_string(paraCount) + "\\f0"), std::string::npos)
+      << rtf;
+}
+
+TEST_F(RTFDocument, ParagraphStyleBeyondTheSheetIsWrittenAsStyleZero) {
+  AddRTFOption(lmrtfSaveStyleSheet);
+  F.Data().AddNL(L"text", 0, 0);
+  F.Data().GetItem(0)->ParaNo = 1000;
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("\\pard\\s0"), std::string::npos) << rtf;
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
+// Stands in for a table: a full-width item of the table's style number that writes a mark.
+class TTableStandIn : public TCustomLMItemInfo {
+ public:
+  explicit TTableStandIn(TPersistent* LMData) : TCustomLMItemInfo(LMData) { StyleNo = -60; }
+  bool GetBoolValue(TLMItemBoolProperty Prop) const override {
+    return Prop == lmbpFullWidth || TCustomLMItemInfo::GetBoolValue(Prop);
+  }
+  void SaveRTF(TStream& Stream, TPersistent*, int32_t, int32_t, TLMRTFSavingData&, TLMRTFDocType,
+               bool) override {
+    Stream.WriteBuffer("[table]", 7);
+  }
+};
+
+TEST_F(RTFDocument, TwoTablesWithAPageBreakBetweenThemGetAnEmptyParagraph) {
+  F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
+  F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
+  F.Data().SetPageBreaksBeforeItems(1, true);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("[table]\r\n\\page \\par \\par "), std::string::npos) << rtf;
+  EXPECT_EQ(Occurrences(rtf, "[table]"), 2u);
+}
+
+TEST_F(RTFDocument, TheCopyCommandPutsRichTextOnTheClipboard) {
+  F.Data().AddNL(L"Hello world", 0, 0);
+  LayOutByHand(F.Data());
+  F.Data().SetSelectionBounds(0, 1, 0, 6);
+  ASSERT_TRUE(F.V().GetOptions().Contains(lmoAutoCopyRTF));
+  ASSERT_TRUE(F.V().CopyDef());
+  const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
+  const std::string rtf(block.begin(), block.end());
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("Hello"), std::string::npos);
+  EXPECT_EQ(rtf.find("world"), std::string::npos);
+}
+
+}  // namespace

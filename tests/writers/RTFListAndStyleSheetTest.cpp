@@ -1,0 +1,280 @@
+// The RTF list tables, the list markers' override numbers (whole saves and selections) and
+// the style sheet made from style templates.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "document/LMMarkerItem.h"
+#include "platform/SysUtils.Random.h"
+#include "styles/LMStyle.Templates.h"
+#include "writers/LMMarkerFormat.h"
+#include "writers/RTFTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+class RTFLists : public RTFViewerTest {
+ protected:
+  TLMListLevel* AddList(TLMListType Type, const std::wstring& Format, int Levels = 1) {
+    TLMListInfo* list = F.Style->GetListStyles().Add();
+    TLMListLevel* first = nullptr;
+    for (int k = 0; k < Levels; ++k) {
+      TLMListLevel* level = list->GetLevels().Add();
+      level->SetListType(Type);
+      level->SetFormatString(Format);
+      if (!first) first = level;
+    }
+    return first;
+  }
+  // A numbered paragraph: its marker and a text item.
+  TLMMarkerItemInfo* AddItem(int32_t List, bool Reset, int32_t StartFrom,
+                             const std::wstring& Text) {
+    auto* marker = new TLMMarkerItemInfo(&F.Data(), List, 0, StartFrom, Reset);
+    F.Data().AddItem(L"", marker);
+    F.Data().AddNL(Text, 0, -1);
+    return marker;
+  }
+  // The "\ls" number each marker of the body writes, in order.
+  static std::vector<std::string> BodyListNumbers(const std::string& rtf) {
+    std::vector<std::string> found;
+    const std::string body = rtf.substr(rtf.find("{\\*\\listoverridetable"));
+    const std::regex ls(R"(\\tab\}\\ls(\d+))");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), ls); it != std::sregex_iterator();
+         ++it)
+      found.push_back((*it)[1]);
+    return found;
+  }
+};
+
+TEST(MarkerFormat, PlaceholdersLiteralsAndCuts) {
+  struct Case {
+    std::wstring Format;
+    std::vector<int32_t> Levels;  // -1 for a literal
+  };
+  const Case cases[] = {
+      {L"%0:s.", {0, -1}},         {L"1%", {-1, -1}}, {L"%%%1:s", {-1, 1}}, {L"%s.%s", {0, -1, 1}},
+      {L"%9:s", {-1, -1, -1, -1}},  // no level 10: text
+      {L"\t%2:s", {-1, 2}},        {L"%", {-1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> levels;
+    for (const TLMMarkerFormatPart& p : ParseMarkerFormat(c.Format, 255)) levels.push_back(p.Level);
+    EXPECT_EQ(levels, c.Levels) << std::string(c.Format.begin(), c.Format.end());
+  }
+  EXPECT_EQ(ParseMarkerFormat(std::wstring(300, L'x'), 255).size(), 255u);
+}
+
+TEST_F(RTFLists, LevelTextAndNumbersOfNumberedLevels) {
+  struct Case {
+    std::wstring Format;
+    std::string Text, Numbers;
+  };
+  const Case cases[] = {
+      {L"%0:s.", "\\'02\\'00.", "\\'01"},
+      {L"1%", "\\'021%", ""},  // not a placeholder: text, and the save still succeeds
+      {L"\t%0:s", "\\'02\\'09\\'00", "\\'02"},  // a tab is no level number
+      {L"{%0:s}", "\\'03\\'7b\\'00\\'7d", "\\'02"},
+      {std::wstring(300, L'x'), "\\'ff" + std::string(255, 'x'), ""},
+  };
+  for (const Case& c : cases) {
+    F.Style->GetListStyles().Clear();
+    F.Data().Clear();
+    AddList(lmlstDecimal, c.Format);
+    AddItem(0, false, 1, L"text");
+    bool ok = false;
+    const std::string rtf = Save(false, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(rtf.find("{\\leveltext" + c.Text + ";}{\\levelnumbers" + c.Numbers + ";}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_TRUE(BracesBalance(rtf));
+  }
+}
+
+TEST_F(RTFLists, SingleLevelBulletIsSimpleWithoutStart) {
+  AddList(lmlstBullet, L"\u00b7");
+  AddItem(0, false, 1, L"text");
+  const std::string rtf = Save(false);
+  const std::string table = Between(rtf, "{\\*\\listtable", "{\\*\\listoverridetable");
+  EXPECT_NE(table.find("\\listsimple1"), std::string::npos) << table;
+  EXPECT_NE(table.find("\\levelnfc23"), std::string::npos);
+  EXPECT_EQ(table.find("\\levelstartat"), std::string::npos);
+  EXPECT_EQ(Occurrences(table, "{\\listlevel"), 1u);
+  EXPECT_NE(table.find("{\\leveltext\\'01\\u183 \\'b7;}{\\levelnumbers;}"), std::string::npos)
+      << table;
+}
+
+TEST_F(RTFLists, MultiLevelListsWriteNineLevels) {
+  AddList(lmlstDecimal, L"%0:s.", 2);
+  AddItem(0, false, 1, L"text");
+  const std::string table = Between(Save(false), "{\\*\\listtable", "{\\*\\listoverridetable");
+  EXPECT_EQ(Occurrences(table, "{\\listlevel"), 9u);
+  EXPECT_EQ(table.find("\\listsimple1"), std::string::npos);
+}
+
+TEST_F(RTFLists, RestartingMarkersGetTheirOwnOverrides) {
+  AddList(lmlstDecimal, L"%0:s.");
+  AddList(lmlstDecimal, L"%0:s)");
+  AddItem(0, true, 1, L"a");
+  AddItem(0, false, 1, L"b");
+  AddItem(0, true, 5, L"c");
+  AddItem(1, false, 1, L"d");
+  AddItem(0, false, 1, L"e");
+  const std::string rtf = Save(false);
+  const std::string overrides = Between(rtf, "{\\*\\listoverridetable", "}\r\n\r\n");
+  EXPECT_EQ(Occurrences(overrides, "{\\listoverride\\listid"), 4u) << overrides;
+  EXPECT_NE(overrides.find("\\listoverridecount0\\ls1}"), std::string::npos);
+  EXPECT_NE(overrides.find("{\\lfolevel\\listoverridestartat\\levelstartat1}\\ls2}"),
+            std::string::npos)
+      << overrides;
+  EXPECT_NE(overrides.find("{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls3}"),
+            std::string::npos);
+  EXPECT_NE(overrides.find("\\listoverridecount0\\ls4}"), std::string::npos);
+  EXPECT_EQ(BodyListNumbers(rtf), (std::vector<std::string>{"2", "1", "3", "4", "1"}));
+}
+
+TEST_F(RTFLists, ASelectionInTheSecondRestartingListKeepsItsOwnOverride) {
+  AddList(lmlstDecimal, L"%0:s.");
+  AddItem(0, true, 1, L"first");
+  AddItem(0, true, 7, L"second");
+  // Items: marker 0, "first" 1, marker 2, "second" 3; select inside "second".
+  const std::string rtf = SaveSelection(3, 2, 3, 5);
+  EXPECT_NE(rtf.find("\\levelstartat7}\\ls3}"), std::string::npos) << rtf;
+  EXPECT_EQ(BodyListNumbers(rtf), (std::vector<std::string>{"3"})) << rtf;
+  EXPECT_NE(rtf.find("eco"), std::string::npos);
+}
+
+TEST_F(RTFLists, IdsFollowTheSeedAndAreAllDistinct) {
+  for (int i = 0; i < 4; ++i) AddList(lmlstDecimal, L"%0:s.");
+  AddItem(0, false, 1, L"text");
+  RandSeed = 12345;
+  const std::string first = Save(false);
+  RandSeed = 12345;
+  EXPECT_EQ(Save(false), first);
+  std::set<std::string> ids;
+  size_t count = 0;
+  const std::regex id(R"(\\list(?:template)?id(\d+))");
+  const std::string table = Between(first, "{\\*\\listtable", "{\\*\\listoverridetable");
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), id); it != std::sregex_iterator();
+       ++it, ++count)
+    ids.insert((*it)[1]);
+  EXPECT_EQ(count, 8u);
+  EXPECT_EQ(ids.size(), 8u);
+}
+
+TEST_F(RTFLists, MarkerIndentsReplaceTheParagraphIndents) {
+  TLMListLevel* level = AddList(lmlstDecimal, L"%0:s.");
+  level->SetLeftIndent(24);
+  level->SetMarkerIndent(0);
+  level->SetFirstIndent(0);
+  AddItem(0, false, 1, L"text");
+  const std::string rtf = Save(false);
+  const std::string twips = std::to_string(F.Style->GetAsTwips(24));
+  EXPECT_NE(rtf.find("\\li" + twips + "\\fi-" + twips + "\\jclisttab\\tx" + twips),
+            std::string::npos)
+      << rtf;
+}
+
+class RTFTemplates : public RTFViewerTest {
+ protected:
+  // An emptied template collection with Normal and "heading 1" (a paragraph-and-text kind).
+  TLMStyleTemplate* NormalAndHeading(TLMStyleTemplate*& Normal) {
+    TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+    templates.Clear();
+    Normal = templates.Add();
+    Normal->SetName(L"Normal");
+    TLMStyleTemplate* heading = templates.Add();
+    heading->SetName(L"heading 1");
+    heading->SetKind(lmstkParaText);
+    return heading;
+  }
+};
+
+TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* heading = NormalAndHeading(normal);
+  heading->SetParentId(normal->GetId());
+  heading->SetNextId(normal->GetId());
+  TLMStyleTemplate* emphasis = templates.Add();
+  emphasis->SetName(L"Emphasis");
+  emphasis->SetKind(lmstkText);
+  emphasis->SetNextId(emphasis->GetId());
+  TLMStyleTemplate* orphan = templates.Add();
+  orphan->SetName(L"Orphan");
+  orphan->SetKind(lmstkPara);
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, 0);
+  const std::string rtf = Save(false);
+  const std::string sheet = Between(rtf, "{\\stylesheet", "}}\r\n");
+  EXPECT_NE(sheet.find("{\\stylesheet{\\s0"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("{\\*\\cs1 \\additive \\ssemihidden \\sunhideused Default Paragraph Font;}"
+                       "{\\s2"),
+            std::string::npos)
+      << sheet;
+  const std::string h = Between(sheet, "{\\s2", ";}");
+  EXPECT_NE(h.find("\\sbasedon0\\snext0\\slink3"), std::string::npos) << h;
+  EXPECT_NE(h.find("heading 1"), std::string::npos);
+  const std::string linked = Between(sheet, "{\\*\\cs3 \\additive", ";}");
+  EXPECT_NE(linked.find("\\slink2\\sbasedon1"), std::string::npos) << linked;
+  EXPECT_NE(linked.find("heading 1 Text"), std::string::npos);
+  const std::string e = Between(sheet, "{\\*\\cs4 \\additive", ";}");
+  EXPECT_EQ(e.find("\\snext"), std::string::npos) << e;  // its own next
+  EXPECT_NE(e.find("Emphasis"), std::string::npos);
+  EXPECT_NE(sheet.find("{\\s5"), std::string::npos);
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
+TEST_F(RTFTemplates, TemplatesIgnoreTheStandardStylesOption) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  templates.Clear();
+  templates.Add()->SetName(L"Normal");
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, 0);
+  const std::string with = Save(false);
+  EXPECT_NE(with.find("{\\stylesheet{\\s0"), std::string::npos) << with;
+  AddRTFOption(lmrtfSaveStyleSheet);
+  EXPECT_EQ(Save(false), with);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* heading = NormalAndHeading(normal);
+  heading->GetTextStyle()->SetFontName(L"Courier New");
+  heading->GetTextStyle()->SetColor(RGB(9, 9, 9));
+  heading->ValidTextProperties.Include(lmfiFontName);
+  heading->ValidTextProperties.Include(lmfiColor);
+  TParaInfo* para = F.Style->GetParaStyles().Add();
+  para->SetStyleTemplateId(heading->GetId());
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, para->GetIndex());
+  // Adding the item adapted it already; undo that, as a document read with another sheet is.
+  TFontInfos& text = F.Style->GetTextStyles();
+  while (text.Count() > 1 && F.Data().GetItem(0)->StyleNo == text.Count() - 1) {
+    F.Data().GetItem(0)->StyleNo = 0;
+    text.Delete(text.Count() - 1);
+  }
+  ASSERT_EQ(F.Data().GetItem(0)->StyleNo, 0);
+  const int before = text.Count();
+  bool ok = false;
+  const std::string rtf = Save(false, &ok);
+  ASSERT_TRUE(ok) << rtf;
+  ASSERT_EQ(F.Style->GetTextStyles().Count(), before + 1);  // the save added the adapted style
+  const std::string fonts = Between(rtf, "{\\fonttbl", "}}");
+  const size_t courier = fonts.find(" Courier New;");
+  ASSERT_NE(courier, std::string::npos) << fonts;
+  const std::string number = fonts.substr(
+      fonts.rfind("{\\f", courier) + 3,
+      fonts.find("\\fnil", fonts.rfind("{\\f", courier)) - fonts.rfind("{\\f", courier) - 3);
+  EXPECT_NE(rtf.find("\\f" + number + "\\fs20\\cf"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\red9\\green9\\blue9;"), std::string::npos) << rtf;
+}
+
+}  // namespace

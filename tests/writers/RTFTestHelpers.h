@@ -1,0 +1,83 @@
+// Helpers of the RTF writer tests: a viewer whose document is saved as RTF into a string,
+// and checks that hold for every finished RTF group.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/ClipboardReadBack.h"
+#include "document/LMSavingData.h"
+#include "foundation/LMStr.h"
+#include "platform/Classes.h"
+#include "viewer/InteractionTestHelpers.h"
+#include "viewer/ViewerTestHelpers.h"
+
+namespace lectara::test {
+
+inline std::string StreamText(TCustomMemoryStream& s) {
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+// Braces balance outside escapes ("\{", "\}", "\\") and never close below zero.
+inline bool BracesBalance(const std::string& rtf) {
+  int depth = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (rtf[i] == '{') ++depth;
+    if (rtf[i] == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+inline size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The text from the first From up to (not including) the next To after it; empty when From
+// is absent, the rest when To is.
+inline std::string Between(const std::string& rtf, const std::string& from, const std::string& to) {
+  const size_t a = rtf.find(from);
+  if (a == std::string::npos) return {};
+  const size_t b = rtf.find(to, a);
+  return rtf.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// A viewer with a style sheet whose text styles hold 8-bit text unless a test says otherwise.
+class RTFViewerTest : public ::testing::Test {
+ protected:
+  RTFViewerTest() {
+    TFontInfos& styles = F.Style->GetTextStyles();
+    for (int i = 0; i < styles.Count(); ++i) styles.Items(i)->SetUnicode(false);
+  }
+  void AddRTFOption(TLMRTFOption Option) {
+    TLMRTFOptions options = F.V().GetRTFOptions();
+    options.Include(Option);
+    F.V().SetRTFOptions(options);
+  }
+  // The document (or its selection) as the viewer saves it; Result receives the answer.
+  std::string Save(bool SelectionOnly, bool* Result = nullptr) {
+    TMemoryStream s;
+    const bool ok = F.V().SaveRTFToStream(s, SelectionOnly);
+    if (Result)
+      *Result = ok;
+    else
+      EXPECT_TRUE(ok);
+    return StreamText(s);
+  }
+  // The selection after laying out by hand, from item/offset to item/offset.
+  std::string SaveSelection(int32_t StartItem, int32_t StartOffs, int32_t EndItem,
+                            int32_t EndOffs) {
+    LayOutByHand(F.Data());
+    F.Data().SetSelectionBounds(StartItem, StartOffs, EndItem, EndOffs);
+    return Save(true);
+  }
+  TViewerFixture F;
+};
+
+}  // namespace lectara::test

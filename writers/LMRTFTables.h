@@ -1,0 +1,68 @@
+// The font table, colour list and style-sheet map of one RTF save: positions in them are
+// the font, colour and style numbers every RTF writer writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/LMClasses.h"
+#include "foundation/LMFuncs.Rtf.h"
+#include "platform/Graphics.h"
+
+namespace lectara {
+
+struct TLMRTFFontTableItem {
+  std::wstring FontName;
+  TFontCharset Charset = 1;  // 1 is DEFAULT_CHARSET
+};
+
+// A font is its face name (compared ignoring case, as the system's locale compares) and its
+// charset; each pair has one entry.
+class TLMRTFFontTable {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  const TLMRTFFontTableItem& Items(int32_t Index) const {
+    return FItems.at(static_cast<size_t>(Index));
+  }
+  void Put(int32_t Index, const TLMRTFFontTableItem& Item) {
+    FItems.at(static_cast<size_t>(Index)) = Item;
+  }
+  void Clear() { FItems.clear(); }
+  // -1 when absent.
+  int32_t Find(const std::wstring& FontName, TFontCharset Charset) const;
+  int32_t AddUnique(const std::wstring& FontName, TFontCharset Charset);
+
+ private:
+  std::vector<TLMRTFFontTableItem> FItems;
+};
+
+class TLMRTFTables : public TCustomLMRTFTables {
+ public:
+  void ClearColors() override { FColorList.Clear(); }
+  void ClearFonts() override { FFontTable.Clear(); }
+  // clNone and colours already present are not added (values compare exactly, so two system
+  // colours of the same RGB are two entries).
+  void AddColor(TColor Color) override;
+  int32_t AddFontFromStyle(const TCustomLMFontInfo& TextStyle) override;
+  int32_t AddFontFromStyleEx(const TCustomLMFontInfo& TextStyle,
+                             TLMFontInfoProperties ValidProperties, bool Root) override;
+  int32_t AddFont(const TFont& Font) override;
+  int32_t GetColorIndex(TColor Color) override;
+  int32_t GetFontStyleIndex(const TCustomLMFontInfo& TextStyle) override;
+  int32_t GetFontIndex(const TFont& Font) override;
+  void ClearStyleSheetMap() override { FStyleSheetMap.Clear(); }
+  void AddStyleSheetMap(int32_t StyleTemplateNo) override { FStyleSheetMap.Add(StyleTemplateNo); }
+  int32_t GetStyleSheetIndex(int32_t StyleTemplateNo, bool CharStyle) override;
+
+  const TLMRTFFontTable& FontTable() const { return FFontTable; }
+  const TLMColorList& ColorList() const { return FColorList; }
+  const TLMIntegerList& StyleSheetMap() const { return FStyleSheetMap; }
+
+ private:
+  TLMRTFFontTable FFontTable;
+  TLMColorList FColorList;
+  TLMIntegerList FStyleSheetMap;
+};
+
+}  // namespace lectara
