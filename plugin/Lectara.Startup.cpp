@@ -4,15 +4,15 @@
 #include "document/LMDocumentStartup.h"
 #include "platform/Controls.h"
 #include "plugin/Lectara.Viewers.h"
-#include "printing/LMPrintingStartup.h"
 #include "styles/LMStylesStartup.h"
+#include "tables/LMTablesStartup.h"
 
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  // The printing layer's steps hold the note item kinds and, below them, the thumbnail maker
-  // and the animators the viewer uses.
-  TLMStartupSteps steps = PrintingStartupSteps();
+  // The tables layer's steps hold the table and note item kinds and, below them, the thumbnail
+  // maker and the animators the viewer uses.
+  TLMStartupSteps steps = TablesStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;
   steps.push_back({LMStepOpenViewers, nullptr, FreeOpenViewers});
