@@ -121,6 +121,10 @@ inline std::string Record(const std::string& body, const std::string& flag = "1"
   return "-60 3 0 0 0 0 \r\n\r\n" + flag + "\r\n" + Hex(body) + "\r\n";
 }
 // A version line (the header then carries its options field) and one text item.
+// The same in binary mode: nested records keep their size.
+inline std::string RecordBin(const std::string& body) {
+  return "-60 3 0 0 2 0 \r\n\r\n1\r\n" + LE32(static_cast<uint32_t>(body.size())) + body;
+}
 inline const std::string Before = "-8 1 3 1\r\n0 1 0 0 0 0\r\nbefore\r\n";
 
 }  // namespace lectara::tabletest
