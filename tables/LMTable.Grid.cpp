@@ -564,21 +564,24 @@ void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
     if (src && ChangeBestWidth)
       src->FBestWidth = SaturateToInt32(int64_t{src->FBestWidth} * src->FColSpan /
                                         (int64_t{Count} + src->FColSpan));
+    // The new cells reach down with the source only over rows that no widened cell crosses:
+    // a flagged row already covers the new columns.
+    int32_t span = 1;
+    if (src)
+      while (span < src->FRowSpan && r + span < this->Count() &&
+             !spanned[static_cast<size_t>(r + span)])
+        ++span;
     for (int32_t i = 0; i < Count; ++i) {
       TLMTableCellData* made = GetRow(r)->InsertNew(Index);
       if (src) {
         made->AssignAttributesFrom(src, true, src->FColSpan, 1);
         made->Clear();
         made->AddNL(L"", src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
-        made->FRowSpan = src->FRowSpan;
+        made->FRowSpan = span;
       }
     }
-    if (src) {
-      if (src->FRowSpan > 1) DoInsertEmptyCells(r + 1, Index, Count, src->FRowSpan - 1);
-      r += src->FRowSpan;
-    } else {
-      ++r;
-    }
+    if (span > 1) DoInsertEmptyCells(r + 1, Index, Count, span - 1);
+    r += span;
   }
 }
 
@@ -621,13 +624,17 @@ void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
     if (ChangeBestHeight)
       src->FBestHeight = SaturateToInt32(int64_t{src->FBestHeight} * src->FRowSpan /
                                          (int64_t{Count} + src->FRowSpan));
+    // The new cells widen with the source only over columns no lengthened cell crosses.
+    int32_t span = 1;
+    while (span < src->FColSpan && c + span < cols && !spanned[static_cast<size_t>(c + span)])
+      ++span;
     for (int32_t r = Index; r < Index + Count; ++r) {
       TLMTableCellData* made = GetCell(r, c);
       made->AssignAttributesFrom(src, true, 1, src->FRowSpan);
       ChangeEmptyCellStyles(r, c, src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
-      if (src->FColSpan > 1) DoSpreadOverEmptyCells(r, c, src->FColSpan);
+      if (span > 1) DoSpreadOverEmptyCells(r, c, span);
     }
-    c += src->FColSpan;
+    c += span;
   }
 }
 
