@@ -11,17 +11,6 @@ namespace lectara {
 namespace {
 [[noreturn]] void InvalidIndex() { throw ELumetraError("Invalid row or column index"); }
 
-// Makes sure a step's removed objects are released or handed over on one path only.
-void Release(TLMTableCellData* Cell, TLMTableRemovedParts* Holder) {
-  if (!Cell) return;
-  if (Holder) {
-    Cell->MovingToUndoList(Holder);
-    Cell->State.Exclude(lmstCompletelySelected);
-    Holder->Cells.push_back(Cell);
-  } else {
-    delete Cell;
-  }
-}
 }  // namespace
 
 TLMTableRows::TLMTableRows(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData,
