@@ -146,28 +146,12 @@ TLMItemBackgroundStyle TLMTableCellData::GetBackgroundStyle() const {
 
 void TLMTableCellData::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
-  if (!FBackground && Graphic && !Graphic->GetEmpty()) FBackground = std::make_unique<TLMBackground>();
-  if (!FBackground) {
-    if (!Copy) delete Graphic;
-    return;
-  }
-  std::unique_ptr<TGraphic> image;
-  if (Graphic && Copy) {
-    image.reset(dynamic_cast<TGraphic*>(Graphic->ClassType()->NewInstance()));
-    if (image) image->Assign(Graphic);
-  } else {
-    image.reset(Graphic);
-  }
-  FBackground->FreeImage();
-  FBackground->SetImage(std::move(image));
-  if (FBackground->Empty()) FBackground.reset();
+  AssignTableBackgroundImage(FBackground, Graphic, Copy);
 }
 
 void TLMTableCellData::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
   if (Value == GetBackgroundStyle()) return;
-  if (!FBackground) FBackground = std::make_unique<TLMBackground>();
-  FBackground->SetItemBackStyle(Value);
-  if (FBackground->Empty()) FBackground.reset();
+  SetTableBackgroundStyle(FBackground, Value);
 }
 
 void TLMTableCellData::AssignAttributesFrom(const TLMTableCellData* Cell, bool IncludeSize,

@@ -198,10 +198,8 @@ TLMItemBackgroundStyle TLMTableItemInfo::GetBackgroundStyle() const {
   return FBackground ? FBackground->GetItemBackStyle() : lmbsColor;
 }
 
-namespace {
-// Gives Background the picture (a copy of the same class, or the object itself) and answers
-// whether the background is still needed.
-void AssignBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic* Graphic,
+
+void AssignTableBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic* Graphic,
                            bool Copy) {
   if (!Background && Graphic && !Graphic->GetEmpty())
     Background = std::make_unique<TLMBackground>();
@@ -223,24 +221,23 @@ void AssignBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic*
   if (Background->Empty()) Background.reset();
 }
 
-void SetBackgroundStyleOf(std::unique_ptr<TLMBackground>& Background, TLMItemBackgroundStyle v) {
+void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background, TLMItemBackgroundStyle v) {
   if (!Background && v != lmbsColor) Background = std::make_unique<TLMBackground>();
   if (!Background) return;
   Background->SetItemBackStyle(v);
   if (Background->Empty()) Background.reset();
 }
-}  // namespace
 
 void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
-  AssignBackgroundImage(FBackground, Graphic, Copy);
+  AssignTableBackgroundImage(FBackground, Graphic, Copy);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
 
 void TLMTableItemInfo::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
   if (Value == GetBackgroundStyle()) return;
-  SetBackgroundStyleOf(FBackground, Value);
+  SetTableBackgroundStyle(FBackground, Value);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }

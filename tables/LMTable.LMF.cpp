@@ -376,12 +376,13 @@ void TLMTableItemInfo::WriteBody(TStream& Stream) {
   writer.WriteRootComponent(root);
 }
 
-bool TLMTableItemInfo::ReadBody(std::string_view Bytes) {
+bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
   // The root must be a table root; nothing else is made from a table record.
   if (Bytes.size() < 5 || Bytes.substr(0, 4) != "TPF0") return false;
   const auto length = static_cast<uint8_t>(Bytes[4]);
   if (Bytes.size() < 5u + length || Bytes.substr(5, length) != "TLMTableSW") return false;
   TLMTableStreamSaveInfo info;
+  info.TopRow = StartRow;
   TSaveInfoScope scope(*this, info);
   if (TableRead.Depth++ == 0) TableRead.SlotsLeft = LMTableMaxReadSlots;
   struct TDepth {
@@ -429,21 +430,7 @@ bool TLMTableItemInfo::LoadFromStreamEx(TStream& Stream, int32_t StartRow) {
   if (size <= 0) return false;
   std::string bytes(static_cast<size_t>(size), '\0');
   Stream.ReadBuffer(bytes.data(), size);
-  if (StartRow == 0) return ReadBody(bytes);
-  // Reading from a row of the existing grid: the same body with its rows placed there.
-  if (bytes.size() < 5 || bytes.substr(0, 4) != "TPF0") return false;
-  TLMTableStreamSaveInfo info;
-  info.TopRow = StartRow;
-  TSaveInfoScope scope(*this, info);
-  auto root = std::make_unique<TLMTableSW>(this);
-  std::unique_ptr<TLMMemoryStream> stream = BytesToMemoryStream(bytes);
-  try {
-    TReader reader(*stream);
-    reader.ReadRootComponent(root.get());
-  } catch (...) {
-    return false;
-  }
-  return info.LoadResult;
+  return ReadBody(bytes, StartRow);
 }
 
 // ---- The record ----
@@ -548,7 +535,7 @@ bool TLMTableItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMDat
       if (s.size() % 2 != 0 || decoded.size() * 2 != s.size()) return false;
       bytes = decoded;
     }
-    const bool result = ReadBody(bytes);
+    const bool result = ReadBody(bytes, 0);
     if (result && (ReadType == 4 || ReadType == 5)) RequestPictures(LMData);
     return result;
   } else {

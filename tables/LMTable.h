@@ -624,7 +624,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
     Changed();
   }
   void WriteBody(TStream& Stream);
-  bool ReadBody(std::string_view Bytes);
+  // Rows of the body start at StartRow (0: the grid is made anew).
+  bool ReadBody(std::string_view Bytes, int32_t StartRow);
   void ReadBackgroundImg(TStream& Stream);
   void WriteBackgroundImg(TStream& Stream);
   void RequestPictures(TPersistent* LMData);
@@ -707,6 +708,13 @@ class TD : public TComponent {
   TLMTableCellData* FC = nullptr;
   TLMTableCellData* GetC() const { return FC; }
 };
+
+// Gives Background the picture (a copy of the same class, or the object itself) and frees it
+// when nothing is left to draw; Background is made when a picture comes.
+void AssignTableBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic* Graphic,
+                                bool Copy);
+void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background,
+                             TLMItemBackgroundStyle Value);
 
 // Start-up step: the table kind (-60).
 void RegisterTableItemClass();
