@@ -310,25 +310,24 @@ bool TLMTableItemInfo::GetCellPosition(const TLMTableCellData* Cell, int32_t& Ro
 
 bool TLMTableItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
   switch (Prop) {
+    // The record's lines carry the body, so the reader hands them to the table.
     case lmbpRequiresLMFLines:
-    case lmbpHasSubLMData:
-    case lmbpResizable:
+    case lmbpDrawingChangesFont:
+    case lmbpCanSaveUnicode:
     case lmbpAlwaysInText:
+    case lmbpHasSubLMData:
+    case lmbpNoHTML_P:
       return true;
+    case lmbpDocXInRun:
+      return false;
     default:
       return TLMFullLineItemInfo::GetBoolValue(Prop);
   }
 }
 
 bool TLMTableItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) {
-  switch (Prop) {
-    case lmbpPrintToBMP:
-      return false;
-    case lmbpAllowsFocus:
-      return true;
-    default:
-      return TLMFullLineItemInfo::GetBoolValueEx(Prop, LMStyle);
-  }
+  if (Prop == lmbpPrintToBMP) return false;
+  return TLMFullLineItemInfo::GetBoolValueEx(Prop, LMStyle);
 }
 
 int32_t TLMTableItemInfo::GetHeight(TLMStyle*) { return Fmt->FHeight; }
