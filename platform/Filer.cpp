@@ -793,6 +793,25 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   return component;
 }
 
+std::string TReader::PeekComponentClassName() {
+  const int64_t start = FPos;
+  std::string name;
+  try {
+    if ((static_cast<uint8_t>(NextValue()) & 0xF0) == 0xF0) {
+      const uint8_t flags = ReadByte();
+      if (flags & 0x02) ReadInteger();
+    }
+    name = ReadStr();
+  } catch (...) {
+    FPos = start;
+    FStream.SetPosition(FPos);
+    throw;
+  }
+  FPos = start;
+  FStream.SetPosition(FPos);
+  return name;
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   FDeclined = false;
   ReadSignature();

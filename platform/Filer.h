@@ -129,6 +129,9 @@ class TReader : public TFiler {
   // A component (created from its class name when nullptr) with its properties and
   // children; Loaded is called on what was read when this is the outermost read.
   TComponent* ReadComponent(TComponent* component);
+  // The class name of the component that starts here (after its optional flags), leaving the
+  // position where it was; raises EReadError when the bytes run out.
+  std::string PeekComponentClassName();
   // The signature, then the root component (created when nullptr, freed again when
   // reading it fails). Children get the root as owner.
   TComponent* ReadRootComponent(TComponent* root);

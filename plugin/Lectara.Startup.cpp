@@ -10,8 +10,8 @@
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  // The writers' steps hold the RTF writer and, below them, the note item kinds, the
-  // thumbnail maker and the animators the viewer uses.
+  // The writers' steps hold the RTF writer and, below them, the table and note item kinds,
+  // the thumbnail maker and the animators the viewer uses.
   TLMStartupSteps steps = WritersStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;

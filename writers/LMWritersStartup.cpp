@@ -2,13 +2,13 @@
 #include "writers/LMWritersStartup.h"
 
 #include "document/CLMData.RTFWriter.h"
-#include "printing/LMPrintingStartup.h"
+#include "tables/LMTablesStartup.h"
 #include "writers/LMRTFWriter.h"
 
 namespace lectara {
 
 TLMStartupSteps WritersStartupSteps() {
-  TLMStartupSteps steps = PrintingStartupSteps();
+  TLMStartupSteps steps = TablesStartupSteps();
   steps.push_back({LMStepRTFWriter, [] { LMSaveRTFToStream = LMWriteRTF; },
                    [] { LMSaveRTFToStream = nullptr; }});
   return steps;

@@ -8,6 +8,7 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
+//   bench_open.exe --tables [--runs N] [--out FOLDER]   (load times of table documents)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "layout/DLines.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
+#include "BenchTables.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
 #include "styles/LMUniscribeGrIn.h"
@@ -297,8 +299,13 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring symbols;
   std::wstring realText;
   bool profileOnly = false;
+  bool tablesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
+    if (a == L"--tables") {
+      tablesOnly = true;
+      continue;
+    }
     if (a == L"--profile") {
       profileOnly = true;
       continue;
@@ -323,6 +330,10 @@ int wmain(int argc, wchar_t** argv) {
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
+  }
+  if (tablesOnly) {
+    RunTableLoads(folder, runs);
+    return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
   if (!linksAsFields)

@@ -452,3 +452,30 @@ TEST_F(FilerTest, DeepNestingIsAReadError) {
   Load(s, components);
   EXPECT_THROW(ReadComponentFromStream(s, nullptr), EReadError);
 }
+
+TEST(Filer, PeekingAComponentsClassNameLeavesThePosition) {
+  struct TRow {
+    std::string Bytes;
+    std::string Name;
+  };
+  // Plain, after a flags byte, after flags with a child position.
+  const TRow rows[] = {{std::string("\x02TD\x00", 4), "TD"},
+                       {std::string("\xF1\x05Label\x00", 8), "Label"},
+                       {std::string("\xF2\x02\x07\x03" "Ext\x00", 8), "Ext"}};
+  for (const TRow& row : rows) {
+    TMemoryStream stream;
+    stream.WriteBuffer(row.Bytes.data(), static_cast<int64_t>(row.Bytes.size()));
+    stream.SetPosition(0);
+    TReader reader(stream);
+    EXPECT_EQ(reader.PeekComponentClassName(), row.Name);
+    EXPECT_EQ(reader.BytesLeft(), static_cast<int64_t>(row.Bytes.size()));
+    EXPECT_EQ(stream.GetPosition(), 0);
+  }
+  // A name longer than what is left raises and leaves the position too.
+  TMemoryStream cut;
+  cut.WriteBuffer("\x09TD", 3);
+  cut.SetPosition(0);
+  TReader reader(cut);
+  EXPECT_THROW(reader.PeekComponentClassName(), EReadError);
+  EXPECT_EQ(reader.BytesLeft(), 3);
+}

@@ -1,0 +1,840 @@
+// The cell grid: invariants, the covering cell of a slot, merging and unmerging, splitting,
+// inserting and deleting rows and columns across merged cells, and the primitive steps with
+// their inverses that undo records replay.
+#include <algorithm>
+
+#include "foundation/LMStr.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+namespace {
+[[noreturn]] void InvalidIndex() { throw ELumetraError("Invalid row or column index"); }
+
+}  // namespace
+
+TLMTableRows::TLMTableRows(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData,
+                           TLMTableItemInfo* ATable)
+    : FMainLMData(AMainLMData), FTable(ATable) {
+  Reset(nRows, nCols);
+}
+
+TLMTableRows::~TLMTableRows() { Clear(); }
+
+void TLMTableRows::Clear() {
+  // Rows are freed in order; each frees its cells.
+  for (int32_t i = 0; i < Count(); ++i) delete GetRow(i);
+  TList::Clear();
+}
+
+void TLMTableRows::Delete(int32_t Index) {
+  TLMTableRow* row = GetRow(Index);
+  TList::Delete(Index);
+  delete row;
+}
+
+int32_t TLMTableRows::UndoItemNo() const { return FTable ? FTable->GetUndoItemNo() : -1; }
+
+void TLMTableRows::Reset(int32_t nRows, int32_t nCols) {
+  Clear();
+  SetCapacity(std::max(nRows, 0));
+  for (int32_t r = 0; r < nRows; ++r) AddRow(nCols);
+}
+
+TLMTableRow* TLMTableRows::AddRow(int32_t nCols) {
+  auto row = std::make_unique<TLMTableRow>(nCols, this);
+  TList::Add(row.get());
+  return row.release();
+}
+
+TLMTableRow* TLMTableRows::InsertRow(int32_t Index, int32_t nCols) {
+  auto row = std::make_unique<TLMTableRow>(nCols, this);
+  TList::Insert(Index, row.get());
+  return row.release();
+}
+
+void TLMTableRows::InsertRowObject(int32_t Index, TLMTableRow* Row) {
+  TList::Insert(Index, Row);
+  Row->FRows = this;
+}
+
+bool TLMTableRows::Empty() const { return Count() == 0 || GetRow(0)->Count() == 0; }
+
+int32_t TLMTableRows::GetColCount() const { return Count() == 0 ? 0 : GetRow(0)->Count(); }
+
+TLMTableCellData* TLMTableRows::GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow,
+                                            int32_t& MCol) const {
+  MRow = ARow;
+  MCol = ACol;
+  if (TLMTableCellData* cell = GetCell(ARow, ACol)) return cell;
+  // A broken grid (a nil slot no cell covers) ends at row 0 with no cell.
+  for (; MRow >= 0; --MRow) {
+    const TLMTableRow* row = GetRow(MRow);
+    MCol = std::min(ACol, row->Count() - 1);
+    while (MCol > 0 && !row->GetCell(MCol)) --MCol;
+    if (MCol < 0) continue;
+    TLMTableCellData* cell = row->GetCell(MCol);
+    if (cell && cell->FColSpan > ACol - MCol && cell->FRowSpan > ARow - MRow) return cell;
+  }
+  MRow = -1;
+  MCol = -1;
+  return nullptr;
+}
+
+// ---- Merging ----
+
+bool TLMTableRows::AdjustMergeRect(int32_t TopRow, int32_t LeftCol, int32_t& ColSpan,
+                                   int32_t& RowSpan) const {
+  if (int64_t{TopRow} + RowSpan > Count()) RowSpan = Count() - TopRow;
+  const int32_t slots = GetRow(TopRow)->Count();
+  if (int64_t{LeftCol} + ColSpan > slots) ColSpan = slots - LeftCol;
+  if (ColSpan < 2 && RowSpan < 2) return false;
+  if (ColSpan < 1 || RowSpan < 1)
+    throw ELumetraError("Parameters for cell merging are not correct");
+  const TLMTableCellData* cell = GetCell(TopRow, LeftCol);
+  if (!cell) return false;
+  return !(cell->FRowSpan >= RowSpan && cell->FColSpan >= ColSpan);
+}
+
+bool TLMTableRows::HasColWithoutCells(int32_t Col, int32_t TopRow, int32_t RowSpan) const {
+  for (int32_t r = 0; r < Count(); ++r) {
+    if (r >= TopRow && r < TopRow + RowSpan) continue;
+    if (GetCell(r, Col)) return false;
+  }
+  return true;
+}
+
+bool TLMTableRows::HasRowWithoutCells(int32_t Row, int32_t LeftCol, int32_t ColSpan) const {
+  const TLMTableRow* row = GetRow(Row);
+  for (int32_t c = 0; c < row->Count(); ++c) {
+    if (c >= LeftCol && c < LeftCol + ColSpan) continue;
+    if (row->GetCell(c)) return false;
+  }
+  return true;
+}
+
+bool TLMTableRows::CanMergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
+                                 int32_t RowSpan, bool AllowMergeRC) const {
+  if (!AdjustMergeRect(TopRow, LeftCol, ColSpan, RowSpan)) return false;
+  const TLMTableCellData* main = GetCell(TopRow, LeftCol);
+  bool different = false;
+  for (int32_t r = TopRow; r < TopRow + RowSpan; ++r)
+    for (int32_t c = LeftCol; c < LeftCol + ColSpan; ++c) {
+      int32_t mr = r, mc = c;
+      const TLMTableCellData* cell = GetMainCell(r, c, mr, mc);
+      if (!cell || mr < TopRow || mc < LeftCol || int64_t{mr} + cell->FRowSpan > TopRow + RowSpan ||
+          int64_t{mc} + cell->FColSpan > LeftCol + ColSpan)
+        return false;
+      if (cell != main) different = true;
+    }
+  if (AllowMergeRC) return different;
+  if (ColSpan > 1)
+    for (int32_t c = LeftCol + 1; c < LeftCol + ColSpan; ++c)
+      if (HasColWithoutCells(c, TopRow, RowSpan)) return false;
+  if (RowSpan > 1)
+    for (int32_t r = TopRow + 1; r < TopRow + RowSpan; ++r)
+      if (HasRowWithoutCells(r, LeftCol, ColSpan)) return false;
+  return true;
+}
+
+void TLMTableRows::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                              bool AllowMergeRC, bool ChangeBestWidth) {
+  if (!AdjustMergeRect(TopRow, LeftCol, ColSpan, RowSpan)) return;
+  if (!CanMergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC)) {
+    if (FMainLMData) FMainLMData->Beep();
+    return;
+  }
+  DoMerge(TopRow, LeftCol, ColSpan, RowSpan, ChangeBestWidth, nullptr);
+}
+
+void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                           bool ChangeBestWidth, TLMTableRemovedParts* Holder) {
+  TLMTableCellData* cell = GetCell(TopRow, LeftCol);
+  if (ChangeBestWidth) cell->FBestWidth = GetMergedBestWidth(TopRow, LeftCol, ColSpan, RowSpan);
+  for (int32_t r = TopRow; r < TopRow + RowSpan; ++r)
+    for (int32_t c = LeftCol; c < LeftCol + ColSpan; ++c) {
+      TLMTableCellData* other = GetCell(r, c);
+      if (!other || other == cell) continue;
+      int32_t moved = 0;
+      if (other->HasData(false)) {
+        moved = other->GetItemCount();
+        cell->DrainFrom(other);
+      }
+      GetRow(r)->PutCell(c, nullptr);
+      if (Holder) {
+        other->MovingToUndoList(Holder);
+        other->State.Exclude(lmstCompletelySelected);
+        Holder->MergeItems.push_back({r, c, other, moved});
+      } else {
+        delete other;
+      }
+    }
+  cell->FColSpan = ColSpan;
+  cell->FRowSpan = RowSpan;
+}
+
+void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32_t OldRowSpan,
+                             TLMHTMLLength OldBestWidth, TLMTableRemovedParts& Holder) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  cell->FBestWidth = OldBestWidth;
+  while (!Holder.MergeItems.empty()) {
+    TLMTableRemovedParts::TMergeItem m = Holder.MergeItems.back();
+    Holder.MergeItems.pop_back();
+    GetRow(m.Row)->PutCell(m.Col, m.Cell);
+    m.Cell->MovingFromUndoList();
+    if (m.ItemCount > 0) {
+      // The merged-away cell was emptied when its items moved; they move back as they are.
+      m.Cell->FItems->Clear();
+      const int32_t first = cell->GetItemCount() - m.ItemCount;
+      for (int32_t i = 0; i < m.ItemCount; ++i) {
+        TCustomLMItemInfo* item = cell->GetItem(first + i);
+        m.Cell->FItems->AddObject(item->ItemText, item);
+      }
+      for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
+    }
+  }
+  cell->FColSpan = OldColSpan;
+  cell->FRowSpan = OldRowSpan;
+}
+
+TLMHTMLLength TLMTableRows::GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
+                                               int32_t RowSpan) const {
+  int64_t best = 0;
+  for (int32_t r = TopRow; r < TopRow + RowSpan; ++r) {
+    int64_t sum = 0;
+    bool percent = false;
+    for (int32_t c = LeftCol; c < LeftCol + ColSpan; ++c) {
+      const TLMTableCellData* cell = GetCell(r, c);
+      if (!cell || cell->FBestWidth == 0) continue;
+      if (cell->FBestWidth < 0) {
+        if (!percent) sum = 0;
+        percent = true;
+        sum += cell->FBestWidth;
+      } else if (!percent) {
+        sum += cell->FBestWidth;
+      }
+    }
+    // A percentage beats any length, a larger percentage a smaller one, a longer length a
+    // shorter one.
+    if (sum < 0) {
+      if (best >= 0 || sum < best) best = sum;
+    } else if (best >= 0 && sum > best) {
+      best = sum;
+    }
+  }
+  return SaturateToInt32(best);
+}
+
+// ---- Unmerging ----
+
+void TLMTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols) {
+  const TLMTableCellData* cell = GetCell(Row, Col);
+  if (!cell) return;
+  if (!((UnmergeCols && cell->FColSpan != 1) || (UnmergeRows && cell->FRowSpan != 1))) return;
+  DoUnmerge(Row, Col, UnmergeRows, UnmergeCols);
+}
+
+void TLMTableRows::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                int32_t RowCount, bool UnmergeRows, bool UnmergeCols) {
+  for (int32_t r = TopRow + RowCount - 1; r >= TopRow; --r)
+    for (int32_t c = LeftCol + ColCount - 1; c >= LeftCol; --c)
+      UnmergeCell(r, c, UnmergeRows, UnmergeCols);
+}
+
+void TLMTableRows::DoUnmerge(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  TLMHTMLLength w = cell->FBestWidth;
+  if (UnmergeCols) {
+    w = cell->FBestWidth / cell->FColSpan;
+    if (w == 0) w = cell->FBestWidth > 0 ? 1 : cell->FBestWidth < 0 ? -1 : 0;
+  }
+  auto splitRow = [&](int32_t r, int32_t rowSpan) {
+    TLMTableCellData* d = GetCell(r, Col);
+    for (int32_t c = Col + 1; c < Col + d->FColSpan; ++c) {
+      TLMTableCellData* made = new TLMTableCellData(GetRow(r));
+      GetRow(r)->PutCell(c, made);
+      made->AssignAttributesFrom(d, false, 1, 1);
+      made->FBestWidth = w;
+      made->FRowSpan = rowSpan;
+    }
+    d->FColSpan = 1;
+    d->FBestWidth = w;
+  };
+  if (!UnmergeRows) {
+    if (UnmergeCols) splitRow(Row, cell->FRowSpan);
+    return;
+  }
+  const int32_t oldRowSpan = cell->FRowSpan;
+  for (int32_t r = Row + 1; r < Row + oldRowSpan; ++r) {
+    TLMTableCellData* made = new TLMTableCellData(GetRow(r));
+    GetRow(r)->PutCell(Col, made);
+    made->AssignAttributesFrom(cell, true, 1, oldRowSpan);
+    made->FColSpan = cell->FColSpan;
+  }
+  cell->FRowSpan = 1;
+  cell->FBestHeight = cell->FBestHeight / oldRowSpan;
+  if (UnmergeCols)
+    for (int32_t r = Row; r < Row + oldRowSpan; ++r) splitRow(r, 1);
+}
+
+void TLMTableRows::UndoUnmerge(int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan,
+                               TLMHTMLLength BestWidth, TLMStyleLength BestHeight) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  if (RowSpan != cell->FRowSpan)
+    for (int32_t r = Row + 1; r < Row + RowSpan; ++r)
+      for (int32_t c = Col; c < Col + ColSpan; ++c) {
+        delete GetCell(r, c);
+        GetRow(r)->PutCell(c, nullptr);
+      }
+  if (ColSpan != cell->FColSpan)
+    for (int32_t c = Col + 1; c < Col + ColSpan; ++c) {
+      delete GetCell(Row, c);
+      GetRow(Row)->PutCell(c, nullptr);
+    }
+  cell->FColSpan = ColSpan;
+  cell->FRowSpan = RowSpan;
+  cell->FBestWidth = BestWidth;
+  cell->FBestHeight = BestHeight;
+}
+
+// ---- Primitive steps ----
+
+void TLMTableRows::DoInsertRows(int32_t Row, int32_t Count) {
+  const int32_t cols = GetColCount();
+  for (int32_t i = 0; i < Count; ++i) InsertRow(Row + i, cols);
+}
+
+void TLMTableRows::UndoInsertRows(int32_t Row, int32_t Count) {
+  for (int32_t i = 0; i < Count; ++i) Delete(Row);
+}
+
+void TLMTableRows::ChangeSpan(int32_t Row, int32_t Col, int32_t NewSpan, bool IsCol) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  (IsCol ? cell->FColSpan : cell->FRowSpan) = NewSpan;
+}
+
+void TLMTableRows::ChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo,
+                                         int32_t ParaNo) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  cell->Clear();
+  cell->AddNL(L"", StyleNo, ParaNo);
+}
+
+void TLMTableRows::DoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan) {
+  TLMTableRow* row = GetRow(Row);
+  row->GetCell(Col)->FColSpan = ColSpan;
+  for (int32_t c = Col + 1; c < Col + ColSpan; ++c) {
+    delete row->GetCell(c);
+    row->PutCell(c, nullptr);
+  }
+}
+
+void TLMTableRows::UndoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan) {
+  TLMTableRow* row = GetRow(Row);
+  row->GetCell(Col)->FColSpan = 1;
+  for (int32_t c = Col + 1; c < Col + ColSpan; ++c) row->PutCell(c, new TLMTableCellData(row));
+}
+
+void TLMTableRows::DoFreeEmptyCells(int32_t Row, int32_t Col, int32_t ColCount,
+                                    int32_t RowCount) {
+  for (int32_t r = Row; r < Row + RowCount; ++r)
+    for (int32_t c = Col; c < Col + ColCount; ++c) {
+      delete GetCell(r, c);
+      GetRow(r)->PutCell(c, nullptr);
+    }
+}
+
+void TLMTableRows::UndoFreeEmptyCells(int32_t Row, int32_t Col, int32_t ColCount,
+                                      int32_t RowCount) {
+  for (int32_t r = Row; r < Row + RowCount; ++r)
+    for (int32_t c = Col; c < Col + ColCount; ++c)
+      GetRow(r)->PutCell(c, new TLMTableCellData(GetRow(r)));
+}
+
+void TLMTableRows::DoInsertEmptyCells(int32_t Row, int32_t Col, int32_t ColCount,
+                                      int32_t RowCount) {
+  for (int32_t r = Row; r < Row + RowCount; ++r)
+    for (int32_t i = 0; i < ColCount; ++i) GetRow(r)->InsertEmptySlot(Col);
+}
+
+void TLMTableRows::UndoInsertEmptyCells(int32_t Row, int32_t Col, int32_t ColCount,
+                                        int32_t RowCount) {
+  for (int32_t r = Row; r < Row + RowCount; ++r)
+    for (int32_t i = 0; i < ColCount; ++i) GetRow(r)->DeleteAsPointer(Col);
+}
+
+TLMStyleLength TLMTableRows::DoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow,
+                                         bool ChangeBestHeight) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  const TLMStyleLength old = cell->FBestHeight;
+  auto* made = new TLMTableCellData(GetRow(SplitRow));
+  made->AssignAttributesFrom(cell, true, 1, 1);
+  made->FColSpan = cell->FColSpan;
+  made->FRowSpan = Row + cell->FRowSpan - SplitRow;
+  made->FBestHeight = SaturateToInt32(int64_t{cell->FBestHeight} * made->FRowSpan / cell->FRowSpan);
+  GetRow(SplitRow)->PutCell(Col, made);
+  if (ChangeBestHeight)
+    cell->FBestHeight = SaturateToInt32(int64_t{cell->FRowSpan - made->FRowSpan} *
+                                        cell->FBestHeight / cell->FRowSpan);
+  cell->FRowSpan -= made->FRowSpan;
+  return old;
+}
+
+void TLMTableRows::UndoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow,
+                                 TLMStyleLength OldBestHeight) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  TLMTableCellData* lower = GetCell(SplitRow, Col);
+  cell->FBestHeight = OldBestHeight;
+  cell->FRowSpan += lower->FRowSpan;
+  delete lower;
+  GetRow(SplitRow)->PutCell(Col, nullptr);
+}
+
+TLMHTMLLength TLMTableRows::DoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol,
+                                        bool ChangeBestWidth) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  const TLMHTMLLength old = cell->FBestWidth;
+  auto* made = new TLMTableCellData(GetRow(Row));
+  made->AssignAttributesFrom(cell, true, 1, 1);
+  made->FRowSpan = cell->FRowSpan;
+  made->FColSpan = Col + cell->FColSpan - SplitCol;
+  made->FBestWidth = SaturateToInt32(int64_t{cell->FBestWidth} * made->FColSpan / cell->FColSpan);
+  GetRow(Row)->PutCell(SplitCol, made);
+  if (ChangeBestWidth)
+    cell->FBestWidth = SaturateToInt32(int64_t{cell->FColSpan - made->FColSpan} *
+                                       cell->FBestWidth / cell->FColSpan);
+  cell->FColSpan -= made->FColSpan;
+  return old;
+}
+
+void TLMTableRows::UndoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol,
+                                 TLMHTMLLength OldBestWidth) {
+  TLMTableCellData* cell = GetCell(Row, Col);
+  TLMTableCellData* right = GetCell(Row, SplitCol);
+  cell->FBestWidth = OldBestWidth;
+  cell->FColSpan += right->FColSpan;
+  delete right;
+  GetRow(Row)->PutCell(SplitCol, nullptr);
+}
+
+void TLMTableRows::DoDeleteRows(int32_t Row, int32_t Count, TLMTableRemovedParts* Holder) {
+  for (int32_t i = 0; i < Count; ++i) {
+    auto* row = GetRow(Row);
+    if (Holder) {
+      for (int32_t c = 0; c < row->Count(); ++c)
+        if (TLMTableCellData* cell = row->GetCell(c)) {
+          cell->MovingToUndoList(Holder);
+          cell->State.Exclude(lmstCompletelySelected);
+        }
+      DeleteAsPointer(Row);
+      Holder->Rows.push_back(row);
+    } else {
+      Delete(Row);
+    }
+  }
+}
+
+void TLMTableRows::UndoDeleteRows(int32_t Row, TLMTableRemovedParts& Holder) {
+  while (!Holder.Rows.empty()) {
+    TLMTableRow* row = Holder.Rows.back();
+    Holder.Rows.pop_back();
+    InsertRowObject(Row, row);
+    for (int32_t c = 0; c < row->Count(); ++c)
+      if (TLMTableCellData* cell = row->GetCell(c)) {
+        cell->FList = row;
+        cell->MovingFromUndoList();
+      }
+  }
+}
+
+void TLMTableRows::DoDeleteCols(int32_t Col, int32_t Count, TLMTableRemovedParts* Holder) {
+  for (int32_t r = 0; r < this->Count(); ++r) {
+    TLMTableRow* row = GetRow(r);
+    for (int32_t c = Col + Count - 1; c >= Col; --c) {
+      TLMTableCellData* cell = row->GetCell(c);
+      row->DeleteAsPointer(c);
+      if (Holder) {
+        if (cell) {
+          cell->MovingToUndoList(Holder);
+          cell->State.Exclude(lmstCompletelySelected);
+        }
+        Holder->Cells.push_back(cell);
+      } else {
+        delete cell;
+      }
+    }
+  }
+}
+
+void TLMTableRows::UndoDeleteCols(int32_t Col, TLMTableRemovedParts& Holder) {
+  const int32_t rows = Count();
+  if (rows == 0) return;
+  const size_t perRow = Holder.Cells.size() / static_cast<size_t>(rows);
+  size_t k = 0;
+  for (int32_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < perRow; ++i, ++k) {
+      // Held from the rightmost removed column to the leftmost: inserting each at Col keeps
+      // their order.
+      TLMTableCellData* cell = Holder.Cells[k];
+      GetRow(r)->InsertCell(Col, cell);
+      if (cell) cell->MovingFromUndoList();
+    }
+  Holder.Cells.clear();
+}
+
+void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
+                                const std::vector<int32_t>& ColList,
+                                TLMTableRemovedParts* Holder) {
+  for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i) {
+    const int32_t r = RowList[i], c = ColList[i];
+    TLMTableCellData* old = GetCell(r, c);
+    if (!old) continue;
+    const int32_t styleNo = old->GetFirstTextStyleNo(true);
+    const int32_t paraNo = old->GetFirstParaStyleNo();
+    if (!Holder) {
+      old->Clear();
+      old->AddNL(L"", styleNo, paraNo);
+      continue;
+    }
+    auto* made = new TLMTableCellData(GetRow(r));
+    made->AssignAttributesFrom(old, true, 1, 1);
+    made->AssignCoordsFrom(old);
+    made->FColSpan = old->FColSpan;
+    made->FRowSpan = old->FRowSpan;
+    made->Clear();
+    made->AddNL(L"", styleNo, paraNo);
+    old->MovingToUndoList(Holder);
+    old->State.Exclude(lmstCompletelySelected);
+    GetRow(r)->PutCell(c, made);
+    Holder->Cells.push_back(old);
+    Holder->CellRows.push_back(r);
+    Holder->CellCols.push_back(c);
+  }
+}
+
+void TLMTableRows::UndoCellsClear(TLMTableRemovedParts& Holder) {
+  for (size_t i = 0; i < Holder.Cells.size(); ++i) {
+    const int32_t r = Holder.CellRows[i], c = Holder.CellCols[i];
+    delete GetCell(r, c);
+    GetRow(r)->PutCell(c, Holder.Cells[i]);
+    Holder.Cells[i]->MovingFromUndoList();
+  }
+  Holder.Cells.clear();
+  Holder.CellRows.clear();
+  Holder.CellCols.clear();
+}
+
+// ---- Rows and columns ----
+
+void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
+                              bool ChangeBestWidth) {
+  const int32_t cols = GetColCount();
+  if (Index < 0 || Index > cols || CopyIndex < -1 || CopyIndex >= cols || Count < 0)
+    InvalidIndex();
+  if (Count == 0) return;
+  std::vector<char> spanned(static_cast<size_t>(this->Count()), 0);
+  if (Index != cols)
+    for (int32_t r = this->Count() - 1; r >= 0;) {
+      int32_t mr = 0, mc = 0;
+      TLMTableCellData* cell = GetMainCell(r, Index, mr, mc);
+      if (cell && mc < Index) {
+        for (int32_t k = mr; k < mr + cell->FRowSpan; ++k) spanned[static_cast<size_t>(k)] = 1;
+        ChangeSpan(mr, mc, cell->FColSpan + Count, true);
+      }
+      r = (cell ? mr : r) - 1;
+    }
+  for (int32_t r = 0; r < this->Count();) {
+    if (spanned[static_cast<size_t>(r)]) {
+      DoInsertEmptyCells(r, Index, Count, 1);
+      ++r;
+      continue;
+    }
+    TLMTableCellData* src = CopyIndex >= 0 ? GetCell(r, CopyIndex) : nullptr;
+    if (src && ChangeBestWidth)
+      src->FBestWidth = SaturateToInt32(int64_t{src->FBestWidth} * src->FColSpan /
+                                        (int64_t{Count} + src->FColSpan));
+    // The new cells reach down with the source only over rows that no widened cell crosses:
+    // a flagged row already covers the new columns.
+    int32_t span = 1;
+    if (src)
+      while (span < src->FRowSpan && r + span < this->Count() &&
+             !spanned[static_cast<size_t>(r + span)])
+        ++span;
+    for (int32_t i = 0; i < Count; ++i) {
+      TLMTableCellData* made = GetRow(r)->InsertNew(Index);
+      if (src) {
+        made->AssignAttributesFrom(src, true, src->FColSpan, 1);
+        made->Clear();
+        made->AddNL(L"", src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
+        made->FRowSpan = span;
+      }
+    }
+    if (span > 1) DoInsertEmptyCells(r + 1, Index, Count, span - 1);
+    r += span;
+  }
+}
+
+void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
+                              bool ChangeBestHeight) {
+  const int32_t rows = this->Count();
+  if (Index < 0 || Index > rows || CopyIndex < -1 || CopyIndex >= rows || Count < 0)
+    InvalidIndex();
+  if (Count == 0) return;
+  const int32_t cols = GetColCount();
+  std::vector<char> spanned(static_cast<size_t>(cols), 0);
+  if (Index != rows)
+    for (int32_t c = cols - 1; c >= 0;) {
+      int32_t mr = 0, mc = 0;
+      TLMTableCellData* cell = GetMainCell(Index, c, mr, mc);
+      if (cell && mr < Index) {
+        for (int32_t k = mc; k < mc + cell->FColSpan; ++k) spanned[static_cast<size_t>(k)] = 1;
+        ChangeSpan(mr, mc, cell->FRowSpan + Count, false);
+      }
+      c = (cell ? mc : c) - 1;
+    }
+  if (CopyIndex >= Index) CopyIndex += Count;
+  DoInsertRows(Index, Count);
+  if (CopyIndex != -1)
+    for (int32_t r = Index; r < Index + Count; ++r) {
+      GetRow(r)->FVAlign = GetRow(CopyIndex)->FVAlign;
+      GetRow(r)->FKeepTogether = GetRow(CopyIndex)->FKeepTogether;
+    }
+  for (int32_t c = 0; c < cols;) {
+    if (spanned[static_cast<size_t>(c)]) {
+      DoFreeEmptyCells(Index, c, 1, Count);
+      ++c;
+      continue;
+    }
+    TLMTableCellData* src = CopyIndex >= 0 ? GetCell(CopyIndex, c) : nullptr;
+    if (!src) {
+      ++c;
+      continue;
+    }
+    if (ChangeBestHeight)
+      src->FBestHeight = SaturateToInt32(int64_t{src->FBestHeight} * src->FRowSpan /
+                                         (int64_t{Count} + src->FRowSpan));
+    // The new cells widen with the source only over columns no lengthened cell crosses.
+    int32_t span = 1;
+    while (span < src->FColSpan && c + span < cols && !spanned[static_cast<size_t>(c + span)])
+      ++span;
+    for (int32_t r = Index; r < Index + Count; ++r) {
+      TLMTableCellData* made = GetCell(r, c);
+      made->AssignAttributesFrom(src, true, 1, src->FRowSpan);
+      ChangeEmptyCellStyles(r, c, src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
+      if (span > 1) DoSpreadOverEmptyCells(r, c, span);
+    }
+    c += span;
+  }
+}
+
+void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+  const int32_t rows = this->Count();
+  if (Index < 0 || Index >= rows || Count < 1 || (Index == 0 && Count > rows)) InvalidIndex();
+  Count = std::min(Count, rows - Index);
+  const int32_t cols = GetColCount();
+  const int32_t last = Index + Count - 1;
+  // Cells that start inside the deleted rows and reach below them are cut.
+  for (int32_t c = cols - 1; c >= 0;) {
+    int32_t mr = 0, mc = 0;
+    TLMTableCellData* cell = GetMainCell(last, c, mr, mc);
+    if (cell && mr >= Index && mr + cell->FRowSpan - 1 > last) DoSplitHorz(mr, mc, Index + Count, false);
+    c = (cell ? mc : c) - 1;
+  }
+  // Cells that start above and reach into them are shortened.
+  for (int32_t c = cols - 1; c >= 0;) {
+    int32_t mr = 0, mc = 0;
+    TLMTableCellData* cell = GetMainCell(Index, c, mr, mc);
+    if (cell && mr < Index) {
+      const int32_t newSpan =
+          mr + cell->FRowSpan - 1 > last ? cell->FRowSpan - Count : Index - mr;
+      if (DecreaseHeight)
+        cell->FBestHeight =
+            SaturateToInt32(int64_t{cell->FBestHeight} * newSpan / cell->FRowSpan);
+      ChangeSpan(mr, mc, newSpan, false);
+    }
+    c = (cell ? mc : c) - 1;
+  }
+  DoDeleteRows(Index, Count, nullptr);
+}
+
+void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
+  const int32_t cols = GetColCount();
+  if (Index < 0 || Index >= cols || Count < 1 || (Index == 0 && Count > cols)) InvalidIndex();
+  Count = std::min(Count, cols - Index);
+  const int32_t last = Index + Count - 1;
+  for (int32_t r = this->Count() - 1; r >= 0;) {
+    int32_t mr = 0, mc = 0;
+    TLMTableCellData* cell = GetMainCell(r, last, mr, mc);
+    if (cell && mc >= Index && mc + cell->FColSpan - 1 > last) DoSplitVert(mr, mc, Index + Count, false);
+    r = (cell ? mr : r) - 1;
+  }
+  for (int32_t r = this->Count() - 1; r >= 0;) {
+    int32_t mr = 0, mc = 0;
+    TLMTableCellData* cell = GetMainCell(r, Index, mr, mc);
+    if (cell && mc < Index) {
+      const int32_t newSpan =
+          mc + cell->FColSpan - 1 > last ? cell->FColSpan - Count : Index - mc;
+      if (DecreaseWidth)
+        cell->FBestWidth = SaturateToInt32(int64_t{cell->FBestWidth} * newSpan / cell->FColSpan);
+      ChangeSpan(mr, mc, newSpan, true);
+    }
+    r = (cell ? mr : r) - 1;
+  }
+  DoDeleteCols(Index, Count, nullptr);
+}
+
+// ---- Splitting ----
+
+int32_t TLMTableRows::SplitCellVertically(int32_t Row, int32_t Col, int32_t Count) {
+  if (Count <= 1 || !GetCell(Row, Col)) return 0;
+  int32_t s = GetCell(Row, Col)->FColSpan;
+  if (s > 1) UnmergeCell(Row, Col, false, true);
+  if (s == Count) return 0;
+  if (s > Count) {
+    int32_t right = Col + s;
+    while (Count > 0 && s > 0) {
+      const int32_t w = s / Count;
+      const int32_t left = right - w;
+      MergeCells(Row, left, w, GetCell(Row, left)->FRowSpan, true, true);
+      right = left;
+      --Count;
+      s -= w;
+    }
+    return 0;
+  }
+  const int32_t added = Count - s;
+  int32_t remaining = Count;
+  const int32_t rowSpan = GetCell(Row, Col)->FRowSpan;
+  for (int32_t k = s - 1; k >= 0; --k) {
+    const int32_t col = Col + k;
+    const int32_t b = remaining / (k + 1);
+    if (b > 1) {
+      InsertCols(col + 1, b - 1, col, true);
+      // Only the split cell's rows keep the new cells: the others merge back over them.
+      for (int32_t r = 0; r < this->Count();) {
+        if (r >= Row && r < Row + rowSpan) {
+          ++r;
+          continue;
+        }
+        int32_t mr = 0, mc = 0;
+        TLMTableCellData* cell = GetMainCell(r, col, mr, mc);
+        int32_t er = 0, ec = 0;
+        TLMTableCellData* endCell = GetMainCell(r, col + b - 1, er, ec);
+        if (cell && endCell && cell != endCell) {
+          const int32_t span = ec + endCell->FColSpan - mc;
+          MergeCells(mr, mc, span, cell->FRowSpan, true, true);
+        }
+        r = (cell ? mr + GetCell(mr, mc)->FRowSpan : r + 1);
+      }
+    }
+    remaining -= b;
+  }
+  return added;
+}
+
+int32_t TLMTableRows::SplitCellHorizontally(int32_t Row, int32_t Col, int32_t Count) {
+  if (Count <= 1 || !GetCell(Row, Col)) return 0;
+  int32_t s = GetCell(Row, Col)->FRowSpan;
+  if (s > 1) UnmergeCell(Row, Col, true, false);
+  if (s == Count) return 0;
+  if (s > Count) {
+    int32_t bottom = Row + s;
+    while (Count > 0 && s > 0) {
+      const int32_t h = s / Count;
+      const int32_t top = bottom - h;
+      MergeCells(top, Col, GetCell(top, Col)->FColSpan, h, true, true);
+      bottom = top;
+      --Count;
+      s -= h;
+    }
+    return 0;
+  }
+  const int32_t added = Count - s;
+  int32_t remaining = Count;
+  const int32_t colSpan = GetCell(Row, Col)->FColSpan;
+  for (int32_t k = s - 1; k >= 0; --k) {
+    const int32_t row = Row + k;
+    const int32_t b = remaining / (k + 1);
+    if (b > 1) {
+      InsertRows(row + 1, b - 1, row, true);
+      for (int32_t c = 0; c < GetColCount();) {
+        if (c >= Col && c < Col + colSpan) {
+          ++c;
+          continue;
+        }
+        int32_t mr = 0, mc = 0;
+        TLMTableCellData* cell = GetMainCell(row, c, mr, mc);
+        int32_t er = 0, ec = 0;
+        TLMTableCellData* endCell = GetMainCell(row + b - 1, c, er, ec);
+        if (cell && endCell && cell != endCell) {
+          const int32_t span = er + endCell->FRowSpan - mr;
+          MergeCells(mr, mc, cell->FColSpan, span, true, true);
+        }
+        c = (cell ? mc + GetCell(mr, mc)->FColSpan : c + 1);
+      }
+    }
+    remaining -= b;
+  }
+  return added;
+}
+
+int32_t TLMTableRows::SplitCellsVertically(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                           int32_t RowCount, int32_t Count) {
+  int32_t added = 0;
+  for (int32_t c = LeftCol + ColCount - 1; c >= LeftCol; --c)
+    for (int32_t r = TopRow; r < TopRow + RowCount; ++r)
+      if (GetCell(r, c)) added += SplitCellVertically(r, c, Count);
+  return added;
+}
+
+int32_t TLMTableRows::SplitCellsHorizontally(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                             int32_t RowCount, int32_t Count) {
+  int32_t added = 0;
+  for (int32_t r = TopRow + RowCount - 1; r >= TopRow; --r)
+    for (int32_t c = LeftCol; c < LeftCol + ColCount; ++c)
+      if (GetCell(r, c)) added += SplitCellHorizontally(r, c, Count);
+  return added;
+}
+
+// ---- Column measures ----
+
+int32_t TLMTableRows::GetColMinWidth(int32_t Col, const TLMScreenAndDevice* sad,
+                                     TCanvas* Canvas) const {
+  int32_t w = 0;
+  for (int32_t r = 0; r < Count(); ++r)
+    if (TLMTableCellData* cell = GetCell(r, Col))
+      if (cell->FColSpan <= 1) w = std::max(w, FTable->GetCellMinWidth(cell, sad, Canvas));
+  return w;
+}
+
+TLMHTMLLength TLMTableRows::GetColBestWidth(int32_t Col) const {
+  TLMHTMLLength w = 0;
+  for (int32_t r = 0; r < Count(); ++r)
+    if (const TLMTableCellData* cell = GetCell(r, Col))
+      if (cell->FColSpan <= 1) {
+        if (cell->FBestWidth < 0) return 0;
+        w = std::max(w, cell->FBestWidth);
+      }
+  return w;
+}
+
+int32_t TLMTableRows::GetColPercentWidth(int32_t Col, int32_t TableWidth) const {
+  int64_t w = 0;
+  for (int32_t r = 0; r < Count(); ++r)
+    if (const TLMTableCellData* cell = GetCell(r, Col))
+      if (cell->FColSpan <= 1 && cell->FBestWidth < 0)
+        w = std::max(w, -int64_t{cell->FBestWidth} * TableWidth / 100);
+  return SaturateToInt32(w);
+}
+
+bool TLMTableRows::IsPercentCol(int32_t Col) const {
+  for (int32_t r = 0; r < Count(); ++r) {
+    int32_t mr = 0, mc = 0;
+    const TLMTableCellData* cell = GetMainCell(r, Col, mr, mc);
+    if (!cell || cell->FBestWidth >= 0) continue;
+    if (mc + cell->FColSpan - 1 == Col) return true;
+  }
+  return false;
+}
+
+}  // namespace lectara

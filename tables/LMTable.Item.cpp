@@ -1,0 +1,528 @@
+// The table item: published properties, construction, setters, background, styles in cells,
+// unit conversion, the formatting stream and the start-up registration.
+#include <cmath>
+
+#include "document/LMItem.h"
+#include "foundation/LMStr.h"
+#include "platform/Forms.h"
+#include "styles/LMStyle.Sheet.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+namespace {
+using P = TPublished<TLMTableItemInfo>;
+
+constexpr TLMTableOptions DefaultTableOptions = TLMTableOptions::FromBits(31);
+constexpr TLMTablePrintOptions DefaultPrintOptions = TLMTablePrintOptions::FromBits(3);
+
+// The cursors are loaded from the library once; later tables find them installed.
+void InstallTableCursors() {
+  static const bool installed = [] {
+    Screen.SetCursors(lmcrSelectCol, LoadLMCursor(L"LM_SELECTCOL_CURSOR"));
+    Screen.SetCursors(lmcrSelectRow, LoadLMCursor(L"LM_SELECTROW_CURSOR"));
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+TClass TLMTableItemInfo::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TLMTableItemInfo, TLMFullLineItemInfo>(
+      "TLMTableItemInfo",
+      {
+          P::Set("Options", &TLMTableItemInfo::GetOptions, &TLMTableItemInfo::SetOptions,
+                 DefaultTableOptions),
+          P::Set("PrintOptions", &TLMTableItemInfo::GetPrintOptions,
+                 &TLMTableItemInfo::SetPrintOptions, DefaultPrintOptions),
+          P::Int("BestWidth", &TLMTableItemInfo::GetBestWidth, &TLMTableItemInfo::SetBestWidth, 0),
+          P::Color("Color", &TLMTableItemInfo::GetColor, &TLMTableItemInfo::SetColor, clWindow),
+          P::Enum("BackgroundStyle", &TLMTableItemInfo::GetBackgroundStyle,
+                  &TLMTableItemInfo::SetBackgroundStyle, lmbsColor),
+          P::Int("HeadingRowCount", &TLMTableItemInfo::GetHeadingRowCount,
+                 &TLMTableItemInfo::SetHeadingRowCount, 0),
+          P::Str("TextRowSeparator", &TLMTableItemInfo::GetTextRowSeparator,
+                 &TLMTableItemInfo::SetTextRowSeparator),
+          P::Str("TextColSeparator", &TLMTableItemInfo::GetTextColSeparator,
+                 &TLMTableItemInfo::SetTextColSeparator),
+          P::Int("BorderWidth", &TLMTableItemInfo::GetTableBorderWidth,
+                 &TLMTableItemInfo::SetBorderWidth, 0),
+          P::Color("BorderColor", &TLMTableItemInfo::GetBorderColor,
+                   &TLMTableItemInfo::SetBorderColor, clWindowText),
+          P::Color("BorderLightColor", &TLMTableItemInfo::GetBorderLightColor,
+                   &TLMTableItemInfo::SetBorderLightColor, clBtnHighlight),
+          P::Enum("BorderStyle", &TLMTableItemInfo::GetBorderStyle,
+                  &TLMTableItemInfo::SetBorderStyle, lmtbRaised),
+          P::Int("BorderVSpacing", &TLMTableItemInfo::GetBorderVSpacing,
+                 &TLMTableItemInfo::SetBorderVSpacing, 2),
+          P::Int("BorderHSpacing", &TLMTableItemInfo::GetBorderHSpacing,
+                 &TLMTableItemInfo::SetBorderHSpacing, 2),
+          P::Object("VisibleBorders",
+                    [](const TLMTableItemInfo& t) -> TPersistent* { return t.GetVisibleBorders(); }),
+          P::Int("CellBorderWidth", &TLMTableItemInfo::GetCellBorderWidth,
+                 &TLMTableItemInfo::SetCellBorderWidth, 0),
+          P::Color("CellBorderColor", &TLMTableItemInfo::GetCellBorderColor,
+                   &TLMTableItemInfo::SetCellBorderColor, clWindowText),
+          P::Color("CellBorderLightColor", &TLMTableItemInfo::GetCellBorderLightColor,
+                   &TLMTableItemInfo::SetCellBorderLightColor, clBtnHighlight),
+          P::Int("CellHPadding", &TLMTableItemInfo::GetCellHPadding, &TLMTableItemInfo::SetCellHPadding)
+              .StoredBy(&TLMTableItemInfo::IsCellHPaddingStored),
+          P::Int("CellVPadding", &TLMTableItemInfo::GetCellVPadding, &TLMTableItemInfo::SetCellVPadding)
+              .StoredBy(&TLMTableItemInfo::IsCellVPaddingStored),
+          P::Int("CellPadding", &TLMTableItemInfo::GetCellPadding, &TLMTableItemInfo::SetCellPadding)
+              .StoredBy(&TLMTableItemInfo::IsCellPaddingStored),
+          P::Enum("CellBorderStyle", &TLMTableItemInfo::GetCellBorderStyle,
+                  &TLMTableItemInfo::SetCellBorderStyle, lmtbLowered),
+          P::Int("VRuleWidth", &TLMTableItemInfo::GetVRuleWidth, &TLMTableItemInfo::SetVRuleWidth,
+                 0),
+          P::Color("VRuleColor", &TLMTableItemInfo::GetVRuleColor, &TLMTableItemInfo::SetVRuleColor,
+                   clWindowText),
+          P::Int("HRuleWidth", &TLMTableItemInfo::GetHRuleWidth, &TLMTableItemInfo::SetHRuleWidth,
+                 0),
+          P::Color("HRuleColor", &TLMTableItemInfo::GetHRuleColor, &TLMTableItemInfo::SetHRuleColor,
+                   clWindowText),
+          P::Int("CellVSpacing", &TLMTableItemInfo::GetCellVSpacing,
+                 &TLMTableItemInfo::SetCellVSpacing, 2),
+          P::Int("CellHSpacing", &TLMTableItemInfo::GetCellHSpacing,
+                 &TLMTableItemInfo::SetCellHSpacing, 2),
+          P::Bool("VOutermostRule", &TLMTableItemInfo::GetVOutermostRule,
+                  &TLMTableItemInfo::SetVOutermostRule, false),
+          P::Bool("HOutermostRule", &TLMTableItemInfo::GetHOutermostRule,
+                  &TLMTableItemInfo::SetHOutermostRule, false),
+      });
+  return &meta;
+}
+
+TCustomLMItemInfoClass TLMTableItemInfo::ItemClass() {
+  static constexpr TLMItemClassRef ref{
+      &TLMTableItemInfo::StaticClass,
+      [](TPersistent* d) -> TCustomLMItemInfo* { return new TLMTableItemInfo(d); }};
+  return &ref;
+}
+
+void RegisterTableItemClass() { RegisterItemClass(LMTableStyleNo, TLMTableItemInfo::ItemClass()); }
+
+// ---- Construction ----
+
+TLMTableItemInfo::TLMTableItemInfo(TPersistent* LMData) : TLMFullLineItemInfo(LMData) {
+  InitTable(1, 1, dynamic_cast<TCustomLMData*>(LMData));
+}
+
+TLMTableItemInfo::TLMTableItemInfo(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData)
+    : TLMFullLineItemInfo(AMainLMData) {
+  InitTable(nRows, nCols, AMainLMData);
+}
+
+void TLMTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData) {
+  Fmt = std::make_unique<TLMTableItemFormattingInfo>();
+  StyleNo = LMTableStyleNo;
+  FOptions = DefaultTableOptions;
+  FPrintOptions = DefaultPrintOptions;
+  FTextRowSeparator = L"\r\n";
+  FTextColSeparator = L"\r\n";
+  FVisibleBorders = std::make_unique<TLMBooleanRect>(true, this);
+  FRows = std::make_unique<TLMTableRows>(nRows, nCols, AMainLMData, this);
+  InstallTableCursors();
+  FState.Include(TLMTableState::lmtsJustCreated);
+}
+
+TLMTableItemInfo::~TLMTableItemInfo() {
+  DetachFromDocument();
+  FRows.reset();
+  Fmt.reset();
+  FBackground.reset();
+  FVisibleBorders.reset();
+  FStoredColWidths.reset();
+}
+
+void TLMTableItemInfo::DetachFromDocument() {
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
+    if (doc->FCaptureMouseItem == this) doc->FCaptureMouseItem = nullptr;
+  if (Fmt) Fmt->Clear();
+  ForgetMinWidths();
+}
+
+void TLMTableItemFormattingInfo::Clear() {
+  ColWidths.Clear();
+  RowHeights.Clear();
+  ColStarts.Clear();
+  RowStarts.Clear();
+}
+
+TLMStyle* TLMTableItemInfo::GetTableStyle() const {
+  return FRows->FMainLMData ? FRows->FMainLMData->GetLMStyle() : nullptr;
+}
+
+// ---- Setters ----
+
+void TLMTableItemInfo::Changed() { ForgetMinWidths(); }
+
+void TLMTableItemInfo::SetColor(TColor v) {
+  ChangeIntProperty("Color", FColor, v);
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
+    doc->ResetAniBackground();
+}
+
+bool TLMTableItemInfo::IsCellHPaddingStored() const {
+  return FCellHPadding != FCellVPadding && FCellHPadding != 1;
+}
+bool TLMTableItemInfo::IsCellVPaddingStored() const {
+  return FCellHPadding != FCellVPadding && FCellVPadding != 1;
+}
+bool TLMTableItemInfo::IsCellPaddingStored() const {
+  return FCellHPadding == FCellVPadding && FCellHPadding != 1;
+}
+
+TLMStyleLength TLMTableItemInfo::GetCellPadding() const {
+  const int64_t sum = int64_t{FCellHPadding} + FCellVPadding;
+  int64_t half = sum / 2;
+  // An odd sum lies halfway: the even neighbour wins.
+  if (sum % 2 != 0) {
+    const int64_t other = sum > 0 ? half + 1 : half - 1;
+    if (half % 2 != 0) half = other;
+  }
+  return SaturateToInt32(half);
+}
+
+void TLMTableItemInfo::SetCellPadding(TLMStyleLength v) {
+  SetCellHPadding(v);
+  SetCellVPadding(v);
+}
+
+TGraphic* TLMTableItemInfo::GetBackgroundImage() const {
+  return FBackground ? FBackground->GetImage() : nullptr;
+}
+
+TLMItemBackgroundStyle TLMTableItemInfo::GetBackgroundStyle() const {
+  return FBackground ? FBackground->GetItemBackStyle() : lmbsColor;
+}
+
+
+void AssignTableBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic* Graphic,
+                           bool Copy) {
+  if (!Background && Graphic && !Graphic->GetEmpty())
+    Background = std::make_unique<TLMBackground>();
+  if (!Background) {
+    if (!Copy) delete Graphic;
+    return;
+  }
+  std::unique_ptr<TGraphic> image;
+  if (Graphic) {
+    if (Copy) {
+      image.reset(dynamic_cast<TGraphic*>(Graphic->ClassType()->NewInstance()));
+      if (image) image->Assign(Graphic);
+    } else {
+      image.reset(Graphic);
+    }
+  }
+  Background->FreeImage();
+  Background->SetImage(std::move(image));
+  if (Background->Empty()) Background.reset();
+}
+
+void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background, TLMItemBackgroundStyle v) {
+  if (!Background && v != lmbsColor) Background = std::make_unique<TLMBackground>();
+  if (!Background) return;
+  Background->SetItemBackStyle(v);
+  if (Background->Empty()) Background.reset();
+}
+
+void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
+  if (Graphic && Graphic == GetBackgroundImage()) return;
+  AssignTableBackgroundImage(FBackground, Graphic, Copy);
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
+    doc->ResetAniBackground();
+}
+
+void TLMTableItemInfo::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
+  if (Value == GetBackgroundStyle()) return;
+  SetTableBackgroundStyle(FBackground, Value);
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
+    doc->ResetAniBackground();
+}
+
+void TLMTableItemInfo::AssignProperties(const TLMTableItemInfo& Source) {
+  FOptions = Source.FOptions;
+  FPrintOptions = Source.FPrintOptions;
+  SetBestWidth(Source.FBestWidth);
+  SetColor(Source.FColor);
+  SetBackgroundImage(Source.GetBackgroundImage());
+  SetBackgroundStyle(Source.GetBackgroundStyle());
+  FBackgroundImageFileName = Source.FBackgroundImageFileName;
+  SetHeadingRowCount(Source.FHeadingRowCount);
+  FTextRowSeparator = Source.FTextRowSeparator;
+  FTextColSeparator = Source.FTextColSeparator;
+  SetBorderWidth(Source.FBorderWidth);
+  SetBorderColor(Source.FBorderColor);
+  SetBorderLightColor(Source.FBorderLightColor);
+  SetBorderStyle(Source.FBorderStyle);
+  SetBorderVSpacing(Source.FBorderVSpacing);
+  SetBorderHSpacing(Source.FBorderHSpacing);
+  SetCellBorderWidth(Source.FCellBorderWidth);
+  SetCellBorderColor(Source.FCellBorderColor);
+  SetCellBorderLightColor(Source.FCellBorderLightColor);
+  SetCellHPadding(Source.FCellHPadding);
+  SetCellVPadding(Source.FCellVPadding);
+  SetCellBorderStyle(Source.FCellBorderStyle);
+  SetVRuleWidth(Source.FVRuleWidth);
+  SetVRuleColor(Source.FVRuleColor);
+  SetHRuleWidth(Source.FHRuleWidth);
+  SetHRuleColor(Source.FHRuleColor);
+  SetCellVSpacing(Source.FCellVSpacing);
+  SetCellHSpacing(Source.FCellHSpacing);
+  SetVOutermostRule(Source.FVOutermostRule);
+  SetHOutermostRule(Source.FHOutermostRule);
+}
+
+// ---- Questions ----
+
+bool TLMTableItemInfo::CanUseHeadingRowCount() const {
+  // A negative stored count counts as none.
+  int32_t n = std::max(FHeadingRowCount, 0);
+  n = std::min(n, GetRowCount());
+  if (n == 0) return false;
+  for (int32_t c = 0; c < GetColCount(); ++c) {
+    int32_t mr = 0, mc = 0;
+    const TLMTableCellData* cell = FRows->GetMainCell(n - 1, c, mr, mc);
+    if (cell && int64_t{mr} + cell->FRowSpan > n) return false;
+  }
+  return true;
+}
+
+void TLMTableItemInfo::ChooseCell(int32_t Row, int32_t Col) {
+  ChosenCellRow = Row;
+  ChosenCellCol = Col;
+}
+
+void TLMTableItemInfo::SetFocusedCell(int32_t Row, int32_t Col) {
+  FocusedCellRow = Row;
+  FocusedCellCol = Col;
+}
+
+bool TLMTableItemInfo::GetCellPosition(const TLMTableCellData* Cell, int32_t& Row,
+                                       int32_t& Col) const {
+  const TLMTableRow* row = Cell ? Cell->GetRow() : nullptr;
+  Row = row ? FRows->IndexOf(row) : -1;
+  Col = row ? row->IndexOf(Cell) : -1;
+  return Row >= 0 && Col >= 0;
+}
+
+bool TLMTableItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
+  switch (Prop) {
+    // The record's lines carry the body, so the reader hands them to the table.
+    case lmbpRequiresLMFLines:
+    case lmbpDrawingChangesFont:
+    case lmbpCanSaveUnicode:
+    case lmbpAlwaysInText:
+    case lmbpHasSubLMData:
+    case lmbpNoHTML_P:
+      return true;
+    case lmbpDocXInRun:
+      return false;
+    default:
+      return TLMFullLineItemInfo::GetBoolValue(Prop);
+  }
+}
+
+bool TLMTableItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) {
+  if (Prop == lmbpPrintToBMP) return false;
+  return TLMFullLineItemInfo::GetBoolValueEx(Prop, LMStyle);
+}
+
+int32_t TLMTableItemInfo::GetHeight(TLMStyle*) { return Fmt->FHeight; }
+int32_t TLMTableItemInfo::GetWidth(TLMStyle*) { return Fmt->FWidth; }
+
+void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) {
+  TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
+  if (auto* doc = dynamic_cast<TCustomLMData*>(LMData)) FRows->FMainLMData = doc;
+  FState.Include(TLMTableState::lmtsInserted);
+}
+
+void TLMTableItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {
+  TLMFullLineItemInfo::Inserted(LMData, ItemNo);
+  CachedItemNo = ItemNo;
+  FState.Exclude(TLMTableState::lmtsJustCreated);
+}
+
+// ---- Styles and units ----
+
+namespace {
+template <class F>
+void ForEachCell(const TLMTableRows& rows, F&& f) {
+  for (int32_t r = 0; r < rows.Count(); ++r) {
+    const TLMTableRow* row = rows.GetRow(r);
+    for (int32_t c = 0; c < row->Count(); ++c)
+      if (TLMTableCellData* cell = row->GetCell(c)) f(*cell);
+  }
+}
+}  // namespace
+
+void TLMTableItemInfo::MarkStylesInUse(TLMDeleteUnusedStylesData& Data) {
+  TLMFullLineItemInfo::MarkStylesInUse(Data);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) { cell.DoMarkStylesInUse(&Data); });
+}
+
+void TLMTableItemInfo::UpdateStyles(TLMDeleteUnusedStylesData& Data) {
+  TLMFullLineItemInfo::UpdateStyles(Data);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) { cell.DoUpdateStyles(&Data); });
+}
+
+void TLMTableItemInfo::ChangeParagraphStyles(const TLMIntegerList* ParaMapList,
+                                             const TLMIntegerList* NewIndices,
+                                             TLMIntegerList* OldIndices, int32_t& Index) {
+  TLMFullLineItemInfo::ChangeParagraphStyles(ParaMapList, NewIndices, OldIndices, Index);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    cell.ChangeParagraphStyles(const_cast<TLMIntegerList*>(ParaMapList),
+                               const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
+  });
+}
+
+void TLMTableItemInfo::ChangeTextStyles(const TLMIntegerList* TextMapList,
+                                        const TLMIntegerList* NewIndices,
+                                        TLMIntegerList* OldIndices, int32_t& Index) {
+  TLMFullLineItemInfo::ChangeTextStyles(TextMapList, NewIndices, OldIndices, Index);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    cell.ChangeTextStyles(const_cast<TLMIntegerList*>(TextMapList),
+                          const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
+  });
+}
+
+void TLMTableItemInfo::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle,
+                                               bool Recursive) {
+  TLMFullLineItemInfo::ConvertToDifferentUnits(NewUnits, LMStyle, Recursive);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    cell.ConvertToDifferentUnits(NewUnits, LMStyle, Recursive);
+  });
+  if (!LMStyle) return;
+  const bool inserted = FState.Contains(TLMTableState::lmtsInserted);
+  FState.Exclude(TLMTableState::lmtsInserted);
+  auto conv = [&](TLMStyleLength& v) { v = LMStyle->GetAsDifferentUnits(v, NewUnits); };
+  conv(FBorderWidth);
+  conv(FBorderVSpacing);
+  conv(FBorderHSpacing);
+  conv(FCellBorderWidth);
+  conv(FCellHPadding);
+  conv(FCellVPadding);
+  conv(FVRuleWidth);
+  conv(FHRuleWidth);
+  conv(FCellVSpacing);
+  conv(FCellHSpacing);
+  if (FBestWidth > 0) conv(FBestWidth);
+  if (inserted) FState.Include(TLMTableState::lmtsInserted);
+  Changed();
+}
+
+// ---- Formatting stream ----
+
+namespace {
+void WriteInt32(TStream& s, int32_t v) { s.WriteBuffer(&v, 4); }
+int32_t ReadInt32(TStream& s) {
+  int32_t v = 0;
+  s.ReadBuffer(&v, 4);
+  return v;
+}
+}  // namespace
+
+void TLMTableItemInfo::SaveFormattingToStream(TStream& Stream) {
+  WriteInt32(Stream, -1);
+  Fmt->ColWidths.SaveToStream(Stream);
+  Fmt->RowHeights.SaveToStream(Stream);
+  Fmt->ColStarts.SaveToStream(Stream);
+  Fmt->RowStarts.SaveToStream(Stream);
+  WriteInt32(Stream, Fmt->FWidth);
+  WriteInt32(Stream, Fmt->FHeight);
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    WriteInt32(Stream, cell.FLeft);
+    WriteInt32(Stream, cell.FTop);
+    WriteInt32(Stream, cell.FWidth);
+    WriteInt32(Stream, cell.FHeight);
+    cell.SaveFormattingToStream(Stream);
+  });
+}
+
+void TLMTableItemInfo::LoadFormattingFromStream(TStream& Stream) {
+  // Everything goes into temporaries first: a stream that ends early or does not fit the grid
+  // leaves the table as it was.
+  TLMTableItemFormattingInfo read;
+  read.ColWidths.LoadFromStream(Stream);
+  read.RowHeights.LoadFromStream(Stream);
+  read.ColStarts.LoadFromStream(Stream);
+  read.RowStarts.LoadFromStream(Stream);
+  const int32_t cols = GetColCount(), rows = GetRowCount();
+  if (read.ColWidths.Count() != cols || read.ColStarts.Count() != cols ||
+      read.RowHeights.Count() != rows || read.RowStarts.Count() != rows)
+    throw EReadError("Table formatting does not fit the table");
+  read.FWidth = ReadInt32(Stream);
+  read.FHeight = ReadInt32(Stream);
+  struct TCellCoords {
+    TLMTableCellData* Cell;
+    int32_t L, T, W, H;
+  };
+  std::vector<TCellCoords> coords;
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    TCellCoords c{&cell, 0, 0, 0, 0};
+    c.L = ReadInt32(Stream);
+    c.T = ReadInt32(Stream);
+    c.W = ReadInt32(Stream);
+    c.H = ReadInt32(Stream);
+    // A cell document keeps what it read only when its own block reads whole.
+    cell.LoadFormattingFromStream(Stream);
+    coords.push_back(c);
+  });
+  Fmt->ColWidths.Assign(read.ColWidths);
+  Fmt->RowHeights.Assign(read.RowHeights);
+  Fmt->ColStarts.Assign(read.ColStarts);
+  Fmt->RowStarts.Assign(read.RowStarts);
+  Fmt->FWidth = read.FWidth;
+  Fmt->FHeight = read.FHeight;
+  for (const TCellCoords& c : coords) {
+    c.Cell->FLeft = c.L;
+    c.Cell->FTop = c.T;
+    c.Cell->FWidth = c.W;
+    c.Cell->FHeight = c.H;
+  }
+}
+
+void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, int32_t,
+                                             TLMDrawLineInfo*) {
+  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
+    cell.AdjustAllItemsPrintingWidth(PageNo, PageCount);
+  });
+}
+
+// ---- Grid operations of the table ----
+
+void TLMTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
+                                  int32_t RowSpan, bool AllowMergeRC) {
+  FRows->MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true);
+  Changed();
+}
+
+void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
+                                    int32_t RowSpan, bool UnmergeRows, bool UnmergeCols) {
+  FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
+  Changed();
+}
+
+void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
+  FRows->InsertRows(Index, Count, CopyIndex, true);
+  Changed();
+}
+
+void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
+  FRows->InsertCols(Index, Count, CopyIndex, true);
+  Changed();
+}
+
+void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+  FRows->DeleteRows(Index, Count, DecreaseHeight);
+  Changed();
+}
+
+void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
+  FRows->DeleteCols(Index, Count, DecreaseWidth);
+  Changed();
+}
+
+}  // namespace lectara

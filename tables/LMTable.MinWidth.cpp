@@ -1,0 +1,302 @@
+// The narrowest width a table can be laid out at (device pixels of a screen-and-device record),
+// with merged cells spread over their columns, and the memo that keeps nested tables from
+// measuring the same cells again and again.
+#include <cmath>
+
+#include "platform/Win32.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+namespace {
+int64_t CellMeasureCount = 0;
+
+// Halves to the even neighbour.
+int64_t RoundDiv(int64_t a, int64_t b) {
+  return static_cast<int64_t>(std::nearbyint(static_cast<double>(a) / static_cast<double>(b)));
+}
+
+int32_t MulDivSafe(int64_t a, int64_t b, int64_t c) {
+  if (c == 0) return -1;
+  const double v = static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c);
+  // Halves away from zero, as the platform's MulDiv rounds.
+  return SaturateToInt32(static_cast<int64_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)));
+}
+
+TLMScreenAndDevice KeyOf(const TLMScreenAndDevice* sad) { return sad ? *sad : TLMScreenAndDevice{}; }
+}  // namespace
+
+int64_t LMTableCellMeasureCount() { return CellMeasureCount; }
+
+bool TLMTableItemInfo::TMinWidthKey::operator<(const TMinWidthKey& o) const {
+  return std::tie(ppixScreen, ppiyScreen, ppixDevice, ppiyDevice) <
+         std::tie(o.ppixScreen, o.ppiyScreen, o.ppixDevice, o.ppiyDevice);
+}
+
+void TLMTableItemInfo::ForgetMinWidths() {
+  FMinWidthMemo.clear();
+  FCellMinWidthMemo.clear();
+}
+
+int32_t TLMTableItemInfo::Px(TLMStyleLength v) const {
+  const TLMStyle* style = GetTableStyle();
+  return style ? style->GetAsDevicePixelsX(v, cursad) : v;
+}
+
+int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad,
+                                          TCanvas* Canvas) {
+  const TLMScreenAndDevice s = KeyOf(sad);
+  const auto key = std::make_pair(static_cast<const TLMTableCellData*>(Cell),
+                                  TMinWidthKey{s.ppixScreen, s.ppiyScreen, s.ppixDevice, s.ppiyDevice});
+  if (auto it = FCellMinWidthMemo.find(key); it != FCellMinWidthMemo.end()) return it->second;
+  ++CellMeasureCount;
+  const int32_t w = Cell->GetMinWidth(sad, Canvas);
+  FCellMinWidthMemo.emplace(key, w);
+  return w;
+}
+
+int32_t TLMTableItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,
+                                      TPersistent*) {
+  const TLMScreenAndDevice s = KeyOf(sad);
+  const TMinWidthKey key{s.ppixScreen, s.ppiyScreen, s.ppixDevice, s.ppiyDevice};
+  if (auto it = FMinWidthMemo.find(key); it != FMinWidthMemo.end()) return it->second;
+  const int32_t w = CalculateMinWidth(sad, Canvas, true);
+  FMinWidthMemo.emplace(key, w);
+  return w;
+}
+
+int32_t TLMTableItemInfo::GetHorzBordersWidth() {
+  const int64_t bw = Px(FBorderWidth), bhs = Px(FBorderHSpacing), chs = Px(FCellHSpacing),
+                cbw = Px(FCellBorderWidth);
+  const int64_t cols = GetColCount();
+  return SaturateToInt32(2 * (bw + bhs) + chs * (cols - 1) + cols * cbw * 2);
+}
+
+int32_t TLMTableItemInfo::CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,
+                                            bool UseBestWidths) {
+  const TLMScreenAndDevice* kept = cursad;
+  cursad = sad;
+  struct TRestore {
+    TLMTableItemInfo* T;
+    const TLMScreenAndDevice* Kept;
+    ~TRestore() { T->cursad = Kept; }
+  } restore{this, kept};
+  const int64_t hp = Px(FCellHPadding), bw = Px(FBorderWidth), bhs = Px(FBorderHSpacing),
+                chs = Px(FCellHSpacing), cbw = Px(FCellBorderWidth);
+  if (FRows->Empty()) return SaturateToInt32(2 * (bw + bhs));
+  const int32_t cols = GetColCount();
+  const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
+  int64_t result = int64_t{GetHorzBordersWidth()} + 2 * hp * cols;
+  int64_t total = 0;
+  TLMIntegerList widths;
+  for (int32_t c = 0; c < cols; ++c) {
+    int32_t v = ignoreContent ? 0 : FRows->GetColMinWidth(c, sad, Canvas);
+    if (FBestWidth == 0 && UseBestWidths) v = std::max(v, Px(FRows->GetColBestWidth(c)));
+    widths.Add(v);
+    total += v;
+  }
+  std::unique_ptr<TLMIntegerList> bestList;
+  const int64_t g = chs + 2 * cbw;
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || cell->FColSpan <= 1) continue;
+      int32_t m = ignoreContent ? 0 : GetCellMinWidth(cell, sad, Canvas);
+      const int32_t span = std::min(cell->FColSpan, cols - c);
+      if (FBestWidth != 0 || !UseBestWidths) {
+        DistributeSpannedMinWidth(r, c, m, widths, bestList, total);
+        continue;
+      }
+      m = std::max(m, Px(cell->FBestWidth));
+      // Even spreading, repeated while a share leaves the cell short.
+      for (int depth = 0; m > 0; ++depth) {
+        const int64_t need = int64_t{m} + 2 * hp;
+        int64_t have = (span - 1) * g, sumW = 0;
+        for (int32_t k = c; k < c + span; ++k) {
+          have += widths.Get(k) + 2 * hp;
+          sumW += widths.Get(k) + 2 * hp;
+        }
+        if (have >= need) break;
+        if (depth > 30) {
+          int64_t d = need - have + sumW, rest = 0;
+          for (int32_t k = c; k < c + span; ++k) rest += std::max<int64_t>(widths.Get(k) + 2 * hp, 1);
+          for (int32_t k = c; k < c + span && rest > 0; ++k) {
+            const int64_t w = std::max<int64_t>(widths.Get(k) + 2 * hp, 1);
+            const int64_t made = MulDivSafe(w, d, rest);
+            total += made - (widths.Get(k) + 2 * hp);
+            widths.Put(k, SaturateToInt32(made - 2 * hp));
+            d -= made;
+            rest -= w;
+          }
+          break;
+        }
+        int64_t d = need - have + sumW;
+        int64_t n = span;
+        std::vector<char> kept(static_cast<size_t>(span), 0);
+        for (int32_t k = c; k < c + span && n > 0 && d > 0; ++k) {
+          const int64_t w = widths.Get(k) + 2 * hp;
+          if (w >= RoundDiv(d, n)) {
+            kept[static_cast<size_t>(k - c)] = 1;
+            d -= w;
+            --n;
+          }
+        }
+        for (int32_t k = c; k < c + span && n > 0 && d > 0; ++k) {
+          if (kept[static_cast<size_t>(k - c)]) continue;
+          const int64_t w = widths.Get(k) + 2 * hp;
+          const int64_t share = RoundDiv(d, n);
+          if (w < share) {
+            widths.Put(k, SaturateToInt32(share - 2 * hp));
+            total += share - w;
+            d -= share;
+            --n;
+          }
+        }
+      }
+    }
+  result += total;
+  if (UseBestWidths && result < Px(FBestWidth)) result = Px(FBestWidth);
+  return SaturateToInt32(result);
+}
+
+void TLMTableItemInfo::DistributeSpannedMinWidth(int32_t Row, int32_t Col, int32_t MinW,
+                                                 TLMIntegerList& L,
+                                                 std::unique_ptr<TLMIntegerList>& BestList,
+                                                 int64_t& Total) {
+  if (MinW == 0) return;
+  const TLMTableCellData* cell = FRows->GetCell(Row, Col);
+  const int32_t span = std::min(cell->FColSpan, L.Count() - Col);
+  const int64_t hp = Px(FCellHPadding), chs = Px(FCellHSpacing), cbw = Px(FCellBorderWidth);
+  const int64_t g = chs + 2 * cbw + 2 * hp;
+  int64_t need = int64_t{MinW} + 2 * hp;
+  int64_t have = (span - 1) * (chs + 2 * cbw), sumW = 0;
+  for (int32_t k = Col; k < Col + span; ++k) {
+    have += L.Get(k) + 2 * hp;
+    sumW += L.Get(k) + 2 * hp;
+  }
+  if (have >= need) return;
+  if (!BestList) {
+    BestList = std::make_unique<TLMIntegerList>();
+    for (int32_t k = 0; k < L.Count(); ++k) BestList->Add(Px(FRows->GetColBestWidth(k)));
+  }
+  auto inB = [&](int32_t k) { return BestList->Get(k) != 0; };
+  int64_t have2 = -chs - 2 * cbw, sum2 = 0, other = 0;
+  int32_t bCount = 0;
+  for (int32_t k = Col; k < Col + span; ++k)
+    if (inB(k)) {
+      have2 += BestList->Get(k) + g;
+      sum2 += BestList->Get(k) + 2 * hp;
+      ++bCount;
+    } else {
+      other += L.Get(k) + g;
+    }
+
+  auto byBest = [&](bool cap, int64_t needB) {
+    std::vector<char> eligible(static_cast<size_t>(span), 0);
+    for (int32_t k = Col; k < Col + span; ++k) eligible[static_cast<size_t>(k - Col)] = inB(k);
+    int64_t n = bCount, s2 = sum2;
+    const int64_t saved = sum2;
+    int64_t t = needB - have2 + sum2;
+    auto shareOf = [&](int32_t k, int64_t num, int64_t den) {
+      int64_t share = MulDivSafe(BestList->Get(k) + 2 * hp, num, den);
+      if (cap) share = std::min<int64_t>(share, BestList->Get(k) + 2 * hp);
+      return share;
+    };
+    bool left = true;
+    while (left && n > 0) {
+      left = false;
+      const int64_t den = s2, num = t;
+      for (int32_t k = Col; k < Col + span; ++k) {
+        if (!eligible[static_cast<size_t>(k - Col)]) continue;
+        const int64_t cur = L.Get(k) + 2 * hp;
+        if (cur > shareOf(k, num, den)) {
+          eligible[static_cast<size_t>(k - Col)] = 0;
+          --n;
+          t -= cur;
+          s2 -= BestList->Get(k) + 2 * hp;
+          left = true;
+        }
+      }
+    }
+    if (n == 0) {
+      for (int32_t k = Col; k < Col + span; ++k) eligible[static_cast<size_t>(k - Col)] = inB(k);
+      s2 = saved;
+      n = bCount;
+    }
+    for (int32_t k = Col; k < Col + span && n > 0; ++k) {
+      if (!eligible[static_cast<size_t>(k - Col)] || s2 <= 0) continue;
+      const int64_t cur = L.Get(k) + 2 * hp;
+      const int64_t share = shareOf(k, t, s2);
+      if (cur >= share) continue;
+      L.Put(k, SaturateToInt32(share - 2 * hp));
+      t -= share;
+      s2 -= BestList->Get(k) + 2 * hp;
+      Total += share - cur;
+      --n;
+    }
+  };
+
+  auto evenly = [&](int64_t needE) {
+    int64_t curHave = (span - 1) * (chs + 2 * cbw), curSum = 0;
+    for (int32_t k = Col; k < Col + span; ++k) {
+      curHave += L.Get(k) + 2 * hp;
+      curSum += L.Get(k) + 2 * hp;
+    }
+    (void)curHave;
+    std::vector<char> eligible(static_cast<size_t>(span), 0);
+    int64_t k0 = 0;
+    for (int32_t k = Col; k < Col + span; ++k)
+      if (!inB(k)) {
+        eligible[static_cast<size_t>(k - Col)] = 1;
+        ++k0;
+      }
+    if (k0 == 0) return;
+    int64_t amount = needE + curSum - curHave;
+    int64_t n = k0, share = amount / n;
+    bool removed = true;
+    while (removed && n > 0) {
+      removed = false;
+      for (int32_t k = Col; k < Col + span && n > 0; ++k) {
+        if (!eligible[static_cast<size_t>(k - Col)]) continue;
+        if (L.Get(k) + 2 * hp > share) {
+          eligible[static_cast<size_t>(k - Col)] = 0;
+          amount -= L.Get(k) + 2 * hp;
+          --n;
+          removed = true;
+        }
+      }
+      if (n > 0 && removed) share = amount / n;
+    }
+    if (n == 0) {
+      for (int32_t k = Col; k < Col + span; ++k) eligible[static_cast<size_t>(k - Col)] = !inB(k);
+      amount = needE + curSum - curHave;
+      n = k0;
+      share = amount / n;
+    }
+    for (int32_t k = Col; k < Col + span; ++k) {
+      if (!eligible[static_cast<size_t>(k - Col)]) continue;
+      const int64_t cur = L.Get(k) + 2 * hp;
+      if (cur >= share) continue;
+      Total += share - cur;
+      L.Put(k, SaturateToInt32(share - 2 * hp));
+      if (n == 1) break;
+      amount -= share;
+      --n;
+      share = amount / n;
+    }
+  };
+
+  if (bCount == 0) {
+    evenly(need);
+  } else if (bCount == span || have2 >= need) {
+    byBest(false, need - other);
+  } else {
+    byBest(true, need - other);
+    int64_t bNow = 0;
+    for (int32_t k = Col; k < Col + span; ++k)
+      if (inB(k)) bNow += L.Get(k) + 2 * hp;
+    evenly(need - bNow);
+  }
+}
+
+}  // namespace lectara

@@ -1,0 +1,727 @@
+// Tables: the table item (style -60), its cells (each a formatted document of its own), the grid
+// of rows and slots with merged cells, the table record of LMF and the table's minimal width.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/CLMData.h"
+#include "document/LMBack.Data.h"
+#include "document/LMItem.Rect.h"
+#include "layout/LMBack.h"
+#include "layout/LMDataList.h"
+#include "platform/Classes.h"
+#include "platform/Filer.h"
+#include "styles/LMStyle.Borders.h"
+
+namespace lectara {
+
+class TLMTableItemInfo;
+class TLMTableRows;
+class TLMTableRow;
+
+// ---- Enumerations (stream names are part of the file format) ----
+
+enum TLMTableOption : uint8_t {
+  lmtoEditing,
+  lmtoRowSizing,
+  lmtoColSizing,
+  lmtoRowSelect,
+  lmtoColSelect,
+  lmtoNoCellSelect,
+  lmtoRTFSaveCellPixelBestWidth,
+  lmtoRTFAllowAutofit,
+  lmtoHideGridLines,
+  lmtoOverlappingCorners,
+  lmtoCellBelowBorders,
+  lmtoIgnoreContentWidth,
+  lmtoIgnoreContentHeight,
+};
+LECTARA_ENUM_NAMES(TLMTableOption, "lmtoEditing", "lmtoRowSizing", "lmtoColSizing",
+                   "lmtoRowSelect", "lmtoColSelect", "lmtoNoCellSelect",
+                   "lmtoRTFSaveCellPixelBestWidth", "lmtoRTFAllowAutofit", "lmtoHideGridLines",
+                   "lmtoOverlappingCorners", "lmtoCellBelowBorders", "lmtoIgnoreContentWidth",
+                   "lmtoIgnoreContentHeight")
+using TLMTableOptions = TSet<TLMTableOption>;
+
+enum TLMTablePrintOption : uint8_t {
+  lmtoHalftoneBorders,
+  lmtoRowsSplit,
+  lmtoWhiteBackground,
+  lmtoContinue,
+};
+LECTARA_ENUM_NAMES(TLMTablePrintOption, "lmtoHalftoneBorders", "lmtoRowsSplit",
+                   "lmtoWhiteBackground", "lmtoContinue")
+using TLMTablePrintOptions = TSet<TLMTablePrintOption>;
+
+enum TLMTableBorderStyle : uint8_t {
+  lmtbRaised,
+  lmtbLowered,
+  lmtbColor,
+  lmtbRaisedColor,
+  lmtbLoweredColor
+};
+LECTARA_ENUM_NAMES(TLMTableBorderStyle, "lmtbRaised", "lmtbLowered", "lmtbColor",
+                   "lmtbRaisedColor", "lmtbLoweredColor")
+
+enum TLMCellVAlign : uint8_t { lmcTop, lmcMiddle, lmcBottom, lmcVDefault };
+LECTARA_ENUM_NAMES(TLMCellVAlign, "lmcTop", "lmcMiddle", "lmcBottom", "lmcVDefault")
+
+enum class TLMTableState : uint8_t {
+  lmtsInserted,
+  lmtsEditMode,
+  lmtsModified,
+  lmtsFormatInplace,
+  lmtsVerticalDraggedRule,
+  lmtsDRChangeTableWidth,
+  lmtsJustCreated,
+  lmtsInplaceIsReformatting,
+  lmtsSelExists,
+};
+using TLMTableStates = TSet<TLMTableState>;
+
+enum TLMCellDirection : uint8_t {
+  lmcdLeft,
+  lmcdUp,
+  lmcdRight,
+  lmcdDown,
+  lmcdDocTop,
+  lmcdDocBottom,
+  lmcdNext,
+  lmcdPrev
+};
+
+LECTARA_ENUM_NAMES(TLMItemBackgroundStyle, "lmbsColor", "lmbsStretched", "lmbsTiled",
+                   "lmbsCentered")
+LECTARA_ENUM_NAMES(TLMDocRotation, "lmrotNone", "lmrot90", "lmrot180", "lmrot270")
+
+// A preferred width: style length above 0, percentage below 0 (-50 = 50 %), none at 0.
+using TLMHTMLLength = int32_t;
+
+inline constexpr int32_t LMTableStyleNo = -60;
+// Screen cursors the table installs for column and row selection.
+inline constexpr TCursor lmcrSelectCol = 105;
+inline constexpr TCursor lmcrSelectRow = 104;
+
+// ---- Removed cells and rows ----
+
+// Holds what a grid step removed while it could be undone: the stand-in of an undo record.
+// Owns the rows and cells it holds and frees them with itself.
+class TLMTableRemovedParts : public TObject {
+ public:
+  TLMTableRemovedParts() = default;
+  TLMTableRemovedParts(const TLMTableRemovedParts&) = delete;
+  TLMTableRemovedParts& operator=(const TLMTableRemovedParts&) = delete;
+  ~TLMTableRemovedParts() override;
+
+  std::vector<TLMTableRow*> Rows;              // owned
+  std::vector<class TLMTableCellData*> Cells;  // owned; nullptr entries stand for covered slots
+
+  // Merged cells: position, the cell and how many items it gave to the merged cell.
+  struct TMergeItem {
+    int32_t Row;
+    int32_t Col;
+    TLMTableCellData* Cell;  // owned while held
+    int32_t ItemCount;
+  };
+  std::vector<TMergeItem> MergeItems;
+  // Cleared cells: position of each cell in Cells.
+  std::vector<int32_t> CellRows;
+  std::vector<int32_t> CellCols;
+
+  void FreeAll();
+};
+
+// ---- Cell ----
+
+class TLMTableCellData : public TLMItemFormattedData {
+  LECTARA_CLASS(TLMTableCellData)
+ public:
+  explicit TLMTableCellData(TLMTableRow* ARow);
+  ~TLMTableCellData() override;
+
+  // ---- Attributes ----
+  TColor GetCellColor() const { return FColor; }
+  void SetColor(TColor Value);
+  TColor FBorderColor = clNone;
+  TColor FBorderLightColor = clNone;
+  TLMHTMLLength FBestWidth = 0;
+  TLMStyleLength FBestHeight = 0;
+  TLMCellVAlign FVAlign = lmcVDefault;
+  TLMDocRotation FRotation = lmrotNone;
+  std::wstring FBackgroundImageFileName;
+  std::wstring FHint;
+  std::wstring FTag;
+
+  TColor GetBorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor v) { FBorderColor = v; }
+  TColor GetBorderLightColor() const { return FBorderLightColor; }
+  void SetBorderLightColor(TColor v) { FBorderLightColor = v; }
+  TLMHTMLLength GetBestWidth() const { return FBestWidth; }
+  void SetBestWidth(TLMHTMLLength v) { FBestWidth = v; }
+  TLMStyleLength GetBestHeight() const { return FBestHeight; }
+  void SetBestHeight(TLMStyleLength v) { FBestHeight = v; }
+  TLMCellVAlign GetVAlign() const { return FVAlign; }
+  void SetVAlign(TLMCellVAlign v) { FVAlign = v; }
+  TLMBooleanRect* GetVisibleBorders() const { return FVisibleBorders.get(); }
+  void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders->Assign(&v); }
+  TLMDocRotation GetCellRotation() const { return FRotation; }
+  void SetRotation(TLMDocRotation v) { FRotation = v; }
+  const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
+  void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
+  const std::wstring& GetHint() const { return FHint; }
+  void SetHint(const std::wstring& v) { FHint = v; }
+  const std::wstring& GetTag() const { return FTag; }
+  void SetTag(const std::wstring& v) { FTag = v; }
+
+  // Background picture (the cell keeps a copy) and style.
+  TGraphic* GetBackgroundImage() const;
+  void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
+  void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
+  TLMItemBackgroundStyle GetBackgroundStyle() const;
+  void SetBackgroundStyle(TLMItemBackgroundStyle Value);
+  TLMBackground* GetCellBackground() const { return FBackground.get(); }
+
+  // ---- Place in the grid ----
+  int32_t FRowSpan = 1;
+  int32_t FColSpan = 1;
+  int32_t GetRowSpan() const { return FRowSpan; }
+  int32_t GetColSpan() const { return FColSpan; }
+  // Last laid-out rectangle, pixels relative to the table, paddings included.
+  int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  // The record that holds the cell while it is out of the grid; nullptr in a grid.
+  TObject* ContainerUndoItem = nullptr;
+
+  TLMTableRow* GetRow() const;
+  TLMTableItemInfo* GetTable() const;
+  bool IsTransparent() const { return FColor == clNone; }
+
+  // Copies colours, borders, alignment, background, file name, rotation, hint and tag; with
+  // IncludeSize also the best sizes divided by the divisors (truncating toward zero).
+  void AssignAttributesFrom(const TLMTableCellData* Cell, bool IncludeSize, int32_t DivColSpan,
+                            int32_t DivRowSpan);
+  void AssignCoordsFrom(const TLMTableCellData* Cell);
+  // Whether the cell holds anything beyond its initial empty item.
+  bool HasData(bool CheckStyles);
+  TLMCellVAlign GetRealVAlign() const;
+  int32_t GetExtraVOffs();
+  bool UsesContentHeight() const;
+  // Pixels, without paddings.
+  int32_t GetCellHeight();
+  // Device pixels of sad.
+  int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas);
+  // The document whose content the cell shows (the cell itself outside an editor).
+  TCustomLMData* GetCellLMData() { return this; }
+
+  void MovingToUndoList(TObject* AContainerUndoItem);
+  void MovingFromUndoList();
+
+  // ---- Document overrides ----
+  TCustomLMData* GetParentData() override;
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetRootData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  TLMFlags GetFlags() override;
+  TLMOptions GetOptions() override;
+  TColor GetColor() override;
+  TLMDocRotation GetRotation() override;
+  bool KeepTogether() override;
+  TLMSeqList* GetSeqList(bool AllowCreate) override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  TList* GetPrintFieldList(bool AllowCreate) override;
+  void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
+  void DefineProperties(TFiler& Filer) override;
+
+ private:
+  friend class TLMTableRows;
+  bool NotInGrid() const;
+  void WriteData(TStream& Stream);
+  void ReadData(TStream& Stream);
+  void WriteBackgroundImg(TStream& Stream);
+  void ReadBackgroundImg(TStream& Stream);
+  bool StoreBackgroundImg();
+
+  TColor FColor = clNone;
+  std::unique_ptr<TLMBooleanRect> FVisibleBorders;
+  std::unique_ptr<TLMBackground> FBackground;
+};
+
+// ---- Row ----
+
+class TLMTableRow : public TLMDataList {
+ public:
+  TLMTableRow(int32_t nCols, TLMTableRows* ARows);
+  // Frees the cells while the row is still whole: a cell asks its row for its parent.
+  ~TLMTableRow() override;
+
+  TLMCellVAlign FVAlign = lmcTop;
+  bool FPageBreakBefore = false;
+  bool FKeepTogether = false;
+  TLMTableRows* FRows;  // the grid that owns the row
+
+  TLMTableCellData* Add();
+  TLMTableCellData* InsertNew(int32_t Index);
+  void InsertEmptySlot(int32_t Index);
+  void InsertCell(int32_t Index, TLMTableCellData* Cell);
+  TLMTableCellData* GetCell(int32_t Index) const {
+    return static_cast<TLMTableCellData*>(TLMList::Get(Index));
+  }
+  // The previous occupant is not freed.
+  void PutCell(int32_t Index, TLMTableCellData* Value);
+  TCustomLMData* GetParentLMData() override;
+  int32_t GetBestHeight() const;
+  int32_t GetHeight() const;
+  bool HasCellEndingBy(int32_t RowIndex, int32_t TopRow, int32_t RowCount) const;
+};
+
+// ---- Formatting results ----
+
+class TLMTableItemFormattingInfo : public TObject {
+ public:
+  TLMIntegerList ColWidths, RowHeights, ColStarts, RowStarts;
+  int32_t FWidth = 0, FHeight = 0;
+  void Clear();
+};
+
+// ---- Grid ----
+
+// Owns its rows: clearing, deleting and destroying free them (DeleteAsPointer does not).
+class TLMTableRows : public TList {
+ public:
+  TLMTableRows(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData, TLMTableItemInfo* ATable);
+  TLMTableRows(const TLMTableRows&) = delete;
+  TLMTableRows& operator=(const TLMTableRows&) = delete;
+  ~TLMTableRows() override;
+  void Clear() override;
+  void Delete(int32_t Index);
+  void DeleteAsPointer(int32_t Index) { TList::Delete(Index); }
+
+  TCustomLMData* FMainLMData;  // not owned
+  TLMTableItemInfo* FTable;    // not owned
+
+  void Reset(int32_t nRows, int32_t nCols);
+  TLMTableRow* AddRow(int32_t nCols);
+  TLMTableRow* InsertRow(int32_t Index, int32_t nCols);
+  TLMTableRow* GetRow(int32_t Index) const { return static_cast<TLMTableRow*>(TList::Get(Index)); }
+  void InsertRowObject(int32_t Index, TLMTableRow* Row);
+  bool Empty() const;
+  int32_t GetColCount() const;
+  TLMTableCellData* GetCell(int32_t Row, int32_t Col) const { return GetRow(Row)->GetCell(Col); }
+  // The cell covering the slot and its own slot; nullptr (MRow, MCol -1) on a grid that
+  // breaks the invariants.
+  TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol) const;
+
+  // ---- Merging ----
+  bool AdjustMergeRect(int32_t TopRow, int32_t LeftCol, int32_t& ColSpan, int32_t& RowSpan) const;
+  bool CanMergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                     bool AllowMergeRC) const;
+  void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                  bool AllowMergeRC, bool ChangeBestWidth);
+  // Holder nullptr: merged-away cells are freed.
+  void DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+               bool ChangeBestWidth, TLMTableRemovedParts* Holder);
+  void UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32_t OldRowSpan,
+                 TLMHTMLLength OldBestWidth, TLMTableRemovedParts& Holder);
+  TLMHTMLLength GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
+                                   int32_t RowSpan) const;
+  void UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
+  void UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
+                    bool UnmergeRows, bool UnmergeCols);
+  void DoUnmerge(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
+  void UndoUnmerge(int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan,
+                   TLMHTMLLength BestWidth, TLMStyleLength BestHeight);
+
+  // ---- Splitting (each answers the rows or columns added) ----
+  int32_t SplitCellVertically(int32_t Row, int32_t Col, int32_t Count);
+  int32_t SplitCellHorizontally(int32_t Row, int32_t Col, int32_t Count);
+  int32_t SplitCellsVertically(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                               int32_t RowCount, int32_t Count);
+  int32_t SplitCellsHorizontally(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                 int32_t RowCount, int32_t Count);
+
+  // ---- Rows and columns ----
+  void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestHeight);
+  void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestWidth);
+  void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
+  void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+
+  // ---- Primitive steps and their inverses ----
+  void DoInsertRows(int32_t Row, int32_t Count);
+  void UndoInsertRows(int32_t Row, int32_t Count);
+  void ChangeSpan(int32_t Row, int32_t Col, int32_t NewSpan, bool IsCol);
+  void ChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo, int32_t ParaNo);
+  void DoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan);
+  void UndoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan);
+  void DoFreeEmptyCells(int32_t Row, int32_t Col, int32_t ColCount, int32_t RowCount);
+  void UndoFreeEmptyCells(int32_t Row, int32_t Col, int32_t ColCount, int32_t RowCount);
+  void DoInsertEmptyCells(int32_t Row, int32_t Col, int32_t ColCount, int32_t RowCount);
+  void UndoInsertEmptyCells(int32_t Row, int32_t Col, int32_t ColCount, int32_t RowCount);
+  // Answer the old best size the inverse needs.
+  TLMStyleLength DoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow, bool ChangeBestHeight);
+  void UndoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow, TLMStyleLength OldBestHeight);
+  TLMHTMLLength DoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol, bool ChangeBestWidth);
+  void UndoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol, TLMHTMLLength OldBestWidth);
+  void DoDeleteRows(int32_t Row, int32_t Count, TLMTableRemovedParts* Holder);
+  void UndoDeleteRows(int32_t Row, TLMTableRemovedParts& Holder);
+  void DoDeleteCols(int32_t Col, int32_t Count, TLMTableRemovedParts* Holder);
+  void UndoDeleteCols(int32_t Col, TLMTableRemovedParts& Holder);
+  // Clears the listed cells: with a holder, new cells take the slots and the old ones go there.
+  void DoCellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList,
+                    TLMTableRemovedParts* Holder);
+  void UndoCellsClear(TLMTableRemovedParts& Holder);
+
+  // ---- Column measures ----
+  int32_t GetColMinWidth(int32_t Col, const TLMScreenAndDevice* sad, TCanvas* Canvas) const;
+  TLMHTMLLength GetColBestWidth(int32_t Col) const;
+  int32_t GetColPercentWidth(int32_t Col, int32_t TableWidth) const;
+  bool IsPercentCol(int32_t Col) const;
+
+ private:
+  bool HasColWithoutCells(int32_t Col, int32_t TopRow, int32_t RowSpan) const;
+  bool HasRowWithoutCells(int32_t Row, int32_t LeftCol, int32_t ColSpan) const;
+  // The undo item number of the table; -1 outside an editor (nothing recorded).
+  int32_t UndoItemNo() const;
+};
+
+// ---- Stream save information ----
+
+struct TLMTableStreamSaveInfo {
+  TObject* Part = nullptr;
+  int32_t CellPage = 1;
+  TObject* CellPtblLMData = nullptr;
+  int32_t TopRow = 0;
+  int32_t LeftCol = 0;
+  int32_t RowCount = 0;
+  int32_t ColCount = 0;
+  bool SaveHeadingRows = false;
+  bool SelectionOnly = false;
+  bool SavePictures = false;
+  bool LoadResult = true;
+};
+
+// Column widths read from a "colwidths" line (device pixels of ppxDevice).
+class TLMTableStoredColWidths : public TObject {
+ public:
+  int32_t ppxDevice = 0;
+  int32_t TableWidth = 0;
+  TLMIntegerList ColWidths;
+};
+
+// ---- Table item ----
+
+class TLMTableItemInfo : public TLMFullLineItemInfo {
+  LECTARA_ITEM_CLASS(TLMTableItemInfo)
+ public:
+  explicit TLMTableItemInfo(TPersistent* LMData);
+  TLMTableItemInfo(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  ~TLMTableItemInfo() override;
+
+  // ---- Published properties ----
+  TLMTableOptions GetOptions() const { return FOptions; }
+  void SetOptions(TLMTableOptions v) { FOptions = v; }
+  TLMTablePrintOptions GetPrintOptions() const { return FPrintOptions; }
+  void SetPrintOptions(TLMTablePrintOptions v) { FPrintOptions = v; }
+  TLMHTMLLength GetBestWidth() const { return FBestWidth; }
+  void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v); }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor v);
+  TGraphic* GetBackgroundImage() const;
+  void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
+  void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
+  TLMItemBackgroundStyle GetBackgroundStyle() const;
+  void SetBackgroundStyle(TLMItemBackgroundStyle Value);
+  int32_t GetHeadingRowCount() const { return FHeadingRowCount; }
+  void SetHeadingRowCount(int32_t v) { ChangeIntProperty("HeadingRowCount", FHeadingRowCount, v); }
+  const std::wstring& GetTextRowSeparator() const { return FTextRowSeparator; }
+  void SetTextRowSeparator(const std::wstring& v) { FTextRowSeparator = v; }
+  const std::wstring& GetTextColSeparator() const { return FTextColSeparator; }
+  void SetTextColSeparator(const std::wstring& v) { FTextColSeparator = v; }
+  TLMStyleLength GetTableBorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(TLMStyleLength v) { ChangeIntProperty("BorderWidth", FBorderWidth, v); }
+  TColor GetBorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor v) { ChangeIntProperty("BorderColor", FBorderColor, v); }
+  TColor GetBorderLightColor() const { return FBorderLightColor; }
+  void SetBorderLightColor(TColor v) {
+    ChangeIntProperty("BorderLightColor", FBorderLightColor, v);
+  }
+  TLMTableBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TLMTableBorderStyle v) { ChangeIntProperty("BorderStyle", FBorderStyle, v); }
+  TLMStyleLength GetBorderVSpacing() const { return FBorderVSpacing; }
+  void SetBorderVSpacing(TLMStyleLength v) {
+    ChangeIntProperty("BorderVSpacing", FBorderVSpacing, v);
+  }
+  TLMStyleLength GetBorderHSpacing() const { return FBorderHSpacing; }
+  void SetBorderHSpacing(TLMStyleLength v) {
+    ChangeIntProperty("BorderHSpacing", FBorderHSpacing, v);
+  }
+  TLMBooleanRect* GetVisibleBorders() const { return FVisibleBorders.get(); }
+  void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders->Assign(&v); }
+  TLMStyleLength GetCellBorderWidth() const { return FCellBorderWidth; }
+  void SetCellBorderWidth(TLMStyleLength v) {
+    ChangeIntProperty("CellBorderWidth", FCellBorderWidth, v);
+  }
+  TColor GetCellBorderColor() const { return FCellBorderColor; }
+  void SetCellBorderColor(TColor v) { ChangeIntProperty("CellBorderColor", FCellBorderColor, v); }
+  TColor GetCellBorderLightColor() const { return FCellBorderLightColor; }
+  void SetCellBorderLightColor(TColor v) {
+    ChangeIntProperty("CellBorderLightColor", FCellBorderLightColor, v);
+  }
+  TLMStyleLength GetCellHPadding() const { return FCellHPadding; }
+  void SetCellHPadding(TLMStyleLength v) { ChangeIntProperty("CellHPadding", FCellHPadding, v); }
+  TLMStyleLength GetCellVPadding() const { return FCellVPadding; }
+  void SetCellVPadding(TLMStyleLength v) { ChangeIntProperty("CellVPadding", FCellVPadding, v); }
+  // The mean of the two paddings, halves to the even neighbour.
+  TLMStyleLength GetCellPadding() const;
+  void SetCellPadding(TLMStyleLength v);
+  // Which padding properties the stream holds: one value when both are equal.
+  bool IsCellHPaddingStored() const;
+  bool IsCellVPaddingStored() const;
+  bool IsCellPaddingStored() const;
+  TLMTableBorderStyle GetCellBorderStyle() const { return FCellBorderStyle; }
+  void SetCellBorderStyle(TLMTableBorderStyle v) {
+    ChangeIntProperty("CellBorderStyle", FCellBorderStyle, v);
+  }
+  TLMStyleLength GetVRuleWidth() const { return FVRuleWidth; }
+  void SetVRuleWidth(TLMStyleLength v) { ChangeIntProperty("VRuleWidth", FVRuleWidth, v); }
+  TColor GetVRuleColor() const { return FVRuleColor; }
+  void SetVRuleColor(TColor v) { ChangeIntProperty("VRuleColor", FVRuleColor, v); }
+  TLMStyleLength GetHRuleWidth() const { return FHRuleWidth; }
+  void SetHRuleWidth(TLMStyleLength v) { ChangeIntProperty("HRuleWidth", FHRuleWidth, v); }
+  TColor GetHRuleColor() const { return FHRuleColor; }
+  void SetHRuleColor(TColor v) { ChangeIntProperty("HRuleColor", FHRuleColor, v); }
+  TLMStyleLength GetCellVSpacing() const { return FCellVSpacing; }
+  void SetCellVSpacing(TLMStyleLength v) { ChangeIntProperty("CellVSpacing", FCellVSpacing, v); }
+  TLMStyleLength GetCellHSpacing() const { return FCellHSpacing; }
+  void SetCellHSpacing(TLMStyleLength v) { ChangeIntProperty("CellHSpacing", FCellHSpacing, v); }
+  bool GetVOutermostRule() const { return FVOutermostRule; }
+  void SetVOutermostRule(bool v) { ChangeIntProperty("VOutermostRule", FVOutermostRule, v); }
+  bool GetHOutermostRule() const { return FHOutermostRule; }
+  void SetHOutermostRule(bool v) { ChangeIntProperty("HOutermostRule", FHOutermostRule, v); }
+  const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
+  void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
+
+  // ---- Grid access ----
+  // Read-only: a slot's cell (nullptr for a covered slot); list-index error outside.
+  TLMTableCellData* GetCells(int32_t Row, int32_t Col) const { return FRows->GetCell(Row, Col); }
+  int32_t GetRowCount() const { return FRows->Count(); }
+  int32_t GetColCount() const { return FRows->GetColCount(); }
+  TLMTableRows& GetRows() const { return *FRows; }
+  TLMTableItemFormattingInfo& GetFmt() const { return *Fmt; }
+
+  TLMTableStates FState;
+  int32_t CachedItemNo = -1;
+  int32_t MyTop = 0, MyLeft = 0, MyClientTop = 0, MyClientLeft = 0;
+  int32_t FocusedCellRow = -1, FocusedCellCol = -1, ChosenCellRow = -1, ChosenCellCol = -1;
+  int32_t BusyCount = 0;
+  TLMTableStreamSaveInfo* FStreamSaveInfo = nullptr;  // not owned
+  const TLMScreenAndDevice* cursad = nullptr;
+  TLMTableCellData* FLastCellMovedAbove = nullptr;
+
+  // ---- Operations ----
+  // Copies the table-level properties (not the borders flags, events or cells).
+  void AssignProperties(const TLMTableItemInfo& Source);
+  bool CanUseHeadingRowCount() const;
+  // -1 outside an editor: grid steps record nothing and free what they remove.
+  int32_t GetUndoItemNo() const { return -1; }
+  // Table questions the selection and focus code will answer; no chosen, focused or selected
+  // cell yet.
+  void ChooseCell(int32_t Row, int32_t Col);
+  void SetFocusedCell(int32_t Row, int32_t Col);
+  bool IsInsideMainSelection() const { return false; }
+  bool IsCellSelected(int32_t /*Row*/, int32_t /*Col*/) const { return false; }
+  // The cell's position; False when it is not in the grid.
+  bool GetCellPosition(const TLMTableCellData* Cell, int32_t& Row, int32_t& Col) const;
+  // Marks the table changed: forgets remembered minimal widths.
+  void Changed();
+
+  void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                  bool AllowMergeRC);
+  void UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                    bool UnmergeRows, bool UnmergeCols);
+  void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
+  void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
+  void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
+  void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+
+  // ---- Item overrides ----
+  bool GetBoolValue(TLMItemBoolProperty Prop) const override;
+  bool GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) override;
+  int32_t GetHeight(TLMStyle* LMStyle) override;
+  int32_t GetWidth(TLMStyle* LMStyle) override;
+  void Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) override;
+  void Inserted(TPersistent* LMData, int32_t ItemNo) override;
+  void MarkStylesInUse(TLMDeleteUnusedStylesData& Data) override;
+  void UpdateStyles(TLMDeleteUnusedStylesData& Data) override;
+  void ChangeParagraphStyles(const TLMIntegerList* ParaMapList, const TLMIntegerList* NewIndices,
+                             TLMIntegerList* OldIndices, int32_t& Index) override;
+  void ChangeTextStyles(const TLMIntegerList* TextMapList, const TLMIntegerList* NewIndices,
+                        TLMIntegerList* OldIndices, int32_t& Index) override;
+  void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
+  void SaveFormattingToStream(TStream& Stream) override;
+  void LoadFormattingFromStream(TStream& Stream) override;
+  void AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, int32_t Part,
+                             TLMDrawLineInfo* DrawItem) override;
+  void StartExport() override { ++BusyCount; }
+  void EndExport() override { --BusyCount; }
+
+  // ---- LMF ----
+  void DefineProperties(TFiler& Filer) override;
+  void SaveLMF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t ParaNo,
+               const TLMRawByteString& Name, TLMMultiDrawItemPart* Part, bool ForceSameAsPrev,
+               const TLMScreenAndDevice* PSaD) override;
+  void SaveLMFSelection(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                        int32_t ParaNo) override;
+  bool ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData, int32_t& ReadType,
+                   int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
+                   TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
+                   bool& AssStyleNameUsed) override;
+  void BeforeLoading(TLMLoadFormat FileFormat) override;
+  void AfterLoading(TLMLoadFormat FileFormat) override;
+  int32_t GetLMFExtraPropertyCount() override;
+  void SaveLMFExtraProperties(TStream& Stream) override;
+  bool GetExtraStrProperty(TLMExtraItemStrProperty Prop, TLMUnicodeString& Value) override;
+  bool SetExtraStrProperty(TLMExtraItemStrProperty Prop, const TLMUnicodeString& Value) override;
+  bool SetExtraCustomProperty(const TLMAnsiString& PropName, const TLMUnicodeString& Value) override;
+  const TLMTableStoredColWidths* GetStoredColWidths() const { return FStoredColWidths.get(); }
+
+  // The body alone (no LMF record around it).
+  void SaveToStream(TStream& Stream);
+  void SaveRowsToStream(TStream& Stream, int32_t Index, int32_t Count);
+  void SaveRectangleToStream(TStream& Stream, int32_t TopRow, int32_t LeftCol, int32_t RowCount,
+                             int32_t ColCount, bool SelectionOnly);
+  // False when the body does not read (what was read stays).
+  bool LoadFromStream(TStream& Stream) { return LoadFromStreamEx(Stream, 0); }
+  bool LoadFromStreamEx(TStream& Stream, int32_t StartRow);
+
+  // ---- Minimal width (device pixels of sad) ----
+  int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, TPersistent* LMData) override;
+  int32_t CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, bool UseBestWidths);
+  void DistributeSpannedMinWidth(int32_t Row, int32_t Col, int32_t MinWidth, TLMIntegerList& Widths,
+                                 std::unique_ptr<TLMIntegerList>& BestWidthsList, int64_t& Total);
+  int32_t GetHorzBordersWidth();
+  // The cell's minimal width, remembered per screen-and-device record until a change.
+  int32_t GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad, TCanvas* Canvas);
+  void ForgetMinWidths();
+
+  TLMStyle* GetTableStyle() const;
+  TCustomLMData* GetMainLMData() const { return FRows->FMainLMData; }
+
+ private:
+  friend class TLMTableSW;
+  friend class TLMTableRows;
+  void InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  void DetachFromDocument();
+  // Outside an editor every change stores plainly (an editor records the named change); the
+  // remembered minimal widths are forgotten.
+  template <class F, class V>
+  void ChangeIntProperty(const char* /*Name*/, F& Field, V Value) {
+    if (Field == static_cast<F>(Value)) return;
+    Field = static_cast<F>(Value);
+    if (FState.Contains(TLMTableState::lmtsInserted)) FState.Include(TLMTableState::lmtsModified);
+    Changed();
+  }
+  void WriteBody(TStream& Stream);
+  // Rows of the body start at StartRow (0: the grid is made anew).
+  bool ReadBody(std::string_view Bytes, int32_t StartRow);
+  void ReadBackgroundImg(TStream& Stream);
+  void WriteBackgroundImg(TStream& Stream);
+  void RequestPictures(TPersistent* LMData);
+  int32_t Px(TLMStyleLength v) const;
+
+  TLMTableOptions FOptions;
+  TLMTablePrintOptions FPrintOptions;
+  TLMHTMLLength FBestWidth = 0;
+  TColor FColor = clWindow;
+  int32_t FHeadingRowCount = 0;
+  std::wstring FTextRowSeparator;
+  std::wstring FTextColSeparator;
+  TLMStyleLength FBorderWidth = 0;
+  TColor FBorderColor = clWindowText;
+  TColor FBorderLightColor = clBtnHighlight;
+  TLMTableBorderStyle FBorderStyle = lmtbRaised;
+  TLMStyleLength FBorderVSpacing = 2;
+  TLMStyleLength FBorderHSpacing = 2;
+  TLMStyleLength FCellBorderWidth = 0;
+  TColor FCellBorderColor = clWindowText;
+  TColor FCellBorderLightColor = clBtnHighlight;
+  TLMStyleLength FCellHPadding = 1;
+  TLMStyleLength FCellVPadding = 1;
+  TLMTableBorderStyle FCellBorderStyle = lmtbLowered;
+  TLMStyleLength FVRuleWidth = 0;
+  TColor FVRuleColor = clWindowText;
+  TLMStyleLength FHRuleWidth = 0;
+  TColor FHRuleColor = clWindowText;
+  TLMStyleLength FCellVSpacing = 2;
+  TLMStyleLength FCellHSpacing = 2;
+  bool FVOutermostRule = false;
+  bool FHOutermostRule = false;
+  std::wstring FBackgroundImageFileName;
+  std::unique_ptr<TLMTableRows> FRows;
+  std::unique_ptr<TLMTableItemFormattingInfo> Fmt;
+  std::unique_ptr<TLMBackground> FBackground;
+  std::unique_ptr<TLMBooleanRect> FVisibleBorders;
+  std::unique_ptr<TLMTableStoredColWidths> FStoredColWidths;
+  // Record name and picture flag of the LMF record being read.
+  bool FReadPicturesLater = false;
+  TLMRawByteString FReadName;
+  // Remembered minimal widths: by record (screen: nullptr) for the table, and per cell.
+  struct TMinWidthKey {
+    int32_t ppixScreen, ppiyScreen, ppixDevice, ppiyDevice;
+    bool operator<(const TMinWidthKey& o) const;
+  };
+  std::map<TMinWidthKey, int32_t> FMinWidthMemo;
+  std::map<std::pair<const TLMTableCellData*, TMinWidthKey>, int32_t> FCellMinWidthMemo;
+};
+
+// ---- Body stream root and cell wrapper ----
+
+class TD;
+
+class TLMTableSW : public TComponent {
+  LECTARA_CLASS(TLMTableSW)
+ public:
+  explicit TLMTableSW(TLMTableItemInfo* ATable);
+  ~TLMTableSW() override;
+  TLMTableItemInfo* FTable;  // not owned
+  std::unique_ptr<TD> FTD;
+  TLMTableItemInfo* GetT() const { return FTable; }
+  void DefineProperties(TFiler& Filer) override;
+
+ private:
+  void WriteCells(TWriter& Writer);
+  void ReadCells(TReader& Reader);
+  void WriteRowList(TWriter& Writer, int Kind);
+  void ReadRowList(TReader& Reader, int Kind);
+  bool HasRowList(int Kind) const;
+  void WriteRow(TWriter& Writer, int32_t R, bool Heading, std::vector<TLMTableCellData*>& Written);
+  int32_t FReadRowCount = 0;
+};
+
+class TD : public TComponent {
+  LECTARA_CLASS(TD)
+ public:
+  explicit TD(TLMTableSW* AOwner) : TComponent(nullptr), FOwner(AOwner) {}
+  TLMTableSW* FOwner;
+  TLMTableCellData* FC = nullptr;
+  TLMTableCellData* GetC() const { return FC; }
+};
+
+// Gives Background the picture (a copy of the same class, or the object itself) and frees it
+// when nothing is left to draw; Background is made when a picture comes.
+void AssignTableBackgroundImage(std::unique_ptr<TLMBackground>& Background, TGraphic* Graphic,
+                                bool Copy);
+void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background,
+                             TLMItemBackgroundStyle Value);
+
+// Start-up step: the table kind (-60).
+void RegisterTableItemClass();
+// Read-wide slot budget of nested table records.
+inline constexpr int64_t LMTableMaxSlots = int64_t{1} << 20;
+inline constexpr int64_t LMTableMaxReadSlots = int64_t{1} << 22;
+// How many times cell minimal widths were measured (not remembered), for tests.
+int64_t LMTableCellMeasureCount();
+
+}  // namespace lectara

@@ -1,0 +1,286 @@
+// The cell grid: covering cells, merging, unmerging, splitting, inserting and deleting rows and
+// columns across merged cells, seeded random edits that keep the invariants, and each primitive
+// step undone by its inverse with the same cell objects back in the same slots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "TableTestHelpers.h"
+#include "common/HostileInput.h"
+#include "foundation/LMStr.h"
+
+namespace lectara::tabletest {
+namespace {
+
+TEST(TableGrid, EdgeCases) {
+  struct TRow {
+    const char* Name;
+    int32_t Rows, Cols;
+    std::function<void(TLMTableItemInfo&)> Act;
+    const char* Expected;
+  };
+  const TRow rows[] = {
+      {"merge 1 x 1 does nothing", 2, 2, [](TLMTableItemInfo& t) { t.MergeCells(0, 0, 1, 1, false); },
+       "1x1 1x1|1x1 1x1|"},
+      {"merge past the table is clamped", 2, 2,
+       [](TLMTableItemInfo& t) { t.MergeCells(0, 0, 5, 5, true); }, "2x2 .|. .|"},
+      {"1 x 2 without AllowMergeRC refused", 1, 2,
+       [](TLMTableItemInfo& t) { t.MergeCells(0, 0, 2, 1, false); }, "1x1 1x1|"},
+      {"1 x 2 with AllowMergeRC", 1, 2, [](TLMTableItemInfo& t) { t.MergeCells(0, 0, 2, 1, true); },
+       "2x1 .|"},
+      {"merge beside a row-spanning cell", 3, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(1, 1, 1, 2, false);
+         t.MergeCells(0, 0, 2, 1, false);
+       },
+       "2x1 .|1x1 1x2|1x1 .|"},
+      {"merge across a column-spanning cell refused", 3, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(1, 0, 2, 1, true);
+         t.MergeCells(0, 0, 1, 2, true);
+       },
+       "1x1 1x1|2x1 .|1x1 1x1|"},
+      {"insert 2 columns inside a merged cell", 2, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 2, 1, true);
+         t.InsertCols(1, 2, -1);
+       },
+       "4x1 . . .|1x1 1x1 1x1 1x1|"},
+      {"delete row 1 of a 3-row cell", 3, 1,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 1, 3, true);
+         t.DeleteRows(1, 1, false);
+       },
+       "1x2|.|"},
+      {"delete row 0 of a 3-row cell cuts it", 3, 1,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 1, 3, true);
+         t.DeleteRows(0, 1, false);
+       },
+       "1x2|.|"},
+      {"delete 10 rows from 1", 3, 1, [](TLMTableItemInfo& t) { t.DeleteRows(1, 10, false); },
+       "1x1|"},
+      {"split a single cell into 3", 2, 1,
+       [](TLMTableItemInfo& t) { EXPECT_EQ(t.GetRows().SplitCellVertically(0, 0, 3), 2); },
+       "1x1 1x1 1x1|3x1 . .|"},
+      {"split a 5-column cell into 2", 2, 5,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 5, 1, true);
+         EXPECT_EQ(t.GetRows().SplitCellVertically(0, 0, 2), 0);
+       },
+       "3x1 . . 2x1 .|1x1 1x1 1x1 1x1 1x1|"},
+      {"split a single cell into 2 rows", 1, 2,
+       [](TLMTableItemInfo& t) { EXPECT_EQ(t.GetRows().SplitCellHorizontally(0, 1, 2), 1); },
+       "1x2 1x1|. 1x1|"},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, row.Rows, row.Cols);
+    row.Act(*t);
+    EXPECT_EQ(Grid(t->GetRows()), row.Expected);
+    EXPECT_EQ(CheckInvariants(t->GetRows()), "");
+  }
+}
+
+TEST(TableGrid, ErrorsAndCoveringCells) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+  t->MergeCells(0, 0, 2, 2, true);
+  int32_t r = 0, c = 0;
+  EXPECT_EQ(t->GetRows().GetMainCell(1, 1, r, c), t->GetCells(0, 0));
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(t->GetRows().GetMainCell(1, 2, r, c), t->GetCells(1, 2));
+  EXPECT_THROW(t->MergeCells(0, 2, 0, 3, true), ELumetraError);
+  EXPECT_THROW(t->DeleteRows(0, 10, false), ELumetraError);
+  EXPECT_THROW(t->InsertRows(1, -1, -1), ELumetraError);
+  EXPECT_THROW(t->InsertCols(0, -2, -1), ELumetraError);
+  EXPECT_THROW(t->InsertCols(4, 1, -1), ELumetraError);
+  EXPECT_EQ(Grid(t->GetRows()), "2x2 . 1x1|. . 1x1|1x1 1x1 1x1|");
+  // A broken grid: a nil slot no cell covers ends at row 0 with no cell.
+  TLMTableCellData* lost = t->GetCells(2, 1);
+  t->GetRows().GetRow(2)->PutCell(1, nullptr);
+  delete lost;
+  t->GetRows().GetCell(2, 0)->FColSpan = 1;
+  t->GetRows().GetCell(0, 0)->FRowSpan = 1;
+  EXPECT_EQ(t->GetRows().GetMainCell(2, 1, r, c), nullptr);
+}
+
+TEST(TableGrid, MergedAndUnmergedSizes) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 3);
+  t->GetCells(0, 0)->SetBestWidth(100);
+  t->GetCells(0, 1)->SetBestWidth(50);
+  EXPECT_EQ(t->GetRows().GetMergedBestWidth(0, 0, 2, 1), 150);
+  t->GetCells(0, 1)->SetBestWidth(-20);
+  EXPECT_EQ(t->GetRows().GetMergedBestWidth(0, 0, 2, 1), -20);
+  t->GetCells(0, 1)->SetBestWidth(0);
+  t->GetCells(0, 0)->SetBestWidth(150);
+  t->GetCells(1, 0)->SetBestWidth(-10);
+  EXPECT_EQ(t->GetRows().GetMergedBestWidth(0, 0, 1, 2), -10);
+  // Unmerging 2 rows x 3 columns of best sizes 90 and 40.
+  t->MergeCells(0, 0, 3, 2, true);
+  TLMTableCellData* cell = t->GetCells(0, 0);
+  cell->SetBestWidth(90);
+  cell->SetBestHeight(40);
+  t->UnmergeCells(0, 0, 3, 2, true, true);
+  EXPECT_EQ(Grid(t->GetRows()), "1x1 1x1 1x1|1x1 1x1 1x1|");
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(t->GetCells(r, c)->GetBestWidth(), 30) << r << c;
+      EXPECT_EQ(t->GetCells(r, c)->GetBestHeight(), c == 0 ? 20 : 0) << r << c;
+    }
+  for (const auto& [width, part] : {std::pair{2, 1}, std::pair{-2, -1}}) {
+    t->MergeCells(0, 0, 3, 1, true);
+    t->GetCells(0, 0)->SetBestWidth(width);
+    t->UnmergeCells(0, 0, 3, 1, false, true);
+    EXPECT_EQ(t->GetCells(0, 2)->GetBestWidth(), part);
+  }
+}
+
+// A seeded sequence of random edits; the invariants hold after every one.
+TEST(TableGrid, RandomEditsKeepTheInvariants) {
+  const int runs = std::getenv("LECTARA_LONG_SWEEPS") ? 2000 : 60;
+  for (int run = 0; run < runs; ++run) {
+    test::TMutator rnd(static_cast<uint32_t>(run + 1));
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 1 + static_cast<int32_t>(rnd.Below(4)),
+                                   1 + static_cast<int32_t>(rnd.Below(4)));
+    for (int step = 0; step < 25; ++step) {
+      TLMTableRows& g = t->GetRows();
+      const int32_t R = g.Count(), C = g.GetColCount();
+      if (R == 0 || C == 0 || R > 12 || C > 12) break;
+      const auto r = static_cast<int32_t>(rnd.Below(static_cast<size_t>(R)));
+      const auto c = static_cast<int32_t>(rnd.Below(static_cast<size_t>(C)));
+      const auto n = 1 + static_cast<int32_t>(rnd.Below(3));
+      std::string what;
+      try {
+        switch (rnd.Below(8)) {
+          case 0:
+            what = "merge";
+            t->MergeCells(r, c, n, 1 + static_cast<int32_t>(rnd.Below(3)), rnd.Below(2) != 0);
+            break;
+          case 1:
+            what = "unmerge";
+            t->UnmergeCells(r, c, std::min(n, C - c), std::min(n, R - r), rnd.Below(2) != 0,
+                            rnd.Below(2) != 0);
+            break;
+          case 2:
+            what = "split v";
+            g.SplitCellVertically(r, c, n + 1);
+            break;
+          case 3:
+            what = "split h";
+            g.SplitCellHorizontally(r, c, n + 1);
+            break;
+          case 4:
+            what = "insert rows";
+            t->InsertRows(r, n, static_cast<int32_t>(rnd.Below(static_cast<size_t>(R + 1))) - 1);
+            break;
+          case 5:
+            what = "insert cols";
+            t->InsertCols(c, n, static_cast<int32_t>(rnd.Below(static_cast<size_t>(C + 1))) - 1);
+            break;
+          case 6:
+            what = "delete rows";
+            if (R > n) t->DeleteRows(r, n, rnd.Below(2) != 0);
+            break;
+          default:
+            what = "delete cols";
+            if (C > n) t->DeleteCols(c, n, rnd.Below(2) != 0);
+            break;
+        }
+      } catch (const ELumetraError&) {
+      } catch (const Exception& e) {
+        FAIL() << "run " << run << " step " << step << " " << what << " at " << r << "," << c
+               << " n " << n << ": " << WideToUtf8(e.Message()) << " " << Grid(t->GetRows());
+      }
+      const std::string broken = CheckInvariants(t->GetRows());
+      ASSERT_EQ(broken, "") << "run " << run << " step " << step << " " << what << " at " << r
+                            << "," << c << " n " << n << ": " << Grid(t->GetRows());
+    }
+  }
+}
+
+// Slot contents by identity, to see that an inverse put the same objects back.
+std::vector<const void*> Slots(const TLMTableRows& g) {
+  std::vector<const void*> out;
+  for (int32_t r = 0; r < g.Count(); ++r)
+    for (int32_t c = 0; c < g.GetRow(r)->Count(); ++c) out.push_back(g.GetCell(r, c));
+  return out;
+}
+
+TEST(TableGrid, PrimitivesAndTheirInverses) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TLMTableRows&)> Prepare;
+    std::function<void(TLMTableRows&, TLMTableRemovedParts&)> Forward;
+    std::function<void(TLMTableRows&, TLMTableRemovedParts&)> Inverse;
+  };
+  const TRow rows[] = {
+      {"merge", nullptr,
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoMerge(0, 0, 2, 2, true, &h); },
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoMerge(0, 0, 1, 1, 0, h); }},
+      {"delete rows", nullptr,
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoDeleteRows(1, 2, &h); },
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoDeleteRows(1, h); }},
+      {"delete cols", [](TLMTableRows& g) { g.DoMerge(0, 1, 2, 1, false, nullptr); },
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoDeleteCols(1, 2, &h); },
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoDeleteCols(1, h); }},
+      {"clear cells", nullptr,
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoCellsClear({0, 2}, {1, 2}, &h); },
+       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoCellsClear(h); }},
+      {"insert empty cells", nullptr,
+       [](TLMTableRows& g, TLMTableRemovedParts&) { g.DoInsertEmptyCells(0, 1, 2, 3); },
+       [](TLMTableRows& g, TLMTableRemovedParts&) { g.UndoInsertEmptyCells(0, 1, 2, 3); }},
+      {"change span", nullptr,
+       [](TLMTableRows& g, TLMTableRemovedParts&) { g.ChangeSpan(1, 1, 4, true); },
+       [](TLMTableRows& g, TLMTableRemovedParts&) { g.ChangeSpan(1, 1, 1, true); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    TLMTableRows& g = t->GetRows();
+    g.GetCell(0, 1)->AddNL(L"content", 0, 0);
+    if (row.Prepare) row.Prepare(g);
+    const std::vector<const void*> before = Slots(g);
+    const std::string shape = Grid(g);
+    const int32_t items = g.GetCell(0, 0)->GetItemCount();
+    TLMTableRemovedParts held;
+    row.Forward(g, held);
+    row.Inverse(g, held);
+    EXPECT_EQ(Grid(g), shape);
+    EXPECT_EQ(Slots(g), before);
+    EXPECT_EQ(g.GetCell(0, 0)->GetItemCount(), items);
+    if (TLMTableCellData* cell = g.GetCell(0, 1)) {
+      EXPECT_EQ(cell->GetItemCount(), 2);
+      EXPECT_EQ(cell->GetTable(), t);
+    }
+  }
+  // Steps whose inverse makes new cells restore the shape.
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+  TLMTableRows& g = t->GetRows();
+  const std::string shape = Grid(g);
+  g.DoSpreadOverEmptyCells(1, 0, 3);
+  EXPECT_EQ(Grid(g), "1x1 1x1 1x1|3x1 . .|1x1 1x1 1x1|");
+  g.UndoSpreadOverEmptyCells(1, 0, 3);
+  EXPECT_EQ(Grid(g), shape);
+  g.DoMerge(0, 0, 1, 3, false, nullptr);
+  const std::string merged = Grid(g);
+  const TLMStyleLength h = g.DoSplitHorz(0, 0, 1, true);
+  EXPECT_EQ(Grid(g), "1x1 1x1 1x1|1x2 1x1 1x1|. 1x1 1x1|");
+  g.UndoSplitHorz(0, 0, 1, h);
+  EXPECT_EQ(Grid(g), merged);
+  g.DoInsertRows(1, 2);
+  EXPECT_EQ(g.Count(), 5);
+  g.UndoInsertRows(1, 2);
+  EXPECT_EQ(Grid(g), merged);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -1,0 +1,230 @@
+// Hostile table records: counts, spans, row lists, nesting, pictures, root classes, read types
+// and cut records each end in the reader's False (or the sound reading), keep the items read
+// before, never beep, and neither crash, hang, leak nor allocate beyond what the bytes describe.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TableTestHelpers.h"
+#include "common/HostileInput.h"
+#include "document/CLMData.LMFReader.h"
+
+namespace lectara::tabletest {
+namespace {
+
+struct TNothingEscapes {};
+
+const std::string Seps = Str("T.TextRowSeparator") + "\x06\x02\r\n" + Str("T.TextColSeparator") +
+                         "\x06\x02\r\n";
+
+TLMTableItemInfo* ReadTable(TMainDoc& main, const std::string& record, bool& ok) {
+  ok = ReadInto(main.Doc, Bytes(Before + record));
+  return main.Doc.GetItemCount() > 1 ? dynamic_cast<TLMTableItemInfo*>(main.Doc.GetItem(1)) : nullptr;
+}
+
+TEST(TableHostile, DamagedRecordsFailAndKeepWhatCameBefore) {
+  struct TRow {
+    const char* Name;
+    std::string Record;
+  };
+  const std::string ten = std::string(10, '\0');
+  const TRow rows[] = {
+      {"rows -1", Record(Body(Str("C") + Int(-1) + Int(1) + "\x01" + Entry(1, 1) + End))},
+      {"2^31-1 x 2^31-1 with ten bytes", Record(Body(Str("C") + Int(0x7FFFFFFF) +
+                                                     Int(0x7FFFFFFF) + "\x01" + ten))},
+      {"columns -3", Record(Body(CProp(2, -3, Entry(1, 1))))},
+      {"2^20 + 1 slots", Record(Body(CProp(1025, 1025, Entry(1, 1))))},
+      {"entries too few", Record(Body(CProp(2, 2, Entry(1, 1) + Entry(1, 1) + Entry(1, 1))))},
+      {"entries too many", Record(Body(CProp(1, 2, Entry(1, 1) + Entry(1, 1) + Entry(1, 1))))},
+      {"overlapping spans",
+       Record(Body(CProp(2, 2, Entry(1, 1) + Entry(1, 2) + Entry(2, 1))))},
+      {"span 0 x 3", Record(Body(CProp(3, 1, Entry(0, 3) + Entry(1, 1) + Entry(1, 1))))},
+      {"row list one row short",
+       Record(Body(CProp(2, 1, Entry(1, 1) + Entry(1, 1)) + Str("RowVAlign") + "\x01" + Int(1) +
+                   End))},
+      {"row list one row long",
+       Record(Body(CProp(1, 1, Entry(1, 1)) + Str("RowKeepTogether") + "\x01\x09\x09" + End))},
+      {"picture length past the end",
+       Record(Body(Seps + Str("T.BackgroundImg") + "\x0A" + LE32(12) + LE32(7) + "TBitmap" +
+                   LE32(1000) + "\x01" + CProp(1, 1, Entry(1, 1))))},
+      {"cell is a TButton", Record(Body(Str("C") + Int(1) + Int(1) + "\x01" + Int(1) + Int(1) +
+                                        Str("TButton") + End + End + End + End))},
+      {"root TButton", Record(Body(CProp(1, 1, Entry(1, 1)), "TButton"))},
+      {"read type 7", "-60 3 0 0 7 0 \r\n\r\n1\r\n" + Hex(Body(CProp(1, 1, Entry(1, 1)))) + "\r\n"},
+      {"two lines", "-60 2 0 0 0 0 \r\n1\r\n" + Hex(Body(CProp(1, 1, Entry(1, 1)))) + "\r\n"},
+      {"odd hex", "-60 3 0 0 0 0 \r\n\r\n1\r\n" + Hex(Body(CProp(1, 1, Entry(1, 1)))).substr(1) +
+                      "\r\n"},
+      {"bad hex digit", "-60 3 0 0 0 0 \r\n\r\n1\r\nZZ" + Hex(Body(CProp(1, 1, Entry(1, 1)))) +
+                            "\r\n"},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    {
+      test::TAllocationCapScope cap(size_t{1} << 20);
+      EXPECT_FALSE(ReadInto(main.Doc, Bytes(Before + row.Record))) << Show(row.Record);
+      EXPECT_EQ(test::LargestRefusedAllocation, 0u);
+    }
+    ASSERT_GE(main.Doc.GetItemCount(), 1);
+    EXPECT_EQ(main.Doc.GetItemText(0), L"before");
+  }
+}
+
+TEST(TableHostile, SoundReadingsOfOddValues) {
+  {
+    // One entry of a 1 x 1 grid spanning 1000 x 1000: one cell.
+    TMainDoc main;
+    bool ok = false;
+    TLMTableItemInfo* t = ReadTable(main, Record(Body(CProp(1, 1, Entry(1000, 1000)))), ok);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Grid(t->GetRows()), "1x1|");
+  }
+  {
+    // Spans past a 2 x 2 grid are clamped.
+    TMainDoc main;
+    bool ok = false;
+    TLMTableItemInfo* t = ReadTable(main, Record(Body(CProp(2, 2, Entry(5, 1) + Entry(1, 9) + Entry(1, 1)))), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Grid(t->GetRows()), "2x1 .|1x1 1x1|");
+    EXPECT_EQ(CheckInvariants(t->GetRows()), "");
+  }
+  {
+    // An alignment outside the four is the top.
+    TMainDoc main;
+    bool ok = false;
+    TLMTableItemInfo* t = ReadTable(
+        main, Record(Body(CProp(2, 1, Entry(1, 1) + Entry(1, 1)) + Str("RowVAlign") + "\x01" +
+                          Int(7) + Int(2) + End)),
+        ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(t->GetRows().GetRow(0)->FVAlign, lmcTop);
+    EXPECT_EQ(t->GetRows().GetRow(1)->FVAlign, lmcBottom);
+  }
+  {
+    // An empty cell picture leaves the cell as it is; an unknown picture class sets none.
+    TMainDoc main;
+    bool ok = false;
+    TLMTableItemInfo* t = ReadTable(
+        main, Record(Body(CProp(1, 1, Entry(1, 1, Str("C.BackgroundImg") + "\x0A" + LE32(0))))),
+        ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(t->GetCells(0, 0)->GetBackgroundImage(), nullptr);
+    TMainDoc other;
+    t = ReadTable(other,
+                  Record(Body(Str("T.BackgroundImg") + "\x0A" + LE32(11) + LE32(7) + "TButton" +
+                              CProp(1, 1, Entry(1, 1)))),
+                  ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(t->GetBackgroundImage(), nullptr);
+  }
+}
+
+// Tables in cells Depth deep, each a 1 x 1 table whose cell holds the next one.
+std::string NestedRecord(int Depth) {
+  std::string record;
+  for (int d = 0; d < Depth; ++d) {
+    std::string cell;
+    if (!record.empty()) {
+      const std::string inner = "-8 1 3 1\r\n" + record;
+      cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
+             LE32(static_cast<uint32_t>(inner.size())) + inner;
+    }
+    record = RecordBin(Body(Seps + CProp(1, 1, Entry(1, 1, cell))));
+  }
+  return record;
+}
+
+TEST(TableHostile, NestingStopsOneLevelPastTheReadersLimit) {
+  // A table and, in its cell, tables nested LMFMaxNestedReads levels deep load; one more fails.
+  TMainDoc atLimit;
+  EXPECT_TRUE(ReadInto(atLimit.Doc, Bytes(Before + NestedRecord(LMFMaxNestedReads + 1))));
+  TMainDoc past;
+  EXPECT_FALSE(ReadInto(past.Doc, Bytes(Before + NestedRecord(LMFMaxNestedReads + 2))));
+  EXPECT_EQ(past.Doc.GetItemText(0), L"before");
+}
+
+TEST(TableHostile, NestedTablesShareOneSlotBudget) {
+  // Each level asks for 2^20 slots of which it fills one entry: the fifth level is refused.
+  std::string record;
+  for (int d = 0; d < 6; ++d) {
+    std::string cell;
+    if (!record.empty()) {
+      const std::string inner = "-8 1 3 1\r\n" + record;
+      cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
+             LE32(static_cast<uint32_t>(inner.size())) + inner;
+    }
+    std::string entries = Entry(1024, 1024, cell);
+    record = RecordBin(Body(CProp(1024, 1024, entries)));
+  }
+  TMainDoc main;
+  test::TAllocationCapScope cap(size_t{64} << 20);
+  EXPECT_FALSE(ReadInto(main.Doc, Bytes(Before + record)));
+  EXPECT_EQ(main.Doc.GetItemText(0), L"before");
+}
+
+std::string EveryFeature(bool binary) {
+  TMainDoc main;
+  if (binary) main.Doc.LMFOptions.Include(lmfoSaveBinary);
+  main.Doc.AddNL(L"text", 0, 0);
+  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+  t->MergeCells(0, 0, 2, 2, true);
+  t->SetColor(0x112233);
+  t->GetRows().GetRow(2)->FVAlign = lmcBottom;
+  t->GetRows().GetRow(1)->FKeepTogether = true;
+  t->GetCells(2, 2)->AddNL(L"cell", 0, 0);
+  t->GetCells(2, 1)->SetBestWidth(-20);
+  TLMTableCellData* holder = t->GetCells(0, 2);
+  auto* inner = new TLMTableItemInfo(1, 2, holder);
+  holder->AddItem(L"", inner);
+  inner->GetCells(0, 0)->AddNL(L"in", 0, 0);
+  return SaveBytes(main.Doc);
+}
+
+TEST(TableHostile, MutantsOfATableWithEveryFeature) {
+  const int count = std::getenv("LECTARA_LONG_SWEEPS") ? 20000 : 300;
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const std::string bytes = EveryFeature(binary);
+    const test::TBytes valid(bytes.begin(), bytes.end());
+    test::THostileReads<TNothingEscapes> reads(binary ? "tables, binary" : "tables, text");
+    reads.Run("the valid file", [&] {
+      TMainDoc main;
+      if (binary) main.Doc.LMFOptions.Include(lmfoSaveBinary);
+      EXPECT_TRUE(ReadInto(main.Doc, valid));
+      EXPECT_EQ(SaveBytes(main.Doc), bytes);
+    });
+    auto read = [binary](const test::TBytes& b) {
+      TMainDoc main;
+      if (binary) main.Doc.LMFOptions.Include(lmfoSaveBinary);
+      if (ReadInto(main.Doc, b)) {
+        // Whatever loads saves to a file that reads back the same.
+        const std::string again = SaveBytes(main.Doc);
+        TMainDoc back;
+        if (binary) back.Doc.LMFOptions.Include(lmfoSaveBinary);
+        EXPECT_TRUE(ReadInto(back.Doc, Bytes(again)));
+        EXPECT_EQ(SaveBytes(back.Doc), again);
+      }
+    };
+    test::ForEachMutant(
+        valid, binary ? 6002 : 6001, count,
+        [&](const std::string& how, const test::TBytes& mutant) {
+          const int64_t live = test::LiveAllocations;
+          {
+            test::TAllocationCapScope cap(size_t{1} << 20);
+            reads.Run(how, [&] { read(mutant); });
+          }
+          if (test::LiveAllocations != live) {
+            const int64_t again = test::LiveAllocations;
+            read(mutant);
+            if (test::LiveAllocations != again)
+              ADD_FAILURE() << how << ": " << test::LiveAllocations - again << " allocations left";
+          }
+        },
+        0);
+    EXPECT_EQ(reads.Failures(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -1,0 +1,295 @@
+// Tables in LMF: the record and its body byte for byte against bodies written by hand, what
+// each property writes, the row lists, pictures asked for after loading, nested tables.
+#include <gtest/gtest.h>
+
+#include "TableTestHelpers.h"
+#include <cstring>
+
+#include "foundation/LMStr.h"
+#include "platform/Graphics.h"
+
+namespace lectara::tabletest {
+namespace {
+
+// The body of a new 1 x 1 table with an untouched cell.
+const std::string NewTableHex =
+    "545046300A544C4D5461626C6553570012542E54657874526F77536570617261746F7206020D0A12542E5465787443"
+    "6F6C536570617261746F7206020D0A0143020102010102010201025444000000000000";
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::string RecordOf(TLMTableItemInfo& table, TCustomLMData& doc) {
+  TMemoryStream s;
+  table.SaveLMF(s, &doc, 0, 0, "", nullptr, false, nullptr);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+std::string BodyOf(TLMTableItemInfo& table) {
+  TMemoryStream s;
+  table.SaveToStream(s);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+TEST(TableLMF, ANewTableWritesTheEightyTwoBytesInTextAndBinaryMode) {
+  ASSERT_EQ(NewTableHex.size(), 164u);
+  TMainDoc main;
+  TLMTableItemInfo* table = AddTable(main.Doc, 1, 1);
+  EXPECT_EQ(RecordOf(*table, main.Doc), "-60 3 0 0 0 0 \r\n\r\n1\r\n" + NewTableHex + "\r\n");
+  main.Doc.LMFOptions.Include(lmfoSaveBinary);
+  EXPECT_EQ(Show(RecordOf(*table, main.Doc)),
+            Show("-60 3 0 0 2 0 \r\n\r\n1\r\n" + LE32(82) + FromHex(NewTableHex)));
+}
+
+TEST(TableLMF, TheHandMadeBodyReadsAsOneTableOfOneEmptyCell) {
+  for (const bool binary : {false, true}) {
+    TMainDoc main;
+    const std::string record =
+        binary ? "-60 3 0 0 2 0 \r\n\r\n1\r\n" + LE32(82) + FromHex(NewTableHex)
+               : "-60 3 0 0 0 0 \r\n\r\n1\r\n" + NewTableHex + "\r\n";
+    ASSERT_TRUE(ReadInto(main.Doc, Bytes(Before + record))) << binary;
+    ASSERT_EQ(main.Doc.GetItemCount(), 2);
+    auto* table = dynamic_cast<TLMTableItemInfo*>(main.Doc.GetItem(1));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Grid(table->GetRows()), "1x1|");
+    EXPECT_EQ(table->GetCells(0, 0)->GetItemCount(), 1);
+    EXPECT_FALSE(table->GetCells(0, 0)->HasData(true));
+    EXPECT_FALSE(table->FState.Contains(TLMTableState::lmtsJustCreated));
+    if (!binary) {
+      EXPECT_EQ(RecordOf(*table, main.Doc), record);
+    }
+  }
+}
+
+TEST(TableLMF, GridShapesWriteTheirEntries) {
+  TMainDoc main;
+  // A 0-row table: "C" is the single integer 0 and reads back 0 x 0.
+  TLMTableItemInfo* none = AddTable(main.Doc, 0, 0);
+  const std::string noneBody = BodyOf(*none);
+  EXPECT_NE(Hex(noneBody).find("0143020000" "00"), std::string::npos) << Hex(noneBody);
+  EXPECT_TRUE(none->LoadFromStream(*std::make_unique<TMemoryStream>()) == false);
+  // Three by three with a merged first row: seven entries, the first spanning 3 x 1.
+  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+  t->MergeCells(0, 0, 3, 1, false);
+  const std::string body = BodyOf(*t);
+  const std::string c = CProp(3, 3,
+                              Entry(3, 1) + Entry(1, 1) + Entry(1, 1) + Entry(1, 1) + Entry(1, 1) +
+                                  Entry(1, 1) + Entry(1, 1));
+  EXPECT_NE(body.find(c), std::string::npos) << Show(body);
+  // Rows 1-2, columns 1-2 when (0, 0) spans 3 rows and 2 columns: that cell once at (1, 1)
+  // with 1 x 2, then (1, 2) and (2, 2).
+  TLMTableItemInfo* s = AddTable(main.Doc, 3, 3);
+  s->MergeCells(0, 0, 2, 3, true);
+  TMemoryStream rect;
+  s->SaveRectangleToStream(rect, 1, 1, 2, 2, false);
+  const std::string rectBody(static_cast<const char*>(rect.Memory()),
+                             static_cast<size_t>(rect.GetSize()));
+  EXPECT_NE(rectBody.find(CProp(2, 2, Entry(1, 2) + Entry(1, 1) + Entry(1, 1))), std::string::npos)
+      << Show(rectBody);
+}
+
+TEST(TableLMF, EveryPropertyRoundTripsAndOnlyChangedOnesAreWritten) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+  t->SetOptions(TLMTableOptions{lmtoEditing, lmtoHideGridLines});
+  t->SetPrintOptions(TLMTablePrintOptions{lmtoContinue});
+  t->SetBestWidth(-50);
+  t->SetColor(0x00FF00);
+  t->SetBackgroundStyle(lmbsTiled);
+  t->SetHeadingRowCount(-1);
+  t->SetTextRowSeparator(L";");
+  t->SetTextColSeparator(L"\t");
+  t->SetBorderWidth(3);
+  t->SetBorderColor(0x0000FF);
+  t->SetBorderLightColor(clNone);
+  t->SetBorderStyle(lmtbColor);
+  t->SetBorderVSpacing(5);
+  t->SetBorderHSpacing(6);
+  t->GetVisibleBorders()->SetLeft(false);
+  t->SetCellBorderWidth(1);
+  t->SetCellBorderColor(0x123456);
+  t->SetCellBorderLightColor(0x654321);
+  t->SetCellHPadding(4);
+  t->SetCellBorderStyle(lmtbRaisedColor);
+  t->SetVRuleWidth(1);
+  t->SetVRuleColor(0x111111);
+  t->SetHRuleWidth(2);
+  t->SetHRuleColor(0x222222);
+  t->SetCellVSpacing(7);
+  t->SetCellHSpacing(8);
+  t->SetVOutermostRule(true);
+  t->SetHOutermostRule(true);
+  TLMTableCellData* cell = t->GetCells(1, 1);
+  cell->SetColor(0xABCDEF);
+  cell->SetBestWidth(-30);
+  cell->SetBestHeight(40);
+  cell->GetVisibleBorders()->SetBottom(false);
+  cell->SetVAlign(lmcBottom);
+  cell->SetHint(L"hint");
+  cell->SetTag(L"tag");
+  cell->SetRotation(lmrot90);
+  cell->SetBackgroundImageFileName(L"back.png");
+  cell->AddNL(L"text", 0, 0);
+  t->GetRows().GetRow(1)->FVAlign = lmcMiddle;
+  t->GetRows().GetRow(0)->FKeepTogether = true;
+  t->GetRows().GetRow(1)->FPageBreakBefore = true;
+  const std::string body = BodyOf(*t);
+  for (const char* path : {"T.VisibleBorders.Left", "T.CellHPadding", "C.VisibleBorders.Bottom",
+                           "RowVAlign", "RowPageBreakBefore", "RowKeepTogether", "C.Data"})
+    EXPECT_NE(body.find(path), std::string::npos) << path;
+  for (const char* path : {"T.VisibleBorders.Top", "T.CellVPadding", "T.CellPadding", "T.Cells"})
+    EXPECT_EQ(body.find(path), std::string::npos) << path;
+
+  TMainDoc other;
+  TLMTableItemInfo* back = AddTable(other.Doc, 1, 1);
+  TMemoryStream s;
+  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  s.SetPosition(0);
+  ASSERT_TRUE(back->LoadFromStream(s));
+  EXPECT_EQ(Show(BodyOf(*back)), Show(body));
+  EXPECT_EQ(back->GetHeadingRowCount(), -1);
+  EXPECT_FALSE(back->CanUseHeadingRowCount());
+  EXPECT_EQ(back->GetCellHPadding(), 4);
+  EXPECT_EQ(back->GetCellVPadding(), 1);
+  EXPECT_EQ(back->GetCells(1, 1)->GetItemCount(), 2);
+  EXPECT_EQ(back->GetRows().GetRow(1)->FVAlign, lmcMiddle);
+}
+
+TEST(TableLMF, PaddingsStreamAsOneValueWhenEqual) {
+  struct TRow {
+    int32_t H, V;
+    const char* Written;
+    int32_t ReadH, ReadV;
+  };
+  const TRow rows[] = {{3, 3, "T.CellPadding", 3, 3}, {4, 1, "T.CellHPadding", 4, 1},
+                       {1, 1, nullptr, 1, 1}};
+  for (const TRow& row : rows) {
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+    t->SetCellHPadding(row.H);
+    t->SetCellVPadding(row.V);
+    const std::string body = BodyOf(*t);
+    int count = 0;
+    for (const char* p : {"T.CellPadding", "T.CellHPadding", "T.CellVPadding"})
+      if (body.find(std::string(1, static_cast<char>(std::strlen(p))) + p) != std::string::npos) {
+        ++count;
+        EXPECT_STREQ(p, row.Written);
+      }
+    EXPECT_EQ(count, row.Written ? 1 : 0);
+    TLMTableItemInfo* back = AddTable(main.Doc, 1, 1);
+    TMemoryStream s;
+    s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+    s.SetPosition(0);
+    ASSERT_TRUE(back->LoadFromStream(s));
+    EXPECT_EQ(back->GetCellHPadding(), row.ReadH);
+    EXPECT_EQ(back->GetCellVPadding(), row.ReadV);
+  }
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+  t->SetCellHPadding(2);
+  t->SetCellVPadding(3);
+  EXPECT_EQ(t->GetCellPadding(), 2);
+}
+
+TEST(TableLMF, ExtraLinesComeInOrderAndCountInTheHeader) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+  t->Hint = L"a hint";
+  t->DeleteProtect = true;
+  t->Hidden = true;
+  t->SetBackgroundImageFileName(L"back.bmp");
+  const std::string record = RecordOf(*t, main.Doc);
+  EXPECT_EQ(record.substr(0, 17), "-60 7 0 0 0 0 \r\n\r") << Show(record);
+  const size_t hint = record.find("hint="), unremovable = record.find("unremovable=1"),
+               hidden = record.find("hidden=1"), file = record.find("filename=back.bmp");
+  ASSERT_NE(file, std::string::npos) << Show(record);
+  EXPECT_LT(hint, unremovable);
+  EXPECT_LT(unremovable, hidden);
+  EXPECT_LT(hidden, file);
+  TMainDoc back;
+  ASSERT_TRUE(ReadInto(back.Doc, Bytes(record)));
+  auto* read = dynamic_cast<TLMTableItemInfo*>(back.Doc.GetItem(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetBackgroundImageFileName(), L"back.bmp");
+  EXPECT_EQ(RecordOf(*read, back.Doc), record);
+}
+
+TEST(TableLMF, PicturesNotInTheBodyAreAskedForOnceForTheTableAndOncePerCell) {
+  TMainDoc main;
+  main.Doc.LMFOptions = TLMFOptions{};
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+  t->MergeCells(0, 0, 2, 1, true);
+  const std::string record = RecordOf(*t, main.Doc);
+  EXPECT_NE(record.find("\r\n2\r\n"), std::string::npos);
+  TMainDoc back;
+  std::vector<std::pair<int32_t, int32_t>> asked;
+  back.Doc.Settings().OnLMFPictureNeeded = [&](const std::wstring&, TCustomLMItemInfo* item,
+                                               int32_t i1, int32_t i2, bool inside) {
+    EXPECT_NE(dynamic_cast<TLMTableItemInfo*>(item), nullptr);
+    EXPECT_FALSE(inside);
+    asked.emplace_back(i1, i2);
+    return std::unique_ptr<TGraphic>();
+  };
+  ASSERT_TRUE(ReadInto(back.Doc, Bytes(record)));
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{-1, -1}, {0, 0}, {1, 0}, {1, 1}};
+  EXPECT_EQ(asked, expected);
+}
+
+TEST(TableLMF, NestedTablesRoundTrip) {
+  TMainDoc main;
+  TLMTableItemInfo* outer = AddTable(main.Doc, 2, 2);
+  TLMTableCellData* cell = outer->GetCells(1, 0);
+  auto* inner = new TLMTableItemInfo(1, 2, cell);
+  cell->AddItem(L"", inner);
+  inner->GetCells(0, 1)->AddNL(L"deep", 0, 0);
+  main.Doc.AddNL(L"after", 0, 0);
+  const std::string bytes = SaveBytes(main.Doc);
+  TMainDoc back;
+  ASSERT_TRUE(ReadInto(back.Doc, Bytes(bytes))) << Show(bytes);
+  EXPECT_EQ(SaveBytes(back.Doc), bytes);
+  auto* readOuter = dynamic_cast<TLMTableItemInfo*>(back.Doc.GetItem(0));
+  ASSERT_NE(readOuter, nullptr);
+  auto* readInner = dynamic_cast<TLMTableItemInfo*>(readOuter->GetCells(1, 0)->GetItem(1));
+  ASSERT_NE(readInner, nullptr);
+  EXPECT_EQ(readInner->GetCells(0, 1)->GetItemText(1), L"deep");
+}
+
+TEST(TableLMF, ColumnWidthLinesKeepWhatParsed) {
+  struct TRow {
+    const wchar_t* Value;
+    int32_t Ppx, Width;
+    std::vector<int32_t> Cols;
+  };
+  const TRow rows[] = {{L"96 500 100 200 200", 96, 500, {100, 200, 200}},
+                       {L"96", 96, 0, {}},
+                       {L"", 0, 0, {}},
+                       {L"96 500 10 x 20", 96, 500, {10}},
+                       {L"-1 -2 -3", -1, -2, {-3}}};
+  for (const TRow& row : rows) {
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+    EXPECT_FALSE(t->SetExtraCustomProperty("other", row.Value));
+    EXPECT_TRUE(t->SetExtraCustomProperty("colwidths", row.Value));
+    const TLMTableStoredColWidths* w = t->GetStoredColWidths();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ppxDevice, row.Ppx);
+    EXPECT_EQ(w->TableWidth, row.Width);
+    ASSERT_EQ(w->ColWidths.Count(), static_cast<int>(row.Cols.size()));
+    for (size_t i = 0; i < row.Cols.size(); ++i)
+      EXPECT_EQ(w->ColWidths.Get(static_cast<int>(i)), row.Cols[i]);
+  }
+}
+
+TEST(TableLMF, StreamOperationsNeedADocumentAndRefuseToNest) {
+  TLMTableItemInfo loose(1, 1, nullptr);
+  TMemoryStream s;
+  EXPECT_THROW(loose.SaveToStream(s), ELumetraError);
+  EXPECT_THROW(loose.LoadFromStream(s), ELumetraError);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -1,0 +1,125 @@
+// The table's minimal width: overhead and paddings, best widths, merged cells spread over their
+// columns, and the memo that keeps nested tables from measuring their cells again.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TableTestHelpers.h"
+
+namespace lectara::tabletest {
+namespace {
+
+TEST(TableMinWidth, EdgeCases) {
+  struct TRow {
+    const char* Name;
+    int32_t Rows, Cols;
+    std::function<void(TLMTableItemInfo&)> Set;
+    int32_t Expected;
+  };
+  auto ignore = [](TLMTableItemInfo& t) {
+    t.SetOptions(t.GetOptions() + TLMTableOptions{lmtoIgnoreContentWidth});
+  };
+  const TRow rows[] = {
+      {"no rows: the borders alone", 0, 0, [](TLMTableItemInfo& t) { t.SetBorderWidth(3); }, 10},
+      {"content ignored: overhead and paddings", 2, 2, ignore, 10},
+      {"a pixel best width above the content wins", 2, 2,
+       [&](TLMTableItemInfo& t) {
+         ignore(t);
+         t.SetBestWidth(300);
+       },
+       300},
+      {"a percentage never raises it", 2, 2,
+       [&](TLMTableItemInfo& t) {
+         ignore(t);
+         t.SetBestWidth(-50);
+       },
+       10},
+      {"column best widths count when the table has none", 2, 2,
+       [&](TLMTableItemInfo& t) {
+         ignore(t);
+         t.GetCells(1, 0)->SetBestWidth(40);
+       },
+       50},
+      {"a merged cell widens its columns in equal shares", 2, 2,
+       [&](TLMTableItemInfo& t) {
+         ignore(t);
+         t.MergeCells(0, 0, 2, 1, true);
+         t.GetCells(0, 0)->SetBestWidth(100);
+       },
+       106},
+      {"a merged cell that fits changes nothing", 2, 2,
+       [&](TLMTableItemInfo& t) {
+         ignore(t);
+         t.GetCells(1, 0)->SetBestWidth(60);
+         t.GetCells(1, 1)->SetBestWidth(60);
+         t.MergeCells(0, 0, 2, 1, true);
+         t.GetCells(0, 0)->SetBestWidth(100);
+       },
+       130},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, row.Rows, row.Cols);
+    row.Set(*t);
+    EXPECT_EQ(t->GetMinWidth(nullptr, nullptr, &main.Doc), row.Expected);
+    EXPECT_EQ(t->CalculateMinWidth(nullptr, nullptr, true), row.Expected);
+  }
+}
+
+TEST(TableMinWidth, ShareOfAMergedCellByBestWidths) {
+  // Without best widths in use, a merged cell's content minimum goes to the columns in
+  // proportion to their best widths.
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+  t->GetCells(1, 0)->SetBestWidth(30);
+  t->GetCells(1, 1)->SetBestWidth(10);
+  TLMIntegerList widths;
+  widths.Add(0);
+  widths.Add(0);
+  std::unique_ptr<TLMIntegerList> best;
+  int64_t total = 0;
+  t->MergeCells(0, 0, 2, 1, true);
+  t->DistributeSpannedMinWidth(0, 0, 82, widths, best, total);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(widths.Get(0) + widths.Get(1) + 2 + 2 + 2, 84);
+  EXPECT_GT(widths.Get(0), widths.Get(1));
+  EXPECT_EQ(total, widths.Get(0) + widths.Get(1));
+}
+
+// A 1 x 1 table in the cell of a 1 x 1 table, Depth levels; the innermost cell is empty.
+TLMTableItemInfo* Nest(TCustomLMData& Doc, int Depth) {
+  TLMTableItemInfo* outer = AddTable(Doc, 1, 1);
+  TLMTableItemInfo* t = outer;
+  for (int d = 1; d < Depth; ++d) {
+    TLMTableCellData* cell = t->GetCells(0, 0);
+    cell->Clear();
+    auto* inner = new TLMTableItemInfo(1, 1, cell);
+    cell->AddItem(L"", inner);
+    t = inner;
+  }
+  return outer;
+}
+
+TEST(TableMinWidth, NestedTablesMeasureEachCellOncePerRecord) {
+  int64_t counts[2] = {0, 0};
+  int i = 0;
+  for (const int depth : {4, 16}) {
+    TMainDoc main;
+    TLMTableItemInfo* outer = Nest(main.Doc, depth);
+    const int64_t before = LMTableCellMeasureCount();
+    const int32_t w = outer->GetMinWidth(nullptr, nullptr, &main.Doc);
+    // The formatter asks twice a pass, and the layout again.
+    EXPECT_EQ(outer->GetMinWidth(nullptr, nullptr, &main.Doc), w);
+    EXPECT_EQ(outer->CalculateMinWidth(nullptr, nullptr, true), w);
+    counts[i++] = LMTableCellMeasureCount() - before;
+    // A change forgets what was remembered.
+    outer->SetBorderHSpacing(5);
+    EXPECT_NE(outer->GetMinWidth(nullptr, nullptr, &main.Doc), w);
+  }
+  EXPECT_EQ(counts[0], 4);
+  EXPECT_EQ(counts[1], 16);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
