@@ -1,6 +1,7 @@
 // One document compared byte for byte with its expected RTF: two text and two paragraph
 // styles, a numbered list, a link, a checkpoint, a bitmap and text in several scripts.
-// LECTARA_REWRITE_GOLDEN=1 writes the expected file anew (review the difference).
+// LECTARA_REWRITE_GOLDEN=1 writes the expected file anew (review the difference). The output
+// also goes to the consumer folder, for LibreOffice to read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,7 @@ TEST_F(RTFGolden, ADocumentOfEveryKindOfRunIsWrittenByteForByte) {
     GTEST_SKIP() << "rewrote " << GoldenPath;
   }
   EXPECT_EQ(rtf, ReadFile(GoldenPath));
+  WriteConsumerFixture("golden.rtf", rtf);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "common/ClipboardReadBack.h"
@@ -46,6 +48,23 @@ inline std::string Between(const std::string& rtf, const std::string& from, cons
   if (a == std::string::npos) return {};
   const size_t b = rtf.find(to, a);
   return rtf.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// The folder the consumer fixtures go to: LECTARA_RTF_OUT when set, else the build tree's
+// (a Wine drive path, which the file API takes as it is).
+inline std::string ConsumerFolder() {
+  const char* out = std::getenv("LECTARA_RTF_OUT");
+  return out ? out : LECTARA_RTF_OUT_DIR;
+}
+
+// Saves Rtf as Name in the consumer folder, for readers outside the test program.
+inline void WriteConsumerFixture(const std::string& Name, const std::string& Rtf) {
+  const std::string folder = ConsumerFolder();
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  std::ofstream out(folder + "/" + Name, std::ios::binary | std::ios::trunc);
+  out << Rtf;
+  out.close();
+  EXPECT_TRUE(out) << "cannot write " << folder << "/" << Name;
 }
 
 // A viewer with a style sheet whose text styles hold 8-bit text unless a test says otherwise.
