@@ -23,6 +23,9 @@ TLMAnsiString GetTextDecorationCSS(const TCustomLMFontInfo& style, bool hover);
 TLMAnsiString GetUnderlineBorderCSS(const TCustomLMFontInfo& style, bool hover);
 // The border style and width (pixels) of an underline of a font of Size points.
 TLMAnsiString UnderlineTypeToCSSBorder(TLMUnderlineType type, int32_t size);
+// Code followed by Color's number in the RTF colour table; empty when the table lacks the
+// colour, so the reader keeps its automatic colour instead of meeting a negative number.
+TLMAnsiString RTFColorCode(const char* code, TCustomLMRTFTables& rtfTables, TColor color);
 // The WordprocessingML shading element of a background colour ("auto" for none).
 TLMAnsiString GetOOXMLShadingStr(TColor color);
 

@@ -343,15 +343,14 @@ void TCustomLMParaInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
       "\\q" + TLMAnsiString(Word(kAlignmentRTF, GetAlignment())) + "\\ri" + twips(GetRightIndent());
   if (IsHeading(9)) rtf += "\\outlinelevel" + IntToStrA(GetOutlineLevel() - 1);
   if (GetBackground().GetColor() != clNone)
-    rtf += "\\cbpat" + IntToStrA(rtfTables.GetColorIndex(GetBackground().GetColor()));
+    rtf += RTFColorCode("\\cbpat", rtfTables, GetBackground().GetColor());
 
   TLMStyleLength spaceBefore = GetSpaceBefore();
   TLMStyleLength spaceAfter = GetSpaceAfter();
   const TLMBorder& border = GetBorder();
   if (border.GetStyle() != lmbNone && border.GetColor() != clNone) {
     rtf += "\\brdrbtw";
-    const TLMAnsiString lineTail = "\\brdrcf" +
-                                   IntToStrA(rtfTables.GetColorIndex(border.GetColor())) +
+    const TLMAnsiString lineTail = RTFColorCode("\\brdrcf", rtfTables, border.GetColor()) +
                                    "\\brdrw" + std::to_string(BorderWidthTwips(border, lmStyle));
     const TLMAnsiString word =
         "\\brdr" + TLMAnsiString(BorderRTF(border.GetStyle(), false)) + lineTail;

@@ -219,6 +219,11 @@ void TCustomLMFontInfo::SaveCSSToStream(TStream& stream, const TCustomLMFontInfo
 
 // ---- RTF ----
 
+TLMAnsiString RTFColorCode(const char* code, TCustomLMRTFTables& rtfTables, TColor color) {
+  const int32_t index = rtfTables.GetColorIndex(color);
+  return index < 0 ? TLMAnsiString() : code + IntToStrA(index);
+}
+
 void TCustomLMFontInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtfTables,
                                         const TLMStyle& lmStyle, bool inheritedStyle) const {
   TLMAnsiString rtf;
@@ -227,8 +232,7 @@ void TCustomLMFontInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
   if (Underlined(*this)) {
     const auto type = static_cast<size_t>(GetUnderlineType());
     rtf += "\\" + TLMAnsiString(type < std::size(kUnderlineRTF) ? kUnderlineRTF[type] : "ul");
-    if (GetUnderlineColor() != clNone)
-      rtf += "\\ulc" + IntToStrA(rtfTables.GetColorIndex(GetUnderlineColor()));
+    if (GetUnderlineColor() != clNone) rtf += RTFColorCode("\\ulc", rtfTables, GetUnderlineColor());
   }
   if (Has(*this, TFontStyle::fsStrikeOut)) rtf += "\\strike";
   if (GetSubSuperScriptType() == lmsssSubscript) rtf += "\\sub";
@@ -246,9 +250,8 @@ void TCustomLMFontInfo::SaveRTFToStream(TStream& stream, TCustomLMRTFTables& rtf
   }
   if (Hidden(*this)) rtf += "\\v";
   if (!inheritedStyle || GetSizeDouble() != 20) rtf += "\\fs" + IntToStrA(GetSizeDouble());
-  if (GetBackColor() != clNone)
-    rtf += "\\chcbpat" + IntToStrA(rtfTables.GetColorIndex(GetBackColor()));
-  if (GetColor() != clWindowText) rtf += "\\cf" + IntToStrA(rtfTables.GetColorIndex(GetColor()));
+  if (GetBackColor() != clNone) rtf += RTFColorCode("\\chcbpat", rtfTables, GetBackColor());
+  if (GetColor() != clWindowText) rtf += RTFColorCode("\\cf", rtfTables, GetColor());
   WriteStrToStream(stream, rtf);
 }
 

@@ -129,3 +129,40 @@ TEST_F(RTFTableOrder, ColoursAndFontsComeInSourceOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A style colour the tables lack (a style changed after they were filled) writes no colour
+// code: the reader keeps its automatic colour rather than meeting "\cf-1".
+TEST_F(RTFTableOrder, AColourMissingFromTheTablesWritesNoCode) {
+  const TColor colour = RGB(7, 8, 9);
+  TFontInfo& text = *F.Style->GetTextStyles().Items(0);
+  text.SetColor(colour);
+  text.SetBackColor(colour);
+  text.SetStyle(TFontStyles{TFontStyle::fsUnderline});
+  text.SetUnderlineColor(colour);
+  TParaInfo& para = *F.Style->GetParaStyles().Items(0);
+  para.GetBackground().SetColor(colour);
+  para.GetBorder().SetStyle(lmbSingle);
+  para.GetBorder().SetColor(colour);
+  para.GetBorder().GetVisibleBorders().SetLeft(true);
+  auto codes = [&](TLMRTFTables& tables) {
+    TMemoryStream s;
+    text.SaveRTFToStream(s, tables, *F.Style, false);
+    para.SaveRTFToStream(s, tables, 0, {}, *F.Style);
+    return StreamText(s);
+  };
+  TLMRTFTables without;
+  const std::string missing = codes(without);
+  TLMRTFTables with;
+  with.AddColor(clBlack);
+  with.AddColor(colour);
+  const std::string present = codes(with);
+  for (const char* code : {"\\cf", "\\chcbpat", "\\ulc", "\\cbpat", "\\brdrcf"}) {
+    EXPECT_EQ(missing.find(code), std::string::npos) << code << " in " << missing;
+    EXPECT_NE(present.find(std::string(code) + "1"), std::string::npos)
+        << code << " in " << present;
+  }
+}
+
+}  // namespace
