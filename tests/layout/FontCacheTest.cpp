@@ -194,6 +194,8 @@ TEST(FontCacheLowResource, SelectsTheFontOnlyWhenTheStyleOrDirectionChanges) {
 
 TEST(FontCacheFast, EachStyleKeepsItsOwnCanvasAndEveryCanvasIsFreed) {
   TCacheFixture f;
+  // The caches may select into the shared canvas, which makes its own font once.
+  f.Bitmap.GetCanvas().TextWidth(L"x");
   const size_t gdiBefore = GdiObjectCount();
   int applied = 0;
   {
