@@ -264,7 +264,7 @@ TEST(LMGrHandlerTest, IconToPngFreesTheIconsBitmaps) {
   h.IconToPng(icon);  // first use may create cached objects
   const size_t before = test::GdiObjectCount();
   for (int i = 0; i < 20; ++i) h.IconToPng(icon);
-  EXPECT_LE(test::GdiObjectCount(), before + 2);
+  EXPECT_EQ(test::GdiObjectCount(), before);
 }
 
 TEST(LMGrHandlerTest, MetafileHelpers) {
@@ -337,7 +337,7 @@ TEST(LMGrHandlerTest, PalettesAreKeptOrDeleted) {
   auto png = FromBitmap<TPngImage>(*RedBitmap(2, 2));
   const size_t before = test::GdiObjectCount();
   for (int i = 0; i < 10; ++i) h.SetPalette(*png, lp);  // not kept: deleted again
-  EXPECT_LE(test::GdiObjectCount(), before + 1);
+  EXPECT_EQ(test::GdiObjectCount(), before);
   EXPECT_EQ(png->GetPalette(), nullptr);
 }
 

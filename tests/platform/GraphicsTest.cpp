@@ -307,7 +307,7 @@ TEST(GdiOwnershipTest, CreateFreeCyclesReleaseEveryObject) {
   cycle(0);  // let stock objects and caches settle
   const size_t before = test::GdiObjectCount();
   for (int i = 1; i <= 300; ++i) cycle(i);
-  EXPECT_LE(test::GdiObjectCount(), before + 2);
+  EXPECT_EQ(test::GdiObjectCount(), before);
 }
 
 TEST(BitmapTest, DrawsResizesAndCopiesPixels) {

@@ -52,8 +52,8 @@ TEST_F(AnimationTest, AViewerClosedWhileItsPictureAnimatesLeavesNothing) {
   const size_t gdi = GdiObjectCount();
   const size_t user = UserObjectCount();
   for (int i = 0; i < 10; ++i) playThenClose();
-  EXPECT_LE(GdiObjectCount(), gdi + 5);
-  EXPECT_LE(UserObjectCount(), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
   EXPECT_EQ(ChildWindowCount(), 0);
 }
 

@@ -312,8 +312,8 @@ TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
   const size_t gdi = GdiObjectCount();
   const size_t user = UserObjectCount();
   for (const auto& c : cases) openAndClose(c);
-  EXPECT_LE(GdiObjectCount(), gdi + 5);
-  EXPECT_LE(UserObjectCount(), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
   EXPECT_EQ(ChildWindowCount(), 0);
 }
 
@@ -368,8 +368,8 @@ TEST_F(ViewersTest, AThousandOpenCloseCyclesStayFlat) {
   const size_t user = UserObjectCount();
   cycles(1000);
   EXPECT_LT(PrivateBytes(), memory + 4 * 1024 * 1024);
-  EXPECT_LE(GdiObjectCount(), gdi + 5);
-  EXPECT_LE(UserObjectCount(), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
 }
 
 }  // namespace
