@@ -333,23 +333,25 @@ class TSweep {
       FReads.Run(name, [&] { fault = RoundTrip(in, valid, bytes, mutator.Next()); });
       return fault;
     };
+    // Only a shown document makes windows; counting them costs a walk of every window.
+    const auto users = [&]() -> size_t { return in.Display ? UserObjectCount() : 0; };
     const int64_t live = LiveAllocations;
     const size_t gdi = GdiObjectCount();
-    const size_t user = UserObjectCount();
+    const size_t user = users();
     std::string fault = once();
     int64_t leftAllocations = LiveAllocations - live;
     int64_t leftGdi = static_cast<int64_t>(GdiObjectCount()) - gdi;
-    int64_t leftUser = static_cast<int64_t>(UserObjectCount()) - user;
+    int64_t leftUser = static_cast<int64_t>(users()) - user;
     if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0)) {
       // A path met for the first time may fill a lasting cache once (a font, a class); a leak
       // leaks again on the same input.
       const int64_t live2 = LiveAllocations;
       const size_t gdi2 = GdiObjectCount();
-      const size_t user2 = UserObjectCount();
+      const size_t user2 = users();
       fault = once();
       leftAllocations = LiveAllocations - live2;
       leftGdi = static_cast<int64_t>(GdiObjectCount()) - gdi2;
-      leftUser = static_cast<int64_t>(UserObjectCount()) - user2;
+      leftUser = static_cast<int64_t>(users()) - user2;
       if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0))
         fault = "left " + std::to_string(leftAllocations) + " allocations, " +
                 std::to_string(leftGdi) + " GDI and " + std::to_string(leftUser) + " USER objects";
