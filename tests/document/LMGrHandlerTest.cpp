@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GdiObjects.h"
 #include "common/TestIcons.h"
 #include "document/LMGrHandler.h"
 #include "platform/Classes.h"
@@ -261,9 +262,9 @@ TEST(LMGrHandlerTest, IconToPngFreesTheIconsBitmaps) {
   TIcon icon;
   icon.SetHandle(MakeIcon(false).Release());
   h.IconToPng(icon);  // first use may create cached objects
-  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  const size_t before = test::GdiObjectCount();
   for (int i = 0; i < 20; ++i) h.IconToPng(icon);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+  EXPECT_EQ(test::GdiObjectCount(), before);
 }
 
 TEST(LMGrHandlerTest, MetafileHelpers) {
@@ -334,9 +335,9 @@ TEST(LMGrHandlerTest, PalettesAreKeptOrDeleted) {
   h.SetPalette(*jpeg, nullptr);  // nothing
 
   auto png = FromBitmap<TPngImage>(*RedBitmap(2, 2));
-  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  const size_t before = test::GdiObjectCount();
   for (int i = 0; i < 10; ++i) h.SetPalette(*png, lp);  // not kept: deleted again
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 1);
+  EXPECT_EQ(test::GdiObjectCount(), before);
   EXPECT_EQ(png->GetPalette(), nullptr);
 }
 

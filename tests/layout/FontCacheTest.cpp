@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "LayoutTestHelpers.h"
+#include "common/GdiObjects.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
 #include "styles/LMWinGrIn.h"
@@ -193,7 +194,9 @@ TEST(FontCacheLowResource, SelectsTheFontOnlyWhenTheStyleOrDirectionChanges) {
 
 TEST(FontCacheFast, EachStyleKeepsItsOwnCanvasAndEveryCanvasIsFreed) {
   TCacheFixture f;
-  const DWORD gdiBefore = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  // The caches may select into the shared canvas, which makes its own font once.
+  f.Bitmap.GetCanvas().TextWidth(L"x");
+  const size_t gdiBefore = GdiObjectCount();
   int applied = 0;
   {
     f.Sheet.OnAfterApplyStyle = [&](TLMStyle*, TCanvas&, int) { ++applied; };
@@ -220,7 +223,7 @@ TEST(FontCacheFast, EachStyleKeepsItsOwnCanvasAndEveryCanvasIsFreed) {
     EXPECT_EQ(f.GI.Created, 3);
   }
   EXPECT_EQ(f.GI.Destroyed, 3);
-  EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+  EXPECT_EQ(GdiObjectCount(), gdiBefore);
 }
 
 TEST(FontCacheScaled, ValuesMeasuredLargerComeBackInControlPixels) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/GdiObjects.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 
@@ -26,7 +27,34 @@ struct MemoryDC {
 
 bool IsLiveGdiObject(HGDIOBJ h) { return ::GetObjectType(h) != 0; }
 
-DWORD GdiObjectCount() { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); }
+// Every leak check in the suite trusts these counters: under Wine they must see real objects
+// come and go, not answer 0.
+TEST(LeakCountersTest, SeeObjectsMadeAndFreed) {
+  const size_t gdi = test::GdiObjectCount();
+  ASSERT_GT(gdi, 0u);
+  HFONT font =
+      ::CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  EXPECT_EQ(test::GdiObjectCount(), gdi + 2);
+  ::DeleteDC(dc);
+  ::DeleteObject(font);
+  EXPECT_EQ(test::GdiObjectCount(), gdi);
+
+  const size_t user = test::UserObjectCount();
+  HWND top = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  HWND child =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+  HWND grandchild =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 2, 2, child, nullptr, nullptr, nullptr);
+  HWND message =
+      ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top && child && grandchild && message);
+  EXPECT_GE(test::UserObjectCount(), user + 4);
+  ::DestroyWindow(message);
+  ::DestroyWindow(top);
+  EXPECT_EQ(test::UserObjectCount(), user);
+}
 
 TEST(ColorTest, SystemColoursResolveOthersPassUnchanged) {
   struct Row {
@@ -277,12 +305,9 @@ TEST(GdiOwnershipTest, CreateFreeCyclesReleaseEveryObject) {
     for (HGDIOBJ h : seen) EXPECT_FALSE(IsLiveGdiObject(h)) << "cycle " << i;
   };
   cycle(0);  // let stock objects and caches settle
-  DWORD before = GdiObjectCount();
+  const size_t before = test::GdiObjectCount();
   for (int i = 1; i <= 300; ++i) cycle(i);
-  // Where the system counts GDI objects, the count must not grow either.
-  if (before != 0) {
-    EXPECT_LE(GdiObjectCount(), before + 2);
-  }
+  EXPECT_EQ(test::GdiObjectCount(), before);
 }
 
 TEST(BitmapTest, DrawsResizesAndCopiesPixels) {

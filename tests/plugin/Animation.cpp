@@ -2,6 +2,7 @@
 // closed while its picture plays leaves nothing running or allocated.
 #include <algorithm>
 
+#include "common/GdiObjects.h"
 #include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
 
@@ -48,11 +49,11 @@ TEST_F(AnimationTest, AViewerClosedWhileItsPictureAnimatesLeavesNothing) {
     PumpFor(150);  // a timer of the freed viewer would fire here
   };
   playThenClose();  // first-use allocations settle
-  const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-  const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t gdi = GdiObjectCount();
+  const size_t user = UserObjectCount();
   for (int i = 0; i < 10; ++i) playThenClose();
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi + 5);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
   EXPECT_EQ(ChildWindowCount(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/GdiObjects.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
 #include "document/LMItem.Rect.h"
@@ -308,11 +309,11 @@ TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
     FHost->Close();
   };
   openAndClose(cases.back());  // first-use allocations settle
-  const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-  const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t gdi = GdiObjectCount();
+  const size_t user = UserObjectCount();
   for (const auto& c : cases) openAndClose(c);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi + 5);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
   EXPECT_EQ(ChildWindowCount(), 0);
 }
 
@@ -363,12 +364,12 @@ TEST_F(ViewersTest, AThousandOpenCloseCyclesStayFlat) {
   };
   cycles(50);  // caches and first-use allocations settle
   const size_t memory = PrivateBytes();
-  const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-  const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t gdi = GdiObjectCount();
+  const size_t user = UserObjectCount();
   cycles(1000);
   EXPECT_LT(PrivateBytes(), memory + 4 * 1024 * 1024);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi + 5);
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), user + 5);
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
 }
 
 }  // namespace

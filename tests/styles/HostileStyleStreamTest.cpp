@@ -10,6 +10,7 @@
 #include "StyleExercise.h"
 #include "StyleTestHelpers.h"
 #include "common/FakeRTFTables.h"
+#include "common/GdiObjects.h"
 #include "common/HostileInput.h"
 #include "platform/Graphics.h"
 #include "styles/LMStyle.h"
@@ -19,8 +20,6 @@ using namespace lectara;
 namespace {
 
 constexpr size_t kAllocationCap = size_t{64} << 20;
-
-DWORD GdiObjectCount() { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); }
 
 // Whatever a read left in the sheet, also after it raised, is written in every format,
 // applied and drawn, as an export or a painter would do next.
@@ -72,26 +71,29 @@ TEST(HostileStyleStream, StyleSheetMutantsReadOrRaiseTheirOwnErrors) {
 
   // A damaged picture inside the sheet raises the picture's own error, as on the platform.
   test::THostileReads<EReadError, EInvalidGraphic> reads("style sheet");
-  test::TExerciseCanvas canvas;
-  const DWORD gdiObjects = GdiObjectCount();
+  // Counted before the canvas, which makes its font and brush only when first drawn on.
+  const size_t gdiObjects = test::GdiObjectCount();
   int64_t live[2] = {0, 0};
-  for (int64_t& after : live) {
-    test::TAllocationCapScope cap(kAllocationCap);
-    test::ForEachMutant(
-        valid, 4242, 300,
-        [&](const std::string& how, const test::TBytes& bytes) {
-          TMemoryStream s;
-          testing_bytes::Load(s, bytes);
-          reads.Run(how, [&] {
-            TLMStyle copy(nullptr);
-            ReadThenExercise(copy, canvas.Canvas(), [&] { ReadComponentFromStream(s, &copy); });
-          });
-        },
-        0);
-    after = test::LiveAllocations;
+  {
+    test::TExerciseCanvas canvas;
+    for (int64_t& after : live) {
+      test::TAllocationCapScope cap(kAllocationCap);
+      test::ForEachMutant(
+          valid, 4242, 300,
+          [&](const std::string& how, const test::TBytes& bytes) {
+            TMemoryStream s;
+            testing_bytes::Load(s, bytes);
+            reads.Run(how, [&] {
+              TLMStyle copy(nullptr);
+              ReadThenExercise(copy, canvas.Canvas(), [&] { ReadComponentFromStream(s, &copy); });
+            });
+          },
+          0);
+      after = test::LiveAllocations;
+    }
   }
   EXPECT_EQ(live[1], live[0]) << "allocations leaked";
-  EXPECT_EQ(GdiObjectCount(), gdiObjects) << "GDI objects leaked";
+  EXPECT_EQ(test::GdiObjectCount(), gdiObjects) << "GDI objects leaked";
   EXPECT_EQ(reads.Failures(), 0);
   EXPECT_GT(reads.Successes(), 0);
 }
@@ -100,9 +102,10 @@ template <class TCollectionClass>
 void SweepCollection(const char* name, TLMStyle& sheet, TCollectionClass& styles, uint32_t seed) {
   const test::TBytes valid = test::WriteCollectionBytes(styles);
   test::THostileReads<EReadError> reads(name);
-  test::TExerciseCanvas canvas;
-  const DWORD gdiObjects = GdiObjectCount();
+  // Counted before the canvas, which makes its font and brush only when first drawn on.
+  const size_t gdiObjects = test::GdiObjectCount();
   {
+    test::TExerciseCanvas canvas;
     test::TAllocationCapScope cap(kAllocationCap);
     test::ForEachMutant(
         valid, seed, 400,
@@ -114,7 +117,7 @@ void SweepCollection(const char* name, TLMStyle& sheet, TCollectionClass& styles
         },
         2048);
   }
-  EXPECT_EQ(GdiObjectCount(), gdiObjects) << name << ": GDI objects leaked";
+  EXPECT_EQ(test::GdiObjectCount(), gdiObjects) << name << ": GDI objects leaked";
   EXPECT_EQ(reads.Failures(), 0);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ViewerTestHelpers.h"
+#include "common/GdiObjects.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
 #include "document/LMDocParams.h"
@@ -332,27 +333,25 @@ class TSweep {
       FReads.Run(name, [&] { fault = RoundTrip(in, valid, bytes, mutator.Next()); });
       return fault;
     };
+    // Only a shown document makes windows; counting them costs a walk of every window.
+    const auto users = [&]() -> size_t { return in.Display ? UserObjectCount() : 0; };
     const int64_t live = LiveAllocations;
-    const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD user = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+    const size_t gdi = GdiObjectCount();
+    const size_t user = users();
     std::string fault = once();
     int64_t leftAllocations = LiveAllocations - live;
-    int64_t leftGdi =
-        static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi;
-    int64_t leftUser =
-        static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)) - user;
+    int64_t leftGdi = static_cast<int64_t>(GdiObjectCount()) - gdi;
+    int64_t leftUser = static_cast<int64_t>(users()) - user;
     if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0)) {
       // A path met for the first time may fill a lasting cache once (a font, a class); a leak
       // leaks again on the same input.
       const int64_t live2 = LiveAllocations;
-      const DWORD gdi2 = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-      const DWORD user2 = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+      const size_t gdi2 = GdiObjectCount();
+      const size_t user2 = users();
       fault = once();
       leftAllocations = LiveAllocations - live2;
-      leftGdi =
-          static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS)) - gdi2;
-      leftUser =
-          static_cast<int64_t>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)) - user2;
+      leftGdi = static_cast<int64_t>(GdiObjectCount()) - gdi2;
+      leftUser = static_cast<int64_t>(users()) - user2;
       if (fault.empty() && (leftAllocations != 0 || leftGdi != 0 || leftUser != 0))
         fault = "left " + std::to_string(leftAllocations) + " allocations, " +
                 std::to_string(leftGdi) + " GDI and " + std::to_string(leftUser) + " USER objects";
