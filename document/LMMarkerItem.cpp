@@ -642,7 +642,7 @@ void WriteRTFMarkerFontCodes(TStream& Stream, const TLMMarkerFont& Font,
     if (language != 0) rtf += "\\lang" + IntToStrA(language);
   }
   if (Font.GetColor() != clWindowText && RTFTables)
-    rtf += "\\cf" + IntToStrA(RTFTables->GetColorIndex(Font.GetColor()));
+    rtf += RTFColorCode("\\cf", *RTFTables, Font.GetColor());
   WriteLMFText(Stream, rtf);
 }
 

@@ -477,6 +477,14 @@ TEST_F(MarkerTest, RtfWritesTheTextWithTheMarkerFontAndListOverride) {
   EXPECT_EQ(
       Written([&](TStream& s) { WriteRTFMarkerFontCodes(s, cyrillic, nullptr, *root.Style); }),
       "\\fs16\\lang1049");
+  // A colour the tables do not hold writes no colour code, never a negative index.
+  struct TNoColors : test::FakeRTFTables {
+    int32_t GetColorIndex(TColor) override { return -1; }
+  } noColors;
+  TLMMarkerFont red;
+  red.SetColor(clRed);
+  EXPECT_EQ(Written([&](TStream& s) { WriteRTFMarkerFontCodes(s, red, &noColors, *root.Style); }),
+            "\\f0\\fs16");
 }
 
 // ---- HTML ----
