@@ -227,6 +227,7 @@ class THostileReads {
   int Reads() const { return FReads; }
   int Failures() const { return FFailures; }
   int Successes() const { return FSuccesses; }
+  const std::string& Subject() const { return FSubject; }
 
   void Run(const std::string& how, const std::function<void()>& read) {
     ++FReads;
@@ -271,5 +272,24 @@ class THostileReads {
   TWatchdog FWatchdog;
   int FReads = 0, FFailures = 0, FSuccesses = 0;
 };
+
+// Runs one hostile read as Reads.Run does, with single allocations capped at Cap, and checks
+// that it leaves no allocation behind. A path met for the first time may fill a lasting cache
+// once (an item kind, a font); a leak leaks again on the same input, so an input that leaves
+// allocations is read once more and only a second loss is reported.
+template <class... Allowed>
+void RunWithoutLeaks(THostileReads<Allowed...>& reads, const std::string& how, size_t cap,
+                     const std::function<void()>& read) {
+  const int64_t live = LiveAllocations;
+  {
+    TAllocationCapScope scope(cap);
+    reads.Run(how, read);
+  }
+  if (LiveAllocations == live) return;
+  const int64_t again = LiveAllocations;
+  read();
+  if (const int64_t left = LiveAllocations - again; left != 0)
+    ADD_FAILURE() << reads.Subject() << ", " << how << ": " << left << " allocations left";
+}
 
 }  // namespace lectara::test

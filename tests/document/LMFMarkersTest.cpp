@@ -198,17 +198,7 @@ TEST(LMFMarkersHostile, MarkerRecordsAndSections) {
   test::ForEachMutant(
       valid, 2101, 1500,
       [&](const std::string& how, const TBytes& bytes) {
-        const int64_t live = test::LiveAllocations;
-        {
-          test::TAllocationCapScope cap(size_t{1} << 20);
-          reads.Run(how, [&] { read(bytes); });
-        }
-        if (test::LiveAllocations != live) {
-          const int64_t again = test::LiveAllocations;
-          read(bytes);
-          if (test::LiveAllocations != again)
-            ADD_FAILURE() << how << ": " << test::LiveAllocations - again << " allocations left";
-        }
+        test::RunWithoutLeaks(reads, how, size_t{1} << 20, [&] { read(bytes); });
       },
       4096);
   EXPECT_EQ(reads.Failures(), 0);

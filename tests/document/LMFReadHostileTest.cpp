@@ -149,21 +149,7 @@ void Sweep(const char* subject, const TBytes& valid, uint32_t seed, int count,
       valid, seed, count,
       [&](const std::string& how, const TBytes& bytes) {
         const bool toZero = (index++ % 2) == 1;
-        const int64_t live = test::LiveAllocations;
-        {
-          test::TAllocationCapScope cap(size_t{1} << 20);
-          reads.Run(how, [&] { ReadBothWays(bytes, toZero); });
-        }
-        int64_t left = test::LiveAllocations - live;
-        if (left != 0) {
-          // A path met for the first time may make a lasting cache once (an item kind that
-          // another test registered, say); a leak leaks again on the same input.
-          const int64_t again = test::LiveAllocations;
-          ReadBothWays(bytes, toZero);
-          left = test::LiveAllocations - again;
-        }
-        if (left != 0)
-          ADD_FAILURE() << subject << ", " << how << ": " << left << " allocations left";
+        test::RunWithoutLeaks(reads, how, size_t{1} << 20, [&] { ReadBothWays(bytes, toZero); });
       },
       fieldSweepLimit);
   EXPECT_EQ(reads.Failures(), 0);

@@ -209,17 +209,7 @@ TEST(TableHostile, MutantsOfATableWithEveryFeature) {
     test::ForEachMutant(
         valid, binary ? 6002 : 6001, count,
         [&](const std::string& how, const test::TBytes& mutant) {
-          const int64_t live = test::LiveAllocations;
-          {
-            test::TAllocationCapScope cap(size_t{1} << 20);
-            reads.Run(how, [&] { read(mutant); });
-          }
-          if (test::LiveAllocations != live) {
-            const int64_t again = test::LiveAllocations;
-            read(mutant);
-            if (test::LiveAllocations != again)
-              ADD_FAILURE() << how << ": " << test::LiveAllocations - again << " allocations left";
-          }
+          test::RunWithoutLeaks(reads, how, size_t{1} << 20, [&] { read(mutant); });
         },
         0);
     EXPECT_EQ(reads.Failures(), 0);
