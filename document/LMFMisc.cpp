@@ -187,13 +187,16 @@ void WriteLengthPrefixedGraphic(TStream& stream, TGraphic& graphic) {
   WriteLengthPrefixed(stream, [&](TStream& s) { graphic.SaveToStream(s); });
 }
 
-void WriteLengthPrefixedComponent(TStream& stream, TComponent& component) {
-  WriteLengthPrefixed(stream, [&](TStream& s) { WriteComponentToStream(s, component); });
+void WriteLengthPrefixedComponent(TStream& stream, TComponent& component,
+                                  const decltype(TWriter::LeaveOut)& leaveOut) {
+  WriteLengthPrefixed(stream,
+                      [&](TStream& s) { WriteComponentToStream(s, component, leaveOut); });
 }
 
-TLMAnsiString ComponentToHex(TComponent& component) {
+TLMAnsiString ComponentToHex(TComponent& component,
+                             const decltype(TWriter::LeaveOut)& leaveOut) {
   TLMMemoryStream memory;
-  WriteComponentToStream(memory, component);
+  WriteComponentToStream(memory, component, leaveOut);
   return MemoryStreamToHex(memory);
 }
 

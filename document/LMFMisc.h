@@ -34,9 +34,11 @@ void WriteLMFItemText(TStream& stream, std::string_view s, bool unicode, bool te
 // A 4-byte length, then what the graphic saves of itself.
 void WriteLengthPrefixedGraphic(TStream& stream, TGraphic& graphic);
 // A 4-byte length, then the component stream of the component as root, children included.
-void WriteLengthPrefixedComponent(TStream& stream, TComponent& component);
+void WriteLengthPrefixedComponent(TStream& stream, TComponent& component,
+                                  const decltype(TWriter::LeaveOut)& leaveOut = nullptr);
 // The component stream of the component as root, as hex.
-TLMAnsiString ComponentToHex(TComponent& component);
+TLMAnsiString ComponentToHex(TComponent& component,
+                             const decltype(TWriter::LeaveOut)& leaveOut = nullptr);
 // What the graphic saves of itself, as hex and as bytes.
 TLMAnsiString GraphicToHex(TGraphic& graphic);
 TLMRawByteString GraphicToBytes(TGraphic& graphic);

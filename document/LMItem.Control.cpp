@@ -317,10 +317,17 @@ void TLMControlItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t I
   WriteLMFLine(Stream, Control->ClassName());
   SaveLMFExtraProperties(Stream);
   if (doc) doc->ControlAction(doc, lmcaBeforeLMFSave, ItemNo, this);
+  // Where the control sits and whether it shows are the window's state at the moment of saving
+  // (the layout places it again after reading, relative to the scroll position): stored, they
+  // would make the same document save differently after every scroll.
+  const auto placement = [root = Control](const TPersistent& instance, std::string_view name) {
+    return &instance == root &&
+           (name == "Left" || name == "Top" || name == "Tag" || name == "Visible");
+  };
   if (mode.Binary)
-    WriteLengthPrefixedComponent(Stream, *Control);
+    WriteLengthPrefixedComponent(Stream, *Control, placement);
   else
-    WriteLMFLine(Stream, ComponentToHex(*Control));
+    WriteLMFLine(Stream, ComponentToHex(*Control, placement));
   if (doc) doc->ControlAction(doc, lmcaAfterLMFSave, ItemNo, this);
 }
 

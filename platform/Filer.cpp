@@ -1098,7 +1098,9 @@ void TWriter::WriteProperty(TPersistent& instance, const TPropInfo& prop) {
 
 void TWriter::WriteProperties(TPersistent& instance) {
   for (const TPropInfo* prop : instance.ClassType()->Properties())
-    if (prop->IsStored(instance) && !prop->IsDefault(instance)) WriteProperty(instance, *prop);
+    if (prop->IsStored(instance) && !prop->IsDefault(instance) &&
+        !(LeaveOut && LeaveOut(instance, prop->Name)))
+      WriteProperty(instance, *prop);
   instance.DefineProperties(*this);
 }
 
@@ -1143,8 +1145,10 @@ void TWriter::WriteDescendent(TComponent& root, TComponent*) {
 
 // ---- Stream helpers ----
 
-void WriteComponentToStream(TStream& stream, TComponent& component) {
+void WriteComponentToStream(TStream& stream, TComponent& component,
+                            const decltype(TWriter::LeaveOut)& leaveOut) {
   TWriter writer(stream);
+  writer.LeaveOut = leaveOut;
   writer.WriteDescendent(component, nullptr);
 }
 

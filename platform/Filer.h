@@ -204,7 +204,10 @@ class TWriter : public TFiler {
   void WriteBinary(const void* data, int32_t size);
   void WriteSignature();
 
-  // Published properties that are stored and not default, then defined ones.
+  // Published properties of an object that the writer's owner keeps out of the stream.
+  std::function<bool(const TPersistent& instance, std::string_view name)> LeaveOut;
+
+  // Published properties that are stored, not default and not left out, then defined ones.
   void WriteProperties(TPersistent& instance);
   void WriteCollection(TCollection& collection);
   void WriteComponent(TComponent& component);
@@ -220,7 +223,8 @@ class TWriter : public TFiler {
 };
 
 // Stream-level helpers (the platform stream's own component methods).
-void WriteComponentToStream(TStream& stream, TComponent& component);
+void WriteComponentToStream(TStream& stream, TComponent& component,
+                            const decltype(TWriter::LeaveOut)& leaveOut = nullptr);
 TComponent* ReadComponentFromStream(TStream& stream, TComponent* instance,
                                     const TReaderError& onError = nullptr);
 // A persistent object's properties alone, ended by the end-of-list marker.

@@ -147,6 +147,26 @@ TEST_F(FilerTest, ExactBytesOfASmallCollection) {
   EXPECT_EQ(Bytes(stream), expected);
 }
 
+TEST_F(FilerTest, PropertiesLeftOutAreLeftOutOfTheirOwnObjectOnly) {
+  TTestComponent source(nullptr);
+  source.SetName(L"Root");
+  source.Value = 7;
+  auto* child = new TTestComponent(&source);
+  child->SetName(L"Child");
+  child->Value = 5;
+  TMemoryStream stream;
+  WriteComponentToStream(stream, source, [&](const TPersistent& instance, std::string_view name) {
+    return &instance == &source && name == "Value";
+  });
+  stream.SetPosition(0);
+  std::unique_ptr<TComponent> read(ReadComponentFromStream(stream, nullptr));
+  auto* copy = dynamic_cast<TTestComponent*>(read.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Value, TTestComponent(nullptr).Value);
+  ASSERT_EQ(copy->ComponentCount(), 1);
+  EXPECT_EQ(static_cast<TTestComponent*>(copy->Components(0))->Value, 5);
+}
+
 TEST_F(FilerTest, IntegersTakeTheSmallestForm) {
   struct Row {
     int64_t Value;

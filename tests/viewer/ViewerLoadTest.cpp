@@ -9,6 +9,7 @@
 #include "ViewerTestHelpers.h"
 #include "common/StreamBytes.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "platform/StdCtrls.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -163,4 +164,47 @@ TEST(ViewerLoad, FilesAndTheColourTravelWithTheDocument) {
   ::DeleteFileW(file.c_str());
   EXPECT_FALSE(f.V().LoadLMF(file));  // gone: False, document untouched
   EXPECT_EQ(f.V().GetItemCount(), 4);
+}
+
+// A control's place in the window follows the scroll position: the document must save the
+// same whatever was scrolled, and the control read back is placed by the layout alone.
+TEST(ViewerLoad, AControlSavesTheSameWhereverTheViewIsScrolled) {
+  TViewerFixture f(300, 100);
+  f.AddLines(40);
+  auto* button = new TButton();
+  button->SetText(L"OK");
+  f.Data().AddControlEx("button", button, 0, lmvaMiddle);  // item 40
+  f.AddLines(40);
+  TLMFOptions o = f.V().GetLMFOptions();
+  o.Include(lmfoSaveControlsBody);
+  f.V().SetLMFOptions(o);
+  f.V().Format();
+  const auto save = [&] {
+    TMemoryStream s;
+    EXPECT_TRUE(f.V().SaveLMFToStream(s, false));
+    return Bytes(s);
+  };
+  const std::vector<uint8_t> atTop = save();
+  f.V().ScrollTo(1 << 20);
+  ASSERT_NE(f.V().GetVScrollPos(), 0);
+  EXPECT_EQ(save(), atTop);
+
+  TViewerFixture back(300, 100);
+  back.V().SetLMFOptions(o);
+  TMemoryStream in;
+  Load(in, atTop);
+  ASSERT_TRUE(back.V().LoadLMFFromStream(in));
+  back.V().Format();
+  TLMAnsiString name;
+  TControl* control = nullptr;
+  TLMVAlign align{};
+  TLMTag tag;
+  back.Data().GetControlInfo(40, name, control, align, tag);
+  auto* read = dynamic_cast<TButton*>(control);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetText(), L"OK");
+  int32_t left = 0, top = 0;
+  ASSERT_TRUE(back.Data().GetItemClientCoords(40, left, top));
+  EXPECT_GE(read->GetTop(), top);
+  EXPECT_GE(read->GetLeft(), left);
 }
