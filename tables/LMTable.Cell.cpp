@@ -39,6 +39,19 @@ TLMTableCellData::TLMTableCellData(TLMTableRow* ARow) : TLMItemFormattedData(ARo
   AddNL(L"", 0, 0);
 }
 
+TLMTableCellData::TLMTableCellData(TLMTableRow* ARow, TAwaitingContent)
+    : TLMItemFormattedData(ARow) {
+  FVisibleBorders = std::make_unique<TLMBooleanRect>(true, this);
+  State = {};
+  FAwaitingContent = true;
+}
+
+void TLMTableCellData::GiveInitialItemUnlessRead() {
+  if (!FAwaitingContent) return;
+  FAwaitingContent = false;
+  AddNL(L"", 0, 0);
+}
+
 TLMTableCellData::~TLMTableCellData() {
   if (TLMTableItemInfo* table = GetTable())
     if (table->FLastCellMovedAbove == this) table->FLastCellMovedAbove = nullptr;

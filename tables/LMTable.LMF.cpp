@@ -288,7 +288,7 @@ void TLMTableSW::ReadCells(TReader& Reader) {
             if (at(r, c)) WrongEnd();
         for (int32_t r = i; r < i + rowSpan; ++r)
           for (int32_t c = col; c < col + colSpan; ++c) at(r, c) = 1;
-        auto* cell = new TLMTableCellData(row);
+        auto* cell = new TLMTableCellData(row, TLMTableCellData::TAwaitingContent{});
         row->PutCell(col, cell);
         cell->FColSpan = colSpan;
         cell->FRowSpan = rowSpan;
@@ -299,16 +299,19 @@ void TLMTableSW::ReadCells(TReader& Reader) {
           rows.MergeCells(R, col, cs, rs, true, true);
         }
       }
-      if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
-      FTD->FC = row->GetCell(col);
+      TLMTableCellData* cell = row->GetCell(col);
+      FTD->FC = cell;
       try {
+        if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
         Reader.ReadComponent(FTD.get());
       } catch (...) {
         FTD->FC = nullptr;
+        cell->GiveInitialItemUnlessRead();
         info.LoadResult = false;
         throw;
       }
       FTD->FC = nullptr;
+      cell->GiveInitialItemUnlessRead();
     }
   }
   if (!Reader.EndOfList()) WrongEnd();
@@ -355,7 +358,12 @@ bool TLMTableCellData::StoreBackgroundImg() {
 
 void TLMTableCellData::WriteData(TStream& Stream) { SaveLMFSubDocBlock(Stream); }
 
-void TLMTableCellData::ReadData(TStream& Stream) { LoadLMFSubDocBlock(Stream); }
+void TLMTableCellData::ReadData(TStream& Stream) {
+  // Whatever the block holds replaces the initial item, so a cell read with content never
+  // makes one.
+  FAwaitingContent = false;
+  LoadLMFSubDocBlock(Stream);
+}
 
 void TLMTableCellData::WriteBackgroundImg(TStream& Stream) {
   WriteClassAndGraphic(Stream, *FBackground->GetImage());
@@ -389,9 +397,10 @@ bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
     ~TDepth() { --TableRead.Depth; }
   } depth;
   auto root = std::make_unique<TLMTableSW>(this);
-  std::unique_ptr<TLMMemoryStream> stream = BytesToMemoryStream(Bytes);
+  // The body is read where it lies, and so are the cell documents inside it.
+  TPointerStream stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
   try {
-    TReader reader(*stream);
+    TReader reader(stream);
     reader.ReadRootComponent(root.get());
   } catch (...) {
     return false;

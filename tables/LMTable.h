@@ -141,7 +141,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   LECTARA_CLASS(TLMTableCellData)
  public:
   explicit TLMTableCellData(TLMTableRow* ARow);
+  // A cell whose content a table body is about to read: the initial empty item is added only
+  // when the body holds no content for it (GiveInitialItemUnlessRead).
+  struct TAwaitingContent {};
+  TLMTableCellData(TLMTableRow* ARow, TAwaitingContent);
   ~TLMTableCellData() override;
+  void GiveInitialItemUnlessRead();
 
   // ---- Attributes ----
   TColor GetCellColor() const { return FColor; }
@@ -247,6 +252,7 @@ class TLMTableCellData : public TLMItemFormattedData {
   TColor FColor = clNone;
   std::unique_ptr<TLMBooleanRect> FVisibleBorders;
   std::unique_ptr<TLMBackground> FBackground;
+  bool FAwaitingContent = false;
 };
 
 // ---- Row ----
