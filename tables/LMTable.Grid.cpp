@@ -186,11 +186,23 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
       // The merged-away cell was emptied when its items moved; they move back as they are.
       m.Cell->FItems->Clear();
       const int32_t first = cell->GetItemCount() - m.ItemCount;
+      m.Cell->FirstCP = nullptr;
+      m.Cell->LastCP = nullptr;
+      m.Cell->CPCount = 0;
       for (int32_t i = 0; i < m.ItemCount; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(first + i);
         m.Cell->FItems->AddObject(item->ItemText, item);
+        // A checkpoint goes with its item: out of the merged cell's chain, into the
+        // restored cell's, so that neither chain names an item of the other document.
+        if (TLMCPInfo* cp = item->Checkpoint) {
+          cell->UnlinkCheckpoint(cp, true);
+          cp->ItemInfo = item;
+          ++m.Cell->CPCount;
+          m.Cell->UpdateCPPos(cp, m.Cell->GetItemCount() - 1);
+        }
       }
       for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
+      cell->UpdateCheckpointItemNos();
     }
   }
   cell->FColSpan = OldColSpan;

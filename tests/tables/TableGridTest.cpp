@@ -284,3 +284,60 @@ TEST(TableGrid, PrimitivesAndTheirInverses) {
 
 }  // namespace
 }  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// The checkpoints of one document's chain, in order, as item numbers of that document; "!"
+// for a checkpoint whose item is not in the document.
+std::string Chain(TCustomLMData& d) {
+  std::string out;
+  for (TLMCPInfo* cp = d.GetFirstCheckpoint(); cp; cp = d.GetNextCheckpoint(cp)) {
+    int32_t no = -1;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (d.GetItem(i) == cp->ItemInfo && d.GetItem(i)->Checkpoint == cp) no = i;
+    out += no < 0 ? "!" : std::to_string(no) + "=" + std::string(cp->Name.begin(), cp->Name.end());
+    out += " ";
+  }
+  return out + "(" + std::to_string(d.CPCount) + ")";
+}
+
+// Undoing a merge gives each cell back its own items with their checkpoints: in the chain of
+// the cell that holds them again, and no longer in the merged cell's.
+TEST(TableGrid, UndoingAMergeRelinksTheRestoredCellsCheckpoints) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+  TLMTableRows& g = t->GetRows();
+  auto fill = [&](int32_t r, int32_t c, const wchar_t* cp1, const wchar_t* cp2) {
+    TLMTableCellData* cell = g.GetCell(r, c);
+    cell->Clear();
+    if (cp1) cell->AddNamedCheckpointExTag(cp1, false, {});
+    cell->AddNL(L"one", 0, 0);
+    if (cp2) cell->AddNamedCheckpointExTag(cp2, false, {});
+    cell->AddNL(L"two", 0, 0);
+  };
+  fill(0, 0, L"a", nullptr);
+  fill(0, 1, nullptr, L"b");
+  fill(1, 0, L"c", L"d");
+  fill(1, 1, nullptr, nullptr);
+  TLMTableRemovedParts held;
+  g.DoMerge(0, 0, 2, 2, false, &held);
+  EXPECT_EQ(Chain(*g.GetCell(0, 0)), "0=a 3=b 4=c 5=d (4)");
+  g.UndoMerge(0, 0, 1, 1, 0, held);
+  EXPECT_EQ(Chain(*g.GetCell(0, 0)), "0=a (1)");
+  EXPECT_EQ(Chain(*g.GetCell(0, 1)), "1=b (1)");
+  EXPECT_EQ(Chain(*g.GetCell(1, 0)), "0=c 1=d (2)");
+  EXPECT_EQ(Chain(*g.GetCell(1, 1)), "(0)");
+  // Each cell finds its own checkpoints by name and saves them.
+  EXPECT_NE(g.GetCell(1, 0)->FindCheckpointByName(L"d"), nullptr);
+  EXPECT_EQ(g.GetCell(0, 0)->FindCheckpointByName(L"d"), nullptr);
+  const std::string saved = SaveBytes(main.Doc);
+  TMainDoc again;
+  ASSERT_TRUE(ReadInto(again.Doc, Bytes(saved)));
+  auto* back = dynamic_cast<TLMTableItemInfo*>(again.Doc.GetItem(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Chain(*back->GetCells(1, 0)), "0=c 1=d (2)");
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
