@@ -53,9 +53,22 @@ void TLMTableCellData::GiveInitialItemUnlessRead() {
 }
 
 TLMTableCellData::~TLMTableCellData() {
-  if (TLMTableItemInfo* table = GetTable())
+  if (TLMTableItemInfo* table = GetTable()) {
     if (table->FLastCellMovedAbove == this) table->FLastCellMovedAbove = nullptr;
+    // A cell made later at the same address must not find these widths.
+    table->ForgetCellMinWidth(this);
+  }
   Clear();
+}
+
+void TLMTableCellData::ContentChanged() {
+  if (TLMTableItemInfo* table = GetTable()) table->ForgetCellMinWidth(this);
+}
+
+void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
+                                  TLMRawByteString& Text, TCustomLMData* LMData) {
+  if (Action == lmiaInserted || Action == lmiaDestroying) ContentChanged();
+  TLMItemFormattedData::ItemAction(Action, Item, Text, LMData);
 }
 
 bool TLMTableCellData::NotInGrid() const { return ContainerUndoItem || !FList; }

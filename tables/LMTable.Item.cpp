@@ -156,7 +156,10 @@ TLMStyle* TLMTableItemInfo::GetTableStyle() const {
 
 // ---- Setters ----
 
-void TLMTableItemInfo::Changed() { ForgetMinWidths(); }
+void TLMTableItemInfo::Changed() {
+  ForgetMinWidths();
+  TellEnclosingCell();
+}
 
 void TLMTableItemInfo::SetColor(TColor v) {
   ChangeIntProperty("Color", FColor, v);

@@ -212,7 +212,7 @@ void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
                                               int64_t{info.TopRow} + info.RowCount - R);
     Writer.WriteInteger(colSpan);
     Writer.WriteInteger(Heading ? std::min<int64_t>(cell->FRowSpan, 1) : rowSpan);
-    const bool hide = info.SelectionOnly && !FTable->IsCellSelected(r, c);
+    const bool hide = info.SelectionOnly && !FTable->IsCellSaveSelected(r, c);
     if (hide) cell->State.Include(lmstDoNotSaveContent);
     FTD->FC = cell;
     try {
@@ -405,7 +405,7 @@ bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
   } catch (...) {
     return false;
   }
-  ForgetMinWidths();
+  Changed();
   return info.LoadResult;
 }
 
@@ -489,23 +489,28 @@ bool TLMTableItemInfo::SetExtraCustomProperty(const TLMAnsiString& PropName,
 void TLMTableItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, int32_t ParaNo,
                                const TLMRawByteString&, TLMMultiDrawItemPart*, bool,
                                const TLMScreenAndDevice*) {
+  TLMTableStreamSaveInfo info;
+  info.RowCount = GetRowCount();
+  info.ColCount = GetColCount();
+  WriteRecord(Stream, LMData, ParaNo, info);
+}
+
+void TLMTableItemInfo::WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
+                                   TLMTableStreamSaveInfo& Info) {
   TCustomLMData* doc = ItemDocument(LMData);
   const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
   const bool binary = options.Contains(lmfoSaveBinary);
-  TLMTableStreamSaveInfo info;
-  info.SavePictures = options.Contains(lmfoSavePicturesBody);
-  info.RowCount = GetRowCount();
-  info.ColCount = GetColCount();
+  Info.SavePictures = options.Contains(lmfoSavePicturesBody);
   TMemoryStream body;
   {
-    TSaveInfoScope scope(*this, info);
+    TSaveInfoScope scope(*this, Info);
     WriteBody(body);
   }
   WriteNonTextLMFHeader(Stream, *this, LMData, SaturatedAdd(GetLMFExtraPropertyCount(), 3),
                         ParaNo, false, binary ? 2 : 0);
   WriteLMFLine(Stream, ItemText);
   SaveLMFExtraProperties(Stream);
-  WriteLMFLine(Stream, info.SavePictures ? "1" : "2");
+  WriteLMFLine(Stream, Info.SavePictures ? "1" : "2");
   const std::string_view bytes(static_cast<const char*>(body.Memory()),
                                static_cast<size_t>(body.GetSize()));
   if (binary) {
@@ -516,10 +521,48 @@ void TLMTableItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, in
   }
 }
 
-void TLMTableItemInfo::SaveLMFSelection(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+bool TLMTableItemInfo::GetSelectedCellsBounds(int32_t& TopRow, int32_t& LeftCol,
+                                              int32_t& RowCount, int32_t& ColCount) const {
+  int32_t top = GetRowCount(), left = GetColCount(), bottom = -1, right = -1;
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < FRows->GetRow(r)->Count(); ++c) {
+      const TLMTableCellData* cell = GetCells(r, c);
+      if (!cell || !IsCellSaveSelected(r, c)) continue;
+      top = std::min(top, r);
+      left = std::min(left, c);
+      bottom = std::max(bottom, r + cell->FRowSpan - 1);
+      right = std::max(right, c + cell->FColSpan - 1);
+    }
+  if (bottom < 0) return false;
+  TopRow = top;
+  LeftCol = left;
+  // A broken span never takes the rectangle past the grid.
+  RowCount = std::min(bottom, GetRowCount() - 1) - top + 1;
+  ColCount = std::min(right, GetColCount() - 1) - left + 1;
+  return true;
+}
+
+bool TLMTableItemInfo::IsCellSaveSelected(int32_t Row, int32_t Col) const {
+  // Selecting cells marks each selected cell completely selected; the mark and the selection
+  // test answer alike for every cell.
+  const TLMTableCellData* cell = GetCells(Row, Col);
+  return IsCellSelected(Row, Col) ||
+         (cell && cell->State.Contains(lmstCompletelySelected));
+}
+
+void TLMTableItemInfo::SaveLMFSelection(TStream& Stream, TPersistent* LMData, int32_t,
                                         int32_t ParaNo) {
-  // No cell can be selected yet: the selection of a table is the whole table.
-  SaveLMF(Stream, LMData, ItemNo, ParaNo, {}, nullptr, false, nullptr);
+  TLMTableStreamSaveInfo info;
+  // The smallest rectangle holding every selected cell with its spans; unselected cells in it
+  // keep their place, spans and attributes but not their content. Without selected cells the
+  // table is saved whole, content included, rather than as an empty grid.
+  if (GetSelectedCellsBounds(info.TopRow, info.LeftCol, info.RowCount, info.ColCount)) {
+    info.SelectionOnly = true;
+  } else {
+    info.RowCount = GetRowCount();
+    info.ColCount = GetColCount();
+  }
+  WriteRecord(Stream, LMData, ParaNo, info);
 }
 
 bool TLMTableItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData,

@@ -237,12 +237,17 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   TLMMarkerList* GetMarkers(bool AllowCreate) override;
   TList* GetPrintFieldList(bool AllowCreate) override;
+  // Items coming or going change the cell's minimal width.
+  void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
+                  TCustomLMData* LMData) override;
   void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
   void DefineProperties(TFiler& Filer) override;
 
  private:
   friend class TLMTableRows;
   bool NotInGrid() const;
+  // The table forgets the minimal widths it remembered for this cell.
+  void ContentChanged();
   void WriteData(TStream& Stream);
   void ReadData(TStream& Stream);
   void WriteBackgroundImg(TStream& Stream);
@@ -611,6 +616,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   // The cell's minimal width, remembered per screen-and-device record until a change.
   int32_t GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad, TCanvas* Canvas);
   void ForgetMinWidths();
+  // The cell's content changed: its remembered widths and the table's go, and so do those of
+  // the cell that holds the table, up to the outermost table.
+  void ForgetCellMinWidth(const TLMTableCellData* Cell);
 
   TLMStyle* GetTableStyle() const;
   TCustomLMData* GetMainLMData() const { return FRows->FMainLMData; }
@@ -619,6 +627,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   friend class TLMTableSW;
   friend class TLMTableRows;
   void InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  // The cell that holds this table (if any) changed with it.
+  void TellEnclosingCell();
   void DetachFromDocument();
   // Outside an editor every change stores plainly (an editor records the named change); the
   // remembered minimal widths are forgotten.
@@ -630,6 +640,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
     Changed();
   }
   void WriteBody(TStream& Stream);
+  // The record around a body of the rectangle and options of Info.
+  void WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
+                   TLMTableStreamSaveInfo& Info);
+  // Whether a cell's content goes into a selection's save.
+  bool IsCellSaveSelected(int32_t Row, int32_t Col) const;
+  // The smallest rectangle holding every selected cell with its spans; False when none is.
+  bool GetSelectedCellsBounds(int32_t& TopRow, int32_t& LeftCol, int32_t& RowCount,
+                              int32_t& ColCount) const;
   // Rows of the body start at StartRow (0: the grid is made anew).
   bool ReadBody(std::string_view Bytes, int32_t StartRow);
   void ReadBackgroundImg(TStream& Stream);

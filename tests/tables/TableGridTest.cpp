@@ -341,3 +341,63 @@ TEST(TableGrid, UndoingAMergeRelinksTheRestoredCellsCheckpoints) {
 
 }  // namespace
 }  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// Cutting a merged cell across rows or across columns: the cut part takes the cell's
+// attributes, the rest of the span and its share of the best size; the content stays; the
+// inverse gives the cell its span and best size back.
+TEST(TableGrid, CuttingACellAcrossRowsOrColumnsAndBack) {
+  struct TRow {
+    const char* Name;
+    bool Vertical;
+    int32_t Span, At;
+    bool ChangeBest;
+    std::string Cut;
+    int32_t PartBest, CellBest;
+  };
+  const TRow rows[] = {
+      {"rows, best height shared", false, 3, 1, true, "1x1 1x1 1x1|1x2 1x1 1x1|. 1x1 1x1|", 60,
+       30},
+      {"rows, best height kept", false, 3, 2, false, "1x2 1x1 1x1|. 1x1 1x1|1x1 1x1 1x1|", 30,
+       90},
+      {"columns, best width shared", true, 3, 1, true, "1x1 2x1 .|1x1 1x1 1x1|1x1 1x1 1x1|", 60,
+       30},
+      {"columns, best width kept", true, 3, 2, false, "2x1 . 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 30,
+       90},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    TLMTableRows& g = t->GetRows();
+    TLMTableCellData* cell = g.GetCell(0, 0);
+    cell->AddNL(L"content", 0, 0);
+    cell->SetColor(0x123456);
+    g.DoMerge(0, 0, row.Vertical ? row.Span : 1, row.Vertical ? 1 : row.Span, false, nullptr);
+    (row.Vertical ? cell->FBestWidth : cell->FBestHeight) = 90;
+    const std::string merged = Grid(g);
+    const int32_t old = row.Vertical ? g.DoSplitVert(0, 0, row.At, row.ChangeBest)
+                                     : g.DoSplitHorz(0, 0, row.At, row.ChangeBest);
+    EXPECT_EQ(old, 90);
+    EXPECT_EQ(Grid(g), row.Cut);
+    EXPECT_EQ(CheckInvariants(g), "");
+    TLMTableCellData* part = row.Vertical ? g.GetCell(0, row.At) : g.GetCell(row.At, 0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(row.Vertical ? part->FBestWidth : part->FBestHeight, row.PartBest);
+    EXPECT_EQ(row.Vertical ? cell->FBestWidth : cell->FBestHeight, row.CellBest);
+    EXPECT_EQ(part->GetCellColor(), static_cast<TColor>(0x123456));
+    EXPECT_EQ(part->GetItemCount(), 1);
+    EXPECT_EQ(cell->GetItemText(1), L"content");
+    if (row.Vertical)
+      g.UndoSplitVert(0, 0, row.At, old);
+    else
+      g.UndoSplitHorz(0, 0, row.At, old);
+    EXPECT_EQ(Grid(g), merged);
+    EXPECT_EQ(row.Vertical ? cell->FBestWidth : cell->FBestHeight, 90);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -4,6 +4,7 @@
 
 #include "TableTestHelpers.h"
 #include <cstring>
+#include <vector>
 
 #include "foundation/LMStr.h"
 #include "platform/Graphics.h"
@@ -256,6 +257,62 @@ TEST(TableLMF, NestedTablesRoundTrip) {
   auto* readInner = dynamic_cast<TLMTableItemInfo*>(readOuter->GetCells(1, 0)->GetItem(1));
   ASSERT_NE(readInner, nullptr);
   EXPECT_EQ(readInner->GetCells(0, 1)->GetItemText(1), L"deep");
+}
+
+// Saving a selection inside a table writes the smallest rectangle holding the selected cells
+// with their spans; the unselected cells in it keep their place but not their content. With
+// no cell selected the whole table goes, content included.
+TEST(TableLMF, ASelectionSavesTheRectangleOfTheSelectedCells) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::pair<int32_t, int32_t>> Selected;
+    std::string Grid;      // of the table read back
+    std::string Contents;  // each cell's text in row order, "-" for an empty cell
+  };
+  const TRow rows[] = {
+      {"two cells, one of them merged down", {{1, 1}, {1, 2}}, "1x2 1x1|. 1x1|", "1,12,1 1,2 - "},
+      {"a cell under the merged one", {{2, 2}}, "1x1|", "2,2 "},
+      {"the merged cell alone", {{2, 1}}, "1x2|.|", "1,12,1 "},
+      {"nothing: the whole table", {}, "1x1 1x1 1x1|1x1 1x2 1x1|1x1 . 1x1|",
+       "0,0 0,1 0,2 1,0 1,12,1 1,2 2,0 2,2 "},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c)
+        t->GetCells(r, c)->AddNL(std::to_wstring(r) + L"," + std::to_wstring(c), 0, 0);
+    t->MergeCells(1, 1, 1, 2, true);
+    for (const auto& [r, c] : row.Selected) {
+      int32_t mr = 0, mc = 0;
+      t->GetRows().GetMainCell(r, c, mr, mc)->State.Include(lmstCompletelySelected);
+    }
+    TMemoryStream s;
+    t->SaveLMFSelection(s, &main.Doc, -1, 0);
+    const std::string record(static_cast<const char*>(s.Memory()),
+                             static_cast<size_t>(s.GetSize()));
+    TMainDoc back;
+    ASSERT_TRUE(ReadInto(back.Doc, Bytes(Before + record))) << Show(record);
+    auto* read = dynamic_cast<TLMTableItemInfo*>(back.Doc.GetItem(1));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Grid(read->GetRows()), row.Grid);
+    std::string contents;
+    for (int32_t r = 0; r < read->GetRowCount(); ++r)
+      for (int32_t c = 0; c < read->GetColCount(); ++c)
+        if (TLMTableCellData* cell = read->GetCells(r, c)) {
+          std::wstring text;
+          for (int32_t i = 0; i < cell->GetItemCount(); ++i) text += cell->GetItemText(i);
+          contents += (text.empty() ? "-" : std::string(text.begin(), text.end())) + " ";
+        }
+    EXPECT_EQ(contents, row.Contents);
+    // The selection marks were only borrowed while writing.
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        const TLMTableCellData* cell = t->GetCells(r, c);
+        EXPECT_TRUE(!cell || !cell->State.Contains(lmstDoNotSaveContent));
+      }
+  }
 }
 
 TEST(TableLMF, ColumnWidthLinesKeepWhatParsed) {
