@@ -1,6 +1,8 @@
 // The table record of LMF: header, extra lines, picture flag and the body, a component stream
 // whose root (TLMTableSW) carries the table's properties, the cell grid with spans, each cell
 // (through TD) and the row lists. Every count and span of a body read is hostile.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "document/LMFMisc.h"
@@ -68,6 +70,20 @@ class TSaveInfoScope {
 };
 
 }  // namespace
+
+// ---- Position of a cell document ----
+
+std::unique_ptr<TLMStoreSubLMData> TLMTableStoreSubLMData::Duplicate() const {
+  return std::make_unique<TLMTableStoreSubLMData>(Row, Col);
+}
+
+int32_t TLMTableStoreSubLMData::Compare(const TLMStoreSubLMData* StoreSub) const {
+  const auto* other = dynamic_cast<const TLMTableStoreSubLMData*>(StoreSub);
+  if (!other) return 0;
+  // Differences of any two indexes, clamped: a subtraction must not overflow.
+  const int64_t d = Row != other->Row ? int64_t{Row} - other->Row : int64_t{Col} - other->Col;
+  return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
 
 // ---- Stream classes ----
 

@@ -421,6 +421,18 @@ class TLMTableStoredColWidths : public TObject {
   TLMIntegerList ColWidths;
 };
 
+// Where a cell document lies in its table: its slot, 0-based. Positions order row by row.
+class TLMTableStoreSubLMData : public TLMStoreSubLMData {
+ public:
+  TLMTableStoreSubLMData(int32_t ARow, int32_t ACol) : Row(ARow), Col(ACol) {}
+  int32_t Row;
+  int32_t Col;
+  std::unique_ptr<TLMStoreSubLMData> Duplicate() const override;
+  // Negative, 0 or positive as this position comes before, with or after StoreSub; 0 for a
+  // position of another kind, which no table position is ordered against.
+  int32_t Compare(const TLMStoreSubLMData* StoreSub) const override;
+};
+
 // ---- Table item ----
 
 class TLMTableItemInfo : public TLMFullLineItemInfo {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -397,6 +398,41 @@ TEST(TableGrid, CuttingACellAcrossRowsOrColumnsAndBack) {
     EXPECT_EQ(Grid(g), merged);
     EXPECT_EQ(row.Vertical ? cell->FBestWidth : cell->FBestHeight, 90);
   }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// A cell document's stored position: copies keep the slot, and positions order row by row.
+TEST(TableGrid, StoredCellPositionsCopyAndOrderRowByRow) {
+  struct TRow {
+    int32_t Row1, Col1, Row2, Col2;
+    int Sign;
+  };
+  const TRow rows[] = {
+      {0, 0, 0, 0, 0},   {0, 1, 0, 0, 1},   {0, 5, 1, 0, -1},
+      {2, 0, 1, 7, 1},   {3, 3, 3, 4, -1},  {INT32_MAX, 0, INT32_MIN, 0, 1},
+      {0, INT32_MIN, 0, INT32_MAX, -1},
+  };
+  for (const TRow& row : rows) {
+    const TLMTableStoreSubLMData a(row.Row1, row.Col1), b(row.Row2, row.Col2);
+    const int32_t ab = a.Compare(&b), ba = b.Compare(&a);
+    EXPECT_EQ((ab > 0) - (ab < 0), row.Sign) << row.Row1 << "," << row.Col1;
+    EXPECT_EQ((ba > 0) - (ba < 0), -row.Sign);
+    std::unique_ptr<TLMStoreSubLMData> copy = a.Duplicate();
+    auto* same = dynamic_cast<TLMTableStoreSubLMData*>(copy.get());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->Row, row.Row1);
+    EXPECT_EQ(same->Col, row.Col1);
+    EXPECT_EQ(a.Compare(same), 0);
+  }
+  // A position of another kind is not ordered against a table position.
+  const TLMStoreSubLMData plain;
+  EXPECT_EQ(TLMTableStoreSubLMData(1, 1).Compare(&plain), 0);
+  EXPECT_EQ(TLMTableStoreSubLMData(1, 1).Compare(nullptr), 0);
 }
 
 }  // namespace
