@@ -633,12 +633,15 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   void ForgetCellMinWidth(const TLMTableCellData* Cell);
 
   TLMStyle* GetTableStyle() const;
-  TCustomLMData* GetMainLMData() const { return FRows->FMainLMData; }
+  TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }
 
  private:
   friend class TLMTableSW;
   friend class TLMTableRows;
   void InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  // Takes the sequence numbers, markers and fields of every cell, nested tables' included, out
+  // of the lists of Doc's tree, which the cells reach only while the table is placed.
+  void RemoveCellItemsFromLists(TCustomLMData& Doc);
   // The cell that holds this table (if any) changed with it.
   void TellEnclosingCell();
   void DetachFromDocument();

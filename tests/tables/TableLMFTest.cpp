@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "document/LMMarkerItem.h"
+#include "document/LMSeqItem.h"
 #include "foundation/LMStr.h"
 #include "platform/Graphics.h"
 
@@ -346,6 +348,101 @@ TEST(TableLMF, StreamOperationsNeedADocumentAndRefuseToNest) {
   TMemoryStream s;
   EXPECT_THROW(loose.SaveToStream(s), ELumetraError);
   EXPECT_THROW(loose.LoadFromStream(s), ELumetraError);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// Text styles of the file that the document's sheet lacks are added to it on insertion, and
+// the items of cells, nested tables' cells included, take the styles' new numbers.
+TEST(TableLMF, StylesMappedOnInsertionReachTheCells) {
+  TMainDoc src;
+  TFontInfo* style = src.Sheet.GetTextStyles().Add();
+  style->SetSize(20);
+  style->SetStyleName(L"Big");
+  const int32_t no = src.Sheet.GetTextStyles().Count() - 1;
+  src.Doc.LMFOptions = TLMFOptions{lmfoSavePicturesBody, lmfoSaveTextStyles, lmfoSaveParaStyles};
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  t->GetCells(0, 0)->AddNL(L"big", no, 0);
+  TLMTableCellData* holder = t->GetCells(0, 1);
+  auto* inner = new TLMTableItemInfo(1, 1, holder);
+  holder->AddItem(L"", inner);
+  inner->GetCells(0, 0)->AddNL(L"deep", no, 0);
+  src.Doc.AddNL(L"root", no, 0);
+  const std::string bytes = SaveBytes(src.Doc);
+
+  TMainDoc dst;
+  // Two styles of other sizes take the numbers the file's style had.
+  dst.Sheet.GetTextStyles().Add()->SetSize(30);
+  dst.Sheet.GetTextStyles().Add()->SetSize(40);
+  dst.Doc.AddNL(L"before", 0, 0);
+  ASSERT_EQ(dst.Doc.GetLMFTextStylesReadMode(), lmf_sInsertMerge);
+  ASSERT_TRUE(ReadInto(dst.Doc, Bytes(bytes), false, 1)) << Show(bytes);
+  auto* read = dynamic_cast<TLMTableItemInfo*>(dst.Doc.GetItem(1));
+  ASSERT_NE(read, nullptr);
+  auto styleOf = [&](TLMTableCellData* cell, const std::wstring& text) {
+    for (int32_t i = 0; i < cell->GetItemCount(); ++i)
+      if (cell->GetItemText(i) == text) return cell->GetItem(i)->StyleNo;
+    return -100;
+  };
+  // The root's item shows where the file's style went; the cells' items went with it.
+  const int32_t big = dst.Doc.GetItem(2)->StyleNo;
+  ASSERT_GT(big, no);
+  EXPECT_EQ(dst.Sheet.GetTextStyles().Items(big)->GetSize(), 20)
+      << big << " of " << dst.Sheet.GetTextStyles().Count();
+  EXPECT_EQ(styleOf(read->GetCells(0, 0), L"big"), big);
+  auto* readInner = dynamic_cast<TLMTableItemInfo*>(read->GetCells(0, 1)->GetItem(1));
+  ASSERT_NE(readInner, nullptr);
+  EXPECT_EQ(styleOf(readInner->GetCells(0, 0), L"deep"), big);
+}
+
+// Sequence numbers and list markers in cells are not counted while their table is read (the
+// table is in no document yet); once it is, they join the document's lists.
+TEST(TableLMF, SequencesAndMarkersInCellsAreCountedAfterLoading) {
+  TMainDoc src;
+  src.Sheet.GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+  src.Doc.LMFOptions = TLMFOptions{lmfoSavePicturesBody, lmfoSaveTextStyles, lmfoSaveParaStyles};
+  src.Doc.AddItem(L"", new TLMSeqItemInfo(&src.Doc, L"Fig", lmseqDecimal, 0, 0, false));
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  for (int32_t c = 0; c < 2; ++c) {
+    TLMTableCellData* cell = t->GetCells(0, c);
+    cell->AddItem(L"", new TLMSeqItemInfo(cell, L"Fig", lmseqDecimal, 0, 0, false));
+    cell->AddItem(L"", new TLMMarkerItemInfo(cell, 0, 0, 0, false));
+    cell->AddNL(L"text", 0, -1);
+  }
+  src.Doc.AddItem(L"", new TLMSeqItemInfo(&src.Doc, L"Fig", lmseqDecimal, 0, 0, false));
+  const std::string bytes = SaveBytes(src.Doc);
+
+  TMainDoc dst;
+  ASSERT_TRUE(ReadInto(dst.Doc, Bytes(bytes))) << Show(bytes);
+  TLMSeqList* seqs = dst.Doc.GetSeqList(false);
+  ASSERT_NE(seqs, nullptr);
+  ASSERT_EQ(seqs->Count(), 4);
+  auto* read = dynamic_cast<TLMTableItemInfo*>(dst.Doc.GetItem(1));
+  ASSERT_NE(read, nullptr);
+  auto* first = dynamic_cast<TLMSeqItemInfo*>(read->GetCells(0, 0)->GetItem(1));
+  auto* second = dynamic_cast<TLMSeqItemInfo*>(read->GetCells(0, 1)->GetItem(1));
+  ASSERT_TRUE(first && second);
+  // Where in the list they go (their numbers) follows from the cells' positions in the table,
+  // which the cells answer with the table's geometry look-ups.
+  for (TLMSeqItemInfo* item : {first, second}) {
+    bool listed = false;
+    for (int32_t i = 0; i < seqs->Count(); ++i) listed = listed || seqs->Item(i) == item;
+    EXPECT_TRUE(listed);
+  }
+  TLMMarkerList* markers = dst.Doc.GetMarkers(false);
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers->Count(), 2);
+  // Deleting the table takes its cells' items out of the lists, none left behind freed.
+  dst.Doc.DeleteItems(1, 1);
+  seqs = dst.Doc.GetSeqList(false);
+  ASSERT_NE(seqs, nullptr);
+  EXPECT_EQ(seqs->Count(), 2);
+  EXPECT_EQ(dst.Doc.GetMarkers(false), nullptr);
+  EXPECT_EQ(seqs->Item(1)->GetText(), L"2");
 }
 
 }  // namespace
