@@ -447,3 +447,38 @@ TEST(TableLMF, SequencesAndMarkersInCellsAreCountedAfterLoading) {
 
 }  // namespace
 }  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// A cell read with content holds just what was read; a cell without content, or whose
+// component fails half-way, holds the one empty item of a new cell.
+TEST(TableLMF, CellsHoldWhatWasReadOrTheirInitialItem) {
+  TMainDoc src;
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  t->GetCells(0, 0)->Clear();
+  t->GetCells(0, 0)->AddNL(L"only", 0, 0);
+  TMainDoc dst;
+  TLMTableItemInfo* back = AddTable(dst.Doc, 1, 1);
+  TMemoryStream s;
+  t->SaveToStream(s);
+  s.SetPosition(0);
+  ASSERT_TRUE(back->LoadFromStream(s));
+  ASSERT_EQ(back->GetCells(0, 0)->GetItemCount(), 1);
+  EXPECT_EQ(back->GetCells(0, 0)->GetItemText(0), L"only");
+  EXPECT_EQ(back->GetCells(0, 1)->GetItemCount(), 1);
+  EXPECT_EQ(back->GetCells(0, 1)->GetItemText(0), L"");
+  // The second entry is no TD: the read fails, every cell made so far still holds an item.
+  const std::string body = Body(CProp(1, 2, Entry(1, 1) + Int(1) + Int(1) + Str("TX") + End));
+  TMemoryStream bad;
+  bad.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  bad.SetPosition(0);
+  EXPECT_FALSE(back->LoadFromStream(bad));
+  for (int32_t c = 0; c < back->GetColCount(); ++c) {
+    const TLMTableCellData* cell = back->GetCells(0, c);
+    EXPECT_TRUE(!cell || cell->GetItemCount() == 1) << c;
+  }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
