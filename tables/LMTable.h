@@ -141,7 +141,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   LECTARA_CLASS(TLMTableCellData)
  public:
   explicit TLMTableCellData(TLMTableRow* ARow);
+  // A cell whose content a table body is about to read: the initial empty item is added only
+  // when the body holds no content for it (GiveInitialItemUnlessRead).
+  struct TAwaitingContent {};
+  TLMTableCellData(TLMTableRow* ARow, TAwaitingContent);
   ~TLMTableCellData() override;
+  void GiveInitialItemUnlessRead();
 
   // ---- Attributes ----
   TColor GetCellColor() const { return FColor; }
@@ -232,12 +237,17 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   TLMMarkerList* GetMarkers(bool AllowCreate) override;
   TList* GetPrintFieldList(bool AllowCreate) override;
+  // Items coming or going change the cell's minimal width.
+  void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
+                  TCustomLMData* LMData) override;
   void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
   void DefineProperties(TFiler& Filer) override;
 
  private:
   friend class TLMTableRows;
   bool NotInGrid() const;
+  // The table forgets the minimal widths it remembered for this cell.
+  void ContentChanged();
   void WriteData(TStream& Stream);
   void ReadData(TStream& Stream);
   void WriteBackgroundImg(TStream& Stream);
@@ -247,6 +257,7 @@ class TLMTableCellData : public TLMItemFormattedData {
   TColor FColor = clNone;
   std::unique_ptr<TLMBooleanRect> FVisibleBorders;
   std::unique_ptr<TLMBackground> FBackground;
+  bool FAwaitingContent = false;
 };
 
 // ---- Row ----
@@ -408,6 +419,18 @@ class TLMTableStoredColWidths : public TObject {
   int32_t ppxDevice = 0;
   int32_t TableWidth = 0;
   TLMIntegerList ColWidths;
+};
+
+// Where a cell document lies in its table: its slot, 0-based. Positions order row by row.
+class TLMTableStoreSubLMData : public TLMStoreSubLMData {
+ public:
+  TLMTableStoreSubLMData(int32_t ARow, int32_t ACol) : Row(ARow), Col(ACol) {}
+  int32_t Row;
+  int32_t Col;
+  std::unique_ptr<TLMStoreSubLMData> Duplicate() const override;
+  // Negative, 0 or positive as this position comes before, with or after StoreSub; 0 for a
+  // position of another kind, which no table position is ordered against.
+  int32_t Compare(const TLMStoreSubLMData* StoreSub) const override;
 };
 
 // ---- Table item ----
@@ -605,14 +628,22 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   // The cell's minimal width, remembered per screen-and-device record until a change.
   int32_t GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad, TCanvas* Canvas);
   void ForgetMinWidths();
+  // The cell's content changed: its remembered widths and the table's go, and so do those of
+  // the cell that holds the table, up to the outermost table.
+  void ForgetCellMinWidth(const TLMTableCellData* Cell);
 
   TLMStyle* GetTableStyle() const;
-  TCustomLMData* GetMainLMData() const { return FRows->FMainLMData; }
+  TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }
 
  private:
   friend class TLMTableSW;
   friend class TLMTableRows;
   void InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  // Takes the sequence numbers, markers and fields of every cell, nested tables' included, out
+  // of the lists of Doc's tree, which the cells reach only while the table is placed.
+  void RemoveCellItemsFromLists(TCustomLMData& Doc);
+  // The cell that holds this table (if any) changed with it.
+  void TellEnclosingCell();
   void DetachFromDocument();
   // Outside an editor every change stores plainly (an editor records the named change); the
   // remembered minimal widths are forgotten.
@@ -624,6 +655,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
     Changed();
   }
   void WriteBody(TStream& Stream);
+  // The record around a body of the rectangle and options of Info.
+  void WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
+                   TLMTableStreamSaveInfo& Info);
+  // Whether a cell's content goes into a selection's save.
+  bool IsCellSaveSelected(int32_t Row, int32_t Col) const;
+  // The smallest rectangle holding every selected cell with its spans; False when none is.
+  bool GetSelectedCellsBounds(int32_t& TopRow, int32_t& LeftCol, int32_t& RowCount,
+                              int32_t& ColCount) const;
   // Rows of the body start at StartRow (0: the grid is made anew).
   bool ReadBody(std::string_view Bytes, int32_t StartRow);
   void ReadBackgroundImg(TStream& Stream);

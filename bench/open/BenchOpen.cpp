@@ -8,7 +8,8 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
-//   bench_open.exe --tables [--runs N] [--out FOLDER]   (load times of table documents)
+//   bench_open.exe --tables [--runs N] [--out FOLDER] [--profile [--symbols NM-LISTING]]
+//     (load times of table documents; with --profile a profile of the small tables' loads)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -332,7 +333,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (tablesOnly) {
-    RunTableLoads(folder, runs);
+    RunTableLoads(folder, runs, profileOnly, symbols);
     return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
