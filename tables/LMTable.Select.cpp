@@ -576,7 +576,8 @@ bool TLMTableItemInfo::GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir,
     case lmcdNext:
     case lmcdPrev: {
       const int32_t step = Dir == lmcdNext ? 1 : -1;
-      int64_t i = int64_t{mr} * cols + mc + step;
+      // From the slot itself: a covered last slot walks back to the cell covering it.
+      int64_t i = int64_t{Row} * cols + Col + step;
       for (; i >= 0 && i < int64_t{rows} * cols; i += step) {
         r = static_cast<int32_t>(i / cols);
         c = static_cast<int32_t>(i % cols);
