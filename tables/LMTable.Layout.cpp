@@ -299,19 +299,20 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
         // 4b. Merged percent cells.
         if (P.Extra > 0) SpreadMergedBestWidths(P, true, cellsWidth);
       }
+      // A free column's pixel best width, marking the column when it has one.
+      const auto pixelColumn = [&](size_t i) {
+        const int64_t w = Px(FRows->GetColBestWidth(static_cast<int32_t>(i)));
+        if (w > 0) {
+          P.Mark[i] = 2;
+          ++P.Decided;
+          ++P.PixelDecided;
+        }
+        return w;
+      };
       if (P.AllFixed) {
         // 4c.
-        for (int32_t c = 0; c < cols; ++c) {
-          const auto i = static_cast<size_t>(c);
-          if (P.Mark[i] != 0) continue;
-          const int64_t w = Px(FRows->GetColBestWidth(c));
-          if (w > 0) {
-            P.Mark[i] = 2;
-            ++P.Decided;
-            ++P.PixelDecided;
-          }
-          P.W[i] = std::max(P.W[i], w);
-        }
+        for (size_t i = 0; i < P.W.size(); ++i)
+          if (P.Mark[i] == 0) P.W[i] = std::max(P.W[i], pixelColumn(i));
       } else if (P.Extra > 0) {
         // 4d.
         std::vector<int64_t> want(static_cast<size_t>(cols), 0);
@@ -319,12 +320,7 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
         for (int32_t c = 0; c < cols; ++c) {
           const auto i = static_cast<size_t>(c);
           if (P.Mark[i] != 0) continue;
-          const int64_t w = Px(FRows->GetColBestWidth(c));
-          if (w > 0) {
-            P.Mark[i] = 2;
-            ++P.Decided;
-            ++P.PixelDecided;
-          }
+          const int64_t w = pixelColumn(i);
           if (P.W[i] < w) {
             want[i] = w;
             P.Extra += P.W[i];
@@ -369,37 +365,30 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
             P.Extra -= a;
             ++P.Decided;
           }
-        } else if (P.PixelDecided <= 0) {
-          std::vector<int64_t> wt(static_cast<size_t>(cols), 0);
-          int64_t s = 0;
-          for (int32_t c = 0; c < cols; ++c)
-            if (FRows->IsPercentCol(c)) {
-              wt[static_cast<size_t>(c)] = std::max<int64_t>(
-                  1, int64_t{FRows->GetColPercentWidth(c, SaturateToInt32(cellsWidth))} -
-                         2 * m.HP);
-              s += wt[static_cast<size_t>(c)];
-            }
-          for (int32_t c = 0; c < cols && P.Extra > 0; ++c) {
-            const auto i = static_cast<size_t>(c);
-            if (wt[i] == 0) continue;
-            const int64_t add = std::min(MulDiv64(P.Extra, wt[i], s), P.Extra);
-            P.W[i] += add;
-            P.Extra -= add;
-            s -= wt[i];
-          }
         } else {
+          // No free column: to percent columns by their percentages when no column is fixed
+          // in pixels, else to the other columns by their best widths (uncapped).
+          const bool byPercent = P.PixelDecided <= 0;
           std::vector<int64_t> wt(static_cast<size_t>(cols), 0);
           int64_t s = 0;
-          for (int32_t c = 0; c < cols; ++c)
-            if (!FRows->IsPercentCol(c)) {
-              const int64_t b = FRows->GetColBestWidth(c);
-              wt[static_cast<size_t>(c)] = b == 0 ? 1 : b;
-              s += wt[static_cast<size_t>(c)];
+          for (int32_t c = 0; c < cols; ++c) {
+            if (FRows->IsPercentCol(c) != byPercent) continue;
+            int64_t w = 0;
+            if (byPercent) {
+              w = std::max<int64_t>(
+                  1, int64_t{FRows->GetColPercentWidth(c, SaturateToInt32(cellsWidth))} - 2 * m.HP);
+            } else {
+              w = FRows->GetColBestWidth(c);
+              if (w == 0) w = 1;
             }
+            wt[static_cast<size_t>(c)] = w;
+            s += w;
+          }
           for (int32_t c = 0; c < cols && P.Extra > 0; ++c) {
             const auto i = static_cast<size_t>(c);
             if (wt[i] == 0) continue;
-            const int64_t add = MulDiv64(P.Extra, wt[i], s);
+            int64_t add = MulDiv64(P.Extra, wt[i], s);
+            if (byPercent) add = std::min(add, P.Extra);
             P.W[i] += add;
             P.Extra -= add;
             s -= wt[i];

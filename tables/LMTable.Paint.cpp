@@ -444,6 +444,16 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
   const auto budget = [&](int64_t w) {
     return std::clamp<int64_t>(std::min(w, std::max<int64_t>(R - L, Bo - T) + 1), 0, 32767);
   };
+  // Printed halftone borders: one wide inside-frame pen, the rectangle shrunk to its middle.
+  const auto halftonePen = [&](int64_t penWidth, int64_t& w) {
+    Canvas.GetPen().SetWidth(Sat(penWidth));
+    Canvas.GetPen().SetStyle(TPenStyle::psInsideFrame);
+    L += w / 2;
+    T += w / 2;
+    R -= w / 2;
+    Bo -= w / 2;
+    w = 1;
+  };
   if (B.Style != lmtbColor && B.Style <= lmtbLoweredColor) {
     --R;
     --Bo;
@@ -477,13 +487,7 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
         --L;
         --T;
       }
-      Canvas.GetPen().SetWidth(Sat(pw));
-      Canvas.GetPen().SetStyle(TPenStyle::psInsideFrame);
-      L += w / 2;
-      T += w / 2;
-      R -= w / 2;
-      Bo -= w / 2;
-      w = 1;
+      halftonePen(pw, w);
       lineEnd = 0;
     } else {
       Canvas.GetPen().SetWidth(1);
@@ -517,13 +521,7 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
       --T;
     }
     if (halftone) {
-      Canvas.GetPen().SetWidth(Sat(w));
-      Canvas.GetPen().SetStyle(TPenStyle::psInsideFrame);
-      L += w / 2;
-      T += w / 2;
-      R -= w / 2;
-      Bo -= w / 2;
-      w = 1;
+      halftonePen(w, w);
     } else {
       Canvas.GetPen().SetWidth(1);
       Canvas.GetPen().SetStyle(TPenStyle::psSolid);

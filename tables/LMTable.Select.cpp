@@ -156,6 +156,17 @@ bool TLMTableItemInfo::StartSelecting(int32_t Row, int32_t Col, bool FromKeyboar
 
 // ---- Mouse ----
 
+// The document routing the mouse, nullptr when the table takes none; the mouse comes relative
+// to the table, so cells are asked with the table's client position at 0.
+TCustomLMFormattedData* TLMTableItemInfo::MouseTarget(TPersistent* LMData, int32_t ItemNo) {
+  auto* main = Formatted(dynamic_cast<TCustomLMData*>(LMData));
+  if (!main || FRows->Empty() || BusyCount > 0) return nullptr;
+  CachedItemNo = ItemNo;
+  MyClientLeft = 0;
+  MyClientTop = 0;
+  return main;
+}
+
 bool TLMTableItemInfo::GetCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
   // The cached cell is taken only well inside the outer cells: near the edge the full test
@@ -191,11 +202,8 @@ bool InContent(const TLMTableCellData& cell, int32_t X, int32_t Y) {
 
 bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
                                  TPersistent* LMData) {
-  auto* main = Formatted(dynamic_cast<TCustomLMData*>(LMData));
-  if (!main || FRows->Empty() || BusyCount > 0) return false;
-  CachedItemNo = ItemNo;
-  MyClientLeft = 0;
-  MyClientTop = 0;
+  TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
+  if (!main) return false;
   // A lost release: the selection ends as if the button had come up.
   if (FMakingSelection && !HasLeftButton(Shift)) {
     FMakingSelection = false;
@@ -255,11 +263,8 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
 
 bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
                                  int32_t ItemNo, TPersistent* LMData) {
-  auto* main = Formatted(dynamic_cast<TCustomLMData*>(LMData));
-  if (!main || FRows->Empty() || BusyCount > 0) return false;
-  CachedItemNo = ItemNo;
-  MyClientLeft = 0;
-  MyClientTop = 0;
+  TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
+  if (!main) return false;
   if (FMakingSelection && !HasLeftButton(Shift) && Button != TMouseButton::mbLeft) {
     FMakingSelection = false;
     main->ReleaseMouseCapture(this);
@@ -299,11 +304,8 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
 
 bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
                                int32_t ItemNo, TPersistent* LMData) {
-  auto* main = Formatted(dynamic_cast<TCustomLMData*>(LMData));
-  if (!main || FRows->Empty() || BusyCount > 0) return false;
-  CachedItemNo = ItemNo;
-  MyClientLeft = 0;
-  MyClientTop = 0;
+  TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
+  if (!main) return false;
   int32_t row = -1, col = -1;
   if (Button == TMouseButton::mbLeft) {
     if (FMakingSelection) {

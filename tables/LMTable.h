@@ -776,6 +776,7 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   void PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_t Row, int32_t Col, int32_t X,
                  int32_t Y, const struct TLMTablePaintContext& C);
   bool HiddenEdgeDrawnByNeighbour(const TLMTableDrawBorderEvent& B, int Side) const;
+  TCustomLMFormattedData* MouseTarget(TPersistent* LMData, int32_t ItemNo);
   // Hit-test cache: the cell last found and its box.
   int32_t FCacheRow = -1, FCacheCol = -1;
   // The canvas of the layout under way: cells are measured where the table is.

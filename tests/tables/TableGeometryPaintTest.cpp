@@ -5,34 +5,11 @@
 
 #include <climits>
 
-#include "TableTestHelpers.h"
+#include "TableViewerHelpers.h"
 #include "styles/LMWinGrIn.h"
-#include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::tabletest {
 namespace {
-
-// A viewer holding "before", a table and "after"; cells emptied unless filled.
-struct TViewerTable {
-  TViewerTable(int32_t Rows, int32_t Cols, int Width = 600) : F(Width, 400) {
-    F.Data().AddNL(L"before", 0, 0);
-    Table = new TLMTableItemInfo(Rows, Cols, &F.Data());
-    F.Data().AddItem(L"", Table);
-    F.Data().AddNL(L"after", 0, 0);
-  }
-  TLMTableCellData* Cell(int32_t r, int32_t c) { return Table->GetCells(r, c); }
-  void Put(int32_t r, int32_t c, const std::wstring& text) {
-    Cell(r, c)->Clear();
-    Cell(r, c)->AddNL(text, 0, 0);
-  }
-  // Lays the table out at Width with the viewer's formatting canvas.
-  void Layout(int32_t Width, bool Force = true) {
-    Table->FormatTable(Width, Table->GetFmt(), F.Data().GetFormatCanvas(), Force, false);
-  }
-  const TLMTableItemFormattingInfo& Fmt() const { return Table->GetFmt(); }
-  test::TViewerFixture F;
-  TLMTableItemInfo* Table;
-};
 
 std::vector<int32_t> List(const TLMIntegerList& l) {
   std::vector<int32_t> v;
@@ -74,7 +51,9 @@ TEST(TableLayoutWidths, BestWidthsMinimalWidthsAndTheirOrder) {
       t.Cell(0, static_cast<int32_t>(i))->SetBestWidth(c.cellBest[i]);
     t.Layout(c.available);
     EXPECT_EQ(t.Fmt().FWidth, c.width);
-    if (!c.columns.empty()) EXPECT_EQ(List(t.Fmt().ColWidths), c.columns);
+    if (!c.columns.empty()) {
+      EXPECT_EQ(List(t.Fmt().ColWidths), c.columns);
+    }
     // Boxes: the first column starts after the border spacing, boxes include the padding.
     EXPECT_EQ(t.Fmt().ColStarts.Get(0), 2);
     EXPECT_EQ(t.Cell(0, 0)->FWidth, t.Fmt().ColWidths.Get(0) + 2);
@@ -195,7 +174,9 @@ TEST(TableGeometry, StartsCellsColumnsAndRules) {
   for (const Point& p : points) {
     int32_t r = -1, c = -1;
     EXPECT_EQ(t.Table->FindCellAt(p.x, p.y, r, c, false), p.found) << p.x << "," << p.y;
-    if (p.found) EXPECT_EQ(std::make_pair(r, c), std::make_pair(p.row, p.col));
+    if (p.found) {
+      EXPECT_EQ(std::make_pair(r, c), std::make_pair(p.row, p.col));
+    }
   }
   // Ignoring borders every point of the rows and columns has a cell.
   int32_t r = -1, c = -1;

@@ -5,8 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TableTestHelpers.h"
-#include "viewer/ViewerTestHelpers.h"
+#include "TableViewerHelpers.h"
 
 namespace lectara::tabletest {
 namespace {
@@ -38,30 +37,11 @@ TEST(TableLayout, TheSampleLoadsAndFormatsInAViewer) {
 namespace lectara::tabletest {
 namespace {
 
-// A viewer holding "before", a table of Rows x Cols and "after".
-struct TTableInViewer {
-  TTableInViewer(int32_t Rows, int32_t Cols, int Width = 600) : F(Width, 400) {
-    F.Data().AddNL(L"before", 0, 0);
-    Table = new TLMTableItemInfo(Rows, Cols, &F.Data());
-    F.Data().AddItem(L"", Table);
-    F.Data().AddNL(L"after the table", 0, 0);
-  }
-  TLMTableCellData* Cell(int32_t r, int32_t c) { return Table->GetCells(r, c); }
-  void Put(int32_t r, int32_t c, const std::wstring& text) {
-    Cell(r, c)->Clear();
-    Cell(r, c)->AddNL(text, 0, 0);
-  }
-  void Format() { F.V().Format(); }
-  const TLMTableItemFormattingInfo& Fmt() const { return Table->GetFmt(); }
-  test::TViewerFixture F;
-  TLMTableItemInfo* Table;
-};
-
 TEST(TableSearch, FindsWordsInCellsAndAfterTheTableBothWays) {
-  TTableInViewer t(2, 2);
+  TViewerTable t(2, 2);
   t.Put(0, 1, L"alpha word");
   t.Put(1, 0, L"word beta");
-  t.Format();
+  t.F.V().Format();
   TLMSearchOptions down{lmsroDown};
   ASSERT_TRUE(t.F.V().SearchText(L"word", down));
   EXPECT_EQ(t.F.Data().GetChosenLMData(), t.Cell(0, 1));
