@@ -400,6 +400,25 @@ TEST(TableSelection, DraggingOverCellsAndBackAndClickingTheBorder) {
   EXPECT_EQ(cols, 2);
 }
 
+TEST(TableSelection, ResizingAColumnRewritesBestWidths) {
+  // An absolute column: the dragged column and its right neighbour, which keeps the table width.
+  TViewerTable t(2, 2);
+  t.Layout(300);
+  t.Table->ResizeCol(0, 100, false);
+  // 100 less the paddings (2) and less cell border and half the spacing (0 + 1).
+  EXPECT_EQ(t.Cell(0, 0)->GetBestWidth(), 97);
+  EXPECT_EQ(t.Cell(1, 0)->GetBestWidth(), 97);
+  EXPECT_GT(t.Cell(0, 1)->GetBestWidth(), 0);
+  EXPECT_TRUE(t.Table->FState.Contains(TLMTableState::lmtsModified));
+  // A percent column of a table no wider than its fixed part: one percent, not a division by 0.
+  TViewerTable p(1, 2);
+  p.Cell(0, 0)->SetBestWidth(-50);
+  p.Layout(300);
+  p.Table->GetFmt().FWidth = p.Table->GetHorzBordersWidth();
+  p.Table->ResizeCol(0, 100, false);
+  EXPECT_EQ(p.Cell(0, 0)->GetBestWidth(), -1);
+}
+
 // ---- The cell as a document placed by its table ----
 
 TEST(TableCellDocument, SizeOffsetsOriginAndParent) {
