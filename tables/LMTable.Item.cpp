@@ -308,16 +308,6 @@ bool TLMTableItemInfo::CanUseHeadingRowCount() const {
   return true;
 }
 
-void TLMTableItemInfo::ChooseCell(int32_t Row, int32_t Col) {
-  ChosenCellRow = Row;
-  ChosenCellCol = Col;
-}
-
-void TLMTableItemInfo::SetFocusedCell(int32_t Row, int32_t Col) {
-  FocusedCellRow = Row;
-  FocusedCellCol = Col;
-}
-
 bool TLMTableItemInfo::GetCellPosition(const TLMTableCellData* Cell, int32_t& Row,
                                        int32_t& Col) const {
   const TLMTableRow* row = Cell ? Cell->GetRow() : nullptr;
