@@ -154,6 +154,7 @@ void TPrinter::BeginDoc() {
   FPrinting = true;
   FPageNumber = 1;
   FCanvas->SetHandle(dc);
+  FCanvas->GetFont().SetPixelsPerInch(::GetDeviceCaps(dc, LOGPIXELSY));
 }
 
 void TPrinter::NewPage() {
