@@ -304,7 +304,9 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
   GivePageFootnotes(S.Cur, FootnoteLMDataList);
   const int32_t bottom = ContentBottom(i - 1);
   ClosePage(cur, bottom);
-  SetLastPageEndAt(bottom);
+  // Where the content ends on its page, not in the whole document: endnotes continue from
+  // there.
+  SetLastPageEndAt(cur->DocumentHeight);
   AdjustLastPageEndAt(S.Cur);
   DoFormattingProgress(S.Cur, lmpsProceeding);
 }

@@ -55,13 +55,15 @@ void TRectPtblLMData::GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& S
 }
 
 int32_t TRectPtblLMData::GetDrawOffsetY(int32_t PageNo, int32_t GlobalPageNo) {
-  const int32_t own = -Top - DY;
-  return Pages ? own + TCustomMultiPagePtblLMData::GetDrawOffsetY(PageNo, GlobalPageNo) : own;
+  const int64_t own = -int64_t{Top} - DY;
+  return SaturateToInt32(
+      Pages ? own + TCustomMultiPagePtblLMData::GetDrawOffsetY(PageNo, GlobalPageNo) : own);
 }
 
 int32_t TRectPtblLMData::GetDrawOffsetY2(int32_t PageNo, int32_t GlobalPageNo) {
-  const int32_t own = -Top - DY;
-  return Pages ? own + TCustomMultiPagePtblLMData::GetDrawOffsetY2(PageNo, GlobalPageNo) : own;
+  const int64_t own = -int64_t{Top} - DY;
+  return SaturateToInt32(
+      Pages ? own + TCustomMultiPagePtblLMData::GetDrawOffsetY2(PageNo, GlobalPageNo) : own);
 }
 
 TLMColorMode TRectPtblLMData::GetPrintColorMode() {

@@ -15,6 +15,11 @@ namespace {
 
 int32_t Sat(int64_t v) { return SaturateToInt32(v); }
 
+// Boxes are kept within this many printer pixels of the page origin (far beyond any paper), so
+// that drawing them does no arithmetic that overflows, whatever a file says.
+constexpr int64_t FarOff = int64_t{1} << 28;
+int64_t Near(int64_t v) { return std::clamp(v, -FarOff, FarOff); }
+
 // Share of a reference length in thousandths of a percent, rounded to the nearest; values a
 // file sets freely stay in 64 bits until the end.
 int64_t Share(int64_t Reference, int64_t Value) {
@@ -244,8 +249,8 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
   X->SidenoteItemLMData = PtLMData;
   X->SidenoteItemNo = ItemNo;
 
-  const int64_t width =
-      std::max<int64_t>(0, int64_t{GetSidenoteBoxWidth(MainData, B, PageNo)} - pad.Left - pad.Right);
+  const int64_t width = std::clamp<int64_t>(
+      int64_t{GetSidenoteBoxWidth(MainData, B, PageNo)} - pad.Left - pad.Right, 0, FarOff);
   X->Width = Sat(width);
   X->Height = 1;
   X->Format(false, false);
@@ -253,8 +258,8 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
 
   int64_t h = X->DocumentHeight, v = 0;
   if (props.HeightType != lmbhtAuto) {
-    h = std::max<int64_t>(
-        0, int64_t{GetSidenoteBoxHeight(MainData, B, PageNo)} - pad.Top - pad.Bottom);
+    h = std::clamp<int64_t>(
+        int64_t{GetSidenoteBoxHeight(MainData, B, PageNo)} - pad.Top - pad.Bottom, 0, FarOff);
     switch (props.VAlign) {
       case tlBottom:
         v = h - X->DocumentHeight;
@@ -293,11 +298,11 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
     HorizontalReference(F, pos.HorizontalAnchor, S, E);
   }
   const int64_t outerW = width + pad.Left + pad.Right;
-  const int64_t x =
+  const int64_t x = Near(
       PlaceOnAxis(S, E, outerW, pos.HorizontalPositionKind,
                   ScreenToDevice64(pos.HorizontalOffset, sad.ppixScreen, sad.ppixDevice),
                   pos.HorizontalOffset, pos.HorizontalAlignment) +
-      pad.Left;
+      pad.Left);
   if (useV) {
     S = vertRect.Top;
     E = vertRect.Bottom;
@@ -305,11 +310,11 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
     VerticalReference(F, pos.VerticalAnchor, S, E);
   }
   const int64_t outerH = h + pad.Top + pad.Bottom;
-  const int64_t y =
+  const int64_t y = Near(
       PlaceOnAxis(S, E, outerH, pos.VerticalPositionKind,
                   ScreenToDevice64(pos.VerticalOffset, sad.ppiyScreen, sad.ppiyDevice),
                   pos.VerticalOffset, pos.VerticalAlignment) +
-      pad.Top;
+      pad.Top);
 
   X->FullRect = Rect(Sat(x), Sat(y), Sat(x + width), Sat(y + h));
   X->Left = Sat(x);

@@ -295,8 +295,8 @@ class TRectPtblLMData : public TCustomMultiPagePtblLMData {
   int32_t GetHeight() override { return Height; }
   int32_t GetDrawOffsetY(int32_t PageNo, int32_t GlobalPageNo) override;
   int32_t GetDrawOffsetY2(int32_t PageNo, int32_t GlobalPageNo) override;
-  int32_t GetPrintableAreaTop(int32_t) override { return Top + DY; }
-  int32_t GetPrintableAreaLeft(int32_t) override { return Left + DX; }
+  int32_t GetPrintableAreaTop(int32_t) override { return SaturateToInt32(int64_t{Top} + DY); }
+  int32_t GetPrintableAreaLeft(int32_t) override { return SaturateToInt32(int64_t{Left} + DX); }
   int32_t GetRotatedCellVOffset() override { return VOffsInRotatedCell; }
   TLMColorMode GetPrintColorMode() override;
   void ReportJumpRect(TCustomLMData* SourceData, int32_t ItemNo, const TRect& R) override;

@@ -119,12 +119,17 @@ inline const TRec* FindText(const std::vector<TRec>& recs, const std::wstring& t
   return i < 0 ? nullptr : &recs[static_cast<size_t>(i)];
 }
 
-// The separator lines drawn on a page: (from, to) of each move-and-line pair.
+// The lines drawn on a page: (from, to) of each move with the line that follows it.
 inline std::vector<std::pair<POINT, POINT>> LinesOf(const std::vector<TRec>& recs) {
   std::vector<std::pair<POINT, POINT>> out;
-  for (size_t i = 0; i + 1 < recs.size(); ++i)
-    if (recs[i].Type == EMR_MOVETOEX && recs[i + 1].Type == EMR_LINETO)
-      out.push_back({recs[i].Pt, recs[i + 1].Pt});
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (recs[i].Type != EMR_MOVETOEX) continue;
+    for (size_t k = i + 1; k < recs.size() && recs[k].Type != EMR_MOVETOEX; ++k)
+      if (recs[k].Type == EMR_LINETO) {
+        out.push_back({recs[i].Pt, recs[k].Pt});
+        break;
+      }
+  }
   return out;
 }
 
