@@ -102,14 +102,9 @@ void TRectPtblLMData::DrawBackToBitmap(int32_t Left, int32_t Top, TBitmap& bmp,
                                        const TLMScreenAndDevice& sad, int32_t ItemBackgroundLayer,
                                        bool RelativeToItem, bool AllowBitmaps,
                                        bool ParentAllowBitmaps, int32_t PageNo) {
-  TLMStyle* style = GetLMStyle();
-  if (!style || !FDrawItem) return;
-  TLMGraphicInterface& gi = style->GetGraphicInterface();
-  if (RelativeToItem) {
-    Left += DeviceToScreenX(FDrawItem->Left, sad);
-    Top += DeviceToScreenY(FItemTop - GetPrintableAreaTop(PageNo), sad);
-  }
-  const TParaInfo* para = style->GetParaStyles().Items(GetParaNoNonHidden(FDrawItem->ItemNo));
+  const TParaInfo* para = BackToBitmapStart(Left, Top, sad, RelativeToItem, PageNo);
+  if (!para) return;
+  TLMGraphicInterface& gi = GetLMStyle()->GetGraphicInterface();
   const TRect whole = Rect(0, 0, bmp.GetWidth(), bmp.GetHeight());
   if (para->GetBackground().GetColor() == clNone) {
     if (Transparent && FParentPrintData) {

@@ -176,6 +176,10 @@ class TCustomPrintableLMData : public TLumetraLMData, public ILMPrintedBackdrop 
   TLMScreenAndDevice GetPrinterSaD();
 
  protected:
+  // What every DrawBackToBitmap begins with: the bitmap's origin moved to the current draw item
+  // when RelativeToItem, and that item's paragraph style; nullptr when there is nothing to draw.
+  const TParaInfo* BackToBitmapStart(int32_t& Left, int32_t& Top, const TLMScreenAndDevice& sad,
+                                     bool RelativeToItem, int32_t PageNo);
   TCustomLMData* FSource;  // not owned
 
  private:

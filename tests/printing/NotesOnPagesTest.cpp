@@ -320,6 +320,12 @@ TEST_F(NotesOnPages, BoxesAnchoredToThePageReachThePaperEdges) {
                                      right->GetBoxProperties().GetTotalLeftPaddingSaD(style, &sad) -
                                      right->GetBoxProperties().GetTotalRightPaddingSaD(style, &sad));
   EXPECT_TRUE(r->Transparent);
+  Job->Print(L"Edges", 1, false);
+  const auto recs = RecordsOf(Page(0));
+  const TRec* text = FindText(recs, L"Left");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Pt.x, l->FullRect.Left) << "the content is drawn inside the box";
+  EXPECT_EQ(text->Pt.y, l->Top);
 }
 
 TEST_F(NotesOnPages, ABoxAnchoredToACharacterAndLineFollowsItsAnchor) {
