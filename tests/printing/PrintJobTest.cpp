@@ -321,6 +321,11 @@ TEST_F(PrintJob, MarginsThatLeaveNoRoomGiveNoPages) {
       [&] { Job->FMargins->SetBottom(-1e300); Job->FMargins->SetTop(1e300); },
       [&] { Data().HeaderY = 1e12; Data().SetHeaderOrFooter(HeaderDoc({L"H"}), lmhftNormal, true); },
       [&] { Data().FooterY = 1e12; Data().SetHeaderOrFooter(HeaderDoc({L"F"}), lmhftNormal, false); },
+      // A header taller than the page.
+      [&] {
+        std::vector<std::wstring> lines(200, L"Tall header");
+        Data().SetHeaderOrFooter(HeaderDoc(lines), lmhftNormal, true);
+      },
   };
   for (size_t i = 0; i < std::size(setups); ++i) {
     SCOPED_TRACE(i);
