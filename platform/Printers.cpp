@@ -61,8 +61,7 @@ struct TLockedDeviceMode {
   TLockedDeviceMode(const TLockedDeviceMode&) = delete;
   TLockedDeviceMode& operator=(const TLockedDeviceMode&) = delete;
   HDC CreateDC() const {
-    return ::CreateDCW(Driver.c_str(), Device.c_str(), Port.empty() ? nullptr : Port.c_str(),
-                       Mode);
+    return ::CreateDCW(Driver.c_str(), Device.c_str(), Port.empty() ? nullptr : Port.c_str(), Mode);
   }
   std::wstring Device, Driver, Port;
   HGLOBAL Block = nullptr;

@@ -161,9 +161,9 @@ class TRecordingPrinterDevice : public TPrinterDevice {
 
   // "StartJob", "NextPage", "EndJob", "SetCopies N", in call order.
   std::vector<std::string> Calls;
-  std::vector<std::wstring> Titles;       // one per job
-  std::vector<int> CopiesAtStart;         // the copy count when each job started
-  std::vector<TPage> Pages;               // every finished page of every job
+  std::vector<std::wstring> Titles;  // one per job
+  std::vector<int> CopiesAtStart;    // the copy count when each job started
+  std::vector<TPage> Pages;          // every finished page of every job
   int Copies = 1;
   // The reference context of the pages' metafiles (a memory context of the screen when
   // nullptr).

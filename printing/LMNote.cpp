@@ -453,10 +453,8 @@ void TLMNoteReferenceItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInf
                                      NoCaching, Reformatting, UseFormatCanvas);
 }
 
-// On a page whose footnotes restart their numbers, the footnote's printable document tells
-// the number; that document comes with pagination.
 // In a footnote printed on a page whose numbers restart, the reference shows the number the
-// footnote has on that page.
+// footnote has on that page (its printable document's place among the page's footnotes).
 TLMUnicodeString TLMNoteReferenceItemInfo::GetTextForPrinting(TPersistent* LMData,
                                                               TLMDrawLineInfo*, int32_t,
                                                               int32_t) {

@@ -350,8 +350,8 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
 }
 
 const TParaInfo* TCustomPrintableLMData::BackToBitmapStart(int32_t& Left, int32_t& Top,
-                                                          const TLMScreenAndDevice& sad,
-                                                          bool RelativeToItem, int32_t PageNo) {
+                                                           const TLMScreenAndDevice& sad,
+                                                           bool RelativeToItem, int32_t PageNo) {
   TLMStyle* style = GetLMStyle();
   if (!style || !FDrawItem) return nullptr;
   if (RelativeToItem) {

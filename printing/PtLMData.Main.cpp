@@ -1,6 +1,8 @@
 // The main text of a print job: page geometry and margins in printer pixels, headers and
 // footers for normal, first and even pages, pagination and what each page draws around the
 // text.
+#include "printing/PtLMData.h"
+
 #include <algorithm>
 
 #include "document/LMMarkerItem.h"
@@ -10,7 +12,6 @@
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
-#include "printing/PtLMData.h"
 #include "printing/PtblLM.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMStyle.h"
@@ -69,8 +70,8 @@ void TCustomMainPtblLMData::InitFormatPages() {
   try {
     PrepareDeviceMetrics();
     TCustomLumetra* viewer = Control();
-    viewer->SetMaxTextWidth(DeviceToScreenX(viewer->GetWidth(), PrnSad) -
-                            viewer->GetLeftMargin() - viewer->GetRightMargin());
+    viewer->SetMaxTextWidth(DeviceToScreenX(viewer->GetWidth(), PrnSad) - viewer->GetLeftMargin() -
+                            viewer->GetRightMargin());
     Format(false, false);
   } catch (...) {
     ReleasePrinterCanvas();
@@ -110,7 +111,8 @@ void TCustomMainPtblLMData::FinalizeFormatPages() {
   for (int32_t p = 1; p <= Pages->Count(); ++p) {
     TLMPageInfo* page = GetPage(p);
     if (page->Sidenotes)
-      for (int i = 0; i < page->Sidenotes->Count(); ++i) page->Sidenotes->GetItems(i)->PostFormat(p);
+      for (int i = 0; i < page->Sidenotes->Count(); ++i)
+        page->Sidenotes->GetItems(i)->PostFormat(p);
     if (page->FootnoteLMDataList)
       for (int i = 0; i < page->FootnoteLMDataList->Count(); ++i)
         page->FootnoteLMDataList->Get(i)->PostFormat(p);
@@ -136,7 +138,9 @@ TLMHFType TCustomMainPtblLMData::GetPageKind(int32_t PageNo) {
   return lmhftNormal;
 }
 
-TRect& TCustomMainPtblLMData::GetTmpMForPage(int32_t PageNo) { return GetTmpM(GetPageKind(PageNo)); }
+TRect& TCustomMainPtblLMData::GetTmpMForPage(int32_t PageNo) {
+  return GetTmpM(GetPageKind(PageNo));
+}
 
 int32_t TCustomMainPtblLMData::GetContentHeightForPage(int32_t PageNo) {
   switch (GetPageKind(PageNo)) {
@@ -314,7 +318,7 @@ void TPrintableLMData::AssignSource(TCustomLumetra* Viewer) {
 }
 
 std::unique_ptr<TLMHeaderFooterLMData>* TPrintableLMData::GetHeaderOrFooter(TLMHFType HFType,
-                                                                          bool IsHeader) {
+                                                                            bool IsHeader) {
   switch (HFType) {
     case lmhftNormal:
       return IsHeader ? &Header : &Footer;
@@ -411,7 +415,9 @@ void TPrintableLMData::PrepareDeviceMetrics() {
   const int64_t W = GetPageWidth(), H = GetPageHeight();
   auto* viewer = dynamic_cast<TPrintableLM*>(Control());
   const TLMUnits units = viewer ? viewer->FUnits : TLMUnits::lmuMillimeters;
-  const auto px = [&](TLMLength v, int32_t dpi) -> int64_t { return LengthToPixels(v, units, dpi); };
+  const auto px = [&](TLMLength v, int32_t dpi) -> int64_t {
+    return LengthToPixels(v, units, dpi);
+  };
   TLMUnitsRect none;
   const TLMUnitsRect& margins = viewer && viewer->FMargins ? *viewer->FMargins : none;
 
@@ -510,8 +516,8 @@ void TPrintableLMData::DrawHeaderOrFooter(TLMHeaderFooterLMData* HF, TCanvas& Ca
 void TPrintableLMData::PageRects(int32_t PageNo, TRect& PageRect, TRect& PrintAreaRect) {
   const TRect& M = GetTmpMForPage(PageNo);
   const int32_t content = GetContentHeightForPage(PageNo);
-  PrintAreaRect = Bounds(GetPrintableAreaLeft(PageNo), GetPrintableAreaTop(PageNo), GetWidth(),
-                         content);
+  PrintAreaRect =
+      Bounds(GetPrintableAreaLeft(PageNo), GetPrintableAreaTop(PageNo), GetWidth(), content);
   PageRect = Rect(0, 0, Sat(int64_t{M.Left} + M.Right + GetWidth()),
                   Sat(int64_t{M.Top} + M.Bottom + content));
 }
@@ -522,8 +528,8 @@ void TPrintableLMData::PaintBeforeItems(TCanvas& Canvas, int32_t GlobalPageNo, b
   TRect pageRect, areaRect;
   PageRects(GlobalPageNo, pageRect, areaRect);
   if (viewer && viewer->Job.OnPagePrepaint)
-    viewer->Job.OnPagePrepaint(viewer->Job.Component ? viewer->Job.Component : viewer,
-                               GlobalPageNo, Canvas, Preview, pageRect, areaRect);
+    viewer->Job.OnPagePrepaint(viewer->Job.Component ? viewer->Job.Component : viewer, GlobalPageNo,
+                               Canvas, Preview, pageRect, areaRect);
   if (FirstItemPrintable) {
     DrawHeaderOrFooter(GetHeaderForPage(GlobalPageNo), Canvas, GlobalPageNo, Preview, Correction,
                        true);
@@ -575,8 +581,8 @@ void TPrintableLMData::RestoreClip(TCanvas& Canvas) {
 }
 
 // A page whose items raise leaves neither the canvas clipped nor the saved region behind.
-void TPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCanvas& Canvas,
-                                bool Preview, bool Correction) {
+void TPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCanvas& Canvas, bool Preview,
+                                bool Correction) {
   TLMScopeExit restore([&] { RestoreClip(Canvas); });
   TCustomMainPtblLMData::DrawPage(PageNo, GlobalPageNo, Canvas, Preview, Correction);
 }

@@ -1,9 +1,10 @@
 // Printable documents drawn inside a rectangle of a page (headers, footers, notes, boxes) and
 // the endnote documents that flow over whole pages after the main text.
+#include "printing/PtLMData.h"
+
 #include <algorithm>
 
 #include "printing/LMNote.h"
-#include "printing/PtLMData.h"
 #include "printing/PtblLM.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.h"
@@ -92,7 +93,8 @@ bool TRectPtblLMData::AvoidMetafiles() {
 
 TCanvas* TRectPtblLMData::InitPrinterCanvas() {
   TCustomMainPtblLMData* main = GetMainPrintData();
-  if (main && static_cast<TCustomPrintableLMData*>(main) != this && main->PrinterCanvas()) return main->PrinterCanvas();
+  if (main && static_cast<TCustomPrintableLMData*>(main) != this && main->PrinterCanvas())
+    return main->PrinterCanvas();
   return FPrinterCanvas;
 }
 
@@ -112,9 +114,9 @@ void TRectPtblLMData::DrawBackToBitmap(int32_t Left, int32_t Top, TBitmap& bmp,
       // The parent's own draw item is not this one: it paints only its page background.
       TLMDrawLineInfo* parentItem = FParentPrintData->FDrawItem;
       FParentPrintData->DrawBackToBitmap(
-          Left + DeviceToScreenX(GetPrintableAreaLeft(PageNo) -
-                                     FParentPrintData->GetPrintableAreaLeft(PageNo),
-                                 sad),
+          Left + DeviceToScreenX(
+                     GetPrintableAreaLeft(PageNo) - FParentPrintData->GetPrintableAreaLeft(PageNo),
+                     sad),
           Top + DeviceToScreenY(GetPrintableAreaTop(PageNo) + VOffsInRotatedCell -
                                     FParentPrintData->GetPrintableAreaTop(PageNo),
                                 sad),

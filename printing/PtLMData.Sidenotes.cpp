@@ -1,11 +1,12 @@
 // Sidenotes and text boxes on pages: each box is laid out as a printable document of its own,
 // sized and placed relative to its anchor on the page of its anchor, and drawn below or above
 // the page's text. Page coordinates are printer pixels from the printable origin.
+#include "printing/PtLMData.h"
+
 #include <algorithm>
 
 #include "foundation/LMStr.h"
 #include "printing/LMSidenote.h"
-#include "printing/PtLMData.h"
 #include "printing/PtblLM.h"
 #include "styles/LMStyle.h"
 
@@ -62,8 +63,7 @@ TPadding PaddingOf(TLMSidenoteItemInfo* B, TLMStyle& Style, const TLMScreenAndDe
 TLMStyle* StyleOf(TCustomMainPtblLMData* M) { return M->GetLMStyle(); }
 
 // Start and end of the horizontal reference of an anchor that needs no anchor rectangle.
-void HorizontalReference(const TPageFrame& F, TLMHorizontalAnchor Anchor, int64_t& S,
-                         int64_t& E) {
+void HorizontalReference(const TPageFrame& F, TLMHorizontalAnchor Anchor, int64_t& S, int64_t& E) {
   const auto leftMargin = [&] {
     S = -int64_t{F.Phys.Left};
     E = F.AreaLeft;
@@ -298,11 +298,11 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
     HorizontalReference(F, pos.HorizontalAnchor, S, E);
   }
   const int64_t outerW = width + pad.Left + pad.Right;
-  const int64_t x = Near(
-      PlaceOnAxis(S, E, outerW, pos.HorizontalPositionKind,
-                  ScreenToDevice64(pos.HorizontalOffset, sad.ppixScreen, sad.ppixDevice),
-                  pos.HorizontalOffset, pos.HorizontalAlignment) +
-      pad.Left);
+  const int64_t x =
+      Near(PlaceOnAxis(S, E, outerW, pos.HorizontalPositionKind,
+                       ScreenToDevice64(pos.HorizontalOffset, sad.ppixScreen, sad.ppixDevice),
+                       pos.HorizontalOffset, pos.HorizontalAlignment) +
+           pad.Left);
   if (useV) {
     S = vertRect.Top;
     E = vertRect.Bottom;
@@ -310,11 +310,11 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
     VerticalReference(F, pos.VerticalAnchor, S, E);
   }
   const int64_t outerH = h + pad.Top + pad.Bottom;
-  const int64_t y = Near(
-      PlaceOnAxis(S, E, outerH, pos.VerticalPositionKind,
-                  ScreenToDevice64(pos.VerticalOffset, sad.ppiyScreen, sad.ppiyDevice),
-                  pos.VerticalOffset, pos.VerticalAlignment) +
-      pad.Top);
+  const int64_t y =
+      Near(PlaceOnAxis(S, E, outerH, pos.VerticalPositionKind,
+                       ScreenToDevice64(pos.VerticalOffset, sad.ppiyScreen, sad.ppiyDevice),
+                       pos.VerticalOffset, pos.VerticalAlignment) +
+           pad.Top);
 
   X->FullRect = Rect(Sat(x), Sat(y), Sat(x + width), Sat(y + h));
   X->Left = Sat(x);

@@ -338,7 +338,7 @@ class TLMSidenotePtblLMData : public TRectPtblLMData {
   using TRectPtblLMData::TRectPtblLMData;
   bool IgnoreFootnotes() override { return true; }
 
-  TRect FullRect{};  // the box's content rectangle on the page
+  TRect FullRect{};                                      // the box's content rectangle on the page
   TLMSidenoteItemInfo* Sidenote = nullptr;               // not owned
   TCustomPrintableLMData* SidenoteItemLMData = nullptr;  // where its anchor was found
   int32_t SidenoteItemNo = -1;                           // the anchor's index in its document
@@ -393,7 +393,7 @@ class TCustomMainPtblLMData : public TCustomMultiPagePtblLMData {
   ~TCustomMainPtblLMData() override;
 
   std::unique_ptr<TLMMarkerList> FPrevMarkers;  // created on first request
-  int32_t TmpTMPix = 0, TmpBMPix = 0;   // the source viewer's top and bottom margins
+  int32_t TmpTMPix = 0, TmpBMPix = 0;           // the source viewer's top and bottom margins
   TLMScreenAndDevice PrnSad{};
   int32_t FTopMarginPix = 0, FBottomMarginPix = 0;  // the same in screen pixels
   bool Transparent = false;
@@ -518,8 +518,8 @@ class TPrintableLMData : public TCustomMainPtblLMData {
  private:
   void PageRects(int32_t PageNo, TRect& PageRect, TRect& PrintAreaRect);
   TCanvas* FClipCanvas = nullptr;  // the canvas Rgn was saved from
-  void DrawHeaderOrFooter(TLMHeaderFooterLMData* HF, TCanvas& Canvas, int32_t PageNo,
-                          bool Preview, bool Correction, bool PostFormat);
+  void DrawHeaderOrFooter(TLMHeaderFooterLMData* HF, TCanvas& Canvas, int32_t PageNo, bool Preview,
+                          bool Correction, bool PostFormat);
   void RestoreClip(TCanvas& Canvas);
   TCustomLumetra* FSourceViewer = nullptr;  // not owned
 };
@@ -556,8 +556,7 @@ void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData
                          TCustomPrintableLMData* PtLMData, int32_t ItemNo);
 // Draws the boxes of page PageNo of Data that lie at PositionInText (below or above the text).
 void DrawPageSidenotes(TCustomMultiPagePtblLMData* Data, TCanvas& Canvas, int32_t PageNo,
-                       int32_t GlobalPageNo, bool Preview, uint8_t PositionInText,
-                       bool PostFormat);
+                       int32_t GlobalPageNo, bool Preview, uint8_t PositionInText, bool PostFormat);
 // Box geometry for page PageNo in printer pixels (exposed for the tests of file values).
 int32_t GetSidenoteBoxWidth(TCustomMainPtblLMData* M, TLMSidenoteItemInfo* B, int32_t PageNo);
 int32_t GetSidenoteBoxHeight(TCustomMainPtblLMData* M, TLMSidenoteItemInfo* B, int32_t PageNo);

@@ -53,9 +53,8 @@ void TLMEndnoteList::DrawPage(int32_t PageNo, int32_t, int32_t, int32_t Index, T
   TCustomMainPtblLMData& main = FOwner->MainData();
   if (Index == 0 || r->Page > 1 || doc->FromNewPage) {
     const int32_t offset = r->Page > 1 ? doc->NextStartAt : doc->StartAt;
-    FOwner->DrawNoteSeparatorAbove(
-        PageNo, main.GetTmpMForPage(PageNo).Top + main.TmpTMPix + offset, Canvas,
-        r->Page > 1 || doc->FromNewPage);
+    FOwner->DrawNoteSeparatorAbove(PageNo, main.GetTmpMForPage(PageNo).Top + main.TmpTMPix + offset,
+                                   Canvas, r->Page > 1 || doc->FromNewPage);
   }
   doc->DrawPage(r->Page, PageNo, Canvas, Preview, Correction);
   if (doc->GetPageCount() > r->Page) return;
@@ -92,8 +91,7 @@ TLMFootnotePtblLMData* TLMFootnoteList::FindByFootnote(const TLMFootnoteItemInfo
 // ---- The printable viewer ----
 
 TCustomPrintableLM::TCustomPrintableLM(TComponent* AOwner)
-    : TCustomPrintableLM(AOwner,
-                         [](TCustomLumetra* v) { return new TCustomMainPtblLMData(v); }) {}
+    : TCustomPrintableLM(AOwner, [](TCustomLumetra* v) { return new TCustomMainPtblLMData(v); }) {}
 
 TCustomPrintableLM::TCustomPrintableLM(TComponent* AOwner,
                                        std::function<TLumetraLMData*(TCustomLumetra*)> MakeData)
@@ -168,8 +166,7 @@ void TCustomPrintableLM::PrepareFootnotes() {
   TLMFootnoteItemInfo* note = source ? GetFirstFootnoteInData(source, true) : nullptr;
   if (!note) return;
   FFootnotes = std::make_unique<TLMFootnoteList>(this);
-  const int64_t width =
-      int64_t{M.GetPageWidth()} - M.TmpMNormal.Left - int64_t{M.TmpMNormal.Right};
+  const int64_t width = int64_t{M.GetPageWidth()} - M.TmpMNormal.Left - int64_t{M.TmpMNormal.Right};
   for (; note; note = static_cast<TLMFootnoteItemInfo*>(
                    GetNextNote(source, note, TLMFootnoteItemInfo::ItemClass(), true))) {
     auto* doc = new TLMFootnotePtblLMData(this, note->GetDocument(), &M, note);
@@ -194,8 +191,8 @@ void TCustomPrintableLM::AdjustFootnotePositions() {
     TLMPageInfo* page = M.GetPage(p);
     TLMFootnoteRefList* notes = page->FootnoteLMDataList.get();
     if (!notes || notes->Count() == 0) continue;
-    const int64_t y0 = int64_t{M.GetTmpMForPage(p).Top} + M.TmpTMPix + page->DocumentHeight +
-                       FNoteSeparatorHeight;
+    const int64_t y0 =
+        int64_t{M.GetTmpMForPage(p).Top} + M.TmpTMPix + page->DocumentHeight + FNoteSeparatorHeight;
     const int64_t shift = y0 - notes->Get(0)->Top;
     if (shift <= 0) continue;
     for (int i = 0; i < notes->Count(); ++i)
@@ -355,8 +352,7 @@ void TCustomPrintableLM::DrawNoteSeparatorAbove(int32_t PageNo, int32_t Y, TCanv
   gi.LineTo(Canvas, SaturateToInt32(x + w - FNoteSeparatorHeight), SaturateToInt32(y));
 }
 
-void TCustomPrintableLM::DrawPage(int32_t PageNo, TCanvas& Canvas, bool Preview,
-                                  bool Correction) {
+void TCustomPrintableLM::DrawPage(int32_t PageNo, TCanvas& Canvas, bool Preview, bool Correction) {
   if (PageNo < FirstPageNo() || PageNo > LastPageNo()) return;
   TCustomMainPtblLMData& M = MainData();
   const bool obtained = M.AcquirePrinterCanvas();
@@ -366,8 +362,7 @@ void TCustomPrintableLM::DrawPage(int32_t PageNo, TCanvas& Canvas, bool Preview,
     const int32_t lastItem = M.GetItemCount() - 1;
     if (FEndnotes && PageNo >= mainPages && lastItem >= Job.MinPrintedItemNo &&
         (Job.MaxPrintedItemNo < 0 || Job.MaxPrintedItemNo >= lastItem))
-      FEndnotes->DrawPage(PageNo, PagesCount(), 1, PageNo - mainPages, Canvas, Preview,
-                          Correction);
+      FEndnotes->DrawPage(PageNo, PagesCount(), 1, PageNo - mainPages, Canvas, Preview, Correction);
   } catch (...) {
     if (obtained) M.ReleasePrinterCanvas();
     M.PrinterCanvas() = nullptr;

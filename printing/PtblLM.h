@@ -18,12 +18,12 @@ class TLMEndnoteItemInfo;
 class TCustomPrintableLM;
 
 // Sender, the page completed (0 at the start and the end), the step.
-using TLMPrintingEvent = std::function<void(TObject* Sender, int32_t PageCompleted,
-                                            TLMPrintingStep Step)>;
+using TLMPrintingEvent =
+    std::function<void(TObject* Sender, int32_t PageCompleted, TLMPrintingStep Step)>;
 // Sender, the page, the canvas, whether it is a preview, the page and the text area.
-using TLMPagePaintEvent = std::function<void(TObject* Sender, int32_t PageNo, TCanvas& Canvas,
-                                             bool Preview, const TRect& PageRect,
-                                             const TRect& PrintAreaRect)>;
+using TLMPagePaintEvent =
+    std::function<void(TObject* Sender, int32_t PageNo, TCanvas& Canvas, bool Preview,
+                       const TRect& PageRect, const TRect& PrintAreaRect)>;
 
 // What the print component decides for a job; the defaults are those of a job it has not
 // changed. Offsets are printer pixels from the top of the content area.
@@ -106,9 +106,7 @@ class TCustomPrintableLM : public TCustomLumetra {
 
   TLMPrintJobSettings Job;
 
-  TCustomMainPtblLMData& MainData() const {
-    return static_cast<TCustomMainPtblLMData&>(*LMData);
-  }
+  TCustomMainPtblLMData& MainData() const { return static_cast<TCustomMainPtblLMData&>(*LMData); }
   int32_t GetNoteSeparatorHeight() const { return FNoteSeparatorHeight; }
   int32_t GetNoteLineWidth() const { return FNoteLineWidth; }
   TLMEndnoteList* GetEndnotes() const { return FEndnotes.get(); }

@@ -93,21 +93,20 @@ TEST(PrinterTest, RefreshReadsTheMachineAgain) {
   EXPECT_EQ(reads, 2);
 }
 
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+  if (r->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+    const auto* chars =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
+    reinterpret_cast<std::vector<std::wstring>*>(p)->emplace_back(chars, t->emrtext.nChars);
+  }
+  return 1;
+}
+
 // The text drawn into a page metafile, in record order.
 std::vector<std::wstring> TextsOf(HENHMETAFILE page) {
   std::vector<std::wstring> texts;
-  ::EnumEnhMetaFile(
-      nullptr, page,
-      [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) -> int {
-        if (r->iType == EMR_EXTTEXTOUTW) {
-          const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
-          const auto* chars = reinterpret_cast<const wchar_t*>(
-              reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
-          reinterpret_cast<std::vector<std::wstring>*>(p)->emplace_back(chars, t->emrtext.nChars);
-        }
-        return 1;
-      },
-      &texts, nullptr);
+  ::EnumEnhMetaFile(nullptr, page, CollectText, &texts, nullptr);
   return texts;
 }
 

@@ -1,11 +1,10 @@
 // Notes and boxes of a print job on the printer stand-in: footnotes at the page bottom under a
 // separator, endnotes after the text with the pages they add, sidenotes and text boxes placed
 // relative to their anchors and drawn below or above the text, and hostile notes and boxes.
-#include "PrintJobTestHelpers.h"
-
 #include <algorithm>
 #include <climits>
 
+#include "PrintJobTestHelpers.h"
 #include "common/GdiObjects.h"
 
 namespace lectara::jobtest {
@@ -316,9 +315,10 @@ TEST_F(NotesOnPages, BoxesAnchoredToThePageReachThePaperEdges) {
             PageWidth + Phys);
   EXPECT_EQ(l->FullRect.Left - left->GetBoxProperties().GetTotalLeftPaddingSaD(style, &sad), -Phys);
   EXPECT_EQ(l->FullRect.Top - left->GetBoxProperties().GetTotalTopPaddingSaD(style, &sad), -Phys);
-  EXPECT_EQ(r->FullRect.Width(), Style->GetAsDevicePixelsX(500, &sad) -
-                                     right->GetBoxProperties().GetTotalLeftPaddingSaD(style, &sad) -
-                                     right->GetBoxProperties().GetTotalRightPaddingSaD(style, &sad));
+  EXPECT_EQ(r->FullRect.Width(),
+            Style->GetAsDevicePixelsX(500, &sad) -
+                right->GetBoxProperties().GetTotalLeftPaddingSaD(style, &sad) -
+                right->GetBoxProperties().GetTotalRightPaddingSaD(style, &sad));
   EXPECT_TRUE(r->Transparent);
   Job->Print(L"Edges", 1, false);
   const auto recs = RecordsOf(Page(0));
@@ -417,14 +417,20 @@ TEST_F(NotesOnPages, HostileNotesPaginateAndDrawWithoutLeaks) {
   const int perPage = LinesPerPage();
   const std::function<void()> documents[] = {
       // A footnote taller than the page.
-      [&] { AddLines(2); AddNote<TLMFootnoteItemInfo>(Lines(L"Tall", perPage * 2)); },
+      [&] {
+        AddLines(2);
+        AddNote<TLMFootnoteItemInfo>(Lines(L"Tall", perPage * 2));
+      },
       // 1,000 footnotes on one line.
       [&] {
         AddLines(1);
         for (int i = 0; i < 1000; ++i) AddNote<TLMFootnoteItemInfo>({L"N"});
       },
       // An endnote of many pages.
-      [&] { AddLines(1); AddNote<TLMEndnoteItemInfo>(Lines(L"E", perPage * 6)); },
+      [&] {
+        AddLines(1);
+        AddNote<TLMEndnoteItemInfo>(Lines(L"E", perPage * 6));
+      },
       // Footnotes inside a footnote and an endnote.
       [&] {
         AddLines(1);

@@ -1,10 +1,9 @@
 // A print job on the printer stand-in: margins in printer pixels, headers and footers for
 // normal, first and even pages, clipping, the print loops with copies and collation, and the
 // life of the job.
-#include "PrintJobTestHelpers.h"
-
 #include <algorithm>
 
+#include "PrintJobTestHelpers.h"
 #include "common/GdiObjects.h"
 
 namespace lectara::jobtest {
@@ -250,8 +249,7 @@ TEST_F(PrintJob, AnExceptionWhilePrintingEndsTheJob) {
   Job->Job.OnSendingToPrinter = [&](TObject*, int32_t, TLMPrintingStep step) {
     steps.push_back(step);
   };
-  Job->Job.OnPagePrepaint = [](TObject*, int32_t page, TCanvas&, bool, const TRect&,
-                               const TRect&) {
+  Job->Job.OnPagePrepaint = [](TObject*, int32_t page, TCanvas&, bool, const TRect&, const TRect&) {
     if (page == 2) throw Exception(L"page 2");
   };
   EXPECT_THROW(Job->Print(L"Fails", 1, true), Exception);
@@ -275,8 +273,8 @@ TEST_F(PrintJob, ContinuousPrintAddsPagesToTheCallersJob) {
   Job->ContinuousPrint();
   Printer().EndDoc();
   EXPECT_FALSE(events);
-  EXPECT_EQ(Device->Calls, (std::vector<std::string>{"StartJob", "NextPage", "NextPage",
-                                                     "EndJob"}));
+  EXPECT_EQ(Device->Calls,
+            (std::vector<std::string>{"StartJob", "NextPage", "NextPage", "EndJob"}));
   EXPECT_EQ(PrintedPages(), (std::vector<int>{0, 1, 2}));
 }
 
@@ -315,12 +313,27 @@ TEST_F(PrintJob, AFailedPaginationLeavesNoPages) {
 TEST_F(PrintJob, MarginsThatLeaveNoRoomGiveNoPages) {
   AddPages(3);
   const std::function<void()> setups[] = {
-      [&] { Job->FMargins->SetLeft(150); Job->FMargins->SetRight(100); },
-      [&] { Job->FMargins->SetTop(200); Job->FMargins->SetBottom(100); },
+      [&] {
+        Job->FMargins->SetLeft(150);
+        Job->FMargins->SetRight(100);
+      },
+      [&] {
+        Job->FMargins->SetTop(200);
+        Job->FMargins->SetBottom(100);
+      },
       [&] { Job->FMargins->SetLeft(1e300); },
-      [&] { Job->FMargins->SetBottom(-1e300); Job->FMargins->SetTop(1e300); },
-      [&] { Data().HeaderY = 1e12; Data().SetHeaderOrFooter(HeaderDoc({L"H"}), lmhftNormal, true); },
-      [&] { Data().FooterY = 1e12; Data().SetHeaderOrFooter(HeaderDoc({L"F"}), lmhftNormal, false); },
+      [&] {
+        Job->FMargins->SetBottom(-1e300);
+        Job->FMargins->SetTop(1e300);
+      },
+      [&] {
+        Data().HeaderY = 1e12;
+        Data().SetHeaderOrFooter(HeaderDoc({L"H"}), lmhftNormal, true);
+      },
+      [&] {
+        Data().FooterY = 1e12;
+        Data().SetHeaderOrFooter(HeaderDoc({L"F"}), lmhftNormal, false);
+      },
       // A header taller than the page.
       [&] {
         std::vector<std::wstring> lines(200, L"Tall header");

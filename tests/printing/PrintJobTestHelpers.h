@@ -23,7 +23,7 @@
 namespace lectara::jobtest {
 
 constexpr int32_t Dpi = 600;
-constexpr int32_t Phys = 118;  // 5 mm at 600 dpi
+constexpr int32_t Phys = 118;                             // 5 mm at 600 dpi
 constexpr int32_t PaperWidth = 4961, PaperHeight = 7016;  // A4
 constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 2 * Phys;
 
@@ -76,27 +76,26 @@ struct TRec {
   POINT Pt;
 };
 
+inline int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+  auto& recs = *reinterpret_cast<std::vector<TRec>*>(p);
+  TRec rec{r->iType, {}, {0, 0}};
+  if (r->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+    rec.Text.assign(
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString),
+        t->emrtext.nChars);
+    rec.Pt = {t->emrtext.ptlReference.x, t->emrtext.ptlReference.y};
+  } else if (r->iType == EMR_MOVETOEX || r->iType == EMR_LINETO) {
+    const POINTL& pt = reinterpret_cast<const EMRLINETO*>(r)->ptl;
+    rec.Pt = {pt.x, pt.y};
+  }
+  recs.push_back(rec);
+  return 1;
+}
+
 inline std::vector<TRec> RecordsOf(HENHMETAFILE page) {
   std::vector<TRec> out;
-  ::EnumEnhMetaFile(
-      nullptr, page,
-      [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) -> int {
-        auto& recs = *reinterpret_cast<std::vector<TRec>*>(p);
-        TRec rec{r->iType, {}, {0, 0}};
-        if (r->iType == EMR_EXTTEXTOUTW) {
-          const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
-          rec.Text.assign(reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) +
-                                                           t->emrtext.offString),
-                          t->emrtext.nChars);
-          rec.Pt = {t->emrtext.ptlReference.x, t->emrtext.ptlReference.y};
-        } else if (r->iType == EMR_MOVETOEX || r->iType == EMR_LINETO) {
-          const POINTL& pt = reinterpret_cast<const EMRLINETO*>(r)->ptl;
-          rec.Pt = {pt.x, pt.y};
-        }
-        recs.push_back(rec);
-        return 1;
-      },
-      &out, nullptr);
+  ::EnumEnhMetaFile(nullptr, page, CollectRecord, &out, nullptr);
   return out;
 }
 
