@@ -9,6 +9,7 @@
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
 //   bench_open.exe --tables [--runs N] [--out FOLDER]   (load times of table documents)
+//   bench_open.exe --rtf [--runs N]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchRealText.h"
 #include "bench/open/BenchRTF.h"
+#include "bench/open/BenchRTFLoad.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMRootData.h"
@@ -300,10 +302,15 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring realText;
   bool profileOnly = false;
   bool tablesOnly = false;
+  bool rtfOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
       tablesOnly = true;
+      continue;
+    }
+    if (a == L"--rtf") {
+      rtfOnly = true;
       continue;
     }
     if (a == L"--profile") {
@@ -333,6 +340,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (tablesOnly) {
     RunTableLoads(folder, runs);
+    return 0;
+  }
+  if (rtfOnly) {
+    RunRTFLoads(runs, Seed);
     return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
@@ -546,5 +557,6 @@ int wmain(int argc, wchar_t** argv) {
                   r.RichEdit.Seconds / r.Total());
   ::DestroyWindow(host);
   FreeOpenViewers();
+  RunRTFLoads(runs, Seed);
   return 0;
 }
