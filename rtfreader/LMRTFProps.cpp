@@ -106,6 +106,9 @@ TLMRTFErrorCode TLMRTFBuilder::Read(TEntry Entry, const std::wstring* FileName, 
   try {
     Prepare();
     ErrorCode = Entry == TEntry::File ? Reader->ReadFromFile(*FileName) : Reader->ReadFromStream(*Stream);
+    // The reader turns the silent abort of a refused first item into a code: it is raised
+    // again here, where the caller can see it.
+    if (FailedBecauseOfProtect) throw EAbort(L"");
   } catch (...) {
     ErrorCode = rtf_ec_Exception;
     try {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -355,6 +357,135 @@ TEST_F(RTFBuildTest, RoundTripThroughOurWriter) {
         << i;
   }
 }
+
+// ---- Insertion, errors, real producers ----
+
+// A document that refuses the first item of an insertion, as a protected editor does.
+class TRefusingData : public TLMRootLMData {
+ public:
+  bool InsertFirstLMFItem(int32_t&, TLMRawByteString&, TCustomLMItemInfo*&, bool, bool&, int32_t&) override {
+    return false;
+  }
+};
+
+TEST(RTFBuildInsert, ARefusedFirstItemEndsTheInsertionThroughAnException) {
+  TLMStyle style(nullptr);
+  TRefusingData data;
+  data.Settings().Style = &style;
+  TLMRTFBuilder builder;
+  data.Settings().RTFReadProperties = &builder;
+  const std::string rtf = "{\\rtf1 abc}";
+  TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+  int32_t index = 0;
+  EXPECT_THROW(builder.InsertFromStreamEd(s, &data, index), EAbort);
+  EXPECT_TRUE(builder.FailedBecauseOfProtect);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(data.GetItemCount(), 0);
+  // The stream entry points answer a code instead.
+  s.SetPosition(0);
+  EXPECT_EQ(builder.ReadFromStream(s, &data, false), rtf_ec_Exception);
+}
+
+TEST_F(RTFBuildTest, AnErrorKeepsTheItemsBuiltSoFar) {
+  EXPECT_EQ(Load("{\\rtf1 a\\par b{\\b c"), rtf_ec_UnmatchedBrace);
+  EXPECT_EQ(AllText(), L"a|bc");
+}
+
+TEST_F(RTFBuildTest, InsertingTheSameStyleSheetTwiceMergesItsTemplatesOnce) {
+  F.V().SetUseStyleTemplates(true);
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  F.Data().AddNL(L"first", 0, 0);
+  const char* rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Quote;}{\\*\\cs2 Code;}}\\pard\\s1 q\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const int templates = F.Style->GetStyleTemplates().Count();
+  EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Quote"), 0);
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  EXPECT_EQ(F.Style->GetStyleTemplates().Count(), templates);
+  EXPECT_EQ(Text(0), L"first");
+}
+
+std::string RealFixture(const char* name) {
+  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/real/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+struct TRealMode {
+  TLMReaderStyleMode Mode;
+  bool Templates;
+};
+
+class RTFBuildReal : public RTFBuildTest, public ::testing::WithParamInterface<TRealMode> {
+ protected:
+  void SetUp() override {
+    F.V().SetUseStyleTemplates(GetParam().Templates);
+    Props().TextStyleMode = Props().ParaStyleMode = GetParam().Mode;
+    F.V().OnReadHyperlink = [](TObject*, const std::wstring& Target, const std::wstring&, TLMLoadFormat,
+                               int32_t&, TLMTag& Tag, TLMRawByteString&) { Tag = Target; };
+  }
+  int Find(const std::wstring& text) {
+    for (int i = 0; i < Count(); ++i)
+      if (Item(i)->StyleNo >= 0 && Text(i).find(text) != std::wstring::npos) return i;
+    return -1;
+  }
+};
+
+TEST_P(RTFBuildReal, LibreOfficePlainText) {
+  ASSERT_EQ(Load(RealFixture("plain.rtf")), rtf_ec_OK);
+  std::vector<std::wstring> paragraphs;
+  for (int i = 0; i < Count(); ++i) {
+    if (i == 0 || !Item(i)->GetSameAsPrev()) paragraphs.emplace_back();
+    paragraphs.back() += Text(i);
+  }
+  ASSERT_GE(paragraphs.size(), 2u);
+  EXPECT_EQ(paragraphs[0], L"Plain text: first line.");
+  EXPECT_EQ(paragraphs[1], L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC, \u0420\u0443\u0441\u0441\u043A\u0438\u0439, \u4E2D\u6587.");
+}
+
+TEST_P(RTFBuildReal, LibreOfficeFormattingLinksAndPictures) {
+  ASSERT_EQ(Load(RealFixture("lists-table.rtf")), rtf_ec_OK);
+  const int bold = Find(L"bold");
+  ASSERT_GE(bold, 0);
+  if (GetParam().Mode == lmrsAddIfNeeded) {
+    EXPECT_TRUE(TextStyle(bold).GetStyle().Contains(TFontStyle::fsBold));
+    EXPECT_EQ(F.Style->GetParaStyles().Items(Item(bold)->ParaNo)->GetAlignment(), lmaCenter);
+    const int indented = Find(L"Indented");
+    ASSERT_GE(indented, 0);
+    const TParaInfo& p = *F.Style->GetParaStyles().Items(Item(indented)->ParaNo);
+    EXPECT_NEAR(F.Style->GetAsTwips(p.GetLeftIndent()), 1440, 20);
+    EXPECT_EQ(p.GetAlignment(), lmaRight);
+  }
+  const int link = Find(L"hyperlink");
+  ASSERT_GE(link, 0);
+  EXPECT_EQ(Item(link)->Tag, L"https://www.example.com/");
+  int pictures = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item(i))) {
+      ++pictures;
+      const int w = pic->ImageWidth > 0 ? F.Style->GetAsTwips(pic->ImageWidth) : pic->Image->GetWidth() * 15;
+      EXPECT_NEAR(w, 16 * 15, 30);  // 16 pixels at 96 per inch
+    }
+  EXPECT_EQ(pictures, 1);  // the \shppict picture, not its \nonshppict twin
+  CheckUsable();
+}
+
+TEST_P(RTFBuildReal, LibreOfficeStylesAndNotes) {
+  ASSERT_EQ(Load(RealFixture("styles.rtf")), rtf_ec_OK);
+  if (GetParam().Templates) {
+    EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Lectara Quote"), 0);
+    EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Lectara Code"), 0);
+  }
+  std::wstring noteText;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* n = dynamic_cast<TCustomLMNoteItemInfo*>(Item(i)))
+      for (int k = 0; k < n->GetDocument()->GetItemCount(); ++k) noteText += n->GetDocument()->GetItemTextW(k);
+  EXPECT_NE(noteText.find(L"The footnote."), std::wstring::npos);
+  EXPECT_GE(Find(L"A quote with"), 0);
+  CheckUsable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RTFBuildReal,
+                         ::testing::Values(TRealMode{lmrsAddIfNeeded, false}, TRealMode{lmrsAddIfNeeded, true},
+                                           TRealMode{lmrsUseClosest, false}));
 
 // ---- Damaged input ----
 
