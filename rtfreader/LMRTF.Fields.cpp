@@ -413,6 +413,21 @@ void TLMRTFReader::InsertSymbolField() {
   cp.FontName = oldFont;
 }
 
+// A field the handler inserted has its result skipped; an exception of the handler leaves
+// the result to be read.
+void TLMRTFReader::ReportField(const std::function<void()>& Event) {
+  FRTFState.ParaProps.Finalize();
+  try {
+    Event();
+  } catch (...) {
+    FAfterTableRow = false;
+    return;
+  }
+  FPosition = rtf_ts_ContinuePara;
+  FRTFState.FFieldInserted = true;
+  FAfterTableRow = false;
+}
+
 void TLMRTFReader::InsertSeqField() {
   std::wstring s = RTFTrim(FRTFState.FieldCode);
   if (!s.starts_with(L"SEQ")) return;
@@ -443,17 +458,7 @@ void TLMRTFReader::InsertSeqField() {
       reset = true;
     }
   }
-  if (!OnNewSeq) return;
-  FRTFState.ParaProps.Finalize();
-  try {
-    OnNewSeq(*this, FPosition, name, type, reset, startFrom);
-  } catch (...) {
-    FAfterTableRow = false;
-    return;
-  }
-  FPosition = rtf_ts_ContinuePara;
-  FRTFState.FFieldInserted = true;
-  FAfterTableRow = false;
+  if (OnNewSeq) ReportField([&] { OnNewSeq(*this, FPosition, name, type, reset, startFrom); });
 }
 
 void TLMRTFReader::InsertPageField() {
@@ -473,17 +478,7 @@ void TLMRTFReader::InsertPageField() {
       }
     if (found) break;
   }
-  if (!OnNewPageNumber) return;
-  FRTFState.ParaProps.Finalize();
-  try {
-    OnNewPageNumber(*this, FPosition, type);
-  } catch (...) {
-    FAfterTableRow = false;
-    return;
-  }
-  FPosition = rtf_ts_ContinuePara;
-  FRTFState.FFieldInserted = true;
-  FAfterTableRow = false;
+  if (OnNewPageNumber) ReportField([&] { OnNewPageNumber(*this, FPosition, type); });
 }
 
 void TLMRTFReader::InsertPageCountField() {
@@ -491,17 +486,7 @@ void TLMRTFReader::InsertPageCountField() {
   if (!s.starts_with(L"DOCPROPERTY")) return;
   int32_t start = 0, len = 0;
   if (GetFieldCommandValueEx(s, start, len, true) != L"Pages") return;
-  if (!OnNewPageCount) return;
-  FRTFState.ParaProps.Finalize();
-  try {
-    OnNewPageCount(*this, FPosition);
-  } catch (...) {
-    FAfterTableRow = false;
-    return;
-  }
-  FPosition = rtf_ts_ContinuePara;
-  FRTFState.FFieldInserted = true;
-  FAfterTableRow = false;
+  if (OnNewPageCount) ReportField([&] { OnNewPageCount(*this, FPosition); });
 }
 
 TLMRTFErrorCode TLMRTFReader::EndField(TLMRTFReaderState& saved) {

@@ -277,6 +277,7 @@ class TLMRTFReader : public TComponent {
   void InsertIncludedPicture();
   std::unique_ptr<TGraphic> LoadIncludedPicture(const std::wstring& Name, bool& Invalid);
   void InsertSymbolField();
+  void ReportField(const std::function<void()>& Event);
   void InsertSeqField();
   void InsertPageField();
   void InsertPageCountField();

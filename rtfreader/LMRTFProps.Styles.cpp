@@ -189,27 +189,30 @@ uint64_t TLMRTFBuilder::ParaKey(TLMAlignment Alignment, int32_t Left, int32_t Ri
   return h;
 }
 
+namespace {
+
+// Indexes the styles added since the last call; starts again when the style sheet changed or
+// lost styles.
+template <class TIndex, class TStyles, class TKeyOf>
+void UpdateIndex(TIndex& index, TLMStyle* owner, TStyles& styles, TKeyOf KeyOf) {
+  if (index.Owner != owner || styles.Count() < index.Indexed) index = TIndex{owner, 0, {}};
+  for (; index.Indexed < styles.Count(); ++index.Indexed)
+    index.Map.emplace(KeyOf(*styles.Items(index.Indexed)), index.Indexed);
+}
+
+}  // namespace
+
 void TLMRTFBuilder::UpdateTextIndex() {
-  TLMStyle* st = Style();
-  TFontInfos& styles = st->GetTextStyles();
-  if (FTextIndex.Owner != st || styles.Count() < FTextIndex.Indexed) FTextIndex = TStyleIndex{st, 0, {}};
-  for (; FTextIndex.Indexed < styles.Count(); ++FTextIndex.Indexed) {
-    const TFontInfo& f = *styles.Items(FTextIndex.Indexed);
-    FTextIndex.Map.emplace(TextKey(f.GetFontName(), f.GetSizeDouble(), f.GetColor(), f.GetStyle(), f.GetCharset()),
-                           FTextIndex.Indexed);
-  }
+  UpdateIndex(FTextIndex, Style(), Style()->GetTextStyles(), [](const TFontInfo& f) {
+    return TextKey(f.GetFontName(), f.GetSizeDouble(), f.GetColor(), f.GetStyle(), f.GetCharset());
+  });
 }
 
 void TLMRTFBuilder::UpdateParaIndex() {
-  TLMStyle* st = Style();
-  TParaInfos& styles = st->GetParaStyles();
-  if (FParaIndex.Owner != st || styles.Count() < FParaIndex.Indexed) FParaIndex = TStyleIndex{st, 0, {}};
-  for (; FParaIndex.Indexed < styles.Count(); ++FParaIndex.Indexed) {
-    const TParaInfo& p = *styles.Items(FParaIndex.Indexed);
-    FParaIndex.Map.emplace(ParaKey(p.GetAlignment(), p.GetLeftIndent(), p.GetRightIndent(), p.GetFirstIndent(),
-                                   p.GetSpaceBefore(), p.GetSpaceAfter()),
-                           FParaIndex.Indexed);
-  }
+  UpdateIndex(FParaIndex, Style(), Style()->GetParaStyles(), [](const TParaInfo& p) {
+    return ParaKey(p.GetAlignment(), p.GetLeftIndent(), p.GetRightIndent(), p.GetFirstIndent(),
+                   p.GetSpaceBefore(), p.GetSpaceAfter());
+  });
 }
 
 // ---- Text styles ----------------------------------------------------------------------------

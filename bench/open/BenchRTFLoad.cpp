@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -11,55 +10,15 @@
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchRTF.h"
+#include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMRootData.h"
 #include "platform/Classes.h"
-#include "platform/Win32.h"
 #include "rtfreader/LMRTFProps.h"
-
-#include <richedit.h>
 
 namespace lectara::bench {
 
 namespace {
-
-struct TMemorySource {
-  const char* Data;
-  size_t Size, Pos;
-};
-
-DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-  auto* src = reinterpret_cast<TMemorySource*>(cookie);
-  const size_t n = std::min(static_cast<size_t>(size), src->Size - src->Pos);
-  std::memcpy(buffer, src->Data + src->Pos, n);
-  src->Pos += n;
-  *done = static_cast<LONG>(n);
-  return 0;
-}
-
-// Best seconds of EM_STREAMIN into a fresh control; a negative value when there is none.
-double TimeStreamIn(const std::string& rtf, int32_t runs) {
-  const wchar_t* cls = ::LoadLibraryW(L"msftedit.dll")   ? L"RICHEDIT50W"
-                       : ::LoadLibraryW(L"riched20.dll") ? L"RichEdit20W"
-                                                         : nullptr;
-  if (!cls) return -1;
-  double best = 1e300;
-  for (int32_t r = 0; r < runs; ++r) {
-    HWND wnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 800, 600, nullptr,
-                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!wnd) return -1;
-    ::SendMessageW(wnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
-    TMemorySource src{rtf.data(), rtf.size(), 0};
-    EDITSTREAM es{};
-    es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
-    es.pfnCallback = ReadMemory;
-    TBenchTimer t;
-    ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
-    best = std::min(best, t.Seconds());
-    ::DestroyWindow(wnd);
-  }
-  return best;
-}
 
 struct TLoadFigures {
   double Seconds = 1e300;
@@ -114,7 +73,7 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
       TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
       d.LoadRTFFromStream(s);
     });
-    const double streamIn = TimeStreamIn(rtf, Runs);
+    const double streamIn = TimeRichEditStreamIn(rtf, Runs);
     std::printf("  %3lld MB content: RTF %.1f MB, %d items in %.3f s, peak +%.1f MB; LMF %.1f MB, %d items in %.3f s, "
                 "peak +%.1f MB; RTF/LMF time %.2f (target <= 3), RTF peak - (LMF peak + RTF input) %+.1f MB\n",
                 static_cast<long long>(target >> 20), rtf.size() / 1048576.0, r.Items, r.Seconds,

@@ -194,7 +194,9 @@ TEST(RTFEvents, PictureData) {
     TRecordingReader r;
     if (!c.handler) r.Reader.OnNewPicture = nullptr;
     EXPECT_EQ(r.Read(c.rtf), c.ec) << c.rtf;
-    if (c.handler && c.ec == rtf_ec_OK) EXPECT_NE(r.Joined().find("pict"), std::string::npos) << c.rtf;
+    if (c.handler && c.ec == rtf_ec_OK) {
+      EXPECT_NE(r.Joined().find("pict"), std::string::npos) << c.rtf;
+    }
   }
 }
 

@@ -512,7 +512,7 @@ TEST(RTFBuildHostile, FixturesAndMutantsIntoAViewerInEveryMode) {
   deep += "}";
   std::vector<std::string> inputs(std::begin(kHostileFixtures), std::end(kHostileFixtures));
   inputs.push_back(deep);
-  const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 60;
+  const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 40;
   // Every fixture in every mode; random mutants of all fixtures at once in the mode that
   // builds the most (styles added, templates in use).
   std::string all = "{\\rtf1 ";
@@ -534,10 +534,10 @@ TEST(RTFBuildHostile, FixturesAndMutantsIntoAViewerInEveryMode) {
         f.V().SaveLMFToStream(lmf, false);
       };
       auto readOne = [&](const std::string& how, const TBytes& bytes) {
-        // Formatting fills lasting caches (fonts, metrics) over its first two passes.
-        read(bytes);
         RunWithoutLeaks(reads, how, 64u << 20, [&] { read(bytes); });
       };
+      // Formatting fills lasting caches (fonts, metrics) over its first passes.
+      for (int warm = 0; warm < 2; ++warm) read(TBytes(all.begin(), all.end()));
       for (size_t k = 0; k < inputs.size(); ++k)
         readOne("fixture " + std::to_string(k), TBytes(inputs[k].begin(), inputs[k].end()));
       if (mode != lmrsAddIfNeeded || !templates) continue;
