@@ -3,6 +3,7 @@
 // and the argument parsing that HYPERLINK shares.
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <limits>
 
 #include "document/LMGrHandler.h"
@@ -278,14 +279,11 @@ void TLMRTFReader::RunFieldHandlers() {
 }
 
 bool TLMRTFReader::IsOpenableLocation(const std::wstring& Name) {
-  // Only plain files on a drive or under the base path: a network name would make the host
-  // contact any server with the user's credentials, a device name can block.
-  if (Name.size() >= 2 && (Name[0] == L'\\' || Name[0] == L'/') && (Name[1] == L'\\' || Name[1] == L'/'))
-    return false;
-  if (Name.find(L"://") != std::wstring::npos) return false;
-  const size_t colon = Name.find(L':');
-  if (colon != std::wstring::npos && colon != 1) return false;
-  return true;
+  // Only files on a drive (relative names have the base path in front by now): a network
+  // name would make the host contact any server with the user's credentials, a device name
+  // can block, and a relative name without base path would depend on the current folder.
+  return Name.size() >= 3 && std::iswalpha(Name[0]) && Name[1] == L':' &&
+         (Name[2] == L'\\' || Name[2] == L'/');
 }
 
 void TLMRTFReader::InsertIncludedPicture() {

@@ -26,10 +26,13 @@ struct TLoadFigures {
   int32_t Items = 0;
 };
 
-TLoadFigures TimeLoads(int32_t runs, const std::function<void(TLMRootLMData&)>& load) {
+TLoadFigures TimeLoads(int32_t runs, const TLMStyle& styles,
+                       const std::function<void(TLMRootLMData&)>& load) {
   TLoadFigures f;
   for (int32_t r = 0; r < runs; ++r) {
+    // The style sheet the content was made with: the LMF refers to its styles by number.
     TLMStyle style(nullptr);
+    style.Assign(&styles);
     TLMRootLMData data;
     data.Settings().Style = &style;
     TLMRTFBuilder builder;
@@ -54,8 +57,8 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
   for (const int64_t target : {int64_t{1} << 20, int64_t{10} << 20}) {
     const BenchContent content = GenerateContent(target, Seed);
     std::string lmf;
+    TLMStyle style(nullptr);
     {
-      TLMStyle style(nullptr);
       TLMRootLMData data;
       data.Settings().Style = &style;
       BuildDocument(content, data, style);
@@ -64,12 +67,12 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
       lmf.assign(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
     }
     const std::string rtf = ContentToRTF(content, true);
-    const TLoadFigures l = TimeLoads(Runs, [&](TLMRootLMData& d) {
+    const TLoadFigures l = TimeLoads(Runs, style, [&](TLMRootLMData& d) {
       TPointerStream s(lmf.data(), static_cast<int64_t>(lmf.size()));
       TColor color = clNone;
       d.LoadLMFFromStream(s, color, nullptr, nullptr, nullptr, nullptr);
     });
-    const TLoadFigures r = TimeLoads(Runs, [&](TLMRootLMData& d) {
+    const TLoadFigures r = TimeLoads(Runs, style, [&](TLMRootLMData& d) {
       TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
       d.LoadRTFFromStream(s);
     });

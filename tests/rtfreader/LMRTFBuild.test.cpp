@@ -23,6 +23,17 @@
 namespace lectara::test {
 namespace {
 
+// A 2 x 2 PNG.
+const char* const kPng2x2 =
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049444154789c63f8cfc0"
+    "00440c100a001fee03fd8b5f14d40000000049454e44ae426082";
+
+std::string HexToBytes(const char* hex) {
+  std::string bytes;
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) bytes += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+  return bytes;
+}
+
 class RTFBuildTest : public ::testing::Test {
  protected:
   TLMRTFBuilder& Props() { return static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties()); }
@@ -302,6 +313,20 @@ TEST_F(RTFBuildTest, IncludedPicturesOpenNoNetworkOrDeviceNames) {
   }
   // The application still sees every location and decides.
   EXPECT_EQ(asked.size(), 3u);
+  // A relative name under the base path is opened.
+  const std::string png = HexToBytes(kPng2x2);
+  {
+    TFileStream out(L"Z:\\tmp\\lectara-include.png", fmCreate);
+    out.WriteBuffer(png.data(), static_cast<int32_t>(png.size()));
+  }
+  F.V().Clear();
+  Props().SetBasePath(L"Z:\\tmp\\");
+  EXPECT_EQ(Load("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"lectara-include.png\"}{\\fldrslt r}}}"), rtf_ec_OK);
+  Props().SetBasePath(L"");
+  // The picture, then the field's result, which the picture does not replace.
+  ASSERT_EQ(Count(), 2);
+  EXPECT_NE(dynamic_cast<TLMGraphicItemInfo*>(Item(0)), nullptr);
+  ::DeleteFileW(L"Z:\\tmp\\lectara-include.png");
 }
 
 TEST_F(RTFBuildTest, StyleTemplatesFirstSheetAndNoCycles) {
