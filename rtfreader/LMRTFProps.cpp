@@ -324,6 +324,18 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     if (isMarker) LastMarkerIndex = InsertPoint;
     ++InsertPoint;
     ++NonFirstItemsAdded;
+    // Runs of one style are joined as they come, as the load joins them afterwards: joining
+    // at the end of the list costs nothing, joining inside a long list moves all behind.
+    const int32_t n = InsertPoint - 1;
+    if (!EditFlag && raw->StyleNo >= 0 && !raw->Checkpoint && n == LMData->GetItemCount() - 1 &&
+        n - 1 >= Index && n - 1 >= 0) {
+      TCustomLMItemInfo* prev = LMData->GetItem(n - 1);
+      if (!prev->Checkpoint && LMData->CanConcateItems(n - 1, prev, raw, false, true)) {
+        LMData->ConcateItems(n - 1, prev, raw);
+        --InsertPoint;
+        --NonFirstItemsAdded;
+      }
+    }
     return;
   }
   TCustomLMData* sub = CurrentLMData;

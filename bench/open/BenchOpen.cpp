@@ -343,7 +343,10 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (rtfOnly) {
-    RunRTFLoads(runs, Seed);
+    if (profileOnly)
+      ProfileRTFLoad(Seed, symbols);
+    else
+      RunRTFLoads(runs, Seed);
     return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();

@@ -9,6 +9,7 @@
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchRTF.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
@@ -26,13 +27,17 @@ struct TLoadFigures {
   int32_t Items = 0;
 };
 
-TLoadFigures TimeLoads(int32_t runs, const TLMStyle& styles,
+TLoadFigures TimeLoads(int32_t runs, const BenchContent& content,
                        const std::function<void(TLMRootLMData&)>& load) {
   TLoadFigures f;
   for (int32_t r = 0; r < runs; ++r) {
     // The style sheet the content was made with: the LMF refers to its styles by number.
     TLMStyle style(nullptr);
-    style.Assign(&styles);
+    {
+      TLMRootLMData scratch;
+      scratch.Settings().Style = &style;
+      BuildDocument(content, scratch, style);
+    }
     TLMRootLMData data;
     data.Settings().Style = &style;
     TLMRTFBuilder builder;
@@ -57,8 +62,8 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
   for (const int64_t target : {int64_t{1} << 20, int64_t{10} << 20}) {
     const BenchContent content = GenerateContent(target, Seed);
     std::string lmf;
-    TLMStyle style(nullptr);
     {
+      TLMStyle style(nullptr);
       TLMRootLMData data;
       data.Settings().Style = &style;
       BuildDocument(content, data, style);
@@ -67,12 +72,12 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
       lmf.assign(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
     }
     const std::string rtf = ContentToRTF(content, true);
-    const TLoadFigures l = TimeLoads(Runs, style, [&](TLMRootLMData& d) {
+    const TLoadFigures l = TimeLoads(Runs, content, [&](TLMRootLMData& d) {
       TPointerStream s(lmf.data(), static_cast<int64_t>(lmf.size()));
       TColor color = clNone;
       d.LoadLMFFromStream(s, color, nullptr, nullptr, nullptr, nullptr);
     });
-    const TLoadFigures r = TimeLoads(Runs, style, [&](TLMRootLMData& d) {
+    const TLoadFigures r = TimeLoads(Runs, content, [&](TLMRootLMData& d) {
       TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
       d.LoadRTFFromStream(s);
     });
@@ -89,6 +94,22 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
     perMB[k++] = r.Seconds / (static_cast<double>(rtf.size()) / 1048576.0);
   }
   std::printf("  seconds per RTF MB: %.4f at 1 MB, %.4f at 10 MB (linear when alike)\n", perMB[0], perMB[1]);
+}
+
+void ProfileRTFLoad(uint32_t Seed, const std::wstring& SymbolsPath) {
+  const BenchContent content = GenerateContent(int64_t{4} << 20, Seed);
+  const std::string rtf = ContentToRTF(content, true);
+  TLMStyle style(nullptr);
+  TLMRootLMData data;
+  data.Settings().Style = &style;
+  TLMRTFBuilder builder;
+  data.Settings().RTFReadProperties = &builder;
+  ProfileOpen(
+      [&] {
+        TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+        data.LoadRTFFromStream(s);
+      },
+      SymbolsPath);
 }
 
 }  // namespace lectara::bench

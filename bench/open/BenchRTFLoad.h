@@ -9,5 +9,7 @@
 namespace lectara::bench {
 
 void RunRTFLoads(int32_t Runs, uint32_t Seed);
+// The sampling profile of one RTF load of about 4 MB of content.
+void ProfileRTFLoad(uint32_t Seed, const std::wstring& SymbolsPath);
 
 }  // namespace lectara::bench
