@@ -188,6 +188,9 @@ class TCustomLumetra : public TLMScroller {
   void SetDocParameters(const TLMDocParameters* Value);
   // Made on first use.
   TLMRTFReaderProperties& GetRTFReadProperties();
+  // The class the getter creates the settings of: the one the RTF reader installed, or the
+  // settings class that reads nothing when none did.
+  virtual const TLMRTFReaderPropertiesClass& GetRTFReadPropertiesClass() const;
 
   // ---- Virtual operations ----
   virtual bool IsTransparent() { return false; }
