@@ -40,7 +40,8 @@ enum TLMReaderStyleMode : uint8_t { lmrsUseSpecified, lmrsUseClosest, lmrsAddIfN
 enum TLMReaderUnicode : uint8_t { lmruOnlyAnsi, lmruMixed, lmruOnlyUnicode };
 // What "\highlight" becomes: nothing, fixed colours, or the colour table's entries.
 enum TLMRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };
-// The slot of a header or footer document.
+// The slot of a header or footer document; also the three kinds of page that choose their own
+// margins, header and footer.
 enum TLMHFType : uint8_t { lmhftNormal, lmhftFirstPage, lmhftEvenPages };
 
 // The RTF import settings of a control, and the results of its last read. Reading never

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/LMItem.Rect.h"
+#include "document/LMRootData.h"
 #include "foundation/LMFuncs.Draw.h"
 #include "layout/LMBack.h"
 #include "platform/Collections.h"
@@ -30,8 +31,6 @@ enum TLMPrintingStep : uint8_t { lmpsStarting, lmpsProceeding, lmpsFinished };
 // What margins inside the printer's unprintable border become: moved in (the text keeping its
 // width) or kept as they are.
 enum TLMFixMarginsMode : uint8_t { lmfmmAutoCorrect, lmfmmIgnore };
-// The three kinds of page that choose their own margins, header and footer.
-enum TLMHFType : uint8_t { lmhftNormal, lmhftFirstPage, lmhftEvenPages };
 
 // The printable documents of the footnotes referenced on one page, in reference order. The
 // documents belong to the printable viewer's footnote list: this list never frees them.
