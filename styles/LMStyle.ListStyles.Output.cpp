@@ -110,6 +110,25 @@ TLMHTMLFont HTMLFontOf(const TFont& font) {
   return f;
 }
 
+TLMHTMLFont HTMLFontOf(const TCustomLMFontInfo& style) {
+  TLMHTMLFont f;
+  f.Name = style.GetFontName();
+  f.Size = style.GetSize();
+  f.Color = style.GetColor();
+  const TFontStyles fs = style.GetStyle();
+  f.Bold = fs.Contains(TFontStyle::fsBold);
+  f.Italic = fs.Contains(TFontStyle::fsItalic);
+  f.Underline = fs.Contains(TFontStyle::fsUnderline);
+  f.StrikeOut = fs.Contains(TFontStyle::fsStrikeOut);
+  switch (style.GetSubSuperScriptType()) {
+    case lmsssSubscript: f.Script = TLMHTMLScript::Subscript; break;
+    case lmsssSuperScript: f.Script = TLMHTMLScript::Superscript; break;
+    default: f.Script = TLMHTMLScript::Normal; break;
+  }
+  f.VShift = style.GetVShift();
+  return f;
+}
+
 // ---- The list of list CSS texts ----
 
 int TLMHTMLListCSSList::Find(const TLMAnsiString& text) const {

@@ -98,8 +98,12 @@ TEST(Escape, RawUnicodeToHTML) {
       {L"a   b", false, false, "a &nbsp; b", "a &nbsp; b"},
       {L"a ", false, true, "a&nbsp;", "a&nbsp;"},
       {L"x<y&\x00A0", false, false, "x&lt;y&amp;&nbsp;", "x&lt;y&amp;&nbsp;"},
-      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#55357;&#56832;",
+      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#128512;",
        "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // Halves without their partners, at the end, before a letter and reversed.
+      {L"a\xD83D", false, false, "a&#65533;", "a\xEF\xBF\xBD"},
+      {L"\xDE00b", false, false, "&#65533;b", "\xEF\xBF\xBDb"},
+      {L"\xDE00\xD83D", false, false, "&#65533;&#65533;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {L"<\x00A0 ", true, true, "<&nbsp; ", "<\xC2\xA0 "},
   };
   for (const Row& r : rows) {
