@@ -26,6 +26,7 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
         out.push_back(static_cast<char>(c));
       } else if (c == L'&' || c == L'<' || c == L'>') {
         out += CharToHTMLEntity(c);
+        afterSpace = false;
       } else if (c == L' ') {
         if (afterSpace || (i + 1 == text.size() && LastSpaceAsNbsp)) {
           out += "&nbsp;";

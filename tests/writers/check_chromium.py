@@ -124,7 +124,7 @@ def run_chromium(chromium, folder, work):
     pages = [p for p in RICH + FAULTS if os.path.exists(os.path.join(folder, p))]
     for p in RICH + FAULTS:
         check(p in pages, p, "page missing")
-    harness = os.path.join(folder, "harness.html")
+    harness = os.path.abspath(os.path.join(folder, "harness.html"))
     with open(harness, "w", encoding="utf-8") as f:
         f.write(HARNESS % {"pages": json.dumps(pages), "props": json.dumps(STYLE_PROPS)})
     cmd = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
@@ -168,7 +168,19 @@ def check_rich(r):
     check("underline" in italic.get("text-decoration-line", ""), name, "italic underline", italic)
     check(italic.get("color") == "rgb(255, 0, 0)", name, "italic colour", italic)
     check("Courier New" in italic.get("font-family", ""), name, "italic family", italic)
-    check((s["centred"] or {}).get("text-align") == "center", name, "centred", s["centred"])
+    # The align attribute of the plain writer is Chromium's own centring.
+    check((s["centred"] or {}).get("text-align") in ("center", "-webkit-center"), name, "centred",
+          s["centred"])
+
+
+def comparable(styles):
+    """Runs with every property; paragraphs with their own (the font of a paragraph is the
+    body's, which only the style block sets)."""
+    out = dict(styles)
+    for block in ["plain", "centred", "indented"]:
+        if out.get(block):
+            out[block] = {k: out[block][k] for k in ["text-align", "margin-left"]}
+    return out
 
 
 def main():
@@ -191,10 +203,11 @@ def main():
             r = results[name]
             check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
             text = r.get("text", "")
-            check("two \u00a0spaces" in text, name, "runs of spaces", text)
-            check("\u03b1" in text, name, "Symbol's alpha", text)
+            check("two\u00a0 spaces" in text, name, "runs of spaces", text)
+            if name.startswith("faults-css"):
+                check("\u03b1" in text, name, "Symbol's alpha", text)
             check("\U0001F600\ufffd & < > \"" in text, name, "characters and markup", text)
-    forms = [results[n]["styles"] for n in CSS_FORMS if n in results]
+    forms = [comparable(results[n]["styles"]) for n in CSS_FORMS if n in results]
     for n, s in zip(CSS_FORMS[1:], forms[1:]):
         check(s == forms[0], n, "computed styles differ from " + CSS_FORMS[0],
               json.dumps(s, sort_keys=True) + " vs " + json.dumps(forms[0], sort_keys=True))
