@@ -96,13 +96,13 @@ TLMAnsiString ListTypeAttribute(const TLMListLevel& level) {
 
 }  // namespace
 
-TLMHTMLFont HTMLFontOf(const TFont& font) {
+namespace {
+
+TLMHTMLFont HTMLFontWith(const std::wstring& name, int32_t size, TColor color, TFontStyles style) {
   TLMHTMLFont f;
-  f.Name = font.GetName();
-  f.Size = font.GetSize();
-  f.Height = font.GetHeight();
-  f.Color = font.GetColor();
-  const TFontStyles style = font.GetStyle();
+  f.Name = name;
+  f.Size = size;
+  f.Color = color;
   f.Bold = style.Contains(TFontStyle::fsBold);
   f.Italic = style.Contains(TFontStyle::fsItalic);
   f.Underline = style.Contains(TFontStyle::fsUnderline);
@@ -110,16 +110,17 @@ TLMHTMLFont HTMLFontOf(const TFont& font) {
   return f;
 }
 
+}  // namespace
+
+TLMHTMLFont HTMLFontOf(const TFont& font) {
+  TLMHTMLFont f = HTMLFontWith(font.GetName(), font.GetSize(), font.GetColor(), font.GetStyle());
+  f.Height = font.GetHeight();
+  return f;
+}
+
 TLMHTMLFont HTMLFontOf(const TCustomLMFontInfo& style) {
-  TLMHTMLFont f;
-  f.Name = style.GetFontName();
-  f.Size = style.GetSize();
-  f.Color = style.GetColor();
-  const TFontStyles fs = style.GetStyle();
-  f.Bold = fs.Contains(TFontStyle::fsBold);
-  f.Italic = fs.Contains(TFontStyle::fsItalic);
-  f.Underline = fs.Contains(TFontStyle::fsUnderline);
-  f.StrikeOut = fs.Contains(TFontStyle::fsStrikeOut);
+  TLMHTMLFont f =
+      HTMLFontWith(style.GetFontName(), style.GetSize(), style.GetColor(), style.GetStyle());
   switch (style.GetSubSuperScriptType()) {
     case lmsssSubscript: f.Script = TLMHTMLScript::Subscript; break;
     case lmsssSuperScript: f.Script = TLMHTMLScript::Superscript; break;

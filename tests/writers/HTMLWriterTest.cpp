@@ -9,6 +9,7 @@
 #include "common/FailingStream.h"
 #include "document/LMBack.Data.h"
 #include "document/LMItem.Tab.h"
+#include "printing/LMNote.h"
 #include "writers/HTMLTestHelpers.h"
 #include "writers/LMHTMLWriter.h"
 
@@ -352,6 +353,28 @@ TEST_F(HTMLWriter, AnchorsByCounterAndByNameAndTheEndCheckpoint) {
   EXPECT_TRUE(Has(named, "<a name=\"the &quot;end&quot;\"></a>")) << named;
   CPPrefix = L"cp";
   EXPECT_TRUE(Has(CSS(Opts({})), "<a name=\"cp0\"></a>a"));
+}
+
+// ---- Notes ----
+
+TEST_F(HTMLWriter, NotesFollowTheBodyAfterOneRule) {
+  F.Data().AddNL(L"text", 0, 0);
+  EXPECT_FALSE(Has(CSS(Opts({})), "<hr"));
+  for (const wchar_t* text : {L"first note", L"second note"}) {
+    auto* note = new TLMEndnoteItemInfo(&F.Data());
+    note->GetDocument()->AddNL(text, 0, 0);
+    F.Data().AddItem(L"", note);
+  }
+  for (const std::string& page :
+       {Plain(Opts({lmsoDefault0Style})), CSS(Opts({})), CSS(Opts({lmsoXHTML}))}) {
+    EXPECT_EQ(Occurrences(page, "<hr "), 1u) << page;
+    EXPECT_EQ(Occurrences(page, "<a name=\""), 2u) << page;
+    EXPECT_LT(page.find("<hr "), page.find("first note")) << page;
+    EXPECT_LT(page.find("first note"), page.find("second note")) << page;
+    EXPECT_EQ(Occurrences(page, "</body></html>"), 1u) << page;
+  }
+  EXPECT_TRUE(Has(Plain(Opts({})), "<hr noshade color=\"#c0c0c0\" width=\"30%\""));
+  EXPECT_TRUE(Has(CSS(Opts({lmsoXHTML})), "<hr noshade=\"noshade\" style= \"color: #c0c0c0;"));
 }
 
 // ---- Pictures ----
