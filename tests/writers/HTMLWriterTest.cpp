@@ -287,6 +287,22 @@ TEST_F(HTMLWriter, MarkersAsTextAndMarkersWithoutALevel) {
     EXPECT_EQ(Occurrences(page, "</li>"), 1u) << page;
     EXPECT_LT(page.find("</ol>"), page.find("orphan")) << page;
   }
+  // A classed paragraph with a page break: its break joins the indents in one style attribute.
+  TParaInfo* centred = F.Style->GetParaStyles().Add();
+  centred->SetAlignment(lmaCenter);
+  auto* marker = new TLMMarkerItemInfo(&F.Data(), list, 0, 1, false);
+  marker->ParaNo = centred->GetIndex();
+  F.Data().AddItem(L"", marker);
+  F.Data().AddNL(L"broken", 0, -1);
+  F.Data().GetItem(F.Data().GetItemCount() - 2)->SetPageBreakBefore(true);
+  const std::string broken = CSS(Opts({lmsoMarkersAsText, lmsoXHTML}));
+  const size_t at = broken.rfind("<p ", broken.find("broken"));
+  ASSERT_NE(at, std::string::npos) << broken;
+  const std::string tag = broken.substr(at, broken.find('>', at) - at);
+  EXPECT_EQ(Occurrences(tag, "style="), 1u) << tag;
+  EXPECT_TRUE(Has(tag, "class=\"lmps" + std::to_string(centred->GetIndex()) +
+                           "\" style=\"page-break-before: always; "))
+      << tag;
 }
 
 // ---- Links and anchors ----
