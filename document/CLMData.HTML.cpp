@@ -45,8 +45,8 @@ bool TCustomLMData::SaveHTML(const std::wstring& FileName, const std::wstring& T
   try {
     TFileStream file(FileName, fmCreate);
     return SaveHTMLToStream(file, ExtractFilePath(FileName), Title, ImagesPrefix, Options, Color,
-                            imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin,
-                            Background, nullptr);
+                            imgSaveNo, LeftMargin, TopMargin, RightMargin, BottomMargin, Background,
+                            nullptr);
   } catch (...) {
     return false;
   }
@@ -63,8 +63,8 @@ bool TCustomLMData::SaveHTMLEx(const std::wstring& FileName, const std::wstring&
     TFileStream file(FileName, fmCreate);
     return SaveHTMLToStreamEx(file, ExtractFilePath(FileName), Title, ImagesPrefix, ExtraStyles,
                               ExternalCSS, CPPrefix, Options, Color, CurrentFileColor, imgSaveNo,
-                              LeftMargin, TopMargin, RightMargin, BottomMargin, Background,
-                              nullptr, nullptr);
+                              LeftMargin, TopMargin, RightMargin, BottomMargin, Background, nullptr,
+                              nullptr);
   } catch (...) {
     return false;
   }

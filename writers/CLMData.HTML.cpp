@@ -2,11 +2,13 @@
 // shares with it: item text, hyperlink tags, checkpoint anchors, notes and the page tail.
 #include <memory>
 
+#include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.Markup.h"
+#include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
@@ -14,8 +16,6 @@
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Output.h"
 #include "styles/LMStyle.ParaStyles.h"
-#include "document/LMBack.Data.h"
-#include "foundation/LMUni.h"
 #include "writers/LMHTMLWriter.h"
 
 namespace lectara {
@@ -104,7 +104,8 @@ TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
   Data.WriteHyperlink(item.JumpID + Data.FFirstJumpNo, &Data, ItemNo, lmsfHTML, target, extras);
   if (target.empty() && extras.empty()) return {};
   TLMAnsiString attrs = ExtraAttributes.empty() ? TLMAnsiString() : " " + ExtraAttributes;
-  const TLMAnsiString more = extras.empty() ? TLMAnsiString() : " " + HTMLOutText(Data, extras, Options);
+  const TLMAnsiString more =
+      extras.empty() ? TLMAnsiString() : " " + HTMLOutText(Data, extras, Options);
   if (target.empty()) return "<a" + attrs + more + ">";
   TLMUnicodeString href = MakeXMLStr(target);
   if (!Data.GetOptions().Contains(lmoPercentEncodedURL)) href = EncodeURLSpecialChars(href);
@@ -141,8 +142,12 @@ void SaveNotesToHTML(TCustomLMData& Data, const std::wstring& Path,
     TLMSeqItemInfo* seq = list->Item(n);
     TCustomLMNoteItemInfo* note = nullptr;
     switch (Kind) {
-      case TLMHTMLNoteKind::Footnotes: note = dynamic_cast<TLMFootnoteItemInfo*>(seq); break;
-      case TLMHTMLNoteKind::Endnotes: note = dynamic_cast<TLMEndnoteItemInfo*>(seq); break;
+      case TLMHTMLNoteKind::Footnotes:
+        note = dynamic_cast<TLMFootnoteItemInfo*>(seq);
+        break;
+      case TLMHTMLNoteKind::Endnotes:
+        note = dynamic_cast<TLMEndnoteItemInfo*>(seq);
+        break;
       case TLMHTMLNoteKind::Sidenotes:
         note = seq && seq->StyleNo == SidenoteStyleNo ? dynamic_cast<TLMSidenoteItemInfo*>(seq)
                                                       : nullptr;
@@ -151,10 +156,9 @@ void SaveNotesToHTML(TCustomLMData& Data, const std::wstring& Path,
     if (!note || !note->GetDocument()) continue;
     if (first) {
       const TLMAnsiString silver = ColorToHTMLStrA(0xC0C0C0, false);
-      const TLMAnsiString color =
-          UseCSS || Options.Contains(lmsoForceNonTextCSS)
-              ? "style= \"color: " + silver + "; border-width: 0px\""
-              : "color=" + ColorToHTMLStrA(0xC0C0C0, true);
+      const TLMAnsiString color = UseCSS || Options.Contains(lmsoForceNonTextCSS)
+                                      ? "style= \"color: " + silver + "; border-width: 0px\""
+                                      : "color=" + ColorToHTMLStrA(0xC0C0C0, true);
       Out.Line("<hr " + MakeHTMLBoolAttr("noshade", Options) + " " + color +
                " width=\"30%\" align=\"left\" size=\"2\" " + GetXHTMLEmptyTagEnd(Options) + ">");
       first = false;
@@ -181,11 +185,21 @@ TLMAnsiString CSSURLText(TCustomLMData& Data, const std::wstring& Location,
   std::wstring url;
   for (wchar_t c : Location) {
     switch (c) {
-      case L'"': url += L"%22"; break;
-      case L'\'': url += L"%27"; break;
-      case L'(': url += L"%28"; break;
-      case L')': url += L"%29"; break;
-      default: url += c; break;
+      case L'"':
+        url += L"%22";
+        break;
+      case L'\'':
+        url += L"%27";
+        break;
+      case L'(':
+        url += L"%28";
+        break;
+      case L')':
+        url += L"%29";
+        break;
+      default:
+        url += c;
+        break;
     }
   }
   return HTMLOutText(Data, url, Options);
@@ -264,9 +278,8 @@ void TPlainWriter::WriteHead(const std::wstring& Title, int32_t LeftMargin, int3
                              TLMBackgroundData* Background) {
   const TLMAnsiString charset = HTMLCharsetName(D, Options);
   if (XHTML()) WriteXMLDeclaration(Out, charset);
-  Out.Line(TLMAnsiString("<html") +
-           (XHTML() ? " xmlns=\"http://www.w3.org/1999/xhtml\"" : "") + "><head><title>" +
-           HTMLOutText(D, MakeXMLStr(Title), Options) + "</title>");
+  Out.Line(TLMAnsiString("<html") + (XHTML() ? " xmlns=\"http://www.w3.org/1999/xhtml\"" : "") +
+           "><head><title>" + HTMLOutText(D, MakeXMLStr(Title), Options) + "</title>");
   if (!charset.empty())
     Out.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\"" +
              GetXHTMLEmptyTagEnd(Options) + ">");
@@ -304,11 +317,18 @@ TLMAnsiString TPlainWriter::PageBreakAttr(const TCustomLMItemInfo& item) const {
 TLMAnsiString TPlainWriter::AlignDirAttrs(const TParaInfo& P) const {
   TLMAnsiString attrs;
   switch (P.GetAlignment()) {
-    case lmaRight: attrs += " align=" + Quote("right"); break;
-    case lmaCenter: attrs += " align=" + Quote("center"); break;
+    case lmaRight:
+      attrs += " align=" + Quote("right");
+      break;
+    case lmaCenter:
+      attrs += " align=" + Quote("center");
+      break;
     case lmaJustify:
-    case lmaDistribute: attrs += " align=" + Quote("justify"); break;
-    default: break;
+    case lmaDistribute:
+      attrs += " align=" + Quote("justify");
+      break;
+    default:
+      break;
   }
   if (P.GetBiDiMode() == lmbdLeftToRight) attrs += " dir=" + Quote("LTR");
   if (P.GetBiDiMode() == lmbdRightToLeft) attrs += " dir=" + Quote("RTL");
@@ -318,7 +338,7 @@ TLMAnsiString TPlainWriter::AlignDirAttrs(const TParaInfo& P) const {
 TLMAnsiString TPlainWriter::ParaOpenTag(const TCustomLMItemInfo& item) const {
   const TParaInfo& P = *Style.GetParaStyles().Items(item.ParaNo);
   const bool heading = P.IsHeading(6);
-  const TLMAnsiString name = heading ? "h" + IntToStrA(P.GetOutlineLevel())
+  const TLMAnsiString name = heading            ? "h" + IntToStrA(P.GetOutlineLevel())
                              : SaveHTMLParasAsP ? "p"
                                                 : "div";
   TLMAnsiString tag = "<" + name + AlignDirAttrs(P) + PageBreakAttr(item) + ">";
@@ -346,8 +366,8 @@ void TPlainWriter::WriteNonText(int32_t i, TCustomLMItemInfo& item, TLMList* Bul
   if (D.SaveItemToFile(Path, &D, i, lmsfHTML, Options.Contains(lmsoUTF8), text))
     Out.Text(OwnerText(text, Options));
   else
-    item.SaveToHTML(Out, &D, i, item.ItemText, Path, ImagesPrefix, imgSaveNo, Color, Options,
-                    false, Bullets, nullptr);
+    item.SaveToHTML(Out, &D, i, item.ItemText, Path, ImagesPrefix, imgSaveNo, Color, Options, false,
+                    Bullets, nullptr);
 }
 
 void TPlainWriter::WriteBody(TLMList* Bullets) {
@@ -430,8 +450,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
       WriteNonText(i, item, Bullets);
       if (item.StyleNo == BreakStyleNo) Out.Text("\r\n");
     } else {
-      const int32_t S =
-          item.StyleNo >= 0 ? D.GetActualStyle(&item) : D.GetActualTextStyle(&item);
+      const int32_t S = item.StyleNo >= 0 ? D.GetActualStyle(&item) : D.GetActualTextStyle(&item);
       if (D.CanSaveStyleToHTML(S)) {
         if (!title.empty()) Out.Text("<span " + title + ">");
         TLMHTMLFont font;

@@ -4,15 +4,15 @@
 #include <memory>
 #include <utility>
 
+#include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMScopeExit.h"
+#include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Output.h"
 #include "styles/LMStyle.ParaStyles.h"
-#include "document/LMBack.Data.h"
-#include "foundation/LMUni.h"
 #include "writers/LMHTMLWriter.h"
 
 namespace lectara {
@@ -126,21 +126,31 @@ TLMAnsiString TCSSWriter::BodyCSS(std::string_view Sep, char Q, int32_t LeftMarg
       TLMAnsiString(1, Q) + ");");
   const bool tiled = bs == bsTiled || bs == bsTiledAndScrolled;
   add(TLMAnsiString("background-repeat: ") + (tiled ? "repeat" : "no-repeat") + ";");
-  add(TLMAnsiString("background-attachment: ") +
-      (bs == bsTiledAndScrolled ? "scroll" : "fixed") + ";");
+  add(TLMAnsiString("background-attachment: ") + (bs == bsTiledAndScrolled ? "scroll" : "fixed") +
+      ";");
   if (bs == bsStretched) add("background-size: 100% 100%;");
   const char* vertical = nullptr;
   const char* horizontal = nullptr;
   switch (bs) {
-    case bsCentered: vertical = "center", horizontal = "center"; break;
-    case bsTopLeft: vertical = "top", horizontal = "left"; break;
-    case bsTopRight: vertical = "top", horizontal = "right"; break;
-    case bsBottomLeft: vertical = "bottom", horizontal = "left"; break;
-    case bsBottomRight: vertical = "bottom", horizontal = "right"; break;
-    default: break;
+    case bsCentered:
+      vertical = "center", horizontal = "center";
+      break;
+    case bsTopLeft:
+      vertical = "top", horizontal = "left";
+      break;
+    case bsTopRight:
+      vertical = "top", horizontal = "right";
+      break;
+    case bsBottomLeft:
+      vertical = "bottom", horizontal = "left";
+      break;
+    case bsBottomRight:
+      vertical = "bottom", horizontal = "right";
+      break;
+    default:
+      break;
   }
-  if (vertical)
-    add(TLMAnsiString("background-position: ") + vertical + " " + horizontal + ";");
+  if (vertical) add(TLMAnsiString("background-position: ") + vertical + " " + horizontal + ";");
   return css;
 }
 
@@ -150,8 +160,8 @@ void TCSSWriter::FillListBullets(TLMHTMLListCSSList& ListBullets) const {
 
 void TCSSWriter::WriteHead(const std::wstring& Title, const std::wstring& ExtraStyles,
                            const std::wstring& ExternalCSS, int32_t LeftMargin, int32_t TopMargin,
-                           int32_t RightMargin, int32_t BottomMargin,
-                           TLMBackgroundData* Background, TLMHTMLListCSSList*& ListBullets,
+                           int32_t RightMargin, int32_t BottomMargin, TLMBackgroundData* Background,
+                           TLMHTMLListCSSList*& ListBullets,
                            std::unique_ptr<TLMHTMLListCSSList>& Own) {
   const TLMAnsiString charset = HTMLCharsetName(D, Options);
   const bool strict = Options.Contains(lmsoMarkersAsText);
@@ -178,8 +188,7 @@ void TCSSWriter::WriteHead(const std::wstring& Title, const std::wstring& ExtraS
     TLMAnsiString block;
     if (!Inline()) {
       block = "body {\r\n  " +
-              BodyCSS("\r\n  ", '"', LeftMargin, TopMargin, RightMargin, BottomMargin,
-                      Background) +
+              BodyCSS("\r\n  ", '"', LeftMargin, TopMargin, RightMargin, BottomMargin, Background) +
               "\r\n}\r\n";
       if (ExternalCSS.empty()) {
         if (!ListBullets) {
@@ -242,8 +251,7 @@ TLMAnsiString TCSSWriter::PageBreakClearCSS(const TCustomLMItemInfo& item) const
   TLMAnsiString css;
   if (item.GetPageBreakBefore()) css = "page-break-before: always;";
   const bool l = item.GetClearLeft(), r = item.GetClearRight();
-  if (l || r)
-    AppendWithSpaceA(css, l && r ? "clear: both;" : l ? "clear: left;" : "clear: right;");
+  if (l || r) AppendWithSpaceA(css, l && r ? "clear: both;" : l ? "clear: left;" : "clear: right;");
   return css;
 }
 
@@ -254,8 +262,9 @@ TLMAnsiString TCSSWriter::ParaCSS(const TCustomLMItemInfo& item, bool IgnoreLeft
     auto it = FParaCSS.find(key);
     if (it == FParaCSS.end()) {
       TMemoryStream s;
-      Style.GetParaStyles().Items(item.ParaNo)->SaveCSSToStream(s, nullptr, false, false,
-                                                                 IgnoreLeftIndents);
+      Style.GetParaStyles()
+          .Items(item.ParaNo)
+          ->SaveCSSToStream(s, nullptr, false, false, IgnoreLeftIndents);
       it = FParaCSS.emplace(key, TrimSpaces(StreamString(s))).first;
     }
     css = it->second;
@@ -365,11 +374,10 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
           OpenMarker = marker;
           Out.Text(level->HasNumbering() ? "<li value=" + IntToHTMLValueA(marker->Counter, Options)
                                          : TLMAnsiString("<li"));
-          TLMAnsiString css = HTMLOutText(
-              D,
-              marker->GetLICSS(&D, i, Path, ImagesPrefix, imgSaveNo, CurrentFileColor, Options,
-                               Bullets),
-              Options);
+          TLMAnsiString css = HTMLOutText(D,
+                                          marker->GetLICSS(&D, i, Path, ImagesPrefix, imgSaveNo,
+                                                           CurrentFileColor, Options, Bullets),
+                                          Options);
           AppendWithSeparatorA(css, ParaCSS(item, true), "; ");
           TLMAnsiString attr = css.empty() ? TLMAnsiString() : StyleAttr(css);
           if (!Inline() && ParaClass(item)) AppendWithSpaceA(attr, ClassAttr(item));
@@ -404,11 +412,11 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
     } else {
       const bool heading = P.IsHeading(6);
       if (heading) Out.Text("<span " + TextAttr(0) + ">");
-      const int32_t S =
-          item.StyleNo >= 0 ? D.GetActualStyle(&item) : D.GetActualTextStyle(&item);
+      const int32_t S = item.StyleNo >= 0 ? D.GetActualStyle(&item) : D.GetActualTextStyle(&item);
       if (D.CanSaveStyleToHTML(S)) {
         TLMAnsiString link;
-        if (item.GetBoolValueEx(lmbpJump, &Style)) link = GetHTMLHyperlinkTag(D, i, TextAttr(S), Options);
+        if (item.GetBoolValueEx(lmbpJump, &Style))
+          link = GetHTMLHyperlinkTag(D, i, TextAttr(S), Options);
         bool styleSpan = false, hintSpan = false;
         if (!link.empty()) {
           Out.Text(link);
@@ -450,8 +458,8 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
   WriteHTMLCheckpointAnchor(D, Out, D.NotAddedCP, Anchors, prefix, false, Options);
   for (TLMHTMLNoteKind kind :
        {TLMHTMLNoteKind::Footnotes, TLMHTMLNoteKind::Endnotes, TLMHTMLNoteKind::Sidenotes})
-    SaveNotesToHTML(D, Path, ImagesPrefix, prefix, Out, true, Options, CurrentFileColor,
-                    imgSaveNo, Bullets, ListBullets, kind);
+    SaveNotesToHTML(D, Path, ImagesPrefix, prefix, Out, true, Options, CurrentFileColor, imgSaveNo,
+                    Bullets, ListBullets, kind);
 }
 
 }  // namespace
@@ -468,8 +476,7 @@ bool LMWriteHTMLEx(TCustomLMData& Data, TStream& Stream, const std::wstring& Pat
   CurrentFileColor = Color;
   try {
     TLMHTMLOutStream out(Stream, Options);
-    TCSSWriter writer(Data, out, Path, ImagesPrefix, Options, Color, CurrentFileColor,
-                      imgSaveNo);
+    TCSSWriter writer(Data, out, Path, ImagesPrefix, Options, Color, CurrentFileColor, imgSaveNo);
     std::unique_ptr<TLMHTMLListCSSList> ownListBullets;
     const bool first = Options.Contains(lmsoFirstOnly);
     const bool middle = Options.Contains(lmsoMiddleOnly);

@@ -97,8 +97,7 @@ void TLMHTMLOutStream::Put(char c) {
       ResolveEntity();
       return;
     }
-    const bool nameChar =
-        std::isalnum(b) != 0 || (c == '#' && FPending.size() == 1);
+    const bool nameChar = std::isalnum(b) != 0 || (c == '#' && FPending.size() == 1);
     if (nameChar && FPending.size() < kLongestEntity) {
       FPending += c;
       return;

@@ -93,8 +93,7 @@ void SaveNotesToHTML(TCustomLMData& Data, const std::wstring& Path,
 // url() (quotes and parentheses percent-encoded; a style attribute escapes it further).
 TLMAnsiString HTMLLocationAttr(TCustomLMData& Data, const std::wstring& Location,
                                TLMSaveOptions Options);
-TLMAnsiString CSSURLText(TCustomLMData& Data, const std::wstring& Location,
-                         TLMSaveOptions Options);
+TLMAnsiString CSSURLText(TCustomLMData& Data, const std::wstring& Location, TLMSaveOptions Options);
 // Text inside a double-quoted attribute value: "&", "<" and the double quote escaped.
 TLMAnsiString HTMLAttrValue(std::string_view s);
 // The tail of a page: the owner's end code and the closing tags.
@@ -118,6 +117,7 @@ bool LMWriteHTMLEx(TCustomLMData& Data, TStream& Stream, const std::wstring& Pat
                    const std::wstring& CPPrefix, TLMSaveOptions Options, TColor Color,
                    TColor& CurrentFileColor, int32_t& imgSaveNo, int32_t LeftMargin,
                    int32_t TopMargin, int32_t RightMargin, int32_t BottomMargin,
-                   TLMBackgroundData* Background, TLMList* Bullets, TLMHTMLListCSSList* ListBullets);
+                   TLMBackgroundData* Background, TLMList* Bullets,
+                   TLMHTMLListCSSList* ListBullets);
 
 }  // namespace lectara

@@ -27,8 +27,8 @@ class HTMLConsumerFiles : public HTMLViewerTest {
   void SavePlain(const std::wstring& Name, TLMSaveOptions Options) {
     int32_t n = 0;
     Options.Include(lmsoOverrideImages);
-    EXPECT_TRUE(F.Data().SaveHTML(Folder + Name, L"Rich", Name + L"-img", Options, clWhite, n, 4,
-                                  4, 4, 4, nullptr));
+    EXPECT_TRUE(F.Data().SaveHTML(Folder + Name, L"Rich", Name + L"-img", Options, clWhite, n, 4, 4,
+                                  4, 4, nullptr));
   }
   void SaveCSS(const std::wstring& Name, TLMSaveOptions Options,
                const std::wstring& External = L"") {
@@ -85,8 +85,8 @@ TEST_F(HTMLConsumerFiles, XHTMLOfTextThatNeedsReferences) {
     SavePlain(L"faults-plain" + tail, o);
     int32_t n = 0;
     TColor current;
-    EXPECT_TRUE(F.Data().SaveHTMLEx(Folder + L"faults-css" + tail, L"a<b&c", L"f", ExtraStyles,
-                                    L"", L"", o, clWhite, current, n, 0, 0, 0, 0, nullptr));
+    EXPECT_TRUE(F.Data().SaveHTMLEx(Folder + L"faults-css" + tail, L"a<b&c", L"f", ExtraStyles, L"",
+                                    L"", o, clWhite, current, n, 0, 0, 0, 0, nullptr));
   }
 }
 

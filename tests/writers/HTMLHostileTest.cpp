@@ -57,8 +57,7 @@ TEST_F(HTMLHostile, MutantsOfARichDocumentSaveSoundlyOrFail) {
       const std::string xhtml = CSS(Opts({lmsoXHTML, lmsoUTF8}), &result);
       saved += result;
       if (result && i % 10 == 0 && sampled < 12) {
-        std::ofstream(folder + "mutant-" + std::to_string(sampled++) + ".xhtml",
-                      std::ios::binary)
+        std::ofstream(folder + "mutant-" + std::to_string(sampled++) + ".xhtml", std::ios::binary)
             << xhtml;
       }
     }

@@ -102,8 +102,10 @@ TEST_F(HTMLWriter, TheFourDocumentTypesLineByLine) {
     const std::string head = CSS(r.options);
     EXPECT_EQ(head.substr(0, std::string(r.start).size()), r.start) << head;
     const std::string end = r.options.Contains(lmsoXHTML) ? " />" : ">";
-    EXPECT_TRUE(Has(head, "charset=UTF-8\"" + end + "\r\n<meta http-equiv=\"Content-Style-Type\" "
-                          "content=\"text/css\"" + end + "\r\n"))
+    EXPECT_TRUE(Has(head, "charset=UTF-8\"" + end +
+                              "\r\n<meta http-equiv=\"Content-Style-Type\" "
+                              "content=\"text/css\"" +
+                              end + "\r\n"))
         << head;
   }
 }
@@ -118,8 +120,9 @@ TEST_F(HTMLWriter, ClassesInlineAndExternalForms) {
   F.Data().AddNL(L"three", 3, -1);
 
   const std::string classes = CSS(Opts({}));
-  EXPECT_TRUE(Has(classes, "<style type=\"text/css\"><!--\r\nbody {\r\n  margin: 6px 7px 8px 5px;"
-                           "\r\n}\r\n"))
+  EXPECT_TRUE(Has(classes,
+                  "<style type=\"text/css\"><!--\r\nbody {\r\n  margin: 6px 7px 8px 5px;"
+                  "\r\n}\r\n"))
       << classes;
   EXPECT_TRUE(Has(classes, ".lmts3")) << classes;
   EXPECT_TRUE(Has(classes, ".lmps1")) << classes;
@@ -134,8 +137,9 @@ TEST_F(HTMLWriter, ClassesInlineAndExternalForms) {
 
   ExternalCSS = L"site.css";
   const std::string external = CSS(Opts({}));
-  EXPECT_TRUE(Has(external, "body {\r\n  margin: 6px 7px 8px 5px;\r\n}\r\n--></style>\r\n"
-                            "<link type=\"text/css\" href=\"site.css\" rel=\"stylesheet\">\r\n"))
+  EXPECT_TRUE(Has(external,
+                  "body {\r\n  margin: 6px 7px 8px 5px;\r\n}\r\n--></style>\r\n"
+                  "<link type=\"text/css\" href=\"site.css\" rel=\"stylesheet\">\r\n"))
       << external;
   EXPECT_FALSE(Has(external, ".lmts")) << external;
 
@@ -150,20 +154,26 @@ TEST_F(HTMLWriter, TheBodyCSSOfEachBackgroundStyle) {
     const char* css;
   };
   const Row rows[] = {
-      {bsStretched, "background-repeat: no-repeat; background-attachment: fixed; "
-                    "background-size: 100% 100%;"},
+      {bsStretched,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-size: 100% 100%;"},
       {bsTiled, "background-repeat: repeat; background-attachment: fixed;"},
       {bsTiledAndScrolled, "background-repeat: repeat; background-attachment: scroll;"},
-      {bsCentered, "background-repeat: no-repeat; background-attachment: fixed; "
-                   "background-position: center center;"},
-      {bsTopLeft, "background-repeat: no-repeat; background-attachment: fixed; "
-                  "background-position: top left;"},
-      {bsTopRight, "background-repeat: no-repeat; background-attachment: fixed; "
-                   "background-position: top right;"},
-      {bsBottomLeft, "background-repeat: no-repeat; background-attachment: fixed; "
-                     "background-position: bottom left;"},
-      {bsBottomRight, "background-repeat: no-repeat; background-attachment: fixed; "
-                      "background-position: bottom right;"},
+      {bsCentered,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-position: center center;"},
+      {bsTopLeft,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-position: top left;"},
+      {bsTopRight,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-position: top right;"},
+      {bsBottomLeft,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-position: bottom left;"},
+      {bsBottomRight,
+       "background-repeat: no-repeat; background-attachment: fixed; "
+       "background-position: bottom right;"},
   };
   TLMBackgroundData back;
   back.SetImage(std::make_unique<TBitmap>(2, 2, TPixelFormat::pf24bit));
@@ -181,7 +191,8 @@ TEST_F(HTMLWriter, TheBodyCSSOfEachBackgroundStyle) {
                                       "background-color: #aabbcc; "
                                       "background-image: url('pics/back.png'); ") +
                               r.css + "\">"))
-        << r.style << "\n" << head;
+        << r.style << "\n"
+        << head;
     const std::string plain = Plain(Opts({lmsoFirstOnly}));
     EXPECT_TRUE(Has(plain, std::string(" background=\"pics/back.png\"") +
                                (r.style == bsTiledAndScrolled ? "" : " bgproperties=fixed")))
@@ -220,8 +231,7 @@ TEST_F(HTMLWriter, ClearingFloatsAndPageBreaks) {
   F.Data().GetItem(1)->SetClearRight(true);
   F.Data().GetItem(1)->SetPageBreakBefore(true);
   EXPECT_TRUE(Has(CSS(Opts({})), "<p style=\"page-break-before: always; clear: right;\">b"));
-  EXPECT_TRUE(Has(Plain(Opts({lmsoDefault0Style})),
-                  "<font size=1><br clear=right></font><div>b"));
+  EXPECT_TRUE(Has(Plain(Opts({lmsoDefault0Style})), "<font size=1><br clear=right></font><div>b"));
   // Quoted in XHTML: an unquoted size made every such page ill-formed.
   EXPECT_TRUE(Has(Plain(Opts({lmsoDefault0Style, lmsoXHTML, lmsoForceNonTextCSS})),
                   "<font size=\"1\"><br clear=\"right\" /></font>"
@@ -418,8 +428,8 @@ TEST_F(HTMLWriter, PicturesAndTheBackgroundAreSavedBesideThePage) {
                           std::filesystem::directory_iterator()),
             4);
   // The owner's HTMLSaveImage takes over: its location, no file.
-  F.V().OnHTMLSaveImage = [](TObject*, TCustomLMData*, int32_t ItemNo, const std::wstring&,
-                             TColor, std::wstring& Location, bool& DoDefault) {
+  F.V().OnHTMLSaveImage = [](TObject*, TCustomLMData*, int32_t ItemNo, const std::wstring&, TColor,
+                             std::wstring& Location, bool& DoDefault) {
     Location = ItemNo < 0 ? L"owner\\back.gif" : L"owner\\pic.gif";
     DoDefault = false;
   };
@@ -501,8 +511,7 @@ TEST_F(HTMLWriter, XHTMLHoldsOnlyXMLsOwnEntitiesAndCharacters) {
       if (css) {
         EXPECT_TRUE(Has(page, utf8 ? "\xCE\xB1" : "&#945;")) << page;
       }
-      EXPECT_TRUE(Has(page, utf8 ? "\xF0\x9F\x98\x80\xEF\xBF\xBDz" : "&#128512;&#65533;z"))
-          << page;
+      EXPECT_TRUE(Has(page, utf8 ? "\xF0\x9F\x98\x80\xEF\xBF\xBDz" : "&#128512;&#65533;z")) << page;
     }
   }
   // HTML keeps its named entities.
@@ -519,8 +528,7 @@ TEST_F(HTMLWriter, TheOutputStreamOfXHTMLFiltersReferencesAndControls) {
       {"a & b &c &unknown; &;", "a &amp; b &amp;c &amp;unknown; &amp;;"},
       {"&#1;&#0;&#x1F;&#55296;&#65535;&#1114112;&#9;", "&#9;"},
       {"x\x02y\tz\r\n", "xy\tz\r\n"},
-      {"\xEF\xBF\xBE\xEF\xBF\xBF\xED\xA0\x80\xEF\xBF\xBD\xED\x9F\xBF",
-       "\xEF\xBF\xBD\xED\x9F\xBF"},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF\xED\xA0\x80\xEF\xBF\xBD\xED\x9F\xBF", "\xEF\xBF\xBD\xED\x9F\xBF"},
       {"&verylongentityname;", "&amp;verylongentityname;"},
   };
   for (const Row& r : rows) {
@@ -557,8 +565,7 @@ TEST_F(HTMLWriter, ABackgroundLocationWithQuotesAndParentheses) {
   };
   EXPECT_TRUE(Has(Plain(Opts({lmsoFirstOnly})), " background=\"a&quot;b'(c)&amp;.png\""));
   EXPECT_TRUE(Has(CSS(Opts({lmsoFirstOnly})), "url(\"a%22b%27%28c%29&.png\");"));
-  EXPECT_TRUE(
-      Has(CSS(Opts({lmsoFirstOnly, lmsoInlineCSS})), "url('a%22b%27%28c%29&amp;.png');"));
+  EXPECT_TRUE(Has(CSS(Opts({lmsoFirstOnly, lmsoInlineCSS})), "url('a%22b%27%28c%29&amp;.png');"));
 }
 
 // ---- Failure ----
@@ -575,12 +582,11 @@ TEST_F(HTMLWriter, NoStyleSheetOrAFailingStreamAnswerFalse) {
     for (int64_t limit : {0, 40, 120}) {
       TFailingWriteStream s(limit);
       TColor current = clNone;
-      const bool ok =
-          css ? F.Data().SaveHTMLToStreamEx(s, L"", L"T", L"", L"", L"", L"", Opts({}), clNone,
-                                            current, ImgSaveNo, 0, 0, 0, 0, nullptr, nullptr,
-                                            nullptr)
-              : F.Data().SaveHTMLToStream(s, L"", L"T", L"", Opts({}), clNone, ImgSaveNo, 0, 0,
-                                          0, 0, nullptr, nullptr);
+      const bool ok = css ? F.Data().SaveHTMLToStreamEx(s, L"", L"T", L"", L"", L"", L"", Opts({}),
+                                                        clNone, current, ImgSaveNo, 0, 0, 0, 0,
+                                                        nullptr, nullptr, nullptr)
+                          : F.Data().SaveHTMLToStream(s, L"", L"T", L"", Opts({}), clNone,
+                                                      ImgSaveNo, 0, 0, 0, 0, nullptr, nullptr);
       EXPECT_FALSE(ok) << limit;
       EXPECT_EQ(s.GetSize(), limit);
     }
