@@ -328,20 +328,6 @@ std::wstring TCustomLMData::SaveComponentToFile(const std::wstring& Path, TCompo
                  SaveMe, SaveFormat);
 }
 
-bool TCustomLMData::SaveHTMLToStreamEx(TStream&, const std::wstring&, const std::wstring&,
-                                       const std::wstring&, const std::wstring&,
-                                       const std::wstring&, const std::wstring&, TLMSaveOptions,
-                                       TColor, TColor&, int32_t&, int32_t, int32_t, int32_t,
-                                       int32_t, TLMBackgroundData*, TObject*, TObject*) {
-  return false;
-}
-
-bool TCustomLMData::SaveHTMLToStream(TStream&, const std::wstring&, const std::wstring&,
-                                     const std::wstring&, TLMSaveOptions, TColor, int32_t&, int32_t,
-                                     int32_t, int32_t, int32_t, TLMBackgroundData*, TObject*) {
-  return false;
-}
-
 void TCustomLMData::InitStyleMappings(PLMIntegerList& PTextStylesMapping,
                                       PLMIntegerList& PParaStylesMapping,
                                       PLMIntegerList& PListStylesMapping, PLMStyleUnits& PUnits) {

@@ -1,8 +1,10 @@
 // The writers' layer start-up order.
 #include "writers/LMWritersStartup.h"
 
+#include "document/CLMData.HTMLWriter.h"
 #include "document/CLMData.RTFWriter.h"
 #include "tables/LMTablesStartup.h"
+#include "writers/LMHTMLWriter.h"
 #include "writers/LMRTFWriter.h"
 
 namespace lectara {
@@ -11,6 +13,15 @@ TLMStartupSteps WritersStartupSteps() {
   TLMStartupSteps steps = TablesStartupSteps();
   steps.push_back({LMStepRTFWriter, [] { LMSaveRTFToStream = LMWriteRTF; },
                    [] { LMSaveRTFToStream = nullptr; }});
+  steps.push_back({LMStepHTMLWriter,
+                   [] {
+                     LMSaveHTMLToStream = LMWriteHTML;
+                     LMSaveHTMLToStreamEx = LMWriteHTMLEx;
+                   },
+                   [] {
+                     LMSaveHTMLToStream = nullptr;
+                     LMSaveHTMLToStreamEx = nullptr;
+                   }});
   return steps;
 }
 

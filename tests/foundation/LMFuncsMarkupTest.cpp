@@ -98,8 +98,14 @@ TEST(Escape, RawUnicodeToHTML) {
       {L"a   b", false, false, "a &nbsp; b", "a &nbsp; b"},
       {L"a ", false, true, "a&nbsp;", "a&nbsp;"},
       {L"x<y&\x00A0", false, false, "x&lt;y&amp;&nbsp;", "x&lt;y&amp;&nbsp;"},
-      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#55357;&#56832;",
+      // A space after an escaped character is a plain one again.
+      {L"a & < b", false, false, "a &amp; &lt; b", "a &amp; &lt; b"},
+      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#128512;",
        "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // Halves without their partners, at the end, before a letter and reversed.
+      {L"a\xD83D", false, false, "a&#65533;", "a\xEF\xBF\xBD"},
+      {L"\xDE00" L"b", false, false, "&#65533;b", "\xEF\xBF\xBD" "b"},
+      {L"\xDE00\xD83D", false, false, "&#65533;&#65533;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {L"<\x00A0 ", true, true, "<&nbsp; ", "<\xC2\xA0 "},
   };
   for (const Row& r : rows) {
