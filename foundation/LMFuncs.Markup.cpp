@@ -435,16 +435,33 @@ TLMAnsiString QuoteHTMLValueA(std::string_view Value, TLMSaveOptions SaveOptions
   return "\"" + TLMAnsiString(Value) + "\"";
 }
 
+namespace {
+
+// XML 1.0 forbids C0 controls other than tab, LF and CR, and U+FFFE and U+FFFF: one of them
+// makes a whole part ill-formed, so every OOXML escaper leaves them out.
+TLMUnicodeString DropXMLForbidden(std::wstring_view S) {
+  TLMUnicodeString out;
+  out.reserve(S.size());
+  for (wchar_t c : S)
+    if ((c >= 0x20 || c == L'\t' || c == L'\n' || c == L'\r') && c != 0xFFFE && c != 0xFFFF)
+      out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
 TLMAnsiString MakeOOXMLTextStr(std::wstring_view S) {
-  return WideToUtf8(EscapeMarkup<TLMUnicodeString>(S, false));
+  return WideToUtf8(EscapeMarkup<TLMUnicodeString>(DropXMLForbidden(S), false));
 }
 
 TLMAnsiString MakeOOXMLStr(std::wstring_view S) { return MakeOOXMLTextStr(S); }
 
-TLMAnsiString MakeOOXMLAttrStr(std::wstring_view S) { return WideToUtf8(MakeXMLStr(S)); }
+TLMAnsiString MakeOOXMLAttrStr(std::wstring_view S) {
+  return WideToUtf8(MakeXMLStr(DropXMLForbidden(S)));
+}
 
 TLMAnsiString MakeOOXMLURLStr(std::wstring_view URL, bool SpacesOnly) {
-  const TLMUnicodeString xml = MakeXMLStr(URL);
+  const TLMUnicodeString xml = MakeXMLStr(DropXMLForbidden(URL));
   return WideToUtf8(SpacesOnly ? EncodeURLSpaces(xml) : EncodeURLSpecialChars(xml));
 }
 

@@ -7,6 +7,7 @@
 namespace lectara {
 
 inline constexpr const char* LMStepRTFWriter = "RTF writer";
+inline constexpr const char* LMStepDocXWriter = "DocX writer";
 
 TLMStartupSteps WritersStartupSteps();
 

@@ -38,16 +38,21 @@ void WriteAll(TStream& Stream, const void* Data, size_t Size) {
   if (Size) Stream.WriteBuffer(Data, static_cast<int64_t>(Size));
 }
 
+}  // namespace
+
 // A deflate stream at zlib's default level without the zlib header and trailer.
-class TDeflater {
+class TLMZipDeflater {
  public:
-  TDeflater() {
+  TLMZipDeflater() {
     if (deflateInit2(&FZ, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw EOutOfMemory("Out of memory");
   }
-  TDeflater(const TDeflater&) = delete;
-  TDeflater& operator=(const TDeflater&) = delete;
-  ~TDeflater() { deflateEnd(&FZ); }
+  TLMZipDeflater(const TLMZipDeflater&) = delete;
+  TLMZipDeflater& operator=(const TLMZipDeflater&) = delete;
+  ~TLMZipDeflater() { deflateEnd(&FZ); }
+  // Ready for a new stream, keeping zlib's state allocated (a fresh state per entry would
+  // cost a quarter of a megabyte each time).
+  void Reset() { deflateReset(&FZ); }
   // Feeds Size bytes (Finish: the last ones) and hands every full or final output chunk to Out.
   template <typename F>
   void Feed(const void* Data, uint32_t Size, bool Finish, F&& Out) {
@@ -69,8 +74,6 @@ class TDeflater {
   z_stream FZ{};
   uint8_t FBuffer[16384];
 };
-
-}  // namespace
 
 uint32_t ZipCRC32(const void* Data, uint32_t Length, uint32_t Crc) {
   const uint8_t* p = static_cast<const uint8_t*>(Data);
@@ -124,7 +127,7 @@ class TLMZipEntryStream : public TStream {
   TLMZipPacker& FOwner;
   TLMAnsiString FName;
   const bool FBuffered;
-  TDeflater FDeflater;
+  TLMZipDeflater FDeflater;
   uint32_t FCrc = 0;
   uint64_t FSize = 0, FCompressed = 0;
   uint64_t FHeaderOffset = 0;
@@ -155,7 +158,9 @@ void TLMZipPacker::CreateZipInStream(TStream& Stream) { FZipStream = &Stream; }
 
 std::vector<uint8_t> TLMZipPacker::Deflate(const void* Content, uint32_t Size) {
   std::vector<uint8_t> out;
-  TDeflater deflater;
+  if (!FDeflater) FDeflater = std::make_unique<TLMZipDeflater>();
+  TLMZipDeflater& deflater = *FDeflater;
+  deflater.Reset();
   deflater.Feed(Content, Size, true,
                 [&](const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); });
   return out;

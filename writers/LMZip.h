@@ -17,6 +17,7 @@ namespace lectara {
 uint32_t ZipCRC32(const void* Data, uint32_t Length, uint32_t Crc = 0);
 
 class TLMZipEntryStream;
+class TLMZipDeflater;
 
 // Create, then CreateZipFile or CreateZipInStream, then Add or OpenEntry/CloseEntry for each
 // entry, then Close once. The first entry that fails marks the packer failed: every later
@@ -60,7 +61,7 @@ class TLMZipPacker {
     uint32_t Crc, Size;
     uint32_t DosTime;
   };
-  static std::vector<uint8_t> Deflate(const void* Content, uint32_t Size);
+  std::vector<uint8_t> Deflate(const void* Content, uint32_t Size);
   // Writes one complete entry whose content is already deflated.
   void WriteEntry(const TPendingEntry& Entry);
   bool CheckNewEntry(const TLMAnsiString& FileName) const;
@@ -80,6 +81,7 @@ class TLMZipPacker {
   std::wstring FZipFileName;
   std::unique_ptr<TLMZipEntryStream> FOpenEntry;
   std::vector<TPendingEntry> FPending;
+  std::unique_ptr<TLMZipDeflater> FDeflater;  // reused by every added entry
 };
 
 }  // namespace lectara

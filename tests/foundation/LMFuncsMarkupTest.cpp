@@ -217,6 +217,11 @@ TEST(XHTMLAndOOXML, Helpers) {
   EXPECT_EQ(MakeOOXMLAttrStr(L"\"q\""), "&quot;q&quot;");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b\"%+", false), "a%20b&quot;%25%2B");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b%+", true), "a%20b%+");
+  // Characters XML forbids are dropped by every OOXML escaper; tab, LF and CR stay.
+  const std::wstring forbidden{L'a', 0x01, L'\t', 0x1F, L'\n', 0xFFFE, L'\r', 0xFFFF, L'b'};
+  EXPECT_EQ(MakeOOXMLTextStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLAttrStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLURLStr(std::wstring{L'x', 0x02, L'y'}, true), "xy");
   EXPECT_EQ(MakeOOXMLBoolProp("b", true), "<w:b/>");
   EXPECT_EQ(MakeOOXMLBoolProp("b", false), "<w:b w:val=\"0\"/>");
   EXPECT_EQ(MakeOOXMLIntProp("sz", 24), "<w:sz w:val=\"24\"/>");
