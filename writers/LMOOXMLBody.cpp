@@ -177,16 +177,19 @@ void TBodyWriter::WriteParaProps(int32_t i, TCustomLMItemInfo& Item) {
       modified.Exclude(lmpiLeftIndent);
       minTab = SaturateToInt32(int64_t(level->GetFirstIndent()) + level->GetLeftIndent());
     }
-    props += para.GetOOXMLStr(Style, minTab, parentTabs, modified);
+    props = OrderOOXMLChildren(props + para.GetOOXMLStr(Style, minTab, parentTabs, modified),
+                               TLMOOXMLSequence::ParagraphProperties);
     FParaProps.emplace(key, props);
   }
   if (level && listMarker->ListNo >= 0 && listMarker->ListNo < SD.ListOverrideOffsetsList2->Count()) {
+    // numPr goes among the style's properties, where the standard puts it.
     int32_t numId = SD.ListOverrideOffsetsList2->Get(listMarker->ListNo);
     if (auto own = SD.RestartNumIds.find(listMarker); own != SD.RestartNumIds.end())
       numId = own->second;
     const int32_t ilvl = std::min(std::max(listMarker->Level, 0), 8);
-    props += "<w:numPr><w:ilvl w:val=\"" + IntToStrA(ilvl) + "\"/><w:numId w:val=\"" +
-             IntToStrA(numId) + "\"/></w:numPr>";
+    props = OrderOOXMLChildren(props + "<w:numPr><w:ilvl w:val=\"" + IntToStrA(ilvl) +
+                                   "\"/><w:numId w:val=\"" + IntToStrA(numId) + "\"/></w:numPr>",
+                               TLMOOXMLSequence::ParagraphProperties);
   }
   props += D.GetExtraDocXCode(lm_docxs_ParaStyle, &para, p, -1);
   if (HiddenParent || D.IsHiddenParaEnd(i)) props += "<w:rPr><w:vanish/></w:rPr>";

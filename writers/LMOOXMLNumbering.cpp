@@ -186,7 +186,6 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
                           IntToStrA(lastPicture) + "\"/><w:lvlJc w:val=\"" +
                           Alignment(L.GetMarkerAlignment()) + "\"/>");
       } else {
-        // The standard orders start before numFmt.
         TLMAnsiString lvl = "<w:lvl w:ilvl=\"" + ilvl + "\">";
         if (L.HasNumbering()) lvl += MakeOOXMLIntProp("start", L.GetStartFrom());
         lvl += "<w:numFmt w:val=\"" + TLMAnsiString(NumberFormat(L.GetListType())) + "\"/>";
@@ -194,17 +193,21 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
         if (L.GetOptions().Contains(lmloLegalStyleNumbering)) lvl += MakeOOXMLBoolProp("isLgl", true);
         lvl += "<w:lvlText w:val=\"" + LevelText(L) + "\"/><w:lvlJc w:val=\"" +
                Alignment(L.GetMarkerAlignment()) + "\"/>";
-        Write(Stream, lvl);
+        Write(Stream, OrderOOXMLChildren(lvl.substr(lvl.find('>') + 1),
+                                         TLMOOXMLSequence::ListLevel)
+                          .insert(0, lvl.substr(0, lvl.find('>') + 1)));
       }
       Write(Stream, Data.GetExtraDocXCode(lm_docxs_ListStyle, list, i, k));
       const int64_t diff = int64_t(L.GetMarkerIndent()) - L.GetLeftIndent();
       const int32_t d = style.GetAsTwips(SaturateToInt32(diff < 0 ? -diff : diff));
-      Write(Stream, "<w:pPr><w:ind w:left=\"" + IntToStrA(style.GetAsTwips(L.GetLeftIndent())) +
-                        "\" w:" + (diff < 0 ? "hanging" : "firstLine") + "=\"" + IntToStrA(d) +
-                        "\"/><w:tabs><w:tab w:val=\"num\" w:pos=\"" +
+      // A tab belongs in w:tabs, which the standard puts before w:ind.
+      Write(Stream, "<w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"" +
                         IntToStrA(style.GetAsTwips(SaturateToInt32(int64_t(L.GetFirstIndent()) +
                                                                    L.GetLeftIndent()))) +
-                        "\"/></w:tabs></w:pPr>");
+                        "\"/></w:tabs><w:ind w:left=\"" +
+                        IntToStrA(style.GetAsTwips(L.GetLeftIndent())) + "\" w:" +
+                        (diff < 0 ? "hanging" : "firstLine") + "=\"" + IntToStrA(d) +
+                        "\"/></w:pPr>");
       if (L.UsesFont()) {
         const TLMAnsiString r = MarkerFontProps(Data, L);
         if (!r.empty()) Write(Stream, "<w:rPr>" + r + "</w:rPr>");

@@ -103,8 +103,10 @@ void SaveOOXMLStylesToStream(TCustomLMData& Data, TStream& Stream) {
         Write(Stream, CommonElements(Data, templates, t, false));
         const TLMTabInfos* parentTabs =
             t->GetParent() ? TLMStyleTemplate::GetTabs(t->GetParent()) : nullptr;
-        TLMAnsiString p = t->GetParaStyle()->GetOOXMLStr(style, 0, parentTabs,
-                                                          t->ValidParaProperties) +
+        TLMAnsiString p = OrderOOXMLChildren(
+                              t->GetParaStyle()->GetOOXMLStr(style, 0, parentTabs,
+                                                             t->ValidParaProperties),
+                              TLMOOXMLSequence::ParagraphProperties) +
                           Data.GetExtraDocXCode(lm_docxs_StyleTemplatePara, t, i, -1);
         if (!p.empty()) Write(Stream, "<w:pPr>" + p + "</w:pPr>");
         Write(Stream, TemplateRunProps(Data, style, t) + "</w:style>");

@@ -270,5 +270,29 @@ TEST(Hints, ForEachFormat) {
   EXPECT_EQ(GetHintForExport(lmsfText, L"plain \"x\""), L"plain \"x\"");
 }
 
+TEST(LMFuncsMarkup, OOXMLChildrenTakeTheStandardsOrder) {
+  struct Row {
+    const char* in;
+    TLMOOXMLSequence seq;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"<w:jc w:val=\"center\"/><w:ind w:left=\"1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+       "<w:numId w:val=\"1\"/></w:numPr>",
+       TLMOOXMLSequence::ParagraphProperties,
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:ind w:left=\"1\"/>"
+       "<w:jc w:val=\"center\"/>"},
+      // Unknown elements keep their order after the known ones.
+      {"<x:a/><w:jc/><x:b>t</x:b><w:pStyle/>", TLMOOXMLSequence::ParagraphProperties,
+       "<w:pStyle/><w:jc/><x:a/><x:b>t</x:b>"},
+      {"<w:numFmt/><w:lvlJc/><w:start/><w:isLgl/>", TLMOOXMLSequence::ListLevel,
+       "<w:start/><w:numFmt/><w:isLgl/><w:lvlJc/>"},
+      {"<w:name w:val=\"a\"/><w:qFormat/><w:basedOn w:val=\"0\"/>", TLMOOXMLSequence::Style,
+       "<w:name w:val=\"a\"/><w:basedOn w:val=\"0\"/><w:qFormat/>"},
+      {"", TLMOOXMLSequence::Style, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(OrderOOXMLChildren(row.in, row.seq), row.out) << row.in;
+}
+
 }  // namespace
 }  // namespace lectara

@@ -116,6 +116,9 @@ TEST_F(DocXPackage, ListsRestartsAndTheirNumberingIds) {
   AddList(lmlstDecimal, L"%0:s.");
   TLMListInfo* bullets = AddList(lmlstBullet, L"\"&", 2);
   bullets->GetLevels().Items(1)->SetListType(lmlstDecimal);
+  // Alignment and indents beside numbering: the standard puts numPr before ind and jc.
+  F.Style->GetParaStyles().Items(0)->SetAlignment(lmaCenter);
+  F.Style->GetParaStyles().Items(0)->SetRightIndent(30);
   ListItem(0, 0, false, 1, L"one");
   ListItem(0, 0, false, 1, L"two");
   ListItem(1, 0, true, 3, L"bullet restarting (no numbering)");
@@ -147,6 +150,11 @@ TEST_F(DocXPackage, ListsRestartsAndTheirNumberingIds) {
   EXPECT_EQ(Occurrences(body, "<w:numId w:val=\"2\"/>"), 1u);
   EXPECT_EQ(Occurrences(body, "<w:numId w:val=\"3\"/>"), 1u);
   EXPECT_NE(body.find("<w:ilvl w:val=\"8\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
+                      "<w:ind w:right="),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("\"/><w:jc w:val=\"center\"/></w:pPr>"), std::string::npos);
 }
 
 TEST_F(DocXPackage, InternalLinksNameTheirBookmarks) {
