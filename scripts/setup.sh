@@ -7,7 +7,7 @@ lectara_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth
   fonts-liberation fonts-dejavu-core
-  unzip
+  unzip libz-mingw-w64-dev python3-docx
   libreoffice-writer-nogui poppler-utils
   chromium
 )

@@ -8,6 +8,7 @@ namespace lectara {
 
 inline constexpr const char* LMStepRTFWriter = "RTF writer";
 inline constexpr const char* LMStepHTMLWriter = "HTML writers";
+inline constexpr const char* LMStepDocXWriter = "DocX writer";
 
 TLMStartupSteps WritersStartupSteps();
 

@@ -223,6 +223,11 @@ TEST(XHTMLAndOOXML, Helpers) {
   EXPECT_EQ(MakeOOXMLAttrStr(L"\"q\""), "&quot;q&quot;");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b\"%+", false), "a%20b&quot;%25%2B");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b%+", true), "a%20b%+");
+  // Characters XML forbids are dropped by every OOXML escaper; tab, LF and CR stay.
+  const std::wstring forbidden{L'a', 0x01, L'\t', 0x1F, L'\n', 0xFFFE, L'\r', 0xFFFF, L'b'};
+  EXPECT_EQ(MakeOOXMLTextStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLAttrStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLURLStr(std::wstring{L'x', 0x02, L'y'}, true), "xy");
   EXPECT_EQ(MakeOOXMLBoolProp("b", true), "<w:b/>");
   EXPECT_EQ(MakeOOXMLBoolProp("b", false), "<w:b w:val=\"0\"/>");
   EXPECT_EQ(MakeOOXMLIntProp("sz", 24), "<w:sz w:val=\"24\"/>");
@@ -269,6 +274,30 @@ TEST(Hints, ForEachFormat) {
   EXPECT_EQ(GetHintForExport(lmsfRTF, L"say \"hi\""), L"\\o \"say 'hi'\"");
   EXPECT_EQ(GetHintForExport(lmsfDocX, L"a&\"b\""), L"w:tooltip=\"a&amp;&quot;b&quot;\"");
   EXPECT_EQ(GetHintForExport(lmsfText, L"plain \"x\""), L"plain \"x\"");
+}
+
+TEST(LMFuncsMarkup, OOXMLChildrenTakeTheStandardsOrder) {
+  struct Row {
+    const char* in;
+    TLMOOXMLSequence seq;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"<w:jc w:val=\"center\"/><w:ind w:left=\"1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+       "<w:numId w:val=\"1\"/></w:numPr>",
+       TLMOOXMLSequence::ParagraphProperties,
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:ind w:left=\"1\"/>"
+       "<w:jc w:val=\"center\"/>"},
+      // Unknown elements keep their order after the known ones.
+      {"<x:a/><w:jc/><x:b>t</x:b><w:pStyle/>", TLMOOXMLSequence::ParagraphProperties,
+       "<w:pStyle/><w:jc/><x:a/><x:b>t</x:b>"},
+      {"<w:numFmt/><w:lvlJc/><w:start/><w:isLgl/>", TLMOOXMLSequence::ListLevel,
+       "<w:start/><w:numFmt/><w:isLgl/><w:lvlJc/>"},
+      {"<w:name w:val=\"a\"/><w:qFormat/><w:basedOn w:val=\"0\"/>", TLMOOXMLSequence::Style,
+       "<w:name w:val=\"a\"/><w:basedOn w:val=\"0\"/><w:qFormat/>"},
+      {"", TLMOOXMLSequence::Style, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(OrderOOXMLChildren(row.in, row.seq), row.out) << row.in;
 }
 
 }  // namespace
