@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -58,6 +59,16 @@ inline std::string Between(const std::string& rtf, const std::string& from, cons
 inline std::string ConsumerFolder() {
   const char* out = std::getenv("LECTARA_RTF_OUT");
   return out ? out : LECTARA_RTF_OUT_DIR;
+}
+
+// A folder of its own under the system's temporary folder, emptied.
+inline std::wstring FreshTempFolder(const std::wstring& Name) {
+  wchar_t dir[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, dir);
+  std::wstring folder = std::wstring(dir) + Name + L"\\";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 // Saves Rtf as Name in the consumer folder, for readers outside the test program.
