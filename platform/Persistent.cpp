@@ -54,7 +54,7 @@ bool TPropInfo::IsDefault(const TObject& instance) const {
       return GetFloat(instance) == FloatDefault;
     case TPropKind::pkString:
     case TPropKind::pkAnsiString:
-      return GetStr(instance).empty();
+      return !EmptyStored && GetStr(instance).empty();
     case TPropKind::pkObject:
       return false;
     default:

@@ -59,8 +59,8 @@ enum class TFloatKind : uint8_t { fkExtended, fkDouble, fkSingle, fkCurrency, fk
 
 // One published property of a class: its stream name, type, accessors, default and
 // stored rule. A property is written only when its stored rule holds and its value is
-// not the default (strings: not empty; floats without a default: not 0; ordinals
-// without a default: always).
+// not the default (strings: not empty, unless marked as storing the empty string; floats
+// without a default: not 0; ordinals without a default: always).
 struct TPropInfo {
   std::string Name;
   TPropKind Kind = TPropKind::pkInteger;
@@ -79,6 +79,9 @@ struct TPropInfo {
   std::function<void(TObject&, const std::wstring&)> SetStr;
   std::function<TPersistent*(const TObject&)> GetObject;
   std::function<bool(const TObject&)> Stored;  // empty: always stored
+  // A string whose fresh object holds a text of its own: an empty value must be written, or
+  // reading it back would leave the fresh object's text in its place.
+  bool EmptyStored = false;
 
   bool IsStored(const TObject& instance) const { return !Stored || Stored(instance); }
   bool IsDefault(const TObject& instance) const;
@@ -87,6 +90,10 @@ struct TPropInfo {
   template <class C>
   TPropInfo StoredBy(bool (C::*isStored)() const) && {
     Stored = [isStored](const TObject& o) { return (static_cast<const C&>(o).*isStored)(); };
+    return std::move(*this);
+  }
+  TPropInfo StoringEmpty() && {
+    EmptyStored = true;
     return std::move(*this);
   }
 };

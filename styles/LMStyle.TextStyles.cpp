@@ -103,7 +103,7 @@ TClass TCustomLMFontInfo::StaticClass() {
       {
           P::Charset("Charset", &C::GetCharset, &C::SetCharset, 1),
           P::Int("SizeDouble", &C::GetSizeDouble, &C::SetSizeDouble, 20),
-          P::Str("FontName", &C::GetFontName, &C::SetFontName),
+          P::Str("FontName", &C::GetFontName, &C::SetFontName).StoringEmpty(),
           P::Set("Style", &C::GetStyle, &C::SetStyle),
           P::Int("VShift", &C::GetVShift, &C::SetVShift, 0),
           P::Color("Color", &C::GetColor, &C::SetColor, clWindowText),

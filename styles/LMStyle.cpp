@@ -52,7 +52,7 @@ TClass TCustomLMInfo::StaticClass() {
   using P = TPublished<C>;
   static const TMetaClass meta = TMetaClass::Make<C, TCollectionItem>(
       "TCustomLMInfo", {P::Int("BaseStyleNo", &C::GetBaseStyleNo, &C::SetBaseStyleNo, -1),
-                        P::Str("StyleName", &C::GetStyleName, &C::SetStyleName),
+                        P::Str("StyleName", &C::GetStyleName, &C::SetStyleName).StoringEmpty(),
                         P::Bool("Standard", &C::GetStandard, &C::SetStandard, true)});
   return &meta;
 }

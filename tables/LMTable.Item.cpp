@@ -43,9 +43,11 @@ TClass TLMTableItemInfo::StaticClass() {
           P::Int("HeadingRowCount", &TLMTableItemInfo::GetHeadingRowCount,
                  &TLMTableItemInfo::SetHeadingRowCount, 0),
           P::Str("TextRowSeparator", &TLMTableItemInfo::GetTextRowSeparator,
-                 &TLMTableItemInfo::SetTextRowSeparator),
+                 &TLMTableItemInfo::SetTextRowSeparator)
+              .StoringEmpty(),
           P::Str("TextColSeparator", &TLMTableItemInfo::GetTextColSeparator,
-                 &TLMTableItemInfo::SetTextColSeparator),
+                 &TLMTableItemInfo::SetTextColSeparator)
+              .StoringEmpty(),
           P::Int("BorderWidth", &TLMTableItemInfo::GetTableBorderWidth,
                  &TLMTableItemInfo::SetBorderWidth, 0),
           P::Color("BorderColor", &TLMTableItemInfo::GetBorderColor,

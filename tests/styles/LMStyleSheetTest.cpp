@@ -273,6 +273,31 @@ TEST(StyleSheet, ComponentStreamKeepsChangedProperties) {
   EXPECT_EQ(copy.GetParaStyles().Items(1)->GetRightIndent(), 9);
 }
 
+// A fresh style has a name and a font name of its own: emptied ones must still read back empty.
+TEST(StyleSheet, EmptiedNamesReadBackEmpty) {
+  TLMStyle sheet(nullptr);
+  TFontInfo& added = *sheet.GetTextStyles().Items(sheet.AddTextStyle());
+  added.SetStyleName(L"");
+  added.SetFontName(L"");
+  sheet.GetParaStyles().Items(1)->SetStyleName(L"");
+  sheet.GetListStyles().Add()->SetStyleName(L"");
+
+  TMemoryStream stream;
+  WriteComponentToStream(stream, sheet);
+  stream.SetPosition(0);
+  TLMStyle copy(nullptr);
+  ReadComponentFromStream(stream, &copy, nullptr);
+
+  ASSERT_EQ(copy.GetTextStyles().Count(), sheet.GetTextStyles().Count());
+  const TFontInfo& back = *copy.GetTextStyles().Items(sheet.GetTextStyles().Count() - 1);
+  EXPECT_EQ(back.GetStyleName(), L"");
+  EXPECT_EQ(back.GetFontName(), L"");
+  EXPECT_EQ(copy.GetParaStyles().Items(1)->GetStyleName(), L"");
+  ASSERT_EQ(copy.GetListStyles().Count(), 1);
+  EXPECT_EQ(copy.GetListStyles().Items(0)->GetStyleName(), L"");
+  EXPECT_EQ(copy.GetTextStyles().Items(0)->GetStyleName(), sheet.GetTextStyles().Items(0)->GetStyleName());
+}
+
 TEST(StyleSheet, DefaultPropertiesAreNotWritten) {
   TLMStyle sheet(nullptr);
   TMemoryStream stream;

@@ -62,6 +62,8 @@ TEST(ParaStylesStream, NestedBorderBackgroundAndTabValues) {
   s.SetNextParaNo(0);
   s.ModifiedProperties = {lmpiBorder_Vis_Top, lmpiAlignment};
   const std::vector<uint8_t> expected = OneItem({
+      Str("StyleName"),
+      {6, 0},
       Str("SpaceBefore"),
       {2, 6},
       Str("Alignment"),

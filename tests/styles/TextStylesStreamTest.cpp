@@ -152,9 +152,13 @@ TEST(TextStylesStream, ExactBytesOfSetsAndNamedValues) {
   s.ModifiedProperties = {lmfiColor, lmfiBold};
   const std::vector<uint8_t> expected = Cat({
       {14, 1},
+      Str("StyleName"),
+      {6, 0},
       Str("Charset"),
       {7},
       Str("SYMBOL_CHARSET"),
+      Str("FontName"),
+      {6, 0},
       Str("Style"),
       {11},
       Str("fsBold"),

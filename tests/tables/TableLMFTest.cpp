@@ -162,6 +162,24 @@ TEST(TableLMF, EveryPropertyRoundTripsAndOnlyChangedOnesAreWritten) {
   EXPECT_EQ(back->GetRows().GetRow(1)->FVAlign, lmcMiddle);
 }
 
+// A fresh table separates its text by line breaks, so emptied separators must be written.
+TEST(TableLMF, EmptiedTextSeparatorsReadBackEmpty) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+  t->SetTextRowSeparator(L"");
+  t->SetTextColSeparator(L"");
+  const std::string body = BodyOf(*t);
+
+  TMainDoc other;
+  TLMTableItemInfo* back = AddTable(other.Doc, 1, 1);
+  TMemoryStream s;
+  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  s.SetPosition(0);
+  ASSERT_TRUE(back->LoadFromStream(s));
+  EXPECT_EQ(back->GetTextRowSeparator(), L"");
+  EXPECT_EQ(back->GetTextColSeparator(), L"");
+}
+
 TEST(TableLMF, PaddingsStreamAsOneValueWhenEqual) {
   struct TRow {
     int32_t H, V;
