@@ -372,8 +372,8 @@ bool LMWriteOOXMLDocument(TCustomLMData& Data, TStream& Stream, const std::wstri
   // A selection inside a table cell or another sub-document is that document's to write.
   TCustomLMData* chosen = SelectionOnly ? Data.GetChosenLMData() : nullptr;
   if (chosen == &Data) chosen = nullptr;
-  if (chosen && !chosen->SaveOOXMLDocumentToStream(Stream, Path, true, false, false,
-                                                   HiddenParent, Color, nullptr, &SavingData))
+  if (chosen && !chosen->SaveOOXMLDocumentToStream(Stream, Path, true, false, false, HiddenParent,
+                                                   Color, nullptr, &SavingData))
     return false;
   int32_t first = -1, last = -1, startOffs, endOffs;
   TLMMultiDrawItemPart *startPart, *endPart;

@@ -76,6 +76,8 @@ void PackageSizes(TLMMemoryStream& Zip, const char* Name, uint64_t& Size, uint64
 // alone.
 class TCountingStream : public TStream {
  public:
+  using TStream::Read;
+  using TStream::Write;
   int32_t Read(void*, int32_t) override { return 0; }
   int32_t Write(const void*, int32_t Count) override {
     FPosition += Count;

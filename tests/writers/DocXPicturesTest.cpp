@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "styles/LMStyle.ListStyles.h"
 #include "tables/TableViewerHelpers.h"
 #include "writers/DocXTestHelpers.h"
+#include "writers/LMOOXMLWriter.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
@@ -171,6 +174,48 @@ TEST_F(DocXPictures, HeadersAndFootersRelateTheirOwnPictures) {
       "_rels/.rels",
       "[Content_Types].xml"};
   EXPECT_EQ(names, expected);
+}
+
+TEST_F(DocXPictures, ASelectionAfterARestartKeepsTheRestartsOwnNumbering) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  ListItem(0, L"one");
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 5, true));
+  F.Data().AddNL(L"five", 0, -1);
+  ListItem(0, L"six");
+  TLMDocXSavingData saving;
+  F.Data().MakeRTFTables(nullptr, saving.ListOverrideOffsetsList1.get(), false);
+  F.Data().FillRTFTables(nullptr, saving.ListOverrideOffsetsList1.get());
+  TMemoryStream numbering;
+  SaveOOXMLListTable(F.Data(), numbering, saving, {});
+  LayOutByHand(F.Data());
+  F.Data().SetSelectionBounds(2, 0, 5, 4);
+  TMemoryStream body;
+  ASSERT_TRUE(F.Data().SaveOOXMLDocumentToStream(body, L"", true, true, false, false, clNone,
+                                                 nullptr, &saving));
+  const std::string xml = StreamText(body);
+  EXPECT_EQ(xml.find("<w:t>one"), std::string::npos) << xml;
+  // "five" takes the restart's instance 2 (start 5), "six" the list's plain instance 1.
+  EXPECT_NE(xml.find("<w:numId w:val=\"2\"/></w:numPr></w:pPr><w:r><w:t>five"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r></w:r><w:r><w:t>six"),
+            std::string::npos)
+      << xml;
+}
+
+TEST_F(DocXPictures, TheSampleDocumentSavesAPackage) {
+  std::ifstream in(std::string(LECTARA_TEST_DATA) + "/../../../samples/sample.lmf",
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  TMemoryStream lmf;
+  lmf.WriteBuffer(bytes.str().data(), int64_t(bytes.str().size()));
+  lmf.SetPosition(0);
+  ASSERT_TRUE(F.V().LoadLMFFromStream(lmf));
+  WriteConsumerFixture("sample.docx", SaveDocX());
 }
 
 TEST(DocXSelection, ASelectionInsideATableCellSavesThatSelection) {

@@ -36,6 +36,9 @@ EXPECTED = {
     "icons": ["\u2022 list bullet"],
     "headers": ["Body"],
     "cellselection": ["word"],
+    # The shipped sample: the package checks only (its text changes as tables and notes gain
+    # their DocX).
+    "sample": None,
     "golden": ["Plain \u00e9\u4e2d\uac00\U0001F600", "Centred", "1. first {item}\\", "link"],
 }
 
@@ -346,7 +349,8 @@ def main():
                 continue
             with open(txt, encoding="utf-8-sig") as f:
                 lines = [l.strip() for l in f.read().splitlines() if l.strip()]
-            check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
+            if EXPECTED[name] is not None:
+                check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
         # Headers and footers show only on printed pages.
         pdfs = [os.path.join(a.fixtures, n + ".docx") for n in PDF_TEXT]
         pdf_out = os.path.join(a.work, "pdf")
