@@ -346,6 +346,24 @@ std::unique_ptr<TGraphic> TLMGraphicHandler::IconToPng(TGraphic& Graphic) {
   }
 }
 
+std::unique_ptr<TGraphic> TLMGraphicHandler::ToPng(TGraphic& Graphic) {
+  const TLMGraphicType type = GetGraphicType(Graphic);
+  if (type == lmgtIcon) return IconToPng(Graphic);
+  if (type != lmgtBitmap || !IsPngClassAssigned()) return nullptr;
+  std::unique_ptr<TGraphic> png = CreateGraphicByType(lmgtPNG);
+  if (!png) return nullptr;
+  try {
+    png->Assign(&Graphic);
+  } catch (const Exception&) {
+    // A bitmap-like class the PNG cannot take goes through a plain bitmap; a plain bitmap
+    // that fails has nothing else to offer.
+    if (dynamic_cast<TBitmap*>(&Graphic)) throw;
+    std::unique_ptr<TBitmap> bmp = ToBitmap(Graphic);
+    png->Assign(bmp.get());
+  }
+  return png;
+}
+
 std::unique_ptr<TGraphic> TLMGraphicHandler::CreateGraphic(TClass GraphicClass) {
   return NewGraphic(GraphicClass);
 }

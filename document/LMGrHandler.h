@@ -66,6 +66,9 @@ class TLMGraphicHandler : public TObject {
   // A PNG of the icon's first image, its alpha from the colour bitmap's alpha bytes or, when
   // they are all 0, from the mask; nullptr for no icon or on any failure.
   virtual std::unique_ptr<TGraphic> IconToPng(TGraphic& Graphic);
+  // A PNG of a bitmap (through the PNG class) or of an icon (IconToPng), for exports whose
+  // readers take PNG best; nullptr for other graphics and when none can be made.
+  std::unique_ptr<TGraphic> ToPng(TGraphic& Graphic);
 
   std::unique_ptr<TGraphic> CreateGraphic(TClass GraphicClass);
   // nullptr when the type has no class.

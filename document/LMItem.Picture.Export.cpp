@@ -111,22 +111,7 @@ void TLMGraphicItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t
   TLMStyle* style = ItemStyleSheet(LMData);
   if (!SavingData || !Image || !style || !GlobalGraphicHandler) return;
   // Word reads PNG best: bitmaps and icons go as PNG when they can.
-  std::unique_ptr<TGraphic> converted;
-  const TLMGraphicType type = GlobalGraphicHandler->GetGraphicType(*Image);
-  if (type == lmgtBitmap && GlobalGraphicHandler->IsPngClassAssigned()) {
-    converted = GlobalGraphicHandler->CreateGraphicByType(lmgtPNG);
-    if (converted) {
-      try {
-        converted->Assign(Image);
-      } catch (const Exception&) {
-        if (dynamic_cast<TBitmap*>(Image)) throw;
-        std::unique_ptr<TBitmap> bmp = GlobalGraphicHandler->ToBitmap(*Image);
-        converted->Assign(bmp.get());
-      }
-    }
-  } else if (type == lmgtIcon) {
-    converted = GlobalGraphicHandler->IconToPng(*Image);
-  }
+  std::unique_ptr<TGraphic> converted = GlobalGraphicHandler->ToPng(*Image);
   TGraphic& saved = converted ? *converted : *Image;
 
   const TLMStyleLength w = ImageWidth >= 1 ? ImageWidth : style->PixelsToUnits(Image->GetWidth());

@@ -226,7 +226,7 @@ void TLMSeqItemInfo::SaveOOXMLBeforeRun(TStream& Stream, TPersistent*, int32_t, 
                                         bool) {
   TLMAnsiString reset;
   if (Reset) reset = " \\r " + IntToStrA(StartFrom);
-  WriteLMFText(Stream, "<w:fldSimple w:instr=\" SEQ " + MakeOOXMLStr(SeqName) +
+  WriteLMFText(Stream, "<w:fldSimple w:instr=\" SEQ " + MakeOOXMLAttrStr(SeqName) +
                            SeqNumberTypeSwitch(GetNumberType(), false) + reset +
                            " \\* MERGEFORMAT \">");
 }

@@ -58,4 +58,17 @@ bool TCustomImageList::GetBitmap(int Index, TBitmap& Image) const {
   return true;
 }
 
+bool TCustomImageList::GetIcon(int Index, TIcon& Icon) const {
+  if (!FHandle || Index < 0 || Index >= GetCount()) return false;
+  HICON icon = ::ImageList_GetIcon(FHandle, Index, ILD_TRANSPARENT);
+  if (!icon) return false;
+  try {
+    Icon.SetHandle(icon);
+  } catch (...) {
+    ::DestroyIcon(icon);
+    throw;
+  }
+  return true;
+}
+
 }  // namespace lectara

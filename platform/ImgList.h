@@ -30,6 +30,9 @@ class TCustomImageList : public TObject {
   // Image becomes a 24-bit bitmap of the list's size holding image Index drawn on white; False (the
   // bitmap untouched) for an index outside the list.
   bool GetBitmap(int Index, TBitmap& Image) const;
+  // Icon becomes image Index with its mask as an icon of the list's size; False (the icon
+  // untouched) for an index outside the list or when the system refuses.
+  bool GetIcon(int Index, TIcon& Icon) const;
 
   // A number for the owner's use (documents store it to find the list again).
   int64_t Tag = 0;

@@ -262,7 +262,7 @@ TLMAnsiString TCustomLMFontInfo::GetOOXMLStr(const TLMStyle& lmStyle,
   auto in = [&](TLMFontInfoProperty p) { return properties.Contains(p); };
   TLMAnsiString r;
   if (in(lmfiFontName)) {
-    const TLMAnsiString name = MakeOOXMLStr(GetFontName());
+    const TLMAnsiString name = MakeOOXMLAttrStr(GetFontName());
     r += "<w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\"/>";
   }
   if (in(lmfiBold)) r += MakeOOXMLBoolProp("b", Has(*this, TFontStyle::fsBold));

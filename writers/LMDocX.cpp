@@ -1,6 +1,8 @@
 // Pictures of a DocX export into its package.
 #include "writers/LMDocX.h"
 
+#include <memory>
+
 #include "document/LMGrHandler.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
@@ -42,16 +44,37 @@ void TLMDocXPackageSavingData::AddImageListImage(TCustomImageList* ImageList, in
   FileName.clear();
   RelId.clear();
   if (!ImageList || Index < 0 || Index >= ImageList->GetCount()) return;
-  // Drawn on a bitmap of the list's size, so every part that uses the picture shares one file.
-  TBitmap bitmap(ImageList->GetWidth(), ImageList->GetHeight(), TPixelFormat::pf24bit);
-  ImageList->GetBitmap(Index, bitmap);
-  HasBitmaps = true;
+  // Word shows PNG best; an icon keeps the list's mask where PNG cannot be made, except in
+  // the numbering part, whose picture bullets readers take only as PNG or bitmap.
+  std::unique_ptr<TGraphic> picture;
+  TLMDocXImageListPicType kind = lmdxilptPng;
+  if (GlobalGraphicHandler && GlobalGraphicHandler->CanConvertIconToPng()) {
+    auto icon = std::make_unique<TIcon>();
+    if (ImageList->GetIcon(Index, *icon)) {
+      picture = GlobalGraphicHandler->IconToPng(*icon);
+      if (!picture && CurPart != lmdocxpNumbering) {
+        picture = std::move(icon);
+        kind = lmdxilptIcon;
+      }
+    }
+  }
+  if (!picture) {
+    auto bitmap = std::make_unique<TBitmap>(ImageList->GetWidth(), ImageList->GetHeight(),
+                                            TPixelFormat::pf24bit);
+    ImageList->GetBitmap(Index, *bitmap);
+    picture = GlobalGraphicHandler ? GlobalGraphicHandler->ToPng(*bitmap) : nullptr;
+    if (!picture) {
+      picture = std::move(bitmap);
+      kind = lmdxilptBitmap;
+    }
+  }
+  (kind == lmdxilptPng ? HasPng : kind == lmdxilptIcon ? HasIcons : HasBitmaps) = true;
   int32_t list = 0;
   bool needSave = false;
-  FindImageListItem(ImageList, Index, lmdxilptBitmap, list, needSave);
+  FindImageListItem(ImageList, Index, kind, list, needSave);
   const TLMAnsiString suffix = IntToStrA(list) + "_" + IntToStrA(Index);
-  FileName = "bullet" + suffix + ".bmp";
-  if (needSave) AddGraphic(&bitmap, FileName);
+  FileName = "bullet" + suffix + "." + ImageListPicExt(kind);
+  if (needSave) AddGraphic(picture.get(), FileName);
   RelId = "prId" + suffix;
 }
 

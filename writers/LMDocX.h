@@ -14,6 +14,12 @@ namespace lectara {
 // The form in which an image list's pictures are stored.
 enum TLMDocXImageListPicType : uint8_t { lmdxilptBitmap, lmdxilptIcon, lmdxilptPng };
 
+// The media file extension of pictures stored in that form.
+inline const char* ImageListPicExt(TLMDocXImageListPicType Type) {
+  static constexpr const char* exts[3] = {"bmp", "ico", "png"};
+  return exts[Type];
+}
+
 // An image list met in the export: per picture, the set of parts (bit n: TLMDocXPart n) that
 // used it.
 struct TLMDocXImageListItem {

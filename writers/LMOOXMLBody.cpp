@@ -369,12 +369,19 @@ bool LMWriteOOXMLDocument(TCustomLMData& Data, TStream& Stream, const std::wstri
       W.Write("<w:body>");
     }
   }
-  int32_t first, last, startOffs, endOffs;
+  // A selection inside a table cell or another sub-document is that document's to write.
+  TCustomLMData* chosen = SelectionOnly ? Data.GetChosenLMData() : nullptr;
+  if (chosen == &Data) chosen = nullptr;
+  if (chosen && !chosen->SaveOOXMLDocumentToStream(Stream, Path, true, false, false, HiddenParent,
+                                                   Color, nullptr, &SavingData))
+    return false;
+  int32_t first = -1, last = -1, startOffs, endOffs;
   TLMMultiDrawItemPart *startPart, *endPart;
-  TCustomLMItemInfo* partial;
-  Data.GetSaveBounds(Data.GetLMFSaveScope(SelectionOnly), first, last, startOffs, endOffs,
-                     startPart, endPart, partial);
-  if (!partial && first >= 0 && last >= first) {
+  TCustomLMItemInfo* partial = nullptr;
+  if (!chosen)
+    Data.GetSaveBounds(Data.GetLMFSaveScope(SelectionOnly), first, last, startOffs, endOffs,
+                       startPart, endPart, partial);
+  if (!chosen && !partial && first >= 0 && last >= first) {
     int32_t progress = 0;
     const bool reporting = RootDocument && main &&
                            Data.SaveProgressInit(progress, last - first, lmloDocXWrite);
@@ -387,7 +394,7 @@ bool LMWriteOOXMLDocument(TCustomLMData& Data, TStream& Stream, const std::wstri
     }
   }
   // A note, box or cell must hold a paragraph even when its document is empty.
-  if (!RootDocument && !W.WroteAnything() && !(InCell && Data.GetItemCount() > 0 &&
+  if (!RootDocument && !chosen && !W.WroteAnything() && !(InCell && Data.GetItemCount() > 0 &&
                                                !Data.GetItem(Data.GetItemCount() - 1)
                                                     ->GetBoolValue(lmbpDocXInRun)))
     W.Write(HiddenParent ? "<w:p><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr></w:p>" : "<w:p/>");

@@ -1,6 +1,7 @@
 // The WordprocessingML numbering part: picture bullets, one abstract numbering per list style,
 // and the numbering instances, one more for each marker that restarts a numbered level.
 #include <algorithm>
+#include <memory>
 
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
@@ -135,7 +136,18 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
       const TLMListLevel& L = *levels.Items(k);
       if (!IsPictureLevel(L)) continue;
       if (L.GetListType() == lmlstPicture) {
-        TGraphic* gr = L.GetPicture()->GetGraphic();
+        TGraphic* own = L.GetPicture()->GetGraphic();
+        // Bitmaps and icons go as PNG; an icon the handler cannot convert is drawn first.
+        std::unique_ptr<TGraphic> made;
+        if (GlobalGraphicHandler) {
+          made = GlobalGraphicHandler->ToPng(*own);
+          if (!made && GlobalGraphicHandler->GetGraphicType(*own) == lmgtIcon) {
+            std::unique_ptr<TBitmap> drawn = GlobalGraphicHandler->ToBitmap(*own);
+            made = GlobalGraphicHandler->ToPng(*drawn);
+            if (!made) made = std::move(drawn);
+          }
+        }
+        TGraphic* gr = made ? made.get() : own;
         SavingData.HasNumPics = true;
         ++SavingData.ImageIndex;
         const std::wstring ext =

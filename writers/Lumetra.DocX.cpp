@@ -117,14 +117,13 @@ void TPackageWriter::WriteRelationships(TLMDocXPart Part, const TLMAnsiString& N
     for (int n = 0; n < catalog->Images()->Count(); ++n)
       Write(Relationship("prId" + IntToStrA(n + 1), "image",
                          "media/" + MakeOOXMLAttrStr(catalog->Images()->Get(n))));
-  static constexpr const char* exts[3] = {"bmp", "ico", "png"};
   const auto& lists = SD.ImageLists();
   for (size_t l = 0; l < lists.size(); ++l)
     for (size_t k = 0; k < lists[l].SavedIndices.size(); ++k)
       if (lists[l].SavedIndices[k] & (1u << Part)) {
         const TLMAnsiString suffix = IntToStrA(int32_t(l)) + "_" + IntToStrA(int32_t(k));
         Write(Relationship("prId" + suffix, "image",
-                           "media/bullet" + suffix + "." + exts[lists[l].PicsType]));
+                           "media/bullet" + suffix + "." + ImageListPicExt(lists[l].PicsType)));
       }
   Write("</Relationships>");
   Add(Name);

@@ -1,6 +1,6 @@
-// Saving the 10 MB benchmark document: LMF (the baseline), RTF and HTML to a file and to a memory
-// stream, and copying one paragraph and the whole document with the default copy options.
-// Prints the best time of each and the peak C++ heap above the loaded document.
+// Saving the 10 MB benchmark document: LMF (the baseline), RTF, HTML and DocX to a file and to a
+// memory stream, and copying one paragraph and the whole document with the default copy
+// options. Prints the best time of each and the peak C++ heap above the loaded document.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
+#include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
@@ -49,6 +50,50 @@ void Print(const char* name, const Row& row) {
   std::printf("%-34s %8.3f s %10.1f KB%s\n", name, row.Best, static_cast<double>(row.Peak) / 1024,
               row.Ok ? "" : "  (failed)");
 }
+
+// From a package's central directory: the uncompressed size of Name and the compressed size
+// of the entries under word/media/.
+void PackageSizes(TLMMemoryStream& Zip, const char* Name, uint64_t& Size, uint64_t& Media) {
+  Size = Media = 0;
+  const auto* z = static_cast<const uint8_t*>(Zip.Memory());
+  const size_t n = static_cast<size_t>(Zip.GetSize());
+  if (n < 22) return;
+  const auto u16 = [&](size_t at) { return uint32_t(z[at] | z[at + 1] << 8); };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  size_t at = u32(n - 22 + 16);
+  const std::string name = Name;
+  for (uint32_t count = u16(n - 22 + 10); count > 0 && at + 46 <= n; --count) {
+    const uint32_t len = u16(at + 28);
+    if (at + 46 + len > n) break;
+    const std::string entry(reinterpret_cast<const char*>(z + at + 46), len);
+    if (entry == name) Size = u32(at + 24);
+    if (entry.rfind("word/media/", 0) == 0) Media += u32(at + 20);
+    at += 46 + len + u16(at + 30) + u16(at + 32);
+  }
+}
+
+// Counts what is written and keeps nothing: a write that costs no copy, for timing a writer
+// alone.
+class TCountingStream : public TStream {
+ public:
+  using TStream::Read;
+  using TStream::Write;
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void*, int32_t Count) override {
+    FPosition += Count;
+    FSize = std::max(FSize, FPosition);
+    return Count;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    FPosition = Origin == TSeekOrigin::soBeginning ? Offset
+                : Origin == TSeekOrigin::soCurrent ? FPosition + Offset
+                                                   : FSize + Offset;
+    return FPosition;
+  }
+
+ private:
+  int64_t FPosition = 0, FSize = 0;
+};
 
 }  // namespace
 
@@ -152,6 +197,39 @@ int wmain(int argc, wchar_t** argv) {
         htmlFile.Best / lmfFile.Best, cssFile.Best / lmfFile.Best,
         static_cast<double>(htmlFile.Peak - lmfFile.Peak) / 1024,
         static_cast<double>(cssFile.Peak - lmfFile.Peak) / 1024);
+    // DocX: the package, and the body alone written into a stream that keeps nothing (no
+    // deflate, no copy).
+    const std::wstring docx = folder + L"\\save-10mb.docx";
+    const Row docxFile = Measure(runs, [&] { return viewer->SaveDocX(docx, false); });
+    uint64_t packageSize = 0, bodySize = 0, mediaSize = 0;
+    const Row docxMemory = Measure(runs, [&] {
+      TLMMemoryStream s;
+      const bool ok = viewer->SaveDocXToStream(s, false);
+      packageSize = static_cast<uint64_t>(s.GetSize());
+      PackageSizes(s, "word/document.xml", bodySize, mediaSize);
+      return ok;
+    });
+    const Row bodyMemory = Measure(runs, [&] {
+      TCountingStream s;
+      TLMDocXSavingData saving;
+      return viewer->LMData->SaveOOXMLDocumentToStream(s, L"", false, true, false, false,
+                                                       viewer->GetColor(), nullptr, &saving);
+    });
+    Print("DocX to a file", docxFile);
+    Print("DocX to a memory stream", docxMemory);
+    Print("DocX body without the package", bodyMemory);
+    std::printf(
+        "DocX package %.1f KB, body %.1f KB, compressed pictures %.1f KB; deflate and package "
+        "share of the time about %.0f%%\n",
+        static_cast<double>(packageSize) / 1024, static_cast<double>(bodySize) / 1024,
+        static_cast<double>(mediaSize) / 1024,
+        100.0 * std::max(0.0, 1.0 - bodyMemory.Best / docxFile.Best));
+    std::printf(
+        "DocX / LMF time: %.2f (target at most 4), without deflate %.2f (target at most 2); "
+        "file heap - LMF: %.1f KB (target at most 4096 + %.1f KB of pictures)\n",
+        docxFile.Best / lmfFile.Best, bodyMemory.Best / lmfFile.Best,
+        static_cast<double>(docxFile.Peak - lmfFile.Peak) / 1024,
+        static_cast<double>(mediaSize) / 1024);
   }
   ::DestroyWindow(host);
   FreeOpenViewers();

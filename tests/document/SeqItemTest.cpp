@@ -164,6 +164,10 @@ TEST(SeqItem, RtfAndDocxFields) {
             "<w:fldSimple w:instr=\" SEQ Table \\* ALPHABETIC \\r 3 \\* MERGEFORMAT \">");
   EXPECT_EQ(Written([&](TStream& s) { item.SaveOOXMLAfterRun(s, &root, 0, nullptr, false); }),
             "</w:fldSimple>");
+  // The name sits in an attribute value: a quote in it is escaped.
+  TLMSeqItemInfo quoted(&root, L"A\"&B", lmseqDecimal, 0, 1, false);
+  EXPECT_EQ(Written([&](TStream& s) { quoted.SaveOOXMLBeforeRun(s, &root, 0, nullptr, false); }),
+            "<w:fldSimple w:instr=\" SEQ A&quot;&amp;B \\* MERGEFORMAT \">");
 }
 
 TEST(SeqItem, RecordReadsBackAndDamagedLinesFail) {

@@ -248,6 +248,10 @@ TEST_F(TextStyleOutput, OOXML) {
             "<w:w w:val=\"100\"/><w:spacing w:val=\"15\"/><w:position w:val=\"12\"/>"
             "<w:color w:val=\"auto\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"
             "<w:rtl w:val=\"0\"/>");
+  // The name sits in attribute values: a quote in it is escaped.
+  style.SetFontName(L"Q\"F");
+  EXPECT_EQ(style.GetOOXMLStr(FSheet, {lmfiFontName}),
+            "<w:rFonts w:ascii=\"Q&quot;F\" w:hAnsi=\"Q&quot;F\"/>");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "document/LMMarkerItem.h"
 #include "platform/SysUtils.DateTime.h"
 #include "styles/LMStyle.ListStyles.h"
+#include "writers/DocXTestHelpers.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/RTFTestHelpers.h"
 
@@ -17,28 +18,6 @@ using namespace lectara;
 using namespace lectara::test;
 
 namespace {
-
-uint32_t U32(const std::string& s, size_t at) {
-  return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 |
-         uint32_t(uint8_t(s[at + 3])) << 24;
-}
-uint16_t U16(const std::string& s, size_t at) {
-  return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
-}
-
-// The entry names from the central directory, in order.
-std::vector<std::string> EntryNames(const std::string& zip) {
-  std::vector<std::string> names;
-  if (zip.size() < 22) return names;
-  const size_t end = zip.size() - 22;
-  size_t at = U32(zip, end + 16);
-  for (int n = U16(zip, end + 10); n > 0 && at + 46 <= zip.size(); --n) {
-    const uint16_t len = U16(zip, at + 28);
-    names.push_back(zip.substr(at + 46, len));
-    at += 46 + len;
-  }
-  return names;
-}
 
 class DocXPackage : public RTFViewerTest {
  protected:

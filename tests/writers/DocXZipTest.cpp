@@ -9,6 +9,7 @@
 #include "common/FailingStream.h"
 #include "platform/SysUtils.DateTime.h"
 #include "platform/Win32.h"
+#include "writers/DocXTestHelpers.h"
 #include "writers/LMZip.h"
 
 using namespace lectara;
@@ -18,11 +19,8 @@ namespace {
 std::string Bytes(TMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
 }
-uint32_t U32(const std::string& s, size_t at) {
-  return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 |
-         uint32_t(uint8_t(s[at + 3])) << 24;
-}
-uint16_t U16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+constexpr auto U32 = test::ZipU32;
+constexpr auto U16 = test::ZipU16;
 
 class DocXZip : public ::testing::Test {
  protected:

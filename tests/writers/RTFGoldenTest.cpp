@@ -1,7 +1,7 @@
 // One document compared byte for byte with its expected RTF: two text and two paragraph
 // styles, a numbered list, a link, a checkpoint, a bitmap and text in several scripts.
-// LECTARA_REWRITE_GOLDEN=1 writes the expected file anew (review the difference). The output
-// also goes to the consumer folder, for LibreOffice to read.
+// LECTARA_REWRITE_GOLDEN=1 writes the expected file anew (review the difference). The output,
+// and the document as DocX, also go to the consumer folder, for LibreOffice to read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,6 +63,11 @@ TEST_F(RTFGolden, ADocumentOfEveryKindOfRunIsWrittenByteForByte) {
   bmp->GetCanvas().GetBrush().SetColor(clRed);
   bmp->GetCanvas().FillRect(TRect{0, 0, 2, 2});
   F.Data().AddPictureEx("", bmp, -1, static_cast<TLMVAlign>(0));
+  // The same document as a DocX package: tests/writers/check_docx.py compares its parts with
+  // data/golden-docx.
+  TMemoryStream docx;
+  EXPECT_TRUE(F.V().SaveDocXToStream(docx, false));
+  WriteConsumerFixture("golden.docx", StreamText(docx));
   RandSeed = 42;
   const std::string rtf = Save(false);
   if (std::getenv("LECTARA_REWRITE_GOLDEN")) {

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "document/LMMarkerItem.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
@@ -16,24 +15,7 @@ namespace {
 class RTFHostile : public RTFViewerTest {};
 
 TEST_F(RTFHostile, MutantsOfARichDocumentSaveSoundlyOrFail) {
-  TLMStyle& style = *F.Style;
-  TFontInfo* uni = style.GetTextStyles().Add();
-  uni->SetUnicode(true);
-  uni->SetStyle(TFontStyles{TFontStyle::fsBold});
-  TFontInfo* link = style.GetTextStyles().Add();
-  link->SetJump(true);
-  link->SetUnicode(false);
-  TLMListLevel* level = style.GetListStyles().Add()->GetLevels().Add();
-  level->SetListType(lmlstDecimal);
-  level->SetFormatString(L"%0:s.");
-  F.Data().AddNamedCheckpointExTag(L"start here", false, {});
-  F.Data().AddNL(L"Plain text", 0, 0);
-  F.Data().AddNL(L"\u00e9\u4e2d\uac00", uni->GetIndex(), -1);
-  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 3, true));
-  F.Data().AddNL(L"numbered", 0, -1);
-  F.Data().AddNL(L"link", link->GetIndex(), -1);
-  F.Data().AddBreak();
-  F.Data().AddNL(L"end", 0, 0);
+  BuildSweepDocument();
   int count = 300;
   if (const char* env = std::getenv("LECTARA_RTF_SWEEP")) count = std::atoi(env);
   int saved = 0;

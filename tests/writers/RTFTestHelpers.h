@@ -13,9 +13,11 @@
 #include "common/ClipboardReadBack.h"
 #include "common/HostileInput.h"
 #include "common/StreamBytes.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "viewer/InteractionTestHelpers.h"
 #include "viewer/ViewerTestHelpers.h"
 
@@ -109,6 +111,30 @@ class RTFViewerTest : public ::testing::Test {
     LayOutByHand(F.Data());
     F.Data().SetSelectionBounds(StartItem, StartOffs, EndItem, EndOffs);
     return Save(true);
+  }
+  // The rich document the damaged-LMF sweeps start from: a bookmark, plain and bold Unicode
+  // text, an item of a restarting numbered list (list 0), a link, a break and a last line;
+  // Middle adds more items before the last line.
+  void BuildSweepDocument(const std::function<void()>& Middle = {}) {
+    TLMStyle& style = *F.Style;
+    TFontInfo* uni = style.GetTextStyles().Add();
+    uni->SetUnicode(true);
+    uni->SetStyle(TFontStyles{TFontStyle::fsBold});
+    TFontInfo* link = style.GetTextStyles().Add();
+    link->SetJump(true);
+    link->SetUnicode(false);
+    TLMListLevel* level = style.GetListStyles().Add()->GetLevels().Add();
+    level->SetListType(lmlstDecimal);
+    level->SetFormatString(L"%0:s.");
+    F.Data().AddNamedCheckpointExTag(L"start here", false, {});
+    F.Data().AddNL(L"Plain text", 0, 0);
+    F.Data().AddNL(L"\u00e9\u4e2d\uac00", uni->GetIndex(), -1);
+    F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 3, true));
+    F.Data().AddNL(L"numbered", 0, -1);
+    F.Data().AddNL(L"link", link->GetIndex(), -1);
+    F.Data().AddBreak();
+    if (Middle) Middle();
+    F.Data().AddNL(L"end", 0, 0);
   }
   // Count inputs made from the viewer's own LMF (the first 20 its cut-off beginnings, the rest
   // mutants of Seed) are loaded into the viewer, each under a watchdog; Loaded(index) saves

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """What real consumers read from the DocX packages the writers' tests left in the build tree.
 
-Each package is read with zipfile (CRCs, local and central records), every part is parsed with
-the XML parser, and a package check written from the standard compares content types,
-relationships, r:id references, numbering ids, style ids, bookmark pairs and the order of
-sequence children. python-docx reads texts, runs and numbering; one soffice start converts
-every package to text, compared line by line. Run by ctest as writers_docx after the writers
-test.
+Each package is tested by unzip and read with zipfile (CRCs, local and central records),
+every part is parsed with the XML parser, and a package check written from the standard
+compares content types, relationships, r:id references, numbering ids, style ids, bookmark
+pairs and the order of sequence children. The golden package's parts are compared byte for
+byte, pictures by their PNG headers and relationships. python-docx reads texts, runs,
+numbering, inline pictures, headers and footers; one soffice start converts every package to
+text, compared line by line, and one more prints the header package to PDF for pdftotext.
+The packages of the damaged-LMF sweep ("docx-mutants") all go through the package check.
+Run by ctest as writers_docx after the writers test.
 """
 import argparse
 import os
@@ -29,7 +32,42 @@ EXPECTED = {
     "lists": ["1. one", "2. two", "\u2022 bullet restarting (no numbering)", "5. five", "6. six",
               "1. deep"],
     "link": ["Target", "go there"],
+    "pictures": ["\u2022 bitmap bullet", "\u2022 icon bullet", "\u2022 list bullet", "inline"],
+    "icons": ["\u2022 list bullet"],
+    "headers": ["Body"],
+    "cellselection": ["word"],
+    # The shipped sample: the package checks only (its text changes as tables and notes gain
+    # their DocX).
+    "sample": None,
+    "golden": ["Plain \u00e9\u4e2d\uac00\U0001F600", "Centred", "1. first {item}\\", "link"],
 }
+
+# The golden package's parts, byte for byte, and their order (LECTARA_REWRITE_GOLDEN=1 writes
+# them anew: review the difference).
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "golden-docx")
+
+# The pictures of the picture packages: media file, PNG size in pixels (None: not a PNG).
+MEDIA = {
+    "pictures": {"img1.png": (12, 10), "img2.png": (16, 16), "bullet0_1.png": (16, 16),
+                 "img3.png": (20, 15)},
+    "icons": {"bullet0_0.png": (16, 16), "bullet1_0.ico": None},
+    "headers": {"img1.png": (30, 20), "bullet0_0.png": (16, 16)},
+}
+
+# The image targets each part's relationships list.
+IMAGE_RELS = {
+    "pictures": {"word/_rels/numbering.xml.rels": {"media/img1.png", "media/img2.png",
+                                                   "media/bullet0_1.png"},
+                 "word/_rels/document.xml.rels": {"media/bullet0_1.png", "media/img3.png"}},
+    "icons": {"word/_rels/numbering.xml.rels": {"media/bullet0_0.png"},
+              "word/_rels/document.xml.rels": {"media/bullet1_0.ico"}},
+    "headers": {"word/_rels/header.xml.rels": {"media/img1.png", "media/bullet0_0.png"},
+                "word/_rels/footer.xml.rels": {"media/bullet0_0.png"},
+                "word/_rels/document.xml.rels": {"media/bullet0_0.png"}},
+}
+
+# Text that pdftotext must find on the page LibreOffice prints.
+PDF_TEXT = {"headers": ["Head", "Body", "Foot"]}
 
 # Children of sequences whose order the standard fixes (first ones listed first).
 ORDER = {
@@ -59,7 +97,7 @@ def local(tag):
     return tag.split("}")[1] if "}" in tag else tag
 
 
-def check_package(path, name):
+def check_package(path, name, mutant=False):
     with zipfile.ZipFile(path) as z:
         bad = z.testzip()
         check(bad is None, name, "CRC or record mismatch in %s" % bad)
@@ -147,7 +185,8 @@ def check_package(path, name):
                 starts[el.get("{%s}id" % W)] = el.get("{%s}name" % W)
             if tag == "bookmarkEnd":
                 ends.add(el.get("{%s}id" % W))
-            if tag == "hyperlink" and el.get("{%s}anchor" % W):
+            # The sweep's link hook names its bookmark whatever a mutant kept of it.
+            if tag == "hyperlink" and el.get("{%s}anchor" % W) and not mutant:
                 anchors = {v for v in starts.values()}
                 for t2 in trees.values():
                     anchors |= {b.get("{%s}name" % W) for b in t2.iter("{%s}bookmarkStart" % W)}
@@ -159,6 +198,36 @@ def check_package(path, name):
                       % (part, tag, [local(c.tag) for c in el]))
     check(set(starts) == ends, name, "unpaired bookmarks")
 
+
+def check_media(path, name):
+    """PNG pictures carry their sizes; each part relates exactly the pictures it shows."""
+    with zipfile.ZipFile(path) as z:
+        names = set(z.namelist())
+        types = ET.fromstring(z.read("[Content_Types].xml"))
+        defaults = {d.get("Extension").lower(): d.get("ContentType")
+                    for d in types.iter("{%s}Default" % CT)}
+        media = {n[len("word/media/"):] for n in names if n.startswith("word/media/")}
+        check(media == set(MEDIA[name]), name, "media %r" % sorted(media))
+        for file, size in MEDIA[name].items():
+            if "word/media/" + file not in names:
+                continue
+            data = z.read("word/media/" + file)
+            ext = file.rsplit(".", 1)[1]
+            if size is None:
+                check(data[:4] == b"\0\0\1\0", name, file + " is no icon file")
+                check(defaults.get(ext) == "image/x-icon", name, "icon content type")
+                continue
+            check(data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", name,
+                  file + " is no PNG")
+            got = (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big"))
+            check(got == size, name, "%s is %r, not %r" % (file, got, size))
+            check(defaults.get("png") == "image/png", name, "PNG content type")
+        for rels, targets in IMAGE_RELS[name].items():
+            got = set()
+            if rels in names:
+                tree = ET.fromstring(z.read(rels))
+                got = {r.get("Target") for r in tree if r.get("Type", "").endswith("/image")}
+            check(got == targets, name, "%s relates %r" % (rels, sorted(got)))
 
 def check_python_docx(path, name):
     try:
@@ -178,7 +247,61 @@ def check_python_docx(path, name):
         check(ids == [1, 1, 3, 2, 1, 1], name, "numbering ids %r" % ids)
     if name == "plain":
         check(texts == ["Hello"], name, "python-docx text %r" % texts)
+    if name == "pictures":
+        shapes = list(d.inline_shapes)
+        check(len(shapes) == 2, name, "%d inline shapes" % len(shapes))
+        for shape in shapes:
+            rid = shape._inline.graphic.graphicData.pic.blipFill.blip.embed
+            check(d.part.related_parts[rid].content_type == "image/png", name, "shape not PNG")
+        check(texts[:3] == ["bitmap bullet", "icon bullet", "list bullet"], name,
+              "python-docx text %r" % texts)
+    if name == "headers":
+        section = d.sections[0]
+        head = [p.text.strip() for p in section.header.paragraphs]
+        foot = [p.text.strip() for p in section.footer.paragraphs]
+        check(head == ["Head"] and foot == ["Foot"], name, "header %r, footer %r" % (head, foot))
+        blips = section.header.part.element.xpath(".//a:blip/@r:embed")
+        check(len(blips) == 2 and all(section.header.part.related_parts[b].content_type ==
+                                      "image/png" for b in blips), name, "header pictures")
+    if name == "cellselection":
+        check(texts == ["word"], name, "python-docx text %r" % texts)
 
+
+def check_golden(path):
+    with zipfile.ZipFile(path) as z:
+        parts = [(n, z.read(n)) for n in z.namelist()]
+    listing = "".join(n + "\n" for n, _ in parts).encode()
+    files = [("entries.txt", listing)] + [(n.replace("/", "_"), data) for n, data in parts
+                                          if not n.startswith("word/media/")]
+    if os.environ.get("LECTARA_REWRITE_GOLDEN"):
+        shutil.rmtree(GOLDEN, ignore_errors=True)
+        os.makedirs(GOLDEN)
+        for f, data in files:
+            with open(os.path.join(GOLDEN, f), "wb") as out:
+                out.write(data)
+        return
+    for f, data in files:
+        try:
+            with open(os.path.join(GOLDEN, f), "rb") as expected:
+                check(expected.read() == data, "golden", f + " differs from its expected bytes")
+        except OSError:
+            failures.append("golden: no expected %s" % f)
+
+
+def check_mutants(folder):
+    """The packages of the damaged-LMF sweep: each one a sound package."""
+    if not os.path.isdir(folder):
+        failures.append("the DocX mutant packages were not written")
+        return 0
+    files = sorted(f for f in os.listdir(folder) if f.endswith(".docx"))
+    if not files:
+        failures.append("no DocX mutant package was written")
+    for f in files:
+        try:
+            check_package(os.path.join(folder, f), "mutant " + f, mutant=True)
+        except Exception as e:  # a package zipfile or the parser cannot take at all
+            failures.append("mutant %s: %r" % (f, e))
+    return len(files)
 
 def main():
     ap = argparse.ArgumentParser()
@@ -193,8 +316,19 @@ def main():
             failures.append("%s.docx was not written" % name)
             continue
         sources.append(path)
+        if shutil.which("unzip"):
+            done = subprocess.run(["unzip", "-tq", path], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT)
+            check(done.returncode == 0, name, "unzip -t: " + done.stdout.decode(errors="replace"))
+        else:
+            failures.append("unzip is missing (scripts/setup.sh installs it)")
         check_package(path, name)
+        if name in MEDIA:
+            check_media(path, name)
+        if name == "golden":
+            check_golden(path)
         check_python_docx(path, name)
+    mutants = check_mutants(os.path.join(a.fixtures, "docx-mutants"))
     if not a.soffice or not shutil.which(a.soffice):
         failures.append("soffice is missing (scripts/setup.sh installs libreoffice-writer-nogui)")
     elif sources:
@@ -215,11 +349,27 @@ def main():
                 continue
             with open(txt, encoding="utf-8-sig") as f:
                 lines = [l.strip() for l in f.read().splitlines() if l.strip()]
-            check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
+            if EXPECTED[name] is not None:
+                check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
+        # Headers and footers show only on printed pages.
+        pdfs = [os.path.join(a.fixtures, n + ".docx") for n in PDF_TEXT]
+        pdf_out = os.path.join(a.work, "pdf")
+        os.makedirs(pdf_out)
+        cmd = cmd[:cmd.index("--convert-to")] + ["--convert-to", "pdf", "--outdir", pdf_out] + pdfs
+        done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=100)
+        for n, words in PDF_TEXT.items():
+            pdf = os.path.join(pdf_out, n + ".pdf")
+            if not os.path.exists(pdf):
+                failures.append("%s: LibreOffice wrote no PDF: %s" % (n, done.stdout.decode(errors="replace")))
+                continue
+            text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE).stdout.decode()
+            check(all(w in text for w in words), n, "PDF text %r" % text)
     if failures:
-        print("\n".join(failures))
+        print("\n".join(failures[:200]))
+        if len(failures) > 200:
+            print("... %d failures in all" % len(failures))
         sys.exit(1)
-    print("%d packages read back as written" % len(sources))
+    print("%d packages and %d mutant packages read back as written" % (len(sources), mutants))
 
 
 if __name__ == "__main__":
