@@ -3,6 +3,7 @@
 // templates of a document.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "document/LMRootData.h"
 #include "rtfreader/LMRTF.h"
 #include "styles/LMStyle.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
 
@@ -108,6 +110,20 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   };
   std::vector<TSubDataInfo> SubDataList;
 
+  // ---- Lists (one read) ----
+  // The document LastMarkerIndex counts in: a note or cell may close before the marker is
+  // completed.
+  TCustomLMData* LastMarkerLMData = nullptr;
+  bool IsLastMarkerWord97 = false;
+  // Set while content is moved, so that no marker is placed for it.
+  bool IgnoreLists = false;
+  int32_t ListStylesCountBefore = 0;
+  // Old paragraph numbering: the list style of marker level 1..11 at index level - 1; -1: none.
+  std::vector<int32_t> LevelToListNo;
+  // List tables: the list style of each RTF list, one map per part being read (main text,
+  // then each header and footer kind); a map is made on the part's first list paragraph.
+  std::array<std::unique_ptr<std::vector<int32_t>>, 7> ListTableMaps97;
+
  private:
   enum class TEntry { File, Stream, Editor };
   TLMRTFErrorCode Read(TEntry Entry, const std::wstring* FileName, TStream* Stream,
@@ -144,6 +160,21 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
                           std::unique_ptr<TCustomLMItemInfo> Note);
   void DoStyleSheet();
 
+  // ---- Lists ----
+  // Places the marker of the paragraph that Item starts; true when one was placed.
+  bool InsertParagraphMarker(int32_t ParaNo);
+  std::vector<int32_t>& ListTableMap();
+  void DoUpdateMarker();
+  int32_t GetOldStyleList(const TLMRTFMarkerProperties& M, const TLMRTFParaProperties& pp);
+  void FillListLevel(TLMListLevel& Level, const TLMRTFListLevel97& RTFLevel);
+  bool ListLevelMatches(const TLMListLevel& Level, const TLMRTFListLevel97& RTFLevel);
+  void AddMissingListLevels(TLMListInfo& List, TLMRTFList97& RTFList, int32_t Level);
+  std::wstring MarkerFontName(int32_t FontIndex, TFontCharset* Charset) const;
+
+  // ---- Headers, footers, document parameters ----
+  void DoHeaderFooter(TLMRTFHeaderFooterType Type, bool Starting, bool& Supported);
+  void DoEndParsing();
+
   // ---- Styles ----
   struct TRunFont {
     std::wstring Name;
@@ -175,6 +206,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void UpdateTextIndex();
   void UpdateParaIndex();
   TStyleIndex FTextIndex, FParaIndex;
+  // Old-style list styles by the key of their first level: found without a walk over all.
+  TStyleIndex FOldListIndex;
+  static uint64_t ListLevelKey(TLMListType Type, int32_t Left, int32_t First);
+  void UpdateOldListIndex();
 
   // ---- Style templates ----
   void ReadRTFTemplates(TLMStyleTemplateCollection& Collection);
