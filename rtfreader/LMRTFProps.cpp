@@ -152,6 +152,16 @@ void TLMRTFBuilder::Prepare() {
   // nothing to do at every paragraph end.
   if (ParaStyleMode == lmrsAddIfNeeded) r.OnUpdateMarker = [this](TLMRTFReader&) { DoUpdateMarker(); };
   r.OnEndParsing = [this](TLMRTFReader&) { DoEndParsing(); };
+  TableFrames.clear();
+  CellsMade = 0;
+  CellBudget = 0;
+  TablesExhausted = false;
+  IgnoredTableStarts = 0;
+  if (!IgnoreTables)
+    r.OnTable = [this](TLMRTFReader& Sender, TLMRTFTableEventKind Kind, bool& Processed) {
+      CellBudget = Sender.GetInputSize() / 4;
+      DoTable(Kind, Processed);
+    };
   FStyleTemplateMap.reset();
   FStyleTemplateToTemplateMap.reset();
   FRTFStyleTemplates.reset();
@@ -242,6 +252,8 @@ void TLMRTFBuilder::Finish() {
   LevelToListNo.clear();
   for (auto& map : ListTableMaps97) map.reset();
   FOldListIndex = TStyleIndex();
+  // Tables left open by a failed read go with their frames; items placed before stay.
+  TableFrames.clear();
   SubDataList.clear();
   FStyleTemplateMap.reset();
   FRTFStyleTemplates.reset();
@@ -390,6 +402,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   }
   raw->Inserted(sub, no);
   if (HFType != rtf_hf_MainText || IsNoteData(sub)) raw->AfterLoading(lmlfRTF);
+  if (!TableFrames.empty() && dynamic_cast<TLMTableCellData*>(sub)) TableFrames.back()->RowFinished = false;
   sub->DoOnAddSpecialItem(no);
   if (isNoteRef) LastNoteRefIndex = no;
   if (isMarker) LastMarkerIndex = no;

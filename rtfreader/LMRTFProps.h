@@ -17,6 +17,7 @@
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 
 namespace lectara {
 
@@ -110,6 +111,38 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   };
   std::vector<TSubDataInfo> SubDataList;
 
+  // A table being read: its grid, the table built so far and the scratch row whose cells
+  // take the content of the RTF row being read, and the sums its last step averages.
+  struct TTableSubDataInfo {
+    TTableSubDataInfo();
+    ~TTableSubDataInfo();
+    TCustomLMData* PrevLMData = nullptr;
+    TLMStyleTemplate* RTFParaStyleTemplate = nullptr;
+    TLMStyleTemplate* ParaStyleTemplate = nullptr;
+    int32_t ParentRow = -1, ParentCol = -1;
+    std::wstring BookmarkName;
+    // Column grid: ascending X positions in twips; n positions give n - 1 columns.
+    std::vector<int32_t> HRules;
+    std::unique_ptr<TLMTableItemInfo> table;  // made with the first finished row
+    std::unique_ptr<TLMTableItemInfo> lastrow;
+    TLMRTFAlignment Alignment = rtf_al_Left;
+    bool AlignmentDefined = false, AlignmentEqual = true;
+    int64_t CellHPaddingTw = 0, CellVPaddingTw = 0, CellHPaddingCount = 0, CellVPaddingCount = 0;
+    int64_t BorderWidthTw = 0, BorderCount = 0, CellBorderWidthTw = 0, CellBorderCount = 0;
+    int32_t BestWidth = 0;
+    int32_t CellCount = 0;
+    bool CellFlatBorder = true;
+    bool RowFinished = false;
+    bool IsLastRow = false;
+    bool Hidden = true;
+  };
+  // Open tables, the innermost last; each owns the table it builds until it is placed.
+  std::vector<std::unique_ptr<TTableSubDataInfo>> TableFrames;
+  // One read makes at most one cell per 4 bytes of input (a real cell costs 5: "\cell").
+  int64_t CellBudget = 0, CellsMade = 0;
+  bool TablesExhausted = false;
+  int32_t IgnoredTableStarts = 0;
+
   // ---- Lists (one read) ----
   // The document LastMarkerIndex counts in: a note or cell may close before the marker is
   // completed.
@@ -170,6 +203,21 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   bool ListLevelMatches(const TLMListLevel& Level, const TLMRTFListLevel97& RTFLevel);
   void AddMissingListLevels(TLMListInfo& List, TLMRTFList97& RTFList, int32_t Level);
   std::wstring MarkerFontName(int32_t FontIndex, TFontCharset* Charset) const;
+
+  // ---- Tables ----
+  void DoTable(TLMRTFTableEventKind Kind, bool& Processed);
+  void StartTable();
+  // False when a table end must wait for its row to finish. KeepScratch: the scratch row is
+  // handed back instead of placed (a last row followed by another row).
+  bool EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch = nullptr);
+  void EndAllTables();
+  void FinishRow();
+  int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
+  void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,
+                         const TLMRTFRowProperties& R, int32_t WidthTw);
+  void FinalizeTable(TTableSubDataInfo& f);
+  void EmptyCell(TLMTableCellData* Cell);
+  void PlaceScratchContent(TLMTableItemInfo& Scratch);
 
   // ---- Headers, footers, document parameters ----
   void DoHeaderFooter(TLMRTFHeaderFooterType Type, bool Starting, bool& Supported);
