@@ -122,8 +122,13 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   g.RowFinished = true;
   ++CurrentRow;
   CurrentCol = 0;
+  // A page break met in a cell of the row waits for what follows: it moves to the new row.
+  bool breakInRow = false;
+  for (int32_t c = 0; PageBreak && c < g.lastrow->GetColCount(); ++c)
+    breakInRow = breakInRow || PageBreakLMData == g.lastrow->GetCells(0, c);
   g.lastrow = std::make_unique<TLMTableItemInfo>(1, 1, g.PrevLMData);
   g.lastrow->BeforeLoading(lmlfRTF);
+  if (breakInRow) PageBreakLMData = g.lastrow->GetCells(0, 0);
   const TLMRTFRowProperties* R = Reader->RTFState().FindRowProps();
   g.IsLastRow = R && R->LastRow;
   CurrentLMData = g.lastrow->GetCells(0, 0);
@@ -255,13 +260,11 @@ int32_t TLMRTFBuilder::AddGridPosition(TTableSubDataInfo& f, int32_t X) {
     // A column left or right of the whole grid: empty in every row so far.
     const int32_t col = k == 0 ? 0 : t->GetColCount();
     t->InsertCols(col, 1, -1);
-    CellsMade += rows;
     for (int32_t r = 0; r < rows; ++r) EmptyCell(t->GetCells(r, col));
     return k;
   }
   // The position splits column k - 1: its cells in the rows so far span both halves.
   t->InsertCols(k, 1, -1);
-  CellsMade += rows;
   for (int32_t r = 0; r < rows;) {
     int32_t mr = r, mc = k - 1;
     TLMTableCellData* main = t->GetCells(r, k) ? t->GetRows().GetMainCell(r, k - 1, mr, mc) : nullptr;
@@ -332,16 +335,21 @@ void TLMRTFBuilder::FinishRow() {
   // valid sequence: boundaries at least 2 twips apart, missing ones 1440 twips wide.
   std::vector<int32_t> pos;
   pos.reserve(static_cast<size_t>(n) + 1);
-  int64_t left = R.LeftTw;
-  if (declared > 0 && left > int64_t{R.CellProps[0].RightBoundaryTw} - 1) left = int64_t{R.CellProps[0].RightBoundaryTw} - 10;
-  pos.push_back(SatTw(left));
+  // Positions far beyond any page are brought within +-1e9 twips first, so that the steps of
+  // 2 twips never run out of range.
+  auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -1000000000, 1000000000); };
+  int64_t left = bounded(R.LeftTw);
+  if (declared > 0 && left > bounded(R.CellProps[0].RightBoundaryTw) - 1)
+    left = bounded(R.CellProps[0].RightBoundaryTw) - 10;
+  pos.push_back(static_cast<int32_t>(left));
   for (int32_t i = 0; i < n; ++i) {
-    int64_t b = i < declared ? R.CellProps[static_cast<size_t>(i)].RightBoundaryTw : int64_t{pos.back()} + 1440;
-    pos.push_back(SatTw(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
+    const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
+    pos.push_back(Sat32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
   }
-  // The budget: a row that would pass it ends every open table as at the end of the input.
-  const int64_t cost = std::max<int64_t>(n, f.table ? f.table->GetColCount() : 0);
-  if (CellsMade + cost > CellBudget) {
+  // The budget counts the cells a row brings (its own and at most two empty ones around
+  // them); the grid's columns are bounded apart. A row that would pass it ends every open
+  // table as at the end of the input.
+  if (CellsMade + n + 2 > CellBudget) {
     TablesExhausted = true;
     EndAllTables();
     return;
@@ -362,11 +370,10 @@ void TLMRTFBuilder::FinishRow() {
     t.SetBorderColor(clWindowText);
     t.SetBorderLightColor(clWindowText);
     t.SetCellBorderLightColor(clWindowText);
-    CellsMade += cols;
   } else {
     f.table->InsertRows(f.table->GetRowCount(), 1, -1);
-    CellsMade += f.table->GetColCount();
   }
+  CellsMade += n + 2;
   TLMTableItemInfo& t = *f.table;
   const int32_t row = t.GetRowCount() - 1;
   const TLMStyle* st = Style();
@@ -406,10 +413,15 @@ void TLMRTFBuilder::FinishRow() {
     const TLMRTFCellProperties& C = i < declared ? R.CellProps[static_cast<size_t>(i)] : kNoCell;
     TCustomLMData* content = i < scratch.GetColCount() ? scratch.GetCells(0, i) : nullptr;
     const bool hasContent = content && i < read && content->GetItemCount() > 0;
+    // What a merged-away cell adds to the cell it joins: nothing when it holds only the empty
+    // paragraph every ended cell gets.
+    const bool addsContent =
+        hasContent && (content->GetItemCount() > 1 || content->GetItem(0)->StyleNo < 0 ||
+                       !content->GetItemTextR(0).empty());
     auto joinInto = [&](int32_t r, int32_t c) {
       int32_t mr = r, mc = c;
       TLMTableCellData* main = t.GetRows().GetMainCell(r, c, mr, mc);
-      if (main && hasContent) main->DrainFrom(content);
+      if (main && addsContent) main->DrainFrom(content);
     };
     if (k <= p) {  // a cell without width on the grid: its content joins the previous cell
       if (prev >= 0) joinInto(row, prev);
