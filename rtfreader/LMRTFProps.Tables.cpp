@@ -329,7 +329,16 @@ void TLMRTFBuilder::FinishRow() {
   TCustomLMData* open = scratch.GetCells(0, std::min(CurrentCol, scratch.GetColCount() - 1));
   const int32_t read = std::min(CurrentCol + (open && open->GetItemCount() > 0 ? 1 : 0), scratch.GetColCount());
   const int32_t declared = static_cast<int32_t>(R.CellProps.size());
-  const int32_t n = std::max(read, declared);
+  // Cells ended beyond the declared ones get columns only for what they hold: writers end
+  // a stray empty cell now and then, and it must not widen the grid.
+  int32_t n = declared;
+  for (int32_t i = declared; i < read; ++i) {
+    TCustomLMData* extra = scratch.GetCells(0, i);
+    if (extra && (extra->GetItemCount() > 1 ||
+                  (extra->GetItemCount() == 1 &&
+                   (extra->GetItem(0)->StyleNo < 0 || !extra->GetItemTextR(0).empty()))))
+      n = i + 1;
+  }
   if (n == 0) return;
   // The row's positions: its left edge, then each cell's right boundary. Damaged rows get a
   // valid sequence: boundaries at least 2 twips apart, missing ones 1440 twips wide.

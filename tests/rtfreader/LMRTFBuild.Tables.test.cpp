@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "common/HostileInput.h"
+#include "document/LMMarkerItem.h"
 #include "rtfreader/LMRTFProps.h"
 #include "tables/LMTable.h"
 #include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::test {
 namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 std::wstring DocText(TCustomLMData& d);
 
@@ -268,11 +274,6 @@ TEST_F(RTFTablesTest, AFailedReadInsideATableLeavesNothingBehind) {
 
 // ---- Sweeps ----
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFooterTargets) {
   struct TNothing : std::exception {};
   THostileReads<TNothing> reads("RTF tables and lists into a viewer with targets");
@@ -312,6 +313,36 @@ TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFoot
     }
   }
   EXPECT_EQ(reads.Failures(), 0);
+}
+
+}  // namespace
+}  // namespace lectara::test
+
+namespace lectara::test {
+namespace {
+
+// LibreOffice's RTF of lists and tables (data/real/lists-table.html, converted by its script)
+// read as it would be for showing: the grid and spans of both tables, each marker's level
+// and the number it shows.
+TEST_F(RTFTablesTest, LibreOfficeListsAndTablesAsTheSourceHasThem) {
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(Load(ReadFile("real/lists-table.rtf")), rtf_ec_OK);
+  F.V().Format();
+  std::wstring markers;
+  for (int i = 0; i < F.Data().GetItemCount(); ++i)
+    if (auto* m = dynamic_cast<TLMMarkerItemInfo*>(F.Data().GetItem(i))) {
+      const TLMListLevel* level = m->GetLevelInfo(F.Style);
+      ASSERT_NE(level, nullptr);
+      const bool bullet = level->GetListType() == lmlstBullet || level->GetListType() == lmlstUnicodeBullet;
+      markers += std::to_wstring(m->Level) + L":" + (bullet ? std::wstring(L"*") : m->DisplayString) + L" " +
+                 F.Data().GetItemTextW(i + 1) + L";";
+    }
+  EXPECT_EQ(markers, L"0:* Bullet one;0:* Bullet two;0:1. First;1:a. First a;1:b. First b;0:2. Second;");
+  ASSERT_EQ(Tables(), 1);
+  // LibreOffice writes "A2" and the inner table into one cell, followed by an empty one, and
+  // reads its file back so itself.
+  EXPECT_EQ(TableText(*Table()), L"Merged across{2,1},Merged down{1,2}/A2|[Inner 1,Inner 2],");
+  CheckUsable();
 }
 
 }  // namespace
