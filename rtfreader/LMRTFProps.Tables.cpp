@@ -286,7 +286,10 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   const TLMStyle* st = Style();
   ++f.CellCount;
   Cell.SetColor(C.Color == rtfNoColor ? clNone : C.Color);
-  if (R.HeightTw > 0) Cell.SetBestHeight(st->TwipsToUnits(SatTw(R.HeightTw)));
+  if (R.LumetraSpecial)
+    Cell.SetBestHeight(std::max(0, st->TwipsToUnits(SatTw(C.BestHeightTw))));
+  else if (R.HeightTw > 0)
+    Cell.SetBestHeight(st->TwipsToUnits(SatTw(R.HeightTw)));
   bool sides[4] = {};
   for (int s = 0; s < 4; ++s) {
     sides[s] = HasBorder(C.Border, static_cast<TLMRTFSide>(s));
@@ -308,8 +311,11 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   Cell.SetBorderLightColor(colourOf(rtf_side_Right, rtf_side_Bottom));
   if (Cell.FBorderColor != Cell.FBorderLightColor && Cell.FBorderColor != clNone && Cell.FBorderLightColor != clNone)
     f.CellFlatBorder = false;
-  // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage).
-  if (C.BestWidth > 0)
+  // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage); the
+  // engine's own words give the percentage itself.
+  if (R.LumetraSpecial)
+    Cell.SetBestWidth(C.BestWidth > 0 ? st->TwipsToUnits(SatTw(C.BestWidth)) : std::max(C.BestWidth, -100));
+  else if (C.BestWidth > 0)
     Cell.SetBestWidth(st->TwipsToUnits(SatTw(C.BestWidth)));
   else if (C.BestWidth < 0)
     Cell.SetBestWidth(std::max(C.BestWidth / 50, -100));
@@ -406,8 +412,12 @@ void TLMRTFBuilder::FinishRow() {
     if (R.GetUsePadding(s)) f.CellVPaddingTw += R.GetPaddingTw(s);
   f.CellHPaddingCount += 2;
   f.CellVPaddingCount += 2;
-  if ((f.BestWidth <= 0 && R.BestWidth < f.BestWidth) || (f.BestWidth >= 0 && R.BestWidth > f.BestWidth))
+  if (R.LumetraSpecial) {
     f.BestWidth = R.BestWidth;
+    f.LumetraSpecial = true;
+  } else if ((f.BestWidth <= 0 && R.BestWidth < f.BestWidth) || (f.BestWidth >= 0 && R.BestWidth > f.BestWidth)) {
+    f.BestWidth = R.BestWidth;
+  }
 
   // Columns left of the row's first cell form one empty cell.
   int32_t p = index[0];
@@ -490,11 +500,14 @@ void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
     for (int32_t c = 0; c < t.GetColCount(); ++c) {
       TLMTableCellData* cell = t.GetCells(r, c);
       if (!cell) continue;
-      if (cell->FBestWidth > 2 * int64_t{hPadding}) cell->SetBestWidth(cell->FBestWidth - 2 * hPadding);
+      if (!f.LumetraSpecial && cell->FBestWidth > 2 * int64_t{hPadding})
+        cell->SetBestWidth(cell->FBestWidth - 2 * hPadding);
       if (cell->GetItemCount() == 0) cell->AddNL(L"", GetEmptyCellTextStyleNo(), 0);
     }
   const int64_t gridWidth = f.HRules.size() >= 2 ? int64_t{f.HRules.back()} - f.HRules.front() : 0;
-  if (f.BestWidth < 0)
+  if (f.LumetraSpecial)
+    t.SetBestWidth(f.BestWidth > 0 ? TTU(f.BestWidth) : std::max(f.BestWidth, -100));
+  else if (f.BestWidth < 0)
     t.SetBestWidth(std::max(f.BestWidth / 50, -100));
   else if (f.BestWidth == 0)
     t.SetBestWidth(ExplicitTableWidth ? TTU(gridWidth) : 0);

@@ -132,6 +132,8 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     int32_t BestWidth = 0;
     int32_t CellCount = 0;
     bool CellFlatBorder = true;
+    // The rows carried the engine's own width words, which then win.
+    bool LumetraSpecial = false;
     bool RowFinished = false;
     bool IsLastRow = false;
     bool Hidden = true;

@@ -165,6 +165,19 @@ TEST_F(RTFTablesTest, WidthsAndPaddings) {
   EXPECT_EQ(Table()->GetCellPadding(), st.TwipsToUnits(60));
 }
 
+TEST_F(RTFTablesTest, TheEnginesOwnWidthWordsWin) {
+  ASSERT_EQ(Load("{\\rtf1 \\trowd\\trpaddl100\\trpaddfl3\\trwWidth9000\\trftsWidth3\\lumetratbwtw3000"
+                 "\\lumetracbwtw1000\\lumetracbhtw400\\cellx1000\\lumetracbw-50\\cellx2000\\intbl a\\cell b\\cell\\row}"),
+            rtf_ec_OK);
+  TLMTableItemInfo* t = Table();
+  ASSERT_NE(t, nullptr);
+  const TLMStyle& st = *F.Style;
+  EXPECT_EQ(t->GetBestWidth(), st.TwipsToUnits(3000));
+  EXPECT_EQ(t->GetCells(0, 0)->FBestWidth, st.TwipsToUnits(1000));  // no padding taken off
+  EXPECT_EQ(t->GetCells(0, 0)->GetBestHeight(), st.TwipsToUnits(400));
+  EXPECT_EQ(t->GetCells(0, 1)->FBestWidth, -50);
+}
+
 TEST_F(RTFTablesTest, IgnoredTablesAreParagraphs) {
   Props().IgnoreTables = true;
   ASSERT_EQ(Load("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}"), rtf_ec_OK);
