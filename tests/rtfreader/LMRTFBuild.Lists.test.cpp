@@ -95,6 +95,27 @@ TEST_F(RTFListsTest, ListTableParagraphsGetMarkersThatNumberAsTheSource) {
   CheckUsable();
 }
 
+TEST_F(RTFListsTest, ListsSurviveARoundTripThroughTheRTFWriter) {
+  const std::string rtf = std::string("{\\rtf1") + kListTable +
+                          "\\pard\\ls1\\ilvl0\\fi-360\\li720 one\\par two\\par"
+                          "\\pard\\ls1\\ilvl1\\fi-360\\li1440 sub\\par"
+                          "\\pard plain\\par\\pard\\ls2\\fi-360\\li720 dot\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const std::vector<std::string> before = Markers();
+  const std::wstring text = AllText();
+  TMemoryStream saved;
+  ASSERT_TRUE(F.V().SaveRTFToStream(saved, false));
+  const std::string again(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize()));
+  TViewerFixture fresh;
+  F.Viewer.swap(fresh.Viewer);
+  std::swap(F.Style, fresh.Style);
+  Props().ParaStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(Load(again), rtf_ec_OK) << again;
+  EXPECT_EQ(AllText(), text);
+  EXPECT_EQ(Markers(), before) << again;
+  EXPECT_EQ(Lists().Count(), 2);
+}
+
 TEST_F(RTFListsTest, WithoutAddedParagraphStylesNoMarkersAreMade) {
   Props().ParaStyleMode = lmrsUseClosest;
   ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "\\pard\\ls1 one\\par two\\par}"), rtf_ec_OK);
