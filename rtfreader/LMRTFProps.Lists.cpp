@@ -9,6 +9,7 @@
 #include "document/LMMarkerItem.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
+#include "foundation/LMFuncs.Units.h"
 #include "rtfreader/LMRTFProps.h"
 
 namespace lectara {
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int32_t kNoTab = -1000;  // the reader's "no tab position"
 
-// Twips kept within +-10,000,000 (about 7 km): sums of hostile indents must neither overflow
-// nor reach the style units' conversions out of range.
-int32_t SatTw(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -10000000, 10000000)); }
-int32_t Sat32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 TLMListType ListTypeOf(TLMRTFParaListType t) {
   switch (t) {
@@ -134,10 +129,10 @@ void TLMRTFBuilder::FillListLevel(TLMListLevel& S, const TLMRTFListLevel97& R) {
   f->SetStyle(R.FontStyle);
   f->SetColor(R.Color);
   f->SetSize(std::clamp(R.FontSize, 1, 1638));
-  const int32_t left = st->TwipsToUnits(SatTw(R.LeftIndentTw));
+  const int32_t left = st->TwipsToUnits(BoundedTwips(R.LeftIndentTw));
   S.SetLeftIndent(left);
-  S.SetMarkerIndent(Sat32(int64_t{st->TwipsToUnits(SatTw(R.FirstIndentTw))} + left));
-  S.SetFirstIndent(R.TabPosTw == kNoTab ? 0 : Sat32(int64_t{st->TwipsToUnits(SatTw(R.TabPosTw))} - left));
+  S.SetMarkerIndent(SaturateToInt32(int64_t{st->TwipsToUnits(BoundedTwips(R.FirstIndentTw))} + left));
+  S.SetFirstIndent(R.TabPosTw == kNoTab ? 0 : SaturateToInt32(int64_t{st->TwipsToUnits(BoundedTwips(R.TabPosTw))} - left));
   S.SetStartFrom(R.Start);
   TLMListLevelOptions options = S.GetOptions();
   if (R.NoRestart) options.Exclude(lmloLevelReset);
@@ -149,10 +144,10 @@ bool TLMRTFBuilder::ListLevelMatches(const TLMListLevel& S, const TLMRTFListLeve
   const std::wstring font = MarkerFontName(R.FontIndex, nullptr);
   const TConvertedLevel c = ConvertLevel(R, font);
   const TLMStyle* st = Style();
-  const int32_t left = st->TwipsToUnits(SatTw(R.LeftIndentTw));
-  const int32_t marker = Sat32(int64_t{st->TwipsToUnits(SatTw(R.FirstIndentTw))} + left);
+  const int32_t left = st->TwipsToUnits(BoundedTwips(R.LeftIndentTw));
+  const int32_t marker = SaturateToInt32(int64_t{st->TwipsToUnits(BoundedTwips(R.FirstIndentTw))} + left);
   const int32_t first =
-      R.TabPosTw == kNoTab ? 0 : Sat32(int64_t{st->TwipsToUnits(SatTw(R.TabPosTw))} - left);
+      R.TabPosTw == kNoTab ? 0 : SaturateToInt32(int64_t{st->TwipsToUnits(BoundedTwips(R.TabPosTw))} - left);
   if (S.GetListType() != c.Type || S.GetStartFrom() != R.Start ||
       S.GetMarkerAlignment() != MarkerAlignmentOf(R.Alignment) || S.GetLeftIndent() != left ||
       S.GetMarkerIndent() != marker || S.GetFirstIndent() != first)
@@ -201,7 +196,7 @@ std::vector<int32_t>& TLMRTFBuilder::ListTableMap() {
     }
     const TLMRTFListLevel97& r0 = *list->Levels[0];
     const TConvertedLevel c0 = ConvertLevel(r0, MarkerFontName(r0.FontIndex, nullptr));
-    const uint64_t key = keyOf(c0.Type, Style()->TwipsToUnits(SatTw(r0.LeftIndentTw)), r0.Start);
+    const uint64_t key = keyOf(c0.Type, Style()->TwipsToUnits(BoundedTwips(r0.LeftIndentTw)), r0.Start);
     int chosen = -1;
     if (auto it = unused.find(key); it != unused.end()) {
       for (auto j = it->second.begin(); j != it->second.end(); ++j) {
@@ -256,14 +251,14 @@ int32_t TLMRTFBuilder::GetOldStyleList(const TLMRTFMarkerProperties& M, const TL
   }
   const TLMMarkerAlignment alignment = level == 11 ? lmmaLeft : MarkerAlignmentOf(M.Alignment);
   const TLMStyle* st = Style();
-  auto TTU = [st](int32_t tw) { return int64_t{st->TwipsToUnits(SatTw(tw))}; };
+  auto TTU = [st](int32_t tw) { return int64_t{st->TwipsToUnits(BoundedTwips(tw))}; };
   const int64_t left = TTU(pp.LeftIndentTw), first = TTU(pp.FirstIndentTw);
   const int64_t indent = TTU(M.IndentTw), space = TTU(M.SpaceTw);
   const int32_t expected =
-      Sat32(M.Hanging ? std::max(space, first + indent) : std::max<int64_t>(0, first + std::max(indent, space)));
-  int32_t markerIndent = Sat32(left + first);
-  if (alignment == lmmaRight) markerIndent = Sat32(int64_t{expected} + left);
-  if (alignment == lmmaCenter) markerIndent = Sat32((left + first + expected + left) / 2);
+      SaturateToInt32(M.Hanging ? std::max(space, first + indent) : std::max<int64_t>(0, first + std::max(indent, space)));
+  int32_t markerIndent = SaturateToInt32(left + first);
+  if (alignment == lmmaRight) markerIndent = SaturateToInt32(int64_t{expected} + left);
+  if (alignment == lmmaCenter) markerIndent = SaturateToInt32((left + first + expected + left) / 2);
   const int32_t size = std::clamp(M.FontSize, 1, 1638);
 
   auto fits = [&](const TLMListInfo& li) {
@@ -386,7 +381,7 @@ void TLMRTFBuilder::DoUpdateMarker() {
       TLMListInfo& li = *styles.Items(marker->ListNo);
       const bool made = marker->ListNo >= ListStylesCountBefore;
       const TLMStyle* st = Style();
-      auto TTU = [st](int64_t tw) { return st->TwipsToUnits(SatTw(tw)); };
+      auto TTU = [st](int64_t tw) { return st->TwipsToUnits(BoundedTwips(tw)); };
       if (!L.FIndentsUpdated) {
         AddMissingListLevels(li, *rl, level);
         if (made && level < li.GetLevels().Count()) {
@@ -399,8 +394,8 @@ void TLMRTFBuilder::DoUpdateMarker() {
           S.SetMarkerIndent(markerIndent);
           S.SetLeftIndent(left);
           if (pp.FirstIndentTw < 0 && tab == kNoTab) tab = base;
-          LastMarkerFirstIndent = tab == kNoTab ? Sat32(markerIndent + L0 + F0 - left - M0)
-                                                : Sat32(int64_t{TTU(tab)} - left);
+          LastMarkerFirstIndent = tab == kNoTab ? SaturateToInt32(markerIndent + L0 + F0 - left - M0)
+                                                : SaturateToInt32(int64_t{TTU(tab)} - left);
           S.SetFirstIndent(LastMarkerFirstIndent);
           FOldListIndex = TStyleIndex();  // a level changed under its key
         }

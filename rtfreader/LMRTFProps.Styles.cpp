@@ -439,7 +439,7 @@ namespace {
 
 TParaLengths ParaLengthsOf(const TLMStyle& st, const TLMRTFParaProperties& pp, const TParaBorder& b,
                            bool markerPlaced, int32_t markerFirstIndent) {
-  auto TTU = [&](int32_t tw) { return st.TwipsToUnits(std::clamp(tw, -10000000, 10000000)); };
+  auto TTU = [&](int32_t tw) { return st.TwipsToUnits(BoundedTwips(tw)); };
   TParaLengths l;
   l.Left = TTU(pp.LeftIndentTw);
   l.Right = TTU(pp.RightIndentTw);

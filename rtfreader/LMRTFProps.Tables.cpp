@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LMFuncs.Units.h"
 #include "rtfreader/LMRTFProps.h"
 
 namespace lectara {
@@ -14,10 +15,8 @@ namespace {
 // More grid columns than any real table has; a boundary beyond joins the nearest column.
 constexpr size_t kMaxGridColumns = 256;
 
-int32_t Sat32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-int32_t SatTw(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -10000000, 10000000)); }
 int32_t RoundDiv(int64_t sum, int64_t count) {
-  return count > 0 ? Sat32(static_cast<int64_t>(std::nearbyint(static_cast<double>(sum) / count))) : 0;
+  return count > 0 ? SaturateToInt32(static_cast<int64_t>(std::nearbyint(static_cast<double>(sum) / count))) : 0;
 }
 
 // The grid index of X: the first position at least X - 1; the count when there is none.
@@ -287,9 +286,9 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   ++f.CellCount;
   Cell.SetColor(C.Color == rtfNoColor ? clNone : C.Color);
   if (R.LumetraSpecial)
-    Cell.SetBestHeight(std::max(0, st->TwipsToUnits(SatTw(C.BestHeightTw))));
+    Cell.SetBestHeight(std::max(0, st->TwipsToUnits(BoundedTwips(C.BestHeightTw))));
   else if (R.HeightTw > 0)
-    Cell.SetBestHeight(st->TwipsToUnits(SatTw(R.HeightTw)));
+    Cell.SetBestHeight(st->TwipsToUnits(BoundedTwips(R.HeightTw)));
   bool sides[4] = {};
   for (int s = 0; s < 4; ++s) {
     sides[s] = HasBorder(C.Border, static_cast<TLMRTFSide>(s));
@@ -314,13 +313,13 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage); the
   // engine's own words give the percentage itself.
   if (R.LumetraSpecial)
-    Cell.SetBestWidth(C.BestWidth > 0 ? st->TwipsToUnits(SatTw(C.BestWidth)) : std::max(C.BestWidth, -100));
+    Cell.SetBestWidth(C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth, -100));
   else if (C.BestWidth > 0)
-    Cell.SetBestWidth(st->TwipsToUnits(SatTw(C.BestWidth)));
+    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(C.BestWidth)));
   else if (C.BestWidth < 0)
     Cell.SetBestWidth(std::max(C.BestWidth / 50, -100));
   else
-    Cell.SetBestWidth(st->TwipsToUnits(SatTw(WidthTw)));
+    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(WidthTw)));
   Cell.SetRotation(C.TextFlow == rtf_ctf_TopDown ? lmrot90 : C.TextFlow == rtf_ctf_BottomUp ? lmrot270 : lmrotNone);
   Cell.SetVAlign(C.VAlign == rtf_val_Bottom ? lmcBottom : C.VAlign == rtf_val_Center ? lmcMiddle : lmcTop);
 }
@@ -359,7 +358,7 @@ void TLMRTFBuilder::FinishRow() {
   pos.push_back(static_cast<int32_t>(left));
   for (int32_t i = 0; i < n; ++i) {
     const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
-    pos.push_back(Sat32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
+    pos.push_back(SaturateToInt32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
   }
   // The budget counts the cells a row brings (its own and at most two empty ones around
   // them); the grid's columns are bounded apart. A row that would pass it ends every open
@@ -484,7 +483,7 @@ void TLMRTFBuilder::FinishRow() {
 void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
   TLMTableItemInfo& t = *f.table;
   const TLMStyle* st = Style();
-  auto TTU = [st](int64_t tw) { return st->TwipsToUnits(SatTw(tw)); };
+  auto TTU = [st](int64_t tw) { return st->TwipsToUnits(BoundedTwips(tw)); };
   if (f.CellFlatBorder) t.SetCellBorderStyle(lmtbColor);
   if (t.GetBorderColor() == t.GetBorderLightColor()) t.SetBorderStyle(lmtbColor);
   int32_t hPadding = 0;

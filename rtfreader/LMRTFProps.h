@@ -37,6 +37,12 @@ using TLMCustomImageItemEvent = std::function<void(
     bool& FreeGraphic, TLMRTFPicture* RTFPicture, const std::wstring& FileName,
     TLMRawByteString& Name)>;
 
+// Twips kept within +-10,000,000 (about 7 km): sums of hostile lengths neither overflow nor
+// reach the style units' conversions out of range.
+inline int32_t BoundedTwips(int64_t v) {
+  return static_cast<int32_t>(v < -10000000 ? -10000000 : v > 10000000 ? 10000000 : v);
+}
+
 class TLMRTFBuilder : public TLMRTFReaderProperties {
  public:
   TLMRTFBuilder();

@@ -9,7 +9,7 @@
 #include "document/LMMarkerItem.h"
 #include "rtfreader/LMRTFProps.h"
 #include "styles/LMStyle.ListStyles.h"
-#include "viewer/ViewerTestHelpers.h"
+#include "tests/rtfreader/RTFBuildHelpers.h"
 
 namespace lectara::test {
 namespace {
@@ -62,16 +62,7 @@ class RTFListsTest : public ::testing::Test {
   }
   TLMListInfos& Lists() { return F.Style->GetListStyles(); }
   TLMListLevel& Level(int list, int level) { return *Lists().Items(list)->GetLevels().Items(level); }
-  void CheckUsable() {
-    F.V().Format();
-    F.V().Repaint();
-    TMemoryStream lmf;
-    ASSERT_TRUE(F.V().SaveLMFToStream(lmf, false));
-    lmf.SetPosition(0);
-    const int count = F.Data().GetItemCount();
-    ASSERT_TRUE(F.V().LoadLMFFromStream(lmf));
-    EXPECT_EQ(F.Data().GetItemCount(), count);
-  }
+  void CheckUsable() { CheckSurvivesLMF(F, [this] { return AllText(); }); }
   TViewerFixture F;
 };
 

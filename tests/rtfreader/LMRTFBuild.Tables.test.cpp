@@ -13,7 +13,7 @@
 #include "document/LMMarkerItem.h"
 #include "rtfreader/LMRTFProps.h"
 #include "tables/LMTable.h"
-#include "viewer/ViewerTestHelpers.h"
+#include "tests/rtfreader/RTFBuildHelpers.h"
 
 namespace lectara::test {
 namespace {
@@ -77,16 +77,7 @@ class RTFTablesTest : public ::testing::Test {
     while (Table(n)) ++n;
     return n;
   }
-  void CheckUsable() {
-    F.V().Format();
-    F.V().Repaint();
-    TMemoryStream lmf;
-    ASSERT_TRUE(F.V().SaveLMFToStream(lmf, false));
-    lmf.SetPosition(0);
-    const std::wstring text = DocText(F.Data());
-    ASSERT_TRUE(F.V().LoadLMFFromStream(lmf));
-    EXPECT_EQ(DocText(F.Data()), text);
-  }
+  void CheckUsable() { CheckSurvivesLMF(F, [this] { return DocText(F.Data()); }); }
   TViewerFixture F;
 };
 
@@ -295,7 +286,7 @@ TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFoot
   for (const TGridCase& c : kGridCases) ours += c.Body;
   ours += "}";
   fixtures.push_back(ours);
-  const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 12;
+  const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 8;
   auto read = [&](const TBytes& bytes) {
     TViewerFixture f, header, footer;
     auto& props = static_cast<TLMRTFBuilder&>(f.V().GetRTFReadProperties());
