@@ -345,7 +345,8 @@ TLMRTFListLevel97& TLMRTFList97::Get(int Index) {
     level->Assign(last);
     level->FirstIndentTw = last.FirstIndentTw;
     level->TabPosTw = last.TabPosTw;
-    level->LeftIndentTw = last.LeftIndentTw + (Count() - lastIndex) * 720;
+    level->LeftIndentTw = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{last.LeftIndentTw} + int64_t{Count() - lastIndex} * 720, INT32_MIN, INT32_MAX));
     level->FIndentsUpdated = false;
     Levels.push_back(std::move(level));
   }

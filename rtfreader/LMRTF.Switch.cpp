@@ -288,7 +288,7 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
         return FListOverrideTable[static_cast<size_t>(i)]->Number;
       });
       break;
-    case 136: p.ListLevel = V; break;
+    case 136: p.ListLevel = std::clamp(V, 0, 8); break;  // lists have levels 0..8
     case 137:
       if (st.FInNote && OnNote) OnNote(*this, rtf_ne_EndNote, FPosition);
       break;

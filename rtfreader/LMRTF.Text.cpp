@@ -396,6 +396,8 @@ void TLMRTFReader::CloseTablesToParagraphLevel() {
 TLMRTFErrorCode TLMRTFReader::DoRowEnd() {
   FRTFState.RowProps().FinalizeCells();
   UpdateTableNesting(true);
+  // Outside any table (damaged or cut RTF) a row end ends nothing and loses no text.
+  if (FCurrentNestingLevel == 0) return rtf_ec_OK;
   FText.clear();
   FTextW.clear();
   DoTable(lmf_tbl_RowEnd);

@@ -372,7 +372,10 @@ template <class S>
 void CutToLengthPrefix(S& s) {
   if (s.empty()) return;
   const auto n = static_cast<size_t>(static_cast<std::make_unsigned_t<typename S::value_type>>(s[0])) + 1;
-  if (s.size() > n) s.resize(n);
+  if (s.size() > n)
+    s.resize(n);
+  else if (s.size() > 1 && s.back() == ';')
+    s.pop_back();  // a length beyond the text: the group's terminator is no part of it
 }
 }  // namespace
 

@@ -175,6 +175,8 @@ class TLMRTFReader : public TComponent {
   const TLMRTFReaderState& RTFState() const { return FRTFState; }
   const TLMRTFDocProperties& DocProps() const { return FDocProps; }
   int GroupDepth() const { return FcGroup; }
+  // Bytes of the input being read (0 before a read).
+  int64_t GetInputSize() const { return FStreamSize; }
   // The states saved by the open groups, 0 the outermost.
   int SavedStateCount() const { return static_cast<int>(FSaveList.size()); }
   const TLMRTFReaderState& SavedState(int i) const { return *FSaveList.at(static_cast<size_t>(i)); }

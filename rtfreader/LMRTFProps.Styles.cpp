@@ -208,6 +208,18 @@ void TLMRTFBuilder::UpdateTextIndex() {
   });
 }
 
+uint64_t TLMRTFBuilder::ListLevelKey(TLMListType Type, int32_t Left, int32_t First) {
+  return Mix(Mix(Type, static_cast<uint32_t>(Left)), static_cast<uint32_t>(First));
+}
+
+void TLMRTFBuilder::UpdateOldListIndex() {
+  UpdateIndex(FOldListIndex, Style(), Style()->GetListStyles(), [](const TLMListInfo& l) {
+    if (l.GetLevels().Count() == 0) return ~uint64_t(0);
+    const TLMListLevel& first = *l.GetLevels().Items(0);
+    return ListLevelKey(first.GetListType(), first.GetLeftIndent(), first.GetFirstIndent());
+  });
+}
+
 void TLMRTFBuilder::UpdateParaIndex() {
   UpdateIndex(FParaIndex, Style(), Style()->GetParaStyles(), [](const TParaInfo& p) {
     return ParaKey(p.GetAlignment(), p.GetLeftIndent(), p.GetRightIndent(), p.GetFirstIndent(),
@@ -427,7 +439,7 @@ namespace {
 
 TParaLengths ParaLengthsOf(const TLMStyle& st, const TLMRTFParaProperties& pp, const TParaBorder& b,
                            bool markerPlaced, int32_t markerFirstIndent) {
-  auto TTU = [&](int32_t tw) { return st.TwipsToUnits(std::clamp(tw, -10000000, 10000000)); };
+  auto TTU = [&](int32_t tw) { return st.TwipsToUnits(BoundedTwips(tw)); };
   TParaLengths l;
   l.Left = TTU(pp.LeftIndentTw);
   l.Right = TTU(pp.RightIndentTw);

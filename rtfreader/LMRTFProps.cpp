@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "document/LMFieldItems.h"
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Paths.h"
@@ -139,6 +141,27 @@ void TLMRTFBuilder::Prepare() {
   r.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
   HFType = rtf_hf_MainText;
   LastMarkerIndex = -1;
+  LastMarkerLMData = nullptr;
+  IsLastMarkerWord97 = false;
+  IgnoreLists = false;
+  LevelToListNo.clear();
+  for (auto& map : ListTableMaps97) map.reset();
+  ListStylesCountBefore = 0;
+  FOldListIndex = TStyleIndex();
+  // Markers are built only with paragraph styles added as needed; otherwise the handler has
+  // nothing to do at every paragraph end.
+  if (ParaStyleMode == lmrsAddIfNeeded) r.OnUpdateMarker = [this](TLMRTFReader&) { DoUpdateMarker(); };
+  r.OnEndParsing = [this](TLMRTFReader&) { DoEndParsing(); };
+  TableFrames.clear();
+  CellsMade = 0;
+  CellBudget = 0;
+  TablesExhausted = false;
+  IgnoredTableStarts = 0;
+  if (!IgnoreTables)
+    r.OnTable = [this](TLMRTFReader& Sender, TLMRTFTableEventKind Kind, bool& Processed) {
+      CellBudget = Sender.GetInputSize() / 4;
+      DoTable(Kind, Processed);
+    };
   FStyleTemplateMap.reset();
   FStyleTemplateToTemplateMap.reset();
   FRTFStyleTemplates.reset();
@@ -190,6 +213,10 @@ void TLMRTFBuilder::Prepare() {
   FEmptyPara = -1;
   HeaderYMM = FooterYMM = -1;
   if (!EditFlag) {
+    if (HasHeaderOrFooterLMData())
+      r.OnHeaderFooter = [this](TLMRTFReader&, TLMRTFHeaderFooterType Type, bool Starting, bool& Supported) {
+        DoHeaderFooter(Type, Starting, Supported);
+      };
     static constexpr const wchar_t* kMismatch =
         L"Headers/footers and main document have mismatched values of UseStyleTemplates and/or "
         L"StyleTemplateInsertMode";
@@ -212,6 +239,21 @@ void TLMRTFBuilder::Prepare() {
 }
 
 void TLMRTFBuilder::Finish() {
+  // A marker still pending is completed first; whatever that raises, the read's state is
+  // freed below and the failure reported after.
+  std::exception_ptr failure;
+  try {
+    if (Reader) DoUpdateMarker();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  LastMarkerIndex = -1;
+  LastMarkerLMData = nullptr;
+  LevelToListNo.clear();
+  for (auto& map : ListTableMaps97) map.reset();
+  FOldListIndex = TStyleIndex();
+  // Tables left open by a failed read go with their frames; items placed before stay.
+  TableFrames.clear();
   SubDataList.clear();
   FStyleTemplateMap.reset();
   FRTFStyleTemplates.reset();
@@ -220,6 +262,8 @@ void TLMRTFBuilder::Finish() {
   CurrentLMData = LMData;
   FTextIndex = TStyleIndex();
   FParaIndex = TStyleIndex();
+  HFType = rtf_hf_MainText;
+  if (failure) std::rethrow_exception(failure);
 }
 
 // ---- Item insertion -------------------------------------------------------------------------
@@ -231,6 +275,9 @@ bool TLMRTFBuilder::IsFullWidth(TCustomLMItemInfo* Item) {
 void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    std::unique_ptr<TCustomLMItemInfo> Item,
                                    TLMRTFPosition Position) {
+  if (Position == rtf_ts_NewPara && Item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo &&
+      Item->StyleNo != -60 && !IgnoreLists && InsertParagraphMarker(Item->ParaNo))
+    Position = rtf_ts_ContinuePara;
   switch (Position) {
     case rtf_ts_ContinuePara:
       Item->SetSameAsPrev(true);
@@ -355,6 +402,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   }
   raw->Inserted(sub, no);
   if (HFType != rtf_hf_MainText || IsNoteData(sub)) raw->AfterLoading(lmlfRTF);
+  if (!TableFrames.empty() && dynamic_cast<TLMTableCellData*>(sub)) TableFrames.back()->RowFinished = false;
   sub->DoOnAddSpecialItem(no);
   if (isNoteRef) LastNoteRefIndex = no;
   if (isMarker) LastMarkerIndex = no;

@@ -3,6 +3,7 @@
 // templates of a document.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +14,10 @@
 #include "document/LMRootData.h"
 #include "rtfreader/LMRTF.h"
 #include "styles/LMStyle.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 
 namespace lectara {
 
@@ -33,6 +36,12 @@ using TLMCustomImageItemEvent = std::function<void(
     TCustomLMData* LMData, TGraphic* Graphic, bool Hypertext, TCustomLMItemInfo*& Item,
     bool& FreeGraphic, TLMRTFPicture* RTFPicture, const std::wstring& FileName,
     TLMRawByteString& Name)>;
+
+// Twips kept within +-10,000,000 (about 7 km): sums of hostile lengths neither overflow nor
+// reach the style units' conversions out of range.
+inline int32_t BoundedTwips(int64_t v) {
+  return static_cast<int32_t>(v < -10000000 ? -10000000 : v > 10000000 ? 10000000 : v);
+}
 
 class TLMRTFBuilder : public TLMRTFReaderProperties {
  public:
@@ -108,6 +117,54 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   };
   std::vector<TSubDataInfo> SubDataList;
 
+  // A table being read: its grid, the table built so far and the scratch row whose cells
+  // take the content of the RTF row being read, and the sums its last step averages.
+  struct TTableSubDataInfo {
+    TTableSubDataInfo();
+    ~TTableSubDataInfo();
+    TCustomLMData* PrevLMData = nullptr;
+    TLMStyleTemplate* RTFParaStyleTemplate = nullptr;
+    TLMStyleTemplate* ParaStyleTemplate = nullptr;
+    int32_t ParentRow = -1, ParentCol = -1;
+    std::wstring BookmarkName;
+    // Column grid: ascending X positions in twips; n positions give n - 1 columns.
+    std::vector<int32_t> HRules;
+    std::unique_ptr<TLMTableItemInfo> table;  // made with the first finished row
+    std::unique_ptr<TLMTableItemInfo> lastrow;
+    TLMRTFAlignment Alignment = rtf_al_Left;
+    bool AlignmentDefined = false, AlignmentEqual = true;
+    int64_t CellHPaddingTw = 0, CellVPaddingTw = 0, CellHPaddingCount = 0, CellVPaddingCount = 0;
+    int64_t BorderWidthTw = 0, BorderCount = 0, CellBorderWidthTw = 0, CellBorderCount = 0;
+    int32_t BestWidth = 0;
+    int32_t CellCount = 0;
+    bool CellFlatBorder = true;
+    // The rows carried the engine's own width words, which then win.
+    bool LumetraSpecial = false;
+    bool RowFinished = false;
+    bool IsLastRow = false;
+    bool Hidden = true;
+  };
+  // Open tables, the innermost last; each owns the table it builds until it is placed.
+  std::vector<std::unique_ptr<TTableSubDataInfo>> TableFrames;
+  // One read makes at most one cell per 4 bytes of input (a real cell costs 5: "\cell").
+  int64_t CellBudget = 0, CellsMade = 0;
+  bool TablesExhausted = false;
+  int32_t IgnoredTableStarts = 0;
+
+  // ---- Lists (one read) ----
+  // The document LastMarkerIndex counts in: a note or cell may close before the marker is
+  // completed.
+  TCustomLMData* LastMarkerLMData = nullptr;
+  bool IsLastMarkerWord97 = false;
+  // Set while content is moved, so that no marker is placed for it.
+  bool IgnoreLists = false;
+  int32_t ListStylesCountBefore = 0;
+  // Old paragraph numbering: the list style of marker level 1..11 at index level - 1; -1: none.
+  std::vector<int32_t> LevelToListNo;
+  // List tables: the list style of each RTF list, one map per part being read (main text,
+  // then each header and footer kind); a map is made on the part's first list paragraph.
+  std::array<std::unique_ptr<std::vector<int32_t>>, 7> ListTableMaps97;
+
  private:
   enum class TEntry { File, Stream, Editor };
   TLMRTFErrorCode Read(TEntry Entry, const std::wstring* FileName, TStream* Stream,
@@ -144,6 +201,36 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
                           std::unique_ptr<TCustomLMItemInfo> Note);
   void DoStyleSheet();
 
+  // ---- Lists ----
+  // Places the marker of the paragraph that Item starts; true when one was placed.
+  bool InsertParagraphMarker(int32_t ParaNo);
+  std::vector<int32_t>& ListTableMap();
+  void DoUpdateMarker();
+  int32_t GetOldStyleList(const TLMRTFMarkerProperties& M, const TLMRTFParaProperties& pp);
+  void FillListLevel(TLMListLevel& Level, const TLMRTFListLevel97& RTFLevel);
+  bool ListLevelMatches(const TLMListLevel& Level, const TLMRTFListLevel97& RTFLevel);
+  void AddMissingListLevels(TLMListInfo& List, TLMRTFList97& RTFList, int32_t Level);
+  std::wstring MarkerFontName(int32_t FontIndex, TFontCharset* Charset) const;
+
+  // ---- Tables ----
+  void DoTable(TLMRTFTableEventKind Kind, bool& Processed);
+  void StartTable();
+  // False when a table end must wait for its row to finish. KeepScratch: the scratch row is
+  // handed back instead of placed (a last row followed by another row).
+  bool EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch = nullptr);
+  void EndAllTables();
+  void FinishRow();
+  int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
+  void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,
+                         const TLMRTFRowProperties& R, int32_t WidthTw);
+  void FinalizeTable(TTableSubDataInfo& f);
+  void EmptyCell(TLMTableCellData* Cell);
+  void PlaceScratchContent(TLMTableItemInfo& Scratch);
+
+  // ---- Headers, footers, document parameters ----
+  void DoHeaderFooter(TLMRTFHeaderFooterType Type, bool Starting, bool& Supported);
+  void DoEndParsing();
+
   // ---- Styles ----
   struct TRunFont {
     std::wstring Name;
@@ -175,6 +262,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void UpdateTextIndex();
   void UpdateParaIndex();
   TStyleIndex FTextIndex, FParaIndex;
+  // Old-style list styles by the key of their first level: found without a walk over all.
+  TStyleIndex FOldListIndex;
+  static uint64_t ListLevelKey(TLMListType Type, int32_t Left, int32_t First);
+  void UpdateOldListIndex();
 
   // ---- Style templates ----
   void ReadRTFTemplates(TLMStyleTemplateCollection& Collection);

@@ -11,6 +11,7 @@
 //   bench_open.exe --tables [--runs N] [--out FOLDER] [--profile [--symbols NM-LISTING]]
 //     (load times of table documents; with --profile a profile of the small tables' loads)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
+//   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -304,10 +305,15 @@ int wmain(int argc, wchar_t** argv) {
   bool profileOnly = false;
   bool tablesOnly = false;
   bool rtfOnly = false;
+  bool rtfTablesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
       tablesOnly = true;
+      continue;
+    }
+    if (a == L"--rtf-tables") {
+      rtfTablesOnly = true;
       continue;
     }
     if (a == L"--rtf") {
@@ -341,6 +347,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (tablesOnly) {
     RunTableLoads(folder, runs, profileOnly, symbols);
+    return 0;
+  }
+  if (rtfTablesOnly) {
+    RunRTFTableLoads(runs);
     return 0;
   }
   if (rtfOnly) {

@@ -94,6 +94,61 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
     perMB[k++] = r.Seconds / (static_cast<double>(rtf.size()) / 1048576.0);
   }
   std::printf("  seconds per RTF MB: %.4f at 1 MB, %.4f at 10 MB (linear when alike)\n", perMB[0], perMB[1]);
+  RunRTFTableLoads(Runs);
+}
+
+namespace {
+
+// A table of Cells cells, 10 to a row, each cell a short text: RTF as word processors write it.
+std::string TableRTF(int32_t Cells) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n";
+  std::string rowd = "\\trowd\\trgaph108\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3";
+  for (int c = 1; c <= 10; ++c) rowd += "\\clbrdrl\\brdrs\\brdrw10\\cellx" + std::to_string(c * 900);
+  for (int32_t i = 0; i < Cells; i += 10) {
+    rtf += rowd + "\\pard\\intbl";
+    for (int c = 0; c < 10; ++c) rtf += " cell " + std::to_string(i + c) + "\\cell";
+    rtf += "\\row\n";
+  }
+  return rtf + "\\pard\\par}";
+}
+
+}  // namespace
+
+void RunRTFTableLoads(int32_t Runs) {
+  std::printf("\nRTF table load (LoadRTFFromStream) beside the LMF load of the same document\n");
+  double perCell[2] = {0, 0};
+  int k = 0;
+  for (const int32_t cells : {10000, 40000}) {
+    const std::string rtf = TableRTF(cells);
+    const BenchContent none;
+    std::string lmf;
+    {
+      TLMStyle style(nullptr);
+      TLMRootLMData data;
+      data.Settings().Style = &style;
+      TLMRTFBuilder builder;
+      data.Settings().RTFReadProperties = &builder;
+      TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+      data.LoadRTFFromStream(s);
+      TMemoryStream out;
+      data.SaveLMFToStream(out, false, clNone, nullptr, nullptr, true);
+      lmf.assign(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+    }
+    const TLoadFigures r = TimeLoads(Runs, none, [&](TLMRootLMData& d) {
+      TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+      d.LoadRTFFromStream(s);
+    });
+    const TLoadFigures l = TimeLoads(Runs, none, [&](TLMRootLMData& d) {
+      TPointerStream s(lmf.data(), static_cast<int64_t>(lmf.size()));
+      TColor color = clNone;
+      d.LoadLMFFromStream(s, color, nullptr, nullptr, nullptr, nullptr);
+    });
+    std::printf("  %6d cells: RTF %.2f MB in %.3f s; LMF %.2f MB in %.3f s; RTF/LMF time %.2f (target <= 3)\n",
+                cells, rtf.size() / 1048576.0, r.Seconds, lmf.size() / 1048576.0, l.Seconds,
+                r.Seconds / l.Seconds);
+    perCell[k++] = r.Seconds / cells * 1e6;
+  }
+  std::printf("  microseconds per cell: %.2f at 10,000, %.2f at 40,000 (linear when alike)\n", perCell[0], perCell[1]);
 }
 
 void ProfileRTFLoad(uint32_t Seed, const std::wstring& SymbolsPath) {

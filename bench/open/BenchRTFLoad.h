@@ -9,6 +9,9 @@
 namespace lectara::bench {
 
 void RunRTFLoads(int32_t Runs, uint32_t Seed);
+// Tables are on the open path: an RTF table of 10,000 and 40,000 cells beside the LMF load of
+// the document it gives (also run at the end of RunRTFLoads).
+void RunRTFTableLoads(int32_t Runs);
 // The sampling profile of one RTF load of about 4 MB of content.
 void ProfileRTFLoad(uint32_t Seed, const std::wstring& SymbolsPath);
 

@@ -7,7 +7,11 @@
 #include "platform/Win32.h"
 #include <richedit.h>
 
+#include "document/LMMarkerItem.h"
+#include "rtfreader/LMRTFProps.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "tests/rtfreader/RTFTestReader.h"
+#include "viewer/ViewerTestHelpers.h"
 
 namespace lectara {
 namespace {
@@ -180,6 +184,49 @@ TEST(RTFRealInput, RichEditOutputReadsBack) {
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(symbol->font, L"Symbol");
   EXPECT_EQ(symbol->alignment, rtf_al_Right);
+}
+
+// The control's own bullets and numbering, in the form it writes them, read into a viewer
+// that adds paragraph styles: each numbered paragraph gets a marker showing its number.
+TEST(RTFRealInput, RichEditBulletsAndNumbersBecomeMarkers) {
+  TRichEdit edit;
+  if (!edit) GTEST_SKIP() << "no rich-edit control on this system";
+  const CHARFORMAT2W chars = Chars(L"Arial", 20, RGB(0, 0, 0), 0);
+  edit.Add(L"Dot one\r", chars, Para(PFA_LEFT, 360, PFN_BULLET));
+  edit.Add(L"Dot two\r", chars, Para(PFA_LEFT, 360, PFN_BULLET));
+  edit.Add(L"Plain\r", chars, Para(PFA_LEFT, 0));
+  edit.Add(L"Number one\r", chars, Para(PFA_LEFT, 360, PFN_ARABIC));
+  edit.Add(L"Number two\r", chars, Para(PFA_LEFT, 360, PFN_ARABIC));
+  const std::string rtf = edit.StreamOutRTF();
+
+  test::TViewerFixture f;
+  auto& props = static_cast<TLMRTFBuilder&>(f.V().GetRTFReadProperties());
+  props.TextStyleMode = props.ParaStyleMode = lmrsAddIfNeeded;
+  TPointerStream in(rtf.data(), static_cast<int64_t>(rtf.size()));
+  ASSERT_EQ(f.Data().LoadRTFFromStream(in), rtf_ec_OK) << rtf;
+  f.V().Format();
+  std::map<std::wstring, std::wstring> shown;  // paragraph text -> marker: "*" for a bullet
+  for (int i = 0; i + 1 < f.Data().GetItemCount(); ++i)
+    if (auto* m = dynamic_cast<TLMMarkerItemInfo*>(f.Data().GetItem(i))) {
+      const TLMListLevel* level = m->GetLevelInfo(f.Style);
+      ASSERT_NE(level, nullptr) << rtf;
+      const bool bullet = level->GetListType() == lmlstBullet || level->GetListType() == lmlstUnicodeBullet;
+      shown[f.Data().GetItemTextW(i + 1)] = bullet ? L"*" : m->DisplayString;
+    }
+  EXPECT_EQ(shown[L"Dot one"], L"*") << rtf;
+  EXPECT_EQ(shown[L"Dot two"], L"*") << rtf;
+  EXPECT_EQ(shown.count(L"Plain"), 0u) << rtf;
+  // The number the control wrote for each paragraph ("\\pntext ... \\tab"): ours shows the same.
+  auto written = [&](const std::string& para) {
+    const size_t at = rtf.find(para);
+    const size_t open = rtf.rfind("{\\pntext", at);
+    if (at == std::string::npos || open == std::string::npos) return std::wstring(L"?");
+    const size_t from = rtf.find(' ', open) + 1, to = rtf.find("\\tab", from);
+    return std::wstring(rtf.begin() + static_cast<ptrdiff_t>(from), rtf.begin() + static_cast<ptrdiff_t>(to));
+  };
+  EXPECT_EQ(shown[L"Number one"], written("Number one")) << rtf;
+  EXPECT_EQ(shown[L"Number two"], written("Number two")) << rtf;
+  EXPECT_NE(shown[L"Number one"], shown[L"Number two"]);
 }
 
 }  // namespace

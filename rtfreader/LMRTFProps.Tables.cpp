@@ -1,0 +1,544 @@
+// The RTF import builder's tables: a table item per RTF table, its column grid collected from
+// the cell boundaries of all rows, cells merged where they span grid columns or where RTF
+// merges them, each cell's content moved in from a scratch row, and the table-wide widths,
+// paddings and borders derived at its end.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/LMFuncs.Units.h"
+#include "rtfreader/LMRTFProps.h"
+
+namespace lectara {
+
+namespace {
+
+// More grid columns than any real table has; a boundary beyond joins the nearest column.
+constexpr size_t kMaxGridColumns = 256;
+
+int32_t RoundDiv(int64_t sum, int64_t count) {
+  return count > 0 ? SaturateToInt32(static_cast<int64_t>(std::nearbyint(static_cast<double>(sum) / count))) : 0;
+}
+
+// The grid index of X: the first position at least X - 1; the count when there is none.
+int32_t GridIndex(const std::vector<int32_t>& grid, int32_t X) {
+  const int64_t x = int64_t{X} - 1;
+  return static_cast<int32_t>(std::lower_bound(grid.begin(), grid.end(), x,
+                                               [](int32_t p, int64_t v) { return p < v; }) -
+                              grid.begin());
+}
+
+bool HasBorder(const TLMRTFParaBorder& b, TLMRTFSide s) {
+  const TLMRTFBorderSide* side = b.FindSide(s);
+  return side && side->BorderType != rtf_brdr_None;
+}
+
+// A merge the grid cannot take (covered cells in the way) is left out: the row keeps the
+// cells it has.
+void TryMerge(TLMTableItemInfo& t, int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan) {
+  if (ColSpan < 1 || RowSpan < 1 || (ColSpan == 1 && RowSpan == 1)) return;
+  try {
+    t.MergeCells(Row, Col, ColSpan, RowSpan, true);
+  } catch (const Exception&) {
+  }
+}
+
+}  // namespace
+
+TLMRTFBuilder::TTableSubDataInfo::TTableSubDataInfo() = default;
+TLMRTFBuilder::TTableSubDataInfo::~TTableSubDataInfo() = default;
+
+void TLMRTFBuilder::EmptyCell(TLMTableCellData* Cell) {
+  if (!Cell) return;
+  TLMBooleanRect none(false);
+  Cell->SetVisibleBorders(none);
+  Cell->Clear();
+  Cell->AddNL(L"", GetEmptyCellTextStyleNo(), 0);
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
+  Processed = true;
+  if (!TablesExhausted && CellsMade > CellBudget) {
+    TablesExhausted = true;
+    EndAllTables();
+  }
+  if (Kind == lmf_tbl_TableStart) {
+    // Starts past the budget, or of tables nested beyond what is open, make no table: the
+    // text goes on as paragraphs of the document or cell that holds it.
+    if (TablesExhausted)
+      ++IgnoredTableStarts;
+    else
+      StartTable();
+    return;
+  }
+  if (Kind == lmf_tbl_TableEnd || Kind == lmf_tbl_TableForcedEnd) {
+    if (IgnoredTableStarts > 0) {
+      --IgnoredTableStarts;
+      return;
+    }
+    if (TableFrames.empty()) return;
+    Processed = EndTable(Kind == lmf_tbl_TableForcedEnd);
+    return;
+  }
+  // Cell and row ends outside any table (damaged or cut RTF) end nothing.
+  if (TableFrames.empty() || IgnoredTableStarts > 0) return;
+  TTableSubDataInfo& f = *TableFrames.back();
+  const bool hidden = Reader->RTFState().CharProps().Hidden;
+  if (Kind == lmf_tbl_CellEnd) {
+    if (!hidden) f.Hidden = false;
+    if (f.IsLastRow) {
+      // A row marked as the last one was followed by another: that row starts a new table,
+      // taking the content already read for it.
+      f.IsLastRow = false;
+      std::unique_ptr<TLMTableItemInfo> scratch;
+      EndTable(true, &scratch);
+      StartTable();
+      if (scratch) {
+        TableFrames.back()->lastrow = std::move(scratch);
+        CurrentLMData = TableFrames.back()->lastrow->GetCells(0, 0);
+      }
+    }
+    TTableSubDataInfo& g = *TableFrames.back();
+    if (CurrentLMData->GetItemCount() == 0) {
+      DoNewText(TLMAnsiString(), rtf_ts_NewPara);
+      DoUpdateMarker();
+    }
+    ++CurrentCol;
+    if (CurrentCol >= g.lastrow->GetColCount()) {
+      g.lastrow->InsertCols(g.lastrow->GetColCount(), 1, -1);
+      ++CellsMade;
+    }
+    CurrentLMData = g.lastrow->GetCells(0, CurrentCol);
+    CurrentLMData->Clear();
+    return;
+  }
+  // Row end.
+  FinishRow();
+  if (TableFrames.empty()) return;  // the row went past the budget and ended the tables
+  TTableSubDataInfo& g = *TableFrames.back();
+  if (!hidden) g.Hidden = false;
+  g.RowFinished = true;
+  ++CurrentRow;
+  CurrentCol = 0;
+  // A page break met in a cell of the row waits for what follows: it moves to the new row.
+  bool breakInRow = false;
+  for (int32_t c = 0; PageBreak && c < g.lastrow->GetColCount(); ++c)
+    breakInRow = breakInRow || PageBreakLMData == g.lastrow->GetCells(0, c);
+  g.lastrow = std::make_unique<TLMTableItemInfo>(1, 1, g.PrevLMData);
+  g.lastrow->BeforeLoading(lmlfRTF);
+  if (breakInRow) PageBreakLMData = g.lastrow->GetCells(0, 0);
+  const TLMRTFRowProperties* R = Reader->RTFState().FindRowProps();
+  g.IsLastRow = R && R->LastRow;
+  CurrentLMData = g.lastrow->GetCells(0, 0);
+  CurrentLMData->Clear();
+}
+
+void TLMRTFBuilder::StartTable() {
+  auto f = std::make_unique<TTableSubDataInfo>();
+  f->BookmarkName = std::move(FBookmarkName);
+  FBookmarkName.clear();
+  f->lastrow = std::make_unique<TLMTableItemInfo>(1, 1, CurrentLMData);
+  f->lastrow->BeforeLoading(lmlfRTF);
+  ++CellsMade;
+  f->PrevLMData = CurrentLMData;
+  f->RTFParaStyleTemplate = FRTFParaStyleTemplate;
+  f->ParaStyleTemplate = FParaStyleTemplate;
+  f->ParentRow = CurrentRow;
+  f->ParentCol = CurrentCol;
+  CurrentRow = CurrentCol = 0;
+  CurrentLMData = f->lastrow->GetCells(0, 0);
+  CurrentLMData->Clear();
+  TableFrames.push_back(std::move(f));
+}
+
+void TLMRTFBuilder::EndAllTables() {
+  while (!TableFrames.empty()) EndTable(true);
+}
+
+bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch) {
+  if (!Forced && !TableFrames.back()->RowFinished) return false;
+  std::unique_ptr<TTableSubDataInfo> f = std::move(TableFrames.back());
+  TableFrames.pop_back();
+  // A page break met in the last cell belongs to what follows the table.
+  const bool breakInCell = PageBreak && PageBreakLMData == CurrentLMData;
+  if (breakInCell) PageBreak = false;
+  CurrentLMData = f->PrevLMData;
+  FRTFParaStyleTemplate = f->RTFParaStyleTemplate;
+  FParaStyleTemplate = f->ParaStyleTemplate;
+  CurrentRow = f->ParentRow;
+  CurrentCol = f->ParentCol;
+  if (f->table && f->table->GetRowCount() > 0 && f->table->GetColCount() > 0) {
+    FinalizeTable(*f);
+    std::unique_ptr<TLMTableItemInfo> table = std::move(f->table);
+    table->ParaNo = 0;
+    if (f->Hidden) table->SetExtraIntProperty(lmepHidden, 1);
+    std::wstring bookmark = std::move(FBookmarkName);
+    FBookmarkName = std::move(f->BookmarkName);
+    const bool savedBreak = PageBreak;
+    TCustomLMData* savedBreakData = PageBreakLMData;
+    // A break pending before the table started is the table's own.
+    InsertReadItem({}, std::move(table), rtf_ts_NewPara);
+    if (!savedBreak || savedBreakData != CurrentLMData) {
+      PageBreak = savedBreak;
+      PageBreakLMData = savedBreakData;
+    }
+    FBookmarkName = std::move(bookmark);
+  }
+  if (breakInCell) {
+    PageBreak = true;
+    PageBreakLMData = CurrentLMData;
+  }
+  if (KeepScratch) {
+    *KeepScratch = std::move(f->lastrow);
+  } else if (!f->RowFinished && f->lastrow) {
+    // Content of a row that never ended: kept as paragraphs after the table, cell by cell.
+    IgnoreLists = true;
+    try {
+      PlaceScratchContent(*f->lastrow);
+    } catch (...) {
+      IgnoreLists = false;
+      throw;
+    }
+    IgnoreLists = false;
+    LastMarkerIndex = -1;
+    LastNoteRefIndex = -1;
+  }
+  return true;
+}
+
+void TLMRTFBuilder::PlaceScratchContent(TLMTableItemInfo& Scratch) {
+  for (int32_t c = 0; c < Scratch.GetColCount(); ++c) {
+    TLMTableCellData* cell = Scratch.GetCells(0, c);
+    if (!cell) continue;
+    const int32_t count = cell->GetItemCount();
+    // The items leave the cell one by one; its list forgets them only when all have moved,
+    // and any still in it when something fails are freed with the cell.
+    int32_t detached = 0;
+    try {
+      for (int32_t i = 0; i < count; ++i) {
+        TCustomLMItemInfo* item = cell->GetItem(i);
+        if (TLMCPInfo* cp = item->Checkpoint) {
+          FBookmarkName = cp->Name;
+          item->Checkpoint = nullptr;
+          cp->ItemInfo = nullptr;
+        }
+        const TLMRTFPosition position =
+            item->GetSameAsPrev() ? rtf_ts_ContinuePara : item->GetBR() ? rtf_ts_NewLine : rtf_ts_NewPara;
+        TLMRawByteString text = cell->GetItemTextR(i);
+        cell->FItems->SetObject(i, nullptr);
+        ++detached;
+        InsertReadItem(std::move(text), std::unique_ptr<TCustomLMItemInfo>(item), position);
+      }
+    } catch (...) {
+      for (int32_t i = 0; i < detached; ++i) cell->FItems->Delete(0);
+      throw;
+    }
+    cell->FItems->Clear();
+    cell->Clear();
+  }
+}
+
+// ---- Rows -----------------------------------------------------------------------------------
+
+int32_t TLMRTFBuilder::AddGridPosition(TTableSubDataInfo& f, int32_t X) {
+  std::vector<int32_t>& grid = f.HRules;
+  const int32_t k = GridIndex(grid, X);
+  if (k < static_cast<int32_t>(grid.size()) && int64_t{grid[static_cast<size_t>(k)]} <= int64_t{X} + 1) return k;
+  if (grid.size() > kMaxGridColumns) {
+    if (k == 0) return 0;
+    if (k == static_cast<int32_t>(grid.size())) return k - 1;
+    return int64_t{X} - grid[static_cast<size_t>(k - 1)] <= int64_t{grid[static_cast<size_t>(k)]} - X ? k - 1 : k;
+  }
+  const size_t before = grid.size();
+  grid.insert(grid.begin() + k, X);
+  TLMTableItemInfo* t = f.table.get();
+  if (!t || before < 2) return k;
+  const int32_t rows = t->GetRowCount();
+  if (k == 0 || k == static_cast<int32_t>(before)) {
+    // A column left or right of the whole grid: empty in every row so far.
+    const int32_t col = k == 0 ? 0 : t->GetColCount();
+    t->InsertCols(col, 1, -1);
+    for (int32_t r = 0; r < rows; ++r) EmptyCell(t->GetCells(r, col));
+    return k;
+  }
+  // The position splits column k - 1: its cells in the rows so far span both halves.
+  t->InsertCols(k, 1, -1);
+  for (int32_t r = 0; r < rows;) {
+    int32_t mr = r, mc = k - 1;
+    TLMTableCellData* main = t->GetCells(r, k) ? t->GetRows().GetMainCell(r, k - 1, mr, mc) : nullptr;
+    if (!main) {
+      ++r;
+      continue;
+    }
+    TLMTableCellData* added = t->GetCells(r, k);
+    if (added) added->Clear();
+    TryMerge(*t, mr, mc, main->FColSpan + 1, main->FRowSpan);
+    r = std::max(r + 1, mr + main->FRowSpan);
+  }
+  return k;
+}
+
+void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell,
+                                      const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
+                                      int32_t WidthTw) {
+  const TLMStyle* st = Style();
+  ++f.CellCount;
+  Cell.SetColor(C.Color == rtfNoColor ? clNone : C.Color);
+  if (R.LumetraSpecial)
+    Cell.SetBestHeight(std::max(0, st->TwipsToUnits(BoundedTwips(C.BestHeightTw))));
+  else if (R.HeightTw > 0)
+    Cell.SetBestHeight(st->TwipsToUnits(BoundedTwips(R.HeightTw)));
+  bool sides[4] = {};
+  for (int s = 0; s < 4; ++s) {
+    sides[s] = HasBorder(C.Border, static_cast<TLMRTFSide>(s));
+    if (sides[s]) {
+      f.CellBorderWidthTw += std::max(0, C.Border.FindSide(static_cast<TLMRTFSide>(s))->WidthTw);
+      ++f.CellBorderCount;
+    }
+  }
+  TLMBooleanRect visible(false);
+  visible.SetValues(sides[rtf_side_Left], sides[rtf_side_Top], sides[rtf_side_Right], sides[rtf_side_Bottom]);
+  Cell.SetVisibleBorders(visible);
+  auto colourOf = [&](TLMRTFSide a, TLMRTFSide b) {
+    const TLMRTFSide s = sides[a] ? a : b;
+    if (!sides[s]) return clNone;
+    const TColor c = C.Border.FindSide(s)->Color;
+    return c == rtfNoColor ? clNone : c;
+  };
+  Cell.SetBorderColor(colourOf(rtf_side_Left, rtf_side_Top));
+  Cell.SetBorderLightColor(colourOf(rtf_side_Right, rtf_side_Bottom));
+  if (Cell.FBorderColor != Cell.FBorderLightColor && Cell.FBorderColor != clNone && Cell.FBorderLightColor != clNone)
+    f.CellFlatBorder = false;
+  // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage); the
+  // engine's own words give the percentage itself.
+  if (R.LumetraSpecial)
+    Cell.SetBestWidth(C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth, -100));
+  else if (C.BestWidth > 0)
+    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(C.BestWidth)));
+  else if (C.BestWidth < 0)
+    Cell.SetBestWidth(std::max(C.BestWidth / 50, -100));
+  else
+    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(WidthTw)));
+  Cell.SetRotation(C.TextFlow == rtf_ctf_TopDown ? lmrot90 : C.TextFlow == rtf_ctf_BottomUp ? lmrot270 : lmrotNone);
+  Cell.SetVAlign(C.VAlign == rtf_val_Bottom ? lmcBottom : C.VAlign == rtf_val_Center ? lmcMiddle : lmcTop);
+}
+
+void TLMRTFBuilder::FinishRow() {
+  TTableSubDataInfo& f = *TableFrames.back();
+  static const TLMRTFRowProperties kNoRow;
+  const TLMRTFRowProperties* found = Reader->RTFState().FindRowProps();
+  const TLMRTFRowProperties& R = found ? *found : kNoRow;
+  TLMTableItemInfo& scratch = *f.lastrow;
+  // Cells read: those ended by "\cell", and the open one when it holds something.
+  TCustomLMData* open = scratch.GetCells(0, std::min(CurrentCol, scratch.GetColCount() - 1));
+  const int32_t read = std::min(CurrentCol + (open && open->GetItemCount() > 0 ? 1 : 0), scratch.GetColCount());
+  const int32_t declared = static_cast<int32_t>(R.CellProps.size());
+  // Cells ended beyond the declared ones get columns only for what they hold: writers end
+  // a stray empty cell now and then, and it must not widen the grid.
+  int32_t n = declared;
+  for (int32_t i = declared; i < read; ++i) {
+    TCustomLMData* extra = scratch.GetCells(0, i);
+    if (extra && (extra->GetItemCount() > 1 ||
+                  (extra->GetItemCount() == 1 &&
+                   (extra->GetItem(0)->StyleNo < 0 || !extra->GetItemTextR(0).empty()))))
+      n = i + 1;
+  }
+  if (n == 0) return;
+  // The row's positions: its left edge, then each cell's right boundary. Damaged rows get a
+  // valid sequence: boundaries at least 2 twips apart, missing ones 1440 twips wide.
+  std::vector<int32_t> pos;
+  pos.reserve(static_cast<size_t>(n) + 1);
+  // Positions far beyond any page are brought within +-1e9 twips first, so that the steps of
+  // 2 twips never run out of range.
+  auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -1000000000, 1000000000); };
+  int64_t left = bounded(R.LeftTw);
+  if (declared > 0 && left > bounded(R.CellProps[0].RightBoundaryTw) - 1)
+    left = bounded(R.CellProps[0].RightBoundaryTw) - 10;
+  pos.push_back(static_cast<int32_t>(left));
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
+    pos.push_back(SaturateToInt32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
+  }
+  // The budget counts the cells a row brings (its own and at most two empty ones around
+  // them); the grid's columns are bounded apart. A row that would pass it ends every open
+  // table as at the end of the input.
+  if (CellsMade + n + 2 > CellBudget) {
+    TablesExhausted = true;
+    EndAllTables();
+    return;
+  }
+  std::vector<int32_t> index(pos.size());
+  for (size_t i = 0; i < pos.size(); ++i) AddGridPosition(f, pos[i]);
+  for (size_t i = 0; i < pos.size(); ++i) index[i] = std::min(GridIndex(f.HRules, pos[i]), static_cast<int32_t>(f.HRules.size()) - 1);
+  const int32_t cols = static_cast<int32_t>(f.HRules.size()) - 1;
+  if (cols < 1) return;
+  if (!f.table) {
+    f.table = std::make_unique<TLMTableItemInfo>(1, cols, f.PrevLMData);
+    TLMTableItemInfo& t = *f.table;
+    t.BeforeLoading(lmlfRTF);
+    t.SetColor(clNone);
+    t.SetBorderStyle(lmtbRaisedColor);
+    t.SetCellBorderStyle(lmtbLoweredColor);
+    t.SetCellBorderColor(clWindowText);
+    t.SetBorderColor(clWindowText);
+    t.SetBorderLightColor(clWindowText);
+    t.SetCellBorderLightColor(clWindowText);
+  } else {
+    f.table->InsertRows(f.table->GetRowCount(), 1, -1);
+  }
+  CellsMade += n + 2;
+  TLMTableItemInfo& t = *f.table;
+  const int32_t row = t.GetRowCount() - 1;
+  const TLMStyle* st = Style();
+
+  if (R.Heading) t.SetHeadingRowCount(t.GetRowCount());
+  if (row == 0) {
+    f.Alignment = R.Alignment;
+    f.AlignmentDefined = R.AlignmentDefined;
+    f.AlignmentEqual = R.AlignmentDefined;
+  } else if (!R.AlignmentDefined || R.Alignment != f.Alignment) {
+    f.AlignmentEqual = false;
+  }
+  for (int s = 0; s < 4; ++s)
+    if (HasBorder(R.Border, static_cast<TLMRTFSide>(s))) {
+      f.BorderWidthTw += std::max(0, R.Border.FindSide(static_cast<TLMRTFSide>(s))->WidthTw);
+      ++f.BorderCount;
+    }
+  for (TLMRTFSide s : {rtf_side_Left, rtf_side_Right})
+    if (R.GetUsePadding(s)) f.CellHPaddingTw += R.GetPaddingTw(s);
+  for (TLMRTFSide s : {rtf_side_Top, rtf_side_Bottom})
+    if (R.GetUsePadding(s)) f.CellVPaddingTw += R.GetPaddingTw(s);
+  f.CellHPaddingCount += 2;
+  f.CellVPaddingCount += 2;
+  if (R.LumetraSpecial) {
+    f.BestWidth = R.BestWidth;
+    f.LumetraSpecial = true;
+  } else if ((f.BestWidth <= 0 && R.BestWidth < f.BestWidth) || (f.BestWidth >= 0 && R.BestWidth > f.BestWidth)) {
+    f.BestWidth = R.BestWidth;
+  }
+
+  // Columns left of the row's first cell form one empty cell.
+  int32_t p = index[0];
+  if (p > 0) {
+    TryMerge(t, row, 0, p, 1);
+    EmptyCell(t.GetCells(row, 0));
+  }
+  int32_t prev = -1;  // column of the previous cell of this row
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = index[static_cast<size_t>(i) + 1];
+    static const TLMRTFCellProperties kNoCell;
+    const TLMRTFCellProperties& C = i < declared ? R.CellProps[static_cast<size_t>(i)] : kNoCell;
+    TCustomLMData* content = i < scratch.GetColCount() ? scratch.GetCells(0, i) : nullptr;
+    const bool hasContent = content && i < read && content->GetItemCount() > 0;
+    // What a merged-away cell adds to the cell it joins: nothing when it holds only the empty
+    // paragraph every ended cell gets.
+    const bool addsContent =
+        hasContent && (content->GetItemCount() > 1 || content->GetItem(0)->StyleNo < 0 ||
+                       !content->GetItemTextR(0).empty());
+    auto joinInto = [&](int32_t r, int32_t c) {
+      int32_t mr = r, mc = c;
+      TLMTableCellData* main = t.GetRows().GetMainCell(r, c, mr, mc);
+      if (main && addsContent) main->DrainFrom(content);
+    };
+    if (k <= p) {  // a cell without width on the grid: its content joins the previous cell
+      if (prev >= 0) joinInto(row, prev);
+      continue;
+    }
+    TryMerge(t, row, p, k - p, 1);
+    if (C.HMerge == rtf_cm_Merged && prev >= 0 && t.GetCells(row, prev)) {
+      TryMerge(t, row, prev, k - prev, 1);
+      joinInto(row, prev);
+      p = k;
+      continue;
+    }
+    if (C.VMerge == rtf_cm_Merged && row > 0) {
+      int32_t mr = row - 1, mc = p;
+      TLMTableCellData* above = t.GetRows().GetMainCell(row - 1, p, mr, mc);
+      if (above && mc == p && above->FColSpan == k - p && mr + above->FRowSpan == row) {
+        TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
+        joinInto(mr, mc);
+        prev = p;
+        p = k;
+        continue;
+      }
+    }
+    if (TLMTableCellData* cell = t.GetCells(row, p)) {
+      SetCellProperties(f, *cell, C, R, f.HRules[static_cast<size_t>(k)] - f.HRules[static_cast<size_t>(p)]);
+      cell->Clear();
+      if (hasContent) cell->DrainFrom(content);
+    }
+    prev = p;
+    p = k;
+  }
+  if (p < cols) {
+    TryMerge(t, row, p, cols - p, 1);
+    EmptyCell(t.GetCells(row, p));
+  }
+  (void)st;
+}
+
+// ---- The table's own properties -------------------------------------------------------------
+
+void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
+  TLMTableItemInfo& t = *f.table;
+  const TLMStyle* st = Style();
+  auto TTU = [st](int64_t tw) { return st->TwipsToUnits(BoundedTwips(tw)); };
+  if (f.CellFlatBorder) t.SetCellBorderStyle(lmtbColor);
+  if (t.GetBorderColor() == t.GetBorderLightColor()) t.SetBorderStyle(lmtbColor);
+  int32_t hPadding = 0;
+  if (UseSingleCellPadding) {
+    hPadding = TTU(RoundDiv(f.CellHPaddingTw + f.CellVPaddingTw, f.CellHPaddingCount + f.CellVPaddingCount));
+    t.SetCellPadding(hPadding);
+  } else {
+    hPadding = TTU(RoundDiv(f.CellHPaddingTw, f.CellHPaddingCount));
+    t.SetCellHPadding(hPadding);
+    t.SetCellVPadding(TTU(RoundDiv(f.CellVPaddingTw, f.CellVPaddingCount)));
+  }
+  for (int32_t r = 0; r < t.GetRowCount(); ++r)
+    for (int32_t c = 0; c < t.GetColCount(); ++c) {
+      TLMTableCellData* cell = t.GetCells(r, c);
+      if (!cell) continue;
+      if (!f.LumetraSpecial && cell->FBestWidth > 2 * int64_t{hPadding})
+        cell->SetBestWidth(cell->FBestWidth - 2 * hPadding);
+      if (cell->GetItemCount() == 0) cell->AddNL(L"", GetEmptyCellTextStyleNo(), 0);
+    }
+  const int64_t gridWidth = f.HRules.size() >= 2 ? int64_t{f.HRules.back()} - f.HRules.front() : 0;
+  if (f.LumetraSpecial)
+    t.SetBestWidth(f.BestWidth > 0 ? TTU(f.BestWidth) : std::max(f.BestWidth, -100));
+  else if (f.BestWidth < 0)
+    t.SetBestWidth(std::max(f.BestWidth / 50, -100));
+  else if (f.BestWidth == 0)
+    t.SetBestWidth(ExplicitTableWidth ? TTU(gridWidth) : 0);
+  else if (f.BorderCount == 0)
+    t.SetBestWidth(TTU(f.BestWidth));
+  else
+    t.SetBestWidth(TTU(f.BestWidth - RoundDiv(f.BorderWidthTw, f.BorderCount)));
+  auto average = [&](int64_t sum, int64_t count) {
+    const int32_t tw = RoundDiv(sum, count);
+    int32_t units = TTU(tw);
+    if (units == 0 && tw > 4 && st->Units == lmstuPixels) units = 1;
+    return units;
+  };
+  const int32_t cellBorder = f.CellBorderCount > 0 ? average(f.CellBorderWidthTw, f.CellBorderCount) : t.GetCellBorderWidth();
+  const int32_t border = f.BorderCount > 0 ? average(f.BorderWidthTw, f.BorderCount) : t.GetBorderWidth();
+  t.SetCellBorderWidth(cellBorder);
+  t.SetBorderWidth(border);
+  // No spacing words: cells touch, and their borders overlap the table's.
+  t.SetCellVSpacing(-cellBorder);
+  t.SetCellHSpacing(-cellBorder);
+  t.SetBorderVSpacing(-std::min(cellBorder, border));
+  t.SetBorderHSpacing(-std::min(cellBorder, border));
+  if (border == cellBorder) {
+    t.SetBorderWidth(0);
+    t.SetBorderHSpacing(0);
+    t.SetBorderVSpacing(0);
+  }
+  if (AutoHideTableGridLines) {
+    TLMTableOptions o = t.GetOptions();
+    o.Include(lmtoHideGridLines);
+    t.SetOptions(o);
+  }
+}
+
+}  // namespace lectara
