@@ -50,6 +50,17 @@ bool JoinsFollowing(wchar_t c) {
   return InRange(c, 0x0620, 0x06FF) || InRange(c, 0x0750, 0x077F) || InRange(c, 0x08A0, 0x08FF);
 }
 
+// Every combining mark lies at U+0300 or above: most text needs no character types. False
+// when there is no character that high, or no types to be had.
+bool MarkTypes(const wchar_t* Str, int Length, std::vector<WORD>& t3) {
+  if (!Str || Length <= 0) return false;
+  bool high = false;
+  for (int i = 0; i < Length && !high; ++i) high = Str[i] >= 0x0300;
+  if (!high) return false;
+  t3.assign(static_cast<size_t>(Length), 0);
+  return ::GetStringTypeW(CT_CTYPE3, Str, Length, t3.data()) != 0;
+}
+
 }  // namespace
 
 const std::string& WineVersion() {
@@ -66,14 +77,9 @@ const std::string& WineVersion() {
 }
 
 bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
-  if (!Str || Length <= 0) return false;
-  // Every combining mark lies at U+0300 or above: most text needs no character types.
-  bool high = false;
-  for (int i = 0; i < Length && !high; ++i) high = Str[i] >= 0x0300;
-  if (!high) return false;
+  std::vector<WORD> t3;
+  if (!MarkTypes(Str, Length, t3)) return false;
   const auto n = static_cast<size_t>(Length);
-  std::vector<WORD> t3(n, 0);
-  if (!::GetStringTypeW(CT_CTYPE3, Str, Length, t3.data())) return false;
   auto mark = [&](int i) { return (t3[static_cast<size_t>(i)] & C3_NONSPACING) != 0; };
   int first = 0;
   while (first < Length && !mark(first)) ++first;
@@ -112,8 +118,20 @@ bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
   return false;
 }
 
+bool HasLongMarkRun(const wchar_t* Str, int Length) {
+  std::vector<WORD> t3;
+  if (!MarkTypes(Str, Length, t3)) return false;
+  int run = 0;
+  for (const WORD t : t3) {
+    run = (t & C3_NONSPACING) ? run + 1 : 0;
+    if (run > MaxWineMarkRun) return true;
+  }
+  return false;
+}
+
 bool NeedsGdiForWineMarks(const wchar_t* Str, int Length) {
-  return !WineVersion().empty() && MarkMayBeginShapedItem(Str, Length);
+  return !WineVersion().empty() &&
+         (MarkMayBeginShapedItem(Str, Length) || HasLongMarkRun(Str, Length));
 }
 
 }  // namespace lectara

@@ -18,7 +18,14 @@ const std::string& WineVersion();
 // shaped safely.
 bool MarkMayBeginShapedItem(const wchar_t* Str, int Length);
 
-// MarkMayBeginShapedItem, asked only where the library is Wine's.
+// Wine's shaping also reads outside its arrays on long runs of marks on one base (an Arabic
+// letter with 28 of its vowel marks, a Hebrew one with 38 points). Real text puts a few marks
+// on a letter; Unicode's stream-safe text has at most 30. True when Str[0, Length) holds more
+// than MaxWineMarkRun marks in a row.
+constexpr int MaxWineMarkRun = 16;
+bool HasLongMarkRun(const wchar_t* Str, int Length);
+
+// MarkMayBeginShapedItem or HasLongMarkRun, asked only where the library is Wine's.
 bool NeedsGdiForWineMarks(const wchar_t* Str, int Length);
 
 }  // namespace lectara

@@ -78,20 +78,27 @@ std::vector<TFamily> Families() {
   const std::vector<unsigned> hebrewPoints = Join({Range(0x0591, 0x05BD), {0x05BF, 0x05C1, 0x05C2,
                                                    0x05C4, 0x05C5, 0x05C7}});
   std::vector<std::wstring> runs;
-  for (unsigned base : {0x61u, 0x0430u, 0x03B1u, 0x0627u, 0x05D0u, 0x0915u, 0x0E01u})
-    for (int n = 1; n <= 20; ++n) {
-      std::wstring s(1, static_cast<wchar_t>(base));
-      for (int k = 0; k < n; ++k) {
-        // Marks of the base's own script where it has them, else the general ones.
-        const unsigned mark = base == 0x0627   ? 0x064B + k % 8
-                              : base == 0x05D0 ? 0x05B0 + k % 10
-                              : base == 0x0915 ? 0x0941 + k % 4
-                              : base == 0x0E01 ? 0x0E34 + k % 4
-                                               : 0x0300 + (k * 7) % 0x70;
-        s += static_cast<wchar_t>(mark);
+  // Varied marks and one mark repeated; Wine's shaping faulted on an Arabic letter with 28
+  // varied marks and on a Hebrew one with 38 repeated points.
+  std::vector<int> counts;
+  for (int n = 1; n <= 40; ++n) counts.push_back(n);
+  counts.insert(counts.end(), {100, 1000});
+  for (unsigned base : {0x61u, 0x0430u, 0x03B1u, 0x0627u, 0x0628u, 0x05D0u, 0x0915u, 0x0E01u})
+    for (const bool repeated : {false, true})
+      for (const int n : counts) {
+        std::wstring s(1, static_cast<wchar_t>(base));
+        for (int i = 0; i < n; ++i) {
+          const int k = repeated ? 0 : i;
+          // Marks of the base's own script where it has them, else the general ones.
+          const unsigned mark = base == 0x0627 || base == 0x0628 ? 0x064B + k % 8
+                                : base == 0x05D0                 ? 0x05B0 + k % 10
+                                : base == 0x0915                 ? 0x0941 + k % 4
+                                : base == 0x0E01                 ? 0x0E34 + k % 4
+                                                                 : 0x0300 + (k * 7) % 0x70;
+          s += static_cast<wchar_t>(mark);
+        }
+        runs.push_back(s);
       }
-      runs.push_back(s);
-    }
   return {
       // In a word (after meem) and alone, which ends the right-to-left item after the mark.
       {"Arabic letter + mark", Pairs(arabicBases, arabicMarks, {L"", W({0x0645})})},
@@ -108,7 +115,7 @@ std::vector<TFamily> Families() {
                               {0x09C7, 0x09C8, 0x09CB, 0x09CC, 0x09CD, 0x09D7, 0x09E2, 0x09E3}}))},
       {"Thai", Pairs(Singles(Range(0x0E01, 0x0E2E)),
                      Join({{0x0E31}, Range(0x0E34, 0x0E3A), Range(0x0E47, 0x0E4E)}))},
-      {"base + 1 to 20 marks", runs},
+      {"base + 1 to 40, 100 and 1000 marks", runs},
   };
 }
 
@@ -207,6 +214,37 @@ TEST_F(UniscribeWineMarksTest, SweepOfMarksHasNoCrashHangOrBadPosition) {
                 family.Texts.size(), safe.c_str());
   }
   EXPECT_GT(total, 5000u);
+}
+
+// A hundred thousand marks on one letter: bounded time, sane positions, in every script kind.
+TEST_F(UniscribeWineMarksTest, AHundredThousandMarksOnOneLetter) {
+  test::TWatchdog watchdog(std::chrono::seconds(10));
+  for (const auto& [base, mark] : {std::pair{0x61u, 0x0301u}, std::pair{0x0628u, 0x064Eu},
+                                   std::pair{0x05D0u, 0x05B8u}, std::pair{0x0E01u, 0x0E48u}}) {
+    std::wstring text(1, static_cast<wchar_t>(base));
+    text.append(100000, static_cast<wchar_t>(mark));
+    watchdog.Arm(Hex(text.substr(0, 2)) + " x 100000");
+    EXPECT_EQ(Exercise(text), "") << Hex(text.substr(0, 2));
+    watchdog.Disarm();
+  }
+}
+
+TEST(WineMarkRecognition, LongRunsOfMarks) {
+  const auto run = [](int n) { return L"a" + std::wstring(static_cast<size_t>(n), L'\u0301'); };
+  const struct {
+    std::wstring Text;
+    bool Expected;
+  } cases[] = {
+      {run(MaxWineMarkRun), false},
+      {run(MaxWineMarkRun + 1), true},
+      {L"x " + run(MaxWineMarkRun + 1) + L" y", true},
+      {run(MaxWineMarkRun) + run(MaxWineMarkRun), false},  // two letters, two short runs
+      {std::wstring(100, L'a'), false},
+      {L"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasLongMarkRun(c.Text.data(), static_cast<int>(c.Text.size())), c.Expected)
+        << c.Text.size();
 }
 
 // The recognition itself, by characters, the same on every system.
