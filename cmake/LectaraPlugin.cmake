@@ -135,7 +135,7 @@ endif()
 # The sample document, made through the engine's API (tests make it again and compare).
 add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
             ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)
-target_link_libraries(lectara_sample PUBLIC lectara_document)
+target_link_libraries(lectara_sample PUBLIC lectara_tables)
 add_executable(make-sample ${CMAKE_SOURCE_DIR}/tools/make-sample.cpp)
 target_link_libraries(make-sample PRIVATE lectara_sample)
 target_link_options(make-sample PRIVATE -municode)

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -229,7 +230,7 @@ void TLMFReader::Start(TStream& stream, int32_t& index) {
   ReportsProgress = outermost && size > 1000000 && Data.IsAssignedOnProgress();
   if (ReportsProgress) Data.DoProgress(lmloLMFRead, lmpstgStarting, 0);
 
-  Lines = std::make_unique<TLMFLineReader>(TakeData(stream, size));
+  Lines.emplace(TakeData(stream, size));
   ReadState = rstHeader;
   Mode = rmText;
 }
@@ -1039,18 +1040,20 @@ void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {
   if (length < 0 || length > Stream.GetSize() - Stream.GetPosition())
     RaiseLMError(TLMMessage::SubDocRead);
   // A block of data in memory is read where it lies; from any other stream it is copied out.
-  std::unique_ptr<TCustomMemoryStream> block;
+  // Cells of large tables read thousands of blocks: the common case allocates nothing.
+  std::optional<TPointerStream> inPlace;
+  std::unique_ptr<TLMMemoryStream> copy;
+  TCustomMemoryStream* block = nullptr;
   if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&Stream); memory && memory->Memory()) {
     const int64_t at = memory->GetPosition();
-    block =
-        std::make_unique<TPointerStream>(static_cast<const char*>(memory->Memory()) + at, length);
+    block = &inPlace.emplace(static_cast<const char*>(memory->Memory()) + at, length);
     memory->Seek(length, TSeekOrigin::soCurrent);
   } else {
-    auto copy = std::make_unique<TLMMemoryStream>();
+    copy = std::make_unique<TLMMemoryStream>();
     copy->SetSize(length);
     if (length > 0) Stream.ReadBuffer(copy->Memory(), length);
     copy->SetPosition(0);
-    block = std::move(copy);
+    block = copy.get();
   }
 
   TLMLayoutInfo layout;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -234,7 +235,7 @@ class TLMFReader {
   TCustomLMItemInfo* LastInserted = nullptr;
 
   std::unique_ptr<char[]> FBuffer;
-  std::unique_ptr<TLMFLineReader> Lines;
+  std::optional<TLMFLineReader> Lines;
   // The line of a header or of a non-text record, zero-terminated for the field readers and
   // the items; reused from line to line.
   TLMRawByteString FLine;

@@ -1,6 +1,7 @@
 // The document data core: construction, ownership of items, and the base answers of the
 // virtual operations (most forward to the root, the absolute root or the parent).
 #include "document/CLMData.h"
+#include "document/CLMData.DocXWriter.h"
 
 #include <type_traits>
 #include <utility>
@@ -328,20 +329,6 @@ std::wstring TCustomLMData::SaveComponentToFile(const std::wstring& Path, TCompo
                  SaveMe, SaveFormat);
 }
 
-bool TCustomLMData::SaveHTMLToStreamEx(TStream&, const std::wstring&, const std::wstring&,
-                                       const std::wstring&, const std::wstring&,
-                                       const std::wstring&, const std::wstring&, TLMSaveOptions,
-                                       TColor, TColor&, int32_t&, int32_t, int32_t, int32_t,
-                                       int32_t, TLMBackgroundData*, TObject*, TObject*) {
-  return false;
-}
-
-bool TCustomLMData::SaveHTMLToStream(TStream&, const std::wstring&, const std::wstring&,
-                                     const std::wstring&, TLMSaveOptions, TColor, int32_t&, int32_t,
-                                     int32_t, int32_t, int32_t, TLMBackgroundData*, TObject*) {
-  return false;
-}
-
 void TCustomLMData::InitStyleMappings(PLMIntegerList& PTextStylesMapping,
                                       PLMIntegerList& PParaStylesMapping,
                                       PLMIntegerList& PListStylesMapping, PLMStyleUnits& PUnits) {
@@ -369,9 +356,14 @@ bool TCustomLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
   return true;
 }
 
-bool TCustomLMData::SaveOOXMLDocumentToStream(TStream&, const std::wstring&, bool, bool, bool, bool,
-                                              TColor, TLMBackgroundData*, TLMDocXSavingData*) {
-  return false;
+bool TCustomLMData::SaveOOXMLDocumentToStream(TStream& Stream, const std::wstring& Path,
+                                              bool SelectionOnly, bool RootDocument, bool InCell,
+                                              bool HiddenParent, TColor Color,
+                                              TLMBackgroundData* Background,
+                                              TLMDocXSavingData* SavingData) {
+  if (!LMSaveOOXMLDocumentToStream || !SavingData) return false;
+  return LMSaveOOXMLDocumentToStream(*this, Stream, Path, SelectionOnly, RootDocument, InCell,
+                                     HiddenParent, Color, Background, *SavingData);
 }
 
 void TCustomLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {

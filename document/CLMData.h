@@ -422,7 +422,7 @@ class TCustomLMData : public TPersistent {
                           std::wstring& Location, bool& DoDefault);
   virtual std::wstring SaveComponentToFile(const std::wstring& Path, TComponent* SaveMe,
                                            TLMSaveFormat SaveFormat);
-  // HTML with CSS and without; False here (the HTML writers fill them).
+  // HTML with CSS and without, through the writers' layer; False while it is not started.
   virtual bool SaveHTMLToStreamEx(TStream& Stream, const std::wstring& Path,
                                   const std::wstring& Title, const std::wstring& ImagesPrefix,
                                   const std::wstring& ExtraStyles, const std::wstring& ExternalCSS,
@@ -430,13 +430,13 @@ class TCustomLMData : public TPersistent {
                                   TColor Color, TColor& CurrentFileColor, int32_t& imgSaveNo,
                                   int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
                                   int32_t BottomMargin, TLMBackgroundData* Background,
-                                  TObject* Bullets, TObject* ListBullets);
+                                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets);
   virtual bool SaveHTMLToStream(TStream& Stream, const std::wstring& Path,
                                 const std::wstring& Title, const std::wstring& ImagesPrefix,
                                 TLMSaveOptions Options, TColor Color, int32_t& imgSaveNo,
                                 int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
                                 int32_t BottomMargin, TLMBackgroundData* Background,
-                                TObject* Bullets);
+                                TLMList* Bullets);
   // The first free file name Path+ImagesPrefix+n+Ext (ImagesPrefix alone when it holds a
   // drive colon), n counting on from imgSaveNo; with OverrideFiles an existing file that is
   // not read-only is free too.
@@ -673,6 +673,28 @@ class TCustomLMData : public TPersistent {
   void SaveProgressRun(int32_t& Progress, int32_t Position, int32_t Max,
                        TLMLongOperation Operation);
   void SaveProgressDone(TLMLongOperation Operation);
+
+  // ---- HTML ----
+  // The file variants of SaveHTMLToStream and SaveHTMLToStreamEx: Path is the file's folder,
+  // no shared picture lists. False when the file cannot be made or the writer fails.
+  bool SaveHTML(const std::wstring& FileName, const std::wstring& Title,
+                const std::wstring& ImagesPrefix, TLMSaveOptions Options, TColor Color,
+                int32_t& imgSaveNo, int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
+                int32_t BottomMargin, TLMBackgroundData* Background);
+  bool SaveHTMLEx(const std::wstring& FileName, const std::wstring& Title,
+                  const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
+                  const std::wstring& ExternalCSS, const std::wstring& CPPrefix,
+                  TLMSaveOptions Options, TColor Color, TColor& CurrentFileColor,
+                  int32_t& imgSaveNo, int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
+                  int32_t BottomMargin, TLMBackgroundData* Background);
+  // Whether runs of text style StyleNo are written as formatted text: a style with no code
+  // option, or with raw HTML code only.
+  bool CanSaveStyleToHTML(int32_t StyleNo);
+  // Saves the page's background picture for HTML and answers its location with forward
+  // slashes: the owner's HTMLSaveImage first, then DoSavePicture; empty when none was made.
+  std::wstring SaveBackgroundToHTML(TGraphic& Bitmap, TColor Color, const std::wstring& Path,
+                                    const std::wstring& ImagesPrefix, int32_t& imgSaveNo,
+                                    TLMSaveOptions Options);
 
   // ---- RTF ----
   // The file variant of SaveRTFToStream (level 0, a complete document, no headers): the

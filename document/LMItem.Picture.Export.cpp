@@ -137,7 +137,7 @@ void TLMGraphicItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t
   const TLMAnsiString fileName =
       "img" + IntToStrA(SavingData->ImageIndex) + "." +
       UnicodeToSaveStringCP(GlobalGraphicHandler->GetGraphicExt(saved), TLMSaveOptions{}, CP_ACP);
-  TStringList& images = SavingData->GetCurCatalog().Images;
+  TStringList& images = SavingData->GetCurCatalog().GetImages();
   images.Add(std::wstring(fileName.begin(), fileName.end()));
   SavingData->AddGraphic(&saved, fileName);
   const TLMAnsiString relId = "prId" + IntToStrA(images.Count());

@@ -694,11 +694,15 @@ void TLMMarkerItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, i
   WriteLMFText(Stream, "\\ls" + IntToStrA(number) + "\\ilvl" + IntToStrA(Level) + " ");
 }
 
+bool TLMMarkerItemInfo::RestartsNumbering(const TLMStyle* LMStyle) const {
+  if (!Reset || ListNo < 0 || Level < 0) return false;
+  const TLMListLevel* level = GetLevelInfo(LMStyle);
+  return level && level->HasNumbering() && level->GetListType() != lmlstImageListCounter;
+}
+
 void TLMMarkerItemInfo::FillRTFTables(TCustomLMRTFTables*, TLMIntegerList* ListOverrideCountList,
                                       TPersistent* LMData) {
-  if (!Reset || ListNo < 0 || Level < 0 || !ListOverrideCountList) return;
-  const TLMListLevel* level = GetLevelInfo(ItemStyleSheet(LMData));
-  if (!level || !level->HasNumbering() || level->GetListType() == lmlstImageListCounter) return;
+  if (!ListOverrideCountList || !RestartsNumbering(ItemStyleSheet(LMData))) return;
   if (ListNo < ListOverrideCountList->Count())
     ListOverrideCountList->Put(ListNo, SaturatedIncrement(ListOverrideCountList->Get(ListNo)));
 }

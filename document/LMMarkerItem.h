@@ -61,6 +61,9 @@ class TLMMarkerItemInfo : public TLMSimpleRectItemInfo, public ILMListMarkerLayo
   // The marker's level of its list style (the last level for a deeper Level); nullptr without
   // a list, a level, a style sheet, or for a list number the style sheet does not have.
   TLMListLevel* GetLevelInfo(const TLMStyle* LMStyle) const override;
+  // Whether the marker restarts a level that numbers its paragraphs: such a marker gets a
+  // list override (RTF) or numbering instance (DocX) of its own.
+  bool RestartsNumbering(const TLMStyle* LMStyle) const;
   // Level n of the marker's list style (the last one for a deeper n); nullptr as above.
   TLMListLevel* GetListLevelInfo(const TLMStyle* LMStyle, int32_t n) const;
   // This item's index in List (cached); -1 for nullptr or when absent.

@@ -8,6 +8,54 @@ namespace lectara {
 
 // ---- RTF reader properties ----
 
+TLMRTFReaderPropertiesClass LMRTFReaderPropertiesClass;
+
+std::unique_ptr<TLMRTFReaderProperties> CreateRTFReaderProperties() {
+  if (LMRTFReaderPropertiesClass) return LMRTFReaderPropertiesClass();
+  return std::make_unique<TLMRTFReaderProperties>();
+}
+
+void TLMRTFReaderProperties::Assign(const TPersistent* Source) {
+  const auto* s = dynamic_cast<const TLMRTFReaderProperties*>(Source);
+  if (!s) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  UnicodeMode = s->UnicodeMode;
+  TextStyleMode = s->TextStyleMode;
+  ParaStyleMode = s->ParaStyleMode;
+  IgnorePictures = s->IgnorePictures;
+  IgnoreNotes = s->IgnoreNotes;
+  IgnoreSequences = s->IgnoreSequences;
+  IgnoreTables = s->IgnoreTables;
+  IgnoreFields = s->IgnoreFields;
+  SkipHiddenText = s->SkipHiddenText;
+  FParaStyleNo = s->FParaStyleNo;
+  FTextStyleNo = s->FTextStyleNo;
+  UseHypertextStyles = s->UseHypertextStyles;
+  LineBreaksAsParagraphs = s->LineBreaksAsParagraphs;
+  ExtractMetafileBitmaps = s->ExtractMetafileBitmaps;
+  ConvertHighlight = s->ConvertHighlight;
+}
+
+void TLMRTFReaderProperties::SetTextStyleNo(int32_t Value) {
+  if (Value < 0) throw Exception(L"Value must not be negative");
+  Set(FTextStyleNo, Value);
+}
+
+void TLMRTFReaderProperties::SetParaStyleNo(int32_t Value) {
+  if (Value < 0) throw Exception(L"Value must not be negative");
+  Set(FParaStyleNo, Value);
+}
+
+void TLMRTFReaderProperties::SetHeader(TCustomLMData* LMData, TLMHFType HeaderType) {
+  HeaderFooterLMData[HeaderType == lmhftNormal ? 0 : HeaderType == lmhftFirstPage ? 2 : 4] = LMData;
+}
+
+void TLMRTFReaderProperties::SetFooter(TCustomLMData* LMData, TLMHFType FooterType) {
+  HeaderFooterLMData[FooterType == lmhftNormal ? 1 : FooterType == lmhftFirstPage ? 3 : 5] = LMData;
+}
+
 TLMRTFErrorCode TLMRTFReaderProperties::ReadFromFile(const std::wstring& /*AFileName*/,
                                                      TCustomLMData* /*ALMData*/,
                                                      bool /*InsertMode*/) {
@@ -17,6 +65,13 @@ TLMRTFErrorCode TLMRTFReaderProperties::ReadFromFile(const std::wstring& /*AFile
 TLMRTFErrorCode TLMRTFReaderProperties::ReadFromStream(TStream& /*AStream*/,
                                                        TCustomLMData* /*ALMData*/,
                                                        bool /*InsertMode*/) {
+  return rtf_ec_Assertion;
+}
+
+TLMRTFErrorCode TLMRTFReaderProperties::InsertFromStreamEd(TStream& /*AStream*/,
+                                                           TCustomLMData* /*ALMData*/,
+                                                           int32_t& AIndex) {
+  AIndex = -1;
   return rtf_ec_Assertion;
 }
 

@@ -35,23 +35,110 @@ enum TLMRTFErrorCode : uint8_t {
 // How RTF formatting becomes styles: the given style, the closest existing one, or an equal
 // one added when missing.
 enum TLMReaderStyleMode : uint8_t { lmrsUseSpecified, lmrsUseClosest, lmrsAddIfNeeded };
+// Whether RTF text goes to Unicode text styles: never, when the run's code page cannot hold
+// it, or always.
+enum TLMReaderUnicode : uint8_t { lmruOnlyAnsi, lmruMixed, lmruOnlyUnicode };
+// What "\highlight" becomes: nothing, fixed colours, or the colour table's entries.
+enum TLMRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };
+// The slot of a header or footer document; also the three kinds of page that choose their own
+// margins, header and footer.
+enum TLMHFType : uint8_t { lmhftNormal, lmhftFirstPage, lmhftEvenPages };
 
-// The RTF import settings of a control. Reading never raises: failures come back as codes.
-// The RTF reader derives its builder from this class; this one reads nothing.
+// The RTF import settings of a control, and the results of its last read. Reading never
+// raises: failures come back as codes. The RTF reader derives its builder from this class
+// and installs it as the class controls create (LMRTFReaderPropertiesClass); this one reads
+// nothing and answers rtf_ec_Assertion.
 class TLMRTFReaderProperties : public TPersistent {
  public:
   TLMRTFReaderProperties() = default;
+  ~TLMRTFReaderProperties() override = default;
+  TLMRTFReaderProperties(const TLMRTFReaderProperties&) = delete;
+  TLMRTFReaderProperties& operator=(const TLMRTFReaderProperties&) = delete;
 
+  // Copies the style modes, the Ignore flags, the specified styles, SkipHiddenText,
+  // UseHypertextStyles, LineBreaksAsParagraphs, ExtractMetafileBitmaps and ConvertHighlight
+  // without calling Changed; other sources go to the inherited Assign.
+  void Assign(const TPersistent* Source) override;
+  // Called by a setter after its value changed; nothing here.
+  virtual void Changed() {}
+
+  // ---- Settings (the setters call Changed when the value differs) ----
+  TLMReaderUnicode UnicodeMode = lmruOnlyUnicode;
   TLMReaderStyleMode TextStyleMode = lmrsUseClosest;
   TLMReaderStyleMode ParaStyleMode = lmrsUseClosest;
+  bool IgnorePictures = false;
+  bool IgnoreNotes = false;
+  bool IgnoreFields = false;
+  bool IgnoreSequences = false;
+  bool IgnoreTables = false;
+  bool IgnoreBookmarks = false;
+  bool UseHypertextStyles = false;
+  bool SkipHiddenText = true;
+  bool AutoHideTableGridLines = false;
+  bool LineBreaksAsParagraphs = false;
+  bool ReadDocParameters = false;
+  bool UseSingleCellPadding = false;
+  bool ExtractMetafileBitmaps = true;
+  TLMRTFHighlight ConvertHighlight = rtfhlColorTable;
+  bool StoreImagesFileNames = false;
+  bool BasePathLinks = true;
+  bool UseCharsetForUnicode = false;
+  TFontCharset CharsetForUnicode = 1;
+  // Tables without a declared width get the width of their column grid.
+  bool ExplicitTableWidth = false;
+
+  int32_t GetTextStyleNo() const { return FTextStyleNo; }
+  int32_t GetParaStyleNo() const { return FParaStyleNo; }
+  // Raise "Value must not be negative" for a negative value, keeping the old one.
+  void SetTextStyleNo(int32_t Value);
+  void SetParaStyleNo(int32_t Value);
+  void SetUnicodeMode(TLMReaderUnicode Value) { Set(UnicodeMode, Value); }
+  void SetTextStyleMode(TLMReaderStyleMode Value) { Set(TextStyleMode, Value); }
+  void SetParaStyleMode(TLMReaderStyleMode Value) { Set(ParaStyleMode, Value); }
+  void SetIgnorePictures(bool Value) { Set(IgnorePictures, Value); }
+  void SetIgnoreNotes(bool Value) { Set(IgnoreNotes, Value); }
+  void SetIgnoreFields(bool Value) { Set(IgnoreFields, Value); }
+  void SetIgnoreSequences(bool Value) { Set(IgnoreSequences, Value); }
+  void SetIgnoreTables(bool Value) { Set(IgnoreTables, Value); }
+  void SetIgnoreBookmarks(bool Value) { Set(IgnoreBookmarks, Value); }
+  void SetUseHypertextStyles(bool Value) { Set(UseHypertextStyles, Value); }
+  void SetSkipHiddenText(bool Value) { Set(SkipHiddenText, Value); }
+  void SetAutoHideTableGridLines(bool Value) { Set(AutoHideTableGridLines, Value); }
+  void SetLineBreaksAsParagraphs(bool Value) { Set(LineBreaksAsParagraphs, Value); }
+  void SetReadDocParameters(bool Value) { Set(ReadDocParameters, Value); }
+  void SetUseSingleCellPadding(bool Value) { Set(UseSingleCellPadding, Value); }
+  void SetExtractMetafileBitmaps(bool Value) { Set(ExtractMetafileBitmaps, Value); }
+  void SetConvertHighlight(TLMRTFHighlight Value) { Set(ConvertHighlight, Value); }
+  void SetStoreImagesFileNames(bool Value) { Set(StoreImagesFileNames, Value); }
+  void SetBasePathLinks(bool Value) { Set(BasePathLinks, Value); }
+  void SetUseCharsetForUnicode(bool Value) { Set(UseCharsetForUnicode, Value); }
+  void SetCharsetForUnicode(TFontCharset Value) { Set(CharsetForUnicode, Value); }
 
   // The folder against which relative references are resolved while a file is read.
   std::wstring FBasePath;
+  const std::wstring& GetBasePath() const { return FBasePath; }
+  void SetBasePath(const std::wstring& Value) { FBasePath = Value; }
+
+  // ---- Results of the last read ----
+  TLMRTFErrorCode ErrorCode = rtf_ec_OK;
+  // The first item could not be inserted because the target refused it.
+  bool FailedBecauseOfProtect = false;
+  // The target asked for a full reformatting when it took the first item.
+  bool FullReformat = false;
+  // Items inserted into the main target after the first one.
+  int32_t NonFirstItemsAdded = 0;
+  // Header and footer distances from the page edge in millimetres; -1 unless read.
+  int32_t HeaderYMM = -1;
+  int32_t FooterYMM = -1;
 
   // Reads into ALMData, inserting when asked or when the document is not empty.
   virtual TLMRTFErrorCode ReadFromFile(const std::wstring& AFileName, TCustomLMData* ALMData,
                                        bool InsertMode);
   virtual TLMRTFErrorCode ReadFromStream(TStream& AStream, TCustomLMData* ALMData, bool InsertMode);
+  // Inserts into an editor's document at AIndex, which becomes the index of the first item
+  // placed (-1: none). Exceptions reach the caller, which reads FailedBecauseOfProtect.
+  virtual TLMRTFErrorCode InsertFromStreamEd(TStream& AStream, TCustomLMData* ALMData,
+                                             int32_t& AIndex);
 
   // The documents that take a file's headers and footers (not owned; nullptr when none), by
   // slot: header, footer, first-page header, first-page footer, even-pages header and footer.
@@ -61,7 +148,31 @@ class TLMRTFReaderProperties : public TPersistent {
       if (d) return true;
     return false;
   }
+  void SetHeader(TCustomLMData* LMData, TLMHFType HeaderType);
+  void SetFooter(TCustomLMData* LMData, TLMHFType FooterType);
+  TCustomLMData* GetHeaderLMData() const { return HeaderFooterLMData[0]; }
+  TCustomLMData* GetFooterLMData() const { return HeaderFooterLMData[1]; }
+  TCustomLMData* GetFirstPageHeaderLMData() const { return HeaderFooterLMData[2]; }
+  TCustomLMData* GetFirstPageFooterLMData() const { return HeaderFooterLMData[3]; }
+  TCustomLMData* GetEvenPagesHeaderLMData() const { return HeaderFooterLMData[4]; }
+  TCustomLMData* GetEvenPagesFooterLMData() const { return HeaderFooterLMData[5]; }
+
+ private:
+  template <class T>
+  void Set(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+  int32_t FTextStyleNo = 0;
+  int32_t FParaStyleNo = 0;
 };
+
+// The class a control creates its RTF import settings of; the RTF reader's start-up step
+// installs its builder here. Empty: the settings class above, which reads nothing.
+using TLMRTFReaderPropertiesClass = std::function<std::unique_ptr<TLMRTFReaderProperties>()>;
+extern TLMRTFReaderPropertiesClass LMRTFReaderPropertiesClass;
+std::unique_ptr<TLMRTFReaderProperties> CreateRTFReaderProperties();
 
 // ---- Root settings ----
 

@@ -3,10 +3,13 @@
 // complete the DocX side with their package.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "foundation/LMClasses.h"
 #include "foundation/LMTypes.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
@@ -41,30 +44,78 @@ struct TLMRTFSavingData {
   std::wstring Path;
 };
 
-// The relation catalog of the DocX part being written: Images holds the media file names in
-// relation order; the relation id of an image is "prId" and its 1-based position there.
+// The package part a DocX writer is writing; bit n of TLMDocXParts is value n.
+enum TLMDocXPart : uint8_t {
+  lmdocxpMain,
+  lmdocxpNumbering,
+  lmdocxpFootnotes,
+  lmdocxpEndnotes,
+  lmdocxpHeader,
+  lmdocxpFooter,
+  lmdocxpHeader1,
+  lmdocxpFooter1,
+  lmdocxpHeaderEven,
+  lmdocxpFooterEven,
+};
+inline constexpr int LMDocXPartCount = 10;
+
+// The relationships of one part: the position of a string (from 1) is the number of its id,
+// "hrId" + n for hyperlinks and "prId" + n for pictures. Each list is made on first request.
 class TLMDocXRelationCatalog {
  public:
   TLMDocXRelationCatalog() = default;
   TLMDocXRelationCatalog(const TLMDocXRelationCatalog&) = delete;
   TLMDocXRelationCatalog& operator=(const TLMDocXRelationCatalog&) = delete;
-  TStringList Images;
+  TStringList& GetHyperlinks();
+  TStringList& GetImages();
+  const TStringList* Hyperlinks() const { return FHyperlinks.get(); }
+  const TStringList* Images() const { return FImages.get(); }
+  // True while neither list was asked for, whatever they would hold.
+  bool IsEmpty() const { return !FHyperlinks && !FImages; }
+
+ private:
+  std::unique_ptr<TStringList> FHyperlinks, FImages;
 };
 
-// One DocX export. The counters count what the picture, bullet and break items wrote so far.
+// One DocX export as every writer sees it: the part being written, its catalogs, the counters
+// that keep ids unique across the package, the list bookkeeping and the note bodies. The
+// package writer derives the packer's side (pictures into the archive).
 class TLMDocXSavingData {
  public:
-  TLMDocXSavingData() = default;
+  TLMDocXSavingData();
   TLMDocXSavingData(const TLMDocXSavingData&) = delete;
   TLMDocXSavingData& operator=(const TLMDocXSavingData&) = delete;
-  virtual ~TLMDocXSavingData() = default;
+  virtual ~TLMDocXSavingData();
 
+  TLMDocXPart CurPart = lmdocxpMain;
+  bool HasNumPics = false;
+  bool HasBitmaps = false, HasIcons = false, HasPng = false;
+  bool CurInTextBox = false;
+  int32_t BookmarkIndex = 0;
   int32_t ImageIndex = 0;
   int32_t DrawingIndex = 0;
   int32_t BreakIndex = 0;
+  int32_t NoteBookmarkIndex = 0;
+  // Per list style: the count of numbering instances, then the last numbering id handed out;
+  // and the id of the list's plain instance.
+  std::unique_ptr<TLMIntegerList> ListOverrideOffsetsList1, ListOverrideOffsetsList2;
+  // The numbering id of each restarting numbered marker, recorded by the numbering part so
+  // that the body names the instance made for that very marker.
+  std::unordered_map<const TCustomLMItemInfo*, int32_t> RestartNumIds;
+  // Numbers of the last footnote and endnote written (0: none) and their bodies.
+  int32_t FootnoteIndex = 0, EndnoteIndex = 0;
+  std::unique_ptr<TLMMemoryStream> FootnotesStream, EndnotesStream;
+  // The header and footer references of the main section.
+  TLMAnsiString SectProps;
+  // The main body started progress reporting, which the package writer ends.
+  bool CallProgress = false;
 
-  // The catalog of the part being written (the main document part in this base).
-  virtual TLMDocXRelationCatalog& GetCurCatalog() { return FMainCatalog; }
+  TLMDocXRelationCatalog& GetCatalogs(TLMDocXPart Part);
+  TLMDocXRelationCatalog& GetCurCatalog() { return GetCatalogs(CurPart); }
+  // The catalog of Part when it was asked for; nullptr otherwise.
+  const TLMDocXRelationCatalog* PeekCatalog(TLMDocXPart Part) const {
+    return FCatalogs[Part].get();
+  }
   // Adds the graphic to the package as "word/media/" + FileName; raises ELumetraError "Error
   // while saving image to DocX" when the package refuses it. Nothing is kept in this base.
   virtual void AddGraphic(TGraphic* /*Gr*/, const TLMAnsiString& /*FileName*/) {}
@@ -72,9 +123,11 @@ class TLMDocXSavingData {
   // empty when Index lies outside the list (always in this base).
   virtual void AddImageListImage(TCustomImageList* /*ImageList*/, int32_t /*Index*/,
                                  TLMAnsiString& /*FileName*/, TLMAnsiString& /*RelId*/) {}
+  // Whether some image-list picture was used in Part (never in this base).
+  virtual bool HasImageListImagesFor(TLMDocXPart /*Part*/) const { return false; }
 
  private:
-  TLMDocXRelationCatalog FMainCatalog;
+  std::array<std::unique_ptr<TLMDocXRelationCatalog>, LMDocXPartCount> FCatalogs;
 };
 
 }  // namespace lectara

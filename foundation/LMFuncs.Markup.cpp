@@ -1,6 +1,9 @@
 // Text and markup helpers shared by the HTML, CSS and OOXML writers.
 #include "foundation/LMFuncs.Markup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 
 #include "foundation/LMFMisc.Hex.h"
@@ -435,16 +438,33 @@ TLMAnsiString QuoteHTMLValueA(std::string_view Value, TLMSaveOptions SaveOptions
   return "\"" + TLMAnsiString(Value) + "\"";
 }
 
+namespace {
+
+// XML 1.0 forbids C0 controls other than tab, LF and CR, and U+FFFE and U+FFFF: one of them
+// makes a whole part ill-formed, so every OOXML escaper leaves them out.
+TLMUnicodeString DropXMLForbidden(std::wstring_view S) {
+  TLMUnicodeString out;
+  out.reserve(S.size());
+  for (wchar_t c : S)
+    if ((c >= 0x20 || c == L'\t' || c == L'\n' || c == L'\r') && c != 0xFFFE && c != 0xFFFF)
+      out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
 TLMAnsiString MakeOOXMLTextStr(std::wstring_view S) {
-  return WideToUtf8(EscapeMarkup<TLMUnicodeString>(S, false));
+  return WideToUtf8(EscapeMarkup<TLMUnicodeString>(DropXMLForbidden(S), false));
 }
 
 TLMAnsiString MakeOOXMLStr(std::wstring_view S) { return MakeOOXMLTextStr(S); }
 
-TLMAnsiString MakeOOXMLAttrStr(std::wstring_view S) { return WideToUtf8(MakeXMLStr(S)); }
+TLMAnsiString MakeOOXMLAttrStr(std::wstring_view S) {
+  return WideToUtf8(MakeXMLStr(DropXMLForbidden(S)));
+}
 
 TLMAnsiString MakeOOXMLURLStr(std::wstring_view URL, bool SpacesOnly) {
-  const TLMUnicodeString xml = MakeXMLStr(URL);
+  const TLMUnicodeString xml = MakeXMLStr(DropXMLForbidden(URL));
   return WideToUtf8(SpacesOnly ? EncodeURLSpaces(xml) : EncodeURLSpecialChars(xml));
 }
 
@@ -553,6 +573,67 @@ TLMUnicodeString GetHintForExport(TLMSaveFormat SaveFormat, std::wstring_view Hi
     default:
       return TLMUnicodeString(Hint);
   }
+}
+
+}  // namespace lectara
+
+namespace lectara {
+
+TLMAnsiString OrderOOXMLChildren(std::string_view Children, TLMOOXMLSequence Sequence) {
+  static const std::vector<std::string_view> kParagraph = {
+      "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl", "numPr",
+      "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens", "kinsoku", "wordWrap",
+      "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd",
+      "snapToGrid", "spacing", "ind", "contextualSpacing", "mirrorIndents", "suppressOverlap",
+      "jc", "textDirection", "textAlignment", "textboxTightWrap", "outlineLvl", "divId",
+      "cnfStyle", "rPr", "sectPr", "pPrChange"};
+  static const std::vector<std::string_view> kLevel = {
+      "start", "numFmt", "lvlRestart", "pStyle", "isLgl", "suff", "lvlText", "lvlPicBulletId",
+      "legacy", "lvlJc", "pPr", "rPr"};
+  static const std::vector<std::string_view> kStyle = {
+      "name", "aliases", "basedOn", "next", "link", "autoRedefine", "hidden", "uiPriority",
+      "semiHidden", "unhideWhenUsed", "qFormat", "locked", "personal", "personalCompose",
+      "personalReply", "rsid", "pPr", "rPr", "tblPr", "trPr", "tcPr", "tblStylePr"};
+  const std::vector<std::string_view>& order = Sequence == TLMOOXMLSequence::ListLevel ? kLevel
+                                               : Sequence == TLMOOXMLSequence::Style   ? kStyle
+                                                                                       : kParagraph;
+  // Split into top-level elements: depth rises at an opening tag and falls at a closing one.
+  struct Child {
+    size_t rank;
+    std::string_view text;
+  };
+  std::vector<Child> children;
+  size_t start = 0;
+  int depth = 0;
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (Children[i] != '<') continue;
+    const size_t close = Children.find('>', i);
+    if (close == std::string_view::npos) break;
+    const bool closing = Children[i + 1] == '/';
+    const bool empty = Children[close - 1] == '/';
+    if (depth == 0) start = i;
+    if (closing)
+      --depth;
+    else if (!empty)
+      ++depth;
+    i = close;
+    if (depth == 0) {
+      const std::string_view element = Children.substr(start, close + 1 - start);
+      size_t nameEnd = element.find_first_of(" />", 1);
+      std::string_view name = element.substr(1, nameEnd - 1);
+      if (name.substr(0, 2) == "w:") name.remove_prefix(2);
+      size_t rank = order.size();
+      for (size_t r = 0; r < order.size(); ++r)
+        if (order[r] == name) rank = r;
+      children.push_back({rank, element});
+    }
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Child& a, const Child& b) { return a.rank < b.rank; });
+  TLMAnsiString out;
+  out.reserve(Children.size());
+  for (const Child& c : children) out += c.text;
+  return out;
 }
 
 }  // namespace lectara

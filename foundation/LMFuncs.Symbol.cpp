@@ -1,6 +1,7 @@
 // Symbol and Wingdings font text to Unicode and HTML.
 #include "foundation/LMFuncs.Symbol.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "foundation/LMFuncs.Markup.h"
@@ -126,6 +127,19 @@ TLMAnsiString FinalSpaceAsNbsp(TLMAnsiString html, bool lastSpaceAsNbsp) {
 }
 
 }  // namespace
+
+int32_t HTMLEntityCodePoint(std::string_view Name) {
+  static const struct {
+    const char* name;
+    int32_t code;
+  } kOwn[] = {{"amp", 38}, {"lt", 60}, {"gt", 62}, {"quot", 34}, {"apos", 39}, {"nbsp", 160}};
+  for (const auto& e : kOwn)
+    if (Name == e.name) return e.code;
+  if (Name.size() < 2 || Name[0] == '#') return -1;
+  for (size_t i = 0; i < std::size(kSymbolToHTML); ++i)
+    if (kSymbolToHTML[i] == Name) return kSymbolToUnicode[i];
+  return -1;
+}
 
 TLMRawByteString SymbolAnsiToRawUnicode(const TLMAnsiString& Text) {
   TLMUnicodeString out;

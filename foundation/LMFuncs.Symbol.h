@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/LMTypes.h"
 
@@ -32,5 +33,9 @@ TLMAnsiString WingdingsRawUnicodeToHTML(const TLMRawByteString& RawText, bool As
 TLMAnsiString SymbolUnicodeToHTML(const TLMUnicodeString& Text, bool AsUTF8, bool LastSpaceAsNbsp);
 TLMAnsiString WingdingsUnicodeToHTML(const TLMUnicodeString& Text, bool AsUTF8,
                                      bool LastSpaceAsNbsp);
+
+// The character an entity name that these converters write stands for ("nbsp" and XML's own
+// five included); -1 for any other name.
+int32_t HTMLEntityCodePoint(std::string_view Name);
 
 }  // namespace lectara

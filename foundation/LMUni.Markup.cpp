@@ -7,6 +7,13 @@
 
 namespace lectara {
 
+namespace {
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
 TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
                                bool LastSpaceAsNbsp) {
   const TLMUnicodeString text = RawBytesToUnicodeString(RawText);
@@ -19,6 +26,7 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
         out.push_back(static_cast<char>(c));
       } else if (c == L'&' || c == L'<' || c == L'>') {
         out += CharToHTMLEntity(c);
+        afterSpace = false;
       } else if (c == L' ') {
         if (afterSpace || (i + 1 == text.size() && LastSpaceAsNbsp)) {
           out += "&nbsp;";
@@ -34,7 +42,16 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
     } else if (c == 0x00A0) {
       out += "&nbsp;";
     } else {
-      out += "&#" + IntToStrA(static_cast<int32_t>(c)) + ";";
+      // A reference names a character, not a UTF-16 half: a pair becomes one reference, and
+      // a half without its partner the replacement character.
+      int32_t code = static_cast<int32_t>(c);
+      if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+      } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        code = 0xFFFD;
+      }
+      out += "&#" + IntToStrA(code) + ";";
       afterSpace = false;
     }
   }
@@ -43,7 +60,14 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
 
 TLMAnsiString RawUnicodeToHTMLUTF8(const TLMRawByteString& RawText, bool NoEscape,
                                    bool LastSpaceAsNbsp) {
-  const TLMUnicodeString text = RawBytesToUnicodeString(RawText);
+  TLMUnicodeString text = RawBytesToUnicodeString(RawText);
+  // UTF-8 has no form for a UTF-16 half without its partner.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+      ++i;
+    else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
+      text[i] = 0xFFFD;
+  }
   if (NoEscape) return WideToUtf8(text);
   TLMAnsiString out;
   size_t runStart = 0;

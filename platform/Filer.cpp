@@ -584,6 +584,17 @@ void TReader::DefineBinaryProperty(std::string_view name, const TStreamProc& rea
                                    const TStreamProc&, bool) {
   if (FPropName.empty() || !readData || !SameText(name, FPropName)) return;
   FPropName.clear();
+  // A value of a stream in memory is read where it lies: documents nested in a component
+  // stream (cells of tables in tables) would otherwise be copied once per level.
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&FStream); memory && memory->Memory()) {
+    if (ReadValue() != TValueType::vaBinary) InvalidValue();
+    const int32_t length = ReadLength();
+    TPointerStream value(static_cast<const char*>(memory->Memory()) + FPos, length);
+    // Whatever the reader takes of the value, reading goes on after it.
+    Skip(length);
+    readData(value);
+    return;
+  }
   const std::vector<uint8_t> data = ReadBinary();
   TMemoryStream memory;
   if (!data.empty()) memory.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));

@@ -1,6 +1,8 @@
 // The platform's printer object: the installed printers and the one chosen for printing.
 #include "platform/Printers.h"
 
+#include <algorithm>
+
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 
@@ -10,6 +12,9 @@ namespace {
 
 constexpr wchar_t kNoDefaultPrinter[] = L"There is no default printer currently selected";
 constexpr wchar_t kInvalidPrinter[] = L"Printer selected is not valid";
+constexpr wchar_t kPrinting[] = L"Printing in progress";
+constexpr wchar_t kNotPrinting[] = L"Printer is not currently printing";
+constexpr wchar_t kNoDocument[] = L"The printer could not start the document";
 
 std::wstring OrEmpty(const wchar_t* s) { return s ? std::wstring(s) : std::wstring(); }
 
@@ -41,11 +46,138 @@ TPrinterSystemState ReadSpooler() {
 
 }  // namespace
 
-TPrinter::TPrinter() : FReader(ReadSpooler) {}
+namespace {
 
-TPrinter::TPrinter(TSystemReader reader) : FReader(std::move(reader)) {}
+// Locks the device mode of the current printer for the lifetime of the object; Mode is
+// nullptr when the driver gives none.
+struct TLockedDeviceMode {
+  explicit TLockedDeviceMode(TPrinter& Printer) {
+    Printer.GetPrinter(Device, Driver, Port, Block);
+    if (Block) Mode = static_cast<DEVMODEW*>(::GlobalLock(Block));
+  }
+  ~TLockedDeviceMode() {
+    if (Mode) ::GlobalUnlock(Block);
+  }
+  TLockedDeviceMode(const TLockedDeviceMode&) = delete;
+  TLockedDeviceMode& operator=(const TLockedDeviceMode&) = delete;
+  HDC CreateDC() const {
+    return ::CreateDCW(Driver.c_str(), Device.c_str(), Port.empty() ? nullptr : Port.c_str(), Mode);
+  }
+  std::wstring Device, Driver, Port;
+  HGLOBAL Block = nullptr;
+  DEVMODEW* Mode = nullptr;
+};
 
-TPrinter::~TPrinter() = default;
+class TSpoolerDevice : public TPrinterDevice {
+ public:
+  ~TSpoolerDevice() override {
+    if (FDC) ::DeleteDC(FDC);
+  }
+  HDC StartJob(TPrinter& Printer, const std::wstring& Title) override {
+    HDC dc = TLockedDeviceMode(Printer).CreateDC();
+    if (!dc) throw EPrinter(kInvalidPrinter);
+    DOCINFOW info{};
+    info.cbSize = sizeof(info);
+    info.lpszDocName = Title.c_str();
+    if (::StartDocW(dc, &info) <= 0) {
+      ::DeleteDC(dc);
+      throw EPrinter(kNoDocument);
+    }
+    ::StartPage(dc);
+    FDC = dc;
+    return dc;
+  }
+  HDC NextPage() override {
+    ::EndPage(FDC);
+    ::StartPage(FDC);
+    return FDC;
+  }
+  void EndJob() override {
+    if (!FDC) return;
+    ::EndPage(FDC);
+    ::EndDoc(FDC);
+    ::DeleteDC(FDC);
+    FDC = nullptr;
+  }
+  TSize GetPageSize(TPrinter& Printer) override {
+    HDC dc = TLockedDeviceMode(Printer).CreateDC();
+    if (!dc) throw EPrinter(kInvalidPrinter);
+    const TSize size{::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
+    ::DeleteDC(dc);
+    return size;
+  }
+  int GetCopies(TPrinter& Printer) override {
+    TLockedDeviceMode mode(Printer);
+    return mode.Mode && (mode.Mode->dmFields & DM_COPIES) ? mode.Mode->dmCopies : 1;
+  }
+  void SetCopies(TPrinter& Printer, int Value) override {
+    TLockedDeviceMode mode(Printer);
+    if (!mode.Mode) return;
+    mode.Mode->dmCopies = static_cast<short>(std::clamp(Value, 1, 32767));
+    mode.Mode->dmFields |= DM_COPIES;
+  }
+
+ private:
+  HDC FDC = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TPrinterDevice> MakeSpoolerPrinterDevice() {
+  return std::make_unique<TSpoolerDevice>();
+}
+
+TPrinter::TPrinter()
+    : FReader(ReadSpooler), FDevice(MakeSpoolerPrinterDevice()), FCanvas(new TCanvas) {}
+
+TPrinter::TPrinter(TSystemReader reader)
+    : FReader(std::move(reader)), FDevice(MakeSpoolerPrinterDevice()), FCanvas(new TCanvas) {}
+
+TPrinter::~TPrinter() {
+  // A job left open is ended, so the spooler does not keep it.
+  if (FPrinting) {
+    FCanvas->SetHandle(nullptr);
+    try {
+      FDevice->EndJob();
+    } catch (...) {
+    }
+  }
+}
+
+int TPrinter::GetCopies() { return FDevice->GetCopies(*this); }
+void TPrinter::SetCopies(int Value) { FDevice->SetCopies(*this, Value); }
+
+void TPrinter::BeginDoc() {
+  if (FPrinting) throw EPrinter(kPrinting);
+  HDC dc = FDevice->StartJob(*this, FTitle);
+  FPrinting = true;
+  FPageNumber = 1;
+  FCanvas->SetHandle(dc);
+  FCanvas->GetFont().SetPixelsPerInch(::GetDeviceCaps(dc, LOGPIXELSY));
+}
+
+void TPrinter::NewPage() {
+  if (!FPrinting) throw EPrinter(kNotPrinting);
+  FCanvas->SetHandle(nullptr);
+  FCanvas->SetHandle(FDevice->NextPage());
+  ++FPageNumber;
+}
+
+void TPrinter::EndDoc() {
+  if (!FPrinting) throw EPrinter(kNotPrinting);
+  FCanvas->SetHandle(nullptr);
+  FPrinting = false;
+  FPageNumber = 0;
+  FDevice->EndJob();
+}
+
+int TPrinter::GetPageWidth() { return FDevice->GetPageSize(*this).cx; }
+int TPrinter::GetPageHeight() { return FDevice->GetPageSize(*this).cy; }
+
+void TPrinter::SetDevice(std::unique_ptr<TPrinterDevice> Device) {
+  if (FPrinting) throw EPrinter(kPrinting);
+  FDevice = Device ? std::move(Device) : MakeSpoolerPrinterDevice();
+}
 
 void TPrinter::Load() {
   if (FLoaded) return;
@@ -132,9 +264,61 @@ void TPrinter::GetPrinter(std::wstring& Device, std::wstring& Driver, std::wstri
   DeviceMode = FDeviceMode.Get();
 }
 
+namespace {
+TPrinter* CurrentPrinter = nullptr;
+}
+
 TPrinter& Printer() {
+  if (CurrentPrinter) return *CurrentPrinter;
   static TPrinter printer;
   return printer;
+}
+
+TPrinter* SetPrinter(TPrinter* Value) {
+  TPrinter* old = &Printer();
+  CurrentPrinter = Value;
+  return old;
+}
+
+// ---- The recording device ----
+
+TRecordingPrinterDevice::~TRecordingPrinterDevice() {
+  if (FPageDC) Pages.emplace_back(::CloseEnhMetaFile(FPageDC));
+}
+
+void TRecordingPrinterDevice::ClosePage() {
+  if (!FPageDC) return;
+  Pages.emplace_back(::CloseEnhMetaFile(FPageDC));
+  FPageDC = nullptr;
+}
+
+HDC TRecordingPrinterDevice::StartJob(TPrinter&, const std::wstring& Title) {
+  Calls.push_back("StartJob");
+  Titles.push_back(Title);
+  CopiesAtStart.push_back(Copies);
+  return NextPageDC();
+}
+
+HDC TRecordingPrinterDevice::NextPage() {
+  Calls.push_back("NextPage");
+  ClosePage();
+  return NextPageDC();
+}
+
+HDC TRecordingPrinterDevice::NextPageDC() {
+  FPageDC = ::CreateEnhMetaFileW(ReferenceDC, nullptr, nullptr, nullptr);
+  if (!FPageDC) throw EPrinter(kNoDocument);
+  return FPageDC;
+}
+
+void TRecordingPrinterDevice::EndJob() {
+  Calls.push_back("EndJob");
+  ClosePage();
+}
+
+void TRecordingPrinterDevice::SetCopies(TPrinter&, int Value) {
+  Calls.push_back("SetCopies " + std::to_string(Value));
+  Copies = Value;
 }
 
 }  // namespace lectara

@@ -5,14 +5,14 @@
 #include "platform/Controls.h"
 #include "plugin/Lectara.Viewers.h"
 #include "styles/LMStylesStartup.h"
-#include "writers/LMWritersStartup.h"
+#include "rtfreader/LMRTFReaderStartup.h"
 
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  // The writers' steps hold the RTF writer and, below them, the table and note item kinds,
+  // The RTF reader's steps hold the RTF builder, the RTF writer and, below them, the table and note item kinds,
   // the thumbnail maker and the animators the viewer uses.
-  TLMStartupSteps steps = WritersStartupSteps();
+  TLMStartupSteps steps = RTFReaderStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;
   steps.push_back({LMStepOpenViewers, nullptr, FreeOpenViewers});

@@ -14,6 +14,7 @@
 #include "foundation/LMTypes.h"
 #include "platform/Format.h"
 #include "platform/SysUtils.h"
+#include "printing/PtLMData.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -330,6 +331,9 @@ TLMUnicodeString TLMFootnoteItemInfo::GetTextForSizing() {
 // attached one; until then the mark is the label's.
 TLMUnicodeString TLMFootnoteItemInfo::GetTextForPrinting(TPersistent* LMData, TLMDrawLineInfo* dli,
                                                          int32_t PageNo, int32_t PageCount) {
+  if (MGACounter < 0)
+    if (auto* fd = dynamic_cast<TLMFootnoteDrawItem*>(dli); fd && fd->DocumentLMData)
+      return GetDisplayString(nullptr, fd->DocumentLMData->IndexOnPage);
   return TLMFootOrEndnoteItemInfo::GetTextForPrinting(LMData, dli, PageNo, PageCount);
 }
 
@@ -449,10 +453,18 @@ void TLMNoteReferenceItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInf
                                      NoCaching, Reformatting, UseFormatCanvas);
 }
 
-// On a page whose footnotes restart their numbers, the footnote's printable document tells
-// the number; that document comes with pagination.
-TLMUnicodeString TLMNoteReferenceItemInfo::GetTextForPrinting(TPersistent*, TLMDrawLineInfo*,
-                                                              int32_t, int32_t) {
+// In a footnote printed on a page whose numbers restart, the reference shows the number the
+// footnote has on that page (its printable document's place among the page's footnotes).
+TLMUnicodeString TLMNoteReferenceItemInfo::GetTextForPrinting(TPersistent* LMData,
+                                                              TLMDrawLineInfo*, int32_t,
+                                                              int32_t) {
+  auto* printed = dynamic_cast<TLMFootnotePtblLMData*>(LMData);
+  if (printed && printed->Footnote && printed->Footnote == GetOwnerNote() &&
+      printed->Footnote->MGACounter < 0 && printed->IndexOnPage > 0) {
+    const TLMStyle* style = printed->GetLMStyle();
+    if (style && style->GetFootnotePageReset())
+      return printed->Footnote->GetDisplayString(nullptr, printed->IndexOnPage);
+  }
   return ParentNoteText();
 }
 

@@ -349,19 +349,26 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
   PaintAfterItems(Canvas, GlobalPageNo, Preview, lastPrintable());
 }
 
+const TParaInfo* TCustomPrintableLMData::BackToBitmapStart(int32_t& Left, int32_t& Top,
+                                                           const TLMScreenAndDevice& sad,
+                                                           bool RelativeToItem, int32_t PageNo) {
+  TLMStyle* style = GetLMStyle();
+  if (!style || !FDrawItem) return nullptr;
+  if (RelativeToItem) {
+    Left += DeviceToScreenX(FDrawItem->Left, sad);
+    Top += DeviceToScreenY(FItemTop - GetPrintableAreaTop(PageNo), sad);
+  }
+  return style->GetParaStyles().Items(GetParaNoNonHidden(FDrawItem->ItemNo));
+}
+
 void TCustomPrintableLMData::DrawBackToBitmap(int32_t Left, int32_t Top, TBitmap& bmp,
                                               const TLMScreenAndDevice& sad,
                                               int32_t ItemBackgroundLayer, bool RelativeToItem,
                                               bool AllowBitmaps, bool ParentAllowBitmaps,
                                               int32_t PageNo) {
-  TLMStyle* style = GetLMStyle();
-  if (!style || !FDrawItem) return;
-  TLMGraphicInterface& gi = style->GetGraphicInterface();
-  if (RelativeToItem) {
-    Left += DeviceToScreenX(FDrawItem->Left, sad);
-    Top += DeviceToScreenY(FItemTop - GetPrintableAreaTop(PageNo), sad);
-  }
-  const TParaInfo* para = style->GetParaStyles().Items(GetParaNoNonHidden(FDrawItem->ItemNo));
+  const TParaInfo* para = BackToBitmapStart(Left, Top, sad, RelativeToItem, PageNo);
+  if (!para) return;
+  TLMGraphicInterface& gi = GetLMStyle()->GetGraphicInterface();
   const TColor paraColor = para->GetBackground().GetColor();
   const TRect whole = Rect(0, 0, bmp.GetWidth(), bmp.GetHeight());
   if (AllowBitmaps && ParentAllowBitmaps && paraColor == clNone && FBackgroundBmp) {

@@ -127,7 +127,7 @@ void TCustomMultiPagePtblLMData::FormatPages(bool FootnotesChangeHeight) {
   while (i < DrawItems->Count()) {
     delete footnotes;  // a page takes its list; one left over belongs to nobody
     footnotes = nullptr;
-    maxHeight = GetContentHeightForPage(std::max(1, Pages->Count()));
+    maxHeight = GetSplitHeightForPage(std::max(1, Pages->Count()));
     const int32_t before = i, pagesBefore = Pages->Count();
     FormatNextPage(i, startAt, startY, y, splitting, maxHeight, footnotes, FootnotesChangeHeight);
     // Every call places a draw item or a part; one that did neither would repeat forever.
@@ -304,7 +304,9 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
   GivePageFootnotes(S.Cur, FootnoteLMDataList);
   const int32_t bottom = ContentBottom(i - 1);
   ClosePage(cur, bottom);
-  SetLastPageEndAt(bottom);
+  // Where the content ends on its page, not in the whole document: endnotes continue from
+  // there.
+  SetLastPageEndAt(cur->DocumentHeight);
   AdjustLastPageEndAt(S.Cur);
   DoFormattingProgress(S.Cur, lmpsProceeding);
 }
@@ -716,7 +718,11 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
     TLMHorizontalAnchor HorObject, TLMVerticalAnchor VertObject, bool RelativeToCell,
     TRect& HorzRect, TRect& VertRect, bool& FoundHere) {
   const auto toPage = [&](TRect& R, int32_t DrawItemNo) {
-    if (!Pages) return;
+    if (!Pages) {
+      // A document of one rectangle (a header, a footer) sits where that rectangle is.
+      OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -GetDrawOffsetY(CurPageNo, CurPageNo));
+      return;
+    }
     int32_t s = -1, e = -1, part = -1;
     GetDrawItemsRange(CurPageNo, s, e, part);
     const bool second = part >= 0 && DrawItemNo != s;

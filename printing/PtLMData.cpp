@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "printing/LMNote.h"
+#include "printing/PtblLM.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 #include "viewer/Lumetra.h"
 
@@ -12,7 +13,7 @@ namespace lectara {
 // ---- Footnote and sidenote lists of a page ----
 
 int TLMFootnoteRefList::GetFootnoteIndex(const TLMFootnoteItemInfo* Footnote) const {
-  for (int i = 0; i < Count(); ++i)
+  for (int i = Count() - 1; i >= 0; --i)
     if (Get(i)->Footnote == Footnote) return i;
   return -1;
 }
@@ -26,7 +27,7 @@ void TLMFootnoteRefList::Sort() {
   std::vector<TLMFootnotePtblLMData*> all;
   for (int i = 0; i < Count(); ++i) all.push_back(Get(i));
   std::stable_sort(all.begin(), all.end(),
-                   [](auto* a, auto* b) { return a->FootnoteDItemNo < b->FootnoteDItemNo; });
+                   [](auto* a, auto* b) { return a->Footnote->Counter < b->Footnote->Counter; });
   for (int i = 0; i < Count(); ++i) Put(i, all[static_cast<size_t>(i)]);
 }
 
@@ -142,22 +143,60 @@ void TCustomPrintableLMData::DonePrinterCanvas(TCanvas*) {}
 
 // ---- The print job ----
 
-TComponent* TCustomPrintableLMData::GetPrintComponent() { return nullptr; }
-int32_t TCustomPrintableLMData::GetPrintStartAt() { return 0; }
-void TCustomPrintableLMData::SetPrintEndAt(int32_t) {}
+TCustomPrintableLM* TCustomPrintableLMData::GetPrintableViewer() const {
+  return dynamic_cast<TCustomPrintableLM*>(Control());
+}
+
+TCustomMainPtblLMData* TCustomPrintableLMData::GetMainPrintData() const {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? dynamic_cast<TCustomMainPtblLMData*>(viewer->LMData.get()) : nullptr;
+}
+
+TComponent* TCustomPrintableLMData::GetPrintComponent() {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? dynamic_cast<TComponent*>(viewer->Job.Component) : nullptr;
+}
+
+int32_t TCustomPrintableLMData::GetPrintStartAt() {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? viewer->Job.StartAt : 0;
+}
+
+void TCustomPrintableLMData::SetPrintEndAt(int32_t Value) {
+  if (TCustomPrintableLM* viewer = GetPrintableViewer()) viewer->Job.EndAt = Value;
+}
+
 bool TCustomPrintableLMData::MetafileCompatibility() { return false; }
-int32_t TCustomPrintableLMData::GetDispPageNo(int32_t PageNo) { return PageNo; }
+
+int32_t TCustomPrintableLMData::GetDispPageNo(int32_t PageNo) {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? SaturateToInt32(int64_t{PageNo} + viewer->Job.PageNoFromNumber - 1) : PageNo;
+}
 
 int32_t TCustomPrintableLMData::PagesCount() {
+  if (TCustomPrintableLM* viewer = GetPrintableViewer();
+      viewer && dynamic_cast<TCustomMainPtblLMData*>(viewer->LMData.get()))
+    return viewer->PagesCount();
   auto* multi = dynamic_cast<TCustomMultiPagePtblLMData*>(this);
   return multi ? multi->GetPageCount() : 1;
 }
 
-TLMFootnotePtblLMData* TCustomPrintableLMData::GetFootnoteLMData(TLMFootnoteItemInfo*) {
-  return nullptr;
+TLMFootnotePtblLMData* TCustomPrintableLMData::GetFootnoteLMData(TLMFootnoteItemInfo* Footnote) {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? viewer->GetFootnoteLMData(Footnote) : nullptr;
 }
-int32_t TCustomPrintableLMData::GetNoteSeparatorHeight() { return 0; }
-void TCustomPrintableLMData::CalcPageFootnotes(TLMFootnoteRefList*, int32_t) {}
+
+int32_t TCustomPrintableLMData::GetNoteSeparatorHeight() {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer ? viewer->GetNoteSeparatorHeight() : 0;
+}
+
+void TCustomPrintableLMData::CalcPageFootnotes(TLMFootnoteRefList* References, int32_t PageNo) {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  TCustomMainPtblLMData* main = GetMainPrintData();
+  if (viewer && main && dynamic_cast<TCustomMainPtblLMData*>(this) == main)
+    viewer->CalcFootnotesCoords(References, PageNo);
+}
 
 void TCustomPrintableLMData::AdjustPageItemsWidth(int32_t PageNo, int32_t DisplayPageNo,
                                                   int32_t PageCount) {

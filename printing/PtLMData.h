@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/LMItem.Rect.h"
+#include "document/LMRootData.h"
 #include "foundation/LMFuncs.Draw.h"
 #include "layout/LMBack.h"
 #include "platform/Collections.h"
@@ -15,6 +16,10 @@
 namespace lectara {
 
 class TLMFootnoteItemInfo;
+class TLMEndnoteItemInfo;
+class TLMSidenoteItemInfo;
+class TCustomPrintableLM;
+class TCustomMainPtblLMData;
 enum TLMHorizontalAnchor : uint8_t;
 enum TLMVerticalAnchor : uint8_t;
 class TLMFootnotePtblLMData;
@@ -23,6 +28,9 @@ class TCustomPrintableLMData;
 
 // Progress of pagination and of sending pages to the printer.
 enum TLMPrintingStep : uint8_t { lmpsStarting, lmpsProceeding, lmpsFinished };
+// What margins inside the printer's unprintable border become: moved in (the text keeping its
+// width) or kept as they are.
+enum TLMFixMarginsMode : uint8_t { lmfmmAutoCorrect, lmfmmIgnore };
 
 // The printable documents of the footnotes referenced on one page, in reference order. The
 // documents belong to the printable viewer's footnote list: this list never frees them.
@@ -32,10 +40,12 @@ class TLMFootnoteRefList : public TList {
     return static_cast<TLMFootnotePtblLMData*>(TList::Get(Index));
   }
   int Add(TLMFootnotePtblLMData* Data) { return TList::Add(Data); }
-  // The index of the document of that footnote item, -1 when it is not listed.
+  void Put(int Index, TLMFootnotePtblLMData* Data) { TList::Put(Index, Data); }
+  // The index of the document of that footnote item, -1 when it is not listed; an item placed
+  // twice answers its later entry.
   int GetFootnoteIndex(const TLMFootnoteItemInfo* Footnote) const;
   void DeleteByFootnote(const TLMFootnoteItemInfo* Footnote);
-  // Reference order: by the draw item of the reference.
+  // Ascending by the footnotes' numbers.
   void Sort();
 };
 
@@ -144,7 +154,11 @@ class TCustomPrintableLMData : public TLumetraLMData, public ILMPrintedBackdrop 
   virtual TCanvas* InitPrinterCanvas();
   virtual void DonePrinterCanvas(TCanvas* Canvas);
 
-  // ---- What the copy asks its print job (the defaults of a job without a component) ----
+  // ---- What the copy asks its print job (the defaults when it is not part of one) ----
+  // The printable viewer of the job this copy belongs to; nullptr outside a job.
+  TCustomPrintableLM* GetPrintableViewer() const;
+  // That viewer's main printable data; nullptr outside a job.
+  TCustomMainPtblLMData* GetMainPrintData() const;
   virtual TComponent* GetPrintComponent();
   virtual int32_t GetPrintStartAt();
   virtual void SetPrintEndAt(int32_t Value);
@@ -161,6 +175,10 @@ class TCustomPrintableLMData : public TLumetraLMData, public ILMPrintedBackdrop 
   TLMScreenAndDevice GetPrinterSaD();
 
  protected:
+  // What every DrawBackToBitmap begins with: the bitmap's origin moved to the current draw item
+  // when RelativeToItem, and that item's paragraph style; nullptr when there is nothing to draw.
+  const TParaInfo* BackToBitmapStart(int32_t& Left, int32_t& Top, const TLMScreenAndDevice& sad,
+                                     bool RelativeToItem, int32_t PageNo);
   TCustomLMData* FSource;  // not owned
 
  private:
@@ -194,6 +212,8 @@ class TCustomMultiPagePtblLMData : public TCustomPrintableLMData, public ILMSoft
   virtual void AdjustLastPageEndAt(int32_t PageCount);
   virtual bool MayLeavePageEmpty();
   virtual TLMSidenoteList* GetSidenoteList(int32_t PageNo);
+  // The height splitting may fill on page PageNo of this document.
+  virtual int32_t GetSplitHeightForPage(int32_t PageNo) { return GetContentHeightForPage(PageNo); }
 
   // ---- Splitting (PtLMData.Pages.cpp) ----
   // Fills the current page (the last of Pages) and starts the next; called once per page
@@ -245,13 +265,62 @@ class TCustomMultiPagePtblLMData : public TCustomPrintableLMData, public ILMSoft
   TLMScreenAndDevice FSplitSaD{};
 };
 
-// The printable document of a footnote on its page. Splitting reads what is declared here.
-class TLMFootnotePtblLMData : public TCustomMultiPagePtblLMData {
+// A printable document drawn inside a rectangle of a page (a header, a footer, a note, a box,
+// a table cell): it shares its source's items, is laid out on the job's printer canvas and
+// knows where on the page it goes.
+class TRectPtblLMData : public TCustomMultiPagePtblLMData {
+ public:
+  TRectPtblLMData(TCustomLumetra* Viewer, TCustomLMData* SourceDataForPrinting,
+                  TCustomPrintableLMData* ParentPrintData);
+
+  TCustomPrintableLMData* FParentPrintData;  // not owned; nullptr: none
+  // Printer pixels of the page: the rectangle, and an offset added to it when drawing.
+  int32_t Left = 0, Top = 0, DX = 0, DY = 0, Width = 0, Height = 0;
+  int32_t VOffsInRotatedCell = 0;
+  bool Transparent = false;
+  TColor FColor = clNone;
+
+  TLMStyle* GetLMStyle() override;
+  TCustomLMData* GetParentData() override;
+  TCustomLMData* GetRootData() override;
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  TColor GetColor() override { return FColor; }
+  TLMDocRotation GetRotation() override;
+  void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) override;
+  int32_t GetLeftMargin() override { return 0; }
+  int32_t GetRightMargin() override { return 0; }
+  int32_t GetTopMargin() override { return 0; }
+  int32_t GetBottomMargin() override { return 0; }
+  int32_t GetMinTextWidth() override { return 0; }
+  int32_t GetMaxTextWidth() override { return 0; }
+  int32_t GetWidth() const override { return Width; }
+  int32_t GetHeight() override { return Height; }
+  int32_t GetDrawOffsetY(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetDrawOffsetY2(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetPrintableAreaTop(int32_t) override { return SaturateToInt32(int64_t{Top} + DY); }
+  int32_t GetPrintableAreaLeft(int32_t) override { return SaturateToInt32(int64_t{Left} + DX); }
+  int32_t GetRotatedCellVOffset() override { return VOffsInRotatedCell; }
+  TLMColorMode GetPrintColorMode() override;
+  void ReportJumpRect(TCustomLMData* SourceData, int32_t ItemNo, const TRect& R) override;
+  void ReportCheckpointPos(TCustomLMData* SourceData, int32_t ItemNo, int32_t X,
+                           int32_t Y) override;
+  void DrawBackToBitmap(int32_t Left, int32_t Top, TBitmap& bmp, const TLMScreenAndDevice& sad,
+                        int32_t ItemBackgroundLayer, bool RelativeToItem, bool AllowBitmaps,
+                        bool ParentAllowBitmaps, int32_t PageNo) override;
+  bool IgnoreFootnotes() override;
+  bool AvoidMetafiles() override;
+  TCanvas* InitPrinterCanvas() override;
+};
+
+// The printable document of a footnote at the bottom of its page.
+class TLMFootnotePtblLMData : public TRectPtblLMData {
  public:
   TLMFootnotePtblLMData(TCustomLumetra* Viewer, TCustomLMData* Source,
-                        TLMFootnoteItemInfo* AFootnote)
-      : TCustomMultiPagePtblLMData(Viewer, Source), Footnote(AFootnote) {}
+                        TCustomPrintableLMData* ParentPrintData, TLMFootnoteItemInfo* AFootnote)
+      : TRectPtblLMData(Viewer, Source, ParentPrintData), Footnote(AFootnote) {}
 
+  // Notes inside a note are not collected as footnotes of the page.
   bool IgnoreFootnotes() override { return true; }
   // Printer pixels the footnote takes at the page bottom.
   virtual int32_t GetNoteHeight() { return DocumentHeight; }
@@ -259,15 +328,237 @@ class TLMFootnotePtblLMData : public TCustomMultiPagePtblLMData {
   TLMFootnoteItemInfo* Footnote;                         // not owned
   TCustomPrintableLMData* FootnoteItemLMData = nullptr;  // where its reference is printed
   int32_t FootnoteDItemNo = -1;                          // the reference's draw item there
-  int32_t IndexOnPage = 0;
+  int32_t IndexOnPage = 0;                               // 1-based among the page's footnotes
 };
 
 // The printable document of a sidenote or text box placed on a page.
-class TLMSidenotePtblLMData : public TCustomMultiPagePtblLMData {
+class TLMSidenotePtblLMData : public TRectPtblLMData {
  public:
-  using TCustomMultiPagePtblLMData::TCustomMultiPagePtblLMData;
+  using TRectPtblLMData::TRectPtblLMData;
   bool IgnoreFootnotes() override { return true; }
+
+  TRect FullRect{};                                      // the box's content rectangle on the page
+  TLMSidenoteItemInfo* Sidenote = nullptr;               // not owned
+  TCustomPrintableLMData* SidenoteItemLMData = nullptr;  // where its anchor was found
+  int32_t SidenoteItemNo = -1;                           // the anchor's index in its document
 };
+
+// The printable document of an endnote, flowing over whole pages after the main text from an
+// offset of its first page. Offsets are printer pixels from the top of the content area.
+class TLMEndnotePtblLMData : public TCustomMultiPagePtblLMData {
+ public:
+  TLMEndnotePtblLMData(TCustomLumetra* Viewer, TLMEndnoteItemInfo* AEndnote);
+
+  TLMEndnoteItemInfo* Endnote;  // not owned
+  int32_t StartAt = 0;
+  int32_t NextStartAt = 0;
+  int32_t EndAt = 0;
+  bool FromNewPage = false;
+  // The height its first page leaves it, and the global page that page is (later pages take
+  // the content height of theirs).
+  int32_t FirstPageAvailable = 0;
+  int32_t FirstGlobalPage = 1;
+
+  TCustomLMData* GetParentData() override;
+  TCustomLMData* GetRootData() override;
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  TStringList* GetDocProperties() override { return nullptr; }
+  void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) override;
+  TCanvas* InitPrinterCanvas() override;
+  int32_t GetDrawOffsetY(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetDrawOffsetY2(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetPrintableAreaTop(int32_t PageNo) override;
+  int32_t GetPrintableAreaLeft(int32_t PageNo) override;
+  int32_t GetFirstPageStartAt() override { return StartAt; }
+  int32_t GetNextPageStartAt() override { return NextStartAt; }
+  void SetLastPageEndAt(int32_t Value) override { EndAt = Value; }
+  void AdjustLastPageEndAt(int32_t PageCount) override;
+  bool MayLeavePageEmpty() override { return false; }
+  bool IgnoreFootnotes() override { return true; }
+  TCustomLMData* GetSourceLMDataForPrinting() override;
+  int32_t GetSplitHeightForPage(int32_t PageNo) override;
+
+ private:
+  int32_t StartOffset(int32_t PageNo) const { return PageNo == 1 ? StartAt : NextStartAt; }
+};
+
+// The main text of a print job: the printable viewer's document data, laid out on the printer
+// canvas inside the page margins and split into pages. Margins are printer pixels measured
+// from the edges of the printer's printable area.
+class TCustomMainPtblLMData : public TCustomMultiPagePtblLMData {
+ public:
+  explicit TCustomMainPtblLMData(TCustomLumetra* Viewer);
+  ~TCustomMainPtblLMData() override;
+
+  std::unique_ptr<TLMMarkerList> FPrevMarkers;  // created on first request
+  int32_t TmpTMPix = 0, TmpBMPix = 0;           // the source viewer's top and bottom margins
+  TLMScreenAndDevice PrnSad{};
+  int32_t FTopMarginPix = 0, FBottomMarginPix = 0;  // the same in screen pixels
+  bool Transparent = false;
+  TRect TmpMNormal{}, TmpMFirstPage{}, TmpMEvenPages{};
+  TRect PhysM{};  // what the printer cannot print on each side
+  int32_t ContentHeightNormal = 0, ContentHeightFirstPage = 0, ContentHeightEvenPages = 0;
+  TLMColorMode ColorMode = lmcmPrinterColor;
+  bool FIsDestinationReady = false;
+
+  // The printer canvas the document is laid out and drawn on; nullptr outside formatting and
+  // drawing.
+  TCanvas*& PrinterCanvas() { return FPrinterCanvas; }
+
+  void InitFormatPages();
+  // The number of pages; 0 when there is nothing to print or no room to print it in.
+  int32_t FormatPages();
+  virtual void FinalizeFormatPages();
+  virtual void PrepareDeviceMetrics();
+
+  TRect& GetTmpM(TLMHFType HFType);
+  TRect& GetTmpMForPage(int32_t PageNo);
+  TLMMarkerList* GetPrevMarkers() override;
+  // Whether page PageNo is laid out as the first page, or as an even page.
+  virtual bool IsFirstPageKind(int32_t PageNo);
+  virtual bool IsEvenPageKind(int32_t PageNo);
+
+  void Clear() override;
+  TColor GetColor() override;
+  void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) override;
+  bool GetFirstParaListNoAndLevel(int32_t& ListNo, int32_t& Level) override;
+  TCanvas* GetCanvas() override { return FPrinterCanvas; }
+  TCanvas* GetFormatCanvasEx(TCanvas* DefCanvas) override;
+  bool IgnorePageBreaks() override;
+
+  TLMBackground* GetPageBackground() override;
+  int32_t GetDrawOffsetY(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetDrawOffsetY2(int32_t PageNo, int32_t GlobalPageNo) override;
+  int32_t GetPrintableAreaTop(int32_t PageNo) override { return GetTmpMForPage(PageNo).Top; }
+  int32_t GetPrintableAreaLeft(int32_t PageNo) override { return GetTmpMForPage(PageNo).Left; }
+  void PaintBeforeItems(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview, bool Correction,
+                        bool FirstItemPrintable) override;
+  void PaintAfterItems(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview,
+                       bool LastItemPrintable) override;
+  void ValidatePageNo(int32_t PageNo) override;
+  TLMColorMode GetPrintColorMode() override { return ColorMode; }
+  void DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCanvas& Canvas, bool Preview,
+                bool Correction) override;
+  int32_t GetContentHeightForPage(int32_t PageNo) override;
+  int32_t GetSplitHeightForPage(int32_t PageNo) override;
+
+  void DoFormattingProgress(int32_t, TLMPrintingStep) override {}
+  int32_t GetFirstPageStartAt() override;
+  void SetLastPageEndAt(int32_t Value) override;
+  void AdjustLastPageEndAt(int32_t PageCount) override;
+  TCustomLMData* GetSourceLMDataForPrinting() override { return this; }
+  virtual int32_t GetPageWidth() { return 0; }
+  virtual int32_t GetPageHeight() { return 0; }
+  void GetPrintableItemsRange(int32_t& MinItemNo, int32_t& MaxItemNo) override;
+
+  TLMHFType GetPageKind(int32_t PageNo);
+  // Whether the reference of a footnote lies in the printed item range.
+  bool ReferenceIsPrinted(TLMFootnotePtblLMData* Note);
+  // Frees a printer canvas this data made; the reference is cleared either way.
+  void ReleasePrinterCanvas();
+  // Makes a printer canvas for this data when it has none; answers whether it made one.
+  bool AcquirePrinterCanvas();
+
+ protected:
+  // The pages and the job's note lists go (their draw items are about to).
+  void ClearPages();
+  // The text area is at least one printer pixel wide and high on every kind of page.
+  bool HasRoomForText();
+  bool FOwnsPrinterCanvas = false;
+};
+
+class TLMHeaderFooterLMData;
+
+// The main text of a print job with the page geometry of the printer, the margins of the job
+// and the six header and footer documents.
+class TPrintableLMData : public TCustomMainPtblLMData {
+ public:
+  explicit TPrintableLMData(TCustomLumetra* Viewer);
+  ~TPrintableLMData() override;
+
+  HRGN Rgn = nullptr;  // the clip region saved while the margins clip the text
+  bool RgnValid = false;
+  int32_t TmpLMMir = 0;  // left margin of mirrored (even) pages
+  std::unique_ptr<TLMHeaderFooterLMData> Header, Footer, FirstPageHeader, FirstPageFooter,
+      EvenPagesHeader, EvenPagesFooter;
+  TLMLength HeaderY = 10, FooterY = 10;  // from the paper's top and bottom edge, in Units
+
+  // Shares the items of Viewer's document and takes its margins (the print job's source).
+  void AssignSource(TCustomLumetra* Viewer);
+  TCustomLumetra* GetSourceViewer() const { return FSourceViewer; }
+  // Puts a header or footer of the kind over LMData (nullptr: none) in its slot.
+  void SetHeaderOrFooter(TCustomLMData* LMData, TLMHFType HFType, bool IsHeader);
+
+  TLMHeaderFooterLMData* GetHeaderForPage(int32_t PageNo);
+  TLMHeaderFooterLMData* GetFooterForPage(int32_t PageNo);
+  std::unique_ptr<TLMHeaderFooterLMData>* GetHeaderOrFooter(TLMHFType HFType, bool IsHeader);
+  // Frees the sidenote lists of the headers and footers.
+  void ClearHeaderFooterSidenotes();
+
+  int32_t GetPageWidth() override;
+  int32_t GetPageHeight() override;
+  TCanvas* InitPrinterCanvas() override;
+  void DonePrinterCanvas(TCanvas* Canvas) override;
+  TCustomLMData* GetSourceLMDataForPrintingEx() override;
+  TLMMarkerList* GetMarkers(bool AllowCreate) override;
+  void DoFormattingProgress(int32_t PageCompleted, TLMPrintingStep Step) override;
+  int32_t GetPrintableAreaLeft(int32_t PageNo) override;
+  void PaintBeforeItems(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview, bool Correction,
+                        bool FirstItemPrintable) override;
+  void PaintAfterItems(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview,
+                       bool LastItemPrintable) override;
+  void PrepareDeviceMetrics() override;
+  bool IsFirstPageKind(int32_t PageNo) override;
+  bool IsEvenPageKind(int32_t PageNo) override;
+  void DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCanvas& Canvas, bool Preview,
+                bool Correction) override;
+
+ private:
+  void PageRects(int32_t PageNo, TRect& PageRect, TRect& PrintAreaRect);
+  TCanvas* FClipCanvas = nullptr;  // the canvas Rgn was saved from
+  void DrawHeaderOrFooter(TLMHeaderFooterLMData* HF, TCanvas& Canvas, int32_t PageNo, bool Preview,
+                          bool Correction, bool PostFormat);
+  void RestoreClip(TCanvas& Canvas);
+  TCustomLumetra* FSourceViewer = nullptr;  // not owned
+};
+
+// A header or footer of a print job: a rectangle of the pages of its kind, with its own
+// margins and its own list of boxes (all on its page 1).
+class TLMHeaderFooterLMData : public TRectPtblLMData {
+ public:
+  TLMHeaderFooterLMData(TCustomLumetra* Viewer, TCustomLMData* SourceDataForPrinting,
+                        TCustomPrintableLMData* ParentPrintData);
+  ~TLMHeaderFooterLMData() override;
+
+  std::unique_ptr<TLMSidenoteList> Sidenotes;
+  int32_t FLeftMargin = 0, FRightMargin = 0, FTopMargin = 0, FBottomMargin = 0;
+  TLMHFType Kind = lmhftNormal;
+
+  int32_t GetLeftMargin() override { return FLeftMargin; }
+  int32_t GetRightMargin() override { return FRightMargin; }
+  int32_t GetTopMargin() override { return FTopMargin; }
+  int32_t GetBottomMargin() override { return FBottomMargin; }
+  bool IgnoreFootnotes() override { return true; }
+  TLMSidenoteList* GetSidenoteList(int32_t PageNo) override;
+};
+
+// ---- Sidenotes and text boxes on pages ----
+
+// Places every sidenote and text box of Data on the page of its anchor; MainData owns the
+// pages. Data is the main text (HFType unused) or a header or footer of kind HFType.
+void PlaceSidenotesOnPages(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData* MainData,
+                           TLMHFType HFType);
+// Places box B (item ItemNo of PtLMData, the data its anchor was found in) on page PageNo.
+void PlaceSidenoteOnPage(TCustomMultiPagePtblLMData* Data, TCustomMainPtblLMData* MainData,
+                         TLMSidenoteItemInfo* B, int32_t PageNo, int32_t LocalPageNo,
+                         TCustomPrintableLMData* PtLMData, int32_t ItemNo);
+// Draws the boxes of page PageNo of Data that lie at PositionInText (below or above the text).
+void DrawPageSidenotes(TCustomMultiPagePtblLMData* Data, TCanvas& Canvas, int32_t PageNo,
+                       int32_t GlobalPageNo, bool Preview, uint8_t PositionInText, bool PostFormat);
+// Box geometry for page PageNo in printer pixels (exposed for the tests of file values).
+int32_t GetSidenoteBoxWidth(TCustomMainPtblLMData* M, TLMSidenoteItemInfo* B, int32_t PageNo);
+int32_t GetSidenoteBoxHeight(TCustomMainPtblLMData* M, TLMSidenoteItemInfo* B, int32_t PageNo);
 
 // Page-number and page-count fields ask the printable copy they are printed by: its display
 // number of the page and its page count.

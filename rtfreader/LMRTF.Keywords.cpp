@@ -482,7 +482,11 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       st.rds = FShpPictInserted ? rdsSkip : rdsNorm;
       break;
     case 3:
-      if (FPicture) return rtf_ec_InvalidPicture;
+      // A picture inside a pending one is passed over; the outer one is still read.
+      if (FPicture || st.rds == rdsPict) {
+        st.rds = rdsSkip;
+        break;
+      }
       if (OnNewPicture) {
         FPicture = std::make_unique<TLMRTFPicture>();
         FPicture->ShpPict = st.rds == rdsShpPict;
@@ -499,6 +503,11 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       st.rds = rdsFontTable;
       break;
     case 6:
+      // A read takes its first style sheet: what was built on it must not lose its entries.
+      if (FStyleSheetRead) {
+        st.rds = rdsSkip;
+        break;
+      }
       FStyleSheet.Clear();
       st.rds = OnStyleSheet ? rdsStyleSheet : rdsSkip;
       break;
@@ -550,6 +559,7 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
         st.FieldCode.clear();
         st.FFieldInserted = false;
         st.FFieldPictureIncluded = false;
+        FInvalidFieldPicture.reset();
         st.rds = rdsFldInst;
       }
       break;

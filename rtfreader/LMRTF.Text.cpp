@@ -174,22 +174,20 @@ void TLMRTFReader::AddHexDigit(int value, std::string& data) {
 }
 
 // Hexadecimal picture data is read straight from the input, from the byte the main loop met
-// to the first byte that is neither a digit nor a separator, which the main loop reads again.
+// to the first backslash or brace, which the main loop reads again.
 TLMRTFErrorCode TLMRTFReader::ReadHexPicture(uint8_t ch) {
   FPicHexVal = 0;
   FPicHexStrt = true;
-  bool digitSeen = false;
   for (;;) {
     const int v = HexDigitValue(static_cast<wchar_t>(ch));
     if (v >= 0) {
       AddHexDigit(v, FPicture->FData);
-      digitSeen = true;
-    } else if (ch != 13 && ch != 10 && ch != ' ') {
+    } else if (ch == '\\' || ch == '{' || ch == '}') {
       break;
     }
+    // Any other byte is passed over like a space: one stray byte must not end the read.
     if (IsEOF() || !GetChar(ch)) return rtf_ec_OK;
   }
-  if (!digitSeen) return rtf_ec_InvalidPicture;
   UngetChar();
   return rtf_ec_OK;
 }

@@ -22,6 +22,7 @@ TLMRTFReader::~TLMRTFReader() {
 
 void TLMRTFReader::FreePending() {
   FPicture.reset();
+  FInvalidFieldPicture.reset();
   FObject.reset();
   FMarker.reset();
 }
@@ -52,6 +53,7 @@ void TLMRTFReader::Clear() {
   FSkipDestIfUnk = false;
   if (PixelsPerInch == 0) PixelsPerInch = GetScreenPixelsPerInch();
   FShpPictInserted = false;
+  FStyleSheetRead = false;
   FObjectInserted = false;
   FAfterTableRow = false;
 }
@@ -375,7 +377,6 @@ void CutToLengthPrefix(S& s) {
 }  // namespace
 
 TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& saved) {
-  (void)saved;
   switch (rds) {
     case rdsFontTable:
       if (!FFontTable.Empty()) FFontTable.Last().Name += TakeTmpString();
@@ -384,6 +385,7 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       break;
     case rdsStyleSheet:
       FStyleSheet.CalculateLinks();
+      FStyleSheetRead = true;
       if (OnStyleSheet) OnStyleSheet(*this);
       break;
     case rdsStyleSheetEntry:
@@ -414,16 +416,11 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       if (OnBookmarkStart) OnBookmarkStart(*this, FRTFState.FBmkStartName);
       FRTFState.FBmkStartName.clear();
       break;
-    case rdsPict: {
-      TLMRTFErrorCode ec = OutputTextChar(0, false, true);
-      if (ec != rtf_ec_OK) return ec;
-      // A picture used up by an earlier group end cannot be reported twice.
-      if (!FRTFState.FFieldPictureIncluded && !FPicture && OnNewPicture) ec = rtf_ec_InvalidPicture;
-      // Making the graphic from the data and reporting it is the document builder's part.
-      FPicture.reset();
-      FAfterTableRow = false;
-      return ec;
-    }
+    case rdsPict:
+      return EndPicture();
+    case rdsFldInst:
+      RunFieldHandlers();
+      break;
     case rdsObjData:
       if (FObject && OnNewObject) {
         UpdateTableNesting(false);
@@ -443,10 +440,7 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       FObject.reset();
       break;
     case rdsField:
-      FRTFState.FieldCode.clear();
-      FRTFState.FFieldPictureIncluded = false;
-      FAfterTableRow = false;
-      break;
+      return EndField(saved);
     default:
       break;
   }

@@ -175,9 +175,18 @@ class TLMRTFReader : public TComponent {
   const TLMRTFReaderState& RTFState() const { return FRTFState; }
   const TLMRTFDocProperties& DocProps() const { return FDocProps; }
   int GroupDepth() const { return FcGroup; }
+  // The states saved by the open groups, 0 the outermost.
+  int SavedStateCount() const { return static_cast<int>(FSaveList.size()); }
+  const TLMRTFReaderState& SavedState(int i) const { return *FSaveList.at(static_cast<size_t>(i)); }
   int CurrentNestingLevel() const { return FCurrentNestingLevel; }
 
   uint32_t GetCurrentCodePage() const;
+  // The first argument after a field instruction's name, without its quotes; StartIndex is
+  // 1-based (0 with Len 0 when there is none). Unless IgnorePrefixes, a switch before any
+  // argument gives none.
+  static std::wstring GetFieldCommandValueEx(const std::wstring& s, int32_t& StartIndex,
+                                             int32_t& Len, bool IgnorePrefixes);
+  static std::wstring GetFieldCommandValue(const std::wstring& s);
   TLMUnicodeString AnsiToUnicode(const TLMAnsiString& s, uint32_t CodePage) const;
   TLMAnsiString UnicodeToAnsi(const TLMUnicodeString& s) const;
   // The colour for a "\highlight" index; 0x1FFFFFFF for an unknown one.
@@ -256,6 +265,23 @@ class TLMRTFReader : public TComponent {
   void AddHexDigit(int value, std::string& data);
   TLMRTFErrorCode ReadHexPicture(uint8_t ch);
   TLMRTFErrorCode AddObjectHexDigit(uint8_t ch);
+  // Pictures and fields.
+  std::unique_ptr<TGraphic> CreatePictureGraphic();
+  void WriteBitmapFileHeader();
+  void LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic);
+  TLMRTFErrorCode EndPicture();
+  TLMRTFErrorCode DoNewPicture(std::unique_ptr<TGraphic>& Graphic, bool& Inserted);
+  void OfferFallbackPicture();
+  void RunFieldHandlers();
+  static bool IsOpenableLocation(const std::wstring& Name);
+  void InsertIncludedPicture();
+  std::unique_ptr<TGraphic> LoadIncludedPicture(const std::wstring& Name, bool& Invalid);
+  void InsertSymbolField();
+  void ReportField(const std::function<void()>& Event);
+  void InsertSeqField();
+  void InsertPageField();
+  void InsertPageCountField();
+  TLMRTFErrorCode EndField(TLMRTFReaderState& saved);
   TLMUnicodeString TakeTmpString();
   void AppendTmpStringTo(std::wstring& target, wchar_t ch);
   void FreePending();
@@ -309,7 +335,10 @@ class TLMRTFReader : public TComponent {
   std::unique_ptr<TLMRTFPicture> FPicture;
   std::unique_ptr<TLMRTFObject> FObject;
   std::unique_ptr<TLMRTFMarkerProperties> FMarker;
+  // The picture an INCLUDEPICTURE field offers when nothing better came of it.
+  std::unique_ptr<TGraphic> FInvalidFieldPicture;
   bool FShpPictInserted = false;
+  bool FStyleSheetRead = false;
   bool FObjectInserted = false;
 };
 

@@ -1,13 +1,15 @@
 # Installs the packages the build and the tests need, when any is missing (Debian).
 # Sourced by the scripts; the check costs nothing when everything is there. LibreOffice reads
-# back what the RTF writer wrote (the writers_libreoffice test), without its recommends.
+# back what the RTF writer wrote (the writers_libreoffice test), without its recommends;
+# Chromium renders what the HTML writers wrote (the writers_chromium test).
 lectara_packages=(
   cmake ninja-build googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth
   fonts-liberation fonts-dejavu-core
-  unzip
+  unzip libz-mingw-w64-dev python3-docx
   libreoffice-writer-nogui poppler-utils
+  chromium
 )
 # The benchmark's real text (bench/open/real-text.sh): the formatter of manual pages, those
 # pages in more languages, the .mo reader and catalogues, and fonts for the scripts it holds.

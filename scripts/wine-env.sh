@@ -52,6 +52,8 @@ lectara_wine_start() {
   # Start Wine's services now, detached from our output: a service started by the first
   # test would inherit the test runner's pipe and keep it open after the test ends.
   wineboot >/dev/null 2>&1 </dev/null || true
+  # The print spooler is not among them: the printer tests' first call would start it.
+  wine net start spooler >/dev/null 2>&1 </dev/null || true
 }
 
 lectara_wine_stop() {

@@ -96,17 +96,37 @@ TLMAnsiString ListTypeAttribute(const TLMListLevel& level) {
 
 }  // namespace
 
-TLMHTMLFont HTMLFontOf(const TFont& font) {
+namespace {
+
+TLMHTMLFont HTMLFontWith(const std::wstring& name, int32_t size, TColor color, TFontStyles style) {
   TLMHTMLFont f;
-  f.Name = font.GetName();
-  f.Size = font.GetSize();
-  f.Height = font.GetHeight();
-  f.Color = font.GetColor();
-  const TFontStyles style = font.GetStyle();
+  f.Name = name;
+  f.Size = size;
+  f.Color = color;
   f.Bold = style.Contains(TFontStyle::fsBold);
   f.Italic = style.Contains(TFontStyle::fsItalic);
   f.Underline = style.Contains(TFontStyle::fsUnderline);
   f.StrikeOut = style.Contains(TFontStyle::fsStrikeOut);
+  return f;
+}
+
+}  // namespace
+
+TLMHTMLFont HTMLFontOf(const TFont& font) {
+  TLMHTMLFont f = HTMLFontWith(font.GetName(), font.GetSize(), font.GetColor(), font.GetStyle());
+  f.Height = font.GetHeight();
+  return f;
+}
+
+TLMHTMLFont HTMLFontOf(const TCustomLMFontInfo& style) {
+  TLMHTMLFont f =
+      HTMLFontWith(style.GetFontName(), style.GetSize(), style.GetColor(), style.GetStyle());
+  switch (style.GetSubSuperScriptType()) {
+    case lmsssSubscript: f.Script = TLMHTMLScript::Subscript; break;
+    case lmsssSuperScript: f.Script = TLMHTMLScript::Superscript; break;
+    default: f.Script = TLMHTMLScript::Normal; break;
+  }
+  f.VShift = style.GetVShift();
   return f;
 }
 

@@ -13,6 +13,8 @@ namespace lectara {
 
 // The font properties the HTML font markup expresses, of a platform font.
 TLMHTMLFont HTMLFontOf(const TFont& font);
+// The same of a text style, with its sub- or superscript and vertical shift.
+TLMHTMLFont HTMLFontOf(const TCustomLMFontInfo& style);
 // "ltr", "rtl", or "inherit" when unspecified.
 TLMAnsiString BiDiModeToCSS(TLMBiDiMode mode);
 // The text-decoration value of Style ("none" when it has none). An underline that has a type,

@@ -39,10 +39,36 @@ TLMTableCellData::TLMTableCellData(TLMTableRow* ARow) : TLMItemFormattedData(ARo
   AddNL(L"", 0, 0);
 }
 
+TLMTableCellData::TLMTableCellData(TLMTableRow* ARow, TAwaitingContent)
+    : TLMItemFormattedData(ARow) {
+  FVisibleBorders = std::make_unique<TLMBooleanRect>(true, this);
+  State = {};
+  FAwaitingContent = true;
+}
+
+void TLMTableCellData::GiveInitialItemUnlessRead() {
+  if (!FAwaitingContent) return;
+  FAwaitingContent = false;
+  AddNL(L"", 0, 0);
+}
+
 TLMTableCellData::~TLMTableCellData() {
-  if (TLMTableItemInfo* table = GetTable())
+  if (TLMTableItemInfo* table = GetTable()) {
     if (table->FLastCellMovedAbove == this) table->FLastCellMovedAbove = nullptr;
+    // A cell made later at the same address must not find these widths.
+    table->ForgetCellMinWidth(this);
+  }
   Clear();
+}
+
+void TLMTableCellData::ContentChanged() {
+  if (TLMTableItemInfo* table = GetTable()) table->ForgetCellMinWidth(this);
+}
+
+void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
+                                  TLMRawByteString& Text, TCustomLMData* LMData) {
+  if (Action == lmiaInserted || Action == lmiaDestroying) ContentChanged();
+  TLMItemFormattedData::ItemAction(Action, Item, Text, LMData);
 }
 
 bool TLMTableCellData::NotInGrid() const { return ContainerUndoItem || !FList; }

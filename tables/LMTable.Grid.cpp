@@ -186,11 +186,23 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
       // The merged-away cell was emptied when its items moved; they move back as they are.
       m.Cell->FItems->Clear();
       const int32_t first = cell->GetItemCount() - m.ItemCount;
+      m.Cell->FirstCP = nullptr;
+      m.Cell->LastCP = nullptr;
+      m.Cell->CPCount = 0;
       for (int32_t i = 0; i < m.ItemCount; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(first + i);
         m.Cell->FItems->AddObject(item->ItemText, item);
+        // A checkpoint goes with its item: out of the merged cell's chain, into the
+        // restored cell's, so that neither chain names an item of the other document.
+        if (TLMCPInfo* cp = item->Checkpoint) {
+          cell->UnlinkCheckpoint(cp, true);
+          cp->ItemInfo = item;
+          ++m.Cell->CPCount;
+          m.Cell->UpdateCPPos(cp, m.Cell->GetItemCount() - 1);
+        }
       }
       for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
+      cell->UpdateCheckpointItemNos();
     }
   }
   cell->FColSpan = OldColSpan;
@@ -363,58 +375,75 @@ void TLMTableRows::UndoInsertEmptyCells(int32_t Row, int32_t Col, int32_t ColCou
     for (int32_t i = 0; i < ColCount; ++i) GetRow(r)->DeleteAsPointer(Col);
 }
 
+namespace {
+
+// One direction of the grid: the span a cut shortens, the span the cut part keeps and the best
+// size shared between the parts.
+struct TSplitAxis {
+  bool Rows;
+  int32_t TLMTableCellData::*Span;
+  int32_t TLMTableCellData::*OtherSpan;
+  int32_t TLMTableCellData::*Best;
+};
+constexpr TSplitAxis RowAxis{true, &TLMTableCellData::FRowSpan, &TLMTableCellData::FColSpan,
+                             &TLMTableCellData::FBestHeight};
+constexpr TSplitAxis ColAxis{false, &TLMTableCellData::FColSpan, &TLMTableCellData::FRowSpan,
+                             &TLMTableCellData::FBestWidth};
+
+// Cuts the cell at (Row, Col) at row or column At: the cut part starts there with the cell's
+// attributes and a new cell's one empty item; the content stays. Answers the old best size.
+int32_t DoSplit(TLMTableRows& Rows, int32_t Row, int32_t Col, int32_t At, const TSplitAxis& Axis,
+                bool ChangeBest) {
+  TLMTableCellData* cell = Rows.GetCell(Row, Col);
+  const int32_t old = cell->*Axis.Best;
+  const int32_t start = Axis.Rows ? Row : Col;
+  TLMTableRow* row = Rows.GetRow(Axis.Rows ? At : Row);
+  auto* made = new TLMTableCellData(row);
+  made->AssignAttributesFrom(cell, true, 1, 1);
+  made->*Axis.OtherSpan = cell->*Axis.OtherSpan;
+  made->*Axis.Span = start + cell->*Axis.Span - At;
+  made->*Axis.Best = SaturateToInt32(int64_t{cell->*Axis.Best} * (made->*Axis.Span) /
+                                     (cell->*Axis.Span));
+  row->PutCell(Axis.Rows ? Col : At, made);
+  if (ChangeBest)
+    cell->*Axis.Best = SaturateToInt32(int64_t{cell->*Axis.Span - made->*Axis.Span} *
+                                       (cell->*Axis.Best) / (cell->*Axis.Span));
+  cell->*Axis.Span -= made->*Axis.Span;
+  return old;
+}
+
+void UndoSplit(TLMTableRows& Rows, int32_t Row, int32_t Col, int32_t At, const TSplitAxis& Axis,
+               int32_t OldBest) {
+  TLMTableCellData* cell = Rows.GetCell(Row, Col);
+  TLMTableRow* row = Rows.GetRow(Axis.Rows ? At : Row);
+  const int32_t slot = Axis.Rows ? Col : At;
+  TLMTableCellData* part = row->GetCell(slot);
+  cell->*Axis.Best = OldBest;
+  cell->*Axis.Span += part->*Axis.Span;
+  delete part;
+  row->PutCell(slot, nullptr);
+}
+
+}  // namespace
+
 TLMStyleLength TLMTableRows::DoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow,
                                          bool ChangeBestHeight) {
-  TLMTableCellData* cell = GetCell(Row, Col);
-  const TLMStyleLength old = cell->FBestHeight;
-  auto* made = new TLMTableCellData(GetRow(SplitRow));
-  made->AssignAttributesFrom(cell, true, 1, 1);
-  made->FColSpan = cell->FColSpan;
-  made->FRowSpan = Row + cell->FRowSpan - SplitRow;
-  made->FBestHeight = SaturateToInt32(int64_t{cell->FBestHeight} * made->FRowSpan / cell->FRowSpan);
-  GetRow(SplitRow)->PutCell(Col, made);
-  if (ChangeBestHeight)
-    cell->FBestHeight = SaturateToInt32(int64_t{cell->FRowSpan - made->FRowSpan} *
-                                        cell->FBestHeight / cell->FRowSpan);
-  cell->FRowSpan -= made->FRowSpan;
-  return old;
+  return DoSplit(*this, Row, Col, SplitRow, RowAxis, ChangeBestHeight);
 }
 
 void TLMTableRows::UndoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow,
                                  TLMStyleLength OldBestHeight) {
-  TLMTableCellData* cell = GetCell(Row, Col);
-  TLMTableCellData* lower = GetCell(SplitRow, Col);
-  cell->FBestHeight = OldBestHeight;
-  cell->FRowSpan += lower->FRowSpan;
-  delete lower;
-  GetRow(SplitRow)->PutCell(Col, nullptr);
+  UndoSplit(*this, Row, Col, SplitRow, RowAxis, OldBestHeight);
 }
 
 TLMHTMLLength TLMTableRows::DoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol,
                                         bool ChangeBestWidth) {
-  TLMTableCellData* cell = GetCell(Row, Col);
-  const TLMHTMLLength old = cell->FBestWidth;
-  auto* made = new TLMTableCellData(GetRow(Row));
-  made->AssignAttributesFrom(cell, true, 1, 1);
-  made->FRowSpan = cell->FRowSpan;
-  made->FColSpan = Col + cell->FColSpan - SplitCol;
-  made->FBestWidth = SaturateToInt32(int64_t{cell->FBestWidth} * made->FColSpan / cell->FColSpan);
-  GetRow(Row)->PutCell(SplitCol, made);
-  if (ChangeBestWidth)
-    cell->FBestWidth = SaturateToInt32(int64_t{cell->FColSpan - made->FColSpan} *
-                                       cell->FBestWidth / cell->FColSpan);
-  cell->FColSpan -= made->FColSpan;
-  return old;
+  return DoSplit(*this, Row, Col, SplitCol, ColAxis, ChangeBestWidth);
 }
 
 void TLMTableRows::UndoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol,
                                  TLMHTMLLength OldBestWidth) {
-  TLMTableCellData* cell = GetCell(Row, Col);
-  TLMTableCellData* right = GetCell(Row, SplitCol);
-  cell->FBestWidth = OldBestWidth;
-  cell->FColSpan += right->FColSpan;
-  delete right;
-  GetRow(Row)->PutCell(SplitCol, nullptr);
+  UndoSplit(*this, Row, Col, SplitCol, ColAxis, OldBestWidth);
 }
 
 void TLMTableRows::DoDeleteRows(int32_t Row, int32_t Count, TLMTableRemovedParts* Holder) {

@@ -128,12 +128,27 @@ void TLMTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AM
 }
 
 TLMTableItemInfo::~TLMTableItemInfo() {
+  // The document has let go of the table already, so its cells no longer reach the lists that
+  // name their items: take the items out from here, or the lists would keep freed items.
+  if (TCustomLMData* doc = GetMainLMData()) RemoveCellItemsFromLists(*doc);
   DetachFromDocument();
   FRows.reset();
   Fmt.reset();
   FBackground.reset();
   FVisibleBorders.reset();
   FStoredColWidths.reset();
+}
+
+void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
+  const bool clearing = Doc.State.Contains(lmstClearing);
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < FRows->GetRow(r)->Count(); ++c)
+      if (TLMTableCellData* cell = GetCells(r, c))
+        for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
+          TCustomLMItemInfo* item = cell->GetItem(i);
+          Doc.DoOnDeleteSpecialItem(item, clearing);
+          if (auto* inner = dynamic_cast<TLMTableItemInfo*>(item)) inner->RemoveCellItemsFromLists(Doc);
+        }
 }
 
 void TLMTableItemInfo::DetachFromDocument() {
@@ -156,7 +171,10 @@ TLMStyle* TLMTableItemInfo::GetTableStyle() const {
 
 // ---- Setters ----
 
-void TLMTableItemInfo::Changed() { ForgetMinWidths(); }
+void TLMTableItemInfo::Changed() {
+  ForgetMinWidths();
+  TellEnclosingCell();
+}
 
 void TLMTableItemInfo::SetColor(TColor v) {
   ChangeIntProperty("Color", FColor, v);
@@ -288,16 +306,6 @@ bool TLMTableItemInfo::CanUseHeadingRowCount() const {
     if (cell && int64_t{mr} + cell->FRowSpan > n) return false;
   }
   return true;
-}
-
-void TLMTableItemInfo::ChooseCell(int32_t Row, int32_t Col) {
-  ChosenCellRow = Row;
-  ChosenCellCol = Col;
-}
-
-void TLMTableItemInfo::SetFocusedCell(int32_t Row, int32_t Col) {
-  FocusedCellRow = Row;
-  FocusedCellCol = Col;
 }
 
 bool TLMTableItemInfo::GetCellPosition(const TLMTableCellData* Cell, int32_t& Row,

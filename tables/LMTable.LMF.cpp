@@ -1,6 +1,8 @@
 // The table record of LMF: header, extra lines, picture flag and the body, a component stream
 // whose root (TLMTableSW) carries the table's properties, the cell grid with spans, each cell
 // (through TD) and the row lists. Every count and span of a body read is hostile.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "document/LMFMisc.h"
@@ -68,6 +70,20 @@ class TSaveInfoScope {
 };
 
 }  // namespace
+
+// ---- Position of a cell document ----
+
+std::unique_ptr<TLMStoreSubLMData> TLMTableStoreSubLMData::Duplicate() const {
+  return std::make_unique<TLMTableStoreSubLMData>(Row, Col);
+}
+
+int32_t TLMTableStoreSubLMData::Compare(const TLMStoreSubLMData* StoreSub) const {
+  const auto* other = dynamic_cast<const TLMTableStoreSubLMData*>(StoreSub);
+  if (!other) return 0;
+  // Differences of any two indexes, clamped: a subtraction must not overflow.
+  const int64_t d = Row != other->Row ? int64_t{Row} - other->Row : int64_t{Col} - other->Col;
+  return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
 
 // ---- Stream classes ----
 
@@ -212,7 +228,7 @@ void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
                                               int64_t{info.TopRow} + info.RowCount - R);
     Writer.WriteInteger(colSpan);
     Writer.WriteInteger(Heading ? std::min<int64_t>(cell->FRowSpan, 1) : rowSpan);
-    const bool hide = info.SelectionOnly && !FTable->IsCellSelected(r, c);
+    const bool hide = info.SelectionOnly && !FTable->IsCellSaveSelected(r, c);
     if (hide) cell->State.Include(lmstDoNotSaveContent);
     FTD->FC = cell;
     try {
@@ -288,7 +304,7 @@ void TLMTableSW::ReadCells(TReader& Reader) {
             if (at(r, c)) WrongEnd();
         for (int32_t r = i; r < i + rowSpan; ++r)
           for (int32_t c = col; c < col + colSpan; ++c) at(r, c) = 1;
-        auto* cell = new TLMTableCellData(row);
+        auto* cell = new TLMTableCellData(row, TLMTableCellData::TAwaitingContent{});
         row->PutCell(col, cell);
         cell->FColSpan = colSpan;
         cell->FRowSpan = rowSpan;
@@ -299,16 +315,19 @@ void TLMTableSW::ReadCells(TReader& Reader) {
           rows.MergeCells(R, col, cs, rs, true, true);
         }
       }
-      if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
-      FTD->FC = row->GetCell(col);
+      TLMTableCellData* cell = row->GetCell(col);
+      FTD->FC = cell;
       try {
+        if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
         Reader.ReadComponent(FTD.get());
       } catch (...) {
         FTD->FC = nullptr;
+        cell->GiveInitialItemUnlessRead();
         info.LoadResult = false;
         throw;
       }
       FTD->FC = nullptr;
+      cell->GiveInitialItemUnlessRead();
     }
   }
   if (!Reader.EndOfList()) WrongEnd();
@@ -355,7 +374,12 @@ bool TLMTableCellData::StoreBackgroundImg() {
 
 void TLMTableCellData::WriteData(TStream& Stream) { SaveLMFSubDocBlock(Stream); }
 
-void TLMTableCellData::ReadData(TStream& Stream) { LoadLMFSubDocBlock(Stream); }
+void TLMTableCellData::ReadData(TStream& Stream) {
+  // Whatever the block holds replaces the initial item, so a cell read with content never
+  // makes one.
+  FAwaitingContent = false;
+  LoadLMFSubDocBlock(Stream);
+}
 
 void TLMTableCellData::WriteBackgroundImg(TStream& Stream) {
   WriteClassAndGraphic(Stream, *FBackground->GetImage());
@@ -389,14 +413,15 @@ bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
     ~TDepth() { --TableRead.Depth; }
   } depth;
   auto root = std::make_unique<TLMTableSW>(this);
-  std::unique_ptr<TLMMemoryStream> stream = BytesToMemoryStream(Bytes);
+  // The body is read where it lies, and so are the cell documents inside it.
+  TPointerStream stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
   try {
-    TReader reader(*stream);
+    TReader reader(stream);
     reader.ReadRootComponent(root.get());
   } catch (...) {
     return false;
   }
-  ForgetMinWidths();
+  Changed();
   return info.LoadResult;
 }
 
@@ -480,23 +505,28 @@ bool TLMTableItemInfo::SetExtraCustomProperty(const TLMAnsiString& PropName,
 void TLMTableItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, int32_t ParaNo,
                                const TLMRawByteString&, TLMMultiDrawItemPart*, bool,
                                const TLMScreenAndDevice*) {
+  TLMTableStreamSaveInfo info;
+  info.RowCount = GetRowCount();
+  info.ColCount = GetColCount();
+  WriteRecord(Stream, LMData, ParaNo, info);
+}
+
+void TLMTableItemInfo::WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
+                                   TLMTableStreamSaveInfo& Info) {
   TCustomLMData* doc = ItemDocument(LMData);
   const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
   const bool binary = options.Contains(lmfoSaveBinary);
-  TLMTableStreamSaveInfo info;
-  info.SavePictures = options.Contains(lmfoSavePicturesBody);
-  info.RowCount = GetRowCount();
-  info.ColCount = GetColCount();
+  Info.SavePictures = options.Contains(lmfoSavePicturesBody);
   TMemoryStream body;
   {
-    TSaveInfoScope scope(*this, info);
+    TSaveInfoScope scope(*this, Info);
     WriteBody(body);
   }
   WriteNonTextLMFHeader(Stream, *this, LMData, SaturatedAdd(GetLMFExtraPropertyCount(), 3),
                         ParaNo, false, binary ? 2 : 0);
   WriteLMFLine(Stream, ItemText);
   SaveLMFExtraProperties(Stream);
-  WriteLMFLine(Stream, info.SavePictures ? "1" : "2");
+  WriteLMFLine(Stream, Info.SavePictures ? "1" : "2");
   const std::string_view bytes(static_cast<const char*>(body.Memory()),
                                static_cast<size_t>(body.GetSize()));
   if (binary) {
@@ -507,10 +537,48 @@ void TLMTableItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, in
   }
 }
 
-void TLMTableItemInfo::SaveLMFSelection(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+bool TLMTableItemInfo::GetSelectedCellsBounds(int32_t& TopRow, int32_t& LeftCol,
+                                              int32_t& RowCount, int32_t& ColCount) const {
+  int32_t top = GetRowCount(), left = GetColCount(), bottom = -1, right = -1;
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < FRows->GetRow(r)->Count(); ++c) {
+      const TLMTableCellData* cell = GetCells(r, c);
+      if (!cell || !IsCellSaveSelected(r, c)) continue;
+      top = std::min(top, r);
+      left = std::min(left, c);
+      bottom = std::max(bottom, r + cell->FRowSpan - 1);
+      right = std::max(right, c + cell->FColSpan - 1);
+    }
+  if (bottom < 0) return false;
+  TopRow = top;
+  LeftCol = left;
+  // A broken span never takes the rectangle past the grid.
+  RowCount = std::min(bottom, GetRowCount() - 1) - top + 1;
+  ColCount = std::min(right, GetColCount() - 1) - left + 1;
+  return true;
+}
+
+bool TLMTableItemInfo::IsCellSaveSelected(int32_t Row, int32_t Col) const {
+  // Selecting cells marks each selected cell completely selected; the mark and the selection
+  // test answer alike for every cell.
+  const TLMTableCellData* cell = GetCells(Row, Col);
+  return IsCellSelected(Row, Col) ||
+         (cell && cell->State.Contains(lmstCompletelySelected));
+}
+
+void TLMTableItemInfo::SaveLMFSelection(TStream& Stream, TPersistent* LMData, int32_t,
                                         int32_t ParaNo) {
-  // No cell can be selected yet: the selection of a table is the whole table.
-  SaveLMF(Stream, LMData, ItemNo, ParaNo, {}, nullptr, false, nullptr);
+  TLMTableStreamSaveInfo info;
+  // The smallest rectangle holding every selected cell with its spans; unselected cells in it
+  // keep their place, spans and attributes but not their content. Without selected cells the
+  // table is saved whole, content included, rather than as an empty grid.
+  if (GetSelectedCellsBounds(info.TopRow, info.LeftCol, info.RowCount, info.ColCount)) {
+    info.SelectionOnly = true;
+  } else {
+    info.RowCount = GetRowCount();
+    info.ColCount = GetColCount();
+  }
+  WriteRecord(Stream, LMData, ParaNo, info);
 }
 
 bool TLMTableItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData,

@@ -2,6 +2,7 @@
 // with merged cells spread over their columns, and the memo that keeps nested tables from
 // measuring the same cells again and again.
 #include <cmath>
+#include <limits>
 
 #include "platform/Win32.h"
 #include "tables/LMTable.h"
@@ -36,6 +37,22 @@ bool TLMTableItemInfo::TMinWidthKey::operator<(const TMinWidthKey& o) const {
 void TLMTableItemInfo::ForgetMinWidths() {
   FMinWidthMemo.clear();
   FCellMinWidthMemo.clear();
+}
+
+void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
+  // A table that remembers nothing was not measured since it last forgot, and it told the
+  // cell that holds it then: loading, which changes every cell, stays cheap.
+  if (FMinWidthMemo.empty() && FCellMinWidthMemo.empty()) return;
+  constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+  auto it = FCellMinWidthMemo.lower_bound({Cell, TMinWidthKey{lowest, lowest, lowest, lowest}});
+  while (it != FCellMinWidthMemo.end() && it->first.first == Cell) it = FCellMinWidthMemo.erase(it);
+  FMinWidthMemo.clear();
+  TellEnclosingCell();
+}
+
+void TLMTableItemInfo::TellEnclosingCell() {
+  if (auto* cell = dynamic_cast<TLMTableCellData*>(GetMainLMData()))
+    if (TLMTableItemInfo* table = cell->GetTable()) table->ForgetCellMinWidth(cell);
 }
 
 int32_t TLMTableItemInfo::Px(TLMStyleLength v) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,7 +142,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   LECTARA_CLASS(TLMTableCellData)
  public:
   explicit TLMTableCellData(TLMTableRow* ARow);
+  // A cell whose content a table body is about to read: the initial empty item is added only
+  // when the body holds no content for it (GiveInitialItemUnlessRead).
+  struct TAwaitingContent {};
+  TLMTableCellData(TLMTableRow* ARow, TAwaitingContent);
   ~TLMTableCellData() override;
+  void GiveInitialItemUnlessRead();
 
   // ---- Attributes ----
   TColor GetCellColor() const { return FColor; }
@@ -232,12 +238,41 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   TLMMarkerList* GetMarkers(bool AllowCreate) override;
   TList* GetPrintFieldList(bool AllowCreate) override;
+  // Items coming or going change the cell's minimal width.
+  void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
+                  TCustomLMData* LMData) override;
   void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
   void DefineProperties(TFiler& Filer) override;
 
+  // ---- Placed by the table (pixels; the box less the paddings) ----
+  int32_t GetWidth() const override;
+  int32_t GetHeight() override;
+  int32_t GetAreaWidth() override;
+  int32_t GetAreaHeight() override;
+  int32_t GetHOffs() override;
+  int32_t GetVOffs() override;
+  TLMVerticalAlign GetVerticalAlign() override;
+  void GetOrigin(int32_t& ALeft, int32_t& ATop) override;
+  void GetOriginEx(int32_t& ALeft, int32_t& ATop) override;
+  // The table's item number and a new store of the cell's row and column (the caller's).
+  void GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) override;
+  void GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect, TColor& Color, TBitmap*& bmp,
+                         bool& UseBitmap, TLMGraphicInterface& GraphicInterface, bool AllowPictures,
+                         bool AllowThumbnails) override;
+  // The sub-document chosen inside the cell (a nested table's cell) and its item.
+  TCustomLMData* GetChosenLMData() override { return FChosenLMData; }
+  TCustomLMItemInfo* GetChosenItem() override { return FChosenItem; }
+  void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
+  void UnassignChosenLMData(TCustomLMData* LMData) override;
+
  private:
   friend class TLMTableRows;
+  TCustomLMData* FChosenLMData = nullptr;    // not owned
+  TCustomLMItemInfo* FChosenItem = nullptr;  // not owned
+  void CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex);
   bool NotInGrid() const;
+  // The table forgets the minimal widths it remembered for this cell.
+  void ContentChanged();
   void WriteData(TStream& Stream);
   void ReadData(TStream& Stream);
   void WriteBackgroundImg(TStream& Stream);
@@ -247,6 +282,7 @@ class TLMTableCellData : public TLMItemFormattedData {
   TColor FColor = clNone;
   std::unique_ptr<TLMBooleanRect> FVisibleBorders;
   std::unique_ptr<TLMBackground> FBackground;
+  bool FAwaitingContent = false;
 };
 
 // ---- Row ----
@@ -410,6 +446,39 @@ class TLMTableStoredColWidths : public TObject {
   TLMIntegerList ColWidths;
 };
 
+// Where a cell document lies in its table: its slot, 0-based. Positions order row by row.
+class TLMTableStoreSubLMData : public TLMStoreSubLMData {
+ public:
+  TLMTableStoreSubLMData(int32_t ARow, int32_t ACol) : Row(ARow), Col(ACol) {}
+  int32_t Row;
+  int32_t Col;
+  std::unique_ptr<TLMStoreSubLMData> Duplicate() const override;
+  // Negative, 0 or positive as this position comes before, with or after StoreSub; 0 for a
+  // position of another kind, which no table position is ordered against.
+  int32_t Compare(const TLMStoreSubLMData* StoreSub) const override;
+};
+
+// Lengths of a table in pixels of one conversion; widths clamped to 0..32767, spacings to
+// +-32767, so sums stay far from overflow. X and Y where the axis matters.
+struct TLMTableMetrics {
+  int64_t BWX = 0, BWY = 0, BHS = 0, BVS = 0, CBWX = 0, CBWY = 0, CHS = 0, CVS = 0, HP = 0, VP = 0;
+};
+
+// What a border drawing is asked to draw; handed to OnDrawBorder first.
+struct TLMTableDrawBorderEvent {
+  TCanvas* Canvas = nullptr;
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // canvas coordinates
+  TLMStyleLength Width = 0;                          // style units
+  TColor LightColor = clNone, Color = clNone, BackgroundColor = clNone;
+  TLMTableBorderStyle Style = lmtbColor;
+  bool Printing = false;
+  const TLMBooleanRect* VisibleBorders = nullptr;  // nullptr: all sides
+  int32_t Row = -1, Col = -1;                      // -1, -1: the table border
+  bool DoDefault = true;
+};
+using TLMTableDrawBorderHandler =
+    std::function<void(class TLMTableItemInfo* Sender, TLMTableDrawBorderEvent& Event)>;
+
 // ---- Table item ----
 
 class TLMTableItemInfo : public TLMFullLineItemInfo {
@@ -526,12 +595,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   bool CanUseHeadingRowCount() const;
   // -1 outside an editor: grid steps record nothing and free what they remove.
   int32_t GetUndoItemNo() const { return -1; }
-  // Table questions the selection and focus code will answer; no chosen, focused or selected
-  // cell yet.
+  // ---- Chosen, focused and selected cells ----
   void ChooseCell(int32_t Row, int32_t Col);
   void SetFocusedCell(int32_t Row, int32_t Col);
-  bool IsInsideMainSelection() const { return false; }
-  bool IsCellSelected(int32_t /*Row*/, int32_t /*Col*/) const { return false; }
+  bool IsInsideMainSelection() const;
+  bool IsCellSelected(int32_t Row, int32_t Col) const;
   // The cell's position; False when it is not in the grid.
   bool GetCellPosition(const TLMTableCellData* Cell, int32_t& Row, int32_t& Col) const;
   // Marks the table changed: forgets remembered minimal widths.
@@ -605,14 +673,134 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   // The cell's minimal width, remembered per screen-and-device record until a change.
   int32_t GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad, TCanvas* Canvas);
   void ForgetMinWidths();
+  // The cell's content changed: its remembered widths and the table's go, and so do those of
+  // the cell that holds the table, up to the outermost table.
+  void ForgetCellMinWidth(const TLMTableCellData* Cell);
 
   TLMStyle* GetTableStyle() const;
-  TCustomLMData* GetMainLMData() const { return FRows->FMainLMData; }
+  TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }
+
+  // ---- Layout (device pixels of cursad; screen pixels without it) ----
+  void OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, bool Printing, TCanvas* Canvas,
+                        TPersistent* LMData, const TLMScreenAndDevice* sad, int32_t& HShift,
+                        int32_t& Desc, bool NoCaching, bool Reformatting,
+                        bool UseFormatCanvas) override;
+  TLMTableMetrics GetMetrics(bool ScreenPixels) const;
+  bool AreAllColWidthsFixed() const;
+  void FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
+                   bool Reformat);
+  void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
+                   bool& HasVerticalText);
+  void PlaceRowHeights(TLMTableItemFormattingInfo& F);
+  void PlaceRows(TLMTableItemFormattingInfo& F);
+  void FormatVerticalTextCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat);
+
+  // ---- Geometry of the laid-out table (pixels relative to its top-left corner) ----
+  bool FindCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col, bool IgnoreBorders) const;
+  int32_t GetColAt(int32_t X) const;  // -1 outside every column's content span
+  int32_t GetRowAt(int32_t Y) const;
+  // The first row or column that can reach V: bisection over the starts.
+  static int32_t FindStartIndex(int32_t V, const TLMIntegerList& Starts);
+  // The rule under X (0 the left border, ColCount the right one), -1 when none; the out
+  // values are set only when one is found.
+  int32_t GetVerticalRuleNo(int32_t X, int32_t& MinX, int32_t& LinePos) const;
+  int32_t GetHorizontalRuleNo(int32_t Y, int32_t& MinY, int32_t& LinePos) const;
+
+  // ---- Painting ----
+  TLMTableDrawBorderHandler OnDrawBorder;
+  void PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas* Canvas,
+                      TLMItemDrawStates State, TLMStyle* Style, const TRect& ClipRect,
+                      TLMDrawLineInfo* dli, int32_t ExtraX, int32_t ExtraY,
+                      TLMPaintItemPart* PaintPart, bool ForMetafile) override;
+  void PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas, TLMItemDrawStates State,
+                  TLMStyle& Style, const TLMTableItemFormattingInfo& F, const TRect& ClipRect,
+                  TLMColorMode ColorMode, int32_t ExtraX, int32_t ExtraY, bool ForMetafile);
+  void DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool GridAllowed, bool Editing,
+                             const TRect& ClipRect, TLMColorMode ColorMode, TLMStyle& Style,
+                             int32_t LineEndExtra);
+  bool HasThumbnail();
+  void FreeThumbnail();
+  bool IsSemiTransparentBackground() const;
+  TLMBackground* GetTableBackground() const { return FBackground.get(); }
+
+  // ---- Cell selection ----
+  int32_t FSelStartRow = -1, FSelStartCol = -1, FSelRowOffs = 0, FSelColOffs = 0;
+  bool FMakingSelection = false;
+  // Selects the rectangle from (StartRow, StartCol) by the offsets; a corner outside the
+  // grid selects nothing.
+  void Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs, int32_t ColOffs);
+  void SelectRows(int32_t Index, int32_t Count);
+  void SelectCols(int32_t Index, int32_t Count);
+  void Deselect();
+  bool StartSelecting(int32_t Row, int32_t Col, bool FromKeyboard);
+  void UpdateCellSelectionFlags();
+  bool GetNormalizedSelectionBounds(bool IncludeEditedCell, int32_t& TopRow, int32_t& LeftCol,
+                                    int32_t& ColCount, int32_t& RowCount);
+  // The main cell under a point with the hit-test cache; False when none.
+  bool GetCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col);
+  bool MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                 TPersistent* LMData) override;
+  bool MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                 TPersistent* LMData) override;
+  bool MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
+               TPersistent* LMData) override;
+  void MouseLeave() override;
+  void KeyDown(uint16_t Key, bool Shift) override;
+  bool PartiallySelected() override;
+  void DeselectPartial() override;
+  // Best widths and heights from a dropped rule; the caller reformats.
+  void ResizeCol(int32_t Index, int32_t Width, bool ChangeTableWidth);
+  void ResizeRow(int32_t Index, int32_t Height);
+
+  // ---- Sub-documents, navigation and focus ----
+  TPersistent* GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnClosest) override;
+  TPersistent* GetSubLMData(std::unique_ptr<TLMStoreSubLMData>& StoreState,
+                            TLMSubLMDataPos Position) override;
+  void ChooseSubLMData(TLMStoreSubLMData* StoreState) override;
+  void CleanUpChosen() override;
+  void ResetSubCoords() override;
+  void ValidateChosenCell();
+  void UnassignChosenCell();
+  bool ChosenCellHasSelection();
+  // The next cell from (Row, Col) in a direction; False at the grid's edge (a beep unless
+  // Quiet). Rows are never added here.
+  bool GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir, int32_t& NewRow,
+                 int32_t& NewCol, bool Quiet) const;
+  void BuildJumps(int32_t& StartJumpNo) override;
+  bool MoveFocus(bool GoForward, TPersistent*& TopLevelLMData, int32_t& TopLevelItemNo) override;
+  void ClearFocus() override;
+  bool AdjustFocusToControl(TControl* Control, TPersistent*& TopLevelLMData,
+                            int32_t& TopLevelItemNo) override;
+  bool OwnsControl(TControl* AControl) override;
+  bool GetCellWhichOwnsControl(TControl* Control, int32_t& Row, int32_t& Col, int32_t& ItemNo);
+  int32_t GetSoftPageBreakDY(int32_t Data) override;
+  void ClearSoftPageBreaks() override;
+  void Hiding() override;
+  bool CanRecordUndo() const { return false; }
+  int32_t GetTopLevelItemNo();
+
+ private:
+  struct TWidthPass;
+  void SpreadCellWidth(TWidthPass& P, int32_t First, int32_t Span, int64_t A, int TopMark);
+  void SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64_t CellsWidth);
+  void PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_t Row, int32_t Col, int32_t X,
+                 int32_t Y, const struct TLMTablePaintContext& C);
+  bool HiddenEdgeDrawnByNeighbour(const TLMTableDrawBorderEvent& B, int Side) const;
+  TCustomLMFormattedData* MouseTarget(TPersistent* LMData, int32_t ItemNo);
+  // Hit-test cache: the cell last found and its box.
+  int32_t FCacheRow = -1, FCacheCol = -1;
+  // The canvas of the layout under way: cells are measured where the table is.
+  TCanvas* FLayoutCanvas = nullptr;
 
  private:
   friend class TLMTableSW;
   friend class TLMTableRows;
   void InitTable(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData);
+  // Takes the sequence numbers, markers and fields of every cell, nested tables' included, out
+  // of the lists of Doc's tree, which the cells reach only while the table is placed.
+  void RemoveCellItemsFromLists(TCustomLMData& Doc);
+  // The cell that holds this table (if any) changed with it.
+  void TellEnclosingCell();
   void DetachFromDocument();
   // Outside an editor every change stores plainly (an editor records the named change); the
   // remembered minimal widths are forgotten.
@@ -624,6 +812,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
     Changed();
   }
   void WriteBody(TStream& Stream);
+  // The record around a body of the rectangle and options of Info.
+  void WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
+                   TLMTableStreamSaveInfo& Info);
+  // Whether a cell's content goes into a selection's save.
+  bool IsCellSaveSelected(int32_t Row, int32_t Col) const;
+  // The smallest rectangle holding every selected cell with its spans; False when none is.
+  bool GetSelectedCellsBounds(int32_t& TopRow, int32_t& LeftCol, int32_t& RowCount,
+                              int32_t& ColCount) const;
   // Rows of the body start at StartRow (0: the grid is made anew).
   bool ReadBody(std::string_view Bytes, int32_t StartRow);
   void ReadBackgroundImg(TStream& Stream);

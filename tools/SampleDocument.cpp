@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.h"
+#include "tables/LMTable.h"
 
 namespace lectara::tools {
 
@@ -103,6 +104,58 @@ const wchar_t* const Paragraphs[] = {
     L"matching case and whole words.",
 };
 
+// A table: a merged heading row, cell colours, colour and 3-D borders, rules, a link and a
+// nested table.
+void AddSampleTable(TCustomLMData& doc) {
+  auto* table = new TLMTableItemInfo(4, 3, &doc);
+  table->SetBorderWidth(2);
+  table->SetBorderStyle(lmtbRaised);
+  table->SetCellBorderWidth(1);
+  table->SetCellBorderStyle(lmtbColor);
+  table->SetCellBorderColor(TColor(0x808080));
+  table->SetCellHPadding(4);
+  table->SetCellVPadding(2);
+  table->SetColor(TColor(0xF8F0E8));
+  table->SetHRuleWidth(1);
+  table->SetHRuleColor(TColor(0xC0C0C0));
+  table->MergeCells(0, 0, 3, 1, false);
+  TLMTableCellData* head = table->GetCells(0, 0);
+  head->Clear();
+  head->AddNL(L"Table of content kinds", tsSubheading, psCentered);
+  head->SetColor(TColor(0xE0C090));
+  const wchar_t* rows[3][3] = {{L"Kind", L"Shown as", L"Notes"},
+                               {L"Text", L"runs of styled text", L"wraps in its cell"},
+                               {L"Link", L"", L"opens in the browser"}};
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      TLMTableCellData* cell = table->GetCells(r + 1, c);
+      cell->Clear();
+      cell->AddNL(rows[r][c], r == 0 ? tsEmphasis : tsBody, psBody);
+      if (r == 0) cell->SetColor(TColor(0xF0E0D0));
+    }
+  TLMTableCellData* link = table->GetCells(3, 1);
+  link->AddNLTag(L"the project page", tsLink, -1, L"https://example.com/lectara");
+  // A nested table with its own colour border.
+  TLMTableCellData* holder = table->GetCells(2, 1);
+  auto* inner = new TLMTableItemInfo(2, 2, holder);
+  inner->SetBorderWidth(1);
+  inner->SetBorderStyle(lmtbColor);
+  inner->SetBorderColor(TColor(0x0000C0));
+  inner->SetCellBorderWidth(1);
+  inner->SetCellBorderStyle(lmtbLowered);
+  inner->SetColor(clNone);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      TLMTableCellData* cell = inner->GetCells(r, c);
+      cell->Clear();
+      cell->AddNL(r == 0 ? (c == 0 ? L"nested" : L"table") : (c == 0 ? L"a" : L"b"), tsBody,
+                  psBody);
+    }
+  inner->GetCells(1, 1)->SetColor(TColor(0xC0FFC0));
+  holder->AddItem(L"", inner);
+  doc.AddItem(L"", table);
+}
+
 }  // namespace
 
 void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
@@ -132,6 +185,9 @@ void BuildSampleDocument(TLMStyle& style, TCustomLMData& doc) {
   doc.AddNL(L"Name", tsBody, psBody);
   doc.AddTab(tsBody, -1);
   doc.AddNL(L"Value", tsBody, -1);
+
+  doc.AddNL(L"A table", tsSubheading, psHeading);
+  AddSampleTable(doc);
 
   doc.AddNL(L"Text in other scripts", tsSubheading, psHeading);
   doc.AddNL(L"Ελληνικά: Καλημέρα κόσμε.", tsBody, psBody);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/LMDocumentStartup.h"
+#include "tables/LMTablesStartup.h"
 #include "tools/SampleDocument.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -13,7 +13,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fwprintf(stderr, L"usage: make-sample OUT.lmf\n");
     return 2;
   }
-  lectara::LMStartup(lectara::DocumentStartupSteps());
+  lectara::LMStartup(lectara::TablesStartupSteps());
   const std::string bytes = lectara::tools::SampleLMFBytes();
   lectara::LMShutdown();
   std::ofstream out(std::filesystem::path(argv[1]), std::ios::binary);

@@ -233,7 +233,12 @@ bool TCustomLumetra::LoadFromStream(TStream& Stream, TLMYesNoAuto IsTextUnicode)
   if (!result) {
     Stream.SetPosition(start);
     Clear();
-    if (isRTF) result = LoadRTFFromStream(Stream);
+    if (isRTF) {
+      GetRTFReadProperties();
+      const TLMRTFErrorCode code = LMData->LoadRTFFromStream(Stream);
+      // A file cut off inside its groups keeps what was read rather than showing markup.
+      result = code == rtf_ec_OK || (code == rtf_ec_UnmatchedBrace && LMData->GetItemCount() > 0);
+    }
   }
   if (result) return true;
   Clear();

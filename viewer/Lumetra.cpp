@@ -155,8 +155,15 @@ void TCustomLumetra::SetDocParameters(const TLMDocParameters* Value) {
   GetDocParameters()->Assign(Value);
 }
 
+const TLMRTFReaderPropertiesClass& TCustomLumetra::GetRTFReadPropertiesClass() const {
+  return LMRTFReaderPropertiesClass;
+}
+
 TLMRTFReaderProperties& TCustomLumetra::GetRTFReadProperties() {
-  if (!FRTFReadProperties) FRTFReadProperties = std::make_unique<TLMRTFReaderProperties>();
+  if (!FRTFReadProperties) {
+    const TLMRTFReaderPropertiesClass& make = GetRTFReadPropertiesClass();
+    FRTFReadProperties = make ? make() : CreateRTFReaderProperties();
+  }
   return *FRTFReadProperties;
 }
 

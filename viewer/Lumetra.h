@@ -188,6 +188,9 @@ class TCustomLumetra : public TLMScroller {
   void SetDocParameters(const TLMDocParameters* Value);
   // Made on first use.
   TLMRTFReaderProperties& GetRTFReadProperties();
+  // The class the getter creates the settings of: the one the RTF reader installed, or the
+  // settings class that reads nothing when none did.
+  virtual const TLMRTFReaderPropertiesClass& GetRTFReadPropertiesClass() const;
 
   // ---- Virtual operations ----
   virtual bool IsTransparent() { return false; }
@@ -274,6 +277,10 @@ class TCustomLumetra : public TLMScroller {
                 const std::wstring& ImagesPrefix, TLMSaveOptions Options);
   bool SaveHTMLToStream(TStream& Stream, const std::wstring& Path, const std::wstring& Title,
                         const std::wstring& ImagesPrefix, TLMSaveOptions Options);
+  // The document, or its selection, as a DocX package (Lumetra.DocX.cpp); False on any
+  // failure, and SaveDocX then leaves no file behind. False until the writers start.
+  virtual bool SaveDocXToStream(TStream& Stream, bool SelectionOnly);
+  bool SaveDocX(const std::wstring& FileName, bool SelectionOnly);
   bool LoadText(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
                 bool AsSingleParagraph, TLMCodePage CodePage);
   bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph,

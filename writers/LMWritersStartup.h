@@ -1,5 +1,5 @@
-// The writers' layer start-up order: the printing layer's steps, then the step that makes
-// the documents' RTF writer hook point at the writer.
+// The writers' layer start-up order: the printing layer's steps, then the steps that make
+// the documents' RTF and HTML writer hooks point at the writers.
 #pragma once
 
 #include "foundation/LMStartup.h"
@@ -7,6 +7,8 @@
 namespace lectara {
 
 inline constexpr const char* LMStepRTFWriter = "RTF writer";
+inline constexpr const char* LMStepHTMLWriter = "HTML writers";
+inline constexpr const char* LMStepDocXWriter = "DocX writer";
 
 TLMStartupSteps WritersStartupSteps();
 

@@ -8,7 +8,9 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
-//   bench_open.exe --tables [--runs N] [--out FOLDER]   (load times of table documents)
+//   bench_open.exe --tables [--runs N] [--out FOLDER] [--profile [--symbols NM-LISTING]]
+//     (load times of table documents; with --profile a profile of the small tables' loads)
+//   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchRealText.h"
 #include "bench/open/BenchRTF.h"
+#include "bench/open/BenchRTFLoad.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMRootData.h"
@@ -300,10 +303,15 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring realText;
   bool profileOnly = false;
   bool tablesOnly = false;
+  bool rtfOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
       tablesOnly = true;
+      continue;
+    }
+    if (a == L"--rtf") {
+      rtfOnly = true;
       continue;
     }
     if (a == L"--profile") {
@@ -332,7 +340,14 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (tablesOnly) {
-    RunTableLoads(folder, runs);
+    RunTableLoads(folder, runs, profileOnly, symbols);
+    return 0;
+  }
+  if (rtfOnly) {
+    if (profileOnly)
+      ProfileRTFLoad(Seed, symbols);
+    else
+      RunRTFLoads(runs, Seed);
     return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
@@ -546,5 +561,6 @@ int wmain(int argc, wchar_t** argv) {
                   r.RichEdit.Seconds / r.Total());
   ::DestroyWindow(host);
   FreeOpenViewers();
+  RunRTFLoads(runs, Seed);
   return 0;
 }

@@ -46,6 +46,27 @@ DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done
 
 bool LoadRichEdit() { return LoadRichEditClass() != nullptr; }
 
+double TimeRichEditStreamIn(const std::string& Rtf, int32_t Runs) {
+  const wchar_t* cls = LoadRichEditClass();
+  if (!cls) return -1;
+  double best = 1e300;
+  for (int32_t r = 0; r < Runs; ++r) {
+    HWND wnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 800, 600, nullptr,
+                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!wnd) return -1;
+    ::SendMessageW(wnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+    MemorySource src{Rtf.data(), Rtf.size(), 0};
+    EDITSTREAM es{};
+    es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
+    es.pfnCallback = ReadMemory;
+    TBenchTimer t;
+    ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    best = std::min(best, t.Seconds());
+    ::DestroyWindow(wnd);
+  }
+  return best;
+}
+
 bool RichEditKeepsFieldResults() {
   const wchar_t* cls = LoadRichEditClass();
   if (!cls) return false;

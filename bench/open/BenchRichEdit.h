@@ -25,4 +25,8 @@ bool RichEditKeepsFieldResults();
 RichEditRun TimeRichEdit(const std::wstring& Path, int32_t ClientWidth, int32_t ClientHeight,
                          int32_t Runs, bool PlainText = false);
 
+// Best seconds of EM_STREAMIN of Rtf from memory into a fresh control, without layout or
+// paint; negative when there is no control.
+double TimeRichEditStreamIn(const std::string& Rtf, int32_t Runs);
+
 }  // namespace lectara::bench

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "BenchFiles.h"
+#include "BenchHeap.h"
+#include "BenchProfile.h"
 #include "BenchTimer.h"
 #include "document/LMRootData.h"
 #include "tables/LMTable.h"
@@ -92,25 +94,33 @@ void AddTableMix(TCustomLMData& Tables, TCustomLMData& Plain, int64_t TargetByte
   }
 }
 
-double BestLoad(const std::wstring& Path, int Runs) {
-  double best = 1e9;
+struct TLoad {
+  double Seconds = 1e9;
+  int64_t Allocations = 0;  // of one load
+};
+
+TLoad BestLoad(const std::wstring& Path, int Runs) {
+  TLoad best;
   for (int i = 0; i < Runs; ++i) {
     TLMStyle style(nullptr);
     TLMRootLMData data;
     data.Settings().Style = &style;
     TColor color = clNone;
+    const int64_t before = ReadHeapCounters().Allocations;
     const TBenchTimer timer;
     const bool ok = data.LoadLMF(Path, color, nullptr, nullptr);
     const double s = timer.Seconds();
+    best.Allocations = ReadHeapCounters().Allocations - before;
     if (!ok) std::printf("  %ls did not load\n", Path.c_str());
-    best = std::min(best, s);
+    best.Seconds = std::min(best.Seconds, s);
   }
   return best;
 }
 
 }  // namespace
 
-void RunTableLoads(const std::wstring& Folder, int Runs) {
+void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
+                   const std::wstring& SymbolsPath) {
   TRandom rnd;
   const std::wstring big = Save(Folder, L"tables-1000x10", [&](TLMRootLMData& d) {
     AddWordTable(d, 1000, 10, rnd);
@@ -127,17 +137,25 @@ void RunTableLoads(const std::wstring& Folder, int Runs) {
   const std::wstring text = Folder + L"\\tables-mix-as-text.lmf";
   plain.SaveLMF(text, false, clNone, nullptr, nullptr, true);
 
-  const double tBig = BestLoad(big, Runs), tHuge = BestLoad(huge, Runs);
-  const double tMix = BestLoad(mix, Runs), tText = BestLoad(text, Runs);
+  // The small documents first: after the 100,000 cells the heap holds many free blocks that
+  // would slow the allocations of what is measured after them.
+  const TLoad mix1 = BestLoad(mix, Runs), text1 = BestLoad(text, Runs);
+  const TLoad big1 = BestLoad(big, Runs), huge1 = BestLoad(huge, Runs);
+  const double tBig = big1.Seconds, tHuge = huge1.Seconds, tMix = mix1.Seconds,
+               tText = text1.Seconds;
   std::printf("Tables (load, best of %d):\n", Runs);
-  std::printf("  1,000 x 10 table (10,000 cells, %lld bytes): %.3fs\n",
-              static_cast<long long>(FileSize(big)), tBig);
+  std::printf("  1,000 x 10 table (10,000 cells, %lld bytes): %.3fs, %lld allocations\n",
+              static_cast<long long>(FileSize(big)), tBig,
+              static_cast<long long>(big1.Allocations));
   std::printf("  10,000 x 10 table (100,000 cells, %lld bytes): %.3fs (%.1f x the 10,000 cells)\n",
               static_cast<long long>(FileSize(huge)), tHuge, tBig > 0 ? tHuge / tBig : 0.0);
-  std::printf("  mostly tables (%lld bytes): %.3fs; the same text without tables (%lld bytes): "
-              "%.3fs (%.2f x)\n",
-              static_cast<long long>(FileSize(mix)), tMix, static_cast<long long>(FileSize(text)),
-              tText, tText > 0 ? tMix / tText : 0.0);
+  std::printf("  mostly tables (%lld bytes): %.3fs, %lld allocations; the same text without "
+              "tables (%lld bytes): %.3fs, %lld allocations (%.2f x the time)\n",
+              static_cast<long long>(FileSize(mix)), tMix,
+              static_cast<long long>(mix1.Allocations), static_cast<long long>(FileSize(text)),
+              tText, static_cast<long long>(text1.Allocations), tText > 0 ? tMix / tText : 0.0);
+  // Enough loads for the sampler's millisecond ticks to tell the costs apart.
+  if (Profile) ProfileOpen([&] { BestLoad(mix, 100); }, SymbolsPath);
 }
 
 }  // namespace lectara::bench

@@ -1,4 +1,4 @@
-// Saving the 10 MB benchmark document: LMF (the baseline) and RTF to a file and to a memory
+// Saving the 10 MB benchmark document: LMF (the baseline), RTF and HTML to a file and to a memory
 // stream, and copying one paragraph and the whole document with the default copy options.
 // Prints the best time of each and the peak C++ heap above the loaded document.
 #include <algorithm>
@@ -126,6 +126,32 @@ int wmain(int argc, wchar_t** argv) {
         "at most 1024); one-paragraph copy %s 0.1 s\n",
         rtfFile.Best / lmfFile.Best, static_cast<double>(rtfFile.Peak - lmfFile.Peak) / 1024,
         copyOne.Best < 0.1 ? "under" : "NOT under");
+    // Both HTML writers, pictures beside the page.
+    const std::wstring html = folder + L"\\save-10mb.html";
+    const TLMSaveOptions htmlOptions = TLMSaveOptions{lmsoUTF8, lmsoOverrideImages};
+    const Row htmlFile =
+        Measure(runs, [&] { return viewer->SaveHTML(html, L"bench", L"img", htmlOptions); });
+    const Row htmlMemory = Measure(runs, [&] {
+      TLMMemoryStream s;
+      return viewer->SaveHTMLToStream(s, folder, L"bench", L"img", htmlOptions);
+    });
+    const Row cssFile = Measure(runs, [&] {
+      return viewer->SaveHTMLEx(html, L"bench", L"img", L"", L"", L"", htmlOptions);
+    });
+    const Row cssMemory = Measure(runs, [&] {
+      TLMMemoryStream s;
+      return viewer->SaveHTMLToStreamEx(s, folder, L"bench", L"img", L"", L"", L"", htmlOptions);
+    });
+    Print("HTML to a file", htmlFile);
+    Print("HTML to a memory stream", htmlMemory);
+    Print("HTML with CSS to a file", cssFile);
+    Print("HTML with CSS to a memory stream", cssMemory);
+    std::printf(
+        "HTML / LMF time: %.2f, with CSS %.2f (target at most 2); file heap - LMF: %.1f KB, "
+        "with CSS %.1f KB (target at most 1024)\n",
+        htmlFile.Best / lmfFile.Best, cssFile.Best / lmfFile.Best,
+        static_cast<double>(htmlFile.Peak - lmfFile.Peak) / 1024,
+        static_cast<double>(cssFile.Peak - lmfFile.Peak) / 1024);
   }
   ::DestroyWindow(host);
   FreeOpenViewers();

@@ -298,7 +298,7 @@ TEST(BulletItem, DocxDrawingThroughTheExport) {
   TLMDocXSavingData plain;
   EXPECT_EQ(Written([&](TStream& s) { bullet.SaveOOXML(s, &root, 0, &plain, false); }), "<w:t/>");
   EXPECT_EQ(plain.DrawingIndex, 1);
-  EXPECT_EQ(plain.GetCurCatalog().Images.Count(), 0);
+  EXPECT_EQ(plain.GetCurCatalog().GetImages().Count(), 0);
 }
 
 }  // namespace

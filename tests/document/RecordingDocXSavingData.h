@@ -24,7 +24,7 @@ class TRecordingDocXSavingData : public TLMDocXSavingData {
     if (!ImageList || Index < 0 || Index >= ImageList->GetCount()) return;
     ++ImageIndex;
     FileName = "img" + std::to_string(ImageIndex) + ".png";
-    TStringList& images = GetCurCatalog().Images;
+    TStringList& images = GetCurCatalog().GetImages();
     images.Add(std::wstring(FileName.begin(), FileName.end()));
     RelId = "prId" + std::to_string(images.Count());
     ImageListImages.push_back(FileName);

@@ -98,8 +98,14 @@ TEST(Escape, RawUnicodeToHTML) {
       {L"a   b", false, false, "a &nbsp; b", "a &nbsp; b"},
       {L"a ", false, true, "a&nbsp;", "a&nbsp;"},
       {L"x<y&\x00A0", false, false, "x&lt;y&amp;&nbsp;", "x&lt;y&amp;&nbsp;"},
-      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#55357;&#56832;",
+      // A space after an escaped character is a plain one again.
+      {L"a & < b", false, false, "a &amp; &lt; b", "a &amp; &lt; b"},
+      {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#128512;",
        "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // Halves without their partners, at the end, before a letter and reversed.
+      {L"a\xD83D", false, false, "a&#65533;", "a\xEF\xBF\xBD"},
+      {L"\xDE00" L"b", false, false, "&#65533;b", "\xEF\xBF\xBD" "b"},
+      {L"\xDE00\xD83D", false, false, "&#65533;&#65533;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {L"<\x00A0 ", true, true, "<&nbsp; ", "<\xC2\xA0 "},
   };
   for (const Row& r : rows) {
@@ -217,6 +223,11 @@ TEST(XHTMLAndOOXML, Helpers) {
   EXPECT_EQ(MakeOOXMLAttrStr(L"\"q\""), "&quot;q&quot;");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b\"%+", false), "a%20b&quot;%25%2B");
   EXPECT_EQ(MakeOOXMLURLStr(L"a b%+", true), "a%20b%+");
+  // Characters XML forbids are dropped by every OOXML escaper; tab, LF and CR stay.
+  const std::wstring forbidden{L'a', 0x01, L'\t', 0x1F, L'\n', 0xFFFE, L'\r', 0xFFFF, L'b'};
+  EXPECT_EQ(MakeOOXMLTextStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLAttrStr(forbidden), "a\t\n\rb");
+  EXPECT_EQ(MakeOOXMLURLStr(std::wstring{L'x', 0x02, L'y'}, true), "xy");
   EXPECT_EQ(MakeOOXMLBoolProp("b", true), "<w:b/>");
   EXPECT_EQ(MakeOOXMLBoolProp("b", false), "<w:b w:val=\"0\"/>");
   EXPECT_EQ(MakeOOXMLIntProp("sz", 24), "<w:sz w:val=\"24\"/>");
@@ -263,6 +274,30 @@ TEST(Hints, ForEachFormat) {
   EXPECT_EQ(GetHintForExport(lmsfRTF, L"say \"hi\""), L"\\o \"say 'hi'\"");
   EXPECT_EQ(GetHintForExport(lmsfDocX, L"a&\"b\""), L"w:tooltip=\"a&amp;&quot;b&quot;\"");
   EXPECT_EQ(GetHintForExport(lmsfText, L"plain \"x\""), L"plain \"x\"");
+}
+
+TEST(LMFuncsMarkup, OOXMLChildrenTakeTheStandardsOrder) {
+  struct Row {
+    const char* in;
+    TLMOOXMLSequence seq;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"<w:jc w:val=\"center\"/><w:ind w:left=\"1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+       "<w:numId w:val=\"1\"/></w:numPr>",
+       TLMOOXMLSequence::ParagraphProperties,
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:ind w:left=\"1\"/>"
+       "<w:jc w:val=\"center\"/>"},
+      // Unknown elements keep their order after the known ones.
+      {"<x:a/><w:jc/><x:b>t</x:b><w:pStyle/>", TLMOOXMLSequence::ParagraphProperties,
+       "<w:pStyle/><w:jc/><x:a/><x:b>t</x:b>"},
+      {"<w:numFmt/><w:lvlJc/><w:start/><w:isLgl/>", TLMOOXMLSequence::ListLevel,
+       "<w:start/><w:numFmt/><w:isLgl/><w:lvlJc/>"},
+      {"<w:name w:val=\"a\"/><w:qFormat/><w:basedOn w:val=\"0\"/>", TLMOOXMLSequence::Style,
+       "<w:name w:val=\"a\"/><w:basedOn w:val=\"0\"/><w:qFormat/>"},
+      {"", TLMOOXMLSequence::Style, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(OrderOOXMLChildren(row.in, row.seq), row.out) << row.in;
 }
 
 }  // namespace

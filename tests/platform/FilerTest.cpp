@@ -499,3 +499,115 @@ TEST(Filer, PeekingAComponentsClassNameLeavesThePosition) {
   EXPECT_THROW(reader.PeekComponentClassName(), EReadError);
   EXPECT_EQ(reader.BytesLeft(), 3);
 }
+
+namespace {
+
+// A stream that is no memory stream: binary values read from it come as copies.
+class TStringStream : public TStream {
+ public:
+  explicit TStringStream(std::string Data) : FData(std::move(Data)) {}
+  using TStream::Read;
+  using TStream::Write;
+  using TStream::Seek;
+  int32_t Read(void* buffer, int32_t count) override {
+    const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count, Size() - FPos));
+    if (n > 0) std::memcpy(buffer, FData.data() + FPos, static_cast<size_t>(n));
+    FPos += n;
+    return static_cast<int32_t>(n);
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    FPos = origin == TSeekOrigin::soBeginning ? offset
+           : origin == TSeekOrigin::soCurrent ? FPos + offset
+                                              : Size() + offset;
+    return FPos;
+  }
+
+ private:
+  int64_t Size() const { return static_cast<int64_t>(FData.size()); }
+  std::string FData;
+  int64_t FPos = 0;
+};
+
+// A binary value "Blob" of which the reader takes only the first TakeCount bytes, then an
+// integer "After".
+class TBlobHolder : public TPersistent {
+  LECTARA_CLASS(TBlobHolder)
+ public:
+  int32_t TakeCount = 2;
+  std::string Taken;
+  int64_t SeenSize = -1, SeenPosition = -1;
+  int32_t After = 0;
+  void DefineProperties(TFiler& Filer) override {
+    Filer.DefineBinaryProperty(
+        "Blob",
+        [this](TStream& s) {
+          SeenSize = s.GetSize();
+          SeenPosition = s.GetPosition();
+          Taken.resize(static_cast<size_t>(TakeCount));
+          s.ReadBuffer(Taken.data(), TakeCount);
+        },
+        {}, false);
+  }
+};
+
+TClass TBlobHolder::StaticClass() {
+  using C = TBlobHolder;
+  static const TMetaClass meta = TMetaClass::Make<C, TPersistent>(
+      "TBlobHolder", {TPublished<C>::Int(
+                         "After", [](const C& c) { return c.After; },
+                         [](C& c, int32_t v) { c.After = v; }, 0)});
+  return &meta;
+}
+
+std::string BlobThenAfter(int32_t DeclaredLength, std::string_view Value) {
+  std::string s;
+  s += '\x04';
+  s += "Blob";
+  s += '\x0A';  // binary value
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((DeclaredLength >> (8 * i)) & 0xFF);
+  s += Value;
+  s += '\x05';
+  s += "After";
+  s += '\x02';  // 8-bit integer
+  s += '\x07';
+  s += '\x00';  // end of properties
+  return s;
+}
+
+}  // namespace
+
+// A binary value is handed to its reader as a stream of just its bytes, wherever the component
+// stream lies; reading goes on after the whole value however much the reader took, and a
+// length past the end is a read error before the reader sees anything.
+TEST(Filer, BinaryValuesReachTheirReaderWholeAndReadingGoesOnAfterThem) {
+  for (const bool inMemory : {true, false}) {
+    for (const int32_t take : {0, 2, 5}) {
+      const std::string bytes = BlobThenAfter(5, "abcde");
+      TMemoryStream memory;
+      memory.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+      memory.SetPosition(0);
+      TStringStream other(bytes);
+      TStream& stream = inMemory ? static_cast<TStream&>(memory) : other;
+      TBlobHolder holder;
+      holder.TakeCount = take;
+      TReader reader(stream);
+      reader.ReadProperties(holder);
+      EXPECT_EQ(holder.SeenSize, 5) << inMemory << take;
+      EXPECT_EQ(holder.SeenPosition, 0);
+      EXPECT_EQ(holder.Taken, std::string("abcde").substr(0, static_cast<size_t>(take)));
+      EXPECT_EQ(holder.After, 7);
+      EXPECT_EQ(reader.BytesLeft(), 0);
+      EXPECT_EQ(stream.GetPosition(), static_cast<int64_t>(bytes.size()));
+    }
+    const std::string cut = BlobThenAfter(1000, "abcde");
+    TMemoryStream memory;
+    memory.WriteBuffer(cut.data(), static_cast<int64_t>(cut.size()));
+    memory.SetPosition(0);
+    TStringStream other(cut);
+    TBlobHolder holder;
+    TReader reader(inMemory ? static_cast<TStream&>(memory) : other);
+    EXPECT_THROW(reader.ReadProperties(holder), EReadError);
+    EXPECT_EQ(holder.SeenSize, -1);
+  }
+}

@@ -1,5 +1,10 @@
-// The platform printer object: its list, the default printer and choosing by index or name.
+// The platform printer object: its list, the default printer and choosing by index or name;
+// print jobs through a recording device; putting another printer object in place.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
@@ -86,6 +91,77 @@ TEST(PrinterTest, RefreshReadsTheMachineAgain) {
   printer.Refresh();
   EXPECT_EQ(printer.GetPrinters().front(), L"P2");
   EXPECT_EQ(reads, 2);
+}
+
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+  if (r->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+    const auto* chars =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
+    reinterpret_cast<std::vector<std::wstring>*>(p)->emplace_back(chars, t->emrtext.nChars);
+  }
+  return 1;
+}
+
+// The text drawn into a page metafile, in record order.
+std::vector<std::wstring> TextsOf(HENHMETAFILE page) {
+  std::vector<std::wstring> texts;
+  ::EnumEnhMetaFile(nullptr, page, CollectText, &texts, nullptr);
+  return texts;
+}
+
+TEST(PrinterJobTest, PagesOfAJobAreRecordedWithTitleAndCopies) {
+  TPrinter printer(Machine({L"Laser"}, L"Laser"));
+  auto owned = std::make_unique<TRecordingPrinterDevice>(4725, 6780);
+  TRecordingPrinterDevice& device = *owned;
+  printer.SetDevice(std::move(owned));
+  EXPECT_EQ(printer.GetPageWidth(), 4725);
+  EXPECT_EQ(printer.GetPageHeight(), 6780);
+  printer.SetCopies(3);
+  EXPECT_EQ(printer.GetCopies(), 3);
+  printer.SetTitle(L"Report");
+  EXPECT_FALSE(printer.Printing());
+  printer.BeginDoc();
+  EXPECT_TRUE(printer.Printing());
+  bool first = true;
+  for (const std::wstring text : {L"one", L"two", L"three"}) {
+    if (!first) printer.NewPage();
+    first = false;
+    ::TextOutW(printer.GetCanvas().GetHandle(), 10, 10, text.c_str(),
+               static_cast<int>(text.size()));
+  }
+  EXPECT_EQ(printer.GetPageNumber(), 3);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_FALSE(printer.GetCanvas().HandleAllocated());
+  EXPECT_EQ(device.Calls, (std::vector<std::string>{"SetCopies 3", "StartJob", "NextPage",
+                                                    "NextPage", "EndJob"}));
+  EXPECT_EQ(device.Titles, std::vector<std::wstring>{L"Report"});
+  EXPECT_EQ(device.CopiesAtStart, std::vector<int>{3});
+  ASSERT_EQ(device.Pages.size(), 3u);
+  EXPECT_EQ(TextsOf(device.Pages[0].Get()), std::vector<std::wstring>{L"one"});
+  EXPECT_EQ(TextsOf(device.Pages[2].Get()), std::vector<std::wstring>{L"three"});
+}
+
+TEST(PrinterJobTest, DocumentCallsOutOfOrderRaise) {
+  TPrinter printer(Machine({L"Laser"}, L"Laser"));
+  printer.SetDevice(std::make_unique<TRecordingPrinterDevice>(100, 100));
+  EXPECT_EQ(ErrorOf([&] { printer.NewPage(); }), L"Printer is not currently printing");
+  EXPECT_EQ(ErrorOf([&] { printer.EndDoc(); }), L"Printer is not currently printing");
+  printer.BeginDoc();
+  EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), L"Printing in progress");
+  EXPECT_EQ(ErrorOf([&] { printer.SetDevice(nullptr); }), L"Printing in progress");
+  printer.EndDoc();
+}
+
+TEST(PrinterJobTest, SetPrinterSwapsTheLibrarysPrinterAndAnswersTheOldOne) {
+  TPrinter& own = Printer();
+  TPrinter standIn(Machine({L"Stand-in"}, L"Stand-in"));
+  EXPECT_EQ(SetPrinter(&standIn), &own);
+  EXPECT_EQ(&Printer(), &standIn);
+  EXPECT_EQ(Printer().GetPrinters(), std::vector<std::wstring>{L"Stand-in"});
+  EXPECT_EQ(SetPrinter(nullptr), &standIn);
+  EXPECT_EQ(&Printer(), &own);
 }
 
 }  // namespace

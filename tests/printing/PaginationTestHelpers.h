@@ -50,7 +50,7 @@ class TTestPtData : public TCustomMultiPagePtblLMData {
     if (NoteHeight <= 0) return nullptr;
     auto& doc = Notes[Footnote];
     if (!doc) {
-      doc = std::make_unique<TLMFootnotePtblLMData>(Control(), FSource, Footnote);
+      doc = std::make_unique<TLMFootnotePtblLMData>(Control(), FSource, this, Footnote);
       doc->DocumentHeight = NoteHeight;
     }
     return doc.get();

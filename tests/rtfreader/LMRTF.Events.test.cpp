@@ -182,9 +182,11 @@ TEST(RTFEvents, PictureData) {
   } const kCases[] = {
       {"{\\rtf1{\\pict\\pngblip 0102 03\r\n04}x}", rtf_ec_OK},
       {"{\\rtf1{\\pict\\pngblip\\bin3 {}\\}x}", rtf_ec_OK},
-      {"{\\rtf1{\\pict\\pngblip 0102 x}}", rtf_ec_InvalidPicture},
-      {"{\\rtf1{\\pict\\pngblip  \\picw1 01}}", rtf_ec_InvalidPicture},
-      {"{\\rtf1{\\pict{\\pict 00}}}", rtf_ec_InvalidPicture},
+      // A stray byte in the data, a run without digits and a picture inside a picture are
+      // passed over: the picture is still reported and the read goes on.
+      {"{\\rtf1{\\pict\\pngblip 0102 x}}", rtf_ec_OK},
+      {"{\\rtf1{\\pict\\pngblip  \\picw1 01}}", rtf_ec_OK},
+      {"{\\rtf1{\\pict{\\pict 00}}}", rtf_ec_OK},
       {"{\\rtf1{\\pict\\pngblip 0102 x}}", rtf_ec_OK, false},
       {"{\\rtf1{\\pict\\pngblip 01", rtf_ec_UnmatchedBrace},
   };
@@ -192,6 +194,9 @@ TEST(RTFEvents, PictureData) {
     TRecordingReader r;
     if (!c.handler) r.Reader.OnNewPicture = nullptr;
     EXPECT_EQ(r.Read(c.rtf), c.ec) << c.rtf;
+    if (c.handler && c.ec == rtf_ec_OK) {
+      EXPECT_NE(r.Joined().find("pict"), std::string::npos) << c.rtf;
+    }
   }
 }
 

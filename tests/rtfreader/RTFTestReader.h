@@ -130,7 +130,8 @@ struct TRecordingReader {
     r.OnNewObject = [this](TLMRTFReader&, TLMRTFObject& o, TLMRTFPosition, bool&) {
       Log.push_back("obj:" + std::to_string(o.Data.size()));
     };
-    r.OnNewPicture = [this](TLMRTFReader&, TLMRTFPicture*, TGraphic*, TLMRTFPosition, const std::wstring&, bool&) {
+    r.OnNewPicture = [this](TLMRTFReader&, TLMRTFPicture*, TGraphic* g, TLMRTFPosition, const std::wstring&, bool&) {
+      std::unique_ptr<TGraphic> owned(g);  // the handler owns what it is given
       Log.push_back("pict");
     };
     r.OnImportPicture = [](TLMRTFReader&, const std::wstring&, TGraphic*&, bool&) {};

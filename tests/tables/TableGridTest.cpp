@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -280,6 +281,158 @@ TEST(TableGrid, PrimitivesAndTheirInverses) {
   EXPECT_EQ(g.Count(), 5);
   g.UndoInsertRows(1, 2);
   EXPECT_EQ(Grid(g), merged);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// The checkpoints of one document's chain, in order, as item numbers of that document; "!"
+// for a checkpoint whose item is not in the document.
+std::string Chain(TCustomLMData& d) {
+  std::string out;
+  for (TLMCPInfo* cp = d.GetFirstCheckpoint(); cp; cp = d.GetNextCheckpoint(cp)) {
+    int32_t no = -1;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (d.GetItem(i) == cp->ItemInfo && d.GetItem(i)->Checkpoint == cp) no = i;
+    out += no < 0 ? "!" : std::to_string(no) + "=" + std::string(cp->Name.begin(), cp->Name.end());
+    out += " ";
+  }
+  return out + "(" + std::to_string(d.CPCount) + ")";
+}
+
+// Undoing a merge gives each cell back its own items with their checkpoints: in the chain of
+// the cell that holds them again, and no longer in the merged cell's.
+TEST(TableGrid, UndoingAMergeRelinksTheRestoredCellsCheckpoints) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+  TLMTableRows& g = t->GetRows();
+  auto fill = [&](int32_t r, int32_t c, const wchar_t* cp1, const wchar_t* cp2) {
+    TLMTableCellData* cell = g.GetCell(r, c);
+    cell->Clear();
+    if (cp1) cell->AddNamedCheckpointExTag(cp1, false, {});
+    cell->AddNL(L"one", 0, 0);
+    if (cp2) cell->AddNamedCheckpointExTag(cp2, false, {});
+    cell->AddNL(L"two", 0, 0);
+  };
+  fill(0, 0, L"a", nullptr);
+  fill(0, 1, nullptr, L"b");
+  fill(1, 0, L"c", L"d");
+  fill(1, 1, nullptr, nullptr);
+  TLMTableRemovedParts held;
+  g.DoMerge(0, 0, 2, 2, false, &held);
+  EXPECT_EQ(Chain(*g.GetCell(0, 0)), "0=a 3=b 4=c 5=d (4)");
+  g.UndoMerge(0, 0, 1, 1, 0, held);
+  EXPECT_EQ(Chain(*g.GetCell(0, 0)), "0=a (1)");
+  EXPECT_EQ(Chain(*g.GetCell(0, 1)), "1=b (1)");
+  EXPECT_EQ(Chain(*g.GetCell(1, 0)), "0=c 1=d (2)");
+  EXPECT_EQ(Chain(*g.GetCell(1, 1)), "(0)");
+  // Each cell finds its own checkpoints by name and saves them.
+  EXPECT_NE(g.GetCell(1, 0)->FindCheckpointByName(L"d"), nullptr);
+  EXPECT_EQ(g.GetCell(0, 0)->FindCheckpointByName(L"d"), nullptr);
+  const std::string saved = SaveBytes(main.Doc);
+  TMainDoc again;
+  ASSERT_TRUE(ReadInto(again.Doc, Bytes(saved)));
+  auto* back = dynamic_cast<TLMTableItemInfo*>(again.Doc.GetItem(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Chain(*back->GetCells(1, 0)), "0=c 1=d (2)");
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// Cutting a merged cell across rows or across columns: the cut part takes the cell's
+// attributes, the rest of the span and its share of the best size; the content stays; the
+// inverse gives the cell its span and best size back.
+TEST(TableGrid, CuttingACellAcrossRowsOrColumnsAndBack) {
+  struct TRow {
+    const char* Name;
+    bool Vertical;
+    int32_t Span, At;
+    bool ChangeBest;
+    std::string Cut;
+    int32_t PartBest, CellBest;
+  };
+  const TRow rows[] = {
+      {"rows, best height shared", false, 3, 1, true, "1x1 1x1 1x1|1x2 1x1 1x1|. 1x1 1x1|", 60,
+       30},
+      {"rows, best height kept", false, 3, 2, false, "1x2 1x1 1x1|. 1x1 1x1|1x1 1x1 1x1|", 30,
+       90},
+      {"columns, best width shared", true, 3, 1, true, "1x1 2x1 .|1x1 1x1 1x1|1x1 1x1 1x1|", 60,
+       30},
+      {"columns, best width kept", true, 3, 2, false, "2x1 . 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 30,
+       90},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    TLMTableRows& g = t->GetRows();
+    TLMTableCellData* cell = g.GetCell(0, 0);
+    cell->AddNL(L"content", 0, 0);
+    cell->SetColor(0x123456);
+    g.DoMerge(0, 0, row.Vertical ? row.Span : 1, row.Vertical ? 1 : row.Span, false, nullptr);
+    (row.Vertical ? cell->FBestWidth : cell->FBestHeight) = 90;
+    const std::string merged = Grid(g);
+    const int32_t old = row.Vertical ? g.DoSplitVert(0, 0, row.At, row.ChangeBest)
+                                     : g.DoSplitHorz(0, 0, row.At, row.ChangeBest);
+    EXPECT_EQ(old, 90);
+    EXPECT_EQ(Grid(g), row.Cut);
+    EXPECT_EQ(CheckInvariants(g), "");
+    TLMTableCellData* part = row.Vertical ? g.GetCell(0, row.At) : g.GetCell(row.At, 0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(row.Vertical ? part->FBestWidth : part->FBestHeight, row.PartBest);
+    EXPECT_EQ(row.Vertical ? cell->FBestWidth : cell->FBestHeight, row.CellBest);
+    EXPECT_EQ(part->GetCellColor(), static_cast<TColor>(0x123456));
+    EXPECT_EQ(part->GetItemCount(), 1);
+    EXPECT_EQ(cell->GetItemText(1), L"content");
+    if (row.Vertical)
+      g.UndoSplitVert(0, 0, row.At, old);
+    else
+      g.UndoSplitHorz(0, 0, row.At, old);
+    EXPECT_EQ(Grid(g), merged);
+    EXPECT_EQ(row.Vertical ? cell->FBestWidth : cell->FBestHeight, 90);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// A cell document's stored position: copies keep the slot, and positions order row by row.
+TEST(TableGrid, StoredCellPositionsCopyAndOrderRowByRow) {
+  struct TRow {
+    int32_t Row1, Col1, Row2, Col2;
+    int Sign;
+  };
+  const TRow rows[] = {
+      {0, 0, 0, 0, 0},   {0, 1, 0, 0, 1},   {0, 5, 1, 0, -1},
+      {2, 0, 1, 7, 1},   {3, 3, 3, 4, -1},  {INT32_MAX, 0, INT32_MIN, 0, 1},
+      {0, INT32_MIN, 0, INT32_MAX, -1},
+  };
+  for (const TRow& row : rows) {
+    const TLMTableStoreSubLMData a(row.Row1, row.Col1), b(row.Row2, row.Col2);
+    const int32_t ab = a.Compare(&b), ba = b.Compare(&a);
+    EXPECT_EQ((ab > 0) - (ab < 0), row.Sign) << row.Row1 << "," << row.Col1;
+    EXPECT_EQ((ba > 0) - (ba < 0), -row.Sign);
+    std::unique_ptr<TLMStoreSubLMData> copy = a.Duplicate();
+    auto* same = dynamic_cast<TLMTableStoreSubLMData*>(copy.get());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->Row, row.Row1);
+    EXPECT_EQ(same->Col, row.Col1);
+    EXPECT_EQ(a.Compare(same), 0);
+  }
+  // A position of another kind is not ordered against a table position.
+  const TLMStoreSubLMData plain;
+  EXPECT_EQ(TLMTableStoreSubLMData(1, 1).Compare(&plain), 0);
+  EXPECT_EQ(TLMTableStoreSubLMData(1, 1).Compare(nullptr), 0);
 }
 
 }  // namespace

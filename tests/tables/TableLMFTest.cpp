@@ -4,7 +4,10 @@
 
 #include "TableTestHelpers.h"
 #include <cstring>
+#include <vector>
 
+#include "document/LMMarkerItem.h"
+#include "document/LMSeqItem.h"
 #include "foundation/LMStr.h"
 #include "platform/Graphics.h"
 
@@ -258,6 +261,62 @@ TEST(TableLMF, NestedTablesRoundTrip) {
   EXPECT_EQ(readInner->GetCells(0, 1)->GetItemText(1), L"deep");
 }
 
+// Saving a selection inside a table writes the smallest rectangle holding the selected cells
+// with their spans; the unselected cells in it keep their place but not their content. With
+// no cell selected the whole table goes, content included.
+TEST(TableLMF, ASelectionSavesTheRectangleOfTheSelectedCells) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::pair<int32_t, int32_t>> Selected;
+    std::string Grid;      // of the table read back
+    std::string Contents;  // each cell's text in row order, "-" for an empty cell
+  };
+  const TRow rows[] = {
+      {"two cells, one of them merged down", {{1, 1}, {1, 2}}, "1x2 1x1|. 1x1|", "1,12,1 1,2 - "},
+      {"a cell under the merged one", {{2, 2}}, "1x1|", "2,2 "},
+      {"the merged cell alone", {{2, 1}}, "1x2|.|", "1,12,1 "},
+      {"nothing: the whole table", {}, "1x1 1x1 1x1|1x1 1x2 1x1|1x1 . 1x1|",
+       "0,0 0,1 0,2 1,0 1,12,1 1,2 2,0 2,2 "},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c)
+        t->GetCells(r, c)->AddNL(std::to_wstring(r) + L"," + std::to_wstring(c), 0, 0);
+    t->MergeCells(1, 1, 1, 2, true);
+    for (const auto& [r, c] : row.Selected) {
+      int32_t mr = 0, mc = 0;
+      t->GetRows().GetMainCell(r, c, mr, mc)->State.Include(lmstCompletelySelected);
+    }
+    TMemoryStream s;
+    t->SaveLMFSelection(s, &main.Doc, -1, 0);
+    const std::string record(static_cast<const char*>(s.Memory()),
+                             static_cast<size_t>(s.GetSize()));
+    TMainDoc back;
+    ASSERT_TRUE(ReadInto(back.Doc, Bytes(Before + record))) << Show(record);
+    auto* read = dynamic_cast<TLMTableItemInfo*>(back.Doc.GetItem(1));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Grid(read->GetRows()), row.Grid);
+    std::string contents;
+    for (int32_t r = 0; r < read->GetRowCount(); ++r)
+      for (int32_t c = 0; c < read->GetColCount(); ++c)
+        if (TLMTableCellData* cell = read->GetCells(r, c)) {
+          std::wstring text;
+          for (int32_t i = 0; i < cell->GetItemCount(); ++i) text += cell->GetItemText(i);
+          contents += (text.empty() ? "-" : std::string(text.begin(), text.end())) + " ";
+        }
+    EXPECT_EQ(contents, row.Contents);
+    // The selection marks were only borrowed while writing.
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        const TLMTableCellData* cell = t->GetCells(r, c);
+        EXPECT_TRUE(!cell || !cell->State.Contains(lmstDoNotSaveContent));
+      }
+  }
+}
+
 TEST(TableLMF, ColumnWidthLinesKeepWhatParsed) {
   struct TRow {
     const wchar_t* Value;
@@ -289,6 +348,136 @@ TEST(TableLMF, StreamOperationsNeedADocumentAndRefuseToNest) {
   TMemoryStream s;
   EXPECT_THROW(loose.SaveToStream(s), ELumetraError);
   EXPECT_THROW(loose.LoadFromStream(s), ELumetraError);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// Text styles of the file that the document's sheet lacks are added to it on insertion, and
+// the items of cells, nested tables' cells included, take the styles' new numbers.
+TEST(TableLMF, StylesMappedOnInsertionReachTheCells) {
+  TMainDoc src;
+  TFontInfo* style = src.Sheet.GetTextStyles().Add();
+  style->SetSize(20);
+  style->SetStyleName(L"Big");
+  const int32_t no = src.Sheet.GetTextStyles().Count() - 1;
+  src.Doc.LMFOptions = TLMFOptions{lmfoSavePicturesBody, lmfoSaveTextStyles, lmfoSaveParaStyles};
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  t->GetCells(0, 0)->AddNL(L"big", no, 0);
+  TLMTableCellData* holder = t->GetCells(0, 1);
+  auto* inner = new TLMTableItemInfo(1, 1, holder);
+  holder->AddItem(L"", inner);
+  inner->GetCells(0, 0)->AddNL(L"deep", no, 0);
+  src.Doc.AddNL(L"root", no, 0);
+  const std::string bytes = SaveBytes(src.Doc);
+
+  TMainDoc dst;
+  // Two styles of other sizes take the numbers the file's style had.
+  dst.Sheet.GetTextStyles().Add()->SetSize(30);
+  dst.Sheet.GetTextStyles().Add()->SetSize(40);
+  dst.Doc.AddNL(L"before", 0, 0);
+  ASSERT_EQ(dst.Doc.GetLMFTextStylesReadMode(), lmf_sInsertMerge);
+  ASSERT_TRUE(ReadInto(dst.Doc, Bytes(bytes), false, 1)) << Show(bytes);
+  auto* read = dynamic_cast<TLMTableItemInfo*>(dst.Doc.GetItem(1));
+  ASSERT_NE(read, nullptr);
+  auto styleOf = [&](TLMTableCellData* cell, const std::wstring& text) {
+    for (int32_t i = 0; i < cell->GetItemCount(); ++i)
+      if (cell->GetItemText(i) == text) return cell->GetItem(i)->StyleNo;
+    return -100;
+  };
+  // The root's item shows where the file's style went; the cells' items went with it.
+  const int32_t big = dst.Doc.GetItem(2)->StyleNo;
+  ASSERT_GT(big, no);
+  EXPECT_EQ(dst.Sheet.GetTextStyles().Items(big)->GetSize(), 20)
+      << big << " of " << dst.Sheet.GetTextStyles().Count();
+  EXPECT_EQ(styleOf(read->GetCells(0, 0), L"big"), big);
+  auto* readInner = dynamic_cast<TLMTableItemInfo*>(read->GetCells(0, 1)->GetItem(1));
+  ASSERT_NE(readInner, nullptr);
+  EXPECT_EQ(styleOf(readInner->GetCells(0, 0), L"deep"), big);
+}
+
+// Sequence numbers and list markers in cells are not counted while their table is read (the
+// table is in no document yet); once it is, they join the document's lists.
+TEST(TableLMF, SequencesAndMarkersInCellsAreCountedAfterLoading) {
+  TMainDoc src;
+  src.Sheet.GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+  src.Doc.LMFOptions = TLMFOptions{lmfoSavePicturesBody, lmfoSaveTextStyles, lmfoSaveParaStyles};
+  src.Doc.AddItem(L"", new TLMSeqItemInfo(&src.Doc, L"Fig", lmseqDecimal, 0, 0, false));
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  for (int32_t c = 0; c < 2; ++c) {
+    TLMTableCellData* cell = t->GetCells(0, c);
+    cell->AddItem(L"", new TLMSeqItemInfo(cell, L"Fig", lmseqDecimal, 0, 0, false));
+    cell->AddItem(L"", new TLMMarkerItemInfo(cell, 0, 0, 0, false));
+    cell->AddNL(L"text", 0, -1);
+  }
+  src.Doc.AddItem(L"", new TLMSeqItemInfo(&src.Doc, L"Fig", lmseqDecimal, 0, 0, false));
+  const std::string bytes = SaveBytes(src.Doc);
+
+  TMainDoc dst;
+  ASSERT_TRUE(ReadInto(dst.Doc, Bytes(bytes))) << Show(bytes);
+  TLMSeqList* seqs = dst.Doc.GetSeqList(false);
+  ASSERT_NE(seqs, nullptr);
+  ASSERT_EQ(seqs->Count(), 4);
+  auto* read = dynamic_cast<TLMTableItemInfo*>(dst.Doc.GetItem(1));
+  ASSERT_NE(read, nullptr);
+  auto* first = dynamic_cast<TLMSeqItemInfo*>(read->GetCells(0, 0)->GetItem(1));
+  auto* second = dynamic_cast<TLMSeqItemInfo*>(read->GetCells(0, 1)->GetItem(1));
+  ASSERT_TRUE(first && second);
+  // Where in the list they go (their numbers) follows from the cells' positions in the table,
+  // which the cells answer with the table's geometry look-ups.
+  for (TLMSeqItemInfo* item : {first, second}) {
+    bool listed = false;
+    for (int32_t i = 0; i < seqs->Count(); ++i) listed = listed || seqs->Item(i) == item;
+    EXPECT_TRUE(listed);
+  }
+  TLMMarkerList* markers = dst.Doc.GetMarkers(false);
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers->Count(), 2);
+  // Deleting the table takes its cells' items out of the lists, none left behind freed.
+  dst.Doc.DeleteItems(1, 1);
+  seqs = dst.Doc.GetSeqList(false);
+  ASSERT_NE(seqs, nullptr);
+  EXPECT_EQ(seqs->Count(), 2);
+  EXPECT_EQ(dst.Doc.GetMarkers(false), nullptr);
+  EXPECT_EQ(seqs->Item(1)->GetText(), L"2");
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// A cell read with content holds just what was read; a cell without content, or whose
+// component fails half-way, holds the one empty item of a new cell.
+TEST(TableLMF, CellsHoldWhatWasReadOrTheirInitialItem) {
+  TMainDoc src;
+  TLMTableItemInfo* t = AddTable(src.Doc, 1, 2);
+  t->GetCells(0, 0)->Clear();
+  t->GetCells(0, 0)->AddNL(L"only", 0, 0);
+  TMainDoc dst;
+  TLMTableItemInfo* back = AddTable(dst.Doc, 1, 1);
+  TMemoryStream s;
+  t->SaveToStream(s);
+  s.SetPosition(0);
+  ASSERT_TRUE(back->LoadFromStream(s));
+  ASSERT_EQ(back->GetCells(0, 0)->GetItemCount(), 1);
+  EXPECT_EQ(back->GetCells(0, 0)->GetItemText(0), L"only");
+  EXPECT_EQ(back->GetCells(0, 1)->GetItemCount(), 1);
+  EXPECT_EQ(back->GetCells(0, 1)->GetItemText(0), L"");
+  // The second entry is no TD: the read fails, every cell made so far still holds an item.
+  const std::string body = Body(CProp(1, 2, Entry(1, 1) + Int(1) + Int(1) + Str("TX") + End));
+  TMemoryStream bad;
+  bad.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  bad.SetPosition(0);
+  EXPECT_FALSE(back->LoadFromStream(bad));
+  for (int32_t c = 0; c < back->GetColCount(); ++c) {
+    const TLMTableCellData* cell = back->GetCells(0, c);
+    EXPECT_TRUE(!cell || cell->GetItemCount() == 1) << c;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "TableTestHelpers.h"
 
@@ -119,6 +121,42 @@ TEST(TableMinWidth, NestedTablesMeasureEachCellOncePerRecord) {
   }
   EXPECT_EQ(counts[0], 4);
   EXPECT_EQ(counts[1], 16);
+}
+
+// What a cell holds decides its minimal width: whatever changes its items makes the table
+// measure that cell again, and the tables around it too.
+TEST(TableMinWidth, AChangeOfACellsContentIsMeasuredAgain) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TLMTableCellData&)> Change;
+  };
+  const std::wstring wide(40, L'W');
+  const TRow rows[] = {
+      {"an item added", [&](TLMTableCellData& c) { c.AddNL(wide, 0, 0); }},
+      {"an item deleted", [](TLMTableCellData& c) { c.DeleteItems(1, 1); }},
+      {"cleared", [](TLMTableCellData& c) { c.Clear(); }},
+  };
+  for (const int depth : {1, 3}) {
+    for (const TRow& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + " at depth " + std::to_string(depth));
+      TMainDoc main;
+      TLMTableItemInfo* outer = Nest(main.Doc, depth);
+      std::vector<TLMTableItemInfo*> chain{outer};
+      while (static_cast<int>(chain.size()) < depth)
+        chain.push_back(static_cast<TLMTableItemInfo*>(chain.back()->GetCells(0, 0)->GetItem(0)));
+      TLMTableCellData& cell = *chain.back()->GetCells(0, 0);
+      cell.Clear();
+      cell.AddNL(L"ab", 0, 0);
+      cell.AddNL(std::wstring(20, L'M'), 0, 0);
+      outer->GetMinWidth(nullptr, nullptr, &main.Doc);
+      row.Change(cell);
+      const int64_t before = LMTableCellMeasureCount();
+      const int32_t w = outer->GetMinWidth(nullptr, nullptr, &main.Doc);
+      EXPECT_EQ(LMTableCellMeasureCount() - before, depth);
+      for (TLMTableItemInfo* t : chain) t->ForgetMinWidths();
+      EXPECT_EQ(w, outer->GetMinWidth(nullptr, nullptr, &main.Doc));
+    }
+  }
 }
 
 }  // namespace

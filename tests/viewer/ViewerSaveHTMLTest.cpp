@@ -20,7 +20,7 @@ class TRecordingData : public TLumetraLMData {
   bool SaveHTMLToStream(TStream&, const std::wstring& Path, const std::wstring&,
                         const std::wstring& ImagesPrefix, TLMSaveOptions, TColor Color,
                         int32_t& imgSaveNo, int32_t L, int32_t T, int32_t R, int32_t B,
-                        TLMBackgroundData*, TObject*) override {
+                        TLMBackgroundData*, TLMList*) override {
     Calls.push_back({L"plain", Path, ImagesPrefix, {}, Color, L, T, R, B});
     imgSaveNo += 2;
     return true;
@@ -29,7 +29,7 @@ class TRecordingData : public TLumetraLMData {
                           const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
                           const std::wstring&, const std::wstring&, TLMSaveOptions, TColor Color,
                           TColor& CurrentFileColor, int32_t& imgSaveNo, int32_t L, int32_t T,
-                          int32_t R, int32_t B, TLMBackgroundData*, TObject*, TObject*) override {
+                          int32_t R, int32_t B, TLMBackgroundData*, TLMList*, TLMHTMLListCSSList*) override {
     Calls.push_back({L"css", Path, ImagesPrefix, ExtraStyles, Color, L, T, R, B});
     CurrentFileColor = clLime;
     imgSaveNo += 3;

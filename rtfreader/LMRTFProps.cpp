@@ -1,0 +1,799 @@
+// The RTF import builder: entry points, preparation and finishing of a read, item insertion,
+// and the items made of text, pictures, fields, bookmarks, page breaks and notes.
+#include "rtfreader/LMRTFProps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/LMFieldItems.h"
+#include "document/LMGrHandler.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMItem.Tab.h"
+#include "document/LMSeqItem.h"
+#include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.Paths.h"
+#include "foundation/LMFuncs.Units.h"
+#include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
+#include "platform/StrUtils.h"
+#include "printing/LMNote.h"
+#include "printing/LMSubData.h"
+
+namespace lectara {
+
+namespace {
+
+// The reader's events call member functions; the reader outlives none of them.
+template <class F>
+auto Bind(TLMRTFBuilder* self, F f) {
+  return [self, f](TLMRTFReader&, auto&&... args) { (self->*f)(std::forward<decltype(args)>(args)...); };
+}
+
+int32_t RoundHalfEven(double v) {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
+}
+
+bool IsNoteData(TCustomLMData* data) { return dynamic_cast<TLMNoteData*>(data) != nullptr; }
+
+}  // namespace
+
+TLMRTFBuilder::TLMRTFBuilder() = default;
+TLMRTFBuilder::~TLMRTFBuilder() = default;
+
+void TLMRTFBuilder::TranslateKeyword(TLMRTFReader&, const TLMAnsiString&, int32_t, bool,
+                                     TLMAnsiString&, bool&) {}
+
+std::unique_ptr<TLMRTFReader> TLMRTFBuilder::GetLMRTFReaderClass() {
+  return std::make_unique<TLMRTFReader>();
+}
+
+TCustomLMData* TLMRTFBuilder::GetHFLMData(TLMRTFHeaderFooterType Type) const {
+  switch (Type) {
+    case rtf_hf_Header: return GetHeaderLMData();
+    case rtf_hf_Footer: return GetFooterLMData();
+    case rtf_hf_HeaderL: return GetEvenPagesHeaderLMData();
+    case rtf_hf_FooterL: return GetEvenPagesFooterLMData();
+    case rtf_hf_HeaderF: return GetFirstPageHeaderLMData();
+    case rtf_hf_FooterF: return GetFirstPageFooterLMData();
+    default: return nullptr;
+  }
+}
+
+TLMStyle* TLMRTFBuilder::Style() const { return CurrentLMData->GetLMStyle(); }
+
+// ---- Entry points ---------------------------------------------------------------------------
+
+TLMRTFErrorCode TLMRTFBuilder::ReadFromFile(const std::wstring& AFileName, TCustomLMData* ALMData,
+                                            bool InsertMode) {
+  return Read(TEntry::File, &AFileName, nullptr, ALMData, InsertMode, nullptr);
+}
+
+TLMRTFErrorCode TLMRTFBuilder::ReadFromStream(TStream& AStream, TCustomLMData* ALMData,
+                                              bool InsertMode) {
+  return Read(TEntry::Stream, nullptr, &AStream, ALMData, InsertMode, nullptr);
+}
+
+TLMRTFErrorCode TLMRTFBuilder::InsertFromStreamEd(TStream& AStream, TCustomLMData* ALMData,
+                                                  int32_t& AIndex) {
+  return Read(TEntry::Editor, nullptr, &AStream, ALMData, true, &AIndex);
+}
+
+TLMRTFErrorCode TLMRTFBuilder::Read(TEntry Entry, const std::wstring* FileName, TStream* Stream,
+                                    TCustomLMData* ALMData, bool InsertMode, int32_t* AIndex) {
+  LMData = ALMData;
+  if (Entry == TEntry::Editor) {
+    EditFlag = true;
+    InsertFlag = true;
+    InsertPoint = *AIndex;
+  } else {
+    EditFlag = false;
+    InsertFlag = InsertMode || ALMData->GetItemCount() > 0;
+    InsertPoint = ALMData->GetItemCount();
+  }
+  Index = -1;
+  ErrorCode = rtf_ec_OK;
+  std::unique_ptr<TLMRTFReader> reader = GetLMRTFReaderClass();
+  Reader = reader.get();
+  auto finish = [&] {
+    Finish();
+    Reader = nullptr;
+    reader.reset();
+    if (AIndex) *AIndex = Index;
+    if (LMData->UseStyleTemplates() &&
+        LMData->StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates)
+      LMData->DoStyleTemplatesChange();
+  };
+  try {
+    Prepare();
+    ErrorCode = Entry == TEntry::File ? Reader->ReadFromFile(*FileName) : Reader->ReadFromStream(*Stream);
+    // The reader turns the silent abort of a refused first item into a code: it is raised
+    // again here, where the caller can see it.
+    if (FailedBecauseOfProtect) throw EAbort(L"");
+  } catch (...) {
+    ErrorCode = rtf_ec_Exception;
+    try {
+      finish();
+    } catch (...) {
+    }
+    if (Entry == TEntry::Editor) throw;
+    return ErrorCode;
+  }
+  try {
+    finish();
+  } catch (...) {
+    if (Entry == TEntry::Editor) throw;
+    ErrorCode = rtf_ec_Exception;
+  }
+  return ErrorCode;
+}
+
+void TLMRTFBuilder::Prepare() {
+  TLMRTFReader& r = *Reader;
+  CurrentLMData = LMData;
+  PixelsPerTwip = GetScreenPixelsPerInch() / 1440.0;
+  r.ProcessFinalPar = EditFlag;
+  r.SkipHiddenText = SkipHiddenText;
+  r.PixelsPerInch = GetScreenPixelsPerInch();
+  r.ConvertHighlight = static_cast<TLMRTFHighlightConvert>(ConvertHighlight);
+  r.BasePath = FBasePath;
+  r.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
+  HFType = rtf_hf_MainText;
+  LastMarkerIndex = -1;
+  FStyleTemplateMap.reset();
+  FStyleTemplateToTemplateMap.reset();
+  FRTFStyleTemplates.reset();
+  FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
+  FStyleSheetRead = false;
+  if (LMData->UseStyleTemplates() && TextStyleMode == lmrsAddIfNeeded &&
+      ParaStyleMode == lmrsAddIfNeeded &&
+      LMData->StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates) {
+    FStyleTemplateMap = std::make_unique<TLMIntegerList>();
+    r.OnStyleSheet = [this](TLMRTFReader&) { DoStyleSheet(); };
+  }
+  if (!IgnoreSequences) r.OnNewSeq = Bind(this, &TLMRTFBuilder::DoNewSeq);
+  if (!IgnoreNotes) r.OnNote = Bind(this, &TLMRTFBuilder::DoNote);
+  if (!IgnoreFields) {
+    r.OnNewPageNumber = Bind(this, &TLMRTFBuilder::DoNewPageNumber);
+    r.OnNewPageCount = Bind(this, &TLMRTFBuilder::DoNewPageCount);
+  }
+  LastNoteRefIndex = -1;
+  NoteCharTextStyleNo = -1;
+  r.OnNewText = Bind(this, &TLMRTFBuilder::DoNewText);
+  if (UnicodeMode == lmruMixed || UnicodeMode == lmruOnlyUnicode)
+    r.OnNewUnicodeText = Bind(this, &TLMRTFBuilder::DoNewUnicodeText);
+  if (!IgnorePictures) {
+    r.OnNewPicture = Bind(this, &TLMRTFBuilder::DoNewPicture);
+    r.OnImportPicture = Bind(this, &TLMRTFBuilder::DoImportPicture);
+  }
+  if (LMData->IsAssignedOnProgress())
+    r.OnProgress = [this](TLMRTFReader&, TLMRTFProgressStage Stage, uint8_t Percent) {
+      LMData->DoProgress(lmloRTFRead, static_cast<TLMProgressStage>(Stage), Percent);
+    };
+  r.OnTranslateKeyword = [this](TLMRTFReader& Sender, const TLMAnsiString& Keyword, int32_t Param,
+                                bool fParam, TLMAnsiString& Text, bool& DoDefault) {
+    TranslateKeyword(Sender, Keyword, Param, fParam, Text, DoDefault);
+  };
+  r.DefCodePage = LMData->GetDefaultCodePage();
+  r.OnRequiredPageBreak = [this](TLMRTFReader&) {
+    PageBreakLMData = CurrentLMData;
+    PageBreak = true;
+  };
+  r.TabAsSeparateChar = Style() && Style()->GetSpacesInTab() == 0;
+  PageBreak = false;
+  PageBreakLMData = nullptr;
+  NonFirstItemsAdded = 0;
+  FirstTime = true;
+  FailedBecauseOfProtect = false;
+  FullReformat = false;
+  SubDataList.clear();
+  CurrentRow = CurrentCol = -1;
+  FEmptyPara = -1;
+  HeaderYMM = FooterYMM = -1;
+  if (!EditFlag) {
+    static constexpr const wchar_t* kMismatch =
+        L"Headers/footers and main document have mismatched values of UseStyleTemplates and/or "
+        L"StyleTemplateInsertMode";
+    for (size_t slot : {0u, 1u, 4u, 5u, 2u, 3u}) {
+      TCustomLMData* hf = HeaderFooterLMData[slot];
+      if (!hf) continue;
+      hf->Clear();
+      if (LMData->UseStyleTemplates()) {
+        if (&hf->GetLMStyle()->GetStyleTemplates() != &LMData->GetLMStyle()->GetStyleTemplates())
+          throw ELumetraError(L"Headers/footers must use StyleTemplates of the main document");
+        if (hf->StyleTemplateInsertMode() != LMData->StyleTemplateInsertMode())
+          throw ELumetraError(kMismatch);
+      }
+      if (hf->UseStyleTemplates() != LMData->UseStyleTemplates()) throw ELumetraError(kMismatch);
+    }
+  }
+  FBookmarkName.clear();
+  if (!IgnoreBookmarks)
+    r.OnBookmarkStart = [this](TLMRTFReader&, const std::wstring& Name) { FBookmarkName = Name; };
+}
+
+void TLMRTFBuilder::Finish() {
+  SubDataList.clear();
+  FStyleTemplateMap.reset();
+  FRTFStyleTemplates.reset();
+  FStyleTemplateToTemplateMap.reset();
+  FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
+  CurrentLMData = LMData;
+  FTextIndex = TStyleIndex();
+  FParaIndex = TStyleIndex();
+}
+
+// ---- Item insertion -------------------------------------------------------------------------
+
+bool TLMRTFBuilder::IsFullWidth(TCustomLMItemInfo* Item) {
+  return Item && Item->GetBoolValue(lmbpFullWidth);
+}
+
+void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
+                                   std::unique_ptr<TCustomLMItemInfo> Item,
+                                   TLMRTFPosition Position) {
+  switch (Position) {
+    case rtf_ts_ContinuePara:
+      Item->SetSameAsPrev(true);
+      break;
+    case rtf_ts_NewLine:
+      Item->SetBR(true);
+      break;
+    default:
+      break;
+  }
+  if (Item->StyleNo < 0 && Item->StyleNo != -60 && Reader->RTFState().CharProps().Hidden)
+    Item->SetExtraIntProperty(lmepHidden, 1);
+  std::unique_ptr<TLMCPInfo> cp;
+  if (!FBookmarkName.empty()) {
+    cp = std::make_unique<TLMCPInfo>();
+    cp->Name = FBookmarkName;
+    cp->ItemInfo = Item.get();
+    FBookmarkName.clear();
+  }
+  if (PageBreak && PageBreakLMData == CurrentLMData) {
+    Item->SetPageBreakBefore(true);
+    PageBreak = false;
+    PageBreakLMData = nullptr;
+  }
+  const bool isNoteRef = Item->StyleNo == -205;
+  const bool isMarker = Item->StyleNo == -11;
+  if (CurrentLMData == LMData && FirstTime) {
+    FirstTime = false;
+    if (!EditFlag && (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))))
+      Item->SetSameAsPrev(false);
+    if (cp) {
+      Item->Checkpoint = cp.get();
+      cp->ItemInfo = Item.get();
+    }
+    TCustomLMItemInfo* raw = Item.release();
+    int32_t newListNo = -1;
+    bool inserted = false;
+    TLMCPInfo* cpRaw = cp.release();
+    try {
+      inserted = LMData->InsertFirstLMFItem(InsertPoint, ItemText, raw, EditFlag, FullReformat, newListNo);
+    } catch (...) {
+      if (raw && LMData->GetItemNo(raw) < 0) {
+        raw->Checkpoint = nullptr;
+        delete raw;
+        delete cpRaw;
+      }
+      throw;
+    }
+    if (!inserted) {
+      if (raw && LMData->GetItemNo(raw) < 0) {
+        raw->Checkpoint = nullptr;
+        delete raw;
+        delete cpRaw;
+      }
+      FailedBecauseOfProtect = true;
+      throw EAbort(L"");
+    }
+    if (raw) {
+      raw->AfterLoading(lmlfRTF);
+      if (!EditFlag && raw->Checkpoint) {
+        ++LMData->CPCount;
+        LMData->UpdateCPPos(raw->Checkpoint, InsertPoint);
+      }
+      Index = InsertPoint;
+      ++InsertPoint;
+    } else {
+      FirstTime = true;
+    }
+    if (isMarker) LastMarkerIndex = Index;
+    LastNoteRefIndex = isNoteRef ? Index : -1;
+    return;
+  }
+  if (CurrentLMData == LMData) {
+    if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) Item->SetSameAsPrev(false);
+    Item->Inserting(LMData, ItemText, true);
+    if (cp) {
+      Item->Checkpoint = cp.get();
+      cp->ItemInfo = Item.get();
+    }
+    TCustomLMItemInfo* raw = Item.release();
+    TLMCPInfo* cpRaw = cp.release();
+    LMData->FItems->InsertObject(InsertPoint, std::move(ItemText), raw);
+    if (!EditFlag && cpRaw) {
+      ++LMData->CPCount;
+      LMData->UpdateCPPos(cpRaw, InsertPoint);
+    }
+    raw->Inserted(LMData, InsertPoint);
+    raw->AfterLoading(lmlfRTF);
+    LMData->DoOnAddSpecialItem(InsertPoint);
+    LastNoteRefIndex = isNoteRef ? InsertPoint : -1;
+    if (isMarker) LastMarkerIndex = InsertPoint;
+    ++InsertPoint;
+    ++NonFirstItemsAdded;
+    // Runs of one style are joined as they come, as the load joins them afterwards: joining
+    // at the end of the list costs nothing, joining inside a long list moves all behind.
+    const int32_t n = InsertPoint - 1;
+    if (!EditFlag && raw->StyleNo >= 0 && !raw->Checkpoint && n == LMData->GetItemCount() - 1 &&
+        n - 1 >= Index && n - 1 >= 0) {
+      TCustomLMItemInfo* prev = LMData->GetItem(n - 1);
+      if (!prev->Checkpoint && LMData->CanConcateItems(n - 1, prev, raw, false, true)) {
+        LMData->ConcateItems(n - 1, prev, raw);
+        --InsertPoint;
+        --NonFirstItemsAdded;
+      }
+    }
+    return;
+  }
+  TCustomLMData* sub = CurrentLMData;
+  const int32_t count = sub->GetItemCount();
+  if (count == 0 || IsFullWidth(sub->GetItem(count - 1))) Item->SetSameAsPrev(false);
+  Item->Inserting(sub, ItemText, true);
+  if (cp) {
+    Item->Checkpoint = cp.get();
+    cp->ItemInfo = Item.get();
+  }
+  TCustomLMItemInfo* raw = Item.release();
+  TLMCPInfo* cpRaw = cp.release();
+  const int32_t no = sub->FItems->AddObject(ItemText, raw);
+  if (cpRaw) {
+    ++sub->CPCount;
+    sub->UpdateCPPos(cpRaw, no);
+  }
+  raw->Inserted(sub, no);
+  if (HFType != rtf_hf_MainText || IsNoteData(sub)) raw->AfterLoading(lmlfRTF);
+  sub->DoOnAddSpecialItem(no);
+  if (isNoteRef) LastNoteRefIndex = no;
+  if (isMarker) LastMarkerIndex = no;
+}
+
+void TLMRTFBuilder::InsertFieldItem(std::unique_ptr<TCustomLMItemInfo> Item,
+                                    TLMRTFPosition Position) {
+  Item->BeforeLoading(lmlfRTF);
+  TLMRawByteString text;
+  std::wstring target, hint, extras;
+  if (GetHyperlinkInfo(target, hint, extras)) {
+    Item->Hint = hint;
+    CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, Item->StyleNo, Item->Tag, text);
+  }
+  InsertReadItem(std::move(text), std::move(Item), Position);
+}
+
+// ---- Paragraph of a new item ----------------------------------------------------------------
+
+int32_t TLMRTFBuilder::GetParaNoForPosition(TLMRTFPosition Position) {
+  if (Position == rtf_ts_NewPara) return GetCurrentParaNo();
+  if (CurrentLMData == LMData) {
+    if (InsertPoint > 0 && InsertPoint <= LMData->GetItemCount())
+      return LMData->GetItem(InsertPoint - 1)->ParaNo;
+    return 0;
+  }
+  const int32_t count = CurrentLMData->GetItemCount();
+  return count > 0 ? CurrentLMData->GetItem(count - 1)->ParaNo : 0;
+}
+
+void TLMRTFBuilder::CommonStart(TLMRTFPosition& Position, bool& Skip) {
+  Skip = SkipHiddenText && Reader->RTFState().CharProps().Hidden;
+  if (LineBreaksAsParagraphs && Position == rtf_ts_NewLine) Position = rtf_ts_NewPara;
+}
+
+// ---- Text -----------------------------------------------------------------------------------
+
+std::unique_ptr<TCustomLMItemInfo> TLMRTFBuilder::CreateTextItemFromRTF(
+    const TLMAnsiString* Text, const TLMUnicodeString* TextW, int32_t StyleNo, int32_t ParaNo,
+    TLMRawByteString& ItemText) {
+  std::unique_ptr<TCustomLMItemInfo> item = CreateItemByStyleNo(0, CurrentLMData);
+  item->BeforeLoading(lmlfRTF);
+  const bool unicodeStyle = Style()->GetTextStyles().Items(StyleNo)->GetUnicode();
+  if (unicodeStyle) item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  if (TextW) {
+    ItemText = unicodeStyle ? UnicodeStringToRawBytes(*TextW) : TLMRawByteString(Reader->UnicodeToAnsi(*TextW));
+  } else if (unicodeStyle) {
+    const TLMRTFCharProperties& cp = Reader->RTFState().CharProps();
+    const TLMRTFFontList& fonts = Reader->FontTable();
+    uint32_t codePage = 0;
+    if (!fonts.Empty() && cp.FontIndex >= 0 && cp.FontIndex < fonts.Count())
+      codePage = CharsetToCodePage(fonts[cp.FontIndex].Charset);
+    ItemText = AnsiToRawUnicode(codePage, *Text);
+  } else {
+    ItemText = TLMRawByteString(*Text);
+  }
+  ItemText = CurrentLMData->ReplaceTabs(ItemText, StyleNo, unicodeStyle);
+  std::wstring target, hint, extras;
+  TLMTag tag;
+  if (GetHyperlinkInfo(target, hint, extras)) {
+    item->Hint = hint;
+    int32_t styleNo2 = StyleNo;
+    CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, styleNo2, tag, ItemText);
+    if (styleNo2 >= 0) StyleNo = styleNo2;
+  }
+  item->StyleNo = StyleNo;
+  item->ParaNo = ParaNo;
+  item->Tag = tag;
+  return item;
+}
+
+std::unique_ptr<TCustomLMItemInfo> TLMRTFBuilder::CreateTabItem(int32_t StyleNo, int32_t ParaNo) {
+  auto tab = std::make_unique<TLMTabItemInfo>(CurrentLMData);
+  tab->SetAssociatedTextStyleNo(StyleNo);
+  tab->ParaNo = ParaNo;
+  return tab;
+}
+
+void TLMRTFBuilder::DoNewText(const TLMAnsiString& Text, TLMRTFPosition Position) {
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  const int32_t paraNo = GetParaNoForPosition(Position);
+  if (CurrentLMData != LMData && Reader->GetEndingCell() && Text.empty()) {
+    const int32_t count = CurrentLMData->GetItemCount();
+    if (count > 0 && IsFullWidth(CurrentLMData->GetItem(count - 1))) return;
+  }
+  const int32_t styleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, paraNo);
+  TLMRawByteString itemText;
+  std::unique_ptr<TCustomLMItemInfo> item;
+  if (Style()->GetSpacesInTab() == 0 && Text == "\t")
+    item = CreateTabItem(styleNo, paraNo);
+  else
+    item = CreateTextItemFromRTF(&Text, nullptr, styleNo, paraNo, itemText);
+  InsertReadItem(std::move(itemText), std::move(item), Position);
+}
+
+void TLMRTFBuilder::DoNewUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition Position) {
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  const int32_t paraNo = GetParaNoForPosition(Position);
+  bool useUnicode = true;
+  TLMAnsiString ansi;
+  if (UnicodeMode == lmruMixed) {
+    const TLMRTFCharProperties& cp = Reader->RTFState().CharProps();
+    const TLMRTFFontList& fonts = Reader->FontTable();
+    uint32_t codePage = 0;
+    if (cp.FontIndex >= 0 && cp.FontIndex < fonts.Count()) {
+      codePage = CharsetToCodePage(fonts[cp.FontIndex].Charset);
+      if (codePage == 0) codePage = Reader->GetCurrentCodePage();
+    }
+    const TLMRawByteString raw = UnicodeStringToRawBytes(Text);
+    if (codePage != 0 && CanConvertRawUnicodeToAnsi(codePage, raw)) {
+      ansi = RawUnicodeToAnsi(codePage, raw);
+      useUnicode = false;
+    }
+  }
+  const int32_t styleNo = GetCurrentTextStyleNo(useUnicode, false, paraNo);
+  TLMRawByteString itemText;
+  std::unique_ptr<TCustomLMItemInfo> item;
+  if (Style()->GetSpacesInTab() == 0 && Text == L"\t")
+    item = CreateTabItem(styleNo, paraNo);
+  else if (useUnicode)
+    item = CreateTextItemFromRTF(nullptr, &Text, styleNo, paraNo, itemText);
+  else
+    item = CreateTextItemFromRTF(&ansi, nullptr, styleNo, paraNo, itemText);
+  InsertReadItem(std::move(itemText), std::move(item), Position);
+}
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+void TLMRTFBuilder::DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic,
+                                 TLMRTFPosition Position, const std::wstring& FileName,
+                                 bool& Inserted) {
+  // The graphic is ours from here on; one that no item takes is freed on the way out.
+  std::unique_ptr<TGraphic> graphic(Graphic);
+  Inserted = false;
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  std::unique_ptr<TCustomLMItemInfo> item;
+  TLMRawByteString name;
+  std::wstring target, hint, extras;
+  const bool link = GetHyperlinkInfo(target, hint, extras);
+  if (OnCustomImageItem) {
+    TCustomLMItemInfo* custom = nullptr;
+    bool freeGraphic = false;
+    OnCustomImageItem(CurrentLMData, graphic.get(), link, custom, freeGraphic, RTFPicture, FileName, name);
+    item.reset(custom);
+    if (!freeGraphic) (void)graphic.release();  // the application keeps or placed it
+    if (link && item) CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, item->StyleNo, item->Tag, name);
+  } else {
+    if (!graphic) {
+      if (RTFPicture && RTFPicture->ShpPict) return;
+      TGraphic* invalid = Style()->GetInvalidPicture().GetGraphic();
+      if (!invalid) return;
+      graphic = NewGraphic(invalid->ClassType());
+      graphic->Assign(invalid);
+    }
+    if (link) {
+      int32_t styleNo = -3;
+      TLMTag tag;
+      CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, styleNo, tag, name);
+      std::unique_ptr<TCustomLMItemInfo> made = CreateItemByStyleNo(styleNo, CurrentLMData);
+      auto* pic = dynamic_cast<TLMGraphicItemInfo*>(made.get());
+      if (!pic) throw ELumetraError(L"Invalid picture style");
+      pic->SetImage(std::move(graphic), CurrentLMData);
+      pic->Tag = tag;
+      item = std::move(made);
+    } else {
+      item = std::make_unique<TLMGraphicItemInfo>(CurrentLMData, std::move(graphic), lmvaBaseline);
+    }
+  }
+  if (!item) return;
+  TLMStyle* style = Style();
+  if (style->Units == lmstuTwips) item->ConvertToDifferentUnits(lmstuTwips, nullptr, false);
+  if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(item.get()); pic && pic->Image) {
+    const int32_t scaleX = RTFPicture ? RTFPicture->PicScaleX : 100;
+    const int32_t scaleY = RTFPicture ? RTFPicture->PicScaleY : 100;
+    const bool scaled = (GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*pic->Image) == lmgtMetafile) ||
+                        scaleX != 100 || scaleY != 100;
+    const int32_t goalW = RTFPicture ? RTFPicture->SuggestedWidthTw : 0;
+    const int32_t goalH = RTFPicture ? RTFPicture->SuggestedHeightTw : 0;
+    if (scaled || goalW > 0 || goalH > 0) {
+      const int32_t ownW = style->PixelsToUnits(pic->Image->GetWidth());
+      const int32_t ownH = style->PixelsToUnits(pic->Image->GetHeight());
+      const int32_t w = goalW > 0 ? style->TwipsToUnits(goalW) : ownW;
+      const int32_t h = goalH > 0 ? style->TwipsToUnits(goalH) : ownH;
+      if (scaled) {
+        pic->ImageWidth = RoundHalfEven(w / 100.0 * scaleX);
+        pic->ImageHeight = RoundHalfEven(h / 100.0 * scaleY);
+      } else {
+        if (w != ownW) pic->ImageWidth = w;
+        if (h != ownH) pic->ImageHeight = h;
+      }
+    }
+  }
+  item->ParaNo = GetParaNoForPosition(Position);
+  item->Hint = link ? hint : std::wstring();
+  if (StoreImagesFileNames) item->SetExtraStrProperty(lmespImageFileName, FileName);
+  item->BeforeLoading(lmlfRTF);
+  InsertReadItem(std::move(name), std::move(item), Position);
+  Inserted = true;
+}
+
+void TLMRTFBuilder::DoImportPicture(const std::wstring& Location, TGraphic*& Graphic, bool& Invalid) {
+  Graphic = CurrentLMData->ImportPicture(Location, 0, 0, Invalid).release();
+}
+
+// ---- Fields ---------------------------------------------------------------------------------
+
+void TLMRTFBuilder::DoNewSeq(TLMRTFPosition Position, const std::wstring& SeqName,
+                             TLMRTFSeqType NumberingType, bool Reset, int32_t StartFrom) {
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  const int32_t paraNo = GetParaNoForPosition(Position);
+  std::wstring name = SeqName;
+  if (SameText(name, L"@footnote@") || SameText(name, L"@endnote@")) name = L"_" + name;
+  const int32_t styleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, paraNo);
+  auto item = std::make_unique<TLMSeqItemInfo>(CurrentLMData, name,
+                                               static_cast<TLMSeqType>(NumberingType), styleNo,
+                                               StartFrom, Reset);
+  item->ParaNo = paraNo;
+  InsertFieldItem(std::move(item), Position);
+}
+
+void TLMRTFBuilder::DoNewPageNumber(TLMRTFPosition Position, TLMRTFPageNumberType NumberingType) {
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  const int32_t paraNo = GetParaNoForPosition(Position);
+  const int32_t styleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, paraNo);
+  auto item = std::make_unique<TLMPageNumberItemInfo>(
+      CurrentLMData, static_cast<TLMPageNumberType>(NumberingType), styleNo);
+  item->ParaNo = paraNo;
+  InsertFieldItem(std::move(item), Position);
+}
+
+void TLMRTFBuilder::DoNewPageCount(TLMRTFPosition Position) {
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  const int32_t paraNo = GetParaNoForPosition(Position);
+  const int32_t styleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, paraNo);
+  auto item = std::make_unique<TLMPageCountItemInfo>(CurrentLMData, styleNo);
+  item->ParaNo = paraNo;
+  InsertFieldItem(std::move(item), Position);
+}
+
+// ---- Hyperlinks -----------------------------------------------------------------------------
+
+namespace {
+
+const std::wstring* FindHyperlinkCode(TLMRTFReader& r) {
+  auto isLink = [](const std::wstring& code) { return RTFTrim(code).starts_with(L"HYPERLINK"); };
+  // The live state, then the saved states outward; the reader keeps them in its save list.
+  if (isLink(r.RTFState().FieldCode)) return &r.RTFState().FieldCode;
+  for (int i = r.SavedStateCount() - 1; i >= 0; --i)
+    if (isLink(r.SavedState(i).FieldCode)) return &r.SavedState(i).FieldCode;
+  return nullptr;
+}
+
+}  // namespace
+
+bool TLMRTFBuilder::IsInsideHyperlink() const { return Reader && FindHyperlinkCode(*Reader); }
+
+bool TLMRTFBuilder::GetHyperlinkInfo(std::wstring& Target, std::wstring& Hint, std::wstring& Extras) {
+  Target.clear();
+  Hint.clear();
+  Extras.clear();
+  const std::wstring* found = Reader ? FindHyperlinkCode(*Reader) : nullptr;
+  if (!found) return false;
+  std::wstring code = RTFTrim(*found);
+  if (!code.empty() && code[0] == L'\\') code.erase(0, 1);
+  int32_t start = 0, len = 0;
+  Target = TLMRTFReader::GetFieldCommandValueEx(code, start, len, true);
+  std::wstring rest = code;
+  if (len > 0) rest.erase(static_cast<size_t>(start - 1), static_cast<size_t>(len));
+  Extras = RTFTrim(rest.size() > 9 ? rest.substr(9) : std::wstring());
+  for (size_t i = Target.size(); i-- > 1;) {
+    if ((Target[i] == L'\\' || Target[i] == L'"') && Target[i - 1] == L'\\') {
+      Target.erase(i - 1, 1);
+      if (i > 0) --i;
+    }
+  }
+  std::wstring location;
+  for (size_t i = 0; i < Extras.size(); ++i) {
+    std::wstring* value = nullptr;
+    if (Extras[i] == L'\\' && i + 2 < Extras.size() &&
+        (Extras[i + 1] == L'o' || Extras[i + 1] == L'l') && Extras[i + 2] == L' ') {
+      value = Extras[i + 1] == L'o' ? &Hint : &location;
+      i += 3;
+      while (i < Extras.size() && Extras[i] == L' ') ++i;
+      const bool quoted = i < Extras.size() && Extras[i] == L'"';
+      if (quoted) ++i;
+      value->clear();
+      for (; i < Extras.size(); ++i) {
+        const wchar_t c = Extras[i];
+        if (c == L'\\' && i + 1 < Extras.size() && (Extras[i + 1] == L'"' || Extras[i + 1] == L'\\')) {
+          *value += Extras[++i];
+          continue;
+        }
+        if (quoted ? c == L'"' : c == L' ') break;
+        *value += c;
+      }
+    } else if (Extras[i] == L'"') {
+      const size_t close = Extras.find(L'"', i + 1);
+      if (close == std::wstring::npos) break;
+      i = close;
+    }
+  }
+  if (!location.empty()) {
+    if (location[0] != L'#') location = L"#" + location;
+    Target += location;
+  }
+  if (!(CurrentLMData->GetOptions().Contains(lmoPercentEncodedURL))) Target = DecodeURL(Target, false);
+  if (BasePathLinks && !FBasePath.empty() && !Target.empty() && Target[0] != L'#') {
+    const bool network = Target.size() >= 2 && ((Target[0] == L'\\' && Target[1] == L'\\') ||
+                                                (Target[0] == L'/' && Target[1] == L'/'));
+    const bool absolute = Target.find(L':') != std::wstring::npos &&
+                          (LooksLikeURL(Target) || (Target.size() > 1 && Target[1] == L':'));
+    if (!network && !absolute) {
+      if (Target[0] == L'\\' || Target[0] == L'/')
+        Target = GetURLRoot(FBasePath) + Target;
+      else
+        Target = FBasePath + Target;
+    }
+  }
+  return true;
+}
+
+// ---- Notes ----------------------------------------------------------------------------------
+
+void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
+                                       std::unique_ptr<TCustomLMItemInfo> Note) {
+  TCustomLMItemInfo* old = Holder->GetItem(ItemIndex);
+  Note->Assign(old);
+  Note->Tag = CopyTag(old->Tag);
+  // A checkpoint of the mark goes to the note; the mark is freed as any item is.
+  if (TLMCPInfo* cp = old->Checkpoint) {
+    old->Checkpoint = nullptr;
+    cp->ItemInfo = Note.get();
+    Note->Checkpoint = cp;
+  }
+  Holder->FreeItem(ItemIndex, false);
+  Note->BeforeLoading(lmlfRTF);
+  TLMRawByteString empty;
+  Note->Inserting(Holder, empty, true);
+  TCustomLMItemInfo* raw = Note.release();
+  Holder->FItems->SetObject(ItemIndex, raw);
+  Holder->FItems->SetItem(ItemIndex, empty);
+  Holder->DoOnAddSpecialItem(ItemIndex);
+  raw->Inserted(Holder, ItemIndex);
+}
+
+void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
+  auto placeReference = [&](TLMRTFPosition pos) {
+    if (LineBreaksAsParagraphs && pos == rtf_ts_NewLine) pos = rtf_ts_NewPara;
+    const int32_t paraNo = GetParaNoForPosition(pos);
+    if (NoteCharTextStyleNo < 0)
+      NoteCharTextStyleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, true, paraNo);
+    auto item = std::make_unique<TLMNoteReferenceItemInfo>(CurrentLMData, NoteCharTextStyleNo);
+    NoteCharTextStyleNo = -1;
+    item->ParaNo = paraNo;
+    InsertFieldItem(std::move(item), pos);
+  };
+  switch (What) {
+    case rtf_ne_Character:
+      placeReference(Position);
+      break;
+    case rtf_ne_Start: {
+      std::wstring mark;
+      bool markTaken = false;
+      if (LastNoteRefIndex < 0) {
+        TCustomLMData* d = CurrentLMData;
+        const int32_t no = d == LMData ? InsertPoint - 1 : d->GetItemCount() - 1;
+        if (no >= 0 && no < d->GetItemCount() && d->GetItem(no)->StyleNo >= 0) {
+          const TLMUnicodeString text = d->GetItemTextW(no);
+          if (!text.empty()) {
+            NoteCharTextStyleNo = d->GetItem(no)->StyleNo;
+            const bool pair = text.size() >= 2 && text.back() >= 0xDC00 && text.back() <= 0xDFFF &&
+                              text[text.size() - 2] >= 0xD800 && text[text.size() - 2] <= 0xDBFF;
+            mark = pair ? std::wstring(L"?") : std::wstring(1, text.back());
+            d->SetItemTextW(no, text.substr(0, text.size() - (pair ? 2 : 1)));
+            markTaken = true;
+          }
+        }
+        placeReference(Position);
+      }
+      if (LastNoteRefIndex < 0) break;
+      TCustomLMData* holder = CurrentLMData;
+      if (LastNoteRefIndex >= holder->GetItemCount() || holder->GetItem(LastNoteRefIndex)->StyleNo != -205) break;
+      auto note = std::make_unique<TLMFootnoteItemInfo>(holder, 0, 1, false);
+      TLMFootnoteItemInfo* footnote = note.get();
+      PlaceNoteInPlaceOf(holder, LastNoteRefIndex, std::move(note));
+      if (markTaken) footnote->FormatString = mark;
+      SubDataList.push_back(
+          {CurrentLMData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow, CurrentCol, footnote});
+      CurrentRow = CurrentCol = -1;
+      CurrentLMData = footnote->GetDocument();
+      break;
+    }
+    case rtf_ne_EndNote: {
+      if (!IsNoteData(CurrentLMData) || LastNoteRefIndex < 0 || SubDataList.empty()) break;
+      // The footnote made for this note is found by itself: a mark read inside the note
+      // has moved LastNoteRefIndex into the note's own document.
+      TSubDataInfo& frame = SubDataList.back();
+      auto* footnote = dynamic_cast<TLMFootnoteItemInfo*>(frame.Note);
+      if (!footnote || footnote->GetDocument() != CurrentLMData) break;
+      TCustomLMData* holder = frame.PrevLMData;
+      const int32_t at = holder->FItems->IndexOfObject(footnote);
+      if (at < 0) break;
+      auto note = std::make_unique<TLMEndnoteItemInfo>(holder, 0, 1, false);
+      TLMEndnoteItemInfo* endnote = note.get();
+      PlaceNoteInPlaceOf(holder, at, std::move(note));
+      frame.Note = endnote;
+      endnote->SeqName = L"@endnote@";
+      CurrentLMData = endnote->GetDocument();
+      LastNoteRefIndex = -1;
+      break;
+    }
+    case rtf_ne_End: {
+      if (!IsNoteData(CurrentLMData) || SubDataList.empty()) break;
+      CurrentLMData->MassSimpleConcateAll();
+      const TSubDataInfo frame = SubDataList.back();
+      SubDataList.pop_back();
+      CurrentRow = frame.ParentRow;
+      CurrentCol = frame.ParentCol;
+      CurrentLMData = frame.PrevLMData;
+      FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
+      FParaStyleTemplate = frame.ParaStyleTemplate;
+      LastNoteRefIndex = -1;
+      const int32_t no = CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
+      CurrentLMData->AfterReadNote(CurrentLMData, no);
+      break;
+    }
+  }
+}
+
+}  // namespace lectara

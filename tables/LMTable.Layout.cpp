@@ -1,0 +1,646 @@
+// Table layout: the table's width and column widths from best widths, minimal widths, merged
+// cells and overhead; each cell laid out at its column widths; row heights from the laid-out
+// cells and merged rows; cell boxes. All results are device pixels of the current record.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/LMFuncs.Units.h"
+#include "foundation/LMScopeExit.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+namespace {
+
+// The platform's MulDiv in 64 bits: rounded to nearest, halves away from zero; c = 0 gives -1.
+int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
+  if (c == 0) return -1;
+  const long double v = static_cast<long double>(a) * static_cast<long double>(b) /
+                        static_cast<long double>(c);
+  const long double r = v < 0 ? std::ceil(v - 0.5L) : std::floor(v + 0.5L);
+  if (r > static_cast<long double>(INT64_C(1) << 62)) return INT64_C(1) << 62;
+  if (r < -static_cast<long double>(INT64_C(1) << 62)) return -(INT64_C(1) << 62);
+  return static_cast<int64_t>(r);
+}
+
+// Sets a list's entries, saturated; the list keeps its storage.
+void Store(TLMIntegerList& L, const std::vector<int64_t>& v) {
+  L.Clear();
+  for (int64_t x : v) L.Add(SaturateToInt32(x));
+}
+
+}  // namespace
+
+// ---- Lengths ----
+
+TLMTableMetrics TLMTableItemInfo::GetMetrics(bool ScreenPixels) const {
+  const TLMStyle* style = GetTableStyle();
+  const auto x = [&](TLMStyleLength v) -> int64_t {
+    if (!style) return v;
+    return ScreenPixels ? style->GetAsPixels(v) : style->GetAsDevicePixelsX(v, cursad);
+  };
+  const auto y = [&](TLMStyleLength v) -> int64_t {
+    if (!style) return v;
+    return ScreenPixels ? style->GetAsPixels(v) : style->GetAsDevicePixelsY(v, cursad);
+  };
+  // Stored lengths are hostile: widths are clamped to what a screen can show, spacings may be
+  // negative (overlapping borders) within the same bound.
+  const auto width = [](int64_t v) { return std::clamp<int64_t>(v, 0, 32767); };
+  const auto spacing = [](int64_t v) { return std::clamp<int64_t>(v, -32767, 32767); };
+  TLMTableMetrics m;
+  m.BWX = width(x(FBorderWidth));
+  m.BWY = width(y(FBorderWidth));
+  m.BHS = spacing(x(FBorderHSpacing));
+  m.BVS = spacing(y(FBorderVSpacing));
+  m.CBWX = width(x(FCellBorderWidth));
+  m.CBWY = width(y(FCellBorderWidth));
+  m.CHS = spacing(x(FCellHSpacing));
+  m.CVS = spacing(y(FCellVSpacing));
+  m.HP = width(x(FCellHPadding));
+  m.VP = width(y(FCellVPadding));
+  return m;
+}
+
+// ---- Entry from the document formatter ----
+
+void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo*, bool Printing,
+                                        TCanvas* Canvas, TPersistent*, const TLMScreenAndDevice*,
+                                        int32_t& HShift, int32_t& Desc, bool NoCaching,
+                                        bool Reformatting, bool) {
+  HShift = 0;
+  Desc = 0;
+  // Printed parts of tables are laid out by the print info, which does not exist yet: a
+  // printing pass lays the table out as on screen.
+  (void)Printing;
+  if (FState.Contains(TLMTableState::lmtsModified)) {
+    FState.Exclude(TLMTableState::lmtsModified);
+    Fmt->FWidth = 0;
+  }
+  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting);
+}
+
+// ---- Auxiliary ----
+
+bool TLMTableItemInfo::AreAllColWidthsFixed() const {
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  for (int32_t c = 0; c < cols; ++c) {
+    bool hasCell = false;
+    for (int32_t r = 0; r < rows && !hasCell; ++r) hasCell = FRows->GetCell(r, c) != nullptr;
+    if (!hasCell) return false;
+  }
+  std::vector<char> covered(static_cast<size_t>(cols), 0);
+  for (int32_t c = 0; c < cols; ++c)
+    for (int32_t r = 0; r < rows; ++r) {
+      int32_t mr = -1, mc = -1;
+      const TLMTableCellData* cell = FRows->GetMainCell(r, c, mr, mc);
+      if (!cell) continue;
+      if (cell->FBestWidth < 0) return false;
+      if (mc + cell->FColSpan - 1 == c && cell->FBestWidth > 0)
+        covered[static_cast<size_t>(c)] = 1;
+    }
+  return std::all_of(covered.begin(), covered.end(), [](char v) { return v != 0; });
+}
+
+// ---- The whole layout ----
+
+// Working state of one width distribution: the column widths, their marks and the counters.
+struct TLMTableItemInfo::TWidthPass {
+  std::vector<int64_t> W;
+  std::vector<int> Mark;  // 0 free, 1 merged pixel, 2 pixel, 3 merged percent, 4 percent
+  int32_t Decided = 0, PixelDecided = 0;
+  int64_t Extra = 0;
+  bool AllFixed = false;
+  int64_t HP = 0, G = 0, CHS = 0, CBW = 0;
+};
+
+void TLMTableItemInfo::SpreadCellWidth(TWidthPass& P, int32_t First, int32_t Span, int64_t A,
+                                       int TopMark) {
+  if (A == 0) return;
+  const int32_t cols = static_cast<int32_t>(P.W.size());
+  Span = std::min(Span, cols - First);
+  if (Span <= 0) return;
+  const int64_t need = A + 2 * P.HP;
+  std::vector<int32_t> eligible;
+  for (int level = 0; level <= TopMark && eligible.empty(); ++level)
+    for (int32_t c = First; c < First + Span; ++c)
+      if (P.Mark[static_cast<size_t>(c)] <= level) eligible.push_back(c);
+  if (eligible.empty()) return;
+  int64_t have = -P.CHS - 2 * P.CBW;
+  for (int32_t c = First; c < First + Span; ++c) have += P.W[static_cast<size_t>(c)] + P.G;
+  int64_t sum = 0, zeros = 0;
+  std::vector<int64_t> weight;
+  for (int32_t c : eligible) {
+    int64_t w = P.W[static_cast<size_t>(c)] + 2 * P.HP;
+    if (w == 0) {
+      w = 1;
+      ++zeros;
+    }
+    weight.push_back(w);
+    sum += w;
+  }
+  if (have >= need) return;
+  int64_t d = need - have;
+  if (!P.AllFixed) {
+    d = std::min(d, P.Extra);
+    P.Extra -= d + zeros;
+  }
+  d += sum;
+  for (size_t i = 0; i < eligible.size() && sum != 0; ++i) {
+    const int64_t made = MulDiv64(weight[i], d, sum);
+    P.W[static_cast<size_t>(eligible[i])] = made - 2 * P.HP;
+    sum -= weight[i];
+    d -= made;
+  }
+}
+
+void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64_t CellsWidth) {
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  for (int32_t i = 0; i < cols; ++i) {
+    std::vector<int64_t> best;  // by span length
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c <= i; ++c) {
+        const TLMTableCellData* cell = FRows->GetCell(r, c);
+        if (!cell || cell->FColSpan < 2 || c + cell->FColSpan - 1 != i) continue;
+        if (Percent ? cell->FBestWidth >= 0 : cell->FBestWidth <= 0) continue;
+        const auto k = static_cast<size_t>(cell->FColSpan);
+        const int64_t v = Percent ? MulDiv64(-int64_t{cell->FBestWidth}, CellsWidth, 100) - 2 * P.HP
+                                  : int64_t{Px(cell->FBestWidth)};
+        if (best.size() <= k) best.resize(k + 1, INT64_MIN);
+        best[k] = std::max(best[k], v);
+      }
+    if (best.empty()) continue;
+    const auto kMax = static_cast<int32_t>(best.size()) - 1;
+    for (int32_t k = 2; k <= kMax; ++k)
+      if (best[static_cast<size_t>(k)] > 0)
+        SpreadCellWidth(P, i - k + 1, k, best[static_cast<size_t>(k)], Percent ? 4 : 2);
+    for (int32_t c = std::max(0, i - kMax + 1); c <= i; ++c)
+      if (P.Mark[static_cast<size_t>(c)] == 0) {
+        P.Mark[static_cast<size_t>(c)] = Percent ? 3 : 1;
+        ++P.Decided;
+        if (!Percent) ++P.PixelDecided;
+      }
+  }
+}
+
+void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas,
+                                   bool Force, bool Reformat) {
+  const TLMTableMetrics m = GetMetrics(false);
+  // 2. Empty grid.
+  if (FRows->Empty()) {
+    F.Clear();
+    F.FWidth = SaturateToInt32(2 * (m.BWX + m.BHS));
+    F.FHeight = SaturateToInt32(std::max<int64_t>(1, 2 * (m.BWY + m.BVS)));
+    return;
+  }
+  const int32_t cols = GetColCount();
+  const int64_t O = 2 * (m.BWX + m.BHS) + m.CHS * (cols - 1) + 2 * m.CBWX * cols;
+  TWidthPass P;
+  P.HP = m.HP;
+  P.CHS = m.CHS;
+  P.CBW = m.CBWX;
+  P.G = m.CHS + 2 * m.CBWX + 2 * m.HP;
+  int64_t tableWidth = 0;
+  // 3. Stored column widths, when they make sense for this grid.
+  const TLMTableStoredColWidths* stored = FStoredColWidths.get();
+  bool useStored = stored && stored->ppxDevice > 0 && stored->TableWidth > 0 &&
+                   stored->ColWidths.Count() == cols;
+  for (int32_t c = 0; useStored && c < cols; ++c) useStored = stored->ColWidths.Get(c) >= 0;
+  if (useStored) {
+    const int64_t ppx = cursad ? cursad->ppixDevice : GetScreenPixelsPerInch();
+    tableWidth = MulDiv64(stored->TableWidth, ppx, stored->ppxDevice);
+    for (int32_t c = 0; c < cols; ++c)
+      P.W.push_back(MulDiv64(stored->ColWidths.Get(c), ppx, stored->ppxDevice));
+  } else {
+    // 4. Target width.
+    int64_t W = 0;
+    if (FBestWidth > 0) {
+      W = Px(FBestWidth);
+    } else if (FBestWidth < 0) {
+      W = (-int64_t{FBestWidth} * Width) / 100;
+    } else {
+      P.AllFixed = AreAllColWidthsFixed();
+      if (!P.AllFixed) W = std::max<int64_t>(CalculateMinWidth(cursad, Canvas, true), Width);
+    }
+    // 5. Unchanged width.
+    if (W != 0 && W == F.FWidth && !Force) return;
+    tableWidth = W;
+    // 6.
+    int64_t cellsWidth = 0, contentWidth = 0;
+    if (!P.AllFixed) {
+      cellsWidth = W - O;
+      contentWidth = cellsWidth - 2 * m.HP * cols;
+    }
+    // 7. Column minima.
+    const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
+    int64_t sumMin = 0;
+    for (int32_t c = 0; c < cols; ++c) {
+      const int64_t v = ignoreContent ? 0 : FRows->GetColMinWidth(c, cursad, Canvas);
+      P.W.push_back(v);
+      sumMin += v;
+    }
+    bool spannedDone = false;
+    // 8.
+    const int64_t minW = P.AllFixed ? 0 : CalculateMinWidth(cursad, Canvas, false);
+    const int32_t rows = GetRowCount();
+    if (!P.AllFixed && W <= minW) {
+      if (!ignoreContent) {
+        TLMIntegerList widths;
+        for (int64_t v : P.W) widths.Add(SaturateToInt32(v));
+        std::unique_ptr<TLMIntegerList> bestList;
+        for (int32_t r = 0; r < rows; ++r)
+          for (int32_t c = 0; c < cols; ++c)
+            if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->FColSpan > 1)
+              DistributeSpannedMinWidth(r, c, GetCellMinWidth(cell, cursad, Canvas), widths,
+                                        bestList, sumMin);
+        for (int32_t c = 0; c < cols; ++c) P.W[static_cast<size_t>(c)] = widths.Get(c);
+      }
+      tableWidth = minW;
+    } else {
+      P.Mark.assign(static_cast<size_t>(cols), 0);
+      if (!P.AllFixed) {
+        // 4a. Percent columns.
+        P.Extra = contentWidth - sumMin;
+        std::vector<int64_t> pct(static_cast<size_t>(cols), 0);
+        int64_t sumPct = 0, sumMinPct = 0;
+        for (int32_t c = 0; c < cols; ++c) {
+          const auto i = static_cast<size_t>(c);
+          pct[i] = std::max<int64_t>(
+              0, int64_t{FRows->GetColPercentWidth(c, SaturateToInt32(cellsWidth))} - 2 * m.HP);
+          if (pct[i] > P.W[i]) {
+            sumPct += pct[i];
+            sumMinPct += P.W[i];
+            P.Extra += P.W[i];
+          }
+        }
+        if (sumPct != 0) {
+          sumPct = std::max(sumPct, P.Extra);
+          for (int32_t c = 0; c < cols; ++c) {
+            const auto i = static_cast<size_t>(c);
+            if (pct[i] == 0) continue;
+            if (pct[i] <= P.W[i]) {
+              P.Mark[i] = 4;
+              ++P.Decided;
+            } else {
+              sumMinPct -= P.W[i];
+              int64_t w = MulDiv64(pct[i], P.Extra, sumPct);
+              sumPct -= pct[i];
+              if (w > 0) {
+                P.Mark[i] = 4;
+                ++P.Decided;
+              }
+              w = std::min(w, P.Extra - sumMinPct);
+              P.W[i] = std::max(P.W[i], w);
+              P.Extra -= P.W[i];
+            }
+            if (P.Extra == 0 && sumMinPct == 0) break;
+          }
+        }
+        // 4b. Merged percent cells.
+        if (P.Extra > 0) SpreadMergedBestWidths(P, true, cellsWidth);
+      }
+      // A free column's pixel best width, marking the column when it has one.
+      const auto pixelColumn = [&](size_t i) {
+        const int64_t w = Px(FRows->GetColBestWidth(static_cast<int32_t>(i)));
+        if (w > 0) {
+          P.Mark[i] = 2;
+          ++P.Decided;
+          ++P.PixelDecided;
+        }
+        return w;
+      };
+      if (P.AllFixed) {
+        // 4c.
+        for (size_t i = 0; i < P.W.size(); ++i)
+          if (P.Mark[i] == 0) P.W[i] = std::max(P.W[i], pixelColumn(i));
+      } else if (P.Extra > 0) {
+        // 4d.
+        std::vector<int64_t> want(static_cast<size_t>(cols), 0);
+        int64_t den = 0;
+        for (int32_t c = 0; c < cols; ++c) {
+          const auto i = static_cast<size_t>(c);
+          if (P.Mark[i] != 0) continue;
+          const int64_t w = pixelColumn(i);
+          if (P.W[i] < w) {
+            want[i] = w;
+            P.Extra += P.W[i];
+            den += w;
+          }
+        }
+        int64_t num = std::min(den, P.Extra);
+        for (int32_t c = 0; c < cols && den > 0; ++c) {
+          const auto i = static_cast<size_t>(c);
+          if (P.Mark[i] != 2 || want[i] <= 0) continue;
+          int64_t v = MulDiv64(want[i], num, den);
+          v = std::min(v, P.Extra);
+          v = std::max(v, P.W[i]);
+          P.Extra -= v;
+          P.W[i] = v;
+          den -= want[i];
+          num -= v;
+        }
+      }
+      // 4e. Merged cells' minimal widths.
+      if (!ignoreContent && !spannedDone) {
+        for (int32_t r = 0; r < rows; ++r)
+          for (int32_t c = 0; c < cols; ++c)
+            if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->FColSpan > 1)
+              SpreadCellWidth(P, c, cell->FColSpan, GetCellMinWidth(cell, cursad, Canvas), 5);
+        spannedDone = true;
+      }
+      // 4f. Merged pixel cells.
+      if (P.AllFixed || P.Extra > 0) SpreadMergedBestWidths(P, false, cellsWidth);
+      if (P.AllFixed) {
+        int64_t sum = 0;
+        for (int64_t v : P.W) sum += v;
+        tableWidth = 2 * m.HP * cols + O + sum;
+      } else if (P.Extra > 0) {
+        if (P.Decided < cols) {
+          // 4g. Equal shares to free columns.
+          for (int32_t c = 0; c < cols && P.Extra > 0; ++c) {
+            const auto i = static_cast<size_t>(c);
+            if (P.Mark[i] != 0) continue;
+            const int64_t a = P.Extra / (cols - P.Decided);
+            P.W[i] += a;
+            P.Extra -= a;
+            ++P.Decided;
+          }
+        } else {
+          // No free column: to percent columns by their percentages when no column is fixed
+          // in pixels, else to the other columns by their best widths (uncapped).
+          const bool byPercent = P.PixelDecided <= 0;
+          std::vector<int64_t> wt(static_cast<size_t>(cols), 0);
+          int64_t s = 0;
+          for (int32_t c = 0; c < cols; ++c) {
+            if (FRows->IsPercentCol(c) != byPercent) continue;
+            int64_t w = 0;
+            if (byPercent) {
+              w = std::max<int64_t>(
+                  1, int64_t{FRows->GetColPercentWidth(c, SaturateToInt32(cellsWidth))} - 2 * m.HP);
+            } else {
+              w = FRows->GetColBestWidth(c);
+              if (w == 0) w = 1;
+            }
+            wt[static_cast<size_t>(c)] = w;
+            s += w;
+          }
+          for (int32_t c = 0; c < cols && P.Extra > 0; ++c) {
+            const auto i = static_cast<size_t>(c);
+            if (wt[i] == 0) continue;
+            int64_t add = MulDiv64(P.Extra, wt[i], s);
+            if (byPercent) add = std::min(add, P.Extra);
+            P.W[i] += add;
+            P.Extra -= add;
+            s -= wt[i];
+          }
+        }
+      }
+    }
+  }
+  F.Clear();
+  F.FWidth = SaturateToInt32(tableWidth);
+  for (int64_t& v : P.W) v = std::clamp<int64_t>(v, 0, INT32_MAX);
+  Store(F.ColWidths, P.W);
+  // 9 to 13.
+  TCanvas* const keptCanvas = FLayoutCanvas;
+  FLayoutCanvas = Canvas;
+  const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
+  bool hasVerticalText = false;
+  FormatCells(F, Force, Reformat, hasVerticalText);
+  PlaceRowHeights(F);
+  PlaceRows(F);
+  if (hasVerticalText) {
+    FormatVerticalTextCells(F, Force, Reformat);
+  }
+}
+
+// ---- Cell positions and cell documents ----
+
+namespace {
+// Lays one cell document out; the absolute root keeps lmstFormattingPart meanwhile and the
+// cell lmstDoNotMoveChildren.
+void FormatCellDocument(TLMTableCellData& Cell, TCanvas* Canvas, bool Force, bool Reformat) {
+  Cell.State.Include(lmstDoNotMoveChildren);
+  const TLMScopeExit restore([&] { Cell.State.Exclude(lmstDoNotMoveChildren); });
+  Cell.Format_(false, true, true, 0, Canvas, false, Force, Reformat, false, false);
+}
+
+class TFormattingPartScope {
+ public:
+  explicit TFormattingPartScope(TCustomLMData* Main)
+      : FRoot(Main ? Main->GetAbsoluteRootData() : nullptr) {
+    if (FRoot && !FRoot->State.Contains(lmstFormattingPart)) {
+      FRoot->State.Include(lmstFormattingPart);
+      FSet = true;
+    }
+  }
+  ~TFormattingPartScope() {
+    if (FSet) FRoot->State.Exclude(lmstFormattingPart);
+  }
+  TFormattingPartScope(const TFormattingPartScope&) = delete;
+  TFormattingPartScope& operator=(const TFormattingPartScope&) = delete;
+
+ private:
+  TCustomLMData* FRoot;
+  bool FSet = false;
+};
+}  // namespace
+
+void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
+                                   bool& HasVerticalText) {
+  HasVerticalText = false;
+  const TLMTableMetrics m = GetMetrics(false);
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  const int64_t G = m.CHS + 2 * m.CBWX + 2 * m.HP;
+  std::vector<int64_t> starts;
+  int64_t x = m.BWX + m.BHS + m.CBWX;
+  for (int32_t c = 0; c < cols; ++c) {
+    starts.push_back(x);
+    x += F.ColWidths.Get(c) + G;
+  }
+  Store(F.ColStarts, starts);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell) continue;
+      const int32_t span = std::clamp(cell->FColSpan, 1, cols - c);
+      int64_t w = 2 * m.HP + int64_t{span - 1} * G;
+      for (int32_t k = c; k < c + span; ++k) w += F.ColWidths.Get(k);
+      cell->FLeft = SaturateToInt32(starts[static_cast<size_t>(c)]);
+      cell->FWidth = SaturateToInt32(std::max<int64_t>(w, 0));
+    }
+  const TFormattingPartScope part(GetMainLMData());
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell) continue;
+      if (cell->IsVerticalText())
+        HasVerticalText = true;
+      else
+        FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
+    }
+}
+
+void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,
+                                               bool Reformat) {
+  const TFormattingPartScope part(GetMainLMData());
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c)
+      if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->IsVerticalText())
+        FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
+}
+
+// ---- Row heights ----
+
+void TLMTableItemInfo::PlaceRowHeights(TLMTableItemFormattingInfo& F) {
+  const TLMTableMetrics m = GetMetrics(false);
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  int64_t height = 2 * (rows * m.VP + m.BWY + m.BVS) + int64_t{rows - 1} * m.CVS +
+                   2 * int64_t{rows} * m.CBWY;
+  std::vector<int64_t> heights;
+  for (int32_t r = 0; r < rows; ++r) {
+    heights.push_back(FRows->GetRow(r)->GetHeight());
+    height += heights.back();
+  }
+  // Merged rows: a cell over several rows that needs more than its rows give.
+  const TLMStyle* style = GetTableStyle();
+  const int64_t vpScreen =
+      std::clamp<int64_t>(style ? style->GetAsPixels(FCellVPadding) : FCellVPadding, 0, 32767);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || cell->FRowSpan <= 1) continue;
+      const int32_t s = std::min(cell->FRowSpan, rows - r);
+      const int64_t E = int64_t{cell->GetCellHeight()} + 2 * vpScreen;
+      int64_t H = -m.CVS - 2 * m.CBWY, freeSum = 0, all = 0;
+      std::vector<char> isFree(static_cast<size_t>(s), 0);
+      bool anyFree = false;
+      for (int32_t k = 0; k < s; ++k) {
+        const int64_t h = heights[static_cast<size_t>(r + k)];
+        H += h + m.CVS + 2 * m.VP + 2 * m.CBWY;
+        all += h;
+        if (!FRows->GetRow(r + k)->HasCellEndingBy(r + k, r, s)) {
+          isFree[static_cast<size_t>(k)] = 1;
+          freeSum += h;
+          anyFree = true;
+        }
+      }
+      if (H >= E) continue;
+      int64_t D = E - H;
+      height += D;
+      int64_t den = anyFree ? freeSum : all;
+      for (int32_t k = 0; k < s; ++k) {
+        if (anyFree && !isFree[static_cast<size_t>(k)]) continue;
+        int64_t& h = heights[static_cast<size_t>(r + k)];
+        const int64_t g = den == 0 ? D : MulDiv64(h, D, den);
+        den -= h;
+        h += g;
+        D -= g;
+      }
+    }
+  F.FHeight = SaturateToInt32(std::max<int64_t>(height, 0));
+  Store(F.RowHeights, heights);
+}
+
+void TLMTableItemInfo::PlaceRows(TLMTableItemFormattingInfo& F) {
+  const TLMTableMetrics m = GetMetrics(false);
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
+  std::vector<int64_t> starts;
+  int64_t y = m.BWY + m.BVS + m.CBWY;
+  for (int32_t r = 0; r < rows; ++r) {
+    starts.push_back(y);
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell) continue;
+      const int32_t s = std::clamp(cell->FRowSpan, 1, rows - r);
+      int64_t h = 2 * m.VP + int64_t{s - 1} * GY;
+      for (int32_t k = r; k < r + s; ++k) h += F.RowHeights.Get(k);
+      cell->FTop = SaturateToInt32(y);
+      cell->FHeight = SaturateToInt32(std::max<int64_t>(h, 0));
+    }
+    y += F.RowHeights.Get(r) + GY;
+  }
+  Store(F.RowStarts, starts);
+}
+
+// ---- The cell as a document placed by its table ----
+
+namespace {
+int32_t CellPadding(const TLMTableCellData& Cell, bool Vertical) {
+  const TLMTableItemInfo* table = Cell.GetTable();
+  if (!table) return 0;
+  const TLMStyle* style = table->GetTableStyle();
+  const TLMStyleLength v = Vertical ? table->GetCellVPadding() : table->GetCellHPadding();
+  return std::clamp(style ? style->GetAsPixels(v) : v, 0, 32767);
+}
+}  // namespace
+
+int32_t TLMTableCellData::GetWidth() const {
+  return std::max(0, SaturateToInt32(int64_t{FWidth} - 2 * int64_t{CellPadding(*this, false)}));
+}
+int32_t TLMTableCellData::GetHeight() {
+  return std::max(0, SaturateToInt32(int64_t{FHeight} - 2 * int64_t{CellPadding(*this, true)}));
+}
+int32_t TLMTableCellData::GetAreaWidth() { return GetWidth(); }
+int32_t TLMTableCellData::GetAreaHeight() { return GetHeight(); }
+
+int32_t TLMTableCellData::GetHOffs() {
+  const TLMTableItemInfo* table = GetTable();
+  return SaturateToInt32(-(int64_t{CellPadding(*this, false)} +
+                           (table ? table->MyClientLeft : 0) + FLeft));
+}
+
+int32_t TLMTableCellData::GetVOffs() {
+  const TLMTableItemInfo* table = GetTable();
+  return SaturateToInt32(-(int64_t{CellPadding(*this, true)} + GetExtraVOffs() +
+                           (table ? table->MyClientTop : 0) + FTop));
+}
+
+TLMVerticalAlign TLMTableCellData::GetVerticalAlign() {
+  switch (GetRealVAlign()) {
+    case lmcMiddle:
+      return lmveraMiddle;
+    case lmcBottom:
+      return lmveraBottom;
+    default:
+      return lmveraTop;
+  }
+}
+
+void TLMTableCellData::CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex) {
+  ALeft = 0;
+  ATop = 0;
+  TLMTableItemInfo* table = GetTable();
+  auto* main = table ? dynamic_cast<TCustomLMFormattedData*>(table->GetMainLMData()) : nullptr;
+  if (!main) return;
+  if (Ex)
+    main->GetOriginEx(ALeft, ATop);
+  else
+    main->GetOrigin(ALeft, ATop);
+  int32_t itemLeft = 0, itemTop = 0;
+  const int32_t itemNo = main->GetItemNo(table);
+  if (itemNo >= 0) main->GetItemCoords(itemNo, itemLeft, itemTop);
+  ALeft = SaturateToInt32(int64_t{ALeft} + itemLeft + FLeft + CellPadding(*this, false));
+  ATop = SaturateToInt32(int64_t{ATop} + itemTop + FTop + CellPadding(*this, true) +
+                         GetExtraVOffs());
+}
+
+void TLMTableCellData::GetOrigin(int32_t& ALeft, int32_t& ATop) { CellOrigin(ALeft, ATop, false); }
+void TLMTableCellData::GetOriginEx(int32_t& ALeft, int32_t& ATop) {
+  CellOrigin(ALeft, ATop, true);
+}
+
+void TLMTableCellData::GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) {
+  ParentItemNo = -1;
+  Location = nullptr;
+  TLMTableItemInfo* table = GetTable();
+  if (!table || !table->GetMainLMData()) return;
+  ParentItemNo = table->GetMainLMData()->GetItemNo(table);
+  int32_t row = -1, col = -1;
+  if (ParentItemNo >= 0 && table->GetCellPosition(this, row, col))
+    Location = new TLMTableStoreSubLMData(row, col);
+}
+
+}  // namespace lectara

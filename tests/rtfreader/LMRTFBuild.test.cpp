@@ -1,0 +1,582 @@
+// RTF read into a viewer's document: text, styles by mode, pictures, fields, links,
+// bookmarks, page breaks, notes, style templates, the viewer's format sniffing, and damaged
+// input through the whole builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "common/HostileInput.h"
+#include "document/LMFieldItems.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMItem.Tab.h"
+#include "document/LMSavingData.h"
+#include "document/LMSeqItem.h"
+#include "platform/Classes.h"
+#include "printing/LMNote.h"
+#include "rtfreader/LMRTFProps.h"
+#include "viewer/ViewerTestHelpers.h"
+
+namespace lectara::test {
+namespace {
+
+// A 2 x 2 PNG.
+const char* const kPng2x2 =
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049444154789c63f8cfc0"
+    "00440c100a001fee03fd8b5f14d40000000049454e44ae426082";
+
+std::string HexToBytes(const char* hex) {
+  std::string bytes;
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) bytes += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+  return bytes;
+}
+
+class RTFBuildTest : public ::testing::Test {
+ protected:
+  TLMRTFBuilder& Props() { return static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties()); }
+  TLMRTFErrorCode Load(const std::string& rtf) {
+    TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+    return F.Data().LoadRTFFromStream(s);
+  }
+  int Count() { return F.Data().GetItemCount(); }
+  TCustomLMItemInfo* Item(int i) { return F.Data().GetItem(i); }
+  std::wstring Text(int i) { return F.Data().GetItemTextW(i); }
+  const TFontInfo& TextStyle(int i) { return *F.Style->GetTextStyles().Items(Item(i)->StyleNo); }
+  std::wstring AllText() {
+    std::wstring all;
+    for (int i = 0; i < Count(); ++i) {
+      if (i > 0 && !Item(i)->GetSameAsPrev()) all += L"|";
+      all += Item(i)->StyleNo >= 0 ? Text(i) : L"<" + std::to_wstring(Item(i)->StyleNo) + L">";
+    }
+    return all;
+  }
+  // Formats, paints and saves as LMF and reads that back: what a read built must survive it.
+  void CheckUsable() {
+    F.V().Format();
+    F.V().Repaint();
+    TMemoryStream lmf;
+    ASSERT_TRUE(F.V().SaveLMFToStream(lmf, false));
+    lmf.SetPosition(0);
+    const int count = Count();
+    ASSERT_TRUE(F.V().LoadLMFFromStream(lmf));
+    EXPECT_EQ(Count(), count);
+  }
+  TViewerFixture F;
+};
+
+TEST_F(RTFBuildTest, TheViewerCreatesTheBuilderAndLoadsParagraphs) {
+  ASSERT_NE(dynamic_cast<TLMRTFBuilder*>(&F.V().GetRTFReadProperties()), nullptr);
+  EXPECT_EQ(Load("{\\rtf1 abc\\par def{\\b  ghi}\\line jkl}"), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"abc|def ghi|jkl");
+  EXPECT_TRUE(Item(3)->GetBR());
+  EXPECT_TRUE(TextStyle(2).GetStyle().Contains(TFontStyle::fsBold));
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, LoadFromStreamGivesTheDocumentNotItsMarkup) {
+  for (const char* rtf : {"{\\rtf1 Hello\\par world}", "{\\rtf1 Hello\\par {\\b world"}) {
+    const std::string s = rtf;
+    TPointerStream stream(s.data(), static_cast<int64_t>(s.size()));
+    ASSERT_TRUE(F.V().LoadFromStream(stream, lmynaAuto));
+    EXPECT_EQ(AllText(), L"Hello|world") << rtf;
+  }
+}
+
+TEST_F(RTFBuildTest, LoadRTFSetsAndClearsTheBasePath) {
+  const std::wstring file = L"Z:\\tmp\\lectara-rtf-base.rtf";
+  {
+    TFileStream out(file, fmCreate);
+    const std::string rtf = "{\\rtf1 x}";
+    out.WriteBuffer(rtf.data(), static_cast<int32_t>(rtf.size()));
+  }
+  std::wstring seen;
+  Props().OnAllowUseStyle = [&](int32_t, bool, bool&) { seen = Props().GetBasePath(); };
+  EXPECT_TRUE(F.V().LoadRTF(file));
+  EXPECT_EQ(seen, L"Z:\\tmp\\");
+  EXPECT_TRUE(Props().GetBasePath().empty());
+  ::DeleteFileW(file.c_str());
+}
+
+TEST_F(RTFBuildTest, SettingsDefaultsAssignAndNegativeStyleNumbers) {
+  TLMRTFBuilder a, b;
+  EXPECT_EQ(a.UnicodeMode, lmruOnlyUnicode);
+  EXPECT_EQ(a.TextStyleMode, lmrsUseClosest);
+  EXPECT_TRUE(a.SkipHiddenText);
+  EXPECT_TRUE(a.BasePathLinks);
+  EXPECT_EQ(a.ConvertHighlight, rtfhlColorTable);
+  b.SetTextStyleNo(3);
+  b.IgnoreNotes = true;
+  b.StoreImagesFileNames = true;
+  a.Assign(&b);
+  EXPECT_EQ(a.GetTextStyleNo(), 3);
+  EXPECT_TRUE(a.IgnoreNotes);
+  EXPECT_FALSE(a.StoreImagesFileNames);  // not among the copied settings
+  EXPECT_THROW(a.SetParaStyleNo(-1), Exception);
+  EXPECT_EQ(a.GetParaStyleNo(), 0);
+}
+
+TEST_F(RTFBuildTest, AddIfNeededSharesEqualStylesAndFindsEachSizeAgain) {
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < 3; ++i)
+    for (int n = 10; n < 60; ++n) rtf += "{\\fs" + std::to_string(n) + " x}";
+  rtf += "{\\caps a}{\\caps b}{\\fs0\\up6 z}{\\fs-20 y}{\\fs2147483647 w}\\par\\sl-600\\slmult0 p\\par q}";
+  const int before = F.Style->GetTextStyles().Count();
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  // 50 sizes, one all-caps style, the three hostile sizes at most three more.
+  EXPECT_LE(F.Style->GetTextStyles().Count() - before, 50 + 1 + 3 + 1);
+  for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
+    EXPECT_GE(F.Style->GetTextStyles().Items(i)->GetSizeDouble(), 1);
+  // The two paragraphs of exact spacing share one style.
+  EXPECT_EQ(Item(Count() - 1)->ParaNo, Item(Count() - 2)->ParaNo);
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, ManyDistinctSizesAreFoundByIndex) {
+  Props().TextStyleMode = lmrsAddIfNeeded;
+  const int n = std::getenv("LECTARA_LONG_SWEEPS") ? 100000 : 5000;
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < n; ++i) rtf += "{\\fs" + std::to_string(2 + i) + " x}";
+  rtf += "}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  EXPECT_GE(F.Style->GetTextStyles().Count(), n);
+}
+
+TEST_F(RTFBuildTest, ClosestPicksThePlainWinnerAndRefusalGivesZero) {
+  TFontInfos& styles = F.Style->GetTextStyles();
+  TFontInfo* bold = styles.Add();
+  bold->Assign(styles.Items(0));
+  bold->SetStyle(TFontStyles{TFontStyle::fsBold});
+  const int boldNo = styles.Count() - 1;
+  Props().TextStyleMode = lmrsUseClosest;
+  ASSERT_EQ(Load("{\\rtf1 {\\b a}b}"), rtf_ec_OK);
+  EXPECT_EQ(Item(0)->StyleNo, boldNo);
+  EXPECT_NE(Item(1)->StyleNo, boldNo);
+  F.V().Clear();
+  Props().OnAllowUseStyle = [](int32_t, bool, bool& Allow) { Allow = false; };
+  ASSERT_EQ(Load("{\\rtf1 {\\b a}\\qc b}"), rtf_ec_OK);
+  for (int i = 0; i < Count(); ++i) {
+    EXPECT_EQ(Item(i)->StyleNo, 0);
+    EXPECT_EQ(Item(i)->ParaNo, 0);
+  }
+}
+
+TEST_F(RTFBuildTest, SpecifiedStylesAndTabsAsItems) {
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsUseSpecified;
+  Props().SetTextStyleNo(1);
+  F.Style->SetSpacesInTab(0);
+  ASSERT_EQ(Load("{\\rtf1 a\\tab b}"), rtf_ec_OK);
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(Item(1)->StyleNo, -12);
+  EXPECT_EQ(Item(0)->StyleNo, 1);
+  F.V().Clear();
+  F.Style->SetSpacesInTab(4);
+  ASSERT_EQ(Load("{\\rtf1 a\\tab b}"), rtf_ec_OK);
+  EXPECT_EQ(Count(), 1);
+}
+
+struct TUnicodeRow {
+  const char* Rtf;
+  const wchar_t* Text;
+};
+
+TEST_F(RTFBuildTest, UnicodeSkipCounts) {
+  const std::string letters(300, 'b');
+  const TUnicodeRow rows[] = {
+      {"{\\rtf1 x\\u8364?y}", L"x\u20ACy"},
+      {"{\\rtf1 \\uc0\\u8364 y}", L"\u20ACy"},
+      {"{\\rtf1 \\uc2\\u8364 ab c}", L"\u20AC c"},
+      {"{\\rtf1 \\uc-5\\u65 abc}", L"Aabc"},
+      {"{\\rtf1 \\u8226\\bullet x}", L"\u2022x"},
+  };
+  for (const TUnicodeRow& row : rows) {
+    F.V().Clear();
+    ASSERT_EQ(Load(row.Rtf), rtf_ec_OK) << row.Rtf;
+    std::wstring all;
+    for (int i = 0; i < Count(); ++i) all += Text(i);
+    EXPECT_EQ(all, row.Text) << row.Rtf;
+  }
+  F.V().Clear();
+  ASSERT_EQ(Load("{\\rtf1 \\uc2147483647\\u65 " + letters + "}"), rtf_ec_OK);
+  std::wstring all;
+  for (int i = 0; i < Count(); ++i) all += Text(i);
+  EXPECT_EQ(all, L"A" + std::wstring(45, L'b'));
+}
+
+TEST_F(RTFBuildTest, HiddenTextIsSkippedOrKept) {
+  ASSERT_EQ(Load("{\\rtf1 a{\\v hidden}b}"), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"ab");
+  F.V().Clear();
+  Props().SkipHiddenText = false;
+  Props().TextStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(Load("{\\rtf1 a{\\v hidden}b}"), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"ahiddenb");
+  EXPECT_TRUE(TextStyle(1).GetOptions().Contains(lmteoHidden));
+}
+
+TEST_F(RTFBuildTest, FieldsBecomeItems) {
+  const char* rtf =
+      "{\\rtf1 a{\\field{\\*\\fldinst PAGE \\\\* ArabicDash}{\\fldrslt 9}}"
+      "b{\\field{\\*\\fldinst PAGEREF x}{\\fldrslt 3}}"
+      "c{\\field{\\*\\fldinst DOCPROPERTY Pages}{\\fldrslt 7}}"
+      "d{\\field{\\*\\fldinst SEQ @footnote@ \\\\* roman \\\\r 5}{\\fldrslt v}}"
+      "e{\\field{\\*\\fldinst SYMBOL x}{\\fldrslt R}}"
+      "f{\\field{\\*\\fldinst SYMBOL 65 \\\\s 1e300}{\\fldrslt}}}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"a<-208>b3c<-209>d<-202>eRfA");
+  auto* seq = dynamic_cast<TLMSeqItemInfo*>(Item(5));
+  ASSERT_NE(seq, nullptr);
+  EXPECT_EQ(seq->SeqName, L"_@footnote@");
+  EXPECT_TRUE(seq->Reset);
+  EXPECT_EQ(seq->StartFrom, 5);
+  const TFontInfo& symbol = TextStyle(Count() - 1);
+  EXPECT_LE(symbol.GetSizeDouble(), 3276);
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, HyperlinksGiveTargetsAndHints) {
+  F.V().OnReadHyperlink = [](TObject*, const std::wstring& Target, const std::wstring&, TLMLoadFormat,
+                             int32_t&, TLMTag& Tag, TLMRawByteString&) { Tag = Target; };
+  Props().SetBasePath(L"C:\\docs\\");
+  ASSERT_EQ(Load("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"page.htm\" \\\\l \"top\" \\\\o \"tip\"}"
+                 "{\\fldrslt link}} {\\field{\\*\\fldinst HYPERLINK \"\\\\\\\\\\\\\\\\srv\\\\\\\\a.htm\"}{\\fldrslt unc}}}"),
+            rtf_ec_OK);
+  ASSERT_GE(Count(), 3);
+  EXPECT_EQ(Item(0)->Tag, L"C:\\docs\\page.htm#top");
+  EXPECT_EQ(Item(0)->Hint, L"tip");
+  EXPECT_EQ(Item(Count() - 1)->Tag, L"\\\\srv\\a.htm");
+  Props().SetBasePath(L"");
+}
+
+TEST_F(RTFBuildTest, BookmarksAndPageBreaks) {
+  ASSERT_EQ(Load("{\\rtf1 a{\\*\\bkmkstart here}{\\*\\bkmkend here}b\\page c\\par d}"), rtf_ec_OK);
+  ASSERT_EQ(AllText(), L"ab|c|d");
+  ASSERT_NE(Item(1)->Checkpoint, nullptr);
+  EXPECT_EQ(Item(1)->Checkpoint->Name, L"here");
+  EXPECT_TRUE(Item(2)->GetPageBreakBefore());
+  EXPECT_FALSE(Item(3)->GetPageBreakBefore());
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, NotesFromReferenceMarksAndFromText) {
+  ASSERT_EQ(Load("{\\rtf1 a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}"
+                 " bX{\\footnote inner{\\footnote skipped}}"
+                 " c{\\super\\chftn}{\\footnote\\ftnalt end}}"),
+            rtf_ec_OK);
+  std::vector<TCustomLMNoteItemInfo*> notes;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* n = dynamic_cast<TCustomLMNoteItemInfo*>(Item(i))) notes.push_back(n);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(dynamic_cast<TLMFootnoteItemInfo*>(notes[0]), nullptr);
+  EXPECT_EQ(notes[1]->FormatString, L"X");
+  EXPECT_NE(dynamic_cast<TLMEndnoteItemInfo*>(notes[2]), nullptr);
+  std::wstring inner;
+  for (int i = 0; i < notes[1]->GetDocument()->GetItemCount(); ++i) inner += notes[1]->GetDocument()->GetItemTextW(i);
+  EXPECT_EQ(inner, L"inner");
+  EXPECT_EQ(AllText().find(L"X"), std::wstring::npos);
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, PicturesScaledInvalidAndDamaged) {
+  // A 1 x 1 24-bit DIB.
+  const std::string dib =
+      "28000000010000000100000001001800000000000400000000000000000000000000000000000000"
+      "0000ff00";
+  ASSERT_EQ(Load("{\\rtf1 {\\pict\\dibitmap0\\picwgoal1440\\pichgoal720\\picscalex50 " + dib +
+                 "}{\\pict\\wbitmap0\\picw30000\\pich30000\\wbmbitspixel24 00}"
+                 "{\\pict\\pngblip 89zz50}{\\pict{\\pict 00}\\pngblip 00} after}"),
+            rtf_ec_OK);
+  ASSERT_GE(Count(), 4);
+  auto* first = dynamic_cast<TLMGraphicItemInfo*>(Item(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ImageWidth, F.Style->TwipsToUnits(720));
+  EXPECT_EQ(first->ImageHeight, F.Style->TwipsToUnits(720));
+  for (int i = 1; i < 4; ++i) EXPECT_NE(dynamic_cast<TLMGraphicItemInfo*>(Item(i)), nullptr) << i;
+  EXPECT_EQ(Text(Count() - 1), L" after");
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, IncludedPicturesOpenNoNetworkOrDeviceNames) {
+  std::vector<std::wstring> asked;
+  F.V().OnImportPicture = [&](TObject*, const std::wstring& Location, int32_t, int32_t,
+                               std::unique_ptr<TGraphic>&) { asked.push_back(Location); };
+  for (const char* name : {"\\\\\\\\\\\\\\\\srv\\\\\\\\s\\\\\\\\a.png", "\\\\\\\\\\\\\\\\.\\\\\\\\COM1",
+                           "file://srv/a.png"}) {
+    F.V().Clear();
+    const std::string rtf = std::string("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"") + name +
+                            "\"}{\\fldrslt r}}}";
+    EXPECT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(AllText(), L"r");
+  }
+  // The application still sees every location and decides.
+  EXPECT_EQ(asked.size(), 3u);
+  // A relative name under the base path is opened.
+  const std::string png = HexToBytes(kPng2x2);
+  {
+    TFileStream out(L"Z:\\tmp\\lectara-include.png", fmCreate);
+    out.WriteBuffer(png.data(), static_cast<int32_t>(png.size()));
+  }
+  F.V().Clear();
+  Props().SetBasePath(L"Z:\\tmp\\");
+  EXPECT_EQ(Load("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"lectara-include.png\"}{\\fldrslt r}}}"), rtf_ec_OK);
+  Props().SetBasePath(L"");
+  // The picture, then the field's result, which the picture does not replace.
+  ASSERT_EQ(Count(), 2);
+  EXPECT_NE(dynamic_cast<TLMGraphicItemInfo*>(Item(0)), nullptr);
+  ::DeleteFileW(L"Z:\\tmp\\lectara-include.png");
+}
+
+TEST_F(RTFBuildTest, StyleTemplatesFirstSheetAndNoCycles) {
+  F.V().SetUseStyleTemplates(true);
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  const char* rtf =
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon1 Self;}{\\s2\\sbasedon3 A;}{\\s3\\sbasedon2 B;}"
+      "{\\*\\cs10 Default Paragraph Font;}}{\\stylesheet{\\s0 Other;}}\\pard\\s2 text\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const TLMStyleTemplateCollection& t = F.Style->GetStyleTemplates();
+  EXPECT_GE(t.FindByName(L"A"), 0);
+  EXPECT_LT(t.FindByName(L"Other"), 0);
+  EXPECT_LT(t.FindByName(L"Default Paragraph Font"), 0);
+  for (int i = 0; i < t.Count(); ++i) {
+    int steps = 0;
+    for (const TLMStyleTemplate* a = t.Items(i); a && steps < 10; a = a->GetParent()) ++steps;
+    EXPECT_LT(steps, 10) << "cycle at " << i;
+  }
+  EXPECT_EQ(AllText(), L"text");
+  CheckUsable();
+}
+
+TEST_F(RTFBuildTest, RoundTripThroughOurWriter) {
+  F.Style->GetTextStyles().Items(0)->SetUnicode(true);
+  ASSERT_EQ(Load("{\\rtf1 Plain {\\b bold} {\\i\\fs30 big} \\u1055\\u1088\\u1080\\par\\qc centered\\par "
+                 "a{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}"),
+            rtf_ec_OK);
+  TMemoryStream rtf;
+  TLMRTFSavingData saving{};
+  ASSERT_TRUE(F.Data().SaveRTFToStream(rtf, false, 0, clNone, nullptr, saving, lmrtfdtMain, true, false,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  rtf.SetPosition(0);
+  TViewerFixture back;
+  back.Style->GetTextStyles().Items(0)->SetUnicode(true);
+  static_cast<TLMRTFBuilder&>(back.V().GetRTFReadProperties()).TextStyleMode = lmrsAddIfNeeded;
+  static_cast<TLMRTFBuilder&>(back.V().GetRTFReadProperties()).ParaStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(back.Data().LoadRTFFromStream(rtf), rtf_ec_OK);
+  ASSERT_EQ(back.Data().GetItemCount(), Count());
+  for (int i = 0; i < Count(); ++i) {
+    TCustomLMItemInfo* a = Item(i);
+    TCustomLMItemInfo* b = back.Data().GetItem(i);
+    EXPECT_EQ(a->StyleNo < 0 ? a->StyleNo : 0, b->StyleNo < 0 ? b->StyleNo : 0) << i;
+    EXPECT_EQ(Text(i), back.Data().GetItemTextW(i)) << i;
+    EXPECT_EQ(a->GetSameAsPrev(), b->GetSameAsPrev()) << i;
+    if (a->StyleNo >= 0) {
+      const TFontInfo& x = TextStyle(i);
+      const TFontInfo& y = *back.Style->GetTextStyles().Items(b->StyleNo);
+      EXPECT_EQ(x.GetStyle(), y.GetStyle()) << i;
+      EXPECT_EQ(x.GetSizeDouble(), y.GetSizeDouble()) << i;
+    }
+    EXPECT_EQ(F.Style->GetParaStyles().Items(a->ParaNo)->GetAlignment(),
+              back.Style->GetParaStyles().Items(b->ParaNo)->GetAlignment())
+        << i;
+  }
+}
+
+// ---- Insertion, errors, real producers ----
+
+// A document that refuses the first item of an insertion, as a protected editor does.
+class TRefusingData : public TLMRootLMData {
+ public:
+  bool InsertFirstLMFItem(int32_t&, TLMRawByteString&, TCustomLMItemInfo*&, bool, bool&, int32_t&) override {
+    return false;
+  }
+};
+
+TEST(RTFBuildInsert, ARefusedFirstItemEndsTheInsertionThroughAnException) {
+  TLMStyle style(nullptr);
+  TRefusingData data;
+  data.Settings().Style = &style;
+  TLMRTFBuilder builder;
+  data.Settings().RTFReadProperties = &builder;
+  const std::string rtf = "{\\rtf1 abc}";
+  TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+  int32_t index = 0;
+  EXPECT_THROW(builder.InsertFromStreamEd(s, &data, index), EAbort);
+  EXPECT_TRUE(builder.FailedBecauseOfProtect);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(data.GetItemCount(), 0);
+  // The stream entry points answer a code instead.
+  s.SetPosition(0);
+  EXPECT_EQ(builder.ReadFromStream(s, &data, false), rtf_ec_Exception);
+}
+
+TEST_F(RTFBuildTest, AnErrorKeepsTheItemsBuiltSoFar) {
+  EXPECT_EQ(Load("{\\rtf1 a\\par b{\\b c"), rtf_ec_UnmatchedBrace);
+  EXPECT_EQ(AllText(), L"a|bc");
+}
+
+TEST_F(RTFBuildTest, InsertingTheSameStyleSheetTwiceMergesItsTemplatesOnce) {
+  F.V().SetUseStyleTemplates(true);
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  F.Data().AddNL(L"first", 0, 0);
+  const char* rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Quote;}{\\*\\cs2 Code;}}\\pard\\s1 q\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const int templates = F.Style->GetStyleTemplates().Count();
+  EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Quote"), 0);
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  EXPECT_EQ(F.Style->GetStyleTemplates().Count(), templates);
+  EXPECT_EQ(Text(0), L"first");
+}
+
+std::string RealFixture(const char* name) {
+  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/real/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+struct TRealMode {
+  TLMReaderStyleMode Mode;
+  bool Templates;
+};
+
+class RTFBuildReal : public RTFBuildTest, public ::testing::WithParamInterface<TRealMode> {
+ protected:
+  void SetUp() override {
+    F.V().SetUseStyleTemplates(GetParam().Templates);
+    Props().TextStyleMode = Props().ParaStyleMode = GetParam().Mode;
+    F.V().OnReadHyperlink = [](TObject*, const std::wstring& Target, const std::wstring&, TLMLoadFormat,
+                               int32_t&, TLMTag& Tag, TLMRawByteString&) { Tag = Target; };
+  }
+  int Find(const std::wstring& text) {
+    for (int i = 0; i < Count(); ++i)
+      if (Item(i)->StyleNo >= 0 && Text(i).find(text) != std::wstring::npos) return i;
+    return -1;
+  }
+};
+
+TEST_P(RTFBuildReal, LibreOfficePlainText) {
+  ASSERT_EQ(Load(RealFixture("plain.rtf")), rtf_ec_OK);
+  std::vector<std::wstring> paragraphs;
+  for (int i = 0; i < Count(); ++i) {
+    if (i == 0 || !Item(i)->GetSameAsPrev()) paragraphs.emplace_back();
+    paragraphs.back() += Text(i);
+  }
+  ASSERT_GE(paragraphs.size(), 2u);
+  EXPECT_EQ(paragraphs[0], L"Plain text: first line.");
+  EXPECT_EQ(paragraphs[1], L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC, \u0420\u0443\u0441\u0441\u043A\u0438\u0439, \u4E2D\u6587.");
+}
+
+TEST_P(RTFBuildReal, LibreOfficeFormattingLinksAndPictures) {
+  ASSERT_EQ(Load(RealFixture("lists-table.rtf")), rtf_ec_OK);
+  const int bold = Find(L"bold");
+  ASSERT_GE(bold, 0);
+  if (GetParam().Mode == lmrsAddIfNeeded) {
+    EXPECT_TRUE(TextStyle(bold).GetStyle().Contains(TFontStyle::fsBold));
+    EXPECT_EQ(F.Style->GetParaStyles().Items(Item(bold)->ParaNo)->GetAlignment(), lmaCenter);
+    const int indented = Find(L"Indented");
+    ASSERT_GE(indented, 0);
+    const TParaInfo& p = *F.Style->GetParaStyles().Items(Item(indented)->ParaNo);
+    EXPECT_NEAR(F.Style->GetAsTwips(p.GetLeftIndent()), 1440, 20);
+    EXPECT_EQ(p.GetAlignment(), lmaRight);
+  }
+  const int link = Find(L"hyperlink");
+  ASSERT_GE(link, 0);
+  EXPECT_EQ(Item(link)->Tag, L"https://www.example.com/");
+  int pictures = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item(i))) {
+      ++pictures;
+      const int w = pic->ImageWidth > 0 ? F.Style->GetAsTwips(pic->ImageWidth) : pic->Image->GetWidth() * 15;
+      EXPECT_NEAR(w, 16 * 15, 30);  // 16 pixels at 96 per inch
+    }
+  EXPECT_EQ(pictures, 1);  // the \shppict picture, not its \nonshppict twin
+  CheckUsable();
+}
+
+TEST_P(RTFBuildReal, LibreOfficeStylesAndNotes) {
+  ASSERT_EQ(Load(RealFixture("styles.rtf")), rtf_ec_OK);
+  if (GetParam().Templates) {
+    EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Lectara Quote"), 0);
+    EXPECT_GE(F.Style->GetStyleTemplates().FindByName(L"Lectara Code"), 0);
+  }
+  std::wstring noteText;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* n = dynamic_cast<TCustomLMNoteItemInfo*>(Item(i)))
+      for (int k = 0; k < n->GetDocument()->GetItemCount(); ++k) noteText += n->GetDocument()->GetItemTextW(k);
+  EXPECT_NE(noteText.find(L"The footnote."), std::wstring::npos);
+  EXPECT_GE(Find(L"A quote with"), 0);
+  CheckUsable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RTFBuildReal,
+                         ::testing::Values(TRealMode{lmrsAddIfNeeded, false}, TRealMode{lmrsAddIfNeeded, true},
+                                           TRealMode{lmrsUseClosest, false}));
+
+// ---- Damaged input ----
+
+const char* const kHostileFixtures[] = {
+    "{\\rtf1 \\fs0\\up6 x\\fs-20 y\\fs2147483647 z}",
+    "{\\rtf1 {\\pict\\wbitmap0\\picw30000\\pich30000\\wbmbitspixel24 00}}",
+    "{\\rtf1 {\\pict\\wmetafile8\\picw100\\pich100 010009000003ffffff7f0000ffff0000ffffffff0500}}",
+    "{\\rtf1 {\\pict\\emfblip 0100000064000000ffffffffffffff7f}}",
+    "{\\rtf1 {\\pict\\pngblip 89zz}{\\pict{\\pict}}x}",
+    "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65 \\\\s 1e300}{\\fldrslt}}{\\field{\\*\\fldinst SYMBOL x}}}",
+    "{\\rtf1 {\\stylesheet{\\s1\\sbasedon1 a;}}{\\stylesheet{\\s1 b;}}x}",
+    "{\\rtf1 a{\\footnote b{\\footnote c}}\\chftn{\\footnote\\ftnalt\\ftnalt d}}",
+    "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"a\\\\\\\\\\\" \\\\l \\\\o}{\\fldrslt x}}}",
+    "{\\rtf1 \\intbl a\\cell b\\cell\\row c\\page\\sect d\\brdrb\\brdrthtnsg\\brdrw30 e\\tx100\\tqdec f}",
+};
+
+TEST(RTFBuildHostile, FixturesAndMutantsIntoAViewerInEveryMode) {
+  // Reading answers codes: no exception may leave it.
+  struct TNothing : std::exception {};
+  THostileReads<TNothing> reads("RTF into a viewer");
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < 300; ++i) deep += "{\\field{\\*\\fldinst PAGE}{\\fldrslt ";
+  for (int i = 0; i < 300; ++i) deep += "}}";
+  deep += "}";
+  std::vector<std::string> inputs(std::begin(kHostileFixtures), std::end(kHostileFixtures));
+  inputs.push_back(deep);
+  const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 40;
+  // Every fixture in every mode; random mutants of all fixtures at once in the mode that
+  // builds the most (styles added, templates in use).
+  std::string all = "{\\rtf1 ";
+  for (const char* f : kHostileFixtures) all += std::string(f).substr(6, std::strlen(f) - 7) + "\\par ";
+  all += "}";
+  for (TLMReaderStyleMode mode : {lmrsUseSpecified, lmrsUseClosest, lmrsAddIfNeeded}) {
+    for (bool templates : {false, true}) {
+      // A fresh viewer for each read: what one read adds to its style sheet goes with it,
+      // so that anything left behind is lost memory.
+      auto read = [&](const TBytes& bytes) {
+        TViewerFixture f;
+        f.V().SetUseStyleTemplates(templates);
+        auto& props = static_cast<TLMRTFBuilder&>(f.V().GetRTFReadProperties());
+        props.TextStyleMode = props.ParaStyleMode = mode;
+        TPointerStream s(bytes.data(), static_cast<int64_t>(bytes.size()));
+        f.Data().LoadRTFFromStream(s);
+        f.V().Format();
+        TMemoryStream lmf;
+        f.V().SaveLMFToStream(lmf, false);
+      };
+      auto readOne = [&](const std::string& how, const TBytes& bytes) {
+        RunWithoutLeaks(reads, how, 64u << 20, [&] { read(bytes); });
+      };
+      // Formatting fills lasting caches (fonts, metrics) over its first passes.
+      for (int warm = 0; warm < 2; ++warm) read(TBytes(all.begin(), all.end()));
+      for (size_t k = 0; k < inputs.size(); ++k)
+        readOne("fixture " + std::to_string(k), TBytes(inputs[k].begin(), inputs[k].end()));
+      if (mode != lmrsAddIfNeeded || !templates) continue;
+      const TBytes valid(all.begin(), all.end());
+      TMutator mutator(20261212);
+      std::string how;
+      for (int i = 0; i < mutants; ++i) {
+        const TBytes b = mutator.Mutate(valid, how);
+        readOne("mutant " + std::to_string(i) + ": " + how, b);
+      }
+    }
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+}
+
+}  // namespace
+}  // namespace lectara::test

@@ -1,0 +1,209 @@
+// The DocX package of a viewer's document: its entries, the body's runs, paragraphs, lists,
+// links and bookmarks, the numbering ids of restarts, and failures that leave no file. The
+// packages also go to the consumer folder, where tests/writers/check_docx.py reads them with
+// Python's zipfile and XML parser, python-docx and LibreOffice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/LMMarkerItem.h"
+#include "platform/SysUtils.DateTime.h"
+#include "styles/LMStyle.ListStyles.h"
+#include "writers/LMOOXMLWriter.h"
+#include "writers/RTFTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+uint32_t U32(const std::string& s, size_t at) {
+  return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 |
+         uint32_t(uint8_t(s[at + 3])) << 24;
+}
+uint16_t U16(const std::string& s, size_t at) {
+  return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+
+// The entry names from the central directory, in order.
+std::vector<std::string> EntryNames(const std::string& zip) {
+  std::vector<std::string> names;
+  if (zip.size() < 22) return names;
+  const size_t end = zip.size() - 22;
+  size_t at = U32(zip, end + 16);
+  for (int n = U16(zip, end + 10); n > 0 && at + 46 <= zip.size(); --n) {
+    const uint16_t len = U16(zip, at + 28);
+    names.push_back(zip.substr(at + 46, len));
+    at += 46 + len;
+  }
+  return names;
+}
+
+class DocXPackage : public RTFViewerTest {
+ protected:
+  DocXPackage() {
+    SetNowOverride(TDateTime{2026, 12, 12, 12, 0, 0, 0});
+    for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
+      F.Style->GetTextStyles().Items(i)->SetUnicode(true);
+  }
+  ~DocXPackage() override { SetNowOverride(std::nullopt); }
+  std::string SaveDocX(bool SelectionOnly, bool* Result = nullptr) {
+    TMemoryStream s;
+    const bool ok = F.V().SaveDocXToStream(s, SelectionOnly);
+    if (Result)
+      *Result = ok;
+    else
+      EXPECT_TRUE(ok);
+    return StreamText(s);
+  }
+  // The body as the writer writes it (one document, not a package).
+  std::string Body() {
+    TMemoryStream s;
+    TLMDocXSavingData saving;
+    EXPECT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, true, false, false, clNone,
+                                                   nullptr, &saving));
+    return StreamText(s);
+  }
+  TLMListInfo* AddList(TLMListType Type, const std::wstring& Format, int Levels = 1) {
+    TLMListInfo* list = F.Style->GetListStyles().Add();
+    for (int k = 0; k < Levels; ++k) {
+      TLMListLevel* level = list->GetLevels().Add();
+      level->SetListType(Type);
+      level->SetFormatString(Format);
+      level->SetLeftIndent(24 * (k + 1));
+    }
+    return list;
+  }
+  void ListItem(int32_t List, int32_t Level, bool Reset, int32_t From, const std::wstring& Text) {
+    F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), List, Level, From, Reset));
+    F.Data().AddNL(Text, 0, -1);
+  }
+};
+
+TEST_F(DocXPackage, APlainDocumentHasExactlyTheBasicEntries) {
+  F.Data().AddNL(L"Hello", 0, 0);
+  const std::string zip = SaveDocX(false);
+  const std::vector<std::string> expected = {
+      "word/settings.xml", "word/document.xml",           "word/fontTable.xml", "word/styles.xml",
+      "word/_rels/document.xml.rels", "_rels/.rels", "[Content_Types].xml"};
+  EXPECT_EQ(EntryNames(zip), expected);
+  WriteConsumerFixture("plain.docx", zip);
+}
+
+TEST_F(DocXPackage, RunsParagraphsAndTextEscaping) {
+  TFontInfo* bold = F.Style->GetTextStyles().Add();
+  bold->SetStyle(TFontStyles{TFontStyle::fsBold});
+  bold->SetColor(clRed);
+  bold->SetSizeDouble(28);
+  bold->SetUnicode(true);
+  TParaInfo* centred = F.Style->GetParaStyles().Add();
+  centred->SetAlignment(lmaCenter);
+  F.Data().AddNL(L"Plain ", 0, 0);
+  F.Data().AddNL(L"bold", bold->GetIndex(), -1);
+  F.Data().AddNL(std::wstring(L"A<b>&\"c\"") + wchar_t(1) + L"d", 0, -1);
+  F.Data().AddNL(L"Centred \u00e9\u4e2d", 0, centred->GetIndex());
+  const std::string body = Body();
+  EXPECT_NE(body.find("<w:t xml:space=\"preserve\">Plain </w:t>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<w:t>A&lt;b&gt;&amp;\"c\"d</w:t>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<w:b/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:jc w:val=\"center\"/>"), std::string::npos);
+  EXPECT_EQ(Occurrences(body, "<w:p>"), 2u);
+  WriteConsumerFixture("runs.docx", SaveDocX(false));
+}
+
+TEST_F(DocXPackage, ListsRestartsAndTheirNumberingIds) {
+  AddList(lmlstDecimal, L"%0:s.");
+  TLMListInfo* bullets = AddList(lmlstBullet, L"\"&", 2);
+  bullets->GetLevels().Items(1)->SetListType(lmlstDecimal);
+  // Alignment and indents beside numbering: the standard puts numPr before ind and jc.
+  F.Style->GetParaStyles().Items(0)->SetAlignment(lmaCenter);
+  F.Style->GetParaStyles().Items(0)->SetRightIndent(30);
+  ListItem(0, 0, false, 1, L"one");
+  ListItem(0, 0, false, 1, L"two");
+  ListItem(1, 0, true, 3, L"bullet restarting (no numbering)");
+  ListItem(0, 0, true, 5, L"five");
+  ListItem(0, 0, false, 1, L"six");
+  ListItem(0, 12, false, 1, L"deep");
+  const std::string zip = SaveDocX(false);
+  WriteConsumerFixture("lists.docx", zip);
+  // The numbering part as written: list 0's restart is instance 2; list 1 begins at 3.
+  TMemoryStream num;
+  TLMDocXSavingData saving;
+  F.Data().MakeRTFTables(nullptr, saving.ListOverrideOffsetsList1.get(), false);
+  F.Data().FillRTFTables(nullptr, saving.ListOverrideOffsetsList1.get());
+  SaveOOXMLListTable(F.Data(), num, saving, {});
+  const std::string numbering = StreamText(num);
+  EXPECT_NE(numbering.find("<w:lvlText w:val=\"%1.\"/>"), std::string::npos) << numbering;
+  EXPECT_NE(numbering.find("<w:lvlText w:val=\"&quot;&amp;\"/>"), std::string::npos);
+  EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride "
+                           "w:ilvl=\"0\"><w:startOverride w:val=\"5\"/>"),
+            std::string::npos)
+      << numbering;
+  EXPECT_EQ(Occurrences(numbering, "<w:num "), 3u);
+  EXPECT_EQ(saving.ListOverrideOffsetsList2->Get(1), 3);
+  TMemoryStream s;
+  ASSERT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, true, false, false, clNone,
+                                                 nullptr, &saving));
+  const std::string body = StreamText(s);
+  EXPECT_EQ(Occurrences(body, "<w:numId w:val=\"1\"/>"), 4u) << body;
+  EXPECT_EQ(Occurrences(body, "<w:numId w:val=\"2\"/>"), 1u);
+  EXPECT_EQ(Occurrences(body, "<w:numId w:val=\"3\"/>"), 1u);
+  EXPECT_NE(body.find("<w:ilvl w:val=\"8\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
+                      "<w:ind w:right="),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("\"/><w:jc w:val=\"center\"/></w:pPr>"), std::string::npos);
+}
+
+TEST_F(DocXPackage, InternalLinksNameTheirBookmarks) {
+  TFontInfo* link = F.Style->GetTextStyles().Add();
+  link->SetJump(true);
+  link->SetUnicode(true);
+  F.V().OnWriteHyperlink = [](TObject*, int32_t, TCustomLMData*, int32_t, TLMSaveFormat,
+                              std::wstring& Target, std::wstring&) { Target = L"#my anchor"; };
+  F.Data().AddNamedCheckpointExTag(L"my anchor", false, {});
+  F.Data().AddNL(L"Target", 0, 0);
+  F.Data().AddNL(L"go ", link->GetIndex(), 0);
+  F.Data().AddNL(L"there", link->GetIndex(), -1);
+  const std::string body = Body();
+  EXPECT_NE(body.find("w:name=\"my_anchor\""), std::string::npos) << body;
+  EXPECT_NE(body.find("<w:hyperlink w:anchor=\"my_anchor\">"), std::string::npos) << body;
+  EXPECT_EQ(Occurrences(body, "<w:hyperlink"), 1u);
+  WriteConsumerFixture("link.docx", SaveDocX(false));
+}
+
+TEST_F(DocXPackage, AFailingSaveAnswersFalseAndLeavesNoFile) {
+  F.Data().AddNL(L"text", 0, 0);
+  F.V().OnSaveDocXExtra = [](TObject*, TLMDocXSaveArea Area, TObject*, int32_t, int32_t,
+                             TLMAnsiString&) {
+    if (Area == lm_docxs_SectProps) throw ELumetraError(L"refused");
+  };
+  bool ok = true;
+  SaveDocX(false, &ok);
+  EXPECT_FALSE(ok);
+  wchar_t dir[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, dir);
+  const std::wstring path = std::wstring(dir) + L"lectara-docx-failed.docx";
+  EXPECT_FALSE(F.V().SaveDocX(path, false));
+  EXPECT_EQ(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  F.V().OnSaveDocXExtra = nullptr;
+  EXPECT_TRUE(F.V().SaveDocX(path, false));
+  EXPECT_NE(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  ::DeleteFileW(path.c_str());
+}
+
+TEST_F(DocXPackage, EmptySubDocumentsHoldAParagraph) {
+  TMemoryStream s;
+  TLMDocXSavingData saving;
+  ASSERT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, false, false, false, clNone,
+                                                 nullptr, &saving));
+  EXPECT_EQ(StreamText(s), "<w:p/>");
+  TMemoryStream hidden;
+  ASSERT_TRUE(F.Data().SaveOOXMLDocumentToStream(hidden, L"", false, false, true, true, clNone,
+                                                 nullptr, &saving));
+  EXPECT_EQ(StreamText(hidden), "<w:p><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr></w:p>");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""What Chromium and Python's XML parser read from the HTML the writers' tests left behind.
+
+Every .xhtml page is parsed strictly by xml.etree.ElementTree without a DTD. Then one headless
+Chromium run loads a harness page that opens each page in a frame and reports, as JSON in its
+own DOM (read back with --dump-dom), the text, headings, list items with their values, links
+and anchors, the pictures' natural widths, the XML error page if any, and the computed styles
+of chosen runs and paragraphs. Standard library only; run by ctest as writers_chromium after
+the writers test.
+"""
+import argparse
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+RICH = ["plain.html", "plain-xhtml.xhtml", "css-transitional.html", "css-strict.html",
+        "css-xhtml-transitional.xhtml", "css-xhtml-strict.xhtml", "css-inline.html",
+        "css-inline-xhtml.xhtml", "css-external.html"]
+FAULTS = ["faults-plain-ansi.xhtml", "faults-plain-utf8.xhtml", "faults-css-ansi.xhtml",
+          "faults-css-utf8.xhtml"]
+# The CSS forms of one document must look the same.
+CSS_FORMS = ["css-transitional.html", "css-xhtml-transitional.xhtml", "css-inline.html",
+             "css-inline-xhtml.xhtml", "css-external.html"]
+STYLE_PROPS = ["font-weight", "font-style", "text-decoration-line", "color", "font-size",
+               "font-family", "text-align", "margin-left"]
+
+HARNESS = r"""<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>
+<pre id="result">pending</pre>
+<script>
+const pages = %(pages)s;
+const props = %(props)s;
+// The innermost element whose own text is exactly Text.
+function byText(doc, text) {
+  let found = null;
+  for (const el of doc.body.querySelectorAll('*')) {
+    if (el.textContent.trim() === text) found = el;
+  }
+  return found;
+}
+// The paragraph-level element around the element holding Text.
+function blockOf(doc, text) {
+  let el = null;
+  for (const e of doc.body.querySelectorAll('*'))
+    if (e.textContent.includes(text) && e.children.length >= 0) el = e;
+  while (el && getComputedStyle(el).display === 'inline') el = el.parentElement;
+  return el;
+}
+function styles(win, el) {
+  if (!el) return null;
+  const cs = win.getComputedStyle(el);
+  const out = {};
+  for (const p of props) out[p] = cs.getPropertyValue(p);
+  return out;
+}
+function report(frame, name) {
+  const doc = frame.contentDocument;
+  const win = frame.contentWindow;
+  const r = {name: name};
+  r.parsererror = !!doc.querySelector('parsererror');
+  if (!doc.body) { r.nobody = true; return r; }
+  r.text = doc.body.innerText;
+  r.headings = [...doc.querySelectorAll('h1,h2,h3,h4,h5,h6')].map(
+      h => [h.tagName.toLowerCase(), h.textContent.trim()]);
+  r.lists = [...doc.querySelectorAll('ol,ul')].map(l => ({tag: l.tagName.toLowerCase(),
+      items: [...l.querySelectorAll('li')].map(li => [li.value, li.textContent.trim()])}));
+  r.links = [...doc.querySelectorAll('a[href]')].map(a => a.getAttribute('href'));
+  r.anchors = [...doc.querySelectorAll('a[name]')].map(a => a.getAttribute('name'));
+  r.images = [...doc.querySelectorAll('img')].map(i => i.naturalWidth);
+  r.styles = {bold: styles(win, byText(doc, 'bold')), italic: styles(win, byText(doc, 'italic')),
+              plain: styles(win, blockOf(doc, 'Plain')),
+              centred: styles(win, blockOf(doc, 'Centred')),
+              indented: styles(win, blockOf(doc, 'Indented'))};
+  return r;
+}
+const results = [];
+let i = 0;
+function next() {
+  if (i >= pages.length) {
+    document.getElementById('result').textContent = JSON.stringify(results);
+    return;
+  }
+  const name = pages[i++];
+  const frame = document.createElement('iframe');
+  frame.onload = () => {
+    try { results.push(report(frame, name)); }
+    catch (e) { results.push({name: name, error: String(e)}); }
+    frame.remove();
+    next();
+  };
+  frame.src = name;
+  document.body.appendChild(frame);
+}
+next();
+</script></body></html>
+"""
+
+failures = []
+
+
+def check(ok, page, what, got=None):
+    if not ok:
+        failures.append("%s: %s%s" % (page, what, "" if got is None else " (got %r)" % (got,)))
+
+
+def parse_xml(folder):
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".xhtml"):
+            continue
+        try:
+            root = ET.parse(os.path.join(folder, name)).getroot()
+            check(root.tag == "{http://www.w3.org/1999/xhtml}html", name, "root element", root.tag)
+        except ET.ParseError as e:
+            check(False, name, "ill-formed XML: %s" % e)
+
+
+def run_chromium(chromium, folder, work):
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    pages = [p for p in RICH + FAULTS if os.path.exists(os.path.join(folder, p))]
+    for p in RICH + FAULTS:
+        check(p in pages, p, "page missing")
+    harness = os.path.abspath(os.path.join(folder, "harness.html"))
+    with open(harness, "w", encoding="utf-8") as f:
+        f.write(HARNESS % {"pages": json.dumps(pages), "props": json.dumps(STYLE_PROPS)})
+    cmd = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+           "--user-data-dir=" + os.path.join(work, "profile"), "--allow-file-access-from-files",
+           "--virtual-time-budget=20000", "--dump-dom", "file://" + harness]
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=100)
+    out = done.stdout.decode("utf-8", errors="replace")
+    m = re.search(r'<pre id="result">(.*?)</pre>', out, re.S)
+    if done.returncode != 0 or not m or m.group(1) == "pending":
+        sys.exit("chromium gave no report (%d): %s" % (done.returncode,
+                                                      done.stderr.decode(errors="replace")[-2000:]))
+    return {r["name"]: r for r in json.loads(html.unescape(m.group(1)))}
+
+
+def check_rich(r):
+    name = r["name"]
+    check(not r.get("error"), name, "harness error", r.get("error"))
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    text = r.get("text", "")
+    for want in ["Heading two", "Plain bold and italic", "Centred \u00e9\u4e2d\uac00 \U0001F600",
+                 "Indented", "first", "second", "link"]:
+        check(want in text, name, "text %r" % want, text)
+    check("\ufffd" not in text, name, "replacement characters in the text", text)
+    check(["h2", "Heading two"] in r["headings"], name, "heading", r["headings"])
+    if "strict" in name and name.startswith("css"):
+        check(not r["lists"], name, "markers as text make no list", r["lists"])
+    else:
+        items = [it for l in r["lists"] for it in l["items"]]
+        check([l["tag"] for l in r["lists"]] == ["ol"], name, "one ordered list", r["lists"])
+        check([it[0] for it in items] == [4, 5], name, "list item values", items)
+    check(r["links"] == ["#top"], name, "link targets", r["links"])
+    for link in r["links"]:
+        if link.startswith("#"):
+            check(link[1:] in r["anchors"], name, "anchor for " + link, r["anchors"])
+    check(r["images"] == [3], name, "pictures load with their width", r["images"])
+    s = r["styles"]
+    bold, italic = s["bold"] or {}, s["italic"] or {}
+    check(bold.get("font-weight") == "700", name, "bold weight", bold)
+    check(bold.get("color") == "rgb(18, 52, 86)", name, "bold colour", bold)
+    check(italic.get("font-style") == "italic", name, "italic style", italic)
+    check("underline" in italic.get("text-decoration-line", ""), name, "italic underline", italic)
+    check(italic.get("color") == "rgb(255, 0, 0)", name, "italic colour", italic)
+    check("Courier New" in italic.get("font-family", ""), name, "italic family", italic)
+    # The align attribute of the plain writer is Chromium's own centring.
+    check((s["centred"] or {}).get("text-align") in ("center", "-webkit-center"), name, "centred",
+          s["centred"])
+
+
+def comparable(styles):
+    """Runs with every property; paragraphs with their own (the font of a paragraph is the
+    body's, which only the style block sets)."""
+    out = dict(styles)
+    for block in ["plain", "centred", "indented"]:
+        if out.get(block):
+            out[block] = {k: out[block][k] for k in ["text-align", "margin-left"]}
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--chromium", default="")
+    ap.add_argument("--fixtures", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    folder = os.path.join(a.fixtures, "html")
+    chromium = a.chromium or shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        sys.exit("chromium not found (scripts/setup.sh installs it)")
+    parse_xml(folder)
+    results = run_chromium(chromium, folder, a.work)
+    for name in RICH:
+        if name in results:
+            check_rich(results[name])
+    for name in FAULTS:
+        if name in results:
+            r = results[name]
+            check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+            text = r.get("text", "")
+            check("two\u00a0 spaces" in text, name, "runs of spaces", text)
+            if name.startswith("faults-css"):
+                check("\u03b1" in text, name, "Symbol's alpha", text)
+            check("\U0001F600\ufffd & < > \"" in text, name, "characters and markup", text)
+    forms = [comparable(results[n]["styles"]) for n in CSS_FORMS if n in results]
+    for n, s in zip(CSS_FORMS[1:], forms[1:]):
+        check(s == forms[0], n, "computed styles differ from " + CSS_FORMS[0],
+              json.dumps(s, sort_keys=True) + " vs " + json.dumps(forms[0], sort_keys=True))
+    if failures:
+        print("\n".join(failures))
+        sys.exit(1)
+    print("Chromium and the XML parser read %d pages" % len(results))
+
+
+if __name__ == "__main__":
+    main()

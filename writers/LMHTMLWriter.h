@@ -1,0 +1,123 @@
+// The HTML writers' parts as they call each other: the output stream of one save, the
+// routines both writers share and the two entry points the documents' hooks point at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/CLMData.h"
+#include "foundation/LMClasses.h"
+#include "foundation/LMFuncs.Markup.h"
+#include "platform/Classes.h"
+
+namespace lectara {
+
+class TLMHTMLListCSSList;
+class TLMCPInfo;
+class TLMSeqItemInfo;
+
+// Engine-wide: the plain writer names paragraphs "p" instead of "div", the CSS writer "div"
+// instead of "p".
+extern bool SaveHTMLParasAsP;
+extern bool SaveHTMLExParasAsDiv;
+
+// What one save writes goes through this stream: it buffers the many small writes, and for
+// XHTML it makes the text well-formed without a DTD (every entity but XML's own five as a
+// numeric reference, a bare "&" escaped, and the characters XML forbids left out, whether
+// raw or as references), so that no item writer has to know.
+class TLMHTMLOutStream : public TStream {
+ public:
+  TLMHTMLOutStream(TStream& Target, TLMSaveOptions Options);
+  // Flushes what is held; an error of the target here is lost (the save already answered).
+  ~TLMHTMLOutStream() override;
+  TLMHTMLOutStream(const TLMHTMLOutStream&) = delete;
+  TLMHTMLOutStream& operator=(const TLMHTMLOutStream&) = delete;
+
+  int32_t Read(void* buffer, int32_t count) override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  using TStream::Read;
+  using TStream::Write;
+  // Flushes first, so the target's position is the written length.
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+  void Text(std::string_view s) { Write(s.data(), static_cast<int32_t>(s.size())); }
+  void Line(std::string_view s) {
+    Text(s);
+    Text("\r\n");
+  }
+  // Text that a CDATA section holds: written as it is.
+  void Raw(std::string_view s);
+  // Passes everything held on to the target; raises what the target raises.
+  void Flush();
+
+ private:
+  void Put(char c);
+  void EndPending();
+  void ResolveEntity();
+  TStream& FTarget;
+  const bool FXML;
+  const bool FUTF8;
+  std::string FOut;
+  // An entity or a three-byte UTF-8 sequence not yet complete.
+  std::string FPending;
+};
+
+// Text of the caller (titles, hints, owner's code) in the output encoding.
+TLMAnsiString HTMLOutText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options);
+// The owner's extra code for Area, after a space when Space.
+void WriteExtraHTMLCode(TCustomLMData& Data, TLMHTMLOutStream& Out, TLMHTMLSaveArea Area,
+                        bool CSSVersion, TLMSaveOptions Options, bool Space);
+// The text of item ItemNo as HTML (the CSS version converts the symbol fonts).
+TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, int32_t ItemNo,
+                                 bool CSSVersion, TLMSaveOptions Options);
+// "<a ...>" for the hyperlink of item ItemNo; empty when the owner gives neither a target nor
+// extras. ExtraAttributes goes first, after a space.
+TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
+                                  const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options);
+// "<a name=...></a>" for Checkpoint (nothing for nullptr); Counter numbers unnamed anchors
+// and grows with each anchor written.
+void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,
+                               const TLMCPInfo* Checkpoint, int32_t& Counter,
+                               const std::wstring& Prefix, bool NewLine, TLMSaveOptions Options);
+// The kinds of note that go after the body, in that order.
+enum class TLMHTMLNoteKind : uint8_t { Footnotes, Endnotes, Sidenotes };
+// The notes of the root document of one kind: a rule before the first, then each note's
+// anchor and document. Nothing in a document that is not the root.
+void SaveNotesToHTML(TCustomLMData& Data, const std::wstring& Path,
+                     const std::wstring& ImagesPrefix, const std::wstring& CPPrefix,
+                     TLMHTMLOutStream& Out, bool UseCSS, TLMSaveOptions Options,
+                     TColor& CurrentFileColor, int32_t& imgSaveNo, TLMList* Bullets,
+                     TLMHTMLListCSSList* ListBullets, TLMHTMLNoteKind Kind);
+// The location of a background picture as an attribute value (XML-escaped), and inside CSS
+// url() (quotes and parentheses percent-encoded; a style attribute escapes it further).
+TLMAnsiString HTMLLocationAttr(TCustomLMData& Data, const std::wstring& Location,
+                               TLMSaveOptions Options);
+TLMAnsiString CSSURLText(TCustomLMData& Data, const std::wstring& Location, TLMSaveOptions Options);
+// Text inside a double-quoted attribute value: "&", "<" and the double quote escaped.
+TLMAnsiString HTMLAttrValue(std::string_view s);
+// The tail of a page: the owner's end code and the closing tags.
+void WriteHTMLTail(TCustomLMData& Data, TLMHTMLOutStream& Out, bool CSSVersion,
+                   TLMSaveOptions Options);
+// The charset name of the head ("UTF-8" with lmsoUTF8); empty when text style 0's charset
+// has no name.
+TLMAnsiString HTMLCharsetName(TCustomLMData& Data, TLMSaveOptions Options);
+// The XML declaration line of XHTML.
+void WriteXMLDeclaration(TLMHTMLOutStream& Out, const TLMAnsiString& Charset);
+// The whole save of one document as the hook runs it: output stream, the Bullets list made
+// when none is passed, and False for any exception.
+bool LMWriteHTML(TCustomLMData& Data, TStream& Stream, const std::wstring& Path,
+                 const std::wstring& Title, const std::wstring& ImagesPrefix,
+                 TLMSaveOptions Options, TColor Color, int32_t& imgSaveNo, int32_t LeftMargin,
+                 int32_t TopMargin, int32_t RightMargin, int32_t BottomMargin,
+                 TLMBackgroundData* Background, TLMList* Bullets);
+bool LMWriteHTMLEx(TCustomLMData& Data, TStream& Stream, const std::wstring& Path,
+                   const std::wstring& Title, const std::wstring& ImagesPrefix,
+                   const std::wstring& ExtraStyles, const std::wstring& ExternalCSS,
+                   const std::wstring& CPPrefix, TLMSaveOptions Options, TColor Color,
+                   TColor& CurrentFileColor, int32_t& imgSaveNo, int32_t LeftMargin,
+                   int32_t TopMargin, int32_t RightMargin, int32_t BottomMargin,
+                   TLMBackgroundData* Background, TLMList* Bullets,
+                   TLMHTMLListCSSList* ListBullets);
+
+}  // namespace lectara

@@ -1,0 +1,327 @@
+// The ZIP writer: raw deflate through zlib, the CRC from a constant table, records written
+// little-endian as the format lays them out.
+#include "writers/LMZip.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/SysUtils.DateTime.h"
+#include "platform/SysUtils.h"
+#include "platform/Win32.h"
+
+namespace lectara {
+
+namespace {
+
+constexpr std::array<uint32_t, 256> MakeCRCTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> CRCTable = MakeCRCTable();
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+void WriteAll(TStream& Stream, const void* Data, size_t Size) {
+  if (Size) Stream.WriteBuffer(Data, static_cast<int64_t>(Size));
+}
+
+}  // namespace
+
+// A deflate stream at zlib's default level without the zlib header and trailer.
+class TLMZipDeflater {
+ public:
+  TLMZipDeflater() {
+    if (deflateInit2(&FZ, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw EOutOfMemory("Out of memory");
+  }
+  TLMZipDeflater(const TLMZipDeflater&) = delete;
+  TLMZipDeflater& operator=(const TLMZipDeflater&) = delete;
+  ~TLMZipDeflater() { deflateEnd(&FZ); }
+  // Ready for a new stream, keeping zlib's state allocated (a fresh state per entry would
+  // cost a quarter of a megabyte each time).
+  void Reset() { deflateReset(&FZ); }
+  // Feeds Size bytes (Finish: the last ones) and hands every full or final output chunk to Out.
+  template <typename F>
+  void Feed(const void* Data, uint32_t Size, bool Finish, F&& Out) {
+    FZ.next_in = static_cast<Bytef*>(const_cast<void*>(Data));
+    FZ.avail_in = Size;
+    const int flush = Finish ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      FZ.next_out = FBuffer;
+      FZ.avail_out = sizeof FBuffer;
+      const int rc = deflate(&FZ, flush);
+      if (rc == Z_STREAM_ERROR) throw EOutOfMemory("Out of memory");
+      const size_t produced = sizeof FBuffer - FZ.avail_out;
+      if (produced) Out(FBuffer, produced);
+      if (Finish ? rc == Z_STREAM_END : (FZ.avail_in == 0 && FZ.avail_out != 0)) break;
+    }
+  }
+
+ private:
+  z_stream FZ{};
+  uint8_t FBuffer[16384];
+};
+
+uint32_t ZipCRC32(const void* Data, uint32_t Length, uint32_t Crc) {
+  const uint8_t* p = static_cast<const uint8_t*>(Data);
+  uint32_t c = ~Crc;
+  for (uint32_t i = 0; i < Length; ++i) c = CRCTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return ~c;
+}
+
+// The open entry: counts and checks the content, feeds it to the deflater and sends the
+// deflated bytes to the target (or keeps them when the target cannot seek).
+class TLMZipEntryStream : public TStream {
+ public:
+  TLMZipEntryStream(TLMZipPacker& Owner, TLMAnsiString Name, bool Buffered)
+      : FOwner(Owner), FName(std::move(Name)), FBuffered(Buffered) {}
+  int32_t Read(void*, int32_t) override { return 0; }
+  using TStream::Read;
+  int32_t Write(const void* Buffer, int32_t Count) override {
+    if (Count <= 0) return 0;
+    try {
+      if (FSize + uint64_t(Count) > TLMZipPacker::MaxOffsetOrSize)
+        throw EWriteError("Stream write error");
+      FCrc = ZipCRC32(Buffer, uint32_t(Count), FCrc);
+      FSize += uint64_t(Count);
+      FDeflater.Feed(Buffer, uint32_t(Count), false, [this](const uint8_t* p, size_t n) { Emit(p, n); });
+    } catch (...) {
+      FOwner.Fail();
+      throw;
+    }
+    return Count;
+  }
+  using TStream::Write;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    if (Offset == 0 && Origin != TSeekOrigin::soBeginning) return int64_t(FSize);
+    throw EStreamError("Stream seek not supported");
+  }
+  using TStream::Seek;
+  int64_t GetSize() override { return int64_t(FSize); }
+
+  void Finish() {
+    FDeflater.Feed(nullptr, 0, true, [this](const uint8_t* p, size_t n) { Emit(p, n); });
+  }
+  void Emit(const uint8_t* p, size_t n) {
+    FCompressed += n;
+    if (FCompressed > TLMZipPacker::MaxOffsetOrSize) throw EWriteError("Stream write error");
+    if (FBuffered)
+      FKept.insert(FKept.end(), p, p + n);
+    else
+      WriteAll(*FOwner.FZipStream, p, n);
+  }
+
+  TLMZipPacker& FOwner;
+  TLMAnsiString FName;
+  const bool FBuffered;
+  TLMZipDeflater FDeflater;
+  uint32_t FCrc = 0;
+  uint64_t FSize = 0, FCompressed = 0;
+  uint64_t FHeaderOffset = 0;
+  uint32_t FDosTime = 0;
+  std::vector<uint8_t> FKept;
+};
+
+TLMZipPacker::TLMZipPacker() = default;
+
+TLMZipPacker::~TLMZipPacker() {
+  FOpenEntry.reset();
+  FOwnFile.reset();
+}
+
+bool TLMZipPacker::CreateZipFile(const std::wstring& FileName) {
+  try {
+    FOwnFile = std::make_unique<TFileStream>(FileName, fmCreate);
+    FZipStream = FOwnFile.get();
+    FZipFileName = FileName;
+    return true;
+  } catch (...) {
+    FZipStream = nullptr;
+    return false;
+  }
+}
+
+void TLMZipPacker::CreateZipInStream(TStream& Stream) { FZipStream = &Stream; }
+
+std::vector<uint8_t> TLMZipPacker::Deflate(const void* Content, uint32_t Size) {
+  std::vector<uint8_t> out;
+  if (!FDeflater) FDeflater = std::make_unique<TLMZipDeflater>();
+  TLMZipDeflater& deflater = *FDeflater;
+  deflater.Reset();
+  deflater.Feed(Content, Size, true,
+                [&](const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); });
+  return out;
+}
+
+bool TLMZipPacker::CheckNewEntry(const TLMAnsiString& FileName) const {
+  return FileName.size() <= MaxNameLength &&
+         FFileNames.size() + FPending.size() + (FOpenEntry ? 1 : 0) < MaxEntries;
+}
+
+std::array<uint8_t, 30> TLMZipPacker::LocalHeader(const TLMAnsiString& FileName, uint32_t DosTime,
+                                                  uint32_t Crc, uint32_t Compressed,
+                                                  uint32_t Size) const {
+  std::array<uint8_t, 30> h{};
+  Put32(&h[0], 0x04034B50);
+  Put16(&h[4], 20);
+  Put16(&h[8], 8);
+  Put32(&h[10], DosTime);
+  Put32(&h[14], Crc);
+  Put32(&h[18], Compressed);
+  Put32(&h[22], Size);
+  Put16(&h[26], uint32_t(FileName.size()));
+  return h;
+}
+
+void TLMZipPacker::AddCentralRecord(const std::array<uint8_t, 30>& Local,
+                                    const TLMAnsiString& FileName, uint64_t Offset) {
+  std::array<uint8_t, 46> r{};
+  Put32(&r[0], 0x02014B50);
+  Put16(&r[4], 20);
+  std::memcpy(&r[6], &Local[4], 24);
+  std::memcpy(&r[30], &Local[28], 2);
+  Put32(&r[42], uint32_t(Offset));
+  FCentralDirectory.push_back(r);
+  FFileNames.push_back(FileName);
+}
+
+void TLMZipPacker::WriteEntry(const TPendingEntry& Entry) {
+  const int64_t offset = FZipStream->GetPosition();
+  if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize ||
+      Entry.Deflated.size() > MaxOffsetOrSize)
+    throw EWriteError("Stream write error");
+  const auto header = LocalHeader(Entry.Name, Entry.DosTime, Entry.Crc,
+                                  uint32_t(Entry.Deflated.size()), Entry.Size);
+  WriteAll(*FZipStream, header.data(), header.size());
+  WriteAll(*FZipStream, Entry.Name.data(), Entry.Name.size());
+  WriteAll(*FZipStream, Entry.Deflated.data(), Entry.Deflated.size());
+  AddCentralRecord(header, Entry.Name, uint64_t(offset));
+}
+
+bool TLMZipPacker::Add(const TLMAnsiString& FileName, const void* Content, uint32_t Size) {
+  if (Failed || !FZipStream) return false;
+  try {
+    if (!CheckNewEntry(FileName) || Size > MaxOffsetOrSize) throw ERangeError("Range check error");
+    TPendingEntry entry{FileName, Deflate(Content, Size), ZipCRC32(Content, Size), Size,
+                        DateTimeToFileDate(Now())};
+    if (FOpenEntry)
+      FPending.push_back(std::move(entry));
+    else
+      WriteEntry(entry);
+    return true;
+  } catch (...) {
+    Fail();
+    return false;
+  }
+}
+
+TStream* TLMZipPacker::OpenEntry(const TLMAnsiString& FileName) {
+  if (Failed || !FZipStream || FOpenEntry) return nullptr;
+  try {
+    if (!CheckNewEntry(FileName)) throw ERangeError("Range check error");
+    bool seekable = true;
+    int64_t offset = 0;
+    try {
+      offset = FZipStream->GetPosition();
+    } catch (const EStreamError&) {
+      seekable = false;
+    }
+    auto entry = std::make_unique<TLMZipEntryStream>(*this, FileName, !seekable);
+    entry->FDosTime = DateTimeToFileDate(Now());
+    if (seekable) {
+      if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize) throw ERangeError("Range check error");
+      entry->FHeaderOffset = uint64_t(offset);
+      // The sizes and CRC are patched in by CloseEntry.
+      const auto header = LocalHeader(FileName, entry->FDosTime, 0, 0, 0);
+      WriteAll(*FZipStream, header.data(), header.size());
+      WriteAll(*FZipStream, FileName.data(), FileName.size());
+    }
+    FOpenEntry = std::move(entry);
+    return FOpenEntry.get();
+  } catch (...) {
+    Fail();
+    return nullptr;
+  }
+}
+
+bool TLMZipPacker::CloseEntry() {
+  if (!FOpenEntry) return false;
+  std::unique_ptr<TLMZipEntryStream> entry = std::move(FOpenEntry);
+  std::vector<TPendingEntry> pending = std::move(FPending);
+  FPending.clear();
+  if (Failed) return false;
+  try {
+    entry->Finish();
+    if (entry->FBuffered) {
+      WriteEntry({entry->FName, std::move(entry->FKept), entry->FCrc, uint32_t(entry->FSize),
+                  entry->FDosTime});
+    } else {
+      const int64_t end = FZipStream->GetPosition();
+      if (end < 0 || uint64_t(end) > MaxOffsetOrSize) throw EWriteError("Stream write error");
+      const auto header = LocalHeader(entry->FName, entry->FDosTime, entry->FCrc,
+                                      uint32_t(entry->FCompressed), uint32_t(entry->FSize));
+      FZipStream->SetPosition(int64_t(entry->FHeaderOffset) + 14);
+      WriteAll(*FZipStream, &header[14], 12);
+      FZipStream->SetPosition(end);
+      AddCentralRecord(header, entry->FName, entry->FHeaderOffset);
+    }
+    for (const TPendingEntry& p : pending) WriteEntry(p);
+    return true;
+  } catch (...) {
+    Fail();
+    return false;
+  }
+}
+
+void TLMZipPacker::ReleaseFile(bool Delete) {
+  if (!FOwnFile) return;
+  FOwnFile.reset();
+  FZipStream = nullptr;
+  if (Delete) ::DeleteFileW(FZipFileName.c_str());
+}
+
+bool TLMZipPacker::Close() {
+  if (!FZipStream) return false;
+  if (FOpenEntry) CloseEntry();
+  if (Failed) {
+    ReleaseFile(true);
+    return false;
+  }
+  try {
+    const int64_t start = FZipStream->GetPosition();
+    for (size_t i = 0; i < FCentralDirectory.size(); ++i) {
+      WriteAll(*FZipStream, FCentralDirectory[i].data(), 46);
+      WriteAll(*FZipStream, FFileNames[i].data(), FFileNames[i].size());
+    }
+    const int64_t end = FZipStream->GetPosition();
+    if (start < 0 || uint64_t(end) > MaxOffsetOrSize) throw EWriteError("Stream write error");
+    uint8_t e[22] = {};
+    Put32(&e[0], 0x06054B50);
+    Put16(&e[8], uint32_t(FCentralDirectory.size()));
+    Put16(&e[10], uint32_t(FCentralDirectory.size()));
+    Put32(&e[12], uint32_t(end - start));
+    Put32(&e[16], uint32_t(start));
+    WriteAll(*FZipStream, e, sizeof e);
+  } catch (...) {
+    Fail();
+    ReleaseFile(true);
+    return false;
+  }
+  ReleaseFile(false);
+  return true;
+}
+
+}  // namespace lectara
