@@ -42,19 +42,6 @@ class TCanvasLock {
   TCanvas& FCanvas;
 };
 
-TColor FillColorForMode(TColor Color, TLMColorMode Mode) {
-  switch (Mode) {
-    case lmcmColor:
-      return Color;
-    case lmcmPrinterColor:
-      return SystemColorToPrinterColor(Color);
-    case lmcmGrayScale:
-      return ColorToGray(SystemColorToPrinterColor(Color));
-    default:
-      return 0xFFFFFF;
-  }
-}
-
 }  // namespace
 
 void TCustomPrintableLMData::DrawPageBackground(TCanvas& Canvas, int32_t GlobalPageNo, bool Preview,
@@ -81,7 +68,7 @@ void TCustomPrintableLMData::DrawPageBackground(TCanvas& Canvas, int32_t GlobalP
   FBackgroundBmp.reset();
   const TColor color = GetColor();
   if (ParentDrawsBack || color == clNone) return;
-  const TColor fill = FillColorForMode(color, ColorMode);
+  const TColor fill = GetBackColorForColorMode(color, ColorMode);
   Canvas.GetPen().SetColor(fill);
   Canvas.GetBrush().SetColor(fill);
   Canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);

@@ -185,10 +185,7 @@ void SaveRTFListTable97(TCustomLMData& Data, TStream& Stream, TCustomLMRTFTables
       if (!markers) continue;
       for (int m = 0; m < markers->Count(); ++m) {
         TLMMarkerItemInfo* marker = markers->Item(m);
-        if (marker->ListNo != i || marker->Level < 0 || !marker->Reset) continue;
-        const TLMListLevel* level = marker->GetLevelInfo(&style);
-        if (!level || !level->HasNumbering() || level->GetListType() == lmlstImageListCounter)
-          continue;
+        if (marker->ListNo != i || !marker->RestartsNumbering(&style)) continue;
         write("{\\listoverride\\listid" + listId + "\\listoverridecount" +
               IntToStrA(SaturatedAdd(marker->Level, 1)));
         // Levels past the ninth do not exist in RTF.

@@ -7,13 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "common/HostileInput.h"
-#include "common/StreamBytes.h"
 #include "writers/HTMLTestHelpers.h"
 
 using namespace lectara;
 using namespace lectara::test;
-using lectara::testing_bytes::Bytes;
 
 namespace {
 
@@ -23,46 +20,23 @@ TEST_F(HTMLHostile, MutantsOfARichDocumentSaveSoundlyOrFail) {
   TRichDocument doc;
   doc.Build(F);
   F.Data().GetItem(2)->SetClearLeft(true);
-  TMemoryStream valid;
-  ASSERT_TRUE(F.V().SaveLMFToStream(valid, false));
-  const TBytes bytes = Bytes(valid);
   const std::string folder = ConsumerFolder() + "/html/";
   std::filesystem::create_directories(std::filesystem::path(folder));
 
   int count = 200;
   if (const char* env = std::getenv("LECTARA_HTML_SWEEP")) count = std::atoi(env);
-  TMutator mutator(20261213);
-  TWatchdog watchdog;
-  int loaded = 0, saved = 0, sampled = 0;
-  std::string how;
-  for (int i = 0; i < count; ++i) {
-    const TBytes mutant =
-        i < 20
-            ? TBytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(bytes.size() * i / 20))
-            : mutator.Mutate(bytes, how);
-    TMemoryStream in;
-    testing_bytes::Load(in, mutant);
-    watchdog.Arm("mutant " + std::to_string(i));
-    bool ok = false;
-    try {
-      ok = F.V().LoadLMFFromStream(in);
-    } catch (...) {
-      ADD_FAILURE() << "load raised, mutant " << i;
+  int saved = 0, sampled = 0;
+  const int loaded = ForEachLoadedMutant(count, 20261213, [&](int i) {
+    bool result = false;
+    Plain(Opts({lmsoUTF8}), &result);
+    saved += result;
+    const std::string xhtml = CSS(Opts({lmsoXHTML, lmsoUTF8}), &result);
+    saved += result;
+    if (result && i % 10 == 0 && sampled < 12) {
+      std::ofstream(folder + "mutant-" + std::to_string(sampled++) + ".xhtml", std::ios::binary)
+          << xhtml;
     }
-    if (ok && F.Data().GetItemCount() > 0) {
-      ++loaded;
-      bool result = false;
-      Plain(Opts({lmsoUTF8}), &result);
-      saved += result;
-      const std::string xhtml = CSS(Opts({lmsoXHTML, lmsoUTF8}), &result);
-      saved += result;
-      if (result && i % 10 == 0 && sampled < 12) {
-        std::ofstream(folder + "mutant-" + std::to_string(sampled++) + ".xhtml", std::ios::binary)
-            << xhtml;
-      }
-    }
-    watchdog.Disarm();
-  }
+  });
   EXPECT_GT(loaded, 0);
   EXPECT_GT(saved, 0);
 }

@@ -19,16 +19,6 @@ inline TLMSaveOptions Opts(std::initializer_list<TLMSaveOption> options) {
   return set;
 }
 
-// A folder of its own under the system's temporary folder, emptied.
-inline std::wstring FreshTempFolder(const std::wstring& Name) {
-  wchar_t dir[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, dir);
-  std::wstring folder = std::wstring(dir) + Name + L"\\";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 class HTMLViewerTest : public RTFViewerTest {
  protected:
   // Pictures go to a folder of their own, never to the working folder.

@@ -45,7 +45,7 @@ TEST_F(RTFDocument, EmptyDocumentWholeSaveWritesAValidGroupAndSelectionWritesNot
   EXPECT_TRUE(BracesBalance(whole));
   EXPECT_EQ(Save(true), "");
   // The file variant leaves a readable file rather than an empty one.
-  const std::wstring path = ExtractFilePath(L"") + L"rtf-empty-test.rtf";
+  const std::wstring path = FreshTempFolder(L"lectara-rtf-empty") + L"empty.rtf";
   ASSERT_TRUE(F.Data().SaveRTF(path, false, clWindow, nullptr));
   TFileStream file(path, fmOpenRead);
   EXPECT_GT(file.GetSize(), 10);

@@ -5,14 +5,11 @@
 
 #include <cstdlib>
 
-#include "common/HostileInput.h"
-#include "common/StreamBytes.h"
 #include "document/LMMarkerItem.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
 using namespace lectara::test;
-using lectara::testing_bytes::Bytes;
 
 namespace {
 
@@ -37,48 +34,24 @@ TEST_F(RTFHostile, MutantsOfARichDocumentSaveSoundlyOrFail) {
   F.Data().AddNL(L"link", link->GetIndex(), -1);
   F.Data().AddBreak();
   F.Data().AddNL(L"end", 0, 0);
-  TMemoryStream valid;
-  ASSERT_TRUE(F.V().SaveLMFToStream(valid, false));
-  const TBytes bytes = Bytes(valid);
-
   int count = 300;
   if (const char* env = std::getenv("LECTARA_RTF_SWEEP")) count = std::atoi(env);
-  TMutator mutator(20261212);
-  TWatchdog watchdog;
-  int loaded = 0, saved = 0;
-  std::string how;
-  for (int i = 0; i < count; ++i) {
-    const TBytes mutant =
-        i < 20
-            ? TBytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(bytes.size() * i / 20))
-            : mutator.Mutate(bytes, how);
-    TMemoryStream in;
-    testing_bytes::Load(in, mutant);
-    watchdog.Arm("mutant " + std::to_string(i));
-    bool ok = false;
-    try {
-      ok = F.V().LoadLMFFromStream(in);
-    } catch (...) {
-      ADD_FAILURE() << "load raised, mutant " << i;
-    }
-    if (ok && F.Data().GetItemCount() > 0) {
-      ++loaded;
-      for (bool selection : {false, true}) {
-        if (selection) {
-          LayOutByHand(F.Data());
-          F.V().SelectAll();
-        }
-        bool result = false;
-        const std::string rtf = Save(selection, &result);
-        if (!result) continue;
-        ++saved;
-        if (rtf.empty()) continue;
-        EXPECT_TRUE(BracesBalance(rtf)) << "mutant " << i << " selection " << selection;
-        EXPECT_EQ(rtf.back(), '}') << "mutant " << i;
+  int saved = 0;
+  const int loaded = ForEachLoadedMutant(count, 20261212, [&](int i) {
+    for (bool selection : {false, true}) {
+      if (selection) {
+        LayOutByHand(F.Data());
+        F.V().SelectAll();
       }
+      bool result = false;
+      const std::string rtf = Save(selection, &result);
+      if (!result) continue;
+      ++saved;
+      if (rtf.empty()) continue;
+      EXPECT_TRUE(BracesBalance(rtf)) << "mutant " << i << " selection " << selection;
+      EXPECT_EQ(rtf.back(), '}') << "mutant " << i;
     }
-    watchdog.Disarm();
-  }
+  });
   EXPECT_GT(loaded, 0);
   EXPECT_GT(saved, 0);
 }

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "common/ClipboardReadBack.h"
+#include "common/HostileInput.h"
+#include "common/StreamBytes.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
@@ -57,6 +61,16 @@ inline std::string ConsumerFolder() {
   return out ? out : LECTARA_RTF_OUT_DIR;
 }
 
+// A folder of its own under the system's temporary folder, emptied.
+inline std::wstring FreshTempFolder(const std::wstring& Name) {
+  wchar_t dir[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, dir);
+  std::wstring folder = std::wstring(dir) + Name + L"\\";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 // Saves Rtf as Name in the consumer folder, for readers outside the test program.
 inline void WriteConsumerFixture(const std::string& Name, const std::string& Rtf) {
   const std::string folder = ConsumerFolder();
@@ -95,6 +109,39 @@ class RTFViewerTest : public ::testing::Test {
     LayOutByHand(F.Data());
     F.Data().SetSelectionBounds(StartItem, StartOffs, EndItem, EndOffs);
     return Save(true);
+  }
+  // Count inputs made from the viewer's own LMF (the first 20 its cut-off beginnings, the rest
+  // mutants of Seed) are loaded into the viewer, each under a watchdog; Loaded(index) saves
+  // each one that loads with items. Answers how many loaded.
+  int ForEachLoadedMutant(int Count, uint32_t Seed, const std::function<void(int)>& Loaded) {
+    TMemoryStream valid;
+    EXPECT_TRUE(F.V().SaveLMFToStream(valid, false));
+    const TBytes bytes = testing_bytes::Bytes(valid);
+    TMutator mutator(Seed);
+    TWatchdog watchdog;
+    int loaded = 0;
+    std::string how;
+    for (int i = 0; i < Count; ++i) {
+      const TBytes mutant =
+          i < 20 ? TBytes(bytes.begin(),
+                          bytes.begin() + static_cast<ptrdiff_t>(bytes.size() * i / 20))
+                 : mutator.Mutate(bytes, how);
+      TMemoryStream in;
+      testing_bytes::Load(in, mutant);
+      watchdog.Arm("mutant " + std::to_string(i));
+      bool ok = false;
+      try {
+        ok = F.V().LoadLMFFromStream(in);
+      } catch (...) {
+        ADD_FAILURE() << "load raised, mutant " << i;
+      }
+      if (ok && F.Data().GetItemCount() > 0) {
+        ++loaded;
+        Loaded(i);
+      }
+      watchdog.Disarm();
+    }
+    return loaded;
   }
   TViewerFixture F;
 };
