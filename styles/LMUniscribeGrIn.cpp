@@ -310,8 +310,8 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
   HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   if (Unicode)
-    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
-                  nullptr);
+    ::ExtTextOutW(dc, X, Y, WineSafeTextOutOptions(static_cast<const wchar_t*>(Str), Length),
+                  nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length), nullptr);
   else
     ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
                   nullptr);
@@ -358,8 +358,8 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
   }
   const INT* pdx = dx.empty() ? nullptr : dx.data();
   if (Unicode)
-    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
-                  pdx);
+    ::ExtTextOutW(dc, X, Y, WineSafeTextOutOptions(static_cast<const wchar_t*>(Str), Length),
+                  nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length), pdx);
   else
     ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
                   pdx);
