@@ -19,9 +19,9 @@ TEST_F(MarkRunsTest, OpenPaintSelectSearchAndCopy) {
   file.Write(DocumentBytes([&](TCustomLMData& doc) {
     for (const std::wstring& line : lines) doc.AddNL(line, 0, 0);
   }));
-  const std::wstring all = std::accumulate(
-      lines.begin() + 1, lines.end(), lines.front(),
-      [](const std::wstring& a, const std::wstring& b) { return a + L"\r\n" + b; });
+  const std::wstring all =
+      std::accumulate(lines.begin() + 1, lines.end(), lines.front(),
+                      [](const std::wstring& a, const std::wstring& b) { return a + L"\r\n" + b; });
   for (const int32_t showFlags : {0, 1}) {  // without and with word wrap
     SCOPED_TRACE(showFlags);
     ASSERT_NE(FHost->Open(file.Path(), showFlags), nullptr);
