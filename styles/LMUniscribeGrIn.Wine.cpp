@@ -39,15 +39,26 @@ bool IsLigatureForm(wchar_t c) {
 // them (alef, dal, reh, waw and their variants, teh marbuta) and hamza do not.
 bool JoinsFollowing(wchar_t c) {
   static constexpr wchar_t kNotJoiningFollowing[] = {
-      0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0627, 0x0629, 0x062F, 0x0630, 0x0631, 0x0632,
-      0x0648, 0x0671, 0x0672, 0x0673, 0x0674, 0x0675, 0x0676, 0x0677, 0x06C0, 0x06C3, 0x06C4,
-      0x06C5, 0x06C6, 0x06C7, 0x06C8, 0x06C9, 0x06CA, 0x06CB, 0x06CD, 0x06CF, 0x06D2, 0x06D3,
-      0x06D5, 0x06EE, 0x06EF, 0x0759, 0x075A, 0x075B, 0x076B, 0x076C, 0x0771, 0x0773, 0x0774,
-      0x0778, 0x0779};
+      0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0627, 0x0629, 0x062F, 0x0630, 0x0631,
+      0x0632, 0x0648, 0x0671, 0x0672, 0x0673, 0x0674, 0x0675, 0x0676, 0x0677, 0x06C0,
+      0x06C3, 0x06C4, 0x06C5, 0x06C6, 0x06C7, 0x06C8, 0x06C9, 0x06CA, 0x06CB, 0x06CD,
+      0x06CF, 0x06D2, 0x06D3, 0x06D5, 0x06EE, 0x06EF, 0x0759, 0x075A, 0x075B, 0x076B,
+      0x076C, 0x0771, 0x0773, 0x0774, 0x0778, 0x0779};
   if (InRange(c, 0x0688, 0x0699)) return false;
   for (wchar_t n : kNotJoiningFollowing)
     if (c == n) return false;
   return InRange(c, 0x0620, 0x06FF) || InRange(c, 0x0750, 0x077F) || InRange(c, 0x08A0, 0x08FF);
+}
+
+// Every combining mark lies at U+0300 or above: most text needs no character types. False
+// when there is no character that high, or no types to be had.
+bool MarkTypes(const wchar_t* Str, int Length, std::vector<WORD>& t3) {
+  if (!Str || Length <= 0) return false;
+  bool high = false;
+  for (int i = 0; i < Length && !high; ++i) high = Str[i] >= 0x0300;
+  if (!high) return false;
+  t3.assign(static_cast<size_t>(Length), 0);
+  return ::GetStringTypeW(CT_CTYPE3, Str, Length, t3.data()) != 0;
 }
 
 }  // namespace
@@ -56,8 +67,8 @@ const std::string& WineVersion() {
   static const std::string version = [] {
     using TWineGetVersion = const char*(__cdecl*)();
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    auto get = ntdll ? reinterpret_cast<TWineGetVersion>(reinterpret_cast<void*>(
-                           ::GetProcAddress(ntdll, "wine_get_version")))
+    auto get = ntdll ? reinterpret_cast<TWineGetVersion>(
+                           reinterpret_cast<void*>(::GetProcAddress(ntdll, "wine_get_version")))
                      : nullptr;
     const char* v = get ? get() : nullptr;
     return std::string(v ? v : "");
@@ -66,14 +77,9 @@ const std::string& WineVersion() {
 }
 
 bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
-  if (!Str || Length <= 0) return false;
-  // Every combining mark lies at U+0300 or above: most text needs no character types.
-  bool high = false;
-  for (int i = 0; i < Length && !high; ++i) high = Str[i] >= 0x0300;
-  if (!high) return false;
+  std::vector<WORD> t3;
+  if (!MarkTypes(Str, Length, t3)) return false;
   const auto n = static_cast<size_t>(Length);
-  std::vector<WORD> t3(n, 0);
-  if (!::GetStringTypeW(CT_CTYPE3, Str, Length, t3.data())) return false;
   auto mark = [&](int i) { return (t3[static_cast<size_t>(i)] & C3_NONSPACING) != 0; };
   int first = 0;
   while (first < Length && !mark(first)) ++first;
@@ -103,7 +109,8 @@ bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
           next == Length || !letter(next) || !rtl(next) || ScriptGroup(Str[next]) != group;
       // The base may be one ligature glyph with the letter before it (lam-alef is the
       // ligature every Arabic font makes; others need only a letter that joins it).
-      const bool ligature = IsLigatureForm(Str[base]) || (base > 0 && JoinsFollowing(Str[base - 1]));
+      const bool ligature =
+          IsLigatureForm(Str[base]) || (base > 0 && JoinsFollowing(Str[base - 1]));
       if (itemEnds && ligature) return true;
     }
     start = end;
@@ -112,8 +119,24 @@ bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
   return false;
 }
 
+bool HasLongMarkRun(const wchar_t* Str, int Length) {
+  std::vector<WORD> t3;
+  if (!MarkTypes(Str, Length, t3)) return false;
+  int run = 0;
+  for (const WORD t : t3) {
+    run = (t & C3_NONSPACING) ? run + 1 : 0;
+    if (run > MaxWineMarkRun) return true;
+  }
+  return false;
+}
+
 bool NeedsGdiForWineMarks(const wchar_t* Str, int Length) {
-  return !WineVersion().empty() && MarkMayBeginShapedItem(Str, Length);
+  return !WineVersion().empty() &&
+         (MarkMayBeginShapedItem(Str, Length) || HasLongMarkRun(Str, Length));
+}
+
+uint32_t WineSafeTextOutOptions(const wchar_t* Str, int Length) {
+  return !WineVersion().empty() && HasLongMarkRun(Str, Length) ? ETO_IGNORELANGUAGE : 0;
 }
 
 }  // namespace lectara

@@ -2,6 +2,7 @@
 // analysis so that the graphic interface measures and draws it by GDI instead.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lectara {
@@ -18,7 +19,23 @@ const std::string& WineVersion();
 // shaped safely.
 bool MarkMayBeginShapedItem(const wchar_t* Str, int Length);
 
-// MarkMayBeginShapedItem, asked only where the library is Wine's.
+// Wine's shaping also writes past its glyph buffer on long runs of marks on one base: every
+// mark after the first gets two glyphs (Hebrew and Thai in any font), while the buffer holds
+// 1.5 glyphs per character and 16 more, so that a Hebrew letter with 38 points or a Thai one
+// with 42 marks corrupts the heap; an Arabic letter with 28 of its vowel marks faults too.
+// Real text puts a few marks on a letter; Unicode's stream-safe text has at most 30. True
+// when Str[0, Length) holds more than MaxWineMarkRun marks in a row.
+constexpr int MaxWineMarkRun = 16;
+bool HasLongMarkRun(const wchar_t* Str, int Length);
+
+// MarkMayBeginShapedItem or HasLongMarkRun, asked only where the library is Wine's.
 bool NeedsGdiForWineMarks(const wchar_t* Str, int Length);
+
+// The ExtTextOutW options that draw Str[0, Length) without that fault: Wine's ExtTextOutW
+// (and TextOutW) shapes with the same code unless told ETO_IGNORELANGUAGE, so text with a
+// long run of marks is drawn with it, as the characters' own glyphs in logical order, which
+// is what GetTextExtentExPointW measured. Its GetCharacterPlacementW only reorders and its
+// extents do not shape: they need nothing. 0 for all other text and on Windows.
+uint32_t WineSafeTextOutOptions(const wchar_t* Str, int Length);
 
 }  // namespace lectara

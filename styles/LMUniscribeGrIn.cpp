@@ -60,6 +60,15 @@ void FitByLogicalWidths(SCRIPT_STRING_ANALYSIS ssa, const void* Str, int Length,
   FitByWidths(widths.data(), std::min(OutChars(ssa), Length), Str, Unicode, MaxExtent, Fit, Size);
 }
 
+// Only the control characters that an analysis measures as the font's default glyph, as GDI
+// does: C0 but for the tab, line ends and separators (0x1C-0x1F), which it makes zero wide.
+bool OnlyDefaultGlyphControls(const void* Str, int Length, bool Unicode) {
+  if (!Unicode || Length <= 0) return false;
+  const auto* text = static_cast<const wchar_t*>(Str);
+  return std::all_of(text, text + Length,
+                     [](wchar_t c) { return c < 0x1C && c != L'\t' && c != L'\n' && c != L'\r'; });
+}
+
 }  // namespace
 
 void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
@@ -74,6 +83,9 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   if (!UniscribeLoaded() || Length <= 0) return;
   // Such text fails as text the library refuses: every operation takes its GDI path.
   if (Unicode && NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length)) return;
+  // Wine's font fallback searches every font for each such control character, on every
+  // analysis of the text; GDI measures them as the analysis does.
+  if (!WineVersion().empty() && OnlyDefaultGlyphControls(Str, Length, Unicode)) return;
   profile::Count(profile::pcTextAnalysis);
   ++FAnalyses;
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
@@ -110,8 +122,7 @@ bool TLMUniscribeGraphicInterface::MeasuringKey(TCanvas& Canvas, bool Unicode, i
 }
 
 bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey& Key,
-                                                    const void* Str, int Length,
-                                                    TSize& Size) {
+                                                    const void* Str, int Length, TSize& Size) {
   if (!UseWordWidths) return false;
   // Text that the analysis would refuse under Wine is measured by GDI, never from words that
   // Uniscribe measured.
@@ -310,8 +321,8 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
   HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   if (Unicode)
-    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
-                  nullptr);
+    ::ExtTextOutW(dc, X, Y, WineSafeTextOutOptions(static_cast<const wchar_t*>(Str), Length),
+                  nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length), nullptr);
   else
     ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
                   nullptr);
@@ -358,8 +369,8 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
   }
   const INT* pdx = dx.empty() ? nullptr : dx.data();
   if (Unicode)
-    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
-                  pdx);
+    ::ExtTextOutW(dc, X, Y, WineSafeTextOutOptions(static_cast<const wchar_t*>(Str), Length),
+                  nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length), pdx);
   else
     ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
                   pdx);

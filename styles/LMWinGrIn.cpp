@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/ImgList.h"
 #include "styles/LMPrinterDC.h"
+#include "styles/LMUniscribeGrIn.Wine.h"
 
 namespace lectara {
 
@@ -168,9 +169,13 @@ int TLMWinGraphicInterface::GetBiDiCharExtraDelta(TCanvas& Canvas, const void* S
 void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length,
                                      bool Unicode, bool) {
   HDC dc = TextDC(Canvas);
-  if (Unicode)
-    ::TextOutW(dc, X, Y, static_cast<const wchar_t*>(Str), Length);
-  else
+  if (Unicode) {
+    const auto* text = static_cast<const wchar_t*>(Str);
+    if (const UINT options = WineSafeTextOutOptions(text, Length))
+      ::ExtTextOutW(dc, X, Y, options, nullptr, text, static_cast<UINT>(Length), nullptr);
+    else
+      ::TextOutW(dc, X, Y, text, Length);
+  } else
     ::TextOutA(dc, X, Y, static_cast<const char*>(Str), Length);
 }
 
@@ -661,8 +666,8 @@ void TLMWinGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const 
   // Advances of another shape than the text are not handed to GDI, which would read past them.
   const INT* dx = Data.PDX.size() >= static_cast<size_t>(Length) ? Data.PDX.data() : nullptr;
   if (Unicode)
-    ::ExtTextOutW(dc, X, Y, 0, nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length),
-                  dx);
+    ::ExtTextOutW(dc, X, Y, WineSafeTextOutOptions(static_cast<const wchar_t*>(Str), Length),
+                  nullptr, static_cast<const wchar_t*>(Str), static_cast<UINT>(Length), dx);
   else
     ::ExtTextOutA(dc, X, Y, 0, nullptr, static_cast<const char*>(Str), static_cast<UINT>(Length),
                   dx);

@@ -30,8 +30,10 @@ constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 
 inline int32_t Mm(double mm) { return LengthToPixels(mm, TLMUnits::lmuMillimeters, Dpi); }
 
 // The printer canvas of the stand-in: a memory context whose device capabilities are those of
-// the A4 printer; every other canvas answers its own.
-class TTestPrinterGI : public TLMWinGraphicInterface {
+// the A4 printer; every other canvas answers its own. Over the GDI interface or one derived
+// from it.
+template <class TBase>
+class TTestPrinterGIOver : public TBase {
  public:
   bool NoPrinter = false;
   int Made = 0;
@@ -40,7 +42,7 @@ class TTestPrinterGI : public TLMWinGraphicInterface {
     ++Made;
     HDC dc = ::CreateCompatibleDC(nullptr);
     Printers.insert(dc);
-    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
+    TCanvas* canvas = TBase::CreateCanvasOnPrinterDC(dc);
     canvas->GetFont().SetPixelsPerInch(Dpi);
     return canvas;
   }
@@ -64,10 +66,11 @@ class TTestPrinterGI : public TLMWinGraphicInterface {
           return PageHeight;
       }
     }
-    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
+    return TBase::GetDeviceCaps(Canvas, Index);
   }
   std::set<HDC> Printers;
 };
+using TTestPrinterGI = TTestPrinterGIOver<TLMWinGraphicInterface>;
 
 // One record of a page's metafile: its type, the text drawn and the point it names.
 struct TRec {
