@@ -11,7 +11,6 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "printing/LMNote.h"
-#include "printing/LMSidenote.h"
 
 namespace lectara {
 

@@ -29,6 +29,8 @@ EXPECTED = {
     "lists": ["1. one", "2. two", "\u2022 bullet restarting (no numbering)", "5. five", "6. six",
               "1. deep"],
     "link": ["Target", "go there"],
+    "tables": ["Before", "A1", "C1", "N1", "N2", "B2", "C2", "A3", "B3", "After"],
+    "notes": None,  # checked through the XML and python-docx only
 }
 
 # Children of sequences whose order the standard fixes (first ones listed first).
@@ -45,6 +47,15 @@ ORDER = {
               "uiPriority", "semiHidden", "unhideWhenUsed", "qFormat", "locked", "personal",
               "personalCompose", "personalReply", "rsid", "pPr", "rPr", "tblPr", "trPr", "tcPr",
               "tblStylePr"],
+    "tblPr": ["tblStyle", "tblpPr", "tblOverlap", "bidiVisual", "tblStyleRowBandSize",
+              "tblStyleColBandSize", "tblW", "jc", "tblCellSpacing", "tblInd", "tblBorders",
+              "shd", "tblLayout", "tblCellMar", "tblLook", "tblCaption", "tblDescription"],
+    "tcPr": ["cnfStyle", "tcW", "gridSpan", "hMerge", "vMerge", "tcBorders", "shd", "noWrap",
+             "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"],
+    "tblBorders": ["top", "left", "start", "bottom", "right", "end", "insideH", "insideV"],
+    "tcBorders": ["top", "left", "start", "bottom", "right", "end", "insideH", "insideV",
+                  "tl2br", "tr2bl"],
+    "tblCellMar": ["top", "left", "start", "bottom", "right", "end"],
 }
 
 failures = []
@@ -178,6 +189,34 @@ def check_python_docx(path, name):
         check(ids == [1, 1, 3, 2, 1, 1], name, "numbering ids %r" % ids)
     if name == "plain":
         check(texts == ["Hello"], name, "python-docx text %r" % texts)
+    if name == "tables":
+        check(texts == ["Before", "After"], name, "python-docx text %r" % texts)
+        check(len(d.tables) == 1, name, "one outer table")
+        if d.tables:
+            t = d.tables[0]
+            check(len(t.rows) == 3, name, "three rows")
+            cells = [[t.cell(r, c).text for c in range(3)] for r in range(3)]
+            check(cells == [["A1", "A1", "C1"], ["N1", "B2", "C2"], ["A3", "B3", "C2"]] or
+                  cells[0] == ["A1", "A1", "C1"] and cells[2] == ["A3", "B3", "C2"], name,
+                  "cell texts %r" % cells)
+            check(t.cell(0, 0)._tc is t.cell(0, 1)._tc, name, "the horizontal merge is one w:tc")
+            check(t.cell(1, 2)._tc is t.cell(2, 2)._tc, name, "the vertical merge is one w:tc")
+            inner = t.cell(1, 0).tables
+            check(len(inner) == 1 and [c.text for c in inner[0].rows[0].cells] == ["N1", "N2"],
+                  name, "nested table")
+    if name == "notes":
+        with zipfile.ZipFile(path) as z:
+            body = ET.fromstring(z.read("word/document.xml"))
+            for kind, want in (("footnote", "Foot body"), ("endnote", "End body")):
+                part = ET.fromstring(z.read("word/%ss.xml" % kind))
+                texts = {n.get("{%s}id" % W): "".join(t.text or "" for t in n.iter("{%s}t" % W))
+                         for n in part.iter("{%s}%s" % (W, kind))}
+                refs = [r.get("{%s}id" % W) for r in body.iter("{%s}%sReference" % (W, kind))]
+                check(len(refs) == 1 and refs[0] in texts and want in texts[refs[0]], name,
+                      "%s reference %r into %r" % (kind, refs, texts))
+            boxes = ["".join(t.text or "" for t in b.iter("{%s}t" % W))
+                     for b in body.iter("{%s}txbxContent" % W)]
+            check(boxes == ["Box text", "Box text"], name, "text box contents %r" % boxes)
 
 
 def main():
@@ -215,7 +254,8 @@ def main():
                 continue
             with open(txt, encoding="utf-8-sig") as f:
                 lines = [l.strip() for l in f.read().splitlines() if l.strip()]
-            check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
+            if EXPECTED[name] is not None:
+                check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
     if failures:
         print("\n".join(failures))
         sys.exit(1)
