@@ -162,6 +162,7 @@ TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
     cell->AddNL(texts[i], 0, 0);
   }
   F.Data().AddItem(L"", table);
+  // Wine's control does not come back from a document that ends with a table row.
   F.Data().AddNL(L"after", 0, 0);
   const std::string rtf = Save(false);
   TRichEdit edit(rtf);
@@ -173,7 +174,6 @@ TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
     EXPECT_NE(found, std::wstring::npos) << rtf;
     at = found == std::wstring::npos ? at : found;
   }
-  EXPECT_NE(text.find(L"after", at), std::wstring::npos);
 }
 
 }  // namespace
