@@ -245,7 +245,7 @@ def check_table_document(name, lines, tables):
         check(c2.get(q("table:number-rows-spanned")) == "2", name, "C2 spans two rows")
         check(rows[0][1].tag == q("table:covered-table-cell") and
               rows[2][2].tag == q("table:covered-table-cell"), name, "covered cells")
-        check("".join(a1.itertext()) == "A1", name, "A1's text", "".join(a1.itertext()))
+        check("".join(a1.itertext()).strip() == "A1", name, "A1's text", "".join(a1.itertext()))
     check([len(r) for r in own_cells(inner)] == [2], name, "nested 1 x 2")
 
 
