@@ -1,5 +1,6 @@
 // Text and markup helpers shared by the HTML, CSS and OOXML writers.
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 
 #include <algorithm>
 #include <vector>
@@ -597,6 +598,11 @@ TLMAnsiString OrderOOXMLChildren(std::string_view Children, TLMOOXMLSequence Seq
   const std::vector<std::string_view>& order = Sequence == TLMOOXMLSequence::ListLevel ? kLevel
                                                : Sequence == TLMOOXMLSequence::Style   ? kStyle
                                                                                        : kParagraph;
+  return OrderOOXMLChildrenBy(Children, order);
+}
+
+TLMAnsiString OrderOOXMLChildrenBy(std::string_view Children,
+                                   std::span<const std::string_view> order) {
   // Split into top-level elements: depth rises at an opening tag and falls at a closing one.
   struct Child {
     size_t rank;

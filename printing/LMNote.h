@@ -54,8 +54,16 @@ class TCustomLMNoteItemInfo : public TLMSeqItemInfo {
   // Replaces the note's text with the LMF of Stream (nullptr: empties it) as one undoable
   // editing step. False when the stream could not be read; the text is then unchanged.
   bool ReplaceDocumentEd(TStream* Stream);
+  // The position of this note in the sequence list of the document holding it.
+  int32_t GetIndexInHolder();
 
   // ---- Overrides ----
+  // A link to the note's anchor, which the HTML writer puts where it lists the notes.
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
   bool GetBoolValue(TLMItemBoolProperty Prop) const override;
   bool ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData, int32_t& ReadType,
                    int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
@@ -102,6 +110,10 @@ class TCustomLMNoteItemInfo : public TLMSeqItemInfo {
   // note's document; text boxes, which have no text style, replace it.
   virtual void MarkOwnStylesInUse(TLMDeleteUnusedStylesData& Data);
   virtual void UpdateOwnStyles(TLMDeleteUnusedStylesData& Data);
+  // Open + the plain text of the note's document + "]", as 8-bit text of CodePage or UTF-16.
+  TLMRawByteString BracketedDocumentText(const wchar_t* Open, int32_t LineWidth,
+                                         const TLMUnicodeString& Path, bool Unicode,
+                                         TLMCodePage CodePage);
 };
 
 // What footnotes and endnotes share.
@@ -115,6 +127,18 @@ class TLMFootOrEndnoteItemInfo : public TCustomLMNoteItemInfo {
   void SaveOOXMLAfterRun(TStream&, TPersistent*, int32_t, TLMDocXSavingData*, bool) override {}
   // Written right after "{\footnote" in RTF.
   virtual TLMAnsiString GetRTFNoteTextPrefix() { return " "; }
+
+  // Main documents only: the mark, then the note's document as the footnote's text.
+  void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
+               TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  // The reference run; the note's body goes to the notes part. A footnote is left out inside
+  // a text box and outside the main document, headers and footers.
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  // A footnote: " [its text]"; an endnote: "[its mark]"; empty with TextOnly.
+  TLMRawByteString AsText(int32_t LineWidth, TPersistent* LMData, const TLMRawByteString& Text,
+                          const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
+                          TLMCodePage CodePage) override;
 };
 
 // A draw item of a footnote mark whose number restarts on every printed page.
@@ -179,9 +203,29 @@ class TLMNoteReferenceItemInfo : public TLMLabelItemInfo {
                         bool UseFormatCanvas) override;
   TLMUnicodeString GetTextForPrinting(TPersistent* LMData, TLMDrawLineInfo* dli, int32_t PageNo,
                                       int32_t PageCount) override;
+  // "\chftn" in a note's text, a REF field to the sidenote's bookmark in a sidenote's text,
+  // nothing elsewhere.
+  void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
+               TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  void SaveOOXMLBeforeRun(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                          TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveOOXMLAfterRun(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                         TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
+  TLMRawByteString AsText(int32_t LineWidth, TPersistent* LMData, const TLMRawByteString& Text,
+                          const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
+                          TLMCodePage CodePage) override;
 
  private:
   std::wstring ParentNoteText() const;
+  // The owning note when it is a sidenote (not a text box); nullptr otherwise.
+  TCustomLMNoteItemInfo* GetOwnerSidenote() const;
 };
 
 // The undo record of a replaced note text: the LMF of the text before the change.

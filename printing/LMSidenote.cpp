@@ -130,12 +130,7 @@ TLMRawByteString TLMSidenoteItemInfo::AsText(int32_t LineWidth, TPersistent*,
                                              const TLMRawByteString&, const TLMUnicodeString& Path,
                                              bool TextOnly, bool Unicode, TLMCodePage CodePage) {
   if (TextOnly) return {};
-  TMemoryStream text;
-  if (FDocument)
-    FDocument->SaveTextToStream(Path, text, LineWidth, false, false, true, false, 0, false);
-  std::wstring inner(static_cast<size_t>(text.GetSize()) / 2, L'\0');
-  if (!inner.empty()) std::memcpy(inner.data(), text.Memory(), inner.size() * 2);
-  return TextToAnsiOrUnicode((HasMark() ? L" [" : L"[") + inner + L"]", Unicode, CodePage);
+  return BracketedDocumentText(HasMark() ? L" [" : L"[", LineWidth, Path, Unicode, CodePage);
 }
 
 // ---- Text boxes ----
@@ -143,6 +138,16 @@ TLMRawByteString TLMSidenoteItemInfo::AsText(int32_t LineWidth, TPersistent*,
 bool TLMTextBoxItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
   if (Prop == lmbpDocXOnlyBeforeAfter || Prop == lmbpPlaceholder) return true;
   return TLMSidenoteItemInfo::GetBoolValue(Prop);
+}
+
+void TLMTextBoxItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                                    const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                                    const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                                    TColor CurrentFileColor, TLMSaveOptions SaveOptions,
+                                    bool UseCSS, TLMList* Bullets,
+                                    TLMHTMLListCSSList* ListBullets) {
+  TLMLabelItemInfo::SaveToHTML(Stream, LMData, ItemNo, Text, Path, imgSavePrefix, imgSaveNo,
+                               CurrentFileColor, SaveOptions, UseCSS, Bullets, ListBullets);
 }
 
 void TLMTextBoxItemInfo::MarkOwnStylesInUse(TLMDeleteUnusedStylesData& Data) {

@@ -31,6 +31,15 @@ class TLMSidenoteItemInfo : public TCustomLMNoteItemInfo {
   // The mark and the box as an RTF shape, in a main document or a header or footer only.
   void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
                TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  // DocX: the mark inside a bookmark and a sequence field, then the box as a drawing run
+  // (DrawingML with a VML fallback); only in the main document, headers and footers, and not
+  // inside another box.
+  void SaveOOXMLBeforeRun(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                          TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveOOXMLAfterRun(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                         TLMDocXSavingData* SavingData, bool HiddenParent) override;
   // The box's background, or the main document's colour where the box has none.
   TColor GetSubDocColor() override;
   int32_t GetNumberType() const override;
@@ -53,6 +62,10 @@ class TLMSidenoteItemInfo : public TCustomLMNoteItemInfo {
   virtual bool HasMark() const { return true; }
 
  private:
+  // Whether the DocX writer is where a box may be written.
+  static bool CanWriteBox(const TLMDocXSavingData* SavingData);
+  void WriteDrawing(TStream& Stream, TPersistent* LMData, TLMDocXSavingData& SavingData,
+                    bool Hidden);
   void InitSidenote(TPersistent* LMData);
   std::unique_ptr<TLMBoxProperties> FBoxProperties;
   std::unique_ptr<TLMBoxPosition> FBoxPosition;
@@ -83,6 +96,12 @@ class TLMTextBoxItemInfo : public TLMSidenoteItemInfo {
   void ApplyStyleConversion(TPersistent*, int32_t, int32_t, TLMEStyleConversionType,
                             bool) override {}
   TLMRTFDocType GetSubDocRTFDocType() override { return lmrtfdtTextBox; }
+  // No anchor lists text boxes in HTML: the box writes its label, not a link.
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
 
  protected:
   bool HasMark() const override { return false; }

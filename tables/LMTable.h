@@ -664,6 +664,28 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   bool LoadFromStream(TStream& Stream) { return LoadFromStreamEx(Stream, 0); }
   bool LoadFromStreamEx(TStream& Stream, int32_t StartRow);
 
+  // ---- Output (LMTable.RTF.cpp, LMTable.DocX.cpp, LMTable.HTML.cpp, LMTable.Output.cpp) ----
+  void FillRTFTables(TCustomLMRTFTables* RTFTables, TLMIntegerList* ListOverrideCountList,
+                     TPersistent* LMData) override;
+  void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,
+               TLMRTFSavingData& SavingData, TLMRTFDocType DocType, bool HiddenParent) override;
+  void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                 TLMDocXSavingData* SavingData, bool HiddenParent) override;
+  void SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
+                  const TLMRawByteString& Text, const TLMUnicodeString& Path,
+                  const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,
+                  TColor CurrentFileColor, TLMSaveOptions SaveOptions, bool UseCSS,
+                  TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
+  // The cells' texts, the column separator after every column but the last, the row
+  // separator after every row but the last.
+  TLMRawByteString AsText(int32_t LineWidth, TPersistent* LMData, const TLMRawByteString& Text,
+                          const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
+                          TLMCodePage CodePage) override;
+  // The selected cells' texts, row by row.
+  void SaveTextSelection(TStream& Stream, TPersistent* LMData, int32_t LineWidth,
+                         const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
+                         TLMCodePage CodePage) override;
+
   // ---- Minimal width (device pixels of sad) ----
   int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, TPersistent* LMData) override;
   int32_t CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, bool UseBestWidths);

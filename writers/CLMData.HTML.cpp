@@ -5,6 +5,7 @@
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
+#include "foundation/LMFuncs.CSSURL.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.Markup.h"
@@ -182,27 +183,7 @@ TLMAnsiString HTMLLocationAttr(TCustomLMData& Data, const std::wstring& Location
 
 TLMAnsiString CSSURLText(TCustomLMData& Data, const std::wstring& Location,
                          TLMSaveOptions Options) {
-  std::wstring url;
-  for (wchar_t c : Location) {
-    switch (c) {
-      case L'"':
-        url += L"%22";
-        break;
-      case L'\'':
-        url += L"%27";
-        break;
-      case L'(':
-        url += L"%28";
-        break;
-      case L')':
-        url += L"%29";
-        break;
-      default:
-        url += c;
-        break;
-    }
-  }
-  return HTMLOutText(Data, url, Options);
+  return HTMLOutText(Data, EncodeCSSURL(Location), Options);
 }
 
 void WriteHTMLTail(TCustomLMData& Data, TLMHTMLOutStream& Out, bool CSSVersion,

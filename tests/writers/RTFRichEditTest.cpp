@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tables/LMTable.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
@@ -149,6 +150,30 @@ TEST_F(RTFRichEdit, ACopiedSelectionReadsBackFromTheClipboard) {
   EXPECT_EQ(edit.Text().substr(0, 6), L"old\r\u00e9\u4e2d") << rtf;
   EXPECT_TRUE(edit.CharFormat(0, 3).dwEffects & CFE_BOLD);
   EXPECT_TRUE(edit.CharFormat(4, 5).dwEffects & CFE_ITALIC);
+}
+
+// A flat table's cells, as the rich-edit control reads them: every cell's text, in order.
+TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
+  auto* table = new TLMTableItemInfo(2, 2, &F.Data());
+  const wchar_t* texts[] = {L"A1", L"B1", L"A2", L"B2"};
+  for (int i = 0; i < 4; ++i) {
+    TLMTableCellData* cell = table->GetCells(i / 2, i % 2);
+    cell->Clear();
+    cell->AddNL(texts[i], 0, 0);
+  }
+  F.Data().AddItem(L"", table);
+  // Wine's control does not come back from a document that ends with a table row.
+  F.Data().AddNL(L"after", 0, 0);
+  const std::string rtf = Save(false);
+  TRichEdit edit(rtf);
+  ASSERT_TRUE(edit.Ok());
+  const std::wstring text = edit.Text();
+  size_t at = text.find(L"red");
+  for (const wchar_t* cell : texts) {
+    const size_t found = text.find(cell, at);
+    EXPECT_NE(found, std::wstring::npos) << rtf;
+    at = found == std::wstring::npos ? at : found;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ RICH = ["plain.html", "plain-xhtml.xhtml", "css-transitional.html", "css-strict.
         "css-inline-xhtml.xhtml", "css-external.html"]
 FAULTS = ["faults-plain-ansi.xhtml", "faults-plain-utf8.xhtml", "faults-css-ansi.xhtml",
           "faults-css-utf8.xhtml"]
+# The tables and notes documents of TablesAndNotesTest, each in three forms.
+TABLES = ["tables.html", "tables-plain.xhtml", "tables-css.xhtml"]
+NOTES = ["notes.html", "notes-plain.xhtml", "notes-css.xhtml"]
 # The CSS forms of one document must look the same.
 CSS_FORMS = ["css-transitional.html", "css-xhtml-transitional.xhtml", "css-inline.html",
              "css-inline-xhtml.xhtml", "css-external.html"]
@@ -71,6 +74,18 @@ function report(frame, name) {
   r.links = [...doc.querySelectorAll('a[href]')].map(a => a.getAttribute('href'));
   r.anchors = [...doc.querySelectorAll('a[name]')].map(a => a.getAttribute('name'));
   r.images = [...doc.querySelectorAll('img')].map(i => i.naturalWidth);
+  r.tables = [...doc.querySelectorAll('table')].map(t => ({
+      rows: [...t.rows].length,
+      cells: [...t.rows].map(row => [...row.cells].map(c => ({
+          text: c.innerText.trim(), colspan: c.colSpan, rowspan: c.rowSpan}))),
+      style: (() => { const cs = win.getComputedStyle(t);
+                      return {'border-spacing': cs.borderSpacing,
+                              'border-top-width': cs.borderTopWidth,
+                              'border-top-color': cs.borderTopColor,
+                              'background-color': cs.backgroundColor}; })(),
+      cell: (() => { const c = t.rows[0].cells[0]; const cs = win.getComputedStyle(c);
+                     return {'padding-top': cs.paddingTop, 'border-top-width': cs.borderTopWidth,
+                             'border-top-color': cs.borderTopColor}; })()}));
   r.styles = {bold: styles(win, byText(doc, 'bold')), italic: styles(win, byText(doc, 'italic')),
               plain: styles(win, blockOf(doc, 'Plain')),
               centred: styles(win, blockOf(doc, 'Centred')),
@@ -121,8 +136,8 @@ def parse_xml(folder):
 def run_chromium(chromium, folder, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    pages = [p for p in RICH + FAULTS if os.path.exists(os.path.join(folder, p))]
-    for p in RICH + FAULTS:
+    pages = [p for p in RICH + FAULTS + TABLES + NOTES if os.path.exists(os.path.join(folder, p))]
+    for p in RICH + FAULTS + TABLES + NOTES:
         check(p in pages, p, "page missing")
     harness = os.path.abspath(os.path.join(folder, "harness.html"))
     with open(harness, "w", encoding="utf-8") as f:
@@ -173,6 +188,46 @@ def check_rich(r):
           s["centred"])
 
 
+def check_tables(r):
+    name = r["name"]
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    tables = r.get("tables", [])
+    check(len(tables) == 2, name, "two tables", len(tables))
+    if len(tables) != 2:
+        return
+    outer, inner = tables
+    texts = [[c["text"].split("\n")[0] for c in row] for row in outer["cells"]]
+    check(outer["rows"] == 3 and [len(row) for row in outer["cells"]] == [2, 3, 2], name,
+          "outer rows and cells", texts)
+    check(texts[0] == ["A1", "C1"] and texts[1][1:] == ["B2", "C2"] and texts[2] == ["A3", "B3"],
+          name, "cell texts", texts)
+    check(outer["cells"][0][0]["colspan"] == 2 and outer["cells"][1][2]["rowspan"] == 2, name,
+          "colspan and rowspan", outer["cells"])
+    check([c["text"] for c in inner["cells"][0]] == ["N1", "N2"], name, "nested cells",
+          inner["cells"])
+    style, cell = outer["style"], outer["cell"]
+    check(style["border-spacing"] == "2px", name, "border-spacing", style)
+    check(style["border-top-width"] == "1px", name, "table border width", style)
+    check(cell["padding-top"] == "1px", name, "cell padding", cell)
+    check(cell["border-top-width"] == "1px", name, "cell border width", cell)
+    if "css" in name:
+        check(style["border-top-color"] == "rgb(0, 0, 0)", name, "table border colour", style)
+        check(style["background-color"] == "rgb(255, 255, 255)", name, "table background", style)
+
+
+def check_notes(r):
+    name = r["name"]
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    links = [l for l in r["links"] if l.startswith("#_")]
+    check(sorted(links) == ["#_endnote1", "#_footnote0"] or len(links) == 2, name,
+          "two note links", r["links"])
+    for link in links:
+        check(link[1:] in r["anchors"], name, "anchor for " + link, r["anchors"])
+    text = r.get("text", "")
+    for want in ["Foot body", "End body"]:
+        check(want in text, name, "note text %r" % want, text)
+
+
 def comparable(styles):
     """Runs with every property; paragraphs with their own (the font of a paragraph is the
     body's, which only the style block sets)."""
@@ -207,6 +262,12 @@ def main():
             if name.startswith("faults-css"):
                 check("\u03b1" in text, name, "Symbol's alpha", text)
             check("\U0001F600\ufffd & < > \"" in text, name, "characters and markup", text)
+    for name in TABLES:
+        if name in results:
+            check_tables(results[name])
+    for name in NOTES:
+        if name in results:
+            check_notes(results[name])
     forms = [comparable(results[n]["styles"]) for n in CSS_FORMS if n in results]
     for n, s in zip(CSS_FORMS[1:], forms[1:]):
         check(s == forms[0], n, "computed styles differ from " + CSS_FORMS[0],

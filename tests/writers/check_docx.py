@@ -40,6 +40,8 @@ EXPECTED = {
     # their DocX).
     "sample": None,
     "golden": ["Plain \u00e9\u4e2d\uac00\U0001F600", "Centred", "1. first {item}\\", "link"],
+    "tables": ["Before", "A1", "C1", "N1", "N2", "B2", "C2", "A3", "B3", "After"],
+    "notes": None,  # checked through the XML and python-docx only
 }
 
 # The golden package's parts, byte for byte, and their order (LECTARA_REWRITE_GOLDEN=1 writes
@@ -83,6 +85,15 @@ ORDER = {
               "uiPriority", "semiHidden", "unhideWhenUsed", "qFormat", "locked", "personal",
               "personalCompose", "personalReply", "rsid", "pPr", "rPr", "tblPr", "trPr", "tcPr",
               "tblStylePr"],
+    "tblPr": ["tblStyle", "tblpPr", "tblOverlap", "bidiVisual", "tblStyleRowBandSize",
+              "tblStyleColBandSize", "tblW", "jc", "tblCellSpacing", "tblInd", "tblBorders",
+              "shd", "tblLayout", "tblCellMar", "tblLook", "tblCaption", "tblDescription"],
+    "tcPr": ["cnfStyle", "tcW", "gridSpan", "hMerge", "vMerge", "tcBorders", "shd", "noWrap",
+             "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"],
+    "tblBorders": ["top", "left", "start", "bottom", "right", "end", "insideH", "insideV"],
+    "tcBorders": ["top", "left", "start", "bottom", "right", "end", "insideH", "insideV",
+                  "tl2br", "tr2bl"],
+    "tblCellMar": ["top", "left", "start", "bottom", "right", "end"],
 }
 
 failures = []
@@ -265,6 +276,34 @@ def check_python_docx(path, name):
                                       "image/png" for b in blips), name, "header pictures")
     if name == "cellselection":
         check(texts == ["word"], name, "python-docx text %r" % texts)
+    if name == "tables":
+        check(texts == ["Before", "After"], name, "python-docx text %r" % texts)
+        check(len(d.tables) == 1, name, "one outer table")
+        if d.tables:
+            t = d.tables[0]
+            check(len(t.rows) == 3, name, "three rows")
+            cells = [[t.cell(r, c).text for c in range(3)] for r in range(3)]
+            check(cells == [["A1", "A1", "C1"], ["N1", "B2", "C2"], ["A3", "B3", "C2"]] or
+                  cells[0] == ["A1", "A1", "C1"] and cells[2] == ["A3", "B3", "C2"], name,
+                  "cell texts %r" % cells)
+            check(t.cell(0, 0)._tc is t.cell(0, 1)._tc, name, "the horizontal merge is one w:tc")
+            check(t.cell(1, 2)._tc is t.cell(2, 2)._tc, name, "the vertical merge is one w:tc")
+            inner = t.cell(1, 0).tables
+            check(len(inner) == 1 and [c.text for c in inner[0].rows[0].cells] == ["N1", "N2"],
+                  name, "nested table")
+    if name == "notes":
+        with zipfile.ZipFile(path) as z:
+            body = ET.fromstring(z.read("word/document.xml"))
+            for kind, want in (("footnote", "Foot body"), ("endnote", "End body")):
+                part = ET.fromstring(z.read("word/%ss.xml" % kind))
+                texts = {n.get("{%s}id" % W): "".join(t.text or "" for t in n.iter("{%s}t" % W))
+                         for n in part.iter("{%s}%s" % (W, kind))}
+                refs = [r.get("{%s}id" % W) for r in body.iter("{%s}%sReference" % (W, kind))]
+                check(len(refs) == 1 and refs[0] in texts and want in texts[refs[0]], name,
+                      "%s reference %r into %r" % (kind, refs, texts))
+            boxes = ["".join(t.text or "" for t in b.iter("{%s}t" % W))
+                     for b in body.iter("{%s}txbxContent" % W)]
+            check(boxes == ["Box text", "Box text"], name, "text box contents %r" % boxes)
 
 
 def check_golden(path):

@@ -13,7 +13,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template"]
+FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template",
+            "tables", "notes"]
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -22,6 +23,7 @@ NS = {
     "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
     "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
     "xlink": "http://www.w3.org/1999/xlink",
+    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
 }
 
 
@@ -212,6 +214,52 @@ def check_golden(name, txt, doc):
     hrefs = [a.get(q("xlink:href")) for a in doc.all("text:a")]
     check(hrefs == ["https://example.com/a%20b"], name, "link target", hrefs)
     check(len(doc.all("draw:frame")) == 1, name, "one picture")
+
+
+def check_table_document(name, lines, tables):
+    """The tables fixture as both readers see it: the texts of the RTF and DocX writers' test."""
+    check(lines == ["Before", "A1", "C1", "N1", "N2", "B2", "C2", "A3", "B3", "After"], name,
+          "text", lines)
+    check(len(tables) == 2, name, "a table and a nested one", len(tables))
+    if len(tables) != 2:
+        return
+    outer, inner = tables
+    check(inner in list(outer.iter(q("table:table"))), name, "the second table inside the first")
+
+    def own_cells(table):
+        out = []
+        for row in table.iter(q("table:table-row")):
+            if row in [r for t in table.iter(q("table:table")) if t is not table
+                       for r in t.iter(q("table:table-row"))]:
+                continue
+            out.append([c for c in row if c.tag in (q("table:table-cell"),
+                                                   q("table:covered-table-cell"))])
+        return out
+
+    rows = own_cells(outer)
+    check(len(rows) == 3 and all(len(r) == 3 for r in rows), name, "3 x 3 slots",
+          [len(r) for r in rows])
+    if len(rows) == 3 and all(len(r) == 3 for r in rows):
+        a1, c2 = rows[0][0], rows[1][2]
+        check(a1.get(q("table:number-columns-spanned")) == "2", name, "A1 spans two columns")
+        check(c2.get(q("table:number-rows-spanned")) == "2", name, "C2 spans two rows")
+        check(rows[0][1].tag == q("table:covered-table-cell") and
+              rows[2][2].tag == q("table:covered-table-cell"), name, "covered cells")
+        check("".join(a1.itertext()).strip() == "A1", name, "A1's text", "".join(a1.itertext()))
+    check([len(r) for r in own_cells(inner)] == [2], name, "nested 1 x 2")
+
+
+def check_tables(name, txt, doc):
+    check_table_document(name, [l.strip() for l in txt if l.strip()], doc.all("table:table"))
+
+
+def check_notes(name, txt, doc):
+    notes = {n.get(q("text:note-class")): "".join(n.find("text:note-body", NS).itertext()).strip()
+             for n in doc.all("text:note")}
+    check(notes == {"footnote": "Foot body", "endnote": "End body"}, name, "notes", notes)
+    boxes = ["".join(b.itertext()).strip() for f in doc.all("draw:frame")
+             for b in f.iter(q("draw:text-box"))]
+    check("Box text" in boxes, name, "text box as a frame", boxes)
 
 
 def main():

@@ -1,0 +1,29 @@
+// WordprocessingML children in the order the standard's sequences give them, for writers
+// whose elements come from several places (the table and cell properties, their borders).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "foundation/LMTypes.h"
+
+namespace lectara {
+
+// Reorders a run of sibling elements (prefix "w:") by the rank of each name in Order;
+// elements it does not name keep their order after the named ones.
+TLMAnsiString OrderOOXMLChildrenBy(std::string_view Children,
+                                   std::span<const std::string_view> Order);
+
+// The sequences of table properties, cell properties and table or cell borders.
+inline constexpr std::string_view OOXMLTablePropertiesOrder[] = {
+    "tblStyle", "tblpPr",     "tblOverlap", "bidiVisual", "tblStyleRowBandSize",
+    "tblStyleColBandSize",    "tblW",       "jc",         "tblCellSpacing",
+    "tblInd",   "tblBorders", "shd",        "tblLayout",  "tblCellMar",
+    "tblLook",  "tblCaption", "tblDescription"};
+inline constexpr std::string_view OOXMLCellPropertiesOrder[] = {
+    "cnfStyle",  "tcW",   "gridSpan", "hMerge",        "vMerge",    "tcBorders", "shd",
+    "noWrap",    "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
+inline constexpr std::string_view OOXMLBordersOrder[] = {
+    "top", "left", "start", "bottom", "right", "end", "insideH", "insideV", "tl2br", "tr2bl"};
+
+}  // namespace lectara

@@ -1,0 +1,273 @@
+// The table in RTF: its colours for the colour table, and one row group per row with the row
+// definition and a group per cell holding the cell's document; nested tables use the nesting
+// words. Custom words keep the engine's own best widths and heights for its reader.
+#include "document/LMFMisc.h"
+#include "document/LMSavingData.h"
+#include "foundation/LMFuncs.Rtf.h"
+#include "foundation/LMStr.h"
+#include "platform/Win32.h"
+#include "tables/LMTable.Output.h"
+
+namespace lectara {
+
+using namespace table_output;
+
+namespace {
+
+// The RTF colour index of a colour; 0 (the reader's default) without an RTF table.
+int32_t ColorIndex(TLMRTFSavingData& SD, TColor Color) {
+  return SD.RTFTables ? SD.RTFTables->GetColorIndex(Color) : 0;
+}
+
+void AddBorderColors(TCustomLMRTFTables& T, TLMTableBorderStyle Style, TColor Color,
+                     TColor LightColor) {
+  switch (Style) {
+    case lmtbRaised:
+    case lmtbLowered:
+      T.AddColor(static_cast<TColor>(0xFF000014));
+      T.AddColor(static_cast<TColor>(0xFF000010));
+      T.AddColor(static_cast<TColor>(0xFF00000F));
+      break;
+    case lmtbColor:
+      T.AddColor(Color);
+      break;
+    case lmtbRaisedColor:
+    case lmtbLoweredColor:
+      T.AddColor(Color);
+      T.AddColor(LightColor);
+      break;
+  }
+}
+
+// The border words of one table or cell (Prefix "tr" or "cl"); nothing for a width <= 0.
+TLMAnsiString BorderGroup(const TLMTableItemInfo& Table, TLMRTFSavingData& SD,
+                          TLMTableBorderStyle Style, TLMStyleLength Width, TColor Color,
+                          TColor LightColor, const TLMBooleanRect* Visible, const char* Prefix) {
+  if (Width <= 0) return {};
+  const TLMAnsiString wt = IntToStrA(Twips(Table, Width));
+  const TColor leftTop = Style == lmtbRaisedColor ? LightColor : Color;
+  const TColor rightBottom = Style == lmtbLoweredColor ? LightColor : Color;
+  static constexpr const char* sides[] = {"l", "t", "r", "b"};
+  static constexpr TLMRectSide sideOf[] = {lmrsLeft, lmrsTop, lmrsRight, lmrsBottom};
+  TLMAnsiString s;
+  for (int i = 0; i < 4; ++i) {
+    if (Visible && !Visible->GetSide(sideOf[i])) continue;
+    s += TLMAnsiString("\\") + Prefix + "brdr" + sides[i];
+    switch (Style) {
+      case lmtbRaised:
+        s += "\\brdroutset\\brdrw" + wt;
+        break;
+      case lmtbLowered:
+        s += "\\brdrinset\\brdrw" + wt;
+        break;
+      default:
+        s += "\\brdrs\\brdrw" + wt + "\\brdrcf" + IntToStrA(ColorIndex(SD, i < 2 ? leftTop : rightBottom));
+        break;
+    }
+  }
+  return s;
+}
+
+// Half of a length in twips, halves to the even neighbour.
+int32_t HalfTwips(const TLMTableItemInfo& Table, TLMStyleLength v) {
+  return RoundToInt32(Twips(Table, v) / 2.0);
+}
+
+class TRowDefinition {
+ public:
+  TRowDefinition(TLMTableItemInfo& Table, TCustomLMData* Holder, TLMRTFSavingData& SD,
+                 int32_t LeftIndent)
+      : T(Table), Holder(Holder), SD(SD), LeftIndent(LeftIndent) {}
+
+  TLMAnsiString Write(int32_t R, bool Nested) const;
+
+ private:
+  TLMAnsiString CellDefinition(int32_t R, int32_t C, const TSlot& Slot) const;
+  TLMTableItemInfo& T;
+  TCustomLMData* Holder;
+  TLMRTFSavingData& SD;
+  int32_t LeftIndent;  // twips
+};
+
+TLMAnsiString TRowDefinition::Write(int32_t R, bool Nested) const {
+  TLMAnsiString s;
+  const TLMAlignment align = ParagraphAlignment(T);
+  const char* alignWord = align == lmaRight ? "\\trqr" : align == lmaCenter ? "\\trqc" : "";
+  const int64_t gap = std::max<int64_t>(
+      0, 2 * (int64_t{T.GetCellHPadding()} + T.GetCellBorderWidth()) + T.GetCellHSpacing());
+  s += TLMAnsiString("\\trowd") + alignWord + "\\trgaph" +
+       IntToStrA(Twips(T, RoundToInt32(static_cast<double>(gap) / 2))) + "\\trleft" +
+       IntToStrA(LeftIndent);
+  if (R < T.GetHeadingRowCount()) s += "\\trhdr";
+  TLMTableRow* row = T.GetRows().GetRow(R);
+  if (const int32_t h = Twips(T, row->GetBestHeight()); h > 0) s += "\\trrh" + IntToStrA(h);
+  const TLMAnsiString hp = IntToStrA(Twips(T, T.GetCellHPadding()));
+  const TLMAnsiString vp = IntToStrA(Twips(T, T.GetCellVPadding()));
+  s += "\\trpaddl" + hp + "\\trpaddt" + vp + "\\trpaddr" + hp + "\\trpaddb" + vp +
+       "\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3";
+  if (!(T.GetCellHSpacing() <= 0 && T.GetCellVSpacing() <= 0 && T.GetBorderVSpacing() < 0)) {
+    const bool hOn = T.GetCellHSpacing() > 0;
+    const TLMAnsiString h = IntToStrA(hOn ? HalfTwips(T, T.GetCellHSpacing()) : 0);
+    const TLMAnsiString hf = hOn ? "3" : "0";
+    auto part = [&](const char* word, TLMStyleLength v) {
+      const bool on = v > 0;
+      return TLMAnsiString("\\trspd") + word + IntToStrA(on ? HalfTwips(T, v) : 0) + "\\trspdf" +
+             word + (on ? "3" : "0");
+    };
+    const int32_t last = T.GetRowCount() - 1;
+    s += "\\trspdl" + h + "\\trspdfl" + hf + "\\trspdr" + h + "\\trspdfr" + hf;
+    s += part("t", R == 0 ? T.GetBorderVSpacing() : T.GetCellVSpacing());
+    s += part("b", R == last ? T.GetBorderVSpacing() : T.GetCellVSpacing());
+  }
+  const TLMHTMLLength bw = T.GetBestWidth();
+  if (bw > 0)
+    s += "\\trwWidth" + IntToStrA(Twips(T, int64_t{bw} + 2 * int64_t{T.GetTableBorderWidth()})) +
+         "\\trftsWidth3";
+  else if (bw < 0)
+    s += "\\trwWidth" + IntToStrA(Fiftieths(bw)) + "\\trftsWidth2";
+  else if (T.GetOptions().Contains(lmtoRTFAllowAutofit))
+    s += "\\trftsWidth1\\trautofit1";
+  else
+    s += "\\trwWidth" + IntToStrA(TLMStyle::PixelsToTwips(T.GetFmt().FWidth)) + "\\trftsWidth3";
+  if (!T.GetPrintOptions().Contains(lmtoRowsSplit))
+    s += "\\trkeep\\trkeepfollow";
+  else if (row->FKeepTogether)
+    s += "\\trkeep";
+  if (!Nested && R == T.GetRowCount() - 1) s += "\\lastrow";
+  const TLMStyle* style = T.GetTableStyle();
+  const bool twipsUnits = style && style->Units == lmstuTwips;
+  s += (twipsUnits ? "\\lumetratbwtw" : "\\lumetratbw") + IntToStrA(bw);
+  s += BorderGroup(T, SD, T.GetBorderStyle(), T.GetTableBorderWidth(), T.GetBorderColor(),
+                   T.GetBorderLightColor(), T.GetVisibleBorders(), "tr");
+  if (Holder) s += Holder->GetExtraRTFCode(lm_rtfs_RowProps, &T, R, -1, false);
+  for (int32_t c = 0; c < T.GetColCount(); ++c) {
+    const TSlot slot = SlotAt(T, R, c);
+    if (!slot.Cell || slot.Col != c) continue;
+    s += CellDefinition(R, c, slot);
+  }
+  return s;
+}
+
+TLMAnsiString TRowDefinition::CellDefinition(int32_t R, int32_t C, const TSlot& Slot) const {
+  const TLMTableCellData& cell = *Slot.Cell;
+  TLMAnsiString s;
+  if (!Slot.Own)
+    s += "\\clvmrg";
+  else if (cell.GetRowSpan() > 1)
+    s += "\\clvmgf";
+  const TLMStyle* style = T.GetTableStyle();
+  if (Slot.Own) {
+    const TLMHTMLLength bw = cell.GetBestWidth();
+    if (bw < 0)
+      s += "\\clwWidth" + IntToStrA(Fiftieths(bw)) + "\\clftsWidth2";
+    else if (bw == 0)
+      s += "\\clftsWidth1";
+    else if (T.GetOptions().Contains(lmtoRTFSaveCellPixelBestWidth))
+      s += "\\clwWidth" + IntToStrA(Twips(T, bw)) + "\\clftsWidth3";
+    else
+      s += "\\clwWidth0";
+    const bool twipsUnits = style && style->Units == lmstuTwips;
+    s += (twipsUnits ? "\\lumetracbwtw" : "\\lumetracbw") + IntToStrA(bw) +
+         (twipsUnits ? "\\lumetracbhtw" : "\\lumetracbh") + IntToStrA(cell.GetBestHeight());
+  }
+  switch (cell.GetCellRotation()) {
+    case lmrot90:
+      s += "\\cltxtbrl";
+      break;
+    case lmrot270:
+      s += "\\cltxbtlr";
+      break;
+    default:
+      break;
+  }
+  const TColor bc = cell.GetBorderColor() != clNone ? cell.GetBorderColor() : T.GetCellBorderColor();
+  const TColor blc =
+      cell.GetBorderLightColor() != clNone ? cell.GetBorderLightColor() : T.GetCellBorderLightColor();
+  s += BorderGroup(T, SD, T.GetCellBorderStyle(), T.GetCellBorderWidth(), bc, blc,
+                   cell.GetVisibleBorders(), "cl");
+  const TColor shade = cell.GetCellColor() != clNone ? cell.GetCellColor() : T.GetColor();
+  if (shade != clNone) s += "\\clcbpat" + IntToStrA(ColorIndex(SD, shade));
+  switch (cell.GetRealVAlign()) {
+    case lmcMiddle:
+      s += "\\clvertalc";
+      break;
+    case lmcBottom:
+      s += "\\clvertalb";
+      break;
+    default:
+      break;
+  }
+  if (Holder) s += Holder->GetExtraRTFCode(lm_rtfs_CellProps, &T, R, C, false);
+  // The right edge of the cell's last column, from the screen layout.
+  const TLMTableItemFormattingInfo& F = T.GetFmt();
+  const int32_t last = std::min(Slot.Col + std::max(cell.GetColSpan(), 1) - 1, F.ColStarts.Count() - 1);
+  const int64_t rightPx = last >= 0 ? int64_t{F.ColStarts.Get(last)} + F.ColWidths.Get(last) : 0;
+  const int32_t rightUnits = style ? style->PixelsToUnits(SaturateToInt32(rightPx))
+                                   : SaturateToInt32(rightPx);
+  const double edge = static_cast<double>(rightUnits) + 2.0 * T.GetCellHPadding() +
+                      T.GetCellHSpacing() / 2.0;
+  s += "\\cellx" + IntToStrA(SaturateToInt32(int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent));
+  return s;
+}
+
+}  // namespace
+
+void TLMTableItemInfo::FillRTFTables(TCustomLMRTFTables* RTFTables,
+                                     TLMIntegerList* ListOverrideCountList, TPersistent*) {
+  if (RTFTables) {
+    RTFTables->AddColor(FColor);
+    AddBorderColors(*RTFTables, FBorderStyle, FBorderColor, FBorderLightColor);
+    AddBorderColors(*RTFTables, FCellBorderStyle, FCellBorderColor, FCellBorderLightColor);
+    if (FVRuleWidth > 0) RTFTables->AddColor(FVRuleColor);
+    if (FHRuleWidth > 0) RTFTables->AddColor(FHRuleColor);
+  }
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < GetColCount(); ++c) {
+      TLMTableCellData* cell = GetCells(r, c);
+      if (!cell) continue;
+      if (RTFTables) {
+        RTFTables->AddColor(cell->GetCellColor());
+        RTFTables->AddColor(cell->GetBorderColor());
+        RTFTables->AddColor(cell->GetBorderLightColor());
+      }
+      cell->FillRTFTables(RTFTables, ListOverrideCountList);
+    }
+}
+
+void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, int32_t Level,
+                               TLMRTFSavingData& SavingData, TLMRTFDocType DocType,
+                               bool HiddenParent) {
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  if (rows == 0 || cols == 0) return;
+  EnsureLaidOut(*this, LMData);
+  auto* holder = dynamic_cast<TCustomLMData*>(LMData);
+  const bool nested = Level > 0;
+  const bool hidden = Hidden || HiddenParent;
+  const TRowDefinition definition(*this, holder ? holder : GetMainLMData(), SavingData,
+                                  Twips(*this, ParagraphLeftIndent(*this)));
+  const TLMAnsiString itap = nested ? "\\itap" + IntToStrA(SaturateToInt32(int64_t{Level} + 1))
+                                    : TLMAnsiString();
+  for (int32_t r = 0; r < rows; ++r) {
+    const TLMAnsiString def = definition.Write(r, nested);
+    WriteLMFText(Stream, TLMAnsiString("{") + (hidden ? "\\v" : "") + "\\pard\\intbl" + itap);
+    if (!nested) WriteLMFText(Stream, def);
+    for (int32_t c = 0; c < cols; ++c) {
+      const TSlot slot = SlotAt(*this, r, c);
+      if (!slot.Cell || slot.Col != c) continue;
+      WriteLMFText(Stream, "{");
+      if (slot.Own)
+        slot.Cell->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
+                                   nullptr, SavingData, DocType, true, hidden, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
+      WriteLMFText(Stream, nested ? "\\nestcell}" : "\\cell}");
+    }
+    if (nested)
+      WriteLMFText(Stream, "{\\*\\nesttableprops" + def + "\\nestrow}");
+    else
+      WriteLMFText(Stream, def + "\\row");
+    WriteLMFText(Stream, "}");
+  }
+  if (holder) holder->State.Include(lmstRTFSkipPar);
+}
+
+}  // namespace lectara

@@ -1,0 +1,294 @@
+// The table's own words in RTF, DocX, HTML and text. No writer is installed here, so cell
+// documents write nothing and what is checked is the table's markup around them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "TableViewerHelpers.h"
+#include "document/LMSavingData.h"
+#include "platform/Imaging.h"
+#include "styles/LMStyle.ParaStyles.h"
+
+using namespace lectara;
+using namespace lectara::tabletest;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string MemText(TCustomMemoryStream& s) {
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+// The table's item number in the viewer's document ("before", the table, "after").
+constexpr int32_t TableItemNo = 1;
+
+std::string RTF(TViewerTable& t, int32_t Level = 0, bool HiddenParent = false) {
+  TMemoryStream s;
+  TLMRTFSavingData sd;
+  t.Table->SaveRTF(s, &t.F.Data(), TableItemNo, Level, sd, lmrtfdtMain, HiddenParent);
+  return MemText(s);
+}
+
+std::string DocX(TViewerTable& t, bool HiddenParent = false) {
+  TMemoryStream s;
+  TLMDocXSavingData sd;
+  t.Table->SaveOOXML(s, &t.F.Data(), TableItemNo, &sd, HiddenParent);
+  return MemText(s);
+}
+
+std::string HTML(TViewerTable& t, TLMSaveOptions Options, bool UseCSS,
+                 const std::wstring& Path = L"C:\\out\\") {
+  TMemoryStream s;
+  int32_t n = 0;
+  t.Table->SaveToHTML(s, &t.F.Data(), TableItemNo, {}, Path, L"img", n, clWhite, Options, UseCSS,
+                      nullptr, nullptr);
+  return MemText(s);
+}
+
+// ---- RTF ----
+
+TEST(TableRTF, EachRowCarriesItsDefinitionTwiceWithCellEdgesFromTheLayout) {
+  TViewerTable t(2, 2);
+  t.Table->SetPrintOptions({});  // rows kept whole
+  t.Layout(600);
+  const std::string rtf = RTF(t);
+  EXPECT_EQ(Count(rtf, "\\trowd"), 4u);
+  EXPECT_EQ(Count(rtf, "\\cell}"), 4u);
+  EXPECT_EQ(Count(rtf, "\\row}"), 2u);
+  EXPECT_EQ(Count(rtf, "\\lastrow"), 2u);  // both copies of the last row's definition
+  EXPECT_EQ(rtf.find("{\\pard\\intbl\\trowd"), 0u);
+  // The second definition stands right before "\row": the first row's group ends with it.
+  const std::string firstRow = rtf.substr(0, rtf.find("\\row}") + 5);
+  const std::string def = firstRow.substr(12, firstRow.find("{", 1) - 12);
+  EXPECT_NE(firstRow.find("\\cell}" + def + "\\row}"), std::string::npos) << rtf;
+  // Each \cellx is the right edge of the laid-out column in twips.
+  const TLMTableItemFormattingInfo& f = t.Fmt();
+  const int32_t edge = TLMStyle::PixelsToTwips(f.ColStarts.Get(1) + f.ColWidths.Get(1) +
+                                               2 * t.Table->GetCellHPadding() + 1);
+  EXPECT_NE(def.find("\\cellx" + std::to_string(edge)), std::string::npos) << def;
+  EXPECT_NE(def.find("\\trkeep\\trkeepfollow"), std::string::npos);
+  EXPECT_NE(def.find("\\lumetratbw0"), std::string::npos);
+}
+
+TEST(TableRTF, MergedCellsWriteOneGroupAndTheirMergeWords) {
+  TViewerTable t(2, 3);
+  t.Table->MergeCells(0, 0, 2, 1, true);  // row 0: columns 0 and 1
+  t.Table->MergeCells(0, 2, 1, 2, true);  // column 2: rows 0 and 1
+  t.Layout(600);
+  const std::string rtf = RTF(t);
+  const std::string row0 = rtf.substr(0, rtf.find("\\row}"));
+  const std::string row1 = rtf.substr(rtf.find("\\row}") + 5);
+  EXPECT_EQ(Count(row0, "\\cell}"), 2u);
+  EXPECT_EQ(Count(row0, "\\cellx"), 4u);  // two cells, definition written twice
+  EXPECT_EQ(Count(row0, "\\clvmgf"), 2u);
+  EXPECT_EQ(Count(row1, "\\clvmrg"), 2u);
+  EXPECT_NE(row1.find("{\\cell}"), std::string::npos);  // the covered slot's empty group
+}
+
+TEST(TableRTF, ANestedTableUsesTheNestingWords) {
+  TViewerTable t(1, 2);
+  t.Layout(600);
+  const std::string rtf = RTF(t, 1);
+  EXPECT_EQ(rtf.find("{\\pard\\intbl\\itap2{"), 0u) << rtf;
+  EXPECT_EQ(Count(rtf, "\\nestcell}"), 2u);
+  EXPECT_NE(rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos);
+  EXPECT_NE(rtf.find("\\nestrow}}"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\lastrow"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\row"), std::string::npos);
+}
+
+TEST(TableRTF, WidthsHiddenRowsAndTwipUnits) {
+  TViewerTable t(1, 1);
+  t.Table->SetBestWidth(-50);
+  t.Table->Hidden = true;
+  t.Table->SetPrintOptions(TLMTablePrintOptions{lmtoRowsSplit});
+  const std::string rtf = RTF(t);
+  EXPECT_NE(rtf.find("\\trwWidth2500\\trftsWidth2"), std::string::npos);
+  EXPECT_EQ(rtf.find("{\\v\\pard\\intbl"), 0u);
+  EXPECT_EQ(rtf.find("\\trkeep"), std::string::npos);
+  t.Table->Hidden = false;
+  EXPECT_EQ(RTF(t, 0, true).find("{\\v\\pard\\intbl"), 0u);
+  t.F.Style->ConvertToTwips();
+  t.Table->SetBestWidth(1440);
+  EXPECT_NE(RTF(t).find("\\lumetratbwtw1440"), std::string::npos);
+}
+
+TEST(TableRTF, AfterTheTableTheParagraphMarkIsSkipped) {
+  TViewerTable t(1, 1);
+  t.F.Data().State.Exclude(lmstRTFSkipPar);
+  RTF(t);
+  EXPECT_TRUE(t.F.Data().State.Contains(lmstRTFSkipPar));
+}
+
+// Columns inserted through the API after the layout: the writers lay the table out again
+// instead of reading widths past the end of the layout.
+TEST(TableRTF, ColumnsInsertedAfterTheLayoutAreLaidOutBeforeWriting) {
+  TViewerTable t(2, 2);
+  t.Layout(600);
+  t.Table->InsertCols(2, 2, 1);
+  ASSERT_EQ(t.Fmt().ColWidths.Count(), 2);
+  const std::string rtf = RTF(t);
+  EXPECT_EQ(Count(rtf, "\\cellx"), 16u);  // 4 cells, 2 rows, definitions twice
+  EXPECT_EQ(t.Fmt().ColWidths.Count(), 4);
+  t.Table->InsertCols(0, 1, 0);
+  EXPECT_EQ(Count(DocX(t), "<w:gridCol "), 5u);
+}
+
+// ---- DocX ----
+
+TEST(TableDocX, PropertiesFollowTheStandardsOrder) {
+  TViewerTable t(2, 2);
+  t.Table->SetBorderWidth(1);
+  t.Table->SetBorderStyle(lmtbColor);
+  t.Table->SetCellBorderWidth(1);
+  t.Table->SetCellBorderStyle(lmtbColor);
+  t.Table->SetColor(clYellow);
+  t.Table->MergeCells(0, 0, 1, 2, true);
+  t.Layout(600);
+  const std::string x = DocX(t);
+  const std::string tblPr = x.substr(x.find("<w:tblPr>"), x.find("</w:tblPr>") - x.find("<w:tblPr>"));
+  const size_t w = tblPr.find("<w:tblW"), spacing = tblPr.find("<w:tblCellSpacing"),
+               borders = tblPr.find("<w:tblBorders>"), shd = tblPr.find("<w:shd"),
+               layout = tblPr.find("<w:tblLayout"), mar = tblPr.find("<w:tblCellMar>");
+  EXPECT_LT(w, spacing);
+  EXPECT_LT(spacing, borders);
+  EXPECT_LT(borders, shd);
+  EXPECT_LT(shd, layout);
+  EXPECT_LT(layout, mar) << tblPr;
+  EXPECT_LT(tblPr.find("<w:top "), tblPr.find("<w:left "));
+  EXPECT_LT(tblPr.find("<w:right "), tblPr.find("<w:insideH "));
+  // The merged cell: restart with its width and borders in order, then the covered slot.
+  const std::string tcPr = x.substr(x.find("<w:tcPr>"), x.find("</w:tcPr>") - x.find("<w:tcPr>"));
+  EXPECT_LT(tcPr.find("<w:vMerge w:val=\"restart\"/>"), tcPr.find("<w:tcBorders>")) << tcPr;
+  EXPECT_LT(tcPr.find("<w:tcBorders>"), tcPr.find("<w:shd")) << tcPr;
+  EXPECT_NE(x.find("<w:tcPr><w:vMerge/>"), std::string::npos);
+  EXPECT_NE(x.find("</w:tcPr><w:p/></w:tc>"), std::string::npos);
+  EXPECT_EQ(x.find("<w:trPr>"), std::string::npos);
+}
+
+TEST(TableDocX, GridSpanPercentWidthsAndHiddenRows) {
+  TViewerTable t(2, 3);
+  t.Table->MergeCells(0, 0, 3, 1, true);
+  t.Cell(1, 0)->SetBestWidth(-25);
+  t.Layout(600);
+  std::string x = DocX(t);
+  EXPECT_NE(x.find("<w:gridSpan w:val=\"3\"/>"), std::string::npos);
+  EXPECT_EQ(Count(x, "<w:tc>"), 4u);
+  EXPECT_NE(x.find("<w:tcW w:w=\"1250\" w:type=\"pct\"/>"), std::string::npos);
+  EXPECT_EQ(Count(x, "<w:gridCol "), 3u);
+  x = DocX(t, true);
+  EXPECT_EQ(Count(x, "<w:trPr><w:hidden/></w:trPr>"), 2u);
+}
+
+// ---- HTML ----
+
+TEST(TableHTML, ThePlainWriterUsesAttributesOnly) {
+  TViewerTable t(2, 2);
+  t.Table->MergeCells(0, 0, 2, 1, true);
+  t.Table->SetBestWidth(-50);
+  const std::string html = HTML(t, {}, false);
+  EXPECT_EQ(html.find("<table width=\"50%\" border=0 cellpadding=1 cellspacing=2"), 0u) << html;
+  EXPECT_EQ(html.find("style="), std::string::npos);
+  EXPECT_EQ(Count(html, "<td"), 3u);
+  EXPECT_NE(html.find("<td colspan=2"), std::string::npos);
+  EXPECT_NE(html.find("<br></td>"), std::string::npos);
+  const std::string xhtml = HTML(t, TLMSaveOptions{lmsoXHTML}, false);
+  EXPECT_NE(xhtml.find("<td colspan=\"2\""), std::string::npos);
+  EXPECT_NE(xhtml.find("<br /></td>"), std::string::npos);
+}
+
+TEST(TableHTML, CSSWithMarkersAsTextMovesSizesIntoStyles) {
+  TViewerTable t(1, 2);
+  t.Cell(0, 0)->SetBestWidth(40);
+  const std::string html = HTML(t, TLMSaveOptions{lmsoMarkersAsText}, true);
+  EXPECT_EQ(html.find("cellpadding"), std::string::npos);
+  EXPECT_NE(html.find("width: 40px;"), std::string::npos) << html;
+  EXPECT_NE(html.find("border-spacing: 2px;"), std::string::npos);
+  // A cell coloured like its table writes no colour of its own.
+  t.Cell(0, 1)->SetColor(t.Table->GetColor());
+  const std::string plain = HTML(t, {}, false);
+  EXPECT_EQ(Count(plain, "bgcolor"), 1u) << plain;  // the table's
+}
+
+// A picture location holds what file names may: quotes, ampersands and parentheses stay
+// inside the attribute and the url().
+TEST(TableHTML, BackgroundLocationsAreEscaped) {
+  TViewerTable t(1, 1);
+  TBitmap bmp(2, 2, TPixelFormat::pf24bit);
+  t.Table->SetBackgroundImage(&bmp);
+  t.Table->SetBackgroundStyle(lmbsTiled);
+  t.Table->SetBackgroundImageFileName(L"C:\\out\\a\"b&c(1).png");
+  const TLMSaveOptions names{lmsoUseItemImageFileNames};
+  const std::string plain = HTML(t, names, false);
+  EXPECT_NE(plain.find(" background=\"a&quot;b&amp;c(1).png\""), std::string::npos) << plain;
+  const std::string css = HTML(t, names, true);
+  EXPECT_NE(css.find("background-image: url('a%22b&amp;c%281%29.png');"), std::string::npos)
+      << css;
+}
+
+// ---- Text ----
+
+TEST(TableText, TheWholeTableAndASelectedRectangle) {
+  TViewerTable t(2, 2);
+  t.Put(0, 0, L"A1");
+  t.Put(0, 1, L"B1");
+  t.Put(1, 0, L"A2");
+  t.Put(1, 1, L"B2");
+  EXPECT_EQ(t.Table->AsText(0, &t.F.Data(), {}, L"", false, false, 0), "A1\r\nB1\r\nA2\r\nB2");
+  t.Layout(600);
+  t.Table->Select(0, 0, 1, 1);
+  TMemoryStream s;
+  t.Table->SaveTextSelection(s, &t.F.Data(), 0, L"", false, false, 0);
+  EXPECT_EQ(MemText(s), "A1\r\nB1\r\nA2\r\nB2\r\n");
+  t.Table->Select(1, 1, 0, 0);
+  TMemoryStream one;
+  t.Table->SaveTextSelection(one, &t.F.Data(), 0, L"", false, false, 0);
+  EXPECT_EQ(MemText(one), "B2\r\n");
+}
+
+TEST(TableText, AMergedCellStillCountsItsCoveredColumn) {
+  TViewerTable t(1, 3);
+  t.Put(0, 0, L"wide");
+  t.Put(0, 2, L"end");
+  t.Table->MergeCells(0, 0, 2, 1, true);
+  t.Table->SetTextColSeparator(L"|");
+  EXPECT_EQ(t.Table->AsText(0, &t.F.Data(), {}, L"", false, false, 0), "wide||end");
+}
+
+// ---- Stored lengths at both 32-bit ends ----
+
+TEST(TableOutputLengths, ExtremeStoredLengthsWriteWithoutOverflow) {
+  for (int32_t v : {INT32_MAX, INT32_MIN}) {
+    TViewerTable t(2, 2);
+    t.Table->SetBestWidth(v);
+    t.Table->SetBorderWidth(v);
+    t.Table->SetCellBorderWidth(v);
+    t.Table->SetCellHPadding(v);
+    t.Table->SetCellVPadding(v);
+    t.Table->SetCellHSpacing(v);
+    t.Table->SetCellVSpacing(v);
+    t.Table->SetBorderHSpacing(v);
+    t.Table->SetBorderVSpacing(v);
+    t.Cell(0, 0)->SetBestWidth(v);
+    t.Cell(0, 0)->SetBestHeight(v);
+    t.Table->SetOptions(TLMTableOptions{lmtoRTFSaveCellPixelBestWidth});
+    const std::string rtf = RTF(t);
+    EXPECT_NE(rtf.find("\\trwWidth"), std::string::npos) << v;
+    if (v < 0) {
+      EXPECT_NE(rtf.find("\\trwWidth2147483647\\trftsWidth2"), std::string::npos);
+    }
+    EXPECT_NE(DocX(t).find("</w:tbl>"), std::string::npos) << v;
+    EXPECT_NE(HTML(t, {}, false).find("</table>"), std::string::npos) << v;
+    EXPECT_NE(HTML(t, TLMSaveOptions{lmsoMarkersAsText}, true).find("</table>"),
+              std::string::npos)
+        << v;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Tables (merged cells and a nested table) and notes (footnote, endnote, text box) through the
+// real writers: RTF, DocX, HTML and text, the copy to the clipboard, notes inside notes, and
+// damaged LMF of such documents. The documents also go to the consumer folder, where
+// LibreOffice, python-docx and Chromium read them (check_libreoffice.py, check_docx.py,
+// check_chromium.py). LECTARA_TABLES_SWEEP=N runs N mutants instead of the default.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "common/FailingStream.h"
+#include "printing/LMNote.h"
+#include "printing/LMSidenote.h"
+#include "tables/LMTable.h"
+#include "writers/HTMLTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+void Put(TLMTableCellData* Cell, const std::wstring& Text) {
+  Cell->Clear();
+  Cell->AddNL(Text, 0, 0);
+}
+
+template <class T>
+T* AddNote(TCustomLMData& Doc, const std::wstring& Text) {
+  auto* note = new T(&Doc);
+  note->GetDocument()->AddNL(Text, 0, 0);
+  Doc.AddItem(L"", note);
+  return note;
+}
+
+class TablesAndNotes : public HTMLViewerTest {
+ protected:
+  TablesAndNotes() {
+    for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
+      F.Style->GetTextStyles().Items(i)->SetUnicode(true);
+  }
+  // "Before", a 3 x 3 table, "After". Row 0: "A1" spanning two columns, "C1"; row 1: a cell
+  // holding a nested 1 x 2 table ("N1", "N2"), "B2", "C2" spanning two rows; row 2: "A3",
+  // "B3".
+  TLMTableItemInfo* BuildTable() {
+    F.Data().AddNL(L"Before", 0, 0);
+    auto* table = new TLMTableItemInfo(3, 3, &F.Data());
+    table->SetBorderWidth(1);
+    table->SetBorderStyle(lmtbColor);
+    table->SetCellBorderWidth(1);
+    table->SetCellBorderStyle(lmtbColor);
+    table->SetColor(clWhite);
+    Put(table->GetCells(0, 0), L"A1");
+    Put(table->GetCells(0, 2), L"C1");
+    Put(table->GetCells(1, 1), L"B2");
+    Put(table->GetCells(1, 2), L"C2");
+    Put(table->GetCells(2, 0), L"A3");
+    Put(table->GetCells(2, 1), L"B3");
+    table->MergeCells(0, 0, 2, 1, true);
+    table->MergeCells(1, 2, 1, 2, true);
+    TLMTableCellData* holder = table->GetCells(1, 0);
+    holder->Clear();
+    auto* inner = new TLMTableItemInfo(1, 2, holder);
+    Put(inner->GetCells(0, 0), L"N1");
+    Put(inner->GetCells(0, 1), L"N2");
+    holder->AddItem(L"", inner);
+    F.Data().AddItem(L"", table);
+    F.Data().AddNL(L"After", 0, 0);
+    return table;
+  }
+  // "Text", a footnote, " more", an endnote, then a text box on its own line.
+  void BuildNotes() {
+    F.Data().AddNL(L"Text", 0, 0);
+    AddNote<TLMFootnoteItemInfo>(F.Data(), L"Foot body");
+    F.Data().AddNL(L" more", 0, -1);
+    AddNote<TLMEndnoteItemInfo>(F.Data(), L"End body");
+    F.Data().AddNL(L"Boxed", 0, 0);
+    AddNote<TLMTextBoxItemInfo>(F.Data(), L"Box text");
+    F.Data().GetSeqList(true);
+  }
+  std::string DocX(bool* Result = nullptr) {
+    TMemoryStream s;
+    const bool ok = F.V().SaveDocXToStream(s, false);
+    if (Result)
+      *Result = ok;
+    else
+      EXPECT_TRUE(ok);
+    return StreamText(s);
+  }
+  // The body as the DocX writer writes it, with its notes parts in SD.
+  std::string Body(TLMDocXSavingData& SD) {
+    TMemoryStream s;
+    EXPECT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, true, false, false, clNone,
+                                                   nullptr, &SD));
+    return StreamText(s);
+  }
+ public:
+  void WriteDeep() {
+    DeepRTF = Save(false);
+    TLMDocXSavingData sd;
+    DeepDocX = Body(sd);
+    DeepHTML = CSS(Opts({lmsoUTF8, lmsoXHTML}));
+    TMemoryStream text;
+    F.Data().SaveTextToStream(L"", text, 0, false, false, false, false, 1252, true);
+    DeepText = StreamText(text);
+  }
+  std::string DeepRTF, DeepDocX, DeepHTML, DeepText;
+
+ protected:
+  void SaveHTMLFixtures(const std::string& Stem) {
+    const std::string folder = ConsumerFolder() + "/html/";
+    std::filesystem::create_directories(std::filesystem::path(folder));
+    std::ofstream(folder + Stem + ".html", std::ios::binary) << Plain(Opts({lmsoUTF8}));
+    std::ofstream(folder + Stem + "-plain.xhtml", std::ios::binary)
+        << Plain(Opts({lmsoUTF8, lmsoXHTML}));
+    std::ofstream(folder + Stem + "-css.xhtml", std::ios::binary)
+        << CSS(Opts({lmsoUTF8, lmsoXHTML}));
+  }
+};
+
+TEST_F(TablesAndNotes, ATableWithMergesAndANestedTableInEveryWriter) {
+  BuildTable();
+  LayOutByHand(F.Data());
+  const std::string rtf = Save(false);
+  EXPECT_TRUE(BracesBalance(rtf));
+  EXPECT_EQ(Occurrences(rtf, "\\row}"), 3u);
+  EXPECT_EQ(Occurrences(rtf, "\\nestcell}"), 2u);
+  EXPECT_EQ(Occurrences(rtf, "\\nestrow}"), 1u);
+  // The nested table's paragraphs sit at depth 2, and the table's paragraph mark is skipped.
+  EXPECT_NE(rtf.find("\\itap2"), std::string::npos);
+  EXPECT_NE(rtf.find("N1"), std::string::npos);
+  WriteConsumerFixture("tables.rtf", rtf);
+
+  TLMDocXSavingData sd;
+  const std::string body = Body(sd);
+  EXPECT_EQ(Occurrences(body, "<w:tbl>"), 2u);
+  // A cell ending in a nested table ends with an empty paragraph.
+  EXPECT_NE(body.find("</w:tbl><w:p/></w:tc>"), std::string::npos) << body;
+  WriteConsumerFixture("tables.docx", DocX());
+
+  const std::string html = Plain(Opts({lmsoUTF8}));
+  EXPECT_EQ(Occurrences(html, "<table"), 2u);
+  EXPECT_NE(html.find(" colspan=2"), std::string::npos);
+  EXPECT_NE(html.find(" rowspan=2"), std::string::npos);
+  SaveHTMLFixtures("tables");
+
+  TMemoryStream text;
+  ASSERT_TRUE(F.Data().SaveTextToStream(L"", text, 0, false, false, false, false, 1252, true));
+  EXPECT_EQ(StreamText(text),
+            "Before\r\nA1\r\n\r\nC1\r\nN1\r\nN2\r\nB2\r\nC2\r\nA3\r\nB3\r\n\r\nAfter");
+}
+
+TEST_F(TablesAndNotes, NotesAndATextBoxInEveryWriter) {
+  BuildNotes();
+  const std::string rtf = Save(false);
+  EXPECT_TRUE(BracesBalance(rtf));
+  EXPECT_NE(rtf.find("{\\footnote{}"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\footnote\\ftnalt "), std::string::npos);
+  EXPECT_NE(rtf.find("Foot body"), std::string::npos);
+  WriteConsumerFixture("notes.rtf", rtf);
+
+  TLMDocXSavingData sd;
+  const std::string body = Body(sd);
+  EXPECT_NE(body.find("<w:footnoteReference w:id=\"1\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:endnoteReference w:id=\"1\"/>"), std::string::npos);
+  // The box's body once, the same bytes in both branches.
+  EXPECT_EQ(Occurrences(body, "Box text"), 2u);
+  WriteConsumerFixture("notes.docx", DocX());
+
+  const std::string html = Plain(Opts({lmsoUTF8}));
+  EXPECT_NE(html.find("<a href=\"#_footnote"), std::string::npos) << html;
+  SaveHTMLFixtures("notes");
+}
+
+// An endnote inside an endnote: two complete elements in the endnotes part, neither inside
+// the other's run.
+TEST_F(TablesAndNotes, AnEndnoteInsideAnEndnoteGivesTwoCompleteElements) {
+  F.Data().AddNL(L"Text", 0, 0);
+  auto* outer = AddNote<TLMEndnoteItemInfo>(F.Data(), L"Outer");
+  TCustomLMData& inside = *outer->GetDocument();
+  auto* inner = new TLMEndnoteItemInfo(&inside);
+  inner->GetDocument()->AddNL(L"Inner", 0, 0);
+  inside.AddItem(L"", inner);
+  F.Data().GetSeqList(true);
+  TLMDocXSavingData sd;
+  Body(sd);
+  ASSERT_TRUE(sd.EndnotesStream);
+  const std::string part = StreamText(*sd.EndnotesStream);
+  const std::regex element("<w:endnote w:id=\"(\\d)\">((?:(?!<w:endnote ).)*?)</w:endnote>");
+  std::vector<std::string> ids, bodies;
+  for (std::sregex_iterator m(part.begin(), part.end(), element), end; m != end; ++m) {
+    ids.push_back((*m)[1]);
+    bodies.push_back((*m)[2]);
+  }
+  ASSERT_EQ(ids.size(), 2u) << part;
+  EXPECT_EQ(ids[0], "2");
+  EXPECT_NE(bodies[0].find("Inner"), std::string::npos);
+  EXPECT_NE(bodies[1].find("Outer"), std::string::npos);
+  EXPECT_NE(bodies[1].find("<w:endnoteReference w:id=\"2\"/>"), std::string::npos) << part;
+}
+
+// A box's body goes into both of its branches from one write: an endnote inside the box is
+// one endnote, not two.
+TEST_F(TablesAndNotes, ABoxBodyIsWrittenOnce) {
+  F.Data().AddNL(L"Text", 0, 0);
+  auto* box = AddNote<TLMTextBoxItemInfo>(F.Data(), L"In the box");
+  auto* note = new TLMEndnoteItemInfo(box->GetDocument());
+  note->GetDocument()->AddNL(L"Boxed note", 0, 0);
+  box->GetDocument()->AddItem(L"", note);
+  F.Data().GetSeqList(true);
+  TLMDocXSavingData sd;
+  const std::string body = Body(sd);
+  EXPECT_EQ(sd.EndnoteIndex, 1);
+  EXPECT_EQ(sd.DrawingIndex, 1);
+  EXPECT_EQ(Occurrences(body, "<w:endnoteReference w:id=\"1\"/>"), 2u);
+  ASSERT_TRUE(sd.EndnotesStream);
+  EXPECT_EQ(Occurrences(StreamText(*sd.EndnotesStream), "<w:endnote "), 1u);
+}
+
+// The body of a note fails half-way: the part the writer is in comes back.
+TEST_F(TablesAndNotes, TheCurrentPartIsRestoredWhenANoteBodyFails) {
+  auto* note = AddNote<TLMFootnoteItemInfo>(F.Data(), L"body");
+  F.V().OnSaveItemToFile = [](TObject*, const std::wstring&, TCustomLMData*, int32_t,
+                              TLMSaveFormat, bool, TLMRawByteString&, bool&) -> void {
+    throw EWriteError("Stream write error");
+  };
+  TLMDocXSavingData sd;
+  TMemoryStream s;
+  EXPECT_ANY_THROW(note->SaveOOXML(s, &F.Data(), 0, &sd, false));
+  EXPECT_EQ(sd.CurPart, lmdocxpMain);
+  TFailingWriteStream failing(10);
+  EXPECT_ANY_THROW(note->SaveOOXML(failing, &F.Data(), 0, &sd, false));
+  EXPECT_EQ(sd.CurPart, lmdocxpMain);
+}
+
+TEST_F(TablesAndNotes, CopyPutsTheTableOnTheClipboardAsRTFAndText) {
+  TLMTableItemInfo* table = BuildTable();
+  LayOutByHand(F.Data());
+  F.V().SelectAll();
+  ASSERT_TRUE(F.V().CopyDef());
+  std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
+  std::string rtf(block.begin(), block.end());
+  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  EXPECT_NE(rtf.find("\\cell}"), std::string::npos);
+  EXPECT_NE(rtf.find("C2"), std::string::npos);
+  block = ReadBack(CF_UNICODETEXT);
+  std::wstring text(reinterpret_cast<const wchar_t*>(block.data()), block.size() / 2);
+  text.resize(::wcsnlen(text.data(), text.size()));
+  EXPECT_NE(text.find(L"A1\r\n\r\nC1"), std::wstring::npos) << std::string(text.begin(), text.end());
+  // Selected cells give their text.
+  table->Select(2, 0, 0, 1);
+  ASSERT_TRUE(F.V().CopyDef());
+  block = ReadBack(CF_UNICODETEXT);
+  text.assign(reinterpret_cast<const wchar_t*>(block.data()), block.size() / 2);
+  text.resize(::wcsnlen(text.data(), text.size()));
+  EXPECT_EQ(text, L"A3\r\nB3\r\n");
+}
+
+// Tables nested to the reader's limit, written on a thread with a 1 MB stack.
+TEST_F(TablesAndNotes, TablesNestedThirtyTwoDeepWriteOnASmallStack) {
+  TCustomLMData* doc = &F.Data();
+  for (int depth = 0; depth < 32; ++depth) {
+    auto* table = new TLMTableItemInfo(1, 1, doc);
+    TLMTableCellData* cell = table->GetCells(0, 0);
+    cell->Clear();
+    doc->AddItem(L"", table);
+    doc = cell;
+  }
+  doc->AddNL(L"deep", 0, 0);
+  HANDLE thread = ::CreateThread(
+      nullptr, 1 << 20,
+      [](LPVOID p) -> DWORD {
+        static_cast<TablesAndNotes*>(p)->WriteDeep();
+        return 0;
+      },
+      this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  EXPECT_TRUE(BracesBalance(DeepRTF));
+  EXPECT_EQ(Occurrences(DeepRTF, "\\nestrow}"), 31u);
+  EXPECT_NE(DeepRTF.find("\\itap32"), std::string::npos);
+  EXPECT_EQ(Occurrences(DeepDocX, "<w:tbl>"), 32u);
+  EXPECT_EQ(Occurrences(DeepHTML, "</table>"), 32u);
+  EXPECT_NE(DeepText.find("deep"), std::string::npos);
+}
+
+// Mutants of a document with tables and notes, read from damaged LMF, are written as RTF,
+// DocX, HTML, XHTML and text; each save answers within the watchdog, and an RTF that was
+// written balances its braces.
+TEST_F(TablesAndNotes, MutantsOfTablesAndNotesSaveSoundlyOrFail) {
+  BuildNotes();
+  BuildTable();
+  int count = 120;
+  if (const char* env = std::getenv("LECTARA_TABLES_SWEEP")) count = std::atoi(env);
+  int saved = 0;
+  const int loaded = ForEachLoadedMutant(count, 20261213, [&](int i) {
+    bool ok = false;
+    const std::string rtf = Save(false, &ok);
+    if (ok) {
+      ++saved;
+      EXPECT_TRUE(BracesBalance(rtf)) << "mutant " << i;
+    }
+    DocX(&ok);
+    Plain(Opts({lmsoUTF8}), &ok);
+    CSS(Opts({lmsoUTF8, lmsoXHTML}), &ok);
+    TMemoryStream text;
+    F.Data().SaveTextToStream(L"", text, 0, false, false, true, false, 0, true);
+  });
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(saved, 0);
+}
+
+}  // namespace
