@@ -335,6 +335,8 @@ bool TLMTableItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
 
 bool TLMTableItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) {
   if (Prop == lmbpPrintToBMP) return false;
+  // The layout sets the draw item's size itself: the screen's, or the print layout's.
+  if (Prop == lmbpActualPrintSize) return true;
   return TLMFullLineItemInfo::GetBoolValueEx(Prop, LMStyle);
 }
 
