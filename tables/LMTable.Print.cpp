@@ -45,7 +45,7 @@ bool TCellPtblLMData::FormatNextPage(int32_t& AMaxHeight, TLMFootnoteRefList*& F
   }
   PrevPageInfo = {DrawItemNo, StartAt, StartY, Y, EndAt, Pages->Count(), Splitting};
   // A page of no room still takes one line: the formatter places at least that much.
-  int32_t h = std::max(AMaxHeight, MinFormatHeight);
+  int32_t h = std::clamp(AMaxHeight, MinFormatHeight, WholeCellHeight);
   const int32_t h0 = h;
   TCustomMultiPagePtblLMData::FormatNextPage(DrawItemNo, StartAt, StartY, Y, Splitting, h,
                                              FootnoteLMDataList, FootnotesChangeHeight);
@@ -848,7 +848,7 @@ bool TLMTablePrintInfo::GetSubDocCoords(TLMStoreSubLMData* Location, int32_t Par
   TCellPtblLMData* D = CellDoc(row, col);
   if (!D) return false;
   const TMetrics m = Metrics();
-  InnerCoords = Bounds(D->DX, D->DY, D->Width, D->Height);
+  InnerCoords = TRect{D->DX, D->DY, Sat(int64_t{D->DX} + D->Width), Sat(int64_t{D->DY} + D->Height)};
   Origin = TPoint{InnerCoords.Left, InnerCoords.Top};
   int32_t V = D->Height;
   const auto outer = [&] {
