@@ -49,6 +49,15 @@ bool TCellPtblLMData::FormatNextPage(int32_t& AMaxHeight, TLMFootnoteRefList*& F
   const int32_t h0 = h;
   TCustomMultiPagePtblLMData::FormatNextPage(DrawItemNo, StartAt, StartY, Y, Splitting, h,
                                              FootnoteLMDataList, FootnotesChangeHeight);
+  // The formatter hands the footnotes found to the page it filled; a cell's footnotes belong
+  // to the table's page, whose list the caller holds.
+  for (int i = Pages->Count() - 1; i >= 0 && i >= Pages->Count() - 2; --i)
+    if (TLMPageInfo* page = Pages->GetItem(i); page->FootnoteLMDataList) {
+      if (!FootnoteLMDataList)
+        FootnoteLMDataList = page->FootnoteLMDataList.release();
+      else
+        page->FootnoteLMDataList.reset();
+    }
   AMaxHeight = Sat(int64_t{AMaxHeight} - (int64_t{h0} - h));
   ++CurPageNo;
   return true;

@@ -7,6 +7,7 @@
 
 #include "common/HostileInput.h"
 #include "printing/PrintJobTestHelpers.h"
+#include "document/LMFieldItems.h"
 #include "tables/LMTable.Print.h"
 
 namespace lectara::jobtest {
@@ -294,6 +295,121 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TWholeCase{"NoRowsSplit", 0, TLMTablePrintOptions{}},
                       TWholeCase{"HeadingsCoverAllRows", 4, TLMTablePrintOptions{lmtoRowsSplit}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Every page's joined texts; Marker(n) is looked for as "<Letter><n>." on each page.
+std::vector<std::wstring> Joined(const std::vector<std::vector<std::wstring>>& pages) {
+  std::vector<std::wstring> out;
+  for (const auto& p : pages) {
+    std::wstring all;
+    for (const auto& t : p) all += t;
+    out.push_back(all);
+  }
+  return out;
+}
+
+TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
+  TLMTableItemInfo* t = AddTable(90, 2);
+  FillAll(t);
+  for (int32_t r = 0; r < 90; ++r) {
+    TLMTableCellData* cell = t->GetCells(r, 0);
+    cell->Clear();
+    cell->AddNL(L"R" + std::to_wstring(r) + L"C0.", 0, 0);
+    auto* note = new TLMFootnoteItemInfo(cell);
+    note->GetDocument()->AddNL(L"F" + std::to_wstring(r) + L".", 0, 0);
+    cell->AddItem(L"", note);
+    note->SetSameAsPrev(true);
+  }
+  const TWatchdogRun run("footnotes in every row");
+  const auto pages = Joined(PrintAll());
+  for (int p = 1; p <= Data().Pages->Count(); ++p)
+    EXPECT_NE(Data().GetPage(p)->FootnoteLMDataList, nullptr) << "page " << p;
+  for (int32_t r = 0; r < 90; ++r) {
+    const std::wstring row = L"R" + std::to_wstring(r) + L"C0.";
+    const std::wstring note = L"F" + std::to_wstring(r) + L".";
+    int rowPage = -1, notePage = -1, rows = 0, notes = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      if (pages[p].find(row) != std::wstring::npos) {
+        rowPage = static_cast<int>(p);
+        ++rows;
+      }
+      if (pages[p].find(note) != std::wstring::npos) {
+        notePage = static_cast<int>(p);
+        ++notes;
+      }
+    }
+    EXPECT_EQ(rows, 1) << r;
+    EXPECT_EQ(notes, 1) << r;
+    EXPECT_EQ(notePage, rowPage) << "the footnote of row " << r;
+  }
+}
+
+TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
+  TLMTableItemInfo* t = AddTable(150, 2);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  TLMTableCellData* head = t->GetCells(0, 0);
+  head->Clear();
+  head->AddNL(L"P", 0, 0);
+  auto* field = new TLMPageNumberItemInfo(head);
+  head->AddItem(L"", field);
+  field->SetSameAsPrev(true);
+  head->AddNL(L"Q", 0, -1);
+  const auto pages = Joined(PrintAll());
+  ASSERT_GE(pages.size(), 3u);
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_NE(pages[p].find(L"P" + std::to_wstring(p + 1) + L"Q"), std::wstring::npos)
+        << "page " << p + 1;
+}
+
+TEST_F(TablePrint, ABottomAlignedCellsOriginLiesBelowTheTopByWhatItsContentLeaves) {
+  TLMTableItemInfo* t = AddTable(3, 2);
+  FillAll(t);
+  Fill(t, 1, 0, 6);  // the row is six lines high
+  t->GetCells(1, 1)->SetVAlign(lmcBottom);
+  t->GetCells(1, 1)->SetVAlign(lmcBottom);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  TLMTableStoreSubLMData loc(1, 1);
+  TRect inner, outer;
+  TPoint origin;
+  ASSERT_TRUE(pi->GetSubDocCoords(&loc, -1, inner, outer, origin));
+  TCellPtblLMData* D = pi->CellDoc(1, 1);
+  EXPECT_EQ(origin.Y - inner.Top, inner.Height() - D->DocumentHeight);
+  EXPECT_GT(origin.Y - inner.Top, 0);
+  const TLMTablePrintInfo::TMetrics m = pi->Metrics();
+  EXPECT_EQ(outer.Top, inner.Top - m.CVP);
+  EXPECT_EQ(outer.Left, inner.Left - m.CHP);
+  // A top-aligned neighbour starts at its box's top.
+  TLMTableStoreSubLMData left(1, 0);
+  ASSERT_TRUE(pi->GetSubDocCoords(&left, -1, inner, outer, origin));
+  EXPECT_EQ(origin.Y, inner.Top);
+}
+
+TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
+  TLMTableItemInfo* t = AddTable(1, 1);
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  const auto pixel = [&] { return ::GetPixel(bmp.GetCanvas().GetHandle(), 4, 4); };
+  const auto draw = [&](int32_t layer) {
+    bmp.GetCanvas().GetBrush().SetColor(clWhite);
+    bmp.GetCanvas().FillRect(Rect(0, 0, 8, 8));
+    t->DrawBackgroundForPrinting(&bmp.GetCanvas(), Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), lmcmColor,
+                                 layer, &Style->GetGraphicInterface(), true);
+    return pixel();
+  };
+  t->SetColor(clNone);
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clWhite)) << "no colour paints nothing";
+  t->SetColor(clBlue);
+  EXPECT_EQ(draw(0), static_cast<COLORREF>(clWhite)) << "layer 0 paints nothing";
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clBlue));
+  t->GetCells(0, 0)->SetColor(clRed);
+  t->FPrintCell = t->GetCells(0, 0);
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clRed)) << "the printed cell over the table";
+  EXPECT_EQ(draw(1), static_cast<COLORREF>(clBlue)) << "layer 1 is the table's only";
+  t->SetPrintOptions(TLMTablePrintOptions{lmtoWhiteBackground});
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clWhite));
+  t->FPrintCell = nullptr;
+}
 
 // ---- Mended faults ----
 
