@@ -411,6 +411,34 @@ TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
   t->FPrintCell = nullptr;
 }
 
+TEST_F(TablePrint, RulesRunBetweenAPartsRowsAndUnderItsHeadingButNotBelowItsLastRow) {
+  TLMTableItemInfo* t = AddTable(120, 2);
+  t->SetHeadingRowCount(1);
+  t->SetHRuleWidth(1);
+  t->SetHRuleColor(clBlack);
+  FillAll(t);
+  PrintAll();
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_GE(pi->PartCount(), 2);
+  ASSERT_EQ(Device->Pages.size(), static_cast<size_t>(pi->PartCount()));
+  int linesPerRule = 1;
+  for (int32_t k = 0; k < pi->PartCount(); ++k) {
+    const TLMTablePrintPart* p = pi->TablePart(k);
+    int horizontal = 0;
+    for (const auto& [from, to] : LinesOf(RecordsOf(Page(static_cast<size_t>(k)))))
+      if (from.y == to.y && to.x - from.x >= pi->Fmt.FWidth - 2) ++horizontal;
+    const int rowsOnPart = p->LastRow() - p->FirstRow() + 1;
+    // A rule of one screen pixel is drawn as as many printer lines as the first part shows.
+    if (k == 0) {
+      ASSERT_GT(rowsOnPart, 1);
+      ASSERT_EQ(horizontal % rowsOnPart, 0);
+      linesPerRule = horizontal / rowsOnPart;
+    }
+    EXPECT_EQ(horizontal, (rowsOnPart - 1 + 1) * linesPerRule) << "part " << k << ": between rows and one under "
+                                                 "the heading row";
+  }
+}
+
 // ---- Mended faults ----
 
 // A failed re-pagination keeps the old pages, which may name parts the list no longer holds.
