@@ -24,7 +24,8 @@ struct TCustomMultiPagePtblLMData::TSplitState {
   bool FootnotesChangeHeight;
   int32_t Cur;  // the page being filled (1-based)
   bool PageAdded = false;
-  int32_t Limit() const { return StartY + MaxHeight - StartAt; }
+  // Saturated: a height meant as "all of it" may come near the integer's range.
+  int32_t Limit() const { return SaturateToInt32(int64_t{StartY} + MaxHeight - StartAt); }
 };
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "styles/LMStyle.Sheet.h"
 #include "tables/LMTable.h"
+#include "tables/LMTable.Print.h"
 
 namespace lectara {
 
@@ -337,6 +338,8 @@ bool TLMTableItemInfo::GetBoolValue(TLMItemBoolProperty Prop) const {
 
 bool TLMTableItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) {
   if (Prop == lmbpPrintToBMP) return false;
+  // The layout sets the draw item's size itself: the screen's, or the print layout's.
+  if (Prop == lmbpActualPrintSize) return true;
   return TLMFullLineItemInfo::GetBoolValueEx(Prop, LMStyle);
 }
 
@@ -495,7 +498,14 @@ void TLMTableItemInfo::LoadFormattingFromStream(TStream& Stream) {
 }
 
 void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, int32_t,
-                                             TLMDrawLineInfo*) {
+                                             TLMDrawLineInfo* DrawItem) {
+  // A printed table's fields are the draw items of its printable cell copies.
+  if (auto* printInfo = dynamic_cast<TLMTablePrintInfo*>(DrawItem)) {
+    for (const auto& doc : printInfo->Cells)
+      if (doc && doc->DrawItems && doc->DrawItems->Count() > 0)
+        doc->AdjustItemsPrintingWidth(0, doc->DrawItems->Count() - 1, -1, PageNo, PageCount);
+    return;
+  }
   ForEachCell(*FRows, [&](TLMTableCellData& cell) {
     cell.AdjustAllItemsPrintingWidth(PageNo, PageCount);
   });

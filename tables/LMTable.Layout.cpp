@@ -8,6 +8,7 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
 #include "tables/LMTable.h"
+#include "tables/LMTable.Print.h"
 
 namespace lectara {
 
@@ -64,20 +65,27 @@ TLMTableMetrics TLMTableItemInfo::GetMetrics(bool ScreenPixels) const {
 
 // ---- Entry from the document formatter ----
 
-void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo*, bool Printing,
+void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, bool Printing,
                                         TCanvas* Canvas, TPersistent*, const TLMScreenAndDevice*,
                                         int32_t& HShift, int32_t& Desc, bool NoCaching,
                                         bool Reformatting, bool) {
   HShift = 0;
   Desc = 0;
-  // Printed parts of tables are laid out by the print info, which does not exist yet: a
-  // printing pass lays the table out as on screen.
-  (void)Printing;
+  // A printed table is laid out by its print draw item with printable copies of its cells;
+  // the screen layout stays as it is.
+  if (auto* printInfo = dynamic_cast<TLMTablePrintInfo*>(dli); Printing && printInfo) {
+    FormatForPrinting(*printInfo, DocWidth, Canvas);
+    return;
+  }
   if (FState.Contains(TLMTableState::lmtsModified)) {
     FState.Exclude(TLMTableState::lmtsModified);
     Fmt->FWidth = 0;
   }
   FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting);
+  if (dli) {
+    dli->Width = Fmt->FWidth;
+    dli->Height = Fmt->FHeight;
+  }
 }
 
 // ---- Auxiliary ----
@@ -185,13 +193,29 @@ void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64
 
 void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas,
                                    bool Force, bool Reformat) {
+  if (!ComputeColWidths(Width, F, Canvas, Force) || FRows->Empty()) return;
+  // 9 to 13.
+  TCanvas* const keptCanvas = FLayoutCanvas;
+  FLayoutCanvas = Canvas;
+  const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
+  bool hasVerticalText = false;
+  FormatCells(F, Force, Reformat, hasVerticalText);
+  PlaceRowHeights(F);
+  PlaceRows(F);
+  if (hasVerticalText) {
+    FormatVerticalTextCells(F, Force, Reformat);
+  }
+}
+
+bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F,
+                                        TCanvas* Canvas, bool Force) {
   const TLMTableMetrics m = GetMetrics(false);
   // 2. Empty grid.
   if (FRows->Empty()) {
     F.Clear();
     F.FWidth = SaturateToInt32(2 * (m.BWX + m.BHS));
     F.FHeight = SaturateToInt32(std::max<int64_t>(1, 2 * (m.BWY + m.BVS)));
-    return;
+    return true;
   }
   const int32_t cols = GetColCount();
   const int64_t O = 2 * (m.BWX + m.BHS) + m.CHS * (cols - 1) + 2 * m.CBWX * cols;
@@ -223,7 +247,7 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
       if (!P.AllFixed) W = std::max<int64_t>(CalculateMinWidth(cursad, Canvas, true), Width);
     }
     // 5. Unchanged width.
-    if (W != 0 && W == F.FWidth && !Force) return;
+    if (W != 0 && W == F.FWidth && !Force) return false;
     tableWidth = W;
     // 6.
     int64_t cellsWidth = 0, contentWidth = 0;
@@ -401,17 +425,7 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
   F.FWidth = SaturateToInt32(tableWidth);
   for (int64_t& v : P.W) v = std::clamp<int64_t>(v, 0, INT32_MAX);
   Store(F.ColWidths, P.W);
-  // 9 to 13.
-  TCanvas* const keptCanvas = FLayoutCanvas;
-  FLayoutCanvas = Canvas;
-  const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
-  bool hasVerticalText = false;
-  FormatCells(F, Force, Reformat, hasVerticalText);
-  PlaceRowHeights(F);
-  PlaceRows(F);
-  if (hasVerticalText) {
-    FormatVerticalTextCells(F, Force, Reformat);
-  }
+  return true;
 }
 
 // ---- Cell positions and cell documents ----

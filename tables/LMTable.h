@@ -745,6 +745,29 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   bool IsSemiTransparentBackground() const;
   TLMBackground* GetTableBackground() const { return FBackground.get(); }
 
+  // ---- Printing (LMTable.Print.Item.cpp; printer pixels) ----
+  std::unique_ptr<TLMDrawLineInfo> CreatePrintingDrawItem(TPersistent* LMData, TObject* ParaStyle,
+                                                          const TLMScreenAndDevice* sad) override;
+  void Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t x2, bool Preview, bool Correction,
+             const TLMScreenAndDevice* sad, TLMScroller* Viewer, TLMDrawLineInfo* dli,
+             int32_t Part, TLMColorMode ColorMode, TPersistent* LMData, int32_t PageNo,
+             bool ForMetafile) override;
+  void DrawBackgroundForPrinting(TCanvas* Canvas, const TRect& Rect, const TRect& FullRect,
+                                 TLMColorMode ColorMode, int32_t ItemBackgroundLayer,
+                                 TLMGraphicInterface* GraphicInterface,
+                                 bool AllowBitmaps) override;
+  // A screen length in printer pixels while a part prints, else unchanged.
+  int32_t ScaleYForPrinting(int32_t Value) const;
+  // FromRow < 0: the first row after the heading rows; ToRow < 0: the last row.
+  bool HasPageBreakRows(int32_t FromRow, int32_t ToRow) const;
+  // The column widths of a layout at Width; false when they are unchanged (nothing done).
+  bool ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force);
+  // The print layout: column widths, the printable cell copies laid out in them, row heights.
+  void FormatForPrinting(class TLMTablePrintInfo& PrintInfo, int32_t Width, TCanvas* Canvas);
+  // The cell being printed and its box, while a printed part paints it.
+  TLMTableCellData* FPrintCell = nullptr;
+  TRect FPrintCellRect{};
+
   // ---- Cell selection ----
   int32_t FSelStartRow = -1, FSelStartCol = -1, FSelRowOffs = 0, FSelColOffs = 0;
   bool FMakingSelection = false;

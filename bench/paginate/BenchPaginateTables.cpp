@@ -1,0 +1,139 @@
+// Benchmark of paginating tables on the print path: a print job on a 600-dpi A4 printer
+// stand-in paginates a table of 10,000 cells (2,500 rows of 4 cells, each split over pages
+// between rows), the same table at half the rows, and the same text as plain paragraphs.
+// Prints the best times and the two ratios the targets name.
+//   bench_paginate_tables.exe [--runs N]
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/open/BenchTimer.h"
+#include "platform/Printers.h"
+#include "plugin/Lectara.Startup.h"
+#include "printing/PtblLM.h"
+#include "styles/LMWinGrIn.h"
+#include "tables/LMTable.h"
+#include "viewer/Lumetra.h"
+
+using namespace lectara;
+using namespace lectara::bench;
+
+namespace {
+
+constexpr int32_t Dpi = 600, Phys = 118, PaperWidth = 4961, PaperHeight = 7016;
+constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 2 * Phys;
+
+// A memory context that answers as the A4 printer.
+class TBenchPrinterGI : public TLMWinGraphicInterface {
+ public:
+  TCanvas* CreatePrinterCanvas() override {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    FPrinterDC = dc;
+    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
+    canvas->GetFont().SetPixelsPerInch(Dpi);
+    return canvas;
+  }
+  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
+    if (Canvas.GetHandle() == FPrinterDC && FPrinterDC) switch (Index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+          return Dpi;
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+          return Phys;
+        case PHYSICALWIDTH:
+          return PaperWidth;
+        case PHYSICALHEIGHT:
+          return PaperHeight;
+        case HORZRES:
+          return PageWidth;
+        case VERTRES:
+          return PageHeight;
+      }
+    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
+  }
+
+ private:
+  HDC FPrinterDC = nullptr;
+};
+
+struct TFigures {
+  double Seconds = 0;
+  int32_t Pages = 0;
+};
+
+// Rows of 4 cells as a table, or the same texts as paragraphs.
+TFigures RunOnce(int32_t Rows, bool AsTable) {
+  TLumetra source(nullptr);
+  auto* style = new TLMStyle(&source);
+  style->SetGraphicInterface(std::make_unique<TBenchPrinterGI>());
+  source.SetStyle(style);
+  TCustomLMData& doc = *source.LMData;
+  const auto text = [](int32_t r, int32_t c) {
+    return L"Row " + std::to_wstring(r) + L" cell " + std::to_wstring(c);
+  };
+  if (AsTable) {
+    auto* table = new TLMTableItemInfo(Rows, 4, &doc);
+    table->SetPrintOptions(TLMTablePrintOptions{lmtoRowsSplit});
+    table->SetHeadingRowCount(1);
+    for (int32_t r = 0; r < Rows; ++r)
+      for (int32_t c = 0; c < 4; ++c) {
+        table->GetCells(r, c)->Clear();
+        table->GetCells(r, c)->AddNL(text(r, c), 0, 0);
+      }
+    doc.AddItem(L"", table);
+  } else {
+    for (int32_t r = 0; r < Rows; ++r)
+      for (int32_t c = 0; c < 4; ++c) doc.AddNL(text(r, c), 0, c == 0 ? 0 : -1);
+  }
+  TPrintableLM job;
+  job.PrintData().AssignSource(&source);
+  job.FMargins->SetAll(20);
+  TFigures f;
+  TBenchTimer timer;
+  f.Pages = job.PaginateJob();
+  f.Seconds = timer.Seconds();
+  return f;
+}
+
+TFigures Best(int32_t Rows, bool AsTable, int32_t Runs) {
+  TFigures best;
+  for (int32_t k = 0; k < Runs; ++k) {
+    const TFigures f = RunOnce(Rows, AsTable);
+    if (k == 0 || f.Seconds < best.Seconds) best = f;
+  }
+  return best;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int32_t runs = 3;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::wstring(argv[i]) == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+  if (!EnsureLibraryStarted()) {
+    std::printf("the library did not start\n");
+    return 1;
+  }
+  TPrinter printer([] {
+    TPrinterSystemState s;
+    s.Printers.push_back({L"Bench", L"drv", L"port"});
+    s.DefaultPrinter = L"Bench";
+    return s;
+  });
+  printer.SetDevice(std::make_unique<TRecordingPrinterDevice>(PageWidth, PageHeight));
+  TPrinter* old = SetPrinter(&printer);
+  const TFigures table = Best(2500, true, runs);
+  const TFigures half = Best(1250, true, runs);
+  const TFigures text = Best(2500, false, runs);
+  std::printf("%-26s %9s %6s\n", "document", "seconds", "pages");
+  std::printf("%-26s %9.3f %6d\n", "table 2500 x 4", table.Seconds, table.Pages);
+  std::printf("%-26s %9.3f %6d\n", "table 1250 x 4", half.Seconds, half.Pages);
+  std::printf("%-26s %9.3f %6d\n", "same text, no table", text.Seconds, text.Pages);
+  std::printf("\nTargets: table / text <= 2 (%.2f); 2500 / 1250 rows about 2 (%.2f)\n",
+              table.Seconds / std::max(text.Seconds, 1e-9),
+              table.Seconds / std::max(half.Seconds, 1e-9));
+  SetPrinter(old);
+  return 0;
+}

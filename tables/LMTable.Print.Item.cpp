@@ -1,0 +1,394 @@
+// A table in a printed document: its print draw item with the printable cell copies, the print
+// layout of the copies, painting a page part and the background under printed cells.
+#include <algorithm>
+#include <vector>
+
+#include "foundation/LMFuncs.Draw.h"
+#include "foundation/LMFuncs.Units.h"
+#include "foundation/LMScopeExit.h"
+#include "styles/LMGrIn.h"
+#include "styles/LMStyle.h"
+#include "tables/LMTable.Print.h"
+
+namespace lectara {
+
+using IDS = TLMItemDrawState;
+
+namespace {
+
+int32_t Sat(int64_t v) { return SaturateToInt32(v); }
+
+// Keeps cursad on the print job's record for one layout or painting.
+class TCurSadScope {
+ public:
+  TCurSadScope(TLMTableItemInfo& Table, const TLMScreenAndDevice* Sad)
+      : FTable(Table), FKept(Table.cursad) {
+    Table.cursad = Sad;
+  }
+  ~TCurSadScope() { FTable.cursad = FKept; }
+  TCurSadScope(const TCurSadScope&) = delete;
+  TCurSadScope& operator=(const TCurSadScope&) = delete;
+
+ private:
+  TLMTableItemInfo& FTable;
+  const TLMScreenAndDevice* FKept;
+};
+
+// The colour a printed table or cell background takes.
+TColor PrintBackColor(TColor Color, bool White, TLMColorMode ColorMode) {
+  if (Color == clNone) return clNone;
+  if (White) return clWhite;
+  return GetBackColorForColorMode(Color, ColorMode);
+}
+
+}  // namespace
+
+// ---- The print draw item ----
+
+std::unique_ptr<TLMDrawLineInfo> TLMTableItemInfo::CreatePrintingDrawItem(
+    TPersistent* LMData, TObject*, const TLMScreenAndDevice* sad) {
+  auto* parent = dynamic_cast<TCustomPrintableLMData*>(LMData);
+  if (!parent) return nullptr;
+  const TLMScreenAndDevice s = sad ? *sad : parent->GetPrinterSaD();
+  auto info = std::make_unique<TLMTablePrintInfo>(this, s);
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  info->Cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(std::max(cols, 0)));
+  TCustomLumetra* viewer = parent->Control();
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || !cell->GetCellLMData()) continue;
+      auto doc = std::make_unique<TCellPtblLMData>(viewer, cell, parent);
+      TColor color = cell->GetCellColor();
+      if (color == clNone) color = FColor;
+      doc->FColor = color;
+      doc->ParentDrawsBack = true;
+      doc->Transparent = cell->IsTransparent();
+      if (cell->State.Contains(lmstFirstParaAborted)) doc->State.Include(lmstFirstParaAborted);
+      if (cell->State.Contains(lmstLastParaAborted)) doc->State.Include(lmstLastParaAborted);
+      info->Cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+          std::move(doc);
+    }
+  return info;
+}
+
+bool TLMTableItemInfo::HasPageBreakRows(int32_t FromRow, int32_t ToRow) const {
+  if (FromRow < 0) FromRow = std::max(FHeadingRowCount, 0) + 1;
+  if (ToRow < 0) ToRow = GetRowCount() - 1;
+  ToRow = std::min(ToRow, GetRowCount() - 1);
+  for (int32_t r = std::max(FromRow, 0); r <= ToRow; ++r)
+    if (FRows->GetRow(r)->FPageBreakBefore) return true;
+  return false;
+}
+
+int32_t TLMTableItemInfo::ScaleYForPrinting(int32_t Value) const {
+  if (!cursad || cursad->ppiyScreen == 0) return Value;
+  return ScreenToDeviceY(Value, *cursad);
+}
+
+// ---- Print layout ----
+
+void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t Width,
+                                         TCanvas* Canvas) {
+  const TCurSadScope scope(*this, &PrintInfo.sad);
+  TLMTableItemFormattingInfo& F = PrintInfo.Fmt;
+  ComputeColWidths(Width, F, Canvas, true);
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  if (FRows->Empty()) {
+    PrintInfo.Width = F.FWidth;
+    PrintInfo.Height = F.FHeight;
+    return;
+  }
+  const TLMTableMetrics m = GetMetrics(false);
+  const int64_t G = m.CHS + 2 * m.CBWX + 2 * m.HP;
+  F.ColStarts.Clear();
+  int64_t x = m.BWX + m.BHS + m.CBWX;
+  for (int32_t c = 0; c < cols; ++c) {
+    F.ColStarts.Add(Sat(x));
+    x += F.ColWidths.Get(c) + G;
+  }
+  const TLMStyle* style = GetTableStyle();
+  // The content height a cell asks for: its laid-out copy (a space's height when empty) and
+  // its fixed height.
+  std::vector<int64_t> need(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell) continue;
+      const int32_t span = std::clamp(cell->GetColSpan(), 1, cols - c);
+      int64_t w = int64_t{span - 1} * G;
+      for (int32_t k = c; k < c + span; ++k) w += F.ColWidths.Get(k);
+      int64_t h = 0;
+      if (TCellPtblLMData* D = PrintInfo.CellDoc(r, c)) {
+        D->Left = 0;
+        D->Top = 0;
+        D->DX = Sat(F.ColStarts.Get(c) + m.HP);
+        D->Width = Sat(std::max<int64_t>(w, 1));
+        D->Height = 1;
+        D->Format(false, false);
+        if (cell->UsesContentHeight()) h = D->DocumentHeight;
+      } else if (cell->UsesContentHeight()) {
+        h = ScreenToDeviceY(cell->GetCellHeight(), PrintInfo.sad);
+      }
+      const int64_t best = style ? style->GetAsDevicePixelsY(cell->GetBestHeight(), cursad) : 0;
+      need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+          std::clamp<int64_t>(std::max(h, best), 0, INT32_MAX / 4);
+    }
+  std::vector<int64_t> heights(static_cast<size_t>(rows), 0);
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c)
+      if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->GetRowSpan() <= 1)
+        heights[static_cast<size_t>(r)] =
+            std::max(heights[static_cast<size_t>(r)],
+                     need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)]);
+    if (heights[static_cast<size_t>(r)] == 0)
+      heights[static_cast<size_t>(r)] = ScreenToDeviceY(10, PrintInfo.sad);
+  }
+  const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
+  // Merged rows that need more than their rows give: the last row of the span grows.
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || cell->GetRowSpan() <= 1) continue;
+      const int32_t s = std::min(cell->GetRowSpan(), rows - r);
+      int64_t H = int64_t{s - 1} * GY;
+      for (int32_t k = r; k < r + s; ++k) H += heights[static_cast<size_t>(k)];
+      const int64_t E =
+          need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+      if (H < E) heights[static_cast<size_t>(r + s - 1)] += E - H;
+    }
+  F.RowHeights.Clear();
+  F.RowStarts.Clear();
+  int64_t y = m.BWY + m.BVS + m.CBWY;
+  for (int32_t r = 0; r < rows; ++r) {
+    F.RowHeights.Add(Sat(heights[static_cast<size_t>(r)]));
+    F.RowStarts.Add(Sat(y));
+    y += heights[static_cast<size_t>(r)] + GY;
+  }
+  F.FHeight = Sat(std::max<int64_t>(y - m.CBWY - m.CVS + m.BWY + m.BVS, 0));
+  // The copies' boxes: where each is drawn in the table and how high it is.
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TCellPtblLMData* D = PrintInfo.CellDoc(r, c);
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!D || !cell) continue;
+      const int32_t s = std::clamp(cell->GetRowSpan(), 1, rows - r);
+      int64_t h = int64_t{s - 1} * GY;
+      for (int32_t k = r; k < r + s; ++k) h += heights[static_cast<size_t>(k)];
+      D->DY = Sat(F.RowStarts.Get(r) + m.VP);
+      D->Height = Sat(std::max<int64_t>(h, 0));
+    }
+  PrintInfo.Width = F.FWidth;
+  PrintInfo.Height = F.FHeight;
+}
+
+// ---- Painting a part ----
+
+void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, bool Preview,
+                             bool Correction, const TLMScreenAndDevice*, TLMScroller*,
+                             TLMDrawLineInfo* dli, int32_t Part, TLMColorMode ColorMode,
+                             TPersistent* LMData, int32_t PageNo, bool) {
+  auto* PI = dynamic_cast<TLMTablePrintInfo*>(dli);
+  auto* printData = dynamic_cast<TCustomPrintableLMData*>(LMData);
+  if (!Canvas || !PI || !printData) return;
+  TLMStyle* style = printData->GetLMStyle();
+  if (!style) return;
+  // A part number the pages name but the parts list no longer holds paints nothing.
+  const TLMTablePrintPart* P = Part >= 0 ? PI->TablePart(Part) : nullptr;
+  if (Part >= 0 && !P) return;
+  const TCurSadScope scope(*this, &PI->sad);
+  const TLMScopeExit forgetCell([&] { FPrintCell = nullptr; });
+  const TLMTableItemFormattingInfo& F = PI->Fmt;
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  if (F.RowStarts.Count() != rows || F.ColStarts.Count() != cols) return;
+  TLMGraphicInterface& GI = style->GetGraphicInterface();
+  const TLMTableMetrics m = GetMetrics(false);
+  const bool white = FPrintOptions.Contains(lmtoWhiteBackground);
+  TLMItemDrawStates states;
+  states.Include(IDS::lmidsPrinting);
+  if (Preview) states.Include(IDS::lmidsPreview);
+  if (Correction) states.Include(IDS::lmidsPreviewCorrection);
+  const int32_t first = P ? P->FirstRow() : 0;
+  const int32_t last = P ? P->LastRow() : (cols == 0 ? -1 : rows - 1);
+  const int32_t H = P && P->FHeadingHeight > 0 ? std::min(std::max(FHeadingRowCount, 0), first) : 0;
+  const int64_t height = P ? P->Height : F.FHeight;
+  const TRect R{x, y, Sat(int64_t{x} + F.FWidth), Sat(int64_t{y} + height)};
+  // Table background.
+  if (const TColor color = PrintBackColor(FColor, white, ColorMode); color != clNone) {
+    Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
+    Canvas->GetBrush().SetColor(color);
+    GI.FillRect(*Canvas, R);
+  }
+  Canvas->GetPen().SetWidth(1);
+  Canvas->GetPen().SetStyle(TPenStyle::psSolid);
+  // Rules.
+  const bool vRulesOn = FVRuleWidth != 0 && FVRuleColor != clNone;
+  const bool hRulesOn = FHRuleWidth != 0 && FHRuleColor != clNone;
+  if (vRulesOn) {
+    const int64_t a = std::clamp<int64_t>(style->GetAsDevicePixelsX(FVRuleWidth, cursad), 1, 32767);
+    const int64_t Pw = (2 * m.CBWX + m.CHS + 1) / 2;
+    Canvas->GetPen().SetColor(GetColorForColorMode(FVRuleColor, ColorMode));
+    for (int32_t i = 0; i + 1 < cols; ++i) {
+      const int64_t lx = int64_t{x} + F.ColStarts.Get(i + 1) - Pw - a / 2;
+      for (int64_t k = 0; k < a; ++k)
+        GI.Line(*Canvas, Sat(lx + k), R.Top, Sat(lx + k), R.Bottom);
+    }
+  }
+  if (hRulesOn && last >= first) {
+    const int64_t a = std::clamp<int64_t>(style->GetAsDevicePixelsY(FHRuleWidth, cursad), 1, 32767);
+    const int64_t Q = (2 * m.CBWY + m.CVS + 1) / 2;
+    Canvas->GetPen().SetColor(GetColorForColorMode(FHRuleColor, ColorMode));
+    const auto hline = [&](int64_t ly) {
+      ly -= a / 2;
+      for (int64_t k = 0; k < a; ++k)
+        GI.Line(*Canvas, R.Left, Sat(ly + k), R.Right, Sat(ly + k));
+    };
+    for (int32_t k = 1; k < H; ++k) hline(int64_t{y} + F.RowStarts.Get(k) - Q);
+    if (P) {
+      if (H > 0) hline(int64_t{y} + F.RowStarts.Get(H) - Q);
+      for (int32_t k = 1; k <= last - first && k < P->FRowStarts.Count(); ++k)
+        hline(int64_t{y} + P->FRowStarts.Get(k) + m.CBWY - Q);
+    } else {
+      for (int32_t r = 1; r < rows; ++r) hline(int64_t{y} + F.RowStarts.Get(r) - Q);
+    }
+  }
+  // The table border.
+  {
+    TLMTableDrawBorderEvent B;
+    B.Canvas = Canvas;
+    B.Left = R.Left;
+    B.Top = R.Top;
+    B.Right = R.Right;
+    B.Bottom = R.Bottom;
+    B.Width = FBorderWidth;
+    B.LightColor = FBorderLightColor;
+    B.Color = FBorderColor;
+    B.BackgroundColor = white ? clWhite : FColor;
+    B.Style = FBorderStyle;
+    B.Printing = true;
+    B.VisibleBorders = FVisibleBorders.get();
+    DrawCellOrTableBorder(B, false, false, TRect{}, ColorMode, *style, 1);
+  }
+  // One cell: its box at (bx, by) of height bh, its copy's page Page (none below 1).
+  const auto paintCell = [&](TLMTableCellData& cell, int32_t Row, int32_t Col, int64_t by,
+                             int64_t bh, int32_t Page, int64_t DY) {
+    TCellPtblLMData* D = PI->CellDoc(Row, Col);
+    const int64_t bx = int64_t{x} + F.ColStarts.Get(Col);
+    int64_t bw = 0;
+    if (D) {
+      bw = int64_t{D->Width} + 2 * m.HP;
+    } else {
+      const int32_t span = std::clamp(cell.GetColSpan(), 1, cols - Col);
+      bw = 2 * m.HP + int64_t{span - 1} * (m.CHS + 2 * m.CBWX + 2 * m.HP);
+      for (int32_t k = Col; k < Col + span; ++k) bw += F.ColWidths.Get(k);
+    }
+    bh = std::max<int64_t>(bh, 0);
+    const TRect box{Sat(bx), Sat(by), Sat(bx + bw), Sat(by + bh)};
+    FPrintCell = &cell;
+    FPrintCellRect = box;
+    if (const TColor color = PrintBackColor(cell.GetCellColor(), white, ColorMode); color != clNone) {
+      Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
+      Canvas->GetBrush().SetColor(color);
+      GI.FillRect(*Canvas, box);
+    }
+    if (D && Page >= 1) {
+      D->Left = x;
+      D->Top = y;
+      D->DY = Sat(DY);
+      const int32_t V = Sat(bh - 2 * m.VP);
+      D->Top = Sat(int64_t{y} + PI->VAlignOffset(Row, Col, Page, V));
+      HRGN rgn = nullptr;
+      bool rgnValid = false;
+      GI.IntersectClipRectEx(*Canvas, box.Left, box.Top, box.Right, box.Bottom, rgn, rgnValid);
+      const TLMScopeExit restoreClip([&] { GI.RestoreClipRgn(*Canvas, rgn, rgnValid); });
+      if (D->PageExists(Page)) D->DrawPage(Page, PageNo, *Canvas, Preview, Correction);
+    }
+    TLMTableDrawBorderEvent B;
+    B.Canvas = Canvas;
+    B.Left = Sat(bx - m.CBWX);
+    B.Top = Sat(by - m.CBWY);
+    B.Right = Sat(bx + bw + m.CBWX);
+    B.Bottom = Sat(by + bh + m.CBWY);
+    B.Width = FCellBorderWidth;
+    B.LightColor = cell.GetBorderLightColor() != clNone ? cell.GetBorderLightColor()
+                                                        : FCellBorderLightColor;
+    B.Color = cell.GetBorderColor() != clNone ? cell.GetBorderColor() : FCellBorderColor;
+    B.BackgroundColor = FColor;
+    B.Style = FCellBorderStyle;
+    B.Printing = true;
+    B.VisibleBorders = cell.GetVisibleBorders();
+    B.Row = Row;
+    B.Col = Col;
+    DrawCellOrTableBorder(B, false, false, TRect{}, ColorMode, *style, 1);
+    FPrintCell = nullptr;
+  };
+  // Heading rows, at their place in the print layout on every part; page-number fields in
+  // them show the page they are printed on.
+  TCustomPrintableLMData* root = printData;
+  for (int32_t r = 0; r < H; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell) continue;
+      if (TCellPtblLMData* D = PI->CellDoc(r, c); D && D->DrawItems && D->DrawItems->Count() > 0)
+        D->AdjustItemsPrintingWidth(0, D->DrawItems->Count() - 1, -1, root->GetDispPageNo(PageNo),
+                                    root->PagesCount());
+      TCellPtblLMData* D = PI->CellDoc(r, c);
+      const int64_t by = int64_t{y} + F.RowStarts.Get(r);
+      const int64_t bh = D ? int64_t{D->Height} + 2 * m.VP : 0;
+      paintCell(*cell, r, c, by, bh, 1, D ? D->DY : 0);
+    }
+  // Body rows of the part.
+  for (int32_t r = std::max(first, 0); r <= last && r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c) {
+      const int32_t i = r - first;
+      int32_t page = 1;
+      if (P && r == first && P->FTableTopCutLine) page = P->TopPageOf(c);
+      TLMTableCellData* cell = FRows->GetCell(r, c);
+      int32_t mr = r, mc = c;
+      if (!cell) {
+        // In the part's first row, a cell that begins in an earlier row is painted over the
+        // rows it still spans.
+        if (!P || r != first) continue;
+        cell = FRows->GetMainCell(r, c, mr, mc);
+        if (!cell || mc != c || mr >= r) continue;
+        if (!P->FTableTopCutLine) page = 0;
+      }
+      if (P) {
+        const int32_t lastIdx = P->FRowStarts.Count() - 1;
+        if (i < 0 || i >= lastIdx) continue;
+        const int32_t j = std::clamp(i + (mr - P->FRowIndices.Get(i)) + std::max(cell->GetRowSpan(), 1),
+                                     i, lastIdx);
+        const int64_t top = int64_t{y} + P->FRowStarts.Get(i) + m.CBWY;
+        const int64_t bh = int64_t{P->FRowStarts.Get(j)} - P->FRowStarts.Get(i) - 2 * m.CBWY - m.CVS;
+        paintCell(*cell, mr, mc, top, bh, page,
+                  int64_t{P->FRowStarts.Get(i)} + m.VP + m.CBWY);
+      } else {
+        TCellPtblLMData* D = PI->CellDoc(r, c);
+        const int64_t by = int64_t{y} + F.RowStarts.Get(r);
+        paintCell(*cell, r, c, by, D ? int64_t{D->Height} + 2 * m.VP : 0, 1, D ? D->DY : 0);
+      }
+    }
+  }
+  Canvas->GetPen().SetWidth(1);
+}
+
+// ---- Background under a printed cell ----
+
+void TLMTableItemInfo::DrawBackgroundForPrinting(TCanvas* Canvas, const TRect& Rect,
+                                                 const TRect&, TLMColorMode ColorMode,
+                                                 int32_t ItemBackgroundLayer,
+                                                 TLMGraphicInterface* GraphicInterface, bool) {
+  if (!Canvas || !GraphicInterface || ItemBackgroundLayer == 0) return;
+  const bool white = FPrintOptions.Contains(lmtoWhiteBackground);
+  const auto fill = [&](TColor color) {
+    if (color == clNone) return;
+    Canvas->GetBrush().SetColor(color);
+    Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
+    GraphicInterface->FillRect(*Canvas, Rect);
+  };
+  fill(PrintBackColor(FColor, white, ColorMode));
+  if (ItemBackgroundLayer == 1 || !FPrintCell) return;
+  fill(PrintBackColor(FPrintCell->GetCellColor(), white, ColorMode));
+}
+
+}  // namespace lectara

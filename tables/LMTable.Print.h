@@ -1,0 +1,158 @@
+// Tables across pages: the print draw item of a table with one printable document per cell,
+// the page parts it is cut into (rows, repeated heading rows, cells continuing over pages) and
+// the look-ups from positions inside cells to parts and page coordinates. Printer pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "printing/PtLMData.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+class TLMTablePrintInfo;
+
+// The pagination cursor of a printable cell document before its last page: one step of undo.
+struct TLMPageFormatSaveRec {
+  int32_t DrawItemNo = 0, StartAt = 0, StartY = 0, Y = 0, EndAt = 0, PagesCount = 0;
+  bool Splitting = false;
+};
+
+// The printable copy of one cell: shares the cell's items, is laid out at the printer's
+// resolution in its column's width and is paginated one page per table part that shows it.
+class TCellPtblLMData : public TRectPtblLMData {
+ public:
+  TCellPtblLMData(TCustomLumetra* Viewer, TLMTableCellData* ACell,
+                  TCustomPrintableLMData* ParentPrintData);
+
+  TLMTableCellData* Cell;  // not owned
+  // The cursor the page formatter advances.
+  int32_t DrawItemNo = 0, StartAt = 0, StartY = 0, Y = 0;
+  int32_t CurPageNo = 0;  // pages formatted so far
+  int32_t EndAt = 0;      // content height on the last page
+  bool Splitting = false;
+  TLMPageFormatSaveRec PrevPageInfo;
+
+  void SetLastPageEndAt(int32_t Value) override { EndAt = Value; }
+
+  // One more page of at most AMaxHeight; false (nothing done) once the content is placed.
+  bool FormatNextPage(int32_t& AMaxHeight, TLMFootnoteRefList*& FootnoteLMDataList,
+                      bool FootnotesChangeHeight);
+  void UnformatLastPage(TLMFootnoteRefList*& FootnoteLMDataList,
+                        int32_t& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
+  void ResetPages(TLMFootnoteRefList*& FootnoteLMDataList, int32_t& ReleasedHeightAfterFootnotes,
+                  bool FootnotesChangeHeight, bool InHeader);
+  bool Finished();
+  void ReleasePageObjects(int32_t FromIndex, TLMFootnoteRefList*& FootnoteLMDataList, bool All,
+                          bool InHeader, int32_t& Height, bool FootnotesChangeHeight);
+  // The height of the content page PageNo shows (the whole document before pagination).
+  int32_t ShownContentHeight(int32_t PageNo);
+  bool HasPages() const { return Pages && Pages->Count() > 0; }
+};
+
+// One page part of a table: the rows it shows and where each starts, in the coordinates of the
+// print layout; the first row's cells that continue from an earlier page carry their page.
+class TLMTablePrintPart : public TLMMultiDrawItemPart {
+ public:
+  TLMTablePrintPart(TLMTableItemInfo* ATable, TLMTablePrintInfo* AOwner);
+
+  // Per column: 0 the cell was finished earlier, 1 it starts here, n > 1 its page n shows
+  // here. nullptr on a part that begins with a whole row.
+  std::unique_ptr<TLMIntegerList> FTableTopCutLine;
+  // The same for the next part, which takes it over; nullptr when the part ends a row.
+  std::unique_ptr<TLMIntegerList> FTableBottomCutLine;
+  TLMIntegerList FRowStarts;   // top of each row, then the bottom of the last
+  TLMIntegerList FRowIndices;  // parallel: the row starting there
+  bool FRowFinished = true;
+  int32_t FHeadingHeight = 0;
+  TLMTableItemFormattingInfo* FFmtRef = nullptr;  // not owned
+  TLMTableItemInfo* FTable;                       // not owned
+
+  int32_t FirstRow() const { return FRowIndices.Count() > 0 ? FRowIndices.Get(0) : 0; }
+  // The part's last row (the entry before the final bottom).
+  int32_t LastRow() const {
+    return FRowIndices.Count() >= 2 ? FRowIndices.Get(FRowIndices.Count() - 2) : FirstRow();
+  }
+  // The page of the cell in column Col shown by the part's first row (1 without a cut line).
+  int32_t TopPageOf(int32_t Col) const;
+
+  void UpdateRowStarts(int32_t Index, int32_t RowSpan, int32_t Height, int32_t& MaxRowStart);
+
+  int32_t GetSoftPageBreakInfo() const override { return FirstRow(); }
+  bool IsComplexSoftPageBreak(TLMDrawLineInfo* DrawItem) const override;
+  void AssignSoftPageBreaksToItem(TLMDrawLineInfo* DrawItem, TCustomLMItemInfo* Item) override;
+};
+
+// The draw item of a table in a printable document: the table laid out at the printer's
+// resolution with printable copies of its cells, cut into one part per page.
+class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
+ public:
+  TLMTablePrintInfo(TLMTableItemInfo* ATable, const TLMScreenAndDevice& ASad);
+  ~TLMTablePrintInfo() override;
+
+  TLMScreenAndDevice sad{};
+  TLMTableItemInfo* FTable;  // not owned
+  int32_t FHeadingRowCount = 0;
+  TLMTableItemFormattingInfo Fmt;
+  // Row-major, one slot per grid slot: the printable copy of the cell whose main slot it is.
+  std::vector<std::unique_ptr<TCellPtblLMData>> Cells;
+
+  TCellPtblLMData* CellDoc(int32_t Row, int32_t Col) const;
+  // The part with that index, nullptr for an index outside the list or the placeholder.
+  TLMTablePrintPart* TablePart(int32_t Index) const;
+
+  // The size is the print layout's, set by the table; the formatter's size is ignored.
+  void SetSize(int32_t, int32_t) override {}
+
+  bool InitSplit(const TLMScreenAndDevice* ASad, bool IgnorePageBreaks) override;
+  bool CanSplitFirst(int32_t Y, const TLMScreenAndDevice* ASad, bool FirstOnPage,
+                     bool PageHasFootnotes, bool FootnotesChangeHeight,
+                     bool IgnorePageBreaks) override;
+  bool SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool FirstOnPage,
+               TList*& FootnoteLMDataList, int32_t& MaxHeight, bool FootnotesChangeHeight,
+               bool IgnorePageBreaks) override;
+  void ResetPages(TList*& FootnoteLMDataList, int32_t& ReleasedHeightAfterFootnotes,
+                  bool FootnotesChangeHeight) override;
+  void UnformatLastPage(TList*& FootnoteLMDataList, int32_t& ReleasedHeightAfterFootnotes,
+                        bool FootnotesChangeHeight) override;
+  void AddAllFootnotes(TList*& FootnoteLMDataList, int32_t& Height,
+                       bool FootnotesChangeHeight) override;
+  void DecHeightByFootnotes(int32_t& Height, bool& ThisPageHasFootnotes) override;
+  void RemoveAllFootnotes(TList*& FootnoteLMDataList, int32_t& Height,
+                          bool FootnotesChangeHeight) override;
+  bool GetPartNo(TCustomLMData* LMData, int32_t ItemNo, int32_t OffsInItem, int32_t& PartNo,
+                 int32_t& LocalPageNo, int32_t& LocalPageCount, TCustomLMData*& PtLMData) override;
+  bool GetSubDocCoords(TLMStoreSubLMData* Location, int32_t Part, TRect& InnerCoords,
+                       TRect& OuterCoords, TPoint& Origin) override;
+  int32_t GetLocalPageNoFor(TLMStoreSubLMData* Location, int32_t Part) override;
+  TCustomLMData* GetPrintableLMDataFor(TLMStoreSubLMData* Location) override;
+
+  // Lengths of the table in printer pixels.
+  struct TMetrics {
+    int32_t BW = 0, BVS = 0, CBW = 0, CVP = 0, CHP = 0, CVS = 0;
+    int32_t Overhead() const { return 2 * (CVP + CBW) + CVS; }
+    int32_t BottomOverhead() const { return BW + BVS - CVS; }
+  };
+  TMetrics Metrics() const;
+  // The vertical-alignment offset of the cell at (Row, Col) shown with page PageNo in a box of
+  // visible content height V.
+  int32_t VAlignOffset(int32_t Row, int32_t Col, int32_t PageNo, int32_t V) const;
+  // Whether part PartIndex shows the heading rows.
+  bool ShowsHeading(int32_t PartIndex) const;
+
+ private:
+  struct TSplitRun;
+  int32_t MeasureCell(TSplitRun& S, int32_t MRow, int32_t MCol, int32_t PageNo, int32_t& Avail,
+                      bool Compensate);
+  void FormatWholeCells(TSplitRun& S, int32_t FromRow, int32_t ToRow);
+  bool CellFinishedEarlier(const TLMTablePrintPart& P, int32_t MRow, int32_t MCol,
+                           int32_t FirstRow) const;
+  void AddFootnotesOfRows(TLMFootnoteRefList*& List, int32_t& Height, bool FootnotesChangeHeight,
+                          int32_t N);
+  void RemoveFootnotesOfRows(TLMFootnoteRefList*& List, int32_t N);
+  void DecHeightByFootnotesOfRows(int32_t& Height, bool& ThisPageHasFootnotes, int32_t N);
+};
+
+}  // namespace lectara

@@ -1,0 +1,683 @@
+// Tables across pages, through the printable viewer on the A4 printer stand-in: how a table is
+// cut into page parts, what each printed page shows, locating cells on parts, and damaged or
+// extreme tables that must still paginate to a bounded number of pages.
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "common/HostileInput.h"
+#include "printing/PrintJobTestHelpers.h"
+#include "document/LMFieldItems.h"
+#include "tables/LMTable.Print.h"
+
+namespace lectara::jobtest {
+namespace {
+
+// Ends the run naming the table when one pagination hangs.
+class TWatchdogRun {
+ public:
+  explicit TWatchdogRun(const std::string& What) { Dog().Arm(What); }
+  ~TWatchdogRun() { Dog().Disarm(); }
+  TWatchdogRun(const TWatchdogRun&) = delete;
+  TWatchdogRun& operator=(const TWatchdogRun&) = delete;
+
+ private:
+  static test::TWatchdog& Dog() {
+    static test::TWatchdog dog(std::chrono::seconds(30));
+    return dog;
+  }
+};
+
+class TablePrint : public ::testing::Test, public TJobFixture {
+ public:
+  int32_t Pages = 0;
+  TLMTableItemInfo* AddTable(int32_t rows, int32_t cols,
+                             TLMTablePrintOptions options = TLMTablePrintOptions{lmtoRowsSplit}) {
+    auto* t = new TLMTableItemInfo(rows, cols, &Doc());
+    t->SetPrintOptions(options);
+    Doc().AddItem(L"", t);
+    return t;
+  }
+  // Cell (r, c) holds lines "R<r>C<c>" or, with several, "R<r>C<c>L<k>".
+  static void Fill(TLMTableItemInfo* t, int32_t r, int32_t c, int lines = 1) {
+    TLMTableCellData* cell = t->GetCells(r, c);
+    cell->Clear();
+    const std::wstring base = L"R" + std::to_wstring(r) + L"C" + std::to_wstring(c);
+    for (int k = 1; k <= lines; ++k)
+      cell->AddNL(lines == 1 ? base : base + L"L" + std::to_wstring(k), 0, 0);
+  }
+  static void FillAll(TLMTableItemInfo* t, int lines = 1) {
+    for (int32_t r = 0; r < t->GetRowCount(); ++r)
+      for (int32_t c = 0; c < t->GetColCount(); ++c)
+        if (t->GetCells(r, c)) Fill(t, r, c, lines);
+  }
+  // Allocations one more pagination of the document leaves.
+  int64_t AllocationsLeftByAJob() {
+    NewJob();
+    Job->PaginateJob();
+    Job.reset();
+    const int64_t before = test::LiveAllocations;
+    NewJob();
+    Job->PaginateJob();
+    Job.reset();
+    return test::LiveAllocations - before;
+  }
+  int64_t PlainTextBaseline() {
+    Doc().Clear();
+    AddLines(3);
+    return AllocationsLeftByAJob();
+  }
+  TLMTablePrintInfo* Info() {
+    for (int32_t i = 0; i < Data().DrawItems->Count(); ++i)
+      if (auto* p = dynamic_cast<TLMTablePrintInfo*>(Data().DrawItems->Get(i))) return p;
+    return nullptr;
+  }
+  // Paginates and prints every page; the texts of each page.
+  std::vector<std::vector<std::wstring>> PrintAll() {
+    Pages = Job->PaginateJob();
+    Job->Print(L"Table", 1, false);
+    std::vector<std::vector<std::wstring>> out;
+    for (size_t i = 0; i < Device->Pages.size(); ++i) out.push_back(TextsOf(Page(i)));
+    return out;
+  }
+  // One line per part: rows, row starts, both cut lines, finished flag, heading height, height.
+  std::string Dump() {
+    std::ostringstream o;
+    TLMTablePrintInfo* pi = Info();
+    if (!pi) return "no print info";
+    const auto list = [&](const TLMIntegerList* l) {
+      if (!l) return std::string("-");
+      std::string s;
+      for (int i = 0; i < l->Count(); ++i) s += (i ? "," : "") + std::to_string(l->Get(i));
+      return s;
+    };
+    for (int32_t k = 0; k < pi->PartCount(); ++k) {
+      const TLMTablePrintPart* p = pi->TablePart(k);
+      if (!p) {
+        o << "nil\n";
+        continue;
+      }
+      o << "rows " << list(&p->FRowIndices) << " starts " << list(&p->FRowStarts) << " top "
+        << list(p->FTableTopCutLine.get()) << " bottom " << list(p->FTableBottomCutLine.get())
+        << " fin " << p->FRowFinished << " head " << p->FHeadingHeight << " h " << p->Height
+        << "\n";
+    }
+    return o.str();
+  }
+};
+
+
+// The cell tokens a page shows, in order: "R<r>C<c>" or "R<r>C<c>L<k>" (texts are drawn in
+// runs, so the page's texts are joined before they are read).
+struct TToken {
+  int Row, Col, Line;
+  bool operator==(const TToken&) const = default;
+};
+std::vector<TToken> Tokens(const std::vector<std::wstring>& texts) {
+  std::wstring all;
+  for (const auto& t : texts) all += t;
+  std::vector<TToken> out;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != L'R') continue;
+    size_t k = i + 1;
+    const auto num = [&](int& v) {
+      const size_t start = k;
+      v = 0;
+      while (k < all.size() && iswdigit(all[k])) v = v * 10 + (all[k++] - L'0');
+      return k > start;
+    };
+    TToken t{0, 0, 0};
+    if (!num(t.Row) || k >= all.size() || all[k] != L'C') continue;
+    ++k;
+    if (!num(t.Col)) continue;
+    if (k < all.size() && all[k] == L'L') {
+      ++k;
+      num(t.Line);
+    }
+    out.push_back(t);
+    i = k - 1;
+  }
+  return out;
+}
+
+// ---- Rows, heading rows and cells over pages ----
+
+struct THeadingCase {
+  const char* Name;
+  bool Continue;
+};
+
+class TablePrintHeading : public TablePrint, public ::testing::WithParamInterface<THeadingCase> {};
+
+TEST_P(TablePrintHeading, EveryBodyRowPrintsOnceInOrderUnderItsHeadingRows) {
+  TLMTablePrintOptions options{lmtoRowsSplit};
+  if (GetParam().Continue) options.Include(lmtoContinue);
+  TLMTableItemInfo* t = AddTable(150, 2, options);
+  t->SetHeadingRowCount(2);
+  FillAll(t);
+  const auto pages = PrintAll();
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(static_cast<size_t>(Pages), pages.size());
+  std::vector<int> body;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const auto tokens = Tokens(pages[p]);
+    const bool heading = !(p == 0 && GetParam().Continue);
+    size_t k = 0;
+    if (heading) {
+      ASSERT_GE(tokens.size(), 4u);
+      EXPECT_EQ(tokens[0], (TToken{0, 0, 0})) << "page " << p + 1;
+      EXPECT_EQ(tokens[3], (TToken{1, 1, 0})) << "page " << p + 1;
+      k = 4;
+    }
+    for (; k < tokens.size(); ++k) {
+      EXPECT_GE(tokens[k].Row, 2) << "heading rows only at the top, page " << p + 1;
+      if (tokens[k].Col == 0) body.push_back(tokens[k].Row);
+    }
+  }
+  std::vector<int> expected;
+  for (int r = 2; r < 150; ++r) expected.push_back(r);
+  EXPECT_EQ(body, expected);
+  // The parts: the first body row starts at the table's top with lmtoContinue.
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_EQ(pi->PartCount(), Pages);
+  EXPECT_EQ(pi->TablePart(0)->FHeadingHeight > 0, !GetParam().Continue);
+  EXPECT_EQ(pi->TablePart(0)->FRowStarts.Get(0),
+            pi->Fmt.RowStarts.Get(GetParam().Continue ? 0 : 2) - pi->Metrics().CBW);
+  for (int32_t k = 1; k < pi->PartCount(); ++k)
+    EXPECT_EQ(pi->TablePart(k)->FHeadingHeight, pi->Fmt.RowStarts.Get(2) - pi->Fmt.RowStarts.Get(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TablePrintHeading,
+                         ::testing::Values(THeadingCase{"Repeated", false},
+                                           THeadingCase{"Continue", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TablePrint, ATallCellContinuesWhileTheFinishedCellsOfItsRowShowEmptyBoxes) {
+  TLMTableItemInfo* t = AddTable(6, 3);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  Fill(t, 3, 1, 150);
+  const auto pages = PrintAll();
+  ASSERT_GE(pages.size(), 3u);
+  std::vector<int> lines;
+  std::map<std::pair<int, int>, int> seen;
+  for (const auto& page : pages)
+    for (const TToken& k : Tokens(page)) {
+      if (k.Row == 3 && k.Col == 1)
+        lines.push_back(k.Line);
+      else if (k.Row > 0)
+        ++seen[{k.Row, k.Col}];
+    }
+  std::vector<int> expected;
+  for (int l = 1; l <= 150; ++l) expected.push_back(l);
+  EXPECT_EQ(lines, expected) << "no line of the tall cell lost or doubled";
+  for (int r = 1; r < 6; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (r != 3 || c != 1) {
+        EXPECT_EQ((seen[{r, c}]), 1) << r << "," << c;
+      }
+  // Continuing parts begin with row 3, showing the tall cell's next page and nothing of the
+  // finished cells beside it.
+  TLMTablePrintInfo* pi = Info();
+  for (int32_t k = 1; k + 1 < pi->PartCount(); ++k) {
+    const TLMTablePrintPart* p = pi->TablePart(k);
+    EXPECT_EQ(p->FirstRow(), 3);
+    ASSERT_TRUE(p->FTableTopCutLine);
+    EXPECT_EQ(p->FTableTopCutLine->Get(0), 0);
+    EXPECT_EQ(p->FTableTopCutLine->Get(1), k + 1);
+    EXPECT_EQ(p->FTableTopCutLine->Get(2), 0);
+    EXPECT_FALSE(p->FRowFinished);
+  }
+  EXPECT_TRUE(pi->TablePart(pi->PartCount() - 1)->FRowFinished);
+  // Positions inside the tall cell map to the part that shows their page.
+  TCellPtblLMData* D = pi->CellDoc(3, 1);
+  ASSERT_GE(D->CurPageNo, 3);
+  int32_t part = -1, local = 0, count = 0;
+  TCustomLMData* shown = nullptr;
+  ASSERT_TRUE(pi->GetPartNo(t->GetCells(3, 1), t->GetCells(3, 1)->GetItemCount() - 1, 1, part,
+                            local, count, shown));
+  EXPECT_EQ(part, pi->PartCount() - 1);
+  ASSERT_TRUE(pi->GetPartNo(t->GetCells(0, 0), 0, 1, part, local, count, shown));
+  EXPECT_EQ(part, 0) << "a heading cell is on the first part";
+  EXPECT_EQ(count, pi->PartCount());
+  TLMTableStoreSubLMData loc(3, 1);
+  EXPECT_EQ(pi->GetLocalPageNoFor(&loc, 1), 2);
+  EXPECT_EQ(pi->GetPrintableLMDataFor(&loc), D);
+}
+
+TEST_F(TablePrint, ARowWithPageBreakBeforeStartsAPageUnlessBreaksAreIgnored) {
+  for (const bool ignore : {false, true}) {
+    NewJob();
+    Doc().Clear();
+    TLMTableItemInfo* t = AddTable(10, 2, TLMTablePrintOptions{});
+    FillAll(t);
+    t->GetRows().GetRow(5)->FPageBreakBefore = true;
+    Job->Job.IgnorePageBreaks = ignore;
+    Device->Pages.clear();
+    const auto pages = PrintAll();
+    if (ignore) {
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_EQ(Tokens(pages[0]).size(), 20u);
+      continue;
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    const auto second = Tokens(pages[1]);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0], (TToken{5, 0, 0}));
+    EXPECT_EQ(Tokens(pages[0]).size(), 10u);
+    EXPECT_EQ(Tokens(pages[1]).size(), 10u);
+  }
+}
+
+struct TWholeCase {
+  const char* Name;
+  int32_t Headings;
+  TLMTablePrintOptions Options;
+};
+
+class TablePrintWhole : public TablePrint, public ::testing::WithParamInterface<TWholeCase> {};
+
+TEST_P(TablePrintWhole, IsNotSplit) {
+  TLMTableItemInfo* t = AddTable(4, 2, GetParam().Options);
+  t->SetHeadingRowCount(GetParam().Headings);
+  FillAll(t);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  EXPECT_EQ(pi->PartCount(), 0);
+  EXPECT_FALSE(pi->InitSplit(nullptr, false));
+  EXPECT_EQ(pi->Height, pi->Fmt.FHeight);
+  EXPECT_EQ(pi->Width, Data().TextWidth) << "the table takes the printed text width";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TablePrintWhole,
+    ::testing::Values(TWholeCase{"NoRowsSplit", 0, TLMTablePrintOptions{}},
+                      TWholeCase{"HeadingsCoverAllRows", 4, TLMTablePrintOptions{lmtoRowsSplit}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Every page's joined texts; Marker(n) is looked for as "<Letter><n>." on each page.
+std::vector<std::wstring> Joined(const std::vector<std::vector<std::wstring>>& pages) {
+  std::vector<std::wstring> out;
+  for (const auto& p : pages) {
+    std::wstring all;
+    for (const auto& t : p) all += t;
+    out.push_back(all);
+  }
+  return out;
+}
+
+TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
+  TLMTableItemInfo* t = AddTable(90, 2);
+  FillAll(t);
+  for (int32_t r = 0; r < 90; ++r) {
+    TLMTableCellData* cell = t->GetCells(r, 0);
+    cell->Clear();
+    cell->AddNL(L"R" + std::to_wstring(r) + L"C0.", 0, 0);
+    auto* note = new TLMFootnoteItemInfo(cell);
+    note->GetDocument()->AddNL(L"F" + std::to_wstring(r) + L".", 0, 0);
+    cell->AddItem(L"", note);
+    note->SetSameAsPrev(true);
+  }
+  const TWatchdogRun run("footnotes in every row");
+  const auto pages = Joined(PrintAll());
+  for (int p = 1; p <= Data().Pages->Count(); ++p)
+    EXPECT_NE(Data().GetPage(p)->FootnoteLMDataList, nullptr) << "page " << p;
+  for (int32_t r = 0; r < 90; ++r) {
+    const std::wstring row = L"R" + std::to_wstring(r) + L"C0.";
+    const std::wstring note = L"F" + std::to_wstring(r) + L".";
+    int rowPage = -1, notePage = -1, rows = 0, notes = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      if (pages[p].find(row) != std::wstring::npos) {
+        rowPage = static_cast<int>(p);
+        ++rows;
+      }
+      if (pages[p].find(note) != std::wstring::npos) {
+        notePage = static_cast<int>(p);
+        ++notes;
+      }
+    }
+    EXPECT_EQ(rows, 1) << r;
+    EXPECT_EQ(notes, 1) << r;
+    EXPECT_EQ(notePage, rowPage) << "the footnote of row " << r;
+  }
+}
+
+TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
+  TLMTableItemInfo* t = AddTable(150, 2);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  TLMTableCellData* head = t->GetCells(0, 0);
+  head->Clear();
+  head->AddNL(L"P", 0, 0);
+  auto* field = new TLMPageNumberItemInfo(head);
+  head->AddItem(L"", field);
+  field->SetSameAsPrev(true);
+  head->AddNL(L"Q", 0, -1);
+  const auto pages = Joined(PrintAll());
+  ASSERT_GE(pages.size(), 3u);
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_NE(pages[p].find(L"P" + std::to_wstring(p + 1) + L"Q"), std::wstring::npos)
+        << "page " << p + 1;
+}
+
+TEST_F(TablePrint, ABottomAlignedCellsOriginLiesBelowTheTopByWhatItsContentLeaves) {
+  TLMTableItemInfo* t = AddTable(3, 2);
+  FillAll(t);
+  Fill(t, 1, 0, 6);  // the row is six lines high
+  t->GetCells(1, 1)->SetVAlign(lmcBottom);
+  t->GetCells(1, 1)->SetVAlign(lmcBottom);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  TLMTableStoreSubLMData loc(1, 1);
+  TRect inner, outer;
+  TPoint origin;
+  ASSERT_TRUE(pi->GetSubDocCoords(&loc, -1, inner, outer, origin));
+  TCellPtblLMData* D = pi->CellDoc(1, 1);
+  EXPECT_EQ(origin.Y - inner.Top, inner.Height() - D->DocumentHeight);
+  EXPECT_GT(origin.Y - inner.Top, 0);
+  const TLMTablePrintInfo::TMetrics m = pi->Metrics();
+  EXPECT_EQ(outer.Top, inner.Top - m.CVP);
+  EXPECT_EQ(outer.Left, inner.Left - m.CHP);
+  // A top-aligned neighbour starts at its box's top.
+  TLMTableStoreSubLMData left(1, 0);
+  ASSERT_TRUE(pi->GetSubDocCoords(&left, -1, inner, outer, origin));
+  EXPECT_EQ(origin.Y, inner.Top);
+}
+
+TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
+  TLMTableItemInfo* t = AddTable(1, 1);
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  const auto pixel = [&] { return ::GetPixel(bmp.GetCanvas().GetHandle(), 4, 4); };
+  const auto draw = [&](int32_t layer) {
+    bmp.GetCanvas().GetBrush().SetColor(clWhite);
+    bmp.GetCanvas().FillRect(Rect(0, 0, 8, 8));
+    t->DrawBackgroundForPrinting(&bmp.GetCanvas(), Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), lmcmColor,
+                                 layer, &Style->GetGraphicInterface(), true);
+    return pixel();
+  };
+  t->SetColor(clNone);
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clWhite)) << "no colour paints nothing";
+  t->SetColor(clBlue);
+  EXPECT_EQ(draw(0), static_cast<COLORREF>(clWhite)) << "layer 0 paints nothing";
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clBlue));
+  t->GetCells(0, 0)->SetColor(clRed);
+  t->FPrintCell = t->GetCells(0, 0);
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clRed)) << "the printed cell over the table";
+  EXPECT_EQ(draw(1), static_cast<COLORREF>(clBlue)) << "layer 1 is the table's only";
+  t->SetPrintOptions(TLMTablePrintOptions{lmtoWhiteBackground});
+  EXPECT_EQ(draw(2), static_cast<COLORREF>(clWhite));
+  t->FPrintCell = nullptr;
+}
+
+TEST_F(TablePrint, RulesRunBetweenAPartsRowsAndUnderItsHeadingButNotBelowItsLastRow) {
+  TLMTableItemInfo* t = AddTable(120, 2);
+  t->SetHeadingRowCount(1);
+  t->SetHRuleWidth(1);
+  t->SetHRuleColor(clBlack);
+  FillAll(t);
+  PrintAll();
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_GE(pi->PartCount(), 2);
+  ASSERT_EQ(Device->Pages.size(), static_cast<size_t>(pi->PartCount()));
+  int linesPerRule = 1;
+  for (int32_t k = 0; k < pi->PartCount(); ++k) {
+    const TLMTablePrintPart* p = pi->TablePart(k);
+    int horizontal = 0;
+    for (const auto& [from, to] : LinesOf(RecordsOf(Page(static_cast<size_t>(k)))))
+      if (from.y == to.y && to.x - from.x >= pi->Fmt.FWidth - 2) ++horizontal;
+    const int rowsOnPart = p->LastRow() - p->FirstRow() + 1;
+    // A rule of one screen pixel is drawn as as many printer lines as the first part shows.
+    if (k == 0) {
+      ASSERT_GT(rowsOnPart, 1);
+      ASSERT_EQ(horizontal % rowsOnPart, 0);
+      linesPerRule = horizontal / rowsOnPart;
+    }
+    EXPECT_EQ(horizontal, (rowsOnPart - 1 + 1) * linesPerRule) << "part " << k << ": between rows and one under "
+                                                 "the heading row";
+  }
+}
+
+// ---- Mended faults ----
+
+// A failed re-pagination keeps the old pages, which may name parts the list no longer holds.
+TEST_F(TablePrint, APartNumberOutsideTheListPaintsAndLocatesNothing) {
+  TLMTableItemInfo* t = AddTable(120, 2);
+  t->SetColor(clRed);
+  FillAll(t);
+  ASSERT_GE(Job->PaginateJob(), 2);
+  TLMTablePrintInfo* pi = Info();
+  const int32_t parts = pi->PartCount();
+  ASSERT_GE(parts, 2);
+  TBitmap bmp;
+  bmp.SetSize(64, 64);
+  bmp.GetCanvas().GetBrush().SetColor(clWhite);
+  bmp.GetCanvas().FillRect(Rect(0, 0, 64, 64));
+  const TLMScreenAndDevice sad = Data().GetPrinterSaD();
+  for (const int32_t bad : {parts, parts + 5, INT32_MAX}) {
+    t->Print(&bmp.GetCanvas(), 0, 0, 0, false, false, &sad, nullptr, pi, bad, lmcmColor, &Data(),
+             1, false);
+    EXPECT_EQ(::GetPixel(bmp.GetCanvas().GetHandle(), 10, 10), static_cast<COLORREF>(clWhite)) << bad;
+    TLMTableStoreSubLMData loc(1, 0);
+    TRect inner, outer;
+    TPoint origin;
+    EXPECT_FALSE(pi->GetSubDocCoords(&loc, bad, inner, outer, origin));
+    EXPECT_EQ(pi->GetLocalPageNoFor(&loc, bad), 0);
+  }
+  t->Print(&bmp.GetCanvas(), 0, 0, 0, false, false, &sad, nullptr, pi, 0, lmcmColor, &Data(), 1,
+           false);
+  EXPECT_EQ(::GetPixel(bmp.GetCanvas().GetHandle(), 10, 10), static_cast<COLORREF>(clRed)) << "a part in the list paints";
+  // Parts gone: a position in the last rows answers the last part still there.
+  while (pi->PartCount() > 1) pi->GetPartsList().Delete(pi->PartCount() - 1);
+  int32_t part = -1, local = 0, count = 0;
+  TCustomLMData* shown = nullptr;
+  ASSERT_TRUE(pi->GetPartNo(t->GetCells(119, 0), 0, 1, part, local, count, shown));
+  EXPECT_GE(part, 0);
+  EXPECT_LT(part, pi->PartCount());
+}
+
+TEST_F(TablePrint, CursadIsClearedEvenWhenPaintingACellFails) {
+  TLMTableItemInfo* t = AddTable(3, 2);
+  FillAll(t);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  t->OnDrawBorder = [](TLMTableItemInfo*, TLMTableDrawBorderEvent& e) {
+    if (e.Row == 1) throw Exception(L"border");
+  };
+  TBitmap bmp;
+  bmp.SetSize(16, 16);
+  const TLMScreenAndDevice sad = Data().GetPrinterSaD();
+  EXPECT_THROW(t->Print(&bmp.GetCanvas(), 0, 0, 0, false, false, &sad, nullptr, pi, -1,
+                        lmcmColor, &Data(), 1, false),
+               Exception);
+  EXPECT_EQ(t->cursad, nullptr);
+  EXPECT_EQ(t->FPrintCell, nullptr);
+  EXPECT_EQ(t->ScaleYForPrinting(10), 10) << "screen lengths stay screen lengths afterwards";
+}
+
+// Heading rows and a fixed height that leave a cell less than its overhead: no row, box or
+// coordinate goes negative, and each part still moves on.
+TEST_F(TablePrint, NoRowOrBoxHeightGoesBelowZero) {
+  TLMTableItemInfo* t = AddTable(5, 2);
+  t->SetOptions(TLMTableOptions{lmtoIgnoreContentHeight});
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  Fill(t, 0, 0, 60);  // a heading row of most of a page
+  for (int32_t r = 1; r < 5; ++r) t->GetCells(r, 1)->SetBestHeight(INT32_MAX);
+  const TWatchdogRun run("negative heights");
+  ASSERT_GE(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  for (int32_t k = 0; k < pi->PartCount(); ++k) {
+    const TLMTablePrintPart* p = pi->TablePart(k);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GT(p->Height, 0);
+    for (int i = 1; i < p->FRowStarts.Count(); ++i)
+      EXPECT_GE(p->FRowStarts.Get(i), p->FRowStarts.Get(i - 1)) << "part " << k;
+    for (int32_t r = p->FirstRow(); r <= p->LastRow(); ++r) {
+      TLMTableStoreSubLMData loc(r, 1);
+      TRect inner, outer;
+      TPoint origin;
+      if (pi->GetSubDocCoords(&loc, k, inner, outer, origin)) {
+        EXPECT_GE(inner.Height(), 0);
+        EXPECT_GE(inner.Top, 0);
+      }
+    }
+  }
+}
+
+// ---- Undoing pagination of a cell ----
+
+TEST_F(TablePrint, UnformattingACellsLastPageBringsBackItsCursorAndPages) {
+  TLMTableItemInfo* t = AddTable(2, 1);
+  Fill(t, 0, 0, 200);
+  ASSERT_GE(Job->PaginateJob(), 1);
+  TCellPtblLMData* D = Info()->CellDoc(0, 0);
+  TLMFootnoteRefList* list = nullptr;
+  int32_t released = 0;
+  D->ResetPages(list, released, false, false);
+  int32_t h = 2000;
+  ASSERT_TRUE(D->FormatNextPage(h, list, false));
+  const TLMPageFormatSaveRec after1{D->DrawItemNo, D->StartAt, D->StartY, D->Y,
+                                    D->EndAt,      D->Pages->Count(), D->Splitting};
+  ASSERT_TRUE(D->FormatNextPage(h, list, false));
+  EXPECT_EQ(D->CurPageNo, 2);
+  EXPECT_GT(D->DrawItemNo, after1.DrawItemNo);
+  D->UnformatLastPage(list, released, false);
+  EXPECT_EQ(D->CurPageNo, 1);
+  EXPECT_EQ(D->DrawItemNo, after1.DrawItemNo);
+  EXPECT_EQ(D->StartY, after1.StartY);
+  EXPECT_EQ(D->Pages->Count(), after1.PagesCount);
+  D->UnformatLastPage(list, released, false);
+  EXPECT_FALSE(D->HasPages());
+  EXPECT_EQ(D->DrawItemNo, 0);
+  EXPECT_EQ(D->CurPageNo, 0);
+  EXPECT_EQ(list, nullptr);
+  // Paged to the end, it is finished and formats no more.
+  int32_t whole = 268435455;
+  ASSERT_TRUE(D->FormatNextPage(whole, list, false));
+  EXPECT_TRUE(D->Finished());
+  EXPECT_FALSE(D->FormatNextPage(whole, list, false));
+}
+
+// ---- Tables from files, paginated as they come ----
+
+struct THostileTable {
+  const char* Name;
+  std::function<void(TablePrint&, TLMTableItemInfo*&)> Make;
+};
+
+// Builds, paginates and prints a hostile table under a watchdog; pages stay bounded by the rows
+// and the lines of the cells, every body row prints once, and nothing is left allocated.
+class TablePrintHostile : public TablePrint, public ::testing::WithParamInterface<THostileTable> {};
+
+TEST_P(TablePrintHostile, PaginationEndsBoundedPrintingEveryRowOnce) {
+  TLMTableItemInfo* t = nullptr;
+  GetParam().Make(*this, t);
+  ASSERT_NE(t, nullptr);
+  int64_t lines = 0;
+  for (int32_t r = 0; r < t->GetRowCount(); ++r)
+    for (int32_t c = 0; c < t->GetColCount(); ++c)
+      if (TLMTableCellData* cell = t->GetCells(r, c)) lines += cell->GetItemCount();
+  {
+    const TWatchdogRun run(GetParam().Name);
+    const auto pages = PrintAll();
+    ASSERT_GE(pages.size(), 1u);
+    EXPECT_LE(static_cast<int64_t>(pages.size()), t->GetRowCount() + lines + 2);
+    const int32_t heads = Info() ? Info()->FHeadingRowCount : 0;
+    std::map<std::pair<int, int>, int> seen;
+    for (const auto& page : pages)
+      for (const TToken& k : Tokens(page))
+        if (k.Line <= 1 && k.Row >= heads) ++seen[{k.Row, k.Col}];
+    for (int32_t r = heads; r < t->GetRowCount(); ++r)
+      for (int32_t c = 0; c < t->GetColCount(); ++c)
+        if (t->GetCells(r, c) && t->GetCells(r, c)->GetItemCount() > 0 &&
+            t->GetCells(r, c)->GetItem(0)->StyleNo >= 0) {
+          EXPECT_EQ((seen[{r, c}]), 1) << GetParam().Name << " row " << r << " col " << c;
+        }
+    Job.reset();
+  }
+  // A further job over the table leaves no more behind than a job over plain text does (the
+  // print job itself may keep a lasting entry).
+  EXPECT_EQ(AllocationsLeftByAJob(), PlainTextBaseline()) << "the table's print job leaks";
+}
+
+TLMTableItemInfo* Make(TablePrint& f, int32_t rows, int32_t cols,
+                       TLMTablePrintOptions options = TLMTablePrintOptions{lmtoRowsSplit});
+
+const THostileTable HostileTables[] = {
+    {"RowTallerThanPageInEveryCell",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 3, 2);
+       for (int c = 0; c < 2; ++c) TablePrint::Fill(t, 1, c, 120);
+     }},
+    {"BestHeightMaxWithIgnoreContentHeight",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 4, 2);
+       t->SetOptions(TLMTableOptions{lmtoIgnoreContentHeight});
+       t->GetCells(1, 0)->SetBestHeight(INT32_MAX);
+       t->GetCells(2, 1)->SetBestHeight(INT32_MAX);
+     }},
+    {"HeadingRowsFillThePage",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 6, 2);
+       t->SetHeadingRowCount(1);
+       TablePrint::Fill(t, 0, 0, 75);
+     }},
+    {"HeadingRowCountAboveRowCount",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 40, 2);
+       t->SetHeadingRowCount(1000);
+     }},
+    {"HeadingMergedIntoTheBody",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 80, 2);
+       t->SetHeadingRowCount(2);
+       t->MergeCells(1, 0, 1, 3, true);
+     }},
+    {"PageBreakBeforeEveryRow",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 12, 2, TLMTablePrintOptions{});
+       for (int32_t r = 0; r < 12; ++r) t->GetRows().GetRow(r)->FPageBreakBefore = true;
+     }},
+    {"PageBreakBeforeEveryRowIgnored",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 12, 2);
+       for (int32_t r = 0; r < 12; ++r) t->GetRows().GetRow(r)->FPageBreakBefore = true;
+       f.Job->Job.IgnorePageBreaks = true;
+     }},
+    {"NoRowsSplitTallerThanPage",
+     [](TablePrint& f, TLMTableItemInfo*& t) { t = Make(f, 150, 2, TLMTablePrintOptions{}); }},
+    {"CellMergedOverMoreRowsThanFit",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 120, 2);
+       t->MergeCells(3, 1, 1, 100, true);
+     }},
+    {"NestedTableTallerThanThePage",
+     [](TablePrint& f, TLMTableItemInfo*& t) {
+       t = Make(f, 3, 2);
+       TLMTableCellData* cell = t->GetCells(1, 1);
+       cell->Clear();
+       auto* inner = new TLMTableItemInfo(90, 1, cell);
+       inner->SetPrintOptions(TLMTablePrintOptions{lmtoRowsSplit});
+       for (int32_t r = 0; r < 90; ++r) {
+         inner->GetCells(r, 0)->Clear();
+         inner->GetCells(r, 0)->AddNL(L"N" + std::to_wstring(r), 0, 0);
+       }
+       cell->AddItem(L"", inner);
+     }},
+    {"TenThousandCells",
+     [](TablePrint& f, TLMTableItemInfo*& t) { t = Make(f, 2500, 4); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, TablePrintHostile, ::testing::ValuesIn(HostileTables),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TLMTableItemInfo* Make(TablePrint& f, int32_t rows, int32_t cols, TLMTablePrintOptions options) {
+  TLMTableItemInfo* t = f.AddTable(rows, cols, options);
+  TablePrint::FillAll(t);
+  return t;
+}
+
+}  // namespace
+}  // namespace lectara::jobtest
