@@ -315,12 +315,14 @@ TLMRawByteString TCustomLMData::GetTextInItemFormatW(int32_t ItemNo, const TLMUn
 
 void TCustomLMData::SetItemTextW(int32_t ItemNo, const TLMUnicodeString& s) {
   FItems->SetItem(ItemNo, GetTextInItemFormatW(ItemNo, s));
+  ItemTextChanged(ItemNo);
 }
 
 void TCustomLMData::SetItemText(int32_t ItemNo, const std::wstring& s) { SetItemTextW(ItemNo, s); }
 
 void TCustomLMData::SetItemTextA(int32_t ItemNo, const TLMAnsiString& s) {
   FItems->SetItem(ItemNo, GetTextInItemFormatA(ItemNo, s));
+  ItemTextChanged(ItemNo);
 }
 
 TLMRawByteString TCustomLMData::ReplaceTabs(const TLMRawByteString& s, int32_t StyleNo,

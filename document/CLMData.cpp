@@ -504,7 +504,10 @@ TLMRawByteString TCustomLMData::GetItemTextR(int32_t ItemNo) const {
 void TCustomLMData::SetItemTextR(int32_t ItemNo, const TLMRawByteString& s) {
   if (GetItem(ItemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode)) RawUnicodeCharCount(s);
   FItems->SetItem(ItemNo, s);
+  ItemTextChanged(ItemNo);
 }
+
+void TCustomLMData::ItemTextChanged(int32_t) {}
 
 void TCustomLMData::AdjustInItemsRange(int32_t& ItemNo) const {
   if (ItemNo >= GetItemCount()) ItemNo = GetItemCount() - 1;

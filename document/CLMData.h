@@ -413,6 +413,9 @@ class TCustomLMData : public TPersistent {
                                      bool OverrideFiles, TColor CurrentFileColor, TGraphic& gr);
   virtual void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
                           TCustomLMData* LMData);
+  // An item's text changed where it stands, no item coming or going (the text setters): an
+  // owner that remembers sizes measured from this document forgets them. Nothing here.
+  virtual void ItemTextChanged(int32_t ItemNo);
   virtual void DoBeforeSaving();
   virtual void ControlAction2(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
                               TControl*& Control);

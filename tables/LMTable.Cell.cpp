@@ -71,6 +71,8 @@ void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
   TLMItemFormattedData::ItemAction(Action, Item, Text, LMData);
 }
 
+void TLMTableCellData::ItemTextChanged(int32_t) { ContentChanged(); }
+
 bool TLMTableCellData::NotInGrid() const { return ContainerUndoItem || !FList; }
 
 TLMTableRow* TLMTableCellData::GetRow() const {

@@ -356,6 +356,18 @@ void TLMTableItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {
   TLMFullLineItemInfo::Inserted(LMData, ItemNo);
   CachedItemNo = ItemNo;
   FState.Exclude(TLMTableState::lmtsJustCreated);
+  // A table filled before it joined the document: its cells had no lists to join then.
+  ListCellItems();
+}
+
+void TLMTableItemInfo::ListCellItems() {
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < GetColCount(); ++c)
+      if (TLMTableCellData* cell = GetCells(r, c))
+        for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
+          cell->DoOnAddSpecialItem(i);
+          if (auto* inner = dynamic_cast<TLMTableItemInfo*>(cell->GetItem(i))) inner->ListCellItems();
+        }
 }
 
 // ---- Styles and units ----

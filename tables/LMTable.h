@@ -238,9 +238,10 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   TLMMarkerList* GetMarkers(bool AllowCreate) override;
   TList* GetPrintFieldList(bool AllowCreate) override;
-  // Items coming or going change the cell's minimal width.
+  // Items coming or going, or text changing in place, change the cell's minimal width.
   void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
                   TCustomLMData* LMData) override;
+  void ItemTextChanged(int32_t ItemNo) override;
   void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
   void DefineProperties(TFiler& Filer) override;
 
@@ -846,6 +847,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   void RemoveCellItemsFromLists(TCustomLMData& Doc);
   // The cell that holds this table (if any) changed with it.
   void TellEnclosingCell();
+  // Puts the items of the cells (and of tables in them) into the tree's lists of sequences,
+  // markers and print fields; those already listed keep their place.
+  void ListCellItems();
   void DetachFromDocument();
   // Outside an editor every change stores plainly (an editor records the named change); the
   // remembered minimal widths are forgotten.

@@ -153,7 +153,9 @@ void TLMControlData::ExecuteFocused() {
   if (!TopLevelFocusedLMData || TopLevelFocusedItemNo < 0 ||
       TopLevelFocusedItemNo >= TopLevelFocusedLMData->GetItemCount())
     return;
-  TopLevelFocusedLMData->GetItem(TopLevelFocusedItemNo)->Execute(TopLevelFocusedLMData);
+  // Executed for this document: a sub-document (a table cell) raises no jumps of its own, and
+  // shares this document's first jump number.
+  TopLevelFocusedLMData->GetItem(TopLevelFocusedItemNo)->Execute(this);
 }
 
 void TLMControlData::Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent) {

@@ -30,6 +30,7 @@
 #include "bench/open/BenchRTFLoad.h"
 #include "bench/open/BenchRichEdit.h"
 #include "bench/open/BenchTimer.h"
+#include "bench/open/BenchViewerOpen.h"
 #include "document/LMRootData.h"
 #include "layout/DLines.h"
 #include "platform/Win32.h"
@@ -47,8 +48,6 @@ using namespace lectara::bench;
 namespace {
 
 constexpr uint32_t Seed = 20261212;
-constexpr int32_t ClientWidth = 800;
-constexpr int32_t ClientHeight = 600;
 
 struct GeneratedDocument {
   std::wstring LmfPath, RtfPath;
@@ -84,201 +83,6 @@ std::wstring GenerateLine(const std::wstring& folder, const wchar_t* name, char 
   data.SaveLMF(path, false, clNone, nullptr, nullptr, true);
   return path;
 }
-
-// The host's window: a plain top-level window whose client area is the benchmark's size.
-HWND MakeHostWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"LectaraBenchHost";
-    ::RegisterClassW(&wc);
-    registered = true;
-  }
-  RECT r{0, 0, ClientWidth, ClientHeight};
-  ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND wnd = ::CreateWindowExW(0, L"LectaraBenchHost", L"bench", WS_OVERLAPPEDWINDOW, 0, 0,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                               ::GetModuleHandleW(nullptr), nullptr);
-  ::ShowWindow(wnd, SW_SHOWNOACTIVATE);
-  return wnd;
-}
-
-struct OpenTimes {
-  double Load = 1e300, Format = 1e300, Paint = 1e300;
-  uint64_t DumpHash = 0;
-  int32_t DrawItems = 0;
-  // The text measuring of the hashed open.
-  bool HasMeasuring = false;
-  uint64_t Analyses = 0, Checks = 0, Stretches = 0;
-  TLMWordWidthCache::TStats Words;
-};
-
-// Same-style stretches of text: the text items.
-uint64_t CountStretches(TLumetra& viewer) {
-  uint64_t n = 0;
-  TCustomLMData& data = *viewer.LMData;
-  for (int32_t i = 0; i < data.GetItemCount(); ++i)
-    if (data.GetItem(i)->StyleNo >= 0) ++n;
-  return n;
-}
-
-void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
-  TLMStyle* style = viewer.GetStyle();
-  auto* gi = style ? dynamic_cast<TLMUniscribeGraphicInterface*>(&style->GetGraphicInterface())
-                   : nullptr;
-  if (!gi) return;
-  times.HasMeasuring = true;
-  times.Analyses = gi->GetAnalysisCount();
-  times.Checks = gi->GetCheckAnalysisCount();
-  times.Words = gi->GetWordWidthStats();
-  times.Stretches = CountStretches(viewer);
-}
-
-// FNV-1a over the draw items' places, so that a change of layout shows in the output.
-uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  };
-  TLMDrawLines& items = *viewer.LMData->DrawItems;
-  count = items.Count();
-  for (int i = 0; i < items.Count(); ++i) {
-    const TLMDrawLineInfo* d = items.Get(i);
-    mix(d->ItemNo), mix(d->Offs), mix(d->Length), mix(d->Left), mix(d->Top), mix(d->Width),
-        mix(d->Height), mix(d->FromNewLine), mix(d->FromNewPara);
-  }
-  return h;
-}
-
-// The memory bitmap of the client area's size that the first paint goes into: the stand-in
-// for the window's screen surface, filled once so that its pages are the process's already.
-class TPaintTarget {
- public:
-  TPaintTarget() {
-    HDC screen = ::GetDC(nullptr);
-    FDC = ::CreateCompatibleDC(screen);
-    FBitmap = ::CreateCompatibleBitmap(screen, ClientWidth, ClientHeight);
-    ::ReleaseDC(nullptr, screen);
-    FOld = ::SelectObject(FDC, FBitmap);
-    ::PatBlt(FDC, 0, 0, ClientWidth, ClientHeight, WHITENESS);
-  }
-  ~TPaintTarget() {
-    ::SelectObject(FDC, FOld);
-    ::DeleteObject(FBitmap);
-    ::DeleteDC(FDC);
-  }
-  TPaintTarget(const TPaintTarget&) = delete;
-  TPaintTarget& operator=(const TPaintTarget&) = delete;
-  HDC DC() const { return FDC; }
-
- private:
-  HDC FDC = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
-};
-
-// One open as ListLoadW does it (the viewer the plug-in sets up, then its LoadLMF and Format),
-// then the first paint of the client area into the target through the viewer's buffered
-// painting. afterPhase, when given, is called at the end of each phase, the viewer still open.
-void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target, OpenTimes& best,
-                 bool hash, const std::function<void(OpenPhase)>& afterPhase = {}) {
-  std::unique_ptr<TLumetra> viewer = NewPluginViewer(host, lcp_wraptext);
-  TBenchTimer load;
-  viewer->LoadLMF(file);
-  best.Load = std::min(best.Load, load.Seconds());
-  if (afterPhase) afterPhase(OpenPhase::Loaded);
-  TBenchTimer format;
-  viewer->Format();
-  best.Format = std::min(best.Format, format.Seconds());
-  if (afterPhase) afterPhase(OpenPhase::Formatted);
-  TBenchTimer paint;
-  viewer->PaintTo_(target.DC(), 0, 0);
-  best.Paint = std::min(best.Paint, paint.Seconds());
-  if (afterPhase) afterPhase(OpenPhase::Painted);
-  if (hash) {
-    best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
-    TakeMeasuring(*viewer, best);
-  }
-}
-
-// A whole open through the built DLL, as the host makes it, and a forced paint.
-double TimeDllOpen(const std::wstring& dll, HWND host, const std::wstring& file, int32_t runs) {
-  HMODULE lib = ::LoadLibraryW(dll.c_str());
-  if (!lib) return -1;
-  using ListLoadWProc = HWND(__stdcall*)(HWND, const wchar_t*, int32_t);
-  using ListCloseWindowProc = void(__stdcall*)(HWND);
-  auto load =
-      reinterpret_cast<ListLoadWProc>(reinterpret_cast<void*>(::GetProcAddress(lib, "ListLoadW")));
-  auto close = reinterpret_cast<ListCloseWindowProc>(
-      reinterpret_cast<void*>(::GetProcAddress(lib, "ListCloseWindow")));
-  double best = -1;
-  if (load && close)
-    for (int32_t r = 0; r < runs; ++r) {
-      TBenchTimer t;
-      HWND wnd = load(host, file.c_str(), lcp_wraptext);
-      if (!wnd) break;
-      ::SetWindowPos(wnd, nullptr, 0, 0, ClientWidth, ClientHeight, SWP_NOZORDER);
-      ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      const double s = t.Seconds();
-      close(wnd);
-      best = best < 0 ? s : std::min(best, s);
-    }
-  ::FreeLibrary(lib);
-  return best;
-}
-
-// The child run: the peak working set of one open, format and paint, above what the process
-// held just before loading, after opening a tiny document once (library and font pages) and
-// with the paint target made (it stands for the window's screen, which the host provides).
-int ChildRun(const std::wstring& file, const std::wstring& tiny) {
-  if (!EnsureLibraryStarted()) return 2;
-  HWND host = MakeHostWindow();
-  TPaintTarget target;
-  OpenTimes ignored;
-  TimeOneOpen(host, tiny, target, ignored, false);
-  TMemoryProbe probe;
-  TimeOneOpen(host, file, target, ignored, false, [&](OpenPhase phase) { probe.After(phase); });
-  std::fputs(MemoryFiguresToLine(probe.Finish()).c_str(), stdout);
-  return 0;
-}
-
-// Runs this program as the child and reads its answer; False when it gives none.
-bool MemoryOfChild(const std::wstring& file, const std::wstring& tiny, MemoryFigures& figures) {
-  wchar_t self[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child \"" + file + L"\" \"" + tiny + L"\"";
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return false;
-  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  const BOOL started =
-      ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  ::CloseHandle(writeEnd);
-  std::string out;
-  if (started) {
-    char buf[256];
-    DWORD n = 0;
-    while (::ReadFile(readEnd, buf, sizeof(buf), &n, nullptr) && n) out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-  }
-  ::CloseHandle(readEnd);
-  return MemoryFiguresFromText(out, figures);
-}
-
-double Megabytes(int64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 struct SizeResult {
   const wchar_t* Name;

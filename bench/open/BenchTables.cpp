@@ -1,17 +1,20 @@
-// Load times of documents with tables: a table of 1,000 rows x 10 columns with a merged heading
-// row, about 1 MB of mostly small tables (merged cells, colours, some nested) and the same text
-// without tables (each cell's text a paragraph), and the cells from 10,000 to 100,000.
+// Documents with tables against the same text without them: a table of 1,000 rows x 10 columns
+// with a merged heading row, about 1 MB of mostly small tables (merged cells, colours, some
+// nested), each with its text as paragraphs, and the cells from 10,000 to 100,000. Load times
+// and allocations, then open, format, first paint, reformats and peak memory in a viewer.
 #include "BenchTables.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
 #include "BenchTimer.h"
+#include "BenchViewerOpen.h"
 #include "document/LMRootData.h"
 #include "tables/LMTable.h"
 
@@ -47,14 +50,18 @@ std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
   return path;
 }
 
-// A table of Rows x Cols, a word a cell, the first row merged into one heading cell.
-void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TRandom& rnd) {
+// A table of Rows x Cols, a word a cell, the first row merged into one heading cell; Plain,
+// when given, gets the words as paragraphs.
+void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TRandom& rnd,
+                  TCustomLMData* Plain = nullptr) {
   auto* table = new TLMTableItemInfo(Rows, Cols, &Data);
   for (int32_t r = 0; r < Rows; ++r)
     for (int32_t c = 0; c < Cols; ++c) {
       TLMTableCellData* cell = table->GetCells(r, c);
+      const std::wstring word = Word(rnd);
       cell->Clear();
-      cell->AddNL(Word(rnd), 0, 0);
+      cell->AddNL(word, 0, 0);
+      if (Plain) Plain->AddNL(word, 0, 0);
     }
   table->GetRows().MergeCells(0, 0, Cols, 1, true, false);
   Data.AddItem(L"", table);
@@ -117,14 +124,42 @@ TLoad BestLoad(const std::wstring& Path, int Runs) {
   return best;
 }
 
+// A table document and its text without tables, opened in a viewer.
+struct TOpened {
+  TOpened(const char* AName, std::wstring APath) : Name(AName), Path(std::move(APath)) {}
+  const char* Name;
+  std::wstring Path;
+  OpenTimes Times;
+  bool HasMemory = false;
+  MemoryFigures Memory;
+  double Total() const { return Times.Load + Times.Format + Times.Paint; }
+};
+
+void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int Runs, TOpened& o) {
+  o.Times.MeasureReformats = true;
+  for (int i = 0; i < Runs; ++i) TimeOneOpen(host, o.Path, target, o.Times, false);
+  o.HasMemory = MemoryOfChild(o.Path, tiny, o.Memory);
+}
+
+void PrintFigure(const char* name, double value, bool atMost, double goal) {
+  const bool met = atMost ? value <= goal : value >= goal;
+  std::printf("  %-52s %8.3f  %s %-5g %s\n", name, value, atMost ? "at most " : "at least", goal,
+              met ? "met" : "NOT MET");
+}
+
 }  // namespace
 
 void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
                    const std::wstring& SymbolsPath) {
   TRandom rnd;
+  TLMStyle bigTextStyle(nullptr);
+  TLMRootLMData bigText;
+  bigText.Settings().Style = &bigTextStyle;
   const std::wstring big = Save(Folder, L"tables-1000x10", [&](TLMRootLMData& d) {
-    AddWordTable(d, 1000, 10, rnd);
+    AddWordTable(d, 1000, 10, rnd, &bigText);
   });
+  const std::wstring bigAsText = Folder + L"\\tables-1000x10-as-text.lmf";
+  bigText.SaveLMF(bigAsText, false, clNone, nullptr, nullptr, true);
   const std::wstring huge = Save(Folder, L"tables-10000x10", [&](TLMRootLMData& d) {
     AddWordTable(d, 10000, 10, rnd);
   });
@@ -136,6 +171,9 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
   });
   const std::wstring text = Folder + L"\\tables-mix-as-text.lmf";
   plain.SaveLMF(text, false, clNone, nullptr, nullptr, true);
+  const std::wstring tiny = Save(Folder, L"tables-tiny", [](TLMRootLMData& d) {
+    d.AddNL(L"tiny", 0, 0);
+  });
 
   // The small documents first: after the 100,000 cells the heap holds many free blocks that
   // would slow the allocations of what is measured after them.
@@ -155,7 +193,58 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
               static_cast<long long>(mix1.Allocations), static_cast<long long>(FileSize(text)),
               tText, static_cast<long long>(text1.Allocations), tText > 0 ? tMix / tText : 0.0);
   // Enough loads for the sampler's millisecond ticks to tell the costs apart.
-  if (Profile) ProfileOpen([&] { BestLoad(mix, 100); }, SymbolsPath);
+  if (Profile) {
+    ProfileOpen([&] { BestLoad(mix, 100); }, SymbolsPath);
+    return;
+  }
+
+  // Opened as the plug-in opens them, at 800 pixels, word wrap on.
+  HWND host = MakeHostWindow();
+  const TPaintTarget target;
+  {
+    OpenTimes warm;  // fonts and the library's first-use costs out of the first figure
+    TimeOneOpen(host, tiny, target, warm, false);
+  }
+  TOpened opened[] = {{"1,000 x 10 table", big},   {"  its text", bigAsText},
+                      {"1 MB mostly tables", mix}, {"  its text", text},
+                      {"10,000 x 10 table", huge}};
+  for (TOpened& o : opened) Open(host, target, tiny, Runs, o);
+  ::DestroyWindow(host);
+  std::printf("\nTables opened in a viewer at %d pixels, word wrap on, one core, best of %d; a "
+              "resize to %d pixels and a reformat at it; peak memory of one open above the "
+              "process before it, MB (C++ heap peak)\n",
+              ClientWidth, Runs, ReformatWidth);
+  std::printf("  %-20s %10s %8s %8s %8s %8s %8s %8s %16s\n", "document", "LMF bytes", "load",
+              "format", "paint", "total", "resize", "reformat", "peak memory");
+  for (const TOpened& o : opened) {
+    char mem[40] = "n/a";
+    if (o.HasMemory)
+      std::snprintf(mem, sizeof(mem), "%.2f (%.2f)", Megabytes(o.Memory.Peak),
+                    Megabytes(o.Memory.HeapPeak));
+    std::printf("  %-20s %10lld %7.3fs %7.3fs %7.3fs %7.3fs %7.3fs %7.3fs %16s\n", o.Name,
+                static_cast<long long>(FileSize(o.Path)), o.Times.Load, o.Times.Format,
+                o.Times.Paint, o.Total(), o.Times.Resize, o.Times.Reformat, mem);
+  }
+  const TOpened &t10k = opened[0], &x10k = opened[1], &tMixO = opened[2], &xMix = opened[3],
+                &t100k = opened[4];
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const auto memRatio = [&](const TOpened& a, const TOpened& b) {
+    return a.HasMemory && b.HasMemory
+               ? ratio(static_cast<double>(a.Memory.Peak), static_cast<double>(b.Memory.Peak))
+               : 0.0;
+  };
+  std::printf("\n  Figure%*s measured    target\n", 48, "");
+  PrintFigure("10,000 cells: open + format + first paint, s", t10k.Total(), true, 0.5);
+  PrintFigure("10,000 cells: time / the same text", ratio(t10k.Total(), x10k.Total()), true, 2);
+  PrintFigure("10,000 cells: peak memory / the same text", memRatio(t10k, x10k), true, 2);
+  PrintFigure("1 MB mostly tables: time / the same text", ratio(tMixO.Total(), xMix.Total()),
+              true, 2);
+  PrintFigure("1 MB mostly tables: peak memory / the same text", memRatio(tMixO, xMix), true, 2);
+  PrintFigure("100,000 cells / 10,000 cells: time, per cell", ratio(t100k.Total(), t10k.Total()) / 10,
+              true, 1.25);
+  PrintFigure("100,000 cells / 10,000 cells: peak memory, per cell", memRatio(t100k, t10k) / 10,
+              true, 1.25);
+  std::printf("  (per cell: 1 is linear growth)\n");
 }
 
 }  // namespace lectara::bench

@@ -500,3 +500,78 @@ TEST(TableLMF, CellsHoldWhatWasReadOrTheirInitialItem) {
 
 }  // namespace
 }  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+TLMSeqItemInfo* NewFig(TCustomLMData& doc) {
+  return new TLMSeqItemInfo(&doc, L"Fig", lmseqDecimal, 0, 0, false);
+}
+
+// The shown numbers of the sequences in document order: items in turn, a table's cells in
+// reading order, nested tables within.
+void CollectSeqTexts(TCustomLMData& doc, std::wstring& out) {
+  for (int32_t i = 0; i < doc.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = doc.GetItem(i);
+    if (auto* seq = dynamic_cast<TLMSeqItemInfo*>(item)) out += seq->GetText() + L" ";
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(item))
+      for (int32_t r = 0; r < table->GetRowCount(); ++r)
+        for (int32_t c = 0; c < table->GetColCount(); ++c)
+          if (TLMTableCellData* cell = table->GetCells(r, c)) CollectSeqTexts(*cell, out);
+  }
+}
+std::wstring SeqTexts(TCustomLMData& doc) {
+  std::wstring out;
+  CollectSeqTexts(doc, out);
+  return out;
+}
+
+// A sequence before, a 2 x 2 table with one in each cell (a nested table with one in the last
+// cell) and one after: numbered in document order however the table was made.
+TEST(TableLMF, SequencesInCellsAreNumberedInDocumentOrder) {
+  const std::wstring expected = L"1 2 3 4 5 6 7 ";
+  const auto fillCells = [](TLMTableItemInfo& t, const std::vector<std::pair<int, int>>& order) {
+    for (const auto& [r, c] : order) {
+      TLMTableCellData* cell = t.GetCells(r, c);
+      if (r == 1 && c == 1) {
+        auto* inner = new TLMTableItemInfo(1, 1, cell);
+        inner->GetCells(0, 0)->AddItem(L"", NewFig(*inner->GetCells(0, 0)));
+        cell->AddItem(L"", inner);
+      }
+      cell->AddItem(L"", NewFig(*cell));
+    }
+  };
+  {
+    SCOPED_TRACE("sequences added to the cells of a placed table, last cell first");
+    TMainDoc main;
+    main.Doc.AddItem(L"", NewFig(main.Doc));
+    TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
+    main.Doc.AddItem(L"", NewFig(main.Doc));
+    fillCells(*t, {{1, 1}, {0, 1}, {1, 0}, {0, 0}});
+    EXPECT_EQ(SeqTexts(main.Doc), expected);
+  }
+  TMainDoc src;
+  src.Doc.LMFOptions = TLMFOptions{lmfoSavePicturesBody, lmfoSaveTextStyles, lmfoSaveParaStyles};
+  {
+    SCOPED_TRACE("a table filled before it joins the document");
+    src.Doc.AddItem(L"", NewFig(src.Doc));
+    auto* t = new TLMTableItemInfo(2, 2, &src.Doc);
+    fillCells(*t, {{0, 0}, {0, 1}, {1, 0}, {1, 1}});
+    src.Doc.AddItem(L"", t);
+    src.Doc.AddItem(L"", NewFig(src.Doc));
+    EXPECT_EQ(SeqTexts(src.Doc), expected);
+  }
+  {
+    SCOPED_TRACE("loaded, then a sequence added to the first cell");
+    TMainDoc dst;
+    ASSERT_TRUE(ReadInto(dst.Doc, Bytes(SaveBytes(src.Doc))));
+    EXPECT_EQ(SeqTexts(dst.Doc), expected);
+    auto* t = dynamic_cast<TLMTableItemInfo*>(dst.Doc.GetItem(1));
+    ASSERT_NE(t, nullptr);
+    t->GetCells(0, 0)->AddItem(L"", NewFig(*t->GetCells(0, 0)));
+    EXPECT_EQ(SeqTexts(dst.Doc), L"1 2 3 4 5 6 7 8 ");
+  }
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -123,8 +123,8 @@ TEST(TableMinWidth, NestedTablesMeasureEachCellOncePerRecord) {
   EXPECT_EQ(counts[1], 16);
 }
 
-// What a cell holds decides its minimal width: whatever changes its items makes the table
-// measure that cell again, and the tables around it too.
+// What a cell holds decides its minimal width: whatever changes its items, or the text of one
+// where it stands, makes the table measure that cell again, and the tables around it too.
 TEST(TableMinWidth, AChangeOfACellsContentIsMeasuredAgain) {
   struct TRow {
     const char* Name;
@@ -135,6 +135,8 @@ TEST(TableMinWidth, AChangeOfACellsContentIsMeasuredAgain) {
       {"an item added", [&](TLMTableCellData& c) { c.AddNL(wide, 0, 0); }},
       {"an item deleted", [](TLMTableCellData& c) { c.DeleteItems(1, 1); }},
       {"cleared", [](TLMTableCellData& c) { c.Clear(); }},
+      {"text set in place", [&](TLMTableCellData& c) { c.SetItemText(1, wide); }},
+      {"8-bit text set in place", [](TLMTableCellData& c) { c.SetItemTextA(1, std::string(40, 'W')); }},
   };
   for (const int depth : {1, 3}) {
     for (const TRow& row : rows) {
