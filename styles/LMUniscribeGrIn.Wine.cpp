@@ -2,6 +2,7 @@
 // analysis so that the graphic interface measures and draws it by GDI instead.
 #include "styles/LMUniscribeGrIn.Wine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -122,10 +123,15 @@ bool MarkMayBeginShapedItem(const wchar_t* Str, int Length) {
 bool HasLongMarkRun(const wchar_t* Str, int Length) {
   std::vector<WORD> t3;
   if (!MarkTypes(Str, Length, t3)) return false;
-  int run = 0;
+  // Glyphs beyond the buffer's 1.5 per character, doubled to stay in integers, over the
+  // stretch of text where they pile up most: every stretch stands for an item Wine might
+  // shape, since items are not known before the analysis.
+  int run = 0, excess = 0;
   for (const WORD t : t3) {
     run = (t & C3_NONSPACING) ? run + 1 : 0;
     if (run > MaxWineMarkRun) return true;
+    excess = std::max(0, excess + (run > 1 ? 1 : -1));
+    if (excess > MaxWineMarkExcess) return true;
   }
   return false;
 }

@@ -24,8 +24,12 @@ bool MarkMayBeginShapedItem(const wchar_t* Str, int Length);
 // 1.5 glyphs per character and 16 more, so that a Hebrew letter with 38 points or a Thai one
 // with 42 marks corrupts the heap; an Arabic letter with 28 of its vowel marks faults too.
 // Real text puts a few marks on a letter; Unicode's stream-safe text has at most 30. True
-// when Str[0, Length) holds more than MaxWineMarkRun marks in a row.
+// when Str[0, Length) holds more than MaxWineMarkRun marks in a row, or where letters with
+// four marks or more each go on long enough to fill the buffer's 16 spare glyphs (half of
+// them kept in reserve): fully pointed Hebrew with cantillation can do that without any
+// long run.
 constexpr int MaxWineMarkRun = 16;
+constexpr int MaxWineMarkExcess = 16;  // in half glyphs
 bool HasLongMarkRun(const wchar_t* Str, int Length);
 
 // MarkMayBeginShapedItem or HasLongMarkRun, asked only where the library is Wine's.

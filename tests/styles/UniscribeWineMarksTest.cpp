@@ -333,6 +333,14 @@ TEST_F(UniscribeWineMarksTest, AHundredThousandMarksOnOneLetter) {
 
 TEST(WineMarkRecognition, LongRunsOfMarks) {
   const auto run = [](int n) { return L"a" + std::wstring(static_cast<size_t>(n), L'\u0301'); };
+  const auto pointed = [](int marks, int letters) {
+    std::wstring word;
+    for (int i = 0; i < letters; ++i) {
+      word += L'\u05D1';
+      for (int m = 0; m < marks; ++m) word += static_cast<wchar_t>(0x05B0 + m);
+    }
+    return word;
+  };
   const struct {
     std::wstring Text;
     bool Expected;
@@ -340,9 +348,22 @@ TEST(WineMarkRecognition, LongRunsOfMarks) {
       {run(MaxWineMarkRun), false},
       {run(MaxWineMarkRun + 1), true},
       {L"x " + run(MaxWineMarkRun + 1) + L" y", true},
-      {run(MaxWineMarkRun) + run(MaxWineMarkRun), false},  // two letters, two short runs
+      {[&] {  // three marks on each of many letters
+         std::wstring t;
+         for (int i = 0; i < 100; ++i) t += run(3);
+         return t;
+       }(),
+       false},
+      // Two runs just short of the limit leave only three of the buffer's spare glyphs.
+      {run(MaxWineMarkRun) + run(MaxWineMarkRun), true},
       {std::wstring(100, L'a'), false},
       {L"", false},
+      // Hebrew letters with several points each: with three the glyphs stay within the
+      // buffer however long the word; with four they pass it after some thirty letters.
+      {pointed(3, 1000), false},
+      {pointed(4, 8), false},
+      {pointed(4, 40), true},
+      {pointed(4, 40).insert(20, L" "), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HasLongMarkRun(c.Text.data(), static_cast<int>(c.Text.size())), c.Expected)
