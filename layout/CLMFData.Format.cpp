@@ -107,7 +107,8 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     TextWidth = std::max(available, minTextWidth);
   } else {
     TextWidth = DocumentWidth;
-    const int32_t maxTextWidth = GetMaxTextWidth();
+    // Like the minimum, the maximum is in screen pixels.
+    const int32_t maxTextWidth = ScreenToDeviceX(GetMaxTextWidth(), sad);
     if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
   }
   // 10, 11. Rebuild the lines.

@@ -98,6 +98,20 @@ TEST_F(PrintComponent, FormattingEventsAndTheFormattingID) {
   EXPECT_EQ(Comp->FormattingID, 0) << "the counter runs 0..9999";
 }
 
+TEST_F(PrintComponent, LinesFillTheTextWidthOfThePage) {
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"word ";
+  Doc().AddNL(text, 0, 0);
+  ASSERT_EQ(Comp->FormatPages(), 1);
+  const TPrintableLMData& data = Comp->PrintData();
+  int32_t widest = 0;
+  for (int i = 0; i < data.DrawItems->Count(); ++i)
+    widest = std::max(widest, data.DrawItems->Get(i)->Width);
+  // The text width is the page's (printer pixels), not its screen-pixel measure.
+  EXPECT_GT(widest, Comp->PrintViewer().GetWidth() * 9 / 10);
+  EXPECT_LE(widest, Comp->PrintViewer().GetWidth());
+}
+
 TEST_F(PrintComponent, AFailedPaginationIsNotReady) {
   AddPages(2);
   ASSERT_EQ(Comp->FormatPages(), 2);
