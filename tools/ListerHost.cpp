@@ -511,16 +511,15 @@ void SetField(HWND dialog, int id, int32_t value) {
 
 }  // namespace
 
+DWORD WINAPI TPrintDialogWatcher::WatcherThread(void* self) {
+  static_cast<TPrintDialogWatcher*>(self)->Run();
+  return 0;
+}
+
 TPrintDialogWatcher::TPrintDialogWatcher(HWND Owner, TPrintDialogAnswer Answer, uint32_t TimeoutMs)
     : FOwner(Owner), FAnswer(Answer), FTimeoutMs(TimeoutMs) {
   FStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  FThread = ::CreateThread(
-      nullptr, 0,
-      [](void* self) -> DWORD {
-        static_cast<TPrintDialogWatcher*>(self)->Run();
-        return 0;
-      },
-      this, 0, nullptr);
+  FThread = ::CreateThread(nullptr, 0, WatcherThread, this, 0, nullptr);
 }
 
 TPrintDialogWatcher::~TPrintDialogWatcher() {

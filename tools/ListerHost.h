@@ -95,6 +95,7 @@ class TPrintDialogWatcher {
   void Stop();
 
  private:
+  static DWORD WINAPI WatcherThread(void* self);
   void Run();
   HWND FOwner;
   TPrintDialogAnswer FAnswer;
