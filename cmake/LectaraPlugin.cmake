@@ -57,6 +57,10 @@ add_library(lectara_listerhost STATIC ${CMAKE_SOURCE_DIR}/tools/ListerHost.cpp
             ${CMAKE_SOURCE_DIR}/tools/ListerHost.h)
 target_include_directories(lectara_listerhost PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lectara_listerhost PUBLIC user32 gdi32 kernel32)
+# The print dialog's tests answer the system's dialog with the host's watcher.
+if(TARGET platform_tests)
+  target_link_libraries(platform_tests PRIVATE lectara_listerhost)
+endif()
 add_executable(lister-host ${CMAKE_SOURCE_DIR}/tools/lister-host.cpp)
 target_link_libraries(lister-host PRIVATE lectara_listerhost)
 target_link_options(lister-host PRIVATE -municode)
@@ -141,4 +145,17 @@ target_link_libraries(make-sample PRIVATE lectara_sample)
 target_link_options(make-sample PRIVATE -municode)
 if(TARGET plugin_tests)
   target_link_libraries(plugin_tests PRIVATE lectara_sample)
+endif()
+
+# Printing through a real printer: the DLL in the lister host prints to the CUPS queue
+# "LectaraPDF" (scripts/test.sh sets it up), and poppler-utils read back the PDFs.
+find_program(LECTARA_WINE wine)
+if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  find_program(LECTARA_PYTHON3_PRINT python3)
+  add_test(NAME plugin_print_pdf
+           COMMAND ${LECTARA_PYTHON3_PRINT} ${CMAKE_SOURCE_DIR}/tests/plugin/check_print_pdf.py
+                   --wine "${LECTARA_WINE}" --host $<TARGET_FILE:lister-host>
+                   --dll ${LECTARA_DLL_FILE} --sample ${CMAKE_SOURCE_DIR}/samples/sample.lmf
+                   --work ${CMAKE_BINARY_DIR}/print-pdf)
+  set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300)
 endif()

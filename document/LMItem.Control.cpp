@@ -267,10 +267,16 @@ std::unique_ptr<TLMDrawLineInfo> TLMControlItemInfo::CreatePrintingDrawItem(
   return info;
 }
 
-bool TLMControlItemInfo::PrintToBitmap(TBitmap* Bkgnd, bool, TLMScroller*, TLMDrawLineInfo* dli,
-                                       int32_t Part, TLMColorMode) {
+TLMControlImagePrinterOf LMControlImagePrinterOf = nullptr;
+
+bool TLMControlItemInfo::PrintToBitmap(TBitmap* Bkgnd, bool, TLMScroller* Viewer,
+                                       TLMDrawLineInfo* dli, int32_t Part, TLMColorMode) {
   if (!FVisible || !Control || !Bkgnd) return false;
-  std::unique_ptr<TBitmap> picture = DrawControlToBitmap(*Control, BackgroundColor);
+  std::unique_ptr<TBitmap> picture;
+  ILMControlImagePrinter* printer =
+      Viewer && LMControlImagePrinterOf ? LMControlImagePrinterOf(Viewer) : nullptr;
+  if (!printer || !printer->GetControlImage(*Control, picture))
+    picture = DrawControlToBitmap(*Control, BackgroundColor);
   if (!picture) return false;
   int32_t offset = 0;
   if (auto* info = dynamic_cast<TLMMultiImagePrintInfo*>(dli);

@@ -13,6 +13,22 @@ namespace lectara {
 // clamped to -10000..10000.
 void UpdateControlTopFromTag(TControl& Control);
 
+// What gives the image of a control printed by a viewer in place of the control's own
+// painting (a print component's handler).
+class ILMControlImagePrinter {
+ public:
+  // False when there is no handler: the control paints itself. True: Image is what prints
+  // (nullptr: nothing for the control).
+  virtual bool GetControlImage(TControl& Control, std::unique_ptr<TBitmap>& Image) = 0;
+
+ protected:
+  ~ILMControlImagePrinter() = default;
+};
+// The image printer of a viewer, nullptr when it has none; installed by the printing layer,
+// which knows the viewers that print.
+using TLMControlImagePrinterOf = ILMControlImagePrinter* (*)(TLMScroller* Viewer);
+extern TLMControlImagePrinterOf LMControlImagePrinterOf;
+
 class TLMControlItemInfo : public TLMRectItemInfo {
   LECTARA_ITEM_CLASS(TLMControlItemInfo)
  public:

@@ -107,6 +107,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     TextWidth = std::max(available, minTextWidth);
   } else {
     TextWidth = DocumentWidth;
+    // Like the minimum, the maximum is in screen pixels.
     const int32_t maxTextWidth = ScreenToDeviceX(GetMaxTextWidth(), sad);
     if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
   }

@@ -2,6 +2,7 @@
 #include "platform/Printers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
@@ -262,6 +263,21 @@ void TPrinter::GetPrinter(std::wstring& Device, std::wstring& Driver, std::wstri
   Driver = info.Driver;
   Port = info.Port;
   DeviceMode = FDeviceMode.Get();
+}
+
+void TPrinter::ApplyChoice(const std::wstring& Device, const DEVMODEW* Mode) {
+  const int index = IndexOfPrinter(Device);
+  if (index < 0) return;
+  SetPrinterIndex(index);
+  if (!Mode) return;
+  const SIZE_T size = SIZE_T{Mode->dmSize} + Mode->dmDriverExtra;
+  TOwnedHandle<HGLOBAL, TFreeGlobal> block(::GlobalAlloc(GHND, size));
+  void* p = block ? ::GlobalLock(block.Get()) : nullptr;
+  if (!p) return;
+  std::memcpy(p, Mode, size);
+  ::GlobalUnlock(block.Get());
+  FDeviceMode = std::move(block);
+  FDeviceModeLoaded = true;
 }
 
 namespace {

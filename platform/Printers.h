@@ -86,6 +86,10 @@ class TPrinter {
   // know the printer.
   void GetPrinter(std::wstring& Device, std::wstring& Driver, std::wstring& Port,
                   HGLOBAL& DeviceMode);
+  // Chooses the listed printer Device (case-insensitive; an unlisted name keeps the current
+  // printer) and gives it a copy of Mode (nullptr keeps its device mode): a print dialog's
+  // answer.
+  void ApplyChoice(const std::wstring& Device, const DEVMODEW* Mode);
 
   // ---- Print jobs ----
   // The name the spooler shows for the next job.

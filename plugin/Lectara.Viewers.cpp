@@ -124,6 +124,8 @@ HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags) {
   return wnd;
 }
 
+TLumetra* FindPluginViewer(HWND wnd) { return FindViewer(wnd); }
+
 void CloseViewer(HWND wnd) {
   TLumetra* viewer = FindViewer(wnd);
   if (!viewer) return;

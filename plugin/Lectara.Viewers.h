@@ -21,6 +21,9 @@ std::unique_ptr<TLumetra> NewPluginViewer(HWND parent, int32_t showFlags);
 // freed first.
 HWND OpenViewer(HWND parent, const wchar_t* fileName, int32_t showFlags);
 
+// The viewer ListLoadW made for that window and has not closed; nullptr for any other handle.
+TLumetra* FindPluginViewer(HWND wnd);
+
 // Frees the viewer of that window; a handle that is not one of our viewers does nothing.
 void CloseViewer(HWND wnd);
 

@@ -1,6 +1,9 @@
 // The library's entry points for the host: the lister exports and the module entry.
 #include "platform/Win32.h"
+#include "platform/Dialogs.h"
+#include "platform/Printers.h"
 #include "plugin/Lectara.Host.h"
+#include "plugin/Lectara.Print.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
@@ -30,10 +33,16 @@ int32_t SearchText(HWND listWin, const wchar_t* searchString, int32_t searchPara
   }
 }
 
-// Printing comes with pagination; until then the command is refused and does nothing.
-int32_t Print(HWND /*listWin*/, const wchar_t* /*fileToPrint*/, const wchar_t* /*defPrinter*/,
-              int32_t /*printFlags*/, RECT* /*margins*/) noexcept {
-  return LISTPLUGIN_ERROR;
+// The library's printer and the system's print dialog; the print flags are not used.
+int32_t Print(HWND listWin, const wchar_t* fileToPrint, const wchar_t* defPrinter,
+              int32_t /*printFlags*/, RECT* margins) noexcept {
+  try {
+    if (!EnsureLibraryStarted()) return LISTPLUGIN_ERROR;
+    TPrintDialog dialog;
+    return PrintViewerDocument(listWin, fileToPrint, defPrinter, margins, Printer(), dialog);
+  } catch (...) {
+    return LISTPLUGIN_ERROR;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "printing/LMPrintingStartup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "document/LMItem.Control.h"
 #include "document/LMLabelItem.h"
 #include "layout/LMLayoutStartup.h"
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
 #include "printing/PtLMData.h"
+#include "printing/PtblLM.h"
 
 namespace lectara {
 
@@ -16,8 +18,15 @@ TLMStartupSteps PrintingStartupSteps() {
   InsertStartupStepsAfter(steps, LMStepFieldItemClasses,
                           {{LMStepSidenoteItemClasses, RegisterSidenoteItemClasses, nullptr},
                            {LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr},
-                           {LMStepPrintPageInfo, InstallPrintPageInfoHook,
-                            [] { LMPrintPageInfoHook = nullptr; }}});
+                           {LMStepPrintPageInfo,
+                            [] {
+                              InstallPrintPageInfoHook();
+                              InstallControlImagePrinter();
+                            },
+                            [] {
+                              LMPrintPageInfoHook = nullptr;
+                              LMControlImagePrinterOf = nullptr;
+                            }}});
   return steps;
 }
 

@@ -166,7 +166,10 @@ void TCustomPrintableLMData::SetPrintEndAt(int32_t Value) {
   if (TCustomPrintableLM* viewer = GetPrintableViewer()) viewer->Job.EndAt = Value;
 }
 
-bool TCustomPrintableLMData::MetafileCompatibility() { return false; }
+bool TCustomPrintableLMData::MetafileCompatibility() {
+  TCustomPrintableLM* viewer = GetPrintableViewer();
+  return viewer && viewer->Job.MetafileCompatibility;
+}
 
 int32_t TCustomPrintableLMData::GetDispPageNo(int32_t PageNo) {
   TCustomPrintableLM* viewer = GetPrintableViewer();

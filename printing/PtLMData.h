@@ -31,6 +31,10 @@ enum TLMPrintingStep : uint8_t { lmpsStarting, lmpsProceeding, lmpsFinished };
 // What margins inside the printer's unprintable border become: moved in (the text keeping its
 // width) or kept as they are.
 enum TLMFixMarginsMode : uint8_t { lmfmmAutoCorrect, lmfmmIgnore };
+LECTARA_ENUM_NAMES(TLMFixMarginsMode, "lmfmmAutoCorrect", "lmfmmIgnore")
+// The colour modes as the print component streams them.
+LECTARA_ENUM_NAMES(TLMColorMode, "lmcmColor", "lmcmPrinterColor", "lmcmGrayScale",
+                   "lmcmBlackAndWhite", "lmcmBlackOnWhite")
 
 // The printable documents of the footnotes referenced on one page, in reference order. The
 // documents belong to the printable viewer's footnote list: this list never frees them.

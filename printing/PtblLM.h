@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/LMClasses.h"
+#include "document/LMItem.Control.h"
 #include "printing/PtLMData.h"
 #include "viewer/Lumetra.h"
 
@@ -36,6 +37,7 @@ struct TLMPrintJobSettings {
   int32_t EndAt = 0;  // where the content of the last page ends
   bool IgnorePageBreaks = false;
   bool IgnoreEndnotes = false;
+  bool MetafileCompatibility = false;
   bool ClipMargins = false;
   bool PreviewCorrection = true;
   TLMFixMarginsMode FixMarginsMode = lmfmmAutoCorrect;
@@ -98,9 +100,11 @@ class TLMFootnoteList : public TLMList {
 };
 
 // A viewer that is never shown: its document data is the main printable data of a print job.
-class TCustomPrintableLM : public TCustomLumetra {
+class TCustomPrintableLM : public TCustomLumetra, public ILMControlImagePrinter {
   LECTARA_CLASS(TCustomPrintableLM)
  public:
+  // The print component's OnPrintComponent handler, when it has one.
+  bool GetControlImage(TControl& Control, std::unique_ptr<TBitmap>& Image) override;
   explicit TCustomPrintableLM(TComponent* AOwner = nullptr);
   ~TCustomPrintableLM() override;
 
@@ -188,5 +192,184 @@ class TPrintableLM : public TCustomPrintableLM {
   void ContinuousPrint();
   void DoPrinting(int32_t PageCompleted, TLMPrintingStep Step);
 };
+
+// ---- The print component ----
+
+class TLMDocParameters;
+class TCustomLMPrint;
+
+enum TLMDisplayOption : uint8_t { lmdoImages, lmdoComponents, lmdoBullets };
+using TLMDisplayOptions = TSet<TLMDisplayOption>;
+
+// Sender, the page, the canvas, whether it is a preview, the page and the text area (printer
+// pixels; the handler may change them).
+using TLMPagePrepaintEvent = std::function<void(TObject* Sender, int32_t PageNo, TCanvas& Canvas,
+                                                bool Preview, TRect& PageRect,
+                                                TRect& PrintAreaRect)>;
+// Sender, the control being printed, the image the handler makes (owned by the caller once
+// set; nullptr prints nothing for the control).
+using TLMPrintComponentEvent = std::function<void(TCustomLMPrint* Sender, TControl* PrintMe,
+                                                  std::unique_ptr<TBitmap>& ComponentImage)>;
+
+// What an application creates to paginate, preview and print a viewer's document: the owner
+// of the hidden printable viewer that holds the job. Page numbers are 1-based.
+class TCustomLMPrint : public TComponent, public ILMSoftPageBreakComponent {
+  LECTARA_CLASS(TCustomLMPrint)
+ public:
+  // The main text's pagination, for viewers that mark where pages start.
+  ILMSoftPageBreakSource* GetSoftPageBreakSource() override { return &lm->MainData(); }
+  ~TCustomLMPrint() override;
+
+  TCustomPrintableLM& Viewer() const { return *lm; }
+
+  // ---- Properties of the job ----
+  bool GetPreviewCorrection() const { return lm->Job.PreviewCorrection; }
+  void SetPreviewCorrection(bool v) { lm->Job.PreviewCorrection = v; }
+  int32_t GetMinPrintedItemNo() const { return lm->Job.MinPrintedItemNo; }
+  void SetMinPrintedItemNo(int32_t v) { lm->Job.MinPrintedItemNo = v; }
+  int32_t GetMaxPrintedItemNo() const { return lm->Job.MaxPrintedItemNo; }
+  void SetMaxPrintedItemNo(int32_t v) { lm->Job.MaxPrintedItemNo = v; }
+  bool GetIgnorePageBreaks() const { return lm->Job.IgnorePageBreaks; }
+  void SetIgnorePageBreaks(bool v) { lm->Job.IgnorePageBreaks = v; }
+  int32_t GetPageNoFromNumber() const { return lm->Job.PageNoFromNumber; }
+  void SetPageNoFromNumber(int32_t v) { lm->Job.PageNoFromNumber = v; }
+  bool GetMetafileCompatibility() const { return lm->Job.MetafileCompatibility; }
+  void SetMetafileCompatibility(bool v) { lm->Job.MetafileCompatibility = v; }
+  bool GetTransparentBackground() const { return lm->MainData().Transparent; }
+  void SetTransparentBackground(bool v) { lm->MainData().Transparent = v; }
+  TLMColorMode GetColorMode() const { return lm->MainData().ColorMode; }
+  void SetColorMode(TLMColorMode v) { lm->MainData().ColorMode = v; }
+  int32_t GetStartAt() const { return lm->Job.StartAt; }
+  int32_t GetEndAt() const { return lm->Job.EndAt; }
+  TLMPrintComponentEvent OnPrintComponent;
+
+  // True after a pagination that found a printer canvas; False after Clear or a failed one.
+  bool Ready = false;
+  // FormatPages calls counted 0..9999.
+  int32_t FormattingID = 0;
+
+  // ---- Pages ----
+  virtual int32_t GetDispPageNo(int32_t PageNo) const;
+  int32_t PagesCount() const { return lm->PagesCount(); }
+  int32_t FirstPageNo() const { return lm->FirstPageNo(); }
+  int32_t LastPageNo() const { return lm->LastPageNo(); }
+  // The page that shows a position of the source document; -1 on no page.
+  int32_t GetPageNo(TCustomLMData* LMData, int32_t ItemNo, int32_t OffsetInItem) const;
+  void GetFirstItemOnPage(int32_t PageNo, int32_t& ItemNo, int32_t& OffsetInItem) const;
+  void GetFirstItemOnPageEx(int32_t PageNo, int32_t& ItemNo, int32_t& OffsetInItem,
+                            int32_t& ExtraData) const;
+  bool IsComplexSoftPageBreak(int32_t PageNo) const;
+  void AssignComplexSoftPageBreakToItem(int32_t PageNo, TCustomLMFormattedData* LMData) const;
+  bool SavePageAsLMF(TStream& Stream, int32_t PageNo);
+  bool SaveFromPageAsLMF(TStream& Stream, int32_t FirstPageNo);
+  // What the printer cannot print on each side: printer pixels, or screen pixels.
+  void GetMinimalMargins(TRect& MarginsRect, bool ScreenResolution) const;
+  bool IsDestinationReady() const { return lm->IsDestinationReady(); }
+  // The page size in screen pixels.
+  int32_t Preview100PercentWidth() const;
+  int32_t Preview100PercentHeight() const;
+
+  // ---- Previews ----
+  // Page pgNo scaled into PageRect of Canvas (a white page outside 1..PagesCount); the
+  // canvas's mapping, extents, origin and font resolution are restored, also on an error.
+  void DrawPreview(int32_t pgNo, TCanvas& Canvas, const TRect& PageRect);
+  // The content area of page PageNo scaled into PageRect, with the canvas's pen and brush;
+  // nothing before a pagination.
+  void DrawMarginsRect(TCanvas& Canvas, const TRect& PageRect, int32_t PageNo);
+  void UpdatePaletteInfo() {}
+
+  virtual void Clear();
+  // The viewer whose document is printed (the hidden one here).
+  virtual TCustomLumetra* GetSourceLumetra() const { return lm.get(); }
+  virtual bool IgnoreEndnotes() const { return false; }
+
+ protected:
+  TCustomLMPrint(TComponent* AOwner, std::unique_ptr<TCustomPrintableLM> Viewer);
+  std::unique_ptr<TCustomPrintableLM> lm;
+};
+
+// The print component with margins, headers and footers, a source viewer, pagination and
+// printing. Lengths of Margins, HeaderY and FooterY are in Units.
+class TLMPrint : public TCustomLMPrint {
+  LECTARA_CLASS(TLMPrint)
+ public:
+  explicit TLMPrint(TComponent* AOwner = nullptr);
+  ~TLMPrint() override;
+
+  TPrintableLM& PrintViewer() const { return static_cast<TPrintableLM&>(*lm); }
+  TPrintableLMData& PrintData() const { return PrintViewer().PrintData(); }
+
+  // ---- Properties ----
+  TLMUnitsRect& Margins() const { return *PrintViewer().FMargins; }
+  TLMUnits GetUnits() const { return PrintViewer().FUnits; }
+  void SetUnits(TLMUnits v) { PrintViewer().FUnits = v; }
+  TLMLength GetHeaderY() const { return PrintData().HeaderY; }
+  void SetHeaderY(TLMLength v) { PrintData().HeaderY = v; }
+  TLMLength GetFooterY() const { return PrintData().FooterY; }
+  void SetFooterY(TLMLength v) { PrintData().FooterY = v; }
+  bool GetMirrorMargins() const { return PrintViewer().FMirrorMargins; }
+  void SetMirrorMargins(bool v) { PrintViewer().FMirrorMargins = v; }
+  bool GetFacingPages() const { return PrintViewer().FFacingPages; }
+  void SetFacingPages(bool v) { PrintViewer().FFacingPages = v; }
+  bool GetTitlePage() const { return PrintViewer().FTitlePage; }
+  void SetTitlePage(bool v) { PrintViewer().FTitlePage = v; }
+  bool GetClipMargins() const { return lm->Job.ClipMargins; }
+  void SetClipMargins(bool v) { lm->Job.ClipMargins = v; }
+  TLMFixMarginsMode GetFixMarginsMode() const { return lm->Job.FixMarginsMode; }
+  void SetFixMarginsMode(TLMFixMarginsMode v) { lm->Job.FixMarginsMode = v; }
+  // Whole millimetres (halves to even) of the lengths above.
+  int32_t GetLeftMarginMM() const;
+  void SetLeftMarginMM(int32_t v);
+  int32_t GetRightMarginMM() const;
+  void SetRightMarginMM(int32_t v);
+  int32_t GetTopMarginMM() const;
+  void SetTopMarginMM(int32_t v);
+  int32_t GetBottomMarginMM() const;
+  void SetBottomMarginMM(int32_t v);
+  int32_t GetHeaderYMM() const;
+  void SetHeaderYMM(int32_t v);
+  int32_t GetFooterYMM() const;
+  void SetFooterYMM(int32_t v);
+
+  // ---- Events (Sender: the hidden viewer for the progress events, this for the paint ones) --
+  TLMPrintingEvent OnFormatting;
+  TLMPrintingEvent OnSendingToPrinter;
+  TLMPagePrepaintEvent OnPagePrepaint;
+  TLMPagePrepaintEvent OnPagePostpaint;
+
+  // ---- Operations ----
+  void AssignSource(TCustomLumetra* PrintMe);
+  void AssignDocParameters(const TLMDocParameters& DocParameters);
+  void SetHeader(TCustomLMData* LMData, TLMHFType HeaderType);
+  void SetFooter(TCustomLMData* LMData, TLMHFType FooterType);
+  // Paginates on the current printer; answers the page count (0 without a printer canvas).
+  int32_t FormatPages(TLMDisplayOptions PrintOptions = {lmdoImages, lmdoComponents, lmdoBullets});
+  void Print(const std::wstring& Title, int32_t Copies, bool Collate);
+  void PrintPages(int32_t firstPgNo, int32_t lastPgNo, const std::wstring& Title, int32_t Copies,
+                  bool Collate);
+  void ContinuousPrint();
+  // Page pgNo at 100 % into bmp (resized to the page's screen size).
+  void MakePreview(int32_t pgNo, TBitmap& bmp);
+  // Page pgNo scaled to bmp's size.
+  void MakeScaledPreview(int32_t pgNo, TBitmap& bmp);
+  // Printer pixels of the header (footer) page PageNo uses; empty when none.
+  TRect GetHeaderRect(int32_t PageNo);
+  TRect GetFooterRect(int32_t PageNo);
+  void Clear() override;
+  void ConvertToUnits(TLMUnits AUnits);
+  TCustomLumetra* GetSourceLumetra() const override { return FPrintMe; }
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
+
+ private:
+  void BindEvents();
+  int32_t LengthMM(TLMLength Value) const;
+  TLMLength MMLength(int32_t Value) const;
+  TCustomLumetra* FPrintMe = nullptr;  // not owned
+};
+
+// Lets control items printed by a print job's viewer ask its component for their image.
+void InstallControlImagePrinter();
 
 }  // namespace lectara

@@ -1,7 +1,8 @@
 # Installs the packages the build and the tests need, when any is missing (Debian).
 # Sourced by the scripts; the check costs nothing when everything is there. LibreOffice reads
 # back what the RTF writer wrote (the writers_libreoffice test), without its recommends;
-# Chromium renders what the HTML writers wrote (the writers_chromium test).
+# Chromium renders what the HTML writers wrote (the writers_chromium test). CUPS with cups-pdf
+# is the printer the printing tests print to; poppler-utils read its PDFs back.
 lectara_packages=(
   cmake ninja-build googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
@@ -9,6 +10,7 @@ lectara_packages=(
   fonts-liberation fonts-dejavu-core
   unzip libz-mingw-w64-dev python3-docx
   libreoffice-writer-nogui poppler-utils
+  cups printer-driver-cups-pdf
   chromium
 )
 # The benchmark's real text (bench/open/real-text.sh): the formatter of manual pages, those

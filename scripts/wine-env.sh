@@ -9,7 +9,27 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 lectara_xvfb_pid=""
 
+# The printer of the printing tests: CUPS's queue "LectaraPDF" (cups-pdf, writing PDF files
+# where its configuration's Out names), made the default. The scheduler is started when it is
+# not running (CI runs as root, and nothing else starts it there). Wine lists CUPS's queues
+# itself.
+lectara_printer_start() {
+  command -v cupsd >/dev/null 2>&1 || return 0
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo -n"
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    $sudo cupsd >/dev/null 2>&1 || true
+    for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+  fi
+  if ! lpstat -v LectaraPDF >/dev/null 2>&1; then
+    $sudo lpadmin -p LectaraPDF -E -v cups-pdf:/ \
+      -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >/dev/null 2>&1 || true
+  fi
+  lpstat -d 2>/dev/null | grep -q ": LectaraPDF$" || $sudo lpadmin -d LectaraPDF >/dev/null 2>&1 || true
+}
+
 lectara_wine_start() {
+  lectara_printer_start
   if [ -z "${DISPLAY:-}" ]; then
     local n
     for n in $(seq 97 140); do

@@ -471,3 +471,105 @@ TScreenshot TListerHost::Screenshot() {
 }
 
 }  // namespace lectara::tools
+
+// ---- The print dialog watcher ----
+
+namespace lectara::tools {
+
+namespace {
+
+struct TDialogSearch {
+  HWND Owner;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindPrintDialog(HWND wnd, LPARAM param) {
+  auto& search = *reinterpret_cast<TDialogSearch*>(param);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(wnd, &process);
+  wchar_t cls[16] = {};
+  ::GetClassNameW(wnd, cls, 16);
+  if (process == ::GetCurrentProcessId() && std::wcscmp(cls, L"#32770") == 0 &&
+      ::IsWindowVisible(wnd) && ::GetWindow(wnd, GW_OWNER) == search.Owner &&
+      ::GetDlgItem(wnd, 0x480) != nullptr) {
+    search.Found = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring FieldText(HWND dialog, int id) {
+  wchar_t text[64] = {};
+  ::SendMessageW(::GetDlgItem(dialog, id), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void SetField(HWND dialog, int id, int32_t value) {
+  const std::wstring text = std::to_wstring(value);
+  ::SendMessageW(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace
+
+DWORD WINAPI TPrintDialogWatcher::WatcherThread(void* self) {
+  static_cast<TPrintDialogWatcher*>(self)->Run();
+  return 0;
+}
+
+TPrintDialogWatcher::TPrintDialogWatcher(HWND Owner, TPrintDialogAnswer Answer, uint32_t TimeoutMs)
+    : FOwner(Owner), FAnswer(Answer), FTimeoutMs(TimeoutMs) {
+  FStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  FThread = ::CreateThread(nullptr, 0, WatcherThread, this, 0, nullptr);
+}
+
+TPrintDialogWatcher::~TPrintDialogWatcher() {
+  Stop();
+  ::CloseHandle(FStop);
+}
+
+void TPrintDialogWatcher::Stop() {
+  if (!FThread) return;
+  ::SetEvent(FStop);
+  ::WaitForSingleObject(FThread, INFINITE);
+  ::CloseHandle(FThread);
+  FThread = nullptr;
+}
+
+const TPrintDialogSeen& TPrintDialogWatcher::Seen() {
+  if (FThread) {
+    ::WaitForSingleObject(FThread, INFINITE);
+    ::CloseHandle(FThread);
+    FThread = nullptr;
+  }
+  return FSeen;
+}
+
+void TPrintDialogWatcher::Run() {
+  const ULONGLONG deadline = ::GetTickCount64() + FTimeoutMs;
+  TDialogSearch search{FOwner};
+  // The dialog appears when the plug-in has paginated; look for it until then.
+  while (!search.Found) {
+    ::EnumWindows(FindPrintDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.Found) break;
+    if (::GetTickCount64() >= deadline || ::WaitForSingleObject(FStop, 10) == WAIT_OBJECT_0)
+      return;
+  }
+  HWND dialog = search.Found;
+  FSeen.Shown = true;
+  FSeen.From = FieldText(dialog, 0x480);
+  FSeen.To = FieldText(dialog, 0x481);
+  FSeen.SelectionEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, 0x421)) != FALSE;
+  if (FAnswer.Confirm) {
+    if (FAnswer.FromPage > 0) {
+      ::SendMessageW(::GetDlgItem(dialog, 0x422), BM_CLICK, 0, 0);
+      SetField(dialog, 0x480, FAnswer.FromPage);
+      SetField(dialog, 0x481, FAnswer.ToPage);
+    }
+    if (FAnswer.Copies > 0) SetField(dialog, 0x482, FAnswer.Copies);
+  }
+  const int button = FAnswer.Confirm ? IDOK : IDCANCEL;
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
+}
+
+}  // namespace lectara::tools

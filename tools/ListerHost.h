@@ -64,6 +64,47 @@ struct TScreenshot {
   bool SaveBMP(const std::wstring& fileName) const;
 };
 
+// How the watcher answers a print dialog: OK with all pages, OK with a page range (FromPage
+// above 0), and a copy count (0 keeps the dialog's), or Cancel.
+struct TPrintDialogAnswer {
+  bool Confirm = true;
+  int32_t FromPage = 0, ToPage = 0;
+  int32_t Copies = 0;
+};
+
+// What the watcher found: whether a print dialog showed, and its From and To fields.
+struct TPrintDialogSeen {
+  bool Shown = false;
+  std::wstring From, To;
+  bool SelectionEnabled = false;  // the Selection button (rad2 0x421)
+};
+
+// Answers the system's print dialog (a #32770 window owned by Owner) as a person would: from a
+// thread of its own, since the dialog's modal loop holds the thread that opened it. It uses the
+// system template's controls: rad3 0x422 pages, edt1 0x480 from, edt2 0x481 to, edt3 0x482
+// copies. It gives up when no dialog shows within TimeoutMs.
+class TPrintDialogWatcher {
+ public:
+  TPrintDialogWatcher(HWND Owner, TPrintDialogAnswer Answer, uint32_t TimeoutMs = 15000);
+  ~TPrintDialogWatcher();
+  TPrintDialogWatcher(const TPrintDialogWatcher&) = delete;
+  TPrintDialogWatcher& operator=(const TPrintDialogWatcher&) = delete;
+  // Waits for the watcher to finish (answered or given up) and tells what it saw.
+  const TPrintDialogSeen& Seen();
+  // Ends the watch at once (the dialog was not shown).
+  void Stop();
+
+ private:
+  static DWORD WINAPI WatcherThread(void* self);
+  void Run();
+  HWND FOwner;
+  TPrintDialogAnswer FAnswer;
+  uint32_t FTimeoutMs;
+  TPrintDialogSeen FSeen;
+  HANDLE FStop = nullptr;
+  HANDLE FThread = nullptr;
+};
+
 class TListerHost {
  public:
   // Makes the host's top-level window (shown, clientWidth x clientHeight).

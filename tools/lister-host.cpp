@@ -2,14 +2,17 @@
 // by a script of steps that ends with a screenshot.
 //
 //   lister-host PLUGIN FILE [--ansi] [--wrap] [--size WxH] [--find TEXT] [--step STEP]...
-//               [--screenshot OUT.bmp]
+//               [--printer NAME] [--margins L,T,R,B] [--screenshot OUT.bmp]
 //
 // The plug-in is loaded as the interface describes (W functions where it has them, their ANSI
 // twins otherwise); --ansi calls only the ANSI entry points, as the hosts that have no W
 // functions do.
 //
 // Steps run in order after loading: percent:N, resize:WxH, search:TEXT[:FLAGS], copy,
-// selectall, wrap:0|1, shot:OUT.bmp. With --screenshot (or any step) the host runs the steps,
+// selectall, wrap:0|1, shot:OUT.bmp, print[:FROM-TO[:COPIES]] and print:cancel. A print step
+// calls the plug-in's print command (on the --printer given, or the default one, with the
+// --margins in tenths of a millimetre, 20 mm each by default) and answers the print dialog as
+// a person would: OK with all pages or the range and copies given, or Cancel. With --screenshot (or any step) the host runs the steps,
 // writes the picture, prints its path and exits; otherwise it stays open until its window is
 // closed.
 #include <cstdio>
@@ -22,6 +25,33 @@ using lectara::tools::TListerCalls;
 using lectara::tools::TListerHost;
 
 namespace {
+
+// What the print steps pass to the plug-in.
+struct TPrintSettings {
+  std::wstring File, Printer;
+  RECT Margins{200, 200, 200, 200};
+};
+TPrintSettings PrintSettings;
+
+// print, print:FROM-TO, print:FROM-TO:COPIES, print:cancel.
+bool RunPrint(TListerHost& host, const std::wstring& arg) {
+  lectara::tools::TPrintDialogAnswer answer;
+  if (arg == L"cancel") {
+    answer.Confirm = false;
+  } else if (!arg.empty() && std::swscanf(arg.c_str(), L"%d-%d:%d", &answer.FromPage,
+                                          &answer.ToPage, &answer.Copies) < 2) {
+    return false;
+  }
+  lectara::tools::TPrintDialogWatcher watcher(host.Window(), answer);
+  const int result = host.Print(PrintSettings.File, PrintSettings.Printer, 0, PrintSettings.Margins);
+  watcher.Stop();
+  const auto& seen = watcher.Seen();
+  std::wprintf(L"print: %d, dialog %ls", result, seen.Shown ? L"shown" : L"not shown");
+  if (seen.Shown) std::wprintf(L", pages %ls-%ls", seen.From.c_str(), seen.To.c_str());
+  std::wprintf(L"\n");
+  std::fflush(stdout);
+  return true;
+}
 
 bool ParseSize(const std::wstring& text, int& width, int& height) {
   return std::swscanf(text.c_str(), L"%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
@@ -59,6 +89,8 @@ bool RunStep(TListerHost& host, const std::wstring& step) {
     host.SendCommand(3, 0);
   } else if (name == L"wrap") {
     host.SendCommand(2, arg == L"1" ? 1 : 0);
+  } else if (name == L"print") {
+    if (!RunPrint(host, arg)) return false;
   } else if (name == L"shot") {
     host.Pump();
     return WriteShot(host, arg);
@@ -75,7 +107,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::fwprintf(stderr,
                   L"usage: lister-host PLUGIN FILE [--ansi] [--wrap] [--size WxH] [--find TEXT] "
-                  L"[--step STEP]... [--screenshot OUT.bmp]\n");
+                  L"[--step STEP]... [--printer NAME] [--margins L,T,R,B] [--screenshot OUT.bmp]\n");
     return 2;
   }
   int flags = 0, width = 800, height = 600;
@@ -95,6 +127,14 @@ int wmain(int argc, wchar_t** argv) {
       find = argv[++i];
     } else if (arg == L"--step" && hasValue) {
       steps.push_back(argv[++i]);
+    } else if (arg == L"--printer" && hasValue) {
+      PrintSettings.Printer = argv[++i];
+    } else if (arg == L"--margins" && hasValue) {
+      RECT& m = PrintSettings.Margins;
+      if (std::swscanf(argv[++i], L"%ld,%ld,%ld,%ld", &m.left, &m.top, &m.right, &m.bottom) != 4) {
+        std::fwprintf(stderr, L"bad margins %ls\n", argv[i]);
+        return 2;
+      }
     } else if (arg == L"--screenshot" && hasValue) {
       screenshot = argv[++i];
     } else {
@@ -103,6 +143,7 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
+  PrintSettings.File = argv[2];
   TListerHost host(width, height);
   if (!host.LoadPlugin(argv[1], calls)) {
     std::fwprintf(stderr, L"%ls\n", host.Error().c_str());

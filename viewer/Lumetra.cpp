@@ -493,4 +493,16 @@ void TCustomLumetra::PaintMessage(const std::wstring& Text) {
   }
 }
 
+// ---- Soft page breaks ----
+
+void TCustomLumetra::AssignSoftPageBreaks(TComponent* LMPrint) {
+  auto* component = dynamic_cast<ILMSoftPageBreakComponent*>(LMPrint);
+  if (!component) throw EInvalidCast(L"Invalid class typecast");
+  LMData->AssignSoftPageBreaks(component->GetSoftPageBreakSource());
+}
+
+void TCustomLumetra::ClearSoftPageBreaks() {
+  if (LMData->ClearSoftPageBreaks()) Invalidate();
+}
+
 }  // namespace lectara

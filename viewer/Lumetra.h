@@ -95,6 +95,15 @@ enum TLMFloatProperty : uint8_t {
 // WM_LBUTTONDOWN is compared against the system's double-click time.
 using TLMDoubleClickTimeFunc = std::function<UINT()>;
 
+// A print component as the viewer sees it: the pagination whose page starts it can mark.
+class ILMSoftPageBreakComponent {
+ public:
+  virtual ILMSoftPageBreakSource* GetSoftPageBreakSource() = 0;
+
+ protected:
+  ~ILMSoftPageBreakComponent() = default;
+};
+
 class TCustomLumetra : public TLMScroller {
   LECTARA_CLASS(TCustomLumetra)
  public:
@@ -205,6 +214,12 @@ class TCustomLumetra : public TLMScroller {
   virtual bool DocParametersAssigned() const { return FDocParameters != nullptr; }
   virtual void ApplyLayoutInfo(TLMLayoutInfo* Layout);
   virtual void StyleTemplatesChange();
+
+  // ---- Soft page breaks ----
+  // Marks where the pages of a print component start; LMPrint must be one (EInvalidCast).
+  void AssignSoftPageBreaks(TComponent* LMPrint);
+  // Removes the marks; repaints only when there were some.
+  void ClearSoftPageBreaks();
 
   // ---- Formatting ----
   void Format();

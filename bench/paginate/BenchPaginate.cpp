@@ -1,6 +1,6 @@
 // Benchmark of pagination on the path of printing a large document: the 1 MB and 10 MB
-// documents of bench/open, laid out a second time as a printable copy on a 600-dpi A4 canvas
-// with 20 mm margins, split into pages, and the middle page drawn into an enhanced metafile.
+// documents of bench/open paginated by the print component (TLMPrint.FormatPages) on a
+// 600-dpi A4 printer with 20 mm margins, and the middle page drawn into an enhanced metafile.
 // Prints the times of the viewer's own (screen) formatting, of the printer formatting, of the
 // splitting alone and of drawing one page, the page count, and the heap growth of the copy
 // against that of the viewer's formatting and the file size.
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
@@ -16,7 +17,7 @@
 #include "bench/open/BenchTimer.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
-#include "printing/PtLMData.h"
+#include "printing/PtblLM.h"
 #include "styles/LMWinGrIn.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
@@ -28,20 +29,42 @@ namespace {
 
 constexpr uint32_t Seed = 20261212;  // bench/open's documents
 constexpr int32_t Dpi = 600;
-// A4 less 20 mm on each side, in printer pixels.
-constexpr int32_t PageWidth = (210 - 40) * Dpi * 10 / 254;
-constexpr int32_t PageHeight = (297 - 40) * Dpi * 10 / 254;
+// A4 in printer pixels; the job's margins are 20 mm on each side.
+constexpr int32_t PaperWidth = 210 * Dpi * 10 / 254;
+constexpr int32_t PaperHeight = 297 * Dpi * 10 / 254;
 
-// The copy as the print job will make it: a 600-dpi canvas and the A4 content height.
-class TBenchPtData : public TCustomMultiPagePtblLMData {
+// The printer of the job: a memory context that answers for an A4 printer at 600 dpi that
+// prints to the paper's edges.
+class TBenchPrinterGI : public TLMWinGraphicInterface {
  public:
-  using TCustomMultiPagePtblLMData::TCustomMultiPagePtblLMData;
-  ~TBenchPtData() override { ClearTemporal(); }
-  void GetSADForFormatting(TCanvas&, TLMScreenAndDevice& sad) override {
-    sad.ppixScreen = sad.ppiyScreen = 96;
-    sad.ppixDevice = sad.ppiyDevice = Dpi;
+  TCanvas* CreatePrinterCanvas() override {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    FPrinterDCs.push_back(dc);
+    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
+    canvas->GetFont().SetPixelsPerInch(Dpi);
+    return canvas;
   }
-  int32_t GetContentHeightForPage(int32_t) override { return PageHeight; }
+  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
+    if (std::find(FPrinterDCs.begin(), FPrinterDCs.end(), Canvas.GetHandle()) != FPrinterDCs.end())
+      switch (Index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+          return Dpi;
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY:
+          return 0;
+        case PHYSICALWIDTH:
+        case HORZRES:
+          return PaperWidth;
+        case PHYSICALHEIGHT:
+        case VERTRES:
+          return PaperHeight;
+      }
+    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
+  }
+
+ private:
+  std::vector<HDC> FPrinterDCs;
 };
 
 struct TFigures {
@@ -54,6 +77,7 @@ TFigures RunOnce(int64_t targetBytes, HWND host) {
   TFigures r;
   TLumetra viewer(nullptr);
   auto* style = new TLMStyle(&viewer);
+  style->SetGraphicInterface(std::make_unique<TBenchPrinterGI>());
   viewer.SetStyle(style);
   viewer.SetParentWindow(host);
   viewer.SetBounds(0, 0, 800, 600);
@@ -70,41 +94,35 @@ TFigures RunOnce(int64_t targetBytes, HWND host) {
   r.Screen = screen.Seconds();
   r.ViewerHeap = ReadHeapCounters().Live - before;
 
-  TLumetra printViewer(nullptr);
-  printViewer.SetStyle(style);
-  printViewer.SetLeftMargin(0);
-  printViewer.SetRightMargin(0);
-  printViewer.SetTopMargin(0);
-  printViewer.SetBottomMargin(0);
-  printViewer.SetBounds(0, 0, PageWidth, PageHeight);
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  std::unique_ptr<TCanvas> canvas(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(dc));
-  canvas->GetFont().SetPixelsPerInch(Dpi);
-
+  // The print component over the viewer; its formatting events split the time of the printer
+  // formatting (from the start to the first page's progress) and of the splitting (to the end).
+  TLMPrint job;
+  job.AssignSource(&viewer);
+  TBenchTimer clock;
+  double started = 0, splitting = 0, finished = 0;
+  job.OnFormatting = [&](TObject*, int32_t page, TLMPrintingStep step) {
+    if (step == lmpsStarting) started = clock.Seconds();
+    if (step == lmpsProceeding && page == 0 && splitting == 0) splitting = clock.Seconds();
+    if (step == lmpsFinished) finished = clock.Seconds();
+  };
   before = ReadHeapCounters().Live;
-  auto copy = std::make_unique<TBenchPtData>(&printViewer, viewer.LMData.get());
-  copy->FPrinterCanvas = canvas.get();
-  TBenchTimer printer;
-  copy->Format(false, false);
-  r.Printer = printer.Seconds();
-  TBenchTimer split;
-  copy->FormatPages(true);
-  r.Split = split.Seconds();
+  r.Pages = job.FormatPages();
+  r.Printer = splitting - started;
+  r.Split = finished - splitting;
   r.CopyHeap = ReadHeapCounters().Live - before;
-  r.Pages = copy->GetPageCount();
 
+  HDC dc = ::CreateCompatibleDC(nullptr);
   HDC emf = ::CreateEnhMetaFileW(dc, nullptr, nullptr, nullptr);
   std::unique_ptr<TCanvas> page(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(emf));
   page->GetFont().SetPixelsPerInch(Dpi);
   const int32_t middle = std::max(1, r.Pages / 2);
   TBenchTimer draw;
-  copy->DrawPage(middle, middle, *page, false, false);
+  job.PrintViewer().DrawPage(middle, *page, false, false);
   r.Draw = draw.Seconds();
   // The metafile is closed first; the canvas then finds its device context gone.
   if (HENHMETAFILE mf = ::CloseEnhMetaFile(emf)) ::DeleteEnhMetaFile(mf);
   page.reset();
-  copy.reset();
-  canvas.reset();
+  ::DeleteDC(dc);
   return r;
 }
 

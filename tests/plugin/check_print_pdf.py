@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Printing through a real printer: the plug-in in our lister host under Wine prints the sample
+to the CUPS queue "LectaraPDF" (cups-pdf), the print dialog answered by the host's watcher,
+and poppler-utils read back the PDFs it writes.
+
+Each case prints a copy of the sample under a name of its own, the job title, and finds its
+PDF by that title in cups-pdf's output folder (its "Out" setting). Fails when the queue is
+missing: scripts/test.sh sets it up. Run by ctest as plugin_print_pdf.
+"""
+import argparse
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+QUEUE = "LectaraPDF"
+MM = 72 / 25.4  # points per millimetre
+failures = []
+
+
+def check(ok, case, what, got=None):
+    if not ok:
+        failures.append("%s: %s%s" % (case, what, "" if got is None else " (got %r)" % (got,)))
+
+
+def output_folder():
+    out = "${HOME}/PDF"
+    try:
+        with open("/etc/cups/cups-pdf.conf", encoding="utf-8", errors="replace") as conf:
+            for line in conf:
+                m = re.match(r"\s*Out\s+(\S.*?)\s*$", line)
+                if m:
+                    out = m.group(1)
+    except OSError:
+        pass
+    return out.replace("${HOME}", pwd.getpwuid(os.getuid()).pw_dir)
+
+
+def find_pdf(folder, title, since, deadline):
+    """The PDF cups-pdf wrote for the job titled title (its name starts with the title)."""
+    while time.monotonic() < deadline:
+        if os.path.isdir(folder):
+            for name in os.listdir(folder):
+                path = os.path.join(folder, name)
+                if name.startswith(title) and name.endswith(".pdf") and os.path.getmtime(path) >= since:
+                    # cups-pdf writes the file in place: wait until poppler can read it whole.
+                    if subprocess.run(["pdfinfo", path], capture_output=True).returncode == 0:
+                        return path
+        time.sleep(0.2)
+    return None
+
+
+def pages_of(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    m = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    return int(m.group(1)) if m else -1
+
+
+def page_text(pdf, page):
+    return subprocess.run(["pdftotext", "-layout", "-f", str(page), "-l", str(page), pdf, "-"],
+                          capture_output=True, text=True).stdout
+
+
+def first_word_box(pdf):
+    html = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"],
+                          capture_output=True, text=True).stdout
+    m = re.search(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', html)
+    return (float(m.group(1)), float(m.group(2)), m.group(3)) if m else None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--dll", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+
+    if subprocess.run(["lpstat", "-v", QUEUE], capture_output=True).returncode != 0:
+        print("the CUPS queue %s is missing (scripts/test.sh sets it up)" % QUEUE)
+        return 1
+    folder = output_folder()
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    run_id = "lectara%d" % os.getpid()
+
+    cases = {
+        # All pages on the printer named, with the host's margins: 25 mm on the left.
+        "all": (["print"], QUEUE, "250,200,200,200"),
+        # Pages 2 and 3, two copies each, on the default printer for an unknown name; margins
+        # that make the sample three pages or more.
+        "range": (["print:2-3:2"], "No such printer", "200,600,200,600"),
+        "cancel": (["print:cancel"], None, None),
+    }
+    # One host after the other: Wine's printer driver does not take two jobs at once.
+    since = time.time() - 1
+    answers = {}
+    for case, (steps, printer, margins) in cases.items():
+        doc = os.path.join(args.work, "%s-%s.lmf" % (run_id, case))
+        shutil.copyfile(args.sample, doc)
+        cmd = [args.wine, args.host, args.dll, "Z:" + doc]
+        for step in steps:
+            cmd += ["--step", step]
+        if printer is not None:
+            cmd += ["--printer", printer]
+        if margins is not None:
+            cmd += ["--margins", margins]
+        proc = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
+        out, err = proc.stdout.replace("\r", ""), proc.stderr
+        m = re.search(r"print: (\d+), dialog (shown|not shown)(?:, pages (\d+)-(\d+))?", out)
+        check(proc.returncode == 0 and m, case, "the host printed", out + err)
+        if m:
+            check(m.group(1) == "0" and m.group(2) == "shown", case, "dialog shown, answer 0",
+                  m.group(0))
+            answers[case] = m
+    deadline = time.monotonic() + 90
+    pdfs = {case: find_pdf(folder, "%s-%s" % (run_id, case), since, deadline)
+            for case in answers if case != "cancel"}
+    for case, pdf in pdfs.items():
+        check(pdf is not None, case, "a PDF in %s" % folder)
+
+    m, pdf = answers.get("all"), pdfs.get("all")
+    if m and pdf:
+        check(m.group(3) == "1", "all", "the range starts at 1", m.group(0))
+        count = int(m.group(4))
+        check(pages_of(pdf) == count, "all", "pdfinfo's pages = the page count", pages_of(pdf))
+        check("Lectara sample document" in page_text(pdf, 1), "all", "the heading on page 1")
+        check("End of the sample." in page_text(pdf, pages_of(pdf)), "all",
+              "the last paragraph on the last page")
+        box = first_word_box(pdf)
+        # 25 mm and the viewer's left margin of 5 screen pixels (96 dpi).
+        left = 25 * MM + 5 * 72 / 96
+        check(box and abs(box[0] - left) <= 2, "all", "the first word at %.1f pt" % left, box)
+        check(box and box[1] >= 20 * MM, "all", "the first word below the top margin", box)
+
+    m, pdf = answers.get("range"), pdfs.get("range")
+    if m and pdf:
+        check(int(m.group(4) or 0) >= 3, "range", "three pages or more", m.group(0))
+        check(pages_of(pdf) == 4, "range", "four pages", pages_of(pdf))
+        # Each copy shows what its page shows: pages 1-2 and 3-4 are equal, 2 and 3 differ.
+        texts = [page_text(pdf, p) for p in range(1, 5)]
+        check(texts[0] == texts[1] and texts[2] == texts[3] and texts[1] != texts[2], "range",
+              "pages 2, 2, 3, 3")
+
+    # By now every other job has come out: a cancelled dialog left neither a PDF nor a job.
+    if "cancel" in answers:
+        title = "%s-cancel" % run_id
+        check(not any(n.startswith(title) for n in os.listdir(folder)), "cancel", "no PDF")
+        queued = subprocess.run(["lpstat", "-o", QUEUE], capture_output=True, text=True).stdout
+        check(queued.strip() == "", "cancel", "no job waiting", queued)
+
+    for f in failures:
+        print("FAIL", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
