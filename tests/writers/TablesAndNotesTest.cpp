@@ -257,6 +257,12 @@ TEST_F(TablesAndNotes, CopyPutsTheTableOnTheClipboardAsRTFAndText) {
   EXPECT_EQ(text, L"A3\r\nB3\r\n");
 }
 
+// A thread's entry point: the platform's calling convention, which a lambda has only on 64-bit.
+DWORD WINAPI WriteDeepOnThread(LPVOID Fixture) {
+  static_cast<TablesAndNotes*>(Fixture)->WriteDeep();
+  return 0;
+}
+
 // Tables nested to the reader's limit, written on a thread with a 1 MB stack.
 TEST_F(TablesAndNotes, TablesNestedThirtyTwoDeepWriteOnASmallStack) {
   TCustomLMData* doc = &F.Data();
@@ -268,13 +274,8 @@ TEST_F(TablesAndNotes, TablesNestedThirtyTwoDeepWriteOnASmallStack) {
     doc = cell;
   }
   doc->AddNL(L"deep", 0, 0);
-  HANDLE thread = ::CreateThread(
-      nullptr, 1 << 20,
-      [](LPVOID p) -> DWORD {
-        static_cast<TablesAndNotes*>(p)->WriteDeep();
-        return 0;
-      },
-      this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  HANDLE thread = ::CreateThread(nullptr, 1 << 20, WriteDeepOnThread, this,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   ASSERT_NE(thread, nullptr);
   ::WaitForSingleObject(thread, INFINITE);
   ::CloseHandle(thread);
