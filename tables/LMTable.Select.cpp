@@ -205,10 +205,8 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
   TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
   if (!main) return false;
   // A lost release: the selection ends as if the button had come up.
-  if (FMakingSelection && !HasLeftButton(Shift)) {
-    FMakingSelection = false;
-    main->ReleaseMouseCapture(this);
-  }
+  if (FMakingSelection && !HasLeftButton(Shift))
+    MouseUp(TMouseButton::mbLeft, Shift, X, Y, ItemNo, LMData);
   int32_t row = -1, col = -1;
   if (FMakingSelection) {
     if (FindCellAt(X, Y, row, col, true)) {
@@ -314,6 +312,12 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
           FSelStartCol < GetColCount())
         if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol))
           cell->MouseUp(Button, Shift, X, Y);
+      // A drag over several cells leaves the start cell chosen; while chosen it would answer
+      // every selection query and copy with its own (empty) text selection instead of the
+      // rectangle, so a cell that lies wholly in the rectangle gives the choice up.
+      if (TCustomLMData* chosen = main->GetChosenLMData();
+          chosen && chosen != main && chosen->State.Contains(lmstCompletelySelected))
+        main->UnassignChosenLMData(chosen);
     } else if (GetCellAt(X, Y, row, col)) {
       TLMTableCellData* cell = FRows->GetCell(row, col);
       if (cell && InContent(*cell, X, Y)) cell->MouseUp(Button, Shift, X, Y);

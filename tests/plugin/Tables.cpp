@@ -142,7 +142,7 @@ struct TCopiedLMF {
 
 // Disabled: the drag ends with the press's cell chosen, and its empty text selection answers
 // the copy's selection query, so the copy leaves the clipboard as it was.
-TEST_F(TableHostTest, DISABLED_DraggingOverTwoByTwoCellsCopiesThemAsATwoByTwoTable) {
+TEST_F(TableHostTest, DraggingOverTwoByTwoCellsCopiesThemAsATwoByTwoTable) {
   TTempFile file(L"lectara-table-drag.lmf");
   file.Write(WordGridDocument());
   ASSERT_NE(FHost->Open(file.Path()), nullptr);

@@ -400,6 +400,71 @@ TEST(TableSelection, DraggingOverCellsAndBackAndClickingTheBorder) {
   EXPECT_EQ(cols, 2);
 }
 
+// A drag with the left button from From through Moves; the release is lost (a move without the
+// button) when Lost is set.
+void Drag(TViewerTable& t, TPoint From, const std::vector<TPoint>& Moves, bool Lost) {
+  const TShiftState left{TShiftStateFlag::ssLeft};
+  TPoint p = From;
+  t.Table->MouseDown(TMouseButton::mbLeft, left, p.X, p.Y, 1, &t.F.Data());
+  for (const TPoint& m : Moves) {
+    p = m;
+    t.Table->MouseMove(left, p.X, p.Y, 1, &t.F.Data());
+  }
+  if (Lost)
+    t.Table->MouseMove({}, p.X, p.Y, 1, &t.F.Data());
+  else
+    t.Table->MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y, 1, &t.F.Data());
+}
+
+TEST(TableSelection, ADragOverCellsLeavesTheRectangleAndNotTheStartCellAnsweringForTheSelection) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::pair<int32_t, int32_t>> Over;  // cells whose centres the drag passes
+    bool Lost;
+    const char* Cells;  // the cells of the table read back from the saved selection
+  };
+  const TRow rows[] = {
+      {"two by two", {{0, 1}, {1, 1}}, false, "0,0 0,1|1,0 1,1"},
+      {"two by two, release lost", {{1, 1}}, true, "0,0 0,1|1,0 1,1"},
+      {"out and back to the start cell, then on", {{1, 1}, {0, 0}, {0, 2}}, false, "0,0 0,1 0,2"},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TViewerTable t(3, 3);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) t.Put(r, c, std::to_wstring(r) + L"," + std::to_wstring(c));
+    t.F.V().Format();
+    const auto centre = [&](int32_t r, int32_t c) {
+      const TLMTableCellData* cell = t.Cell(r, c);
+      return TPoint{cell->FLeft + cell->FWidth / 2, cell->FTop + cell->FHeight / 2};
+    };
+    std::vector<TPoint> moves;
+    for (const auto& [r, c] : row.Over) moves.push_back(centre(r, c));
+    Drag(t, centre(0, 0), moves, row.Lost);
+    EXPECT_FALSE(t.Table->FMakingSelection);
+    // A start cell left chosen would answer with its own empty text selection.
+    EXPECT_EQ(t.F.Data().GetChosenLMData(), nullptr);
+    EXPECT_TRUE(t.F.Data().SelectionExists(false, true));
+    TMainDoc back;
+    ASSERT_TRUE(ReadInto(back.Doc, Bytes(SaveBytes(t.F.Data(), lmfss_Selection))));
+    TLMTableItemInfo* read = nullptr;
+    for (int32_t i = 0; i < back.Doc.GetItemCount() && !read; ++i)
+      read = dynamic_cast<TLMTableItemInfo*>(back.Doc.GetItem(i));
+    ASSERT_NE(read, nullptr);
+    std::string cells;
+    for (int32_t r = 0; r < read->GetRowCount(); ++r) {
+      if (r > 0) cells += "|";
+      for (int32_t c = 0; c < read->GetColCount(); ++c) {
+        std::wstring text;
+        if (TLMTableCellData* cell = read->GetCells(r, c))
+          for (int32_t i = 0; i < cell->GetItemCount(); ++i) text += cell->GetItemText(i);
+        cells += (c > 0 ? " " : "") + std::string(text.begin(), text.end());
+      }
+    }
+    EXPECT_EQ(cells, row.Cells);
+  }
+}
+
 TEST(TableSelection, ResizingAColumnRewritesBestWidths) {
   // An absolute column: the dragged column and its right neighbour, which keeps the table width.
   TViewerTable t(2, 2);
