@@ -13,6 +13,7 @@
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
+#include "BenchTableDocs.h"
 #include "BenchTimer.h"
 #include "BenchViewerOpen.h"
 #include "document/LMRootData.h"
@@ -21,22 +22,6 @@
 namespace lectara::bench {
 
 namespace {
-
-struct TRandom {
-  uint32_t State = 20261212;
-  uint32_t Next() {
-    State ^= State << 13;
-    State ^= State >> 17;
-    State ^= State << 5;
-    return State;
-  }
-  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
-};
-
-const wchar_t* const Words[] = {L"table", L"cell", L"row",   L"column", L"merged",
-                                L"width", L"text", L"value", L"total",  L"note"};
-
-std::wstring Word(TRandom& rnd) { return Words[rnd.Below(10)]; }
 
 // Fills Data with Build's items, saves it, and answers the file's path.
 std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
@@ -48,57 +33,6 @@ std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
   Build(data);
   data.SaveLMF(path, false, clNone, nullptr, nullptr, true);
   return path;
-}
-
-// A table of Rows x Cols, a word a cell, the first row merged into one heading cell; Plain,
-// when given, gets the words as paragraphs.
-void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TRandom& rnd,
-                  TCustomLMData* Plain = nullptr) {
-  auto* table = new TLMTableItemInfo(Rows, Cols, &Data);
-  for (int32_t r = 0; r < Rows; ++r)
-    for (int32_t c = 0; c < Cols; ++c) {
-      TLMTableCellData* cell = table->GetCells(r, c);
-      const std::wstring word = Word(rnd);
-      cell->Clear();
-      cell->AddNL(word, 0, 0);
-      if (Plain) Plain->AddNL(word, 0, 0);
-    }
-  table->GetRows().MergeCells(0, 0, Cols, 1, true, false);
-  Data.AddItem(L"", table);
-}
-
-// Small tables with merged cells, colours and some nested tables; Plain gets the same texts
-// as paragraphs. Stops past TargetBytes of estimated LMF.
-void AddTableMix(TCustomLMData& Tables, TCustomLMData& Plain, int64_t TargetBytes, TRandom& rnd) {
-  int64_t bytes = 0;
-  while (bytes < TargetBytes) {
-    const int32_t rows = 5 + rnd.Below(16), cols = 2 + rnd.Below(5);
-    auto* table = new TLMTableItemInfo(rows, cols, &Tables);
-    table->SetColor(static_cast<TColor>(rnd.Next() & 0xFFFFFF));
-    for (int32_t r = 0; r < rows; ++r)
-      for (int32_t c = 0; c < cols; ++c) {
-        TLMTableCellData* cell = table->GetCells(r, c);
-        std::wstring text = Word(rnd) + L" " + Word(rnd) + L" " + Word(rnd);
-        cell->Clear();
-        cell->AddNL(text, 0, 0);
-        if (rnd.Below(4) == 0) cell->SetColor(static_cast<TColor>(rnd.Next() & 0xFFFFFF));
-        if (rnd.Below(40) == 0) {
-          auto* inner = new TLMTableItemInfo(2, 2, cell);
-          for (int32_t i = 0; i < 4; ++i) inner->GetCells(i / 2, i % 2)->AddNL(Word(rnd), 0, 0);
-          cell->AddItem(L"", inner);
-        }
-        Plain.AddNL(text, 0, 0);
-        bytes += 120;
-      }
-    for (int k = 0; k < 3; ++k) {
-      const int32_t r = rnd.Below(rows), c = rnd.Below(cols);
-      if (table->GetRows().GetCell(r, c))
-        table->GetRows().MergeCells(r, c, 1 + rnd.Below(2), 1 + rnd.Below(2), true, false);
-    }
-    Tables.AddItem(L"", table);
-    Tables.AddNL(L"Text between tables.", 0, 0);
-    Plain.AddNL(L"Text between tables.", 0, 0);
-  }
 }
 
 struct TLoad {
@@ -151,7 +85,7 @@ void PrintFigure(const char* name, double value, bool atMost, double goal) {
 
 void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
                    const std::wstring& SymbolsPath) {
-  TRandom rnd;
+  TTableRandom rnd;
   TLMStyle bigTextStyle(nullptr);
   TLMRootLMData bigText;
   bigText.Settings().Style = &bigTextStyle;

@@ -1,6 +1,8 @@
 // Saving the 10 MB benchmark document: LMF (the baseline), RTF, HTML and DocX to a file and to a
 // memory stream, and copying one paragraph and the whole document with the default copy
 // options. Prints the best time of each and the peak C++ heap above the loaded document.
+// With --tables: documents of tables against the same text without them, each written as RTF,
+// DocX, HTML and text.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
+#include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
@@ -95,17 +98,112 @@ class TCountingStream : public TStream {
   int64_t FPosition = 0, FSize = 0;
 };
 
+// An empty viewer as the plug-in makes one.
+std::unique_ptr<TLumetra> MakeViewer(HWND Host) {
+  auto viewer = std::make_unique<TLumetra>(nullptr);
+  viewer->SetStyle(new TLMStyle(viewer.get()));
+  viewer->SetParentWindow(Host);
+  viewer->SetBounds(0, 0, 780, 560);
+  viewer->GetHandle();
+  return viewer;
+}
+
+// The four writers into memory, best of Runs each, for a document with tables and for its
+// text without them.
+void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder) {
+  struct TDocument {
+    const char* Name;
+    std::function<void(TCustomLMData&, TCustomLMData&)> Build;
+  };
+  const TDocument documents[] = {
+      {"1,000 x 10 table (10,000 cells)",
+       [](TCustomLMData& t, TCustomLMData& p) {
+         TTableRandom rnd;
+         AddWordTable(t, 1000, 10, rnd, &p);
+       }},
+      {"1 MB mostly tables",
+       [](TCustomLMData& t, TCustomLMData& p) {
+         TTableRandom rnd;
+         AddTableMix(t, p, 1'000'000, rnd);
+       }},
+      {"10,000 x 10 table (100,000 cells)",
+       [](TCustomLMData& t, TCustomLMData& p) {
+         TTableRandom rnd;
+         AddWordTable(t, 10000, 10, rnd, &p);
+       }},
+  };
+  const TLMSaveOptions htmlOptions = TLMSaveOptions{lmsoUTF8, lmsoOverrideImages};
+  struct TWriter {
+    const char* Name;
+    std::function<bool(TLumetra&)> Save;
+  };
+  const TWriter writers[] = {
+      {"RTF", [](TLumetra& v) {
+         TLMMemoryStream s;
+         return v.SaveRTFToStream(s, false);
+       }},
+      {"DocX", [](TLumetra& v) {
+         TLMMemoryStream s;
+         return v.SaveDocXToStream(s, false);
+       }},
+      {"HTML with CSS", [&](TLumetra& v) {
+         TLMMemoryStream s;
+         return v.SaveHTMLToStreamEx(s, Folder, L"bench", L"img", L"", L"", L"", htmlOptions);
+       }},
+      {"text", [](TLumetra& v) {
+         TLMMemoryStream s;
+         return v.SaveTextToStreamW(L"", s, 80, false, false);
+       }},
+  };
+  std::printf("Tables against the same text without them, written into memory, best of %d; "
+              "targets: at most 2 x the time and peak heap, linear from 10,000 to 100,000 "
+              "cells\n",
+              Runs);
+  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s\n", "document", "writer", "tables",
+              "text", "time x", "tables KB", "text KB", "heap x");
+  double perCell[2][4] = {};
+  int index = 0;
+  for (const TDocument& d : documents) {
+    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    d.Build(*tables->LMData, *plain->LMData);
+    tables->Format();
+    plain->Format();
+    int w = 0;
+    for (const TWriter& writer : writers) {
+      const Row t = Measure(Runs, [&] { return writer.Save(*tables); });
+      const Row p = Measure(Runs, [&] { return writer.Save(*plain); });
+      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f%s\n", d.Name,
+                  writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
+                  static_cast<double>(t.Peak) / 1024, static_cast<double>(p.Peak) / 1024,
+                  p.Peak > 0 ? static_cast<double>(t.Peak) / static_cast<double>(p.Peak) : 0.0,
+                  t.Ok && p.Ok ? "" : "  (failed)");
+      if (index != 1) perCell[index == 0 ? 0 : 1][w] = t.Best;
+      ++w;
+    }
+    ++index;
+  }
+  std::printf("  100,000 / 10,000 cells, time per cell (1 is linear):");
+  for (int w = 0; w < 4; ++w)
+    std::printf(" %s %.2f", writers[w].Name,
+                perCell[0][w] > 0 ? perCell[1][w] / perCell[0][w] / 10 : 0.0);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
-  bool profile = false;
+  bool profile = false, tables = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--profile") {
       profile = true;
+      continue;
+    }
+    if (a == L"--tables") {
+      tables = true;
       continue;
     }
     if (i + 1 >= argc) break;
@@ -127,6 +225,12 @@ int wmain(int argc, wchar_t** argv) {
   ::RegisterClassW(&wc);
   HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                 nullptr, nullptr, wc.hInstance, nullptr);
+  if (tables) {
+    RunTableSaves(host, runs, folder);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   {
     auto viewer = std::make_unique<TLumetra>(nullptr);
     auto* style = new TLMStyle(viewer.get());
