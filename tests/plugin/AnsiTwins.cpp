@@ -30,6 +30,14 @@ std::string ReadFileBytes(const std::wstring& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// An export's answer with any print dialog it shows cancelled, as a person at the host would:
+// a live viewer prints through the system's dialog, whose modal loop would wait for ever.
+template <class TCall>
+int32_t WithPrintCancelled(HWND Owner, TCall Call) {
+  tools::TPrintDialogWatcher watcher(Owner, tools::TPrintDialogAnswer{.Confirm = false});
+  return Call();
+}
+
 class AnsiTwinsTest : public PluginHostTest {
  protected:
   // What the host sees after opening the name in one mode: whether a viewer came, the
@@ -131,15 +139,21 @@ TEST_F(AnsiTwinsTest, PrintAnswersWhatTheWTwinAnswers) {
   ASSERT_NE(viewer, nullptr);
   const auto& e = FHost->Exports();
   RECT margins{100, 100, 100, 100};
+  const HWND owner = FHost->Window();
   for (HWND wnd : {viewer, static_cast<HWND>(nullptr)})
     for (const char* printer : {"", "No such printer", static_cast<const char*>(nullptr)}) {
       const std::wstring widePrinter = printer ? AnsiWidened(printer) : L"";
-      EXPECT_EQ(
-          e.ListPrint(wnd, "sample.lmf", printer, 0, &margins),
-          e.ListPrintW(wnd, L"sample.lmf", printer ? widePrinter.c_str() : nullptr, 0, &margins));
+      EXPECT_EQ(WithPrintCancelled(owner,
+                                   [&] { return e.ListPrint(wnd, "sample.lmf", printer, 0, &margins); }),
+                WithPrintCancelled(owner, [&] {
+                  return e.ListPrintW(wnd, L"sample.lmf", printer ? widePrinter.c_str() : nullptr,
+                                      0, &margins);
+                }));
     }
-  EXPECT_EQ(FHost->Print(SamplePath(), L"", 0, margins),
-            e.ListPrintW(viewer, SamplePath().c_str(), L"", 0, &margins));
+  EXPECT_EQ(WithPrintCancelled(owner, [&] { return FHost->Print(SamplePath(), L"", 0, margins); }),
+            WithPrintCancelled(owner, [&] {
+              return e.ListPrintW(viewer, SamplePath().c_str(), L"", 0, &margins);
+            }));
 }
 
 // Strings hosts may hand over: each gets the failure value or a clean answer.
@@ -171,12 +185,19 @@ TEST_F(AnsiTwinsTest, BadStringsGetTheFailureValueOrTheWTwinsAnswer) {
     EXPECT_EQ(e.ListSearchText(viewer, row.c_str(), 0),
               wide ? e.ListSearchTextW(viewer, wide->c_str(), 0) : 1);
     RECT margins{};
-    EXPECT_EQ(e.ListPrint(viewer, row.c_str(), row.c_str(), 0, &margins), 1);
+    EXPECT_EQ(WithPrintCancelled(FHost->Window(),
+                                 [&] { return e.ListPrint(viewer, row.c_str(), row.c_str(), 0, &margins); }),
+              wide ? WithPrintCancelled(FHost->Window(), [&] {
+                return e.ListPrintW(viewer, wide->c_str(), wide->c_str(), 0, &margins);
+              })
+                   : 1);
   }
   EXPECT_EQ(ChildWindowCount(), 1);
   EXPECT_EQ(e.ListLoad(FHost->Window(), nullptr, 0), nullptr);
   EXPECT_EQ(e.ListSearchText(viewer, nullptr, 0), 1);
-  EXPECT_EQ(e.ListPrint(viewer, nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(WithPrintCancelled(FHost->Window(),
+                               [&] { return e.ListPrint(viewer, nullptr, nullptr, 0, nullptr); }),
+            1);
   EXPECT_EQ(e.ListSearchText(nullptr, "the", 0), 1);
   EXPECT_EQ(ChildWindowCount(), 1);
   EXPECT_TRUE(::IsWindow(viewer));
