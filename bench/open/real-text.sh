@@ -13,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/pieces"
 
 # One paragraph a line, no padding: man's wide lines carry runs of spaces (headers, tables).
-tidy() { sed -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' | grep -v '^$' || true; }
+# grep -a: a stray control byte must not turn a piece into "binary" and lose its text.
+tidy() { sed -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' | grep -av '^$' || true; }
 
 # Manual pages: a few dozen of each language and section, formatted in parallel.
 man_page() {
@@ -34,7 +35,7 @@ while read -r page; do
   n=$((n + 1))
   printf '%s\0%s\0' "$page" "$work/pieces/man-$n"
 done <"$work/man-list" |
-  xargs -0 -n 2 -P "$(nproc)" bash -c 'man_page "$0" | sed -e "s/[[:space:]]\+/ /g" -e "s/^ //" -e "s/ \$//" | grep -v "^\$" >"$1" || true'
+  xargs -0 -n 2 -P "$(nproc)" bash -c 'man_page "$0" | sed -e "s/[[:space:]]\+/ /g" -e "s/^ //" -e "s/ \$//" | grep -av "^\$" >"$1" || true'
 
 # Info manuals: node headers dropped, wrapped lines joined into paragraphs.
 for f in /usr/share/info/*.info*.gz; do
@@ -59,17 +60,18 @@ while read -r mo; do
     tidy >"$work/pieces/mo-$n" || true
 done <"$work/mo-list"
 
-# Pieces of at most 16 KB, in an order fixed by their names' checksums, until the size.
+# Pieces of at most 16 KB, in an order fixed by a hash of their names, until the size. One
+# awk pass orders and picks them: a process per piece is slow on a busy machine.
 mkdir "$work/cut"
 for f in "$work"/pieces/*; do
   [ -s "$f" ] && split -C 16384 -d -a 4 "$f" "$work/cut/$(basename "$f")."
 done
+total=$(cd "$work/cut" && find . -type f -printf '%f %s\n' |
+  awk -v chars=' !"#$%&()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_abcdefghijklmnopqrstuvwxyz{|}~' '
+    { h = 0; for (i = 1; i <= length($1); ++i) h = (h * 31 + index(chars, substr($1, i, 1))) % 2147483629
+      print h, $1, $2 }' |
+  sort -n -k1,1 -k2,2 | awk -v max="$max" -v list="$work/chosen" '
+    t + $3 <= max { print $2 > list; t += $3 } END { print t + 0 }')
 : >"$out"
-total=0
-for f in $(cd "$work/cut" && ls | while read -r p; do echo "$(printf '%s' "$p" | cksum | cut -d' ' -f1) $p"; done | sort -n | cut -d' ' -f2); do
-  size=$(stat -c %s "$work/cut/$f")
-  ((total + size > max)) && continue
-  cat "$work/cut/$f" >>"$out"
-  total=$((total + size))
-done
+[ -s "$work/chosen" ] && (cd "$work/cut" && xargs -d "\n" cat <"$work/chosen") >>"$out"
 echo "real text: $total bytes in $(wc -l <"$out") paragraphs -> $out"
