@@ -12,7 +12,8 @@ void TCustomLMFormattedData::DrawBackground(TCanvas& Canvas, const TRect& r,
   TLMBackground* background = GetBackground();
   if (!background || !background->Visible()) {
     const TColor color = GetColor();
-    if (color != clNone) GraphicInterface.FillColorRect(Canvas, r, color);
+    if (color != clNone)
+      GraphicInterface.FillColorRect(Canvas, TRect{0, 0, r.Width(), r.Height()}, color);
     return;
   }
   // The picture lies on the whole document area, so it scrolls with the document: it is

@@ -1,6 +1,7 @@
 // Keyboard focus, Tab navigation and buffered painting of a window's document.
 #include "viewer/LMCtrlData.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -63,6 +64,19 @@ class TBorrowedCanvas : public TCanvas {
 
 }  // namespace
 
+int32_t TLMControlData::PaintBandRows = 0;
+
+int32_t TLMControlData::BandRowsFor(int32_t Width, int32_t Height) {
+  // A buffer of the whole clip rectangle would cost 4 bytes a pixel of the window (about
+  // 2 MB at 800 x 600, more than a small document itself); bands of about 256 KB cost a few
+  // extra calls into the painting and items drawn twice where they cross a band's edge.
+  constexpr int32_t bandBytes = 256 * 1024;
+  constexpr int32_t minRows = 16;
+  int32_t rows = PaintBandRows;
+  if (rows <= 0) rows = std::max(minRows, bandBytes / (4 * std::max(1, Width)));
+  return std::clamp(rows, 1, std::max(1, Height));
+}
+
 void TLMControlData::PaintBuffered() {
   if (State.Contains(lmstSkipFormatting)) return;
   if (TCustomLMData* root = GetAbsoluteRootData(); root && root->State.Contains(lmstFormattingPart))
@@ -74,28 +88,50 @@ void TLMControlData::PaintBuffered() {
   TLMScopeExit focusBack([&] { DrawFocusedRect(canvas); });
   if (clip.IsEmpty()) return;
   HDC target = canvas->GetHandle();
-  TPaintBuffer buffer(target, clip.Width(), clip.Height());
+  const int32_t rows = BandRowsFor(clip.Width(), clip.Height());
+  TPaintBuffer buffer(target, clip.Width(), rows);
   if (!buffer.Valid()) return;
   if (HPALETTE palette = GetLMPalette()) buffer.UsePalette(palette);
   bool errorFlag = false;
   std::wstring message;
-  {
-    TBorrowedCanvas memCanvas(buffer.DC());
-    try {
-      PaintLayers(memCanvas, clip);
-    } catch (const Exception& e) {
-      errorFlag = true;
-      message = e.Message();
-    } catch (const std::exception& e) {
-      errorFlag = true;
-      message = Utf8ToWide(e.what());
-    } catch (...) {
-      // A foreign object: no message to show, but painting must not end the host.
-      errorFlag = true;
-      message = L"unknown error";
+  FLinksOfBand.clear();
+  FLinksOfLastBand.clear();
+  FPaintingBands = true;
+  TLMScopeExit bandsDone([&] {
+    FPaintingBands = false;
+    FLinksOfBand.clear();
+    FLinksOfLastBand.clear();
+  });
+  // Each band is painted as a paint of its own rectangle would be, from the same state of
+  // the device context; a band that fails keeps what it painted and the next bands are
+  // still painted.
+  for (int32_t top = clip.Top; top < clip.Bottom; top += rows) {
+    const TRect band{clip.Left, top, clip.Right, std::min(clip.Bottom, top + rows)};
+    FLinksOfLastBand.swap(FLinksOfBand);
+    FLinksOfBand.clear();
+    // What nothing paints stays as in a new bitmap (black), not the band above.
+    if (top != clip.Top) ::PatBlt(buffer.DC(), 0, 0, band.Width(), rows, BLACKNESS);
+    const int savedState = ::SaveDC(buffer.DC());
+    {
+      TBorrowedCanvas memCanvas(buffer.DC());
+      try {
+        PaintLayers(memCanvas, band);
+      } catch (const Exception& e) {
+        if (!errorFlag) message = e.Message();
+        errorFlag = true;
+      } catch (const std::exception& e) {
+        if (!errorFlag) message = Utf8ToWide(e.what());
+        errorFlag = true;
+      } catch (...) {
+        // A foreign object: no message to show, but painting must not end the host.
+        if (!errorFlag) message = L"unknown error";
+        errorFlag = true;
+      }
     }
+    ::RestoreDC(buffer.DC(), savedState);
+    ::BitBlt(target, band.Left, band.Top, band.Width(), band.Height(), buffer.DC(), 0, 0,
+             SRCCOPY);
   }
-  ::BitBlt(target, clip.Left, clip.Top, clip.Width(), clip.Height(), buffer.DC(), 0, 0, SRCCOPY);
   if (errorFlag) {
     TFont& font = canvas->GetFont();
     font.SetName(L"Arial");
@@ -105,6 +141,15 @@ void TLMControlData::PaintBuffered() {
     canvas->GetBrush().SetColor(clWhite);
     canvas->TextOut(0, 0, L"Error:" + message);
   }
+}
+
+bool TLMControlData::HyperlinkPaintedInLastBand(TCustomLMData* LMData, int32_t ItemNo,
+                                                const TRect& R) {
+  if (!FPaintingBands) return false;
+  const TPaintedLink link{LMData, ItemNo, R};
+  FLinksOfBand.push_back(link);
+  return std::find(FLinksOfLastBand.begin(), FLinksOfLastBand.end(), link) !=
+         FLinksOfLastBand.end();
 }
 
 void TLMControlData::PaintLayers(TCanvas& Canvas, const TRect& Clip) {

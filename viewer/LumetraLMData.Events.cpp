@@ -206,7 +206,7 @@ void TLumetraLMData::DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, cons
     TLMControlData::DoDrawHyperlink(LMData, ItemNo, R);
     return;
   }
-  if (FOnDrawHyperlink) {
+  if (FOnDrawHyperlink && !HyperlinkPaintedInLastBand(LMData, ItemNo, R)) {
     const TRect copy = R;
     FOnDrawHyperlink(LMData, ItemNo, copy);
   }
