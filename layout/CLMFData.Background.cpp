@@ -6,6 +6,7 @@
 
 namespace lectara {
 
+// r is in client coordinates and the canvas's (0, 0) shows its top-left corner, as for PaintTo.
 void TCustomLMFormattedData::DrawBackground(TCanvas& Canvas, const TRect& r,
                                             TLMGraphicInterface& GraphicInterface,
                                             bool AllowThumbnails) {

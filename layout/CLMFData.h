@@ -699,8 +699,7 @@ class TCustomLMFormattedData : public TCustomLMData,
                        int32_t ExtraXOffs, int32_t ExtraYOffs, int32_t MinDItemNo,
                        int32_t MaxDItemNo, TLMPaintItemPart* MinItemPart,
                        TLMPaintItemPart* MaxItemPart, bool ForMetafile);
-  // Paints the document background of r (client coordinates) onto a canvas whose (0, 0)
-  // shows r's top-left corner.
+  // Paints the document background into r.
   virtual void DrawBackground(TCanvas& Canvas, const TRect& r,
                               TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
   // What lies behind item ItemNo: its paragraph's colour, else the document's colour and, with

@@ -1,9 +1,12 @@
 // Keyboard focus, Tab navigation and buffered painting of a window's document.
 #include "viewer/LMCtrlData.h"
+#include "viewer/LMCtrlData.Bands.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/LMScopeExit.h"
 #include "platform/SysUtils.h"
@@ -64,9 +67,9 @@ class TBorrowedCanvas : public TCanvas {
 
 }  // namespace
 
-int32_t TLMControlData::PaintBandRows = 0;
+int32_t PaintBandRows = 0;
 
-int32_t TLMControlData::BandRowsFor(int32_t Width, int32_t Height) {
+int32_t PaintBandRowsFor(int32_t Width, int32_t Height) {
   // A buffer of the whole clip rectangle would cost 4 bytes a pixel of the window (about
   // 2 MB at 800 x 600, more than a small document itself); bands of about 256 KB cost a few
   // extra calls into the painting and items drawn twice where they cross a band's edge.
@@ -75,6 +78,33 @@ int32_t TLMControlData::BandRowsFor(int32_t Width, int32_t Height) {
   int32_t rows = PaintBandRows;
   if (rows <= 0) rows = std::max(minRows, bandBytes / (4 * std::max(1, Width)));
   return std::clamp(rows, 1, std::max(1, Height));
+}
+
+namespace {
+
+struct TPaintedLink {
+  TCustomLMData* LMData;
+  int32_t ItemNo;
+  TRect R;
+  bool operator==(const TPaintedLink&) const = default;
+};
+
+// The control painting bands now, and the links reported in this band and the one above.
+struct TBandPaint {
+  const TLMControlData* Painter = nullptr;
+  std::vector<TPaintedLink> Links, LastLinks;
+};
+TBandPaint BandPaint;
+
+}  // namespace
+
+bool HyperlinkPaintedInLastBand(const TLMControlData* Painter, TCustomLMData* LMData,
+                                int32_t ItemNo, const TRect& R) {
+  if (!Painter || Painter != BandPaint.Painter) return false;
+  const TPaintedLink link{LMData, ItemNo, R};
+  BandPaint.Links.push_back(link);
+  return std::find(BandPaint.LastLinks.begin(), BandPaint.LastLinks.end(), link) !=
+         BandPaint.LastLinks.end();
 }
 
 void TLMControlData::PaintBuffered() {
@@ -88,27 +118,24 @@ void TLMControlData::PaintBuffered() {
   TLMScopeExit focusBack([&] { DrawFocusedRect(canvas); });
   if (clip.IsEmpty()) return;
   HDC target = canvas->GetHandle();
-  const int32_t rows = BandRowsFor(clip.Width(), clip.Height());
+  const int32_t rows = PaintBandRowsFor(clip.Width(), clip.Height());
   TPaintBuffer buffer(target, clip.Width(), rows);
   if (!buffer.Valid()) return;
   if (HPALETTE palette = GetLMPalette()) buffer.UsePalette(palette);
   bool errorFlag = false;
   std::wstring message;
-  FLinksOfBand.clear();
-  FLinksOfLastBand.clear();
-  FPaintingBands = true;
-  TLMScopeExit bandsDone([&] {
-    FPaintingBands = false;
-    FLinksOfBand.clear();
-    FLinksOfLastBand.clear();
-  });
+  // A paint inside this one (another control's) keeps its own band state.
+  TBandPaint outer;
+  std::swap(outer, BandPaint);
+  BandPaint.Painter = this;
+  TLMScopeExit bandsDone([&] { std::swap(outer, BandPaint); });
   // Each band is painted as a paint of its own rectangle would be, from the same state of
   // the device context; a band that fails keeps what it painted and the next bands are
   // still painted.
   for (int32_t top = clip.Top; top < clip.Bottom; top += rows) {
     const TRect band{clip.Left, top, clip.Right, std::min(clip.Bottom, top + rows)};
-    FLinksOfLastBand.swap(FLinksOfBand);
-    FLinksOfBand.clear();
+    BandPaint.LastLinks.swap(BandPaint.Links);
+    BandPaint.Links.clear();
     // What nothing paints stays as in a new bitmap (black), not the band above.
     if (top != clip.Top) ::PatBlt(buffer.DC(), 0, 0, band.Width(), rows, BLACKNESS);
     const int savedState = ::SaveDC(buffer.DC());
@@ -141,15 +168,6 @@ void TLMControlData::PaintBuffered() {
     canvas->GetBrush().SetColor(clWhite);
     canvas->TextOut(0, 0, L"Error:" + message);
   }
-}
-
-bool TLMControlData::HyperlinkPaintedInLastBand(TCustomLMData* LMData, int32_t ItemNo,
-                                                const TRect& R) {
-  if (!FPaintingBands) return false;
-  const TPaintedLink link{LMData, ItemNo, R};
-  FLinksOfBand.push_back(link);
-  return std::find(FLinksOfLastBand.begin(), FLinksOfLastBand.end(), link) !=
-         FLinksOfLastBand.end();
 }
 
 void TLMControlData::PaintLayers(TCanvas& Canvas, const TRect& Clip) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "layout/CLMFData.h"
 #include "platform/Controls.h"
@@ -24,16 +23,9 @@ class TLMControlData : public TCustomLMFormattedData {
   TCustomLMFormattedData* TopLevelFocusedLMData = nullptr;
   TLMTabNavigationType TabNavigation = lmtnTab;
 
-  // Paints the window's clip rectangle through an off-screen bitmap, in bands of the clip's
-  // width from top to bottom, with the same pixels as one paint of the whole rectangle; a
-  // failure while painting shows what was painted and "Error:" with the first message at the
-  // top-left corner.
+  // Paints the window's clip rectangle through an off-screen bitmap; a failure while
+  // painting shows what was painted and "Error:" with the message at the top-left corner.
   virtual void PaintBuffered();
-  // Rows of a band of PaintBuffered; 0 (the default) takes bands of about 256 KB of pixels.
-  // Tests set it to compare bands with one paint of the whole rectangle.
-  static int32_t PaintBandRows;
-  // The rows of a band for a clip rectangle of Width x Height pixels.
-  static int32_t BandRowsFor(int32_t Width, int32_t Height);
   // The XOR focus rectangle of the focused item; drawn twice it is gone.
   void DrawFocusedRect(TCanvas* Canvas);
   // Moves the focus to the next (Shift: previous) focusable item, or out of the viewer.
@@ -56,21 +48,7 @@ class TLMControlData : public TCustomLMFormattedData {
   // coordinates), drawn on Canvas whose (0, 0) shows Clip's top-left corner.
   virtual void PaintLayers(TCanvas& Canvas, const TRect& Clip);
 
-  // While PaintBuffered paints bands: True when the hyperlink draw item (R in LMData's
-  // coordinates) was painted in the band above, so that one crossing a band's edge is
-  // reported once; records it for the next band.
-  bool HyperlinkPaintedInLastBand(TCustomLMData* LMData, int32_t ItemNo, const TRect& R);
-
  private:
-  struct TPaintedLink {
-    TCustomLMData* LMData;
-    int32_t ItemNo;
-    TRect R;
-    bool operator==(const TPaintedLink&) const = default;
-  };
-  bool FPaintingBands = false;
-  std::vector<TPaintedLink> FLinksOfBand, FLinksOfLastBand;
-
   void ClearTopLevelFocus() {
     TopLevelFocusedItemNo = -1;
     TopLevelFocusedLMData = nullptr;

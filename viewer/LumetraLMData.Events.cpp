@@ -7,6 +7,7 @@
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMScopeExit.h"
 #include "styles/LMStyle.h"
+#include "viewer/LMCtrlData.Bands.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -206,7 +207,7 @@ void TLumetraLMData::DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, cons
     TLMControlData::DoDrawHyperlink(LMData, ItemNo, R);
     return;
   }
-  if (FOnDrawHyperlink && !HyperlinkPaintedInLastBand(LMData, ItemNo, R)) {
+  if (FOnDrawHyperlink && !HyperlinkPaintedInLastBand(this, LMData, ItemNo, R)) {
     const TRect copy = R;
     FOnDrawHyperlink(LMData, ItemNo, copy);
   }

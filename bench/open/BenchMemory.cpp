@@ -62,12 +62,13 @@ MemoryFigures TMemoryProbe::Finish() const {
 }
 
 std::string MemoryFiguresToLine(const MemoryFigures& f) {
-  char line[320];
+  char line[400];
   std::snprintf(line, sizeof(line),
                 "%s%" PRId64 " %d %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64
-                " %" PRId64 " %" PRId64 " %" PRId64 "\n",
+                " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
                 LineTag, f.Peak, f.PeakFromPhases ? 1 : 0, f.WorkingSet[0], f.WorkingSet[1],
-                f.WorkingSet[2], f.Heap[0], f.Heap[1], f.Heap[2], f.HeapPeak, f.Allocations);
+                f.WorkingSet[2], f.Heap[0], f.Heap[1], f.Heap[2], f.HeapPeak, f.Allocations,
+                f.Items, f.DrawItems);
   return line;
 }
 
@@ -78,11 +79,12 @@ bool MemoryFiguresFromText(const std::string& text, MemoryFigures& f) {
   const int read =
       std::sscanf(text.c_str() + at + std::char_traits<char>::length(LineTag),
                   "%" SCNd64 " %d %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64
-                  " %" SCNd64 " %" SCNd64 " %" SCNd64,
+                  " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64,
                   &f.Peak, &fromPhases, &f.WorkingSet[0], &f.WorkingSet[1], &f.WorkingSet[2],
-                  &f.Heap[0], &f.Heap[1], &f.Heap[2], &f.HeapPeak, &f.Allocations);
+                  &f.Heap[0], &f.Heap[1], &f.Heap[2], &f.HeapPeak, &f.Allocations, &f.Items,
+                  &f.DrawItems);
   f.PeakFromPhases = fromPhases != 0;
-  return read == 10;
+  return read == 12;
 }
 
 }  // namespace lectara::bench

@@ -20,6 +20,7 @@ struct MemoryFigures {
   int64_t Heap[OpenPhaseCount] = {0, 0, 0};        // C++ heap bytes above the base
   int64_t HeapPeak = 0;                            // C++ heap peak above the base
   int64_t Allocations = 0;                         // C++ allocations during the open
+  int64_t Items = 0, DrawItems = 0;                // of the opened document
 };
 
 // Takes the base when made and a sample at the end of each phase.

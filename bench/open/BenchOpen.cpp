@@ -12,6 +12,7 @@
 //     (load times of table documents; with --profile a profile of the small tables' loads)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
+//   bench_open.exe --memory [--out FOLDER]   (the memory table only)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,73 @@ struct SizeResult {
   double Total() const { return Ours.Load + Ours.Format + Ours.Paint; }
 };
 
+// The memory of one open per document: the working set (C++ heap) above the base at the end of
+// each phase and the peak, the allocations, and the C++ heap per item after loading and per
+// draw item made by formatting.
+void PrintMemoryTable(const MemoryFigures* tiny, const std::vector<SizeResult>& results) {
+  std::printf(
+      "\nMemory of one open above the working set before loading, MB: working set "
+      "(C++ heap) at the end of each phase; bytes of C++ heap per item (load) and per draw "
+      "item (format)\n");
+  std::printf("%-10s %16s %16s %16s %16s %11s %9s %7s %10s %7s\n", "size", "load", "format",
+              "paint", "peak", "allocations", "items", "B/item", "draw items", "B/draw");
+  const auto printMemory = [](const wchar_t* name, const MemoryFigures& m) {
+    char cells[OpenPhaseCount + 1][40];
+    for (int i = 0; i < OpenPhaseCount; ++i)
+      std::snprintf(cells[i], sizeof(cells[i]), "%.2f (%.2f)", Megabytes(m.WorkingSet[i]),
+                    Megabytes(m.Heap[i]));
+    std::snprintf(cells[OpenPhaseCount], sizeof(cells[OpenPhaseCount]), "%.2f (%.2f)",
+                  Megabytes(m.Peak), Megabytes(m.HeapPeak));
+    const auto per = [](int64_t bytes, int64_t count) {
+      return count > 0 ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0;
+    };
+    std::printf("%-10ls %16s %16s %16s %16s %11lld %9lld %7.1f %10lld %7.1f\n", name, cells[0],
+                cells[1], cells[2], cells[3], static_cast<long long>(m.Allocations),
+                static_cast<long long>(m.Items), per(m.Heap[0], m.Items),
+                static_cast<long long>(m.DrawItems), per(m.Heap[1] - m.Heap[0], m.DrawItems));
+  };
+  if (tiny) printMemory(L"tiny", *tiny);
+  for (const SizeResult& r : results)
+    if (r.HasMemory) printMemory(r.Name, r.Memory);
+}
+
+// Only the memory table, of the generated 1 MB and 10 MB documents and of the real text when
+// there is some: for working on memory without the timings.
+int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool linksAsFields) {
+  const GeneratedDocument tiny =
+      Generate(folder, L"open-tiny", GenerateSampler(Seed), linksAsFields);
+  std::vector<SizeResult> results;
+  const int64_t targets[] = {1'000'000, 10'000'000};
+  const wchar_t* names[] = {L"1 MB", L"10 MB"};
+  const wchar_t* files[] = {L"open-1mb", L"open-10mb"};
+  const wchar_t* realNames[] = {L"real 1 MB", L"real 10 MB"};
+  const wchar_t* realFiles[] = {L"real-1mb", L"real-10mb"};
+  for (size_t i = 0; i < 2; ++i) {
+    SizeResult& r = results.emplace_back();
+    r.Name = names[i];
+    r.Doc = Generate(folder, files[i], GenerateContent(targets[i] * 10 / 28, Seed), linksAsFields);
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    RealTextDocument real;
+    if (!MakeRealTextDocument(realText, targets[i], folder, realFiles[i], real)) break;
+    SizeResult& r = results.emplace_back();
+    r.Name = realNames[i];
+    r.Doc.LmfPath = real.LmfPath;
+    r.Doc.LmfBytes = real.LmfBytes;
+  }
+  for (SizeResult& r : results) r.HasMemory = MemoryOfChild(r.Doc.LmfPath, tiny.LmfPath, r.Memory);
+  MemoryFigures fixed;
+  const bool hasFixed = MemoryOfChild(tiny.LmfPath, tiny.LmfPath, fixed);
+  PrintMemoryTable(hasFixed ? &fixed : nullptr, results);
+  std::printf("\npeak memory / file size:");
+  for (const SizeResult& r : results)
+    if (r.Peak() >= 0)
+      std::printf("  %ls %.2f", r.Name,
+                  static_cast<double>(r.Peak()) / static_cast<double>(r.Doc.LmfBytes));
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -110,6 +178,7 @@ int wmain(int argc, wchar_t** argv) {
   bool tablesOnly = false;
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
+  bool memoryOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
@@ -118,6 +187,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (a == L"--rtf-tables") {
       rtfTablesOnly = true;
+      continue;
+    }
+    if (a == L"--memory") {
+      memoryOnly = true;
       continue;
     }
     if (a == L"--rtf") {
@@ -165,6 +238,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   const bool linksAsFields = RichEditKeepsFieldResults();
+  if (memoryOnly) return RunMemoryOnly(folder, realText, linksAsFields);
   if (!linksAsFields)
     std::printf(
         "The rich-edit control drops the text of hyperlink fields: its RTF has the links "
@@ -294,24 +368,7 @@ int wmain(int argc, wchar_t** argv) {
   // surfaces of the client area).
   MemoryFigures fixed;
   const bool hasFixed = MemoryOfChild(tiny.LmfPath, tiny.LmfPath, fixed);
-  std::printf(
-      "\nMemory of one open above the working set before loading, MB: working set "
-      "(C++ heap) at the end of each phase\n");
-  std::printf("%-10s %18s %18s %18s %18s %12s\n", "size", "load", "format", "paint", "peak",
-              "allocations");
-  const auto printMemory = [](const wchar_t* name, const MemoryFigures& m) {
-    char cells[OpenPhaseCount + 1][40];
-    for (int i = 0; i < OpenPhaseCount; ++i)
-      std::snprintf(cells[i], sizeof(cells[i]), "%.2f (%.2f)", Megabytes(m.WorkingSet[i]),
-                    Megabytes(m.Heap[i]));
-    std::snprintf(cells[OpenPhaseCount], sizeof(cells[OpenPhaseCount]), "%.2f (%.2f)",
-                  Megabytes(m.Peak), Megabytes(m.HeapPeak));
-    std::printf("%-10ls %18s %18s %18s %18s %12lld\n", name, cells[0], cells[1], cells[2], cells[3],
-                static_cast<long long>(m.Allocations));
-  };
-  if (hasFixed) printMemory(L"tiny", fixed);
-  for (const SizeResult& r : results)
-    if (r.HasMemory) printMemory(r.Name, r.Memory);
+  PrintMemoryTable(hasFixed ? &fixed : nullptr, results);
   const SizeResult& small = results[0];
   const SizeResult& large = results[1];
   const SizeResult& huge = results[2];

@@ -97,6 +97,8 @@ void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target
   viewer->PaintTo_(target.DC(), 0, 0);
   best.Paint = std::min(best.Paint, paint.Seconds());
   if (afterPhase) afterPhase(OpenPhase::Painted);
+  best.Items = viewer->LMData->GetItemCount();
+  best.DrawItems = viewer->LMData->DrawItems ? viewer->LMData->DrawItems->Count() : 0;
   if (hash) {
     best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
     TakeMeasuring(*viewer, best);
@@ -148,7 +150,10 @@ int ChildRun(const std::wstring& file, const std::wstring& tiny) {
   TimeOneOpen(host, tiny, target, ignored, false);
   TMemoryProbe probe;
   TimeOneOpen(host, file, target, ignored, false, [&](OpenPhase phase) { probe.After(phase); });
-  std::fputs(MemoryFiguresToLine(probe.Finish()).c_str(), stdout);
+  MemoryFigures figures = probe.Finish();
+  figures.Items = ignored.Items;
+  figures.DrawItems = ignored.DrawItems;
+  std::fputs(MemoryFiguresToLine(figures).c_str(), stdout);
   return 0;
 }
 

@@ -24,7 +24,8 @@ struct OpenTimes {
   bool MeasureReformats = false;
   double Resize = 1e300, Reformat = 1e300;
   uint64_t DumpHash = 0;
-  int32_t DrawItems = 0;
+  // Of the last open.
+  int32_t Items = 0, DrawItems = 0;
   // The text measuring of the hashed open.
   bool HasMeasuring = false;
   uint64_t Analyses = 0, Checks = 0, Stretches = 0;

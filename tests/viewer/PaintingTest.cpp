@@ -15,6 +15,7 @@
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Picture.h"
 #include "layout/DrawItemTestHelpers.h"
+#include "viewer/LMCtrlData.Bands.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -87,8 +88,8 @@ std::string Difference(const std::vector<COLORREF>& a, const std::vector<COLORRE
 
 // Restores the band height of buffered painting.
 struct TBandRows {
-  explicit TBandRows(int32_t rows) { TLMControlData::PaintBandRows = rows; }
-  ~TBandRows() { TLMControlData::PaintBandRows = 0; }
+  explicit TBandRows(int32_t rows) { PaintBandRows = rows; }
+  ~TBandRows() { PaintBandRows = 0; }
 };
 
 int CountColour(const std::vector<COLORREF>& pixels, int width, int rows, COLORREF c) {
