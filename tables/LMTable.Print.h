@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "printing/PtLMData.h"
@@ -154,5 +155,28 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   void RemoveFootnotesOfRows(TLMFootnoteRefList*& List, int32_t N);
   void DecHeightByFootnotesOfRows(int32_t& Height, bool& ThisPageHasFootnotes, int32_t N);
 };
+
+// ---- Saving a printed page part as LMF (LMTable.Print.LMF.cpp) ----
+
+// Restricts Info to the rows of Part (heading rows first when the part shows them); false when
+// Part is no page part of Table.
+bool SetupPagePartSave(const TLMTableItemInfo& Table, TLMMultiDrawItemPart* Part,
+                       TLMTableStreamSaveInfo& Info);
+// The "colwidths" value of the part Info saves: the print layout's horizontal resolution, the
+// printed table width and each printed column width (device pixels); empty without a part.
+std::wstring PagePartColWidths(const TLMTableStreamSaveInfo& Info);
+// The heading rows a body written with Info holds before its rectangle's rows.
+int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSaveInfo& Info);
+// The page and printable copy saved for the cell whose main slot is (MRow, MCol), written in
+// row R of a page part: the part's top cut line in its first row, else page 1.
+void SelectPrintedCellPage(TLMTableStreamSaveInfo& Info, int32_t R, int32_t MRow, int32_t MCol,
+                           bool Heading);
+// What a cell's "Data" holds while Info is written: the whole cell document (no page part, or a
+// copy that was never paginated), one page of its printable copy, or nothing (its content ended
+// on an earlier page; it reads back as an empty cell).
+enum class TLMCellPageSave : uint8_t { Whole, Page, Nothing };
+TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info);
+// The sub-document block of that page of the printable copy.
+void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info);
 
 }  // namespace lectara
