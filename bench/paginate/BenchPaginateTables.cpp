@@ -12,51 +12,17 @@
 #include "platform/Printers.h"
 #include "plugin/Lectara.Startup.h"
 #include "printing/PtblLM.h"
-#include "styles/LMWinGrIn.h"
 #include "tables/LMTable.h"
+#include "tests/printing/PrinterStandIn.h"
 #include "viewer/Lumetra.h"
 
 using namespace lectara;
 using namespace lectara::bench;
+using lectara::jobtest::PageHeight;
+using lectara::jobtest::PageWidth;
+using lectara::jobtest::TTestPrinterGI;
 
 namespace {
-
-constexpr int32_t Dpi = 600, Phys = 118, PaperWidth = 4961, PaperHeight = 7016;
-constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 2 * Phys;
-
-// A memory context that answers as the A4 printer.
-class TBenchPrinterGI : public TLMWinGraphicInterface {
- public:
-  TCanvas* CreatePrinterCanvas() override {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    FPrinterDC = dc;
-    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
-    canvas->GetFont().SetPixelsPerInch(Dpi);
-    return canvas;
-  }
-  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
-    if (Canvas.GetHandle() == FPrinterDC && FPrinterDC) switch (Index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-          return Dpi;
-        case PHYSICALOFFSETX:
-        case PHYSICALOFFSETY:
-          return Phys;
-        case PHYSICALWIDTH:
-          return PaperWidth;
-        case PHYSICALHEIGHT:
-          return PaperHeight;
-        case HORZRES:
-          return PageWidth;
-        case VERTRES:
-          return PageHeight;
-      }
-    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
-  }
-
- private:
-  HDC FPrinterDC = nullptr;
-};
 
 struct TFigures {
   double Seconds = 0;
@@ -67,7 +33,7 @@ struct TFigures {
 TFigures RunOnce(int32_t Rows, bool AsTable) {
   TLumetra source(nullptr);
   auto* style = new TLMStyle(&source);
-  style->SetGraphicInterface(std::make_unique<TBenchPrinterGI>());
+  style->SetGraphicInterface(std::make_unique<TTestPrinterGI>());
   source.SetStyle(style);
   TCustomLMData& doc = *source.LMData;
   const auto text = [](int32_t r, int32_t c) {
