@@ -165,6 +165,14 @@ int32_t TLMTableItemInfo::ScaleYForPrinting(int32_t Value) const {
 void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t Width,
                                          TCanvas* Canvas) {
   const TCurSadScope scope(*this, &PrintInfo.sad);
+  // The copies share one font metrics cache for this layout; it goes with the canvas.
+  for (auto& D : PrintInfo.Cells)
+    if (D) D->SharedFontCache = &PrintInfo.CellFontCache;
+  const TLMScopeExit unshare([&] {
+    for (auto& D : PrintInfo.Cells)
+      if (D) D->SharedFontCache = nullptr;
+    PrintInfo.CellFontCache.reset();
+  });
   TLMTableItemFormattingInfo& F = PrintInfo.Fmt;
   ComputeColWidths(Width, F, Canvas, true);
   const int32_t rows = GetRowCount(), cols = GetColCount();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/LMFontCache.h"
 #include "printing/PtLMData.h"
 #include "tables/LMTable.h"
 
@@ -51,6 +52,12 @@ class TCellPtblLMData : public TRectPtblLMData {
   // The height of the content page PageNo shows (the whole document before pagination).
   int32_t ShownContentHeight(int32_t PageNo);
   bool HasPages() const { return Pages && Pages->Count() > 0; }
+
+  // While the table lays its copies out, they share one font metrics cache (the table's):
+  // the metrics of a style are taken once for the table, not once per cell.
+  std::unique_ptr<TLMFontInfoCache>* SharedFontCache = nullptr;
+  void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
+  TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
 };
 
 // One page part of a table: the rows it shows and where each starts, in the coordinates of the
@@ -99,6 +106,8 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   TLMTableItemFormattingInfo Fmt;
   // Row-major, one slot per grid slot: the printable copy of the cell whose main slot it is.
   std::vector<std::unique_ptr<TCellPtblLMData>> Cells;
+  // The font metrics cache the copies share while the table lays them out; empty otherwise.
+  std::unique_ptr<TLMFontInfoCache> CellFontCache;
 
   TCellPtblLMData* CellDoc(int32_t Row, int32_t Col) const;
   // The part with that index, nullptr for an index outside the list or the placeholder.
