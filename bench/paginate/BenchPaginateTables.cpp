@@ -2,12 +2,15 @@
 // stand-in paginates a table of 10,000 cells (2,500 rows of 4 cells, each split over pages
 // between rows), the same table at half the rows, and the same text as plain paragraphs.
 // Prints the best times and the two ratios the targets name.
-//   bench_paginate_tables.exe [--runs N]
+//   bench_paginate_tables.exe [--runs N] [--profile [--symbols NM.txt]]
+// --profile samples one pagination of the 2,500-row table instead (NM.txt: `nm -C` of the
+// program, for function names).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "platform/Printers.h"
 #include "plugin/Lectara.Startup.h"
@@ -29,8 +32,9 @@ struct TFigures {
   int32_t Pages = 0;
 };
 
-// Rows of 4 cells as a table, or the same texts as paragraphs.
-TFigures RunOnce(int32_t Rows, bool AsTable) {
+// Rows of 4 cells as a table, or the same texts as paragraphs. Profile: a sampler watches the
+// pagination.
+TFigures RunOnce(int32_t Rows, bool AsTable, const std::wstring* Profile = nullptr) {
   TLumetra source(nullptr);
   auto* style = new TLMStyle(&source);
   style->SetGraphicInterface(std::make_unique<TTestPrinterGI>());
@@ -58,7 +62,10 @@ TFigures RunOnce(int32_t Rows, bool AsTable) {
   job.FMargins->SetAll(20);
   TFigures f;
   TBenchTimer timer;
-  f.Pages = job.PaginateJob();
+  if (Profile)
+    ProfileOpen([&] { f.Pages = job.PaginateJob(); }, *Profile);
+  else
+    f.Pages = job.PaginateJob();
   f.Seconds = timer.Seconds();
   return f;
 }
@@ -76,8 +83,15 @@ TFigures Best(int32_t Rows, bool AsTable, int32_t Runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::wstring(argv[i]) == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+  bool profile = false;
+  std::wstring symbols;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring a = argv[i];
+    if (a == L"--profile") profile = true;
+    if (i + 1 >= argc) continue;
+    if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--symbols") symbols = argv[i + 1];
+  }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
@@ -90,6 +104,11 @@ int wmain(int argc, wchar_t** argv) {
   });
   printer.SetDevice(std::make_unique<TRecordingPrinterDevice>(PageWidth, PageHeight));
   TPrinter* old = SetPrinter(&printer);
+  if (profile) {
+    RunOnce(2500, true, &symbols);
+    SetPrinter(old);
+    return 0;
+  }
   const TFigures table = Best(2500, true, runs);
   const TFigures half = Best(1250, true, runs);
   const TFigures text = Best(2500, false, runs);
