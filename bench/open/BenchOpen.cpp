@@ -8,8 +8,9 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
-//   bench_open.exe --tables [--runs N] [--out FOLDER] [--profile [--symbols NM-LISTING]]
-//     (load times of table documents; with --profile a profile of the small tables' loads)
+//   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
+//     (load times of table documents, then their opens in a viewer unless --load-only; with
+//     --profile a profile of the small tables' loads instead)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
@@ -108,12 +109,17 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring realText;
   bool profileOnly = false;
   bool tablesOnly = false;
+  bool loadOnly = false;
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
       tablesOnly = true;
+      continue;
+    }
+    if (a == L"--load-only") {
+      loadOnly = true;
       continue;
     }
     if (a == L"--rtf-tables") {
@@ -150,7 +156,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (tablesOnly) {
-    RunTableLoads(folder, runs, profileOnly, symbols);
+    RunTableLoads(folder, runs, profileOnly, loadOnly, symbols);
     return 0;
   }
   if (rtfTablesOnly) {
