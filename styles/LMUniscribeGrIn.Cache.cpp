@@ -471,6 +471,19 @@ void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
       return false;
     return true;
   };
+  if (fallback) {
+    // Pairs of missing characters seen side by side with their own widths, on glyphs of their
+    // own, need no analysis of their own: text in a fallback font is cut into a word per
+    // character or two, and its pairs are too many to analyse one by one.
+    const std::vector<UINT>& order = Kept.Order();
+    for (int i = 1; i < n; ++i)
+      if (order[i - 1] != order[i] && FallbackScriptOf(text[i - 1]) != 0 &&
+          FallbackScriptOf(text[i]) != 0 && FFacts.IsMissing(facts, DC, text[i - 1]) &&
+          FFacts.IsMissing(facts, DC, text[i]) &&
+          FFacts.WidthAlone(facts, DC, text[i - 1]) == widths[i - 1] &&
+          FFacts.WidthAlone(facts, DC, text[i]) == widths[i])
+        FFacts.NoteCleanPair(facts, text[i - 1], text[i]);
+  }
   int pos = 0;
   while (pos < n) {
     const int end = PieceEnd(text.data(), pos, n);

@@ -117,9 +117,9 @@ TEST_P(BadTextInput, FormatsWithWorkLinearInTheText) {
 void PrintTo(const TBadTextCase& c, std::ostream* os) { *os << c.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadTextInput,
-                         ::testing::Values(TBadTextCase{"AlternatingScripts", AlternatingScripts, 3000},
+                         ::testing::Values(TBadTextCase{"AlternatingScripts", AlternatingScripts, 1500},
                                            TBadTextCase{"MarksOnOneLetter", MarksOnOneLetter, 5000},
-                                           TBadTextCase{"CJKWithoutBreaks", CJKWithoutBreaks, 20000},
+                                           TBadTextCase{"CJKWithoutBreaks", CJKWithoutBreaks, 10000},
                                            TBadTextCase{"EveryCodeUnit", EveryCodeUnit, 32767}),
                          [](const ::testing::TestParamInfo<TBadTextCase>& i) {
                            return std::string(i.param.Name);

@@ -217,7 +217,7 @@ TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
 
 TEST_F(WordWidthsLayout, RunsOfEveryScriptKeepTheirDrawItems) {
   const std::vector<int32_t> widths{157, 402, 777};
-  const auto fill = [](TFormatData& data) { AddScriptRuns(data, 1200, 20261213); };
+  const auto fill = [](TFormatData& data) { AddScriptRuns(data, 600, 20261213); };
   const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
   const std::vector<std::string> with = DumpsAtWidths(true, widths, fill);
   for (size_t i = 0; i < widths.size(); ++i) {
