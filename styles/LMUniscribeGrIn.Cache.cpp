@@ -4,8 +4,14 @@
 // A part has the widths it has inside the whole when nothing shapes across its cuts: no
 // character of the text needs complex shaping, the font has every glyph (no fallback font
 // for a run), no glyph spans a cut, and the characters on each side of a cut, analysed in
-// pairs, neither kern nor join. A part also starts with a letter or digit, so that its runs
-// of script are those of the whole.
+// pairs, neither kern nor join. A part of the last analysis also starts with a letter or
+// digit, so that its runs of script are those of the whole.
+//
+// Fallback is followed for the scripts that need no complex shaping (Greek, Cyrillic, Han,
+// kana): the analysis draws a run of script that the font lacks in the font it takes
+// for that script and this font, so a text whose fallback scripts are each wholly missing or
+// wholly present has the widths of its words as they were learnt, the pair test at each cut
+// telling where a neighbour's run of script took a character into another font.
 #include "styles/LMUniscribeGrIn.Cache.h"
 
 #include <algorithm>
@@ -13,9 +19,23 @@
 #include <cstring>
 
 #include "foundation/LMProfile.h"
+#include "foundation/LMUni.LineBreak.h"
 #include "foundation/LMUni.h"
 
 namespace lectara {
+
+uint8_t FallbackScriptOf(wchar_t C) {
+  if (C < 0x0370) return 0;
+  if (C <= 0x03FF || (C >= 0x1F00 && C <= 0x1FFF)) return fsGreek;
+  if (C >= 0x0400 && C <= 0x052F) return fsCyrillic;
+  if (C >= 0x3000 && C <= 0x303F) return fsCJKSymbol;
+  if (C >= 0x3040 && C <= 0x309F) return fsHiragana;
+  if (C >= 0x30A0 && C <= 0x30FF) return fsKatakana;
+  if ((C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xF900 && C <= 0xFAFF))
+    return fsHan;
+  if (C >= 0xFF01 && C <= 0xFFEF) return fsCJKSymbol;
+  return 0;
+}
 
 namespace {
 
@@ -64,7 +84,7 @@ bool TLMFontKey::operator==(const TLMFontKey& Other) const {
 
 size_t TLMFontFacts::Entries() const {
   size_t n = 0;
-  for (const TFacts& f : FFonts) n += f.Alone.size() + f.Pairs.size();
+  for (const TFacts& f : FFonts) n += f.Alone.size() + f.Pairs.size() + f.Missing.size();
   return n;
 }
 
@@ -74,6 +94,7 @@ void TLMFontFacts::MakeRoom(TFacts& F) {
   if (Entries() >= kMaxFacts) {
     F.Alone.clear();
     F.Pairs.clear();
+    F.Missing.clear();
   }
 }
 
@@ -119,6 +140,69 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
   return clean;
 }
 
+void TLMFontFacts::NoteCleanPair(TFacts& F, wchar_t A, wchar_t B) {
+  const uint32_t pairKey = (uint32_t{A} << 16) | B;
+  if (F.Pairs.count(pairKey)) return;
+  MakeRoom(F);
+  F.Pairs.emplace(pairKey, true);
+}
+
+bool TLMFontFacts::IsMissing(TFacts& F, HDC DC, wchar_t C) {
+  const auto found = F.Missing.find(C);
+  if (found != F.Missing.end()) return found->second;
+  WORD glyph = 0;
+  const bool missing =
+      ::GetGlyphIndicesW(DC, &C, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR ||
+      glyph == 0xFFFF;
+  MakeRoom(F);
+  F.Missing.emplace(C, missing);
+  return missing;
+}
+
+int TLMFontFacts::FallbackMask(TFacts& F, HDC DC, const wchar_t* Text, int Length,
+                               const WORD* Glyphs) {
+  int present = 0;
+  int missing = 0;
+  // Characters of no fallback script were found in the font when their words were learnt.
+  const auto isMissing = [&](int i, uint8_t script) {
+    return Glyphs ? Glyphs[i] == 0xFFFF : script != 0 && IsMissing(F, DC, Text[i]);
+  };
+  // Of the last character but a space; at the start, of the first that is not a symbol: a
+  // symbol there goes with the text after it.
+  bool lastMissing = false;
+  for (int i = 0; i < Length; ++i) {
+    const uint8_t script = FallbackScriptOf(Text[i]);
+    if (Text[i] == L' ' || script == fsCJKSymbol) continue;
+    lastMissing = isMissing(i, script);
+    break;
+  }
+  for (int i = 0; i < Length; ++i) {
+    const uint8_t script = FallbackScriptOf(Text[i]);
+    const bool miss = isMissing(i, script);
+    if (Glyphs && script != 0 && !IsSurrogate(Text[i])) {
+      MakeRoom(F);
+      F.Missing.emplace(Text[i], miss);
+    }
+    if (Text[i] == L' ' && !miss) continue;
+    if (!miss) {
+      if (script != fsCJKSymbol) present |= script;
+    } else if (script == 0 || (script == fsCJKSymbol && !lastMissing)) {
+      return -1;
+    } else {
+      missing |= script;
+    }
+    lastMissing = miss;
+  }
+  if ((present & missing) != 0) return -1;
+  if (missing != 0)
+    for (int i = 0; i < Length; ++i)
+      if (::IsCharAlphaNumericW(Text[i]) &&
+          (Glyphs ? Glyphs[i] != 0xFFFF
+                  : FallbackScriptOf(Text[i]) == 0 || !IsMissing(F, DC, Text[i])))
+        return missing | fsInFont;
+  return missing;
+}
+
 bool TLMFontFacts::CleanCut(TFacts& F, HDC DC, const wchar_t* Text, const int32_t* Widths,
                             int Length, int Pos) {
   const wchar_t before = Text[Pos - 1];
@@ -155,6 +239,7 @@ void TLMAnalysisCache::Clear() {
   FPtr = nullptr;
   FWidths.clear();
   FOrder.clear();
+  FFallback = 0;
 }
 
 void TLMAnalysisCache::Store(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
@@ -169,8 +254,8 @@ void TLMAnalysisCache::Store(const TKey& Key, HDC DC, const wchar_t* Str, int Le
   std::vector<WORD> glyphs(n);
   if (::GetGlyphIndicesW(DC, Str, Length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
     return;
-  for (WORD g : glyphs)
-    if (g == 0xFFFF) return;
+  FFallback = FFacts.FallbackMask(FFacts.Get(Key.Font), DC, Str, Length, glyphs.data());
+  if (FFallback < 0) return;
   FWidths.assign(n, 0);
   FOrder.assign(n, 0);
   if (ScriptStringGetLogicalWidths(Analysis, FWidths.data()) != S_OK ||
@@ -215,13 +300,22 @@ bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Len
     return true;
   }
   if (!::IsCharAlphaNumericW(Str[0])) return false;
+  // A digit or sign at the start of a part may have joined a fallback run before it.
+  if (FFallback != 0 && !::IsCharAlphaW(Str[0])) return false;
   TLMFontFacts::TFacts& facts = FFacts.Get(Key.Font);
+  // A part that needs fewer fallback fonts than the whole may be lower.
+  int32_t height = FHeight;
+  if (FFallback != 0) {
+    const int part = FFacts.FallbackMask(facts, DC, Str, Length, nullptr);
+    if (part != FFallback) height = part < 0 ? -1 : facts.Heights[static_cast<size_t>(part)];
+    if (height < 0) return false;
+  }
   if (offset > 0 && !CleanCut(facts, DC, static_cast<int>(offset))) return false;
   if (end < n && !CleanCut(facts, DC, static_cast<int>(end))) return false;
   int64_t sum = 0;
   for (size_t i = offset; i < end; ++i) sum += FWidths[i];
   Widths = FWidths.data() + offset;
-  Size = TSize{static_cast<int32_t>(sum), FHeight};
+  Size = TSize{static_cast<int32_t>(sum), height};
   ++FHits;
   profile::Count(profile::pcAnalysisReused);
   return true;
@@ -236,16 +330,37 @@ namespace {
 // controls, and the tab, which the formatting places itself.
 bool Keepable(wchar_t C) { return C >= 0x20 && C != 0x7F && !IsInvisibleOnAnyWindows(C); }
 
+// Written without spaces: words end at the line-break opportunities between such characters.
+bool WrittenWithoutSpaces(wchar_t C) {
+  const uint8_t script = FallbackScriptOf(C);
+  return script == fsHan || script == fsHiragana || script == fsKatakana || script == fsCJKSymbol;
+}
+
 // The end of the piece of Text[0, Length) that starts at Pos: a space alone, or a word up to
-// the next space.
+// the next space or the next break opportunity inside text written without spaces.
 int PieceEnd(const wchar_t* Text, int Pos, int Length) {
   int end = Pos + 1;
-  if (Text[Pos] != L' ')
-    while (end < Length && Text[end] != L' ') ++end;
+  if (Text[Pos] == L' ') return end;
+  for (; end < Length && Text[end] != L' '; ++end)
+    if (WrittenWithoutSpaces(Text[end - 1]) && WrittenWithoutSpaces(Text[end]) &&
+        GetLineBreakAction(GetLineBreakClass(Text[end - 1]), GetLineBreakClass(Text[end])) ==
+            lmlbDirect)
+      break;
   return end;
 }
 
 }  // namespace
+
+// In text that falls back, a word may start with a letter, or with a symbol the font lacks,
+// which goes with the missing text around it (TLMFontFacts::FallbackMask); a digit or sign
+// the font has may join a run of script before it and be drawn in that run's font. Elsewhere
+// every run is drawn in the font itself.
+bool TLMWordWidthCache::StartsFallbackWord(TLMFontFacts::TFacts& F, HDC DC,
+                                           std::wstring_view Piece) {
+  const wchar_t c = Piece[0];
+  if (c == L' ' || ::IsCharAlphaW(c)) return true;
+  return FallbackScriptOf(c) == fsCJKSymbol && FFacts.IsMissing(F, DC, c);
+}
 
 uint64_t TLMWordWidthCache::EntryBytes(size_t Length) {
   // The map node with its key and value, the list node, and the characters and widths
@@ -310,19 +425,22 @@ bool TLMWordWidthCache::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* St
                                 std::vector<int32_t>& Widths, int32_t& Height) {
   if (!Str || Length <= 0) return false;
   TLMFontFacts::TFacts& facts = FFacts.Get(Key);
-  if (facts.Height < 0) return ++FStats.Misses, false;
+  const int fallback = FFacts.FallbackMask(facts, DC, Str, Length, nullptr);
+  if (fallback < 0 || facts.Heights[static_cast<size_t>(fallback)] < 0)
+    return ++FStats.Misses, false;
   Widths.clear();
   int pos = 0;
   while (pos < Length) {
     const int end = PieceEnd(Str, pos, Length);
     const std::wstring_view piece(Str + pos, static_cast<size_t>(end - pos));
+    if (fallback != 0 && !StartsFallbackWord(facts, DC, piece)) return ++FStats.Misses, false;
     const int32_t* w = Find(facts, DC, piece, end == Length);
     if (!w || (pos > 0 && !FFacts.CleanPair(facts, DC, Str[pos - 1], Str[pos])))
       return ++FStats.Misses, false;
     Widths.insert(Widths.end(), w, w + piece.size());
     pos = end;
   }
-  Height = facts.Height;
+  Height = facts.Heights[static_cast<size_t>(fallback)];
   ++FStats.Hits;
   return true;
 }
@@ -330,12 +448,18 @@ bool TLMWordWidthCache::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* St
 void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
   if (!Kept.Valid()) return;
   TLMFontFacts::TFacts& facts = FFacts.Get(Kept.Key().Font);
-  // Heights must agree, as the widths do, for a text measured from words.
-  if (facts.Height < 0) facts.Height = Kept.Height();
-  if (facts.Height != Kept.Height()) return;
+  // Heights must agree, as the widths do, for a text measured from words: fallback scripts
+  // whose analyses disagree are never measured from words.
+  int32_t& height = facts.Heights[static_cast<size_t>(Kept.Fallback())];
+  if (height == -1) height = Kept.Height();
+  if (height != Kept.Height()) {
+    if (Kept.Fallback() != 0) height = -2;
+    return;
+  }
   const std::wstring& text = Kept.Text();
   const int32_t* widths = Kept.Widths().data();
   const int n = static_cast<int>(text.size());
+  const bool fallback = Kept.Fallback() != 0;
   auto cleanEdge = [&](int a, int b) {
     // The outer characters have their own widths and none kerns or joins its neighbour
     // inside the word: what a cut beside the word needs of the word's side.
@@ -347,6 +471,19 @@ void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
       return false;
     return true;
   };
+  if (fallback) {
+    // Pairs of missing characters seen side by side with their own widths, on glyphs of their
+    // own, need no analysis of their own: text in a fallback font is cut into a word per
+    // character or two, and its pairs are too many to analyse one by one.
+    const std::vector<UINT>& order = Kept.Order();
+    for (int i = 1; i < n; ++i)
+      if (order[i - 1] != order[i] && FallbackScriptOf(text[i - 1]) != 0 &&
+          FallbackScriptOf(text[i]) != 0 && FFacts.IsMissing(facts, DC, text[i - 1]) &&
+          FFacts.IsMissing(facts, DC, text[i]) &&
+          FFacts.WidthAlone(facts, DC, text[i - 1]) == widths[i - 1] &&
+          FFacts.WidthAlone(facts, DC, text[i]) == widths[i])
+        FFacts.NoteCleanPair(facts, text[i - 1], text[i]);
+  }
   int pos = 0;
   while (pos < n) {
     const int end = PieceEnd(text.data(), pos, n);
@@ -354,7 +491,7 @@ void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
     const int a = pos;
     pos = end;
     if (piece.size() > kMaxWordLength) continue;
-    if (piece[0] != L' ' && !::IsCharAlphaNumericW(piece[0])) continue;
+    if (fallback && !StartsFallbackWord(facts, DC, piece)) continue;
     if (!std::all_of(piece.begin(), piece.end(), Keepable)) continue;
     const auto found = FWords.find(TWordView{facts.Id, piece});
     if (found != FWords.end()) {

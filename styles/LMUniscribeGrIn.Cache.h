@@ -5,6 +5,7 @@
 // and paints: nothing here is locked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -28,24 +29,59 @@ struct TLMFontKey {
   bool operator==(const TLMFontKey& Other) const;
 };
 
+// Scripts whose text the analysis draws in a fallback font when the font lacks their glyphs,
+// and which need no complex shaping: a text of them is measured from the widths of its words
+// when, for each of these scripts, the font has all of the text's characters of it or none
+// (so that every run of script falls back as a whole, to the font the analysis takes for that
+// script and this font, whatever else the text holds). Bits of a mask.
+enum TLMFallbackScript : uint8_t {
+  fsGreek = 1,
+  fsCyrillic = 2,
+  fsHan = 4,
+  fsHiragana = 8,
+  fsKatakana = 16,
+  fsCJKSymbol = 32,  // punctuation and full-width forms: missing, only after missing text
+  // With fallback: letters or digits in the font itself, which its own runs draw (an
+  // analysis is as high as its highest run's font).
+  fsInFont = 64,
+};
+constexpr int FallbackMaskCount = 128;
+// The fallback script of C; 0 for all other characters.
+uint8_t FallbackScriptOf(wchar_t C);
+
 // Facts per font, found with short analyses: the width of a character analysed alone, and
 // whether two characters analysed together stay two glyphs of those widths (no kerning, no
-// ligature between them). Fonts are forgotten least recently used first, within a bound on
-// the facts kept.
+// ligature between them), and whether the font has a character's glyph. Fonts are forgotten
+// least recently used first, within a bound on the facts kept.
 class TLMFontFacts {
  public:
   struct TFacts {
     TLMFontKey Key;
-    uint32_t Id = 0;      // never reused, so that words of a forgotten font are never found
-    int32_t Height = -1;  // the height an analysis gives in this font; -1: not known yet
+    uint32_t Id = 0;  // never reused, so that words of a forgotten font are never found
+    // The height an analysis gives in this font, by the mask of the fallback scripts the text
+    // needs (the fallback fonts may be higher); -1: not known yet; -2: analyses disagreed.
+    std::array<int32_t, FallbackMaskCount> Heights = UnknownHeights();
     std::unordered_map<wchar_t, int32_t> Alone;  // -1: the analysis failed
     std::unordered_map<uint32_t, bool> Pairs;
+    std::unordered_map<wchar_t, bool> Missing;  // of fallback scripts' characters only
   };
 
   // The facts of Key's font, made the most recently used; valid until the next call of Get.
   TFacts& Get(const TLMFontKey& Key);
   int32_t WidthAlone(TFacts& F, HDC DC, wchar_t C);
   bool CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B);
+  // Notes a pair seen clean inside an analysed text, so that it needs no analysis of its own:
+  // both characters have there the widths they have alone, on glyphs of their own.
+  void NoteCleanPair(TFacts& F, wchar_t A, wchar_t B);
+  // Whether the font lacks C's glyph, for characters of the fallback scripts.
+  bool IsMissing(TFacts& F, HDC DC, wchar_t C);
+  // The mask of the fallback scripts Text[0, Length) needs in F's font, or -1 when its fallback
+  // is not one the caches follow: a missing character of no fallback script, a fallback script
+  // of which the font has some of the text's characters and lacks others, or a missing symbol
+  // that goes with characters the font has (spaces apart). Glyphs: the text's glyph indices in the font (0xFFFF
+  // where it has none), or nullptr to ask the facts.
+  int FallbackMask(TFacts& F, HDC DC, const wchar_t* Text, int Length, const WORD* Glyphs);
+
   // A cut before Text[Pos] (0 < Pos < Length) of a text analysed with the logical widths
   // Widths leaves both sides with the widths they have in the whole, as far as the pair test
   // can tell (the glyph order is the caller's to check).
@@ -55,6 +91,11 @@ class TLMFontFacts {
   uint64_t Checks() const { return FChecks; }
 
  private:
+  static std::array<int32_t, FallbackMaskCount> UnknownHeights() {
+    std::array<int32_t, FallbackMaskCount> h{};
+    h.fill(-1);
+    return h;
+  }
   size_t Entries() const;
   // Keeps the facts within their bound before one more is added to F.
   void MakeRoom(TFacts& F);
@@ -83,7 +124,8 @@ class TLMAnalysisCache {
   bool Find(const TKey& Key, HDC DC, const wchar_t* Str, int Length, const int32_t*& Widths,
             TSize& Size);
   // Keeps Analysis (of Str[0, Length) on DC, without clipping or given advances) when no
-  // character needs complex shaping and the font has a glyph for each; else keeps nothing.
+  // character needs complex shaping and the font has a glyph for each or falls back in a way
+  // the caches follow (TLMFontFacts::FallbackMask); else keeps nothing.
   void Store(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
              SCRIPT_STRING_ANALYSIS Analysis);
   void Clear();
@@ -97,6 +139,8 @@ class TLMAnalysisCache {
   const std::vector<int32_t>& Widths() const { return FWidths; }
   const std::vector<UINT>& Order() const { return FOrder; }
   int32_t Height() const { return FHeight; }
+  // The fallback scripts the kept text needs (TLMFontFacts::FallbackMask).
+  int Fallback() const { return FFallback; }
   // A cut before the kept text's character Pos (0 < Pos < length) leaves both sides with
   // the widths they have in the whole.
   bool CleanCut(TLMFontFacts::TFacts& F, HDC DC, int Pos);
@@ -111,16 +155,21 @@ class TLMAnalysisCache {
   std::vector<UINT> FOrder;  // glyph of each character
   int32_t FHeight = 0;
   int32_t FWidth = 0;
+  int FFallback = 0;
   uint64_t FHits = 0;
 };
 
 // The advances of words per font, learnt from analyses. A measured text is cut at spaces into
-// words and spaces; when each piece is known and every cut between pieces passes the pair
+// words and spaces, and text of the scripts written without spaces (Han, kana) also at its
+// line-break opportunities; when each piece is known and every cut between pieces passes the pair
 // test, the text's widths are the pieces' widths side by side, as its own analysis would give.
 // A word is learnt only where the analysis it comes from proves its widths its own: the text
-// needs no complex shaping and has every glyph in the font, the cuts around the word are clean,
-// and the word starts with a letter or digit, so that its runs of script are those of any text
-// it stands in. The last piece of a text may also be the start of a known word, cut cleanly.
+// needs no complex shaping and has every glyph in the font, and the cuts around the word are
+// clean. The last piece of a text may also be the start of a known word, cut cleanly.
+// Text that falls back (TLMFontFacts::FallbackMask) is measured from words only when each
+// word starts with a letter or a missing symbol (a digit or sign may join the run of script
+// before it and be drawn in its fallback font), and with the height analyses gave for the same
+// fallback scripts.
 class TLMWordWidthCache {
  public:
   struct TStats {
@@ -174,6 +223,7 @@ class TLMWordWidthCache {
   // The widths of the piece Str[0, Length) (a word or a space) when known; the last piece of
   // a text (Last) may be a clean start of a known word.
   const int32_t* Find(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece, bool Last);
+  bool StartsFallbackWord(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece);
   void Touch(TMap::iterator It);
   void Add(uint32_t Font, std::wstring_view Word, const int32_t* Widths);
   static uint64_t EntryBytes(size_t Length);

@@ -9,7 +9,7 @@
 #include "document/LMGrHandler.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMStr.h"
-#include "tables/LMTable.h"
+#include "tables/LMTable.Print.h"
 
 namespace lectara {
 
@@ -121,10 +121,7 @@ namespace {
 // The rows a body writes, in order: heading rows, then the rectangle's.
 std::vector<int32_t> WrittenRows(const TLMTableItemInfo& t, const TLMTableStreamSaveInfo& info) {
   std::vector<int32_t> rows;
-  if (info.SaveHeadingRows) {
-    const int32_t h = std::min(std::max(t.GetHeadingRowCount(), 0), t.GetRowCount());
-    for (int32_t r = 0; r < h; ++r) rows.push_back(r);
-  }
+  for (int32_t r = 0; r < SavedHeadingRows(t, info); ++r) rows.push_back(r);
   for (int32_t r = info.TopRow; r < info.TopRow + info.RowCount; ++r) rows.push_back(r);
   return rows;
 }
@@ -185,9 +182,7 @@ void TLMTableSW::ReadRowList(TReader& Reader, int Kind) {
 
 void TLMTableSW::WriteCells(TWriter& Writer) {
   TLMTableStreamSaveInfo& info = *FTable->FStreamSaveInfo;
-  const int32_t h = info.SaveHeadingRows
-                        ? std::min(std::max(FTable->GetHeadingRowCount(), 0), FTable->GetRowCount())
-                        : 0;
+  const int32_t h = SavedHeadingRows(*FTable, info);
   FTable->StartExport();
   struct TEnd {
     TLMTableItemInfo* T;
@@ -206,7 +201,7 @@ void TLMTableSW::WriteCells(TWriter& Writer) {
 
 void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
                           std::vector<TLMTableCellData*>& Written) {
-  const TLMTableStreamSaveInfo& info = *FTable->FStreamSaveInfo;
+  TLMTableStreamSaveInfo& info = *FTable->FStreamSaveInfo;
   TLMTableRows& rows = *FTable->FRows;
   for (int32_t i = info.LeftCol; i < info.LeftCol + info.ColCount; ++i) {
     TLMTableCellData* cell = rows.GetCell(R, i);
@@ -227,7 +222,11 @@ void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
     const int64_t rowSpan = std::min<int64_t>(int64_t{cell->FRowSpan} - (R - r),
                                               int64_t{info.TopRow} + info.RowCount - R);
     Writer.WriteInteger(colSpan);
-    Writer.WriteInteger(Heading ? std::min<int64_t>(cell->FRowSpan, 1) : rowSpan);
+    // A heading cell keeps the heading rows it spans; none reaches into the rows after them.
+    Writer.WriteInteger(
+        Heading ? std::clamp<int64_t>(int64_t{cell->FRowSpan}, 1, int64_t{SavedHeadingRows(*FTable, info)} - R)
+                : rowSpan);
+    SelectPrintedCellPage(info, R, r, c, Heading);
     const bool hide = info.SelectionOnly && !FTable->IsCellSaveSelected(r, c);
     if (hide) cell->State.Include(lmstDoNotSaveContent);
     FTD->FC = cell;
@@ -358,9 +357,11 @@ void TLMTableItemInfo::ReadBackgroundImg(TStream& Stream) {
 void TLMTableCellData::DefineProperties(TFiler& Filer) {
   TLMItemFormattedData::DefineProperties(Filer);
   const bool save = !State.Contains(lmstDoNotSaveContent);
+  const TLMTableItemInfo* table = GetTable();
+  const TLMCellPageSave page = CellPageSave(table ? table->FStreamSaveInfo : nullptr);
   Filer.DefineBinaryProperty(
       "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); },
-      save && HasData(true));
+      save && page != TLMCellPageSave::Nothing && HasData(true));
   Filer.DefineBinaryProperty(
       "BackgroundImg", [this](TStream& s) { ReadBackgroundImg(s); },
       [this](TStream& s) { WriteBackgroundImg(s); }, save && StoreBackgroundImg());
@@ -372,7 +373,14 @@ bool TLMTableCellData::StoreBackgroundImg() {
          table->FStreamSaveInfo->SavePictures;
 }
 
-void TLMTableCellData::WriteData(TStream& Stream) { SaveLMFSubDocBlock(Stream); }
+void TLMTableCellData::WriteData(TStream& Stream) {
+  const TLMTableItemInfo* table = GetTable();
+  const TLMTableStreamSaveInfo* info = table ? table->FStreamSaveInfo : nullptr;
+  if (CellPageSave(info) == TLMCellPageSave::Page)
+    WriteCellPage(Stream, *info);
+  else
+    SaveLMFSubDocBlock(Stream);
+}
 
 void TLMTableCellData::ReadData(TStream& Stream) {
   // Whatever the block holds replaces the initial item, so a cell read with content never
@@ -503,16 +511,19 @@ bool TLMTableItemInfo::SetExtraCustomProperty(const TLMAnsiString& PropName,
 }
 
 void TLMTableItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, int32_t ParaNo,
-                               const TLMRawByteString&, TLMMultiDrawItemPart*, bool,
-                               const TLMScreenAndDevice*) {
+                               const TLMRawByteString&, TLMMultiDrawItemPart* Part, bool,
+                               const TLMScreenAndDevice* sad) {
   TLMTableStreamSaveInfo info;
   info.RowCount = GetRowCount();
   info.ColCount = GetColCount();
-  WriteRecord(Stream, LMData, ParaNo, info);
+  // A printed page that shows part of the table saves that part, at its printed widths.
+  std::wstring colWidths;
+  if (SetupPagePartSave(*this, Part, info) && sad) colWidths = PagePartColWidths(info);
+  WriteRecord(Stream, LMData, ParaNo, info, colWidths);
 }
 
 void TLMTableItemInfo::WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
-                                   TLMTableStreamSaveInfo& Info) {
+                                   TLMTableStreamSaveInfo& Info, const std::wstring& ColWidths) {
   TCustomLMData* doc = ItemDocument(LMData);
   const TLMFOptions options = doc ? doc->GetLMFOptions() : TLMFOptions{};
   const bool binary = options.Contains(lmfoSaveBinary);
@@ -522,10 +533,11 @@ void TLMTableItemInfo::WriteRecord(TStream& Stream, TPersistent* LMData, int32_t
     TSaveInfoScope scope(*this, Info);
     WriteBody(body);
   }
-  WriteNonTextLMFHeader(Stream, *this, LMData, SaturatedAdd(GetLMFExtraPropertyCount(), 3),
-                        ParaNo, false, binary ? 2 : 0);
+  const int32_t lines = SaturatedAdd(GetLMFExtraPropertyCount(), ColWidths.empty() ? 3 : 4);
+  WriteNonTextLMFHeader(Stream, *this, LMData, lines, ParaNo, false, binary ? 2 : 0);
   WriteLMFLine(Stream, ItemText);
   SaveLMFExtraProperties(Stream);
+  if (!ColWidths.empty()) WriteExtraCustomStrProperty(Stream, "colwidths", ColWidths);
   WriteLMFLine(Stream, Info.SavePictures ? "1" : "2");
   const std::string_view bytes(static_cast<const char*>(body.Memory()),
                                static_cast<size_t>(body.GetSize()));

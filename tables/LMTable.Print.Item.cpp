@@ -1,6 +1,7 @@
 // A table in a printed document: its print draw item with the printable cell copies, the print
 // layout of the copies, painting a page part and the background under printed cells.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "foundation/LMFuncs.Draw.h"
@@ -33,6 +34,79 @@ class TCurSadScope {
   TLMTableItemInfo& FTable;
   const TLMScreenAndDevice* FKept;
 };
+
+// The world transform that turns a cell copy, drawn with its top-left corner at (ox, oy), into
+// its content box of W x H printer pixels at that corner, turned by Rotation. Shift moves the
+// text along its own height (its vertical alignment). The same turns as on screen.
+XFORM PrintedCellTransform(TLMDocRotation Rotation, int32_t ox, int32_t oy, int32_t W, int32_t H,
+                           int32_t Shift) {
+  const float x = static_cast<float>(ox), y = static_cast<float>(oy);
+  const float w = static_cast<float>(W), h = static_cast<float>(H), s = static_cast<float>(Shift);
+  switch (Rotation) {
+    case lmrot90:
+      return XFORM{0, 1, -1, 0, x + w + y - s, y - x};
+    case lmrot180:
+      return XFORM{-1, 0, 0, -1, 2 * x + w, 2 * y + h - s};
+    case lmrot270:
+      return XFORM{0, -1, 1, 0, x - y + s, y + h + x};
+    default:
+      return XFORM{1, 0, 0, 1, 0, 0};
+  }
+}
+
+// Keeps a world transform on a canvas for one cell, and puts back what was there.
+class TWorldTransformScope {
+ public:
+  TWorldTransformScope(TLMGraphicInterface& GI, TCanvas& Canvas, const XFORM& XForm)
+      : FGI(GI), FCanvas(Canvas), FWasAdvanced(GI.SetGraphicsMode(Canvas, true)) {
+    if (FWasAdvanced) FGI.GetWorldTransform(FCanvas, FOld);
+    FGI.ModifyWorldTransform(FCanvas, XForm);
+  }
+  ~TWorldTransformScope() {
+    if (FWasAdvanced)
+      FGI.SetWorldTransform(FCanvas, FOld);
+    else
+      FGI.SetGraphicsMode(FCanvas, false);
+  }
+  TWorldTransformScope(const TWorldTransformScope&) = delete;
+  TWorldTransformScope& operator=(const TWorldTransformScope&) = delete;
+
+ private:
+  TLMGraphicInterface& FGI;
+  TCanvas& FCanvas;
+  bool FWasAdvanced;
+  XFORM FOld{1, 0, 0, 1, 0, 0};
+};
+
+// Copies Work, drawn as the page shows it, onto Canvas at (X, Y) turned back into the printed
+// cell's own orientation: the cell's pixel (u, v) is the page's pixel that Rotation turns it
+// to. Pixels are moved one by one: blits under a turning world transform are not turned on
+// every device.
+void CopyTurnedBack(const TBitmap& Work, TCanvas& Canvas, int32_t X, int32_t Y,
+                    TLMDocRotation Rotation) {
+  const int32_t W = Work.GetWidth(), H = Work.GetHeight();
+  const bool sideways = Rotation == lmrot90 || Rotation == lmrot270;
+  TBitmap turned(sideways ? H : W, sideways ? W : H, TPixelFormat::pf32bit);
+  for (int32_t v = 0; v < turned.GetHeight(); ++v) {
+    auto* out = static_cast<uint32_t*>(turned.GetScanLine(v));
+    for (int32_t u = 0; u < turned.GetWidth(); ++u) {
+      int32_t px = u, py = v;
+      if (Rotation == lmrot90) {
+        px = W - 1 - v;
+        py = u;
+      } else if (Rotation == lmrot180) {
+        px = W - 1 - u;
+        py = H - 1 - v;
+      } else if (Rotation == lmrot270) {
+        px = v;
+        py = H - 1 - u;
+      }
+      out[u] = static_cast<const uint32_t*>(Work.GetScanLine(py))[px];
+    }
+  }
+  ::BitBlt(Canvas.GetHandle(), X, Y, turned.GetWidth(), turned.GetHeight(),
+           turned.GetCanvas().GetHandle(), 0, 0, SRCCOPY);
+}
 
 // The colour a printed table or cell background takes.
 TColor PrintBackColor(TColor Color, bool White, TLMColorMode ColorMode) {
@@ -91,6 +165,14 @@ int32_t TLMTableItemInfo::ScaleYForPrinting(int32_t Value) const {
 void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t Width,
                                          TCanvas* Canvas) {
   const TCurSadScope scope(*this, &PrintInfo.sad);
+  // The copies share one font metrics cache for this layout; it goes with the canvas.
+  for (auto& D : PrintInfo.Cells)
+    if (D) D->SharedFontCache = &PrintInfo.CellFontCache;
+  const TLMScopeExit unshare([&] {
+    for (auto& D : PrintInfo.Cells)
+      if (D) D->SharedFontCache = nullptr;
+    PrintInfo.CellFontCache.reset();
+  });
   TLMTableItemFormattingInfo& F = PrintInfo.Fmt;
   ComputeColWidths(Width, F, Canvas, true);
   const int32_t rows = GetRowCount(), cols = GetColCount();
@@ -125,7 +207,8 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
         D->DX = Sat(F.ColStarts.Get(c) + m.HP);
         D->Width = Sat(std::max<int64_t>(w, 1));
         D->Height = 1;
-        D->Format(false, false);
+        // Turned text runs along the box height, known only once the rows are: laid out below.
+        if (!cell->IsVerticalText()) D->Format(false, false);
         if (cell->UsesContentHeight()) h = D->DocumentHeight;
       } else if (cell->UsesContentHeight()) {
         h = ScreenToDeviceY(cell->GetCellHeight(), PrintInfo.sad);
@@ -176,7 +259,8 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
       int64_t h = int64_t{s - 1} * GY;
       for (int32_t k = r; k < r + s; ++k) h += heights[static_cast<size_t>(k)];
       D->DY = Sat(F.RowStarts.Get(r) + m.VP);
-      D->Height = Sat(std::max<int64_t>(h, 0));
+      D->Height = Sat(std::max<int64_t>(h, 1));
+      if (cell->IsVerticalText()) D->Format(false, false);
     }
   PrintInfo.Width = F.FWidth;
   PrintInfo.Height = F.FHeight;
@@ -214,7 +298,11 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   const int64_t height = P ? P->Height : F.FHeight;
   const TRect R{x, y, Sat(int64_t{x} + F.FWidth), Sat(int64_t{y} + height)};
   // Table background.
-  if (const TColor color = PrintBackColor(FColor, white, ColorMode); color != clNone) {
+  if (const TColor color = PrintBackColor(FColor, white, ColorMode);
+      FBackground && FBackground->Visible()) {
+    FBackground->Print(*Canvas, R, R, PI->sad, color, Preview, printData->GetLMLogPalette(),
+                       printData, 0, GI, PageNo);
+  } else if (color != clNone) {
     Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
     Canvas->GetBrush().SetColor(color);
     GI.FillRect(*Canvas, R);
@@ -285,8 +373,15 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
     bh = std::max<int64_t>(bh, 0);
     const TRect box{Sat(bx), Sat(by), Sat(bx + bw), Sat(by + bh)};
     FPrintCell = &cell;
-    FPrintCellRect = box;
-    if (const TColor color = PrintBackColor(cell.GetCellColor(), white, ColorMode); color != clNone) {
+    // Relative to the table, in screen pixels: what the background under the cell's items
+    // is measured against.
+    FPrintCellRect = TRect{Sat(bx - x), Sat(by - y), Sat(bx - x + bw), Sat(by - y + bh)};
+    DeviceToScreenRect(FPrintCellRect, PI->sad);
+    const TColor color = PrintBackColor(cell.GetCellColor(), white, ColorMode);
+    if (TLMBackground* back = cell.GetCellBackground(); back && back->Visible()) {
+      back->Print(*Canvas, box, box, PI->sad, color, Preview, printData->GetLMLogPalette(),
+                  printData, 1, GI, PageNo);
+    } else if (color != clNone) {
       Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
       Canvas->GetBrush().SetColor(color);
       GI.FillRect(*Canvas, box);
@@ -296,11 +391,25 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
       D->Top = y;
       D->DY = Sat(DY);
       const int32_t V = Sat(bh - 2 * m.VP);
-      D->Top = Sat(int64_t{y} + PI->VAlignOffset(Row, Col, Page, V));
+      const TLMDocRotation rotation = cell.GetCellRotation();
+      // Turned text keeps its alignment apart: it moves along the text's own height, which
+      // is the box's height only when the text is upside down.
+      D->VOffsInRotatedCell = 0;
+      if (rotation == lmrotNone)
+        D->Top = Sat(int64_t{y} + PI->VAlignOffset(Row, Col, Page, V));
+      else
+        D->VOffsInRotatedCell =
+            PI->VAlignOffset(Row, Col, Page, rotation == lmrot180 ? V : D->Width);
       HRGN rgn = nullptr;
       bool rgnValid = false;
       GI.IntersectClipRectEx(*Canvas, box.Left, box.Top, box.Right, box.Bottom, rgn, rgnValid);
       const TLMScopeExit restoreClip([&] { GI.RestoreClipRgn(*Canvas, rgn, rgnValid); });
+      std::optional<TWorldTransformScope> turned;
+      if (rotation != lmrotNone)
+        turned.emplace(GI, *Canvas,
+                       PrintedCellTransform(rotation, Sat(int64_t{x} + D->DX),
+                                            Sat(int64_t{y} + D->DY), D->Width, V,
+                                            D->VOffsInRotatedCell));
       if (D->PageExists(Page)) D->DrawPage(Page, PageNo, *Canvas, Preview, Correction);
     }
     TLMTableDrawBorderEvent B;
@@ -375,20 +484,70 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
 // ---- Background under a printed cell ----
 
 void TLMTableItemInfo::DrawBackgroundForPrinting(TCanvas* Canvas, const TRect& Rect,
-                                                 const TRect&, TLMColorMode ColorMode,
+                                                 const TRect& FullRect, TLMColorMode ColorMode,
                                                  int32_t ItemBackgroundLayer,
-                                                 TLMGraphicInterface* GraphicInterface, bool) {
+                                                 TLMGraphicInterface* GraphicInterface,
+                                                 bool AllowBitmaps) {
   if (!Canvas || !GraphicInterface || ItemBackgroundLayer == 0) return;
+  TLMGraphicInterface& GI = *GraphicInterface;
   const bool white = FPrintOptions.Contains(lmtoWhiteBackground);
-  const auto fill = [&](TColor color) {
+  // R: the area seen from the page, turned like the printed cell; C: that cell's box; F: the
+  // table's whole area. All three relative to R's corner once turned.
+  const auto shift = [](TRect& r, int32_t dx, int32_t dy) {
+    r = TRect{Sat(int64_t{r.Left} + dx), Sat(int64_t{r.Top} + dy), Sat(int64_t{r.Right} + dx),
+              Sat(int64_t{r.Bottom} + dy)};
+  };
+  TRect R = Rect, F = FullRect, C{};
+  const TLMDocRotation rotation = FPrintCell ? FPrintCell->GetCellRotation() : lmrotNone;
+  if (FPrintCell) {
+    C = FPrintCellRect;
+    shift(C, FullRect.Left - Rect.Left, FullRect.Top - Rect.Top);
+    const auto turn = [&](int32_t px, int32_t py) {
+      const int32_t x = px - C.Left, y = py - C.Top;
+      switch (rotation) {
+        case lmrot90:
+          return TPoint{C.Right - y, C.Top + x};
+        case lmrot180:
+          return TPoint{C.Right - x, C.Bottom - y};
+        case lmrot270:
+          return TPoint{C.Left + y, C.Bottom - x};
+        default:
+          return TPoint{px, py};
+      }
+    };
+    const TPoint a = turn(R.Left, R.Top), b = turn(R.Right, R.Bottom);
+    R = TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    const int32_t dx = -R.Left, dy = -R.Top;
+    shift(C, dx, dy);
+    shift(F, dx, dy);
+    shift(R, dx, dy);
+  }
+  // One background (the table's, or the printed cell's): its picture drawn from the page's
+  // orientation back into the cell's, or its colour over the unturned area.
+  const auto paint = [&](TLMBackground* back, TColor color, const TRect& area, TObject* owner) {
+    if (AllowBitmaps && back && back->Visible()) {
+      if (rotation == lmrotNone) {
+        back->Draw(*Canvas, R, 0, 0, area.Left, area.Top, area.Width(), area.Height(), color, {},
+                   GI, nullptr, owner);
+        return;
+      }
+      // Drawn as the page shows it, then turned back into the cell's orientation.
+      if (R.Width() <= 0 || R.Height() <= 0 || int64_t{R.Width()} * R.Height() > (1 << 24)) return;
+      TBitmap work(R.Width(), R.Height(), TPixelFormat::pf32bit);
+      back->Draw(work.GetCanvas(), R, 0, 0, area.Left, area.Top, area.Width(), area.Height(),
+                 color, {}, GI, nullptr, owner);
+      CopyTurnedBack(work, *Canvas, Rect.Left, Rect.Top, rotation);
+      return;
+    }
     if (color == clNone) return;
     Canvas->GetBrush().SetColor(color);
     Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
-    GraphicInterface->FillRect(*Canvas, Rect);
+    GI.FillRect(*Canvas, Rect);
   };
-  fill(PrintBackColor(FColor, white, ColorMode));
+  paint(FBackground.get(), PrintBackColor(FColor, white, ColorMode), F, nullptr);
   if (ItemBackgroundLayer == 1 || !FPrintCell) return;
-  fill(PrintBackColor(FPrintCell->GetCellColor(), white, ColorMode));
+  paint(FPrintCell->GetCellBackground(), PrintBackColor(FPrintCell->GetCellColor(), white, ColorMode),
+        C, nullptr);
 }
 
 }  // namespace lectara

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "layout/LMFontCache.h"
 #include "printing/LMNote.h"
 #include "styles/LMStyle.h"
 
@@ -31,6 +32,24 @@ TCellPtblLMData::TCellPtblLMData(TCustomLumetra* Viewer, TLMTableCellData* ACell
                                  TCustomPrintableLMData* ParentPrintData)
     : TRectPtblLMData(Viewer, ACell ? ACell->GetCellLMData() : nullptr, ParentPrintData),
       Cell(ACell) {}
+
+void TCellPtblLMData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) {
+  if (!SharedFontCache || *SharedFontCache) return;
+  // Owned by no document: a pass never destroys it; the table does when its layout ends.
+  *SharedFontCache = NewFontInfoCache(nullptr, GetLMStyle(), AFormatCanvas, ACanvas,
+                                      GetFlags().Contains(lmflCanUseCustomPPI),
+                                      GetOptions().Contains(lmoFastFormatting));
+}
+
+TLMFontInfoCache* TCellPtblLMData::GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) {
+  if (SharedFontCache && *SharedFontCache && (*SharedFontCache)->FCanvas == AFormatCanvas &&
+      (*SharedFontCache)->FDrawCanvas == ACanvas && (*SharedFontCache)->FLMStyle == GetLMStyle()) {
+    // Whatever was drawn or measured between two cells may have changed the canvas's font.
+    (*SharedFontCache)->LastTextStyle = -1;
+    return SharedFontCache->get();
+  }
+  return TRectPtblLMData::GetFontInfoCache(ACanvas, AFormatCanvas);
+}
 
 bool TCellPtblLMData::Finished() {
   return !DrawItems || DrawItems->Count() == 0 || DrawItemNo >= DrawItems->Count();
@@ -196,6 +215,7 @@ TLMTablePrintInfo::TLMTablePrintInfo(TLMTableItemInfo* ATable, const TLMScreenAn
 TLMTablePrintInfo::~TLMTablePrintInfo() {
   // Parts first: they refer to the layout.
   FPartsList.Clear();
+  CellFontCache.reset();
 }
 
 TCellPtblLMData* TLMTablePrintInfo::CellDoc(int32_t Row, int32_t Col) const {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "layout/LMFontCache.h"
 #include "printing/PtLMData.h"
 #include "tables/LMTable.h"
 
@@ -50,6 +52,12 @@ class TCellPtblLMData : public TRectPtblLMData {
   // The height of the content page PageNo shows (the whole document before pagination).
   int32_t ShownContentHeight(int32_t PageNo);
   bool HasPages() const { return Pages && Pages->Count() > 0; }
+
+  // While the table lays its copies out, they share one font metrics cache (the table's):
+  // the metrics of a style are taken once for the table, not once per cell.
+  std::unique_ptr<TLMFontInfoCache>* SharedFontCache = nullptr;
+  void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
+  TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
 };
 
 // One page part of a table: the rows it shows and where each starts, in the coordinates of the
@@ -98,6 +106,8 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   TLMTableItemFormattingInfo Fmt;
   // Row-major, one slot per grid slot: the printable copy of the cell whose main slot it is.
   std::vector<std::unique_ptr<TCellPtblLMData>> Cells;
+  // The font metrics cache the copies share while the table lays them out; empty otherwise.
+  std::unique_ptr<TLMFontInfoCache> CellFontCache;
 
   TCellPtblLMData* CellDoc(int32_t Row, int32_t Col) const;
   // The part with that index, nullptr for an index outside the list or the placeholder.
@@ -154,5 +164,28 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   void RemoveFootnotesOfRows(TLMFootnoteRefList*& List, int32_t N);
   void DecHeightByFootnotesOfRows(int32_t& Height, bool& ThisPageHasFootnotes, int32_t N);
 };
+
+// ---- Saving a printed page part as LMF (LMTable.Print.LMF.cpp) ----
+
+// Restricts Info to the rows of Part (heading rows first when the part shows them); false when
+// Part is no page part of Table.
+bool SetupPagePartSave(const TLMTableItemInfo& Table, TLMMultiDrawItemPart* Part,
+                       TLMTableStreamSaveInfo& Info);
+// The "colwidths" value of the part Info saves: the print layout's horizontal resolution, the
+// printed table width and each printed column width (device pixels); empty without a part.
+std::wstring PagePartColWidths(const TLMTableStreamSaveInfo& Info);
+// The heading rows a body written with Info holds before its rectangle's rows.
+int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSaveInfo& Info);
+// The page and printable copy saved for the cell whose main slot is (MRow, MCol), written in
+// row R of a page part: the part's top cut line in its first row, else page 1.
+void SelectPrintedCellPage(TLMTableStreamSaveInfo& Info, int32_t R, int32_t MRow, int32_t MCol,
+                           bool Heading);
+// What a cell's "Data" holds while Info is written: the whole cell document (no page part, or a
+// copy that was never paginated), one page of its printable copy, or nothing (its content ended
+// on an earlier page; it reads back as an empty cell).
+enum class TLMCellPageSave : uint8_t { Whole, Page, Nothing };
+TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info);
+// The sub-document block of that page of the printable copy.
+void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info);
 
 }  // namespace lectara

@@ -865,8 +865,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   }
   void WriteBody(TStream& Stream);
   // The record around a body of the rectangle and options of Info.
+  // ColWidths: the value of a "colwidths" line, none when empty.
   void WriteRecord(TStream& Stream, TPersistent* LMData, int32_t ParaNo,
-                   TLMTableStreamSaveInfo& Info);
+                   TLMTableStreamSaveInfo& Info, const std::wstring& ColWidths = {});
   // Whether a cell's content goes into a selection's save.
   bool IsCellSaveSelected(int32_t Row, int32_t Col) const;
   // The smallest rectangle holding every selected cell with its spans; False when none is.

@@ -8,8 +8,9 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
-//   bench_open.exe --tables [--runs N] [--out FOLDER] [--profile [--symbols NM-LISTING]]
-//     (load times of table documents; with --profile a profile of the small tables' loads)
+//   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
+//     (load times of table documents, then their opens in a viewer unless --load-only; with
+//     --profile a profile of the small tables' loads instead)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
@@ -106,14 +107,20 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
   std::wstring realText;
+  bool realTextGiven = false;
   bool profileOnly = false;
   bool tablesOnly = false;
+  bool loadOnly = false;
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
       tablesOnly = true;
+      continue;
+    }
+    if (a == L"--load-only") {
+      loadOnly = true;
       continue;
     }
     if (a == L"--rtf-tables") {
@@ -138,7 +145,10 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
-    if (a == L"--real-text") realText = argv[i + 1];
+    if (a == L"--real-text") {
+      realText = argv[i + 1];
+      realTextGiven = true;
+    }
     ++i;
   }
   if (realText.empty()) realText = folder + L"\\real-text.txt";
@@ -150,7 +160,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (tablesOnly) {
-    RunTableLoads(folder, runs, profileOnly, symbols);
+    RunTableLoads(folder, runs, profileOnly, loadOnly, symbols);
     return 0;
   }
   if (rtfTablesOnly) {
@@ -174,16 +184,33 @@ int wmain(int argc, wchar_t** argv) {
   HWND host = MakeHostWindow();
   const TPaintTarget target;
   if (profileOnly) {
-    const GeneratedDocument doc =
-        Generate(folder, L"open-10mb", GenerateContent(10'000'000 * 10 / 28, Seed), linksAsFields);
+    // With --real-text the real text's 10 MB document is profiled instead of the generated one.
+    std::wstring lmf;
+    if (realTextGiven) {
+      RealTextDocument real;
+      if (!MakeRealTextDocument(realText, 10'000'000, folder, L"real-10mb", real)) {
+        std::printf("No real text in %ls.\n", realText.c_str());
+        return 1;
+      }
+      lmf = real.LmfPath;
+    } else {
+      lmf = Generate(folder, L"open-10mb", GenerateContent(10'000'000 * 10 / 28, Seed),
+                     linksAsFields)
+                .LmfPath;
+    }
     OpenTimes warm;
-    TimeOneOpen(host, doc.LmfPath, target, warm, true);
+    TimeOneOpen(host, lmf, target, warm, true);
     std::printf(
         "10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
         warm.Load, warm.Format, warm.Paint, warm.DrawItems,
         static_cast<unsigned long long>(warm.DumpHash));
+    std::printf("analyses %llu, checks %llu, word hits %llu, misses %llu\n",
+                static_cast<unsigned long long>(warm.Analyses),
+                static_cast<unsigned long long>(warm.Checks),
+                static_cast<unsigned long long>(warm.Words.Hits),
+                static_cast<unsigned long long>(warm.Words.Misses));
     OpenTimes ignored;
-    ProfileOpen([&] { TimeOneOpen(host, doc.LmfPath, target, ignored, false); }, symbols);
+    ProfileOpen([&] { TimeOneOpen(host, lmf, target, ignored, false); }, symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

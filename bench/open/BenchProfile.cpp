@@ -3,6 +3,7 @@
 #include "bench/open/BenchProfile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -262,8 +263,21 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
   const size_t total = sampler.Stacks().size();
   PrintTop("Samples by innermost function or module", self_, total, 20);
   PrintTop("Samples by innermost function of the program (system calls charged to their caller)",
-           ownSelf, total, 25);
-  PrintTop("Samples by function with its callees", inclusive, total, 40);
+           ownSelf, total, 60);
+  PrintTop("Samples by function with its callees", inclusive, total, 120);
+  // LECTARA_PROFILE_CALLERS=<part of a name>: who calls the functions of that name.
+  if (const char* callee = std::getenv("LECTARA_PROFILE_CALLERS"); callee && *callee) {
+    std::map<std::string, int> callers;
+    for (const std::vector<uintptr_t>& stack : sampler.Stacks())
+      for (size_t i = 0; i + 1 < stack.size(); ++i) {
+        if (symbols.Name(stack[i]).find(callee) == std::string::npos) continue;
+        size_t j = i + 1;
+        while (j + 1 < stack.size() && symbols.Name(stack[j]).find(callee) != std::string::npos) ++j;
+        ++callers[symbols.Name(stack[j])];
+        break;
+      }
+    PrintTop((std::string("Callers of ") + callee).c_str(), callers, total, 30);
+  }
 }
 
 }  // namespace lectara::bench

@@ -38,7 +38,19 @@ std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
 struct TLoad {
   double Seconds = 1e9;
   int64_t Allocations = 0;  // of one load
+  int64_t Bytes = 0;        // C++ heap held by the loaded document
+  int64_t Cells = 0;        // table cells, nested ones included
 };
+
+int64_t CountCells(TCustomLMData& Data) {
+  int64_t cells = 0;
+  for (int32_t i = 0; i < Data.GetItemCount(); ++i)
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(Data.GetItem(i)))
+      for (int32_t r = 0; r < table->GetRowCount(); ++r)
+        for (int32_t c = 0; c < table->GetColCount(); ++c)
+          if (TLMTableCellData* cell = table->GetCells(r, c)) cells += 1 + CountCells(*cell);
+  return cells;
+}
 
 TLoad BestLoad(const std::wstring& Path, int Runs) {
   TLoad best;
@@ -47,13 +59,16 @@ TLoad BestLoad(const std::wstring& Path, int Runs) {
     TLMRootLMData data;
     data.Settings().Style = &style;
     TColor color = clNone;
-    const int64_t before = ReadHeapCounters().Allocations;
+    const HeapCounters before = ReadHeapCounters();
     const TBenchTimer timer;
     const bool ok = data.LoadLMF(Path, color, nullptr, nullptr);
     const double s = timer.Seconds();
-    best.Allocations = ReadHeapCounters().Allocations - before;
+    const HeapCounters after = ReadHeapCounters();
+    best.Allocations = after.Allocations - before.Allocations;
+    best.Bytes = after.Live - before.Live;
     if (!ok) std::printf("  %ls did not load\n", Path.c_str());
     best.Seconds = std::min(best.Seconds, s);
+    if (i == 0) best.Cells = CountCells(data);
   }
   return best;
 }
@@ -83,7 +98,7 @@ void PrintFigure(const char* name, double value, bool atMost, double goal) {
 
 }  // namespace
 
-void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
+void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool LoadOnly,
                    const std::wstring& SymbolsPath) {
   TTableRandom rnd;
   TLMStyle bigTextStyle(nullptr);
@@ -112,25 +127,38 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
   // The small documents first: after the 100,000 cells the heap holds many free blocks that
   // would slow the allocations of what is measured after them.
   const TLoad mix1 = BestLoad(mix, Runs), text1 = BestLoad(text, Runs);
-  const TLoad big1 = BestLoad(big, Runs), huge1 = BestLoad(huge, Runs);
-  const double tBig = big1.Seconds, tHuge = huge1.Seconds, tMix = mix1.Seconds,
-               tText = text1.Seconds;
-  std::printf("Tables (load, best of %d):\n", Runs);
-  std::printf("  1,000 x 10 table (10,000 cells, %lld bytes): %.3fs, %lld allocations\n",
-              static_cast<long long>(FileSize(big)), tBig,
-              static_cast<long long>(big1.Allocations));
-  std::printf("  10,000 x 10 table (100,000 cells, %lld bytes): %.3fs (%.1f x the 10,000 cells)\n",
-              static_cast<long long>(FileSize(huge)), tHuge, tBig > 0 ? tHuge / tBig : 0.0);
-  std::printf("  mostly tables (%lld bytes): %.3fs, %lld allocations; the same text without "
-              "tables (%lld bytes): %.3fs, %lld allocations (%.2f x the time)\n",
-              static_cast<long long>(FileSize(mix)), tMix,
-              static_cast<long long>(mix1.Allocations), static_cast<long long>(FileSize(text)),
-              tText, static_cast<long long>(text1.Allocations), tText > 0 ? tMix / tText : 0.0);
+  const TLoad big1 = BestLoad(big, Runs), bigText1 = BestLoad(bigAsText, Runs);
+  const TLoad huge1 = BestLoad(huge, Runs);
+  std::printf("Tables (load, best of %d; allocations and heap held of one load)\n", Runs);
+  std::printf("  %-22s %9s %7s %8s %10s %6s %8s %7s\n", "document", "LMF bytes", "cells", "load",
+              "allocs", "/cell", "heap MB", "KB/cell");
+  const auto row = [](const char* name, const std::wstring& path, const TLoad& l) {
+    const double cells = static_cast<double>(std::max<int64_t>(l.Cells, 1));
+    std::printf("  %-22s %9lld %7lld %7.3fs %10lld %6.1f %8.2f %7.2f\n", name,
+                static_cast<long long>(FileSize(path)), static_cast<long long>(l.Cells), l.Seconds,
+                static_cast<long long>(l.Allocations), l.Cells ? l.Allocations / cells : 0.0,
+                Megabytes(l.Bytes), l.Cells ? l.Bytes / cells / 1024 : 0.0);
+  };
+  row("1,000 x 10 table", big, big1);
+  row("  its text", bigAsText, bigText1);
+  row("10,000 x 10 table", huge, huge1);
+  row("1 MB mostly tables", mix, mix1);
+  row("  its text", text, text1);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\n  Load figure%*s measured    target\n", 43, "");
+  PrintFigure("10,000 cells: load time / the same text", ratio(big1.Seconds, bigText1.Seconds),
+              true, 2);
+  PrintFigure("1 MB mostly tables: load time / the same text", ratio(mix1.Seconds, text1.Seconds),
+              true, 2);
+  PrintFigure("100,000 cells / 10,000 cells: load time, per cell",
+              ratio(huge1.Seconds, big1.Seconds) / 10, true, 1.25);
+  std::printf("  (per cell: 1 is linear growth)\n");
   // Enough loads for the sampler's millisecond ticks to tell the costs apart.
   if (Profile) {
     ProfileOpen([&] { BestLoad(mix, 100); }, SymbolsPath);
     return;
   }
+  if (LoadOnly) return;
 
   // Opened as the plug-in opens them, at 800 pixels, word wrap on.
   HWND host = MakeHostWindow();
@@ -161,7 +189,6 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
   }
   const TOpened &t10k = opened[0], &x10k = opened[1], &tMixO = opened[2], &xMix = opened[3],
                 &t100k = opened[4];
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   const auto memRatio = [&](const TOpened& a, const TOpened& b) {
     return a.HasMemory && b.HasMemory
                ? ratio(static_cast<double>(a.Memory.Peak), static_cast<double>(b.Memory.Peak))

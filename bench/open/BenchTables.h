@@ -5,9 +5,10 @@
 
 namespace lectara::bench {
 
-// Writes the table documents into Folder and prints their load times; with Profile, also
-// samples loads of the mix of small tables (SymbolsPath as for ProfileOpen).
-void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile,
+// Writes the table documents into Folder and prints their load times against the targets;
+// with Profile, then samples loads of the mix of small tables (SymbolsPath as for
+// ProfileOpen); without LoadOnly, then opens them in a viewer.
+void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool LoadOnly,
                    const std::wstring& SymbolsPath);
 
 }  // namespace lectara::bench

@@ -39,7 +39,7 @@ done <"$work/man-list" |
 
 # Info manuals: node headers dropped, wrapped lines joined into paragraphs.
 for f in /usr/share/info/*.info*.gz; do
-  zcat "$f" 2>/dev/null | tr -d '\037\010' | grep -v '^File: .*Node:' |
+  zcat "$f" 2>/dev/null | tr -d '\037\010' | grep -av '^File: .*Node:' |
     awk 'function flush() { if (p != "") print p; p = "" }
          /^[[:space:]]*$/ { flush(); next }
          /^[ *]/ { flush(); print; next }

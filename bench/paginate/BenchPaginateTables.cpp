@@ -2,72 +2,42 @@
 // stand-in paginates a table of 10,000 cells (2,500 rows of 4 cells, each split over pages
 // between rows), the same table at half the rows, and the same text as plain paragraphs.
 // Prints the best times and the two ratios the targets name.
-//   bench_paginate_tables.exe [--runs N]
+//   bench_paginate_tables.exe [--runs N] [--profile [--symbols NM.txt]]
+// --profile samples one pagination of the 2,500-row table instead (NM.txt: `nm -C` of the
+// program, for function names).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "platform/Printers.h"
 #include "plugin/Lectara.Startup.h"
 #include "printing/PtblLM.h"
-#include "styles/LMWinGrIn.h"
 #include "tables/LMTable.h"
+#include "tests/printing/PrinterStandIn.h"
 #include "viewer/Lumetra.h"
 
 using namespace lectara;
 using namespace lectara::bench;
+using lectara::jobtest::PageHeight;
+using lectara::jobtest::PageWidth;
+using lectara::jobtest::TTestPrinterGI;
 
 namespace {
-
-constexpr int32_t Dpi = 600, Phys = 118, PaperWidth = 4961, PaperHeight = 7016;
-constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 2 * Phys;
-
-// A memory context that answers as the A4 printer.
-class TBenchPrinterGI : public TLMWinGraphicInterface {
- public:
-  TCanvas* CreatePrinterCanvas() override {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    FPrinterDC = dc;
-    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
-    canvas->GetFont().SetPixelsPerInch(Dpi);
-    return canvas;
-  }
-  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
-    if (Canvas.GetHandle() == FPrinterDC && FPrinterDC) switch (Index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-          return Dpi;
-        case PHYSICALOFFSETX:
-        case PHYSICALOFFSETY:
-          return Phys;
-        case PHYSICALWIDTH:
-          return PaperWidth;
-        case PHYSICALHEIGHT:
-          return PaperHeight;
-        case HORZRES:
-          return PageWidth;
-        case VERTRES:
-          return PageHeight;
-      }
-    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
-  }
-
- private:
-  HDC FPrinterDC = nullptr;
-};
 
 struct TFigures {
   double Seconds = 0;
   int32_t Pages = 0;
 };
 
-// Rows of 4 cells as a table, or the same texts as paragraphs.
-TFigures RunOnce(int32_t Rows, bool AsTable) {
+// Rows of 4 cells as a table, or the same texts as paragraphs. Profile: a sampler watches the
+// pagination.
+TFigures RunOnce(int32_t Rows, bool AsTable, const std::wstring* Profile = nullptr) {
   TLumetra source(nullptr);
   auto* style = new TLMStyle(&source);
-  style->SetGraphicInterface(std::make_unique<TBenchPrinterGI>());
+  style->SetGraphicInterface(std::make_unique<TTestPrinterGI>());
   source.SetStyle(style);
   TCustomLMData& doc = *source.LMData;
   const auto text = [](int32_t r, int32_t c) {
@@ -92,7 +62,10 @@ TFigures RunOnce(int32_t Rows, bool AsTable) {
   job.FMargins->SetAll(20);
   TFigures f;
   TBenchTimer timer;
-  f.Pages = job.PaginateJob();
+  if (Profile)
+    ProfileOpen([&] { f.Pages = job.PaginateJob(); }, *Profile);
+  else
+    f.Pages = job.PaginateJob();
   f.Seconds = timer.Seconds();
   return f;
 }
@@ -110,8 +83,15 @@ TFigures Best(int32_t Rows, bool AsTable, int32_t Runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::wstring(argv[i]) == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+  bool profile = false;
+  std::wstring symbols;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring a = argv[i];
+    if (a == L"--profile") profile = true;
+    if (i + 1 >= argc) continue;
+    if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--symbols") symbols = argv[i + 1];
+  }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
@@ -124,6 +104,11 @@ int wmain(int argc, wchar_t** argv) {
   });
   printer.SetDevice(std::make_unique<TRecordingPrinterDevice>(PageWidth, PageHeight));
   TPrinter* old = SetPrinter(&printer);
+  if (profile) {
+    RunOnce(2500, true, &symbols);
+    SetPrinter(old);
+    return 0;
+  }
   const TFigures table = Best(2500, true, runs);
   const TFigures half = Best(1250, true, runs);
   const TFigures text = Best(2500, false, runs);

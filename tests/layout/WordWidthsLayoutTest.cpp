@@ -43,6 +43,7 @@ const wchar_t* const kWords[] = {
     L"\u05E9\u05DC\u05D5\u05DD", L"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", L"\u6F22\u5B57",
     L"\u65E5\u672C\u8A9E", L"\u2764\uFE0F", L"\xD83D\xDE00", L"\u263A\uFE0E", L"caf\u00E9",
     L"cafe\u0301", L"na\u00EFve", L"\u00C5ngstr\u00F6m", L"x\tx", L"tab\t", L"end.",
+    L"\u1F00\u03C1\u03C7\u03AE", L"\uD55C\uAD6D\uC5B4",
 };
 
 // Text styles: UTF-16, of several faces, sizes and kinds; style 5's face lacks most scripts'
@@ -92,6 +93,69 @@ void AddGeneratedText(TFormatData& data, int paragraphs, uint32_t seed) {
         text += rnd.Below(12) == 0 ? L"  " : L" ";
       }
       if (rnd.Below(3) == 0) text.pop_back();  // runs that end inside a word's neighbourhood
+      data.AddNLR(UnicodeStringToRawBytes(text), static_cast<int32_t>(rnd.Below(8)),
+                  r == 0 ? 0 : -1);
+    }
+  }
+}
+
+// Runs of one script each: words of scripts written with spaces, and sentences of those
+// written without (Han, kana) with their punctuation, digits and Latin inside.
+struct TScriptRuns {
+  const char* Script;
+  bool Spaced;
+  std::vector<const wchar_t*> Words;
+};
+
+const TScriptRuns kScripts[] = {
+    {"Cyrillic", true,
+     {L"\u043F\u0440\u0438\u0432\u0435\u0442", L"\u043C\u0438\u0440", L"\u0444\u0430\u0439\u043B",
+      L"\u043A\u043E\u043C\u0430\u043D\u0434\u0430,", L"\u0441\u0442\u0440\u043E\u043A\u0430.",
+      L"\u0406\u0457\u0491", L"\u0401\u043B\u043A\u0430", L"(\u0442\u0435\u043A\u0441\u0442)", L"2026"}},
+    {"Greek", true,
+     {L"\u03B1\u03BB\u03C6\u03B1", L"\u03BA\u03CC\u03C3\u03BC\u03B5", L"\u0391\u03B8\u03AE\u03BD\u03B1",
+      L"\u03C3\u03C4\u03BF\u03B9\u03C7\u03B5\u03AF\u03BF;", L"\u03B1\u03C1\u03C7\u03AE", L"42"}},
+    {"Han", false,
+     {L"\u6F22\u5B57", L"\u4E2D\u6587\u6587\u4EF6", L"\u7684", L"\u662F", L"\u6587\u4EF6\u540D",
+      L"\u8BBE\u7F6E", L"\u9009\u9879", L"\u7A0B\u5E8F", L"\u663E\u793A", L"\u4FE1\u606F\u3002",
+      L"\u4E0D\u80FD\uFF0C", L"\u300C\u6587\u5B57\u300D", L"2026\u5E74", L"GNU",
+      L"\uFF08\u9009\u9879\uFF09"}},
+    {"Kana", false,
+     {L"\u65E5\u672C\u8A9E", L"\u3072\u3089\u304C\u306A", L"\u30AB\u30BF\u30AB\u30CA",
+      L"\u30D5\u30A1\u30A4\u30EB", L"\u3092", L"\u306F", L"\u3067\u3059\u3002", L"\u30FC",
+      L"\u3063\u3066", L"\u3005"}},
+    {"Hangul", true,
+     {L"\uD55C\uAD6D\uC5B4", L"\uD30C\uC77C\uC744", L"\uBA85\uB839", L"\uC5C6\uC2B5\uB2C8\uB2E4.",
+      L"(\uC635\uC158)", L"3\uAC1C"}},
+    {"Arabic", true,
+     {L"\u0645\u0631\u062D\u0628\u0627", L"\u0634\u0643\u0631\u0627", L"\u0627\u0644\u0645\u0644\u0641",
+      L"\u0661\u0662\u0663"}},
+    {"Hebrew", true, {L"\u05E9\u05DC\u05D5\u05DD", L"\u05E7\u05D5\u05D1\u05E5", L"\u05D0\u05EA"}},
+    {"Thai", false, {L"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", L"\u0E44\u0E1F\u0E25\u0E4C", L"\u0E17\u0E35\u0E48"}},
+    {"Devanagari", true, {L"\u0928\u092E\u0938\u094D\u0924\u0947", L"\u092B\u093C\u093E\u0907\u0932", L"\u0915\u093E"}},
+};
+
+// Paragraphs of runs in the scripts' words, in random styles; Latin (Only: none) runs between.
+void AddScriptRuns(TFormatData& data, int paragraphs, uint32_t seed, const char* Only = nullptr) {
+  TRandom rnd{seed};
+  for (int p = 0; p < paragraphs; ++p) {
+    const uint32_t runs = 1 + rnd.Below(3);
+    for (uint32_t r = 0; r < runs; ++r) {
+      const TScriptRuns* script = &kScripts[rnd.Below(std::size(kScripts))];
+      if (Only)
+        for (const TScriptRuns& s : kScripts)
+          if (std::string(s.Script) == Only) script = &s;
+      std::wstring text;
+      const uint32_t words = 1 + rnd.Below(rnd.Below(6) == 0 ? 90 : 14);
+      for (uint32_t w = 0; w < words; ++w) {
+        if (!Only && rnd.Below(7) == 0) {
+          text += kWords[rnd.Below(8)];
+          text += L' ';
+          continue;
+        }
+        text += script->Words[rnd.Below(static_cast<uint32_t>(script->Words.size()))];
+        if (script->Spaced) text += L' ';
+      }
       data.AddNLR(UnicodeStringToRawBytes(text), static_cast<int32_t>(rnd.Below(8)),
                   r == 0 ? 0 : -1);
     }
@@ -149,6 +213,32 @@ TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
   // Most measurements came from known words, or nothing was shown.
   EXPECT_GT(stats.Hits, stats.Misses);
   EXPECT_LE(stats.Bytes, TLMWordWidthCache::CapBytes);
+}
+
+TEST_F(WordWidthsLayout, RunsOfEveryScriptKeepTheirDrawItems) {
+  const std::vector<int32_t> widths{157, 402, 777};
+  const auto fill = [](TFormatData& data) { AddScriptRuns(data, 600, 20261213); };
+  const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
+  const std::vector<std::string> with = DumpsAtWidths(true, widths, fill);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    EXPECT_FALSE(without[i].empty());
+    EXPECT_TRUE(with[i] == without[i])
+        << "width " << widths[i] << FirstDifference(with[i], without[i]);
+  }
+}
+
+// Text of the scripts that fall back without complex shaping is measured from its words too,
+// in fonts that have its glyphs and in fonts that lack them.
+TEST_F(WordWidthsLayout, FallbackScriptsAreMeasuredFromWords) {
+  for (const char* script : {"Cyrillic", "Greek", "Han", "Kana"}) {
+    SCOPED_TRACE(script);
+    const std::vector<int32_t> widths{230, 640};
+    const auto fill = [&](TFormatData& data) { AddScriptRuns(data, 400, 77, script); };
+    TLMWordWidthCache::TStats stats;
+    const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
+    EXPECT_TRUE(with == DumpsAtWidths(false, widths, fill));
+    EXPECT_GT(stats.Hits, stats.Misses);
+  }
 }
 
 TEST_F(WordWidthsLayout, SmallCapEvictsAndKeepsTheLayout) {

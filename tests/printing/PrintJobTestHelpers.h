@@ -1,7 +1,6 @@
-// What the print-job tests share: a printer stand-in (A4 at 600 dpi with 5 mm the printer
-// cannot print, a canvas on a memory context, a recording device that keeps every page as an
-// enhanced metafile), a source viewer with its style sheet, the printable viewer of the job,
-// and the records of a page's metafile.
+// What the print-job tests share: the A4 printer stand-in (PrinterStandIn.h) with a recording
+// device that keeps every page as an enhanced metafile, a source viewer with its style sheet,
+// the printable viewer of the job, and the records of a page's metafile.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,62 +14,13 @@
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
+#include "printing/PrinterStandIn.h"
 #include "printing/PtblLM.h"
 #include "styles/LMStyle.h"
 #include "styles/LMWinGrIn.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara::jobtest {
-
-constexpr int32_t Dpi = 600;
-constexpr int32_t Phys = 118;                             // 5 mm at 600 dpi
-constexpr int32_t PaperWidth = 4961, PaperHeight = 7016;  // A4
-constexpr int32_t PageWidth = PaperWidth - 2 * Phys, PageHeight = PaperHeight - 2 * Phys;
-
-inline int32_t Mm(double mm) { return LengthToPixels(mm, TLMUnits::lmuMillimeters, Dpi); }
-
-// The printer canvas of the stand-in: a memory context whose device capabilities are those of
-// the A4 printer; every other canvas answers its own. Over the GDI interface or one derived
-// from it.
-template <class TBase>
-class TTestPrinterGIOver : public TBase {
- public:
-  bool NoPrinter = false;
-  int Made = 0;
-  TCanvas* CreatePrinterCanvas() override {
-    if (NoPrinter) throw EPrinter(L"There is no default printer currently selected");
-    ++Made;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    Printers.insert(dc);
-    TCanvas* canvas = TBase::CreateCanvasOnPrinterDC(dc);
-    canvas->GetFont().SetPixelsPerInch(Dpi);
-    return canvas;
-  }
-  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
-    HDC dc = Canvas.GetHandle();
-    if (Printers.count(dc) && ::GetObjectType(dc) == OBJ_MEMDC) {
-      switch (Index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-          return Dpi;
-        case PHYSICALOFFSETX:
-        case PHYSICALOFFSETY:
-          return Phys;
-        case PHYSICALWIDTH:
-          return PaperWidth;
-        case PHYSICALHEIGHT:
-          return PaperHeight;
-        case HORZRES:
-          return PageWidth;
-        case VERTRES:
-          return PageHeight;
-      }
-    }
-    return TBase::GetDeviceCaps(Canvas, Index);
-  }
-  std::set<HDC> Printers;
-};
-using TTestPrinterGI = TTestPrinterGIOver<TLMWinGraphicInterface>;
 
 // One record of a page's metafile: its type, the text drawn and the point it names.
 struct TRec {

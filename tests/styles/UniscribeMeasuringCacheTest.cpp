@@ -52,8 +52,10 @@ const TCacheCase kCases[] = {
     {"LigatureAcrossTheCut", L"DejaVu Sans", L"office affine", 0, 3, nullptr, 0, -1,
      TReuse::Either},
     {"RestAfterALigature", L"DejaVu Sans", L"office affine", 3, -1, nullptr, 0, -1, TReuse::Either},
+    // Not from the last analysis, but from the words it taught: without fallback every run of
+    // script is drawn in the font itself, so a word may start with a sign.
     {"PartStartingWithPunctuation", L"Arial", L"one, (two) three", 4, 7, nullptr, 0, -1,
-     TReuse::No},
+     TReuse::Yes},
 };
 
 void PrintTo(const TCacheCase& c, std::ostream* os) { *os << c.Name; }

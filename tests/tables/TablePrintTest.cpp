@@ -411,6 +411,126 @@ TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
   t->FPrintCell = nullptr;
 }
 
+// Where a page's first text record drawing Text lands: its reference point through the world
+// transform set before it, and whether the transform is taken back after it.
+struct TTurnedText {
+  const wchar_t* Text = L"";
+  XFORM X{1, 0, 0, 1, 0, 0};
+  bool Turned = false, Found = false, TakenBack = false;
+  POINT Pt{};
+  POINT Landed() const {
+    return {static_cast<LONG>(Pt.x * X.eM11 + Pt.y * X.eM21 + X.eDx),
+            static_cast<LONG>(Pt.x * X.eM12 + Pt.y * X.eM22 + X.eDy)};
+  }
+};
+
+int CALLBACK CollectTurnedText(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+  auto& t = *reinterpret_cast<TTurnedText*>(p);
+  if (r->iType == EMR_MODIFYWORLDTRANSFORM || r->iType == EMR_SETWORLDTRANSFORM) {
+    if (t.Found) {
+      t.TakenBack = true;
+    } else {
+      t.X = r->iType == EMR_SETWORLDTRANSFORM
+                ? reinterpret_cast<const EMRSETWORLDTRANSFORM*>(r)->xform
+                : reinterpret_cast<const EMRMODIFYWORLDTRANSFORM*>(r)->xform;
+      t.Turned = true;
+    }
+  } else if (r->iType == EMR_EXTTEXTOUTW && !t.Found) {
+    const auto* e = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) +
+                                                             e->emrtext.offString),
+                            e->emrtext.nChars);
+    if (text.find(t.Text) != std::wstring::npos) {
+      t.Found = true;
+      t.Pt = {e->emrtext.ptlReference.x, e->emrtext.ptlReference.y};
+    }
+  }
+  return 1;
+}
+
+// Turned cells print turned inside their box: text turned a quarter right begins at the box's
+// top right, upside-down text at its bottom right, a quarter left at its bottom left; the turn
+// is taken back after the cell, and printing leaves the canvas without a transform.
+TEST_F(TablePrint, TurnedCellsPrintTurnedInTheirBoxes) {
+  std::map<int, TTurnedText> seen;
+  int32_t boxW = 0, boxH = 0;
+  for (const TLMDocRotation rotation : {lmrotNone, lmrot90, lmrot180, lmrot270}) {
+    NewJob();
+    Doc().Clear();
+    Device->Pages.clear();
+    TLMTableItemInfo* t = AddTable(1, 1);
+    TLMTableCellData* cell = t->GetCells(0, 0);
+    cell->Clear();
+    cell->AddNL(L"Turned", 0, 0);
+    cell->SetBestHeight(200);
+    cell->SetRotation(rotation);
+    PrintAll();
+    ASSERT_EQ(Device->Pages.size(), 1u);
+    TTurnedText& found = seen[rotation];
+    found.Text = L"Turned";
+    ::EnumEnhMetaFile(nullptr, Page(0), CollectTurnedText, &found, nullptr);
+    ASSERT_TRUE(found.Found) << int{rotation};
+    EXPECT_EQ(found.Turned, rotation != lmrotNone) << int{rotation};
+    EXPECT_EQ(found.TakenBack, rotation != lmrotNone) << int{rotation};
+    TLMTablePrintInfo* pi = Info();
+    boxW = pi->Fmt.FWidth;
+    boxH = pi->Fmt.FHeight;
+    TBitmap bmp;
+    bmp.SetSize(32, 32);
+    const TLMScreenAndDevice sad = Data().GetPrinterSaD();
+    t->Print(&bmp.GetCanvas(), 0, 0, 0, false, false, &sad, nullptr, pi, -1, lmcmColor, &Data(),
+             1, false);
+    EXPECT_EQ(::GetGraphicsMode(bmp.GetCanvas().GetHandle()), GM_COMPATIBLE) << int{rotation};
+  }
+  ASSERT_GT(boxH, boxW / 4) << "a box tall enough to tell top from bottom";
+  const POINT upright = seen[lmrotNone].Landed();
+  const POINT q90 = seen[lmrot90].Landed(), q180 = seen[lmrot180].Landed(),
+              q270 = seen[lmrot270].Landed();
+  EXPECT_GT(q90.x, upright.x + boxW / 2) << "a quarter turn right begins at the right edge";
+  EXPECT_LT(std::abs(q90.y - upright.y), boxH / 4) << "and at the top";
+  EXPECT_GT(q180.x, upright.x + boxW / 2) << "upside down begins at the right";
+  EXPECT_GT(q180.y, upright.y + boxH / 2) << "and at the bottom";
+  EXPECT_LT(std::abs(q270.x - upright.x), boxW / 4) << "a quarter turn left begins at the left";
+  EXPECT_GT(q270.y, upright.y + boxH / 2) << "and at the bottom";
+}
+
+// The picture under a printed cell's items is seen from the page: for a cell turned by R it
+// is drawn turned back by R into the cell's own orientation.
+TEST_F(TablePrint, TheBackgroundPictureUnderATurnedCellIsTurnedBack) {
+  TLMTableItemInfo* t = AddTable(1, 1);
+  TBitmap picture;
+  picture.SetSize(2, 1);
+  ::SetPixel(picture.GetCanvas().GetHandle(), 0, 0, RGB(255, 0, 0));
+  ::SetPixel(picture.GetCanvas().GetHandle(), 1, 0, RGB(0, 0, 255));
+  t->SetBackgroundImage(&picture);
+  t->SetBackgroundStyle(lmbsStretched);
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  const auto at = [&](int x, int y) { return ::GetPixel(bmp.GetCanvas().GetHandle(), x, y); };
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  struct TCase {
+    TLMDocRotation Rotation;
+    POINT RedAt, BlueAt;
+  };
+  const TCase cases[] = {{lmrotNone, {1, 4}, {6, 4}},
+                         {lmrot90, {4, 6}, {4, 1}},
+                         {lmrot180, {6, 4}, {1, 4}},
+                         {lmrot270, {4, 1}, {4, 6}}};
+  for (const TCase& c : cases) {
+    t->GetCells(0, 0)->SetRotation(c.Rotation);
+    t->FPrintCell = t->GetCells(0, 0);
+    t->FPrintCellRect = Rect(0, 0, 8, 8);
+    bmp.GetCanvas().GetBrush().SetColor(clWhite);
+    bmp.GetCanvas().FillRect(Rect(0, 0, 8, 8));
+    t->DrawBackgroundForPrinting(&bmp.GetCanvas(), Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), lmcmColor, 1,
+                                 &Style->GetGraphicInterface(), true);
+    EXPECT_EQ(at(c.RedAt.x, c.RedAt.y), red) << int{c.Rotation};
+    EXPECT_EQ(at(c.BlueAt.x, c.BlueAt.y), blue) << int{c.Rotation};
+    EXPECT_EQ(::GetGraphicsMode(bmp.GetCanvas().GetHandle()), GM_COMPATIBLE) << int{c.Rotation};
+  }
+  t->FPrintCell = nullptr;
+}
+
 TEST_F(TablePrint, RulesRunBetweenAPartsRowsAndUnderItsHeadingButNotBelowItsLastRow) {
   TLMTableItemInfo* t = AddTable(120, 2);
   t->SetHeadingRowCount(1);
@@ -437,6 +557,71 @@ TEST_F(TablePrint, RulesRunBetweenAPartsRowsAndUnderItsHeadingButNotBelowItsLast
     EXPECT_EQ(horizontal, (rowsOnPart - 1 + 1) * linesPerRule) << "part " << k << ": between rows and one under "
                                                  "the heading row";
   }
+}
+
+// ---- Saving a printed page ----
+
+// The texts of a document in reading order: paragraphs, and a table's cells row by row.
+void CollectTexts(TCustomLMData& doc, std::wstring& out) {
+  for (int32_t i = 0; i < doc.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = doc.GetItem(i);
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(item)) {
+      for (int32_t r = 0; r < table->GetRowCount(); ++r)
+        for (int32_t c = 0; c < table->GetColCount(); ++c)
+          if (TLMTableCellData* cell = table->GetCells(r, c)) CollectTexts(*cell, out);
+    } else if (item->StyleNo >= 0) {
+      out += doc.GetItemText(i) + L" ";
+    }
+  }
+}
+
+// Every page, also those that start or end inside the table or inside a row whose tall cell
+// runs over pages, saves as LMF that reads back as the page's part of the table: the heading
+// row, then exactly the cell texts the page printed, at the printed column widths.
+TEST_F(TablePrint, APrintedPageSavesItsPartOfTheTableAsATable) {
+  Doc().AddNL(L"Intro", 0, 0);
+  TLMTableItemInfo* t = AddTable(90, 2);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  Fill(t, 40, 1, 150);  // row 40 runs over more than a page
+  Doc().AddNL(L"After", 0, 0);
+  const auto pages = PrintAll();
+  ASSERT_GE(pages.size(), 4u);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->PartCount(), static_cast<int32_t>(pages.size()));
+  bool sawContinuingCell = false;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const TLMTablePrintPart* part = pi->TablePart(static_cast<int32_t>(p));
+    sawContinuingCell = sawContinuingCell || (part->FTableTopCutLine && part->TopPageOf(1) > 1);
+    TMemoryStream stream;
+    ASSERT_TRUE(Data().SavePageAsLMF(stream, static_cast<int32_t>(p) + 1, clNone, nullptr, nullptr));
+    stream.SetPosition(0);
+    TLumetra back(nullptr);
+    back.SetStyle(Style);
+    ASSERT_TRUE(back.LoadLMFFromStream(stream));
+    TLMTableItemInfo* saved = nullptr;
+    for (int32_t i = 0; i < back.LMData->GetItemCount(); ++i)
+      if (auto* found = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i))) saved = found;
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetRowCount(), 1 + part->LastRow() - part->FirstRow() + 1)
+        << "the heading row and the part's rows";
+    std::wstring texts;
+    CollectTexts(*back.LMData, texts);
+    std::wstring printed;
+    for (const auto& s : pages[p]) printed += s + L" ";
+    EXPECT_EQ(Tokens({texts}), Tokens({printed})) << "what the page printed, once and in order";
+    EXPECT_EQ(texts.find(L"Intro") != std::wstring::npos, p == 0);
+    EXPECT_EQ(texts.find(L"After") != std::wstring::npos, p + 1 == pages.size());
+    const TLMTableStoredColWidths* widths = saved->GetStoredColWidths();
+    ASSERT_NE(widths, nullptr);
+    EXPECT_EQ(widths->ppxDevice, Dpi);
+    EXPECT_EQ(widths->TableWidth, pi->Fmt.FWidth);
+    ASSERT_EQ(widths->ColWidths.Count(), 2);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(widths->ColWidths.Get(c), pi->Fmt.ColWidths.Get(c));
+  }
+  EXPECT_TRUE(sawContinuingCell) << "a page began inside the tall cell";
 }
 
 // ---- Mended faults ----
