@@ -157,5 +157,12 @@ if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
                    --wine "${LECTARA_WINE}" --host $<TARGET_FILE:lister-host>
                    --dll ${LECTARA_DLL_FILE} --sample ${CMAKE_SOURCE_DIR}/samples/sample.lmf
                    --work ${CMAKE_BINARY_DIR}/print-pdf)
-  set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300)
+  set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+  # An RTF document with its header and footer, printed by the RTF reader's test program.
+  if(TARGET rtfreader_tests)
+    add_test(NAME rtfreader_print_pdf
+             COMMAND ${LECTARA_PYTHON3_PRINT} ${CMAKE_SOURCE_DIR}/tests/rtfreader/check_print_pdf.py
+                     --wine "${LECTARA_WINE}" --tests $<TARGET_FILE:rtfreader_tests>)
+    set_tests_properties(rtfreader_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+  endif()
 endif()

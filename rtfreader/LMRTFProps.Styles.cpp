@@ -592,6 +592,53 @@ int32_t TLMRTFBuilder::GetCurrentParaNo() {
   return styles.Count() - 1;
 }
 
+int32_t TLMRTFBuilder::GetTableParaNo(TLMAlignment Alignment, int32_t LeftIndentTw) {
+  // Tables at the margin, aligned left, are the common case: their style is looked up once a read.
+  const bool plain = Alignment == lmaLeft && LeftIndentTw == 0;
+  // Header and footer targets may have style sheets of their own.
+  if (FEmptyParaStyle != Style()) FEmptyPara = -1;
+  FEmptyParaStyle = Style();
+  if (plain && FEmptyPara >= 0) return FEmptyPara;
+  int32_t no = 0;
+  if (ParaStyleMode == lmrsUseSpecified) no = GetParaStyleNo();
+  else if (ParaStyleMode == lmrsAddIfNeeded) no = FindOrAddTableParaStyle(Alignment, LeftIndentTw);
+  if (plain) FEmptyPara = no;
+  return no;
+}
+
+int32_t TLMRTFBuilder::FindOrAddTableParaStyle(TLMAlignment Alignment, int32_t LeftIndentTw) {
+  TLMStyle* st = Style();
+  TParaInfos& styles = st->GetParaStyles();
+  const TParaInfo& first = *styles.Items(0);
+  if (st->GetAsTwips(first.GetLeftIndent()) == LeftIndentTw && first.GetRightIndent() == 0 &&
+      first.GetFirstIndent() == 0 && first.GetAlignment() == Alignment)
+    return 0;
+  std::unique_ptr<TParaInfo> temp(static_cast<TParaInfo*>(st->GetParaStyleClass()->NewItem(nullptr)));
+  temp->Assign(&first);
+  temp->SetLeftIndent(st->TwipsToUnits(BoundedTwips(LeftIndentTw)));
+  temp->SetRightIndent(0);
+  temp->SetFirstIndent(0);
+  temp->SetAlignment(Alignment);
+  temp->SetStandard(false);
+  if (CurrentLMData->UseStyleTemplates())
+    if (TLMStyleTemplate* normal = st->GetStyleTemplates().GetNormalStyleTemplate())
+      temp->SetStyleTemplateId(normal->GetId());
+  // Through the index: a read of many tables at many indents does not walk every style each time.
+  UpdateParaIndex();
+  const uint64_t key = ParaKey(temp->GetAlignment(), temp->GetLeftIndent(), temp->GetRightIndent(),
+                               temp->GetFirstIndent(), temp->GetSpaceBefore(), temp->GetSpaceAfter());
+  int best = -1;
+  const auto range = FParaIndex.Map.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it)
+    if ((best < 0 || it->second < best) && styles.Items(it->second)->IsEqual(*temp, {})) best = it->second;
+  if (best >= 0) return best;
+  TParaInfo* added = styles.Add();
+  added->Assign(temp.get());
+  added->SetStandard(false);
+  CurrentLMData->AfterAddStyle(added);
+  return styles.Count() - 1;
+}
+
 int32_t TLMRTFBuilder::FindEqualParaStyle() {
   TLMStyle& st = *Style();
   TParaInfos& styles = st.GetParaStyles();

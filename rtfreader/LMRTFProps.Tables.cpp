@@ -27,6 +27,14 @@ int32_t GridIndex(const std::vector<int32_t>& grid, int32_t X) {
                               grid.begin());
 }
 
+// Two best widths side by side: lengths add up, and so do percentages; a cell left to the
+// layout (0), or lengths beside percentages, keep the first.
+int32_t AddedBestWidths(int32_t A, int32_t B) {
+  if (A > 0 && B > 0) return SaturateToInt32(int64_t{A} + B);
+  if (A < 0 && B < 0) return std::max(A + B, -100);
+  return A;
+}
+
 bool HasBorder(const TLMRTFParaBorder& b, TLMRTFSide s) {
   const TLMRTFBorderSide* side = b.FindSide(s);
   return side && side->BorderType != rtf_brdr_None;
@@ -52,7 +60,7 @@ void TLMRTFBuilder::EmptyCell(TLMTableCellData* Cell) {
   TLMBooleanRect none(false);
   Cell->SetVisibleBorders(none);
   Cell->Clear();
-  Cell->AddNL(L"", GetEmptyCellTextStyleNo(), 0);
+  Cell->AddNL(L"", GetEmptyCellTextStyleNo(), GetTableParaNo(lmaLeft, 0));
 }
 
 // ---- Events ---------------------------------------------------------------------------------
@@ -171,7 +179,11 @@ bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* Kee
   if (f->table && f->table->GetRowCount() > 0 && f->table->GetColCount() > 0) {
     FinalizeTable(*f);
     std::unique_ptr<TLMTableItemInfo> table = std::move(f->table);
-    table->ParaNo = 0;
+    // Rows merged down into the rows above them hold nothing of their own.
+    table->DeleteEmptyRows();
+    // Rows that agree on their alignment align the table; the grid's left edge indents it.
+    const TLMAlignment alignment = f->AlignmentEqual ? static_cast<TLMAlignment>(f->Alignment) : lmaLeft;
+    table->ParaNo = GetTableParaNo(alignment, f->HRules.empty() ? 0 : f->HRules.front());
     if (f->Hidden) table->SetExtraIntProperty(lmepHidden, 1);
     std::wstring bookmark = std::move(FBookmarkName);
     FBookmarkName = std::move(f->BookmarkName);
@@ -279,6 +291,19 @@ int32_t TLMRTFBuilder::AddGridPosition(TTableSubDataInfo& f, int32_t X) {
   return k;
 }
 
+int32_t TLMRTFBuilder::CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C,
+                                     const TLMRTFRowProperties& R, int32_t GridWidthTw) {
+  // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage); the
+  // engine's own words give the percentage itself.
+  const TLMStyle* st = Style();
+  if (R.LumetraSpecial) return C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth, -100);
+  // Once a cell has declared its width, the cells after it (in later rows too) keep to what
+  // they declare: one declaring none is left to the layout.
+  if (C.BestWidth != 0) f.Word2000 = true;
+  if (!f.Word2000) return st->TwipsToUnits(BoundedTwips(GridWidthTw));
+  return C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth / 50, -100);
+}
+
 void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell,
                                       const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
                                       int32_t WidthTw) {
@@ -310,18 +335,46 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   Cell.SetBorderLightColor(colourOf(rtf_side_Right, rtf_side_Bottom));
   if (Cell.FBorderColor != Cell.FBorderLightColor && Cell.FBorderColor != clNone && Cell.FBorderLightColor != clNone)
     f.CellFlatBorder = false;
-  // Widths: twips above 0, fiftieths of a percent below (kept as a negative percentage); the
-  // engine's own words give the percentage itself.
-  if (R.LumetraSpecial)
-    Cell.SetBestWidth(C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth, -100));
-  else if (C.BestWidth > 0)
-    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(C.BestWidth)));
-  else if (C.BestWidth < 0)
-    Cell.SetBestWidth(std::max(C.BestWidth / 50, -100));
-  else
-    Cell.SetBestWidth(st->TwipsToUnits(BoundedTwips(WidthTw)));
+  Cell.SetBestWidth(CellBestWidth(f, C, R, WidthTw));
   Cell.SetRotation(C.TextFlow == rtf_ctf_TopDown ? lmrot90 : C.TextFlow == rtf_ctf_BottomUp ? lmrot270 : lmrotNone);
   Cell.SetVAlign(C.VAlign == rtf_val_Bottom ? lmcBottom : C.VAlign == rtf_val_Center ? lmcMiddle : lmcTop);
+}
+
+void TLMRTFBuilder::AddRowSpacing(TTableSubDataInfo& f, const TLMRTFRowProperties& R, int32_t Row) {
+  // Only spacing given in twips counts; a negative one is taken as not given.
+  auto used = [&R](TLMRTFSide s) { return R.GetUseSpacing(s) && R.GetSpacingTw(s) >= 0; };
+  const bool top = used(rtf_side_Top), bottom = used(rtf_side_Bottom);
+  TLMBooleanRect& visible = *f.table->GetVisibleBorders();
+  bool l = true, t = true, r = true, b = true;
+  visible.GetValues(l, t, r, b);
+  if (top && Row > 0) {
+    f.VSpacingTw += R.GetSpacingTw(rtf_side_Top);
+  } else if (top) {
+    // Room above the table: its own border stands apart from the cells' where the row has one.
+    f.VBorderSpacing1Tw = R.GetSpacingTw(rtf_side_Top);
+    f.UseBorderVSpacing = true;
+    l = HasBorder(R.Border, rtf_side_Left);
+    t = HasBorder(R.Border, rtf_side_Top);
+    r = HasBorder(R.Border, rtf_side_Right);
+  }
+  b = HasBorder(R.Border, rtf_side_Bottom);
+  visible.SetValues(l, t, r, b);
+  if (Row > 0) {
+    // Between two rows: this row's top spacing and the bottom spacing of the row above.
+    if (f.UsePrevBottomSpacing) f.VSpacingTw += f.VBorderSpacing2Tw;
+    f.UseCellVSpacing = f.UseCellVSpacing || top || f.UsePrevBottomSpacing;
+  }
+  f.UsePrevBottomSpacing = bottom;
+  if (bottom) f.VBorderSpacing2Tw = R.GetSpacingTw(rtf_side_Bottom);
+  for (TLMRTFSide s : {rtf_side_Left, rtf_side_Right}) {
+    if (used(s)) {
+      f.UseHSpacing = true;
+      f.HSpacingTw += R.GetSpacingTw(s);
+    } else {
+      // The row gap is the room beside the text; what padding takes of it is not spacing.
+      f.HSpacingTw += std::max<int64_t>(0, int64_t{R.GapHTw} - (R.GetUsePadding(s) ? R.GetPaddingTw(s) : 0));
+    }
+  }
 }
 
 void TLMRTFBuilder::FinishRow() {
@@ -393,6 +446,7 @@ void TLMRTFBuilder::FinishRow() {
   const TLMStyle* st = Style();
 
   if (R.Heading) t.SetHeadingRowCount(t.GetRowCount());
+  t.GetRows().GetRow(row)->FKeepTogether = R.KeepTogether;
   if (row == 0) {
     f.Alignment = R.Alignment;
     f.AlignmentDefined = R.AlignmentDefined;
@@ -411,6 +465,7 @@ void TLMRTFBuilder::FinishRow() {
     if (R.GetUsePadding(s)) f.CellVPaddingTw += R.GetPaddingTw(s);
   f.CellHPaddingCount += 2;
   f.CellVPaddingCount += 2;
+  AddRowSpacing(f, R, row);
   if (R.LumetraSpecial) {
     f.BestWidth = R.BestWidth;
     f.LumetraSpecial = true;
@@ -447,7 +502,13 @@ void TLMRTFBuilder::FinishRow() {
     }
     TryMerge(t, row, p, k - p, 1);
     if (C.HMerge == rtf_cm_Merged && prev >= 0 && t.GetCells(row, prev)) {
+      // The cell it joins grows by its width as well as by its columns.
+      TLMTableCellData* main = t.GetCells(row, prev);
+      const int32_t mainWidth = main->FBestWidth, mainSpan = main->FColSpan;
       TryMerge(t, row, prev, k - prev, 1);
+      if (main->FColSpan != mainSpan)
+        main->SetBestWidth(AddedBestWidths(
+            mainWidth, CellBestWidth(f, C, R, f.HRules[static_cast<size_t>(k)] - f.HRules[static_cast<size_t>(p)])));
       joinInto(row, prev);
       p = k;
       continue;
@@ -501,7 +562,7 @@ void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
       if (!cell) continue;
       if (!f.LumetraSpecial && cell->FBestWidth > 2 * int64_t{hPadding})
         cell->SetBestWidth(cell->FBestWidth - 2 * hPadding);
-      if (cell->GetItemCount() == 0) cell->AddNL(L"", GetEmptyCellTextStyleNo(), 0);
+      if (cell->GetItemCount() == 0) cell->AddNL(L"", GetEmptyCellTextStyleNo(), GetTableParaNo(lmaLeft, 0));
     }
   const int64_t gridWidth = f.HRules.size() >= 2 ? int64_t{f.HRules.back()} - f.HRules.front() : 0;
   if (f.LumetraSpecial)
@@ -524,12 +585,20 @@ void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
   const int32_t border = f.BorderCount > 0 ? average(f.BorderWidthTw, f.BorderCount) : t.GetBorderWidth();
   t.SetCellBorderWidth(cellBorder);
   t.SetBorderWidth(border);
-  // No spacing words: cells touch, and their borders overlap the table's.
-  t.SetCellVSpacing(-cellBorder);
-  t.SetCellHSpacing(-cellBorder);
-  t.SetBorderVSpacing(-std::min(cellBorder, border));
-  t.SetBorderHSpacing(-std::min(cellBorder, border));
-  if (border == cellBorder) {
+  // Without spacing the cells touch, and their borders overlap the table's.
+  const int32_t rows = t.GetRowCount();
+  if (f.UsePrevBottomSpacing) f.UseBorderVSpacing = true;
+  t.SetCellVSpacing(f.UseCellVSpacing && rows > 1 ? TTU(RoundDiv(f.VSpacingTw, rows - 1)) : -cellBorder);
+  t.SetBorderVSpacing(f.UseBorderVSpacing ? TTU(int64_t{f.VBorderSpacing1Tw} + f.VBorderSpacing2Tw)
+                                          : -std::min(cellBorder, border));
+  if (f.UseHSpacing) {
+    t.SetCellHSpacing(TTU(RoundDiv(f.HSpacingTw, rows)));
+    t.SetBorderHSpacing(t.GetCellHSpacing());
+  } else {
+    t.SetCellHSpacing(-cellBorder);
+    t.SetBorderHSpacing(-std::min(cellBorder, border));
+  }
+  if (!f.UseHSpacing && !f.UseCellVSpacing && !f.UseBorderVSpacing && border == cellBorder) {
     t.SetBorderWidth(0);
     t.SetBorderHSpacing(0);
     t.SetBorderVSpacing(0);

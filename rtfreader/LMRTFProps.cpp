@@ -211,6 +211,7 @@ void TLMRTFBuilder::Prepare() {
   SubDataList.clear();
   CurrentRow = CurrentCol = -1;
   FEmptyPara = -1;
+  FEmptyParaStyle = nullptr;
   HeaderYMM = FooterYMM = -1;
   if (!EditFlag) {
     if (HasHeaderOrFooterLMData())

@@ -73,6 +73,8 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t GetCurrentTextStyleNo(bool Unicode, bool Protected, int32_t ParaNo);
   int32_t GetEmptyCellTextStyleNo() const;
   int32_t GetCurrentParaNo();
+  // The paragraph style of a table, or of an empty cell (left, 0), as the read's mode gives it.
+  int32_t GetTableParaNo(TLMAlignment Alignment, int32_t LeftIndentTw);
   bool AllowUseStyle(int32_t StyleNo, bool TextStyle);
   // Whether the reader's position lies inside a HYPERLINK field.
   bool IsInsideHyperlink() const;
@@ -94,6 +96,7 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   TLMRTFHeaderFooterType HFType = rtf_hf_MainText;
   int32_t CurrentRow = -1, CurrentCol = -1;
   int32_t FEmptyPara = -1;
+  const TLMStyle* FEmptyParaStyle = nullptr;  // the style sheet FEmptyPara indexes
   int32_t LastMarkerIndex = -1;
   int32_t LastMarkerFirstIndent = 0;
   int32_t LastNoteRefIndex = -1;
@@ -137,6 +140,14 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     int64_t BorderWidthTw = 0, BorderCount = 0, CellBorderWidthTw = 0, CellBorderCount = 0;
     int32_t BestWidth = 0;
     int32_t CellCount = 0;
+    // Spacing in twips: between rows (summed over all rows), above the first row and below
+    // the latest row that gave one, and left plus right of the cells (summed over all rows).
+    int64_t VSpacingTw = 0, HSpacingTw = 0;
+    int32_t VBorderSpacing1Tw = 0, VBorderSpacing2Tw = 0;
+    bool UseHSpacing = false, UseCellVSpacing = false, UseBorderVSpacing = false;
+    bool UsePrevBottomSpacing = false;
+    // Some cell declared its own width: from then on widths come from the cells, not the grid.
+    bool Word2000 = false;
     bool CellFlatBorder = true;
     // The rows carried the engine's own width words, which then win.
     bool LumetraSpecial = false;
@@ -220,7 +231,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   bool EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch = nullptr);
   void EndAllTables();
   void FinishRow();
+  void AddRowSpacing(TTableSubDataInfo& f, const TLMRTFRowProperties& R, int32_t Row);
   int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
+  int32_t CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
+                        int32_t GridWidthTw);
   void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,
                          const TLMRTFRowProperties& R, int32_t WidthTw);
   void FinalizeTable(TTableSubDataInfo& f);
@@ -247,6 +261,7 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void FillParaStyle(TCustomLMParaInfo& Style, const TLMRTFParaProperties& pp, bool ForDocument);
   int32_t FindClosestParaStyle();
   int32_t FindEqualParaStyle();
+  int32_t FindOrAddTableParaStyle(TLMAlignment Alignment, int32_t LeftIndentTw);
 
   // Style searches by index: the first style with equal key properties is found without a
   // walk over every style, however many a read adds.

@@ -557,4 +557,15 @@ void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWid
   Changed();
 }
 
+void TLMTableItemInfo::DeleteEmptyRows() {
+  // From the end, so that the rows still to be tested keep their indices.
+  for (int32_t r = GetRowCount() - 1; r >= 0; --r) {
+    bool empty = true;
+    for (int32_t c = 0; empty && c < GetColCount(); ++c) empty = GetCells(r, c) == nullptr;
+    if (!empty || GetRowCount() < 2) continue;
+    DeleteRows(r, 1, false);
+    if (r < FHeadingRowCount) SetHeadingRowCount(FHeadingRowCount - 1);
+  }
+}
+
 }  // namespace lectara

@@ -614,6 +614,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
   void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+  // Deletes every row whose slots are all covered by merged cells above it, from the last up;
+  // the cells over it lose a row of their span.
+  void DeleteEmptyRows();
 
   // ---- Item overrides ----
   bool GetBoolValue(TLMItemBoolProperty Prop) const override;

@@ -18,6 +18,7 @@
 #include "styles/LMStyle.Output.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "writers/LMHTMLWriter.h"
+#include "writers/LMSaveBuffer.h"
 
 namespace lectara {
 
@@ -477,7 +478,9 @@ bool LMWriteHTML(TCustomLMData& Data, TStream& Stream, const std::wstring& Path,
                  TLMBackgroundData* Background, TLMList* Bullets) {
   if (!Data.GetLMStyle()) return false;
   try {
-    TLMHTMLOutStream out(Stream, Options);
+    // Declared first, so that the out stream's last flush on a failure still reaches it.
+    TLMSaveOutput output(Stream);
+    TLMHTMLOutStream out(output.Stream(), Options);
     TPlainWriter writer(Data, out, Path, ImagesPrefix, Options, Color, imgSaveNo);
     const bool first = Options.Contains(lmsoFirstOnly);
     const bool middle = Options.Contains(lmsoMiddleOnly);
@@ -487,6 +490,7 @@ bool LMWriteHTML(TCustomLMData& Data, TStream& Stream, const std::wstring& Path,
     if (!first && !last) writer.WriteBody(Bullets);
     if (!first && !middle) WriteHTMLTail(Data, out, false, Options);
     out.Flush();
+    output.Commit();
     return true;
   } catch (...) {
     return false;

@@ -14,6 +14,7 @@
 #include "styles/LMStyle.Output.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "writers/LMHTMLWriter.h"
+#include "writers/LMSaveBuffer.h"
 
 namespace lectara {
 
@@ -475,7 +476,9 @@ bool LMWriteHTMLEx(TCustomLMData& Data, TStream& Stream, const std::wstring& Pat
   if (!Data.GetLMStyle()) return false;
   CurrentFileColor = Color;
   try {
-    TLMHTMLOutStream out(Stream, Options);
+    // Declared first, so that the out stream's last flush on a failure still reaches it.
+    TLMSaveOutput output(Stream);
+    TLMHTMLOutStream out(output.Stream(), Options);
     TCSSWriter writer(Data, out, Path, ImagesPrefix, Options, Color, CurrentFileColor, imgSaveNo);
     std::unique_ptr<TLMHTMLListCSSList> ownListBullets;
     const bool first = Options.Contains(lmsoFirstOnly);
@@ -487,6 +490,7 @@ bool LMWriteHTMLEx(TCustomLMData& Data, TStream& Stream, const std::wstring& Pat
     if (!first && !last) writer.WriteBody(CPPrefix, Bullets, ListBullets);
     if (!first && !middle) WriteHTMLTail(Data, out, true, Options);
     out.Flush();
+    output.Commit();
     return true;
   } catch (...) {
     return false;

@@ -3,13 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/LMSavingData.h"
 #include "writers/LMZip.h"
 
 namespace lectara {
+
+class TLMListLevel;
+class TLMStyle;
+
+// The paragraph properties a style makes (style sheet, paragraph style number, and the list
+// level whose indents replace the style's) and the run properties of a text style: the same
+// throughout one save.
+struct TLMOOXMLStyleProps {
+  std::map<std::tuple<const TLMStyle*, int32_t, const TLMListLevel*>, TLMAnsiString> Para;
+  std::map<std::pair<const TLMStyle*, int32_t>, TLMAnsiString> Run;
+};
 
 // The form in which an image list's pictures are stored.
 enum TLMDocXImageListPicType : uint8_t { lmdxilptBitmap, lmdxilptIcon, lmdxilptPng };
@@ -42,8 +56,12 @@ class TLMDocXPackageSavingData : public TLMDocXSavingData {
                          TLMDocXImageListPicType PicsType, int32_t& ListIndex, bool& NeedSave);
   const std::vector<TLMDocXImageListItem>& ImageLists() const { return FImageLists; }
   TLMZipPacker& Zip() { return FZip; }
+  // Shared by every document of the package: a table's cells would otherwise each make the
+  // properties of the same styles again.
+  TLMOOXMLStyleProps& StyleProps() { return FStyleProps; }
 
  private:
+  TLMOOXMLStyleProps FStyleProps;
   TLMZipPacker& FZip;
   std::vector<TLMDocXImageListItem> FImageLists;
 };

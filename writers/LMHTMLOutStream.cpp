@@ -44,9 +44,7 @@ int64_t NumericReference(std::string_view body) {
 }  // namespace
 
 TLMHTMLOutStream::TLMHTMLOutStream(TStream& Target, TLMSaveOptions Options)
-    : FTarget(Target), FXML(Options.Contains(lmsoXHTML)), FUTF8(Options.Contains(lmsoUTF8)) {
-  FOut.reserve(kFlushAt + 256);
-}
+    : FTarget(Target), FXML(Options.Contains(lmsoXHTML)), FUTF8(Options.Contains(lmsoUTF8)) {}
 
 TLMHTMLOutStream::~TLMHTMLOutStream() {
   try {

@@ -11,6 +11,7 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
+#include "writers/LMDocX.h"
 #include "writers/LMOOXMLWriter.h"
 
 namespace lectara {
@@ -52,7 +53,10 @@ class TBodyWriter {
         Style(*Data.GetLMStyle()),
         HiddenParent(HiddenParent),
         SD(SavingData),
-        Templates(Data.UseStyleTemplates()) {}
+        Templates(Data.UseStyleTemplates()),
+        Props(dynamic_cast<TLMDocXPackageSavingData*>(&SavingData)
+                  ? static_cast<TLMDocXPackageSavingData&>(SavingData).StyleProps()
+                  : FOwnProps) {}
 
   void Write(std::string_view Text) { WriteLMFText(S, Text); }
   void WriteItems(int32_t First, int32_t Last, int32_t StartOffs, int32_t EndOffs, bool Reporting,
@@ -83,9 +87,10 @@ class TBodyWriter {
   bool Wrote = false;
   int32_t PendingMarkerItem = -1;
   std::wstring LinkTarget, LinkAnchor, LinkExtras;
-  // Each paragraph style's and text style's properties are the same throughout one save.
-  std::map<std::pair<int32_t, const TLMListLevel*>, TLMAnsiString> FParaProps;
-  std::map<int32_t, TLMAnsiString> FRunProps;
+  // Each paragraph style's and text style's properties: the package's when this writes part
+  // of one, this call's otherwise.
+  TLMOOXMLStyleProps FOwnProps;
+  TLMOOXMLStyleProps& Props;
 };
 
 int32_t TBodyWriter::ResolveStyle(TCustomLMItemInfo& Item, bool Associated) {
@@ -154,8 +159,8 @@ void TBodyWriter::WriteParaProps(int32_t i, TCustomLMItemInfo& Item) {
                          : nullptr;
   if (listMarker) level = listMarker->GetLevelInfo(&Style);
   TLMAnsiString props;
-  const auto key = std::make_pair(p, level);
-  if (auto found = FParaProps.find(key); found != FParaProps.end()) {
+  const auto key = std::make_tuple(static_cast<const TLMStyle*>(&Style), p, level);
+  if (auto found = Props.Para.find(key); found != Props.Para.end()) {
     props = found->second;
   } else {
     TLMParaInfoProperties modified;
@@ -179,7 +184,7 @@ void TBodyWriter::WriteParaProps(int32_t i, TCustomLMItemInfo& Item) {
     }
     props = OrderOOXMLChildren(props + para.GetOOXMLStr(Style, minTab, parentTabs, modified),
                                TLMOOXMLSequence::ParagraphProperties);
-    FParaProps.emplace(key, props);
+    Props.Para.emplace(key, props);
   }
   if (level && listMarker->ListNo >= 0 && listMarker->ListNo < SD.ListOverrideOffsetsList2->Count()) {
     // numPr goes among the style's properties, where the standard puts it.
@@ -198,7 +203,8 @@ void TBodyWriter::WriteParaProps(int32_t i, TCustomLMItemInfo& Item) {
 
 TLMAnsiString TBodyWriter::RunProps(int32_t TextStyle, int32_t ItemNo) {
   TLMAnsiString props;
-  if (auto found = FRunProps.find(TextStyle); found != FRunProps.end()) {
+  const auto key = std::make_pair(static_cast<const TLMStyle*>(&Style), TextStyle);
+  if (auto found = Props.Run.find(key); found != Props.Run.end()) {
     props = found->second;
   } else {
     TFontInfo& font = *Style.GetTextStyles().Items(TextStyle);
@@ -215,7 +221,7 @@ TLMAnsiString TBodyWriter::RunProps(int32_t TextStyle, int32_t ItemNo) {
     }
     props += font.GetOOXMLStr(Style, modified);
     props += D.GetExtraDocXCode(lm_docxs_TextStyle, &font, TextStyle, -1);
-    FRunProps.emplace(TextStyle, props);
+    Props.Run.emplace(key, props);
   }
   if (HiddenParent || (ItemNo >= 0 && D.IsHiddenItem(ItemNo))) props += "<w:vanish/>";
   return props.empty() ? props : "<w:rPr>" + props + "</w:rPr>";

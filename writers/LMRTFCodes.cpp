@@ -28,7 +28,10 @@ TLMRTFWriterState::TLMRTFWriterState(TCustomLMData& AData, TStream& AStream,
       Tables(*ASavingData.RTFTables),
       Level(ALevel),
       HiddenParent(AHiddenParent),
-      Options(AData.GetRTFOptions()) {}
+      Options(AData.GetRTFOptions()),
+      FParaCodes(dynamic_cast<TLMRTFTables*>(&Tables)
+                     ? static_cast<TLMRTFTables&>(Tables).ParaCodes()
+                     : FOwnParaCodes) {}
 
 void TLMRTFWriterState::Write(std::string_view Text) { WriteLMFText(Stream, Text); }
 
@@ -71,7 +74,7 @@ void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet, TCusto
   // A style's codes are the same every time within one save (the tables are complete before
   // the body), and making them converts every length to twips: make them once.
   const bool cacheable = !InStyleSheet && Q == paraStyles.Items(N);
-  const std::pair<int32_t, const TLMListLevel*> key{N, CurListLevel};
+  const TLMRTFParaCodes::key_type key{&Style, N, CurListLevel};
   if (cacheable) {
     if (const auto found = FParaCodes.find(key); found != FParaCodes.end()) {
       Write(found->second);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/LMClasses.h"
@@ -11,6 +13,14 @@
 #include "platform/Graphics.h"
 
 namespace lectara {
+
+class TLMListLevel;
+class TLMStyle;
+
+// The paragraph codes a style makes (style sheet, paragraph style number, and the list level
+// whose indents replace the style's), the same throughout one save.
+using TLMRTFParaCodes =
+    std::map<std::tuple<const TLMStyle*, int32_t, const TLMListLevel*>, std::string>;
 
 struct TLMRTFFontTableItem {
   std::wstring FontName;
@@ -58,8 +68,12 @@ class TLMRTFTables : public TCustomLMRTFTables {
   const TLMRTFFontTable& FontTable() const { return FFontTable; }
   const TLMColorList& ColorList() const { return FColorList; }
   const TLMIntegerList& StyleSheetMap() const { return FStyleSheetMap; }
+  // Shared by every document of the save: a table's cells would otherwise each make the
+  // codes of the same styles again.
+  TLMRTFParaCodes& ParaCodes() { return FParaCodes; }
 
  private:
+  TLMRTFParaCodes FParaCodes;
   TLMRTFFontTable FFontTable;
   TLMColorList FColorList;
   TLMIntegerList FStyleSheetMap;

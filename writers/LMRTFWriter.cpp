@@ -15,6 +15,7 @@
 #include "platform/Win32.h"
 #include "printing/LMNote.h"
 #include "writers/LMRTFTables.h"
+#include "writers/LMSaveBuffer.h"
 
 namespace lectara {
 
@@ -203,7 +204,8 @@ void TDocWriter::WriteParaStart(int32_t i, TCustomLMItemInfo& item) {
     W.Write("\\line ");
     return;
   }
-  if (!D.State.Contains(lmstRTFSkipPar)) {
+  const bool skipPar = D.State.Contains(lmstRTFSkipPar);
+  if (!skipPar) {
     W.Write("\\par ");
     if (i >= 1 && D.GetItem(D.GetFirstParaItem(i - 1))->StyleNo == MarkerStyleNo) {
       W.Write("\\plain");
@@ -211,7 +213,11 @@ void TDocWriter::WriteParaStart(int32_t i, TCustomLMItemInfo& item) {
     }
   }
   if (!fullWidth && pageBreak) W.Write("\\page ");
-  if (item.ParaNo != W.LastParaStyle || W.ListLevelChanged(&item)) {
+  // After a table's last row a paragraph must reset the row's properties with "\pard", or a
+  // reader takes its text for the start of another row (the rich-edit control then drops it
+  // as an unfinished row).
+  const bool afterTable = skipPar && i > First && item.StyleNo != TableStyleNo;
+  if (item.ParaNo != W.LastParaStyle || W.ListLevelChanged(&item) || afterTable) {
     W.Write("\\pard");
     W.WriteParaStyleCodes(item.ParaNo, false, item.StyleNo == MarkerStyleNo ? &item : nullptr,
                           nullptr);
@@ -326,16 +332,19 @@ void ResolveActualStyles(TCustomLMData& Data, int32_t First, int32_t Last) {
 
 }  // namespace
 
-bool LMWriteRTF(TCustomLMData& Data, TStream& Stream, bool SelectionOnly, int32_t Level,
+bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_t Level,
                 TColor Color, TLMBackgroundData* Background, TLMRTFSavingData& SavingData,
                 TLMRTFDocType DocType, bool CompleteDocument, bool HiddenParent,
                 const TLMRTFHeaderFooters& HeaderFooters) {
   if (!SelectionOnly) Data.DoBeforeSaving();
   if (SelectionOnly)
     if (TCustomLMData* chosen = Data.GetChosenLMData())
-      return chosen->SaveRTFToStream(Stream, SelectionOnly, Level, Color, Background, SavingData,
+      return chosen->SaveRTFToStream(Target, SelectionOnly, Level, Color, Background, SavingData,
                                      DocType, true, HiddenParent, nullptr, nullptr, nullptr,
                                      nullptr, nullptr, nullptr);
+  // Nested calls receive the buffer, not a memory stream, so only the outermost one makes it.
+  TLMSaveOutput output(Target);
+  TStream& Stream = output.Stream();
   const bool outermost = Level == 0 && CompleteDocument;
   // The outermost call owns the tables and lists for the time of the save, on every exit.
   std::unique_ptr<TLMRTFTables> tables;
@@ -395,6 +404,7 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Stream, bool SelectionOnly, int32_
       WritePrologue(W, *tables, styleTemplateToFont.get(), HeaderFooters, overrides);
       if (empty) {
         W.Write("}");
+        output.Commit();
         return true;
       }
       if (SelectionOnly) {
@@ -422,6 +432,7 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Stream, bool SelectionOnly, int32_
       if (!SelectionOnly || reachesEnd) W.Write("\\par");
       W.Write("}");
     }
+    output.Commit();
     return true;
   } catch (...) {
     return false;

@@ -14,6 +14,7 @@
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Rtf.h"
+#include "writers/LMRTFTables.h"
 
 namespace lectara {
 
@@ -59,8 +60,10 @@ class TLMRTFWriterState {
   int32_t BookmarkCount = 0;
 
  private:
-  // The codes each paragraph style wrote, with the list level that replaced its indents.
-  std::map<std::pair<int32_t, const TLMListLevel*>, std::string> FParaCodes;
+  // The codes each paragraph style wrote: the save's when its tables are the writer's own,
+  // this call's otherwise.
+  TLMRTFParaCodes FOwnParaCodes;
+  TLMRTFParaCodes& FParaCodes;
   // The table level, the owner's extra code and the closing space of the paragraph codes.
   void WriteParaStyleCodesTail(int32_t N, bool InStyleSheet, const TCustomLMParaInfo* Q);
   // The RTF style number of a template id through the style-sheet map; -1 when none.

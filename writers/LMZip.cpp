@@ -95,9 +95,10 @@ class TLMZipEntryStream : public TStream {
     try {
       if (FSize + uint64_t(Count) > TLMZipPacker::MaxOffsetOrSize)
         throw EWriteError("Stream write error");
-      FCrc = ZipCRC32(Buffer, uint32_t(Count), FCrc);
       FSize += uint64_t(Count);
-      FDeflater.Feed(Buffer, uint32_t(Count), false, [this](const uint8_t* p, size_t n) { Emit(p, n); });
+      const auto* bytes = static_cast<const uint8_t*>(Buffer);
+      FHeld.insert(FHeld.end(), bytes, bytes + Count);
+      if (FHeld.size() >= HeldForDeflate) FeedHeld();
     } catch (...) {
       FOwner.Fail();
       throw;
@@ -113,7 +114,18 @@ class TLMZipEntryStream : public TStream {
   int64_t GetSize() override { return int64_t(FSize); }
 
   void Finish() {
+    FeedHeld();
     FDeflater.Feed(nullptr, 0, true, [this](const uint8_t* p, size_t n) { Emit(p, n); });
+  }
+  // Writers hand over a few bytes at a time: deflating each piece on its own costs more than
+  // the compression itself, so the entry collects about 64 KB first.
+  static constexpr size_t HeldForDeflate = 64 * 1024;
+  void FeedHeld() {
+    if (FHeld.empty()) return;
+    const auto n = uint32_t(FHeld.size());
+    FCrc = ZipCRC32(FHeld.data(), n, FCrc);
+    FDeflater.Feed(FHeld.data(), n, false, [this](const uint8_t* p, size_t k) { Emit(p, k); });
+    FHeld.clear();
   }
   void Emit(const uint8_t* p, size_t n) {
     FCompressed += n;
@@ -133,6 +145,7 @@ class TLMZipEntryStream : public TStream {
   uint64_t FHeaderOffset = 0;
   uint32_t FDosTime = 0;
   std::vector<uint8_t> FKept;
+  std::vector<uint8_t> FHeld;  // written, not yet deflated
 };
 
 TLMZipPacker::TLMZipPacker() = default;

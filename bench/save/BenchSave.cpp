@@ -2,12 +2,14 @@
 // memory stream, and copying one paragraph and the whole document with the default copy
 // options. Prints the best time of each and the peak C++ heap above the loaded document.
 // With --tables: documents of tables against the same text without them, each written as RTF,
-// DocX, HTML and text.
+// DocX, HTML and text, with the peak working set of each save from a child run.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
@@ -22,6 +24,8 @@
 #include "plugin/Lectara.Viewers.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
+// After the platform header, which brings in the types it uses.
+#include <psapi.h>
 
 using namespace lectara;
 using namespace lectara::bench;
@@ -108,83 +112,197 @@ std::unique_ptr<TLumetra> MakeViewer(HWND Host) {
   return viewer;
 }
 
+struct TTableDocument {
+  const char* Name;
+  std::function<void(TCustomLMData&, TCustomLMData&)> Build;
+};
+
+// The tables benchmark's documents, each built with its text without tables.
+const TTableDocument TableDocuments[] = {
+    {"1,000 x 10 table (10,000 cells)",
+     [](TCustomLMData& t, TCustomLMData& p) {
+       TTableRandom rnd;
+       AddWordTable(t, 1000, 10, rnd, &p);
+     }},
+    {"1 MB mostly tables",
+     [](TCustomLMData& t, TCustomLMData& p) {
+       TTableRandom rnd;
+       AddTableMix(t, p, 1'000'000, rnd);
+     }},
+    {"10,000 x 10 table (100,000 cells)",
+     [](TCustomLMData& t, TCustomLMData& p) {
+       TTableRandom rnd;
+       AddWordTable(t, 10000, 10, rnd, &p);
+     }},
+};
+constexpr int TableDocumentCount = 3;
+
+struct TTableWriter {
+  const char* Name;
+  std::function<bool(TLumetra&, TStream&, const std::wstring& Folder)> Save;
+};
+
+const TLMSaveOptions HTMLOptions = TLMSaveOptions{lmsoUTF8, lmsoOverrideImages};
+
+const TTableWriter TableWriters[] = {
+    {"RTF", [](TLumetra& v, TStream& s, const std::wstring&) { return v.SaveRTFToStream(s, false); }},
+    {"DocX",
+     [](TLumetra& v, TStream& s, const std::wstring&) { return v.SaveDocXToStream(s, false); }},
+    {"HTML with CSS",
+     [](TLumetra& v, TStream& s, const std::wstring& Folder) {
+       return v.SaveHTMLToStreamEx(s, Folder, L"bench", L"img", L"", L"", L"", HTMLOptions);
+     }},
+    {"text",
+     [](TLumetra& v, TStream& s, const std::wstring&) {
+       return v.SaveTextToStreamW(L"", s, 80, false, false);
+     }},
+};
+constexpr int TableWriterCount = 4;
+
+int64_t WorkingSet(bool Peak) {
+  PROCESS_MEMORY_COUNTERS c{};
+  c.cb = sizeof(c);
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &c, sizeof(c));
+  return static_cast<int64_t>(Peak ? c.PeakWorkingSetSize : c.WorkingSetSize);
+}
+
+// The child run: builds document D, writes the version with tables (Plain false) or its text
+// once as writer W into a memory stream, and prints the process's peak working set during the
+// save above what it held before, the target's memory included. A thread samples the working
+// set every millisecond, as the system's own peak may still be one from building.
+int TableSaveChild(HWND Host, int D, int W, bool Plain, const std::wstring& Folder) {
+  if (D < 0 || D >= TableDocumentCount || W < 0 || W >= TableWriterCount) return 2;
+  auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+  TableDocuments[D].Build(*tables->LMData, *plain->LMData);
+  TLumetra& viewer = Plain ? *plain : *tables;
+  viewer.Format();
+  {
+    // The writer's code and constant tables, once.
+    auto warm = MakeViewer(Host);
+    warm->LMData->AddNL(L"warm", 0, 0);
+    warm->Format();
+    TLMMemoryStream s;
+    TableWriters[W].Save(*warm, s, Folder);
+  }
+  const int64_t base = WorkingSet(false), basePeak = WorkingSet(true);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> sampled{base};
+  std::thread sampler([&] {
+    while (!done) {
+      sampled = std::max<int64_t>(sampled, WorkingSet(false));
+      ::Sleep(1);
+    }
+  });
+  bool ok;
+  {
+    TLMMemoryStream s;
+    ok = TableWriters[W].Save(viewer, s, Folder);
+    sampled = std::max<int64_t>(sampled, WorkingSet(false));
+    done = true;
+    sampler.join();
+  }
+  const int64_t peak = WorkingSet(true);
+  const int64_t above = std::max<int64_t>(sampled, peak > basePeak ? peak : 0) - base;
+  std::printf("peak %lld %d\n", static_cast<long long>(above), ok ? 1 : 0);
+  return 0;
+}
+
+// Runs this program as the child for one save; -1 when it answers nothing.
+int64_t PeakOfChild(int D, int W, bool Plain, const std::wstring& Folder) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(self) + L"\" --table-child " + std::to_wstring(D) + L" " +
+                     std::to_wstring(W) + L" " + (Plain ? L"1" : L"0") + L" --out \"" + Folder +
+                     L"\"";
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  const BOOL started =
+      ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  ::CloseHandle(writeEnd);
+  std::string out;
+  if (started) {
+    char buf[256];
+    DWORD n = 0;
+    while (::ReadFile(readEnd, buf, sizeof(buf), &n, nullptr) && n) out.append(buf, n);
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+  }
+  ::CloseHandle(readEnd);
+  long long peak = -1;
+  int ok = 0;
+  const size_t at = out.find("peak ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "peak %lld %d", &peak, &ok) != 2 ||
+      !ok)
+    return -1;
+  return peak;
+}
+
 // The four writers into memory, best of Runs each, for a document with tables and for its
-// text without them.
-void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder) {
-  struct TDocument {
-    const char* Name;
-    std::function<void(TCustomLMData&, TCustomLMData&)> Build;
-  };
-  const TDocument documents[] = {
-      {"1,000 x 10 table (10,000 cells)",
-       [](TCustomLMData& t, TCustomLMData& p) {
-         TTableRandom rnd;
-         AddWordTable(t, 1000, 10, rnd, &p);
-       }},
-      {"1 MB mostly tables",
-       [](TCustomLMData& t, TCustomLMData& p) {
-         TTableRandom rnd;
-         AddTableMix(t, p, 1'000'000, rnd);
-       }},
-      {"10,000 x 10 table (100,000 cells)",
-       [](TCustomLMData& t, TCustomLMData& p) {
-         TTableRandom rnd;
-         AddWordTable(t, 10000, 10, rnd, &p);
-       }},
-  };
-  const TLMSaveOptions htmlOptions = TLMSaveOptions{lmsoUTF8, lmsoOverrideImages};
-  struct TWriter {
-    const char* Name;
-    std::function<bool(TLumetra&)> Save;
-  };
-  const TWriter writers[] = {
-      {"RTF", [](TLumetra& v) {
-         TLMMemoryStream s;
-         return v.SaveRTFToStream(s, false);
-       }},
-      {"DocX", [](TLumetra& v) {
-         TLMMemoryStream s;
-         return v.SaveDocXToStream(s, false);
-       }},
-      {"HTML with CSS", [&](TLumetra& v) {
-         TLMMemoryStream s;
-         return v.SaveHTMLToStreamEx(s, Folder, L"bench", L"img", L"", L"", L"", htmlOptions);
-       }},
-      {"text", [](TLumetra& v) {
-         TLMMemoryStream s;
-         return v.SaveTextToStreamW(L"", s, 80, false, false);
-       }},
-  };
-  std::printf("Tables against the same text without them, written into memory, best of %d; "
-              "targets: at most 2 x the time and peak heap, linear from 10,000 to 100,000 "
-              "cells\n",
-              Runs);
-  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s\n", "document", "writer", "tables",
-              "text", "time x", "tables KB", "text KB", "heap x");
-  double perCell[2][4] = {};
-  int index = 0;
-  for (const TDocument& d : documents) {
+// text without them; the memory of each save from a child run.
+void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Profile,
+                   const std::wstring& Symbols) {
+  if (Profile) {
+    // Where the time of each writer goes on the largest table.
+    const TTableDocument& d = TableDocuments[2];
     auto tables = MakeViewer(Host), plain = MakeViewer(Host);
     d.Build(*tables->LMData, *plain->LMData);
     tables->Format();
-    plain->Format();
-    int w = 0;
-    for (const TWriter& writer : writers) {
-      const Row t = Measure(Runs, [&] { return writer.Save(*tables); });
-      const Row p = Measure(Runs, [&] { return writer.Save(*plain); });
-      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f%s\n", d.Name,
-                  writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
-                  static_cast<double>(t.Peak) / 1024, static_cast<double>(p.Peak) / 1024,
-                  p.Peak > 0 ? static_cast<double>(t.Peak) / static_cast<double>(p.Peak) : 0.0,
-                  t.Ok && p.Ok ? "" : "  (failed)");
-      if (index != 1) perCell[index == 0 ? 0 : 1][w] = t.Best;
-      ++w;
+    for (const TTableWriter& writer : TableWriters) {
+      std::printf("%s, %s:\n", d.Name, writer.Name);
+      ProfileOpen(
+          [&] {
+            TLMMemoryStream s;
+            writer.Save(*tables, s, Folder);
+          },
+          Symbols);
     }
-    ++index;
+    return;
+  }
+  std::printf("Tables against the same text without them, written into memory, best of %d; "
+              "peak working set of one save above the document (target memory included, from "
+              "a child run); targets: at most 2 x the time and memory, linear from 10,000 to "
+              "100,000 cells\n",
+              Runs);
+  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s\n", "document", "writer", "tables",
+              "text", "time x", "tables KB", "text KB", "memory x");
+  double perCell[2][TableWriterCount] = {};
+  for (int d = 0; d < TableDocumentCount; ++d) {
+    const TTableDocument& doc = TableDocuments[d];
+    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    doc.Build(*tables->LMData, *plain->LMData);
+    tables->Format();
+    plain->Format();
+    for (int w = 0; w < TableWriterCount; ++w) {
+      const TTableWriter& writer = TableWriters[w];
+      const auto save = [&](TLumetra& v) {
+        TLMMemoryStream s;
+        return writer.Save(v, s, Folder);
+      };
+      const Row t = Measure(Runs, [&] { return save(*tables); });
+      const Row p = Measure(Runs, [&] { return save(*plain); });
+      const int64_t tPeak = PeakOfChild(d, w, false, Folder);
+      const int64_t pPeak = PeakOfChild(d, w, true, Folder);
+      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f%s\n", doc.Name,
+                  writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
+                  static_cast<double>(tPeak) / 1024, static_cast<double>(pPeak) / 1024,
+                  pPeak > 0 && tPeak >= 0 ? static_cast<double>(tPeak) / static_cast<double>(pPeak)
+                                          : 0.0,
+                  t.Ok && p.Ok && tPeak >= 0 && pPeak >= 0 ? "" : "  (failed)");
+      if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
+    }
   }
   std::printf("  100,000 / 10,000 cells, time per cell (1 is linear):");
-  for (int w = 0; w < 4; ++w)
-    std::printf(" %s %.2f", writers[w].Name,
+  for (int w = 0; w < TableWriterCount; ++w)
+    std::printf(" %s %.2f", TableWriters[w].Name,
                 perCell[0][w] > 0 ? perCell[1][w] / perCell[0][w] / 10 : 0.0);
   std::printf("\n");
 }
@@ -196,7 +314,15 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
   bool profile = false, tables = false;
+  int childDocument = -1, childWriter = -1, childPlain = 0;
   for (int i = 1; i < argc; ++i) {
+    if (std::wstring(argv[i]) == L"--table-child" && i + 3 < argc) {
+      childDocument = _wtoi(argv[i + 1]);
+      childWriter = _wtoi(argv[i + 2]);
+      childPlain = _wtoi(argv[i + 3]);
+      i += 3;
+      continue;
+    }
     const std::wstring a = argv[i];
     if (a == L"--profile") {
       profile = true;
@@ -225,8 +351,14 @@ int wmain(int argc, wchar_t** argv) {
   ::RegisterClassW(&wc);
   HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                 nullptr, nullptr, wc.hInstance, nullptr);
+  if (childDocument >= 0) {
+    const int code = TableSaveChild(host, childDocument, childWriter, childPlain != 0, folder);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return code;
+  }
   if (tables) {
-    RunTableSaves(host, runs, folder);
+    RunTableSaves(host, runs, folder, profile, symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

@@ -1,6 +1,7 @@
 // Tables end to end: a table file opened by the DLL in our lister host shows its cell colours
-// where its layout puts them, the host's search and copy reach the text of its cells, and
-// cells selected with the mouse are copied as a table.
+// where its layout puts them, the host's search and copy reach the text of its cells, a copy
+// of the whole table gives RTF and text that read back, and cells selected with the mouse are
+// copied as a table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/ClipboardReadBack.h"
+#include "common/RichEditReadBack.h"
 #include "document/LMRootData.h"
 
 #include "plugin/PluginDocuments.h"
@@ -183,6 +185,35 @@ TEST_F(TableHostTest, SelectAllThenCopyGivesLMFHoldingTheWholeTable) {
   EXPECT_EQ(copied.Cells(), L"a1 b1 c1/a2 b2 c2/a3 b3 c3");
   ASSERT_EQ(copied.Data.GetItemCount(), 2);
   EXPECT_EQ(copied.Data.GetItemText(1), L"after");
+}
+
+// The default copy writes RTF beside the text: the rich-edit control reads every cell and the
+// paragraph after the table back from it, and the text holds the cells in order.
+TEST_F(TableHostTest, SelectAllThenCopyGivesRTFAndTextThatReadBack) {
+  TTempFile file(L"lectara-table-rtf.lmf");
+  file.Write(WordGridDocument());
+  ASSERT_NE(FHost->Open(file.Path()), nullptr);
+  FHost->Pump();
+  SetClipboardText(L"sentinel");
+  EXPECT_EQ(FHost->SendCommand(3, 0), 0);
+  EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+  EXPECT_EQ(ClipboardText(),
+            L"a1\r\nb1\r\nc1\r\na2\r\nb2\r\nc2\r\na3\r\nb3\r\nc3\r\nafter");
+  const std::vector<uint8_t> block = ReadBack(::RegisterClipboardFormatW(L"Rich Text Format"));
+  std::string rtf(block.begin(), block.end());
+  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  if (!RichEditClass()) GTEST_SKIP() << "no rich-edit library";
+  TRichEdit edit(rtf);
+  ASSERT_TRUE(edit.Ok());
+  const std::wstring text = edit.Text();
+  size_t at = 0;
+  for (const wchar_t* cell : {L"a1", L"b1", L"c1", L"a2", L"b2", L"c2", L"a3", L"b3", L"c3",
+                              L"after"}) {
+    const size_t found = text.find(cell, at);
+    ASSERT_NE(found, std::wstring::npos) << cell << " in " << rtf;
+    at = found + 2;
+  }
 }
 
 TEST_F(TableHostTest, DamagedTableFixturesOpenWithoutCrashing) {

@@ -3,6 +3,8 @@
 // table- and list-heavy input read with header and footer targets.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -109,6 +111,10 @@ const TGridCase kGridCases[] = {
      "\\trowd\\lastrow\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl b\\cell\\row", L"[a]|[b]"},
     {"text after the last row", "\\trowd\\cellx1000\\intbl a\\cell\\row after", L"[a]|after"},
     {"more cells than boundaries", "\\trowd\\cellx1000\\intbl a\\cell b\\cell\\row", L"[a,b]"},
+    {"a row merged down whole", "\\trowd\\clvmgf\\cellx1000\\clvmgf\\cellx2000\\intbl a\\cell b\\cell\\row"
+                                "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\intbl \\cell \\cell\\row"
+                                "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row",
+     L"[a,b/c,d]"},
     {"nested table", "\\trowd\\cellx4000\\pard\\intbl outer\\par\\pard\\intbl\\itap2 in\\nestcell"
                      "{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables\\par}"
                      "\\pard\\intbl\\itap1\\cell\\row",
@@ -167,6 +173,231 @@ TEST_F(RTFTablesTest, TheEnginesOwnWidthWordsWin) {
   EXPECT_EQ(t->GetCells(0, 0)->FBestWidth, st.TwipsToUnits(1000));  // no padding taken off
   EXPECT_EQ(t->GetCells(0, 0)->GetBestHeight(), st.TwipsToUnits(400));
   EXPECT_EQ(t->GetCells(0, 1)->FBestWidth, -50);
+}
+
+// Spacing words of rows (twips only; a negative one counts as not given), around cells with
+// 15-twip borders inside rows with 30-twip borders on the sides named.
+struct TSpacingCase {
+  const char* Name;
+  std::vector<std::string> Rows;  // each row's spacing words
+  const char* RowBorders;         // sides of every row with a border: "ltrb"
+  // Expected, in twips; kOverlap: cells overlap by a border (no spacing).
+  int32_t CellH, CellV, BorderH, BorderV;
+  const char* VisibleSides;  // the table's own visible sides
+};
+constexpr int32_t kOverlap = INT32_MIN;
+
+const TSpacingCase kSpacingCases[] = {
+    {"none", {"", ""}, "ltrb", kOverlap, kOverlap, kOverlap, kOverlap, "ltrb"},
+    {"left and right", {"\\trspdl40\\trspdfl3\\trspdr40\\trspdfr3", "\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3"}, "ltrb",
+     120 / 2, kOverlap, 120 / 2, kOverlap, "ltrb"},
+    {"top and bottom", {"\\trspdt20\\trspdft3\\trspdb25\\trspdfb3", "\\trspdt35\\trspdft3\\trspdb40\\trspdfb3"}, "ltrb",
+     kOverlap, 25 + 35, kOverlap, 20 + 40, "ltrb"},
+    {"top of the first row shows only the row's own sides", {"\\trspdt30\\trspdft3", ""}, "lt",
+     kOverlap, kOverlap, kOverlap, 30, "lt"},
+    {"a bottom alone, one row", {"\\trspdb45\\trspdfb3"}, "b", kOverlap, kOverlap, kOverlap, 45, "ltrb"},
+    {"a bottom before a row without spacing", {"\\trspdb45\\trspdfb3", ""}, "ltrb", kOverlap, 45, kOverlap, kOverlap,
+     "ltrb"},
+    {"not in twips", {"\\trspdl40\\trspdfl0\\trspdt40\\trspdft0", "\\trspdl40\\trspdt40"}, "ltrb",
+     kOverlap, kOverlap, kOverlap, kOverlap, "ltrb"},
+    {"negative", {"\\trspdl-40\\trspdfl3\\trspdt-40\\trspdft3\\trspdb-40\\trspdfb3", "\\trspdt-40\\trspdft3"}, "ltrb",
+     kOverlap, kOverlap, kOverlap, kOverlap, "ltrb"},
+    // The side without spacing words counts with the row gap less the side's padding.
+    {"one side given, the gap beside the other",
+     {"\\trgaph100\\trpaddr40\\trpaddfr3\\trspdl30\\trspdfl3", "\\trgaph100\\trpaddr40\\trpaddfr3\\trspdl30\\trspdfl3"},
+     "ltrb", 30 + 60, kOverlap, 30 + 60, kOverlap, "ltrb"},
+};
+
+std::string SpacingRTF(const TSpacingCase& c) {
+  std::string borders;
+  for (const char* s = c.RowBorders; *s; ++s) borders += std::string("\\trbrdr") + *s + "\\brdrs\\brdrw30";
+  std::string cell;
+  for (const char* s : {"l", "t", "r", "b"}) cell += std::string("\\clbrdr") + s + "\\brdrs\\brdrw15";
+  std::string rtf = "{\\rtf1 ";
+  for (const std::string& words : c.Rows)
+    rtf += "\\trowd" + borders + words + cell + "\\cellx1500" + cell + "\\cellx3000\\intbl a\\cell b\\cell\\row";
+  return rtf + "}";
+}
+
+std::string VisibleSidesOf(TLMTableItemInfo& t) {
+  bool l = false, top = false, r = false, b = false;
+  t.GetVisibleBorders()->GetValues(l, top, r, b);
+  return std::string(l ? "l" : "") + (top ? "t" : "") + (r ? "r" : "") + (b ? "b" : "");
+}
+
+TEST_F(RTFTablesTest, RowSpacingWords) {
+  const TLMStyle& st = *F.Style;
+  for (const TSpacingCase& c : kSpacingCases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Load(SpacingRTF(c)), rtf_ec_OK);
+    TLMTableItemInfo* t = Table();
+    ASSERT_NE(t, nullptr);
+    const int32_t cellBorder = t->GetCellBorderWidth(), border = t->GetTableBorderWidth();
+    EXPECT_EQ(border, st.TwipsToUnits(30));
+    EXPECT_EQ(cellBorder, st.TwipsToUnits(15));
+    auto expected = [&](int32_t tw, int32_t overlap) { return tw == kOverlap ? overlap : st.TwipsToUnits(tw); };
+    EXPECT_EQ(t->GetCellHSpacing(), expected(c.CellH, -cellBorder));
+    EXPECT_EQ(t->GetCellVSpacing(), expected(c.CellV, -cellBorder));
+    EXPECT_EQ(t->GetBorderHSpacing(), expected(c.BorderH, -std::min(cellBorder, border)));
+    EXPECT_EQ(t->GetBorderVSpacing(), expected(c.BorderV, -std::min(cellBorder, border)));
+    EXPECT_EQ(VisibleSidesOf(*t), c.VisibleSides);
+    CheckUsable();
+  }
+}
+
+// Our writer's spacing words read back give the spacing they were written from.
+TEST_F(RTFTablesTest, RowSpacingThroughOurWriter) {
+  for (const TSpacingCase& c : kSpacingCases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Load(SpacingRTF(c)), rtf_ec_OK);
+    ASSERT_NE(Table(), nullptr);
+    const std::array<int32_t, 4> before = {Table()->GetCellHSpacing(), Table()->GetCellVSpacing(),
+                                           Table()->GetBorderHSpacing(), Table()->GetBorderVSpacing()};
+    TMemoryStream saved;
+    ASSERT_TRUE(F.V().SaveRTFToStream(saved, false));
+    const std::string rtf(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize()));
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    ASSERT_NE(Table(), nullptr);
+    const std::array<int32_t, 4> after = {Table()->GetCellHSpacing(), Table()->GetCellVSpacing(),
+                                          Table()->GetBorderHSpacing(), Table()->GetBorderVSpacing()};
+    // Spacing that was given comes back; where there was none, none is written.
+    for (size_t i : {0u, 1u, 3u}) {
+      if (before[i] > 0) {
+        EXPECT_EQ(after[i], before[i]) << i;
+      } else {
+        EXPECT_LE(after[i], 0) << i;
+      }
+    }
+  }
+}
+
+// Best widths of the main cells, row by row: twips (positive), percent (negative), 0 for a
+// cell left to the layout. Boundaries are multiples of 15 twips, whole pixels.
+struct TWidthCase {
+  const char* Name;
+  const char* Body;
+  std::vector<int32_t> Widths;  // twips > 0, percent < 0
+  const wchar_t* Grid;
+};
+
+const TWidthCase kWidthCases[] = {
+    {"a horizontal merge adds the grid widths", "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\clmrg\\cellx4500\\intbl a\\cell\\cell\\cell\\row",
+     {4500}, L"[a{3,1}]"},
+    {"a horizontal merge in a later row", "\\trowd\\cellx1500\\cellx3000\\cellx4500\\intbl a\\cell b\\cell c\\cell\\row"
+     "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\cellx4500\\intbl d\\cell\\cell e\\cell\\row",
+     {1500, 1500, 1500, 3000, 1500}, L"[a,b,c/d{2,1},e]"},
+    {"declared widths add up", "\\trowd\\clmgf\\clwWidth1200\\clftsWidth3\\cellx1500\\clmrg\\clwWidth2400\\clftsWidth3\\cellx3000"
+     "\\intbl a\\cell\\cell\\row",
+     {3600}, L"[a{2,1}]"},
+    {"declared percentages add up", "\\trowd\\clmgf\\clwWidth1000\\clftsWidth2\\cellx1500\\clmrg\\clwWidth1500\\clftsWidth2\\cellx3000"
+     "\\intbl a\\cell\\cell\\row",
+     {-50}, L"[a{2,1}]"},
+    {"no declared width: the grid's", "\\trowd\\cellx1500\\cellx4500\\intbl a\\cell b\\cell\\row", {1500, 3000}, L"[a,b]"},
+    {"after a declared width, a cell declaring none is left to the layout",
+     "\\trowd\\cellx1500\\clwWidth1200\\clftsWidth3\\cellx3000\\cellx4500\\intbl a\\cell b\\cell c\\cell\\row",
+     {1500, 1200, 0}, L"[a,b,c]"},
+    {"a declared width reaches later rows", "\\trowd\\clwWidth1200\\clftsWidth3\\cellx1500\\cellx3000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\cellx1500\\clwWidth1000\\clftsWidth2\\cellx3000\\intbl c\\cell d\\cell\\row",
+     {1200, 0, 0, -20}, L"[a,b/c,d]"},
+};
+
+TEST_F(RTFTablesTest, CellWidths) {
+  const TLMStyle& st = *F.Style;
+  for (const TWidthCase& c : kWidthCases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Load(std::string("{\\rtf1 ") + c.Body + "}"), rtf_ec_OK);
+    EXPECT_EQ(DocText(F.Data()), c.Grid);
+    TLMTableItemInfo* t = Table();
+    ASSERT_NE(t, nullptr);
+    std::vector<int32_t> got, expected;
+    for (int32_t r = 0; r < t->GetRowCount(); ++r)
+      for (int32_t col = 0; col < t->GetColCount(); ++col)
+        if (TLMTableCellData* cell = t->GetCells(r, col)) got.push_back(cell->FBestWidth);
+    for (int32_t w : c.Widths) expected.push_back(w > 0 ? st.TwipsToUnits(w) : w);
+    EXPECT_EQ(got, expected);
+  }
+}
+
+TEST_F(RTFTablesTest, RowsKeptTogetherAsTheirRowsSay) {
+  ASSERT_EQ(Load("{\\rtf1 \\trowd\\trkeep\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl b\\cell\\row"
+                 "\\trkeep\\intbl c\\cell\\row}"),
+            rtf_ec_OK);
+  TLMTableItemInfo* t = Table();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetRowCount(), 3);
+  std::vector<bool> kept;
+  for (int32_t r = 0; r < 3; ++r) kept.push_back(t->GetRows().GetRow(r)->FKeepTogether);
+  EXPECT_EQ(kept, (std::vector<bool>{true, false, true}));
+  CheckUsable();
+}
+
+TEST_F(RTFTablesTest, AHeadingRowMergedAwayLeavesTheHeadingCount) {
+  ASSERT_EQ(Load("{\\rtf1 \\trowd\\trhdr\\clvmgf\\cellx1000\\intbl a\\cell\\row\\trowd\\trhdr\\clvmrg\\cellx1000\\intbl\\cell\\row"
+                 "\\trowd\\cellx1000\\intbl b\\cell\\row}"),
+            rtf_ec_OK);
+  ASSERT_NE(Table(), nullptr);
+  EXPECT_EQ(TableText(*Table()), L"a/b");
+  EXPECT_EQ(Table()->GetHeadingRowCount(), 1);
+  CheckUsable();
+}
+
+// The table item's paragraph style: the rows' alignment when they agree, the grid's left edge
+// as the indent.
+struct TTableParaCase {
+  const char* Name;
+  const char* Body;
+  TLMAlignment Alignment;
+  int32_t LeftTw;
+};
+
+const TTableParaCase kTableParaCases[] = {
+    {"at the margin", "\\trowd\\cellx1500\\intbl a\\cell\\row", lmaLeft, 0},
+    {"centred", "\\trowd\\trqc\\cellx1500\\intbl a\\cell\\row\\trowd\\trqc\\cellx1500\\intbl b\\cell\\row", lmaCenter, 0},
+    {"right, indented", "\\trowd\\trqr\\trleft720\\cellx1500\\intbl a\\cell\\row", lmaRight, 720},
+    {"rows that disagree", "\\trowd\\trqc\\cellx1500\\intbl a\\cell\\row\\trowd\\trqr\\cellx1500\\intbl b\\cell\\row", lmaLeft, 0},
+    {"a later row without alignment", "\\trowd\\trqc\\cellx1500\\intbl a\\cell\\row\\trowd\\cellx1500\\intbl b\\cell\\row",
+     lmaLeft, 0},
+    {"the leftmost row's edge", "\\trowd\\trleft1440\\cellx3000\\intbl a\\cell\\row\\trowd\\trleft720\\cellx3000\\intbl b\\cell\\row",
+     lmaLeft, 720},
+};
+
+TEST_F(RTFTablesTest, TheTablesParagraphStyle) {
+  const TLMStyle& st = *F.Style;
+  Props().ParaStyleMode = lmrsAddIfNeeded;
+  for (const TTableParaCase& c : kTableParaCases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Load(std::string("{\\rtf1 ") + c.Body + "}"), rtf_ec_OK);
+    TLMTableItemInfo* t = Table();
+    ASSERT_NE(t, nullptr);
+    TParaInfo* p = F.Style->GetParaStyles().Items(t->ParaNo);
+    EXPECT_EQ(p->GetAlignment(), c.Alignment);
+    EXPECT_EQ(p->GetLeftIndent(), st.TwipsToUnits(c.LeftTw));
+    EXPECT_EQ(p->GetFirstIndent(), 0);
+    EXPECT_EQ(p->GetRightIndent(), 0);
+    CheckUsable();
+  }
+  // Tables at the margin share one style, the one of their empty cells (here a row shorter
+  // than the grid), made once when style 0 is not plain.
+  TParaInfo& first = *F.Style->GetParaStyles().Items(0);
+  first.SetAlignment(lmaCenter);
+  ASSERT_EQ(Load("{\\rtf1 \\pard\\li2000\\fi-300 x\\par\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                 "\\trowd\\cellx1000\\intbl c\\cell\\row\\pard y\\par\\trowd\\cellx1000\\intbl d\\cell\\row}"),
+            rtf_ec_OK);
+  const int32_t styles = F.Style->GetParaStyles().Count();
+  first.SetAlignment(lmaLeft);
+  ASSERT_EQ(Tables(), 2);
+  EXPECT_NE(Table(0)->ParaNo, 0);
+  EXPECT_EQ(Table(0)->ParaNo, Table(1)->ParaNo);
+  EXPECT_EQ(Table(0)->GetCells(1, 1)->GetItem(0)->ParaNo, Table(0)->ParaNo);
+  EXPECT_EQ(F.Style->GetParaStyles().Items(Table(0)->ParaNo)->GetAlignment(), lmaLeft);
+  ASSERT_EQ(Load("{\\rtf1 \\trowd\\trqc\\cellx1000\\intbl a\\cell\\row\\pard y\\par\\trowd\\trqc\\cellx1000\\intbl b\\cell\\row}"),
+            rtf_ec_OK);
+  EXPECT_EQ(Table(0)->ParaNo, Table(1)->ParaNo);
+  EXPECT_LE(F.Style->GetParaStyles().Count(), styles + 1);
+  // The other modes: the style given, or style 0.
+  Props().ParaStyleMode = lmrsUseClosest;
+  ASSERT_EQ(Load("{\\rtf1 \\trowd\\trqc\\trleft720\\cellx2000\\intbl a\\cell\\row}"), rtf_ec_OK);
+  EXPECT_EQ(Table()->ParaNo, 0);
 }
 
 TEST_F(RTFTablesTest, IgnoredTablesAreParagraphs) {

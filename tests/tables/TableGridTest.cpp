@@ -75,6 +75,25 @@ TEST(TableGrid, EdgeCases) {
       {"split a single cell into 2 rows", 1, 2,
        [](TLMTableItemInfo& t) { EXPECT_EQ(t.GetRows().SplitCellHorizontally(0, 1, 2), 1); },
        "1x2 1x1|. 1x1|"},
+      {"delete empty rows: two rows covered by cells of different spans", 4, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 1, 3, true);
+         t.MergeCells(0, 1, 1, 4, true);
+         t.DeleteEmptyRows();
+       },
+       "1x1 1x2|1x1 .|"},
+      {"delete empty rows: a row with one cell of its own stays", 3, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 1, 3, true);
+         t.DeleteEmptyRows();
+       },
+       "1x3 1x1|. 1x1|. 1x1|"},
+      {"delete empty rows: a row covered by a cell across both columns", 2, 2,
+       [](TLMTableItemInfo& t) {
+         t.MergeCells(0, 0, 2, 2, true);
+         t.DeleteEmptyRows();
+       },
+       "2x1 .|"},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);

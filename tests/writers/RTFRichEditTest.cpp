@@ -1,11 +1,11 @@
 // What a real reader makes of the writer's RTF: the system's rich-edit control reads a saved
 // document and a copied selection; text, character and paragraph formatting must survive.
 #include <gtest/gtest.h>
-#include <richedit.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "common/RichEditReadBack.h"
 #include "tables/LMTable.h"
 #include "writers/RTFTestHelpers.h"
 
@@ -13,83 +13,6 @@ using namespace lectara;
 using namespace lectara::test;
 
 namespace {
-
-const wchar_t* RichEditClass() {
-  if (::LoadLibraryW(L"msftedit.dll")) return L"RICHEDIT50W";
-  if (::LoadLibraryW(L"riched20.dll")) return L"RichEdit20W";
-  return nullptr;
-}
-
-struct TSource {
-  const std::string* Data;
-  size_t Pos = 0;
-};
-
-DWORD CALLBACK ReadSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-  auto* src = reinterpret_cast<TSource*>(cookie);
-  const size_t n = std::min(static_cast<size_t>(size), src->Data->size() - src->Pos);
-  std::memcpy(buffer, src->Data->data() + src->Pos, n);
-  src->Pos += n;
-  *done = static_cast<LONG>(n);
-  return 0;
-}
-
-// A hidden rich-edit control holding the RTF it read.
-class TRichEdit {
- public:
-  explicit TRichEdit(const std::string& rtf) {
-    const wchar_t* cls = RichEditClass();
-    if (!cls) return;
-    FWnd = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 400, 300, nullptr, nullptr,
-                             ::GetModuleHandleW(nullptr), nullptr);
-    TSource src{&rtf};
-    EDITSTREAM es{};
-    es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
-    es.pfnCallback = ReadSource;
-    ::SendMessageW(FWnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
-    FError = es.dwError;
-  }
-  ~TRichEdit() {
-    if (FWnd) ::DestroyWindow(FWnd);
-  }
-  TRichEdit(const TRichEdit&) = delete;
-  TRichEdit& operator=(const TRichEdit&) = delete;
-
-  bool Ok() const { return FWnd && FError == 0; }
-  std::wstring Text() const {
-    GETTEXTEX gt{};
-    wchar_t buf[1024] = {};
-    gt.cb = sizeof buf;
-    gt.flags = GT_DEFAULT;
-    gt.codepage = 1200;
-    ::SendMessageW(FWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&gt),
-                   reinterpret_cast<LPARAM>(buf));
-    return buf;
-  }
-  // The character formatting of the characters From to To (0-based, half-open).
-  CHARFORMAT2W CharFormat(LONG From, LONG To) const {
-    Select(From, To);
-    CHARFORMAT2W cf{};
-    cf.cbSize = sizeof cf;
-    ::SendMessageW(FWnd, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-    return cf;
-  }
-  PARAFORMAT2 ParaFormat(LONG At) const {
-    Select(At, At);
-    PARAFORMAT2 pf{};
-    pf.cbSize = sizeof pf;
-    ::SendMessageW(FWnd, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
-    return pf;
-  }
-
- private:
-  void Select(LONG From, LONG To) const {
-    CHARRANGE r{From, To};
-    ::SendMessageW(FWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
-  }
-  HWND FWnd = nullptr;
-  DWORD FError = 0;
-};
 
 class RTFRichEdit : public RTFViewerTest {
  protected:
@@ -162,16 +85,17 @@ TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
     cell->AddNL(texts[i], 0, 0);
   }
   F.Data().AddItem(L"", table);
-  // Wine's control does not come back from a document that ends with a table row.
+  // Wine's control does not come back from a document that ends with a table row. The
+  // paragraph after the table must survive too.
   F.Data().AddNL(L"after", 0, 0);
   const std::string rtf = Save(false);
   TRichEdit edit(rtf);
   ASSERT_TRUE(edit.Ok());
   const std::wstring text = edit.Text();
   size_t at = text.find(L"red");
-  for (const wchar_t* cell : texts) {
+  for (const wchar_t* cell : {texts[0], texts[1], texts[2], texts[3], L"after"}) {
     const size_t found = text.find(cell, at);
-    EXPECT_NE(found, std::wstring::npos) << rtf;
+    EXPECT_NE(found, std::wstring::npos) << cell << " in " << rtf;
     at = found == std::wstring::npos ? at : found;
   }
 }

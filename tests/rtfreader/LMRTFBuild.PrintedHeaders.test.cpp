@@ -1,0 +1,51 @@
+// An RTF document with a header and a footer, read into viewers and printed with them on the
+// PDF queue "LectaraPDF"; tests/rtfreader/check_print_pdf.py runs this test with the job's
+// title and reads the pages of the PDF back (ctest: rtfreader_print_pdf).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Printers.h"
+#include "printing/PtblLM.h"
+#include "rtfreader/LMRTFProps.h"
+#include "viewer/ViewerTestHelpers.h"
+
+namespace lectara::test {
+namespace {
+
+TEST(RTFPrintedHeaderFooter, EveryPageShowsTheHeaderAndTheFooter) {
+  const char* title = std::getenv("LECTARA_PRINT_TITLE");
+  if (!title) GTEST_SKIP() << "printed by rtfreader_print_pdf, which reads the PDF back";
+  TPrinter& printer = Printer();
+  const int queue = printer.IndexOfPrinter(L"LectaraPDF");
+  ASSERT_GE(queue, 0) << "the LectaraPDF queue is missing (scripts/test.sh sets it up)";
+  printer.SetPrinterIndex(queue);
+
+  TViewerFixture F, header, footer;
+  auto& props = static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties());
+  props.TextStyleMode = props.ParaStyleMode = lmrsAddIfNeeded;
+  props.SetHeader(&header.Data(), lmhftNormal);
+  props.SetFooter(&footer.Data(), lmhftNormal);
+  const std::string path = std::string(LECTARA_TEST_DATA) + "/header-footer.rtf";
+  ASSERT_EQ(F.Data().LoadRTF(std::wstring(path.begin(), path.end())), rtf_ec_OK);
+  F.V().Format();
+
+  TLMPrint print;
+  print.AssignSource(&F.V());
+  print.SetHeader(&header.Data(), lmhftNormal);
+  print.SetFooter(&footer.Data(), lmhftNormal);
+  ASSERT_EQ(props.HeaderYMM, 13);
+  print.SetHeaderYMM(props.HeaderYMM);
+  print.SetFooterYMM(props.FooterYMM);
+  ASSERT_EQ(print.FormatPages(), 3);
+  for (int32_t page = 1; page <= 3; ++page) {
+    EXPECT_FALSE(print.GetHeaderRect(page).IsEmpty()) << page;
+    EXPECT_FALSE(print.GetFooterRect(page).IsEmpty()) << page;
+  }
+  print.Print(std::wstring(title, title + std::char_traits<char>::length(title)), 1, false);
+  EXPECT_FALSE(printer.Printing()) << "the job was ended";
+}
+
+}  // namespace
+}  // namespace lectara::test

@@ -1,0 +1,113 @@
+// The save buffer: blocks doubling from 64 KB to 4 MB, so that small saves (a copied
+// paragraph) stay small and long ones make few blocks.
+#include "writers/LMSaveBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/LMClasses.h"
+
+namespace lectara {
+
+namespace {
+
+constexpr int64_t FirstBlock = 64 * 1024;
+constexpr int64_t LargestBlock = 4 * 1024 * 1024;
+
+}  // namespace
+
+TLMSaveBuffer::TLMSaveBuffer(TStream& Target) : FTarget(Target), FBase(Target.GetPosition()) {}
+
+TLMSaveBuffer::~TLMSaveBuffer() {
+  if (FCommitted) return;
+  try {
+    Commit();
+  } catch (...) {
+  }
+}
+
+const TLMSaveBuffer::TBlock& TLMSaveBuffer::BlockAt(int64_t At) const {
+  const auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), At,
+                                      [](int64_t v, const TBlock& b) { return v < b.Start; });
+  return *(after - 1);
+}
+
+int32_t TLMSaveBuffer::Read(void* Buffer, int32_t Count) {
+  if (Count <= 0 || FPosition < 0 || FPosition >= FSize) return 0;
+  const int64_t n = std::min<int64_t>(Count, FSize - FPosition);
+  auto* out = static_cast<char*>(Buffer);
+  for (int64_t done = 0; done < n;) {
+    const TBlock& b = BlockAt(FPosition);
+    const int64_t part = std::min(n - done, b.Start + b.Capacity - FPosition);
+    std::memcpy(out + done, b.Data.get() + (FPosition - b.Start), static_cast<size_t>(part));
+    done += part;
+    FPosition += part;
+  }
+  return static_cast<int32_t>(n);
+}
+
+int32_t TLMSaveBuffer::Write(const void* Buffer, int32_t Count) {
+  if (Count <= 0 || FPosition < 0) return 0;
+  const int64_t end = FPosition + Count;
+  while (FCapacity < end) {
+    const int64_t size =
+        std::clamp<int64_t>(FCapacity, FirstBlock, LargestBlock) +
+        (end - FCapacity > LargestBlock ? end - FCapacity : 0);
+    // Not zeroed: every byte is written before it is read or handed over.
+    FBlocks.push_back({std::unique_ptr<char[]>(new char[static_cast<size_t>(size)]), FCapacity, size});
+    FCapacity += size;
+  }
+  // A seek past the end leaves a gap that reads as zeros, as in the memory stream.
+  for (int64_t at = FSize; at < FPosition;) {
+    const TBlock& b = BlockAt(at);
+    const int64_t part = std::min(FPosition - at, b.Start + b.Capacity - at);
+    std::memset(b.Data.get() + (at - b.Start), 0, static_cast<size_t>(part));
+    at += part;
+  }
+  const auto* in = static_cast<const char*>(Buffer);
+  for (int64_t done = 0; done < Count;) {
+    const TBlock& b = BlockAt(FPosition);
+    const int64_t part = std::min(Count - done, b.Start + b.Capacity - FPosition);
+    std::memcpy(b.Data.get() + (FPosition - b.Start), in + done, static_cast<size_t>(part));
+    done += part;
+    FPosition += part;
+  }
+  FSize = std::max(FSize, FPosition);
+  return Count;
+}
+
+int64_t TLMSaveBuffer::Seek(int64_t Offset, TSeekOrigin Origin) {
+  switch (Origin) {
+    case TSeekOrigin::soBeginning:
+      FPosition = Offset - FBase;
+      break;
+    case TSeekOrigin::soCurrent:
+      FPosition += Offset;
+      break;
+    case TSeekOrigin::soEnd:
+      FPosition = FSize + Offset;
+      break;
+  }
+  return FBase + FPosition;
+}
+
+void TLMSaveBuffer::Commit() {
+  FCommitted = true;
+  if (FSize == 0) return;
+  // One growth of the target to the whole length, then the blocks in order.
+  if (FTarget.GetSize() < FBase + FSize) FTarget.SetSize64(FBase + FSize);
+  FTarget.Seek(FBase, TSeekOrigin::soBeginning);
+  for (const TBlock& b : FBlocks) {
+    if (b.Start >= FSize) break;
+    FTarget.WriteBuffer(b.Data.get(), std::min(b.Capacity, FSize - b.Start));
+  }
+  FTarget.Seek(FBase + FPosition, TSeekOrigin::soBeginning);
+  FBlocks.clear();
+  FCapacity = FSize = FPosition = 0;
+}
+
+TLMSaveOutput::TLMSaveOutput(TStream& Target) : FTarget(Target) {
+  if (dynamic_cast<TLMMemoryStream*>(&Target)) FBuffer.emplace(Target);
+}
+
+}  // namespace lectara
