@@ -156,7 +156,8 @@ if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
            COMMAND ${LECTARA_PYTHON3_PRINT} ${CMAKE_SOURCE_DIR}/tests/plugin/check_print_pdf.py
                    --wine "${LECTARA_WINE}" --host $<TARGET_FILE:lister-host>
                    --dll ${LECTARA_DLL_FILE} --sample ${CMAKE_SOURCE_DIR}/samples/sample.lmf
-                   --work ${CMAKE_BINARY_DIR}/print-pdf)
+                   --work ${CMAKE_BINARY_DIR}/print-pdf
+                   --make-sample $<TARGET_FILE:make-sample>)
   set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
   # An RTF document with its header and footer, printed by the RTF reader's test program.
   if(TARGET rtfreader_tests)

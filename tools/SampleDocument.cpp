@@ -1,9 +1,11 @@
 // The sample document: every kind of content the viewer shows, in a few screens of text.
 #include "tools/SampleDocument.h"
 
+#include <cwchar>
 #include <memory>
 
 #include "document/CLMData.h"
+#include "document/LMFieldItems.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Rect.h"
 #include "document/LMRootData.h"
@@ -217,5 +219,49 @@ std::string DocumentLMFBytes(const std::function<void(TLMStyle&, TCustomLMData&)
 }
 
 std::string SampleLMFBytes() { return DocumentLMFBytes(BuildSampleDocument); }
+
+void BuildLongTableDocument(TLMStyle& style, TCustomLMData& doc) {
+  AddStyles(style);
+  doc.AddNL(L"Long table", tsHeading, psHeading);
+  constexpr int32_t Rows = 151;
+  auto* table = new TLMTableItemInfo(Rows, 3, &doc);
+  table->SetHeadingRowCount(1);
+  table->SetCellBorderWidth(1);
+  table->SetCellBorderStyle(lmtbColor);
+  table->SetCellBorderColor(TColor(0x808080));
+  const wchar_t* heads[] = {L"HeadA", L"HeadB", L"Page"};
+  for (int32_t c = 0; c < 3; ++c) {
+    TLMTableCellData* cell = table->GetCells(0, c);
+    cell->Clear();
+    cell->AddNL(heads[c], tsEmphasis, psBody);
+    cell->SetColor(TColor(0xF0E0D0));
+  }
+  // The page a heading row is printed on.
+  TLMTableCellData* page = table->GetCells(0, 2);
+  page->AddNL(L" ", tsEmphasis, -1);
+  auto* number = new TLMPageNumberItemInfo(page);
+  page->AddItem(L"", number);
+  number->SetSameAsPrev(true);
+  const wchar_t letters[] = L"ABC";
+  for (int32_t r = 1; r < Rows; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      TLMTableCellData* cell = table->GetCells(r, c);
+      cell->Clear();
+      wchar_t token[16];
+      std::swprintf(token, 16, L"T%04d%lc", r, letters[c]);
+      cell->AddNL(token, tsBody, psBody);
+    }
+  // A cell longer than a page.
+  TLMTableCellData* tall = table->GetCells(LongTableTallRow, 1);
+  for (int32_t k = 1; k <= LongTableTallLines; ++k) {
+    wchar_t line[16];
+    std::swprintf(line, 16, L"Tall%03d", k);
+    tall->AddNL(line, tsBody, psBody);
+  }
+  doc.AddItem(L"", table);
+  doc.AddNL(L"End of the long table.", tsEmphasis, psBody);
+}
+
+std::string LongTableLMFBytes() { return DocumentLMFBytes(BuildLongTableDocument); }
 
 }  // namespace lectara::tools

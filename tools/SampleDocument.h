@@ -23,5 +23,14 @@ std::string DocumentLMFBytes(const std::function<void(TLMStyle&, TCustomLMData&)
 // The sample as our LMF writer saves it (styles included, pictures binary).
 std::string SampleLMFBytes();
 
+// A document for printing checks: a 150-row table of three columns under a heading row
+// ("HeadA", "HeadB", "Page" and the page number), body cells "T<row, 4 digits><A|B|C>", and in
+// row LongTableTallRow, column B, LongTableTallLines more lines "Tall<3 digits>" (longer than a
+// page), between a heading and a closing paragraph.
+constexpr int LongTableTallRow = 60;
+constexpr int LongTableTallLines = 130;
+void BuildLongTableDocument(TLMStyle& style, TCustomLMData& doc);
+std::string LongTableLMFBytes();
+
 }  // namespace tools
 }  // namespace lectara

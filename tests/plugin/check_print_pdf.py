@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Printing through a real printer: the plug-in in our lister host under Wine prints the sample
-to the CUPS queue "LectaraPDF" (cups-pdf), the print dialog answered by the host's watcher,
-and poppler-utils read back the PDFs it writes.
+(and a long table that make-sample writes) to the CUPS queue "LectaraPDF" (cups-pdf), the print
+dialog answered by the host's watcher, and poppler-utils read back the PDFs it writes.
 
 Each case prints a copy of the sample under a name of its own, the job title, and finds its
 PDF by that title in cups-pdf's output folder (its "Out" setting). Fails when the queue is
@@ -78,6 +78,7 @@ def main():
     parser.add_argument("--dll", required=True)
     parser.add_argument("--sample", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--make-sample", required=True)
     args = parser.parse_args()
 
     if subprocess.run(["lpstat", "-v", QUEUE], capture_output=True).returncode != 0:
@@ -88,20 +89,30 @@ def main():
     os.makedirs(args.work)
     run_id = "lectara%d" % os.getpid()
 
+    # A table over several pages: heading row, page numbers in it, a cell longer than a page.
+    table_doc = os.path.join(args.work, "long-table.lmf")
+    made = subprocess.run([args.wine, args.make_sample, "--long-table", "Z:" + table_doc],
+                          capture_output=True, text=True, timeout=120)
+    check(made.returncode == 0 and os.path.isfile(table_doc), "table",
+          "make-sample wrote the long table", made.stdout + made.stderr)
+
     cases = {
         # All pages on the printer named, with the host's margins: 25 mm on the left.
-        "all": (["print"], QUEUE, "250,200,200,200"),
+        "all": (["print"], QUEUE, "250,200,200,200", args.sample),
         # Pages 2 and 3, two copies each, on the default printer for an unknown name; margins
         # that make the sample three pages or more.
-        "range": (["print:2-3:2"], "No such printer", "200,600,200,600"),
-        "cancel": (["print:cancel"], None, None),
+        "range": (["print:2-3:2"], "No such printer", "200,600,200,600", args.sample),
+        "cancel": (["print:cancel"], None, None, args.sample),
+        "table": (["print"], QUEUE, "200,200,200,200", table_doc),
     }
     # One host after the other: Wine's printer driver does not take two jobs at once.
     since = time.time() - 1
     answers = {}
-    for case, (steps, printer, margins) in cases.items():
+    for case, (steps, printer, margins, source) in cases.items():
+        if not os.path.isfile(source):
+            continue
         doc = os.path.join(args.work, "%s-%s.lmf" % (run_id, case))
-        shutil.copyfile(args.sample, doc)
+        shutil.copyfile(source, doc)
         cmd = [args.wine, args.host, args.dll, "Z:" + doc]
         for step in steps:
             cmd += ["--step", step]
@@ -145,6 +156,30 @@ def main():
         texts = [page_text(pdf, p) for p in range(1, 5)]
         check(texts[0] == texts[1] and texts[2] == texts[3] and texts[1] != texts[2], "range",
               "pages 2, 2, 3, 3")
+
+    m, pdf = answers.get("table"), pdfs.get("table")
+    if m and pdf:
+        count = pages_of(pdf)
+        check(count == int(m.group(4) or 0), "table", "pdfinfo's pages = the page count", count)
+        check(count >= 4, "table", "four pages or more", count)
+        body, tall = [], []
+        for p in range(1, count + 1):
+            text = page_text(pdf, p)
+            words = text.split()
+            check("HeadA" in words and "HeadB" in words, "table", "the heading row on page %d" % p)
+            check(re.search(r"\bPage\s+%d\b" % p, text) is not None, "table",
+                  "the heading row's page number on page %d" % p)
+            body += re.findall(r"\bT(\d{4}[ABC])\b", text)
+            tall += [int(n) for n in re.findall(r"\bTall(\d{3})\b", text)]
+        expected = ["%04d%s" % (r, c) for r in range(1, 151) for c in "ABC"]
+        wrong = next((i for i, (a, b) in enumerate(zip(body, expected)) if a != b), None)
+        check(body == expected, "table", "every body cell once and in order",
+              (len(body), wrong, body[wrong - 2:wrong + 3] if wrong is not None else None))
+        check(tall == list(range(1, 131)), "table", "the long cell's lines once and in order",
+              (len(tall), tall[:3], tall[-3:]))
+        check("Long table" in page_text(pdf, 1), "table", "the heading paragraph on page 1")
+        check("End of the long table." in page_text(pdf, count), "table",
+              "the closing paragraph on the last page")
 
     # By now every other job has come out: a cancelled dialog left neither a PDF nor a job.
     if "cancel" in answers:
