@@ -477,7 +477,7 @@ void TLMFReader::ProcessDataLine(std::string_view line) {
       if (lastLine) InsertLMFItem(Header.Name);
     }
   } else {
-    InsertLMFItem(line);
+    InsertLMFItem(line, lastLine);
     if (lastLine) Header.Item.reset();
   }
 
@@ -727,7 +727,7 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
   return true;
 }
 
-void TLMFReader::InsertLMFItem(std::string_view lineText) {
+void TLMFReader::InsertLMFItem(std::string_view lineText, bool lastLine) {
   Index = std::clamp(Index, 0, Data.GetItemCount());
   const int32_t styleNo = Header.StyleNo;
   if (styleNo == LMFVersionRecord || styleNo == LMFBackgroundRecord || styleNo == LMFSectionRecord)
@@ -749,6 +749,11 @@ void TLMFReader::InsertLMFItem(std::string_view lineText) {
       DiscardPendingCheckpoint();
       return;
     }
+  } else if (lastLine && Header.Item->ClassType() == TLMTextItemInfo::StaticClass() &&
+             GetDefaultTextItemClass() == TLMTextItemInfo::ItemClass()) {
+    // The record's last line takes the template itself: a copy would hold the same style,
+    // paragraph, options, hint and tag, and a cell of a table reads one such line.
+    item = std::move(Header.Item);
   } else {
     TCustomLMItemInfoClass textClass = GetDefaultTextItemClass();
     if (!textClass) Fail();

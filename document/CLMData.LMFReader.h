@@ -188,9 +188,10 @@ class TLMFReader {
   // the sheet's Count.
   bool MapStyleNo(int32_t& no, bool nameUsed, const TLMIntegerList* map, int32_t count);
 
-  // Insertion of one item (the record's item, or a text item made from the template). The
-  // line of a text record becomes the item's text with one copy (or one hex decoding).
-  void InsertLMFItem(std::string_view text);
+  // Insertion of one item (the record's item, or a text item made from the template, which
+  // the record's last line may take). The line of a text record becomes the item's text with
+  // one copy (or one hex decoding).
+  void InsertLMFItem(std::string_view text, bool lastLine = false);
   void InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteString text,
                   int32_t oldListNo);
   void InsertEmptyItemAfterMarker();

@@ -121,14 +121,18 @@ int32_t TCustomLMData::FindLastSeqOfNames(int32_t Index, TStringList* Names) {
 // ---- List markers ----
 
 void TCustomLMData::AddMarkerInList(int32_t ItemNo) {
-  auto* item = dynamic_cast<TLMMarkerItemInfo*>(GetItem(ItemNo));
-  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  // The kind first: most items are text, and a failed cast costs more than a compare.
+  TCustomLMItemInfo* any = GetItem(ItemNo);
+  if (any->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  auto* item = dynamic_cast<TLMMarkerItemInfo*>(any);
+  if (!item) return;
   InsertIntoTreeList(*this, item, GetMarkers(true), [&] { return FindPrevMarker(ItemNo - 1); });
 }
 
 void TCustomLMData::DeleteMarkerFromList(TCustomLMItemInfo* Item, bool Clearing) {
+  if (!Item || Item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
   auto* item = dynamic_cast<TLMMarkerItemInfo*>(Item);
-  if (!item || item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) return;
+  if (!item) return;
   TLMMarkerList* list = GetMarkers(false);
   if (list && RemoveFromTreeList(*this, item, list, Clearing, [&](const TLMMarkerItemInfo& e) {
         return e.ListNo == item->ListNo;

@@ -181,6 +181,23 @@ TEST_F(LMFRead, CheckpointBeforeAHyperlink) {
   EXPECT_TRUE(Doc.GetItem(0)->GetBoolValueEx(lmbpJump, &Sheet));
 }
 
+// The items of a text record's lines are made from its header, the last one included: each
+// its own item with the record's style, tag and hint.
+TEST_F(LMFRead, EveryLineOfATextRecordTakesItsHeader) {
+  ASSERT_TRUE(Read("-8 1 3 1\r\n1 3 0 0 0 \"http://x\" \"tip\"\r\none\r\ntwo\r\nthree\r\n"));
+  ASSERT_EQ(Doc.GetItemCount(), 3);
+  const char* const texts[] = {"one", "two", "three"};
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TCustomLMItemInfo* item = Doc.GetItem(i);
+    EXPECT_EQ(Doc.GetItemTextA(i), texts[i]);
+    EXPECT_EQ(item->StyleNo, 1);
+    EXPECT_EQ(item->Tag, L"http://x");
+    EXPECT_EQ(item->Hint, L"tip");
+    for (int32_t j = 0; j < i; ++j) EXPECT_NE(item, Doc.GetItem(j));
+  }
+}
+
 TEST_F(LMFRead, CheckpointRules) {
   const std::string text = "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n";
   const std::string cp = "-8 1 3 1\r\n-2 1 0 0 0 0\r\nend\r\n";
