@@ -39,8 +39,7 @@ TCustomLMData::TCustomLMData() : TCustomLMData(TLMItemsOwnership::OwnItems) {}
 TCustomLMData::TCustomLMData(TLMItemsOwnership ownership)
     : FSharesItems(ownership == TLMItemsOwnership::ShareItems) {
   if (!FSharesItems) {
-    FOwnItems = std::make_unique<TLMItemList>();
-    FItems = FOwnItems.get();
+    FItems = &FOwnItems.emplace();
   }
 }
 

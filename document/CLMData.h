@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/LMItem.h"
@@ -1065,8 +1066,9 @@ class TCustomLMData : public TPersistent {
   TCustomLMData* OtherParent();
   TCustomLMData* OtherAbsoluteParent();
   bool FSharesItems = false;
-  // The list this document made (nullptr when it shares another's).
-  std::unique_ptr<TLMItemList> FOwnItems;
+  // The list this document made (none when it shares another's), in place: a table makes a
+  // document for every cell.
+  std::optional<TLMItemList> FOwnItems;
 };
 
 // ---- Unit helpers for the writers ----

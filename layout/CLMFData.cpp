@@ -88,7 +88,7 @@ TCustomLMFormattedData::TCustomLMFormattedData()
     : TCustomLMFormattedData(TLMItemsOwnership::OwnItems) {}
 
 TCustomLMFormattedData::TCustomLMFormattedData(TLMItemsOwnership Ownership)
-    : TCustomLMData(Ownership), DrawItems(std::make_unique<TLMDrawLines>()) {}
+    : TCustomLMData(Ownership) {}
 
 TCustomLMFormattedData::~TCustomLMFormattedData() {
   // A derived data is gone here, so its margins cannot be asked: only the results go.

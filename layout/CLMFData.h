@@ -144,7 +144,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   int32_t DocumentHeight = 0;  // with the top and bottom margins
   int32_t TextWidth = -1;
   int32_t FocusedItemNo = -1;
-  std::unique_ptr<TLMDrawLines> DrawItems;
+  // In place: a table makes a document for every cell, and one block less each counts.
+  TLMDrawLines FOwnDrawItems;
+  TLMDrawLines* const DrawItems = &FOwnDrawItems;
   int32_t FSelStartNo = -1, FSelEndNo = -1;
   int32_t FSelStartOffs = 0, FSelEndOffs = 0;
 

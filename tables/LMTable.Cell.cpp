@@ -34,14 +34,12 @@ TClass TLMTableCellData::StaticClass() {
 }
 
 TLMTableCellData::TLMTableCellData(TLMTableRow* ARow) : TLMItemFormattedData(ARow) {
-  FVisibleBorders = std::make_unique<TLMBooleanRect>(true, this);
   State = {};
   AddNL(L"", 0, 0);
 }
 
 TLMTableCellData::TLMTableCellData(TLMTableRow* ARow, TAwaitingContent)
     : TLMItemFormattedData(ARow) {
-  FVisibleBorders = std::make_unique<TLMBooleanRect>(true, this);
   State = {};
   FAwaitingContent = true;
 }
@@ -188,7 +186,7 @@ void TLMTableCellData::AssignAttributesFrom(const TLMTableCellData* Cell, bool I
   FColor = Cell->FColor;
   FBorderColor = Cell->FBorderColor;
   FBorderLightColor = Cell->FBorderLightColor;
-  FVisibleBorders->Assign(Cell->FVisibleBorders.get());
+  FVisibleBorders.Assign(&Cell->FVisibleBorders);
   FVAlign = Cell->FVAlign;
   SetBackgroundImageEx(Cell->GetBackgroundImage(), true);
   SetBackgroundStyle(Cell->GetBackgroundStyle());

@@ -172,8 +172,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   void SetBestHeight(TLMStyleLength v) { FBestHeight = v; }
   TLMCellVAlign GetVAlign() const { return FVAlign; }
   void SetVAlign(TLMCellVAlign v) { FVAlign = v; }
-  TLMBooleanRect* GetVisibleBorders() const { return FVisibleBorders.get(); }
-  void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders->Assign(&v); }
+  TLMBooleanRect* GetVisibleBorders() const { return &FVisibleBorders; }
+  void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders.Assign(&v); }
   TLMDocRotation GetCellRotation() const { return FRotation; }
   void SetRotation(TLMDocRotation v) { FRotation = v; }
   const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
@@ -281,7 +281,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   bool StoreBackgroundImg();
 
   TColor FColor = clNone;
-  std::unique_ptr<TLMBooleanRect> FVisibleBorders;
+  // In place (a cell is made for every slot a table reads); published as an object.
+  mutable TLMBooleanRect FVisibleBorders{true, this};
   std::unique_ptr<TLMBackground> FBackground;
   bool FAwaitingContent = false;
 };
