@@ -6,7 +6,8 @@
 // of control characters against a line of letters.
 //
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
-//   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
+//   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER] [--opens N] [--mb M]
+//     (profile of one 10 MB open; of N opens, for more samples; of the M MB document)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
 //   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
@@ -171,6 +172,8 @@ int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
   int32_t runs = 3;
+  int32_t profileOpens = 1;
+  int32_t profileMegabytes = 10;
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
@@ -215,6 +218,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--opens") profileOpens = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--mb") profileMegabytes = std::clamp(_wtoi(argv[i + 1]), 1, 50);
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
@@ -268,15 +273,16 @@ int wmain(int argc, wchar_t** argv) {
       }
       lmf = real.LmfPath;
     } else {
-      lmf = Generate(folder, L"open-10mb", GenerateContent(10'000'000 * 10 / 28, Seed),
-                     linksAsFields)
+      const int64_t bytes = int64_t{profileMegabytes} * 1'000'000;
+      const std::wstring name = L"open-" + std::to_wstring(profileMegabytes) + L"mb";
+      lmf = Generate(folder, name.c_str(), GenerateContent(bytes * 10 / 28, Seed), linksAsFields)
                 .LmfPath;
     }
     OpenTimes warm;
     TimeOneOpen(host, lmf, target, warm, true);
     std::printf(
-        "10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
-        warm.Load, warm.Format, warm.Paint, warm.DrawItems,
+        "%d MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
+        realTextGiven ? 10 : profileMegabytes, warm.Load, warm.Format, warm.Paint, warm.DrawItems,
         static_cast<unsigned long long>(warm.DumpHash));
     std::printf("analyses %llu, checks %llu, word hits %llu, misses %llu\n",
                 static_cast<unsigned long long>(warm.Analyses),
@@ -284,7 +290,11 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<unsigned long long>(warm.Words.Hits),
                 static_cast<unsigned long long>(warm.Words.Misses));
     OpenTimes ignored;
-    ProfileOpen([&] { TimeOneOpen(host, lmf, target, ignored, false); }, symbols);
+    ProfileOpen(
+        [&] {
+          for (int32_t n = 0; n < profileOpens; ++n) TimeOneOpen(host, lmf, target, ignored, false);
+        },
+        symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
