@@ -361,6 +361,43 @@ TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
         << "page " << p + 1;
 }
 
+// Each page sets the widths of the fields its own part shows: a body row's page number is as
+// wide as the number of the page that prints it, not that of the table's last page.
+TEST_F(TablePrint, APageNumberInABodyRowTakesTheWidthOfItsOwnPagesNumber) {
+  TLMTableItemInfo* t = AddTable(160, 2);
+  FillAll(t, 4);
+  for (int32_t r = 0; r < t->GetRowCount(); ++r) {
+    TLMTableCellData* cell = t->GetCells(r, 1);
+    cell->Clear();
+    cell->AddNL(L"P", 0, 0);
+    auto* field = new TLMPageNumberItemInfo(cell);
+    cell->AddItem(L"", field);
+    field->SetSameAsPrev(true);
+    cell->AddNL(L"Q", 0, -1);
+  }
+  const auto pages = Joined(PrintAll());
+  ASSERT_GE(pages.size(), 10u);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->PartCount(), static_cast<int32_t>(pages.size()));
+  const auto fieldWidth = [&](int32_t Row) {
+    TCellPtblLMData* D = pi->CellDoc(Row, 1);
+    for (int32_t n = 0; D && n < D->DrawItems->Count(); ++n)
+      if (dynamic_cast<TLMPageNumberItemInfo*>(D->GetItem(D->DrawItems->Get(n)->ItemNo)))
+        return D->DrawItems->Get(n)->Width;
+    return -1;
+  };
+  const TLMTablePrintPart* first = pi->TablePart(0);
+  const TLMTablePrintPart* tenth = pi->TablePart(9);
+  const int32_t oneDigit = fieldWidth(first->FirstRow());
+  const int32_t twoDigits = fieldWidth(tenth->FirstRow() + 1);
+  ASSERT_GT(oneDigit, 0);
+  EXPECT_GT(twoDigits, oneDigit) << "page 10's number is wider than page 1's";
+  EXPECT_EQ(fieldWidth(first->LastRow()), oneDigit);
+  EXPECT_NE(pages[0].find(L"P1Q"), std::wstring::npos);
+  EXPECT_NE(pages[9].find(L"P10Q"), std::wstring::npos);
+}
+
 TEST_F(TablePrint, ABottomAlignedCellsOriginLiesBelowTheTopByWhatItsContentLeaves) {
   TLMTableItemInfo* t = AddTable(3, 2);
   FillAll(t);
