@@ -9,6 +9,7 @@
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER] [--opens N] [--mb M]
 //     (profile of one 10 MB open; of N opens, for more samples; of the M MB document)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
+//   --word-cap-kb N with either: the word-width cache's bound, KB (512 by default)
 //   --no-wine-measure with either: under Wine too, no text measured by the lower-level calls
 //   bench_open.exe --real-only [--runs N] [--real-text FILE]   (the real-text opens and the
 //     rich-edit control's, with their text measuring and layout hashes)
@@ -181,7 +182,7 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
   const wchar_t* names[] = {L"real-1mb", L"real-10mb"};
   std::printf("%-8s %8s %8s %8s %8s %9s %8s %9s %9s %9s %9s %s\n", "size", "load", "format",
               "paint", "total", "rich edit", "ratio", "analyses", "wine", "checks", "word hits",
-              "layout hash");
+              "evictions layout hash");
   for (size_t i = 0; i < 2; ++i) {
     RealTextDocument real;
     if (!MakeRealTextDocument(realText, targets[i], folder, names[i], real)) {
@@ -192,12 +193,13 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
     for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, real.LmfPath, target, o, run == 0);
     const RichEditRun rich = TimeRichEdit(real.TextPath, ClientWidth, ClientHeight, runs, true);
     const double total = o.Load + o.Format + o.Paint;
-    std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %016llx\n",
+    std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %9llu %016llx\n",
                 names[i], o.Load, o.Format, o.Paint, total, rich.Ok ? rich.Seconds : 0.0,
                 rich.Ok ? rich.Seconds / total : 0.0, static_cast<unsigned long long>(o.Analyses),
                 static_cast<unsigned long long>(o.WineMeasured),
                 static_cast<unsigned long long>(o.Checks),
                 static_cast<unsigned long long>(o.Words.Hits),
+                static_cast<unsigned long long>(o.Words.Evictions),
                 static_cast<unsigned long long>(o.DumpHash));
   }
   ::DestroyWindow(host);
@@ -266,6 +268,8 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--opens") profileOpens = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--mb") profileMegabytes = std::clamp(_wtoi(argv[i + 1]), 1, 50);
+    if (a == L"--word-cap-kb")
+      TLMWordWidthCache::CapBytes = static_cast<uint64_t>(std::max(1, _wtoi(argv[i + 1]))) * 1024;
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
