@@ -244,6 +244,35 @@ void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
 
 // ---- Reading the grid ----
 
+bool TLMTableSW::ReadPlainTD(TReader& Reader, const char* Body, TLMTableCellData& Cell) {
+  if (!Body) return false;
+  // Class TD, no flags, no name, the value C.Data of binary type; after its bytes the ends of
+  // the properties and of the children.
+  static constexpr std::string_view Head("\x02TD\x00\x06"
+                                         "C.Data\x0A",
+                                         12);
+  const std::string_view ahead(Body + Reader.Stream().GetPosition(),
+                               static_cast<size_t>(Reader.BytesLeft()));
+  if (ahead.size() < Head.size() + 4 || ahead.substr(0, Head.size()) != Head) return false;
+  const auto* n = reinterpret_cast<const uint8_t*>(ahead.data() + Head.size());
+  const uint32_t length = uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 |
+                          uint32_t(n[3]) << 24;
+  const size_t value = Head.size() + 4;
+  // Anything else (a length past the end, more values, children) is the component reader's.
+  if (length > ahead.size() - value || ahead.size() - value - length < 2) return false;
+  const size_t end = value + length;
+  if (ahead[end] != 0 || ahead[end + 1] != 0) return false;
+  // The reader goes on after the entry whatever the cell takes of its value, as it does after
+  // a defined property: class, name and path, the value, the two ends.
+  for (int i = 0; i < 3; ++i) Reader.ReadStr();
+  Reader.SkipValue();
+  Reader.ReadListEnd();
+  Reader.ReadListEnd();
+  TPointerStream data(ahead.data() + value, length);
+  Cell.ReadData(data);
+  return true;
+}
+
 void TLMTableSW::ReadCells(TReader& Reader) {
   TLMTableStreamSaveInfo& info = *FTable->FStreamSaveInfo;
   TLMTableRows& rows = *FTable->FRows;
@@ -278,6 +307,10 @@ void TLMTableSW::ReadCells(TReader& Reader) {
   auto at = [&](int32_t r, int32_t c) -> char& {
     return covered[static_cast<size_t>(int64_t{r} * nCols + c)];
   };
+  // The body in memory, for cell entries read straight from their bytes.
+  auto* memory =
+      ReadPlainCellsDirectly ? dynamic_cast<TCustomMemoryStream*>(&Reader.Stream()) : nullptr;
+  const char* body = memory ? static_cast<const char*>(memory->Memory()) : nullptr;
   Reader.ReadListBegin();
   for (int32_t i = 0; i < nRows; ++i) {
     const int32_t R = info.TopRow + i;
@@ -317,8 +350,10 @@ void TLMTableSW::ReadCells(TReader& Reader) {
       TLMTableCellData* cell = row->GetCell(col);
       FTD->FC = cell;
       try {
-        if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
-        Reader.ReadComponent(FTD.get());
+        if (!ReadPlainTD(Reader, body, *cell)) {
+          if (Reader.PeekComponentClassName() != "TD") throw EReadError("Cell is no TD component");
+          Reader.ReadComponent(FTD.get());
+        }
       } catch (...) {
         FTD->FC = nullptr;
         cell->GiveInitialItemUnlessRead();

@@ -268,6 +268,7 @@ class TLMTableCellData : public TLMItemFormattedData {
 
  private:
   friend class TLMTableRows;
+  friend class TLMTableSW;
   TCustomLMData* FChosenLMData = nullptr;    // not owned
   TCustomLMItemInfo* FChosenItem = nullptr;  // not owned
   void CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex);
@@ -939,10 +940,16 @@ class TLMTableSW : public TComponent {
   std::unique_ptr<TD> FTD;
   TLMTableItemInfo* GetT() const { return FTable; }
   void DefineProperties(TFiler& Filer) override;
+  // Tests switch the direct reading of plain cell entries off to compare with the component
+  // reader's.
+  static inline bool ReadPlainCellsDirectly = true;
 
  private:
   void WriteCells(TWriter& Writer);
   void ReadCells(TReader& Reader);
+  // A cell entry that is only the cell's Data, read straight from the bytes; False, having
+  // read nothing, for any other entry.
+  bool ReadPlainTD(TReader& Reader, const char* Body, TLMTableCellData& Cell);
   void WriteRowList(TWriter& Writer, int Kind);
   void ReadRowList(TReader& Reader, int Kind);
   bool HasRowList(int Kind) const;
