@@ -509,13 +509,11 @@ void TLMTableItemInfo::LoadFormattingFromStream(TStream& Stream) {
   }
 }
 
-void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, int32_t,
+void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, int32_t Part,
                                              TLMDrawLineInfo* DrawItem) {
   // A printed table's fields are the draw items of its printable cell copies.
   if (auto* printInfo = dynamic_cast<TLMTablePrintInfo*>(DrawItem)) {
-    for (const auto& doc : printInfo->Cells)
-      if (doc && doc->DrawItems && doc->DrawItems->Count() > 0)
-        doc->AdjustItemsPrintingWidth(0, doc->DrawItems->Count() - 1, -1, PageNo, PageCount);
+    printInfo->AdjustCellsPrintingWidth(Part, PageNo, PageCount);
     return;
   }
   ForEachCell(*FRows, [&](TLMTableCellData& cell) {

@@ -256,6 +256,35 @@ bool TLMTablePrintInfo::ShowsHeading(int32_t PartIndex) const {
   return P && P->FHeadingHeight > 0;
 }
 
+void TLMTablePrintInfo::AdjustCellsPrintingWidth(int32_t Part, int32_t PageNo, int32_t PageCount) {
+  const auto adjust = [&](TCellPtblLMData* D) {
+    if (D && D->DrawItems && D->DrawItems->Count() > 0)
+      D->AdjustItemsPrintingWidth(0, D->DrawItems->Count() - 1, -1, PageNo, PageCount);
+  };
+  if (Part < 0 || PartCount() == 0) {
+    for (const auto& D : Cells) adjust(D.get());
+    return;
+  }
+  const TLMTablePrintPart* P = TablePart(Part);
+  if (!P) return;  // a part the pages name but the list no longer holds
+  const int32_t rows = FTable->GetRowCount(), cols = FTable->GetColCount();
+  const int32_t first = std::clamp(P->FirstRow(), 0, rows);
+  const int32_t last = std::min(P->LastRow(), rows - 1);
+  const int32_t heading = P->FHeadingHeight > 0 ? std::min(FHeadingRowCount, first) : 0;
+  for (int32_t r = 0; r < heading; ++r)
+    for (int32_t c = 0; c < cols; ++c) adjust(CellDoc(r, c));
+  for (int32_t r = first; r <= last; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      int32_t mr = r, mc = c;
+      // The first row also shows the cells merged into it from earlier rows.
+      if (r == first && !FTable->GetCells(r, c) && FTable->GetRows().GetMainCell(r, c, mr, mc) &&
+          mc == c && mr < r)
+        adjust(CellDoc(mr, mc));
+      else
+        adjust(CellDoc(r, c));
+    }
+}
+
 bool TLMTablePrintInfo::InitSplit(const TLMScreenAndDevice*, bool) {
   const bool splittable = FTable->GetPrintOptions().Contains(lmtoRowsSplit) ||
                           FTable->HasPageBreakRows(-1, -1);

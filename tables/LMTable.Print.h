@@ -151,6 +151,10 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   int32_t VAlignOffset(int32_t Row, int32_t Col, int32_t PageNo, int32_t V) const;
   // Whether part PartIndex shows the heading rows.
   bool ShowsHeading(int32_t PartIndex) const;
+  // Sets the printing widths (page-number fields) of the cells part Part shows on page PageNo:
+  // its heading rows and rows, every cell when Part is -1 (the table whole on one page). Each
+  // page thus walks only its own cells.
+  void AdjustCellsPrintingWidth(int32_t Part, int32_t PageNo, int32_t PageCount);
 
  private:
   struct TSplitRun;

@@ -1,7 +1,9 @@
 // Benchmark of paginating tables on the print path: a print job on a 600-dpi A4 printer
 // stand-in paginates a table of 10,000 cells (2,500 rows of 4 cells, each split over pages
 // between rows), the same table at half the rows, and the same text as plain paragraphs.
-// Prints the best times and the two ratios the targets name.
+// Prints the best times with each document's allocations and heap peak, and the two ratios the
+// targets name. A first pagination of the largest table is not counted: it grows the process
+// heap, which every later one then finds grown.
 //   bench_paginate_tables.exe [--runs N] [--profile [--symbols NM.txt]]
 // --profile samples one pagination of the 2,500-row table instead (NM.txt: `nm -C` of the
 // program, for function names).
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/open/BenchHeap.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "platform/Printers.h"
@@ -30,6 +33,7 @@ namespace {
 struct TFigures {
   double Seconds = 0;
   int32_t Pages = 0;
+  int64_t Allocations = 0, PeakBytes = 0;  // made by the pagination; above the document
 };
 
 // Rows of 4 cells as a table, or the same texts as paragraphs. Profile: a sampler watches the
@@ -61,12 +65,17 @@ TFigures RunOnce(int32_t Rows, bool AsTable, const std::wstring* Profile = nullp
   job.PrintData().AssignSource(&source);
   job.FMargins->SetAll(20);
   TFigures f;
+  const HeapCounters before = ReadHeapCounters();
+  ResetHeapPeak();
   TBenchTimer timer;
   if (Profile)
     ProfileOpen([&] { f.Pages = job.PaginateJob(); }, *Profile);
   else
     f.Pages = job.PaginateJob();
   f.Seconds = timer.Seconds();
+  const HeapCounters after = ReadHeapCounters();
+  f.Allocations = after.Allocations - before.Allocations;
+  f.PeakBytes = after.Peak - before.Live;
   return f;
 }
 
@@ -109,13 +118,19 @@ int wmain(int argc, wchar_t** argv) {
     SetPrinter(old);
     return 0;
   }
+  RunOnce(2500, true);
   const TFigures table = Best(2500, true, runs);
   const TFigures half = Best(1250, true, runs);
   const TFigures text = Best(2500, false, runs);
-  std::printf("%-26s %9s %6s\n", "document", "seconds", "pages");
-  std::printf("%-26s %9.3f %6d\n", "table 2500 x 4", table.Seconds, table.Pages);
-  std::printf("%-26s %9.3f %6d\n", "table 1250 x 4", half.Seconds, half.Pages);
-  std::printf("%-26s %9.3f %6d\n", "same text, no table", text.Seconds, text.Pages);
+  std::printf("%-26s %9s %6s %12s %9s\n", "document", "seconds", "pages", "allocations",
+              "peak MB");
+  const auto row = [](const char* name, const TFigures& f) {
+    std::printf("%-26s %9.3f %6d %12lld %9.2f\n", name, f.Seconds, f.Pages,
+                static_cast<long long>(f.Allocations), f.PeakBytes / 1048576.0);
+  };
+  row("table 2500 x 4", table);
+  row("table 1250 x 4", half);
+  row("same text, no table", text);
   std::printf("\nTargets: table / text <= 2 (%.2f); 2500 / 1250 rows about 2 (%.2f)\n",
               table.Seconds / std::max(text.Seconds, 1e-9),
               table.Seconds / std::max(half.Seconds, 1e-9));
