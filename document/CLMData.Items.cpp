@@ -10,6 +10,7 @@
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/ClassCast.h"
 
 namespace lectara {
 
@@ -389,7 +390,7 @@ void TCustomLMData::DestroyItem(TCustomLMItemInfo* Item, bool Clearing) {
   DoOnDeleteSpecialItem(Item, Clearing);
   FreeCheckpoint(Item->Checkpoint, true, true);
   // The cache must never name a freed item.
-  if (auto* picture = dynamic_cast<TLMNonTextItemInfo*>(Item); picture && picture->HasThumbnail())
+  if (auto* picture = ClassCast<TLMNonTextItemInfo>(Item); picture && picture->HasThumbnail())
     if (TLMThumbnailCache* cache = GetThumbnailCache()) cache->RemoveThumbnail(picture);
 }
 

@@ -7,6 +7,7 @@
 #include "document/LMItem.Break.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
+#include "platform/ClassCast.h"
 #include "platform/Collections.h"
 
 namespace lectara {
@@ -89,13 +90,13 @@ bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool 
 // ---- Sequences ----
 
 void TCustomLMData::AddSeqInList(int32_t ItemNo) {
-  auto* item = dynamic_cast<TLMSeqItemInfo*>(GetItem(ItemNo));
+  auto* item = ClassCast<TLMSeqItemInfo>(GetItem(ItemNo));
   if (!item) return;
   InsertIntoTreeList(*this, item, GetSeqList(true), [&] { return FindPrevSeqItem(ItemNo - 1); });
 }
 
 void TCustomLMData::DeleteSeqFromList(TCustomLMItemInfo* Item, bool Clearing) {
-  auto* item = dynamic_cast<TLMSeqItemInfo*>(Item);
+  auto* item = ClassCast<TLMSeqItemInfo>(Item);
   TLMSeqList* list = item ? GetSeqList(false) : nullptr;
   if (!list) return;
   const TLMUnicodeString key = SeqNameKey(item->SeqName);

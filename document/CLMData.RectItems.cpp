@@ -6,6 +6,7 @@
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "platform/ClassCast.h"
 
 namespace lectara {
 
@@ -123,7 +124,7 @@ void TCustomLMData::GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TContro
 
 void TCustomLMData::ControlItemAction(TCustomLMData* LMData, TLMControlAction Action,
                                       int32_t ItemNo, TCustomLMItemInfo* Item) {
-  auto* item = dynamic_cast<TLMControlItemInfo*>(Item);
+  auto* item = ClassCast<TLMControlItemInfo>(Item);
   if (!item || !item->Control) return;
   TCustomLMData* root = GetAbsoluteRootData();
   if (!root) root = this;

@@ -2,18 +2,19 @@
 #include "document/LMItem.h"
 
 #include "document/CLMData.h"
+#include "platform/ClassCast.h"
 
 namespace lectara {
 
 void TCustomLMItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bool) {
-  if (auto* doc = dynamic_cast<TCustomLMData*>(LMData))
+  if (auto* doc = ClassCast<TCustomLMData>(LMData))
     doc->ItemAction(lmiaInserting, this, Text, doc);
 }
 
 void TCustomLMItemInfo::Inserted(TPersistent* LMData, int32_t) {
   if (!LMData) return;
   UpdateAnimator(LMData);
-  if (auto* doc = dynamic_cast<TCustomLMData*>(LMData)) {
+  if (auto* doc = ClassCast<TCustomLMData>(LMData)) {
     TLMRawByteString noText;
     doc->ItemAction(lmiaInserted, this, noText, doc);
   }

@@ -12,6 +12,7 @@
 #include "document/LMFMisc.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
+#include "platform/ClassCast.h"
 #include "styles/LMGrIn.h"
 
 namespace lectara {
@@ -392,7 +393,7 @@ TLMBodyRecordMode WriteBodyRecordStart(TStream& Stream, TLMRectItemInfo& Item, T
   return {WithBody, binary};
 }
 
-TCustomLMData* ItemDocument(TPersistent* LMData) { return dynamic_cast<TCustomLMData*>(LMData); }
+TCustomLMData* ItemDocument(TPersistent* LMData) { return ClassCast<TCustomLMData>(LMData); }
 
 TLMStyle* ItemStyleSheet(TPersistent* LMData) {
   TCustomLMData* doc = ItemDocument(LMData);

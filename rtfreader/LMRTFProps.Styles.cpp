@@ -569,20 +569,7 @@ int32_t TLMRTFBuilder::GetCurrentParaNo() {
   if (CurrentLMData->UseStyleTemplates()) {
     std::unique_ptr<TParaInfo> temp(static_cast<TParaInfo*>(st->GetParaStyleClass()->NewItem(nullptr)));
     FillParaStyle(*temp, pp, true);
-    UpdateParaIndex();
-    const uint64_t key = ParaKey(temp->GetAlignment(), temp->GetLeftIndent(), temp->GetRightIndent(),
-                                 temp->GetFirstIndent(), temp->GetSpaceBefore(), temp->GetSpaceAfter());
-    int best = -1;
-    const auto range = FParaIndex.Map.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-      if ((best < 0 || it->second < best) &&
-          styles.Items(it->second)->IsEqual(*temp, {}))
-        best = it->second;
-    if (best >= 0) return best;
-    TParaInfo* added = styles.Add();
-    added->Assign(temp.get());
-    CurrentLMData->AfterAddStyle(added);
-    return styles.Count() - 1;
+    return FindOrAddEqualParaStyle(*temp, false);
   }
   const int32_t found = FindEqualParaStyle();
   if (found >= 0) return found;
@@ -623,18 +610,24 @@ int32_t TLMRTFBuilder::FindOrAddTableParaStyle(TLMAlignment Alignment, int32_t L
   if (CurrentLMData->UseStyleTemplates())
     if (TLMStyleTemplate* normal = st->GetStyleTemplates().GetNormalStyleTemplate())
       temp->SetStyleTemplateId(normal->GetId());
-  // Through the index: a read of many tables at many indents does not walk every style each time.
+  return FindOrAddEqualParaStyle(*temp, true);
+}
+
+int32_t TLMRTFBuilder::FindOrAddEqualParaStyle(const TParaInfo& Probe, bool NotStandard) {
+  TParaInfos& styles = Style()->GetParaStyles();
+  // Through the index: a read of many paragraphs or tables at many indents does not walk every
+  // style each time.
   UpdateParaIndex();
-  const uint64_t key = ParaKey(temp->GetAlignment(), temp->GetLeftIndent(), temp->GetRightIndent(),
-                               temp->GetFirstIndent(), temp->GetSpaceBefore(), temp->GetSpaceAfter());
+  const uint64_t key = ParaKey(Probe.GetAlignment(), Probe.GetLeftIndent(), Probe.GetRightIndent(),
+                               Probe.GetFirstIndent(), Probe.GetSpaceBefore(), Probe.GetSpaceAfter());
   int best = -1;
   const auto range = FParaIndex.Map.equal_range(key);
   for (auto it = range.first; it != range.second; ++it)
-    if ((best < 0 || it->second < best) && styles.Items(it->second)->IsEqual(*temp, {})) best = it->second;
+    if ((best < 0 || it->second < best) && styles.Items(it->second)->IsEqual(Probe, {})) best = it->second;
   if (best >= 0) return best;
   TParaInfo* added = styles.Add();
-  added->Assign(temp.get());
-  added->SetStandard(false);
+  added->Assign(&Probe);
+  if (NotStandard) added->SetStandard(false);
   CurrentLMData->AfterAddStyle(added);
   return styles.Count() - 1;
 }

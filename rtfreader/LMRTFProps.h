@@ -262,6 +262,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t FindClosestParaStyle();
   int32_t FindEqualParaStyle();
   int32_t FindOrAddTableParaStyle(TLMAlignment Alignment, int32_t LeftIndentTw);
+  // The first paragraph style equal to Probe, or a copy of Probe added to the sheet (marked not
+  // standard when asked).
+  int32_t FindOrAddEqualParaStyle(const TParaInfo& Probe, bool NotStandard);
 
   // Style searches by index: the first style with equal key properties is found without a
   // walk over every style, however many a read adds.

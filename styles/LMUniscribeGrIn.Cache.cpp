@@ -245,6 +245,20 @@ bool TLMAnalysisCache::MakeKey(HDC DC, bool RightToLeftReading, TKey& Key) {
   return true;
 }
 
+bool TLMAnalysisCache::KeyOf(HDC DC, bool RightToLeftReading, TKey& Key) {
+  if (!DC || RightToLeftReading || !ScriptIsComplex) return false;
+  if (::GetMapMode(DC) != MM_TEXT || ::GetGraphicsMode(DC) != GM_COMPATIBLE) return false;
+  HGDIOBJ font = ::GetCurrentObject(DC, OBJ_FONT);
+  if (font && font == FLastKeyFont && DC == FLastKey.DC) {
+    Key = FLastKey;
+    return true;
+  }
+  if (!MakeKey(DC, false, Key)) return false;
+  FLastKey = Key;
+  FLastKeyFont = font;
+  return true;
+}
+
 void TLMAnalysisCache::Clear() {
   FValid = false;
   FText.clear();

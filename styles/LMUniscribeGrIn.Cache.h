@@ -125,6 +125,11 @@ class TLMAnalysisCache {
   // False when the device's state rules the cache out: a mapping other than MM_TEXT, the
   // advanced graphics mode, right-to-left reading or no font.
   static bool MakeKey(HDC DC, bool RightToLeftReading, TKey& Key);
+  // MakeKey that asks the font and the device (five calls into the system per measurement)
+  // only when the device or the font selected into it is not the last call's: a font's
+  // description and a device's resolution never change, and a handle names one object at a
+  // time, as the kept analysis relies on too.
+  bool KeyOf(HDC DC, bool RightToLeftReading, TKey& Key);
 
   // Widths (Length logical widths) and Size of Str[0, Length) when it is an unchanged part
   // of the kept text whose analysis would give the same widths; the device holds Key's font.
@@ -158,6 +163,9 @@ class TLMAnalysisCache {
 
  private:
   TLMFontFacts& FFacts;
+  // The last key made by KeyOf, and the font selected then.
+  TKey FLastKey;
+  HGDIOBJ FLastKeyFont = nullptr;
   bool FValid = false;
   TKey FKey;
   std::wstring FText;

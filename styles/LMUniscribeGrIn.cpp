@@ -121,7 +121,7 @@ bool TLMUniscribeGraphicInterface::MeasuringKey(TCanvas& Canvas, bool Unicode, i
                                                 TLMAnalysisCache::TKey& Key) {
   if (!Unicode || CharExtra != 0) return false;
   const bool rtl = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
-  return TLMAnalysisCache::MakeKey(FontDC(Canvas), rtl, Key);
+  return FLastAnalysis.KeyOf(FontDC(Canvas), rtl, Key);
 }
 
 bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey& Key,

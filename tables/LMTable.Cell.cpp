@@ -2,6 +2,7 @@
 // parent document, its content height, minimal width and vertical offset, and the row.
 #include "document/LMFMisc.h"
 #include "foundation/LMStr.h"
+#include "platform/ClassCast.h"
 #include "tables/LMTable.h"
 
 namespace lectara {
@@ -158,7 +159,7 @@ void TLMTableCellData::SetColor(TColor Value) {
   FColor = Value;
   // Without a table there is nothing to repaint.
   if (TLMTableItemInfo* table = GetTable())
-    if (auto* main = dynamic_cast<TCustomLMFormattedData*>(table->GetMainLMData()))
+    if (auto* main = ClassCast<TCustomLMFormattedData>(table->GetMainLMData()))
       main->ResetAniBackground();
 }
 

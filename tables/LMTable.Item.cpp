@@ -4,6 +4,7 @@
 
 #include "document/LMItem.h"
 #include "foundation/LMStr.h"
+#include "platform/ClassCast.h"
 #include "platform/Forms.h"
 #include "styles/LMStyle.Sheet.h"
 #include "tables/LMTable.h"
@@ -150,12 +151,12 @@ void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
         for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
           TCustomLMItemInfo* item = cell->GetItem(i);
           Doc.DoOnDeleteSpecialItem(item, clearing);
-          if (auto* inner = dynamic_cast<TLMTableItemInfo*>(item)) inner->RemoveCellItemsFromLists(Doc);
+          if (auto* inner = ClassCast<TLMTableItemInfo>(item)) inner->RemoveCellItemsFromLists(Doc);
         }
 }
 
 void TLMTableItemInfo::DetachFromDocument() {
-  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
+  if (auto* doc = ClassCast<TCustomLMFormattedData>(FRows ? FRows->FMainLMData : nullptr))
     if (doc->FCaptureMouseItem == this) doc->FCaptureMouseItem = nullptr;
   if (Fmt) Fmt->Clear();
   ForgetMinWidths();
@@ -348,7 +349,7 @@ int32_t TLMTableItemInfo::GetWidth(TLMStyle*) { return Fmt->FWidth; }
 
 void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) {
   TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
-  if (auto* doc = dynamic_cast<TCustomLMData*>(LMData)) FRows->FMainLMData = doc;
+  if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
   FState.Include(TLMTableState::lmtsInserted);
 }
 
@@ -366,7 +367,7 @@ void TLMTableItemInfo::ListCellItems() {
       if (TLMTableCellData* cell = GetCells(r, c))
         for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
           cell->DoOnAddSpecialItem(i);
-          if (auto* inner = dynamic_cast<TLMTableItemInfo*>(cell->GetItem(i))) inner->ListCellItems();
+          if (auto* inner = ClassCast<TLMTableItemInfo>(cell->GetItem(i))) inner->ListCellItems();
         }
 }
 

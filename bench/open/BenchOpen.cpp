@@ -6,8 +6,10 @@
 // of control characters against a line of letters.
 //
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
-//   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
+//   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER] [--opens N] [--mb M]
+//     (profile of one 10 MB open; of N opens, for more samples; of the M MB document)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
+//   --word-cap-kb N with either: the word-width cache's bound, KB (512 by default)
 //   --no-wine-measure with either: under Wine too, no text measured by the lower-level calls
 //   bench_open.exe --real-only [--runs N] [--real-text FILE]   (the real-text opens and the
 //     rich-edit control's, with their text measuring and layout hashes)
@@ -180,7 +182,7 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
   const wchar_t* names[] = {L"real-1mb", L"real-10mb"};
   std::printf("%-8s %8s %8s %8s %8s %9s %8s %9s %9s %9s %9s %s\n", "size", "load", "format",
               "paint", "total", "rich edit", "ratio", "analyses", "wine", "checks", "word hits",
-              "layout hash");
+              "evictions layout hash");
   for (size_t i = 0; i < 2; ++i) {
     RealTextDocument real;
     if (!MakeRealTextDocument(realText, targets[i], folder, names[i], real)) {
@@ -191,12 +193,13 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
     for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, real.LmfPath, target, o, run == 0);
     const RichEditRun rich = TimeRichEdit(real.TextPath, ClientWidth, ClientHeight, runs, true);
     const double total = o.Load + o.Format + o.Paint;
-    std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %016llx\n",
+    std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %9llu %016llx\n",
                 names[i], o.Load, o.Format, o.Paint, total, rich.Ok ? rich.Seconds : 0.0,
                 rich.Ok ? rich.Seconds / total : 0.0, static_cast<unsigned long long>(o.Analyses),
                 static_cast<unsigned long long>(o.WineMeasured),
                 static_cast<unsigned long long>(o.Checks),
                 static_cast<unsigned long long>(o.Words.Hits),
+                static_cast<unsigned long long>(o.Words.Evictions),
                 static_cast<unsigned long long>(o.DumpHash));
   }
   ::DestroyWindow(host);
@@ -207,6 +210,8 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
   int32_t runs = 3;
+  int32_t profileOpens = 1;
+  int32_t profileMegabytes = 10;
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
@@ -261,6 +266,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--opens") profileOpens = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--mb") profileMegabytes = std::clamp(_wtoi(argv[i + 1]), 1, 50);
+    if (a == L"--word-cap-kb")
+      TLMWordWidthCache::CapBytes = static_cast<uint64_t>(std::max(1, _wtoi(argv[i + 1]))) * 1024;
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
@@ -315,15 +324,16 @@ int wmain(int argc, wchar_t** argv) {
       }
       lmf = real.LmfPath;
     } else {
-      lmf = Generate(folder, L"open-10mb", GenerateContent(10'000'000 * 10 / 28, Seed),
-                     linksAsFields)
+      const int64_t bytes = int64_t{profileMegabytes} * 1'000'000;
+      const std::wstring name = L"open-" + std::to_wstring(profileMegabytes) + L"mb";
+      lmf = Generate(folder, name.c_str(), GenerateContent(bytes * 10 / 28, Seed), linksAsFields)
                 .LmfPath;
     }
     OpenTimes warm;
     TimeOneOpen(host, lmf, target, warm, true);
     std::printf(
-        "10 MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
-        warm.Load, warm.Format, warm.Paint, warm.DrawItems,
+        "%d MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
+        realTextGiven ? 10 : profileMegabytes, warm.Load, warm.Format, warm.Paint, warm.DrawItems,
         static_cast<unsigned long long>(warm.DumpHash));
     std::printf("analyses %llu, checks %llu, word hits %llu, misses %llu\n",
                 static_cast<unsigned long long>(warm.Analyses),
@@ -331,7 +341,11 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<unsigned long long>(warm.Words.Hits),
                 static_cast<unsigned long long>(warm.Words.Misses));
     OpenTimes ignored;
-    ProfileOpen([&] { TimeOneOpen(host, lmf, target, ignored, false); }, symbols);
+    ProfileOpen(
+        [&] {
+          for (int32_t n = 0; n < profileOpens; ++n) TimeOneOpen(host, lmf, target, ignored, false);
+        },
+        symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

@@ -128,6 +128,33 @@ TEST_F(UniscribeWineMeasure, EveryScriptMeasuresAsTheAnalysis) {
     }
 }
 
+// Wine's analysis writes logical widths past the text's end when a right-to-left cluster of
+// a letter and its mark ends an item: every buffer handed to it has room for that.
+TEST_F(UniscribeWineMeasure, AnalysisWritesWidthsPastTheText) {
+  TFontDC dc(L"Liberation Sans", -13, FW_NORMAL);
+  const std::wstring text = L"\u067E\u0631\u0648\u0646\u062F\u0647\u0654";
+  const int n = static_cast<int>(text.size());
+  SCRIPT_STRING_ANALYSIS ssa = nullptr;
+  ASSERT_EQ(ScriptStringAnalyse(dc.Get(), text.c_str(), n, n * 2 + 16, -1,
+                                SSA_GLYPHS | SSA_FALLBACK, -1, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, &ssa),
+            S_OK);
+  std::vector<int32_t> widths(static_cast<size_t>(n) * 2 + 16, -7);
+  ScriptStringGetLogicalWidths(ssa, widths.data());
+  ScriptStringFree(&ssa);
+  EXPECT_NE(widths[static_cast<size_t>(n)], -7) << "Wine no longer writes past the text";
+  EXPECT_EQ(widths[static_cast<size_t>(n) * 2], -7);
+  // The measurer gives the widths the analysis gives, within the text.
+  TLMAnalysisCache::TKey key;
+  ASSERT_TRUE(TLMAnalysisCache::MakeKey(dc.Get(), false, key));
+  TLMWineMeasurer measurer;
+  std::vector<int32_t> measured;
+  TSize size;
+  ASSERT_TRUE(measurer.Measure(key.Font, dc.Get(), text.c_str(), n, measured, size));
+  EXPECT_EQ(measured.size(), static_cast<size_t>(n));
+  EXPECT_EQ(std::vector<int32_t>(widths.begin(), widths.begin() + n), measured);
+}
+
 // The measurer selects fallback fonts into the device for a moment only.
 TEST_F(UniscribeWineMeasure, LeavesTheDevicesFontSelected) {
   TFontDC dc(L"Liberation Sans", -13, FW_NORMAL);
