@@ -17,6 +17,7 @@
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
 #include "document/LMMarkerItem.h"
+#include "document/LMSaveProgress.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMScopeExit.h"
@@ -461,13 +462,9 @@ void TLMFWriter::WriteItems() {
     return;
   }
 
-  int32_t progress = 0;
-  const bool reporting = Root && Data.SaveProgressInit(progress, last - first, lmloLMFWrite);
-  TLMScopeExit endProgress([&] {
-    if (reporting) Data.SaveProgressDone(lmloLMFWrite);
-  });
+  TLMSaveProgress progress;
+  if (Root) progress.Start(Data, last - first, lmloLMFWrite);
   const int32_t progressStart = first;
-  const int32_t progressMax = last - first;
 
   if (startPart) {
     StartLMFGroup(first, first);
@@ -491,7 +488,7 @@ void TLMFWriter::WriteItems() {
   }
 
   for (int32_t i = first; i <= last; ++i) {
-    if (reporting) Data.SaveProgressRun(progress, i - progressStart, progressMax, lmloLMFWrite);
+    progress.Step(i - progressStart);
     TCustomLMItemInfo& item = *Data.GetItem(i);
     if (i == first) {
       const bool startsAfter = startOffs > Data.GetOffsBeforeItem(i);

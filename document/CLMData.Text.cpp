@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/CLMData.LMFWriter.h"
+#include "document/LMSaveProgress.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMScopeExit.h"
@@ -480,10 +481,7 @@ bool TCustomLMData::SaveText(const std::wstring& FileName, int32_t LineWidth, bo
 bool TCustomLMData::SaveTextToStream(const std::wstring& Path, TStream& Stream, int32_t LineWidth,
                                      bool SelectionOnly, bool TextOnly, bool Unicode,
                                      bool UnicodeWriteSignature, TLMCodePage CodePage, bool Root) {
-  bool reporting = false;
-  TLMScopeExit endProgress([&] {
-    if (reporting) SaveProgressDone(lmloTextWrite);
-  });
+  TLMSaveProgress progress;
   try {
     if (CodePage == 0) CodePage = GetDefaultCodePage();
     if (!SelectionOnly) DoBeforeSaving();
@@ -497,8 +495,7 @@ bool TCustomLMData::SaveTextToStream(const std::wstring& Path, TStream& Stream, 
       return true;
     }
     if (first < 0 || last < first) return true;
-    int32_t progress = 0;
-    if (Root) reporting = SaveProgressInit(progress, last - first + 1, lmloTextWrite);
+    if (Root) progress.Start(*this, last - first + 1, lmloTextWrite);
     if (Unicode && UnicodeWriteSignature) WriteBytes(Stream, TLMRawByteString("\xFF\xFE", 2));
     TTextWriter writer(*this, Stream, Path, LineWidth, TextOnly, Unicode, CodePage);
     if (SelectionOnly) {
@@ -510,7 +507,7 @@ bool TCustomLMData::SaveTextToStream(const std::wstring& Path, TStream& Stream, 
     }
     writer.WriteItem(first, startOffs, first == last ? endOffs : GetOffsAfterItem(first));
     for (int32_t i = first + 1; i <= last; ++i) {
-      if (reporting) SaveProgressRun(progress, i - first, last - first + 1, lmloTextWrite);
+      progress.Step(i - first);
       if (TextOnly && IsHiddenItem(i)) continue;
       // A page break is a line end like any other: plain text has no form feeds.
       if (!GetItem(i)->GetSameAsPrev()) WriteLineEnd(Stream, Unicode);

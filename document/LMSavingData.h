@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/LMSaveProgress.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMTypes.h"
 #include "platform/Classes.h"
@@ -107,8 +108,8 @@ class TLMDocXSavingData {
   std::unique_ptr<TLMMemoryStream> FootnotesStream, EndnotesStream;
   // The header and footer references of the main section.
   TLMAnsiString SectProps;
-  // The main body started progress reporting, which the package writer ends.
-  bool CallProgress = false;
+  // Started by the main body, ended by the package writer (or with this record).
+  TLMSaveProgress Progress;
 
   TLMDocXRelationCatalog& GetCatalogs(TLMDocXPart Part);
   TLMDocXRelationCatalog& GetCurCatalog() { return GetCatalogs(CurPart); }

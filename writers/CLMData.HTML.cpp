@@ -4,10 +4,10 @@
 
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
+#include "document/LMSaveProgress.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMFuncs.CSSURL.h"
 #include "foundation/LMFuncs.Symbol.h"
-#include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.Markup.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
@@ -356,15 +356,11 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
   D.DoBeforeSaving();
   const int32_t count = D.GetItemCount();
   std::unique_ptr<TLMList> ownBullets;
-  bool reporting = false;
-  int32_t progress = 0;
-  TLMScopeExit endProgress([&] {
-    if (reporting) D.SaveProgressDone(lmloHTMLWrite);
-  });
+  TLMSaveProgress progress;
   if (!Bullets) {
     ownBullets = std::make_unique<TLMList>();
     Bullets = ownBullets.get();
-    reporting = D.SaveProgressInit(progress, count, lmloHTMLWrite);
+    progress.Start(D, count, lmloHTMLWrite);
   }
   const TLMHTMLFont font0 = HTMLFontOf(*Style.GetTextStyles().Items(0));
   if (!Options.Contains(lmsoDefault0Style)) {
@@ -449,7 +445,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
       }
     }
     if (!linkTag.empty()) Out.Text("</a>");
-    if (reporting) D.SaveProgressRun(progress, i + 1, count, lmloHTMLWrite);
+    progress.Step(i + 1);
   }
   if (OpenMarker) {
     Out.Line(MarkerDiv ? "</li></div>" : "</li>");

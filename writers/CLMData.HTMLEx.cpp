@@ -6,7 +6,7 @@
 
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
-#include "foundation/LMScopeExit.h"
+#include "document/LMSaveProgress.h"
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
@@ -311,15 +311,11 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
   const int32_t count = D.GetItemCount();
   std::unique_ptr<TLMList> ownBullets;
   std::unique_ptr<TLMHTMLListCSSList> ownListBullets;
-  bool reporting = false;
-  int32_t progress = 0;
-  TLMScopeExit endProgress([&] {
-    if (reporting) D.SaveProgressDone(lmloHTMLWrite);
-  });
+  TLMSaveProgress progress;
   if (!Bullets) {
     ownBullets = std::make_unique<TLMList>();
     Bullets = ownBullets.get();
-    reporting = D.SaveProgressInit(progress, count, lmloHTMLWrite);
+    progress.Start(D, count, lmloHTMLWrite);
   }
   // A body written by a call of its own names the same list classes as the head's rules.
   if (!ListBullets && !Inline()) {
@@ -445,7 +441,7 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
       }
       if (heading) Out.Text("</span>");
     }
-    if (reporting) D.SaveProgressRun(progress, i + 1, count, lmloHTMLWrite);
+    progress.Step(i + 1);
   }
   if (OpenMarker) {
     Out.Line("</li>");

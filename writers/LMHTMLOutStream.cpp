@@ -1,4 +1,4 @@
-// The output stream of one HTML save: buffering, and for XHTML well-formed text without a DTD.
+// The output stream of one HTML save: for XHTML, well-formed text without a DTD.
 #include <cctype>
 
 #include "foundation/LMFuncs.Symbol.h"
@@ -9,7 +9,6 @@ namespace lectara {
 
 namespace {
 
-constexpr size_t kFlushAt = 64 * 1024;
 // The longest entity the filter waits for ("&thetasym;" and numeric references fit).
 constexpr size_t kLongestEntity = 12;
 
@@ -59,14 +58,11 @@ int32_t TLMHTMLOutStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
   const char* p = static_cast<const char*>(buffer);
   if (!FXML) {
-    FOut.append(p, static_cast<size_t>(count));
-  } else {
-    for (int32_t i = 0; i < count; ++i) Put(p[i]);
+    FTarget.WriteBuffer(p, count);
+    return count;
   }
-  if (FOut.size() >= kFlushAt) {
-    FTarget.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
-    FOut.clear();
-  }
+  for (int32_t i = 0; i < count; ++i) Put(p[i]);
+  WriteFiltered();
   return count;
 }
 
@@ -78,14 +74,22 @@ int64_t TLMHTMLOutStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TLMHTMLOutStream::Raw(std::string_view s) {
   EndPending();
   FOut.append(s);
+  WriteFiltered();
 }
 
 void TLMHTMLOutStream::Flush() {
   EndPending();
+  WriteFiltered();
+}
+
+void TLMHTMLOutStream::WriteFiltered() {
   if (FOut.empty()) return;
+  // Emptied first: a target that raises leaves nothing to be written twice.
   std::string out;
   out.swap(FOut);
   FTarget.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  out.clear();
+  if (FOut.empty()) FOut.swap(out);  // keeps the scratch's capacity
 }
 
 void TLMHTMLOutStream::Put(char c) {

@@ -22,14 +22,15 @@ class TLMSeqItemInfo;
 extern bool SaveHTMLParasAsP;
 extern bool SaveHTMLExParasAsDiv;
 
-// What one save writes goes through this stream: it buffers the many small writes, and for
-// XHTML it makes the text well-formed without a DTD (every entity but XML's own five as a
-// numeric reference, a bare "&" escaped, and the characters XML forbids left out, whether
-// raw or as references), so that no item writer has to know.
+// What one save writes goes through this stream on its way to the save's buffer (the
+// writers' one, LMSaveBuffer.h). For XHTML it makes the text well-formed without a DTD (every
+// entity but XML's own five as a numeric reference, a bare "&" escaped, and the characters XML
+// forbids left out, whether raw or as references), so that no item writer has to know; a
+// reference or sequence split between writes is held until its end comes.
 class TLMHTMLOutStream : public TStream {
  public:
   TLMHTMLOutStream(TStream& Target, TLMSaveOptions Options);
-  // Flushes what is held; an error of the target here is lost (the save already answered).
+  // Writes what is held; an error of the target here is lost (the save already answered).
   ~TLMHTMLOutStream() override;
   TLMHTMLOutStream(const TLMHTMLOutStream&) = delete;
   TLMHTMLOutStream& operator=(const TLMHTMLOutStream&) = delete;
@@ -48,16 +49,19 @@ class TLMHTMLOutStream : public TStream {
   }
   // Text that a CDATA section holds: written as it is.
   void Raw(std::string_view s);
-  // Passes everything held on to the target; raises what the target raises.
+  // Writes a reference or sequence still held as it stands; raises what the target raises.
   void Flush();
 
  private:
   void Put(char c);
   void EndPending();
   void ResolveEntity();
+  // Hands the filtered bytes of one write to the target.
+  void WriteFiltered();
   TStream& FTarget;
   const bool FXML;
   const bool FUTF8;
+  // XHTML: the filtered bytes of the write in progress.
   std::string FOut;
   // An entity or a three-byte UTF-8 sequence not yet complete.
   std::string FPending;

@@ -59,8 +59,8 @@ class TBodyWriter {
                   : FOwnProps) {}
 
   void Write(std::string_view Text) { WriteLMFText(S, Text); }
-  void WriteItems(int32_t First, int32_t Last, int32_t StartOffs, int32_t EndOffs, bool Reporting,
-                  int32_t& Progress);
+  void WriteItems(int32_t First, int32_t Last, int32_t StartOffs, int32_t EndOffs,
+                  TLMSaveProgress& Progress);
   void CloseParagraph();
   bool WroteAnything() const { return Wrote; }
 
@@ -308,7 +308,7 @@ void TBodyWriter::WriteItem(int32_t i, int32_t First, int32_t Last, int32_t Star
 }
 
 void TBodyWriter::WriteItems(int32_t First, int32_t Last, int32_t StartOffs, int32_t EndOffs,
-                             bool Reporting, int32_t& Progress) {
+                             TLMSaveProgress& Progress) {
   PendingMarkerItem = D.GetFirstParaItem(First);
   for (int32_t i = First; i <= Last; ++i) {
     TCustomLMItemInfo& item = *D.GetItem(i);
@@ -322,7 +322,7 @@ void TBodyWriter::WriteItems(int32_t First, int32_t Last, int32_t StartOffs, int
     }
     if (skip) continue;
     WriteItem(i, First, Last, StartOffs, EndOffs);
-    if (Reporting) D.SaveProgressRun(Progress, i - First, Last - First, lmloDocXWrite);
+    Progress.Step(i - First);
   }
 }
 
@@ -388,11 +388,10 @@ bool LMWriteOOXMLDocument(TCustomLMData& Data, TStream& Stream, const std::wstri
     Data.GetSaveBounds(Data.GetLMFSaveScope(SelectionOnly), first, last, startOffs, endOffs,
                        startPart, endPart, partial);
   if (!chosen && !partial && first >= 0 && last >= first) {
-    int32_t progress = 0;
-    const bool reporting = RootDocument && main &&
-                           Data.SaveProgressInit(progress, last - first, lmloDocXWrite);
-    if (reporting) SavingData.CallProgress = true;
-    W.WriteItems(first, last, startOffs, endOffs, reporting, progress);
+    TLMSaveProgress none;
+    TLMSaveProgress& progress = RootDocument && main ? SavingData.Progress : none;
+    progress.Start(Data, last - first, lmloDocXWrite);
+    W.WriteItems(first, last, startOffs, endOffs, progress);
     W.CloseParagraph();
     const int32_t lastItem = Data.GetItemCount() - 1;
     if (InCell && !Data.GetItem(lastItem)->GetBoolValue(lmbpDocXInRun)) {

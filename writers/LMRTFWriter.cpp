@@ -7,6 +7,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFMisc.h"
 #include "document/LMMarkerItem.h"
+#include "document/LMSaveProgress.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "foundation/LMScopeExit.h"
@@ -147,7 +148,7 @@ class TDocWriter {
         StartOffs(StartOffs),
         EndOffs(EndOffs) {}
 
-  void WriteItems(bool Reporting, int32_t& Progress);
+  void WriteItems(TLMSaveProgress& Progress);
 
  private:
   void WriteItem(int32_t i);
@@ -167,7 +168,7 @@ class TDocWriter {
   const int32_t First, Last, StartOffs, EndOffs;
 };
 
-void TDocWriter::WriteItems(bool Reporting, int32_t& Progress) {
+void TDocWriter::WriteItems(TLMSaveProgress& Progress) {
   for (int32_t i = First; i <= Last; ++i) {
     TCustomLMItemInfo& item = *D.GetItem(i);
     const bool text = item.StyleNo >= 0;
@@ -187,7 +188,7 @@ void TDocWriter::WriteItems(bool Reporting, int32_t& Progress) {
     } else {
       WriteItem(i);
     }
-    if (Reporting) D.SaveProgressRun(Progress, i - First, Last - First, lmloRTFWrite);
+    Progress.Step(i - First);
   }
 }
 
@@ -358,10 +359,7 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
     SavingData.ListOverrideOffsetsList2 = nullptr;
     SavingData.RestartOverrides = nullptr;
   });
-  bool reporting = false;
-  TLMScopeExit endProgress([&] {
-    if (reporting) Data.SaveProgressDone(lmloRTFWrite);
-  });
+  TLMSaveProgress progress;
   try {
     int32_t first, last, startOffs, endOffs;
     TLMMultiDrawItemPart *startPart, *endPart;
@@ -387,9 +385,7 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
       SavingData.RestartOverrides = &overrides;
     }
     if (!SavingData.RTFTables) return false;
-    int32_t progress = 0;
-    if (Level == 0 && !empty)
-      reporting = Data.SaveProgressInit(progress, last - first, lmloRTFWrite);
+    if (Level == 0 && !empty) progress.Start(Data, last - first, lmloRTFWrite);
     Data.State.Include(lmstRTFSkipPar);
     TLMRTFWriterState W(Data, Stream, SavingData, Level, HiddenParent);
     if (outermost) {
@@ -418,7 +414,7 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
       }
     }
     TDocWriter writer(W, SelectionOnly, DocType, first, last, startOffs, endOffs);
-    writer.WriteItems(reporting, progress);
+    writer.WriteItems(progress);
     if (Data.NotAddedCP) {
       TLMAnsiString name = BookmarkName(W, Data.NotAddedCP->Name);
       if (name.empty()) name = "LumetraCheckpoint" + IntToStrA(W.BookmarkCount);

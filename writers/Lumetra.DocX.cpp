@@ -268,9 +268,7 @@ bool TPackageWriter::Run() {
 bool LMWriteDocXPackage(TCustomLumetra& Viewer, TStream& Stream, bool SelectionOnly) {
   if (!Viewer.LMData) return false;
   TPackageWriter writer(Viewer, Stream, SelectionOnly);
-  TLMScopeExit endProgress([&] {
-    if (writer.SavingData().CallProgress) Viewer.LMData->SaveProgressDone(lmloDocXWrite);
-  });
+  TLMScopeExit endProgress([&] { writer.SavingData().Progress.End(); });
   try {
     return writer.Run();
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/open/BenchChild.h"
 #include "bench/open/BenchTimer.h"
 #include "layout/DLines.h"
 #include "plugin/Lectara.Startup.h"
@@ -160,33 +161,8 @@ int ChildRun(const std::wstring& file, const std::wstring& tiny) {
 
 // Runs this program as the child and reads its answer; False when it gives none.
 bool MemoryOfChild(const std::wstring& file, const std::wstring& tiny, MemoryFigures& figures) {
-  wchar_t self[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child \"" + file + L"\" \"" + tiny + L"\"";
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return false;
-  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  const BOOL started =
-      ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  ::CloseHandle(writeEnd);
-  std::string out;
-  if (started) {
-    char buf[256];
-    DWORD n = 0;
-    while (::ReadFile(readEnd, buf, sizeof(buf), &n, nullptr) && n) out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-  }
-  ::CloseHandle(readEnd);
-  return MemoryFiguresFromText(out, figures);
+  return MemoryFiguresFromText(RunSelfAsChild(L"--child \"" + file + L"\" \"" + tiny + L"\""),
+                               figures);
 }
 
 double Megabytes(int64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/open/BenchChild.h"
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
@@ -209,34 +210,9 @@ int TableSaveChild(HWND Host, int D, int W, bool Plain, const std::wstring& Fold
 
 // Runs this program as the child for one save; -1 when it answers nothing.
 int64_t PeakOfChild(int D, int W, bool Plain, const std::wstring& Folder) {
-  wchar_t self[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(self) + L"\" --table-child " + std::to_wstring(D) + L" " +
-                     std::to_wstring(W) + L" " + (Plain ? L"1" : L"0") + L" --out \"" + Folder +
-                     L"\"";
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
-  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi{};
-  const BOOL started =
-      ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  ::CloseHandle(writeEnd);
-  std::string out;
-  if (started) {
-    char buf[256];
-    DWORD n = 0;
-    while (::ReadFile(readEnd, buf, sizeof(buf), &n, nullptr) && n) out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-  }
-  ::CloseHandle(readEnd);
+  const std::string out =
+      RunSelfAsChild(L"--table-child " + std::to_wstring(D) + L" " + std::to_wstring(W) + L" " +
+                     (Plain ? L"1" : L"0") + L" --out \"" + Folder + L"\"");
   long long peak = -1;
   int ok = 0;
   const size_t at = out.find("peak ");

@@ -171,14 +171,23 @@ TEST_F(TableHostTest, DraggingOverTwoByTwoCellsCopiesThemAsATwoByTwoTable) {
   EXPECT_EQ(copied.Cells(), L"a1 b1/a2 b2");
 }
 
-TEST_F(TableHostTest, SelectAllThenCopyGivesLMFHoldingTheWholeTable) {
-  TTempFile file(L"lectara-table-all.lmf");
-  file.Write(WordGridDocument());
-  ASSERT_NE(FHost->Open(file.Path()), nullptr);
-  FHost->Pump();
-  SetClipboardText(L"sentinel");
-  EXPECT_EQ(FHost->SendCommand(3, 0), 0);
-  EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+// The word grid opened in the host, then all of it selected and copied with the host's
+// commands, the clipboard holding a sentinel before.
+class TableCopyAllTest : public TableHostTest {
+ protected:
+  void OpenSelectAllAndCopy() {
+    FFile.Write(WordGridDocument());
+    ASSERT_NE(FHost->Open(FFile.Path()), nullptr);
+    FHost->Pump();
+    SetClipboardText(L"sentinel");
+    EXPECT_EQ(FHost->SendCommand(3, 0), 0);
+    EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+  }
+  TTempFile FFile{L"lectara-table-all.lmf"};
+};
+
+TEST_F(TableCopyAllTest, SelectAllThenCopyGivesLMFHoldingTheWholeTable) {
+  ASSERT_NO_FATAL_FAILURE(OpenSelectAllAndCopy());
   TCopiedLMF copied;
   ASSERT_TRUE(copied.Loaded);
   ASSERT_NE(copied.Table, nullptr);
@@ -189,14 +198,8 @@ TEST_F(TableHostTest, SelectAllThenCopyGivesLMFHoldingTheWholeTable) {
 
 // The default copy writes RTF beside the text: the rich-edit control reads every cell and the
 // paragraph after the table back from it, and the text holds the cells in order.
-TEST_F(TableHostTest, SelectAllThenCopyGivesRTFAndTextThatReadBack) {
-  TTempFile file(L"lectara-table-rtf.lmf");
-  file.Write(WordGridDocument());
-  ASSERT_NE(FHost->Open(file.Path()), nullptr);
-  FHost->Pump();
-  SetClipboardText(L"sentinel");
-  EXPECT_EQ(FHost->SendCommand(3, 0), 0);
-  EXPECT_EQ(FHost->SendCommand(1, 0), 0);
+TEST_F(TableCopyAllTest, SelectAllThenCopyGivesRTFAndTextThatReadBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenSelectAllAndCopy());
   EXPECT_EQ(ClipboardText(),
             L"a1\r\nb1\r\nc1\r\na2\r\nb2\r\nc2\r\na3\r\nb3\r\nc3\r\nafter");
   const std::vector<uint8_t> block = ReadBack(::RegisterClipboardFormatW(L"Rich Text Format"));

@@ -186,3 +186,25 @@ TEST_F(DocXPackage, EmptySubDocumentsHoldAParagraph) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress of a long DocX save: started once and ended once, in the package and for a body
+// written alone (whose saving data ends what its body started).
+TEST_F(DocXPackage, ProgressOfALongSaveEndsOnceWithAndWithoutThePackage) {
+  for (int i = 0; i < 1100; ++i) F.Data().AddNL(L"line", 0, 0);
+  std::vector<TLMProgressStage> stages;
+  F.V().OnProgress = [&](TObject*, TLMLongOperation Operation, TLMProgressStage Stage, uint8_t) {
+    if (Operation == lmloDocXWrite && Stage != lmpstgRunning) stages.push_back(Stage);
+  };
+  {
+    TLMMemoryStream package;
+    ASSERT_TRUE(F.V().SaveDocXToStream(package, false));
+  }
+  EXPECT_EQ(stages, (std::vector<TLMProgressStage>{lmpstgStarting, lmpstgEnding}));
+  stages.clear();
+  Body();
+  EXPECT_EQ(stages, (std::vector<TLMProgressStage>{lmpstgStarting, lmpstgEnding}));
+}
+
+}  // namespace
