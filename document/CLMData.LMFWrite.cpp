@@ -11,6 +11,7 @@
 
 #include "document/CLMData.LMFWriter.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "document/CLMData.SubDocBlock.h"
 #include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
@@ -612,19 +613,23 @@ bool TCustomLMData::SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, 
 }
 
 void TCustomLMData::SaveLMFSubDocBlock(TStream& Stream) {
+  WriteLMFSubDocBlock(Stream, *this, [&](TStream& S) {
+    return GetLMData()->SaveLMFToStream(S, false, clNone, nullptr, nullptr, false);
+  });
+}
+
+void WriteLMFSubDocBlock(TStream& Stream, TCustomLMData& Data,
+                         const std::function<bool(TStream&)>& Save) {
   const int64_t lengthPos = Stream.GetPosition();
   const int32_t placeholder = 0;
   Stream.WriteBuffer(&placeholder, 4);
   {
-    // A sub-document has no background of its own.
-    const bool saveBack = GetLMFOptions().Contains(lmfoSaveBack);
-    if (saveBack) SetLMFOptions(GetLMFOptions() - TLMFOptions{lmfoSaveBack});
+    const bool saveBack = Data.GetLMFOptions().Contains(lmfoSaveBack);
+    if (saveBack) Data.SetLMFOptions(Data.GetLMFOptions() - TLMFOptions{lmfoSaveBack});
     TLMScopeExit restore([&] {
-      if (saveBack) SetLMFOptions(GetLMFOptions() + TLMFOptions{lmfoSaveBack});
+      if (saveBack) Data.SetLMFOptions(Data.GetLMFOptions() + TLMFOptions{lmfoSaveBack});
     });
-    // A failed save would leave a block that claims to be whole.
-    if (!GetLMData()->SaveLMFToStream(Stream, false, clNone, nullptr, nullptr, false))
-      throw EWriteError("Stream write error");
+    if (!Save(Stream)) throw EWriteError("Stream write error");
   }
   const int64_t end = Stream.GetPosition();
   const auto length = static_cast<int32_t>(end - lengthPos - 4);

@@ -30,6 +30,7 @@ enum TProfileCounter : int {
   pcCheckAnalysis,     // short analyses of characters and pairs made by the measuring caches
   pcAnalysisReused,    // text measurements answered from the last analysis instead
   pcWordWidths,        // text measurements answered from the widths of known words
+  pcWineMeasure,       // text measured under Wine by the lower-level calls instead
   pcCounterCount
 };
 

@@ -10,7 +10,9 @@
   X(ScriptStringAnalyse) X(ScriptStringCPtoX) X(ScriptStringOut) X(ScriptString_pSize) \
   X(ScriptStringFree) X(ScriptStringGetLogicalWidths) X(ScriptString_pcOutChars)       \
   X(ScriptStringGetOrder)
-#define LECTARA_USP10_ALL(X) LECTARA_USP10_CALLED(X) X(ScriptStringXtoCP) X(ScriptIsComplex)
+#define LECTARA_USP10_ALL(X) LECTARA_USP10_CALLED(X) X(ScriptStringXtoCP) X(ScriptIsComplex) \
+  X(ScriptItemize) X(ScriptShape) X(ScriptPlace) X(ScriptGetCMap) X(ScriptCacheGetHeight)      \
+  X(ScriptFreeCache) X(ScriptGetLogicalWidths) X(ScriptGetProperties)
 // clang-format on
 
 namespace lectara {
@@ -22,6 +24,7 @@ LECTARA_USP10_ALL(LECTARA_DEFINE)
 namespace {
 
 HMODULE Usp10Handle = nullptr;
+unsigned Generation = 0;
 
 void ClearUsp10Functions() {
 #define LECTARA_CLEAR(Name) Name = nullptr;
@@ -38,6 +41,8 @@ bool AllCalledFunctionsBound() {
 }  // namespace
 
 bool UniscribeLoaded() noexcept { return Usp10Handle != nullptr; }
+
+unsigned UniscribeGeneration() noexcept { return Generation; }
 
 void LoadUsp10() { LoadUsp10(L"usp10.dll"); }
 
@@ -58,6 +63,7 @@ void FreeUsp10() {
   // unloaded module, and a style sheet made later must choose GDI.
   ClearUsp10Functions();
   FreeLibraryAndClear(Usp10Handle);
+  ++Generation;
 }
 
 }  // namespace lectara

@@ -18,6 +18,14 @@ using TScriptStringGetLogicalWidths = decltype(&::ScriptStringGetLogicalWidths);
 using TScriptString_pcOutChars = decltype(&::ScriptString_pcOutChars);
 using TScriptStringGetOrder = decltype(&::ScriptStringGetOrder);
 using TScriptIsComplex = decltype(&::ScriptIsComplex);
+using TScriptItemize = decltype(&::ScriptItemize);
+using TScriptShape = decltype(&::ScriptShape);
+using TScriptPlace = decltype(&::ScriptPlace);
+using TScriptGetCMap = decltype(&::ScriptGetCMap);
+using TScriptCacheGetHeight = decltype(&::ScriptCacheGetHeight);
+using TScriptFreeCache = decltype(&::ScriptFreeCache);
+using TScriptGetLogicalWidths = decltype(&::ScriptGetLogicalWidths);
+using TScriptGetProperties = decltype(&::ScriptGetProperties);
 
 // All nullptr unless UniscribeLoaded(). Inside the namespace these names hide the
 // library's own declarations, so calls go through here.
@@ -32,10 +40,23 @@ extern TScriptString_pcOutChars ScriptString_pcOutChars;
 extern TScriptStringGetOrder ScriptStringGetOrder;
 // Bound when exported; without it no analysis is reused for a part of its text.
 extern TScriptIsComplex ScriptIsComplex;
+// Bound when exported; without them Wine's analyses are not replaced by the lower-level calls
+// (styles/LMUniscribeGrIn.WineMeasure.h).
+extern TScriptItemize ScriptItemize;
+extern TScriptShape ScriptShape;
+extern TScriptPlace ScriptPlace;
+extern TScriptGetCMap ScriptGetCMap;
+extern TScriptCacheGetHeight ScriptCacheGetHeight;
+extern TScriptFreeCache ScriptFreeCache;
+extern TScriptGetLogicalWidths ScriptGetLogicalWidths;
+extern TScriptGetProperties ScriptGetProperties;
 
 // True when the library is loaded with every function the engine calls; style sheets
 // then may draw with Uniscribe, else they use GDI.
 bool UniscribeLoaded() noexcept;
+// Changes whenever the library is loaded or released, so that what was made with one
+// binding (script caches) is never handed to another.
+unsigned UniscribeGeneration() noexcept;
 
 // Start-up: loads "usp10.dll" and binds its functions. A missing library, or one that
 // lacks a function the engine calls, is released again and counts as absent, silently.

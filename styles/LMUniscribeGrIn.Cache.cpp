@@ -21,6 +21,7 @@
 #include "foundation/LMProfile.h"
 #include "foundation/LMUni.LineBreak.h"
 #include "foundation/LMUni.h"
+#include "styles/LMUniscribeGrIn.WineMeasure.h"
 
 namespace lectara {
 
@@ -49,28 +50,6 @@ constexpr size_t kMaxFacts = 32768;
 constexpr size_t kMaxWordLength = 48;
 
 bool IsSurrogate(wchar_t C) { return C >= 0xD800 && C <= 0xDFFF; }
-
-// Widths and glyph order of a short text analysed on its own; false when it is not analysed
-// into one glyph per character.
-bool AnalyseShort(HDC DC, const wchar_t* S, int Length, int32_t* Widths) {
-  profile::Count(profile::pcCheckAnalysis);
-  SCRIPT_STRING_ANALYSIS ssa = nullptr;
-  const HRESULT hr = ScriptStringAnalyse(DC, S, Length, Length * 2 + 16, -1, kAnalysisFlags, -1,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, &ssa);
-  if (hr != S_OK || !ssa) {
-    if (ssa) ScriptStringFree(&ssa);
-    return false;
-  }
-  bool ok = false;
-  const int* out = ScriptString_pcOutChars(ssa);
-  if (out && *out == Length) {
-    UINT order[2] = {0, 1};
-    ScriptStringGetLogicalWidths(ssa, Widths);
-    ok = Length < 2 || (ScriptStringGetOrder(ssa, order) == S_OK && order[0] != order[1]);
-  }
-  ScriptStringFree(&ssa);
-  return ok;
-}
 
 }  // namespace
 
@@ -111,12 +90,45 @@ TLMFontFacts::TFacts& TLMFontFacts::Get(const TLMFontKey& Key) {
   return FFonts.front();
 }
 
+// Widths of a short text analysed on its own; false when it is not analysed into one glyph per
+// character.
+bool TLMFontFacts::AnalyseShort(TFacts& F, HDC DC, const wchar_t* S, int Length, int32_t* Widths) {
+  profile::Count(profile::pcCheckAnalysis);
+  if (FRoute) {
+    TSize size;
+    if (FRoute->Measure(F.Key, DC, S, Length, FRouteWidths, size)) {
+      std::copy(FRouteWidths.begin(), FRouteWidths.end(), Widths);
+      // Wine's order is its glyphs' (one per character, see the measurer).
+      return true;
+    }
+  }
+  SCRIPT_STRING_ANALYSIS ssa = nullptr;
+  const HRESULT hr = ScriptStringAnalyse(DC, S, Length, Length * 2 + 16, -1, kAnalysisFlags, -1,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, &ssa);
+  if (hr != S_OK || !ssa) {
+    if (ssa) ScriptStringFree(&ssa);
+    return false;
+  }
+  bool ok = false;
+  const int* out = ScriptString_pcOutChars(ssa);
+  if (out && *out == Length) {
+    // Wine writes widths and order past the characters on some right-to-left clusters.
+    int32_t widths[2 * 2 + 16] = {};
+    UINT order[2 * 2 + 16] = {0, 1};
+    ScriptStringGetLogicalWidths(ssa, widths);
+    std::copy(widths, widths + Length, Widths);
+    ok = Length < 2 || (ScriptStringGetOrder(ssa, order) == S_OK && order[0] != order[1]);
+  }
+  ScriptStringFree(&ssa);
+  return ok;
+}
+
 int32_t TLMFontFacts::WidthAlone(TFacts& F, HDC DC, wchar_t C) {
   const auto found = F.Alone.find(C);
   if (found != F.Alone.end()) return found->second;
   int32_t w = -1;
   ++FChecks;
-  if (!AnalyseShort(DC, &C, 1, &w)) w = -1;
+  if (!AnalyseShort(F, DC, &C, 1, &w)) w = -1;
   MakeRoom(F);
   F.Alone.emplace(C, w);
   return w;
@@ -133,7 +145,7 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
   bool clean = a >= 0 && b >= 0;
   if (clean) {
     ++FChecks;
-    clean = AnalyseShort(DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
+    clean = AnalyseShort(F, DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
   }
   MakeRoom(F);
   F.Pairs.emplace(pairKey, clean);
@@ -250,26 +262,48 @@ void TLMAnalysisCache::Store(const TKey& Key, HDC DC, const wchar_t* Str, int Le
   const SIZE* size = ScriptString_pSize(Analysis);
   if (!out || *out != Length || !size) return;
   if (ScriptIsComplex(Str, Length, SIC_COMPLEX) != S_FALSE) return;
-  const auto n = static_cast<size_t>(Length);
-  std::vector<WORD> glyphs(n);
-  if (::GetGlyphIndicesW(DC, Str, Length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-    return;
-  FFallback = FFacts.FallbackMask(FFacts.Get(Key.Font), DC, Str, Length, glyphs.data());
-  if (FFallback < 0) return;
-  FWidths.assign(n, 0);
-  FOrder.assign(n, 0);
+  // Wine writes widths past the characters where a right-to-left cluster ends an item, and an
+  // order entry per glyph.
+  const auto room = static_cast<size_t>(Length) * 2 + 16;
+  FWidths.assign(room, 0);
+  FOrder.assign(room, 0);
   if (ScriptStringGetLogicalWidths(Analysis, FWidths.data()) != S_OK ||
       ScriptStringGetOrder(Analysis, FOrder.data()) != S_OK)
     return Clear();
+  Keep(Key, DC, Str, Length, TSize{size->cx, size->cy});
+}
+
+void TLMAnalysisCache::StoreMeasured(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
+                                     const int32_t* Widths, TSize Size) {
+  Clear();
+  if (!Widths || !Str || Length <= 0 || !ScriptIsComplex) return;
+  if (ScriptIsComplex(Str, Length, SIC_COMPLEX) != S_FALSE) return;
+  const auto n = static_cast<size_t>(Length);
+  FWidths.assign(Widths, Widths + n);
+  FOrder.resize(n);
+  for (size_t i = 0; i < n; ++i) FOrder[i] = static_cast<UINT>(i);
+  Keep(Key, DC, Str, Length, Size);
+}
+
+void TLMAnalysisCache::Keep(const TKey& Key, HDC DC, const wchar_t* Str, int Length, TSize Size) {
+  const auto n = static_cast<size_t>(Length);
+  FWidths.resize(n);
+  FOrder.resize(n);
+  FGlyphs.resize(n);
+  if (::GetGlyphIndicesW(DC, Str, Length, FGlyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) ==
+      GDI_ERROR)
+    return Clear();
+  FFallback = FFacts.FallbackMask(FFacts.Get(Key.Font), DC, Str, Length, FGlyphs.data());
+  if (FFallback < 0) return Clear();
   int64_t sum = 0;
   for (int32_t w : FWidths) sum += w;
   // The size of a part is taken as the sum of its widths: only where the whole's is so.
-  if (sum != size->cx) return Clear();
+  if (sum != Size.cx) return Clear();
   FKey = Key;
   FText.assign(Str, n);
   FPtr = Str;
-  FWidth = size->cx;
-  FHeight = size->cy;
+  FWidth = Size.cx;
+  FHeight = Size.cy;
   FValid = true;
 }
 

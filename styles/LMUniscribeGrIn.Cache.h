@@ -19,6 +19,8 @@
 
 namespace lectara {
 
+class TLMWineMeasurer;
+
 // What decides the advances of a text besides the text: the font as selected and the device's
 // resolution and kind (not the device handle: equal fonts on equal devices measure alike).
 struct TLMFontKey {
@@ -89,6 +91,8 @@ class TLMFontFacts {
                 int Pos);
   // Short analyses made for the facts.
   uint64_t Checks() const { return FChecks; }
+  // Under Wine, the measurer that stands in for the short analyses where it can.
+  void SetWineMeasurer(TLMWineMeasurer* Route) { FRoute = Route; }
 
  private:
   static std::array<int32_t, FallbackMaskCount> UnknownHeights() {
@@ -97,11 +101,14 @@ class TLMFontFacts {
     return h;
   }
   size_t Entries() const;
+  bool AnalyseShort(TFacts& F, HDC DC, const wchar_t* S, int Length, int32_t* Widths);
   // Keeps the facts within their bound before one more is added to F.
   void MakeRoom(TFacts& F);
   std::list<TFacts> FFonts;  // most recently used first
   uint32_t FNextId = 1;
   uint64_t FChecks = 0;
+  TLMWineMeasurer* FRoute = nullptr;
+  std::vector<int32_t> FRouteWidths;
 };
 
 class TLMAnalysisCache {
@@ -128,6 +135,10 @@ class TLMAnalysisCache {
   // the caches follow (TLMFontFacts::FallbackMask); else keeps nothing.
   void Store(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
              SCRIPT_STRING_ANALYSIS Analysis);
+  // The same for the logical widths and size of a text measured as an analysis would (under
+  // Wine, whose analyses give each glyph its own place in the order).
+  void StoreMeasured(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
+                     const int32_t* Widths, TSize Size);
   void Clear();
   // Measurements answered from the kept analysis.
   uint64_t Hits() const { return FHits; }
@@ -153,10 +164,14 @@ class TLMAnalysisCache {
   const wchar_t* FPtr = nullptr;
   std::vector<int32_t> FWidths;
   std::vector<UINT> FOrder;  // glyph of each character
+  std::vector<WORD> FGlyphs;
   int32_t FHeight = 0;
   int32_t FWidth = 0;
   int FFallback = 0;
   uint64_t FHits = 0;
+
+  // Keeps the text whose widths and order FWidths and FOrder hold (Length of each).
+  void Keep(const TKey& Key, HDC DC, const wchar_t* Str, int Length, TSize Size);
 };
 
 // The advances of words per font, learnt from analyses. A measured text is cut at spaces into

@@ -19,8 +19,11 @@ namespace {
 std::vector<int32_t> LogicalWidths(SCRIPT_STRING_ANALYSIS ssa, int Length) {
   const int* out = ScriptString_pcOutChars(ssa);
   const int count = out ? std::max(*out, 0) : 0;
-  std::vector<int32_t> widths(static_cast<size_t>(std::max(count, Length)), 0);
+  const auto n = static_cast<size_t>(std::max(count, Length));
+  // Wine writes past the characters where a right-to-left cluster ends an item.
+  std::vector<int32_t> widths(n * 2 + 16, 0);
   if (count > 0) ScriptStringGetLogicalWidths(ssa, widths.data());
+  widths.resize(n);
   return widths;
 }
 
@@ -138,6 +141,19 @@ bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey
   return true;
 }
 
+bool TLMUniscribeGraphicInterface::MeasureByWine(const TLMAnalysisCache::TKey& Key,
+                                                 TCanvas& Canvas, const void* Str, int Length,
+                                                 TSize& Size) {
+  // Text that the analysis leaves to GDI stays there.
+  if (OnlyDefaultGlyphControls(Str, Length, true)) return false;
+  HDC dc = FontDC(Canvas);
+  const auto* text = static_cast<const wchar_t*>(Str);
+  if (!FWine.Measure(Key.Font, dc, text, Length, FWineWidths, Size)) return false;
+  FLastAnalysis.StoreMeasured(Key, dc, text, Length, FWineWidths.data(), Size);
+  if (UseWordWidths) FWordWidths.Learn(FLastAnalysis, dc);
+  return true;
+}
+
 void TLMUniscribeGraphicInterface::KeepAnalysis(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas,
                                                 const void* Str, int Length,
                                                 const TStringAnalysis& Analysis) {
@@ -156,6 +172,7 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const vo
   if (cached && FLastAnalysis.Find(key, FontDC(Canvas), static_cast<const wchar_t*>(Str), Length,
                                    widths, Size))
     return true;
+  if (cached && MeasureByWine(key, Canvas, Str, Length, Size)) return true;
   TStringAnalysis analysis;
   AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
   if (!analysis) return false;
@@ -199,6 +216,12 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
                                    widths, Size)) {
     Fit = Length;
     if (Size.cx > MaxExtent) FitByWidths(widths, Length, Str, Unicode, MaxExtent, Fit, Size);
+    return true;
+  }
+  if (cached && MeasureByWine(key, Canvas, Str, Length, Size)) {
+    Fit = Length;
+    if (Size.cx > MaxExtent)
+      FitByWidths(FWineWidths.data(), Length, Str, Unicode, MaxExtent, Fit, Size);
     return true;
   }
   TStringAnalysis analysis;
@@ -408,7 +431,8 @@ void TLMUniscribeGraphicInterface::GetOutermostNonExpandableCharacters(
     return;
   }
   const auto n = static_cast<size_t>(Length);
-  std::vector<UINT> order(std::max(n, static_cast<size_t>(OutChars(analysis.Get()))), 0);
+  // Wine writes an entry per glyph, and a mark may take two.
+  std::vector<UINT> order(std::max(n, static_cast<size_t>(OutChars(analysis.Get()))) * 2 + 16, 0);
   ScriptStringGetOrder(analysis.Get(), order.data());
   const std::vector<int32_t> widths = LogicalWidths(analysis.Get(), Length);
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);

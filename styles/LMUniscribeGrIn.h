@@ -4,6 +4,7 @@
 
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.Cache.h"
+#include "styles/LMUniscribeGrIn.WineMeasure.h"
 #include "styles/LMWinGrIn.h"
 
 namespace lectara {
@@ -16,6 +17,8 @@ class TLMUniscribeGlyphDXData : public TCustomLMGlyphDXData {};
 // operation is the GDI one.
 class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
  public:
+  TLMUniscribeGraphicInterface() { FFontFacts.SetWineMeasurer(&FWine); }
+
   void TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
                bool ForMetafile) override;
   TSize TextSizeBasic(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
@@ -50,6 +53,8 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // Analyses of text made (the short ones of the caches' checks apart).
   uint64_t GetAnalysisCount() const { return FAnalyses; }
   uint64_t GetCheckAnalysisCount() const { return FFontFacts.Checks(); }
+  // Texts measured under Wine by the lower-level calls instead of an analysis.
+  uint64_t GetWineMeasureCount() const { return FWine.Measured(); }
   const TLMWordWidthCache::TStats& GetWordWidthStats() const { return FWordWidths.Stats(); }
 
   // Test-only switch: off, no text is measured from the widths of known words, so that tests
@@ -91,6 +96,10 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // word is not known.
   bool MeasureFromWords(const TLMAnalysisCache::TKey& Key, const void* Str, int Length,
                         TSize& Size);
+  // Under Wine: Size of Str[0, Length) (its widths in FWineWidths) measured as the analysis
+  // would measure it, and kept for the measuring caches; false where the analysis must do it.
+  bool MeasureByWine(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas, const void* Str,
+                     int Length, TSize& Size);
   // Keeps an analysis of Str[0, Length) for the measuring caches.
   void KeepAnalysis(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas, const void* Str,
                     int Length, const TStringAnalysis& Analysis);
@@ -102,6 +111,8 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   bool AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
                        const int32_t* PDX, int CharExtra);
 
+  TLMWineMeasurer FWine;
+  std::vector<int32_t> FWineWidths;
   TLMFontFacts FFontFacts;
   // The last text measured, kept for measuring its parts.
   TLMAnalysisCache FLastAnalysis{FFontFacts};

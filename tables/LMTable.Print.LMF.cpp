@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/CLMData.LayoutInfo.h"
-#include "foundation/LMScopeExit.h"
+#include "document/CLMData.SubDocBlock.h"
 #include "tables/LMTable.Print.h"
 
 namespace lectara {
@@ -80,24 +80,10 @@ TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info) {
 
 void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info) {
   auto* D = dynamic_cast<TCellPtblLMData*>(Info.CellPtblLMData);
-  const int64_t lengthPos = Stream.GetPosition();
-  const int32_t placeholder = 0;
-  Stream.WriteBuffer(&placeholder, 4);
-  {
-    // A sub-document has no background of its own.
-    const TLMFOptions options = D->GetLMFOptions();
-    if (options.Contains(lmfoSaveBack)) D->SetLMFOptions(options - TLMFOptions{lmfoSaveBack});
-    const TLMScopeExit restore([&] { D->SetLMFOptions(options); });
+  WriteLMFSubDocBlock(Stream, *D, [&](TStream& S) {
     TLMLayoutInfo layout;
-    // A failed save would leave a block that claims to be whole.
-    if (!D->SavePageAsLMF(Stream, Info.CellPage, clNone, nullptr, &layout))
-      throw EWriteError("Stream write error");
-  }
-  const int64_t end = Stream.GetPosition();
-  const auto length = static_cast<int32_t>(end - lengthPos - 4);
-  Stream.SetPosition(lengthPos);
-  Stream.WriteBuffer(&length, 4);
-  Stream.SetPosition(end);
+    return D->SavePageAsLMF(S, Info.CellPage, clNone, nullptr, &layout);
+  });
 }
 
 }  // namespace lectara

@@ -8,6 +8,9 @@
 //   bench_open.exe [--runs N] [--out FOLDER] [--dll PATH]
 //   bench_open.exe --profile [--symbols NM-LISTING] [--out FOLDER]   (profile of one 10 MB open)
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
+//   --no-wine-measure with either: under Wine too, no text measured by the lower-level calls
+//   bench_open.exe --real-only [--runs N] [--real-text FILE]   (the real-text opens and the
+//     rich-edit control's, with their text measuring and layout hashes)
 //   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
 //     --profile a profile of the small tables' loads instead)
@@ -168,6 +171,39 @@ int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool
 
 }  // namespace
 
+// The real-text documents alone: our open and the rich-edit control's, with the text measuring
+// of the open, side by side in one run.
+int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, int32_t runs) {
+  HWND host = MakeHostWindow();
+  const TPaintTarget target;
+  const int64_t targets[] = {1'000'000, 10'000'000};
+  const wchar_t* names[] = {L"real-1mb", L"real-10mb"};
+  std::printf("%-8s %8s %8s %8s %8s %9s %8s %9s %9s %9s %9s %s\n", "size", "load", "format",
+              "paint", "total", "rich edit", "ratio", "analyses", "wine", "checks", "word hits",
+              "layout hash");
+  for (size_t i = 0; i < 2; ++i) {
+    RealTextDocument real;
+    if (!MakeRealTextDocument(realText, targets[i], folder, names[i], real)) {
+      std::printf("No real text in %ls.\n", realText.c_str());
+      return 1;
+    }
+    OpenTimes o;
+    for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, real.LmfPath, target, o, run == 0);
+    const RichEditRun rich = TimeRichEdit(real.TextPath, ClientWidth, ClientHeight, runs, true);
+    const double total = o.Load + o.Format + o.Paint;
+    std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %016llx\n",
+                names[i], o.Load, o.Format, o.Paint, total, rich.Ok ? rich.Seconds : 0.0,
+                rich.Ok ? rich.Seconds / total : 0.0, static_cast<unsigned long long>(o.Analyses),
+                static_cast<unsigned long long>(o.WineMeasured),
+                static_cast<unsigned long long>(o.Checks),
+                static_cast<unsigned long long>(o.Words.Hits),
+                static_cast<unsigned long long>(o.DumpHash));
+  }
+  ::DestroyWindow(host);
+  FreeOpenViewers();
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
   int32_t runs = 3;
@@ -182,6 +218,7 @@ int wmain(int argc, wchar_t** argv) {
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
   bool memoryOnly = false;
+  bool realOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
@@ -211,6 +248,15 @@ int wmain(int argc, wchar_t** argv) {
     // Measures every text by analysis, so that the layout hash without the word widths shows.
     if (a == L"--no-word-widths") {
       TLMUniscribeGraphicInterface::UseWordWidths = false;
+      continue;
+    }
+    // Measures every text by Uniscribe's analysis under Wine too (see TLMWineMeasurer).
+    if (a == L"--no-wine-measure") {
+      TLMWineMeasurer::Enabled = false;
+      continue;
+    }
+    if (a == L"--real-only") {
+      realOnly = true;
       continue;
     }
     if (i + 1 >= argc) break;
@@ -247,6 +293,7 @@ int wmain(int argc, wchar_t** argv) {
       RunRTFLoads(runs, Seed);
     return 0;
   }
+  if (realOnly) return RunRealTextOnly(folder, realText, runs);
   const bool linksAsFields = RichEditKeepsFieldResults();
   if (memoryOnly) return RunMemoryOnly(folder, realText, linksAsFields);
   if (!linksAsFields)

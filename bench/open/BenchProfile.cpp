@@ -217,7 +217,8 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
                                            "string analyses (Uniscribe)",
                                            "  short ones of the caches' checks",
                                            "  measurements from the last one",
-                                           "  measurements from known words"};
+                                           "  measurements from known words",
+                                           "  measured by Wine's lower-level calls"};
     static_assert(std::size(counters) == profile::pcCounterCount);
     for (int c = 0; c < profile::pcCounterCount; ++c)
       std::printf("  %-28s %12llu\n", counters[c],

@@ -53,6 +53,7 @@ void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
   times.HasMeasuring = true;
   times.Analyses = gi->GetAnalysisCount();
   times.Checks = gi->GetCheckAnalysisCount();
+  times.WineMeasured = gi->GetWineMeasureCount();
   times.Words = gi->GetWordWidthStats();
   times.Stretches = CountStretches(viewer);
 }

@@ -29,6 +29,7 @@ struct OpenTimes {
   // The text measuring of the hashed open.
   bool HasMeasuring = false;
   uint64_t Analyses = 0, Checks = 0, Stretches = 0;
+  uint64_t WineMeasured = 0;  // texts measured under Wine by the lower-level calls
   TLMWordWidthCache::TStats Words;
 };
 

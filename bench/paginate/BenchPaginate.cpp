@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
@@ -19,6 +18,7 @@
 #include "plugin/Lectara.Startup.h"
 #include "printing/PtblLM.h"
 #include "styles/LMWinGrIn.h"
+#include "tests/printing/PrinterStandIn.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -28,44 +28,6 @@ using namespace lectara::bench;
 namespace {
 
 constexpr uint32_t Seed = 20261212;  // bench/open's documents
-constexpr int32_t Dpi = 600;
-// A4 in printer pixels; the job's margins are 20 mm on each side.
-constexpr int32_t PaperWidth = 210 * Dpi * 10 / 254;
-constexpr int32_t PaperHeight = 297 * Dpi * 10 / 254;
-
-// The printer of the job: a memory context that answers for an A4 printer at 600 dpi that
-// prints to the paper's edges.
-class TBenchPrinterGI : public TLMWinGraphicInterface {
- public:
-  TCanvas* CreatePrinterCanvas() override {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    FPrinterDCs.push_back(dc);
-    TCanvas* canvas = CreateCanvasOnPrinterDC(dc);
-    canvas->GetFont().SetPixelsPerInch(Dpi);
-    return canvas;
-  }
-  int GetDeviceCaps(TCanvas& Canvas, int Index) override {
-    if (std::find(FPrinterDCs.begin(), FPrinterDCs.end(), Canvas.GetHandle()) != FPrinterDCs.end())
-      switch (Index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-          return Dpi;
-        case PHYSICALOFFSETX:
-        case PHYSICALOFFSETY:
-          return 0;
-        case PHYSICALWIDTH:
-        case HORZRES:
-          return PaperWidth;
-        case PHYSICALHEIGHT:
-        case VERTRES:
-          return PaperHeight;
-      }
-    return TLMWinGraphicInterface::GetDeviceCaps(Canvas, Index);
-  }
-
- private:
-  std::vector<HDC> FPrinterDCs;
-};
 
 struct TFigures {
   double Screen = 0, Printer = 0, Split = 0, Draw = 0;
@@ -77,7 +39,10 @@ TFigures RunOnce(int64_t targetBytes, HWND host) {
   TFigures r;
   TLumetra viewer(nullptr);
   auto* style = new TLMStyle(&viewer);
-  style->SetGraphicInterface(std::make_unique<TBenchPrinterGI>());
+  // An A4 printer at 600 dpi that prints to the paper's edges.
+  auto printer = std::make_unique<jobtest::TTestPrinterGI>();
+  printer->Unprintable = 0;
+  style->SetGraphicInterface(std::move(printer));
   viewer.SetStyle(style);
   viewer.SetParentWindow(host);
   viewer.SetBounds(0, 0, 800, 600);
@@ -114,7 +79,7 @@ TFigures RunOnce(int64_t targetBytes, HWND host) {
   HDC dc = ::CreateCompatibleDC(nullptr);
   HDC emf = ::CreateEnhMetaFileW(dc, nullptr, nullptr, nullptr);
   std::unique_ptr<TCanvas> page(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(emf));
-  page->GetFont().SetPixelsPerInch(Dpi);
+  page->GetFont().SetPixelsPerInch(jobtest::Dpi);
   const int32_t middle = std::max(1, r.Pages / 2);
   TBenchTimer draw;
   job.PrintViewer().DrawPage(middle, *page, false, false);

@@ -20,8 +20,10 @@ namespace {
 struct TWordSwitches {
   bool Use = TLMUniscribeGraphicInterface::UseWordWidths;
   uint64_t Cap = TLMWordWidthCache::CapBytes;
+  bool Wine = TLMWineMeasurer::Enabled;
   ~TWordSwitches() {
     TLMUniscribeGraphicInterface::UseWordWidths = Use;
+    TLMWineMeasurer::Enabled = Wine;
     TLMWordWidthCache::CapBytes = Cap;
   }
 };
@@ -166,7 +168,9 @@ void AddScriptRuns(TFormatData& data, int paragraphs, uint32_t seed, const char*
 std::vector<std::string> DumpsAtWidths(bool useWords, const std::vector<int32_t>& widths,
                                        const std::function<void(TFormatData&)>& fill,
                                        TLMWordWidthCache::TStats* stats = nullptr) {
+  // Without the shortcuts every text is measured by its own analysis.
   TLMUniscribeGraphicInterface::UseWordWidths = useWords;
+  TLMWineMeasurer::Enabled = useWords;
   TFormatData data;
   auto gi = std::make_unique<TLMUniscribeGraphicInterface>();
   TLMUniscribeGraphicInterface* measuring = gi.get();

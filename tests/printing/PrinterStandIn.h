@@ -1,6 +1,6 @@
 // The A4 printer stand-in of the print-job tests and the pagination benchmarks: a canvas on a
 // memory context whose device capabilities are those of an A4 printer at 600 dpi with 5 mm it
-// cannot print on; every other canvas answers its own. Free of the test framework, so that
+// cannot print on (or none: Unprintable); every other canvas answers its own. Free of the test framework, so that
 // the benchmarks share it.
 #pragma once
 
@@ -26,6 +26,8 @@ class TTestPrinterGIOver : public TBase {
  public:
   bool NoPrinter = false;
   int Made = 0;
+  // Printer pixels at each edge of the paper the printer cannot print on.
+  int32_t Unprintable = Phys;
   TCanvas* CreatePrinterCanvas() override {
     if (NoPrinter) throw EPrinter(L"There is no default printer currently selected");
     ++Made;
@@ -44,15 +46,15 @@ class TTestPrinterGIOver : public TBase {
           return Dpi;
         case PHYSICALOFFSETX:
         case PHYSICALOFFSETY:
-          return Phys;
+          return Unprintable;
         case PHYSICALWIDTH:
           return PaperWidth;
         case PHYSICALHEIGHT:
           return PaperHeight;
         case HORZRES:
-          return PageWidth;
+          return PaperWidth - 2 * Unprintable;
         case VERTRES:
-          return PageHeight;
+          return PaperHeight - 2 * Unprintable;
       }
     }
     return TBase::GetDeviceCaps(Canvas, Index);

@@ -46,6 +46,15 @@ class TablePrint : public ::testing::Test, public TJobFixture {
     for (int k = 1; k <= lines; ++k)
       cell->AddNL(lines == 1 ? base : base + L"L" + std::to_wstring(k), 0, 0);
   }
+  // The cell holds "P<page number>Q" on one line.
+  static void FillWithPageNumber(TLMTableCellData* cell) {
+    cell->Clear();
+    cell->AddNL(L"P", 0, 0);
+    auto* field = new TLMPageNumberItemInfo(cell);
+    cell->AddItem(L"", field);
+    field->SetSameAsPrev(true);
+    cell->AddNL(L"Q", 0, -1);
+  }
   static void FillAll(TLMTableItemInfo* t, int lines = 1) {
     for (int32_t r = 0; r < t->GetRowCount(); ++r)
       for (int32_t c = 0; c < t->GetColCount(); ++c)
@@ -347,13 +356,7 @@ TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
   TLMTableItemInfo* t = AddTable(150, 2);
   t->SetHeadingRowCount(1);
   FillAll(t);
-  TLMTableCellData* head = t->GetCells(0, 0);
-  head->Clear();
-  head->AddNL(L"P", 0, 0);
-  auto* field = new TLMPageNumberItemInfo(head);
-  head->AddItem(L"", field);
-  field->SetSameAsPrev(true);
-  head->AddNL(L"Q", 0, -1);
+  FillWithPageNumber(t->GetCells(0, 0));
   const auto pages = Joined(PrintAll());
   ASSERT_GE(pages.size(), 3u);
   for (size_t p = 0; p < pages.size(); ++p)
@@ -366,15 +369,7 @@ TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
 TEST_F(TablePrint, APageNumberInABodyRowTakesTheWidthOfItsOwnPagesNumber) {
   TLMTableItemInfo* t = AddTable(160, 2);
   FillAll(t, 4);
-  for (int32_t r = 0; r < t->GetRowCount(); ++r) {
-    TLMTableCellData* cell = t->GetCells(r, 1);
-    cell->Clear();
-    cell->AddNL(L"P", 0, 0);
-    auto* field = new TLMPageNumberItemInfo(cell);
-    cell->AddItem(L"", field);
-    field->SetSameAsPrev(true);
-    cell->AddNL(L"Q", 0, -1);
-  }
+  for (int32_t r = 0; r < t->GetRowCount(); ++r) FillWithPageNumber(t->GetCells(r, 1));
   const auto pages = Joined(PrintAll());
   ASSERT_GE(pages.size(), 10u);
   TLMTablePrintInfo* pi = Info();
@@ -529,6 +524,100 @@ TEST_F(TablePrint, TurnedCellsPrintTurnedInTheirBoxes) {
   EXPECT_GT(q180.y, upright.y + boxH / 2) << "and at the bottom";
   EXPECT_LT(std::abs(q270.x - upright.x), boxW / 4) << "a quarter turn left begins at the left";
   EXPECT_GT(q270.y, upright.y + boxH / 2) << "and at the bottom";
+}
+
+// A turned cell merged over more rows than one page holds: pagination still places every row
+// once, the cell's box is painted on each part over the rows it still spans there, and its
+// turned text is printed once, on the part where the cell begins, turned and taken back.
+TEST_F(TablePrint, ATurnedCellMergedOverRowsOnSeveralPagesPrintsItsTextOnceTurned) {
+  TLMTableItemInfo* t = AddTable(120, 2);
+  FillAll(t);
+  t->MergeCells(10, 1, 1, 100, true);
+  TLMTableCellData* cell = t->GetCells(10, 1);
+  cell->Clear();
+  cell->AddNL(L"Turned", 0, 0);
+  cell->SetRotation(lmrot90);
+  const auto pages = PrintAll();
+  ASSERT_GE(pages.size(), 3u) << "the merged rows run over several pages";
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->PartCount(), static_cast<int32_t>(pages.size()));
+  std::vector<int> seen(120, 0);
+  int turnedOn = -1, turnedTimes = 0;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    for (const TToken& k : Tokens(pages[p]))
+      if (k.Col == 0) ++seen[static_cast<size_t>(k.Row)];
+    TTurnedText found;
+    found.Text = L"Turned";
+    ::EnumEnhMetaFile(nullptr, Page(p), CollectTurnedText, &found, nullptr);
+    if (found.Found) {
+      turnedOn = static_cast<int>(p);
+      ++turnedTimes;
+      EXPECT_TRUE(found.Turned);
+      EXPECT_TRUE(found.TakenBack);
+    }
+  }
+  for (int r = 0; r < 120; ++r) EXPECT_EQ(seen[static_cast<size_t>(r)], 1) << "row " << r;
+  EXPECT_EQ(turnedTimes, 1);
+  EXPECT_EQ(turnedOn, 0) << "printed where the cell begins";
+  // Every part shows the merged cell's box: its copy lies on every part within the span.
+  TLMTableStoreSubLMData loc(10, 1);
+  TRect inner, outer;
+  TPoint origin;
+  ASSERT_TRUE(pi->GetSubDocCoords(&loc, 0, inner, outer, origin));
+  EXPECT_GT(inner.Height(), 0);
+  const TLMTablePrintPart* second = pi->TablePart(1);
+  EXPECT_GT(second->FirstRow(), 10);
+  EXPECT_LE(second->FirstRow(), 109) << "the second part begins inside the span";
+  for (int32_t k = 0; k < pi->PartCount(); ++k) {
+    const TLMTablePrintPart* P = pi->TablePart(k);
+    EXPECT_GT(P->Height, 0) << "part " << k;
+    for (int i = 1; i < P->FRowStarts.Count(); ++i)
+      EXPECT_GE(P->FRowStarts.Get(i), P->FRowStarts.Get(i - 1)) << "part " << k;
+  }
+}
+
+// The page events of a printed table's pages frame its parts: every text of a part lies in the
+// print area they name, which is the same before and after the page's items.
+TEST_F(TablePrint, ThePagePaintEventsOfATablesPagesFrameItsParts) {
+  TLMTableItemInfo* t = AddTable(150, 2);
+  t->SetHeadingRowCount(1);
+  FillAll(t, 2);
+  struct TRects {
+    TRect Page, Area;
+  };
+  std::map<int32_t, TRects> before, after;
+  Job->Job.OnPagePrepaint = [&](TObject*, int32_t page, TCanvas&, bool, const TRect& P,
+                                const TRect& A) { before[page] = {P, A}; };
+  Job->Job.OnPagePostpaint = [&](TObject*, int32_t page, TCanvas&, bool, const TRect& P,
+                                 const TRect& A) { after[page] = {P, A}; };
+  PrintAll();
+  ASSERT_GE(Pages, 3);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->PartCount(), Pages);
+  ASSERT_EQ(Device->Pages.size(), static_cast<size_t>(Pages));
+  for (int32_t p = 1; p <= Pages; ++p) {
+    ASSERT_TRUE(before.count(p) && after.count(p)) << "page " << p;
+    const TRect& area = before[p].Area;
+    const TRect& page = before[p].Page;
+    EXPECT_EQ(after[p].Area, area) << "page " << p;
+    EXPECT_EQ(after[p].Page, page) << "page " << p;
+    EXPECT_EQ(area, before[1].Area) << "page " << p;
+    EXPECT_TRUE(page.Left <= area.Left && area.Right <= page.Right && page.Top <= area.Top &&
+                area.Bottom <= page.Bottom)
+        << "page " << p;
+    EXPECT_LE(pi->TablePart(p - 1)->Height, area.Height()) << "part " << p - 1;
+    int texts = 0;
+    for (const TRec& r : RecordsOf(Page(static_cast<size_t>(p - 1)))) {
+      if (r.Type != EMR_EXTTEXTOUTW) continue;
+      ++texts;
+      EXPECT_TRUE(r.Pt.y >= area.Top && r.Pt.y < area.Bottom && r.Pt.x >= area.Left &&
+                  r.Pt.x < area.Right)
+          << "page " << p << " text at " << r.Pt.x << "," << r.Pt.y;
+    }
+    EXPECT_GT(texts, 0) << "page " << p;
+  }
 }
 
 // The picture under a printed cell's items is seen from the page: for a cell turned by R it
