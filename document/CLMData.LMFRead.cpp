@@ -16,8 +16,8 @@
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
-#include "document/LMMarkerItem.h"
 #include "document/LMItem.h"
+#include "document/LMMarkerItem.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
@@ -68,44 +68,94 @@ int LMFNestedReadDepth() { return LMFReadDepth; }
 
 // ---- Line machine ------------------------------------------------------------------------
 
+namespace {
+
+// Bytes of the window a read from a stream starts with.
+constexpr size_t LMFReadWindow = 256 * 1024;
+
+}  // namespace
+
+TLMFLineReader::TLMFLineReader(TStream& Stream, size_t Size) : FSize(Size), FStream(&Stream) {}
+
+bool TLMFLineReader::More() {
+  if (!FStream || FStart + FData.size() >= FSize) return false;
+  const size_t kept = FData.size() - FPos;
+  if (FCapacity == 0 || kept > FCapacity / 2) {
+    const size_t capacity = std::max(LMFReadWindow, FCapacity * 2);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (kept) std::memcpy(grown.get(), FData.data() + FPos, kept);
+    FBuffer = std::move(grown);
+    FCapacity = capacity;
+  } else if (kept) {
+    std::memmove(FBuffer.get(), FData.data() + FPos, kept);
+  }
+  FStart += FPos;
+  FPos = 0;
+  const size_t fill = std::min(FCapacity - kept, FSize - FStart - kept);
+  FStream->ReadBuffer(FBuffer.get() + kept, static_cast<int64_t>(fill));
+  FData = std::string_view(FBuffer.get(), kept + fill);
+  return true;
+}
+
+bool TLMFLineReader::Have(size_t n) {
+  if (n > FSize - Consumed()) return false;
+  while (FData.size() - FPos < n)
+    if (!More()) return false;
+  return true;
+}
+
 bool TLMFLineReader::ReadLine(TLMFReadMode mode, std::string_view& line) {
-  const size_t size = FData.size();
   switch (mode) {
     case rmBinary: {
-      if (size - FPos < 4) return false;
+      if (!Have(4)) return false;
       uint32_t n = 0;
       for (int i = 3; i >= 0; --i)
         n = (n << 8) | static_cast<uint8_t>(FData[FPos + static_cast<size_t>(i)]);
       const auto length = static_cast<int32_t>(n);
-      if (length < 0 || static_cast<size_t>(length) > size - FPos - 4) return false;
+      if (length < 0 || !Have(4 + static_cast<size_t>(length))) return false;
       line = FData.substr(FPos + 4, static_cast<size_t>(length));
       FPos += 4 + static_cast<size_t>(length);
       return true;
     }
     case rmUnicode: {
-      size_t p = FPos;
-      while (size - p >= 2) {
-        const uint16_t cu = CodeUnitAt(FData, p);
-        if (cu == 0x2029 || cu == 0) break;
-        p += 2;
+      // r counts the line's bytes from FPos, which a fill moves.
+      size_t r = 0;
+      bool ended = false;
+      while (!ended) {
+        while (FData.size() - FPos - r >= 2) {
+          const uint16_t cu = CodeUnitAt(FData, FPos + r);
+          if (cu == 0x2029 || cu == 0) {
+            ended = true;
+            break;
+          }
+          r += 2;
+        }
+        if (!ended && !More()) break;
       }
       // Whole code units only: a lone byte at the end leaves the record incomplete.
-      if (size - p == 1) return false;
-      line = FData.substr(FPos, p - FPos);
-      FPos = p;
+      if (FData.size() - FPos - r == 1) return false;
+      line = FData.substr(FPos, r);
+      FPos += r;
       return true;
     }
     default: {
-      size_t p = FPos;
-      while (p < size && FData[p] != '\0' && FData[p] != '\r' && FData[p] != '\n') ++p;
-      line = FData.substr(FPos, p - FPos);
-      FPos = p;
+      size_t r = 0;
+      for (;;) {
+        while (FPos + r < FData.size() && FData[FPos + r] != '\0' && FData[FPos + r] != '\r' &&
+               FData[FPos + r] != '\n')
+          ++r;
+        if (FPos + r < FData.size() || !More()) break;
+      }
+      line = FData.substr(FPos, r);
+      FPos += r;
       return true;
     }
   }
 }
 
 bool TLMFLineReader::Advance(TLMFReadMode& mode) {
+  // A line ends in at most two bytes, looked at below.
+  Have(2);
   const size_t size = FData.size();
   auto skipCRLF = [&]() {
     if (size - FPos >= 2 && FData[FPos] == '\r' && FData[FPos + 1] == '\n') {
@@ -231,26 +281,24 @@ void TLMFReader::Start(TStream& stream, int32_t& index) {
   ReportsProgress = outermost && size > 1000000 && Data.IsAssignedOnProgress();
   if (ReportsProgress) Data.DoProgress(lmloLMFRead, lmpstgStarting, 0);
 
-  Lines.emplace(TakeData(stream, size));
+  OpenLines(stream, size);
   ReadState = rstHeader;
   Mode = rmText;
 }
 
-std::string_view TLMFReader::TakeData(TStream& stream, int64_t size) {
-  if (size == 0) return {};
+void TLMFReader::OpenLines(TStream& stream, int64_t size) {
   // Data already in memory is read where it lies; the stream ends up at its end as after a
   // read of the rest.
-  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream); memory && memory->Memory()) {
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream);
+      memory && memory->Memory() && size > 0) {
     const int64_t position = memory->GetPosition();
     if (position < 0) Fail();
     memory->Seek(size, TSeekOrigin::soCurrent);
-    return std::string_view(static_cast<const char*>(memory->Memory()) + position,
-                            static_cast<size_t>(size));
+    Lines.emplace(std::string_view(static_cast<const char*>(memory->Memory()) + position,
+                                   static_cast<size_t>(size)));
+    return;
   }
-  // One block of the stream's size (not of any length inside the data), filled by one read.
-  FBuffer.reset(new char[static_cast<size_t>(size)]);
-  stream.ReadBuffer(FBuffer.get(), size);
-  return std::string_view(FBuffer.get(), static_cast<size_t>(size));
+  Lines.emplace(stream, static_cast<size_t>(size));
 }
 
 void TLMFReader::Run(TStream& stream, int32_t& index) {

@@ -53,14 +53,19 @@ struct TLMFHeader {
 // Splits the data of one read into lines. Every line takes at least one byte of the data, so a
 // read makes at most as many lines (and items) as the data has bytes. A damaged line (a binary
 // length beyond the data, a lone byte of a raw UTF-16 line, a missing CR LF where one must be)
-// answers False. Lines are views into the data, valid while the data lives.
+// answers False. Lines are views valid until the next ReadLine or Advance.
 class TLMFLineReader {
  public:
-  explicit TLMFLineReader(std::string_view data) : FData(data) {}
+  // The caller's data in memory, read where it lies.
+  explicit TLMFLineReader(std::string_view data) : FData(data), FSize(data.size()) {}
+  // The next Size bytes of Stream, read through a window that slides along them: a read holds
+  // the window (grown only for a longer line) instead of a copy of the whole file beside the
+  // document it makes.
+  TLMFLineReader(TStream& Stream, size_t Size);
 
-  bool AtEnd() const { return FPos >= FData.size(); }
-  size_t Consumed() const { return FPos; }
-  size_t Size() const { return FData.size(); }
+  bool AtEnd() const { return FStart + FPos >= FSize; }
+  size_t Consumed() const { return FStart + FPos; }
+  size_t Size() const { return FSize; }
 
   // The next line in the given mode.
   bool ReadLine(TLMFReadMode mode, std::string_view& line);
@@ -68,8 +73,20 @@ class TLMFLineReader {
   bool Advance(TLMFReadMode& mode);
 
  private:
-  std::string_view FData;
-  size_t FPos = 0;
+  // Slides the window to start at FPos and fills it from the stream, growing it when what it
+  // keeps is more than half of it (so each fill reads at least half a window). False when the
+  // data has nothing more.
+  bool More();
+  // Whether N bytes from FPos are in the window, filling it while the data has more.
+  bool Have(size_t n);
+
+  std::string_view FData;  // the window: bytes FStart.. of the data
+  size_t FPos = 0;         // in the window
+  size_t FStart = 0;
+  size_t FSize;
+  TStream* FStream = nullptr;
+  std::unique_ptr<char[]> FBuffer;
+  size_t FCapacity = 0;
 };
 
 // Adds a warning to the root's set.
@@ -167,8 +184,8 @@ class TLMFReader {
 
  private:
   void Start(TStream& stream, int32_t& index);
-  // The data of the read: the caller's memory in place, or the stream read once into FBuffer.
-  std::string_view TakeData(TStream& stream, int64_t size);
+  // The lines of the rest of the stream: memory in place, anything else through a window.
+  void OpenLines(TStream& stream, int64_t size);
   void ProcessLine(std::string_view line);
   void ProcessHeader(const TLMRawByteString& line);
   bool ReadLMFHeaderLine(const TLMRawByteString& line);
@@ -235,7 +252,6 @@ class TLMFReader {
   // The last item this read inserted (a marker may need an empty text item after it).
   TCustomLMItemInfo* LastInserted = nullptr;
 
-  std::unique_ptr<char[]> FBuffer;
   std::optional<TLMFLineReader> Lines;
   // The line of a header or of a non-text record, zero-terminated for the field readers and
   // the items; reused from line to line.

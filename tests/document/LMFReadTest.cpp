@@ -455,6 +455,53 @@ TEST_F(LMFRead, LoadLMFAnswersFalseForALockedFile) {
   ::DeleteFileW(name.c_str());
 }
 
+// A file is read through a window that slides along it (and grows for a longer line): every
+// kind of line, wherever it falls against the window's edges, reads as from memory, and a file
+// cut short fails as the same bytes in memory do.
+TEST_F(LMFRead, AFileReadsAsItsBytesInMemory) {
+  Sheet.GetTextStyles().Items(1)->SetUnicode(true);
+  std::string bytes = "-8 1 3 1\r\n";
+  for (int i = 0; bytes.size() < 700000; ++i) {
+    switch (i % 4) {
+      case 0:  // ANSI of a length that moves the edges
+        bytes +=
+            "0 1 0 0 0 0\r\n" + std::string(static_cast<size_t>(i % 997), 'a' + i % 26) + "\r\n";
+        break;
+      case 1:  // raw UTF-16, ended by U+2029
+        bytes +=
+            "1 1 0 8 0 0\r\n" + std::string(static_cast<size_t>(2 * (i % 301)), 'b') + "\x29\x20"s;
+        break;
+      case 2:  // UTF-16 as hex
+        bytes += "1 1 0 8 3 0\r\n" + std::string(static_cast<size_t>(4 * (i % 113)), '7') + "\r\n";
+        break;
+      default:
+        if (i == 403)
+          bytes += "0 1 0 0 0 0\r\n" + std::string(600000, 'z') + "\r\n";  // > a window
+        else
+          bytes += "0 1 -1 1 0 0\r\n" + std::string(static_cast<size_t>(i % 13), 'c') + "\r\n";
+    }
+  }
+  const std::wstring name = L"lmfread_window.lmf";
+  for (const size_t cut : {bytes.size(), bytes.size() - 1, size_t{300001}}) {
+    SCOPED_TRACE(cut);
+    const std::string file = bytes.substr(0, cut);
+    {
+      TFileStream out(name, fmCreate);
+      out.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+    }
+    const bool fromMemory = Read(file);
+    const std::string expected = Dump(Doc);
+    TColor color = clNone;
+    EXPECT_EQ(Doc.LoadLMF(name, color, nullptr, nullptr), fromMemory);
+    EXPECT_EQ(Dump(Doc), expected);
+    if (cut == bytes.size()) {
+      EXPECT_TRUE(fromMemory);
+      EXPECT_GT(Doc.GetItemCount(), 400);
+    }
+  }
+  ::DeleteFileW(name.c_str());
+}
+
 // ---- Small services -----------------------------------------------------------------------
 
 TEST_F(LMFRead, ApplyLayoutParaState) {
