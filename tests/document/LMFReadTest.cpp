@@ -492,7 +492,13 @@ TEST_F(LMFRead, AFileReadsAsItsBytesInMemory) {
     const bool fromMemory = Read(file);
     const std::string expected = Dump(Doc);
     TColor color = clNone;
+    // A file opened by name is mapped where it can be; a file stream is read through the window.
     EXPECT_EQ(Doc.LoadLMF(name, color, nullptr, nullptr), fromMemory);
+    EXPECT_EQ(Dump(Doc), expected);
+    {
+      TFileStream in(name, fmOpenRead | fmShareDenyWrite);
+      EXPECT_EQ(Doc.LoadLMFFromStream(in, color, nullptr, nullptr, nullptr, nullptr), fromMemory);
+    }
     EXPECT_EQ(Dump(Doc), expected);
     if (cut == bytes.size()) {
       EXPECT_TRUE(fromMemory);
