@@ -23,7 +23,6 @@
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
-#include "platform/FileView.h"
 
 namespace lectara {
 
@@ -1064,12 +1063,6 @@ bool TCustomLMData::AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor&
 bool TCustomLMData::LoadLMF(const std::wstring& FileName, TColor& Color,
                             TLMBackgroundData* Background, TLMLayoutInfo* Layout) {
   try {
-    // A file on a local disk is read where it is mapped, without copying it first.
-    const TFileView view(FileName);
-    if (view.Data()) {
-      TPointerStream stream(view.Data(), view.Size());
-      return LoadLMFFromStream(stream, Color, Background, Layout, nullptr, nullptr);
-    }
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     return LoadLMFFromStream(stream, Color, Background, Layout, nullptr, nullptr);
   } catch (...) {

@@ -1,7 +1,6 @@
 // Where the LMF reader takes its data from: a memory stream is read in place from its
-// position, any other stream is read once into a block of its remaining size, and a file
-// loaded by name is read where it is mapped. All must give the same items, the same failures
-// and leave the stream at its end.
+// position, any other stream (a file loaded by name too) through a window that slides along
+// it. All must give the same items, the same failures and leave the stream at its end.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "platform/Classes.h"
-#include "platform/FileView.h"
 #include "platform/Win32.h"
 #include "tests/document/LMFReadSupport.h"
 
@@ -118,14 +116,13 @@ TEST_F(LMFReadSources, MemoryInPlaceAndFileReadGiveTheSameDocument) {
     EXPECT_EQ(SubDump(), memorySub);
     EXPECT_EQ(file.GetPosition(), file.GetSize());
   }
-  // Loaded by name, without the prefix: the file is mapped where it lies on a local disk.
+  // Loaded by name, without the prefix.
   for (const TSourceCase& c : SourceCases()) {
     SCOPED_TRACE(std::string("by name: ") + c.Name);
     {
       TFileStream file(name, fmCreate);
       file.WriteBuffer(c.Data.data(), static_cast<int64_t>(c.Data.size()));
     }
-    EXPECT_EQ(TFileView(name).Data() != nullptr, !c.Data.empty());
     TColor color = clNone;
     EXPECT_EQ(Doc.LoadLMF(name, color, nullptr, nullptr), c.Ok);
     EXPECT_EQ(Dump(Doc), c.Items);
@@ -133,9 +130,8 @@ TEST_F(LMFReadSources, MemoryInPlaceAndFileReadGiveTheSameDocument) {
   ::DeleteFileW(name);
 }
 
-// A view denies writing while it lives, and a file that another program writes is neither
-// mapped nor loaded.
-TEST_F(LMFReadSources, AFileBeingWrittenIsNeitherMappedNorLoaded) {
+// A file that another program writes is not loaded: it may change under the reader.
+TEST_F(LMFReadSources, AFileBeingWrittenIsNotLoaded) {
   wchar_t dir[MAX_PATH], name[MAX_PATH];
   ASSERT_GT(::GetTempPathW(MAX_PATH, dir), 0u);
   ASSERT_NE(::GetTempFileNameW(dir, L"lms", 0, name), 0u);
@@ -144,17 +140,9 @@ TEST_F(LMFReadSources, AFileBeingWrittenIsNeitherMappedNorLoaded) {
     TFileStream file(name, fmCreate);
     file.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
   }
-  {
-    const TFileView view(name);
-    ASSERT_NE(view.Data(), nullptr);
-    ASSERT_EQ(view.Size(), static_cast<int64_t>(text.size()));
-    EXPECT_EQ(std::string(static_cast<const char*>(view.Data()), text.size()), text);
-    EXPECT_THROW(TFileStream(name, fmOpenReadWrite | fmShareDenyNone), EFOpenError);
-  }
   TColor color = clNone;
   {
     TFileStream writer(name, fmOpenReadWrite | fmShareDenyNone);
-    EXPECT_EQ(TFileView(name).Data(), nullptr);
     EXPECT_FALSE(Doc.LoadLMF(name, color, nullptr, nullptr));
   }
   EXPECT_TRUE(Doc.LoadLMF(name, color, nullptr, nullptr));
@@ -180,6 +168,53 @@ TEST(TPointerStream, ReadsTheBytesWhereTheyLieAndRefusesChanges) {
   EXPECT_EQ(std::string(bytes), "abcdef");
   EXPECT_EQ(TPointerStream(nullptr, 5).GetSize(), 0) << "no bytes, no size";
   EXPECT_EQ(TPointerStream(bytes, -3).GetSize(), 0);
+}
+
+TEST_F(LMFReadSources, SubDocumentBlocksFromMemoryAndFromFiles) {
+  wchar_t dir[MAX_PATH], name[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, dir), 0u);
+  ASSERT_NE(::GetTempFileNameW(dir, L"lms", 0, name), 0u);
+  const TBytes inner = Bytes("0 1 0 0 0\r\ninner\r\n");
+  TBytes whole, cut;
+  AppendBlock(whole, inner);
+  cut = whole;
+  cut.resize(cut.size() - 3);
+  const struct {
+    const char* Name;
+    TBytes Data;
+    bool Ok;
+  } cases[] = {{"a whole block", whole, true}, {"a length past the data", cut, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "file" : "memory");
+      std::unique_ptr<TStream> stream;
+      if (fromFile) {
+        {
+          TFileStream file(name, fmCreate);
+          file.WriteBuffer(c.Data.data(), static_cast<int64_t>(c.Data.size()));
+        }
+        stream = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyWrite);
+      } else {
+        auto memory = std::make_unique<TMemoryStream>();
+        memory->WriteBuffer(c.Data.data(), static_cast<int64_t>(c.Data.size()));
+        memory->SetPosition(0);
+        stream = std::move(memory);
+      }
+      TTestSubDoc sub(&Doc);
+      if (c.Ok) {
+        ASSERT_NO_THROW(sub.LoadLMFSubDocBlock(*stream));
+        EXPECT_EQ(stream->GetPosition(), stream->GetSize());
+        stream.reset();  // the items keep their own text
+        EXPECT_EQ(Dump(sub), "0/0/0:inner");
+      } else {
+        EXPECT_THROW(sub.LoadLMFSubDocBlock(*stream), EReadError);
+        EXPECT_EQ(sub.GetItemCount(), 0);
+      }
+      EXPECT_FALSE(sub.State.Contains(lmstLoadingAsSubDoc));
+    }
+  }
+  ::DeleteFileW(name);
 }
 
 }  // namespace

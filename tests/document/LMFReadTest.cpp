@@ -492,7 +492,7 @@ TEST_F(LMFRead, AFileReadsAsItsBytesInMemory) {
     const bool fromMemory = Read(file);
     const std::string expected = Dump(Doc);
     TColor color = clNone;
-    // A file opened by name is mapped where it can be; a file stream is read through the window.
+    // By name and through a stream the reader has the file only through its window.
     EXPECT_EQ(Doc.LoadLMF(name, color, nullptr, nullptr), fromMemory);
     EXPECT_EQ(Dump(Doc), expected);
     {
