@@ -493,6 +493,11 @@ int wmain(int argc, wchar_t** argv) {
     figure("text analyses per stretch, 10 MB",
            static_cast<double>(large.Ours.Analyses) / static_cast<double>(large.Ours.Stretches), "",
            true, 0.2);
+  for (const SizeResult* r : {&small, &large})
+    if (r->Ours.ExtentFloor > 0)
+      figure(r == &small ? "ours / extents once per stretch, 1 MB"
+                         : "ours / extents once per stretch, 10 MB",
+             r->Total() / r->Ours.ExtentFloor, "", true, 5);
   std::printf("growth 1 MB -> 10 MB per unit of size      %8.3f    close to 1 (linear)\n",
               large.Total() / small.Total() / sizeRatio);
   figure("time 50 MB / time 10 MB", huge.Total() / large.Total(), "", true, 5.5);

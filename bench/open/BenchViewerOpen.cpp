@@ -46,6 +46,40 @@ uint64_t CountStretches(TLumetra& viewer) {
   return n;
 }
 
+// The floor of measuring: each same-style stretch measured once by GetTextExtentExPointW in its
+// style's font, the fonts applied outside the timing.
+double MeasureStretchesByExtents(TLumetra& viewer, TLMStyle& style) {
+  TCustomLMData& data = *viewer.LMData;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(nullptr, screen);
+  double seconds = 0;
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    int32_t lastStyle = -1;
+    for (int32_t i = 0; i < data.GetItemCount(); ++i) {
+      const int32_t styleNo = data.GetItem(i)->StyleNo;
+      if (styleNo < 0) continue;
+      const std::wstring text = data.GetItemTextW(i);
+      if (styleNo != lastStyle) {
+        style.ApplyStyle(canvas, styleNo, TLMBiDiMode{}, false, false, nullptr, false, false);
+        canvas.RequiredState(TCanvasStates{TCanvasState::csHandleValid, TCanvasState::csFontValid});
+        lastStyle = styleNo;
+      }
+      TBenchTimer timer;
+      SIZE size{};
+      int fit = 0;
+      ::GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), 0, &fit, nullptr,
+                              &size);
+      seconds += timer.Seconds();
+    }
+    canvas.SetHandle(static_cast<HDC>(nullptr));
+  }
+  ::DeleteDC(dc);
+  return seconds;
+}
+
 void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
   TLMStyle* style = viewer.GetStyle();
   auto* gi = style ? dynamic_cast<TLMUniscribeGraphicInterface*>(&style->GetGraphicInterface())
@@ -57,6 +91,7 @@ void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
   times.WineMeasured = gi->GetWineMeasureCount();
   times.Words = gi->GetWordWidthStats();
   times.Stretches = CountStretches(viewer);
+  times.ExtentFloor = MeasureStretchesByExtents(viewer, *style);
 }
 
 // FNV-1a over the draw items' places, so that a change of layout shows in the output.

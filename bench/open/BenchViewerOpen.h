@@ -30,6 +30,8 @@ struct OpenTimes {
   bool HasMeasuring = false;
   uint64_t Analyses = 0, Checks = 0, Stretches = 0;
   uint64_t WineMeasured = 0;  // texts measured under Wine by the lower-level calls
+  // Seconds of measuring every same-style stretch once with GetTextExtentExPointW.
+  double ExtentFloor = 0;
   TLMWordWidthCache::TStats Words;
 };
 
