@@ -270,6 +270,7 @@ bool TLMTableSW::ReadPlainTD(TReader& Reader, const char* Body, TLMTableCellData
   Reader.ReadListEnd();
   TPointerStream data(ahead.data() + value, length);
   Cell.ReadData(data);
+  ++PlainCellsReadDirectly;
   return true;
 }
 

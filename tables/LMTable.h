@@ -943,6 +943,8 @@ class TLMTableSW : public TComponent {
   // Tests switch the direct reading of plain cell entries off to compare with the component
   // reader's.
   static inline bool ReadPlainCellsDirectly = true;
+  // Cell entries read straight from their bytes so far, so that tests see the shortcut taken.
+  static inline int64_t PlainCellsReadDirectly = 0;
 
  private:
   void WriteCells(TWriter& Writer);

@@ -86,7 +86,9 @@ TEST(TableLoadPath, PlainCellEntriesLoadAsTheComponentReaderLoadsThem) {
   for (const bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     const std::string bytes = Tables(binary);
+    const int64_t before = TLMTableSW::PlainCellsReadDirectly;
     const TLoaded fast = Load(Bytes(bytes), binary, true);
+    EXPECT_GT(TLMTableSW::PlainCellsReadDirectly, before) << "the shortcut was never taken";
     EXPECT_TRUE(fast.Ok);
     EXPECT_EQ(fast.Saved, bytes);
     ExpectSameLoads(Bytes(bytes), binary);
