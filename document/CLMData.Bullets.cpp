@@ -11,7 +11,7 @@ void TCustomLMData::AddBulletExTag(const TLMAnsiString& Name, int32_t ImageIndex
                                    TCustomImageList* ImageList, int32_t ParaNo, const TLMTag& Tag) {
   auto item = std::make_unique<TLMBulletItemInfo>(this, ImageIndex, ImageList, lmvaBaseline);
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddOwnedItem(Name, std::move(item), true);
 }
 
@@ -26,7 +26,7 @@ void TCustomLMData::AddHotspotExTag(const TLMAnsiString& Name, int32_t ImageInde
   auto item = std::make_unique<TLMHotspotItemInfo>(this, ImageIndex, HotImageIndex, ImageList,
                                                    lmvaBaseline);
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddOwnedItem(Name, std::move(item), true);
 }
 
@@ -51,7 +51,7 @@ void TCustomLMData::GetBulletInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t&
   const auto* item = static_cast<const TLMBulletItemInfo*>(GetItem(ItemNo));
   AImageIndex = item->ImageIndex;
   AImageList = item->ImageList;
-  ATag = item->Tag;
+  ATag = item->GetTag();
   AName = item->ItemText;
 }
 
@@ -73,7 +73,7 @@ void TCustomLMData::GetHotspotInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t
   AImageIndex = item->ImageIndex;
   AHotImageIndex = item->HotImageIndex;
   AImageList = item->ImageList;
-  ATag = item->Tag;
+  ATag = item->GetTag();
   AName = item->ItemText;
 }
 

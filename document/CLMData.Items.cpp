@@ -158,7 +158,7 @@ std::unique_ptr<TCustomLMItemInfo> TCustomLMData::NewTextItem(int32_t StyleNo, i
   std::unique_ptr<TCustomLMItemInfo> item = GetDefaultTextItemClass()->Create(this);
   item->StyleNo = StyleNo < 0 ? MaxInt : StyleNo;
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AdjustItemPara(item.get());
   return item;
 }

@@ -635,7 +635,7 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
   if (styleNo == LMFCheckpointRecord)
     Header.CheckPointTag = tag;
   else if (Header.Item)
-    Header.Item->Tag = tag;
+    Header.Item->SetTag(tag);
 
   if (styleNo == LMFSectionRecord) {
     if (!ReadLMFInteger(p, Header.ExtraValue)) return false;
@@ -808,7 +808,7 @@ void TLMFReader::InsertLMFItem(std::string_view lineText, bool lastLine) {
     item = textClass->Create(&Data);
     item->BeforeLoading(lmlfLMF);
     item->Assign(Header.Item.get());
-    item->Tag = Header.Item->Tag;
+    item->SetTag(Header.Item->GetTag());
   }
 
   // The paragraph, before the text style: the paragraph's default text style decides the

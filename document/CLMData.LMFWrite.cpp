@@ -318,8 +318,8 @@ void TLMFWriter::StartLMFGroup(int32_t ItemNo, int32_t First) {
   const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   GroupStyleNo = item.StyleNo;
   GroupOptions = item.ItemOptions;
-  GroupTag = item.Tag;
-  GroupHint = item.Hint;
+  GroupTag = item.GetTag();
+  GroupHint = item.GetHint();
   GroupCheckpoint = item.Checkpoint;
   GroupParaNo =
       item.ParaStart(false) || (ItemNo == First && PageScope()) ? item.ParaNo : LMFSameParagraph;
@@ -331,7 +331,7 @@ bool TLMFWriter::CanJoinLMFTextGroup(int32_t ItemNo) const {
   return GroupCount > 0 && item.StyleNo >= 0 && !item.GetSameAsPrev() &&
          item.StyleNo == GroupStyleNo && ParaField(item) == GroupParaNo &&
          StoredOptions(item.ItemOptions) == StoredOptions(GroupOptions) &&
-         AreTagsEqual(item.Tag, GroupTag) && item.Hint == GroupHint && !item.Checkpoint;
+         AreTagsEqual(item.GetTag(), GroupTag) && item.GetHint() == GroupHint && !item.Checkpoint;
 }
 
 TLMRawByteString TLMFWriter::UnicodeFormOf(const TCustomLMItemInfo& item) {
@@ -414,8 +414,8 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   if (unicode) options.Include(TLMItemOption::lmioUnicode);
   Line(TextStyleToLMFField(Style, UseNames, styleNo) + " 1 " +
        ParaStyleToLMFField(Style, UseNames, paraNo) + " " + Str(StoredOptions(options)) + " " +
-       Str(hex ? LMFReadTypeUnicodeHex : LMFReadTypeText) + " " + StringToLMFField(item.Tag) +
-       HintTail(item.Hint));
+       Str(hex ? LMFReadTypeUnicodeHex : LMFReadTypeText) + " " + StringToLMFField(item.GetTag()) +
+       HintTail(item.GetHint()));
   WriteLMFItemText(Stream, text, unicode, hex);
   ForcedContinuation = false;
 }

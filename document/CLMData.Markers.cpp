@@ -18,7 +18,7 @@ void TCustomLMData::AddBreakExTag(TLMStyleLength Width, TLMBreakStyle Style, TCo
                                   const TLMTag& Tag) {
   auto item = std::make_unique<TLMBreakItemInfo>(this, Width, Style, Color);
   item->ParaNo = 0;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddOwnedItem(TLMRawByteString(), std::move(item), true);
 }
 
@@ -47,7 +47,7 @@ void TCustomLMData::GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBrea
   AWidth = item->LineWidth;
   AStyle = item->Style;
   AColor = item->Color;
-  ATag = item->Tag;
+  ATag = item->GetTag();
 }
 
 // ---- The tree's numbered lists (sequences, list markers) ----

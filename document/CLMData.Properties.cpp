@@ -27,10 +27,10 @@ void TCustomLMData::CheckItemIndex(int32_t Index) const {
 
 void TCustomLMData::SetItemTag(int32_t ItemNo, const TLMTag& ATag) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  if (!AreTagsEqual(item->Tag, ATag)) item->Tag = ATag;
+  if (!AreTagsEqual(item->GetTag(), ATag)) item->SetTag(ATag);
 }
 
-TLMTag TCustomLMData::GetItemTag(int32_t ItemNo) const { return GetItem(ItemNo)->Tag; }
+TLMTag TCustomLMData::GetItemTag(int32_t ItemNo) const { return GetItem(ItemNo)->GetTag(); }
 
 int32_t TCustomLMData::GetItemStyle(int32_t ItemNo) { return GetActualStyle(GetItem(ItemNo)); }
 
@@ -253,7 +253,7 @@ int32_t TCustomLMData::GetOrAddTextStyle(const TFontInfo& TextStyle) {
 
 void TCustomLMData::GetTextInfo(int32_t ItemNo, std::wstring& AText, TLMTag& ATag) {
   if (GetActualStyle(GetItem(ItemNo)) < 0) RaiseLMError(TLMMessage::ItemInfoKind);
-  ATag = GetItem(ItemNo)->Tag;
+  ATag = GetItem(ItemNo)->GetTag();
   AText = GetItemTextW(ItemNo);
 }
 
@@ -261,7 +261,7 @@ int32_t TCustomLMData::GetFirstTextStyleNo(bool OnlyWithEmptyTags) {
   for (int32_t i = 0; i < GetItemCount(); ++i) {
     TCustomLMItemInfo* item = GetItem(i);
     const int32_t actual = GetActualStyle(item);
-    if (actual >= 0 && (!OnlyWithEmptyTags || item->Tag.empty())) return actual;
+    if (actual >= 0 && (!OnlyWithEmptyTags || item->GetTag().empty())) return actual;
   }
   return 0;
 }

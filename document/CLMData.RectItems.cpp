@@ -39,7 +39,7 @@ void TCustomLMData::AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int
                                     TLMVAlign VAlign, const TLMTag& Tag) {
   auto item = std::make_unique<TLMGraphicItemInfo>(this, std::unique_ptr<TGraphic>(gr), VAlign);
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddNewItem(*this, Name, std::move(item));
 }
 
@@ -52,7 +52,7 @@ void TCustomLMData::AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, in
                                      TLMVAlign VAlign, const TLMTag& Tag) {
   auto item = std::make_unique<TLMHotGraphicItemInfo>(this, std::unique_ptr<TGraphic>(gr), VAlign);
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddNewItem(*this, Name, std::move(item));
 }
 
@@ -83,7 +83,7 @@ void TCustomLMData::GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphi
   auto* item = static_cast<TLMGraphicItemInfo*>(GetItem(ItemNo));
   Agr = item->Image;
   AVAlign = item->VAlign;
-  ATag = item->Tag;
+  ATag = item->GetTag();
   AName = GetItemTextR(ItemNo);
 }
 
@@ -91,7 +91,7 @@ void TCustomLMData::AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, i
                                     TLMVAlign VAlign, const TLMTag& Tag) {
   auto item = std::make_unique<TLMControlItemInfo>(this, ctrl, VAlign);
   item->ParaNo = ParaNo;
-  item->Tag = Tag;
+  item->SetTag(Tag);
   AddNewItem(*this, Name, std::move(item));
   if (ctrl) ctrl->SetParent(GetParentControl());
 }
@@ -118,7 +118,7 @@ void TCustomLMData::GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TContro
   auto* item = static_cast<TLMControlItemInfo*>(GetItem(ItemNo));
   Actrl = item->Control;
   AVAlign = item->VAlign;
-  ATag = item->Tag;
+  ATag = item->GetTag();
   AName = GetItemTextR(ItemNo);
 }
 

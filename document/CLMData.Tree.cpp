@@ -190,7 +190,7 @@ bool TCustomLMData::CanConcateItems(int32_t /*ItemNo*/, TCustomLMItemInfo* Item1
   TFontInfo* style2 = TextStyleOrNull(style, GetActualStyle(Item2));
   if (style && (!style1 || !style2)) return false;
   if (style1 && style2 && style1->GetUnicode() != style2->GetUnicode()) return false;
-  if (Item1->Hint != Item2->Hint || Item1->Tag != Item2->Tag || Item2->Checkpoint) return false;
+  if (Item1->GetHint() != Item2->GetHint() || Item1->GetTag() != Item2->GetTag() || Item2->Checkpoint) return false;
   if (Item1->ItemText.empty() || Item2->ItemText.empty()) return true;
   if (!style1) return true;
   const TLMProtectOptions protection = style1->GetProtection();

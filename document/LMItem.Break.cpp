@@ -334,8 +334,8 @@ void TLMBreakItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t,
                                   TLMHTMLListCSSList*) {
   TLMStyle* style = StyleOf(LMData);
   TLMAnsiString title;
-  if (!Hint.empty())
-    title = UnicodeToSaveString(GetHintForExport(lmsfHTML, Hint) + L" ", SaveOptions, style);
+  if (!GetHint().empty())
+    title = UnicodeToSaveString(GetHintForExport(lmsfHTML, GetHint()) + L" ", SaveOptions, style);
   const TLMAnsiString color = ColorToHTMLStrA(GetEffectiveColor(style), false);
   const bool css = UseCSS || SaveOptions.Contains(lmsoForceNonTextCSS);
   TLMAnsiString decl;

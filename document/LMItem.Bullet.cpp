@@ -274,7 +274,7 @@ void TLMBulletItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
       add("style=\"" + css + "\"");
   if (!Alt.empty() || UseCSS)
     add("alt=\"" + UnicodeToSaveString(MakeHTMLTextW(Alt), SaveOptions, style) + "\"");
-  if (!Hint.empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, Hint), SaveOptions, style));
+  if (!GetHint().empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, GetHint()), SaveOptions, style));
   if (!UseCSS && Spacing > 0)
     add("hspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterHSpacing)), SaveOptions) +
         " vspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterVSpacing)), SaveOptions));

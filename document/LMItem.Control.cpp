@@ -350,7 +350,7 @@ bool TLMControlItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
     }
     Name = s;
     TControl* supplied =
-        doc ? doc->LMFControlNeeded(LMFStringToUnicode(Name, UTF8Strings), Tag) : nullptr;
+        doc ? doc->LMFControlNeeded(LMFStringToUnicode(Name, UTF8Strings), GetTag()) : nullptr;
     if (!supplied) {
       // No control: the item stays without one and the reader drops it when allowed.
       AddLMFWarning(LMData, lmfwUnknownCtrls);

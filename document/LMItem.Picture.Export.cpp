@@ -95,7 +95,7 @@ void TLMGraphicItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
   if (!UseCSS && Spacing > 0)
     add("hspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterHSpacing)), SaveOptions) +
         " vspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterVSpacing)), SaveOptions));
-  if (!Hint.empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, Hint), SaveOptions, style));
+  if (!GetHint().empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, GetHint()), SaveOptions, style));
   if (UseCSS)
     if (const TLMAnsiString css = GetRectItemCSS(this, style); !css.empty())
       add("style=\"" + css + "\"");

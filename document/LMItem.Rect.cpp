@@ -376,7 +376,7 @@ void WriteNonTextLMFHeader(TStream& Stream, TCustomLMItemInfo& Item, TPersistent
   TLMAnsiString line = IntToStrA(Item.StyleNo) + " " + IntToStrA(LineCount) + " " +
                        ItemParaToLMFField(ParaNo, style, useNames, ForceSameAsPrev) + " " +
                        IntToStrA(static_cast<int32_t>(options)) + " " + IntToStrA(ReadType) + " " +
-                       StringToLMFField(Item.Tag) + " " + Item.SaveLMFHeaderTail(LMData);
+                       StringToLMFField(Item.GetTag()) + " " + Item.SaveLMFHeaderTail(LMData);
   WriteLMFLine(Stream, line);
 }
 

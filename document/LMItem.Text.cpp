@@ -16,7 +16,7 @@ bool TLMTextItemInfo::ReadLMFHeaderTail(const char*& P, TPersistent*, bool UTF8S
   TLMRawByteString hint;
   ReadLMFQuotedString(rest, hint);
   P = rest.data();
-  Hint = LMFStringToUnicode(hint, UTF8Strings);
+  SetHint(LMFStringToUnicode(hint, UTF8Strings));
   return true;
 }
 

@@ -246,10 +246,10 @@ int32_t TCustomLMItemInfo::GetFinalPrintingWidth(TCanvas*, TLMDrawLineInfo* dli,
 
 TLMRawByteString TCustomLMItemInfo::SaveLMFHeaderTail(TPersistent*) { return {}; }
 
-int32_t TCustomLMItemInfo::GetLMFExtraPropertyCount() { return Hint.empty() ? 0 : 1; }
+int32_t TCustomLMItemInfo::GetLMFExtraPropertyCount() { return GetHint().empty() ? 0 : 1; }
 
 void TCustomLMItemInfo::SaveLMFExtraProperties(TStream& Stream) {
-  if (!Hint.empty()) WriteExtraStrProperty(Stream, lmespHint, Hint);
+  if (!GetHint().empty()) WriteExtraStrProperty(Stream, lmespHint, GetHint());
 }
 
 void TCustomLMItemInfo::Assign(const TCustomLMItemInfo* Source) {
@@ -257,7 +257,7 @@ void TCustomLMItemInfo::Assign(const TCustomLMItemInfo* Source) {
   if (Source->ClassType() == ClassType()) StyleNo = Source->StyleNo;
   ParaNo = Source->ParaNo;
   ItemOptions = Source->ItemOptions;
-  Hint = Source->Hint;
+  SetHint(Source->GetHint());
 }
 
 void TCustomLMItemInfo::Assign(const TPersistent* Source) {
@@ -349,10 +349,10 @@ bool TCustomLMItemInfo::SetExtraStrProperty(TLMExtraItemStrProperty Prop,
                                             const TLMUnicodeString& Value) {
   switch (Prop) {
     case lmespHint:
-      Hint = Value;
+      SetHint(Value);
       return true;
     case lmespTag:
-      Tag = Value;
+      SetTag(Value);
       return true;
     default:
       return false;
@@ -362,10 +362,10 @@ bool TCustomLMItemInfo::SetExtraStrProperty(TLMExtraItemStrProperty Prop,
 bool TCustomLMItemInfo::GetExtraStrProperty(TLMExtraItemStrProperty Prop, TLMUnicodeString& Value) {
   switch (Prop) {
     case lmespHint:
-      Value = Hint;
+      Value = GetHint();
       return true;
     case lmespTag:
-      Value = Tag;
+      Value = GetTag();
       return true;
     default:
       return false;
@@ -439,7 +439,7 @@ std::unique_ptr<TCustomLMItemInfo> TCustomLMItemInfo::CreateClone(TPersistent* L
     clone->Checkpoint = Checkpoint->CreateCopy(false).release();
     clone->Checkpoint->ItemInfo = clone.get();
   }
-  clone->Tag = CopyTag(Tag);
+  clone->SetTag(CopyTag(GetTag()));
   return clone;
 }
 
@@ -456,6 +456,44 @@ bool TCustomLMItemInfo::CanBeBorderStart() const { return !GetSameAsPrev() && !G
 bool TCustomLMItemInfo::ParaStart(bool CountBR) const {
   if (GetSameAsPrev()) return false;
   return CountBR || !GetBR();
+}
+
+// ---- Tag and hint ----
+
+namespace {
+// What an item without the rare part answers; a function's static, so that items made by
+// other units' start-up code find it made.
+const TLMUnicodeString& EmptyRareString() {
+  static const TLMUnicodeString empty;
+  return empty;
+}
+}  // namespace
+
+const TLMTag& TCustomLMItemInfo::GetTag() const { return FRare ? FRare->Tag : EmptyRareString(); }
+
+void TCustomLMItemInfo::SetTag(const TLMTag& Value) {
+  if (!FRare && Value.empty()) return;
+  RareFields().Tag = Value;
+  FreeEmptyRareFields();
+}
+
+const TLMUnicodeString& TCustomLMItemInfo::GetHint() const {
+  return FRare ? FRare->Hint : EmptyRareString();
+}
+
+void TCustomLMItemInfo::SetHint(const TLMUnicodeString& Value) {
+  if (!FRare && Value.empty()) return;
+  RareFields().Hint = Value;
+  FreeEmptyRareFields();
+}
+
+TCustomLMItemInfo::TRareFields& TCustomLMItemInfo::RareFields() {
+  if (!FRare) FRare = std::make_unique<TRareFields>();
+  return *FRare;
+}
+
+void TCustomLMItemInfo::FreeEmptyRareFields() {
+  if (FRare && FRare->Tag.empty() && FRare->Hint.empty()) FRare.reset();
 }
 
 // ---- Word painters ----

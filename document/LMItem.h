@@ -42,7 +42,7 @@ class TLMPaintItemPart;
 enum class TLMItemState : uint8_t {
   lmisSpellChecked = 0,  // the live-spelling check of the item is done
 };
-using TLMItemStates = TLMSet<TLMItemState>;
+using TLMItemStates = TSet<TLMItemState, uint8_t>;  // one byte, as it is held per item
 
 // How an item is being painted; bit n is value n.
 enum class TLMItemDrawState : uint8_t {
@@ -324,17 +324,23 @@ class TCustomLMItemInfo : public TPersistent {
   ~TCustomLMItemInfo() override;
 
   // ---- Fields ----
+  // A document holds one item per run of text, so the fields are ordered to leave no padding
+  // and what is empty in almost every item (the tag, the hint) is kept apart, made when set.
   TLMRawByteString ItemText;  // raw text; for non-text items the item's name
   int32_t StyleNo = 0;        // >= 0 text style (2147483647: paragraph default); < 0 kind
   int32_t ParaNo = 0;         // -1 while being added: the previous item's paragraph
-  TLMItemOptions ItemOptions;
-  TLMItemStates ItemState;
   std::unique_ptr<TLMWordPainterList> WordPaintList;  // nullptr when there are none
   TLMCPInfo* Checkpoint = nullptr;                    // owned by the document
   int32_t JumpID = 0;
-  TLMTag Tag;
   int32_t DrawItemNo = -1;  // first draw item, -1 when not formatted
-  TLMUnicodeString Hint;
+  TLMItemOptions ItemOptions;
+  TLMItemStates ItemState;
+
+  // The tag and the hint; empty when never set.
+  const TLMTag& GetTag() const;
+  void SetTag(const TLMTag& Value);
+  const TLMUnicodeString& GetHint() const;
+  void SetHint(const TLMUnicodeString& Value);
 
   // ---- Paragraph options ----
   // The setters keep lmioSameAsPrev apart from lmioBR, lmioPageBreakBefore, lmioClearLeft
@@ -552,6 +558,15 @@ class TCustomLMItemInfo : public TPersistent {
  private:
   void SetClearBit(TLMItemOption Bit, bool Value);
   void FreeEmptyWordPaintList();
+
+  struct TRareFields {
+    TLMTag Tag;
+    TLMUnicodeString Hint;
+  };
+  // Made by the first non-empty tag or hint, freed when both are empty again.
+  std::unique_ptr<TRareFields> FRare;
+  TRareFields& RareFields();
+  void FreeEmptyRareFields();
 };
 
 // Options for an LMF writer: with SameAsPrev, Options continuing the previous item (only

@@ -269,8 +269,8 @@ std::wstring TLMRootLMData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
   // An item's own hint wins over the hint of the documents above it.
   std::wstring hint = UpperLMDataHint;
   if (LMData && ItemNo >= 0 && ItemNo < LMData->GetItemCount() &&
-      !LMData->GetItem(ItemNo)->Hint.empty())
-    hint = LMData->GetItem(ItemNo)->Hint;
+      !LMData->GetItem(ItemNo)->GetHint().empty())
+    hint = LMData->GetItem(ItemNo)->GetHint();
   if (FSettings->OnItemHint) FSettings->OnItemHint(LMData, ItemNo, hint);
   return hint;
 }

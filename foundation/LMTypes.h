@@ -31,7 +31,7 @@ enum class TLMItemOption : uint8_t {
   lmioClearRight = 5,
   lmioGroupWithNext = 6,
 };
-using TLMItemOptions = TLMSet<TLMItemOption>;
+using TLMItemOptions = TSet<TLMItemOption, uint8_t>;
 
 // Conversions between numbers and 8-bit text. Apart from IntToStrA and PosA they run the
 // platform's UTF-16 conversions (SysUtils.h) on the text's form in the system ANSI code page.

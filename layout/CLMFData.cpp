@@ -305,7 +305,7 @@ void TCustomLMFormattedData::ExpandJumpDrawItemRange() {
   const int32_t count = DrawItems->Count();
   if (LastJumpDIMovedAboveFirst < 0 || LastJumpDIMovedAboveFirst >= count) return;
   const auto tagOf = [&](int32_t d) -> const TLMTag& {
-    return GetItem(DrawItems->Get(d)->ItemNo)->Tag;
+    return GetItem(DrawItems->Get(d)->ItemNo)->GetTag();
   };
   const TLMTag tag = tagOf(LastJumpDIMovedAboveFirst);
   if (tag.empty()) return;

@@ -40,8 +40,9 @@ inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
 }
 
 // A set of up to 64 values of an enumeration: bit n is the value with ordinal n; Bits() is
-// the stored form.
-template <class E>
+// the stored form. Storage is the unsigned integer the set is kept in: a narrower one for the
+// sets held once per document item, whose values all fit.
+template <class E, class Storage = uint64_t>
 class TSet {
  public:
   constexpr TSet() = default;
@@ -50,18 +51,18 @@ class TSet {
   }
   static constexpr TSet FromBits(uint64_t bits) {
     TSet s;
-    s.FBits = bits;
+    s.FBits = static_cast<Storage>(bits);
     return s;
   }
   constexpr uint64_t Bits() const { return FBits; }
 
   constexpr bool Contains(E v) const { return (FBits & Bit(v)) != 0; }
   constexpr TSet& Include(E v) {
-    FBits |= Bit(v);
+    FBits = static_cast<Storage>(FBits | Bit(v));
     return *this;
   }
   constexpr TSet& Exclude(E v) {
-    FBits &= ~Bit(v);
+    FBits = static_cast<Storage>(FBits & ~Bit(v));
     return *this;
   }
   constexpr bool Empty() const { return FBits == 0; }
@@ -73,7 +74,7 @@ class TSet {
 
  private:
   static constexpr uint64_t Bit(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
-  uint64_t FBits = 0;
+  Storage FBits = 0;
 };
 
 }  // namespace lectara

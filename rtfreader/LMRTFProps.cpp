@@ -415,8 +415,10 @@ void TLMRTFBuilder::InsertFieldItem(std::unique_ptr<TCustomLMItemInfo> Item,
   TLMRawByteString text;
   std::wstring target, hint, extras;
   if (GetHyperlinkInfo(target, hint, extras)) {
-    Item->Hint = hint;
-    CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, Item->StyleNo, Item->Tag, text);
+    Item->SetHint(hint);
+    TLMTag tag = Item->GetTag();
+    CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, Item->StyleNo, tag, text);
+    Item->SetTag(tag);
   }
   InsertReadItem(std::move(text), std::move(Item), Position);
 }
@@ -464,14 +466,14 @@ std::unique_ptr<TCustomLMItemInfo> TLMRTFBuilder::CreateTextItemFromRTF(
   std::wstring target, hint, extras;
   TLMTag tag;
   if (GetHyperlinkInfo(target, hint, extras)) {
-    item->Hint = hint;
+    item->SetHint(hint);
     int32_t styleNo2 = StyleNo;
     CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, styleNo2, tag, ItemText);
     if (styleNo2 >= 0) StyleNo = styleNo2;
   }
   item->StyleNo = StyleNo;
   item->ParaNo = ParaNo;
-  item->Tag = tag;
+  item->SetTag(tag);
   return item;
 }
 
@@ -555,7 +557,11 @@ void TLMRTFBuilder::DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic,
     OnCustomImageItem(CurrentLMData, graphic.get(), link, custom, freeGraphic, RTFPicture, FileName, name);
     item.reset(custom);
     if (!freeGraphic) (void)graphic.release();  // the application keeps or placed it
-    if (link && item) CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, item->StyleNo, item->Tag, name);
+    if (link && item) {
+      TLMTag linkTag = item->GetTag();
+      CurrentLMData->ReadHyperlink(target, extras, lmlfRTF, item->StyleNo, linkTag, name);
+      item->SetTag(linkTag);
+    }
   } else {
     if (!graphic) {
       if (RTFPicture && RTFPicture->ShpPict) return;
@@ -572,7 +578,7 @@ void TLMRTFBuilder::DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic,
       auto* pic = dynamic_cast<TLMGraphicItemInfo*>(made.get());
       if (!pic) throw ELumetraError(L"Invalid picture style");
       pic->SetImage(std::move(graphic), CurrentLMData);
-      pic->Tag = tag;
+      pic->SetTag(tag);
       item = std::move(made);
     } else {
       item = std::make_unique<TLMGraphicItemInfo>(CurrentLMData, std::move(graphic), lmvaBaseline);
@@ -603,7 +609,7 @@ void TLMRTFBuilder::DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic,
     }
   }
   item->ParaNo = GetParaNoForPosition(Position);
-  item->Hint = link ? hint : std::wstring();
+  item->SetHint(link ? hint : std::wstring());
   if (StoreImagesFileNames) item->SetExtraStrProperty(lmespImageFileName, FileName);
   item->BeforeLoading(lmlfRTF);
   InsertReadItem(std::move(name), std::move(item), Position);
@@ -743,7 +749,7 @@ void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                                        std::unique_ptr<TCustomLMItemInfo> Note) {
   TCustomLMItemInfo* old = Holder->GetItem(ItemIndex);
   Note->Assign(old);
-  Note->Tag = CopyTag(old->Tag);
+  Note->SetTag(CopyTag(old->GetTag()));
   // A checkpoint of the mark goes to the note; the mark is freed as any item is.
   if (TLMCPInfo* cp = old->Checkpoint) {
     old->Checkpoint = nullptr;

@@ -73,7 +73,7 @@ TEST_F(BreakItem, AddersAndAccessors) {
   root.Data.SetBreakInfo(0, 4, lmbs3d, 0x00FF00, L"u");
   EXPECT_EQ(brk->LineWidth, 4);
   EXPECT_EQ(brk->Style, lmbs3d);
-  EXPECT_EQ(brk->Tag, L"u");
+  EXPECT_EQ(brk->GetTag(), L"u");
   root.Data.AddNL(L"x", 0, 0);
   test::ExpectLumetraError([&] { root.Data.SetBreakInfo(2, 1, lmbsLine, clNone, L""); },
                            L"Can't get or set this kind of information for this item");
@@ -113,7 +113,7 @@ TEST_F(BreakItem, HtmlWithoutAndWithCss) {
             "<hr noshade=\"noshade\" size=\"1\" color=" + Color0Quoted() + " />");
   brk->Color = 0x0000FF;
   brk->Style = lmbsDotted;
-  brk->Hint = L"rule";
+  brk->SetHint(L"rule");
   const std::string css = Html({}, true);
   EXPECT_EQ(css.rfind("<hr title=\"rule\" style=\"", 0), 0u) << css;
   EXPECT_NE(css.find("border-style : dotted;"), std::string::npos);
@@ -153,7 +153,7 @@ TEST_F(BreakItem, HeaderTailReadAndWritten) {
   brk->Style = lmbsRectangle;
   brk->LineWidth = 3;
   EXPECT_EQ(brk->SaveLMFHeaderTail(&root.Data), IntToStrA(0x123456) + " 1 3");
-  brk->Tag = L"a b";
+  brk->SetTag(L"a b");
   brk->Hidden = true;
   const std::string record =
       Written([&](TStream& s) { brk->SaveLMF(s, &root.Data, 0, 0, {}, nullptr, false, nullptr); });

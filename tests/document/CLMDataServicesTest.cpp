@@ -438,7 +438,7 @@ TEST(NonTextItemTest, FlagsAreExtraPropertiesWrittenAsLines) {
   int32_t value = -1;
   EXPECT_TRUE(item.GetExtraIntProperty(lmepDeleteProtect, value));
   EXPECT_EQ(value, 1);
-  item.Hint = L"h";
+  item.SetHint(L"h");
   EXPECT_EQ(item.GetLMFExtraPropertyCount(), 3);
   TMemoryStream stream;
   item.SaveLMFExtraProperties(stream);
@@ -450,7 +450,7 @@ TEST(NonTextItemTest, FlagsAreExtraPropertiesWrittenAsLines) {
   copy.Assign(&item);
   EXPECT_TRUE(copy.DeleteProtect);
   EXPECT_TRUE(copy.Hidden);
-  EXPECT_EQ(copy.Hint, L"h");
+  EXPECT_EQ(copy.GetHint(), L"h");
   EXPECT_FALSE(copy.HasThumbnail());
   TLMScreenAndDevice printer{};
   printer.ppixScreen = printer.ppiyScreen = 96;

@@ -182,11 +182,11 @@ TEST(ItemRegistryTest, ExtraPropertyLinesReachTheirSetters) {
 TEST(ItemRegistryTest, StringValuesDecodeByTheFileEncoding) {
   TPropertyTestItem item(nullptr);
   item.ReadExtraPropertyLine("hint=\xC3\xA9", true);
-  EXPECT_EQ(item.Hint, L"\u00E9");
+  EXPECT_EQ(item.GetHint(), L"\u00E9");
   item.ReadExtraPropertyLine("hint=\xC3(", true);  // not UTF-8: empty
-  EXPECT_EQ(item.Hint, L"");
+  EXPECT_EQ(item.GetHint(), L"");
   item.ReadExtraPropertyLine("hint=abc", false);
-  EXPECT_EQ(item.Hint, L"abc");
+  EXPECT_EQ(item.GetHint(), L"abc");
 }
 
 TEST(ItemRegistryTest, LineWritersWriteKeyEqualsValueAndCRLF) {
@@ -203,7 +203,7 @@ TEST(ItemRegistryTest, LineWritersWriteKeyEqualsValueAndCRLF) {
 TEST(ItemRegistryTest, HintWithLineBreaksSurvivesWritingAndReading) {
   TPropertyTestItem item(nullptr);
   EXPECT_EQ(item.GetLMFExtraPropertyCount(), 0);
-  item.Hint = L"line one\r\nline \"two\"\n=\u00E9";
+  item.SetHint(L"line one\r\nline \"two\"\n=\u00E9");
   EXPECT_EQ(item.GetLMFExtraPropertyCount(), 1);
   TMemoryStream stream;
   item.SaveLMFExtraProperties(stream);
@@ -219,7 +219,7 @@ TEST(ItemRegistryTest, HintWithLineBreaksSurvivesWritingAndReading) {
   TLMFReadState state = rstData;
   bool assUsed = false;
   EXPECT_TRUE(back.ReadLMFLine(line, nullptr, readType, 0, 1, name, mode, state, true, assUsed));
-  EXPECT_EQ(back.Hint, item.Hint);
+  EXPECT_EQ(back.GetHint(), item.GetHint());
 }
 
 TEST(ItemRegistryTest, DamagedLinesTakeNoMoreMemoryThanTheirLength) {
@@ -245,12 +245,12 @@ TEST(ItemRegistryTest, DamagedLinesTakeNoMoreMemoryThanTheirLength) {
   test::TAllocationCapScope cap(8u << 20);
   TPropertyTestItem item(nullptr);
   item.ReadExtraPropertyLine(big, true);
-  EXPECT_EQ(item.Hint.size(), size_t{1} << 20);
+  EXPECT_EQ(item.GetHint().size(), size_t{1} << 20);
   TLMTextItemInfo text(nullptr);
   const char* p = quoted.c_str();
   bool assUsed = false;
   text.ReadLMFHeaderTail(p, nullptr, true, assUsed);
-  EXPECT_EQ(text.Hint.size(), size_t{1} << 20);
+  EXPECT_EQ(text.GetHint().size(), size_t{1} << 20);
   EXPECT_EQ(p, quoted.c_str() + quoted.size());
   EXPECT_EQ(test::LargestRefusedAllocation.load(), 0u);
 }

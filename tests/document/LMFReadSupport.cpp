@@ -76,7 +76,7 @@ std::string Dump(TCustomLMData& doc) {
     } else {
       out += t;
     }
-    if (!item->Tag.empty()) out += "#" + WideToUtf8(item->Tag);
+    if (!item->GetTag().empty()) out += "#" + WideToUtf8(item->GetTag());
   }
   return out;
 }

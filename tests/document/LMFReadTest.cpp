@@ -177,7 +177,7 @@ TEST_F(LMFRead, CheckpointBeforeAHyperlink) {
   EXPECT_TRUE(cp->RaiseEvent);
   EXPECT_TRUE(cp->Persistent);
   EXPECT_EQ(Doc.CPCount, 1);
-  EXPECT_EQ(Doc.GetItem(0)->Tag, L"http://x");
+  EXPECT_EQ(Doc.GetItem(0)->GetTag(), L"http://x");
   EXPECT_TRUE(Doc.GetItem(0)->GetBoolValueEx(lmbpJump, &Sheet));
 }
 
@@ -192,8 +192,8 @@ TEST_F(LMFRead, EveryLineOfATextRecordTakesItsHeader) {
     const TCustomLMItemInfo* item = Doc.GetItem(i);
     EXPECT_EQ(Doc.GetItemTextA(i), texts[i]);
     EXPECT_EQ(item->StyleNo, 1);
-    EXPECT_EQ(item->Tag, L"http://x");
-    EXPECT_EQ(item->Hint, L"tip");
+    EXPECT_EQ(item->GetTag(), L"http://x");
+    EXPECT_EQ(item->GetHint(), L"tip");
     for (int32_t j = 0; j < i; ++j) EXPECT_NE(item, Doc.GetItem(j));
   }
 }

@@ -123,7 +123,7 @@ const TRoundTrip RoundTrips[] = {
        s.Doc.AddNamedCheckpointExTag(L"top", true, L"t\"ag");
        s.Doc.AddNL(L"See ", 0, 0);
        s.Doc.AddNLTag(L"the site", 4, -1, L"https://example.com/");
-       s.Doc.GetItem(1)->Hint = L"Open\r\nsite";
+       s.Doc.GetItem(1)->SetHint(L"Open\r\nsite");
        s.Doc.AddNL(L".", 0, -1);
        s.Doc.InsertCheckpoint(2, L"", L"dot", false);
      }},
@@ -286,13 +286,13 @@ const std::wstring ZeroChar = L"a\0b"s;
 
 const TZeroCharPlace ZeroCharPlaces[] = {
     {"item tag", [](TSide& s) { s.Doc.AddNLTag(L"text", 0, 0, ZeroChar); },
-     [](TSide& s) { return std::wstring(s.Doc.GetItem(0)->Tag); }},
+     [](TSide& s) { return std::wstring(s.Doc.GetItem(0)->GetTag()); }},
     {"hint",
      [](TSide& s) {
        s.Doc.AddNL(L"text", 0, 0);
-       s.Doc.GetItem(0)->Hint = ZeroChar;
+       s.Doc.GetItem(0)->SetHint(ZeroChar);
      },
-     [](TSide& s) { return s.Doc.GetItem(0)->Hint; }},
+     [](TSide& s) { return s.Doc.GetItem(0)->GetHint(); }},
     {"checkpoint name",
      [](TSide& s) {
        s.Doc.AddNamedCheckpointExTag(ZeroChar, false, L"t");

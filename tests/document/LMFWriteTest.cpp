@@ -88,7 +88,7 @@ TEST_F(LMFWrite, CheckpointAndHyperlink) {
   Doc.AddNamedCheckpointExTag(L"top", false, L"");
   Doc.AddNLR("See ", 0, 0);
   Doc.AddNLRTag("the site", 4, -1, L"https://example.com/");
-  Doc.GetItem(1)->Hint = L"Open site";
+  Doc.GetItem(1)->SetHint(L"Open site");
   Doc.AddNLR(".", 0, -1);
   EXPECT_EQ(Show(Save()),
             "-8 1 3 1⏎\n"
@@ -154,9 +154,9 @@ TEST_F(LMFWrite, GroupingOfOneItemParagraphs) {
   };
   const Row rows[] = {
       {"alike", [](TTestWriteRoot&) {}, "0 3 0 0 0 0"},
-      {"tag", [](TTestWriteRoot& d) { d.GetItem(1)->Tag = L"t"; },
+      {"tag", [](TTestWriteRoot& d) { d.GetItem(1)->SetTag(L"t"); },
        "0 1 0 0 0 0|0 1 0 0 0 \"t\"|0 1 0 0 0 0"},
-      {"hint", [](TTestWriteRoot& d) { d.GetItem(1)->Hint = L"h"; },
+      {"hint", [](TTestWriteRoot& d) { d.GetItem(1)->SetHint(L"h"); },
        "0 1 0 0 0 0|0 1 0 0 0 0 \"h\"|0 1 0 0 0 0"},
       {"checkpoint", [](TTestWriteRoot& d) { d.InsertCheckpoint(1, L"", L"cp", false); },
        "0 1 0 0 0 0|-2 1 0 0 0 0 0 0|0 2 0 0 0 0"},

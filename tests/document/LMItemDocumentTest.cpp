@@ -90,7 +90,7 @@ TEST_F(LMItemDocumentTest, MovingToUndoListAnnouncesTheTextAndDropsPainters) {
 
 TEST_F(LMItemDocumentTest, MouseMoveShowsTheItemHintOnlyWhenAsked) {
   auto* item = new TLMTextItemInfo(nullptr);
-  item->Hint = L"item hint";
+  item->SetHint(L"item hint");
   Doc.AddItemR("x", item);
   Doc.Settings().Options.Exclude(lmoShowItemHints);
   EXPECT_FALSE(item->MouseMove({}, 1, 1, 0, &Doc));

@@ -166,8 +166,8 @@ TEST(LMItemTest, ExtraPropertyNumbersOutsideTheEnumerationsAnswerFalse) {
   EXPECT_TRUE(item.SetExtraStrPropertyEx(lmespHint, L"h"));
   EXPECT_TRUE(item.SetExtraStrPropertyEx(lmespTag, L"t"));
   EXPECT_FALSE(item.SetExtraStrPropertyEx(lmespAlt, L"a"));
-  EXPECT_EQ(item.Hint, L"h");
-  EXPECT_EQ(item.Tag, L"t");
+  EXPECT_EQ(item.GetHint(), L"h");
+  EXPECT_EQ(item.GetTag(), L"t");
   EXPECT_TRUE(item.GetExtraStrPropertyEx(lmespTag, sv));
   EXPECT_EQ(sv, L"t");
   EXPECT_FALSE(item.GetExtraIntPropertyEx(lmepVShift, iv));  // the base has none
@@ -178,8 +178,8 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   source.StyleNo = -40;
   source.ParaNo = 3;
   source.ItemOptions = Opts(BR | 0x08);
-  source.Hint = L"hint";
-  source.Tag = L"tag";
+  source.SetHint(L"hint");
+  source.SetTag(L"tag");
   source.JumpID = 7;
   source.ItemText = "name";
   TLMCPInfo cp;
@@ -195,8 +195,8 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   EXPECT_EQ(clone->StyleNo, -40);
   EXPECT_EQ(clone->ParaNo, 3);
   EXPECT_EQ(clone->ItemOptions.Bits(), unsigned(BR | 0x08));
-  EXPECT_EQ(clone->Hint, L"hint");
-  EXPECT_EQ(clone->Tag, L"tag");
+  EXPECT_EQ(clone->GetHint(), L"hint");
+  EXPECT_EQ(clone->GetTag(), L"tag");
   EXPECT_EQ(clone->JumpID, 0);
   EXPECT_TRUE(clone->ItemText.empty());
   EXPECT_EQ(clone->Checkpoint, nullptr);
@@ -213,19 +213,48 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   EXPECT_EQ(withCp->Checkpoint->ItemNo, -1);
 }
 
+TEST(LMItemTest, TagAndHintStayApartThroughSettingAndClearing) {
+  struct Step {
+    const wchar_t* tag;   // nullptr: left alone
+    const wchar_t* hint;  // nullptr: left alone
+    const wchar_t* wantTag;
+    const wchar_t* wantHint;
+  };
+  const Step steps[] = {
+      {nullptr, nullptr, L"", L""},  {L"", L"", L"", L""},   {L"t", nullptr, L"t", L""},
+      {nullptr, L"h", L"t", L"h"},   {L"", nullptr, L"", L"h"}, {L"t2", L"", L"t2", L""},
+      {L"", nullptr, L"", L""},      {nullptr, L"h2", L"", L"h2"},
+  };
+  TLMTextItemInfo item(nullptr);
+  int n = 0;
+  for (const Step& s : steps) {
+    if (s.tag) item.SetTag(s.tag);
+    if (s.hint) item.SetHint(s.hint);
+    EXPECT_EQ(item.GetTag(), s.wantTag) << "step " << n;
+    EXPECT_EQ(item.GetHint(), s.wantHint) << "step " << n;
+    ++n;
+  }
+}
+
+// A document holds one item per run of text (hundreds of thousands in a large file): the item
+// must not grow back to keeping its rarely used fields inline.
+TEST(LMItemTest, TextItemStaysSmall) {
+  if constexpr (sizeof(void*) == 8) EXPECT_LE(sizeof(TLMTextItemInfo), 88u);
+}
+
 TEST(LMItemTest, AssignTakesStyleNoOnlyFromTheSameClass) {
   TCustomLMItemInfo base(nullptr);
   base.StyleNo = -30;
   base.ParaNo = 2;
-  base.Hint = L"h";
-  base.Tag = L"not copied";
+  base.SetHint(L"h");
+  base.SetTag(L"not copied");
   TAssociatedStyleTestItem other(nullptr);
   other.StyleNo = -40;
   other.Assign(&base);
   EXPECT_EQ(other.StyleNo, -40);
   EXPECT_EQ(other.ParaNo, 2);
-  EXPECT_EQ(other.Hint, L"h");
-  EXPECT_TRUE(other.Tag.empty());
+  EXPECT_EQ(other.GetHint(), L"h");
+  EXPECT_TRUE(other.GetTag().empty());
   TCustomLMItemInfo same(nullptr);
   same.Assign(static_cast<const TPersistent*>(&base));  // through the platform's entry
   EXPECT_EQ(same.StyleNo, -30);

@@ -133,7 +133,7 @@ TEST_F(LabelItem, RecordReadsBackThroughTheReader) {
   label.SetAlignment(TAlignment::taRightJustify);
   label.ProtectTextStyleNo = true;
   label.RemoveInternalLeading = true;
-  label.Tag = L"tg";
+  label.SetTag(L"tg");
   const std::string record = Written(
       [&](TStream& s) { label.SaveLMF(s, &root.Data, 0, 0, "nm", nullptr, false, nullptr); });
   EXPECT_NE(record.find("\r\na\"b\r\n2\r\n40\r\n1\r\nprotect\r\nnm\r\n"), std::string::npos)

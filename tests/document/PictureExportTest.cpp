@@ -56,10 +56,10 @@ TEST(PictureExport, HtmlAlignAndAttributes) {
   // With CSS an empty alt attribute.
   EXPECT_EQ(html({}, true), "<img alt=\"\" src=\"dir/p2\">");
   pic.VAlign = lmvaMiddle;
-  pic.Hint = L"h";
+  pic.SetHint(L"h");
   EXPECT_EQ(html(TLMSaveOptions{lmsoXHTML, lmsoImageSizes}, false),
             "<img align=\"middle\" width=\"10\" height=\"8\" title=\"h\" src=\"dir/p3\" />");
-  pic.Hint.clear();
+  pic.SetHint({});
   pic.BorderWidth = 2;
   pic.Spacing = 1;
   EXPECT_EQ(html({}, false), "<img align=middle border=2 hspace=1 vspace=1 src=\"dir/p4\">");

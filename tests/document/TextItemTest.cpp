@@ -34,9 +34,9 @@ TEST(TextItemTest, HeaderTailReadsAQuotedHint) {
     bool assUsed = false;
     EXPECT_TRUE(item.ReadLMFHeaderTail(p, nullptr, r.utf8, assUsed)) << r.tail;
     if (r.hint)
-      EXPECT_EQ(item.Hint, r.hint) << r.tail;
+      EXPECT_EQ(item.GetHint(), r.hint) << r.tail;
     else
-      EXPECT_EQ(item.Hint.size(), 2u) << r.tail;
+      EXPECT_EQ(item.GetHint().size(), 2u) << r.tail;
     EXPECT_EQ(static_cast<size_t>(p - r.tail.c_str()), r.consumed) << r.tail;
   }
 }
@@ -47,7 +47,7 @@ TEST(TextItemTest, HeaderTailStopsAtTheTerminatingZero) {
   TLMTextItemInfo item(nullptr);
   bool assUsed = false;
   item.ReadLMFHeaderTail(p, nullptr, true, assUsed);
-  EXPECT_EQ(item.Hint, L"ab");
+  EXPECT_EQ(item.GetHint(), L"ab");
   EXPECT_EQ(p, line.c_str() + 3);
 }
 

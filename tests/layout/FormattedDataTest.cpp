@@ -186,7 +186,7 @@ TEST(FormattedData, HyperlinkRangeSpansItemsWithEqualTags) {
   const char* tags[] = {"", "a", "a", "b", "a", ""};
   for (const char* t : tags) {
     data.AddText("x");
-    data.GetItem(data.GetItemCount() - 1)->Tag = TLMTag(t, t + std::strlen(t));
+    data.GetItem(data.GetItemCount() - 1)->SetTag(TLMTag(t, t + std::strlen(t)));
   }
   data.FormatOnePerItem();
   const struct {

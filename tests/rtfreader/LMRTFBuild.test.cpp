@@ -245,9 +245,9 @@ TEST_F(RTFBuildTest, HyperlinksGiveTargetsAndHints) {
                  "{\\fldrslt link}} {\\field{\\*\\fldinst HYPERLINK \"\\\\\\\\\\\\\\\\srv\\\\\\\\a.htm\"}{\\fldrslt unc}}}"),
             rtf_ec_OK);
   ASSERT_GE(Count(), 3);
-  EXPECT_EQ(Item(0)->Tag, L"C:\\docs\\page.htm#top");
-  EXPECT_EQ(Item(0)->Hint, L"tip");
-  EXPECT_EQ(Item(Count() - 1)->Tag, L"\\\\srv\\a.htm");
+  EXPECT_EQ(Item(0)->GetTag(), L"C:\\docs\\page.htm#top");
+  EXPECT_EQ(Item(0)->GetHint(), L"tip");
+  EXPECT_EQ(Item(Count() - 1)->GetTag(), L"\\\\srv\\a.htm");
   Props().SetBasePath(L"");
 }
 
@@ -481,7 +481,7 @@ TEST_P(RTFBuildReal, LibreOfficeFormattingLinksAndPictures) {
   }
   const int link = Find(L"hyperlink");
   ASSERT_GE(link, 0);
-  EXPECT_EQ(Item(link)->Tag, L"https://www.example.com/");
+  EXPECT_EQ(Item(link)->GetTag(), L"https://www.example.com/");
   int pictures = 0;
   for (int i = 0; i < Count(); ++i)
     if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item(i))) {

@@ -219,7 +219,7 @@ TEST(TableLMF, PaddingsStreamAsOneValueWhenEqual) {
 TEST(TableLMF, ExtraLinesComeInOrderAndCountInTheHeader) {
   TMainDoc main;
   TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
-  t->Hint = L"a hint";
+  t->SetHint(L"a hint");
   t->DeleteProtect = true;
   t->Hidden = true;
   t->SetBackgroundImageFileName(L"back.bmp");

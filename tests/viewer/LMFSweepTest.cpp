@@ -200,7 +200,7 @@ void BuildText(TSweepViewer& v) {
   doc.AddNL(L"Title \u4e2d", 2147483647, 1);
   doc.AddNL(L"Hello ", 0, 0);
   doc.AddNLTag(L"the site", 2, -1, L"https://example.com/");
-  doc.GetItem(doc.GetItemCount() - 1)->Hint = L"Open\r\nsite";
+  doc.GetItem(doc.GetItemCount() - 1)->SetHint(L"Open\r\nsite");
   doc.AddNL(L" \u00e9t\u00e9 uni", 1, -1);
   doc.AddNL(L"next line", 3, -1);
   doc.GetItem(doc.GetItemCount() - 1)->SetBR(true);

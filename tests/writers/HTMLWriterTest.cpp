@@ -357,7 +357,7 @@ TEST_F(HTMLWriter, HyperlinkTagsEscapingAndHints) {
     Target.clear();
     Extras.clear();
   };
-  F.Data().GetItem(0)->Hint = L"a \"hint\"";
+  F.Data().GetItem(0)->SetHint(L"a \"hint\"");
   const std::string plain = Plain(Opts({}));
   EXPECT_FALSE(Has(plain, "<a")) << plain;
   EXPECT_TRUE(Has(plain, "<span title=\"a &quot;hint&quot;\">")) << plain;
