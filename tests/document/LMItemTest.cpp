@@ -239,7 +239,9 @@ TEST(LMItemTest, TagAndHintStayApartThroughSettingAndClearing) {
 // A document holds one item per run of text (hundreds of thousands in a large file): the item
 // must not grow back to keeping its rarely used fields inline.
 TEST(LMItemTest, TextItemStaysSmall) {
-  if constexpr (sizeof(void*) == 8) EXPECT_LE(sizeof(TLMTextItemInfo), 88u);
+  if constexpr (sizeof(void*) == 8) {
+    EXPECT_LE(sizeof(TLMTextItemInfo), 88u);
+  }
 }
 
 TEST(LMItemTest, AssignTakesStyleNoOnlyFromTheSameClass) {
