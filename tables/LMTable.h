@@ -11,6 +11,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMBack.Data.h"
+#include "document/LMFLineView.h"
 #include "document/LMItem.Rect.h"
 #include "layout/LMBack.h"
 #include "layout/LMDataList.h"
@@ -158,9 +159,10 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMStyleLength FBestHeight = 0;
   TLMCellVAlign FVAlign = lmcVDefault;
   TLMDocRotation FRotation = lmrotNone;
-  std::wstring FBackgroundImageFileName;
-  std::wstring FHint;
-  std::wstring FTag;
+  // Texts few cells have, made when the first is set: a table makes a cell for every slot.
+  struct TTexts {
+    std::wstring BackgroundImageFileName, Hint, Tag;
+  };
 
   TColor GetBorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor v) { FBorderColor = v; }
@@ -176,12 +178,16 @@ class TLMTableCellData : public TLMItemFormattedData {
   void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders.Assign(&v); }
   TLMDocRotation GetCellRotation() const { return FRotation; }
   void SetRotation(TLMDocRotation v) { FRotation = v; }
-  const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
-  void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
-  const std::wstring& GetHint() const { return FHint; }
-  void SetHint(const std::wstring& v) { FHint = v; }
-  const std::wstring& GetTag() const { return FTag; }
-  void SetTag(const std::wstring& v) { FTag = v; }
+  const std::wstring& GetBackgroundImageFileName() const {
+    return Texts().BackgroundImageFileName;
+  }
+  void SetBackgroundImageFileName(const std::wstring& v) {
+    SetText(&TTexts::BackgroundImageFileName, v);
+  }
+  const std::wstring& GetHint() const { return Texts().Hint; }
+  void SetHint(const std::wstring& v) { SetText(&TTexts::Hint, v); }
+  const std::wstring& GetTag() const { return Texts().Tag; }
+  void SetTag(const std::wstring& v) { SetText(&TTexts::Tag, v); }
 
   // Background picture (the cell keeps a copy) and style.
   TGraphic* GetBackgroundImage() const;
@@ -281,10 +287,15 @@ class TLMTableCellData : public TLMItemFormattedData {
   void ReadBackgroundImg(TStream& Stream);
   bool StoreBackgroundImg();
 
+  const TTexts& Texts() const { return FTexts ? *FTexts : NoTexts; }
+  void SetText(std::wstring TTexts::*Field, const std::wstring& Value);
+
+  static inline const TTexts NoTexts{};
   TColor FColor = clNone;
   // In place (a cell is made for every slot a table reads); published as an object.
   mutable TLMBooleanRect FVisibleBorders{true, this};
   std::unique_ptr<TLMBackground> FBackground;
+  std::unique_ptr<TTexts> FTexts;  // nullptr while all three are empty
   bool FAwaitingContent = false;
 };
 
@@ -484,7 +495,7 @@ using TLMTableDrawBorderHandler =
 
 // ---- Table item ----
 
-class TLMTableItemInfo : public TLMFullLineItemInfo {
+class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   LECTARA_ITEM_CLASS(TLMTableItemInfo)
  public:
   explicit TLMTableItemInfo(TPersistent* LMData);
@@ -652,6 +663,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
                    int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
                    TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
                    bool& AssStyleNameUsed) override;
+  // The body line is read where the LMF reader holds it.
+  bool ReadLMFLineView(std::string_view s, TPersistent* LMData, int32_t& ReadType,
+                       int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
+                       TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
+                       bool& AssStyleNameUsed) override;
   void BeforeLoading(TLMLoadFormat FileFormat) override;
   void AfterLoading(TLMLoadFormat FileFormat) override;
   int32_t GetLMFExtraPropertyCount() override;
