@@ -15,6 +15,7 @@
 #include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
+#include "document/LMFLineView.h"
 #include "document/LMFMisc.h"
 #include "document/LMItem.h"
 #include "document/LMMarkerItem.h"
@@ -499,9 +500,13 @@ void TLMFReader::ProcessHeader(const TLMRawByteString& line) {
 void TLMFReader::ProcessDataLine(std::string_view line) {
   const int32_t styleNo = Header.StyleNo;
   const bool lastLine = Header.DataRead == Header.DataCount - 1;
-  // Special and non-text records read their lines as strings; a text record's line goes
+  // Special and non-text records read their lines as strings, except a last line that the
+  // item reads where it lies (a table's body can be megabytes); a text record's line goes
   // straight into its item.
-  if (styleNo < 0) FLine.assign(line);
+  ILMFLineViewReader* viewReader =
+      styleNo < 0 && lastLine && Header.Item ? dynamic_cast<ILMFLineViewReader*>(Header.Item.get())
+                                             : nullptr;
+  if (styleNo < 0 && !viewReader) FLine.assign(line);
   if (styleNo == LMFSectionRecord) {
     ReadLMFSection(FLine);
   } else if (styleNo == LMFBackgroundRecord) {
@@ -517,10 +522,16 @@ void TLMFReader::ProcessDataLine(std::string_view line) {
     }
   } else if (styleNo < 0) {
     if (Header.Item) {
-      if (!Header.Item->ReadLMFLine(FLine, &Data, Header.ReadType, Header.DataRead,
-                                    Header.DataCount, Header.Name, Mode, ReadState,
-                                    Header.UTF8Strings, Header.AssociatedTextStyleNameUsed))
-        Fail();
+      const bool read =
+          viewReader
+              ? viewReader->ReadLMFLineView(line, &Data, Header.ReadType, Header.DataRead,
+                                            Header.DataCount, Header.Name, Mode, ReadState,
+                                            Header.UTF8Strings,
+                                            Header.AssociatedTextStyleNameUsed)
+              : Header.Item->ReadLMFLine(FLine, &Data, Header.ReadType, Header.DataRead,
+                                         Header.DataCount, Header.Name, Mode, ReadState,
+                                         Header.UTF8Strings, Header.AssociatedTextStyleNameUsed);
+      if (!read) Fail();
       if (Mode > rmAfterUnicode || ReadState > rstSkip) Fail();
       if (lastLine) InsertLMFItem(Header.Name);
     }

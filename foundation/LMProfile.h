@@ -44,6 +44,8 @@ enum TProfilePhase : int {
   ppLineFinish,   // finishing a line
   ppDisplayText,  // preparing display text
   ppPaint,        // painting a formatted document
+  ppWineMeasure,  // text measured under Wine by the lower-level calls
+  ppScrollBars,   // the viewer's scroll bars updated for a new document size
   ppPhaseCount
 };
 

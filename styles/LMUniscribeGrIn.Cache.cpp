@@ -173,6 +173,9 @@ bool TLMFontFacts::IsMissing(TFacts& F, HDC DC, wchar_t C) {
 
 int TLMFontFacts::FallbackMask(TFacts& F, HDC DC, const wchar_t* Text, int Length,
                                const WORD* Glyphs) {
+  // Text before the first fallback script is drawn in the font itself, without asking it.
+  if (!Glyphs && std::all_of(Text, Text + Length, [](wchar_t c) { return c < 0x0370; }))
+    return 0;
   int present = 0;
   int missing = 0;
   // Characters of no fallback script were found in the font when their words were learnt.
@@ -326,6 +329,13 @@ bool TLMAnalysisCache::CleanCut(TLMFontFacts::TFacts& F, HDC DC, int Pos) {
   return FFacts.CleanCut(F, DC, FText.data(), FWidths.data(), static_cast<int>(FText.size()), Pos);
 }
 
+bool TLMAnalysisCache::CleanBoundary(TLMFontFacts::TFacts& F, HDC DC, int Pos) {
+  if (FOrder[Pos - 1] == FOrder[Pos]) return false;
+  const wchar_t before = FText[Pos - 1];
+  const wchar_t after = FText[Pos];
+  return !IsSurrogate(before) && !IsSurrogate(after) && FFacts.CleanPair(F, DC, before, after);
+}
+
 bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Length,
                             const int32_t*& Widths, TSize& Size) {
   if (!FValid || Length <= 0 || !Str || !(Key == FKey)) return false;
@@ -417,8 +427,32 @@ uint64_t TLMWordWidthCache::EntryBytes(size_t Length) {
   return fixed + (Length > 7 ? Length * sizeof(wchar_t) + 2 : 0) + Length * sizeof(int32_t);
 }
 
+uint64_t TLMWordWidthCache::HashOf(uint32_t Font, std::wstring_view Word) {
+  uint64_t h = 1469598103934665603ull ^ Font;
+  for (wchar_t c : Word) h = (h ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+  h ^= h >> 29;
+  return h | 1;
+}
+
+void TLMWordWidthCache::Forget(TMap::iterator It) {
+  TSlot& slot = SlotOf(HashOf(It->first.Font, It->first.Word));
+  if (slot.Hash != 0 && slot.It == It) slot = TSlot{};
+}
+
+TLMWordWidthCache::TMap::iterator TLMWordWidthCache::FindExact(uint32_t Font,
+                                                               std::wstring_view Word) {
+  const uint64_t h = HashOf(Font, Word);
+  TSlot& slot = SlotOf(h);
+  if (slot.Hash == h && slot.It->first.Font == Font && std::wstring_view(slot.It->first.Word) == Word)
+    return slot.It;
+  const TMap::iterator it = FWords.find(TWordView{Font, Word});
+  if (it != FWords.end()) slot = TSlot{h, it};
+  return it;
+}
+
 void TLMWordWidthCache::Clear() {
   FWords.clear();
+  std::fill(FRecent.begin(), FRecent.end(), TSlot{});
   FUse.clear();
   FStats.Words = 0;
   FStats.Bytes = 0;
@@ -434,6 +468,7 @@ void TLMWordWidthCache::Add(uint32_t Font, std::wstring_view Word, const int32_t
   while (!FUse.empty() && FStats.Bytes + bytes > CapBytes) {
     const TMap::iterator old = FUse.back();
     FStats.Bytes -= EntryBytes(old->first.Word.size());
+    Forget(old);
     FWords.erase(old);
     FUse.pop_back();
     --FStats.Words;
@@ -450,17 +485,17 @@ void TLMWordWidthCache::Add(uint32_t Font, std::wstring_view Word, const int32_t
 
 const int32_t* TLMWordWidthCache::Find(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece,
                                        bool Last) {
-  const TWordView view{F.Id, Piece};
-  auto it = FWords.lower_bound(view);
-  if (it == FWords.end() || it->first.Font != F.Id) return nullptr;
-  const std::wstring& word = it->first.Word;
-  if (word.size() == Piece.size() && std::wstring_view(word) == Piece) {
-    Touch(it);
-    return it->second.Widths.data();
+  if (const TMap::iterator exact = FindExact(F.Id, Piece); exact != FWords.end()) {
+    Touch(exact);
+    return exact->second.Widths.data();
   }
   // The start of a known word, cut where nothing shapes across: its widths are those the
   // word has there.
-  if (!Last || word.size() <= Piece.size() || std::wstring_view(word).substr(0, Piece.size()) != Piece)
+  if (!Last) return nullptr;
+  const auto it = FWords.lower_bound(TWordView{F.Id, Piece});
+  if (it == FWords.end() || it->first.Font != F.Id) return nullptr;
+  const std::wstring& word = it->first.Word;
+  if (word.size() <= Piece.size() || std::wstring_view(word).substr(0, Piece.size()) != Piece)
     return nullptr;
   if (!FFacts.CleanCut(F, DC, word.data(), it->second.Widths.data(), static_cast<int>(word.size()),
                        static_cast<int>(Piece.size())))
@@ -541,14 +576,22 @@ void TLMWordWidthCache::Learn(TLMAnalysisCache& Kept, HDC DC) {
     if (piece.size() > kMaxWordLength) continue;
     if (fallback && !StartsFallbackWord(facts, DC, piece)) continue;
     if (!std::all_of(piece.begin(), piece.end(), Keepable)) continue;
-    const auto found = FWords.find(TWordView{facts.Id, piece});
+    const auto found = FindExact(facts.Id, piece);
     if (found != FWords.end()) {
       Touch(found);
       continue;
     }
-    if (!cleanEdge(a, end)) continue;
-    if (a > 0 && !Kept.CleanCut(facts, DC, a)) continue;
-    if (end < n && !Kept.CleanCut(facts, DC, end)) continue;
+    if (fallback) {
+      if (!cleanEdge(a, end)) continue;
+      if (a > 0 && !Kept.CleanCut(facts, DC, a)) continue;
+      if (end < n && !Kept.CleanCut(facts, DC, end)) continue;
+    } else {
+      // Kerning between two letters of a word ("Te" in "Tea") goes with the word wherever it
+      // stands: only what crosses the word's ends must be clean, here and wherever it is used
+      // (Measure tests the pair at each cut).
+      if (a > 0 && !Kept.CleanBoundary(facts, DC, a)) continue;
+      if (end < n && !Kept.CleanBoundary(facts, DC, end)) continue;
+    }
     Add(facts.Id, piece, widths + a);
   }
 }

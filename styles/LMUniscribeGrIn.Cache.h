@@ -160,6 +160,9 @@ class TLMAnalysisCache {
   // A cut before the kept text's character Pos (0 < Pos < length) leaves both sides with
   // the widths they have in the whole.
   bool CleanCut(TLMFontFacts::TFacts& F, HDC DC, int Pos);
+  // Nothing shapes across a cut before the kept text's character Pos: no glyph spans it and
+  // the characters on its sides neither kern nor join (what a cut between whole words needs).
+  bool CleanBoundary(TLMFontFacts::TFacts& F, HDC DC, int Pos);
 
  private:
   TLMFontFacts& FFacts;
@@ -246,13 +249,28 @@ class TLMWordWidthCache {
   // The widths of the piece Str[0, Length) (a word or a space) when known; the last piece of
   // a text (Last) may be a clean start of a known word.
   const int32_t* Find(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece, bool Last);
+  // The entry of exactly Word in Font, or the map's end; through the recent table first.
+  TMap::iterator FindExact(uint32_t Font, std::wstring_view Word);
   bool StartsFallbackWord(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece);
   void Touch(TMap::iterator It);
   void Add(uint32_t Font, std::wstring_view Word, const int32_t* Widths);
   static uint64_t EntryBytes(size_t Length);
 
+  // Exact look-ups go through a direct-mapped table of recently found entries by a hash of
+  // the font and the word: a search of the ordered map (which the starts of words need)
+  // costs a dozen string comparisons on scattered nodes for every word of every text.
+  struct TSlot {
+    uint64_t Hash = 0;  // 0: empty
+    TMap::iterator It;
+  };
+  static constexpr size_t kRecentSlots = 4096;
+  static uint64_t HashOf(uint32_t Font, std::wstring_view Word);
+  TSlot& SlotOf(uint64_t Hash) { return FRecent[Hash & (kRecentSlots - 1)]; }
+  void Forget(TMap::iterator It);
+
   TLMFontFacts& FFacts;
   TMap FWords;
+  std::vector<TSlot> FRecent = std::vector<TSlot>(kRecentSlots);
   std::list<TMap::iterator> FUse;  // most recently used first
   TStats FStats;
 };

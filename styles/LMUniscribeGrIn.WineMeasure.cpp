@@ -311,6 +311,7 @@ bool TLMWineMeasurer::SameAsAnalysis(HDC DC, const wchar_t* Str, int Length,
 bool TLMWineMeasurer::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str, int Length,
                               std::vector<int32_t>& Widths, TSize& Size) {
   if (!Enabled || !Str || Length <= 0 || !DC || !Ready()) return false;
+  const profile::TProfileScope timed(profile::ppWineMeasure);
   // What the analysis itself would refuse goes its way.
   if (NeedsGdiForWineMarks(Str, Length)) return false;
   TFont* f = FontFor(Key, DC);

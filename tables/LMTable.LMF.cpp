@@ -632,7 +632,16 @@ void TLMTableItemInfo::SaveLMFSelection(TStream& Stream, TPersistent* LMData, in
 bool TLMTableItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData,
                                    int32_t& ReadType, int32_t LineNo, int32_t LineCount,
                                    TLMRawByteString& Name, TLMFReadMode& ReadMode,
-                                   TLMFReadState& ReadState, bool UTF8Strings, bool&) {
+                                   TLMFReadState& ReadState, bool UTF8Strings,
+                                   bool& AssStyleNameUsed) {
+  return ReadLMFLineView(s, LMData, ReadType, LineNo, LineCount, Name, ReadMode, ReadState,
+                         UTF8Strings, AssStyleNameUsed);
+}
+
+bool TLMTableItemInfo::ReadLMFLineView(std::string_view s, TPersistent* LMData,
+                                       int32_t& ReadType, int32_t LineNo, int32_t LineCount,
+                                       TLMRawByteString& Name, TLMFReadMode& ReadMode,
+                                       TLMFReadState& ReadState, bool UTF8Strings, bool&) {
   // Name, picture flag and body are three lines; other read types are no table record.
   if (LineCount < 3 || (ReadType != 0 && ReadType != 2 && ReadType != 4 && ReadType != 5))
     return false;
@@ -655,7 +664,7 @@ bool TLMTableItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMDat
     if (result && (ReadType == 4 || ReadType == 5)) RequestPictures(LMData);
     return result;
   } else {
-    ReadExtraPropertyLine(s, UTF8Strings);
+    ReadExtraPropertyLine(TLMRawByteString(s), UTF8Strings);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMBack.Data.h"
+#include "document/LMFLineView.h"
 #include "document/LMItem.Rect.h"
 #include "layout/LMBack.h"
 #include "layout/LMDataList.h"
@@ -484,7 +485,7 @@ using TLMTableDrawBorderHandler =
 
 // ---- Table item ----
 
-class TLMTableItemInfo : public TLMFullLineItemInfo {
+class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   LECTARA_ITEM_CLASS(TLMTableItemInfo)
  public:
   explicit TLMTableItemInfo(TPersistent* LMData);
@@ -652,6 +653,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo {
                    int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
                    TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
                    bool& AssStyleNameUsed) override;
+  // The body line is read where the LMF reader holds it.
+  bool ReadLMFLineView(std::string_view s, TPersistent* LMData, int32_t& ReadType,
+                       int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
+                       TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
+                       bool& AssStyleNameUsed) override;
   void BeforeLoading(TLMLoadFormat FileFormat) override;
   void AfterLoading(TLMLoadFormat FileFormat) override;
   int32_t GetLMFExtraPropertyCount() override;

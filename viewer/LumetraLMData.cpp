@@ -6,6 +6,7 @@
 
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMDocParams.h"
+#include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Collections.h"
 #include "viewer/Lumetra.h"
@@ -424,6 +425,7 @@ void TLumetraLMData::FreeAnimatorList() {
 }
 
 void TLumetraLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
+  const profile::TProfileScope timed(profile::ppScrollBars);
   const int32_t step = std::max(FLumetra->GetVSmallStep(), 1);
   const int32_t steps = Height / step + (Height % step != 0 ? 1 : 0);
   FLumetra->UpdateScrollBars(Width, steps, UpdateH, true);

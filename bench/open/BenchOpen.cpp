@@ -224,6 +224,7 @@ int wmain(int argc, wchar_t** argv) {
   bool rtfTablesOnly = false;
   bool memoryOnly = false;
   bool realOnly = false;
+  bool extentsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--tables") {
@@ -262,6 +263,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (a == L"--real-only") {
       realOnly = true;
+      continue;
+    }
+    if (a == L"--extents-only") {
+      extentsOnly = true;
       continue;
     }
     if (i + 1 >= argc) break;
@@ -346,6 +351,29 @@ int wmain(int argc, wchar_t** argv) {
           for (int32_t n = 0; n < profileOpens; ++n) TimeOneOpen(host, lmf, target, ignored, false);
         },
         symbols);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
+
+  if (extentsOnly) {
+    // Our 1 MB and 10 MB opens against measuring their same-style stretches once each, alone:
+    // quick enough to alternate two builds on a busy machine.
+    const int64_t sizes[] = {1'000'000, 10'000'000};
+    const wchar_t* files[] = {L"open-1mb", L"open-10mb"};
+    for (size_t i = 0; i < 2; ++i) {
+      const GeneratedDocument doc =
+          Generate(folder, files[i], GenerateContent(sizes[i] * 10 / 28, Seed), linksAsFields);
+      OpenTimes ours;
+      for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, doc.LmfPath, target, ours, run == 0);
+      const double total = ours.Load + ours.Format + ours.Paint;
+      std::printf(
+          "%ls: open %.4f s, extents once per stretch %.4f s, ours / extents %.3f; word misses "
+          "%llu, layout hash %016llx\n",
+          files[i], total, ours.ExtentFloor, ours.ExtentFloor > 0 ? total / ours.ExtentFloor : 0.0,
+          static_cast<unsigned long long>(ours.Words.Misses),
+          static_cast<unsigned long long>(ours.DumpHash));
+    }
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

@@ -230,7 +230,9 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
                                          "    lookahead",
                                          "    line finishing",
                                          "    display text",
-                                         "paint"};
+                                         "paint",
+                                         "measuring by Wine's calls",
+                                         "scroll bars' update"};
     static_assert(std::size(phases) == profile::ppPhaseCount);
     std::printf("  %-28s %10s %12s\n", "phase (with what it calls)", "seconds", "calls");
     for (int p = 0; p < profile::ppPhaseCount; ++p)

@@ -150,6 +150,25 @@ TEST_F(LMFReadSources, AFileBeingWrittenIsNotLoaded) {
   ::DeleteFileW(name);
 }
 
+// An item that reads lines as views gets its last line where the reader holds it (in a memory
+// stream: inside the stream's own bytes), and its other lines as strings.
+TEST_F(LMFReadSources, AnItemReadsItsLastLineWhereItLies) {
+  const TBytes data = BlockRecord(Bytes("0 1 0 0 0\r\ninner\r\n"));
+  TMemoryStream memory;
+  memory.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  memory.SetPosition(0);
+  ASSERT_TRUE(Load(memory));
+  ASSERT_EQ(Doc.GetItemCount(), 1);
+  auto* block = dynamic_cast<TTestBlockItem*>(Doc.GetItem(0));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->LinesAsStrings, std::vector<int32_t>{0});
+  EXPECT_EQ(block->LinesAsViews, std::vector<int32_t>{1});
+  const char* begin = static_cast<const char*>(memory.Memory());
+  EXPECT_TRUE(block->ViewedData >= begin && block->ViewedData < begin + memory.GetSize())
+      << "the line was copied";
+  EXPECT_EQ(SubDump(), "0/0/0:inner");
+}
+
 TEST(TPointerStream, ReadsTheBytesWhereTheyLieAndRefusesChanges) {
   const char bytes[] = "abcdef";
   TPointerStream stream(bytes, 6);

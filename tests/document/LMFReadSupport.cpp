@@ -16,6 +16,7 @@ bool TTestBlockItem::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData,
                                  int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
                                  TLMFReadMode& ReadMode, TLMFReadState& /*ReadState*/,
                                  bool /*UTF8Strings*/, bool& /*AssStyleNameUsed*/) {
+  LinesAsStrings.push_back(LineNo);
   if (LineNo == 0) {
     Name = s;
     if (ReadType == 2 && LineCount > 1) ReadMode = rmBeforeBinary;
@@ -31,6 +32,18 @@ bool TTestBlockItem::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMData,
     Sub->LoadLMFSubDocBlock(stream);
   }
   return true;
+}
+
+bool TTestBlockItem::ReadLMFLineView(std::string_view s, TPersistent* LMData, int32_t& ReadType,
+                                     int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
+                                     TLMFReadMode& ReadMode, TLMFReadState& ReadState,
+                                     bool UTF8Strings, bool& AssStyleNameUsed) {
+  LinesAsViews.push_back(LineNo);
+  ViewedData = s.data();
+  const bool read = ReadLMFLine(TLMRawByteString(s), LMData, ReadType, LineNo, LineCount, Name,
+                                ReadMode, ReadState, UTF8Strings, AssStyleNameUsed);
+  LinesAsStrings.pop_back();
+  return read;
 }
 
 void RegisterTestItems() { RegisterItemClass(BlockItemStyleNo, TTestBlockItem::ItemClass()); }

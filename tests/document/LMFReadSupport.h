@@ -13,6 +13,7 @@
 #include "document/CLMData.LayoutInfo.h"
 #include "document/CLMData.h"
 #include "document/LMDocParams.h"
+#include "document/LMFLineView.h"
 #include "document/LMItem.h"
 #include "document/LMRootData.h"
 #include "platform/Classes.h"
@@ -69,7 +70,9 @@ class TTestSubDoc : public TCustomLMData {
 // holding a sub-document block that the item loads into a document of its own.
 inline constexpr int32_t BlockItemStyleNo = -180;
 
-class TTestBlockItem : public TCustomLMItemInfo {
+// Its last line comes as a view into the reader's data (ReadLMFLineView), the others as
+// strings.
+class TTestBlockItem : public TCustomLMItemInfo, public ILMFLineViewReader {
   LECTARA_ITEM_CLASS(TTestBlockItem)
  public:
   explicit TTestBlockItem(TPersistent* LMData) : TCustomLMItemInfo(LMData) {}
@@ -77,7 +80,14 @@ class TTestBlockItem : public TCustomLMItemInfo {
                    int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
                    TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
                    bool& AssStyleNameUsed) override;
+  bool ReadLMFLineView(std::string_view s, TPersistent* LMData, int32_t& ReadType,
+                       int32_t LineNo, int32_t LineCount, TLMRawByteString& Name,
+                       TLMFReadMode& ReadMode, TLMFReadState& ReadState, bool UTF8Strings,
+                       bool& AssStyleNameUsed) override;
   std::unique_ptr<TTestSubDoc> Sub;
+  // The lines each way came, by line number, and where the viewed line lay.
+  std::vector<int32_t> LinesAsStrings, LinesAsViews;
+  const char* ViewedData = nullptr;
 };
 
 // Registers the test item kinds (once per process; registering again changes nothing).

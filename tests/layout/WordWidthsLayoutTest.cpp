@@ -245,6 +245,26 @@ TEST_F(WordWidthsLayout, FallbackScriptsAreMeasuredFromWords) {
   }
 }
 
+// Words whose letters kern with each other ("Wa", "Fa", "Po") have those widths wherever they
+// stand, so texts made of them are measured from known words, with the same layout.
+TEST_F(WordWidthsLayout, WordsThatKernInsideAreMeasuredFromWords) {
+  // Words that do not kern with a space either (Liberation Sans kerns " A", " T", " Y").
+  const wchar_t* const kerned[] = {L"Wave", L"Water", L"Fall", L"Poet", L"Pale", L"We", L"Fork"};
+  const auto fill = [&](TFormatData& data) {
+    TRandom rnd{4242};
+    for (int p = 0; p < 400; ++p) {
+      std::wstring text;
+      for (int w = 0; w < 9; ++w) text += std::wstring(kerned[rnd.Below(std::size(kerned))]) + L" ";
+      data.AddNLR(UnicodeStringToRawBytes(text), 3, 0);  // large enough for kerning to show
+    }
+  };
+  const std::vector<int32_t> widths{140, 333};
+  TLMWordWidthCache::TStats stats;
+  const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
+  EXPECT_TRUE(with == DumpsAtWidths(false, widths, fill));
+  EXPECT_GT(stats.Hits, 4 * stats.Misses);
+}
+
 TEST_F(WordWidthsLayout, SmallCapEvictsAndKeepsTheLayout) {
   TLMWordWidthCache::CapBytes = 3000;
   const std::vector<int32_t> widths{250, 520};
