@@ -60,6 +60,14 @@ TLMTableCellData::~TLMTableCellData() {
   Clear();
 }
 
+void TLMTableCellData::SetText(std::wstring TTexts::*Field, const std::wstring& Value) {
+  if (!FTexts) {
+    if (Value.empty()) return;
+    FTexts = std::make_unique<TTexts>();
+  }
+  (*FTexts).*Field = Value;
+}
+
 void TLMTableCellData::ContentChanged() {
   if (TLMTableItemInfo* table = GetTable()) table->ForgetCellMinWidth(this);
 }
@@ -191,10 +199,8 @@ void TLMTableCellData::AssignAttributesFrom(const TLMTableCellData* Cell, bool I
   FVAlign = Cell->FVAlign;
   SetBackgroundImageEx(Cell->GetBackgroundImage(), true);
   SetBackgroundStyle(Cell->GetBackgroundStyle());
-  FBackgroundImageFileName = Cell->FBackgroundImageFileName;
   FRotation = Cell->FRotation;
-  FHint = Cell->FHint;
-  FTag = Cell->FTag;
+  FTexts = Cell->FTexts ? std::make_unique<TTexts>(*Cell->FTexts) : nullptr;
   if (IncludeSize) {
     FBestWidth = DivColSpan != 0 ? Cell->FBestWidth / DivColSpan : Cell->FBestWidth;
     FBestHeight = DivRowSpan != 0 ? Cell->FBestHeight / DivRowSpan : Cell->FBestHeight;

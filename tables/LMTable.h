@@ -159,9 +159,10 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMStyleLength FBestHeight = 0;
   TLMCellVAlign FVAlign = lmcVDefault;
   TLMDocRotation FRotation = lmrotNone;
-  std::wstring FBackgroundImageFileName;
-  std::wstring FHint;
-  std::wstring FTag;
+  // Texts few cells have, made when the first is set: a table makes a cell for every slot.
+  struct TTexts {
+    std::wstring BackgroundImageFileName, Hint, Tag;
+  };
 
   TColor GetBorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor v) { FBorderColor = v; }
@@ -177,12 +178,16 @@ class TLMTableCellData : public TLMItemFormattedData {
   void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders.Assign(&v); }
   TLMDocRotation GetCellRotation() const { return FRotation; }
   void SetRotation(TLMDocRotation v) { FRotation = v; }
-  const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
-  void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
-  const std::wstring& GetHint() const { return FHint; }
-  void SetHint(const std::wstring& v) { FHint = v; }
-  const std::wstring& GetTag() const { return FTag; }
-  void SetTag(const std::wstring& v) { FTag = v; }
+  const std::wstring& GetBackgroundImageFileName() const {
+    return Texts().BackgroundImageFileName;
+  }
+  void SetBackgroundImageFileName(const std::wstring& v) {
+    SetText(&TTexts::BackgroundImageFileName, v);
+  }
+  const std::wstring& GetHint() const { return Texts().Hint; }
+  void SetHint(const std::wstring& v) { SetText(&TTexts::Hint, v); }
+  const std::wstring& GetTag() const { return Texts().Tag; }
+  void SetTag(const std::wstring& v) { SetText(&TTexts::Tag, v); }
 
   // Background picture (the cell keeps a copy) and style.
   TGraphic* GetBackgroundImage() const;
@@ -282,10 +287,15 @@ class TLMTableCellData : public TLMItemFormattedData {
   void ReadBackgroundImg(TStream& Stream);
   bool StoreBackgroundImg();
 
+  const TTexts& Texts() const { return FTexts ? *FTexts : NoTexts; }
+  void SetText(std::wstring TTexts::*Field, const std::wstring& Value);
+
+  static inline const TTexts NoTexts{};
   TColor FColor = clNone;
   // In place (a cell is made for every slot a table reads); published as an object.
   mutable TLMBooleanRect FVisibleBorders{true, this};
   std::unique_ptr<TLMBackground> FBackground;
+  std::unique_ptr<TTexts> FTexts;  // nullptr while all three are empty
   bool FAwaitingContent = false;
 };
 

@@ -265,6 +265,52 @@ TEST_F(WordWidthsLayout, WordsThatKernInsideAreMeasuredFromWords) {
   EXPECT_GT(stats.Hits, 4 * stats.Misses);
 }
 
+// What learning such words rests on, asked of the installed fonts: a space on either side
+// of two letters that kern, where the space and the letter beside it do not, leaves the two
+// letters' widths as they are alone (nothing the space is paired with takes a letter out of
+// its own pair).
+TEST_F(WordWidthsLayout, ACleanSpaceBesideLettersLeavesTheirKerning) {
+  const auto widths = [](HDC dc, const std::wstring& s) {
+    std::vector<int> w(s.size() * 2 + 16);
+    SCRIPT_STRING_ANALYSIS ssa = nullptr;
+    const int n = static_cast<int>(s.size());
+    if (lectara::ScriptStringAnalyse(dc, s.c_str(), n, n * 2 + 16, -1, SSA_GLYPHS | SSA_FALLBACK,
+                                     -1, nullptr, nullptr, nullptr, nullptr, nullptr, &ssa) != S_OK)
+      return std::vector<int>{};
+    lectara::ScriptStringGetLogicalWidths(ssa, w.data());
+    lectara::ScriptStringFree(&ssa);
+    w.resize(s.size());
+    return w;
+  };
+  std::wstring letters;
+  for (wchar_t c = L'A'; c <= L'Z'; ++c) letters += {c, static_cast<wchar_t>(c + 32)};
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const wchar_t* face : {L"Liberation Sans", L"Liberation Serif"}) {
+    HFONT font = ::CreateFontW(-29, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    const int space = widths(dc, L" ")[0];
+    int kerning = 0;
+    for (wchar_t x : letters)
+      for (wchar_t y : letters) {
+        const std::vector<int> pair = widths(dc, {x, y});
+        if (pair.size() != 2 || pair[0] == widths(dc, {x})[0]) continue;
+        ++kerning;
+        if (widths(dc, {L' ', x}) == std::vector<int>{space, widths(dc, {x})[0]}) {
+          EXPECT_EQ(widths(dc, {L' ', x, y}), (std::vector<int>{space, pair[0], pair[1]}))
+              << "before " << char(x) << char(y);
+        }
+        if (widths(dc, {y, L' '}) == std::vector<int>{widths(dc, {y})[0], space}) {
+          EXPECT_EQ(widths(dc, {x, y, L' '}), (std::vector<int>{pair[0], pair[1], space}))
+              << "after " << char(x) << char(y);
+        }
+      }
+    EXPECT_GT(kerning, 0) << "the font kerns no letters";
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+  }
+  ::DeleteDC(dc);
+}
+
 TEST_F(WordWidthsLayout, SmallCapEvictsAndKeepsTheLayout) {
   TLMWordWidthCache::CapBytes = 3000;
   const std::vector<int32_t> widths{250, 520};
