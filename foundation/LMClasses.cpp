@@ -190,6 +190,10 @@ void TLMMemoryStream::SetCapacity(int32_t newCapacity) {
   FCapacity = capacity;
 }
 
+void TLMMemoryStream::Reserve(int32_t capacity) {
+  if (capacity > FCapacity) SetCapacity(capacity);
+}
+
 void TLMMemoryStream::SetSize(int32_t newSize) {
   SetCapacity(newSize);
   ApplySize<intptr_t>(FMemory, FSize, FPosition, newSize);

@@ -124,6 +124,11 @@ class TLMMemoryStream : public TCustomMemoryStream {
   void LoadFromStream(TStream& stream) { LoadWhole(stream); }
   void LoadFromFile(const std::wstring& fileName) { LoadWholeFile(fileName); }
   int32_t Capacity() const { return FCapacity; }
+  // Grows the capacity to at least capacity bytes (rounded as any growth) without touching
+  // the bytes it adds: a writer that knows its whole length grows the block once, and the
+  // new pages are touched only as they are written. Size, position and data stay; a smaller
+  // capacity changes nothing; a failed allocation raises EStreamError.
+  void Reserve(int32_t capacity);
   // The size as 4 bytes (little-endian), then the whole content: a length-prefixed block.
   void WriteLengthPrefixedStream(TStream& stream);
 

@@ -3,6 +3,7 @@
 #include "tables/LMTable.Output.h"
 
 #include "foundation/LMClasses.h"
+#include "foundation/LMStringStream.h"
 #include "foundation/LMUni.h"
 #include "layout/CLMFData.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -87,7 +88,9 @@ TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent*,
   CodePage = CodePageFor(*this, CodePage);
   const TLMRawByteString rowSep = UnicodeStringToRawText(FTextRowSeparator, Unicode, CodePage);
   const TLMRawByteString colSep = UnicodeStringToRawText(FTextColSeparator, Unicode, CodePage);
-  TLMMemoryStream out;
+  // Built on the C heap: a global-memory block for each table's text cost more than the
+  // text itself in documents of many small tables.
+  TLMStringStream out;
   const int32_t rows = GetRowCount(), cols = GetColCount();
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
@@ -98,8 +101,7 @@ TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent*,
     }
     if (r + 1 < rows) WriteRaw(out, rowSep);
   }
-  return TLMRawByteString(static_cast<const char*>(out.Memory()),
-                          static_cast<size_t>(out.GetSize()));
+  return out.TakeBytes();
 }
 
 void TLMTableItemInfo::SaveTextSelection(TStream& Stream, TPersistent*, int32_t LineWidth,

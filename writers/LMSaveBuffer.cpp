@@ -3,6 +3,7 @@
 #include "writers/LMSaveBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/LMClasses.h"
@@ -142,8 +143,15 @@ void TLMSaveBuffer::Commit() {
     return;
   }
   if (FSize == 0) return;
-  // One growth of the target to the whole length, then the blocks in order.
-  if (FTarget.GetSize() < FBase + FSize) FTarget.SetSize64(FBase + FSize);
+  // One growth of the target to the whole length, then the blocks in order. The engine's
+  // memory stream only reserves it: a size change would zero every new byte, touching the
+  // whole target while all the blocks are still held.
+  const int64_t end = FBase + FSize;
+  auto* memory = dynamic_cast<TLMMemoryStream*>(&FTarget);
+  if (memory && end <= INT32_MAX)
+    memory->Reserve(static_cast<int32_t>(end));
+  else if (FTarget.GetSize() < end)
+    FTarget.SetSize64(end);
   FTarget.Seek(FBase, TSeekOrigin::soBeginning);
   for (TBlock& b : FBlocks) {
     if (b.Start < FSize) FTarget.WriteBuffer(b.Data.get(), std::min(b.Capacity, FSize - b.Start));

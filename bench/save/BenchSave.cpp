@@ -225,19 +225,22 @@ int64_t PeakOfChild(int D, int W, bool Plain, const std::wstring& Folder) {
 // The four writers into memory, best of Runs each, for a document with tables and for its
 // text without them; the memory of each save from a child run.
 void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Profile,
-                   const std::wstring& Symbols) {
+                   int ProfileDocument, const std::wstring& Symbols) {
   if (Profile) {
-    // Where the time of each writer goes on the largest table.
-    const TTableDocument& d = TableDocuments[2];
+    // Where the time of each writer goes on one document (the largest table unless
+    // --document names another), each save repeated Runs times for more samples.
+    const TTableDocument& d = TableDocuments[std::clamp(ProfileDocument, 0, TableDocumentCount - 1)];
     auto tables = MakeViewer(Host), plain = MakeViewer(Host);
     d.Build(*tables->LMData, *plain->LMData);
     tables->Format();
     for (const TTableWriter& writer : TableWriters) {
-      std::printf("%s, %s:\n", d.Name, writer.Name);
+      std::printf("%s, %s, %d saves:\n", d.Name, writer.Name, Runs);
       ProfileOpen(
           [&] {
-            TLMMemoryStream s;
-            writer.Save(*tables, s, Folder);
+            for (int32_t i = 0; i < Runs; ++i) {
+              TLMMemoryStream s;
+              writer.Save(*tables, s, Folder);
+            }
           },
           Symbols);
     }
@@ -290,6 +293,7 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
   bool profile = false, tables = false;
+  int profileDocument = 2;  // with --tables --profile: 0 10,000 cells, 1 the mix, 2 100,000 cells
   int childDocument = -1, childWriter = -1, childPlain = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::wstring(argv[i]) == L"--table-child" && i + 3 < argc) {
@@ -312,6 +316,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
+    if (a == L"--document") profileDocument = _wtoi(argv[i + 1]);
     ++i;
   }
   ::CreateDirectoryW(L"build", nullptr);
@@ -334,7 +339,7 @@ int wmain(int argc, wchar_t** argv) {
     return code;
   }
   if (tables) {
-    RunTableSaves(host, runs, folder, profile, symbols);
+    RunTableSaves(host, runs, folder, profile, profileDocument, symbols);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

@@ -76,6 +76,29 @@ TEST(TLMMemoryStream, SetSizeMovesThePositionAndTrimsToAnExactSize) {
   EXPECT_EQ(stream.Memory(), nullptr);
 }
 
+TEST(TLMMemoryStream, ReserveGrowsTheBlockOnceAndKeepsSizePositionAndData) {
+  TLMMemoryStream stream;
+  WriteFill(stream, 10);
+  stream.SetPosition(4);
+  stream.Reserve(3 * Step - 5);
+  EXPECT_EQ(stream.Capacity(), 3 * Step) << "rounded as any growth";
+  EXPECT_EQ(stream.GetSize(), 10);
+  EXPECT_EQ(stream.GetPosition(), 4);
+  EXPECT_EQ(static_cast<const uint8_t*>(stream.Memory())[9], 0xAB);
+
+  const void* block = stream.Memory();
+  stream.Seek(0, TSeekOrigin::soEnd);
+  for (int32_t i = 0; i < 3; ++i) WriteFill(stream, Step - 10, static_cast<uint8_t>(i));
+  EXPECT_EQ(stream.Memory(), block) << "writes within the reserve never move the block";
+  EXPECT_EQ(stream.GetSize(), 3 * Step - 20);
+  const auto* data = static_cast<const uint8_t*>(stream.Memory());
+  EXPECT_EQ(data[10], 0);
+  EXPECT_EQ(data[3 * Step - 21], 2);
+
+  stream.Reserve(Step);
+  EXPECT_EQ(stream.Capacity(), 3 * Step) << "a smaller reserve changes nothing";
+}
+
 TEST(TLMMemoryStream, SeekIsUnclampedAndWritingPastTheEndGrows) {
   TLMMemoryStream stream;
   WriteFill(stream, 10, 0x11);
