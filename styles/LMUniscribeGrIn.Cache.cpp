@@ -435,12 +435,14 @@ uint64_t TLMWordWidthCache::HashOf(uint32_t Font, std::wstring_view Word) {
 }
 
 void TLMWordWidthCache::Forget(TMap::iterator It) {
+  if (FRecent.empty()) return;
   TSlot& slot = SlotOf(HashOf(It->first.Font, It->first.Word));
   if (slot.Hash != 0 && slot.It == It) slot = TSlot{};
 }
 
 TLMWordWidthCache::TMap::iterator TLMWordWidthCache::FindExact(uint32_t Font,
                                                                std::wstring_view Word) {
+  if (FRecent.empty()) FRecent.resize(kRecentSlots);
   const uint64_t h = HashOf(Font, Word);
   TSlot& slot = SlotOf(h);
   if (slot.Hash == h && slot.It->first.Font == Font && std::wstring_view(slot.It->first.Word) == Word)
@@ -452,7 +454,7 @@ TLMWordWidthCache::TMap::iterator TLMWordWidthCache::FindExact(uint32_t Font,
 
 void TLMWordWidthCache::Clear() {
   FWords.clear();
-  std::fill(FRecent.begin(), FRecent.end(), TSlot{});
+  FRecent = {};
   FUse.clear();
   FStats.Words = 0;
   FStats.Bytes = 0;

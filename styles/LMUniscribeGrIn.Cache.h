@@ -270,7 +270,7 @@ class TLMWordWidthCache {
 
   TLMFontFacts& FFacts;
   TMap FWords;
-  std::vector<TSlot> FRecent = std::vector<TSlot>(kRecentSlots);
+  std::vector<TSlot> FRecent;  // made at the first look-up: most style sheets measure nothing
   std::list<TMap::iterator> FUse;  // most recently used first
   TStats FStats;
 };
