@@ -60,7 +60,7 @@ TCheckpointData TCustomLMData::GetPrevCheckpoint(TCheckpointData CheckpointData)
 }
 
 TCheckpointData TCustomLMData::GetItemCheckpoint(int32_t ItemNo) const {
-  return GetItem(ItemNo)->Checkpoint;
+  return GetItem(ItemNo)->GetCheckpoint();
 }
 
 int32_t TCustomLMData::GetCheckpointItemNo(TCheckpointData CheckpointData) const {
@@ -91,15 +91,15 @@ void TCustomLMData::GetCheckpointInfo(TCheckpointData CheckpointData, TLMTag& Ta
 void TCustomLMData::InsertCheckpoint(int32_t ItemNo, const TLMTag& Tag, const std::wstring& Name,
                                      bool RaiseEvent) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  if (item->Checkpoint) RaiseLMError(TLMMessage::CheckpointExists);
+  if (item->GetCheckpoint()) RaiseLMError(TLMMessage::CheckpointExists);
   auto cp = std::make_unique<TLMCPInfo>();
   cp->Tag = Tag;
   cp->Name = Name;
   cp->RaiseEvent = RaiseEvent;
   cp->ItemInfo = item;
-  item->Checkpoint = cp.release();
+  item->SetCheckpoint(cp.release());
   ++CPCount;
-  UpdateCPPos(item->Checkpoint, ItemNo);
+  UpdateCPPos(item->GetCheckpoint(), ItemNo);
 }
 
 void TCustomLMData::UpdateCPPos(TLMCPInfo* cp, int32_t ItemNo) {
@@ -138,7 +138,7 @@ void TCustomLMData::UpdateCheckpointItemNos() {
   if (CPCount == 0) return;
   int32_t seen = 0;
   for (int32_t i = 0; i < GetItemCount() && seen < CPCount; ++i) {
-    if (TLMCPInfo* cp = GetItem(i)->Checkpoint) {
+    if (TLMCPInfo* cp = GetItem(i)->GetCheckpoint()) {
       cp->ItemNo = i;
       ++seen;
     }

@@ -54,7 +54,7 @@ void TCustomLMData::SetCP(TCustomLMItemInfo* Item, TLMCPInfo*& PrevCP, TLMCPInfo
   if (cp->Next) cp->Next->Prev = cp;
   if (wasLast) LastCP = cp;
   cp->ItemInfo = Item;
-  Item->Checkpoint = cp;
+  Item->SetCheckpoint(cp);
   CP = nullptr;
 }
 
@@ -81,6 +81,13 @@ void TCustomLMData::FreeCheckpoint(TLMCPInfo*& cp, bool AdjustLinks, bool DecCPC
   cp = nullptr;
   delete doomed;
   if (DecCPCount) --CPCount;
+}
+
+void TCustomLMData::FreeItemCheckpoint(TCustomLMItemInfo* Item) {
+  TLMCPInfo* cp = Item->GetCheckpoint();
+  if (!cp) return;
+  Item->SetCheckpoint(nullptr);
+  FreeCheckpoint(cp, true, true);
 }
 
 // ---- Adding ----
@@ -114,10 +121,10 @@ void TCustomLMData::AdjustItemPara(TCustomLMItemInfo* Item) {
 void TCustomLMData::AddItemR(const TLMRawByteString& Text, TCustomLMItemInfo* Item,
                              bool AdjustPara) {
   if (AdjustPara) AdjustItemPara(Item);
-  if (Item->Checkpoint) {
+  if (Item->GetCheckpoint()) {
     // The item gives up its own checkpoint: the document keeps only checkpoints it made.
-    std::unique_ptr<TLMCPInfo> own(Item->Checkpoint);
-    Item->Checkpoint = nullptr;
+    std::unique_ptr<TLMCPInfo> own(Item->GetCheckpoint());
+    Item->SetCheckpoint(nullptr);
     AddNamedCheckpointExTag(own->Name, own->RaiseEvent, own->Tag);
   }
   SetCP(Item, LastCP, NotAddedCP);
@@ -388,7 +395,7 @@ void TCustomLMData::DestroyItem(TCustomLMItemInfo* Item, bool Clearing) {
   if (!Item) return;
   std::unique_ptr<TCustomLMItemInfo> doomed(Item);
   DoOnDeleteSpecialItem(Item, Clearing);
-  FreeCheckpoint(Item->Checkpoint, true, true);
+  FreeItemCheckpoint(Item);
   // The cache must never name a freed item.
   if (auto* picture = ClassCast<TLMNonTextItemInfo>(Item); picture && picture->HasThumbnail())
     if (TLMThumbnailCache* cache = GetThumbnailCache()) cache->RemoveThumbnail(picture);

@@ -907,9 +907,9 @@ void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
 
 void TLMFReader::DropItem(std::unique_ptr<TCustomLMItemInfo> item) {
   if (!item) return;
-  if (TLMCPInfo* cp = item->Checkpoint) {
+  if (TLMCPInfo* cp = item->GetCheckpoint()) {
     if (PrevCP == cp) PrevCP = cp->Prev;
-    item->Checkpoint = nullptr;
+    item->SetCheckpoint(nullptr);
     // Without EditFlag the checkpoint is in the chain and counted.
     Data.FreeCheckpoint(cp, !EditFlag, !EditFlag);
   }
@@ -930,7 +930,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
       TLMCPInfo* link = cp;
       Data.SetCP(item.get(), PrevCP, link);
     } else {
-      item->Checkpoint = cp;
+      item->SetCheckpoint(cp);
       cp->ItemInfo = item.get();
     }
     PrevCP = cp;

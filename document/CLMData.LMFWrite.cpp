@@ -320,7 +320,7 @@ void TLMFWriter::StartLMFGroup(int32_t ItemNo, int32_t First) {
   GroupOptions = item.ItemOptions;
   GroupTag = item.GetTag();
   GroupHint = item.GetHint();
-  GroupCheckpoint = item.Checkpoint;
+  GroupCheckpoint = item.GetCheckpoint();
   GroupParaNo =
       item.ParaStart(false) || (ItemNo == First && PageScope()) ? item.ParaNo : LMFSameParagraph;
   GroupCount = 0;
@@ -331,7 +331,7 @@ bool TLMFWriter::CanJoinLMFTextGroup(int32_t ItemNo) const {
   return GroupCount > 0 && item.StyleNo >= 0 && !item.GetSameAsPrev() &&
          item.StyleNo == GroupStyleNo && ParaField(item) == GroupParaNo &&
          StoredOptions(item.ItemOptions) == StoredOptions(GroupOptions) &&
-         AreTagsEqual(item.GetTag(), GroupTag) && item.GetHint() == GroupHint && !item.Checkpoint;
+         AreTagsEqual(item.GetTag(), GroupTag) && item.GetHint() == GroupHint && !item.GetCheckpoint();
 }
 
 TLMRawByteString TLMFWriter::UnicodeFormOf(const TCustomLMItemInfo& item) {
@@ -409,7 +409,7 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const bool fromStart = StartOffs <= Data.GetOffsBeforeItem(ItemNo);
   const int32_t paraNo =
       (fromStart && item.ParaStart(false)) || Force ? item.ParaNo : LMFSameParagraph;
-  if (fromStart) WriteLMFCheckpoint(item.Checkpoint);
+  if (fromStart) WriteLMFCheckpoint(item.GetCheckpoint());
   TLMItemOptions options = item.ItemOptions;
   if (unicode) options.Include(TLMItemOption::lmioUnicode);
   Line(TextStyleToLMFField(Style, UseNames, styleNo) + " 1 " +
@@ -422,7 +422,7 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
 
 void TLMFWriter::WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part) {
   TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
-  WriteLMFCheckpoint(item.Checkpoint);
+  WriteLMFCheckpoint(item.GetCheckpoint());
   // In page saves a marker carries its number itself, as the pages before it are not saved.
   auto* marker = item.StyleNo == ListMarkerStyleNo && (PageScope() || Scope == lmfss_FullInPage)
                      ? dynamic_cast<TLMMarkerItemInfo*>(&item)

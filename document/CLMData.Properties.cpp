@@ -54,15 +54,15 @@ int32_t TCustomLMData::FindControlItemNo(TControl* Control) const {
 
 bool TCustomLMData::RemoveCheckpoint(int32_t ItemNo) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  const bool had = item->Checkpoint != nullptr;
-  FreeCheckpoint(item->Checkpoint, true, true);
+  const bool had = item->GetCheckpoint() != nullptr;
+  FreeItemCheckpoint(item);
   return had;
 }
 
 void TCustomLMData::SetCheckpointInfo(int32_t ItemNo, const TLMTag& ATag, const std::wstring& AName,
                                       bool ARaiseEvent) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  if (TLMCPInfo* cp = item->Checkpoint) {
+  if (TLMCPInfo* cp = item->GetCheckpoint()) {
     cp->Tag = ATag;
     cp->Name = AName;
     cp->RaiseEvent = ARaiseEvent;

@@ -36,7 +36,7 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
   const int32_t ownCount = GetItemCount();
   auto attach = [this](int32_t itemNo, TLMCPInfo* cp) {
     TCustomLMItemInfo* item = GetItem(itemNo);
-    item->Checkpoint = cp;
+    item->SetCheckpoint(cp);
     cp->ItemInfo = item;
     UpdateCPPos(cp, itemNo);
   };
@@ -46,9 +46,9 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
   // item, else the next drained item, else an earlier item of this document (nearest
   // first); it stays pending only when every item carries one.
   TLMCPInfo* displaced = nullptr;
-  if (count > 0 && NotAddedCP && Victim->GetItem(0)->Checkpoint) {
+  if (count > 0 && NotAddedCP && Victim->GetItem(0)->GetCheckpoint()) {
     std::swap(displaced, NotAddedCP);
-    if (ownCount > 0 && !GetItem(ownCount - 1)->Checkpoint) {
+    if (ownCount > 0 && !GetItem(ownCount - 1)->GetCheckpoint()) {
       attach(ownCount - 1, displaced);
       displaced = nullptr;
     }
@@ -58,7 +58,7 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
     for (; moved < count; ++moved) {
       TCustomLMItemInfo* item = Victim->GetItem(moved);
       if (item->GetSameAsPrev()) item->ParaNo = -1;
-      if (displaced && !item->Checkpoint) std::swap(displaced, NotAddedCP);
+      if (displaced && !item->GetCheckpoint()) std::swap(displaced, NotAddedCP);
       AddItemR(Victim->GetItemTextR(moved), item, true);
     }
   } catch (...) {
@@ -69,7 +69,7 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
     throw;
   }
   for (int32_t i = ownCount - 2; displaced && i >= 0; --i)
-    if (!GetItem(i)->Checkpoint) {
+    if (!GetItem(i)->GetCheckpoint()) {
       attach(i, displaced);
       displaced = nullptr;
     }
@@ -101,8 +101,8 @@ void TCustomLMData::AppendFrom(TCustomLMData* Source) {
     std::unique_ptr<TCustomLMItemInfo> clone = Source->GetItem(i)->CreateClone(this, true);
     if (!clone->GetBoolValue(lmbpValid)) {
       // The copied checkpoint was never linked into this document or counted in it.
-      delete clone->Checkpoint;
-      clone->Checkpoint = nullptr;
+      delete clone->GetCheckpoint();
+      clone->SetCheckpoint(nullptr);
       DestroyItem(clone.release(), false);
       continue;
     }

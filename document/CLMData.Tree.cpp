@@ -176,8 +176,8 @@ bool TCustomLMData::CanConcateItems(int32_t /*ItemNo*/, TCustomLMItemInfo* Item1
     // The merge destroys the empty item: an empty Item2 with its checkpoint, or an empty
     // Item1 whose checkpoint moves to Item2 only when Item2 has none. An anchor must never
     // go with the item it sits on.
-    if (IsEmptyTextItem(Item2)) return Item2->Checkpoint == nullptr;
-    return !(Item1->Checkpoint && Item2->Checkpoint);
+    if (IsEmptyTextItem(Item2)) return Item2->GetCheckpoint() == nullptr;
+    return !(Item1->GetCheckpoint() && Item2->GetCheckpoint());
   }
   if (Item1->StyleNo < 0 || Item2->StyleNo < 0) return false;
   if (Item1->StyleNo != Item2->StyleNo || !sameLine) return false;
@@ -190,7 +190,7 @@ bool TCustomLMData::CanConcateItems(int32_t /*ItemNo*/, TCustomLMItemInfo* Item1
   TFontInfo* style2 = TextStyleOrNull(style, GetActualStyle(Item2));
   if (style && (!style1 || !style2)) return false;
   if (style1 && style2 && style1->GetUnicode() != style2->GetUnicode()) return false;
-  if (Item1->GetHint() != Item2->GetHint() || Item1->GetTag() != Item2->GetTag() || Item2->Checkpoint) return false;
+  if (Item1->GetHint() != Item2->GetHint() || Item1->GetTag() != Item2->GetTag() || Item2->GetCheckpoint()) return false;
   if (Item1->ItemText.empty() || Item2->ItemText.empty()) return true;
   if (!style1) return true;
   const TLMProtectOptions protection = style1->GetProtection();
@@ -206,12 +206,12 @@ void TCustomLMData::ConcateItems(int32_t ItemNo, TCustomLMItemInfo* Item1,
   }
   if (IsEmptyTextItem(Item1)) {
     Item2->AssignParaProperties(*Item1);
-    if (!Item2->Checkpoint && Item1->Checkpoint) {
+    if (!Item2->GetCheckpoint() && Item1->GetCheckpoint()) {
       // Neighbours in the list, so the chain keeps its order; only the item changes.
-      TLMCPInfo* cp = Item1->Checkpoint;
-      Item1->Checkpoint = nullptr;
+      TLMCPInfo* cp = Item1->GetCheckpoint();
+      Item1->SetCheckpoint(nullptr);
       cp->ItemInfo = Item2;
-      Item2->Checkpoint = cp;
+      Item2->SetCheckpoint(cp);
     }
     FItems->Delete(ItemNo);
     DestroyItem(Item1, false);

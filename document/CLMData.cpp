@@ -52,7 +52,7 @@ TCustomLMData::~TCustomLMData() {
     if (!FSharesItems && FItems) {
       for (int i = 0; i < FItems->Count(); ++i) {
         if (TCustomLMItemInfo* item = FItems->GetObject(i)) {
-          delete item->Checkpoint;
+          delete item->GetCheckpoint();
           delete item;
         }
       }

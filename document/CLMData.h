@@ -555,6 +555,8 @@ class TCustomLMData : public TPersistent {
   void SetCP(TCustomLMItemInfo* Item, TLMCPInfo*& PrevCP, TLMCPInfo*& CP);
   void UnlinkCheckpoint(TLMCPInfo* cp, bool DecCPCount);
   void FreeCheckpoint(TLMCPInfo*& cp, bool AdjustLinks, bool DecCPCount);
+  // Unlinks, uncounts and frees the item's checkpoint, if any.
+  void FreeItemCheckpoint(TCustomLMItemInfo* Item);
 
   // ---- Item access ----
   int32_t GetItemCount() const;

@@ -61,7 +61,8 @@ int32_t TCustomLMItemInfo::GetActualTextStyleNo(TPersistent* Obj) const {
 
 bool TCustomLMItemInfo::AdjustWordPaintersOnInsert(int32_t Index, const TLMUnicodeString& Text,
                                                    wchar_t ch, TPersistent* LMData) {
-  if (!WordPaintList) return false;
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return false;
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   const bool delimiter = doc ? doc->IsDelimiterW(ch) : (ch == L'\t' || ch == L' ');
   const int32_t e = delimiter ? 0 : 1;
@@ -72,11 +73,11 @@ bool TCustomLMItemInfo::AdjustWordPaintersOnInsert(int32_t Index, const TLMUnico
     if (before == L'\'' || before == L'\u2019') grow = 2;
   }
   bool deleted = false;
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
-    TLMWordPainter* p = WordPaintList->GetPainter(i);
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    TLMWordPainter* p = list->GetPainter(i);
     if (p->StartOffs + p->Length + grow <= Index) continue;
     if (p->StartOffs < Index + e) {
-      WordPaintList->Delete(i);
+      list->Delete(i);
       deleted = true;
     } else {
       ++p->StartOffs;

@@ -435,9 +435,9 @@ std::unique_ptr<TCustomLMItemInfo> TCustomLMItemInfo::CreateClone(TPersistent* L
   std::unique_ptr<TCustomLMItemInfo> clone = GetItemClass()->Create(LMData);
   clone->StyleNo = StyleNo;
   clone->Assign(this);
-  if (CopyCheckpoint && Checkpoint) {
-    clone->Checkpoint = Checkpoint->CreateCopy(false).release();
-    clone->Checkpoint->ItemInfo = clone.get();
+  if (CopyCheckpoint && GetCheckpoint()) {
+    clone->SetCheckpoint(GetCheckpoint()->CreateCopy(false).release());
+    clone->GetCheckpoint()->ItemInfo = clone.get();
   }
   clone->SetTag(CopyTag(GetTag()));
   return clone;
@@ -458,7 +458,7 @@ bool TCustomLMItemInfo::ParaStart(bool CountBR) const {
   return CountBR || !GetBR();
 }
 
-// ---- Tag and hint ----
+// ---- The rare part: tag, hint, checkpoint, word painters ----
 
 namespace {
 // What an item without the rare part answers; a function's static, so that items made by
@@ -493,48 +493,65 @@ TCustomLMItemInfo::TRareFields& TCustomLMItemInfo::RareFields() {
 }
 
 void TCustomLMItemInfo::FreeEmptyRareFields() {
-  if (FRare && FRare->Tag.empty() && FRare->Hint.empty()) FRare.reset();
+  if (FRare && FRare->Tag.empty() && FRare->Hint.empty() && !FRare->Checkpoint &&
+      !FRare->WordPaintList)
+    FRare.reset();
+}
+
+void TCustomLMItemInfo::SetCheckpoint(TLMCPInfo* Value) {
+  if (!FRare && !Value) return;
+  RareFields().Checkpoint = Value;
+  FreeEmptyRareFields();
 }
 
 // ---- Word painters ----
 
 void TCustomLMItemInfo::FreeEmptyWordPaintList() {
-  if (WordPaintList && WordPaintList->Count() == 0) WordPaintList.reset();
+  if (FRare && FRare->WordPaintList && FRare->WordPaintList->Count() == 0) SetWordPaintList(nullptr);
+}
+
+void TCustomLMItemInfo::SetWordPaintList(std::unique_ptr<TLMWordPainterList> Value) {
+  if (!FRare && !Value) return;
+  RareFields().WordPaintList = std::move(Value);
+  FreeEmptyRareFields();
 }
 
 void TCustomLMItemInfo::ClearLiveSpellingResult() {
   ItemState.Exclude(TLMItemState::lmisSpellChecked);
-  if (!WordPaintList) return;
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i)
-    if (dynamic_cast<TLMWordMisspellPainter*>(WordPaintList->GetPainter(i)))
-      WordPaintList->Delete(i);
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return;
+  for (int i = list->Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TLMWordMisspellPainter*>(list->GetPainter(i)))
+      list->Delete(i);
   FreeEmptyWordPaintList();
 }
 
 void TCustomLMItemInfo::ClearWordPainters(int32_t Index) {
   ItemState.Exclude(TLMItemState::lmisSpellChecked);
-  if (!WordPaintList) return;
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return;
   if (Index <= 1) {
-    WordPaintList.reset();
+    SetWordPaintList(nullptr);
     return;
   }
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
-    const TLMWordPainter* p = WordPaintList->GetPainter(i);
-    if (p->StartOffs + p->Length > Index) WordPaintList->Delete(i);
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    const TLMWordPainter* p = list->GetPainter(i);
+    if (p->StartOffs + p->Length > Index) list->Delete(i);
   }
   FreeEmptyWordPaintList();
 }
 
 bool TCustomLMItemInfo::AdjustWordPaintersOnDelete(int32_t Index, int32_t Count) {
-  if (!WordPaintList) return false;
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return false;
   bool deleted = false;
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
-    TLMWordPainter* p = WordPaintList->GetPainter(i);
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    TLMWordPainter* p = list->GetPainter(i);
     if (p->StartOffs + p->Length + 1 <= Index + Count - 1) continue;
     if (p->StartOffs > Index + 1) {
       p->StartOffs -= Count;
     } else {
-      WordPaintList->Delete(i);
+      list->Delete(i);
       deleted = true;
     }
   }
@@ -543,9 +560,10 @@ bool TCustomLMItemInfo::AdjustWordPaintersOnDelete(int32_t Index, int32_t Count)
 }
 
 bool TCustomLMItemInfo::GetMisspelling(int32_t Offs, int32_t& MisOffs, int32_t& MisLength) const {
-  if (!WordPaintList) return false;
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
-    const TLMWordPainter* p = WordPaintList->GetPainter(i);
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return false;
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    const TLMWordPainter* p = list->GetPainter(i);
     if (!dynamic_cast<const TLMWordMisspellPainter*>(p)) continue;
     if (p->StartOffs <= Offs && Offs <= p->StartOffs + p->Length) {
       MisOffs = p->StartOffs;
@@ -557,14 +575,15 @@ bool TCustomLMItemInfo::GetMisspelling(int32_t Offs, int32_t& MisOffs, int32_t& 
 }
 
 void TCustomLMItemInfo::AddMisspelling(int32_t StartOffs, int32_t Length) {
-  if (!WordPaintList) WordPaintList = std::make_unique<TLMWordPainterList>();
-  WordPaintList->Add(new TLMWordMisspellPainter(StartOffs, Length));
+  if (!GetWordPaintList()) SetWordPaintList(std::make_unique<TLMWordPainterList>());
+  GetWordPaintList()->Add(new TLMWordMisspellPainter(StartOffs, Length));
 }
 
 bool TCustomLMItemInfo::IsMisspelled(int32_t Index) const {
-  if (!WordPaintList) return false;
-  for (int i = 0; i < WordPaintList->Count(); ++i) {
-    const TLMWordPainter* p = WordPaintList->GetPainter(i);
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return false;
+  for (int i = 0; i < list->Count(); ++i) {
+    const TLMWordPainter* p = list->GetPainter(i);
     if (dynamic_cast<const TLMWordMisspellPainter*>(p) && p->StartOffs <= Index &&
         Index < p->StartOffs + p->Length)
       return true;
@@ -574,10 +593,11 @@ bool TCustomLMItemInfo::IsMisspelled(int32_t Index) const {
 
 bool TCustomLMItemInfo::ValidateMisspelledWord(const TLMUnicodeString& AItemText,
                                                const TLMUnicodeString& AWord) {
-  if (!WordPaintList) return false;
+  TLMWordPainterList* const list = GetWordPaintList();
+  if (!list) return false;
   bool deleted = false;
-  for (int i = WordPaintList->Count() - 1; i >= 0; --i) {
-    const TLMWordPainter* p = WordPaintList->GetPainter(i);
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    const TLMWordPainter* p = list->GetPainter(i);
     if (!dynamic_cast<const TLMWordMisspellPainter*>(p)) continue;
     // The marked text as far as it lies inside the item's text.
     const size_t start = static_cast<size_t>(std::max(p->StartOffs, 1) - 1);
@@ -586,7 +606,7 @@ bool TCustomLMItemInfo::ValidateMisspelledWord(const TLMUnicodeString& AItemText
             ? AItemText.substr(start, static_cast<size_t>(std::max(p->Length, 0)))
             : TLMUnicodeString();
     if (marked == AWord) {
-      WordPaintList->Delete(i);
+      list->Delete(i);
       deleted = true;
     }
   }

@@ -325,16 +325,23 @@ class TCustomLMItemInfo : public TPersistent {
 
   // ---- Fields ----
   // A document holds one item per run of text, so the fields are ordered to leave no padding
-  // and what is empty in almost every item (the tag, the hint) is kept apart, made when set.
+  // and what is empty in almost every item (the tag, the hint, the checkpoint, the word
+  // painters) is kept apart, made when set.
   TLMRawByteString ItemText;  // raw text; for non-text items the item's name
   int32_t StyleNo = 0;        // >= 0 text style (2147483647: paragraph default); < 0 kind
   int32_t ParaNo = 0;         // -1 while being added: the previous item's paragraph
-  std::unique_ptr<TLMWordPainterList> WordPaintList;  // nullptr when there are none
-  TLMCPInfo* Checkpoint = nullptr;                    // owned by the document
   int32_t JumpID = 0;
   int32_t DrawItemNo = -1;  // first draw item, -1 when not formatted
   TLMItemOptions ItemOptions;
   TLMItemStates ItemState;
+
+  // The checkpoint on the item, owned by the document; nullptr when there is none.
+  TLMCPInfo* GetCheckpoint() const { return FRare ? FRare->Checkpoint : nullptr; }
+  void SetCheckpoint(TLMCPInfo* Value);
+  // The item's word painters (owned); nullptr when there are none.
+  TLMWordPainterList* GetWordPaintList() const { return FRare ? FRare->WordPaintList.get() : nullptr; }
+  // Replaces the word painters; nullptr frees them.
+  void SetWordPaintList(std::unique_ptr<TLMWordPainterList> Value);
 
   // The tag and the hint; empty when never set.
   const TLMTag& GetTag() const;
@@ -562,8 +569,10 @@ class TCustomLMItemInfo : public TPersistent {
   struct TRareFields {
     TLMTag Tag;
     TLMUnicodeString Hint;
+    TLMCPInfo* Checkpoint = nullptr;
+    std::unique_ptr<TLMWordPainterList> WordPaintList;
   };
-  // Made by the first non-empty tag or hint, freed when both are empty again.
+  // Made by the first non-empty field of its own, freed when all are empty again.
   std::unique_ptr<TRareFields> FRare;
   TRareFields& RareFields();
   void FreeEmptyRareFields();

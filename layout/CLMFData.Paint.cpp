@@ -261,14 +261,14 @@ void TPainter::PaintWordPainters() {
         S.DocClip.Bottom < di->Top + di->Height)
       break;
     TCustomLMItemInfo* item = S.ItemOf(i);
-    if (!item->WordPaintList || item->StyleNo < 0) continue;
+    if (!item->GetWordPaintList() || item->StyleNo < 0) continue;
     ApplyTextStyle(di->ItemNo, -1, paraNo, true);
     const int32_t styleNo = D.GetActualStyle(item);
     const TLMDisplayTextStyle display = DisplayStyleOf(TextStyle(styleNo));
     const TLMItemOptions options = D.GetItemOptions(di->ItemNo);
     const bool scaled = S.IsScaled();
-    for (int k = 0; k < item->WordPaintList->Count(); ++k) {
-      TLMWordPainter* p = item->WordPaintList->GetPainter(k);
+    for (int k = 0; k < item->GetWordPaintList()->Count(); ++k) {
+      TLMWordPainter* p = item->GetWordPaintList()->GetPainter(k);
       if (p->StartOffs >= di->Offs + di->Length || p->StartOffs + p->Length <= di->Offs) continue;
       int32_t from = std::max(p->StartOffs - di->Offs + 1, 1);
       int32_t to = std::min(p->StartOffs + p->Length - 1 - di->Offs + 1, di->Length);

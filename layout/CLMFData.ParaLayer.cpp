@@ -182,11 +182,11 @@ void PaintItemStartMarks(TLMPaintState& S, int32_t i) {
                           D.GetParentControl(), &D, di->ItemNo);
     S.LastStyleNo = -1;
   }
-  if (!S.PrintMode && item->Checkpoint && options.Contains(lmoShowCheckpoints)) {
+  if (!S.PrintMode && item->GetCheckpoint() && options.Contains(lmoShowCheckpoints)) {
     TWinControl* control = D.GetParentControl();
     S.Style.DrawCheckpoint(S.Canvas, di->Left - S.XShift, di->Top - S.YShift, 0,
                            control ? control->GetWidth() : 0, &D, di->ItemNo, S.XShift,
-                           item->Checkpoint->RaiseEvent, control);
+                           item->GetCheckpoint()->RaiseEvent, control);
     S.LastStyleNo = -1;
   }
 }

@@ -219,12 +219,12 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
       if (item->GetBoolValueEx(lmbpJump, style))
         ReportJumpRect(source, d->ItemNo,
                        Bounds(d->Left + areaLeft, d->Top - offsetY, d->Width, d->Height));
-      if (item->Checkpoint && IsDrawItemItemStart(i) && part < 1) {
+      if (item->GetCheckpoint() && IsDrawItemItemStart(i) && part < 1) {
         FItemTop = d->Top - offsetY;
         ReportCheckpointPos(source, d->ItemNo, d->Left + areaLeft, FItemTop);
         if (GetOptions().Contains(lmoShowCheckpoints))
           style->DrawCheckpoint(Canvas, d->Left + areaLeft, FItemTop, areaLeft, GetWidth(), this,
-                                d->ItemNo, 0, item->Checkpoint->RaiseEvent, nullptr);
+                                d->ItemNo, 0, item->GetCheckpoint()->RaiseEvent, nullptr);
       }
       const int32_t S = GetActualStyle(item);
       if (S < 0) {

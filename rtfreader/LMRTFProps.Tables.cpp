@@ -230,9 +230,9 @@ void TLMRTFBuilder::PlaceScratchContent(TLMTableItemInfo& Scratch) {
     try {
       for (int32_t i = 0; i < count; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(i);
-        if (TLMCPInfo* cp = item->Checkpoint) {
+        if (TLMCPInfo* cp = item->GetCheckpoint()) {
           FBookmarkName = cp->Name;
-          item->Checkpoint = nullptr;
+          item->SetCheckpoint(nullptr);
           cp->ItemInfo = nullptr;
         }
         const TLMRTFPosition position =

@@ -310,7 +310,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     if (!EditFlag && (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))))
       Item->SetSameAsPrev(false);
     if (cp) {
-      Item->Checkpoint = cp.get();
+      Item->SetCheckpoint(cp.get());
       cp->ItemInfo = Item.get();
     }
     TCustomLMItemInfo* raw = Item.release();
@@ -321,7 +321,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
       inserted = LMData->InsertFirstLMFItem(InsertPoint, ItemText, raw, EditFlag, FullReformat, newListNo);
     } catch (...) {
       if (raw && LMData->GetItemNo(raw) < 0) {
-        raw->Checkpoint = nullptr;
+        raw->SetCheckpoint(nullptr);
         delete raw;
         delete cpRaw;
       }
@@ -329,7 +329,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     }
     if (!inserted) {
       if (raw && LMData->GetItemNo(raw) < 0) {
-        raw->Checkpoint = nullptr;
+        raw->SetCheckpoint(nullptr);
         delete raw;
         delete cpRaw;
       }
@@ -338,9 +338,9 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     }
     if (raw) {
       raw->AfterLoading(lmlfRTF);
-      if (!EditFlag && raw->Checkpoint) {
+      if (!EditFlag && raw->GetCheckpoint()) {
         ++LMData->CPCount;
-        LMData->UpdateCPPos(raw->Checkpoint, InsertPoint);
+        LMData->UpdateCPPos(raw->GetCheckpoint(), InsertPoint);
       }
       Index = InsertPoint;
       ++InsertPoint;
@@ -355,7 +355,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) Item->SetSameAsPrev(false);
     Item->Inserting(LMData, ItemText, true);
     if (cp) {
-      Item->Checkpoint = cp.get();
+      Item->SetCheckpoint(cp.get());
       cp->ItemInfo = Item.get();
     }
     TCustomLMItemInfo* raw = Item.release();
@@ -375,10 +375,10 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     // Runs of one style are joined as they come, as the load joins them afterwards: joining
     // at the end of the list costs nothing, joining inside a long list moves all behind.
     const int32_t n = InsertPoint - 1;
-    if (!EditFlag && raw->StyleNo >= 0 && !raw->Checkpoint && n == LMData->GetItemCount() - 1 &&
+    if (!EditFlag && raw->StyleNo >= 0 && !raw->GetCheckpoint() && n == LMData->GetItemCount() - 1 &&
         n - 1 >= Index && n - 1 >= 0) {
       TCustomLMItemInfo* prev = LMData->GetItem(n - 1);
-      if (!prev->Checkpoint && LMData->CanConcateItems(n - 1, prev, raw, false, true)) {
+      if (!prev->GetCheckpoint() && LMData->CanConcateItems(n - 1, prev, raw, false, true)) {
         LMData->ConcateItems(n - 1, prev, raw);
         --InsertPoint;
         --NonFirstItemsAdded;
@@ -391,7 +391,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   if (count == 0 || IsFullWidth(sub->GetItem(count - 1))) Item->SetSameAsPrev(false);
   Item->Inserting(sub, ItemText, true);
   if (cp) {
-    Item->Checkpoint = cp.get();
+    Item->SetCheckpoint(cp.get());
     cp->ItemInfo = Item.get();
   }
   TCustomLMItemInfo* raw = Item.release();
@@ -751,10 +751,10 @@ void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
   Note->Assign(old);
   Note->SetTag(CopyTag(old->GetTag()));
   // A checkpoint of the mark goes to the note; the mark is freed as any item is.
-  if (TLMCPInfo* cp = old->Checkpoint) {
-    old->Checkpoint = nullptr;
+  if (TLMCPInfo* cp = old->GetCheckpoint()) {
+    old->SetCheckpoint(nullptr);
     cp->ItemInfo = Note.get();
-    Note->Checkpoint = cp;
+    Note->SetCheckpoint(cp);
   }
   Holder->FreeItem(ItemIndex, false);
   Note->BeforeLoading(lmlfRTF);

@@ -219,7 +219,7 @@ bool TLMTableCellData::HasData(bool CheckStyles) {
   if (count > 1) return true;
   if (count == 0) return false;
   const TCustomLMItemInfo* item = GetItem(0);
-  if (item->Checkpoint) return true;
+  if (item->GetCheckpoint()) return true;
   if (CheckStyles)
     return item->StyleNo != 0 || item->ParaNo != 0 || !item->ItemText.empty();
   return item->StyleNo < 0 || !item->ItemText.empty();

@@ -205,7 +205,8 @@ void TLMTableItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t,
         WriteLMFText(Stream, "<w:p/>");
       WriteLMFText(Stream, "</w:tc>");
     }
-    if (r == 0 && Checkpoint) WriteLMFText(Stream, GetOOXMLCheckpointStr(Checkpoint, *SavingData));
+    if (r == 0 && GetCheckpoint())
+      WriteLMFText(Stream, GetOOXMLCheckpointStr(GetCheckpoint(), *SavingData));
     WriteLMFText(Stream, "</w:tr>");
   }
   WriteLMFText(Stream, "</w:tbl>");

@@ -194,7 +194,7 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
         m.Cell->FItems->AddObject(item->ItemText, item);
         // A checkpoint goes with its item: out of the merged cell's chain, into the
         // restored cell's, so that neither chain names an item of the other document.
-        if (TLMCPInfo* cp = item->Checkpoint) {
+        if (TLMCPInfo* cp = item->GetCheckpoint()) {
           cell->UnlinkCheckpoint(cp, true);
           cp->ItemInfo = item;
           ++m.Cell->CPCount;

@@ -411,7 +411,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
         }
       }
     }
-    WriteHTMLCheckpointAnchor(D, Out, item.Checkpoint, Anchors, L"LumetraCheckpoint", true,
+    WriteHTMLCheckpointAnchor(D, Out, item.GetCheckpoint(), Anchors, L"LumetraCheckpoint", true,
                               Options);
     TLMAnsiString linkTag, title;
     if (item.GetBoolValueEx(lmbpJump, &Style)) {

@@ -399,7 +399,7 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
         }
       }
     }
-    WriteHTMLCheckpointAnchor(D, Out, item.Checkpoint, Anchors, prefix, false, Options);
+    WriteHTMLCheckpointAnchor(D, Out, item.GetCheckpoint(), Anchors, prefix, false, Options);
     if (item.StyleNo < 0 && item.GetAssociatedTextStyleNo() < 0) {
       TLMAnsiString link;
       if (item.GetBoolValueEx(lmbpJump, &Style)) link = GetHTMLHyperlinkTag(D, i, {}, Options);

@@ -253,7 +253,7 @@ void TBodyWriter::WriteInRunItem(int32_t i, TCustomLMItemInfo& Item, int32_t Fir
   }
   HandleHyperlink(i, Item);
   if (Item.GetBR()) Write("<w:r><w:br/></w:r>");
-  if (Item.Checkpoint) Write(GetOOXMLCheckpointStr(Item.Checkpoint, SD));
+  if (Item.GetCheckpoint()) Write(GetOOXMLCheckpointStr(Item.GetCheckpoint(), SD));
   if (Item.StyleNo >= 0) {
     const int32_t s = ResolveStyle(Item, false);
     if (ShouldSaveTextToDocX(D, s)) {

@@ -229,8 +229,8 @@ void TDocWriter::WriteItem(int32_t i) {
   TCustomLMItemInfo& item = *D.GetItem(i);
   if (!item.GetSameAsPrev()) WriteParaStart(i, item);
   D.State.Exclude(lmstRTFSkipPar);
-  if (item.Checkpoint && !item.Checkpoint->Name.empty()) {
-    WriteBookmark(W, BookmarkName(W, item.Checkpoint->Name));
+  if (item.GetCheckpoint() && !item.GetCheckpoint()->Name.empty()) {
+    WriteBookmark(W, BookmarkName(W, item.GetCheckpoint()->Name));
     ++W.BookmarkCount;
   }
   bool fieldOpen = false;

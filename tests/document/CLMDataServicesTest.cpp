@@ -155,7 +155,7 @@ void Build(TCustomLMData& data, const TCheckpointLayout& layout, const wchar_t* 
 TCheckpointLayout LayoutOf(TCustomLMData& data) {
   TCheckpointLayout layout;
   for (int32_t i = 0; i < data.GetItemCount(); ++i)
-    layout.Items.push_back(data.GetItem(i)->Checkpoint ? data.GetItem(i)->Checkpoint->Name : L"");
+    layout.Items.push_back(data.GetItem(i)->GetCheckpoint() ? data.GetItem(i)->GetCheckpoint()->Name : L"");
   layout.Pending = data.NotAddedCP ? data.NotAddedCP->Name : L"";
   return layout;
 }

@@ -160,7 +160,7 @@ TEST(CLMDataAddTest, TwoPendingCheckpointsAreOneAndTheNextItemTakesIt) {
   EXPECT_EQ(data.AddNamedCheckpointExTag(L"second", false, L"t2"), 0);
   EXPECT_EQ(data.CPCount, 1);
   data.AddNL(L"a", 0, 0);
-  TLMCPInfo* cp = data.GetItem(0)->Checkpoint;
+  TLMCPInfo* cp = data.GetItem(0)->GetCheckpoint();
   ASSERT_NE(cp, nullptr);
   EXPECT_EQ(cp->Name, L"first");
   EXPECT_EQ(cp->Tag, L"t1");
@@ -182,9 +182,9 @@ TEST(CLMDataAddTest, AnItemCarryingItsOwnCheckpointGetsTheDocumentsCopy) {
   own->Name = L"mine";
   own->RaiseEvent = true;
   own->Tag = L"tag";
-  item->Checkpoint = own.release();
+  item->SetCheckpoint(own.release());
   TCustomLMItemInfo* added = Append(data, std::move(item));
-  TLMCPInfo* cp = added->Checkpoint;
+  TLMCPInfo* cp = added->GetCheckpoint();
   ASSERT_NE(cp, nullptr);
   EXPECT_EQ(cp->Name, L"mine");
   EXPECT_TRUE(cp->RaiseEvent);
@@ -369,7 +369,7 @@ TEST(CLMDataDeleteTest, APrintableCopySharingTheItemsFreesNothing) {
   }
   ASSERT_EQ(source.GetItemCount(), 2);
   EXPECT_EQ(source.GetItemText(1), L"b");
-  EXPECT_NE(source.GetItem(0)->Checkpoint, nullptr);
+  EXPECT_NE(source.GetItem(0)->GetCheckpoint(), nullptr);
 }
 
 // ---- Unit helpers ----

@@ -149,7 +149,7 @@ TEST(DocumentItemActionsTest, MovingToTheUndoListAnnouncesTheItemsText) {
   };
   item->MovingToUndoList(0, &root, nullptr);
   EXPECT_EQ(heard, std::vector<THeard>({{lmiaMovingToUndoList, "words"}}));
-  EXPECT_EQ(item->WordPaintList, nullptr);
+  EXPECT_EQ(item->GetWordPaintList(), nullptr);
 }
 
 TEST(DocumentItemActionsTest, DelimitersComeFromTheRootAndTabAlwaysCounts) {
@@ -198,7 +198,7 @@ TEST(DocumentItemActionsTest, TypingNextToAMarkedWordAsksTheRootsDelimiters) {
     EXPECT_EQ(item->AdjustWordPaintersOnInsert(row.index, row.text, ch, &root), row.answer);
     int32_t start = 0, length = 0;
     if (row.markStart == 0) {
-      EXPECT_EQ(item->WordPaintList, nullptr);
+      EXPECT_EQ(item->GetWordPaintList(), nullptr);
     } else {
       ASSERT_TRUE(item->GetMisspelling(row.markStart, start, length));
       EXPECT_EQ(start, row.markStart);

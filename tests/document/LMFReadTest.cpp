@@ -171,7 +171,7 @@ TEST_F(LMFRead, ExampleDocumentInThreeForms) {
 TEST_F(LMFRead, CheckpointBeforeAHyperlink) {
   ASSERT_TRUE(Read("-8 1 3 1\r\n-2 1 0 0 0 0 1 1\r\nanchor\r\n4 1 0 0 0 \"http://x\"\r\nlink\r\n"));
   ASSERT_EQ(Doc.GetItemCount(), 1);
-  const TLMCPInfo* cp = Doc.GetItem(0)->Checkpoint;
+  const TLMCPInfo* cp = Doc.GetItem(0)->GetCheckpoint();
   ASSERT_NE(cp, nullptr);
   EXPECT_EQ(cp->Name, L"anchor");
   EXPECT_TRUE(cp->RaiseEvent);
@@ -210,7 +210,7 @@ TEST_F(LMFRead, CheckpointRules) {
   // The next item read at the end takes it.
   ASSERT_TRUE(Read(text, false, 1));
   EXPECT_EQ(Doc.NotAddedCP, nullptr);
-  ASSERT_NE(Doc.GetItem(1)->Checkpoint, nullptr);
+  ASSERT_NE(Doc.GetItem(1)->GetCheckpoint(), nullptr);
   EXPECT_EQ(Doc.CPCount, 1);
   // In the middle of a document: discarded.
   ASSERT_TRUE(Read(cp, false, 0));
@@ -218,12 +218,12 @@ TEST_F(LMFRead, CheckpointRules) {
   EXPECT_EQ(Doc.CPCount, 1);
   // Two in a row: the first attaches to the next item, the second is ignored.
   ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nfirst\r\n-2 1 0 0 0 0\r\nsecond\r\n0 1 0 0 0\r\nx\r\n"));
-  ASSERT_NE(Doc.GetItem(0)->Checkpoint, nullptr);
-  EXPECT_EQ(Doc.GetItem(0)->Checkpoint->Name, L"first");
+  ASSERT_NE(Doc.GetItem(0)->GetCheckpoint(), nullptr);
+  EXPECT_EQ(Doc.GetItem(0)->GetCheckpoint()->Name, L"first");
   EXPECT_EQ(Doc.CPCount, 1);
   // A checkpoint waiting for an unknown kind goes with it.
   ASSERT_TRUE(Read("-2 1 0 0 0 0\r\nlost\r\n-1500 1 0 0 0\r\nz\r\n0 1 0 0 0\r\nx\r\n"));
-  EXPECT_EQ(Doc.GetItem(0)->Checkpoint, nullptr);
+  EXPECT_EQ(Doc.GetItem(0)->GetCheckpoint(), nullptr);
   EXPECT_EQ(Doc.CPCount, 0);
 }
 

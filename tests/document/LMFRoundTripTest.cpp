@@ -299,7 +299,7 @@ const TZeroCharPlace ZeroCharPlaces[] = {
        s.Doc.AddNL(L"text", 0, 0);
      },
      [](TSide& s) {
-       const TLMCPInfo* cp = s.Doc.GetItem(0)->Checkpoint;
+       const TLMCPInfo* cp = s.Doc.GetItem(0)->GetCheckpoint();
        return cp ? cp->Name : L"(none)";
      }},
     {"checkpoint tag",
@@ -308,7 +308,7 @@ const TZeroCharPlace ZeroCharPlaces[] = {
        s.Doc.AddNL(L"text", 0, 0);
      },
      [](TSide& s) {
-       const TLMCPInfo* cp = s.Doc.GetItem(0)->Checkpoint;
+       const TLMCPInfo* cp = s.Doc.GetItem(0)->GetCheckpoint();
        return cp ? std::wstring(cp->Tag) : L"(none)";
      }},
     // The reader finds the style by the name written, which the target's style 1 carries.

@@ -84,7 +84,7 @@ TEST_F(LMItemDocumentTest, MovingToUndoListAnnouncesTheTextAndDropsPainters) {
   ASSERT_EQ(Actions.size(), 1u);
   EXPECT_EQ(Actions[0].action, lmiaMovingToUndoList);
   EXPECT_EQ(Actions[0].text, "words");
-  EXPECT_EQ(item->WordPaintList, nullptr);
+  EXPECT_EQ(item->GetWordPaintList(), nullptr);
   EXPECT_FALSE(item->ItemState.Contains(TLMItemState::lmisSpellChecked));
 }
 
@@ -155,18 +155,18 @@ TEST_F(LMItemDocumentTest, TypingNextToAMarkedWord) {
     EXPECT_EQ(item.AdjustWordPaintersOnInsert(r.index, r.textAfter, r.ch, &Doc), r.answer)
         << r.what;
     if (r.start == 0) {
-      EXPECT_EQ(item.WordPaintList, nullptr) << r.what;
+      EXPECT_EQ(item.GetWordPaintList(), nullptr) << r.what;
     } else {
-      ASSERT_NE(item.WordPaintList, nullptr) << r.what;
-      EXPECT_EQ(item.WordPaintList->GetPainter(0)->StartOffs, r.start) << r.what;
-      EXPECT_EQ(item.WordPaintList->GetPainter(0)->Length, 3) << r.what;
+      ASSERT_NE(item.GetWordPaintList(), nullptr) << r.what;
+      EXPECT_EQ(item.GetWordPaintList()->GetPainter(0)->StartOffs, r.start) << r.what;
+      EXPECT_EQ(item.GetWordPaintList()->GetPainter(0)->Length, 3) << r.what;
     }
   }
   // After an apostrophe the word goes on: the mark of "don" (1..3) goes when "t" follows "don'".
   TLMTextItemInfo item(nullptr);
   item.AddMisspelling(1, 3);
   EXPECT_TRUE(item.AdjustWordPaintersOnInsert(5, L"don't", L't', &Doc));
-  EXPECT_EQ(item.WordPaintList, nullptr);
+  EXPECT_EQ(item.GetWordPaintList(), nullptr);
   TLMTextItemInfo plain(nullptr);
   EXPECT_FALSE(plain.AdjustWordPaintersOnInsert(1, L" ", L' ', &Doc));  // no painters
 }

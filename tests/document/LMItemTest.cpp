@@ -188,7 +188,7 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   cp.Persistent = true;
   cp.Tag = L"cptag";
   cp.ItemNo = 12;
-  source.Checkpoint = &cp;
+  source.SetCheckpoint(&cp);
 
   std::unique_ptr<TCustomLMItemInfo> clone = source.CreateClone(nullptr, false);
   ASSERT_NE(dynamic_cast<TAssociatedStyleTestItem*>(clone.get()), nullptr);
@@ -199,18 +199,18 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   EXPECT_EQ(clone->GetTag(), L"tag");
   EXPECT_EQ(clone->JumpID, 0);
   EXPECT_TRUE(clone->ItemText.empty());
-  EXPECT_EQ(clone->Checkpoint, nullptr);
+  EXPECT_EQ(clone->GetCheckpoint(), nullptr);
 
   std::unique_ptr<TCustomLMItemInfo> withCp = source.CreateClone(nullptr, true);
-  ASSERT_NE(withCp->Checkpoint, nullptr);
-  std::unique_ptr<TLMCPInfo> ownedCp(withCp->Checkpoint);  // the document's job, here the test's
-  EXPECT_NE(withCp->Checkpoint, &cp);
-  EXPECT_EQ(withCp->Checkpoint->Name, L"cp");
-  EXPECT_TRUE(withCp->Checkpoint->RaiseEvent);
-  EXPECT_TRUE(withCp->Checkpoint->Persistent);
-  EXPECT_EQ(withCp->Checkpoint->Tag, L"cptag");
-  EXPECT_EQ(withCp->Checkpoint->Next, nullptr);
-  EXPECT_EQ(withCp->Checkpoint->ItemNo, -1);
+  ASSERT_NE(withCp->GetCheckpoint(), nullptr);
+  std::unique_ptr<TLMCPInfo> ownedCp(withCp->GetCheckpoint());  // the document's job, here the test's
+  EXPECT_NE(withCp->GetCheckpoint(), &cp);
+  EXPECT_EQ(withCp->GetCheckpoint()->Name, L"cp");
+  EXPECT_TRUE(withCp->GetCheckpoint()->RaiseEvent);
+  EXPECT_TRUE(withCp->GetCheckpoint()->Persistent);
+  EXPECT_EQ(withCp->GetCheckpoint()->Tag, L"cptag");
+  EXPECT_EQ(withCp->GetCheckpoint()->Next, nullptr);
+  EXPECT_EQ(withCp->GetCheckpoint()->ItemNo, -1);
 }
 
 TEST(LMItemTest, TagAndHintStayApartThroughSettingAndClearing) {
@@ -270,23 +270,23 @@ struct Painter {
 };
 
 void SetPainters(TCustomLMItemInfo& item, std::initializer_list<Painter> painters) {
-  item.WordPaintList.reset();
+  item.SetWordPaintList(nullptr);
   for (const Painter& p : painters) {
     if (p.misspelling) {
       item.AddMisspelling(p.start, p.length);
     } else {
-      if (!item.WordPaintList) item.WordPaintList = std::make_unique<TLMWordPainterList>();
-      item.WordPaintList->Add(new TLMWordPainter(p.start, p.length));
+      if (!item.GetWordPaintList()) item.SetWordPaintList(std::make_unique<TLMWordPainterList>());
+      item.GetWordPaintList()->Add(new TLMWordPainter(p.start, p.length));
     }
   }
 }
 
 std::vector<std::pair<int32_t, int32_t>> Ranges(const TCustomLMItemInfo& item) {
   std::vector<std::pair<int32_t, int32_t>> r;
-  if (item.WordPaintList)
-    for (int i = 0; i < item.WordPaintList->Count(); ++i)
-      r.emplace_back(item.WordPaintList->GetPainter(i)->StartOffs,
-                     item.WordPaintList->GetPainter(i)->Length);
+  if (item.GetWordPaintList())
+    for (int i = 0; i < item.GetWordPaintList()->Count(); ++i)
+      r.emplace_back(item.GetWordPaintList()->GetPainter(i)->StartOffs,
+                     item.GetWordPaintList()->GetPainter(i)->Length);
   return r;
 }
 
@@ -296,7 +296,7 @@ TEST(LMItemTest, ClearWordPaintersKeepsWhatEndsBeforeThePosition) {
     SetPainters(item, {{1, 4, true}, {3, 4, false}});
     item.ItemState.Include(TLMItemState::lmisSpellChecked);
     item.ClearWordPainters(index);
-    EXPECT_EQ(item.WordPaintList, nullptr) << index;
+    EXPECT_EQ(item.GetWordPaintList(), nullptr) << index;
     EXPECT_FALSE(item.ItemState.Contains(TLMItemState::lmisSpellChecked));
   }
   SetPainters(item, {{1, 4, true}, {3, 4, true}});  // 1..4 and 3..6
@@ -304,7 +304,7 @@ TEST(LMItemTest, ClearWordPaintersKeepsWhatEndsBeforeThePosition) {
   EXPECT_EQ(Ranges(item), (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
   SetPainters(item, {{3, 4, true}});
   item.ClearWordPainters(5);
-  EXPECT_EQ(item.WordPaintList, nullptr);  // emptied lists go
+  EXPECT_EQ(item.GetWordPaintList(), nullptr);  // emptied lists go
 }
 
 TEST(LMItemTest, ClearLiveSpellingResultKeepsOtherPainters) {
@@ -314,7 +314,7 @@ TEST(LMItemTest, ClearLiveSpellingResultKeepsOtherPainters) {
   EXPECT_EQ(Ranges(item), (std::vector<std::pair<int32_t, int32_t>>{{5, 2}}));
   SetPainters(item, {{1, 2, true}});
   item.ClearLiveSpellingResult();
-  EXPECT_EQ(item.WordPaintList, nullptr);
+  EXPECT_EQ(item.GetWordPaintList(), nullptr);
 }
 
 TEST(LMItemTest, MisspellingQueries) {
@@ -357,7 +357,7 @@ TEST(LMItemTest, DeletingTextMovesOrDropsPainters) {
   EXPECT_TRUE(item.AdjustWordPaintersOnDelete(8, 1));  // inside the second word
   EXPECT_EQ(Ranges(item), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
   EXPECT_TRUE(item.AdjustWordPaintersOnDelete(1, 1));
-  EXPECT_EQ(item.WordPaintList, nullptr);
+  EXPECT_EQ(item.GetWordPaintList(), nullptr);
 }
 
 // ---- Style remapping and renumbering ----

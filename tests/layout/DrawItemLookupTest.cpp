@@ -340,8 +340,8 @@ struct TCheckpointDoc : TLookupDoc {
       AddText("ab");
       AddDrawItem(*this, {i, 1, 2, 0, 500 * i, 20, 10, true});
     }
-    First = GetItem(0)->Checkpoint;
-    Second = GetItem(2)->Checkpoint;
+    First = GetItem(0)->GetCheckpoint();
+    Second = GetItem(2)->GetCheckpoint();
     DocumentHeight = 2000;
   }
   void Scroll(int32_t top, int32_t height = 300) {

@@ -62,8 +62,8 @@ TEST(Paint, LayersInTheirOrder) {
   doc.GetItem(0)->SetPageBreakBefore(true);
   doc.AddLoggingItem(1, false)->Placeholder = true;
   doc.AddText("de");
-  doc.GetItem(2)->WordPaintList = std::make_unique<TLMWordPainterList>();
-  doc.GetItem(2)->WordPaintList->Add(new TLoggingWordPainter(doc.Log, 1, 2));
+  doc.GetItem(2)->SetWordPaintList(std::make_unique<TLMWordPainterList>());
+  doc.GetItem(2)->GetWordPaintList()->Add(new TLoggingWordPainter(doc.Log, 1, 2));
   doc.AddNamedCheckpointExTag(L"end", false, {});
   AddDrawItem(doc, {0, 1, 3, 0, 0, 30, 10, true});
   AddDrawItem(doc, {1, 0, 1, 30, 0, 10, 10, false});

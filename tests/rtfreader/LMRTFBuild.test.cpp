@@ -254,8 +254,8 @@ TEST_F(RTFBuildTest, HyperlinksGiveTargetsAndHints) {
 TEST_F(RTFBuildTest, BookmarksAndPageBreaks) {
   ASSERT_EQ(Load("{\\rtf1 a{\\*\\bkmkstart here}{\\*\\bkmkend here}b\\page c\\par d}"), rtf_ec_OK);
   ASSERT_EQ(AllText(), L"ab|c|d");
-  ASSERT_NE(Item(1)->Checkpoint, nullptr);
-  EXPECT_EQ(Item(1)->Checkpoint->Name, L"here");
+  ASSERT_NE(Item(1)->GetCheckpoint(), nullptr);
+  EXPECT_EQ(Item(1)->GetCheckpoint()->Name, L"here");
   EXPECT_TRUE(Item(2)->GetPageBreakBefore());
   EXPECT_FALSE(Item(3)->GetPageBreakBefore());
   CheckUsable();

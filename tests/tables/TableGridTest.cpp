@@ -315,7 +315,7 @@ std::string Chain(TCustomLMData& d) {
   for (TLMCPInfo* cp = d.GetFirstCheckpoint(); cp; cp = d.GetNextCheckpoint(cp)) {
     int32_t no = -1;
     for (int32_t i = 0; i < d.GetItemCount(); ++i)
-      if (d.GetItem(i) == cp->ItemInfo && d.GetItem(i)->Checkpoint == cp) no = i;
+      if (d.GetItem(i) == cp->ItemInfo && d.GetItem(i)->GetCheckpoint() == cp) no = i;
     out += no < 0 ? "!" : std::to_string(no) + "=" + std::string(cp->Name.begin(), cp->Name.end());
     out += " ";
   }
