@@ -1059,8 +1059,11 @@ bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgro
                                       TLMStyleTemplateCollection* ReadStyleTemplates,
                                       TStringList* ReadStyleTemplateNames) {
   Clear();
-  return InsertLMFFromStream(Stream, 0, Color, Background, Layout, true, ReadStyleTemplates,
-                             ReadStyleTemplateNames);
+  const bool read = InsertLMFFromStream(Stream, 0, Color, Background, Layout, true,
+                                        ReadStyleTemplates, ReadStyleTemplateNames);
+  // The list grew by half again at a time; a loaded document mostly keeps its size.
+  if (FItems && !GetItemsShared()) FItems->SetCapacity(FItems->Count());
+  return read;
 }
 
 bool TCustomLMData::AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,

@@ -13,6 +13,22 @@
 
 namespace lectara {
 
+namespace {
+// Growing by half again each time, the draw items' list of a long document last grows near
+// the end of the pass, holding its old block and the new one beside all the draw items: the
+// peak of an open. Near a full list, it takes at once what the draw items per item so far
+// say the rest of the pass will need, and a sixteenth over; at most twice what it holds, as
+// the first items may be long paragraphs among short ones.
+void ReserveDrawItems(TList& List, int32_t FirstCount, int32_t ItemsDone, int32_t ItemsLeft) {
+  const int32_t count = List.Count();
+  if (ItemsDone <= 0 || int64_t{count} + 64 < List.Capacity()) return;
+  const int64_t rest = (int64_t{count} - FirstCount) * ItemsLeft / ItemsDone;
+  const int64_t wanted = std::min(count + rest + rest / 16, int64_t{count} * 2) + 64;
+  if (wanted > List.Capacity() && wanted <= INT32_MAX)
+    List.SetCapacity(static_cast<int32_t>(wanted));
+}
+}  // namespace
+
 void TCustomLMFormattedData::Format(bool NoCaching, bool AbsRotation) {
   Format_(false, true, false, 0, GetFormatCanvas(), false, NoCaching, false, false, AbsRotation);
 }
@@ -156,6 +172,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     // A first full pass whose height will bring a scroll bar is repeated at the narrower
     // width anyway, so it stops as soon as its lines pass that height.
     const int32_t stopAt = Depth == 0 && !OnlyTail ? GetHeightChangingAreaSize() : -1;
+    const int32_t firstCount = DrawItems->Count();
     for (int32_t i = firstItem; i < GetItemCount(); ++i) {
       if (stopAt >= 0 && st.BaseLine > stopAt) {
         stoppedEarly = true;
@@ -171,6 +188,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         continue;
       }
       if (IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
+      ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
       if (item->StyleNo < 0) {
         LineBreaker({}, {},
                     static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,

@@ -105,7 +105,15 @@ void TList::SetCount(int newCount) {
 void TList::SetCapacity(int newCapacity) {
   if (newCapacity < Count())
     throw EListError(L"List capacity out of bounds (" + std::to_wstring(newCapacity) + L")");
-  FList.reserve(static_cast<size_t>(newCapacity));
+  if (static_cast<size_t>(newCapacity) < FList.capacity()) {
+    // A smaller capacity gives back the slots beyond it (a vector never shrinks by reserve).
+    std::vector<void*> kept;
+    kept.reserve(static_cast<size_t>(newCapacity));
+    kept.assign(FList.begin(), FList.end());
+    FList.swap(kept);
+  } else {
+    FList.reserve(static_cast<size_t>(newCapacity));
+  }
   FCapacity = newCapacity;
 }
 

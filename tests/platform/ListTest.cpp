@@ -1,6 +1,8 @@
 // The platform's pointer list.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Classes.h"
 
 using namespace lectara;
@@ -47,6 +49,22 @@ TEST(TList, CountAndCapacityErrorsNameTheirBound) {
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Capacity(), 0);
+}
+
+TEST(TList, ACapacityCutToTheCountKeepsTheEntriesAndTheListGrowsAgain) {
+  std::vector<int> values(1000);
+  TList list;
+  for (int& v : values) list.Add(&v);
+  ASSERT_GT(list.Capacity(), list.Count());
+  list.SetCapacity(list.Count());
+  EXPECT_EQ(list.Capacity(), 1000);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(list[i], &values[static_cast<size_t>(i)]) << i;
+  int extra = 0;
+  list.Add(&extra);
+  list.Insert(0, &extra);
+  EXPECT_EQ(list.Count(), 1002);
+  EXPECT_EQ(list[1], &values[0]);
+  EXPECT_EQ(list[1001], &extra);
 }
 
 TEST(TList, SortOrdersByTheCompareFunctionKeepingEqualEntriesInOrder) {
