@@ -14,16 +14,17 @@
 namespace lectara {
 
 namespace {
-// Growing by half again each time, the draw items' list of a long document last grows near
+// Growing by half again each time, the draw items' list of a long document may last grow near
 // the end of the pass, holding its old block and the new one beside all the draw items: the
 // peak of an open. Near a full list, it takes at once what the draw items per item so far
-// say the rest of the pass will need, and a sixteenth over; at most twice what it holds, as
-// the first items may be long paragraphs among short ones.
+// say the rest of the pass will need, and an eighth of that over; while few items are done
+// (they may be long paragraphs among short ones) at most twice what it holds.
 void ReserveDrawItems(TList& List, int32_t FirstCount, int32_t ItemsDone, int32_t ItemsLeft) {
   const int32_t count = List.Count();
   if (ItemsDone <= 0 || int64_t{count} + 64 < List.Capacity()) return;
   const int64_t rest = (int64_t{count} - FirstCount) * ItemsLeft / ItemsDone;
-  const int64_t wanted = std::min(count + rest + rest / 16, int64_t{count} * 2) + 64;
+  int64_t wanted = count + rest + rest / 8 + 64;
+  if (ItemsDone < 256) wanted = std::min(wanted, int64_t{count} * 2 + 64);
   if (wanted > List.Capacity() && wanted <= INT32_MAX)
     List.SetCapacity(static_cast<int32_t>(wanted));
 }
