@@ -459,10 +459,12 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
     return;
   }
   const bool canUnicode = item.GetBoolValue(lmbpCanSaveUnicode);
-  text =
-      item.AsText(LineWidth, &Data, item.ItemText, Path, TextOnly, Unicode && canUnicode, CodePage);
-  if (Unicode && !canUnicode) text = AnsiToRawUnicode(Data.GetDefaultCodePage(), text);
-  WriteBytes(Stream, text);
+  if (Unicode && !canUnicode) {
+    text = item.AsText(LineWidth, &Data, item.ItemText, Path, TextOnly, false, CodePage);
+    WriteBytes(Stream, AnsiToRawUnicode(Data.GetDefaultCodePage(), text));
+    return;
+  }
+  item.SaveText(Stream, LineWidth, &Data, item.ItemText, Path, TextOnly, Unicode, CodePage);
 }
 
 }  // namespace

@@ -82,26 +82,32 @@ TLMCodePage CodePageFor(const TLMTableItemInfo& Table, TLMCodePage CodePage) {
 
 }  // namespace
 
-TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent*,
-                                          const TLMRawByteString&, const TLMUnicodeString& Path,
+TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent* LMData,
+                                          const TLMRawByteString& Text, const TLMUnicodeString& Path,
                                           bool TextOnly, bool Unicode, TLMCodePage CodePage) {
-  CodePage = CodePageFor(*this, CodePage);
-  const TLMRawByteString rowSep = UnicodeStringToRawText(FTextRowSeparator, Unicode, CodePage);
-  const TLMRawByteString colSep = UnicodeStringToRawText(FTextColSeparator, Unicode, CodePage);
   // Built on the C heap: a global-memory block for each table's text cost more than the
   // text itself in documents of many small tables.
   TLMStringStream out;
+  SaveText(out, LineWidth, LMData, Text, Path, TextOnly, Unicode, CodePage);
+  return out.TakeBytes();
+}
+
+void TLMTableItemInfo::SaveText(TStream& Stream, int32_t LineWidth, TPersistent*,
+                                const TLMRawByteString&, const TLMUnicodeString& Path,
+                                bool TextOnly, bool Unicode, TLMCodePage CodePage) {
+  CodePage = CodePageFor(*this, CodePage);
+  const TLMRawByteString rowSep = UnicodeStringToRawText(FTextRowSeparator, Unicode, CodePage);
+  const TLMRawByteString colSep = UnicodeStringToRawText(FTextColSeparator, Unicode, CodePage);
   const int32_t rows = GetRowCount(), cols = GetColCount();
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       if (TLMTableCellData* cell = GetCells(r, c))
-        cell->SaveTextToStream(Path, out, LineWidth, false, TextOnly, Unicode, false, CodePage,
+        cell->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
                                false);
-      if (c + 1 < cols) WriteRaw(out, colSep);
+      if (c + 1 < cols) WriteRaw(Stream, colSep);
     }
-    if (r + 1 < rows) WriteRaw(out, rowSep);
+    if (r + 1 < rows) WriteRaw(Stream, rowSep);
   }
-  return out.TakeBytes();
 }
 
 void TLMTableItemInfo::SaveTextSelection(TStream& Stream, TPersistent*, int32_t LineWidth,
