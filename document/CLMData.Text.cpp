@@ -26,6 +26,7 @@
 namespace lectara {
 
 TLMEndnoteDocumentsFunc LMEndnoteDocuments = nullptr;
+TLMSaveItemTextFunc LMSaveItemText = nullptr;
 
 namespace {
 
@@ -459,12 +460,13 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
     return;
   }
   const bool canUnicode = item.GetBoolValue(lmbpCanSaveUnicode);
-  if (Unicode && !canUnicode) {
-    text = item.AsText(LineWidth, &Data, item.ItemText, Path, TextOnly, false, CodePage);
-    WriteBytes(Stream, AnsiToRawUnicode(Data.GetDefaultCodePage(), text));
+  if ((!Unicode || canUnicode) && LMSaveItemText &&
+      LMSaveItemText(item, Stream, LineWidth, Path, TextOnly, Unicode, CodePage))
     return;
-  }
-  item.SaveText(Stream, LineWidth, &Data, item.ItemText, Path, TextOnly, Unicode, CodePage);
+  text =
+      item.AsText(LineWidth, &Data, item.ItemText, Path, TextOnly, Unicode && canUnicode, CodePage);
+  if (Unicode && !canUnicode) text = AnsiToRawUnicode(Data.GetDefaultCodePage(), text);
+  WriteBytes(Stream, text);
 }
 
 }  // namespace

@@ -148,13 +148,6 @@ bool TCustomLMItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent*, int
 void TCustomLMItemInfo::SaveLMF(TStream&, TPersistent*, int32_t, int32_t, const TLMRawByteString&,
                                 TLMMultiDrawItemPart*, bool, const TLMScreenAndDevice*) {}
 
-void TCustomLMItemInfo::SaveText(TStream& Stream, int32_t LineWidth, TPersistent* LMData,
-                                 const TLMRawByteString& Text, const TLMUnicodeString& Path,
-                                 bool TextOnly, bool Unicode, TLMCodePage CodePage) {
-  const TLMRawByteString s = AsText(LineWidth, LMData, Text, Path, TextOnly, Unicode, CodePage);
-  if (!s.empty()) Stream.WriteBuffer(s.data(), static_cast<int64_t>(s.size()));
-}
-
 void TCustomLMItemInfo::SaveTextSelection(TStream&, TPersistent*, int32_t, const TLMUnicodeString&,
                                           bool, bool, TLMCodePage) {}
 

@@ -373,11 +373,6 @@ class TCustomLMItemInfo : public TPersistent {
   virtual TLMRawByteString AsText(int32_t LineWidth, TPersistent* LMData,
                                   const TLMRawByteString& Text, const TLMUnicodeString& Path,
                                   bool TextOnly, bool Unicode, TLMCodePage CodePage);
-  // AsText's answer written into Stream: an item of long text (a table) writes it as it goes
-  // instead of building it whole first. The base writes AsText's answer.
-  virtual void SaveText(TStream& Stream, int32_t LineWidth, TPersistent* LMData,
-                        const TLMRawByteString& Text, const TLMUnicodeString& Path, bool TextOnly,
-                        bool Unicode, TLMCodePage CodePage);
   // P points into the zero-terminated header line, just after the fields the reader took.
   virtual bool ReadLMFHeaderTail(const char*& P, TPersistent* LMData, bool UTF8Strings,
                                  bool& AssStyleNameUsed);

@@ -703,9 +703,6 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TLMRawByteString AsText(int32_t LineWidth, TPersistent* LMData, const TLMRawByteString& Text,
                           const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
                           TLMCodePage CodePage) override;
-  void SaveText(TStream& Stream, int32_t LineWidth, TPersistent* LMData,
-                const TLMRawByteString& Text, const TLMUnicodeString& Path, bool TextOnly,
-                bool Unicode, TLMCodePage CodePage) override;
   // The selected cells' texts, row by row.
   void SaveTextSelection(TStream& Stream, TPersistent* LMData, int32_t LineWidth,
                          const TLMUnicodeString& Path, bool TextOnly, bool Unicode,

@@ -68,8 +68,8 @@ MemoryFigures TMemoryProbe::Finish() {
   f.HeapPeak = heap.Peak - FBaseHeap;
   f.Allocations = heap.Allocations - FBaseAllocations;
   const auto peak = static_cast<int64_t>(c.PeakWorkingSetSize);
-  const int64_t phases = std::max({int64_t{0}, f.WorkingSet[0], f.WorkingSet[1], f.WorkingSet[2],
-                                  FSampled - FBaseWorkingSet});
+  const int64_t phases = std::max(
+      {int64_t{0}, f.WorkingSet[0], f.WorkingSet[1], f.WorkingSet[2], FSampled - FBaseWorkingSet});
   if (peak == 0) {
     f.Peak = -1;
   } else if (peak > FBasePeak) {

@@ -212,13 +212,14 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     }
     return;
   }
-  std::printf("Tables against the same text without them, written into memory, best of %d; "
-              "peak working set and peak C++ heap of one save above the document (target "
-              "memory included, from a child run); targets: at most 2 x the time and memory, "
-              "linear from 10,000 to 100,000 cells\n",
-              Runs);
-  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s %7s %7s\n", "document", "writer",
-              "tables", "text", "time x", "tables KB", "text KB", "memory x", "heap x", "size x");
+  std::printf(
+      "Tables against the same text without them, written into memory, best of %d; "
+      "peak working set and peak C++ heap of one save above the document (target "
+      "memory included, from a child run); targets: at most 2 x the time and memory, "
+      "linear from 10,000 to 100,000 cells\n",
+      Runs);
+  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s %7s %7s\n", "document", "writer", "tables",
+              "text", "time x", "tables KB", "text KB", "memory x", "heap x", "size x");
   const auto ratio = [](int64_t a, int64_t b) {
     return b > 0 && a >= 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
   };
@@ -242,7 +243,8 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
       const int64_t tSize = size;
       const Row p = Measure(Runs, [&] { return save(*plain); });
       MemoryFigures tm, pm;
-      const bool memoryOk = MemoryOfSave(d, w, false, Folder, tm) && MemoryOfSave(d, w, true, Folder, pm);
+      const bool memoryOk =
+          MemoryOfSave(d, w, false, Folder, tm) && MemoryOfSave(d, w, true, Folder, pm);
       std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f %7.2f %7.2f%s\n", doc.Name,
                   writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
                   static_cast<double>(tm.Peak) / 1024, static_cast<double>(pm.Peak) / 1024,
