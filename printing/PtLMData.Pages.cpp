@@ -312,6 +312,27 @@ void TCustomMultiPagePtblLMData::FormatNextPage(int32_t& i, int32_t& StartAt, in
   DoFormattingProgress(S.Cur, lmpsProceeding);
 }
 
+bool TCustomMultiPagePtblLMData::WholeFitsFirstPage(int32_t MaxHeight, int32_t& ContentEnd) {
+  const int32_t count = DrawItems->Count();
+  if (count == 0 || GetItemCount() == 0 || (Pages && Pages->Count() > 0)) return false;
+  // The walk of FormatNextPage over a first page, stopping wherever it would do more than
+  // compare a bottom with the limit.
+  FSplitSaD = GetPrinterSaD();
+  const bool ipb = IgnorePageBreaks(), notes = !IgnoreFootnotes();
+  const int64_t limit = SaturateToInt32(int64_t{MaxHeight} - GetFirstPageStartAt());
+  for (int32_t i = 0; i < count; ++i) {
+    TLMDrawLineInfo* d = DrawItems->Get(i);
+    if (AsMulti(d) || AsFloating(d)) return false;
+    TCustomLMItemInfo* item = GetItem(d->ItemNo);
+    if (i > 0 && d->ItemNo != DrawItems->Get(i - 1)->ItemNo && !ipb && item->GetPageBreakBefore())
+      return false;
+    if (notes && dynamic_cast<TLMFootnoteItemInfo*>(item)) return false;
+    if (int64_t{Bottom(d)} + SpaceAfter(i) > limit) return false;
+  }
+  ContentEnd = ContentBottom(count - 1);
+  return true;
+}
+
 bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool NotCounted,
                                              bool UseBottom) {
   const int32_t count = DrawItems->Count();

@@ -227,6 +227,11 @@ class TCustomMultiPagePtblLMData : public TCustomPrintableLMData, public ILMSoft
                       bool FootnotesChangeHeight);
   // Clears Pages and splits the whole document, MaxHeight(page number) per page.
   void FormatPages(bool FootnotesChangeHeight);
+  // Before any page is formatted: whether FormatNextPage with MaxHeight would place the whole
+  // document on its first page with nothing for it to decide (no item in parts, floating box,
+  // footnote or page break before an item). ContentEnd is then that page's content bottom, the
+  // value SetLastPageEndAt receives. Forms no page: a trial that would be undone at once.
+  bool WholeFitsFirstPage(int32_t MaxHeight, int32_t& ContentEnd);
   bool CanPlaceFirstPageHere(int32_t& Height, bool ParentIsFirstItemOnPage,
                              const TLMScreenAndDevice& sad, bool ThisPageHasFootnotes,
                              bool FootnotesChangeHeight);

@@ -271,11 +271,8 @@ int32_t TLMRTFBuilder::GetOldStyleList(const TLMRTFMarkerProperties& M, const TL
            (l.GetFormatString() == f1 || l.GetFormatString() == f2);
   };
   UpdateOldListIndex();
-  int found = -1;
-  const auto range = FOldListIndex.Map.equal_range(ListLevelKey(type, static_cast<int32_t>(left), expected));
-  for (auto it = range.first; it != range.second; ++it)
-    if ((found < 0 || it->second < found) && it->second < styles.Count() && fits(*styles.Items(it->second)))
-      found = it->second;
+  int found = FOldListIndex.First(ListLevelKey(type, static_cast<int32_t>(left), expected),
+                                  [&](int i) { return i < styles.Count() && fits(*styles.Items(i)); });
   if (found < 0) {
     TLMListInfo* made = styles.Add();
     made->SetStandard(false);

@@ -273,10 +273,7 @@ int32_t TLMRTFBuilder::GetCurrentTextStyleNo(bool Unicode, bool Protected, int32
     UpdateTextIndex();
     const uint64_t key = TextKey(temp->GetFontName(), temp->GetSizeDouble(), temp->GetColor(), temp->GetStyle(),
                                  temp->GetCharset());
-    int best = -1;
-    const auto range = FTextIndex.Map.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-      if ((best < 0 || it->second < best) && temp->IsEqual(*styles.Items(it->second), {})) best = it->second;
+    const int best = FTextIndex.First(key, [&](int i) { return temp->IsEqual(*styles.Items(i), {}); });
     if (best >= 0) return best;
     TFontInfo* added = styles.Add();
     added->Assign(temp.get());
@@ -299,12 +296,9 @@ int32_t TLMRTFBuilder::FindEqualTextStyle(bool Unicode, bool Protected, bool Jum
   const TLMFontStyles styleEx = RunStyleEx(cp);
   const int32_t vshift = VShiftPercent(cp);
   UpdateTextIndex();
-  int best = -1;
-  const auto range = FTextIndex.Map.equal_range(TextKey(f.Name, f.SizeDouble, cp.Color, cp.Style, f.Charset));
-  for (auto it = range.first; it != range.second; ++it) {
-    if (best >= 0 && it->second > best) continue;
-    const TFontInfo& s = *styles.Items(it->second);
-    const bool equal =
+  return FTextIndex.First(TextKey(f.Name, f.SizeDouble, cp.Color, cp.Style, f.Charset), [&](int i) {
+    const TFontInfo& s = *styles.Items(i);
+    return
         SameText(s.GetFontName(), f.Name) && s.GetSizeDouble() == f.SizeDouble && s.GetColor() == cp.Color &&
         s.GetBackColor() == cp.BackColor && s.GetStyle() == cp.Style && s.GetBiDiMode() == f.BiDiMode &&
         s.GetCharset() == f.Charset && s.GetCharScale() == cp.CharScaleX &&
@@ -315,9 +309,7 @@ int32_t TLMRTFBuilder::FindEqualTextStyle(bool Unicode, bool Protected, bool Jum
         s.GetUnderlineColor() == cp.UnderlineColor && s.GetUnicode() == Unicode &&
         s.GetOptions().Contains(lmteoHidden) == cp.Hidden && JumpFits(s, Jump) &&
         (!StyleComparer || StyleComparer->AreMatched(s, cp));
-    if (equal) best = it->second;
-  }
-  return best;
+  });
 }
 
 int32_t TLMRTFBuilder::FindClosestTextStyle(bool Unicode, bool Protected, bool Jump, int32_t ParaNo) {
@@ -620,10 +612,7 @@ int32_t TLMRTFBuilder::FindOrAddEqualParaStyle(const TParaInfo& Probe, bool NotS
   UpdateParaIndex();
   const uint64_t key = ParaKey(Probe.GetAlignment(), Probe.GetLeftIndent(), Probe.GetRightIndent(),
                                Probe.GetFirstIndent(), Probe.GetSpaceBefore(), Probe.GetSpaceAfter());
-  int best = -1;
-  const auto range = FParaIndex.Map.equal_range(key);
-  for (auto it = range.first; it != range.second; ++it)
-    if ((best < 0 || it->second < best) && styles.Items(it->second)->IsEqual(Probe, {})) best = it->second;
+  const int best = FParaIndex.First(key, [&](int i) { return styles.Items(i)->IsEqual(Probe, {}); });
   if (best >= 0) return best;
   TParaInfo* added = styles.Add();
   added->Assign(&Probe);
@@ -651,11 +640,8 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
   const TLMAlignment alignment = static_cast<TLMAlignment>(pp.Alignment);
   const TLMLastLineAlignment lastLine = pp.Alignment == rtf_al_Distribute ? lmllaJustify : lmllaDefault;
   UpdateParaIndex();
-  int best = -1;
-  const auto range = FParaIndex.Map.equal_range(ParaKey(alignment, l.Left, l.Right, l.First, l.Before, l.After));
-  for (auto it = range.first; it != range.second; ++it) {
-    if (best >= 0 && it->second > best) continue;
-    const TParaInfo& p = *styles.Items(it->second);
+  return FParaIndex.First(ParaKey(alignment, l.Left, l.Right, l.First, l.Before, l.After), [&](int i) {
+    const TParaInfo& p = *styles.Items(i);
     const TLMParaOptions opts = p.GetOptions();
     if (p.GetAlignment() != alignment || p.GetLeftIndent() != l.Left || p.GetRightIndent() != l.Right ||
         p.GetFirstIndent() != l.First || p.GetSpaceBefore() != l.Before || p.GetSpaceAfter() != l.After ||
@@ -666,7 +652,7 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
         opts.Contains(lmpaoKeepWithNext) != pp.KeepWithNext ||
         p.GetLineSpacingType() != probe->GetLineSpacingType() || p.GetLineSpacing() != probe->GetLineSpacing() ||
         p.GetLastLineAlignment() != lastLine)
-      continue;
+      return false;
     const TLMTabInfos& tabs = p.GetTabs();
     bool tabsEqual = true;
     if (Style()->GetSpacesInTab() <= 0) {
@@ -679,7 +665,7 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
                     s.GetAlign() == TabAlign(t.Align) && s.GetLeader() == LeaderText(t.Leader);
       }
     }
-    if (!tabsEqual) continue;
+    if (!tabsEqual) return false;
     const TLMBorder& border = p.GetBorder();
     bool borderEqual;
     if (!b.Any) {
@@ -693,9 +679,8 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
                       border.GetBorderOffsets().GetSide(RectSide(s)) == b.Offsets[s] &&
                       p.GetBackground().GetBorderOffsets().GetSide(RectSide(s)) == b.Offsets[s];
     }
-    if (borderEqual) best = it->second;
-  }
-  return best;
+    return borderEqual;
+  });
 }
 
 int32_t TLMRTFBuilder::FindClosestParaStyle() {

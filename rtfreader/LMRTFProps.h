@@ -272,6 +272,16 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     TLMStyle* Owner = nullptr;
     int Indexed = 0;
     std::unordered_multimap<uint64_t, int> Map;
+    // Keys collide, and a sheet may hold equal styles: the earliest that Matches is the one a
+    // walk over every style would have found.
+    template <class TMatches>
+    int First(uint64_t Key, TMatches Matches) const {
+      int best = -1;
+      const auto range = Map.equal_range(Key);
+      for (auto it = range.first; it != range.second; ++it)
+        if ((best < 0 || it->second < best) && Matches(it->second)) best = it->second;
+      return best;
+    }
   };
   static uint64_t TextKey(const std::wstring& Name, int32_t SizeDouble, TColor Color,
                           TFontStyles Style, TFontCharset Charset);

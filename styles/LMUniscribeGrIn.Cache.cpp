@@ -51,6 +51,10 @@ constexpr size_t kMaxWordLength = 48;
 
 bool IsSurrogate(wchar_t C) { return C >= 0xD800 && C <= 0xDFFF; }
 
+// Characters a kept word never holds: those the measuring treats apart (invisible ones),
+// controls, and the tab, which the formatting places itself.
+bool Keepable(wchar_t C) { return C >= 0x20 && C != 0x7F && !IsInvisibleOnAnyWindows(C); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -63,7 +67,8 @@ bool TLMFontKey::operator==(const TLMFontKey& Other) const {
 
 size_t TLMFontFacts::Entries() const {
   size_t n = 0;
-  for (const TFacts& f : FFonts) n += f.Alone.size() + f.Pairs.size() + f.Missing.size();
+  for (const TFacts& f : FFonts)
+    n += f.Alone.size() + f.Pairs.size() + f.Missing.size() + f.Plain.size();
   return n;
 }
 
@@ -74,6 +79,7 @@ void TLMFontFacts::MakeRoom(TFacts& F) {
     F.Alone.clear();
     F.Pairs.clear();
     F.Missing.clear();
+    F.Plain.clear();
   }
 }
 
@@ -169,6 +175,18 @@ bool TLMFontFacts::IsMissing(TFacts& F, HDC DC, wchar_t C) {
   MakeRoom(F);
   F.Missing.emplace(C, missing);
   return missing;
+}
+
+int32_t TLMFontFacts::PlainWidth(TFacts& F, HDC DC, wchar_t C) {
+  const auto found = F.Plain.find(C);
+  if (found != F.Plain.end()) return found->second;
+  int32_t w = -1;
+  if (Keepable(C) && !IsSurrogate(C) && ScriptIsComplex &&
+      ScriptIsComplex(&C, 1, SIC_COMPLEX) == S_FALSE && !IsMissing(F, DC, C))
+    w = WidthAlone(F, DC, C);
+  MakeRoom(F);
+  F.Plain.emplace(C, w);
+  return w;
 }
 
 int TLMFontFacts::FallbackMask(TFacts& F, HDC DC, const wchar_t* Text, int Length,
@@ -384,10 +402,6 @@ bool TLMAnalysisCache::Find(const TKey& Key, HDC DC, const wchar_t* Str, int Len
 
 namespace {
 
-// Characters a kept word never holds: those the measuring treats apart (invisible ones),
-// controls, and the tab, which the formatting places itself.
-bool Keepable(wchar_t C) { return C >= 0x20 && C != 0x7F && !IsInvisibleOnAnyWindows(C); }
-
 // Written without spaces: words end at the line-break opportunities between such characters.
 bool WrittenWithoutSpaces(wchar_t C) {
   const uint8_t script = FallbackScriptOf(C);
@@ -506,25 +520,57 @@ const int32_t* TLMWordWidthCache::Find(TLMFontFacts::TFacts& F, HDC DC, std::wst
   return it->second.Widths.data();
 }
 
+const int32_t* TLMWordWidthCache::Compose(TLMFontFacts::TFacts& F, HDC DC,
+                                          std::wstring_view Piece) {
+  FComposed.resize(Piece.size());
+  for (size_t i = 0; i < Piece.size(); ++i) {
+    const int32_t w = FFacts.PlainWidth(F, DC, Piece[i]);
+    if (w < 0 || (i > 0 && !FFacts.CleanPair(F, DC, Piece[i - 1], Piece[i]))) return nullptr;
+    FComposed[i] = w;
+  }
+  return FComposed.data();
+}
+
 bool TLMWordWidthCache::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str, int Length,
-                                std::vector<int32_t>& Widths, int32_t& Height) {
+                                std::vector<int32_t>& Widths, int32_t& Height,
+                                std::vector<TPiece>* Unknown) {
+  if (Unknown) Unknown->clear();
   if (!Str || Length <= 0) return false;
   TLMFontFacts::TFacts& facts = FFacts.Get(Key);
   const int fallback = FFacts.FallbackMask(facts, DC, Str, Length, nullptr);
   if (fallback < 0 || facts.Heights[static_cast<size_t>(fallback)] < 0)
     return ++FStats.Misses, false;
+  // Words a text of their own would teach: what Learn keeps from a text that needs no
+  // fallback, where the analysis is its own.
+  const auto learnable = [&](std::wstring_view Piece) {
+    return fallback == 0 && Piece.size() <= kMaxWordLength &&
+           std::all_of(Piece.begin(), Piece.end(), Keepable) &&
+           ScriptIsComplex(Piece.data(), static_cast<int>(Piece.size()), SIC_COMPLEX) == S_FALSE;
+  };
+  const auto miss = [&] {
+    if (Unknown) Unknown->clear();
+    ++FStats.Misses;
+    return false;
+  };
   Widths.clear();
   int pos = 0;
   while (pos < Length) {
     const int end = PieceEnd(Str, pos, Length);
     const std::wstring_view piece(Str + pos, static_cast<size_t>(end - pos));
-    if (fallback != 0 && !StartsFallbackWord(facts, DC, piece)) return ++FStats.Misses, false;
+    if (fallback != 0 && !StartsFallbackWord(facts, DC, piece)) return miss();
+    if (pos > 0 && !FFacts.CleanPair(facts, DC, Str[pos - 1], Str[pos])) return miss();
     const int32_t* w = Find(facts, DC, piece, end == Length);
-    if (!w || (pos > 0 && !FFacts.CleanPair(facts, DC, Str[pos - 1], Str[pos])))
-      return ++FStats.Misses, false;
-    Widths.insert(Widths.end(), w, w + piece.size());
+    if (!w && fallback == 0) w = Compose(facts, DC, piece);
+    if (!w) {
+      if (!Unknown || !learnable(piece)) return miss();
+      Unknown->push_back(TPiece{pos, end});
+      Widths.resize(Widths.size() + piece.size());
+    } else {
+      Widths.insert(Widths.end(), w, w + piece.size());
+    }
     pos = end;
   }
+  if (Unknown && !Unknown->empty()) return ++FStats.Misses, false;
   Height = facts.Heights[static_cast<size_t>(fallback)];
   ++FStats.Hits;
   return true;

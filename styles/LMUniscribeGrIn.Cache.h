@@ -66,6 +66,7 @@ class TLMFontFacts {
     std::unordered_map<wchar_t, int32_t> Alone;  // -1: the analysis failed
     std::unordered_map<uint32_t, bool> Pairs;
     std::unordered_map<wchar_t, bool> Missing;  // of fallback scripts' characters only
+    std::unordered_map<wchar_t, int32_t> Plain;  // PlainWidth's answers
   };
 
   // The facts of Key's font, made the most recently used; valid until the next call of Get.
@@ -77,6 +78,9 @@ class TLMFontFacts {
   void NoteCleanPair(TFacts& F, wchar_t A, wchar_t B);
   // Whether the font lacks C's glyph, for characters of the fallback scripts.
   bool IsMissing(TFacts& F, HDC DC, wchar_t C);
+  // C's width alone where the pair test may place it beside its neighbours: the font has its
+  // glyph, it needs no complex shaping and a kept word may hold it; -1 for other characters.
+  int32_t PlainWidth(TFacts& F, HDC DC, wchar_t C);
   // The mask of the fallback scripts Text[0, Length) needs in F's font, or -1 when its fallback
   // is not one the caches follow: a missing character of no fallback script, a fallback script
   // of which the font has some of the text's characters and lacks others, or a missing symbol
@@ -189,6 +193,9 @@ class TLMAnalysisCache {
 // words and spaces, and text of the scripts written without spaces (Han, kana) also at its
 // line-break opportunities; when each piece is known and every cut between pieces passes the pair
 // test, the text's widths are the pieces' widths side by side, as its own analysis would give.
+// In text that needs no fallback, a word not known whose characters are plain
+// (TLMFontFacts::PlainWidth) and whose every pair of neighbours passes the pair test has
+// the widths of its characters alone, cut between each two as between words.
 // A word is learnt only where the analysis it comes from proves its widths its own: the text
 // needs no complex shaping and has every glyph in the font, and the cuts around the word are
 // clean. The last piece of a text may also be the start of a known word, cut cleanly.
@@ -211,12 +218,21 @@ class TLMWordWidthCache {
   // The bound on the memory of the kept words, bytes.
   static inline uint64_t CapBytes = 512 * 1024;
 
+  // A piece of a text: Str[Start, End).
+  struct TPiece {
+    int Start = 0;
+    int End = 0;
+  };
   // Widths of Str[0, Length) on DC (which holds Key's font) from known words; false when a
   // piece is unknown or a cut unclean. Every piece is looked at, even past a fitting width: a
   // text with one piece that shapes or falls back is analysed whole, and the analysis of such
-  // a text may give its other pieces other widths.
+  // a text may give its other pieces other widths. With Unknown, a text that misses only
+  // words that an analysis of their own would teach (the text needs no fallback, every cut is
+  // clean, and the missing words need no complex shaping and may be kept) comes back with
+  // those words in Unknown, in order; any other miss leaves it empty.
   bool Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str, int Length,
-               std::vector<int32_t>& Widths, int32_t& Height);
+               std::vector<int32_t>& Widths, int32_t& Height,
+               std::vector<TPiece>* Unknown = nullptr);
   // Learns the words of the kept analysis (of Key's font, on DC).
   void Learn(TLMAnalysisCache& Kept, HDC DC);
   void Clear();
@@ -249,6 +265,9 @@ class TLMWordWidthCache {
   // The widths of the piece Str[0, Length) (a word or a space) when known; the last piece of
   // a text (Last) may be a clean start of a known word.
   const int32_t* Find(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece, bool Last);
+  // The widths of Piece from its characters alone (in FComposed), or nullptr when a character
+  // is not plain or a pair of neighbours is not clean.
+  const int32_t* Compose(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece);
   // The entry of exactly Word in Font, or the map's end; through the recent table first.
   TMap::iterator FindExact(uint32_t Font, std::wstring_view Word);
   bool StartsFallbackWord(TLMFontFacts::TFacts& F, HDC DC, std::wstring_view Piece);
@@ -272,6 +291,7 @@ class TLMWordWidthCache {
   TMap FWords;
   std::vector<TSlot> FRecent;  // made at the first look-up: most style sheets measure nothing
   std::list<TMap::iterator> FUse;  // most recently used first
+  std::vector<int32_t> FComposed;
   TStats FStats;
 };
 

@@ -131,13 +131,39 @@ bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey
   // Uniscribe measured.
   if (NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length)) return false;
   int32_t height = 0;
-  if (!FWordWidths.Measure(Key.Font, Key.DC, static_cast<const wchar_t*>(Str), Length,
-                           FWordWidthsOut, height))
+  const auto* text = static_cast<const wchar_t*>(Str);
+  // Under Wine a text that misses a few words learns them from texts of their own, shorter
+  // than itself, and is then measured from its words.
+  std::vector<TLMWordWidthCache::TPiece>* unknown =
+      FWine.Enabled && !WineVersion().empty() ? &FUnknownPieces : nullptr;
+  if (!FWordWidths.Measure(Key.Font, Key.DC, text, Length, FWordWidthsOut, height, unknown) &&
+      (!unknown || unknown->empty() || !LearnPieces(Key, text, *unknown) ||
+       !FWordWidths.Measure(Key.Font, Key.DC, text, Length, FWordWidthsOut, height)))
     return false;
   profile::Count(profile::pcWordWidths);
   int64_t sum = 0;
   for (int32_t w : FWordWidthsOut) sum += w;
   Size = TSize{static_cast<int32_t>(sum), height};
+  return true;
+}
+
+bool TLMUniscribeGraphicInterface::LearnPieces(const TLMAnalysisCache::TKey& Key,
+                                               const wchar_t* Str,
+                                               const std::vector<TLMWordWidthCache::TPiece>& Pieces) {
+  // Known text between two missing words shorter than this is measured with them.
+  constexpr int kJoinGap = 8;
+  size_t i = 0;
+  while (i < Pieces.size()) {
+    const int start = Pieces[i].Start;
+    int end = Pieces[i].End;
+    for (++i; i < Pieces.size() && Pieces[i].Start - end <= kJoinGap; ++i) end = Pieces[i].End;
+    TSize size;
+    if (!FWine.Measure(Key.Font, Key.DC, Str + start, end - start, FWineWidths, size))
+      return false;
+    FPieceAnalysis.StoreMeasured(Key, Key.DC, Str + start, end - start, FWineWidths.data(), size);
+    FWordWidths.Learn(FPieceAnalysis, Key.DC);
+  }
+  FPieceAnalysis.Clear();
   return true;
 }
 

@@ -96,6 +96,11 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // word is not known.
   bool MeasureFromWords(const TLMAnalysisCache::TKey& Key, const void* Str, int Length,
                         TSize& Size);
+  // Under Wine: learns the words Pieces of Str from texts of their own, a text per run of
+  // pieces close together (a measurement costs more per call than per character); false when
+  // a text could not be measured.
+  bool LearnPieces(const TLMAnalysisCache::TKey& Key, const wchar_t* Str,
+                   const std::vector<TLMWordWidthCache::TPiece>& Pieces);
   // Under Wine: Size of Str[0, Length) (its widths in FWineWidths) measured as the analysis
   // would measure it, and kept for the measuring caches; false where the analysis must do it.
   bool MeasureByWine(const TLMAnalysisCache::TKey& Key, TCanvas& Canvas, const void* Str,
@@ -118,6 +123,9 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   TLMAnalysisCache FLastAnalysis{FFontFacts};
   TLMWordWidthCache FWordWidths{FFontFacts};
   std::vector<int32_t> FWordWidthsOut;
+  // The words a text missed, and the text of a run of them measured to learn them.
+  std::vector<TLMWordWidthCache::TPiece> FUnknownPieces;
+  TLMAnalysisCache FPieceAnalysis{FFontFacts};
   uint64_t FAnalyses = 0;
 };
 

@@ -82,6 +82,11 @@ bool TCellPtblLMData::FormatNextPage(int32_t& AMaxHeight, TLMFootnoteRefList*& F
   return true;
 }
 
+bool TCellPtblLMData::FitsWholeUnpaginated(int32_t AMaxHeight, int32_t& ContentEnd) {
+  if (Pages || Finished()) return false;
+  return WholeFitsFirstPage(std::clamp(AMaxHeight, MinFormatHeight, WholeCellHeight), ContentEnd);
+}
+
 void TCellPtblLMData::ReleasePageObjects(int32_t FromIndex, TLMFootnoteRefList*& FootnoteLMDataList,
                                          bool All, bool InHeader, int32_t& Height,
                                          bool FootnotesChangeHeight) {
@@ -382,16 +387,22 @@ int32_t TLMTablePrintInfo::MeasureCell(TSplitRun& S, int32_t MRow, int32_t MCol,
     } else {
       const int32_t A = Avail;
       const bool fch = S.FootnotesChangeHeight && MRow > S.LastRestart;
-      D->FormatNextPage(Avail, S.Footnotes, fch);
-      if (PageNo == 1) {
-        E = D->Finished() ? D->EndAt : int64_t{Avail} + 100;
-        int32_t ignored = Avail;
-        D->ResetPages(S.Footnotes, ignored, false, false);
-      } else if (D->Finished()) {
-        E = D->EndAt;
+      int32_t whole = 0;
+      if (PageNo == 1 && D->FitsWholeUnpaginated(Avail, whole)) {
+        // A cell that plainly fits needs no page formed and undone to say so.
+        E = whole;
       } else {
-        E = Avail;
-        S.P->FRowFinished = false;
+        D->FormatNextPage(Avail, S.Footnotes, fch);
+        if (PageNo == 1) {
+          E = D->Finished() ? D->EndAt : int64_t{Avail} + 100;
+          int32_t ignored = Avail;
+          D->ResetPages(S.Footnotes, ignored, false, false);
+        } else if (D->Finished()) {
+          E = D->EndAt;
+        } else {
+          E = Avail;
+          S.P->FRowFinished = false;
+        }
       }
       if (Compensate && Avail != A) Avail = Sat(int64_t{Avail} + D->GetNoteSeparatorHeight());
     }

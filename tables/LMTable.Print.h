@@ -42,6 +42,9 @@ class TCellPtblLMData : public TRectPtblLMData {
   // One more page of at most AMaxHeight; false (nothing done) once the content is placed.
   bool FormatNextPage(int32_t& AMaxHeight, TLMFootnoteRefList*& FootnoteLMDataList,
                       bool FootnotesChangeHeight);
+  // A copy never paginated that FormatNextPage(AMaxHeight) would place whole on one page, with
+  // nothing to decide: true with the EndAt that page would leave, no page formed.
+  bool FitsWholeUnpaginated(int32_t AMaxHeight, int32_t& ContentEnd);
   void UnformatLastPage(TLMFootnoteRefList*& FootnoteLMDataList,
                         int32_t& ReleasedHeightAfterFootnotes, bool FootnotesChangeHeight);
   void ResetPages(TLMFootnoteRefList*& FootnoteLMDataList, int32_t& ReleasedHeightAfterFootnotes,

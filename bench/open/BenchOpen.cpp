@@ -11,8 +11,8 @@
 //   --no-word-widths with either: every text measured by a Uniscribe analysis
 //   --word-cap-kb N with either: the word-width cache's bound, KB (512 by default)
 //   --no-wine-measure with either: under Wine too, no text measured by the lower-level calls
-//   bench_open.exe --real-only [--runs N] [--real-text FILE]   (the real-text opens and the
-//     rich-edit control's, with their text measuring and layout hashes)
+//   bench_open.exe --real-only [--runs N] [--real-text FILE] [--no-rich-edit]   (the real-text
+//     opens and the rich-edit control's, with their text measuring and layout hashes)
 //   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
 //     --profile a profile of the small tables' loads instead)
@@ -175,7 +175,9 @@ int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool
 
 // The real-text documents alone: our open and the rich-edit control's, with the text measuring
 // of the open, side by side in one run.
-int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, int32_t runs) {
+// Without the rich-edit control (RichEdit false) the opens alone, for alternating two builds.
+int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, int32_t runs,
+                    bool RichEdit) {
   HWND host = MakeHostWindow();
   const TPaintTarget target;
   const int64_t targets[] = {1'000'000, 10'000'000};
@@ -191,7 +193,8 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
     }
     OpenTimes o;
     for (int32_t run = 0; run < runs; ++run) TimeOneOpen(host, real.LmfPath, target, o, run == 0);
-    const RichEditRun rich = TimeRichEdit(real.TextPath, ClientWidth, ClientHeight, runs, true);
+    const RichEditRun rich =
+        RichEdit ? TimeRichEdit(real.TextPath, ClientWidth, ClientHeight, runs, true) : RichEditRun{};
     const double total = o.Load + o.Format + o.Paint;
     std::printf("%-8ls %7.3fs %7.3fs %7.3fs %7.3fs %8.3fs %8.2f %9llu %9llu %9llu %9llu %9llu %016llx\n",
                 names[i], o.Load, o.Format, o.Paint, total, rich.Ok ? rich.Seconds : 0.0,
@@ -224,6 +227,7 @@ int wmain(int argc, wchar_t** argv) {
   bool rtfTablesOnly = false;
   bool memoryOnly = false;
   bool realOnly = false;
+  bool realRichEdit = true;
   bool extentsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
@@ -263,6 +267,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (a == L"--real-only") {
       realOnly = true;
+      continue;
+    }
+    if (a == L"--no-rich-edit") {
+      realRichEdit = false;
       continue;
     }
     if (a == L"--extents-only") {
@@ -307,7 +315,7 @@ int wmain(int argc, wchar_t** argv) {
       RunRTFLoads(runs, Seed);
     return 0;
   }
-  if (realOnly) return RunRealTextOnly(folder, realText, runs);
+  if (realOnly) return RunRealTextOnly(folder, realText, runs, realRichEdit);
   const bool linksAsFields = RichEditKeepsFieldResults();
   if (memoryOnly) return RunMemoryOnly(folder, realText, linksAsFields);
   if (!linksAsFields)

@@ -281,6 +281,28 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
       }
     PrintTop((std::string("Callers of ") + callee).c_str(), callers, total, 30);
   }
+  // LECTARA_PROFILE_WITHIN=<part of a name>: the functions the innermost function of that name
+  // spends its samples in, with their callees.
+  if (const char* outer = std::getenv("LECTARA_PROFILE_WITHIN"); outer && *outer) {
+    std::map<std::string, int> within;
+    size_t inside = 0;
+    for (const std::vector<uintptr_t>& stack : sampler.Stacks()) {
+      size_t top = stack.size();
+      for (size_t i = 0; i < stack.size(); ++i)
+        if (symbols.Name(stack[i]).find(outer) != std::string::npos) {
+          top = i;
+          break;
+        }
+      if (top == stack.size()) continue;
+      ++inside;
+      std::set<std::string> seen;
+      for (size_t i = 0; i <= top; ++i)
+        if (const std::string name = symbols.Name(stack[i]); seen.insert(name).second) ++within[name];
+    }
+    std::printf("\n%zu samples inside %s\n", inside, outer);
+    PrintTop((std::string("Samples inside ") + outer + " by function with its callees").c_str(),
+             within, total, 60);
+  }
 }
 
 }  // namespace lectara::bench

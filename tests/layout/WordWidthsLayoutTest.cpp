@@ -311,6 +311,37 @@ TEST_F(WordWidthsLayout, ACleanSpaceBesideLettersLeavesTheirKerning) {
   ::DeleteDC(dc);
 }
 
+// Real text meets new words all the time: words never seen, of letters that kern, join or
+// fall back among plain ones, are measured from their characters or learnt from texts of
+// their own, with the layout of analysing each text whole.
+TEST_F(WordWidthsLayout, NewWordsKeepTheLayout) {
+  const std::wstring letters =
+      L"abcdefiflortTAVWYwy.,;-()0123456789\u00E9\u00FC\u0434\u0436\u044F\u0416\u03B1\u03BB"
+      L"\u03A9\u2014\u201C";
+  const auto fill = [&](TFormatData& data) {
+    TRandom rnd{31337};
+    for (int p = 0; p < 500; ++p) {
+      std::wstring text;
+      const uint32_t words = 1 + rnd.Below(12);
+      for (uint32_t w = 0; w < words; ++w) {
+        const uint32_t length = 1 + rnd.Below(9);
+        for (uint32_t k = 0; k < length; ++k) text += letters[rnd.Below(letters.size())];
+        text += L' ';
+      }
+      data.AddNLR(UnicodeStringToRawBytes(text), static_cast<int32_t>(rnd.Below(8)), 0);
+    }
+  };
+  const std::vector<int32_t> widths{120, 351, 790};
+  TLMWordWidthCache::TStats stats;
+  const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
+  const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
+  for (size_t i = 0; i < widths.size(); ++i)
+    EXPECT_TRUE(with[i] == without[i])
+        << "width " << widths[i] << FirstDifference(with[i], without[i]);
+  // Almost no word repeats, yet most texts were measured without an analysis of their own.
+  EXPECT_GT(stats.Hits, stats.Misses);
+}
+
 TEST_F(WordWidthsLayout, SmallCapEvictsAndKeepsTheLayout) {
   TLMWordWidthCache::CapBytes = 3000;
   const std::vector<int32_t> widths{250, 520};

@@ -81,7 +81,9 @@ TEST_P(UniscribeMeasuringCacheTest, AnswersAsANewAnalysis) {
     FCanvas.GetFont().SetHeight(-24);
     gi.TextSizeBasic(FCanvas, text.data(), whole, true, false);
     ASSERT_EQ(gi.GetReusedAnalysisCount(), 0u);
-    if (c.ChangeAt >= 0) text[static_cast<size_t>(c.ChangeAt)] = L'X';
+    // A letter that needs complex shaping: text holding it is never measured from the widths
+    // of characters or words, so only the kept analysis could answer it (and must not).
+    if (c.ChangeAt >= 0) text[static_cast<size_t>(c.ChangeAt)] = L'\x05D0';
     if (c.NextFace) FCanvas.GetFont().SetName(c.NextFace);
     if (c.NextHeight) FCanvas.GetFont().SetHeight(c.NextHeight);
   };

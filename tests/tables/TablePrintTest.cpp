@@ -871,6 +871,94 @@ TEST_F(TablePrint, UnformattingACellsLastPageBringsBackItsCursorAndPages) {
   EXPECT_FALSE(D->FormatNextPage(whole, list, false));
 }
 
+// A cell copy that answers that a first page takes it whole, without forming the page, gives
+// the content end that formatting the page gives; one holding what pagination must decide
+// (footnote, nested table, page break) or one taller than the height never answers so.
+struct TWholeCellCase {
+  const char* Name;
+  bool Plain;  // answers for a height that takes it all
+  std::function<void(TablePrint&, TLMTableCellData*)> Fill;
+};
+
+class TablePrintWholeCell : public TablePrint,
+                            public ::testing::WithParamInterface<TWholeCellCase> {};
+
+TEST_P(TablePrintWholeCell, AnswersAsAFormattedFirstPage) {
+  TLMTableItemInfo* t = AddTable(1, 1);
+  GetParam().Fill(*this, t->GetCells(0, 0));
+  ASSERT_GE(Job->PaginateJob(), 1);
+  TCellPtblLMData* D = Info()->CellDoc(0, 0);
+  ASSERT_NE(D, nullptr);
+  TLMFootnoteRefList* list = nullptr;
+  int32_t released = 0;
+  D->ResetPages(list, released, false, false);
+  int32_t all = 268435455;
+  ASSERT_TRUE(D->FormatNextPage(all, list, false));
+  // Where one page of everything ends (the laid-out height when a break ends it sooner).
+  const int32_t full = D->Finished() ? D->EndAt : D->DocumentHeight;
+  ASSERT_GT(full, 2);
+  for (const int32_t h : {1, full / 2, full - 1, full, full + 1, 268435455}) {
+    D->ResetPages(list, released, false, false);
+    delete list;
+    list = nullptr;
+    int32_t end = -1;
+    const bool fits = D->FitsWholeUnpaginated(h, end);
+    EXPECT_FALSE(D->HasPages()) << h;
+    if (h >= full) {
+      EXPECT_EQ(fits, GetParam().Plain) << h;
+    }
+    int32_t left = h;
+    ASSERT_TRUE(D->FormatNextPage(left, list, true)) << h;
+    if (!fits) continue;
+    EXPECT_TRUE(D->Finished()) << h;
+    EXPECT_EQ(D->CurPageNo, 1) << h;
+    EXPECT_EQ(D->EndAt, end) << h;
+    EXPECT_EQ(left, h) << h;
+    EXPECT_EQ(list, nullptr) << h;
+  }
+  D->ResetPages(list, released, false, false);
+  delete list;
+}
+
+const TWholeCellCase WholeCellCases[] = {
+    {"Lines", true, [](TablePrint&, TLMTableCellData* c) {
+       c->Clear();
+       for (int k = 0; k < 4; ++k) c->AddNL(L"Line " + std::to_wstring(k), 0, 0);
+     }},
+    {"SpaceAfterParagraphs", true, [](TablePrint& f, TLMTableCellData* c) {
+       TParaInfos& paras = f.Style->GetParaStyles();
+       paras.Add()->SetSpaceAfter(30);
+       c->Clear();
+       for (int k = 0; k < 3; ++k) c->AddNL(L"Spaced " + std::to_wstring(k), 0, paras.Count() - 1);
+     }},
+    {"Footnote", false, [](TablePrint&, TLMTableCellData* c) {
+       c->Clear();
+       c->AddNL(L"Noted", 0, 0);
+       auto* note = new TLMFootnoteItemInfo(c);
+       note->GetDocument()->AddNL(L"Note.", 0, 0);
+       c->AddItem(L"", note);
+       note->SetSameAsPrev(true);
+       c->AddNL(L"After", 0, 0);
+     }},
+    {"NestedTable", false, [](TablePrint&, TLMTableCellData* c) {
+       c->Clear();
+       c->AddNL(L"Above", 0, 0);
+       auto* inner = new TLMTableItemInfo(2, 1, c);
+       inner->GetCells(0, 0)->AddNL(L"N0", 0, 0);
+       inner->GetCells(1, 0)->AddNL(L"N1", 0, 0);
+       c->AddItem(L"", inner);
+     }},
+    {"PageBreakBeforeAParagraph", false, [](TablePrint&, TLMTableCellData* c) {
+       c->Clear();
+       c->AddNL(L"First", 0, 0);
+       c->AddNL(L"Second", 0, 0);
+       c->GetItem(1)->SetPageBreakBefore(true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, TablePrintWholeCell, ::testing::ValuesIn(WholeCellCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- Tables from files, paginated as they come ----
 
 struct THostileTable {
