@@ -26,6 +26,7 @@
 namespace lectara {
 
 TLMEndnoteDocumentsFunc LMEndnoteDocuments = nullptr;
+TLMSaveItemTextFunc LMSaveItemText = nullptr;
 
 namespace {
 
@@ -459,6 +460,9 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
     return;
   }
   const bool canUnicode = item.GetBoolValue(lmbpCanSaveUnicode);
+  if ((!Unicode || canUnicode) && LMSaveItemText &&
+      LMSaveItemText(item, Stream, LineWidth, Path, TextOnly, Unicode, CodePage))
+    return;
   text =
       item.AsText(LineWidth, &Data, item.ItemText, Path, TextOnly, Unicode && canUnicode, CodePage);
   if (Unicode && !canUnicode) text = AnsiToRawUnicode(Data.GetDefaultCodePage(), text);

@@ -100,12 +100,20 @@ Str CollapseSpaceRuns(const Str& s) {
   return out;
 }
 
-TLMAnsiString RGBHex(TColor color, const char* format) {
-  char buf[8];
+constexpr const char* LowerHexDigits = "0123456789abcdef";
+constexpr const char* UpperHexDigits = "0123456789ABCDEF";
+
+// The colour's red, green and blue as two hex digits each (from Digits) after Prefix; by hand,
+// as the writers ask it for every table cell and printf's formatting cost more than the digits.
+TLMAnsiString RGBHex(TColor color, std::string_view Prefix, const char* Digits) {
   const TColor rgb = ColorToRGB(color);
-  std::snprintf(buf, sizeof buf, format, RGBChannel(rgb, 0), RGBChannel(rgb, 1),
-                RGBChannel(rgb, 2));
-  return buf;
+  TLMAnsiString s(Prefix);
+  for (int n = 0; n < 3; ++n) {
+    const auto v = static_cast<unsigned>(RGBChannel(rgb, n)) & 0xFFu;
+    s += Digits[v >> 4];
+    s += Digits[v & 0xFu];
+  }
+  return s;
 }
 
 TLMUnicodeString Widen(std::string_view ascii) {
@@ -241,7 +249,7 @@ TLMAnsiString CharToHTMLEntity(wchar_t Ch) {
 
 TLMAnsiString ColorToHTMLStrA(TColor Color, bool Quoted) {
   if (Color == clNone) return {};
-  const TLMAnsiString value = RGBHex(Color == clWindowText ? 0 : Color, "#%02x%02x%02x");
+  const TLMAnsiString value = RGBHex(Color == clWindowText ? 0 : Color, "#", LowerHexDigits);
   return Quoted ? "\"" + value + "\"" : value;
 }
 
@@ -255,7 +263,7 @@ TLMAnsiString ColorToCSSStr(TColor Color) {
 
 TLMAnsiString ColorToOOXMLStr(TColor Color, bool AllowAuto) {
   if (AllowAuto && (Color == clWindowText || Color == clNone)) return "auto";
-  return RGBHex(Color, "%02X%02X%02X");
+  return RGBHex(Color, "", UpperHexDigits);
 }
 
 // --- Font markup ---

@@ -23,12 +23,29 @@ int32_t Rescale(int32_t value, int32_t to, int32_t from) {
   return ::MulDiv(value, to, from);
 }
 
+// The nearest integer, halves to the even neighbour: std::nearbyint in the default rounding
+// mode, which the engine never changes, without the runtime's nearbyint saving and restoring
+// the floating-point environment (about eight times the time under MinGW).
+double NearestHalfEven(double value) {
+  // From 2^52 on every double is an integer; NaN and infinities come back as they are.
+  if (!(std::fabs(value) < 4503599627370496.0)) return value;
+  const auto whole = static_cast<int64_t>(value);  // toward zero
+  // Exact: the fractional part of a double is itself a double.
+  const double fraction = value - static_cast<double>(whole);
+  int64_t r = whole;
+  if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
+    ++r;
+  else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0))
+    --r;
+  return static_cast<double>(r);
+}
+
 }  // namespace
 
 // Nearest integer, halves to even (the default floating-point rounding mode), clamped.
 int32_t RoundToInt32(double value) {
   if (std::isnan(value)) return 0;
-  const double rounded = std::nearbyint(value);
+  const double rounded = NearestHalfEven(value);
   if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
     return std::numeric_limits<int32_t>::max();
   if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))

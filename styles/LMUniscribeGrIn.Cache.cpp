@@ -68,16 +68,20 @@ bool TLMFontKey::operator==(const TLMFontKey& Other) const {
 size_t TLMFontFacts::Entries() const {
   size_t n = 0;
   for (const TFacts& f : FFonts)
-    n += f.Alone.size() + f.Pairs.size() + f.Missing.size() + f.Plain.size();
+    n += f.Alone.size() + f.Pairs.size() + f.Noted.size() + f.Missing.size() + f.Plain.size();
   return n;
 }
 
-// Over the bound the least recently used fonts go first; the font in use only when alone.
+// Over the bound the noted pairs go first, then the least recently used fonts; the font in use
+// only when alone.
 void TLMFontFacts::MakeRoom(TFacts& F) {
+  if (Entries() >= kMaxFacts)
+    for (TFacts& f : FFonts) f.Noted = {};
   while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
   if (Entries() >= kMaxFacts) {
     F.Alone.clear();
     F.Pairs.clear();
+    F.Noted.clear();
     F.Missing.clear();
     F.Plain.clear();
   }
@@ -144,6 +148,7 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
   const uint32_t pairKey = (uint32_t{A} << 16) | B;
   const auto found = F.Pairs.find(pairKey);
   if (found != F.Pairs.end()) return found->second;
+  if (F.Noted.count(pairKey)) return true;
   const int32_t a = WidthAlone(F, DC, A);
   const int32_t b = WidthAlone(F, DC, B);
   const wchar_t pair[2] = {A, B};
@@ -160,9 +165,9 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
 
 void TLMFontFacts::NoteCleanPair(TFacts& F, wchar_t A, wchar_t B) {
   const uint32_t pairKey = (uint32_t{A} << 16) | B;
-  if (F.Pairs.count(pairKey)) return;
+  if (F.Pairs.count(pairKey) || F.Noted.count(pairKey)) return;
   MakeRoom(F);
-  F.Pairs.emplace(pairKey, true);
+  F.Noted.insert(pairKey);
 }
 
 bool TLMFontFacts::IsMissing(TFacts& F, HDC DC, wchar_t C) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Types.h"
@@ -64,7 +65,10 @@ class TLMFontFacts {
     // needs (the fallback fonts may be higher); -1: not known yet; -2: analyses disagreed.
     std::array<int32_t, FallbackMaskCount> Heights = UnknownHeights();
     std::unordered_map<wchar_t, int32_t> Alone;  // -1: the analysis failed
-    std::unordered_map<uint32_t, bool> Pairs;
+    std::unordered_map<uint32_t, bool> Pairs;  // found by analyses
+    // Pairs seen clean inside analysed texts (NoteCleanPair): given up first when the facts
+    // reach their bound, since learning notes them again without analyses.
+    std::unordered_set<uint32_t> Noted;
     std::unordered_map<wchar_t, bool> Missing;  // of fallback scripts' characters only
     std::unordered_map<wchar_t, int32_t> Plain;  // PlainWidth's answers
   };

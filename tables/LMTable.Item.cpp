@@ -7,6 +7,7 @@
 #include "platform/ClassCast.h"
 #include "platform/Forms.h"
 #include "styles/LMStyle.Sheet.h"
+#include "tables/LMTable.Output.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
 
@@ -105,7 +106,10 @@ TCustomLMItemInfoClass TLMTableItemInfo::ItemClass() {
   return &ref;
 }
 
-void RegisterTableItemClass() { RegisterItemClass(LMTableStyleNo, TLMTableItemInfo::ItemClass()); }
+void RegisterTableItemClass() {
+  RegisterItemClass(LMTableStyleNo, TLMTableItemInfo::ItemClass());
+  InstallTableTextWriter();
+}
 
 // ---- Construction ----
 

@@ -2,6 +2,7 @@
 // DocX and HTML writers share.
 #include "tables/LMTable.Output.h"
 
+#include "document/CLMData.LMFWriter.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMStringStream.h"
 #include "foundation/LMUni.h"
@@ -82,25 +83,49 @@ TLMCodePage CodePageFor(const TLMTableItemInfo& Table, TLMCodePage CodePage) {
 
 }  // namespace
 
-TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent*,
-                                          const TLMRawByteString&, const TLMUnicodeString& Path,
-                                          bool TextOnly, bool Unicode, TLMCodePage CodePage) {
-  CodePage = CodePageFor(*this, CodePage);
-  const TLMRawByteString rowSep = UnicodeStringToRawText(FTextRowSeparator, Unicode, CodePage);
-  const TLMRawByteString colSep = UnicodeStringToRawText(FTextColSeparator, Unicode, CodePage);
+namespace {
+
+// The cells' texts, the column separator after every column but the last, the row separator
+// after every row but the last.
+void WriteTableText(TLMTableItemInfo& Table, TStream& Stream, int32_t LineWidth,
+                    const std::wstring& Path, bool TextOnly, bool Unicode, TLMCodePage CodePage) {
+  CodePage = CodePageFor(Table, CodePage);
+  const TLMRawByteString rowSep =
+      UnicodeStringToRawText(Table.GetTextRowSeparator(), Unicode, CodePage);
+  const TLMRawByteString colSep =
+      UnicodeStringToRawText(Table.GetTextColSeparator(), Unicode, CodePage);
+  const int32_t rows = Table.GetRowCount(), cols = Table.GetColCount();
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c) {
+      if (TLMTableCellData* cell = Table.GetCells(r, c))
+        cell->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
+                               false);
+      if (c + 1 < cols) WriteRaw(Stream, colSep);
+    }
+    if (r + 1 < rows) WriteRaw(Stream, rowSep);
+  }
+}
+
+// The text writer's hook: a table's text goes straight into the save's stream.
+bool SaveTableText(TCustomLMItemInfo& Item, TStream& Stream, int32_t LineWidth,
+                   const std::wstring& Path, bool TextOnly, bool Unicode, TLMCodePage CodePage) {
+  auto* table = dynamic_cast<TLMTableItemInfo*>(&Item);
+  if (!table) return false;
+  WriteTableText(*table, Stream, LineWidth, Path, TextOnly, Unicode, CodePage);
+  return true;
+}
+
+}  // namespace
+
+void InstallTableTextWriter() { LMSaveItemText = SaveTableText; }
+
+TLMRawByteString TLMTableItemInfo::AsText(int32_t LineWidth, TPersistent*, const TLMRawByteString&,
+                                          const TLMUnicodeString& Path, bool TextOnly, bool Unicode,
+                                          TLMCodePage CodePage) {
   // Built on the C heap: a global-memory block for each table's text cost more than the
   // text itself in documents of many small tables.
   TLMStringStream out;
-  const int32_t rows = GetRowCount(), cols = GetColCount();
-  for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t c = 0; c < cols; ++c) {
-      if (TLMTableCellData* cell = GetCells(r, c))
-        cell->SaveTextToStream(Path, out, LineWidth, false, TextOnly, Unicode, false, CodePage,
-                               false);
-      if (c + 1 < cols) WriteRaw(out, colSep);
-    }
-    if (r + 1 < rows) WriteRaw(out, rowSep);
-  }
+  WriteTableText(*this, out, LineWidth, Path, TextOnly, Unicode, CodePage);
   return out.TakeBytes();
 }
 

@@ -10,6 +10,10 @@ namespace lectara {
 
 class TCustomLMData;
 
+// Lets the plain-text writer write a table's text straight into its stream (with the table
+// item class, at start-up).
+void InstallTableTextWriter();
+
 namespace table_output {
 
 // Lays the table out when it never was, or when columns came or went since its layout: the

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "bench/open/BenchChild.h"
 #include "bench/open/BenchHeap.h"
 #include "platform/Win32.h"
 // After the platform header, which brings in the types it uses.
@@ -24,7 +25,7 @@ constexpr const char* LineTag = "memory ";
 
 }  // namespace
 
-TMemoryProbe::TMemoryProbe() {
+TMemoryProbe::TMemoryProbe(TProbeSampling Sampling) {
   const PROCESS_MEMORY_COUNTERS c = Counters();
   FBaseWorkingSet = static_cast<int64_t>(c.WorkingSetSize);
   FBasePeak = static_cast<int64_t>(c.PeakWorkingSetSize);
@@ -32,6 +33,25 @@ TMemoryProbe::TMemoryProbe() {
   const HeapCounters heap = ReadHeapCounters();
   FBaseHeap = heap.Live;
   FBaseAllocations = heap.Allocations;
+  FSampled = FBaseWorkingSet;
+  if (Sampling == TProbeSampling::EveryMillisecond) {
+    FSampling = true;
+    FSampler = std::thread([this] {
+      while (FSampling) {
+        FSampled = std::max<int64_t>(FSampled, static_cast<int64_t>(Counters().WorkingSetSize));
+        ::Sleep(1);
+      }
+    });
+  }
+}
+
+TMemoryProbe::~TMemoryProbe() { StopSampling(); }
+
+void TMemoryProbe::StopSampling() {
+  if (!FSampler.joinable()) return;
+  FSampled = std::max<int64_t>(FSampled, static_cast<int64_t>(Counters().WorkingSetSize));
+  FSampling = false;
+  FSampler.join();
 }
 
 void TMemoryProbe::After(OpenPhase phase) {
@@ -40,14 +60,16 @@ void TMemoryProbe::After(OpenPhase phase) {
   FFigures.Heap[i] = ReadHeapCounters().Live - FBaseHeap;
 }
 
-MemoryFigures TMemoryProbe::Finish() const {
+MemoryFigures TMemoryProbe::Finish() {
+  StopSampling();
   MemoryFigures f = FFigures;
   const PROCESS_MEMORY_COUNTERS c = Counters();
   const HeapCounters heap = ReadHeapCounters();
   f.HeapPeak = heap.Peak - FBaseHeap;
   f.Allocations = heap.Allocations - FBaseAllocations;
   const auto peak = static_cast<int64_t>(c.PeakWorkingSetSize);
-  const int64_t phases = std::max({int64_t{0}, f.WorkingSet[0], f.WorkingSet[1], f.WorkingSet[2]});
+  const int64_t phases = std::max(
+      {int64_t{0}, f.WorkingSet[0], f.WorkingSet[1], f.WorkingSet[2], FSampled - FBaseWorkingSet});
   if (peak == 0) {
     f.Peak = -1;
   } else if (peak > FBasePeak) {
@@ -85,6 +107,10 @@ bool MemoryFiguresFromText(const std::string& text, MemoryFigures& f) {
                   &f.DrawItems);
   f.PeakFromPhases = fromPhases != 0;
   return read == 12;
+}
+
+bool MemoryOfChild(const std::wstring& Arguments, MemoryFigures& figures) {
+  return MemoryFiguresFromText(RunSelfAsChild(Arguments), figures);
 }
 
 }  // namespace lectara::bench

@@ -2,8 +2,10 @@
 // heap above what the process held just before loading, after each phase, and the peak.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace lectara::bench {
 
@@ -23,21 +25,36 @@ struct MemoryFigures {
   int64_t Items = 0, DrawItems = 0;                // of the opened document
 };
 
-// Takes the base when made and a sample at the end of each phase.
+enum class TProbeSampling { Phases, EveryMillisecond };
+
+// Takes the base when made and a sample at the end of each phase; with EveryMillisecond, a
+// thread also samples the working set until Finish, for a system that may still report a peak
+// from before the base.
 class TMemoryProbe {
  public:
-  TMemoryProbe();
+  explicit TMemoryProbe(TProbeSampling Sampling = TProbeSampling::Phases);
+  ~TMemoryProbe();
+  TMemoryProbe(const TMemoryProbe&) = delete;
+  TMemoryProbe& operator=(const TMemoryProbe&) = delete;
   void After(OpenPhase phase);
-  MemoryFigures Finish() const;
+  MemoryFigures Finish();
 
  private:
+  void StopSampling();
   int64_t FBaseWorkingSet = 0, FBasePeak = 0, FBaseHeap = 0, FBaseAllocations = 0;
   MemoryFigures FFigures;
+  std::atomic<bool> FSampling{false};
+  std::atomic<int64_t> FSampled{0};  // the largest working set the thread saw
+  std::thread FSampler;
 };
 
 // The child's answer on its standard output, and its reading by the parent (False when the
 // text holds none).
 std::string MemoryFiguresToLine(const MemoryFigures& figures);
 bool MemoryFiguresFromText(const std::string& text, MemoryFigures& figures);
+
+// Runs this program as a child with Arguments and reads the figures it prints with
+// MemoryFiguresToLine; False when it gives none.
+bool MemoryOfChild(const std::wstring& Arguments, MemoryFigures& figures);
 
 }  // namespace lectara::bench

@@ -327,11 +327,14 @@ int wmain(int argc, wchar_t** argv) {
   HWND host = MakeHostWindow();
   const TPaintTarget target;
   if (profileOnly) {
-    // With --real-text the real text's 10 MB document is profiled instead of the generated one.
+    // With --real-text the real text's 10 MB document is profiled instead of the generated one
+    // (with --mb 1 its 1 MB document).
     std::wstring lmf;
     if (realTextGiven) {
       RealTextDocument real;
-      if (!MakeRealTextDocument(realText, 10'000'000, folder, L"real-10mb", real)) {
+      const bool small = profileMegabytes == 1;
+      if (!MakeRealTextDocument(realText, small ? 1'000'000 : 10'000'000, folder,
+                                small ? L"real-1mb" : L"real-10mb", real)) {
         std::printf("No real text in %ls.\n", realText.c_str());
         return 1;
       }
@@ -346,7 +349,7 @@ int wmain(int argc, wchar_t** argv) {
     TimeOneOpen(host, lmf, target, warm, true);
     std::printf(
         "%d MB: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash %016llx\n",
-        realTextGiven ? 10 : profileMegabytes, warm.Load, warm.Format, warm.Paint, warm.DrawItems,
+        realTextGiven && profileMegabytes != 1 ? 10 : profileMegabytes, warm.Load, warm.Format, warm.Paint, warm.DrawItems,
         static_cast<unsigned long long>(warm.DumpHash));
     std::printf("analyses %llu, checks %llu, word hits %llu, misses %llu\n",
                 static_cast<unsigned long long>(warm.Analyses),

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "bench/open/BenchChild.h"
 #include "bench/open/BenchTimer.h"
 #include "layout/DLines.h"
 #include "plugin/Lectara.Startup.h"
@@ -196,8 +195,7 @@ int ChildRun(const std::wstring& file, const std::wstring& tiny) {
 
 // Runs this program as the child and reads its answer; False when it gives none.
 bool MemoryOfChild(const std::wstring& file, const std::wstring& tiny, MemoryFigures& figures) {
-  return MemoryFiguresFromText(RunSelfAsChild(L"--child \"" + file + L"\" \"" + tiny + L"\""),
-                               figures);
+  return MemoryOfChild(L"--child \"" + file + L"\" \"" + tiny + L"\"", figures);
 }
 
 double Megabytes(int64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }

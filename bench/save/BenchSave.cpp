@@ -4,17 +4,15 @@
 // With --tables: documents of tables against the same text without them, each written as RTF,
 // DocX, HTML and text, with the peak working set of each save from a child run.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "bench/open/BenchChild.h"
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchMemory.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
@@ -25,8 +23,6 @@
 #include "plugin/Lectara.Viewers.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
-// After the platform header, which brings in the types it uses.
-#include <psapi.h>
 
 using namespace lectara;
 using namespace lectara::bench;
@@ -160,17 +156,9 @@ const TTableWriter TableWriters[] = {
 };
 constexpr int TableWriterCount = 4;
 
-int64_t WorkingSet(bool Peak) {
-  PROCESS_MEMORY_COUNTERS c{};
-  c.cb = sizeof(c);
-  ::GetProcessMemoryInfo(::GetCurrentProcess(), &c, sizeof(c));
-  return static_cast<int64_t>(Peak ? c.PeakWorkingSetSize : c.WorkingSetSize);
-}
-
 // The child run: builds document D, writes the version with tables (Plain false) or its text
-// once as writer W into a memory stream, and prints the process's peak working set during the
-// save above what it held before, the target's memory included. A thread samples the working
-// set every millisecond, as the system's own peak may still be one from building.
+// once as writer W into a memory stream, and prints the memory of the save above what the
+// process held before it, the target's memory included.
 int TableSaveChild(HWND Host, int D, int W, bool Plain, const std::wstring& Folder) {
   if (D < 0 || D >= TableDocumentCount || W < 0 || W >= TableWriterCount) return 2;
   auto tables = MakeViewer(Host), plain = MakeViewer(Host);
@@ -185,41 +173,19 @@ int TableSaveChild(HWND Host, int D, int W, bool Plain, const std::wstring& Fold
     TLMMemoryStream s;
     TableWriters[W].Save(*warm, s, Folder);
   }
-  const int64_t base = WorkingSet(false), basePeak = WorkingSet(true);
-  std::atomic<bool> done{false};
-  std::atomic<int64_t> sampled{base};
-  std::thread sampler([&] {
-    while (!done) {
-      sampled = std::max<int64_t>(sampled, WorkingSet(false));
-      ::Sleep(1);
-    }
-  });
-  bool ok;
-  {
-    TLMMemoryStream s;
-    ok = TableWriters[W].Save(viewer, s, Folder);
-    sampled = std::max<int64_t>(sampled, WorkingSet(false));
-    done = true;
-    sampler.join();
-  }
-  const int64_t peak = WorkingSet(true);
-  const int64_t above = std::max<int64_t>(sampled, peak > basePeak ? peak : 0) - base;
-  std::printf("peak %lld %d\n", static_cast<long long>(above), ok ? 1 : 0);
+  // Sampled, as the system's own peak may still be one from building.
+  TMemoryProbe probe(TProbeSampling::EveryMillisecond);
+  TLMMemoryStream s;
+  if (!TableWriters[W].Save(viewer, s, Folder)) return 1;
+  std::fputs(MemoryFiguresToLine(probe.Finish()).c_str(), stdout);
   return 0;
 }
 
-// Runs this program as the child for one save; -1 when it answers nothing.
-int64_t PeakOfChild(int D, int W, bool Plain, const std::wstring& Folder) {
-  const std::string out =
-      RunSelfAsChild(L"--table-child " + std::to_wstring(D) + L" " + std::to_wstring(W) + L" " +
-                     (Plain ? L"1" : L"0") + L" --out \"" + Folder + L"\"");
-  long long peak = -1;
-  int ok = 0;
-  const size_t at = out.find("peak ");
-  if (at == std::string::npos || std::sscanf(out.c_str() + at, "peak %lld %d", &peak, &ok) != 2 ||
-      !ok)
-    return -1;
-  return peak;
+// Runs this program as the child for one save; False when it answers nothing.
+bool MemoryOfSave(int D, int W, bool Plain, const std::wstring& Folder, MemoryFigures& Figures) {
+  return MemoryOfChild(L"--table-child " + std::to_wstring(D) + L" " + std::to_wstring(W) + L" " +
+                           (Plain ? L"1" : L"0") + L" --out \"" + Folder + L"\"",
+                       Figures);
 }
 
 // The four writers into memory, best of Runs each, for a document with tables and for its
@@ -246,13 +212,17 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     }
     return;
   }
-  std::printf("Tables against the same text without them, written into memory, best of %d; "
-              "peak working set of one save above the document (target memory included, from "
-              "a child run); targets: at most 2 x the time and memory, linear from 10,000 to "
-              "100,000 cells\n",
-              Runs);
-  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s\n", "document", "writer", "tables",
-              "text", "time x", "tables KB", "text KB", "memory x");
+  std::printf(
+      "Tables against the same text without them, written into memory, best of %d; "
+      "peak working set and peak C++ heap of one save above the document (target "
+      "memory included, from a child run); targets: at most 2 x the time and memory, "
+      "linear from 10,000 to 100,000 cells\n",
+      Runs);
+  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s %7s %7s\n", "document", "writer", "tables",
+              "text", "time x", "tables KB", "text KB", "memory x", "heap x", "size x");
+  const auto ratio = [](int64_t a, int64_t b) {
+    return b > 0 && a >= 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
+  };
   double perCell[2][TableWriterCount] = {};
   for (int d = 0; d < TableDocumentCount; ++d) {
     const TTableDocument& doc = TableDocuments[d];
@@ -262,20 +232,24 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     plain->Format();
     for (int w = 0; w < TableWriterCount; ++w) {
       const TTableWriter& writer = TableWriters[w];
+      int64_t size = 0;
       const auto save = [&](TLumetra& v) {
         TLMMemoryStream s;
-        return writer.Save(v, s, Folder);
+        const bool ok = writer.Save(v, s, Folder);
+        size = s.GetSize();
+        return ok;
       };
       const Row t = Measure(Runs, [&] { return save(*tables); });
+      const int64_t tSize = size;
       const Row p = Measure(Runs, [&] { return save(*plain); });
-      const int64_t tPeak = PeakOfChild(d, w, false, Folder);
-      const int64_t pPeak = PeakOfChild(d, w, true, Folder);
-      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f%s\n", doc.Name,
+      MemoryFigures tm, pm;
+      const bool memoryOk =
+          MemoryOfSave(d, w, false, Folder, tm) && MemoryOfSave(d, w, true, Folder, pm);
+      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f %7.2f %7.2f%s\n", doc.Name,
                   writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
-                  static_cast<double>(tPeak) / 1024, static_cast<double>(pPeak) / 1024,
-                  pPeak > 0 && tPeak >= 0 ? static_cast<double>(tPeak) / static_cast<double>(pPeak)
-                                          : 0.0,
-                  t.Ok && p.Ok && tPeak >= 0 && pPeak >= 0 ? "" : "  (failed)");
+                  static_cast<double>(tm.Peak) / 1024, static_cast<double>(pm.Peak) / 1024,
+                  ratio(tm.Peak, pm.Peak), ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
+                  t.Ok && p.Ok && memoryOk ? "" : "  (failed)");
       if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
     }
   }

@@ -1,6 +1,9 @@
 // Resolution scaling, unit conversions and the size of sub- and superscript text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "foundation/LMFuncs.Units.h"
 #include "platform/Forms.h"
 
@@ -20,6 +23,29 @@ class OverrideScope {
  private:
   int32_t FSaved;
 };
+
+// Rounding gives what the runtime's nearbyint gives, clamped: the halves and their neighbours,
+// both signs, the edges of exact doubles and of int32_t, and a sweep over sixteenths.
+TEST(LMFuncsUnits, RoundToInt32IsNearbyintClamped) {
+  const auto expected = [](double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r >= 2147483647.0) return INT32_MAX;
+    if (r <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(r);
+  };
+  const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                          -0.49999999999999994, 0.5000000000000001, 2.4999999999999996,
+                          4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
+                          9007199254740993.0, 2147483646.5, 2147483647.5, -2147483647.5,
+                          -2147483648.5, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), std::nan(""), 1e-300};
+  for (const double v : cases) EXPECT_EQ(RoundToInt32(v), expected(v)) << v;
+  for (int64_t k = -100000; k <= 100000; ++k) {
+    const double v = static_cast<double>(k * 7919) / 16.0;
+    ASSERT_EQ(RoundToInt32(v), expected(v)) << v;
+  }
+}
 
 TEST(LMFuncsUnits, ScreenAndDeviceScaling) {
   const TLMScreenAndDevice sd{96, 120, 600, 300, 0, 0};

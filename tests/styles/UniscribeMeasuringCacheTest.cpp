@@ -124,5 +124,35 @@ TEST_P(UniscribeMeasuringCacheTest, AnswersAsANewAnalysis) {
 INSTANTIATE_TEST_SUITE_P(Parts, UniscribeMeasuringCacheTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+class FontFactsTest : public WinCanvasTest {
+ protected:
+  void SetUp() override {
+    WinCanvasTest::SetUp();
+    if (!UniscribeLoaded()) GTEST_SKIP() << "usp10.dll is not loaded";
+  }
+};
+
+// Pairs seen clean in learnt text (far more of them than of checked pairs in text of Han)
+// make room first: the pairs found by analyses, each of which cost one, stay known.
+TEST_F(FontFactsTest, NotedPairsGiveWayBeforeCheckedOnes) {
+  TLMAnalysisCache::TKey key;
+  ASSERT_TRUE(TLMAnalysisCache::MakeKey(DC(), false, key));
+  TLMFontFacts facts;
+  const std::wstring letters = L"abcdefghijklmnopqrstuvwxyz";
+  auto checkAll = [&] {
+    for (wchar_t a : letters)
+      for (wchar_t b : letters) facts.CleanPair(facts.Get(key.Font), DC(), a, b);
+  };
+  checkAll();
+  const uint64_t checks = facts.Checks();
+  ASSERT_GT(checks, letters.size() * letters.size());
+  // Far past the bound on the facts kept.
+  for (uint32_t i = 0; i < 100000; ++i)
+    facts.NoteCleanPair(facts.Get(key.Font), static_cast<wchar_t>(0x4E00 + i % 300),
+                        static_cast<wchar_t>(0x4E00 + i / 300));
+  checkAll();
+  EXPECT_EQ(facts.Checks(), checks);
+}
+
 }  // namespace
 }  // namespace lectara

@@ -7,6 +7,7 @@
 
 #include "TableViewerHelpers.h"
 #include "document/LMSavingData.h"
+#include "foundation/LMUni.h"
 #include "platform/Imaging.h"
 #include "styles/LMStyle.ParaStyles.h"
 
@@ -259,6 +260,37 @@ TEST(TableText, AMergedCellStillCountsItsCoveredColumn) {
   t.Table->MergeCells(0, 0, 2, 1, true);
   t.Table->SetTextColSeparator(L"|");
   EXPECT_EQ(t.Table->AsText(0, &t.F.Data(), {}, L"", false, false, 0), "wide||end");
+}
+
+// The text writer writes a table's cells straight into its stream: the document's text holds
+// exactly what AsText answers, in both encodings and with a table nested in a cell.
+TEST(TableText, TheDocumentsTextHoldsTheTableAsAsTextAnswersIt) {
+  TViewerTable t(2, 2);
+  t.Put(0, 0, L"A1");
+  t.Put(0, 1, L"\u0416");
+  t.Put(1, 1, L"B2");
+  t.Table->SetTextColSeparator(L"|");
+  auto* inner = new TLMTableItemInfo(1, 2, t.Cell(1, 0));
+  inner->GetCells(0, 0)->AddNL(L"in", 0, 0);
+  inner->GetCells(0, 1)->AddNL(L"ner", 0, 0);
+  t.Cell(1, 0)->Clear();
+  t.Cell(1, 0)->AddItem(L"", inner);
+  for (const bool unicode : {false, true}) {
+    SCOPED_TRACE(unicode ? "Unicode" : "ANSI");
+    const TLMCodePage cp = t.F.Data().GetDefaultCodePage();
+    const auto line = [&](const char* s) {
+      const std::string a = std::string(s) + "\r\n";
+      return unicode ? AnsiToRawUnicode(cp, a) : a;
+    };
+    TMemoryStream s;
+    ASSERT_TRUE(t.F.Data().SaveTextToStream(L"", s, 0, false, false, unicode, false, 0, true));
+    const std::string table = t.Table->AsText(0, &t.F.Data(), {}, L"", false, unicode, cp);
+    EXPECT_EQ(MemText(s), line("before") + table + line("") +
+                              (unicode ? AnsiToRawUnicode(cp, "after") : "after"));
+    const size_t in = table.find(unicode ? AnsiToRawUnicode(cp, "in") : "in");
+    ASSERT_NE(in, std::string::npos) << table;
+    EXPECT_NE(table.find(unicode ? AnsiToRawUnicode(cp, "ner") : "ner", in), std::string::npos);
+  }
 }
 
 // ---- Stored lengths at both 32-bit ends ----
