@@ -59,7 +59,8 @@ bool TCustomLMFormattedData::SelectionExists(bool AllowReset, bool UsePartialSel
   if (TCustomLMFormattedData* chosen = ChosenFormatted(*this))
     return chosen->SelectionExists(AllowReset, UsePartialSelected);
   if (State.Contains(lmstMakingSelection)) AllowReset = false;
-  if (UsePartialSelected && FPartialSelectedItem && FPartialSelectedItem->PartiallySelected())
+  if (UsePartialSelected && Interaction().FPartialSelectedItem &&
+      Interaction().FPartialSelectedItem->PartiallySelected())
     return true;
   int32_t StartNo = -1, EndNo = -1, StartOffs = 0, EndOffs = 0;
   GetSelBounds(StartNo, EndNo, StartOffs, EndOffs, true);
@@ -69,7 +70,7 @@ bool TCustomLMFormattedData::SelectionExists(bool AllowReset, bool UsePartialSel
         (EndNo == StartNo + 1 && StartOffs >= GetOffsAfterDrawItem(StartNo) &&
          EndOffs <= GetOffsBeforeDrawItem(EndNo) && !DrawItems->Get(EndNo)->FromNewLine);
     if (empty) {
-      if (AllowReset) Deselect(FPartialSelectedItem, true);
+      if (AllowReset) Deselect(Interaction().FPartialSelectedItem, true);
       return false;
     }
   }
@@ -130,7 +131,7 @@ void TCustomLMFormattedData::GetSaveBounds(TLMFSaveScope scope, int32_t& StartIt
   }
   StartPart = nullptr;
   EndPart = nullptr;
-  SelectedItem = FPartialSelectedItem;
+  SelectedItem = Interaction().FPartialSelectedItem;
   StoreSelBounds(StartItemNo, EndItemNo, StartOffs, EndOffs, true);
 }
 

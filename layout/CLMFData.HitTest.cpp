@@ -555,7 +555,7 @@ void TCustomLMFormattedData::ChooseMe() {
 
 void TCustomLMFormattedData::AssignSoftPageBreaks(ILMSoftPageBreakSource* Source) {
   ClearSoftPageBreaks();
-  FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   if (Source)
     for (int32_t page = 2; page <= Source->GetPageCount(); ++page)
       AssignSoftPageBreak(Source, page);
@@ -563,14 +563,15 @@ void TCustomLMFormattedData::AssignSoftPageBreaks(ILMSoftPageBreakSource* Source
 }
 
 void TCustomLMFormattedData::AssignSoftPageBreak(ILMSoftPageBreakSource* Source, int32_t PageNo) {
-  if (!FSoftPageBreaks) FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  if (!Interaction().FSoftPageBreaks)
+    EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   if (Source->IsComplexSoftPageBreak(PageNo)) {
     Source->AssignComplexSoftPageBreakToItem(PageNo, this);
     return;
   }
   auto info = std::make_unique<TLMSoftPageBreakInfo>();
   Source->GetFirstItemOnPageEx(PageNo, info->ItemNo, info->Offset, info->ExtraData);
-  FSoftPageBreaks->Add(info.release());
+  Interaction().FSoftPageBreaks->Add(info.release());
 }
 
 }  // namespace lectara

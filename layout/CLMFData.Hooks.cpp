@@ -35,8 +35,8 @@ void TCustomLMFormattedData::AfterVScroll() {
   const int32_t top = GetVOffs();
   const int32_t bottom = top + GetHeight();
   const auto report = [&](TLMCPInfo* cp) {
-    if (cp == LastRaisedCP) return;
-    LastRaisedCP = cp;
+    if (cp == Interaction().LastRaisedCP) return;
+    EditInteraction().LastRaisedCP = cp;
     DoCheckpointVisible(cp);
   };
   for (TLMCPInfo* cp = FirstCP; cp; cp = cp->Next) {

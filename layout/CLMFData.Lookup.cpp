@@ -308,8 +308,9 @@ void TCustomLMFormattedData::InvalidateDrawItem(int32_t DrawItemNo, int32_t Spac
 }
 
 void TCustomLMFormattedData::InvalidateHighlightedJump() {
-  if (LastJumpDIMovedAboveFirst < 0) return;
-  for (int32_t k = LastJumpDIMovedAboveFirst; k <= LastJumpDIMovedAboveLast; ++k)
+  if (Interaction().LastJumpDIMovedAboveFirst < 0) return;
+  for (int32_t k = Interaction().LastJumpDIMovedAboveFirst;
+       k <= Interaction().LastJumpDIMovedAboveLast; ++k)
     InvalidateDrawItem(k, 5, false);
 }
 
@@ -341,14 +342,15 @@ void TCustomLMFormattedData::UpdateView() {
 void TCustomLMFormattedData::MouseLeave() {
   TCustomLMData* root = GetAbsoluteRootData();
   if (!root || !root->GetFlags().Contains(lmflUseJumps)) return;
-  if (LastDIMovedAbove >= 0 && !FCaptureMouseItem) {
-    if (LastDIMovedAbove < DrawItems->Count()) {
-      const int32_t itemNo = DrawItems->Get(LastDIMovedAbove)->ItemNo;
+  if (Interaction().LastDIMovedAbove >= 0 && !Interaction().FCaptureMouseItem) {
+    if (Interaction().LastDIMovedAbove < DrawItems->Count()) {
+      const int32_t itemNo = DrawItems->Get(Interaction().LastDIMovedAbove)->ItemNo;
       if (itemNo >= 0 && itemNo < GetItemCount()) GetItem(itemNo)->MouseLeave();
     }
-    LastDIMovedAbove = -1;
+    EditInteraction().LastDIMovedAbove = -1;
   }
-  const int32_t first = LastJumpDIMovedAboveFirst, last = LastJumpDIMovedAboveLast;
+  const int32_t first = Interaction().LastJumpDIMovedAboveFirst,
+                last = Interaction().LastJumpDIMovedAboveLast;
   ClearLastJump(true);
   if (first < 0) return;
   for (int32_t k = first; k <= last && k < DrawItems->Count(); ++k) InvalidateDrawItem(k, 5, false);

@@ -241,19 +241,20 @@ bool TCustomLMFormattedData::IsAboveLineSelectMargin(int32_t X, int32_t Y) {
 
 void TCustomLMFormattedData::UpdateLastDIMovedAbove(int32_t X, int32_t Y, int32_t HOffs,
                                                     int32_t VOffs) {
-  if (FCaptureMouseItem) return;
+  if (Interaction().FCaptureMouseItem) return;
   int32_t x = X + HOffs, y = Y + VOffs;
   RotateCoordsFromScreenToDoc(x, y, false, false);
-  if (LastDIMovedAbove >= 0 && LastDIMovedAbove < DrawItems->Count()) {
-    const TLMDrawLineInfo* d = DrawItems->Get(LastDIMovedAbove);
+  if (Interaction().LastDIMovedAbove >= 0 && Interaction().LastDIMovedAbove < DrawItems->Count()) {
+    const TLMDrawLineInfo* d = DrawItems->Get(Interaction().LastDIMovedAbove);
     const int32_t top = d->Top - d->GetExtraSpaceAbove();
     if (x >= d->Left && x < d->Left + d->Width && y >= top && y < d->Top + d->Height) return;
   }
-  LastDIMovedAbove = GetDrawItemAtPos(x, y);
+  EditInteraction().LastDIMovedAbove = GetDrawItemAtPos(x, y);
   // A draw item whose item is gone (the document changed since formatting) counts as none.
-  if (LastDIMovedAbove >= 0 && (LastDIMovedAbove >= DrawItems->Count() ||
-                                DrawItems->Get(LastDIMovedAbove)->ItemNo >= GetItemCount()))
-    LastDIMovedAbove = -1;
+  if (Interaction().LastDIMovedAbove >= 0 &&
+      (Interaction().LastDIMovedAbove >= DrawItems->Count() ||
+       DrawItems->Get(Interaction().LastDIMovedAbove)->ItemNo >= GetItemCount()))
+    EditInteraction().LastDIMovedAbove = -1;
 }
 
 void TCustomLMFormattedData::ExpandSelectionToLines(bool FromStart) {
@@ -289,7 +290,7 @@ bool TCustomLMFormattedData::ExtendSelectionTo(int32_t X, int32_t Y) {
   int32_t No = -1, Offs = 0;
   FindDrawItemForSel(X, Y, No, Offs, false, false, false, false);
   if (No < 0) return false;
-  TLMSelectingInfo* info = FSelectingInfo.get();
+  TLMSelectingInfo* info = Interaction().FSelectingInfo.get();
   if (!info) {
     FSelEndNo = No;
     FSelEndOffs = Offs;
@@ -403,11 +404,11 @@ bool UpdateJumpHover(TCustomLMFormattedData& D, int32_t DrawItemNo, int32_t Old,
   const bool jump = item && item->GetBoolValueEx(lmbpJump, style);
   if (jump)
     D.DoLMMouseMove(item->JumpID + D.FFirstJumpNo);
-  else if (D.LastJumpDIMovedAboveFirst >= 0)
+  else if (D.Interaction().LastJumpDIMovedAboveFirst >= 0)
     D.DoLMMouseMove(-1);
   D.InvalidateHighlightedJump();
-  D.LastJumpDIMovedAboveFirst = jump ? DrawItemNo : -1;
-  D.LastJumpDIMovedAboveLast = D.LastJumpDIMovedAboveFirst;
+  D.EditInteraction().LastJumpDIMovedAboveFirst = jump ? DrawItemNo : -1;
+  D.EditInteraction().LastJumpDIMovedAboveLast = D.Interaction().LastJumpDIMovedAboveFirst;
   if (jump) {
     D.ExpandJumpDrawItemRange();
     D.State.Include(lmstDrawHover);
@@ -426,10 +427,10 @@ void ClearItemHint(TCustomLMFormattedData& D) {
 // The item under the mouse gets the move; True when handled (cursor set).
 bool MoveOverItem(TCustomLMFormattedData& D, TShiftState Shift, int32_t X, int32_t Y,
                   bool CheckJumps, bool JumpsJustBuilt) {
-  const int32_t Old = D.LastDIMovedAbove;
+  const int32_t Old = D.Interaction().LastDIMovedAbove;
   const int32_t HOffs = D.GetHOffs(), VOffs = D.GetVOffs();
   D.UpdateLastDIMovedAbove(X, Y, HOffs, VOffs);
-  const int32_t no = D.LastDIMovedAbove;
+  const int32_t no = D.Interaction().LastDIMovedAbove;
   if (no < 0) {
     if (CheckJumps) UpdateJumpHover(D, -1, Old, JumpsJustBuilt);
     if (!D.State.Contains(lmstMakingSelection)) ClearItemHint(D);
@@ -473,11 +474,11 @@ void TCustomLMFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y) 
   if (!style) return;
   if (State.Contains(lmstMakingSelection) && !HasLeft(Shift)) {
     State.Exclude(lmstMakingSelection);
-    FSelectingInfo.reset();
+    EditInteraction().FSelectingInfo.reset();
   }
   ClearXorDrawing();
   const int32_t HOffs = GetHOffs(), VOffs = GetVOffs();
-  if (!FCaptureMouseItem) {
+  if (!Interaction().FCaptureMouseItem) {
     // A press inside the selection becomes a drag once the mouse has moved far enough.
     if (root && root->State.Contains(lmstStartingDragDrop) &&
         IsDragDistanceReached(X + HOffs, Y + VOffs)) {
@@ -524,7 +525,7 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   LiveSpellingCheckCurrentItem();
   const int32_t HOffs = GetHOffs(), VOffs = GetVOffs();
   UpdateLastDIMovedAbove(X, Y, HOffs, VOffs);
-  FClickedDrawItemNo = LastDIMovedAbove;
+  EditInteraction().FClickedDrawItemNo = Interaction().LastDIMovedAbove;
   auto focusControl = [&] {
     if (HasDouble(Shift)) return;
     if (TWinControl* control = GetParentControl(); control && control->HandleAllocated())
@@ -532,14 +533,14 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   };
   int32_t ClickedItemNo = -1;
   TCustomLMItemInfo* clicked = nullptr;
-  if (LastDIMovedAbove < 0) {
+  if (Interaction().LastDIMovedAbove < 0) {
     DestroyInplaceEditor();
     focusControl();
   } else {
-    const TLMDrawLineInfo* dli = DrawItems->Get(LastDIMovedAbove);
+    const TLMDrawLineInfo* dli = DrawItems->Get(Interaction().LastDIMovedAbove);
     ClickedItemNo = dli->ItemNo;
     clicked = GetItem(ClickedItemNo);
-    if (clicked != FPartialSelectedItem && clicked != GetChosenItem()) {
+    if (clicked != Interaction().FPartialSelectedItem && clicked != GetChosenItem()) {
       DeselectPartiallySelectedItem(nullptr);
       focusControl();
     }
@@ -553,14 +554,14 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
   }
   if (!GetInplaceEditor() && IsAssignedLMMouseDown())
     DoLMMouseDown(Button, Shift, ClickedItemNo, X, Y);
-  LastJumpDIDowned = -1;
+  EditInteraction().LastJumpDIDowned = -1;
   TCustomLMData* root = GetAbsoluteRootData();
   if (clicked && root && root->GetFlags().Contains(lmflUseJumps) &&
       clicked->GetBoolValueEx(lmbpJump, GetLMStyle()))
-    LastJumpDIDowned = LastDIMovedAbove;
-  if (FCaptureMouseItem || GetInplaceEditor()) {
-    if (LastDIMovedAbove >= 0) {
-      FSelStartNo = FSelEndNo = LastDIMovedAbove;
+    EditInteraction().LastJumpDIDowned = Interaction().LastDIMovedAbove;
+  if (Interaction().FCaptureMouseItem || GetInplaceEditor()) {
+    if (Interaction().LastDIMovedAbove >= 0) {
+      FSelStartNo = FSelEndNo = Interaction().LastDIMovedAbove;
       FSelStartOffs = FSelEndOffs = 1;
       DoOnSelection(true);
     }
@@ -607,26 +608,27 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
     State.Exclude(lmstMakingSelection);
   } else {
     State.Include(lmstMakingSelection);
-    FSelectingInfo.reset();
+    EditInteraction().FSelectingInfo.reset();
     if (style && style->GetLineSelectCursor() != NoCursor && GetBiDiMode() != lmbdRightToLeft &&
         IsAboveLineSelectMargin(px, py) && !HasShift(Shift)) {
       State.Include(lmstLineSelection);
       ExpandSelectionToLines(true);
     } else if (style && (style->GetSelectionMode() == lmsmWord ||
                          style->GetSelectionMode() == lmsmParagraph)) {
-      FSelectingInfo = std::make_unique<TLMSelectingInfo>();
-      FSelectingInfo->DrawItemSNo = FSelStartNo;
-      FSelectingInfo->DrawItemSOffs = FSelStartOffs;
-      FSelectingInfo->DrawItemEOffs = FSelStartOffs;
+      EditInteraction().FSelectingInfo = std::make_unique<TLMSelectingInfo>();
+      Interaction().FSelectingInfo->DrawItemSNo = FSelStartNo;
+      Interaction().FSelectingInfo->DrawItemSOffs = FSelStartOffs;
+      Interaction().FSelectingInfo->DrawItemEOffs = FSelStartOffs;
       if (style->GetSelectionMode() == lmsmParagraph) {
-        FSelectingInfo->InitE(lmsesParaMode);
+        Interaction().FSelectingInfo->InitE(lmsesParaMode);
         if (HasShift(Shift)) ExtendSelectionTo(px, py);
       } else if (IsDrawItemPosInWord(FSelStartNo, FSelStartOffs)) {
-        GetWordBoundsInDrawItem(FSelStartNo, FSelStartOffs, FSelectingInfo->DrawItemSWordOffs1,
-                                FSelectingInfo->DrawItemSWordOffs2);
-        FSelectingInfo->InitE(lmsesInWord);
+        GetWordBoundsInDrawItem(FSelStartNo, FSelStartOffs,
+                                Interaction().FSelectingInfo->DrawItemSWordOffs1,
+                                Interaction().FSelectingInfo->DrawItemSWordOffs2);
+        Interaction().FSelectingInfo->InitE(lmsesInWord);
       } else {
-        FSelectingInfo->InitE(lmsesFreeMode);
+        Interaction().FSelectingInfo->InitE(lmsesFreeMode);
       }
     }
   }
@@ -665,7 +667,7 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
     CollapseSelectionAt(*this, X + HOffs, Y + VOffs, false);
   }
   const bool SelWas = SelectionExists(true, true);
-  if (!FCaptureMouseItem) {
+  if (!Interaction().FCaptureMouseItem) {
     if (Button == TMouseButton::mbLeft && State.Contains(lmstMakingSelection)) {
       int32_t x = X, y = Y;
       if (!GetFlags().Contains(lmflMouseXYAlwaysCorrect)) {
@@ -678,7 +680,7 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
         ExtendSelectionTo(x + HOffs, y + VOffs);
       State.Exclude(lmstMakingSelection);
       State.Exclude(lmstLineSelection);
-      FSelectingInfo.reset();
+      EditInteraction().FSelectingInfo.reset();
       UpdateLastDIMovedAbove(X, Y, HOffs, VOffs);
       AdjustMouseUpSelection();
       DoOnSelection(true);
@@ -691,15 +693,15 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
   }
   UpdateLastDIMovedAbove(X, Y, HOffs, VOffs);
   int32_t ClickedItemNo = -1;
-  if (LastDIMovedAbove >= 0) {
-    const TLMDrawLineInfo* dli = DrawItems->Get(LastDIMovedAbove);
+  if (Interaction().LastDIMovedAbove >= 0) {
+    const TLMDrawLineInfo* dli = DrawItems->Get(Interaction().LastDIMovedAbove);
     ClickedItemNo = dli->ItemNo;
     int32_t x = X + HOffs, y = Y + VOffs;
     RotateCoordsFromScreenToDoc(x, y, false, false);
     GetItem(ClickedItemNo)
         ->MouseUp(Button, Shift, x - dli->Left, y - dli->Top, ClickedItemNo, this);
   }
-  if (!FCaptureMouseItem) {
+  if (!Interaction().FCaptureMouseItem) {
     // A click (not the end of a selection) on a link or control gives it the focus, so Tab
     // goes on from there.
     if (!SelWas && ClickedItemNo >= 0 &&
@@ -723,17 +725,18 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
         DoLMRightClick(word, styleNo, p.X, p.Y);
       }
     }
-    if (Button == TMouseButton::mbLeft && LastJumpDIDowned >= 0 &&
-        LastJumpDIDowned == LastDIMovedAbove && !SelWas && LastJumpDIDowned < DrawItems->Count()) {
+    if (Button == TMouseButton::mbLeft && Interaction().LastJumpDIDowned >= 0 &&
+        Interaction().LastJumpDIDowned == Interaction().LastDIMovedAbove && !SelWas &&
+        Interaction().LastJumpDIDowned < DrawItems->Count()) {
       auto* formattedRoot = dynamic_cast<TCustomLMFormattedData*>(root);
       if (!formattedRoot) formattedRoot = this;
       if (formattedRoot->IsAssignedJump())
-        formattedRoot->DoJump(GetItem(DrawItems->Get(LastJumpDIDowned)->ItemNo)->JumpID +
-                              FFirstJumpNo);
+        formattedRoot->DoJump(
+            GetItem(DrawItems->Get(Interaction().LastJumpDIDowned)->ItemNo)->JumpID + FFirstJumpNo);
     }
   }
-  LastJumpDIDowned = -1;
-  FClickedDrawItemNo = -1;
+  EditInteraction().LastJumpDIDowned = -1;
+  EditInteraction().FClickedDrawItemNo = -1;
 }
 
 void TCustomLMFormattedData::DblClickAt(const TPoint& p) {
@@ -754,7 +757,7 @@ void TCustomLMFormattedData::DblClickAt(const TPoint& p) {
     data->ChooseMe();
     data->State.Exclude(lmstMakingSelection);
     State.Exclude(lmstMakingSelection);
-    FSelectingInfo.reset();
+    EditInteraction().FSelectingInfo.reset();
     CreateSelectionHandlesAfterTap();
     DoLMDblClick(word, style);
     Invalidate();

@@ -68,7 +68,8 @@ void TPainter::PaintTextDrawItem(int32_t i, int32_t ParaNo) {
   S.ItemBiDiMode = D.GetItemBiDiMode(itemNo);
   TFontInfo& font = TextStyle(styleNo);
   const bool hover = font.GetJump() && D.State.Contains(lmstDrawHover) &&
-                     D.LastJumpDIMovedAboveFirst <= i && i <= D.LastJumpDIMovedAboveLast;
+                     D.Interaction().LastJumpDIMovedAboveFirst <= i &&
+                     i <= D.Interaction().LastJumpDIMovedAboveLast;
   const TLMRawByteString segment = D.DrawItems->GetString(i, *D.FItems);
   const TLMDisplayTextStyle display = DisplayStyleOf(font);
   const TLMRawByteString text = PrepareRawTextForDisplay(
@@ -179,13 +180,13 @@ void TPainter::PaintNonTextDrawItem(int32_t i, int32_t ParaNo, bool AnchorAllowe
     state.Include(IDS::lmidsPrinting);
     state.Include(IDS::lmidsPrintSimulation);
   }
-  if (D.State.Contains(lmstDrawHover) && D.LastJumpDIMovedAboveFirst <= i &&
-      i <= D.LastJumpDIMovedAboveLast && item->GetBoolValueEx(lmbpJump, &S.Style))
+  if (D.State.Contains(lmstDrawHover) && D.Interaction().LastJumpDIMovedAboveFirst <= i &&
+      i <= D.Interaction().LastJumpDIMovedAboveLast && item->GetBoolValueEx(lmbpJump, &S.Style))
     state.Include(IDS::lmidsHover);
   if (ParaNo < 0) ParaNo = D.GetParaNoNonHidden(di->ItemNo);
   if (D.GetParaBiDiMode(ParaNo) == lmbdRightToLeft) state.Include(IDS::lmidsRTL);
   if (S.ShowSpecial) state.Include(IDS::lmidsShowSpecialCharacters);
-  if (item == D.FActiveItem) state.Include(IDS::lmidsCurrent);
+  if (item == D.Interaction().FActiveItem) state.Include(IDS::lmidsCurrent);
   if (D.GetFlags().Contains(lmflCanUseCustomPPI)) state.Include(IDS::lmidsCanUseCustomPPI);
   if (S.InplaceOnMainCanvas) state.Include(IDS::lmidsDrawInplaceOnMainCanvas);
 
@@ -221,7 +222,7 @@ void TPainter::PaintNonTextDrawItem(int32_t i, int32_t ParaNo, bool AnchorAllowe
     x = f->FloatLeft - S.XShift;
     y = f->FloatTop - S.YShift;
     if (AnchorAllowed && !S.PrintMode && S.Style.GetFloatingLineColor() != clNone &&
-        (item == D.FActiveItem || S.ShowSpecial)) {
+        (item == D.Interaction().FActiveItem || S.ShowSpecial)) {
       TPen& pen = S.Canvas.GetPen();
       pen.SetWidth(1);
       pen.SetStyle(TPenStyle::psSolid);
@@ -426,7 +427,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     }
     if (!item->GetBoolValue(lmbpPlaceholder))
       painter.PaintNonTextDrawItem(i, paraNo, true);
-    else if (S.ShowSpecial || item == FActiveItem)
+    else if (S.ShowSpecial || item == Interaction().FActiveItem)
       S.PlaceholderPending = true;
     if (S.ShowSpecial) PaintLineEndMark(S, i, paraNo);
     if (item->GetBoolValue(lmbpDrawingChangesFont)) S.LastStyleNo = -1;
@@ -440,7 +441,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
       paraNo = S.NextParaNo(i, paraNo);
       TCustomLMItemInfo* item = S.ItemOf(i);
       if (item->StyleNo < 0 && item->GetBoolValue(lmbpPlaceholder) &&
-          (S.ShowSpecial || item == FActiveItem))
+          (S.ShowSpecial || item == Interaction().FActiveItem))
         painter.PaintNonTextDrawItem(i, paraNo, true);
     }
   }

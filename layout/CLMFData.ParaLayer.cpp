@@ -120,7 +120,8 @@ void PaintTextBackgrounds(TLMPaintState& S) {
     const int32_t styleNo = D.GetActualStyle(S.ItemOf(i));
     TLMTextDrawStates state;
     if (S.Style.GetTextStyles().Items(styleNo)->GetJump() && D.State.Contains(lmstDrawHover) &&
-        D.LastJumpDIMovedAboveFirst <= i && i <= D.LastJumpDIMovedAboveLast)
+        D.Interaction().LastJumpDIMovedAboveFirst <= i &&
+        i <= D.Interaction().LastJumpDIMovedAboveLast)
       state.Include(lmtsHover);
     TRect r{di->Left - S.XShift, di->Top - S.YShift, di->Left + di->Width - S.XShift,
             di->Top + di->Height - S.YShift};

@@ -262,7 +262,7 @@ class TDocumentSearch {
     TCustomLMItemInfo* chosen = nullptr;
     if (!FromStart) {
       chosen = D.GetChosenItem();
-      if (!chosen) chosen = D.FPartialSelectedItem;
+      if (!chosen) chosen = D.Interaction().FPartialSelectedItem;
       if (chosen) {
         std::unique_ptr<TLMStoreSubLMData> store;
         TPersistent* sub = chosen->GetSubLMData(store, Down ? lmdChosenDown : lmdChosenUp);

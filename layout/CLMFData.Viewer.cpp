@@ -16,7 +16,9 @@ int32_t TCustomLMFormattedData::GetNextFocusedItem(int32_t ItemNo, bool GoForwar
                                                    TCustomLMFormattedData*& TopLevelLMData,
                                                    int32_t& TopLevelItemNo) {
   const int32_t count = GetItemCount();
-  if (FocusedItemNo < 0 || FocusedItemNo >= count) FocusedItemNo = -1;
+  if (TLMInteractionState* i = MadeInteraction();
+      i && (i->FocusedItemNo < 0 || i->FocusedItemNo >= count))
+    i->FocusedItemNo = -1;
   TLMStyle* style = GetLMStyle();
   const auto takesFocus = [&](int32_t i) {
     return !IsItemHiddenInView(i) && GetItem(i)->GetBoolValueEx(lmbpAllowsFocus, style);
@@ -53,12 +55,14 @@ int32_t TCustomLMFormattedData::GetNextFocusedItem(int32_t ItemNo, bool GoForwar
 }
 
 void TCustomLMFormattedData::ClearFocus() {
-  if (FocusedItemNo < 0 || FocusedItemNo >= GetItemCount()) FocusedItemNo = -1;
-  if (FocusedItemNo != -1) GetItem(FocusedItemNo)->ClearFocus();
+  if (TLMInteractionState* i = MadeInteraction();
+      i && (i->FocusedItemNo < 0 || i->FocusedItemNo >= GetItemCount()))
+    i->FocusedItemNo = -1;
+  if (Interaction().FocusedItemNo != -1) GetItem(Interaction().FocusedItemNo)->ClearFocus();
 }
 
 void TCustomLMFormattedData::AdjustFocus(int32_t NewFocusedItemNo, TPersistent*, int32_t) {
-  FocusedItemNo = NewFocusedItemNo;
+  SetFocusedItemNo(NewFocusedItemNo);
 }
 
 bool TCustomLMFormattedData::FocusesItemsOnClick() { return false; }
@@ -119,64 +123,66 @@ void TLMItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Widt
 // ---- XOR feedback and mouse capture ----
 
 void TCustomLMFormattedData::XorDrawing() {
-  if (!FXORDrawing) return;
-  FXORDrawing(this, TShiftState(), MouseX, MouseY);
-  XorImageDrawn = !XorImageDrawn;
+  if (!Interaction().FXORDrawing) return;
+  Interaction().FXORDrawing(this, TShiftState(), Interaction().MouseX, Interaction().MouseY);
+  EditInteraction().XorImageDrawn = !Interaction().XorImageDrawn;
 }
 
 void TCustomLMFormattedData::XorDrawingEx(int32_t X, int32_t Y) {
   // A document without rotation lays out as it is shown.
-  MouseX = X;
-  MouseY = Y;
+  EditInteraction().MouseX = X;
+  EditInteraction().MouseY = Y;
   XorDrawing();
 }
 
 void TCustomLMFormattedData::AssignXorDrawing(const TMouseMoveMethod& P) {
-  if (XorImageDrawn) XorDrawing();
-  FXORDrawing = P;
+  if (Interaction().XorImageDrawn) XorDrawing();
+  EditInteraction().FXORDrawing = P;
 }
 
 void TCustomLMFormattedData::UnAssignXorDrawing(const TMouseMoveMethod& P) {
-  if (!FXORDrawing.SameCode(P)) return;
+  if (!Interaction().FXORDrawing.SameCode(P)) return;
   TWinControl* control = GetParentControl();
-  if (XorImageDrawn &&
+  if (Interaction().XorImageDrawn &&
       !(control && control->ComponentState().Contains(TComponentStateFlag::csDestroying)))
     XorDrawing();
-  FXORDrawing = TMouseMoveMethod();
+  EditInteraction().FXORDrawing = TMouseMoveMethod();
 }
 
 bool TCustomLMFormattedData::UsingThisXorDrawing(const TMouseMoveMethod& P) const {
-  return FXORDrawing.SameCode(P);
+  return Interaction().FXORDrawing.SameCode(P);
 }
 
 bool TCustomLMFormattedData::ClearXorDrawing() {
-  if (!XorImageDrawn) return false;
+  if (!Interaction().XorImageDrawn) return false;
   XorDrawing();
   return true;
 }
 
 void TCustomLMFormattedData::SetMouseCapture(TCustomLMItemInfo* Item, int32_t& Left, int32_t& Top) {
   const int32_t count = DrawItems ? DrawItems->Count() : 0;
-  const bool valid = LastDIMovedAbove >= 0 && LastDIMovedAbove < count &&
-                     GetItem(DrawItems->Get(LastDIMovedAbove)->ItemNo) == Item;
+  const bool valid = Interaction().LastDIMovedAbove >= 0 &&
+                     Interaction().LastDIMovedAbove < count &&
+                     GetItem(DrawItems->Get(Interaction().LastDIMovedAbove)->ItemNo) == Item;
   if (!valid) {
-    LastDIMovedAbove = Item->DrawItemNo;
+    EditInteraction().LastDIMovedAbove = Item->DrawItemNo;
   }
-  if (LastDIMovedAbove >= 0 && LastDIMovedAbove < count) {
-    Left = DrawItems->Get(LastDIMovedAbove)->Left;
-    Top = DrawItems->Get(LastDIMovedAbove)->Top;
+  if (Interaction().LastDIMovedAbove >= 0 && Interaction().LastDIMovedAbove < count) {
+    Left = DrawItems->Get(Interaction().LastDIMovedAbove)->Left;
+    Top = DrawItems->Get(Interaction().LastDIMovedAbove)->Top;
   }
-  FCaptureMouseItem = Item;
+  EditInteraction().FCaptureMouseItem = Item;
 }
 
 void TCustomLMFormattedData::ReleaseMouseCapture(TCustomLMItemInfo* Item) {
-  if (FCaptureMouseItem == Item) FCaptureMouseItem = nullptr;
+  if (TLMInteractionState* i = MadeInteraction(); i && i->FCaptureMouseItem == Item)
+    i->FCaptureMouseItem = nullptr;
 }
 
 bool TCustomLMFormattedData::CancelResize() {
-  if (!FCaptureMouseItem || !FXORDrawing) return false;
-  UnAssignXorDrawing(FXORDrawing);
-  ReleaseMouseCapture(FCaptureMouseItem);
+  if (!Interaction().FCaptureMouseItem || !Interaction().FXORDrawing) return false;
+  UnAssignXorDrawing(Interaction().FXORDrawing);
+  ReleaseMouseCapture(Interaction().FCaptureMouseItem);
   const TCursor cursor = GetNormalCursor();
   SetCursor(cursor);
   ::SetCursor(Screen.GetCursors(cursor));

@@ -100,15 +100,17 @@ void TCustomLMFormattedData::ClearFormattingResults() {
   DrawItems->Clear();
   ClearJumps(false);
   nJmps = 0;
-  FActiveItem = nullptr;
-  FCaptureMouseItem = nullptr;
-  LastDIMovedAbove = -1;
+  if (TLMInteractionState* i = MadeInteraction()) {
+    i->FActiveItem = nullptr;
+    i->FCaptureMouseItem = nullptr;
+    i->LastDIMovedAbove = -1;
+    i->LastRaisedCP = nullptr;
+    i->FClickedDrawItemNo = -1;
+    i->FSelectingInfo.reset();
+  }
   State.Exclude(lmstMakingSelection);
   State.Exclude(lmstLineSelection);
   State.Exclude(lmstDrawHover);
-  LastRaisedCP = nullptr;
-  FClickedDrawItemNo = -1;
-  FSelectingInfo.reset();
   LastItemFormatted = -1;
 }
 
@@ -127,8 +129,8 @@ void TCustomLMFormattedData::Clear() {
 }
 
 bool TCustomLMFormattedData::ClearSoftPageBreaks() {
-  if (State.Contains(lmstPreserveSoftPageBreaks) || !FSoftPageBreaks) return false;
-  FSoftPageBreaks.reset();
+  if (State.Contains(lmstPreserveSoftPageBreaks) || !Interaction().FSoftPageBreaks) return false;
+  EditInteraction().FSoftPageBreaks.reset();
   TCustomLMData* data = GetLMData();
   for (int32_t i = 0; i < data->GetItemCount(); ++i) data->GetItem(i)->ClearSoftPageBreaks();
   return true;
@@ -136,11 +138,13 @@ bool TCustomLMFormattedData::ClearSoftPageBreaks() {
 
 // ---- Hooks with neutral answers ----
 
-TLMSoftPageBreakList* TCustomLMFormattedData::GetSoftPageBreaks() { return FSoftPageBreaks.get(); }
+TLMSoftPageBreakList* TCustomLMFormattedData::GetSoftPageBreaks() {
+  return Interaction().FSoftPageBreaks.get();
+}
 TControl* TCustomLMFormattedData::GetInplaceEditor() { return nullptr; }
 void TCustomLMFormattedData::DestroyInplaceEditor() {}
 void TCustomLMFormattedData::SetPartialSelectedItem(TCustomLMItemInfo* Item) {
-  FPartialSelectedItem = Item;
+  EditInteraction().FPartialSelectedItem = Item;
 }
 void TCustomLMFormattedData::AfterFormatting() {}
 void TCustomLMFormattedData::UpdateCustomCaret() {}
@@ -241,9 +245,10 @@ void TCustomLMFormattedData::SetControlHint(const std::wstring& Hint) {
 
 void TCustomLMFormattedData::DeselectPartiallySelectedItem(
     TCustomLMItemInfo* NewPartiallySelected) {
-  if (FPartialSelectedItem && FPartialSelectedItem != NewPartiallySelected) {
-    TCustomLMItemInfo* item = FPartialSelectedItem;
-    FPartialSelectedItem = nullptr;
+  if (Interaction().FPartialSelectedItem &&
+      Interaction().FPartialSelectedItem != NewPartiallySelected) {
+    TCustomLMItemInfo* item = Interaction().FPartialSelectedItem;
+    EditInteraction().FPartialSelectedItem = nullptr;
     item->DeselectPartial();
   }
 }
@@ -257,8 +262,11 @@ void TCustomLMFormattedData::Deselect(TCustomLMItemInfo* NewPartiallySelected, b
   FSelEndNo = -1;
   FSelStartOffs = 0;
   FSelEndOffs = 0;
-  if (FocusedItemNo >= 0 && FocusedItemNo < GetItemCount()) GetItem(FocusedItemNo)->ClearFocus();
-  FocusedItemNo = -1;
+  if (TLMInteractionState* i = MadeInteraction()) {
+    if (i->FocusedItemNo >= 0 && i->FocusedItemNo < GetItemCount())
+      GetItem(i->FocusedItemNo)->ClearFocus();
+    i->FocusedItemNo = -1;
+  }
   DeselectPartiallySelectedItem(NewPartiallySelected);
   if (MakeEvent) DoSelect();
 }
@@ -289,31 +297,36 @@ int32_t TCustomLMFormattedData::GetOffsAfterDrawItem(int32_t DrawItemNo) const {
 // ---- Hyperlinks ----
 
 void TCustomLMFormattedData::ClearLastJump(bool CallEvent) {
-  if (LastJumpDIMovedAboveFirst >= 0) {
+  if (Interaction().LastJumpDIMovedAboveFirst >= 0) {
     State.Exclude(lmstDrawHover);
     if (CallEvent) DoLMMouseMove(-1);
   }
-  LastJumpDIMovedAboveFirst = -1;
-  LastJumpDIMovedAboveLast = -1;
-  LastJumpDIDowned = -1;
+  if (TLMInteractionState* i = MadeInteraction()) {
+    i->LastJumpDIMovedAboveFirst = -1;
+    i->LastJumpDIMovedAboveLast = -1;
+    i->LastJumpDIDowned = -1;
+  }
 }
 
 void TCustomLMFormattedData::ClearJumps(bool CallEvent) { ClearLastJump(CallEvent); }
 
 void TCustomLMFormattedData::ExpandJumpDrawItemRange() {
-  LastJumpDIMovedAboveLast = LastJumpDIMovedAboveFirst;
+  EditInteraction().LastJumpDIMovedAboveLast = Interaction().LastJumpDIMovedAboveFirst;
   const int32_t count = DrawItems->Count();
-  if (LastJumpDIMovedAboveFirst < 0 || LastJumpDIMovedAboveFirst >= count) return;
+  if (Interaction().LastJumpDIMovedAboveFirst < 0 ||
+      Interaction().LastJumpDIMovedAboveFirst >= count)
+    return;
   const auto tagOf = [&](int32_t d) -> const TLMTag& {
     return GetItem(DrawItems->Get(d)->ItemNo)->GetTag();
   };
-  const TLMTag tag = tagOf(LastJumpDIMovedAboveFirst);
+  const TLMTag tag = tagOf(Interaction().LastJumpDIMovedAboveFirst);
   if (tag.empty()) return;
-  while (LastJumpDIMovedAboveFirst > 0 && AreTagsEqual(tagOf(LastJumpDIMovedAboveFirst - 1), tag))
-    --LastJumpDIMovedAboveFirst;
-  while (LastJumpDIMovedAboveLast + 1 < count &&
-         AreTagsEqual(tagOf(LastJumpDIMovedAboveLast + 1), tag))
-    ++LastJumpDIMovedAboveLast;
+  while (Interaction().LastJumpDIMovedAboveFirst > 0 &&
+         AreTagsEqual(tagOf(Interaction().LastJumpDIMovedAboveFirst - 1), tag))
+    --EditInteraction().LastJumpDIMovedAboveFirst;
+  while (Interaction().LastJumpDIMovedAboveLast + 1 < count &&
+         AreTagsEqual(tagOf(Interaction().LastJumpDIMovedAboveLast + 1), tag))
+    ++EditInteraction().LastJumpDIMovedAboveLast;
 }
 
 // ---- Merging ----

@@ -113,6 +113,27 @@ class ILMSoftPageBreakSource {
   ~ILMSoftPageBreakSource() = default;
 };
 
+// What a document holds only once a pointer, the keyboard or pagination has been at it: the
+// hovered, captured, clicked and focused items, the selection drag, the XOR feedback and the
+// soft page breaks. Kept apart and made at the first change, since a table makes a document
+// for every cell and almost none of them is ever pointed at (about 150 bytes each).
+struct TLMInteractionState {
+  TLMCPInfo* LastRaisedCP = nullptr;
+  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
+  TCustomLMItemInfo* FCaptureMouseItem = nullptr;
+  std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
+  bool XorImageDrawn = false;
+  int32_t MouseX = 0, MouseY = 0;
+  int32_t LastJumpDIMovedAboveFirst = -1, LastJumpDIMovedAboveLast = -1;
+  int32_t LastDIMovedAbove = -1;
+  int32_t LastJumpDIDowned = -1;
+  TCustomLMItemInfo* FPartialSelectedItem = nullptr;
+  std::unique_ptr<TLMSoftPageBreakList> FSoftPageBreaks;
+  int32_t FClickedDrawItemNo = -1;
+  TCustomLMItemInfo* FActiveItem = nullptr;
+  int32_t FocusedItemNo = -1;
+};
+
 class TCustomLMFormattedData : public TCustomLMData,
                                public ILMFormattedArea,
                                public ILMItemFormattedData {
@@ -124,29 +145,30 @@ class TCustomLMFormattedData : public TCustomLMData,
   ~TCustomLMFormattedData() override;
 
   // ---- Fields ----
-  TLMCPInfo* LastRaisedCP = nullptr;
-  TMouseMoveMethod FXORDrawing;  // XOR feedback drawer; compared by identity
-  TCustomLMItemInfo* FCaptureMouseItem = nullptr;
-  std::unique_ptr<TLMSelectingInfo> FSelectingInfo;
-  bool XorImageDrawn = false;
-  int32_t MouseX = 0, MouseY = 0;
   int32_t nJmps = 0;
   int32_t LastItemFormatted = -1;
-  int32_t LastJumpDIMovedAboveFirst = -1, LastJumpDIMovedAboveLast = -1;
-  int32_t LastDIMovedAbove = -1;
-  int32_t LastJumpDIDowned = -1;
-  TCustomLMItemInfo* FPartialSelectedItem = nullptr;
   bool AlreadyFormatted = false;
-  std::unique_ptr<TLMSoftPageBreakList> FSoftPageBreaks;
-  int32_t FClickedDrawItemNo = -1;
-  TCustomLMItemInfo* FActiveItem = nullptr;
   int32_t DocumentWidth = -1;  // without the left and right margins
   int32_t DocumentHeight = 0;  // with the top and bottom margins
   int32_t TextWidth = -1;
-  int32_t FocusedItemNo = -1;
   // In place: a table makes a document for every cell, and one block less each counts.
   TLMDrawLines FOwnDrawItems;
   TLMDrawLines* const DrawItems = &FOwnDrawItems;
+  // The state above as it is; the defaults while none was ever set.
+  const TLMInteractionState& Interaction() const {
+    return FInteraction ? *FInteraction : NoInteraction;
+  }
+  // The state to change, made at the first change.
+  TLMInteractionState& EditInteraction() {
+    if (!FInteraction) FInteraction = std::make_unique<TLMInteractionState>();
+    return *FInteraction;
+  }
+  // The focused item; none (-1) makes no state: a focus walk passes through every cell.
+  void SetFocusedItemNo(int32_t No) {
+    if (No != -1 || FInteraction) EditInteraction().FocusedItemNo = No;
+  }
+  // The state made so far, or nullptr: what resets it has nothing to do without one.
+  TLMInteractionState* MadeInteraction() { return FInteraction.get(); }
   int32_t FSelStartNo = -1, FSelEndNo = -1;
   int32_t FSelStartOffs = 0, FSelEndOffs = 0;
 
@@ -755,6 +777,8 @@ class TCustomLMFormattedData : public TCustomLMData,
     int32_t FirstAsked[2] = {-1, -1}, First[2] = {0, 0};  // by CountBR
   };
   TParaWalkFacts FParaWalk;
+  std::unique_ptr<TLMInteractionState> FInteraction;
+  static inline const TLMInteractionState NoInteraction{};
   int32_t WalkToParaNo(int32_t ItemNo, int32_t StopAt);
   // Whether the item starts a section (line or paragraph) in view; CountBR chooses which.
   bool StartsInView(int32_t ItemNo, bool CountBR);

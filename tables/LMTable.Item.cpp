@@ -161,7 +161,8 @@ void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
 
 void TLMTableItemInfo::DetachFromDocument() {
   if (auto* doc = ClassCast<TCustomLMFormattedData>(FRows ? FRows->FMainLMData : nullptr))
-    if (doc->FCaptureMouseItem == this) doc->FCaptureMouseItem = nullptr;
+    if (TLMInteractionState* i = doc->MadeInteraction(); i && i->FCaptureMouseItem == this)
+      i->FCaptureMouseItem = nullptr;
   if (Fmt) Fmt->Clear();
   ForgetMinWidths();
 }

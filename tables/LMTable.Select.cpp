@@ -337,12 +337,14 @@ void TLMTableItemInfo::MouseLeave() {
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c)
       if (TLMTableCellData* cell = FRows->GetCell(r, c)) {
-        if (cell->LastDIMovedAbove >= 0 && cell->LastDIMovedAbove < cell->DrawItems->Count()) {
-          const int32_t item = cell->DrawItems->Get(cell->LastDIMovedAbove)->ItemNo;
+        TLMInteractionState* state = cell->MadeInteraction();
+        if (!state) continue;
+        if (state->LastDIMovedAbove >= 0 && state->LastDIMovedAbove < cell->DrawItems->Count()) {
+          const int32_t item = cell->DrawItems->Get(state->LastDIMovedAbove)->ItemNo;
           if (item >= 0 && item < cell->GetItemCount()) cell->GetItem(item)->MouseLeave();
         }
-        cell->LastDIMovedAbove = -1;
-        cell->LastJumpDIMovedAboveFirst = cell->LastJumpDIMovedAboveLast = -1;
+        state->LastDIMovedAbove = -1;
+        state->LastJumpDIMovedAboveFirst = state->LastJumpDIMovedAboveLast = -1;
       }
 }
 
@@ -705,11 +707,12 @@ bool TLMTableItemInfo::MoveFocus(bool GoForward, TPersistent*& TopLevelLMData,
   }
   for (;;) {
     TLMTableCellData* cell = FRows->GetCell(r, c);
-    if (fresh) cell->FocusedItemNo = -1;
+    if (fresh) cell->SetFocusedItemNo(-1);
     TCustomLMFormattedData* top = nullptr;
     int32_t topItem = -1;
-    const int32_t next = cell->GetNextFocusedItem(cell->FocusedItemNo, GoForward, top, topItem);
-    cell->FocusedItemNo = next;
+    const int32_t next =
+        cell->GetNextFocusedItem(cell->Interaction().FocusedItemNo, GoForward, top, topItem);
+    cell->SetFocusedItemNo(next);
     if (next >= 0) {
       FocusedCellRow = r;
       FocusedCellCol = c;
@@ -763,7 +766,7 @@ bool TLMTableItemInfo::AdjustFocusToControl(TControl* Control, TPersistent*& Top
   TLMTableCellData* cell = FRows->GetCell(r, c);
   FocusedCellRow = r;
   FocusedCellCol = c;
-  cell->FocusedItemNo = i;
+  cell->SetFocusedItemNo(i);
   TCustomLMItemInfo* item = cell->GetItem(i);
   item->AdjustFocusToControl(Control, TopLevelLMData, TopLevelItemNo);
   if (item->GetBoolValue(lmbpImmediateControlOwner)) {

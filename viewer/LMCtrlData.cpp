@@ -275,20 +275,20 @@ void TLMControlData::DoTabNavigation(bool Shift, TWinControl* PrevCtrl) {
       PrevCtrl = nullptr;
     }
   }
-  const int32_t oldFocused = FocusedItemNo;
-  if (FocusedItemNo != -1 && !PrevCtrl) return;
+  const int32_t oldFocused = Interaction().FocusedItemNo;
+  if (Interaction().FocusedItemNo != -1 && !PrevCtrl) return;
   TCanvas* canvas = GetCanvas();
   if (PrevCtrl) {
     int32_t n = -1;
-    if (FocusedItemNo >= 0 && FocusedItemNo < GetItemCount() &&
-        GetItem(FocusedItemNo)->OwnsControl(PrevCtrl))
-      n = FocusedItemNo;
+    if (Interaction().FocusedItemNo >= 0 && Interaction().FocusedItemNo < GetItemCount() &&
+        GetItem(Interaction().FocusedItemNo)->OwnsControl(PrevCtrl))
+      n = Interaction().FocusedItemNo;
     else
       n = FindControlItemNo(PrevCtrl);
     if (n != -1) {
       DrawFocusedRect(canvas);
       if (TopLevelFocusedLMData) TopLevelFocusedLMData->ClearFocus();
-      FocusedItemNo = n;
+      SetFocusedItemNo(n);
       TPersistent* top = TopLevelFocusedLMData;
       int32_t topItem = TopLevelFocusedItemNo;
       GetItem(n)->AdjustFocusToControl(PrevCtrl, top, topItem);
@@ -303,14 +303,14 @@ void TLMControlData::DoTabNavigation(bool Shift, TWinControl* PrevCtrl) {
   }
   DrawFocusedRect(canvas);
   if (TopLevelFocusedLMData) TopLevelFocusedLMData->ClearFocus();
-  const int32_t next =
-      GetNextFocusedItem(FocusedItemNo, !Shift, TopLevelFocusedLMData, TopLevelFocusedItemNo);
+  const int32_t next = GetNextFocusedItem(Interaction().FocusedItemNo, !Shift,
+                                          TopLevelFocusedLMData, TopLevelFocusedItemNo);
   if (next == -1) ClearTopLevelFocus();
-  if (PrevCtrl != parentControl && next == -1 && FocusedItemNo == -1) {
+  if (PrevCtrl != parentControl && next == -1 && Interaction().FocusedItemNo == -1) {
     if (parentControl && parentControl->CanFocus()) parentControl->SetFocus();
     return;
   }
-  FocusedItemNo = next;
+  SetFocusedItemNo(next);
   if (TopLevelFocusedLMData && TopLevelFocusedItemNo != -1 &&
       TopLevelFocusedItemNo < TopLevelFocusedLMData->GetItemCount())
     TopLevelFocusedLMData->GetItem(TopLevelFocusedItemNo)->Focusing();

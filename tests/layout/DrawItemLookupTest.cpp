@@ -240,13 +240,13 @@ TEST(MouseLeave, EndsTheHoverOnlyWhereHyperlinksAreUsed) {
     AddDrawItem(doc, {0, 1, 2, 0, 0, 20, 10, true});
     AddDrawItem(doc, {1, 0, 1, 20, 0, 10, 10, false});
     if (useJumps) doc.Flags.Include(lmflUseJumps);
-    doc.LastDIMovedAbove = 1;
-    doc.LastJumpDIMovedAboveFirst = 0;
-    doc.LastJumpDIMovedAboveLast = 1;
+    doc.EditInteraction().LastDIMovedAbove = 1;
+    doc.EditInteraction().LastJumpDIMovedAboveFirst = 0;
+    doc.EditInteraction().LastJumpDIMovedAboveLast = 1;
     doc.State.Include(lmstDrawHover);
     doc.MouseLeave();
     EXPECT_EQ(left, useJumps ? 1 : 0);
-    EXPECT_EQ(doc.LastDIMovedAbove, useJumps ? -1 : 1);
+    EXPECT_EQ(doc.Interaction().LastDIMovedAbove, useJumps ? -1 : 1);
     EXPECT_EQ(doc.State.Contains(lmstDrawHover), !useJumps);
     EXPECT_EQ(doc.Repaints, useJumps ? 2 : 0);
     EXPECT_EQ(doc.MouseMoves, useJumps ? std::vector<int32_t>{-1} : std::vector<int32_t>{});
@@ -321,7 +321,7 @@ TEST(CanvasTransform, AnUnrotatedDocumentLeavesTheCanvasAlone) {
 TEST(SoftPageBreaks, ClearingKeepsThemWhilePreserved) {
   TLookupDoc doc;
   EXPECT_FALSE(doc.ClearSoftPageBreaks());
-  doc.FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  doc.EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   doc.State.Include(lmstPreserveSoftPageBreaks);
   EXPECT_FALSE(doc.ClearSoftPageBreaks());
   EXPECT_NE(doc.GetSoftPageBreaks(), nullptr);

@@ -22,7 +22,7 @@ TEST(FormattedData, StartsUnformattedAndWithoutSelection) {
   EXPECT_EQ(data.TextWidth, -1);
   EXPECT_EQ(data.DocumentHeight, 0);
   EXPECT_EQ(data.LastItemFormatted, -1);
-  EXPECT_EQ(data.FocusedItemNo, -1);
+  EXPECT_EQ(data.Interaction().FocusedItemNo, -1);
   // A never-formatted data, cleared, has the height of its margins.
   data.ClearTemporal();
   EXPECT_EQ(data.DocumentHeight, 12);
@@ -36,19 +36,19 @@ TEST(FormattedData, ClearTemporalDropsResultsAndKeepsItemsAndSelection) {
   data.FormatOnePerItem();
   data.SelectAll();
   data.nJmps = 3;
-  data.LastJumpDIMovedAboveFirst = 0;
-  data.LastDIMovedAbove = 1;
-  data.FClickedDrawItemNo = 1;
-  data.FSelectingInfo = std::make_unique<TLMSelectingInfo>();
+  data.EditInteraction().LastJumpDIMovedAboveFirst = 0;
+  data.EditInteraction().LastDIMovedAbove = 1;
+  data.EditInteraction().FClickedDrawItemNo = 1;
+  data.EditInteraction().FSelectingInfo = std::make_unique<TLMSelectingInfo>();
   data.State.Include(lmstMakingSelection).Include(lmstDrawHover).Include(lmstLineSelection);
   data.ClearTemporal();
   EXPECT_EQ(data.DrawItems->Count(), 0);
   EXPECT_EQ(data.GetItemCount(), 2);
   EXPECT_EQ(data.nJmps, 0);
-  EXPECT_EQ(data.LastJumpDIMovedAboveFirst, -1);
-  EXPECT_EQ(data.LastDIMovedAbove, -1);
-  EXPECT_EQ(data.FClickedDrawItemNo, -1);
-  EXPECT_EQ(data.FSelectingInfo, nullptr);
+  EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveFirst, -1);
+  EXPECT_EQ(data.Interaction().LastDIMovedAbove, -1);
+  EXPECT_EQ(data.Interaction().FClickedDrawItemNo, -1);
+  EXPECT_EQ(data.Interaction().FSelectingInfo, nullptr);
   EXPECT_FALSE(data.State.Contains(lmstMakingSelection));
   EXPECT_FALSE(data.State.Contains(lmstDrawHover));
   EXPECT_FALSE(data.State.Contains(lmstLineSelection));
@@ -63,7 +63,7 @@ TEST(FormattedData, ClearDropsItemsSelectionAndSoftPageBreaks) {
   data.AddText("one");
   data.FormatOnePerItem();
   data.SelectAll();
-  data.FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  data.EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   bool clearingDuringEvent = false;
   data.OnSelect = [&] { clearingDuringEvent = data.State.Contains(lmstClearing); };
   data.Clear();
@@ -72,7 +72,7 @@ TEST(FormattedData, ClearDropsItemsSelectionAndSoftPageBreaks) {
   EXPECT_EQ(data.GetItemCount(), 0);
   EXPECT_EQ(data.DrawItems->Count(), 0);
   EXPECT_EQ(data.FSelStartNo, -1);
-  EXPECT_EQ(data.FSoftPageBreaks, nullptr);
+  EXPECT_EQ(data.Interaction().FSoftPageBreaks, nullptr);
   // A state already set stays set.
   data.State.Include(lmstClearing);
   data.Clear();
@@ -147,21 +147,21 @@ class TFocusItem : public TLMNonTextItemInfo {
 TEST(FormattedData, DeselectClearsFocusAndThePartialSelection) {
   TTestFormattedData data;
   auto* item = static_cast<TFocusItem*>(data.AddOwned(std::make_unique<TFocusItem>(&data), true));
-  data.FocusedItemNo = 0;
-  data.FPartialSelectedItem = item;
+  data.EditInteraction().FocusedItemNo = 0;
+  data.EditInteraction().FPartialSelectedItem = item;
   data.State.Include(lmstMakingSelection);
   data.Deselect(item, false);  // the given item keeps its inner selection
   EXPECT_EQ(item->Cleared, 1);
   EXPECT_EQ(item->Deselected, 0);
-  EXPECT_EQ(data.FocusedItemNo, -1);
+  EXPECT_EQ(data.Interaction().FocusedItemNo, -1);
   EXPECT_FALSE(data.State.Contains(lmstMakingSelection));
   EXPECT_EQ(data.SelectEvents, 0);
-  data.FocusedItemNo = 5;  // outside the items: forgotten without a call
+  data.EditInteraction().FocusedItemNo = 5;  // outside the items: forgotten without a call
   data.Deselect(nullptr, true);
   EXPECT_EQ(item->Cleared, 1);
   EXPECT_EQ(item->Deselected, 1);
-  EXPECT_EQ(data.FPartialSelectedItem, nullptr);
-  EXPECT_EQ(data.FocusedItemNo, -1);
+  EXPECT_EQ(data.Interaction().FPartialSelectedItem, nullptr);
+  EXPECT_EQ(data.Interaction().FocusedItemNo, -1);
   EXPECT_EQ(data.SelectEvents, 1);
 }
 
@@ -169,16 +169,16 @@ TEST(FormattedData, ClearJumpsTellsOfLeavingAHoveredLink) {
   TTestFormattedData data;
   data.ClearJumps(true);
   EXPECT_TRUE(data.MouseMoves.empty());
-  data.LastJumpDIMovedAboveFirst = 2;
-  data.LastJumpDIMovedAboveLast = 3;
-  data.LastJumpDIDowned = 2;
+  data.EditInteraction().LastJumpDIMovedAboveFirst = 2;
+  data.EditInteraction().LastJumpDIMovedAboveLast = 3;
+  data.EditInteraction().LastJumpDIDowned = 2;
   data.State.Include(lmstDrawHover);
   data.ClearJumps(true);
   EXPECT_EQ(data.MouseMoves, std::vector<int32_t>{-1});
   EXPECT_FALSE(data.State.Contains(lmstDrawHover));
-  EXPECT_EQ(data.LastJumpDIMovedAboveFirst, -1);
-  EXPECT_EQ(data.LastJumpDIMovedAboveLast, -1);
-  EXPECT_EQ(data.LastJumpDIDowned, -1);
+  EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveFirst, -1);
+  EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveLast, -1);
+  EXPECT_EQ(data.Interaction().LastJumpDIDowned, -1);
 }
 
 TEST(FormattedData, HyperlinkRangeSpansItemsWithEqualTags) {
@@ -193,10 +193,10 @@ TEST(FormattedData, HyperlinkRangeSpansItemsWithEqualTags) {
     int Hovered, First, Last;
   } cases[] = {{2, 1, 2}, {1, 1, 2}, {3, 3, 3}, {4, 4, 4}, {0, 0, 0}, {-1, -1, -1}, {9, 9, 9}};
   for (const auto& c : cases) {
-    data.LastJumpDIMovedAboveFirst = c.Hovered;
+    data.EditInteraction().LastJumpDIMovedAboveFirst = c.Hovered;
     data.ExpandJumpDrawItemRange();
-    EXPECT_EQ(data.LastJumpDIMovedAboveFirst, c.First) << c.Hovered;
-    EXPECT_EQ(data.LastJumpDIMovedAboveLast, c.Last) << c.Hovered;
+    EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveFirst, c.First) << c.Hovered;
+    EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveLast, c.Last) << c.Hovered;
   }
 }
 
@@ -338,12 +338,12 @@ TEST(Normalize, AMergeDropsTheFormattingResults) {
   data.AddText("cd", -1);
   data.AddText("ef", -1);
   data.FormatOnePerItem();
-  data.LastJumpDIMovedAboveFirst = 2;
+  data.EditInteraction().LastJumpDIMovedAboveFirst = 2;
   data.Normalize();
   ASSERT_EQ(data.GetItemCount(), 1);
   // Nothing is left that names the removed items: what a hit test or a paint would read.
   EXPECT_EQ(data.DrawItems->Count(), 0);
-  EXPECT_EQ(data.LastJumpDIMovedAboveFirst, -1);
+  EXPECT_EQ(data.Interaction().LastJumpDIMovedAboveFirst, -1);
   EXPECT_EQ(data.LastItemFormatted, -1);
   // Without a merge the formatting stays.
   data.FormatOnePerItem();

@@ -68,12 +68,12 @@ TEST(Paint, LayersInTheirOrder) {
   AddDrawItem(doc, {0, 1, 3, 0, 0, 30, 10, true});
   AddDrawItem(doc, {1, 0, 1, 30, 0, 10, 10, false});
   AddDrawItem(doc, {2, 1, 2, 0, 10, 20, 10, true});
-  doc.FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  doc.EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   auto* soft = new TLMSoftPageBreakInfo;
   soft->ItemNo = 2;
   soft->Offset = 1;
-  doc.FSoftPageBreaks->Add(soft);
-  doc.FActiveItem = nullptr;
+  doc.Interaction().FSoftPageBreaks->Add(soft);
+  doc.EditInteraction().FActiveItem = nullptr;
   doc.Paint();
   TPaintLog kinds;
   for (const std::string& e : doc.Log) kinds.push_back(e.substr(0, e.find(' ')));
@@ -167,7 +167,7 @@ TEST(Paint, PlaceholdersOnlyInTheDeferredPassAndNeverPrinted) {
   doc.Paint();
   EXPECT_TRUE(doc.Only("item").empty());  // neither special characters nor active
   doc.Log.clear();
-  doc.FActiveItem = doc.Item;
+  doc.EditInteraction().FActiveItem = doc.Item;
   doc.Paint();
   EXPECT_EQ(doc.Log,
             (TPaintLog{"text abc s0 @0,0", "text de s0 @0,20", "item 1 @0,10", "resizer 0..2"}));

@@ -99,12 +99,12 @@ TEST(PageBreakMarks, AnExplicitBreakOnTheFirstItemAndNoSoftBreakAtTheStart) {
   doc.AddText("cd");
   AddDrawItem(doc, {0, 1, 2, 0, 0, 20, 10, true});
   AddDrawItem(doc, {1, 1, 2, 0, 10, 20, 10, true});
-  doc.FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
+  doc.EditInteraction().FSoftPageBreaks = std::make_unique<TLMSoftPageBreakList>();
   for (int item : {0, 1}) {
     auto* e = new TLMSoftPageBreakInfo;
     e->ItemNo = item;
     e->Offset = 1;
-    doc.FSoftPageBreaks->Add(e);
+    doc.Interaction().FSoftPageBreaks->Add(e);
   }
   doc.Paint();
   EXPECT_EQ(doc.Only("soft"), (TPaintLog{"soft 9"}));

@@ -239,14 +239,14 @@ TEST_F(PrintComponent, ViewerSoftPageBreaksFromTheComponent) {
   AddPages(4);
   ASSERT_EQ(Comp->FormatPages(), 4);
   Source.AssignSoftPageBreaks(Comp.get());
-  TLMSoftPageBreakList* breaks = Source.LMData->FSoftPageBreaks.get();
+  TLMSoftPageBreakList* breaks = Source.LMData->Interaction().FSoftPageBreaks.get();
   ASSERT_NE(breaks, nullptr);
   ASSERT_EQ(breaks->Count(), 3) << "pages 2..4";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(breaks->GetInfo(i)->ItemNo, i + 1);
   TComponent other(nullptr);
   EXPECT_THROW(Source.AssignSoftPageBreaks(&other), EInvalidCast);
   Source.ClearSoftPageBreaks();
-  EXPECT_EQ(Source.LMData->FSoftPageBreaks, nullptr);
+  EXPECT_EQ(Source.LMData->Interaction().FSoftPageBreaks, nullptr);
 }
 
 TEST_F(PrintComponent, ControlsPrintTheHandlersImage) {

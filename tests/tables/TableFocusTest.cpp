@@ -102,5 +102,24 @@ TEST(TableFocus, AClickOnALinkInACellJumpsWithItsNumber) {
   EXPECT_EQ(ids, std::vector<int32_t>{TLinkTables::JumpNo(cell, linkNo)});
 }
 
+// Cells keep no pointer or keyboard state until one is set: formatting and painting make none,
+// and the focus a Tab gives a cell is kept there.
+TEST(TableFocus, CellsMakeTheirPointerStateOnlyWhenFocusedOrPointedAt) {
+  TLinkTables t;
+  ::UpdateWindow(t.F.V().GetHandle());
+  TLMTableCellData* inner = t.Inner->GetCells(0, 0);
+  const std::vector<TLMTableCellData*> cells{t.Table->GetCells(0, 0), t.Table->GetCells(0, 1),
+                                             t.Table->GetCells(1, 0), t.Table->GetCells(1, 1),
+                                             inner};
+  for (TLMTableCellData* cell : cells) EXPECT_EQ(cell->MadeInteraction(), nullptr);
+  t.Key(VK_TAB);
+  t.Key(VK_TAB);
+  TLMTableCellData* focused = t.Table->GetCells(0, 1);
+  ASSERT_NE(focused->MadeInteraction(), nullptr);
+  EXPECT_EQ(focused->Interaction().FocusedItemNo, focused->GetItemCount() - 1);
+  EXPECT_EQ(inner->MadeInteraction(), nullptr);
+  EXPECT_EQ(t.Table->GetCells(0, 0)->MadeInteraction(), nullptr);
+}
+
 }  // namespace
 }  // namespace lectara::tabletest

@@ -34,13 +34,13 @@ TEST(Focus, TabWrapsAroundInAViewerWithoutFormOrParentControl) {
   EXPECT_EQ(f.V().GetParent(), nullptr);
   EXPECT_NE(::SendMessageW(f.V().GetHandle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
   f.Key(VK_TAB);
-  EXPECT_EQ(f.Data().FocusedItemNo, 2);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 2);
   EXPECT_EQ(f.Data().TopLevelFocusedItemNo, 2);
   EXPECT_EQ(f.Data().TopLevelFocusedLMData, &f.Data());
   f.Key(VK_TAB);
-  EXPECT_EQ(f.Data().FocusedItemNo, 5);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 5);
   f.Key(VK_TAB);  // past the last: no other control to go to, back to the first
-  EXPECT_EQ(f.Data().FocusedItemNo, 2);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 2);
   TCustomLMFormattedData* data = nullptr;
   int32_t itemNo = -1;
   f.V().GetFocusedItem(data, itemNo);
@@ -50,7 +50,7 @@ TEST(Focus, TabWrapsAroundInAViewerWithoutFormOrParentControl) {
 TEST(Focus, TabWithoutHyperlinksKeepsTheFocusOnTheViewer) {
   TLinks f({});
   f.Key(VK_TAB);
-  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   EXPECT_EQ(f.Data().TopLevelFocusedLMData, nullptr);
 }
 
@@ -58,7 +58,7 @@ TEST(Focus, CtrlTabNavigationIgnoresPlainTab) {
   TLinks f({1});
   f.V().SetTabNavigation(lmtnCtrlTab);
   f.Key(VK_TAB);
-  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   f.V().SetTabNavigation(lmtnNone);
   EXPECT_EQ(::SendMessageW(f.V().GetHandle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
 }
@@ -70,12 +70,12 @@ TEST(Focus, FocusFromTheHostMovesNothing) {
   ASSERT_GT(bottom, 0);
   // The host's own window lost the focus.
   ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, reinterpret_cast<WPARAM>(f.Host.Handle()), 0);
-  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   EXPECT_EQ(f.V().GetVScrollPos(), bottom);
   EXPECT_FALSE(f.Data().State.Contains(lmstDoNotTab));
   // No window at all.
   ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, 0, 0);
-  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   EXPECT_EQ(f.V().GetVScrollPos(), bottom);
 }
 
@@ -85,7 +85,7 @@ TEST(Focus, FocusFromOurOwnControlFocusesTheFirstHyperlink) {
   TLumetra other(nullptr);
   other.SetParentWindow(f.Host.Handle());
   ::SendMessageW(f.V().GetHandle(), WM_SETFOCUS, reinterpret_cast<WPARAM>(other.GetHandle()), 0);
-  EXPECT_EQ(f.Data().FocusedItemNo, 3);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 3);
   // Scrolled back so that the hyperlink's top is the top of the view.
   const int32_t top = f.Data().DrawItems->Get(f.Data().GetItem(3)->DrawItemNo)->Top;
   EXPECT_EQ(f.V().GetVScrollPos(), top / 10);
@@ -94,9 +94,9 @@ TEST(Focus, FocusFromOurOwnControlFocusesTheFirstHyperlink) {
 TEST(Focus, DeselectClearsTheFocus) {
   TLinks f({0});
   f.Key(VK_TAB);
-  ASSERT_EQ(f.Data().FocusedItemNo, 0);
+  ASSERT_EQ(f.Data().Interaction().FocusedItemNo, 0);
   f.V().Deselect();
-  EXPECT_EQ(f.Data().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   EXPECT_EQ(f.Data().TopLevelFocusedItemNo, -1);
   f.Key(VK_RETURN);  // nothing focused: nothing happens
 }

@@ -83,11 +83,11 @@ TEST(HandlerList, XorFeedback) {
   d.AssignXorDrawing(draw);
   EXPECT_TRUE(d.UsingThisXorDrawing(draw));
   d.XorDrawingEx(5, 6);
-  EXPECT_TRUE(d.XorImageDrawn);
+  EXPECT_TRUE(d.Interaction().XorImageDrawn);
   TXorDrawer other;
   d.AssignXorDrawing(TMouseMoveMethod(&other, &TXorDrawer::Draw));  // erases the first
   EXPECT_EQ(drawer.Calls, 2);
-  EXPECT_FALSE(d.XorImageDrawn);
+  EXPECT_FALSE(d.Interaction().XorImageDrawn);
   EXPECT_TRUE(d.UsingThisXorDrawing(draw));  // same code, another object
   EXPECT_FALSE(d.CancelResize());            // no item holds the capture
 }

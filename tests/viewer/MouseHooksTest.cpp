@@ -205,7 +205,7 @@ TEST(ClickFocus, AClickGivesALinkTheFocusUnlessItEndsASelectionOrTabIsOff) {
     ::SendMessageW(f.V().GetHandle(), WM_LBUTTONUP, 0, p);
     PumpMessages();
     EXPECT_EQ(f.Data().TopLevelFocusedItemNo, c.Focused) << c.Tab << c.DragFromText;
-    EXPECT_EQ(f.Data().FocusedItemNo, c.Focused) << c.Tab << c.DragFromText;
+    EXPECT_EQ(f.Data().Interaction().FocusedItemNo, c.Focused) << c.Tab << c.DragFromText;
   }
 }
 
