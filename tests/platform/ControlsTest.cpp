@@ -443,7 +443,20 @@ TEST_F(ControlsTest, CursorsComeFromTheScreenTableAndTimersReachTheControl) {
             1);
   EXPECT_EQ(::GetCursor(), Screen.GetCursors(crHandPoint));
 
-  // With the mouse over the control a new cursor shows at once.
+  // With the mouse over the control a new cursor shows at once. Other test programs on this
+  // display open their windows at the top left, where the host stands: it moves away from them,
+  // and above them, while the pointer is over it.
+  struct TMovedAway {
+    HWND Host;
+    RECT Home{};
+    explicit TMovedAway(HWND host) : Host(host) {
+      ::GetWindowRect(Host, &Home);
+      ::SetWindowPos(Host, HWND_TOPMOST, 440, 700, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    }
+    ~TMovedAway() {
+      ::SetWindowPos(Host, HWND_NOTOPMOST, Home.left, Home.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  } movedAway(FHost);
   POINT centre{50, 25};
   ::ClientToScreen(wnd, &centre);
   ::SetCursorPos(centre.x, centre.y);
