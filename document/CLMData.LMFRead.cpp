@@ -1061,8 +1061,11 @@ bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgro
   Clear();
   const bool read = InsertLMFFromStream(Stream, 0, Color, Background, Layout, true,
                                         ReadStyleTemplates, ReadStyleTemplateNames);
-  // The list grew by half again at a time; a loaded document mostly keeps its size.
-  if (FItems && !GetItemsShared()) FItems->SetCapacity(FItems->Count());
+  // The list grew by half again at a time; a loaded document mostly keeps its size. A small one
+  // (every table cell is one) keeps its few spare slots: giving them back would cost each cell
+  // an allocation more than it saves.
+  if (FItems && !GetItemsShared() && FItems->Capacity() - FItems->Count() >= 1024)
+    FItems->SetCapacity(FItems->Count());
   return read;
 }
 
