@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/open/BenchContent.h"
@@ -229,30 +231,18 @@ int wmain(int argc, wchar_t** argv) {
   bool realOnly = false;
   bool realRichEdit = true;
   bool extentsOnly = false;
+  // Flags that only say which part runs or leave something out.
+  const std::pair<const wchar_t*, bool*> switches[] = {
+      {L"--tables", &tablesOnly},         {L"--load-only", &loadOnly},
+      {L"--rtf-tables", &rtfTablesOnly},  {L"--memory", &memoryOnly},
+      {L"--rtf", &rtfOnly},               {L"--profile", &profileOnly},
+      {L"--real-only", &realOnly},        {L"--extents-only", &extentsOnly}};
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
-    if (a == L"--tables") {
-      tablesOnly = true;
-      continue;
-    }
-    if (a == L"--load-only") {
-      loadOnly = true;
-      continue;
-    }
-    if (a == L"--rtf-tables") {
-      rtfTablesOnly = true;
-      continue;
-    }
-    if (a == L"--memory") {
-      memoryOnly = true;
-      continue;
-    }
-    if (a == L"--rtf") {
-      rtfOnly = true;
-      continue;
-    }
-    if (a == L"--profile") {
-      profileOnly = true;
+    const auto on = std::find_if(std::begin(switches), std::end(switches),
+                                 [&](const auto& s) { return a == s.first; });
+    if (on != std::end(switches)) {
+      *on->second = true;
       continue;
     }
     // Measures every text by analysis, so that the layout hash without the word widths shows.
@@ -265,16 +255,8 @@ int wmain(int argc, wchar_t** argv) {
       TLMWineMeasurer::Enabled = false;
       continue;
     }
-    if (a == L"--real-only") {
-      realOnly = true;
-      continue;
-    }
     if (a == L"--no-rich-edit") {
       realRichEdit = false;
-      continue;
-    }
-    if (a == L"--extents-only") {
-      extentsOnly = true;
       continue;
     }
     if (i + 1 >= argc) break;
