@@ -172,6 +172,17 @@ bool AppendBytes(int64_t Size) {
   return target.GetSize() == Size;
 }
 
+// The least any save of Size bytes into a fresh memory stream costs: its block reserved once
+// and each byte copied into it once, 64 KB a call.
+bool CopyBytesOnce(int64_t Size) {
+  static const std::string block(64 * 1024, 'x');
+  TLMMemoryStream target;
+  target.Reserve(static_cast<int32_t>(Size));
+  for (int64_t done = 0; done < Size; done += static_cast<int64_t>(block.size()))
+    target.WriteBuffer(block.data(), std::min<int64_t>(static_cast<int64_t>(block.size()), Size - done));
+  return target.GetSize() == Size;
+}
+
 // The child run: builds document D, writes the version with tables (Plain false) or its text
 // once as writer W into a memory stream, and prints the memory of the save above what the
 // process held before it, the target's memory included.
@@ -256,12 +267,13 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
       "peak working set and peak C++ heap of one save above the document (target "
       "memory included, from a child run); targets: at most 2 x the time and memory, "
       "linear from 10,000 to 100,000 cells. Floor: the time to append as many bytes to a "
-      "fresh memory stream through the writers' output (48 a call); allocations per cell "
+      "fresh memory stream through the writers' output (48 a call); once: to copy them once "
+      "into its block reserved whole; x: against the text's save; allocations per cell "
       "(tables, text)\n",
       Runs);
-  std::printf("  %-34s %-14s %9s %9s %7s %9s %7s %7s %11s %11s %7s %7s %7s\n", "document",
-              "writer", "tables", "text", "time x", "floor", "floor x", "allocs", "tables KB",
-              "text KB", "memory x", "heap x", "size x");
+  std::printf("  %-34s %-14s %9s %9s %7s %9s %7s %7s %7s %9s %11s %11s %7s %7s %7s\n", "document",
+              "writer", "tables", "text", "time x", "floor", "x", "once", "x", "allocs",
+              "tables KB", "text KB", "memory x", "heap x", "size x");
   const auto ratio = [](int64_t a, int64_t b) {
     return b > 0 && a >= 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
   };
@@ -287,6 +299,7 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
       const int64_t tSize = size;
       const Row p = Measure(Runs, [&] { return save(*plain); });
       const Row floor = Measure(Runs, [&] { return AppendBytes(tSize); });
+      const Row once = Measure(Runs, [&] { return CopyBytesOnce(tSize); });
       MemoryFigures tm, pm;
       const bool memoryOk = TimeOnly || (MemoryOfSave(d, w, false, Folder, tm) &&
                                          MemoryOfSave(d, w, true, Folder, pm));
@@ -296,12 +309,14 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
                       static_cast<double>(t.Allocations) / static_cast<double>(cells[d]),
                       static_cast<double>(p.Allocations) / static_cast<double>(cells[d]));
       std::printf(
-          "  %-34s %-14s %8.3fs %8.3fs %7.2f %8.3fs %7.2f %7s %11.1f %11.1f %7.2f %7.2f %7.2f%s\n",
+          "  %-34s %-14s %8.3fs %8.3fs %7.2f %8.4fs %7.2f %6.4fs %7.2f %9s %11.1f %11.1f %7.2f %7.2f "
+          "%7.2f%s\n",
           doc.Name, writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0, floor.Best,
-          p.Best > 0 ? floor.Best / p.Best : 0.0, allocs, static_cast<double>(tm.Peak) / 1024,
+          p.Best > 0 ? floor.Best / p.Best : 0.0, once.Best, p.Best > 0 ? once.Best / p.Best : 0.0,
+          allocs, static_cast<double>(tm.Peak) / 1024,
           static_cast<double>(pm.Peak) / 1024, ratio(tm.Peak, pm.Peak),
           ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
-          t.Ok && p.Ok && floor.Ok && memoryOk ? "" : "  (failed)");
+          t.Ok && p.Ok && floor.Ok && once.Ok && memoryOk ? "" : "  (failed)");
       if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
     }
   }
