@@ -25,7 +25,17 @@ struct TLoadFigures {
   double Seconds = 1e300;
   int64_t PeakAboveBase = 0;
   int32_t Items = 0;
+  uint64_t LMFHash = 0;  // of the loaded document saved as LMF: a change for speed keeps it
 };
+
+uint64_t HashLMF(TLMRootLMData& data) {
+  TMemoryStream s;
+  data.SaveLMFToStream(s, false, clNone, nullptr, nullptr, true);
+  uint64_t h = 14695981039346656037ull;
+  const auto* p = static_cast<const uint8_t*>(s.Memory());
+  for (int64_t i = 0; i < s.GetSize(); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 TLoadFigures TimeLoads(int32_t runs, const BenchContent& content,
                        const std::function<void(TLMRootLMData&)>& load) {
@@ -49,6 +59,7 @@ TLoadFigures TimeLoads(int32_t runs, const BenchContent& content,
     f.Seconds = std::min(f.Seconds, t.Seconds());
     f.PeakAboveBase = std::max(f.PeakAboveBase, ReadHeapCounters().Peak - base);
     f.Items = data.GetItemCount();
+    if (r == runs - 1) f.LMFHash = HashLMF(data);
   }
   return f;
 }
@@ -88,6 +99,7 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
                 r.PeakAboveBase / 1048576.0, lmf.size() / 1048576.0, l.Items, l.Seconds, l.PeakAboveBase / 1048576.0,
                 r.Seconds / l.Seconds,
                 (r.PeakAboveBase - l.PeakAboveBase - static_cast<int64_t>(rtf.size())) / 1048576.0);
+    std::printf("           loaded document's LMF hash %016llx\n", static_cast<unsigned long long>(r.LMFHash));
     if (streamIn >= 0)
       std::printf("           rich-edit EM_STREAMIN alone %.3f s; our RTF load / stream-in %.2f\n", streamIn,
                   r.Seconds / streamIn);
