@@ -130,8 +130,29 @@ std::string WideToAnsi(uint32_t codePage, std::wstring_view text) {
 
 }  // namespace
 
+namespace {
+// As ToUnicodeIn with one code page and flags, straight into raw bytes; false when refused.
+bool ConvertToRawUnicode(std::string_view text, uint32_t codePage, uint32_t flags, TLMRawByteString& raw) {
+  const int inLen = static_cast<int>(text.size());
+  const int len = ::MultiByteToWideChar(codePage, flags, text.data(), inLen, nullptr, 0);
+  if (len <= 0) return false;
+  raw.resize(static_cast<size_t>(len) * 2);
+  const int done =
+      ::MultiByteToWideChar(codePage, flags, text.data(), inLen, reinterpret_cast<wchar_t*>(raw.data()), len);
+  raw.resize(static_cast<size_t>(done > 0 ? done : 0) * 2);
+  return done > 0;
+}
+}  // namespace
+
+// The same fallbacks as AnsiToWide, without the wide string: a reader converts every run.
 TLMRawByteString AnsiToRawUnicode(uint32_t codePage, std::string_view text) {
-  return UnicodeStringToRawBytes(AnsiToWide(codePage, text));
+  TLMRawByteString raw;
+  if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX / 2)) return UnicodeStringToRawBytes(AnsiToWide(codePage, text));
+  for (const uint32_t cp : {codePage, static_cast<uint32_t>(CP_ACP)}) {
+    if (ConvertToRawUnicode(text, cp, MB_PRECOMPOSED, raw) || ConvertToRawUnicode(text, cp, 0, raw)) return raw;
+    if (cp == CP_ACP) break;
+  }
+  return UnicodeStringToRawBytes(std::wstring(text.size(), L'?'));
 }
 
 TLMAnsiString RawUnicodeToAnsi(uint32_t codePage, const TLMRawByteString& rawText) {

@@ -2,6 +2,7 @@
 // of destination.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "rtfreader/LMRTF.h"
 
@@ -391,7 +392,8 @@ size_t RTFMaxKeywordLength() {
   return longest;
 }
 
-int FindKeyword(std::string_view Keyword) {
+namespace {
+int BisectKeyword(std::string_view Keyword) {
   const std::vector<TLMRTFsymbol>& t = RTFKeywordTable();
   int lo = 0, hi = static_cast<int>(t.size()) - 1;
   if (hi < 0) return -1;
@@ -407,6 +409,21 @@ int FindKeyword(std::string_view Keyword) {
   if (CompareKeyword(t[static_cast<size_t>(lo)].Keyword, Keyword) == 0) return lo;
   if (hi != lo && CompareKeyword(t[static_cast<size_t>(hi)].Keyword, Keyword) == 0) return hi;
   return -1;
+}
+}  // namespace
+
+// Every control word of a document is looked up: a hash instead of a bisection, each keyword
+// mapped to the entry the bisection finds, so that a keyword listed twice answers the same.
+int FindKeyword(std::string_view Keyword) {
+  static const std::unordered_map<std::string_view, int> index = [] {
+    std::unordered_map<std::string_view, int> m;
+    const std::vector<TLMRTFsymbol>& t = RTFKeywordTable();
+    m.reserve(t.size() * 2);
+    for (const TLMRTFsymbol& sym : t) m.emplace(sym.Keyword, BisectKeyword(sym.Keyword));
+    return m;
+  }();
+  const auto it = index.find(Keyword);
+  return it == index.end() ? -1 : it->second;
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // notes, headers and footers, and code-page conversions.
 #include "rtfreader/LMRTF.h"
 
+#include <array>
+
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
 #include "platform/Win32.h"
@@ -173,19 +175,58 @@ void TLMRTFReader::AddHexDigit(int value, std::string& data) {
   }
 }
 
+namespace {
+// HexDigitValue of every byte.
+const std::array<int8_t, 256>& HexValues() {
+  static const std::array<int8_t, 256> table = [] {
+    std::array<int8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = static_cast<int8_t>(HexDigitValue(static_cast<wchar_t>(b)));
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
 // Hexadecimal picture data is read straight from the input, from the byte the main loop met
-// to the first backslash or brace, which the main loop reads again.
+// to the first backslash or brace, which the main loop reads again. The bytes in the input
+// buffer are decoded in place into the picture's data; only a refill goes through GetChar.
 TLMRTFErrorCode TLMRTFReader::ReadHexPicture(uint8_t ch) {
-  FPicHexVal = 0;
-  FPicHexStrt = true;
+  const std::array<int8_t, 256>& hex = HexValues();
+  std::string& data = FPicture->FData;
+  bool high = true;  // the next digit is a byte's first
+  uint8_t value = 0;
   for (;;) {
-    const int v = HexDigitValue(static_cast<wchar_t>(ch));
-    if (v >= 0) {
-      AddHexDigit(v, FPicture->FData);
-    } else if (ch == '\\' || ch == '{' || ch == '}') {
-      break;
+    // ch: a byte taken through GetChar; then the rest of the buffer, byte by byte.
+    size_t i = FInputIndex;
+    const size_t n = FUseLastChar ? i : FInputLength;
+    size_t out = data.size();
+    data.resize(out + (n - i) / 2 + 1);
+    char* d = data.data();
+    bool stop = false;
+    for (uint8_t b = ch;; b = FInput[i++]) {
+      const int8_t v = hex[b];
+      if (v >= 0) {
+        if (high)
+          value = static_cast<uint8_t>(v << 4);
+        else
+          d[out++] = static_cast<char>(value | v);
+        high = !high;
+      } else if (b == '\\' || b == '{' || b == '}') {
+        stop = true;
+        FLastChar = b;
+        break;
+      }
+      // Any other byte is passed over like a space: one stray byte must not end the read.
+      if (i >= n) {
+        FLastChar = b;
+        break;
+      }
     }
-    // Any other byte is passed over like a space: one stray byte must not end the read.
+    data.resize(out);
+    FInputIndex = i;
+    FPicHexVal = value;
+    FPicHexStrt = high;
+    if (stop) break;
     if (IsEOF() || !GetChar(ch)) return rtf_ec_OK;
   }
   UngetChar();

@@ -38,6 +38,7 @@ void TLMRTFReader::Clear() {
   FListIds.Invalidate();
   FOverrideNumbers.Invalidate();
   FSaveList.clear();
+  FSpareStates.clear();
   FRTFState.Reset();
   FText.clear();
   FTextW.clear();
@@ -291,7 +292,15 @@ TLMRTFErrorCode TLMRTFReader::ParseSpecialKeyword(int32_t number, int32_t value)
 TLMRTFErrorCode TLMRTFReader::PushState() {
   if (FcGroup >= MaxGroupDepth) return rtf_ec_StackOverflow;
   try {
-    auto saved = std::make_unique<TLMRTFReaderState>();
+    std::unique_ptr<TLMRTFReaderState> saved;
+    if (FSpareStates.empty()) {
+      saved = std::make_unique<TLMRTFReaderState>();
+    } else {
+      // Reset first: the fields Assign does not copy must read as in a fresh state.
+      saved = std::move(FSpareStates.back());
+      FSpareStates.pop_back();
+      saved->Reset();
+    }
     saved->Assign(FRTFState);
     FSaveList.push_back(std::move(saved));
   } catch (const std::bad_alloc&) {
@@ -361,6 +370,7 @@ TLMRTFErrorCode TLMRTFReader::PopState() {
     L.ParaProps.MarkerProps.Write().Assign(*FMarker, false);
     FMarker.reset();
   }
+  FSpareStates.push_back(std::move(FSaveList.back()));
   FSaveList.pop_back();
   --FcGroup;
   return rtf_ec_OK;

@@ -303,6 +303,8 @@ class TLMRTFReader : public TComponent {
   bool FSkipDestIfUnk = false;
   int32_t FSkipNext = 0;
   std::vector<std::unique_ptr<TLMRTFReaderState>> FSaveList;
+  // States of closed groups, taken again by the next groups: a group allocates nothing.
+  std::vector<std::unique_ptr<TLMRTFReaderState>> FSpareStates;
   TLMRTFReaderState FRTFState;
   TLMRawByteString FTmpString;
   uint8_t FPicHexVal = 0;

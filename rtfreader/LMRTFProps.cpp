@@ -379,6 +379,12 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
         n - 1 >= Index && n - 1 >= 0) {
       TCustomLMItemInfo* prev = LMData->GetItem(n - 1);
       if (!prev->GetCheckpoint() && LMData->CanConcateItems(n - 1, prev, raw, false, true)) {
+        // The text is appended in place, and the run, now empty, dropped: ConcateItems would
+        // build the joined text afresh, copying a paragraph's text again for each run.
+        if (prev->StyleNo >= 0 && !prev->ItemText.empty()) {
+          prev->ItemText += raw->ItemText;
+          raw->ItemText.clear();
+        }
         LMData->ConcateItems(n - 1, prev, raw);
         --InsertPoint;
         --NonFirstItemsAdded;
@@ -462,7 +468,9 @@ std::unique_ptr<TCustomLMItemInfo> TLMRTFBuilder::CreateTextItemFromRTF(
   } else {
     ItemText = TLMRawByteString(*Text);
   }
-  ItemText = CurrentLMData->ReplaceTabs(ItemText, StyleNo, unicodeStyle);
+  // Without a byte 9 there is no tab in either encoding, and the text would come back as it is.
+  if (ItemText.find('\t') != TLMRawByteString::npos)
+    ItemText = CurrentLMData->ReplaceTabs(ItemText, StyleNo, unicodeStyle);
   std::wstring target, hint, extras;
   TLMTag tag;
   if (GetHyperlinkInfo(target, hint, extras)) {

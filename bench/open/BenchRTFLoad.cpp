@@ -25,6 +25,7 @@ struct TLoadFigures {
   double Seconds = 1e300;
   int64_t PeakAboveBase = 0;
   int32_t Items = 0;
+  int64_t Allocations = 0;  // of one load
   uint64_t LMFHash = 0;  // of the loaded document saved as LMF: a change for speed keeps it
 };
 
@@ -53,10 +54,12 @@ TLoadFigures TimeLoads(int32_t runs, const BenchContent& content,
     TLMRTFBuilder builder;
     data.Settings().RTFReadProperties = &builder;
     ResetHeapPeak();
-    const int64_t base = ReadHeapCounters().Live;
+    const HeapCounters before = ReadHeapCounters();
+    const int64_t base = before.Live;
     TBenchTimer t;
     load(data);
     f.Seconds = std::min(f.Seconds, t.Seconds());
+    f.Allocations = ReadHeapCounters().Allocations - before.Allocations;
     f.PeakAboveBase = std::max(f.PeakAboveBase, ReadHeapCounters().Peak - base);
     f.Items = data.GetItemCount();
     if (r == runs - 1) f.LMFHash = HashLMF(data);
@@ -99,7 +102,9 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
                 r.PeakAboveBase / 1048576.0, lmf.size() / 1048576.0, l.Items, l.Seconds, l.PeakAboveBase / 1048576.0,
                 r.Seconds / l.Seconds,
                 (r.PeakAboveBase - l.PeakAboveBase - static_cast<int64_t>(rtf.size())) / 1048576.0);
-    std::printf("           loaded document's LMF hash %016llx\n", static_cast<unsigned long long>(r.LMFHash));
+    std::printf("           allocations RTF %lld, LMF %lld; loaded document's LMF hash %016llx\n",
+                static_cast<long long>(r.Allocations), static_cast<long long>(l.Allocations),
+                static_cast<unsigned long long>(r.LMFHash));
     if (streamIn >= 0)
       std::printf("           rich-edit EM_STREAMIN alone %.3f s; our RTF load / stream-in %.2f\n", streamIn,
                   r.Seconds / streamIn);
