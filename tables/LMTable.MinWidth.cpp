@@ -52,15 +52,19 @@ const int32_t* TLMTableItemInfo::TCellMinWidths::Find(const TLMTableCellData* Ce
   }
 }
 
+void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
+  size_t size = 16;
+  while (size < Cells * 2) size *= 2;
+  if (size <= Slots.size()) return;
+  std::vector<std::pair<const TLMTableCellData*, int32_t>> old(size);
+  old.swap(Slots);
+  Count = 0;
+  for (const auto& [cell, w] : old)
+    if (cell) Put(cell, w);
+}
+
 void TLMTableItemInfo::TCellMinWidths::Put(const TLMTableCellData* Cell, int32_t Width) {
-  if ((Count + 1) * 2 > Slots.size()) {
-    std::vector<std::pair<const TLMTableCellData*, int32_t>> old(
-        std::max<size_t>(16, Slots.size() * 2));
-    old.swap(Slots);
-    Count = 0;
-    for (const auto& [cell, w] : old)
-      if (cell) Put(cell, w);
-  }
+  if ((Count + 1) * 2 > Slots.size()) Reserve(Count + 1);
   const size_t mask = Slots.size() - 1;
   size_t i = HomeSlot(Cell, mask);
   while (Slots[i].first && Slots[i].first != Cell) i = (i + 1) & mask;
@@ -129,6 +133,8 @@ int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScree
     FCellMinWidthMemo.emplace_back();
     memo = FCellMinWidthMemo.end() - 1;
     memo->Key = key;
+    // A record that measures one cell measures them all: room for every slot at once.
+    memo->Reserve(static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColCount()));
   }
   memo->Put(Cell, w);
   return w;

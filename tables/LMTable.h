@@ -952,6 +952,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     std::vector<std::pair<const TLMTableCellData*, int32_t>> Slots;
     size_t Count = 0;
     const int32_t* Find(const TLMTableCellData* Cell) const;
+    // Room for Cells entries without growing again.
+    void Reserve(size_t Cells);
     void Put(const TLMTableCellData* Cell, int32_t Width);
     void Erase(const TLMTableCellData* Cell);
   };
