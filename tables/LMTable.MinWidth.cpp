@@ -54,7 +54,7 @@ const int32_t* TLMTableItemInfo::TCellMinWidths::Find(const TLMTableCellData* Ce
 
 void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
   size_t size = 16;
-  while (size < Cells * 2) size *= 2;
+  while (size * 3 < Cells * 4) size *= 2;
   if (size <= Slots.size()) return;
   std::vector<std::pair<const TLMTableCellData*, int32_t>> old(size);
   old.swap(Slots);
@@ -64,7 +64,7 @@ void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
 }
 
 void TLMTableItemInfo::TCellMinWidths::Put(const TLMTableCellData* Cell, int32_t Width) {
-  if ((Count + 1) * 2 > Slots.size()) Reserve(Count + 1);
+  if ((Count + 1) * 4 > Slots.size() * 3) Reserve(Count + 1);
   const size_t mask = Slots.size() - 1;
   size_t i = HomeSlot(Cell, mask);
   while (Slots[i].first && Slots[i].first != Cell) i = (i + 1) & mask;
