@@ -120,15 +120,17 @@ int32_t TLMTableItemInfo::Px(TLMStyleLength v) const {
 int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad,
                                           TCanvas* Canvas) {
   const TMinWidthKey key = KeyFor(sad);
-  auto memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
-                           [&](const TCellMinWidths& m) { return m.Key == key; });
+  const auto memoOfKey = [&] {
+    return std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
+                        [&](const TCellMinWidths& m) { return m.Key == key; });
+  };
+  auto memo = memoOfKey();
   if (memo != FCellMinWidthMemo.end())
     if (const int32_t* w = memo->Find(Cell)) return *w;
   ++CellMeasureCount;
   // Measuring a cell that holds a table may measure through this one's memo: look it up again.
   const int32_t w = Cell->GetMinWidth(sad, Canvas);
-  memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
-                      [&](const TCellMinWidths& m) { return m.Key == key; });
+  memo = memoOfKey();
   if (memo == FCellMinWidthMemo.end()) {
     FCellMinWidthMemo.emplace_back();
     memo = FCellMinWidthMemo.end() - 1;
