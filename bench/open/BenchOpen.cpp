@@ -17,7 +17,7 @@
 //                  [--document D]]
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
 //     --profile a profile of the small tables' loads instead, --document 0 of the 1,000 x 10
-//     table's)
+//     table's); --no-plain-blocks loads every cell through the general LMF reader
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --memory [--out FOLDER]   (the memory table only)
@@ -256,6 +256,11 @@ int wmain(int argc, wchar_t** argv) {
     // Measures every text by Uniscribe's analysis under Wine too (see TLMWineMeasurer).
     if (a == L"--no-wine-measure") {
       TLMWineMeasurer::Enabled = false;
+      continue;
+    }
+    // Loads table cells through the general LMF reader, to compare with the plain blocks'.
+    if (a == L"--no-plain-blocks") {
+      TCustomLMData::LoadPlainSubDocBlocksDirectly = false;
       continue;
     }
     if (a == L"--no-rich-edit") {
