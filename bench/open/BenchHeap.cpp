@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "foundation/LMFixedPool.h"
+
 namespace lectara::bench {
 namespace {
 
@@ -15,17 +17,31 @@ std::atomic<int64_t> Live{0};
 std::atomic<int64_t> Peak{0};
 std::atomic<int64_t> Count{0};
 
-void* Allocate(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  const auto bytes = static_cast<int64_t>(_msize(p));
+void Note(int64_t bytes) {
   const int64_t now = Live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
   Count.fetch_add(1, std::memory_order_relaxed);
   int64_t peak = Peak.load(std::memory_order_relaxed);
   while (now > peak && !Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
+}
+
+void* Allocate(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  Note(static_cast<int64_t>(_msize(p)));
   return p;
 }
+
+// The engine's pooled blocks (items, draw items) count as the allocations they stand for.
+[[maybe_unused]] const bool PoolBlocksCounted = [] {
+  SetPoolBlockHook([](std::ptrdiff_t bytes) {
+    if (bytes > 0)
+      Note(bytes);
+    else
+      Live.fetch_add(bytes, std::memory_order_relaxed);
+  });
+  return true;
+}();
 
 void Release(void* p) {
   if (!p) return;
