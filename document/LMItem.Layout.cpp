@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/CLMData.h"
+#include "foundation/LMFixedPool.h"
 #include "platform/SysUtils.h"
 #include "styles/LMGrIn.h"
 
@@ -27,7 +28,23 @@ bool ReadFlag(TStream& Stream) {
   return b != 0;
 }
 
+TLMFixedPool& DrawItemPool() {
+  static constinit TLMFixedPool pool(sizeof(TLMDrawLineInfo));
+  return pool;
+}
+
 }  // namespace
+
+void* TLMDrawLineInfo::operator new(size_t Size) {
+  return Size == sizeof(TLMDrawLineInfo) ? DrawItemPool().Allocate() : ::operator new(Size);
+}
+
+void TLMDrawLineInfo::operator delete(void* Block, size_t Size) noexcept {
+  if (Size == sizeof(TLMDrawLineInfo))
+    DrawItemPool().Release(Block);
+  else
+    ::operator delete(Block);
+}
 
 void WriteDrawRecordPadding(TStream& Stream, int32_t FromSize, int32_t ToSize) {
   static constexpr uint8_t Zeros[8] = {};
