@@ -24,40 +24,61 @@ TLMAnsiString Dxa(const char* Name, int32_t Value) {
   return TLMAnsiString("<w:") + Name + " w:w=\"" + IntToStrA(Value) + "\" w:type=\"dxa\"/>";
 }
 
-TLMAnsiString Shading(TColor Color) {
-  return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ColorToOOXMLStr(Color, true) +
-         "\"/>";
-}
+// A cell's shading, kept for the colour of the cell before: cells mostly share it.
+class TShadingCache {
+ public:
+  const TLMAnsiString& Get(TColor Color) {
+    if (FText.empty() || Color != FColor) {
+      FColor = Color;
+      FText = "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ColorToOOXMLStr(Color, true) +
+              "\"/>";
+    }
+    return FText;
+  }
 
-// The sides of a table (Cell false) or cell border group, in the standard's order.
-TLMAnsiString BorderGroup(const TLMTableItemInfo& T, TLMStyleLength W, TLMTableBorderStyle S,
-                          TColor K, TColor KL, const TLMBooleanRect* V, bool Cell) {
-  static constexpr const char* names[] = {"left", "top", "right", "bottom"};
-  static constexpr TLMRectSide sides[] = {lmrsLeft, lmrsTop, lmrsRight, lmrsBottom};
-  TLMAnsiString s;
+ private:
+  TColor FColor = clNone;
+  TLMAnsiString FText;
+};
+
+// The sides of a table (Cell false) or cell border group, appended to Out in the standard's
+// order (top, left, bottom, right, then the inside lines).
+void AppendBorderGroup(TLMAnsiString& Out, const TLMTableItemInfo& T, TLMStyleLength W,
+                       TLMTableBorderStyle S, TColor K, TColor KL, const TLMBooleanRect* V,
+                       bool Cell) {
+  static constexpr const char* names[] = {"top", "left", "bottom", "right"};
+  static constexpr TLMRectSide sides[] = {lmrsTop, lmrsLeft, lmrsBottom, lmrsRight};
+  static constexpr bool leftOrTop[] = {true, true, false, false};
+  const char* wrap = Cell ? "tcBorders" : "tblBorders";
+  const size_t start = Out.size();
+  Out += "<w:";
+  Out += wrap;
+  Out += '>';
+  const size_t children = Out.size();
+  const auto nil = [&](const char* name) { ((Out += "<w:") += name) += " w:val=\"nil\"/>"; };
   if (W <= 0) {
-    if (!Cell) return {};
-    for (const char* name : names) s += TLMAnsiString("<w:") + name + " w:val=\"nil\"/>";
+    if (Cell)
+      for (const char* name : names) nil(name);
   } else {
     const TLMAnsiString z = IntToStrA(Eighths(T, W));
     const TColor leftTop = S == lmtbRaisedColor ? KL : K;
     const TColor rightBottom = S == lmtbLoweredColor ? KL : K;
     for (int i = 0; i < 4; ++i) {
-      const TLMAnsiString name = names[i];
       if (V && !V->GetSide(sides[i])) {
-        if (Cell) s += "<w:" + name + " w:val=\"nil\"/>";
+        if (Cell) nil(names[i]);
         continue;
       }
+      (Out += "<w:") += names[i];
       switch (S) {
         case lmtbRaised:
-          s += "<w:" + name + " w:val=\"outset\" w:sz=\"" + z + "\"/>";
+          ((Out += " w:val=\"outset\" w:sz=\"") += z) += "\"/>";
           break;
         case lmtbLowered:
-          s += "<w:" + name + " w:val=\"inset\" w:sz=\"" + z + "\"/>";
+          ((Out += " w:val=\"inset\" w:sz=\"") += z) += "\"/>";
           break;
         default:
-          s += "<w:" + name + " w:val=\"single\" w:sz=\"" + z + "\" w:color=\"" +
-               ColorToOOXMLStr(i < 2 ? leftTop : rightBottom, true) + "\"/>";
+          ((Out += " w:val=\"single\" w:sz=\"") += z) += "\" w:color=\"";
+          (Out += ColorToOOXMLStr(leftOrTop[i] ? leftTop : rightBottom, true)) += "\"/>";
           break;
       }
     }
@@ -70,13 +91,14 @@ TLMAnsiString BorderGroup(const TLMTableItemInfo& T, TLMStyleLength W, TLMTableB
                                   IntToStrA(Eighths(T, T.GetCellBorderWidth())) +
                                   "\" w:color=\"" + ColorToOOXMLStr(T.GetCellBorderColor(), true) +
                                   "\"/>";
-      s += "<w:insideH " + inner + "<w:insideV " + inner;
+      Out += "<w:insideH " + inner + "<w:insideV " + inner;
     }
   }
-  if (s.empty()) return {};
-  const char* wrap = Cell ? "tcBorders" : "tblBorders";
-  return TLMAnsiString("<w:") + wrap + ">" + OrderOOXMLChildrenBy(s, OOXMLBordersOrder) + "</w:" +
-         wrap + ">";
+  if (Out.size() == children) {
+    Out.resize(start);
+    return;
+  }
+  ((Out += "</w:") += wrap) += '>';
 }
 
 bool NeedsOwnBorders(const TLMTableItemInfo& T, const TLMTableCellData& Cell, int32_t MR,
@@ -109,8 +131,8 @@ TLMAnsiString TableProperties(const TLMTableItemInfo& T, TCustomLMData* Holder) 
   if (align == lmaRight) s += "<w:jc w:val=\"right\"/>";
   if (align == lmaCenter) s += "<w:jc w:val=\"center\"/>";
   if (!T.GetOptions().Contains(lmtoRTFAllowAutofit)) s += "<w:tblLayout w:type=\"fixed\"/>";
-  s += BorderGroup(T, T.GetTableBorderWidth(), T.GetBorderStyle(), T.GetBorderColor(),
-                   T.GetBorderLightColor(), T.GetVisibleBorders(), false);
+  AppendBorderGroup(s, T, T.GetTableBorderWidth(), T.GetBorderStyle(), T.GetBorderColor(),
+                    T.GetBorderLightColor(), T.GetVisibleBorders(), false);
   const int32_t hp = Twips(T, T.GetCellHPadding()), vp = Twips(T, T.GetCellVPadding());
   s += "<w:tblCellMar>" + Dxa("top", vp) + Dxa("left", hp) + Dxa("bottom", vp) +
        Dxa("right", hp) + "</w:tblCellMar>";
@@ -119,49 +141,69 @@ TLMAnsiString TableProperties(const TLMTableItemInfo& T, TCustomLMData* Holder) 
   if (spacing > 0) s += Dxa("tblCellSpacing", spacing);
   if (const TLMStyleLength indent = ParagraphLeftIndent(T); indent != 0)
     s += Dxa("tblInd", Twips(T, indent));
-  if (T.GetColor() != clNone) s += Shading(T.GetColor());
+  if (T.GetColor() != clNone) s += TShadingCache().Get(T.GetColor());
   if (Holder) s += Holder->GetExtraDocXCode(lm_docxs_TableProps, const_cast<TLMTableItemInfo*>(&T), -1, -1);
   return "<w:tblPr>" + OrderOOXMLChildrenBy(s, OOXMLTablePropertiesOrder) + "</w:tblPr>";
 }
 
-TLMAnsiString CellProperties(TLMTableItemInfo& T, TCustomLMData* Holder, int32_t R, int32_t C,
-                             const TSlot& Slot) {
+// Appends a cell's w:tcPr (nothing when it has no properties). Its own children are made in the
+// standard's order; only extra code from the holder sends them through the ordering helper.
+void AppendCellProperties(TLMAnsiString& Out, TLMTableItemInfo& T, TCustomLMData* Holder,
+                          int32_t R, int32_t C, const TSlot& Slot, TShadingCache& Shading) {
   const TLMTableCellData& cell = *Slot.Cell;
-  TLMAnsiString s;
-  if (!Slot.Own)
-    s += "<w:vMerge/>";
-  else if (cell.GetRowSpan() > 1)
-    s += "<w:vMerge w:val=\"restart\"/>";
+  const size_t start = Out.size();
+  Out += "<w:tcPr>";
+  const size_t children = Out.size();
   const TLMHTMLLength bw = cell.GetBestWidth();
   if (bw > 0 && T.GetOptions().Contains(lmtoRTFSaveCellPixelBestWidth)) {
     int64_t w = Twips(T, int64_t{bw} +
                              2 * (int64_t{T.GetCellHPadding()} + T.GetCellBorderWidth()));
     if (T.GetCellHSpacing() < 0) w += Twips(T, T.GetCellHSpacing());
-    s += Dxa("tcW", SaturateToInt32(w));
+    Out += Dxa("tcW", SaturateToInt32(w));
   } else if (bw < 0) {
-    s += "<w:tcW w:w=\"" + IntToStrA(Fiftieths(bw)) + "\" w:type=\"pct\"/>";
+    Out += "<w:tcW w:w=\"";
+    AppendInt(Out, Fiftieths(bw));
+    Out += "\" w:type=\"pct\"/>";
   }
-  if (cell.GetColSpan() > 1) s += "<w:gridSpan w:val=\"" + IntToStrA(cell.GetColSpan()) + "\"/>";
+  if (cell.GetColSpan() > 1) {
+    Out += "<w:gridSpan w:val=\"";
+    AppendInt(Out, cell.GetColSpan());
+    Out += "\"/>";
+  }
+  if (!Slot.Own)
+    Out += "<w:vMerge/>";
+  else if (cell.GetRowSpan() > 1)
+    Out += "<w:vMerge w:val=\"restart\"/>";
   if (NeedsOwnBorders(T, cell, Slot.Row, C)) {
     const TColor k = cell.GetBorderColor() != clNone ? cell.GetBorderColor() : T.GetCellBorderColor();
     const TColor kl = cell.GetBorderLightColor() != clNone ? cell.GetBorderLightColor()
                                                            : T.GetCellBorderLightColor();
-    s += BorderGroup(T, T.GetCellBorderWidth(), T.GetCellBorderStyle(), k, kl,
-                     cell.GetVisibleBorders(), true);
+    AppendBorderGroup(Out, T, T.GetCellBorderWidth(), T.GetCellBorderStyle(), k, kl,
+                      cell.GetVisibleBorders(), true);
   }
   if (Slot.Own) {
+    const TColor shade = cell.GetCellColor() != clNone ? cell.GetCellColor() : T.GetColor();
+    if (shade != clNone) Out += Shading.Get(shade);
+    if (cell.GetCellRotation() == lmrot90) Out += "<w:textDirection w:val=\"tbRl\"/>";
+    if (cell.GetCellRotation() == lmrot270) Out += "<w:textDirection w:val=\"btLr\"/>";
     TLMCellVAlign v = cell.GetVAlign();
     if (v == lmcVDefault) v = T.GetRows().GetRow(R)->FVAlign;
-    if (v == lmcMiddle) s += "<w:vAlign w:val=\"center\"/>";
-    if (v == lmcBottom) s += "<w:vAlign w:val=\"bottom\"/>";
-    if (cell.GetCellRotation() == lmrot90) s += "<w:textDirection w:val=\"tbRl\"/>";
-    if (cell.GetCellRotation() == lmrot270) s += "<w:textDirection w:val=\"btLr\"/>";
-    const TColor shade = cell.GetCellColor() != clNone ? cell.GetCellColor() : T.GetColor();
-    if (shade != clNone) s += Shading(shade);
-    if (Holder) s += Holder->GetExtraDocXCode(lm_docxs_CellProps, &T, R, C);
+    if (v == lmcMiddle) Out += "<w:vAlign w:val=\"center\"/>";
+    if (v == lmcBottom) Out += "<w:vAlign w:val=\"bottom\"/>";
+    if (Holder) {
+      const TLMAnsiString extra = Holder->GetExtraDocXCode(lm_docxs_CellProps, &T, R, C);
+      if (!extra.empty()) {
+        const TLMAnsiString all = Out.substr(children) + extra;
+        Out.resize(children);
+        Out += OrderOOXMLChildrenBy(all, OOXMLCellPropertiesOrder);
+      }
+    }
   }
-  if (s.empty()) return {};
-  return "<w:tcPr>" + OrderOOXMLChildrenBy(s, OOXMLCellPropertiesOrder) + "</w:tcPr>";
+  if (Out.size() == children) {
+    Out.resize(start);
+    return;
+  }
+  Out += "</w:tcPr>";
 }
 
 }  // namespace
@@ -183,33 +225,48 @@ void TLMTableItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t,
                           FCellHSpacing;
     s += "<w:gridCol w:w=\"" + IntToStrA(Twips(*this, units)) + "\"/>";
   }
-  WriteLMFText(Stream, s + "</w:tblGrid>");
+  s += "</w:tblGrid>";
+  // What goes out between two cell documents is gathered in s and written at once.
+  TShadingCache shading;
   for (int32_t r = 0; r < rows; ++r) {
     TLMTableRow* row = FRows->GetRow(r);
-    TLMAnsiString props;
-    if (r < FHeadingRowCount) props += "<w:tblHeader/>";
-    if (row->FKeepTogether) props += "<w:cantSplit/>";
-    if (const int32_t h = Twips(*this, row->GetBestHeight()); h > 0)
-      props += "<w:trHeight w:val=\"" + IntToStrA(h) + "\" w:hRule=\"atLeast\"/>";
-    if (hidden) props += "<w:hidden/>";
-    if (holder) props += holder->GetExtraDocXCode(lm_docxs_RowProps, this, r, -1);
-    WriteLMFText(Stream, "<w:tr>" + (props.empty() ? props : "<w:trPr>" + props + "</w:trPr>"));
+    s += "<w:tr>";
+    const size_t propsAt = s.size();
+    s += "<w:trPr>";
+    const size_t props = s.size();
+    if (r < FHeadingRowCount) s += "<w:tblHeader/>";
+    if (row->FKeepTogether) s += "<w:cantSplit/>";
+    if (const int32_t h = Twips(*this, row->GetBestHeight()); h > 0) {
+      s += "<w:trHeight w:val=\"";
+      AppendInt(s, h);
+      s += "\" w:hRule=\"atLeast\"/>";
+    }
+    if (hidden) s += "<w:hidden/>";
+    if (holder) s += holder->GetExtraDocXCode(lm_docxs_RowProps, this, r, -1);
+    if (s.size() == props)
+      s.resize(propsAt);
+    else
+      s += "</w:trPr>";
     for (int32_t c = 0; c < cols; ++c) {
       const TSlot slot = SlotAt(*this, r, c);
       if (!slot.Cell || slot.Col != c) continue;
-      WriteLMFText(Stream, "<w:tc>" + CellProperties(*this, holder, r, c, slot));
-      if (slot.Own)
+      s += "<w:tc>";
+      AppendCellProperties(s, *this, holder, r, c, slot, shading);
+      if (slot.Own) {
+        WriteLMFText(Stream, s);
+        s.clear();
         slot.Cell->SaveOOXMLDocumentToStream(Stream, L"", false, false, true, hidden, clNone,
                                              nullptr, SavingData);
-      else
-        WriteLMFText(Stream, "<w:p/>");
-      WriteLMFText(Stream, "</w:tc>");
+      } else {
+        s += "<w:p/>";
+      }
+      s += "</w:tc>";
     }
-    if (r == 0 && GetCheckpoint())
-      WriteLMFText(Stream, GetOOXMLCheckpointStr(GetCheckpoint(), *SavingData));
-    WriteLMFText(Stream, "</w:tr>");
+    if (r == 0 && GetCheckpoint()) s += GetOOXMLCheckpointStr(GetCheckpoint(), *SavingData);
+    s += "</w:tr>";
   }
-  WriteLMFText(Stream, "</w:tbl>");
+  s += "</w:tbl>";
+  WriteLMFText(Stream, s);
 }
 
 }  // namespace lectara

@@ -53,9 +53,12 @@ class THTMLTableWriter {
         SizesInCSS(UseCSS && Options.Contains(lmsoMarkersAsText)) {}
 
   TLMAnsiString TableStart();
-  TLMAnsiString CellStart(TLMTableCellData& Cell);
-  TLMAnsiString RowStart(TLMCellVAlign VAlign) const {
-    return "<tr" + Attr("valign", VAlignValue(VAlign)) + ">\r\n";
+  // Append a cell's and a row's start tag to Out.
+  void AppendCellStart(TLMAnsiString& Out, TLMTableCellData& Cell);
+  void AppendRowStart(TLMAnsiString& Out, TLMCellVAlign VAlign) const {
+    Out += "<tr";
+    AppendAttr(Out, "valign", VAlignValue(VAlign));
+    Out += ">\r\n";
   }
 
  private:
@@ -78,10 +81,17 @@ class THTMLTableWriter {
   }
   TLMAnsiString Attr(const char* Name, const TLMAnsiString& Value,
                      const TLMAnsiString& Default = {}) const {
-    if (Value.empty() || Value == Default) return {};
-    return TLMAnsiString(" ") + Name + "=" + QuoteHTMLValueA(Value, Options);
+    TLMAnsiString s;
+    AppendAttr(s, Name, Value, Default);
+    return s;
   }
-  static TLMAnsiString VAlignValue(TLMCellVAlign v) {
+  void AppendAttr(TLMAnsiString& Out, const char* Name, std::string_view Value,
+                  std::string_view Default = {}) const {
+    if (Value.empty() || Value == Default) return;
+    ((Out += ' ') += Name) += '=';
+    Out += QuoteHTMLValueA(Value, Options);
+  }
+  static std::string_view VAlignValue(TLMCellVAlign v) {
     switch (v) {
       case lmcTop:
         return "top";
@@ -93,8 +103,12 @@ class THTMLTableWriter {
         return {};
     }
   }
-  TLMAnsiString BorderCSS(TColor K, TColor KL) const;
-  TLMAnsiString CellCSS(const TLMTableCellData& Cell, const TLMAnsiString& Location) const;
+  // The cell borders' and padding's CSS for the cell border colours K and KL; kept for the
+  // colours asked before, which most cells share.
+  const TLMAnsiString& BorderCSS(TColor K, TColor KL);
+  TLMAnsiString MakeBorderCSS(TColor K, TColor KL) const;
+  // Sets S to a cell's CSS ("" without CSS).
+  void CellCSS(TLMAnsiString& S, const TLMTableCellData& Cell, const TLMAnsiString& Location);
   TLMAnsiString TableCSS(const TLMAnsiString& Location) const;
   // The saved picture's location ("" when the picture does not show), unescaped.
   std::wstring PictureLocation(TCustomLMData& Owner, int32_t OwnerItemNo,
@@ -117,6 +131,10 @@ class THTMLTableWriter {
   TColor CurrentFileColor;
   TLMSaveOptions Options;
   bool UseCSS, CSSOn, SizesInCSS;
+  bool FBorderCSSMade = false;
+  TColor FBorderK = clNone, FBorderKL = clNone;
+  TLMAnsiString FBorderCSS;
+  TLMAnsiString FCellCSS;  // reused for every cell
 };
 
 std::wstring THTMLTableWriter::PictureLocation(TCustomLMData& Owner, int32_t OwnerItemNo,
@@ -140,7 +158,17 @@ std::wstring THTMLTableWriter::PictureLocation(TCustomLMData& Owner, int32_t Own
   return location.empty() ? location : BackslashesToSlashes(location);
 }
 
-TLMAnsiString THTMLTableWriter::BorderCSS(TColor K, TColor KL) const {
+const TLMAnsiString& THTMLTableWriter::BorderCSS(TColor K, TColor KL) {
+  if (!FBorderCSSMade || K != FBorderK || KL != FBorderKL) {
+    FBorderCSS = MakeBorderCSS(K, KL);
+    FBorderK = K;
+    FBorderKL = KL;
+    FBorderCSSMade = true;
+  }
+  return FBorderCSS;
+}
+
+TLMAnsiString THTMLTableWriter::MakeBorderCSS(TColor K, TColor KL) const {
   TLMAnsiString s;
   const TLMStyleLength cbw = T.GetCellBorderWidth(), bw = T.GetTableBorderWidth();
   if (((cbw != bw || Px(bw) > 1) && (Px(cbw) != 1 || Px(bw) <= 1)) || !PixelExact(cbw))
@@ -185,10 +213,10 @@ TLMAnsiString HiddenSides(const TLMBooleanRect* V) {
   return s;
 }
 
-TLMAnsiString THTMLTableWriter::CellCSS(const TLMTableCellData& Cell,
-                                        const TLMAnsiString& Location) const {
-  if (!CSSOn) return {};
-  TLMAnsiString s;
+void THTMLTableWriter::CellCSS(TLMAnsiString& s, const TLMTableCellData& Cell,
+                               const TLMAnsiString& Location) {
+  s.clear();
+  if (!CSSOn) return;
   if (Cell.GetBorderColor() == clNone && Cell.GetBorderLightColor() == clNone)
     s = BorderCSS(T.GetCellBorderColor(), T.GetCellBorderLightColor());
   else
@@ -213,15 +241,16 @@ TLMAnsiString THTMLTableWriter::CellCSS(const TLMTableCellData& Cell,
       AppendWithSpaceA(s, "background-image: url('" + Location + "');");
   }
   if (T.GetCellBorderWidth() > 0) AppendWithSpaceA(s, HiddenSides(Cell.GetVisibleBorders()));
-  if (Cell.GetCellColor() != T.GetColor() && Cell.GetCellColor() != clNone)
-    AppendWithSpaceA(s, "background-color: " + ColorToHTMLStrA(Cell.GetCellColor(), false) + ";");
+  if (Cell.GetCellColor() != T.GetColor() && Cell.GetCellColor() != clNone) {
+    if (!s.empty()) s += ' ';
+    ((s += "background-color: ") += ColorToHTMLStrA(Cell.GetCellColor(), false)) += ';';
+  }
   if (SizesInCSS) {
     if (const TLMAnsiString w = SizeValue(Cell.GetBestWidth(), true); !w.empty())
       AppendWithSpaceA(s, "width: " + w + ";");
     if (const TLMAnsiString h = SizeValue(Cell.GetBestHeight(), true); !h.empty())
       AppendWithSpaceA(s, "height: " + h + ";");
   }
-  return s;
 }
 
 TLMAnsiString THTMLTableWriter::TableCSS(const TLMAnsiString& Location) const {
@@ -327,25 +356,27 @@ TLMAnsiString THTMLTableWriter::TableStart() {
   return s + ">\r\n";
 }
 
-TLMAnsiString THTMLTableWriter::CellStart(TLMTableCellData& Cell) {
-  TLMAnsiString s = "<td" + Attr("colspan", IntToStrA(Cell.GetColSpan()), "1") +
-                    Attr("rowspan", IntToStrA(Cell.GetRowSpan()), "1");
-  if (!(UseCSS && SizesInCSS))
-    s += Attr("width", SizeValue(Cell.GetBestWidth(), false)) +
-         Attr("height", SizeValue(Cell.GetBestHeight(), false));
-  s += Attr("valign", VAlignValue(Cell.GetVAlign()));
+void THTMLTableWriter::AppendCellStart(TLMAnsiString& s, TLMTableCellData& Cell) {
+  s += "<td";
+  AppendAttr(s, "colspan", IntToStrA(Cell.GetColSpan()), "1");
+  AppendAttr(s, "rowspan", IntToStrA(Cell.GetRowSpan()), "1");
+  if (!(UseCSS && SizesInCSS)) {
+    AppendAttr(s, "width", SizeValue(Cell.GetBestWidth(), false));
+    AppendAttr(s, "height", SizeValue(Cell.GetBestHeight(), false));
+  }
+  AppendAttr(s, "valign", VAlignValue(Cell.GetVAlign()));
   const std::wstring location = PictureLocation(Cell, -1, Cell.GetCellBackground(),
                                                 Cell.GetBackgroundImageFileName(),
                                                 EffectiveCellColor(T, Cell));
   if (!UseCSS) {
     if (Cell.GetCellColor() != clNone)
-      s += Attr("bgcolor", ColorToHTMLStrA(Cell.GetCellColor(), true),
-                T.GetColor() != clNone ? ColorToHTMLStrA(T.GetColor(), true) : TLMAnsiString());
+      AppendAttr(s, "bgcolor", ColorToHTMLStrA(Cell.GetCellColor(), true),
+                 T.GetColor() != clNone ? ColorToHTMLStrA(T.GetColor(), true) : TLMAnsiString());
     if (!location.empty()) s += " background=\"" + ForAttribute(location) + "\"";
   }
-  const TLMAnsiString css = CellCSS(Cell, location.empty() ? TLMAnsiString() : ForURL(location));
-  if (!css.empty()) s += " style=\"" + css + "\"";
-  return s + ">";
+  CellCSS(FCellCSS, Cell, location.empty() ? TLMAnsiString() : ForURL(location));
+  if (!FCellCSS.empty()) ((s += " style=\"") += FCellCSS) += '"';
+  s += '>';
 }
 
 }  // namespace
@@ -362,17 +393,20 @@ void TLMTableItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t 
   cellOptions.Include(lmsoMiddleOnly);
   cellOptions.Exclude(lmsoFirstOnly);
   cellOptions.Exclude(lmsoLastOnly);
-  WriteLMFText(Stream, W.TableStart());
+  // What goes out between two cell documents is gathered in s and written at once.
+  TLMAnsiString s = W.TableStart();
   const int32_t rows = GetRowCount(), cols = GetColCount();
   for (int32_t r = 0; r < rows; ++r) {
-    WriteLMFText(Stream, W.RowStart(FRows->GetRow(r)->FVAlign));
+    W.AppendRowStart(s, FRows->GetRow(r)->FVAlign);
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = GetCells(r, c);
       if (!cell) continue;
-      WriteLMFText(Stream, W.CellStart(*cell));
+      W.AppendCellStart(s, *cell);
       if (!cell->HasData(true)) {
-        WriteLMFText(Stream, "<br" + GetXHTMLEmptyTagEnd(SaveOptions) + ">");
+        ((s += "<br") += GetXHTMLEmptyTagEnd(SaveOptions)) += '>';
       } else {
+        WriteLMFText(Stream, s);
+        s.clear();
         const TColor color = EffectiveCellColor(*this, *cell);
         TColor fileColor = CurrentFileColor;
         if (UseCSS)
@@ -383,11 +417,12 @@ void TLMTableItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t 
           cell->SaveHTMLToStream(Stream, Path, L"", imgSavePrefix, cellOptions, color, imgSaveNo,
                                  0, 0, 0, 0, nullptr, Bullets);
       }
-      WriteLMFText(Stream, "</td>\r\n");
+      s += "</td>\r\n";
     }
-    WriteLMFText(Stream, "</tr>\r\n");
+    s += "</tr>\r\n";
   }
-  WriteLMFText(Stream, "</table>\r\n");
+  s += "</table>\r\n";
+  WriteLMFText(Stream, s);
 }
 
 }  // namespace lectara

@@ -2,6 +2,8 @@
 // DocX and HTML writers share.
 #include "tables/LMTable.Output.h"
 
+#include <charconv>
+
 #include "document/CLMData.LMFWriter.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMStringStream.h"
@@ -58,6 +60,11 @@ int32_t Twips(const TLMTableItemInfo& Table, int64_t v) {
   const TLMStyle* style = Table.GetTableStyle();
   const int32_t value = SaturateToInt32(v);
   return style ? style->GetAsTwips(value) : value;
+}
+
+void AppendInt(TLMAnsiString& Out, int64_t Value) {
+  char digits[24];
+  Out.append(digits, std::to_chars(digits, digits + sizeof digits, Value).ptr);
 }
 
 TSlot SlotAt(const TLMTableItemInfo& Table, int32_t Row, int32_t Col) {

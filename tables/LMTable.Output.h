@@ -28,6 +28,9 @@ TLMStyleLength ParagraphLeftIndent(const TLMTableItemInfo& Table);
 
 // Twips of a style length computed in 64 bits (stored lengths are any 32-bit value).
 int32_t Twips(const TLMTableItemInfo& Table, int64_t v);
+// Appends Value's decimal digits, without a temporary string.
+void AppendInt(TLMAnsiString& Out, int64_t Value);
+
 // -v x 50: a percentage in fiftieths.
 inline int32_t Fiftieths(int32_t v) { return SaturateToInt32(-int64_t{v} * 50); }
 

@@ -39,33 +39,37 @@ void AddBorderColors(TCustomLMRTFTables& T, TLMTableBorderStyle Style, TColor Co
   }
 }
 
-// The border words of one table or cell (Prefix "tr" or "cl"); nothing for a width <= 0.
-TLMAnsiString BorderGroup(const TLMTableItemInfo& Table, TLMRTFSavingData& SD,
-                          TLMTableBorderStyle Style, TLMStyleLength Width, TColor Color,
-                          TColor LightColor, const TLMBooleanRect* Visible, const char* Prefix) {
-  if (Width <= 0) return {};
-  const TLMAnsiString wt = IntToStrA(Twips(Table, Width));
+// Appends the border words of one table or cell (Prefix "tr" or "cl"); nothing for a width
+// <= 0.
+void AppendBorderGroup(TLMAnsiString& Out, const TLMTableItemInfo& Table, TLMRTFSavingData& SD,
+                       TLMTableBorderStyle Style, TLMStyleLength Width, TColor Color,
+                       TColor LightColor, const TLMBooleanRect* Visible, const char* Prefix) {
+  if (Width <= 0) return;
+  const int32_t wt = Twips(Table, Width);
   const TColor leftTop = Style == lmtbRaisedColor ? LightColor : Color;
   const TColor rightBottom = Style == lmtbLoweredColor ? LightColor : Color;
   static constexpr const char* sides[] = {"l", "t", "r", "b"};
   static constexpr TLMRectSide sideOf[] = {lmrsLeft, lmrsTop, lmrsRight, lmrsBottom};
-  TLMAnsiString s;
   for (int i = 0; i < 4; ++i) {
     if (Visible && !Visible->GetSide(sideOf[i])) continue;
-    s += TLMAnsiString("\\") + Prefix + "brdr" + sides[i];
+    ((((Out += '\\') += Prefix) += "brdr") += sides[i]);
     switch (Style) {
       case lmtbRaised:
-        s += "\\brdroutset\\brdrw" + wt;
+        Out += "\\brdroutset\\brdrw";
+        AppendInt(Out, wt);
         break;
       case lmtbLowered:
-        s += "\\brdrinset\\brdrw" + wt;
+        Out += "\\brdrinset\\brdrw";
+        AppendInt(Out, wt);
         break;
       default:
-        s += "\\brdrs\\brdrw" + wt + "\\brdrcf" + IntToStrA(ColorIndex(SD, i < 2 ? leftTop : rightBottom));
+        Out += "\\brdrs\\brdrw";
+        AppendInt(Out, wt);
+        Out += "\\brdrcf";
+        AppendInt(Out, ColorIndex(SD, i < 2 ? leftTop : rightBottom));
         break;
     }
   }
-  return s;
 }
 
 // Half of a length in twips, halves to the even neighbour.
@@ -79,56 +83,80 @@ class TRowDefinition {
                  int32_t LeftIndent)
       : T(Table), Holder(Holder), SD(SD), LeftIndent(LeftIndent) {}
 
-  TLMAnsiString Write(int32_t R, bool Nested) const;
+  // Appends row R's definition to Out.
+  void Append(TLMAnsiString& Out, int32_t R, bool Nested) const;
 
  private:
-  TLMAnsiString CellDefinition(int32_t R, int32_t C, const TSlot& Slot) const;
+  void AppendCell(TLMAnsiString& Out, int32_t R, int32_t C, const TSlot& Slot) const;
   TLMTableItemInfo& T;
   TCustomLMData* Holder;
   TLMRTFSavingData& SD;
   int32_t LeftIndent;  // twips
 };
 
-TLMAnsiString TRowDefinition::Write(int32_t R, bool Nested) const {
-  TLMAnsiString s;
+void TRowDefinition::Append(TLMAnsiString& s, int32_t R, bool Nested) const {
   const TLMAlignment align = ParagraphAlignment(T);
   const char* alignWord = align == lmaRight ? "\\trqr" : align == lmaCenter ? "\\trqc" : "";
   const int64_t gap = std::max<int64_t>(
       0, 2 * (int64_t{T.GetCellHPadding()} + T.GetCellBorderWidth()) + T.GetCellHSpacing());
-  s += TLMAnsiString("\\trowd") + alignWord + "\\trgaph" +
-       IntToStrA(Twips(T, RoundToInt32(static_cast<double>(gap) / 2))) + "\\trleft" +
-       IntToStrA(LeftIndent);
+  (s += "\\trowd") += alignWord;
+  s += "\\trgaph";
+  AppendInt(s, Twips(T, RoundToInt32(static_cast<double>(gap) / 2)));
+  s += "\\trleft";
+  AppendInt(s, LeftIndent);
   if (R < T.GetHeadingRowCount()) s += "\\trhdr";
   TLMTableRow* row = T.GetRows().GetRow(R);
-  if (const int32_t h = Twips(T, row->GetBestHeight()); h > 0) s += "\\trrh" + IntToStrA(h);
-  const TLMAnsiString hp = IntToStrA(Twips(T, T.GetCellHPadding()));
-  const TLMAnsiString vp = IntToStrA(Twips(T, T.GetCellVPadding()));
-  s += "\\trpaddl" + hp + "\\trpaddt" + vp + "\\trpaddr" + hp + "\\trpaddb" + vp +
-       "\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3";
+  if (const int32_t h = Twips(T, row->GetBestHeight()); h > 0) {
+    s += "\\trrh";
+    AppendInt(s, h);
+  }
+  const int32_t hp = Twips(T, T.GetCellHPadding());
+  const int32_t vp = Twips(T, T.GetCellVPadding());
+  s += "\\trpaddl";
+  AppendInt(s, hp);
+  s += "\\trpaddt";
+  AppendInt(s, vp);
+  s += "\\trpaddr";
+  AppendInt(s, hp);
+  s += "\\trpaddb";
+  AppendInt(s, vp);
+  s += "\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3";
   if (!(T.GetCellHSpacing() <= 0 && T.GetCellVSpacing() <= 0 && T.GetBorderVSpacing() < 0)) {
     const bool hOn = T.GetCellHSpacing() > 0;
-    const TLMAnsiString h = IntToStrA(hOn ? HalfTwips(T, T.GetCellHSpacing()) : 0);
-    const TLMAnsiString hf = hOn ? "3" : "0";
+    const int32_t h = hOn ? HalfTwips(T, T.GetCellHSpacing()) : 0;
+    const char* hf = hOn ? "3" : "0";
     auto part = [&](const char* word, TLMStyleLength v) {
       const bool on = v > 0;
-      return TLMAnsiString("\\trspd") + word + IntToStrA(on ? HalfTwips(T, v) : 0) + "\\trspdf" +
-             word + (on ? "3" : "0");
+      (s += "\\trspd") += word;
+      AppendInt(s, on ? HalfTwips(T, v) : 0);
+      ((s += "\\trspdf") += word) += on ? "3" : "0";
     };
     const int32_t last = T.GetRowCount() - 1;
-    s += "\\trspdl" + h + "\\trspdfl" + hf + "\\trspdr" + h + "\\trspdfr" + hf;
-    s += part("t", R == 0 ? T.GetBorderVSpacing() : T.GetCellVSpacing());
-    s += part("b", R == last ? T.GetBorderVSpacing() : T.GetCellVSpacing());
+    s += "\\trspdl";
+    AppendInt(s, h);
+    (s += "\\trspdfl") += hf;
+    s += "\\trspdr";
+    AppendInt(s, h);
+    (s += "\\trspdfr") += hf;
+    part("t", R == 0 ? T.GetBorderVSpacing() : T.GetCellVSpacing());
+    part("b", R == last ? T.GetBorderVSpacing() : T.GetCellVSpacing());
   }
   const TLMHTMLLength bw = T.GetBestWidth();
-  if (bw > 0)
-    s += "\\trwWidth" + IntToStrA(Twips(T, int64_t{bw} + 2 * int64_t{T.GetTableBorderWidth()})) +
-         "\\trftsWidth3";
-  else if (bw < 0)
-    s += "\\trwWidth" + IntToStrA(Fiftieths(bw)) + "\\trftsWidth2";
-  else if (T.GetOptions().Contains(lmtoRTFAllowAutofit))
+  if (bw > 0) {
+    s += "\\trwWidth";
+    AppendInt(s, Twips(T, int64_t{bw} + 2 * int64_t{T.GetTableBorderWidth()}));
+    s += "\\trftsWidth3";
+  } else if (bw < 0) {
+    s += "\\trwWidth";
+    AppendInt(s, Fiftieths(bw));
+    s += "\\trftsWidth2";
+  } else if (T.GetOptions().Contains(lmtoRTFAllowAutofit)) {
     s += "\\trftsWidth1\\trautofit1";
-  else
-    s += "\\trwWidth" + IntToStrA(TLMStyle::PixelsToTwips(T.GetFmt().FWidth)) + "\\trftsWidth3";
+  } else {
+    s += "\\trwWidth";
+    AppendInt(s, TLMStyle::PixelsToTwips(T.GetFmt().FWidth));
+    s += "\\trftsWidth3";
+  }
   if (!T.GetPrintOptions().Contains(lmtoRowsSplit))
     s += "\\trkeep\\trkeepfollow";
   else if (row->FKeepTogether)
@@ -136,21 +164,20 @@ TLMAnsiString TRowDefinition::Write(int32_t R, bool Nested) const {
   if (!Nested && R == T.GetRowCount() - 1) s += "\\lastrow";
   const TLMStyle* style = T.GetTableStyle();
   const bool twipsUnits = style && style->Units == lmstuTwips;
-  s += (twipsUnits ? "\\lumetratbwtw" : "\\lumetratbw") + IntToStrA(bw);
-  s += BorderGroup(T, SD, T.GetBorderStyle(), T.GetTableBorderWidth(), T.GetBorderColor(),
-                   T.GetBorderLightColor(), T.GetVisibleBorders(), "tr");
+  s += twipsUnits ? "\\lumetratbwtw" : "\\lumetratbw";
+  AppendInt(s, bw);
+  AppendBorderGroup(s, T, SD, T.GetBorderStyle(), T.GetTableBorderWidth(), T.GetBorderColor(),
+                    T.GetBorderLightColor(), T.GetVisibleBorders(), "tr");
   if (Holder) s += Holder->GetExtraRTFCode(lm_rtfs_RowProps, &T, R, -1, false);
   for (int32_t c = 0; c < T.GetColCount(); ++c) {
     const TSlot slot = SlotAt(T, R, c);
     if (!slot.Cell || slot.Col != c) continue;
-    s += CellDefinition(R, c, slot);
+    AppendCell(s, R, c, slot);
   }
-  return s;
 }
 
-TLMAnsiString TRowDefinition::CellDefinition(int32_t R, int32_t C, const TSlot& Slot) const {
+void TRowDefinition::AppendCell(TLMAnsiString& s, int32_t R, int32_t C, const TSlot& Slot) const {
   const TLMTableCellData& cell = *Slot.Cell;
-  TLMAnsiString s;
   if (!Slot.Own)
     s += "\\clvmrg";
   else if (cell.GetRowSpan() > 1)
@@ -158,17 +185,24 @@ TLMAnsiString TRowDefinition::CellDefinition(int32_t R, int32_t C, const TSlot& 
   const TLMStyle* style = T.GetTableStyle();
   if (Slot.Own) {
     const TLMHTMLLength bw = cell.GetBestWidth();
-    if (bw < 0)
-      s += "\\clwWidth" + IntToStrA(Fiftieths(bw)) + "\\clftsWidth2";
-    else if (bw == 0)
+    if (bw < 0) {
+      s += "\\clwWidth";
+      AppendInt(s, Fiftieths(bw));
+      s += "\\clftsWidth2";
+    } else if (bw == 0) {
       s += "\\clftsWidth1";
-    else if (T.GetOptions().Contains(lmtoRTFSaveCellPixelBestWidth))
-      s += "\\clwWidth" + IntToStrA(Twips(T, bw)) + "\\clftsWidth3";
-    else
+    } else if (T.GetOptions().Contains(lmtoRTFSaveCellPixelBestWidth)) {
+      s += "\\clwWidth";
+      AppendInt(s, Twips(T, bw));
+      s += "\\clftsWidth3";
+    } else {
       s += "\\clwWidth0";
+    }
     const bool twipsUnits = style && style->Units == lmstuTwips;
-    s += (twipsUnits ? "\\lumetracbwtw" : "\\lumetracbw") + IntToStrA(bw) +
-         (twipsUnits ? "\\lumetracbhtw" : "\\lumetracbh") + IntToStrA(cell.GetBestHeight());
+    s += twipsUnits ? "\\lumetracbwtw" : "\\lumetracbw";
+    AppendInt(s, bw);
+    s += twipsUnits ? "\\lumetracbhtw" : "\\lumetracbh";
+    AppendInt(s, cell.GetBestHeight());
   }
   switch (cell.GetCellRotation()) {
     case lmrot90:
@@ -183,10 +217,13 @@ TLMAnsiString TRowDefinition::CellDefinition(int32_t R, int32_t C, const TSlot& 
   const TColor bc = cell.GetBorderColor() != clNone ? cell.GetBorderColor() : T.GetCellBorderColor();
   const TColor blc =
       cell.GetBorderLightColor() != clNone ? cell.GetBorderLightColor() : T.GetCellBorderLightColor();
-  s += BorderGroup(T, SD, T.GetCellBorderStyle(), T.GetCellBorderWidth(), bc, blc,
-                   cell.GetVisibleBorders(), "cl");
+  AppendBorderGroup(s, T, SD, T.GetCellBorderStyle(), T.GetCellBorderWidth(), bc, blc,
+                    cell.GetVisibleBorders(), "cl");
   const TColor shade = cell.GetCellColor() != clNone ? cell.GetCellColor() : T.GetColor();
-  if (shade != clNone) s += "\\clcbpat" + IntToStrA(ColorIndex(SD, shade));
+  if (shade != clNone) {
+    s += "\\clcbpat";
+    AppendInt(s, ColorIndex(SD, shade));
+  }
   switch (cell.GetRealVAlign()) {
     case lmcMiddle:
       s += "\\clvertalc";
@@ -206,8 +243,8 @@ TLMAnsiString TRowDefinition::CellDefinition(int32_t R, int32_t C, const TSlot& 
                                    : SaturateToInt32(rightPx);
   const double edge = static_cast<double>(rightUnits) + 2.0 * T.GetCellHPadding() +
                       T.GetCellHSpacing() / 2.0;
-  s += "\\cellx" + IntToStrA(SaturateToInt32(int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent));
-  return s;
+  s += "\\cellx";
+  AppendInt(s, SaturateToInt32(int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent));
 }
 
 }  // namespace
@@ -245,11 +282,21 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
   const bool hidden = Hidden || HiddenParent;
   const TRowDefinition definition(*this, holder ? holder : GetMainLMData(), SavingData,
                                   Twips(*this, ParagraphLeftIndent(*this)));
-  const TLMAnsiString itap = nested ? "\\itap" + IntToStrA(SaturateToInt32(int64_t{Level} + 1))
-                                    : TLMAnsiString();
+  TLMAnsiString open = "{";
+  if (hidden) open += "\\v";
+  open += "\\pard\\intbl";
+  if (nested) {
+    open += "\\itap";
+    AppendInt(open, SaturateToInt32(int64_t{Level} + 1));
+  }
+  const char* cellEnd = nested ? "\\nestcell}" : "\\cell}";
+  // Each row's definition is made once and written from the same buffer before its cells and
+  // after them.
+  TLMAnsiString def;
   for (int32_t r = 0; r < rows; ++r) {
-    const TLMAnsiString def = definition.Write(r, nested);
-    WriteLMFText(Stream, TLMAnsiString("{") + (hidden ? "\\v" : "") + "\\pard\\intbl" + itap);
+    def.clear();
+    definition.Append(def, r, nested);
+    WriteLMFText(Stream, open);
     if (!nested) WriteLMFText(Stream, def);
     for (int32_t c = 0; c < cols; ++c) {
       const TSlot slot = SlotAt(*this, r, c);
@@ -259,13 +306,16 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
         slot.Cell->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
                                    nullptr, SavingData, DocType, true, hidden, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr);
-      WriteLMFText(Stream, nested ? "\\nestcell}" : "\\cell}");
+      WriteLMFText(Stream, cellEnd);
     }
-    if (nested)
-      WriteLMFText(Stream, "{\\*\\nesttableprops" + def + "\\nestrow}");
-    else
-      WriteLMFText(Stream, def + "\\row");
-    WriteLMFText(Stream, "}");
+    if (nested) {
+      WriteLMFText(Stream, "{\\*\\nesttableprops");
+      WriteLMFText(Stream, def);
+      WriteLMFText(Stream, "\\nestrow}}");
+    } else {
+      WriteLMFText(Stream, def);
+      WriteLMFText(Stream, "\\row}");
+    }
   }
   if (holder) holder->State.Include(lmstRTFSkipPar);
 }

@@ -412,8 +412,8 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
         }
       }
     }
-    WriteHTMLCheckpointAnchor(D, Out, item.GetCheckpoint(), Anchors, L"LumetraCheckpoint", true,
-                              Options);
+    WriteHTMLCheckpointAnchor(D, Out, item.GetCheckpoint(), Anchors, HTMLDefaultCheckpointPrefix,
+                              true, Options);
     TLMAnsiString linkTag, title;
     if (item.GetBoolValueEx(lmbpJump, &Style)) {
       linkTag = GetHTMLHyperlinkTag(D, i, {}, Options);
@@ -458,11 +458,12 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
     Out.Text(ParaCode(count, false));
   }
   if (!Options.Contains(lmsoDefault0Style)) Out.Line(DefClose);
-  WriteHTMLCheckpointAnchor(D, Out, D.NotAddedCP, Anchors, L"LumetraCheckpoint", false, Options);
+  WriteHTMLCheckpointAnchor(D, Out, D.NotAddedCP, Anchors, HTMLDefaultCheckpointPrefix, false,
+                            Options);
   TColor color = Color;
   for (TLMHTMLNoteKind kind :
        {TLMHTMLNoteKind::Footnotes, TLMHTMLNoteKind::Endnotes, TLMHTMLNoteKind::Sidenotes})
-    SaveNotesToHTML(D, Path, ImagesPrefix, L"LumetraCheckpoint", Out, false, Options, color,
+    SaveNotesToHTML(D, Path, ImagesPrefix, HTMLDefaultCheckpointPrefix, Out, false, Options, color,
                     imgSaveNo, Bullets, nullptr, kind);
 }
 

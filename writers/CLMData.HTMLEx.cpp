@@ -307,7 +307,7 @@ void TCSSWriter::WriteNonText(int32_t i, TCustomLMItemInfo& item, TLMList* Bulle
 void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
                            TLMHTMLListCSSList* ListBullets) {
   D.DoBeforeSaving();
-  const std::wstring prefix = CPPrefix.empty() ? L"LumetraCheckpoint" : CPPrefix;
+  const std::wstring& prefix = CPPrefix.empty() ? HTMLDefaultCheckpointPrefix : CPPrefix;
   const int32_t count = D.GetItemCount();
   std::unique_ptr<TLMList> ownBullets;
   std::unique_ptr<TLMHTMLListCSSList> ownListBullets;

@@ -79,6 +79,8 @@ TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, 
 // extras. ExtraAttributes goes first, after a space.
 TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
                                   const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options);
+// The prefix of anchor names when the caller gives none (one string for every cell's save).
+inline const std::wstring HTMLDefaultCheckpointPrefix = L"LumetraCheckpoint";
 // "<a name=...></a>" for Checkpoint (nothing for nullptr); Counter numbers unnamed anchors
 // and grows with each anchor written.
 void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,

@@ -21,8 +21,9 @@ int32_t TLMRTFFontTable::AddUnique(const std::wstring& FontName, TFontCharset Ch
 }
 
 void TLMRTFTables::AddColor(TColor Color) {
-  if (Color == clNone || FColorList.IndexOf(static_cast<int32_t>(Color)) >= 0) return;
-  FColorList.Add(static_cast<int32_t>(Color));
+  if (Color == clNone) return;
+  const auto [at, added] = FColorIndex.try_emplace(static_cast<int32_t>(Color), FColorList.Count());
+  if (added) FColorList.Add(static_cast<int32_t>(Color));
 }
 
 int32_t TLMRTFTables::AddFontFromStyle(const TCustomLMFontInfo& TextStyle) {
@@ -50,7 +51,8 @@ int32_t TLMRTFTables::AddFont(const TFont& Font) {
 
 int32_t TLMRTFTables::GetColorIndex(TColor Color) {
   if (Color == clNone) return -1;
-  return FColorList.IndexOf(static_cast<int32_t>(Color));
+  const auto at = FColorIndex.find(static_cast<int32_t>(Color));
+  return at == FColorIndex.end() ? -1 : at->second;
 }
 
 int32_t TLMRTFTables::GetFontStyleIndex(const TCustomLMFontInfo& TextStyle) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LMClasses.h"
@@ -49,7 +50,10 @@ class TLMRTFFontTable {
 
 class TLMRTFTables : public TCustomLMRTFTables {
  public:
-  void ClearColors() override { FColorList.Clear(); }
+  void ClearColors() override {
+    FColorList.Clear();
+    FColorIndex.clear();
+  }
   void ClearFonts() override { FFontTable.Clear(); }
   // clNone and colours already present are not added (values compare exactly, so two system
   // colours of the same RGB are two entries).
@@ -76,6 +80,8 @@ class TLMRTFTables : public TCustomLMRTFTables {
   TLMRTFParaCodes FParaCodes;
   TLMRTFFontTable FFontTable;
   TLMColorList FColorList;
+  // Each colour's position in FColorList: a document of many coloured cells asks it per cell.
+  std::unordered_map<int32_t, int32_t> FColorIndex;
   TLMIntegerList FStyleSheetMap;
 };
 

@@ -1,4 +1,4 @@
-// The ZIP writer: raw deflate through zlib, the CRC from a constant table, records written
+// The ZIP writer: raw deflate and the CRC through zlib, records written
 // little-endian as the format lays them out.
 #include "writers/LMZip.h"
 
@@ -13,17 +13,6 @@
 namespace lectara {
 
 namespace {
-
-constexpr std::array<uint32_t, 256> MakeCRCTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> CRCTable = MakeCRCTable();
 
 void Put16(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v);
@@ -76,10 +65,8 @@ class TLMZipDeflater {
 };
 
 uint32_t ZipCRC32(const void* Data, uint32_t Length, uint32_t Crc) {
-  const uint8_t* p = static_cast<const uint8_t*>(Data);
-  uint32_t c = ~Crc;
-  for (uint32_t i = 0; i < Length; ++i) c = CRCTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
+  // zlib's CRC-32 is the format's (the same polynomial and conditioning), several bytes a step.
+  return static_cast<uint32_t>(crc32(Crc, static_cast<const Bytef*>(Data), Length));
 }
 
 // The open entry: counts and checks the content, feeds it to the deflater and sends the

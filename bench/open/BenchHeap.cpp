@@ -4,11 +4,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "foundation/LMFixedPool.h"
+#include "platform/Win32.h"
 
 namespace lectara::bench {
 namespace {
@@ -17,9 +19,24 @@ std::atomic<int64_t> Live{0};
 std::atomic<int64_t> Peak{0};
 std::atomic<int64_t> Count{0};
 
-void Note(int64_t bytes) {
+// Static, so that recording allocates nothing itself; its pages are touched only when used.
+uintptr_t Stacks[AllocationStackLimit][AllocationFrames];
+std::atomic<int> StackCount{0};
+std::atomic<bool> Recording{false};
+
+void RecordStack() {
+  const int at = StackCount.fetch_add(1, std::memory_order_relaxed);
+  if (at >= AllocationStackLimit) return;
+  void* frames[AllocationFrames] = {};
+  // Skips this function and Note (a pooled block's stack starts in the pool).
+  ::RtlCaptureStackBackTrace(2, AllocationFrames, frames, nullptr);
+  for (int i = 0; i < AllocationFrames; ++i) Stacks[at][i] = reinterpret_cast<uintptr_t>(frames[i]);
+}
+
+[[gnu::noinline]] void Note(int64_t bytes) {
   const int64_t now = Live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
   Count.fetch_add(1, std::memory_order_relaxed);
+  if (Recording.load(std::memory_order_relaxed)) RecordStack();
   int64_t peak = Peak.load(std::memory_order_relaxed);
   while (now > peak && !Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
@@ -58,6 +75,16 @@ HeapCounters ReadHeapCounters() {
 
 void ResetHeapPeak() {
   Peak.store(Live.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void RecordAllocationStacks(bool On) {
+  if (On) StackCount.store(0, std::memory_order_relaxed);
+  Recording.store(On, std::memory_order_relaxed);
+}
+
+const uintptr_t* RecordedAllocationStacks(int& Count) {
+  Count = std::min(StackCount.load(std::memory_order_relaxed), AllocationStackLimit);
+  return &Stacks[0][0];
 }
 
 }  // namespace lectara::bench

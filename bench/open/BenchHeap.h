@@ -16,4 +16,12 @@ HeapCounters ReadHeapCounters();
 // The peak starts again from the bytes held now.
 void ResetHeapPeak();
 
+// While on, each allocation's call stack (up to AllocationFrames return addresses, innermost
+// first) is kept, the first AllocationStackLimit of them; turning it on forgets earlier ones.
+constexpr int AllocationFrames = 12;
+constexpr int AllocationStackLimit = 200'000;
+void RecordAllocationStacks(bool On);
+// The stacks kept: Count of them, each AllocationFrames entries (0 past its end).
+const uintptr_t* RecordedAllocationStacks(int& Count);
+
 }  // namespace lectara::bench

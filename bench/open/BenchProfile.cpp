@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/open/BenchHeap.h"
 #include "bench/open/BenchTimer.h"
 #include "foundation/LMProfile.h"
 #include "platform/Win32.h"
@@ -181,6 +182,22 @@ void PrintTop(const char* Title, const std::map<std::string, int>& Counts, size_
   }
 }
 
+// A function's name without its namespaces' noise and its parameters, to fit a line.
+std::string Short(std::string Name) {
+  for (const std::string noise : {"lectara::", "(anonymous namespace)::", "[abi:cxx11]"})
+    for (size_t at; (at = Name.find(noise)) != std::string::npos;) Name.erase(at, noise.size());
+  // The parameter list: the last top-level parenthesis group.
+  int depth = 0;
+  for (size_t i = Name.size(); i-- > 0;) {
+    if (Name[i] == ')') ++depth;
+    if (Name[i] == '(' && --depth == 0) {
+      Name = Name.substr(0, i) + "()";
+      break;
+    }
+  }
+  return Name.size() > 80 ? Name.substr(0, 77) + "..." : Name;
+}
+
 }  // namespace
 
 void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsPath) {
@@ -302,6 +319,36 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
     std::printf("\n%zu samples inside %s\n", inside, outer);
     PrintTop((std::string("Samples inside ") + outer + " by function with its callees").c_str(),
              within, total, 60);
+  }
+  // LECTARA_ALLOCATION_SITES=1: Open once more, counting its allocations by where our code
+  // makes them (the first frame outside the allocator and the standard library) and its caller.
+  if (const char* sites = std::getenv("LECTARA_ALLOCATION_SITES"); sites && *sites) {
+    RecordAllocationStacks(true);
+    Open();
+    RecordAllocationStacks(false);
+    int count = 0;
+    const uintptr_t* stacks = RecordedAllocationStacks(count);
+    const auto library = [](const std::string& name) {
+      return name.empty() || name[0] == '[' || name.rfind("std::", 0) == 0 ||
+             name.rfind("operator new", 0) == 0 || name.rfind("__gnu_cxx", 0) == 0 ||
+             name.rfind("void std::", 0) == 0 || name.find("::Allocate(") != std::string::npos ||
+             // The counter and, for pooled blocks, the pool's hook and class operators.
+             name.find("::Note(") != std::string::npos ||
+             name.find("PoolBlocksCounted") != std::string::npos ||
+             name.find("TellHook") != std::string::npos ||
+             name.find("::operator new(") != std::string::npos;
+    };
+    std::map<std::string, int> bySite;
+    for (int k = 0; k < count; ++k) {
+      const uintptr_t* frames = stacks + size_t(k) * AllocationFrames;
+      int i = 0;
+      while (i < AllocationFrames && frames[i] && library(symbols.Name(frames[i]))) ++i;
+      std::string site = i < AllocationFrames && frames[i] ? Short(symbols.Name(frames[i])) : "?";
+      if (i + 1 < AllocationFrames && frames[i + 1])
+        site += "  <-  " + Short(symbols.Name(frames[i + 1]));
+      ++bySite[site];
+    }
+    PrintTop("Allocations by site and caller (share of all)", bySite, size_t(count), 40);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "bench/open/BenchTimer.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
+#include "writers/LMSaveBuffer.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
@@ -33,19 +34,22 @@ constexpr uint32_t Seed = 20261212;
 
 struct Row {
   double Best = 1e300;
-  int64_t Peak = 0;  // bytes above what was held before the run
+  int64_t Peak = 0;         // bytes above what was held before the run
+  int64_t Allocations = 0;  // of the last run
   bool Ok = true;
 };
 
 Row Measure(int32_t Runs, const std::function<bool()>& Step) {
   Row row;
   for (int32_t run = 0; run < Runs; ++run) {
-    const int64_t before = ReadHeapCounters().Live;
+    const HeapCounters before = ReadHeapCounters();
     ResetHeapPeak();
     TBenchTimer timer;
     row.Ok = Step() && row.Ok;
     row.Best = std::min(row.Best, timer.Seconds());
-    row.Peak = std::max(row.Peak, ReadHeapCounters().Peak - before);
+    const HeapCounters after = ReadHeapCounters();
+    row.Peak = std::max(row.Peak, after.Peak - before.Live);
+    row.Allocations = after.Allocations - before.Allocations;
   }
   return row;
 }
@@ -156,6 +160,29 @@ const TTableWriter TableWriters[] = {
 };
 constexpr int TableWriterCount = 4;
 
+// The floor of a save of Size bytes: the same number of bytes appended to a fresh memory
+// stream through the writers' own output, a few dozen bytes a call, as the writers write.
+bool AppendBytes(int64_t Size) {
+  static const char piece[48] = "\\cellx1125\\clwWidth0<w:t>column</w:t></w:p>";
+  TLMMemoryStream target;
+  TLMSaveOutput output(target);
+  for (int64_t done = 0; done < Size; done += sizeof piece)
+    output.Stream().WriteBuffer(piece, std::min<int64_t>(sizeof piece, Size - done));
+  output.Commit();
+  return target.GetSize() == Size;
+}
+
+// The least any save of Size bytes into a fresh memory stream costs: its block reserved once
+// and each byte copied into it once, 64 KB a call.
+bool CopyBytesOnce(int64_t Size) {
+  static const std::string block(64 * 1024, 'x');
+  TLMMemoryStream target;
+  target.Reserve(static_cast<int32_t>(Size));
+  for (int64_t done = 0; done < Size; done += static_cast<int64_t>(block.size()))
+    target.WriteBuffer(block.data(), std::min<int64_t>(static_cast<int64_t>(block.size()), Size - done));
+  return target.GetSize() == Size;
+}
+
 // The child run: builds document D, writes the version with tables (Plain false) or its text
 // once as writer W into a memory stream, and prints the memory of the save above what the
 // process held before it, the target's memory included.
@@ -191,7 +218,27 @@ bool MemoryOfSave(int D, int W, bool Plain, const std::wstring& Folder, MemoryFi
 // The four writers into memory, best of Runs each, for a document with tables and for its
 // text without them; the memory of each save from a child run.
 void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Profile,
-                   int ProfileDocument, const std::wstring& Symbols) {
+                   int ProfileDocument, const std::wstring& Symbols, bool Dump, int Only,
+                   bool TimeOnly) {
+  if (Dump) {
+    // Each writer's output for one document and its text, to read what a cell costs.
+    const int d = std::clamp(ProfileDocument, 0, TableDocumentCount - 1);
+    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    TableDocuments[d].Build(*tables->LMData, *plain->LMData);
+    tables->Format();
+    plain->Format();
+    static const wchar_t* const extensions[] = {L"rtf", L"docx", L"html", L"txt"};
+    for (int w = 0; w < TableWriterCount; ++w)
+      for (int version = 0; version < 2; ++version) {
+        TLMMemoryStream s;
+        TableWriters[w].Save(version == 0 ? *tables : *plain, s, Folder);
+        const std::wstring name = Folder + L"\\tables-" + std::to_wstring(d) +
+                                  (version == 0 ? L"-tables." : L"-text.") + extensions[w];
+        s.SaveToFile(name);
+        std::printf("%ls: %lld bytes\n", name.c_str(), static_cast<long long>(s.GetSize()));
+      }
+    return;
+  }
   if (Profile) {
     // Where the time of each writer goes on one document (the largest table unless
     // --document names another), each save repeated Runs times for more samples.
@@ -199,32 +246,41 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     auto tables = MakeViewer(Host), plain = MakeViewer(Host);
     d.Build(*tables->LMData, *plain->LMData);
     tables->Format();
-    for (const TTableWriter& writer : TableWriters) {
-      std::printf("%s, %s, %d saves:\n", d.Name, writer.Name, Runs);
-      ProfileOpen(
-          [&] {
-            for (int32_t i = 0; i < Runs; ++i) {
-              TLMMemoryStream s;
-              writer.Save(*tables, s, Folder);
-            }
-          },
-          Symbols);
-    }
+    plain->Format();
+    for (const TTableWriter& writer : TableWriters)
+      for (TLumetra* version : {tables.get(), plain.get()}) {
+        std::printf("%s%s, %s, %d saves:\n", d.Name, version == plain.get() ? ", its text" : "",
+                    writer.Name, Runs);
+        ProfileOpen(
+            [&] {
+              for (int32_t i = 0; i < Runs; ++i) {
+                TLMMemoryStream s;
+                writer.Save(*version, s, Folder);
+              }
+            },
+            Symbols);
+      }
     return;
   }
   std::printf(
       "Tables against the same text without them, written into memory, best of %d; "
       "peak working set and peak C++ heap of one save above the document (target "
       "memory included, from a child run); targets: at most 2 x the time and memory, "
-      "linear from 10,000 to 100,000 cells\n",
+      "linear from 10,000 to 100,000 cells. Floor: the time to append as many bytes to a "
+      "fresh memory stream through the writers' output (48 a call); once: to copy them once "
+      "into its block reserved whole; x: against the text's save; allocations per cell "
+      "(tables, text)\n",
       Runs);
-  std::printf("  %-34s %-14s %9s %9s %7s %11s %11s %7s %7s %7s\n", "document", "writer", "tables",
-              "text", "time x", "tables KB", "text KB", "memory x", "heap x", "size x");
+  std::printf("  %-34s %-14s %9s %9s %7s %9s %7s %7s %7s %9s %11s %11s %7s %7s %7s\n", "document",
+              "writer", "tables", "text", "time x", "floor", "x", "once", "x", "allocs",
+              "tables KB", "text KB", "memory x", "heap x", "size x");
   const auto ratio = [](int64_t a, int64_t b) {
     return b > 0 && a >= 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
   };
+  static const int64_t cells[TableDocumentCount] = {10'000, 0, 100'000};
   double perCell[2][TableWriterCount] = {};
   for (int d = 0; d < TableDocumentCount; ++d) {
+    if (Only >= 0 && d != Only) continue;
     const TTableDocument& doc = TableDocuments[d];
     auto tables = MakeViewer(Host), plain = MakeViewer(Host);
     doc.Build(*tables->LMData, *plain->LMData);
@@ -242,14 +298,25 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
       const Row t = Measure(Runs, [&] { return save(*tables); });
       const int64_t tSize = size;
       const Row p = Measure(Runs, [&] { return save(*plain); });
+      const Row floor = Measure(Runs, [&] { return AppendBytes(tSize); });
+      const Row once = Measure(Runs, [&] { return CopyBytesOnce(tSize); });
       MemoryFigures tm, pm;
-      const bool memoryOk =
-          MemoryOfSave(d, w, false, Folder, tm) && MemoryOfSave(d, w, true, Folder, pm);
-      std::printf("  %-34s %-14s %8.3fs %8.3fs %7.2f %11.1f %11.1f %7.2f %7.2f %7.2f%s\n", doc.Name,
-                  writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0,
-                  static_cast<double>(tm.Peak) / 1024, static_cast<double>(pm.Peak) / 1024,
-                  ratio(tm.Peak, pm.Peak), ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
-                  t.Ok && p.Ok && memoryOk ? "" : "  (failed)");
+      const bool memoryOk = TimeOnly || (MemoryOfSave(d, w, false, Folder, tm) &&
+                                         MemoryOfSave(d, w, true, Folder, pm));
+      char allocs[32] = "-";
+      if (cells[d] > 0)
+        std::snprintf(allocs, sizeof allocs, "%.1f/%.1f",
+                      static_cast<double>(t.Allocations) / static_cast<double>(cells[d]),
+                      static_cast<double>(p.Allocations) / static_cast<double>(cells[d]));
+      std::printf(
+          "  %-34s %-14s %8.3fs %8.3fs %7.2f %8.4fs %7.2f %6.4fs %7.2f %9s %11.1f %11.1f %7.2f %7.2f "
+          "%7.2f%s\n",
+          doc.Name, writer.Name, t.Best, p.Best, p.Best > 0 ? t.Best / p.Best : 0.0, floor.Best,
+          p.Best > 0 ? floor.Best / p.Best : 0.0, once.Best, p.Best > 0 ? once.Best / p.Best : 0.0,
+          allocs, static_cast<double>(tm.Peak) / 1024,
+          static_cast<double>(pm.Peak) / 1024, ratio(tm.Peak, pm.Peak),
+          ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
+          t.Ok && p.Ok && floor.Ok && once.Ok && memoryOk ? "" : "  (failed)");
       if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
     }
   }
@@ -266,7 +333,8 @@ int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
-  bool profile = false, tables = false;
+  bool profile = false, tables = false, dump = false, timeOnly = false;
+  int only = -1;  // with --tables: --only N writes document N alone
   int profileDocument = 2;  // with --tables --profile: 0 10,000 cells, 1 the mix, 2 100,000 cells
   int childDocument = -1, childWriter = -1, childPlain = 0;
   for (int i = 1; i < argc; ++i) {
@@ -286,11 +354,20 @@ int wmain(int argc, wchar_t** argv) {
       tables = true;
       continue;
     }
+    if (a == L"--dump") {
+      dump = true;
+      continue;
+    }
+    if (a == L"--time-only") {
+      timeOnly = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
     if (a == L"--document") profileDocument = _wtoi(argv[i + 1]);
+    if (a == L"--only") only = _wtoi(argv[i + 1]);
     ++i;
   }
   ::CreateDirectoryW(L"build", nullptr);
@@ -313,7 +390,7 @@ int wmain(int argc, wchar_t** argv) {
     return code;
   }
   if (tables) {
-    RunTableSaves(host, runs, folder, profile, profileDocument, symbols);
+    RunTableSaves(host, runs, folder, profile, profileDocument, symbols, dump, only, timeOnly);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
