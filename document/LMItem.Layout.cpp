@@ -35,15 +35,10 @@ TLMFixedPool& DrawItemPool() {
 
 }  // namespace
 
-void* TLMDrawLineInfo::operator new(size_t Size) {
-  return Size == sizeof(TLMDrawLineInfo) ? DrawItemPool().Allocate() : ::operator new(Size);
-}
+void* TLMDrawLineInfo::operator new(size_t Size) { return DrawItemPool().AllocateObject(Size); }
 
 void TLMDrawLineInfo::operator delete(void* Block, size_t Size) noexcept {
-  if (Size == sizeof(TLMDrawLineInfo))
-    DrawItemPool().Release(Block);
-  else
-    ::operator delete(Block);
+  DrawItemPool().ReleaseObject(Block, Size);
 }
 
 void WriteDrawRecordPadding(TStream& Stream, int32_t FromSize, int32_t ToSize) {

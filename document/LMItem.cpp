@@ -58,15 +58,10 @@ TLMFixedPool& TextItemPool() {
 
 }  // namespace
 
-void* TCustomLMItemInfo::operator new(size_t Size) {
-  return Size == sizeof(TLMTextItemInfo) ? TextItemPool().Allocate() : ::operator new(Size);
-}
+void* TCustomLMItemInfo::operator new(size_t Size) { return TextItemPool().AllocateObject(Size); }
 
 void TCustomLMItemInfo::operator delete(void* Block, size_t Size) noexcept {
-  if (Size == sizeof(TLMTextItemInfo))
-    TextItemPool().Release(Block);
-  else
-    ::operator delete(Block);
+  TextItemPool().ReleaseObject(Block, Size);
 }
 
 TCustomLMItemInfo::TCustomLMItemInfo(TPersistent* /*LMData*/) {}

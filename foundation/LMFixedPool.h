@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace lectara {
 
@@ -18,14 +19,15 @@ void SetPoolBlockHook(TLMPoolBlockHook Hook);
 // system's virtual memory, 64 KB each and aligned to it, so a block finds its slab from its
 // address. A slab left empty is given back at once, except one kept for the next allocation,
 // so that an object made and freed at a slab's end does not take and give back a slab each
-// time. Safe to use from several threads. Constant-initialised and never destroyed: blocks
-// may be given back during the program's exit.
+// time. Safe to use from several threads. The engine's pools are constant-initialised statics
+// with nothing to destroy, since blocks may be given back during the program's exit.
 class TLMFixedPool {
  public:
   static constexpr size_t SlabBytes = 65536;
 
   explicit constexpr TLMFixedPool(size_t BlockSize)
-      : FBlockSize((BlockSize < sizeof(void*) ? sizeof(void*) : BlockSize + 7) / 8 * 8),
+      : FObjectSize(BlockSize),
+        FBlockSize((BlockSize < sizeof(void*) ? sizeof(void*) : BlockSize + 7) / 8 * 8),
         FBlocksPerSlab(static_cast<uint32_t>((SlabBytes - HeaderBytes) / FBlockSize)) {}
   TLMFixedPool(const TLMFixedPool&) = delete;
   TLMFixedPool& operator=(const TLMFixedPool&) = delete;
@@ -34,6 +36,17 @@ class TLMFixedPool {
   void* Allocate();
   // Takes back a block this pool handed out; nullptr is ignored.
   void Release(void* Block) noexcept;
+  // For a class's operator new and delete: objects of the size the pool was made for come from
+  // it, others (of derived classes with fields of their own) from the heap.
+  void* AllocateObject(size_t Size) {
+    return Size == FObjectSize ? Allocate() : ::operator new(Size);
+  }
+  void ReleaseObject(void* Block, size_t Size) noexcept {
+    if (Size == FObjectSize)
+      Release(Block);
+    else
+      ::operator delete(Block);
+  }
   // Gives back the slab kept for the next allocation (for a pool about to go away).
   void ReleaseSpareSlab() noexcept;
 
@@ -54,6 +67,7 @@ class TLMFixedPool {
   void Unlink(TSlab* Slab) noexcept;
   void LinkFirst(TSlab* Slab) noexcept;
 
+  size_t FObjectSize;
   size_t FBlockSize;
   uint32_t FBlocksPerSlab;
   TSlab* FWithRoom = nullptr;  // slabs with a free block, most recently freed into first

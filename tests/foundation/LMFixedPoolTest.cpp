@@ -95,6 +95,24 @@ TEST(LMFixedPoolTest, EachBlockCountsAsALiveAllocation) {
   pool.ReleaseSpareSlab();
 }
 
+// A class's operators hand the pool only objects of the size it was made for (a derived class
+// with fields of its own goes to the heap), and each back where it came from.
+TEST(LMFixedPoolTest, ObjectsOfOtherSizesGoToTheHeap) {
+  TLMFixedPool pool(36);
+  const int64_t live = test::LiveAllocations;
+  void* own = pool.AllocateObject(36);
+  void* larger = pool.AllocateObject(48);
+  void* smaller = pool.AllocateObject(40);  // the pool's rounded block size, not its objects'
+  EXPECT_EQ(pool.LiveBlocks(), 1);
+  EXPECT_EQ(test::LiveAllocations - live, 3);
+  pool.ReleaseObject(larger, 48);
+  pool.ReleaseObject(own, 36);
+  pool.ReleaseObject(smaller, 40);
+  EXPECT_EQ(pool.LiveBlocks(), 0);
+  EXPECT_EQ(test::LiveAllocations, live);
+  pool.ReleaseSpareSlab();
+}
+
 TEST(LMFixedPoolTest, ABlockLargerThanASlabIsRefused) {
   TLMFixedPool pool(TLMFixedPool::SlabBytes);
   EXPECT_THROW(pool.Allocate(), std::bad_alloc);
