@@ -827,12 +827,15 @@ int32_t TLMTableRows::SplitCellsHorizontally(int32_t TopRow, int32_t LeftCol, in
 
 // ---- Column measures ----
 
-int32_t TLMTableRows::GetColMinWidth(int32_t Col, const TLMScreenAndDevice* sad,
-                                     TCanvas* Canvas) const {
-  int32_t w = 0;
+std::vector<int32_t> TLMTableRows::GetColMinWidths(const TLMScreenAndDevice* sad,
+                                                  TCanvas* Canvas) const {
+  const int32_t cols = GetColCount();
+  std::vector<int32_t> w(static_cast<size_t>(std::max(cols, 0)), 0);
   for (int32_t r = 0; r < Count(); ++r)
-    if (TLMTableCellData* cell = GetCell(r, Col))
-      if (cell->FColSpan <= 1) w = std::max(w, FTable->GetCellMinWidth(cell, sad, Canvas));
+    for (int32_t c = 0; c < cols; ++c)
+      if (TLMTableCellData* cell = GetCell(r, c); cell && cell->FColSpan <= 1)
+        w[static_cast<size_t>(c)] =
+            std::max(w[static_cast<size_t>(c)], FTable->GetCellMinWidth(cell, sad, Canvas));
   return w;
 }
 

@@ -3,6 +3,7 @@
 // cells and merged rows; cell boxes. All results are device pixels of the current record.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "foundation/LMFuncs.Units.h"
@@ -236,6 +237,15 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     for (int32_t c = 0; c < cols; ++c)
       P.W.push_back(MulDiv64(stored->ColWidths.Get(c), ppx, stored->ppxDevice));
   } else {
+    // The columns' minimal widths, looked up once for steps 4, 7 and 8 when one needs them.
+    const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
+    std::optional<std::vector<int32_t>> colMinMemo;
+    const auto colMin = [&]() -> const std::vector<int32_t>& {
+      if (!colMinMemo)
+        colMinMemo = ignoreContent ? std::vector<int32_t>(static_cast<size_t>(cols), 0)
+                                   : FRows->GetColMinWidths(cursad, Canvas);
+      return *colMinMemo;
+    };
     // 4. Target width.
     int64_t W = 0;
     if (FBestWidth > 0) {
@@ -244,7 +254,8 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
       W = (-int64_t{FBestWidth} * Width) / 100;
     } else {
       P.AllFixed = AreAllColWidthsFixed();
-      if (!P.AllFixed) W = std::max<int64_t>(CalculateMinWidth(cursad, Canvas, true), Width);
+      if (!P.AllFixed)
+        W = std::max<int64_t>(CalculateMinWidth(cursad, Canvas, true, colMin()), Width);
     }
     // 5. Unchanged width.
     if (W != 0 && W == F.FWidth && !Force) return false;
@@ -256,16 +267,15 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
       contentWidth = cellsWidth - 2 * m.HP * cols;
     }
     // 7. Column minima.
-    const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
     int64_t sumMin = 0;
     for (int32_t c = 0; c < cols; ++c) {
-      const int64_t v = ignoreContent ? 0 : FRows->GetColMinWidth(c, cursad, Canvas);
+      const int64_t v = ignoreContent ? 0 : colMin()[static_cast<size_t>(c)];
       P.W.push_back(v);
       sumMin += v;
     }
     bool spannedDone = false;
     // 8.
-    const int64_t minW = P.AllFixed ? 0 : CalculateMinWidth(cursad, Canvas, false);
+    const int64_t minW = P.AllFixed ? 0 : CalculateMinWidth(cursad, Canvas, false, colMin());
     const int32_t rows = GetRowCount();
     if (!P.AllFixed && W <= minW) {
       if (!ignoreContent) {

@@ -1,8 +1,8 @@
 // The narrowest width a table can be laid out at (device pixels of a screen-and-device record),
 // with merged cells spread over their columns, and the memo that keeps nested tables from
 // measuring the same cells again and again.
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/Win32.h"
 #include "tables/LMTable.h"
@@ -29,9 +29,68 @@ TLMScreenAndDevice KeyOf(const TLMScreenAndDevice* sad) { return sad ? *sad : TL
 
 int64_t LMTableCellMeasureCount() { return CellMeasureCount; }
 
-bool TLMTableItemInfo::TMinWidthKey::operator<(const TMinWidthKey& o) const {
-  return std::tie(ppixScreen, ppiyScreen, ppixDevice, ppiyDevice) <
-         std::tie(o.ppixScreen, o.ppiyScreen, o.ppixDevice, o.ppiyDevice);
+namespace {
+// The home slot of a cell: its address scrambled (Fibonacci hashing), then masked.
+size_t HomeSlot(const TLMTableCellData* Cell, size_t Mask) {
+  const uint64_t h =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Cell)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 32) & Mask;
+}
+}  // namespace
+
+TLMTableItemInfo::TMinWidthKey TLMTableItemInfo::KeyFor(const TLMScreenAndDevice* sad) {
+  const TLMScreenAndDevice s = KeyOf(sad);
+  return {s.ppixScreen, s.ppiyScreen, s.ppixDevice, s.ppiyDevice};
+}
+
+const int32_t* TLMTableItemInfo::TCellMinWidths::Find(const TLMTableCellData* Cell) const {
+  if (Slots.empty()) return nullptr;
+  const size_t mask = Slots.size() - 1;
+  for (size_t i = HomeSlot(Cell, mask);; i = (i + 1) & mask) {
+    if (Slots[i].first == Cell) return &Slots[i].second;
+    if (!Slots[i].first) return nullptr;
+  }
+}
+
+void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
+  size_t size = 16;
+  while (size < Cells * 2) size *= 2;
+  if (size <= Slots.size()) return;
+  std::vector<std::pair<const TLMTableCellData*, int32_t>> old(size);
+  old.swap(Slots);
+  Count = 0;
+  for (const auto& [cell, w] : old)
+    if (cell) Put(cell, w);
+}
+
+void TLMTableItemInfo::TCellMinWidths::Put(const TLMTableCellData* Cell, int32_t Width) {
+  if ((Count + 1) * 2 > Slots.size()) Reserve(Count + 1);
+  const size_t mask = Slots.size() - 1;
+  size_t i = HomeSlot(Cell, mask);
+  while (Slots[i].first && Slots[i].first != Cell) i = (i + 1) & mask;
+  if (!Slots[i].first) ++Count;
+  Slots[i] = {Cell, Width};
+}
+
+void TLMTableItemInfo::TCellMinWidths::Erase(const TLMTableCellData* Cell) {
+  if (Slots.empty()) return;
+  const size_t mask = Slots.size() - 1;
+  size_t i = HomeSlot(Cell, mask);
+  while (Slots[i].first != Cell) {
+    if (!Slots[i].first) return;
+    i = (i + 1) & mask;
+  }
+  // Later entries of the same run move back into the hole unless that would put them before
+  // their home slot, so that every entry stays reachable from its home without markers.
+  for (size_t j = (i + 1) & mask; Slots[j].first; j = (j + 1) & mask) {
+    const size_t home = HomeSlot(Slots[j].first, mask);
+    const bool homeInHole = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+    if (!homeInHole) continue;
+    Slots[i] = Slots[j];
+    i = j;
+  }
+  Slots[i] = {nullptr, 0};
+  --Count;
 }
 
 void TLMTableItemInfo::ForgetMinWidths() {
@@ -43,9 +102,7 @@ void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
   // A table that remembers nothing was not measured since it last forgot, and it told the
   // cell that holds it then: loading, which changes every cell, stays cheap.
   if (FMinWidthMemo.empty() && FCellMinWidthMemo.empty()) return;
-  constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
-  auto it = FCellMinWidthMemo.lower_bound({Cell, TMinWidthKey{lowest, lowest, lowest, lowest}});
-  while (it != FCellMinWidthMemo.end() && it->first.first == Cell) it = FCellMinWidthMemo.erase(it);
+  for (TCellMinWidths& m : FCellMinWidthMemo) m.Erase(Cell);
   FMinWidthMemo.clear();
   TellEnclosingCell();
 }
@@ -62,23 +119,34 @@ int32_t TLMTableItemInfo::Px(TLMStyleLength v) const {
 
 int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad,
                                           TCanvas* Canvas) {
-  const TLMScreenAndDevice s = KeyOf(sad);
-  const auto key = std::make_pair(static_cast<const TLMTableCellData*>(Cell),
-                                  TMinWidthKey{s.ppixScreen, s.ppiyScreen, s.ppixDevice, s.ppiyDevice});
-  if (auto it = FCellMinWidthMemo.find(key); it != FCellMinWidthMemo.end()) return it->second;
+  const TMinWidthKey key = KeyFor(sad);
+  auto memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
+                           [&](const TCellMinWidths& m) { return m.Key == key; });
+  if (memo != FCellMinWidthMemo.end())
+    if (const int32_t* w = memo->Find(Cell)) return *w;
   ++CellMeasureCount;
+  // Measuring a cell that holds a table may measure through this one's memo: look it up again.
   const int32_t w = Cell->GetMinWidth(sad, Canvas);
-  FCellMinWidthMemo.emplace(key, w);
+  memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
+                      [&](const TCellMinWidths& m) { return m.Key == key; });
+  if (memo == FCellMinWidthMemo.end()) {
+    FCellMinWidthMemo.emplace_back();
+    memo = FCellMinWidthMemo.end() - 1;
+    memo->Key = key;
+    // A record that measures one cell measures them all: room for every slot at once.
+    memo->Reserve(static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColCount()));
+  }
+  memo->Put(Cell, w);
   return w;
 }
 
 int32_t TLMTableItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,
                                       TPersistent*) {
-  const TLMScreenAndDevice s = KeyOf(sad);
-  const TMinWidthKey key{s.ppixScreen, s.ppiyScreen, s.ppixDevice, s.ppiyDevice};
-  if (auto it = FMinWidthMemo.find(key); it != FMinWidthMemo.end()) return it->second;
+  const TMinWidthKey key = KeyFor(sad);
+  for (const auto& [k, w] : FMinWidthMemo)
+    if (k == key) return w;
   const int32_t w = CalculateMinWidth(sad, Canvas, true);
-  FMinWidthMemo.emplace(key, w);
+  FMinWidthMemo.emplace_back(key, w);
   return w;
 }
 
@@ -91,6 +159,14 @@ int32_t TLMTableItemInfo::GetHorzBordersWidth() {
 
 int32_t TLMTableItemInfo::CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,
                                             bool UseBestWidths) {
+  if (FRows->Empty() || FOptions.Contains(lmtoIgnoreContentWidth))
+    return CalculateMinWidth(sad, Canvas, UseBestWidths, {});
+  return CalculateMinWidth(sad, Canvas, UseBestWidths, FRows->GetColMinWidths(sad, Canvas));
+}
+
+int32_t TLMTableItemInfo::CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,
+                                            bool UseBestWidths,
+                                            const std::vector<int32_t>& ColMinWidths) {
   const TLMScreenAndDevice* kept = cursad;
   cursad = sad;
   struct TRestore {
@@ -107,7 +183,9 @@ int32_t TLMTableItemInfo::CalculateMinWidth(const TLMScreenAndDevice* sad, TCanv
   int64_t total = 0;
   TLMIntegerList widths;
   for (int32_t c = 0; c < cols; ++c) {
-    int32_t v = ignoreContent ? 0 : FRows->GetColMinWidth(c, sad, Canvas);
+    int32_t v = ignoreContent || static_cast<size_t>(c) >= ColMinWidths.size()
+                    ? 0
+                    : ColMinWidths[static_cast<size_t>(c)];
     if (FBestWidth == 0 && UseBestWidths) v = std::max(v, Px(FRows->GetColBestWidth(c)));
     widths.Add(v);
     total += v;

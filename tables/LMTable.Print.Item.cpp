@@ -133,6 +133,7 @@ std::unique_ptr<TLMDrawLineInfo> TLMTableItemInfo::CreatePrintingDrawItem(
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell || !cell->GetCellLMData()) continue;
       auto doc = std::make_unique<TCellPtblLMData>(viewer, cell, parent);
+      doc->Owner = info.get();
       TColor color = cell->GetCellColor();
       if (color == clNone) color = FColor;
       doc->FColor = color;
@@ -165,6 +166,7 @@ int32_t TLMTableItemInfo::ScaleYForPrinting(int32_t Value) const {
 void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t Width,
                                          TCanvas* Canvas) {
   const TCurSadScope scope(*this, &PrintInfo.sad);
+  const TLMCellJobAnswersScope answers(PrintInfo);
   // The copies share one font metrics cache for this layout; it goes with the canvas.
   for (auto& D : PrintInfo.Cells)
     if (D) D->SharedFontCache = &PrintInfo.CellFontCache;

@@ -51,6 +51,54 @@ TLMFontInfoCache* TCellPtblLMData::GetFontInfoCache(TCanvas* ACanvas, TCanvas* A
   return TRectPtblLMData::GetFontInfoCache(ACanvas, AFormatCanvas);
 }
 
+const TLMCellJobAnswers* TCellPtblLMData::JobAnswers() const {
+  return Owner ? Owner->CellJobAnswers : nullptr;
+}
+
+TCanvas* TCellPtblLMData::InitPrinterCanvas() {
+  const TLMCellJobAnswers* a = JobAnswers();
+  return a && a->PrinterCanvas ? a->PrinterCanvas : TRectPtblLMData::InitPrinterCanvas();
+}
+
+void TCellPtblLMData::GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) {
+  if (const TLMCellJobAnswers* a = JobAnswers(); a && a->HasSad) {
+    SaD = a->Sad;
+    return;
+  }
+  TRectPtblLMData::GetSADForFormatting(Canvas, SaD);
+}
+
+TLMStyle* TCellPtblLMData::GetLMStyle() {
+  const TLMCellJobAnswers* a = JobAnswers();
+  return a && a->Style ? a->Style : TRectPtblLMData::GetLMStyle();
+}
+
+TLMCellJobAnswersScope::TLMCellJobAnswersScope(TLMTablePrintInfo& Info) : FInfo(Info) {
+  if (Info.CellJobAnswers) return;
+  TCellPtblLMData* D = nullptr;
+  for (const auto& cell : Info.Cells)
+    if ((D = cell.get())) break;
+  if (!D) return;
+  // The answers a copy of this table's cells gets whichever cell it copies: the job's main
+  // copy gives the canvas and the record when it has them, and every cell of the table takes
+  // its style sheet from the document that holds the table.
+  if (TCustomMainPtblLMData* main = D->GetMainPrintData();
+      main && static_cast<TCustomPrintableLMData*>(main) != D) {
+    FAnswers.PrinterCanvas = main->PrinterCanvas();
+    if (main->PrnSad.ppiyDevice > 0) {
+      FAnswers.HasSad = true;
+      FAnswers.Sad = main->PrnSad;
+    }
+  }
+  FAnswers.Style = D->TRectPtblLMData::GetLMStyle();
+  Info.CellJobAnswers = &FAnswers;
+  FSet = true;
+}
+
+TLMCellJobAnswersScope::~TLMCellJobAnswersScope() {
+  if (FSet) FInfo.CellJobAnswers = nullptr;
+}
+
 bool TCellPtblLMData::Finished() {
   return !DrawItems || DrawItems->Count() == 0 || DrawItemNo >= DrawItems->Count();
 }
@@ -304,6 +352,7 @@ bool TLMTablePrintInfo::InitSplit(const TLMScreenAndDevice*, bool) {
 bool TLMTablePrintInfo::CanSplitFirst(int32_t Y, const TLMScreenAndDevice* ASad, bool FirstOnPage,
                                       bool PageHasFootnotes, bool FootnotesChangeHeight, bool) {
   if (PartCount() == 0) return false;
+  const TLMCellJobAnswersScope answers(*this);
   const TMetrics m = Metrics();
   const TLMScreenAndDevice& s = ASad ? *ASad : sad;
   const int32_t headRows =
@@ -431,6 +480,7 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
                                 bool FootnotesChangeHeight, bool IgnorePageBreaks) {
   const int32_t rows = FTable->GetRowCount(), cols = FTable->GetColCount();
   if (rows == 0 || cols == 0 || Fmt.RowStarts.Count() != rows) return false;
+  const TLMCellJobAnswersScope answers(*this);
   const TLMScreenAndDevice& s = ASad ? *ASad : sad;
   TLMFootnoteRefList* footnotes = static_cast<TLMFootnoteRefList*>(FootnoteLMDataList);
   struct TGiveBack {

@@ -22,6 +22,16 @@ struct TLMPageFormatSaveRec {
   bool Splitting = false;
 };
 
+// What every printable copy of a table's cells asks its print job: the printer canvas, the
+// printer's record and the style sheet, the same for all of them. While the table lays its
+// copies out or paginates them it asks once; a field left unset is asked by each copy.
+struct TLMCellJobAnswers {
+  TCanvas* PrinterCanvas = nullptr;
+  TLMStyle* Style = nullptr;
+  bool HasSad = false;
+  TLMScreenAndDevice Sad{};
+};
+
 // The printable copy of one cell: shares the cell's items, is laid out at the printer's
 // resolution in its column's width and is paginated one page per table part that shows it.
 class TCellPtblLMData : public TRectPtblLMData {
@@ -61,6 +71,15 @@ class TCellPtblLMData : public TRectPtblLMData {
   std::unique_ptr<TLMFontInfoCache>* SharedFontCache = nullptr;
   void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
   TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
+
+  // The print draw item that holds the copy (not owned); its job answers while it has them.
+  TLMTablePrintInfo* Owner = nullptr;
+  TCanvas* InitPrinterCanvas() override;
+  void GetSADForFormatting(TCanvas& Canvas, TLMScreenAndDevice& SaD) override;
+  TLMStyle* GetLMStyle() override;
+
+ private:
+  const TLMCellJobAnswers* JobAnswers() const;
 };
 
 // One page part of a table: the rows it shows and where each starts, in the coordinates of the
@@ -111,6 +130,8 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
   std::vector<std::unique_ptr<TCellPtblLMData>> Cells;
   // The font metrics cache the copies share while the table lays them out; empty otherwise.
   std::unique_ptr<TLMFontInfoCache> CellFontCache;
+  // The copies' job answers while the table lays them out or paginates them; nullptr otherwise.
+  const TLMCellJobAnswers* CellJobAnswers = nullptr;
 
   TCellPtblLMData* CellDoc(int32_t Row, int32_t Col) const;
   // The part with that index, nullptr for an index outside the list or the placeholder.
@@ -170,6 +191,21 @@ class TLMTablePrintInfo : public TLMMultiDrawItemInfo {
                           int32_t N);
   void RemoveFootnotesOfRows(TLMFootnoteRefList*& List, int32_t N);
   void DecHeightByFootnotesOfRows(int32_t& Height, bool& ThisPageHasFootnotes, int32_t N);
+};
+
+// Gives the copies of Info the answers of its print job for one layout or pagination step;
+// an inner scope leaves the outer one's answers in place.
+class TLMCellJobAnswersScope {
+ public:
+  explicit TLMCellJobAnswersScope(TLMTablePrintInfo& Info);
+  ~TLMCellJobAnswersScope();
+  TLMCellJobAnswersScope(const TLMCellJobAnswersScope&) = delete;
+  TLMCellJobAnswersScope& operator=(const TLMCellJobAnswersScope&) = delete;
+
+ private:
+  TLMTablePrintInfo& FInfo;
+  TLMCellJobAnswers FAnswers;
+  bool FSet = false;
 };
 
 // ---- Saving a printed page part as LMF (LMTable.Print.LMF.cpp) ----

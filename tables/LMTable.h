@@ -424,7 +424,8 @@ class TLMTableRows : public TList {
   void UndoCellsClear(TLMTableRemovedParts& Holder);
 
   // ---- Column measures ----
-  int32_t GetColMinWidth(int32_t Col, const TLMScreenAndDevice* sad, TCanvas* Canvas) const;
+  // Each column's minimal width over its unmerged cells, in one walk of the grid.
+  std::vector<int32_t> GetColMinWidths(const TLMScreenAndDevice* sad, TCanvas* Canvas) const;
   TLMHTMLLength GetColBestWidth(int32_t Col) const;
   int32_t GetColPercentWidth(int32_t Col, int32_t TableWidth) const;
   bool IsPercentCol(int32_t Col) const;
@@ -711,6 +712,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // ---- Minimal width (device pixels of sad) ----
   int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, TPersistent* LMData) override;
   int32_t CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, bool UseBestWidths);
+  // The same from the columns' minimal widths (GetColMinWidths of the same record).
+  int32_t CalculateMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas, bool UseBestWidths,
+                            const std::vector<int32_t>& ColMinWidths);
   void DistributeSpannedMinWidth(int32_t Row, int32_t Col, int32_t MinWidth, TLMIntegerList& Widths,
                                  std::unique_ptr<TLMIntegerList>& BestWidthsList, int64_t& Total);
   int32_t GetHorzBordersWidth();
@@ -937,10 +941,25 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Remembered minimal widths: by record (screen: nullptr) for the table, and per cell.
   struct TMinWidthKey {
     int32_t ppixScreen, ppiyScreen, ppixDevice, ppiyDevice;
-    bool operator<(const TMinWidthKey& o) const;
+    bool operator==(const TMinWidthKey& o) const = default;
   };
-  std::map<TMinWidthKey, int32_t> FMinWidthMemo;
-  std::map<std::pair<const TLMTableCellData*, TMinWidthKey>, int32_t> FCellMinWidthMemo;
+  static TMinWidthKey KeyFor(const TLMScreenAndDevice* sad);
+  // The cells' minimal widths at one record, open-addressed by the cell's address: a layout
+  // looks every cell up, and a flat table does that without a tree walk or an allocation each.
+  struct TCellMinWidths {
+    TMinWidthKey Key{};
+    // A power of two of slots (or none), at most half used; a null cell marks a free slot.
+    std::vector<std::pair<const TLMTableCellData*, int32_t>> Slots;
+    size_t Count = 0;
+    const int32_t* Find(const TLMTableCellData* Cell) const;
+    // Room for Cells entries without growing again.
+    void Reserve(size_t Cells);
+    void Put(const TLMTableCellData* Cell, int32_t Width);
+    void Erase(const TLMTableCellData* Cell);
+  };
+  // Few entries: one per record the table was measured at.
+  std::vector<std::pair<TMinWidthKey, int32_t>> FMinWidthMemo;
+  std::vector<TCellMinWidths> FCellMinWidthMemo;
 };
 
 // ---- Body stream root and cell wrapper ----

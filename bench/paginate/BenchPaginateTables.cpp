@@ -7,9 +7,9 @@
 // starts, cut lines and heights, each cell copy's pages), which a change to the speed of
 // pagination must leave as it was. A first pagination of the largest table is not counted: it
 // grows the process heap, which every later one then finds grown.
-//   bench_paginate_tables.exe [--runs N] [--profile [--symbols NM.txt]]
-// --profile samples N paginations of the 2,500-row table instead (NM.txt: `nm -C` of the
-// program, for function names).
+//   bench_paginate_tables.exe [--runs N] [--profile [--rows R] [--symbols NM.txt]]
+// --profile samples N paginations of the 2,500-row table (R rows; 0: the 1 MB table mix) instead
+// (NM.txt: `nm -C` of the program, for function names).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -162,13 +162,14 @@ TFigures Best(TDoc Doc, int32_t Rows, int32_t Runs) {
   return best;
 }
 
-// Samples Runs paginations of the 2,500-row table, each of a document made and freed in turn
-// (as the timed runs do), after one uncounted pagination.
-void Profile(int32_t Runs, const std::wstring& Symbols) {
+// Samples Runs paginations of the table of Rows rows (0: the 1 MB table mix), each of a document
+// made and freed in turn (as the timed runs do), after one uncounted pagination.
+void Profile(int32_t Runs, const std::wstring& Symbols, int32_t Rows) {
   RunOnce(TDoc::Table, 2500);
   ProfileOpen(
       [&] {
-        for (int32_t k = 0; k < Runs; ++k) TSource(TDoc::Table, 2500).Job.PaginateJob();
+        for (int32_t k = 0; k < Runs; ++k)
+          TSource(Rows > 0 ? TDoc::Table : TDoc::Mix, Rows).Job.PaginateJob();
       },
       Symbols);
 }
@@ -178,12 +179,14 @@ void Profile(int32_t Runs, const std::wstring& Symbols) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   bool profile = false;
+  int32_t profileRows = 2500;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--profile") profile = true;
     if (i + 1 >= argc) continue;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--rows") profileRows = std::max(0, _wtoi(argv[i + 1]));
     if (a == L"--symbols") symbols = argv[i + 1];
   }
   if (!EnsureLibraryStarted()) {
@@ -199,7 +202,7 @@ int wmain(int argc, wchar_t** argv) {
   printer.SetDevice(std::make_unique<TRecordingPrinterDevice>(PageWidth, PageHeight));
   TPrinter* old = SetPrinter(&printer);
   if (profile) {
-    Profile(runs, symbols);
+    Profile(runs, symbols, profileRows);
     SetPrinter(old);
     return 0;
   }

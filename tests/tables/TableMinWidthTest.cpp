@@ -161,5 +161,40 @@ TEST(TableMinWidth, AChangeOfACellsContentIsMeasuredAgain) {
   }
 }
 
+// Many cells remembered at two records, then every third one changed: each record measures
+// exactly the changed cells again and finds every other cell, and the widths are those of a
+// table measured afresh.
+TEST(TableMinWidth, ALargeTableForgetsExactlyTheChangedCells) {
+  TMainDoc main;
+  constexpr int32_t rows = 60, cols = 5;
+  TLMTableItemInfo* t = AddTable(main.Doc, rows, cols);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      t->GetCells(r, c)->Clear();
+      t->GetCells(r, c)->AddNL(std::wstring(static_cast<size_t>(1 + (r * 7 + c) % 13), L'M'), 0, 0);
+    }
+  TLMScreenAndDevice printer{};
+  printer.ppixScreen = printer.ppiyScreen = 96;
+  printer.ppixDevice = printer.ppiyDevice = 600;
+  const TLMScreenAndDevice* records[] = {nullptr, &printer};
+  for (const TLMScreenAndDevice* sad : records) t->GetMinWidth(sad, nullptr, &main.Doc);
+  int32_t changed = 0;
+  for (int32_t k = 0; k < rows * cols; k += 3, ++changed) {
+    TLMTableCellData* cell = t->GetCells(k / cols, k % cols);
+    cell->AddNL(std::wstring(static_cast<size_t>(2 + k % 17), L'W'), 0, 0);
+  }
+  for (const TLMScreenAndDevice* sad : records) {
+    const int64_t before = LMTableCellMeasureCount();
+    const int32_t w = t->GetMinWidth(sad, nullptr, &main.Doc);
+    EXPECT_EQ(LMTableCellMeasureCount() - before, changed);
+    EXPECT_EQ(t->CalculateMinWidth(sad, nullptr, true), w);
+    EXPECT_EQ(LMTableCellMeasureCount() - before, changed);
+  }
+  int32_t widths[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) widths[i] = t->GetMinWidth(records[i], nullptr, &main.Doc);
+  t->ForgetMinWidths();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(t->GetMinWidth(records[i], nullptr, &main.Doc), widths[i]);
+}
+
 }  // namespace
 }  // namespace lectara::tabletest

@@ -72,6 +72,19 @@ TEST(RTFTables, ColoursAreExactValuesWithoutNone) {
   EXPECT_EQ(t.GetColorIndex(clBlue), -1);
 }
 
+TEST(RTFTables, ClearedColoursAreForgottenAndNumberedAgain) {
+  TLMRTFTables t;
+  t.AddColor(clRed);
+  t.AddColor(clBlue);
+  t.ClearColors();
+  EXPECT_EQ(t.GetColorIndex(clRed), -1);
+  t.AddColor(clBlue);
+  t.AddColor(clRed);
+  EXPECT_EQ(t.ColorList().Count(), 2);
+  EXPECT_EQ(t.GetColorIndex(clBlue), 0);
+  EXPECT_EQ(t.GetColorIndex(clRed), 1);
+}
+
 TEST(RTFTables, StyleSheetIndexFindsTheLinkedCharacterStyle) {
   TLMRTFTables t;
   for (int32_t v : {0, -1, 1, 1, 2}) t.AddStyleSheetMap(v);
