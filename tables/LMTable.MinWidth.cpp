@@ -54,7 +54,7 @@ const int32_t* TLMTableItemInfo::TCellMinWidths::Find(const TLMTableCellData* Ce
 
 void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
   size_t size = 16;
-  while (size < Cells * 2) size *= 2;
+  while (size * 3 < Cells * 4) size *= 2;
   if (size <= Slots.size()) return;
   std::vector<std::pair<const TLMTableCellData*, int32_t>> old(size);
   old.swap(Slots);
@@ -64,7 +64,7 @@ void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
 }
 
 void TLMTableItemInfo::TCellMinWidths::Put(const TLMTableCellData* Cell, int32_t Width) {
-  if ((Count + 1) * 2 > Slots.size()) Reserve(Count + 1);
+  if ((Count + 1) * 4 > Slots.size() * 3) Reserve(Count + 1);
   const size_t mask = Slots.size() - 1;
   size_t i = HomeSlot(Cell, mask);
   while (Slots[i].first && Slots[i].first != Cell) i = (i + 1) & mask;
@@ -120,15 +120,17 @@ int32_t TLMTableItemInfo::Px(TLMStyleLength v) const {
 int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScreenAndDevice* sad,
                                           TCanvas* Canvas) {
   const TMinWidthKey key = KeyFor(sad);
-  auto memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
-                           [&](const TCellMinWidths& m) { return m.Key == key; });
+  const auto memoOfKey = [&] {
+    return std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
+                        [&](const TCellMinWidths& m) { return m.Key == key; });
+  };
+  auto memo = memoOfKey();
   if (memo != FCellMinWidthMemo.end())
     if (const int32_t* w = memo->Find(Cell)) return *w;
   ++CellMeasureCount;
   // Measuring a cell that holds a table may measure through this one's memo: look it up again.
   const int32_t w = Cell->GetMinWidth(sad, Canvas);
-  memo = std::find_if(FCellMinWidthMemo.begin(), FCellMinWidthMemo.end(),
-                      [&](const TCellMinWidths& m) { return m.Key == key; });
+  memo = memoOfKey();
   if (memo == FCellMinWidthMemo.end()) {
     FCellMinWidthMemo.emplace_back();
     memo = FCellMinWidthMemo.end() - 1;

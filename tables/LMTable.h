@@ -948,7 +948,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // looks every cell up, and a flat table does that without a tree walk or an allocation each.
   struct TCellMinWidths {
     TMinWidthKey Key{};
-    // A power of two of slots (or none), at most half used; a null cell marks a free slot.
+    // A power of two of slots (or none), at most three quarters used; a null cell marks a free
+    // slot.
     std::vector<std::pair<const TLMTableCellData*, int32_t>> Slots;
     size_t Count = 0;
     const int32_t* Find(const TLMTableCellData* Cell) const;
