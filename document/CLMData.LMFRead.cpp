@@ -77,11 +77,13 @@ constexpr size_t LMFReadWindow = 256 * 1024;
 
 TLMFLineReader::TLMFLineReader(TStream& Stream, size_t Size) : FSize(Size), FStream(&Stream) {}
 
-bool TLMFLineReader::More() {
+bool TLMFLineReader::More(size_t Need) {
   if (!FStream || FStart + FData.size() >= FSize) return false;
   const size_t kept = FData.size() - FPos;
-  if (FCapacity == 0 || kept > FCapacity / 2) {
-    const size_t capacity = std::max(LMFReadWindow, FCapacity * 2);
+  if (FCapacity == 0 || kept > FCapacity / 2 || Need > FCapacity) {
+    const size_t capacity =
+        std::max({LMFReadWindow, kept > FCapacity / 2 ? FCapacity * 2 : FCapacity,
+                  std::min(Need, FSize - FStart - FPos)});
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (kept) std::memcpy(grown.get(), FData.data() + FPos, kept);
     FBuffer = std::move(grown);
@@ -100,7 +102,7 @@ bool TLMFLineReader::More() {
 bool TLMFLineReader::Have(size_t n) {
   if (n > FSize - Consumed()) return false;
   while (FData.size() - FPos < n)
-    if (!More()) return false;
+    if (!More(n)) return false;
   return true;
 }
 
@@ -698,6 +700,10 @@ bool TLMFReader::ReadLMFHeaderLine(const TLMRawByteString& line) {
 }
 
 void TLMFReader::SetItemOptionsFromLMF(TCustomLMItemInfo& item, int32_t bits) {
+  SetLMFItemOptions(item, bits, Header.StyleNo >= 0);
+}
+
+void SetLMFItemOptions(TCustomLMItemInfo& item, int32_t bits, bool textRecord) {
   using O = TLMItemOption;
   // Bits 0 to 6 are the item options; the byte's eighth bit names none.
   const TLMItemOptions read = TLMItemOptions::FromBits(static_cast<uint64_t>(bits) & 0x7F);
@@ -713,7 +719,7 @@ void TLMFReader::SetItemOptionsFromLMF(TCustomLMItemInfo& item, int32_t bits) {
   item.SetClearRight(read.Contains(O::lmioClearRight));
   // Only text is Unicode or not: on any other item the bit would turn its lines into raw
   // UTF-16 that its writer never makes.
-  if (Header.StyleNo < 0) item.ItemOptions.Exclude(O::lmioUnicode);
+  if (!textRecord) item.ItemOptions.Exclude(O::lmioUnicode);
 }
 
 // ---- Inserting items -----------------------------------------------------------------------
@@ -885,6 +891,11 @@ void TLMFReader::InsertLMFItem(std::string_view lineText, bool lastLine) {
 }
 
 void TLMFReader::SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo) {
+  SetLMFItemParagraph(Data, Index, item, paraNo);
+}
+
+void SetLMFItemParagraph(TCustomLMData& Data, int32_t Index, TCustomLMItemInfo& item,
+                         int32_t paraNo) {
   if (paraNo >= 0) {
     // A new paragraph: neither a continuation nor a line break inside one.
     item.ItemOptions.Exclude(TLMItemOption::lmioSameAsPrev);
@@ -1061,12 +1072,16 @@ bool TCustomLMData::LoadLMFFromStream(TStream& Stream, TColor& Color, TLMBackgro
   Clear();
   const bool read = InsertLMFFromStream(Stream, 0, Color, Background, Layout, true,
                                         ReadStyleTemplates, ReadStyleTemplateNames);
+  TrimLoadedItems();
+  return read;
+}
+
+void TCustomLMData::TrimLoadedItems() {
   // The list grew by half again at a time; a loaded document mostly keeps its size. A small one
   // (every table cell is one) keeps its few spare slots: giving them back would cost each cell
   // an allocation more than it saves.
   if (FItems && !GetItemsShared() && FItems->Capacity() - FItems->Count() >= 1024)
     FItems->SetCapacity(FItems->Count());
-  return read;
 }
 
 bool TCustomLMData::AppendLMFFromStream(TStream& Stream, int32_t ParaNo, TColor& Color,
@@ -1128,7 +1143,17 @@ void TCustomLMData::LoadLMFSubDocBlock(TStream& Stream) {
 
   TLMLayoutInfo layout;
   TColor color = clNone;
-  const bool loaded = LoadLMFFromStream(*block, color, nullptr, &layout, nullptr, nullptr);
+  const bool plain =
+      LoadPlainSubDocBlocksDirectly &&
+      LoadPlainLMFBlock(std::string_view(static_cast<const char*>(block->Memory()) +
+                                             block->GetPosition(),
+                                         static_cast<size_t>(length)));
+  if (plain) {
+    ++PlainSubDocBlocksLoaded;
+    block->Seek(length, TSeekOrigin::soCurrent);
+  }
+  const bool loaded =
+      plain || LoadLMFFromStream(*block, color, nullptr, &layout, nullptr, nullptr);
   if (TCustomLMData* parent = GetParentData(); parent && parent != this)
     parent->SetLMFWarnings(parent->GetLMFWarnings() + GetLMFWarnings());
   if (!loaded) RaiseLMError(TLMMessage::SubDocRead);

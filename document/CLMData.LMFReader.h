@@ -74,9 +74,10 @@ class TLMFLineReader {
 
  private:
   // Slides the window to start at FPos and fills it from the stream, growing it when what it
-  // keeps is more than half of it (so each fill reads at least half a window). False when the
-  // data has nothing more.
-  bool More();
+  // keeps is more than half of it (so each fill reads at least half a window) or when Need
+  // bytes from FPos would not fit (a long binary line is read into one window made for it,
+  // not through windows doubled on the way). False when the data has nothing more.
+  bool More(size_t Need = 0);
   // Whether N bytes from FPos are in the window, filling it while the data has more.
   bool Have(size_t n);
 
@@ -99,6 +100,15 @@ int LMFNestedReadDepth();
 
 // The item kind of list markers.
 inline constexpr int32_t LMFListMarkerStyleNo = -11;
+
+// The option field of a header given to a record's item (only a text record's item keeps the
+// Unicode bit).
+void SetLMFItemOptions(TCustomLMItemInfo& item, int32_t bits, bool textRecord);
+// The paragraph of an item read into Data at Index: ParaNo 0 or more starts one in that style;
+// a negative ParaNo joins the paragraph before Index, or starts one in style 0 at the start
+// and after a full-width item.
+void SetLMFItemParagraph(TCustomLMData& Data, int32_t Index, TCustomLMItemInfo& item,
+                         int32_t paraNo);
 
 // One read of LMF data into a document (the variables and steps of ReadLMFBody).
 class TLMFReader {
@@ -213,9 +223,7 @@ class TLMFReader {
                   int32_t oldListNo);
   void InsertEmptyItemAfterMarker();
   void DiscardPendingCheckpoint();
-  // The paragraph of an item: ParaNo 0 or more starts one in that style; a negative ParaNo
-  // joins the paragraph before the index, or starts one in style 0 at the start and after a
-  // full-width item.
+  // The paragraph of an item at the read's index (SetLMFItemParagraph).
   void SetItemParagraph(TCustomLMItemInfo& item, int32_t paraNo);
   // The option field of a header given to the record's item.
   void SetItemOptionsFromLMF(TCustomLMItemInfo& item, int32_t bits);

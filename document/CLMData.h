@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/LMItem.h"
 #include "foundation/LMClasses.h"
@@ -756,6 +757,10 @@ class TCustomLMData : public TPersistent {
   // A 4-byte length and that much LMF data, loaded into this document; raises EReadError
   // "Error in reading LMF subdocument" when the block does not read or nests too deep.
   void LoadLMFSubDocBlock(TStream& Stream);
+  // Tests switch off loading plain blocks (text records only, every table cell of words)
+  // without the general reader, to compare; the count shows the shortcut taken.
+  static inline bool LoadPlainSubDocBlocksDirectly = true;
+  static inline int64_t PlainSubDocBlocksLoaded = 0;
   // The first and last paragraph states of a layout record.
   void ApplyLayoutParaState(const TLMLayoutInfo& Layout);
   // Component-reader error handlers: a property that is not known is skipped with a warning.
@@ -1067,6 +1072,12 @@ class TCustomLMData : public TPersistent {
   TCustomLMData* OtherAbsoluteRoot();
   TCustomLMData* OtherParent();
   TCustomLMData* OtherAbsoluteParent();
+  // Loads Block as LoadLMFFromStream would when it holds nothing but a version record and text
+  // records in their plain form (numbered styles that need no mapping warning, no tag, hint
+  // or conversion); False, having changed nothing, for anything else (CLMData.LMFPlain.cpp).
+  bool LoadPlainLMFBlock(std::string_view Block);
+  // A loaded list keeps its spare slots only when they are few.
+  void TrimLoadedItems();
   bool FSharesItems = false;
   // The list this document made (none when it shares another's), in place: a table makes a
   // document for every cell.

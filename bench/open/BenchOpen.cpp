@@ -13,9 +13,11 @@
 //   --no-wine-measure with either: under Wine too, no text measured by the lower-level calls
 //   bench_open.exe --real-only [--runs N] [--real-text FILE] [--no-rich-edit]   (the real-text
 //     opens and the rich-edit control's, with their text measuring and layout hashes)
-//   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]]
+//   bench_open.exe --tables [--runs N] [--out FOLDER] [--load-only] [--profile [--symbols NM-LISTING]
+//                  [--document D]]
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
-//     --profile a profile of the small tables' loads instead)
+//     --profile a profile of the small tables' loads instead, --document 0 of the 1,000 x 10
+//     table's); --no-plain-blocks loads every cell through the general LMF reader
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --memory [--out FOLDER]   (the memory table only)
@@ -217,6 +219,7 @@ int wmain(int argc, wchar_t** argv) {
   int32_t runs = 3;
   int32_t profileOpens = 1;
   int32_t profileMegabytes = 10;
+  int32_t profileDocument = 1;
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
@@ -255,6 +258,11 @@ int wmain(int argc, wchar_t** argv) {
       TLMWineMeasurer::Enabled = false;
       continue;
     }
+    // Loads table cells through the general LMF reader, to compare with the plain blocks'.
+    if (a == L"--no-plain-blocks") {
+      TCustomLMData::LoadPlainSubDocBlocksDirectly = false;
+      continue;
+    }
     if (a == L"--no-rich-edit") {
       realRichEdit = false;
       continue;
@@ -262,6 +270,7 @@ int wmain(int argc, wchar_t** argv) {
     if (i + 1 >= argc) break;
     if (a == L"--runs") runs = std::max(1, _wtoi(argv[i + 1]));
     if (a == L"--opens") profileOpens = std::max(1, _wtoi(argv[i + 1]));
+    if (a == L"--document") profileDocument = _wtoi(argv[i + 1]);
     if (a == L"--mb") profileMegabytes = std::clamp(_wtoi(argv[i + 1]), 1, 50);
     if (a == L"--word-cap-kb")
       TLMWordWidthCache::CapBytes = static_cast<uint64_t>(std::max(1, _wtoi(argv[i + 1]))) * 1024;
@@ -283,7 +292,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (tablesOnly) {
-    RunTableLoads(folder, runs, profileOnly, loadOnly, symbols);
+    RunTableLoads(folder, runs, profileOnly, loadOnly, symbols, profileDocument);
     return 0;
   }
   if (rtfTablesOnly) {

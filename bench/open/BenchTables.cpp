@@ -99,7 +99,7 @@ void PrintFigure(const char* name, double value, bool atMost, double goal) {
 }  // namespace
 
 void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool LoadOnly,
-                   const std::wstring& SymbolsPath) {
+                   const std::wstring& SymbolsPath, int ProfileDocument) {
   TTableRandom rnd;
   TLMStyle bigTextStyle(nullptr);
   TLMRootLMData bigText;
@@ -155,7 +155,7 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   std::printf("  (per cell: 1 is linear growth)\n");
   // Enough loads for the sampler's millisecond ticks to tell the costs apart.
   if (Profile) {
-    ProfileOpen([&] { BestLoad(mix, 100); }, SymbolsPath);
+    ProfileOpen([&] { BestLoad(ProfileDocument == 0 ? big : mix, 100); }, SymbolsPath);
     return;
   }
   if (LoadOnly) return;
