@@ -365,7 +365,7 @@ void TLMHotspotItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, 
 void TLMHotspotItemInfo::Execute(TPersistent* LMData) {
   auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData);
   TCustomLMData* doc = ItemDocument(LMData);
-  if (formatted && doc) formatted->DoJump(JumpID + doc->FFirstJumpNo);
+  if (formatted && doc) formatted->DoJump(GetJumpID() + doc->FFirstJumpNo);
 }
 
 bool TLMHotspotItemInfo::SetExtraIntPropertyEx(int32_t Prop, int32_t Value) {

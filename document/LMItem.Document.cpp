@@ -91,7 +91,7 @@ void TLMTextItemInfo::Execute(TPersistent* LMData) {
   auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData);
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   if (formatted && doc && GetBoolValueEx(lmbpJump, doc->GetLMStyle()))
-    formatted->DoJump(JumpID + doc->FFirstJumpNo);
+    formatted->DoJump(GetJumpID() + doc->FFirstJumpNo);
 }
 
 }  // namespace lectara

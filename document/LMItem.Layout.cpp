@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/CLMData.h"
+#include "foundation/LMFixedPool.h"
 #include "platform/SysUtils.h"
 #include "styles/LMGrIn.h"
 
@@ -27,7 +28,18 @@ bool ReadFlag(TStream& Stream) {
   return b != 0;
 }
 
+TLMFixedPool& DrawItemPool() {
+  static constinit TLMFixedPool pool(sizeof(TLMDrawLineInfo));
+  return pool;
+}
+
 }  // namespace
+
+void* TLMDrawLineInfo::operator new(size_t Size) { return DrawItemPool().AllocateObject(Size); }
+
+void TLMDrawLineInfo::operator delete(void* Block, size_t Size) noexcept {
+  DrawItemPool().ReleaseObject(Block, Size);
+}
 
 void WriteDrawRecordPadding(TStream& Stream, int32_t FromSize, int32_t ToSize) {
   static constexpr uint8_t Zeros[8] = {};

@@ -31,6 +31,11 @@ class TLMDrawLineInfo : public TObject {
   TLMDrawLineInfo(const TLMDrawLineInfo&) = delete;
   TLMDrawLineInfo& operator=(const TLMDrawLineInfo&) = delete;
 
+  // Draw items of this class's size (a formatted document holds about one per item) come from
+  // a pool of their own, without the system heap's header on each; other kinds from the heap.
+  static void* operator new(size_t Size);
+  static void operator delete(void* Block, size_t Size) noexcept;
+
   // The fragment's rectangle in document coordinates (the place a floating item holds in
   // the text flow).
   int32_t Left = 0;

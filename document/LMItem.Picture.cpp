@@ -716,7 +716,7 @@ bool TLMHotGraphicItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle*
 void TLMHotGraphicItemInfo::Execute(TPersistent* LMData) {
   auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData);
   TCustomLMData* doc = ItemDocument(LMData);
-  if (formatted && doc) formatted->DoJump(JumpID + doc->FFirstJumpNo);
+  if (formatted && doc) formatted->DoJump(GetJumpID() + doc->FFirstJumpNo);
 }
 
 }  // namespace lectara

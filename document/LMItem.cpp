@@ -3,7 +3,12 @@
 #include "document/LMItem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <thread>
+#include <unordered_map>
 
+#include "foundation/LMFixedPool.h"
 #include "foundation/LMStr.h"
 
 namespace lectara {
@@ -44,9 +49,26 @@ std::unique_ptr<TLMCPInfo> TLMCPInfo::CreateCopy(bool TagsArePChars) const {
 
 // ---- Construction ----
 
+namespace {
+
+TLMFixedPool& TextItemPool() {
+  static constinit TLMFixedPool pool(sizeof(TLMTextItemInfo));
+  return pool;
+}
+
+}  // namespace
+
+void* TCustomLMItemInfo::operator new(size_t Size) { return TextItemPool().AllocateObject(Size); }
+
+void TCustomLMItemInfo::operator delete(void* Block, size_t Size) noexcept {
+  TextItemPool().ReleaseObject(Block, Size);
+}
+
 TCustomLMItemInfo::TCustomLMItemInfo(TPersistent* /*LMData*/) {}
 
-TCustomLMItemInfo::~TCustomLMItemInfo() = default;
+TCustomLMItemInfo::~TCustomLMItemInfo() {
+  if (FHasRare) DropRareFields(this);
+}
 
 // ---- Paragraph options ----
 
@@ -469,37 +491,102 @@ const TLMUnicodeString& EmptyRareString() {
 }
 }  // namespace
 
-const TLMTag& TCustomLMItemInfo::GetTag() const { return FRare ? FRare->Tag : EmptyRareString(); }
+const TLMTag& TCustomLMItemInfo::GetTag() const {
+  return FHasRare ? FindRare()->Tag : EmptyRareString();
+}
 
 void TCustomLMItemInfo::SetTag(const TLMTag& Value) {
-  if (!FRare && Value.empty()) return;
+  if (!FHasRare && Value.empty()) return;
   RareFields().Tag = Value;
   FreeEmptyRareFields();
 }
 
 const TLMUnicodeString& TCustomLMItemInfo::GetHint() const {
-  return FRare ? FRare->Hint : EmptyRareString();
+  return FHasRare ? FindRare()->Hint : EmptyRareString();
 }
 
 void TCustomLMItemInfo::SetHint(const TLMUnicodeString& Value) {
-  if (!FRare && Value.empty()) return;
+  if (!FHasRare && Value.empty()) return;
   RareFields().Hint = Value;
   FreeEmptyRareFields();
 }
 
+void TCustomLMItemInfo::SetJumpID(int32_t Value) {
+  if (!FHasRare && Value == 0) return;
+  RareFields().JumpID = Value;
+  FreeEmptyRareFields();
+}
+
+// The rare parts by item. Made in place and never destroyed: items may go during the
+// program's exit, after the destructors of statics have run.
+struct TCustomLMItemInfo::TRareTable {
+  std::atomic_flag Busy = ATOMIC_FLAG_INIT;
+  std::unordered_map<const TCustomLMItemInfo*, TRareFields> Fields;
+};
+
+namespace {
+
+// Items may be made and freed on more than one thread (a host may load on another).
+class TRareLock {
+ public:
+  explicit TRareLock(std::atomic_flag& Busy) : FBusy(Busy) {
+    while (FBusy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~TRareLock() { FBusy.clear(std::memory_order_release); }
+  TRareLock(const TRareLock&) = delete;
+  TRareLock& operator=(const TRareLock&) = delete;
+
+ private:
+  std::atomic_flag& FBusy;
+};
+
+}  // namespace
+
+TCustomLMItemInfo::TRareTable& TCustomLMItemInfo::RareTable() {
+  alignas(TRareTable) static unsigned char storage[sizeof(TRareTable)];
+  static TRareTable* const table = new (storage) TRareTable;
+  return *table;
+}
+
+TCustomLMItemInfo::TRareFields* TCustomLMItemInfo::FindRare() const {
+  TRareTable& table = RareTable();
+  TRareLock lock(table.Busy);
+  return &table.Fields.find(this)->second;
+}
+
 TCustomLMItemInfo::TRareFields& TCustomLMItemInfo::RareFields() {
-  if (!FRare) FRare = std::make_unique<TRareFields>();
-  return *FRare;
+  TRareTable& table = RareTable();
+  TRareLock lock(table.Busy);
+  FHasRare = true;
+  return table.Fields[this];
 }
 
 void TCustomLMItemInfo::FreeEmptyRareFields() {
-  if (FRare && FRare->Tag.empty() && FRare->Hint.empty() && !FRare->Checkpoint &&
-      !FRare->WordPaintList)
-    FRare.reset();
+  if (!FHasRare) return;
+  const TRareFields& rare = *FindRare();
+  if (rare.Tag.empty() && rare.Hint.empty() && rare.JumpID == 0 && !rare.Checkpoint &&
+      !rare.WordPaintList)
+    DropRareFields(this);
+}
+
+void TCustomLMItemInfo::DropRareFields(TCustomLMItemInfo* Item) {
+  TRareTable& table = RareTable();
+  // Freed outside the lock: word painters are objects of their own.
+  TRareFields dropped;
+  {
+    TRareLock lock(table.Busy);
+    const auto at = table.Fields.find(Item);
+    dropped = std::move(at->second);
+    table.Fields.erase(at);
+    // An empty table holds no bucket array, so that a leak check counting live allocations
+    // sees none left by items that are gone.
+    if (table.Fields.empty()) decltype(table.Fields)().swap(table.Fields);
+  }
+  Item->FHasRare = false;
 }
 
 void TCustomLMItemInfo::SetCheckpoint(TLMCPInfo* Value) {
-  if (!FRare && !Value) return;
+  if (!FHasRare && !Value) return;
   RareFields().Checkpoint = Value;
   FreeEmptyRareFields();
 }
@@ -507,11 +594,12 @@ void TCustomLMItemInfo::SetCheckpoint(TLMCPInfo* Value) {
 // ---- Word painters ----
 
 void TCustomLMItemInfo::FreeEmptyWordPaintList() {
-  if (FRare && FRare->WordPaintList && FRare->WordPaintList->Count() == 0) SetWordPaintList(nullptr);
+  TLMWordPainterList* list = GetWordPaintList();
+  if (list && list->Count() == 0) SetWordPaintList(nullptr);
 }
 
 void TCustomLMItemInfo::SetWordPaintList(std::unique_ptr<TLMWordPainterList> Value) {
-  if (!FRare && !Value) return;
+  if (!FHasRare && !Value) return;
   RareFields().WordPaintList = std::move(Value);
   FreeEmptyRareFields();
 }

@@ -323,23 +323,34 @@ class TCustomLMItemInfo : public TPersistent {
   explicit TCustomLMItemInfo(TPersistent* LMData);
   ~TCustomLMItemInfo() override;
 
+  // Items of a text item's size (nearly all of a document's) come from a pool of their own,
+  // without the system heap's header on each; others from the heap.
+  static void* operator new(size_t Size);
+  static void operator delete(void* Block, size_t Size) noexcept;
+
   // ---- Fields ----
   // A document holds one item per run of text, so the fields are ordered to leave no padding
-  // and what is empty in almost every item (the tag, the hint, the checkpoint, the word
-  // painters) is kept apart, made when set.
+  // and what is empty in almost every item (the tag, the hint, the hyperlink number, the
+  // checkpoint, the word painters) is kept apart, made when set.
   TLMRawByteString ItemText;  // raw text; for non-text items the item's name
   int32_t StyleNo = 0;        // >= 0 text style (2147483647: paragraph default); < 0 kind
   int32_t ParaNo = 0;         // -1 while being added: the previous item's paragraph
-  int32_t JumpID = 0;
-  int32_t DrawItemNo = -1;  // first draw item, -1 when not formatted
+  int32_t DrawItemNo = -1;    // first draw item, -1 when not formatted
   TLMItemOptions ItemOptions;
   TLMItemStates ItemState;
 
+  // The hyperlink number formatting gave the item (0 when it never gave one; -1 hidden, -3 a
+  // break in a hyperlink style).
+  int32_t GetJumpID() const { return FHasRare ? FindRare()->JumpID : 0; }
+  void SetJumpID(int32_t Value);
+
   // The checkpoint on the item, owned by the document; nullptr when there is none.
-  TLMCPInfo* GetCheckpoint() const { return FRare ? FRare->Checkpoint : nullptr; }
+  TLMCPInfo* GetCheckpoint() const { return FHasRare ? FindRare()->Checkpoint : nullptr; }
   void SetCheckpoint(TLMCPInfo* Value);
   // The item's word painters (owned); nullptr when there are none.
-  TLMWordPainterList* GetWordPaintList() const { return FRare ? FRare->WordPaintList.get() : nullptr; }
+  TLMWordPainterList* GetWordPaintList() const {
+    return FHasRare ? FindRare()->WordPaintList.get() : nullptr;
+  }
   // Replaces the word painters; nullptr frees them.
   void SetWordPaintList(std::unique_ptr<TLMWordPainterList> Value);
 
@@ -569,11 +580,18 @@ class TCustomLMItemInfo : public TPersistent {
   struct TRareFields {
     TLMTag Tag;
     TLMUnicodeString Hint;
+    int32_t JumpID = 0;
     TLMCPInfo* Checkpoint = nullptr;
     std::unique_ptr<TLMWordPainterList> WordPaintList;
   };
-  // Made by the first non-empty field of its own, freed when all are empty again.
-  std::unique_ptr<TRareFields> FRare;
+  // Kept for the items that have them in a table by item (a pointer in every item would cost
+  // a document 8 bytes an item): made by the first non-empty field, freed when all are empty
+  // again and when the item goes.
+  bool FHasRare = false;
+  struct TRareTable;
+  static TRareTable& RareTable();
+  static void DropRareFields(TCustomLMItemInfo* Item);
+  TRareFields* FindRare() const;
   TRareFields& RareFields();
   void FreeEmptyRareFields();
 };

@@ -319,7 +319,7 @@ void TLMLabelItemInfo::Execute(TPersistent* LMData) {
   auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData);
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   if (formatted && doc && GetBoolValueEx(lmbpJump, GetLMStyle()))
-    formatted->DoJump(JumpID + doc->FFirstJumpNo);
+    formatted->DoJump(GetJumpID() + doc->FFirstJumpNo);
 }
 
 void TLMLabelItemInfo::MarkStylesInUse(TLMDeleteUnusedStylesData& Data) {

@@ -183,7 +183,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
       if (IsItemHiddenInView(i)) {
         if (!shared) {
           item->DrawItemNo = -1;
-          item->JumpID = -1;
+          item->SetJumpID(-1);
           item->Hiding();
         }
         continue;

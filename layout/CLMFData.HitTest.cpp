@@ -492,7 +492,7 @@ int32_t TCustomLMFormattedData::GetJumpPointItemNo(int32_t id) {
   const int64_t jump = static_cast<int64_t>(id) - FFirstJumpNo;
   for (int32_t i = 0; i < GetItemCount(); ++i) {
     TCustomLMItemInfo* item = GetItem(i);
-    if (item->JumpID == jump && item->GetBoolValueEx(lmbpJump, style)) return i;
+    if (item->GetJumpID() == jump && item->GetBoolValueEx(lmbpJump, style)) return i;
   }
   return -1;
 }
@@ -514,7 +514,7 @@ void TCustomLMFormattedData::GetJumpPointLocation(int32_t id, TCustomLMFormatted
     if (IsItemHiddenInView(i)) continue;
     TCustomLMItemInfo* item = GetItem(i);
     if (item->GetBoolValueEx(lmbpJump, style) &&
-        static_cast<int64_t>(item->JumpID) + FFirstJumpNo == id) {
+        static_cast<int64_t>(item->GetJumpID()) + FFirstJumpNo == id) {
       LMData = this;
       ItemNo = i;
       return;

@@ -196,7 +196,7 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
     if (FN == 0) {
       if (FState.TextStyleInfo && FState.TextStyleInfo->FontInfo &&
           FState.TextStyleInfo->FontInfo->GetJump())
-        FItem->JumpID = FData.nJmps++;
+        FItem->SetJumpID(FData.nJmps++);
       return;
     }
     // b. A new line.
@@ -381,7 +381,7 @@ void TLMLineBreaker::PlaceEmptyText() {
   d->FloatingAboveUsed = !startsLine && first > 0
                              ? FData.DrawItems->Get(first - 1)->FloatingAboveUsed
                              : FState.LineMovedByFloats || FState.Floats != nullptr;
-  if (info && info->FontInfo && info->FontInfo->GetJump()) FItem->JumpID = -3;
+  if (info && info->FontInfo && info->FontInfo->GetJump()) FItem->SetJumpID(-3);
   InsertDrawItem(d, true);
 }
 

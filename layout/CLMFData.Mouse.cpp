@@ -403,7 +403,7 @@ bool UpdateJumpHover(TCustomLMFormattedData& D, int32_t DrawItemNo, int32_t Old,
   }
   const bool jump = item && item->GetBoolValueEx(lmbpJump, style);
   if (jump)
-    D.DoLMMouseMove(item->JumpID + D.FFirstJumpNo);
+    D.DoLMMouseMove(item->GetJumpID() + D.FFirstJumpNo);
   else if (D.Interaction().LastJumpDIMovedAboveFirst >= 0)
     D.DoLMMouseMove(-1);
   D.InvalidateHighlightedJump();
@@ -732,7 +732,8 @@ void TCustomLMFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
       if (!formattedRoot) formattedRoot = this;
       if (formattedRoot->IsAssignedJump())
         formattedRoot->DoJump(
-            GetItem(DrawItems->Get(Interaction().LastJumpDIDowned)->ItemNo)->JumpID + FFirstJumpNo);
+            GetItem(DrawItems->Get(Interaction().LastJumpDIDowned)->ItemNo)->GetJumpID() +
+            FFirstJumpNo);
     }
   }
   EditInteraction().LastJumpDIDowned = -1;

@@ -39,7 +39,7 @@ void TLMLineBreaker::PlaceInlineObject() {
     FState.TextStyleNo = -1;
     if (FState.FontInfoCache) FState.FontInfoCache->LastTextStyle = -1;
   }
-  if (FItem->GetBoolValueEx(lmbpJump, &FStyle)) FItem->JumpID = FData.nJmps++;
+  if (FItem->GetBoolValueEx(lmbpJump, &FStyle)) FItem->SetJumpID(FData.nJmps++);
 }
 
 void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {

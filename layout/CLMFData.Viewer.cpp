@@ -82,9 +82,9 @@ void TCustomLMFormattedData::BuildJumps(int32_t& StartJumpNo) {
     TCustomLMItemInfo* item = GetItem(itemNo);
     if (item->GetBoolValueEx(lmbpJump, style)) {
       // Every draw item of one item (a link wrapped over lines) keeps one number.
-      item->JumpID = nJmps + StartJumpNo;
+      item->SetJumpID(nJmps + StartJumpNo);
       if (itemNo == LastItemNo) {
-        --item->JumpID;
+        item->SetJumpID(item->GetJumpID() - 1);
       } else {
         ++nJmps;
         LastItemNo = itemNo;

@@ -68,7 +68,7 @@ bool TLMFontKey::operator==(const TLMFontKey& Other) const {
 size_t TLMFontFacts::Entries() const {
   size_t n = 0;
   for (const TFacts& f : FFonts)
-    n += f.Alone.size() + f.Pairs.size() + f.Noted.size() + f.Missing.size() + f.Plain.size();
+    n += f.Alone.Size() + f.Pairs.Size() + f.Noted.Size() + f.Missing.Size() + f.Plain.Size();
   return n;
 }
 
@@ -76,14 +76,14 @@ size_t TLMFontFacts::Entries() const {
 // only when alone.
 void TLMFontFacts::MakeRoom(TFacts& F) {
   if (Entries() >= kMaxFacts)
-    for (TFacts& f : FFonts) f.Noted = {};
+    for (TFacts& f : FFonts) f.Noted.Clear();
   while (Entries() >= kMaxFacts && FFonts.size() > 1 && &FFonts.back() != &F) FFonts.pop_back();
   if (Entries() >= kMaxFacts) {
-    F.Alone.clear();
-    F.Pairs.clear();
-    F.Noted.clear();
-    F.Missing.clear();
-    F.Plain.clear();
+    F.Alone.Clear();
+    F.Pairs.Clear();
+    F.Noted.Clear();
+    F.Missing.Clear();
+    F.Plain.Clear();
   }
 }
 
@@ -134,21 +134,19 @@ bool TLMFontFacts::AnalyseShort(TFacts& F, HDC DC, const wchar_t* S, int Length,
 }
 
 int32_t TLMFontFacts::WidthAlone(TFacts& F, HDC DC, wchar_t C) {
-  const auto found = F.Alone.find(C);
-  if (found != F.Alone.end()) return found->second;
+  if (const int32_t* found = F.Alone.Find(C)) return *found;
   int32_t w = -1;
   ++FChecks;
   if (!AnalyseShort(F, DC, &C, 1, &w)) w = -1;
   MakeRoom(F);
-  F.Alone.emplace(C, w);
+  F.Alone.Add(C, w);
   return w;
 }
 
 bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
   const uint32_t pairKey = (uint32_t{A} << 16) | B;
-  const auto found = F.Pairs.find(pairKey);
-  if (found != F.Pairs.end()) return found->second;
-  if (F.Noted.count(pairKey)) return true;
+  if (const bool* found = F.Pairs.Find(pairKey)) return *found;
+  if (F.Noted.Contains(pairKey)) return true;
   const int32_t a = WidthAlone(F, DC, A);
   const int32_t b = WidthAlone(F, DC, B);
   const wchar_t pair[2] = {A, B};
@@ -159,38 +157,36 @@ bool TLMFontFacts::CleanPair(TFacts& F, HDC DC, wchar_t A, wchar_t B) {
     clean = AnalyseShort(F, DC, pair, 2, widths) && widths[0] == a && widths[1] == b;
   }
   MakeRoom(F);
-  F.Pairs.emplace(pairKey, clean);
+  F.Pairs.Add(pairKey, clean);
   return clean;
 }
 
 void TLMFontFacts::NoteCleanPair(TFacts& F, wchar_t A, wchar_t B) {
   const uint32_t pairKey = (uint32_t{A} << 16) | B;
-  if (F.Pairs.count(pairKey) || F.Noted.count(pairKey)) return;
+  if (F.Pairs.Contains(pairKey) || F.Noted.Contains(pairKey)) return;
   MakeRoom(F);
-  F.Noted.insert(pairKey);
+  F.Noted.Add(pairKey, true);
 }
 
 bool TLMFontFacts::IsMissing(TFacts& F, HDC DC, wchar_t C) {
-  const auto found = F.Missing.find(C);
-  if (found != F.Missing.end()) return found->second;
+  if (const bool* found = F.Missing.Find(C)) return *found;
   WORD glyph = 0;
   const bool missing =
       ::GetGlyphIndicesW(DC, &C, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR ||
       glyph == 0xFFFF;
   MakeRoom(F);
-  F.Missing.emplace(C, missing);
+  F.Missing.Add(C, missing);
   return missing;
 }
 
 int32_t TLMFontFacts::PlainWidth(TFacts& F, HDC DC, wchar_t C) {
-  const auto found = F.Plain.find(C);
-  if (found != F.Plain.end()) return found->second;
+  if (const int32_t* found = F.Plain.Find(C)) return *found;
   int32_t w = -1;
   if (Keepable(C) && !IsSurrogate(C) && ScriptIsComplex &&
       ScriptIsComplex(&C, 1, SIC_COMPLEX) == S_FALSE && !IsMissing(F, DC, C))
     w = WidthAlone(F, DC, C);
   MakeRoom(F);
-  F.Plain.emplace(C, w);
+  F.Plain.Add(C, w);
   return w;
 }
 
@@ -219,7 +215,7 @@ int TLMFontFacts::FallbackMask(TFacts& F, HDC DC, const wchar_t* Text, int Lengt
     const bool miss = isMissing(i, script);
     if (Glyphs && script != 0 && !IsSurrogate(Text[i])) {
       MakeRoom(F);
-      F.Missing.emplace(Text[i], miss);
+      F.Missing.Add(Text[i], miss);
     }
     if (Text[i] == L' ' && !miss) continue;
     if (!miss) {

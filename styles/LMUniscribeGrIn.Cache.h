@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/LMFlatMap.h"
 #include "platform/Types.h"
 #include "styles/LMUniscribe.h"
 
@@ -64,13 +65,15 @@ class TLMFontFacts {
     // The height an analysis gives in this font, by the mask of the fallback scripts the text
     // needs (the fallback fonts may be higher); -1: not known yet; -2: analyses disagreed.
     std::array<int32_t, FallbackMaskCount> Heights = UnknownHeights();
-    std::unordered_map<wchar_t, int32_t> Alone;  // -1: the analysis failed
-    std::unordered_map<uint32_t, bool> Pairs;  // found by analyses
+    // By character, or by pair (the first character in the high half). Flat: real text fills
+    // them to their bound, and a node-based map's block per fact cost several times the fact.
+    TLMFlatMap32<int32_t> Alone;  // -1: the analysis failed
+    TLMFlatMap32<bool> Pairs;     // found by analyses
     // Pairs seen clean inside analysed texts (NoteCleanPair): given up first when the facts
     // reach their bound, since learning notes them again without analyses.
-    std::unordered_set<uint32_t> Noted;
-    std::unordered_map<wchar_t, bool> Missing;  // of fallback scripts' characters only
-    std::unordered_map<wchar_t, int32_t> Plain;  // PlainWidth's answers
+    TLMFlatMap32<bool> Noted;
+    TLMFlatMap32<bool> Missing;    // of fallback scripts' characters only
+    TLMFlatMap32<int32_t> Plain;  // PlainWidth's answers
   };
 
   // The facts of Key's font, made the most recently used; valid until the next call of Get.

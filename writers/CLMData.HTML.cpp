@@ -103,7 +103,8 @@ TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
                                   const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options) {
   TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   std::wstring target, extras;
-  Data.WriteHyperlink(item.JumpID + Data.FFirstJumpNo, &Data, ItemNo, lmsfHTML, target, extras);
+  Data.WriteHyperlink(item.GetJumpID() + Data.FFirstJumpNo, &Data, ItemNo, lmsfHTML, target,
+                      extras);
   if (target.empty() && extras.empty()) return {};
   TLMAnsiString attrs = ExtraAttributes.empty() ? TLMAnsiString() : " " + ExtraAttributes;
   const TLMAnsiString more =

@@ -121,7 +121,7 @@ void TBodyWriter::HandleHyperlink(int32_t i, TCustomLMItemInfo& Item) {
     return;
   }
   std::wstring target, extras, anchor;
-  D.WriteHyperlink(Item.JumpID + D.FFirstJumpNo, &D, i, lmsfDocX, target, extras);
+  D.WriteHyperlink(Item.GetJumpID() + D.FFirstJumpNo, &D, i, lmsfDocX, target, extras);
   SplitHyperlinkAnchor(target, anchor);
   if (target.size() >= 2 && target[1] == L':') target = L"file:///" + target;
   // The anchor names a bookmark, whose names are written mapped the same way.

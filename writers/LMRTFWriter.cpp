@@ -115,7 +115,7 @@ void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
 // The hyperlink field's argument: quoted target, quoted "\l" anchor, then the extras.
 TLMAnsiString HyperlinkArgument(TLMRTFWriterState& W, TCustomLMItemInfo& Item, int32_t ItemNo) {
   std::wstring target, extras;
-  W.Data.WriteHyperlink(Item.JumpID + W.Data.FFirstJumpNo, &W.Data, ItemNo, lmsfRTF, target,
+  W.Data.WriteHyperlink(Item.GetJumpID() + W.Data.FFirstJumpNo, &W.Data, ItemNo, lmsfRTF, target,
                         extras);
   std::wstring anchor;
   SplitHyperlinkAnchor(target, anchor);

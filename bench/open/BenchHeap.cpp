@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "foundation/LMFixedPool.h"
 #include "platform/Win32.h"
 
 namespace lectara::bench {
@@ -27,23 +28,37 @@ void RecordStack() {
   const int at = StackCount.fetch_add(1, std::memory_order_relaxed);
   if (at >= AllocationStackLimit) return;
   void* frames[AllocationFrames] = {};
-  // Skips this function and Allocate.
+  // Skips this function and Note (a pooled block's stack starts in the pool).
   ::RtlCaptureStackBackTrace(2, AllocationFrames, frames, nullptr);
   for (int i = 0; i < AllocationFrames; ++i) Stacks[at][i] = reinterpret_cast<uintptr_t>(frames[i]);
 }
 
-void* Allocate(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  const auto bytes = static_cast<int64_t>(_msize(p));
+[[gnu::noinline]] void Note(int64_t bytes) {
   const int64_t now = Live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
   Count.fetch_add(1, std::memory_order_relaxed);
   if (Recording.load(std::memory_order_relaxed)) RecordStack();
   int64_t peak = Peak.load(std::memory_order_relaxed);
   while (now > peak && !Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
+}
+
+void* Allocate(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  Note(static_cast<int64_t>(_msize(p)));
   return p;
 }
+
+// The engine's pooled blocks (items, draw items) count as the allocations they stand for.
+[[maybe_unused]] const bool PoolBlocksCounted = [] {
+  SetPoolBlockHook([](std::ptrdiff_t bytes) {
+    if (bytes > 0)
+      Note(bytes);
+    else
+      Live.fetch_add(bytes, std::memory_order_relaxed);
+  });
+  return true;
+}();
 
 void Release(void* p) {
   if (!p) return;

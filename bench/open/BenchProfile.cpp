@@ -331,7 +331,12 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
     const auto library = [](const std::string& name) {
       return name.empty() || name[0] == '[' || name.rfind("std::", 0) == 0 ||
              name.rfind("operator new", 0) == 0 || name.rfind("__gnu_cxx", 0) == 0 ||
-             name.rfind("void std::", 0) == 0 || name.find("::Allocate(") != std::string::npos;
+             name.rfind("void std::", 0) == 0 || name.find("::Allocate(") != std::string::npos ||
+             // The counter and, for pooled blocks, the pool's hook and class operators.
+             name.find("::Note(") != std::string::npos ||
+             name.find("PoolBlocksCounted") != std::string::npos ||
+             name.find("TellHook") != std::string::npos ||
+             name.find("::operator new(") != std::string::npos;
     };
     std::map<std::string, int> bySite;
     for (int k = 0; k < count; ++k) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/HostileInput.h"
+#include "foundation/LMFixedPool.h"
 
 namespace lectara::test {
 
@@ -16,6 +17,19 @@ std::atomic<int64_t> LiveAllocations{0};
 using lectara::test::AllocationCap;
 using lectara::test::LargestRefusedAllocation;
 using lectara::test::LiveAllocations;
+
+namespace {
+
+// A block of the engine's pools (items, draw items) counts as the allocation it stands for, so
+// that a leaked item shows whether or not its slab holds other live items.
+[[maybe_unused]] const bool PoolBlocksCounted = [] {
+  lectara::SetPoolBlockHook([](std::ptrdiff_t bytes) {
+    LiveAllocations.fetch_add(bytes > 0 ? 1 : -1, std::memory_order_relaxed);
+  });
+  return true;
+}();
+
+}  // namespace
 
 void* operator new(size_t size) {
   const size_t cap = AllocationCap.load(std::memory_order_relaxed);

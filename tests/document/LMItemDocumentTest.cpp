@@ -177,7 +177,7 @@ TEST_F(LMItemDocumentTest, ExecuteJumpsWithTheGlobalNumberOnlyFromLinks) {
   Style.GetTextStyles().Items(0)->SetJump(false);
   Doc.FFirstJumpNo = 100;
   TLMTextItemInfo item(nullptr);
-  item.JumpID = 5;
+  item.SetJumpID(5);
   item.ParaNo = 0;
   item.StyleNo = 0;
   item.Execute(&Doc);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/HostileInput.h"
 #include "document/LMItem.h"
 #include "styles/LMStyle.h"
 
@@ -180,7 +181,7 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   source.ItemOptions = Opts(BR | 0x08);
   source.SetHint(L"hint");
   source.SetTag(L"tag");
-  source.JumpID = 7;
+  source.SetJumpID(7);
   source.ItemText = "name";
   TLMCPInfo cp;
   cp.Name = L"cp";
@@ -197,7 +198,7 @@ TEST(LMItemTest, CloneCopiesPropertiesButNotTextOrCheckpointUnlessAsked) {
   EXPECT_EQ(clone->ItemOptions.Bits(), unsigned(BR | 0x08));
   EXPECT_EQ(clone->GetHint(), L"hint");
   EXPECT_EQ(clone->GetTag(), L"tag");
-  EXPECT_EQ(clone->JumpID, 0);
+  EXPECT_EQ(clone->GetJumpID(), 0);
   EXPECT_TRUE(clone->ItemText.empty());
   EXPECT_EQ(clone->GetCheckpoint(), nullptr);
 
@@ -240,8 +241,50 @@ TEST(LMItemTest, TagAndHintStayApartThroughSettingAndClearing) {
 // must not grow back to keeping its rarely used fields inline.
 TEST(LMItemTest, TextItemStaysSmall) {
   if constexpr (sizeof(void*) == 8) {
-    EXPECT_LE(sizeof(TLMTextItemInfo), 88u);
+    EXPECT_LE(sizeof(TLMTextItemInfo), 56u);
   }
+}
+
+// Text items come from a pool and keep their rare fields in a table by item: each item, and
+// each item's rare part, still counts as a live allocation, so that a leak of either shows;
+// items that go take their rare parts along, and the table keeps nothing once it is empty.
+TEST(LMItemTest, PooledItemsAndTheirRarePartsCountAndGoWithTheItem) {
+  const int64_t live = test::LiveAllocations;
+  auto a = std::make_unique<TLMTextItemInfo>(nullptr);
+  auto b = std::make_unique<TLMTextItemInfo>(nullptr);
+  EXPECT_EQ(test::LiveAllocations - live, 2) << "a pooled item counts as one allocation";
+
+  a->SetJumpID(4);
+  b->SetTag(L"a tag long enough to need a block of its own");
+  b->SetHint(L"a hint long enough to need a block of its own");
+  TLMCPInfo cp;
+  a->SetCheckpoint(&cp);
+  EXPECT_EQ(a->GetJumpID(), 4);
+  EXPECT_EQ(a->GetCheckpoint(), &cp);
+  EXPECT_EQ(a->GetTag(), L"") << "one item's rare part is not another's";
+  EXPECT_EQ(b->GetJumpID(), 0);
+  EXPECT_EQ(b->GetCheckpoint(), nullptr);
+  EXPECT_EQ(b->GetHint(), L"a hint long enough to need a block of its own");
+  EXPECT_GT(test::LiveAllocations - live, 2);
+
+  // Cleared field by field, the rare part goes when its last field is empty.
+  a->SetJumpID(0);
+  EXPECT_EQ(a->GetCheckpoint(), &cp) << "the checkpoint stays";
+  a->SetCheckpoint(nullptr);
+  EXPECT_EQ(a->GetJumpID(), 0);
+  a.reset();
+  // b goes with its rare part still set.
+  b.reset();
+  EXPECT_EQ(test::LiveAllocations, live);
+
+  // A leaked item shows even when its slab holds other live items.
+  auto keep = std::make_unique<TLMTextItemInfo>(nullptr);
+  const int64_t withKeep = test::LiveAllocations;
+  auto* leaked = new TLMTextItemInfo(nullptr);
+  EXPECT_EQ(test::LiveAllocations - withKeep, 1);
+  delete leaked;
+  keep.reset();
+  EXPECT_EQ(test::LiveAllocations, live);
 }
 
 TEST(LMItemTest, AssignTakesStyleNoOnlyFromTheSameClass) {

@@ -318,7 +318,7 @@ TEST(PictureItem, HotPictureJumps) {
   ASSERT_NE(hot, nullptr);
   EXPECT_EQ(hot->StyleNo, -10);
   EXPECT_TRUE(hot->GetBoolValueEx(lmbpJump, nullptr));
-  hot->JumpID = 3;
+  hot->SetJumpID(3);
   hot->Execute(&doc);
   EXPECT_EQ(doc.Jumps, std::vector<int32_t>{13});
   // No animator factory is installed: nothing animates.

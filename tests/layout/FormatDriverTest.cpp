@@ -130,7 +130,7 @@ TEST(FormatDriver, APassStoppedAtTheAreaChangingHeightIsCompletedByItsRepeat) {
     EXPECT_EQ(data.LastItemFormatted, data.GetItemCount() - 1);
     for (int32_t i = 0; i < data.GetItemCount(); ++i) {
       EXPECT_EQ(data.GetItem(i)->DrawItemNo, reference.GetItem(i)->DrawItemNo) << i;
-      EXPECT_EQ(data.GetItem(i)->JumpID, reference.GetItem(i)->JumpID) << i;
+      EXPECT_EQ(data.GetItem(i)->GetJumpID(), reference.GetItem(i)->GetJumpID()) << i;
     }
   }
 }

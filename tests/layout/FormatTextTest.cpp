@@ -138,9 +138,9 @@ TEST(FormatText, HyperlinksAreNumberedAndEmptyOnesGetMinusThree) {
   data.AddText("", 0, 2);
   data.AddText("next", 0, 2);
   data.FormatAt(300);
-  EXPECT_EQ(data.GetItem(0)->JumpID, 0);
-  EXPECT_EQ(data.GetItem(2)->JumpID, -3);
-  EXPECT_EQ(data.GetItem(3)->JumpID, 1);
+  EXPECT_EQ(data.GetItem(0)->GetJumpID(), 0);
+  EXPECT_EQ(data.GetItem(2)->GetJumpID(), -3);
+  EXPECT_EQ(data.GetItem(3)->GetJumpID(), 1);
   EXPECT_EQ(data.nJmps, 2);
 }
 

@@ -368,7 +368,7 @@ TEST(FormattedDataForItems, ItemsFindTheFormattedDocumentTheyLieIn) {
   link->SetUnicode(false);
   link->SetJump(true);
   TCustomLMItemInfo* item = data.AddText("link", 0, data.Style->GetTextStyles().Count() - 1);
-  item->JumpID = 4;
+  item->SetJumpID(4);
   data.FFirstJumpNo = 10;
   item->Execute(&data);
   EXPECT_EQ(data.Jumps, std::vector<int32_t>{14});

@@ -48,9 +48,9 @@ TEST(Jumps, ALinkWrappedOverThreeLinesKeepsOneNumber) {
     data.BuildJumps(next);
     EXPECT_EQ(next, c.Start + 3) << c.Start;
     EXPECT_EQ(data.nJmps, 3);
-    EXPECT_EQ(data.GetItem(0)->JumpID, c.Ids[0]) << c.Start;
-    EXPECT_EQ(data.GetItem(1)->JumpID, c.Ids[1]) << c.Start;
-    EXPECT_EQ(data.GetItem(3)->JumpID, c.Ids[2]) << c.Start;
+    EXPECT_EQ(data.GetItem(0)->GetJumpID(), c.Ids[0]) << c.Start;
+    EXPECT_EQ(data.GetItem(1)->GetJumpID(), c.Ids[1]) << c.Start;
+    EXPECT_EQ(data.GetItem(3)->GetJumpID(), c.Ids[2]) << c.Start;
   }
 }
 
@@ -75,12 +75,12 @@ TEST(Jumps, SubDocumentsContinueTheNumbersInDocumentOrder) {
 
   int32_t next = 5;
   doc.BuildJumps(next);
-  EXPECT_EQ(doc.GetItem(0)->JumpID, 5);
-  EXPECT_EQ(cells->Cells[0]->GetItem(0)->JumpID, 6);
-  EXPECT_EQ(cells->Cells[0]->GetItem(1)->JumpID, 7);
-  EXPECT_EQ(cells->Cells[1]->GetItem(0)->JumpID, 8);
-  EXPECT_EQ(cells->Cells[1]->GetItem(1)->JumpID, 9);
-  EXPECT_EQ(doc.GetItem(2)->JumpID, 10);
+  EXPECT_EQ(doc.GetItem(0)->GetJumpID(), 5);
+  EXPECT_EQ(cells->Cells[0]->GetItem(0)->GetJumpID(), 6);
+  EXPECT_EQ(cells->Cells[0]->GetItem(1)->GetJumpID(), 7);
+  EXPECT_EQ(cells->Cells[1]->GetItem(0)->GetJumpID(), 8);
+  EXPECT_EQ(cells->Cells[1]->GetItem(1)->GetJumpID(), 9);
+  EXPECT_EQ(doc.GetItem(2)->GetJumpID(), 10);
   EXPECT_EQ(next, 11);
   EXPECT_EQ(doc.nJmps, 6);
 }

@@ -39,7 +39,7 @@ struct TLinkTables {
             {&F.Data(), 2}};
   }
   static int32_t JumpNo(TCustomLMData* doc, int32_t itemNo) {
-    return doc->GetItem(itemNo)->JumpID + doc->FFirstJumpNo;
+    return doc->GetItem(itemNo)->GetJumpID() + doc->FFirstJumpNo;
   }
   void Key(uint16_t key) { ::SendMessageW(F.V().GetHandle(), WM_KEYDOWN, key, 0); }
 

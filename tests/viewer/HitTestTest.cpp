@@ -209,7 +209,7 @@ TEST(HitTest, HyperlinksByTheirIds) {
   styles.Add()->SetJump(true);
   f.Data().AddNL(L"plain", 0, 0);
   f.Data().AddNL(L"link", jumpStyle, 0);
-  f.Data().GetItem(1)->JumpID = 2;
+  f.Data().GetItem(1)->SetJumpID(2);
   AddDrawItem(f.Data(), {0, 1, 5, 0, 0, 50, 20, true});
   AddDrawItem(f.Data(), {1, 1, 4, 0, 20, 40, 20, true});
   f.V().SetFirstJumpNo(10);

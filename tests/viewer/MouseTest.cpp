@@ -74,7 +74,7 @@ TEST_F(MouseTest, AClickOnAHyperlinkJumpsAfterTheRelease) {
   F.Data().AddNL(L"go", linkStyle, 0);
   F.Data().AddNL(L"plain", 0, 0);
   Lay();
-  F.Data().GetItem(0)->JumpID = 3;
+  F.Data().GetItem(0)->SetJumpID(3);
   F.V().SetFirstJumpNo(5);
   std::vector<int32_t> ids;
   F.V().OnJump = [&](TObject*, int32_t id) { ids.push_back(id); };
@@ -97,7 +97,7 @@ TEST_F(MouseTest, EnterOnAFocusedLinkPostsItsJump) {
   link->SetJump(true);
   F.Data().AddNL(L"go", F.Style->GetTextStyles().Count() - 1, 0);
   Lay();
-  F.Data().GetItem(0)->JumpID = 1;
+  F.Data().GetItem(0)->SetJumpID(1);
   F.V().SetFirstJumpNo(5);
   std::vector<int32_t> ids;
   F.V().OnJump = [&](TObject*, int32_t id) { ids.push_back(id); };
