@@ -4,6 +4,8 @@
 // With --tables: documents of tables against the same text without them, each written as RTF,
 // DocX, HTML and text, with the peak working set of each save from a child run.
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -346,20 +348,14 @@ int wmain(int argc, wchar_t** argv) {
       continue;
     }
     const std::wstring a = argv[i];
-    if (a == L"--profile") {
-      profile = true;
-      continue;
-    }
-    if (a == L"--tables") {
-      tables = true;
-      continue;
-    }
-    if (a == L"--dump") {
-      dump = true;
-      continue;
-    }
-    if (a == L"--time-only") {
-      timeOnly = true;
+    const std::pair<const wchar_t*, bool*> switches[] = {{L"--profile", &profile},
+                                                         {L"--tables", &tables},
+                                                         {L"--dump", &dump},
+                                                         {L"--time-only", &timeOnly}};
+    const auto on = std::find_if(std::begin(switches), std::end(switches),
+                                 [&](const auto& s) { return a == s.first; });
+    if (on != std::end(switches)) {
+      *on->second = true;
       continue;
     }
     if (i + 1 >= argc) break;
