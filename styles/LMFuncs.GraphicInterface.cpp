@@ -7,15 +7,7 @@ void FillScreenAndDevice(TLMScreenAndDevice& SD, TCanvas& DeviceCanvas,
                          TLMGraphicInterface& GraphicInterface) {
   SD.ppixDevice = GraphicInterface.GetDeviceCaps(DeviceCanvas, LOGPIXELSX);
   SD.ppiyDevice = GraphicInterface.GetDeviceCaps(DeviceCanvas, LOGPIXELSY);
-  TCanvas* screen = GraphicInterface.CreateScreenCanvas();
-  try {
-    SD.ppixScreen = GraphicInterface.GetDeviceCaps(*screen, LOGPIXELSX);
-    SD.ppiyScreen = GraphicInterface.GetDeviceCaps(*screen, LOGPIXELSY);
-  } catch (...) {
-    GraphicInterface.DestroyScreenCanvas(screen);
-    throw;
-  }
-  GraphicInterface.DestroyScreenCanvas(screen);
+  GraphicInterface.GetScreenPixelsPerInch(SD.ppixScreen, SD.ppiyScreen);
 }
 
 void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,
