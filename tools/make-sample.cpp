@@ -24,6 +24,8 @@ std::string ConvertedRTF(const wchar_t* path) {
   std::unique_ptr<lectara::TLMRTFReaderProperties> reader =
       lectara::LMRTFReaderPropertiesClass ? lectara::LMRTFReaderPropertiesClass()
                                           : lectara::CreateRTFReaderProperties();
+  // The file's own styles, lists and indents are kept, as a conversion should.
+  reader->TextStyleMode = reader->ParaStyleMode = lectara::lmrsAddIfNeeded;
   bool read = false;
   std::string bytes = lectara::tools::DocumentLMFBytes([&](lectara::TLMStyle&,
                                                            lectara::TCustomLMData& doc) {

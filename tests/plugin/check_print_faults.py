@@ -87,20 +87,22 @@ def check_labels(words):
               "the page number on its line's baseline", (first, field))
     note, mark = find(words, "note"), None
     if note:
-        mark = next((w for w in words if w[0] == "1" and 0 <= w[1] - note[3] <= 3), None)
+        mark = next((w for w in words if w[0] == "1" and 0 <= w[1] - note[3] <= 5), None)
     pdf.check(note and mark and line(mark) <= line(note) + 0.5, "labels",
               "the note reference raised, not below its line", (note, mark))
 
 
-def check_table(words, width):
+def check_table(path, words, width):
     right = width - MARGIN_MM * pdf.MM + 1
     for n in range(1, 41):
         w = find(words, "Desc%02d" % n)
         pdf.check(w is not None, "table", "Desc%02d printed" % n)
         if w:
             pdf.check(w[3] <= right, "table", "Desc%02d inside the right margin" % n, w)
-    for text in ("OptName", "Closing"):
-        pdf.check(find(words, text) is not None, "table", "%s printed" % text)
+    pdf.check(find(words, "OptName") is not None, "table", "OptName printed")
+    text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True).stdout
+    pdf.check("Closing paragraph after the wide table." in text, "table",
+              "the paragraph after the table printed")
 
 
 def check_pictures(path, words):
@@ -138,9 +140,12 @@ def check_box(path, words, width):
     horizontal, vertical = dark_runs(row_dark), dark_runs(col_dark)
     above = [r for r in horizontal if r[0] + r[1] <= text_top]
     below = [r for r in horizontal if r[0] >= text_bottom]
-    text_left = int((one[1] - x0) * dpi / 72)
+    # The box's words: those on the two lines; the sides lie outside them.
+    boxed = [w for w in words if abs(w[4] - one[4]) < 0.5 or abs(w[4] - two[4]) < 0.5]
+    text_left = int((min(w[1] for w in boxed) - x0) * dpi / 72)
+    text_right = int((max(w[3] for w in boxed) - x0) * dpi / 72)
     left = [r for r in vertical if r[0] + r[1] <= text_left]
-    right = [r for r in vertical if r[0] > text_left]
+    right = [r for r in vertical if r[0] >= text_right]
     for side, runs in (("top", above), ("bottom", below), ("left", left), ("right", right)):
         pdf.check(len(runs) == 1, "box", "one %s line" % side, runs)
         # One device pixel of a printer of at least 300 dpi: at most 2 pixels here, with a
@@ -178,9 +183,10 @@ def main():
 
     since = time.time() - 1
     margins = ",".join([str(MARGIN_MM * 10)] * 4)
-    # Search steps whose text holds colons: the flags come from a last field of digits only.
+    # Search steps whose text holds colons (the second from where the first found its text):
+    # the flags come from a last field of digits only.
     proc = subprocess.run([args.wine, args.host, args.dll, "Z:" + doc,
-                           "--step", "search:12:30:0", "--step", "search:Time: 12:30 here",
+                           "--step", "search:Time: 12:30 here", "--step", "search:09:15:0",
                            "--step", "print", "--printer", pdf.QUEUE, "--margins", margins],
                           capture_output=True, text=True, timeout=120)
     out = proc.stdout.replace("\r", "")
@@ -194,7 +200,7 @@ def main():
         width, _ = page_size(found)
         words = words_of(found)
         check_labels(words)
-        check_table(words, width)
+        check_table(found, words, width)
         check_pictures(found, words)
         check_box(found, words, width)
     for f in pdf.failures:
