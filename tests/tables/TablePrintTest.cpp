@@ -9,6 +9,7 @@
 #include "common/HostileInput.h"
 #include "printing/PrintJobTestHelpers.h"
 #include "document/LMFieldItems.h"
+#include "document/LMItem.Picture.h"
 #include "tables/LMTable.Print.h"
 
 namespace lectara::jobtest {
@@ -329,8 +330,12 @@ TEST_P(TablePrintWide, IsLaidOutAtThePrintedWidthAsFarAsItsContentAllows) {
     t->GetCells(0, col)->SetBestWidth(c.CellBest[static_cast<size_t>(col)]);
   t->SetBestWidth(c.TableBest);
   if (c.LongWord) {
-    t->GetCells(1, 2)->Clear();
-    t->GetCells(1, 2)->AddNL(std::wstring(120, L'W'), 0, 0);
+    // A picture wider than the page: nothing in the cell can be narrower.
+    auto wide = std::make_unique<TBitmap>();
+    wide->SetSize(600, 10);
+    TLMTableCellData* cell = t->GetCells(1, 2);
+    cell->Clear();
+    cell->AddItem(L"", new TLMGraphicItemInfo(cell, std::move(wide), lmvaBaseline));
   }
   ASSERT_EQ(Job->PaginateJob(), 1);
   TLMTablePrintInfo* pi = Info();
@@ -390,8 +395,8 @@ TEST_F(TablePrint, ATableNarrowerThanThePageKeepsItsPrintedWidths) {
   TLMTablePrintInfo* pi = Info();
   ASSERT_NE(pi, nullptr);
   // Columns fixed in pixels: their widths at the printer's resolution, whatever the page.
-  EXPECT_EQ(pi->Fmt.ColWidths.Get(0), 100 * Dpi / 96);
-  EXPECT_EQ(pi->Fmt.ColWidths.Get(1), 150 * Dpi / 96);
+  EXPECT_EQ(pi->Fmt.ColWidths.Get(0), ::MulDiv(100, Dpi, 96));
+  EXPECT_EQ(pi->Fmt.ColWidths.Get(1), ::MulDiv(150, Dpi, 96));
   EXPECT_LT(pi->Fmt.FWidth, Data().TextWidth);
 }
 
