@@ -237,6 +237,9 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   LMData->Deselect(nullptr, true);
   // 4. The range the records touch, in items of the document before the changes.
   int32_t startNo = LMData->GetItemCount() - 1, endNo = 0, added = 0;
+  // Each record names items as they were numbered when it was made; items that records
+  // before or after it added or removed shift that numbering by at most this much.
+  int64_t shifts = 0;
   bool format = false, styles = false, super = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
@@ -249,6 +252,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     const int32_t a = info->ItemsAdded();
     if (a > 0) e += a;
     added += a;
+    shifts += a < 0 ? -int64_t{a} : a;
     if (hasRange) {
       startNo = std::min(startNo, s);
       endNo = std::max(endNo, e);
@@ -256,6 +260,10 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   }
   // 5.
   if (endNo < startNo) std::swap(startNo, endNo);
+  if (shifts > 0 && Count() > 1) {
+    startNo = SaturateToInt32(startNo - shifts);
+    endNo = SaturateToInt32(endNo + shifts);
+  }
   startNo = std::max(startNo, 0);
   endNo = std::max(endNo, startNo);
   if (int64_t{endNo} + added < startNo) endNo = startNo - added;

@@ -374,6 +374,7 @@ inline bool InsertTextItem(TEditScript& S, std::string& How) {
 // Whether removing items First..Last leaves a document whose first item starts a paragraph.
 inline bool CanRemove(TEditScript& S, int32_t First, int32_t Last) {
   if (Last - First + 1 >= S.Count()) return false;
+  if (Last + 1 >= S.Count()) return true;
   TCustomLMItemInfo* next = S.D().GetItem(Last + 1);
   if (First == 0 && next->GetSameAsPrev()) return false;
   if (First > 0 && S.D().GetItem(First - 1)->GetBoolValue(lmbpFullWidth) &&
@@ -415,7 +416,23 @@ inline bool StyleNo(TEditScript& S, std::string& How) {
   const int32_t style = S.Rnd.Below(3);
   How = std::to_string(i) + " to " + std::to_string(style);
   S.Touch(i, i);
-  S.D().Do_StyleNo(i, style);
+  // The style leaves the bytes as they are: across the Unicode flag the text is converted too
+  // (Latin-1 both ways), as an editing command would.
+  TLMEditLMData& d = S.D();
+  const bool wasUnicode = d.GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  const TLMRawByteString text = d.GetItemTextR(i);
+  TLMRawByteString converted;
+  if (!wasUnicode && style == 2) {
+    for (char c : text) converted += {c, '\0'};
+    d.Do_ChangeTextR(i, converted);
+    d.Do_StyleNo(i, style);
+  } else if (wasUnicode && style != 2) {
+    for (size_t k = 0; k < text.size(); k += 2) converted += text[k];
+    d.Do_StyleNo(i, style);
+    d.Do_ChangeTextR(i, converted);
+  } else {
+    d.Do_StyleNo(i, style);
+  }
   S.Reformat(0);
   return true;
 }

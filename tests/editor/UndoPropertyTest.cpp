@@ -29,17 +29,33 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
   F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
 }
 
+void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
+                 const std::string& trace, uint32_t Seed);
+
 void RunScript(uint32_t Seed) {
   TEditFixture f;
   f.BuildMixed();
   f.Format();
   const std::string start = f.Lmf();
   TEditScript script(f, Seed);
-  script.Run(50);
+  try {
+    script.Run(50);
+  } catch (const std::exception& e) {
+    FAIL() << "seed " << Seed << ": " << e.what() << "\n" << script.Trace();
+  }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
   const std::string trace = "seed " + std::to_string(Seed) + "\n" + script.Trace();
 
+  try {
+    UndoAndRedo(f, start, end, trace, Seed);
+  } catch (const std::exception& e) {
+    FAIL() << e.what() << "\n" << trace;
+  }
+}
+
+void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
+                 const std::string& trace, uint32_t Seed) {
   // Undo all.
   int32_t groups = 0;
   while (f.Data().UndoList->Count() > 0 && !f.Failed) {
