@@ -16,6 +16,7 @@
 #include "bench/open/BenchTimer.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
+#include "foundation/LMUni.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
@@ -56,6 +57,12 @@ struct TEditBench {
       if (D().GetItem(i)->StyleNo >= 0 && D().GetItem(i)->DrawItemNo >= 0) return i;
     return 0;
   }
+  // One character as item i holds text (a UTF-16 code unit in a Unicode item).
+  TLMRawByteString Char(int32_t i) {
+    return D().GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+               ? TLMRawByteString("x\0", 2)
+               : TLMRawByteString("x");
+  }
   // The draw items of item i.
   void Range(int32_t i, int32_t& s, int32_t& e) {
     D().Item2FirstDrawItem(i, s);
@@ -67,7 +74,7 @@ struct TEditBench {
     Range(i, s, e);
     TBenchTimer timer;
     D().BeginUndoSequence(lmutTyping, true);
-    D().Do_InsertSubstring(i, 1, "x");
+    D().Do_InsertSubstring(i, 1, Char(i));
     D().Change();
     D().FormatParas(s, e, 0);
     return timer.Seconds();
@@ -127,7 +134,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     int32_t s = 0, e = 0;
     b.Range(first, s, e);
     d.BeginUndoSequence(lmutTyping, true);
-    d.Do_InsertSubstring(first, 1, "x");
+    d.Do_InsertSubstring(first, 1, b.Char(first));
     d.Change();
     d.FormatParas(s, e, 0);
     if (b.LinesOf(first) > lines) {
@@ -152,8 +159,11 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     d.SetUndoGroupMode(true);
     for (int k = 0; k < 1000; ++k) {
       d.BeginUndoSequence(lmutInsert, true);
-      TLMRawByteString text = "inserted paragraph text " + std::to_string(k);
       TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
+      const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
+      TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                                  ? UnicodeStringToRawBytes(words)
+                                  : TLMRawByteString(words.begin(), words.end());
       bool full = false;
       d.Do_InsertItem(middle, text, item, false, full);
     }
