@@ -473,16 +473,13 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
   int32_t end = -1;
   if (ItemNo + 1 < GetItemCount() && !GetItem(ItemNo + 1)->CanBeBorderStart())
     end = GetParaEndItemNo(ItemNo + 1);
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoNewLineInfo>();
-    info->Action = lmuNewLine;
-    info->ItemNo = ItemNo;
-    info->WasSameAsPrev = item->GetSameAsPrev();
-    info->WasParaNo = item->ParaNo;
-    info->LastAffectedItemNo = end;
-    list->Add(std::move(info));
-  }
+  const bool wasSameAsPrev = item->GetSameAsPrev();
+  const int32_t wasParaNo = item->ParaNo;
+  const int32_t lastAffected = end;
   if (end == -1) end = ItemNo;
+  // The paragraph record comes first, so that it is undone last: the undo of this record sets
+  // the paragraph style of the whole range again, and only the paragraph record gives every
+  // item back its own (a protected paragraph may hold several).
   bool full = false;
   if (SameAsPrev) {
     if (ItemNo > 0) Do_Para(ItemNo, end, GetItem(ItemNo - 1)->ParaNo, full);
@@ -490,6 +487,15 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     Do_Para(ItemNo, end, ParaNo, full);
   }
   FullReformat = FullReformat || full;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoNewLineInfo>();
+    info->Action = lmuNewLine;
+    info->ItemNo = ItemNo;
+    info->WasSameAsPrev = wasSameAsPrev;
+    info->WasParaNo = wasParaNo;
+    info->LastAffectedItemNo = lastAffected;
+    list->Add(std::move(info));
+  }
   item->SetSameAsPrev(SameAsPrev);
 }
 
