@@ -46,25 +46,13 @@ const wchar_t* StandardCursorName(TCursor index) {
 
 }  // namespace
 
-namespace {
-
-int ReadScreenPixelsPerInchOnce(std::atomic<int>& Known, int Index) {
-  if (int known = Known.load(std::memory_order_relaxed); known > 0) return known;
-  TWindowDC screen;
-  int ppi = screen.Get() ? ::GetDeviceCaps(screen.Get(), Index) : 0;
-  if (ppi <= 0) return 96;  // no screen yet: ask again next time
-  Known.store(ppi, std::memory_order_relaxed);
-  return ppi;
-}
-
-}  // namespace
-
 int TScreen::GetPixelsPerInch() const {
-  return ReadScreenPixelsPerInchOnce(FPixelsPerInch, LOGPIXELSY);
-}
-
-int TScreen::GetPixelsPerInchX() const {
-  return ReadScreenPixelsPerInchOnce(FPixelsPerInchX, LOGPIXELSX);
+  if (int known = FPixelsPerInch.load(std::memory_order_relaxed); known > 0) return known;
+  TWindowDC screen;
+  int ppi = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+  if (ppi <= 0) return 96;  // no screen yet: ask again next time
+  FPixelsPerInch.store(ppi, std::memory_order_relaxed);
+  return ppi;
 }
 
 HCURSOR TScreen::GetCursors(TCursor index) const {

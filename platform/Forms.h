@@ -23,8 +23,6 @@ class TScreen {
   // once: unit conversions ask it for every stored length, and each read is a round trip to
   // the window system.
   int GetPixelsPerInch() const;
-  // The horizontal figure, read once in the same way.
-  int GetPixelsPerInchX() const;
 
   // The cursor installed under Index; the standard ids answer the system's cursors and an
   // id with nothing installed answers the arrow.
@@ -38,7 +36,6 @@ class TScreen {
  private:
   std::map<TCursor, HCURSOR> FCursors;
   mutable std::atomic<int> FPixelsPerInch{0};
-  mutable std::atomic<int> FPixelsPerInchX{0};
 };
 
 extern TScreen Screen;

@@ -85,17 +85,6 @@ HFONT TLMGraphicInterface::SetFontHandle(TCanvas&, HFONT) { AbstractError(); }
 void TLMGraphicInterface::SetDiagonalBrush(TCanvas&, TColor, TColor, int, int) { AbstractError(); }
 TCanvas* TLMGraphicInterface::CreateScreenCanvas() { AbstractError(); }
 void TLMGraphicInterface::DestroyScreenCanvas(TCanvas*) { AbstractError(); }
-void TLMGraphicInterface::GetScreenPixelsPerInch(int& X, int& Y) {
-  TCanvas* screen = CreateScreenCanvas();
-  try {
-    X = GetDeviceCaps(*screen, LOGPIXELSX);
-    Y = GetDeviceCaps(*screen, LOGPIXELSY);
-  } catch (...) {
-    DestroyScreenCanvas(screen);
-    throw;
-  }
-  DestroyScreenCanvas(screen);
-}
 TCanvas* TLMGraphicInterface::CreateCompatibleCanvas(TCanvas&) { AbstractError(); }
 void TLMGraphicInterface::DestroyCompatibleCanvas(TCanvas*) { AbstractError(); }
 TCanvas* TLMGraphicInterface::CreatePrinterCanvas() { AbstractError(); }

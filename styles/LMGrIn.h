@@ -119,9 +119,6 @@ class TLMGraphicInterface : public TObject {
   // Partners: DestroyScreenCanvas releases what CreateScreenCanvas made, and so on.
   virtual TCanvas* CreateScreenCanvas();
   virtual void DestroyScreenCanvas(TCanvas* Canvas);
-  // The screen's logical pixels per inch along X and Y: here read from a screen canvas made
-  // and destroyed for the question; a descendant that knows them answers without one.
-  virtual void GetScreenPixelsPerInch(int& X, int& Y);
   // A memory canvas with the graphics mode, world transform and font resolution of Canvas.
   virtual TCanvas* CreateCompatibleCanvas(TCanvas& Canvas);
   virtual void DestroyCompatibleCanvas(TCanvas* Canvas);

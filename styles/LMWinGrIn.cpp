@@ -8,7 +8,6 @@
 #include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMUni.h"
 #include "platform/Controls.h"
-#include "platform/Forms.h"
 #include "platform/ImgList.h"
 #include "styles/LMPrinterDC.h"
 #include "styles/LMUniscribeGrIn.Wine.h"
@@ -342,11 +341,6 @@ void TLMWinGraphicInterface::DestroyScreenCanvas(TCanvas* Canvas) {
   Canvas->SetHandle(nullptr);
   delete Canvas;
   if (dc) ::ReleaseDC(nullptr, dc);
-}
-
-void TLMWinGraphicInterface::GetScreenPixelsPerInch(int& X, int& Y) {
-  X = Screen.GetPixelsPerInchX();
-  Y = Screen.GetPixelsPerInch();
 }
 
 TCanvas* TLMWinGraphicInterface::CreateCompatibleCanvas(TCanvas& Canvas) {

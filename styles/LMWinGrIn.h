@@ -65,9 +65,6 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
                         int YOrg) override;
   TCanvas* CreateScreenCanvas() override;
   void DestroyScreenCanvas(TCanvas* Canvas) override;
-  // The platform screen's figures, read once for the process: every format of every table
-  // cell asks, and a screen device context costs round trips to the window system.
-  void GetScreenPixelsPerInch(int& X, int& Y) override;
   TCanvas* CreateCompatibleCanvas(TCanvas& Canvas) override;
   void DestroyCompatibleCanvas(TCanvas* Canvas) override;
   // A canvas on the current printer's device context; deleting the canvas releases the

@@ -79,6 +79,9 @@ TEST(FillScreenAndDeviceTest, GdiInterfaceReadsRealDevicesWithoutAScreenCanvasEa
   TCountingScreenInterface gi;
   TBitmap bmp(4, 4, TPixelFormat::pf32bit);
   TWindowDC screen;
+  TLMScreenAndDevice first;
+  FillScreenAndDevice(first, bmp.GetCanvas(), gi);  // the process's first question may make one
+  gi.ScreenCanvasesMade = 0;
   for (int i = 0; i < 3; ++i) {
     TLMScreenAndDevice sd;
     FillScreenAndDevice(sd, bmp.GetCanvas(), gi);
