@@ -26,11 +26,6 @@ struct TTableRandom {
 void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom& rnd,
                   TCustomLMData* Plain = nullptr);
 
-// A table of Rows x Cols, a phrase of two to six words a cell, no merged cells; Plain gets
-// the phrases as paragraphs.
-void AddPhraseTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom& rnd,
-                    TCustomLMData& Plain);
-
 // Small tables with merged cells, colours and some nested tables; Plain gets the same texts
 // as paragraphs. Stops past TargetBytes of estimated LMF.
 void AddTableMix(TCustomLMData& Tables, TCustomLMData& Plain, int64_t TargetBytes,

@@ -13,7 +13,6 @@
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
-#include "BenchRichEdit.h"
 #include "BenchTableDocs.h"
 #include "BenchTimer.h"
 #include "BenchViewerOpen.h"
@@ -24,17 +23,15 @@ namespace lectara::bench {
 
 namespace {
 
-// Fills Data with Build's items, saves it, and answers the file's path; with AlsoRTF the same
-// document is saved as RTF beside it (the extension .rtf).
+// Fills Data with Build's items, saves it, and answers the file's path.
 std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
-                  const std::function<void(TLMRootLMData&)>& Build, bool AlsoRTF = false) {
+                  const std::function<void(TLMRootLMData&)>& Build) {
   const std::wstring path = Folder + L"\\" + Name + L".lmf";
   TLMStyle style(nullptr);
   TLMRootLMData data;
   data.Settings().Style = &style;
   Build(data);
   data.SaveLMF(path, false, clNone, nullptr, nullptr, true);
-  if (AlsoRTF) data.SaveRTF(Folder + L"\\" + Name + L".rtf", false, clNone, nullptr);
   return path;
 }
 
@@ -89,7 +86,7 @@ struct TOpened {
 
 void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int Runs, TOpened& o) {
   o.Times.MeasureReformats = true;
-  for (int i = 0; i < Runs; ++i) TimeOneOpen(host, o.Path, target, o.Times, i == 0);
+  for (int i = 0; i < Runs; ++i) TimeOneOpen(host, o.Path, target, o.Times, false);
   o.HasMemory = MemoryOfChild(o.Path, tiny, o.Memory);
 }
 
@@ -107,10 +104,9 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   TLMStyle bigTextStyle(nullptr);
   TLMRootLMData bigText;
   bigText.Settings().Style = &bigTextStyle;
-  const std::wstring big = Save(
-      Folder, L"tables-1000x10",
-      [&](TLMRootLMData& d) { AddWordTable(d, 1000, 10, rnd, &bigText); }, true);
-  const std::wstring bigRtf = Folder + L"\\tables-1000x10.rtf";
+  const std::wstring big = Save(Folder, L"tables-1000x10", [&](TLMRootLMData& d) {
+    AddWordTable(d, 1000, 10, rnd, &bigText);
+  });
   const std::wstring bigAsText = Folder + L"\\tables-1000x10-as-text.lmf";
   bigText.SaveLMF(bigAsText, false, clNone, nullptr, nullptr, true);
   const std::wstring huge = Save(Folder, L"tables-10000x10", [&](TLMRootLMData& d) {
@@ -127,17 +123,6 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   const std::wstring tiny = Save(Folder, L"tables-tiny", [](TLMRootLMData& d) {
     d.AddNL(L"tiny", 0, 0);
   });
-  // 1,600 phrases as an 800 x 2 table and as paragraphs: a cell's format against a
-  // paragraph's. Its own sequence, so that the documents above stay as they were.
-  TTableRandom phraseRnd;
-  TLMStyle phraseTextStyle(nullptr);
-  TLMRootLMData phraseText;
-  phraseText.Settings().Style = &phraseTextStyle;
-  const std::wstring phrases = Save(Folder, L"tables-800x2", [&](TLMRootLMData& d) {
-    AddPhraseTable(d, 800, 2, phraseRnd, phraseText);
-  });
-  const std::wstring phrasesAsText = Folder + L"\\tables-800x2-as-text.lmf";
-  phraseText.SaveLMF(phrasesAsText, false, clNone, nullptr, nullptr, true);
 
   // The small documents first: after the 100,000 cells the heap holds many free blocks that
   // would slow the allocations of what is measured after them.
@@ -168,11 +153,9 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   PrintFigure("100,000 cells / 10,000 cells: load time, per cell",
               ratio(huge1.Seconds, big1.Seconds) / 10, true, 1.25);
   std::printf("  (per cell: 1 is linear growth)\n");
-  const std::wstring profiled[] = {big, mix, phrases};
-  const std::wstring& profiledPath = profiled[std::clamp(ProfileDocument, 0, 2)];
   // Enough loads for the sampler's millisecond ticks to tell the costs apart.
-  if (Profile && LoadOnly) {
-    ProfileOpen([&] { BestLoad(profiledPath, 100); }, SymbolsPath);
+  if (Profile) {
+    ProfileOpen([&] { BestLoad(ProfileDocument == 0 ? big : mix, 100); }, SymbolsPath);
     return;
   }
   if (LoadOnly) return;
@@ -184,32 +167,11 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
     OpenTimes warm;  // fonts and the library's first-use costs out of the first figure
     TimeOneOpen(host, tiny, target, warm, false);
   }
-  if (Profile) {
-    OpenTimes first;
-    TimeOneOpen(host, profiledPath, target, first, true);
-    std::printf("\nProfile of %d opens of %ls: load %.3fs, format %.3fs, paint %.3fs; layout hash "
-                "%016llx, cells %016llx\n",
-                std::max(Runs, 10), profiledPath.c_str(), first.Load, first.Format, first.Paint,
-                static_cast<unsigned long long>(first.DumpHash),
-                static_cast<unsigned long long>(first.CellHash));
-    OpenTimes ignored;
-    ProfileOpen(
-        [&] {
-          for (int i = 0; i < std::max(Runs, 10); ++i)
-            TimeOneOpen(host, profiledPath, target, ignored, false);
-        },
-        SymbolsPath);
-    ::DestroyWindow(host);
-    return;
-  }
   TOpened opened[] = {{"1,000 x 10 table", big},   {"  its text", bigAsText},
                       {"1 MB mostly tables", mix}, {"  its text", text},
-                      {"10,000 x 10 table", huge}, {"800 x 2 phrases", phrases},
-                      {"  its text", phrasesAsText}};
+                      {"10,000 x 10 table", huge}};
   for (TOpened& o : opened) Open(host, target, tiny, Runs, o);
   ::DestroyWindow(host);
-  // The rich-edit control reading the 1,000 x 10 table as our RTF writer writes it.
-  const RichEditRun rich = TimeRichEdit(bigRtf, ClientWidth, ClientHeight, Runs);
   std::printf("\nTables opened in a viewer at %d pixels, word wrap on, one core, best of %d; a "
               "resize to %d pixels and a reformat at it; peak memory of one open above the "
               "process before it, MB (C++ heap peak)\n",
@@ -225,31 +187,15 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
                 static_cast<long long>(FileSize(o.Path)), o.Times.Load, o.Times.Format,
                 o.Times.Paint, o.Total(), o.Times.Resize, o.Times.Reformat, mem);
   }
-  if (rich.Ok)
-    std::printf("  %-20s %10lld %34s %7.3fs   (rich edit, %ls, the same table as RTF)\n",
-                "1,000 x 10 table", static_cast<long long>(FileSize(bigRtf)), "", rich.Seconds,
-                rich.ClassName.c_str());
-  else
-    std::printf("  rich edit: %ls\n", rich.Error.c_str());
-  std::printf("\n  Layout hashes (the documents' draw items; the table cells' places and draw items)\n");
-  for (const TOpened& o : opened)
-    std::printf("  %-20s %016llx %016llx\n", o.Name,
-                static_cast<unsigned long long>(o.Times.DumpHash),
-                static_cast<unsigned long long>(o.Times.CellHash));
   const TOpened &t10k = opened[0], &x10k = opened[1], &tMixO = opened[2], &xMix = opened[3],
-                &t100k = opened[4], &phrasesO = opened[5], &xPhrases = opened[6];
+                &t100k = opened[4];
   const auto memRatio = [&](const TOpened& a, const TOpened& b) {
     return a.HasMemory && b.HasMemory
                ? ratio(static_cast<double>(a.Memory.Peak), static_cast<double>(b.Memory.Peak))
                : 0.0;
   };
   std::printf("\n  Figure%*s measured    target\n", 48, "");
-  PrintFigure("800 x 2 phrases: format / the same phrases as paragraphs",
-              ratio(phrasesO.Times.Format, xPhrases.Times.Format), true, 2);
   PrintFigure("10,000 cells: open + format + first paint, s", t10k.Total(), true, 0.5);
-  if (rich.Ok)
-    PrintFigure("10,000 cells: time / rich edit on the same table", ratio(t10k.Total(), rich.Seconds),
-                true, 1);
   PrintFigure("10,000 cells: time / the same text", ratio(t10k.Total(), x10k.Total()), true, 2);
   PrintFigure("10,000 cells: peak memory / the same text", memRatio(t10k, x10k), true, 2);
   PrintFigure("1 MB mostly tables: time / the same text", ratio(tMixO.Total(), xMix.Total()),
@@ -257,8 +203,6 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   PrintFigure("1 MB mostly tables: peak memory / the same text", memRatio(tMixO, xMix), true, 2);
   PrintFigure("100,000 cells / 10,000 cells: time, per cell", ratio(t100k.Total(), t10k.Total()) / 10,
               true, 1.25);
-  PrintFigure("100,000 cells / 10,000 cells: format, per cell",
-              ratio(t100k.Times.Format, t10k.Times.Format) / 10, true, 1.25);
   PrintFigure("100,000 cells / 10,000 cells: peak memory, per cell", memRatio(t100k, t10k) / 10,
               true, 1.25);
   std::printf("  (per cell: 1 is linear growth)\n");

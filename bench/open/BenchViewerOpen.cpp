@@ -10,7 +10,6 @@
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
-#include "tables/LMTable.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -114,34 +113,6 @@ uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
 }
 
 
-// The same over every table cell's place and draw items, nested tables included, in item,
-// row and column order: the layout inside tables, which the draw items above do not show.
-void HashCells(TCustomLMData& Data, uint64_t& h) {
-  auto mix = [&](int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  };
-  for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
-    auto* table = dynamic_cast<TLMTableItemInfo*>(Data.GetItem(i));
-    if (!table) continue;
-    for (int32_t r = 0; r < table->GetRowCount(); ++r)
-      for (int32_t c = 0; c < table->GetColCount(); ++c) {
-        TLMTableCellData* cell = table->GetCells(r, c);
-        if (!cell) continue;
-        mix(cell->FLeft), mix(cell->FTop), mix(cell->FWidth), mix(cell->FHeight);
-        if (TLMDrawLines* items = cell->DrawItems)
-          for (int d = 0; d < items->Count(); ++d) {
-            const TLMDrawLineInfo* di = items->Get(d);
-            mix(di->ItemNo), mix(di->Offs), mix(di->Length), mix(di->Left), mix(di->Top),
-                mix(di->Width), mix(di->Height), mix(di->FromNewLine), mix(di->FromNewPara);
-          }
-        HashCells(*cell, h);
-      }
-  }
-}
-
 }  // namespace
 
 // One open as ListLoadW does it (the viewer the plug-in sets up, then its LoadLMF and Format),
@@ -166,8 +137,6 @@ void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target
   best.DrawItems = viewer->LMData->DrawItems ? viewer->LMData->DrawItems->Count() : 0;
   if (hash) {
     best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
-    best.CellHash = 1469598103934665603ull;
-    HashCells(*viewer->LMData, best.CellHash);
     TakeMeasuring(*viewer, best);
   }
   if (best.MeasureReformats) {

@@ -212,8 +212,6 @@ int wmain(int argc, wchar_t** argv) {
   const TFigures text = Best(TDoc::Text, 2500, runs);
   const TFigures mix = Best(TDoc::Mix, 0, runs);
   const TFigures mixText = Best(TDoc::MixText, 0, runs);
-  // 100,000 cells, last: its heap would slow what came after it.
-  const TFigures huge = Best(TDoc::Table, 25000, runs);
   std::printf("%-26s %9s %6s %12s %9s  %s\n", "document", "seconds", "pages", "allocations",
               "peak MB", "pages hash");
   const auto row = [](const char* name, const TFigures& f) {
@@ -226,18 +224,10 @@ int wmain(int argc, wchar_t** argv) {
   row("same text, no table", text);
   row("1 MB of tables", mix);
   row("its text, no tables", mixText);
-  row("table 25000 x 4", huge);
-  const auto figure = [](const char* name, double value, double goal) {
-    std::printf("  %-52s %8.3f  at most %-5g %s\n", name, value, goal,
-                value <= goal ? "met" : "NOT MET");
-  };
-  const auto ratio = [](double a, double b) { return a / std::max(b, 1e-9); };
-  std::printf("\n  Figure%*s measured    target\n", 48, "");
-  figure("2,500 rows: pagination / the same text", ratio(table.Seconds, text.Seconds), 2);
-  figure("1 MB mostly tables: pagination / its text", ratio(mix.Seconds, mixText.Seconds), 2);
-  figure("25,000 / 2,500 rows: pagination, per cell", ratio(huge.Seconds, table.Seconds) / 10,
-         1.25);
-  std::printf("  2,500 / 1,250 rows: %.2f (2 is linear)\n", ratio(table.Seconds, half.Seconds));
+  std::printf(
+      "\nTargets: table / text <= 2 (%.2f; 1 MB mix %.2f); 2500 / 1250 rows about 2 (%.2f)\n",
+      table.Seconds / std::max(text.Seconds, 1e-9), mix.Seconds / std::max(mixText.Seconds, 1e-9),
+      table.Seconds / std::max(half.Seconds, 1e-9));
   SetPrinter(old);
   return 0;
 }

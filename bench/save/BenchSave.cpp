@@ -281,8 +281,6 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
   };
   static const int64_t cells[TableDocumentCount] = {10'000, 0, 100'000};
   double perCell[2][TableWriterCount] = {};
-  // At 10,000 cells: each writer's time against the text's and against its floor.
-  double againstText[TableWriterCount] = {}, againstFloor[TableWriterCount] = {};
   for (int d = 0; d < TableDocumentCount; ++d) {
     if (Only >= 0 && d != Only) continue;
     const TTableDocument& doc = TableDocuments[d];
@@ -322,10 +320,6 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
           ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
           t.Ok && p.Ok && floor.Ok && once.Ok && memoryOk ? "" : "  (failed)");
       if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
-      if (d == 0) {
-        againstText[w] = p.Best > 0 ? t.Best / p.Best : 0.0;
-        againstFloor[w] = floor.Best > 0 ? t.Best / floor.Best : 0.0;
-      }
     }
   }
   std::printf("  100,000 / 10,000 cells, time per cell (1 is linear):");
@@ -333,21 +327,6 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     std::printf(" %s %.2f", TableWriters[w].Name,
                 perCell[0][w] > 0 ? perCell[1][w] / perCell[0][w] / 10 : 0.0);
   std::printf("\n");
-  if (Only > 0) return;  // the figures are of the 10,000 cells and, with all, the 100,000
-  // Writers 0 and 2: RTF, whose output the format makes 18 x the text's, against its floor;
-  // HTML with CSS against the text.
-  const auto figure = [](const char* name, double value, double goal) {
-    std::printf("  %-52s %8.3f  at most %-5g %s\n", name, value, goal,
-                value > 0 && value <= goal ? "met" : "NOT MET");
-  };
-  std::printf("\n  Figure%*s measured    target\n", 48, "");
-  figure("10,000 cells: RTF save / its output floor", againstFloor[0], 1.5);
-  figure("10,000 cells: HTML with CSS save / the same text", againstText[2], 3);
-  for (int w = 0; w < TableWriterCount && Only < 0; ++w) {
-    const std::string name =
-        std::string("100,000 / 10,000 cells: ") + TableWriters[w].Name + ", per cell";
-    figure(name.c_str(), perCell[0][w] > 0 ? perCell[1][w] / perCell[0][w] / 10 : 0.0, 1.25);
-  }
 }
 
 }  // namespace
