@@ -114,18 +114,21 @@ TEST(RTFWriterRoundTrip, DISABLED_InternalLinksReadBackToTheirBookmarks) {
   }
 }
 
+// The grid of the covered-slots table: each row's cells by column, with their spans.
+const char* const CoveredSlotsGrid =
+    "table 5x3\n"
+    " row 0: 0(1x1) 1(1x1) 2(1x2)\n"
+    " row 1: 0(1x1) 1(1x1)\n"
+    " row 2: 0(1x1) 1(2x2)\n"
+    " row 3: 0(1x1)\n"
+    " row 4: 0(3x1)\n";
+
 // The grid of the covered-slots table as written, so that the round trip compares with what
 // the document holds and not only with itself.
 TEST(RTFWriterRoundTrip, CoveredLastSlotsAddNoCell) {
   TViewerFixture f;
   consumer_docs::CoveredSlots(f);
-  EXPECT_EQ(Dump(f),
-            "table 5x3\n"
-            " row 0: 0(1x1) 1(1x1) 2(1x2)\n"
-            " row 1: 0(1x1) 1(1x1)\n"
-            " row 2: 0(1x1) 1(2x2)\n"
-            " row 3: 0(1x1)\n"
-            " row 4: 0(3x1)\n");
+  EXPECT_EQ(Dump(f), CoveredSlotsGrid);
 }
 
 // The same table as LibreOffice writes it (data/real/make-real-fixtures.sh): read, then saved
@@ -136,13 +139,7 @@ TEST(RTFWriterRoundTrip, LibreOfficesTableWithCoveredSlots) {
   ASSERT_FALSE(rtf.empty());
   TViewerFixture f;
   LoadRTF(f, rtf);
-  EXPECT_EQ(Dump(f),
-            "table 5x3\n"
-            " row 0: 0(1x1) 1(1x1) 2(1x2)\n"
-            " row 1: 0(1x1) 1(1x1)\n"
-            " row 2: 0(1x1) 1(2x2)\n"
-            " row 3: 0(1x1)\n"
-            " row 4: 0(3x1)\n");
+  EXPECT_EQ(Dump(f), CoveredSlotsGrid);
   ExpectRoundTrips(f, "covered-slots.rtf");
 }
 

@@ -20,14 +20,8 @@ using namespace lectara::test;
 
 namespace {
 
-std::wstring HTMLFolder() {
-  const std::string folder = ConsumerFolder() + "/html/";
-  std::filesystem::create_directories(std::filesystem::path(folder));
-  return std::wstring(folder.begin(), folder.end());
-}
-
 void WriteHTMLFixture(const std::string& Name, const std::string& Html) {
-  const std::wstring folder = HTMLFolder();
+  const std::wstring folder = HTMLConsumerFolder();
   std::ofstream out(std::filesystem::path(folder) / Name, std::ios::binary | std::ios::trunc);
   out << Html;
   EXPECT_TRUE(out) << Name;
