@@ -557,14 +557,8 @@ TLMRTFErrorCode TLMRTFReader::StartShapeText() {
   FPosition = rtf_ts_NewPara;
   // Unsupported, the text stays where the shape stands, as paragraphs of their own.
   if (!supported) return rtf_ec_OK;
-  st.FieldCode.clear();
-  st.ParaProps.InTable = false;
-  st.ParaProps.NestingLevel = 0;
   st.FInShapeText = true;
-  FShapeOuterNesting = FCurrentNestingLevel;
-  FShapeOuterImplicitRow = FImplicitRow;
-  FCurrentNestingLevel = 0;
-  FImplicitRow = false;
+  StartOwnText(FShapeOuterNesting, FShapeOuterImplicitRow);
   return rtf_ec_OK;
 }
 

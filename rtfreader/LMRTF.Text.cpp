@@ -508,15 +508,20 @@ TLMRTFErrorCode TLMRTFReader::DoNoteStart() {
   OnNote(*this, rtf_ne_Start, FPosition);
   FPosition = rtf_ts_NewPara;
   st.rds = rdsNorm;
+  st.FInNote = true;
+  StartOwnText(FNoteOuterNesting, FNoteOuterImplicitRow);
+  return rtf_ec_OK;
+}
+
+void TLMRTFReader::StartOwnText(int& OuterNesting, bool& OuterImplicitRow) {
+  TLMRTFReaderState& st = FRTFState;
   st.FieldCode.clear();
   st.ParaProps.InTable = false;
   st.ParaProps.NestingLevel = 0;
-  st.FInNote = true;
-  FNoteOuterNesting = FCurrentNestingLevel;
-  FNoteOuterImplicitRow = FImplicitRow;
+  OuterNesting = FCurrentNestingLevel;
+  OuterImplicitRow = FImplicitRow;
   FCurrentNestingLevel = 0;
   FImplicitRow = false;
-  return rtf_ec_OK;
 }
 
 TLMRTFErrorCode TLMRTFReader::DoHeaderFooter(TLMRTFHeaderFooterType kind) {

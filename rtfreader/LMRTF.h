@@ -285,6 +285,9 @@ class TLMRTFReader : public TComponent {
   int ParagraphTableLevel(bool Content) const;
   // A paragraph ended in a row definition's text before any cell did: that text was none.
   void EndImplicitRowWithoutCell();
+  // A note's or a shape's text starts outside every table: the tables around it are set
+  // aside in OuterNesting and OuterImplicitRow.
+  void StartOwnText(int& OuterNesting, bool& OuterImplicitRow);
   // Ends the tables a note or a shape's text opened, placed in it, and gives back the tables
   // around it (OuterNesting, OuterImplicitRow, which are then reset).
   void EndOwnTables(int& OuterNesting, bool& OuterImplicitRow);

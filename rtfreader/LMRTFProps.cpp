@@ -815,17 +815,7 @@ void TLMRTFBuilder::DoShapeText(bool Starting, TLMRTFPosition Position, bool& Su
     if (!box) return;
     EndTablesTo(SubDataList.back().TableDepth);
     if (CurrentLMData == box->GetDocument()) CurrentLMData->MassSimpleConcateAll();
-    const TSubDataInfo frame = SubDataList.back();
-    SubDataList.pop_back();
-    CurrentRow = frame.ParentRow;
-    CurrentCol = frame.ParentCol;
-    CurrentLMData = frame.PrevLMData;
-    FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
-    FParaStyleTemplate = frame.ParaStyleTemplate;
-    LastNoteRefIndex = -1;
-    CurrentLMData->AfterReadNote(CurrentLMData, CurrentLMData == LMData
-                                                    ? InsertPoint - 1
-                                                    : CurrentLMData->GetItemCount() - 1);
+    LeaveSubDocument();
     return;
   }
   // A box floats beside the text of a page: in the main text or a header or footer, not
@@ -866,6 +856,19 @@ void TLMRTFBuilder::DoShapeText(bool Starting, TLMRTFPosition Position, bool& Su
 }
 
 // ---- Notes ----------------------------------------------------------------------------------
+
+void TLMRTFBuilder::LeaveSubDocument() {
+  const TSubDataInfo frame = SubDataList.back();
+  SubDataList.pop_back();
+  CurrentRow = frame.ParentRow;
+  CurrentCol = frame.ParentCol;
+  CurrentLMData = frame.PrevLMData;
+  FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
+  FParaStyleTemplate = frame.ParaStyleTemplate;
+  LastNoteRefIndex = -1;
+  const int32_t no = CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
+  CurrentLMData->AfterReadNote(CurrentLMData, no);
+}
 
 void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                                        std::unique_ptr<TCustomLMItemInfo> Note) {
@@ -960,16 +963,7 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
       EndTablesTo(SubDataList.back().TableDepth);
       if (!IsNoteData(CurrentLMData)) break;
       CurrentLMData->MassSimpleConcateAll();
-      const TSubDataInfo frame = SubDataList.back();
-      SubDataList.pop_back();
-      CurrentRow = frame.ParentRow;
-      CurrentCol = frame.ParentCol;
-      CurrentLMData = frame.PrevLMData;
-      FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
-      FParaStyleTemplate = frame.ParaStyleTemplate;
-      LastNoteRefIndex = -1;
-      const int32_t no = CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
-      CurrentLMData->AfterReadNote(CurrentLMData, no);
+      LeaveSubDocument();
       break;
     }
   }

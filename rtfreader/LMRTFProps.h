@@ -216,6 +216,8 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void DoNewPageCount(TLMRTFPosition Position);
   void DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position);
   void DoShapeText(bool Starting, TLMRTFPosition Position, bool& Supported);
+  // Back from the note or box on top of SubDataList to the document that holds it.
+  void LeaveSubDocument();
   void DoBookmarkStart(const std::wstring& Name);
   // Places the earlier bookmarks, each on an empty text item at Position (then continuing).
   void PlaceEarlierBookmarks(const TCustomLMItemInfo& Next, TLMRTFPosition& Position);
