@@ -17,9 +17,9 @@ namespace lectara::test {
 
 // Paragraphs are split by "|", lines by "/"; "@name " is a bookmark, "<pb>" a page break
 // before the item; "[...]" a table (rows split by "//", cells by ","; a span "{cols,rows}");
-// "^(...)" a footnote, "^e(...)" an endnote, "<box:...>" a sidenote or text box, "<pic>" a
-// picture, "{text->target}" a link, "#n" a marker showing n, "^n" a note's own number,
-// "<tab>", "<page>", "<pages>".
+// "^(...)" a footnote, "^e(...)" an endnote, "<box:...>" a text box, "<side:...>" a sidenote,
+// "<pic>" a picture, "{text->target}" a link, "#n" a marker showing n, "^n" a note's own
+// number, "<tab>", "<page>", "<pages>".
 inline std::wstring Describe(TCustomLMData& d) {
   std::wstring out;
   for (int i = 0; i < d.GetItemCount(); ++i) {
@@ -46,7 +46,7 @@ inline std::wstring Describe(TCustomLMData& d) {
       }
       s += L"]";
     } else if (auto* box = dynamic_cast<TLMSidenoteItemInfo*>(it)) {
-      s = L"<box:" + Describe(*box->GetDocument()) + L">";
+      s = (dynamic_cast<TLMTextBoxItemInfo*>(it) ? L"<box:" : L"<side:") + Describe(*box->GetDocument()) + L">";
     } else if (auto* note = dynamic_cast<TLMEndnoteItemInfo*>(it)) {
       s = L"^e(" + Describe(*note->GetDocument()) + L")";
     } else if (auto* foot = dynamic_cast<TLMFootnoteItemInfo*>(it)) {
