@@ -207,8 +207,9 @@ TEST(RTFForms, OurOwnOutputReadsBackTheSame) {
   d.GetItem(d.GetItemCount() - 1)->SetTag(L"#target");
   d.GetSeqList(true);
   src.V().Format();
-  EXPECT_EQ(Describe(d), L"@target Top|#1.one|#2.two|[A1{2,1},C1//[N1,N2],B2,C2]|Text^(Foot body) more^e(End body)|"
-                         L"Boxed<box:Box text>|Side<side:Side text>|{back->#target}");
+  // A note added as an item begins a paragraph of its own.
+  EXPECT_EQ(Describe(d), L"@target Top|#1.one|#2.two|[A1{2,1},C1//[N1,N2],B2,C2]|Text|^(Foot body) more|"
+                         L"^e(End body)|Boxed|<box:Box text>|Side|<side:Side text>|{back->#target}");
 
   TMemoryStream rtf;
   ASSERT_TRUE(src.V().SaveRTFToStream(rtf, false));
