@@ -166,6 +166,7 @@ const TLMRTFsymbol kUnsortedTable[] = {
     P("brdrt", 1, true, 56, rtf_af_ParaProp),
     P("brdrr", 2, true, 56, rtf_af_ParaProp),
     P("brdrb", 3, true, 56, rtf_af_ParaProp),
+    P("box", 4, true, 56, rtf_af_ParaProp),
     P("brdrw", 1, false, 57, rtf_af_ParaProp),
     P("brdrcf", 0, false, 58, rtf_af_ParaProp),
     P("brsp", 0, false, 59, rtf_af_ParaProp),

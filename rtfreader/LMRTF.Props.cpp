@@ -201,6 +201,7 @@ void TLMRTFParaProperties::Reset() {
   Border.Free();
   MarkerProps.Free();
   FCurBorderSide = rtf_side_Left;
+  FBoxBorder = false;
   LineSpacing = 240;
   LineSpacingMulti = true;
   Color = rtfNoColor;

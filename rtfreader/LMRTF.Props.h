@@ -282,6 +282,8 @@ class TLMRTFParaProperties {
   TLMRTFShared<TLMRTFParaBorder> Border;
   TLMRTFShared<TLMRTFMarkerProperties> MarkerProps;
   TLMRTFSide FCurBorderSide = rtf_side_Left;
+  // "\box": the border words that follow describe all four sides alike.
+  bool FBoxBorder = false;
   int32_t LineSpacing = 240;
   bool LineSpacingMulti = true;
   TColor Color = rtfNoColor;

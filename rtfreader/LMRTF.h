@@ -71,6 +71,7 @@ struct TLMRTFPicture {
   TLMRTFPictureType PicType = rtf_pict_EMF;
   int32_t FMetafileMapMode = 1;
   int32_t PicW = 0, PicH = 0, PicWGoalTw = 0, PicHGoalTw = 0;
+  bool PicWGiven = false, PicHGiven = false;  // "\picw", "\pich" were read
   int32_t PicScaleX = 100, PicScaleY = 100;  // percent
   int32_t FWBMWidthBytes = 0, FWBMBitsPixel = 1, FWBMPlanes = 1;
   bool MetafileWithBitmap = false;
@@ -260,6 +261,7 @@ class TLMRTFReader : public TComponent {
   void SetPictureProp(int number, int32_t Value);
   void SetObjectProp(int number, int32_t Value);
   TLMRTFBorderSide* GetCurrentBorderSide();
+  void CopyBoxBorderSide();
   // Entry V of the colour table; false when V lies outside it.
   bool TableColor(int32_t V, TColor& color) const;
 
@@ -300,6 +302,8 @@ class TLMRTFReader : public TComponent {
   std::unique_ptr<TGraphic> CreatePictureGraphic();
   void WriteBitmapFileHeader();
   void LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic);
+  bool HasZeroOwnSize() const;
+  static std::unique_ptr<TGraphic> MakeEmptyPicture(int32_t WidthTw, int32_t HeightTw);
   TLMRTFErrorCode EndPicture();
   TLMRTFErrorCode DoNewPicture(std::unique_ptr<TGraphic>& Graphic, bool& Inserted);
   void OfferFallbackPicture();
