@@ -277,6 +277,7 @@ TLMRTFErrorCode TLMRTFReader::DoNewPicture(std::unique_ptr<TGraphic>& Graphic, b
     return rtf_ec_Aborted;
   }
   if (FPicture->ShpPict) FShpPictInserted = Inserted;
+  if (Inserted && FRTFState.FInShape) FShapeUsed = true;
   if (Inserted) FPosition = rtf_ts_ContinuePara;
   FAfterTableRow = false;
   return rtf_ec_OK;
@@ -514,7 +515,33 @@ void TLMRTFReader::InsertPageCountField() {
   if (OnNewPageCount) ReportField([&] { OnNewPageCount(*this, FPosition); });
 }
 
+std::wstring TLMRTFReader::MacroButtonText(const std::wstring& Instruction) {
+  const std::wstring s = RTFTrim(Instruction);
+  static constexpr std::wstring_view kName = L"MACROBUTTON";
+  if (s.size() <= kName.size() || !StartsWithNoCase(s, kName) || s[kName.size()] != L' ') return {};
+  // The macro's name, then the text the field shows.
+  size_t i = s.find_first_not_of(L' ', kName.size());
+  i = s.find(L' ', i);
+  return i == std::wstring::npos ? std::wstring() : RTFTrim(s.substr(i));
+}
+
+void TLMRTFReader::OutputMacroText(const std::wstring& Text, TRTFrds Destination) {
+  if (Destination != rdsNorm) return;
+  const TRTFrds own = FRTFState.rds;
+  FRTFState.rds = rdsNorm;
+  if (OnNewUnicodeText) {
+    for (wchar_t ch : Text) OutputUnicodeChar(ch);
+  } else {
+    for (char ch : UnicodeToAnsi(Text)) OutputTextChar(static_cast<uint8_t>(ch), true, true);
+  }
+  OutputTextChar(0, false, false);
+  FRTFState.rds = own;
+}
+
 TLMRTFErrorCode TLMRTFReader::EndField(TLMRTFReaderState& saved) {
+  // A placeholder without a result shows what its instruction says.
+  if (!FRTFState.FMacroText.empty()) OutputMacroText(FRTFState.FMacroText, saved.rds);
+  FRTFState.FMacroText.clear();
   if (OnNewPicture && FInvalidFieldPicture) {
     const std::wstring own = FRTFState.FieldCode;
     FRTFState.FieldCode = saved.FieldCode;

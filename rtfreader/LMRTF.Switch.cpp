@@ -64,7 +64,9 @@ void TLMRTFReader::ResetProperties(int number) {
   TLMRTFReaderState& st = FRTFState;
   switch (number) {
     case 46:
-      st.ParaProps.Reset();
+      // In list text read as the paragraph's own, "\pard" is the marker's: the paragraph
+      // (in a table, say) keeps what it is.
+      if (!st.FInListText) st.ParaProps.Reset();
       break;
     case 47: {
       if (st.DefFontIndex < 0) st.DefFontIndex = FFontTable.GetFontIndex(st.DefFontNumber, st.DefFontNumber);
@@ -204,10 +206,19 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
     case 43: if (V >= 0 && V <= rtf_zk_BestFit) doc.ZoomKind = static_cast<TLMRTFZoomKind>(V); break;
     case 44: if (V >= 0 && V <= rtf_al_Distribute) p.Alignment = static_cast<TLMRTFAlignment>(V); break;
     case 45: if (V >= 0 && V <= rtf_bidi_RTL) p.BiDiMode = static_cast<TLMRTFBiDiMode>(V); break;
+    case 145:
+      // A row defined outside any table (or right after a row of the outermost one) starts
+      // table text, whether or not its paragraphs say so.
+      if (st.rds == rdsNorm && !p.InTable && FCurrentNestingLevel <= 1) {
+        FImplicitRow = true;
+        FImplicitRowHasCell = false;
+        FImplicitRowGroup = FcGroup;
+      }
+      ResetProperties(number);
+      break;
     case 46:
     case 47:
     case 48:
-    case 145:
       ResetProperties(number);
       break;
     case 49:
@@ -569,6 +580,7 @@ void TLMRTFReader::SetListLevelProp(int number, int32_t V) {
                    : V == 4  ? rtf_pn_LowerLetter
                    : V == 23 ? rtf_pn_Bullet
                              : rtf_pn_Decimal;
+      l.NoNumber = V == 255;
       break;
     case 126:
       if (V == 0) l.Alignment = rtf_al_Left;
