@@ -295,6 +295,32 @@ void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const v
 // ---------------------------------------------------------------------------------------------
 // Glyph data and drawing
 
+namespace {
+
+// Text whose analysis with its own logical widths handed back draws as the analysis without
+// them: scripts drawn a glyph per character, left to right (Latin, Greek, Cyrillic and their
+// marks, general punctuation and symbols). Joined and reordered scripts spread a cluster's
+// width over its characters, and the widths handed back move its glyphs.
+bool DrawsAlikeWithOwnWidths(const void* Str, int Length, bool Unicode) {
+  if (!Unicode) return false;
+  const auto* text = static_cast<const wchar_t*>(Str);
+  return std::all_of(text, text + Length, [](wchar_t c) {
+    if (c < 0x0590) return true;
+    if (c >= 0x1E00 && c < 0x2000) return true;
+    if (c >= 0x2000 && c < 0x2C00)
+      return !(c >= 0x200C && c <= 0x200F) && !(c >= 0x202A && c <= 0x202E) &&
+             !(c >= 0x2066 && c <= 0x2069);
+    return false;
+  });
+}
+
+std::string TextBytes(const void* Str, int Length, bool Unicode) {
+  return std::string(static_cast<const char*>(Str),
+                     static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
+}
+
+}  // namespace
+
 std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
     TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
@@ -315,7 +341,9 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
         else if (SpaceCount == SpreadOverAllCharacters)
           DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
                                 LeftNoExpIndex, RightNoExpIndex, nullptr);
-        ownWidths = extra.Extra() == 0 && data->PDX == widths;
+        ownWidths = extra.Extra() == 0 && data->PDX == widths &&
+                    (GetTextAlign(Canvas) & TA_RTLREADING) == 0 &&
+                    DrawsAlikeWithOwnWidths(Str, Length, Unicode);
       }
       if (NeedCoords) {
         data->PXL.resize(static_cast<size_t>(Length));
@@ -359,15 +387,6 @@ bool TLMUniscribeGraphicInterface::AnalysedTextOut(TCanvas& Canvas, int X, int Y
 TLMUniscribeGlyphDXData::~TLMUniscribeGlyphDXData() {
   if (Kept.Analysis && ScriptStringFree) ScriptStringFree(&Kept.Analysis);
 }
-
-namespace {
-
-std::string TextBytes(const void* Str, int Length, bool Unicode) {
-  return std::string(static_cast<const char*>(Str),
-                     static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
-}
-
-}  // namespace
 
 void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Length,
                                         bool Unicode, TStringAnalysis& Analysis,

@@ -6,9 +6,11 @@
 // formatting, of the printer formatting, of the splitting alone, of drawing the middle page
 // and of printing every page, the page count, the heap growth of the copy against that of the
 // viewer's formatting and the file size, and the print against the pagination.
-//   bench_paginate.exe [--runs N] [--only 0|1] [--profile [--symbols NM.txt]]
+//   bench_paginate.exe [--runs N] [--only 0|1] [--queue] [--profile [--symbols NM.txt]]
 //   bench_paginate.exe --write-print-document DIR [--pages N]
 // --profile samples printing the pages of the 10 MB document (--only 0: of the 1 MB one).
+// --queue prints to the default printer itself through the spooler instead (cups-pdf writes
+// the PDFs "lectara-bench-paginate*.pdf" into its output folder).
 // --write-print-document writes the benchmark's content cut to about N pages (100 by default)
 // as the plug-in prints them into DIR as print.lmf, print.rtf and print.docx (our writers),
 // and prints the page count.
@@ -146,17 +148,19 @@ TFigures RunOnce(const std::wstring& file, HWND host, TBenchPrinter& printer,
   }
 
   // Every page, as the print command prints them after the dialog.
-  printer.Device().Pages.clear();
-  const auto print = [&] { job->Print(L"bench", 1, false); };
+  if (!printer.UsesSpooler()) printer.Device().Pages.clear();
+  const auto print = [&] { job->Print(L"lectara-bench-paginate", 1, false); };
   TBenchTimer printing;
   if (profile)
     (*profile)(print);
   else
     print();
   r.Print = printing.Seconds();
-  r.Printed = static_cast<int32_t>(printer.Device().Pages.size());
-  r.Hash = HashPages(printer.Device());
-  printer.Device().Pages.clear();
+  if (!printer.UsesSpooler()) {
+    r.Printed = static_cast<int32_t>(printer.Device().Pages.size());
+    r.Hash = HashPages(printer.Device());
+    printer.Device().Pages.clear();
+  }
   delete job;
   return r;
 }
@@ -199,7 +203,7 @@ int WritePrintDocument(const std::wstring& dir, int32_t pages, HWND host, TBench
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 1, only = -1, pages = 100;
-  bool profile = false;
+  bool profile = false, queue = false;
   std::wstring symbols, printDir;
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -210,6 +214,7 @@ int wmain(int argc, wchar_t** argv) {
     else if (arg == L"--symbols" && hasValue) symbols = argv[++i];
     else if (arg == L"--write-print-document" && hasValue) printDir = argv[++i];
     else if (arg == L"--profile") profile = true;
+    else if (arg == L"--queue") queue = true;
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
@@ -228,8 +233,10 @@ int wmain(int argc, wchar_t** argv) {
     if (host) ::DestroyWindow(host);
     return result;
   }
-  std::printf("printer %ls: %d dpi, page %d x %d pixels, margins 20 mm\n", printer.Name.c_str(),
-              printer.Dpi, printer.PageWidth, printer.PageHeight);
+  printer.UseSpooler(queue);
+  std::printf("printer %ls: %d dpi, page %d x %d pixels, margins 20 mm; pages printed %s\n",
+              printer.Name.c_str(), printer.Dpi, printer.PageWidth, printer.PageHeight,
+              queue ? "to the printer through the spooler" : "to the recording printer");
   const int64_t sizes[] = {1'000'000, 10'000'000};
   const wchar_t* names[] = {L"lectara-bench-paginate-1MB.lmf", L"lectara-bench-paginate-10MB.lmf"};
   int64_t fileBytes[2] = {};
@@ -282,9 +289,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   for (int s = 0; s < 2; ++s)
     if (only < 0 || only == s)
-      std::printf("Print: %s, every page to the recording printer %.2f x the pagination "
-                  "(target <= 2): %s\n",
-                  s == 0 ? "1 MB" : "10 MB", ratio(best[s].Print, best[s].Printer + best[s].Split),
+      std::printf("Print: %s, every page to the %s %.2f x the pagination (target <= 2): %s\n",
+                  s == 0 ? "1 MB" : "10 MB", queue ? "spooler" : "recording printer",
+                  ratio(best[s].Print, best[s].Printer + best[s].Split),
                   best[s].Print <= 2 * (best[s].Printer + best[s].Split) ? "met" : "NOT MET");
   for (const wchar_t* name : names) {
     std::error_code ignored;

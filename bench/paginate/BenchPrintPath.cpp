@@ -17,11 +17,21 @@ TBenchPrinter::TBenchPrinter() : FPrinter(std::make_unique<TPrinter>()) {
   Dpi = ::GetDeviceCaps(FReference, LOGPIXELSY);
   PageWidth = ::GetDeviceCaps(FReference, HORZRES);
   PageHeight = ::GetDeviceCaps(FReference, VERTRES);
+  UseSpooler(false);
+  FUsable = true;
+}
+
+void TBenchPrinter::UseSpooler(bool Value) {
+  FSpooler = Value;
+  if (Value) {
+    FDevice = nullptr;
+    FPrinter->SetDevice(MakeSpoolerPrinterDevice());
+    return;
+  }
   auto device = std::make_unique<TRecordingPrinterDevice>(PageWidth, PageHeight);
   device->ReferenceDC = FReference;
   FDevice = device.get();
   FPrinter->SetDevice(std::move(device));
-  FUsable = true;
 }
 
 TBenchPrinter::~TBenchPrinter() {

@@ -33,6 +33,11 @@ class TBenchPrinter {
   bool Usable() const { return FUsable; }
   TPrinter& Printer() { return *FPrinter; }
   TRecordingPrinterDevice& Device() { return *FDevice; }
+  // The printer's information context the recorded pages refer to.
+  HDC Reference() const { return FReference; }
+  // Jobs go to the printer itself through the spooler (true) or to the recording device.
+  void UseSpooler(bool Value);
+  bool UsesSpooler() const { return FSpooler; }
   // The printer's name and its resolution and page size in device pixels.
   std::wstring Name;
   int32_t Dpi = 0, PageWidth = 0, PageHeight = 0;
@@ -42,6 +47,7 @@ class TBenchPrinter {
   TRecordingPrinterDevice* FDevice = nullptr;
   HDC FReference = nullptr;
   bool FUsable = false;
+  bool FSpooler = false;
 };
 
 // The viewer ListLoadW makes for File inside Parent (no flags), loaded, not yet formatted: the
