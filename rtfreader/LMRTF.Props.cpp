@@ -201,6 +201,7 @@ void TLMRTFParaProperties::Reset() {
   Border.Free();
   MarkerProps.Free();
   FCurBorderSide = rtf_side_Left;
+  FBoxBorder = false;
   LineSpacing = 240;
   LineSpacingMulti = true;
   Color = rtfNoColor;
@@ -211,7 +212,7 @@ void TLMRTFParaProperties::Reset() {
   ListOverrideIndex = -1;
   ListLevel = 0;
   StyleSheetIndex = -1;
-  KeepLinesTogether = KeepWithNext = false;
+  KeepLinesTogether = KeepWithNext = PageBreakBefore = false;
   NoTableEv = false;
   Tabs.Free();
   FTabsReady = false;
@@ -314,7 +315,7 @@ TLMRTFCellProperties& TLMRTFRowProperties::LastCell() {
 
 void TLMRTFListLevel97::Reset() {
   TLMRTFCustomMarkerProperties::Reset();
-  OldStyle = Legal = NoRestart = false;
+  OldStyle = Legal = NoRestart = NoNumber = false;
   Text.clear();
   Numbers.clear();
   TextW.clear();
@@ -329,6 +330,7 @@ void TLMRTFListLevel97::Assign(const TLMRTFListLevel97& s) {
   OldStyle = s.OldStyle;
   Legal = s.Legal;
   NoRestart = s.NoRestart;
+  NoNumber = s.NoNumber;
   Text = s.Text;
   TextW = s.TextW;
   Numbers = s.Numbers;
@@ -452,6 +454,8 @@ void TLMRTFReaderState::Reset() {
   FieldCode.clear();
   FFieldInserted = false;
   FInNote = false;
+  FMacroText.clear();
+  FInShape = FInShapeText = FInListText = false;
   FBmkStartName.clear();
   FFieldPictureIncluded = false;
   DefFontNumber = 0;
@@ -478,6 +482,10 @@ void TLMRTFReaderState::Assign(const TLMRTFReaderState& s) {
   FieldCode = s.FieldCode;
   FFieldInserted = s.FFieldInserted;
   FInNote = s.FInNote;
+  FMacroText = s.FMacroText;
+  FInShape = s.FInShape;
+  FInShapeText = s.FInShapeText;
+  FInListText = s.FInListText;
 }
 
 }  // namespace lectara

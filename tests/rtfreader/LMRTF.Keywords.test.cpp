@@ -14,7 +14,7 @@ using rtftest::TRecordingReader;
 
 TEST(RTFKeywords, TableContents) {
   const auto& t = RTFKeywordTable();
-  ASSERT_EQ(t.size(), 395u);
+  ASSERT_EQ(t.size(), 396u);
   std::map<TLMRTFKeywordType, int> byKind;
   std::set<int32_t> numbers;
   for (const TLMRTFsymbol& s : t) {
@@ -25,7 +25,7 @@ TEST(RTFKeywords, TableContents) {
   EXPECT_EQ(byKind[rtf_kwd_WideChar], 14);
   EXPECT_EQ(byKind[rtf_kwd_Spec], 3);
   EXPECT_EQ(byKind[rtf_kwd_Dest], 58);
-  EXPECT_EQ(byKind[rtf_kwd_Prop], 310);
+  EXPECT_EQ(byKind[rtf_kwd_Prop], 311);
   EXPECT_EQ(numbers.size(), 188u);
   for (int unused : {121, 123, 184}) EXPECT_EQ(numbers.count(unused), 0u) << unused;
   EXPECT_EQ(*numbers.begin(), 0);
