@@ -18,6 +18,10 @@
 //     (load times of table documents, then their opens in a viewer unless --load-only; with
 //     --profile a profile of the small tables' loads instead, --document 0 of the 1,000 x 10
 //     table's); --no-plain-blocks loads every cell through the general LMF reader
+//   bench_open.exe --tables --speed [--runs N] [--profile [--symbols NM-LISTING] [--document D]]
+//     (the table targets' opens alone: the 1,000 x 10 table against its text and the rich-edit
+//     control, an 800 x 2 table against its phrases as paragraphs; --profile samples opens of
+//     the 1,000 x 10 table, --document 2 of the 800 x 2 table)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
 //   bench_open.exe --memory [--out FOLDER]   (the memory table only)
@@ -223,11 +227,13 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring folder = L"build\\bench";
   std::wstring dll = L"build\\win64\\deliverable\\Lectara.wlx64";
   std::wstring symbols;
+  std::wstring richEditFile;
   std::wstring realText;
   bool realTextGiven = false;
   bool profileOnly = false;
   bool tablesOnly = false;
   bool loadOnly = false;
+  bool speedOnly = false;
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
   bool memoryOnly = false;
@@ -237,6 +243,7 @@ int wmain(int argc, wchar_t** argv) {
   // Flags that only say which part runs or leave something out.
   const std::pair<const wchar_t*, bool*> switches[] = {
       {L"--tables", &tablesOnly},         {L"--load-only", &loadOnly},
+      {L"--speed", &speedOnly},
       {L"--rtf-tables", &rtfTablesOnly},  {L"--memory", &memoryOnly},
       {L"--rtf", &rtfOnly},               {L"--profile", &profileOnly},
       {L"--real-only", &realOnly},        {L"--extents-only", &extentsOnly}};
@@ -276,6 +283,7 @@ int wmain(int argc, wchar_t** argv) {
       TLMWordWidthCache::CapBytes = static_cast<uint64_t>(std::max(1, _wtoi(argv[i + 1]))) * 1024;
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
+    if (a == L"--rich-edit") richEditFile = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
     if (a == L"--real-text") {
       realText = argv[i + 1];
@@ -290,6 +298,17 @@ int wmain(int argc, wchar_t** argv) {
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
+  }
+  if (!richEditFile.empty()) {
+    const RichEditRun r = TimeRichEdit(richEditFile, ClientWidth, ClientHeight, runs);
+    std::printf("rich edit (%ls): %.3fs, %lld characters, %lld lines%ls\n", r.ClassName.c_str(),
+                r.Seconds, static_cast<long long>(r.CharacterCount),
+                static_cast<long long>(r.LineCount), r.Ok ? L"" : (L"; " + r.Error).c_str());
+    return r.Ok ? 0 : 1;
+  }
+  if (tablesOnly && speedOnly) {
+    RunTableSpeed(folder, runs, profileOnly, symbols, profileDocument);
+    return 0;
   }
   if (tablesOnly) {
     RunTableLoads(folder, runs, profileOnly, loadOnly, symbols, profileDocument);

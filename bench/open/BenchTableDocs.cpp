@@ -30,6 +30,21 @@ void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom&
   Data.AddItem(L"", table);
 }
 
+void AddPhraseTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom& rnd,
+                    TCustomLMData& Plain) {
+  auto* table = new TLMTableItemInfo(Rows, Cols, &Data);
+  for (int32_t r = 0; r < Rows; ++r)
+    for (int32_t c = 0; c < Cols; ++c) {
+      std::wstring phrase = Word(rnd);
+      for (int32_t more = 1 + rnd.Below(5); more > 0; --more) phrase += L" " + Word(rnd);
+      TLMTableCellData* cell = table->GetCells(r, c);
+      cell->Clear();
+      cell->AddNL(phrase, 0, 0);
+      Plain.AddNL(phrase, 0, 0);
+    }
+  Data.AddItem(L"", table);
+}
+
 void AddTableMix(TCustomLMData& Tables, TCustomLMData& Plain, int64_t TargetBytes, TTableRandom& rnd) {
   int64_t bytes = 0;
   while (bytes < TargetBytes) {

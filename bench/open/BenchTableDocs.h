@@ -26,6 +26,11 @@ struct TTableRandom {
 void AddWordTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom& rnd,
                   TCustomLMData* Plain = nullptr);
 
+// A table of Rows x Cols without merged cells, a phrase of two to six words a cell; Plain gets
+// the same phrases as paragraphs, in the same order.
+void AddPhraseTable(TCustomLMData& Data, int32_t Rows, int32_t Cols, TTableRandom& rnd,
+                    TCustomLMData& Plain);
+
 // Small tables with merged cells, colours and some nested tables; Plain gets the same texts
 // as paragraphs. Stops past TargetBytes of estimated LMF.
 void AddTableMix(TCustomLMData& Tables, TCustomLMData& Plain, int64_t TargetBytes,

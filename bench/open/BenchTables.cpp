@@ -13,6 +13,7 @@
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
+#include "BenchRichEdit.h"
 #include "BenchTableDocs.h"
 #include "BenchTimer.h"
 #include "BenchViewerOpen.h"
@@ -23,16 +24,33 @@ namespace lectara::bench {
 
 namespace {
 
-// Fills Data with Build's items, saves it, and answers the file's path.
+// Fills Data with Build's items, saves it, and answers the file's path; with AlsoRTF the same
+// document as our RTF writer writes it goes beside it (extension .rtf).
 std::wstring Save(const std::wstring& Folder, const wchar_t* Name,
-                  const std::function<void(TLMRootLMData&)>& Build) {
+                  const std::function<void(TLMRootLMData&)>& Build, bool AlsoRTF = false) {
   const std::wstring path = Folder + L"\\" + Name + L".lmf";
   TLMStyle style(nullptr);
   TLMRootLMData data;
   data.Settings().Style = &style;
   Build(data);
   data.SaveLMF(path, false, clNone, nullptr, nullptr, true);
+  if (AlsoRTF) data.SaveRTF(Folder + L"\\" + Name + L".rtf", false, clNone, nullptr);
   return path;
+}
+
+// Builds a table document with Build, which also fills the plain document with the same text
+// as paragraphs; saves both (the plain one as Name-as-text) and answers their paths.
+std::pair<std::wstring, std::wstring> SaveWithText(
+    const std::wstring& Folder, const wchar_t* Name,
+    const std::function<void(TLMRootLMData&, TLMRootLMData&)>& Build, bool AlsoRTF = false) {
+  TLMStyle plainStyle(nullptr);
+  TLMRootLMData plain;
+  plain.Settings().Style = &plainStyle;
+  const std::wstring tables =
+      Save(Folder, Name, [&](TLMRootLMData& d) { Build(d, plain); }, AlsoRTF);
+  const std::wstring text = Folder + L"\\" + Name + L"-as-text.lmf";
+  plain.SaveLMF(text, false, clNone, nullptr, nullptr, true);
+  return {tables, text};
 }
 
 struct TLoad {
@@ -92,23 +110,120 @@ void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int R
 
 void PrintFigure(const char* name, double value, bool atMost, double goal) {
   const bool met = atMost ? value <= goal : value >= goal;
-  std::printf("  %-52s %8.3f  %s %-5g %s\n", name, value, atMost ? "at most " : "at least", goal,
+  std::printf("  %-56s %8.3f  %s %-5g %s\n", name, value, atMost ? "at most " : "at least", goal,
               met ? "met" : "NOT MET");
 }
 
 }  // namespace
 
+// Wine's rich-edit control faults on a paragraph mark that directly follows the group of a
+// table row ("\\row}\\par"), as our writer ends a table; a "\\pard" there, which changes nothing
+// for a reader that resets the paragraph at the group's end, lets it read the same table.
+// Answers the path of that copy (Path with "-rich-edit" before its extension).
+std::wstring ForRichEdit(const std::wstring& Path) {
+  std::string rtf;
+  ReadWholeFile(Path, rtf);
+  const std::string end = "\\row}\\par";
+  for (size_t at = rtf.find(end); at != std::string::npos; at = rtf.find(end, at + 1))
+    rtf.insert(at + end.size() - 4, "\\pard");
+  const std::wstring copy = Path.substr(0, Path.size() - 4) + L"-rich-edit.rtf";
+  WriteWholeFile(copy, rtf.data(), rtf.size());
+  return copy;
+}
+
+// The opens the table targets compare, each document opened in turn in every run so that a
+// busy machine's swings fall on all of them alike: the 1,000 x 10 table and its text, the
+// same table as our RTF in the rich-edit control, and 1,600 phrases as an 800 x 2 table and
+// as paragraphs. With Profile, then samples opens of the 1,000 x 10 table (ProfileDocument
+// 0) or of the 800 x 2 table (2).
+void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
+                   const std::wstring& SymbolsPath, int ProfileDocument) {
+  TTableRandom rnd;  // the loads' sequence: the same 1,000 x 10 table as theirs
+  const auto [big, bigAsText] = SaveWithText(
+      Folder, L"tables-1000x10",
+      [&](TLMRootLMData& d, TLMRootLMData& text) { AddWordTable(d, 1000, 10, rnd, &text); },
+      true);
+  const std::wstring bigRtf = Folder + L"\\tables-1000x10.rtf";
+  const std::wstring richRtf = ForRichEdit(bigRtf);
+  TTableRandom phraseRnd;
+  const auto [phrases, phrasesAsText] = SaveWithText(
+      Folder, L"tables-800x2",
+      [&](TLMRootLMData& d, TLMRootLMData& text) { AddPhraseTable(d, 800, 2, phraseRnd, text); });
+  const std::wstring tiny = Save(Folder, L"tables-tiny", [](TLMRootLMData& d) {
+    d.AddNL(L"tiny", 0, 0);
+  });
+  HWND host = MakeHostWindow();
+  const TPaintTarget target;
+  {
+    OpenTimes warm;  // fonts and the library's first-use costs out of the first figure
+    TimeOneOpen(host, tiny, target, warm, false);
+  }
+  if (Profile) {
+    const std::wstring& path = ProfileDocument == 2 ? phrases : big;
+    OpenTimes first;
+    TimeOneOpen(host, path, target, first, true);
+    std::printf("Profile of %d opens of %ls (one: load %.3fs, format %.3fs, paint %.3fs)\n",
+                std::max(Runs, 5), path.c_str(), first.Load, first.Format, first.Paint);
+    std::fflush(stdout);
+    OpenTimes ignored;
+    ProfileOpen(
+        [&] {
+          for (int i = 0; i < std::max(Runs, 5); ++i)
+            TimeOneOpen(host, path, target, ignored, false);
+        },
+        SymbolsPath);
+    ::DestroyWindow(host);
+    return;
+  }
+  TOpened opened[] = {{"1,000 x 10 table", big},
+                      {"  its text", bigAsText},
+                      {"800 x 2 phrases", phrases},
+                      {"  its text", phrasesAsText}};
+  double rich = 1e300;
+  RichEditRun richRun;
+  for (int i = 0; i < Runs; ++i) {
+    for (TOpened& o : opened) TimeOneOpen(host, o.Path, target, o.Times, i == 0);
+    richRun = TimeRichEdit(richRtf, ClientWidth, ClientHeight, 1);
+    if (richRun.Ok) rich = std::min(rich, richRun.Seconds);
+  }
+  ::DestroyWindow(host);
+  std::printf("\nTable speed: opened in a viewer at %d pixels, word wrap on, one core, best of %d "
+              "(the documents in turn in each run)\n",
+              ClientWidth, Runs);
+  std::printf("  %-18s %10s %8s %8s %8s %8s  %-16s %s\n", "document", "LMF bytes", "load",
+              "format", "paint", "total", "layout hash", "cells hash");
+  for (const TOpened& o : opened)
+    std::printf("  %-18s %10lld %7.3fs %7.3fs %7.3fs %7.3fs  %016llx %016llx\n", o.Name,
+                static_cast<long long>(FileSize(o.Path)), o.Times.Load, o.Times.Format,
+                o.Times.Paint, o.Total(), static_cast<unsigned long long>(o.Times.DumpHash),
+                static_cast<unsigned long long>(o.Times.CellHash));
+  if (richRun.Ok)
+    std::printf("  rich edit (%ls) on the 1,000 x 10 table as our RTF (%lld bytes, \"\\pard\" after "
+                "the last row): stream in, lay out, paint %.3fs\n",
+                richRun.ClassName.c_str(), static_cast<long long>(FileSize(richRtf)), rich);
+  else
+    std::printf("  rich edit: %ls\n", richRun.Error.c_str());
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const TOpened &t10k = opened[0], &x10k = opened[1], &t1600 = opened[2], &x1600 = opened[3];
+  std::printf("\n  Figure%*s measured    target\n", 52, "");
+  PrintFigure("800 x 2 cells: format / the same strings as paragraphs",
+              ratio(t1600.Times.Format, x1600.Times.Format), true, 2);
+  if (richRun.Ok)
+    PrintFigure("10,000 cells: open+format+paint / rich edit, same table",
+                ratio(t10k.Total(), rich), true, 1);
+  PrintFigure("10,000 cells: open+format+paint / the same text", ratio(t10k.Total(), x10k.Total()),
+              true, 2);
+  PrintFigure("10,000 cells: load / the same text (in a viewer)",
+              ratio(t10k.Times.Load, x10k.Times.Load), true, 2);
+  std::fflush(stdout);
+}
+
 void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool LoadOnly,
                    const std::wstring& SymbolsPath, int ProfileDocument) {
   TTableRandom rnd;
-  TLMStyle bigTextStyle(nullptr);
-  TLMRootLMData bigText;
-  bigText.Settings().Style = &bigTextStyle;
-  const std::wstring big = Save(Folder, L"tables-1000x10", [&](TLMRootLMData& d) {
-    AddWordTable(d, 1000, 10, rnd, &bigText);
-  });
-  const std::wstring bigAsText = Folder + L"\\tables-1000x10-as-text.lmf";
-  bigText.SaveLMF(bigAsText, false, clNone, nullptr, nullptr, true);
+  const auto [big, bigAsText] = SaveWithText(
+      Folder, L"tables-1000x10",
+      [&](TLMRootLMData& d, TLMRootLMData& text) { AddWordTable(d, 1000, 10, rnd, &text); });
   const std::wstring huge = Save(Folder, L"tables-10000x10", [&](TLMRootLMData& d) {
     AddWordTable(d, 10000, 10, rnd);
   });
@@ -145,7 +260,7 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   row("1 MB mostly tables", mix, mix1);
   row("  its text", text, text1);
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\n  Load figure%*s measured    target\n", 43, "");
+  std::printf("\n  Load figure%*s measured    target\n", 47, "");
   PrintFigure("10,000 cells: load time / the same text", ratio(big1.Seconds, bigText1.Seconds),
               true, 2);
   PrintFigure("1 MB mostly tables: load time / the same text", ratio(mix1.Seconds, text1.Seconds),
@@ -159,6 +274,8 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
     return;
   }
   if (LoadOnly) return;
+  std::fflush(stdout);
+  RunTableSpeed(Folder, Runs, false, SymbolsPath, ProfileDocument);
 
   // Opened as the plug-in opens them, at 800 pixels, word wrap on.
   HWND host = MakeHostWindow();
@@ -194,7 +311,7 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
                ? ratio(static_cast<double>(a.Memory.Peak), static_cast<double>(b.Memory.Peak))
                : 0.0;
   };
-  std::printf("\n  Figure%*s measured    target\n", 48, "");
+  std::printf("\n  Figure%*s measured    target\n", 52, "");
   PrintFigure("10,000 cells: open + format + first paint, s", t10k.Total(), true, 0.5);
   PrintFigure("10,000 cells: time / the same text", ratio(t10k.Total(), x10k.Total()), true, 2);
   PrintFigure("10,000 cells: peak memory / the same text", memRatio(t10k, x10k), true, 2);

@@ -10,6 +10,7 @@
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "plugin/listplug.h"
+#include "tables/LMTable.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -93,23 +94,47 @@ void TakeMeasuring(TLumetra& viewer, OpenTimes& times) {
   times.ExtentFloor = MeasureStretchesByExtents(viewer, *style);
 }
 
-// FNV-1a over the draw items' places, so that a change of layout shows in the output.
-uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](int64_t v) {
+// FNV-1a, so that a change of layout shows in the output.
+struct THash {
+  uint64_t H = 1469598103934665603ull;
+  void Mix(int64_t v) {
     for (int i = 0; i < 8; ++i) {
-      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
+      H ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
+      H *= 1099511628211ull;
     }
-  };
-  TLMDrawLines& items = *viewer.LMData->DrawItems;
-  count = items.Count();
-  for (int i = 0; i < items.Count(); ++i) {
-    const TLMDrawLineInfo* d = items.Get(i);
-    mix(d->ItemNo), mix(d->Offs), mix(d->Length), mix(d->Left), mix(d->Top), mix(d->Width),
-        mix(d->Height), mix(d->FromNewLine), mix(d->FromNewPara);
   }
-  return h;
+  void Mix(TLMDrawLines* items) {
+    if (!items) return;
+    for (int i = 0; i < items->Count(); ++i) {
+      const TLMDrawLineInfo* d = items->Get(i);
+      Mix(d->ItemNo), Mix(d->Offs), Mix(d->Length), Mix(d->Left), Mix(d->Top), Mix(d->Width),
+          Mix(d->Height), Mix(d->FromNewLine), Mix(d->FromNewPara);
+    }
+  }
+};
+
+// The draw items' places.
+uint64_t HashDrawItems(TLumetra& viewer, int32_t& count) {
+  THash h;
+  count = viewer.LMData->DrawItems->Count();
+  h.Mix(viewer.LMData->DrawItems);
+  return h.H;
+}
+
+// Every table cell's place and draw items, nested tables included, in item, row and column
+// order: the layout inside tables, which the document's own draw items do not show.
+void HashCells(TCustomLMData& Data, THash& h) {
+  for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+    auto* table = dynamic_cast<TLMTableItemInfo*>(Data.GetItem(i));
+    if (!table) continue;
+    for (int32_t r = 0; r < table->GetRowCount(); ++r)
+      for (int32_t c = 0; c < table->GetColCount(); ++c)
+        if (TLMTableCellData* cell = table->GetCells(r, c)) {
+          h.Mix(cell->FLeft), h.Mix(cell->FTop), h.Mix(cell->FWidth), h.Mix(cell->FHeight);
+          h.Mix(cell->DrawItems);
+          HashCells(*cell, h);
+        }
+  }
 }
 
 
@@ -137,6 +162,9 @@ void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target
   best.DrawItems = viewer->LMData->DrawItems ? viewer->LMData->DrawItems->Count() : 0;
   if (hash) {
     best.DumpHash = HashDrawItems(*viewer, best.DrawItems);
+    THash cells;
+    HashCells(*viewer->LMData, cells);
+    best.CellHash = cells.H;
     TakeMeasuring(*viewer, best);
   }
   if (best.MeasureReformats) {

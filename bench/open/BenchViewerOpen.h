@@ -24,6 +24,7 @@ struct OpenTimes {
   bool MeasureReformats = false;
   double Resize = 1e300, Reformat = 1e300;
   uint64_t DumpHash = 0;
+  uint64_t CellHash = 0;  // with hash: the table cells' places and draw items
   // Of the last open.
   int32_t Items = 0, DrawItems = 0;
   // The text measuring of the hashed open.
