@@ -212,10 +212,21 @@ TCanvas* TCustomLMFormattedData::GetFormatCanvasEx(TCanvas* DefCanvas) {
 
 // ---- Font metrics cache ----
 
-void TCustomLMFormattedData::CreateFontInfoCache(TCanvas*, TCanvas*) {}
+void TCustomLMFormattedData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) {
+  if (!SharedFontCache || *SharedFontCache) return;
+  *SharedFontCache = NewFontInfoCache(nullptr, GetLMStyle(), AFormatCanvas, ACanvas,
+                                      GetFlags().Contains(lmflCanUseCustomPPI),
+                                      GetOptions().Contains(lmoFastFormatting));
+}
 
 TLMFontInfoCache* TCustomLMFormattedData::GetFontInfoCache(TCanvas* ACanvas,
                                                            TCanvas* AFormatCanvas) {
+  if (SharedFontCache && *SharedFontCache && (*SharedFontCache)->FCanvas == AFormatCanvas &&
+      (*SharedFontCache)->FDrawCanvas == ACanvas && (*SharedFontCache)->FLMStyle == GetLMStyle()) {
+    // Whatever was drawn or measured between two passes may have changed the canvas's font.
+    (*SharedFontCache)->LastTextStyle = -1;
+    return SharedFontCache->get();
+  }
   auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
   if (!root || root == this) return nullptr;
   return root->GetFontInfoCache(ACanvas, AFormatCanvas);

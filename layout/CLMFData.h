@@ -183,11 +183,17 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The list and level the first paragraph continues; False when none.
   virtual bool GetFirstParaListNoAndLevel(int32_t& ListNo, int32_t& Level);
   virtual void LiveSpellingCheckCurrentItem();
-  // The font metrics cache: a plain data makes none and asks its root; only the data that
-  // made a cache frees it (Cache becomes nullptr then).
+  // The font metrics cache: a plain data makes none and asks its root, unless it is given a
+  // shared slot; only the data that made a cache frees it (Cache becomes nullptr then).
   virtual void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas);
   virtual void DestroyFontInfoCache(TLMFontInfoCache*& Cache);
   virtual TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas);
+  // While set: a slot kept by whoever formats many documents in a row (a table its cells, a
+  // printed table its cell copies), whose one cache their passes share when they measure on
+  // the same canvases; made by the first pass, freed by the slot's keeper, never by a pass.
+  // Each cache costs a device context per text style and their metrics, far more than a
+  // table cell's text.
+  std::unique_ptr<TLMFontInfoCache>* SharedFontCache = nullptr;
   // Drops every formatting result (draw items, hover, hyperlink count); keeps the items and
   // the selection fields.
   virtual void ClearTemporal();

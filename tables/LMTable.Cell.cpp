@@ -91,6 +91,12 @@ TLMTableItemInfo* TLMTableCellData::GetTable() const {
   return row && row->FRows ? row->FRows->FTable : nullptr;
 }
 
+bool TLMTableCellData::IsControlFocusedForPaint() {
+  const TLMTableItemInfo* table = GetTable();
+  if (table && table->GetPaintFocused() >= 0) return table->GetPaintFocused() != 0;
+  return TLMItemFormattedData::IsControlFocusedForPaint();
+}
+
 // ---- Place in the document tree ----
 
 TCustomLMData* TLMTableCellData::GetParentData() {

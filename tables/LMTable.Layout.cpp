@@ -8,6 +8,7 @@
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
+#include "layout/LMFontCache.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
 
@@ -493,6 +494,25 @@ void FormatCellDocument(TLMTableCellData& Cell, TCanvas* Canvas, bool Force, boo
   Cell.Format_(false, true, true, 0, Canvas, false, Force, Reformat, false, false);
 }
 
+// The cells formatted in one layout share one font metrics cache, which goes when the layout
+// ends: a style's metrics and device context are taken once for the table, not once a cell.
+class TCellFontCacheScope {
+ public:
+  explicit TCellFontCacheScope(TLMTableRows& Rows) : FRows(Rows) { Share(&FCache); }
+  ~TCellFontCacheScope() { Share(nullptr); }
+  TCellFontCacheScope(const TCellFontCacheScope&) = delete;
+  TCellFontCacheScope& operator=(const TCellFontCacheScope&) = delete;
+
+ private:
+  void Share(std::unique_ptr<TLMFontInfoCache>* Slot) {
+    for (int32_t r = 0; r < FRows.Count(); ++r)
+      for (int32_t c = 0; c < FRows.GetColCount(); ++c)
+        if (TLMTableCellData* cell = FRows.GetCell(r, c)) cell->SharedFontCache = Slot;
+  }
+  TLMTableRows& FRows;
+  std::unique_ptr<TLMFontInfoCache> FCache;
+};
+
 class TFormattingPartScope {
  public:
   explicit TFormattingPartScope(TCustomLMData* Main)
@@ -538,6 +558,7 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
       cell->FWidth = SaturateToInt32(std::max<int64_t>(w, 0));
     }
   const TFormattingPartScope part(GetMainLMData());
+  const TCellFontCacheScope fonts(*FRows);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
@@ -552,6 +573,7 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
 void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,
                                                bool Reformat) {
   const TFormattingPartScope part(GetMainLMData());
+  const TCellFontCacheScope fonts(*FRows);
   const int32_t rows = GetRowCount(), cols = GetColCount();
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c)

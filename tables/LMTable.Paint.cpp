@@ -90,6 +90,10 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
   C.ExtraX = ExtraX;
   C.ExtraY = ExtraY;
   C.ForMetafile = ForMetafile;
+  const int8_t outerFocused = FPaintFocused;
+  if (!State.Contains(IDS::lmidsPrinting))
+    FPaintFocused = State.Contains(IDS::lmidsControlFocused) ? 1 : 0;
+  const TLMScopeExit restoreFocused([&] { FPaintFocused = outerFocused; });
   const TLMTableMetrics& m = C.M;
   const bool vRulesOn = FVRuleWidth != 0 && FVRuleColor != clNone;
   const bool hRulesOn = FHRuleWidth != 0 && FHRuleColor != clNone;

@@ -33,24 +33,6 @@ TCellPtblLMData::TCellPtblLMData(TCustomLumetra* Viewer, TLMTableCellData* ACell
     : TRectPtblLMData(Viewer, ACell ? ACell->GetCellLMData() : nullptr, ParentPrintData),
       Cell(ACell) {}
 
-void TCellPtblLMData::CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) {
-  if (!SharedFontCache || *SharedFontCache) return;
-  // Owned by no document: a pass never destroys it; the table does when its layout ends.
-  *SharedFontCache = NewFontInfoCache(nullptr, GetLMStyle(), AFormatCanvas, ACanvas,
-                                      GetFlags().Contains(lmflCanUseCustomPPI),
-                                      GetOptions().Contains(lmoFastFormatting));
-}
-
-TLMFontInfoCache* TCellPtblLMData::GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) {
-  if (SharedFontCache && *SharedFontCache && (*SharedFontCache)->FCanvas == AFormatCanvas &&
-      (*SharedFontCache)->FDrawCanvas == ACanvas && (*SharedFontCache)->FLMStyle == GetLMStyle()) {
-    // Whatever was drawn or measured between two cells may have changed the canvas's font.
-    (*SharedFontCache)->LastTextStyle = -1;
-    return SharedFontCache->get();
-  }
-  return TRectPtblLMData::GetFontInfoCache(ACanvas, AFormatCanvas);
-}
-
 const TLMCellJobAnswers* TCellPtblLMData::JobAnswers() const {
   return Owner ? Owner->CellJobAnswers : nullptr;
 }

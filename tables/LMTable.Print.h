@@ -66,12 +66,6 @@ class TCellPtblLMData : public TRectPtblLMData {
   int32_t ShownContentHeight(int32_t PageNo);
   bool HasPages() const { return Pages && Pages->Count() > 0; }
 
-  // While the table lays its copies out, they share one font metrics cache (the table's):
-  // the metrics of a style are taken once for the table, not once per cell.
-  std::unique_ptr<TLMFontInfoCache>* SharedFontCache = nullptr;
-  void CreateFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
-  TLMFontInfoCache* GetFontInfoCache(TCanvas* ACanvas, TCanvas* AFormatCanvas) override;
-
   // The print draw item that holds the copy (not owned); its job answers while it has them.
   TLMTablePrintInfo* Owner = nullptr;
   TCanvas* InitPrinterCanvas() override;

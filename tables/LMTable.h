@@ -271,6 +271,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   TCustomLMItemInfo* GetChosenItem() override { return FChosenItem; }
   void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
   void UnassignChosenLMData(TCustomLMData* LMData) override;
+  // While its table paints on screen, the focus its painter found (see FPaintFocused).
+  bool IsControlFocusedForPaint() override;
 
  private:
   friend class TLMTableRows;
@@ -590,6 +592,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // ---- Grid access ----
   // Read-only: a slot's cell (nullptr for a covered slot); list-index error outside.
   TLMTableCellData* GetCells(int32_t Row, int32_t Col) const { return FRows->GetCell(Row, Col); }
+  // See FPaintFocused.
+  int8_t GetPaintFocused() const { return FPaintFocused; }
   int32_t GetRowCount() const { return FRows->Count(); }
   int32_t GetColCount() const { return FRows->GetColCount(); }
   TLMTableRows& GetRows() const { return *FRows; }
@@ -869,6 +873,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   int32_t FCacheRow = -1, FCacheCol = -1;
   // The canvas of the layout under way: cells are measured where the table is.
   TCanvas* FLayoutCanvas = nullptr;
+  // While the table paints on screen: whether the control has the focus, as the document that
+  // paints the table found it (1, 0; -1 when not painting). Each cell asking the window
+  // system again cost a round trip a cell.
+  int8_t FPaintFocused = -1;
 
  private:
   friend class TLMTableSW;
