@@ -503,16 +503,21 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   FullReformat = false;
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
+  TLMUndoBRInfo* record = nullptr;
   if (TLMUndoList* list = GetUndoList()) {
     auto info = std::make_unique<TLMUndoBRInfo>();
     info->Action = lmuBR;
     info->ItemNo = ItemNo;
     info->WasBR = item->GetBR();
-    list->Add(std::move(info));
+    record = list->Add(std::move(info));
   }
   const int32_t w1 = CalculateMinItemWidthPlusEx(ItemNo);
+  const int32_t endBefore = GetParaEndItemNo(ItemNo);
   item->SetBR(BR);
   FullReformat = WidthRule(w1, CalculateMinItemWidthPlusEx(ItemNo), DocumentWidth);
+  // The lines after the item, down to the end of the paragraph it starts, change paragraph
+  // (and with it alignment and spacing) either way: undo lays them all out again.
+  if (record) record->LastAffectedItemNo = std::max(endBefore, GetParaEndItemNo(ItemNo));
 }
 
 void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {

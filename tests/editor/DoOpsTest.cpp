@@ -239,6 +239,42 @@ TEST(DoOps, ARecordReplayedOnAShorterTextRaisesUndoError) {
   EXPECT_EQ(t.D().RedoList->Count(), 0);
 }
 
+// A line break taken away or given back moves every line after it, down to the end of the
+// paragraph, into another paragraph (its style here differs from the first paragraph's, as
+// in a document written elsewhere): undo lays all of them out again.
+TEST(DoOps, ALineBreakUndoneLaysOutEveryLineOfTheParagraphItReaches) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Centred start", 0, 1);
+  for (const wchar_t* line : {L"first break", L"second break", L"third break"}) {
+    d.AddNL(line, 0, 0);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+  }
+  d.AddNL(L"Next paragraph", 0, 0);
+  f.Format();
+  const std::string before = f.Lmf();
+  for (const bool pageBreak : {false, true}) {
+    SCOPED_TRACE(pageBreak ? "page break" : "line break");
+    d.BeginUndoSequence(lmutModifyItem, true);
+    bool full = false;
+    if (pageBreak)
+      d.Do_PageBreak(1, true);
+    else
+      d.Do_BR(1, false, full);
+    d.Change();
+    d.EndUndoSequence();
+    f.Format();
+    const std::string after = f.Lmf();
+    d.Undo();
+    EXPECT_EQ(f.Lmf(), before);
+    f.ExpectPartialEqualsFull("undo");
+    d.Redo();
+    EXPECT_EQ(f.Lmf(), after);
+    f.ExpectPartialEqualsFull("redo");
+    d.Undo();
+  }
+}
+
 TEST(DoOps, UnicodeTypingUndoesTwoBytesAtATimeAndAnOddTextRaises) {
   TEditFixture f;
   f.Data().AddNLWTag(L"\u4e2d", 2, 0, L"");

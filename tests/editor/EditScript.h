@@ -213,6 +213,8 @@ class TEditScript {
   TEditFixture& F;
   TRandom Rnd;
   std::vector<std::string> Log;
+  // States[n]: the LMF while the undo list holds n groups (Run with KeepStates).
+  std::vector<std::string> States;
 
   TLMEditLMData& D() { return F.Data(); }
   int32_t Count() { return D().GetItemCount(); }
@@ -282,14 +284,17 @@ class TEditScript {
     }
   }
 
-  // 1..MaxOps edits in groups of 1..5, some in group mode; checked after every step.
-  void Run(int32_t MaxOps) {
+  // 1..MaxOps edits in groups of 1..5, some in group mode; checked after every step. With
+  // KeepStates, the document's LMF after every group is kept by the undo list's count then.
+  void Run(int32_t MaxOps, bool KeepStates = false) {
+    if (KeepStates) States.assign(1, F.Lmf());
     const int32_t total = Rnd.Between(1, MaxOps);
     int32_t done = 0;
     while (done < total) {
       const bool grouped = Rnd.Chance(30);
       if (grouped) D().SetUndoGroupMode(true);
       D().BeginUndoSequence(lmutModifyItem, true);
+      Log.push_back(grouped ? "-- group (group mode)" : "-- group");
       const int32_t k = std::min(Rnd.Between(1, 5), total - done);
       for (int32_t j = 0; j < k; ++j) {
         Step();
@@ -300,6 +305,10 @@ class TEditScript {
       D().EndUndoSequence();
       if (grouped) D().SetUndoGroupMode(false);
       done += k;
+      if (KeepStates) {
+        States.resize(static_cast<size_t>(D().UndoList->Count()) + 1);
+        States.back() = F.Lmf();
+      }
     }
   }
 
@@ -550,7 +559,10 @@ inline bool PageBreak(TEditScript& S, std::string& How) {
   const int32_t i = S.Pick([&](int32_t k) { return k > 0 && !d.GetItem(k)->GetSameAsPrev(); });
   if (i < 0) return false;
   How = std::to_string(i);
-  S.Touch(i, i);
+  // A page break ends a line break: the item may start a paragraph of its own then.
+  int32_t f = 0, last = 0;
+  S.ParaOf(i, f, last);
+  S.Touch(i - 1, last);
   d.Do_PageBreak(i, !d.GetItem(i)->GetPageBreakBefore());
   S.Reformat(0);
   return true;
