@@ -225,9 +225,13 @@ std::vector<size_t> FallbackOrder(TFaces& faces, TLMFaceKind kind) {
 std::wstring GlyphFallbackFace(HDC DC, const wchar_t* Str, int Length,
                                const std::function<bool(wchar_t)>& Counts) {
   if (!DC || !Str || Length <= 0) return {};
-  bool any = false;
-  for (int i = 0; i < Length && !any; ++i) any = Str[i] >= 0x0250;
-  if (!any) return {};
+  // The characters that count, before anything is asked of the system: most text has none.
+  std::vector<wchar_t> counted;
+  for (int i = 0; i < Length; ++i) {
+    const wchar_t c = Str[i];
+    if (c >= 0x0250 && !DrawsNothing(c) && (!Counts || Counts(c))) counted.push_back(c);
+  }
+  if (counted.empty()) return {};
   std::array<wchar_t, LF_FACESIZE> current{};
   if (::GetTextFaceW(DC, LF_FACESIZE, current.data()) <= 0) return {};
   TFaces& faces = Loaded();
@@ -235,9 +239,7 @@ std::wstring GlyphFallbackFace(HDC DC, const wchar_t* Str, int Length,
   // The characters that count and whose state in this face is not known yet.
   std::vector<wchar_t> ask;
   std::vector<wchar_t> missing;
-  for (int i = 0; i < Length; ++i) {
-    const wchar_t c = Str[i];
-    if (c < 0x0250 || DrawsNothing(c) || (Counts && !Counts(c))) continue;
+  for (const wchar_t c : counted) {
     const int16_t st = states[c];
     if (st == csUnknown)
       ask.push_back(c);

@@ -74,12 +74,6 @@ bool OnlyDefaultGlyphControls(const void* Str, int Length, bool Unicode) {
 
 }  // namespace
 
-TGlyphFallbackScope TLMUniscribeGraphicInterface::WineGlyphFallback(TCanvas& Canvas, const void* Str,
-                                                                   int Length, bool Unicode) {
-  return TGlyphFallbackScope(GlyphFallbackDC(Canvas), Str, Length, Unicode,
-                             [this](wchar_t c) { return !FWine.FallbackDraws(c); });
-}
-
 void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
   if (FHandle && ScriptStringFree) ScriptStringFree(&FHandle);
   FHandle = nullptr;
@@ -217,7 +211,6 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const vo
 
 TSize TLMUniscribeGraphicInterface::TextSizeBasic(TCanvas& Canvas, const void* Str, int Length,
                                                   bool Unicode, bool BiDi) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   TSize size;
   if (Length > 0 && GetAnalysedTextSize(Canvas, Str, Length, Unicode, size)) return size;
   return TLMWinGraphicInterface::TextSizeBasic(Canvas, Str, Length, Unicode, BiDi);
@@ -291,7 +284,6 @@ void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const v
                                                         int Length, int MaxExtent, bool Unicode,
                                                         bool BiDi, int32_t* PCoords, int& Fit,
                                                         TSize& Size) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length > 0 && !PCoords &&
       GetAnalysedTextExtentExPoint(Canvas, Str, Length, MaxExtent, Unicode, Fit, Size))
     return;
@@ -305,7 +297,6 @@ void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const v
 std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
     TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length > 0) {
     TCharExtraSuspension extra(*this, Canvas);
     TStringAnalysis analysis;
@@ -362,7 +353,6 @@ bool TLMUniscribeGraphicInterface::AnalysedTextOut(TCanvas& Canvas, int X, int Y
 
 void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str,
                                            int Length, bool Unicode, bool ForMetafile) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length <= 0) {
     TLMWinGraphicInterface::TextOut(Canvas, X, Y, Str, Length, Unicode, ForMetafile);
     return;
@@ -390,7 +380,6 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
 void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const void* Str,
                                                  int Length, bool Unicode, bool ForMetafile,
                                                  const TCustomLMGlyphDXData& Data) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length <= 0 || !dynamic_cast<const TLMUniscribeGlyphDXData*>(&Data)) {
     TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
     return;
@@ -441,7 +430,6 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
 
 int TLMUniscribeGraphicInterface::GetExpandableCharCount(TCanvas& Canvas, const void* Str,
                                                          int Length, bool Unicode, bool BiDi) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length <= 0) return 0;
   TStringAnalysis analysis;
   Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
@@ -460,7 +448,6 @@ void TLMUniscribeGraphicInterface::GetOutermostNonExpandableCharacters(
     int& LeftIndex, int& RightIndex) {
   LeftIndex = -1;
   RightIndex = -1;
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length <= 0 || (!Left && !Right)) return;
   TStringAnalysis analysis;
   Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
@@ -517,7 +504,6 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
                                                      int SpaceCount, int ExtraSpaceWidth,
                                                      bool Unicode, bool BiDi, int32_t* PCP,
                                                      int LeftNoExpIndex, int RightNoExpIndex) {
-  const auto fallback = WineGlyphFallback(Canvas, Str, Length, Unicode);
   if (Length > 0 && PCP) {
     TCharExtraSuspension extra(*this, Canvas);
     TStringAnalysis analysis;

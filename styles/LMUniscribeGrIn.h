@@ -2,7 +2,6 @@
 // fallback and reordering for all text, with the GDI operations wherever an analysis fails.
 #pragma once
 
-#include "styles/LMFontFaces.h"
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.Cache.h"
 #include "styles/LMUniscribeGrIn.WineMeasure.h"
@@ -82,10 +81,6 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
     SCRIPT_STRING_ANALYSIS FHandle = nullptr;
   };
 
-  // For one operation on Str[0, Length): the face that draws what the font lacks, for the
-  // characters Wine's own fallback draws as boxes (its table's face not installed); nothing
-  // on Windows, whose fallback finds the installed faces.
-  TGlyphFallbackScope WineGlyphFallback(TCanvas& Canvas, const void* Str, int Length, bool Unicode);
   // Out holds nothing when the analysis fails. RequiredWidth -1: none.
   void Analyse(TCanvas& Canvas, const void* Str, int Length, bool Unicode, uint32_t ExtraFlags,
                int RequiredWidth, const int32_t* PDX, TStringAnalysis& Out);

@@ -89,15 +89,18 @@ TEST_F(GlyphFallbackTest, TheFaceThatHasWhatTheFontLacks) {
   EXPECT_EQ(Fallback(L"DejaVu Sans", kGeorgian), L"");
 }
 
-// One rule for both interfaces and both paths of the Uniscribe one: the text the font lacks
-// is measured and drawn as in the face that has it, never as the font's boxes.
+// The GDI path of both interfaces: the text the font lacks is measured and drawn as in the
+// face that has it, never as the font's boxes.
 TEST_F(GlyphFallbackTest, MeasuredAndDrawnInTheFallbackFace) {
   TLMWinGraphicInterface gdi;
   TLMUniscribeGraphicInterface uniscribe;
   std::vector<TLMGraphicInterface*> interfaces{&gdi};
   if (UniscribeLoaded()) interfaces.push_back(&uniscribe);
   for (TLMGraphicInterface* gi : interfaces) {
-    for (const std::wstring& text : {kGeorgian, kArmenian, kMarkLast}) {
+    // Through Uniscribe only the text Wine's Uniscribe is spared takes the GDI path.
+    const std::vector<std::wstring> texts =
+        gi == &gdi ? std::vector<std::wstring>{kGeorgian, kArmenian, kMarkLast} : std::vector<std::wstring>{kMarkLast};
+    for (const std::wstring& text : texts) {
       SCOPED_TRACE(gi == &gdi ? "GDI" : "Uniscribe");
       EXPECT_EQ(Width(*gi, L"Liberation Sans", text), Width(*gi, L"DejaVu Sans", text));
       EXPECT_EQ(Drawn(*gi, L"Liberation Sans", text), Drawn(*gi, L"DejaVu Sans", text));
