@@ -141,7 +141,7 @@ add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
             ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)
 target_link_libraries(lectara_sample PUBLIC lectara_tables)
 add_executable(make-sample ${CMAKE_SOURCE_DIR}/tools/make-sample.cpp)
-target_link_libraries(make-sample PRIVATE lectara_sample)
+target_link_libraries(make-sample PRIVATE lectara_sample lectara_rtfreader)
 target_link_options(make-sample PRIVATE -municode)
 if(TARGET plugin_tests)
   target_link_libraries(plugin_tests PRIVATE lectara_sample)
@@ -159,6 +159,15 @@ if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
                    --work ${CMAKE_BINARY_DIR}/print-pdf
                    --make-sample $<TARGET_FILE:make-sample>)
   set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+  # A document as LibreOffice writes one, converted to LMF and printed: labels on their
+  # baselines, a wide table fitted to the page, lost pictures, hairline boxes.
+  add_test(NAME plugin_print_faults
+           COMMAND ${LECTARA_PYTHON3_PRINT} ${CMAKE_SOURCE_DIR}/tests/plugin/check_print_faults.py
+                   --wine "${LECTARA_WINE}" --host $<TARGET_FILE:lister-host>
+                   --dll ${LECTARA_DLL_FILE} --make-sample $<TARGET_FILE:make-sample>
+                   --fixture ${CMAKE_SOURCE_DIR}/tests/plugin/data/print-faults.rtf
+                   --work ${CMAKE_BINARY_DIR}/print-faults)
+  set_tests_properties(plugin_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
   # An RTF document with its header and footer, printed by the RTF reader's test program.
   if(TARGET rtfreader_tests)
     add_test(NAME rtfreader_print_pdf

@@ -14,6 +14,10 @@ foreach(dll IN LISTS DLLS)
   endif()
   file(COPY "${dll}" DESTINATION "${stage}")
 endforeach()
+# The readme's title and its underline of "=", as long as the title.
+set(TITLE "Lectara ${VERSION}")
+string(LENGTH "${TITLE}" title_length)
+string(REPEAT "=" ${title_length} TITLE_RULE)
 # The file manager and its users read these on Windows: CR LF line ends.
 foreach(text pluginst.inf readme.txt)
   configure_file("${SOURCE}/plugin/package/${text}.in" "${stage}/${text}" @ONLY

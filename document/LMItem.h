@@ -150,7 +150,13 @@ enum TLMPaletteAction : uint8_t {
 };
 
 // What happens to an item, announced through the document's ItemAction.
-enum TLMItemAction : uint8_t { lmiaInserting, lmiaInserted, lmiaDestroying, lmiaMovingToUndoList };
+enum TLMItemAction : uint8_t {
+  lmiaInserting,
+  lmiaInserted,
+  lmiaDestroying,
+  lmiaMovingToUndoList,
+  lmiaTextModifying,
+};
 
 // Integer extra properties; the LMF key of each is in ExtraIntPropertyKey.
 enum TLMExtraItemProperty : uint8_t {

@@ -70,16 +70,20 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     desc = 0;
   } else {
     if (FItem->GetBoolValueEx(lmbpActualPrintSize, &FStyle)) {
+      // The item measured itself on this canvas: its size and descent are device pixels
+      // already (a label's or marker's baseline would otherwise sink by the difference).
       w = d->Width;
       h = d->Height;
-    } else if (nonText && printing) {
-      w = nonText->GetWidthEx(&FStyle, &FSaD);
-      h = nonText->GetHeightEx(&FStyle, &FSaD);
-    } else if (nonText) {
-      w = nonText->GetWidth(&FStyle);
-      h = nonText->GetHeight(&FStyle);
+    } else {
+      if (nonText && printing) {
+        w = nonText->GetWidthEx(&FStyle, &FSaD);
+        h = nonText->GetHeightEx(&FStyle, &FSaD);
+      } else if (nonText) {
+        w = nonText->GetWidth(&FStyle);
+        h = nonText->GetHeight(&FStyle);
+      }
+      desc = ScreenToDeviceY(desc, FSaD);
     }
-    desc = ScreenToDeviceY(desc, FSaD);
   }
   w = std::max(0, w);
   h = std::max(0, h);

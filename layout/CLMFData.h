@@ -656,6 +656,28 @@ class TCustomLMFormattedData : public TCustomLMData,
   void RestoreTransform(TCanvas& Canvas, const TLMStoreDocTransform& OldState);
   // Moves embedded controls to their draw items.
   void AdjustChildrenCoords();
+
+  // ---- Partial reformatting (draw-item ranges inclusive, 0-based) ----
+  // The first draw item of the item; -1 for ItemNo -1 or when none shows it.
+  int32_t FindDrawItemByItem(int32_t ItemNo);
+  // The draw items of the whole paragraphs holding DINo1..DINo2; IncludeAdjacent adds the
+  // paragraph before and the one after.
+  void GetParaBoundsEx(int32_t DINo1, int32_t DINo2, int32_t& ParaStart, int32_t& ParaEnd,
+                       bool IncludeAdjacent);
+  void AdjustDrawItemsForFormatParas(int32_t& StartDrawItemNo, int32_t& EndDrawItemNo,
+                                     int32_t ItemsInserted);
+  // Lays out again the paragraphs of the draw-item range after an edit that inserted
+  // ItemsInserted items (negative: removed) among them, and moves what lies below.
+  void FormatParas(int32_t StartDrawItemNo, int32_t EndDrawItemNo, int32_t ItemsInserted);
+  // The same for a range that already covers whole paragraphs.
+  void FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo, int32_t ItemsInserted,
+                        bool NoCaching);
+  // The bottom (with the space below) of the line ending with the draw item; the top margin
+  // for -1. The top (less the space above) of the line starting with it; -1 past the end.
+  int32_t GetLineBottomAt(int32_t DrawItemNo);
+  int32_t GetLineTopAt(int32_t DrawItemNo);
+  // Whether a full pass now would give the document another DocumentWidth.
+  bool DocumentWidthChanges();
   virtual void AdjustSpecialControlsCoords(TCustomLMFormattedData* LMData);
 
   // ---- Checkpoints seen by scrolling, formatting state, background palette ----
@@ -784,6 +806,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   bool StartsInView(int32_t ItemNo, bool CountBR);
   int32_t FirstItemInView(int32_t ItemNo, bool CountBR);
   void ExpandInView(int32_t First, int32_t Last, int32_t& NewFirst, int32_t& NewLast, bool CountBR);
+  // The layout of a partial reformatting: first and last item laid out, rectangle to repaint.
+  void RelayoutRange(int32_t Start, int32_t End, int32_t ItemsInserted, bool NoCaching,
+                     TCanvas& Canvas, int32_t& FirstItem, int32_t& LastItem, TRect& Rect);
 };
 
 }  // namespace lectara

@@ -2,17 +2,17 @@
 #include "plugin/Lectara.Startup.h"
 
 #include "document/LMDocumentStartup.h"
+#include "editor/LMEditorStartup.h"
 #include "platform/Controls.h"
 #include "plugin/Lectara.Viewers.h"
 #include "styles/LMStylesStartup.h"
-#include "rtfreader/LMRTFReaderStartup.h"
 
 namespace lectara {
 
 TLMStartupSteps LibraryStartupSteps() {
-  // The RTF reader's steps hold the RTF builder, the RTF writer and, below them, the table and note item kinds,
-  // the thumbnail maker and the animators the viewer uses.
-  TLMStartupSteps steps = RTFReaderStartupSteps();
+  // The editor's steps hold the RTF reader's: the RTF builder, the RTF writer and, below them,
+  // the table and note item kinds, the thumbnail maker and the animators the viewer uses.
+  TLMStartupSteps steps = EditorStartupSteps();
   for (TLMStartupStep& step : steps)
     if (step.Name == LMStepThemeLibrary || step.Name == LMStepUniscribe) step.Done = nullptr;
   steps.push_back({LMStepOpenViewers, nullptr, FreeOpenViewers});

@@ -476,9 +476,10 @@ bool ReplaceNoteDocument(TCustomLMNoteItemInfo* Note, TStream* Stream, int32_t I
   TCustomLMData* holder = AsData(Note->FParentLMData);
   TCustomLMData* edited = holder ? holder->GetLMData() : nullptr;
   ILMUndoRecorder* recorder = edited ? edited->GetUndoRecorder() : nullptr;
-  if (recorder) {
+  TLMUndoList* list = recorder ? recorder->GetUndoList() : nullptr;
+  if (list) {
     if (ItemNo < 0) ItemNo = edited->GetItemNo(Note);
-    if (ItemNo >= 0 && recorder->IsRecording()) {
+    if (ItemNo >= 0) {
       auto record = std::make_unique<TLMUndoChangeItemDocInfo>();
       record->ItemNo = ItemNo;
       record->Stream = std::make_unique<TLMMemoryStream>();
@@ -492,7 +493,7 @@ bool ReplaceNoteDocument(TCustomLMNoteItemInfo* Note, TStream* Stream, int32_t I
         document.SetLMFOptions(saving);
         document.SaveLMFToStream(*record->Stream, true);
       }
-      recorder->AddInfo(std::move(record));
+      list->AddInfo(std::move(record));
     }
   }
   bool result = true;
@@ -526,7 +527,9 @@ bool TCustomLMNoteItemInfo::ReplaceDocumentEd(TStream* Stream) {
   return result;
 }
 
-void TLMUndoChangeItemDocInfo::Undo(TCustomLMData* LMData) {
+void TLMUndoChangeItemDocInfo::Undo(TCustomLMFormattedData* LMData) { Restore(LMData); }
+
+void TLMUndoChangeItemDocInfo::Restore(TCustomLMData* LMData) {
   TCustomLMItemInfo* item =
       LMData && ItemNo >= 0 && ItemNo < LMData->GetItemCount() ? LMData->GetItem(ItemNo) : nullptr;
   auto* note = dynamic_cast<TCustomLMNoteItemInfo*>(item);

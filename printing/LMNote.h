@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/LMSeqItem.h"
-#include "document/LMUndo.h"
+#include "layout/LMUndo.h"
 #include "foundation/LMClasses.h"
 #include "layout/DLines.h"
 #include "printing/LMSubData.h"
@@ -233,10 +233,12 @@ class TLMUndoChangeItemDocInfo : public TLMUndoItemNoInfo {
  public:
   std::unique_ptr<TLMMemoryStream> Stream;
 
+  TLMUndoChangeItemDocInfo() { Action = lmuModifyItem; }
   bool RequiresFormat() override { return false; }
-  bool RequiresRepagination() override { return true; }
-  // Puts the stored text back into the note at ItemNo, recording the current one.
-  void Undo(TCustomLMData* LMData) override;
+  bool RequiresRepagination(TCustomLMFormattedData*) override { return true; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+  // Puts the stored text back into the note at ItemNo of LMData, recording the current one.
+  void Restore(TCustomLMData* LMData);
 };
 
 // Replaces the text of Note with the LMF of Stream (nullptr: empties it). In an edited

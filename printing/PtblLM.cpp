@@ -95,9 +95,7 @@ TCustomPrintableLM::TCustomPrintableLM(TComponent* AOwner)
 
 TCustomPrintableLM::TCustomPrintableLM(TComponent* AOwner,
                                        std::function<TLumetraLMData*(TCustomLumetra*)> MakeData)
-    : TCustomLumetra(AOwner) {
-  // The base made a plain document data; the job's kind replaces it before anything reads it.
-  LMData.reset(MakeData(this));
+    : TCustomLumetra(AOwner, MakeData) {
   SetUp();
 }
 

@@ -109,6 +109,20 @@ void TLMRTFReader::WriteBitmapFileHeader() {
   std::fill(data.begin() + 6, data.begin() + 14, '\0');
 }
 
+bool TLMRTFReader::HasZeroOwnSize() const {
+  // A Windows metafile has no size of its own besides the one the RTF states.
+  const TLMRTFPicture& pic = *FPicture;
+  return pic.PicType == rtf_pict_WMF && ((pic.PicWGiven && pic.PicW <= 0) || (pic.PicHGiven && pic.PicH <= 0));
+}
+
+std::unique_ptr<TGraphic> TLMRTFReader::MakeEmptyPicture(int32_t WidthTw, int32_t HeightTw) {
+  auto mf = std::make_unique<TMetafile>();
+  const auto px = [](int32_t tw) { return static_cast<int>(std::clamp<int64_t>(RoundDiv(int64_t{tw} * 96, 1440), 1, 32767)); };
+  mf->SetSize(px(WidthTw), px(HeightTw));
+  { TMetafileCanvas nothingDrawn(*mf, nullptr); }
+  return mf;
+}
+
 // Raises EInvalidGraphic (or what the platform's reader raises) for data that does not make
 // a picture the system may safely convert or play.
 void TLMRTFReader::LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic) {
@@ -217,6 +231,19 @@ TLMRTFErrorCode TLMRTFReader::EndPicture() {
   if (FRTFState.FFieldPictureIncluded) return rtf_ec_OK;
   if (!FPicture) return OnNewPicture ? rtf_ec_InvalidPicture : rtf_ec_OK;
   std::unique_ptr<TGraphic> graphic;
+  if (HasZeroOwnSize()) {
+    // A metafile of no size stands for a picture the writer could not keep: nothing is drawn,
+    // and only a goal size, when one is given, stays as empty space.
+    if (FPicture->PicWGoalTw <= 0 || FPicture->PicHGoalTw <= 0) {
+      if (FPicture->ShpPict) FShpPictInserted = true;  // its alternative is not wanted either
+      return rtf_ec_OK;
+    }
+    graphic = MakeEmptyPicture(FPicture->PicWGoalTw, FPicture->PicHGoalTw);
+    FPicture->SuggestedWidthTw = FPicture->PicWGoalTw;
+    FPicture->SuggestedHeightTw = FPicture->PicHGoalTw;
+    bool inserted = false;
+    return DoNewPicture(graphic, inserted);
+  }
   try {
     graphic = CreatePictureGraphic();
     if (graphic) LoadPictureGraphic(graphic);
@@ -250,6 +277,7 @@ TLMRTFErrorCode TLMRTFReader::DoNewPicture(std::unique_ptr<TGraphic>& Graphic, b
     return rtf_ec_Aborted;
   }
   if (FPicture->ShpPict) FShpPictInserted = Inserted;
+  if (Inserted && FRTFState.FInShape) FShapeUsed = true;
   if (Inserted) FPosition = rtf_ts_ContinuePara;
   FAfterTableRow = false;
   return rtf_ec_OK;
@@ -487,7 +515,33 @@ void TLMRTFReader::InsertPageCountField() {
   if (OnNewPageCount) ReportField([&] { OnNewPageCount(*this, FPosition); });
 }
 
+std::wstring TLMRTFReader::MacroButtonText(const std::wstring& Instruction) {
+  const std::wstring s = RTFTrim(Instruction);
+  static constexpr std::wstring_view kName = L"MACROBUTTON";
+  if (s.size() <= kName.size() || !StartsWithNoCase(s, kName) || s[kName.size()] != L' ') return {};
+  // The macro's name, then the text the field shows.
+  size_t i = s.find_first_not_of(L' ', kName.size());
+  i = s.find(L' ', i);
+  return i == std::wstring::npos ? std::wstring() : RTFTrim(s.substr(i));
+}
+
+void TLMRTFReader::OutputMacroText(const std::wstring& Text, TRTFrds Destination) {
+  if (Destination != rdsNorm) return;
+  const TRTFrds own = FRTFState.rds;
+  FRTFState.rds = rdsNorm;
+  if (OnNewUnicodeText) {
+    for (wchar_t ch : Text) OutputUnicodeChar(ch);
+  } else {
+    for (char ch : UnicodeToAnsi(Text)) OutputTextChar(static_cast<uint8_t>(ch), true, true);
+  }
+  OutputTextChar(0, false, false);
+  FRTFState.rds = own;
+}
+
 TLMRTFErrorCode TLMRTFReader::EndField(TLMRTFReaderState& saved) {
+  // A placeholder without a result shows what its instruction says.
+  if (!FRTFState.FMacroText.empty()) OutputMacroText(FRTFState.FMacroText, saved.rds);
+  FRTFState.FMacroText.clear();
   if (OnNewPicture && FInvalidFieldPicture) {
     const std::wstring own = FRTFState.FieldCode;
     FRTFState.FieldCode = saved.FieldCode;

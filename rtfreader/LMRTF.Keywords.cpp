@@ -169,6 +169,7 @@ const TLMRTFsymbol kUnsortedTable[] = {
     P("brdrt", 1, true, 56, rtf_af_ParaProp),
     P("brdrr", 2, true, 56, rtf_af_ParaProp),
     P("brdrb", 3, true, 56, rtf_af_ParaProp),
+    P("box", 4, true, 56, rtf_af_ParaProp),
     P("brdrw", 1, false, 57, rtf_af_ParaProp),
     P("brdrcf", 0, false, 58, rtf_af_ParaProp),
     P("brsp", 0, false, 59, rtf_af_ParaProp),
@@ -444,6 +445,10 @@ TLMRTFErrorCode TLMRTFReader::DispatchKeyword(const TLMAnsiString& Keyword, int3
   }
   const int i = FindKeyword(Keyword);
   if (i < 0) {
+    if (DispatchExtraKeyword(Keyword, Param, fParam, ec)) {
+      FSkipDestIfUnk = false;
+      return ec;
+    }
     TLMRTFCharProperties& chars = FRTFState.CharProps();
     if (FRTFState.rds == rdsNorm && chars.CanParseKeyword(Keyword)) {
       if ((ec = OutputTextChar(0, false, true)) != rtf_ec_OK) return ec;
@@ -473,6 +478,11 @@ TLMRTFErrorCode TLMRTFReader::DispatchKeyword(const TLMAnsiString& Keyword, int3
         OutputChar(static_cast<uint8_t>(sym.Idx));
       return rtf_ec_OK;
     case rtf_kwd_Dest:
+      if (KeepListText && sym.Idx == 4 && FRTFState.rds == rdsNorm &&
+          (Keyword == "listtext" || Keyword == "pntext")) {
+        FRTFState.FInListText = true;
+        return rtf_ec_OK;
+      }
       return ChangeDestination(sym.Idx, 0);
     case rtf_kwd_Prop: {
       const int32_t value = sym.UseDef || !fParam ? sym.DefValue : Param;
@@ -485,6 +495,75 @@ TLMRTFErrorCode TLMRTFReader::DispatchKeyword(const TLMAnsiString& Keyword, int3
       return ParseSpecialKeyword(sym.Idx, fParam ? Param : 0);
   }
   return rtf_ec_BadTable;
+}
+
+// ---- Keywords beyond the table ------------------------------------------------------------
+
+bool TLMRTFReader::DispatchExtraKeyword(const TLMAnsiString& Keyword, int32_t Param, bool fParam,
+                                        TLMRTFErrorCode& Result) {
+  TLMRTFReaderState& st = FRTFState;
+  Result = rtf_ec_OK;
+  if (Keyword == "pagebb") {
+    if (st.rds == rdsNorm) st.ParaProps.PageBreakBefore = !fParam || Param != 0;
+    return true;
+  }
+  if (Keyword == "shp") {
+    // Shapes inside a group of shapes are read as those outside one.
+    if (st.rds == rdsNorm || st.rds == rdsShpInst) {
+      st.FInShape = true;
+      FShapeUsed = false;
+    }
+    return true;
+  }
+  if (!st.FInShape) return false;
+  if (Keyword == "shpinst") {
+    if (st.rds != rdsNorm && st.rds != rdsShpInst) return false;
+    st.rds = rdsShpInst;
+    return true;
+  }
+  if (Keyword == "sp") return st.rds == rdsShpInst;
+  if (Keyword == "sn") {
+    if (st.rds != rdsShpInst) return false;
+    st.rds = rdsShpPropName;
+    FShapePropName.clear();
+    return true;
+  }
+  if (Keyword == "sv") {
+    if (st.rds != rdsShpInst) return false;
+    // Of the properties' values only the picture a frame shows ("pib") is read.
+    st.rds = FShapePropName == L"pib" ? rdsShpPropValue : rdsSkip;
+    return true;
+  }
+  if (Keyword == "shptxt") {
+    if (st.rds != rdsShpInst) return false;
+    Result = StartShapeText();
+    return true;
+  }
+  if (Keyword == "shprslt") {
+    // The result is the same content drawn for readers without shapes: read only when the
+    // shape itself gave nothing.
+    if (st.rds == rdsNorm || st.rds == rdsShpInst)
+      st.rds = FShapeUsed || st.rds == rdsShpInst ? rdsSkip : rdsNorm;
+    return true;
+  }
+  return false;
+}
+
+TLMRTFErrorCode TLMRTFReader::StartShapeText() {
+  TLMRTFReaderState& st = FRTFState;
+  TLMRTFErrorCode ec = OutputTextChar(0, false, true);
+  if (ec != rtf_ec_OK) return ec;
+  bool supported = false;
+  if (OnShapeText && !st.FInShapeText && !st.FInNote)
+    OnShapeText(*this, true, FPosition, supported);
+  FShapeUsed = true;
+  st.rds = rdsNorm;
+  FPosition = rtf_ts_NewPara;
+  // Unsupported, the text stays where the shape stands, as paragraphs of their own.
+  if (!supported) return rtf_ec_OK;
+  st.FInShapeText = true;
+  StartOwnText(FShapeOuterNesting, FShapeOuterImplicitRow);
+  return rtf_ec_OK;
 }
 
 // ---- Destinations -------------------------------------------------------------------------------
@@ -594,6 +673,9 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       }
       break;
     case 19:
+      // The field has a result: it shows that, not its instruction's placeholder text.
+      st.FMacroText.clear();
+      if (!FSaveList.empty()) FSaveList.back()->FMacroText.clear();
       if (st.FFieldInserted) {
         st.rds = rdsSkip;
         st.FFieldInserted = false;

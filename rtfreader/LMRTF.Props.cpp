@@ -208,6 +208,7 @@ void TLMRTFParaProperties::Reset() {
   Border.Free();
   MarkerProps.Free();
   FCurBorderSide = rtf_side_Left;
+  FBoxBorder = false;
   LineSpacing = 240;
   LineSpacingMulti = true;
   Color = rtfNoColor;
@@ -218,7 +219,7 @@ void TLMRTFParaProperties::Reset() {
   ListOverrideIndex = -1;
   ListLevel = 0;
   StyleSheetIndex = -1;
-  KeepLinesTogether = KeepWithNext = false;
+  KeepLinesTogether = KeepWithNext = PageBreakBefore = false;
   NoTableEv = false;
   Tabs.Free();
   FTabsReady = false;
@@ -321,7 +322,7 @@ TLMRTFCellProperties& TLMRTFRowProperties::LastCell() {
 
 void TLMRTFListLevel97::Reset() {
   TLMRTFCustomMarkerProperties::Reset();
-  OldStyle = Legal = NoRestart = false;
+  OldStyle = Legal = NoRestart = NoNumber = false;
   Text.clear();
   Numbers.clear();
   TextW.clear();
@@ -336,6 +337,7 @@ void TLMRTFListLevel97::Assign(const TLMRTFListLevel97& s) {
   OldStyle = s.OldStyle;
   Legal = s.Legal;
   NoRestart = s.NoRestart;
+  NoNumber = s.NoNumber;
   Text = s.Text;
   TextW = s.TextW;
   Numbers = s.Numbers;
@@ -459,6 +461,8 @@ void TLMRTFReaderState::Reset() {
   FieldCode.clear();
   FFieldInserted = false;
   FInNote = false;
+  FMacroText.clear();
+  FInShape = FInShapeText = FInListText = false;
   FBmkStartName.clear();
   FFieldPictureIncluded = false;
   DefFontNumber = 0;
@@ -485,6 +489,10 @@ void TLMRTFReaderState::Assign(const TLMRTFReaderState& s) {
   FieldCode = s.FieldCode;
   FFieldInserted = s.FFieldInserted;
   FInNote = s.FInNote;
+  FMacroText = s.FMacroText;
+  FInShape = s.FInShape;
+  FInShapeText = s.FInShapeText;
+  FInListText = s.FInListText;
 }
 
 }  // namespace lectara

@@ -85,7 +85,10 @@ enum TRTFrds : uint8_t {
   rdsShpPict, rdsObject, rdsObjData, rdsBmkStart, rdsInfo, rdsAuthor, rdsTitle, rdsDocComm,
   rdsField, rdsFldInst, rdsPN, rdsPNTextAfter, rdsPNTextBefore, rdsPNSecLvl, rdsListTable,
   rdsList, rdsListLevel, rdsListName, rdsListLevelText, rdsListLevelNumbers, rdsLOTable, rdsLO,
-  rdsLOLevel, rdsUpr, rdsFontAlt
+  rdsLOLevel, rdsUpr, rdsFontAlt,
+  // Inside a shape: its instructions (characters ignored), a property's name, and the value
+  // of a picture property.
+  rdsShpInst, rdsShpPropName, rdsShpPropValue
 };
 // Input states: bytes are characters, binary data, or a hexadecimal digit after "\'".
 enum TRTFris : uint8_t { risNorm, risBin, risHex };
@@ -290,6 +293,8 @@ class TLMRTFParaProperties {
   TLMRTFShared<TLMRTFParaBorder> Border;
   TLMRTFShared<TLMRTFMarkerProperties> MarkerProps;
   TLMRTFSide FCurBorderSide = rtf_side_Left;
+  // "\box": the border words that follow describe all four sides alike.
+  bool FBoxBorder = false;
   int32_t LineSpacing = 240;
   bool LineSpacingMulti = true;
   TColor Color = rtfNoColor;
@@ -301,6 +306,7 @@ class TLMRTFParaProperties {
   int32_t ListLevel = 0;
   int32_t StyleSheetIndex = -1;
   bool KeepLinesTogether = false, KeepWithNext = false;
+  bool PageBreakBefore = false;  // "\pagebb"
   bool NoTableEv = false;
   TLMRTFShared<TLMRTFTabList> Tabs;
   bool FTabsReady = false;
@@ -405,6 +411,8 @@ class TLMRTFListLevel97 : public TLMRTFCustomMarkerProperties {
   void Assign(const TLMRTFListLevel97& Source);
 
   bool OldStyle = false, Legal = false, NoRestart = false;
+  // Level type 255: the level shows no number, only the literal parts of its text.
+  bool NoNumber = false;
   std::wstring Text;  // first character: the length of the rest
   TLMAnsiString Numbers;
   TLMUnicodeString TextW;
@@ -560,6 +568,14 @@ class TLMRTFReaderState {
   std::wstring FieldCode;
   bool FFieldInserted = false;
   bool FInNote = false;
+  // The display text of a MACROBUTTON field, shown when the field has no result.
+  std::wstring FMacroText;
+  // Inside a "\shp" group; inside a shape's text read into a box of its own.
+  bool FInShape = false;
+  bool FInShapeText = false;
+  // List text ("\listtext", "\pntext") read as the paragraph's own text: its "\pard" is the
+  // marker's, not the paragraph's.
+  bool FInListText = false;
   // Not restored at a group end:
   std::wstring FBmkStartName;
   bool FFieldPictureIncluded = false;

@@ -33,6 +33,15 @@ bool TLMRTFReader::TableColor(int32_t V, TColor& color) const {
   return true;
 }
 
+void TLMRTFReader::CopyBoxBorderSide() {
+  TLMRTFReaderState& st = FRTFState;
+  TLMRTFParaProperties& p = st.ParaProps;
+  if (st.FCurrentBorderType != rtf_bt_Para || !p.FBoxBorder) return;
+  TLMRTFParaBorder& border = p.Border.Write();
+  const TLMRTFBorderSide left = border.GetSides(rtf_side_Left);
+  for (TLMRTFSide s : {rtf_side_Top, rtf_side_Right, rtf_side_Bottom}) border.GetSides(s) = left;
+}
+
 TLMRTFBorderSide* TLMRTFReader::GetCurrentBorderSide() {
   TLMRTFReaderState& st = FRTFState;
   switch (st.FCurrentBorderType) {
@@ -55,7 +64,9 @@ void TLMRTFReader::ResetProperties(int number) {
   TLMRTFReaderState& st = FRTFState;
   switch (number) {
     case 46:
-      st.ParaProps.Reset();
+      // In list text read as the paragraph's own, "\pard" is the marker's: the paragraph
+      // (in a table, say) keeps what it is.
+      if (!st.FInListText) st.ParaProps.Reset();
       break;
     case 47: {
       if (st.DefFontIndex < 0) st.DefFontIndex = FFontTable.GetFontIndex(st.DefFontNumber, st.DefFontNumber);
@@ -203,10 +214,19 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
       }
       break;
     case 45: if (V >= 0 && V <= rtf_bidi_RTL) p.BiDiMode = static_cast<TLMRTFBiDiMode>(V); break;
+    case 145:
+      // A row defined outside any table (or right after a row of the outermost one) starts
+      // table text, whether or not its paragraphs say so.
+      if (st.rds == rdsNorm && !p.InTable && FCurrentNestingLevel <= 1) {
+        FImplicitRow = true;
+        FImplicitRowHasCell = false;
+        FImplicitRowGroup = FcGroup;
+      }
+      ResetProperties(number);
+      break;
     case 46:
     case 47:
     case 48:
-    case 145:
       ResetProperties(number);
       break;
     case 49:
@@ -243,17 +263,32 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
           side && side->BorderType == rtf_brdr_None && V >= 0 && V <= rtf_brdr_Outset) {
         side->BorderType = static_cast<TLMRTFBorderType>(V);
         if (V != rtf_brdr_None && side->WidthTw == 0) side->WidthTw = 10;
+        CopyBoxBorderSide();
       }
       break;
     case 56:
       st.FCurrentBorderType = rtf_bt_Para;
+      // 4 is "\box": the left side is described and copied to the others.
+      p.FBoxBorder = V == 4;
       if (V >= 0 && V <= rtf_side_Bottom) p.FCurBorderSide = static_cast<TLMRTFSide>(V);
+      if (p.FBoxBorder) p.FCurBorderSide = rtf_side_Left;
       break;
-    case 57: if (TLMRTFBorderSide* side = GetCurrentBorderSide()) side->WidthTw = V; break;
+    case 57:
+      if (TLMRTFBorderSide* side = GetCurrentBorderSide()) {
+        side->WidthTw = V;
+        CopyBoxBorderSide();
+      }
+      break;
     case 58:
-      if (TLMRTFBorderSide* side = GetCurrentBorderSide(); side && TableColor(V, color)) side->Color = color;
+      if (TLMRTFBorderSide* side = GetCurrentBorderSide(); side && TableColor(V, color)) {
+        side->Color = color;
+        CopyBoxBorderSide();
+      }
       break;
-    case 59: p.Border.Write().GetSides(p.FCurBorderSide).SpaceTw = V; break;
+    case 59:
+      p.Border.Write().GetSides(p.FCurBorderSide).SpaceTw = V;
+      CopyBoxBorderSide();
+      break;
     case 60:
       if (TableColor(V, color)) p.Color = color;
       p.Color = AutoToNone(p.Color);
@@ -560,6 +595,7 @@ void TLMRTFReader::SetListLevelProp(int number, int32_t V) {
                    : V == 4  ? rtf_pn_LowerLetter
                    : V == 23 ? rtf_pn_Bullet
                              : rtf_pn_Decimal;
+      l.NoNumber = V == 255;
       break;
     case 126:
       if (V == 0) l.Alignment = rtf_al_Left;
@@ -605,8 +641,14 @@ void TLMRTFReader::SetPictureProp(int number, int32_t V) {
   if (!FPicture) return;
   TLMRTFPicture& pic = *FPicture;
   switch (number) {
-    case 90: pic.PicW = V; break;
-    case 91: pic.PicH = V; break;
+    case 90:
+      pic.PicW = V;
+      pic.PicWGiven = true;
+      break;
+    case 91:
+      pic.PicH = V;
+      pic.PicHGiven = true;
+      break;
     case 92: pic.PicScaleX = V; break;
     case 93: pic.PicScaleY = V; break;
     case 94: pic.PicWGoalTw = V; break;

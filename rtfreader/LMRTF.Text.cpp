@@ -101,9 +101,11 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
         UpdateMarker();
         ec = OutputTextChar(ch, true, true);
         UpdateMarker();
-        return ec;
+      } else {
+        ec = OutputTextChar(ch, true, true);
       }
-      return OutputTextChar(ch, true, true);
+      if (ch == 10 && ec == rtf_ec_OK) EndImplicitRowWithoutCell();
+      return ec;
     case rdsFontTable:
     case rdsFontAlt:
       if (ch != ';' && !FFontTable.Empty()) FTmpString += static_cast<char>(ch);
@@ -136,6 +138,10 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
     case rdsTitle:
     case rdsDocComm:
       FTmpString += static_cast<char>(ch);
+      break;
+    case rdsShpPropName:
+      // Names are short ASCII words; a longer one is no name this reader acts on.
+      if (FShapePropName.size() < 32) FShapePropName += static_cast<wchar_t>(ch);
       break;
     case rdsFldInst:
       if (FRTFState.FieldCode.size() < MaxFieldCodeLength)
@@ -401,9 +407,26 @@ void TLMRTFReader::DoHiddenText(int32_t Value) {
 
 // ---- Tables ------------------------------------------------------------------------------------------
 
+int TLMRTFReader::ParagraphTableLevel(bool Content) const {
+  const TLMRTFParaProperties& p = FRTFState.ParaProps;
+  return p.InTable ? p.NestingLevel : FImplicitRow && Content ? 1 : 0;
+}
+
+void TLMRTFReader::EndImplicitRowWithoutCell() {
+  if (!FImplicitRow || FImplicitRowHasCell || FRTFState.ParaProps.InTable ||
+      FcGroup != FImplicitRowGroup)
+    return;
+  FImplicitRow = false;
+  // The rows finished before make the table; the paragraph read since follows it.
+  if (FCurrentNestingLevel == 1) {
+    DoTable(lmf_tbl_TableForcedEnd);
+    FCurrentNestingLevel = 0;
+  }
+}
+
 void TLMRTFReader::UpdateTableNesting(bool CloseTables) {
   const TLMRTFParaProperties& p = FRTFState.ParaProps;
-  const int target = p.InTable ? p.NestingLevel : 0;
+  const int target = ParagraphTableLevel(CloseTables);
   int level = FCurrentNestingLevel;
   while (level < target) {
     DoTable(lmf_tbl_TableStart);
@@ -435,13 +458,23 @@ void TLMRTFReader::CloseAllTables() {
 void TLMRTFReader::CloseTablesToParagraphLevel() {
   for (int i = FCurrentNestingLevel; i > 0; --i)
     if (!DoTable(lmf_tbl_TableEnd)) break;
-  const TLMRTFParaProperties& p = FRTFState.ParaProps;
-  FCurrentNestingLevel = p.InTable ? p.NestingLevel : 0;
+  FCurrentNestingLevel = ParagraphTableLevel(true);
+}
+
+void TLMRTFReader::EndOwnTables(int& OuterNesting, bool& OuterImplicitRow) {
+  // A table of the note cannot wait for a row end that would come from outside the note.
+  for (int i = FCurrentNestingLevel; i > 0; --i) DoTable(lmf_tbl_TableForcedEnd);
+  FCurrentNestingLevel = OuterNesting;
+  FImplicitRow = OuterImplicitRow;
+  OuterNesting = 0;
+  OuterImplicitRow = false;
 }
 
 TLMRTFErrorCode TLMRTFReader::DoRowEnd() {
   FRTFState.RowProps().FinalizeCells();
   UpdateTableNesting(true);
+  // A nested row's end leaves the row of the outer table open.
+  if (FCurrentNestingLevel <= 1) FImplicitRow = FImplicitRowHasCell = false;
   // Outside any table (damaged or cut RTF) a row end ends nothing and loses no text.
   if (FCurrentNestingLevel == 0) return rtf_ec_OK;
   FText.clear();
@@ -452,6 +485,7 @@ TLMRTFErrorCode TLMRTFReader::DoRowEnd() {
 
 TLMRTFErrorCode TLMRTFReader::DoCellEnd() {
   UpdateTableNesting(true);
+  if (FImplicitRow && FCurrentNestingLevel == 1) FImplicitRowHasCell = true;
   FEndingCell = true;
   TLMRTFErrorCode ec;
   try {
@@ -479,12 +513,20 @@ TLMRTFErrorCode TLMRTFReader::DoNoteStart() {
   OnNote(*this, rtf_ne_Start, FPosition);
   FPosition = rtf_ts_NewPara;
   st.rds = rdsNorm;
+  st.FInNote = true;
+  StartOwnText(FNoteOuterNesting, FNoteOuterImplicitRow);
+  return rtf_ec_OK;
+}
+
+void TLMRTFReader::StartOwnText(int& OuterNesting, bool& OuterImplicitRow) {
+  TLMRTFReaderState& st = FRTFState;
   st.FieldCode.clear();
   st.ParaProps.InTable = false;
   st.ParaProps.NestingLevel = 0;
-  st.FInNote = true;
+  OuterNesting = FCurrentNestingLevel;
+  OuterImplicitRow = FImplicitRow;
   FCurrentNestingLevel = 0;
-  return rtf_ec_OK;
+  FImplicitRow = false;
 }
 
 TLMRTFErrorCode TLMRTFReader::DoHeaderFooter(TLMRTFHeaderFooterType kind) {

@@ -50,6 +50,11 @@ void TLMRTFReader::Clear() {
   FcGroup = 0;
   FcbBin = 0;
   FCurrentNestingLevel = 0;
+  FImplicitRow = FImplicitRowHasCell = false;
+  FNoteOuterNesting = FShapeOuterNesting = 0;
+  FNoteOuterImplicitRow = FShapeOuterImplicitRow = false;
+  FShapeUsed = false;
+  FShapePropName.clear();
   FForceEvenEmptyNewLine = false;
   FSkipDestIfUnk = false;
   if (PixelsPerInch == 0) PixelsPerInch = GetScreenPixelsPerInch();
@@ -341,6 +346,7 @@ TLMRTFErrorCode TLMRTFReader::PopState() {
     S.FFieldInserted = L.FFieldInserted;
   }
   const bool endsNote = L.FInNote && !S.FInNote;
+  const bool endsShapeText = L.FInShapeText && !S.FInShapeText;
   if (L.rds == rdsNorm) {
     if (endsNote) {
       if ((ec = OutputTextChar(13, false, false)) != rtf_ec_OK) return ec;
@@ -361,10 +367,14 @@ TLMRTFErrorCode TLMRTFReader::PopState() {
   }
   if (L.rds == rdsFldInst && L.FFieldInserted) S.FFieldInserted = true;
   const TRTFrds closing = L.rds;
+  if (endsNote) EndOwnTables(FNoteOuterNesting, FNoteOuterImplicitRow);
+  if (endsShapeText) EndOwnTables(FShapeOuterNesting, FShapeOuterImplicitRow);
   L.Assign(S);
-  if (endsNote) {
-    CloseTablesToParagraphLevel();
-    if (OnNote) OnNote(*this, rtf_ne_End, FPosition);
+  if (endsNote && OnNote) OnNote(*this, rtf_ne_End, FPosition);
+  if (endsShapeText) {
+    bool supported = true;
+    if (OnShapeText) OnShapeText(*this, false, FPosition, supported);
+    FPosition = rtf_ts_ContinuePara;
   }
   if (closing == rdsPN && L.rds != rdsPN && FMarker) {
     L.ParaProps.MarkerProps.Write().Assign(*FMarker, false);
@@ -440,6 +450,7 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       return EndPicture();
     case rdsFldInst:
       RunFieldHandlers();
+      saved.FMacroText = MacroButtonText(FRTFState.FieldCode);
       break;
     case rdsObjData:
       if (FObject && OnNewObject) {

@@ -71,6 +71,7 @@ struct TLMRTFPicture {
   TLMRTFPictureType PicType = rtf_pict_EMF;
   int32_t FMetafileMapMode = 1;
   int32_t PicW = 0, PicH = 0, PicWGoalTw = 0, PicHGoalTw = 0;
+  bool PicWGiven = false, PicHGiven = false;  // "\picw", "\pich" were read
   int32_t PicScaleX = 100, PicScaleY = 100;  // percent
   int32_t FWBMWidthBytes = 0, FWBMBitsPixel = 1, FWBMPlanes = 1;
   bool MetafileWithBitmap = false;
@@ -119,6 +120,11 @@ using TLMRTFNewPageNumberEvent = std::function<void(
     TLMRTFReader& Sender, TLMRTFPosition Position, TLMRTFPageNumberType NumberingType)>;
 using TLMRTFNewPageCountEvent =
     std::function<void(TLMRTFReader& Sender, TLMRTFPosition Position)>;
+// A shape's text ("\shptxt") begins (Starting) or ends. Supported answers, at the start,
+// whether the text goes into a box of its own; otherwise it is read as paragraphs where the
+// shape stands.
+using TLMRTFShapeTextEvent = std::function<void(TLMRTFReader& Sender, bool Starting,
+                                                TLMRTFPosition Position, bool& Supported)>;
 
 class TLMRTFReader : public TComponent {
  public:
@@ -156,6 +162,9 @@ class TLMRTFReader : public TComponent {
   std::wstring BasePath;
   bool TabAsSeparateChar = false;
   bool SkipHiddenText = false;
+  // The text of "\listtext" and "\pntext" (the number a list paragraph shows) is read as the
+  // paragraph's own text, for readers that make no markers of their own.
+  bool KeepListText = false;
 
   // Views.
   uint32_t GetCodePage() const { return FCodePage; }
@@ -213,6 +222,7 @@ class TLMRTFReader : public TComponent {
   TLMRTFNewPageNumberEvent OnNewPageNumber;
   TLMRTFNewPageCountEvent OnNewPageCount;
   TLMRTFNotifyEvent OnStyleSheet;
+  TLMRTFShapeTextEvent OnShapeText;
 
  private:
   // Input and groups.
@@ -229,6 +239,15 @@ class TLMRTFReader : public TComponent {
   // Keywords.
   TLMRTFErrorCode DispatchKeyword(const TLMAnsiString& Keyword, int32_t Param, bool fParam);
   TLMRTFErrorCode ChangeDestination(int number, int32_t Value);
+  // Control words beyond the keyword table: shapes, their properties and text, and the page
+  // break before a paragraph. False when Keyword is none of them.
+  bool DispatchExtraKeyword(const TLMAnsiString& Keyword, int32_t Param, bool fParam,
+                            TLMRTFErrorCode& Result);
+  TLMRTFErrorCode StartShapeText();
+  // The display text of a MACROBUTTON instruction (empty for any other), and its output
+  // where the field stands.
+  static std::wstring MacroButtonText(const std::wstring& Instruction);
+  void OutputMacroText(const std::wstring& Text, TRTFrds Destination);
 
   // Properties.
   TLMRTFErrorCode ApplyProperty(int number, int32_t Value);
@@ -242,6 +261,7 @@ class TLMRTFReader : public TComponent {
   void SetPictureProp(int number, int32_t Value);
   void SetObjectProp(int number, int32_t Value);
   TLMRTFBorderSide* GetCurrentBorderSide();
+  void CopyBoxBorderSide();
   // Entry V of the colour table; false when V lies outside it.
   bool TableColor(int32_t V, TColor& color) const;
 
@@ -262,6 +282,17 @@ class TLMRTFReader : public TComponent {
   bool DoTable(TLMRTFTableEventKind kind);
   void CloseAllTables();
   void CloseTablesToParagraphLevel();
+  // The table level of the current paragraph: its own, or 1 for content (text, pictures,
+  // cell ends; not mere formatting) after a row definition.
+  int ParagraphTableLevel(bool Content) const;
+  // A paragraph ended in a row definition's text before any cell did: that text was none.
+  void EndImplicitRowWithoutCell();
+  // A note's or a shape's text starts outside every table: the tables around it are set
+  // aside in OuterNesting and OuterImplicitRow.
+  void StartOwnText(int& OuterNesting, bool& OuterImplicitRow);
+  // Ends the tables a note or a shape's text opened, placed in it, and gives back the tables
+  // around it (OuterNesting, OuterImplicitRow, which are then reset).
+  void EndOwnTables(int& OuterNesting, bool& OuterImplicitRow);
   void UpdateMarker();
   // One digit of hexadecimal picture or object data; every second completes a byte.
   void AddHexDigit(int value, std::string& data);
@@ -271,6 +302,8 @@ class TLMRTFReader : public TComponent {
   std::unique_ptr<TGraphic> CreatePictureGraphic();
   void WriteBitmapFileHeader();
   void LoadPictureGraphic(std::unique_ptr<TGraphic>& Graphic);
+  bool HasZeroOwnSize() const;
+  static std::unique_ptr<TGraphic> MakeEmptyPicture(int32_t WidthTw, int32_t HeightTw);
   TLMRTFErrorCode EndPicture();
   TLMRTFErrorCode DoNewPicture(std::unique_ptr<TGraphic>& Graphic, bool& Inserted);
   void OfferFallbackPicture();
@@ -331,6 +364,25 @@ class TLMRTFReader : public TComponent {
   bool FAfterTableRow = false;
   bool FEndingCell = false;
   int FCurrentNestingLevel = 0;
+  // A row definition ("\trowd") outside any table: the text after it is table text, also
+  // where its paragraphs never say "\intbl" (the rich-edit control writes tables so). Ended
+  // by the row's end; a paragraph end in the definition's own group before the row's first
+  // cell end shows it was no row (writers that put a cell's paragraphs in groups of their
+  // own, as pandoc does, end them deeper).
+  bool FImplicitRow = false;
+  bool FImplicitRowHasCell = false;
+  int FImplicitRowGroup = 0;
+  // What a note set aside: the tables open around it, which the note's own tables never
+  // touch, and the row definition pending there.
+  int FNoteOuterNesting = 0;
+  bool FNoteOuterImplicitRow = false;
+  // The same for a shape's text read into a box.
+  int FShapeOuterNesting = 0;
+  bool FShapeOuterImplicitRow = false;
+  // The shape being read gave a box or a picture, so its result ("\shprslt", the same
+  // content for readers without shapes) is passed over; the name of its property being read.
+  bool FShapeUsed = false;
+  std::wstring FShapePropName;
   std::array<bool, 6> FHFRead{};
   uint32_t FCodePage = 0;
   int32_t FCurPNSecLvl = 0;

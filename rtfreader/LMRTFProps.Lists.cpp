@@ -55,6 +55,14 @@ struct TConvertedLevel {
 TConvertedLevel ConvertLevel(const TLMRTFListLevel97& L, const std::wstring& FontName) {
   TConvertedLevel c;
   c.Type = ListTypeOf(L.ListType);
+  if (L.NoNumber) {
+    // A level without a number shows its text's literal parts as they are, as a bullet does.
+    c.Type = lmlstBullet;
+    for (size_t i = 1; i < L.Text.size(); ++i)
+      if (L.Text[i] > 9) c.Format1 += L.Text[i];
+    c.Format2 = c.Format1;
+    return c;
+  }
   // The first character holds the length; what follows is taken as far as it exists.
   for (size_t i = 1; i < L.Text.size(); ++i) {
     const wchar_t ch = L.Text[i];

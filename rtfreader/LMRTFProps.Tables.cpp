@@ -69,7 +69,7 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   Processed = true;
   if (!TablesExhausted && CellsMade > CellBudget) {
     TablesExhausted = true;
-    EndAllTables();
+    EndTablesTo(NoteTableBase());
   }
   if (Kind == lmf_tbl_TableStart) {
     // Starts past the budget, or of tables nested beyond what is open, make no table: the
@@ -85,12 +85,13 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
       --IgnoredTableStarts;
       return;
     }
-    if (TableFrames.empty()) return;
+    if (TableFrames.size() <= NoteTableBase()) return;
     Processed = EndTable(Kind == lmf_tbl_TableForcedEnd);
     return;
   }
-  // Cell and row ends outside any table (damaged or cut RTF) end nothing.
-  if (TableFrames.empty() || IgnoredTableStarts > 0) return;
+  // Cell and row ends outside any table (damaged or cut RTF), or in a note outside the
+  // note's own tables, end nothing.
+  if (TableFrames.size() <= NoteTableBase() || IgnoredTableStarts > 0) return;
   TTableSubDataInfo& f = *TableFrames.back();
   const bool hidden = Reader->RTFState().CharProps().Hidden;
   if (Kind == lmf_tbl_CellEnd) {
@@ -123,7 +124,8 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   }
   // Row end.
   FinishRow();
-  if (TableFrames.empty()) return;  // the row went past the budget and ended the tables
+  if (TableFrames.size() <= NoteTableBase())
+    return;  // the row went past the budget and ended the tables
   TTableSubDataInfo& g = *TableFrames.back();
   if (!hidden) g.Hidden = false;
   g.RowFinished = true;
@@ -160,8 +162,19 @@ void TLMRTFBuilder::StartTable() {
   TableFrames.push_back(std::move(f));
 }
 
-void TLMRTFBuilder::EndAllTables() {
-  while (!TableFrames.empty()) EndTable(true);
+void TLMRTFBuilder::EndTablesTo(size_t Depth) {
+  while (TableFrames.size() > Depth) EndTable(true);
+}
+
+void TLMRTFBuilder::EndLeftoverTables() {
+  if (TableFrames.empty()) return;
+  if (ErrorCode == rtf_ec_OK || ErrorCode == rtf_ec_UnmatchedBrace) {
+    try {
+      EndTablesTo(0);
+    } catch (...) {
+    }
+  }
+  while (!TableFrames.empty()) TableFrames.pop_back();
 }
 
 bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch) {
@@ -230,10 +243,10 @@ void TLMRTFBuilder::PlaceScratchContent(TLMTableItemInfo& Scratch) {
     try {
       for (int32_t i = 0; i < count; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(i);
+        // The bookmark moves with the item as a name; the cell's checkpoint goes with the cell.
         if (TLMCPInfo* cp = item->GetCheckpoint()) {
           FBookmarkName = cp->Name;
-          item->SetCheckpoint(nullptr);
-          cp->ItemInfo = nullptr;
+          cell->FreeItemCheckpoint(item);
         }
         const TLMRTFPosition position =
             item->GetSameAsPrev() ? rtf_ts_ContinuePara : item->GetBR() ? rtf_ts_NewLine : rtf_ts_NewPara;
@@ -438,7 +451,7 @@ void TLMRTFBuilder::FinishRow() {
   // table as at the end of the input.
   if (CellsMade + n + 2 > CellBudget) {
     TablesExhausted = true;
-    EndAllTables();
+    EndTablesTo(NoteTableBase());
     return;
   }
   std::vector<int32_t> index(pos.size());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 
 #include "document/LMFieldItems.h"
 #include "document/LMGrHandler.h"
@@ -19,6 +20,7 @@
 #include "foundation/LMUni.h"
 #include "platform/StrUtils.h"
 #include "printing/LMNote.h"
+#include "printing/LMSidenote.h"
 #include "printing/LMSubData.h"
 
 namespace lectara {
@@ -235,8 +237,14 @@ void TLMRTFBuilder::Prepare() {
     }
   }
   FBookmarkName.clear();
+  FEarlierBookmarks.clear();
   if (!IgnoreBookmarks)
-    r.OnBookmarkStart = [this](TLMRTFReader&, const std::wstring& Name) { FBookmarkName = Name; };
+    r.OnBookmarkStart = [this](TLMRTFReader&, const std::wstring& Name) { DoBookmarkStart(Name); };
+  // Without markers of our own, the number a list paragraph shows is its text.
+  r.KeepListText = ParaStyleMode != lmrsAddIfNeeded;
+  r.OnShapeText = [this](TLMRTFReader&, bool Starting, TLMRTFPosition Position, bool& Supported) {
+    DoShapeText(Starting, Position, Supported);
+  };
 }
 
 void TLMRTFBuilder::Finish() {
@@ -253,9 +261,13 @@ void TLMRTFBuilder::Finish() {
   LevelToListNo.clear();
   for (auto& map : ListTableMaps97) map.reset();
   FOldListIndex = TStyleIndex();
-  // Tables left open by a failed read go with their frames; items placed before stay.
-  TableFrames.clear();
+  try {
+    EndLeftoverTables();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
   SubDataList.clear();
+  FEarlierBookmarks.clear();
   FStyleTemplateMap.reset();
   FRTFStyleTemplates.reset();
   FStyleTemplateToTemplateMap.reset();
@@ -276,9 +288,18 @@ bool TLMRTFBuilder::IsFullWidth(TCustomLMItemInfo* Item) {
 void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    std::unique_ptr<TCustomLMItemInfo> Item,
                                    TLMRTFPosition Position) {
+  // A paragraph that begins a page: its first item (its marker, when it has one) says so.
+  if (Position == rtf_ts_NewPara && Item->StyleNo != -60 && !IgnoreLists &&
+      CurrentLMData == LMData && InsertPoint > 0 && Reader->RTFState().ParaProps.PageBreakBefore) {
+    PageBreak = true;
+    PageBreakLMData = CurrentLMData;
+  }
   if (Position == rtf_ts_NewPara && Item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo &&
       Item->StyleNo != -60 && !IgnoreLists && InsertParagraphMarker(Item->ParaNo))
     Position = rtf_ts_ContinuePara;
+  if (!FEarlierBookmarks.empty() && Item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo &&
+      Item->StyleNo != -60)
+    PlaceEarlierBookmarks(*Item, Position);
   switch (Position) {
     case rtf_ts_ContinuePara:
       Item->SetSameAsPrev(true);
@@ -761,7 +782,11 @@ bool TLMRTFBuilder::GetHyperlinkInfo(std::wstring& Target, std::wstring& Hint, s
   std::wstring code = RTFTrim(*found);
   if (!code.empty() && code[0] == L'\\') code.erase(0, 1);
   int32_t start = 0, len = 0;
-  Target = TLMRTFReader::GetFieldCommandValueEx(code, start, len, true);
+  // A link to a bookmark alone ("HYPERLINK \l name") has no file: its name is the location
+  // read below, never a file of that name. Other switches before the file are passed over.
+  Target = TLMRTFReader::GetFieldCommandValueEx(code, start, len, false);
+  if (len == 0 && !RTFTrim(code.substr(std::min<size_t>(9, code.size()))).starts_with(L"\\l"))
+    Target = TLMRTFReader::GetFieldCommandValueEx(code, start, len, true);
   std::wstring rest = code;
   if (len > 0) rest.erase(static_cast<size_t>(start - 1), static_cast<size_t>(len));
   Extras = RTFTrim(rest.size() > 9 ? rest.substr(9) : std::wstring());
@@ -817,7 +842,99 @@ bool TLMRTFBuilder::GetHyperlinkInfo(std::wstring& Target, std::wstring& Hint, s
   return true;
 }
 
+// ---- Bookmarks --------------------------------------------------------------------------------
+
+void TLMRTFBuilder::DoBookmarkStart(const std::wstring& Name) {
+  // An item carries one checkpoint: a name still waiting for its item keeps a place of its own.
+  if (!FBookmarkName.empty() && FBookmarkName != Name)
+    FEarlierBookmarks.push_back(std::move(FBookmarkName));
+  FBookmarkName = Name;
+}
+
+void TLMRTFBuilder::PlaceEarlierBookmarks(const TCustomLMItemInfo& Next, TLMRTFPosition& Position) {
+  std::vector<std::wstring> names;
+  names.swap(FEarlierBookmarks);
+  std::wstring last = std::move(FBookmarkName);
+  const int32_t styleNo =
+      Next.StyleNo >= 0 ? Next.StyleNo
+                        : GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, Next.ParaNo);
+  for (std::wstring& name : names) {
+    std::unique_ptr<TCustomLMItemInfo> empty = CreateItemByStyleNo(0, CurrentLMData);
+    empty->BeforeLoading(lmlfRTF);
+    if (Style()->GetTextStyles().Items(styleNo)->GetUnicode())
+      empty->ItemOptions.Include(TLMItemOption::lmioUnicode);
+    empty->StyleNo = styleNo;
+    empty->ParaNo = Next.ParaNo;
+    FBookmarkName = std::move(name);
+    InsertReadItem({}, std::move(empty), Position);
+    Position = rtf_ts_ContinuePara;
+  }
+  FBookmarkName = std::move(last);
+}
+
+// ---- Shapes -----------------------------------------------------------------------------------
+
+void TLMRTFBuilder::DoShapeText(bool Starting, TLMRTFPosition Position, bool& Supported) {
+  if (!Starting) {
+    auto* box =
+        SubDataList.empty() ? nullptr : dynamic_cast<TLMSidenoteItemInfo*>(SubDataList.back().Note);
+    if (!box) return;
+    EndTablesTo(SubDataList.back().TableDepth);
+    if (CurrentLMData == box->GetDocument()) CurrentLMData->MassSimpleConcateAll();
+    LeaveSubDocument();
+    return;
+  }
+  // A box floats beside the text of a page: in the main text or a header or footer, not
+  // inside a cell, a note or another box, where its text stays as paragraphs.
+  Supported = false;
+  if (CurrentLMData != LMData &&
+      (HFType == rtf_hf_MainText || CurrentLMData != GetHFLMData(HFType)))
+    return;
+  bool skip = false;
+  CommonStart(Position, skip);
+  if (skip) return;
+  TLMSidenoteItemInfo* raw = nullptr;
+  // Our writer puts a sidenote's mark, a sequence field under a bookmark of its own, right
+  // before the box: the two are one sidenote again.
+  TCustomLMData* holder = CurrentLMData;
+  const int32_t last = holder == LMData ? InsertPoint - 1 : holder->GetItemCount() - 1;
+  TCustomLMItemInfo* before =
+      last >= 0 && last < holder->GetItemCount() ? holder->GetItem(last) : nullptr;
+  if (before && typeid(*before) == typeid(TLMSeqItemInfo) &&
+      SameText(static_cast<TLMSeqItemInfo*>(before)->SeqName, L"@Sidenote@")) {
+    if (TLMCPInfo* cp = before->GetCheckpoint(); cp && cp->Name.starts_with(L"_sidenote"))
+      holder->RemoveCheckpoint(last);
+    auto side = std::make_unique<TLMSidenoteItemInfo>(holder);
+    raw = side.get();
+    PlaceNoteInPlaceOf(holder, last, std::move(side));
+  } else {
+    auto box = std::make_unique<TLMTextBoxItemInfo>(CurrentLMData);
+    raw = box.get();
+    box->ParaNo = GetParaNoForPosition(Position);
+    box->BeforeLoading(lmlfRTF);
+    InsertReadItem({}, std::move(box), Position);
+  }
+  SubDataList.push_back({CurrentLMData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow,
+                         CurrentCol, raw, TableFrames.size()});
+  CurrentRow = CurrentCol = -1;
+  CurrentLMData = raw->GetDocument();
+  Supported = true;
+}
+
 // ---- Notes ----------------------------------------------------------------------------------
+
+void TLMRTFBuilder::LeaveSubDocument() {
+  const TSubDataInfo frame = SubDataList.back();
+  SubDataList.pop_back();
+  CurrentRow = frame.ParentRow;
+  CurrentCol = frame.ParentCol;
+  CurrentLMData = frame.PrevLMData;
+  FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
+  FParaStyleTemplate = frame.ParaStyleTemplate;
+  LastNoteRefIndex = -1;
+  const int32_t no = CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
+  CurrentLMData->AfterReadNote(CurrentLMData, no);
+}
 
 void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                                        std::unique_ptr<TCustomLMItemInfo> Note) {
@@ -882,8 +999,8 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
       TLMFootnoteItemInfo* footnote = note.get();
       PlaceNoteInPlaceOf(holder, LastNoteRefIndex, std::move(note));
       if (markTaken) footnote->FormatString = mark;
-      SubDataList.push_back(
-          {CurrentLMData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow, CurrentCol, footnote});
+      SubDataList.push_back({CurrentLMData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow,
+                             CurrentCol, footnote, TableFrames.size()});
       CurrentRow = CurrentCol = -1;
       CurrentLMData = footnote->GetDocument();
       break;
@@ -908,18 +1025,11 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
       break;
     }
     case rtf_ne_End: {
-      if (!IsNoteData(CurrentLMData) || SubDataList.empty()) break;
+      if (SubDataList.empty()) break;
+      EndTablesTo(SubDataList.back().TableDepth);
+      if (!IsNoteData(CurrentLMData)) break;
       CurrentLMData->MassSimpleConcateAll();
-      const TSubDataInfo frame = SubDataList.back();
-      SubDataList.pop_back();
-      CurrentRow = frame.ParentRow;
-      CurrentCol = frame.ParentCol;
-      CurrentLMData = frame.PrevLMData;
-      FRTFParaStyleTemplate = frame.RTFParaStyleTemplate;
-      FParaStyleTemplate = frame.ParaStyleTemplate;
-      LastNoteRefIndex = -1;
-      const int32_t no = CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
-      CurrentLMData->AfterReadNote(CurrentLMData, no);
+      LeaveSubDocument();
       break;
     }
   }

@@ -94,6 +94,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   bool PageBreak = false;
   TCustomLMData* PageBreakLMData = nullptr;
   std::wstring FBookmarkName;
+  // Bookmarks that arrived before FBookmarkName with no item between: each gets an empty
+  // text item of its own beside the next item, so that every name stays reachable.
+  std::vector<std::wstring> FEarlierBookmarks;
   TLMRTFHeaderFooterType HFType = rtf_hf_MainText;
   int32_t CurrentRow = -1, CurrentCol = -1;
   int32_t FEmptyPara = -1;
@@ -118,7 +121,11 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     TLMStyleTemplate* ParaStyleTemplate = nullptr;
     int32_t ParentRow = -1, ParentCol = -1;
     TCustomLMItemInfo* Note = nullptr;  // the note whose document is being read
+    // The tables open around the note: the note's own tables stack above them and end with
+    // it; cell and row ends inside the note never reach the tables around it.
+    size_t TableDepth = 0;
   };
+  size_t NoteTableBase() const { return SubDataList.empty() ? 0 : SubDataList.back().TableDepth; }
   std::vector<TSubDataInfo> SubDataList;
 
   // A table being read: its grid, the table built so far and the scratch row whose cells
@@ -210,6 +217,12 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void DoNewPageNumber(TLMRTFPosition Position, TLMRTFPageNumberType NumberingType);
   void DoNewPageCount(TLMRTFPosition Position);
   void DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position);
+  void DoShapeText(bool Starting, TLMRTFPosition Position, bool& Supported);
+  // Back from the note or box on top of SubDataList to the document that holds it.
+  void LeaveSubDocument();
+  void DoBookmarkStart(const std::wstring& Name);
+  // Places the earlier bookmarks, each on an empty text item at Position (then continuing).
+  void PlaceEarlierBookmarks(const TCustomLMItemInfo& Next, TLMRTFPosition& Position);
   void PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                           std::unique_ptr<TCustomLMItemInfo> Note);
   void DoStyleSheet();
@@ -231,7 +244,11 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   // False when a table end must wait for its row to finish. KeepScratch: the scratch row is
   // handed back instead of placed (a last row followed by another row).
   bool EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch = nullptr);
-  void EndAllTables();
+  // Ends the open tables down to Depth, innermost first, each placed where it stands.
+  void EndTablesTo(size_t Depth);
+  // Tables left open when the read ends: placed when the read kept its text, else freed
+  // innermost first (an outer table's cells own the documents the inner ones stand in).
+  void EndLeftoverTables();
   void FinishRow();
   // Pos: a row's left edge and cell boundaries in twips, brought within the text width when
   // they run beyond the widest page; FRowScale keeps the factor for the row's widths in twips.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens an LMF file (samples/sample.lmf by default) in our lister host with the 64-bit plug-in
-# DLL under Wine. Installs what is missing and builds the DLL and the host first. With a
-# display (DISPLAY set) the host window stays open until closed; without one the host runs in
-# a private X display, takes a screenshot and prints where it is.
+# DLL under Wine. Installs what is missing and builds the DLL, the host and make-sample first.
+# With a display (DISPLAY set) the host window stays open until closed; without one the host
+# runs in a private X display, takes a screenshot and prints where it is.
 #   bash scripts/run.sh [FILE.lmf]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,7 +12,7 @@ lectara_setup
 
 build="$root/build/win64"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-cmake --build "$build" -j 4 --target lectara_deliverable lister-host
+cmake --build "$build" -j 4 --target lectara_deliverable lister-host make-sample
 
 source "$root/scripts/wine-env.sh"
 dll="Z:$build/deliverable/Lectara.wlx64"

@@ -210,6 +210,11 @@ namespace {
 std::unique_ptr<TLMRect> MakeOffsets(TPersistent* owner) {
   return std::make_unique<TLMRect>(owner);
 }
+
+// The width a border line is drawn with, in device pixels: a line narrower than a device pixel
+// (a hairline, width 0, or a few twips on the screen) is one device pixel wide, so that a
+// border the style shows is never left out.
+int32_t LineWidth(int32_t DevicePixels) { return std::max(DevicePixels, 1); }
 }  // namespace
 
 // ---- TLMBorder ----
@@ -278,7 +283,7 @@ void TLMBorder::Draw(const TRect& rect, TCanvas& canvas, const TLMStyle& style,
   if (FStyle == lmbNone) return;
   TRect r = rect;
   GetBorderOffsets().InflateRect(r, style, AllowsNegativeOffsets());
-  const int32_t w = style.GetAsPixels(FWidth);
+  const int32_t w = LineWidth(style.GetAsPixels(FWidth));
   const int32_t i = style.GetAsPixels(FInternalWidth);
   DrawLines(r, canvas, w, w, i, i, lmcmColor, graphicInterface);
 }
@@ -289,8 +294,9 @@ void TLMBorder::DrawSaD(const TRect& rect, TCanvas& canvas, const TLMStyle& styl
   if (FStyle == lmbNone) return;
   TRect r = rect;
   GetBorderOffsets().InflateRectSaD(r, style, sad, AllowsNegativeOffsets());
-  DrawLines(r, canvas, style.GetAsDevicePixelsX(FWidth, &sad),
-            style.GetAsDevicePixelsY(FWidth, &sad), style.GetAsDevicePixelsX(FInternalWidth, &sad),
+  DrawLines(r, canvas, LineWidth(style.GetAsDevicePixelsX(FWidth, &sad)),
+            LineWidth(style.GetAsDevicePixelsY(FWidth, &sad)),
+            style.GetAsDevicePixelsX(FInternalWidth, &sad),
             style.GetAsDevicePixelsY(FInternalWidth, &sad), colorMode, graphicInterface);
 }
 

@@ -209,7 +209,7 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
 }
 
 bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F,
-                                        TCanvas* Canvas, bool Force) {
+                                        TCanvas* Canvas, bool Force, TWidthFit Fit) {
   const TLMTableMetrics m = GetMetrics(false);
   // 2. Empty grid.
   if (FRows->Empty()) {
@@ -226,6 +226,35 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
   P.CBW = m.CBWX;
   P.G = m.CHS + 2 * m.CBWX + 2 * m.HP;
   int64_t tableWidth = 0;
+  // The columns' minimal widths, looked up once for steps 4, 7 and 8 when one needs them.
+  const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
+  std::optional<std::vector<int32_t>> colMinMemo;
+  const auto colMin = [&]() -> const std::vector<int32_t>& {
+    if (!colMinMemo)
+      colMinMemo = ignoreContent ? std::vector<int32_t>(static_cast<size_t>(cols), 0)
+                                 : FRows->GetColMinWidths(cursad, Canvas);
+    return *colMinMemo;
+  };
+  const int32_t rows = GetRowCount();
+  // The narrowest the columns can be: their minima, widened under merged cells to theirs.
+  const auto spannedMinima = [&] {
+    std::vector<int64_t> mins(colMin().begin(), colMin().end());
+    if (ignoreContent) return mins;
+    TLMIntegerList widths;
+    int64_t sum = 0;
+    for (int64_t v : mins) {
+      widths.Add(SaturateToInt32(v));
+      sum += v;
+    }
+    std::unique_ptr<TLMIntegerList> bestList;
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c)
+        if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->FColSpan > 1)
+          DistributeSpannedMinWidth(r, c, GetCellMinWidth(cell, cursad, Canvas), widths,
+                                    bestList, sum);
+    for (int32_t c = 0; c < cols; ++c) mins[static_cast<size_t>(c)] = widths.Get(c);
+    return mins;
+  };
   // 3. Stored column widths, when they make sense for this grid.
   const TLMTableStoredColWidths* stored = FStoredColWidths.get();
   bool useStored = stored && stored->ppxDevice > 0 && stored->TableWidth > 0 &&
@@ -237,15 +266,6 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     for (int32_t c = 0; c < cols; ++c)
       P.W.push_back(MulDiv64(stored->ColWidths.Get(c), ppx, stored->ppxDevice));
   } else {
-    // The columns' minimal widths, looked up once for steps 4, 7 and 8 when one needs them.
-    const bool ignoreContent = FOptions.Contains(lmtoIgnoreContentWidth);
-    std::optional<std::vector<int32_t>> colMinMemo;
-    const auto colMin = [&]() -> const std::vector<int32_t>& {
-      if (!colMinMemo)
-        colMinMemo = ignoreContent ? std::vector<int32_t>(static_cast<size_t>(cols), 0)
-                                   : FRows->GetColMinWidths(cursad, Canvas);
-      return *colMinMemo;
-    };
     // 4. Target width.
     int64_t W = 0;
     if (FBestWidth > 0) {
@@ -276,19 +296,8 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     bool spannedDone = false;
     // 8.
     const int64_t minW = P.AllFixed ? 0 : CalculateMinWidth(cursad, Canvas, false, colMin());
-    const int32_t rows = GetRowCount();
     if (!P.AllFixed && W <= minW) {
-      if (!ignoreContent) {
-        TLMIntegerList widths;
-        for (int64_t v : P.W) widths.Add(SaturateToInt32(v));
-        std::unique_ptr<TLMIntegerList> bestList;
-        for (int32_t r = 0; r < rows; ++r)
-          for (int32_t c = 0; c < cols; ++c)
-            if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->FColSpan > 1)
-              DistributeSpannedMinWidth(r, c, GetCellMinWidth(cell, cursad, Canvas), widths,
-                                        bestList, sumMin);
-        for (int32_t c = 0; c < cols; ++c) P.W[static_cast<size_t>(c)] = widths.Get(c);
-      }
+      if (!ignoreContent) P.W = spannedMinima();
       tableWidth = minW;
     } else {
       P.Mark.assign(static_cast<size_t>(cols), 0);
@@ -431,11 +440,46 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
       }
     }
   }
+  if (Fit == TWidthFit::ShrinkToWidth && tableWidth > Width && Width > 0)
+    tableWidth = ShrinkColWidths(P.W, spannedMinima(), Width, tableWidth, O + 2 * m.HP * cols);
   F.Clear();
   F.FWidth = SaturateToInt32(tableWidth);
   for (int64_t& v : P.W) v = std::clamp<int64_t>(v, 0, INT32_MAX);
   Store(F.ColWidths, P.W);
   return true;
+}
+
+int64_t TLMTableItemInfo::ShrinkColWidths(std::vector<int64_t>& W, const std::vector<int64_t>& Min,
+                                          int64_t Width, int64_t TableWidth, int64_t Overhead) {
+  // A column already below its minimum (fixed by stored widths, say) keeps its width.
+  int64_t sum = 0, floor = 0;
+  std::vector<int64_t> low(W.size(), 0);
+  for (size_t i = 0; i < W.size(); ++i) {
+    low[i] = std::clamp<int64_t>(i < Min.size() ? Min[i] : 0, 0, std::max<int64_t>(W[i], 0));
+    sum += W[i];
+    floor += low[i];
+  }
+  const int64_t room = Width - Overhead;
+  if (sum > room) {
+    if (room <= floor) {
+      // The content cannot be narrower: the part beyond the width is clipped where drawn.
+      W = low;
+      sum = floor;
+    } else {
+      // Each column gives up a share of what it has above its minimum; the shares are taken off
+      // both the remaining cut and the remaining weight, so that they add up exactly.
+      int64_t cut = sum - room, weight = sum - floor;
+      for (size_t i = 0; i < W.size() && cut > 0 && weight > 0; ++i) {
+        const int64_t slack = W[i] - low[i];
+        const int64_t take = MulDiv64(cut, slack, weight);
+        W[i] -= take;
+        cut -= take;
+        weight -= slack;
+      }
+      sum = room;
+    }
+  }
+  return std::min(TableWidth, std::max(Width, Overhead + sum));
 }
 
 // ---- Cell positions and cell documents ----

@@ -176,7 +176,9 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
     PrintInfo.CellFontCache.reset();
   });
   TLMTableItemFormattingInfo& F = PrintInfo.Fmt;
-  ComputeColWidths(Width, F, Canvas, true);
+  // On paper nothing beyond the printable width is seen: a wider table is narrowed as far as
+  // its content allows.
+  ComputeColWidths(Width, F, Canvas, true, TWidthFit::ShrinkToWidth);
   const int32_t rows = GetRowCount(), cols = GetColCount();
   if (FRows->Empty()) {
     PrintInfo.Width = F.FWidth;

@@ -786,8 +786,15 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   int32_t ScaleYForPrinting(int32_t Value) const;
   // FromRow < 0: the first row after the heading rows; ToRow < 0: the last row.
   bool HasPageBreakRows(int32_t FromRow, int32_t ToRow) const;
+  // How a layout treats a table that comes out wider than the width it is given.
+  enum class TWidthFit { Keep, ShrinkToWidth };
   // The column widths of a layout at Width; false when they are unchanged (nothing done).
-  bool ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force);
+  bool ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
+                        TWidthFit Fit = TWidthFit::Keep);
+  // Narrows columns wider than Width allows towards their minimal widths; answers the table's
+  // width after it.
+  int64_t ShrinkColWidths(std::vector<int64_t>& W, const std::vector<int64_t>& Min, int64_t Width,
+                          int64_t TableWidth, int64_t Overhead);
   // The print layout: column widths, the printable cell copies laid out in them, row heights.
   void FormatForPrinting(class TLMTablePrintInfo& PrintInfo, int32_t Width, TCanvas* Canvas);
   // The cell being printed and its box, while a printed part paints it.

@@ -8,7 +8,8 @@
 // twins otherwise); --ansi calls only the ANSI entry points, as the hosts that have no W
 // functions do.
 //
-// Steps run in order after loading: percent:N, resize:WxH, search:TEXT[:FLAGS], copy,
+// Steps run in order after loading: percent:N, resize:WxH, search:TEXT[:FLAGS] (TEXT may hold
+// colons; a last field of digits is the host's search flags, so search:12:30:0 finds "12:30"), copy,
 // selectall, wrap:0|1, shot:OUT.bmp, print[:FROM-TO[:COPIES]] and print:cancel. A print step
 // calls the plug-in's print command (on the --printer given, or the default one, with the
 // --margins in tenths of a millimetre, 20 mm each by default) and answers the print dialog as
@@ -58,6 +59,18 @@ bool ParseSize(const std::wstring& text, int& width, int& height) {
          width <= 8192 && height <= 8192;
 }
 
+// A whole decimal number, without the exception std::stoi raises on anything else.
+bool ParseNumber(const std::wstring& text, int& value) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    v = v * 10 + (c - L'0');
+  }
+  value = v;
+  return true;
+}
+
 bool WriteShot(TListerHost& host, const std::wstring& path) {
   if (!host.Screenshot().SaveBMP(path)) {
     std::fwprintf(stderr, L"cannot write %ls\n", path.c_str());
@@ -73,15 +86,18 @@ bool RunStep(TListerHost& host, const std::wstring& step) {
   const std::wstring name = step.substr(0, colon);
   const std::wstring arg = colon == std::wstring::npos ? L"" : step.substr(colon + 1);
   int a = 0, b = 0;
-  if (name == L"percent") {
-    host.SendCommand(4, std::stoi(arg));
+  if (name == L"percent" && ParseNumber(arg, a)) {
+    host.SendCommand(4, a);
   } else if (name == L"resize" && ParseSize(arg, a, b)) {
     host.Resize(a, b);
   } else if (name == L"search") {
-    const size_t flagsAt = arg.rfind(L':');
-    const bool hasFlags = flagsAt != std::wstring::npos;
-    const int result =
-        host.Search(arg.substr(0, flagsAt), hasFlags ? std::stoi(arg.substr(flagsAt + 1)) : 0);
+    // The text may hold colons: only a last field that is a number is taken as the flags.
+    std::wstring text = arg;
+    int searchFlags = 0;
+    if (const size_t flagsAt = arg.rfind(L':');
+        flagsAt != std::wstring::npos && ParseNumber(arg.substr(flagsAt + 1), searchFlags))
+      text = arg.substr(0, flagsAt);
+    const int result = host.Search(text, searchFlags);
     std::wprintf(L"search: %ls\n", result == 0 ? L"found" : L"not found");
   } else if (name == L"copy") {
     host.SendCommand(1, 0);

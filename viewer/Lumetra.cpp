@@ -23,13 +23,16 @@ TClass TLumetra::StaticClass() {
 }
 
 TCustomLumetra::TCustomLumetra(TComponent* owner)
+    : TCustomLumetra(owner, [](TCustomLumetra* v) { return new TLumetraLMData(v); }) {}
+
+TCustomLumetra::TCustomLumetra(TComponent* owner, const TLMDocumentDataFactory& MakeData)
     : TLMScroller(owner),
       FDelimiters(LMDefaultDelimiters),
       FDocProperties(std::make_unique<TStringList>()) {
   FControlStyle.Include(TControlStyleFlag::csCaptureMouse);
   FControlStyle.Include(TControlStyleFlag::csClickEvents);
   FControlStyle.Include(TControlStyleFlag::csDoubleClicks);
-  LMData.reset(CreateDocumentData());
+  LMData.reset(MakeData(this));
   SetColor(clNone);
   Background = std::make_unique<TLMBackground>(TLMBackground::TImageKind::EmptyBitmap);
   SetBounds(GetLeft(), GetTop(), 100, 40);

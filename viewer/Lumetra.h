@@ -109,6 +109,9 @@ class TCustomLumetra : public TLMScroller {
  public:
   explicit TCustomLumetra(TComponent* owner = nullptr);
   ~TCustomLumetra() override;
+  // Makes the root document data of a viewer; the derived viewers (printing, editing) give
+  // their own kind, made before anything reads it.
+  using TLMDocumentDataFactory = std::function<TLumetraLMData*(TCustomLumetra*)>;
 
   // ---- Fields ----
   std::unique_ptr<TLumetraLMData> LMData;
@@ -486,6 +489,7 @@ class TCustomLumetra : public TLMScroller {
   void FreePostedEvents();
   std::unordered_set<TLMMessageData*> FPostedEvents;  // owned until handled
   int32_t FDragRequests = 0;  // drag requests posted to this window and not yet arrived
+  TCustomLumetra(TComponent* owner, const TLMDocumentDataFactory& MakeData);
   virtual TLumetraLMData* CreateDocumentData();
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;

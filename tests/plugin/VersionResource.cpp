@@ -60,6 +60,8 @@ TEST(PluginVersion, TheDLLCarriesTheBuildsVersionAndItsNames) {
   EXPECT_EQ(value(L"ProductName"), L"Lectara");
   EXPECT_EQ(value(L"OriginalFilename"), Widened(LECTARA_PLUGIN_DLL_NAME));
   EXPECT_NE(value(L"FileDescription").find(L"Lectara"), std::wstring::npos);
+  EXPECT_EQ(value(L"LegalCopyright").rfind(L"Copyright (c) the Lectara developers", 0), 0u)
+      << "the copyright line a file's properties show";
 }
 
 }  // namespace

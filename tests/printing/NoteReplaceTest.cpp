@@ -8,21 +8,56 @@
 namespace lectara::notetest {
 namespace {
 
-// Records what an editor would: the groups opened, the records added, the changes marked.
-// Undoing runs with the recorder in its redo role.
+// Records what an editor would: the groups opened, the records added (into one list, taken
+// out by Records()), the changes marked. Undoing runs with the recorder in its redo role.
 class TRecorder : public ILMUndoRecorder {
  public:
-  bool IsRecording() override { return Recording; }
-  void AddInfo(std::unique_ptr<TLMUndoInfo> Info) override { Records.push_back(std::move(Info)); }
+  TRecorder() { List.BeginItem(lmutNone, L"", -1, -1); }
+  TLMUndoList* GetUndoList() override { return Recording ? &List : nullptr; }
+  TLMUndoList* GetUndoStack() override { return &List; }
+  TLMUndoList* GetRedoStack() override { return &List; }
   void BeginUndoSequence(TLMUndoType UndoType, bool AllowFinalize) override {
     Groups.push_back(UndoType);
     EXPECT_TRUE(AllowFinalize);
   }
+  void BeginNamedUndoSequence(TLMUndoType, const std::wstring&, bool) override {}
+  void BeginRedoSequence(TLMUndoType, const std::wstring&) override {}
+  void SetUndoGroupMode(bool) override {}
+  void FinalizeUndoGroup() override {}
   void Change() override { ++Changes; }
+  void ChangeEx(bool) override { ++Changes; }
+  TLMUndoModifyItemProps* Do_ModifyItemIntProperty(int32_t, TObject*, const std::string&, int64_t,
+                                                   bool, bool, TLMUndoInfoClass) override {
+    return nullptr;
+  }
+  TLMUndoModifyItemProps* Do_ModifyItemStrProperty(int32_t, TObject*, const std::string&,
+                                                   const std::wstring&, TLMUndoInfoClass) override {
+    return nullptr;
+  }
+  TLMUndoModifyItemProps* Do_ModifyItemIntProperties(int32_t, TObject*, const TLMPropList&, bool,
+                                                     bool, TLMUndoInfoClass) override {
+    return nullptr;
+  }
+  void Do_ItemModifyTerminator(int32_t, bool) override {}
+  void LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) override {}
+  void DoAfterFormatAndCaretPositioning(bool) override {}
+  void CallStyleChangeEvents() override {}
+  void EndUndoRedo(bool) override {}
+
+  // The records added since the last call, moved to the caller.
+  std::vector<std::unique_ptr<TLMUndoInfo>>& Records() {
+    TLMUndoInfos* group = List.Last();
+    while (group->Count() > 0) {
+      Taken.emplace_back(group->GetInfo(0));
+      group->DeleteAsPointer(0);
+    }
+    return Taken;
+  }
 
   bool Recording = true;
+  TLMUndoList List{nullptr};
   std::vector<TLMUndoType> Groups;
-  std::vector<std::unique_ptr<TLMUndoInfo>> Records;
+  std::vector<std::unique_ptr<TLMUndoInfo>> Taken;
   int Changes = 0;
 };
 
@@ -65,13 +100,13 @@ TEST(NoteReplace, OneGroupHoldsTheOldTextAndUndoRestoresItRecordingTheOpposite) 
   EXPECT_EQ(e.Recorder.Groups, std::vector<TLMUndoType>{lmutModifyItem});
   EXPECT_EQ(e.Recorder.Changes, 1);
   EXPECT_EQ(e.Doc.LMFOptions, options);
-  ASSERT_EQ(e.Recorder.Records.size(), 1u);
-  auto* record = dynamic_cast<TLMUndoChangeItemDocInfo*>(e.Recorder.Records[0].get());
+  ASSERT_EQ(e.Recorder.Records().size(), 1u);
+  auto* record = dynamic_cast<TLMUndoChangeItemDocInfo*>(e.Recorder.Records()[0].get());
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Action, lmuModifyItem);
   EXPECT_EQ(record->ItemNo, 1);
   EXPECT_FALSE(record->RequiresFormat());
-  EXPECT_TRUE(record->RequiresRepagination());
+  EXPECT_TRUE(record->RequiresRepagination(nullptr));
   // The old text as a whole document, without the style sections the options asked for.
   const std::string stored(static_cast<const char*>(record->Stream->Memory()),
                            static_cast<size_t>(record->Stream->GetSize()));
@@ -79,15 +114,15 @@ TEST(NoteReplace, OneGroupHoldsTheOldTextAndUndoRestoresItRecordingTheOpposite) 
   EXPECT_EQ(stored.find("-9 0 0 0 0 0 1\r\n"), std::string::npos) << Show(stored);
   EXPECT_EQ(stored.find("-9 0 0 0 0 0 2\r\n"), std::string::npos) << Show(stored);
 
-  std::unique_ptr<TLMUndoInfo> undo = std::move(e.Recorder.Records[0]);
-  e.Recorder.Records.clear();
-  undo->Undo(&e.Doc);
+  std::unique_ptr<TLMUndoInfo> undo = std::move(e.Recorder.Records()[0]);
+  e.Recorder.Records().clear();
+  static_cast<TLMUndoChangeItemDocInfo*>(undo.get())->Restore(&e.Doc);
   EXPECT_EQ(NoteTexts(note), L"old\n");
-  ASSERT_EQ(e.Recorder.Records.size(), 1u);
-  auto* redo = dynamic_cast<TLMUndoChangeItemDocInfo*>(e.Recorder.Records[0].get());
+  ASSERT_EQ(e.Recorder.Records().size(), 1u);
+  auto* redo = dynamic_cast<TLMUndoChangeItemDocInfo*>(e.Recorder.Records()[0].get());
   ASSERT_NE(redo, nullptr);
   EXPECT_EQ(redo->ItemNo, 1);
-  redo->Undo(&e.Doc);
+  redo->Restore(&e.Doc);
   EXPECT_EQ(NoteTexts(note), L"new\n");
 }
 
@@ -103,7 +138,7 @@ TEST(NoteReplace, AFailedReadKeepsTheOldTextAndAnswersFalse) {
   EXPECT_FALSE(note->ReplaceDocumentEd(&bad));
   EXPECT_EQ(NoteTexts(note), L"kept\n");
   EXPECT_EQ(e.Doc.LMFOptions, options);
-  ASSERT_EQ(e.Recorder.Records.size(), 1u);
+  ASSERT_EQ(e.Recorder.Records().size(), 1u);
 }
 
 TEST(NoteReplace, NothingIsRecordedWithoutEditorOrWhileNotRecording) {
@@ -115,7 +150,7 @@ TEST(NoteReplace, NothingIsRecordedWithoutEditorOrWhileNotRecording) {
   e.Recorder.Recording = false;
   ASSERT_TRUE(ReplaceNoteDocument(note, nullptr, -1));
   EXPECT_EQ(note->GetDocument()->GetItemCount(), 0);
-  EXPECT_TRUE(e.Recorder.Records.empty());
+  EXPECT_TRUE(e.Recorder.Records().empty());
 }
 
 TEST(NoteReplace, NotesInTheNewTextNumberInTheNotesOwnList) {

@@ -200,14 +200,18 @@ TEST(RTFHostile, MutationSweepOverFixtures) {
   EXPECT_GT(reads.Reads(), 1000);
 }
 
-// The RTF that LibreOffice wrote: cut at a stride and mutated at random (every cut of these
-// larger files would make the sweep slow).
+// The RTF that LibreOffice wrote, and the forms of pandoc, the rich-edit control, LibreOffice
+// and AbiWord (notes in cells, rows without "\intbl", shapes): cut at a stride and mutated at
+// random (every cut of these larger files would make the sweep slow).
 TEST(RTFHostile, MutationSweepOverRealFixtures) {
   const int count = SweepCount();
   test::THostileReads<TNothingAllowed> reads("real RTF fixtures");
   test::TAllocationCapScope cap(4 * 1024 * 1024);
   uint32_t seed = 100;
-  for (const char* name : {"real/styles.rtf", "real/lists-table.rtf", "real/formatting.rtf", "real/plain.rtf"}) {
+  for (const char* name :
+       {"real/styles.rtf", "real/lists-table.rtf", "real/formatting.rtf", "real/plain.rtf",
+        "forms/pandoc-notes-in-cells.rtf", "forms/richedit-table.rtf",
+        "forms/libreoffice-forms.rtf", "forms/abiword-lists.rtf"}) {
     const std::string rtf = Fixture(name);
     ASSERT_FALSE(rtf.empty()) << name;
     ASSERT_EQ(ReadRecorded(rtf).first, rtf_ec_OK) << name;

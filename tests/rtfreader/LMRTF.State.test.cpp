@@ -84,6 +84,18 @@ const auto kBorder = [](TLMRTFReader& rd) {
   const TLMRTFBorderSide* s = b ? b->FindSide(rtf_side_Top) : nullptr;
   return s ? std::to_string(s->BorderType) + "/" + std::to_string(s->WidthTw) : std::string("none");
 };
+// Each side as type/width/space, left, top, right, bottom; "-" for a side not described.
+const auto kSides = [](TLMRTFReader& rd) {
+  const TLMRTFParaBorder* b = rd.RTFState().ParaProps.Border.Get();
+  std::string out;
+  for (TLMRTFSide side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom}) {
+    const TLMRTFBorderSide* s = b ? b->FindSide(side) : nullptr;
+    out += s ? std::to_string(s->BorderType) + "/" + std::to_string(s->WidthTw) + "/" +
+                   std::to_string(s->SpaceTw) + " "
+             : "- ";
+  }
+  return out;
+};
 const auto kLastColor = [](TLMRTFReader& rd) {
   auto& t = rd.ColorTable();
   return std::to_string(t.Count()) + ":" + (t.Count() > 1 ? Hex(t.Get(1)) : "");
@@ -115,6 +127,11 @@ TEST(RTFSwitch, SnippetsToState) {
       {"\\chcbpat1\\probe", kBackColor, "000000FF"},
       {"\\brdrt\\brdrs\\brdrdb\\probe", kBorder, "1/10"},
       {"\\brdrt\\brdrw30\\brdrs\\probe", kBorder, "1/30"},
+      // "\box" describes the four sides at once, as LibreOffice writes boxed paragraphs.
+      {"\\box\\brdrhair\\brdrw1\\brsp20\\probe", kSides, "7/1/20 7/1/20 7/1/20 7/1/20 "},
+      {"\\box\\brdrs\\brdrb\\brdrw30\\probe", kSides, "1/10/0 1/10/0 1/10/0 1/30/0 "},
+      {"\\brdrl\\brdrhair\\probe", kSides, "7/10/0 - - - "},
+      {"\\box\\brdrs\\pard\\probe", kSides, "- - - - "},
       {"\\trftsWidth2\\trwWidth2500\\probe", kRowWidth, "-2500"},
       {"\\trwWidth2500\\trftsWidth2\\probe", kRowWidth, "-2500"},
       {"\\uc3\\plain\\probe", kSkip, "3"},

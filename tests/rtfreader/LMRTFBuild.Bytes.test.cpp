@@ -87,7 +87,8 @@ const TPinned kPinned[] = {
     {"picture-bin.rtf", lmrsUseClosest, false, 0xf0ea5366199ac9efull},
     {"picture-hex.rtf", lmrsUseClosest, false, 0x16a7ed2b8d8fa45eull},
     {"table.rtf", lmrsAddIfNeeded, false, 0xf8a38b734faf4295ull},
-    {"real/formatting.rtf", lmrsUseClosest, false, 0x8f3d62286c84d6b1ull},
+    // Its list paragraphs keep the numbers they show ("\listtext") as text in this mode.
+    {"real/formatting.rtf", lmrsUseClosest, false, 0x5a6e5cc3bed0a69eull},
     {"real/formatting.rtf", lmrsAddIfNeeded, true, 0x4fa3e15d280d260ull},
     {"real/lists-table.rtf", lmrsAddIfNeeded, false, 0x9850f10b829670a5ull},
     {"real/plain.rtf", lmrsUseClosest, false, 0x3587d23efb888e49ull},

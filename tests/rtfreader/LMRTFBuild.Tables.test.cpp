@@ -512,7 +512,12 @@ TEST_F(RTFTablesTest, AFailedReadInsideATableLeavesNothingBehind) {
 TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFooterTargets) {
   struct TNothing : std::exception {};
   THostileReads<TNothing> reads("RTF tables and lists into a viewer with targets");
-  std::vector<std::string> fixtures = {ReadFile("table.rtf"), ReadFile("lists.rtf"), ReadFile("real/lists-table.rtf")};
+  std::vector<std::string> fixtures = {ReadFile("table.rtf"),
+                                       ReadFile("lists.rtf"),
+                                       ReadFile("real/lists-table.rtf"),
+                                       ReadFile("forms/pandoc-notes-in-cells.rtf"),
+                                       ReadFile("forms/richedit-table.rtf"),
+                                       ReadFile("forms/libreoffice-forms.rtf")};
   std::string ours = "{\\rtf1{\\header h\\par}{\\footer f\\par}";
   for (const TGridCase& c : kGridCases) ours += c.Body;
   ours += "}";

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "common/HostileInput.h"
 #include "document/LMFieldItems.h"
+#include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMSavingData.h"
@@ -297,6 +299,73 @@ TEST_F(RTFBuildTest, PicturesScaledInvalidAndDamaged) {
   for (int i = 1; i < 4; ++i) EXPECT_NE(dynamic_cast<TLMGraphicItemInfo*>(Item(i)), nullptr) << i;
   EXPECT_EQ(Text(Count() - 1), L" after");
   CheckUsable();
+}
+
+// A Windows metafile of no size (a 1 x 1 window, nothing drawn), as LibreOffice writes a
+// picture it could not keep.
+const char kLostPicture[] =
+    "010009000003160000000000050000000000050000000b0200000000050000000c0201000100030000000000";
+
+TEST_F(RTFBuildTest, ALostPictureDrawsNothingAndOnlyItsGoalSizeStaysAsSpace) {
+  const std::string head = "{\\pict\\wmetafile8\\picw0\\pich0";
+  const std::string data = std::string(" ") + kLostPicture + "}";
+  ASSERT_EQ(Load("{\\rtf1 A{\\*\\shppict" + head + "\\picscalex1164\\picscaley1164" + data +
+                 "}{\\nonshppict" + head + data + "}B\\par C" + head +
+                 "\\picwgoal1440\\pichgoal720" + data + "D}"),
+            rtf_ec_OK);
+  // Nothing for the first (neither it nor its alternative); empty space for the second.
+  ASSERT_EQ(AllText(), L"AB|C<-3>D");
+  int space = -1;
+  for (int i = 0; i < Count(); ++i)
+    if (Item(i)->StyleNo == -3) space = i;
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(Item(space));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(pic->ImageWidth, F.Style->TwipsToUnits(1440));
+  EXPECT_EQ(pic->ImageHeight, F.Style->TwipsToUnits(720));
+  F.V().Format();
+  // The layout, one draw item a line of the dump: item, left, top, width, height. Draw items
+  // of a line follow each other without gaps; the picture takes its goal size.
+  std::ostringstream dump;
+  const TLMDrawLines& lines = *F.Data().DrawItems;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    const TLMDrawLineInfo* d = lines.Get(i);
+    dump << d->ItemNo << " " << d->Left << " " << d->Top << " " << d->Width << " " << d->Height
+         << "\n";
+  }
+  const TLMDrawLineInfo* shown = nullptr;
+  for (int32_t i = 1; i < lines.Count(); ++i) {
+    const TLMDrawLineInfo* a = lines.Get(i - 1);
+    const TLMDrawLineInfo* b = lines.Get(i);
+    if (b->ItemNo == space) shown = b;
+    if (!b->FromNewLine) {
+      EXPECT_EQ(b->Left, a->Left + a->Width) << dump.str();
+    }
+  }
+  ASSERT_NE(shown, nullptr) << dump.str();
+  // The goal size and the picture item's spacing around it.
+  EXPECT_EQ(shown->Width, pic->GetWidth(F.Style)) << dump.str();
+  EXPECT_EQ(shown->Height, pic->GetHeight(F.Style)) << dump.str();
+  EXPECT_GE(shown->Width, F.Style->GetAsPixels(pic->ImageWidth)) << dump.str();
+  EXPECT_GT(shown->Width, 0);
+  // It draws nothing: its space keeps the background's colour.
+  TBitmap shot;
+  shot.SetSize(shown->Left + shown->Width + 10, shown->Top + shown->Height + 10);
+  shot.GetCanvas().GetBrush().SetColor(clWhite);
+  shot.GetCanvas().FillRect(Rect(0, 0, shot.GetWidth(), shot.GetHeight()));
+  pic->Paint(shown->Left, shown->Top, &shot.GetCanvas(), {}, const_cast<TLMDrawLineInfo*>(shown),
+             &F.Data(), false);
+  int marked = 0;
+  for (int y = shown->Top; y < shown->Top + shown->Height; ++y)
+    for (int x = shown->Left; x < shown->Left + shown->Width; ++x)
+      marked += (::GetPixel(shot.GetCanvas().GetHandle(), x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(marked, 0);
+  CheckUsable();
+  auto* back = dynamic_cast<TLMGraphicItemInfo*>(Item(space));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->Image, nullptr);
+  EXPECT_EQ(GlobalGraphicHandler->GetGraphicType(*back->Image), lmgtMetafile)
+      << "an empty picture after LMF, not the invalid one";
+  EXPECT_EQ(back->ImageWidth, F.Style->TwipsToUnits(1440));
 }
 
 TEST_F(RTFBuildTest, IncludedPicturesOpenNoNetworkOrDeviceNames) {

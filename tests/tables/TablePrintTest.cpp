@@ -2,12 +2,14 @@
 // cut into page parts, what each printed page shows, locating cells on parts, and damaged or
 // extreme tables that must still paginate to a bounded number of pages.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <sstream>
 
 #include "common/HostileInput.h"
 #include "printing/PrintJobTestHelpers.h"
 #include "document/LMFieldItems.h"
+#include "document/LMItem.Picture.h"
 #include "tables/LMTable.Print.h"
 
 namespace lectara::jobtest {
@@ -304,6 +306,99 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TWholeCase{"NoRowsSplit", 0, TLMTablePrintOptions{}},
                       TWholeCase{"HeadingsCoverAllRows", 4, TLMTablePrintOptions{lmtoRowsSplit}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A table wider than the printed text width, and how its printed layout comes out: the
+// widths of its three columns' cells (style pixels, 0 none), the table's own best width, and
+// a cell holding one word longer than the page.
+struct TWideCase {
+  const char* Name;
+  std::array<int32_t, 3> CellBest;
+  int32_t TableBest;
+  bool LongWord;
+  bool Fits;  // laid out at the text width exactly
+};
+
+class TablePrintWide : public TablePrint, public ::testing::WithParamInterface<TWideCase> {};
+
+TEST_P(TablePrintWide, IsLaidOutAtThePrintedWidthAsFarAsItsContentAllows) {
+  const TWideCase& c = GetParam();
+  // Wide margins make a narrow page: 170 - 2 * 50 = 110 mm of text.
+  Job->FMargins->SetAll(50);
+  TLMTableItemInfo* t = AddTable(2, 3, TLMTablePrintOptions{});
+  FillAll(t);
+  for (int32_t col = 0; col < 3; ++col)
+    t->GetCells(0, col)->SetBestWidth(c.CellBest[static_cast<size_t>(col)]);
+  t->SetBestWidth(c.TableBest);
+  if (c.LongWord) {
+    // A picture wider than the page: nothing in the cell can be narrower.
+    auto wide = std::make_unique<TBitmap>();
+    wide->SetSize(600, 10);
+    TLMTableCellData* cell = t->GetCells(1, 2);
+    cell->Clear();
+    cell->AddItem(L"", new TLMGraphicItemInfo(cell, std::move(wide), lmvaBaseline));
+  }
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  const TLMTableItemFormattingInfo& F = pi->Fmt;
+  std::ostringstream dump;
+  dump << "text " << Data().TextWidth << " table " << F.FWidth << " columns";
+  for (int32_t k = 0; k < F.ColWidths.Count(); ++k)
+    dump << " " << F.ColStarts.Get(k) << "+" << F.ColWidths.Get(k);
+  ASSERT_EQ(F.ColWidths.Count(), 3) << dump.str();
+  EXPECT_EQ(pi->Width, F.FWidth) << dump.str();
+  // The cells' laid-out copies take the columns' widths.
+  for (int32_t col = 0; col < 3; ++col)
+    if (TCellPtblLMData* D = pi->CellDoc(0, col)) {
+      EXPECT_EQ(D->Width, F.ColWidths.Get(col)) << dump.str();
+    }
+  // The columns lie side by side inside the table, in order.
+  for (int32_t k = 1; k < 3; ++k)
+    EXPECT_GT(F.ColStarts.Get(k), F.ColStarts.Get(k - 1) + F.ColWidths.Get(k - 1) - 1) << dump.str();
+  EXPECT_LE(F.ColStarts.Get(2) + F.ColWidths.Get(2), F.FWidth) << dump.str();
+  if (c.Fits) {
+    EXPECT_EQ(F.FWidth, Data().TextWidth) << dump.str();
+    // Wider best widths stay wider: the columns give up width by what they have above their
+    // minima.
+    if (c.CellBest[2] > c.CellBest[0]) {
+      EXPECT_GT(F.ColWidths.Get(2), F.ColWidths.Get(0)) << dump.str();
+    }
+  } else {
+    // The word cannot break: the table is as narrow as its content, the other columns hold
+    // only their short texts, and the page clips the rest.
+    EXPECT_GT(F.FWidth, Data().TextWidth) << dump.str();
+    EXPECT_LT(F.ColWidths.Get(0), Mm(20)) << dump.str();
+    EXPECT_LT(F.ColWidths.Get(1), Mm(20)) << dump.str();
+  }
+  // Printing shows every cell.
+  Job->Print(L"Table", 1, false);
+  const auto texts = TextsOf(Page(0));
+  std::wstring all;
+  for (const auto& x : texts) all += x;
+  for (const wchar_t* cell : {L"R0C0", L"R0C1", L"R0C2", L"R1C0", L"R1C1"})
+    EXPECT_NE(all.find(cell), std::wstring::npos) << cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TablePrintWide,
+    ::testing::Values(TWideCase{"CellBestWidths", {400, 400, 1200}, 0, false, true},
+                      TWideCase{"TableBestWidth", {0, 0, 0}, 2400, false, true},
+                      TWideCase{"LongWord", {400, 400, 1200}, 0, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TablePrint, ATableNarrowerThanThePageKeepsItsPrintedWidths) {
+  TLMTableItemInfo* t = AddTable(1, 2, TLMTablePrintOptions{});
+  FillAll(t);
+  t->GetCells(0, 0)->SetBestWidth(100);
+  t->GetCells(0, 1)->SetBestWidth(150);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  // Columns fixed in pixels: their widths at the printer's resolution, whatever the page.
+  EXPECT_EQ(pi->Fmt.ColWidths.Get(0), ::MulDiv(100, Dpi, 96));
+  EXPECT_EQ(pi->Fmt.ColWidths.Get(1), ::MulDiv(150, Dpi, 96));
+  EXPECT_LT(pi->Fmt.FWidth, Data().TextWidth);
+}
 
 // Every page's joined texts; Marker(n) is looked for as "<Letter><n>." on each page.
 std::vector<std::wstring> Joined(const std::vector<std::vector<std::wstring>>& pages) {

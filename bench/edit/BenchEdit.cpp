@@ -1,0 +1,215 @@
+// Editing the benchmark documents (bench/open's generator and seed; 1 MB and 10 MB, 50 MB with
+// --all) in a hidden editor 800 pixels wide with wrapping: one character inserted in a group
+// of its own and its paragraphs laid out again, at the start, the middle and the end; a
+// keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
+// keystroke group; 1,000 item insertions in group mode undone and redone as one step against
+// laying out those paragraphs. Prints the median of --runs runs (200) of each, in ms.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/open/BenchContent.h"
+#include "bench/open/BenchLMF.h"
+#include "bench/open/BenchTimer.h"
+#include "editor/LMEdit.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMUni.h"
+#include "platform/Win32.h"
+#include "plugin/Lectara.Startup.h"
+#include "plugin/Lectara.Viewers.h"
+
+using namespace lectara;
+using namespace lectara::bench;
+
+namespace {
+
+constexpr uint32_t Seed = 20261212;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2] * 1000.0;
+}
+
+struct TEditBench {
+  TEditBench(HWND Host, int64_t TargetBytes) {
+    Editor = std::make_unique<TLumetraEdit>(nullptr);
+    auto* style = new TLMStyle(Editor.get());
+    Editor->SetStyle(style);
+    TLMOptions options = Editor->GetOptions();
+    options.Include(lmoClientTextWidth);
+    Editor->SetOptions(options);
+    Editor->SetVisible(false);
+    Editor->SetParentWindow(Host);
+    Editor->SetBounds(0, 0, 800, 600);
+    Editor->GetHandle();
+    BuildDocument(GenerateContent(TargetBytes * 10 / 28, Seed), *Editor->LMData, *style);
+    Editor->Format();
+  }
+  TLMEditLMData& D() { return Editor->EditData(); }
+
+  // The first text item at or after ItemNo.
+  int32_t TextItemFrom(int32_t ItemNo) {
+    for (int32_t i = std::max(ItemNo, 0); i < D().GetItemCount(); ++i)
+      if (D().GetItem(i)->StyleNo >= 0 && D().GetItem(i)->DrawItemNo >= 0) return i;
+    return 0;
+  }
+  // One character as item i holds text (a UTF-16 code unit in a Unicode item).
+  TLMRawByteString Char(int32_t i) {
+    return D().GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+               ? TLMRawByteString("x\0", 2)
+               : TLMRawByteString("x");
+  }
+  // The draw items of item i.
+  void Range(int32_t i, int32_t& s, int32_t& e) {
+    D().Item2FirstDrawItem(i, s);
+    D().Item2LastDrawItem(i, e);
+  }
+  // One character in a group of its own at the start of item i, and its paragraphs laid out.
+  double Keystroke(int32_t i) {
+    int32_t s = 0, e = 0;
+    Range(i, s, e);
+    TBenchTimer timer;
+    D().BeginUndoSequence(lmutTyping, true);
+    D().Do_InsertSubstring(i, 1, Char(i));
+    D().Change();
+    D().FormatParas(s, e, 0);
+    return timer.Seconds();
+  }
+  double Undo() {
+    TBenchTimer timer;
+    D().Undo();
+    return timer.Seconds();
+  }
+  double Redo() {
+    TBenchTimer timer;
+    D().Redo();
+    return timer.Seconds();
+  }
+  int32_t LinesOf(int32_t i) {
+    int32_t s = 0, e = 0, lines = 0;
+    D().GetParaBoundsEx(D().GetItem(i)->DrawItemNo, D().GetItem(i)->DrawItemNo, s, e, false);
+    for (int32_t k = s; k <= e; ++k) lines += D().DrawItems->Get(k)->FromNewLine ? 1 : 0;
+    return lines;
+  }
+
+  std::unique_ptr<TLumetraEdit> Editor;
+};
+
+void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
+  TEditBench b(Host, Bytes);
+  TLMEditLMData& d = b.D();
+  std::printf("%s document: %d items, %d draw items\n", Name, d.GetItemCount(),
+              d.DrawItems->Count());
+  const int32_t at[] = {b.TextItemFrom(0), b.TextItemFrom(d.GetItemCount() / 2),
+                        b.TextItemFrom(d.GetItemCount() - 40)};
+  const char* where[] = {"start", "middle", "end"};
+  double keystroke[3] = {0, 0, 0};
+  std::vector<double> undo, redo;
+  for (int w = 0; w < 3; ++w) {
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) {
+      times.push_back(b.Keystroke(at[w]));
+      undo.push_back(b.Undo());
+      redo.push_back(b.Redo());
+      b.Undo();
+    }
+    keystroke[w] = Median(times);
+    std::printf("  keystroke + FormatParas at the %-6s %8.3f ms\n", where[w], keystroke[w]);
+  }
+  std::printf("  middle / start %.2f, end / start %.2f\n", keystroke[1] / keystroke[0],
+              keystroke[2] / keystroke[0]);
+  std::printf("  Undo of a keystroke group        %8.3f ms\n", Median(undo));
+  std::printf("  Redo of a keystroke group        %8.3f ms\n", Median(redo));
+
+  // A keystroke that adds a line at the start: the first paragraph filled up to its last
+  // character before a wrap.
+  const int32_t first = at[0];
+  const int32_t lines = b.LinesOf(first);
+  int32_t fill = 0;
+  for (; fill < 400; ++fill) {
+    int32_t s = 0, e = 0;
+    b.Range(first, s, e);
+    d.BeginUndoSequence(lmutTyping, true);
+    d.Do_InsertSubstring(first, 1, b.Char(first));
+    d.Change();
+    d.FormatParas(s, e, 0);
+    if (b.LinesOf(first) > lines) {
+      d.Undo();
+      break;
+    }
+  }
+  std::vector<double> newLine;
+  for (int32_t r = 0; r < Runs; ++r) {
+    newLine.push_back(b.Keystroke(first));
+    b.Undo();
+  }
+  std::printf("  keystroke adding a line at start %8.3f ms\n", Median(newLine));
+
+  // 1,000 item insertions in group mode, one step of Undo and of Redo.
+  const int32_t middle = at[1];
+  std::vector<double> format, undoMany, redoMany;
+  const int32_t runs = std::max<int32_t>(Runs / 10, 20);
+  for (int32_t r = 0; r < runs; ++r) {
+    int32_t s = 0, e = 0;
+    b.Range(middle, s, e);
+    d.SetUndoGroupMode(true);
+    for (int k = 0; k < 1000; ++k) {
+      d.BeginUndoSequence(lmutInsert, true);
+      TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
+      const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
+      TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                                  ? UnicodeStringToRawBytes(words)
+                                  : TLMRawByteString(words.begin(), words.end());
+      bool full = false;
+      d.Do_InsertItem(middle, text, item, false, full);
+    }
+    d.Change();
+    d.SetUndoGroupMode(false);
+    TBenchTimer timer;
+    d.FormatParas(s, e, 1000);
+    format.push_back(timer.Seconds());
+    undoMany.push_back(b.Undo());
+    redoMany.push_back(b.Redo());
+    b.Undo();
+  }
+  std::printf("  laying out 1,000 inserted items  %8.3f ms (median of %d)\n", Median(format), runs);
+  std::printf("  Undo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(undoMany),
+              Median(undoMany) / Median(format));
+  std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
+              Median(redoMany) / Median(format));
+  (void)fill;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int32_t runs = 200;
+  bool all = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring a = argv[i];
+    if (a == L"--all") all = true;
+    if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
+  }
+  if (!EnsureLibraryStarted()) {
+    std::printf("the library did not start\n");
+    return 1;
+  }
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"LectaraBenchEditHost";
+  ::RegisterClassW(&wc);
+  HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 820, 640,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+  std::printf("medians of %d runs\n", runs);
+  Run(host, "1 MB", 1'000'000, runs);
+  Run(host, "10 MB", 10'000'000, runs);
+  if (all) Run(host, "50 MB", 50'000'000, runs);
+  ::DestroyWindow(host);
+  FreeOpenViewers();
+  return 0;
+}

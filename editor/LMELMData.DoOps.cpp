@@ -1,0 +1,965 @@
+// The elementary editing operations: each makes one change of the items, of an item or of the
+// editor's properties and records the record that takes it back. None opens a group,
+// reformats or moves the caret; callers do that.
+#include <algorithm>
+#include <cmath>
+
+#include "document/LMItem.Rect.h"
+#include "document/LMMarkerItem.h"
+#include "editor/LMELMData.h"
+#include "editor/LMUndo.Records.h"
+#include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
+#include "platform/TypInfo.h"
+#include "viewer/Lumetra.h"
+
+namespace lectara {
+
+namespace {
+// The width rule: a full reformat unless the width stayed, or stays inside the document's
+// width having been inside it before.
+bool WidthRule(int32_t W1, int32_t W2, int32_t D) {
+  if (W1 == W2) return false;
+  return !(W2 <= D && W1 < D);
+}
+
+template <class T>
+T* Record(TLMUndoList* List, std::unique_ptr<T> Info) {
+  return List ? List->Add(std::move(Info)) : nullptr;
+}
+}  // namespace
+
+TCustomLMItemInfo* TLMEditLMData::CheckedItem(int32_t ItemNo, bool Text) {
+  if (ItemNo < 0 || ItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMItemInfo* item = GetItem(ItemNo);
+  if (!item || (Text && item->StyleNo < 0)) RaiseLMError(TLMMessage::UndoError);
+  // UTF-16 text of odd length (a damaged file) has no character positions to check against.
+  if (Text && item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && item->ItemText.size() % 2)
+    RaiseLMError(TLMMessage::UndoError);
+  return item;
+}
+
+void TLMEditLMData::StoreText(int32_t ItemNo, TLMRawByteString Text) {
+  TCustomLMItemInfo* item = GetItem(ItemNo);
+  ItemAction(lmiaTextModifying, item, Text, this);
+  SetItemTextR(ItemNo, Text);
+}
+
+int32_t TLMEditLMData::GetParaEndItemNo(int32_t ItemNo) {
+  while (ItemNo + 1 < GetItemCount() && !IsParaStartNonHidden(ItemNo + 1)) ++ItemNo;
+  return ItemNo;
+}
+
+int32_t TLMEditLMData::MarkerOrItem(int32_t ItemNo) {
+  if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+    return ItemNo - 1;
+  return ItemNo;
+}
+
+// ---- Items in and out ----
+
+void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item,
+                                  bool FromUndo, bool& FullReformat) {
+  FullReformat = false;
+  if (!item || ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  int32_t end = -1;
+  if (item->CanBeBorderStart() && ItemNo < GetItemCount() && !GetItem(ItemNo)->CanBeBorderStart())
+    end = GetParaEndItemNo(ItemNo);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoInsertItemInfo>();
+    info->Action = lmuInsertItem;
+    info->ItemNo = ItemNo;
+    info->LastAffectedItemNo = end;
+    list->Add(std::move(info));
+  }
+  TLMCPInfo* cp = item->GetCheckpoint();
+  if (cp) {
+    item->SetCheckpoint(nullptr);
+    cp->ItemInfo = nullptr;
+  }
+  item->Inserting(this, s, true);
+  FItems->InsertObject(ItemNo, s, item);
+  item->Inserted(this, ItemNo);
+  DoOnAddSpecialItem(ItemNo);
+  if (FromUndo) item->MovingFromUndoList(ItemNo, this);
+  item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+  if (end >= 0) {
+    bool full = false;
+    Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
+    FullReformat = FullReformat || full;
+  }
+  if (cp) Do_AddCP(ItemNo, cp);
+}
+
+void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  FullReformat = CalculateMinItemWidthPlusEx(ItemNo) == DocumentWidth;
+  if (item->GetCheckpoint()) Do_DeleteCP(ItemNo);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoDeleteItemInfo>();
+    info->Action = lmuDeleteItem;
+    info->ItemNo = ItemNo;
+    TLMUndoDeleteItemInfo* record = list->Add(std::move(info));
+    record->s = item->ItemText;
+    record->Item = item;
+    item->MovingToUndoList(ItemNo, this, record);
+    DoOnDeleteSpecialItem(item, false);
+  } else {
+    FreeItem(ItemNo, false);
+  }
+  FItems->Delete(ItemNo);
+}
+
+TLMUndoInsertItemsInfo* TLMEditLMData::Do_InsertItems_1(int32_t ItemNo, int32_t Count) {
+  if (Count == 0) return nullptr;
+  TLMUndoList* list = GetUndoList();
+  if (!list) return nullptr;
+  auto info = std::make_unique<TLMUndoInsertItemsInfo>();
+  info->Action = lmuInsertItems;
+  info->ItemNo = ItemNo;
+  info->Count = Count;
+  return list->Add(std::move(info));
+}
+
+void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUndo,
+                                   bool& FullReformat) {
+  FullReformat = false;
+  const int32_t count = sl.Count();
+  if (count == 0) return;
+  if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
+  for (int32_t i = 0; i < count; ++i) {
+    TCustomLMItemInfo* item = sl.GetObject(i);
+    TLMRawByteString s = item->ItemText;
+    item->Inserting(this, s, true);
+    FItems->InsertObject(ItemNo, s, item);
+    item->Inserted(this, ItemNo);
+    DoOnAddSpecialItem(ItemNo);
+    if (FromUndo) item->MovingFromUndoList(ItemNo, this);
+    item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+  }
+  // The document owns them now.
+  sl.Clear();
+  Do_InsertItems_2(ItemNo, count, ui, FullReformat);
+}
+
+void TLMEditLMData::Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInsertItemsInfo* ui,
+                                     bool& FullReformat) {
+  FullReformat = false;
+  if (Count == 0) return;
+  const int32_t last = ItemNo + Count - 1;
+  int32_t end = -1;
+  if (ItemNo + Count < GetItemCount() && !IsParaStartNonHidden(ItemNo + Count))
+    end = GetParaEndItemNo(last);
+  if (ui) ui->LastAffectedItemNo = end;
+  if (end != -1) Do_Para(last, end, GetItem(last)->ParaNo, FullReformat);
+  // Checkpoints of the inserted items are recorded, so that undo removes them again.
+  for (int32_t i = ItemNo; i <= last; ++i) {
+    TCustomLMItemInfo* item = GetItem(i);
+    TLMCPInfo* cp = item->GetCheckpoint();
+    if (!cp) continue;
+    // Detached quietly: the item came in with it, it is in no chain yet.
+    item->SetCheckpoint(nullptr);
+    cp->ItemInfo = nullptr;
+    Do_AddCP(i, cp);
+  }
+}
+
+void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool& FullReformat) {
+  FullReformat = false;
+  if (EndItemNo < StartItemNo) return;
+  if (StartItemNo < 0 || EndItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  FullReformat = CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) == DocumentWidth;
+  for (int32_t i = EndItemNo; i >= StartItemNo; --i)
+    if (GetItem(i)->GetCheckpoint()) Do_DeleteCP(i);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoDeleteItemsInfo>();
+    info->Action = lmuDeleteItems;
+    info->StartItemNo = StartItemNo;
+    info->EndItemNo = EndItemNo;
+    TLMUndoDeleteItemsInfo* record = list->Add(std::move(info));
+    for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
+      TCustomLMItemInfo* item = GetItem(i);
+      record->List->AddObject(item->ItemText, item);
+      item->MovingToUndoList(i, this, record);
+      DoOnDeleteSpecialItem(item, false);
+      FItems->Delete(i);
+    }
+  } else {
+    for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
+      FreeItem(i, false);
+      FItems->Delete(i);
+    }
+  }
+}
+
+void TLMEditLMData::Do_ReplaceItem(int32_t ItemNo, TCustomLMItemInfo* item) {
+  TCustomLMItemInfo* old = CheckedItem(ItemNo);
+  if (!item) RaiseLMError(TLMMessage::UndoError);
+  // Recorded first: a list that refuses the record leaves the document as it was.
+  TLMUndoReplaceItemInfo* record = nullptr;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoReplaceItemInfo>();
+    info->Action = lmuModifyItem;
+    info->ItemNo = ItemNo;
+    record = list->Add(std::move(info));
+  }
+  TLMRawByteString s = old->ItemText;
+  const int32_t styleNo = item->StyleNo;
+  item->Assign(old);
+  item->StyleNo = styleNo;
+  item->DrawItemNo = old->DrawItemNo;
+  item->SetTag(old->GetTag());
+  item->ItemOptions = old->ItemOptions;
+  item->SetJumpID(old->GetJumpID());
+  if (TLMCPInfo* cp = old->GetCheckpoint()) {
+    old->SetCheckpoint(nullptr);
+    item->SetCheckpoint(cp);
+    cp->ItemInfo = item;
+  }
+  old->SetTag(TLMTag());
+  if (Interaction().FCaptureMouseItem == old) EditInteraction().FCaptureMouseItem = nullptr;
+  if (Interaction().FActiveItem == old) EditInteraction().FActiveItem = item;
+  if (record) {
+    record->Item = old;
+    record->s = s;
+    old->MovingToUndoList(ItemNo, this, record);
+    DoOnDeleteSpecialItem(old, false);
+  } else {
+    FreeItem(ItemNo, false);
+  }
+  item->Inserting(this, s, true);
+  FItems->SetObject(ItemNo, item);
+  FItems->SetItem(ItemNo, s);
+  item->Inserted(this, ItemNo);
+  DoOnAddSpecialItem(ItemNo);
+}
+
+void TLMEditLMData::Do_ModifyItem(int32_t ItemNo, const TLMRawByteString& s,
+                                  TCustomLMItemInfo* Item) {
+  TCustomLMItemInfo* old = CheckedItem(ItemNo);
+  if (!Item) RaiseLMError(TLMMessage::UndoError);
+  TLMUndoModifyItemInfo* record = nullptr;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoModifyItemInfo>();
+    info->Action = lmuModifyItem;
+    info->ItemNo = ItemNo;
+    record = list->Add(std::move(info));
+  }
+  if (TLMCPInfo* cp = old->GetCheckpoint()) {
+    old->SetCheckpoint(nullptr);
+    Item->SetCheckpoint(cp);
+    cp->ItemInfo = Item;
+  }
+  Item->ParaNo = old->ParaNo;
+  Item->ItemOptions = old->ItemOptions;
+  Item->SetJumpID(old->GetJumpID());
+  Item->DrawItemNo = old->DrawItemNo;
+  Item->TransferProperties(old, this);
+  if (Interaction().FActiveItem == old) EditInteraction().FActiveItem = Item;
+  if (Interaction().FPartialSelectedItem == old) EditInteraction().FPartialSelectedItem = Item;
+  const TLMRawByteString oldText = old->ItemText;
+  FItems->SetObject(ItemNo, Item);
+  FItems->SetItem(ItemNo, s);
+  if (record) {
+    record->Item = old;
+    record->s = oldText;
+    DoOnDeleteSpecialItem(old, false);
+    DoOnAddSpecialItem(ItemNo);
+  } else {
+    TLMRawByteString text = oldText;
+    ItemAction(lmiaDestroying, old, text, this);
+    ControlAction(this, lmcaDestroy, ItemNo, old);
+    DestroyItem(old, false);
+    DoOnAddSpecialItem(ItemNo);
+  }
+}
+
+// ---- Text ----
+
+void TLMEditLMData::Do_InsertSubstring(int32_t ItemNo, int32_t Index, const TLMRawByteString& s) {
+  if (s.empty()) return;
+  TCustomLMItemInfo* item = CheckedItem(ItemNo, true);
+  const TLMItemOptions options = item->ItemOptions;
+  const int32_t length = RawTextLength(item->ItemText, options);
+  const bool unicode = options.Contains(TLMItemOption::lmioUnicode);
+  if (Index < 1 || Index > length + 1 || (unicode && s.size() % 2 != 0))
+    RaiseLMError(TLMMessage::UndoError);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoInsertSubstringInfo>();
+    info->Action = lmuInsertSubstring;
+    info->ItemNo = ItemNo;
+    info->Index = Index;
+    info->Length = RawTextLength(s, options);
+    list->Add(std::move(info));
+  }
+  TLMRawByteString text = item->ItemText;
+  RawTextInsert(s, text, Index, options);
+  StoreText(ItemNo, std::move(text));
+}
+
+void TLMEditLMData::Do_DeleteSubstring(int32_t ItemNo, int32_t Index, int32_t ALength) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo, true);
+  const TLMItemOptions options = item->ItemOptions;
+  const int32_t length = RawTextLength(item->ItemText, options);
+  if (ALength == -1) ALength = length - Index + 1;
+  if (ALength <= 0) return;
+  if (Index < 1 || Index > length || int64_t{Index} + ALength - 1 > length)
+    RaiseLMError(TLMMessage::UndoError);
+  TLMRawByteString text = item->ItemText;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoDeleteSubstringInfo>();
+    info->Action = lmuDeleteSubstring;
+    info->ItemNo = ItemNo;
+    info->Index = Index;
+    info->s = RawTextCopy(text, Index, ALength, options);
+    list->Add(std::move(info));
+  }
+  RawTextDelete(text, Index, ALength, options);
+  StoreText(ItemNo, std::move(text));
+}
+
+void TLMEditLMData::Do_ChangeTextR(int32_t ItemNo, const TLMRawByteString& s) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && s.size() % 2 != 0)
+    RaiseLMError(TLMMessage::UndoError);
+  if (s == item->ItemText) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoChangeTextInfo>();
+    info->Action = lmuChangeText;
+    info->ItemNo = ItemNo;
+    info->s = item->ItemText;
+    list->Add(std::move(info));
+  }
+  StoreText(ItemNo, s);
+}
+
+// ---- Styles ----
+
+void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->StyleNo < 0 || StyleNo < 0 || item->StyleNo == StyleNo) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoStyleNoInfo>();
+    info->Action = lmuStyleNo;
+    info->ItemNo = ItemNo;
+    info->WasStyleNo = item->StyleNo;
+    list->Add(std::move(info));
+  }
+  TLMStyle* style = GetLMStyle();
+  if (style) {
+    const bool before = style->GetTextStyles().Items(GetActualStyle(item))->GetUnicode();
+    const bool after =
+        style->GetTextStyles().Items(GetActualStyleEx(StyleNo, item->ParaNo))->GetUnicode();
+    if (before && !after) item->ItemOptions.Exclude(TLMItemOption::lmioUnicode);
+    if (!before && after) item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  }
+  item->StyleNo = StyleNo;
+}
+
+void TLMEditLMData::Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->GetAssociatedTextStyleNo() == TextStyleNo) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoAssociatedTextStyleNoInfo>();
+    info->Action = lmuStyleNo;
+    info->ItemNo = ItemNo;
+    info->WasStyleNo = item->GetAssociatedTextStyleNo();
+    list->Add(std::move(info));
+  }
+  item->SetAssociatedTextStyleNo(TextStyleNo);
+}
+
+void TLMEditLMData::ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) {
+  UndoDest = udUndo;
+  const int32_t itemNo = Item ? GetItemNo(Item) : -1;
+  if (itemNo >= 0)
+    if (TLMUndoList* list = GetUndoList()) {
+      std::unique_ptr<TLMUndoStyleNoInfo> info;
+      if (Item->StyleNo < 0) {
+        info = std::make_unique<TLMUndoAssociatedTextStyleNoInfo>();
+        info->WasStyleNo = Item->GetAssociatedTextStyleNo();
+      } else {
+        info = std::make_unique<TLMUndoStyleNoInfo>();
+        info->WasStyleNo = Item->StyleNo;
+      }
+      info->Action = lmuStyleNo;
+      info->ItemNo = itemNo;
+      list->AddInfoIfPossible(std::move(info));
+    }
+  TLumetraLMData::ModifyStyleNoByTemplate(Item, NewStyleNo);
+}
+
+// ---- Paragraphs and lines ----
+
+bool TLMEditLMData::Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t ParaNo,
+                            bool& FullReformat) {
+  FullReformat = false;
+  if (EndItemNo < FirstItemNo) return false;
+  if (FirstItemNo < 0 || EndItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoParaListInfo>();
+    info->Action = lmuPara;
+    info->StartItemNo = FirstItemNo;
+    for (int32_t i = FirstItemNo; i <= EndItemNo; ++i) info->List.Add(GetItem(i)->ParaNo);
+    list->Add(std::move(info));
+  }
+  const int32_t w1 = CalculateParaSectionsMinWidthDef(FirstItemNo, EndItemNo);
+  TLMStyle* style = GetLMStyle();
+  bool changed = false;
+  for (int32_t i = FirstItemNo; i <= EndItemNo; ++i) {
+    TCustomLMItemInfo* item = GetItem(i);
+    if (item->ParaNo == ParaNo) continue;
+    const bool protect = style && style->GetParaStyles()
+                                      .Items(item->ParaNo)
+                                      ->GetOptions()
+                                      .Contains(lmpaoStyleProtect);
+    if (protect) {
+      const bool continues =
+          i > 0 && (item->GetSameAsPrev() || item->GetBR()) && GetItem(i - 1)->ParaNo == ParaNo;
+      if (!continues) continue;
+    }
+    item->ParaNo = ParaNo;
+    changed = true;
+  }
+  if (changed) {
+    const int32_t w2 = CalculateParaSectionsMinWidthDef(FirstItemNo, EndItemNo);
+    FullReformat = w2 > DocumentWidth || w1 >= DocumentWidth;
+  }
+  return changed;
+}
+
+bool TLMEditLMData::Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaList,
+                                bool& FullReformat) {
+  FullReformat = false;
+  const int32_t count = ParaList.Count();
+  if (count == 0) return false;
+  if (FirstItemNo < 0 || int64_t{FirstItemNo} + count > GetItemCount())
+    RaiseLMError(TLMMessage::UndoError);
+  const int32_t last = FirstItemNo + count - 1;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoParaListInfo>();
+    info->Action = lmuPara;
+    info->StartItemNo = FirstItemNo;
+    for (int32_t i = FirstItemNo; i <= last; ++i) info->List.Add(GetItem(i)->ParaNo);
+    list->Add(std::move(info));
+  }
+  const int32_t w1 = CalculateMinItemsWidthPlusEx(FirstItemNo, last);
+  bool changed = false;
+  for (int32_t i = 0; i < count; ++i) {
+    TCustomLMItemInfo* item = GetItem(FirstItemNo + i);
+    if (item->ParaNo != ParaList[i]) {
+      item->ParaNo = ParaList[i];
+      changed = true;
+    }
+  }
+  if (changed)
+    FullReformat = WidthRule(w1, CalculateMinItemsWidthPlusEx(FirstItemNo, last), DocumentWidth);
+  return changed;
+}
+
+void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
+                               bool& FullReformat) {
+  FullReformat = false;
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->GetBoolValue(lmbpFullWidth)) return;
+  if (!SameAsPrev && item->CanBeBorderStart()) return;
+  if (SameAsPrev) {
+    bool full = false;
+    Do_BR(ItemNo, false, full);
+    FullReformat = full;
+    Do_PageBreak(ItemNo, false);
+  }
+  int32_t end = -1;
+  if (ItemNo + 1 < GetItemCount() && !GetItem(ItemNo + 1)->CanBeBorderStart())
+    end = GetParaEndItemNo(ItemNo + 1);
+  const bool wasSameAsPrev = item->GetSameAsPrev();
+  const int32_t wasParaNo = item->ParaNo;
+  const int32_t lastAffected = end;
+  if (end == -1) end = ItemNo;
+  // The paragraph record comes first, so that it is undone last: the undo of this record sets
+  // the paragraph style of the whole range again, and only the paragraph record gives every
+  // item back its own (a protected paragraph may hold several).
+  bool full = false;
+  if (SameAsPrev) {
+    if (ItemNo > 0) Do_Para(ItemNo, end, GetItem(ItemNo - 1)->ParaNo, full);
+  } else if (ParaNo != -1) {
+    Do_Para(ItemNo, end, ParaNo, full);
+  }
+  FullReformat = FullReformat || full;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoNewLineInfo>();
+    info->Action = lmuNewLine;
+    info->ItemNo = ItemNo;
+    info->WasSameAsPrev = wasSameAsPrev;
+    info->WasParaNo = wasParaNo;
+    info->LastAffectedItemNo = lastAffected;
+    list->Add(std::move(info));
+  }
+  item->SetSameAsPrev(SameAsPrev);
+}
+
+void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
+  FullReformat = false;
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoBRInfo>();
+    info->Action = lmuBR;
+    info->ItemNo = ItemNo;
+    info->WasBR = item->GetBR();
+    list->Add(std::move(info));
+  }
+  const int32_t w1 = CalculateMinItemWidthPlusEx(ItemNo);
+  item->SetBR(BR);
+  FullReformat = WidthRule(w1, CalculateMinItemWidthPlusEx(ItemNo), DocumentWidth);
+}
+
+void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
+  CheckedItem(ItemNo);
+  const int32_t target = MarkerOrItem(ItemNo);
+  TCustomLMItemInfo* item = GetItem(target);
+  if (PageBreak == (item->GetSameAsPrev() || item->GetPageBreakBefore())) return;
+  // A page break ends the line break, which the page break's record alone could not give back.
+  if (PageBreak && item->GetBR()) {
+    bool dropped = false;
+    Do_BR(target, false, dropped);
+  }
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoPageBreakInfo>();
+    info->Action = lmuPageBreak;
+    info->ItemNo = ItemNo;
+    info->WasPageBreak = item->GetPageBreakBefore();
+    list->Add(std::move(info));
+  }
+  item->SetPageBreakBefore(PageBreak);
+}
+
+void TLMEditLMData::Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right) {
+  CheckedItem(ItemNo);
+  TCustomLMItemInfo* item = GetItem(MarkerOrItem(ItemNo));
+  if (item->GetSameAsPrev() || (item->GetClearLeft() == Left && item->GetClearRight() == Right))
+    return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoClearTextFlowInfo>();
+    info->Action = lmuPageBreak;
+    info->ItemNo = ItemNo;
+    info->WasClearLeft = item->GetClearLeft();
+    info->WasClearRight = item->GetClearRight();
+    list->Add(std::move(info));
+  }
+  item->SetClearLeft(Left);
+  item->SetClearRight(Right);
+}
+
+void TLMEditLMData::Do_Tag(int32_t ItemNo, const TLMTag& Tag, bool) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  if (item->GetTag() == Tag) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoTagInfo>();
+    info->Action = lmuTag;
+    info->ItemNo = ItemNo;
+    info->WasTag = item->GetTag();
+    list->Add(std::move(info));
+  }
+  item->SetTag(Tag);
+}
+
+// ---- Checkpoints ----
+
+void TLMEditLMData::Do_AddCP(int32_t ItemNo, TLMCPInfo* Checkpoint) {
+  if (ItemNo < -1 || ItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  if ((ItemNo == -1 && NotAddedCP) || (ItemNo >= 0 && GetItem(ItemNo)->GetCheckpoint()))
+    RaiseLMError(TLMMessage::CheckpointError);
+  if (!Checkpoint) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoAddCPInfo>();
+    info->Action = lmuCheckpoint;
+    info->ItemNo = ItemNo;
+    list->Add(std::move(info));
+  }
+  if (ItemNo >= 0) {
+    TCustomLMItemInfo* item = GetItem(ItemNo);
+    item->SetCheckpoint(Checkpoint);
+    Checkpoint->ItemInfo = item;
+  } else {
+    NotAddedCP = Checkpoint;
+    Checkpoint->ItemInfo = nullptr;
+  }
+  ++CPCount;
+  UpdateCPPos(Checkpoint, ItemNo);
+}
+
+void TLMEditLMData::Do_DeleteCP(int32_t ItemNo) {
+  if (ItemNo < -1 || ItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  TLMCPInfo* cp = ItemNo == -1 ? NotAddedCP : GetItem(ItemNo)->GetCheckpoint();
+  if (!cp) RaiseLMError(TLMMessage::CheckpointError);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoDeleteCPInfo>();
+    info->Action = lmuCheckpoint;
+    info->ItemNo = ItemNo;
+    TLMUndoDeleteCPInfo* record = list->Add(std::move(info));
+    if (ItemNo >= 0) UnlinkCheckpoint(cp, true);
+    else --CPCount;
+    cp->ItemInfo = nullptr;
+    record->Checkpoint = cp;
+  } else {
+    FreeCheckpoint(cp, ItemNo >= 0, true);
+  }
+  if (ItemNo == -1)
+    NotAddedCP = nullptr;
+  else
+    GetItem(ItemNo)->SetCheckpoint(nullptr);
+}
+
+void TLMEditLMData::Do_MoveCP(int32_t SrcItemNo, int32_t DestItemNo) {
+  if (SrcItemNo < -1 || SrcItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  TLMCPInfo* src = SrcItemNo == -1 ? NotAddedCP : GetItem(SrcItemNo)->GetCheckpoint();
+  if (!src || SrcItemNo == DestItemNo) return;
+  if (DestItemNo < -1 || DestItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
+  if ((DestItemNo == -1 && NotAddedCP) || (DestItemNo >= 0 && GetItem(DestItemNo)->GetCheckpoint()))
+    Do_DeleteCP(DestItemNo);
+  std::unique_ptr<TLMCPInfo> copy = src->CreateCopy(false);
+  Do_AddCP(DestItemNo, copy.get());
+  copy.release();
+  Do_DeleteCP(SrcItemNo);
+}
+
+// ---- Item properties ----
+
+void TLMEditLMData::Do_ChangeVAlign(int32_t ItemNo, TLMVAlign VAlign) {
+  auto* item = dynamic_cast<TLMRectItemInfo*>(CheckedItem(ItemNo));
+  if (!item) RaiseLMError(TLMMessage::UndoError);
+  if (item->VAlign == VAlign) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoChangeVAlignInfo>();
+    info->Action = lmuChangeText;
+    info->ItemNo = ItemNo;
+    info->VAlign = item->VAlign;
+    list->Add(std::move(info));
+  }
+  item->VAlign = VAlign;
+}
+
+void TLMEditLMData::Do_ExtraIntProperty(int32_t ItemNo, int32_t Prop, int32_t Value) {
+  CheckedItem(ItemNo);
+  int32_t old = 0;
+  if (!GetItemExtraIntPropertyEx(ItemNo, Prop, old) || old == Value) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoExtraIntProperty>();
+    info->Action = lmuModifyItem;
+    info->ItemNo = ItemNo;
+    info->Prop = Prop;
+    info->OldValue = old;
+    list->Add(std::move(info));
+  }
+  SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
+}
+
+void TLMEditLMData::Do_ExtraStrProperty(int32_t ItemNo, int32_t Prop, const std::wstring& Value) {
+  CheckedItem(ItemNo);
+  std::wstring old;
+  if (!GetItemExtraStrPropertyEx(ItemNo, Prop, old) || old == Value) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoExtraStrProperty>();
+    info->Action = lmuModifyItem;
+    info->ItemNo = ItemNo;
+    info->Prop = Prop;
+    info->OldValue = old;
+    list->Add(std::move(info));
+  }
+  SetItemExtraStrPropertyEx(ItemNo, Prop, Value);
+}
+
+namespace {
+// A published property of that kind of the target: "This property is not valid here"
+// otherwise, before anything changes.
+const TPropInfo& PublishedProperty(TObject& Target, const std::string& Name, bool String) {
+  const TPropInfo* prop = Target.ClassType()->FindProperty(Name);
+  const bool ordinal = prop && prop->GetOrd && prop->SetOrd;
+  const bool text = prop && prop->GetStr && prop->SetStr;
+  if (!prop || (String ? !text : !ordinal)) RaiseLMError(TLMMessage::PropertyNotValidHere);
+  return *prop;
+}
+
+std::unique_ptr<TLMUndoModifyItemProps> NewPropertyRecord(TLMUndoInfoClass UndoInfoClass,
+                                                          int32_t ItemNo, TObject* SubObject) {
+  std::unique_ptr<TLMUndoModifyItemProps> info = UndoInfoClass();
+  info->Action = lmuModifyItem;
+  info->ItemNo = ItemNo;
+  info->SubObject = SubObject;
+  return info;
+}
+}  // namespace
+
+TLMUndoModifyItemProps* TLMEditLMData::Do_ModifyItemIntProperty(
+    int32_t ItemNo, TObject* SubObject, const std::string& PropertyName, int64_t Value,
+    bool AffectSize, bool AffectWidth, TLMUndoInfoClass UndoInfoClass) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  TObject& target = SubObject ? *SubObject : *item;
+  const TPropInfo& prop = PublishedProperty(target, PropertyName, false);
+  const int64_t old = prop.GetOrd(target);
+  if (old == Value) return nullptr;
+  TLMUndoModifyItemProps* result = nullptr;
+  if (TLMUndoList* list = GetUndoList()) {
+    if (!UndoInfoClass) UndoInfoClass = MakeUndoInfo<TLMUndoModifyItemIntProperty>;
+    std::unique_ptr<TLMUndoModifyItemProps> info = NewPropertyRecord(UndoInfoClass, ItemNo, SubObject);
+    info->AffectSize = AffectSize;
+    info->AffectWidth = AffectWidth;
+    if (auto* r = dynamic_cast<TLMUndoModifyItemIntProperty*>(info.get())) {
+      r->PropertyName = PropertyName;
+      r->Value = old;
+    }
+    result = list->Add(std::move(info));
+  }
+  item->BeforeUndoChangeProperty();
+  prop.SetOrd(target, Value);
+  item->AfterUndoChangeProperty();
+  return result;
+}
+
+TLMUndoModifyItemProps* TLMEditLMData::Do_ModifyItemStrProperty(int32_t ItemNo,
+                                                                TObject* SubObject,
+                                                                const std::string& PropertyName,
+                                                                const std::wstring& Value,
+                                                                TLMUndoInfoClass UndoInfoClass) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  TObject& target = SubObject ? *SubObject : *item;
+  const TPropInfo& prop = PublishedProperty(target, PropertyName, true);
+  const std::wstring old = prop.GetStr(target);
+  if (old == Value) return nullptr;
+  TLMUndoModifyItemProps* result = nullptr;
+  if (TLMUndoList* list = GetUndoList()) {
+    if (!UndoInfoClass) UndoInfoClass = MakeUndoInfo<TLMUndoModifyItemStrProperty>;
+    std::unique_ptr<TLMUndoModifyItemProps> info = NewPropertyRecord(UndoInfoClass, ItemNo, SubObject);
+    if (auto* r = dynamic_cast<TLMUndoModifyItemStrProperty*>(info.get())) {
+      r->PropertyName = PropertyName;
+      r->Value = old;
+    }
+    result = list->Add(std::move(info));
+  }
+  item->BeforeUndoChangeProperty();
+  prop.SetStr(target, Value);
+  item->AfterUndoChangeProperty();
+  return result;
+}
+
+TLMUndoModifyItemProps* TLMEditLMData::Do_ModifyItemIntProperties(
+    int32_t ItemNo, TObject* SubObject, const TLMPropList& PropList, bool AffectSize,
+    bool AffectWidth, TLMUndoInfoClass UndoInfoClass) {
+  TCustomLMItemInfo* item = CheckedItem(ItemNo);
+  TObject& target = SubObject ? *SubObject : *item;
+  // Every name is checked before anything changes.
+  for (const auto& [name, value] : PropList) PublishedProperty(target, name, false);
+  std::unique_ptr<TLMUndoModifyItemProps> info;
+  TLMUndoList* list = GetUndoList();
+  if (list) {
+    if (!UndoInfoClass) UndoInfoClass = MakeUndoInfo<TLMUndoModifyItemIntProperties>;
+    info = NewPropertyRecord(UndoInfoClass, ItemNo, SubObject);
+    info->AffectSize = AffectSize;
+    info->AffectWidth = AffectWidth;
+  }
+  auto* record = dynamic_cast<TLMUndoModifyItemIntProperties*>(info.get());
+  item->BeforeUndoChangeProperty();
+  for (auto it = PropList.rbegin(); it != PropList.rend(); ++it) {
+    const TPropInfo& prop = PublishedProperty(target, it->first, false);
+    const int64_t old = prop.GetOrd(target);
+    if (old == it->second) continue;
+    prop.SetOrd(target, it->second);
+    if (record) record->PropList.emplace_back(it->first, old);
+  }
+  item->AfterUndoChangeProperty();
+  if (!record || record->PropList.empty()) return nullptr;
+  return list->Add(std::move(info));
+}
+
+void TLMEditLMData::Do_ItemModifyTerminator(int32_t ItemNo, bool Opening) {
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoModifyItemTerminator>();
+    info->ItemNo = ItemNo;
+    info->Opening = Opening;
+    list->Add(std::move(info));
+  }
+}
+
+// ---- The editor's properties ----
+
+void TLMEditLMData::Do_SetIntProperty(TLMIntProperty Prop, int32_t Value) {
+  TCustomLumetra* control = Control();
+  if (!control) RaiseLMError(TLMMessage::UndoError);
+  const int32_t old = control->GetIntProperty(Prop);
+  if (old == Value) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoEditorIntProp>();
+    info->Action = lmuProperty;
+    info->Prop = Prop;
+    info->OldValue = old;
+    list->Add(std::move(info));
+  }
+  control->SetIntProperty(Prop, Value);
+}
+
+void TLMEditLMData::Do_SetStrProperty(TLMStrProperty Prop, const std::wstring& Value) {
+  TCustomLumetra* control = Control();
+  if (!control) RaiseLMError(TLMMessage::UndoError);
+  const std::wstring old = control->GetStrProperty(Prop);
+  if (old == Value) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoEditorStrProp>();
+    info->Action = lmuProperty;
+    info->Prop = Prop;
+    info->OldValue = old;
+    list->Add(std::move(info));
+  }
+  control->SetStrProperty(Prop, Value);
+}
+
+void TLMEditLMData::Do_SetFloatProperty(TLMFloatProperty Prop, double Value) {
+  TCustomLumetra* control = Control();
+  if (!control) RaiseLMError(TLMMessage::UndoError);
+  const double old = control->GetFloatProperty(Prop);
+  if (std::fabs(old - Value) <= 1e-20) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoEditorFloatProp>();
+    info->Action = lmuProperty;
+    info->Prop = Prop;
+    info->OldValue = old;
+    list->Add(std::move(info));
+  }
+  control->SetFloatProperty(Prop, Value);
+}
+
+// ---- Sub-documents, ranges ----
+
+void TLMEditLMData::Do_ChangeSubDoc(TLMMemoryStream& Stream, TCustomLMData* SubDoc) {
+  if (!SubDoc) RaiseLMError(TLMMessage::UndoError);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoChangeSubDoc>();
+    info->Action = lmuMisc;
+    info->SubDoc = SubDoc;
+    info->Stream = std::make_unique<TLMMemoryStream>();
+    SubDoc->SaveLMFToStream(*info->Stream, false, clNone, nullptr, nullptr, true);
+    list->Add(std::move(info));
+  }
+  Stream.SetPosition(0);
+  TColor color = clNone;
+  TLMStyle* style = SubDoc->GetLMStyle();
+  SubDoc->LoadLMFFromStream(Stream, color, nullptr, nullptr,
+                            style ? &style->GetStyleTemplates() : nullptr, nullptr);
+  if (auto* viewerData = dynamic_cast<TLumetraLMData*>(SubDoc); viewerData && viewerData->Control())
+    viewerData->Control()->Format();
+}
+
+void TLMEditLMData::RememberSubDoc(std::unique_ptr<TLMMemoryStream> Stream,
+                                   TCustomLMData* SubDoc) {
+  BeginUndoSequence(lmutSubDoc, true);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoChangeSubDoc>();
+    info->Action = lmuMisc;
+    info->SubDoc = SubDoc;
+    info->Stream = std::move(Stream);
+    list->Add(std::move(info));
+  }
+  Change();
+}
+
+void TLMEditLMData::Do_ReformateRange(int32_t StartNo, int32_t EndNo, bool SuperReformat) {
+  TLMUndoList* list = GetUndoList();
+  if (!list) return;
+  auto info = std::make_unique<TLMUndoReformateRange>();
+  info->Action = lmuMisc;
+  info->ItemNo = StartNo;
+  info->LastAffectedItemNo = EndNo;
+  info->SuperReformat = SuperReformat;
+  list->Add(std::move(info));
+}
+
+void TLMEditLMData::Do_Concate(int32_t FirstItemNo) {
+  CheckedItem(FirstItemNo);
+  CheckedItem(FirstItemNo + 1);
+  bool dropped = false;
+  TCustomLMItemInfo* first = GetItem(FirstItemNo);
+  TCustomLMItemInfo* second = GetItem(FirstItemNo + 1);
+  // 1.
+  if (second->StyleNo >= 0 && second->ItemText.empty()) {
+    Do_DeleteItem(FirstItemNo + 1, dropped);
+    return;
+  }
+  // 2.
+  if (first->StyleNo >= 0 && first->ItemText.empty()) {
+    if (!first->GetSameAsPrev()) {
+      Do_NewLine(FirstItemNo + 1, false, first->ParaNo, dropped);
+      Do_BR(FirstItemNo + 1, first->GetBR(), dropped);
+      Do_ClearTextFlow(FirstItemNo + 1, first->GetClearLeft(), first->GetClearRight());
+    }
+    if (TLMCPInfo* cp = first->GetCheckpoint(); cp && !second->GetCheckpoint()) {
+      std::unique_ptr<TLMCPInfo> copy = cp->CreateCopy(false);
+      Do_AddCP(FirstItemNo + 1, copy.get());
+      copy.release();
+    }
+    Do_DeleteItem(FirstItemNo, dropped);
+    return;
+  }
+  // 3.
+  if (first->StyleNo < 0 || second->StyleNo < 0 ||
+      first->ItemOptions.Contains(TLMItemOption::lmioUnicode) !=
+          second->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+    return;
+  Do_InsertSubstring(FirstItemNo, RawTextLength(first->ItemText, first->ItemOptions) + 1,
+                     second->ItemText);
+  if (TLMCPInfo* cp = second->GetCheckpoint(); cp && !first->GetCheckpoint()) {
+    std::unique_ptr<TLMCPInfo> copy = cp->CreateCopy(false);
+    Do_AddCP(FirstItemNo, copy.get());
+    copy.release();
+  }
+  Do_DeleteItem(FirstItemNo + 1, dropped);
+}
+
+// ---- New text items ----
+
+TCustomLMItemInfo* TLMEditLMData::CreateTextItem(const TLMTag& Tag, int32_t ParaNo, int32_t StyleNo,
+                                                 bool SameAsPrev, bool BR) {
+  std::unique_ptr<TCustomLMItemInfo> item = GetDefaultTextItemClass()->Create(this);
+  item->StyleNo = StyleNo;
+  item->ParaNo = ParaNo;
+  if (TLMStyle* style = GetLMStyle();
+      style && style->GetTextStyles().Items(GetActualStyleEx(StyleNo, ParaNo))->GetUnicode())
+    item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  item->SetSameAsPrev(SameAsPrev);
+  item->SetBR(BR);
+  item->SetTag(Tag);
+  return item.release();
+}
+
+TCustomLMItemInfo* TLMEditLMData::CreateTextItemFrom(const TLMTag& Tag, TCustomLMItemInfo* Source,
+                                                     bool SameAsPrev, bool BR) {
+  std::unique_ptr<TCustomLMItemInfo> item = GetDefaultTextItemClass()->Create(this);
+  item->Assign(Source);
+  item->StyleNo = Source->StyleNo;
+  item->ItemOptions = TLMItemOptions();
+  if (TLMStyle* style = GetLMStyle();
+      style && style->GetTextStyles().Items(GetActualStyleEx(item->StyleNo, item->ParaNo))->GetUnicode())
+    item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  item->SetSameAsPrev(SameAsPrev);
+  item->SetBR(BR);
+  item->SetTag(Tag);
+  return item.release();
+}
+
+TCustomLMItemInfo* TLMEditLMData::InsertTextItem(TLMRawByteString s, int32_t ItemNo,
+                                                 const TLMTag& Tag, int32_t ParaNo,
+                                                 int32_t StyleNo, bool SameAsPrev, bool BR,
+                                                 bool& FullReformat) {
+  std::unique_ptr<TCustomLMItemInfo> item(CreateTextItem(Tag, ParaNo, StyleNo, SameAsPrev, BR));
+  Do_InsertItem(ItemNo, s, item.get(), false, FullReformat);
+  return item.release();
+}
+
+TCustomLMItemInfo* TLMEditLMData::InsertEmptyTextItem(int32_t ItemNo, const TLMTag& Tag,
+                                                      int32_t ParaNo, int32_t StyleNo,
+                                                      bool SameAsPrev, bool BR) {
+  bool dropped = false;
+  return InsertTextItem(TLMRawByteString(), ItemNo, Tag, ParaNo, StyleNo, SameAsPrev, BR, dropped);
+}
+
+}  // namespace lectara

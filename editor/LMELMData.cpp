@@ -1,0 +1,164 @@
+// The editing document data: creation, clearing, the caret as an item position, and the undo
+// sequences that decide where the elementary operations record.
+#include "editor/LMELMData.h"
+
+#include "editor/LMEdit.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMStr.h"
+#include "viewer/Lumetra.h"
+
+namespace lectara {
+
+TClass TLMEditLMData::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TLMEditLMData, TLumetraLMData>("TLMEditLMData", {}, std::nullopt);
+  return &meta;
+}
+
+TLMEditLMData::TLMEditLMData(TCustomLumetra* AControl) : TLumetraLMData(AControl) {
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
+  if (!root) root = this;
+  UndoList = std::make_unique<TLMUndoList>(root);
+  RedoList = std::make_unique<TLMRedoList>(root);
+  TabNavigation = lmtnNone;
+}
+
+TLMEditLMData::~TLMEditLMData() {
+  // The records free their items through this document: they go while it is whole.
+  UndoList.reset();
+  RedoList.reset();
+}
+
+namespace {
+bool ControlDestroying(TCustomLumetra* Control) {
+  return Control && Control->ComponentState().Contains(TComponentStateFlag::csDestroying);
+}
+}  // namespace
+
+void TLMEditLMData::Clear() {
+  FPrevTextStyleNo = 0;
+  const bool destroying = ControlDestroying(Control());
+  if (!destroying) {
+    SetCurTextStyleNo(0);
+    SetCurParaStyleNo(0);
+  }
+  TLumetraLMData::Clear();
+  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) editor->Modified = false;
+  if (UndoList) UndoList->Clear();
+  if (RedoList) RedoList->Clear();
+  UndoDest = udNone;
+  if (!destroying) {
+    SetCurTextStyleNo(0);
+    SetCurParaStyleNo(0);
+  }
+  State.Include(lmstEditorUnformatted);
+}
+
+void TLMEditLMData::ClearTemporal() {
+  CharEnds.clear();
+  CaretDrawItemNo = -1;
+  CaretOffs = -1;
+  FCurTag.clear();
+  FCurTagStyleNo = -1;
+  State.Exclude(lmstDoNotClearCurTag);
+  TCustomLMData* root = GetAbsoluteRootData();
+  if (!State.Contains(lmstPreserveSoftPageBreaks) &&
+      !(root && root->State.Contains(lmstCreatingInplace)))
+    FUpDownMovingX = INT32_MAX;
+  TLumetraLMData::ClearTemporal();
+}
+
+// The item resizer and the scrolled caret come with the editing control.
+void TLMEditLMData::StartPartialFormatting() {}
+void TLMEditLMData::AfterVScroll() {}
+
+int32_t TLMEditLMData::GetCurItemNo() {
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count()) return -1;
+  return DrawItems->Get(CaretDrawItemNo)->ItemNo;
+}
+
+int32_t TLMEditLMData::GetOffsetInCurItem() {
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count() || CaretOffs < 0 ||
+      CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+    return -1;
+  const TLMDrawLineInfo* d = DrawItems->Get(CaretDrawItemNo);
+  const int32_t offs = CharEnds[CaretOffs].Offset;
+  if (GetItem(d->ItemNo)->StyleNo < 0) return offs;
+  return d->Offs + offs - 1;
+}
+
+// ---- Undo sequences ----
+
+TLMUndoList* TLMEditLMData::GetUndoList() {
+  switch (UndoDest) {
+    case udUndo:
+      return UndoList->Limit != 0 ? UndoList.get() : nullptr;
+    case udRedo:
+      return RedoList.get();
+    default:
+      return nullptr;
+  }
+}
+
+void TLMEditLMData::BeginUndoSequence(TLMUndoType UndoType, bool AllowFinalize) {
+  BeginNamedUndoSequence(UndoType, std::wstring(), AllowFinalize);
+}
+
+void TLMEditLMData::BeginNamedUndoSequence(TLMUndoType UndoType, const std::wstring& Caption,
+                                           bool AllowFinalize) {
+  if (AllowFinalize) FinalizeUndoGroup();
+  const bool opened =
+      UndoList->BeginItem(UndoType, Caption, GetCurItemNo(), GetOffsetInCurItem());
+  UndoDest = opened ? udUndo : udNone;
+}
+
+void TLMEditLMData::BeginRedoSequence(TLMUndoType UndoType, const std::wstring& Caption) {
+  const bool opened =
+      RedoList->BeginItem(UndoType, Caption, GetCurItemNo(), GetOffsetInCurItem());
+  UndoDest = opened ? udRedo : udNone;
+}
+
+void TLMEditLMData::EndUndoSequence() { UndoList->EndItem(); }
+
+void TLMEditLMData::SetUndoGroupMode(bool GroupUndo) { UndoList->SetUndoGroupMode(GroupUndo); }
+
+void TLMEditLMData::FinalizeUndoGroup() {
+  if (State.Contains(lmstFinalizingUndo)) return;
+  State.Include(lmstFinalizingUndo);
+  const TLMScopeExit done([this] { State.Exclude(lmstFinalizingUndo); });
+  if (TCustomLMItemInfo* item = Interaction().FPartialSelectedItem)
+    item->FinalizeUndoGroup();
+  else if (TCustomLMItemInfo* chosen = GetChosenItem())
+    chosen->FinalizeUndoGroup();
+}
+
+void TLMEditLMData::Change() { ChangeEx(true); }
+
+void TLMEditLMData::ChangeEx(bool ClearRedo) {
+  if (ClearRedo) RedoList->Clear();
+  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) editor->Modified = true;
+}
+
+void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {
+  // Live spelling comes with the editing control; there is nothing to check again yet.
+}
+
+void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool) {
+  if (Control()) Control()->Invalidate();
+}
+
+void TLMEditLMData::CallStyleChangeEvents() {}
+
+void TLMEditLMData::EndUndoRedo(bool Failed) {
+  UndoDest = udNone;
+  if (!Failed) return;
+  GetAbsoluteRootData()->State.Exclude(lmstNoStyleTemplateAdustment);
+  UndoList->Clear();
+  RedoList->Clear();
+  if (DrawItems->Count() > 0 || GetItemCount() > 0) Format(false, false);
+}
+
+void TLMEditLMData::Undo() { UndoList->Undo(this); }
+void TLMEditLMData::Redo() { RedoList->Redo(this); }
+
+}  // namespace lectara

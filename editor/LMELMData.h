@@ -1,0 +1,168 @@
+// The editing document data: the viewer's document data with the caret, the current styles,
+// the undo and redo lists, and the elementary operations through which every edit changes
+// the document, each recording the record that takes it back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/LMUndo.h"
+#include "viewer/Lumetra.h"
+#include "viewer/LumetraLMData.h"
+
+namespace lectara {
+
+class TCustomLumetra;
+class TLMCPInfo;
+class TLMUndoInsertItemsInfo;
+enum TLMVAlign : uint8_t;
+
+// One caret stop of the caret line.
+struct TLMCharPos {
+  int32_t X = 0;
+  int32_t DrawItemNo = -1;
+  int32_t Offset = -1;  // inside that draw item
+};
+using TLMCharPosCollection = std::vector<TLMCharPos>;
+
+// Where the Do_ operations record now.
+enum TLMUndoDest : uint8_t { udNone, udUndo, udRedo };
+
+class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
+  LECTARA_CLASS(TLMEditLMData)
+ public:
+  explicit TLMEditLMData(TCustomLumetra* AControl);
+  ~TLMEditLMData() override;
+
+  // ---- Fields ----
+  int32_t FPrevTextStyleNo = 0;
+  TLMTag FCurTag;
+  int32_t FCurTagStyleNo = -1;
+  int32_t FUpDownMovingX = INT32_MAX;  // INT32_MAX: not set
+  int32_t FCurTextStyleNo = 0;
+  int32_t FCurParaStyleNo = 0;
+  std::unique_ptr<TLMUndoList> UndoList;
+  std::unique_ptr<TLMUndoList> RedoList;
+  TLMUndoDest UndoDest = udNone;
+  int32_t CaretDrawItemNo = -1;
+  int32_t CaretOffs = -1;  // index into CharEnds
+  TLMCharPosCollection CharEnds;
+  int32_t CaretHeight = 0;
+  bool FLMFInserted = false;
+
+  // ---- Overrides ----
+  void Clear() override;
+  void ClearTemporal() override;
+  void StartPartialFormatting() override;
+  void AfterVScroll() override;
+  ILMUndoRecorder* GetUndoRecorder() override { return this; }
+  void ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) override;
+
+  void SetCurTextStyleNo(int32_t Value) { FCurTextStyleNo = Value; }
+  void SetCurParaStyleNo(int32_t Value) { FCurParaStyleNo = Value; }
+  // The caret as item number and offset; -1 without a caret.
+  int32_t GetCurItemNo();
+  int32_t GetOffsetInCurItem();
+
+  // ---- Undo sequences (ILMUndoRecorder) ----
+  TLMUndoList* GetUndoList() override;
+  TLMUndoList* GetUndoStack() override { return UndoList.get(); }
+  TLMUndoList* GetRedoStack() override { return RedoList.get(); }
+  void BeginUndoSequence(TLMUndoType UndoType, bool AllowFinalize) override;
+  void BeginNamedUndoSequence(TLMUndoType UndoType, const std::wstring& Caption,
+                              bool AllowFinalize) override;
+  void BeginRedoSequence(TLMUndoType UndoType, const std::wstring& Caption) override;
+  void EndUndoSequence();
+  void SetUndoGroupMode(bool GroupUndo) override;
+  void FinalizeUndoGroup() override;
+  void Change() override;
+  void ChangeEx(bool ClearRedo) override;
+  void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) override;
+  void DoAfterFormatAndCaretPositioning(bool FromUndo) override;
+  void CallStyleChangeEvents() override;
+  void EndUndoRedo(bool Failed) override;
+  // Takes back, or repeats, the last group.
+  void Undo();
+  void Redo();
+
+  // ---- Elementary operations (item numbers 0-based, text offsets 1-based characters) ----
+  // Bad item numbers and offsets raise "Undo error" with nothing changed.
+  void Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item, bool FromUndo,
+                     bool& FullReformat);
+  void Do_DeleteItem(int32_t ItemNo, bool& FullReformat);
+  // sl's entries (text in each item) go in at ItemNo one after another in list order; sl is
+  // emptied (the document owns them then).
+  void Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUndo, bool& FullReformat);
+  TLMUndoInsertItemsInfo* Do_InsertItems_1(int32_t ItemNo, int32_t Count);
+  void Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInsertItemsInfo* ui,
+                        bool& FullReformat);
+  void Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool& FullReformat);
+  void Do_ReplaceItem(int32_t ItemNo, TCustomLMItemInfo* item);
+  void Do_ModifyItem(int32_t ItemNo, const TLMRawByteString& s, TCustomLMItemInfo* Item);
+  void Do_InsertSubstring(int32_t ItemNo, int32_t Index, const TLMRawByteString& s);
+  void Do_DeleteSubstring(int32_t ItemNo, int32_t Index, int32_t ALength);
+  void Do_ChangeTextR(int32_t ItemNo, const TLMRawByteString& s);
+  void Do_StyleNo(int32_t ItemNo, int32_t StyleNo);
+  void Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo);
+  bool Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t ParaNo, bool& FullReformat);
+  bool Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaList, bool& FullReformat);
+  void Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo, bool& FullReformat);
+  void Do_BR(int32_t ItemNo, bool BR, bool& FullReformat);
+  void Do_PageBreak(int32_t ItemNo, bool PageBreak);
+  void Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right);
+  void Do_Tag(int32_t ItemNo, const TLMTag& Tag, bool AssignAsIs);
+  // ItemNo -1: the checkpoint after the last item.
+  void Do_AddCP(int32_t ItemNo, TLMCPInfo* Checkpoint);
+  void Do_DeleteCP(int32_t ItemNo);
+  void Do_MoveCP(int32_t SrcItemNo, int32_t DestItemNo);
+  void Do_ChangeVAlign(int32_t ItemNo, TLMVAlign VAlign);
+  void Do_ExtraIntProperty(int32_t ItemNo, int32_t Prop, int32_t Value);
+  void Do_ExtraStrProperty(int32_t ItemNo, int32_t Prop, const std::wstring& Value);
+  TLMUndoModifyItemProps* Do_ModifyItemIntProperty(int32_t ItemNo, TObject* SubObject,
+                                                   const std::string& PropertyName, int64_t Value,
+                                                   bool AffectSize, bool AffectWidth,
+                                                   TLMUndoInfoClass UndoInfoClass) override;
+  TLMUndoModifyItemProps* Do_ModifyItemStrProperty(int32_t ItemNo, TObject* SubObject,
+                                                   const std::string& PropertyName,
+                                                   const std::wstring& Value,
+                                                   TLMUndoInfoClass UndoInfoClass) override;
+  TLMUndoModifyItemProps* Do_ModifyItemIntProperties(int32_t ItemNo, TObject* SubObject,
+                                                     const TLMPropList& PropList, bool AffectSize,
+                                                     bool AffectWidth,
+                                                     TLMUndoInfoClass UndoInfoClass) override;
+  void Do_ItemModifyTerminator(int32_t ItemNo, bool Opening) override;
+  void Do_SetIntProperty(TLMIntProperty Prop, int32_t Value);
+  void Do_SetStrProperty(TLMStrProperty Prop, const std::wstring& Value);
+  void Do_SetFloatProperty(TLMFloatProperty Prop, double Value);
+  void Do_ChangeSubDoc(TLMMemoryStream& Stream, TCustomLMData* SubDoc);
+  void Do_ReformateRange(int32_t StartNo, int32_t EndNo, bool SuperReformat);
+  void Do_Concate(int32_t FirstItemNo);
+  // Records Stream (taken over) as the old content of SubDoc in a group of its own.
+  void RememberSubDoc(std::unique_ptr<TLMMemoryStream> Stream, TCustomLMData* SubDoc);
+
+  // ---- New text items ----
+  TCustomLMItemInfo* CreateTextItem(const TLMTag& Tag, int32_t ParaNo, int32_t StyleNo,
+                                    bool SameAsPrev, bool BR);
+  TCustomLMItemInfo* CreateTextItemFrom(const TLMTag& Tag, TCustomLMItemInfo* Source,
+                                        bool SameAsPrev, bool BR);
+  TCustomLMItemInfo* InsertTextItem(TLMRawByteString s, int32_t ItemNo, const TLMTag& Tag,
+                                    int32_t ParaNo, int32_t StyleNo, bool SameAsPrev, bool BR,
+                                    bool& FullReformat);
+  TCustomLMItemInfo* InsertEmptyTextItem(int32_t ItemNo, const TLMTag& Tag, int32_t ParaNo,
+                                         int32_t StyleNo, bool SameAsPrev, bool BR);
+  // The last item of ItemNo's paragraph.
+  int32_t GetParaEndItemNo(int32_t ItemNo);
+
+ private:
+  // The item, checked: "Undo error" for a number outside the list (and, with Text, for an
+  // item that is no text item).
+  TCustomLMItemInfo* CheckedItem(int32_t ItemNo, bool Text = false);
+  // The text after the document had its say (lmiaTextModifying), stored into the item.
+  void StoreText(int32_t ItemNo, TLMRawByteString Text);
+  // The target of the page-break and clear operations: a list marker just before ItemNo.
+  int32_t MarkerOrItem(int32_t ItemNo);
+};
+
+}  // namespace lectara

@@ -1,0 +1,10 @@
+// The editor's layer start-up order: the RTF reader's steps (and all below them).
+#pragma once
+
+#include "foundation/LMStartup.h"
+
+namespace lectara {
+
+TLMStartupSteps EditorStartupSteps();
+
+}  // namespace lectara

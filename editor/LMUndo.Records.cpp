@@ -1,0 +1,284 @@
+// The editor's undo records: what each answers the group's undo, and the opposite operation
+// each calls.
+#include "editor/LMUndo.Records.h"
+
+#include "document/CLMData.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMClasses.h"
+#include "foundation/LMStr.h"
+#include "layout/CLMFData.h"
+
+namespace lectara {
+
+TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData) {
+  auto* data = dynamic_cast<TLMEditLMData*>(LMData);
+  if (!data) RaiseLMError(TLMMessage::UndoError);
+  return *data;
+}
+
+namespace {
+// The item's minimal width now (the width rule's old width); 0 for a number outside.
+int32_t WidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo) {
+  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return 0;
+  return LMData->CalculateMinItemWidthPlusEx(ItemNo);
+}
+
+int32_t MinWidthOf(TCustomLMFormattedData* LMData, TCustomLMItemInfo* Item) {
+  TCanvas* canvas = LMData->GetFormatCanvas();
+  return Item ? Item->GetMinWidth(nullptr, canvas, LMData) : 0;
+}
+}  // namespace
+
+// ---- Sub-documents, ranges, alignment ----
+
+TLMUndoChangeSubDoc::TLMUndoChangeSubDoc() = default;
+TLMUndoChangeSubDoc::~TLMUndoChangeSubDoc() = default;
+
+void TLMUndoChangeSubDoc::Undo(TCustomLMFormattedData* LMData) {
+  if (!Stream) RaiseLMError(TLMMessage::UndoError);
+  EditDataOf(LMData).Do_ChangeSubDoc(*Stream, SubDoc);
+}
+
+void TLMUndoReformateRange::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_ReformateRange(ItemNo, LastAffectedItemNo, SuperReformat);
+}
+
+void TLMUndoChangeVAlignInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_ChangeVAlign(ItemNo, VAlign);
+}
+
+// ---- Text ----
+
+bool TLMUndoChangeTextInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoChangeTextInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_ChangeTextR(ItemNo, s);
+}
+
+bool TLMUndoDeleteSubstringInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoDeleteSubstringInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_InsertSubstring(ItemNo, Index, s);
+}
+
+bool TLMUndoInsertSubstringInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoInsertSubstringInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_DeleteSubstring(ItemNo, Index, Length);
+}
+
+// ---- Items ----
+
+TLMUndoItemInfo::~TLMUndoItemInfo() { FreeUndoItem(Item, GetUndoListOwnerLMData()); }
+
+void TLMUndoReplaceItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  if (!Item) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMItemInfo* item = Item;
+  data.Do_ReplaceItem(ItemNo, item);
+  Item = nullptr;
+}
+
+bool TLMUndoDeleteItemInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  if (FR) return true;
+  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return true;
+  return LMData->CalculateMinItemWidthPlusEx(ItemNo) > LMData->DocumentWidth;
+}
+
+void TLMUndoDeleteItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  if (!Item) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMItemInfo* item = Item;
+  data.Do_InsertItem(ItemNo, s, item, true, FR);
+  Item = nullptr;
+}
+
+bool TLMUndoModifyItemInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount() || !Item) return true;
+  int32_t first = ItemNo, last = ItemNo;
+  LMData->ExpandToLinesNonHidden(ItemNo, ItemNo, first, last);
+  const int32_t a = LMData->CalculateMinItemsWidthPlusEx(first, last);
+  const int32_t wCur = MinWidthOf(LMData, LMData->GetItem(ItemNo));
+  const int32_t wOld = MinWidthOf(LMData, Item);
+  if (wCur == wOld) return false;
+  const int64_t w = int64_t{wOld} + (int64_t{a} - wCur);
+  return w > LMData->DocumentWidth || a >= LMData->DocumentWidth;
+}
+
+void TLMUndoModifyItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  if (!Item) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMItemInfo* item = Item;
+  data.Do_ModifyItem(ItemNo, s, item);
+  Item = nullptr;
+}
+
+TLMUndoItemListInfo::TLMUndoItemListInfo() : List(std::make_unique<TLMItemList>()) {}
+
+TLMUndoItemListInfo::~TLMUndoItemListInfo() {
+  TCustomLMFormattedData* owner = GetUndoListOwnerLMData();
+  for (int i = 0; List && i < List->Count(); ++i) FreeUndoItem(List->GetObject(i), owner);
+}
+
+bool TLMUndoItemRangeInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
+                                         TCustomLMFormattedData*) {
+  StartItem = StartItemNo;
+  EndItem = LastAffectedItemNo != -1 ? LastAffectedItemNo : StartItemNo + List->Count();
+  return true;
+}
+
+int32_t TLMUndoDeleteItemsInfo::ItemsAdded() { return List->Count(); }
+
+bool TLMUndoDeleteItemsInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  if (FR) return true;
+  if (StartItemNo < 0 || EndItemNo >= LMData->GetItemCount() || EndItemNo < StartItemNo)
+    return true;
+  return LMData->CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) > LMData->DocumentWidth;
+}
+
+void TLMUndoDeleteItemsInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  const int32_t count = List->Count();
+  data.Do_InsertItems(StartItemNo, *List, true, FR);
+  EndItemNo = StartItemNo + count - 1;
+}
+
+bool TLMUndoParaListInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
+                                        TCustomLMFormattedData*) {
+  StartItem = StartItemNo;
+  EndItem = StartItemNo + List.Count();
+  return true;
+}
+
+void TLMUndoParaListInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_ParaList(StartItemNo, List, FR);
+}
+
+bool TLMUndoStyleNoInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoStyleNoInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_StyleNo(ItemNo, WasStyleNo);
+}
+
+void TLMUndoAssociatedTextStyleNoInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);
+}
+
+void TLMUndoNewLineInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_NewLine(ItemNo, WasSameAsPrev, WasParaNo, FR);
+}
+
+void TLMUndoBRInfo::Undo(TCustomLMFormattedData* LMData) {
+  bool dropped = false;
+  EditDataOf(LMData).Do_BR(ItemNo, WasBR, dropped);
+}
+
+void TLMUndoPageBreakInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_PageBreak(ItemNo, WasPageBreak);
+}
+
+void TLMUndoClearTextFlowInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_ClearTextFlow(ItemNo, WasClearLeft, WasClearRight);
+}
+
+bool TLMUndoExtraIntProperty::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoExtraIntProperty::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_ExtraIntProperty(ItemNo, Prop, OldValue);
+}
+
+void TLMUndoExtraStrProperty::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_ExtraStrProperty(ItemNo, Prop, OldValue);
+}
+
+bool TLMUndoInsertItemsInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  const int32_t last = ItemNo + Count - 1;
+  if (ItemNo < 0 || Count <= 0 || last >= LMData->GetItemCount()) return true;
+  return LMData->CalculateMinItemsWidthPlusEx(ItemNo, last) >= LMData->DocumentWidth;
+}
+
+void TLMUndoInsertItemsInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_DeleteItems(ItemNo, ItemNo + Count - 1, FR);
+}
+
+bool TLMUndoInsertItemInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return true;
+  return LMData->CalculateMinItemWidthPlusEx(ItemNo) >= LMData->DocumentWidth;
+}
+
+void TLMUndoInsertItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_DeleteItem(ItemNo, FR);
+}
+
+void TLMUndoTagInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_Tag(ItemNo, WasTag, false);
+}
+
+void TLMUndoAddCPInfo::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_DeleteCP(ItemNo);
+}
+
+TLMUndoDeleteCPInfo::~TLMUndoDeleteCPInfo() {
+  if (Checkpoint) Checkpoint->Tag = TLMTag();
+  delete Checkpoint;
+}
+
+void TLMUndoDeleteCPInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  if (!Checkpoint) RaiseLMError(TLMMessage::UndoError);
+  data.Do_AddCP(ItemNo, Checkpoint);
+  Checkpoint = nullptr;
+}
+
+// ---- The editor's properties ----
+
+bool TLMUndoEditorIntProp::RequiresFormat() {
+  switch (Prop) {
+    case lmipLeftMargin:
+    case lmipRightMargin:
+    case lmipTopMargin:
+    case lmipBottomMargin:
+    case lmipMaxTextWidth:
+    case lmipMinTextWidth:
+    case lmipBiDiMode:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TLMUndoEditorIntProp::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_SetIntProperty(Prop, OldValue);
+}
+
+void TLMUndoEditorStrProp::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_SetStrProperty(Prop, OldValue);
+}
+
+void TLMUndoEditorFloatProp::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_SetFloatProperty(Prop, OldValue);
+}
+
+}  // namespace lectara

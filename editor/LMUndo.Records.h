@@ -1,0 +1,263 @@
+// The undo records of the editor's elementary operations. Each keeps what its change took
+// away and undoes it by calling the opposite operation of the editing document.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/LMItem.Rect.h"
+#include "layout/LMUndo.h"
+#include "viewer/Lumetra.h"
+
+namespace lectara {
+
+class TCustomLMData;
+class TLMCPInfo;
+class TLMEditLMData;
+class TLMMemoryStream;
+
+// The editing document a record works on: "Undo error" for any other.
+TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData);
+
+class TLMUndoChangeSubDoc : public TLMUndoInfo {
+ public:
+  TLMUndoChangeSubDoc();
+  ~TLMUndoChangeSubDoc() override;
+  TCustomLMData* SubDoc = nullptr;
+  std::unique_ptr<TLMMemoryStream> Stream;
+  bool RequiresFormat() override { return false; }
+  bool RequiresRepagination(TCustomLMFormattedData*) override { return true; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoReformateRange : public TLMUndoItemNoInfo {
+ public:
+  bool SuperReformat = false;
+  bool RequiresSuperFormat() override { return SuperReformat; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoChangeVAlignInfo : public TLMUndoItemNoInfo {
+ public:
+  TLMVAlign VAlign = lmvaBaseline;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoRawStringInfo : public TLMUndoItemNoInfo {
+ public:
+  TLMRawByteString s;
+};
+
+// The width rule after the undo: OldWidth is taken just before it.
+class TLMUndoChangeTextInfo : public TLMUndoRawStringInfo {
+ public:
+  int32_t OldWidth = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoSubStringInfo : public TLMUndoRawStringInfo {
+ public:
+  int32_t Index = 0;
+};
+
+// Records that own an item out of the document.
+class TLMUndoItemInfo : public TLMUndoRawStringInfo {
+ public:
+  ~TLMUndoItemInfo() override;
+  TCustomLMItemInfo* Item = nullptr;
+};
+
+class TLMUndoReplaceItemInfo : public TLMUndoItemInfo {
+ public:
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoDeleteItemInfo : public TLMUndoItemInfo {
+ public:
+  bool FR = false;
+  int32_t ItemsAdded() override { return 1; }
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoModifyItemInfo : public TLMUndoItemInfo {
+ public:
+  bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// Records that own items out of the document, in the list's order.
+class TLMUndoItemListInfo : public TLMUndoInfo {
+ public:
+  TLMUndoItemListInfo();
+  ~TLMUndoItemListInfo() override;
+  std::unique_ptr<TLMItemList> List;
+};
+
+class TLMUndoItemRangeInfo : public TLMUndoItemListInfo {
+ public:
+  int32_t StartItemNo = 0;
+  int32_t LastAffectedItemNo = -1;
+  bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoDeleteItemsInfo : public TLMUndoItemRangeInfo {
+ public:
+  int32_t EndItemNo = 0;
+  bool FR = false;
+  int32_t ItemsAdded() override;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoListInfo : public TLMUndoInfo {
+ public:
+  TLMIntegerList List;
+};
+
+class TLMUndoParaListInfo : public TLMUndoListInfo {
+ public:
+  bool FR = false;
+  int32_t StartItemNo = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
+  bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoStyleNoInfo : public TLMUndoItemNoInfo {
+ public:
+  int32_t OldWidth = 0;
+  int32_t WasStyleNo = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoAssociatedTextStyleNoInfo : public TLMUndoStyleNoInfo {
+ public:
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoNewLineInfo : public TLMUndoItemNoInfo {
+ public:
+  bool FR = false, WasSameAsPrev = false;
+  int32_t WasParaNo = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoBRInfo : public TLMUndoItemNoInfo {
+ public:
+  bool WasBR = false;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoPageBreakInfo : public TLMUndoItemNoInfo {
+ public:
+  bool WasPageBreak = false;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoClearTextFlowInfo : public TLMUndoItemNoInfo {
+ public:
+  bool WasClearLeft = false, WasClearRight = false;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoExtraIntProperty : public TLMUndoItemNoInfo {
+ public:
+  int32_t OldWidth = 0, OldValue = 0, Prop = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoExtraStrProperty : public TLMUndoItemNoInfo {
+ public:
+  std::wstring OldValue;
+  int32_t Prop = 0;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoDeleteSubstringInfo : public TLMUndoSubStringInfo {
+ public:
+  int32_t OldWidth = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoInsertSubstringInfo : public TLMUndoItemNoInfo {
+ public:
+  int32_t OldWidth = 0, Index = 0, Length = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoInsertItemsInfo : public TLMUndoItemNoInfo {
+ public:
+  bool FR = false;
+  int32_t Count = 0;
+  int32_t ItemsAdded() override { return -Count; }
+  bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoInsertItemInfo : public TLMUndoItemNoInfo {
+ public:
+  bool FR = false;
+  int32_t ItemsAdded() override { return -1; }
+  bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoTagInfo : public TLMUndoItemNoInfo {
+ public:
+  TLMTag WasTag;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoAddCPInfo : public TLMUndoItemNoInfo {
+ public:
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoDeleteCPInfo : public TLMUndoItemNoInfo {
+ public:
+  ~TLMUndoDeleteCPInfo() override;
+  TLMCPInfo* Checkpoint = nullptr;  // owned
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// The editor's own properties: margins and the like reformat the whole document (they name
+// no items), colours nothing.
+class TLMUndoEditorIntProp : public TLMUndoInfo {
+ public:
+  TLMIntProperty Prop = lmipLeftMargin;
+  int32_t OldValue = 0;
+  bool RequiresFormat() override;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return RequiresFormat(); }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoEditorStrProp : public TLMUndoInfo {
+ public:
+  TLMStrProperty Prop = lmspDPTitle;
+  std::wstring OldValue;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoEditorFloatProp : public TLMUndoInfo {
+ public:
+  TLMFloatProperty Prop = lmfpDPLeftMargin;
+  double OldValue = 0;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+}  // namespace lectara

@@ -1,0 +1,330 @@
+// Partial reformatting: the paragraphs of a changed range laid out again in place, and the
+// draw items below them moved by the change in height.
+#include <algorithm>
+#include <memory>
+
+#include "foundation/LMScopeExit.h"
+#include "layout/CLMFData.h"
+#include "layout/LMFontCache.h"
+#include "layout/LMFormatState.h"
+#include "layout/LMLineBreaker.h"
+#include "styles/LMFuncs.GraphicInterface.h"
+
+namespace lectara {
+
+int32_t TCustomLMFormattedData::FindDrawItemByItem(int32_t ItemNo) {
+  if (ItemNo < 0) return -1;
+  for (int32_t i = 0; i < DrawItems->Count(); ++i)
+    if (DrawItems->Get(i)->ItemNo == ItemNo) return i;
+  return -1;
+}
+
+void TCustomLMFormattedData::GetParaBoundsEx(int32_t DINo1, int32_t DINo2, int32_t& ParaStart,
+                                             int32_t& ParaEnd, bool IncludeAdjacent) {
+  const int32_t count = DrawItems->Count();
+  int32_t s = std::clamp(DINo1, 0, std::max(count - 1, 0));
+  while (s > 0 && !DrawItems->Get(s)->FromNewPara) --s;
+  if (IncludeAdjacent && s > 0) {
+    --s;
+    while (s > 0 && !DrawItems->Get(s)->FromNewPara) --s;
+  }
+  int32_t e = std::max(DINo2, s) + 1;
+  while (e < count && !DrawItems->Get(e)->FromNewPara) ++e;
+  if (IncludeAdjacent && e < count) {
+    ++e;
+    while (e < count && !DrawItems->Get(e)->FromNewPara) ++e;
+  }
+  ParaStart = s;
+  ParaEnd = std::min(e - 1, count - 1);
+}
+
+void TCustomLMFormattedData::AdjustDrawItemsForFormatParas(int32_t& StartDrawItemNo,
+                                                           int32_t& EndDrawItemNo,
+                                                           int32_t /*ItemsInserted*/) {
+  GetParaBoundsEx(StartDrawItemNo, EndDrawItemNo, StartDrawItemNo, EndDrawItemNo, false);
+}
+
+void TCustomLMFormattedData::FormatParas(int32_t StartDrawItemNo, int32_t EndDrawItemNo,
+                                         int32_t ItemsInserted) {
+  AdjustDrawItemsForFormatParas(StartDrawItemNo, EndDrawItemNo, ItemsInserted);
+  FormatParasExact(StartDrawItemNo, EndDrawItemNo, ItemsInserted, false);
+}
+
+int32_t TCustomLMFormattedData::GetLineBottomAt(int32_t DrawItemNo) {
+  if (DrawItemNo < 0) return GetTopMargin();
+  int64_t y = GetTopMargin();
+  for (int32_t i = DrawItemNo; i >= 0; --i) {
+    const TLMDrawLineInfo* d = DrawItems->Get(i);
+    y = std::max<int64_t>(y, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
+    if (d->FromNewLine) break;
+  }
+  return SaturateToInt32(y);
+}
+
+int32_t TCustomLMFormattedData::GetLineTopAt(int32_t DrawItemNo) {
+  if (DrawItemNo < 0 || DrawItemNo >= DrawItems->Count()) return -1;
+  int64_t y = INT32_MAX;
+  for (int32_t i = DrawItemNo; i < DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* d = DrawItems->Get(i);
+    if (i > DrawItemNo && d->FromNewLine) break;
+    y = std::min<int64_t>(y, int64_t{d->Top} - d->GetExtraSpaceAbove());
+  }
+  return SaturateToInt32(y);
+}
+
+bool TCustomLMFormattedData::DocumentWidthChanges() {
+  TCanvas* canvas = GetFormatCanvas();
+  TLMStyle* style = GetLMStyle();
+  if (!canvas || !style) return true;
+  TLMScreenAndDevice sad;
+  GetSADForFormatting(*canvas, sad);
+  sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
+  sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
+  const int32_t available =
+      SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
+  int32_t width = CalculateMinDocWidthAtLeast(0, &sad, canvas, available);
+  width = std::max(width, ScreenToDeviceX(GetMinTextWidth(), sad));
+  return width != DocumentWidth;
+}
+
+void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,
+                                              int32_t ItemsInserted, bool NoCaching) {
+  TLMStyle* style = GetLMStyle();
+  TCanvas* canvas = GetFormatCanvas();
+  if (!style || !canvas || DrawItems->Count() == 0) return;
+  StartDrawItemNo = std::clamp(StartDrawItemNo, 0, DrawItems->Count() - 1);
+  EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, DrawItems->Count() - 1);
+  // 1.
+  StartPartialFormatting();
+  BeforeFormatting();
+  TCustomLMData* root = GetAbsoluteRootData();
+  root->State.Include(lmstFormattingPart);
+  TLMStoreDocTransform transform;
+  PrepareTransform(*canvas, transform, 0, 0, lmtrbAbsRoot, -1);
+  TRect rect;
+  int32_t firstItem = 0, lastItem = -1;
+  {
+    // 3.
+    const TLMScopeExit restore([&] {
+      RestoreTransform(*canvas, transform);
+      root->State.Exclude(lmstFormattingPart);
+    });
+    const TParaWalkScope paraWalks(*this);
+    RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
+                  lastItem, rect);
+  }
+  // 4.
+  InvalidateRect(rect, false);
+  AfterFormatting();
+}
+
+void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t ItemsInserted,
+                                           bool NoCaching, TCanvas& Canvas, int32_t& FirstItem,
+                                           int32_t& LastItem, TRect& Rect) {
+  TLMStyle* style = GetLMStyle();
+  const int32_t itemCount = GetItemCount();
+  // 1.
+  int32_t c0 = DrawItems->Count();
+  // 2. Draw items below placed beside floats that start inside the range.
+  int32_t extEnd = -1;
+  for (int32_t i = End + 1; i < DrawItems->Count() && DrawItems->Get(i)->FloatingAboveUsed; ++i)
+    extEnd = i;
+  int32_t extStart = Start;
+  if (extEnd >= 0) AdjustDrawItemsForFormatParas(extStart, extEnd, ItemsInserted);
+  // 3. The items to lay out; draw items after the range still hold the old numbers.
+  auto lastItemOf = [&](int32_t endDI) {
+    if (endDI >= DrawItems->Count() - 1) return itemCount - 1;
+    return DrawItems->Get(endDI + 1)->ItemNo + ItemsInserted - 1;
+  };
+  int32_t f = Start > 0 ? DrawItems->Get(Start - 1)->ItemNo + 1 : 0;
+  int32_t l = lastItemOf(End);
+  if (extEnd >= 0) {
+    const int32_t l2 = lastItemOf(extEnd);
+    if (l2 > l) {
+      l = l2;
+      End = extEnd;
+    }
+  }
+  AdjustInItemsRange(f);
+  // A wrong ItemsInserted must not lay out items past the list.
+  l = std::clamp(l, -1, itemCount - 1);
+  FirstItem = f;
+  // 4, 5.
+  const int32_t y = GetLineBottomAt(Start - 1);
+  int32_t oldTop = GetLineTopAt(End + 1);
+  // 6.
+  Rect = TRect{0, SaturateToInt32(int64_t{y} - GetVOffs() - 10), GetWidth(), 0};
+  // 7.
+  TLMFormatState st;
+  st.BaseLine = y;
+  st.DrawItemCount = Start;
+  st.MaxLength = GetMaxLength();
+  st.NoCaching = NoCaching;
+  st.NoLineYet = true;
+  st.WordWrap = GetWordWrap();
+  st.ScaledCanvas = GetFormatCanvasEx(nullptr) != nullptr;
+  TLMScreenAndDevice sad;
+  GetSADForFormatting(Canvas, sad);
+  sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
+  sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
+  // 8.
+  if (DrawItems->Get(Start)->FloatingAboveUsed) {
+    st.Floats = std::make_unique<TLMFloatingDrawItems>();
+    st.Floats->FillFloatingCrossingY(y, Start, *DrawItems);
+  }
+  // 9.
+  DrawItems->MarkForDelete(Start, End);
+  // 10.
+  TCanvas* drawCanvas = st.ScaledCanvas && GetCanvas() ? GetCanvas() : &Canvas;
+  CreateFontInfoCache(drawCanvas, &Canvas);
+  TLMFontInfoCache* cache = GetFontInfoCache(drawCanvas, &Canvas);
+  std::unique_ptr<TLMFontInfoCache> ownCache;
+  if (!cache) {
+    ownCache = NewFontInfoCache(this, style, &Canvas, drawCanvas,
+                                GetFlags().Contains(lmflCanUseCustomPPI),
+                                GetOptions().Contains(lmoFastFormatting));
+    cache = ownCache.get();
+  }
+  int32_t extra = 0;
+  {
+    const TLMScopeExit dropCache([&] {
+      if (!ownCache) DestroyFontInfoCache(cache);
+    });
+    cache->Rotation = GetRealRotation(true);
+    st.FontInfoCache = cache;
+    const bool shared = GetItemsShared();
+    // 11.
+    auto layOut = [&](int32_t from, int32_t to) {
+      for (int32_t i = from; i <= to; ++i) {
+        TCustomLMItemInfo* item = GetItem(i);
+        if (IsItemHiddenInView(i)) {
+          if (!shared) {
+            item->DrawItemNo = -1;
+            item->SetJumpID(-1);
+            item->Hiding();
+          }
+          continue;
+        }
+        if (IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
+        if (item->StyleNo < 0) {
+          LineBreaker({}, {},
+                      static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,
+                      Canvas, sad, st);
+        } else {
+          const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+          const TLMRawByteString display =
+              DisplayTextOf(*this, GetActualStyle(item), item->ItemText, unicode, false);
+          LineBreaker(display, item->ItemText, RawTextLength(item->ItemText, item->ItemOptions),
+                      i, Canvas, sad, st);
+        }
+      }
+    };
+    layOut(f, l);
+    // 12. Floats that reach into the following paragraphs: those are laid out too.
+    auto floatsGoOn = [&] {
+      if (l >= itemCount - 1) return false;
+      const bool crossing = st.Floats && st.Floats->Count() > 0;
+      return crossing || st.LineHasFloats;
+    };
+    while (floatsGoOn()) {
+      DrawItems->DeleteMarked();
+      const int32_t next = st.DrawItemCount;
+      if (ItemsInserted != 0) {
+        for (int32_t i = next; i < DrawItems->Count(); ++i) DrawItems->Get(i)->ItemNo += ItemsInserted;
+        ItemsInserted = 0;
+      }
+      if (DrawItems->Count() != c0) {
+        const int32_t change = DrawItems->Count() - c0;
+        for (int32_t i = l + 1; i < itemCount; ++i)
+          if (GetItem(i)->DrawItemNo >= 0) GetItem(i)->DrawItemNo += change;
+        c0 = DrawItems->Count();
+      }
+      if (next >= DrawItems->Count()) break;
+      int32_t nf = l + 1, nl = l + 1;
+      ExpandToLinesNonHidden(nf, nl, nf, nl);
+      int32_t s2 = -1, e2 = -1;
+      Item2FirstDrawItem(nf, s2);
+      Item2LastDrawItem(nl, e2);
+      if (s2 != next || e2 < s2) break;
+      oldTop = GetLineTopAt(e2 + 1);
+      DrawItems->MarkForDelete(s2, e2);
+      l = nl;
+      layOut(nf, nl);
+    }
+    // 13.
+    FinishPendingTab(st);
+    LineFinisher(sad, !State.Contains(lmstLastParaAborted) || l < itemCount - 1, extra, st);
+  }
+  LastItem = l;
+  int32_t newY = AddSat(st.BaseLine, extra);
+  DrawItems->DeleteMarked();
+  // 14. The spacing down to the next paragraph (or the document's end).
+  auto spaceAfter = [&](int32_t itemNo) {
+    return style->GetAsDevicePixelsY(
+        style->GetParaStyles().Items(GetParaNoNonHidden(itemNo))->GetSpaceAfter(), &sad);
+  };
+  // As a line breaker starting the next paragraph adds them: the spacing after the paragraph
+  // of the last visible item before it (L itself may be hidden), and its own spacing before.
+  int64_t s = st.PrevDesc;
+  const int32_t nextVisible = l >= 0 ? GetNextNonHiddenItem(l) : GetFirstNonHiddenItem();
+  if (nextVisible >= 0 && IsParaStartNonHidden(nextVisible)) {
+    if (const int32_t prev = GetPrevNonHiddenItem(nextVisible); prev >= 0) s += spaceAfter(prev);
+    s += style->GetAsDevicePixelsY(
+        style->GetParaStyles().Items(GetParaNoNonHidden(nextVisible))->GetSpaceBefore(), &sad);
+  }
+  const int32_t newTop = SaturateToInt32(int64_t{newY} + s);
+  Rect.Bottom = SaturateToInt32(int64_t{newTop} - GetVOffs() + 10);
+  // 15. What lies below moves; the document's height follows.
+  const int32_t next = st.DrawItemCount;
+  if (ItemsInserted != 0 || DrawItems->Count() != c0 || newTop != oldTop) {
+    const int32_t delta = oldTop < 0 ? 0 : SaturateToInt32(int64_t{newTop} - oldTop);
+    int64_t bottom = nextVisible >= 0 ? int64_t{newTop} : int64_t{newY} + st.PrevDesc;
+    int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
+    for (int32_t i = next; i < DrawItems->Count(); ++i) {
+      TLMDrawLineInfo* d = DrawItems->Get(i);
+      d->Top = AddSat(d->Top, delta);
+      bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
+      d->ItemNo += ItemsInserted;
+      if (d->GetKindCode() == 4) {
+        auto* fd = static_cast<TLMFloatingDrawLineInfo*>(d);
+        // Kept where its bottom stays a number: boxes of hostile sizes sit at the end.
+        fd->FloatTop = SaturateToInt32(std::min<int64_t>(int64_t{fd->FloatTop} + delta,
+                                                         int64_t{INT32_MAX} - fd->FloatHeight));
+        bottom = std::max<int64_t>(bottom, int64_t{fd->FloatTop} + fd->FloatHeight);
+      }
+      if (d->ItemNo != p && d->ItemNo >= 0 && d->ItemNo < itemCount) {
+        GetItem(d->ItemNo)->DrawItemNo = i;
+        p = d->ItemNo;
+      }
+    }
+    // The document ends as a full pass ends it: the last paragraph's spacing after it.
+    const int32_t lastVisible = GetLastNonHiddenItem();
+    if (lastVisible >= 0) bottom += spaceAfter(lastVisible);
+    if (st.Floats)
+      for (int32_t i = 0; i < st.Floats->Count(); ++i)
+        bottom = std::max<int64_t>(
+            bottom, int64_t{st.Floats->GetFloating(i)->FloatTop} + st.Floats->GetFloating(i)->FloatHeight);
+    Rect.Bottom = SaturateToInt32(
+        std::min<int64_t>(std::max<int64_t>(bottom - GetVOffs() + 10,
+                                            int64_t{DocumentHeight} - GetBottomMargin() + 10),
+                          GetHeight()));
+    const int32_t height = SaturateToInt32(bottom + GetBottomMargin());
+    if (height != DocumentHeight) {
+      const int32_t vOffs = GetVOffs();
+      DocumentHeight = height;
+      AdjustVScrollUnits();
+      AlreadyFormatted = true;
+      const TLMScopeExit done([this] { AlreadyFormatted = false; });
+      if (IsVerticalText())
+        SetDocumentAreaSize(DocumentHeight, GetAreaWidth(), false);
+      else
+        SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
+      if (GetVOffs() != vOffs) Rect = TRect{0, 0, GetWidth(), GetHeight()};
+    }
+  }
+  // 16.
+  AdjustChildrenCoords();
+  LastItemFormatted = itemCount - 1;
+}
+
+}  // namespace lectara

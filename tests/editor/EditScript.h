@@ -1,0 +1,590 @@
+// The harness of the editor's undo properties: an editor over a document holding every kind
+// of item, and seeded scripts of random edits made through the editing document's operations.
+// After every step the partial reformatting the step asked for must equal a full format at
+// the same width; undoing everything must give the start's LMF bytes back, redoing everything
+// the end's. An operation of the script is a row of Ops(): later editing commands add theirs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/LMItem.Break.h"
+#include "document/LMItem.Tab.h"
+#include "document/LMMarkerItem.h"
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "foundation/LMUni.h"
+#include "platform/Graphics.h"
+#include "styles/LMStyle.h"
+#include "tables/LMTable.h"
+
+namespace lectara::edittest {
+
+// xorshift32: the same script on every build.
+class TRandom {
+ public:
+  explicit TRandom(uint32_t Seed) : FState(Seed ? Seed : 0x9E3779B9u) {}
+  uint32_t Next() {
+    FState ^= FState << 13;
+    FState ^= FState >> 17;
+    FState ^= FState << 5;
+    return FState;
+  }
+  // 0 .. n-1 (0 for n <= 0).
+  int32_t Below(int32_t n) { return n > 0 ? static_cast<int32_t>(Next() % uint32_t(n)) : 0; }
+  int32_t Between(int32_t lo, int32_t hi) { return lo + Below(hi - lo + 1); }
+  bool Chance(int32_t percent) { return Below(100) < percent; }
+
+ private:
+  uint32_t FState;
+};
+
+// A plain top-level window as the editor's parent, tall enough that no scroll bar comes and
+// goes while a script runs (a partial reformat keeps the width a full one would change).
+class THostWindow {
+ public:
+  THostWindow(int Width, int Height) {
+    static const ATOM cls = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = ::DefWindowProcW;
+      wc.hInstance = ::GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"LectaraEditTestHost";
+      return ::RegisterClassW(&wc);
+    }();
+    (void)cls;
+    FHandle = ::CreateWindowExW(0, L"LectaraEditTestHost", L"host", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  }
+  ~THostWindow() {
+    if (FHandle) ::DestroyWindow(FHandle);
+  }
+  THostWindow(const THostWindow&) = delete;
+  THostWindow& operator=(const THostWindow&) = delete;
+  HWND Handle() const { return FHandle; }
+
+ private:
+  HWND FHandle = nullptr;
+};
+
+// Text styles: 0 plain, 1 bold and larger, 2 Unicode; paragraph styles: 1 with spacing
+// before and after, 2 protected from style changes; one list style with two levels.
+inline void PrepareSheet(TLMStyle& Sheet) {
+  TFontInfos& text = Sheet.GetTextStyles();
+  while (text.Count() < 3) text.Add();
+  text.Items(0)->SetUnicode(false);
+  text.Items(1)->SetUnicode(false);
+  text.Items(1)->SetSize(14);
+  text.Items(2)->SetUnicode(true);
+  TParaInfos& paras = Sheet.GetParaStyles();
+  while (paras.Count() < 3) paras.Add();
+  paras.Items(1)->SetSpaceBefore(6);
+  paras.Items(1)->SetSpaceAfter(9);
+  TLMParaOptions protect = paras.Items(2)->GetOptions();
+  protect.Include(lmpaoStyleProtect);
+  paras.Items(2)->SetOptions(protect);
+  if (Sheet.GetListStyles().Count() == 0) {
+    TLMListInfo* list = Sheet.GetListStyles().Add();
+    list->GetLevels().Add()->SetListType(lmlstDecimal);
+    list->GetLevels().Add();
+  }
+}
+
+inline TBitmap* SmallPicture(int w, int h) {
+  auto* bmp = new TBitmap(w, h, TPixelFormat::pf24bit);
+  bmp->GetCanvas().GetBrush().SetColor(static_cast<TColor>(0x00FF00));
+  bmp->GetCanvas().FillRect(TRect{0, 0, w, h});
+  return bmp;
+}
+
+// An editor of Width pixels with its own style sheet, formatted with wrapping to its width.
+struct TEditFixture {
+  explicit TEditFixture(int Width = 360, int Height = 4000) : Host(Width, Height) {
+    Editor = std::make_unique<TLumetraEdit>(nullptr);
+    Style = new TLMStyle(Editor.get());
+    PrepareSheet(*Style);
+    Editor->SetStyle(Style);
+    TLMOptions options = Editor->GetOptions();
+    options.Include(lmoClientTextWidth);
+    Editor->SetOptions(options);
+    Editor->SetParentWindow(Host.Handle());
+    Editor->SetBounds(0, 0, Width, Height);
+    Editor->GetHandle();
+  }
+  TLMEditLMData& Data() { return Editor->EditData(); }
+  void Format() { Editor->Format(); }
+
+  // Every kind of item the script meets: two text styles and a Unicode one, a picture, a
+  // tab, a break, a list marker, checkpoints (one persistent) and a table.
+  void BuildMixed() {
+    TLMEditLMData& d = Data();
+    d.AddNamedCheckpointExTag(L"top", true, L"");
+    d.AddNL(L"Title line", 1, 1);
+    d.AddNL(L"Plain words run on ", 0, 0);
+    d.AddNL(L"and bold", 1, -1);
+    d.AddNLWTag(L"\u00e9t\u00e9 \u4e2d", 2, -1, L"");
+    d.AddTab(0, -1);
+    d.AddNL(L"after tab", 0, -1);
+    d.AddPictureExTag("pic", SmallPicture(24, 16), -1, lmvaBaseline, L"");
+    d.AddNL(L"line after break", 0, 0);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+    d.AddBreak();
+    d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    d.AddNL(L"listed", 0, -1);
+    d.AddNL(L"protected para", 0, 2);
+    d.AddNL(L"continues", 1, -1);
+    const int32_t cp = d.AddNamedCheckpointExTag(L"kept", false, L"");
+    (void)cp;
+    d.AddNL(L"kept here", 0, 1);
+    if (d.NotAddedCP) d.NotAddedCP->Persistent = true;
+    auto* table = new TLMTableItemInfo(2, 2, &d);
+    table->GetCells(0, 0)->AddNL(L"a1", 0, 0);
+    table->GetCells(1, 1)->AddNL(L"b2", 0, 0);
+    d.AddItem(L"", table);
+    d.AddNL(L"The end of it.", 0, 0);
+    // Several text items per paragraph give the item operations room.
+    for (int i = 0; i < 6; ++i) d.AddNL(L"more text " + std::to_wstring(i), i % 2, i % 3 ? -1 : 0);
+  }
+
+  std::string Lmf() {
+    TMemoryStream s;
+    EXPECT_TRUE(Editor->SaveLMFToStream(s, false));
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+  }
+
+  // The layout as text: every draw item, the document's height and width.
+  std::string LayoutText() {
+    TLMEditLMData& d = Data();
+    std::ostringstream out;
+    out << "height " << d.DocumentHeight << " width " << d.DocumentWidth << '\n';
+    for (int i = 0; i < d.DrawItems->Count(); ++i) {
+      const TLMDrawLineInfo* di = d.DrawItems->Get(i);
+      out << i << ": " << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
+          << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
+          << di->Height << ' ' << (di->FromNewLine ? 1 : 0) << (di->FromNewPara ? 1 : 0) << '\n';
+    }
+    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+      const TCustomLMItemInfo* item = d.GetItem(i);
+      out << "item " << i << " di " << item->DrawItemNo << " style " << item->StyleNo << " para "
+          << item->ParaNo << (item->GetSameAsPrev() ? " same" : "") << (item->GetBR() ? " br" : "")
+          << '\n';
+    }
+    return out.str();
+  }
+
+  // The layout a partial reformatting left must be the one a full format makes.
+  void ExpectPartialEqualsFull(const std::string& Where) {
+    const std::string partial = LayoutText();
+    Format();
+    const std::string full = LayoutText();
+    if (partial != full) {
+      ADD_FAILURE() << Where << "\n--- partial\n" << partial << "--- full\n" << full;
+      Failed = true;
+    }
+  }
+
+  THostWindow Host;
+  std::unique_ptr<TLumetraEdit> Editor;
+  TLMStyle* Style = nullptr;
+  bool Failed = false;
+};
+
+// Text in the form an item holds it (UTF-16 code units for a Unicode item).
+inline TLMRawByteString ItemForm(TCustomLMItemInfo* Item, const std::wstring& Text) {
+  if (Item->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+    return UnicodeStringToRawBytes(Text);
+  return TLMRawByteString(Text.begin(), Text.end());
+}
+
+class TEditScript;
+// One kind of random edit: false when it finds nothing to do in this document.
+using TEditOp = std::function<bool(TEditScript& Script, std::string& How)>;
+
+// Runs random edits on a fixture's document, each reformatting what it touched.
+class TEditScript {
+ public:
+  TEditScript(TEditFixture& F, uint32_t Seed) : F(F), Rnd(Seed) {}
+
+  TEditFixture& F;
+  TRandom Rnd;
+  std::vector<std::string> Log;
+
+  TLMEditLMData& D() { return F.Data(); }
+  int32_t Count() { return D().GetItemCount(); }
+  bool IsText(int32_t i) { return D().GetItem(i)->StyleNo >= 0; }
+  int32_t Length(int32_t i) {
+    TCustomLMItemInfo* item = D().GetItem(i);
+    return RawTextLength(item->ItemText, item->ItemOptions);
+  }
+  // A random item satisfying Pred, -1 when none (tries a few, then walks).
+  int32_t Pick(const std::function<bool(int32_t)>& Pred) {
+    const int32_t n = Count();
+    if (n == 0) return -1;
+    const int32_t start = Rnd.Below(n);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = (start + k) % n;
+      if (Pred(i)) return i;
+    }
+    return -1;
+  }
+
+  // Before an edit: the draw items of items First..Last (clamped), to be laid out again.
+  void Touch(int32_t First, int32_t Last) {
+    TLMEditLMData& d = D();
+    First = std::max(First, 0);
+    Last = std::min(Last, Count() - 1);
+    FStart = FEnd = -1;
+    if (d.DrawItems->Count() == 0 || Last < First) return;
+    int32_t s = -1, e = -1;
+    for (int32_t i = First; i <= Last && s < 0; ++i) s = d.GetItem(i)->DrawItemNo;
+    for (int32_t i = Last; i >= First && e < 0; --i)
+      if (d.GetItem(i)->DrawItemNo >= 0) d.Item2LastDrawItem(i, e);
+    if (s < 0 || e < 0) {
+      s = 0;
+      e = d.DrawItems->Count() - 1;
+    }
+    FStart = s;
+    FEnd = e;
+  }
+  // After it: the partial reformatting of what Touch named.
+  void Reformat(int32_t ItemsInserted) {
+    TLMEditLMData& d = D();
+    if (FStart < 0 || d.DrawItems->Count() == 0) {
+      F.Format();
+      return;
+    }
+    d.FormatParas(FStart, FEnd, ItemsInserted);
+  }
+  // The paragraph around item i, as item numbers.
+  void ParaOf(int32_t i, int32_t& First, int32_t& Last) {
+    First = i;
+    while (First > 0 && !D().IsParaStartNonHidden(First)) --First;
+    Last = D().GetParaEndItemNo(i);
+  }
+
+  static std::vector<std::pair<const char*, TEditOp>>& Ops();
+
+  // One random edit of a registered kind.
+  void Step() {
+    auto& ops = Ops();
+    for (int tries = 0; tries < 20; ++tries) {
+      auto& [name, op] = ops[static_cast<size_t>(Rnd.Below(static_cast<int32_t>(ops.size())))];
+      std::string how;
+      if (op(*this, how)) {
+        Log.push_back(std::string(name) + " " + how);
+        return;
+      }
+    }
+  }
+
+  // 1..MaxOps edits in groups of 1..5, some in group mode; checked after every step.
+  void Run(int32_t MaxOps) {
+    const int32_t total = Rnd.Between(1, MaxOps);
+    int32_t done = 0;
+    while (done < total) {
+      const bool grouped = Rnd.Chance(30);
+      if (grouped) D().SetUndoGroupMode(true);
+      D().BeginUndoSequence(lmutModifyItem, true);
+      const int32_t k = std::min(Rnd.Between(1, 5), total - done);
+      for (int32_t j = 0; j < k; ++j) {
+        Step();
+        F.ExpectPartialEqualsFull("after " + Log.back());
+        if (F.Failed) return;
+      }
+      D().Change();
+      D().EndUndoSequence();
+      if (grouped) D().SetUndoGroupMode(false);
+      done += k;
+    }
+  }
+
+  std::string Trace() const {
+    std::string s;
+    for (const std::string& l : Log) s += l + "\n";
+    return s;
+  }
+
+ private:
+  int32_t FStart = -1, FEnd = -1;
+};
+
+// ---- The elementary operations as script steps ----
+
+namespace ops {
+
+inline const wchar_t* const Words[] = {L"x", L"ab", L" ", L"word ", L"\u00e9", L"long piece "};
+
+inline bool InsertSubstring(TEditScript& S, std::string& How) {
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(1, S.Length(i) + 1);
+  const std::wstring w = Words[S.Rnd.Below(6)];
+  How = std::to_string(i) + "@" + std::to_string(at);
+  S.Touch(i, i);
+  S.D().Do_InsertSubstring(i, at, ItemForm(S.D().GetItem(i), w));
+  S.Reformat(0);
+  return true;
+}
+
+inline bool DeleteSubstring(TEditScript& S, std::string& How) {
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k) && S.Length(k) > 0; });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(1, S.Length(i));
+  const int32_t n = S.Rnd.Chance(20) ? -1 : S.Rnd.Between(1, S.Length(i) - at + 1);
+  How = std::to_string(i) + "@" + std::to_string(at) + "x" + std::to_string(n);
+  S.Touch(i, i);
+  S.D().Do_DeleteSubstring(i, at, n);
+  S.Reformat(0);
+  return true;
+}
+
+inline bool InsertTextItem(TEditScript& S, std::string& How) {
+  const int32_t at = S.Rnd.Below(S.Count() + 1);
+  // The first item starts the document's first paragraph.
+  // Nor does a line continue after a full-width item (a table, a break): the layout starts a
+  // paragraph there whatever the item says.
+  const bool canContinue = at > 0 && !S.D().GetItem(at - 1)->GetBoolValue(lmbpFullWidth);
+  const bool same = canContinue && S.Rnd.Chance(60);
+  const bool br = !same && canContinue && S.Rnd.Chance(30);
+  const int32_t style = S.Rnd.Below(3);
+  const int32_t para = S.Rnd.Below(3);
+  How = std::to_string(at) + (same ? " same" : br ? " br" : " para") + std::to_string(para);
+  int32_t first = at - 1, last = at;
+  if (at < S.Count()) {
+    int32_t f = 0;
+    S.ParaOf(at, f, last);
+  }
+  S.Touch(first, last);
+  TLMEditLMData& d = S.D();
+  const int32_t paraNo = same ? (at > 0 ? d.GetItem(at - 1)->ParaNo : 0) : para;
+  std::unique_ptr<TCustomLMItemInfo> item(d.CreateTextItem(TLMTag(), paraNo, style, same, br));
+  TLMRawByteString text = ItemForm(item.get(), Words[S.Rnd.Below(6)]);
+  bool full = false;
+  d.Do_InsertItem(at, text, item.get(), false, full);
+  item.release();
+  S.Reformat(1);
+  return true;
+}
+
+// Whether removing items First..Last leaves a document whose first item starts a paragraph.
+inline bool CanRemove(TEditScript& S, int32_t First, int32_t Last) {
+  if (Last - First + 1 >= S.Count()) return false;
+  if (Last + 1 >= S.Count()) return true;
+  TCustomLMItemInfo* next = S.D().GetItem(Last + 1);
+  if (First == 0 && next->GetSameAsPrev()) return false;
+  if (First > 0 && S.D().GetItem(First - 1)->GetBoolValue(lmbpFullWidth) &&
+      (next->GetSameAsPrev() || next->GetBR()))
+    return false;
+  return true;
+}
+
+inline bool DeleteItem(TEditScript& S, std::string& How) {
+  const int32_t i = S.Pick([&](int32_t k) { return CanRemove(S, k, k); });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  int32_t f = 0, last = i;
+  if (i + 1 < S.Count()) S.ParaOf(i + 1, f, last);
+  S.Touch(i - 1, last);
+  bool full = false;
+  S.D().Do_DeleteItem(i, full);
+  S.Reformat(-1);
+  return true;
+}
+
+inline bool DeleteItems(TEditScript& S, std::string& How) {
+  const int32_t i = S.Rnd.Below(S.Count());
+  const int32_t j = std::min(S.Count() - 1, i + S.Rnd.Below(4));
+  if (!CanRemove(S, i, j)) return false;
+  How = std::to_string(i) + ".." + std::to_string(j);
+  int32_t f = 0, last = j;
+  if (j + 1 < S.Count()) S.ParaOf(j + 1, f, last);
+  S.Touch(i - 1, last);
+  bool full = false;
+  S.D().Do_DeleteItems(i, j, full);
+  S.Reformat(-(j - i + 1));
+  return true;
+}
+
+inline bool StyleNo(TEditScript& S, std::string& How) {
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k); });
+  if (i < 0) return false;
+  const int32_t style = S.Rnd.Below(3);
+  How = std::to_string(i) + " to " + std::to_string(style);
+  S.Touch(i, i);
+  // The style leaves the bytes as they are: across the Unicode flag the text is converted too
+  // (Latin-1 both ways), as an editing command would.
+  TLMEditLMData& d = S.D();
+  const bool wasUnicode = d.GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  const TLMRawByteString text = d.GetItemTextR(i);
+  TLMRawByteString converted;
+  if (!wasUnicode && style == 2) {
+    for (char c : text) converted += {c, '\0'};
+    d.Do_ChangeTextR(i, converted);
+    d.Do_StyleNo(i, style);
+  } else if (wasUnicode && style != 2) {
+    for (size_t k = 0; k < text.size(); k += 2) converted += text[k];
+    d.Do_StyleNo(i, style);
+    d.Do_ChangeTextR(i, converted);
+  } else {
+    d.Do_StyleNo(i, style);
+  }
+  S.Reformat(0);
+  return true;
+}
+
+inline bool Para(TEditScript& S, std::string& How) {
+  int32_t first = 0, last = 0;
+  S.ParaOf(S.Rnd.Below(S.Count()), first, last);
+  const int32_t para = S.Rnd.Below(3);
+  How = std::to_string(first) + ".." + std::to_string(last) + " to " + std::to_string(para);
+  S.Touch(first, last);
+  bool full = false;
+  S.D().Do_Para(first, last, para, full);
+  S.Reformat(0);
+  return true;
+}
+
+inline bool NewLine(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    return k > 0 && d.GetItem(k)->StyleNo >= 0 &&
+           d.GetItem(k - 1)->StyleNo != TLMMarkerItemInfo::MarkerStyleNo &&
+           !d.GetItem(k - 1)->GetBoolValue(lmbpFullWidth);
+  });
+  if (i < 0) return false;
+  const bool same = !d.GetItem(i)->GetSameAsPrev();
+  How = std::to_string(i) + (same ? " joins" : " starts");
+  int32_t f = 0, last = 0;
+  S.ParaOf(i, f, last);
+  if (i + 1 < S.Count()) S.ParaOf(i + 1, f, last);
+  S.Touch(i - 1, last);
+  bool full = false;
+  d.Do_NewLine(i, same, S.Rnd.Below(3), full);
+  S.Reformat(0);
+  return true;
+}
+
+inline bool BR(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    return k > 0 && !d.GetItem(k)->GetSameAsPrev() && d.GetItem(k)->StyleNo >= 0 &&
+           !d.GetItem(k - 1)->GetBoolValue(lmbpFullWidth);
+  });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  int32_t f = 0, last = 0;
+  S.ParaOf(i, f, last);
+  S.Touch(i - 1, last);
+  bool full = false;
+  d.Do_BR(i, !d.GetItem(i)->GetBR(), full);
+  S.Reformat(0);
+  return true;
+}
+
+inline bool Tag(TEditScript& S, std::string& How) {
+  const int32_t i = S.Rnd.Below(S.Count());
+  How = std::to_string(i);
+  S.Touch(i, i);
+  S.D().Do_Tag(i, S.Rnd.Chance(50) ? TLMTag() : TLMTag(L"t" + std::to_wstring(S.Rnd.Below(9))),
+               false);
+  S.Reformat(0);
+  return true;
+}
+
+inline bool Checkpoint(TEditScript& S, std::string& How) {
+  const int32_t i = S.Rnd.Below(S.Count());
+  TLMEditLMData& d = S.D();
+  S.Touch(i, i);
+  if (d.GetItem(i)->GetCheckpoint()) {
+    How = "delete " + std::to_string(i);
+    d.Do_DeleteCP(i);
+  } else {
+    How = "add " + std::to_string(i);
+    auto cp = std::make_unique<TLMCPInfo>();
+    cp->Name = L"cp" + std::to_wstring(S.Rnd.Below(100));
+    cp->Persistent = S.Rnd.Chance(50);
+    d.Do_AddCP(i, cp.get());
+    cp.release();
+  }
+  S.Reformat(0);
+  return true;
+}
+
+inline bool ChangeText(TEditScript& S, std::string& How) {
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k); });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  S.Touch(i, i);
+  S.D().Do_ChangeTextR(i, ItemForm(S.D().GetItem(i), std::wstring(Words[S.Rnd.Below(6)]) + L"z"));
+  S.Reformat(0);
+  return true;
+}
+
+inline bool Concate(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    if (k + 1 >= S.Count() || !S.IsText(k) || !S.IsText(k + 1)) return false;
+    TCustomLMItemInfo* a = d.GetItem(k);
+    TCustomLMItemInfo* b = d.GetItem(k + 1);
+    return b->GetSameAsPrev() && a->StyleNo == b->StyleNo && a->GetTag() == b->GetTag() &&
+           a->ItemOptions.Contains(TLMItemOption::lmioUnicode) ==
+               b->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  int32_t f = 0, last = 0;
+  S.ParaOf(i, f, last);
+  S.Touch(i, last);
+  d.Do_Concate(i);
+  S.Reformat(-1);
+  return true;
+}
+
+inline bool PageBreak(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return k > 0 && !d.GetItem(k)->GetSameAsPrev(); });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  S.Touch(i, i);
+  d.Do_PageBreak(i, !d.GetItem(i)->GetPageBreakBefore());
+  S.Reformat(0);
+  return true;
+}
+
+inline bool TableProperty(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
+  if (i < 0) return false;
+  const bool width = S.Rnd.Chance(50);
+  How = std::to_string(i) + (width ? " border" : " color");
+  S.Touch(i, i);
+  if (width)
+    d.Do_ModifyItemIntProperty(i, nullptr, "BorderWidth", S.Rnd.Below(4), true, true, nullptr);
+  else
+    d.Do_ModifyItemIntProperty(i, nullptr, "Color", S.Rnd.Below(0xFFFFFF), false, false, nullptr);
+  S.Reformat(0);
+  return true;
+}
+
+}  // namespace ops
+
+inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
+  static std::vector<std::pair<const char*, TEditOp>> list = {
+      {"insert-text", ops::InsertSubstring}, {"delete-text", ops::DeleteSubstring},
+      {"insert-item", ops::InsertTextItem},  {"delete-item", ops::DeleteItem},
+      {"delete-items", ops::DeleteItems},    {"style", ops::StyleNo},
+      {"para", ops::Para},                   {"new-line", ops::NewLine},
+      {"br", ops::BR},                       {"tag", ops::Tag},
+      {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
+      {"concate", ops::Concate},             {"page-break", ops::PageBreak},
+      {"table-property", ops::TableProperty},
+  };
+  return list;
+}
+
+}  // namespace lectara::edittest

@@ -1,0 +1,157 @@
+// Partial reformatting: each edge case laid out again in part equals a full format, with the
+// rectangle it repaints.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditScript.h"
+
+namespace lectara::edittest {
+namespace {
+
+// The area the last reformatting asked to repaint, in client coordinates (empty: none).
+RECT Repainted(TEditFixture& F) {
+  RECT r{};
+  ::GetUpdateRect(F.Editor->GetHandle(), &r, FALSE);
+  return r;
+}
+
+void Validate(TEditFixture& F) { ::ValidateRect(F.Editor->GetHandle(), nullptr); }
+
+// Draw items of item i, first and last.
+void DrawItemsOf(TEditFixture& F, int32_t i, int32_t& First, int32_t& Last) {
+  F.Data().Item2FirstDrawItem(i, First);
+  F.Data().Item2LastDrawItem(i, Last);
+}
+
+struct TParas {
+  TParas() {
+    for (int i = 0; i < 6; ++i) F.Data().AddNL(L"Paragraph number " + std::to_wstring(i), i % 2, 0);
+    F.Format();
+  }
+  TEditFixture F;
+};
+
+TEST(PartialFormat, ATypedCharacterThatKeepsTheHeightMovesNothingAndRepaintsItsBand) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  const int32_t height = d.DocumentHeight;
+  int32_t first = 0, last = 0;
+  DrawItemsOf(t.F, 2, first, last);
+  const int32_t top = d.DrawItems->Get(first)->Top;
+  const int32_t bottom = d.DrawItems->Get(last)->Top + d.DrawItems->Get(last)->Height;
+  const int32_t belowTop = d.DrawItems->Get(last + 1)->Top;
+  Validate(t.F);
+  d.Do_InsertSubstring(2, 1, "x");
+  d.FormatParas(first, last, 0);
+  EXPECT_EQ(d.DocumentHeight, height);
+  EXPECT_EQ(d.DrawItems->Get(last + 1)->Top, belowTop);
+  const RECT r = Repainted(t.F);
+  EXPECT_LE(r.top, top - 10 + 1);
+  EXPECT_GE(r.bottom, bottom);
+  EXPECT_LE(r.bottom, belowTop + 10);
+  t.F.ExpectPartialEqualsFull("typed");
+}
+
+TEST(PartialFormat, ShorterLastParagraphShrinksTheDocumentAndRepaintsToItsOldEnd) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  const int32_t last = d.GetItemCount() - 1;
+  d.Do_ChangeTextR(last, "a long last paragraph that wraps over several lines of the editor "
+                         "so that taking it away makes the document shorter than it was");
+  t.F.Format();
+  const int32_t oldHeight = d.DocumentHeight;
+  int32_t s = 0, e = 0;
+  DrawItemsOf(t.F, last, s, e);
+  Validate(t.F);
+  d.Do_ChangeTextR(last, "a");
+  d.FormatParas(s, e, 0);
+  EXPECT_LT(d.DocumentHeight, oldHeight);
+  const RECT r = Repainted(t.F);
+  EXPECT_GE(r.bottom, oldHeight - d.GetBottomMargin());
+  t.F.ExpectPartialEqualsFull("shortened");
+}
+
+TEST(PartialFormat, TheFirstParagraphStartsAtTheTopMargin) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  int32_t s = 0, e = 0;
+  DrawItemsOf(t.F, 0, s, e);
+  d.Do_InsertSubstring(0, 1, "A much longer beginning of the first paragraph, wrapping. ");
+  d.FormatParas(s, e, 0);
+  t.F.ExpectPartialEqualsFull("first paragraph");
+}
+
+TEST(PartialFormat, TwoItemsInsertedRenumberEverythingBelow) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  int32_t s = 0, e = 0;
+  DrawItemsOf(t.F, 1, s, e);
+  for (int k = 0; k < 2; ++k) {
+    TLMRawByteString text = " inserted";
+    bool full = false;
+    d.Do_InsertItem(2, text, d.CreateTextItem(TLMTag(), 0, 1, true, false), false, full);
+  }
+  d.FormatParas(s, e, 2);
+  t.F.ExpectPartialEqualsFull("two inserted");
+  // And two taken away again.
+  DrawItemsOf(t.F, 1, s, e);
+  int32_t s2 = 0, e2 = 0;
+  DrawItemsOf(t.F, 3, s2, e2);
+  bool full = false;
+  d.Do_DeleteItems(2, 3, full);
+  d.FormatParas(s, e2, -2);
+  t.F.ExpectPartialEqualsFull("two removed");
+}
+
+TEST(PartialFormat, AWrongItemsInsertedLaysOutNoItemPastTheList) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  const int32_t n = d.DrawItems->Count();
+  d.FormatParas(n - 2, n - 3, 5);  // more items than there are
+  d.FormatParas(0, 0, 1000);
+  t.F.Format();
+  EXPECT_EQ(d.LastItemFormatted, d.GetItemCount() - 1);
+}
+
+TEST(PartialFormat, AFloatReachingIntoTheNextParagraphs) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Before the picture", 0, 0);
+  d.AddPictureExTag("float", SmallPicture(60, 140), -1, lmvaLeft, L"");
+  d.AddNL(L"beside it", 0, -1);
+  for (int i = 0; i < 5; ++i) d.AddNL(L"Text flowing beside the float " + std::to_wstring(i), 0, 0);
+  f.Format();
+  int32_t s = 0, e = 0;
+  DrawItemsOf(f, 2, s, e);
+  d.Do_InsertSubstring(2, 1, "much more text so that the lines beside the float change a lot ");
+  d.FormatParas(s, e, 0);
+  f.ExpectPartialEqualsFull("float");
+  // The picture itself grows.
+  DrawItemsOf(f, 1, s, e);
+  bool full = false;
+  d.Do_DeleteItem(1, full);
+  d.FormatParas(s, e, -1);
+  f.ExpectPartialEqualsFull("float removed");
+}
+
+TEST(PartialFormat, FindDrawItemByItemAndParagraphBoundsAtTheStart) {
+  TParas t;
+  TLMEditLMData& d = t.F.Data();
+  EXPECT_EQ(d.FindDrawItemByItem(-1), -1);
+  EXPECT_EQ(d.FindDrawItemByItem(d.GetItemCount()), -1);
+  EXPECT_EQ(d.FindDrawItemByItem(3), d.GetItem(3)->DrawItemNo);
+  int32_t s = -1, e = -1;
+  d.GetParaBoundsEx(0, 0, s, e, true);
+  EXPECT_EQ(s, 0);
+  int32_t first = 0, last = 0;
+  DrawItemsOf(t.F, 1, first, last);
+  EXPECT_EQ(e, last);  // the paragraph after the first one comes along
+  d.GetParaBoundsEx(0, 0, s, e, false);
+  EXPECT_EQ(s, 0);
+  DrawItemsOf(t.F, 0, first, last);
+  EXPECT_EQ(e, last);
+}
+
+}  // namespace
+}  // namespace lectara::edittest

@@ -1,0 +1,100 @@
+// The undo property family: seeded scripts of random edits on a document of every item kind.
+// Undoing everything gives the start's LMF bytes back and redoing everything the end's; random
+// interleavings of undo and redo keep both; after every step, undo and redo the partial
+// reformatting equals a full format at the same width.
+//
+// LECTARA_UNDO_SCRIPTS=N runs N scripts instead of the few that run with the tests, from seed
+// LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "EditScript.h"
+
+namespace lectara::edittest {
+namespace {
+
+uint32_t EnvNumber(const char* Name, uint32_t Default) {
+  const char* v = std::getenv(Name);
+  return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : Default;
+}
+
+// Undo (or redo) one step, then checks the layout the step left.
+void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
+  if (Redo)
+    F.Data().Redo();
+  else
+    F.Data().Undo();
+  F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
+}
+
+void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
+                 const std::string& trace, uint32_t Seed);
+
+void RunScript(uint32_t Seed) {
+  TEditFixture f;
+  f.BuildMixed();
+  f.Format();
+  const std::string start = f.Lmf();
+  TEditScript script(f, Seed);
+  try {
+    script.Run(50);
+  } catch (const std::exception& e) {
+    FAIL() << "seed " << Seed << ": " << e.what() << "\n" << script.Trace();
+  }
+  ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
+  const std::string end = f.Lmf();
+  const std::string trace = "seed " + std::to_string(Seed) + "\n" + script.Trace();
+
+  try {
+    UndoAndRedo(f, start, end, trace, Seed);
+  } catch (const std::exception& e) {
+    FAIL() << e.what() << "\n" << trace;
+  }
+}
+
+void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
+                 const std::string& trace, uint32_t Seed) {
+  // Undo all.
+  int32_t groups = 0;
+  while (f.Data().UndoList->Count() > 0 && !f.Failed) {
+    Step(f, false, trace);
+    ++groups;
+    ASSERT_LT(groups, 1000) << trace;
+  }
+  ASSERT_FALSE(f.Failed);
+  EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
+  EXPECT_EQ(f.Data().UndoDest, udNone);
+  // Redo all.
+  while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, trace);
+  ASSERT_FALSE(f.Failed);
+  EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
+  // Random interleavings: at the bottom of the undo list the start, at the top the end.
+  TRandom rnd(Seed * 7919u + 1u);
+  for (int i = 0; i < 40 && !f.Failed; ++i) {
+    const bool canUndo = f.Data().UndoList->Count() > 0;
+    const bool canRedo = f.Data().RedoList->Count() > 0;
+    if (!canUndo && !canRedo) break;
+    Step(f, canRedo && (!canUndo || rnd.Chance(50)), trace);
+    if (f.Data().UndoList->Count() == 0) {
+      EXPECT_EQ(f.Lmf(), start) << trace;
+    }
+    if (f.Data().RedoList->Count() == 0) {
+      EXPECT_EQ(f.Lmf(), end) << trace;
+    }
+  }
+}
+
+TEST(UndoProperty, UndoAllGivesTheStartRedoAllTheEndPartialEqualsFull) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 6);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RunScript(seed);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace lectara::edittest

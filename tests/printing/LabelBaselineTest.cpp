@@ -1,0 +1,54 @@
+// Labels, list markers and page-number fields printed at the printer's resolution stand on
+// their lines' baselines, as on the screen: they measure themselves on the printer canvas, so
+// their descent is in printer pixels already.
+#include "PrintJobTestHelpers.h"
+#include "document/LMFieldItems.h"
+#include "document/LMLabelItem.h"
+#include "styles/LMStyle.ListStyles.h"
+
+namespace lectara::jobtest {
+namespace {
+
+class LabelBaseline : public ::testing::Test, public TJobFixture {};
+
+TEST_F(LabelBaseline, MarkersLabelsAndPageNumbersPrintOnTheirLinesBaseline) {
+  // Everything in text style 0's font, so that equal baselines are equal tops.
+  const TFontInfo& body = *Style->GetTextStyles().Items(0);
+  TFont font;
+  font.SetName(body.GetFontName());
+  font.SetSize(body.GetSize());
+  TLMListLevel* level = Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFont(&font);
+  level->SetFormatString(L"%0:s.");
+  level->SetStartFrom(1);
+  level->SetLeftIndent(32);
+
+  const int32_t listed = Doc().GetItemCount();
+  Doc().AddNL(L"Alpha", 0, 0);
+  Doc().SetListMarkerInfo(listed, 0, 0, 1, 0, false);
+  Doc().AddNL(L"Beta", 0, 0);
+  auto* label = new TLMLabelItemInfo(&Doc(), 0, L"Gamma");
+  Doc().AddItem(L"", label);
+  label->SetSameAsPrev(true);
+  Doc().AddNL(L"Page", 0, 0);
+  auto* field = new TLMPageNumberItemInfo(&Doc(), lmpntDecimal, 0);
+  Doc().AddItem(L"", field);
+  field->SetSameAsPrev(true);
+
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  Job->Print(L"Labels", 1, false);
+  const std::vector<TRec> recs = RecordsOf(Page(0));
+  for (const auto& [text, beside] : {std::pair{L"1.", L"Alpha"}, std::pair{L"Gamma", L"Beta"},
+                                     std::pair{L"1", L"Page"}}) {
+    const TRec* a = FindText(recs, text);
+    const TRec* b = FindText(recs, beside);
+    ASSERT_NE(a, nullptr) << text;
+    ASSERT_NE(b, nullptr) << beside;
+    EXPECT_EQ(a->Pt.y, b->Pt.y) << "\"" << text << "\" beside \"" << beside << "\"";
+    EXPECT_NE(a->Pt.x, b->Pt.x);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::jobtest
