@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "document/CLMData.LMFReader.h"
 #include "document/CLMData.LayoutInfo.h"
+#include "document/CLMData.Tree.h"
 #include "document/LMBack.Data.h"
 #include "document/LMDocParams.h"
 #include "document/LMFFormat.h"
@@ -388,8 +390,10 @@ void TLMFReader::ConformReadItemsToSheet() {
     if (!UnknownStyle(no)) failed = true;
     return 0;
   };
-  for (int32_t i = first; i < end; ++i) {
-    TCustomLMItemInfo& item = *Data.GetItem(i);
+  // The items of the documents they hold (cells of a table, notes) were read with the same
+  // sheet and go the same way.
+  std::function<void(TCustomLMItemInfo&, int32_t)> conform = [&](TCustomLMItemInfo& item,
+                                                                 int32_t depth) {
     if (item.ParaNo >= 0) item.ParaNo = check(item.ParaNo, paraStyles);
     if (item.StyleNo >= 0 && item.StyleNo != LMFDefaultTextStyle)
       item.StyleNo = check(item.StyleNo, textStyles);
@@ -405,7 +409,13 @@ void TLMFReader::ConformReadItemsToSheet() {
         marker->ListNo = listStyles > 0 ? 0 : -1;
       }
     ConformItemText(item);
-  }
+    if (depth < LMMaxSubDocNesting)
+      ForEachSubDocument(item, false, [&](TCustomLMData& sub) {
+        for (int32_t k = 0; k < sub.GetItemCount(); ++k) conform(*sub.GetItem(k), depth + 1);
+        return true;
+      });
+  };
+  for (int32_t i = first; i < end; ++i) conform(*Data.GetItem(i), 0);
   if (failed) Fail();
 }
 

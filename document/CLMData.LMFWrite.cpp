@@ -113,9 +113,23 @@ class TLMFWriter {
   std::string HintTail(const TLMUnicodeString& Hint) const {
     return Hint.empty() ? std::string() : " " + StringToLMFField(Hint);
   }
+  // An item that opens its document or follows a full-width item starts a paragraph whatever
+  // its options say (a line break the RTF reader kept after a table): it is written as one, as
+  // the reader would take it, so that what reads back saves the same.
+  bool StartsParagraph(int32_t ItemNo) const {
+    return Data.GetItem(ItemNo)->ParaStart(false) || ItemNo == 0 ||
+           Data.GetItem(ItemNo - 1)->GetBoolValue(lmbpFullWidth);
+  }
+  // The options written for an item: without a line break or continuation where it starts a
+  // paragraph.
+  TLMItemOptions WrittenOptions(int32_t ItemNo) const {
+    const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
+    if (item.ParaStart(false) || !StartsParagraph(ItemNo)) return item.ItemOptions;
+    return item.ItemOptions - TLMItemOptions{TLMItemOption::lmioSameAsPrev, TLMItemOption::lmioBR};
+  }
   // The paragraph field of an item: its ParaNo when it starts a paragraph, else -1.
-  int32_t ParaField(const TCustomLMItemInfo& Item) const {
-    return Item.ParaStart(false) ? Item.ParaNo : LMFSameParagraph;
+  int32_t ParaField(int32_t ItemNo) const {
+    return StartsParagraph(ItemNo) ? Data.GetItem(ItemNo)->ParaNo : LMFSameParagraph;
   }
 
   TCustomLMData& Data;
@@ -317,21 +331,22 @@ void TLMFWriter::WritePageLayout(TLMLayoutInfo& Layout) {
 void TLMFWriter::StartLMFGroup(int32_t ItemNo, int32_t First) {
   const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   GroupStyleNo = item.StyleNo;
-  GroupOptions = item.ItemOptions;
+  GroupOptions = WrittenOptions(ItemNo);
   GroupTag = item.GetTag();
   GroupHint = item.GetHint();
   GroupCheckpoint = item.GetCheckpoint();
   GroupParaNo =
-      item.ParaStart(false) || (ItemNo == First && PageScope()) ? item.ParaNo : LMFSameParagraph;
+      StartsParagraph(ItemNo) || (ItemNo == First && PageScope()) ? item.ParaNo : LMFSameParagraph;
   GroupCount = 0;
 }
 
 bool TLMFWriter::CanJoinLMFTextGroup(int32_t ItemNo) const {
   const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   return GroupCount > 0 && item.StyleNo >= 0 && !item.GetSameAsPrev() &&
-         item.StyleNo == GroupStyleNo && ParaField(item) == GroupParaNo &&
-         StoredOptions(item.ItemOptions) == StoredOptions(GroupOptions) &&
-         AreTagsEqual(item.GetTag(), GroupTag) && item.GetHint() == GroupHint && !item.GetCheckpoint();
+         item.StyleNo == GroupStyleNo && ParaField(ItemNo) == GroupParaNo &&
+         StoredOptions(WrittenOptions(ItemNo)) == StoredOptions(GroupOptions) &&
+         AreTagsEqual(item.GetTag(), GroupTag) && item.GetHint() == GroupHint &&
+         !item.GetCheckpoint();
 }
 
 TLMRawByteString TLMFWriter::UnicodeFormOf(const TCustomLMItemInfo& item) {
@@ -408,9 +423,9 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const bool hex = unicode && (!Binary || HasParagraphSeparator(text));
   const bool fromStart = StartOffs <= Data.GetOffsBeforeItem(ItemNo);
   const int32_t paraNo =
-      (fromStart && item.ParaStart(false)) || Force ? item.ParaNo : LMFSameParagraph;
+      (fromStart && StartsParagraph(ItemNo)) || Force ? item.ParaNo : LMFSameParagraph;
   if (fromStart) WriteLMFCheckpoint(item.GetCheckpoint());
-  TLMItemOptions options = item.ItemOptions;
+  TLMItemOptions options = fromStart ? WrittenOptions(ItemNo) : item.ItemOptions;
   if (unicode) options.Include(TLMItemOption::lmioUnicode);
   Line(TextStyleToLMFField(Style, UseNames, styleNo) + " 1 " +
        ParaStyleToLMFField(Style, UseNames, paraNo) + " " + Str(StoredOptions(options)) + " " +
@@ -433,7 +448,11 @@ void TLMFWriter::WriteLMFNonTextItem(int32_t ItemNo, TLMMultiDrawItemPart* Part)
     marker->StartFrom = marker->Counter;
     marker->Reset = true;
   }
+  // The item writes its own options: for the while, those it is written with.
+  const TLMItemOptions oldOptions = item.ItemOptions;
+  if (!ForcedContinuation) item.ItemOptions = WrittenOptions(ItemNo);
   TLMScopeExit restore([&] {
+    item.ItemOptions = oldOptions;
     if (marker) {
       marker->StartFrom = oldStartFrom;
       marker->Reset = oldReset;

@@ -6,6 +6,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
+#include "document/LMItemSides.h"
 #include "document/LMPictureCheck.h"
 #include "document/LMRTFPicture.h"
 #include "foundation/LMUni.h"
@@ -39,6 +40,11 @@ std::unique_ptr<TGraphic> NewInvalidPicture(TLMStyle* style) {
   if (!style) return nullptr;
   TGraphic* invalid = style->GetInvalidPicture().GetGraphic();
   return invalid ? CopyGraphic(*invalid) : nullptr;
+}
+
+// The rectangle of a corner and a size, its far edges held to the int32_t range.
+TRect SideRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return Rect(x, y, SaturatedAdd(x, w), SaturatedAdd(y, h));
 }
 
 // The style sheet's bad-picture bitmap over R, in place of a picture that must not be played.
@@ -107,6 +113,11 @@ void TLMGraphicItemInfo::FreeThumbnail() {
 }
 
 // ---- Sizes ----
+
+void ClampPictureSides(TLMGraphicItemInfo& Picture, const TLMStyle* Sheet) {
+  Picture.ImageWidth = ClampItemSide(Sheet, Picture.ImageWidth);
+  Picture.ImageHeight = ClampItemSide(Sheet, Picture.ImageHeight);
+}
 
 int32_t TLMGraphicItemInfo::GetImageWidth(TLMStyle* LMStyle) {
   if (Image && GlobalGraphicHandler) GlobalGraphicHandler->PrepareGraphic(*Image);
@@ -278,7 +289,9 @@ void TLMGraphicItemInfo::DrawGraphic(TCanvas& Canvas, TLMStyle& Style, int32_t x
   TLMGraphicInterface& gi = Style.GetGraphicInterface();
   const int state = gi.SaveCanvasState(Canvas);
   const bool scaled = ImageWidth != 0 || ImageHeight != 0;
-  const TRect r = scaled ? Rect(x, y, x + w, y + h) : Bounds(x, y, G.GetWidth(), G.GetHeight());
+  // Far down a long document a picture's bottom may lie past the int32_t range: it is held
+  // there, where nothing is drawn anyway.
+  const TRect r = scaled ? SideRect(x, y, w, h) : SideRect(x, y, G.GetWidth(), G.GetHeight());
   try {
     gi.IntersectClipRect(Canvas, r.Left, r.Top, r.Right, r.Bottom);
     if (scaled)
@@ -303,8 +316,8 @@ void TLMGraphicItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDra
   if (!Canvas || !style) return;
   const int32_t w = GetImageWidth(style);
   const int32_t h = GetImageHeight(style);
-  x += BorderWidthPixels(style);
-  y += BorderHeightPixels(style);
+  x = SaturatedAdd(x, BorderWidthPixels(style));
+  y = SaturatedAdd(y, BorderHeightPixels(style));
   if (FAnimator) {
     FAnimator->Draw(x, y, *Canvas, false);
     return;
@@ -338,7 +351,7 @@ void TLMGraphicItemInfo::Paint(int32_t x, int32_t y, TCanvas* Canvas, TLMItemDra
         if (bmp->GetWidth() == w && bmp->GetHeight() == h)
           gi.DrawBitmap(*Canvas, x, y, *bmp);
         else
-          gi.StretchDrawBitmap(*Canvas, Bounds(x, y, w, h), *bmp);
+          gi.StretchDrawBitmap(*Canvas, SideRect(x, y, w, h), *bmp);
       } else {
         DrawGraphic(*Canvas, *style, x, y, w, h, *ImageCopy);
       }
@@ -411,9 +424,9 @@ void TLMGraphicItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, b
   TLMStyle* style = ItemStyleSheet(LMData);
   if (!Canvas || !style || !Image) return;
   TLMGraphicInterface& gi = style->GetGraphicInterface();
-  const int32_t left = x + BorderWidthDevice(style, sad);
-  const int32_t top = y + BorderHeightDevice(style, sad);
-  const TRect r = Bounds(left, top, GetImageWidthEx(style, sad), GetImageHeightEx(style, sad));
+  const int32_t left = SaturatedAdd(x, BorderWidthDevice(style, sad));
+  const int32_t top = SaturatedAdd(y, BorderHeightDevice(style, sad));
+  const TRect r = SideRect(left, top, GetImageWidthEx(style, sad), GetImageHeightEx(style, sad));
   const int state = gi.SaveCanvasState(*Canvas);
   try {
     gi.IntersectClipRect(*Canvas, r.Left, r.Top, r.Right, r.Bottom);
@@ -463,10 +476,17 @@ void TLMGraphicItemInfo::SaveLMFExtraProperties(TStream& Stream) {
 void TLMGraphicItemInfo::SavePictureLines(TStream& Stream, TGraphic& G, bool Binary) {
   WriteLMFLine(Stream, G.ClassName());
   SaveLMFExtraProperties(Stream);
+  // An empty picture (an RTF picture without data) has an empty body, which reads back as the
+  // same empty picture.
   if (Binary) {
-    WriteLengthPrefixedGraphic(Stream, G);
+    if (G.GetEmpty()) {
+      const int32_t noBytes = 0;
+      Stream.WriteBuffer(&noBytes, 4);
+    } else {
+      WriteLengthPrefixedGraphic(Stream, G);
+    }
   } else {
-    WriteLMFLine(Stream, GraphicToHex(G));
+    WriteLMFLine(Stream, G.GetEmpty() ? TLMAnsiString() : GraphicToHex(G));
   }
 }
 
@@ -513,7 +533,10 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
       }
       // What a read gives the item is the item's own, whatever a "shared" line said: nobody
       // else holds it.
-      if (LineNo == LineCount - 1) FShared = false;
+      if (LineNo == LineCount - 1) {
+        FShared = false;
+        ClampPictureSides(*this, ItemStyleSheet(LMData));
+      }
       return true;
     case 0:
     case 2:
@@ -541,7 +564,7 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
     // that a read that stops here still frees it.
     FShared = false;
   } else {
-    if (Image) {
+    if (Image && !s.empty()) {
       bool invalid = false;
       try {
         if (ReadType == 2) {
@@ -564,6 +587,7 @@ bool TLMGraphicItemInfo::ReadLMFLine(const TLMRawByteString& s, TPersistent* LMD
       }
     }
     FShared = false;
+    ClampPictureSides(*this, ItemStyleSheet(LMData));
     ReadState = rstSkip;
   }
   if (ReadType == 2 && LineCount == LineNo + 2) ReadMode = rmBeforeBinary;
@@ -574,10 +598,10 @@ bool TLMGraphicItemInfo::SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t 
   auto* bmp = dynamic_cast<TBitmap*>(Image);
   switch (Prop) {
     case lmepImageWidth:
-      ImageWidth = Value;
+      ImageWidth = ClampItemSide(nullptr, Value);
       return true;
     case lmepImageHeight:
-      ImageHeight = Value;
+      ImageHeight = ClampItemSide(nullptr, Value);
       return true;
     case lmepMinHeightOnPage:
       FMinHeightOnPage = Value;

@@ -10,6 +10,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMItemSides.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
@@ -31,6 +32,13 @@ int32_t SaturatedAdd(int64_t a, int64_t b) {
 }
 
 int32_t SaturatedAddTwice(int64_t a, int64_t b) { return SaturatedAdd(a, 2 * b); }
+
+TLMStyleLength ClampItemSide(const TLMStyle* Sheet, int64_t Length) {
+  const int64_t most = Sheet ? Sheet->PixelsToUnits(LMMaxItemSidePixels)
+                             : TLMStyle::PixelsToUnitsEx(LMMaxItemSidePixels, lmstuTwips);
+  return static_cast<TLMStyleLength>(
+      std::clamp<int64_t>(Length, std::numeric_limits<int32_t>::min(), std::max<int64_t>(most, 1)));
+}
 
 // ---- Full-line items ----
 

@@ -8,6 +8,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMItem.Layout.h"
+#include "document/LMItemSides.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "foundation/LMFuncs.Units.h"
@@ -60,6 +61,7 @@ void TLMLabelItemInfo::SetTextStyleNo(int32_t Value) {
 }
 
 void TLMLabelItemInfo::SetMinWidth(TLMStyleLength Value) {
+  Value = ClampItemSide(GetLMStyle(), Value);
   if (Value == FMinWidth) return;
   FMinWidth = Value;
   FUpdated = false;
@@ -521,9 +523,11 @@ bool TLMLabelItemInfo::ReadLabelLMFLine(const TLMRawByteString& s, int32_t Index
       if (ok) SetTextStyleNo(no);
       return ok;
     }
-    case 1:
-      SetMinWidth(StrToIntA(s));
+    case 1: {
+      auto* doc = dynamic_cast<TCustomLMData*>(LMData);
+      SetMinWidth(ClampItemSide(doc ? doc->GetLMStyle() : nullptr, StrToIntA(s)));
       return true;
+    }
     case 2:
       SetAlignment(LabelAlignmentFromNumber(StrToIntA(s)));
       return true;

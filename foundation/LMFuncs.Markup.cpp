@@ -361,7 +361,8 @@ TLMUnicodeString OpenTags(const TLMHTMLFont& style, const TLMHTMLFont& base, boo
     out = L"<font";
     if (diff.size) out += L" size=" + IntToHTMLValueW(HTMLFontSizeFromPoints(style.Size), options);
     if (diff.color) out += L" color=" + ColorToHTMLStrW(style.Color, true);
-    if (diff.face) out += L" face=\"" + style.Name + L"\"";
+    // Font names come from files: a quote or "<" in one must not end the attribute.
+    if (diff.face) out += L" face=\"" + MakeXMLStr(style.Name) + L"\"";
     out += L">";
   }
   const StyleFlags s(style), b(base);

@@ -90,7 +90,9 @@ TLMAnsiString UnicodeTextToRTF(std::wstring_view text, unsigned codePage, bool f
       }
     }
     out += "\\u" + IntToStrA(static_cast<uint16_t>(c)) + " ";
-    if (writeFallback) out += MakeRTFStrA(fallbackText, false, true, false, fieldQuotes);
+    // The fallback is plain characters (hex escapes): readers skip it by count, and those that
+    // do not count a keyword such as "\\bullet" as one show it and skip the next character.
+    if (writeFallback) out += MakeRTFStrA(fallbackText, false, false, false, fieldQuotes);
   }
   if (skip != initialSkip) out += "\\uc" + IntToStrA(initialSkip);
   return out;

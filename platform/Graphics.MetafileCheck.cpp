@@ -398,6 +398,24 @@ bool CheckRecord(uint32_t type, const TRecord& r, uint32_t objects) {
   return IndexOk(r, 8, objects, type == EMR_SELECTOBJECT || type == EMR_SELECTPALETTE);
 }
 
+// The records that make an object into the slot their first field names.
+bool CreatesObject(uint32_t type) {
+  switch (type) {
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEPALETTE:
+    case EMR_CREATECOLORSPACE:
+    case EMR_CREATECOLORSPACEW:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The object-creating records not handled above also index the table.
 bool CheckObjectIndex(uint32_t type, const TRecord& r, uint32_t objects) {
   switch (type) {
@@ -449,6 +467,57 @@ bool IsPlayableEnhMetafileBits(const uint8_t* data, size_t size) {
   }
   return false;
 }
+
+namespace graphics_detail {
+
+std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size) {
+  const uint32_t objects = LE16(data + 56);
+  std::vector<bool> filled(objects, false);
+  std::vector<uint32_t> before;  // offsets of the records that need a deletion first
+  for (size_t pos = 0; pos + 8 <= size;) {
+    uint32_t type, recSize;
+    std::memcpy(&type, data + pos, 4);
+    std::memcpy(&recSize, data + pos + 4, 4);
+    if (recSize < 8 || recSize > size - pos) break;
+    if (recSize >= 12) {
+      uint32_t slot;
+      std::memcpy(&slot, data + pos + 8, 4);
+      // Slot 0 is the metafile's own; the checks kept every index inside the table.
+      if (slot > 0 && slot < objects) {
+        if (CreatesObject(type)) {
+          if (filled[slot]) before.push_back(static_cast<uint32_t>(pos));
+          filled[slot] = true;
+        } else if (type == EMR_DELETEOBJECT) {
+          filled[slot] = false;
+        }
+      }
+    }
+    if (type == EMR_EOF) break;
+    pos += recSize;
+  }
+  if (before.empty()) return {};
+  std::vector<uint8_t> out;
+  out.reserve(size + before.size() * sizeof(EMRDELETEOBJECT));
+  size_t from = 0;
+  for (const uint32_t at : before) {
+    out.insert(out.end(), data + from, data + at);
+    EMRDELETEOBJECT del{};
+    del.emr.iType = EMR_DELETEOBJECT;
+    del.emr.nSize = sizeof del;
+    std::memcpy(&del.ihObject, data + at + 8, 4);
+    const auto* p = reinterpret_cast<const uint8_t*>(&del);
+    out.insert(out.end(), p, p + sizeof del);
+    from = at;
+  }
+  out.insert(out.end(), data + from, data + size);
+  const uint32_t bytes = static_cast<uint32_t>(out.size());
+  const uint32_t records = LE32(data + 52) + static_cast<uint32_t>(before.size());
+  std::memcpy(out.data() + 48, &bytes, 4);
+  std::memcpy(out.data() + 52, &records, 4);
+  return out;
+}
+
+}  // namespace graphics_detail
 
 // ---- While playing ----
 

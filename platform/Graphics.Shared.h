@@ -66,6 +66,13 @@ TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const R
 // row would not fit in 32 bits.
 size_t DibStride(int width, int bits);
 
+// The bytes of an enhanced metafile that passed IsPlayableEnhMetafileBits, with an
+// EMR_DELETEOBJECT before each record that makes an object into a slot of the handle table
+// that still holds one (the header's size and record count follow). The system's players
+// overwrite such a slot and keep what it held, so every playing of the file as it came would
+// leak the objects; empty when no record reuses a filled slot.
+std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size);
+
 // Whether GDI may play the record (one of an enhanced metafile that passed
 // IsPlayableEnhMetafileBits) on DC as its state stands: the points it draws, its pen width and
 // its font height stay within bounds on the device.

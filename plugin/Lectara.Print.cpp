@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/Dialogs.h"
@@ -54,18 +55,6 @@ TPrinterChoice ChoiceOf(TPrinter& printer) {
   return c;
 }
 
-// Puts a printer object in the library's place for the length of one print command.
-class TPrinterInPlace {
- public:
-  explicit TPrinterInPlace(TPrinter& printer) : FOld(SetPrinter(&printer)) {}
-  ~TPrinterInPlace() { SetPrinter(FOld); }
-  TPrinterInPlace(const TPrinterInPlace&) = delete;
-  TPrinterInPlace& operator=(const TPrinterInPlace&) = delete;
-
- private:
-  TPrinter* FOld;
-};
-
 // The dialog's page fields are 16-bit.
 constexpr int32_t MaxDialogPage = 0xFFFF;
 
@@ -74,6 +63,18 @@ constexpr int32_t MaxDialogPage = 0xFFFF;
 // Clamped so that the conversions to the component's units and to printer pixels stay in range.
 int32_t HostMarginMM(int32_t tenths) {
   return static_cast<int32_t>(std::nearbyint(std::clamp(tenths, 0, 10000) / 10.0));
+}
+
+TLMPrint* NewHostPrintJob(TLumetra& viewer, const RECT* margins) {
+  auto job = std::make_unique<TLMPrint>(&viewer);
+  if (margins) {
+    job->SetLeftMarginMM(HostMarginMM(margins->left));
+    job->SetRightMarginMM(HostMarginMM(margins->right));
+    job->SetTopMarginMM(HostMarginMM(margins->top));
+    job->SetBottomMarginMM(HostMarginMM(margins->bottom));
+  }
+  job->AssignSource(&viewer);
+  return job.release();
 }
 
 int32_t PrintViewerDocument(HWND listWin, const wchar_t* fileToPrint, const wchar_t* defPrinter,
@@ -88,14 +89,7 @@ int32_t PrintViewerDocument(HWND listWin, const wchar_t* fileToPrint, const wcha
     if (printer.GetPrinters().empty()) return 1;
     printer.SetPrinterIndex(defPrinter ? printer.IndexOfPrinter(defPrinter) : -1);
 
-    job = new TLMPrint(viewer);
-    if (margins) {
-      job->SetLeftMarginMM(HostMarginMM(margins->left));
-      job->SetRightMarginMM(HostMarginMM(margins->right));
-      job->SetTopMarginMM(HostMarginMM(margins->top));
-      job->SetBottomMarginMM(HostMarginMM(margins->bottom));
-    }
-    job->AssignSource(viewer);
+    job = NewHostPrintJob(*viewer, margins);
     if (job->FormatPages() <= 0 || job->PagesCount() <= 0) {
       delete job;
       return 1;

@@ -12,6 +12,35 @@
 
 namespace lectara {
 
+namespace {
+
+// DrawPage lets go of the main data's printer canvas after each page, and a page drawn without
+// one makes a printer canvas of its own: a printer device context made and freed for every
+// page, which the spooler's driver makes slowly (its set-up read again each time). The pages
+// of one job that find none share one such canvas instead, measuring as each would have.
+class TJobPrinterCanvas {
+ public:
+  explicit TJobPrinterCanvas(TCustomMainPtblLMData& M) : FM(M) {}
+  ~TJobPrinterCanvas() {
+    if (FM.PrinterCanvas() == FCanvas) FM.PrinterCanvas() = nullptr;
+    if (FCanvas) FM.DonePrinterCanvas(FCanvas);
+  }
+  TJobPrinterCanvas(const TJobPrinterCanvas&) = delete;
+  TJobPrinterCanvas& operator=(const TJobPrinterCanvas&) = delete;
+  // Gives the main data the shared canvas for the next page when it has none.
+  void Lend() {
+    if (FM.PrinterCanvas()) return;
+    if (!FCanvas) FCanvas = FM.InitPrinterCanvas();
+    FM.PrinterCanvas() = FCanvas;
+  }
+
+ private:
+  TCustomMainPtblLMData& FM;
+  TCanvas* FCanvas = nullptr;
+};
+
+}  // namespace
+
 TClass TCustomPrintableLM::StaticClass() {
   static const TMetaClass meta =
       TMetaClass::Make<TCustomPrintableLM, TCustomLumetra>("TCustomPrintableLM");
@@ -394,6 +423,7 @@ void TPrintableLM::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const std::ws
   DoPrinting(0, lmpsStarting);
   TPrinter& printer = Printer();
   TCustomMainPtblLMData& M = MainData();
+  TJobPrinterCanvas shared(M);
   int oldCopies = 1;
   bool copiesSet = false;
   const auto finish = [&] {
@@ -411,6 +441,7 @@ void TPrintableLM::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const std::ws
     M.ReleasePrinterCanvas();
     M.PrinterCanvas() = &printer.GetCanvas();
     const auto one = [&](int32_t page, bool lastOne) {
+      shared.Lend();
       DrawPage(page, printer.GetCanvas(), false, false);
       DoPrinting(page, lmpsProceeding);
       if (!lastOne) printer.NewPage();
@@ -439,11 +470,13 @@ void TPrintableLM::Print(const std::wstring& Title, int32_t Copies, bool Collate
 void TPrintableLM::ContinuousPrint() {
   TPrinter& printer = Printer();
   TCustomMainPtblLMData& M = MainData();
+  TJobPrinterCanvas shared(M);
   try {
     M.ReleasePrinterCanvas();
     M.PrinterCanvas() = &printer.GetCanvas();
     for (int32_t page = 1; page <= PagesCount(); ++page) {
       if (page > 1) printer.NewPage();
+      shared.Lend();
       DrawPage(page, printer.GetCanvas(), false, false);
     }
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMItemSides.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMFuncs.Markup.h"
@@ -702,6 +703,9 @@ void TLMRTFBuilder::DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic,
         if (h != ownH) pic->ImageHeight = h;
       }
     }
+    // A huge scale or goal makes a size no layout can take; it is held as the LMF reader holds
+    // a stored one.
+    ClampPictureSides(*pic, style);
   }
   item->ParaNo = GetParaNoForPosition(Position);
   item->SetHint(link ? hint : std::wstring());

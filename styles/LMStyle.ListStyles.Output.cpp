@@ -60,8 +60,16 @@ const char* BulletKindCSS(TLMHTMLBulletKind kind) {
   }
 }
 
+// A number or bullet level whose level text is empty: its markers show nothing.
+bool HasEmptyMarker(const TLMListLevel& level) {
+  if (level.GetListType() == lmlstUnicodeBullet) return level.GetFormatStringW().empty();
+  return (level.GetListType() == lmlstBullet || level.HasVariableWidth()) &&
+         level.GetFormatString().empty();
+}
+
 // The list-style-type of the level; empty when CSS has none for it.
 TLMAnsiString ListStyleType(const TLMListLevel& level) {
+  if (HasEmptyMarker(level)) return "none";
   switch (level.GetListType()) {
     case lmlstDecimal:
       return "decimal";
@@ -80,6 +88,8 @@ TLMAnsiString ListStyleType(const TLMListLevel& level) {
 
 // The type attribute value of a list tag written without CSS; empty when there is none.
 TLMAnsiString ListTypeAttribute(const TLMListLevel& level) {
+  // A browser takes "none" from the type of "ul" (which such a level opens), not of "ol".
+  if (HasEmptyMarker(level)) return "none";
   switch (level.GetListType()) {
     case lmlstLowerAlpha:
       return "a";
@@ -153,7 +163,11 @@ TLMHTMLBulletKind TLMListLevel::GetHTMLBulletKind() const {
   return ClassifyBullet((*pattern)[0], GetFont()->GetName());
 }
 
-const char* TLMListLevel::GetHTMLOpenTagForCSS() const { return HasNumbering() ? "ol" : "ul"; }
+// A level whose markers show nothing has no numbers to show either: "ul", whose type a
+// browser takes as "none".
+const char* TLMListLevel::GetHTMLOpenTagForCSS() const {
+  return HasNumbering() && !HasEmptyMarker(*this) ? "ol" : "ul";
+}
 
 TLMAnsiString TLMListLevel::GetHTMLOpenCSS(const TLMStyle& lmStyle) const {
   const int index = GetIndex();
@@ -200,7 +214,7 @@ void TLMListLevel::HTMLOpenTag(TStream& stream, bool useCSS, const TLMStyle& lmS
 }
 
 void TLMListLevel::HTMLCloseTag(TStream& stream, bool /*useCSS*/) const {
-  WriteStrToStream(stream, HasNumbering() ? "</ol>" : "</ul>");
+  WriteStrToStream(stream, "</" + TLMAnsiString(GetHTMLOpenTagForCSS()) + ">");
 }
 
 // ---- List styles ----

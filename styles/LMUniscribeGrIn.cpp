@@ -3,6 +3,7 @@
 #include "styles/LMUniscribeGrIn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <cmath>
 
@@ -294,6 +295,32 @@ void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const v
 // ---------------------------------------------------------------------------------------------
 // Glyph data and drawing
 
+namespace {
+
+// Text whose analysis with its own logical widths handed back draws as the analysis without
+// them: scripts drawn a glyph per character, left to right (Latin, Greek, Cyrillic and their
+// marks, general punctuation and symbols). Joined and reordered scripts spread a cluster's
+// width over its characters, and the widths handed back move its glyphs.
+bool DrawsAlikeWithOwnWidths(const void* Str, int Length, bool Unicode) {
+  if (!Unicode) return false;
+  const auto* text = static_cast<const wchar_t*>(Str);
+  return std::all_of(text, text + Length, [](wchar_t c) {
+    if (c < 0x0590) return true;
+    if (c >= 0x1E00 && c < 0x2000) return true;
+    if (c >= 0x2000 && c < 0x2C00)
+      return !(c >= 0x200C && c <= 0x200F) && !(c >= 0x202A && c <= 0x202E) &&
+             !(c >= 0x2066 && c <= 0x2069);
+    return false;
+  });
+}
+
+std::string TextBytes(const void* Str, int Length, bool Unicode) {
+  return std::string(static_cast<const char*>(Str),
+                     static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
+}
+
+}  // namespace
+
 std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
     TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
@@ -303,15 +330,20 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
     AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
     if (analysis) {
       auto data = std::make_unique<TLMUniscribeGlyphDXData>();
+      bool ownWidths = false;
       if (NeedDX) {
         data->PDX = LogicalWidths(analysis.Get(), Length);
         data->PDX.resize(static_cast<size_t>(Length));
+        const std::vector<int32_t> widths = data->PDX;
         if (SpaceCount > 0)
           ExpandSpacesInDX(Str, Length, Unicode, data->PDX.data(), SpaceCount, ExtraSpaceWidth,
                            nullptr);
         else if (SpaceCount == SpreadOverAllCharacters)
           DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
                                 LeftNoExpIndex, RightNoExpIndex, nullptr);
+        ownWidths = extra.Extra() == 0 && data->PDX == widths &&
+                    (GetTextAlign(Canvas) & TA_RTLREADING) == 0 &&
+                    DrawsAlikeWithOwnWidths(Str, Length, Unicode);
       }
       if (NeedCoords) {
         data->PXL.resize(static_cast<size_t>(Length));
@@ -329,6 +361,7 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
           DistributeSpacingInCoords(Str, Length, Unicode, data->PXL.data(), data->PXR.data(),
                                     nullptr, ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
       }
+      if (ownWidths) Keep(Canvas, Str, Length, Unicode, analysis, *data);
       return data;
     }
   }
@@ -348,6 +381,43 @@ bool TLMUniscribeGraphicInterface::AnalysedTextOut(TCanvas& Canvas, int X, int Y
   // that colour, and a transparent one must not keep the mode an earlier fill left.
   Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
   ScriptStringOut(analysis.Get(), X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
+  return true;
+}
+
+TLMUniscribeGlyphDXData::~TLMUniscribeGlyphDXData() {
+  if (Kept.Analysis && ScriptStringFree) ScriptStringFree(&Kept.Analysis);
+}
+
+void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Length,
+                                        bool Unicode, TStringAnalysis& Analysis,
+                                        TLMUniscribeGlyphDXData& Data) {
+  TLMUniscribeGlyphDXData::TKept& kept = Data.Kept;
+  kept.DC = FontDC(Canvas);
+  kept.Font = ::GetCurrentObject(kept.DC, OBJ_FONT);
+  ::GetObjectW(kept.Font, sizeof kept.LogFont, &kept.LogFont);
+  kept.RightToLeft = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
+  kept.Text = TextBytes(Str, Length, Unicode);
+  kept.PDX = Data.PDX;
+  kept.Analysis = Analysis.Release();
+}
+
+bool TLMUniscribeGraphicInterface::KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
+                                               int Length, bool Unicode,
+                                               const TLMUniscribeGlyphDXData& Data) {
+  const TLMUniscribeGlyphDXData::TKept& kept = Data.Kept;
+  if (!kept.Analysis || Data.PDX != kept.PDX) return false;
+  HDC dc = FontDC(Canvas);
+  HGDIOBJ font = ::GetCurrentObject(dc, OBJ_FONT);
+  LOGFONTW logFont{};
+  if (dc != kept.DC || font != kept.Font ||
+      ((GetTextAlign(Canvas) & TA_RTLREADING) != 0) != kept.RightToLeft ||
+      kept.Text != TextBytes(Str, Length, Unicode) ||
+      ::GetObjectW(font, sizeof logFont, &logFont) != sizeof logFont ||
+      std::memcmp(&logFont, &kept.LogFont, sizeof logFont) != 0)
+    return false;
+  const bool opaque = Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear;
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  ScriptStringOut(kept.Analysis, X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
   return true;
 }
 
@@ -390,6 +460,10 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
   if (!ForMetafile) {
     {
       TCharExtraSuspension extra(*this, Canvas);
+      if (advances &&
+          KeptTextOut(Canvas, X, Y, Str, Length, Unicode,
+                      static_cast<const TLMUniscribeGlyphDXData&>(Data)))
+        return;
       if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, advances,
                           advances ? 0 : extra.Extra()))
         return;

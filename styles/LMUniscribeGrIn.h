@@ -2,6 +2,9 @@
 // fallback and reordering for all text, with the GDI operations wherever an analysis fails.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.Cache.h"
 #include "styles/LMUniscribeGrIn.WineMeasure.h"
@@ -11,7 +14,28 @@ namespace lectara {
 
 // In data made by TLMUniscribeGraphicInterface, PDX holds one advance per character in
 // logical order and PXL/PXR one left and right x per character.
-class TLMUniscribeGlyphDXData : public TCustomLMGlyphDXData {};
+class TLMUniscribeGlyphDXData : public TCustomLMGlyphDXData {
+ public:
+  TLMUniscribeGlyphDXData() = default;
+  TLMUniscribeGlyphDXData(const TLMUniscribeGlyphDXData&) = delete;
+  TLMUniscribeGlyphDXData& operator=(const TLMUniscribeGlyphDXData&) = delete;
+  ~TLMUniscribeGlyphDXData() override;
+
+  // The analysis PDX was read from, kept while PDX holds its own logical widths (nothing
+  // spread over them, no character extra): drawing that text with those advances on the same
+  // device context in the same font is drawing this analysis, so the text is not analysed a
+  // second time. What it was made for tells TextOutWithDX whether it still applies.
+  struct TKept {
+    SCRIPT_STRING_ANALYSIS Analysis = nullptr;
+    HDC DC = nullptr;
+    HGDIOBJ Font = nullptr;
+    LOGFONTW LogFont{};  // a font made again under the same handle is another font
+    bool RightToLeft = false;
+    std::string Text;            // the text's bytes
+    std::vector<int32_t> PDX;    // the advances as they were handed out
+  };
+  TKept Kept;
+};
 
 // Without the library (or when it refuses a text: Wine refuses all 8-bit text) every
 // operation is the GDI one.
@@ -76,11 +100,24 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
       Free();
       return &FHandle;
     }
+    // Hands the analysis over to the caller, who frees it with ScriptStringFree.
+    SCRIPT_STRING_ANALYSIS Release() {
+      SCRIPT_STRING_ANALYSIS handle = FHandle;
+      FHandle = nullptr;
+      return handle;
+    }
 
    private:
     SCRIPT_STRING_ANALYSIS FHandle = nullptr;
   };
 
+  // Hands Analysis (of the text Str on Canvas's context and font) to Data to draw with.
+  void Keep(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TStringAnalysis& Analysis,
+            TLMUniscribeGlyphDXData& Data);
+  // Draws Data's kept analysis when it is of this text, context and font and Data's advances
+  // are still its own; false when it does not apply.
+  bool KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
+                   const TLMUniscribeGlyphDXData& Data);
   // Out holds nothing when the analysis fails. RequiredWidth -1: none.
   void Analyse(TCanvas& Canvas, const void* Str, int Length, bool Unicode, uint32_t ExtraFlags,
                int RequiredWidth, const int32_t* PDX, TStringAnalysis& Out);

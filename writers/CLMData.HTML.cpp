@@ -36,12 +36,50 @@ TLMAnsiString OwnerText(const TLMRawByteString& Text, TLMSaveOptions Options) {
   return WideToUtf8(RawBytesToUnicodeString(Text));
 }
 
+// The anchor name of a checkpoint written as the No-th anchor (0-based) of its document.
+std::wstring HTMLCheckpointAnchorName(const TLMCPInfo& Checkpoint, int32_t No,
+                                      const std::wstring& Prefix, TLMSaveOptions Options) {
+  if (Options.Contains(lmsoUseCheckpointsNames) && !Checkpoint.Name.empty()) return Checkpoint.Name;
+  return Prefix + std::to_wstring(No);
+}
+
+// The item's text is one or more spaces and nothing else (8-bit or UTF-16).
+bool OnlySpaces(const TCustomLMItemInfo& Item) {
+  const TLMRawByteString& text = Item.ItemText;
+  if (text.empty()) return false;
+  if (!Item.ItemOptions.Contains(TLMItemOption::lmioUnicode))
+    return text.find_first_not_of(' ') == TLMRawByteString::npos;
+  if (text.size() % 2 != 0) return false;
+  for (size_t i = 0; i < text.size(); i += 2)
+    if (text[i] != ' ' || text[i + 1] != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- Shared routines ----
 
 TLMAnsiString HTMLOutText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options) {
   return UnicodeToSaveString(s, Options, Data.GetLMStyle());
+}
+
+TLMAnsiString HTMLReferenceText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options) {
+  if (!Options.Contains(lmsoXHTML) || Options.Contains(lmsoUTF8)) return HTMLOutText(Data, s, Options);
+  TLMAnsiString out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    if (c < 128) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(s[++i]) - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    out += "&#" + std::to_string(c) + ";";
+  }
+  return out;
 }
 
 TLMAnsiString HTMLAttrValue(std::string_view s) {
@@ -82,7 +120,12 @@ TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, 
   TLMStyle& style = *Data.GetLMStyle();
   const int32_t S = Data.GetActualStyle(&item);
   const TFontInfo& font = *style.GetTextStyles().Items(S);
-  const bool lastSpace = Data.NextItemFromSpace(ItemNo);
+  // A line of nothing but spaces keeps its last one as "&nbsp;": a browser gives a line of
+  // collapsible spaces no height, as it would an empty one.
+  const bool lastSpace = Data.NextItemFromSpace(ItemNo) ||
+                         (Data.IsFromNewLine(ItemNo) &&
+                          (ItemNo + 1 == count || Data.IsFromNewLine(ItemNo + 1)) &&
+                          OnlySpaces(item));
   const bool code = font.GetOptions().Contains(lmteoHTMLCode);
   const bool symbol = CSSVersion && SameText(font.GetFontName(), L"Symbol");
   const bool wingdings = CSSVersion && SameText(font.GetFontName(), L"Wingdings");
@@ -95,24 +138,35 @@ TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, 
   if (symbol) return SymbolAnsiToHTML(item.ItemText, utf8, lastSpace);
   if (wingdings) return WingdingsAnsiToHTML(item.ItemText, utf8, lastSpace);
   TLMAnsiString html = MakeHTMLTextA(item.ItemText, code, lastSpace);
-  if (utf8) html = WideToUtf8(CodePageToUnicode(html, Data.GetStyleCodePage(S)));
+  if (utf8)
+    html = WideToUtf8(CodePageToUnicode(html, Data.GetStyleCodePage(S)));
+  else if (Options.Contains(lmsoXHTML))
+    html = HTMLReferenceText(Data, CodePageToUnicode(html, Data.GetStyleCodePage(S)), Options);
   return html;
 }
 
 TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
-                                  const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options) {
+                                  const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options,
+                                  const std::wstring& CPPrefix) {
   TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   std::wstring target, extras;
   Data.WriteHyperlink(item.GetJumpID() + Data.FFirstJumpNo, &Data, ItemNo, lmsfHTML, target,
                       extras);
   if (target.empty() && extras.empty()) return {};
+  // A link to a checkpoint by its name leads to the anchor the page holds for it, which is
+  // numbered unless checkpoint names are kept. The anchors are numbered in chain order, the
+  // checkpoint after the last item last, as the body writes them. Only the main document's
+  // numbers are the page's own: cells and notes number theirs from 0 again.
+  if (target.size() > 1 && target[0] == L'#' && Data.GetAbsoluteRootData() == &Data)
+    if (TLMCPInfo* cp = Data.FindCheckpointByName(target.substr(1)))
+      target = L"#" + HTMLCheckpointAnchorName(*cp, Data.GetCheckpointNo(cp), CPPrefix, Options);
   TLMAnsiString attrs = ExtraAttributes.empty() ? TLMAnsiString() : " " + ExtraAttributes;
   const TLMAnsiString more =
       extras.empty() ? TLMAnsiString() : " " + HTMLOutText(Data, extras, Options);
   if (target.empty()) return "<a" + attrs + more + ">";
   TLMUnicodeString href = MakeXMLStr(target);
   if (!Data.GetOptions().Contains(lmoPercentEncodedURL)) href = EncodeURLSpecialChars(href);
-  return "<a" + attrs + " href=\"" + HTMLOutText(Data, href, Options) + "\"" + more + ">";
+  return "<a" + attrs + " href=\"" + HTMLReferenceText(Data, href, Options) + "\"" + more + ">";
 }
 
 void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,
@@ -120,11 +174,9 @@ void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,
                                const std::wstring& Prefix, bool NewLine, TLMSaveOptions Options) {
   if (!Checkpoint) return;
   if (NewLine) Out.Text("\r\n");
-  std::wstring name = Checkpoint->Name;
-  if (!Options.Contains(lmsoUseCheckpointsNames) || name.empty())
-    name = Prefix + std::to_wstring(Counter);
+  const std::wstring name = HTMLCheckpointAnchorName(*Checkpoint, Counter, Prefix, Options);
   // A name is an attribute value like any other: a quote or "<" in it must not end it.
-  Out.Text("<a name=\"" + HTMLOutText(Data, MakeXMLStr(name), Options) + "\"></a>");
+  Out.Text("<a name=\"" + HTMLReferenceText(Data, MakeXMLStr(name), Options) + "\"></a>");
   ++Counter;
 }
 
@@ -396,7 +448,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
           const TLMAnsiString attrs = AlignDirAttrs(P) + PageBreakAttr(item);
           MarkerDiv = !attrs.empty();
           if (MarkerDiv) Out.Text("<div" + attrs + ">");
-          if (level->HasNumbering())
+          if (IsOrderedList(*level))
             Out.Text("<li value=" + IntToHTMLValueA(marker->Counter, Options) +
                      PageBreakAttr(item) + ">");
           else
@@ -416,7 +468,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
                               true, Options);
     TLMAnsiString linkTag, title;
     if (item.GetBoolValueEx(lmbpJump, &Style)) {
-      linkTag = GetHTMLHyperlinkTag(D, i, {}, Options);
+      linkTag = GetHTMLHyperlinkTag(D, i, {}, Options, HTMLDefaultCheckpointPrefix);
       if (!linkTag.empty()) {
         Out.Text(linkTag);
       } else {

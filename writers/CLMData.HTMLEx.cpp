@@ -1,5 +1,7 @@
 // HTML 4.01 or XHTML 1.0 whose formatting lives in CSS: classes "lmts<n>" and "lmps<n>" from
 // the style sheet's rules, or a style attribute on every element, and lists as real lists.
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
@@ -24,6 +26,34 @@ constexpr int32_t BreakStyleNo = -1;
 
 std::string StreamString(TMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+// The style sheet's rules (8-bit text in CodePage: style names in comments, font names) with
+// every character beyond ASCII as a CSS escape of six hex digits: XHTML without UTF-8 declares
+// an encoding (text style 0's charset, or none, which is UTF-8) that need not be CodePage, and
+// an escape holds whether the block is parsed as markup or kept as character data.
+std::string CSSEscapedNonASCII(const std::string& Rules, TLMCodePage CodePage) {
+  if (std::all_of(Rules.begin(), Rules.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    return Rules;
+  const std::wstring wide = CodePageToUnicode(Rules, CodePage);
+  std::string out;
+  out.reserve(wide.size() + 16);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t c = wide[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(wide[++i]) - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\%06X", static_cast<unsigned>(c));
+    out += hex;
+  }
+  return out;
 }
 
 std::string TrimSpaces(std::string s) {
@@ -199,7 +229,9 @@ void TCSSWriter::WriteHead(const std::wstring& Title, const std::wstring& ExtraS
         }
         TMemoryStream rules;
         Style.SaveCSSToStream(rules, CSSOptionsOf(Options));
-        block += StreamString(rules);
+        block += XHTML() && !Options.Contains(lmsoUTF8)
+                     ? CSSEscapedNonASCII(StreamString(rules), Style.GetDefCodePage())
+                     : StreamString(rules);
       }
     }
     if (!ExtraStyles.empty()) block += HTMLOutText(D, ExtraStyles, Options) + "\r\n";
@@ -369,7 +401,7 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
           marker->SaveHTMLSpecial(Out, OpenMarker, Style, true, Options, ListBullets);
           Out.Text(ParaCode(i, true));
           OpenMarker = marker;
-          Out.Text(level->HasNumbering() ? "<li value=" + IntToHTMLValueA(marker->Counter, Options)
+          Out.Text(IsOrderedList(*level) ? "<li value=" + IntToHTMLValueA(marker->Counter, Options)
                                          : TLMAnsiString("<li"));
           TLMAnsiString css = HTMLOutText(D,
                                           marker->GetLICSS(&D, i, Path, ImagesPrefix, imgSaveNo,
@@ -402,7 +434,8 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
     WriteHTMLCheckpointAnchor(D, Out, item.GetCheckpoint(), Anchors, prefix, false, Options);
     if (item.StyleNo < 0 && item.GetAssociatedTextStyleNo() < 0) {
       TLMAnsiString link;
-      if (item.GetBoolValueEx(lmbpJump, &Style)) link = GetHTMLHyperlinkTag(D, i, {}, Options);
+      if (item.GetBoolValueEx(lmbpJump, &Style))
+        link = GetHTMLHyperlinkTag(D, i, {}, Options, prefix);
       Out.Text(link);
       WriteNonText(i, item, Bullets, ListBullets);
       if (!link.empty()) Out.Text("</a>");
@@ -413,7 +446,7 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
       if (D.CanSaveStyleToHTML(S)) {
         TLMAnsiString link;
         if (item.GetBoolValueEx(lmbpJump, &Style))
-          link = GetHTMLHyperlinkTag(D, i, TextAttr(S), Options);
+          link = GetHTMLHyperlinkTag(D, i, TextAttr(S), Options, prefix);
         bool styleSpan = false, hintSpan = false;
         if (!link.empty()) {
           Out.Text(link);

@@ -10,6 +10,7 @@
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "platform/Classes.h"
+#include "styles/LMStyle.ListStyles.h"
 
 namespace lectara {
 
@@ -69,6 +70,11 @@ class TLMHTMLOutStream : public TStream {
 
 // Text of the caller (titles, hints, owner's code) in the output encoding.
 TLMAnsiString HTMLOutText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options);
+// Text already escaped for markup (8-bit text, names, targets) in the output encoding; in
+// XHTML without UTF-8 ASCII with character references for the rest, as Unicode text is
+// written: the page's declared encoding (text style 0's charset, or none, which is UTF-8)
+// need not be the code page the text would be converted to.
+TLMAnsiString HTMLReferenceText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options);
 // The owner's extra code for Area, after a space when Space.
 void WriteExtraHTMLCode(TCustomLMData& Data, TLMHTMLOutStream& Out, TLMHTMLSaveArea Area,
                         bool CSSVersion, TLMSaveOptions Options, bool Space);
@@ -76,9 +82,15 @@ void WriteExtraHTMLCode(TCustomLMData& Data, TLMHTMLOutStream& Out, TLMHTMLSaveA
 TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, int32_t ItemNo,
                                  bool CSSVersion, TLMSaveOptions Options);
 // "<a ...>" for the hyperlink of item ItemNo; empty when the owner gives neither a target nor
-// extras. ExtraAttributes goes first, after a space.
+// extras. ExtraAttributes goes first, after a space. A target "#name" that names a checkpoint
+// of Data leads to the anchor written for it with CPPrefix (the anchors' prefix of Data's save).
 TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
-                                  const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options);
+                                  const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options,
+                                  const std::wstring& CPPrefix);
+// Items of the level are written in "ol" (they show a number), so "li" carries its number.
+inline bool IsOrderedList(const TLMListLevel& Level) {
+  return std::string_view(Level.GetHTMLOpenTagForCSS()) == "ol";
+}
 // The prefix of anchor names when the caller gives none (one string for every cell's save).
 inline const std::wstring HTMLDefaultCheckpointPrefix = L"LumetraCheckpoint";
 // "<a name=...></a>" for Checkpoint (nothing for nullptr); Counter numbers unnamed anchors

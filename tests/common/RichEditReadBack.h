@@ -3,6 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <string>
 
@@ -88,5 +92,34 @@ class TRichEdit {
   HWND FWnd = nullptr;
   DWORD FError = 0;
 };
+
+// What the rich-edit control of the system makes of Rtf, read on a thread of its own: a
+// control that never comes back fails the test after Limit (Done false) instead of holding
+// the run until its time-out.
+struct TRichEditRead {
+  bool Done = false;
+  bool Ok = false;
+  std::wstring Text;
+};
+inline TRichEditRead ReadInRichEdit(const std::string& Rtf, std::chrono::seconds Limit) {
+  auto result = std::make_shared<TRichEditRead>();
+  auto task = std::make_shared<std::packaged_task<void()>>([Rtf, result] {
+    try {
+      TRichEdit edit(Rtf);
+      result->Ok = edit.Ok();
+      result->Text = edit.Text();
+    } catch (...) {
+      result->Ok = false;
+    }
+  });
+  std::future<void> done = task->get_future();
+  // Detached: a control that hangs keeps its thread, which the process ends with.
+  std::thread([task] { (*task)(); }).detach();
+  TRichEditRead out;
+  if (done.wait_for(Limit) != std::future_status::ready) return out;
+  out = *result;
+  out.Done = true;
+  return out;
+}
 
 }  // namespace lectara::test

@@ -57,6 +57,11 @@ TEST(RTFEscaping, UnicodeWithFallbacks) {
        L"a\x2014",
        1252, true, false, false, false, "\\zwnj a\\emdash "},
       {L"\x00A0\x2002\x201C", 1252, true, false, false, false, "\\~{\\enspace }\\ldblquote "},
+      // A fallback is plain characters: a bullet's is its byte, never the keyword "\\bullet",
+      // which readers show as a second bullet.
+      {L"\x2022x", 1252, true, false, false, false, "\\u8226 \\'95x"},
+      {L"\x2022x", 1251, true, false, false, false, "\\u8226 \\'95x"},
+      {L"\x2022x", 1252, false, true, false, false, "\\uc1\\u8226 \\'95x\\uc0"},
       // Raw: no keywords, no backslash escapes of specials.
       {L"\x2014{", 1252, false, false, true, false, "\\u8212 {"},
       {L"{\\", 1252, false, false, false, true, "\\'7b\\'5c"},

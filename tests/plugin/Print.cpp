@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/open/BenchContent.h"
+#include "bench/open/BenchLMF.h"
+#include "bench/paginate/BenchPrintPath.h"
 #include "common/HostileInput.h"
 #include "platform/Dialogs.h"
 #include "platform/Printers.h"
@@ -21,6 +24,8 @@
 #include "plugin/PluginDocuments.h"
 #include "plugin/PluginHost.h"
 #include "plugin/listplug.h"
+#include "printing/PtblLM.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara::test {
 namespace {
@@ -125,6 +130,28 @@ class PrintCommand : public ::testing::Test {
   TAnsweringDialog Dialog;
 };
 
+// Each text a recorded page draws, with where it starts.
+int CALLBACK PlacedText(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+  if (r->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
+    const auto* text =
+        reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(r) + t->emrtext.offString);
+    reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(
+        std::to_wstring(t->emrtext.ptlReference.x) + L"," +
+        std::to_wstring(t->emrtext.ptlReference.y) + L" " + std::wstring(text, t->emrtext.nChars));
+  }
+  return 1;
+}
+
+std::vector<std::vector<std::wstring>> PlacedTexts(TRecordingPrinterDevice& device) {
+  std::vector<std::vector<std::wstring>> pages;
+  for (auto& page : device.Pages) {
+    pages.emplace_back();
+    ::EnumEnhMetaFile(nullptr, page.Get(), PlacedText, &pages.back(), nullptr);
+  }
+  return pages;
+}
+
 TEST(PrintCommandMargins, TenthsBecomeWholeMillimetres) {
   const std::pair<int32_t, int32_t> rows[] = {{250, 25}, {25, 2},        {35, 4},
                                               {15, 2},   {45, 4},        {0, 0},
@@ -145,6 +172,38 @@ TEST_F(PrintCommand, AllPagesAfterTheDialogOfferedThem) {
   EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3}));
   ASSERT_EQ(Device->Titles.size(), 1u);
   EXPECT_EQ(Device->Titles[0], L"lectara-print-doc.lmf") << "the name without its folder";
+}
+
+// The pagination benchmark measures what the host prints: its document opened as ListLoadW
+// opens it and printed as ListPrintW prints it, on the default printer's metrics with the
+// lister host's margins, gives the same pages with the same text in the same places.
+TEST_F(PrintCommand, TheBenchmarksPagesAreThePrintCommands) {
+  bench::TBenchPrinter printer;
+  ASSERT_TRUE(printer.Usable());
+  auto device = std::make_unique<TRecordingPrinterDevice>(printer.PageWidth, printer.PageHeight);
+  // Pages that refer to the printer, as the spooler's pages do.
+  device->ReferenceDC = printer.Reference();
+  Device = device.get();
+  TestPrinter->SetDevice(std::move(device));
+  File = std::make_unique<TTempFile>(L"lectara-print-bench.lmf");
+  // Headings, lists, links, pictures and justified text over a few pages.
+  File->Write(tools::DocumentLMFBytes([](TLMStyle& style, TCustomLMData& doc) {
+    bench::BuildDocument(bench::GenerateContent(12000, 20261212), doc, style);
+  }));
+  Viewer = OpenViewer(Pane, File->Path().c_str(), 0);
+  ASSERT_NE(Viewer, nullptr);
+  ASSERT_EQ(Print(nullptr, &bench::HostMargins), 0);
+  ASSERT_GE(Device->Pages.size(), 3u);
+  const auto printed = PlacedTexts(*Device);
+
+  std::unique_ptr<TLumetra> viewer = bench::LoadAsLister(Pane, File->Path());
+  viewer->Format();
+  const TPrinterInPlace inPlace(printer.Printer());
+  TLMPrint* job = NewHostPrintJob(*viewer, &bench::HostMargins);
+  EXPECT_EQ(job->FormatPages(), static_cast<int32_t>(printed.size()));
+  job->Print(L"bench", 1, false);
+  delete job;
+  EXPECT_EQ(PlacedTexts(printer.Device()), printed);
 }
 
 TEST_F(PrintCommand, RangesAndCopies) {

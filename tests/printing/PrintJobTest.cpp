@@ -218,6 +218,34 @@ TEST_F(PrintJob, CopiesAndCollation) {
   EXPECT_EQ(NewPages(), 3u);
 }
 
+// A page drawn without the job's canvas makes a printer canvas for its measuring; the pages of
+// one job share one (a printer context per page made each page cost the driver's set-up).
+TEST_F(PrintJob, ThePagesOfAJobShareOnePrinterCanvas) {
+  AddPages(6);
+  ASSERT_EQ(Job->PaginateJob(), 6);
+  for (const bool continuous : {false, true}) {
+    SCOPED_TRACE(continuous ? "continuous" : "print");
+    Device->Pages.clear();
+    const int made = GI->Made;
+    if (continuous) {
+      Printer().BeginDoc();
+      Job->ContinuousPrint();
+      Printer().EndDoc();
+    } else {
+      Job->Print(L"Shared", 1, false);
+    }
+    EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_LE(GI->Made - made, 1);
+    EXPECT_EQ(Data().PrinterCanvas(), nullptr);
+  }
+  // Drawing a page outside a job still makes and frees a canvas of its own.
+  const int made = GI->Made;
+  TBitmap bmp(100, 100, TPixelFormat::pf24bit);
+  Job->DrawPage(2, bmp.GetCanvas(), true, false);
+  EXPECT_EQ(GI->Made - made, 1);
+  EXPECT_EQ(Data().PrinterCanvas(), nullptr);
+}
+
 TEST_F(PrintJob, PageRangesAreClampedToThePrintablePages) {
   AddPages(5);
   ASSERT_EQ(Job->PaginateJob(), 5);

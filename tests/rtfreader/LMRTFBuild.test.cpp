@@ -20,6 +20,7 @@
 #include "platform/Classes.h"
 #include "printing/LMNote.h"
 #include "rtfreader/LMRTFProps.h"
+#include "tests/rtfreader/WholePath.h"
 #include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::test {
@@ -594,12 +595,27 @@ const char* const kHostileFixtures[] = {
     "{\\rtf1 a{\\footnote b{\\footnote c}}\\chftn{\\footnote\\ftnalt\\ftnalt d}}",
     "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"a\\\\\\\\\\\" \\\\l \\\\o}{\\fldrslt x}}}",
     "{\\rtf1 \\intbl a\\cell b\\cell\\row c\\page\\sect d\\brdrb\\brdrthtnsg\\brdrw30 e\\tx100\\tqdec f}",
+    // Tables: merged cells, a nested table, a line break opening a cell and after the table.
+    "{\\rtf1 \\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl\\line a\\cell\\cell b\\cell\\row"
+    "\\trowd\\cellx3000\\pard\\intbl\\itap1 o\\par\\pard\\intbl\\itap2 i\\nestcell{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}"
+    "{\\nonesttables\\par}\\pard\\intbl\\itap1\\line n\\cell\\trowd\\cellx3000\\row\\pard\\line after\\par}",
+    // Notes and a text box.
+    "{\\rtf1 a{\\footnote\\pard\\plain b\\par c}d{\\footnote\\ftnalt e}{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
+    "{\\shptxt\\pard box\\par}}{\\shprslt}}f\\par}",
+    // Pictures of every format, one scaled far beyond any page, and empty ones.
+    "{\\rtf1 {\\pict\\pngblip\\picscalex2147483647\\picscaley300 89504e470d0a1a0a0000000d49484452000000010000000108020000"
+    "00907753de0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082}"
+    "{\\pict\\jpegblip ffd8ffd9}{\\pict\\emfblip\\picw100\\pich100}{\\pict\\wmetafile8\\picw100\\pich100}"
+    "{\\pict\\dibitmap0 2800000001000000010000000100180000000000040000000000000000000000000000000000000000ff0000}"
+    "{\\pict\\wbitmap0\\picw1\\pich1\\wbmbitspixel24\\wbmplanes1\\wbmwidthbytes4 00ff0000}x}",
 };
 
-TEST(RTFBuildHostile, FixturesAndMutantsIntoAViewerInEveryMode) {
-  // Reading answers codes: no exception may leave it.
+TEST(RTFBuildHostile, FixturesAndMutantsTakeTheWholePathInEveryMode) {
+  // Reading answers codes: no exception may leave it, nor any step of the path after it.
   struct TNothing : std::exception {};
-  THostileReads<TNothing> reads("RTF into a viewer");
+  THostileReads<TNothing> reads("RTF through the whole path");
+  TForeignWindow host;
+  TStandInPrinter printer;
   std::string deep = "{\\rtf1 ";
   for (int i = 0; i < 300; ++i) deep += "{\\field{\\*\\fldinst PAGE}{\\fldrslt ";
   for (int i = 0; i < 300; ++i) deep += "}}";
@@ -616,16 +632,30 @@ TEST(RTFBuildHostile, FixturesAndMutantsIntoAViewerInEveryMode) {
     for (bool templates : {false, true}) {
       // A fresh viewer for each read: what one read adds to its style sheet goes with it,
       // so that anything left behind is lost memory.
+      // The whole path a viewer and a printer take, then the LMF round trip: the save of what
+      // was read must read back and save the same bytes.
       auto read = [&](const TBytes& bytes) {
-        TViewerFixture f;
-        f.V().SetUseStyleTemplates(templates);
-        auto& props = static_cast<TLMRTFBuilder&>(f.V().GetRTFReadProperties());
-        props.TextStyleMode = props.ParaStyleMode = mode;
-        TPointerStream s(bytes.data(), static_cast<int64_t>(bytes.size()));
-        f.Data().LoadRTFFromStream(s);
-        f.V().Format();
-        TMemoryStream lmf;
-        f.V().SaveLMFToStream(lmf, false);
+        TPathBytes first, second;
+        {
+          TPathViewer v(host.Handle(), TReadSettings{});
+          v.V().SetUseStyleTemplates(templates);
+          TLMRTFReaderProperties& props = v.V().GetRTFReadProperties();
+          props.TextStyleMode = props.ParaStyleMode = mode;
+          TPointerStream s(bytes.data(), static_cast<int64_t>(bytes.size()));
+          v.Data().LoadRTFFromStream(s);
+          v.RunWholePath(TPathSteps{});
+          if (!v.Save(first)) ADD_FAILURE() << "what was read did not save";
+        }
+        // Read back with style templates in use, text styles that the templates make equal
+        // become one: the round trip is checked without them.
+        if (templates) return;
+        TPathViewer v(host.Handle(), TReadSettings{});
+        v.V().SetUseStyleTemplates(templates);
+        if (!v.Load(first)) ADD_FAILURE() << "the save did not read back:\n" << ShownBytes(first, 0);
+        v.Show(600);
+        v.Save(second);
+        const std::string differ = SavesDiffer(first, second);
+        if (!differ.empty()) ADD_FAILURE() << differ;
       };
       auto readOne = [&](const std::string& how, const TBytes& bytes) {
         RunWithoutLeaks(reads, how, 64u << 20, [&] { read(bytes); });

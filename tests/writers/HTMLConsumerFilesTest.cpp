@@ -11,16 +11,6 @@ using namespace lectara::test;
 
 namespace {
 
-std::wstring HTMLConsumerFolder() {
-  const std::string folder = ConsumerFolder() + "/html/";
-  std::filesystem::create_directories(std::filesystem::path(folder));
-  // Backslashes: the folder of a saved page, where its pictures go, is found by them.
-  std::wstring wide(folder.begin(), folder.end());
-  for (wchar_t& c : wide)
-    if (c == L'/') c = L'\\';
-  return wide;
-}
-
 class HTMLConsumerFiles : public HTMLViewerTest {
  protected:
   HTMLConsumerFiles() { Folder = HTMLConsumerFolder(); }

@@ -19,6 +19,17 @@ inline TLMSaveOptions Opts(std::initializer_list<TLMSaveOption> options) {
   return set;
 }
 
+// The consumer folder's "html" folder, made when missing, with backslashes: the folder of a
+// saved page, where its pictures go, is found by them.
+inline std::wstring HTMLConsumerFolder() {
+  const std::string folder = ConsumerFolder() + "/html/";
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  std::wstring wide(folder.begin(), folder.end());
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  return wide;
+}
+
 class HTMLViewerTest : public RTFViewerTest {
  protected:
   // Pictures go to a folder of their own, never to the working folder.

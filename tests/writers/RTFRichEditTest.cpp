@@ -89,9 +89,10 @@ TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
   // paragraph after the table must survive too.
   F.Data().AddNL(L"after", 0, 0);
   const std::string rtf = Save(false);
-  TRichEdit edit(rtf);
-  ASSERT_TRUE(edit.Ok());
-  const std::wstring text = edit.Text();
+  const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(20));
+  ASSERT_TRUE(read.Done) << "the rich-edit control did not come back\n" << rtf;
+  ASSERT_TRUE(read.Ok);
+  const std::wstring text = read.Text;
   size_t at = text.find(L"red");
   for (const wchar_t* cell : {texts[0], texts[1], texts[2], texts[3], L"after"}) {
     const size_t found = text.find(cell, at);

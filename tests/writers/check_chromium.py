@@ -16,6 +16,7 @@ import re
 import shutil
 import subprocess
 import sys
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 RICH = ["plain.html", "plain-xhtml.xhtml", "css-transitional.html", "css-strict.html",
@@ -26,6 +27,12 @@ FAULTS = ["faults-plain-ansi.xhtml", "faults-plain-utf8.xhtml", "faults-css-ansi
 # The tables and notes documents of TablesAndNotesTest, each in three forms.
 TABLES = ["tables.html", "tables-plain.xhtml", "tables-css.xhtml"]
 NOTES = ["notes.html", "notes-plain.xhtml", "notes-css.xhtml"]
+# Pages of forms consumers once read back wrongly (ConsumerReadBackTest), each with its check.
+REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefix.html",
+        "internal-links-names.html", "covered-slots.html", "no-number.html", "no-number-css.html",
+        "no-number-css.xhtml", "spaces.html", "spaces-css.xhtml", "font-name.html",
+        "font-name.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
+        "eight-bit-numbered.xhtml"]
 # The CSS forms of one document must look the same.
 CSS_FORMS = ["css-transitional.html", "css-xhtml-transitional.xhtml", "css-inline.html",
              "css-inline-xhtml.xhtml", "css-external.html"]
@@ -86,6 +93,22 @@ function report(frame, name) {
       cell: (() => { const c = t.rows[0].cells[0]; const cs = win.getComputedStyle(c);
                      return {'padding-top': cs.paddingTop, 'border-top-width': cs.borderTopWidth,
                              'border-top-color': cs.borderTopColor}; })()}));
+  // Where each link leads: the text of the block holding its anchor.
+  r.targets = [...doc.querySelectorAll('a[href^="#"]')].map(a => {
+    const name = decodeURIComponent(a.getAttribute('href').slice(1));
+    const t = [...doc.querySelectorAll('a[name]')].find(x => x.getAttribute('name') === name);
+    let block = t;
+    while (block && getComputedStyle(block).display === 'inline') block = block.parentElement;
+    return [a.textContent.trim(), block ? block.textContent.trim() : null];
+  });
+  r.items = [...doc.querySelectorAll('li')].map(li => [li.innerText.split('\n')[0].trim(),
+                                                         getComputedStyle(li).listStyleType]);
+  // Blocks with no block inside, with their heights.
+  r.blocks = [...doc.body.querySelectorAll('*')].filter(e =>
+      getComputedStyle(e).display === 'block' &&
+      ![...e.querySelectorAll('*')].some(c => getComputedStyle(c).display === 'block'))
+      .map(e => [e.textContent, e.getBoundingClientRect().height]);
+  r.faces = [...doc.querySelectorAll('font[face]')].map(f => f.getAttribute('face'));
   r.styles = {bold: styles(win, byText(doc, 'bold')), italic: styles(win, byText(doc, 'italic')),
               plain: styles(win, blockOf(doc, 'Plain')),
               centred: styles(win, blockOf(doc, 'Centred')),
@@ -136,8 +159,8 @@ def parse_xml(folder):
 def run_chromium(chromium, folder, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    pages = [p for p in RICH + FAULTS + TABLES + NOTES if os.path.exists(os.path.join(folder, p))]
-    for p in RICH + FAULTS + TABLES + NOTES:
+    pages = [p for p in RICH + FAULTS + TABLES + NOTES + REAL if os.path.exists(os.path.join(folder, p))]
+    for p in RICH + FAULTS + TABLES + NOTES + REAL:
         check(p in pages, p, "page missing")
     harness = os.path.abspath(os.path.join(folder, "harness.html"))
     with open(harness, "w", encoding="utf-8") as f:
@@ -228,6 +251,42 @@ def check_notes(r):
         check(want in text, name, "note text %r" % want, text)
 
 
+def check_real(r):
+    name = r["name"]
+    check(not r.get("error"), name, "harness error", r.get("error"))
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    if name.startswith("internal-links"):
+        want = [["to intro", "Heading Intro"], ["to second", "Heading Second part"],
+                ["to toc", "Heading _Toc123"]]
+        # With the checkpoints' names the link in the table's cell leads there too; numbered
+        # anchors start from 0 again in each cell, so a cell's link keeps the name it has.
+        if "names" in name:
+            want.append(["cell link", "Heading Intro"])
+        check(r["targets"][:len(want)] == want, name, "where the links lead", r["targets"])
+    if name.startswith("covered-slots"):
+        tables = r.get("tables", [])
+        cells = [[c["text"] for c in row] for row in tables[0]["cells"]] if tables else None
+        check(cells == [["A0", "B0", "C0"], ["A1", "B1"], ["A2", "B2"], ["A3"], ["W"]], name,
+              "cells of each row", cells)
+    if name.startswith("no-number"):
+        check(r["items"] == [["unnumbered one", "none"], ["numbered inner", "decimal"],
+                             ["unnumbered two", "none"]], name, "list markers", r["items"])
+    if name.startswith("spaces"):
+        texts = [b[0].strip() for b in r["blocks"]]
+        check([t for t in texts if t] == ["Above", "Middle", "Below", "space after"], name,
+              "blocks", r["blocks"])
+        blank = [b for b in r["blocks"] if not b[0].strip()]
+        check(len(blank) == 2 and all(b[1] > 0 for b in blank), name,
+              "the lines of spaces keep a height", r["blocks"])
+    if name.startswith("eight-bit"):
+        want = [["to size", "Heading Gr\u00f6\u00dfe"]]
+        check(r["targets"] == want, name, "where the link leads", r["targets"])
+        check("https://example.com/\u00e4\u20ac" in [urllib.parse.unquote(l) for l in r["links"]],
+              name, "the link's target", r["links"])
+    if name.startswith("font-name"):
+        check('A&B "C" <D>' in r["faces"], name, "the face attribute", r["faces"])
+
+
 def comparable(styles):
     """Runs with every property; paragraphs with their own (the font of a paragraph is the
     body's, which only the style block sets)."""
@@ -265,6 +324,9 @@ def main():
     for name in TABLES:
         if name in results:
             check_tables(results[name])
+    for name in REAL:
+        if name in results:
+            check_real(results[name])
     for name in NOTES:
         if name in results:
             check_notes(results[name])

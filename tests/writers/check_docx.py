@@ -42,6 +42,9 @@ EXPECTED = {
     "golden": ["Plain \u00e9\u4e2d\uac00\U0001F600", "Centred", "1. first {item}\\", "link"],
     "tables": ["Before", "A1", "C1", "N1", "N2", "B2", "C2", "A3", "B3", "After"],
     "notes": None,  # checked through the XML and python-docx only
+    "bullets": ["A\u2022B", "\u2022 other item", "C\u2022D"],
+    "internal-links": None,  # python-docx: each link's anchor is its heading's bookmark
+    "covered-slots": ["Grid", "A0", "B0", "C0", "A1", "B1", "A2", "B2", "A3", "W", "After grid"],
 }
 
 # The golden package's parts, byte for byte, and their order (LECTARA_REWRITE_GOLDEN=1 writes
@@ -291,6 +294,37 @@ def check_python_docx(path, name):
             inner = t.cell(1, 0).tables
             check(len(inner) == 1 and [c.text for c in inner[0].rows[0].cells] == ["N1", "N2"],
                   name, "nested table")
+    if name == "bullets":
+        check(texts == ["A\u2022B", "\u2022 other item", "C\u2022D"], name,
+              "python-docx text %r" % texts)
+    if name == "internal-links":
+        body = d.element.body
+        where = {}
+        for p in body.iter("{%s}p" % W):
+            text = "".join(t.text or "" for t in p.iter("{%s}t" % W)).strip()
+            for b in p.iter("{%s}bookmarkStart" % W):
+                where[b.get("{%s}name" % W)] = text
+        got = {"".join(t.text or "" for t in h.iter("{%s}t" % W)): where.get(h.get("{%s}anchor" % W))
+               for h in body.iter("{%s}hyperlink" % W)}
+        want = {"to intro": "Heading Intro", "to second": "Heading Second part",
+                "to toc": "Heading _Toc123", "cell link": "Heading Intro"}
+        check(got == want, name, "the paragraphs the links lead to %r" % got)
+    if name == "covered-slots":
+        check(len(d.tables) == 1, name, "one table")
+        if d.tables:
+            t = d.tables[0]
+            own = []
+            for r in range(len(t.rows)):
+                tcs = []
+                for c in range(3):
+                    tc = t.cell(r, c)._tc
+                    if all(tc is not x for x in tcs):
+                        tcs.append(tc)
+                own.append(len(tcs))
+            check(own == [3, 3, 2, 2, 1], name, "distinct cells per row %r" % own)
+            check(t.cell(0, 2)._tc is t.cell(1, 2)._tc, name, "C0 merged over two rows")
+            check(t.cell(2, 1)._tc is t.cell(3, 2)._tc, name, "B2 merged over two rows and columns")
+            check(t.cell(4, 0)._tc is t.cell(4, 2)._tc, name, "W across the row")
     if name == "notes":
         with zipfile.ZipFile(path) as z:
             body = ET.fromstring(z.read("word/document.xml"))

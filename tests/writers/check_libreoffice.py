@@ -14,7 +14,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template",
-            "tables", "notes"]
+            "tables", "notes", "bullets", "internal-links", "covered-slots", "table-one-row",
+            "table-two-rows"]
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -262,6 +263,71 @@ def check_notes(name, txt, doc):
     check("Box text" in boxes, name, "text box as a frame", boxes)
 
 
+def check_bullets(name, txt, doc):
+    # A fallback that is a keyword shows a second bullet and eats the character after it.
+    check(txt == ["A\u2022B", "\u2022 other item", "C\u2022D"], name, "text", txt)
+
+
+def check_internal_links(name, txt, doc):
+    """Every link leads to the bookmark of the heading it names, the one in a cell too."""
+    where = {}
+    for p, _ in doc.paragraphs():
+        for b in list(p.iter(q("text:bookmark"))) + list(p.iter(q("text:bookmark-start"))):
+            where[b.get(q("text:name"))] = "".join(p.itertext()).strip()
+    got = {}
+    for a in doc.all("text:a"):
+        href = a.get(q("xlink:href")) or ""
+        got["".join(a.itertext()).strip()] = where.get(href[1:]) if href.startswith("#") else href
+    want = {"to intro": "Heading Intro", "to second": "Heading Second part",
+            "to toc": "Heading _Toc123", "cell link": "Heading Intro"}
+    check(got == want, name, "the paragraphs the links lead to %r" % sorted(where), got)
+
+
+def table_rows(table):
+    """Each row of a table as (cell element, covered?) pairs, nested tables left out."""
+    rows = []
+    for row in table.iter(q("table:table-row")):
+        if any(row in list(t.iter(q("table:table-row"))) for t in table.iter(q("table:table"))
+               if t is not table):
+            continue
+        rows.append([(c, c.tag == q("table:covered-table-cell")) for c in row
+                     if c.tag in (q("table:table-cell"), q("table:covered-table-cell"))])
+    return rows
+
+
+def check_covered_slots(name, txt, doc):
+    """Rows ending in slots covered from above read back with the cells written, none more."""
+    tables = doc.all("table:table")
+    check(len(tables) == 1, name, "one table", len(tables))
+    if not tables:
+        return
+    rows = table_rows(tables[0])
+    check([len(r) for r in rows] == [3] * 5, name, "5 rows of 3 slots", [len(r) for r in rows])
+    own = [["".join(c.itertext()).strip() for c, covered in r if not covered] for r in rows]
+    check(own == [["A0", "B0", "C0"], ["A1", "B1"], ["A2", "B2"], ["A3"], ["W"]], name,
+          "the cells of each row", own)
+    spans = {"".join(c.itertext()).strip(): (c.get(q("table:number-columns-spanned"), "1"),
+                                             c.get(q("table:number-rows-spanned"), "1"))
+             for r in rows for c, covered in r if not covered}
+    check(spans.get("C0") == ("1", "2") and spans.get("B2") == ("2", "2") and
+          spans.get("W") == ("3", "1"), name, "spans", spans)
+
+
+def check_table_rows(name, txt, doc, rows):
+    want = [cell for r in range(1, rows + 1) for cell in ("A%d" % r, "B%d" % r)] + ["after"]
+    check([l.strip() for l in txt if l.strip()] == want, name, "text", txt)
+    tables = doc.all("table:table")
+    check(len(tables) == 1 and len(table_rows(tables[0])) == rows, name, "one table of %d rows" % rows)
+
+
+def check_table_one_row(name, txt, doc):
+    check_table_rows(name, txt, doc, 1)
+
+
+def check_table_two_rows(name, txt, doc):
+    check_table_rows(name, txt, doc, 2)
+
+
 def main():
     args = argparse.ArgumentParser()
     args.add_argument("--soffice", default="")
@@ -292,7 +358,7 @@ def main():
         except (OSError, ET.ParseError) as e:
             check(False, n, "LibreOffice's output: %s" % e)
             continue
-        globals()["check_" + n](n, txt, doc)
+        globals()["check_" + n.replace("-", "_")](n, txt, doc)
     for f in failures:
         print("FAIL", f)
     print("%d fixtures, %d failures" % (len(FIXTURES), len(failures)))

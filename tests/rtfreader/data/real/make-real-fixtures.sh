@@ -160,3 +160,19 @@ for f in plain.txt lists-table.html styles.fodt formatting.docx scripts.fodt wid
   esac
 done
 ls -l *.rtf
+
+# A table whose rows end in slots merged from the row above (and one merged over two rows and
+# two columns), as LibreOffice writes it: what it read must save and read back with no cell
+# more.
+cat > covered-slots.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Covered slots</title></head><body><p>Before</p>
+<table border="1">
+<tr><td>A0</td><td>B0</td><td rowspan="2">C0</td></tr>
+<tr><td>A1</td><td>B1</td></tr>
+<tr><td>A2</td><td colspan="2" rowspan="2">B2</td></tr>
+<tr><td>A3</td></tr>
+<tr><td colspan="3">W</td></tr>
+</table><p>After</p></body></html>
+HTML
+soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf covered-slots.html >/dev/null

@@ -1,0 +1,223 @@
+// Damaged RTF and LMF files through the whole path (WholePath.h): each fixture of
+// data/damaged/ once faulted there (a trap, an exception out of printing, a leak, a round trip
+// that changed); each must take the path with nothing escaping or leaking, show what its row
+// says, and save LMF that reads back to the same bytes. Then every LMF and RTF fixture of the
+// tests is loaded, saved, loaded and saved again: the two saves must be the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/GdiObjects.h"
+#include "common/HostileInput.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMItemSides.h"
+#include "document/LMLabelItem.h"
+#include "tables/LMTable.h"
+#include "tests/rtfreader/WholePath.h"
+
+namespace lectara::test {
+namespace {
+
+struct TNothingEscapes {};
+
+TPathBytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TPathBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path DataFolder() { return std::filesystem::path(LECTARA_TEST_DATA); }
+
+bool IsRTF(const std::filesystem::path& path) { return path.extension() == ".rtf"; }
+
+// Loads an LMF or RTF file into V.
+bool LoadInto(TPathViewer& V, const std::filesystem::path& path) {
+  const TPathBytes bytes = ReadFile(path);
+  return IsRTF(path) ? V.LoadRTF(bytes) : V.Load(bytes);
+}
+
+// Every item of a document and of the documents its tables' cells hold, depth first.
+template <class F>
+void ForEachItem(TCustomLMData& Doc, const F& Visit) {
+  for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = Doc.GetItem(i);
+    Visit(*item);
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(item)) {
+      TLMTableRows& rows = table->GetRows();
+      for (int32_t r = 0; r < rows.Count(); ++r)
+        for (int32_t c = 0; c < rows.GetColCount(); ++c)
+          if (TLMTableCellData* cell = rows.GetCell(r, c)) ForEachItem(*cell, Visit);
+    }
+  }
+}
+
+// The first save of a file and the save of what it read back into a fresh viewer.
+struct TRoundTrip {
+  bool Loaded = false;
+  TPathBytes First, Second;
+  std::string Fault;
+};
+
+TRoundTrip LoadSaveLoadSave(HWND Host, const std::filesystem::path& path,
+                            const TReadSettings& Settings, const TPathSteps* Steps) {
+  TRoundTrip r;
+  {
+    TPathViewer v(Host, Settings);
+    r.Loaded = LoadInto(v, path);
+    if (Steps) v.RunWholePath(*Steps);
+    if (!r.Loaded) return r;
+    if (!v.Save(r.First)) r.Fault = "what loaded did not save";
+  }
+  if (!r.Fault.empty()) return r;
+  TPathViewer v(Host, Settings);
+  if (!v.Load(r.First)) {
+    r.Fault = "the save did not read back:\n" + ShownBytes(r.First, 0);
+    return r;
+  }
+  if (Steps) v.Show(Steps->Width * 2);
+  if (!v.Save(r.Second)) r.Fault = "what read back did not save";
+  if (r.Fault.empty()) r.Fault = SavesDiffer(r.First, r.Second);
+  return r;
+}
+
+// ---- The damaged fixtures --------------------------------------------------------------
+
+struct TDamaged {
+  const char* File;
+  // What the loaded document must show; empty when it holds.
+  std::string (*Check)(TPathViewer& V);
+};
+
+std::string Nothing(TPathViewer&) { return {}; }
+
+// Picture sides and a label's minimal width are held within what the layout takes.
+std::string SidesClamped(TPathViewer& V) {
+  std::string fault;
+  const int32_t limit = V.Sheet().PixelsToUnits(LMMaxItemSidePixels);
+  ForEachItem(V.Data(), [&](TCustomLMItemInfo& item) {
+    if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(&item)) {
+      if (pic->ImageWidth > limit || pic->ImageHeight > limit)
+        fault += "picture " + std::to_string(pic->ImageWidth) + " x " +
+                 std::to_string(pic->ImageHeight) + "; ";
+    } else if (auto* label = dynamic_cast<TLMLabelItemInfo*>(&item)) {
+      if (label->GetMinWidth() > limit)
+        fault += "label " + std::to_string(label->GetMinWidth()) + "; ";
+    }
+  });
+  return fault;
+}
+
+// An empty picture stays an empty picture of its class, not the invalid picture.
+std::string PicturesStayEmpty(TPathViewer& V) {
+  std::string fault;
+  int empty = 0;
+  TGraphic* invalid = V.Sheet().GetInvalidPicture().GetGraphic();
+  ForEachItem(V.Data(), [&](TCustomLMItemInfo& item) {
+    auto* pic = dynamic_cast<TLMGraphicItemInfo*>(&item);
+    if (!pic || !pic->Image) return;
+    if (pic->Image->GetEmpty()) {
+      ++empty;
+    } else if (invalid && pic->Image->GetWidth() == invalid->GetWidth() &&
+               pic->Image->GetHeight() == invalid->GetHeight()) {
+      fault += "a picture became the invalid picture; ";
+    }
+  });
+  if (empty == 0) fault += "no empty picture";
+  return fault;
+}
+
+const TDamaged DamagedRows[] = {
+    {"picture-sides-near-the-limits.lmf", SidesClamped},
+    {"label-min-width-near-the-limit.lmf", SidesClamped},
+    {"picture-extreme-scales.rtf", SidesClamped},
+    {"metafile-slot-reused.lmf", Nothing},
+    {"metafile-slot-reused.rtf", Nothing},
+    {"empty-pictures.rtf", PicturesStayEmpty},
+    {"line-break-at-paragraph-start.rtf", Nothing},
+    {"line-break-after-table.lmf", Nothing},
+    {"style-section-after-items.lmf", Nothing},
+    {"style-section-after-table.lmf", Nothing},
+    {"odd-unicode-text-in-cell.lmf", Nothing},
+};
+
+TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
+  TForeignWindow host;
+  TStandInPrinter printer;
+  THostileReads<TNothingEscapes> reads("damaged files");
+  TPathSteps steps;
+  steps.PrintedPages = 3;
+  for (const TDamaged& row : DamagedRows) {
+    SCOPED_TRACE(row.File);
+    const std::filesystem::path path = DataFolder() / "damaged" / row.File;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // The first run fills lasting caches (fonts, classes); the second must leave nothing.
+    for (int run = 0; run < 2; ++run) {
+      const int64_t live = LiveAllocations;
+      const size_t gdi = GdiObjectCount();
+      reads.Run(row.File, [&] {
+        TPathViewer v(host.Handle(), TReadSettings{});
+        ASSERT_TRUE(LoadInto(v, path));
+        v.RunWholePath(steps);
+        EXPECT_EQ(row.Check(v), "");
+        // Painted again and again, it holds no more objects than once.
+        const size_t painted = GdiObjectCount();
+        for (int i = 0; i < 3; ++i) v.Paint();
+        EXPECT_EQ(GdiObjectCount(), painted) << "objects left by painting";
+      });
+      if (run == 1) {
+        EXPECT_EQ(LiveAllocations - live, 0) << "allocations left";
+        EXPECT_EQ(static_cast<int64_t>(GdiObjectCount()) - static_cast<int64_t>(gdi), 0)
+            << "GDI objects left";
+      }
+    }
+    for (const bool binary : {false, true}) {
+      TReadSettings settings;
+      settings.Binary = binary;
+      const TRoundTrip r = LoadSaveLoadSave(host.Handle(), path, settings, nullptr);
+      EXPECT_TRUE(r.Loaded);
+      EXPECT_EQ(r.Fault, "") << (binary ? "binary" : "text");
+    }
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+}
+
+// ---- Every fixture of the reader tests -------------------------------------------------
+
+// The LMF and RTF fixtures of every test folder.
+std::vector<std::filesystem::path> ReaderFixtures() {
+  std::vector<std::filesystem::path> found;
+  const std::filesystem::path tests = DataFolder().parent_path().parent_path();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tests)) {
+    const std::filesystem::path& p = entry.path();
+    if (entry.is_regular_file() && (p.extension() == ".lmf" || p.extension() == ".rtf"))
+      found.push_back(p);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(ReaderFixtures, LoadSaveLoadSaveGivesTheSameLMF) {
+  TForeignWindow host;
+  const std::vector<std::filesystem::path> fixtures = ReaderFixtures();
+  ASSERT_GE(fixtures.size(), 20u);
+  int loaded = 0;
+  for (const std::filesystem::path& path : fixtures) {
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(path.string() + (binary ? " (binary)" : " (text)"));
+      TReadSettings settings;
+      settings.Binary = binary;
+      const TRoundTrip r = LoadSaveLoadSave(host.Handle(), path, settings, nullptr);
+      loaded += r.Loaded;
+      EXPECT_EQ(r.Fault, "");
+    }
+  }
+  // Only fixtures that exist to fail may fail to load.
+  EXPECT_GE(loaded, static_cast<int>(fixtures.size()));
+}
+
+}  // namespace
+}  // namespace lectara::test

@@ -1,0 +1,226 @@
+// Forms that real consumers once read back wrongly, written for them: RTF, DocX and HTML of
+// the documents in ConsumerDocuments.h go to the consumer folder, where LibreOffice
+// (check_libreoffice.py), python-docx (check_docx.py) and Chromium (check_chromium.py) read
+// them; the rich-edit control reads the RTF here. The bytes the consumers depend on are
+// checked here too, so that a failure names the writer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "common/RichEditReadBack.h"
+#include "writers/ConsumerDocuments.h"
+#include "writers/HTMLTestHelpers.h"
+
+using namespace lectara;
+using namespace lectara::test;
+
+namespace {
+
+void WriteHTMLFixture(const std::string& Name, const std::string& Html) {
+  const std::wstring folder = HTMLConsumerFolder();
+  std::ofstream out(std::filesystem::path(folder) / Name, std::ios::binary | std::ios::trunc);
+  out << Html;
+  EXPECT_TRUE(out) << Name;
+}
+
+class ConsumerReadBack : public HTMLViewerTest {
+ protected:
+  std::string DocX() {
+    TMemoryStream s;
+    EXPECT_TRUE(F.V().SaveDocXToStream(s, false));
+    return StreamText(s);
+  }
+};
+
+// ---- Fault: a bullet's fallback that is a keyword ----
+
+TEST_F(ConsumerReadBack, BulletsKeepTheCharacterAfterThem) {
+  consumer_docs::Bullets(F);
+  const std::string rtf = Save(false);
+  // The fallback of U+2022 is its byte in the code page, never the "\bullet" keyword, which
+  // LibreOffice and the rich-edit control show as a second bullet.
+  EXPECT_EQ(Occurrences(rtf, "\\u8226 \\'95"), 2u) << rtf;
+  EXPECT_EQ(Occurrences(rtf, "\\u8226 \\bullet"), 0u) << rtf;
+  WriteConsumerFixture("bullets.rtf", rtf);
+  WriteConsumerFixture("bullets.docx", DocX());
+  if (!RichEditClass()) GTEST_SKIP() << "no rich-edit library";
+  const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(20));
+  ASSERT_TRUE(read.Done) << "the rich-edit control did not come back";
+  ASSERT_TRUE(read.Ok);
+  EXPECT_EQ(read.Text, L"A\u2022B\r\u2022 other item\rC\u2022D") << rtf;
+}
+
+// ---- Faults: internal links (RTF, DocX and HTML) ----
+
+TEST_F(ConsumerReadBack, InternalLinksLeadToTheirBookmarks) {
+  consumer_docs::InternalLinks(F);
+  const std::string rtf = Save(false);
+  for (const auto& [name, text] : consumer_docs::InternalLinkTargets()) {
+    // Bookmark names hold letters and digits: the writer maps the rest, in both places.
+    const std::wstring mapped = ReplaceNonAlphaNumeric(name);
+    const std::string n(mapped.begin(), mapped.end());
+    EXPECT_NE(rtf.find("HYPERLINK \\\\l \"" + n + "\""), std::string::npos) << n << rtf;
+    EXPECT_NE(rtf.find("{\\*\\bkmkstart " + n + "}"), std::string::npos) << n << rtf;
+  }
+  WriteConsumerFixture("internal-links.rtf", rtf);
+  WriteConsumerFixture("internal-links.docx", DocX());
+  // The default options number the anchors; the links must follow.
+  WriteHTMLFixture("internal-links.html", Plain(Opts({lmsoUTF8})));
+  WriteHTMLFixture("internal-links-css.xhtml", CSS(Opts({lmsoUTF8, lmsoXHTML})));
+  CPPrefix = L"part";
+  WriteHTMLFixture("internal-links-prefix.html", CSS(Opts({lmsoUTF8})));
+  CPPrefix.clear();
+  WriteHTMLFixture("internal-links-names.html", Plain(Opts({lmsoUTF8, lmsoUseCheckpointsNames})));
+  const std::string html = Plain(Opts({lmsoUTF8}));
+  // The anchors are numbered in document order: "Intro" 0, "Second part" 1, "_Toc123" 2.
+  EXPECT_NE(html.find("href=\"#LumetraCheckpoint0\""), std::string::npos) << html;
+  EXPECT_NE(html.find("href=\"#LumetraCheckpoint1\""), std::string::npos) << html;
+  EXPECT_NE(html.find("href=\"#LumetraCheckpoint2\""), std::string::npos) << html;
+  EXPECT_EQ(html.find("href=\"#Intro\">to intro"), std::string::npos) << html;
+}
+
+// ---- Fault: a table that grows a cell ----
+
+TEST_F(ConsumerReadBack, CoveredLastSlotsWriteNoEmptyCell) {
+  consumer_docs::CoveredSlots(F);
+  const std::string rtf = Save(false);
+  // No row has two equal boundaries: a cell of no width is a cell to every reader.
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+    // One row definition: up to the first cell group, the next definition or the row's end.
+    std::vector<long> edges;
+    const size_t end = std::min({rtf.find('{', at), rtf.find("\\trowd", at + 1), rtf.find("\\row", at)});
+    for (size_t x = rtf.find("\\cellx", at); x < end; x = rtf.find("\\cellx", x + 1))
+      edges.push_back(std::strtol(rtf.c_str() + x + 6, nullptr, 10));
+    for (size_t k = 1; k < edges.size(); ++k)
+      EXPECT_LT(edges[k - 1], edges[k]) << rtf.substr(at, end - at);
+  }
+  WriteConsumerFixture("covered-slots.rtf", rtf);
+  WriteConsumerFixture("covered-slots.docx", DocX());
+  WriteHTMLFixture("covered-slots.html", Plain(Opts({lmsoUTF8})));
+}
+
+// ---- Fault: the rich-edit control and a table followed by a paragraph ----
+
+TEST_F(ConsumerReadBack, TheRichEditControlOpensATableFollowedByAParagraph) {
+  if (!RichEditClass()) GTEST_SKIP() << "no rich-edit library";
+  for (int rows : {1, 2, 3}) {
+    TViewerFixture f;
+    consumer_docs::TableThenParagraph(f, rows);
+    TMemoryStream s;
+    ASSERT_TRUE(f.V().SaveRTFToStream(s, false));
+    const std::string rtf = StreamText(s);
+    if (rows <= 2)
+      WriteConsumerFixture(rows == 1 ? "table-one-row.rtf" : "table-two-rows.rtf", rtf);
+    const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(20));
+    ASSERT_TRUE(read.Done) << rows << " rows: the rich-edit control did not come back\n" << rtf;
+    ASSERT_TRUE(read.Ok) << rtf;
+    size_t at = 0;
+    for (int r = 1; r <= rows; ++r)
+      for (const wchar_t* col : {L"A", L"B"}) {
+        const size_t found = read.Text.find(col + std::to_wstring(r), at);
+        EXPECT_NE(found, std::wstring::npos) << rows << " rows, " << rtf;
+        if (found != std::wstring::npos) at = found;
+      }
+    EXPECT_NE(read.Text.find(L"after", at), std::wstring::npos) << rtf;
+  }
+}
+
+// ---- Faults of the HTML writers ----
+
+// A level of a list with an empty level text shows no number in RTF, DocX and text: nor may a
+// browser show one.
+TEST_F(ConsumerReadBack, AListLevelWithoutANumberShowsNone) {
+  TLMListInfo* list = F.Style->GetListStyles().Add();
+  TLMListLevel* empty = list->GetLevels().Add();
+  empty->SetListType(lmlstDecimal);
+  empty->SetFormatString(L"");
+  TLMListLevel* numbered = list->GetLevels().Add();
+  numbered->SetListType(lmlstDecimal);
+  numbered->SetFormatString(L"%1:s.");
+  auto item = [&](int32_t Level, const std::wstring& Text) {
+    F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), list->GetIndex(), Level, 1, false));
+    F.Data().AddNL(Text, 0, -1);
+  };
+  F.Data().AddNL(L"Before", 0, 0);
+  item(0, L"unnumbered one");
+  item(1, L"numbered inner");
+  item(0, L"unnumbered two");
+  const std::string plain = Plain(Opts({lmsoUTF8}));
+  const std::string css = CSS(Opts({lmsoUTF8}));
+  EXPECT_NE(plain.find("<ul type=\"none\">"), std::string::npos) << plain;
+  EXPECT_NE(css.find("list-style-type: none;"), std::string::npos) << css;
+  EXPECT_NE(css.find("list-style-type: decimal;"), std::string::npos) << css;
+  for (const std::string* page : {&plain, &css}) EXPECT_EQ(Occurrences(*page, "<li value="), 1u) << *page;
+  WriteHTMLFixture("no-number.html", plain);
+  WriteHTMLFixture("no-number-css.html", css);
+  WriteHTMLFixture("no-number-css.xhtml", CSS(Opts({lmsoUTF8, lmsoXHTML})));
+}
+
+// A blank line made of spaces keeps its height in a browser, as an empty one does.
+TEST_F(ConsumerReadBack, AParagraphOfSpacesKeepsItsHeight) {
+  TFontInfo* uni = F.Style->GetTextStyles().Add();
+  uni->SetUnicode(true);
+  F.Data().AddNL(L"Above", 0, 0);
+  F.Data().AddNL(L" ", 0, 0);
+  F.Data().AddNL(L"Middle", 0, 0);
+  F.Data().AddNL(L"  ", uni->GetIndex(), 0);
+  F.Data().AddNL(L"Below", 0, 0);
+  F.Data().AddNL(L"space after ", 0, 0);
+  const std::string plain = Plain(Opts({lmsoUTF8}));
+  EXPECT_NE(plain.find(">&nbsp;<"), std::string::npos) << plain;
+  // Spaces inside text stay spaces.
+  EXPECT_NE(plain.find("space after <"), std::string::npos) << plain;
+  WriteHTMLFixture("spaces.html", plain);
+  WriteHTMLFixture("spaces-css.xhtml", CSS(Opts({lmsoXHTML})));
+}
+
+// Font names come from files: in the plain writer's face attribute they are escaped like any
+// attribute value.
+TEST_F(ConsumerReadBack, AFontNameCannotEndItsAttribute) {
+  TFontInfo* odd = F.Style->GetTextStyles().Add();
+  odd->SetUnicode(false);
+  odd->SetFontName(L"A&B \"C\" <D>");
+  F.Data().AddNL(L"Plain ", 0, 0);
+  F.Data().AddNL(L"odd face", odd->GetIndex(), -1);
+  const std::string html = Plain(Opts({}));
+  EXPECT_NE(html.find("face=\"A&amp;B &quot;C&quot; &lt;D&gt;\""), std::string::npos) << html;
+  WriteHTMLFixture("font-name.html", html);
+  WriteHTMLFixture("font-name.xhtml", Plain(Opts({lmsoXHTML})));
+}
+
+// XHTML without UTF-8 declares text style 0's charset, or no encoding at all (UTF-8): names
+// of styles, link targets and anchors beyond ASCII go as references, never as bytes of a code
+// page the page does not declare.
+TEST_F(ConsumerReadBack, XHTMLWithoutUTF8HoldsNoBytesOfACodePage) {
+  TFontInfos& text = F.Style->GetTextStyles();
+  text.Items(0)->SetCharset(1);  // DEFAULT_CHARSET: no encoding is declared
+  TFontInfo* named = text.Add();
+  named->SetUnicode(false);
+  named->SetStandard(true);
+  named->SetStyleName(L"Überschrift €");
+  const int32_t link = consumer_docs::AddLinkStyle(F, false);
+  F.Data().AddNamedCheckpointExTag(L"Größe", false, {});
+  F.Data().AddNL(L"Heading Größe", named->GetIndex(), 0);
+  F.Data().AddNLTag(L"to size", link, 0, L"#Größe");
+  F.Data().AddNLTag(L"away", link, 0, L"https://example.com/ä€");
+  for (const TLMSaveOptions& options :
+       {Opts({lmsoXHTML}), Opts({lmsoXHTML, lmsoUseCheckpointsNames})}) {
+    for (const std::string& page : {Plain(options), CSS(options)}) {
+      EXPECT_TRUE(std::all_of(page.begin(), page.end(),
+                              [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+          << page;
+    }
+  }
+  const std::string css = CSS(Opts({lmsoXHTML, lmsoUseCheckpointsNames}));
+  EXPECT_NE(css.find("/* \\0000DCberschrift \\0020AC */"), std::string::npos) << css;
+  EXPECT_NE(css.find("name=\"Gr&#246;&#223;e\""), std::string::npos) << css;
+  WriteHTMLFixture("eight-bit-plain.xhtml", Plain(Opts({lmsoXHTML, lmsoUseCheckpointsNames})));
+  WriteHTMLFixture("eight-bit-css.xhtml", css);
+  WriteHTMLFixture("eight-bit-numbered.xhtml", CSS(Opts({lmsoXHTML})));
+}
+
+}  // namespace
