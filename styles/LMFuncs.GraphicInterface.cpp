@@ -1,21 +1,54 @@
 // Resolution and picture-drawing helpers that need the graphic interface.
 #include "styles/LMFuncs.GraphicInterface.h"
 
+#include <atomic>
+
+#include "styles/LMWinGrIn.h"
+
 namespace lectara {
+
+namespace {
+
+// The screen's logical pixels per inch, X and Y, read through Interface's screen canvas.
+void ReadScreenPixelsPerInch(TLMGraphicInterface& Interface, int& X, int& Y) {
+  TCanvas* screen = Interface.CreateScreenCanvas();
+  try {
+    X = Interface.GetDeviceCaps(*screen, LOGPIXELSX);
+    Y = Interface.GetDeviceCaps(*screen, LOGPIXELSY);
+  } catch (...) {
+    Interface.DestroyScreenCanvas(screen);
+    throw;
+  }
+  Interface.DestroyScreenCanvas(screen);
+}
+
+}  // namespace
 
 void FillScreenAndDevice(TLMScreenAndDevice& SD, TCanvas& DeviceCanvas,
                          TLMGraphicInterface& GraphicInterface) {
   SD.ppixDevice = GraphicInterface.GetDeviceCaps(DeviceCanvas, LOGPIXELSX);
   SD.ppiyDevice = GraphicInterface.GetDeviceCaps(DeviceCanvas, LOGPIXELSY);
-  TCanvas* screen = GraphicInterface.CreateScreenCanvas();
-  try {
-    SD.ppixScreen = GraphicInterface.GetDeviceCaps(*screen, LOGPIXELSX);
-    SD.ppiyScreen = GraphicInterface.GetDeviceCaps(*screen, LOGPIXELSY);
-  } catch (...) {
-    GraphicInterface.DestroyScreenCanvas(screen);
-    throw;
+  if (!dynamic_cast<TLMWinGraphicInterface*>(&GraphicInterface)) {
+    ReadScreenPixelsPerInch(GraphicInterface, SD.ppixScreen, SD.ppiyScreen);
+    return;
   }
-  GraphicInterface.DestroyScreenCanvas(screen);
+  // The GDI interfaces' screen is the system's, whose figures Windows fixes for a process when
+  // it starts: read once, as every format of every table cell asks and a screen device
+  // context costs round trips to the window system.
+  static std::atomic<int> knownX{0}, knownY{0};
+  if (knownX.load(std::memory_order_relaxed) <= 0 || knownY.load(std::memory_order_relaxed) <= 0) {
+    int x = 0, y = 0;
+    ReadScreenPixelsPerInch(GraphicInterface, x, y);
+    if (x <= 0 || y <= 0) {  // no screen yet: ask again next time
+      SD.ppixScreen = x;
+      SD.ppiyScreen = y;
+      return;
+    }
+    knownX.store(x, std::memory_order_relaxed);
+    knownY.store(y, std::memory_order_relaxed);
+  }
+  SD.ppixScreen = knownX.load(std::memory_order_relaxed);
+  SD.ppiyScreen = knownY.load(std::memory_order_relaxed);
 }
 
 void DrawGraphicScaled(TCanvas& Canvas, int X, int Y, int Width, int Height,

@@ -64,14 +64,33 @@ TEST(FillScreenAndDeviceTest, DeviceFromTheCanvasScreenFromAScreenCanvas) {
   EXPECT_EQ(gi.LiveScreenCanvases, 0);  // freed on the exception too
 }
 
-TEST(FillScreenAndDeviceTest, GdiInterfaceReadsRealDevices) {
-  TLMWinGraphicInterface gi;
+// Every format of every table cell fills a record: the GDI interface must answer the screen's
+// figures without making a screen device context each time.
+class TCountingScreenInterface : public TLMWinGraphicInterface {
+ public:
+  int ScreenCanvasesMade = 0;
+  TCanvas* CreateScreenCanvas() override {
+    ++ScreenCanvasesMade;
+    return TLMWinGraphicInterface::CreateScreenCanvas();
+  }
+};
+
+TEST(FillScreenAndDeviceTest, GdiInterfaceReadsRealDevicesWithoutAScreenCanvasEachTime) {
+  TCountingScreenInterface gi;
   TBitmap bmp(4, 4, TPixelFormat::pf32bit);
-  TLMScreenAndDevice sd;
-  FillScreenAndDevice(sd, bmp.GetCanvas(), gi);
   TWindowDC screen;
-  EXPECT_EQ(sd.ppixScreen, ::GetDeviceCaps(screen.Get(), LOGPIXELSX));
-  EXPECT_EQ(sd.ppiyDevice, ::GetDeviceCaps(bmp.GetCanvas().GetHandle(), LOGPIXELSY));
+  TLMScreenAndDevice first;
+  FillScreenAndDevice(first, bmp.GetCanvas(), gi);  // the process's first question may make one
+  gi.ScreenCanvasesMade = 0;
+  for (int i = 0; i < 3; ++i) {
+    TLMScreenAndDevice sd;
+    FillScreenAndDevice(sd, bmp.GetCanvas(), gi);
+    EXPECT_EQ(sd.ppixScreen, ::GetDeviceCaps(screen.Get(), LOGPIXELSX));
+    EXPECT_EQ(sd.ppiyScreen, ::GetDeviceCaps(screen.Get(), LOGPIXELSY));
+    EXPECT_EQ(sd.ppixDevice, ::GetDeviceCaps(bmp.GetCanvas().GetHandle(), LOGPIXELSX));
+    EXPECT_EQ(sd.ppiyDevice, ::GetDeviceCaps(bmp.GetCanvas().GetHandle(), LOGPIXELSY));
+  }
+  EXPECT_EQ(gi.ScreenCanvasesMade, 0);
 }
 
 TEST(DrawGraphicScaledTest, SizesStretchingAndBitmapsOnly) {
