@@ -24,7 +24,9 @@ TEST(RTFKeywords, TableContents) {
   EXPECT_EQ(byKind[rtf_kwd_Char], 10);
   EXPECT_EQ(byKind[rtf_kwd_WideChar], 14);
   EXPECT_EQ(byKind[rtf_kwd_Spec], 3);
-  ASSERT_EQ(t.size(), 400u);
+  EXPECT_EQ(byKind[rtf_kwd_Dest], 59);
+  EXPECT_EQ(byKind[rtf_kwd_Prop], 314);
+  EXPECT_EQ(numbers.size(), 189u);
   for (int unused : {121, 123, 184}) EXPECT_EQ(numbers.count(unused), 0u) << unused;
   EXPECT_EQ(*numbers.begin(), 0);
   EXPECT_EQ(*numbers.rbegin(), 201);
