@@ -1,6 +1,7 @@
 // OEM text to ANSI, and whole UTF-8 text files read leniently.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/LMUni.TextFiles.h"
@@ -46,6 +47,60 @@ TEST(LMUniTextFiles, IllFormedBytesBecomeReplacementCharacters) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(DecodeUTF8Lenient(r.bytes), r.text) << testing::PrintToString(r.bytes);
+}
+
+// Well-formed text of random code points comes back whole; random bytes give no lone
+// surrogate and never more code units than bytes.
+TEST(LMUniTextFiles, RandomTextAndRandomBytes) {
+  uint32_t state = 0x2545F491u;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  std::string utf8;
+  std::wstring expected;
+  for (int i = 0; i < 20000; ++i) {
+    uint32_t cp = next() % 0x110000;
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x1000;
+    if (cp < 0x80) {
+      utf8 += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (cp >> 6));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | (cp >> 12));
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | (cp >> 18));
+      utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (cp >= 0x10000) {
+      expected += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+      expected += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      expected += static_cast<wchar_t>(cp);
+    }
+  }
+  EXPECT_EQ(DecodeUTF8Lenient(utf8), expected);
+  std::string bytes(1 << 20, '\0');
+  for (char& c : bytes) c = static_cast<char>(next());
+  const std::wstring text = DecodeUTF8Lenient(bytes);
+  EXPECT_LE(text.size(), bytes.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      ASSERT_LT(i + 1, text.size());
+      ASSERT_TRUE(text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) << i;
+      ++i;
+    } else {
+      ASSERT_FALSE(c >= 0xDC00 && c <= 0xDFFF) << i;
+    }
+  }
 }
 
 TEST(LMUniTextFiles, FilesReadWholeAndFailuresLeaveNothing) {
