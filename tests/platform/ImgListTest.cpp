@@ -10,18 +10,23 @@
 namespace lectara {
 namespace {
 
-TEST(ImageList, GetIconKeepsColourAndMaskAndRefusesBadIndices) {
-  TCustomImageList list(16, 12);
+// Adds a red 16 x 12 image whose mask shows only its left half (white in a mask is
+// transparent); answers its index.
+int AddHalfMaskedRed(TCustomImageList& List) {
   TBitmap image(16, 12, TPixelFormat::pf24bit);
   image.GetCanvas().GetBrush().SetColor(clRed);
   image.GetCanvas().FillRect(TRect(0, 0, 16, 12));
-  // White in the mask is transparent: the left half only is seen.
   TBitmap mask(16, 12, TPixelFormat::pf24bit);
   mask.GetCanvas().GetBrush().SetColor(clWhite);
   mask.GetCanvas().FillRect(TRect(0, 0, 16, 12));
   mask.GetCanvas().GetBrush().SetColor(clBlack);
   mask.GetCanvas().FillRect(TRect(0, 0, 8, 12));
-  ASSERT_EQ(list.Add(image, &mask), 0);
+  return List.Add(image, &mask);
+}
+
+TEST(ImageList, GetIconKeepsColourAndMaskAndRefusesBadIndices) {
+  TCustomImageList list(16, 12);
+  ASSERT_EQ(AddHalfMaskedRed(list), 0);
 
   TIcon icon;
   for (int bad : {-1, 1}) EXPECT_FALSE(list.GetIcon(bad, icon)) << bad;
@@ -47,15 +52,7 @@ TEST(ImageList, GetIconKeepsColourAndMaskAndRefusesBadIndices) {
 // no GDI object behind, however often it is drawn.
 TEST(ImageList, DrawnIntoAMetafileKeepsItsMaskAndLeavesNoObjects) {
   TCustomImageList list(16, 12);
-  TBitmap image(16, 12, TPixelFormat::pf24bit);
-  image.GetCanvas().GetBrush().SetColor(clRed);
-  image.GetCanvas().FillRect(TRect(0, 0, 16, 12));
-  TBitmap mask(16, 12, TPixelFormat::pf24bit);
-  mask.GetCanvas().GetBrush().SetColor(clWhite);
-  mask.GetCanvas().FillRect(TRect(0, 0, 16, 12));
-  mask.GetCanvas().GetBrush().SetColor(clBlack);
-  mask.GetCanvas().FillRect(TRect(0, 0, 8, 12));
-  ASSERT_EQ(list.Add(image, &mask), 0);
+  ASSERT_EQ(AddHalfMaskedRed(list), 0);
   TMetafile warm;
   warm.SetSize(16, 12);
   { TMetafileCanvas canvas(warm, nullptr); list.Draw(canvas, 0, 0, 0, true); }
