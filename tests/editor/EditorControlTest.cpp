@@ -56,6 +56,31 @@ TEST(EditorControl, DialogCodes) {
   }
 }
 
+TEST(EditorControl, KeyboardLanguageSwitchesTheStyleOnlyWithTheOption) {
+  TUndoFixture f;
+  TFontInfos& styles = f.Style->GetTextStyles();
+  const int32_t count = styles.Count();
+  f.Editor->SetCurTextStyleNo(TEditorFixture::Plain);
+  f.Send(WM_INPUTLANGCHANGE, RUSSIAN_CHARSET, 0);
+  EXPECT_EQ(f.Editor->GetCurTextStyleNo(), TEditorFixture::Plain);
+  EXPECT_EQ(styles.Count(), count);
+  f.Editor->SetEditorOptions(f.Editor->GetEditorOptions() + TLMEditorOptions{lmoAutoSwitchLang});
+  EXPECT_EQ(f.Send(WM_INPUTLANGCHANGE, RUSSIAN_CHARSET, 0), 1);
+  const int32_t cyrillic = f.Editor->GetCurTextStyleNo();
+  EXPECT_EQ(styles.Count(), count + 1);
+  EXPECT_EQ(cyrillic, count);
+  EXPECT_EQ(styles.Items(cyrillic)->GetCharset(), RUSSIAN_CHARSET);
+  // Back and again: the style made the first time is found.
+  f.Editor->SetCurTextStyleNo(TEditorFixture::Plain);
+  f.Send(WM_INPUTLANGCHANGE, RUSSIAN_CHARSET, 0);
+  EXPECT_EQ(f.Editor->GetCurTextStyleNo(), cyrillic);
+  EXPECT_EQ(styles.Count(), count + 1);
+  // A Unicode current style needs no other charset.
+  f.Editor->SetCurTextStyleNo(TEditorFixture::Unicode);
+  f.Send(WM_INPUTLANGCHANGE, GREEK_CHARSET, 0);
+  EXPECT_EQ(f.Editor->GetCurTextStyleNo(), TEditorFixture::Unicode);
+}
+
 TEST(EditorControl, UndoMessagesOnEmptyListsAnswerZeroAndChangeNothing) {
   TUndoFixture f;
   for (UINT msg : {UINT{EM_CANUNDO}, UINT{EM_UNDO}, UINT{WM_UNDO}, LMEmCanRedo, LMEmRedo})
