@@ -5,6 +5,7 @@
 
 #include "foundation/LMScopeExit.h"
 #include "layout/CLMFData.h"
+#include "layout/CLMFData.Width.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMFormatState.h"
 #include "layout/LMLineBreaker.h"
@@ -72,19 +73,22 @@ int32_t TCustomLMFormattedData::GetLineTopAt(int32_t DrawItemNo) {
   return SaturateToInt32(y);
 }
 
-bool TCustomLMFormattedData::DocumentWidthChanges() {
-  TCanvas* canvas = GetFormatCanvas();
-  TLMStyle* style = GetLMStyle();
-  if (!canvas || !style) return true;
+int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data) {
+  TCanvas* canvas = Data.GetFormatCanvas();
+  if (!canvas || !Data.GetLMStyle()) return -1;
   TLMScreenAndDevice sad;
-  GetSADForFormatting(*canvas, sad);
-  sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
-  sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
-  const int32_t available =
-      SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
-  int32_t width = CalculateMinDocWidthAtLeast(0, &sad, canvas, available);
-  width = std::max(width, ScreenToDeviceX(GetMinTextWidth(), sad));
-  return width != DocumentWidth;
+  Data.GetSADForFormatting(*canvas, sad);
+  sad.LeftMargin = ScreenToDeviceX(Data.GetLeftMargin(), sad);
+  sad.RightMargin = ScreenToDeviceX(Data.GetRightMargin(), sad);
+  const int32_t available = SaturateToInt32(int64_t{Data.GetWidthRot()} - sad.LeftMargin -
+                                            int64_t{sad.RightMargin});
+  const int32_t width = Data.CalculateMinDocWidthAtLeast(0, &sad, canvas, available);
+  return std::max(width, ScreenToDeviceX(Data.GetMinTextWidth(), sad));
+}
+
+bool TCustomLMFormattedData::DocumentWidthChanges() {
+  const int32_t width = FullPassDocumentWidth(*this);
+  return width < 0 || width != DocumentWidth;
 }
 
 void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,

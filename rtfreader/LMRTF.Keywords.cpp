@@ -50,7 +50,7 @@ const TLMRTFsymbol kUnsortedTable[] = {
     D("listtable", 34), D("list", 35), D("listname", 36), D("listlevel", 37),
     D("leveltext", 38), D("levelnumbers", 39), D("listoverridetable", 40),
     D("listoverride", 41), D("lfolevel", 42), D("object", 43), D("objdata", 44),
-    D("result", 45), D("upr", 46), D("ud", 47),
+    D("result", 45), D("upr", 46), D("ud", 47), D("falt", 60),
     P("b", 1, false, 0, rtf_af_CharProp),
     P("i", 1, false, 1, rtf_af_CharProp),
     P("strike", 1, false, 2, rtf_af_CharProp),
@@ -130,6 +130,9 @@ const TLMRTFsymbol kUnsortedTable[] = {
     P("sectd", 0, false, 48, rtf_af_None),
     P("f", 0, false, 49, rtf_af_CharProp),
     P("af", 0, false, 50, rtf_af_CharProp),
+    P("loch", rtf_fslot_Loch, true, 201, rtf_af_CharProp),
+    P("hich", rtf_fslot_Hich, true, 201, rtf_af_CharProp),
+    P("dbch", rtf_fslot_Dbch, true, 201, rtf_af_CharProp),
     P("deff", 0, false, 51, rtf_af_None),
     P("sb", 0, false, 52, rtf_af_ParaProp),
     P("sa", 0, false, 53, rtf_af_ParaProp),
@@ -597,6 +600,16 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
     case 5:
       FFontTable.Clear();
       st.rds = rdsFontTable;
+      break;
+    case 60:
+      // A font's alternative name is kept apart from the name read so far.
+      if (st.rds == rdsFontTable && !FFontTable.Empty()) {
+        FFontTable.Last().Name += TakeTmpString();
+        FTmpString.clear();
+        st.rds = rdsFontAlt;
+      } else {
+        st.rds = rdsSkip;
+      }
       break;
     case 6:
       // A read takes its first style sheet: what was built on it must not lose its entries.

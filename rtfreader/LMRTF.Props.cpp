@@ -67,6 +67,9 @@ void TLMRTFCharProperties::Reset(uint32_t DefLanguage, int32_t DefFontIndex) {
   Highlight = -1;
   SkipAnsiCount = 1;
   StyleSheetIndex = -1;
+  DbchFontIndex = -1;
+  ComplexFontIndex = -1;
+  FontSlot = rtf_fslot_Loch;
 }
 
 void TLMRTFCharProperties::Assign(const TLMRTFCharProperties& s) {
@@ -88,6 +91,9 @@ void TLMRTFCharProperties::Assign(const TLMRTFCharProperties& s) {
   Highlight = s.Highlight;
   SkipAnsiCount = s.SkipAnsiCount;
   StyleSheetIndex = s.StyleSheetIndex;
+  DbchFontIndex = s.DbchFontIndex;
+  ComplexFontIndex = s.ComplexFontIndex;
+  FontSlot = s.FontSlot;
 }
 
 bool TLMRTFCharProperties::CanParseKeyword(const TLMAnsiString&) const { return false; }
@@ -197,6 +203,7 @@ void TLMRTFParaProperties::Reset() {
   OutlineLevel = 0;
   SpaceBeforeTw = SpaceAfterTw = 0;
   Alignment = rtf_al_Left;
+  AlignmentGiven = false;
   BiDiMode = rtf_bidi_Unspecified;
   Border.Free();
   MarkerProps.Free();
@@ -403,7 +410,7 @@ void TLMRTFStyleSheet::CalculateLinks() {
 // ---- Fonts and colours ----------------------------------------------------------------------------
 
 void TLMRTFFontList::Add(int32_t Number) {
-  FItems.push_back(TLMRTFFont{Number, {}, rtf_ff_Default, 1});
+  FItems.push_back(TLMRTFFont{Number, {}, rtf_ff_Default, 1, {}});
   FIndex.Invalidate();
 }
 

@@ -85,7 +85,7 @@ enum TRTFrds : uint8_t {
   rdsShpPict, rdsObject, rdsObjData, rdsBmkStart, rdsInfo, rdsAuthor, rdsTitle, rdsDocComm,
   rdsField, rdsFldInst, rdsPN, rdsPNTextAfter, rdsPNTextBefore, rdsPNSecLvl, rdsListTable,
   rdsList, rdsListLevel, rdsListName, rdsListLevelText, rdsListLevelNumbers, rdsLOTable, rdsLO,
-  rdsLOLevel, rdsUpr,
+  rdsLOLevel, rdsUpr, rdsFontAlt,
   // Inside a shape: its instructions (characters ignored), a property's name, and the value
   // of a picture property.
   rdsShpInst, rdsShpPropName, rdsShpPropValue
@@ -123,6 +123,10 @@ class TLMRTFNumberIndex {
 
 // ---- Characters --------------------------------------------------------------------------
 
+// The character classes "\loch", "\hich" and "\dbch" (and the right-to-left one of
+// "\rtlch"), each with a font of its own.
+enum TLMRTFFontSlot : uint8_t { rtf_fslot_Loch, rtf_fslot_Hich, rtf_fslot_Dbch, rtf_fslot_Complex };
+
 class TLMRTFCharProperties {
  public:
   TLMRTFCharProperties() { Reset(0, 0); }
@@ -156,6 +160,12 @@ class TLMRTFCharProperties {
   int32_t Highlight = -1;
   int32_t SkipAnsiCount = 1;  // "\uc"
   int32_t StyleSheetIndex = -1;
+  // The fonts of East Asian characters and of complex (right-to-left and Indic) ones: "\af"
+  // given while "\dbch", or "\rtlch", was the class in force; -1 where none was named.
+  // FontSlot is that class: where the next "\af" goes.
+  int32_t DbchFontIndex = -1;
+  int32_t ComplexFontIndex = -1;
+  TLMRTFFontSlot FontSlot = rtf_fslot_Loch;
 };
 
 // The class the reader creates its character properties of; a host may put a derived one.
@@ -278,6 +288,7 @@ class TLMRTFParaProperties {
   int32_t OutlineLevel = 0;     // "\outlinelevel" + 1; 0: none
   int32_t SpaceBeforeTw = 0, SpaceAfterTw = 0;
   TLMRTFAlignment Alignment = rtf_al_Left;
+  bool AlignmentGiven = false;  // a "\q" word named Alignment: else it follows the direction
   TLMRTFBiDiMode BiDiMode = rtf_bidi_Unspecified;
   TLMRTFShared<TLMRTFParaBorder> Border;
   TLMRTFShared<TLMRTFMarkerProperties> MarkerProps;
@@ -484,6 +495,7 @@ struct TLMRTFFont {
   std::wstring Name;
   TLMRTFFontFamily Family = rtf_ff_Default;
   uint8_t Charset = 1;  // DEFAULT_CHARSET
+  std::wstring AltName;  // "\falt": the face to take where Name is not installed
 };
 
 class TLMRTFFontList {

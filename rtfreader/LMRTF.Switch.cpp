@@ -147,7 +147,10 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
       if (V > 0 && V <= rtf_lmut_ThickDashDotDotted) c.UnderlineType = static_cast<TLMRTFUnderlineType>(V);
       break;
     case 5: if (TableColor(V, color)) c.UnderlineColor = color; break;
-    case 6: if (V >= 0 && V <= rtf_bidi_RTL) c.BiDiMode = static_cast<TLMRTFBiDiMode>(V); break;
+    case 6:
+      if (V >= 0 && V <= rtf_bidi_RTL) c.BiDiMode = static_cast<TLMRTFBiDiMode>(V);
+      c.FontSlot = V == rtf_bidi_RTL ? rtf_fslot_Complex : rtf_fslot_Loch;
+      break;
     case 7: c.CharScaleX = V; break;
     case 8: c.CharSpacingTw = V; break;
     case 9: if (V >= 0 && V <= rtf_ss_Superscript) c.SScriptType = static_cast<TLMRTFSScriptType>(V); break;
@@ -204,7 +207,12 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
     case 41: doc.Landscape = true; break;
     case 42: doc.ViewScale = V; break;
     case 43: if (V >= 0 && V <= rtf_zk_BestFit) doc.ZoomKind = static_cast<TLMRTFZoomKind>(V); break;
-    case 44: if (V >= 0 && V <= rtf_al_Distribute) p.Alignment = static_cast<TLMRTFAlignment>(V); break;
+    case 44:
+      if (V >= 0 && V <= rtf_al_Distribute) {
+        p.Alignment = static_cast<TLMRTFAlignment>(V);
+        p.AlignmentGiven = true;
+      }
+      break;
     case 45: if (V >= 0 && V <= rtf_bidi_RTL) p.BiDiMode = static_cast<TLMRTFBiDiMode>(V); break;
     case 145:
       // A row defined outside any table (or right after a row of the outermost one) starts
@@ -239,7 +247,14 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
           break;
       }
       break;
+    case 50:
+      // Latin text takes "\f": the font of "\hich" names the same face in the files seen.
+      if (st.rds == rdsFontTable) break;
+      if (c.FontSlot == rtf_fslot_Dbch) c.DbchFontIndex = FFontTable.GetFontIndex(V, st.DefFontNumber);
+      if (c.FontSlot == rtf_fslot_Complex) c.ComplexFontIndex = FFontTable.GetFontIndex(V, st.DefFontNumber);
+      break;
     case 51: if (st.rds == rdsNorm) st.DefFontNumber = V; break;
+    case 201: if (V >= rtf_fslot_Loch && V <= rtf_fslot_Dbch) c.FontSlot = static_cast<TLMRTFFontSlot>(V); break;
     case 52: p.SpaceBeforeTw = V; break;
     case 53: p.SpaceAfterTw = V; break;
     case 54: st.FCurrentBorderType = rtf_bt_Char; break;

@@ -107,6 +107,7 @@ TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
       if (ch == 10 && ec == rtf_ec_OK) EndImplicitRowWithoutCell();
       return ec;
     case rdsFontTable:
+    case rdsFontAlt:
       if (ch != ';' && !FFontTable.Empty()) FTmpString += static_cast<char>(ch);
       break;
     case rdsStyleSheetEntry:
@@ -319,6 +320,9 @@ TLMRTFErrorCode TLMRTFReader::OutputUnicodeChar(wchar_t ch) {
     case rdsFontTable:
       if (ch != L';' && !FFontTable.Empty()) AppendTmpStringTo(FFontTable.Last().Name, ch);
       break;
+    case rdsFontAlt:
+      if (ch != L';' && !FFontTable.Empty()) AppendTmpStringTo(FFontTable.Last().AltName, ch);
+      break;
     case rdsStyleSheetEntry:
       if (!FStyleSheet.Empty()) AppendTmpStringTo(FStyleSheet[FStyleSheet.Count() - 1].Name, ch);
       break;
@@ -358,6 +362,7 @@ TLMRTFErrorCode TLMRTFReader::DoUnicodeKeyword(int32_t Value) {
       }
       return rtf_ec_OK;
     case rdsFontTable:
+    case rdsFontAlt:
     case rdsStyleSheetEntry:
     case rdsBmkStart:
     case rdsAuthor:

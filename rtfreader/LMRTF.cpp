@@ -406,6 +406,13 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       FTmpString.clear();
       FFontTable.StripCharsetSuffixes();
       break;
+    case rdsFontAlt:
+      if (!FFontTable.Empty()) {
+        TLMRTFFont& f = FFontTable.Last();
+        f.AltName = RTFTrim(f.AltName + TakeTmpString());
+      }
+      FTmpString.clear();
+      break;
     case rdsStyleSheet:
       FStyleSheet.CalculateLinks();
       FStyleSheetRead = true;

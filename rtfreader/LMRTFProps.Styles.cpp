@@ -9,6 +9,7 @@
 #include "foundation/LMStr.h"
 #include "platform/StrUtils.h"
 #include "rtfreader/LMRTFProps.h"
+#include "styles/LMFontFaces.h"
 
 namespace lectara {
 
@@ -235,9 +236,15 @@ TLMRTFBuilder::TRunFont TLMRTFBuilder::CurrentRunFont(const TLMRTFCharProperties
   TRunFont f;
   const TLMRTFFontList& fonts = Reader->FontTable();
   const TFontInfo& style0 = *Style()->GetTextStyles().Items(0);
-  const bool inTable = cp.FontIndex >= 0 && cp.FontIndex < fonts.Count();
-  f.Name = !cp.FontName.empty() ? cp.FontName : inTable ? fonts[cp.FontIndex].Name : style0.GetFontName();
-  f.Charset = inTable ? fonts[cp.FontIndex].Charset : style0.GetCharset();
+  const int32_t index = FRunFontIndex >= 0 ? FRunFontIndex : cp.FontIndex;
+  const bool inTable = index >= 0 && index < fonts.Count();
+  if (!cp.FontName.empty())
+    f.Name = cp.FontName;
+  else if (inTable)
+    f.Name = InstalledFace(fonts[index]);
+  else
+    f.Name = style0.GetFontName();
+  f.Charset = inTable ? fonts[index].Charset : style0.GetCharset();
   if (cp.FontName == L"Symbol" || cp.FontName == L"Wingdings")
     f.Charset = 2;
   else if (f.Charset == 254 || f.Charset == 77)
@@ -249,6 +256,19 @@ TLMRTFBuilder::TRunFont TLMRTFBuilder::CurrentRunFont(const TLMRTFCharProperties
       (ParaNo >= 0 && Style()->GetParaStyles().Items(ParaNo)->GetBiDiMode() == f.BiDiMode))
     f.BiDiMode = lmbdUnspecified;
   return f;
+}
+
+std::wstring TLMRTFBuilder::InstalledFace(const TLMRTFFont& Font) const {
+  // A symbol font's text is in its own encoding: no other face shows it.
+  if (Font.Charset == SYMBOL_CHARSET || Font.Family == rtf_ff_Symbol) return Font.Name;
+  TLMFaceKind kind = TLMFaceKind::Unknown;
+  switch (Font.Family) {
+    case rtf_ff_Roman: kind = TLMFaceKind::Serif; break;
+    case rtf_ff_Swiss: kind = TLMFaceKind::Sans; break;
+    case rtf_ff_Modern: kind = TLMFaceKind::Mono; break;
+    default: break;
+  }
+  return InstalledFaceFor(Font.Name, Font.AltName, kind);
 }
 
 bool TLMRTFBuilder::JumpFits(const TFontInfo& s, bool Jump) const {
@@ -457,7 +477,7 @@ TParaLengths ParaLengthsOf(const TLMStyle& st, const TLMRTFParaProperties& pp, c
 void TLMRTFBuilder::FillParaStyle(TCustomLMParaInfo& P, const TLMRTFParaProperties& pp, bool ForDocument) {
   TLMStyle& st = *Style();
   const TParaBorder b = ConvertParaBorder(st, pp);
-  P.SetAlignment(static_cast<TLMAlignment>(pp.Alignment));
+  P.SetAlignment(ParaAlignmentOf(pp));
   P.SetLastLineAlignment(pp.Alignment == rtf_al_Distribute ? lmllaJustify : lmllaDefault);
   const TParaLengths l = ParaLengthsOf(st, pp, b, ForDocument && LastMarkerIndex >= 0, LastMarkerFirstIndent);
   P.SetFirstIndent(l.First);
@@ -466,8 +486,7 @@ void TLMRTFBuilder::FillParaStyle(TCustomLMParaInfo& P, const TLMRTFParaProperti
   P.SetSpaceBefore(l.Before);
   P.SetSpaceAfter(l.After);
   P.SetOutlineLevel(pp.OutlineLevel);
-  if (!ForDocument || CurrentLMData->GetBiDiMode() != lmbdUnspecified)
-    P.SetBiDiMode(static_cast<TLMBiDiMode>(pp.BiDiMode));
+  P.SetBiDiMode(ForDocument ? ParaBiDiOf(pp) : static_cast<TLMBiDiMode>(pp.BiDiMode));
   if (pp.LineSpacingMulti) {
     P.SetLineSpacingType(lmlsPercent);
     P.SetLineSpacing(static_cast<int32_t>(std::clamp<int64_t>(int64_t{pp.LineSpacing} * 100 / 240, -1000000, 1000000)));
@@ -628,8 +647,7 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
   const TLMRTFParaProperties& pp = Reader->RTFState().ParaProps;
   const TParaBorder b = ConvertParaBorder(st, pp);
   const TParaLengths l = ParaLengthsOf(st, pp, b, LastMarkerIndex >= 0, LastMarkerFirstIndent);
-  const TLMBiDiMode bidi = CurrentLMData->GetBiDiMode() != lmbdUnspecified ? static_cast<TLMBiDiMode>(pp.BiDiMode)
-                                                                           : lmbdUnspecified;
+  const TLMBiDiMode bidi = ParaBiDiOf(pp);
   // Line spacing as filling stores it, so that the style just added is found again.
   std::unique_ptr<TParaInfo> probe(static_cast<TParaInfo*>(st.GetParaStyleClass()->NewItem(nullptr)));
   {
@@ -638,7 +656,7 @@ int32_t TLMRTFBuilder::FindEqualParaStyle() {
     lineOnly.LineSpacingMulti = pp.LineSpacingMulti;
     FillParaStyle(*probe, lineOnly, false);
   }
-  const TLMAlignment alignment = static_cast<TLMAlignment>(pp.Alignment);
+  const TLMAlignment alignment = ParaAlignmentOf(pp);
   const TLMLastLineAlignment lastLine = pp.Alignment == rtf_al_Distribute ? lmllaJustify : lmllaDefault;
   UpdateParaIndex();
   return FParaIndex.First(ParaKey(alignment, l.Left, l.Right, l.First, l.Before, l.After), [&](int i) {
@@ -689,6 +707,8 @@ int32_t TLMRTFBuilder::FindClosestParaStyle() {
   TParaInfos& styles = st.GetParaStyles();
   const TLMRTFParaProperties& pp = Reader->RTFState().ParaProps;
   const bool docBiDi = CurrentLMData->GetBiDiMode() != lmbdUnspecified;
+  const TLMBiDiMode bidi = ParaBiDiOf(pp);
+  const TLMAlignment alignment = ParaAlignmentOf(pp);
   const bool hasBorder = pp.HasBorder();
   const int64_t V = pp.LineSpacingMulti ? int64_t{pp.LineSpacing} * 100 / 240 : pp.LineSpacing;
   auto W = [](int64_t a, int64_t b, int32_t w) {
@@ -702,13 +722,13 @@ int32_t TLMRTFBuilder::FindClosestParaStyle() {
     const TParaInfo& p = *styles.Items(i);
     const int64_t BW = st.GetAsTwips(p.GetBorder().GetTotalWidth());
     int64_t score = 0;
-    if (p.GetAlignment() == static_cast<TLMAlignment>(pp.Alignment)) {
+    if (p.GetAlignment() == alignment) {
       score += 50000;
       if ((pp.Alignment == rtf_al_Justify && p.GetLastLineAlignment() == lmllaDefault) ||
           (pp.Alignment == rtf_al_Distribute && p.GetLastLineAlignment() == lmllaJustify))
         score += 16666;
     }
-    if (docBiDi && p.GetBiDiMode() == static_cast<TLMBiDiMode>(pp.BiDiMode)) score += 10000;
+    if ((docBiDi || bidi != lmbdUnspecified) && p.GetBiDiMode() == bidi) score += 10000;
     const TLMParaOptions opts = p.GetOptions();
     if (opts.Contains(lmpaoNoWrap) || opts.Contains(lmpaoReadOnly) || opts.Contains(lmpaoStyleProtect) ||
         opts.Contains(lmpaoDoNotWantReturns))
@@ -781,7 +801,34 @@ int32_t TLMRTFBuilder::FindClosestParaStyle() {
       best = i;
     }
   }
-  return best;
+  return WithParaBiDi(best, pp);
+}
+
+int32_t TLMRTFBuilder::WithParaBiDi(int32_t ParaNo, const TLMRTFParaProperties& pp) {
+  // A right-to-left paragraph stays one even where no style of the sheet is: its direction is
+  // part of its text (the side its neutral characters stand on), not a nuance of its look.
+  const TLMBiDiMode bidi = ParaBiDiOf(pp);
+  const TParaInfo& found = *Style()->GetParaStyles().Items(ParaNo);
+  if (bidi != lmbdRightToLeft || found.GetBiDiMode() == bidi) return ParaNo;
+  std::unique_ptr<TParaInfo> temp(static_cast<TParaInfo*>(Style()->GetParaStyleClass()->NewItem(nullptr)));
+  temp->Assign(&found);
+  temp->SetBiDiMode(bidi);
+  if (!pp.AlignmentGiven) temp->SetAlignment(ParaAlignmentOf(pp));
+  return FindOrAddEqualParaStyle(*temp, true);
+}
+
+TLMBiDiMode TLMRTFBuilder::ParaBiDiOf(const TLMRTFParaProperties& pp) const {
+  // In a document without a direction every paragraph runs left to right already; a
+  // right-to-left one is kept whatever the document says.
+  if (CurrentLMData->GetBiDiMode() != lmbdUnspecified || pp.BiDiMode == rtf_bidi_RTL)
+    return static_cast<TLMBiDiMode>(pp.BiDiMode);
+  return lmbdUnspecified;
+}
+
+TLMAlignment TLMRTFBuilder::ParaAlignmentOf(const TLMRTFParaProperties& pp) const {
+  // A paragraph that names no alignment starts at its own side.
+  if (!pp.AlignmentGiven && pp.BiDiMode == rtf_bidi_RTL) return lmaRight;
+  return static_cast<TLMAlignment>(pp.Alignment);
 }
 
 // ---- Style templates ------------------------------------------------------------------------

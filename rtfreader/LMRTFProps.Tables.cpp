@@ -314,7 +314,7 @@ int32_t TLMRTFBuilder::CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellPrope
   // they declare: one declaring none is left to the layout.
   if (C.BestWidth != 0) f.Word2000 = true;
   if (!f.Word2000) return st->TwipsToUnits(BoundedTwips(GridWidthTw));
-  return C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(C.BestWidth)) : std::max(C.BestWidth / 50, -100);
+  return C.BestWidth > 0 ? st->TwipsToUnits(BoundedTwips(ScaledToRow(C.BestWidth))) : std::max(C.BestWidth / 50, -100);
 }
 
 void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell,
@@ -390,6 +390,25 @@ void TLMRTFBuilder::AddRowSpacing(TTableSubDataInfo& f, const TLMRTFRowPropertie
   }
 }
 
+void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
+  FRowScale = {1, 1};
+  // No page the format describes is wider than 22 inches; rows beyond it were laid out for a
+  // screen (HTML tables written with boundaries up to 45 inches) and would stand outside every
+  // window and page. They are brought to the text width, each cell keeping its share.
+  constexpr int64_t kWidestPageTw = 22 * 1440;
+  if (Pos.size() < 2 || Pos.back() <= kWidestPageTw) return;
+  const TLMRTFDocProperties& dp = Reader->DocProps();
+  int64_t text = int64_t{dp.PaperWidthTw} - dp.LeftMarginTw - dp.RightMarginTw;
+  if (dp.PaperWidthTw <= 0 || dp.PaperWidthTw > kWidestPageTw || text < 1440) text = 12240 - 2 * 1800;
+  const int64_t left = Pos.front(), span = int64_t{Pos.back()} - left;
+  if (span <= text) return;
+  FRowScale = {text, span};
+  for (size_t i = 1; i < Pos.size(); ++i) {
+    const int64_t p = left + (int64_t{Pos[i]} - left) * text / span;
+    Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, int64_t{Pos[i - 1]} + 2));
+  }
+}
+
 void TLMRTFBuilder::FinishRow() {
   TTableSubDataInfo& f = *TableFrames.back();
   static const TLMRTFRowProperties kNoRow;
@@ -426,6 +445,7 @@ void TLMRTFBuilder::FinishRow() {
     const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
     pos.push_back(SaturateToInt32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
   }
+  FitRowToTextWidth(pos);
   // The budget counts the cells a row brings (its own and at most two empty ones around
   // them); the grid's columns are bounded apart. A row that would pass it ends every open
   // table as at the end of the input.
@@ -482,8 +502,9 @@ void TLMRTFBuilder::FinishRow() {
   if (R.LumetraSpecial) {
     f.BestWidth = R.BestWidth;
     f.LumetraSpecial = true;
-  } else if ((f.BestWidth <= 0 && R.BestWidth < f.BestWidth) || (f.BestWidth >= 0 && R.BestWidth > f.BestWidth)) {
-    f.BestWidth = R.BestWidth;
+  } else if (const int32_t w = R.BestWidth > 0 ? ScaledToRow(R.BestWidth) : R.BestWidth;
+             (f.BestWidth <= 0 && w < f.BestWidth) || (f.BestWidth >= 0 && w > f.BestWidth)) {
+    f.BestWidth = w;
   }
 
   // Columns left of the row's first cell form one empty cell.

@@ -533,7 +533,72 @@ void TLMRTFBuilder::DoNewText(const TLMAnsiString& Text, TLMRTFPosition Position
   InsertReadItem(std::move(itemText), std::move(item), Position);
 }
 
+namespace {
+
+// Characters of the East Asian scripts, which a run shows in its "\dbch" font: Hangul, Han,
+// kana, Bopomofo, Yi, their punctuation and symbols, and the full-width forms.
+bool IsEastAsian(wchar_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x2FF0 && c <= 0xA4CF) ||
+         (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0xD840 && c <= 0xD8BF);  // high surrogates of the ideographs beyond the BMP
+}
+
+// Characters of the complex scripts, which a run shows in its right-to-left ("\rtlch") font:
+// Hebrew, Arabic and their neighbours, the Indic scripts, Thai, Lao, Tibetan, Myanmar, Khmer.
+bool IsComplex(wchar_t c) {
+  return (c >= 0x0590 && c <= 0x0FFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
+         (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE);
+}
+
+// Spaces, digits, punctuation and the low surrogates: they go with the script before them.
+bool IsWeak(wchar_t c) {
+  return (c < 0x80 && !((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'))) || (c >= 0x2000 && c <= 0x206F) ||
+         (c >= 0xDC00 && c <= 0xDFFF) || c == 0xA0;
+}
+
+}  // namespace
+
 void TLMRTFBuilder::DoNewUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition Position) {
+  const TLMRTFCharProperties& cp = Reader->RTFState().CharProps();
+  // Fonts by class of character: 0 the run's "\f", 1 East Asian, 2 complex.
+  const int32_t fonts[3] = {-1, cp.DbchFontIndex != cp.FontIndex ? cp.DbchFontIndex : -1,
+                            cp.ComplexFontIndex != cp.FontIndex ? cp.ComplexFontIndex : -1};
+  if (Text.empty() || (fonts[1] < 0 && fonts[2] < 0) || !cp.FontName.empty()) {
+    AddUnicodeText(Text, Position);
+    return;
+  }
+  // The run's East Asian and complex characters take its fonts for them, the others its "\f":
+  // a run written with several names each script's face, as the writer meant.
+  struct TRestore {
+    int32_t& Index;
+    ~TRestore() { Index = -1; }
+  } restore{FRunFontIndex};
+  const size_t n = Text.size();
+  std::vector<int8_t> font(n, -1);
+  int8_t last = -1;
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsWeak(Text[i])) {
+      last = IsEastAsian(Text[i]) ? 1 : IsComplex(Text[i]) ? 2 : 0;
+      if (fonts[last] < 0) last = 0;
+    }
+    font[i] = last;
+  }
+  // Weak characters before the first strong one go with it.
+  const auto first = std::find_if(font.begin(), font.end(), [](int8_t v) { return v >= 0; });
+  const int8_t lead = first == font.end() ? 0 : *first;
+  for (auto it = font.begin(); it != first; ++it) *it = lead;
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    while (end < n && font[end] == font[start]) ++end;
+    FRunFontIndex = fonts[font[start]];
+    AddUnicodeText(Text.substr(start, end - start), Position);
+    Position = rtf_ts_ContinuePara;
+    start = end;
+  }
+}
+
+void TLMRTFBuilder::AddUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition Position) {
   bool skip = false;
   CommonStart(Position, skip);
   if (skip) return;
@@ -544,8 +609,9 @@ void TLMRTFBuilder::DoNewUnicodeText(const TLMUnicodeString& Text, TLMRTFPositio
     const TLMRTFCharProperties& cp = Reader->RTFState().CharProps();
     const TLMRTFFontList& fonts = Reader->FontTable();
     uint32_t codePage = 0;
-    if (cp.FontIndex >= 0 && cp.FontIndex < fonts.Count()) {
-      codePage = CharsetToCodePage(fonts[cp.FontIndex].Charset);
+    const int32_t index = FRunFontIndex >= 0 ? FRunFontIndex : cp.FontIndex;
+    if (index >= 0 && index < fonts.Count()) {
+      codePage = CharsetToCodePage(fonts[index].Charset);
       if (codePage == 0) codePage = Reader->GetCurrentCodePage();
     }
     const TLMRawByteString raw = UnicodeStringToRawBytes(Text);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/LMRootData.h"
@@ -207,6 +208,7 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   // ---- Reader events ----
   void DoNewText(const TLMAnsiString& Text, TLMRTFPosition Position);
   void DoNewUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition Position);
+  void AddUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition Position);
   void DoNewPicture(TLMRTFPicture* RTFPicture, TGraphic* Graphic, TLMRTFPosition Position,
                     const std::wstring& FileName, bool& Inserted);
   void DoImportPicture(const std::wstring& Location, TGraphic*& Graphic, bool& Invalid);
@@ -248,6 +250,13 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   // innermost first (an outer table's cells own the documents the inner ones stand in).
   void EndLeftoverTables();
   void FinishRow();
+  // Pos: a row's left edge and cell boundaries in twips, brought within the text width when
+  // they run beyond the widest page; FRowScale keeps the factor for the row's widths in twips.
+  void FitRowToTextWidth(std::vector<int32_t>& Pos);
+  int32_t ScaledToRow(int32_t Tw) const {
+    return static_cast<int32_t>(int64_t{Tw} * FRowScale.first / FRowScale.second);
+  }
+  std::pair<int64_t, int64_t> FRowScale{1, 1};
   void AddRowSpacing(TTableSubDataInfo& f, const TLMRTFRowProperties& R, int32_t Row);
   int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
   int32_t CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
@@ -270,6 +279,18 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     TLMBiDiMode BiDiMode = lmbdUnspecified;
   };
   TRunFont CurrentRunFont(const TLMRTFCharProperties& cp, bool Unicode, int32_t ParaNo) const;
+  // The face a run of Font is shown in: its own, or where that is not installed, its
+  // alternative name or a face of its family.
+  std::wstring InstalledFace(const TLMRTFFont& Font) const;
+  // The font table index of the run being added in place of the run's own "\f" (-1: none):
+  // the East Asian or complex font for those characters of a run.
+  int32_t FRunFontIndex = -1;
+  // The paragraph's direction and alignment as its style takes them.
+  TLMBiDiMode ParaBiDiOf(const TLMRTFParaProperties& pp) const;
+  TLMAlignment ParaAlignmentOf(const TLMRTFParaProperties& pp) const;
+  // ParaNo, or a style like it in pp's direction where that is right to left and ParaNo's
+  // is not.
+  int32_t WithParaBiDi(int32_t ParaNo, const TLMRTFParaProperties& pp);
   int32_t FindClosestTextStyle(bool Unicode, bool Protected, bool Jump, int32_t ParaNo);
   int32_t FindEqualTextStyle(bool Unicode, bool Protected, bool Jump, int32_t ParaNo);
   bool JumpFits(const TFontInfo& s, bool Jump) const;

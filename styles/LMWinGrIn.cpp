@@ -9,6 +9,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Controls.h"
 #include "platform/ImgList.h"
+#include "styles/LMFontFaces.h"
 #include "styles/LMPrinterDC.h"
 #include "styles/LMUniscribeGrIn.Wine.h"
 
@@ -41,6 +42,10 @@ class TOwnedDCCanvas : public TCanvas {
 HDC TLMWinGraphicInterface::FontDC(TCanvas& Canvas) {
   Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csFontValid});
   return Canvas.GetHandle();
+}
+
+HDC TLMWinGraphicInterface::GlyphFallbackDC(TCanvas& Canvas) {
+  return WineVersion().empty() ? nullptr : FontDC(Canvas);
 }
 
 HDC TLMWinGraphicInterface::TextDC(TCanvas& Canvas) {
@@ -168,6 +173,7 @@ int TLMWinGraphicInterface::GetBiDiCharExtraDelta(TCanvas& Canvas, const void* S
 
 void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length,
                                      bool Unicode, bool) {
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   HDC dc = TextDC(Canvas);
   if (Unicode) {
     const auto* text = static_cast<const wchar_t*>(Str);
@@ -182,6 +188,7 @@ void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* 
 TSize TLMWinGraphicInterface::TextSizeBasic(TCanvas& Canvas, const void* Str, int Length,
                                             bool Unicode, bool BiDi) {
   Length = std::max(Length, 0);
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   auto measure = [&] {
     SIZE s{};
     HDC dc = FontDC(Canvas);
@@ -233,6 +240,7 @@ void TLMWinGraphicInterface::SetTextCharacterExtra(TCanvas& Canvas, int CharExtr
 void TLMWinGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length,
                                                   int MaxExtent, bool Unicode, bool BiDi,
                                                   int32_t* PCoords, int& Fit, TSize& Size) {
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   if (Length <= 0) {
     Fit = 0;
     Size = TextSizeBasic(Canvas, Str, 0, Unicode, BiDi);
@@ -597,6 +605,7 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMWinGraphicInterface::GetGlyphDX(
     TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
   Length = std::max(Length, 0);
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   if (BiDi && Length > 0) {
     TCharExtraSuspension extra(*this, Canvas);
     const int capacity = 2 * Length + 16;
@@ -652,6 +661,7 @@ void TLMWinGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const 
                                            int Length, bool Unicode, bool ForMetafile,
                                            const TCustomLMGlyphDXData& Data) {
   Length = std::max(Length, 0);
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   const auto* data = dynamic_cast<const TLMWinGlyphDXData*>(&Data);
@@ -811,6 +821,7 @@ bool TLMWinGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void* Str,
                                                bool BiDi, int32_t* PCP, int LeftNoExpIndex,
                                                int RightNoExpIndex) {
   if (!PCP) return false;
+  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
   if (BiDi && GetCaretPositionsBiDi(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, PCP,
                                     LeftNoExpIndex, RightNoExpIndex))
     return true;

@@ -144,6 +144,10 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
   static HDC FontDC(TCanvas& Canvas);
   // FontDC with the canvas brush selected too: a solid brush paints the text background.
   static HDC TextDC(TCanvas& Canvas);
+  // FontDC under Wine, whose GDI draws a character its font lacks as a box where Windows
+  // links in another font: text is measured and drawn there in a face that has it
+  // (TGlyphFallbackScope). nullptr elsewhere.
+  static HDC GlyphFallbackDC(TCanvas& Canvas);
 
   // Sets the character extra to 0 for one scope and back on every way out, because the
   // advances computed inside already contain it.

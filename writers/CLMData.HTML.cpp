@@ -1,7 +1,11 @@
 // HTML with presentational markup only (font, b, i, align), and the routines the CSS writer
 // shares with it: item text, hyperlink tags, checkpoint anchors, notes and the page tail.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 
+#include "document/CLMData.Tree.h"
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSaveProgress.h"
@@ -145,6 +149,78 @@ TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, 
   return html;
 }
 
+namespace {
+
+// The page whose body is being written on this thread, the innermost first.
+thread_local TLMHTMLPageAnchors* CurrentPage = nullptr;
+
+// Calls Visit for each checkpoint of Data in chain order, the one after the last item last.
+template <class F>
+void ForEachCheckpoint(const TCustomLMData& Data, F Visit) {
+  for (const TLMCPInfo* cp = Data.FirstCP; cp; cp = cp->Next) Visit(*cp);
+  if (Data.NotAddedCP) Visit(*Data.NotAddedCP);
+}
+
+}  // namespace
+
+TLMHTMLPageAnchors::TLMHTMLPageAnchors(TCustomLMData& Root, const std::wstring& Prefix)
+    : FRoot(Root), FPrefix(Prefix), FOuter(CurrentPage) {
+  int32_t next = 0;
+  ForEachCheckpoint(Root, [&](const TLMCPInfo&) { ++next; });
+  // Cells and the like in document order, each note's document after its note; a document
+  // reached both ways counts once.
+  std::function<void(TCustomLMData&, int32_t)> walk;
+  std::unordered_set<const TCustomLMData*> seen;
+  auto visit = [&](TCustomLMData& Doc, int32_t Depth) {
+    if (!seen.insert(&Doc).second) return;
+    ForEachCheckpoint(Doc, [&](const TLMCPInfo& cp) {
+      FNumbers.emplace(&cp, next++);
+      if (!cp.Name.empty()) FNames.emplace(cp.Name, &cp);
+    });
+    if (Depth < LMMaxSubDocNesting) walk(Doc, Depth + 1);
+  };
+  walk = [&](TCustomLMData& Data, int32_t Depth) {
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+      TCustomLMItemInfo& item = *Data.GetItem(i);
+      ForEachSubDocument(item, false, [&](TCustomLMData& Sub) {
+        visit(*Sub.GetLMData(), Depth);
+        return true;
+      });
+      if (auto* note = dynamic_cast<TCustomLMNoteItemInfo*>(&item))
+        if (TCustomLMData* doc = note->GetDocument()) visit(*doc, Depth);
+    }
+  };
+  walk(Root, 0);
+  CurrentPage = this;
+}
+
+TLMHTMLPageAnchors::~TLMHTMLPageAnchors() { CurrentPage = FOuter; }
+
+const TLMHTMLPageAnchors* TLMHTMLPageAnchors::Of(TCustomLMData& Data) {
+  TCustomLMData* root = Data.GetAbsoluteRootData();
+  for (const TLMHTMLPageAnchors* page = CurrentPage; page; page = page->FOuter)
+    if (&page->FRoot == root) return page;
+  return nullptr;
+}
+
+std::wstring TLMHTMLPageAnchors::NameOf(const TLMCPInfo& Checkpoint, TLMSaveOptions Options) const {
+  if (const auto held = FNumbers.find(&Checkpoint); held != FNumbers.end())
+    return HTMLCheckpointAnchorName(Checkpoint, held->second, FPrefix, Options);
+  int32_t no = 0;
+  for (const TLMCPInfo* cp = FRoot.FirstCP; cp; cp = cp->Next, ++no)
+    if (cp == &Checkpoint) return HTMLCheckpointAnchorName(Checkpoint, no, FPrefix, Options);
+  if (&Checkpoint == FRoot.NotAddedCP)
+    return HTMLCheckpointAnchorName(Checkpoint, no, FPrefix, Options);
+  return {};
+}
+
+const TLMCPInfo* TLMHTMLPageAnchors::Find(TCustomLMData& Data, const std::wstring& Name) const {
+  if (const TLMCPInfo* own = Data.FindCheckpointByName(Name)) return own;
+  if (const TLMCPInfo* root = FRoot.FindCheckpointByName(Name)) return root;
+  const auto held = FNames.find(Name);
+  return held != FNames.end() ? held->second : nullptr;
+}
+
 TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
                                   const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options,
                                   const std::wstring& CPPrefix) {
@@ -155,11 +231,18 @@ TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
   if (target.empty() && extras.empty()) return {};
   // A link to a checkpoint by its name leads to the anchor the page holds for it, which is
   // numbered unless checkpoint names are kept. The anchors are numbered in chain order, the
-  // checkpoint after the last item last, as the body writes them. Only the main document's
-  // numbers are the page's own: cells and notes number theirs from 0 again.
-  if (target.size() > 1 && target[0] == L'#' && Data.GetAbsoluteRootData() == &Data)
-    if (TLMCPInfo* cp = Data.FindCheckpointByName(target.substr(1)))
-      target = L"#" + HTMLCheckpointAnchorName(*cp, Data.GetCheckpointNo(cp), CPPrefix, Options);
+  // checkpoint after the last item last, as the body writes them.
+  if (target.size() > 1 && target[0] == L'#') {
+    const std::wstring name = target.substr(1);
+    if (const TLMHTMLPageAnchors* page = TLMHTMLPageAnchors::Of(Data)) {
+      if (const TLMCPInfo* cp = page->Find(Data, name))
+        if (std::wstring anchor = page->NameOf(*cp, Options); !anchor.empty())
+          target = L"#" + anchor;
+    } else if (Data.GetAbsoluteRootData() == &Data) {
+      if (TLMCPInfo* cp = Data.FindCheckpointByName(name))
+        target = L"#" + HTMLCheckpointAnchorName(*cp, Data.GetCheckpointNo(cp), CPPrefix, Options);
+    }
+  }
   TLMAnsiString attrs = ExtraAttributes.empty() ? TLMAnsiString() : " " + ExtraAttributes;
   const TLMAnsiString more =
       extras.empty() ? TLMAnsiString() : " " + HTMLOutText(Data, extras, Options);
@@ -174,7 +257,10 @@ void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,
                                const std::wstring& Prefix, bool NewLine, TLMSaveOptions Options) {
   if (!Checkpoint) return;
   if (NewLine) Out.Text("\r\n");
-  const std::wstring name = HTMLCheckpointAnchorName(*Checkpoint, Counter, Prefix, Options);
+  std::wstring name;
+  if (const TLMHTMLPageAnchors* page = TLMHTMLPageAnchors::Of(Data))
+    name = page->NameOf(*Checkpoint, Options);
+  if (name.empty()) name = HTMLCheckpointAnchorName(*Checkpoint, Counter, Prefix, Options);
   // A name is an attribute value like any other: a quote or "<" in it must not end it.
   Out.Text("<a name=\"" + HTMLReferenceText(Data, MakeXMLStr(name), Options) + "\"></a>");
   ++Counter;
@@ -407,6 +493,8 @@ void TPlainWriter::WriteNonText(int32_t i, TCustomLMItemInfo& item, TLMList* Bul
 
 void TPlainWriter::WriteBody(TLMList* Bullets) {
   D.DoBeforeSaving();
+  std::optional<TLMHTMLPageAnchors> page;
+  if (D.GetAbsoluteRootData() == &D) page.emplace(D, HTMLDefaultCheckpointPrefix);
   const int32_t count = D.GetItemCount();
   std::unique_ptr<TLMList> ownBullets;
   TLMSaveProgress progress;

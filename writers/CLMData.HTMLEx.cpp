@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "document/LMBack.Data.h"
@@ -340,6 +341,8 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
                            TLMHTMLListCSSList* ListBullets) {
   D.DoBeforeSaving();
   const std::wstring& prefix = CPPrefix.empty() ? HTMLDefaultCheckpointPrefix : CPPrefix;
+  std::optional<TLMHTMLPageAnchors> page;
+  if (D.GetAbsoluteRootData() == &D) page.emplace(D, prefix);
   const int32_t count = D.GetItemCount();
   std::unique_ptr<TLMList> ownBullets;
   std::unique_ptr<TLMHTMLListCSSList> ownListBullets;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "document/CLMData.h"
 #include "foundation/LMClasses.h"
@@ -81,9 +82,36 @@ void WriteExtraHTMLCode(TCustomLMData& Data, TLMHTMLOutStream& Out, TLMHTMLSaveA
 // The text of item ItemNo as HTML (the CSS version converts the symbol fonts).
 TLMAnsiString GetItemTextForHTML(TCustomLMData& Data, const std::wstring& Path, int32_t ItemNo,
                                  bool CSSVersion, TLMSaveOptions Options);
+// The anchors of the page a root document's body is writing, for as long as it writes: the
+// checkpoints of the documents the root holds (cells, notes, at any depth) are numbered after
+// the root's own, so that no two anchors of the page share a name and a link anywhere on the
+// page leads to the checkpoint it names.
+class TLMHTMLPageAnchors {
+ public:
+  TLMHTMLPageAnchors(TCustomLMData& Root, const std::wstring& Prefix);
+  ~TLMHTMLPageAnchors();
+  TLMHTMLPageAnchors(const TLMHTMLPageAnchors&) = delete;
+  TLMHTMLPageAnchors& operator=(const TLMHTMLPageAnchors&) = delete;
+
+  // The page being written that holds Data; nullptr when none is.
+  static const TLMHTMLPageAnchors* Of(TCustomLMData& Data);
+  // The anchor name of a checkpoint of the root or of a document it holds; empty for another.
+  std::wstring NameOf(const TLMCPInfo& Checkpoint, TLMSaveOptions Options) const;
+  // The checkpoint a link "#Name" in Data means: Data's own, else the root's, else the first
+  // of that name in a held document.
+  const TLMCPInfo* Find(TCustomLMData& Data, const std::wstring& Name) const;
+
+ private:
+  TCustomLMData& FRoot;
+  const std::wstring FPrefix;
+  std::unordered_map<const TLMCPInfo*, int32_t> FNumbers;  // held documents' checkpoints
+  std::unordered_map<std::wstring, const TLMCPInfo*> FNames;  // the first of each name
+  TLMHTMLPageAnchors* FOuter;
+};
 // "<a ...>" for the hyperlink of item ItemNo; empty when the owner gives neither a target nor
 // extras. ExtraAttributes goes first, after a space. A target "#name" that names a checkpoint
-// of Data leads to the anchor written for it with CPPrefix (the anchors' prefix of Data's save).
+// of Data leads to the anchor written for it with CPPrefix (the anchors' prefix of Data's save),
+// or, inside a page being written, to the page's anchor for the checkpoint it names.
 TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
                                   const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options,
                                   const std::wstring& CPPrefix);
@@ -94,7 +122,7 @@ inline bool IsOrderedList(const TLMListLevel& Level) {
 // The prefix of anchor names when the caller gives none (one string for every cell's save).
 inline const std::wstring HTMLDefaultCheckpointPrefix = L"LumetraCheckpoint";
 // "<a name=...></a>" for Checkpoint (nothing for nullptr); Counter numbers unnamed anchors
-// and grows with each anchor written.
+// and grows with each anchor written. Inside a page being written, the page names it.
 void WriteHTMLCheckpointAnchor(TCustomLMData& Data, TLMHTMLOutStream& Out,
                                const TLMCPInfo* Checkpoint, int32_t& Counter,
                                const std::wstring& Prefix, bool NewLine, TLMSaveOptions Options);

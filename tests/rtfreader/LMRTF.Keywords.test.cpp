@@ -14,7 +14,7 @@ using rtftest::TRecordingReader;
 
 TEST(RTFKeywords, TableContents) {
   const auto& t = RTFKeywordTable();
-  ASSERT_EQ(t.size(), 396u);
+  ASSERT_EQ(t.size(), 400u);
   std::map<TLMRTFKeywordType, int> byKind;
   std::set<int32_t> numbers;
   for (const TLMRTFsymbol& s : t) {
@@ -24,12 +24,12 @@ TEST(RTFKeywords, TableContents) {
   EXPECT_EQ(byKind[rtf_kwd_Char], 10);
   EXPECT_EQ(byKind[rtf_kwd_WideChar], 14);
   EXPECT_EQ(byKind[rtf_kwd_Spec], 3);
-  EXPECT_EQ(byKind[rtf_kwd_Dest], 58);
-  EXPECT_EQ(byKind[rtf_kwd_Prop], 311);
-  EXPECT_EQ(numbers.size(), 188u);
+  EXPECT_EQ(byKind[rtf_kwd_Dest], 59);
+  EXPECT_EQ(byKind[rtf_kwd_Prop], 314);
+  EXPECT_EQ(numbers.size(), 189u);
   for (int unused : {121, 123, 184}) EXPECT_EQ(numbers.count(unused), 0u) << unused;
   EXPECT_EQ(*numbers.begin(), 0);
-  EXPECT_EQ(*numbers.rbegin(), 190);
+  EXPECT_EQ(*numbers.rbegin(), 201);
 }
 
 TEST(RTFKeywords, SortedUniqueAndEveryRecordFound) {

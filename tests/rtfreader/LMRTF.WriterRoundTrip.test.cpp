@@ -103,10 +103,9 @@ TEST(RTFWriterRoundTrip, TheConsumerDocumentsKeepTheirGridsAndBookmarks) {
   }
 }
 
-// Links to bookmarks ("HYPERLINK \\l") must read back as links to the same bookmarks. Waits for
-// the reader to take the "\\l" argument as a bookmark and not as a file path; LibreOffice's
-// reading of the same RTF is checked by writers_libreoffice.
-TEST(RTFWriterRoundTrip, DISABLED_InternalLinksReadBackToTheirBookmarks) {
+// Links to bookmarks ("HYPERLINK \\l") must read back as links to the same bookmarks, not as
+// file paths; LibreOffice's reading of the same RTF is checked by writers_libreoffice.
+TEST(RTFWriterRoundTrip, InternalLinksReadBackToTheirBookmarks) {
   for (const auto& [name, build] : consumer_docs::All()) {
     TViewerFixture f;
     build(f);

@@ -79,7 +79,8 @@ struct TPinned {
 // the row and says why.
 const TPinned kPinned[] = {
     {"", lmrsUseClosest, false, 0x6baf0ebbad351afaull},
-    {"", lmrsAddIfNeeded, true, 0xf18a35163b0dc75eull},
+    // Faces this machine lacks (Arial, Times) now take an installed face of their family.
+    {"", lmrsAddIfNeeded, true, 0x6b3505581777ceaull},
     {"destinations.rtf", lmrsUseClosest, false, 0xb8f203b451312eeull},
     {"header-footer.rtf", lmrsUseClosest, false, 0x1dfaef6b55a70baeull},
     {"lists.rtf", lmrsAddIfNeeded, false, 0x404251a182f7ff6bull},
@@ -91,7 +92,8 @@ const TPinned kPinned[] = {
     {"real/formatting.rtf", lmrsAddIfNeeded, true, 0x4fa3e15d280d260ull},
     {"real/lists-table.rtf", lmrsAddIfNeeded, false, 0x9850f10b829670a5ull},
     {"real/plain.rtf", lmrsUseClosest, false, 0x3587d23efb888e49ull},
-    {"real/styles.rtf", lmrsAddIfNeeded, true, 0x5e73ff6952de4a83ull},
+    // Its Chinese in the East Asian font LibreOffice names, its missing faces replaced.
+    {"real/styles.rtf", lmrsAddIfNeeded, true, 0x394b9e21e52ee84aull},
     {"real/styles.rtf", lmrsUseSpecified, false, 0x4c5e62fbc3931a54ull},
 };
 

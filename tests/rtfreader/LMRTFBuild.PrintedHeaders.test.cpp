@@ -1,6 +1,7 @@
-// An RTF document with a header and a footer, read into viewers and printed with them on the
-// PDF queue "LectaraPDF"; tests/rtfreader/check_print_pdf.py runs this test with the job's
-// title and reads the pages of the PDF back (ctest: rtfreader_print_pdf).
+// RTF documents printed on the PDF queue "LectaraPDF": one with a header and a footer, read
+// into viewers and printed with them, and one of several scripts and missing faces;
+// tests/rtfreader/check_print_pdf.py runs these tests with the jobs' titles and reads the
+// pages of the PDFs back (ctest: rtfreader_print_pdf).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +44,28 @@ TEST(RTFPrintedHeaderFooter, EveryPageShowsTheHeaderAndTheFooter) {
     EXPECT_FALSE(print.GetHeaderRect(page).IsEmpty()) << page;
     EXPECT_FALSE(print.GetFooterRect(page).IsEmpty()) << page;
   }
+  print.Print(std::wstring(title, title + std::char_traits<char>::length(title)), 1, false);
+  EXPECT_FALSE(printer.Printing()) << "the job was ended";
+}
+
+// LibreOffice's RTF of several scripts and of faces this machine lacks, printed: the pages show
+// the missing faces replaced by ones of their families.
+TEST(RTFPrintedScripts, ScriptsAndMissingFaces) {
+  const char* title = std::getenv("LECTARA_PRINT_TITLE");
+  if (!title) GTEST_SKIP() << "printed by rtfreader_print_pdf, which reads the PDF back";
+  TPrinter& printer = Printer();
+  const int queue = printer.IndexOfPrinter(L"LectaraPDF");
+  ASSERT_GE(queue, 0) << "the LectaraPDF queue is missing (scripts/test.sh sets it up)";
+  printer.SetPrinterIndex(queue);
+  TViewerFixture F;
+  auto& props = static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties());
+  props.TextStyleMode = props.ParaStyleMode = lmrsAddIfNeeded;
+  const std::string path = std::string(LECTARA_TEST_DATA) + "/real/scripts.rtf";
+  ASSERT_EQ(F.Data().LoadRTF(std::wstring(path.begin(), path.end())), rtf_ec_OK);
+  F.V().Format();
+  TLMPrint print;
+  print.AssignSource(&F.V());
+  ASSERT_EQ(print.FormatPages(), 1);
   print.Print(std::wstring(title, title + std::char_traits<char>::length(title)), 1, false);
   EXPECT_FALSE(printer.Printing()) << "the job was ended";
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""An RTF document with a header and a footer printed to the CUPS queue "LectaraPDF" (cups-pdf):
+"""RTF documents printed to the CUPS queue "LectaraPDF" (cups-pdf). One with a header and a footer:
 the RTF reader's test program, run under Wine with the job's title, reads
 data/header-footer.rtf into a viewer with header and footer targets and prints it with them;
 poppler-utils read the PDF back, and every page shows the header, the footer and its own body
@@ -52,9 +52,34 @@ def main():
                 lines = [line for line in text.splitlines() if line.strip()]
                 pdf.check(lines and "RunningHeadLectara" in lines[0], case, "the header first", lines)
                 pdf.check(lines and "RunningFootLectara" in lines[-1], case, "the footer last", lines)
+    check_scripts(args, folder)
     for f in pdf.failures:
         print("FAIL", f)
     return 1 if pdf.failures else 0
+
+
+def check_scripts(args, folder):
+    """LibreOffice's RTF of several scripts (data/real/scripts.rtf) printed: the faces the
+    machine lacks (Times New Roman, Courier New) print in faces of their families."""
+    title = "lectara-rtf-scripts-%d" % os.getpid()
+    since = time.time() - 1
+    env = dict(os.environ, LECTARA_PRINT_TITLE=title)
+    proc = subprocess.run([args.wine, args.tests, "--gtest_filter=RTFPrintedScripts.*"],
+                          capture_output=True, text=True, timeout=240, env=env)
+    out = proc.stdout.replace("\r", "")
+    pdf.check(proc.returncode == 0 and "[  PASSED  ] 1 test" in out and "SKIPPED" not in out,
+              "scripts", "the test program printed", out + proc.stderr)
+    if proc.returncode != 0:
+        return
+    found = pdf.find_pdf(folder, title, since, time.monotonic() + 90)
+    pdf.check(found is not None, "scripts", "a PDF in %s" % folder)
+    if not found:
+        return
+    text = pdf.page_text(found, 1)
+    pdf.check("Serif body with" in text and "code()" in text, "scripts", "the Latin lines", text)
+    fonts = subprocess.run(["pdffonts", found], capture_output=True, text=True).stdout
+    for face in ("LiberationSerif", "LiberationMono"):
+        pdf.check(face in fonts.replace(" ", "").replace("-", ""), "scripts", "the face " + face, fonts)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,14 @@
-// Text drawn with the advances GetGlyphDX handed out reuses the analysis they came from: the
-// pixels a metafile draws must be those of drawing them through a fresh analysis, in every
-// script and with fallback faces, and advances that were changed (spread spaces, character extra) are never drawn
-// from the kept analysis.
+// Text drawn with the advances GetGlyphDX handed out reuses the analysis they came from: what a
+// metafile records (the glyphs, their places, the fonts) must be what drawing them through a
+// fresh analysis records, in every script and with fallback faces, and advances that were
+// changed (spread spaces, character extra) are never drawn from the kept analysis.
+//
+// The records are compared, not the pixels of playing them: Wine's playback of one and the same
+// metafile now and then leaves a mark or a ligature out, depending on what was drawn before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,10 +26,16 @@ class UniscribeKeptAnalysis : public ::testing::Test {
   void SetUp() override {
     if (!UniscribeLoaded()) GTEST_SKIP() << "usp10.dll is not loaded";
   }
-  // The pixels of drawing through Draw on a metafile canvas in Face, the metafile played onto
-  // a white bitmap: what the metafile draws, whatever objects it made on the way.
+  struct TRecorded {
+    // The metafile's records; a font's as its logical font, since Wine leaves the rest of the
+    // record (the full name and style after their first character) as it found the memory.
+    std::vector<std::vector<BYTE>> Records;
+    bool Drawn = false;  // its playback set some pixel
+    bool operator==(const TRecorded& Other) const { return Records == Other.Records; }
+  };
+  // What drawing through Draw on a metafile canvas in Face records.
   template <class F>
-  std::vector<uint32_t> Recorded(const wchar_t* face, F draw) {
+  TRecorded Recorded(const wchar_t* face, F draw) {
     constexpr int width = 700, height = 90;
     HDC screen = ::GetDC(nullptr);
     HDC emf = ::CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
@@ -48,14 +58,27 @@ class UniscribeKeptAnalysis : public ::testing::Test {
     const RECT at{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
                   header.rclBounds.bottom + 1};
     ::PlayEnhMetaFile(bmp.GetCanvas().GetHandle(), mf, &at);
+    TRecorded result;
+    const UINT size = ::GetEnhMetaFileBits(mf, 0, nullptr);
+    std::vector<BYTE> bits(size);
+    ::GetEnhMetaFileBits(mf, size, bits.data());
     ::DeleteEnhMetaFile(mf);
-    ::GdiFlush();
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; ++y) {
-      const auto* row = static_cast<const uint32_t*>(bmp.GetScanLine(y));
-      pixels.insert(pixels.end(), row, row + width);
+    for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+      const auto* record = reinterpret_cast<const EMR*>(bits.data() + at);
+      if (record->nSize < sizeof(EMR) || record->nSize > bits.size() - at) break;
+      size_t kept = record->nSize;
+      if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+        kept = std::min(kept, offsetof(EMREXTCREATEFONTINDIRECTW, elfw) + sizeof(LOGFONTW));
+      result.Records.emplace_back(bits.data() + at, bits.data() + at + kept);
+      at += record->nSize;
     }
-    return pixels;
+    ::GdiFlush();
+    const uint32_t background = *static_cast<const uint32_t*>(bmp.GetScanLine(0));
+    for (int y = 0; y < height && !result.Drawn; ++y) {
+      const auto* row = static_cast<const uint32_t*>(bmp.GetScanLine(y));
+      result.Drawn = std::any_of(row, row + width, [&](uint32_t p) { return p != background; });
+    }
+    return result;
   }
   TLMUniscribeGraphicInterface FUni;
 };
@@ -99,9 +122,7 @@ TEST_F(UniscribeKeptAnalysis, DrawsWhatAFreshAnalysisOfTheSameAdvancesDraws) {
       FUni.TextOutWithDX(canvas, 10, 20, text.data(), Len(text), true, false, copy);
     });
     EXPECT_EQ(kept, row.Kept);
-    ASSERT_NE(std::count(fresh.begin(), fresh.end(), fresh.front()),
-              static_cast<std::ptrdiff_t>(fresh.size()))
-        << "nothing was drawn";
+    ASSERT_TRUE(fresh.Drawn) << "nothing was drawn";
     EXPECT_TRUE(reused == fresh);
   }
 }

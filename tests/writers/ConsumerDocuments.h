@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "printing/LMNote.h"
 #include "tables/LMTable.h"
 #include "viewer/ViewerTestHelpers.h"
 
@@ -65,6 +66,36 @@ inline void InternalLinks(TViewerFixture& F) {
   cell->AddNLTag(L"cell link", link, 0, L"#Intro");
   d.AddItem(L"", table);
   d.AddNL(L"End", 0, 0);
+}
+
+// Links into and out of the documents a page holds: from the body to a checkpoint in a table
+// cell and to one in a footnote, and from a cell and a footnote to a checkpoint of the body.
+// Each checkpoint stands before a paragraph of its own ("Heading Intro", "Cell heading",
+// "Note text"), where the link must lead.
+inline void NestedLinks(TViewerFixture& F) {
+  const int32_t link = AddLinkStyle(F, true);
+  TLumetraLMData& d = F.Data();
+  d.AddNLTag(L"to cell mark", link, 0, L"#InCell");
+  d.AddNLTag(L"to note mark", link, 0, L"#InNote");
+  d.AddNamedCheckpointExTag(L"Intro", false, {});
+  d.AddNL(L"Heading Intro", 0, 0);
+  auto* table = new TLMTableItemInfo(1, 2, &d);
+  TLMTableCellData* from = table->GetCells(0, 0);
+  from->Clear();
+  from->AddNLTag(L"cell link", link, 0, L"#Intro");
+  TLMTableCellData* to = table->GetCells(0, 1);
+  to->Clear();
+  to->AddNamedCheckpointExTag(L"InCell", false, {});
+  to->AddNL(L"Cell heading", 0, 0);
+  d.AddItem(L"", table);
+  d.AddNL(L"Text with notes", 0, 0);
+  auto* marked = new TLMFootnoteItemInfo(&d);
+  marked->GetDocument()->AddNamedCheckpointExTag(L"InNote", false, {});
+  marked->GetDocument()->AddNL(L"Note text", 0, 0);
+  d.AddItem(L"", marked);
+  auto* linking = new TLMFootnoteItemInfo(&d);
+  linking->GetDocument()->AddNLTag(L"note link", link, 0, L"#Intro");
+  d.AddItem(L"", linking);
 }
 
 // A table whose rows end in slots of every kind: a cell merged over the last column of two

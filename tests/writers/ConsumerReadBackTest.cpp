@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "common/RichEditReadBack.h"
@@ -81,6 +83,34 @@ TEST_F(ConsumerReadBack, InternalLinksLeadToTheirBookmarks) {
   EXPECT_NE(html.find("href=\"#LumetraCheckpoint1\""), std::string::npos) << html;
   EXPECT_NE(html.find("href=\"#LumetraCheckpoint2\""), std::string::npos) << html;
   EXPECT_EQ(html.find("href=\"#Intro\">to intro"), std::string::npos) << html;
+}
+
+// Links in cells and notes, and links to checkpoints in them: every anchor of the page has a
+// name of its own (cells and notes number theirs after the body's) and every link to a
+// checkpoint leads to the anchor written for it.
+TEST_F(ConsumerReadBack, LinksInCellsAndNotesLeadToTheirCheckpoints) {
+  consumer_docs::NestedLinks(F);
+  struct TPage {
+    const char* Name;
+    std::string Html;
+  };
+  std::vector<TPage> pages = {{"nested-links.html", Plain(Opts({lmsoUTF8}))},
+                              {"nested-links-css.xhtml", CSS(Opts({lmsoUTF8, lmsoXHTML}))},
+                              {"nested-links-names.html",
+                               Plain(Opts({lmsoUTF8, lmsoUseCheckpointsNames}))}};
+  CPPrefix = L"part";
+  pages.push_back({"nested-links-prefix.html", CSS(Opts({lmsoUTF8}))});
+  CPPrefix.clear();
+  const std::regex anchor("<a name=\"([^\"]*)\""), href("href=\"#([^\"]*)\"");
+  for (const TPage& page : pages) {
+    std::set<std::string> names;
+    for (std::sregex_iterator m(page.Html.begin(), page.Html.end(), anchor), end; m != end; ++m)
+      EXPECT_TRUE(names.insert((*m)[1]).second) << page.Name << ": two anchors " << (*m)[1];
+    EXPECT_EQ(names.size(), 5u) << page.Html;  // three checkpoints and two notes
+    for (std::sregex_iterator m(page.Html.begin(), page.Html.end(), href), end; m != end; ++m)
+      EXPECT_TRUE(names.count((*m)[1])) << page.Name << ": no anchor for " << (*m)[1];
+    WriteHTMLFixture(page.Name, page.Html);
+  }
 }
 
 // ---- Fault: a table that grows a cell ----

@@ -32,7 +32,8 @@ REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefi
         "internal-links-names.html", "covered-slots.html", "no-number.html", "no-number-css.html",
         "no-number-css.xhtml", "spaces.html", "spaces-css.xhtml", "font-name.html",
         "font-name.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
-        "eight-bit-numbered.xhtml"]
+        "eight-bit-numbered.xhtml", "nested-links.html", "nested-links-css.xhtml",
+        "nested-links-names.html", "nested-links-prefix.html"]
 # The CSS forms of one document must look the same.
 CSS_FORMS = ["css-transitional.html", "css-xhtml-transitional.xhtml", "css-inline.html",
              "css-inline-xhtml.xhtml", "css-external.html"]
@@ -257,12 +258,14 @@ def check_real(r):
     check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
     if name.startswith("internal-links"):
         want = [["to intro", "Heading Intro"], ["to second", "Heading Second part"],
-                ["to toc", "Heading _Toc123"]]
-        # With the checkpoints' names the link in the table's cell leads there too; numbered
-        # anchors start from 0 again in each cell, so a cell's link keeps the name it has.
-        if "names" in name:
-            want.append(["cell link", "Heading Intro"])
+                ["to toc", "Heading _Toc123"], ["cell link", "Heading Intro"]]
         check(r["targets"][:len(want)] == want, name, "where the links lead", r["targets"])
+    if name.startswith("nested-links"):
+        # Into a cell and a note from the body, out of a cell and a note to the body.
+        want = [["to cell mark", "Cell heading"], ["to note mark", "Note text"],
+                ["cell link", "Heading Intro"], ["note link", "Heading Intro"]]
+        got = [t for t in r["targets"] if t[0] in [w[0] for w in want]]
+        check(got == want, name, "where the links lead", r["targets"])
     if name.startswith("covered-slots"):
         tables = r.get("tables", [])
         cells = [[c["text"] for c in row] for row in tables[0]["cells"]] if tables else None

@@ -102,7 +102,58 @@ t.cell(1, 1).text = 'B2'
 d.save('formatting.docx')
 PY
 
-for f in plain.txt lists-table.html styles.fodt formatting.docx; do
+# Scripts and faces: East Asian text named through its own font, right-to-left paragraphs
+# (one ending in a word with a mark last), Georgian, and faces this machine lacks.
+cat > scripts.fodt <<'FODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
+  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'" style:font-family-generic="swiss"/>
+  <style:font-face style:name="DejaVu Sans" svg:font-family="'DejaVu Sans'" style:font-family-generic="swiss"/>
+  <style:font-face style:name="Times New Roman" svg:font-family="'Times New Roman'" style:font-family-generic="roman"/>
+  <style:font-face style:name="Courier New" svg:font-family="'Courier New'" style:font-family-generic="modern"/>
+ </office:font-face-decls>
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph">
+   <style:paragraph-properties style:writing-mode="rl-tb"/>
+   <style:text-properties style:font-name="Liberation Sans" style:font-name-complex="DejaVu Sans"/>
+  </style:style>
+  <style:style style:name="P2" style:family="paragraph">
+   <style:text-properties style:font-name="Times New Roman"/>
+  </style:style>
+  <style:style style:name="P3" style:family="paragraph">
+   <style:text-properties style:font-name="Liberation Sans"/>
+  </style:style>
+  <style:style style:name="T1" style:family="text">
+   <style:text-properties style:font-name="Liberation Serif" style:font-name-asian="DejaVu Sans"/>
+  </style:style>
+  <style:style style:name="T2" style:family="text">
+   <style:text-properties style:font-name="Courier New"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P3">Latin <text:span text:style-name="T1">中文文本 mixed 한국어</text:span> end.</text:p>
+  <text:p text:style-name="P1">مرحبا بالعالم تماماً:</text:p>
+  <text:p text:style-name="P1">שלום עולם abc:</text:p>
+  <text:p text:style-name="P3">Georgian: ქართული ენა</text:p>
+  <text:p text:style-name="P2">Serif body with <text:span text:style-name="T2">code()</text:span> in it.</text:p>
+ </office:text></office:body>
+</office:document>
+FODT
+
+# A table sized for a screen, as HTML pages give them: 45 inches at most.
+cat > wide-table.html <<'HTML'
+<html><body><p>Before</p><table border="1" width="4000"><tr><td width="1000">one</td><td width="3000">two words here</td></tr>
+<tr><td>three</td><td>four</td></tr></table><p>After</p></body></html>
+HTML
+
+for f in plain.txt lists-table.html styles.fodt formatting.docx scripts.fodt wide-table.html; do
   case "$f" in
     *.html) soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf "$f" >/dev/null ;;
     *) soffice --headless --convert-to rtf "$f" >/dev/null ;;

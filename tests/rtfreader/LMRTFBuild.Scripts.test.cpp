@@ -1,0 +1,190 @@
+// RTF of several scripts read into a viewer: the font of East Asian and complex runs, faces
+// that are not installed, right-to-left paragraphs laid out from the right, and rows sized for
+// a screen rather than a page.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "layout/LayoutTestHelpers.h"
+#include "rtfreader/LMRTFProps.h"
+#include "styles/LMFontFaces.h"
+#include "tables/LMTable.h"
+#include "tests/rtfreader/RTFBuildHelpers.h"
+
+namespace lectara::test {
+namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream f(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class RTFScriptsTest : public ::testing::Test {
+ protected:
+  TLMRTFBuilder& Props() { return static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties()); }
+  TLMRTFErrorCode Load(const std::string& rtf, TLMReaderStyleMode Mode) {
+    F.V().Clear();
+    Props().TextStyleMode = Props().ParaStyleMode = Mode;
+    TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+    return F.Data().LoadRTFFromStream(s);
+  }
+  int Count() { return F.Data().GetItemCount(); }
+  std::wstring Text(int i) { return F.Data().GetItemTextW(i); }
+  // The face of the first item whose text holds Part.
+  std::wstring FaceOf(const std::wstring& Part) {
+    for (int i = 0; i < Count(); ++i)
+      if (F.Data().GetItem(i)->StyleNo >= 0 && Text(i).find(Part) != std::wstring::npos)
+        return F.Style->GetTextStyles().Items(F.Data().GetItem(i)->StyleNo)->GetFontName();
+    return L"<none>";
+  }
+  // The paragraph style of the first item whose text holds Part.
+  const TParaInfo* ParaOf(const std::wstring& Part) {
+    for (int i = 0; i < Count(); ++i)
+      if (F.Data().GetItem(i)->StyleNo >= 0 && Text(i).find(Part) != std::wstring::npos)
+        return F.Style->GetParaStyles().Items(F.Data().GetItem(i)->ParaNo);
+    return nullptr;
+  }
+  TViewerFixture F{400, 300};
+};
+
+// LibreOffice names the face of Chinese and Korean text only through "\dbch\af", keeping "\f"
+// for the Latin text of the same run.
+TEST_F(RTFScriptsTest, EastAsianTextTakesTheAssociatedFont) {
+  for (TLMReaderStyleMode mode : {lmrsAddIfNeeded, lmrsUseClosest}) {
+    ASSERT_EQ(Load(ReadFile("real/scripts.rtf"), mode), rtf_ec_OK);
+    if (mode == lmrsUseClosest) {
+      // The closest style of a sheet without the face keeps the text whole, in one style.
+      EXPECT_NE(FaceOf(L"\u4E2D\u6587"), L"<none>");
+      continue;
+    }
+    EXPECT_EQ(FaceOf(L"\u4E2D\u6587\u6587\u672C"), L"DejaVu Sans");
+    EXPECT_EQ(FaceOf(L"\uD55C\uAD6D\uC5B4"), L"DejaVu Sans");
+    EXPECT_EQ(FaceOf(L"mixed"), L"Liberation Serif");
+    EXPECT_EQ(FaceOf(L"Latin"), L"Liberation Sans");
+    // The right-to-left runs' own font ("\rtlch\af") for Arabic and Hebrew.
+    EXPECT_EQ(FaceOf(L"\u0645\u0631\u062D\u0628\u0627"), L"DejaVu Sans");
+    EXPECT_EQ(FaceOf(L"abc"), L"Liberation Sans");
+  }
+}
+
+struct TFontCase {
+  const char* Name;
+  const char* Rtf;  // the document: fonts f0 and f1
+  const wchar_t* Part;
+  const wchar_t* Face;
+};
+
+TEST_F(RTFScriptsTest, FontClassesOfARun) {
+  const TFontCase kCases[] = {
+      {"dbch then loch", "\\f0\\hich\\af0\\dbch\\af1\\loch\\f0 ab \\u20013?\\u25991? cd", L"\u4E2D", L"DejaVu Sans"},
+      {"latin of the same run", "\\f0\\hich\\af0\\dbch\\af1\\loch\\f0 ab \\u20013?\\u25991? cd", L"cd", L"Liberation Serif"},
+      {"af without dbch", "\\f0\\af1 \\u20013?\\u25991?", L"\u4E2D", L"Liberation Serif"},
+      {"plain forgets dbch", "{\\f0\\dbch\\af1 x}\\plain\\f0 \\u20013?", L"\u4E2D", L"Liberation Serif"},
+      {"rtlch font", "\\f0{\\rtlch\\af1 \\u1605?\\u1585?}", L"\u0645", L"DejaVu Sans"},
+      {"ltrch ends the rtlch class", "\\f0\\rtlch\\ltrch\\af1 \\u1605?", L"\u0645", L"Liberation Serif"},
+  };
+  for (const TFontCase& c : kCases) {
+    const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss DejaVu Sans;}}") +
+                            c.Rtf + "\\par}";
+    ASSERT_EQ(Load(rtf, lmrsAddIfNeeded), rtf_ec_OK) << c.Name;
+    EXPECT_EQ(FaceOf(c.Part), c.Face) << c.Name;
+  }
+}
+
+// A face the system lacks is shown in its alternative name ("\falt") or a face of its family,
+// never in the sans face the system maps every unknown name to.
+TEST_F(RTFScriptsTest, MissingFacesTakeTheirAlternativeOrFamily) {
+  const TFontCase kCases[] = {
+      {"serif", "\\froman Times New Roman", nullptr, L"Liberation Serif"},
+      {"monospace", "\\fmodern Courier New", nullptr, L"Liberation Mono"},
+      {"other monospace", "\\fmodern Nimbus Mono L", nullptr, L"Liberation Mono"},
+      {"alternative", "\\fswiss Helvetica Neue{\\*\\falt DejaVu Sans}", nullptr, L"DejaVu Sans"},
+      {"missing alternative", "\\froman No Such Face{\\*\\falt Nor This}", nullptr, L"Liberation Serif"},
+      {"no family", "\\fnil No Such Face", nullptr, L"No Such Face"},
+      {"symbol", "\\froman\\fcharset2 No Such Symbols", nullptr, L"No Such Symbols"},
+      {"installed", "\\fswiss DejaVu Serif", nullptr, L"DejaVu Serif"},
+  };
+  ASSERT_TRUE(IsFaceInstalled(L"Liberation Serif"));
+  for (const TFontCase& c : kCases) {
+    const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0") + c.Rtf + ";}}\\f0 Text\\par}";
+    ASSERT_EQ(Load(rtf, lmrsAddIfNeeded), rtf_ec_OK) << c.Name;
+    EXPECT_EQ(FaceOf(L"Text"), c.Face) << c.Name;
+  }
+  // LibreOffice's own file: a body in Times New Roman and code in Courier New.
+  ASSERT_EQ(Load(ReadFile("real/scripts.rtf"), lmrsAddIfNeeded), rtf_ec_OK);
+  EXPECT_EQ(FaceOf(L"Serif body"), L"Liberation Serif");
+  EXPECT_EQ(FaceOf(L"code()"), L"Liberation Mono");
+}
+
+// "\rtlpar" makes a right-to-left paragraph in every style mode, the viewer's default
+// (closest) too, aligned to the right where the file names no alignment.
+TEST_F(RTFScriptsTest, RightToLeftParagraphs) {
+  for (TLMReaderStyleMode mode : {lmrsUseClosest, lmrsAddIfNeeded}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ASSERT_EQ(Load(ReadFile("real/scripts.rtf"), mode), rtf_ec_OK);
+    ASSERT_EQ(F.Data().GetBiDiMode(), lmbdUnspecified);
+    for (const wchar_t* part : {L"\u0645\u0631\u062D\u0628\u0627", L"\u05E9\u05DC\u05D5\u05DD"}) {
+      const TParaInfo* p = ParaOf(part);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetBiDiMode(), lmbdRightToLeft);
+      EXPECT_EQ(p->GetAlignment(), lmaRight);
+    }
+    EXPECT_EQ(ParaOf(L"Latin")->GetBiDiMode(), lmbdUnspecified);
+    EXPECT_EQ(ParaOf(L"Latin")->GetAlignment(), lmaLeft);
+    CheckSurvivesLMF(F, [this] { return std::to_wstring(ParaOf(L"abc")->GetBiDiMode()); });
+  }
+  // An alignment the file names stays.
+  ASSERT_EQ(Load("{\\rtf1\\pard\\rtlpar\\qc \\u1605?\\u1585?\\par}", lmrsUseClosest), rtf_ec_OK);
+  EXPECT_EQ(ParaOf(L"\u0645")->GetAlignment(), lmaCenter);
+  EXPECT_EQ(ParaOf(L"\u0645")->GetBiDiMode(), lmbdRightToLeft);
+}
+
+// A mixed right-to-left paragraph laid out: its runs from the right edge leftwards, the Latin
+// run keeping its own order inside.
+TEST_F(RTFScriptsTest, AMixedRightToLeftParagraphIsLaidOutFromTheRight) {
+  ASSERT_EQ(Load("{\\rtf1{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\rtlpar\\f0 "
+                 "{\\rtlch \\u1605?\\u1585?\\u1581?\\u1576?\\u1575? }{\\ltrch\\b abc def}{\\rtlch\\i  \\u1578?\\u1605?:}\\par}",
+                 lmrsAddIfNeeded),
+            rtf_ec_OK);
+  ASSERT_EQ(Count(), 3);
+  F.V().Format();
+  const TLMDrawLines& items = *F.Data().DrawItems;
+  ASSERT_EQ(items.Count(), 3) << DumpDrawItems(items);
+  const TLMDrawLineInfo* first = items.Get(0);
+  const TLMDrawLineInfo* latin = items.Get(1);
+  const TLMDrawLineInfo* last = items.Get(2);
+  EXPECT_GT(first->Left, latin->Left) << DumpDrawItems(items);
+  EXPECT_GT(latin->Left, last->Left) << DumpDrawItems(items);
+  // Right aligned: the first run ends at the right edge, the last one leaves room on the left.
+  EXPECT_GT(last->Left, 50) << DumpDrawItems(items);
+}
+
+// LibreOffice writes HTML tables with boundaries up to 45 inches: such rows are brought to the
+// page's text width with their proportions.
+TEST_F(RTFScriptsTest, RowsWiderThanAnyPageFitTheTextWidth) {
+  ASSERT_EQ(Load(ReadFile("real/wide-table.rtf"), lmrsAddIfNeeded), rtf_ec_OK);
+  TLMTableItemInfo* table = nullptr;
+  for (int i = 0; i < Count() && !table; ++i) table = dynamic_cast<TLMTableItemInfo*>(F.Data().GetItem(i));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetColCount(), 2);
+  const TLMStyle& st = *F.Style;
+  // Letter-sized A4 text width of the file: 11906 - 1134 - 567 twips.
+  const int32_t text = 11906 - 1134 - 567;
+  const int32_t w0 = st.GetAsTwips(table->GetCells(0, 0)->FBestWidth);
+  const int32_t w1 = st.GetAsTwips(table->GetCells(0, 1)->FBestWidth);
+  EXPECT_LE(w0 + w1, text + text / 100);  // twips through pixels and back
+  EXPECT_GE(w0 + w1, text * 9 / 10);
+  // 15043 of 60000 twips: a quarter, as written.
+  EXPECT_NEAR(static_cast<double>(w0) / (w0 + w1), 15043.0 / 60000, 0.02);
+  // Rows within 22 inches are kept as they are.
+  ASSERT_EQ(Load("{\\rtf1\\trowd\\cellx20000\\cellx30000\\intbl a\\cell b\\cell\\row}", lmrsAddIfNeeded), rtf_ec_OK);
+  table = dynamic_cast<TLMTableItemInfo*>(F.Data().GetItem(0));
+  ASSERT_NE(table, nullptr);
+  EXPECT_NEAR(st.GetAsTwips(table->GetCells(0, 1)->FBestWidth), 10000, 30);
+}
+
+}  // namespace
+}  // namespace lectara::test
