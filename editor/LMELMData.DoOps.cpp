@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/LMItem.Control.h"
 #include "document/LMItem.Rect.h"
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMUndo.Records.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/Graphics.h"
 #include "platform/TypInfo.h"
+#include "styles/LMStyle.h"
+#include "styles/LMStyle.Templates.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -503,16 +507,21 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   FullReformat = false;
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
+  TLMUndoBRInfo* record = nullptr;
   if (TLMUndoList* list = GetUndoList()) {
     auto info = std::make_unique<TLMUndoBRInfo>();
     info->Action = lmuBR;
     info->ItemNo = ItemNo;
     info->WasBR = item->GetBR();
-    list->Add(std::move(info));
+    record = list->Add(std::move(info));
   }
   const int32_t w1 = CalculateMinItemWidthPlusEx(ItemNo);
+  const int32_t endBefore = GetParaEndItemNo(ItemNo);
   item->SetBR(BR);
   FullReformat = WidthRule(w1, CalculateMinItemWidthPlusEx(ItemNo), DocumentWidth);
+  // The lines after the item, down to the end of the paragraph it starts, change paragraph
+  // (and with it alignment and spacing) either way: undo lays them all out again.
+  if (record) record->LastAffectedItemNo = std::max(endBefore, GetParaEndItemNo(ItemNo));
 }
 
 void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
@@ -848,6 +857,141 @@ void TLMEditLMData::Do_ChangeSubDoc(TLMMemoryStream& Stream, TCustomLMData* SubD
                             style ? &style->GetStyleTemplates() : nullptr, nullptr);
   if (auto* viewerData = dynamic_cast<TLumetraLMData*>(SubDoc); viewerData && viewerData->Control())
     viewerData->Control()->Format();
+}
+
+// ---- Sizes, background, style sheet ----
+
+namespace {
+// The control of a control item: "Can't get or set this kind of information for this item"
+// for any other item.
+TControl* ControlOf(TCustomLMItemInfo* Item) {
+  auto* controlItem = dynamic_cast<TLMControlItemInfo*>(Item);
+  if (!controlItem) RaiseLMError(TLMMessage::ItemInfoKind);
+  return controlItem->Control;
+}
+}  // namespace
+
+void TLMEditLMData::ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewHeight,
+                                  bool Reformat) {
+  TControl* control = ControlOf(CheckedItem(ItemNo));
+  if (!control || (control->GetWidth() == NewWidth && control->GetHeight() == NewHeight)) return;
+  const int32_t oldWidth = control->GetWidth();
+  control->SetBounds(control->GetLeft(), control->GetTop(), NewWidth, NewHeight);
+  if (!Reformat || DrawItems->Count() == 0) return;
+  // The item's minimal width before, from the one now and the change of the control's.
+  const int32_t now = CalculateMinItemWidthPlusEx(ItemNo);
+  const int32_t before = now - NewWidth + oldWidth;
+  int32_t first = -1, last = -1;
+  Item2FirstDrawItem(ItemNo, first);
+  Item2LastDrawItem(ItemNo, last);
+  if (WidthRule(before, now, DocumentWidth) || first < 0 || last < first)
+    Format(false, false);
+  else
+    FormatParas(first, last, 0);
+  Invalidate();
+}
+
+void TLMEditLMData::Do_Resize(int32_t ItemNo, int32_t Width, int32_t Height, bool Reformat) {
+  TControl* control = ControlOf(CheckedItem(ItemNo));
+  if (!control || (control->GetWidth() == Width && control->GetHeight() == Height)) return;
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoResizeInfo>();
+    info->Action = lmuModifyItem;
+    info->ItemNo = ItemNo;
+    info->Width = control->GetWidth();
+    info->Height = control->GetHeight();
+    list->Add(std::move(info));
+  }
+  ResizeControl(ItemNo, Width, Height, Reformat);
+}
+
+void TLMEditLMData::Do_SetBackgroundImage(TGraphic* Graphic) {
+  TCustomLumetra* control = Control();
+  if (!control) RaiseLMError(TLMMessage::UndoError);
+  auto image = std::make_unique<TBitmap>();
+  try {
+    image->Assign(Graphic);
+  } catch (const Exception&) {
+    // A graphic that is no bitmap is drawn onto one, on white.
+    image = std::make_unique<TBitmap>(Graphic->GetWidth(), Graphic->GetHeight(),
+                                      TPixelFormat::pf24bit);
+    image->GetCanvas().GetBrush().SetColor(static_cast<TColor>(0xFFFFFF));
+    image->GetCanvas().FillRect(TRect{0, 0, Graphic->GetWidth(), Graphic->GetHeight()});
+    image->GetCanvas().Draw(0, 0, *Graphic);
+  }
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoBackgroundImage>();
+    info->Action = lmuProperty;
+    auto old = std::make_unique<TBitmap>();
+    if (TBitmap* back = control->GetBackgroundBitmap()) old->Assign(back);
+    info->OldGraphic = std::move(old);
+    list->Add(std::move(info));
+  }
+  control->SetBackgroundBitmap(image.get());
+}
+
+bool TLMEditLMData::Do_ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates) {
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) RaiseLMError(TLMMessage::UndoError);
+  // Copied first: the new templates may be the record's own, which the list frees.
+  auto copy = std::make_unique<TLMStyleTemplateCollection>(nullptr);
+  copy->AssignStyleTemplates(NewStyleTemplates, true);
+  if (TLMUndoList* list = GetUndoList()) {
+    auto info = std::make_unique<TLMUndoStyleTemplate>();
+    info->Action = lmuMisc;
+    info->OldStyleTemplates = std::make_unique<TLMStyleTemplateCollection>(nullptr);
+    info->OldStyleTemplates->AssignStyleTemplates(sheet->GetStyleTemplates(), true);
+    list->Add(std::move(info));
+  }
+  sheet->GetStyleTemplates().AssignStyleTemplates(*copy, true);
+  DoStyleTemplatesChange();
+  return true;
+}
+
+void TLMEditLMData::Do_RememberStyles(TCustomLMData* SubDoc, TLMUndoList* List) {
+  if (!List) return;
+  TLMStyle* sheet = SubDoc ? SubDoc->GetLMStyle() : nullptr;
+  if (!sheet) RaiseLMError(TLMMessage::UndoError);
+  auto info = std::make_unique<TLMUndoTextParaStyles>();
+  info->Action = lmuMisc;
+  info->SubDoc = SubDoc;
+  info->OldTextStyles = std::make_unique<TFontInfos>(sheet->GetTextStyleClass(), sheet);
+  info->OldTextStyles->Assign(&sheet->GetTextStyles());
+  info->OldParaStyles = std::make_unique<TParaInfos>(sheet->GetParaStyleClass(), sheet);
+  info->OldParaStyles->Assign(&sheet->GetParaStyles());
+  List->Add(std::move(info));
+}
+
+namespace {
+// One whole-document style change: Info (when recorded) collects the numbers it replaces.
+template <class TInfo, class TChange>
+void ChangeAll(TCustomLMData* SubDoc, TLMUndoList* List, TChange Change) {
+  if (!SubDoc) RaiseLMError(TLMMessage::UndoError);
+  TLMIntegerList* old = nullptr;
+  if (List) {
+    auto info = std::make_unique<TInfo>();
+    info->Action = lmuPara;
+    info->SubDoc = SubDoc;
+    old = &List->Add(std::move(info))->Indices;
+  }
+  int32_t counter = 0;
+  Change(old, counter);
+}
+}  // namespace
+
+void TLMEditLMData::Do_ChangeAllParas(TLMIntegerList* ParaMapList, TCustomLMData* SubDoc,
+                                      TLMUndoList* List, TLMIntegerList* NewIndices) {
+  ChangeAll<TLMUndoChangeAllParasInfo>(SubDoc, List, [&](TLMIntegerList* old, int32_t& counter) {
+    SubDoc->ChangeParagraphStyles(ParaMapList, NewIndices, old, counter);
+  });
+}
+
+void TLMEditLMData::Do_ChangeAllTextStyles(TLMIntegerList* StyleMapList, TCustomLMData* SubDoc,
+                                           TLMUndoList*, TLMIntegerList* NewIndices) {
+  ChangeAll<TLMUndoChangeAllTextStyleInfo>(
+      SubDoc, GetUndoList(), [&](TLMIntegerList* old, int32_t& counter) {
+        SubDoc->ChangeTextStyles(StyleMapList, NewIndices, old, counter);
+      });
 }
 
 void TLMEditLMData::RememberSubDoc(std::unique_ptr<TLMMemoryStream> Stream,

@@ -16,7 +16,9 @@ namespace lectara {
 
 class TCustomLumetra;
 class TCustomLumetraEdit;
+class TGraphic;
 class TLMCPInfo;
+class TLMStyleTemplateCollection;
 class TLMUndoInsertItemsInfo;
 enum TLMVAlign : uint8_t;
 
@@ -178,6 +180,21 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void Do_SetStrProperty(TLMStrProperty Prop, const std::wstring& Value);
   void Do_SetFloatProperty(TLMFloatProperty Prop, double Value);
   void Do_ChangeSubDoc(TLMMemoryStream& Stream, TCustomLMData* SubDoc);
+  // A control item's control to Width x Height pixels; with Reformat the document is laid
+  // out again as far as the new width asks.
+  void Do_Resize(int32_t ItemNo, int32_t Width, int32_t Height, bool Reformat);
+  void ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewHeight, bool Reformat);
+  // The editor's background picture becomes a copy of Graphic (nullptr: none).
+  void Do_SetBackgroundImage(TGraphic* Graphic);
+  bool Do_ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates);
+  // Records SubDoc's text and paragraph styles as they are now into List (nothing for nullptr).
+  void Do_RememberStyles(TCustomLMData* SubDoc, TLMUndoList* List);
+  // Every item of SubDoc takes the style ParaMapList maps its own to, or, without a map, the
+  // next of NewIndices in the order the items are walked.
+  void Do_ChangeAllParas(TLMIntegerList* ParaMapList, TCustomLMData* SubDoc, TLMUndoList* List,
+                         TLMIntegerList* NewIndices);
+  void Do_ChangeAllTextStyles(TLMIntegerList* StyleMapList, TCustomLMData* SubDoc,
+                              TLMUndoList* List, TLMIntegerList* NewIndices);
   void Do_ReformateRange(int32_t StartNo, int32_t EndNo, bool SuperReformat);
   void Do_Concate(int32_t FirstItemNo);
   // Records Stream (taken over) as the old content of SubDoc in a group of its own.

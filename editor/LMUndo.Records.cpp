@@ -7,6 +7,9 @@
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
 #include "layout/CLMFData.h"
+#include "platform/Graphics.h"
+#include "styles/LMStyle.h"
+#include "styles/LMStyle.Templates.h"
 
 namespace lectara {
 
@@ -279,6 +282,67 @@ void TLMUndoEditorStrProp::Undo(TCustomLMFormattedData* LMData) {
 
 void TLMUndoEditorFloatProp::Undo(TCustomLMFormattedData* LMData) {
   EditDataOf(LMData).Do_SetFloatProperty(Prop, OldValue);
+}
+
+// ---- Sizes, background, style sheet ----
+
+bool TLMUndoResizeInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+}
+
+void TLMUndoResizeInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  OldWidth = WidthNow(LMData, ItemNo);
+  data.Do_Resize(ItemNo, Width, Height, false);
+}
+
+TLMUndoBackgroundImage::TLMUndoBackgroundImage() = default;
+TLMUndoBackgroundImage::~TLMUndoBackgroundImage() = default;
+
+void TLMUndoBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
+  EditDataOf(LMData).Do_SetBackgroundImage(OldGraphic.get());
+}
+
+TLMUndoStyleTemplate::TLMUndoStyleTemplate() = default;
+TLMUndoStyleTemplate::~TLMUndoStyleTemplate() = default;
+
+void TLMUndoStyleTemplate::Undo(TCustomLMFormattedData* LMData) {
+  if (!OldStyleTemplates) RaiseLMError(TLMMessage::UndoError);
+  EditDataOf(LMData).Do_ChangeStyleTemplates(*OldStyleTemplates);
+}
+
+TLMUndoTextParaStyles::TLMUndoTextParaStyles() = default;
+TLMUndoTextParaStyles::~TLMUndoTextParaStyles() = default;
+
+bool TLMUndoTextParaStyles::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return LMData == SubDoc;
+}
+
+bool TLMUndoTextParaStyles::RequiresRepagination(TCustomLMFormattedData* LMData) {
+  return LMData != SubDoc;
+}
+
+void TLMUndoTextParaStyles::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  TLMStyle* sheet = SubDoc ? SubDoc->GetLMStyle() : nullptr;
+  if (!sheet || !OldTextStyles || !OldParaStyles) RaiseLMError(TLMMessage::UndoError);
+  // The styles of now become the opposite record before they are replaced.
+  data.Do_RememberStyles(SubDoc, data.GetUndoList());
+  sheet->SetTextStyles(OldTextStyles.get());
+  sheet->SetParaStyles(OldParaStyles.get());
+  if (auto* viewerData = dynamic_cast<TLumetraLMData*>(SubDoc);
+      viewerData && SubDoc != LMData && viewerData->Control())
+    viewerData->Control()->Format();
+}
+
+void TLMUndoChangeAllParasInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  data.Do_ChangeAllParas(nullptr, SubDoc, data.GetUndoList(), &Indices);
+}
+
+void TLMUndoChangeAllTextStyleInfo::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  data.Do_ChangeAllTextStyles(nullptr, SubDoc, data.GetUndoList(), &Indices);
 }
 
 }  // namespace lectara

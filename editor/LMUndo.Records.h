@@ -13,7 +13,11 @@
 namespace lectara {
 
 class TCustomLMData;
+class TFontInfos;
+class TGraphic;
 class TLMCPInfo;
+class TLMStyleTemplateCollection;
+class TParaInfos;
 class TLMEditLMData;
 class TLMMemoryStream;
 
@@ -257,6 +261,66 @@ class TLMUndoEditorFloatProp : public TLMUndoInfo {
   TLMFloatProperty Prop = lmfpDPLeftMargin;
   double OldValue = 0;
   bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// A control item's size: the width rule after the undo.
+class TLMUndoResizeInfo : public TLMUndoItemNoInfo {
+ public:
+  int32_t OldWidth = 0, Width = 0, Height = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoBackgroundImage : public TLMUndoInfo {
+ public:
+  TLMUndoBackgroundImage();
+  ~TLMUndoBackgroundImage() override;
+  std::unique_ptr<TGraphic> OldGraphic;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoStyleTemplate : public TLMUndoInfo {
+ public:
+  TLMUndoStyleTemplate();
+  ~TLMUndoStyleTemplate() override;
+  std::unique_ptr<TLMStyleTemplateCollection> OldStyleTemplates;
+  bool RequiresFormat() override { return false; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// The text and paragraph styles of a document's style sheet as they were.
+class TLMUndoTextParaStyles : public TLMUndoInfo {
+ public:
+  TLMUndoTextParaStyles();
+  ~TLMUndoTextParaStyles() override;
+  TCustomLMData* SubDoc = nullptr;
+  std::unique_ptr<TFontInfos> OldTextStyles;
+  std::unique_ptr<TParaInfos> OldParaStyles;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  bool RequiresRepagination(TCustomLMFormattedData* LMData) override;
+  bool ChangesStyles() override { return true; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// The style numbers every item of SubDoc had before a whole-document style change, in the
+// order the change walked them; the undo gives them back in that order.
+class TLMUndoChangeAllInfos : public TLMUndoInfo {
+ public:
+  TCustomLMData* SubDoc = nullptr;
+  TLMIntegerList Indices;
+  bool ChangesStyles() override { return true; }
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return true; }
+};
+
+class TLMUndoChangeAllParasInfo : public TLMUndoChangeAllInfos {
+ public:
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+class TLMUndoChangeAllTextStyleInfo : public TLMUndoChangeAllInfos {
+ public:
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

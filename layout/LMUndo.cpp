@@ -317,8 +317,10 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   root->State.Exclude(lmstNoStyleTemplateAdustment);
   // 8.
   if (Reformat && format) {
-    if (!formatted || (full && LMData->DocumentWidthChanges()))
-      LMData->Format(false, false);
+    // Styles changed lay out every line (and the tables' cells) again while the document's
+    // width may stay: a part would keep what the old styles measured.
+    if (!formatted || (full && (styles || LMData->DocumentWidthChanges())))
+      LMData->Format(styles, false);  // nothing measured before the styles may be kept
     else
       LMData->FormatParas(startDI, endDI, added);
   }

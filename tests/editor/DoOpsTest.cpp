@@ -28,6 +28,12 @@ struct TOpsFixture {
     D().EndUndoSequence();
     return records;
   }
+  int32_t ControlNo() {
+    for (int32_t i = 0; i < D().GetItemCount(); ++i)
+      if (dynamic_cast<TLMControlItemInfo*>(D().GetItem(i))) return i;
+    ADD_FAILURE() << "no control";
+    return 0;
+  }
   int32_t FindText(const std::string& Text) {
     for (int32_t i = 0; i < D().GetItemCount(); ++i)
       if (D().GetItem(i)->StyleNo >= 0 && D().GetItemTextR(i) == Text) return i;
@@ -36,6 +42,13 @@ struct TOpsFixture {
   }
   TEditFixture F;
 };
+
+// The style map that swaps styles 0 and 1 and keeps the others.
+std::unique_ptr<TLMIntegerList> SwapFirstTwo(int32_t Count) {
+  auto map = std::make_unique<TLMIntegerList>();
+  for (int32_t i = 0; i < Count; ++i) map->Add(i < 2 ? 1 - i : i);
+  return map;
+}
 
 struct TOpRow {
   const char* Name;
@@ -150,6 +163,38 @@ TEST(DoOps, EachChangeUndoesToTheSameBytesAndRedoesToTheChange) {
          d.Do_MoveCP(t.FindText("listed"), t.FindText("continues"));
        }, 3},
       {"margin", [](TOpsFixture&, TLMEditLMData& d) { d.Do_SetIntProperty(lmipLeftMargin, 30); }, 1},
+      {"control resized", [](TOpsFixture& t, TLMEditLMData& d) {
+         d.Do_Resize(t.ControlNo(), 300, 40, true);
+       }, 1},
+      {"control resized to its size", [](TOpsFixture& t, TLMEditLMData& d) {
+         d.Do_Resize(t.ControlNo(), 60, 24, true);
+       }, 0},
+      {"background picture", [](TOpsFixture&, TLMEditLMData& d) {
+         std::unique_ptr<TBitmap> picture(SmallPicture(16, 8));
+         d.Do_SetBackgroundImage(picture.get());
+       }, 1},
+      {"style templates", [](TOpsFixture& t, TLMEditLMData& d) {
+         TLMStyleTemplateCollection templates(nullptr);
+         templates.AssignStyleTemplates(t.F.Style->GetStyleTemplates(), true);
+         templates.Add()->SetName(L"Heading");
+         EXPECT_TRUE(d.Do_ChangeStyleTemplates(templates));
+       }, 1},
+      {"text and paragraph styles remembered, then changed", [](TOpsFixture& t, TLMEditLMData& d) {
+         d.Do_RememberStyles(&d, d.GetUndoList());
+         t.F.Style->GetTextStyles().Items(0)->SetSize(20);
+         t.F.Style->GetParaStyles().Items(0)->SetSpaceBefore(12);
+       }, 1},
+      {"styles remembered into no list", [](TOpsFixture&, TLMEditLMData& d) {
+         d.Do_RememberStyles(&d, nullptr);
+       }, 0},
+      {"every paragraph style mapped", [](TOpsFixture& t, TLMEditLMData& d) {
+         const auto map = SwapFirstTwo(t.F.Style->GetParaStyles().Count());
+         d.Do_ChangeAllParas(map.get(), &d, d.GetUndoList(), nullptr);
+       }, 1},
+      {"every text style mapped", [](TOpsFixture& t, TLMEditLMData& d) {
+         const auto map = SwapFirstTwo(t.F.Style->GetTextStyles().Count());
+         d.Do_ChangeAllTextStyles(map.get(), &d, nullptr, nullptr);
+       }, 1},
   };
   for (const TOpRow& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -237,6 +282,42 @@ TEST(DoOps, ARecordReplayedOnAShorterTextRaisesUndoError) {
   EXPECT_EQ(t.D().GetItemTextR(text), "l");
   EXPECT_EQ(t.D().UndoList->Count(), 0);
   EXPECT_EQ(t.D().RedoList->Count(), 0);
+}
+
+// A line break taken away or given back moves every line after it, down to the end of the
+// paragraph, into another paragraph (its style here differs from the first paragraph's, as
+// in a document written elsewhere): undo lays all of them out again.
+TEST(DoOps, ALineBreakUndoneLaysOutEveryLineOfTheParagraphItReaches) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Centred start", 0, 1);
+  for (const wchar_t* line : {L"first break", L"second break", L"third break"}) {
+    d.AddNL(line, 0, 0);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+  }
+  d.AddNL(L"Next paragraph", 0, 0);
+  f.Format();
+  const std::string before = f.Lmf();
+  for (const bool pageBreak : {false, true}) {
+    SCOPED_TRACE(pageBreak ? "page break" : "line break");
+    d.BeginUndoSequence(lmutModifyItem, true);
+    bool full = false;
+    if (pageBreak)
+      d.Do_PageBreak(1, true);
+    else
+      d.Do_BR(1, false, full);
+    d.Change();
+    d.EndUndoSequence();
+    f.Format();
+    const std::string after = f.Lmf();
+    d.Undo();
+    EXPECT_EQ(f.Lmf(), before);
+    f.ExpectPartialEqualsFull("undo");
+    d.Redo();
+    EXPECT_EQ(f.Lmf(), after);
+    f.ExpectPartialEqualsFull("redo");
+    d.Undo();
+  }
 }
 
 TEST(DoOps, UnicodeTypingUndoesTwoBytesAtATimeAndAnOddTextRaises) {

@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "document/LMItem.Break.h"
+#include "document/LMItem.Control.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMUni.h"
 #include "platform/Graphics.h"
+#include "platform/StdCtrls.h"
 #include "styles/LMStyle.h"
+#include "styles/LMStyle.ParaStyles.h"
+#include "styles/LMStyle.Templates.h"
 #include "tables/LMTable.h"
 
 namespace lectara::edittest {
@@ -152,12 +156,33 @@ struct TEditFixture {
     d.AddNL(L"The end of it.", 0, 0);
     // Several text items per paragraph give the item operations room.
     for (int i = 0; i < 6; ++i) d.AddNL(L"more text " + std::to_wstring(i), i % 2, i % 3 ? -1 : 0);
+    auto* button = new TButton();
+    button->SetCaption(L"OK");
+    button->SetBounds(0, 0, 60, 24);
+    d.AddControlEx("button", button, -1, lmvaMiddle);
   }
 
+  // The document's LMF bytes, then what its LMF leaves out: the style sheet's styles and
+  // templates and the background picture.
   std::string Lmf() {
     TMemoryStream s;
     EXPECT_TRUE(Editor->SaveLMFToStream(s, false));
-    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+    std::ostringstream out;
+    out << std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+    TFontInfos& text = Style->GetTextStyles();
+    for (int i = 0; i < text.Count(); ++i)
+      out << "\ntext " << i << ' ' << text.Items(i)->GetSize() << ' ' << text.Items(i)->GetUnicode();
+    TParaInfos& paras = Style->GetParaStyles();
+    for (int i = 0; i < paras.Count(); ++i)
+      out << "\npara " << i << ' ' << paras.Items(i)->GetSpaceBefore() << ' '
+          << paras.Items(i)->GetSpaceAfter() << ' ' << int(paras.Items(i)->GetAlignment());
+    TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
+    for (int i = 0; i < templates.Count(); ++i)
+      out << "\ntemplate " << std::string(templates.Items(i)->GetName().begin(),
+                                           templates.Items(i)->GetName().end());
+    if (TBitmap* back = Editor->GetBackgroundBitmap())
+      out << "\nbackground " << back->GetWidth() << 'x' << back->GetHeight();
+    return out.str();
   }
 
   // The layout as text: every draw item, the document's height and width.
@@ -216,6 +241,8 @@ class TEditScript {
   TEditFixture& F;
   TRandom Rnd;
   std::vector<std::string> Log;
+  // States[n]: the LMF while the undo list holds n groups (Run with KeepStates).
+  std::vector<std::string> States;
 
   TLMEditLMData& D() { return F.Data(); }
   int32_t Count() { return D().GetItemCount(); }
@@ -254,10 +281,11 @@ class TEditScript {
     FStart = s;
     FEnd = e;
   }
-  // After it: the partial reformatting of what Touch named.
-  void Reformat(int32_t ItemsInserted) {
+  // After it: the partial reformatting of what Touch named, or a full format where the
+  // operation said the document's width may change.
+  void Reformat(int32_t ItemsInserted, bool Full = false) {
     TLMEditLMData& d = D();
-    if (FStart < 0 || d.DrawItems->Count() == 0) {
+    if (Full || FStart < 0 || d.DrawItems->Count() == 0) {
       F.Format();
       return;
     }
@@ -285,14 +313,17 @@ class TEditScript {
     }
   }
 
-  // 1..MaxOps edits in groups of 1..5, some in group mode; checked after every step.
-  void Run(int32_t MaxOps) {
+  // 1..MaxOps edits in groups of 1..5, some in group mode; checked after every step. With
+  // KeepStates, the document's LMF after every group is kept by the undo list's count then.
+  void Run(int32_t MaxOps, bool KeepStates = false) {
+    if (KeepStates) States.assign(1, F.Lmf());
     const int32_t total = Rnd.Between(1, MaxOps);
     int32_t done = 0;
     while (done < total) {
       const bool grouped = Rnd.Chance(30);
       if (grouped) D().SetUndoGroupMode(true);
       D().BeginUndoSequence(lmutModifyItem, true);
+      Log.push_back(grouped ? "-- group (group mode)" : "-- group");
       const int32_t k = std::min(Rnd.Between(1, 5), total - done);
       for (int32_t j = 0; j < k; ++j) {
         Step();
@@ -303,6 +334,10 @@ class TEditScript {
       D().EndUndoSequence();
       if (grouped) D().SetUndoGroupMode(false);
       done += k;
+      if (KeepStates) {
+        States.resize(static_cast<size_t>(D().UndoList->Count()) + 1);
+        States.back() = F.Lmf();
+      }
     }
   }
 
@@ -370,7 +405,7 @@ inline bool InsertTextItem(TEditScript& S, std::string& How) {
   bool full = false;
   d.Do_InsertItem(at, text, item.get(), false, full);
   item.release();
-  S.Reformat(1);
+  S.Reformat(1, full);
   return true;
 }
 
@@ -395,7 +430,7 @@ inline bool DeleteItem(TEditScript& S, std::string& How) {
   S.Touch(i - 1, last);
   bool full = false;
   S.D().Do_DeleteItem(i, full);
-  S.Reformat(-1);
+  S.Reformat(-1, full);
   return true;
 }
 
@@ -409,7 +444,7 @@ inline bool DeleteItems(TEditScript& S, std::string& How) {
   S.Touch(i - 1, last);
   bool full = false;
   S.D().Do_DeleteItems(i, j, full);
-  S.Reformat(-(j - i + 1));
+  S.Reformat(-(j - i + 1), full);
   return true;
 }
 
@@ -448,7 +483,7 @@ inline bool Para(TEditScript& S, std::string& How) {
   S.Touch(first, last);
   bool full = false;
   S.D().Do_Para(first, last, para, full);
-  S.Reformat(0);
+  S.Reformat(0, full);
   return true;
 }
 
@@ -468,7 +503,7 @@ inline bool NewLine(TEditScript& S, std::string& How) {
   S.Touch(i - 1, last);
   bool full = false;
   d.Do_NewLine(i, same, S.Rnd.Below(3), full);
-  S.Reformat(0);
+  S.Reformat(0, full);
   return true;
 }
 
@@ -485,7 +520,7 @@ inline bool BR(TEditScript& S, std::string& How) {
   S.Touch(i - 1, last);
   bool full = false;
   d.Do_BR(i, !d.GetItem(i)->GetBR(), full);
-  S.Reformat(0);
+  S.Reformat(0, full);
   return true;
 }
 
@@ -553,7 +588,10 @@ inline bool PageBreak(TEditScript& S, std::string& How) {
   const int32_t i = S.Pick([&](int32_t k) { return k > 0 && !d.GetItem(k)->GetSameAsPrev(); });
   if (i < 0) return false;
   How = std::to_string(i);
-  S.Touch(i, i);
+  // A page break ends a line break: the item may start a paragraph of its own then.
+  int32_t f = 0, last = 0;
+  S.ParaOf(i, f, last);
+  S.Touch(i - 1, last);
   d.Do_PageBreak(i, !d.GetItem(i)->GetPageBreakBefore());
   S.Reformat(0);
   return true;
@@ -574,6 +612,75 @@ inline bool TableProperty(TEditScript& S, std::string& How) {
   return true;
 }
 
+inline bool Resize(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return dynamic_cast<TLMControlItemInfo*>(d.GetItem(k)); });
+  if (i < 0) return false;
+  const int32_t w = S.Rnd.Between(10, 500), h = S.Rnd.Between(10, 60);
+  How = std::to_string(i) + " to " + std::to_string(w) + "x" + std::to_string(h);
+  // Laid out as far as the width asks, by the operation itself.
+  d.Do_Resize(i, w, h, true);
+  return true;
+}
+
+inline bool Background(TEditScript& S, std::string& How) {
+  const int32_t w = S.Rnd.Between(0, 3) * 8;
+  How = std::to_string(w);
+  std::unique_ptr<TBitmap> picture(w ? SmallPicture(w, w / 2) : nullptr);
+  S.D().Do_SetBackgroundImage(picture.get());
+  return true;
+}
+
+inline bool StyleTemplates(TEditScript& S, std::string& How) {
+  TLMStyleTemplateCollection templates(nullptr);
+  templates.AssignStyleTemplates(S.F.Style->GetStyleTemplates(), true);
+  if (templates.Count() > 0 && S.Rnd.Chance(40)) {
+    How = "delete";
+    delete templates.Items(templates.Count() - 1);
+  } else {
+    How = "add";
+    templates.Add()->SetName(L"Template " + std::to_wstring(S.Rnd.Below(1000)));
+  }
+  S.D().Do_ChangeStyleTemplates(templates);
+  return true;
+}
+
+// A style of the sheet edited as a style command does: its old styles remembered first.
+inline bool EditStyles(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  d.Do_RememberStyles(&d, d.GetUndoList());
+  const int32_t text = S.Rnd.Below(2), para = S.Rnd.Below(3);
+  const int32_t size = S.Rnd.Between(8, 16), space = S.Rnd.Below(12);
+  How = "text " + std::to_string(text) + " size " + std::to_string(size) + ", para " +
+        std::to_string(para) + " space " + std::to_string(space);
+  S.F.Style->GetTextStyles().Items(text)->SetSize(size);
+  S.F.Style->GetParaStyles().Items(para)->SetSpaceAfter(space);
+  S.F.Format();
+  return true;
+}
+
+// Every item's paragraph (or text) style through a map that swaps two of them.
+inline bool ChangeAll(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const bool paras = S.Rnd.Chance(50);
+  const int32_t count = paras ? S.F.Style->GetParaStyles().Count() : 2;
+  TLMIntegerList map;
+  for (int32_t i = 0; i < count; ++i) map.Add(i);
+  const int32_t a = S.Rnd.Below(count), b = S.Rnd.Below(count);
+  map.Put(a, b);
+  map.Put(b, a);
+  How = std::string(paras ? "paras " : "text ") + std::to_string(a) + "<->" + std::to_string(b);
+  if (paras) {
+    d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
+  } else {
+    // The two non-Unicode text styles only: the items' bytes stay what they are.
+    for (int32_t i = count; i < S.F.Style->GetTextStyles().Count(); ++i) map.Add(i);
+    d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
+  }
+  S.F.Format();
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -586,6 +693,9 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
       {"table-property", ops::TableProperty},
+      {"resize", ops::Resize},               {"background", ops::Background},
+      {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
+      {"change-all", ops::ChangeAll},
   };
   return list;
 }

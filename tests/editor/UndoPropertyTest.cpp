@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "EditScript.h"
 
@@ -29,17 +30,16 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
   F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
 }
 
-void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
-                 const std::string& trace, uint32_t Seed);
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
+                 const std::string& end, const std::string& trace, uint32_t Seed);
 
 void RunScript(uint32_t Seed) {
   TEditFixture f;
   f.BuildMixed();
   f.Format();
-  const std::string start = f.Lmf();
   TEditScript script(f, Seed);
   try {
-    script.Run(50);
+    script.Run(50, true);
   } catch (const std::exception& e) {
     FAIL() << "seed " << Seed << ": " << e.what() << "\n" << script.Trace();
   }
@@ -48,20 +48,24 @@ void RunScript(uint32_t Seed) {
   const std::string trace = "seed " + std::to_string(Seed) + "\n" + script.Trace();
 
   try {
-    UndoAndRedo(f, start, end, trace, Seed);
+    UndoAndRedo(f, script.States, end, trace, Seed);
   } catch (const std::exception& e) {
     FAIL() << e.what() << "\n" << trace;
   }
 }
 
-void UndoAndRedo(TEditFixture& f, const std::string& start, const std::string& end,
-                 const std::string& trace, uint32_t Seed) {
-  // Undo all.
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
+                 const std::string& end, const std::string& trace, uint32_t Seed) {
+  const std::string& start = States.front();
+  // Undo all: each group undone gives the document as it was before that group.
   int32_t groups = 0;
   while (f.Data().UndoList->Count() > 0 && !f.Failed) {
     Step(f, false, trace);
     ++groups;
     ASSERT_LT(groups, 1000) << trace;
+    const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
+    ASSERT_LT(left, States.size());
+    ASSERT_EQ(f.Lmf(), States[left]) << "undo down to " << left << " groups\n" << trace;
   }
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
