@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 namespace lectara {
 
 class TCustomLumetra;
+class TCustomLumetraEdit;
 class TGraphic;
 class TLMCPInfo;
 class TLMStyleTemplateCollection;
+class TStringList;
 class TLMUndoInsertItemsInfo;
 enum TLMVAlign : uint8_t;
 
@@ -67,6 +70,46 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The caret as item number and offset; -1 without a caret.
   int32_t GetCurItemNo();
   int32_t GetOffsetInCurItem();
+
+  // ---- Caret (LMELMData.Caret.cpp) ----
+  // Where an editor that draws its own caret draws it (client coordinates, unrotated).
+  TRect FCustomCaretRect{};
+  // The editor control of this data, nullptr when the control is not an editor.
+  TCustomLumetraEdit* Editor() const;
+  // Rebuilds CharEnds for the screen line of CaretDrawItemNo and sets CaretOffs to the stop at
+  // draw-item offset DLOffs + 2 (below -1: before the draw item; past its end: its end).
+  void OnChangeCaretLine(int32_t DLOffs);
+  // Shows the caret at stop CaretOffs and makes it the selection end; the current styles
+  // follow it unless DontChangeStyle. A stop outside the line puts the caret back at the
+  // document start.
+  void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool DontChangeStyle, bool RefreshBefore);
+  // The caret at the start of draw item DrawItemNo (past a list marker), line rebuilt.
+  void SetCaretToDrawItemStart(int32_t DrawItemNo);
+  // The caret at an item position, line rebuilt and the caret shown.
+  void SetCaretToItemPos(int32_t ItemNo, int32_t Offs);
+  // A caret on a list marker's draw item moves to the start of the next draw item.
+  void MoveCaretOffMarker();
+  bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
+  bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
+  // The caret's document point (the stop's X, the top of the caret).
+  TPoint GetCaretDocPoint();
+  // The selection changed (by the API, the mouse or Shift and a key): the caret goes to its
+  // end.
+  void DoOnSelection(bool AllowScrolling) override;
+  // Shift and a caret key: the selection starts at the caret, and ends where the key left it.
+  void StartShiftMoving();
+  void EndShiftMoving();
+
+  // ---- Formatting and hyperlinks (LMELMData.Format.cpp) ----
+  // An editor is never empty: an empty document gets one empty paragraph and the caret.
+  void PrepareForEdit();
+  bool NotFormatted() const { return DrawItems->Count() == 0; }
+  bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth, TCanvas* Canvas,
+               bool OnlyTail, bool NoCaching, bool Reformatting, bool CallOnFormat,
+               bool AbsRotation) override;
+  // The hyperlink areas, made while Ctrl is held (and in a read-only editor).
+  virtual void BuildJumpsInfo(bool IgnoreReadOnly);
+  virtual void ClearJumpsInfo();
 
   // ---- Undo sequences (ILMUndoRecorder) ----
   TLMUndoList* GetUndoList() override;
@@ -172,6 +215,54 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The last item of ItemNo's paragraph.
   int32_t GetParaEndItemNo(int32_t ItemNo);
 
+  // ---- Protection ----
+  // The option in the protection of the item's actual text style (a non-text item: of its
+  // associated one); lmprDeleteProtect also by the item's own delete protection.
+  bool IsProtected(int32_t ItemNo, TLMProtectOption Option);
+  bool IsParaProtected(int32_t ParaNo, TLMParaOption Option);
+  // The item's paragraph is read-only.
+  bool IsItemParaProtected(int32_t ItemNo);
+  bool HasPersistentCheckpoint(int32_t ItemNo);
+  // Some item of ItemNo's paragraph has a persistent checkpoint.
+  bool ParaHasPersistentCheckpoint(int32_t ItemNo);
+  // Moves a persistent checkpoint off SrcItemNo (about to go): to the next item unless
+  // Backward, or the next is missing, starts a paragraph or has one itself; else to the
+  // previous one. True when there was none; False when no neighbour can take it.
+  bool MovePersistentCheckpoint(int32_t SrcItemNo, bool Backward);
+
+  // ---- Deletion of the selection ----
+  // Whether the selection may be deleted: the protections, read-only paragraphs, paragraphs
+  // a persistent checkpoint keeps apart, then OnDeleting.
+  bool CanDelete();
+  // Asked last by CanDelete (the editor's deleting event); may set Allow to False.
+  std::function<void(TLMEditLMData& Data, bool& Allow)> OnDeleting;
+
+  // ---- Queries ----
+  // The one item the selection covers from its first to its last offset (ends at an item's
+  // edge count for the neighbour); -1 otherwise.
+  int32_t GetWholeSelectedItem();
+  // A search goes on from the caret: down from an item's end at the next item (the item
+  // count when none), up from its start at the previous one (-1 when none).
+  void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt,
+                 int32_t& offs) override;
+
+  // ---- Renumbering after an edit ----
+  // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
+  // with their number and the sequence names there, with the last marker and sequence index
+  // (with ForDeletion the first, less one: the deleted ones go). FirstItemNo: the last item
+  // of the widened range. Nothing (nullptr, -1) in a document without markers or sequences.
+  void PrepareForUpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo, bool ForDeletion,
+                                              int32_t& FirstItemNo, int32_t& LastMarkerIndex,
+                                              int32_t& LastSeqIndex,
+                                              std::unique_ptr<TLMIntegerList>& ListNos,
+                                              std::unique_ptr<TStringList>& SeqNames);
+  // Lays out again the paragraphs after FirstItemNo up to the last marker or sequence whose
+  // number may have changed (the whole root document when that lies in another document).
+  void UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMarkerIndex,
+                               int32_t LastSeqIndex, TLMIntegerList* ListNos,
+                               TStringList* SeqNames);
+  void UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo);
+
  private:
   // The item, checked: "Undo error" for a number outside the list (and, with Text, for an
   // item that is no text item).
@@ -180,6 +271,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void StoreText(int32_t ItemNo, TLMRawByteString Text);
   // The target of the page-break and clear operations: a list marker just before ItemNo.
   int32_t MarkerOrItem(int32_t ItemNo);
+  // Whether the end item ItemNo may lose its characters From..To.
+  bool CanDeleteEndItem(int32_t ItemNo, int32_t From, int32_t To);
+  bool AllowDeleting();
 };
 
 }  // namespace lectara
