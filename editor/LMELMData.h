@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class TCustomLumetra;
 class TGraphic;
 class TLMCPInfo;
 class TLMStyleTemplateCollection;
+class TStringList;
 class TLMUndoInsertItemsInfo;
 enum TLMVAlign : uint8_t;
 
@@ -172,6 +174,45 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The last item of ItemNo's paragraph.
   int32_t GetParaEndItemNo(int32_t ItemNo);
 
+  // ---- Protection ----
+  // The option in the protection of the item's actual text style (a non-text item: of its
+  // associated one); lmprDeleteProtect also by the item's own delete protection.
+  bool IsProtected(int32_t ItemNo, TLMProtectOption Option);
+  bool IsParaProtected(int32_t ParaNo, TLMParaOption Option);
+  // The item's paragraph is read-only.
+  bool IsItemParaProtected(int32_t ItemNo);
+  bool HasPersistentCheckpoint(int32_t ItemNo);
+  // Some item of ItemNo's paragraph has a persistent checkpoint.
+  bool ParaHasPersistentCheckpoint(int32_t ItemNo);
+  // Moves a persistent checkpoint off SrcItemNo (about to go): to the next item unless
+  // Backward, or the next is missing, starts a paragraph or has one itself; else to the
+  // previous one. True when there was none; False when no neighbour can take it.
+  bool MovePersistentCheckpoint(int32_t SrcItemNo, bool Backward);
+
+  // ---- Deletion of the selection ----
+  // Whether the selection may be deleted: the protections, read-only paragraphs, paragraphs
+  // a persistent checkpoint keeps apart, then OnDeleting.
+  bool CanDelete();
+  // Asked last by CanDelete (the editor's deleting event); may set Allow to False.
+  std::function<void(TLMEditLMData& Data, bool& Allow)> OnDeleting;
+
+  // ---- Renumbering after an edit ----
+  // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
+  // with their number and the sequence names there, with the last marker and sequence index
+  // (with ForDeletion the first, less one: the deleted ones go). FirstItemNo: the last item
+  // of the widened range. Nothing (nullptr, -1) in a document without markers or sequences.
+  void PrepareForUpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo, bool ForDeletion,
+                                              int32_t& FirstItemNo, int32_t& LastMarkerIndex,
+                                              int32_t& LastSeqIndex,
+                                              std::unique_ptr<TLMIntegerList>& ListNos,
+                                              std::unique_ptr<TStringList>& SeqNames);
+  // Lays out again the paragraphs after FirstItemNo up to the last marker or sequence whose
+  // number may have changed (the whole root document when that lies in another document).
+  void UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMarkerIndex,
+                               int32_t LastSeqIndex, TLMIntegerList* ListNos,
+                               TStringList* SeqNames);
+  void UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo);
+
  private:
   // Adds a record of class T with Action, filled in by Fill, to the list that records now;
   // nullptr (Fill not called) when nothing records.
@@ -191,6 +232,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void StoreText(int32_t ItemNo, TLMRawByteString Text);
   // The target of the page-break and clear operations: a list marker just before ItemNo.
   int32_t MarkerOrItem(int32_t ItemNo);
+  // Whether the end item ItemNo may lose its characters From..To.
+  bool CanDeleteEndItem(int32_t ItemNo, int32_t From, int32_t To);
+  bool AllowDeleting();
 };
 
 }  // namespace lectara

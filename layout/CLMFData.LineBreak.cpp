@@ -28,6 +28,16 @@ TLMDisplayTextStyle DisplayStyleOf(TLMStyle& Style, int32_t StyleNo, bool Unicod
                              static_cast<uint8_t>(font->GetCharset())};
 }
 
+TLMRawByteString TextInStyleForm(const TLMRawByteString& Raw, bool ItemUnicode, bool StyleUnicode,
+                                 TLMCodePage CodePage) {
+  if (ItemUnicode == StyleUnicode) {
+    if (!StyleUnicode || Raw.size() % 2 == 0) return Raw;
+    return Raw.substr(0, Raw.size() - 1);
+  }
+  if (!ItemUnicode) return AnsiToRawUnicode(CodePage, Raw);
+  return RawUnicodeToAnsi(CodePage, Raw.size() % 2 == 0 ? Raw : Raw.substr(0, Raw.size() - 1));
+}
+
 TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,
                                const TLMRawByteString& Raw, bool Unicode, bool AtLineEnd) {
   profile::Count(profile::pcDisplayText);

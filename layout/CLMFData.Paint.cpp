@@ -8,6 +8,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
 #include "layout/CLMFData.PaintState.h"
+#include "layout/LMLineBreaker.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
 namespace lectara {
@@ -70,7 +71,10 @@ void TPainter::PaintTextDrawItem(int32_t i, int32_t ParaNo) {
   const bool hover = font.GetJump() && D.State.Contains(lmstDrawHover) &&
                      D.Interaction().LastJumpDIMovedAboveFirst <= i &&
                      i <= D.Interaction().LastJumpDIMovedAboveLast;
-  const TLMRawByteString segment = D.DrawItems->GetString(i, *D.FItems);
+  const TLMRawByteString segment = TextInStyleForm(
+      D.DrawItems->GetString(i, *D.FItems),
+      D.GetItem(itemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode), font.GetUnicode(),
+      D.GetStyleCodePage(styleNo));
   const TLMDisplayTextStyle display = DisplayStyleOf(font);
   const TLMRawByteString text = PrepareRawTextForDisplay(
       segment, display, D.IsDrawItemLastOnWrappedLine(i), S.ShowSpecial, true);
@@ -265,8 +269,10 @@ void TPainter::PaintWordPainters() {
     if (!item->GetWordPaintList() || item->StyleNo < 0) continue;
     ApplyTextStyle(di->ItemNo, -1, paraNo, true);
     const int32_t styleNo = D.GetActualStyle(item);
-    const TLMDisplayTextStyle display = DisplayStyleOf(TextStyle(styleNo));
     const TLMItemOptions options = D.GetItemOptions(di->ItemNo);
+    // Measured in the item's own form, as formatting measured it.
+    TLMDisplayTextStyle display = DisplayStyleOf(TextStyle(styleNo));
+    display.Unicode = options.Contains(TLMItemOption::lmioUnicode);
     const bool scaled = S.IsScaled();
     for (int k = 0; k < item->GetWordPaintList()->Count(); ++k) {
       TLMWordPainter* p = item->GetWordPaintList()->GetPainter(k);

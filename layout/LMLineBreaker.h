@@ -103,6 +103,11 @@ class TLMLineBreaker {
 
 // How text of a style is prepared for display (capitals, encoding, charset).
 TLMDisplayTextStyle DisplayStyleOf(TLMStyle& Style, int32_t StyleNo, bool Unicode);
+// Item text in the form its text style draws it: text that is not in that form (a style sheet
+// changed under it; formatting measures it in its own form) converted through CodePage, an
+// odd last byte of UTF-16 text left out, so that drawing it raises nothing.
+TLMRawByteString TextInStyleForm(const TLMRawByteString& Raw, bool ItemUnicode, bool StyleUnicode,
+                                 TLMCodePage CodePage);
 // The draw-item or item text as it is measured: soft hyphens shown as marks when special
 // characters (and soft hyphens among them) are shown, a last soft hyphen as "-" at a line end.
 TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,

@@ -318,8 +318,11 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
       if (bidi == lmbdUnspecified && font->GetCharSpacing() != 0)
         gi.SetTextCharacterExtra(Canvas, style->GetAsDevicePixelsX(font->GetCharSpacing(), &sad));
       const TLMRawByteString text = PrepareRawTextForDisplay(
-          DrawItems->GetString(i, *FItems), DisplayStyleOf(*style, S, font->GetUnicode()),
-          IsDrawItemLastOnWrappedLine(i), false, true);
+          TextInStyleForm(DrawItems->GetString(i, *FItems),
+                          item->ItemOptions.Contains(TLMItemOption::lmioUnicode),
+                          font->GetUnicode(), GetStyleCodePage(S)),
+          DisplayStyleOf(*style, S, font->GetUnicode()), IsDrawItemLastOnWrappedLine(i), false,
+          true);
       style->DrawStyleText(text, Canvas, d->ItemNo, d->Offs, S, this, d->GetSpaceAtLeft(),
                            d->Left + areaLeft, d->Top - offsetY, d->Width, d->Height,
                            d->GetTextWidth(), d->GetSpaceCount(), {}, true, Preview && Correction,

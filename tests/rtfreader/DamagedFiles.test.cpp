@@ -185,6 +185,41 @@ TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
   EXPECT_EQ(reads.Failures(), 0);
 }
 
+// Text whose style sheet changed under it: 8-bit text of an odd length in a style that became
+// Unicode, and Unicode text in a style that became 8-bit. The viewer lays it out in its own
+// form; painting and printing draw it in its style's form, and nothing escapes either.
+TEST(DamagedFiles, TextNotInItsStylesFormIsShownAndPrinted) {
+  TForeignWindow host;
+  TStandInPrinter printer;
+  for (const bool toUnicode : {true, false}) {
+    SCOPED_TRACE(toUnicode ? "8-bit text, Unicode style" : "Unicode text, 8-bit style");
+    TPathViewer v(host.Handle(), TReadSettings{});
+    TFontInfo& style = *v.Sheet().GetTextStyles().Items(0);
+    style.SetUnicode(!toUnicode);
+    v.Data().AddNL(L"Before", 0, 0);
+    v.Data().AddNL(L"odd", 0, 0);
+    v.Data().AddNL(L"After", 0, 0);
+    style.SetUnicode(toUnicode);
+    TPathSteps steps;
+    steps.PrintedPages = 1;
+    EXPECT_NO_THROW(v.RunWholePath(steps));
+    // The viewer's painting, which its window procedure would silence, on a canvas of its own.
+    auto& shown = dynamic_cast<TCustomLMFormattedData&>(v.Data());
+    TBitmap screen;
+    screen.SetSize(600, 200);
+    EXPECT_NO_THROW(shown.PaintTo(screen.GetCanvas(), TRect(0, 0, 600, 200), false, false, false,
+                                  false, true, 0, 0, 0, shown.DrawItems->Count() - 1, nullptr,
+                                  nullptr, false));
+    TLMPrint print;
+    print.AssignSource(&v.V());
+    ASSERT_EQ(print.FormatPages(), 1);
+    // The page drawn on a canvas of its own, as a preview draws it.
+    TBitmap bitmap;
+    bitmap.SetSize(200, 300);
+    EXPECT_NO_THROW(print.DrawPreview(1, bitmap.GetCanvas(), TRect(0, 0, 200, 300)));
+  }
+}
+
 // ---- Every fixture of the reader tests -------------------------------------------------
 
 // The LMF and RTF fixtures of every test folder.

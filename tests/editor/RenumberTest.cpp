@@ -1,0 +1,119 @@
+// Renumbering after an edit: a list marker added early in a list widens the markers of later
+// paragraphs ("10." after "9."), which are laid out again although the edit did not touch them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "EditScript.h"
+#include "document/LMSeqItem.h"
+#include "editor/LMUndo.Records.h"
+#include "platform/Collections.h"
+
+namespace lectara::edittest {
+namespace {
+
+// Nine list paragraphs of the decimal list, then a plain one.
+struct TList {
+  TList() {
+    // The text follows the marker at once, so a wider number moves it.
+    TLMListLevel* level = F.Style->GetListStyles().Items(0)->GetLevels().Items(0);
+    level->SetLeftIndent(0);
+    level->SetFirstIndent(0);
+    level->SetMarkerIndent(0);
+    TLMEditLMData& d = F.Data();
+    for (int i = 0; i < 9; ++i) {
+      d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+      d.AddNL(L"item text", 0, -1);
+    }
+    d.AddNL(L"after the list", 0, 0);
+    F.Format();
+  }
+  // A new list paragraph at the top, laid out alone as an insertion does.
+  void InsertListParagraphAtTop() {
+    TLMEditLMData& d = F.Data();
+    int32_t s = 0, e = 0;
+    d.Item2FirstDrawItem(0, s);
+    d.Item2LastDrawItem(1, e);
+    bool full = false;
+    auto* marker = new TLMMarkerItemInfo(&d, 0, 0, 0, false);
+    TLMRawByteString none;
+    d.Do_InsertItem(0, none, marker, false, full);
+    auto* text = d.CreateTextItem(TLMTag(), 0, 0, true, false);
+    TLMRawByteString word = "new";
+    d.Do_InsertItem(1, word, text, false, full);
+    d.FormatParas(s, e, 2);
+  }
+  TEditFixture F;
+};
+
+TEST(Renumber, AWiderNumberLaysOutTheLaterListParagraphs) {
+  TList t;
+  ASSERT_TRUE(t.F.Style->GetListStyles().Items(0)->HasVariableWidth());
+  TLMEditLMData& d = t.F.Data();
+  d.BeginUndoSequence(lmutInsert, true);
+  t.InsertListParagraphAtTop();
+  d.UpdateRangeAfterMarkersOrSeq(0, 1);
+  t.F.ExpectPartialEqualsFull("renumbered");
+  // Every later list paragraph up to the last marker of the list is laid out again.
+  TLMUndoInfos* group = d.UndoList->Last();
+  ASSERT_NE(group, nullptr);
+  auto* range = dynamic_cast<TLMUndoReformateRange*>(group->GetInfo(group->Count() - 1));
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->ItemNo, 2);
+  EXPECT_EQ(range->LastAffectedItemNo, 19);
+  EXPECT_FALSE(range->SuperReformat);
+  // The range laid out again is recorded, so undo lays it out again as well.
+  d.EndUndoSequence();
+  d.Undo();
+  t.F.ExpectPartialEqualsFull("undone");
+}
+
+TEST(Renumber, TheRangeCollectedForDeletionStartsBeforeTheFirstDeletedMarker) {
+  TList t;
+  TLMEditLMData& d = t.F.Data();
+  int32_t first = 0, lastMarker = 0, lastSeq = 0;
+  std::unique_ptr<TLMIntegerList> lists;
+  std::unique_ptr<TStringList> names;
+  d.PrepareForUpdateRangeAfterMarkersOrSeq(3, 6, true, first, lastMarker, lastSeq, lists, names);
+  ASSERT_TRUE(lists);
+  EXPECT_EQ(lists->Count(), 1);
+  EXPECT_EQ(lastMarker, 0);  // markers 1..3 are in the range; the one before it is 0
+  EXPECT_EQ(lastSeq, -1);
+  EXPECT_EQ(first, 7);
+  d.PrepareForUpdateRangeAfterMarkersOrSeq(3, 6, false, first, lastMarker, lastSeq, lists, names);
+  EXPECT_EQ(lastMarker, 3);
+}
+
+TEST(Renumber, ADocumentWithoutListsOrSequencesCollectsNothing) {
+  TEditFixture f;
+  f.Data().AddNL(L"plain", 0, 0);
+  f.Format();
+  int32_t first = 0, lastMarker = 0, lastSeq = 0;
+  std::unique_ptr<TLMIntegerList> lists;
+  std::unique_ptr<TStringList> names;
+  f.Data().PrepareForUpdateRangeAfterMarkersOrSeq(0, 0, false, first, lastMarker, lastSeq, lists,
+                                                  names);
+  EXPECT_FALSE(lists);
+  EXPECT_EQ(first, -1);
+  f.Data().UpdateAfterMarkersOrSeq(first, lastMarker, lastSeq, nullptr, nullptr);
+}
+
+TEST(Renumber, SequenceNamesAreCollectedInLowerCase) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Figure ", 0, 0);
+  d.AddItem(L"", new TLMSeqItemInfo(&d, L"Figure", lmseqDecimal, 0, 1, false));
+  f.Format();
+  int32_t first = 0, lastMarker = 0, lastSeq = 0;
+  std::unique_ptr<TLMIntegerList> lists;
+  std::unique_ptr<TStringList> names;
+  d.PrepareForUpdateRangeAfterMarkersOrSeq(0, 1, false, first, lastMarker, lastSeq, lists, names);
+  ASSERT_TRUE(names);
+  ASSERT_EQ(names->Count(), 1);
+  EXPECT_EQ(names->Get(0), L"figure");
+  EXPECT_EQ(lastSeq, 0);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
