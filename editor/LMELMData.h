@@ -196,6 +196,15 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Asked last by CanDelete (the editor's deleting event); may set Allow to False.
   std::function<void(TLMEditLMData& Data, bool& Allow)> OnDeleting;
 
+  // ---- Queries ----
+  // The one item the selection covers from its first to its last offset (ends at an item's
+  // edge count for the neighbour); -1 otherwise.
+  int32_t GetWholeSelectedItem();
+  // A search goes on from the caret: down from an item's end at the next item (the item
+  // count when none), up from its start at the previous one (-1 when none).
+  void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt,
+                 int32_t& offs) override;
+
   // ---- Renumbering after an edit ----
   // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
   // with their number and the sequence names there, with the last marker and sequence index

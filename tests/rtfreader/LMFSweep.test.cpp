@@ -345,11 +345,7 @@ class TSweep {
     };
     // Only a shown document makes windows; counting them costs a walk of every window.
     const auto users = [&]() -> size_t { return in.Steps.Display ? UserObjectCount() : 0; };
-    // An image-list picture (a bullet, a hotspot) drawn into a metafile for RTF leaves four GDI
-    // objects under Wine's image list, which the copy and the writers do: those documents are
-    // checked for allocations and windows only.
-    const bool imageListsToRTF = Bases[in.Base].Build == BuildObjects && in.Steps.Display;
-    const auto gdiCount = [&]() -> size_t { return imageListsToRTF ? 0 : GdiObjectCount(); };
+    const auto gdiCount = [] { return GdiObjectCount(); };
     const int64_t live = LiveAllocations;
     const size_t gdi = gdiCount();
     const size_t user = users();

@@ -1,0 +1,47 @@
+// Queries of the editing data about the selection and where a search starts.
+#include "editor/LMELMData.h"
+
+namespace lectara {
+
+int32_t TLMEditLMData::GetWholeSelectedItem() {
+  int32_t s = -1, so = 0, e = -1, eo = 0;
+  GetSelectionBounds(s, so, e, eo, true);
+  const int32_t count = GetItemCount();
+  if (s < 0 || e < 0 || s >= count || e >= count) return -1;
+  if (so >= GetOffsAfterItem(s)) {
+    if (s + 1 >= count) return -1;
+    ++s;
+    so = GetOffsBeforeItem(s);
+  }
+  if (eo <= GetOffsBeforeItem(e)) {
+    if (e == 0) return -1;
+    --e;
+    eo = GetOffsAfterItem(e);
+  }
+  if (s != e || so != GetOffsBeforeItem(s) || eo != GetOffsAfterItem(s)) return -1;
+  return s;
+}
+
+void TLMEditLMData::SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt,
+                              int32_t& offs) {
+  if (FromStart || (SmartStart && SelectionExists(true, false))) {
+    TLumetraLMData::SrchStart(Down, FromStart, SmartStart, strt, offs);
+    return;
+  }
+  strt = GetCurItemNo();
+  offs = GetOffsetInCurItem();
+  const int32_t count = GetItemCount();
+  if (strt < 0 || strt >= count) {
+    TLumetraLMData::SrchStart(Down, FromStart, SmartStart, strt, offs);
+    return;
+  }
+  if (Down && offs >= GetOffsAfterItem(strt)) {
+    ++strt;
+    if (strt < count) offs = GetOffsBeforeItem(strt);
+  } else if (!Down && offs <= GetOffsBeforeItem(strt)) {
+    --strt;
+    if (strt >= 0) offs = GetOffsAfterItem(strt);
+  }
+}
+
+}  // namespace lectara
