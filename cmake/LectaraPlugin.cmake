@@ -136,6 +136,21 @@ if(LECTARA_BUILD_TESTS)
                    -DUNZIP=${LECTARA_UNZIP} -P ${CMAKE_SOURCE_DIR}/cmake/CheckPluginPackage.cmake)
 endif()
 
+# The editor host: a library the editor's tests share, and the program.
+add_library(lectara_editorhost STATIC ${CMAKE_SOURCE_DIR}/tools/EditorHost.cpp
+            ${CMAKE_SOURCE_DIR}/tools/EditorHost.h ${CMAKE_SOURCE_DIR}/tools/KeyInput.h)
+target_link_libraries(lectara_editorhost PUBLIC lectara_editor lectara_listerhost)
+add_executable(editor-host ${CMAKE_SOURCE_DIR}/tools/editor-host.cpp)
+target_link_libraries(editor-host PRIVATE lectara_editorhost)
+target_link_options(editor-host PRIVATE -municode)
+if(TARGET editor_tests)
+  target_link_libraries(editor_tests PRIVATE lectara_editorhost)
+  target_compile_definitions(editor_tests PRIVATE LECTARA_SAMPLES="Z:${CMAKE_SOURCE_DIR}/samples")
+  add_dependencies(editor_tests editor-host)
+  target_compile_definitions(editor_tests PRIVATE
+                             LECTARA_EDITOR_HOST="Z:$<TARGET_FILE:editor-host>")
+endif()
+
 # The sample document, made through the engine's API (tests make it again and compare).
 add_library(lectara_sample STATIC ${CMAKE_SOURCE_DIR}/tools/SampleDocument.cpp
             ${CMAKE_SOURCE_DIR}/tools/SampleDocument.h)

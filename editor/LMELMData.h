@@ -16,6 +16,7 @@
 namespace lectara {
 
 class TCustomLumetra;
+class TCustomLumetraEdit;
 class TGraphic;
 class TLMCPInfo;
 class TLMStyleTemplateCollection;
@@ -69,6 +70,46 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The caret as item number and offset; -1 without a caret.
   int32_t GetCurItemNo();
   int32_t GetOffsetInCurItem();
+
+  // ---- Caret (LMELMData.Caret.cpp) ----
+  // Where an editor that draws its own caret draws it (client coordinates, unrotated).
+  TRect FCustomCaretRect{};
+  // The editor control of this data, nullptr when the control is not an editor.
+  TCustomLumetraEdit* Editor() const;
+  // Rebuilds CharEnds for the screen line of CaretDrawItemNo and sets CaretOffs to the stop at
+  // draw-item offset DLOffs + 2 (below -1: before the draw item; past its end: its end).
+  void OnChangeCaretLine(int32_t DLOffs);
+  // Shows the caret at stop CaretOffs and makes it the selection end; the current styles
+  // follow it unless DontChangeStyle. A stop outside the line puts the caret back at the
+  // document start.
+  void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool DontChangeStyle, bool RefreshBefore);
+  // The caret at the start of draw item DrawItemNo (past a list marker), line rebuilt.
+  void SetCaretToDrawItemStart(int32_t DrawItemNo);
+  // The caret at an item position, line rebuilt and the caret shown.
+  void SetCaretToItemPos(int32_t ItemNo, int32_t Offs);
+  // A caret on a list marker's draw item moves to the start of the next draw item.
+  void MoveCaretOffMarker();
+  bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
+  bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
+  // The caret's document point (the stop's X, the top of the caret).
+  TPoint GetCaretDocPoint();
+  // The selection changed (by the API, the mouse or Shift and a key): the caret goes to its
+  // end.
+  void DoOnSelection(bool AllowScrolling) override;
+  // Shift and a caret key: the selection starts at the caret, and ends where the key left it.
+  void StartShiftMoving();
+  void EndShiftMoving();
+
+  // ---- Formatting and hyperlinks (LMELMData.Format.cpp) ----
+  // An editor is never empty: an empty document gets one empty paragraph and the caret.
+  void PrepareForEdit();
+  bool NotFormatted() const { return DrawItems->Count() == 0; }
+  bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth, TCanvas* Canvas,
+               bool OnlyTail, bool NoCaching, bool Reformatting, bool CallOnFormat,
+               bool AbsRotation) override;
+  // The hyperlink areas, made while Ctrl is held (and in a read-only editor).
+  virtual void BuildJumpsInfo(bool IgnoreReadOnly);
+  virtual void ClearJumpsInfo();
 
   // ---- Undo sequences (ILMUndoRecorder) ----
   TLMUndoList* GetUndoList() override;

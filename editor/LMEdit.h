@@ -1,14 +1,68 @@
-// The editing control: a viewer whose document data is an editing document data. So far
-// only its construction and its undo limit; keys, the caret and commands build on it.
+// The editing control: a viewer whose document data is an editing document data, with a
+// caret, the edit-control messages, the keyboard, the undo interface and the change gate.
+// Its operations live in units by concern: LMEdit.cpp (construction, properties, current
+// styles, the change gate), LMEdit.Messages.cpp, LMEdit.Keys.cpp and LMEdit.Undo.cpp.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "layout/LMUndo.h"
+#include "platform/Caret.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
 
 class TLMEditLMData;
+class TCustomLMItemInfo;
+class TLMEventHandlerList;
+
+// Editor behaviour flags; bit n is value n.
+enum TLMEditorOption : uint8_t {
+  lmoClearTagOnStyleApp,
+  lmoCtrlJumps,
+  lmoDoNotWantReturns,
+  lmoDoNotWantShiftReturns,
+  lmoWantTabs,
+  lmoAutoSwitchLang,
+  lmoHideReadOnlyCaret,
+  lmoNoImageResize,
+  lmoNoCaretHighlightJumps,
+  lmoNoReadOnlyJumps
+};
+using TLMEditorOptions = TLMSet<TLMEditorOption>;
+inline constexpr TLMEditorOptions LMDefaultEditorOptions = TLMEditorOptions::FromBits(18);
+
+// Formats accepted from drops and the clipboard; bit n is value n.
+enum TLMDragDropFormat : uint8_t {
+  lmddLMF,
+  lmddRTF,
+  lmddText,
+  lmddUnicodeText,
+  lmddBitmap,
+  lmddMetafile,
+  lmddURL,
+  lmddFiles,
+  lmddHTML
+};
+using TLMDragDropFormats = TLMSet<TLMDragDropFormat>;
+inline constexpr TLMDragDropFormats LMDefaultDragDropFormats = TLMDragDropFormats::FromBits(191);
+
+// Where the caret tried to leave the document.
+enum TLMGetOutDirection : uint8_t { lmdLeft, lmdUp, lmdRight, lmdDown, lmdTop, lmdBottom };
+
+using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
+using TLMOnCaretGetOutEvent = std::function<void(TObject* Sender, TLMGetOutDirection Direction)>;
+
+// The messages Undo and Redo post to their own window, so that an open cell editor is closed
+// before the outer document undoes.
+inline constexpr UINT WM_LMUNDO = WM_USER + 13;
+// The rich-edit control's redo messages, which the editor answers as that control does.
+inline constexpr UINT LMEmRedo = WM_USER + 84;
+inline constexpr UINT LMEmCanRedo = WM_USER + 85;
+inline constexpr UINT WM_LMREDO = WM_USER + 14;
 
 class TCustomLumetraEdit : public TCustomLumetra {
   LECTARA_CLASS(TCustomLumetraEdit)
@@ -20,10 +74,143 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool Modified = false;
 
   TLMEditLMData& EditData() const;
+
+  // ---- Properties ----
   // The number of groups Undo can take back: -1 unlimited, 0 no recording. Lowering it drops
   // nothing at once; the oldest groups go when the next one is opened.
   int32_t GetUndoLimit() const;
   void SetUndoLimit(int32_t Value);
+  TLMEditorOptions GetEditorOptions() const { return FEditorOptions; }
+  void SetEditorOptions(TLMEditorOptions Value) { FEditorOptions = Value; }
+  TLMDragDropFormats GetAcceptDragDropFormats() const { return FAcceptDragDropFormats; }
+  void SetAcceptDragDropFormats(TLMDragDropFormats V) { FAcceptDragDropFormats = V; }
+  TLMDragDropFormats GetAcceptPasteFormats() const { return FAcceptPasteFormats; }
+  void SetAcceptPasteFormats(TLMDragDropFormats V) { FAcceptPasteFormats = V; }
+  // Milliseconds; above 0 the editor draws its own caret and makes no system caret.
+  int32_t GetCustomCaretInterval() const { return FCustomCaretInterval; }
+  void SetCustomCaretInterval(int32_t V) { FCustomCaretInterval = V; }
+  TLMVAlign GetDefaultPictureVAlign() const { return FDefaultPictureVAlign; }
+  void SetDefaultPictureVAlign(TLMVAlign V) { FDefaultPictureVAlign = V; }
+  // Read-only: links work as in a viewer (unless lmoNoReadOnlyJumps) and every change is
+  // refused. SetFReadOnly stores the flag alone.
+  virtual void SetReadOnly(bool Value);
+  virtual bool GetReadOnly() const;
+  void SetFReadOnly(bool Value) { FReadOnly = Value; }
+
+  // ---- Editors ----
+  // The editor that owns the absolute root document (this one unless it edits a cell).
+  TCustomLumetraEdit* GetRootEditor() const;
+  // The innermost active in-place editor, this one when none is active.
+  TCustomLumetraEdit* GetTopLevelEditor();
+  // The active in-place editor when it is an editor, else nullptr: every public editing
+  // operation passes itself on to it.
+  TCustomLumetraEdit* ForwardTarget() const;
+
+  // ---- Caret ----
+  // The caret as item number and offset of this editor's own data (never forwarded).
+  int32_t GetCurItemNo() const;
+  int32_t GetOffsetInCurItem() const;
+  bool IsCaretAtTheBeginningOfLine() const;
+  // The window's system caret (made only while the window has the focus).
+  TLMSystemCaret& SystemCaret() { return FSystemCaret; }
+  // After the caret moved: OnCaretMove with the root editor as Sender.
+  void AfterCaretMove();
+  int32_t GetCurItemStyle();
+
+  // ---- Current styles ----
+  int32_t GetCurTextStyleNo();
+  void SetCurTextStyleNo(int32_t Value);
+  int32_t GetCurParaStyleNo();
+  void SetCurParaStyleNo(int32_t Value);
+  int32_t GetActualCurTextStyleNo();
+  virtual void CurTextStyleChange();
+  virtual void CurParaStyleChange();
+  // Fires the two style events (after a change of the style sheet).
+  void CallStyleChangeEvents();
+
+  // ---- Change gate ----
+  // Whether the document may change now: not read-only, a style sheet, no item holding the
+  // mouse (unless FromOutside), OnChanging agreeing. A refusal beeps.
+  virtual bool BeforeChange(bool FromOutside);
+  bool CanChange() { return BeforeChange(true); }
+  virtual bool DoChanging();
+  virtual void DoChange(bool ClearRedo);
+  void Change() { DoChange(true); }
+  void BeginUpdate();
+  void EndUpdate();
+
+  // ---- Undo interface ----
+  void BeginUndoGroup(TLMUndoType UndoType);
+  void BeginUndoCustomGroup(const std::wstring& Name);
+  void SetUndoGroupMode(bool GroupUndo);
+  virtual TLMUndoType UndoAction();
+  virtual TLMUndoType RedoAction();
+  virtual std::wstring UndoName();
+  virtual std::wstring RedoName();
+  virtual void Undo();
+  virtual void Redo();
+  void ClearUndo();
+  virtual void ClearRedo();
+  TCustomLMItemInfo* GetCurrentItem();
+
+  // ---- Keyboard ----
+  static bool IsUndoShortcut(TShiftState Shift, uint16_t Key);
+  static bool IsRedoShortcut(TShiftState Shift, uint16_t Key);
+  static bool KeepsUpDownMovingX(TShiftState Shift, uint16_t Key);
+  // The arrow key that moves the caret as Key does on screen, in a document turned by
+  // Rotation and, with RightToLeft, laid out right to left. Other keys pass unchanged.
+  static uint16_t MapArrowKey(uint16_t Key, TLMDocRotation Rotation, bool RightToLeft);
+  // UTF-16 text of a WM_UNICHAR code point; empty for none (0 or past U+10FFFF, a lone
+  // surrogate, a noncharacter U+FFFE/U+FFFF).
+  static std::wstring UnicharText(WPARAM CodePoint);
+
+  // ---- Deletion, typing and insertion (they do nothing until those operations exist) ----
+  virtual void DeleteSelection();
+  virtual void InsertTab();
+  virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
+  // Types Text (one character, or a surrogate pair) at the caret with typing undo.
+  virtual void TypeText(const std::wstring& Text);
+
+  // ---- Events ----
+  TNotifyEvent OnChange;
+  TLMChangingEvent OnChanging;
+  TNotifyEvent OnCaretMove;
+  TNotifyEvent OnCurTextStyleChanged;
+  TNotifyEvent OnCurParaStyleChanged;
+  TLMOnCaretGetOutEvent OnCaretGetOut;
+
+ protected:
+  void Dispatch(TMessage& message) override;
+  void CreateParams(TCreateParams& params) override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyUp(uint16_t& key, TShiftState shift) override;
+  void KeyPress(wchar_t& key) override;
+  void DoVScrolled() override;
+  void DoHScrolled() override;
+  // The operations of the keys whose editing comes later; each does nothing yet.
+  // Each answers whether the document changed (the change notification follows then).
+  virtual bool OnEnterPress_(bool Shift);
+  virtual bool OnBackSpacePress_(bool Ctrl);
+  virtual bool OnDeletePress_(bool Ctrl);
+  // Caret moves by a navigation key; True when the caret stands at the document's edge.
+  virtual bool OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl);
+
+ private:
+  void WMSetFocus(TMessage& message);
+  void WMKillFocus(TMessage& message);
+  void WMInputLangChange(TMessage& message);
+  void WMUniChar(TMessage& message);
+
+  bool FReadOnly = false;
+  TLMEditorOptions FEditorOptions = LMDefaultEditorOptions;
+  TLMDragDropFormats FAcceptDragDropFormats = LMDefaultDragDropFormats;
+  TLMDragDropFormats FAcceptPasteFormats = LMDefaultDragDropFormats;
+  int32_t FCustomCaretInterval = 0;
+  TLMVAlign FDefaultPictureVAlign{};
+  int32_t FLockCount = 0;
+  // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
+  wchar_t FPendingHighSurrogate = 0;
+  TLMSystemCaret FSystemCaret;
 };
 
 class TLumetraEdit : public TCustomLumetraEdit {

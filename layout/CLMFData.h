@@ -776,14 +776,18 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The canvas that page-dependent widths are measured on; nullptr here.
   virtual TCanvas* GetCanvas();
 
- private:
-  // The canvas text is measured on for hit tests; Scaled when it is not the drawing canvas.
+ protected:
+  // The canvas text is measured on for hit tests and caret stops; Scaled when it is not the
+  // drawing canvas.
   TCanvas* HitTestCanvas(bool& Scaled);
   // Caret x offsets (from the text start) before each character of a text draw item and after
   // its last; empty for empty text.
   std::vector<int32_t> CaretPositions(TCanvas& Canvas, int32_t DrawItemNo, bool Scaled);
-  int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
+  // The first and last draw item of the screen line that holds DrawItemNo.
   void GetLineDrawItemRange(int32_t DrawItemNo, int32_t& First, int32_t& Last);
+
+ private:
+  int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
   // The formatting results without the margins (which only a living derived data answers).
   void ClearFormattingResults();
   // The nearest visible item before ItemNo, -1 when none.

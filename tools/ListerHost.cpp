@@ -429,11 +429,15 @@ void TListerHost::Pump() {
 }
 
 TScreenshot TListerHost::Screenshot() {
-  TScreenshot shot;
-  if (!FWindow) return shot;
+  if (!FWindow) return TScreenshot{};
   ::RedrawWindow(FWindow, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
+  return CaptureClientArea(FWindow);
+}
+
+TScreenshot CaptureClientArea(HWND FWindow) {
+  TScreenshot shot;
   RECT client{};
   ::GetClientRect(FWindow, &client);
   shot.Width = client.right;

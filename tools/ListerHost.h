@@ -64,6 +64,9 @@ struct TScreenshot {
   bool SaveBMP(const std::wstring& fileName) const;
 };
 
+// The client area of a window as painted now, its child windows included.
+TScreenshot CaptureClientArea(HWND window);
+
 // How the watcher answers a print dialog: OK with all pages, OK with a page range (FromPage
 // above 0), and a copy count (0 keeps the dialog's), or Cancel.
 struct TPrintDialogAnswer {

@@ -3,7 +3,9 @@
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs. Prints the median of --runs runs (200) of each, in ms.
+// laying out those paragraphs; one WM_CHAR through the editor's window to its typing entry;
+// the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
+// of each, in ms.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -48,6 +50,9 @@ struct TEditBench {
     Editor->SetBounds(0, 0, 800, 600);
     Editor->GetHandle();
     BuildDocument(GenerateContent(TargetBytes * 10 / 28, Seed), *Editor->LMData, *style);
+    // A line of 200 characters (no place to wrap) for the caret row.
+    LongLine = Editor->LMData->GetItemCount();
+    Editor->LMData->AddNL(std::wstring(200, L'i'), 0, 0);
     Editor->Format();
   }
   TLMEditLMData& D() { return Editor->EditData(); }
@@ -98,6 +103,7 @@ struct TEditBench {
   }
 
   std::unique_ptr<TLumetraEdit> Editor;
+  int32_t LongLine = 0;
 };
 
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
@@ -183,6 +189,30 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
               Median(redoMany) / Median(format));
   (void)fill;
+
+  // One WM_CHAR through the window to the typing entry, the caret at each place (typing
+  // itself joins when the insertion operations come).
+  for (int w = 0; w < 3; ++w) {
+    d.SetCaretToItemPos(at[w], 1);
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) {
+      TBenchTimer timer;
+      ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
+      times.push_back(timer.Seconds());
+    }
+    std::printf("  WM_CHAR to the typing entry, %-6s %8.3f ms\n", where[w], Median(times));
+  }
+  // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
+  d.SetCaretToItemPos(b.LongLine, 100);
+  std::vector<double> caret;
+  for (int32_t r = 0; r < Runs; ++r) {
+    const int32_t offs = d.CharEnds[static_cast<size_t>(d.CaretOffs)].Offset;
+    TBenchTimer timer;
+    d.OnChangeCaretLine(offs - 2);
+    d.ChangeCaret(false, false, false, false);
+    caret.push_back(timer.Seconds());
+  }
+  std::printf("  caret line of %zu stops rebuilt  %8.3f ms\n", d.CharEnds.size(), Median(caret));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ struct TDoc {
   }
   bool CanDelete(int32_t s, int32_t so, int32_t e, int32_t eo) {
     F.Data().SetSelectionBounds(s, so, e, eo);
+    // The caret went to the selection's end and took its paragraph's style as the current
+    // one; each refusal is tested alone, the current style's own in a test of its own.
+    F.Data().SetCurParaStyleNo(0);
     return F.Data().CanDelete();
   }
   TEditFixture F;
@@ -75,10 +78,12 @@ TEST(CanDelete, EachRefusalAlone) {
 
 TEST(CanDelete, ACurrentReadOnlyParagraphStyleRefuses) {
   TDoc t;
+  // The current styles follow the caret: the selection first, then the style to test.
+  t.F.Data().SetSelectionBounds(0, 1, 0, 3);
   t.F.Data().SetCurParaStyleNo(3);
-  EXPECT_FALSE(t.CanDelete(0, 1, 0, 3));
+  EXPECT_FALSE(t.F.Data().CanDelete());
   t.F.Data().SetCurParaStyleNo(0);
-  EXPECT_TRUE(t.CanDelete(0, 1, 0, 3));
+  EXPECT_TRUE(t.F.Data().CanDelete());
 }
 
 TEST(CanDelete, TheDeletingEventHasTheLastWord) {

@@ -119,6 +119,9 @@ struct TEditFixture {
     Editor->SetParentWindow(Host.Handle());
     Editor->SetBounds(0, 0, Width, Height);
     Editor->GetHandle();
+    // Sized with a style sheet, the empty editor got its empty paragraph: the documents are
+    // built from nothing.
+    Editor->Clear();
   }
   TLMEditLMData& Data() { return Editor->EditData(); }
   void Format() { Editor->Format(); }

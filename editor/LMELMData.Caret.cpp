@@ -1,0 +1,327 @@
+// The caret of the editing data: the caret stops of the caret's screen line, the system
+// caret, and the selection end, current styles and hyperlink highlight that follow it.
+#include <algorithm>
+#include <string_view>
+
+#include "editor/LMEdit.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMUni.Clusters.h"
+#include "styles/LMStyle.h"
+
+namespace lectara {
+
+namespace {
+
+constexpr int32_t ListMarkerStyleNo = -11;
+constexpr int32_t NoStopMatched = 100000;
+constexpr int32_t CaretWidth = 1;
+constexpr int32_t MaxCaretHeight = 1000;
+
+// For each character of a draw item's text whether a caret stop may stand before it: never
+// inside a cluster of UTF-16 text, never between the lead and trail byte of double-byte text.
+std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode, TLMCodePage CodePage) {
+  if (Unicode)
+    return ClusterStarts(std::wstring_view(reinterpret_cast<const wchar_t*>(Text.data()),
+                                           Text.size() / 2));
+  std::vector<bool> starts(Text.size(), false);
+  for (size_t i = 0; i < Text.size();) {
+    starts[i] = true;
+    const bool lead = ::IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(Text[i])) != FALSE;
+    i += lead && i + 1 < Text.size() ? 2 : 1;
+  }
+  return starts;
+}
+
+}  // namespace
+
+TCustomLumetraEdit* TLMEditLMData::Editor() const {
+  return dynamic_cast<TCustomLumetraEdit*>(Control());
+}
+
+void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
+  CharEnds.clear();
+  const int32_t count = DrawItems->Count();
+  if (CaretDrawItemNo < 0) return;
+  if (CaretDrawItemNo >= count) CaretDrawItemNo = count - 1;
+  if (CaretDrawItemNo < 0) return;
+  CaretOffs = NoStopMatched;
+  int32_t first = 0, last = 0;
+  GetLineDrawItemRange(CaretDrawItemNo, first, last);
+  // The caret never stands before a line's list marker.
+  if (first < last && GetItem(DrawItems->Get(first)->ItemNo)->StyleNo == ListMarkerStyleNo) {
+    if (CaretDrawItemNo == first) {
+      CaretDrawItemNo = first + 1;
+      DLOffs = GetOffsBeforeDrawItem(CaretDrawItemNo) - 2;
+    }
+    ++first;
+  }
+  bool scaled = false;
+  TCanvas* canvas = HitTestCanvas(scaled);
+  TLMStyle* style = GetLMStyle();
+  const auto add = [&](int32_t X, int32_t DrawItemNo, int32_t Offset, bool Match) {
+    CharEnds.push_back(TLMCharPos{X, DrawItemNo, Offset});
+    if (Match) CaretOffs = static_cast<int32_t>(CharEnds.size()) - 1;
+  };
+  for (int32_t i = first; i <= last; ++i) {
+    const TLMDrawLineInfo* d = DrawItems->Get(i);
+    TCustomLMItemInfo* item = GetItem(d->ItemNo);
+    const bool rtl = GetParaBiDiMode(item->ParaNo) == lmbdRightToLeft;
+    const bool isCaret = i == CaretDrawItemNo;
+    const bool beforeCaret = i + 1 == CaretDrawItemNo;
+    const int32_t right = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(d->Left) + d->Width, INT32_MIN, INT32_MAX));
+    std::vector<int32_t> pcp;
+    if (item->StyleNo >= 0 && canvas && style) pcp = CaretPositions(*canvas, i, scaled);
+    if (pcp.size() < 2) {
+      // A non-text item, or a text draw item without characters: a stop before it (only at
+      // the line start) and one after it.
+      if (i == first && item->StyleNo < 0) add(rtl ? right : d->Left, i, 0, isCaret && DLOffs < 0);
+      add(rtl ? d->Left : right, i, 1,
+          (isCaret && DLOffs >= -1) || (beforeCaret && DLOffs < 0) ||
+              (isCaret && item->StyleNo >= 0));
+      continue;
+    }
+    const int32_t n = static_cast<int32_t>(pcp.size()) - 1;
+    const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+    const std::vector<bool> starts = CaretStopStarts(
+        DrawItems->GetString(i, *FItems), unicode,
+        unicode ? TLMCodePage{} : GetStyleCodePage(GetActualStyle(item)));
+    const int32_t left = d->Left + d->GetSpaceAtLeft();
+    for (int32_t k = i == first ? 0 : 1; k <= n; ++k) {
+      const bool stop = k == 0 || k == n || (static_cast<size_t>(k) < starts.size() && starts[k]);
+      if (!stop) {
+        // A position inside a character selects the stop before it.
+        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() &&
+            CharEnds.back().DrawItemNo == i)
+          CaretOffs = static_cast<int32_t>(CharEnds.size()) - 1;
+        continue;
+      }
+      const bool match = (isCaret && k == 0 && DLOffs < 0) || (isCaret && k == DLOffs + 1) ||
+                         (beforeCaret && k == n && DLOffs < 0) ||
+                         (isCaret && k == n && DLOffs > n - 2);
+      add(left + pcp[static_cast<size_t>(k)], i, k + 1, match);
+    }
+  }
+}
+
+bool TLMEditLMData::IsCharOffsAtTheLineStartAndItemStart(int32_t Offs) {
+  if (Offs != 0 || CharEnds.empty()) return false;
+  const TLMCharPos& p = CharEnds[0];
+  return p.Offset <= GetOffsBeforeDrawItem(p.DrawItemNo) &&
+         (DrawItems->Get(p.DrawItemNo)->Offs <= 1 ||
+          GetItem(DrawItems->Get(p.DrawItemNo)->ItemNo)->StyleNo < 0);
+}
+
+bool TLMEditLMData::IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs) {
+  if (CharEnds.empty() || Offs != static_cast<int32_t>(CharEnds.size()) - 1) return false;
+  const TLMCharPos& p = CharEnds[static_cast<size_t>(Offs)];
+  const TLMDrawLineInfo* d = DrawItems->Get(p.DrawItemNo);
+  int32_t itemNo = -1, itemOffs = 0;
+  DrawItem2Item(p.DrawItemNo, p.Offset, itemNo, itemOffs);
+  return itemNo >= 0 && itemOffs >= GetOffsAfterItem(d->ItemNo);
+}
+
+void TLMEditLMData::MoveCaretOffMarker() {
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo + 1 >= DrawItems->Count()) return;
+  if (GetItem(DrawItems->Get(CaretDrawItemNo)->ItemNo)->StyleNo == ListMarkerStyleNo)
+    ++CaretDrawItemNo;
+}
+
+void TLMEditLMData::SetCaretToDrawItemStart(int32_t DrawItemNo) {
+  if (DrawItems->Count() == 0) {
+    CaretDrawItemNo = -1;
+    CaretOffs = -1;
+    CharEnds.clear();
+    return;
+  }
+  CaretDrawItemNo = std::clamp(DrawItemNo, 0, DrawItems->Count() - 1);
+  MoveCaretOffMarker();
+  OnChangeCaretLine(GetOffsBeforeDrawItem(CaretDrawItemNo) - 2);
+}
+
+void TLMEditLMData::SetCaretToItemPos(int32_t ItemNo, int32_t Offs) {
+  int32_t drawItemNo = -1, drawOffs = 0;
+  Item2DrawItem(ItemNo, Offs, drawItemNo, drawOffs, lmdpBetterBelow);
+  if (drawItemNo < 0) return;
+  CaretDrawItemNo = drawItemNo;
+  MoveCaretOffMarker();
+  if (CaretDrawItemNo != drawItemNo) drawOffs = GetOffsBeforeDrawItem(CaretDrawItemNo);
+  OnChangeCaretLine(drawOffs - 2);
+  ChangeCaret(false, true, false, true);
+}
+
+TPoint TLMEditLMData::GetCaretDocPoint() {
+  if (CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+    return TPoint{};
+  const TLMDrawLineInfo* d = DrawItems->Get(CaretDrawItemNo);
+  return TPoint{CharEnds[static_cast<size_t>(CaretOffs)].X, d->Top - 1};
+}
+
+void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool DontChangeStyle,
+                                bool /*RefreshBefore*/) {
+  if (State.Contains(lmstSkipFormatting)) return;
+  TCustomLumetraEdit* editor = Editor();
+  TCustomLumetra* control = Control();
+  const bool focused = control && control->HandleAllocated() && control->Focused();
+  if (Interaction().FPartialSelectedItem || (control && control->GetInplaceEditor()) ||
+      State.Contains(lmstCompletelySelected)) {
+    if (editor) editor->SystemCaret().Hide();
+    if (editor) editor->AfterCaretMove();
+    return;
+  }
+  const int32_t count = DrawItems->Count();
+  if (CaretDrawItemNo >= count) CaretDrawItemNo = count - 1;
+  int32_t newHeight = 0;
+  TPoint docPoint{};
+  const TLMDrawLineInfo* d = nullptr;
+  if (CaretDrawItemNo >= 0) {
+    if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+      // A stop the line does not have: the caret goes back to the document start, so that
+      // the operation that asked still ends as it should (its change notification runs and
+      // the redo list stays in step with the document).
+      SetCaretToDrawItemStart(0);
+      if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+        if (CharEnds.empty()) {
+          CaretDrawItemNo = -1;
+          CaretOffs = -1;
+          if (editor) editor->AfterCaretMove();
+          return;
+        }
+        CaretOffs = 0;
+      }
+    }
+    const TLMCharPos& p = CharEnds[static_cast<size_t>(CaretOffs)];
+    CaretDrawItemNo = p.DrawItemNo;
+    if (!SelectionExists(false, false)) {
+      FSelStartNo = p.DrawItemNo;
+      FSelStartOffs = p.Offset;
+    }
+    FSelEndNo = p.DrawItemNo;
+    FSelEndOffs = p.Offset;
+    d = DrawItems->Get(CaretDrawItemNo);
+    newHeight = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(d->Height) + 2, 0, MaxCaretHeight));
+    docPoint = TPoint{p.X, d->Top - 1};
+  }
+  if (editor && CaretHeight != 0 && focused) editor->SystemCaret().Destroy();
+  CaretHeight = 0;
+  const bool hideReadOnly = editor && editor->GetReadOnly() &&
+                            editor->GetEditorOptions().Contains(lmoHideReadOnlyCaret);
+  if (d && newHeight != 0 && !hideReadOnly && focused) {
+    const int64_t bottom = static_cast<int64_t>(d->Top) + d->Height - GetVOffs();
+    TRect r;
+    r.Left = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(docPoint.X) - GetHOffs() - CaretWidth / 2, INT32_MIN, INT32_MAX));
+    r.Top = static_cast<int32_t>(std::clamp<int64_t>(bottom - newHeight, INT32_MIN, INT32_MAX));
+    r.Right = r.Left + CaretWidth;
+    r.Bottom = static_cast<int32_t>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX));
+    FCustomCaretRect = r;
+    if (editor && editor->GetCustomCaretInterval() <= 0) {
+      TRect screen = r;
+      RotateRectFromDocToScreen(screen, lmtrbLocal);
+      editor->SystemCaret().Show(control->GetHandle(), screen.Left, screen.Top,
+                                 screen.Right - screen.Left, screen.Bottom - screen.Top);
+    }
+    CaretHeight = newHeight;
+  }
+  if (CaretDrawItemNo >= 0) {
+    // The item whose styles typing takes: at the very start of an item that continues a
+    // line, the one before it.
+    int32_t styleItemNo = d->ItemNo;
+    int32_t itemNo = -1, itemOffs = 0;
+    DrawItem2Item(CaretDrawItemNo, CharEnds[static_cast<size_t>(CaretOffs)].Offset, itemNo,
+                  itemOffs);
+    if (itemNo > 0 && GetItem(itemNo)->GetSameAsPrev() &&
+        itemOffs <= GetOffsBeforeItem(itemNo)) {
+      TCustomLMItemInfo* prev = GetItem(itemNo - 1);
+      if (prev->StyleNo != ListMarkerStyleNo && !IsItemHiddenInView(itemNo - 1))
+        styleItemNo = itemNo - 1;
+    }
+    if (SelectionExists(false, false) && FSelEndNo >= 0 && FSelEndNo < count)
+      styleItemNo = DrawItems->Get(FSelEndNo)->ItemNo;
+    TCustomLMItemInfo* styleItem = GetItem(styleItemNo);
+    if (!DontChangeStyle) {
+      const int32_t oldPara = FCurParaStyleNo;
+      int32_t textStyle = styleItem->StyleNo >= 0 ? styleItem->StyleNo : -1;
+      if (textStyle < 0 && styleItem->GetBoolValue(lmbpSwitchToAssStyleNo))
+        textStyle = styleItem->GetAssociatedTextStyleNo();
+      if (editor) {
+        const auto protectedAutoSwitch = [&](int32_t s) {
+          TLMStyle* st = GetLMStyle();
+          return st && s >= 0 && s < st->GetTextStyles().Count() &&
+                 st->GetTextStyles().Items(s)->GetProtection().Contains(lmprDoNotAutoSwitch);
+        };
+        editor->SetCurParaStyleNo(styleItem->ParaNo);
+        if (textStyle >= 0) {
+          if (protectedAutoSwitch(textStyle)) {
+            if (!protectedAutoSwitch(FPrevTextStyleNo)) editor->SetCurTextStyleNo(FPrevTextStyleNo);
+          } else {
+            editor->SetCurTextStyleNo(textStyle);
+            FPrevTextStyleNo = textStyle;
+          }
+        }
+        (void)oldPara;
+      } else {
+        FCurParaStyleNo = styleItem->ParaNo;
+        if (textStyle >= 0) FCurTextStyleNo = FPrevTextStyleNo = textStyle;
+      }
+    }
+    // The hyperlink under the caret is drawn hot.
+    if (editor && !editor->GetReadOnly()) {
+      TLMStyle* st = GetLMStyle();
+      const bool hot = st && styleItem->GetBoolValueEx(lmbpHotColdJump, st) &&
+                       !editor->GetEditorOptions().Contains(lmoNoCaretHighlightJumps);
+      if (hot) {
+        EditInteraction().LastJumpDIMovedAboveFirst = CaretDrawItemNo;
+        ExpandJumpDrawItemRange();
+        State.Include(lmstDrawHover);
+        Invalidate();
+      } else if (State.Contains(lmstDrawHover) || Interaction().LastJumpDIMovedAboveFirst >= 0) {
+        if (MadeInteraction()) {
+          EditInteraction().LastJumpDIMovedAboveFirst = -1;
+          EditInteraction().LastJumpDIMovedAboveLast = -1;
+        }
+        State.Exclude(lmstDrawHover);
+        Invalidate();
+      }
+    }
+    if (ScrollToCaret && CaretHeight != 0 && !Interaction().FCaptureMouseItem)
+      ShowRectangle(docPoint.X, docPoint.Y, 5, CaretHeight);
+  }
+  if (editor) editor->AfterCaretMove();
+}
+
+void TLMEditLMData::DoOnSelection(bool AllowScrolling) {
+  const int32_t count = DrawItems->Count();
+  if (FSelEndNo < 0 || FSelEndNo >= count) return;
+  if (GetItem(DrawItems->Get(FSelEndNo)->ItemNo)->StyleNo == ListMarkerStyleNo &&
+      FSelEndNo + 1 < count) {
+    ++FSelEndNo;
+    FSelEndOffs = GetOffsBeforeDrawItem(FSelEndNo);
+  }
+  CaretDrawItemNo = FSelEndNo;
+  OnChangeCaretLine(FSelEndOffs - 2);
+  ChangeCaret(false, AllowScrolling, false, false);
+}
+
+void TLMEditLMData::StartShiftMoving() {
+  if (SelectionExists(false, false) || CaretOffs < 0 ||
+      CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+    return;
+  const TLMCharPos& p = CharEnds[static_cast<size_t>(CaretOffs)];
+  FSelStartNo = FSelEndNo = p.DrawItemNo;
+  FSelStartOffs = FSelEndOffs = p.Offset;
+}
+
+void TLMEditLMData::EndShiftMoving() {
+  if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return;
+  const TLMCharPos& p = CharEnds[static_cast<size_t>(CaretOffs)];
+  FSelEndNo = p.DrawItemNo;
+  FSelEndOffs = p.Offset;
+  if (TLMStyle* style = GetLMStyle(); style && style->GetSelectionMode() == lmsmParagraph)
+    ExpandSelectionToParagraph(true);
+  DoOnSelection(true);
+  DoSelect();
+}
+
+}  // namespace lectara

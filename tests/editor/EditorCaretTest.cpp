@@ -1,0 +1,254 @@
+// The caret: its stops on a line (pictures, list markers, clusters, double-byte text), its
+// height and place, the system caret and focus, formatting, and the hyperlinks of Ctrl.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EditorTestHelpers.h"
+#include "document/LMMarkerItem.h"
+
+namespace lectara::edittest {
+namespace {
+
+using test::KeyDownOnly;
+using test::KeyUpOnly;
+using test::TKeyMods;
+
+HWND ThreadCaretWindow() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ::GetGUIThreadInfo(::GetCurrentThreadId(), &info);
+  return info.hwndCaret;
+}
+
+struct TStopRow {
+  const char* Name;
+  std::function<void(TEditorFixture&)> Build;
+  int32_t ItemNo;      // the caret goes to the start of this item's line
+  size_t Stops;        // caret stops of that line
+};
+
+TEST(EditorCaret, StopsOfALine) {
+  const TStopRow rows[] = {
+      {"a picture: before and after",
+       [](TEditorFixture& f) { f.Data().AddPictureExTag("p", SmallPicture(30, 20), 0, lmvaBaseline, L""); },
+       0, 2},
+      {"an empty paragraph: one stop",
+       [](TEditorFixture& f) { f.Data().AddNL(L"", TEditorFixture::Plain, 0); }, 0, 1},
+      {"plain letters", [](TEditorFixture& f) { f.Data().AddNL(L"abc", TEditorFixture::Plain, 0); },
+       0, 4},
+      {"combining marks: one character each",
+       [](TEditorFixture& f) {
+         f.Data().AddNL(L"e\u0301a\u0308", TEditorFixture::Unicode, 0);
+       },
+       0, 3},
+      {"a surrogate pair: one character",
+       [](TEditorFixture& f) { f.Data().AddNL(L"x\xD83D\xDE00y", TEditorFixture::Unicode, 0); }, 0,
+       4},
+      {"code page 932: no stop inside a double-byte character",
+       [](TEditorFixture& f) {
+         f.Style->GetTextStyles().Items(TEditorFixture::Plain)->SetCharset(SHIFTJIS_CHARSET);
+         f.Data().AddNLR(TLMRawByteString("a\x82\xA0\x82\xA2" "b"), TEditorFixture::Plain, 0);
+       },
+       0, 5},
+      {"a list marker: no stop before it",
+       [](TEditorFixture& f) {
+         TLMEditLMData& d = f.Data();
+         auto* list = f.Style->GetListStyles().Add();
+         list->GetLevels().Add()->SetListType(lmlstDecimal);
+         d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+         d.AddNL(L"ab", TEditorFixture::Plain, -1);
+       },
+       1, 3},
+  };
+  for (const auto& r : rows) {
+    TEditorFixture f;
+    r.Build(f);
+    f.Editor->Format();
+    f.Data().SetCaretToItemPos(r.ItemNo, f.Data().GetOffsBeforeItem(r.ItemNo));
+    const TLMCharPosCollection& stops = f.Data().CharEnds;
+    EXPECT_EQ(stops.size(), r.Stops) << r.Name;
+    for (size_t i = 1; i < stops.size(); ++i) EXPECT_GE(stops[i].X, stops[i - 1].X) << r.Name;
+    for (const TLMCharPos& s : stops)
+      EXPECT_NE(f.Data().GetItem(f.Data().DrawItems->Get(s.DrawItemNo)->ItemNo)->StyleNo, -11)
+          << r.Name;
+    EXPECT_GE(f.Data().CaretOffs, 0) << r.Name;
+    EXPECT_LT(f.Data().CaretOffs, static_cast<int32_t>(stops.size())) << r.Name;
+  }
+}
+
+TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
+  TEditorFixture f;
+  f.Data().AddNL(L"x\xD83D\xDE00y", TEditorFixture::Unicode, 0);
+  f.Editor->Format();
+  f.Data().SetCaretToItemPos(0, 3);  // between the halves
+  EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 2);
+}
+
+TEST(EditorCaret, PictureStopsMirrorInARightToLeftParagraph) {
+  TEditorFixture f;
+  f.Style->GetParaStyles().Add()->SetBiDiMode(lmbdRightToLeft);
+  const int32_t rtl = f.Style->GetParaStyles().Count() - 1;
+  f.Data().AddPictureExTag("p", SmallPicture(30, 20), rtl, lmvaBaseline, L"");
+  f.Editor->Format();
+  f.Data().SetCaretToItemPos(0, 0);
+  ASSERT_EQ(f.Data().CharEnds.size(), 2u);
+  const TLMDrawLineInfo* d = f.Data().DrawItems->Get(0);
+  EXPECT_EQ(f.Data().CharEnds[0].X, d->Left + d->Width);
+  EXPECT_EQ(f.Data().CharEnds[1].X, d->Left);
+}
+
+TEST(EditorCaret, TallPictureGetsACaretOf1000PixelsAtItsBottom) {
+  TEditorFixture f(300, 2000);
+  f.Data().AddPictureExTag("p", SmallPicture(20, 1500), 0, lmvaBaseline, L"");
+  f.Editor->Format();
+  f.Focus();
+  f.Data().SetCaretToItemPos(0, 1);
+  EXPECT_EQ(f.Data().CaretHeight, 1000);
+  const TLMDrawLineInfo* d = f.Data().DrawItems->Get(0);
+  EXPECT_EQ(f.Data().FCustomCaretRect.Bottom, d->Top + d->Height - f.Data().GetVOffs());
+  EXPECT_EQ(f.Data().FCustomCaretRect.Bottom - f.Data().FCustomCaretRect.Top, 1000);
+}
+
+TEST(EditorCaret, SystemCaretStandsAtTheStopAndGoesWithTheFocus) {
+  TEditorFixture f;
+  f.Data().AddNL(L"abcdef", TEditorFixture::Plain, 0);
+  f.Editor->Format();
+  f.Focus();
+  f.Data().SetCaretToItemPos(0, 4);
+  ASSERT_EQ(ThreadCaretWindow(), f.Handle());
+  POINT p{};
+  ASSERT_TRUE(::GetCaretPos(&p));
+  const TLMCharPos& stop = f.Data().CharEnds[static_cast<size_t>(f.Data().CaretOffs)];
+  EXPECT_EQ(p.x, stop.X - f.Data().GetHOffs());
+  EXPECT_EQ(p.y, f.Data().FCustomCaretRect.Top);
+  EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 4);
+  ::SetFocus(f.Host.Handle());
+  test::PumpKeyMessages();
+  EXPECT_EQ(ThreadCaretWindow(), nullptr);
+  EXPECT_FALSE(f.Editor->SystemCaret().Exists());
+}
+
+TEST(EditorCaret, ReadOnlyWithHideReadOnlyCaretShowsNoCaretButFollows) {
+  TEditorFixture f;
+  f.Data().AddNL(L"abcdef", TEditorFixture::Plain, 0);
+  f.Editor->Format();
+  f.Editor->SetEditorOptions(f.Editor->GetEditorOptions() +
+                             TLMEditorOptions{lmoHideReadOnlyCaret});
+  f.Editor->SetReadOnly(true);
+  f.Focus();
+  f.Data().SetCaretToItemPos(0, 3);
+  EXPECT_EQ(ThreadCaretWindow(), nullptr);
+  EXPECT_EQ(f.Data().CaretHeight, 0);
+  EXPECT_EQ(f.Data().FSelEndOffs, 3);
+}
+
+TEST(EditorCaret, NoGdiOrUserObjectsLeakOverFocusChanges) {
+  TEditorFixture f;
+  f.Data().AddNL(L"abcdef", TEditorFixture::Plain, 0);
+  f.Editor->Format();
+  const auto counts = [] {
+    HANDLE p = ::GetCurrentProcess();
+    return std::pair{::GetGuiResources(p, GR_GDIOBJECTS), ::GetGuiResources(p, GR_USEROBJECTS)};
+  };
+  f.Focus();
+  ::SetFocus(f.Host.Handle());
+  const auto before = counts();
+  for (int i = 0; i < 1000; ++i) {
+    ::SetFocus(f.Handle());
+    ::SetFocus(f.Host.Handle());
+  }
+  test::PumpKeyMessages();
+  EXPECT_EQ(counts(), before);
+}
+
+TEST(EditorFormat, AnEmptyEditorGetsAParagraphAndACaret) {
+  TEditorFixture f;
+  f.Editor->Format();
+  EXPECT_EQ(f.Data().GetItemCount(), 1);
+  EXPECT_EQ(f.Data().GetItemTextR(0), "");
+  EXPECT_EQ(f.Data().CaretDrawItemNo, 0);
+  EXPECT_EQ(f.Data().CharEnds.size(), 1u);
+}
+
+TEST(EditorFormat, AFullFormatPutsTheCaretAtTheStartAndAResizeKeepsIt) {
+  TEditorFixture f(300, 200);
+  f.Editor->SetOptions(f.Editor->GetOptions() + TLMOptions{lmoClientTextWidth});
+  f.Data().AddNL(L"one two three four five six seven eight nine ten", TEditorFixture::Plain, 0);
+  f.Data().AddNL(L"second paragraph", TEditorFixture::Plain, 0);
+  f.Editor->Format();
+  f.Data().SetCaretToItemPos(1, 4);
+  f.Editor->SetBounds(0, 0, 120, 200);  // a resize: the caret stays on its text
+  EXPECT_EQ(f.Editor->GetCurItemNo(), 1);
+  EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 4);
+  f.Editor->Format();
+  EXPECT_EQ(f.Editor->GetCurItemNo(), 0);
+  EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 1);
+}
+
+struct TLinkFixture : TEditorFixture {
+  TLinkFixture() {
+    Data().AddNL(L"plain ", Plain, 0);
+    Data().AddNLWTag(L"link", Link, -1, L"https://example.com/");
+    Editor->Format();
+    Focus();
+  }
+  bool JumpsBuilt() { return Data().GetAbsoluteRootData()->GetFlags().Contains(lmflUseJumps); }
+};
+
+TEST(EditorLinks, CtrlBuildsAndReleasingClearsThem) {
+  TLinkFixture f;
+  EXPECT_FALSE(f.JumpsBuilt());
+  KeyDownOnly(f.Handle(), VK_CONTROL, TKeyMods{true, false, false});
+  EXPECT_TRUE(f.JumpsBuilt());
+  EXPECT_GT(f.Data().nJmps, 0);
+  KeyUpOnly(f.Handle(), VK_CONTROL);
+  EXPECT_FALSE(f.JumpsBuilt());
+  // Without the option Ctrl builds nothing.
+  f.Editor->SetEditorOptions(f.Editor->GetEditorOptions() - TLMEditorOptions{lmoCtrlJumps});
+  KeyDownOnly(f.Handle(), VK_CONTROL, TKeyMods{true, false, false});
+  EXPECT_FALSE(f.JumpsBuilt());
+  KeyUpOnly(f.Handle(), VK_CONTROL);
+}
+
+TEST(EditorLinks, ReadOnlyWithAndWithoutNoReadOnlyJumps) {
+  TLinkFixture f;
+  f.Editor->SetReadOnly(true);
+  EXPECT_TRUE(f.JumpsBuilt());
+  KeyUpOnly(f.Handle(), VK_CONTROL);  // releasing Ctrl leaves a read-only editor's links
+  EXPECT_TRUE(f.JumpsBuilt());
+  f.Editor->SetReadOnly(false);
+  EXPECT_FALSE(f.JumpsBuilt());
+  // With the option a read-only editor treats links as an editable one does: Ctrl.
+  f.Editor->SetEditorOptions(f.Editor->GetEditorOptions() + TLMEditorOptions{lmoNoReadOnlyJumps});
+  f.Editor->SetReadOnly(true);
+  EXPECT_FALSE(f.JumpsBuilt());
+  KeyDownOnly(f.Handle(), VK_CONTROL, TKeyMods{true, false, false});
+  EXPECT_TRUE(f.JumpsBuilt());
+  KeyUpOnly(f.Handle(), VK_CONTROL);
+  EXPECT_FALSE(f.JumpsBuilt());
+}
+
+TEST(EditorLinks, ClearJumpsInfoAloneDoesNothing) {
+  TLinkFixture f;
+  int moves = 0;
+  f.Editor->OnCaretMove = [&](TObject*) { ++moves; };
+  f.Data().ClearJumpsInfo();
+  EXPECT_EQ(moves, 0);
+  EXPECT_FALSE(f.JumpsBuilt());
+}
+
+TEST(EditorLinks, CaretOnALinkHighlightsItUnlessTheOptionSaysNo) {
+  TLinkFixture f;
+  f.Data().SetCaretToItemPos(1, 2);
+  EXPECT_TRUE(f.Data().State.Contains(lmstDrawHover));
+  f.Data().SetCaretToItemPos(0, 2);
+  EXPECT_FALSE(f.Data().State.Contains(lmstDrawHover));
+  f.Editor->SetEditorOptions(f.Editor->GetEditorOptions() +
+                             TLMEditorOptions{lmoNoCaretHighlightJumps});
+  f.Data().SetCaretToItemPos(1, 2);
+  EXPECT_FALSE(f.Data().State.Contains(lmstDrawHover));
+}
+
+}  // namespace
+}  // namespace lectara::edittest

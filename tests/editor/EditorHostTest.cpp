@@ -1,0 +1,157 @@
+// End to end: the editor host drives an editor with real window messages. Each row is a
+// script: an optional change made through the API first (what the script then undoes), the
+// steps, the lines the steps must write (prefixes), and a check of the document afterwards.
+// Typing and the editing keys add their rows here as they come.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "foundation/LMClasses.h"
+#include "tools/EditorHost.h"
+
+namespace lectara::edittest {
+namespace {
+
+using tools::TEditorHost;
+
+std::wstring TempPath(const std::wstring& Name) {
+  wchar_t dir[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, dir);
+  return std::wstring(dir) + Name;
+}
+
+std::string FileBytes(const std::wstring& Path) {
+  HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string bytes;
+  char buf[65536];
+  DWORD n = 0;
+  while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+  ::CloseHandle(h);
+  return bytes;
+}
+
+const std::wstring Sample = L"" LECTARA_SAMPLES "\\sample.lmf";
+
+// One change through the editing data: "Edited " in front of the first text item, one group.
+void EditFirstText(TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  int32_t item = 0;
+  while (item < d.GetItemCount() && d.GetItem(item)->StyleNo < 0) ++item;
+  ASSERT_LT(item, d.GetItemCount());
+  const bool unicode = d.GetItem(item)->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  d.BeginUndoSequence(lmutModifyItem, true);
+  d.Do_InsertSubstring(item, 1,
+                       unicode ? TLMRawByteString("E\0d\0i\0t\0e\0d\0 \0", 14) : "Edited ");
+  d.EndUndoSequence();
+  Host.Editor().Change();
+  Host.Editor().Format();
+}
+
+enum class TAfter { Start, Changed };
+
+struct THostRow {
+  const char* Name;
+  std::wstring File;  // empty: an empty document
+  std::function<void(TEditorHost&)> Prepare;
+  std::vector<std::wstring> Steps;
+  std::vector<std::wstring> Lines;  // prefixes of the lines written, in order
+  TAfter After;  // the LMF at the end: as opened, or as the prepared change left it
+};
+
+TEST(EditorHost, Scripts) {
+  const std::vector<THostRow> rows = {
+      {"an empty document has a paragraph and a caret", L"", nullptr, {L"caret"},
+       {L"caret: item 0 offset 1"}, TAfter::Start},
+      {"undo by Ctrl+Z", Sample, EditFirstText, {L"key:z+ctrl"}, {}, TAfter::Start},
+      {"undo and redo by keys", Sample, EditFirstText, {L"key:z+ctrl", L"key:z+ctrl+shift"}, {},
+       TAfter::Changed},
+      {"undo by Alt+BackSpace, redo by Alt+Shift+BackSpace", Sample, EditFirstText,
+       {L"key:back+alt", L"key:back+alt+shift"}, {}, TAfter::Changed},
+      {"undo and redo by messages", Sample, EditFirstText, {L"undo", L"redo", L"undo"}, {},
+       TAfter::Start},
+      {"Ctrl+Alt+Z does nothing", Sample, EditFirstText, {L"key:z+ctrl+alt"}, {}, TAfter::Changed},
+      {"the caret follows the selection", Sample, nullptr,
+       {L"select:0,1,0,1", L"caret", L"select:0,1,0,3", L"caret"},
+       {L"caret: item 0 offset 1 at ", L"caret: item 0 offset 3 at "}, TAfter::Start},
+      {"the caret comes back with the undone group", Sample,
+       [](TEditorHost& h) {
+         h.RunStep(L"select:0,2,0,2");
+         EditFirstText(h);
+         h.RunStep(L"select:0,1,0,1");
+       },
+       {L"undo", L"caret"}, {L"caret: item 0 offset 2 at "}, TAfter::Start},
+  };
+  for (const THostRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    const std::wstring start = TempPath(L"lectara-host-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    std::string changed;
+    if (r.Prepare) {
+      r.Prepare(host);
+      const std::wstring after = TempPath(L"lectara-host-changed.lmf");
+      ASSERT_TRUE(host.RunStep(L"save:" + after)) << host.Error();
+      changed = FileBytes(after);
+    }
+    const size_t before = host.Output().size();
+    for (const std::wstring& step : r.Steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
+    std::vector<std::wstring> lines(host.Output().begin() + static_cast<ptrdiff_t>(before),
+                                    host.Output().end());
+    ASSERT_EQ(lines.size(), r.Lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].substr(0, r.Lines[i].size()), r.Lines[i]) << lines[i];
+    const std::wstring end = TempPath(L"lectara-host-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    EXPECT_EQ(FileBytes(end), r.After == TAfter::Start ? FileBytes(start) : changed);
+  }
+}
+
+TEST(EditorHost, BadStepsFailWithAReason) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  for (const wchar_t* step : {L"fly", L"key:nokey", L"key:a+meta", L"unichar:zz", L"select:1,2",
+                              L"select:a,b,c,d", L"save:out.xyz", L"unichar:"}) {
+    EXPECT_FALSE(host.RunStep(step)) << step;
+    EXPECT_FALSE(host.Error().empty()) << step;
+  }
+  EXPECT_FALSE(host.Open(TempPath(L"lectara-no-such-file.lmf")));
+}
+
+TEST(EditorHost, TheProgramRunsItsScript) {
+  const std::wstring saved = TempPath(L"lectara-host-program.lmf");
+  const std::wstring shot = TempPath(L"lectara-host-program.bmp");
+  ::DeleteFileW(saved.c_str());
+  ::DeleteFileW(shot.c_str());
+  std::wstring line = L"\"" LECTARA_EDITOR_HOST "\" \"" + Sample +
+                      L"\" --size 400x300 --step select:0,1,0,1 --step caret --step undo "
+                      L"--step key:z+ctrl --step save:\"" + saved + L"\" --step shot:\"" + shot +
+                      L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+  ::CloseHandle(pi.hThread);
+  ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  ::CloseHandle(pi.hProcess);
+  EXPECT_EQ(code, 0u);
+  // Opened, nothing to undo: the document saved is the one a host in this process saves.
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(Sample));
+  const std::wstring here = TempPath(L"lectara-host-here.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + here));
+  EXPECT_EQ(FileBytes(saved), FileBytes(here));
+  EXPECT_GT(FileBytes(shot).size(), 400u * 300u * 3u);
+}
+
+}  // namespace
+}  // namespace lectara::edittest

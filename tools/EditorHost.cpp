@@ -1,0 +1,286 @@
+// The editor host: an editor in a window of its own and the steps that drive it.
+#include "tools/EditorHost.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "platform/Classes.h"
+#include "styles/LMStyle.h"
+#include "tools/KeyInput.h"
+#include "tools/ListerHost.h"
+
+namespace lectara::tools {
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"LectaraEditorHost";
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
+  return s;
+}
+
+std::wstring Extension(const std::wstring& FileName) {
+  const size_t dot = FileName.find_last_of(L'.');
+  const size_t slash = FileName.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+  return Lower(FileName.substr(dot + 1));
+}
+
+UINT NamedKey(const std::wstring& Name) {
+  static const struct {
+    const wchar_t* Name;
+    UINT Key;
+  } keys[] = {
+      {L"left", VK_LEFT},     {L"right", VK_RIGHT},  {L"up", VK_UP},         {L"down", VK_DOWN},
+      {L"home", VK_HOME},     {L"end", VK_END},      {L"pgup", VK_PRIOR},    {L"pgdn", VK_NEXT},
+      {L"enter", VK_RETURN},  {L"tab", VK_TAB},      {L"back", VK_BACK},     {L"delete", VK_DELETE},
+      {L"escape", VK_ESCAPE}, {L"insert", VK_INSERT}, {L"ctrl", VK_CONTROL}, {L"shift", VK_SHIFT},
+  };
+  for (const auto& k : keys)
+    if (Name == k.Name) return k.Key;
+  if (Name.size() == 1 && std::iswalnum(Name[0])) return std::towupper(Name[0]);
+  if (Name.size() >= 2 && Name.size() <= 3 && Name[0] == L'f') {
+    int n = 0;
+    for (size_t i = 1; i < Name.size(); ++i) {
+      if (!std::iswdigit(Name[i])) return 0;
+      n = n * 10 + (Name[i] - L'0');
+    }
+    if (n >= 1 && n <= 12) return VK_F1 + static_cast<UINT>(n - 1);
+  }
+  return 0;
+}
+
+// Four whole numbers separated by commas (negative ones allowed).
+bool ParseFour(const std::wstring& Text, int32_t (&Values)[4]) {
+  size_t pos = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t end = i < 3 ? Text.find(L',', pos) : Text.size();
+    if (end == std::wstring::npos) return false;
+    const std::wstring field = Text.substr(pos, end - pos);
+    if (field.empty() || field.size() > 10) return false;
+    int64_t v = 0;
+    size_t j = field[0] == L'-' ? 1 : 0;
+    if (j == field.size()) return false;
+    for (; j < field.size(); ++j) {
+      if (!std::iswdigit(field[j])) return false;
+      v = v * 10 + (field[j] - L'0');
+    }
+    if (field[0] == L'-') v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    Values[i] = static_cast<int32_t>(v);
+    pos = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEditorHost::TEditorHost(int32_t ClientWidth, int32_t ClientHeight) {
+  static const ATOM cls = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = WindowClass;
+    return ::RegisterClassW(&wc);
+  }();
+  (void)cls;
+  RECT r{0, 0, ClientWidth, ClientHeight};
+  ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  FWindow = ::CreateWindowExW(0, WindowClass, L"editor-host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              0, 0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
+  FEditor = std::make_unique<TLumetraEdit>(nullptr);
+  FStyle = new TLMStyle(FEditor.get());
+  FEditor->SetStyle(FStyle);
+  TLMOptions options = FEditor->GetOptions();
+  options.Include(lmoClientTextWidth);
+  FEditor->SetOptions(options);
+  FEditor->SetParentWindow(FWindow);
+  FEditor->SetBounds(0, 0, ClientWidth, ClientHeight);
+  FEditor->GetHandle();
+  Pump();
+}
+
+TEditorHost::~TEditorHost() {
+  FEditor.reset();
+  if (FWindow) ::DestroyWindow(FWindow);
+  Pump();
+}
+
+LRESULT CALLBACK TEditorHost::WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(LParam);
+    ::SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* host = reinterpret_cast<TEditorHost*>(::GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+  switch (Msg) {
+    case WM_SIZE:
+      if (host && host->FEditor)
+        host->FEditor->SetBounds(0, 0, LOWORD(LParam), HIWORD(LParam));
+      return 0;
+    case WM_SETFOCUS:
+      if (host && host->FEditor) ::SetFocus(host->FEditor->GetHandle());
+      return 0;
+    case WM_DESTROY:
+      if (host) host->FWindow = nullptr;
+      return 0;
+    default:
+      return ::DefWindowProcW(Wnd, Msg, WParam, LParam);
+  }
+}
+
+HWND TEditorHost::EditorWindow() { return FEditor->GetHandle(); }
+
+void TEditorHost::Pump() { PumpKeyMessages(); }
+
+void TEditorHost::Focus() {
+  if (FWindow) ::SetForegroundWindow(FWindow);
+  ::SetFocus(EditorWindow());
+  Pump();
+}
+
+bool TEditorHost::Fail(const std::wstring& Message) {
+  FError = Message;
+  return false;
+}
+
+bool TEditorHost::Open(const std::wstring& FileName) {
+  FEditor->Clear();
+  if (!FileName.empty()) {
+    bool loaded = false;
+    try {
+      TFileStream probe(FileName, fmOpenRead | fmShareDenyWrite);
+      char head[5] = {};
+      probe.Read(head, 5);
+      loaded = std::string(head, 5) == "{\\rtf" ? FEditor->LoadRTF(FileName)
+                                                 : FEditor->LoadLMF(FileName);
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (!loaded) return Fail(L"cannot read " + FileName);
+  }
+  FEditor->Format();
+  Focus();
+  return true;
+}
+
+bool TEditorHost::TypeText(const std::wstring& Text) {
+  for (wchar_t c : Text) {
+    const SHORT scan = c >= 0xD800 && c <= 0xDFFF ? -1 : ::VkKeyScanW(c);
+    // Keys that need Ctrl or Alt would be shortcuts, not characters.
+    if (scan == -1 || (HIBYTE(scan) & 6) != 0) {
+      ::PostMessageW(EditorWindow(), WM_CHAR, c, 1);
+      Pump();
+      continue;
+    }
+    PressKey(EditorWindow(), LOBYTE(scan), TKeyMods{false, (HIBYTE(scan) & 1) != 0, false});
+  }
+  return true;
+}
+
+bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
+  std::wstring rest = Lower(Spec);
+  TKeyMods mods;
+  for (;;) {
+    const size_t plus = rest.find(L'+', 1);
+    if (plus == std::wstring::npos) break;
+    const std::wstring mod = rest.substr(plus + 1);
+    const size_t next = mod.find(L'+');
+    const std::wstring name = mod.substr(0, next);
+    if (name == L"ctrl")
+      mods.Ctrl = true;
+    else if (name == L"shift")
+      mods.Shift = true;
+    else if (name == L"alt")
+      mods.Alt = true;
+    else
+      return Fail(L"unknown modifier: " + name);
+    rest = rest.substr(0, plus) + (next == std::wstring::npos ? L"" : mod.substr(next));
+  }
+  const UINT key = NamedKey(rest);
+  if (key == 0) return Fail(L"unknown key: " + rest);
+  PressKey(EditorWindow(), key, mods);
+  return true;
+}
+
+bool TEditorHost::Save(const std::wstring& FileName) {
+  const std::wstring ext = Extension(FileName);
+  bool saved = false;
+  if (ext == L"lmf")
+    saved = FEditor->SaveLMF(FileName, false);
+  else if (ext == L"rtf")
+    saved = FEditor->SaveRTF(FileName, false);
+  else if (ext == L"docx")
+    saved = FEditor->SaveDocX(FileName, false);
+  else if (ext == L"html" || ext == L"htm")
+    saved = FEditor->SaveHTML(FileName, L"editor-host", L"img", {});
+  else if (ext == L"txt")
+    saved = FEditor->SaveTextW(FileName, 80);
+  else
+    return Fail(L"unknown format: " + FileName);
+  if (!saved) return Fail(L"cannot write " + FileName);
+  FOutput.push_back(L"saved: " + FileName);
+  return true;
+}
+
+bool TEditorHost::RunStep(const std::wstring& Step) {
+  FError.clear();
+  const size_t colon = Step.find(L':');
+  const std::wstring verb = Step.substr(0, colon);
+  const std::wstring arg = colon == std::wstring::npos ? std::wstring() : Step.substr(colon + 1);
+  try {
+    if (verb == L"type") return TypeText(arg);
+    if (verb == L"key") return PressNamedKey(arg);
+    if (verb == L"unichar") {
+      wchar_t* end = nullptr;
+      const unsigned long long v = std::wcstoull(arg.c_str(), &end, 16);
+      if (arg.empty() || !end || *end != 0) return Fail(L"bad code point: " + arg);
+      ::SendMessageW(EditorWindow(), WM_UNICHAR, static_cast<WPARAM>(v), 0);
+      Pump();
+      return true;
+    }
+    if (verb == L"undo" || verb == L"redo" || verb == L"paste") {
+      const UINT msg = verb == L"undo" ? EM_UNDO : verb == L"redo" ? LMEmRedo : WM_PASTE;
+      ::SendMessageW(EditorWindow(), msg, 0, 0);
+      Pump();
+      return true;
+    }
+    if (verb == L"select") {
+      int32_t v[4];
+      if (!ParseFour(arg, v)) return Fail(L"bad selection: " + arg);
+      FEditor->EditData().SetSelectionBounds(v[0], v[1], v[2], v[3]);
+      FEditor->Invalidate();
+      Pump();
+      return true;
+    }
+    if (verb == L"caret") {
+      POINT p{};
+      ::GetCaretPos(&p);
+      wchar_t line[128];
+      std::swprintf(line, 128, L"caret: item %d offset %d at %ld,%ld", FEditor->GetCurItemNo(),
+                    FEditor->GetOffsetInCurItem(), p.x, p.y);
+      FOutput.emplace_back(line);
+      return true;
+    }
+    if (verb == L"save") return Save(arg);
+    if (verb == L"shot") {
+      if (FWindow)
+        ::RedrawWindow(FWindow, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Pump();
+      if (!FWindow || !CaptureClientArea(FWindow).SaveBMP(arg)) return Fail(L"cannot write " + arg);
+      FOutput.push_back(L"screenshot: " + arg);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    return Fail(L"step " + Step + L" failed: " + std::wstring(e.what(), e.what() + std::strlen(e.what())));
+  }
+  return Fail(L"unknown step: " + Step);
+}
+
+}  // namespace lectara::tools

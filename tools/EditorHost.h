@@ -1,0 +1,69 @@
+// The editor host: an editor control in a top-level window of its own, driven by scripted
+// steps that go through real window messages, as a person's keys and an application's
+// messages would. Tests use it in process; the program editor-host runs it under Wine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Win32.h"
+
+namespace lectara {
+class TLumetraEdit;
+class TLMStyle;
+}  // namespace lectara
+
+namespace lectara::tools {
+
+class TEditorHost {
+ public:
+  // Makes the window (shown, ClientWidth x ClientHeight) with an empty editor in it.
+  explicit TEditorHost(int32_t ClientWidth = 640, int32_t ClientHeight = 480);
+  ~TEditorHost();
+  TEditorHost(const TEditorHost&) = delete;
+  TEditorHost& operator=(const TEditorHost&) = delete;
+
+  // An LMF or RTF file (told by its first bytes), or an empty document for an empty name;
+  // formats it and gives the editor the focus. False (Error says why) when it cannot be read.
+  bool Open(const std::wstring& FileName);
+  // One step of a script:
+  //   type:TEXT               characters through their keys where the keyboard has one,
+  //                           else WM_CHAR per code unit
+  //   key:NAME[+ctrl][+shift][+alt]   one key press (NAME: a letter or digit, left, right,
+  //                           up, down, home, end, pgup, pgdn, enter, tab, back, delete,
+  //                           escape, insert, ctrl, shift, f1 .. f12)
+  //   unichar:HEX             WM_UNICHAR with that code point
+  //   undo, redo, paste       EM_UNDO, EM_REDO, WM_PASTE
+  //   select:I,O,I,O          the selection by item numbers and offsets (as the API sets it)
+  //   caret                   writes "caret: item I offset O at X,Y" (X,Y: GetCaretPos)
+  //   save:OUT.lmf|rtf|docx|html|txt   the document in the format of the extension
+  //   shot:OUT.bmp            a picture of the window
+  // False (Error says why) for a step it does not know or that failed.
+  bool RunStep(const std::wstring& Step);
+  // The lines the steps wrote.
+  const std::vector<std::wstring>& Output() const { return FOutput; }
+  const std::wstring& Error() const { return FError; }
+  TLumetraEdit& Editor() { return *FEditor; }
+  HWND Window() const { return FWindow; }
+  HWND EditorWindow();
+  // Runs the messages waiting for this thread.
+  void Pump();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  bool Fail(const std::wstring& Message);
+  bool TypeText(const std::wstring& Text);
+  bool PressNamedKey(const std::wstring& Spec);
+  bool Save(const std::wstring& FileName);
+  void Focus();
+
+  HWND FWindow = nullptr;
+  std::unique_ptr<TLumetraEdit> FEditor;
+  TLMStyle* FStyle = nullptr;
+  std::vector<std::wstring> FOutput;
+  std::wstring FError;
+};
+
+}  // namespace lectara::tools
