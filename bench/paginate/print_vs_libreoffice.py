@@ -17,8 +17,6 @@ ends its own Wine environment through scripts/wine-env.sh.
 """
 import argparse
 import os
-import pwd
-import re
 import shutil
 import statistics
 import subprocess
@@ -26,39 +24,9 @@ import sys
 import tempfile
 import time
 
-QUEUE = "LectaraPDF"
-
-
-def output_folder():
-    out = "${HOME}/PDF"
-    try:
-        with open("/etc/cups/cups-pdf.conf", encoding="utf-8", errors="replace") as conf:
-            for line in conf:
-                m = re.match(r"\s*Out\s+(\S.*?)\s*$", line)
-                if m:
-                    out = m.group(1)
-    except OSError:
-        pass
-    return out.replace("${HOME}", pwd.getpwuid(os.getuid()).pw_dir)
-
-
-def pages_of(pdf):
-    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True)
-    m = re.search(r"^Pages:\s+(\d+)", info.stdout, re.M)
-    return int(m.group(1)) if info.returncode == 0 and m else -1
-
-
-def wait_for_pdf(folder, title, since, deadline):
-    """The PDF cups-pdf wrote for the job titled title, once poppler reads it whole."""
-    while time.monotonic() < deadline:
-        if os.path.isdir(folder):
-            for name in os.listdir(folder):
-                path = os.path.join(folder, name)
-                if (name.startswith(title) and name.endswith(".pdf")
-                        and os.path.getmtime(path) >= since and pages_of(path) > 0):
-                    return path
-        time.sleep(0.05)
-    return None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "plugin"))
+from check_print_pdf import QUEUE, find_pdf, output_folder, pages_of  # noqa: E402
 
 
 def load():
@@ -124,7 +92,7 @@ def main():
         host_done = time.monotonic() - started
         if status != 0 or "print: 0" not in out:
             sys.exit("the host did not print: %s" % out)
-        pdf = wait_for_pdf(folder, title, since, time.monotonic() + 600)
+        pdf = find_pdf(folder, title, since, time.monotonic() + 600, poll=0.05)
         pdf_done = time.monotonic() - started
         if not pdf:
             sys.exit("no PDF for %s in %s" % (title, folder))

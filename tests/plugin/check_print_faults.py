@@ -27,22 +27,6 @@ import check_print_pdf as pdf  # noqa: E402  (the plug-in's PDF helpers)
 MARGIN_MM = 20
 
 
-def words_of(path, page=1):
-    """(text, xMin, yMin, xMax, yMax) of each word on the page, in reading order."""
-    html = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-"],
-                          capture_output=True, text=True).stdout
-    pattern = (r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
-               r'([^<]*)</word>')
-    return [(m.group(5), float(m.group(1)), float(m.group(2)), float(m.group(3)),
-             float(m.group(4))) for m in re.finditer(pattern, html)]
-
-
-def page_size(path):
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
-    m = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
-    return (float(m.group(1)), float(m.group(2))) if m else (0.0, 0.0)
-
-
 def find(words, text, after=None):
     """The first word equal to text (after the word given, when one is)."""
     start = words.index(after) + 1 if after in words else 0
@@ -197,8 +181,8 @@ def main():
     found = pdf.find_pdf(folder, title, since, time.monotonic() + 90) if m else None
     pdf.check(found is not None, "print", "a PDF in %s" % folder)
     if found:
-        width, _ = page_size(found)
-        words = words_of(found)
+        width, _ = pdf.page_size(found)
+        words = pdf.words_of(found)
         check_labels(words)
         check_table(found, words, width)
         check_pictures(found, words)

@@ -39,24 +39,36 @@ def output_folder():
     return out.replace("${HOME}", pwd.getpwuid(os.getuid()).pw_dir)
 
 
-def find_pdf(folder, title, since, deadline):
-    """The PDF cups-pdf wrote for the job titled title (its name starts with the title)."""
+def find_pdf(folder, title, since, deadline, poll=0.2):
+    """The PDF cups-pdf wrote for the job titled title (its name starts with the title), once
+    poppler reads it whole; polled every poll seconds (a benchmark's timing polls often)."""
     while time.monotonic() < deadline:
         if os.path.isdir(folder):
             for name in os.listdir(folder):
                 path = os.path.join(folder, name)
                 if name.startswith(title) and name.endswith(".pdf") and os.path.getmtime(path) >= since:
                     # cups-pdf writes the file in place: wait until poppler can read it whole.
-                    if subprocess.run(["pdfinfo", path], capture_output=True).returncode == 0:
+                    if pages_of(path) > 0:
                         return path
-        time.sleep(0.2)
+        time.sleep(poll)
     return None
 
 
+def pdf_info(pdf):
+    """pdfinfo's report of the PDF, empty when it cannot read it."""
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True)
+    return info.stdout if info.returncode == 0 else ""
+
+
 def pages_of(pdf):
-    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-    m = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    m = re.search(r"^Pages:\s+(\d+)", pdf_info(pdf), re.M)
     return int(m.group(1)) if m else -1
+
+
+def page_size(pdf):
+    """The first page's width and height in points."""
+    m = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", pdf_info(pdf))
+    return (float(m.group(1)), float(m.group(2))) if m else (0.0, 0.0)
 
 
 def page_text(pdf, page):
@@ -64,11 +76,19 @@ def page_text(pdf, page):
                           capture_output=True, text=True).stdout
 
 
-def first_word_box(pdf):
-    html = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"],
+def words_of(pdf, page=1):
+    """(text, xMin, yMin, xMax, yMax) of each word on the page, in reading order."""
+    html = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"],
                           capture_output=True, text=True).stdout
-    m = re.search(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', html)
-    return (float(m.group(1)), float(m.group(2)), m.group(3)) if m else None
+    pattern = (r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+               r'([^<]*)</word>')
+    return [(m.group(5), float(m.group(1)), float(m.group(2)), float(m.group(3)),
+             float(m.group(4))) for m in re.finditer(pattern, html)]
+
+
+def first_word_box(pdf):
+    words = words_of(pdf)
+    return (words[0][1], words[0][2], words[0][0]) if words else None
 
 
 def main():
