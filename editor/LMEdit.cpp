@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "document/LMItem.Picture.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
@@ -192,6 +193,41 @@ bool TCustomLumetraEdit::SaveDocXToStream(TStream& Stream, bool SelectionOnly) {
   data.BuildJumpsInfo(false);
   TLMScopeExit clear([&] { data.ClearJumpsInfo(); });
   return TCustomLumetra::SaveDocXToStream(Stream, SelectionOnly);
+}
+
+// ---- Pictures and hyperlink pictures ----
+
+void TCustomLumetraEdit::ConvertToHotPicture(int32_t ItemNo) { ConvertPicture(ItemNo, true); }
+
+void TCustomLumetraEdit::ConvertToPicture(int32_t ItemNo) { ConvertPicture(ItemNo, false); }
+
+void TCustomLumetraEdit::ConvertPicture(int32_t ItemNo, bool ToHot) {
+  if (ItemNo < 0) {
+    if (TCustomLumetraEdit* inner = ForwardTarget()) {
+      inner->ConvertPicture(ItemNo, ToHot);
+      return;
+    }
+    ItemNo = GetCurItemNo();
+  }
+  TLMEditLMData& data = EditData();
+  constexpr int32_t PictureStyleNo = -3, HotPictureStyleNo = -10;
+  if (ItemNo < 0 || ItemNo >= data.GetItemCount() ||
+      data.GetItem(ItemNo)->StyleNo != (ToHot ? PictureStyleNo : HotPictureStyleNo) ||
+      !BeforeChange(false))
+    return;
+  data.BeginUndoSequence(ToHot ? lmutToHypertext : lmutFromHypertext, true);
+  std::unique_ptr<TCustomLMItemInfo> item;
+  if (ToHot)
+    item = std::make_unique<TLMHotGraphicItemInfo>(&data, nullptr, lmvaBaseline);
+  else
+    item = std::make_unique<TLMGraphicItemInfo>(&data, nullptr, lmvaBaseline);
+  data.SetUndoGroupMode(true);
+  {
+    TLMScopeExit groupOff([&] { data.SetUndoGroupMode(false); });
+    data.Do_ReplaceItem(ItemNo, item.get());
+    item.release();
+  }
+  Change();
 }
 
 // ---- Properties as undoable edits ----

@@ -214,6 +214,11 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void GetCurrentLineCol(int32_t& Line, int32_t& Column);
   // The links of the document are written too.
   bool SaveDocXToStream(TStream& Stream, bool SelectionOnly) override;
+  // A picture becomes a hyperlink picture, and back, as one undoable step keeping its
+  // picture and properties; another kind of item is left alone. ItemNo < 0: the caret's
+  // item (the cell editor's, when one is open).
+  void ConvertToHotPicture(int32_t ItemNo);
+  void ConvertToPicture(int32_t ItemNo);
 
   // ---- Viewer and document properties as undoable edits ----
   // Each records nothing for the current value. With AutoReformat the change is laid out
@@ -257,6 +262,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMImeComposition(TMessage& message);
   void WMImeChar(TMessage& message);
   static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+  void ConvertPicture(int32_t ItemNo, bool ToHot);
   std::shared_ptr<TLMEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
       FCaretMoveHandlers;
 

@@ -180,45 +180,46 @@ void TCustomLumetra::GetWordAtR(int32_t X, int32_t Y, TCustomLMFormattedData*& A
 }
 
 namespace {
-// The item of a word hit, or nullptr when nothing was hit.
-TCustomLMItemInfo* HitItem(TCustomLMFormattedData* Data, int32_t ItemNo) {
-  if (!Data || ItemNo < 0 || ItemNo >= Data->GetItemCount()) return nullptr;
-  return Data->GetItem(ItemNo);
-}
-bool HoldsUnicode(const TCustomLMItemInfo* Item) {
-  return Item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+// The word under a point with the document and item hit; Item nullptr when nothing was hit.
+struct TWordHit {
+  TCustomLMFormattedData* Data = nullptr;
+  int32_t ItemNo = -1;
+  TLMRawByteString Raw;
+  TCustomLMItemInfo* Item = nullptr;
+  bool HoldsUnicode() const { return Item->ItemOptions.Contains(TLMItemOption::lmioUnicode); }
+};
+
+TWordHit WordAt(TCustomLumetra& Viewer, int32_t X, int32_t Y) {
+  TWordHit hit;
+  Viewer.GetWordAtR(X, Y, hit.Data, hit.ItemNo, hit.Raw);
+  if (hit.Data && hit.ItemNo >= 0 && hit.ItemNo < hit.Data->GetItemCount())
+    hit.Item = hit.Data->GetItem(hit.ItemNo);
+  return hit;
 }
 }  // namespace
 
 void TCustomLumetra::GetWordAt(int32_t X, int32_t Y, TCustomLMFormattedData*& ALMData,
                                int32_t& AItemNo, std::wstring& AWord) {
-  TLMRawByteString raw;
-  GetWordAtR(X, Y, ALMData, AItemNo, raw);
-  TCustomLMItemInfo* item = HitItem(ALMData, AItemNo);
-  AWord = item ? RawTextToUnicodeString(raw, HoldsUnicode(item), ALMData->GetItemCodePage2(item))
-               : std::wstring();
+  const TWordHit hit = WordAt(*this, X, Y);
+  ALMData = hit.Data;
+  AItemNo = hit.ItemNo;
+  AWord = hit.Item ? RawTextToUnicodeString(hit.Raw, hit.HoldsUnicode(),
+                                            hit.Data->GetItemCodePage2(hit.Item))
+                   : std::wstring();
 }
 
 TLMAnsiString TCustomLumetra::GetWordAtA(int32_t X, int32_t Y) {
-  TCustomLMFormattedData* data = nullptr;
-  int32_t itemNo = -1;
-  TLMRawByteString raw;
-  GetWordAtR(X, Y, data, itemNo, raw);
-  TCustomLMItemInfo* item = HitItem(data, itemNo);
-  if (item && item->StyleNo >= 0 && HoldsUnicode(item))
-    return RawUnicodeToAnsi(data->GetItemCodePage2(item), raw);
-  return raw;
+  const TWordHit hit = WordAt(*this, X, Y);
+  if (hit.Item && hit.Item->StyleNo >= 0 && hit.HoldsUnicode())
+    return RawUnicodeToAnsi(hit.Data->GetItemCodePage2(hit.Item), hit.Raw);
+  return hit.Raw;
 }
 
 TLMUnicodeString TCustomLumetra::GetWordAtW(int32_t X, int32_t Y) {
-  TCustomLMFormattedData* data = nullptr;
-  int32_t itemNo = -1;
-  TLMRawByteString raw;
-  GetWordAtR(X, Y, data, itemNo, raw);
-  TCustomLMItemInfo* item = HitItem(data, itemNo);
-  if (!item) return {};
-  if (item->StyleNo >= 0 && HoldsUnicode(item)) return RawBytesToUnicodeString(raw);
-  return RawTextToUnicodeString(raw, false, LMData->GetItemCodePage2(item));
+  const TWordHit hit = WordAt(*this, X, Y);
+  if (!hit.Item) return {};
+  if (hit.Item->StyleNo >= 0 && hit.HoldsUnicode()) return RawBytesToUnicodeString(hit.Raw);
+  return RawTextToUnicodeString(hit.Raw, false, LMData->GetItemCodePage2(hit.Item));
 }
 
 std::wstring TCustomLumetra::GetWordAt(int32_t X, int32_t Y) { return GetWordAtW(X, Y); }

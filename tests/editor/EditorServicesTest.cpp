@@ -5,6 +5,7 @@
 
 #include "EditorTestHelpers.h"
 #include "StandInCell.h"
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.h"
 #include "foundation/LMStr.h"
 #include "platform/StdCtrls.h"
@@ -251,6 +252,40 @@ TEST(EditorControl, RefreshAllShowsEmbeddedControlsAgainAndLeavesHiddenOnesHidde
   EXPECT_TRUE(shown->GetVisible());
   EXPECT_TRUE(::IsWindowVisible(shown->GetHandle()));
   EXPECT_FALSE(hidden->GetVisible());
+}
+
+}  // namespace
+}  // namespace lectara::edittest
+
+namespace lectara::edittest {
+namespace {
+
+TEST(EditorPictures, APictureBecomesAHyperlinkPictureAndBackAsOneStep) {
+  TEditorFixture f;
+  f.Data().AddNL(L"text", TEditorFixture::Plain, 0);
+  f.Data().AddPictureExTag("p", SmallPicture(30, 20), -1, lmvaMiddle, L"tag");
+  f.Editor->Format();
+  // Not a picture: nothing happens and nothing is recorded.
+  f.Editor->ConvertToHotPicture(0);
+  f.Editor->ConvertToPicture(1);
+  EXPECT_EQ(f.Editor->UndoAction(), lmutNone);
+  f.Editor->ConvertToHotPicture(1);
+  ASSERT_EQ(f.Data().GetItem(1)->StyleNo, -10);
+  EXPECT_EQ(f.Editor->UndoAction(), lmutToHypertext);
+  auto* hot = static_cast<TLMGraphicItemInfo*>(f.Data().GetItem(1));
+  ASSERT_NE(hot->Image, nullptr);
+  EXPECT_EQ(hot->Image->GetWidth(), 30);
+  EXPECT_EQ(hot->VAlign, lmvaMiddle);
+  EXPECT_EQ(hot->GetTag(), L"tag");
+  // The caret's item: the caret on the picture.
+  f.Data().SetSelectionBounds(1, 1, 1, 1);
+  f.Editor->ConvertToPicture(-1);
+  EXPECT_EQ(f.Data().GetItem(1)->StyleNo, -3);
+  f.Editor->Undo();
+  EXPECT_EQ(f.Data().GetItem(1)->StyleNo, -10);
+  f.Editor->Undo();
+  EXPECT_EQ(f.Data().GetItem(1)->StyleNo, -3);
+  ASSERT_NE(static_cast<TLMGraphicItemInfo*>(f.Data().GetItem(1))->Image, nullptr);
 }
 
 }  // namespace
