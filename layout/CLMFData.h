@@ -21,6 +21,16 @@ class TLMAnimator;
 class TLMListLevel;
 struct TLMFormatState;
 
+// The drop caret an editor shows while something is dragged over it; owned by the data that
+// answers GetDragDropCaretInfo. X and Y are in the coordinates of LMData.
+class TLMDragDropCaretInfo : public TObject {
+ public:
+  int32_t X = 0, Y = 0, Height = 0;
+  int32_t ItemNo = -1, ItemOffs = -1;
+  TCustomLMData* LMData = nullptr;  // the document of the position; nullptr when none is shown
+  int32_t RefCount = 0;
+};
+
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
 
@@ -381,6 +391,17 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual void DoSelect();
   virtual TCursor GetNormalCursor();
   void SetCursor(TCursor Cursor) override;
+  // Client points of this document's control to the screen and back.
+  virtual TPoint ClientToScreen(TPoint p);
+  virtual TPoint ScreenToClient(TPoint p);
+  // Deselects, then deletes the items; the layout is left alone.
+  void DeleteItems(int32_t FirstItemNo, int32_t Count) override;
+  // Deletes the whole paragraphs holding FirstItemNo..LastItemNo and lays out again only the
+  // paragraphs around them.
+  virtual void DeleteParas(int32_t FirstItemNo, int32_t LastItemNo);
+  // The drop caret of a drag over the document; nullptr when none is kept (the absolute
+  // root's).
+  virtual TLMDragDropCaretInfo* GetDragDropCaretInfo();
   bool GetForceFieldHighlight() override;
   // Removes the selection (a nested call does nothing); with MakeEvent the selection event.
   virtual void Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent);

@@ -3,8 +3,10 @@
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs; one WM_CHAR through the editor's window to its typing entry;
-// the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
+// laying out those paragraphs; a character typed through the key entry at the three places;
+// 1,000 keystrokes, each a step, then 1,000 Undo and Redo; deleting a one-paragraph selection
+// and half the document (against a full format); one WM_CHAR through the editor's window to
+// its typing entry; the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
 // of each, in ms.
 #include <algorithm>
 #include <cstdio>
@@ -189,8 +191,65 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
               Median(redoMany) / Median(format));
   (void)fill;
 
-  // One WM_CHAR through the window to the typing entry, the caret at each place (typing
-  // itself joins when the insertion operations come).
+  // A character typed through the editing data's key entry at each place: the typing undo
+  // record, the caret line laid out again, the caret moved.
+  for (int w = 0; w < 3; ++w) {
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) {
+      d.SetCaretToItemPos(at[w], 1);
+      TBenchTimer timer;
+      d.KeyPress(L"x");
+      times.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  KeyPress typing a character, %-6s %8.3f ms\n", where[w], Median(times));
+  }
+  // 1,000 keystrokes, each a step of its own (typed at the start of an item, so none joins
+  // the one before), then 1,000 Undo and 1,000 Redo.
+  {
+    std::vector<double> keys, undos, redos;
+    for (int k = 0; k < 1000; ++k) {
+      d.SetCaretToItemPos(middle, 1);
+      TBenchTimer timer;
+      d.KeyPress(L"k");
+      keys.push_back(timer.Seconds());
+    }
+    for (int k = 0; k < 1000; ++k) undos.push_back(b.Undo());
+    for (int k = 0; k < 1000; ++k) redos.push_back(b.Redo());
+    for (int k = 0; k < 1000; ++k) d.Undo();
+    std::printf("  1,000 keystrokes: each %8.3f ms, Undo %8.3f ms, Redo %8.3f ms\n", Median(keys),
+                Median(undos), Median(redos));
+  }
+  // Deleting a selection of one paragraph, and of half the document against formatting it.
+  {
+    std::vector<double> one;
+    for (int32_t r = 0; r < std::max<int32_t>(Runs / 4, 10); ++r) {
+      int32_t first = 0, last = 0;
+      d.ExpandToPara(middle, middle, first, last);
+      d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
+      TBenchTimer timer;
+      d.DeleteSelection_();
+      one.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  deleting a one-paragraph selection %6.3f ms\n", Median(one));
+    std::vector<double> half, full;
+    for (int32_t r = 0; r < 3; ++r) {
+      TBenchTimer fullTimer;
+      b.Editor->Format();
+      full.push_back(fullTimer.Seconds());
+      const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
+      const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
+      d.SetSelectionBounds(from, 1, to, 1);
+      TBenchTimer timer;
+      d.DeleteSelection_();
+      half.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
+                Median(full));
+  }
+  // One WM_CHAR through the window to the typing entry, the caret at each place.
   for (int w = 0; w < 3; ++w) {
     d.SetCaretToItemPos(at[w], 1);
     std::vector<double> times;
@@ -199,6 +258,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
       ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
       times.push_back(timer.Seconds());
     }
+    while (d.UndoList->Count() > 0) d.Undo();
     std::printf("  WM_CHAR to the typing entry, %-6s %8.3f ms\n", where[w], Median(times));
   }
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.

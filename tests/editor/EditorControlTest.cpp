@@ -341,9 +341,22 @@ TEST(EditorControl, KeyFloodsReachNoExceptionAndChangeNothing) {
     if (i % 250 == 0) test::PumpKeyMessages();
   }
   test::PumpKeyMessages();
-  // Nothing types yet and nothing undoes: the group is still there.
-  EXPECT_EQ(f.FirstText(), "my text");
-  EXPECT_EQ(f.Editor->UndoAction(), lmutModifyItem);
+  // The characters were typed, in typing steps; the document is whole: it saves and reads
+  // back the same.
+  EXPECT_EQ(f.Editor->UndoAction(), lmutTyping);
+  TMemoryStream saved;
+  ASSERT_TRUE(f.Editor->SaveLMFToStream(saved, false));
+  TLumetraEdit other(nullptr);
+  other.SetStyle(f.Editor->GetStyle());
+  saved.SetPosition(0);
+  ASSERT_TRUE(other.LoadLMFFromStream(saved));
+  TMemoryStream again;
+  ASSERT_TRUE(other.SaveLMFToStream(again, false));
+  EXPECT_EQ(std::string(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize())),
+            std::string(static_cast<const char*>(again.Memory()), static_cast<size_t>(again.GetSize())));
+  // The typing made steps of its own after the earlier group.
+  ASSERT_GT(f.Data().UndoList->Count(), 1);
+  EXPECT_EQ(f.Data().UndoList->GetGroup(0)->UndoType, lmutModifyItem);
 }
 
 }  // namespace
