@@ -26,11 +26,6 @@ bool WidthRule(int32_t W1, int32_t W2, int32_t D) {
   if (W1 == W2) return false;
   return !(W2 <= D && W1 < D);
 }
-
-template <class T>
-T* Record(TLMUndoList* List, std::unique_ptr<T> Info) {
-  return List ? List->Add(std::move(Info)) : nullptr;
-}
 }  // namespace
 
 TCustomLMItemInfo* TLMEditLMData::CheckedItem(int32_t ItemNo, bool Text) {
@@ -69,13 +64,10 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
   int32_t end = -1;
   if (item->CanBeBorderStart() && ItemNo < GetItemCount() && !GetItem(ItemNo)->CanBeBorderStart())
     end = GetParaEndItemNo(ItemNo);
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoInsertItemInfo>();
-    info->Action = lmuInsertItem;
-    info->ItemNo = ItemNo;
-    info->LastAffectedItemNo = end;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoInsertItemInfo>(lmuInsertItem, [&](TLMUndoInsertItemInfo& r) {
+    r.ItemNo = ItemNo;
+    r.LastAffectedItemNo = end;
+  });
   TLMCPInfo* cp = item->GetCheckpoint();
   if (cp) {
     item->SetCheckpoint(nullptr);
@@ -201,13 +193,9 @@ void TLMEditLMData::Do_ReplaceItem(int32_t ItemNo, TCustomLMItemInfo* item) {
   TCustomLMItemInfo* old = CheckedItem(ItemNo);
   if (!item) RaiseLMError(TLMMessage::UndoError);
   // Recorded first: a list that refuses the record leaves the document as it was.
-  TLMUndoReplaceItemInfo* record = nullptr;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoReplaceItemInfo>();
-    info->Action = lmuModifyItem;
-    info->ItemNo = ItemNo;
-    record = list->Add(std::move(info));
-  }
+  auto* record = Record<TLMUndoReplaceItemInfo>(lmuModifyItem, [&](TLMUndoReplaceItemInfo& r) {
+    r.ItemNo = ItemNo;
+  });
   TLMRawByteString s = old->ItemText;
   const int32_t styleNo = item->StyleNo;
   item->Assign(old);
@@ -243,13 +231,9 @@ void TLMEditLMData::Do_ModifyItem(int32_t ItemNo, const TLMRawByteString& s,
                                   TCustomLMItemInfo* Item) {
   TCustomLMItemInfo* old = CheckedItem(ItemNo);
   if (!Item) RaiseLMError(TLMMessage::UndoError);
-  TLMUndoModifyItemInfo* record = nullptr;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoModifyItemInfo>();
-    info->Action = lmuModifyItem;
-    info->ItemNo = ItemNo;
-    record = list->Add(std::move(info));
-  }
+  auto* record = Record<TLMUndoModifyItemInfo>(lmuModifyItem, [&](TLMUndoModifyItemInfo& r) {
+    r.ItemNo = ItemNo;
+  });
   if (TLMCPInfo* cp = old->GetCheckpoint()) {
     old->SetCheckpoint(nullptr);
     Item->SetCheckpoint(cp);
@@ -289,14 +273,11 @@ void TLMEditLMData::Do_InsertSubstring(int32_t ItemNo, int32_t Index, const TLMR
   const bool unicode = options.Contains(TLMItemOption::lmioUnicode);
   if (Index < 1 || Index > length + 1 || (unicode && s.size() % 2 != 0))
     RaiseLMError(TLMMessage::UndoError);
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoInsertSubstringInfo>();
-    info->Action = lmuInsertSubstring;
-    info->ItemNo = ItemNo;
-    info->Index = Index;
-    info->Length = RawTextLength(s, options);
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoInsertSubstringInfo>(lmuInsertSubstring, [&](TLMUndoInsertSubstringInfo& r) {
+    r.ItemNo = ItemNo;
+    r.Index = Index;
+    r.Length = RawTextLength(s, options);
+  });
   TLMRawByteString text = item->ItemText;
   RawTextInsert(s, text, Index, options);
   StoreText(ItemNo, std::move(text));
@@ -311,14 +292,11 @@ void TLMEditLMData::Do_DeleteSubstring(int32_t ItemNo, int32_t Index, int32_t AL
   if (Index < 1 || Index > length || int64_t{Index} + ALength - 1 > length)
     RaiseLMError(TLMMessage::UndoError);
   TLMRawByteString text = item->ItemText;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoDeleteSubstringInfo>();
-    info->Action = lmuDeleteSubstring;
-    info->ItemNo = ItemNo;
-    info->Index = Index;
-    info->s = RawTextCopy(text, Index, ALength, options);
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoDeleteSubstringInfo>(lmuDeleteSubstring, [&](TLMUndoDeleteSubstringInfo& r) {
+    r.ItemNo = ItemNo;
+    r.Index = Index;
+    r.s = RawTextCopy(text, Index, ALength, options);
+  });
   RawTextDelete(text, Index, ALength, options);
   StoreText(ItemNo, std::move(text));
 }
@@ -328,13 +306,10 @@ void TLMEditLMData::Do_ChangeTextR(int32_t ItemNo, const TLMRawByteString& s) {
   if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && s.size() % 2 != 0)
     RaiseLMError(TLMMessage::UndoError);
   if (s == item->ItemText) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoChangeTextInfo>();
-    info->Action = lmuChangeText;
-    info->ItemNo = ItemNo;
-    info->s = item->ItemText;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoChangeTextInfo>(lmuChangeText, [&](TLMUndoChangeTextInfo& r) {
+    r.ItemNo = ItemNo;
+    r.s = item->ItemText;
+  });
   StoreText(ItemNo, s);
 }
 
@@ -343,13 +318,10 @@ void TLMEditLMData::Do_ChangeTextR(int32_t ItemNo, const TLMRawByteString& s) {
 void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->StyleNo < 0 || StyleNo < 0 || item->StyleNo == StyleNo) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoStyleNoInfo>();
-    info->Action = lmuStyleNo;
-    info->ItemNo = ItemNo;
-    info->WasStyleNo = item->StyleNo;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoStyleNoInfo>(lmuStyleNo, [&](TLMUndoStyleNoInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasStyleNo = item->StyleNo;
+  });
   TLMStyle* style = GetLMStyle();
   if (style) {
     const bool before = style->GetTextStyles().Items(GetActualStyle(item))->GetUnicode();
@@ -364,13 +336,10 @@ void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
 void TLMEditLMData::Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo) {
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetAssociatedTextStyleNo() == TextStyleNo) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoAssociatedTextStyleNoInfo>();
-    info->Action = lmuStyleNo;
-    info->ItemNo = ItemNo;
-    info->WasStyleNo = item->GetAssociatedTextStyleNo();
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoAssociatedTextStyleNoInfo>(lmuStyleNo, [&](TLMUndoAssociatedTextStyleNoInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasStyleNo = item->GetAssociatedTextStyleNo();
+  });
   item->SetAssociatedTextStyleNo(TextStyleNo);
 }
 
@@ -491,15 +460,12 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     Do_Para(ItemNo, end, ParaNo, full);
   }
   FullReformat = FullReformat || full;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoNewLineInfo>();
-    info->Action = lmuNewLine;
-    info->ItemNo = ItemNo;
-    info->WasSameAsPrev = wasSameAsPrev;
-    info->WasParaNo = wasParaNo;
-    info->LastAffectedItemNo = lastAffected;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoNewLineInfo>(lmuNewLine, [&](TLMUndoNewLineInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasSameAsPrev = wasSameAsPrev;
+    r.WasParaNo = wasParaNo;
+    r.LastAffectedItemNo = lastAffected;
+  });
   item->SetSameAsPrev(SameAsPrev);
 }
 
@@ -507,14 +473,10 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   FullReformat = false;
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
-  TLMUndoBRInfo* record = nullptr;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoBRInfo>();
-    info->Action = lmuBR;
-    info->ItemNo = ItemNo;
-    info->WasBR = item->GetBR();
-    record = list->Add(std::move(info));
-  }
+  auto* record = Record<TLMUndoBRInfo>(lmuBR, [&](TLMUndoBRInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasBR = item->GetBR();
+  });
   const int32_t w1 = CalculateMinItemWidthPlusEx(ItemNo);
   const int32_t endBefore = GetParaEndItemNo(ItemNo);
   item->SetBR(BR);
@@ -534,13 +496,10 @@ void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
     bool dropped = false;
     Do_BR(target, false, dropped);
   }
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoPageBreakInfo>();
-    info->Action = lmuPageBreak;
-    info->ItemNo = ItemNo;
-    info->WasPageBreak = item->GetPageBreakBefore();
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoPageBreakInfo>(lmuPageBreak, [&](TLMUndoPageBreakInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasPageBreak = item->GetPageBreakBefore();
+  });
   item->SetPageBreakBefore(PageBreak);
 }
 
@@ -549,14 +508,11 @@ void TLMEditLMData::Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right) {
   TCustomLMItemInfo* item = GetItem(MarkerOrItem(ItemNo));
   if (item->GetSameAsPrev() || (item->GetClearLeft() == Left && item->GetClearRight() == Right))
     return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoClearTextFlowInfo>();
-    info->Action = lmuPageBreak;
-    info->ItemNo = ItemNo;
-    info->WasClearLeft = item->GetClearLeft();
-    info->WasClearRight = item->GetClearRight();
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoClearTextFlowInfo>(lmuPageBreak, [&](TLMUndoClearTextFlowInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasClearLeft = item->GetClearLeft();
+    r.WasClearRight = item->GetClearRight();
+  });
   item->SetClearLeft(Left);
   item->SetClearRight(Right);
 }
@@ -564,13 +520,10 @@ void TLMEditLMData::Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right) {
 void TLMEditLMData::Do_Tag(int32_t ItemNo, const TLMTag& Tag, bool) {
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetTag() == Tag) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoTagInfo>();
-    info->Action = lmuTag;
-    info->ItemNo = ItemNo;
-    info->WasTag = item->GetTag();
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoTagInfo>(lmuTag, [&](TLMUndoTagInfo& r) {
+    r.ItemNo = ItemNo;
+    r.WasTag = item->GetTag();
+  });
   item->SetTag(Tag);
 }
 
@@ -581,12 +534,7 @@ void TLMEditLMData::Do_AddCP(int32_t ItemNo, TLMCPInfo* Checkpoint) {
   if ((ItemNo == -1 && NotAddedCP) || (ItemNo >= 0 && GetItem(ItemNo)->GetCheckpoint()))
     RaiseLMError(TLMMessage::CheckpointError);
   if (!Checkpoint) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoAddCPInfo>();
-    info->Action = lmuCheckpoint;
-    info->ItemNo = ItemNo;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoAddCPInfo>(lmuCheckpoint, [&](TLMUndoAddCPInfo& r) { r.ItemNo = ItemNo; });
   if (ItemNo >= 0) {
     TCustomLMItemInfo* item = GetItem(ItemNo);
     item->SetCheckpoint(Checkpoint);
@@ -640,13 +588,10 @@ void TLMEditLMData::Do_ChangeVAlign(int32_t ItemNo, TLMVAlign VAlign) {
   auto* item = dynamic_cast<TLMRectItemInfo*>(CheckedItem(ItemNo));
   if (!item) RaiseLMError(TLMMessage::UndoError);
   if (item->VAlign == VAlign) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoChangeVAlignInfo>();
-    info->Action = lmuChangeText;
-    info->ItemNo = ItemNo;
-    info->VAlign = item->VAlign;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoChangeVAlignInfo>(lmuChangeText, [&](TLMUndoChangeVAlignInfo& r) {
+    r.ItemNo = ItemNo;
+    r.VAlign = item->VAlign;
+  });
   item->VAlign = VAlign;
 }
 
@@ -654,14 +599,11 @@ void TLMEditLMData::Do_ExtraIntProperty(int32_t ItemNo, int32_t Prop, int32_t Va
   CheckedItem(ItemNo);
   int32_t old = 0;
   if (!GetItemExtraIntPropertyEx(ItemNo, Prop, old) || old == Value) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoExtraIntProperty>();
-    info->Action = lmuModifyItem;
-    info->ItemNo = ItemNo;
-    info->Prop = Prop;
-    info->OldValue = old;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoExtraIntProperty>(lmuModifyItem, [&](TLMUndoExtraIntProperty& r) {
+    r.ItemNo = ItemNo;
+    r.Prop = Prop;
+    r.OldValue = old;
+  });
   SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
 }
 
@@ -669,14 +611,11 @@ void TLMEditLMData::Do_ExtraStrProperty(int32_t ItemNo, int32_t Prop, const std:
   CheckedItem(ItemNo);
   std::wstring old;
   if (!GetItemExtraStrPropertyEx(ItemNo, Prop, old) || old == Value) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoExtraStrProperty>();
-    info->Action = lmuModifyItem;
-    info->ItemNo = ItemNo;
-    info->Prop = Prop;
-    info->OldValue = old;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoExtraStrProperty>(lmuModifyItem, [&](TLMUndoExtraStrProperty& r) {
+    r.ItemNo = ItemNo;
+    r.Prop = Prop;
+    r.OldValue = old;
+  });
   SetItemExtraStrPropertyEx(ItemNo, Prop, Value);
 }
 
@@ -798,13 +737,10 @@ void TLMEditLMData::Do_SetIntProperty(TLMIntProperty Prop, int32_t Value) {
   if (!control) RaiseLMError(TLMMessage::UndoError);
   const int32_t old = control->GetIntProperty(Prop);
   if (old == Value) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoEditorIntProp>();
-    info->Action = lmuProperty;
-    info->Prop = Prop;
-    info->OldValue = old;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoEditorIntProp>(lmuProperty, [&](TLMUndoEditorIntProp& r) {
+    r.Prop = Prop;
+    r.OldValue = old;
+  });
   control->SetIntProperty(Prop, Value);
 }
 
@@ -813,13 +749,10 @@ void TLMEditLMData::Do_SetStrProperty(TLMStrProperty Prop, const std::wstring& V
   if (!control) RaiseLMError(TLMMessage::UndoError);
   const std::wstring old = control->GetStrProperty(Prop);
   if (old == Value) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoEditorStrProp>();
-    info->Action = lmuProperty;
-    info->Prop = Prop;
-    info->OldValue = old;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoEditorStrProp>(lmuProperty, [&](TLMUndoEditorStrProp& r) {
+    r.Prop = Prop;
+    r.OldValue = old;
+  });
   control->SetStrProperty(Prop, Value);
 }
 
@@ -828,13 +761,10 @@ void TLMEditLMData::Do_SetFloatProperty(TLMFloatProperty Prop, double Value) {
   if (!control) RaiseLMError(TLMMessage::UndoError);
   const double old = control->GetFloatProperty(Prop);
   if (std::fabs(old - Value) <= 1e-20) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoEditorFloatProp>();
-    info->Action = lmuProperty;
-    info->Prop = Prop;
-    info->OldValue = old;
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoEditorFloatProp>(lmuProperty, [&](TLMUndoEditorFloatProp& r) {
+    r.Prop = Prop;
+    r.OldValue = old;
+  });
   control->SetFloatProperty(Prop, Value);
 }
 
@@ -894,14 +824,11 @@ void TLMEditLMData::ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewH
 void TLMEditLMData::Do_Resize(int32_t ItemNo, int32_t Width, int32_t Height, bool Reformat) {
   TControl* control = ControlOf(CheckedItem(ItemNo));
   if (!control || (control->GetWidth() == Width && control->GetHeight() == Height)) return;
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoResizeInfo>();
-    info->Action = lmuModifyItem;
-    info->ItemNo = ItemNo;
-    info->Width = control->GetWidth();
-    info->Height = control->GetHeight();
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoResizeInfo>(lmuModifyItem, [&](TLMUndoResizeInfo& r) {
+    r.ItemNo = ItemNo;
+    r.Width = control->GetWidth();
+    r.Height = control->GetHeight();
+  });
   ResizeControl(ItemNo, Width, Height, Reformat);
 }
 
@@ -936,13 +863,10 @@ bool TLMEditLMData::Do_ChangeStyleTemplates(const TLMStyleTemplateCollection& Ne
   // Copied first: the new templates may be the record's own, which the list frees.
   auto copy = std::make_unique<TLMStyleTemplateCollection>(nullptr);
   copy->AssignStyleTemplates(NewStyleTemplates, true);
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoStyleTemplate>();
-    info->Action = lmuMisc;
-    info->OldStyleTemplates = std::make_unique<TLMStyleTemplateCollection>(nullptr);
-    info->OldStyleTemplates->AssignStyleTemplates(sheet->GetStyleTemplates(), true);
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoStyleTemplate>(lmuMisc, [&](TLMUndoStyleTemplate& r) {
+    r.OldStyleTemplates = std::make_unique<TLMStyleTemplateCollection>(nullptr);
+    r.OldStyleTemplates->AssignStyleTemplates(sheet->GetStyleTemplates(), true);
+  });
   sheet->GetStyleTemplates().AssignStyleTemplates(*copy, true);
   DoStyleTemplatesChange();
   return true;
@@ -997,13 +921,10 @@ void TLMEditLMData::Do_ChangeAllTextStyles(TLMIntegerList* StyleMapList, TCustom
 void TLMEditLMData::RememberSubDoc(std::unique_ptr<TLMMemoryStream> Stream,
                                    TCustomLMData* SubDoc) {
   BeginUndoSequence(lmutSubDoc, true);
-  if (TLMUndoList* list = GetUndoList()) {
-    auto info = std::make_unique<TLMUndoChangeSubDoc>();
-    info->Action = lmuMisc;
-    info->SubDoc = SubDoc;
-    info->Stream = std::move(Stream);
-    list->Add(std::move(info));
-  }
+  Record<TLMUndoChangeSubDoc>(lmuMisc, [&](TLMUndoChangeSubDoc& r) {
+    r.SubDoc = SubDoc;
+    r.Stream = std::move(Stream);
+  });
   Change();
 }
 

@@ -359,6 +359,17 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // DeleteSelection_ from step 5 on, the selection normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);
+  // Adds a record of class T with Action, filled in by Fill, to the list that records now;
+  // nullptr (Fill not called) when nothing records.
+  template <class T, class TFill>
+  T* Record(TLMUndoAction Action, TFill Fill) {
+    TLMUndoList* list = GetUndoList();
+    if (!list) return nullptr;
+    auto info = std::make_unique<T>();
+    info->Action = Action;
+    Fill(*info);
+    return list->Add(std::move(info));
+  }
   // The item, checked: "Undo error" for a number outside the list (and, with Text, for an
   // item that is no text item).
   TCustomLMItemInfo* CheckedItem(int32_t ItemNo, bool Text = false);

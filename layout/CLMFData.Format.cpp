@@ -179,28 +179,9 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         stoppedEarly = true;
         break;
       }
-      TCustomLMItemInfo* item = GetItem(i);
-      if (IsItemHiddenInView(i)) {
-        if (!shared) {
-          item->DrawItemNo = -1;
-          item->SetJumpID(-1);
-          item->Hiding();
-        }
-        continue;
-      }
-      if (IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
-      ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
-      if (item->StyleNo < 0) {
-        LineBreaker({}, {},
-                    static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,
-                    *Canvas, sad, st);
-      } else {
-        const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
-        const TLMRawByteString display =
-            DisplayTextOf(*this, GetActualStyle(item), item->ItemText, unicode, false);
-        LineBreaker(display, item->ItemText, RawTextLength(item->ItemText, item->ItemOptions), i,
-                    *Canvas, sad, st);
-      }
+      if (!IsItemHiddenInView(i))
+        ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
+      LayOutItem(*this, i, *Canvas, sad, st, shared);
     }
     // d. The last line.
     int32_t extraSpace = 0;
@@ -250,6 +231,31 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   // 15. The view.
   if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);
   return rebuild;
+}
+
+void LayOutItem(TCustomLMFormattedData& Data, int32_t i, TCanvas& Canvas, TLMScreenAndDevice& sad,
+                TLMFormatState& st, bool Shared) {
+  TCustomLMItemInfo* item = Data.GetItem(i);
+  if (Data.IsItemHiddenInView(i)) {
+    if (!Shared) {
+      item->DrawItemNo = -1;
+      item->SetJumpID(-1);
+      item->Hiding();
+    }
+    return;
+  }
+  if (Data.IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
+  if (item->StyleNo < 0) {
+    Data.LineBreaker({}, {},
+                     static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,
+                     Canvas, sad, st);
+  } else {
+    const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+    const TLMRawByteString display =
+        DisplayTextOf(Data, Data.GetActualStyle(item), item->ItemText, unicode, false);
+    Data.LineBreaker(display, item->ItemText, RawTextLength(item->ItemText, item->ItemOptions), i,
+                     Canvas, sad, st);
+  }
 }
 
 }  // namespace lectara

@@ -199,29 +199,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     const bool shared = GetItemsShared();
     // 11.
     auto layOut = [&](int32_t from, int32_t to) {
-      for (int32_t i = from; i <= to; ++i) {
-        TCustomLMItemInfo* item = GetItem(i);
-        if (IsItemHiddenInView(i)) {
-          if (!shared) {
-            item->DrawItemNo = -1;
-            item->SetJumpID(-1);
-            item->Hiding();
-          }
-          continue;
-        }
-        if (IsParaStartNonHidden(i)) st.ParaStartItemNo = i;
-        if (item->StyleNo < 0) {
-          LineBreaker({}, {},
-                      static_cast<int32_t>(std::min<size_t>(item->ItemText.size(), INT32_MAX)), i,
-                      Canvas, sad, st);
-        } else {
-          const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
-          const TLMRawByteString display =
-              DisplayTextOf(*this, GetActualStyle(item), item->ItemText, unicode, false);
-          LineBreaker(display, item->ItemText, RawTextLength(item->ItemText, item->ItemOptions),
-                      i, Canvas, sad, st);
-        }
-      }
+      for (int32_t i = from; i <= to; ++i) LayOutItem(*this, i, Canvas, sad, st, shared);
     };
     layOut(f, l);
     // 12. Floats that reach into the following paragraphs: those are laid out too.

@@ -112,6 +112,10 @@ TLMRawByteString TextInStyleForm(const TLMRawByteString& Raw, bool ItemUnicode, 
 // characters (and soft hyphens among them) are shown, a last soft hyphen as "-" at a line end.
 TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,
                                const TLMRawByteString& Raw, bool Unicode, bool AtLineEnd);
+// Item i of Data through the line breaker, as every formatting pass takes it (a hidden item
+// loses its draw item unless the items are shared).
+void LayOutItem(TCustomLMFormattedData& Data, int32_t i, TCanvas& Canvas, TLMScreenAndDevice& SaD,
+                TLMFormatState& State, bool Shared);
 
 // Adds in 64 bits and keeps the result in the int32_t range.
 inline int32_t AddSat(int32_t a, int64_t b) { return SaturateToInt32(int64_t{a} + b); }

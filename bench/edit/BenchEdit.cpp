@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/open/BenchContent.h"
+#include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchTimer.h"
 #include "editor/LMEdit.h"
@@ -288,13 +289,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("the library did not start\n");
     return 1;
   }
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"LectaraBenchEditHost";
-  ::RegisterClassW(&wc);
-  HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 820, 640,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+  HWND host = MakeHostWindow(false);
   std::printf("medians of %d runs\n", runs);
   Run(host, "1 MB", 1'000'000, runs);
   Run(host, "10 MB", 10'000'000, runs);

@@ -15,25 +15,6 @@
 
 namespace lectara::bench {
 
-HWND MakeHostWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"LectaraBenchHost";
-    ::RegisterClassW(&wc);
-    registered = true;
-  }
-  RECT r{0, 0, ClientWidth, ClientHeight};
-  ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND wnd = ::CreateWindowExW(0, L"LectaraBenchHost", L"bench", WS_OVERLAPPEDWINDOW, 0, 0,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                               ::GetModuleHandleW(nullptr), nullptr);
-  ::ShowWindow(wnd, SW_SHOWNOACTIVATE);
-  return wnd;
-}
-
 namespace {
 
 // Same-style stretches of text: the text items.

@@ -6,14 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "bench/open/BenchHost.h"
 #include "bench/open/BenchMemory.h"
 #include "platform/Win32.h"
 #include "styles/LMUniscribeGrIn.h"
 
 namespace lectara::bench {
 
-inline constexpr int32_t ClientWidth = 800;
-inline constexpr int32_t ClientHeight = 600;
 // The other width a reformat is timed at.
 inline constexpr int32_t ReformatWidth = 600;
 
@@ -61,9 +60,6 @@ class TPaintTarget {
   HBITMAP FBitmap = nullptr;
   HGDIOBJ FOld = nullptr;
 };
-
-// The host's window: a plain top-level window whose client area is the benchmark's size.
-HWND MakeHostWindow();
 
 // One open as ListLoadW does it, then the first paint into the target; best keeps the least
 // time of each phase. With hash, the draw items' hash and the text measuring go into best.

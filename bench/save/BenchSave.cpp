@@ -13,6 +13,7 @@
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
+#include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchMemory.h"
 #include "bench/open/BenchProfile.h"
@@ -372,13 +373,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("the library did not start\n");
     return 1;
   }
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"LectaraBenchSaveHost";
-  ::RegisterClassW(&wc);
-  HWND host = ::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+  HWND host = MakeHostWindow(false);
   if (childDocument >= 0) {
     const int code = TableSaveChild(host, childDocument, childWriter, childPlain != 0, folder);
     ::DestroyWindow(host);
