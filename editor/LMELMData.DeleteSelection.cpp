@@ -377,7 +377,10 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
 // ---- The drop caret ----
 
 TLMDragDropCaretInfo* TLMEditLMData::GetDragDropCaretInfo() {
-  if (!GetFlags().Contains(lmflRoot)) return TLumetraLMData::GetDragDropCaretInfo();
+  if (!GetFlags().Contains(lmflRoot)) {
+    auto* root = dynamic_cast<TLMEditLMData*>(GetAbsoluteRootData());
+    return root && root != this ? root->GetDragDropCaretInfo() : nullptr;
+  }
   return FDragDropCaretInfo.get();
 }
 

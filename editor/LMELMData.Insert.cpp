@@ -40,16 +40,7 @@ void TakeParaStart(TCustomLMItemInfo* Info, TCustomLMItemInfo* Item, int32_t& Ke
 }  // namespace
 
 bool TLMEditLMData::IsSticking(int32_t FirstItemNo, bool NoSound) {
-  const int32_t count = GetItemCount();
-  bool sticking = false;
-  if (FirstItemNo == -1) {
-    sticking = count > 0 && IsProtected(0, lmprStickToTop);
-  } else if (FirstItemNo == count - 1) {
-    sticking = count > 0 && IsProtected(FirstItemNo, lmprStickToBottom);
-  } else if (FirstItemNo >= 0 && FirstItemNo < count - 1) {
-    for (TLMProtectOption o : {lmprSticking, lmprSticking2, lmprSticking3})
-      if (IsProtected(FirstItemNo, o) && IsProtected(FirstItemNo + 1, o)) sticking = true;
-  }
+  bool sticking = TLumetraLMData::IsSticking(FirstItemNo, true);
   if (!sticking && OnCheckStickingItems) OnCheckStickingItems(*this, FirstItemNo, sticking);
   if (sticking && !NoSound) Beep();
   return sticking;

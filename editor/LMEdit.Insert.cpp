@@ -185,12 +185,10 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   return true;
 }
 
+// The typed characters reach the editing data's KeyPress once the key handler's other keys
+// come with it: the entry still types nothing.
 void TCustomLumetraEdit::TypeText(const std::wstring& Text) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) {
-    inner->TypeText(Text);
-    return;
-  }
-  if (EditData().KeyPress(Text)) Change();
+  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->TypeText(Text);
 }
 
 }  // namespace lectara

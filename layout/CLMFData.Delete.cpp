@@ -2,7 +2,7 @@
 // remembered item and draw-item numbers consistent; the control's coordinates.
 #include <algorithm>
 
-#include "layout/CLMFData.h"
+#include "layout/CLMFData.Delete.h"
 #include "platform/Controls.h"
 
 namespace lectara {
@@ -24,51 +24,46 @@ void ForgetFromDrawItem(int32_t& Index, int32_t FirstRelaid) {
 
 }  // namespace
 
-TPoint TCustomLMFormattedData::ClientToScreen(TPoint p) {
-  TWinControl* control = GetParentControl();
+TPoint DataClientToScreen(TCustomLMFormattedData& Data, TPoint p) {
+  TWinControl* control = Data.GetParentControl();
   return control ? control->ClientToScreen(p) : p;
 }
 
-TPoint TCustomLMFormattedData::ScreenToClient(TPoint p) {
-  TWinControl* control = GetParentControl();
+TPoint DataScreenToClient(TCustomLMFormattedData& Data, TPoint p) {
+  TWinControl* control = Data.GetParentControl();
   return control ? control->ScreenToClient(p) : p;
 }
 
-void TCustomLMFormattedData::DeleteItems(int32_t FirstItemNo, int32_t Count) {
-  Deselect(nullptr, true);
-  TCustomLMData::DeleteItems(FirstItemNo, Count);
+void DeleteItemsDeselecting(TCustomLMFormattedData& Data, int32_t FirstItemNo, int32_t Count) {
+  Data.Deselect(nullptr, true);
+  Data.TCustomLMData::DeleteItems(FirstItemNo, Count);
 }
 
-TLMDragDropCaretInfo* TCustomLMFormattedData::GetDragDropCaretInfo() {
-  TCustomLMFormattedData* root = GetFormattedOtherRoot();
-  return root ? root->GetDragDropCaretInfo() : nullptr;
-}
-
-void TCustomLMFormattedData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo) {
-  const int32_t count = GetItemCount();
-  if (GetItemsShared() || count == 0) return;
+void DeleteParas(TCustomLMFormattedData& D, int32_t FirstItemNo, int32_t LastItemNo) {
+  const int32_t count = D.GetItemCount();
+  if (D.GetItemsShared() || count == 0) return;
   FirstItemNo = std::clamp(FirstItemNo, 0, count - 1);
   LastItemNo = std::clamp(LastItemNo, FirstItemNo, count - 1);
   // 1.
   int32_t first = 0, last = 0;
-  ExpandToPara(FirstItemNo, LastItemNo, first, last);
+  D.ExpandToPara(FirstItemNo, LastItemNo, first, last);
   // 2.
   int32_t f = first > 0 ? first - 1 : first;
   int32_t l = last < count - 1 ? last + 1 : last;
-  ExpandToParasNonHidden(f, l, f, l);
+  D.ExpandToParasNonHidden(f, l, f, l);
   // 3. Only a laid-out document has draw items to note.
-  const bool formatted = DrawItems->Count() > 0 && LastItemFormatted >= count - 1;
+  const bool formatted = D.DrawItems->Count() > 0 && D.LastItemFormatted >= count - 1;
   // Draw items of the deleted range need no note: they lie inside the laid-out-again one.
   int32_t reFirstDI = -1, reLastDI = -1;
   if (formatted) {
-    Item2FirstDrawItem(f, reFirstDI);
-    Item2LastDrawItem(l, reLastDI);
+    D.Item2FirstDrawItem(f, reFirstDI);
+    D.Item2LastDrawItem(l, reLastDI);
   }
   // 4. Deselecting drops the focused item number: it is kept over the deletion.
-  int32_t focused = Interaction().FocusedItemNo;
-  DeleteItems(first, last - first + 1);
+  int32_t focused = D.Interaction().FocusedItemNo;
+  DeleteItemsDeselecting(D, first, last - first + 1);
   // 5.
-  if (TLMInteractionState* state = MadeInteraction()) {
+  if (TLMInteractionState* state = D.MadeInteraction()) {
     AdjustIndexAfterDelete(focused, first, last);
     state->FocusedItemNo = focused;
     if (formatted) {
@@ -81,16 +76,16 @@ void TCustomLMFormattedData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo
   }
   if (!formatted) return;
   // 6. Nothing left to lay out: the document's layout is empty.
-  if (GetItemCount() == 0) {
-    ClearTemporal();
-    Invalidate();
+  if (D.GetItemCount() == 0) {
+    D.ClearTemporal();
+    D.Invalidate();
   } else if (reFirstDI >= 0 && reLastDI >= reFirstDI) {
-    FormatParasExact(reFirstDI, reLastDI, -(last - first + 1), false);
+    D.FormatParasExact(reFirstDI, reLastDI, -(last - first + 1), false);
   }
   // 7.
-  ClearJumps(true);
+  D.ClearJumps(true);
   int32_t jumpNo = 0;
-  BuildJumps(jumpNo);
+  D.BuildJumps(jumpNo);
 }
 
 }  // namespace lectara

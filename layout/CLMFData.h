@@ -16,20 +16,12 @@
 namespace lectara {
 
 class TLMFontInfoCache;
+class TLMSelectionHandles;
 class TLMBackground;
 class TLMAnimator;
 class TLMListLevel;
 struct TLMFormatState;
-
-// The drop caret an editor shows while something is dragged over it; owned by the data that
-// answers GetDragDropCaretInfo. X and Y are in the coordinates of LMData.
-class TLMDragDropCaretInfo : public TObject {
- public:
-  int32_t X = 0, Y = 0, Height = 0;
-  int32_t ItemNo = -1, ItemOffs = -1;
-  TCustomLMData* LMData = nullptr;  // the document of the position; nullptr when none is shown
-  int32_t RefCount = 0;
-};
+enum TLMParaOption : uint8_t;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -285,6 +277,8 @@ class TCustomLMFormattedData : public TCustomLMData,
   // Widens the selection to whole paragraphs (a chosen sub-document takes it).
   void TripleClick();
   virtual void CreateSelectionHandlesAfterTap();
+  // The touch selection handles: the absolute root's (a root without handles has none).
+  virtual TLMSelectionHandles* GetSelectionHandles();
   // The absolute root when it is another formatted document (where events go), else nullptr.
   TCustomLMFormattedData* GetFormattedOtherRoot();
 
@@ -391,17 +385,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual void DoSelect();
   virtual TCursor GetNormalCursor();
   void SetCursor(TCursor Cursor) override;
-  // Client points of this document's control to the screen and back.
-  virtual TPoint ClientToScreen(TPoint p);
-  virtual TPoint ScreenToClient(TPoint p);
-  // Deselects, then deletes the items; the layout is left alone.
-  void DeleteItems(int32_t FirstItemNo, int32_t Count) override;
-  // Deletes the whole paragraphs holding FirstItemNo..LastItemNo and lays out again only the
-  // paragraphs around them.
-  virtual void DeleteParas(int32_t FirstItemNo, int32_t LastItemNo);
-  // The drop caret of a drag over the document; nullptr when none is kept (the absolute
-  // root's).
-  virtual TLMDragDropCaretInfo* GetDragDropCaretInfo();
   bool GetForceFieldHighlight() override;
   // Removes the selection (a nested call does nothing); with MakeEvent the selection event.
   virtual void Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent);
@@ -725,6 +708,27 @@ class TCustomLMFormattedData : public TCustomLMData,
                    bool& InSubLMDataOwnerItem, bool IgnoreFloating, bool CoordRelativeToControl);
   // The screen line (1 for the first) of an item position; 0 when it cannot be mapped.
   int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  // The 0-based piece (draw item) of the item that shows the position, -1 for none. With
+  // PreferPartAfter a position that ends one piece and starts the next belongs to the next.
+  int32_t GetItemPart(int32_t ItemNo, int32_t OffsetInItem, bool PreferPartAfter);
+  // The mouse position in Control's client coordinates (a page-layout component answers for
+  // its own view).
+  void GetMouseClientCoords(TControl* Control, int32_t& X, int32_t& Y);
+  // The height of the whole formatted document in pixels.
+  virtual int32_t GetFullDocumentHeight();
+
+  // ---- Protection: what an editor may change, insert or split ----
+  // Option in the protection of the item's text style (for a non-text item: of its associated
+  // text style; lmprDeleteProtect also by the item's own delete protection).
+  bool IsProtected(int32_t ItemNo, TLMProtectOption Option);
+  bool IsParaProtected(int32_t ParaNo, TLMParaOption Option);
+  // The paragraph the item shows is read-only.
+  bool IsItemParaProtected(int32_t ItemNo);
+  // Items FirstItemNo and FirstItemNo + 1 stick together (-1: item 0 sticks to the top; the
+  // last item: it sticks to the bottom). A True answer beeps unless NoSound.
+  virtual bool IsSticking(int32_t FirstItemNo, bool NoSound);
+  // Whether something may be inserted at the item position.
+  bool CanInsertHere(int32_t ItemNo, int32_t Offs);
   bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
   bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
   bool GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, bool AllowFloating, TRect& R);

@@ -85,6 +85,7 @@ struct TReadSettings {
   bool Templates = false;
   TLMFReaderStyleMode TextMode = lmf_sInsertMerge;
   TLMFReaderStyleMode ParaMode = lmf_sInsertMerge;
+  TLMReaderStyleMode RTFMode = lmrsUseClosest;  // text and paragraph styles of RTF
 };
 
 struct TPathSteps {
@@ -113,6 +114,8 @@ class TPathViewer {
     FViewer->SetLMFTextStylesReadMode(S.TextMode);
     FViewer->SetLMFParaStylesReadMode(S.ParaMode);
     FViewer->SetUseStyleTemplates(S.Templates);
+    TLMRTFReaderProperties& rtf = FViewer->GetRTFReadProperties();
+    rtf.TextStyleMode = rtf.ParaStyleMode = S.RTFMode;
     FViewer->OnLMFImageListNeeded = [](TObject*, const TLMTag& tag, TCustomImageList*& list) {
       list = tag == L"42" ? PathImages() : nullptr;
     };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ViewerTestHelpers.h"
+#include "layout/CLMFData.Delete.h"
 
 namespace lectara::test {
 namespace {
@@ -56,7 +57,7 @@ TEST(DeleteParas, LeavesTheLayoutAFullFormatMakes) {
   };
   for (const auto& c : cases) {
     TParas t;
-    t.D().DeleteParas(c.First, c.Last);
+    DeleteParas(t.D(), c.First, c.Last);
     ASSERT_EQ(t.D().GetItemCount(), c.ItemsLeft) << c.Name;
     for (int32_t i = 0; i < t.D().GetItemCount(); i += 3)
       EXPECT_TRUE(t.D().IsParaStart(i)) << c.Name << " item " << i;
@@ -68,7 +69,7 @@ TEST(DeleteParas, LeavesTheLayoutAFullFormatMakes) {
 
 TEST(DeleteParas, EveryParagraphLeavesAnEmptyLayout) {
   TParas t(2);
-  t.D().DeleteParas(0, 5);
+  DeleteParas(t.D(), 0, 5);
   EXPECT_EQ(t.D().GetItemCount(), 0);
   EXPECT_EQ(t.D().DrawItems->Count(), 0);
 }
@@ -85,7 +86,7 @@ TEST(DeleteParas, TheFocusedItemMovesOrGoes) {
   for (const auto& c : cases) {
     TParas t;
     t.D().SetFocusedItemNo(c.Focused);
-    t.D().DeleteParas(c.First, c.Last);
+    DeleteParas(t.D(), c.First, c.Last);
     EXPECT_EQ(t.D().Interaction().FocusedItemNo, c.Expected) << c.Focused << " " << c.First;
   }
 }
@@ -99,11 +100,11 @@ TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
   t.D().Item2FirstDrawItem(13, late);
   t.D().EditInteraction().LastDIMovedAbove = early;
   t.D().EditInteraction().FClickedDrawItemNo = late;
-  t.D().DeleteParas(9, 9);
+  DeleteParas(t.D(), 9, 9);
   EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, early);
   EXPECT_EQ(t.D().Interaction().FClickedDrawItemNo, -1);
   t.D().EditInteraction().LastDIMovedAbove = late;
-  t.D().DeleteParas(0, 0);
+  DeleteParas(t.D(), 0, 0);
   EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, -1);
 }
 
@@ -113,7 +114,7 @@ TEST(DeleteParas, DeletingItemsDropsTheSelection) {
   ASSERT_TRUE(t.D().SelectionExists(false, false));
   int selects = 0;
   t.F.V().OnSelect = [&](TObject*) { ++selects; };
-  t.D().DeleteItems(16, 1);
+  DeleteItemsDeselecting(t.D(), 16, 1);
   EXPECT_FALSE(t.D().SelectionExists(false, false));
   EXPECT_EQ(t.D().FSelStartNo, -1);
   EXPECT_EQ(selects, 1);
@@ -124,10 +125,10 @@ TEST(DeleteParas, ClientPointsGoThroughTheControl) {
   const TPoint p{7, 11};
   POINT expected{7, 11};
   ::ClientToScreen(t.F.V().GetHandle(), &expected);
-  const TPoint screen = t.D().ClientToScreen(p);
+  const TPoint screen = DataClientToScreen(t.D(), p);
   EXPECT_EQ(screen.X, expected.x);
   EXPECT_EQ(screen.Y, expected.y);
-  const TPoint back = t.D().ScreenToClient(screen);
+  const TPoint back = DataScreenToClient(t.D(), screen);
   EXPECT_EQ(back.X, 7);
   EXPECT_EQ(back.Y, 11);
 }
