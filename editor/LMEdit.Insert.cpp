@@ -79,16 +79,6 @@ bool TCustomLumetraEdit::InsertTab() {
   return data.InsertSomething(item, s, split, false, false, true);
 }
 
-void TCustomLumetraEdit::BeforeUnicode() {
-  TLMStyle* style = GetStyle();
-  if (!style) return;
-  TFontInfos& texts = style->GetTextStyles();
-  const int32_t current = GetCurTextStyleNo();
-  const int32_t def = style->GetDefUnicodeStyle();
-  const bool unicode = current >= 0 && current < texts.Count() && texts.Items(current)->GetUnicode();
-  if (!unicode && def >= 0 && def < texts.Count()) SetCurTextStyleNo(def);
-}
-
 bool TCustomLumetraEdit::InsertStringWTag(const std::wstring& s, const TLMTag& Tag) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertStringWTag(s, Tag);
   BeforeUnicode();

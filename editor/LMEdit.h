@@ -184,8 +184,6 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
   void InsertTextW(const std::wstring& Text, bool CaretBefore) { InsertText(Text, CaretBefore); }
   void InsertTextA(const TLMAnsiString& Text, bool CaretBefore);
-  // Raw UTF-16 text (of the input method, of drops).
-  void InsertRawUnicodeText(const TLMRawByteString& Text);
   bool InsertStringWTag(const std::wstring& s, const TLMTag& Tag);
   // True also when the editor refused without changing anything; False when the file could
   // not be read.
@@ -193,9 +191,6 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertOEMTextFromFile(const std::wstring& FileName);
   bool InsertTextFromFileW(const std::wstring& FileName);
   bool InsertTextFromFileUTF8(const std::wstring& FileName);
-  // The current text style becomes the style sheet's default Unicode one when it is not
-  // Unicode.
-  void BeforeUnicode();
   // Types Text (one character, or a surrogate pair) at the caret with typing undo.
   virtual void TypeText(const std::wstring& Text);
   // UTF-16 text (raw bytes) in at the caret as typed text: composed IME results and drops.
