@@ -175,8 +175,9 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   return true;
 }
 
-// The typed characters reach the editing data's KeyPress once the key handler's other keys
-// come with it: the entry still types nothing.
+// The typed characters reach the editing data's KeyPress (a tab: InsertTab, or SpacesInTab
+// spaces through InsertText) once the key handler's other keys come with it: the entry still
+// types nothing.
 void TCustomLumetraEdit::TypeText(const std::wstring& Text) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) inner->TypeText(Text);
 }
