@@ -16,16 +16,17 @@ TCustomLMFormattedData::TParaWalkScope::TParaWalkScope(TCustomLMFormattedData& D
   TParaWalkFacts& facts = Data.FParaWalk;
   if (facts.Depth++ > 0 || !RememberParaWalks) return;
   // Found before the facts are in force. A text item hides itself only through a hidden
-  // text style (a style number the sheet lacks answers the sheet's fallback style): without
-  // one only the other items are asked, which keeps a pass over a small part of a long
-  // document from resolving every item's style.
+  // text style (a style number the sheet lacks answers the sheet's fallback style, a copy of
+  // style 0 until it is made): without one only the other items are asked, which keeps a
+  // pass over a small part of a long document from resolving every item's style.
   const bool showsHidden = Data.ShowsHiddenText();
   bool noneHides = true;
   if (!showsHidden) {
     bool hiddenStyles = true;
     if (TLMStyle* sheet = Data.GetLMStyle()) {
       TFontInfos& text = sheet->GetTextStyles();
-      hiddenStyles = text.Items(-1)->GetOptions().Contains(lmteoHidden);
+      hiddenStyles =
+          text.HasInvalidItem() && text.GetInvalidItem()->GetOptions().Contains(lmteoHidden);
       for (int i = 0; i < text.Count() && !hiddenStyles; ++i)
         hiddenStyles = text.Items(i)->GetOptions().Contains(lmteoHidden);
     }
