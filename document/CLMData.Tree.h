@@ -49,6 +49,11 @@ class ILMMagnaraInterface {
   virtual TLMNoteFormattingData* CreateNoteFormattingData(int32_t /*Kind*/) { return nullptr; }
   // The note item Note (its text or its mark) changed.
   virtual void NoteChanged(TCustomLMItemInfo* /*Note*/) {}
+  // The mouse position in Control's client coordinates as the component shows the document;
+  // False leaves the answer to the cursor position.
+  virtual bool GetMouseClientCoords(TControl* /*Control*/, int32_t& /*X*/, int32_t& /*Y*/) {
+    return false;
+  }
 };
 
 }  // namespace lectara

@@ -1,10 +1,11 @@
 // The caret of the editing data: the caret stops of the caret's screen line, the system
 // caret, and the selection end, current styles and hyperlink highlight that follow it.
+#include "editor/LMELMData.h"
+
 #include <algorithm>
 #include <string_view>
 
 #include "editor/LMEdit.h"
-#include "editor/LMELMData.h"
 #include "foundation/LMUni.Clusters.h"
 #include "styles/LMStyle.h"
 
@@ -19,10 +20,11 @@ constexpr int32_t MaxCaretHeight = 1000;
 
 // For each character of a draw item's text whether a caret stop may stand before it: never
 // inside a cluster of UTF-16 text, never between the lead and trail byte of double-byte text.
-std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode, TLMCodePage CodePage) {
+std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode,
+                                  TLMCodePage CodePage) {
   if (Unicode)
-    return ClusterStarts(std::wstring_view(reinterpret_cast<const wchar_t*>(Text.data()),
-                                           Text.size() / 2));
+    return ClusterStarts(
+        std::wstring_view(reinterpret_cast<const wchar_t*>(Text.data()), Text.size() / 2));
   std::vector<bool> starts(Text.size(), false);
   for (size_t i = 0; i < Text.size();) {
     starts[i] = true;
@@ -68,8 +70,8 @@ void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
     const bool rtl = GetParaBiDiMode(item->ParaNo) == lmbdRightToLeft;
     const bool isCaret = i == CaretDrawItemNo;
     const bool beforeCaret = i + 1 == CaretDrawItemNo;
-    const int32_t right = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(d->Left) + d->Width, INT32_MIN, INT32_MAX));
+    const int32_t right = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(d->Left) + d->Width, INT32_MIN, INT32_MAX));
     std::vector<int32_t> pcp;
     if (item->StyleNo >= 0 && canvas && style) pcp = CaretPositions(*canvas, i, scaled);
     if (pcp.size() < 2) {
@@ -83,16 +85,15 @@ void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
     }
     const int32_t n = static_cast<int32_t>(pcp.size()) - 1;
     const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
-    const std::vector<bool> starts = CaretStopStarts(
-        DrawItems->GetString(i, *FItems), unicode,
-        unicode ? TLMCodePage{} : GetStyleCodePage(GetActualStyle(item)));
+    const std::vector<bool> starts =
+        CaretStopStarts(DrawItems->GetString(i, *FItems), unicode,
+                        unicode ? TLMCodePage{} : GetStyleCodePage(GetActualStyle(item)));
     const int32_t left = d->Left + d->GetSpaceAtLeft();
     for (int32_t k = i == first ? 0 : 1; k <= n; ++k) {
       const bool stop = k == 0 || k == n || (static_cast<size_t>(k) < starts.size() && starts[k]);
       if (!stop) {
         // A position inside a character selects the stop before it.
-        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() &&
-            CharEnds.back().DrawItemNo == i)
+        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() && CharEnds.back().DrawItemNo == i)
           CaretOffs = static_cast<int32_t>(CharEnds.size()) - 1;
         continue;
       }
@@ -151,10 +152,21 @@ void TLMEditLMData::SetCaretToItemPos(int32_t ItemNo, int32_t Offs) {
 }
 
 TPoint TLMEditLMData::GetCaretDocPoint() {
-  if (CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count() || CaretOffs < 0 ||
+      CaretOffs >= static_cast<int32_t>(CharEnds.size()))
     return TPoint{};
   const TLMDrawLineInfo* d = DrawItems->Get(CaretDrawItemNo);
   return TPoint{CharEnds[static_cast<size_t>(CaretOffs)].X, d->Top - 1};
+}
+
+TPoint TLMEditLMData::GetIMEWinCoord() {
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count() || CaretOffs < 0 ||
+      CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+    return TPoint{};
+  int32_t x = CharEnds[static_cast<size_t>(CaretOffs)].X - GetHOffs() - 1;
+  int32_t y = DrawItems->Get(CaretDrawItemNo)->Top - GetVOffs() - 1;
+  RotateCoordsFromDocToScreen(x, y, lmtrbRoot);
+  return TPoint{x, y};
 }
 
 void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool DontChangeStyle,
@@ -205,8 +217,8 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   }
   if (editor && CaretHeight != 0 && focused) editor->SystemCaret().Destroy();
   CaretHeight = 0;
-  const bool hideReadOnly = editor && editor->GetReadOnly() &&
-                            editor->GetEditorOptions().Contains(lmoHideReadOnlyCaret);
+  const bool hideReadOnly =
+      editor && editor->GetReadOnly() && editor->GetEditorOptions().Contains(lmoHideReadOnlyCaret);
   if (d && newHeight != 0 && !hideReadOnly && focused) {
     const int64_t bottom = static_cast<int64_t>(d->Top) + d->Height - GetVOffs();
     TRect r;
@@ -231,8 +243,7 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
     int32_t itemNo = -1, itemOffs = 0;
     DrawItem2Item(CaretDrawItemNo, CharEnds[static_cast<size_t>(CaretOffs)].Offset, itemNo,
                   itemOffs);
-    if (itemNo > 0 && GetItem(itemNo)->GetSameAsPrev() &&
-        itemOffs <= GetOffsBeforeItem(itemNo)) {
+    if (itemNo > 0 && GetItem(itemNo)->GetSameAsPrev() && itemOffs <= GetOffsBeforeItem(itemNo)) {
       TCustomLMItemInfo* prev = GetItem(itemNo - 1);
       if (prev->StyleNo != ListMarkerStyleNo && !IsItemHiddenInView(itemNo - 1))
         styleItemNo = itemNo - 1;

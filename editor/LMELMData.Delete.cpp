@@ -7,31 +7,6 @@
 
 namespace lectara {
 
-bool TLMEditLMData::IsProtected(int32_t ItemNo, TLMProtectOption Option) {
-  if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
-  TCustomLMItemInfo* item = GetItem(ItemNo);
-  if (Option == lmprDeleteProtect && item->StyleNo < 0)
-    if (auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item); nonText && nonText->DeleteProtect)
-      return true;
-  TLMStyle* style = GetLMStyle();
-  if (!style) return false;
-  const int32_t styleNo = item->StyleNo >= 0 ? GetActualStyle(item) : GetActualTextStyle(item);
-  TFontInfos& texts = style->GetTextStyles();
-  if (styleNo < 0 || styleNo >= texts.Count()) return false;
-  return texts.Items(styleNo)->GetProtection().Contains(Option);
-}
-
-bool TLMEditLMData::IsParaProtected(int32_t ParaNo, TLMParaOption Option) {
-  TLMStyle* style = GetLMStyle();
-  if (!style || ParaNo < 0 || ParaNo >= style->GetParaStyles().Count()) return false;
-  return style->GetParaStyles().Items(ParaNo)->GetOptions().Contains(Option);
-}
-
-bool TLMEditLMData::IsItemParaProtected(int32_t ItemNo) {
-  if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
-  return IsParaProtected(GetItem(ItemNo)->ParaNo, lmpaoReadOnly);
-}
-
 bool TLMEditLMData::HasPersistentCheckpoint(int32_t ItemNo) {
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return false;
   const TLMCPInfo* cp = GetItem(ItemNo)->GetCheckpoint();

@@ -1,7 +1,8 @@
 // Formatting of the editing data (an editor is never empty and its caret survives a resize)
 // and the hyperlink areas an editor makes on demand.
-#include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
+
+#include "editor/LMEdit.h"
 
 namespace lectara {
 
@@ -35,9 +36,9 @@ bool TLMEditLMData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
     }
     DrawItem2Item(CaretDrawItemNo, offs, caretItem, caretOffs);
   }
-  const bool result = TLumetraLMData::Format_(OnlyResized, ForceFormat, NoScroll, Depth, Canvas,
-                                              OnlyTail, NoCaching, Reformatting, CallOnFormat,
-                                              AbsRotation);
+  const bool result =
+      TLumetraLMData::Format_(OnlyResized, ForceFormat, NoScroll, Depth, Canvas, OnlyTail,
+                              NoCaching, Reformatting, CallOnFormat, AbsRotation);
   if (top) {
     int32_t drawItemNo = -1, drawOffs = 0;
     if (caretItem >= 0) Item2DrawItem(caretItem, caretOffs, drawItemNo, drawOffs, lmdpBetterBelow);
@@ -53,6 +54,65 @@ bool TLMEditLMData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
   }
   if (Depth == 0) State.Exclude(lmstEditorUnformatted);
   return result;
+}
+
+void TLMEditLMData::Reformat(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo,
+                             bool UpdateView) {
+  int32_t startNo = -1, endNo = -1, startOffs = 0, endOffs = 0;
+  StoreSelBounds(startNo, endNo, startOffs, endOffs, false);
+  ReformatEx(FullFormat, ForceFormat, NoScroll, ItemNo, UpdateView, startNo, startOffs, endNo,
+             endOffs);
+}
+
+void TLMEditLMData::ReformatEx(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo,
+                               bool UpdateView, int32_t SelStartNo, int32_t SelStartOffs,
+                               int32_t SelEndNo, int32_t SelEndOffs) {
+  const int32_t caretItem = GetCurItemNo();
+  const int32_t caretOffs = caretItem >= 0 ? GetOffsetInCurItem() : 0;
+  bool formatted = false;
+  if (FullFormat) {
+    formatted = Format_(true, ForceFormat, NoScroll, 0, GetFormatCanvas(), false, false, false,
+                        false, false);
+    Invalidate();
+  }
+  if (!formatted && ItemNo >= 0 && ItemNo < GetItemCount()) {
+    int32_t dNo = -1;
+    if (ItemNo == caretItem && CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count()) {
+      dNo = CaretDrawItemNo;
+    } else {
+      int32_t dOffs = 0;
+      Item2DrawItem(ItemNo, GetOffsBeforeItem(ItemNo), dNo, dOffs, lmdpBetterBelow);
+    }
+    if (dNo >= 0 && dNo < DrawItems->Count()) FormatParas(dNo, dNo, 0);
+  }
+  if (caretItem >= 0 && caretItem < GetItemCount()) {
+    int32_t dNo = -1, dOffs = 0;
+    Item2DrawItem(caretItem, caretOffs, dNo, dOffs, lmdpBetterBelow);
+    if (dNo >= 0) {
+      CaretDrawItemNo = dNo;
+      OnChangeCaretLine(dOffs - 2);
+    }
+  }
+  if (SelStartNo >= 0) RestoreSelBounds(SelStartNo, SelEndNo, SelStartOffs, SelEndOffs);
+  ChangeCaret(false, UpdateView, false, UpdateView);
+  DoAfterFormatAndCaretPositioning(true);
+}
+
+void TLMEditLMData::BeginItemModify(int32_t ItemNo, int32_t& ModifyData) {
+  ModifyData = CalculateMinItemWidthPlusEx(ItemNo);
+}
+
+void TLMEditLMData::EndItemModify(int32_t ItemNo, int32_t ModifyData) {
+  int32_t startNo = -1, endNo = -1, startOffs = 0, endOffs = 0;
+  StoreSelBounds(startNo, endNo, startOffs, endOffs, false);
+  EndItemModifyEx(ItemNo, ModifyData, startNo, startOffs, endNo, endOffs);
+}
+
+void TLMEditLMData::EndItemModifyEx(int32_t ItemNo, int32_t ModifyData, int32_t SelStartNo,
+                                    int32_t SelStartOffs, int32_t SelEndNo, int32_t SelEndOffs) {
+  // The paragraph alone, unless the item's minimal width now changes the document's.
+  const bool full = WidthChangeRequiresFullReformat(ItemNo, ModifyData, this);
+  ReformatEx(full, true, false, ItemNo, false, SelStartNo, SelStartOffs, SelEndNo, SelEndOffs);
 }
 
 namespace {

@@ -110,6 +110,20 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The hyperlink areas, made while Ctrl is held (and in a read-only editor).
   virtual void BuildJumpsInfo(bool IgnoreReadOnly);
   virtual void ClearJumpsInfo();
+  // Lays out again after a change of ItemNo: the whole document with FullFormat, else (or
+  // when the full pass found nothing to do) the item's paragraph; the caret stays on its
+  // item position and a selection given (SelStartNo >= 0) is put back.
+  void Reformat(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo, bool UpdateView);
+  void ReformatEx(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo, bool UpdateView,
+                  int32_t SelStartNo, int32_t SelStartOffs, int32_t SelEndNo, int32_t SelEndOffs);
+  // ModifyData: the item's minimal width before the change.
+  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData);
+  void EndItemModify(int32_t ItemNo, int32_t ModifyData);
+  void EndItemModifyEx(int32_t ItemNo, int32_t ModifyData, int32_t SelStartNo, int32_t SelStartOffs,
+                       int32_t SelEndNo, int32_t SelEndOffs);
+  // Where the IME's composition window goes: just left of and above the caret, in client
+  // coordinates of the root control.
+  TPoint GetIMEWinCoord();
 
   // ---- Undo sequences (ILMUndoRecorder) ----
   TLMUndoList* GetUndoList() override;
@@ -215,13 +229,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The last item of ItemNo's paragraph.
   int32_t GetParaEndItemNo(int32_t ItemNo);
 
-  // ---- Protection ----
-  // The option in the protection of the item's actual text style (a non-text item: of its
-  // associated one); lmprDeleteProtect also by the item's own delete protection.
-  bool IsProtected(int32_t ItemNo, TLMProtectOption Option);
-  bool IsParaProtected(int32_t ParaNo, TLMParaOption Option);
-  // The item's paragraph is read-only.
-  bool IsItemParaProtected(int32_t ItemNo);
+  // ---- Protection (the style and paragraph queries are the formatted data's) ----
   bool HasPersistentCheckpoint(int32_t ItemNo);
   // Some item of ItemNo's paragraph has a persistent checkpoint.
   bool ParaHasPersistentCheckpoint(int32_t ItemNo);
@@ -243,8 +251,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   int32_t GetWholeSelectedItem();
   // A search goes on from the caret: down from an item's end at the next item (the item
   // count when none), up from its start at the previous one (-1 when none).
-  void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt,
-                 int32_t& offs) override;
+  void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt, int32_t& offs) override;
 
   // ---- Renumbering after an edit ----
   // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
@@ -258,9 +265,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
                                               std::unique_ptr<TStringList>& SeqNames);
   // Lays out again the paragraphs after FirstItemNo up to the last marker or sequence whose
   // number may have changed (the whole root document when that lies in another document).
-  void UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMarkerIndex,
-                               int32_t LastSeqIndex, TLMIntegerList* ListNos,
-                               TStringList* SeqNames);
+  void UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMarkerIndex, int32_t LastSeqIndex,
+                               TLMIntegerList* ListNos, TStringList* SeqNames);
   void UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo);
 
  private:

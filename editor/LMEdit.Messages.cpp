@@ -1,6 +1,7 @@
 // The editor's window messages: focus and the caret, the dialog codes, the keyboard language,
 // the edit-control undo messages and the characters that come as WM_UNICHAR and WM_SYSCHAR.
 #include "editor/LMEdit.h"
+
 #include "editor/LMELMData.h"
 #include "styles/LMStyle.h"
 
@@ -60,6 +61,15 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
       break;
     case WM_UNICHAR:
       WMUniChar(message);
+      return;
+    case WM_IME_STARTCOMPOSITION:
+      WMImeStartComposition(message);
+      return;
+    case WM_IME_COMPOSITION:
+      WMImeComposition(message);
+      return;
+    case WM_IME_CHAR:
+      WMImeChar(message);
       return;
     default:
       break;

@@ -2,6 +2,7 @@
 // undoes first; the outer document undoes only after the cell editor has been closed, which
 // the posted WM_LMUNDO / WM_LMREDO do once the current message is finished.
 #include "editor/LMEdit.h"
+
 #include "editor/LMELMData.h"
 
 namespace lectara {
@@ -14,7 +15,9 @@ void TCustomLumetraEdit::BeginUndoCustomGroup(const std::wstring& Name) {
   EditData().BeginNamedUndoSequence(lmutCustom, Name, true);
 }
 
-void TCustomLumetraEdit::SetUndoGroupMode(bool GroupUndo) { EditData().SetUndoGroupMode(GroupUndo); }
+void TCustomLumetraEdit::SetUndoGroupMode(bool GroupUndo) {
+  EditData().SetUndoGroupMode(GroupUndo);
+}
 
 TLMUndoType TCustomLumetraEdit::UndoAction() {
   if (TCustomLumetraEdit* inner = ForwardTarget())
@@ -90,6 +93,30 @@ TCustomLMItemInfo* TCustomLumetraEdit::GetCurrentItem() {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->GetCurrentItem();
   const int32_t itemNo = GetCurItemNo();
   return itemNo < 0 ? nullptr : EditData().GetItem(itemNo);
+}
+
+void TCustomLumetraEdit::BeginItemModify(int32_t ItemNo, int32_t& ModifyData) {
+  EditData().BeginItemModify(ItemNo, ModifyData);
+}
+
+void TCustomLumetraEdit::EndItemModify(int32_t ItemNo, int32_t ModifyData) {
+  EditData().EndItemModify(ItemNo, ModifyData);
+}
+
+void TCustomLumetraEdit::BeginCurrentItemModify(int32_t& ModifyData) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->BeginCurrentItemModify(ModifyData);
+    return;
+  }
+  BeginItemModify(GetCurItemNo(), ModifyData);
+}
+
+void TCustomLumetraEdit::EndCurrentItemModify(int32_t ModifyData) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->EndCurrentItemModify(ModifyData);
+    return;
+  }
+  EndItemModify(GetCurItemNo(), ModifyData);
 }
 
 }  // namespace lectara

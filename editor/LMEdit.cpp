@@ -2,10 +2,16 @@
 // styles and the change gate.
 #include "editor/LMEdit.h"
 
+#include <cmath>
+
+#include "document/LMItem.Picture.h"
 #include "editor/LMELMData.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMStr.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
+#include "viewer/LMHandlers.h"
 
 namespace lectara {
 
@@ -35,9 +41,7 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner)
 
 TCustomLumetraEdit::~TCustomLumetraEdit() { Destroying(); }
 
-TLMEditLMData& TCustomLumetraEdit::EditData() const {
-  return static_cast<TLMEditLMData&>(*LMData);
-}
+TLMEditLMData& TCustomLumetraEdit::EditData() const { return static_cast<TLMEditLMData&>(*LMData); }
 
 int32_t TCustomLumetraEdit::GetUndoLimit() const { return EditData().UndoList->Limit; }
 
@@ -103,7 +107,167 @@ int32_t TCustomLumetraEdit::GetCurItemStyle() {
 
 void TCustomLumetraEdit::AfterCaretMove() {
   if (ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  if (OnCaretMove) OnCaretMove(GetRootEditor());
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (OnCaretMove) OnCaretMove(root);
+  if (root) RunHandlers(root->FCaretMoveHandlers, root);
+}
+
+void TCustomLumetraEdit::RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List,
+                                     TObject* Sender) {
+  // The copy keeps the list alive when a handler unregisters the last entry.
+  if (std::shared_ptr<TLMEventHandlerList> keep = List) keep->Execute(Sender);
+}
+
+void TCustomLumetraEdit::GetCurrentLineCol(int32_t& Line, int32_t& Column) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->GetCurrentLineCol(Line, Column);
+    return;
+  }
+  TLMEditLMData& data = EditData();
+  Line = data.GetLineNo(GetCurItemNo(), GetOffsetInCurItem());
+  Column = data.CaretOffs + 1;
+}
+
+// ---- Handler lists: registered with the root editor ----
+
+#define LECTARA_EDITOR_HANDLER_PAIR(Register, Unregister, Field)                                   \
+  void TCustomLumetraEdit::Register(TComponent* Component, TNotifyEvent Event) {                   \
+    if (!LMData) return;                                                                           \
+    if (TCustomLumetraEdit* root = GetRootEditor())                                                \
+      AddHandlerToList(Component, std::move(Event), root->Field);                                  \
+  }                                                                                                \
+  void TCustomLumetraEdit::Unregister(TComponent* Component) {                                     \
+    if (!LMData) return;                                                                           \
+    if (TCustomLumetraEdit* root = GetRootEditor()) RemoveHandlerFromList(Component, root->Field); \
+  }
+
+LECTARA_EDITOR_HANDLER_PAIR(RegisterCurTextStyleChangeHandler, UnregisterCurTextStyleChangeHandler,
+                            FCurTextStyleChangeHandlers)
+LECTARA_EDITOR_HANDLER_PAIR(RegisterCurParaStyleChangeHandler, UnregisterCurParaStyleChangeHandler,
+                            FCurParaStyleChangeHandlers)
+LECTARA_EDITOR_HANDLER_PAIR(RegisterCaretMoveHandler, UnregisterCaretMoveHandler,
+                            FCaretMoveHandlers)
+
+#undef LECTARA_EDITOR_HANDLER_PAIR
+
+void TCustomLumetraEdit::AssignEvents(TCustomLumetra* Source) {
+  TCustomLumetra::AssignEvents(Source);
+  auto* editor = dynamic_cast<TCustomLumetraEdit*>(Source);
+  if (!editor) return;
+  OnCurParaStyleChanged = editor->OnCurParaStyleChanged;
+  OnCurTextStyleChanged = editor->OnCurTextStyleChanged;
+  OnCaretMove = editor->OnCaretMove;
+  OnChanging = editor->OnChanging;
+  EditData().OnDeleting = editor->EditData().OnDeleting;
+}
+
+// ---- Refreshing, enabling, tab navigation ----
+
+void TCustomLumetraEdit::RefreshAll() {
+  TCustomLumetraEdit* root = GetRootEditor();
+  for (TCustomLumetraEdit* editor = root ? root : this; editor; editor = editor->ForwardTarget()) {
+    editor->EditData().Refresh();
+    // Embedded controls paint themselves: hiding and showing each makes it paint again.
+    TWinControl* inplace = editor->GetInplaceEditor();
+    for (int32_t i = 0; i < editor->ControlCount(); ++i) {
+      TControl* child = editor->Controls(i);
+      if (child == inplace || !child->GetVisible()) continue;
+      child->SetVisible(false);
+      child->SetVisible(true);
+    }
+  }
+}
+
+void TCustomLumetraEdit::SetEnabled(bool Value) {
+  TCustomLumetra::SetEnabled(Value);
+  RefreshAll();
+}
+
+void TCustomLumetraEdit::SetTabNavigation(TLMTabNavigationType Value) {
+  if (Value != lmtnNone) RaiseLMError(TLMMessage::NotSupportedInEditor);
+  TCustomLumetra::SetTabNavigation(Value);
+}
+
+bool TCustomLumetraEdit::SaveDocXToStream(TStream& Stream, bool SelectionOnly) {
+  TLMEditLMData& data = EditData();
+  data.BuildJumpsInfo(false);
+  TLMScopeExit clear([&] { data.ClearJumpsInfo(); });
+  return TCustomLumetra::SaveDocXToStream(Stream, SelectionOnly);
+}
+
+// ---- Pictures and hyperlink pictures ----
+
+void TCustomLumetraEdit::ConvertToHotPicture(int32_t ItemNo) { ConvertPicture(ItemNo, true); }
+
+void TCustomLumetraEdit::ConvertToPicture(int32_t ItemNo) { ConvertPicture(ItemNo, false); }
+
+void TCustomLumetraEdit::ConvertPicture(int32_t ItemNo, bool ToHot) {
+  if (ItemNo < 0) {
+    if (TCustomLumetraEdit* inner = ForwardTarget()) {
+      inner->ConvertPicture(ItemNo, ToHot);
+      return;
+    }
+    ItemNo = GetCurItemNo();
+  }
+  TLMEditLMData& data = EditData();
+  constexpr int32_t PictureStyleNo = -3, HotPictureStyleNo = -10;
+  if (ItemNo < 0 || ItemNo >= data.GetItemCount() ||
+      data.GetItem(ItemNo)->StyleNo != (ToHot ? PictureStyleNo : HotPictureStyleNo) ||
+      !BeforeChange(false))
+    return;
+  data.BeginUndoSequence(ToHot ? lmutToHypertext : lmutFromHypertext, true);
+  std::unique_ptr<TCustomLMItemInfo> item;
+  if (ToHot)
+    item = std::make_unique<TLMHotGraphicItemInfo>(&data, nullptr, lmvaBaseline);
+  else
+    item = std::make_unique<TLMGraphicItemInfo>(&data, nullptr, lmvaBaseline);
+  data.SetUndoGroupMode(true);
+  {
+    TLMScopeExit groupOff([&] { data.SetUndoGroupMode(false); });
+    data.Do_ReplaceItem(ItemNo, item.get());
+    item.release();
+  }
+  Change();
+}
+
+// ---- Properties as undoable edits ----
+
+void TCustomLumetraEdit::SetIntPropertyEd(TLMIntProperty Prop, int32_t Value, bool AutoReformat) {
+  if (GetIntProperty(Prop) == Value || !BeforeChange(false)) return;
+  const bool layout = Prop <= lmipMinTextWidth || Prop == lmipBiDiMode;
+  const TLMUndoType type =
+      layout ? lmutLayout : (Prop == lmipBackgroundStyle ? lmutBackground : lmutProperty);
+  EditData().BeginUndoSequence(type, true);
+  EditData().Do_SetIntProperty(Prop, Value);
+  if (!AutoReformat) return;
+  if (type == lmutLayout)
+    ReformatAll();
+  else if (type == lmutBackground)
+    RefreshAll();
+  Change();
+}
+
+void TCustomLumetraEdit::SetStrPropertyEd(TLMStrProperty Prop, const std::wstring& Value,
+                                          bool AutoReformat) {
+  if (GetStrProperty(Prop) == Value || !BeforeChange(false)) return;
+  EditData().BeginUndoSequence(lmutProperty, true);
+  EditData().Do_SetStrProperty(Prop, Value);
+  if (AutoReformat) Change();
+}
+
+void TCustomLumetraEdit::SetFloatPropertyEd(TLMFloatProperty Prop, double Value,
+                                            bool AutoReformat) {
+  if (std::abs(Value - GetFloatProperty(Prop)) <= 1e-20 || !BeforeChange(false)) return;
+  EditData().BeginUndoSequence(lmutProperty, true);
+  EditData().Do_SetFloatProperty(Prop, Value);
+  if (AutoReformat) Change();
+}
+
+void TCustomLumetraEdit::SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat) {
+  if (!BeforeChange(false)) return;
+  EditData().BeginUndoSequence(lmutBackground, true);
+  EditData().Do_SetBackgroundImage(Graphic);
+  if (AutoReformat) Change();
 }
 
 // ---- Current styles ----
@@ -138,12 +302,16 @@ void TCustomLumetraEdit::SetCurParaStyleNo(int32_t Value) {
 
 void TCustomLumetraEdit::CurTextStyleChange() {
   if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  if (OnCurTextStyleChanged) OnCurTextStyleChanged(GetRootEditor());
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (OnCurTextStyleChanged) OnCurTextStyleChanged(root);
+  if (root) RunHandlers(root->FCurTextStyleChangeHandlers, root);
 }
 
 void TCustomLumetraEdit::CurParaStyleChange() {
   if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  if (OnCurParaStyleChanged) OnCurParaStyleChanged(GetRootEditor());
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (OnCurParaStyleChanged) OnCurParaStyleChanged(root);
+  if (root) RunHandlers(root->FCurParaStyleChangeHandlers, root);
 }
 
 void TCustomLumetraEdit::CallStyleChangeEvents() {

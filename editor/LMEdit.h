@@ -11,6 +11,7 @@
 
 #include "layout/LMUndo.h"
 #include "platform/Caret.h"
+#include "platform/Imm.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -152,6 +153,13 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void ClearUndo();
   virtual void ClearRedo();
   TCustomLMItemInfo* GetCurrentItem();
+  // An item changed in place: Begin remembers what the reformat after it needs (ModifyData),
+  // End lays out the item's paragraph, or the whole document when its minimal width says so,
+  // keeping the selection. The Current forms work on the caret item of the innermost editor.
+  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData);
+  void EndItemModify(int32_t ItemNo, int32_t ModifyData);
+  void BeginCurrentItemModify(int32_t& ModifyData);
+  void EndCurrentItemModify(int32_t ModifyData);
 
   // ---- Keyboard ----
   static bool IsUndoShortcut(TShiftState Shift, uint16_t Key);
@@ -170,6 +178,55 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
   // Types Text (one character, or a surrogate pair) at the caret with typing undo.
   virtual void TypeText(const std::wstring& Text);
+  // UTF-16 text (raw bytes) in at the caret as typed text: composed IME results and drops.
+  virtual void InsertRawUnicodeText(const TLMRawByteString& Text);
+  // The style sheet's default Unicode style becomes the current text style when the current
+  // one is 8-bit text.
+  void BeforeUnicode();
+
+  // ---- Input Method Editor ----
+  // The composition window: the client area within the margins and the current paragraph's
+  // indents, placed at the caret (a point one pixel lower on a Korean keyboard).
+  void GetCompositionForm(COMPOSITIONFORM& Form);
+  void UpdateCompositionWindow();
+  // The language of the keyboard layout (a seam for tests).
+  std::function<LANGID()> InputLanguage = [] { return KeyboardLanguage(); };
+  // A running composition is completed (a click elsewhere ends it).
+  void CancelComposition();
+
+  // ---- Handler lists (kept by the root editor) and events ----
+  void RegisterCurTextStyleChangeHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterCurTextStyleChangeHandler(TComponent* Component);
+  void RegisterCurParaStyleChangeHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterCurParaStyleChangeHandler(TComponent* Component);
+  void RegisterCaretMoveHandler(TComponent* Component, TNotifyEvent Event);
+  void UnregisterCaretMoveHandler(TComponent* Component);
+  // Also the editor's events, when Source is an editor (not OnChange and OnCaretGetOut,
+  // which a cell editor keeps its own of).
+  void AssignEvents(TCustomLumetra* Source) override;
+  // Every editor from the root down the cell editors refreshes, and their embedded controls
+  // repaint.
+  void RefreshAll();
+  void SetEnabled(bool Value) override;
+  // Keyboard navigation among links is a viewer's: any value but none raises.
+  void SetTabNavigation(TLMTabNavigationType Value) override;
+  // The caret's screen line (1 for the first) and its stop in that line (1 for the first).
+  void GetCurrentLineCol(int32_t& Line, int32_t& Column);
+  // The links of the document are written too.
+  bool SaveDocXToStream(TStream& Stream, bool SelectionOnly) override;
+  // A picture becomes a hyperlink picture, and back, as one undoable step keeping its
+  // picture and properties; another kind of item is left alone. ItemNo < 0: the caret's
+  // item (the cell editor's, when one is open).
+  void ConvertToHotPicture(int32_t ItemNo);
+  void ConvertToPicture(int32_t ItemNo);
+
+  // ---- Viewer and document properties as undoable edits ----
+  // Each records nothing for the current value. With AutoReformat the change is laid out
+  // (or repainted) and notified; without it only recorded.
+  void SetIntPropertyEd(TLMIntProperty Prop, int32_t Value, bool AutoReformat);
+  void SetStrPropertyEd(TLMStrProperty Prop, const std::wstring& Value, bool AutoReformat);
+  void SetFloatPropertyEd(TLMFloatProperty Prop, double Value, bool AutoReformat);
+  void SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat);
 
   // ---- Events ----
   TNotifyEvent OnChange;
@@ -185,6 +242,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
   // The operations of the keys whose editing comes later; each does nothing yet.
@@ -200,6 +258,13 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMKillFocus(TMessage& message);
   void WMInputLangChange(TMessage& message);
   void WMUniChar(TMessage& message);
+  void WMImeStartComposition(TMessage& message);
+  void WMImeComposition(TMessage& message);
+  void WMImeChar(TMessage& message);
+  static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+  void ConvertPicture(int32_t ItemNo, bool ToHot);
+  std::shared_ptr<TLMEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
+      FCaretMoveHandlers;
 
   bool FReadOnly = false;
   TLMEditorOptions FEditorOptions = LMDefaultEditorOptions;

@@ -16,10 +16,12 @@
 namespace lectara {
 
 class TLMFontInfoCache;
+class TLMSelectionHandles;
 class TLMBackground;
 class TLMAnimator;
 class TLMListLevel;
 struct TLMFormatState;
+enum TLMParaOption : uint8_t;
 
 // How one end of a word-wise mouse selection is being extended.
 enum TLMSelectingState : uint8_t { lmsesInWord, lmsesOutsideWord, lmsesFreeMode, lmsesParaMode };
@@ -275,6 +277,8 @@ class TCustomLMFormattedData : public TCustomLMData,
   // Widens the selection to whole paragraphs (a chosen sub-document takes it).
   void TripleClick();
   virtual void CreateSelectionHandlesAfterTap();
+  // The touch selection handles: the absolute root's (a root without handles has none).
+  virtual TLMSelectionHandles* GetSelectionHandles();
   // The absolute root when it is another formatted document (where events go), else nullptr.
   TCustomLMFormattedData* GetFormattedOtherRoot();
 
@@ -704,6 +708,27 @@ class TCustomLMFormattedData : public TCustomLMData,
                    bool& InSubLMDataOwnerItem, bool IgnoreFloating, bool CoordRelativeToControl);
   // The screen line (1 for the first) of an item position; 0 when it cannot be mapped.
   int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  // The 0-based piece (draw item) of the item that shows the position, -1 for none. With
+  // PreferPartAfter a position that ends one piece and starts the next belongs to the next.
+  int32_t GetItemPart(int32_t ItemNo, int32_t OffsetInItem, bool PreferPartAfter);
+  // The mouse position in Control's client coordinates (a page-layout component answers for
+  // its own view).
+  void GetMouseClientCoords(TControl* Control, int32_t& X, int32_t& Y);
+  // The height of the whole formatted document in pixels.
+  virtual int32_t GetFullDocumentHeight();
+
+  // ---- Protection: what an editor may change, insert or split ----
+  // Option in the protection of the item's text style (for a non-text item: of its associated
+  // text style; lmprDeleteProtect also by the item's own delete protection).
+  bool IsProtected(int32_t ItemNo, TLMProtectOption Option);
+  bool IsParaProtected(int32_t ParaNo, TLMParaOption Option);
+  // The paragraph the item shows is read-only.
+  bool IsItemParaProtected(int32_t ItemNo);
+  // Items FirstItemNo and FirstItemNo + 1 stick together (-1: item 0 sticks to the top; the
+  // last item: it sticks to the bottom). A True answer beeps unless NoSound.
+  virtual bool IsSticking(int32_t FirstItemNo, bool NoSound);
+  // Whether something may be inserted at the item position.
+  bool CanInsertHere(int32_t ItemNo, int32_t Offs);
   bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
   bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
   bool GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, bool AllowFloating, TRect& R);

@@ -439,8 +439,10 @@ bool TCustomMultiPagePtblLMData::ChooseBreak(TSplitState& S, bool Multi, bool No
     }
   }
 
-  // Release what moves to the next page.
-  for (int32_t j = std::min(i0, count - 1); j >= c && j >= 0; --j) {
+  // Release what moves to the next page. A split item kept at its place moves nothing: the
+  // page keeps its room (and the footnotes found so far keep theirs).
+  const int32_t lastMoved = Multi && c == i0 ? c - 1 : std::min(i0, count - 1);
+  for (int32_t j = lastMoved; j >= c && j >= 0; --j) {
     TLMDrawLineInfo* d = DrawItems->Get(j);
     TLMMultiDrawItemInfo* multi = AsMulti(d);
     if (!S.Footnotes || IgnoreFootnotes()) {

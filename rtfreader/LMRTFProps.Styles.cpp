@@ -936,7 +936,9 @@ void TLMRTFBuilder::DoStyleSheet() {
   if (FStyleSheetRead) return;
   FStyleSheetRead = true;
   TLMStyle* st = LMData->GetLMStyle();
-  if (InsertFlag) {
+  // A style sheet that comes after items (damaged or hand-made files) is taken as an inserted
+  // one: its templates are merged and the styles those items refer to stay.
+  if (InsertFlag || FStylesInUse) {
     FRTFStyleTemplates = std::make_unique<TLMStyleTemplateCollection>(nullptr);
     ReadRTFTemplates(*FRTFStyleTemplates);
     FStyleTemplateToTemplateMap = std::make_unique<TLMIntegerList>();

@@ -60,6 +60,7 @@ void TLMRTFBuilder::EmptyCell(TLMTableCellData* Cell) {
   TLMBooleanRect none(false);
   Cell->SetVisibleBorders(none);
   Cell->Clear();
+  FStylesInUse = true;
   Cell->AddNL(L"", GetEmptyCellTextStyleNo(), GetTableParaNo(lmaLeft, 0));
 }
 
@@ -596,7 +597,10 @@ void TLMRTFBuilder::FinalizeTable(TTableSubDataInfo& f) {
       if (!cell) continue;
       if (!f.LumetraSpecial && cell->FBestWidth > 2 * int64_t{hPadding})
         cell->SetBestWidth(cell->FBestWidth - 2 * hPadding);
-      if (cell->GetItemCount() == 0) cell->AddNL(L"", GetEmptyCellTextStyleNo(), GetTableParaNo(lmaLeft, 0));
+      if (cell->GetItemCount() == 0) {
+        FStylesInUse = true;
+        cell->AddNL(L"", GetEmptyCellTextStyleNo(), GetTableParaNo(lmaLeft, 0));
+      }
     }
   const int64_t gridWidth = f.HRules.size() >= 2 ? int64_t{f.HRules.back()} - f.HRules.front() : 0;
   if (f.LumetraSpecial)

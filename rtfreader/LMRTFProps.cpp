@@ -209,6 +209,7 @@ void TLMRTFBuilder::Prepare() {
   PageBreakLMData = nullptr;
   NonFirstItemsAdded = 0;
   FirstTime = true;
+  FStylesInUse = false;
   FailedBecauseOfProtect = false;
   FullReformat = false;
   SubDataList.clear();
@@ -289,6 +290,7 @@ bool TLMRTFBuilder::IsFullWidth(TCustomLMItemInfo* Item) {
 void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    std::unique_ptr<TCustomLMItemInfo> Item,
                                    TLMRTFPosition Position) {
+  FStylesInUse = true;
   // A paragraph that begins a page: its first item (its marker, when it has one) says so.
   if (Position == rtf_ts_NewPara && Item->StyleNo != -60 && !IgnoreLists &&
       CurrentLMData == LMData && InsertPoint > 0 && Reader->RTFState().ParaProps.PageBreakBefore) {

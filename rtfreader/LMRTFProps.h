@@ -89,6 +89,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t InsertPoint = 0;
   int32_t Index = -1;
   bool FirstTime = true;
+  // Some item of this read holds a style number: a style sheet read after it may no longer
+  // replace the sheet's styles.
+  bool FStylesInUse = false;
   bool EditFlag = false;
   bool InsertFlag = false;
   bool PageBreak = false;

@@ -211,8 +211,16 @@ std::vector<int16_t>& CharStates(TFaces& faces, const std::wstring& face) {
 
 // The installed faces in the order a fallback tries them for a font of Kind: its own kind
 // first, then the sans faces (which cover the most scripts), then every other one.
-std::vector<size_t> FallbackOrder(TFaces& faces, TLMFaceKind kind) {
-  std::vector<size_t> order = FacesOfKind(faces, kind);
+const std::vector<size_t>& FallbackOrder(TFaces& faces, TLMFaceKind kind) {
+  static std::array<std::vector<size_t>, 4> orders;
+  static size_t generation = 0;
+  if (generation != faces.Generation) {
+    for (std::vector<size_t>& o : orders) o.clear();
+    generation = faces.Generation;
+  }
+  std::vector<size_t>& order = orders[static_cast<size_t>(kind)];
+  if (!order.empty() || faces.List.empty()) return order;
+  order = FacesOfKind(faces, kind);
   for (size_t i : FacesOfKind(faces, TLMFaceKind::Sans))
     if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
   for (size_t i = 0; i < faces.List.size(); ++i)
@@ -222,63 +230,110 @@ std::vector<size_t> FallbackOrder(TFaces& faces, TLMFaceKind kind) {
 
 }  // namespace
 
-std::wstring GlyphFallbackFace(HDC DC, const wchar_t* Str, int Length,
-                               const std::function<bool(wchar_t)>& Counts) {
-  if (!DC || !Str || Length <= 0) return {};
+namespace {
+
+// The characters of Str[0, Length) that count and that the font selected into DC lacks, with
+// what is known of each character in that face (States) and the face itself (Own, nullptr
+// where it is not installed under that name); false where there are none.
+bool MissingChars(HDC DC, const wchar_t* Str, int Length, const std::function<bool(wchar_t)>& Counts,
+                  std::vector<int16_t>*& States, std::vector<wchar_t>& Missing, const TFace*& Own) {
+  if (!DC || !Str || Length <= 0) return false;
   // The characters that count, before anything is asked of the system: most text has none.
   std::vector<wchar_t> counted;
   for (int i = 0; i < Length; ++i) {
     const wchar_t c = Str[i];
     if (c >= 0x0250 && !DrawsNothing(c) && (!Counts || Counts(c))) counted.push_back(c);
   }
-  if (counted.empty()) return {};
+  if (counted.empty()) return false;
   std::array<wchar_t, LF_FACESIZE> current{};
-  if (::GetTextFaceW(DC, LF_FACESIZE, current.data()) <= 0) return {};
+  if (::GetTextFaceW(DC, LF_FACESIZE, current.data()) <= 0) return false;
   TFaces& faces = Loaded();
   std::vector<int16_t>& states = CharStates(faces, current.data());
+  States = &states;
+  Own = FindFace(faces, current.data());
   // The characters that count and whose state in this face is not known yet.
   std::vector<wchar_t> ask;
-  std::vector<wchar_t> missing;
   for (const wchar_t c : counted) {
     const int16_t st = states[c];
     if (st == csUnknown)
       ask.push_back(c);
     else if (st != csPresent)
-      missing.push_back(c);
+      Missing.push_back(c);
   }
   if (!ask.empty()) {
     std::vector<WORD> glyphs(ask.size());
     if (::GetGlyphIndicesW(DC, ask.data(), static_cast<int>(ask.size()), glyphs.data(),
                            GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-      return {};
+      return false;
     for (size_t i = 0; i < ask.size(); ++i) {
       if (glyphs[i] != 0xFFFF) {
         states[ask[i]] = csPresent;
       } else {
-        missing.push_back(ask[i]);
+        Missing.push_back(ask[i]);
       }
     }
   }
-  if (missing.empty()) return {};
-  const TFace* own = FindFace(faces, current.data());
-  TLMFaceKind kind = own ? KindOf(own->PitchAndFamily) : TLMFaceKind::Unknown;
-  if (kind == TLMFaceKind::Unknown) kind = TLMFaceKind::Sans;
+  return !Missing.empty();
+}
+
+// The kind of face whose fallback order serves a font whose face is Own.
+TLMFaceKind FallbackKind(const TFace* Own) {
+  const TLMFaceKind kind = Own ? KindOf(Own->PitchAndFamily) : TLMFaceKind::Unknown;
+  return kind == TLMFaceKind::Unknown ? TLMFaceKind::Sans : kind;
+}
+
+// The first face other than Own in Kind's fallback order that has C (its index), csNoFace
+// where none has it; States (of Own's face, whose kind Kind is) keeps the answer. A fact of
+// C and the face alone: every text that asks gets the same answer.
+int16_t FirstFaceWith(TFaces& Faces, std::vector<int16_t>& States, TLMFaceKind Kind,
+                      const TFace* Own, wchar_t C) {
+  int16_t& st = States[C];
+  if (st != csUnknown) return st;
+  st = csNoFace;
+  for (size_t i : FallbackOrder(Faces, Kind))
+    if (&Faces.List[i] != Own && Covers(Faces.List[i], C)) {
+      st = static_cast<int16_t>(i);
+      break;
+    }
+  return st;
+}
+
+}  // namespace
+
+bool HasGlyphsToFallBack(HDC DC, const wchar_t* Str, int Length,
+                         const std::function<bool(wchar_t)>& Counts) {
+  std::vector<int16_t>* states = nullptr;
+  std::vector<wchar_t> missing;
+  const TFace* own = nullptr;
+  if (!MissingChars(DC, Str, Length, Counts, states, missing, own)) return false;
+  TFaces& faces = Loaded();
+  const TLMFaceKind kind = FallbackKind(own);
+  return std::any_of(missing.begin(), missing.end(), [&](wchar_t c) {
+    return FirstFaceWith(faces, *states, kind, own, c) >= 0;
+  });
+}
+
+std::wstring GlyphFallbackFace(HDC DC, const wchar_t* Str, int Length,
+                               const std::function<bool(wchar_t)>& Counts) {
+  std::vector<int16_t>* states = nullptr;
+  std::vector<wchar_t> missing;
+  const TFace* own = nullptr;
+  if (!MissingChars(DC, Str, Length, Counts, states, missing, own)) return {};
+  TFaces& faces = Loaded();
+  const TLMFaceKind kind = FallbackKind(own);
+  // The answer is the first face in the fallback order that has every missing character,
+  // whatever texts were asked before: the same text measures and draws alike everywhere.
+  for (const wchar_t c : missing)
+    if (FirstFaceWith(faces, *states, kind, own, c) == csNoFace) return {};
   auto coversAll = [&](TFace& face) {
     return &face != own &&
            std::all_of(missing.begin(), missing.end(), [&](wchar_t c) { return Covers(face, c); });
   };
-  // The face found for the first missing character serves when it has the others too.
-  int16_t& first = states[missing.front()];
-  if (first >= 0 && static_cast<size_t>(first) < faces.List.size() && coversAll(faces.List[static_cast<size_t>(first)]))
-    return faces.List[static_cast<size_t>(first)].Name;
-  if (first == csNoFace && missing.size() == 1) return {};
-  const std::vector<size_t> order = FallbackOrder(faces, kind);
-  for (size_t i : order)
-    if (coversAll(faces.List[i])) {
-      if (first == csUnknown || first == csNoFace || missing.size() == 1) first = static_cast<int16_t>(i);
-      return faces.List[i].Name;
-    }
-  if (missing.size() == 1) first = csNoFace;
+  // No face before the first one that has the first missing character has them all.
+  const auto first = static_cast<size_t>((*states)[missing.front()]);
+  if (coversAll(faces.List[first])) return faces.List[first].Name;
+  for (size_t i : FallbackOrder(faces, kind))
+    if (coversAll(faces.List[i])) return faces.List[i].Name;
   return {};
 }
 
@@ -292,26 +347,17 @@ TGlyphFallbackScope::TGlyphFallbackScope(HDC DC, const void* Str, int Length, bo
   if (!current || ::GetObjectW(current, sizeof(lf), &lf) != sizeof(lf)) return;
   ::lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
   lf.lfCharSet = DEFAULT_CHARSET;
-  // Fonts made for fallback are kept: the same text is measured and drawn many times.
-  static std::vector<std::pair<LOGFONTW, HFONT>> made;
-  HFONT font = nullptr;
-  for (const auto& [key, f] : made)
-    if (std::memcmp(&key, &lf, sizeof(lf)) == 0) font = f;
-  if (!font) {
-    font = ::CreateFontIndirectW(&lf);
-    if (!font) return;
-    if (made.size() >= 64) {
-      ::DeleteObject(made.front().second);
-      made.erase(made.begin());
-    }
-    made.emplace_back(lf, font);
-  }
+  // Made for the scope alone: a font kept beyond it would outlive every viewer that drew it.
+  HFONT font = ::CreateFontIndirectW(&lf);
+  if (!font) return;
+  FFont = font;
   FDC = DC;
   FOld = ::SelectObject(DC, font);
 }
 
 TGlyphFallbackScope::~TGlyphFallbackScope() {
   if (FDC && FOld) ::SelectObject(FDC, FOld);
+  if (FFont) ::DeleteObject(FFont);
 }
 
 void ForgetInstalledFaces() {

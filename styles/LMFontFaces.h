@@ -31,6 +31,12 @@ std::wstring InstalledFaceFor(const std::wstring& Face, const std::wstring& Alt,
 std::wstring GlyphFallbackFace(HDC DC, const wchar_t* Str, int Length,
                                const std::function<bool(wchar_t)>& Counts = {});
 
+// Whether Str[0, Length) holds a character that counts (as Counts says; all from U+0250 when
+// it is empty), that the font selected into DC lacks and that an installed face has. Unlike
+// GlyphFallbackFace's, its answer for a text holds for every text that contains it.
+bool HasGlyphsToFallBack(HDC DC, const wchar_t* Str, int Length,
+                         const std::function<bool(wchar_t)>& Counts = {});
+
 // For its lifetime, the font selected into DC is the selected one's size and style in the
 // GlyphFallbackFace of Str[0, Length) (the face that has what the font lacks), wherever there
 // is one; the font is selected back when it ends. 8-bit text is left as it is.
@@ -46,6 +52,7 @@ class TGlyphFallbackScope {
  private:
   HDC FDC = nullptr;
   HGDIOBJ FOld = nullptr;
+  HFONT FFont = nullptr;
 };
 
 // Forgets the installed faces and what is known of their glyphs (for tests that install or

@@ -101,6 +101,7 @@ bool TLMWineMeasurer::Ready() {
   FGeneration = UniscribeGeneration();
   FReady = false;
   FFaceOf.fill(0);
+  FFallbackDraws.clear();
   if (WineVersion().empty() || !AllBound() || FallbackRedirected()) return false;
   if (ScriptGetProperties(&FProperties, &FPropertyCount) != S_OK || !FProperties) return false;
   // Characters of no script (unassigned ones) have no fallback face.
@@ -126,6 +127,37 @@ bool TLMWineMeasurer::Ready() {
   }
   FReady = true;
   return true;
+}
+
+bool TLMWineMeasurer::FallbackDraws(wchar_t C) {
+  if (!Ready()) return false;
+  if (FFallbackDraws.empty()) FFallbackDraws.assign(0x10000, 0);
+  uint8_t& known = FFallbackDraws[C];
+  if (known != 0) return known == 1;
+  known = 2;
+  SCRIPT_ITEM items[3]{};
+  int count = 0;
+  SCRIPT_CONTROL control{};
+  SCRIPT_STATE state{};
+  if (ScriptItemize(&C, 1, 2, &control, &state, items, &count) != S_OK || count != 1) return false;
+  const size_t script = items[0].a.eScript;
+  if (script >= static_cast<size_t>(FPropertyCount) || FFaceOf[script] <= fnNone + 1) return false;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  if (!dc) return false;
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  lf.lfCharSet = FProperties[script]->bCharSet;
+  ::lstrcpynW(lf.lfFaceName, kFaces[FFaceOf[script] - 1], LF_FACESIZE);
+  if (HFONT font = ::CreateFontIndirectW(&lf)) {
+    HGDIOBJ old = ::SelectObject(dc, font);
+    WORD glyph = 0xFFFF;
+    if (::GetGlyphIndicesW(dc, &C, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR && glyph != 0xFFFF)
+      known = 1;
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+  }
+  ::DeleteDC(dc);
+  return known == 1;
 }
 
 TLMWineMeasurer::TFont* TLMWineMeasurer::FontFor(const TLMFontKey& Key, HDC DC) {

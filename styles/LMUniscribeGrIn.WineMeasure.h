@@ -52,6 +52,11 @@ class TLMWineMeasurer {
   uint64_t Compared() const { return FCompared; }
   // Releases the kept fonts and caches.
   void Clear();
+  // Whether Wine's analysis, falling back for C in a font that lacks it, finds a glyph for it:
+  // its table's face for C's script, in the script's character set, as the system maps that
+  // font (a face that is not installed maps to a default face, which may lack the script).
+  // False where that is not known.
+  bool FallbackDraws(wchar_t C);
 
  private:
   static constexpr size_t ScriptCount = 1024;  // SCRIPT_ANALYSIS::eScript has 10 bits
@@ -83,6 +88,8 @@ class TLMWineMeasurer {
   bool FReady = false;
   // Per script: index in the faces' table + 1, 0 where the fallback face is not known.
   std::array<uint8_t, ScriptCount> FFaceOf{};
+  // Per character: 0 not known yet, 1 Wine's fallback draws it, 2 it does not.
+  std::vector<uint8_t> FFallbackDraws;
   const SCRIPT_PROPERTIES** FProperties = nullptr;
   int FPropertyCount = 0;
   std::list<TFont> FFonts;  // most recently used first

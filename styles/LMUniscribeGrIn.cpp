@@ -9,6 +9,7 @@
 
 #include "foundation/LMProfile.h"
 #include "foundation/LMUni.h"
+#include "styles/LMFontFaces.h"
 #include "styles/LMUniscribeGrIn.Wine.h"
 
 namespace lectara {
@@ -75,6 +76,16 @@ bool OnlyDefaultGlyphControls(const void* Str, int Length, bool Unicode) {
 
 }  // namespace
 
+bool TLMUniscribeGraphicInterface::NeedsGdiForGlyphFallback(HDC DC, const void* Str, int Length,
+                                                            bool Unicode) {
+  if (FFallbackDepth > 0) return true;
+  if (!Unicode || Length <= 0 || WineVersion().empty()) return false;
+  // Decided per character, so that every text holding such a text takes the same path and the
+  // measuring caches never hold a part of it.
+  return HasGlyphsToFallBack(DC, static_cast<const wchar_t*>(Str), Length,
+                             [this](wchar_t c) { return !FWine.FallbackDraws(c); });
+}
+
 void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
   if (FHandle && ScriptStringFree) ScriptStringFree(&FHandle);
   FHandle = nullptr;
@@ -90,6 +101,7 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   // Wine's font fallback searches every font for each such control character, on every
   // analysis of the text; GDI measures them as the analysis does.
   if (!WineVersion().empty() && OnlyDefaultGlyphControls(Str, Length, Unicode)) return;
+  if (NeedsGdiForGlyphFallback(FontDC(Canvas), Str, Length, Unicode)) return;
   profile::Count(profile::pcTextAnalysis);
   ++FAnalyses;
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
@@ -130,7 +142,9 @@ bool TLMUniscribeGraphicInterface::MeasureFromWords(const TLMAnalysisCache::TKey
   if (!UseWordWidths) return false;
   // Text that the analysis would refuse under Wine is measured by GDI, never from words that
   // Uniscribe measured.
-  if (NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length)) return false;
+  if (NeedsGdiForWineMarks(static_cast<const wchar_t*>(Str), Length) ||
+      NeedsGdiForGlyphFallback(Key.DC, Str, Length, true))
+    return false;
   int32_t height = 0;
   const auto* text = static_cast<const wchar_t*>(Str);
   // Under Wine a text that misses a few words learns them from texts of their own, shorter
@@ -174,6 +188,7 @@ bool TLMUniscribeGraphicInterface::MeasureByWine(const TLMAnalysisCache::TKey& K
   // Text that the analysis leaves to GDI stays there.
   if (OnlyDefaultGlyphControls(Str, Length, true)) return false;
   HDC dc = FontDC(Canvas);
+  if (NeedsGdiForGlyphFallback(dc, Str, Length, true)) return false;
   const auto* text = static_cast<const wchar_t*>(Str);
   if (!FWine.Measure(Key.Font, dc, text, Length, FWineWidths, Size)) return false;
   FLastAnalysis.StoreMeasured(Key, dc, text, Length, FWineWidths.data(), Size);
@@ -191,6 +206,9 @@ void TLMUniscribeGraphicInterface::KeepAnalysis(const TLMAnalysisCache::TKey& Ke
 
 bool TLMUniscribeGraphicInterface::GetAnalysedTextSize(TCanvas& Canvas, const void* Str, int Length,
                                                        bool Unicode, TSize& Size) {
+  // Text drawn by GDI in a fallback face is measured there too, never from a kept analysis
+  // of a text that holds it.
+  if (NeedsGdiForGlyphFallback(FontDC(Canvas), Str, Length, Unicode)) return false;
   TCharExtraSuspension extra(*this, Canvas);
   TLMAnalysisCache::TKey key;
   const bool cached = MeasuringKey(Canvas, Unicode, extra.Extra(), key);
@@ -221,6 +239,7 @@ bool TLMUniscribeGraphicInterface::GetAnalysedTextExtentExPoint(TCanvas& Canvas,
                                                                 int Length, int MaxExtent,
                                                                 bool Unicode, int& Fit,
                                                                 TSize& Size) {
+  if (NeedsGdiForGlyphFallback(FontDC(Canvas), Str, Length, Unicode)) return false;
   TCharExtraSuspension extra(*this, Canvas);
   TLMStringAdjRecord rec;
   // Invisible characters must not count against the limit: it grows by their width.

@@ -153,6 +153,12 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   bool AnalysedTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
                        const int32_t* PDX, int CharExtra);
 
+  // Under Wine: whether Str holds characters the font selected into DC lacks, that Wine's own
+  // fallback does not draw either (its table's faces are rarely installed) and that an
+  // installed face has. Such text takes the GDI path, which draws it in that face: one rule for
+  // screen and printer.
+  bool NeedsGdiForGlyphFallback(HDC DC, const void* Str, int Length, bool Unicode);
+
   TLMWineMeasurer FWine;
   std::vector<int32_t> FWineWidths;
   TLMFontFacts FFontFacts;

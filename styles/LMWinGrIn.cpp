@@ -48,6 +48,17 @@ HDC TLMWinGraphicInterface::GlyphFallbackDC(TCanvas& Canvas) {
   return WineVersion().empty() ? nullptr : FontDC(Canvas);
 }
 
+TLMWinGraphicInterface::TFallbackSelection::TFallbackSelection(TLMWinGraphicInterface& Gi,
+                                                                TCanvas& Canvas, const void* Str,
+                                                                int Length, bool Unicode)
+    : FScope(GlyphFallbackDC(Canvas), Str, Length, Unicode), FDepth(Gi.FFallbackDepth) {
+  if (FScope.Active()) ++FDepth;
+}
+
+TLMWinGraphicInterface::TFallbackSelection::~TFallbackSelection() {
+  if (FScope.Active()) --FDepth;
+}
+
 HDC TLMWinGraphicInterface::TextDC(TCanvas& Canvas) {
   Canvas.RequiredState(
       {TCanvasState::csHandleValid, TCanvasState::csFontValid, TCanvasState::csBrushValid});
@@ -173,7 +184,7 @@ int TLMWinGraphicInterface::GetBiDiCharExtraDelta(TCanvas& Canvas, const void* S
 
 void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length,
                                      bool Unicode, bool) {
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   HDC dc = TextDC(Canvas);
   if (Unicode) {
     const auto* text = static_cast<const wchar_t*>(Str);
@@ -188,7 +199,7 @@ void TLMWinGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const void* 
 TSize TLMWinGraphicInterface::TextSizeBasic(TCanvas& Canvas, const void* Str, int Length,
                                             bool Unicode, bool BiDi) {
   Length = std::max(Length, 0);
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   auto measure = [&] {
     SIZE s{};
     HDC dc = FontDC(Canvas);
@@ -240,7 +251,7 @@ void TLMWinGraphicInterface::SetTextCharacterExtra(TCanvas& Canvas, int CharExtr
 void TLMWinGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const void* Str, int Length,
                                                   int MaxExtent, bool Unicode, bool BiDi,
                                                   int32_t* PCoords, int& Fit, TSize& Size) {
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   if (Length <= 0) {
     Fit = 0;
     Size = TextSizeBasic(Canvas, Str, 0, Unicode, BiDi);
@@ -605,7 +616,7 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMWinGraphicInterface::GetGlyphDX(
     TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth, bool Unicode,
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
   Length = std::max(Length, 0);
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   if (BiDi && Length > 0) {
     TCharExtraSuspension extra(*this, Canvas);
     const int capacity = 2 * Length + 16;
@@ -661,7 +672,7 @@ void TLMWinGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, const 
                                            int Length, bool Unicode, bool ForMetafile,
                                            const TCustomLMGlyphDXData& Data) {
   Length = std::max(Length, 0);
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   HDC dc = TextDC(Canvas);
   TCharExtraSuspension extra(*this, Canvas);
   const auto* data = dynamic_cast<const TLMWinGlyphDXData*>(&Data);
@@ -821,7 +832,7 @@ bool TLMWinGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void* Str,
                                                bool BiDi, int32_t* PCP, int LeftNoExpIndex,
                                                int RightNoExpIndex) {
   if (!PCP) return false;
-  TGlyphFallbackScope fallback(GlyphFallbackDC(Canvas), Str, Length, Unicode);
+  TFallbackSelection fallback(*this, Canvas, Str, Length, Unicode);
   if (BiDi && GetCaretPositionsBiDi(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, PCP,
                                     LeftNoExpIndex, RightNoExpIndex))
     return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "styles/LMFontFaces.h"
 #include "styles/LMGrIn.h"
 
 namespace lectara {
@@ -148,6 +149,22 @@ class TLMWinGraphicInterface : public TLMGraphicInterface {
   // links in another font: text is measured and drawn there in a face that has it
   // (TGlyphFallbackScope). nullptr elsewhere.
   static HDC GlyphFallbackDC(TCanvas& Canvas);
+  // A TGlyphFallbackScope over FontDC(Canvas) under Wine, counted in FFallbackDepth while it
+  // has another face selected: what is measured meanwhile is measured in that face, which no
+  // cache keyed on the canvas font may learn.
+  class TFallbackSelection {
+   public:
+    TFallbackSelection(TLMWinGraphicInterface& Gi, TCanvas& Canvas, const void* Str, int Length,
+                       bool Unicode);
+    ~TFallbackSelection();
+    TFallbackSelection(const TFallbackSelection&) = delete;
+    TFallbackSelection& operator=(const TFallbackSelection&) = delete;
+
+   private:
+    TGlyphFallbackScope FScope;
+    int& FDepth;
+  };
+  int FFallbackDepth = 0;
 
   // Sets the character extra to 0 for one scope and back on every way out, because the
   // advances computed inside already contain it.

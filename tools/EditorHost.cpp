@@ -8,6 +8,7 @@
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "platform/Classes.h"
+#include "platform/Imm.h"
 #include "styles/LMStyle.h"
 #include "tools/KeyInput.h"
 #include "tools/ListerHost.h"
@@ -35,9 +36,9 @@ UINT NamedKey(const std::wstring& Name) {
     const wchar_t* Name;
     UINT Key;
   } keys[] = {
-      {L"left", VK_LEFT},     {L"right", VK_RIGHT},  {L"up", VK_UP},         {L"down", VK_DOWN},
-      {L"home", VK_HOME},     {L"end", VK_END},      {L"pgup", VK_PRIOR},    {L"pgdn", VK_NEXT},
-      {L"enter", VK_RETURN},  {L"tab", VK_TAB},      {L"back", VK_BACK},     {L"delete", VK_DELETE},
+      {L"left", VK_LEFT},     {L"right", VK_RIGHT},   {L"up", VK_UP},        {L"down", VK_DOWN},
+      {L"home", VK_HOME},     {L"end", VK_END},       {L"pgup", VK_PRIOR},   {L"pgdn", VK_NEXT},
+      {L"enter", VK_RETURN},  {L"tab", VK_TAB},       {L"back", VK_BACK},    {L"delete", VK_DELETE},
       {L"escape", VK_ESCAPE}, {L"insert", VK_INSERT}, {L"ctrl", VK_CONTROL}, {L"shift", VK_SHIFT},
   };
   for (const auto& k : keys)
@@ -79,7 +80,8 @@ bool ParseFour(const std::wstring& Text, int32_t (&Values)[4]) {
 
 }  // namespace
 
-TEditorHost::TEditorHost(int32_t ClientWidth, int32_t ClientHeight) {
+TEditorHost::TEditorHost(int32_t ClientWidth, int32_t ClientHeight,
+                         const TEditorFactory& MakeEditor) {
   static const ATOM cls = [] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
@@ -91,10 +93,10 @@ TEditorHost::TEditorHost(int32_t ClientWidth, int32_t ClientHeight) {
   (void)cls;
   RECT r{0, 0, ClientWidth, ClientHeight};
   ::AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  FWindow = ::CreateWindowExW(0, WindowClass, L"editor-host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              0, 0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+  FWindow = ::CreateWindowExW(0, WindowClass, L"editor-host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                               ::GetModuleHandleW(nullptr), this);
-  FEditor = std::make_unique<TLumetraEdit>(nullptr);
+  FEditor = MakeEditor ? MakeEditor() : std::make_unique<TLumetraEdit>(nullptr);
   FStyle = new TLMStyle(FEditor.get());
   FEditor->SetStyle(FStyle);
   TLMOptions options = FEditor->GetOptions();
@@ -120,8 +122,7 @@ LRESULT CALLBACK TEditorHost::WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
   auto* host = reinterpret_cast<TEditorHost*>(::GetWindowLongPtrW(Wnd, GWLP_USERDATA));
   switch (Msg) {
     case WM_SIZE:
-      if (host && host->FEditor)
-        host->FEditor->SetBounds(0, 0, LOWORD(LParam), HIWORD(LParam));
+      if (host && host->FEditor) host->FEditor->SetBounds(0, 0, LOWORD(LParam), HIWORD(LParam));
       return 0;
     case WM_SETFOCUS:
       if (host && host->FEditor) ::SetFocus(host->FEditor->GetHandle());
@@ -158,7 +159,7 @@ bool TEditorHost::Open(const std::wstring& FileName) {
       char head[5] = {};
       probe.Read(head, 5);
       loaded = std::string(head, 5) == "{\\rtf" ? FEditor->LoadRTF(FileName)
-                                                 : FEditor->LoadLMF(FileName);
+                                                : FEditor->LoadLMF(FileName);
     } catch (const std::exception&) {
       loaded = false;
     }
@@ -244,6 +245,16 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       Pump();
       return true;
     }
+    if (verb == L"ime") {
+      Focus();
+      TLMImeContext context(EditorWindow());
+      if (!context) return Fail(L"no input context");
+      if (!context.SetCompositionText(arg)) return Fail(L"cannot compose: " + arg);
+      Pump();
+      if (!context.CompleteComposition()) return Fail(L"cannot complete: " + arg);
+      Pump();
+      return true;
+    }
     if (verb == L"undo" || verb == L"redo" || verb == L"paste") {
       const UINT msg = verb == L"undo" ? EM_UNDO : verb == L"redo" ? LMEmRedo : WM_PASTE;
       ::SendMessageW(EditorWindow(), msg, 0, 0);
@@ -278,7 +289,8 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       return true;
     }
   } catch (const std::exception& e) {
-    return Fail(L"step " + Step + L" failed: " + std::wstring(e.what(), e.what() + std::strlen(e.what())));
+    return Fail(L"step " + Step + L" failed: " +
+                std::wstring(e.what(), e.what() + std::strlen(e.what())));
   }
   return Fail(L"unknown step: " + Step);
 }

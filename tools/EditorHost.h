@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ namespace lectara::tools {
 
 class TEditorHost {
  public:
+  // Makes the editor the host puts in its window (tests give one that records).
+  using TEditorFactory = std::function<std::unique_ptr<TLumetraEdit>()>;
   // Makes the window (shown, ClientWidth x ClientHeight) with an empty editor in it.
-  explicit TEditorHost(int32_t ClientWidth = 640, int32_t ClientHeight = 480);
+  explicit TEditorHost(int32_t ClientWidth = 640, int32_t ClientHeight = 480,
+                       const TEditorFactory& MakeEditor = nullptr);
   ~TEditorHost();
   TEditorHost(const TEditorHost&) = delete;
   TEditorHost& operator=(const TEditorHost&) = delete;
@@ -35,6 +39,8 @@ class TEditorHost {
   //                           up, down, home, end, pgup, pgdn, enter, tab, back, delete,
   //                           escape, insert, ctrl, shift, f1 .. f12)
   //   unichar:HEX             WM_UNICHAR with that code point
+  //   ime:TEXT                TEXT composed in the editor's input context, then completed:
+  //                           the system's IME sends its composition messages
   //   undo, redo, paste       EM_UNDO, EM_REDO, WM_PASTE
   //   select:I,O,I,O          the selection by item numbers and offsets (as the API sets it)
   //   caret                   writes "caret: item I offset O at X,Y" (X,Y: GetCaretPos)

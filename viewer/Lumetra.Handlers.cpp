@@ -54,12 +54,20 @@ void TCustomLumetra::DoOnClear() {
 
 void TCustomLumetra::DoVScrolled() {
   TLMScroller::DoVScrolled();
+  if (!LMData) return;
   if (TCustomLumetra* root = GetRootControl()) ExecuteList(root->FVScrollHandlers, root);
+  // What now lies under the resting mouse, and the checkpoints scrolled into view.
+  SimulateMouseMove();
+  LMData->AfterVScroll();
+  RefreshView(false);
 }
 
 void TCustomLumetra::DoHScrolled() {
   TLMScroller::DoHScrolled();
+  if (!LMData) return;
   if (TCustomLumetra* root = GetRootControl()) ExecuteList(root->FHScrollHandlers, root);
+  SimulateMouseMove();
+  RefreshView(false);
 }
 
 }  // namespace lectara

@@ -72,6 +72,11 @@ void TCustomLumetra::SetStyle(TLMStyle* Value) {
   if (FStyle) FStyle->RemoveFreeNotification(this);
   FStyle = Value;
   if (FStyle) FStyle->FreeNotification(this);
+  // The old layout stays until the next format; only the picture of it is redrawn.
+  if ((ComponentState().Contains(TComponentStateFlag::csDesigning) ||
+       FOptions.Contains(lmoFormatInvalidate)) &&
+      LMData && !LMData->GetMagnaraInterface())
+    Invalidate();
 }
 
 void TCustomLumetra::Notification(TComponent* component, TOperation operation) {

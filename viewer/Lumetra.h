@@ -186,7 +186,7 @@ class TCustomLumetra : public TLMScroller {
   int32_t GetFirstJumpNo() const;
   void SetFirstJumpNo(int32_t Value);
   TLMTabNavigationType GetTabNavigation() const;
-  void SetTabNavigation(TLMTabNavigationType Value);
+  virtual void SetTabNavigation(TLMTabNavigationType Value);
   bool GetAllowSelection() const { return FOptions.Contains(lmoAllowSelection); }
   void SetAllowSelection(bool V);
   bool GetSingleClick() const { return FOptions.Contains(lmoSingleClick); }
@@ -435,6 +435,8 @@ class TCustomLumetra : public TLMScroller {
   // Touch: a pan may drag a selection handle; other gestures scroll. A cell editor passes
   // the gesture to the viewer around it.
   void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+  // Child controls are placed by the document's layout and the scroller alone.
+  void AlignControls(TControl* AControl, TRect& Rect) override;
 
   // (Lumetra.Forwarders.cpp)
   // Appends Source's document (items and styles as its data's AppendFrom does).
@@ -456,6 +458,204 @@ class TCustomLumetra : public TLMScroller {
   virtual void GetDesignTimeCaption(std::wstring& Text);
   // Invalidates the viewer and each in-place editor down the chain.
   void InvalidateWithInplaceEditors();
+
+  // ---- Building the document (Lumetra.Build.cpp) ----
+  // Each appends at the end and neither formats nor repaints: the caller formats afterwards.
+  // StyleNo: a text style, negative or 2147483647 for the paragraph's default one; ParaNo:
+  // -1 continues the paragraph, 0 and above start one in that paragraph style. The forms
+  // with NL add one item a line (a line end starts a paragraph in OtherParaNo). Pictures,
+  // controls and items handed over belong to the document.
+  void Add(const std::wstring& s, int32_t StyleNo);
+  void AddTag(const std::wstring& s, int32_t StyleNo, const TLMTag& Tag);
+  void AddR(const TLMRawByteString& s, int32_t StyleNo);
+  void AddRTag(const TLMRawByteString& s, int32_t StyleNo, const TLMTag& Tag);
+  void AddNL(const std::wstring& s, int32_t StyleNo, int32_t ParaNo);
+  void AddNLTag(const std::wstring& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
+  void AddNLWTag(const TLMUnicodeString& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
+  void AddNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t ParaNo);
+  void AddNLRTag(const TLMRawByteString& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
+  void AddNLATag(const TLMAnsiString& s, int32_t StyleNo, int32_t ParaNo, const TLMTag& Tag);
+  void AddFmt(const std::wstring& FormatStr, std::initializer_list<TVarRec> Args, int32_t StyleNo,
+              int32_t ParaNo);
+  // In paragraph style 1 / a new paragraph in style 0.
+  void AddCenterLine(const std::wstring& s, int32_t StyleNo);
+  void AddFromNewLine(const std::wstring& s, int32_t StyleNo);
+  void AddText(const std::wstring& s, int32_t StyleNo);
+  void AddTextFromNewLine(const std::wstring& s, int32_t StyleNo);
+  void AddTextNL(const std::wstring& s, int32_t StyleNo, int32_t FirstParaNo, int32_t OtherParaNo);
+  void AddTextNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t FirstParaNo,
+                  int32_t OtherParaNo);
+  void AddTextNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t FirstParaNo,
+                  int32_t OtherParaNo);
+  // All lines in one paragraph.
+  void AddTextBlockNLA(const TLMAnsiString& s, int32_t StyleNo, int32_t ParaNo);
+  // Into a text style that is not UTF-16 the text goes as 8-bit text in its code page.
+  void AddTextNLW(const TLMUnicodeString& s, int32_t StyleNo, int32_t FirstParaNo,
+                  int32_t OtherParaNo, bool DefAsSingleParagraph);
+  void AddItem(const std::wstring& Text, TCustomLMItemInfo* Item);
+  void AddItemR(const TLMRawByteString& Text, TCustomLMItemInfo* Item, bool AdjustPara);
+  void AddTab(int32_t TextStyleNo, int32_t ParaNo);
+  void AddBreak();
+  void AddBreakTag(const TLMTag& Tag);
+  void AddBreakEx(TLMStyleLength Width, TLMBreakStyle Style, TColor Color);
+  void AddBreakExTag(TLMStyleLength Width, TLMBreakStyle Style, TColor Color, const TLMTag& Tag);
+  // The checkpoint waits for the next added item; the answer is its number.
+  int32_t AddCheckpoint();
+  int32_t AddCheckpointTag(const TLMTag& Tag);
+  int32_t AddNamedCheckpoint(const std::wstring& CpName);
+  int32_t AddNamedCheckpointEx(const std::wstring& CpName, bool RaiseEvent);
+  int32_t AddNamedCheckpointExTag(const std::wstring& CpName, bool RaiseEvent, const TLMTag& Tag);
+  // The same image for the normal and the hot state.
+  void AddHotspot(int32_t ImageIndex, TCustomImageList* ImageList, bool fromnewline);
+  void AddHotspotEx(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                    TCustomImageList* ImageList, int32_t ParaNo);
+  void AddHotspotExTag(const TLMAnsiString& Name, int32_t ImageIndex, int32_t HotImageIndex,
+                       TCustomImageList* ImageList, int32_t ParaNo, const TLMTag& Tag);
+  void AddBullet(int32_t ImageIndex, TCustomImageList* ImageList, bool fromnewline);
+  void AddBulletEx(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                   int32_t ParaNo);
+  void AddBulletExTag(const TLMAnsiString& Name, int32_t ImageIndex, TCustomImageList* ImageList,
+                      int32_t ParaNo, const TLMTag& Tag);
+  // In paragraph style 1, on the baseline.
+  void AddPicture(TGraphic* gr);
+  void AddPictureEx(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  void AddPictureExTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
+                       const TLMTag& Tag);
+  void AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign);
+  void AddHotPictureTag(const TLMAnsiString& Name, TGraphic* gr, int32_t ParaNo, TLMVAlign VAlign,
+                        const TLMTag& Tag);
+  // In paragraph style 1 when centred, else 0.
+  void AddControl(TControl* ctrl, bool center);
+  void AddControlEx(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign);
+  void AddControlExTag(const TLMAnsiString& Name, TControl* ctrl, int32_t ParaNo, TLMVAlign VAlign,
+                       const TLMTag& Tag);
+  void SetAddParagraphMode(bool AllowNewPara);
+
+  // ---- Items, checkpoints, coordinates and words (Lumetra.Items.cpp) ----
+  // ItemNo is 0-based. An item of another kind than the operation's raises "Can't get or set
+  // this kind of information for this item".
+  int32_t GetItemStyle(int32_t ItemNo);
+  void GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBreakStyle& AStyle, TColor& AColor,
+                    TLMTag& ATag);
+  void SetBreakInfo(int32_t ItemNo, TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                    const TLMTag& ATag);
+  void GetBulletInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                     TCustomImageList*& AImageList, TLMTag& ATag);
+  void SetBulletInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                     TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetHotspotInfo(int32_t ItemNo, TLMAnsiString& AName, int32_t& AImageIndex,
+                      int32_t& AHotImageIndex, TCustomImageList*& AImageList, TLMTag& ATag);
+  void SetHotspotInfo(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                      int32_t AHotImageIndex, TCustomImageList* AImageList, const TLMTag& ATag);
+  void GetPictureInfo(int32_t ItemNo, TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
+                      TLMTag& ATag);
+  // True when the picture's size or the alignment changed (the caller reformats).
+  bool SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr, TLMVAlign AVAlign,
+                      const TLMTag& ATag);
+  void GetControlInfo(int32_t ItemNo, TLMAnsiString& AName, TControl*& Actrl, TLMVAlign& AVAlign,
+                      TLMTag& ATag);
+  // True when the alignment changed.
+  bool SetControlInfo(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                      const TLMTag& ATag);
+  void GetTextInfo(int32_t ItemNo, std::wstring& AText, TLMTag& ATag);
+  TLMTag GetItemTag(int32_t ItemNo);
+  void SetItemTag(int32_t ItemNo, const TLMTag& ATag);
+  TLMVAlign GetItemVAlign(int32_t ItemNo);
+  void SetItemVAlign(int32_t ItemNo, TLMVAlign VAlign);
+  // The bytes stored in the item, unconverted (also when they do not fit its encoding).
+  TLMRawByteString GetItemTextR(int32_t ItemNo);
+  void SetItemTextR(int32_t ItemNo, const TLMRawByteString& s);
+  std::wstring GetItemText(int32_t ItemNo);
+  TLMUnicodeString GetItemTextW(int32_t ItemNo);
+  void SetItemText(int32_t ItemNo, const std::wstring& s);
+  void SetItemTextW(int32_t ItemNo, const TLMUnicodeString& s);
+  TLMAnsiString GetItemTextA(int32_t ItemNo);
+  void SetItemTextA(int32_t ItemNo, const TLMAnsiString& s);
+  bool IsFromNewLine(int32_t ItemNo);
+  bool IsParaStart(int32_t ItemNo);
+  int32_t GetItemPara(int32_t ItemNo);
+  bool GetPageBreaksBeforeItems(int32_t Index);
+  // Repaints only while page breaks are shown.
+  void SetPageBreaksBeforeItems(int32_t Index, bool Value);
+  bool GetClearLeft(int32_t Index);
+  bool GetClearRight(int32_t Index);
+  void SetClearLeft(int32_t Index, bool Value);
+  void SetClearRight(int32_t Index, bool Value);
+  int32_t FindControlItemNo(TControl* actrl);
+  bool SelectControl(TControl* actrl);
+  void SetCheckpointInfo(int32_t ItemNo, const TLMTag& ATag, const std::wstring& AName,
+                         bool ARaiseEvent);
+  bool RemoveCheckpoint(int32_t ItemNo);
+  TCheckpointData GetFirstCheckpoint();
+  TCheckpointData GetLastCheckpoint();
+  TCheckpointData GetNextCheckpoint(TCheckpointData CheckpointData);
+  TCheckpointData GetPrevCheckpoint(TCheckpointData CheckpointData);
+  void GetCheckpointInfo(TCheckpointData CheckpointData, TLMTag& Tag, std::wstring& Name,
+                         bool& RaiseEvent);
+  TCheckpointData FindCheckpointByName(const std::wstring& Name);
+  TCheckpointData FindCheckpointByTag(const TLMTag& Tag);
+  int32_t GetCheckpointNo(TCheckpointData CheckpointData);
+  TCheckpointData GetCheckpointByNo(int32_t No);
+  int32_t GetCheckpointItemNo(TCheckpointData CheckpointData);
+  TCheckpointData GetItemCheckpoint(int32_t ItemNo);
+  void GetCheckpointXY(TCheckpointData CheckpointData, int32_t& X, int32_t& Y);
+  int32_t GetCheckpointYEx(TCheckpointData CheckpointData);
+  int32_t GetCheckpointY(int32_t no);
+  int32_t GetJumpPointY(int32_t id);
+  int32_t GetJumpPointItemNo(int32_t id);
+  bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
+  // Asks the given document, not the viewer's.
+  bool GetItemCoordsEx(TCustomLMFormattedData* ALMData, int32_t ItemNo, int32_t Part,
+                       bool AllowFloating, TRect& R);
+  void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                          int32_t& EndItemOffs, bool Normalize);
+  void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                          int32_t EndItemOffs);
+  TRect GetSelectionRect();
+  // The document and item under the client point and the word there; nullptr and -1 when
+  // nothing was hit.
+  void GetWordAtR(int32_t X, int32_t Y, TCustomLMFormattedData*& ALMData, int32_t& AItemNo,
+                  TLMRawByteString& AWord);
+  void GetWordAt(int32_t X, int32_t Y, TCustomLMFormattedData*& ALMData, int32_t& AItemNo,
+                 std::wstring& AWord);
+  TLMAnsiString GetWordAtA(int32_t X, int32_t Y);
+  TLMUnicodeString GetWordAtW(int32_t X, int32_t Y);
+  std::wstring GetWordAt(int32_t X, int32_t Y);
+
+  // ---- Services of the root document (Lumetra.Items.cpp) ----
+  // An index out of range raises the list's index error.
+  TCustomLMItemInfo* GetItem(int32_t ItemNo);
+  int32_t GetItemNo(TCustomLMItemInfo* Item);
+  bool GetItemExtraIntProperty(int32_t ItemNo, TLMExtraItemProperty Prop, int32_t& Value);
+  bool SetItemExtraIntProperty(int32_t ItemNo, TLMExtraItemProperty Prop, int32_t Value);
+  bool GetItemExtraStrProperty(int32_t ItemNo, TLMExtraItemStrProperty Prop, std::wstring& Value);
+  bool SetItemExtraStrProperty(int32_t ItemNo, TLMExtraItemStrProperty Prop,
+                               const std::wstring& Value);
+  bool GetItemExtraIntPropertyEx(int32_t ItemNo, int32_t Prop, int32_t& Value);
+  bool SetItemExtraIntPropertyEx(int32_t ItemNo, int32_t Prop, int32_t Value);
+  bool GetItemExtraStrPropertyEx(int32_t ItemNo, int32_t Prop, std::wstring& Value);
+  bool SetItemExtraStrPropertyEx(int32_t ItemNo, int32_t Prop, const std::wstring& Value);
+  void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+  void MarkStylesInUse(TLMDeleteUnusedStylesData* Data);
+  void DeleteMarkedStyles(TLMDeleteUnusedStylesData* Data);
+  int32_t SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32_t AListLevel,
+                            int32_t AStartFrom, int32_t AParaNo, bool AUseStartFrom);
+  void RemoveListMarker(int32_t ItemNo);
+  int32_t GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int32_t& AListLevel,
+                            int32_t& AStartFrom, bool& AUseStartFrom);
+  int32_t GetLineNo(int32_t ItemNo, int32_t ItemOffs);
+  // The hit test of the client point, sub-documents entered; True when an item was hit.
+  bool GetItemAt(int32_t X, int32_t Y, TCustomLMFormattedData*& ALMData, int32_t& ItemNo,
+                 int32_t& OffsetInItem, bool Strict);
+  // Client point to document point and back.
+  TPoint ClientToDocument(const TPoint& P);
+  TPoint DocumentToClient(const TPoint& P);
+  // nullptr frees the settings (the getter makes new ones); another object is copied in.
+  void SetRTFReadProperties(const TLMRTFReaderProperties* Value);
+  void UpdatePaletteInfo() override;
+  // Whether Delimiters differs from its default (and so is stored).
+  bool IsDelimitersStored() const;
 
   TLMSaveRTFExtraEvent OnSaveRTFExtra;
   TLMSaveDocXExtraEvent OnSaveDocXExtra;

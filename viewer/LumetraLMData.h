@@ -73,7 +73,7 @@ class TLumetraLMData : public TLMControlData {
   int32_t GetWidth() const override;
   int32_t GetHeight() override;
   // The document area's height in pixels (steps times the step).
-  int32_t GetFullDocumentHeight();
+  int32_t GetFullDocumentHeight() override;
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
   // The shift that places a document shorter than the window by the control's VAlign;
@@ -168,7 +168,7 @@ class TLumetraLMData : public TLMControlData {
   void SilentReplaceChosenLMData(TCustomLMData* LMData) override;
   void UnassignChosenLMData(TCustomLMData* LMData) override;
   // Touch selection handles: the root's (shown only while they exist).
-  TLMSelectionHandles* GetSelectionHandles();
+  TLMSelectionHandles* GetSelectionHandles() override;
   void CreateSelectionHandlesAfterTap() override;
   void CreateSelectionHandles(bool EvenForEmptySelection);
   void UpdateSelectionHandles(bool EvenForEmptySelection);

@@ -267,7 +267,9 @@ TEST(EditorControl, ArrowMappingByRotationAndDirection) {
       {lmrot90, true, VK_DOWN, VK_RIGHT, VK_UP, VK_LEFT},
   };
   for (const auto& r : rows) {
-    const auto map = [&](uint16_t k) { return TCustomLumetraEdit::MapArrowKey(k, r.Rotation, r.Rtl); };
+    const auto map = [&](uint16_t k) {
+      return TCustomLumetraEdit::MapArrowKey(k, r.Rotation, r.Rtl);
+    };
     EXPECT_EQ(map(VK_LEFT), r.Left) << int(r.Rotation) << r.Rtl;
     EXPECT_EQ(map(VK_UP), r.Up) << int(r.Rotation) << r.Rtl;
     EXPECT_EQ(map(VK_RIGHT), r.Right) << int(r.Rotation) << r.Rtl;
@@ -330,20 +332,42 @@ TEST(EditorControl, SurrogateHalvesByCharAreTypedTogether) {
 TEST(EditorControl, KeyFloodsReachNoExceptionAndChangeNothing) {
   TUndoFixture f;
   f.EditFirstItem("my ");
-  // 10,000 messages of four kinds, with repeat counts.
-  for (int i = 0; i < 2500; ++i) {
-    const UINT keys[] = {'A', VK_LEFT, VK_F5, VK_ESCAPE, VK_CONTROL, VK_TAB};
-    const UINT key = keys[i % 6];
-    ::PostMessageW(f.Handle(), WM_KEYDOWN, key, 0x7FFF);
-    ::PostMessageW(f.Handle(), WM_CHAR, 'a' + (i % 26), 0x7FFF);
-    ::PostMessageW(f.Handle(), WM_SYSCHAR, 'a' + (i % 26), 1 << 29);
-    ::PostMessageW(f.Handle(), WM_UNICHAR, static_cast<WPARAM>(i) * 0x1111, 0);
-    if (i % 250 == 0) test::PumpKeyMessages();
+  // 10,000 messages of each kind, with repeat counts. The key presses come through the
+  // queue (in batches it holds) and TranslateMessage, as from the keyboard; the characters
+  // are sent, which reaches the same window procedure without a round trip per message.
+  const struct {
+    const char* Name;
+    UINT Msg;
+    WPARAM (*W)(int i);
+    LPARAM L;
+    bool Posted;
+  } kinds[] = {
+      {"WM_KEYDOWN", WM_KEYDOWN,
+       [](int i) -> WPARAM {
+         const UINT keys[] = {'A', VK_LEFT, VK_F5, VK_ESCAPE, VK_CONTROL, VK_TAB};
+         return keys[i % 6];
+       },
+       0x7FFF, true},
+      {"WM_CHAR", WM_CHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 0x7FFF, false},
+      {"WM_SYSCHAR", WM_SYSCHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 1 << 29, false},
+      {"WM_UNICHAR", WM_UNICHAR, [](int i) -> WPARAM { return static_cast<WPARAM>(i) * 0x1111; }, 0,
+       false},
+  };
+  constexpr int PerKind = 10000, Batch = 1000;
+  for (const auto& k : kinds) {
+    for (int i = 0; i < PerKind; ++i) {
+      if (!k.Posted) {
+        f.Send(k.Msg, k.W(i), k.L);
+        continue;
+      }
+      ::PostMessageW(f.Handle(), k.Msg, k.W(i), k.L);
+      if ((i + 1) % Batch == 0) test::PumpKeyMessages();
+    }
+    test::PumpKeyMessages();
+    // Nothing types yet and nothing undoes: the group is still there.
+    EXPECT_EQ(f.FirstText(), "my text") << k.Name;
+    EXPECT_EQ(f.Editor->UndoAction(), lmutModifyItem) << k.Name;
   }
-  test::PumpKeyMessages();
-  // Nothing types yet and nothing undoes: the group is still there.
-  EXPECT_EQ(f.FirstText(), "my text");
-  EXPECT_EQ(f.Editor->UndoAction(), lmutModifyItem);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ CUPS queue "LectaraPDF"; poppler-utils read the PDF back.
 - A lost picture (a metafile of no size, scaled) draws nothing and takes no room; one with a
   goal size leaves that much space; the page holds no picture at all.
 - A paragraph boxed with hairlines has a line one device pixel wide on each of its four sides.
+- A note whose reference stands in a list item prints at the foot with its own mark, not the
+  item's list marker.
+- The page that holds the note and the table keeps the paragraph after the table: the note's
+  room is taken from it once.
 
 Run by ctest as plugin_print_faults; fails when the queue is missing (scripts/test.sh sets it up).
 """
@@ -87,6 +91,22 @@ def check_table(path, words, width):
     text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True).stdout
     pdf.check("Closing paragraph after the wide table." in text, "table",
               "the paragraph after the table printed")
+    pdf.check(find(words, "Closing") is not None and pdf.pages_of(path) == 1, "table",
+              "the paragraph after the table on the page of the table and the note",
+              pdf.pages_of(path))
+
+
+def check_note_in_list(words):
+    note = next((w for w in words if "Gamma" in w[0]), None)
+    pdf.check(note is not None, "note", "the note's text printed on the first page")
+    if not note:
+        return
+    # The words of the note's first line up to its text (a raised mark stands a little higher).
+    line = [w for w in words if abs(w[4] - note[4]) <= 6 and w[1] <= note[1]]
+    pdf.check(not any(w[0] == "1." for w in line), "note", "no list marker on the note's line",
+              line)
+    pdf.check(line and line[0][0].startswith("1") and not line[0][0].startswith("1."), "note",
+              "the note's own mark begins its line", line)
 
 
 def check_pictures(path, words):
@@ -185,6 +205,7 @@ def main():
         words = pdf.words_of(found)
         check_labels(words)
         check_table(found, words, width)
+        check_note_in_list(words)
         check_pictures(found, words)
         check_box(found, words, width)
     for f in pdf.failures:

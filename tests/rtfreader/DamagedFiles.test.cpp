@@ -185,6 +185,42 @@ TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
   EXPECT_EQ(reads.Failures(), 0);
 }
 
+// A style sheet after the first paragraph: the items read before it keep styles of their own
+// (an item pointing past the sheet would lose its look on the next load), in every mode.
+TEST(DamagedFiles, StyleSheetAfterItemsLeavesTheirStyles) {
+  TForeignWindow host;
+  const std::filesystem::path path = DataFolder() / "damaged" / "stylesheet-after-text.rtf";
+  for (const TLMReaderStyleMode mode : {lmrsUseSpecified, lmrsUseClosest, lmrsAddIfNeeded}) {
+    for (const bool templates : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (templates ? " with templates" : ""));
+      TReadSettings settings;
+      settings.RTFMode = mode;
+      settings.Templates = templates;
+      {
+        TPathViewer v(host.Handle(), settings);
+        ASSERT_TRUE(LoadInto(v, path));
+        const int32_t textStyles = v.Sheet().GetTextStyles().Count();
+        const int32_t paraStyles = v.Sheet().GetParaStyles().Count();
+        int32_t large = 0;
+        ForEachItem(v.Data(), [&](TCustomLMItemInfo& item) {
+          EXPECT_LT(item.StyleNo, textStyles);
+          EXPECT_LT(item.ParaNo, paraStyles);
+          if (item.StyleNo >= 0 && item.StyleNo < textStyles &&
+              v.Sheet().GetTextStyles().Items(item.StyleNo)->GetSizeDouble() == 48)
+            ++large;
+        });
+        // "y" and "z" (the size carries on) at 24 points, where the mode adds the styles it needs.
+        if (mode == lmrsAddIfNeeded) {
+          EXPECT_EQ(large, 2);
+        }
+      }
+      const TRoundTrip r = LoadSaveLoadSave(host.Handle(), path, settings, nullptr);
+      EXPECT_TRUE(r.Loaded);
+      EXPECT_EQ(r.Fault, "");
+    }
+  }
+}
+
 // Text whose style sheet changed under it: 8-bit text of an odd length in a style that became
 // Unicode, and Unicode text in a style that became 8-bit. The viewer lays it out in its own
 // form; painting and printing draw it in its style's form, and nothing escapes either.
@@ -241,10 +277,13 @@ TEST(ReaderFixtures, LoadSaveLoadSaveGivesTheSameLMF) {
   ASSERT_GE(fixtures.size(), 20u);
   int loaded = 0;
   for (const std::filesystem::path& path : fixtures) {
-    for (const bool binary : {false, true}) {
-      SCOPED_TRACE(path.string() + (binary ? " (binary)" : " (text)"));
+    // Text, binary, and text read with style templates into styles added as needed.
+    for (const int form : {0, 1, 2}) {
+      SCOPED_TRACE(path.string() + (form == 1 ? " (binary)" : form == 2 ? " (templates)" : " (text)"));
       TReadSettings settings;
-      settings.Binary = binary;
+      settings.Binary = form == 1;
+      settings.Templates = form == 2;
+      if (form == 2) settings.RTFMode = lmrsAddIfNeeded;
       const TRoundTrip r = LoadSaveLoadSave(host.Handle(), path, settings, nullptr);
       loaded += r.Loaded;
       EXPECT_EQ(r.Fault, "");

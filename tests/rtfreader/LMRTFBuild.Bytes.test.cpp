@@ -92,8 +92,10 @@ const TPinned kPinned[] = {
     {"real/formatting.rtf", lmrsAddIfNeeded, true, 0x4fa3e15d280d260ull},
     {"real/lists-table.rtf", lmrsAddIfNeeded, false, 0x9850f10b829670a5ull},
     {"real/plain.rtf", lmrsUseClosest, false, 0x3587d23efb888e49ull},
-    // Its Chinese in the East Asian font LibreOffice names, its missing faces replaced.
-    {"real/styles.rtf", lmrsAddIfNeeded, true, 0x394b9e21e52ee84aull},
+    // Its Chinese in the East Asian font LibreOffice names, its missing faces replaced; its
+    // footnote (the note's mark written before its "\pard") no longer takes the indents and
+    // alignment of the quote its reference stands in.
+    {"real/styles.rtf", lmrsAddIfNeeded, true, 0x7964414a1624ba45ull},
     {"real/styles.rtf", lmrsUseSpecified, false, 0x4c5e62fbc3931a54ull},
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/LMMarkerItem.h"
+#include "printing/LMNote.h"
 #include "rtfreader/LMRTFProps.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "tests/rtfreader/RTFBuildHelpers.h"
@@ -83,6 +84,31 @@ TEST_F(RTFListsTest, ListTableParagraphsGetMarkersThatNumberAsTheSource) {
   EXPECT_EQ(Level(0, 0).GetFormatString(), L"%s.");
   EXPECT_EQ(Level(0, 1).GetFormatString(), L"%1:s)");
   EXPECT_EQ(Level(0, 0).GetLeftIndent(), F.Style->TwipsToUnits(720));
+  CheckUsable();
+}
+
+// A note whose reference stands in a list item, written with the note's own mark before the
+// paragraph properties that end the list (as LibreOffice writes it): the item keeps its marker,
+// the note's text gets none.
+TEST_F(RTFListsTest, ANoteInAListItemIsNoItemOfTheList) {
+  const std::string rtf = std::string("{\\rtf1") + kListTable +
+                          "\\pard\\ls1\\ilvl0\\fi-360\\li720 one with a note"
+                          "{\\super\\chftn{\\*\\footnote\\chftn\\pard\\plain Note text.}} after.\\par "
+                          "two\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const std::wstring shown = AllText();
+  EXPECT_EQ(Markers(), (std::vector<std::string>{"0:0:1.", "0:0:2."})) << std::string(shown.begin(), shown.end());
+  TCustomLMNoteItemInfo* note = nullptr;
+  for (int i = 0; i < F.Data().GetItemCount() && !note; ++i)
+    note = dynamic_cast<TCustomLMNoteItemInfo*>(F.Data().GetItem(i));
+  ASSERT_NE(note, nullptr);
+  TCustomLMData* text = note->GetDocument();
+  std::wstring all;
+  for (int i = 0; i < text->GetItemCount(); ++i) {
+    EXPECT_NE(text->GetItem(i)->StyleNo, TLMMarkerItemInfo::MarkerStyleNo) << "item " << i;
+    all += text->GetItemTextW(i);
+  }
+  EXPECT_NE(all.find(L"Note text."), std::wstring::npos);
   CheckUsable();
 }
 

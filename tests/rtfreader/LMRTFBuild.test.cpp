@@ -646,9 +646,6 @@ TEST(RTFBuildHostile, FixturesAndMutantsTakeTheWholePathInEveryMode) {
           v.RunWholePath(TPathSteps{});
           if (!v.Save(first)) ADD_FAILURE() << "what was read did not save";
         }
-        // Read back with style templates in use, text styles that the templates make equal
-        // become one: the round trip is checked without them.
-        if (templates) return;
         TPathViewer v(host.Handle(), TReadSettings{});
         v.V().SetUseStyleTemplates(templates);
         if (!v.Load(first)) ADD_FAILURE() << "the save did not read back:\n" << ShownBytes(first, 0);

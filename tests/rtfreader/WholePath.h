@@ -85,6 +85,7 @@ struct TReadSettings {
   bool Templates = false;
   TLMFReaderStyleMode TextMode = lmf_sInsertMerge;
   TLMFReaderStyleMode ParaMode = lmf_sInsertMerge;
+  TLMReaderStyleMode RTFMode = lmrsUseClosest;  // text and paragraph styles of RTF
 };
 
 struct TPathSteps {
@@ -119,6 +120,8 @@ class TPathViewer {
     Viewer.SetLMFTextStylesReadMode(S.TextMode);
     Viewer.SetLMFParaStylesReadMode(S.ParaMode);
     Viewer.SetUseStyleTemplates(S.Templates);
+    TLMRTFReaderProperties& rtf = Viewer.GetRTFReadProperties();
+    rtf.TextStyleMode = rtf.ParaStyleMode = S.RTFMode;
     Viewer.OnLMFImageListNeeded = [](TObject*, const TLMTag& tag, TCustomImageList*& list) {
       list = tag == L"42" ? PathImages() : nullptr;
     };

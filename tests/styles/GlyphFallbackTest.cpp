@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cwchar>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,9 +99,11 @@ TEST_F(GlyphFallbackTest, MeasuredAndDrawnInTheFallbackFace) {
   std::vector<TLMGraphicInterface*> interfaces{&gdi};
   if (UniscribeLoaded()) interfaces.push_back(&uniscribe);
   for (TLMGraphicInterface* gi : interfaces) {
-    // Through Uniscribe only the text Wine's Uniscribe is spared takes the GDI path.
-    const std::vector<std::wstring> texts =
-        gi == &gdi ? std::vector<std::wstring>{kGeorgian, kArmenian, kMarkLast} : std::vector<std::wstring>{kMarkLast};
+    // Through Uniscribe the text Wine's Uniscribe is spared takes the GDI path, and so does text
+    // whose script's face in Wine's own fallback table (Sylfaen for Georgian and Armenian) is
+    // not installed.
+    std::vector<std::wstring> texts{kMarkLast};
+    if (gi == &gdi || !IsFaceInstalled(L"Sylfaen")) texts.insert(texts.end(), {kGeorgian, kArmenian});
     for (const std::wstring& text : texts) {
       SCOPED_TRACE(gi == &gdi ? "GDI" : "Uniscribe");
       EXPECT_EQ(Width(*gi, L"Liberation Sans", text), Width(*gi, L"DejaVu Sans", text));
@@ -121,6 +125,79 @@ TEST_F(GlyphFallbackTest, MeasuredAndDrawnInTheFallbackFace) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) boxes.push_back(static_cast<const uint32_t*>(FBitmap.GetScanLine(y))[x] & 0xFFFFFF);
   EXPECT_NE(boxes, fallback);
+}
+
+// What the printer gets through the default interface (a metafile records what a printer's
+// driver is handed): text the font lacks, drawn plainly and with the advances the layout
+// measured, names a face that has every glyph, and no glyph is the face's default one (a box).
+TEST_F(GlyphFallbackTest, PrintedThroughUniscribeInAFaceThatHasTheGlyphs) {
+  if (!UniscribeLoaded()) GTEST_SKIP() << "usp10.dll is not loaded";
+  TLMUniscribeGraphicInterface uniscribe;
+  const std::wstring lines[] = {kGeorgian, kArmenian, L"\u25E6 " + kGeorgian + L" " + kArmenian};
+  for (const std::wstring& text : lines) {
+    for (const bool withDX : {false, true}) {
+      SCOPED_TRACE(withDX ? "with the layout's advances" : "plain");
+      HDC screen = ::GetDC(nullptr);
+      HDC emf = ::CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+      ::ReleaseDC(nullptr, screen);
+      HENHMETAFILE mf = nullptr;
+      {
+        std::unique_ptr<TCanvas> canvas(TLMWinGraphicInterface::CreateCanvasOnPrinterDC(emf));
+        canvas->GetFont().SetName(L"Liberation Sans");
+        canvas->GetFont().SetHeight(-40);
+        const int n = static_cast<int>(text.size());
+        if (withDX) {
+          auto data = uniscribe.GetGlyphDX(*canvas, text.data(), n, 0, 0, true, false, true,
+                                           false, -1, -1);
+          uniscribe.TextOutWithDX(*canvas, 10, 20, text.data(), n, true, false, *data);
+        } else {
+          uniscribe.TextOut(*canvas, 10, 20, text.data(), n, true, false);
+        }
+        mf = ::CloseEnhMetaFile(emf);
+      }
+      const UINT size = ::GetEnhMetaFileBits(mf, 0, nullptr);
+      std::vector<BYTE> bits(size);
+      ::GetEnhMetaFileBits(mf, size, bits.data());
+      ::DeleteEnhMetaFile(mf);
+      // The fonts by their object slot, the one selected, and each text record's check.
+      std::map<DWORD, LOGFONTW> fonts;
+      LOGFONTW current{};
+      int texts = 0;
+      HDC probe = ::CreateCompatibleDC(nullptr);
+      for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+        const auto* record = reinterpret_cast<const EMR*>(bits.data() + at);
+        if (record->nSize < sizeof(EMR) || record->nSize > bits.size() - at) break;
+        if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+          const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+          fonts[f->ihFont] = f->elfw.elfLogFont;
+        } else if (record->iType == EMR_SELECTOBJECT) {
+          const auto* sel = reinterpret_cast<const EMRSELECTOBJECT*>(record);
+          if (fonts.count(sel->ihObject)) current = fonts[sel->ihObject];
+        } else if (record->iType == EMR_EXTTEXTOUTW) {
+          const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+          const auto count = static_cast<int>(out->emrtext.nChars);
+          const auto* chars = reinterpret_cast<const wchar_t*>(bits.data() + at + out->emrtext.offString);
+          std::vector<WORD> glyphs(chars, chars + count);
+          HFONT font = ::CreateFontIndirectW(&current);
+          HGDIOBJ old = ::SelectObject(probe, font);
+          ++texts;
+          if (!(out->emrtext.fOptions & ETO_GLYPH_INDEX))
+            ::GetGlyphIndicesW(probe, chars, count, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+          for (int i = 0; i < count; ++i) {
+            if (!(out->emrtext.fOptions & ETO_GLYPH_INDEX) && chars[i] == L' ') continue;
+            EXPECT_TRUE(glyphs[i] != 0 && glyphs[i] != 0xFFFF)
+                << "a box at " << i << " in the face "
+                << std::string(current.lfFaceName, current.lfFaceName + std::wcslen(current.lfFaceName));
+          }
+          ::SelectObject(probe, old);
+          ::DeleteObject(font);
+        }
+        at += record->nSize;
+      }
+      ::DeleteDC(probe);
+      EXPECT_GT(texts, 0) << "nothing was drawn";
+    }
+  }
 }
 
 }  // namespace

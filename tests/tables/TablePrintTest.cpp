@@ -3,6 +3,7 @@
 // extreme tables that must still paginate to a bounded number of pages.
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <map>
 #include <sstream>
 
@@ -409,6 +410,24 @@ std::vector<std::wstring> Joined(const std::vector<std::vector<std::wstring>>& p
     out.push_back(all);
   }
   return out;
+}
+
+// The room a footnote takes on its page is taken once: a table that fits whole below the
+// note's reference leaves the paragraphs after it on the page while they fit.
+TEST_F(TablePrint, AFootnoteAboveATableKeepsTheParagraphsAfterItOnThePage) {
+  Doc().AddNL(L"Before.", 0, 0);
+  auto* note = new TLMFootnoteItemInfo(&Doc());
+  note->GetDocument()->AddNL(L"NoteText.", 0, 0);
+  Doc().AddItem(L"", note);
+  note->SetSameAsPrev(true);
+  TLMTableItemInfo* t = AddTable(3, 2);
+  FillAll(t, 4);
+  Doc().AddNL(L"Closing.", 0, 0);
+  const TWatchdogRun run("a footnote above a table");
+  const auto pages = Joined(PrintAll());
+  ASSERT_EQ(pages.size(), 1u) << Dump();
+  for (const wchar_t* text : {L"Before.", L"NoteText.", L"R2C1L4", L"Closing."})
+    EXPECT_NE(pages[0].find(text), std::wstring::npos) << std::string(text, text + std::wcslen(text));
 }
 
 TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
