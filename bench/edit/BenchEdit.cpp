@@ -8,6 +8,11 @@
 // and half the document (against a full format); one WM_CHAR through the editor's window to
 // its typing entry; the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
 // of each, in ms.
+//   bench_edit.exe [--runs N] [--all] [--only-10mb]
+//   bench_edit.exe --profile undo|end|line|many [--runs N] [--symbols <nm -C output>]
+// --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
+// keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
+// undone and redone) instead.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +23,7 @@
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
@@ -108,6 +114,98 @@ struct TEditBench {
   int32_t LongLine = 0;
 };
 
+// The first paragraph filled up to its last character before a wrap: one more character adds
+// a line.
+void FillToWrap(TEditBench& b, int32_t first) {
+  TLMEditLMData& d = b.D();
+  const int32_t lines = b.LinesOf(first);
+  for (int32_t fill = 0; fill < 400; ++fill) {
+    int32_t s = 0, e = 0;
+    b.Range(first, s, e);
+    d.BeginUndoSequence(lmutTyping, true);
+    d.Do_InsertSubstring(first, 1, b.Char(first));
+    d.Change();
+    d.FormatParas(s, e, 0);
+    if (b.LinesOf(first) > lines) {
+      d.Undo();
+      break;
+    }
+  }
+}
+
+// 1,000 item insertions before item At in group mode, as one undo step; answers the time of
+// laying out their paragraphs.
+double InsertMany(TEditBench& b, int32_t At) {
+  TLMEditLMData& d = b.D();
+  int32_t s = 0, e = 0;
+  b.Range(At, s, e);
+  // A group of their own: in group mode every sequence joins the last group, so without it
+  // the insertions would join the keystroke before them.
+  d.BeginUndoSequence(lmutInsert, true);
+  d.SetUndoGroupMode(true);
+  for (int k = 0; k < 1000; ++k) {
+    d.BeginUndoSequence(lmutInsert, true);
+    TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
+    const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
+    TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                                ? UnicodeStringToRawBytes(words)
+                                : TLMRawByteString(words.begin(), words.end());
+    bool full = false;
+    d.Do_InsertItem(At, text, item, false, full);
+  }
+  d.Change();
+  d.SetUndoGroupMode(false);
+  TBenchTimer timer;
+  d.FormatParas(s, e, 1000);
+  return timer.Seconds();
+}
+
+void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
+  TEditBench b(Host, 10'000'000);
+  TLMEditLMData& d = b.D();
+  const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
+  std::function<void()> work;
+  if (Row == "undo") {
+    b.Keystroke(middle);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Undo();
+        b.Redo();
+      }
+    };
+  } else if (Row == "end") {
+    const int32_t end = b.TextItemFrom(d.GetItemCount() - 40);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Keystroke(end);
+        b.Undo();
+      }
+    };
+  } else if (Row == "line") {
+    FillToWrap(b, start);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Keystroke(start);
+        b.Undo();
+      }
+    };
+  } else if (Row == "many") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        InsertMany(b, middle);
+        b.Undo();
+        b.Redo();
+        b.Undo();
+      }
+    };
+  } else {
+    std::printf("--profile undo|end|line|many\n");
+    return;
+  }
+  std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
+  ProfileOpen(work, Symbols);
+}
+
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
   TLMEditLMData& d = b.D();
@@ -134,23 +232,9 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Undo of a keystroke group        %8.3f ms\n", Median(undo));
   std::printf("  Redo of a keystroke group        %8.3f ms\n", Median(redo));
 
-  // A keystroke that adds a line at the start: the first paragraph filled up to its last
-  // character before a wrap.
+  // A keystroke that adds a line at the start.
   const int32_t first = at[0];
-  const int32_t lines = b.LinesOf(first);
-  int32_t fill = 0;
-  for (; fill < 400; ++fill) {
-    int32_t s = 0, e = 0;
-    b.Range(first, s, e);
-    d.BeginUndoSequence(lmutTyping, true);
-    d.Do_InsertSubstring(first, 1, b.Char(first));
-    d.Change();
-    d.FormatParas(s, e, 0);
-    if (b.LinesOf(first) > lines) {
-      d.Undo();
-      break;
-    }
-  }
+  FillToWrap(b, first);
   std::vector<double> newLine;
   for (int32_t r = 0; r < Runs; ++r) {
     newLine.push_back(b.Keystroke(first));
@@ -163,24 +247,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::vector<double> format, undoMany, redoMany;
   const int32_t runs = std::max<int32_t>(Runs / 10, 20);
   for (int32_t r = 0; r < runs; ++r) {
-    int32_t s = 0, e = 0;
-    b.Range(middle, s, e);
-    d.SetUndoGroupMode(true);
-    for (int k = 0; k < 1000; ++k) {
-      d.BeginUndoSequence(lmutInsert, true);
-      TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
-      const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
-      TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
-                                  ? UnicodeStringToRawBytes(words)
-                                  : TLMRawByteString(words.begin(), words.end());
-      bool full = false;
-      d.Do_InsertItem(middle, text, item, false, full);
-    }
-    d.Change();
-    d.SetUndoGroupMode(false);
-    TBenchTimer timer;
-    d.FormatParas(s, e, 1000);
-    format.push_back(timer.Seconds());
+    format.push_back(InsertMany(b, middle));
     undoMany.push_back(b.Undo());
     redoMany.push_back(b.Redo());
     b.Undo();
@@ -190,7 +257,6 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
               Median(undoMany) / Median(format));
   std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
               Median(redoMany) / Median(format));
-  (void)fill;
 
   // A character typed through the editing data's key entry at each place: the typing undo
   // record, the caret line laid out again, the caret moved.
@@ -279,19 +345,33 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false;
+  bool all = false, only10 = false;
+  std::string profile;
+  std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--all") all = true;
+    if (a == L"--only-10mb") only10 = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
+    if (a == L"--profile" && i + 1 < argc) {
+      const std::wstring row = argv[++i];
+      profile.assign(row.begin(), row.end());
+    }
+    if (a == L"--symbols" && i + 1 < argc) symbols = argv[++i];
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
   }
   HWND host = MakeHostWindow(false);
+  if (!profile.empty()) {
+    Profile(host, profile, runs, symbols);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   std::printf("medians of %d runs\n", runs);
-  Run(host, "1 MB", 1'000'000, runs);
+  if (!only10) Run(host, "1 MB", 1'000'000, runs);
   Run(host, "10 MB", 10'000'000, runs);
   if (all) Run(host, "50 MB", 50'000'000, runs);
   ::DestroyWindow(host);

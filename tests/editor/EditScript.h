@@ -246,7 +246,13 @@ class TEditScript {
 
   TLMEditLMData& D() { return F.Data(); }
   int32_t Count() { return D().GetItemCount(); }
-  bool IsText(int32_t i) { return D().GetItem(i)->StyleNo >= 0; }
+  // A text item with character positions: a damaged file's UTF-16 text of odd length has none
+  // (the operations refuse it; the script does not pick it).
+  bool IsText(int32_t i) {
+    const TCustomLMItemInfo* item = D().GetItem(i);
+    return item->StyleNo >= 0 &&
+           !(item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && item->ItemText.size() % 2);
+  }
   int32_t Length(int32_t i) {
     TCustomLMItemInfo* item = D().GetItem(i);
     return RawTextLength(item->ItemText, item->ItemOptions);
