@@ -473,6 +473,10 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   FullReformat = false;
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
+  // A line break ends the page break before the item, as a page break ends a line break:
+  // an item holding both would lose its line break when a later page break's undo put the
+  // page break back.
+  if (BR && item->GetPageBreakBefore() && MarkerOrItem(ItemNo) == ItemNo) Do_PageBreak(ItemNo, false);
   auto* record = Record<TLMUndoBRInfo>(lmuBR, [&](TLMUndoBRInfo& r) {
     r.ItemNo = ItemNo;
     r.WasBR = item->GetBR();
@@ -484,6 +488,15 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   // The lines after the item, down to the end of the paragraph it starts, change paragraph
   // (and with it alignment and spacing) either way: undo lays them all out again.
   if (record) record->LastAffectedItemNo = std::max(endBefore, GetParaEndItemNo(ItemNo));
+  // Joined to the paragraph before, they take its paragraph style, as a saved file gives it
+  // them; recorded, so that undo gives each its own back. Kept apart, a style no save keeps
+  // would come back after the next operation that evens out the paragraph (an item put
+  // back in front of it).
+  if (BR && ItemNo > 0 && !GetItem(ItemNo - 1)->GetBoolValue(lmbpFullWidth)) {
+    bool full = false;
+    Do_Para(ItemNo, endBefore, GetItem(ItemNo - 1)->ParaNo, full);
+    FullReformat = FullReformat || full;
+  }
 }
 
 void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {

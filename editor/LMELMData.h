@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/CLMFData.Delete.h"
 #include "layout/LMUndo.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
@@ -22,6 +23,8 @@ class TLMCPInfo;
 class TLMStyleTemplateCollection;
 class TStringList;
 class TLMUndoInsertItemsInfo;
+struct TDropFollower;
+struct TLMTextInsertion;
 enum TLMVAlign : uint8_t;
 
 // One caret stop of the caret line.
@@ -244,6 +247,96 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool CanDelete();
   // Asked last by CanDelete (the editor's deleting event); may set Allow to False.
   std::function<void(TLMEditLMData& Data, bool& Allow)> OnDeleting;
+  // Deletes the selection as one undo group and puts the caret where it was; False (with a
+  // beep) when it is refused, True also when nothing is selected.
+  bool DeleteSelection_();
+  // Lays out the paragraphs of the draw-item range, or the whole document when FullFormat
+  // and the document's width changes with the edit.
+  void Reformat_(bool FullFormat, int32_t StartDrawItem, int32_t EndDrawItem, int32_t ItemsAdded);
+
+  // ---- Insertion at the caret (LMELMData.Insert.cpp) ----
+  // Whether items FirstItemNo and FirstItemNo + 1 stick together (-1: item 0 sticks to the
+  // top; the last item: it sticks to the bottom); beeps when they do unless NoSound.
+  bool IsSticking(int32_t FirstItemNo, bool NoSound) override;
+  // Asked when items may be inserted between two items the styles let apart.
+  std::function<void(TLMEditLMData& Data, int32_t FirstItemNo, bool& Sticking)>
+      OnCheckStickingItems;
+  // Whether text of style StyleNo1 may keep a tag taken from text of style StyleNo2.
+  bool CanKeepTag(int32_t StyleNo1, int32_t StyleNo2);
+  void ClearCurTag();
+  // The current tag becomes the caret item's when its style may keep it.
+  void AssignCurTag();
+  int32_t GetActualCurStyleNo() { return GetActualStyleEx(FCurTextStyleNo, FCurParaStyleNo); }
+  // A new text item like Source (its style, paragraph and tag; no checkpoint), for the right
+  // half of a split.
+  TCustomLMItemInfo* CreateEmptyTextItemCopy(TCustomLMItemInfo* Source);
+  // Puts info (taken over: in the document or freed afterwards) with text s at the caret,
+  // splitting the caret's text item; SplitText gets that item's text before the split. The
+  // caller has opened the undo group. False (with a beep) when refused.
+  bool InsertSomething(TCustomLMItemInfo*& info, TLMRawByteString& s, TLMRawByteString& SplitText,
+                       bool AutoTag, bool CaretBefore, bool CallTEEvent);
+  // The engine: ItemNo where info went, ItemsAdded the net count of new items; info becomes
+  // nullptr when it was freed.
+  bool InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteString& s,
+                              TLMRawByteString& SplitText, bool AutoTag, bool CallTEEvent,
+                              int32_t& ItemNo, int32_t& ItemsAdded, bool& FullReformat,
+                              int32_t& NewListNo, bool InsertingFirst);
+  // A text item of StyleNo with text s at the caret.
+  bool InsertStyledText(TLMRawByteString& s, TLMRawByteString& SplitText, int32_t StyleNo,
+                        bool AutoTag, bool CaretBefore);
+  // Types text (one character, or the two halves of a pair) at the caret; the caller has
+  // deleted the selection. Consecutive characters typed into one item are one undo step.
+  bool InsertTextTyping(const TLMRawByteString& text, wchar_t Key);
+  // A typed character (or surrogate pair) in the current text style; True when typed.
+  bool KeyPress(const std::wstring& Key);
+  // ---- Text insertion (LMELMData.Text.cpp) ----
+  // A copy of the marker that starts ItemNo's paragraph (not restarting its list, neither
+  // hidden nor delete-protected) at Index; False when the paragraph has none.
+  bool InsertMarkerCopy(int32_t ItemNo, int32_t Index, bool& FullReformat, bool Undoable,
+                        bool SkipHidden);
+  // One piece of an inserted text: the first at the caret, the others after it unrecorded
+  // until FinishTextInsertion records them as one.
+  bool InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString s, TLMTextInsertion& T);
+  void FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore);
+  // 8-bit text (CodePage 0: the current style's) and UTF-16 text at the caret, split into
+  // paragraphs, line breaks, page breaks and tab items. Odd-length UTF-16 raises "Can't
+  // perform Unicode operation".
+  void InsertTextA_(const TLMAnsiString& text, bool AutoTag, bool CaretBefore, TLMCodePage CodePage);
+  void InsertTextW_(const TLMRawByteString& text, bool AutoTag, bool CaretBefore);
+  // The rest of a stream or a whole file as 8-bit (NULs as "?", OEM converted) or UTF-16
+  // text; False when reading or inserting failed.
+  bool InsertTextFromStream(TStream& Stream, bool OEM, bool AutoTag, TLMCodePage CodePage);
+  bool InsertTextFromStreamW(TStream& Stream, bool AutoTag);
+  bool InsertTextFromFile(const std::wstring& FileName, bool OEM, bool AutoTag, TLMCodePage CodePage);
+  bool InsertTextFromFileW(const std::wstring& FileName, bool AutoTag);
+
+  // The application's say on an item whose text changed: its new tag and style.
+  std::function<void(TLMEditLMData& Data, const TLMRawByteString& OldText, int32_t ItemNo,
+                     TLMTag& NewTag, int32_t& NewStyleNo)>
+      OnItemTextEdit;
+  // True when OnItemTextEdit changed the item's tag or style (applied then, the Ex form in
+  // an undo group of UndoType of its own).
+  bool CallItemTextEdit(const TLMRawByteString& OldText, int32_t ItemNo);
+  bool CallItemTextEditEx(const TLMRawByteString& OldText, int32_t ItemNo, TLMUndoType UndoType);
+
+  // ---- Paragraph styles ----
+  // Gives the paragraphs of the selection (or the caret's) ParaStyleNo, or, for another
+  // ConvType, what OnStyleConversion makes of each paragraph's style (ParaStyleNo as its
+  // UserData); with Recursive the items' sub-documents too. The caller owns the undo group.
+  void ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType, bool Recursive,
+                      bool CallOnChange);
+  // The editor's conversion of a style (StyleNo in a paragraph of ParaStyleNo) into NewStyleNo.
+  std::function<void(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData, bool AppliedToText,
+                     int32_t& NewStyleNo)>
+      OnStyleConversion;
+
+  // ---- The drop caret (kept by the root data while something is dragged over it) ----
+  // The root editor data's drop caret (nullptr when none is shown).
+  TLMDragDropCaretInfo* GetDragDropCaretInfo();
+  // Makes the drop caret when there is none, and counts one more user of it.
+  void CreateDragDropCaretInfo();
+  // One user less; the drop caret goes with the last.
+  void ReleaseDragDropCaretInfo();
 
   // ---- Queries ----
   // The one item the selection covers from its first to its last offset (ends at an item's
@@ -270,6 +363,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo);
 
  private:
+  std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // DeleteSelection_ from step 5 on, the selection normalised and checked.
+  void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
+                            TDropFollower& drop);
   // Adds a record of class T with Action, filled in by Fill, to the list that records now;
   // nullptr (Fill not called) when nothing records.
   template <class T, class TFill>

@@ -62,8 +62,6 @@ void TCustomLumetraEdit::BeforeUnicode() {
   if (def >= 0 && def < texts.Count()) SetCurTextStyleNo(def);
 }
 
-void TCustomLumetraEdit::InsertRawUnicodeText(const TLMRawByteString& /*Text*/) {}
-
 void TCustomLumetraEdit::WMImeStartComposition(TMessage& message) {
   TLMStyle* style = GetStyle();
   if (!style) {

@@ -227,14 +227,7 @@ void TCustomLumetraEdit::KeyPress(wchar_t& key) {
     return;
   }
   DeleteSelection();
-  if (key == VK_TAB) {
-    const int32_t spaces = GetStyle() ? GetStyle()->GetSpacesInTab() : 0;
-    if (spaces > 0)
-      InsertText(std::wstring(static_cast<size_t>(spaces), L' '), false);
-    else
-      InsertTab();
-    return;
-  }
+  // A typed tab is typed text too (spaces or a tab item once typing comes in).
   TypeText(text);
 }
 

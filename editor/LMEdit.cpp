@@ -369,21 +369,4 @@ void TCustomLumetraEdit::EndUpdate() {
 
 // ---- Insertion: the operations of the typing and insertion commands ----
 
-void TCustomLumetraEdit::DeleteSelection() {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->DeleteSelection();
-}
-
-void TCustomLumetraEdit::InsertTab() {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->InsertTab();
-}
-
-bool TCustomLumetraEdit::InsertText(const std::wstring& Text, bool CaretBefore) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertText(Text, CaretBefore);
-  return false;
-}
-
-void TCustomLumetraEdit::TypeText(const std::wstring& Text) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->TypeText(Text);
-}
-
 }  // namespace lectara

@@ -172,10 +172,25 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // surrogate, a noncharacter U+FFFE/U+FFFF).
   static std::wstring UnicharText(WPARAM CodePoint);
 
-  // ---- Deletion, typing and insertion (they do nothing until those operations exist) ----
+  // ---- Deletion, typing and insertion ----
   virtual void DeleteSelection();
-  virtual void InsertTab();
+  // The bracket of every insertion: the selection deleted and an undo group open in group
+  // mode (False, with nothing changed, when the editor refuses); then the change.
+  bool BeforeInserting();
+  void AfterInserting();
+  // Item takes ownership of the item at the call; a refused one is freed.
+  bool InsertItemR(const TLMRawByteString& Name, TCustomLMItemInfo* Item);
+  virtual bool InsertTab();
   virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
+  void InsertTextW(const std::wstring& Text, bool CaretBefore) { InsertText(Text, CaretBefore); }
+  void InsertTextA(const TLMAnsiString& Text, bool CaretBefore);
+  bool InsertStringWTag(const std::wstring& s, const TLMTag& Tag);
+  // True also when the editor refused without changing anything; False when the file could
+  // not be read.
+  bool InsertTextFromFile(const std::wstring& FileName, uint32_t CodePage);
+  bool InsertOEMTextFromFile(const std::wstring& FileName);
+  bool InsertTextFromFileW(const std::wstring& FileName);
+  bool InsertTextFromFileUTF8(const std::wstring& FileName);
   // Types Text (one character, or a surrogate pair) at the caret with typing undo.
   virtual void TypeText(const std::wstring& Text);
   // UTF-16 text (raw bytes) in at the caret as typed text: composed IME results and drops.

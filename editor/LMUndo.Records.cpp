@@ -19,13 +19,12 @@ TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData) {
   return *data;
 }
 
-namespace {
-// The item's minimal width now (the width rule's old width); 0 for a number outside.
-int32_t WidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo) {
+int32_t ItemMinWidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo) {
   if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return 0;
   return LMData->CalculateMinItemWidthPlusEx(ItemNo);
 }
 
+namespace {
 int32_t MinWidthOf(TCustomLMFormattedData* LMData, TCustomLMItemInfo* Item) {
   TCanvas* canvas = LMData->GetFormatCanvas();
   return Item ? Item->GetMinWidth(nullptr, canvas, LMData) : 0;
@@ -52,34 +51,14 @@ void TLMUndoChangeVAlignInfo::Undo(TCustomLMFormattedData* LMData) {
 
 // ---- Text ----
 
-bool TLMUndoChangeTextInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
+void TLMUndoChangeTextInfo::UndoChange(TLMEditLMData& Data) { Data.Do_ChangeTextR(ItemNo, s); }
+
+void TLMUndoDeleteSubstringInfo::UndoChange(TLMEditLMData& Data) {
+  Data.Do_InsertSubstring(ItemNo, Index, s);
 }
 
-void TLMUndoChangeTextInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_ChangeTextR(ItemNo, s);
-}
-
-bool TLMUndoDeleteSubstringInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
-}
-
-void TLMUndoDeleteSubstringInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_InsertSubstring(ItemNo, Index, s);
-}
-
-bool TLMUndoInsertSubstringInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
-}
-
-void TLMUndoInsertSubstringInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_DeleteSubstring(ItemNo, Index, Length);
+void TLMUndoInsertSubstringInfo::UndoChange(TLMEditLMData& Data) {
+  Data.Do_DeleteSubstring(ItemNo, Index, Length);
 }
 
 // ---- Items ----
@@ -169,20 +148,10 @@ void TLMUndoParaListInfo::Undo(TCustomLMFormattedData* LMData) {
   EditDataOf(LMData).Do_ParaList(StartItemNo, List, FR);
 }
 
-bool TLMUndoStyleNoInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
-}
+void TLMUndoStyleNoInfo::UndoChange(TLMEditLMData& Data) { Data.Do_StyleNo(ItemNo, WasStyleNo); }
 
-void TLMUndoStyleNoInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_StyleNo(ItemNo, WasStyleNo);
-}
-
-void TLMUndoAssociatedTextStyleNoInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);
+void TLMUndoAssociatedTextStyleNoInfo::UndoChange(TLMEditLMData& Data) {
+  Data.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);
 }
 
 void TLMUndoNewLineInfo::Undo(TCustomLMFormattedData* LMData) {
@@ -202,14 +171,8 @@ void TLMUndoClearTextFlowInfo::Undo(TCustomLMFormattedData* LMData) {
   EditDataOf(LMData).Do_ClearTextFlow(ItemNo, WasClearLeft, WasClearRight);
 }
 
-bool TLMUndoExtraIntProperty::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
-}
-
-void TLMUndoExtraIntProperty::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_ExtraIntProperty(ItemNo, Prop, OldValue);
+void TLMUndoExtraIntProperty::UndoChange(TLMEditLMData& Data) {
+  Data.Do_ExtraIntProperty(ItemNo, Prop, OldValue);
 }
 
 void TLMUndoExtraStrProperty::Undo(TCustomLMFormattedData* LMData) {
@@ -286,14 +249,8 @@ void TLMUndoEditorFloatProp::Undo(TCustomLMFormattedData* LMData) {
 
 // ---- Sizes, background, style sheet ----
 
-bool TLMUndoResizeInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
-  return WidthChangeRequiresFullReformat(ItemNo, OldWidth, LMData);
-}
-
-void TLMUndoResizeInfo::Undo(TCustomLMFormattedData* LMData) {
-  TLMEditLMData& data = EditDataOf(LMData);
-  OldWidth = WidthNow(LMData, ItemNo);
-  data.Do_Resize(ItemNo, Width, Height, false);
+void TLMUndoResizeInfo::UndoChange(TLMEditLMData& Data) {
+  Data.Do_Resize(ItemNo, Width, Height, false);
 }
 
 TLMUndoBackgroundImage::TLMUndoBackgroundImage() = default;

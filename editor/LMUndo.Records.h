@@ -23,6 +23,27 @@ class TLMMemoryStream;
 
 // The editing document a record works on: "Undo error" for any other.
 TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData);
+// The item's minimal width now; 0 for a number outside the document.
+int32_t ItemMinWidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo);
+
+// A record of one item under the width rule after its undo: the item's minimal width is
+// taken just before the opposite operation (UndoChange) and compared with the width after it.
+template <class Base>
+class TLMUndoWidthRule : public Base {
+ public:
+  int32_t OldWidth = 0;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override {
+    return WidthChangeRequiresFullReformat(this->ItemNo, OldWidth, LMData);
+  }
+  void Undo(TCustomLMFormattedData* LMData) final {
+    TLMEditLMData& data = EditDataOf(LMData);
+    OldWidth = ItemMinWidthNow(LMData, this->ItemNo);
+    UndoChange(data);
+  }
+
+ protected:
+  virtual void UndoChange(TLMEditLMData& Data) = 0;
+};
 
 class TLMUndoChangeSubDoc : public TLMUndoInfo {
  public:
@@ -53,12 +74,9 @@ class TLMUndoRawStringInfo : public TLMUndoItemNoInfo {
   TLMRawByteString s;
 };
 
-// The width rule after the undo: OldWidth is taken just before it.
-class TLMUndoChangeTextInfo : public TLMUndoRawStringInfo {
- public:
-  int32_t OldWidth = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+class TLMUndoChangeTextInfo : public TLMUndoWidthRule<TLMUndoRawStringInfo> {
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoSubStringInfo : public TLMUndoRawStringInfo {
@@ -131,17 +149,17 @@ class TLMUndoParaListInfo : public TLMUndoListInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-class TLMUndoStyleNoInfo : public TLMUndoItemNoInfo {
+class TLMUndoStyleNoInfo : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
  public:
-  int32_t OldWidth = 0;
   int32_t WasStyleNo = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoAssociatedTextStyleNoInfo : public TLMUndoStyleNoInfo {
- public:
-  void Undo(TCustomLMFormattedData* LMData) override;
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoNewLineInfo : public TLMUndoItemNoInfo {
@@ -170,11 +188,12 @@ class TLMUndoClearTextFlowInfo : public TLMUndoItemNoInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-class TLMUndoExtraIntProperty : public TLMUndoItemNoInfo {
+class TLMUndoExtraIntProperty : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
  public:
-  int32_t OldWidth = 0, OldValue = 0, Prop = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+  int32_t OldValue = 0, Prop = 0;
+
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoExtraStrProperty : public TLMUndoItemNoInfo {
@@ -185,18 +204,17 @@ class TLMUndoExtraStrProperty : public TLMUndoItemNoInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-class TLMUndoDeleteSubstringInfo : public TLMUndoSubStringInfo {
- public:
-  int32_t OldWidth = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+class TLMUndoDeleteSubstringInfo : public TLMUndoWidthRule<TLMUndoSubStringInfo> {
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
-class TLMUndoInsertSubstringInfo : public TLMUndoItemNoInfo {
+class TLMUndoInsertSubstringInfo : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
  public:
-  int32_t OldWidth = 0, Index = 0, Length = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+  int32_t Index = 0, Length = 0;
+
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoInsertItemsInfo : public TLMUndoItemNoInfo {
@@ -209,12 +227,11 @@ class TLMUndoInsertItemsInfo : public TLMUndoItemNoInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-class TLMUndoInsertItemInfo : public TLMUndoItemNoInfo {
+// One inserted item: its own width question and its own deletion.
+class TLMUndoInsertItemInfo : public TLMUndoInsertItemsInfo {
  public:
-  bool FR = false;
-  int32_t ItemsAdded() override { return -1; }
+  TLMUndoInsertItemInfo() { Count = 1; }
   bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
-  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
@@ -264,12 +281,13 @@ class TLMUndoEditorFloatProp : public TLMUndoInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-// A control item's size: the width rule after the undo.
-class TLMUndoResizeInfo : public TLMUndoItemNoInfo {
+// A control item's size.
+class TLMUndoResizeInfo : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
  public:
-  int32_t OldWidth = 0, Width = 0, Height = 0;
-  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
-  void Undo(TCustomLMFormattedData* LMData) override;
+  int32_t Width = 0, Height = 0;
+
+ protected:
+  void UndoChange(TLMEditLMData& Data) override;
 };
 
 class TLMUndoBackgroundImage : public TLMUndoInfo {

@@ -15,11 +15,26 @@ constexpr int32_t MarkerStyleNo = -11;
 TCustomLMFormattedData::TParaWalkScope::TParaWalkScope(TCustomLMFormattedData& Data) : FData(Data) {
   TParaWalkFacts& facts = Data.FParaWalk;
   if (facts.Depth++ > 0 || !RememberParaWalks) return;
-  // Found before the facts are in force, the slow way.
+  // Found before the facts are in force. A text item hides itself only through a hidden
+  // text style (a style number the sheet lacks answers the sheet's fallback style, a copy of
+  // style 0 until it is made): without one only the other items are asked, which keeps a
+  // pass over a small part of a long document from resolving every item's style.
   const bool showsHidden = Data.ShowsHiddenText();
   bool noneHides = true;
-  for (int32_t i = 0; i < Data.GetItemCount() && noneHides && !showsHidden; ++i)
-    noneHides = !Data.IsItemObjectHiddenInView(Data.GetItem(i));
+  if (!showsHidden) {
+    bool hiddenStyles = true;
+    if (TLMStyle* sheet = Data.GetLMStyle()) {
+      TFontInfos& text = sheet->GetTextStyles();
+      hiddenStyles =
+          text.HasInvalidItem() && text.GetInvalidItem()->GetOptions().Contains(lmteoHidden);
+      for (int i = 0; i < text.Count() && !hiddenStyles; ++i)
+        hiddenStyles = text.Items(i)->GetOptions().Contains(lmteoHidden);
+    }
+    for (int32_t i = 0; i < Data.GetItemCount() && noneHides; ++i) {
+      TCustomLMItemInfo* item = Data.GetItem(i);
+      if (hiddenStyles || item->StyleNo < 0) noneHides = !Data.IsItemObjectHiddenInView(item);
+    }
+  }
   facts.ShowsHidden = showsHidden;
   facts.NoneHidesItself = noneHides;
   facts.Active = true;

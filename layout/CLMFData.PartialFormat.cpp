@@ -117,8 +117,10 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);
   }
-  // 4.
-  InvalidateRect(rect, false);
+  // 4. A change below the window leaves an empty rectangle (its bottom is the window's):
+  // nothing to repaint, and no call to the window system for it.
+  if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left))
+    InvalidateRect(rect, false);
   AfterFormatting();
 }
 

@@ -235,11 +235,14 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if (Count() == 0) return;
   // 3.
   LMData->Deselect(nullptr, true);
-  // 4. The range the records touch, in items of the document before the changes.
-  int32_t startNo = LMData->GetItemCount() - 1, endNo = 0, added = 0;
-  // Each record names items as they were numbered when it was made; items that records
-  // before or after it added or removed shift that numbering by at most this much.
-  int64_t shifts = 0;
+  // 4. The range the records touch. Records are undone from the last, each on the document
+  // as the later ones left it, and each names items in that numbering. So the range is kept
+  // in the numbering of the moment (lo..hi, holding every change so far): nothing before lo
+  // has changed and everything after hi has moved by the items added so far, which gives the
+  // same range before the group and after it.
+  const int32_t count = LMData->GetItemCount();
+  int64_t lo = INT64_MAX, hi = -1, added = 0;
+  bool unplaced = false;  // items added or removed by a record that names no range
   bool format = false, styles = false, super = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
@@ -247,27 +250,27 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!styles) styles = info->ChangesStyles();
     if (!super) super = info->RequiresSuperFormat();
     int32_t s = 0, e = 0;
-    const bool hasRange = info->SetItemsRange(s, e, LMData);
-    if (hasRange && added > 0) e += added;
     const int32_t a = info->ItemsAdded();
-    if (a > 0) e += a;
-    added += a;
-    shifts += a < 0 ? -int64_t{a} : a;
-    if (hasRange) {
-      startNo = std::min(startNo, s);
-      endNo = std::max(endNo, e);
+    if (info->SetItemsRange(s, e, LMData)) {
+      int64_t last = std::max(e, s);
+      // Removed items lie from s on, whatever the record reports.
+      if (a < 0) last = std::max(last, int64_t{s} - a - 1);
+      lo = std::min<int64_t>(lo, s);
+      hi = std::max(hi, last) + a;
+    } else if (a != 0) {
+      unplaced = true;
     }
+    added += a;
   }
-  // 5.
-  if (endNo < startNo) std::swap(startNo, endNo);
-  if (shifts > 0 && Count() > 1) {
-    startNo = SaturateToInt32(startNo - shifts);
-    endNo = SaturateToInt32(endNo + shifts);
+  // 5. Before the group: lo..hi - added. No range at all covers the whole document.
+  int32_t startNo = 0, endNo = count - 1;
+  if (lo != INT64_MAX && !unplaced) {
+    startNo = SaturateToInt32(std::clamp<int64_t>(lo, 0, std::max(count - 1, 0)));
+    endNo = SaturateToInt32(std::clamp<int64_t>(hi - added, startNo, std::max(count - 1, 0)));
   }
-  startNo = std::max(startNo, 0);
-  endNo = std::max(endNo, startNo);
-  if (int64_t{endNo} + added < startNo) endNo = startNo - added;
-  endNo = std::min(endNo, LMData->GetItemCount() - 1);
+  const int32_t itemsAdded = SaturateToInt32(added);
+  // After the group the same items end here (removed items leave at least the first).
+  const int32_t lastAfter = SaturateToInt32(std::max<int64_t>(int64_t{endNo} + added, startNo));
   int32_t startDI = -1, endDI = -1;
   const bool formatted = LMData->DrawItems->Count() > 0;
   if (formatted) {
@@ -304,7 +307,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (level == 0) full = format && (full || info->RequiresFullReformat2(LMData));
   }
   // 7.
-  int32_t s = startNo, e = endNo;
+  int32_t s = startNo, e = lastAfter;
   LMData->AdjustInItemsRange(s);
   LMData->AdjustInItemsRange(e);
   if (LMData->GetItemCount() > 0) {
@@ -322,7 +325,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!formatted || (full && (styles || LMData->DocumentWidthChanges())))
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
     else
-      LMData->FormatParas(startDI, endDI, added);
+      LMData->FormatParas(startDI, endDI, itemsAdded);
   }
   // 9.
   if ((Reformat || !format) && !LMData->GetInplaceEditor() && CaretItemNo >= 0 && CaretItemNo < LMData->GetItemCount() &&

@@ -3,9 +3,16 @@
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs; one WM_CHAR through the editor's window to its typing entry;
-// the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
+// laying out those paragraphs; a character typed through the key entry at the three places;
+// 1,000 keystrokes, each a step, then 1,000 Undo and Redo; deleting a one-paragraph selection
+// and half the document (against a full format); one WM_CHAR through the editor's window to
+// its typing entry; the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
 // of each, in ms.
+//   bench_edit.exe [--runs N] [--all] [--only-10mb]
+//   bench_edit.exe --profile undo|end|line|many [--runs N] [--symbols <nm -C output>]
+// --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
+// keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
+// undone and redone) instead.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,6 +23,7 @@
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
+#include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
@@ -106,6 +114,98 @@ struct TEditBench {
   int32_t LongLine = 0;
 };
 
+// The first paragraph filled up to its last character before a wrap: one more character adds
+// a line.
+void FillToWrap(TEditBench& b, int32_t first) {
+  TLMEditLMData& d = b.D();
+  const int32_t lines = b.LinesOf(first);
+  for (int32_t fill = 0; fill < 400; ++fill) {
+    int32_t s = 0, e = 0;
+    b.Range(first, s, e);
+    d.BeginUndoSequence(lmutTyping, true);
+    d.Do_InsertSubstring(first, 1, b.Char(first));
+    d.Change();
+    d.FormatParas(s, e, 0);
+    if (b.LinesOf(first) > lines) {
+      d.Undo();
+      break;
+    }
+  }
+}
+
+// 1,000 item insertions before item At in group mode, as one undo step; answers the time of
+// laying out their paragraphs.
+double InsertMany(TEditBench& b, int32_t At) {
+  TLMEditLMData& d = b.D();
+  int32_t s = 0, e = 0;
+  b.Range(At, s, e);
+  // A group of their own: in group mode every sequence joins the last group, so without it
+  // the insertions would join the keystroke before them.
+  d.BeginUndoSequence(lmutInsert, true);
+  d.SetUndoGroupMode(true);
+  for (int k = 0; k < 1000; ++k) {
+    d.BeginUndoSequence(lmutInsert, true);
+    TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
+    const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
+    TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                                ? UnicodeStringToRawBytes(words)
+                                : TLMRawByteString(words.begin(), words.end());
+    bool full = false;
+    d.Do_InsertItem(At, text, item, false, full);
+  }
+  d.Change();
+  d.SetUndoGroupMode(false);
+  TBenchTimer timer;
+  d.FormatParas(s, e, 1000);
+  return timer.Seconds();
+}
+
+void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
+  TEditBench b(Host, 10'000'000);
+  TLMEditLMData& d = b.D();
+  const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
+  std::function<void()> work;
+  if (Row == "undo") {
+    b.Keystroke(middle);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Undo();
+        b.Redo();
+      }
+    };
+  } else if (Row == "end") {
+    const int32_t end = b.TextItemFrom(d.GetItemCount() - 40);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Keystroke(end);
+        b.Undo();
+      }
+    };
+  } else if (Row == "line") {
+    FillToWrap(b, start);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        b.Keystroke(start);
+        b.Undo();
+      }
+    };
+  } else if (Row == "many") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        InsertMany(b, middle);
+        b.Undo();
+        b.Redo();
+        b.Undo();
+      }
+    };
+  } else {
+    std::printf("--profile undo|end|line|many\n");
+    return;
+  }
+  std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
+  ProfileOpen(work, Symbols);
+}
+
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
   TLMEditLMData& d = b.D();
@@ -132,23 +232,9 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Undo of a keystroke group        %8.3f ms\n", Median(undo));
   std::printf("  Redo of a keystroke group        %8.3f ms\n", Median(redo));
 
-  // A keystroke that adds a line at the start: the first paragraph filled up to its last
-  // character before a wrap.
+  // A keystroke that adds a line at the start.
   const int32_t first = at[0];
-  const int32_t lines = b.LinesOf(first);
-  int32_t fill = 0;
-  for (; fill < 400; ++fill) {
-    int32_t s = 0, e = 0;
-    b.Range(first, s, e);
-    d.BeginUndoSequence(lmutTyping, true);
-    d.Do_InsertSubstring(first, 1, b.Char(first));
-    d.Change();
-    d.FormatParas(s, e, 0);
-    if (b.LinesOf(first) > lines) {
-      d.Undo();
-      break;
-    }
-  }
+  FillToWrap(b, first);
   std::vector<double> newLine;
   for (int32_t r = 0; r < Runs; ++r) {
     newLine.push_back(b.Keystroke(first));
@@ -161,24 +247,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::vector<double> format, undoMany, redoMany;
   const int32_t runs = std::max<int32_t>(Runs / 10, 20);
   for (int32_t r = 0; r < runs; ++r) {
-    int32_t s = 0, e = 0;
-    b.Range(middle, s, e);
-    d.SetUndoGroupMode(true);
-    for (int k = 0; k < 1000; ++k) {
-      d.BeginUndoSequence(lmutInsert, true);
-      TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, k % 4 != 0, false);
-      const std::wstring words = L"inserted paragraph text " + std::to_wstring(k);
-      TLMRawByteString text = item->ItemOptions.Contains(TLMItemOption::lmioUnicode)
-                                  ? UnicodeStringToRawBytes(words)
-                                  : TLMRawByteString(words.begin(), words.end());
-      bool full = false;
-      d.Do_InsertItem(middle, text, item, false, full);
-    }
-    d.Change();
-    d.SetUndoGroupMode(false);
-    TBenchTimer timer;
-    d.FormatParas(s, e, 1000);
-    format.push_back(timer.Seconds());
+    format.push_back(InsertMany(b, middle));
     undoMany.push_back(b.Undo());
     redoMany.push_back(b.Redo());
     b.Undo();
@@ -188,10 +257,66 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
               Median(undoMany) / Median(format));
   std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
               Median(redoMany) / Median(format));
-  (void)fill;
 
-  // One WM_CHAR through the window to the typing entry, the caret at each place (typing
-  // itself joins when the insertion operations come).
+  // A character typed through the editing data's key entry at each place: the typing undo
+  // record, the caret line laid out again, the caret moved.
+  for (int w = 0; w < 3; ++w) {
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) {
+      d.SetCaretToItemPos(at[w], 1);
+      TBenchTimer timer;
+      d.KeyPress(L"x");
+      times.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  KeyPress typing a character, %-6s %8.3f ms\n", where[w], Median(times));
+  }
+  // 1,000 keystrokes, each a step of its own (typed at the start of an item, so none joins
+  // the one before), then 1,000 Undo and 1,000 Redo.
+  {
+    std::vector<double> keys, undos, redos;
+    for (int k = 0; k < 1000; ++k) {
+      d.SetCaretToItemPos(middle, 1);
+      TBenchTimer timer;
+      d.KeyPress(L"k");
+      keys.push_back(timer.Seconds());
+    }
+    for (int k = 0; k < 1000; ++k) undos.push_back(b.Undo());
+    for (int k = 0; k < 1000; ++k) redos.push_back(b.Redo());
+    for (int k = 0; k < 1000; ++k) d.Undo();
+    std::printf("  1,000 keystrokes: each %8.3f ms, Undo %8.3f ms, Redo %8.3f ms\n", Median(keys),
+                Median(undos), Median(redos));
+  }
+  // Deleting a selection of one paragraph, and of half the document against formatting it.
+  {
+    std::vector<double> one;
+    for (int32_t r = 0; r < std::max<int32_t>(Runs / 4, 10); ++r) {
+      int32_t first = 0, last = 0;
+      d.ExpandToPara(middle, middle, first, last);
+      d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
+      TBenchTimer timer;
+      d.DeleteSelection_();
+      one.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  deleting a one-paragraph selection %6.3f ms\n", Median(one));
+    std::vector<double> half, full;
+    for (int32_t r = 0; r < 3; ++r) {
+      TBenchTimer fullTimer;
+      b.Editor->Format();
+      full.push_back(fullTimer.Seconds());
+      const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
+      const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
+      d.SetSelectionBounds(from, 1, to, 1);
+      TBenchTimer timer;
+      d.DeleteSelection_();
+      half.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
+                Median(full));
+  }
+  // One WM_CHAR through the window to the typing entry, the caret at each place.
   for (int w = 0; w < 3; ++w) {
     d.SetCaretToItemPos(at[w], 1);
     std::vector<double> times;
@@ -200,6 +325,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
       ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
       times.push_back(timer.Seconds());
     }
+    while (d.UndoList->Count() > 0) d.Undo();
     std::printf("  WM_CHAR to the typing entry, %-6s %8.3f ms\n", where[w], Median(times));
   }
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
@@ -219,19 +345,33 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false;
+  bool all = false, only10 = false;
+  std::string profile;
+  std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--all") all = true;
+    if (a == L"--only-10mb") only10 = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
+    if (a == L"--profile" && i + 1 < argc) {
+      const std::wstring row = argv[++i];
+      profile.assign(row.begin(), row.end());
+    }
+    if (a == L"--symbols" && i + 1 < argc) symbols = argv[++i];
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
   }
   HWND host = MakeHostWindow(false);
+  if (!profile.empty()) {
+    Profile(host, profile, runs, symbols);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   std::printf("medians of %d runs\n", runs);
-  Run(host, "1 MB", 1'000'000, runs);
+  if (!only10) Run(host, "1 MB", 1'000'000, runs);
   Run(host, "10 MB", 10'000'000, runs);
   if (all) Run(host, "50 MB", 50'000'000, runs);
   ::DestroyWindow(host);

@@ -246,7 +246,13 @@ class TEditScript {
 
   TLMEditLMData& D() { return F.Data(); }
   int32_t Count() { return D().GetItemCount(); }
-  bool IsText(int32_t i) { return D().GetItem(i)->StyleNo >= 0; }
+  // A text item with character positions: a damaged file's UTF-16 text of odd length has none
+  // (the operations refuse it; the script does not pick it).
+  bool IsText(int32_t i) {
+    const TCustomLMItemInfo* item = D().GetItem(i);
+    return item->StyleNo >= 0 &&
+           !(item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && item->ItemText.size() % 2);
+  }
   int32_t Length(int32_t i) {
     TCustomLMItemInfo* item = D().GetItem(i);
     return RawTextLength(item->ItemText, item->ItemOptions);
@@ -681,6 +687,93 @@ inline bool ChangeAll(TEditScript& S, std::string& How) {
   return true;
 }
 
+// An edit that opens an undo group of its own (unless the script's group is in group mode or
+// it joins the typing before): the group before it ends where the edit starts.
+inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
+  TLMEditLMData& d = S.D();
+  const std::string before = S.States.empty() ? std::string() : S.F.Lmf();
+  const int32_t groups = d.UndoList->Count();
+  Edit();
+  const int32_t now = d.UndoList->Count();
+  if (!S.States.empty() && now > groups) {
+    S.States.resize(std::max(S.States.size(), static_cast<size_t>(now)));
+    S.States[static_cast<size_t>(now) - 1] = before;
+  }
+}
+
+// A character typed at a random place of a text item, in one of the text styles.
+inline bool Type(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  // The editor never types in group mode (that is for insertions it brackets).
+  if (d.UndoList->GroupModeCount > 0) return false;
+  // Typing next to typing would join its step, which undo takes back a character at a time:
+  // a step of the script is a group undone at once.
+  for (int32_t g = d.UndoList->Count() - 1; g >= 0; --g) {
+    TLMUndoInfos* group = d.UndoList->GetGroup(g);
+    if (group->Count() == 0) continue;
+    if (group->IsLoneTyping()) return false;
+    break;
+  }
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(1, S.Length(i) + 1);
+  const int32_t style = S.Rnd.Chance(70) ? d.GetItem(i)->StyleNo : S.Rnd.Below(3);
+  const wchar_t c = L"ab \u00e9x"[S.Rnd.Below(5)];
+  How = std::to_string(i) + "@" + std::to_string(at) + " style " + std::to_string(style);
+  d.SetCaretToItemPos(i, at);
+  d.SetCurTextStyleNo(style);
+  d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
+  InOwnGroup(S, [&] { d.KeyPress(std::wstring(1, c)); });
+  // A typing group takes nothing else: the script's next steps go into a group of their own.
+  TLMUndoInfos* last = d.UndoList->Last();
+  if (last && last->IsLoneTyping()) {
+    const size_t n = static_cast<size_t>(d.UndoList->Count());
+    if (!S.States.empty()) {
+      S.States.resize(std::max(S.States.size(), n + 1));
+      S.States[n] = S.F.Lmf();
+    }
+    d.BeginUndoSequence(lmutModifyItem, true);
+  }
+  return true;
+}
+
+// A tab item put at a random caret position as the editor inserts items.
+inline bool InsertAtCaret(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Rnd.Below(S.Count());
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  How = std::to_string(i) + "@" + std::to_string(at);
+  d.SetCaretToItemPos(i, at);
+  d.SetCurTextStyleNo(S.Rnd.Below(2));
+  d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
+  InOwnGroup(S, [&] {
+    d.BeginUndoSequence(lmutInsert, true);
+    TCustomLMItemInfo* tab = new TLMTabItemInfo(&d);
+    TLMRawByteString text, split;
+    d.InsertSomething(tab, text, split, false, false, true);
+  });
+  return true;
+}
+
+// The selection deleted as the editor deletes it, in an undo group of its own.
+inline bool DeleteSelection(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t a = S.Rnd.Below(S.Count());
+  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
+  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  if (a == b && ao >= bo) return false;
+  d.SetSelectionBounds(a, ao, b, bo);
+  if (!d.SelectionExists(false, false) || !d.CanDelete()) {
+    d.Deselect(nullptr, false);
+    return false;
+  }
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo);
+  InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -695,7 +788,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"table-property", ops::TableProperty},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
-      {"change-all", ops::ChangeAll},
+      {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
+      {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
   };
   return list;
 }

@@ -1,31 +1,52 @@
-// Damaged documents under editing: every mutant of an LMF document of every item kind that
-// loads, and the viewer's oversized fixtures, runs a seeded script of edits with undo and
-// redo. Each ends in the property family's invariants or in "Undo error" with both lists
-// emptied; nothing crashes, hangs or stays allocated.
+// Damaged documents under editing: the mutants of the damaged-LMF sweep (its documents of
+// every item kind, read with its settings, loaded or inserted) that load, and the viewer's
+// oversized fixtures, each run a seeded script of edits with undo and redo. Each ends in the
+// property family's invariants or in "Undo error" with both lists emptied; nothing crashes,
+// hangs or stays allocated.
 //
-// LECTARA_UNDO_MUTANTS=N runs N mutants instead of the few that run with the tests.
+// LECTARA_UNDO_MUTANTS=N runs N mutants instead of the few that run with the tests, of the
+// sweep's seed LECTARA_UNDO_MUTANTS_SEED (the sweep's own by default).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #include <string>
 
 #include "EditScript.h"
 #include "common/HostileInput.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
+#include "tests/rtfreader/LMFSweepInputs.h"
 
 namespace lectara::edittest {
 namespace {
 
 struct TNothingEscapes {};
 
-// Loads Bytes into a fresh editor and edits it; "Undo error" must leave both lists empty.
-void EditLoaded(const test::TBytes& Bytes, uint32_t Seed) {
+TMemoryStream& Fill(TMemoryStream& Stream, const test::TBytes& Bytes) {
+  if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+  Stream.SetPosition(0);
+  return Stream;
+}
+
+// Loads Bytes into a fresh editor (or, with Into, loads Into and inserts Bytes at the place
+// Place picks) and edits it; "Undo error" must leave both lists empty.
+void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
+                const test::TReadSettings* Settings = nullptr, const test::TBytes* Into = nullptr,
+                uint32_t Place = 0) {
   TEditFixture f;
-  TMemoryStream stream;
-  if (!Bytes.empty()) stream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-  stream.SetPosition(0);
-  if (!f.Editor->LoadLMFFromStream(stream) || f.Data().GetItemCount() == 0) return;
+  if (Settings) test::TPathViewer::ApplyReadSettings(*f.Editor, *Settings);
+  TMemoryStream stream, into;
+  bool loaded = false;
+  if (Into) {
+    if (!f.Editor->LoadLMFFromStream(Fill(into, *Into))) return;
+    const uint32_t places = static_cast<uint32_t>(f.Data().GetItemCount() + 1);
+    loaded = f.Editor->InsertLMFFromStream(Fill(stream, Bytes), static_cast<int32_t>(Place % places));
+  } else {
+    loaded = f.Editor->LoadLMFFromStream(Fill(stream, Bytes));
+  }
+  if (!loaded || f.Data().GetItemCount() == 0) return;
   f.Format();
   const std::string start = f.Lmf();
   TEditScript script(f, Seed);
@@ -57,21 +78,26 @@ uint32_t EnvNumber(const char* Name, uint32_t Default) {
 }
 
 TEST(UndoHostile, DamagedDocumentsEditUndoAndRedoWithinTheInvariants) {
-  test::TBytes valid;
-  {
-    TEditFixture f;
-    f.BuildMixed();
-    const std::string lmf = f.Lmf();
-    valid.assign(lmf.begin(), lmf.end());
-  }
+  namespace sweep = test::lmfsweep;
+  THostWindow host(300, 200);
   test::THostileReads<TNothingEscapes> reads("editing damaged LMF");
-  test::TMutator mutator(0xED17u);
+  const uint32_t seed = EnvNumber("LECTARA_UNDO_MUTANTS_SEED", 3501);
   const uint32_t count = EnvNumber("LECTARA_UNDO_MUTANTS", 25);
-  std::string how;
+  // The sweep's valid documents, by base and the settings they are written in.
+  std::map<std::tuple<size_t, bool, bool>, test::TBytes> valid;
   for (uint32_t i = 0; i < count && !HasFailure(); ++i) {
-    const test::TBytes bytes = mutator.Mutate(valid, how);
-    test::RunWithoutLeaks(reads, "mutant " + std::to_string(i) + ": " + how, 64u << 20,
-                          [&] { EditLoaded(bytes, i + 1); });
+    const sweep::TInput in = sweep::InputFor(seed, i);
+    test::TBytes& base = valid[{in.Base, in.Settings.Binary, in.Settings.Templates}];
+    if (base.empty()) base = sweep::BaseBytes(host.Handle(), in.Base, in.Settings);
+    test::TMutator mutator(in.MutatorSeed);
+    std::string how;
+    const test::TBytes bytes = mutator.Mutate(base, how);
+    const uint32_t place = mutator.Next();
+    const std::string name = "mutant " + std::to_string(i) + " of " + sweep::Bases[in.Base].Name +
+                             (in.Insert ? ", inserted: " : ": ") + how;
+    test::RunWithoutLeaks(reads, name, 64u << 20, [&] {
+      EditLoaded(bytes, i + 1, &in.Settings, in.Insert ? &base : nullptr, place);
+    });
   }
   EXPECT_EQ(reads.Failures(), 0);
 }

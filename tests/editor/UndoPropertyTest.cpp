@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,69 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
     if (f.Data().RedoList->Count() == 0) {
       EXPECT_EQ(f.Lmf(), end) << trace;
     }
+  }
+}
+
+// Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
+// undoing them one at a time must give each earlier document back, redoing them the last.
+struct TFoundCase {
+  const char* Name;
+  std::vector<std::function<void(TLMEditLMData&, int32_t Item)>> Groups;  // on "Plain words"
+};
+
+TEST(UndoProperty, CasesTheScriptsFound) {
+  const TFoundCase cases[] = {
+      // A line break joins the item to the paragraph before; putting that paragraph's first
+      // item back in front evens out the paragraph style, and undoing the line break must
+      // still give the item its own.
+      {"line break, then the item before deleted",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_BR(i, true, full);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_DeleteItem(i - 1, full);
+        }}},
+      // A line break on an item with a page break before it, then the page break taken off:
+      // undoing a page break's removal puts it back, which ends a line break, so the two
+      // must not stand together.
+      {"page break, line break, page break off",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_PageBreak(i, true); },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_BR(i, true, full);
+        },
+        [](TLMEditLMData& d, int32_t i) { d.Do_PageBreak(i, false); }}},
+  };
+  for (const TFoundCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixture f;
+    f.BuildMixed();
+    f.Format();
+    int32_t item = -1;
+    for (int32_t i = 0; i < f.Data().GetItemCount() && item < 0; ++i)
+      if (f.Data().GetItemTextR(i) == "Plain words run on ") item = i;
+    ASSERT_GT(item, 0);
+    std::vector<std::string> states{f.Lmf()};
+    for (const auto& group : c.Groups) {
+      f.Data().BeginUndoSequence(lmutModifyItem, true);
+      group(f.Data(), item);
+      f.Data().Change();
+      f.Data().EndUndoSequence();
+      f.Format();
+      // A group that changed nothing is gone: the states follow the undo list.
+      states.resize(static_cast<size_t>(f.Data().UndoList->Count()) + 1);
+      states.back() = f.Lmf();
+    }
+    const std::string end = states.back();
+    while (f.Data().UndoList->Count() > 0 && !f.Failed) {
+      Step(f, false, c.Name);
+      const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
+      EXPECT_EQ(f.Lmf(), states[left]) << "undone down to " << left;
+    }
+    while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
+    EXPECT_EQ(f.Lmf(), end);
   }
 }
 

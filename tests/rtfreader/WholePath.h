@@ -107,19 +107,24 @@ class TPathViewer {
     FViewer->SetStyle(style);
     FViewer->SetParentWindow(Host);
     FViewer->SetBounds(0, 0, 300, 200);
+    ApplyReadSettings(*FViewer, S);
+    FViewer->GetHandle();
+  }
+  // Reads and writes LMF as the viewers of the path do, with the input's settings (an editor
+  // reading the same inputs takes them too).
+  static void ApplyReadSettings(TCustomLumetra& Viewer, const TReadSettings& S) {
     TLMFOptions options = PathLMFOptions;
     if (S.Binary) options.Include(lmfoSaveBinary);
     if (S.ToZero) options.Include(lmfoConvUnknownStylesToZero);
-    FViewer->SetLMFOptions(options);
-    FViewer->SetLMFTextStylesReadMode(S.TextMode);
-    FViewer->SetLMFParaStylesReadMode(S.ParaMode);
-    FViewer->SetUseStyleTemplates(S.Templates);
-    TLMRTFReaderProperties& rtf = FViewer->GetRTFReadProperties();
+    Viewer.SetLMFOptions(options);
+    Viewer.SetLMFTextStylesReadMode(S.TextMode);
+    Viewer.SetLMFParaStylesReadMode(S.ParaMode);
+    Viewer.SetUseStyleTemplates(S.Templates);
+    TLMRTFReaderProperties& rtf = Viewer.GetRTFReadProperties();
     rtf.TextStyleMode = rtf.ParaStyleMode = S.RTFMode;
-    FViewer->OnLMFImageListNeeded = [](TObject*, const TLMTag& tag, TCustomImageList*& list) {
+    Viewer.OnLMFImageListNeeded = [](TObject*, const TLMTag& tag, TCustomImageList*& list) {
       list = tag == L"42" ? PathImages() : nullptr;
     };
-    FViewer->GetHandle();
   }
   TLumetra& V() { return *FViewer; }
   TCustomLMData& Data() { return *FViewer->LMData; }

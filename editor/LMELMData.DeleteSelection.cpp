@@ -1,0 +1,397 @@
+// Deleting the selection as one undo group: what remains is joined, the paragraphs that held
+// the selection are laid out again and the caret stands where the selection was.
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "document/LMMarkerItem.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMScopeExit.h"
+#include "platform/Collections.h"
+#include "styles/LMStyle.h"
+#include "styles/LMStyle.ParaStyles.h"
+
+namespace lectara {
+
+namespace {
+
+bool IsMarker(TCustomLMData& D, int32_t ItemNo) {
+  return ItemNo >= 0 && ItemNo < D.GetItemCount() &&
+         D.GetItem(ItemNo)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo;
+}
+
+// (Item, Offs) before (Item2, Offs2); the end of one item and the start of the next count as
+// one place.
+bool Before(TCustomLMData& D, int32_t Item, int32_t Offs, int32_t Item2, int32_t Offs2) {
+  if (Item == Item2) return Offs < Offs2;
+  if (Item + 1 == Item2)
+    return !(Offs >= D.GetOffsAfterItem(Item) && Offs2 <= D.GetOffsBeforeItem(Item2));
+  return Item < Item2;
+}
+
+}  // namespace
+
+// A drop position after the selection, kept on the same item while the deletion changes the
+// items before it: counted from the end of the list.
+struct TDropFollower {
+  TLMDragDropCaretInfo* Info = nullptr;
+  int32_t FromEnd = 0;
+  void Take(TLMDragDropCaretInfo* I, TCustomLMData& D) {
+    Info = I;
+    FromEnd = D.GetItemCount() - I->ItemNo;
+  }
+  bool On(TCustomLMData& D, int32_t ItemNo) const {
+    return Info && D.GetItemCount() - FromEnd == ItemNo;
+  }
+  // Characters before it in its item went (Count < 0) or came.
+  void Shift(TCustomLMData& D, int32_t ItemNo, int32_t Count) {
+    if (On(D, ItemNo)) Info->ItemOffs = std::max(Info->ItemOffs + Count, 1);
+  }
+  void Place(TCustomLMData& D) {
+    if (Info) Info->ItemNo = D.GetItemCount() - FromEnd;
+  }
+};
+
+void TLMEditLMData::Reformat_(bool FullFormat, int32_t StartDrawItem, int32_t EndDrawItem,
+                              int32_t ItemsAdded) {
+  if (DrawItems->Count() == 0 || (FullFormat && DocumentWidthChanges())) {
+    Format(false, false);
+    Invalidate();
+    return;
+  }
+  FormatParas(StartDrawItem, EndDrawItem, ItemsAdded);
+}
+
+bool TLMEditLMData::DeleteSelection_() {
+  // 1.
+  if (!SelectionExists(true, false)) {
+    TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem;
+    if (!partial) return true;
+    if (!partial->CanDeletePartiallySelected()) {
+      Beep();
+      return false;
+    }
+    partial->DeletePartiallySelected();
+    return true;
+  }
+  // 2.
+  if (!CanDelete() || GetChosenLMData()) {
+    Beep();
+    return false;
+  }
+  int32_t startNo = 0, endNo = 0, startOffs = 0, endOffs = 0;
+  StoreSelBounds(startNo, endNo, startOffs, endOffs, true);
+  if (startNo < 0 || endNo < startNo || endNo >= GetItemCount()) return true;
+  // 3.
+  TDropFollower drop;
+  if (TLMDragDropCaretInfo* info = GetDragDropCaretInfo(); info && info->LMData == this &&
+                                                            info->ItemNo >= 0 &&
+                                                            info->ItemNo < GetItemCount()) {
+    const bool afterStart = !Before(*this, info->ItemNo, info->ItemOffs, startNo, startOffs) &&
+                            !(info->ItemNo == startNo && info->ItemOffs == startOffs);
+    const bool beforeEnd = Before(*this, info->ItemNo, info->ItemOffs, endNo, endOffs);
+    if (afterStart && beforeEnd) {
+      Beep();
+      return false;
+    }
+    if (afterStart) drop.Take(info, *this);
+  }
+  // 4.
+  const int32_t savedTextStyle = FCurTextStyleNo;
+  BeginUndoSequence(lmutDelete, true);
+  const auto notify = [&] {
+    FCurTextStyleNo = savedTextStyle;
+    DoAfterFormatAndCaretPositioning(true);
+    Change();
+    DoSelect();
+  };
+  try {
+    DeleteSelectionSteps(startNo, startOffs, endNo, endOffs, drop);
+  } catch (...) {
+    // A failure part-way leaves its records in the group and a layout of the old items: the
+    // document is laid out whole before anything reads it.
+    Format(false, false);
+    Invalidate();
+    notify();
+    throw;
+  }
+  notify();
+  return true;
+}
+
+void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo,
+                                         int32_t endOffs, TDropFollower& drop) {
+  // 5.
+  int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
+  GetSelBounds(sDI, eDI, sDO, eDO, true);
+  int32_t firstDI = 0, lastDI = 0;
+  GetParaBoundsEx(sDI, eDI, firstDI, lastDI, false);
+  TLMTag keptTag;
+  if (FSelEndNo >= 0 && FSelEndNo < DrawItems->Count()) {
+    TCustomLMItemInfo* caretEnd = GetItem(DrawItems->Get(FSelEndNo)->ItemNo);
+    if (caretEnd->StyleNo == FCurTextStyleNo) keptTag = caretEnd->GetTag();
+  }
+  // 6.
+  Deselect(nullptr, false);
+  if (startNo > 0 && GetItem(startNo)->GetSameAsPrev() && startOffs <= GetOffsBeforeItem(startNo)) {
+    --startNo;
+    startOffs = GetOffsAfterItem(startNo);
+  }
+  if (IsMarker(*this, startNo) && startNo + 1 < GetItemCount()) {
+    ++startNo;
+    startOffs = GetOffsBeforeItem(startNo);
+  }
+  if (IsMarker(*this, endNo) && endNo + 1 < GetItemCount()) {
+    ++endNo;
+    endOffs = GetOffsBeforeItem(endNo);
+  }
+  if (endNo < startNo) {
+    endNo = startNo;
+    endOffs = startOffs;
+  }
+  // 7.
+  int32_t renumberFrom = -1, lastMarker = -1, lastSeq = -1;
+  std::unique_ptr<TLMIntegerList> listNos;
+  std::unique_ptr<TStringList> seqNames;
+  PrepareForUpdateRangeAfterMarkersOrSeq(startNo, endNo, true, renumberFrom, lastMarker, lastSeq,
+                                         listNos, seqNames);
+  if (!HasPersistentCheckpoint(startNo)) {
+    int32_t source = -1;
+    for (int32_t i = startNo + 1; i < endNo && source < 0; ++i) {
+      if (IsParaStart(i)) break;
+      if (HasPersistentCheckpoint(i)) source = i;
+    }
+    if (source < 0 && endNo > startNo && endOffs >= GetOffsAfterItem(endNo) &&
+        !IsParaStart(endNo) && HasPersistentCheckpoint(endNo)) {
+      bool paraInside = false;
+      for (int32_t i = startNo + 1; i < endNo && !paraInside; ++i) paraInside = IsParaStart(i);
+      if (!paraInside) source = endNo;
+    }
+    if (source >= 0) Do_MoveCP(source, startNo);
+  }
+  // 8.
+  bool full = false;
+  int32_t deleted = 0;
+  int32_t widest = 0;
+  for (int32_t i = startNo; i <= endNo; ++i)
+    widest = std::max(widest, CalculateMinItemWidthPlusEx(i));
+  bool partialEnd = false;
+  bool paraEnd = false;
+  int32_t from = startOffs, to = endOffs;
+  if (startNo == endNo) {
+    paraEnd = endNo + 1 >= GetItemCount() || !GetItem(endNo + 1)->GetSameAsPrev();
+  } else {
+    if (endOffs < GetOffsAfterItem(endNo)) {
+      if (GetItem(endNo)->StyleNo >= 0 && endOffs > 1) {
+        Do_DeleteSubstring(endNo, 1, endOffs - 1);
+        drop.Shift(*this, endNo, -(endOffs - 1));
+      }
+      partialEnd = true;
+    } else {
+      paraEnd = endNo + 1 >= GetItemCount() || !GetItem(endNo + 1)->GetSameAsPrev();
+      Do_DeleteItem(endNo, full);
+      ++deleted;
+    }
+    if (endNo - 1 >= startNo + 1) {
+      Do_DeleteItems(startNo + 1, endNo - 1, full);
+      deleted += endNo - 1 - startNo;
+    }
+    to = GetOffsAfterItem(startNo);
+  }
+  int32_t caretNo = startNo, caretOffs = from;
+  TCustomLMItemInfo* start = GetItem(startNo);
+  const bool whole = from <= GetOffsBeforeItem(startNo) && to >= GetOffsAfterItem(startNo);
+  if (whole) {
+    const bool startsPara = !start->GetSameAsPrev() || IsMarker(*this, startNo - 1);
+    if (paraEnd && startsPara) {
+      // The paragraph's whole content goes: an empty item keeps its place, style and tag.
+      const int32_t paraNo = start->ParaNo;
+      const bool sameAsPrev = start->GetSameAsPrev(), br = start->GetBR();
+      std::unique_ptr<TLMCPInfo> cp;
+      if (HasPersistentCheckpoint(startNo)) cp = start->GetCheckpoint()->CreateCopy(false);
+      Do_DeleteItem(startNo, full);
+      InsertEmptyTextItem(startNo, keptTag, paraNo, FCurTextStyleNo, sameAsPrev, br);
+      if (cp) {
+        Do_AddCP(startNo, cp.get());
+        cp.release();
+      }
+      caretOffs = 1;
+    } else {
+      MovePersistentCheckpoint(startNo, false);
+      const bool startedLine = !start->GetSameAsPrev();
+      const bool br = start->GetBR();
+      Do_DeleteItem(startNo, full);
+      ++deleted;
+      if (startedLine && startNo < GetItemCount()) {
+        // An item that may not start a paragraph joins the one before instead.
+        if (startNo == 0 || !IsProtected(startNo, lmprParaStartProtect)) {
+          Do_NewLine(startNo, false, -1, full);
+          Do_BR(startNo, br, full);
+        }
+        caretOffs = GetOffsBeforeItem(startNo);
+      } else if (startNo > 0) {
+        caretNo = startNo - 1;
+        caretOffs = GetOffsAfterItem(caretNo);
+        if (partialEnd && startNo < GetItemCount() && !GetItem(startNo)->GetSameAsPrev())
+          Do_NewLine(startNo, true, -1, full);
+      } else {
+        caretNo = 0;
+        caretOffs = GetOffsBeforeItem(0);
+      }
+    }
+  } else {
+    if (start->StyleNo >= 0 && to > from) {
+      Do_DeleteSubstring(startNo, from, to - from);
+      drop.Shift(*this, startNo, -(to - from));
+    }
+    caretOffs = from;
+    if (startNo + 1 < GetItemCount()) {
+      const bool nextStartsLine = !GetItem(startNo + 1)->GetSameAsPrev();
+      if (start->GetBoolValue(lmbpFullWidth)) {
+        if (!nextStartsLine) Do_NewLine(startNo + 1, false, -1, full);
+      } else if (partialEnd && nextStartsLine) {
+        Do_NewLine(startNo + 1, true, -1, full);
+      }
+    }
+  }
+  // 9.
+  if (caretNo + 1 < GetItemCount() &&
+      CanConcateItems(caretNo, GetItem(caretNo), GetItem(caretNo + 1), false, false)) {
+    // A drop position on the second item keeps its count from the end; its offset grows by
+    // what now stands before it.
+    const bool dropJoins = drop.On(*this, caretNo + 1);
+    const bool firstEmpty = GetItem(caretNo)->StyleNo >= 0 && GetItem(caretNo)->ItemText.empty();
+    const bool secondEmpty =
+        GetItem(caretNo + 1)->StyleNo >= 0 && GetItem(caretNo + 1)->ItemText.empty();
+    const int32_t lengthBefore = GetOffsAfterItem(caretNo) - 1;
+    Do_Concate(caretNo);
+    if (dropJoins && !firstEmpty)
+      drop.Info->ItemOffs = secondEmpty ? GetOffsAfterItem(caretNo) : drop.Info->ItemOffs + lengthBefore;
+    ++deleted;
+  }
+  drop.Place(*this);
+  // 10.
+  LaterSetBackLiveSpellingTo(caretNo, caretOffs, false);
+  Reformat_(full || widest >= DocumentWidth, firstDI, lastDI, -deleted);
+  // 11.
+  if (caretNo >= GetItemCount()) caretNo = GetItemCount() - 1;
+  if (caretNo >= 0) {
+    SetCaretToItemPos(caretNo, std::clamp(caretOffs, GetOffsBeforeItem(caretNo),
+                                          GetOffsAfterItem(caretNo)));
+    ApplyParaStyle(GetItem(GetFirstParaItem(caretNo))->ParaNo, lmscParaStyle, false, false);
+    UpdateAfterMarkersOrSeq(GetFirstParaItem(std::min(startNo, GetItemCount() - 1)), lastMarker,
+                            lastSeq, listNos.get(), seqNames.get());
+  }
+}
+
+// ---- Paragraph styles ----
+
+void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType,
+                                   bool Recursive, bool CallOnChange) {
+  // 1.
+  if (TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem) {
+    partial->ApplyStyleConversionToSubLMDatas(ParaStyleNo, true, ConvType);
+    return;
+  }
+  if (GetItemCount() == 0 || DrawItems->Count() == 0) return;
+  // 2.
+  int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
+  const bool selected = SelectionExists(false, false);
+  if (selected) {
+    GetSelBounds(sDI, eDI, sDO, eDO, true);
+  } else {
+    if (CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+      return;
+    const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
+    sDI = eDI = stop.DrawItemNo;
+    sDO = eDO = stop.Offset;
+  }
+  int32_t first = DrawItems->Get(sDI)->ItemNo, last = DrawItems->Get(eDI)->ItemNo;
+  // 3.
+  int32_t subFirst = first, subLast = last;
+  if (selected) {
+    int32_t item = 0, offs = 0;
+    DrawItem2Item(sDI, sDO, item, offs);
+    if (subFirst < subLast && offs >= GetOffsAfterItem(item)) ++subFirst;
+    DrawItem2Item(eDI, eDO, item, offs);
+    if (subLast > subFirst && offs <= GetOffsBeforeItem(item)) --subLast;
+  }
+  // 4.
+  int32_t caretItem = -1, caretItemOffs = 0;
+  if (CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size())) {
+    const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
+    DrawItem2Item(stop.DrawItemNo, stop.Offset, caretItem, caretItemOffs);
+  }
+  int32_t selS = 0, selE = 0, selSO = 0, selEO = 0;
+  StoreSelBounds(selS, selE, selSO, selEO, false);
+  // 5.
+  ExpandToParasNonHidden(first, last, first, last);
+  // 6.
+  bool full = false, changed = false;
+  if (ConvType == lmscParaStyle) {
+    changed = Do_Para(first, last, ParaStyleNo, full);
+  } else {
+    TLMIntegerList list;
+    for (int32_t i = first; i <= last; ++i) {
+      const int32_t para = GetItem(i)->ParaNo;
+      int32_t newStyle = para;
+      if (OnStyleConversion) OnStyleConversion(para, para, ParaStyleNo, false, newStyle);
+      list.Add(newStyle);
+    }
+    changed = Do_ParaList(first, list, full);
+  }
+  // 7.
+  if (Recursive)
+    for (int32_t i = subFirst; i <= subLast; ++i)
+      GetItem(i)->ApplyStyleConversionToSubLMDatas(ParaStyleNo, false, ConvType);
+  // 8.
+  if (changed) {
+    int32_t startDI = 0, endDI = 0, dummy = 0;
+    Item2DrawItem(first, GetOffsBeforeItem(first), startDI, dummy, lmdpBetterBelow);
+    Item2DrawItem(last, GetOffsAfterItem(last), endDI, dummy, lmdpBetterBelow);
+    State.Include(lmstInvalidSelection);
+    {
+      const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });
+      if (full || startDI < 0 || endDI < 0)
+        Format(false, false);
+      else
+        FormatParas(startDI, endDI, 0);
+    }
+    if (selS >= 0 && selE >= 0) RestoreSelBounds(selS, selE, selSO, selEO);
+    if (caretItem >= 0) {
+      int32_t di = 0, dOffs = 0;
+      Item2DrawItem(caretItem, caretItemOffs, di, dOffs, lmdpBetterBelow);
+      if (di >= 0) {
+        CaretDrawItemNo = di;
+        OnChangeCaretLine(dOffs - 2);
+      }
+    }
+  }
+  // 9.
+  ChangeCaret(false, true, false, true);
+  DoAfterFormatAndCaretPositioning(true);
+  if (CallOnChange) Change();
+  Invalidate();
+}
+
+// ---- The drop caret ----
+
+TLMDragDropCaretInfo* TLMEditLMData::GetDragDropCaretInfo() {
+  if (!GetFlags().Contains(lmflRoot)) {
+    auto* root = dynamic_cast<TLMEditLMData*>(GetAbsoluteRootData());
+    return root && root != this ? root->GetDragDropCaretInfo() : nullptr;
+  }
+  return FDragDropCaretInfo.get();
+}
+
+void TLMEditLMData::CreateDragDropCaretInfo() {
+  if (!FDragDropCaretInfo) FDragDropCaretInfo = std::make_unique<TLMDragDropCaretInfo>();
+  ++FDragDropCaretInfo->RefCount;
+}
+
+void TLMEditLMData::ReleaseDragDropCaretInfo() {
+  if (!FDragDropCaretInfo) return;
+  if (--FDragDropCaretInfo->RefCount <= 0) FDragDropCaretInfo.reset();
+}
+
+}  // namespace lectara

@@ -1,0 +1,160 @@
+// Deleting the selection: what remains and where the caret stands, the partial layout against
+// a full one, one undo group that gives the start's bytes back, refusals that change nothing,
+// and a drop position that follows the text after the selection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditScript.h"
+#include "styles/LMStyle.ParaStyles.h"
+
+namespace lectara::edittest {
+namespace {
+
+// Items: 0 "alpha beta" | 1 " bold"(1); 2 "gamma delta"; 3 "epsilon" (paragraph style 1) |
+// 4 " tail"(1).
+struct TDoc {
+  TDoc() {
+    TLMEditLMData& d = F.Data();
+    d.AddNL(L"alpha beta", 0, 0);
+    d.AddNL(L" bold", 1, -1);
+    d.AddNLWTag(L"gamma delta", 0, 0, L"kept tag");
+    d.AddNL(L"epsilon", 0, 1);
+    d.AddNL(L" tail", 1, -1);
+    F.Format();
+    d.SetCaretToItemPos(0, 1);
+    Start = F.Lmf();
+  }
+  // Paragraphs split by "|", items by "/".
+  std::string Text() {
+    TLMEditLMData& d = F.Data();
+    std::string s;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+      if (i > 0) s += d.IsParaStart(i) ? "|" : "/";
+      for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
+    }
+    return s;
+  }
+  bool Delete(int32_t S, int32_t SO, int32_t E, int32_t EO) {
+    F.Data().SetSelectionBounds(S, SO, E, EO);
+    F.Data().SetCurTextStyleNo(0);
+    return F.Data().DeleteSelection_();
+  }
+  TEditFixture F;
+  std::string Start;
+};
+
+TEST(DeleteSelection, WhatRemainsAndWhereTheCaretStands) {
+  const struct {
+    const char* Name;
+    int32_t S, SO, E, EO;
+    const char* Text;
+    int32_t CaretItem, CaretOffs;
+  } cases[] = {
+      {"inside one item", 0, 3, 0, 7, "albeta/ bold|gamma delta|epsilon/ tail", 0, 3},
+      {"a whole item after another", 1, 1, 1, 6, "alpha beta|gamma delta|epsilon/ tail", 0, 11},
+      // The tag of "gamma delta" keeps the two halves apart as items.
+      {"across a paragraph end: the rest joins", 0, 3, 2, 3, "al/mma delta|epsilon/ tail", 0, 3},
+      {"a paragraph end alone", 1, 6, 2, 1, "alpha beta/ bold/gamma delta|epsilon/ tail", 1, 6},
+      {"a whole paragraph and the start of the next", 2, 1, 3, 3,
+       "alpha beta/ bold|silon/ tail", 2, 1},
+      {"a whole one-item paragraph", 2, 1, 2, 12, "alpha beta/ bold||epsilon/ tail", 2, 1},
+      {"a whole two-item paragraph", 3, 1, 4, 6, "alpha beta/ bold|gamma delta|", 3, 1},
+      {"everything", 0, 1, 4, 6, "", 0, 1},
+  };
+  for (const auto& c : cases) {
+    TDoc t;
+    ASSERT_TRUE(t.Delete(c.S, c.SO, c.E, c.EO)) << c.Name;
+    EXPECT_EQ(t.Text(), c.Text) << c.Name;
+    EXPECT_EQ(t.F.Data().GetCurItemNo(), c.CaretItem) << c.Name;
+    EXPECT_EQ(t.F.Data().GetOffsetInCurItem(), c.CaretOffs) << c.Name;
+    EXPECT_FALSE(t.F.Data().SelectionExists(false, false)) << c.Name;
+    t.F.ExpectPartialEqualsFull(c.Name);
+    // One group, which gives the start's bytes back, and redo the end's.
+    EXPECT_EQ(t.F.Data().UndoList->Count(), 1) << c.Name;
+    const std::string end = t.F.Lmf();
+    t.F.Data().Undo();
+    EXPECT_EQ(t.F.Lmf(), t.Start) << c.Name;
+    t.F.ExpectPartialEqualsFull(std::string("undo of ") + c.Name);
+    t.F.Data().Redo();
+    EXPECT_EQ(t.F.Lmf(), end) << c.Name;
+  }
+}
+
+TEST(DeleteSelection, AnEmptiedParagraphKeepsItsStyleAndTheCurrentItemsTag) {
+  TDoc t;
+  ASSERT_TRUE(t.Delete(3, 1, 4, 6));
+  TCustomLMItemInfo* empty = t.F.Data().GetItem(3);
+  EXPECT_EQ(empty->ParaNo, 1);
+  EXPECT_EQ(empty->StyleNo, 0);
+  EXPECT_TRUE(empty->GetTag().empty());
+  // The caret end of the selection is in the current text style: its tag stays.
+  TDoc u;
+  ASSERT_TRUE(u.Delete(2, 1, 2, 12));
+  EXPECT_EQ(u.F.Data().GetItem(2)->GetTag(), TLMTag(L"kept tag"));
+}
+
+TEST(DeleteSelection, ARefusalChangesNothing) {
+  TDoc t;
+  t.F.Data().OnDeleting = [](TLMEditLMData&, bool& allow) { allow = false; };
+  EXPECT_FALSE(t.Delete(0, 3, 2, 3));
+  EXPECT_EQ(t.F.Lmf(), t.Start);
+  EXPECT_EQ(t.F.Data().UndoList->Count(), 0);
+  // Nothing selected: nothing to do, and that is no refusal.
+  t.F.Data().OnDeleting = nullptr;
+  t.F.Data().SetSelectionBounds(0, 2, 0, 2);
+  EXPECT_TRUE(t.F.Data().DeleteSelection_());
+  EXPECT_EQ(t.F.Lmf(), t.Start);
+}
+
+TEST(DeleteSelection, ADropPositionInsideRefusesAndOneAfterFollowsItsText) {
+  TDoc t;
+  TLMEditLMData& d = t.F.Data();
+  d.CreateDragDropCaretInfo();
+  TLMDragDropCaretInfo* drop = d.GetDragDropCaretInfo();
+  ASSERT_NE(drop, nullptr);
+  drop->LMData = &d;
+  drop->ItemNo = 0;
+  drop->ItemOffs = 5;
+  EXPECT_FALSE(t.Delete(0, 3, 2, 3));
+  EXPECT_EQ(t.F.Lmf(), t.Start);
+  // After the selection, in the item whose start goes: the same character ("l" of "delta").
+  drop->ItemNo = 2;
+  drop->ItemOffs = 9;
+  ASSERT_TRUE(t.Delete(0, 3, 2, 3));
+  ASSERT_EQ(t.Text(), "al/mma delta|epsilon/ tail");
+  EXPECT_EQ(drop->ItemNo, 1);
+  EXPECT_EQ(drop->ItemOffs, 7);
+  // Further on: the same item, counted anew.
+  drop->ItemNo = 2;
+  drop->ItemOffs = 3;
+  ASSERT_TRUE(t.Delete(1, 1, 1, 3));
+  EXPECT_EQ(drop->ItemNo, 2);
+  EXPECT_EQ(drop->ItemOffs, 3);
+  // A drop joined to the item before by the deletion: its offset grows by what comes before.
+  TDoc u;
+  TLMEditLMData& e = u.F.Data();
+  e.CreateDragDropCaretInfo();
+  TLMDragDropCaretInfo* joined = e.GetDragDropCaretInfo();
+  joined->LMData = &e;
+  joined->ItemNo = 1;
+  joined->ItemOffs = 4;  // " bo|ld"
+  e.GetItem(1)->StyleNo = 0;
+  ASSERT_TRUE(u.Delete(0, 4, 0, 11));
+  ASSERT_EQ(u.Text(), "alp bold|gamma delta|epsilon/ tail");
+  EXPECT_EQ(joined->ItemNo, 0);
+  EXPECT_EQ(joined->ItemOffs, 7);
+  d.ReleaseDragDropCaretInfo();
+  EXPECT_EQ(d.GetDragDropCaretInfo(), nullptr);
+}
+
+TEST(DeleteSelection, TheCurrentTextStyleSurvives) {
+  TDoc t;
+  t.F.Data().SetSelectionBounds(1, 2, 1, 4);
+  t.F.Data().SetCurTextStyleNo(0);
+  ASSERT_TRUE(t.F.Data().DeleteSelection_());
+  EXPECT_EQ(t.F.Data().FCurTextStyleNo, 0);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
