@@ -15,16 +15,7 @@ namespace {
 // 5 "plain"; 6 "kept" with a persistent checkpoint | 7 "end".
 struct TDoc {
   TDoc() {
-    TLMStyle& s = *F.Style;
-    TFontInfos& text = s.GetTextStyles();
-    while (text.Count() < 5) text.Add();
-    text.Items(3)->SetProtection(TLMProtectOptions{lmprDeleteProtect});
-    text.Items(4)->SetProtection(TLMProtectOptions{lmprModifyProtect});
-    TParaInfos& paras = s.GetParaStyles();
-    while (paras.Count() < 4) paras.Add();
-    TLMParaOptions ro = paras.Items(3)->GetOptions();
-    ro.Include(lmpaoReadOnly);
-    paras.Items(3)->SetOptions(ro);
+    F.ProtectStyles(TLMProtectOptions{lmprDeleteProtect});
     TLMEditLMData& d = F.Data();
     d.AddNL(L"alpha", 0, 0);
     d.AddNL(L"beta", 3, -1);

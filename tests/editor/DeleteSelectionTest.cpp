@@ -70,14 +70,7 @@ TEST(DeleteSelection, WhatRemainsAndWhereTheCaretStands) {
     EXPECT_EQ(t.F.Data().GetOffsetInCurItem(), c.CaretOffs) << c.Name;
     EXPECT_FALSE(t.F.Data().SelectionExists(false, false)) << c.Name;
     t.F.ExpectPartialEqualsFull(c.Name);
-    // One group, which gives the start's bytes back, and redo the end's.
-    EXPECT_EQ(t.F.Data().UndoList->Count(), 1) << c.Name;
-    const std::string end = t.F.Lmf();
-    t.F.Data().Undo();
-    EXPECT_EQ(t.F.Lmf(), t.Start) << c.Name;
-    t.F.ExpectPartialEqualsFull(std::string("undo of ") + c.Name);
-    t.F.Data().Redo();
-    EXPECT_EQ(t.F.Lmf(), end) << c.Name;
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
   }
 }
 

@@ -216,6 +216,34 @@ struct TEditFixture {
     }
   }
 
+  // Text style 3 protected by Style3, 4 not to be changed; paragraph style 3 read-only.
+  void ProtectStyles(TLMProtectOptions Style3) {
+    TFontInfos& text = Style->GetTextStyles();
+    while (text.Count() < 5) text.Add();
+    text.Items(3)->SetProtection(Style3);
+    text.Items(4)->SetProtection(TLMProtectOptions{lmprModifyProtect});
+    TParaInfos& paras = Style->GetParaStyles();
+    while (paras.Count() < 4) paras.Add();
+    TLMParaOptions ro = paras.Items(3)->GetOptions();
+    ro.Include(lmpaoReadOnly);
+    paras.Items(3)->SetOptions(ro);
+  }
+
+  // The last change made one undo group: undone it gives Start's bytes back, laid out as a
+  // full format lays it out, and redone the bytes it had made.
+  void ExpectOneGroupUndoneAndRedone(const std::string& Start, const std::string& Where) {
+    if (Data().UndoList->Count() != 1) {
+      ADD_FAILURE() << Where << ": " << Data().UndoList->Count() << " undo groups";
+      return;
+    }
+    const std::string end = Lmf();
+    Data().Undo();
+    EXPECT_EQ(Lmf(), Start) << Where;
+    ExpectPartialEqualsFull("undo of " + Where);
+    Data().Redo();
+    EXPECT_EQ(Lmf(), end) << Where;
+  }
+
   THostWindow Host;
   std::unique_ptr<TLumetraEdit> Editor;
   TLMStyle* Style = nullptr;

@@ -17,16 +17,7 @@ namespace {
 // Items: 0 "abcdef"; 1 "second" | 2 "st1"(3) | 3 "st2"(3); 4 "locked"(4); 5 "ro" (read-only).
 struct TDoc {
   TDoc() {
-    TLMStyle& s = *F.Style;
-    TFontInfos& text = s.GetTextStyles();
-    while (text.Count() < 5) text.Add();
-    text.Items(3)->SetProtection(TLMProtectOptions{lmprSticking});
-    text.Items(4)->SetProtection(TLMProtectOptions{lmprModifyProtect});
-    TParaInfos& paras = s.GetParaStyles();
-    while (paras.Count() < 4) paras.Add();
-    TLMParaOptions ro = paras.Items(3)->GetOptions();
-    ro.Include(lmpaoReadOnly);
-    paras.Items(3)->SetOptions(ro);
+    F.ProtectStyles(TLMProtectOptions{lmprSticking});
     TLMEditLMData& d = F.Data();
     d.AddNL(L"abcdef", 0, 0);
     d.AddNL(L"second", 0, 0);
@@ -90,13 +81,7 @@ TEST(InsertAtCaret, WhereTheItemGoes) {
     EXPECT_EQ(t.F.Data().GetCurItemNo(), c.CaretItem) << c.Name;
     EXPECT_EQ(t.F.Data().GetOffsetInCurItem(), c.CaretOffs) << c.Name;
     t.F.ExpectPartialEqualsFull(c.Name);
-    ASSERT_EQ(t.F.Data().UndoList->Count(), 1) << c.Name;
-    const std::string end = t.F.Lmf();
-    t.F.Data().Undo();
-    EXPECT_EQ(t.F.Lmf(), t.Start) << c.Name;
-    t.F.ExpectPartialEqualsFull(std::string("undo of ") + c.Name);
-    t.F.Data().Redo();
-    EXPECT_EQ(t.F.Lmf(), end) << c.Name;
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
   }
 }
 
