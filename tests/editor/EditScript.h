@@ -802,6 +802,31 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A text item split at a random place inside it, as the editor's command splits it.
+inline bool SplitAtCaret(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k) && S.Length(k) >= 2; });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(2, S.Length(i));
+  How = std::to_string(i) + "@" + std::to_string(at);
+  d.SetCaretToItemPos(i, at);
+  InOwnGroup(S, [&] { d.SplitAtCaret(); });
+  return true;
+}
+
+// A page break put before a paragraph by the editor's command, the caret at its start.
+inline bool InsertPageBreak(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    return k > 0 && S.IsText(k) && d.IsParaStartNonHidden(k) && !d.GetItem(k)->GetPageBreakBefore();
+  });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+  InOwnGroup(S, [&] { d.InsertPageBreak(); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -818,6 +843,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
+      {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
   };
   return list;
 }
