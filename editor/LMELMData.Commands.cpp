@@ -142,6 +142,10 @@ void TLMEditLMData::CreateResizer() {}
 
 void TLMEditLMData::AfterFormatting() {
   TLumetraLMData::AfterFormatting();
+  if (!FInFullPass) ShowAParagraphWhenNothingIsInView();
+}
+
+void TLMEditLMData::ShowAParagraphWhenNothingIsInView() {
   TLMStyle* sheet = GetLMStyle();
   if (DrawItems->Count() > 0 || !sheet || GetFirstNonHiddenItem() >= 0) return;
   TFontInfos& styles = sheet->GetTextStyles();

@@ -374,8 +374,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void AdjustControlPlacement(int32_t ItemNo);
   // The item resizer follows the selection: there is none yet.
   void CreateResizer();
-  // A document with nothing in view gets an empty paragraph in the first visible text style.
+  // A document with nothing in view gets an empty paragraph in the first visible text style
+  // (after a full pass, once the pass has ended).
   void AfterFormatting() override;
+  void ShowAParagraphWhenNothingIsInView();
   void SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo, int32_t EndOffs,
                     bool Invert) override;
   void LiveSpellingCheckCurrentItem() override;
@@ -403,6 +405,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
  private:
   std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // A full formatting pass runs (its end may not format again).
+  bool FInFullPass = false;
   // DeleteSelection_ from step 5 on, the selection normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);

@@ -80,13 +80,14 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     State.Include(lmstFormatting);
     BeforeFormatting();
   }
-  const auto endPass = [&] {
+  const TLMScopeExit finish([&] {
     if (Depth != 0) return;
     State.Exclude(lmstSkipFormatting);
     State.Exclude(lmstFormatting);
     LastItemFormatted = GetItemCount() - 1;
-  };
-  TLMScopeExit finish([&] { endPass(); });
+    AfterFormatting();
+    UpdateCustomCaret();
+  });
   const TParaWalkScope paraWalks(*this);
   // 5. The state of the pass (the floating lists go with it, step 16).
   TLMFormatState st;
@@ -235,14 +236,6 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   }
   // 15. The view.
   if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);
-  // What follows a completed pass may format again (an editor adds a paragraph to a document
-  // with nothing in view) and may raise: it runs after the pass has ended.
-  finish.Dismiss();
-  endPass();
-  if (Depth == 0) {
-    AfterFormatting();
-    UpdateCustomCaret();
-  }
   return rebuild;
 }
 

@@ -56,7 +56,8 @@ void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
     const std::string end = f.Lmf();
     while (f.Data().UndoList->Count() > 0 && !f.Failed) {
       f.Data().Undo();
-      f.ExpectPartialEqualsFull("undo\n" + script.Trace());
+      f.ExpectPartialEqualsFull("undo down to " + std::to_string(f.Data().UndoList->Count()) +
+                                " groups\n" + script.Trace());
     }
     EXPECT_EQ(f.Lmf(), start) << script.Trace();
     while (f.Data().RedoList->Count() > 0 && !f.Failed) {
@@ -65,6 +66,7 @@ void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
     }
     EXPECT_EQ(f.Lmf(), end) << script.Trace();
   } catch (const ELumetraError&) {
+    ADD_FAILURE() << "the script ended in another error\n" << script.Trace();
     throw;
   } catch (const Exception& e) {
     if (e.Message() != L"Undo error") throw;
@@ -116,8 +118,10 @@ TEST(UndoHostile, DamagedDocumentsEditUndoAndRedoWithinTheInvariants) {
 // Mutants of the sweep's own seed that longer runs found, each run with the tests.
 TEST(UndoHostile, MutantsLongerRunsFound) {
   TMutants mutants;
-  // 55: the pictures document inserted with a damaged 16-bit field.
-  for (uint32_t no : {55u}) mutants.Run(3501, no);
+  // 21: the text document inserted with damaged bytes, whose own style sheet makes a Unicode
+  // style of one of the first two: a script that swapped them as if both were 8-bit made
+  // UTF-16 text of odd length, which the next edit could not measure.
+  for (uint32_t no : {21u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
