@@ -7,8 +7,11 @@
 // and of printing every page, the page count, the heap growth of the copy against that of the
 // viewer's formatting and the file size, and the print against the pagination.
 //   bench_paginate.exe [--runs N] [--only 0|1] [--queue] [--profile [--symbols NM.txt]]
+//                      [--no-word-glyphs]
 //   bench_paginate.exe --write-print-document DIR [--pages N]
 // --profile samples printing the pages of the 10 MB document (--only 0: of the 1 MB one).
+// --no-word-glyphs draws every text from an analysis, none from the glyphs of known words (the
+// drawing before those glyphs were kept, for measuring side by side).
 // --queue prints to the default printer itself through the spooler instead (cups-pdf writes
 // the PDFs "lectara-bench-paginate*.pdf" into its output folder).
 // --write-print-document writes the benchmark's content cut to about N pages (100 by default)
@@ -35,6 +38,7 @@
 #include "plugin/Lectara.Print.h"
 #include "plugin/Lectara.Startup.h"
 #include "printing/PtblLM.h"
+#include "styles/LMUniscribeGrIn.h"
 #include "styles/LMWinGrIn.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
@@ -215,6 +219,7 @@ int wmain(int argc, wchar_t** argv) {
     else if (arg == L"--write-print-document" && hasValue) printDir = argv[++i];
     else if (arg == L"--profile") profile = true;
     else if (arg == L"--queue") queue = true;
+    else if (arg == L"--no-word-glyphs") TLMUniscribeGraphicInterface::UseWordGlyphs = false;
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
