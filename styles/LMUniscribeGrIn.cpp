@@ -333,6 +333,22 @@ bool DrawsAlikeWithOwnWidths(const void* Str, int Length, bool Unicode) {
   });
 }
 
+// Spreads the line's extra space over PDX (Length logical widths) as SpaceCount asks; true
+// when that leaves them as they were, the text's own widths.
+bool SpreadKeepsOwnWidths(const void* Str, int Length, bool Unicode, int SpaceCount,
+                          int ExtraSpaceWidth, int LeftNoExpIndex, int RightNoExpIndex,
+                          std::vector<int32_t>& PDX) {
+  if (SpaceCount <= 0 && SpaceCount != TLMGraphicInterface::SpreadOverAllCharacters) return true;
+  const std::vector<int32_t> widths = PDX;
+  if (SpaceCount > 0)
+    TLMGraphicInterface::ExpandSpacesInDX(Str, Length, Unicode, PDX.data(), SpaceCount,
+                                          ExtraSpaceWidth, nullptr);
+  else
+    TLMGraphicInterface::DistributeSpacingToDX(Str, Length, Unicode, PDX.data(), ExtraSpaceWidth,
+                                               LeftNoExpIndex, RightNoExpIndex, nullptr);
+  return PDX == widths;
+}
+
 std::string TextBytes(const void* Str, int Length, bool Unicode) {
   return std::string(static_cast<const char*>(Str),
                      static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
@@ -357,14 +373,9 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
       if (NeedDX) {
         data->PDX = LogicalWidths(analysis.Get(), Length);
         data->PDX.resize(static_cast<size_t>(Length));
-        const std::vector<int32_t> widths = data->PDX;
-        if (SpaceCount > 0)
-          ExpandSpacesInDX(Str, Length, Unicode, data->PDX.data(), SpaceCount, ExtraSpaceWidth,
-                           nullptr);
-        else if (SpaceCount == SpreadOverAllCharacters)
-          DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
-                                LeftNoExpIndex, RightNoExpIndex, nullptr);
-        ownWidths = extra.Extra() == 0 && data->PDX == widths &&
+        ownWidths = SpreadKeepsOwnWidths(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth,
+                                         LeftNoExpIndex, RightNoExpIndex, data->PDX) &&
+                    extra.Extra() == 0 &&
                     (GetTextAlign(Canvas) & TA_RTLREADING) == 0 &&
                     DrawsAlikeWithOwnWidths(Str, Length, Unicode);
       }
@@ -425,17 +436,13 @@ std::unique_ptr<TLMUniscribeGlyphDXData> TLMUniscribeGraphicInterface::GlyphDXFr
   auto data = std::make_unique<TLMUniscribeGlyphDXData>();
   data->PDX.assign(FWordWidthsOut.begin(), FWordWidthsOut.end());
   data->PDX.resize(static_cast<size_t>(Length));
-  const std::vector<int32_t> widths = data->PDX;
-  if (SpaceCount > 0)
-    ExpandSpacesInDX(Str, Length, Unicode, data->PDX.data(), SpaceCount, ExtraSpaceWidth,
-                     nullptr);
-  else if (SpaceCount == SpreadOverAllCharacters)
-    DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
-                          LeftNoExpIndex, RightNoExpIndex, nullptr);
   // Changed advances are drawn through an analysis made with them, as after an analysis here.
-  if (data->PDX != widths || !DrawsAlikeWithOwnWidths(Str, Length, Unicode)) return data;
+  if (!SpreadKeepsOwnWidths(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                            RightNoExpIndex, data->PDX) ||
+      !DrawsAlikeWithOwnWidths(Str, Length, Unicode))
+    return data;
   // Where the words' glyphs cannot stand in, the analysis made now is kept instead.
-  if (!GlyphsFromWords(key, static_cast<const wchar_t*>(Str), Length, widths.data(),
+  if (!GlyphsFromWords(key, static_cast<const wchar_t*>(Str), Length, data->PDX.data(),
                        data->Kept.Run))
     return nullptr;
   data->Kept.Key = key.Font;
