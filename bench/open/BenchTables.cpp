@@ -135,7 +135,7 @@ std::wstring ForRichEdit(const std::wstring& Path) {
 // busy machine's swings fall on all of them alike: the 1,000 x 10 table and its text, the
 // same table as our RTF in the rich-edit control, and 1,600 phrases as an 800 x 2 table and
 // as paragraphs. With Profile, then samples opens of the 1,000 x 10 table (ProfileDocument
-// 0) or of the 800 x 2 table (2).
+// 0), of the 800 x 2 table (2), of its phrases as paragraphs (3) or of the big table's text (4).
 void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
                    const std::wstring& SymbolsPath, int ProfileDocument) {
   TTableRandom rnd;  // the loads' sequence: the same 1,000 x 10 table as theirs
@@ -159,7 +159,8 @@ void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
     TimeOneOpen(host, tiny, target, warm, false);
   }
   if (Profile) {
-    const std::wstring& path = ProfileDocument == 2 ? phrases : big;
+    const std::wstring* const documents[] = {&big, &big, &phrases, &phrasesAsText, &bigAsText};
+    const std::wstring& path = *documents[std::clamp(ProfileDocument, 0, 4)];
     OpenTimes first;
     TimeOneOpen(host, path, target, first, true);
     std::printf("Profile of %d opens of %ls (one: load %.3fs, format %.3fs, paint %.3fs)\n",
