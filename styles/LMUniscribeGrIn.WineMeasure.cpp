@@ -373,14 +373,21 @@ bool TLMWineMeasurer::Itemize(const wchar_t* Str, int Length, std::vector<SCRIPT
          Count > 0;
 }
 
-bool TLMWineMeasurer::DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ANALYSIS& A) {
-  const size_t script = A.eScript;
-  if (!Ready() || script >= static_cast<size_t>(FPropertyCount) || A.fRTL || A.fLayoutRTL ||
-      A.fLogicalOrder || A.fNoGlyphIndex || A.s.uBidiLevel != 0 ||
-      FProperties[script]->fComplex || FProperties[script]->fControl)
-    return false;
+bool TLMWineMeasurer::DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ITEM* Items,
+                                   int Count) {
+  if (!Ready()) return false;
   TFont* f = FontFor(Key, DC);
-  return f && f->Sfnt && f->Cache && f->States[script] != ssRefused;
+  if (!f || !f->Sfnt || !f->Cache) return false;
+  for (int i = 0; i < Count; ++i) {
+    const SCRIPT_ANALYSIS& a = Items[i].a;
+    const size_t script = a.eScript;
+    if (script >= static_cast<size_t>(FPropertyCount) || a.fRTL || a.fLayoutRTL ||
+        a.fLogicalOrder || a.fNoGlyphIndex || a.s.uBidiLevel != 0 ||
+        FProperties[script]->fComplex || FProperties[script]->fControl ||
+        f->States[script] == ssRefused)
+      return false;
+  }
+  return true;
 }
 
 bool TLMWineMeasurer::ShapeAlone(const TLMFontKey& Key, HDC DC, const SCRIPT_ANALYSIS& A,

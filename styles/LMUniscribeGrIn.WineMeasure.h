@@ -76,10 +76,10 @@ class TLMWineMeasurer {
   // them: Count of them in Items, followed by the end; false when the measurer does not follow
   // the text.
   bool Itemize(const wchar_t* Str, int Length, std::vector<SCRIPT_ITEM>& Items, int& Count);
-  // Whether the analysis draws an item A of its text in Key's font itself, left to right,
-  // with nothing but that font's glyphs: a script that needs no complex shaping and that the
+  // Whether the analysis draws the Count items Items of its text in Key's font itself, left to
+  // right, as far as their analyses tell: scripts that need no complex shaping and that the
   // measurer was not refused for in this font, no glyph-less or right-to-left item.
-  bool DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ANALYSIS& A);
+  bool DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ITEM* Items, int Count);
   // Shapes and places Str[0, Length) alone as an item A in Key's font on DC, as the analysis
   // shapes an item; false unless the font has every character's glyph, the shaping leaves A
   // as it was and the glyphs run left to right.

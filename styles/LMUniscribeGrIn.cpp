@@ -461,16 +461,21 @@ bool TLMUniscribeGraphicInterface::GlyphsFromWords(const TLMAnalysisCache::TKey&
     FWordGlyphsGeneration = UniscribeGeneration();
   }
   int count = 0;
-  if (!FWine.Itemize(Str, Length, FGlyphItems, count)) return false;
+  if (!FWine.Itemize(Str, Length, FGlyphItems, count) ||
+      !FWine.DrawsPlainly(Key.Font, Key.DC, FGlyphItems.data(), count))
+    return false;
   const uint32_t font = FFontFacts.Get(Key.Font).Id;
+  // Mostly a glyph per character: the arrays grow once.
+  Run.Items.reserve(static_cast<size_t>(count));
+  Run.Glyphs.reserve(static_cast<size_t>(Length));
+  Run.Advances.reserve(static_cast<size_t>(Length));
+  Run.Offsets.reserve(static_cast<size_t>(Length));
   int x = 0;
   for (int i = 0; i < count; ++i) {
     const SCRIPT_ITEM& item = FGlyphItems[static_cast<size_t>(i)];
     const int start = item.iCharPos;
     const int end = FGlyphItems[static_cast<size_t>(i) + 1].iCharPos;
-    if (start < 0 || end <= start || end > Length ||
-        !FWine.DrawsPlainly(Key.Font, Key.DC, item.a))
-      return false;
+    if (start < 0 || end <= start || end > Length) return false;
     TLMWineMeasurer::TGlyphRun::TItem& out = Run.Items.emplace_back();
     out.Analysis = item.a;
     out.X = x;
