@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchFigure.h"
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
@@ -106,12 +107,6 @@ void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int R
   o.Times.MeasureReformats = true;
   for (int i = 0; i < Runs; ++i) TimeOneOpen(host, o.Path, target, o.Times, false);
   o.HasMemory = MemoryOfChild(o.Path, tiny, o.Memory);
-}
-
-void PrintFigure(const char* name, double value, bool atMost, double goal) {
-  const bool met = atMost ? value <= goal : value >= goal;
-  std::printf("  %-56s %8.3f  %s %-5g %s\n", name, value, atMost ? "at most " : "at least", goal,
-              met ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -321,6 +316,8 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   PrintFigure("1 MB mostly tables: peak memory / the same text", memRatio(tMixO, xMix), true, 2);
   PrintFigure("100,000 cells / 10,000 cells: time, per cell", ratio(t100k.Total(), t10k.Total()) / 10,
               true, 1.25);
+  PrintFigure("100,000 cells / 10,000 cells: format, per cell",
+              ratio(t100k.Times.Format, t10k.Times.Format) / 10, true, 1.25);
   PrintFigure("100,000 cells / 10,000 cells: peak memory, per cell", memRatio(t100k, t10k) / 10,
               true, 1.25);
   std::printf("  (per cell: 1 is linear growth)\n");
