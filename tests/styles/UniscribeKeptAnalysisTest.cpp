@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,34 @@ TEST_F(UniscribeKeptAnalysis, DrawsWhatAFreshAnalysisOfTheSameAdvancesDraws) {
     ASSERT_TRUE(fresh.Drawn) << "nothing was drawn";
     EXPECT_TRUE(reused == fresh);
     EXPECT_TRUE(words == freshAfter);
+  }
+}
+
+// Text drawn from words is itemized without control and state (no embedding levels resolved):
+// for text without right-to-left characters that must give the analysis's own items.
+TEST_F(UniscribeKeptAnalysis, ItemsWithoutStateAreTheAnalysisItems) {
+  if (!ScriptItemize) GTEST_SKIP() << "ScriptItemize is not exported";
+  const std::wstring texts[] = {
+      L"Printed pages, word by word.",
+      L"Chapter 12: 3.5 % of 1,024 items (see p. 7) \u2013 \u00A7 4.2, \u00BD \u20AC 9.99",
+      L"\u039B\u03CC\u03B3\u03BF\u03C2 logos 42 \u0442\u0435\u043A\u0441\u0442",
+      L"e\u0301 a\u0308\u0301 o\u0323 \u2190 \u2192 \u2211 \u221E",
+      L"  leading and trailing spaces, 1st-2nd (3) [4] {5} \"6\" 'seven' 8/9 10:11 ",
+      L"\u201C\u041A\u043D\u0438\u0433\u0430\u201D \u2013 \u2022 #1 @2 $3 +4 =5 <6> 7%",
+      L"1234567890",
+      L"...",
+  };
+  for (const std::wstring& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    SCRIPT_ITEM plain[64]{}, analysed[64]{};
+    int plainCount = 0, analysedCount = 0;
+    SCRIPT_CONTROL control{};
+    SCRIPT_STATE state{};
+    ASSERT_EQ(ScriptItemize(text.data(), Len(text), 63, nullptr, nullptr, plain, &plainCount), S_OK);
+    ASSERT_EQ(ScriptItemize(text.data(), Len(text), 63, &control, &state, analysed, &analysedCount),
+              S_OK);
+    ASSERT_EQ(plainCount, analysedCount);
+    EXPECT_EQ(std::memcmp(plain, analysed, sizeof(SCRIPT_ITEM) * (plainCount + 1)), 0);
   }
 }
 
