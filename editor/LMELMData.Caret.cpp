@@ -174,7 +174,9 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   if (State.Contains(lmstSkipFormatting)) return;
   TCustomLumetraEdit* editor = Editor();
   TCustomLumetra* control = Control();
-  const bool focused = control && control->HandleAllocated() && control->Focused();
+  // Asked on every caret move: the editor knows its focus without a call to the window system.
+  const bool focused = editor ? editor->HasFocus()
+                              : control && control->HandleAllocated() && control->Focused();
   if (Interaction().FPartialSelectedItem || (control && control->GetInplaceEditor()) ||
       State.Contains(lmstCompletelySelected)) {
     if (editor) editor->SystemCaret().Hide();

@@ -78,6 +78,7 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
+  FHasFocus = true;
   TCustomLumetra::Dispatch(message);
   TLMEditLMData& data = EditData();
   data.PrepareForEdit();
@@ -89,6 +90,7 @@ void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMKillFocus(TMessage& message) {
+  FHasFocus = false;
   TCustomLumetra::Dispatch(message);
   // The caret belongs to the focused window: it goes with the focus, whatever else happens.
   FSystemCaret.Destroy();

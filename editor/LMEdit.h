@@ -115,6 +115,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool IsCaretAtTheBeginningOfLine() const;
   // The window's system caret (made only while the window has the focus).
   TLMSystemCaret& SystemCaret() { return FSystemCaret; }
+  // The window has the focus, as its focus messages said (no call to the window system).
+  bool HasFocus() const { return FHasFocus && HandleAllocated(); }
   // After the caret moved: OnCaretMove with the root editor as Sender.
   void AfterCaretMove();
   int32_t GetCurItemStyle();
@@ -308,6 +310,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
   wchar_t FPendingHighSurrogate = 0;
   TLMSystemCaret FSystemCaret;
+  bool FHasFocus = false;
 };
 
 class TLumetraEdit : public TCustomLumetraEdit {

@@ -20,8 +20,12 @@ TCustomLMFormattedData::TParaWalkScope::TParaWalkScope(TCustomLMFormattedData& D
   // style 0 until it is made): without one only the other items are asked, which keeps a
   // pass over a small part of a long document from resolving every item's style.
   const bool showsHidden = Data.ShowsHiddenText();
-  bool noneHides = true;
-  if (!showsHidden) {
+  // A partial pass lays out a few paragraphs of a document that may be long: asking its items
+  // one by one costs less than looking at every item of the document first.
+  TCustomLMData* root = Data.GetAbsoluteRootData();
+  const bool partial = root && root->State.Contains(lmstFormattingPart);
+  bool noneHides = !partial;
+  if (!showsHidden && !partial) {
     bool hiddenStyles = true;
     if (TLMStyle* sheet = Data.GetLMStyle()) {
       TFontInfos& text = sheet->GetTextStyles();
