@@ -133,6 +133,7 @@ TEST(EditorActions, DeleteAndUndoRunAndAreEnabledHere) {
   EXPECT_FALSE(f.Editor->UpdateAction(&del));
   f.Focus();
   d.SetSelectionBounds(0, 1, 0, 8);
+  ASSERT_TRUE(f.Editor->Focused());
   EXPECT_TRUE(f.Editor->UpdateAction(&del));
   EXPECT_TRUE(del.Enabled);
   EXPECT_TRUE(f.Editor->UpdateAction(&undo));
@@ -147,6 +148,7 @@ TEST(EditorActions, DeleteAndUndoRunAndAreEnabledHere) {
   // Read-only: nothing is enabled.
   d.SetSelectionBounds(0, 1, 0, 8);
   f.Editor->SetReadOnly(true);
+  f.Focus();
   EXPECT_TRUE(f.Editor->UpdateAction(&del));
   EXPECT_FALSE(del.Enabled);
   EXPECT_TRUE(f.Editor->UpdateAction(&undo));
