@@ -3,6 +3,7 @@
 // and laid out.
 #include <algorithm>
 
+#include "document/CLMData.Renumbering.h"
 #include "document/LMFFormat.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMRootData.h"
@@ -136,8 +137,13 @@ bool TLMEditLMData::InsertLMFFromStreamEd_(TStream& Stream) {
   TColor color = GetColor();
   int32_t nonFirst = 0;
   bool reading = false, full = false;
-  const bool read = ReadLMFBody(Stream, index, LMFSameParagraph, false, false, true, color, nullptr,
-                                nullptr, nonFirst, reading, full, false, nullptr, nullptr);
+  bool read = false;
+  {
+    const TLMDeferredRenumbering numbering(*this);
+    read = ReadLMFBody(Stream, index, LMFSameParagraph, false, false, true, color, nullptr,
+                                nullptr, nonFirst, reading, full, false, nullptr,
+                       nullptr);
+  }
   if (!FLMFInserted) return read;
   FinishPasteSafely(index, full, paraStart, paraEnd, countBefore, !read);
   if (!read) Beep();
@@ -153,6 +159,7 @@ bool TLMEditLMData::InsertRTFFromStreamEd_(TStream& Stream) {
   const int32_t countBefore = GetItemCount();
   TLMRTFErrorCode code = rtf_ec_OK;
   try {
+    const TLMDeferredRenumbering numbering(*this);
     code = reader->InsertFromStreamEd(Stream, this, index);
   } catch (...) {
     // A refused first item: nothing was placed.

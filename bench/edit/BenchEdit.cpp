@@ -11,10 +11,10 @@
 // characters rebuilt and shown. Prints the median of --runs runs (200)
 // of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many [--runs N] [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|many|paste [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
-// undone and redone) instead.
+// undone and redone, the slice pasted) instead.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -163,10 +163,9 @@ double InsertMany(TEditBench& b, int32_t At) {
   return timer.Seconds();
 }
 
-// A slice of the document as LMF (1 MB, or a tenth of a smaller document) pasted into its
-// middle through the editor, against loading the slice into an editor of the same width and
-// style sheet and formatting it. Medians of Runs.
-void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
+// A slice of the document as LMF: 1 MB, or a tenth of a smaller document, from a third of the
+// way down.
+void SaveSlice(TEditBench& b, TMemoryStream& Slice) {
   TLMEditLMData& d = b.D();
   TMemoryStream whole;
   b.Editor->SaveLMFToStream(whole, false);
@@ -175,9 +174,16 @@ void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
   int32_t to = from + static_cast<int32_t>(int64_t(d.GetItemCount()) * want / whole.GetSize());
   to = std::clamp(to, from, d.GetItemCount() - 1);
   d.SetSelectionBounds(from, d.GetOffsBeforeItem(from), to, d.GetOffsAfterItem(to));
-  TMemoryStream slice;
-  b.Editor->SaveLMFToStream(slice, true);
+  b.Editor->SaveLMFToStream(Slice, true);
   d.Deselect(nullptr, true);
+}
+
+// The slice pasted into the middle of a text item near the document's middle through the
+// editor (and undone) against loading it into an editor of the same width and style sheet and
+// formatting it. Answers the medians of Runs, in ms.
+void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs, double& Paste,
+                    double& Load) {
+  TLMEditLMData& d = b.D();
   TLumetraEdit reader(nullptr);
   reader.SetStyle(b.Editor->GetStyle());
   reader.SetOptions(b.Editor->GetOptions());
@@ -188,22 +194,30 @@ void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
   std::vector<double> load, paste;
   const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
   for (int32_t r = 0; r < Runs; ++r) {
-    slice.SetPosition(0);
+    Slice.SetPosition(0);
     TBenchTimer loadTimer;
-    reader.LoadLMFFromStream(slice);
+    reader.LoadLMFFromStream(Slice);
     reader.Format();
     load.push_back(loadTimer.Seconds());
     d.SetCaretToItemPos(middle, 1 + d.GetOffsAfterItem(middle) / 2);
-    slice.SetPosition(0);
+    Slice.SetPosition(0);
     TBenchTimer timer;
-    b.Editor->InsertLMFFromStreamEd(slice);
+    b.Editor->InsertLMFFromStreamEd(Slice);
     paste.push_back(timer.Seconds());
     d.Undo();
   }
   reader.SetStyle(nullptr);
+  Paste = Median(paste);
+  Load = Median(load);
+}
+
+void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
+  TMemoryStream slice;
+  SaveSlice(b, slice);
+  double paste = 0, load = 0;
+  PasteSliceRuns(Host, b, slice, Runs, paste, load);
   std::printf("  pasting a %lld KB LMF slice       %8.3f ms (load + format %8.3f ms, %.2f x)\n",
-              static_cast<long long>(slice.GetSize() / 1024), Median(paste), Median(load),
-              Median(paste) / Median(load));
+              static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
 }
 
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
@@ -244,8 +258,15 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
+  } else if (Row == "paste") {
+    static TMemoryStream slice;
+    SaveSlice(b, slice);
+    work = [&] {
+      double paste = 0, load = 0;
+      PasteSliceRuns(Host, b, slice, Runs, paste, load);
+    };
   } else {
-    std::printf("--profile undo|end|line|many\n");
+    std::printf("--profile undo|end|line|many|paste\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());

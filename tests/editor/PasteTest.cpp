@@ -203,6 +203,43 @@ TEST(Paste, ADamagedPasteKeepsWhatItReadAndUndoRemovesIt) {
   }
 }
 
+// List paragraphs pasted into a list are numbered once after the read: the numbers are those
+// a renumbering of the whole list gives.
+TEST(Paste, PastedListParagraphsContinueTheListsNumbers) {
+  const auto listDoc = [](TEditFixture& F, int32_t Count, const std::wstring& Word) {
+    for (int32_t i = 0; i < Count; ++i) {
+      F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+      F.Data().AddNL(Word + std::to_wstring(i), 0, -1);
+    }
+    F.Format();
+  };
+  TEditFixture src;
+  listDoc(src, 3, L"pasted ");
+  src.Data().SetSelectionBounds(0, 0, src.Data().GetItemCount() - 1,
+                                src.Data().GetOffsAfterItem(src.Data().GetItemCount() - 1));
+  TMemoryStream s;
+  ASSERT_TRUE(src.Editor->SaveLMFToStream(s, true));
+  const std::string b = Bytes(s);
+  TEditFixture f;
+  listDoc(f, 5, L"item ");
+  f.Data().SetCaretToItemPos(3, f.Data().GetOffsAfterItem(3));
+  ASSERT_TRUE(PasteLmf(f, test::TBytes(b.begin(), b.end())));
+  const auto numbers = [&] {
+    std::vector<std::pair<int32_t, std::wstring>> n;
+    for (int32_t i = 0; i < f.Data().GetItemCount(); ++i)
+      if (auto* m = dynamic_cast<TLMMarkerItemInfo*>(f.Data().GetItem(i)))
+        n.emplace_back(m->Counter, m->DisplayString);
+    return n;
+  };
+  // The first pasted marker met text at the caret and went; its text joined that paragraph.
+  const auto pasted = numbers();
+  ASSERT_EQ(pasted.size(), 7u);
+  for (size_t k = 0; k < pasted.size(); ++k) EXPECT_EQ(pasted[k].first, int32_t(k) + 1);
+  f.Data().GetMarkers(false)->RecalcCounters(0, f.Style, true);
+  EXPECT_EQ(numbers(), pasted);
+  f.ExpectPartialEqualsFull("pasted list");
+}
+
 // RTF as LibreOffice writes it: headings, lists and nested tables pasted inside a word.
 TEST(Paste, LibreOfficeListsAndTablesGoIntoAParagraph) {
   TEditFixture f;
