@@ -3,13 +3,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <cstdint>
 
 #include "document/CLMData.Tree.h"
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSaveProgress.h"
 #include "document/LMSeqItem.h"
+#include "foundation/LMFlatMap.h"
 #include "foundation/LMFuncs.CSSURL.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMUni.Markup.h"
@@ -170,9 +171,10 @@ TLMHTMLPageAnchors::TLMHTMLPageAnchors(TCustomLMData& Root, const std::wstring& 
   // Cells and the like in document order, each note's document after its note; a document
   // reached both ways counts once.
   std::function<void(TCustomLMData&, int32_t)> walk;
-  std::unordered_set<const TCustomLMData*> seen;
+  // One array for the documents seen, not a block each: a long table has a document a cell.
+  TLMFlatMap<uintptr_t, bool> seen;
   auto visit = [&](TCustomLMData& Doc, int32_t Depth) {
-    if (!seen.insert(&Doc).second) return;
+    if (!seen.Add(reinterpret_cast<uintptr_t>(&Doc), true)) return;
     ForEachCheckpoint(Doc, [&](const TLMCPInfo& cp) {
       FNumbers.emplace(&cp, next++);
       if (!cp.Name.empty()) FNames.emplace(cp.Name, &cp);
