@@ -11,7 +11,8 @@
 // characters rebuilt and shown. Prints the median of --runs runs (200)
 // of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many|paste [--runs N] [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|many|delete|half|paste [--runs N]
+//                  [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
 // undone and redone, the slice pasted) instead.
@@ -220,6 +221,28 @@ void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
               static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
 }
 
+// Deletes the paragraph of item At as a selection; answers the time of the deletion.
+double DeleteParagraph(TEditBench& b, int32_t At) {
+  TLMEditLMData& d = b.D();
+  int32_t first = 0, last = 0;
+  d.ExpandToPara(At, At, first, last);
+  d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
+  TBenchTimer timer;
+  d.DeleteSelection_();
+  return timer.Seconds();
+}
+
+// Deletes the second and third quarters of the document as a selection; answers its time.
+double DeleteHalf(TEditBench& b) {
+  TLMEditLMData& d = b.D();
+  const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
+  const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
+  d.SetSelectionBounds(from, 1, to, 1);
+  TBenchTimer timer;
+  d.DeleteSelection_();
+  return timer.Seconds();
+}
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   TEditBench b(Host, 10'000'000);
   TLMEditLMData& d = b.D();
@@ -265,8 +288,22 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       double paste = 0, load = 0;
       PasteSliceRuns(Host, b, slice, Runs, paste, load);
     };
+  } else if (Row == "delete") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        DeleteParagraph(b, middle);
+        b.Undo();
+      }
+    };
+  } else if (Row == "half") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        DeleteHalf(b);
+        b.Undo();
+      }
+    };
   } else {
-    std::printf("--profile undo|end|line|many|paste\n");
+    std::printf("--profile undo|end|line|many|delete|half|paste\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -358,12 +395,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   {
     std::vector<double> one;
     for (int32_t r = 0; r < std::max<int32_t>(Runs / 4, 10); ++r) {
-      int32_t first = 0, last = 0;
-      d.ExpandToPara(middle, middle, first, last);
-      d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
-      TBenchTimer timer;
-      d.DeleteSelection_();
-      one.push_back(timer.Seconds());
+      one.push_back(DeleteParagraph(b, middle));
       d.Undo();
     }
     std::printf("  deleting a one-paragraph selection %6.3f ms\n", Median(one));
@@ -372,12 +404,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
       TBenchTimer fullTimer;
       b.Editor->Format();
       full.push_back(fullTimer.Seconds());
-      const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
-      const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
-      d.SetSelectionBounds(from, 1, to, 1);
-      TBenchTimer timer;
-      d.DeleteSelection_();
-      half.push_back(timer.Seconds());
+      half.push_back(DeleteHalf(b));
       d.Undo();
     }
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
