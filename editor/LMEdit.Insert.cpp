@@ -175,11 +175,21 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   return true;
 }
 
-// The typed characters reach the editing data's KeyPress (a tab: InsertTab, or SpacesInTab
-// spaces through InsertText) once the key handler's other keys come with it: the entry still
-// types nothing.
 void TCustomLumetraEdit::TypeText(const std::wstring& Text) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->TypeText(Text);
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->TypeText(Text);
+    return;
+  }
+  if (Text.empty()) return;
+  if (Text == L"\t") {
+    const int32_t spaces = GetStyle() ? GetStyle()->GetSpacesInTab() : 0;
+    if (spaces > 0)
+      InsertText(std::wstring(static_cast<size_t>(spaces), L' '), false);
+    else
+      InsertTab();
+    return;
+  }
+  EditData().KeyPress(Text);
 }
 
 }  // namespace lectara

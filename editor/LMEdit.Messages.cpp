@@ -78,6 +78,7 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
+  FHasFocus = true;
   TCustomLumetra::Dispatch(message);
   TLMEditLMData& data = EditData();
   data.PrepareForEdit();
@@ -89,6 +90,7 @@ void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMKillFocus(TMessage& message) {
+  FHasFocus = false;
   TCustomLumetra::Dispatch(message);
   // The caret belongs to the focused window: it goes with the focus, whatever else happens.
   FSystemCaret.Destroy();
@@ -154,6 +156,7 @@ void TCustomLumetraEdit::WMUniChar(TMessage& message) {
   // The whole character, surrogate pair included: its low 16 bits alone would be another one.
   const std::wstring text = UnicharText(message.WParam);
   if (text.empty()) return;
+  BeforeUnicode();
   TLMStyle* style = GetStyle();
   const int32_t cur = GetCurTextStyleNo();
   const bool unicodeStyle = style && cur >= 0 && cur < style->GetTextStyles().Count() &&

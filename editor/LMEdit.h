@@ -114,6 +114,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool IsCaretAtTheBeginningOfLine() const;
   // The window's system caret (made only while the window has the focus).
   TLMSystemCaret& SystemCaret() { return FSystemCaret; }
+  // Whether the window has the keyboard focus, as its focus messages said (no round trip to
+  // the window system on every caret move).
+  bool HasFocus() const { return FHasFocus && HandleAllocated(); }
   // After the caret moved: OnCaretMove with the root editor as Sender.
   void AfterCaretMove();
   int32_t GetCurItemStyle();
@@ -290,6 +293,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   int32_t FLockCount = 0;
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
   wchar_t FPendingHighSurrogate = 0;
+  bool FHasFocus = false;
   TLMSystemCaret FSystemCaret;
 };
 

@@ -161,6 +161,31 @@ double InsertMany(TEditBench& b, int32_t At) {
 }
 
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
+  if (Row == "flood") {
+    // The key flood of the editor's tests: a small editor that does not wrap to its width,
+    // characters sent one by one into one word.
+    TEditBench small(Host, 0);
+    small.Editor->SetBounds(0, 0, 300, 200);
+    TLMOptions options = small.Editor->GetOptions();
+    options.Exclude(lmoClientTextWidth);
+    small.Editor->SetOptions(options);
+    small.Editor->Clear();
+    small.Editor->LMData->AddNL(L"my text", 0, 0);
+    for (int k = 0; k < 1666; ++k) {
+      small.Editor->LMData->AddTab(0, -1);
+      small.Editor->LMData->AddNL(L"a", 0, -1);
+    }
+    small.Editor->Format();
+    small.D().SetCaretToItemPos(1666, 1);
+    std::printf("profile of %d characters typed into one word\n", Runs);
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r)
+            ::SendMessageW(small.Editor->GetHandle(), WM_CHAR, 'a' + (r % 26), 0x7FFF);
+        },
+        Symbols);
+    return;
+  }
   TEditBench b(Host, 10'000'000);
   TLMEditLMData& d = b.D();
   const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
@@ -189,6 +214,15 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
+  } else if (Row == "type") {
+    // A character typed through the editor's window in the middle, and its undo.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        d.SetCaretToItemPos(middle, 1);
+        ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
+        d.Undo();
+      }
+    };
   } else if (Row == "many") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -199,7 +233,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many\n");
+    std::printf("--profile undo|end|line|many|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
