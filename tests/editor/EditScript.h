@@ -257,6 +257,25 @@ inline TLMRawByteString ItemForm(TCustomLMItemInfo* Item, const std::wstring& Te
   return TLMRawByteString(Text.begin(), Text.end());
 }
 
+// The document's items as text: paragraphs split by "|", items by "/"; a tab shows as "T", a
+// list marker as "M", another non-text item as its style number in angle brackets.
+inline std::string ItemsText(TLMEditLMData& d) {
+  std::string s;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    if (i > 0) s += d.IsParaStart(i) ? "|" : "/";
+    TCustomLMItemInfo* item = d.GetItem(i);
+    if (item->StyleNo == -12)
+      s += "T";
+    else if (item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+      s += "M";
+    else if (item->StyleNo < 0)
+      s += "<" + std::to_string(item->StyleNo) + ">";
+    else
+      for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
+  }
+  return s;
+}
+
 class TEditScript;
 // One kind of random edit: false when it finds nothing to do in this document.
 using TEditOp = std::function<bool(TEditScript& Script, std::string& How)>;
