@@ -9,6 +9,7 @@
 #include "document/LMRootData.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/ClassCast.h"
 #include "platform/SysUtils.Paths.h"
 #include "platform/Win32.h"
 
@@ -102,7 +103,7 @@ bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
   std::unique_ptr<TLMStoreSubLMData> position;
   TPersistent* sub = Item.GetSubLMData(position, Backwards ? lmdLast : lmdFirst);
   while (sub) {
-    if (auto* data = dynamic_cast<TCustomLMData*>(sub); data && !Visit(*data)) return false;
+    if (auto* data = ClassCast<TCustomLMData>(sub); data && !Visit(*data)) return false;
     sub = Item.GetSubLMData(position, Backwards ? lmdPrev : lmdNext);
   }
   return true;

@@ -310,6 +310,7 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
 }
 
 void TLMEditLMData::DoOnSelection(bool AllowScrolling) {
+  if (TCustomLumetraEdit* editor = Editor()) editor->Selecting();
   const int32_t count = DrawItems->Count();
   if (FSelEndNo < 0 || FSelEndNo >= count) return;
   if (GetItem(DrawItems->Get(FSelEndNo)->ItemNo)->StyleNo == ListMarkerStyleNo &&

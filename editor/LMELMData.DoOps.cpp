@@ -9,6 +9,7 @@
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMUndo.Records.h"
+#include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "platform/Graphics.h"
@@ -818,20 +819,13 @@ void TLMEditLMData::ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewH
                                   bool Reformat) {
   TControl* control = ControlOf(CheckedItem(ItemNo));
   if (!control || (control->GetWidth() == NewWidth && control->GetHeight() == NewHeight)) return;
-  const int32_t oldWidth = control->GetWidth();
-  control->SetBounds(control->GetLeft(), control->GetTop(), NewWidth, NewHeight);
-  if (!Reformat || DrawItems->Count() == 0) return;
-  // The item's minimal width before, from the one now and the change of the control's.
-  const int32_t now = CalculateMinItemWidthPlusEx(ItemNo);
-  const int32_t before = now - NewWidth + oldWidth;
-  int32_t first = -1, last = -1;
-  Item2FirstDrawItem(ItemNo, first);
-  Item2LastDrawItem(ItemNo, last);
-  if (WidthRule(before, now, DocumentWidth) || first < 0 || last < first)
-    Format(false, false);
-  else
-    FormatParas(first, last, 0);
-  Invalidate();
+  const int32_t oldWidth = control->GetWidth(), oldHeight = control->GetHeight();
+  {
+    ResizingControl = control;
+    const TLMScopeExit done([this] { ResizingControl = nullptr; });
+    control->SetBounds(control->GetLeft(), control->GetTop(), NewWidth, NewHeight);
+  }
+  if (Reformat && DrawItems->Count() > 0) ReformatAfterResize(ItemNo, oldWidth, oldHeight, NewWidth);
 }
 
 void TLMEditLMData::Do_Resize(int32_t ItemNo, int32_t Width, int32_t Height, bool Reformat) {

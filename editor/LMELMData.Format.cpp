@@ -3,6 +3,7 @@
 #include "editor/LMELMData.h"
 
 #include "editor/LMEdit.h"
+#include "foundation/LMScopeExit.h"
 
 namespace lectara {
 
@@ -36,9 +37,19 @@ bool TLMEditLMData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
     }
     DrawItem2Item(CaretDrawItemNo, offs, caretItem, caretOffs);
   }
-  const bool result =
-      TLumetraLMData::Format_(OnlyResized, ForceFormat, NoScroll, Depth, Canvas, OnlyTail,
-                              NoCaching, Reformatting, CallOnFormat, AbsRotation);
+  bool result = false;
+  {
+    // The pass ends inside its own clean-up, which must not raise: what needs another pass
+    // comes after it.
+    const bool outer = !FInFullPass;
+    FInFullPass = true;
+    const TLMScopeExit passEnded([this, outer] {
+      if (outer) FInFullPass = false;
+    });
+    result = TLumetraLMData::Format_(OnlyResized, ForceFormat, NoScroll, Depth, Canvas, OnlyTail,
+                                     NoCaching, Reformatting, CallOnFormat, AbsRotation);
+  }
+  if (!FInFullPass) ShowAParagraphWhenNothingIsInView();
   if (top) {
     int32_t drawItemNo = -1, drawOffs = 0;
     if (caretItem >= 0) Item2DrawItem(caretItem, caretOffs, drawItemNo, drawOffs, lmdpBetterBelow);

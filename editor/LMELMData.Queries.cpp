@@ -1,4 +1,5 @@
-// Queries of the editing data about the selection and where a search starts.
+// Queries of the editing data about the selection (the caret where there is none) and where a
+// search starts.
 #include "editor/LMELMData.h"
 
 namespace lectara {
@@ -42,6 +43,25 @@ void TLMEditLMData::SrchStart(bool Down, bool FromStart, bool SmartStart, int32_
     --strt;
     if (strt >= 0) offs = GetOffsAfterItem(strt);
   }
+}
+
+void TLMEditLMData::GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs,
+                                         int32_t& EndItemNo, int32_t& EndItemOffs,
+                                         bool Normalize) {
+  if (SelectionExists(false, false)) {
+    TLumetraLMData::GetSelectionBoundsEx(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs,
+                                         Normalize);
+    return;
+  }
+  StartItemNo = EndItemNo = GetCurItemNo();
+  StartItemOffs = EndItemOffs = GetOffsetInCurItem();
+}
+
+void TLMEditLMData::GetSelStart(int32_t& DINo, int32_t& DIOffs) {
+  TLumetraLMData::GetSelStart(DINo, DIOffs);
+  if (DINo >= 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return;
+  DINo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
+  DIOffs = CharEnds[static_cast<size_t>(CaretOffs)].Offset;
 }
 
 }  // namespace lectara

@@ -345,6 +345,47 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // A search goes on from the caret: down from an item's end at the next item (the item
   // count when none), up from its start at the previous one (-1 when none).
   void SrchStart(bool Down, bool FromStart, bool SmartStart, int32_t& strt, int32_t& offs) override;
+  // Without a selection, where the caret is: the caret position twice, and its stop.
+  void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                            int32_t& EndItemOffs, bool Normalize) override;
+  void GetSelStart(int32_t& DINo, int32_t& DIOffs) override;
+
+  // ---- Edit commands, embedded controls and the viewer's hooks (LMELMData.Commands.cpp) ----
+  // Selects the word of the caret's text item around the caret (empty on a delimiter).
+  void SelectCurrentWord();
+  // Splits the caret's text item at the caret into two items as one undo group; nothing at
+  // its edges or in another item, a beep when the item is protected from changes.
+  void SplitAtCaret();
+  // A page break before the caret's paragraph as one undo group; where the caret is inside
+  // a line (or the document's first one, or a paragraph already after a page break), Enter
+  // first makes the paragraph the break goes before.
+  void InsertPageBreak();
+  // Enter at the caret (Shift: a line break); True when the document changed. Nothing yet.
+  virtual bool OnEnterPress_(bool Shift, bool Recursive);
+  // The embedded control whose bounds the editor sets now (its move is no placement to
+  // adjust).
+  TControl* ResizingControl = nullptr;
+  // Lays out again after the control or picture of ItemNo changed its width (the document
+  // too when the item's minimal width moves the document's).
+  void ReformatAfterResize(int32_t ItemNo, int32_t OldWidth, int32_t OldHeight, int32_t NewWidth);
+  // Moves the control of ItemNo to its laid-out place, or lays out again when its size no
+  // longer fits the place. "Can't get or set this kind of information for this item" for
+  // any other item.
+  void AdjustControlPlacement(int32_t ItemNo);
+  // The item resizer follows the selection: there is none yet.
+  void CreateResizer();
+  // A document with nothing in view gets an empty paragraph in the first visible text style
+  // (after a full pass, once the pass has ended).
+  void AfterFormatting() override;
+  void ShowAParagraphWhenNothingIsInView();
+  void SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo, int32_t EndOffs,
+                    bool Invert) override;
+  void LiveSpellingCheckCurrentItem() override;
+  // Not in a read-only editor, unless it edits a database field.
+  bool AllowChanging() override;
+  // Each reports a caret move to the editor when the partially selected item changes.
+  void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected) override;
+  void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;
 
   // ---- Renumbering after an edit ----
   // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
@@ -364,6 +405,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
  private:
   std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // A full formatting pass runs (its end may not format again).
+  bool FInFullPass = false;
   // DeleteSelection_ from step 5 on, the selection normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);

@@ -22,6 +22,7 @@ class TCustomImageList;
 class TControl;
 class TGraphic;
 class TLMEventHandlerList;
+class TBasicAction;
 
 // Editor behaviour flags; bit n is value n.
 enum TLMEditorOption : uint8_t {
@@ -264,6 +265,22 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetStrPropertyEd(TLMStrProperty Prop, const std::wstring& Value, bool AutoReformat);
   void SetFloatPropertyEd(TLMFloatProperty Prop, double Value, bool AutoReformat);
   void SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat);
+
+  // ---- Spelling, the smart pop-up button and the standard actions (LMEdit.Actions.cpp) ----
+  // The misspelled word at the caret (or at the start of the text item after a caret that
+  // stands on another item of the line), selected with SelectIt; False when there is none.
+  bool GetCurrentMisspelling(bool SelectIt, std::wstring& Word, int32_t& StyleNo);
+  // A context menu opened at P opens below the misspelled word at the caret.
+  virtual void AdjustContextPopupPoint(TPoint& P);
+  void AdjustPopupMenuPos(TPoint& P) override { AdjustContextPopupPoint(P); }
+  // The smart pop-up button belongs to the caret's item of the innermost editor.
+  virtual void UpdateSmartPopupTarget();
+  void PrepareSmartPopupButton() override { UpdateSmartPopupTarget(); }
+  // Called when a selection is made; nothing here.
+  virtual void Selecting() {}
+  // Delete and undo actions run, and are enabled, here; True when the action was handled.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
   // ---- Events ----
   TNotifyEvent OnChange;

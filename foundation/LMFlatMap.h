@@ -1,9 +1,12 @@
-// A map from 32-bit keys to small values in one array (open addressing): for caches of tens of
-// thousands of facts, where a node-based map's block per entry costs several times the entry.
+// A map from unsigned integer keys (32-bit ones, or addresses) to small values in one array
+// (open addressing): for caches of tens of thousands of facts, or a walk's set of tens of
+// thousands of documents, where a node-based map's block per entry costs several times the entry.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace lectara {
@@ -11,11 +14,13 @@ namespace lectara {
 // Entries are only added, found and cleared all at once. The array's size is a power of two,
 // at most three quarters full; every key is allowed (the one that marks a free slot is kept
 // apart).
-template <typename V>
-class TLMFlatMap32 {
+template <typename K, typename V>
+class TLMFlatMap {
+  static_assert(std::is_unsigned_v<K> && sizeof(K) <= 8);
+
  public:
   // The value of Key, nullptr when absent; valid until the next Add or Clear.
-  const V* Find(uint32_t Key) const {
+  const V* Find(K Key) const {
     if (Key == FreeKey) return FHasFreeKey ? &FFreeKeyValue : nullptr;
     if (FSlots.empty()) return nullptr;
     const size_t mask = FSlots.size() - 1;
@@ -25,15 +30,18 @@ class TLMFlatMap32 {
       if (s.Key == FreeKey) return nullptr;
     }
   }
-  bool Contains(uint32_t Key) const { return Find(Key) != nullptr; }
-  // Adds Key with Value; a key already there keeps its value.
-  void Add(uint32_t Key, V Value) {
+  bool Contains(K Key) const { return Find(Key) != nullptr; }
+  // Adds Key with Value; a key already there keeps its value. True when Key was not there.
+  bool Add(K Key, V Value) {
     if (Key == FreeKey) {
-      if (!FHasFreeKey) FFreeKeyValue = Value, FHasFreeKey = true;
-      return;
+      if (FHasFreeKey) return false;
+      FFreeKeyValue = Value, FHasFreeKey = true;
+      return true;
     }
     if ((FUsed + 1) * 4 > FSlots.size() * 3) Grow();
-    if (Place(Key, Value)) ++FUsed;
+    if (!Place(Key, Value)) return false;
+    ++FUsed;
+    return true;
   }
   size_t Size() const { return FUsed + (FHasFreeKey ? 1 : 0); }
   // Removes every entry and gives back the array.
@@ -44,20 +52,23 @@ class TLMFlatMap32 {
   }
 
  private:
-  static constexpr uint32_t FreeKey = 0xFFFFFFFFu;
+  static constexpr K FreeKey = std::numeric_limits<K>::max();
   struct TSlot {
-    uint32_t Key;
+    K Key;
     V Value;
   };
 
-  size_t Home(uint32_t Key) const {
+  size_t Home(K Key) const {
+    // A wider key's high half first folds into the low one (an address's low bits repeat).
+    const uint64_t wide = Key;
+    const auto low = static_cast<uint32_t>(sizeof(K) > 4 ? wide ^ (wide >> 32) : wide);
     // Mixes the high half into the low bits too (a pair of characters keeps one in each half).
-    uint32_t h = (Key ^ (Key >> 16)) * 0x45D9F3Bu;
+    uint32_t h = (low ^ (low >> 16)) * 0x45D9F3Bu;
     h ^= h >> 16;
     return h & (FSlots.size() - 1);
   }
   // True when Key was not there.
-  bool Place(uint32_t Key, V Value) {
+  bool Place(K Key, V Value) {
     const size_t mask = FSlots.size() - 1;
     for (size_t i = Home(Key);; i = (i + 1) & mask) {
       TSlot& s = FSlots[i];
@@ -81,5 +92,8 @@ class TLMFlatMap32 {
   bool FHasFreeKey = false;
   V FFreeKeyValue{};
 };
+
+template <typename V>
+using TLMFlatMap32 = TLMFlatMap<uint32_t, V>;
 
 }  // namespace lectara

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -158,20 +159,38 @@ TColor GetBackColorForColorMode(TColor Color, TLMColorMode Mode) {
 // --- Bitmaps ---
 
 void PrintBitmapAsDIB(HDC DC, int X, int Y, int Width, int Height, TBitmap& Bitmap) {
-  const TWindowDC screen;
-  if (!screen.Get()) return;
-  const bool paletteDevice = (::GetDeviceCaps(screen.Get(), RASTERCAPS) & RC_PALETTE) != 0;
+  // Whether the screen is a palette device is fixed while the process runs, and only then is
+  // the screen's context needed (for its palette): getting one costs Wine more than converting
+  // and drawing a picture, for every picture printed.
+  static std::atomic<int> paletteScreen{-1};
+  if (paletteScreen.load(std::memory_order_relaxed) < 0) {
+    const TWindowDC screen;
+    if (!screen.Get()) return;
+    paletteScreen.store((::GetDeviceCaps(screen.Get(), RASTERCAPS) & RC_PALETTE) != 0 ? 1 : 0,
+                        std::memory_order_relaxed);
+  }
+  const bool paletteDevice = paletteScreen.load(std::memory_order_relaxed) == 1;
   std::vector<uint8_t> header = MakeDIBHeader(Bitmap, paletteDevice ? 8 : 24);
   if (header.empty()) return;
   auto* info = reinterpret_cast<BITMAPINFO*>(header.data());
-  if (paletteDevice) info->bmiHeader.biClrUsed = 256;
-  std::vector<uint8_t> bits = ReadDIBits(screen.Get(), Bitmap.GetHandle(), *info);
-  if (bits.empty()) return;
+  std::vector<uint8_t> bits;
   if (paletteDevice) {
+    const TWindowDC screen;
+    if (!screen.Get()) return;
+    info->bmiHeader.biClrUsed = 256;
+    bits = ReadDIBits(screen.Get(), Bitmap.GetHandle(), *info);
+    if (bits.empty()) return;
     PALETTEENTRY entries[256]{};
     ::GetSystemPaletteEntries(screen.Get(), 0, 256, entries);
     for (int i = 0; i < 256; ++i)
       info->bmiColors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  } else {
+    // True colour needs no palette: any context reads the bits alike.
+    const HDC memory = ::CreateCompatibleDC(nullptr);
+    if (!memory) return;
+    bits = ReadDIBits(memory, Bitmap.GetHandle(), *info);
+    ::DeleteDC(memory);
+    if (bits.empty()) return;
   }
   ::StretchDIBits(DC, X, Y, Width, Height, 0, 0, info->bmiHeader.biWidth, info->bmiHeader.biHeight,
                   bits.data(), info, DIB_RGB_COLORS, SRCCOPY);

@@ -9,6 +9,7 @@
 #include "foundation/LMScopeExit.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
+#include "layout/LMProvisionalPass.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
 namespace lectara {
@@ -174,14 +175,19 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     // width anyway, so it stops as soon as its lines pass that height.
     const int32_t stopAt = Depth == 0 && !OnlyTail ? GetHeightChangingAreaSize() : -1;
     const int32_t firstCount = DrawItems->Count();
-    for (int32_t i = firstItem; i < GetItemCount(); ++i) {
-      if (stopAt >= 0 && st.BaseLine > stopAt) {
-        stoppedEarly = true;
-        break;
+    {
+      // An item may stop inside itself too (a long table); the repeat then lays it out.
+      const TLMProvisionalPass provisional(*this, stopAt);
+      for (int32_t i = firstItem; i < GetItemCount(); ++i) {
+        if (stopAt >= 0 && st.BaseLine > stopAt) {
+          stoppedEarly = true;
+          break;
+        }
+        if (!IsItemHiddenInView(i))
+          ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
+        LayOutItem(*this, i, *Canvas, sad, st, shared);
       }
-      if (!IsItemHiddenInView(i))
-        ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
-      LayOutItem(*this, i, *Canvas, sad, st, shared);
+      if (provisional.Cut()) stoppedEarly = true;
     }
     // d. The last line.
     int32_t extraSpace = 0;

@@ -26,6 +26,7 @@ using TScriptCacheGetHeight = decltype(&::ScriptCacheGetHeight);
 using TScriptFreeCache = decltype(&::ScriptFreeCache);
 using TScriptGetLogicalWidths = decltype(&::ScriptGetLogicalWidths);
 using TScriptGetProperties = decltype(&::ScriptGetProperties);
+using TScriptTextOut = decltype(&::ScriptTextOut);
 
 // All nullptr unless UniscribeLoaded(). Inside the namespace these names hide the
 // library's own declarations, so calls go through here.
@@ -50,6 +51,8 @@ extern TScriptCacheGetHeight ScriptCacheGetHeight;
 extern TScriptFreeCache ScriptFreeCache;
 extern TScriptGetLogicalWidths ScriptGetLogicalWidths;
 extern TScriptGetProperties ScriptGetProperties;
+// Bound when exported; without it text is drawn from analyses only.
+extern TScriptTextOut ScriptTextOut;
 
 // True when the library is loaded with every function the engine calls; style sheets
 // then may draw with Uniscribe, else they use GDI.

@@ -354,4 +354,98 @@ bool TLMWineMeasurer::Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str,
   return true;
 }
 
+void TLMWineMeasurer::TGlyphRun::Clear() {
+  Items.clear();
+  Glyphs.clear();
+  Advances.clear();
+  Offsets.clear();
+}
+
+bool TLMWineMeasurer::Itemize(const wchar_t* Str, int Length, std::vector<SCRIPT_ITEM>& Items,
+                              int& Count) {
+  Count = 0;
+  if (!Enabled || !Str || Length <= 0 || !Ready()) return false;
+  Items.resize(kMaxItems + 1);
+  // Without control and state no embedding levels are resolved, which costs Wine more than the
+  // rest of the itemizing: the same items as the analysis's for text without right-to-left
+  // characters, whose levels are all even and then dropped.
+  return ScriptItemize(Str, Length, kMaxItems, nullptr, nullptr, Items.data(), &Count) == S_OK &&
+         Count > 0;
+}
+
+bool TLMWineMeasurer::DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ITEM* Items,
+                                   int Count) {
+  if (!Ready()) return false;
+  TFont* f = FontFor(Key, DC);
+  if (!f || !f->Sfnt || !f->Cache) return false;
+  for (int i = 0; i < Count; ++i) {
+    const SCRIPT_ANALYSIS& a = Items[i].a;
+    const size_t script = a.eScript;
+    if (script >= static_cast<size_t>(FPropertyCount) || a.fRTL || a.fLayoutRTL ||
+        a.fLogicalOrder || a.fNoGlyphIndex || a.s.uBidiLevel != 0 ||
+        FProperties[script]->fComplex || FProperties[script]->fControl ||
+        f->States[script] == ssRefused)
+      return false;
+  }
+  return true;
+}
+
+bool TLMWineMeasurer::ShapeAlone(const TLMFontKey& Key, HDC DC, const SCRIPT_ANALYSIS& A,
+                                 const wchar_t* Str, int Length, TShapedPiece& Out) {
+  if (!Str || Length <= 0 || !DC || !Ready()) return false;
+  TFont* f = FontFor(Key, DC);
+  if (!f || !f->Sfnt || !f->Cache) return false;
+  const profile::TProfileScope timed(profile::ppWineMeasure);
+  const auto maxGlyphs = static_cast<int>(1.5 * Length + 16);
+  FGlyphs.resize(static_cast<size_t>(std::max(maxGlyphs, Length)));
+  FClusters.resize(static_cast<size_t>(Length));
+  FAttributes.resize(static_cast<size_t>(maxGlyphs));
+  FAdvances.resize(static_cast<size_t>(maxGlyphs));
+  FOffsets.resize(static_cast<size_t>(maxGlyphs));
+  // A character without a glyph sends the analysis's item to a fallback font.
+  if (ScriptGetCMap(DC, &f->Cache, Str, Length, 0, FGlyphs.data()) != S_OK) return false;
+  SCRIPT_ANALYSIS a = A;
+  int glyphs = 0;
+  if (ScriptShape(DC, &f->Cache, Str, Length, maxGlyphs, &a, FGlyphs.data(), FClusters.data(),
+                  FAttributes.data(), &glyphs) != S_OK ||
+      glyphs <= 0 || glyphs > maxGlyphs || std::memcmp(&a, &A, sizeof a) != 0)
+    return false;
+  // Left to right: the first character starts the first glyph, and clusters never go back.
+  if (FClusters[0] != 0) return false;
+  for (int c = 1; c < Length; ++c)
+    if (FClusters[static_cast<size_t>(c)] < FClusters[static_cast<size_t>(c) - 1]) return false;
+  ABC abc{};
+  if (ScriptPlace(DC, &f->Cache, FGlyphs.data(), glyphs, FAttributes.data(), &a,
+                  FAdvances.data(), FOffsets.data(), &abc) != S_OK)
+    return false;
+  FItemWidths.assign(static_cast<size_t>(Length) * 2 + 16, kUnwritten);
+  ScriptGetLogicalWidths(&a, Length, glyphs, FAdvances.data(), FClusters.data(),
+                         FAttributes.data(), FItemWidths.data());
+  const auto n = static_cast<size_t>(glyphs);
+  Out.Glyphs.assign(FGlyphs.begin(), FGlyphs.begin() + n);
+  Out.Advances.assign(FAdvances.begin(), FAdvances.begin() + n);
+  Out.Offsets.assign(FOffsets.begin(), FOffsets.begin() + n);
+  Out.Widths.assign(FItemWidths.begin(), FItemWidths.begin() + Length);
+  return std::none_of(Out.Widths.begin(), Out.Widths.end(),
+                      [](int32_t w) { return w == kUnwritten; });
+}
+
+bool TLMWineMeasurer::Draw(const TLMFontKey& Key, HDC DC, int X, int Y, const TGlyphRun& Run) {
+  if (Run.Items.empty() || !DC || !ScriptTextOut || !Ready()) return false;
+  TFont* f = FontFor(Key, DC);
+  if (!f || !f->Sfnt || !f->Cache) return false;
+  for (const TGlyphRun::TItem& item : Run.Items) {
+    const auto first = static_cast<size_t>(item.First);
+    // ScriptStringOut hands on a rectangle of which only the left is set: metafiles record it.
+    const RECT bounds{X + item.X, 0, 0, 0};
+    const HRESULT hr = ScriptTextOut(DC, &f->Cache, X + item.X, Y, 0, &bounds, &item.Analysis,
+                                     nullptr, 0, Run.Glyphs.data() + first, item.Count,
+                                     Run.Advances.data() + first, nullptr,
+                                     Run.Offsets.data() + first);
+    // As ScriptStringOut, the first failure ends the drawing.
+    if (FAILED(hr)) return &item != &Run.Items.front();
+  }
+  return true;
+}
+
 }  // namespace lectara

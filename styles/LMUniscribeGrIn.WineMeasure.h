@@ -47,6 +47,48 @@ class TLMWineMeasurer {
   // state gives them; false (Widths undefined) when the measurer does not follow the text.
   bool Measure(const TLMFontKey& Key, HDC DC, const wchar_t* Str, int Length,
                std::vector<int32_t>& Widths, TSize& Size);
+  // The glyphs of a text as Wine's ScriptStringOut draws its analysis (SSA_GLYPHS |
+  // SSA_FALLBACK, no given advances): one ScriptTextOut per item, each where the advances of
+  // the items before it end.
+  struct TGlyphRun {
+    struct TItem {
+      SCRIPT_ANALYSIS Analysis{};
+      int X = 0;      // where the item starts, from the text's start
+      int First = 0;  // its glyphs in the arrays below
+      int Count = 0;
+    };
+    std::vector<TItem> Items;
+    std::vector<WORD> Glyphs;
+    std::vector<int> Advances;
+    std::vector<GOFFSET> Offsets;
+    void Clear();
+  };
+  // A piece of text shaped and placed alone in a font: its glyphs, their advances and
+  // offsets, and its characters' logical widths.
+  struct TShapedPiece {
+    std::vector<WORD> Glyphs;
+    std::vector<int> Advances;
+    std::vector<GOFFSET> Offsets;
+    std::vector<int32_t> Widths;
+  };
+
+  // Items of Str[0, Length), a text without right-to-left characters, as the analysis makes
+  // them: Count of them in Items, followed by the end; false when the measurer does not follow
+  // the text.
+  bool Itemize(const wchar_t* Str, int Length, std::vector<SCRIPT_ITEM>& Items, int& Count);
+  // Whether the analysis draws the Count items Items of its text in Key's font itself, left to
+  // right, as far as their analyses tell: scripts that need no complex shaping and that the
+  // measurer was not refused for in this font, no glyph-less or right-to-left item.
+  bool DrawsPlainly(const TLMFontKey& Key, HDC DC, const SCRIPT_ITEM* Items, int Count);
+  // Shapes and places Str[0, Length) alone as an item A in Key's font on DC, as the analysis
+  // shapes an item; false unless the font has every character's glyph, the shaping leaves A
+  // as it was and the glyphs run left to right.
+  bool ShapeAlone(const TLMFontKey& Key, HDC DC, const SCRIPT_ANALYSIS& A, const wchar_t* Str,
+                  int Length, TShapedPiece& Out);
+  // Draws Run (of Key's font) at X, Y on DC, which holds that font, transparently, with the
+  // calls ScriptStringOut makes for it; false when nothing was drawn.
+  bool Draw(const TLMFontKey& Key, HDC DC, int X, int Y, const TGlyphRun& Run);
+
   // Texts measured, and analyses made to compare a first text of a font and script.
   uint64_t Measured() const { return FMeasured; }
   uint64_t Compared() const { return FCompared; }

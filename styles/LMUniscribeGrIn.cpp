@@ -333,6 +333,22 @@ bool DrawsAlikeWithOwnWidths(const void* Str, int Length, bool Unicode) {
   });
 }
 
+// Spreads the line's extra space over PDX (Length logical widths) as SpaceCount asks; true
+// when that leaves them as they were, the text's own widths.
+bool SpreadKeepsOwnWidths(const void* Str, int Length, bool Unicode, int SpaceCount,
+                          int ExtraSpaceWidth, int LeftNoExpIndex, int RightNoExpIndex,
+                          std::vector<int32_t>& PDX) {
+  if (SpaceCount <= 0 && SpaceCount != TLMGraphicInterface::SpreadOverAllCharacters) return true;
+  const std::vector<int32_t> widths = PDX;
+  if (SpaceCount > 0)
+    TLMGraphicInterface::ExpandSpacesInDX(Str, Length, Unicode, PDX.data(), SpaceCount,
+                                          ExtraSpaceWidth, nullptr);
+  else
+    TLMGraphicInterface::DistributeSpacingToDX(Str, Length, Unicode, PDX.data(), ExtraSpaceWidth,
+                                               LeftNoExpIndex, RightNoExpIndex, nullptr);
+  return PDX == widths;
+}
+
 std::string TextBytes(const void* Str, int Length, bool Unicode) {
   return std::string(static_cast<const char*>(Str),
                      static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
@@ -345,6 +361,10 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
     bool BiDi, bool NeedDX, bool NeedCoords, int LeftNoExpIndex, int RightNoExpIndex) {
   if (Length > 0) {
     TCharExtraSuspension extra(*this, Canvas);
+    if (NeedDX && !NeedCoords)
+      if (auto data = GlyphDXFromWords(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode,
+                                       extra.Extra(), LeftNoExpIndex, RightNoExpIndex))
+        return data;
     TStringAnalysis analysis;
     AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
     if (analysis) {
@@ -353,14 +373,9 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
       if (NeedDX) {
         data->PDX = LogicalWidths(analysis.Get(), Length);
         data->PDX.resize(static_cast<size_t>(Length));
-        const std::vector<int32_t> widths = data->PDX;
-        if (SpaceCount > 0)
-          ExpandSpacesInDX(Str, Length, Unicode, data->PDX.data(), SpaceCount, ExtraSpaceWidth,
-                           nullptr);
-        else if (SpaceCount == SpreadOverAllCharacters)
-          DistributeSpacingToDX(Str, Length, Unicode, data->PDX.data(), ExtraSpaceWidth,
-                                LeftNoExpIndex, RightNoExpIndex, nullptr);
-        ownWidths = extra.Extra() == 0 && data->PDX == widths &&
+        ownWidths = SpreadKeepsOwnWidths(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth,
+                                         LeftNoExpIndex, RightNoExpIndex, data->PDX) &&
+                    extra.Extra() == 0 &&
                     (GetTextAlign(Canvas) & TA_RTLREADING) == 0 &&
                     DrawsAlikeWithOwnWidths(Str, Length, Unicode);
       }
@@ -407,9 +422,93 @@ TLMUniscribeGlyphDXData::~TLMUniscribeGlyphDXData() {
   if (Kept.Analysis && ScriptStringFree) ScriptStringFree(&Kept.Analysis);
 }
 
-void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Length,
-                                        bool Unicode, TStringAnalysis& Analysis,
-                                        TLMUniscribeGlyphDXData& Data) {
+std::unique_ptr<TLMUniscribeGlyphDXData> TLMUniscribeGraphicInterface::GlyphDXFromWords(
+    TCanvas& Canvas, const void* Str, int Length, int SpaceCount, int ExtraSpaceWidth,
+    bool Unicode, int CharExtra, int LeftNoExpIndex, int RightNoExpIndex) {
+  if (!UseWordGlyphs || !Unicode || WineVersion().empty()) return nullptr;
+  // Right-to-left reading and a character extra have no key; text that the analysis leaves
+  // to GDI stays there.
+  TLMAnalysisCache::TKey key;
+  if (!MeasuringKey(Canvas, Unicode, CharExtra, key) || OnlyDefaultGlyphControls(Str, Length, true))
+    return nullptr;
+  TSize size;
+  if (!MeasureFromWords(key, Str, Length, size)) return nullptr;
+  auto data = std::make_unique<TLMUniscribeGlyphDXData>();
+  data->PDX.assign(FWordWidthsOut.begin(), FWordWidthsOut.end());
+  data->PDX.resize(static_cast<size_t>(Length));
+  // Changed advances are drawn through an analysis made with them, as after an analysis here.
+  if (!SpreadKeepsOwnWidths(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                            RightNoExpIndex, data->PDX) ||
+      !DrawsAlikeWithOwnWidths(Str, Length, Unicode))
+    return data;
+  // Where the words' glyphs cannot stand in, the analysis made now is kept instead.
+  if (!GlyphsFromWords(key, static_cast<const wchar_t*>(Str), Length, data->PDX.data(),
+                       data->Kept.Run))
+    return nullptr;
+  data->Kept.Key = key.Font;
+  KeepFor(Canvas, Str, Length, Unicode, *data);
+  return data;
+}
+
+bool TLMUniscribeGraphicInterface::GlyphsFromWords(const TLMAnalysisCache::TKey& Key,
+                                                   const wchar_t* Str, int Length,
+                                                   const int32_t* Widths,
+                                                   TLMWineMeasurer::TGlyphRun& Run) {
+  Run.Clear();
+  // Script numbers are the library's: words kept under another binding are dropped.
+  if (FWordGlyphsGeneration != UniscribeGeneration()) {
+    FWordGlyphs.Clear();
+    FWordGlyphsGeneration = UniscribeGeneration();
+  }
+  int count = 0;
+  if (!FWine.Itemize(Str, Length, FGlyphItems, count) ||
+      !FWine.DrawsPlainly(Key.Font, Key.DC, FGlyphItems.data(), count))
+    return false;
+  const uint32_t font = FFontFacts.Get(Key.Font).Id;
+  // Mostly a glyph per character: the arrays grow once.
+  Run.Items.reserve(static_cast<size_t>(count));
+  Run.Glyphs.reserve(static_cast<size_t>(Length));
+  Run.Advances.reserve(static_cast<size_t>(Length));
+  Run.Offsets.reserve(static_cast<size_t>(Length));
+  int x = 0;
+  for (int i = 0; i < count; ++i) {
+    const SCRIPT_ITEM& item = FGlyphItems[static_cast<size_t>(i)];
+    const int start = item.iCharPos;
+    const int end = FGlyphItems[static_cast<size_t>(i) + 1].iCharPos;
+    if (start < 0 || end <= start || end > Length) return false;
+    TLMWineMeasurer::TGlyphRun::TItem& out = Run.Items.emplace_back();
+    out.Analysis = item.a;
+    out.X = x;
+    out.First = static_cast<int>(Run.Glyphs.size());
+    // The words' cuts are those the widths of known words passed: nothing shapes across them.
+    for (int p = start; p < end;) {
+      const bool space = Str[p] == L' ';
+      int q = p + 1;
+      while (q < end && (Str[q] == L' ') == space) ++q;
+      const std::wstring_view word(Str + p, static_cast<size_t>(q - p));
+      const TLMWineMeasurer::TShapedPiece* piece = FWordGlyphs.Find(font, item.a, word);
+      if (!piece)
+        piece = FWordGlyphs.Add(
+            font, item.a, word,
+            FWine.ShapeAlone(Key.Font, Key.DC, item.a, word.data(), q - p, FShapedPiece)
+                ? &FShapedPiece
+                : nullptr);
+      if (piece == &TLMWordGlyphCache::Refused ||
+          !std::equal(piece->Widths.begin(), piece->Widths.end(), Widths + p))
+        return false;
+      Run.Glyphs.insert(Run.Glyphs.end(), piece->Glyphs.begin(), piece->Glyphs.end());
+      Run.Advances.insert(Run.Advances.end(), piece->Advances.begin(), piece->Advances.end());
+      Run.Offsets.insert(Run.Offsets.end(), piece->Offsets.begin(), piece->Offsets.end());
+      for (int a : piece->Advances) x += a;
+      p = q;
+    }
+    out.Count = static_cast<int>(Run.Glyphs.size()) - out.First;
+  }
+  return true;
+}
+
+void TLMUniscribeGraphicInterface::KeepFor(TCanvas& Canvas, const void* Str, int Length,
+                                           bool Unicode, TLMUniscribeGlyphDXData& Data) {
   TLMUniscribeGlyphDXData::TKept& kept = Data.Kept;
   kept.DC = FontDC(Canvas);
   kept.Font = ::GetCurrentObject(kept.DC, OBJ_FONT);
@@ -417,14 +516,20 @@ void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Le
   kept.RightToLeft = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
   kept.Text = TextBytes(Str, Length, Unicode);
   kept.PDX = Data.PDX;
-  kept.Analysis = Analysis.Release();
+}
+
+void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Length,
+                                        bool Unicode, TStringAnalysis& Analysis,
+                                        TLMUniscribeGlyphDXData& Data) {
+  KeepFor(Canvas, Str, Length, Unicode, Data);
+  Data.Kept.Analysis = Analysis.Release();
 }
 
 bool TLMUniscribeGraphicInterface::KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
                                                int Length, bool Unicode,
                                                const TLMUniscribeGlyphDXData& Data) {
   const TLMUniscribeGlyphDXData::TKept& kept = Data.Kept;
-  if (!kept.Analysis || Data.PDX != kept.PDX) return false;
+  if ((!kept.Analysis && kept.Run.Items.empty()) || Data.PDX != kept.PDX) return false;
   HDC dc = FontDC(Canvas);
   HGDIOBJ font = ::GetCurrentObject(dc, OBJ_FONT);
   LOGFONTW logFont{};
@@ -435,6 +540,23 @@ bool TLMUniscribeGraphicInterface::KeptTextOut(TCanvas& Canvas, int X, int Y, co
       std::memcmp(&logFont, &kept.LogFont, sizeof logFont) != 0)
     return false;
   const bool opaque = Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear;
+  if (!kept.Analysis) {
+    // The words' glyphs are drawn transparently only; otherwise through the analysis that
+    // GetGlyphDX would have kept.
+    if (!opaque) {
+      Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+      if (FWine.Draw(kept.Key, dc, X, Y, kept.Run)) {
+        ++FWordGlyphRuns;
+        return true;
+      }
+    }
+    TStringAnalysis analysis;
+    Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
+    if (!analysis) return false;
+    Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+    ScriptStringOut(analysis.Get(), X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
+    return true;
+  }
   Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
   ScriptStringOut(kept.Analysis, X, Y, opaque ? ETO_OPAQUE : 0, nullptr, 0, 0, FALSE);
   return true;

@@ -8,6 +8,7 @@
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.Cache.h"
 #include "styles/LMUniscribeGrIn.WineMeasure.h"
+#include "styles/LMUniscribeGrIn.WordGlyphs.h"
 #include "styles/LMWinGrIn.h"
 
 namespace lectara {
@@ -24,9 +25,13 @@ class TLMUniscribeGlyphDXData : public TCustomLMGlyphDXData {
   // The analysis PDX was read from, kept while PDX holds its own logical widths (nothing
   // spread over them, no character extra): drawing that text with those advances on the same
   // device context in the same font is drawing this analysis, so the text is not analysed a
-  // second time. What it was made for tells TextOutWithDX whether it still applies.
+  // second time. Under Wine, text whose widths came from known words keeps instead the glyphs
+  // of those words (Run, in the font Key), which draw as that analysis would. What it was made
+  // for tells TextOutWithDX whether it still applies.
   struct TKept {
     SCRIPT_STRING_ANALYSIS Analysis = nullptr;
+    TLMWineMeasurer::TGlyphRun Run;
+    TLMFontKey Key;
     HDC DC = nullptr;
     HGDIOBJ Font = nullptr;
     LOGFONTW LogFont{};  // a font made again under the same handle is another font
@@ -80,10 +85,16 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // Texts measured under Wine by the lower-level calls instead of an analysis.
   uint64_t GetWineMeasureCount() const { return FWine.Measured(); }
   const TLMWordWidthCache::TStats& GetWordWidthStats() const { return FWordWidths.Stats(); }
+  // Texts drawn from the glyphs of known words instead of an analysis.
+  uint64_t GetWordGlyphRunCount() const { return FWordGlyphRuns; }
+  const TLMWordGlyphCache::TStats& GetWordGlyphStats() const { return FWordGlyphs.Stats(); }
 
   // Test-only switch: off, no text is measured from the widths of known words, so that tests
   // can compare the layout with and without them.
   static inline bool UseWordWidths = true;
+  // Off (tests, and bench_paginate --no-word-glyphs to measure against), no text is drawn from
+  // the glyphs of known words.
+  static inline bool UseWordGlyphs = true;
 
  private:
   // One string analysis, freed when the holder goes.
@@ -111,6 +122,23 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
     SCRIPT_STRING_ANALYSIS FHandle = nullptr;
   };
 
+  // Under Wine: the advances of Str[0, Length) from known words instead of an analysis, with
+  // the words' glyphs kept to draw it where they are its own widths; nullptr where the words
+  // do not tell them, or where the text is to be drawn from a kept analysis.
+  std::unique_ptr<TLMUniscribeGlyphDXData> GlyphDXFromWords(TCanvas& Canvas, const void* Str,
+                                                            int Length, int SpaceCount,
+                                                            int ExtraSpaceWidth, bool Unicode,
+                                                            int CharExtra, int LeftNoExpIndex,
+                                                            int RightNoExpIndex);
+  // Run := the glyphs of Str[0, Length) (of the logical widths Widths; a text drawn alike with
+  // its own widths, so without right-to-left characters) assembled from the
+  // glyphs of its words, each item's words and runs of spaces shaped alone; false when an
+  // item is not drawn plainly in the font or a word's widths alone are not its widths here.
+  bool GlyphsFromWords(const TLMAnalysisCache::TKey& Key, const wchar_t* Str, int Length,
+                       const int32_t* Widths, TLMWineMeasurer::TGlyphRun& Run);
+  // Makes Data's kept drawing one of the text Str on Canvas's context and font.
+  void KeepFor(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+               TLMUniscribeGlyphDXData& Data);
   // Hands Analysis (of the text Str on Canvas's context and font) to Data to draw with.
   void Keep(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TStringAnalysis& Analysis,
             TLMUniscribeGlyphDXData& Data);
@@ -170,6 +198,11 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   std::vector<TLMWordWidthCache::TPiece> FUnknownPieces;
   TLMAnalysisCache FPieceAnalysis{FFontFacts};
   uint64_t FAnalyses = 0;
+  TLMWordGlyphCache FWordGlyphs;
+  unsigned FWordGlyphsGeneration = 0;
+  std::vector<SCRIPT_ITEM> FGlyphItems;
+  TLMWineMeasurer::TShapedPiece FShapedPiece;
+  uint64_t FWordGlyphRuns = 0;
 };
 
 }  // namespace lectara

@@ -9,6 +9,7 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
 #include "layout/LMFontCache.h"
+#include "layout/LMProvisionalPass.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
 
@@ -559,7 +560,13 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
     }
   const TFormattingPartScope part(GetMainLMData());
   const TCellFontCacheScope fonts(*FRows);
-  for (int32_t r = 0; r < rows; ++r)
+  // In its document's provisional pass the table stops once its rows are surely past the
+  // height that brings the scroll bar (each row at least as tall as its cells, the table at
+  // least as far down as its top): the repeat at the narrower width lays every cell out again.
+  const int32_t stopAt = TLMProvisionalPass::StopHeight(GetMainLMData());
+  const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
+  int64_t bottom = m.BWY + m.BVS + m.CBWY;
+  for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell) continue;
@@ -568,6 +575,15 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
       else
         FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
     }
+    if (stopAt < 0) continue;
+    bottom += FRows->GetRow(r)->GetHeight() + GY;
+    if (bottom > stopAt && r + 1 < rows) {
+      // Whatever width the next pass has, it lays the table out whole.
+      FState.Include(TLMTableState::lmtsModified);
+      TLMProvisionalPass::MarkCut(GetMainLMData());
+      return;
+    }
+  }
 }
 
 void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,

@@ -3,17 +3,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <cstdint>
 
 #include "document/CLMData.Tree.h"
 #include "document/LMBack.Data.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSaveProgress.h"
 #include "document/LMSeqItem.h"
+#include "foundation/LMFlatMap.h"
 #include "foundation/LMFuncs.CSSURL.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMUni.Markup.h"
 #include "foundation/LMUni.h"
+#include "platform/ClassCast.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
@@ -168,27 +170,44 @@ TLMHTMLPageAnchors::TLMHTMLPageAnchors(TCustomLMData& Root, const std::wstring& 
   int32_t next = 0;
   ForEachCheckpoint(Root, [&](const TLMCPInfo&) { ++next; });
   // Cells and the like in document order, each note's document after its note; a document
-  // reached both ways counts once.
-  std::function<void(TCustomLMData&, int32_t)> walk;
-  std::unordered_set<const TCustomLMData*> seen;
+  // reached both ways counts once. A document without checkpoints whose items hold none adds
+  // nothing when reached again, so only the others are remembered (a long table's cells are
+  // such documents); the walk answers whether Data's items hold documents.
+  std::function<bool(TCustomLMData&, int32_t)> walk;
+  TLMFlatMap<uintptr_t, bool> seen;
   auto visit = [&](TCustomLMData& Doc, int32_t Depth) {
-    if (!seen.insert(&Doc).second) return;
+    const auto key = reinterpret_cast<uintptr_t>(&Doc);
+    if (seen.Contains(key)) return;
+    const bool checkpoints = Doc.FirstCP || Doc.NotAddedCP;
+    if (checkpoints) seen.Add(key, true);
     ForEachCheckpoint(Doc, [&](const TLMCPInfo& cp) {
       FNumbers.emplace(&cp, next++);
       if (!cp.Name.empty()) FNames.emplace(cp.Name, &cp);
     });
-    if (Depth < LMMaxSubDocNesting) walk(Doc, Depth + 1);
+    if (Depth < LMMaxSubDocNesting && walk(Doc, Depth + 1) && !checkpoints) seen.Add(key, true);
   };
   walk = [&](TCustomLMData& Data, int32_t Depth) {
+    // What the visit of each sub-document needs, captured as one pointer: a std::function
+    // keeps a capture that small without a block of its own, and this runs for every item.
+    struct {
+      decltype(visit)& Visit;
+      int32_t Depth;
+      bool Holds = false;
+    } step{visit, Depth};
     for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
       TCustomLMItemInfo& item = *Data.GetItem(i);
-      ForEachSubDocument(item, false, [&](TCustomLMData& Sub) {
-        visit(*Sub.GetLMData(), Depth);
+      ForEachSubDocument(item, false, [&step](TCustomLMData& Sub) {
+        step.Holds = true;
+        step.Visit(*Sub.GetLMData(), step.Depth);
         return true;
       });
-      if (auto* note = dynamic_cast<TCustomLMNoteItemInfo*>(&item))
-        if (TCustomLMData* doc = note->GetDocument()) visit(*doc, Depth);
+      if (auto* note = ClassCast<TCustomLMNoteItemInfo>(&item))
+        if (TCustomLMData* doc = note->GetDocument()) {
+          step.Holds = true;
+          visit(*doc, Depth);
+        }
     }
+    return step.Holds;
   };
   walk(Root, 0);
   CurrentPage = this;

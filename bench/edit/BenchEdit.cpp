@@ -3,16 +3,18 @@
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs; a character typed through the key entry at the three places;
-// 1,000 keystrokes, each a step, then 1,000 Undo and Redo; deleting a one-paragraph selection
-// and half the document (against a full format); one WM_CHAR through the editor's window to
-// its typing entry; the caret line of 200 characters rebuilt and shown. Prints the median of --runs runs (200)
-// of each, in ms.
+// laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
+// the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
+// one-paragraph selection and half the document (against a full format); the caret line of
+// 200 characters rebuilt and shown. Prints the median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many [--runs N] [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|many|delete|half|type|flood [--runs N]
+//                  [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
-// undone and redone) instead.
+// undone and redone, the deletions, a WM_CHAR typed in the middle and undone) instead; flood
+// types N characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the
+// editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -160,6 +162,28 @@ double InsertMany(TEditBench& b, int32_t At) {
   return timer.Seconds();
 }
 
+// Deletes the paragraph of item At as a selection; answers the time of the deletion.
+double DeleteParagraph(TEditBench& b, int32_t At) {
+  TLMEditLMData& d = b.D();
+  int32_t first = 0, last = 0;
+  d.ExpandToPara(At, At, first, last);
+  d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
+  TBenchTimer timer;
+  d.DeleteSelection_();
+  return timer.Seconds();
+}
+
+// Deletes the second and third quarters of the document as a selection; answers its time.
+double DeleteHalf(TEditBench& b) {
+  TLMEditLMData& d = b.D();
+  const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
+  const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
+  d.SetSelectionBounds(from, 1, to, 1);
+  TBenchTimer timer;
+  d.DeleteSelection_();
+  return timer.Seconds();
+}
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -232,8 +256,22 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
+  } else if (Row == "delete") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        DeleteParagraph(b, middle);
+        b.Undo();
+      }
+    };
+  } else if (Row == "half") {
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        DeleteHalf(b);
+        b.Undo();
+      }
+    };
   } else {
-    std::printf("--profile undo|end|line|many|flood\n");
+    std::printf("--profile undo|end|line|many|delete|half|type|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -292,18 +330,22 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
               Median(redoMany) / Median(format));
 
-  // A character typed through the editing data's key entry at each place: the typing undo
-  // record, the caret line laid out again, the caret moved.
+  // A character typed as the keyboard types it, WM_CHAR through the editor's window at each
+  // place: the key handler, the typing undo record, the caret line laid out again, the caret
+  // moved.
+  const auto typeChar = [&](wchar_t c) {
+    ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, c, 1);
+  };
   for (int w = 0; w < 3; ++w) {
     std::vector<double> times;
     for (int32_t r = 0; r < Runs; ++r) {
       d.SetCaretToItemPos(at[w], 1);
       TBenchTimer timer;
-      d.KeyPress(L"x");
+      typeChar(L'x');
       times.push_back(timer.Seconds());
       d.Undo();
     }
-    std::printf("  KeyPress typing a character, %-6s %8.3f ms\n", where[w], Median(times));
+    std::printf("  WM_CHAR typing a character, %-6s %8.3f ms\n", where[w], Median(times));
   }
   // 1,000 keystrokes, each a step of its own (typed at the start of an item, so none joins
   // the one before), then 1,000 Undo and 1,000 Redo.
@@ -312,7 +354,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     for (int k = 0; k < 1000; ++k) {
       d.SetCaretToItemPos(middle, 1);
       TBenchTimer timer;
-      d.KeyPress(L"k");
+      typeChar(L'k');
       keys.push_back(timer.Seconds());
     }
     for (int k = 0; k < 1000; ++k) undos.push_back(b.Undo());
@@ -325,12 +367,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   {
     std::vector<double> one;
     for (int32_t r = 0; r < std::max<int32_t>(Runs / 4, 10); ++r) {
-      int32_t first = 0, last = 0;
-      d.ExpandToPara(middle, middle, first, last);
-      d.SetSelectionBounds(first, d.GetOffsBeforeItem(first), last, d.GetOffsAfterItem(last));
-      TBenchTimer timer;
-      d.DeleteSelection_();
-      one.push_back(timer.Seconds());
+      one.push_back(DeleteParagraph(b, middle));
       d.Undo();
     }
     std::printf("  deleting a one-paragraph selection %6.3f ms\n", Median(one));
@@ -339,28 +376,11 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
       TBenchTimer fullTimer;
       b.Editor->Format();
       full.push_back(fullTimer.Seconds());
-      const int32_t from = b.TextItemFrom(d.GetItemCount() / 4);
-      const int32_t to = b.TextItemFrom(d.GetItemCount() * 3 / 4);
-      d.SetSelectionBounds(from, 1, to, 1);
-      TBenchTimer timer;
-      d.DeleteSelection_();
-      half.push_back(timer.Seconds());
+      half.push_back(DeleteHalf(b));
       d.Undo();
     }
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
                 Median(full));
-  }
-  // One WM_CHAR through the window to the typing entry, the caret at each place.
-  for (int w = 0; w < 3; ++w) {
-    d.SetCaretToItemPos(at[w], 1);
-    std::vector<double> times;
-    for (int32_t r = 0; r < Runs; ++r) {
-      TBenchTimer timer;
-      ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
-      times.push_back(timer.Seconds());
-    }
-    while (d.UndoList->Count() > 0) d.Undo();
-    std::printf("  WM_CHAR to the typing entry, %-6s %8.3f ms\n", where[w], Median(times));
   }
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
   d.SetCaretToItemPos(b.LongLine, 100);

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchFigure.h"
 #include "BenchFiles.h"
 #include "BenchHeap.h"
 #include "BenchProfile.h"
@@ -108,12 +109,6 @@ void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int R
   o.HasMemory = MemoryOfChild(o.Path, tiny, o.Memory);
 }
 
-void PrintFigure(const char* name, double value, bool atMost, double goal) {
-  const bool met = atMost ? value <= goal : value >= goal;
-  std::printf("  %-56s %8.3f  %s %-5g %s\n", name, value, atMost ? "at most " : "at least", goal,
-              met ? "met" : "NOT MET");
-}
-
 }  // namespace
 
 // Wine's rich-edit control faults on a paragraph mark that directly follows the group of a
@@ -135,7 +130,7 @@ std::wstring ForRichEdit(const std::wstring& Path) {
 // busy machine's swings fall on all of them alike: the 1,000 x 10 table and its text, the
 // same table as our RTF in the rich-edit control, and 1,600 phrases as an 800 x 2 table and
 // as paragraphs. With Profile, then samples opens of the 1,000 x 10 table (ProfileDocument
-// 0) or of the 800 x 2 table (2).
+// 0), of the 800 x 2 table (2), of its phrases as paragraphs (3) or of the big table's text (4).
 void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
                    const std::wstring& SymbolsPath, int ProfileDocument) {
   TTableRandom rnd;  // the loads' sequence: the same 1,000 x 10 table as theirs
@@ -159,7 +154,8 @@ void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
     TimeOneOpen(host, tiny, target, warm, false);
   }
   if (Profile) {
-    const std::wstring& path = ProfileDocument == 2 ? phrases : big;
+    const std::wstring* const documents[] = {&big, &big, &phrases, &phrasesAsText, &bigAsText};
+    const std::wstring& path = *documents[std::clamp(ProfileDocument, 0, 4)];
     OpenTimes first;
     TimeOneOpen(host, path, target, first, true);
     std::printf("Profile of %d opens of %ls (one: load %.3fs, format %.3fs, paint %.3fs)\n",
@@ -320,6 +316,8 @@ void RunTableLoads(const std::wstring& Folder, int Runs, bool Profile, bool Load
   PrintFigure("1 MB mostly tables: peak memory / the same text", memRatio(tMixO, xMix), true, 2);
   PrintFigure("100,000 cells / 10,000 cells: time, per cell", ratio(t100k.Total(), t10k.Total()) / 10,
               true, 1.25);
+  PrintFigure("100,000 cells / 10,000 cells: format, per cell",
+              ratio(t100k.Times.Format, t10k.Times.Format) / 10, true, 1.25);
   PrintFigure("100,000 cells / 10,000 cells: peak memory, per cell", memRatio(t100k, t10k) / 10,
               true, 1.25);
   std::printf("  (per cell: 1 is linear growth)\n");

@@ -7,8 +7,11 @@
 // and of printing every page, the page count, the heap growth of the copy against that of the
 // viewer's formatting and the file size, and the print against the pagination.
 //   bench_paginate.exe [--runs N] [--only 0|1] [--queue] [--profile [--symbols NM.txt]]
+//                      [--no-word-glyphs]
 //   bench_paginate.exe --write-print-document DIR [--pages N]
 // --profile samples printing the pages of the 10 MB document (--only 0: of the 1 MB one).
+// --no-word-glyphs draws every text from an analysis, none from the glyphs of known words (the
+// drawing before those glyphs were kept, for measuring side by side).
 // --queue prints to the default printer itself through the spooler instead (cups-pdf writes
 // the PDFs "lectara-bench-paginate*.pdf" into its output folder).
 // --write-print-document writes the benchmark's content cut to about N pages (100 by default)
@@ -35,6 +38,7 @@
 #include "plugin/Lectara.Print.h"
 #include "plugin/Lectara.Startup.h"
 #include "printing/PtblLM.h"
+#include "styles/LMUniscribeGrIn.h"
 #include "styles/LMWinGrIn.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
@@ -101,8 +105,20 @@ uint64_t HashPages(TRecordingPrinterDevice& device) {
   return hash.Value;
 }
 
+// Processor time of the calling thread, seconds: on a shared machine it varies far less with
+// the load than the time that passes.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) / 1e7;
+}
+
 struct TFigures {
   double Screen = 0, Printer = 0, Split = 0, Draw = 0, Print = 0;
+  double PaginationCpu = 0, PrintCpu = 0;  // processor time of the thread
   int32_t Pages = 0, Printed = 0;
   uint64_t Hash = 0;
   int64_t ViewerHeap = 0, CopyHeap = 0;
@@ -130,7 +146,9 @@ TFigures RunOnce(const std::wstring& file, HWND host, TBenchPrinter& printer,
     if (step == lmpsFinished) finished = clock.Seconds();
   };
   before = ReadHeapCounters().Live;
+  const double paginationCpu = ThreadSeconds();
   r.Pages = job->FormatPages();
+  r.PaginationCpu = ThreadSeconds() - paginationCpu;
   r.Printer = splitting - started;
   r.Split = finished - splitting;
   r.CopyHeap = ReadHeapCounters().Live - before;
@@ -151,11 +169,13 @@ TFigures RunOnce(const std::wstring& file, HWND host, TBenchPrinter& printer,
   if (!printer.UsesSpooler()) printer.Device().Pages.clear();
   const auto print = [&] { job->Print(L"lectara-bench-paginate", 1, false); };
   TBenchTimer printing;
+  const double printCpu = ThreadSeconds();
   if (profile)
     (*profile)(print);
   else
     print();
   r.Print = printing.Seconds();
+  r.PrintCpu = ThreadSeconds() - printCpu;
   if (!printer.UsesSpooler()) {
     r.Printed = static_cast<int32_t>(printer.Device().Pages.size());
     r.Hash = HashPages(printer.Device());
@@ -215,6 +235,7 @@ int wmain(int argc, wchar_t** argv) {
     else if (arg == L"--write-print-document" && hasValue) printDir = argv[++i];
     else if (arg == L"--profile") profile = true;
     else if (arg == L"--queue") queue = true;
+    else if (arg == L"--no-word-glyphs") TLMUniscribeGraphicInterface::UseWordGlyphs = false;
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
@@ -249,8 +270,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::function<void(const std::function<void()>&)> sample =
         [&](const std::function<void()>& work) { ProfileOpen(work, symbols); };
     const TFigures f = RunOnce(TempPath(names[s]), host, printer, &sample);
-    std::printf("printed %d pages in %.3f s (pagination %.3f s)\n", f.Printed, f.Print,
-                f.Printer + f.Split);
+    std::printf("printed %d pages in %.3f s, %.3f s of processor time (pagination %.3f s, %.3f s)\n",
+                f.Printed, f.Print, f.PrintCpu, f.Printer + f.Split, f.PaginationCpu);
     if (host) ::DestroyWindow(host);
     return 0;
   }
@@ -265,10 +286,17 @@ int wmain(int argc, wchar_t** argv) {
       const TFigures f = RunOnce(TempPath(names[s]), host, printer);
       if (run == 0 || f.Printer + f.Split < best[s].Printer + best[s].Split) {
         const double print = run == 0 ? f.Print : std::min(f.Print, best[s].Print);
+        const double printCpu = run == 0 ? f.PrintCpu : std::min(f.PrintCpu, best[s].PrintCpu);
+        const double paginationCpu =
+            run == 0 ? f.PaginationCpu : std::min(f.PaginationCpu, best[s].PaginationCpu);
         best[s] = f;
         best[s].Print = print;
+        best[s].PrintCpu = printCpu;
+        best[s].PaginationCpu = paginationCpu;
       } else {
         best[s].Print = std::min(best[s].Print, f.Print);
+        best[s].PrintCpu = std::min(best[s].PrintCpu, f.PrintCpu);
+        best[s].PaginationCpu = std::min(best[s].PaginationCpu, f.PaginationCpu);
       }
     }
     const TFigures& f = best[s];
@@ -293,6 +321,11 @@ int wmain(int argc, wchar_t** argv) {
                   s == 0 ? "1 MB" : "10 MB", queue ? "spooler" : "recording printer",
                   ratio(best[s].Print, best[s].Printer + best[s].Split),
                   best[s].Print <= 2 * (best[s].Printer + best[s].Split) ? "met" : "NOT MET");
+  for (int s = 0; s < 2; ++s)
+    if (only < 0 || only == s)
+      std::printf("Processor time of the thread, %s: pagination %.3f s, print %.3f s (%.2f x)\n",
+                  s == 0 ? "1 MB" : "10 MB", best[s].PaginationCpu, best[s].PrintCpu,
+                  ratio(best[s].PrintCpu, best[s].PaginationCpu));
   for (const wchar_t* name : names) {
     std::error_code ignored;
     std::filesystem::remove(TempPath(name), ignored);

@@ -1,7 +1,8 @@
 // Benchmark of paginating tables on the print path: a print job on a 600-dpi A4 printer
 // stand-in paginates a table of 10,000 cells (2,500 rows of 4 cells, each split over pages
 // between rows), the same table at half the rows, the same text as plain paragraphs, and about
-// 1 MB of mostly small tables (merged cells, colours, some nested) against its text.
+// 1 MB of mostly small tables (merged cells, colours, some nested) against its text, and the
+// table at 25,000 rows (100,000 cells) for the growth per cell.
 // Prints the best times with each document's allocations and heap peak, the ratios the targets
 // name, and a hash of each document's pages and table parts (page starts, each part's rows, row
 // starts, cut lines and heights, each cell copy's pages), which a change to the speed of
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/open/BenchFigure.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTableDocs.h"
@@ -212,6 +214,7 @@ int wmain(int argc, wchar_t** argv) {
   const TFigures text = Best(TDoc::Text, 2500, runs);
   const TFigures mix = Best(TDoc::Mix, 0, runs);
   const TFigures mixText = Best(TDoc::MixText, 0, runs);
+  const TFigures huge = Best(TDoc::Table, 25000, runs);
   std::printf("%-26s %9s %6s %12s %9s  %s\n", "document", "seconds", "pages", "allocations",
               "peak MB", "pages hash");
   const auto row = [](const char* name, const TFigures& f) {
@@ -224,10 +227,15 @@ int wmain(int argc, wchar_t** argv) {
   row("same text, no table", text);
   row("1 MB of tables", mix);
   row("its text, no tables", mixText);
-  std::printf(
-      "\nTargets: table / text <= 2 (%.2f; 1 MB mix %.2f); 2500 / 1250 rows about 2 (%.2f)\n",
-      table.Seconds / std::max(text.Seconds, 1e-9), mix.Seconds / std::max(mixText.Seconds, 1e-9),
-      table.Seconds / std::max(half.Seconds, 1e-9));
+  row("table 25000 x 4", huge);
+  const auto over = [](const TFigures& a, const TFigures& b) {
+    return a.Seconds / std::max(b.Seconds, 1e-9);
+  };
+  std::printf("\n  Figure%*s measured    target\n", 52, "");
+  PrintFigure("2,500 rows (10,000 cells): table / the same text", over(table, text), true, 2);
+  PrintFigure("1 MB mostly tables: tables / their text", over(mix, mixText), true, 2);
+  PrintFigure("2,500 / 1,250 rows: time / 2 (1 is linear)", over(table, half) / 2, true, 1.25);
+  PrintFigure("100,000 / 10,000 cells: time, per cell", over(huge, table) / 10, true, 1.25);
   SetPrinter(old);
   return 0;
 }

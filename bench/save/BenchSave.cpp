@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/open/BenchContent.h"
+#include "bench/open/BenchFigure.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
@@ -281,7 +282,10 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     return b > 0 && a >= 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
   };
   static const int64_t cells[TableDocumentCount] = {10'000, 0, 100'000};
-  double perCell[2][TableWriterCount] = {};
+  // Best times of the tables' saves, their text's and the floor, by document and writer.
+  double tablesTime[TableDocumentCount][TableWriterCount] = {};
+  double textTime[TableDocumentCount][TableWriterCount] = {};
+  double floorTime[TableDocumentCount][TableWriterCount] = {};
   for (int d = 0; d < TableDocumentCount; ++d) {
     if (Only >= 0 && d != Only) continue;
     const TTableDocument& doc = TableDocuments[d];
@@ -320,14 +324,32 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
           static_cast<double>(pm.Peak) / 1024, ratio(tm.Peak, pm.Peak),
           ratio(tm.HeapPeak, pm.HeapPeak), ratio(tSize, size),
           t.Ok && p.Ok && floor.Ok && once.Ok && memoryOk ? "" : "  (failed)");
-      if (d != 1) perCell[d == 0 ? 0 : 1][w] = t.Best;
+      tablesTime[d][w] = t.Best;
+      textTime[d][w] = p.Best;
+      floorTime[d][w] = floor.Best;
     }
   }
-  std::printf("  100,000 / 10,000 cells, time per cell (1 is linear):");
-  for (int w = 0; w < TableWriterCount; ++w)
-    std::printf(" %s %.2f", TableWriters[w].Name,
-                perCell[0][w] > 0 ? perCell[1][w] / perCell[0][w] / 10 : 0.0);
-  std::printf("\n");
+  const auto over = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\n  Figure%*s measured    target\n", 52, "");
+  char name[96];
+  for (int d = 0; d < TableDocumentCount; ++d) {
+    if (tablesTime[d][0] <= 0) continue;
+    std::snprintf(name, sizeof name, "%s: RTF / its output floor", TableDocuments[d].Name);
+    PrintFigure(name, over(tablesTime[d][0], floorTime[d][0]), true, 1.5);
+    for (int w = 1; w < TableWriterCount; ++w) {
+      std::snprintf(name, sizeof name, "%s: %s / the same text", TableDocuments[d].Name,
+                    TableWriters[w].Name);
+      // HTML's output is 3.6 times the text's; the other writers' at most twice.
+      PrintFigure(name, over(tablesTime[d][w], textTime[d][w]), true, w == 2 ? 3 : 2);
+    }
+  }
+  for (int w = 0; w < TableWriterCount; ++w) {
+    if (tablesTime[0][w] <= 0 || tablesTime[2][w] <= 0) continue;
+    std::snprintf(name, sizeof name, "100,000 / 10,000 cells: %s time, per cell",
+                  TableWriters[w].Name);
+    PrintFigure(name, over(tablesTime[2][w], tablesTime[0][w]) / 10, true, 1.25);
+  }
+  std::printf("  (per cell: 1 is linear growth)\n");
 }
 
 }  // namespace

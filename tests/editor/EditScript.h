@@ -511,13 +511,14 @@ inline bool StyleNo(TEditScript& S, std::string& How) {
   // (Latin-1 both ways), as an editing command would.
   TLMEditLMData& d = S.D();
   const bool wasUnicode = d.GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  const bool toUnicode = S.F.Style->GetTextStyles().Items(style)->GetUnicode();
   const TLMRawByteString text = d.GetItemTextR(i);
   TLMRawByteString converted;
-  if (!wasUnicode && style == 2) {
+  if (!wasUnicode && toUnicode) {
     for (char c : text) converted += {c, '\0'};
     d.Do_ChangeTextR(i, converted);
     d.Do_StyleNo(i, style);
-  } else if (wasUnicode && style != 2) {
+  } else if (wasUnicode && !toUnicode) {
     for (size_t k = 0; k < text.size(); k += 2) converted += text[k];
     d.Do_StyleNo(i, style);
     d.Do_ChangeTextR(i, converted);
@@ -720,13 +721,16 @@ inline bool ChangeAll(TEditScript& S, std::string& How) {
   TLMIntegerList map;
   for (int32_t i = 0; i < count; ++i) map.Add(i);
   const int32_t a = S.Rnd.Below(count), b = S.Rnd.Below(count);
+  // Text styles of one kind only, as the items' bytes stay what they are (a damaged document's
+  // own style sheet may make either of the first two Unicode).
+  TFontInfos& text = S.F.Style->GetTextStyles();
+  if (!paras && text.Items(a)->GetUnicode() != text.Items(b)->GetUnicode()) return false;
   map.Put(a, b);
   map.Put(b, a);
   How = std::string(paras ? "paras " : "text ") + std::to_string(a) + "<->" + std::to_string(b);
   if (paras) {
     d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
   } else {
-    // The two non-Unicode text styles only: the items' bytes stay what they are.
     for (int32_t i = count; i < S.F.Style->GetTextStyles().Count(); ++i) map.Add(i);
     d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
   }
@@ -821,6 +825,31 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A text item split at a random place inside it, as the editor's command splits it.
+inline bool SplitAtCaret(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k) && S.Length(k) >= 2; });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(2, S.Length(i));
+  How = std::to_string(i) + "@" + std::to_string(at);
+  d.SetCaretToItemPos(i, at);
+  InOwnGroup(S, [&] { d.SplitAtCaret(); });
+  return true;
+}
+
+// A page break put before a paragraph by the editor's command, the caret at its start.
+inline bool InsertPageBreak(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    return k > 0 && S.IsText(k) && d.IsParaStartNonHidden(k) && !d.GetItem(k)->GetPageBreakBefore();
+  });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+  InOwnGroup(S, [&] { d.InsertPageBreak(); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -837,6 +866,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
+      {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
   };
   return list;
 }

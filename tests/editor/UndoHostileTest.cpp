@@ -56,7 +56,8 @@ void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
     const std::string end = f.Lmf();
     while (f.Data().UndoList->Count() > 0 && !f.Failed) {
       f.Data().Undo();
-      f.ExpectPartialEqualsFull("undo\n" + script.Trace());
+      f.ExpectPartialEqualsFull("undo down to " + std::to_string(f.Data().UndoList->Count()) +
+                                " groups\n" + script.Trace());
     }
     EXPECT_EQ(f.Lmf(), start) << script.Trace();
     while (f.Data().RedoList->Count() > 0 && !f.Failed) {
@@ -65,6 +66,7 @@ void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
     }
     EXPECT_EQ(f.Lmf(), end) << script.Trace();
   } catch (const ELumetraError&) {
+    ADD_FAILURE() << "the script ended in another error\n" << script.Trace();
     throw;
   } catch (const Exception& e) {
     if (e.Message() != L"Undo error") throw;
@@ -77,29 +79,50 @@ uint32_t EnvNumber(const char* Name, uint32_t Default) {
   return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : Default;
 }
 
-TEST(UndoHostile, DamagedDocumentsEditUndoAndRedoWithinTheInvariants) {
-  namespace sweep = test::lmfsweep;
-  THostWindow host(300, 200);
-  test::THostileReads<TNothingEscapes> reads("editing damaged LMF");
-  const uint32_t seed = EnvNumber("LECTARA_UNDO_MUTANTS_SEED", 3501);
-  const uint32_t count = EnvNumber("LECTARA_UNDO_MUTANTS", 25);
-  // The sweep's valid documents, by base and the settings they are written in.
-  std::map<std::tuple<size_t, bool, bool>, test::TBytes> valid;
-  for (uint32_t i = 0; i < count && !HasFailure(); ++i) {
-    const sweep::TInput in = sweep::InputFor(seed, i);
-    test::TBytes& base = valid[{in.Base, in.Settings.Binary, in.Settings.Templates}];
-    if (base.empty()) base = sweep::BaseBytes(host.Handle(), in.Base, in.Settings);
+// Mutant No of the sweep's seed Seed, loaded or inserted as the sweep says, edited.
+class TMutants {
+ public:
+  TMutants() : FReads("editing damaged LMF") {}
+  void Run(uint32_t Seed, uint32_t No) {
+    namespace sweep = test::lmfsweep;
+    const sweep::TInput in = sweep::InputFor(Seed, No);
+    test::TBytes& base = FValid[{in.Base, in.Settings.Binary, in.Settings.Templates}];
+    if (base.empty()) base = sweep::BaseBytes(FHost.Handle(), in.Base, in.Settings);
     test::TMutator mutator(in.MutatorSeed);
     std::string how;
     const test::TBytes bytes = mutator.Mutate(base, how);
     const uint32_t place = mutator.Next();
-    const std::string name = "mutant " + std::to_string(i) + " of " + sweep::Bases[in.Base].Name +
+    const std::string name = "mutant " + std::to_string(No) + " of " + sweep::Bases[in.Base].Name +
                              (in.Insert ? ", inserted: " : ": ") + how;
-    test::RunWithoutLeaks(reads, name, 64u << 20, [&] {
-      EditLoaded(bytes, i + 1, &in.Settings, in.Insert ? &base : nullptr, place);
+    test::RunWithoutLeaks(FReads, name, 64u << 20, [&] {
+      EditLoaded(bytes, No + 1, &in.Settings, in.Insert ? &base : nullptr, place);
     });
   }
-  EXPECT_EQ(reads.Failures(), 0);
+  int Failures() const { return FReads.Failures(); }
+
+ private:
+  THostWindow FHost{300, 200};
+  test::THostileReads<TNothingEscapes> FReads;
+  // The sweep's valid documents, by base and the settings they are written in.
+  std::map<std::tuple<size_t, bool, bool>, test::TBytes> FValid;
+};
+
+TEST(UndoHostile, DamagedDocumentsEditUndoAndRedoWithinTheInvariants) {
+  const uint32_t seed = EnvNumber("LECTARA_UNDO_MUTANTS_SEED", 3501);
+  const uint32_t count = EnvNumber("LECTARA_UNDO_MUTANTS", 25);
+  TMutants mutants;
+  for (uint32_t i = 0; i < count && !HasFailure(); ++i) mutants.Run(seed, i);
+  EXPECT_EQ(mutants.Failures(), 0);
+}
+
+// Mutants of the sweep's own seed that longer runs found, each run with the tests.
+TEST(UndoHostile, MutantsLongerRunsFound) {
+  TMutants mutants;
+  // 21: the text document inserted with damaged bytes, whose own style sheet makes a Unicode
+  // style of one of the first two: a script that swapped them as if both were 8-bit made
+  // UTF-16 text of odd length, which the next edit could not measure.
+  for (uint32_t no : {21u}) mutants.Run(3501, no);
+  EXPECT_EQ(mutants.Failures(), 0);
 }
 
 TEST(UndoHostile, OversizedFixturesEditUndoAndRedoWithinTheInvariants) {

@@ -1,4 +1,5 @@
-// The flat map from 32-bit keys that the measuring caches keep their facts in.
+// The flat map from 32-bit keys that the measuring caches keep their facts in, and from
+// addresses that the HTML writer's walk keeps the documents it has seen in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,6 +50,31 @@ TEST(LMFlatMapTest, ClearForgetsEverythingAndGivesTheArrayBack) {
   EXPECT_EQ(test::LiveAllocations, live);
   map.Add(3, true);
   EXPECT_TRUE(map.Contains(3));
+}
+
+// 64-bit keys (addresses): blocks 16 bytes apart, ones that differ only in the high half, and the key that
+// marks a free slot; Add answers whether the key was new.
+TEST(LMFlatMapTest, AddressKeysAreTheirWholeValue) {
+  TLMFlatMap<uint64_t, int32_t> map;
+  std::map<uint64_t, int32_t> expected;
+  const auto add = [&](uint64_t key, int32_t value) {
+    EXPECT_EQ(map.Add(key, value), expected.emplace(key, value).second) << key;
+  };
+  for (uint64_t k = 0; k < 5000; ++k) add(0x10000 + 16 * k, static_cast<int32_t>(k));
+  for (uint64_t h = 1; h < 300; ++h) add((h << 32) | 0x10000, -static_cast<int32_t>(h));
+  add(UINT64_MAX, 7);
+  add(UINT64_MAX, 8);
+  add(0x10000 + 16 * 7, 99);
+  ASSERT_EQ(map.Size(), expected.size());
+  for (const auto& [key, value] : expected) {
+    const int32_t* found = map.Find(key);
+    ASSERT_NE(found, nullptr) << key;
+    EXPECT_EQ(*found, value) << key;
+  }
+  const uint64_t probes[] = {0x10000 + 16 * 5000, 0x10008, uint64_t{300} << 32 | 0x10000,
+                             UINT64_MAX - 1, uint64_t{1} << 32};
+  for (uint64_t key : probes)
+    EXPECT_EQ(map.Find(key) != nullptr, expected.count(key) != 0) << key;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // painting, selecting and saving around it work, and its minimal width measures cell text.
 #include <gtest/gtest.h>
 
-#include "TableTestHelpers.h"
+#include <sstream>
+#include <string>
+
+#include "TableViewerHelpers.h"
+#include "layout/LMProvisionalPass.h"
 #include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::tabletest {
@@ -34,6 +38,84 @@ TEST(TableInViewer, ATableBetweenTwoLinesFormatsPaintsAndSaves) {
   const int32_t w = table->GetMinWidth(nullptr, nullptr, &f.Data());
   EXPECT_GT(w, 10);
   EXPECT_EQ(table->GetCells(0, 0)->GetItemText(1), L"a cell with several words");
+}
+
+// Every cell's place and lines, with the table's size: what a layout of the table gives.
+std::string CellLayout(TLMTableItemInfo& Table) {
+  std::ostringstream out;
+  out << Table.GetFmt().FWidth << "x" << Table.GetFmt().FHeight << "\n";
+  for (int32_t r = 0; r < Table.GetRowCount(); ++r)
+    for (int32_t c = 0; c < Table.GetColCount(); ++c)
+      if (TLMTableCellData* cell = Table.GetCells(r, c)) {
+        out << r << "," << c << ": " << cell->FLeft << " " << cell->FTop << " " << cell->FWidth
+            << " " << cell->FHeight << " |";
+        for (int32_t i = 0; i < cell->DrawItems->Count(); ++i) {
+          const TLMDrawLineInfo* d = cell->DrawItems->Get(i);
+          out << " " << d->ItemNo << ":" << d->Offs << "+" << d->Length << "@" << d->Left << ","
+              << d->Top << "," << d->Width << "x" << d->Height;
+        }
+        out << "\n";
+      }
+  return out.str();
+}
+
+void FillRows(TViewerTable& T) {
+  for (int32_t r = 0; r < T.Table->GetRowCount(); ++r)
+    for (int32_t c = 0; c < T.Table->GetColCount(); ++c)
+      T.Put(r, c, L"row " + std::to_wstring(r) + L" has words enough to wrap in column " +
+                      std::to_wstring(c));
+}
+
+// The viewer's first pass, without the scroll bar its height brings, stops inside a long
+// table; the repeat at the narrower width lays every cell out as a full layout does.
+TEST(TableInViewer, ALongTableStoppedByTheFirstPassIsLaidOutWholeByTheRepeat) {
+  TViewerTable t(60, 3, 300);
+  FillRows(t);
+  t.F.V().Format();
+  ASSERT_TRUE(::GetWindowLongPtrW(t.F.V().GetHandle(), GWL_STYLE) & WS_VSCROLL);
+  const std::string first = CellLayout(*t.Table);
+  const int32_t height = t.F.V().GetDocumentHeight();
+  // The same again with the bar already shown: one pass, no stop.
+  t.Table->FState.Include(TLMTableState::lmtsModified);
+  t.F.V().Format();
+  EXPECT_EQ(CellLayout(*t.Table), first);
+  EXPECT_EQ(t.F.V().GetDocumentHeight(), height);
+  EXPECT_EQ(t.Table->GetCells(59, 2)->GetItemText(0).substr(0, 6), L"row 59");
+  EXPECT_GT(t.Table->GetCells(59, 2)->DrawItems->Count(), 1);
+}
+
+// A table that stops in a provisional pass says so to the pass and is laid out whole by the
+// next one, even at the same width; a table that ends before the height does not stop.
+TEST(TableInViewer, ATableStoppedInAProvisionalPassIsLaidOutWholeNextTime) {
+  TViewerTable t(40, 2, 300);
+  FillRows(t);
+  t.F.V().Format();
+  const std::string whole = CellLayout(*t.Table);
+  const int32_t width = t.Table->GetFmt().FWidth;
+  {
+    const TLMProvisionalPass pass(t.F.Data(), 100);
+    t.Layout(width - 40);
+    EXPECT_TRUE(pass.Cut());
+  }
+  EXPECT_TRUE(t.Table->FState.Contains(TLMTableState::lmtsModified));
+  // The first rows are laid out at the narrower width, the last ones are as they were.
+  EXPECT_LT(t.Cell(0, 1)->TextWidth, t.Cell(39, 1)->TextWidth);
+  EXPECT_NE(CellLayout(*t.Table), whole);
+  t.F.V().Format();
+  EXPECT_EQ(CellLayout(*t.Table), whole);
+  {
+    const TLMProvisionalPass pass(t.F.Data(), 1000000);
+    t.Layout(width);
+    EXPECT_FALSE(pass.Cut());
+  }
+  EXPECT_EQ(CellLayout(*t.Table), whole);
+  {
+    // Another document's pass (a cell's) does not stop the table.
+    const TLMProvisionalPass pass(*t.Cell(0, 0), 0);
+    t.Layout(width);
+    EXPECT_FALSE(pass.Cut());
+  }
+  EXPECT_EQ(CellLayout(*t.Table), whole);
 }
 
 }  // namespace

@@ -234,6 +234,47 @@ TEST_F(TablesAndNotes, TheCurrentPartIsRestoredWhenANoteBodyFails) {
   EXPECT_EQ(sd.CurPart, lmdocxpMain);
 }
 
+// The anchors of checkpoints held in cells, in a nested table's cell and in notes' bodies are
+// numbered after the document's own, in document order, each once; cells without checkpoints
+// take no number.
+TEST_F(TablesAndNotes, CheckpointsInCellsAndNotesAreNumberedOnceInDocumentOrder) {
+  const auto withCheckpoint = [](TCustomLMData& Doc, const std::wstring& Text) {
+    Doc.AddNamedCheckpointExTag(L"", false, {});
+    Doc.AddNL(Text, 0, 0);
+  };
+  withCheckpoint(F.Data(), L"Start");
+  auto* table = new TLMTableItemInfo(1, 3, &F.Data());
+  Put(table->GetCells(0, 0), L"Plain");
+  table->GetCells(0, 1)->Clear();
+  withCheckpoint(*table->GetCells(0, 1), L"Marked");
+  TLMTableCellData* holder = table->GetCells(0, 2);
+  holder->Clear();
+  auto* inner = new TLMTableItemInfo(1, 2, holder);
+  Put(inner->GetCells(0, 0), L"Inner plain");
+  inner->GetCells(0, 1)->Clear();
+  withCheckpoint(*inner->GetCells(0, 1), L"Inner marked");
+  holder->AddItem(L"", inner);
+  F.Data().AddItem(L"", table);
+  auto* note = AddNote<TLMFootnoteItemInfo>(F.Data(), L"");
+  note->GetDocument()->Clear();
+  withCheckpoint(*note->GetDocument(), L"Foot body");
+  auto* endnote = AddNote<TLMEndnoteItemInfo>(F.Data(), L"");
+  endnote->GetDocument()->Clear();
+  withCheckpoint(*endnote->GetDocument(), L"End body");
+  withCheckpoint(F.Data(), L"End");
+  F.Data().GetSeqList(true);
+  const std::string page = CSS(Opts({lmsoUTF8}));
+  const std::pair<int, const char*> expected[] = {
+      {0, "Start"},        {1, "End"},       {2, "Marked"},
+      {3, "Inner marked"}, {4, "Foot body"}, {5, "End body"}};
+  for (const auto& [number, text] : expected) {
+    const std::string name = "<a name=\"LumetraCheckpoint" + std::to_string(number) + "\"></a>";
+    EXPECT_EQ(Occurrences(page, name), 1u) << name << page;
+    EXPECT_NE(page.find(name + text), std::string::npos) << name << page;
+  }
+  EXPECT_EQ(page.find("LumetraCheckpoint6"), std::string::npos) << page;
+}
+
 TEST_F(TablesAndNotes, CopyPutsTheTableOnTheClipboardAsRTFAndText) {
   TLMTableItemInfo* table = BuildTable();
   LayOutByHand(F.Data());
