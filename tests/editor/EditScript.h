@@ -769,12 +769,19 @@ inline bool Type(TEditScript& S, std::string& How) {
   if (i < 0) return false;
   const int32_t at = S.Rnd.Between(1, S.Length(i) + 1);
   const int32_t style = S.Rnd.Chance(70) ? d.GetItem(i)->StyleNo : S.Rnd.Below(3);
-  const wchar_t c = L"ab \u00e9x"[S.Rnd.Below(5)];
-  How = std::to_string(i) + "@" + std::to_string(at) + " style " + std::to_string(style);
+  // As the keyboard types: WM_CHAR through the editor's window, a character above U+FFFF as
+  // its two halves, a tab as a tab item.
+  static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"x", L"\t",
+                                       L"\xD83D\xDE00"};
+  const std::wstring& c = chars[S.Rnd.Below(7)];
+  How = std::to_string(i) + "@" + std::to_string(at) + " style " + std::to_string(style) +
+        (c == L"\t" ? " tab" : c.size() > 1 ? " pair" : "");
   d.SetCaretToItemPos(i, at);
   d.SetCurTextStyleNo(style);
   d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
-  InOwnGroup(S, [&] { d.KeyPress(std::wstring(1, c)); });
+  InOwnGroup(S, [&] {
+    for (wchar_t unit : c) ::SendMessageW(S.F.Editor->GetHandle(), WM_CHAR, unit, 1);
+  });
   // A typing group takes nothing else: the script's next steps go into a group of their own.
   TLMUndoInfos* last = d.UndoList->Last();
   if (last && last->IsLoneTyping()) {
