@@ -2,7 +2,11 @@
 // bullets, hotspots and breaks.
 #include "document/CLMData.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+
+#include "document/CLMData.Renumbering.h"
 
 #include "document/LMItem.Break.h"
 #include "document/LMMarkerItem.h"
@@ -54,6 +58,23 @@ void TCustomLMData::GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBrea
 
 namespace {
 
+// The document whose renumbering is put off, and the first entry of each of its tree's lists
+// to renumber then (INT32_MAX: none).
+struct TDeferred {
+  TCustomLMData* Data = nullptr;
+  int32_t MarkersFrom = std::numeric_limits<int32_t>::max();
+  int32_t SeqFrom = std::numeric_limits<int32_t>::max();
+};
+TDeferred Deferred;
+
+// The first entry to renumber later for List, when renumbering it is put off; nullptr otherwise.
+int32_t* DeferredFrom(TLMMarkerList* List) {
+  return Deferred.Data && List == Deferred.Data->GetMarkers(false) ? &Deferred.MarkersFrom : nullptr;
+}
+int32_t* DeferredFrom(TLMSeqList* List) {
+  return Deferred.Data && List == Deferred.Data->GetSeqList(false) ? &Deferred.SeqFrom : nullptr;
+}
+
 // Puts Item into the tree's List after the nearest earlier listed item of its kind (FindPrev
 // of the index before it) and renumbers from there.
 template <class TItem, class TItemList, class TFindPrev>
@@ -62,6 +83,10 @@ void InsertIntoTreeList(TCustomLMData& data, TItem* item, TItemList* list, TFind
   auto* prev = static_cast<TItem*>(findPrev());
   if (prev && prev->GetIndexInList(list) < 0) prev = nullptr;
   const int32_t index = list->InsertAfter(item, prev);
+  if (int32_t* from = DeferredFrom(list)) {
+    *from = std::min(*from, index);
+    return;
+  }
   list->RecalcCounters(index, data.GetLMStyle(), false);
 }
 
@@ -73,10 +98,13 @@ bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool 
                         TSameCount sameCount) {
   const int32_t index = item->GetIndexInList(list);
   if (index < 0) return false;
+  int32_t* from = DeferredFrom(list);
+  // Renumbering put off starts here at the latest: the entries after it moved up one.
+  if (from) *from = std::min(*from, index);
   list->DeleteEntry(index);
   item->FCachedIndexInList = -1;
   if (list->Count() == 0) return true;
-  if (clearing) return false;
+  if (clearing || from) return false;
   for (int32_t i = index; i < list->Count(); ++i)
     if (sameCount(*list->Item(i))) {
       list->RecalcCounters(i, data.GetLMStyle(), false);
@@ -216,6 +244,27 @@ void TCustomLMData::RecalcMarker(int32_t AItemNo, bool AllowCreateList) {
   if (!marker) return;
   TLMMarkerList* list = GetMarkers(AllowCreateList);
   if (list) list->RecalcCounters(marker->GetIndexInList(list), GetLMStyle(), true);
+}
+
+// ---- Put-off renumbering ----
+
+TLMDeferredRenumbering::TLMDeferredRenumbering(TCustomLMData& Data)
+    : FData(&Data), FOwner(Deferred.Data == nullptr) {
+  if (FOwner) Deferred = TDeferred{&Data};
+}
+
+TLMDeferredRenumbering::~TLMDeferredRenumbering() {
+  if (!FOwner) return;
+  const TDeferred done = Deferred;
+  Deferred = TDeferred{};
+  try {
+    if (TLMMarkerList* markers = FData->GetMarkers(false); markers && done.MarkersFrom < markers->Count())
+      markers->RecalcCounters(done.MarkersFrom, FData->GetLMStyle(), true);
+    if (TLMSeqList* seqs = FData->GetSeqList(false); seqs && done.SeqFrom < seqs->Count())
+      seqs->RecalcCounters(done.SeqFrom, FData->GetLMStyle(), true);
+  } catch (...) {
+    // Numbering only computes display strings; a failure leaves the old ones.
+  }
 }
 
 }  // namespace lectara

@@ -151,9 +151,10 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     CaretDrawItemNo = stop.DrawItemNo;
     DrawItem2Item(stop.DrawItemNo, stop.Offset, d, p);
   }
-  // 2.
-  if (InsertingFirst || noDrawItems || d < 0 || IsFullWidth(info) || HasPersistent(info) ||
-      infoIsMarker) {
+  // 2. The first item of a paste starts a paragraph only when it came as the start of one:
+  // text copied from inside a paragraph goes on the caret's line.
+  if ((InsertingFirst && !info->GetSameAsPrev()) || noDrawItems || d < 0 || IsFullWidth(info) ||
+      HasPersistent(info) || infoIsMarker) {
     info->SetSameAsPrev(false);
     info->ParaNo = FCurParaStyleNo;
   } else {

@@ -310,6 +310,42 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool InsertTextFromFile(const std::wstring& FileName, bool OEM, bool AutoTag, TLMCodePage CodePage);
   bool InsertTextFromFileW(const std::wstring& FileName, bool AutoTag);
 
+  // ---- Paste (LMELMData.Paste.cpp) ----
+  // LMF and RTF read in at the caret inside the caller's undo group, joined with the text
+  // around and laid out. A read that fails after placing items keeps them, recorded as on
+  // success, lays out the whole document and beeps: False then. False also when the target
+  // refused the first item (nothing changed) or, for RTF, without reader settings.
+  bool InsertLMFFromStreamEd_(TStream& Stream);
+  bool InsertRTFFromStreamEd_(TStream& Stream);
+  // With EditFlag: the first item a paste read goes in at the caret; Index becomes where.
+  bool InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s, TCustomLMItemInfo*& Item,
+                          bool EditFlag, bool& FullReformat, int32_t& NewListNo) override;
+  // Joins the pasted items InsertPoint..LastInserted with each other and with their
+  // neighbours; Offs (the caret's offset in LastInserted) follows the joins into it.
+  void ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInserted, int32_t& ItemsAdded,
+                          int32_t& Offs);
+  // The writers see an editor's hyperlinks, which it keeps only while Ctrl is held.
+  bool SaveRTFToStream(TStream& Stream, bool SelectionOnly, int32_t Level, TColor Color,
+                       TLMBackgroundData* Background, TLMRTFSavingData& SavingData,
+                       TLMRTFDocType DocType, bool CompleteDocument, bool HiddenParent,
+                       TCustomLMData* Header, TCustomLMData* Footer, TCustomLMData* FirstPageHeader,
+                       TCustomLMData* FirstPageFooter, TCustomLMData* EvenPagesHeader,
+                       TCustomLMData* EvenPagesFooter) override;
+  bool SaveHTMLToStreamEx(TStream& Stream, const std::wstring& Path, const std::wstring& Title,
+                          const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
+                          const std::wstring& ExternalCSS, const std::wstring& CPPrefix,
+                          TLMSaveOptions Options, TColor Color, TColor& CurrentFileColor,
+                          int32_t& imgSaveNo, int32_t LeftMargin, int32_t TopMargin,
+                          int32_t RightMargin, int32_t BottomMargin, TLMBackgroundData* Background,
+                          TLMList* Bullets, TLMHTMLListCSSList* ListBullets) override;
+  bool SaveHTMLToStream(TStream& Stream, const std::wstring& Path, const std::wstring& Title,
+                        const std::wstring& ImagesPrefix, TLMSaveOptions Options, TColor Color,
+                        int32_t& imgSaveNo, int32_t LeftMargin, int32_t TopMargin,
+                        int32_t RightMargin, int32_t BottomMargin, TLMBackgroundData* Background,
+                        TLMList* Bullets) override;
+  // A stored layout: the caret goes to the document's start (none without draw items).
+  void LoadFormattingFromStream(TStream& Stream) override;
+
   // The application's say on an item whose text changed: its new tag and style.
   std::function<void(TLMEditLMData& Data, const TLMRawByteString& OldText, int32_t ItemNo,
                      TLMTag& NewTag, int32_t& NewStyleNo)>
@@ -405,6 +441,18 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
  private:
   std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // The item count once a paste's first item was placed: the reader's items after it are the
+  // count's growth since (-1 while none was placed).
+  int32_t FPasteCountAfterFirst = -1;
+  // Paste steps: where the pasted items go (the caret's paragraphs taken for the layout);
+  // then their record, the joins, the layout and the caret (FirstItemNo: the first pasted
+  // item; with Failed, the whole document is laid out).
+  int32_t BeginPaste(int32_t& ParaStart, int32_t& ParaEnd);
+  void FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart, int32_t ParaEnd,
+                   int32_t CountBefore, bool Failed);
+  // FinishPaste; when it raises, the whole document is laid out before the failure passes.
+  void FinishPasteSafely(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart,
+                         int32_t ParaEnd, int32_t CountBefore, bool Failed);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
   // DeleteSelection_ from step 5 on, the selection normalised and checked.

@@ -7,12 +7,15 @@
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMRootData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.TextFiles.h"
 #include "foundation/LMUni.h"
+#include "platform/Classes.h"
+#include "platform/SysUtils.Paths.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
@@ -276,6 +279,71 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   }
   InsertText(text, false);
   return true;
+}
+
+namespace {
+
+// The bracket of a paste: the editor's checks, one undo group in group mode with the selection
+// deleted, then the group mode off (a group that recorded nothing dropped) and the change,
+// also when the paste raises.
+template <typename Fn>
+bool PasteBracketed(TCustomLumetraEdit& Editor, Fn&& Paste) {
+  TLMEditLMData& data = Editor.EditData();
+  if (!Editor.BeforeChange(false)) return false;
+  if (data.Interaction().FPartialSelectedItem || !data.CanDelete()) {
+    data.Beep();
+    return false;
+  }
+  data.BeginUndoSequence(lmutInsert, true);
+  data.SetUndoGroupMode(true);
+  const TLMScopeExit after([&] {
+    data.SetUndoGroupMode(false);
+    data.UndoList->PopIfEmpty();
+    Editor.Change();
+  });
+  if (!data.DeleteSelection_()) return false;
+  return Paste(data);
+}
+
+}  // namespace
+
+bool TCustomLumetraEdit::InsertLMFFromStreamEd(TStream& Stream) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertLMFFromStreamEd(Stream);
+  return PasteBracketed(*this, [&](TLMEditLMData& d) { return d.InsertLMFFromStreamEd_(Stream); });
+}
+
+bool TCustomLumetraEdit::InsertRTFFromStreamEd(TStream& Stream) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertRTFFromStreamEd(Stream);
+  GetRTFReadProperties();
+  return PasteBracketed(*this, [&](TLMEditLMData& d) { return d.InsertRTFFromStreamEd_(Stream); });
+}
+
+bool TCustomLumetraEdit::InsertLMFFromFileEd(const std::wstring& FileName) {
+  try {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    return InsertLMFFromStreamEd(stream);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TCustomLumetraEdit::InsertRTFFromFileEd(const std::wstring& FileName) {
+  TLMRTFReaderProperties& reader = GetRTFReadProperties();
+  // Relative links and pictures of the file are found beside it, during this read only.
+  const TLMScopeExit clear([&reader] { reader.SetBasePath(std::wstring()); });
+  std::unique_ptr<TFileStream> stream;
+  try {
+    stream = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+  } catch (...) {
+    reader.ErrorCode = rtf_ec_FileOpenError;
+    return false;
+  }
+  reader.SetBasePath(ExtractFilePath(FileName));
+  try {
+    return InsertRTFFromStreamEd(*stream);
+  } catch (...) {
+    return false;
+  }
 }
 
 void TCustomLumetraEdit::TypeText(const std::wstring& Text) {

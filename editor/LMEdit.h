@@ -214,6 +214,14 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertOEMTextFromFile(const std::wstring& FileName);
   bool InsertTextFromFileW(const std::wstring& FileName);
   bool InsertTextFromFileUTF8(const std::wstring& FileName);
+  // LMF and RTF read in at the caret, replacing the selection, as one undo group. False when
+  // the editor refused (nothing changed), the file cannot be opened (for RTF also
+  // rtf_ec_FileOpenError in the reader settings) or the data is damaged: what was read before
+  // the damage stays, and undo takes it out again.
+  bool InsertLMFFromStreamEd(TStream& Stream);
+  bool InsertRTFFromStreamEd(TStream& Stream);
+  bool InsertLMFFromFileEd(const std::wstring& FileName);
+  bool InsertRTFFromFileEd(const std::wstring& FileName);
   // Types Text (one character, or a surrogate pair) at the caret with typing undo.
   virtual void TypeText(const std::wstring& Text);
   // UTF-16 text (raw bytes) in at the caret as typed text: composed IME results and drops.

@@ -5,16 +5,18 @@
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
-// one-paragraph selection and half the document (against a full format); the caret line of
-// 200 characters rebuilt and shown. Prints the median of --runs runs (200) of each, in ms.
+// one-paragraph selection and half the document (against a full format); a slice of the
+// document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
+// and formatting the slice; the caret line of 200 characters rebuilt and shown. Prints the
+// median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many|delete|half|type|flood [--runs N]
+//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|flood [--runs N]
 //                  [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
-// undone and redone, the deletions, a WM_CHAR typed in the middle and undone) instead; flood
-// types N characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the
-// editor's key-flood test does.
+// undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
+// undone) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
+// 3,333 items, as the editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMUni.h"
+#include "platform/Classes.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
@@ -162,6 +165,63 @@ double InsertMany(TEditBench& b, int32_t At) {
   return timer.Seconds();
 }
 
+// A slice of the document as LMF: 1 MB, or a tenth of a smaller document, from a third of the
+// way down.
+void SaveSlice(TEditBench& b, TMemoryStream& Slice) {
+  TLMEditLMData& d = b.D();
+  TMemoryStream whole;
+  b.Editor->SaveLMFToStream(whole, false);
+  const int64_t want = std::min<int64_t>(1'000'000, whole.GetSize() / 10);
+  const int32_t from = b.TextItemFrom(d.GetItemCount() / 3);
+  int32_t to = from + static_cast<int32_t>(int64_t(d.GetItemCount()) * want / whole.GetSize());
+  to = std::clamp(to, from, d.GetItemCount() - 1);
+  d.SetSelectionBounds(from, d.GetOffsBeforeItem(from), to, d.GetOffsAfterItem(to));
+  b.Editor->SaveLMFToStream(Slice, true);
+  d.Deselect(nullptr, true);
+}
+
+// The slice pasted into the middle of a text item near the document's middle through the
+// editor (and undone) against loading it into an editor of the same width and style sheet and
+// formatting it. Answers the medians of Runs, in ms.
+void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs, double& Paste,
+                    double& Load) {
+  TLMEditLMData& d = b.D();
+  TLumetraEdit reader(nullptr);
+  reader.SetStyle(b.Editor->GetStyle());
+  reader.SetOptions(b.Editor->GetOptions());
+  reader.SetVisible(false);
+  reader.SetParentWindow(Host);
+  reader.SetBounds(0, 0, 800, 600);
+  reader.GetHandle();
+  std::vector<double> load, paste;
+  const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
+  for (int32_t r = 0; r < Runs; ++r) {
+    Slice.SetPosition(0);
+    TBenchTimer loadTimer;
+    reader.LoadLMFFromStream(Slice);
+    reader.Format();
+    load.push_back(loadTimer.Seconds());
+    d.SetCaretToItemPos(middle, 1 + d.GetOffsAfterItem(middle) / 2);
+    Slice.SetPosition(0);
+    TBenchTimer timer;
+    b.Editor->InsertLMFFromStreamEd(Slice);
+    paste.push_back(timer.Seconds());
+    d.Undo();
+  }
+  reader.SetStyle(nullptr);
+  Paste = Median(paste);
+  Load = Median(load);
+}
+
+void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
+  TMemoryStream slice;
+  SaveSlice(b, slice);
+  double paste = 0, load = 0;
+  PasteSliceRuns(Host, b, slice, Runs, paste, load);
+  std::printf("  pasting a %lld KB LMF slice       %8.3f ms (load + format %8.3f ms, %.2f x)\n",
+              static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
+}
+
 // Deletes the paragraph of item At as a selection; answers the time of the deletion.
 double DeleteParagraph(TEditBench& b, int32_t At) {
   TLMEditLMData& d = b.D();
@@ -256,6 +316,13 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
+  } else if (Row == "paste") {
+    static TMemoryStream slice;
+    SaveSlice(b, slice);
+    work = [&] {
+      double paste = 0, load = 0;
+      PasteSliceRuns(Host, b, slice, Runs, paste, load);
+    };
   } else if (Row == "delete") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -271,7 +338,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many|delete|half|type|flood\n");
+    std::printf("--profile undo|end|line|many|delete|half|paste|type|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -382,6 +449,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
                 Median(full));
   }
+  PasteSlice(Host, b, std::max<int32_t>(Runs / 40, 5));
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
   d.SetCaretToItemPos(b.LongLine, 100);
   std::vector<double> caret;

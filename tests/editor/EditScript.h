@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PasteFixtures.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Tab.h"
@@ -300,6 +301,8 @@ class TEditScript {
     return item->StyleNo >= 0 &&
            !(item->ItemOptions.Contains(TLMItemOption::lmioUnicode) && item->ItemText.size() % 2);
   }
+  // An item with caret positions: not text, or text with character positions.
+  bool HasPositions(int32_t i) { return D().GetItem(i)->StyleNo < 0 || IsText(i); }
   int32_t Length(int32_t i) {
     TCustomLMItemInfo* item = D().GetItem(i);
     return RawTextLength(item->ItemText, item->ItemOptions);
@@ -505,13 +508,16 @@ inline bool StyleNo(TEditScript& S, std::string& How) {
   const int32_t i = S.Pick([&](int32_t k) { return S.IsText(k); });
   if (i < 0) return false;
   const int32_t style = S.Rnd.Below(3);
+  TLMEditLMData& d = S.D();
+  // Style 2 is the script sheet's Unicode style; a loaded document's sheet says its own.
+  TFontInfos& texts = d.GetLMStyle()->GetTextStyles();
+  if (style >= texts.Count()) return false;
+  const bool toUnicode = texts.Items(style)->GetUnicode();
   How = std::to_string(i) + " to " + std::to_string(style);
   S.Touch(i, i);
   // The style leaves the bytes as they are: across the Unicode flag the text is converted too
   // (Latin-1 both ways), as an editing command would.
-  TLMEditLMData& d = S.D();
   const bool wasUnicode = d.GetItem(i)->ItemOptions.Contains(TLMItemOption::lmioUnicode);
-  const bool toUnicode = S.F.Style->GetTextStyles().Items(style)->GetUnicode();
   const TLMRawByteString text = d.GetItemTextR(i);
   TLMRawByteString converted;
   if (!wasUnicode && toUnicode) {
@@ -798,7 +804,8 @@ inline bool Type(TEditScript& S, std::string& How) {
 // A tab item put at a random caret position as the editor inserts items.
 inline bool InsertAtCaret(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i = S.Rnd.Below(S.Count());
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
   const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
   How = std::to_string(i) + "@" + std::to_string(at);
   d.SetCaretToItemPos(i, at);
@@ -818,6 +825,7 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const int32_t a = S.Rnd.Below(S.Count());
   const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
   const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
   const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
   if (a == b && ao >= bo) return false;
@@ -829,6 +837,72 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
         std::to_string(bo);
   InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
+  return true;
+}
+
+// Pieces of the fixtures as a copy gives them: each fixture that loads into an editor of the
+// script's style sheet (its styles mapped onto the sheet's), a random range of it saved as
+// LMF and as RTF. Cut once, the same on every run.
+struct TFragment {
+  std::string Name;
+  bool Rtf;
+  test::TBytes Bytes;
+};
+
+inline const std::vector<TFragment>& PasteFragments() {
+  static const std::vector<TFragment> fragments = [] {
+    std::vector<TFragment> all;
+    TRandom rnd(4711);
+    for (const TPasteInput& in : PasteInputs()) {
+      TEditFixture src;
+      src.Editor->SetLMFTextStylesReadMode(lmf_sIgnore);
+      src.Editor->SetLMFParaStylesReadMode(lmf_sIgnore);
+      TLMFOptions options = src.Editor->GetLMFOptions();
+      options.Include(lmfoConvUnknownStylesToZero);
+      options.Include(lmfoIgnoreUnknownPicFmt);
+      src.Editor->SetLMFOptions(options);
+      TMemoryStream s;
+      FillStream(s, in.Bytes);
+      const bool loaded = in.Rtf ? src.Editor->LoadRTFFromStream(s) : src.Editor->LoadLMFFromStream(s);
+      TLMEditLMData& d = src.Data();
+      if (!loaded || d.GetItemCount() == 0) continue;
+      src.Format();
+      const int32_t a = rnd.Below(d.GetItemCount());
+      const int32_t b = std::min(d.GetItemCount() - 1, a + rnd.Below(6));
+      d.SetSelectionBounds(a, rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a)), b,
+                           d.GetOffsAfterItem(b));
+      for (const bool rtf : {false, true}) {
+        TMemoryStream out;
+        if (!(rtf ? src.Editor->SaveRTFToStream(out, true) : src.Editor->SaveLMFToStream(out, true)))
+          continue;
+        const auto* p = static_cast<const uint8_t*>(out.Memory());
+        all.push_back({in.Name, rtf, test::TBytes(p, p + out.GetSize())});
+      }
+    }
+    return all;
+  }();
+  return fragments;
+}
+
+// A fragment pasted at a random caret position, in an undo group of its own.
+inline bool Paste(TEditScript& S, std::string& How) {
+  const std::vector<TFragment>& fragments = PasteFragments();
+  if (fragments.empty()) return false;
+  TLMEditLMData& d = S.D();
+  const TFragment& piece = fragments[static_cast<size_t>(S.Rnd.Below(static_cast<int32_t>(fragments.size())))];
+  // Not into or beside a damaged file's UTF-16 text of odd length: it has no character
+  // positions for the caret or a join.
+  const auto whole = [&](int32_t k) { return k < 0 || k >= S.Count() || S.HasPositions(k); };
+  const int32_t i = S.Pick([&](int32_t k) { return whole(k - 1) && whole(k) && whole(k + 1); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  How = piece.Name + (piece.Rtf ? " as RTF at " : " as LMF at ") + std::to_string(i) + "@" +
+        std::to_string(at);
+  d.SetCaretToItemPos(i, at);
+  d.SetCurTextStyleNo(S.Rnd.Below(2));
+  d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
+  S.F.Editor->GetRTFReadProperties();
+  InOwnGroup(S, [&] { PasteInto(d, piece.Bytes, piece.Rtf); });
   return true;
 }
 
@@ -874,6 +948,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
+      {"paste", ops::Paste},
   };
   return list;
 }

@@ -1,0 +1,322 @@
+// Paste of LMF and RTF at the caret: the reader puts the first item where the caret stands and
+// the rest straight after it; the block is then recorded as one, joined with the text around
+// and laid out.
+#include <algorithm>
+
+#include "document/CLMData.Renumbering.h"
+#include "document/LMFFormat.h"
+#include "document/LMMarkerItem.h"
+#include "document/LMRootData.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMUni.h"
+#include "viewer/Lumetra.h"
+
+namespace lectara {
+
+namespace {
+
+bool IsEmptyText(TCustomLMItemInfo* Item) { return Item->StyleNo >= 0 && Item->ItemText.empty(); }
+
+// Characters of a text item; a damaged UTF-16 text of odd length counts its whole units.
+int32_t TextLength(TCustomLMItemInfo* Item) {
+  if (Item->StyleNo < 0) return 0;
+  const auto bytes = static_cast<int32_t>(Item->ItemText.size());
+  return Item->ItemOptions.Contains(TLMItemOption::lmioUnicode) ? bytes / 2 : bytes;
+}
+
+}  // namespace
+
+bool TLMEditLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
+                                       TCustomLMItemInfo*& Item, bool EditFlag,
+                                       bool& FullReformat, int32_t& NewListNo) {
+  if (!EditFlag)
+    return TLumetraLMData::InsertFirstLMFItem(Index, s, Item, EditFlag, FullReformat, NewListNo);
+  TLMRawByteString split;
+  int32_t added = 0;
+  bool full = false;
+  const bool inserted = InsertSomethingAtCaret(Item, s, split, false, true, Index, added, full,
+                                               NewListNo, true);
+  FullReformat = FullReformat || full;
+  if (!inserted) {
+    Beep();
+    return false;
+  }
+  // A list marker that met text is freed without a change: the next item comes here again.
+  if (Item) {
+    FLMFInserted = true;
+    FPasteCountAfterFirst = GetItemCount();
+  }
+  return true;
+}
+
+int32_t TLMEditLMData::BeginPaste(int32_t& ParaStart, int32_t& ParaEnd) {
+  // 1.
+  ParaStart = ParaEnd = -1;
+  if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count())
+    GetParaBoundsEx(CaretDrawItemNo, CaretDrawItemNo, ParaStart, ParaEnd, true);
+  int32_t insertPoint = GetCurItemNo();
+  if (insertPoint < 0) {
+    insertPoint = GetItemCount();
+  } else if (GetOffsetInCurItem() >= GetOffsAfterItem(insertPoint)) {
+    ++insertPoint;
+  }
+  // 2.
+  BeginUndoSequence(lmutInsert, true);
+  FLMFInserted = false;
+  FPasteCountAfterFirst = -1;
+  return insertPoint;
+}
+
+void TLMEditLMData::FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart,
+                                int32_t ParaEnd, int32_t CountBefore, bool Failed) {
+  // The reader's items after the first went into the list unrecorded: they are recorded now,
+  // also after a failure, so that undo finds the item numbers it recorded.
+  const int32_t count = GetItemCount();
+  int32_t itemsAdded = count - CountBefore;
+  const int32_t nonFirst = FPasteCountAfterFirst < 0 ? 0 : std::max(count - FPasteCountAfterFirst, 0);
+  FirstItemNo = std::clamp(FirstItemNo, 0, std::max(count - 1, 0));
+  int32_t lastInserted = std::min(FirstItemNo + nonFirst, count - 1);
+  int32_t offs = lastInserted >= 0 ? GetOffsAfterItem(lastInserted) : 0;
+  bool full = FullReformat || Failed;
+  if (nonFirst > 0) {
+    TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(FirstItemNo + 1, nonFirst);
+    bool recorded = false;
+    Do_InsertItems_2(FirstItemNo + 1, nonFirst, ui, recorded);
+    full = full || recorded;
+  }
+  int32_t insertPoint = FirstItemNo;
+  if (lastInserted >= 0 && CalculateMinItemsWidthPlusEx(insertPoint, lastInserted) > DocumentWidth)
+    full = true;
+  if (count > 0) ConcateAfterAdding(insertPoint, lastInserted, itemsAdded, offs);
+  // The layout.
+  const bool whole = Failed || ParaStart < 0 || DrawItems->Count() == 0 ||
+                     (full && DocumentWidthChanges());
+  if (whole) {
+    Format(false, false);
+    Invalidate();
+  } else {
+    FormatParasExact(ParaStart, ParaEnd, itemsAdded, false);
+  }
+  // The caret after the pasted text.
+  if (lastInserted >= 0 && lastInserted < GetItemCount()) {
+    int32_t di = -1, dOffs = 0;
+    Item2DrawItem(lastInserted,
+                  std::clamp(offs, GetOffsBeforeItem(lastInserted), GetOffsAfterItem(lastInserted)),
+                  di, dOffs, lmdpBetterBelow);
+    if (di >= 0) {
+      CaretDrawItemNo = di;
+      OnChangeCaretLine(dOffs - 2);
+    }
+  }
+  if (UseStyleTemplates() && StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates)
+    State.Include(lmstForceStyleChangeEvent);
+  ChangeCaret(false, true, false, true);
+  if (!whole && insertPoint >= 0 && lastInserted >= insertPoint)
+    UpdateRangeAfterMarkersOrSeq(insertPoint, lastInserted);
+  DoAfterFormatAndCaretPositioning(true);
+}
+
+void TLMEditLMData::FinishPasteSafely(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart,
+                                      int32_t ParaEnd, int32_t CountBefore, bool Failed) {
+  try {
+    FinishPaste(FirstItemNo, FullReformat, ParaStart, ParaEnd, CountBefore, Failed);
+  } catch (...) {
+    // The records made stay in the group; the layout must not be the one before the paste.
+    Format(false, false);
+    Invalidate();
+    throw;
+  }
+}
+
+bool TLMEditLMData::InsertLMFFromStreamEd_(TStream& Stream) {
+  int32_t paraStart = -1, paraEnd = -1;
+  int32_t index = BeginPaste(paraStart, paraEnd);
+  const int32_t countBefore = GetItemCount();
+  // Paste replaces neither styles nor the background: the colour read is the viewer's own.
+  TColor color = GetColor();
+  int32_t nonFirst = 0;
+  bool reading = false, full = false;
+  bool read = false;
+  {
+    const TLMDeferredRenumbering numbering(*this);
+    read = ReadLMFBody(Stream, index, LMFSameParagraph, false, false, true, color, nullptr,
+                                nullptr, nonFirst, reading, full, false, nullptr,
+                       nullptr);
+  }
+  if (!FLMFInserted) return read;
+  FinishPasteSafely(index, full, paraStart, paraEnd, countBefore, !read);
+  if (!read) Beep();
+  return read;
+}
+
+bool TLMEditLMData::InsertRTFFromStreamEd_(TStream& Stream) {
+  if (Stream.GetSize() - Stream.GetPosition() <= 0) return true;
+  TLMRTFReaderProperties* reader = GetRTFReadProperties();
+  if (!reader) return false;
+  int32_t paraStart = -1, paraEnd = -1;
+  int32_t index = BeginPaste(paraStart, paraEnd);
+  const int32_t countBefore = GetItemCount();
+  TLMRTFErrorCode code = rtf_ec_OK;
+  try {
+    const TLMDeferredRenumbering numbering(*this);
+    code = reader->InsertFromStreamEd(Stream, this, index);
+  } catch (...) {
+    // A refused first item: nothing was placed.
+    if (reader->FailedBecauseOfProtect) return false;
+    code = rtf_ec_Exception;
+  }
+  if (!FLMFInserted) return code == rtf_ec_OK;
+  const bool ok = code == rtf_ec_OK;
+  FinishPasteSafely(index, reader->FullReformat, paraStart, paraEnd, countBefore, !ok);
+  if (!ok) Beep();
+  return ok;
+}
+
+void TLMEditLMData::ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInserted,
+                                       int32_t& ItemsAdded, int32_t& Offs) {
+  // While it holds, the caret offset follows joins into the item before.
+  bool tracking = true;
+  bool dropped = false;
+  const auto canJoin = [this](int32_t a) {
+    return a >= 0 && a + 1 < GetItemCount() &&
+           CanConcateItems(a, GetItem(a), GetItem(a + 1), false, true);
+  };
+  // 1.
+  if (LastInserted >= 0 && LastInserted + 1 < GetItemCount()) {
+    if (canJoin(LastInserted)) {
+      const bool wasEmpty = IsEmptyText(GetItem(LastInserted));
+      Do_Concate(LastInserted);
+      TCustomLMItemInfo* joined = GetItem(LastInserted);
+      if (joined->StyleNo >= 0) {
+        joined->ClearWordPainters(0);
+      } else if (wasEmpty) {
+        Offs = 0;
+        tracking = false;
+      }
+      --ItemsAdded;
+    } else if (GetItem(LastInserted)->GetBoolValue(lmbpFullWidth) &&
+               GetItem(LastInserted + 1)->GetSameAsPrev()) {
+      Do_NewLine(LastInserted + 1, false, GetItem(LastInserted + 1)->ParaNo, dropped);
+    }
+  }
+  // 2.
+  for (int32_t a = LastInserted; a >= InsertPoint + 1; --a) {
+    SimpleConcateSubDocs(a);
+    if (!canJoin(a - 1)) {
+      tracking = false;
+      continue;
+    }
+    TCustomLMItemInfo* before = GetItem(a - 1);
+    const bool wasEmpty = IsEmptyText(before);
+    if (tracking && before->StyleNo >= 0) Offs += TextLength(before);
+    Do_Concate(a - 1);
+    if (tracking && wasEmpty && GetItem(a - 1)->StyleNo < 0) Offs = 1;
+    --ItemsAdded;
+    --LastInserted;
+  }
+  // 3.
+  if (InsertPoint >= 0 && InsertPoint < GetItemCount()) SimpleConcateSubDocs(InsertPoint);
+  if (InsertPoint <= 0 || InsertPoint >= GetItemCount()) return;
+  // 4.
+  if (canJoin(InsertPoint - 1)) {
+    TCustomLMItemInfo* before = GetItem(InsertPoint - 1);
+    const bool wasEmpty = IsEmptyText(before);
+    const int32_t length = TextLength(before);
+    if (tracking && before->StyleNo >= 0) Offs += length;
+    Do_Concate(InsertPoint - 1);
+    if (tracking && wasEmpty && GetItem(InsertPoint - 1)->StyleNo < 0) Offs = 1;
+    LaterSetBackLiveSpellingTo(InsertPoint - 1, length + 1, true);
+    --ItemsAdded;
+    --LastInserted;
+    return;
+  }
+  TCustomLMItemInfo* first = GetItem(InsertPoint);
+  if (IsEmptyText(first) && first->GetSameAsPrev() &&
+      GetItem(InsertPoint - 1)->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) {
+    const bool wasLast = InsertPoint == GetItemCount() - 1;
+    const bool caretThere = LastInserted == InsertPoint;
+    Do_DeleteItem(InsertPoint, dropped);
+    --ItemsAdded;
+    --LastInserted;
+    if (wasLast) --InsertPoint;
+    // The caret stood in the empty item: it goes to the end of the one before.
+    if (caretThere) Offs = GetOffsAfterItem(LastInserted);
+    LaterSetBackLiveSpellingTo(InsertPoint, 0, true);
+  }
+}
+
+// ---- Saving and stored layouts ----
+
+namespace {
+
+// Builds an editor's hyperlink areas around a writer, which writes links only from them.
+template <typename Fn>
+bool WithJumps(TLMEditLMData& Data, Fn&& Write) {
+  if (!Data.GetFlags().Contains(lmflRootEditor)) return Write();
+  Data.BuildJumpsInfo(false);
+  const TLMScopeExit clear([&Data] { Data.ClearJumpsInfo(); });
+  return Write();
+}
+
+}  // namespace
+
+bool TLMEditLMData::SaveRTFToStream(TStream& Stream, bool SelectionOnly, int32_t Level,
+                                    TColor Color, TLMBackgroundData* Background,
+                                    TLMRTFSavingData& SavingData, TLMRTFDocType DocType,
+                                    bool CompleteDocument, bool HiddenParent, TCustomLMData* Header,
+                                    TCustomLMData* Footer, TCustomLMData* FirstPageHeader,
+                                    TCustomLMData* FirstPageFooter, TCustomLMData* EvenPagesHeader,
+                                    TCustomLMData* EvenPagesFooter) {
+  return WithJumps(*this, [&] {
+    return TLumetraLMData::SaveRTFToStream(Stream, SelectionOnly, Level, Color, Background,
+                                           SavingData, DocType, CompleteDocument, HiddenParent,
+                                           Header, Footer, FirstPageHeader, FirstPageFooter,
+                                           EvenPagesHeader, EvenPagesFooter);
+  });
+}
+
+bool TLMEditLMData::SaveHTMLToStreamEx(
+    TStream& Stream, const std::wstring& Path, const std::wstring& Title,
+    const std::wstring& ImagesPrefix, const std::wstring& ExtraStyles,
+    const std::wstring& ExternalCSS, const std::wstring& CPPrefix, TLMSaveOptions Options,
+    TColor Color, TColor& CurrentFileColor, int32_t& imgSaveNo, int32_t LeftMargin,
+    int32_t TopMargin, int32_t RightMargin, int32_t BottomMargin, TLMBackgroundData* Background,
+    TLMList* Bullets, TLMHTMLListCSSList* ListBullets) {
+  return WithJumps(*this, [&] {
+    return TLumetraLMData::SaveHTMLToStreamEx(Stream, Path, Title, ImagesPrefix, ExtraStyles,
+                                              ExternalCSS, CPPrefix, Options, Color,
+                                              CurrentFileColor, imgSaveNo, LeftMargin, TopMargin,
+                                              RightMargin, BottomMargin, Background, Bullets,
+                                              ListBullets);
+  });
+}
+
+bool TLMEditLMData::SaveHTMLToStream(TStream& Stream, const std::wstring& Path,
+                                     const std::wstring& Title, const std::wstring& ImagesPrefix,
+                                     TLMSaveOptions Options, TColor Color, int32_t& imgSaveNo,
+                                     int32_t LeftMargin, int32_t TopMargin, int32_t RightMargin,
+                                     int32_t BottomMargin, TLMBackgroundData* Background,
+                                     TLMList* Bullets) {
+  return WithJumps(*this, [&] {
+    return TLumetraLMData::SaveHTMLToStream(Stream, Path, Title, ImagesPrefix, Options, Color,
+                                            imgSaveNo, LeftMargin, TopMargin, RightMargin,
+                                            BottomMargin, Background, Bullets);
+  });
+}
+
+void TLMEditLMData::LoadFormattingFromStream(TStream& Stream) {
+  TLumetraLMData::LoadFormattingFromStream(Stream);
+  State.Exclude(lmstEditorUnformatted);
+  if (DrawItems->Count() > 0) {
+    CaretDrawItemNo = 0;
+    OnChangeCaretLine(GetOffsBeforeItem(0) - 2);
+    CaretOffs = 0;
+    ChangeCaret(false, false, false, false);
+  } else {
+    CaretDrawItemNo = -1;
+    CaretOffs = -1;
+  }
+}
+
+}  // namespace lectara
