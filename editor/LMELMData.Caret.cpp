@@ -174,7 +174,6 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   if (State.Contains(lmstSkipFormatting)) return;
   TCustomLumetraEdit* editor = Editor();
   TCustomLumetra* control = Control();
-  // Asked on every caret move: the editor knows its focus without a call to the window system.
   const bool focused = editor ? editor->HasFocus()
                               : control && control->HandleAllocated() && control->Focused();
   if (Interaction().FPartialSelectedItem || (control && control->GetInplaceEditor()) ||
@@ -217,11 +216,17 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
         std::clamp<int64_t>(static_cast<int64_t>(d->Height) + 2, 0, MaxCaretHeight));
     docPoint = TPoint{p.X, d->Top - 1};
   }
-  if (editor && CaretHeight != 0 && focused) editor->SystemCaret().Destroy();
+  const bool hadCaret = CaretHeight != 0;
   CaretHeight = 0;
   const bool hideReadOnly =
       editor && editor->GetReadOnly() && editor->GetEditorOptions().Contains(lmoHideReadOnlyCaret);
-  if (d && newHeight != 0 && !hideReadOnly && focused) {
+  const bool shows = d && newHeight != 0 && !hideReadOnly && focused;
+  // A caret that stays is moved (and remade only when its size changes): each remaking is
+  // several calls to the window system on every keystroke.
+  if (editor && hadCaret && focused &&
+      !(shows && editor->GetCustomCaretInterval() <= 0))
+    editor->SystemCaret().Destroy();
+  if (shows) {
     const int64_t bottom = static_cast<int64_t>(d->Top) + d->Height - GetVOffs();
     TRect r;
     r.Left = static_cast<int32_t>(std::clamp<int64_t>(

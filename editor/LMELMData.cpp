@@ -135,8 +135,16 @@ void TLMEditLMData::FinalizeUndoGroup() {
 void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
-  if (ClearRedo) RedoList->Clear();
-  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) editor->Modified = true;
+  FUpDownMovingX = INT32_MAX;
+  if (!State.Contains(lmstDoNotClearCurTag)) ClearCurTag();
+  if (TLMInteractionState* state = MadeInteraction(); state && !state->FCaptureMouseItem)
+    state->LastDIMovedAbove = -1;
+  // The editor hears of every change of its data (typing included): Modified, OnChange.
+  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) {
+    editor->DoChange(ClearRedo);
+  } else if (ClearRedo) {
+    RedoList->Clear();
+  }
 }
 
 void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {

@@ -2,6 +2,10 @@
 // selection and is one undo group.
 #include <memory>
 
+#include "document/LMItem.Break.h"
+#include "document/LMItem.Bullet.h"
+#include "document/LMItem.Control.h"
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMRootData.h"
 #include "editor/LMEdit.h"
@@ -59,56 +63,155 @@ void TCustomLumetraEdit::AfterInserting() {
   EditData().Refresh();
 }
 
+namespace {
+
+// One item at the caret, as every item insertion makes it: nothing is made unless the editor
+// agrees; Make gives the item (and may set its name); the bracket closes also when the
+// insertion raises. The item is freed when the insertion refuses it.
+template <typename Make>
+bool InsertOneItem(TCustomLumetraEdit& Editor, TLMRawByteString Name, Make&& MakeItem) {
+  if (!Editor.BeforeInserting()) return false;
+  const TLMScopeExit after([&Editor] { Editor.AfterInserting(); });
+  TLMEditLMData& data = Editor.EditData();
+  TCustomLMItemInfo* item = MakeItem(data, Name).release();
+  TLMRawByteString split;
+  return data.InsertSomething(item, Name, split, false, false, true);
+}
+
+}  // namespace
+
 bool TCustomLumetraEdit::InsertItemR(const TLMRawByteString& Name, TCustomLMItemInfo* Item) {
   std::unique_ptr<TCustomLMItemInfo> owned(Item);
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertItemR(Name, owned.release());
-  if (!BeforeInserting()) return false;
-  const TLMScopeExit after([this] { AfterInserting(); });
-  TLMRawByteString s = Name, split;
-  TCustomLMItemInfo* item = owned.release();
-  return EditData().InsertSomething(item, s, split, false, false, true);
+  return InsertOneItem(*this, Name, [&](TLMEditLMData&, TLMRawByteString&) {
+    return std::move(owned);
+  });
+}
+
+bool TCustomLumetraEdit::InsertItem(const std::wstring& Name, TCustomLMItemInfo* Item) {
+  std::unique_ptr<TCustomLMItemInfo> owned(Item);
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertItem(Name, owned.release());
+  if (!owned) return false;
+  const bool unicode = owned->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  const TLMRawByteString name =
+      UnicodeStringToRawText(Name, unicode, EditData().GetItemCodePage2(owned.get()));
+  return InsertItemR(name, owned.release());
 }
 
 bool TCustomLumetraEdit::InsertTab() {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTab();
-  if (!BeforeInserting()) return false;
-  const TLMScopeExit after([this] { AfterInserting(); });
-  TLMEditLMData& data = EditData();
-  auto tab = std::make_unique<TLMTabItemInfo>(&data);
-  tab->SetTextStyleNo(data.FCurTextStyleNo);
-  tab->ParaNo = data.FCurParaStyleNo;
-  TLMRawByteString s, split;
-  TCustomLMItemInfo* item = tab.release();
-  return data.InsertSomething(item, s, split, false, false, true);
+  return InsertOneItem(*this, {}, [](TLMEditLMData& data, TLMRawByteString&) {
+    auto tab = std::make_unique<TLMTabItemInfo>(&data);
+    tab->SetTextStyleNo(data.FCurTextStyleNo);
+    tab->ParaNo = data.FCurParaStyleNo;
+    return tab;
+  });
+}
+
+bool TCustomLumetraEdit::InsertBreak(TLMStyleLength Width, TLMBreakStyle Style, TColor Color) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertBreak(Width, Style, Color);
+  return InsertOneItem(*this, {}, [&](TLMEditLMData& data, TLMRawByteString&) {
+    return std::make_unique<TLMBreakItemInfo>(&data, Width, Style, Color);
+  });
+}
+
+bool TCustomLumetraEdit::InsertBullet(int32_t ImageIndex, TCustomImageList* ImageList) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertBullet(ImageIndex, ImageList);
+  return InsertOneItem(*this, {}, [&](TLMEditLMData& data, TLMRawByteString&) {
+    return std::make_unique<TLMBulletItemInfo>(&data, ImageIndex, ImageList, lmvaBaseline);
+  });
+}
+
+bool TCustomLumetraEdit::InsertHotspot(int32_t ImageIndex, int32_t HotImageIndex,
+                                       TCustomImageList* ImageList) {
+  if (TCustomLumetraEdit* inner = ForwardTarget())
+    return inner->InsertHotspot(ImageIndex, HotImageIndex, ImageList);
+  return InsertOneItem(*this, {}, [&](TLMEditLMData& data, TLMRawByteString&) {
+    return std::make_unique<TLMHotspotItemInfo>(&data, ImageIndex, HotImageIndex, ImageList,
+                                                lmvaBaseline);
+  });
+}
+
+bool TCustomLumetraEdit::InsertControl(const TLMAnsiString& Name, TControl* ctrl, TLMVAlign VAlign) {
+  std::unique_ptr<TControl> owned(ctrl);
+  if (TCustomLumetraEdit* inner = ForwardTarget())
+    return inner->InsertControl(Name, owned.release(), VAlign);
+  return InsertOneItem(*this, Name, [&](TLMEditLMData& data, TLMRawByteString&) {
+    TControl* control = owned.get();
+    auto item = std::make_unique<TLMControlItemInfo>(&data, owned.release(), VAlign);
+    if (control) {
+      control->SetVisible(false);
+      control->SetParent(this);
+    }
+    return item;
+  });
+}
+
+bool TCustomLumetraEdit::InsertPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign) {
+  return InsertGraphic(Name, std::unique_ptr<TGraphic>(gr), VAlign, false);
+}
+
+bool TCustomLumetraEdit::InsertHotPicture(const TLMAnsiString& Name, TGraphic* gr,
+                                          TLMVAlign VAlign) {
+  return InsertGraphic(Name, std::unique_ptr<TGraphic>(gr), VAlign, true);
+}
+
+bool TCustomLumetraEdit::InsertGraphic(const TLMAnsiString& Name, std::unique_ptr<TGraphic> gr,
+                                       TLMVAlign VAlign, bool Hot) {
+  if (TCustomLumetraEdit* inner = ForwardTarget())
+    return inner->InsertGraphic(Name, std::move(gr), VAlign, Hot);
+  return InsertOneItem(*this, Name, [&](TLMEditLMData& data, TLMRawByteString&) {
+    std::unique_ptr<TLMGraphicItemInfo> item =
+        Hot ? std::make_unique<TLMHotGraphicItemInfo>(&data, std::move(gr), VAlign)
+            : std::make_unique<TLMGraphicItemInfo>(&data, std::move(gr), VAlign);
+    // A new item's lengths are pixels: a sheet in twips gets them in its own units.
+    if (TLMStyle* style = GetStyle(); style && style->Units == lmstuTwips)
+      item->ConvertToDifferentUnits(lmstuTwips, nullptr, false);
+    item->UpdatePaletteInfo(data.GetDoInPaletteMode(), false, data.GetLMPalette(),
+                            data.GetLMLogPalette());
+    return item;
+  });
 }
 
 bool TCustomLumetraEdit::InsertStringWTag(const std::wstring& s, const TLMTag& Tag) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertStringWTag(s, Tag);
   BeforeUnicode();
-  if (!BeforeInserting()) return false;
-  const TLMScopeExit after([this] { AfterInserting(); });
-  TLMEditLMData& data = EditData();
-  TCustomLMItemInfo* item =
-      data.CreateTextItem(Tag, data.FCurParaStyleNo, data.FCurTextStyleNo, false, false);
-  TLMRawByteString text = UnicodeStringToRawBytes(s);
-  if (TLMStyle* style = GetStyle(); style && style->GetSpacesInTab() > 0)
-    text = ReplaceTabsRawUnicode(text, style->GetSpacesInTab());
-  if (!item->ItemOptions.Contains(TLMItemOption::lmioUnicode))
-    text = RawUnicodeToAnsi(data.GetStyleCodePage(data.GetActualStyle(item)), text);
-  TLMRawByteString split;
-  return data.InsertSomething(item, text, split, false, false, true);
+  return InsertOneItem(*this, {}, [&](TLMEditLMData& data, TLMRawByteString& text) {
+    std::unique_ptr<TCustomLMItemInfo> item(
+        data.CreateTextItem(Tag, data.FCurParaStyleNo, data.FCurTextStyleNo, false, false));
+    // The item is Unicode exactly when its actual style is.
+    text = UnicodeStringToRawBytes(s);
+    if (TLMStyle* style = GetStyle(); style && style->GetSpacesInTab() > 0)
+      text = ReplaceTabsRawUnicode(text, style->GetSpacesInTab());
+    if (!item->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+      text = RawUnicodeToAnsi(data.GetStyleCodePage(data.GetActualStyle(item.get())), text);
+    return item;
+  });
+}
+
+bool TCustomLumetraEdit::InsertStringATag(const TLMAnsiString& s, const TLMTag& Tag) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertStringATag(s, Tag);
+  return InsertOneItem(*this, {}, [&](TLMEditLMData& data, TLMRawByteString& text) {
+    std::unique_ptr<TCustomLMItemInfo> item(
+        data.CreateTextItem(Tag, data.FCurParaStyleNo, data.FCurTextStyleNo, false, false));
+    const TLMStyle* style = GetStyle();
+    text = style && style->GetSpacesInTab() > 0 ? ReplaceTabsA(s, style->GetSpacesInTab()) : s;
+    if (item->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+      text = AnsiToRawUnicode(data.GetStyleCodePage(data.GetActualStyle(item.get())), text);
+    return item;
+  });
 }
 
 namespace {
 
 // The text insertions: the bracket of BeforeInserting, then the group mode off, the kept
-// tag dropped and the change, also when the insertion raises. True when the editor refused.
+// tag dropped and the change, also when the insertion raises. False when the editor refused.
 template <typename Fn>
 bool InsertTextBracketed(TCustomLumetraEdit& Editor, bool KeepTag, bool Unicode, Fn&& Insert) {
   TLMEditLMData& data = Editor.EditData();
   if (KeepTag) data.State.Include(lmstDoNotClearCurTag);
   if (Unicode) Editor.BeforeUnicode();
-  if (!Editor.BeforeInserting()) return true;
+  if (!Editor.BeforeInserting()) return false;
   const TLMScopeExit after([&] {
     data.SetUndoGroupMode(false);
     data.State.Exclude(lmstDoNotClearCurTag);
@@ -243,11 +346,21 @@ bool TCustomLumetraEdit::InsertRTFFromFileEd(const std::wstring& FileName) {
   }
 }
 
-// The typed characters reach the editing data's KeyPress (a tab: InsertTab, or SpacesInTab
-// spaces through InsertText) once the key handler's other keys come with it: the entry still
-// types nothing.
 void TCustomLumetraEdit::TypeText(const std::wstring& Text) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) inner->TypeText(Text);
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->TypeText(Text);
+    return;
+  }
+  if (Text.empty()) return;
+  if (Text == L"\t") {
+    const int32_t spaces = GetStyle() ? GetStyle()->GetSpacesInTab() : 0;
+    if (spaces > 0)
+      InsertText(std::wstring(static_cast<size_t>(spaces), L' '), false);
+    else
+      InsertTab();
+    return;
+  }
+  EditData().KeyPress(Text);
 }
 
 }  // namespace lectara

@@ -156,6 +156,7 @@ void TCustomLumetraEdit::WMUniChar(TMessage& message) {
   // The whole character, surrogate pair included: its low 16 bits alone would be another one.
   const std::wstring text = UnicharText(message.WParam);
   if (text.empty()) return;
+  BeforeUnicode();
   TLMStyle* style = GetStyle();
   const int32_t cur = GetCurTextStyleNo();
   const bool unicodeStyle = style && cur >= 0 && cur < style->GetTextStyles().Count() &&

@@ -18,6 +18,9 @@ namespace lectara {
 
 class TLMEditLMData;
 class TCustomLMItemInfo;
+class TCustomImageList;
+class TControl;
+class TGraphic;
 class TLMEventHandlerList;
 class TBasicAction;
 
@@ -115,7 +118,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool IsCaretAtTheBeginningOfLine() const;
   // The window's system caret (made only while the window has the focus).
   TLMSystemCaret& SystemCaret() { return FSystemCaret; }
-  // The window has the focus, as its focus messages said (no call to the window system).
+  // Whether the window has the keyboard focus, as its focus messages said (no round trip to
+  // the window system on every caret move).
   bool HasFocus() const { return FHasFocus && HandleAllocated(); }
   // After the caret moved: OnCaretMove with the root editor as Sender.
   void AfterCaretMove();
@@ -181,15 +185,31 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // mode (False, with nothing changed, when the editor refuses); then the change.
   bool BeforeInserting();
   void AfterInserting();
+  // Each item insertion answers False when the editor refused or the item could not go where
+  // the caret stands (a read-only paragraph, sticking items), with nothing changed.
   // Item takes ownership of the item at the call; a refused one is freed.
   bool InsertItemR(const TLMRawByteString& Name, TCustomLMItemInfo* Item);
+  // Name is converted to the item's raw text (UTF-16 or its code page).
+  bool InsertItem(const std::wstring& Name, TCustomLMItemInfo* Item);
   virtual bool InsertTab();
+  bool InsertBreak(TLMStyleLength Width, TLMBreakStyle Style, TColor Color);
+  // ImageList stays the caller's.
+  bool InsertBullet(int32_t ImageIndex, TCustomImageList* ImageList);
+  bool InsertHotspot(int32_t ImageIndex, int32_t HotImageIndex, TCustomImageList* ImageList);
+  // The editor takes ownership of ctrl and gr at the call, and frees them when it refuses.
+  bool InsertControl(const TLMAnsiString& Name, TControl* ctrl, TLMVAlign VAlign);
+  bool InsertPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign);
+  bool InsertHotPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign);
+  // A text item in the current styles: s with tabs as SpacesInTab spaces (when above 0),
+  // UTF-16 or in the code page of the item's style. The W form switches to the default
+  // Unicode style first.
+  bool InsertStringTag(const std::wstring& s, const TLMTag& Tag) { return InsertStringWTag(s, Tag); }
+  bool InsertStringATag(const TLMAnsiString& s, const TLMTag& Tag);
   virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
   void InsertTextW(const std::wstring& Text, bool CaretBefore) { InsertText(Text, CaretBefore); }
   void InsertTextA(const TLMAnsiString& Text, bool CaretBefore);
   bool InsertStringWTag(const std::wstring& s, const TLMTag& Tag);
-  // True also when the editor refused without changing anything; False when the file could
-  // not be read.
+  // False when the editor refused (nothing changed) or the file could not be read.
   bool InsertTextFromFile(const std::wstring& FileName, uint32_t CodePage);
   bool InsertOEMTextFromFile(const std::wstring& FileName);
   bool InsertTextFromFileW(const std::wstring& FileName);
@@ -305,6 +325,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMImeChar(TMessage& message);
   static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
   void ConvertPicture(int32_t ItemNo, bool ToHot);
+  bool InsertGraphic(const TLMAnsiString& Name, std::unique_ptr<TGraphic> gr, TLMVAlign VAlign,
+                     bool Hot);
   std::shared_ptr<TLMEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
       FCaretMoveHandlers;
 
@@ -317,8 +339,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   int32_t FLockCount = 0;
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
   wchar_t FPendingHighSurrogate = 0;
-  TLMSystemCaret FSystemCaret;
   bool FHasFocus = false;
+  TLMSystemCaret FSystemCaret;
 };
 
 class TLumetraEdit : public TCustomLumetraEdit {

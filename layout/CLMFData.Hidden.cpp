@@ -108,6 +108,14 @@ int32_t TCustomLMFormattedData::GetLastNonHiddenItem() {
 int32_t TCustomLMFormattedData::GetParaNoNonHidden(int32_t ItemNo) {
   const int32_t own = GetItem(ItemNo)->ParaNo;
   if (ShowsHiddenText() || IsItemHiddenInView(ItemNo)) return own;
+  // A line's end is asked after the item that wrapped it: a little below the item asked
+  // before. With no paragraph start between the two, the walk from it is the same walk.
+  if (FParaWalk.Active && FParaWalk.ParaNoAsked > ItemNo &&
+      FParaWalk.ParaNoAsked - ItemNo <= 16) {
+    bool start = false;
+    for (int32_t i = ItemNo + 1; i <= FParaWalk.ParaNoAsked && !start; ++i) start = IsParaStart(i);
+    if (!start) return FParaWalk.ParaNo < 0 ? own : FParaWalk.ParaNo;
+  }
   const bool remembered =
       FParaWalk.Active && FParaWalk.ParaNoAsked >= 0 && FParaWalk.ParaNoAsked <= ItemNo;
   const int32_t found = WalkToParaNo(ItemNo, remembered ? FParaWalk.ParaNoAsked : -1);

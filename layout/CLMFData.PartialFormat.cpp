@@ -117,9 +117,12 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);
   }
-  // 4. A change below the window leaves an empty rectangle (its bottom is the window's):
-  // nothing to repaint, and no call to the window system for it.
-  if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left))
+  // 4. A change below the window leaves an empty rectangle (its bottom is the window's), and
+  // one that only moved what lies beyond the window's edges shows nothing either: nothing to
+  // repaint, and no call to the window system for it (a root document's rectangle is in its
+  // window's client coordinates).
+  const bool outside = GetAbsoluteRootData() == this && (rect.Top >= GetHeight() || rect.Bottom <= 0);
+  if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left && !outside))
     InvalidateRect(rect, false);
   AfterFormatting();
 }

@@ -3,19 +3,20 @@
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs; a character typed through the key entry at the three places;
-// 1,000 keystrokes, each a step, then 1,000 Undo and Redo; deleting a one-paragraph selection
-// and half the document (against a full format); one WM_CHAR through the editor's window to
-// its typing entry; a slice of the document's LMF (1 MB, a tenth of the 1 MB document)
-// pasted into its middle against loading and formatting the slice; the caret line of 200
-// characters rebuilt and shown. Prints the median of --runs runs (200)
-// of each, in ms.
+// laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
+// the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
+// one-paragraph selection and half the document (against a full format); a slice of the
+// document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
+// and formatting the slice; the caret line of 200 characters rebuilt and shown. Prints the
+// median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many|delete|half|paste [--runs N]
+//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|flood [--runs N]
 //                  [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
-// undone and redone, the slice pasted) instead.
+// undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
+// undone) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
+// 3,333 items, as the editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -244,6 +245,31 @@ double DeleteHalf(TEditBench& b) {
 }
 
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
+  if (Row == "flood") {
+    // The key flood of the editor's tests: a small editor that does not wrap to its width,
+    // characters sent one by one into one word.
+    TEditBench small(Host, 0);
+    small.Editor->SetBounds(0, 0, 300, 200);
+    TLMOptions options = small.Editor->GetOptions();
+    options.Exclude(lmoClientTextWidth);
+    small.Editor->SetOptions(options);
+    small.Editor->Clear();
+    small.Editor->LMData->AddNL(L"my text", 0, 0);
+    for (int k = 0; k < 1666; ++k) {
+      small.Editor->LMData->AddTab(0, -1);
+      small.Editor->LMData->AddNL(L"a", 0, -1);
+    }
+    small.Editor->Format();
+    small.D().SetCaretToItemPos(1666, 1);
+    std::printf("profile of %d characters typed into one word\n", Runs);
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r)
+            ::SendMessageW(small.Editor->GetHandle(), WM_CHAR, 'a' + (r % 26), 0x7FFF);
+        },
+        Symbols);
+    return;
+  }
   TEditBench b(Host, 10'000'000);
   TLMEditLMData& d = b.D();
   const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
@@ -270,6 +296,15 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       for (int32_t r = 0; r < Runs; ++r) {
         b.Keystroke(start);
         b.Undo();
+      }
+    };
+  } else if (Row == "type") {
+    // A character typed through the editor's window in the middle, and its undo.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        d.SetCaretToItemPos(middle, 1);
+        ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
+        d.Undo();
       }
     };
   } else if (Row == "many") {
@@ -303,7 +338,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many|delete|half|paste\n");
+    std::printf("--profile undo|end|line|many|delete|half|paste|type|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -362,18 +397,22 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Redo of the 1,000 as one step    %8.3f ms (%.2f x)\n", Median(redoMany),
               Median(redoMany) / Median(format));
 
-  // A character typed through the editing data's key entry at each place: the typing undo
-  // record, the caret line laid out again, the caret moved.
+  // A character typed as the keyboard types it, WM_CHAR through the editor's window at each
+  // place: the key handler, the typing undo record, the caret line laid out again, the caret
+  // moved.
+  const auto typeChar = [&](wchar_t c) {
+    ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, c, 1);
+  };
   for (int w = 0; w < 3; ++w) {
     std::vector<double> times;
     for (int32_t r = 0; r < Runs; ++r) {
       d.SetCaretToItemPos(at[w], 1);
       TBenchTimer timer;
-      d.KeyPress(L"x");
+      typeChar(L'x');
       times.push_back(timer.Seconds());
       d.Undo();
     }
-    std::printf("  KeyPress typing a character, %-6s %8.3f ms\n", where[w], Median(times));
+    std::printf("  WM_CHAR typing a character, %-6s %8.3f ms\n", where[w], Median(times));
   }
   // 1,000 keystrokes, each a step of its own (typed at the start of an item, so none joins
   // the one before), then 1,000 Undo and 1,000 Redo.
@@ -382,7 +421,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     for (int k = 0; k < 1000; ++k) {
       d.SetCaretToItemPos(middle, 1);
       TBenchTimer timer;
-      d.KeyPress(L"k");
+      typeChar(L'k');
       keys.push_back(timer.Seconds());
     }
     for (int k = 0; k < 1000; ++k) undos.push_back(b.Undo());
@@ -409,18 +448,6 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     }
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
                 Median(full));
-  }
-  // One WM_CHAR through the window to the typing entry, the caret at each place.
-  for (int w = 0; w < 3; ++w) {
-    d.SetCaretToItemPos(at[w], 1);
-    std::vector<double> times;
-    for (int32_t r = 0; r < Runs; ++r) {
-      TBenchTimer timer;
-      ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
-      times.push_back(timer.Seconds());
-    }
-    while (d.UndoList->Count() > 0) d.Undo();
-    std::printf("  WM_CHAR to the typing entry, %-6s %8.3f ms\n", where[w], Median(times));
   }
   PasteSlice(Host, b, std::max<int32_t>(Runs / 40, 5));
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.

@@ -25,16 +25,7 @@ struct TDoc {
     d.SetCaretToItemPos(0, 1);
     Start = F.Lmf();
   }
-  // Paragraphs split by "|", items by "/".
-  std::string Text() {
-    TLMEditLMData& d = F.Data();
-    std::string s;
-    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-      if (i > 0) s += d.IsParaStart(i) ? "|" : "/";
-      for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
-    }
-    return s;
-  }
+  std::string Text() { return ItemsText(F.Data()); }
   bool Delete(int32_t S, int32_t SO, int32_t E, int32_t EO) {
     F.Data().SetSelectionBounds(S, SO, E, EO);
     F.Data().SetCurTextStyleNo(0);

@@ -258,6 +258,25 @@ inline TLMRawByteString ItemForm(TCustomLMItemInfo* Item, const std::wstring& Te
   return TLMRawByteString(Text.begin(), Text.end());
 }
 
+// The document's items as text: paragraphs split by "|", items by "/"; a tab shows as "T", a
+// list marker as "M", another non-text item as its style number in angle brackets.
+inline std::string ItemsText(TLMEditLMData& d) {
+  std::string s;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    if (i > 0) s += d.IsParaStart(i) ? "|" : "/";
+    TCustomLMItemInfo* item = d.GetItem(i);
+    if (item->StyleNo == -12)
+      s += "T";
+    else if (item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+      s += "M";
+    else if (item->StyleNo < 0)
+      s += "<" + std::to_string(item->StyleNo) + ">";
+    else
+      for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
+  }
+  return s;
+}
+
 class TEditScript;
 // One kind of random edit: false when it finds nothing to do in this document.
 using TEditOp = std::function<bool(TEditScript& Script, std::string& How)>;
@@ -756,12 +775,19 @@ inline bool Type(TEditScript& S, std::string& How) {
   if (i < 0) return false;
   const int32_t at = S.Rnd.Between(1, S.Length(i) + 1);
   const int32_t style = S.Rnd.Chance(70) ? d.GetItem(i)->StyleNo : S.Rnd.Below(3);
-  const wchar_t c = L"ab \u00e9x"[S.Rnd.Below(5)];
-  How = std::to_string(i) + "@" + std::to_string(at) + " style " + std::to_string(style);
+  // As the keyboard types: WM_CHAR through the editor's window, a character above U+FFFF as
+  // its two halves, a tab as a tab item.
+  static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"x", L"\t",
+                                       L"\xD83D\xDE00"};
+  const std::wstring& c = chars[S.Rnd.Below(7)];
+  How = std::to_string(i) + "@" + std::to_string(at) + " style " + std::to_string(style) +
+        (c == L"\t" ? " tab" : c.size() > 1 ? " pair" : "");
   d.SetCaretToItemPos(i, at);
   d.SetCurTextStyleNo(style);
   d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
-  InOwnGroup(S, [&] { d.KeyPress(std::wstring(1, c)); });
+  InOwnGroup(S, [&] {
+    for (wchar_t unit : c) ::SendMessageW(S.F.Editor->GetHandle(), WM_CHAR, unit, 1);
+  });
   // A typing group takes nothing else: the script's next steps go into a group of their own.
   TLMUndoInfos* last = d.UndoList->Last();
   if (last && last->IsLoneTyping()) {

@@ -329,42 +329,121 @@ TEST(EditorControl, SurrogateHalvesByCharAreTypedTogether) {
   }
 }
 
-TEST(EditorControl, KeyFloodsReachNoExceptionAndChangeNothing) {
+// The document's LMF bytes.
+std::string LmfOf(TLumetraEdit& Editor) {
+  TMemoryStream s;
+  EXPECT_TRUE(Editor.SaveLMFToStream(s, false));
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+// The draw items as text, to compare what partial reformatting left with a full format.
+std::string DrawItemsText(TLMEditLMData& d) {
+  std::string out = std::to_string(d.DocumentHeight) + " " + std::to_string(d.DocumentWidth);
+  for (int i = 0; i < d.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* di = d.DrawItems->Get(i);
+    for (int32_t v : {di->ItemNo, di->Offs, di->Length, di->Left, di->Top, di->Width, di->Height})
+      out += ' ' + std::to_string(v);
+    out += di->FromNewLine ? "n\n" : "\n";
+  }
+  return out;
+}
+
+// Characters sent as WM_CHAR into an empty paragraph of a Unicode style: what the document
+// then holds, where the caret stands, how many undo groups and how many Undo calls take
+// everything back.
+TEST(EditorControl, TypedCharactersEnterTheDocumentWithTypingUndo) {
+  const struct {
+    const char* Name;
+    std::vector<wchar_t> Chars;
+    int32_t SpacesInTab;
+    std::wstring Text;  // the items' text, a tab item as "<tab>"
+    int32_t CaretItem, CaretOffs, Groups, Undos;
+  } rows[] = {
+      {"a word", {L'H', L'e', L'l', L'l', L'o'}, 0, L"Hello", 0, 6, 1, 5},
+      {"a pair by halves", {0xD83D, 0xDE00}, 0, L"\xD83D\xDE00", 0, 3, 1, 1},
+      {"letters around a pair", {L'a', 0xD83D, 0xDE00, L'b'}, 0, L"a\xD83D\xDE00" L"b", 0, 5, 3, 3},
+      {"a tab as an item", {L'a', L'\t', L'b'}, 0, L"a<tab>b", 2, 2, 3, 3},
+      {"a tab as spaces", {L'a', L'\t', L'b'}, 4, L"a    b", 0, 7, 3, 3},
+      {"control characters type nothing", {8, 13, 27, 1, 127, 0}, 0, L"", 0, 1, 0, 0},
+  };
+  for (const auto& r : rows) {
+    TEditorFixture f;
+    f.Style->SetSpacesInTab(r.SpacesInTab);
+    f.Data().AddNL(L"", TEditorFixture::Unicode, 0);
+    f.Editor->Format();
+    f.Focus();
+    const std::string start = LmfOf(*f.Editor);
+    for (wchar_t c : r.Chars) f.Send(WM_CHAR, c, 1);
+    std::wstring text;
+    for (int32_t i = 0; i < f.Data().GetItemCount(); ++i) {
+      TCustomLMItemInfo* item = f.Data().GetItem(i);
+      text += item->StyleNo >= 0 ? RawBytesToUnicodeString(item->ItemText) : L"<tab>";
+    }
+    EXPECT_EQ(text, r.Text) << r.Name;
+    EXPECT_EQ(f.Editor->GetCurItemNo(), r.CaretItem) << r.Name;
+    EXPECT_EQ(f.Editor->GetOffsetInCurItem(), r.CaretOffs) << r.Name;
+    EXPECT_EQ(f.Data().UndoList->Count(), r.Groups) << r.Name;
+    EXPECT_EQ(f.Editor->Modified, r.Groups > 0) << r.Name;
+    int32_t undos = 0;
+    while (f.Editor->UndoAction() != lmutNone && undos < 100) {
+      f.Data().Undo();
+      ++undos;
+    }
+    EXPECT_EQ(undos, r.Undos) << r.Name;
+    EXPECT_EQ(LmfOf(*f.Editor), start) << r.Name;
+  }
+}
+
+TEST(EditorControl, KeyFloodsTypeSoundlyAndUndoToTheStart) {
   TUndoFixture f;
   f.EditFirstItem("my ");
   // 10,000 messages of each kind, with repeat counts. The key presses come through the
   // queue (in batches it holds) and TranslateMessage, as from the keyboard; the characters
   // are sent, which reaches the same window procedure without a round trip per message.
+  // Letters and tabs type; after each batch the layout is the one a full format makes, and
+  // undoing what the batch did gives its start's bytes back (so no batch types into a
+  // paragraph the batches before have grown).
   const struct {
     const char* Name;
     UINT Msg;
     WPARAM (*W)(int i);
     LPARAM L;
     bool Posted;
+    bool Types;  // some batch types (WM_UNICHAR: only code points up to U+10FFFF do)
   } kinds[] = {
       {"WM_KEYDOWN", WM_KEYDOWN,
        [](int i) -> WPARAM {
          const UINT keys[] = {'A', VK_LEFT, VK_F5, VK_ESCAPE, VK_CONTROL, VK_TAB};
          return keys[i % 6];
        },
-       0x7FFF, true},
-      {"WM_CHAR", WM_CHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 0x7FFF, false},
-      {"WM_SYSCHAR", WM_SYSCHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 1 << 29, false},
-      {"WM_UNICHAR", WM_UNICHAR, [](int i) -> WPARAM { return static_cast<WPARAM>(i) * 0x1111; }, 0,
+       0x7FFF, true, true},
+      {"WM_CHAR", WM_CHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 0x7FFF, false, true},
+      {"WM_SYSCHAR", WM_SYSCHAR, [](int i) -> WPARAM { return 'a' + (i % 26); }, 1 << 29, false,
        false},
+      {"WM_UNICHAR", WM_UNICHAR, [](int i) -> WPARAM { return static_cast<WPARAM>(i) * 0x1111; }, 0,
+       false, true},
   };
   constexpr int PerKind = 10000, Batch = 1000;
+  const std::string start = LmfOf(*f.Editor);
   for (const auto& k : kinds) {
+    bool typed = false;
     for (int i = 0; i < PerKind; ++i) {
-      if (!k.Posted) {
+      if (!k.Posted)
         f.Send(k.Msg, k.W(i), k.L);
-        continue;
-      }
-      ::PostMessageW(f.Handle(), k.Msg, k.W(i), k.L);
-      if ((i + 1) % Batch == 0) test::PumpKeyMessages();
+      else
+        ::PostMessageW(f.Handle(), k.Msg, k.W(i), k.L);
+      if ((i + 1) % Batch != 0) continue;
+      test::PumpKeyMessages();
+      const std::string batch = std::string(k.Name) + " to " + std::to_string(i + 1);
+      typed = typed || f.Data().UndoList->Count() > 1;
+      const std::string partial = DrawItemsText(f.Data());
+      f.Editor->Format();
+      EXPECT_EQ(partial, DrawItemsText(f.Data())) << batch;
+      while (f.Data().UndoList->Count() > 1) f.Data().Undo();
+      EXPECT_EQ(LmfOf(*f.Editor), start) << batch;
     }
-    test::PumpKeyMessages();
-    // Nothing types yet and nothing undoes: the group is still there.
+    EXPECT_EQ(typed, k.Types) << k.Name;
+    // The group made before the flood is still there.
     EXPECT_EQ(f.FirstText(), "my text") << k.Name;
     EXPECT_EQ(f.Editor->UndoAction(), lmutModifyItem) << k.Name;
   }

@@ -113,6 +113,71 @@ TEST(EditorHost, Scripts) {
   }
 }
 
+// The items' text (UTF-16 items as their code units) and the undo groups of the host's
+// document.
+std::wstring HostText(TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  std::wstring s;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    if (i > 0) s += d.IsParaStart(i) ? L"|" : L"/";
+    s += d.GetItem(i)->StyleNo == -12 ? std::wstring(L"\t") : d.GetItemText(i);
+  }
+  return s;
+}
+
+// Typing through the keyboard's messages: what the document holds, where the caret is, how
+// many undo groups there are; then Ctrl+Z until nothing is left gives the start's bytes back.
+TEST(EditorHost, Typing) {
+  const struct {
+    const char* Name;
+    std::wstring File;
+    std::vector<std::wstring> Steps;
+    std::wstring Text;
+    std::wstring Caret;  // the caret line's start
+    int32_t Groups;
+    std::vector<std::wstring> AfterEachUndo;  // the text after each Ctrl+Z
+  } rows[] = {
+      {"Hello", L"", {L"type:Hello"}, L"Hello", L"caret: item 0 offset 6", 1,
+       {L"Hell", L"Hel", L"He", L"H", L""}},
+      {"a surrogate pair as two WM_CHAR", L"", {L"type:a\xD83D\xDE00"},
+       L"a\xD83D\xDE00", L"caret: item 0 offset 4", 2, {L"a", L""}},
+      {"typing over a selection", L"", {L"type:abcd", L"select:0,2,0,4", L"type:X"}, L"aXd",
+       L"caret: item 0 offset 3", 3, {L"ad", L"abcd", L"abc", L"ab", L"a", L""}},
+      {"a tab", L"", {L"type:a", L"key:tab", L"type:b"}, L"a/\t/b", L"caret: item 2 offset 2", 3,
+       {L"a/\t", L"a", L""}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    const std::wstring start = TempPath(L"lectara-host-typing-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    for (const std::wstring& step : r.Steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
+    ASSERT_TRUE(host.RunStep(L"caret"));
+    EXPECT_EQ(host.Output().back().substr(0, r.Caret.size()), r.Caret) << host.Output().back();
+    EXPECT_EQ(HostText(host), r.Text);
+    EXPECT_EQ(host.Editor().EditData().UndoList->Count(), r.Groups);
+    for (const std::wstring& text : r.AfterEachUndo) {
+      ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
+      EXPECT_EQ(HostText(host), text);
+    }
+    EXPECT_EQ(host.Editor().UndoAction(), lmutNone);
+    const std::wstring end = TempPath(L"lectara-host-typing-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    EXPECT_EQ(FileBytes(end), FileBytes(start));
+  }
+}
+
+// "Hello" typed into an empty document saves as the fixture says: one paragraph of one item.
+TEST(EditorHost, TypedTextSavesAsTheFixture) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  ASSERT_TRUE(host.RunStep(L"type:Hello"));
+  const std::wstring saved = TempPath(L"lectara-host-hello.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + saved));
+  EXPECT_EQ(FileBytes(saved), FileBytes(L"" LECTARA_TEST_DATA "\\typed-hello.lmf"));
+}
+
 TEST(EditorHost, BadStepsFailWithAReason) {
   TEditorHost host;
   ASSERT_TRUE(host.Open(L""));

@@ -76,10 +76,12 @@ TEST(EditorCell, EditingOperationsGoToTheCellButTheCaretIsTheEditorsOwn) {
   f.Editor->TypeText(L"x");
   EXPECT_EQ(cell.Editor()->Typed, std::vector<std::wstring>{L"x"});
   EXPECT_TRUE(f.Editor->Typed == std::vector<std::wstring>{L"x"});  // the entry itself ran
+  EXPECT_EQ(cell.CellText(), "cxell");
+  EXPECT_EQ(f.FirstText(), "text");
   int32_t line = 0, column = 0;
   f.Editor->GetCurrentLineCol(line, column);
   EXPECT_EQ(line, 1);
-  EXPECT_EQ(column, 2);  // the cell's caret: after "c"
+  EXPECT_EQ(column, 3);  // the cell's caret: after the typed "x"
   int32_t width = -1;
   f.Editor->BeginCurrentItemModify(width);
   EXPECT_EQ(width, cell.Editor()->EditData().CalculateMinItemWidthPlusEx(0));

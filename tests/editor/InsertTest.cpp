@@ -28,20 +28,7 @@ struct TDoc {
     F.Format();
     Start = F.Lmf();
   }
-  // Paragraphs split by "|", items by "/" (a tab shows as "T", a marker as "M").
-  std::string Text() {
-    TLMEditLMData& d = F.Data();
-    std::string s;
-    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-      if (i > 0) s += d.IsParaStart(i) ? "|" : "/";
-      TCustomLMItemInfo* item = d.GetItem(i);
-      if (item->StyleNo == -12) s += "T";
-      else if (item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo) s += "M";
-      else
-        for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
-    }
-    return s;
-  }
+  std::string Text() { return ItemsText(F.Data()); }
   // Item at the caret in one insertion group; the caret's current styles are the plain ones.
   bool Insert(int32_t ItemNo, int32_t Offs, TCustomLMItemInfo* Item) {
     TLMEditLMData& d = F.Data();

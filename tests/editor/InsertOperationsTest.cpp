@@ -1,0 +1,191 @@
+// The editor's insertion operations: each puts its item at the caret in one undo group (undone
+// it gives the start's bytes back), answers False with nothing changed where the item may not
+// go, and frees what it took when it refuses.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "EditScript.h"
+#include "document/LMItem.Bullet.h"
+#include "document/LMItem.Picture.h"
+#include "platform/ImgList.h"
+#include "styles/LMStyle.ParaStyles.h"
+
+namespace lectara::edittest {
+namespace {
+
+// Items: 0 "abcdef" | 1 "ro" (read-only paragraph style 3).
+struct TOpsDoc {
+  TOpsDoc() : Images(8, 8) {
+    F.ProtectStyles(TLMProtectOptions{});
+    TLMEditLMData& d = F.Data();
+    d.AddNL(L"abcdef", 0, 0);
+    d.AddNL(L"ro", 0, 3);
+    F.Format();
+    Start = F.Lmf();
+  }
+  std::string Text() { return ItemsText(F.Data()); }
+  void CaretAt(int32_t ItemNo, int32_t Offs) {
+    F.Data().SetCaretToItemPos(ItemNo, Offs);
+  }
+  TEditFixture F;
+  TCustomImageList Images;
+  std::string Start;
+};
+
+// A graphic whose destruction is counted.
+int LiveGraphics = 0;
+class TCountedBitmap : public TBitmap {
+ public:
+  TCountedBitmap() : TBitmap(12, 10, TPixelFormat::pf24bit) { ++LiveGraphics; }
+  ~TCountedBitmap() override { --LiveGraphics; }
+};
+
+using TInsertOp = std::function<bool(TOpsDoc&)>;
+
+TEST(InsertOperations, EachPutsItsItemAtTheCaretInOneGroup) {
+  const struct {
+    const char* Name;
+    TInsertOp Op;
+    const char* Text;  // after inserting at "abc|def"
+  } rows[] = {
+      {"a break", [](TOpsDoc& t) { return t.F.Editor->InsertBreak(2, lmbsDotted, clNone); },
+       "abc|<-1>|def|ro"},
+      {"a bullet",
+       [](TOpsDoc& t) { return t.F.Editor->InsertBullet(0, &t.Images); }, "abc/<-6>/def|ro"},
+      {"a hotspot",
+       [](TOpsDoc& t) { return t.F.Editor->InsertHotspot(0, 0, &t.Images); }, "abc/<-4>/def|ro"},
+      {"a picture",
+       [](TOpsDoc& t) {
+         return t.F.Editor->InsertPicture("pic", SmallPicture(10, 8), lmvaBaseline);
+       },
+       "abc/<-3>/def|ro"},
+      {"a hot picture",
+       [](TOpsDoc& t) {
+         return t.F.Editor->InsertHotPicture("hot", SmallPicture(10, 8), lmvaMiddle);
+       },
+       "abc/<-10>/def|ro"},
+      {"a control",
+       [](TOpsDoc& t) {
+         auto* button = new TButton();
+         button->SetBounds(0, 0, 40, 20);
+         return t.F.Editor->InsertControl("button", button, lmvaMiddle);
+       },
+       "abc/<-5>/def|ro"},
+      {"a tab", [](TOpsDoc& t) { return t.F.Editor->InsertTab(); }, "abc/T/def|ro"},
+      {"a tagged string", [](TOpsDoc& t) { return t.F.Editor->InsertStringTag(L"XY", L"tag"); },
+       "abc/XY/def|ro"},
+      {"an 8-bit tagged string with a tab",
+       [](TOpsDoc& t) {
+         t.F.Style->SetSpacesInTab(2);
+         return t.F.Editor->InsertStringATag("X\tY", L"tag");
+       },
+       "abc/X  Y/def|ro"},
+      {"an item by name",
+       [](TOpsDoc& t) {
+         TLMEditLMData& d = t.F.Data();
+         return t.F.Editor->InsertItem(L"QR", d.CreateTextItem(L"", 0, 1, false, false));
+       },
+       "abc/QR/def|ro"},
+  };
+  for (const auto& r : rows) {
+    TOpsDoc t;
+    t.CaretAt(0, 4);
+    EXPECT_TRUE(r.Op(t)) << r.Name;
+    EXPECT_EQ(t.Text(), r.Text) << r.Name;
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, r.Name);
+  }
+}
+
+TEST(InsertOperations, RefusalsAnswerFalseChangeNothingAndFreeWhatTheyTook) {
+  const struct {
+    const char* Name;
+    std::function<void(TOpsDoc&)> Refuse;  // makes the editor (or the caret's place) refuse
+  } refusals[] = {
+      {"a read-only editor", [](TOpsDoc& t) { t.F.Editor->SetReadOnly(true); }},
+      {"a read-only paragraph", [](TOpsDoc& t) { t.CaretAt(1, 2); }},
+  };
+  const struct {
+    const char* Name;
+    TInsertOp Op;
+  } ops[] = {
+      {"picture",
+       [](TOpsDoc& t) { return t.F.Editor->InsertPicture("p", new TCountedBitmap(), lmvaBaseline); }},
+      {"hot picture",
+       [](TOpsDoc& t) {
+         return t.F.Editor->InsertHotPicture("p", new TCountedBitmap(), lmvaBaseline);
+       }},
+      {"break", [](TOpsDoc& t) { return t.F.Editor->InsertBreak(1, lmbsLine, clNone); }},
+      {"tab", [](TOpsDoc& t) { return t.F.Editor->InsertTab(); }},
+      {"string", [](TOpsDoc& t) { return t.F.Editor->InsertStringATag("s", L""); }},
+      {"item",
+       [](TOpsDoc& t) {
+         return t.F.Editor->InsertItemR("s", t.F.Data().CreateTextItem(L"", 0, 0, false, false));
+       }},
+  };
+  for (const auto& r : refusals)
+    for (const auto& op : ops) {
+      TOpsDoc t;
+      t.CaretAt(0, 4);
+      r.Refuse(t);
+      const int before = LiveGraphics;
+      EXPECT_FALSE(op.Op(t)) << r.Name << ", " << op.Name;
+      EXPECT_EQ(LiveGraphics, before) << r.Name << ", " << op.Name;
+      EXPECT_EQ(t.F.Lmf(), t.Start) << r.Name << ", " << op.Name;
+    }
+  EXPECT_EQ(LiveGraphics, 0);
+}
+
+TEST(InsertOperations, TextFileInsertionsAnswerFalseWhenTheEditorRefuses) {
+  wchar_t dir[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, dir);
+  const std::wstring file = std::wstring(dir) + L"lectara-insert-ops.txt";
+  {
+    TFileStream out(file, fmCreate);
+    out.Write("one\r\ntwo", 8);
+  }
+  TOpsDoc t;
+  t.CaretAt(0, 4);
+  t.F.Editor->SetReadOnly(true);
+  EXPECT_FALSE(t.F.Editor->InsertTextFromFile(file, 0));
+  EXPECT_FALSE(t.F.Editor->InsertOEMTextFromFile(file));
+  EXPECT_FALSE(t.F.Editor->InsertTextFromFileW(file));
+  EXPECT_EQ(t.F.Lmf(), t.Start);
+  t.F.Editor->SetReadOnly(false);
+  EXPECT_TRUE(t.F.Editor->InsertTextFromFile(file, 0));
+  EXPECT_EQ(t.Text(), "abcone|twodef|ro");
+  ::DeleteFileW(file.c_str());
+}
+
+TEST(InsertOperations, APictureInATwipsSheetHasItsLengthsInTwips) {
+  TOpsDoc t;
+  t.F.Style->ConvertToTwips();
+  t.F.Format();
+  t.CaretAt(0, 4);
+  ASSERT_TRUE(t.F.Editor->InsertPicture("p", SmallPicture(10, 8), lmvaBaseline));
+  auto* item = dynamic_cast<TLMGraphicItemInfo*>(t.F.Data().GetItem(1));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Spacing, TLMStyle::GetAsDifferentUnits(nullptr, 1, lmstuTwips));
+}
+
+TEST(InsertOperations, TabAfterADeletedSelectionKeepsTheStyleBeforeIt) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"abcdef", 0, 0);
+  d.AddNL(L"big", 1, -1);
+  f.Format();
+  d.SetSelectionBounds(0, 4, 1, 2);  // "def" and the "b" of the bold item
+  const int32_t before = f.Editor->GetCurTextStyleNo();
+  ASSERT_EQ(before, 1);
+  ASSERT_TRUE(f.Editor->InsertTab());
+  int32_t tab = -1;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItem(i)->StyleNo == -12) tab = i;
+  ASSERT_GE(tab, 0);
+  EXPECT_EQ(d.GetItem(tab)->GetAssociatedTextStyleNo(), before);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
