@@ -76,7 +76,7 @@ void TCustomLumetraEdit::UpdateSmartPopupTarget() {
 }
 
 // Cut and paste come with the clipboard operations of the editor; until then they are left
-// to the viewer, which has no actions of its own.
+// to the viewer, which runs copy and select-all.
 bool TCustomLumetraEdit::ExecuteAction(TBasicAction* Action) {
   if (dynamic_cast<TEditDelete*>(Action)) {
     DeleteSelection();
@@ -86,7 +86,7 @@ bool TCustomLumetraEdit::ExecuteAction(TBasicAction* Action) {
     Undo();
     return true;
   }
-  return false;
+  return TCustomLumetra::ExecuteAction(Action);
 }
 
 bool TCustomLumetraEdit::UpdateAction(TBasicAction* Action) {
@@ -99,7 +99,7 @@ bool TCustomLumetraEdit::UpdateAction(TBasicAction* Action) {
     Action->Enabled = UndoAction() != lmutNone && !GetReadOnly();
     return true;
   }
-  return false;
+  return TCustomLumetra::UpdateAction(Action);
 }
 
 }  // namespace lectara

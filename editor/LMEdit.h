@@ -287,8 +287,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // Called when a selection is made; nothing here.
   virtual void Selecting() {}
   // Delete and undo actions run, and are enabled, here; True when the action was handled.
-  virtual bool ExecuteAction(TBasicAction* Action);
-  virtual bool UpdateAction(TBasicAction* Action);
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // ---- Events ----
   TNotifyEvent OnChange;

@@ -2,6 +2,7 @@
 #include "viewer/Lumetra.h"
 
 #include "foundation/LMUni.h"
+#include "platform/ActnList.h"
 #include "viewer/LumetraLMData.h"
 
 namespace lectara {
@@ -21,6 +22,36 @@ void TCustomLumetra::CopyTextW() { LMData->CopyTextW(); }
 void TCustomLumetra::CopyImage() { LMData->CopyImage(); }
 
 bool TCustomLumetra::SelectionExists() { return LMData->SelectionExists(false, true); }
+
+// A document that shows nothing is one without items or with one empty text item: selecting
+// all of it would select nothing.
+bool TCustomLumetra::ExecuteAction(TBasicAction* Action) {
+  if (dynamic_cast<TEditCopy*>(Action)) {
+    CopyDef();
+    return true;
+  }
+  if (dynamic_cast<TEditSelectAll*>(Action)) {
+    SelectAll();
+    Invalidate();
+    return true;
+  }
+  return false;
+}
+
+bool TCustomLumetra::UpdateAction(TBasicAction* Action) {
+  if (!Action || !Focused()) return false;
+  if (dynamic_cast<TEditCopy*>(Action)) {
+    Action->Enabled = SelectionExists();
+    return true;
+  }
+  if (dynamic_cast<TEditSelectAll*>(Action)) {
+    const int32_t count = LMData->GetItemCount();
+    const TCustomLMItemInfo* first = count > 0 ? LMData->GetItem(0) : nullptr;
+    Action->Enabled = !(count == 0 || (count == 1 && first->StyleNo >= 0 && first->ItemText.empty()));
+    return true;
+  }
+  return false;
+}
 
 TLMUnicodeString TCustomLumetra::GetSelTextW() {
   return RawBytesToUnicodeString(LMData->GetSelTextR(true));

@@ -23,6 +23,7 @@
 namespace lectara {
 
 class TLumetraLMData;
+class TBasicAction;
 class TLMDocParameters;
 class TLMLayoutInfo;
 
@@ -349,6 +350,10 @@ class TCustomLumetra : public TLMScroller {
   void CopyText() { CopyTextW(); }
   void CopyImage();
   bool SelectionExists();
+  // The standard copy and select-all actions run here and are enabled from the selection and
+  // the document; True when the action was the viewer's.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
   // The selection as UTF-16 plain text.
   TLMUnicodeString GetSelTextW();
   // Finds the text from the selection (or the start), selects the match and shows it.

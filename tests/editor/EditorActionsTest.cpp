@@ -1,11 +1,14 @@
 // The editor's misspelled word at the caret and the context menu's place below it, the smart
-// pop-up button's target, the selection hook, and the standard delete and undo actions.
+// pop-up button's target, the selection hook, and the standard actions: delete and undo are
+// the editor's, copy and select-all the viewer's under it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EditorTestHelpers.h"
 #include "platform/ActnList.h"
+#include "common/ClipboardReadBack.h"
 #include "viewer/LMPopup.h"
 
 namespace lectara::edittest {
@@ -156,6 +159,43 @@ TEST(EditorActions, DeleteAndUndoRunAndAreEnabledHere) {
   // Cut is not the editor's yet.
   EXPECT_FALSE(f.Editor->ExecuteAction(&cut));
   EXPECT_FALSE(f.Editor->UpdateAction(&cut));
+}
+
+TEST(EditorActions, CopyAndSelectAllAreTheViewers) {
+  TEditorFixture f;
+  TLMEditLMData& d = f.Data();
+  TEditCopy copy;
+  TEditSelectAll all;
+  // An empty document, and one empty text item, have nothing to select.
+  for (bool oneEmptyItem : {false, true}) {
+    d.Clear();
+    if (oneEmptyItem) d.AddNL(L"", TEditorFixture::Plain, 0);
+    f.Editor->Format();
+    f.Focus();
+    EXPECT_TRUE(f.Editor->UpdateAction(&all)) << oneEmptyItem;
+    EXPECT_FALSE(all.Enabled) << oneEmptyItem;
+  }
+  d.Clear();
+  d.AddNL(L"copy this", TEditorFixture::Plain, 0);
+  f.Editor->Format();
+  f.Focus();
+  EXPECT_TRUE(f.Editor->UpdateAction(&copy));
+  EXPECT_FALSE(copy.Enabled);
+  EXPECT_TRUE(f.Editor->UpdateAction(&all));
+  EXPECT_TRUE(all.Enabled);
+  EXPECT_TRUE(f.Editor->ExecuteAction(&all));
+  EXPECT_EQ(f.Editor->GetSelTextW(), L"copy this");
+  EXPECT_TRUE(f.Editor->UpdateAction(&copy));
+  EXPECT_TRUE(copy.Enabled);
+  ASSERT_TRUE(f.Editor->ExecuteAction(&copy));
+  const std::vector<uint8_t> bytes = test::ReadBack(CF_UNICODETEXT);
+  const std::wstring copied(reinterpret_cast<const wchar_t*>(bytes.data()),
+                            bytes.size() / sizeof(wchar_t));
+  EXPECT_EQ(copied.c_str(), std::wstring(L"copy this"));
+  // Read-only changes neither: they do not change the document.
+  f.Editor->SetReadOnly(true);
+  EXPECT_TRUE(f.Editor->UpdateAction(&copy));
+  EXPECT_TRUE(copy.Enabled);
 }
 
 }  // namespace
