@@ -151,8 +151,9 @@ void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {
   // Live spelling comes with the editing control; there is nothing to check again yet.
 }
 
-void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool) {
-  if (Control()) Control()->Invalidate();
+// The edit invalidated what it laid out again; that part is painted now, not the window.
+void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
+  if (UpdateControl) UpdateView();
 }
 
 void TLMEditLMData::CallStyleChangeEvents() {}
