@@ -135,16 +135,20 @@ void TLMEditLMData::FinalizeUndoGroup() {
 void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
+  // The item resizer and the touch selection handles would follow the change here: this
+  // editor has neither yet.
   FUpDownMovingX = INT32_MAX;
+  TCustomLumetraEdit* editor = Editor();
+  if (editor) editor->Modified = true;
   if (!State.Contains(lmstDoNotClearCurTag)) ClearCurTag();
   if (TLMInteractionState* state = MadeInteraction(); state && !state->FCaptureMouseItem)
     state->LastDIMovedAbove = -1;
-  // The editor hears of every change of its data (typing included): Modified, OnChange.
-  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) {
-    editor->DoChange(ClearRedo);
-  } else if (ClearRedo) {
+  // The editor hears of every change of its data (typing included), once for the operation
+  // that made it.
+  if (editor)
+    editor->NotifyChange(ClearRedo);
+  else if (ClearRedo)
     RedoList->Clear();
-  }
 }
 
 void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {

@@ -143,7 +143,11 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool CanChange() { return BeforeChange(true); }
   virtual bool DoChanging();
   virtual void DoChange(bool ClearRedo);
-  void Change() { DoChange(true); }
+  // After a change: DoChange now, or, while an operation of the editor runs (a change scope
+  // is open), once when it has ended; its steps each ask, and the application hears of the
+  // edit once. Modified is set at once.
+  void NotifyChange(bool ClearRedo);
+  void Change() { NotifyChange(true); }
   void BeginUpdate();
   void EndUpdate();
 
@@ -341,6 +345,26 @@ class TCustomLumetraEdit : public TCustomLumetra {
   wchar_t FPendingHighSurrogate = 0;
   bool FHasFocus = false;
   TLMSystemCaret FSystemCaret;
+  // Open change scopes, and the notification they hold back (clearing the redo list when any
+  // step asked so).
+  int32_t FChangeScopes = 0;
+  bool FChangePending = false, FPendingClearRedo = false;
+  friend class TLMChangeScope;
+};
+
+// One editor operation that may change the document in several steps (a key, a message, an
+// insertion with the selection it replaces, undo): the change notifications of its steps
+// become one, given when the outermost scope ends (also when the operation raises).
+class TLMChangeScope {
+ public:
+  explicit TLMChangeScope(TCustomLumetraEdit& Editor);
+  ~TLMChangeScope() noexcept(false);
+  TLMChangeScope(const TLMChangeScope&) = delete;
+  TLMChangeScope& operator=(const TLMChangeScope&) = delete;
+
+ private:
+  TCustomLumetraEdit& FEditor;
+  int FExceptions;
 };
 
 class TLumetraEdit : public TCustomLumetraEdit {
