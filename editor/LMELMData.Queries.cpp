@@ -1,6 +1,8 @@
-// Queries of the editing data about the selection (the caret where there is none) and where a
-// search starts.
+// Queries of the editing data about the selection (the caret where there is none), where the
+// caret stands on its line, and where a search starts.
 #include "editor/LMELMData.h"
+
+#include "document/LMMarkerItem.h"
 
 namespace lectara {
 
@@ -62,6 +64,71 @@ void TLMEditLMData::GetSelStart(int32_t& DINo, int32_t& DIOffs) {
   if (DINo >= 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return;
   DINo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
   DIOffs = CharEnds[static_cast<size_t>(CaretOffs)].Offset;
+}
+
+void TLMEditLMData::GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs,
+                                 int32_t& EndOffs, bool Normalize) {
+  if (FSelStartNo >= 0 && FSelEndNo >= 0) {
+    TLumetraLMData::GetSelBounds(StartNo, EndNo, StartOffs, EndOffs, Normalize);
+    return;
+  }
+  StartNo = EndNo = CaretDrawItemNo;
+  const bool caret = CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size());
+  StartOffs = EndOffs = caret ? CharEnds[static_cast<size_t>(CaretOffs)].Offset : -1;
+}
+
+int32_t TLMEditLMData::GetCharPosItemOffs(int32_t Index) {
+  const TLMCharPos& p = CharEnds[static_cast<size_t>(Index)];
+  const TLMDrawLineInfo* d = DrawItems->Get(p.DrawItemNo);
+  if (GetItem(d->ItemNo)->StyleNo < 0) return p.Offset;
+  return d->Offs + p.Offset - 1;
+}
+
+namespace {
+bool IsMarker(TCustomLMData& D, int32_t ItemNo) {
+  return D.GetItem(ItemNo)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo;
+}
+}  // namespace
+
+bool TLMEditLMData::IsCaretAtLineStart(bool ParaOnly) {
+  if (!IsCaretOnFirstStop() || CharEnds.empty()) return false;
+  const int32_t drawItemNo = CharEnds.front().DrawItemNo;
+  const int32_t itemNo = DrawItems->Get(drawItemNo)->ItemNo;
+  if (GetCharPosItemOffs(0) > GetOffsBeforeItem(itemNo)) return false;
+  // The caret never stands before a line's list marker: the line starts with the marker.
+  int32_t lineStart = itemNo;
+  if (drawItemNo > 0 && !DrawItems->Get(drawItemNo)->FromNewLine) {
+    const int32_t before = DrawItems->Get(drawItemNo - 1)->ItemNo;
+    if (IsMarker(*this, before)) lineStart = before;
+  }
+  return ParaOnly ? IsParaStartNonHidden(lineStart) : IsFromNewLineNonHidden(lineStart);
+}
+
+bool TLMEditLMData::IsCaretAtLineEnd(bool ParaOnly) {
+  if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return false;
+  CaretDrawItemNo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
+  if (!IsCaretOnLastStop()) return false;
+  const int32_t itemNo = DrawItems->Get(CaretDrawItemNo)->ItemNo;
+  if (GetCharPosItemOffs(CaretOffs) < GetOffsAfterItem(itemNo)) return false;
+  if (CaretDrawItemNo >= DrawItems->Count() - 1) return true;
+  const int32_t next = DrawItems->Get(CaretDrawItemNo + 1)->ItemNo;
+  return ParaOnly ? IsParaStartNonHidden(next) : IsFromNewLineNonHidden(next);
+}
+
+bool TLMEditLMData::IsCaretLineLast() {
+  return !CharEnds.empty() && CharEnds.back().DrawItemNo == DrawItems->Count() - 1;
+}
+
+void TLMEditLMData::MovePosOffMarker(int32_t& ItemNo, int32_t& Offs, bool Forward) {
+  if (ItemNo < 0 || ItemNo >= GetItemCount() || !IsMarker(*this, ItemNo)) return;
+  if (Offs == 1 || Forward || ItemNo == 0) {
+    if (ItemNo + 1 >= GetItemCount()) return;
+    ++ItemNo;
+    Offs = GetOffsBeforeItem(ItemNo);
+  } else {
+    --ItemNo;
+    Offs = GetOffsAfterItem(ItemNo);
+  }
 }
 
 }  // namespace lectara

@@ -385,6 +385,29 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
                             int32_t& EndItemOffs, bool Normalize) override;
   void GetSelStart(int32_t& DINo, int32_t& DIOffs) override;
+  // Without a selection (either end below 0), the caret's draw item twice with its stop's
+  // offset (-1 without a caret).
+  void GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                    bool Normalize) override;
+  // The item offset of caret stop Index.
+  int32_t GetCharPosItemOffs(int32_t Index);
+  // The caret on its line's first stop at the start of its item, and that item (or the list
+  // marker just before it) starting a paragraph (ParaOnly) or a line; hidden items do not
+  // count.
+  bool IsCaretAtLineStart(bool ParaOnly);
+  // The caret on its line's last stop at its item's end, and the document ending there or the
+  // next item starting a paragraph (ParaOnly) or a line; hidden items do not count.
+  bool IsCaretAtLineEnd(bool ParaOnly);
+  // The caret's screen line is the document's last.
+  bool IsCaretLineLast();
+  bool IsCaretOnFirstStop() const { return CaretOffs == 0; }
+  bool IsCaretOnLastStop() const {
+    return !CharEnds.empty() && CaretOffs == static_cast<int32_t>(CharEnds.size()) - 1;
+  }
+  // A position on a list marker moves onto its neighbour: forward (Forward, after the marker,
+  // or the document's first item) to the next item's start when there is one, else to the
+  // previous item's end.
+  void MovePosOffMarker(int32_t& ItemNo, int32_t& Offs, bool Forward);
 
   // ---- Edit commands, embedded controls and the viewer's hooks (LMELMData.Commands.cpp) ----
   // Selects the word of the caret's text item around the caret (empty on a delimiter).
@@ -419,6 +442,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void LiveSpellingCheckCurrentItem() override;
   // Not in a read-only editor, unless it edits a database field.
   bool AllowChanging() override;
+  // The root editor's switch; a nested document asks its absolute root.
+  bool GetForceFieldHighlight() override;
   // Each reports a caret move to the editor when the partially selected item changes.
   void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected) override;
   void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;

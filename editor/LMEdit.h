@@ -94,6 +94,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // Milliseconds; above 0 the editor draws its own caret and makes no system caret.
   int32_t GetCustomCaretInterval() const { return FCustomCaretInterval; }
   void SetCustomCaretInterval(int32_t V) { FCustomCaretInterval = V; }
+  // Fields are highlighted as where the caret is even while the editor has no focus.
+  bool GetForceFieldHighlight() const { return FForceFieldHighlight; }
+  void SetForceFieldHighlight(bool Value) { FForceFieldHighlight = Value; }
   TLMVAlign GetDefaultPictureVAlign() const { return FDefaultPictureVAlign; }
   void SetDefaultPictureVAlign(TLMVAlign V) { FDefaultPictureVAlign = V; }
   // Read-only: links work as in a viewer (unless lmoNoReadOnlyJumps) and every change is
@@ -339,6 +342,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMDragDropFormats FAcceptDragDropFormats = LMDefaultDragDropFormats;
   TLMDragDropFormats FAcceptPasteFormats = LMDefaultDragDropFormats;
   int32_t FCustomCaretInterval = 0;
+  bool FForceFieldHighlight = false;
   TLMVAlign FDefaultPictureVAlign{};
   int32_t FLockCount = 0;
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
