@@ -341,11 +341,13 @@ TEST(Enter, PageBreakCommand) {
 }
 
 // Held down: every Enter one group; Ctrl+Z as often gives the start back. LECTARA_ENTER_FLOOD
-// sets the number of keys (10,000 makes the long form).
+// sets the number of keys (10,000 makes the long form, about two minutes).
 TEST(Enter, AFloodOfEnterKeys) {
   const char* env = std::getenv("LECTARA_ENTER_FLOOD");
   const int32_t keys = env && *env ? std::atoi(env) : 500;
-  TEditFixture f(360, 400);
+  TEditFixture f(200, 60);
+  // Hidden: a shown window's scroll bar and painting would take most of the time.
+  f.Editor->SetVisible(false);
   TLMEditLMData& d = f.Data();
   d.AddNL(L"one line of text", 0, 0);
   d.AddNL(L"and another", 0, 0);
