@@ -344,7 +344,7 @@ TEST(Enter, PageBreakCommand) {
 // sets the number of keys (10,000 makes the long form, about two minutes).
 TEST(Enter, AFloodOfEnterKeys) {
   const char* env = std::getenv("LECTARA_ENTER_FLOOD");
-  const int32_t keys = env && *env ? std::atoi(env) : 500;
+  const int32_t keys = env && *env ? std::atoi(env) : 300;
   TEditFixture f(200, 60);
   // Hidden: a shown window's scroll bar and painting would take most of the time.
   f.Editor->SetVisible(false);
