@@ -90,31 +90,6 @@ bool IsMarker(TCustomLMData& D, int32_t ItemNo) {
 }
 }  // namespace
 
-bool TLMEditLMData::IsCaretAtLineStart(bool ParaOnly) {
-  if (!IsCaretOnFirstStop() || CharEnds.empty()) return false;
-  const int32_t drawItemNo = CharEnds.front().DrawItemNo;
-  const int32_t itemNo = DrawItems->Get(drawItemNo)->ItemNo;
-  if (GetCharPosItemOffs(0) > GetOffsBeforeItem(itemNo)) return false;
-  // The caret never stands before a line's list marker: the line starts with the marker.
-  int32_t lineStart = itemNo;
-  if (drawItemNo > 0 && !DrawItems->Get(drawItemNo)->FromNewLine) {
-    const int32_t before = DrawItems->Get(drawItemNo - 1)->ItemNo;
-    if (IsMarker(*this, before)) lineStart = before;
-  }
-  return ParaOnly ? IsParaStartNonHidden(lineStart) : IsFromNewLineNonHidden(lineStart);
-}
-
-bool TLMEditLMData::IsCaretAtLineEnd(bool ParaOnly) {
-  if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return false;
-  CaretDrawItemNo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
-  if (!IsCaretOnLastStop()) return false;
-  const int32_t itemNo = DrawItems->Get(CaretDrawItemNo)->ItemNo;
-  if (GetCharPosItemOffs(CaretOffs) < GetOffsAfterItem(itemNo)) return false;
-  if (CaretDrawItemNo >= DrawItems->Count() - 1) return true;
-  const int32_t next = DrawItems->Get(CaretDrawItemNo + 1)->ItemNo;
-  return ParaOnly ? IsParaStartNonHidden(next) : IsFromNewLineNonHidden(next);
-}
-
 bool TLMEditLMData::IsCaretLineLast() {
   return !CharEnds.empty() && CharEnds.back().DrawItemNo == DrawItems->Count() - 1;
 }

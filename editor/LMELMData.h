@@ -397,13 +397,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
                     bool Normalize) override;
   // The item offset of caret stop Index.
   int32_t GetCharPosItemOffs(int32_t Index);
-  // The caret on its line's first stop at the start of its item, and that item (or the list
-  // marker just before it) starting a paragraph (ParaOnly) or a line; hidden items do not
-  // count.
-  bool IsCaretAtLineStart(bool ParaOnly);
-  // The caret on its line's last stop at its item's end, and the document ending there or the
-  // next item starting a paragraph (ParaOnly) or a line; hidden items do not count.
-  bool IsCaretAtLineEnd(bool ParaOnly);
   // The caret's screen line is the document's last.
   bool IsCaretLineLast();
   bool IsCaretOnFirstStop() const { return CaretOffs == 0; }

@@ -82,6 +82,16 @@ TEST(ChangeNotification, EachEditIsToldOnce) {
          s.SetPosition(0);
          EXPECT_TRUE(t.F.Editor->InsertLMFFromStreamEd(s));
        }},
+      {"Enter",
+       [](TNotifiedDoc& t) {
+         t.Caret();
+         ::SendMessageW(t.Window(), WM_KEYDOWN, VK_RETURN, 1);
+       }},
+      {"Enter over a selection",
+       [](TNotifiedDoc& t) {
+         t.Select();
+         ::SendMessageW(t.Window(), WM_KEYDOWN, VK_RETURN, 1);
+       }},
       {"the selection deleted",
        [](TNotifiedDoc& t) {
          t.Select();
