@@ -75,18 +75,23 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
     item->SetCheckpoint(nullptr);
     cp->ItemInfo = nullptr;
   }
-  item->Inserting(this, s, true);
-  FItems->InsertObject(ItemNo, s, item);
-  item->Inserted(this, ItemNo);
-  DoOnAddSpecialItem(ItemNo);
-  if (FromUndo) item->MovingFromUndoList(ItemNo, this);
-  item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+  PlaceItem(ItemNo, s, item, FromUndo);
   if (end >= 0) {
     bool full = false;
     Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
     FullReformat = FullReformat || full;
   }
   if (cp) Do_AddCP(ItemNo, cp);
+}
+
+void TLMEditLMData::PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item,
+                              bool FromUndo) {
+  item->Inserting(this, s, true);
+  FItems->InsertObject(ItemNo, s, item);
+  item->Inserted(this, ItemNo);
+  DoOnAddSpecialItem(ItemNo);
+  if (FromUndo) item->MovingFromUndoList(ItemNo, this);
+  item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
 }
 
 void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
@@ -133,12 +138,7 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
     for (int32_t i = 0; i < count; ++i) {
       TCustomLMItemInfo* item = sl.GetObject(i);
       TLMRawByteString s = item->ItemText;
-      item->Inserting(this, s, true);
-      FItems->InsertObject(ItemNo, s, item);
-      item->Inserted(this, ItemNo);
-      DoOnAddSpecialItem(ItemNo);
-      if (FromUndo) item->MovingFromUndoList(ItemNo, this);
-      item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+      PlaceItem(ItemNo, s, item, FromUndo);
     }
   }
   // The document owns them now.
