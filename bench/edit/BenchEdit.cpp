@@ -10,13 +10,13 @@
 // and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown.
 // Prints the median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|flood [--runs N]
-//                  [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|type-start|flood
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
 // undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
-// undone) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
-// 3,333 items, as the editor's key-flood test does.
+// undone; type-start the same at the start) instead; flood types N characters into a
+// 300-pixel editor whose one paragraph holds 3,333 items, as the editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -300,11 +300,13 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
-  } else if (Row == "type") {
-    // A character typed through the editor's window in the middle, and its undo.
+  } else if (Row == "type" || Row == "type-start") {
+    // A character typed through the editor's window in the middle (or at the start, in the
+    // window), and its undo.
+    const int32_t at = Row == "type" ? middle : start;
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
-        d.SetCaretToItemPos(middle, 1);
+        d.SetCaretToItemPos(at, 1);
         ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
         d.Undo();
       }
@@ -340,7 +342,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many|delete|half|paste|type|flood\n");
+    std::printf("--profile undo|end|line|many|delete|half|paste|type|type-start|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
