@@ -258,6 +258,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetTabNavigation(TLMTabNavigationType Value) override;
   // The caret's screen line (1 for the first) and its stop in that line (1 for the first).
   void GetCurrentLineCol(int32_t& Line, int32_t& Column);
+  // The page break before the caret's paragraph goes, as one undo group; a beep while a
+  // table cell is edited.
+  void RemoveCurrentPageBreak();
   // The links of the document are written too.
   bool SaveDocXToStream(TStream& Stream, bool SelectionOnly) override;
   // A picture becomes a hyperlink picture, and back, as one undoable step keeping its
@@ -307,8 +310,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
-  // The operations of the keys whose editing comes later; each does nothing yet.
-  // Each answers whether the document changed (the change notification follows then).
+  // The operations of the editing keys (Enter does nothing yet). Each answers whether the
+  // document changed (the change notification follows then).
   virtual bool OnEnterPress_(bool Shift);
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);
