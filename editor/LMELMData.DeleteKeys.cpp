@@ -111,13 +111,10 @@ class TDeleteKeys {
     const TLMScopeExit done([this] { D.State.Exclude(lmstKeyPress); });
     return editor->BeforeChange(false);
   }
-  // The paragraphs of the caret line, with the one before or after where a boundary may go.
-  void RememberBounds(bool WithPrev, bool WithNext) {
-    const int32_t last = D.DrawItems->Count() - 1;
-    int32_t first = D.CharEnds.front().DrawItemNo, end = D.CharEnds.back().DrawItemNo;
-    if (WithPrev) first = std::max(first - 1, 0);
-    if (WithNext) end = std::min(end + 1, last);
-    D.GetParaBoundsEx(first, end, FFirst, FLast, false);
+  // The paragraphs of the caret line, with those around it where a boundary may go.
+  void RememberBounds(bool Around) {
+    D.GetParaBoundsEx(D.CharEnds.front().DrawItemNo, D.CharEnds.back().DrawItemNo, FFirst, FLast,
+                      Around);
   }
   void Reformat(bool Full, int32_t ItemsAdded) { D.Reformat_(Full, FFirst, FLast, ItemsAdded); }
   // The caret at an item position; with ApplyPara the joined paragraph takes the style of
@@ -158,8 +155,14 @@ class TDeleteKeys {
   int32_t CountBack(int32_t ItemNo, int32_t P, bool Ctrl, bool MultiDelete, int32_t ForceDeleteCount);
   int32_t CountForward(int32_t ItemNo, int32_t C);
   bool LineStartRules(int32_t ItemNo);
+  // Item First and the next, which starts a paragraph, become one item (Refused: a beep).
+  bool MergeAcross(int32_t First, bool Refused);
   bool BeforeCaretRules(int32_t ItemNo, int32_t Offset, bool Ctrl, bool MultiDelete,
                         int32_t ForceDeleteCount);
+  // N characters of a text item up to P; the whole item when they are all it has.
+  bool DeleteBefore(int32_t ItemNo, int32_t P, int32_t N);
+  // The item as a whole, or replaced by an empty text item where it is alone on its line.
+  bool DeleteWholeOrEmpty(int32_t ItemNo);
   bool DeleteChars(int32_t ItemNo, int32_t P, int32_t N);
   bool DeleteWholeItem(int32_t ItemNo);
   bool ReplaceByEmptyItem(int32_t ItemNo);
@@ -199,7 +202,7 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine, int3
     }
   }
   // 4.
-  RememberBounds(lineStart, false);
+  RememberBounds(lineStart);
   // 5.
   const bool afterMarker = D.CaretDrawItemNo > 0 && IsMarker(DI(D.CaretDrawItemNo - 1)->ItemNo);
   const bool continuesLine = !itemStart || Item(itemNo)->GetSameAsPrev();
@@ -276,24 +279,27 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
   const bool readOnly = D.IsItemParaProtected(prev) || D.IsItemParaProtected(I);
   const bool startProtected = D.IsProtected(I, lmprParaStartProtect);
   // 5. Two text items that can be one: merged.
-  if (prev == I - 1 && D.CanConcateItems(prev, Item(prev), Item(I), true, false)) {
-    if (readOnly || startProtected || D.ParaHasPersistentCheckpoint(I)) return Refuse();
-    if (!Allowed(false)) return false;
-    const TLMRawByteString oldText = Item(prev)->ItemText;
-    const int32_t junction = D.GetOffsAfterItem(prev);
-    const int32_t width = std::max(Width(prev), Width(I));
-    D.Do_Concate(prev);
-    D.CallItemTextEdit(oldText, prev);
-    Reformat(width >= D.DocumentWidth || Width(prev) >= D.DocumentWidth, -1);
-    CaretTo(prev, junction, true);
-    return true;
-  }
+  if (prev == I - 1 && D.CanConcateItems(prev, Item(prev), Item(I), true, false))
+    return MergeAcross(prev, readOnly || startProtected || D.ParaHasPersistentCheckpoint(I));
   // 6. The paragraphs join.
   if (startProtected || readOnly || D.ParaHasPersistentCheckpoint(I)) return Refuse();
   if (!Allowed(false)) return false;
   D.Do_NewLine(I, true, -1, full);
   Reformat(full, 0);
   CaretTo(I, D.GetOffsBeforeItem(I), true);
+  return true;
+}
+
+bool TDeleteKeys::MergeAcross(int32_t First, bool Refused) {
+  if (Refused) return Refuse();
+  if (!Allowed(false)) return false;
+  const TLMRawByteString oldText = Item(First)->ItemText;
+  const int32_t junction = D.GetOffsAfterItem(First);
+  const int32_t width = std::max(Width(First), Width(First + 1));
+  D.Do_Concate(First);
+  D.CallItemTextEdit(oldText, First);
+  Reformat(width >= D.DocumentWidth || Width(First) >= D.DocumentWidth, -1);
+  CaretTo(First, junction, true);
   return true;
 }
 
@@ -304,11 +310,19 @@ bool TDeleteKeys::BeforeCaretRules(int32_t I, int32_t Offset, bool Ctrl, bool Mu
   if (item->StyleNo >= 0) {
     const int32_t length = RawTextLength(item->ItemText, item->ItemOptions);
     const int32_t P = DI(D.CaretDrawItemNo)->Offs + Offset - 2;
-    if (P >= 1 && P <= length) {
-      const int32_t N = CountBack(I, P, Ctrl, MultiDelete, ForceDeleteCount);
-      if (N != length) return DeleteChars(I, P, N);
-    }
+    if (P >= 1 && P <= length)
+      return DeleteBefore(I, P, CountBack(I, P, Ctrl, MultiDelete, ForceDeleteCount));
   }
+  return DeleteWholeOrEmpty(I);
+}
+
+bool TDeleteKeys::DeleteBefore(int32_t I, int32_t P, int32_t N) {
+  if (N != RawTextLength(Item(I)->ItemText, Item(I)->ItemOptions)) return DeleteChars(I, P, N);
+  return DeleteWholeOrEmpty(I);
+}
+
+bool TDeleteKeys::DeleteWholeOrEmpty(int32_t I) {
+  TCustomLMItemInfo* item = Item(I);
   // 2.
   const bool continues = item->GetSameAsPrev() && !IsMarker(I - 1);
   const bool nextContinues = I + 1 < D.GetItemCount() && Item(I + 1)->GetSameAsPrev();
@@ -449,7 +463,7 @@ bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
     if (next < 0) return IsEmptyText(itemNo) && BackSpace(false, false, false, 0);
   }
   // 3.
-  RememberBounds(false, lineEnd);
+  RememberBounds(lineEnd);
   // 4.
   if (lineEnd && Item(next)->GetSameAsPrev() && !MovedFromLineEnd &&
       D.CharEnds.back().DrawItemNo + 1 < D.DrawItems->Count()) {
@@ -472,26 +486,17 @@ bool TDeleteKeys::LineEndRules(int32_t A, int32_t B) {
   const bool startProtected = D.IsProtected(B, lmprParaStartProtect);
   bool full = false, more = false;
   // 3.
-  if (B == A + 1 && D.CanConcateItems(A, Item(A), Item(B), true, false)) {
-    if (readOnly || startProtected || D.ParaHasPersistentCheckpoint(B)) return Refuse();
-    if (!Allowed(false)) return false;
-    const TLMRawByteString oldText = Item(A)->ItemText;
-    const int32_t junction = D.GetOffsAfterItem(A);
-    const int32_t width = std::max(Width(A), Width(B));
-    D.Do_Concate(A);
-    D.CallItemTextEdit(oldText, A);
-    Reformat(width >= D.DocumentWidth || Width(A) >= D.DocumentWidth, -1);
-    CaretTo(A, junction, true);
-    return true;
-  }
+  if (B == A + 1 && D.CanConcateItems(A, Item(A), Item(B), true, false))
+    return MergeAcross(A, readOnly || startProtected || D.ParaHasPersistentCheckpoint(B));
   // 4.
   const bool marker = IsMarker(B);
   if (readOnly || startProtected || D.ParaHasPersistentCheckpoint(B) ||
       (marker && D.IsProtected(B, lmprDeleteProtect)))
     return Refuse();
   if (!Allowed(false)) return false;
+  // Only a marker that goes changes the numbers after it.
   TRenumbering renumbering;
-  renumbering.Prepare(D, B, B);
+  if (marker) renumbering.Prepare(D, B, B);
   int32_t caretNo = B - 1;
   int32_t caretOffs = D.GetOffsAfterItem(caretNo);
   int32_t added = 0;
@@ -567,10 +572,10 @@ bool TDeleteKeys::ForwardRules(bool Ctrl, bool MovedFromLineEnd) {
     int32_t itemNo = -1, offs = 0;
     D.DrawItem2Item(stop.DrawItemNo, stop.Offset, itemNo, offs);
     if (itemNo >= 0 && Item(itemNo)->StyleNo >= 0) {
+      // The characters go as BackSpace after them would take them; the caret stays.
       const int32_t n = CountForward(itemNo, offs);
       if (n > 0) {
-        D.SetCaretToItemPos(itemNo, offs + n);
-        const bool changed = BackSpace(true, true, false, n);
+        const bool changed = DeleteBefore(itemNo, offs + n - 1, n);
         D.ChangeCaret(false, true, false, true);
         return changed;
       }

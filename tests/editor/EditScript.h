@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PasteFixtures.h"
+#include "common/KeyInput.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Tab.h"
@@ -931,6 +932,26 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
+// BackSpace or Delete (with Ctrl or without) pressed at a random caret position, as the
+// keyboard sends it to the editor's window.
+inline bool EditingKey(TEditScript& S, std::string& How, UINT Key, bool Ctrl) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  How = std::to_string(i) + "@" + std::to_string(at);
+  d.SetCaretToItemPos(i, at);
+  InOwnGroup(S, [&] {
+    const test::TModifierState mods(test::TKeyMods{Ctrl, false, false});
+    ::SendMessageW(S.F.Editor->GetHandle(), WM_KEYDOWN, Key, 1);
+  });
+  return true;
+}
+inline bool BackSpace(TEditScript& S, std::string& How) { return EditingKey(S, How, VK_BACK, false); }
+inline bool CtrlBackSpace(TEditScript& S, std::string& How) { return EditingKey(S, How, VK_BACK, true); }
+inline bool Delete(TEditScript& S, std::string& How) { return EditingKey(S, How, VK_DELETE, false); }
+inline bool CtrlDelete(TEditScript& S, std::string& How) { return EditingKey(S, How, VK_DELETE, true); }
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -948,7 +969,9 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
-      {"paste", ops::Paste},
+      {"paste", ops::Paste},                   {"backspace", ops::BackSpace},
+      {"ctrl-backspace", ops::CtrlBackSpace},  {"delete", ops::Delete},
+      {"ctrl-delete", ops::CtrlDelete},
   };
   return list;
 }
