@@ -145,6 +145,8 @@ TEST(EditorHost, Typing) {
        L"caret: item 0 offset 3", 3, {L"ad", L"abcd", L"abc", L"ab", L"a", L""}},
       {"a tab", L"", {L"type:a", L"key:tab", L"type:b"}, L"a/\t/b", L"caret: item 2 offset 2", 3,
        {L"a/\t", L"a", L""}},
+      {"BackSpace and Delete", L"", {L"type:abcd", L"key:back", L"select:0,2,0,2", L"key:delete"},
+       L"ac", L"caret: item 0 offset 2", 3, {L"abc", L"abcd", L"abc", L"ab", L"a", L""}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
