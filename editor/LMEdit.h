@@ -310,8 +310,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
-  // The operations of the editing keys (Enter does nothing yet). Each answers whether the
-  // document changed (the change notification follows then).
+  // The editing keys; each answers whether the document changed (the change notification
+  // follows then). Enter, Shift+Enter, BackSpace and Delete are the data's.
   virtual bool OnEnterPress_(bool Shift);
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);

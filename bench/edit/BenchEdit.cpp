@@ -5,7 +5,9 @@
 // keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
-// one-paragraph selection and half the document (against a full format); a slice of the
+// one-paragraph selection and half the document (against a full format); BackSpace (its key
+// message) joining two paragraphs at the start and at the end, and held in a paragraph of
+// 10,000 characters; a slice of the
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
 // and formatting the slice; the caret line of 200 characters rebuilt and shown. Prints the
 // median of --runs runs (200) of each, in ms.
@@ -244,6 +246,14 @@ double DeleteHalf(TEditBench& b) {
   return timer.Seconds();
 }
 
+// Enter pressed (WM_KEYDOWN through the editor's window) with the caret in item i at Offs.
+double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
+  b.D().SetCaretToItemPos(i, Offs);
+  TBenchTimer timer;
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_RETURN, 1);
+  return timer.Seconds();
+}
+
 // BackSpace pressed through the editor's window (its key-down message).
 void PressBackSpace(TEditBench& b) { ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1); }
 
@@ -364,6 +374,14 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         d.Undo();
       }
     };
+  } else if (Row == "enter") {
+    // Enter inside the first paragraph's text, and its undo.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        EnterKey(b, start, 2);
+        d.Undo();
+      }
+    };
   } else if (Row == "many") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -395,7 +413,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many|delete|half|paste|type|flood\n");
+    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -437,6 +455,21 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     b.Undo();
   }
   std::printf("  keystroke adding a line at start %8.3f ms\n", Median(newLine));
+
+  // Enter inside the first and the last paragraph's text: a paragraph more, at the start every
+  // draw item below moves.
+  {
+    const int32_t places[] = {first, at[2]};
+    const char* names[] = {"start", "end"};
+    for (int w = 0; w < 2; ++w) {
+      std::vector<double> times;
+      for (int32_t r = 0; r < Runs; ++r) {
+        times.push_back(EnterKey(b, places[w], 2));
+        d.Undo();
+      }
+      std::printf("  Enter inside a paragraph, %-6s %8.3f ms\n", names[w], Median(times));
+    }
+  }
 
   // 1,000 item insertions in group mode, one step of Undo and of Redo.
   const int32_t middle = at[1];
