@@ -323,7 +323,8 @@ int32_t DoubleByteCharStart(const TLMRawByteString& S, TLMCodePage CodePage, int
   int32_t start = 1;
   for (int32_t i = 1; i <= Index && i <= static_cast<int32_t>(S.size());) {
     start = i;
-    const bool lead = ::IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(S[static_cast<size_t>(i - 1)]));
+    const auto ch = static_cast<BYTE>(S[static_cast<size_t>(i - 1)]);
+    const bool lead = ::IsDBCSLeadByteEx(CodePage, ch);
     i += lead && i < static_cast<int32_t>(S.size()) ? 2 : 1;
   }
   return start;
@@ -347,12 +348,14 @@ int32_t TCustomLMData::NextCharIndex(const TLMRawByteString& S, int32_t ItemNo,
     const TLMCodePage codePage = self.GetItemCodePage(ItemNo);
     if (!IsDoubleByteCodePage(codePage)) return Index + 1;
     const int32_t start = DoubleByteCharStart(S, codePage, Index);
-    const bool lead = ::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(S[static_cast<size_t>(start - 1)]));
+    const auto ch = static_cast<BYTE>(S[static_cast<size_t>(start - 1)]);
+    const bool lead = ::IsDBCSLeadByteEx(codePage, ch);
     return std::min(start + (lead ? 2 : 1), length + 1);
   }
   const int32_t length = RawUnicodeCharCount(S);
   if (Index < 1 || Index > length) return Index + 1;
-  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()), static_cast<size_t>(length));
+  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()),
+                               static_cast<size_t>(length));
   return static_cast<int32_t>(NextClusterBoundary(text, static_cast<size_t>(Index - 1))) + 1;
 }
 
@@ -370,7 +373,8 @@ int32_t TCustomLMData::PrevCharIndex(const TLMRawByteString& S, int32_t ItemNo,
   const int32_t length = RawUnicodeCharCount(S);
   if (Index <= 1) return 1;
   if (Index > length + 1) return Index - 1;
-  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()), static_cast<size_t>(length));
+  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()),
+                               static_cast<size_t>(length));
   return static_cast<int32_t>(PrevClusterBoundary(text, static_cast<size_t>(Index - 1))) + 1;
 }
 

@@ -1,11 +1,12 @@
 // BackSpace and Delete without a selection: the character, word, item, list marker or
 // paragraph boundary next to the caret goes, each key press as one undo group. Delete is
 // BackSpace one caret stop further on.
+#include "editor/LMELMData.h"
+
 #include <algorithm>
 #include <memory>
 
 #include "document/LMMarkerItem.h"
-#include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMFuncs.Tags.h"
 #include "foundation/LMScopeExit.h"
@@ -17,16 +18,10 @@ namespace lectara {
 
 namespace {
 
-bool IsHighSurrogateAt(const TLMRawByteString& Text, int32_t Index) {
-  const auto* units = reinterpret_cast<const uint8_t*>(Text.data());
-  const uint16_t unit = static_cast<uint16_t>(units[2 * (Index - 1)] | units[2 * (Index - 1) + 1] << 8);
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogateAt(const TLMRawByteString& Text, int32_t Index) {
-  const auto* units = reinterpret_cast<const uint8_t*>(Text.data());
-  const uint16_t unit = static_cast<uint16_t>(units[2 * (Index - 1)] | units[2 * (Index - 1) + 1] << 8);
-  return unit >= 0xDC00 && unit <= 0xDFFF;
+// UTF-16 code unit Index (1-based) of raw text.
+uint16_t UnitAt(const TLMRawByteString& Text, int32_t Index) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(Text.data()) + 2 * (Index - 1);
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 // The list numbers and sequences after items that go are laid out again with their new
@@ -123,7 +118,8 @@ class TDeleteKeys {
     ItemNo = std::clamp(ItemNo, 0, D.GetItemCount() - 1);
     // The selection stays collapsed at the caret (its old draw items are gone).
     D.Deselect(nullptr, false);
-    D.SetCaretToItemPos(ItemNo, std::clamp(Offs, D.GetOffsBeforeItem(ItemNo), D.GetOffsAfterItem(ItemNo)));
+    D.SetCaretToItemPos(ItemNo,
+                        std::clamp(Offs, D.GetOffsBeforeItem(ItemNo), D.GetOffsAfterItem(ItemNo)));
     if (ApplyPara)
       D.ApplyParaStyle(Item(D.GetFirstParaItem(ItemNo))->ParaNo, lmscParaStyle, false, false);
   }
@@ -152,7 +148,8 @@ class TDeleteKeys {
     D.CaretOffs = 0;
   }
 
-  int32_t CountBack(int32_t ItemNo, int32_t P, bool Ctrl, bool MultiDelete, int32_t ForceDeleteCount);
+  int32_t CountBack(int32_t ItemNo, int32_t P, bool Ctrl, bool MultiDelete,
+                    int32_t ForceDeleteCount);
   int32_t CountForward(int32_t ItemNo, int32_t C);
   bool LineStartRules(int32_t ItemNo);
   // Item First and the next, which starts a paragraph, become one item (Refused: a beep).
@@ -173,7 +170,8 @@ class TDeleteKeys {
 
 // ---- BackSpace ----
 
-bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine, int32_t ForceDeleteCount) {
+bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
+                            int32_t ForceDeleteCount) {
   if (!HasCaret()) return false;
   // 1.
   const TLMCharPos stop = D.CharEnds[static_cast<size_t>(D.CaretOffs)];
@@ -206,7 +204,8 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine, int3
   // 5.
   const bool afterMarker = D.CaretDrawItemNo > 0 && IsMarker(DI(D.CaretDrawItemNo - 1)->ItemNo);
   const bool continuesLine = !itemStart || Item(itemNo)->GetSameAsPrev();
-  if (lineStart && continuesLine && !afterMarker && !FromNextLine && D.CharEnds.front().DrawItemNo > 0) {
+  if (lineStart && continuesLine && !afterMarker && !FromNextLine &&
+      D.CharEnds.front().DrawItemNo > 0) {
     ToPrevLineEnd();
     // A count given goes on with the key (a word Delete counted from a line's end).
     const bool changed = BackSpace(Ctrl, MultiDelete, true, ForceDeleteCount);
@@ -242,7 +241,8 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
     return DeleteWholeItem(DI(D.CaretDrawItemNo - 1)->ItemNo);
   // 3. An empty paragraph goes.
   if (IsEmptyText(I)) {
-    if (D.IsProtected(I, lmprDeleteProtect) || D.IsItemParaProtected(I) || D.HasPersistentCheckpoint(I))
+    if (D.IsProtected(I, lmprDeleteProtect) || D.IsItemParaProtected(I) ||
+        D.HasPersistentCheckpoint(I))
       return Refuse();
     if (!Allowed(false)) return false;
     const int32_t width = Width(I);
@@ -252,7 +252,8 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
     if (before >= 0)
       CaretTo(before, D.GetOffsAfterItem(before), true);
     else
-      CaretTo(D.GetFirstNonHiddenItem(), D.GetOffsBeforeItem(std::max(D.GetFirstNonHiddenItem(), 0)), true);
+      CaretTo(D.GetFirstNonHiddenItem(),
+              D.GetOffsBeforeItem(std::max(D.GetFirstNonHiddenItem(), 0)), true);
     return true;
   }
   // 4. The empty line before goes.
@@ -260,8 +261,9 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
     const int32_t E = DI(D.CaretDrawItemNo - 1)->ItemNo;
     if (E != I && IsEmptyText(E)) {
       const bool markerBefore = FollowsMarker(E);
-      if (D.IsProtected(E, lmprDeleteProtect) || D.IsItemParaProtected(E) || D.IsItemParaProtected(I) ||
-          D.ParaHasPersistentCheckpoint(E) || (markerBefore && D.ParaHasPersistentCheckpoint(I)))
+      if (D.IsProtected(E, lmprDeleteProtect) || D.IsItemParaProtected(E) ||
+          D.IsItemParaProtected(I) || D.ParaHasPersistentCheckpoint(E) ||
+          (markerBefore && D.ParaHasPersistentCheckpoint(I)))
         return Refuse();
       if (!Allowed(false)) return false;
       TCustomLMItemInfo* empty = Item(E);
@@ -348,7 +350,8 @@ int32_t TDeleteKeys::CountBack(int32_t I, int32_t P, bool Ctrl, bool MultiDelete
   } else if (MultiDelete || !unicode) {
     // A whole character: a cluster, or both bytes of a double-byte character.
     n = P - D.PrevCharIndex(text, I, P + 1) + 1;
-  } else if (P >= 2 && IsLowSurrogateAt(text, P) && IsHighSurrogateAt(text, P - 1)) {
+  } else if (P >= 2 && UnitAt(text, P) >= 0xDC00 && UnitAt(text, P) <= 0xDFFF &&
+             UnitAt(text, P - 1) >= 0xD800 && UnitAt(text, P - 1) <= 0xDBFF) {
     // One code unit, which leaves a combining mark's base valid, but never half a pair.
     n = 2;
   }
@@ -419,8 +422,8 @@ bool TDeleteKeys::ReplaceByEmptyItem(int32_t X) {
   const bool wasText = old->StyleNo >= 0;
   const TLMRawByteString oldText = old->ItemText;
   const TLMTag tag = old->StyleNo == D.FCurTextStyleNo ? CopyTag(old->GetTag()) : TLMTag();
-  std::unique_ptr<TCustomLMItemInfo> item(D.CreateTextItem(tag, D.FCurParaStyleNo, D.FCurTextStyleNo,
-                                                           old->GetSameAsPrev(), old->GetBR()));
+  std::unique_ptr<TCustomLMItemInfo> item(D.CreateTextItem(
+      tag, D.FCurParaStyleNo, D.FCurTextStyleNo, old->GetSameAsPrev(), old->GetBR()));
   // The paragraph keeps its page break and text flow with its only item.
   item->SetPageBreakBefore(old->GetPageBreakBefore());
   item->SetClearLeft(old->GetClearLeft());
@@ -613,7 +616,8 @@ bool TDeleteKeys::ForwardRules(bool Ctrl, bool MovedFromLineEnd) {
 bool TLMEditLMData::OnBackSpacePress_(bool Ctrl, bool MultiDelete, bool FromNextLine,
                                       int32_t ForceDeleteCount) {
   TDeleteKeys keys(*this);
-  return keys.Run([&] { return keys.BackSpace(Ctrl, MultiDelete, FromNextLine, ForceDeleteCount); });
+  return keys.Run(
+      [&] { return keys.BackSpace(Ctrl, MultiDelete, FromNextLine, ForceDeleteCount); });
 }
 
 bool TLMEditLMData::OnDeletePress_(bool Ctrl, bool MovedFromLineEnd) {

@@ -255,7 +255,9 @@ double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
 }
 
 // BackSpace pressed through the editor's window (its key-down message).
-void PressBackSpace(TEditBench& b) { ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1); }
+void PressBackSpace(TEditBench& b) {
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1);
+}
 
 // A paragraph start at or after ItemNo whose item and the item before are text: BackSpace
 // there joins the two paragraphs.

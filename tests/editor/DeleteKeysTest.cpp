@@ -109,7 +109,9 @@ struct TDeleteKeysFixture : TEditorFixture {
 
 using TBuild = std::function<void(TLMEditLMData&)>;
 
-void Text(TLMEditLMData& d, const std::wstring& s, int32_t Style, int32_t Para) { d.AddNL(s, Style, Para); }
+void Text(TLMEditLMData& d, const std::wstring& s, int32_t Style, int32_t Para) {
+  d.AddNL(s, Style, Para);
+}
 void ListPara(TLMEditLMData& d, const std::wstring& s) {
   d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
   d.AddNL(s, TEditorFixture::Plain, -1);

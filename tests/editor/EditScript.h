@@ -958,10 +958,18 @@ inline bool Enter(TEditScript& S, std::string& How) {
 inline bool DeleteKey(TEditScript& S, std::string& How, UINT Key, bool Ctrl) {
   return KeyAtRandomCaret(S, How, Key, [&] { return test::TKeyMods{Ctrl, false, false}; });
 }
-inline bool BackSpace(TEditScript& S, std::string& How) { return DeleteKey(S, How, VK_BACK, false); }
-inline bool CtrlBackSpace(TEditScript& S, std::string& How) { return DeleteKey(S, How, VK_BACK, true); }
-inline bool Delete(TEditScript& S, std::string& How) { return DeleteKey(S, How, VK_DELETE, false); }
-inline bool CtrlDelete(TEditScript& S, std::string& How) { return DeleteKey(S, How, VK_DELETE, true); }
+inline bool BackSpace(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_BACK, false);
+}
+inline bool CtrlBackSpace(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_BACK, true);
+}
+inline bool Delete(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_DELETE, false);
+}
+inline bool CtrlDelete(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_DELETE, true);
+}
 
 }  // namespace ops
 
