@@ -1,8 +1,9 @@
 // Editing the benchmark documents (bench/open's generator and seed; 1 MB and 10 MB, 50 MB with
 // --all) in a hidden editor 800 pixels wide with wrapping: one character inserted in a group
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
-// keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
-// keystroke group; 1,000 item insertions in group mode undone and redone as one step against
+// keystroke that adds a line at the start (every draw item below moves); Enter (WM_KEYDOWN
+// through the editor's window) inside the first and the last paragraph's text; Undo and Redo
+// of a keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
 // one-paragraph selection and half the document (against a full format); BackSpace (its key
@@ -12,10 +13,11 @@
 // and formatting the slice; the caret line of 200 characters rebuilt and shown. Prints the
 // median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|flood [--runs N]
+//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|flood [--runs N]
 //                  [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
-// keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
+// keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
+// paragraph and its undo, the 1,000 insertions
 // undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
 // undone) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
 // 3,333 items, as the editor's key-flood test does.
@@ -249,9 +251,13 @@ double DeleteHalf(TEditBench& b) {
 // Enter pressed (WM_KEYDOWN through the editor's window) with the caret in item i at Offs.
 double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
   b.D().SetCaretToItemPos(i, Offs);
+  const int32_t count = b.D().GetItemCount();
   TBenchTimer timer;
   ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_RETURN, 1);
-  return timer.Seconds();
+  const double seconds = timer.Seconds();
+  // A split inside the text adds the second half as an item.
+  if (b.D().GetItemCount() != count + 1) std::printf("  (Enter at item %d did not split it)\n", i);
+  return seconds;
 }
 
 // BackSpace pressed through the editor's window (its key-down message).
