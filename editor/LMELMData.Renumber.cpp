@@ -104,6 +104,9 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   Item2FirstDrawItem(first, firstDI);
   Item2LastDrawItem(last, lastDI);
   if (firstDI < 0 || lastDI < firstDI) return;
+  // An item that shows nothing (a list marker alone on its line) maps to the next draw item,
+  // which may lie inside a paragraph beyond the range: the pass lays out whole paragraphs.
+  AdjustDrawItemsForFormatParas(firstDI, lastDI, 0);
   FormatParasExact(firstDI, lastDI, 0, true);
 }
 
