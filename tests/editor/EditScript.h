@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PasteFixtures.h"
+#include "common/KeyInput.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Tab.h"
@@ -931,6 +932,20 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
+// Enter or Shift+Enter pressed as the keyboard sends it, the caret at a random place.
+inline bool Enter(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  const bool shift = S.Rnd.Chance(30);
+  How = std::to_string(i) + "@" + std::to_string(at) + (shift ? " shift" : "");
+  d.Deselect(nullptr, false);
+  d.SetCaretToItemPos(i, at);
+  InOwnGroup(S, [&] { test::PressKey(S.F.Editor->GetHandle(), VK_RETURN, {false, shift, false}); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -948,7 +963,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
-      {"paste", ops::Paste},
+      {"paste", ops::Paste},                  {"enter", ops::Enter},
   };
   return list;
 }
