@@ -471,6 +471,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // FinishPaste; when it raises, the whole document is laid out before the failure passes.
   void FinishPasteSafely(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart,
                          int32_t ParaEnd, int32_t CountBefore, bool Failed);
+  // Item enters the list at ItemNo with text s: told it is inserted, listed among the tree's
+  // numbered items, back from the undo list when FromUndo, and given the palette.
+  void PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
   // DeleteSelection_ from step 5 on, the selection normalised and checked.

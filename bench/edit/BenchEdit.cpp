@@ -8,17 +8,17 @@
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
 // one-paragraph selection and half the document (against a full format); a slice of the
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
-// and formatting the slice; the caret line of 200 characters rebuilt and shown. Prints the
-// median of --runs runs (200) of each, in ms.
+// and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown.
+// Prints the median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
-//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|flood [--runs N]
-//                  [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
-// paragraph and its undo, the 1,000 insertions
-// undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
-// undone) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
-// 3,333 items, as the editor's key-flood test does.
+// paragraph and its undo, the 1,000 insertions undone and redone, the deletions, the slice
+// pasted, a WM_CHAR typed in the middle and undone; type-start the same at the start)
+// instead; flood types N characters into a 300-pixel editor whose one paragraph holds 3,333
+// items, as the editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -183,10 +183,10 @@ void SaveSlice(TEditBench& b, TMemoryStream& Slice) {
 }
 
 // The slice pasted into the middle of a text item near the document's middle through the
-// editor (and undone) against loading it into an editor of the same width and style sheet and
-// formatting it. Answers the medians of Runs, in ms.
+// editor, and its undo, against loading it into an editor of the same width and style sheet
+// and formatting it. Answers the medians of Runs, in ms.
 void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs, double& Paste,
-                    double& Load) {
+                    double& Undo, double& Load) {
   TLMEditLMData& d = b.D();
   TLumetraEdit reader(nullptr);
   reader.SetStyle(b.Editor->GetStyle());
@@ -195,7 +195,7 @@ void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs
   reader.SetParentWindow(Host);
   reader.SetBounds(0, 0, 800, 600);
   reader.GetHandle();
-  std::vector<double> load, paste;
+  std::vector<double> load, paste, undo;
   const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
   for (int32_t r = 0; r < Runs; ++r) {
     Slice.SetPosition(0);
@@ -208,20 +208,22 @@ void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs
     TBenchTimer timer;
     b.Editor->InsertLMFFromStreamEd(Slice);
     paste.push_back(timer.Seconds());
-    d.Undo();
+    undo.push_back(b.Undo());
   }
   reader.SetStyle(nullptr);
   Paste = Median(paste);
+  Undo = Median(undo);
   Load = Median(load);
 }
 
 void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
   TMemoryStream slice;
   SaveSlice(b, slice);
-  double paste = 0, load = 0;
-  PasteSliceRuns(Host, b, slice, Runs, paste, load);
+  double paste = 0, undo = 0, load = 0;
+  PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
   std::printf("  pasting a %lld KB LMF slice       %8.3f ms (load + format %8.3f ms, %.2f x)\n",
               static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
+  std::printf("  Undo of the paste                %8.3f ms\n", undo);
 }
 
 // Deletes the paragraph of item At as a selection; answers the time of the deletion.
@@ -312,11 +314,13 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
-  } else if (Row == "type") {
-    // A character typed through the editor's window in the middle, and its undo.
+  } else if (Row == "type" || Row == "type-start") {
+    // A character typed through the editor's window in the middle (or at the start, in the
+    // window), and its undo.
+    const int32_t at = Row == "type" ? middle : start;
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
-        d.SetCaretToItemPos(middle, 1);
+        d.SetCaretToItemPos(at, 1);
         ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
         d.Undo();
       }
@@ -342,8 +346,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     static TMemoryStream slice;
     SaveSlice(b, slice);
     work = [&] {
-      double paste = 0, load = 0;
-      PasteSliceRuns(Host, b, slice, Runs, paste, load);
+      double paste = 0, undo = 0, load = 0;
+      PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
     };
   } else if (Row == "delete") {
     work = [&] {
@@ -360,7 +364,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|flood\n");
+    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());

@@ -225,6 +225,26 @@ TEST(Enter, Cases) {
   for (const TEnterRow& r : rows) RunEnterRow(r);
 }
 
+// A picture too wide for the rest of the line starts a screen line without starting a line
+// of the document: Enter before it breaks there.
+TEST(Enter, BeforeAnItemAWrapPutAtALineStart) {
+  const auto build = [](TLMEditLMData& d) {
+    d.AddNL(L"text", 0, 0);
+    d.AddPictureExTag("p", SmallPicture(330, 10), -1, lmvaBaseline, L"");
+  };
+  {
+    TEditFixture f;
+    build(f.Data());
+    f.Format();
+    f.Data().SetCaretToItemPos(1, 0);
+    ASSERT_TRUE(f.Data().DrawItems->Get(f.Data().GetItem(1)->DrawItemNo)->FromNewLine);
+    ASSERT_EQ(f.Data().CaretOffs, 0);
+    ASSERT_FALSE(f.Data().IsCaretAtLineStart(false));
+  }
+  RunEnterRow({"Enter", build, 1, 0, Plain, "text|P", 1, 0, nullptr});
+  RunEnterRow({"Shift+Enter", build, 1, 0, Shift, "text/P", 1, 0, nullptr});
+}
+
 TEST(Enter, NextStylesWithoutTemplates) {
   TEditFixture f;
   PrepareEnterSheet(f);
