@@ -416,6 +416,16 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // of StyleNo (below 0: the current one) in a paragraph of ParaNo, NewLine for a new paragraph.
   int32_t GetNextParaNo(int32_t ParaNo);
   int32_t GetNextStyleNo(int32_t StyleNo, int32_t ParaNo, bool NewLine);
+  // ---- BackSpace and Delete without a selection (LMELMData.DeleteKeys.cpp) ----
+  // BackSpace: the character before the caret (with MultiDelete a whole one, never half a
+  // surrogate pair or double-byte character), with Ctrl the word before it (exactly
+  // ForceDeleteCount characters when above 0), or the item, list marker, page break or
+  // paragraph boundary before it, as one undo group. FromNextLine: the caret came from the
+  // start of the next screen line. Delete: the same for what follows the caret;
+  // MovedFromLineEnd: the caret came from the end of the previous screen line. Each answers
+  // whether the change notification is still to come (a refusal beeps and changes nothing).
+  bool OnBackSpacePress_(bool Ctrl, bool MultiDelete, bool FromNextLine, int32_t ForceDeleteCount);
+  bool OnDeletePress_(bool Ctrl, bool MovedFromLineEnd);
   // The embedded control whose bounds the editor sets now (its move is no placement to
   // adjust).
   TControl* ResizingControl = nullptr;

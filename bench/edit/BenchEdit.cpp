@@ -6,7 +6,9 @@
 // of a keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
-// one-paragraph selection and half the document (against a full format); a slice of the
+// one-paragraph selection and half the document (against a full format); BackSpace (its key
+// message) joining two paragraphs at the start and at the end, and held in a paragraph of
+// 10,000 characters; a slice of the
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
 // and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown.
 // Prints the median of --runs runs (200) of each, in ms.
@@ -260,6 +262,65 @@ double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
   return seconds;
 }
 
+// BackSpace pressed through the editor's window (its key-down message).
+void PressBackSpace(TEditBench& b) {
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1);
+}
+
+// A paragraph start at or after ItemNo whose item and the item before are text: BackSpace
+// there joins the two paragraphs.
+int32_t JoinableParaStart(TEditBench& b, int32_t ItemNo) {
+  TLMEditLMData& d = b.D();
+  for (int32_t i = std::max(ItemNo, 1); i < d.GetItemCount(); ++i)
+    if (d.IsParaStart(i) && d.GetItem(i)->StyleNo >= 0 && d.GetItem(i - 1)->StyleNo >= 0 &&
+        d.GetItem(i)->DrawItemNo >= 0 && d.GetItem(i - 1)->DrawItemNo >= 0)
+      return i;
+  return 1;
+}
+
+// BackSpace joining two paragraphs near the start (every draw item below moves) and near the
+// end, each undone; then BackSpace held in a paragraph of 10,000 characters, which is laid out
+// again on every key.
+void BackSpaceJoins(TEditBench& b, int32_t Runs) {
+  TLMEditLMData& d = b.D();
+  const int32_t at[] = {JoinableParaStart(b, b.TextItemFrom(0) + 1),
+                        JoinableParaStart(b, d.GetItemCount() - 60)};
+  const char* where[] = {"start", "end"};
+  for (int w = 0; w < 2; ++w) {
+    std::vector<double> times;
+    const int32_t count = d.GetItemCount();
+    d.SetCaretToItemPos(at[w], d.GetOffsBeforeItem(at[w]));
+    PressBackSpace(b);
+    const bool joined = d.GetItemCount() < count || !d.IsParaStart(at[w]);
+    d.Undo();
+    if (!joined) std::printf("  (BackSpace at item %d did not join)\n", at[w]);
+    for (int32_t r = 0; r < Runs; ++r) {
+      d.SetCaretToItemPos(at[w], d.GetOffsBeforeItem(at[w]));
+      TBenchTimer timer;
+      PressBackSpace(b);
+      times.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  BackSpace joining two paragraphs, %-5s %6.3f ms\n", where[w], Median(times));
+  }
+  const int32_t long10k = d.GetItemCount();
+  std::wstring text;
+  while (text.size() < 10000) text += L"words of a long paragraph ";
+  text.resize(10000);
+  d.AddNL(text, 0, 0);
+  b.Editor->Format();
+  d.SetCaretToItemPos(long10k, d.GetOffsAfterItem(long10k));
+  std::vector<double> held;
+  const int32_t groups = d.UndoList->Count();
+  for (int32_t k = 0; k < 1000; ++k) {
+    TBenchTimer timer;
+    PressBackSpace(b);
+    held.push_back(timer.Seconds());
+  }
+  while (d.UndoList->Count() > groups) d.Undo();
+  std::printf("  BackSpace held in a 10,000-character paragraph: each %8.3f ms\n", Median(held));
+}
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -490,6 +551,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
                 Median(full));
   }
+  BackSpaceJoins(b, Runs);
   PasteSlice(Host, b, std::max<int32_t>(Runs / 40, 5));
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
   d.SetCaretToItemPos(b.LongLine, 100);
