@@ -237,6 +237,11 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
                                          int32_t StyleNo, bool SameAsPrev, bool BR);
   // The last item of ItemNo's paragraph.
   int32_t GetParaEndItemNo(int32_t ItemNo);
+  // Widens the draw-item range FirstDI..LastDI (inclusive) to the whole paragraphs holding
+  // items FirstItemNo..LastItemNo, past their line breaks, where draw-item paragraph bounds
+  // stop: an edit that joins paragraphs gives all those lines one paragraph style.
+  void WidenToWholeParas(int32_t FirstItemNo, int32_t LastItemNo, int32_t& FirstDI,
+                         int32_t& LastDI);
 
   // ---- Protection (the style and paragraph queries are the formatted data's) ----
   bool HasPersistentCheckpoint(int32_t ItemNo);
