@@ -232,12 +232,9 @@ bool TCustomLumetraEdit::InsertText(const std::wstring& Text, bool CaretBefore) 
   });
 }
 
-void TCustomLumetraEdit::InsertTextA(const TLMAnsiString& Text, bool CaretBefore) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) {
-    inner->InsertTextA(Text, CaretBefore);
-    return;
-  }
-  InsertTextBracketed(*this, true, false, [&](TLMEditLMData& d) {
+bool TCustomLumetraEdit::InsertTextA(const TLMAnsiString& Text, bool CaretBefore) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTextA(Text, CaretBefore);
+  return InsertTextBracketed(*this, true, false, [&](TLMEditLMData& d) {
     d.InsertTextA_(Text, true, CaretBefore, 0);
     return true;
   });
