@@ -58,7 +58,11 @@ bool TCustomLumetraEdit::BeforeInserting() {
 }
 
 void TCustomLumetraEdit::AfterInserting() {
-  EditData().SetUndoGroupMode(false);
+  TLMEditLMData& data = EditData();
+  data.SetUndoGroupMode(false);
+  // A refused insertion (with no selection it replaced) leaves no empty undo step; inside an
+  // outer group the group is the outer operation's.
+  if (data.UndoList->GroupModeCount == 0) data.UndoList->PopIfEmpty();
   Change();
   EditData().Refresh();
 }

@@ -350,11 +350,12 @@ uint32_t FileGroupDescriptorWFormat() {
 bool FirstDescriptorFileName(std::string_view block, std::wstring& name) {
   // FILEGROUPDESCRIPTORW: a 4-byte count, then FILEDESCRIPTORW records whose name (260
   // UTF-16 units) starts 72 bytes in.
-  constexpr size_t kNameOffset = 4 + 72, kNameUnits = MAX_PATH;
-  if (block.size() < kNameOffset + kNameUnits * 2) return false;
+  constexpr size_t kNameOffset = 4 + 72, kNameUnits = MAX_PATH, kRecord = 72 + kNameUnits * 2;
+  if (block.size() < 4 + kRecord) return false;
   uint32_t count = 0;
   std::memcpy(&count, block.data(), 4);
-  if (count < 1) return false;
+  // A count the block does not hold is a damaged block, whatever its first record says.
+  if (count < 1 || 4 + uint64_t{count} * kRecord > block.size()) return false;
   name = UnicodeTextOfBlock(block.substr(kNameOffset, kNameUnits * 2));
   return true;
 }

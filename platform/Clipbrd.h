@@ -116,7 +116,7 @@ HENHMETAFILE SaveMetafileToClipboardFormat(const TMetafile& metafile);
 // The id of "FileGroupDescriptorW", registered on first use (0 when that failed).
 uint32_t FileGroupDescriptorWFormat();
 // The name of the first file a FILEGROUPDESCRIPTORW block describes: a count of at least one
-// and the whole first record inside the block, else false. The name ends at its first U+0000
+// and that many whole records inside the block, else false. The name ends at its first U+0000
 // or after its 260 units.
 bool FirstDescriptorFileName(std::string_view block, std::wstring& name);
 

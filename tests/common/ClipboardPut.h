@@ -40,7 +40,7 @@ inline bool PutOnClipboard(HWND Owner, const std::vector<TClipBlock>& Blocks) {
   for (const TClipBlock& b : Blocks) {
     HANDLE data = b.Bitmap;
     if (!data) {
-      HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, b.Bytes.empty() ? 1 : b.Bytes.size());
+      HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, b.Bytes.empty() ? 1 : b.Bytes.size());
       if (void* p = block ? ::GlobalLock(block) : nullptr) {
         if (!b.Bytes.empty()) std::memcpy(p, b.Bytes.data(), b.Bytes.size());
         ::GlobalUnlock(block);

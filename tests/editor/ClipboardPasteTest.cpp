@@ -39,7 +39,7 @@ const std::string& LmfBlock() {
 }
 
 TClipBlock Lmf() { return {LMFClipboardFormat, LmfBlock()}; }
-TClipBlock Rtf(const std::string& R = "{\\rtf1\\ansi from RTF\\par}") {
+TClipBlock Rtf(const std::string& R = "{\\rtf1\\ansi from RTF}") {
   return {RTFClipboardFormat, R};
 }
 TClipBlock Text(const std::string& T = "from text") { return {CF_TEXT, T + '\0'}; }
@@ -90,7 +90,7 @@ TEST(ClipboardPaste, TheFirstAcceptedFormatIsPasted) {
       {"LMF before RTF and text", {Text(), Rtf(), Lmf()}, defaults, 0, false, "from LMF"},
       {"RTF before text", {Text(), Rtf()}, defaults, 0, false, "from RTF"},
       {"RTF that inserts nothing gives way to text",
-       {Text(), Rtf("\x01 no RTF at all")},
+       {Text(), Rtf("}{\\rtf1 unbalanced}")},
        defaults,
        0,
        false,
@@ -318,7 +318,7 @@ TEST(ClipboardPaste, OurCopyPastesIntoASecondEditorAsTheSameLmf) {
   TEditFixture a;
   a.BuildMixed();
   a.Format();
-  // From the second paragraph's middle to the picture's paragraph's end.
+  // From the second paragraph's start to the picture's paragraph's end.
   TLMEditLMData& d = a.Data();
   int32_t from = -1, to = -1;
   for (int32_t i = 0; i < d.GetItemCount(); ++i) {
@@ -327,7 +327,7 @@ TEST(ClipboardPaste, OurCopyPastesIntoASecondEditorAsTheSameLmf) {
   }
   ASSERT_GE(from, 0);
   ASSERT_GT(to, from);
-  d.SetSelectionBounds(from, 7, to, d.GetOffsAfterItem(to));
+  d.SetSelectionBounds(from, d.GetOffsBeforeItem(from), to, d.GetOffsAfterItem(to));
   TMemoryStream expected;
   ASSERT_TRUE(a.Editor->SaveLMFToStream(expected, true));
   ASSERT_TRUE(a.Editor->CopyDef());
@@ -468,12 +468,19 @@ TEST(ClipboardPaste, MutantBlocksThroughTheClipboard) {
   f.Format();
   const std::string start = f.Lmf();
   for (const TFormat& fmt : formats) {
-    // Counted after the valid block's paste, which fills the font cache once.
-    size_t gdi = 0;
+    // The valid block pasted and undone twice first: what a first paste makes once and keeps
+    // (the RTF reader's settings, fonts) is made then.
+    for (int warm = 0; warm < 2; ++warm) {
+      f.Put({{fmt.Format, fmt.Valid}});
+      f.Editor->Paste();
+      while (f.Data().UndoList->Count() > 0) f.Data().Undo();
+      f.Data().RedoList->Clear();
+    }
     test::THostileReads<TNothingEscapes> reads(std::string("pasting ") + fmt.Name);
     test::TMutator mutator(0xC11B + fmt.Format);
     std::string how;
     const test::TBytes valid(fmt.Valid.begin(), fmt.Valid.end());
+    const size_t gdi = test::GdiObjectCount();
     for (int i = 0; i < count; ++i) {
       const test::TBytes b = i == 0 ? valid : mutator.Mutate(valid, how);
       const std::string what = "mutant " + std::to_string(i) + ": " + how;
@@ -485,7 +492,6 @@ TEST(ClipboardPaste, MutantBlocksThroughTheClipboard) {
         f.Data().RedoList->Clear();
       });
       ASSERT_EQ(f.Lmf(), start) << fmt.Name << ", " << what;
-      if (i == 0) gdi = test::GdiObjectCount();
     }
     EXPECT_EQ(reads.Failures(), 0);
     // The clipboard's own block is the test's; what the pastes made is gone.

@@ -93,7 +93,9 @@ TEST(ClipboardBlocks, ADescriptorIsTakenOnlyWhenItsRecordsAreInsideTheBlock) {
   for (const TCase& c : cases) {
     std::wstring name;
     EXPECT_EQ(FirstDescriptorFileName(c.Block, name), c.Taken) << c.Name;
-    if (c.Taken) EXPECT_EQ(name, c.FileName) << c.Name;
+    if (c.Taken) {
+      EXPECT_EQ(name, c.FileName) << c.Name;
+    }
   }
 }
 
