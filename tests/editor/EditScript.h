@@ -932,6 +932,25 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
+// The list command on a random selection of paragraphs: markers of list 0 put on (a random
+// level, some restarting), taken off, or shifted a level up or down.
+inline bool ListParagraphs(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t a = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (a < 0) return false;
+  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(6));
+  if (!S.HasPositions(b)) return false;
+  d.SetSelectionBounds(a, d.GetOffsBeforeItem(a), b, d.GetOffsAfterItem(b));
+  const int32_t kind = S.Rnd.Below(3);
+  const int32_t level = kind == 2 ? (S.Rnd.Chance(50) ? 1 : -1) : S.Rnd.Between(-1, 2);
+  const bool restart = S.Rnd.Chance(30);
+  const TLMParaListOperation op = kind == 0 ? lmplopChange : kind == 1 ? lmplopRemove : lmplopLevel;
+  How = std::string(kind == 0 ? "on" : kind == 1 ? "off" : "level") + " " + std::to_string(a) +
+        ".." + std::to_string(b) + " level " + std::to_string(level) + (restart ? " restart" : "");
+  InOwnGroup(S, [&] { d.ApplyListStyle(0, level, 3, restart, false, op); });
+  return true;
+}
+
 // A key pressed as the keyboard sends it, the caret at a random place; Mods (called once the
 // place is chosen) gives the modifiers held.
 template <class TMods>
@@ -991,6 +1010,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"paste", ops::Paste},                   {"enter", ops::Enter},
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
+      {"lists", ops::ListParagraphs},
   };
   return list;
 }
