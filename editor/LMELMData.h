@@ -590,7 +590,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool RefusesBreakBefore(int32_t ItemNo);
   void BreakBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split);
   void FinishEnter(const TLMEnterSplit& Split);
-  void RemoveListMarkerBeforeCaret();
   // ApplyListStyle's work on the paragraphs of StartNo..EndNo (widened to whole paragraphs),
   // keeping the selection points and the item count change up to date.
   struct TLMListPass;
