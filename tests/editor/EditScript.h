@@ -108,6 +108,36 @@ inline TBitmap* SmallPicture(int w, int h) {
   return bmp;
 }
 
+// The layout as text: every draw item, the document's height and width.
+inline std::string LayoutText(TLMEditLMData& d) {
+  std::ostringstream out;
+  out << "height " << d.DocumentHeight << " width " << d.DocumentWidth << '\n';
+  for (int i = 0; i < d.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* di = d.DrawItems->Get(i);
+    out << i << ": " << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
+        << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
+        << di->Height << ' ' << (di->FromNewLine ? 1 : 0) << (di->FromNewPara ? 1 : 0) << '\n';
+  }
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    const TCustomLMItemInfo* item = d.GetItem(i);
+    out << "item " << i << " di " << item->DrawItemNo << " style " << item->StyleNo << " para "
+        << item->ParaNo << (item->GetSameAsPrev() ? " same" : "") << (item->GetBR() ? " br" : "")
+        << '\n';
+  }
+  return out.str();
+}
+
+// The layout a partial reformatting left must be the one a full format makes (false, with
+// both reported, where it is not).
+inline bool ExpectPartialEqualsFull(TLumetraEdit& Editor, const std::string& Where) {
+  const std::string partial = LayoutText(Editor.EditData());
+  Editor.Format();
+  const std::string full = LayoutText(Editor.EditData());
+  if (partial == full) return true;
+  ADD_FAILURE() << Where << "\n--- partial\n" << partial << "--- full\n" << full;
+  return false;
+}
+
 // An editor of Width pixels with its own style sheet, formatted with wrapping to its width.
 struct TEditFixture {
   explicit TEditFixture(int Width = 360, int Height = 4000) : Host(Width, Height) {
@@ -187,35 +217,11 @@ struct TEditFixture {
     return out.str();
   }
 
-  // The layout as text: every draw item, the document's height and width.
-  std::string LayoutText() {
-    TLMEditLMData& d = Data();
-    std::ostringstream out;
-    out << "height " << d.DocumentHeight << " width " << d.DocumentWidth << '\n';
-    for (int i = 0; i < d.DrawItems->Count(); ++i) {
-      const TLMDrawLineInfo* di = d.DrawItems->Get(i);
-      out << i << ": " << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
-          << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
-          << di->Height << ' ' << (di->FromNewLine ? 1 : 0) << (di->FromNewPara ? 1 : 0) << '\n';
-    }
-    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-      const TCustomLMItemInfo* item = d.GetItem(i);
-      out << "item " << i << " di " << item->DrawItemNo << " style " << item->StyleNo << " para "
-          << item->ParaNo << (item->GetSameAsPrev() ? " same" : "") << (item->GetBR() ? " br" : "")
-          << '\n';
-    }
-    return out.str();
-  }
+  std::string LayoutText() { return edittest::LayoutText(Data()); }
 
   // The layout a partial reformatting left must be the one a full format makes.
   void ExpectPartialEqualsFull(const std::string& Where) {
-    const std::string partial = LayoutText();
-    Format();
-    const std::string full = LayoutText();
-    if (partial != full) {
-      ADD_FAILURE() << Where << "\n--- partial\n" << partial << "--- full\n" << full;
-      Failed = true;
-    }
+    if (!edittest::ExpectPartialEqualsFull(*Editor, Where)) Failed = true;
   }
 
   // Text style 3 protected by Style3, 4 not to be changed; paragraph style 3 read-only.
