@@ -174,16 +174,8 @@ std::unique_ptr<TMemoryStream> TLMDropTarget::GetAsStream(IDataObject* data, uin
   std::string bytes;
   if (!GetBlock(data, format, bytes)) return nullptr;
   auto stream = std::make_unique<TMemoryStream>();
-  std::string_view take = bytes;
-  if (format == LMFClipboardFormat) {
-    if (take.size() < 4) {
-      take = {};
-    } else {
-      uint32_t length = 0;
-      std::memcpy(&length, take.data(), 4);
-      take = take.substr(4, std::min<size_t>(length, take.size() - 4));
-    }
-  }
+  const std::string_view take =
+      format == LMFClipboardFormat ? LengthPrefixedBody(bytes) : std::string_view(bytes);
   if (!take.empty()) stream->WriteBuffer(take.data(), static_cast<int64_t>(take.size()));
   stream->SetPosition(0);
   return stream;

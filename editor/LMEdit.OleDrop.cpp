@@ -359,11 +359,7 @@ bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
     return InsertTextA(text, false);
   };
   const auto text = [&] {
-    TLMStyle* style = GetStyle();
-    const int32_t cur = GetCurTextStyleNo();
-    const bool unicode = style && cur >= 0 && cur < style->GetTextStyles().Count() &&
-                         style->GetTextStyles().Items(cur)->GetUnicode();
-    return unicode ? (textW() || textA()) : (textA() || textW());
+    return IsUnicodeTextStyle(GetCurTextStyleNo()) ? (textW() || textA()) : (textA() || textW());
   };
   const auto picture = [&](std::unique_ptr<TGraphic> g) {
     if (!g || g->GetEmpty()) return false;

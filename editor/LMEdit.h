@@ -268,6 +268,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // The style sheet's default Unicode style becomes the current text style when the current
   // one is 8-bit text.
   void BeforeUnicode();
+  // Whether StyleNo is a Unicode text style of the style sheet.
+  bool IsUnicodeTextStyle(int32_t StyleNo);
 
   // ---- Cut and paste (LMEdit.Paste.cpp) ----
   // Whether the clipboard holds a format that AcceptPasteFormats accepts.
