@@ -841,6 +841,64 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A random selection (either way round) or, one time in five, the caret alone, for the
+// style commands; false when the place has no character positions.
+inline bool SelectForStyles(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t a = S.Rnd.Below(S.Count());
+  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
+  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
+  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  d.Deselect(nullptr, false);
+  if (S.Rnd.Chance(20)) {
+    d.SetCaretToItemPos(a, ao);
+    How = "caret " + std::to_string(a) + ":" + std::to_string(ao);
+    return true;
+  }
+  if (S.Rnd.Chance(30))
+    d.SetSelectionBounds(b, bo, a, ao);
+  else
+    d.SetSelectionBounds(a, ao, b, bo);
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo);
+  return true;
+}
+
+// A paragraph style given to the selection's paragraphs by the editor's command.
+inline bool ApplyParaStyle(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t style = S.Rnd.Below(S.F.Style->GetParaStyles().Count());
+  How += " para " + std::to_string(style);
+  InOwnGroup(S, [&] { S.F.Editor->ApplyParaStyle(style); });
+  return true;
+}
+
+// A text style (8-bit or Unicode) given to the selected text by the editor's command.
+inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t style = S.Rnd.Below(3);
+  How += " text " + std::to_string(style);
+  InOwnGroup(S, [&] { S.F.Editor->ApplyTextStyle(style); });
+  return true;
+}
+
+// The application's conversion: styles 0 and 1 swapped, and with UserData 1, 8-bit text made
+// Unicode (style 2) and Unicode text made 8-bit (style 0).
+inline bool StyleConversion(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t mode = S.Rnd.Below(2);
+  How += mode ? " conversion across" : " conversion swap";
+  S.F.Editor->OnStyleConversion = [](TObject*, int32_t StyleNo, int32_t UserData, bool,
+                                     int32_t& NewStyleNo) {
+    if (UserData == 0 && StyleNo < 2) NewStyleNo = 1 - StyleNo;
+    if (UserData == 1) NewStyleNo = StyleNo == 2 ? 0 : StyleNo < 2 ? 2 : StyleNo;
+  };
+  InOwnGroup(S, [&] { S.F.Editor->ApplyStyleConversion(mode); });
+  S.F.Editor->OnStyleConversion = nullptr;
+  return true;
+}
+
 // Pieces of the fixtures as a copy gives them: each fixture that loads into an editor of the
 // script's style sheet (its styles mapped onto the sheet's), a random range of it saved as
 // LMF and as RTF. Cut once, the same on every run.
@@ -991,6 +1049,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"paste", ops::Paste},                   {"enter", ops::Enter},
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
+      {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
+      {"style-conversion", ops::StyleConversion},
   };
   return list;
 }
