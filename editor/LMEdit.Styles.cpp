@@ -105,7 +105,6 @@ void TCustomLumetraEdit::CallStyleChangeEvents() {
   CurParaStyleChange();
 }
 
-
 // ---- Styles by number ----
 
 void TCustomLumetraEdit::ApplyParaStyle(int32_t ParaStyleNo) {
@@ -182,6 +181,18 @@ void TCustomLumetraEdit::ApplyParaStyleConversion(int32_t UserData, bool Recursi
 
 namespace {
 
+// A copy of Source made by the sheet's style class Class, changed by Change, then found in or
+// added to the sheet by Add; Fallback when the class makes no such style.
+template <class TInfo, class TChange, class TAdd>
+int32_t ThroughCopy(TClass Class, TInfo* Source, int32_t Fallback, TChange Change, TAdd Add) {
+  std::unique_ptr<TCollectionItem> made(Class->NewItem(nullptr));
+  auto* copy = dynamic_cast<TInfo*>(made.get());
+  if (!copy) return Fallback;
+  copy->Assign(Source);
+  Change(*copy);
+  return Add(*copy);
+}
+
 // A paragraph style P restyled by template T (below 0: reset to its templates).
 int32_t ParaStyleByTemplate(TLMEditLMData& Data, bool UseTemplates, int32_t P, int32_t T,
                             bool Reset) {
@@ -191,21 +202,20 @@ int32_t ParaStyleByTemplate(TLMEditLMData& Data, bool UseTemplates, int32_t P, i
   if (para->GetOptions().Contains(lmpaoStyleProtect)) return P;
   if (T < 0 && !UseTemplates) return 0;
   TLMStyleTemplateCollection& templates = sheet->GetStyleTemplates();
-  std::unique_ptr<TCollectionItem> made(sheet->GetParaStyleClass()->NewItem(nullptr));
-  auto* copy = dynamic_cast<TParaInfo*>(made.get());
-  if (!copy) return P;
-  copy->Assign(para);
-  if (T < 0 || T >= templates.Count()) {
-    templates.ClearParaFormat(*copy);
-  } else {
+  const auto change = [&](TParaInfo& Copy) {
+    if (T < 0 || T >= templates.Count()) {
+      templates.ClearParaFormat(Copy);
+      return;
+    }
     if (Reset)
-      copy->ModifiedProperties = {};
+      Copy.ModifiedProperties = {};
     else
       TLMStyleTemplate::UpdateModifiedParaStyleProperties(
-          templates.FindItemById(copy->GetStyleTemplateId()), *copy);
-    TLMStyleTemplate::ApplyToParaStyle(templates.Items(T), *copy);
-  }
-  return Data.GetOrAddParaStyle(*copy);
+          templates.FindItemById(Copy.GetStyleTemplateId()), Copy);
+    TLMStyleTemplate::ApplyToParaStyle(templates.Items(T), Copy);
+  };
+  return ThroughCopy(sheet->GetParaStyleClass(), para, P, change,
+                     [&](TParaInfo& Copy) { return Data.GetOrAddParaStyle(Copy); });
 }
 
 // A text style S in a paragraph of style P restyled by template T (below 0: reset to the
@@ -219,29 +229,28 @@ int32_t TextStyleByTemplate(TLMEditLMData& Data, bool UseTemplates, int32_t S, i
   if (text->GetProtection().Contains(lmprStyleProtect)) return S;
   if (T < 0 && !UseTemplates) return 0;
   TLMStyleTemplateCollection& templates = sheet->GetStyleTemplates();
-  std::unique_ptr<TCollectionItem> made(sheet->GetTextStyleClass()->NewItem(nullptr));
-  auto* copy = dynamic_cast<TFontInfo*>(made.get());
-  if (!copy) return S;
-  copy->Assign(text);
-  if (T < 0 || T >= templates.Count()) {
-    templates.ClearTextFormat(*copy);
-  } else {
+  const auto change = [&](TFontInfo& Copy) {
+    if (T < 0 || T >= templates.Count()) {
+      templates.ClearTextFormat(Copy);
+      return;
+    }
     const TLMStyleTemplate* paraTemplate =
         NamesParaStyle(sheet, P)
             ? templates.FindItemById(sheet->GetParaStyles().Items(P)->GetStyleTemplateId())
             : nullptr;
     if (Reset)
-      copy->ModifiedProperties = {};
+      Copy.ModifiedProperties = {};
     else
       TLMStyleTemplate::UpdateModifiedTextStyleProperties(
-          templates.FindItemById(copy->GetStyleTemplateId()), *copy, paraTemplate);
+          templates.FindItemById(Copy.GetStyleTemplateId()), Copy, paraTemplate);
     const TLMStyleTemplate* own = templates.Items(T);
     // The paragraph's own template (or the normal one) is what the text already inherits.
     if (paraTemplate && (own == paraTemplate || own == templates.GetNormalStyleTemplate()))
       own = nullptr;
-    TLMStyleTemplate::ApplyToTextStyle(own, *copy, paraTemplate);
-  }
-  return Data.GetOrAddTextStyle(*copy);
+    TLMStyleTemplate::ApplyToTextStyle(own, Copy, paraTemplate);
+  };
+  return ThroughCopy(sheet->GetTextStyleClass(), text, S, change,
+                     [&](TFontInfo& Copy) { return Data.GetOrAddTextStyle(Copy); });
 }
 
 const TLMStyleTemplate* TemplateOf(TLMStyle* Sheet, int32_t TemplateNo) {

@@ -821,14 +821,23 @@ inline bool InsertAtCaret(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A random range of up to five items, from a place in item a to one in item b (b >= a);
+// false when an end has no character positions.
+inline bool RandomRange(TEditScript& S, int32_t& a, int32_t& ao, int32_t& b, int32_t& bo) {
+  TLMEditLMData& d = S.D();
+  a = S.Rnd.Below(S.Count());
+  b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
+  ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
+  bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  return true;
+}
+
 // The selection deleted as the editor deletes it, in an undo group of its own.
 inline bool DeleteSelection(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t a = S.Rnd.Below(S.Count());
-  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
-  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
-  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
-  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
   if (a == b && ao >= bo) return false;
   d.SetSelectionBounds(a, ao, b, bo);
   if (!d.SelectionExists(false, false) || !d.CanDelete()) {
@@ -845,11 +854,8 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
 // style commands; false when the place has no character positions.
 inline bool SelectForStyles(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t a = S.Rnd.Below(S.Count());
-  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
-  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
-  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
-  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
   d.Deselect(nullptr, false);
   if (S.Rnd.Chance(20)) {
     d.SetCaretToItemPos(a, ao);
@@ -865,22 +871,23 @@ inline bool SelectForStyles(TEditScript& S, std::string& How) {
   return true;
 }
 
-// A paragraph style given to the selection's paragraphs by the editor's command.
-inline bool ApplyParaStyle(TEditScript& S, std::string& How) {
+// A style command of the editor on a random selection, with a style number below Count.
+inline bool StyleCommand(TEditScript& S, std::string& How, const char* What, int32_t Count,
+                         void (TCustomLumetraEdit::*Command)(int32_t)) {
   if (!SelectForStyles(S, How)) return false;
-  const int32_t style = S.Rnd.Below(S.F.Style->GetParaStyles().Count());
-  How += " para " + std::to_string(style);
-  InOwnGroup(S, [&] { S.F.Editor->ApplyParaStyle(style); });
+  const int32_t style = S.Rnd.Below(Count);
+  How += std::string(" ") + What + " " + std::to_string(style);
+  InOwnGroup(S, [&] { (S.F.Editor.get()->*Command)(style); });
   return true;
 }
-
-// A text style (8-bit or Unicode) given to the selected text by the editor's command.
+// A paragraph style given to the selection's paragraphs.
+inline bool ApplyParaStyle(TEditScript& S, std::string& How) {
+  return StyleCommand(S, How, "para", S.F.Style->GetParaStyles().Count(),
+                      &TCustomLumetraEdit::ApplyParaStyle);
+}
+// A text style (8-bit or Unicode) given to the selected text.
 inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
-  if (!SelectForStyles(S, How)) return false;
-  const int32_t style = S.Rnd.Below(3);
-  How += " text " + std::to_string(style);
-  InOwnGroup(S, [&] { S.F.Editor->ApplyTextStyle(style); });
-  return true;
+  return StyleCommand(S, How, "text", 3, &TCustomLumetraEdit::ApplyTextStyle);
 }
 
 // The application's conversion: styles 0 and 1 swapped, and with UserData 1, 8-bit text made
