@@ -19,8 +19,8 @@ int32_t TLMEditLMData::ConvertedStyleNo(int32_t StyleNo, int32_t ParaStyleNo, in
                                         bool AppliedToText, bool ParaStyle) {
   int32_t result = StyleNo;
   if (!FCurStyleConversion) return result;
-  TObject* sender = Editor();
-  if (!sender) sender = this;
+  TCustomLumetraEdit* editor = Editor();
+  TObject* sender = editor ? static_cast<TObject*>(editor->GetRootEditor()) : this;
   FCurStyleConversion(sender, StyleNo, ParaStyleNo, UserData, AppliedToText, result);
   TLMStyle* sheet = GetLMStyle();
   if (!sheet || result == StyleNo) return result;
