@@ -135,7 +135,7 @@ void TLMEditLMData::FinalizeUndoGroup() {
 void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
-  FUpDownMovingX = INT32_MAX;
+  ResetUpDownMovingX();
   if (!State.Contains(lmstDoNotClearCurTag)) ClearCurTag();
   if (TLMInteractionState* state = MadeInteraction(); state && !state->FCaptureMouseItem)
     state->LastDIMovedAbove = -1;
