@@ -90,12 +90,22 @@ void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::strin
     }
   }
   const std::string end = F.Lmf();
-  for (int32_t n = d.UndoList->Count(); n > 0; --n) {
+  // Letters typed one after another (also after the caret went away and came back) are one
+  // typing group, which undo and redo take a character at a time.
+  for (int32_t steps = 0; d.UndoList->Count() > 0; ++steps) {
+    const int32_t n = d.UndoList->Count();
+    const bool typing = d.UndoList->Last()->IsLoneTyping();
     d.Undo();
-    ASSERT_EQ(d.UndoList->Count(), n - 1) << "undo did not take a group\n" << trace;
+    if (!typing) {
+      ASSERT_EQ(d.UndoList->Count(), n - 1) << "undo did not take a group\n" << trace;
+    }
+    ASSERT_LT(steps, 10 * Count) << trace;
   }
   EXPECT_EQ(F.Lmf(), start) << "undo of everything\n" << trace;
-  for (int32_t n = d.RedoList->Count(); n > 0; --n) d.Redo();
+  for (int32_t steps = 0; d.RedoList->Count() > 0; ++steps) {
+    d.Redo();
+    ASSERT_LT(steps, 10 * Count) << trace;
+  }
   EXPECT_EQ(F.Lmf(), end) << "redo of everything\n" << trace;
 }
 
