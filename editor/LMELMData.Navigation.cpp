@@ -65,9 +65,16 @@ bool TLMEditLMData::PassKeyToPartiallySelectedItem(uint16_t Key) {
   return true;
 }
 
-bool TLMEditLMData::IsParagraphWiseSelection() {
+bool TLMEditLMData::MoveParagraphWise(bool Shift, bool Forward) {
+  if (!Shift) return false;
   TLMStyle* style = GetLMStyle();
-  return style && style->GetSelectionMode() == lmsmParagraph && IsMultiParagraphSelection();
+  if (!style || style->GetSelectionMode() != lmsmParagraph || !IsMultiParagraphSelection())
+    return false;
+  if (Forward)
+    MoveCaretToTheEndOfTheNextParagraph(Shift);
+  else
+    MoveCaretToTheBeginningOfThePrevParagraph(Shift);
+  return true;
 }
 
 // ---- The remembered X of vertical moves ----
@@ -176,12 +183,9 @@ bool TLMEditLMData::OnEndPress(bool Shift, bool Ctrl) {
 // ---- Left and Right ----
 
 bool TLMEditLMData::OnLeftPress(bool Shift, bool Ctrl) {
-  if (!HasCaretStop()) return false;
-  if (Shift && PassKeyToPartiallySelectedItem(VK_LEFT)) return false;
-  if (Shift && IsParagraphWiseSelection()) {
-    MoveCaretToTheBeginningOfThePrevParagraph(Shift);
+  if (!HasCaretStop() || (Shift && PassKeyToPartiallySelectedItem(VK_LEFT)) ||
+      MoveParagraphWise(Shift, false))
     return false;
-  }
   const TLMCharPos stop = CharEnds[static_cast<size_t>(CaretOffs)];
   int32_t itemNo = -1, itemOffs = 0;
   DrawItem2Item(stop.DrawItemNo, stop.Offset, itemNo, itemOffs);
@@ -210,12 +214,9 @@ bool TLMEditLMData::OnLeftPress(bool Shift, bool Ctrl) {
 }
 
 bool TLMEditLMData::OnRightPress(bool Shift, bool Ctrl) {
-  if (!HasCaretStop()) return false;
-  if (Shift && PassKeyToPartiallySelectedItem(VK_RIGHT)) return false;
-  if (Shift && IsParagraphWiseSelection()) {
-    MoveCaretToTheEndOfTheNextParagraph(Shift);
+  if (!HasCaretStop() || (Shift && PassKeyToPartiallySelectedItem(VK_RIGHT)) ||
+      MoveParagraphWise(Shift, true))
     return false;
-  }
   const int32_t lastStop = static_cast<int32_t>(CharEnds.size()) - 1;
   // Past the line's last stop: the start of the next line (a wrapped item's next line starts
   // where this one ended, so no character is passed); False at the document's end.
@@ -301,10 +302,7 @@ bool TLMEditLMData::OnUpPress(bool Shift, bool Ctrl) {
   const int32_t x = Ctrl ? CharEnds[static_cast<size_t>(CaretOffs)].X : RememberedX();
   const int32_t lineFirst = CharEnds.front().DrawItemNo;
   if (lineFirst == 0) return OnFirstOrLastLine(Shift, Ctrl, true);
-  if (Shift && IsParagraphWiseSelection()) {
-    MoveCaretToTheBeginningOfThePrevParagraph(Shift);
-    return false;
-  }
+  if (MoveParagraphWise(Shift, false)) return false;
   if (Ctrl) {
     MoveCaretByParagraphUp(Shift);
     return false;
@@ -326,10 +324,7 @@ bool TLMEditLMData::OnDownPress(bool Shift, bool Ctrl) {
   const int32_t x = Ctrl ? CharEnds[static_cast<size_t>(CaretOffs)].X : RememberedX();
   const int32_t target = CharEnds.back().DrawItemNo + 1;
   if (target >= DrawItems->Count()) return OnFirstOrLastLine(Shift, Ctrl, false);
-  if (Shift && IsParagraphWiseSelection()) {
-    MoveCaretToTheEndOfTheNextParagraph(Shift);
-    return false;
-  }
+  if (MoveParagraphWise(Shift, true)) return false;
   if (Ctrl) {
     MoveCaretByParagraphDown(Shift);
     return false;

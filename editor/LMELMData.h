@@ -480,7 +480,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Shift and an arrow key with a partially selected item (a table's cells): the key is the
   // item's. False when there is none.
   bool PassKeyToPartiallySelectedItem(uint16_t Key);
-  bool IsParagraphWiseSelection();
+  // With Shift, a selection over several paragraphs in paragraph selection mode moves by
+  // paragraphs (forward: to the end of the next); False when it does not apply.
+  bool MoveParagraphWise(bool Shift, bool Forward);
   // The remembered X, taken from the caret stop when none is.
   int32_t RememberedX();
   // Up on the document's first line or Down on its last; always True.
