@@ -122,6 +122,32 @@ bool TLMEditLMData::IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs) {
   return itemNo >= 0 && itemOffs >= GetOffsAfterItem(d->ItemNo);
 }
 
+bool TLMEditLMData::IsCaretAtLineStart(bool ParaOnly) {
+  if (CaretOffs != 0 || CharEnds.empty()) return false;
+  const TLMCharPos& stop = CharEnds[0];
+  int32_t itemNo = -1, offs = 0;
+  DrawItem2Item(stop.DrawItemNo, stop.Offset, itemNo, offs);
+  if (itemNo < 0 || offs > GetOffsBeforeItem(itemNo)) return false;
+  // A line that begins with a list marker starts at the marker, which has no stop.
+  if (!IsFromNewLineNonHidden(itemNo) && stop.DrawItemNo > 0) {
+    const int32_t before = DrawItems->Get(stop.DrawItemNo - 1)->ItemNo;
+    if (GetItem(before)->StyleNo == ListMarkerStyleNo) itemNo = before;
+  }
+  return ParaOnly ? IsParaStartNonHidden(itemNo) : IsFromNewLineNonHidden(itemNo);
+}
+
+bool TLMEditLMData::IsCaretAtLineEnd(bool ParaOnly) {
+  if (CharEnds.empty() || CaretOffs != static_cast<int32_t>(CharEnds.size()) - 1) return false;
+  const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
+  CaretDrawItemNo = stop.DrawItemNo;
+  int32_t itemNo = -1, offs = 0;
+  DrawItem2Item(stop.DrawItemNo, stop.Offset, itemNo, offs);
+  if (itemNo < 0 || offs < GetOffsAfterItem(itemNo)) return false;
+  if (CaretDrawItemNo + 1 >= DrawItems->Count()) return true;
+  const int32_t next = DrawItems->Get(CaretDrawItemNo + 1)->ItemNo;
+  return ParaOnly ? IsParaStartNonHidden(next) : IsFromNewLineNonHidden(next);
+}
+
 void TLMEditLMData::MoveCaretOffMarker() {
   if (CaretDrawItemNo < 0 || CaretDrawItemNo + 1 >= DrawItems->Count()) return;
   if (GetItem(DrawItems->Get(CaretDrawItemNo)->ItemNo)->StyleNo == ListMarkerStyleNo)

@@ -67,8 +67,6 @@ void TLMEditLMData::SplitAtCaret() {
   DoAfterFormatAndCaretPositioning(true);
 }
 
-bool TLMEditLMData::OnEnterPress_(bool, bool) { return false; }
-
 void TLMEditLMData::InsertPageBreak() {
   PrepareForEdit();
   int32_t itemNo = GetCurItemNo();

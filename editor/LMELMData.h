@@ -94,6 +94,12 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void MoveCaretOffMarker();
   bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
   bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
+  // The caret on its line's first stop at its item's start, that item (or the list marker
+  // drawn before it) starting a line, or with ParaOnly a paragraph; hidden items not counted.
+  bool IsCaretAtLineStart(bool ParaOnly);
+  // The caret on its line's last stop at or after its item's end, the next draw item (if any)
+  // starting a line, or with ParaOnly a paragraph.
+  bool IsCaretAtLineEnd(bool ParaOnly);
   // The caret's document point (the stop's X, the top of the caret).
   TPoint GetCaretDocPoint();
   // The selection changed (by the API, the mouse or Shift and a key): the caret goes to its
@@ -424,8 +430,15 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // a line (or the document's first one, or a paragraph already after a page break), Enter
   // first makes the paragraph the break goes before.
   void InsertPageBreak();
-  // Enter at the caret (Shift: a line break); True when the document changed. Nothing yet.
+  // ---- Enter (LMELMData.Enter.cpp) ----
+  // Enter at the caret (Shift: a line break) as one undo group; True when the document
+  // changed, False after a refusal (with a beep) or when there was nothing to do. Recursive:
+  // the second call after an empty list item lost its marker.
   virtual bool OnEnterPress_(bool Shift, bool Recursive);
+  // The paragraph style of a paragraph after one of ParaNo; the text style of text after text
+  // of StyleNo (below 0: the current one) in a paragraph of ParaNo, NewLine for a new paragraph.
+  int32_t GetNextParaNo(int32_t ParaNo);
+  int32_t GetNextStyleNo(int32_t StyleNo, int32_t ParaNo, bool NewLine);
   // The embedded control whose bounds the editor sets now (its move is no placement to
   // adjust).
   TControl* ResizingControl = nullptr;
@@ -532,6 +545,23 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Whether the end item ItemNo may lose its characters From..To.
   bool CanDeleteEndItem(int32_t ItemNo, int32_t From, int32_t To);
   bool AllowDeleting();
+  // Enter's steps: what a break inside a line changed, for the layout and the caret after it.
+  struct TLMEnterSplit {
+    int32_t FirstDrawItem = -1, LastDrawItem = -1;  // laid out again
+    int32_t ItemsAdded = 0;
+    int32_t CaretItemNo = -1;  // the caret goes to this item's start
+    int32_t MarkerNo = -1;     // a copied list marker (numbering after it renewed), -1: none
+    bool FullReformat = false;
+  };
+  bool EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive);
+  bool SplitTextAtCaret(int32_t ItemNo, int32_t Offs, bool Shift, TLMEnterSplit& Split);
+  bool SplitBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split);
+  bool SplitAfterCaretItem(bool Shift, TLMEnterSplit& Split);
+  // ItemNo may not start a paragraph or line, or sticks to the item before it (with a beep).
+  bool RefusesBreakBefore(int32_t ItemNo);
+  void BreakBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split);
+  void FinishEnter(const TLMEnterSplit& Split);
+  void RemoveListMarkerBeforeCaret();
 };
 
 }  // namespace lectara

@@ -62,7 +62,7 @@ uint16_t TCustomLumetraEdit::MapArrowKey(uint16_t Key, TLMDocRotation Rotation, 
   return mapped;
 }
 
-bool TCustomLumetraEdit::OnEnterPress_(bool) { return false; }
+bool TCustomLumetraEdit::OnEnterPress_(bool Shift) { return EditData().OnEnterPress_(Shift, false); }
 bool TCustomLumetraEdit::OnBackSpacePress_(bool) { return false; }
 bool TCustomLumetraEdit::OnDeletePress_(bool) { return false; }
 bool TCustomLumetraEdit::OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl) {

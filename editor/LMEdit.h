@@ -309,9 +309,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
-  // The operations of the keys whose editing comes later; each does nothing yet.
-  // Each answers whether the document changed (the change notification follows then).
+  // The editing keys; each answers whether the document changed (the change notification
+  // follows then). Enter and Shift+Enter are the data's.
   virtual bool OnEnterPress_(bool Shift);
+  // The keys whose editing comes later; each does nothing yet.
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);
   // Caret moves by a navigation key (as mapped for the text's turn and direction); True when

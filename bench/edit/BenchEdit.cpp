@@ -1,8 +1,9 @@
 // Editing the benchmark documents (bench/open's generator and seed; 1 MB and 10 MB, 50 MB with
 // --all) in a hidden editor 800 pixels wide with wrapping: one character inserted in a group
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
-// keystroke that adds a line at the start (every draw item below moves); Undo and Redo of a
-// keystroke group; 1,000 item insertions in group mode undone and redone as one step against
+// keystroke that adds a line at the start (every draw item below moves); Enter (WM_KEYDOWN
+// through the editor's window) inside the first and the last paragraph's text; Undo and Redo
+// of a keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
 // one-paragraph selection and half the document (against a full format); a slice of the
@@ -12,13 +13,14 @@
 // Prints the median of --runs runs (200) of each, in ms; --navigation runs only the navigation
 // rows.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation]
-//   bench_edit.exe --profile undo|end|line|many|delete|half|paste|type|flood|pgdn [--runs N]
-//                  [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|flood|pgdn
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
-// keystroke at the end and its undo, the keystroke adding a line, the 1,000 insertions
-// undone and redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and
-// undone, Page Down from the middle) instead; flood types N characters into a 300-pixel editor whose one paragraph holds
-// 3,333 items, as the editor's key-flood test does.
+// keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
+// paragraph and its undo, the 1,000 insertions undone and redone, the deletions, the slice
+// pasted, a WM_CHAR typed in the middle and undone, Page Down from the middle) instead; flood
+// types N characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the
+// editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -259,6 +261,18 @@ double DeleteHalf(TEditBench& b) {
   return timer.Seconds();
 }
 
+// Enter pressed (WM_KEYDOWN through the editor's window) with the caret in item i at Offs.
+double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
+  b.D().SetCaretToItemPos(i, Offs);
+  const int32_t count = b.D().GetItemCount();
+  TBenchTimer timer;
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_RETURN, 1);
+  const double seconds = timer.Seconds();
+  // A split inside the text adds the second half as an item.
+  if (b.D().GetItemCount() != count + 1) std::printf("  (Enter at item %d did not split it)\n", i);
+  return seconds;
+}
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -322,6 +336,14 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         d.Undo();
       }
     };
+  } else if (Row == "enter") {
+    // Enter inside the first paragraph's text, and its undo.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        EnterKey(b, start, 2);
+        d.Undo();
+      }
+    };
   } else if (Row == "pgdn") {
     // Page Down from the middle, the caret put back before each.
     work = [&] {
@@ -358,7 +380,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|many|delete|half|paste|type|flood|pgdn\n");
+    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|flood|pgdn\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -402,6 +424,21 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     b.Undo();
   }
   std::printf("  keystroke adding a line at start %8.3f ms\n", Median(newLine));
+
+  // Enter inside the first and the last paragraph's text: a paragraph more, at the start every
+  // draw item below moves.
+  {
+    const int32_t places[] = {first, at[2]};
+    const char* names[] = {"start", "end"};
+    for (int w = 0; w < 2; ++w) {
+      std::vector<double> times;
+      for (int32_t r = 0; r < Runs; ++r) {
+        times.push_back(EnterKey(b, places[w], 2));
+        d.Undo();
+      }
+      std::printf("  Enter inside a paragraph, %-6s %8.3f ms\n", names[w], Median(times));
+    }
+  }
 
   // 1,000 item insertions in group mode, one step of Undo and of Redo.
   const int32_t middle = at[1];

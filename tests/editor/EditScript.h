@@ -959,6 +959,20 @@ inline bool Navigate(TEditScript& S, std::string& How) {
   return true;
 }
 
+// Enter or Shift+Enter pressed as the keyboard sends it, the caret at a random place.
+inline bool Enter(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  const bool shift = S.Rnd.Chance(30);
+  How = std::to_string(i) + "@" + std::to_string(at) + (shift ? " shift" : "");
+  d.Deselect(nullptr, false);
+  d.SetCaretToItemPos(i, at);
+  InOwnGroup(S, [&] { test::PressKey(S.F.Editor->GetHandle(), VK_RETURN, {false, shift, false}); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -977,6 +991,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
       {"paste", ops::Paste},                   {"navigate", ops::Navigate},
+      {"enter", ops::Enter},
   };
   return list;
 }

@@ -85,6 +85,40 @@ TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
   EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 2);
 }
 
+// Where the caret stands on its line: "abc" / a line break, "gh" | a list item "ij" | "xy",
+// a picture.
+TEST(EditorCaret, LineAndParagraphEdges) {
+  TEditorFixture f;
+  TLMEditLMData& d = f.Data();
+  f.Style->GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+  d.AddNL(L"abc", TEditorFixture::Plain, 0);
+  d.AddNL(L"gh", TEditorFixture::Plain, 0);
+  d.GetItem(1)->SetBR(true);
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+  d.AddNL(L"ij", TEditorFixture::Plain, -1);
+  d.AddNL(L"xy", TEditorFixture::Plain, 0);
+  d.AddPictureExTag("p", SmallPicture(20, 10), -1, lmvaBaseline, L"");
+  f.Editor->Format();
+  const struct {
+    int32_t Item, Offs;
+    bool LineStart, ParaStart, LineEnd, ParaEnd;
+  } rows[] = {
+      {0, 1, true, true, false, false},   {0, 2, false, false, false, false},
+      {0, 4, false, false, true, false},  {1, 1, true, false, false, false},
+      {1, 3, false, false, true, true},   {3, 1, true, true, false, false},
+      {3, 3, false, false, true, true},   {5, 0, false, false, false, false},
+      {5, 1, false, false, true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.Item) + "@" + std::to_string(r.Offs));
+    d.SetCaretToItemPos(r.Item, r.Offs);
+    EXPECT_EQ(d.IsCaretAtLineStart(false), r.LineStart);
+    EXPECT_EQ(d.IsCaretAtLineStart(true), r.ParaStart);
+    EXPECT_EQ(d.IsCaretAtLineEnd(false), r.LineEnd);
+    EXPECT_EQ(d.IsCaretAtLineEnd(true), r.ParaEnd);
+  }
+}
+
 TEST(EditorCaret, PictureStopsMirrorInARightToLeftParagraph) {
   TEditorFixture f;
   f.Style->GetParaStyles().Add()->SetBiDiMode(lmbdRightToLeft);

@@ -4,7 +4,9 @@
 // Typing and the editing keys add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,13 @@ TEST(EditorHost, Typing) {
        L"caret: item 0 offset 3", 3, {L"ad", L"abcd", L"abc", L"ab", L"a", L""}},
       {"a tab", L"", {L"type:a", L"key:tab", L"type:b"}, L"a/\t/b", L"caret: item 2 offset 2", 3,
        {L"a/\t", L"a", L""}},
+      {"Enter between two words", L"", {L"type:Hello", L"key:enter", L"type:you"}, L"Hello|you",
+       L"caret: item 1 offset 4", 3,
+       {L"Hello|yo", L"Hello|y", L"Hello|", L"Hello", L"Hell", L"Hel", L"He", L"H", L""}},
+      {"Enter inside a word", L"", {L"type:abcd", L"select:0,3,0,3", L"key:enter"}, L"ab|cd",
+       L"caret: item 1 offset 1", 2, {L"abcd", L"abc", L"ab", L"a", L""}},
+      {"Shift+Enter", L"", {L"type:ab", L"key:enter+shift", L"type:c"}, L"ab/c",
+       L"caret: item 1 offset 2", 3, {L"ab/", L"ab", L"a", L""}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -170,6 +179,28 @@ TEST(EditorHost, Typing) {
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
     EXPECT_EQ(FileBytes(end), FileBytes(start));
   }
+}
+
+// The system caret after Enter: at the start of the next line, where it stood before typing.
+TEST(EditorHost, EnterPutsTheCaretAtTheNextLinesStart) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  const auto caretAt = [&host] {
+    EXPECT_TRUE(host.RunStep(L"caret"));
+    long x = -1, y = -1;
+    const std::wstring& line = host.Output().back();
+    std::swscanf(line.c_str() + line.find(L" at ") + 4, L"%ld,%ld", &x, &y);
+    return std::pair<long, long>(x, y);
+  };
+  const auto empty = caretAt();
+  ASSERT_TRUE(host.RunStep(L"type:ab"));
+  const auto typed = caretAt();
+  EXPECT_GT(typed.first, empty.first);
+  ASSERT_TRUE(host.RunStep(L"key:enter"));
+  const auto entered = caretAt();
+  EXPECT_EQ(entered.first, empty.first);
+  EXPECT_GT(entered.second, typed.second);
+  EXPECT_EQ(host.Output().back().substr(0, 22), L"caret: item 1 offset 1");
 }
 
 // "Hello" typed into an empty document saves as the fixture says: one paragraph of one item.
