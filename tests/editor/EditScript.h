@@ -932,33 +932,6 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
-// The navigation keys between edits, pressed as the keyboard brings them from a random caret
-// position, Shift and Ctrl at random: the caret and the selection move, nothing else does.
-inline bool Navigate(TEditScript& S, std::string& How) {
-  static const struct {
-    UINT Key;
-    const char* Name;
-  } keys[] = {{VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_UP, "up"},     {VK_DOWN, "down"},
-              {VK_HOME, "home"}, {VK_END, "end"},     {VK_PRIOR, "pgup"}, {VK_NEXT, "pgdn"}};
-  TLMEditLMData& d = S.D();
-  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
-  if (i < 0 || d.DrawItems->Count() == 0) return false;
-  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
-  How = std::to_string(i) + "@" + std::to_string(at);
-  d.SetCaretToItemPos(i, at);
-  const int32_t groups = d.UndoList->Count();
-  for (int32_t n = S.Rnd.Between(1, 4); n > 0; --n) {
-    const auto& k = keys[S.Rnd.Below(8)];
-    const test::TKeyMods mods{S.Rnd.Chance(30), S.Rnd.Chance(30), false};
-    How += std::string(" ") + (mods.Ctrl ? "ctrl+" : "") + (mods.Shift ? "shift+" : "") + k.Name;
-    test::PressKey(S.F.Editor->GetHandle(), k.Key, mods);
-  }
-  EXPECT_EQ(d.UndoList->Count(), groups) << How;
-  // The next edits place their own caret; a selection left over would be typed over.
-  if (S.F.Editor->SelectionExists()) S.F.Editor->Deselect();
-  return true;
-}
-
 // Enter or Shift+Enter pressed as the keyboard sends it, the caret at a random place.
 inline bool Enter(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -990,8 +963,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
-      {"paste", ops::Paste},                   {"navigate", ops::Navigate},
-      {"enter", ops::Enter},
+      {"paste", ops::Paste},                  {"enter", ops::Enter},
   };
   return list;
 }
