@@ -3,11 +3,14 @@
 // modes, rotation, enumeration and the comparison of positions.
 #include "document/CLMData.Tree.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "document/LMItem.NonText.h"
 #include "document/LMRootData.h"
 #include "foundation/LMStr.h"
+#include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
 #include "platform/ClassCast.h"
 #include "platform/SysUtils.Paths.h"
@@ -24,9 +27,6 @@ std::unique_ptr<TLMStoreSubLMData> TakeParentInfo(TCustomLMData& data, int32_t& 
   data.GetParentInfo(parentItemNo, location);
   return std::unique_ptr<TLMStoreSubLMData>(location);
 }
-
-bool IsHighSurrogate(wchar_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 bool IsEmptyTextItem(const TCustomLMItemInfo* item) {
   return item->StyleNo >= 0 && item->ItemText.empty();
@@ -314,33 +314,68 @@ void TCustomLMData::UnifyParagraphParaNo(int32_t ItemNo) {
     GetItem(i)->ParaNo = paraNo;
 }
 
+namespace {
+
+// The 1-based index of the character holding byte Index of 8-bit text in a code page whose
+// characters may take two bytes: the lead and trail byte are stepped over together, and only
+// a walk from the start tells a trail byte from a lead byte.
+int32_t DoubleByteCharStart(const TLMRawByteString& S, TLMCodePage CodePage, int32_t Index) {
+  int32_t start = 1;
+  for (int32_t i = 1; i <= Index && i <= static_cast<int32_t>(S.size());) {
+    start = i;
+    const auto ch = static_cast<BYTE>(S[static_cast<size_t>(i - 1)]);
+    const bool lead = ::IsDBCSLeadByteEx(CodePage, ch);
+    i += lead && i < static_cast<int32_t>(S.size()) ? 2 : 1;
+  }
+  return start;
+}
+
+bool IsDoubleByteCodePage(TLMCodePage CodePage) {
+  CPINFO info{};
+  return ::GetCPInfo(CodePage, &info) && info.MaxCharSize > 1;
+}
+
+}  // namespace
+
+// Characters are the caret's: clusters of UTF-16 text (the same on every system), and the
+// one or two bytes of a character in 8-bit text.
 int32_t TCustomLMData::NextCharIndex(const TLMRawByteString& S, int32_t ItemNo,
                                      int32_t Index) const {
-  if (!WindowsIsNT || !GetItem(ItemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode))
-    return Index + 1;
-  const TLMUnicodeString text = RawBytesToUnicodeString(S);
+  auto& self = const_cast<TCustomLMData&>(*this);
+  if (!GetItem(ItemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode)) {
+    const int32_t length = static_cast<int32_t>(S.size());
+    if (Index < 1 || Index >= length) return Index + 1;
+    const TLMCodePage codePage = self.GetItemCodePage(ItemNo);
+    if (!IsDoubleByteCodePage(codePage)) return Index + 1;
+    const int32_t start = DoubleByteCharStart(S, codePage, Index);
+    const auto ch = static_cast<BYTE>(S[static_cast<size_t>(start - 1)]);
+    const bool lead = ::IsDBCSLeadByteEx(codePage, ch);
+    return std::min(start + (lead ? 2 : 1), length + 1);
+  }
   const int32_t length = RawUnicodeCharCount(S);
   if (Index < 1 || Index > length) return Index + 1;
-  // A zero-terminated copy, so that the platform stops at the end of the text.
-  const wchar_t* start = text.c_str();
-  const wchar_t* next = ::CharNextW(start + Index - 1);
-  // Not every system's CharNextW knows surrogates: never stop inside a pair.
-  if (next > start && IsHighSurrogate(next[-1]) && IsLowSurrogate(*next)) ++next;
-  return static_cast<int32_t>(next - start) + 1;
+  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()),
+                               static_cast<size_t>(length));
+  return static_cast<int32_t>(NextClusterBoundary(text, static_cast<size_t>(Index - 1))) + 1;
 }
 
 int32_t TCustomLMData::PrevCharIndex(const TLMRawByteString& S, int32_t ItemNo,
                                      int32_t Index) const {
-  if (!WindowsIsNT || !GetItem(ItemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode))
-    return Index - 1;
-  const TLMUnicodeString text = RawBytesToUnicodeString(S);
+  auto& self = const_cast<TCustomLMData&>(*this);
+  if (!GetItem(ItemNo)->ItemOptions.Contains(TLMItemOption::lmioUnicode)) {
+    const int32_t length = static_cast<int32_t>(S.size());
+    if (Index <= 1) return Index - 1;
+    if (Index > length + 1) return Index - 1;
+    const TLMCodePage codePage = self.GetItemCodePage(ItemNo);
+    if (!IsDoubleByteCodePage(codePage)) return Index - 1;
+    return DoubleByteCharStart(S, codePage, Index - 1);
+  }
   const int32_t length = RawUnicodeCharCount(S);
   if (Index <= 1) return 1;
   if (Index > length + 1) return Index - 1;
-  const wchar_t* start = text.c_str();
-  const wchar_t* prev = ::CharPrevW(start, start + Index - 1);
-  if (prev > start && IsLowSurrogate(*prev) && IsHighSurrogate(prev[-1])) --prev;
-  return static_cast<int32_t>(prev - start) + 1;
+  const std::wstring_view text(reinterpret_cast<const wchar_t*>(S.data()),
+                               static_cast<size_t>(length));
+  return static_cast<int32_t>(PrevClusterBoundary(text, static_cast<size_t>(Index - 1))) + 1;
 }
 
 // ---- Bidirectional text ----

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/CLMData.Renumbering.h"
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Rect.h"
 #include "document/LMMarkerItem.h"
@@ -74,18 +75,23 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
     item->SetCheckpoint(nullptr);
     cp->ItemInfo = nullptr;
   }
-  item->Inserting(this, s, true);
-  FItems->InsertObject(ItemNo, s, item);
-  item->Inserted(this, ItemNo);
-  DoOnAddSpecialItem(ItemNo);
-  if (FromUndo) item->MovingFromUndoList(ItemNo, this);
-  item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+  PlaceItem(ItemNo, s, item, FromUndo);
   if (end >= 0) {
     bool full = false;
     Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
     FullReformat = FullReformat || full;
   }
   if (cp) Do_AddCP(ItemNo, cp);
+}
+
+void TLMEditLMData::PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item,
+                              bool FromUndo) {
+  item->Inserting(this, s, true);
+  FItems->InsertObject(ItemNo, s, item);
+  item->Inserted(this, ItemNo);
+  DoOnAddSpecialItem(ItemNo);
+  if (FromUndo) item->MovingFromUndoList(ItemNo, this);
+  item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
 }
 
 void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
@@ -125,15 +131,15 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   if (count == 0) return;
   if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
-  for (int32_t i = 0; i < count; ++i) {
-    TCustomLMItemInfo* item = sl.GetObject(i);
-    TLMRawByteString s = item->ItemText;
-    item->Inserting(this, s, true);
-    FItems->InsertObject(ItemNo, s, item);
-    item->Inserted(this, ItemNo);
-    DoOnAddSpecialItem(ItemNo);
-    if (FromUndo) item->MovingFromUndoList(ItemNo, this);
-    item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+  {
+    // Each list marker entering would renumber every later marker of the tree: numbered once,
+    // when all are in (nothing here lays out or reads a number).
+    const TLMDeferredRenumbering numbering(*this);
+    for (int32_t i = 0; i < count; ++i) {
+      TCustomLMItemInfo* item = sl.GetObject(i);
+      TLMRawByteString s = item->ItemText;
+      PlaceItem(ItemNo, s, item, FromUndo);
+    }
   }
   // The document owns them now.
   sl.Clear();
@@ -169,6 +175,8 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
   FullReformat = CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) == DocumentWidth;
   for (int32_t i = EndItemNo; i >= StartItemNo; --i)
     if (GetItem(i)->GetCheckpoint()) Do_DeleteCP(i);
+  // As for insertion: the markers that leave are renumbered around once, at the end.
+  const TLMDeferredRenumbering numbering(*this);
   if (TLMUndoList* list = GetUndoList()) {
     auto info = std::make_unique<TLMUndoDeleteItemsInfo>();
     info->Action = lmuDeleteItems;

@@ -6,6 +6,7 @@
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMELMData.h"
+#include "layout/CLMFData.Renumbered.h"
 #include "platform/Collections.h"
 #include "styles/LMStyle.h"
 
@@ -99,12 +100,8 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   int32_t first = 0, last = 0;
   ExpandToParasNonHidden(FirstItemNo + 1, m, first, last);
   Do_ReformateRange(first, last, false);
-  if (DrawItems->Count() == 0) return;
-  int32_t firstDI = -1, lastDI = -1;
-  Item2FirstDrawItem(first, firstDI);
-  Item2LastDrawItem(last, lastDI);
-  if (firstDI < 0 || lastDI < firstDI) return;
-  FormatParasExact(firstDI, lastDI, 0, true);
+  // Of the range, only the paragraphs whose new numbers change their lines.
+  RelayoutRenumbered(*this, first, last);
 }
 
 void TLMEditLMData::UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo) {

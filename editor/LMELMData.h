@@ -439,6 +439,16 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // of StyleNo (below 0: the current one) in a paragraph of ParaNo, NewLine for a new paragraph.
   int32_t GetNextParaNo(int32_t ParaNo);
   int32_t GetNextStyleNo(int32_t StyleNo, int32_t ParaNo, bool NewLine);
+  // ---- BackSpace and Delete without a selection (LMELMData.DeleteKeys.cpp) ----
+  // BackSpace: the character before the caret (with MultiDelete a whole one, never half a
+  // surrogate pair or double-byte character), with Ctrl the word before it (exactly
+  // ForceDeleteCount characters when above 0), or the item, list marker, page break or
+  // paragraph boundary before it, as one undo group. FromNextLine: the caret came from the
+  // start of the next screen line. Delete: the same for what follows the caret;
+  // MovedFromLineEnd: the caret came from the end of the previous screen line. Each answers
+  // whether the change notification is still to come (a refusal beeps and changes nothing).
+  bool OnBackSpacePress_(bool Ctrl, bool MultiDelete, bool FromNextLine, int32_t ForceDeleteCount);
+  bool OnDeletePress_(bool Ctrl, bool MovedFromLineEnd);
   // The embedded control whose bounds the editor sets now (its move is no placement to
   // adjust).
   TControl* ResizingControl = nullptr;
@@ -519,6 +529,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // FinishPaste; when it raises, the whole document is laid out before the failure passes.
   void FinishPasteSafely(int32_t FirstItemNo, bool FullReformat, int32_t ParaStart,
                          int32_t ParaEnd, int32_t CountBefore, bool Failed);
+  // Item enters the list at ItemNo with text s: told it is inserted, listed among the tree's
+  // numbered items, back from the undo list when FromUndo, and given the palette.
+  void PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
   // DeleteSelection_ from step 5 on, the selection normalised and checked.

@@ -63,8 +63,10 @@ uint16_t TCustomLumetraEdit::MapArrowKey(uint16_t Key, TLMDocRotation Rotation, 
 }
 
 bool TCustomLumetraEdit::OnEnterPress_(bool Shift) { return EditData().OnEnterPress_(Shift, false); }
-bool TCustomLumetraEdit::OnBackSpacePress_(bool) { return false; }
-bool TCustomLumetraEdit::OnDeletePress_(bool) { return false; }
+bool TCustomLumetraEdit::OnBackSpacePress_(bool Ctrl) {
+  return EditData().OnBackSpacePress_(Ctrl, false, false, 0);
+}
+bool TCustomLumetraEdit::OnDeletePress_(bool Ctrl) { return EditData().OnDeletePress_(Ctrl, false); }
 bool TCustomLumetraEdit::OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl) {
   TLMEditLMData& data = EditData();
   switch (Key) {

@@ -258,6 +258,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetTabNavigation(TLMTabNavigationType Value) override;
   // The caret's screen line (1 for the first) and its stop in that line (1 for the first).
   void GetCurrentLineCol(int32_t& Line, int32_t& Column);
+  // The page break before the caret's paragraph goes, as one undo group; a beep while a
+  // table cell is edited.
+  void RemoveCurrentPageBreak();
   // The links of the document are written too.
   bool SaveDocXToStream(TStream& Stream, bool SelectionOnly) override;
   // A picture becomes a hyperlink picture, and back, as one undoable step keeping its
@@ -310,9 +313,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void DoVScrolled() override;
   void DoHScrolled() override;
   // The editing keys; each answers whether the document changed (the change notification
-  // follows then). Enter and Shift+Enter are the data's.
+  // follows then). Enter, Shift+Enter, BackSpace and Delete are the data's.
   virtual bool OnEnterPress_(bool Shift);
-  // The keys whose editing comes later; each does nothing yet.
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);
   // Caret moves by a navigation key (as mapped for the text's turn and direction); True when

@@ -60,6 +60,8 @@ class TLMUndoReformateRange : public TLMUndoItemNoInfo {
  public:
   bool SuperReformat = false;
   bool RequiresSuperFormat() override { return SuperReformat; }
+  // The range names the paragraphs that took new numbers after an edit.
+  bool OnlyRenumbered() override { return !SuperReformat; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "layout/CLMFData.Renumbered.h"
 #include "layout/CLMFData.h"
 
 namespace lectara {
@@ -36,6 +37,7 @@ bool TLMUndoInfo::ChangesStyles() { return false; }
 void TLMUndoInfo::Undo(TCustomLMFormattedData*) {}
 bool TLMUndoInfo::SetItemsRange(int32_t&, int32_t&, TCustomLMFormattedData*) { return false; }
 int32_t TLMUndoInfo::ItemsAdded() { return 0; }
+bool TLMUndoInfo::OnlyRenumbered() { return false; }
 bool TLMUndoInfo::UsedUp() { return true; }
 
 TCustomLMFormattedData* TLMUndoInfo::GetUndoListOwnerLMData() const {
@@ -242,6 +244,9 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   // same range before the group and after it.
   const int32_t count = LMData->GetItemCount();
   int64_t lo = INT64_MAX, hi = -1, added = 0;
+  // Items that only took new numbers, kept the same way (in the numbering after the group,
+  // widened where a later record adds or removes items before their end).
+  int64_t renumberedLo = INT64_MAX, renumberedHi = -1;
   bool unplaced = false;  // items added or removed by a record that names no range
   bool format = false, styles = false, super = false;
   for (int i = Count() - 1; i >= 0; --i) {
@@ -251,14 +256,21 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!super) super = info->RequiresSuperFormat();
     int32_t s = 0, e = 0;
     const int32_t a = info->ItemsAdded();
-    if (info->SetItemsRange(s, e, LMData)) {
+    if (!info->SetItemsRange(s, e, LMData)) {
+      if (a != 0) unplaced = true;
+    } else if (info->OnlyRenumbered()) {
+      renumberedLo = std::min<int64_t>(renumberedLo, s);
+      renumberedHi = std::max<int64_t>({renumberedHi, s, e});
+    } else {
       int64_t last = std::max(e, s);
       // Removed items lie from s on, whatever the record reports.
       if (a < 0) last = std::max(last, int64_t{s} - a - 1);
       lo = std::min<int64_t>(lo, s);
       hi = std::max(hi, last) + a;
-    } else if (a != 0) {
-      unplaced = true;
+      if (a != 0 && renumberedHi >= 0 && s <= renumberedHi) {
+        renumberedLo = std::min<int64_t>(renumberedLo, s);
+        renumberedHi = std::max<int64_t>(renumberedHi + a, s);
+      }
     }
     added += a;
   }
@@ -322,10 +334,14 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if (Reformat && format) {
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.
-    if (!formatted || (full && (styles || LMData->DocumentWidthChanges())))
+    if (!formatted || (full && (styles || LMData->DocumentWidthChanges()))) {
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
-    else
+    } else {
       LMData->FormatParas(startDI, endDI, itemsAdded);
+      if (renumberedHi >= 0)
+        RelayoutRenumbered(*LMData, SaturateToInt32(std::max<int64_t>(renumberedLo, 0)),
+                           SaturateToInt32(renumberedHi));
+    }
   }
   // 9.
   if ((Reformat || !format) && !LMData->GetInplaceEditor() && CaretItemNo >= 0 && CaretItemNo < LMData->GetItemCount() &&

@@ -108,6 +108,9 @@ class TLMUndoInfo : public TObject {
   virtual bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData);
   // Items the undo adds (negative: removes).
   virtual int32_t ItemsAdded();
+  // Whether the items of SetItemsRange only took new list or sequence numbers: the group's
+  // undo lays out there only the paragraphs the new numbers change.
+  virtual bool OnlyRenumbered();
   // Whether a group starting with this record is used up after one Undo or Redo: only the
   // typing records (one character at a time) and nested lists can hold more.
   virtual bool UsedUp();

@@ -6,21 +6,23 @@
 // of a keystroke group; 1,000 item insertions in group mode undone and redone as one step against
 // laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
-// one-paragraph selection and half the document (against a full format); a slice of the
+// one-paragraph selection and half the document (against a full format); BackSpace (its key
+// message) joining two paragraphs at the start and at the end, and held in a paragraph of
+// 10,000 characters; a slice of the
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
-// and formatting the slice; the caret line of 200 characters rebuilt and shown; Down and Page
-// Down from the middle and Ctrl+End from the start, pressed as WM_KEYDOWN through the window.
-// Prints the median of --runs runs (200) of each, in ms; --navigation runs only the navigation
-// rows.
+// and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown;
+// Down and Page Down from the middle and Ctrl+End from the start, pressed as WM_KEYDOWN
+// through the window. Prints the median of --runs runs (200) of each, in ms; --navigation runs
+// only the navigation rows.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation]
-//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|flood|pgdn
+//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood|pgdn
 //                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo, the 1,000 insertions undone and redone, the deletions, the slice
-// pasted, a WM_CHAR typed in the middle and undone, Page Down from the middle) instead; flood
-// types N characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the
-// editor's key-flood test does.
+// pasted, a WM_CHAR typed in the middle and undone; type-start the same at the start; Page
+// Down from the middle) instead; flood types N characters into a 300-pixel editor whose one
+// paragraph holds 3,333 items, as the editor's key-flood test does.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -198,10 +200,10 @@ void SaveSlice(TEditBench& b, TMemoryStream& Slice) {
 }
 
 // The slice pasted into the middle of a text item near the document's middle through the
-// editor (and undone) against loading it into an editor of the same width and style sheet and
-// formatting it. Answers the medians of Runs, in ms.
+// editor, and its undo, against loading it into an editor of the same width and style sheet
+// and formatting it. Answers the medians of Runs, in ms.
 void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs, double& Paste,
-                    double& Load) {
+                    double& Undo, double& Load) {
   TLMEditLMData& d = b.D();
   TLumetraEdit reader(nullptr);
   reader.SetStyle(b.Editor->GetStyle());
@@ -210,7 +212,7 @@ void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs
   reader.SetParentWindow(Host);
   reader.SetBounds(0, 0, 800, 600);
   reader.GetHandle();
-  std::vector<double> load, paste;
+  std::vector<double> load, paste, undo;
   const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
   for (int32_t r = 0; r < Runs; ++r) {
     Slice.SetPosition(0);
@@ -223,20 +225,22 @@ void PasteSliceRuns(HWND Host, TEditBench& b, TMemoryStream& Slice, int32_t Runs
     TBenchTimer timer;
     b.Editor->InsertLMFFromStreamEd(Slice);
     paste.push_back(timer.Seconds());
-    d.Undo();
+    undo.push_back(b.Undo());
   }
   reader.SetStyle(nullptr);
   Paste = Median(paste);
+  Undo = Median(undo);
   Load = Median(load);
 }
 
 void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
   TMemoryStream slice;
   SaveSlice(b, slice);
-  double paste = 0, load = 0;
-  PasteSliceRuns(Host, b, slice, Runs, paste, load);
+  double paste = 0, undo = 0, load = 0;
+  PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
   std::printf("  pasting a %lld KB LMF slice       %8.3f ms (load + format %8.3f ms, %.2f x)\n",
               static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
+  std::printf("  Undo of the paste                %8.3f ms\n", undo);
 }
 
 // Deletes the paragraph of item At as a selection; answers the time of the deletion.
@@ -271,6 +275,65 @@ double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
   // A split inside the text adds the second half as an item.
   if (b.D().GetItemCount() != count + 1) std::printf("  (Enter at item %d did not split it)\n", i);
   return seconds;
+}
+
+// BackSpace pressed through the editor's window (its key-down message).
+void PressBackSpace(TEditBench& b) {
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1);
+}
+
+// A paragraph start at or after ItemNo whose item and the item before are text: BackSpace
+// there joins the two paragraphs.
+int32_t JoinableParaStart(TEditBench& b, int32_t ItemNo) {
+  TLMEditLMData& d = b.D();
+  for (int32_t i = std::max(ItemNo, 1); i < d.GetItemCount(); ++i)
+    if (d.IsParaStart(i) && d.GetItem(i)->StyleNo >= 0 && d.GetItem(i - 1)->StyleNo >= 0 &&
+        d.GetItem(i)->DrawItemNo >= 0 && d.GetItem(i - 1)->DrawItemNo >= 0)
+      return i;
+  return 1;
+}
+
+// BackSpace joining two paragraphs near the start (every draw item below moves) and near the
+// end, each undone; then BackSpace held in a paragraph of 10,000 characters, which is laid out
+// again on every key.
+void BackSpaceJoins(TEditBench& b, int32_t Runs) {
+  TLMEditLMData& d = b.D();
+  const int32_t at[] = {JoinableParaStart(b, b.TextItemFrom(0) + 1),
+                        JoinableParaStart(b, d.GetItemCount() - 60)};
+  const char* where[] = {"start", "end"};
+  for (int w = 0; w < 2; ++w) {
+    std::vector<double> times;
+    const int32_t count = d.GetItemCount();
+    d.SetCaretToItemPos(at[w], d.GetOffsBeforeItem(at[w]));
+    PressBackSpace(b);
+    const bool joined = d.GetItemCount() < count || !d.IsParaStart(at[w]);
+    d.Undo();
+    if (!joined) std::printf("  (BackSpace at item %d did not join)\n", at[w]);
+    for (int32_t r = 0; r < Runs; ++r) {
+      d.SetCaretToItemPos(at[w], d.GetOffsBeforeItem(at[w]));
+      TBenchTimer timer;
+      PressBackSpace(b);
+      times.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  BackSpace joining two paragraphs, %-5s %6.3f ms\n", where[w], Median(times));
+  }
+  const int32_t long10k = d.GetItemCount();
+  std::wstring text;
+  while (text.size() < 10000) text += L"words of a long paragraph ";
+  text.resize(10000);
+  d.AddNL(text, 0, 0);
+  b.Editor->Format();
+  d.SetCaretToItemPos(long10k, d.GetOffsAfterItem(long10k));
+  std::vector<double> held;
+  const int32_t groups = d.UndoList->Count();
+  for (int32_t k = 0; k < 1000; ++k) {
+    TBenchTimer timer;
+    PressBackSpace(b);
+    held.push_back(timer.Seconds());
+  }
+  while (d.UndoList->Count() > groups) d.Undo();
+  std::printf("  BackSpace held in a 10,000-character paragraph: each %8.3f ms\n", Median(held));
 }
 
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
@@ -327,11 +390,13 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         b.Undo();
       }
     };
-  } else if (Row == "type") {
-    // A character typed through the editor's window in the middle, and its undo.
+  } else if (Row == "type" || Row == "type-start") {
+    // A character typed through the editor's window in the middle (or at the start, in the
+    // window), and its undo.
+    const int32_t at = Row == "type" ? middle : start;
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
-        d.SetCaretToItemPos(middle, 1);
+        d.SetCaretToItemPos(at, 1);
         ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
         d.Undo();
       }
@@ -362,8 +427,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     static TMemoryStream slice;
     SaveSlice(b, slice);
     work = [&] {
-      double paste = 0, load = 0;
-      PasteSliceRuns(Host, b, slice, Runs, paste, load);
+      double paste = 0, undo = 0, load = 0;
+      PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
     };
   } else if (Row == "delete") {
     work = [&] {
@@ -380,7 +445,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|flood|pgdn\n");
+    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood|pgdn\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -508,6 +573,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     std::printf("  deleting half the document       %8.3f ms (format %8.3f ms)\n", Median(half),
                 Median(full));
   }
+  BackSpaceJoins(b, Runs);
   PasteSlice(Host, b, std::max<int32_t>(Runs / 40, 5));
   // The caret line rebuilt and the caret shown after a change, on a line of 200 characters.
   d.SetCaretToItemPos(b.LongLine, 100);

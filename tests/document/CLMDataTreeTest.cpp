@@ -280,6 +280,13 @@ TEST(CLMDataParagraphTest, CharacterStepsKeepSurrogatePairsTogether) {
   EXPECT_EQ(data.PrevCharIndex(raw, 0, 1), 1);
   EXPECT_THROW(data.NextCharIndex(raw + "x", 0, 1), ELumetraError);
 
+  // A letter and its combining mark are one character; the mark alone follows its base.
+  const TLMRawByteString marked = Raw16(std::wstring{L'e', wchar_t(0x0301), L'x'});
+  data.SetItemTextR(0, marked);
+  EXPECT_EQ(data.NextCharIndex(marked, 0, 1), 3);
+  EXPECT_EQ(data.PrevCharIndex(marked, 0, 3), 1);
+  EXPECT_EQ(data.PrevCharIndex(marked, 0, 4), 3);
+
   data.GetItem(0)->ItemOptions.Exclude(TLMItemOption::lmioUnicode);
   EXPECT_EQ(data.NextCharIndex("abc", 0, 2), 3);
   EXPECT_EQ(data.PrevCharIndex("abc", 0, 2), 1);

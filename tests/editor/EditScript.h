@@ -932,18 +932,43 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
-// Enter or Shift+Enter pressed as the keyboard sends it, the caret at a random place.
-inline bool Enter(TEditScript& S, std::string& How) {
+// A key pressed as the keyboard sends it, the caret at a random place; Mods (called once the
+// place is chosen) gives the modifiers held.
+template <class TMods>
+inline bool KeyAtRandomCaret(TEditScript& S, std::string& How, UINT Key, TMods Mods) {
   TLMEditLMData& d = S.D();
   const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
   if (i < 0) return false;
   const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
-  const bool shift = S.Rnd.Chance(30);
-  How = std::to_string(i) + "@" + std::to_string(at) + (shift ? " shift" : "");
+  const test::TKeyMods mods = Mods();
+  How = std::to_string(i) + "@" + std::to_string(at) + (mods.Shift ? " shift" : "");
   d.Deselect(nullptr, false);
   d.SetCaretToItemPos(i, at);
-  InOwnGroup(S, [&] { test::PressKey(S.F.Editor->GetHandle(), VK_RETURN, {false, shift, false}); });
+  InOwnGroup(S, [&] { test::PressKey(S.F.Editor->GetHandle(), Key, mods); });
   return true;
+}
+
+// Enter or Shift+Enter.
+inline bool Enter(TEditScript& S, std::string& How) {
+  return KeyAtRandomCaret(S, How, VK_RETURN,
+                          [&] { return test::TKeyMods{false, S.Rnd.Chance(30), false}; });
+}
+
+// BackSpace and Delete, with Ctrl or without.
+inline bool DeleteKey(TEditScript& S, std::string& How, UINT Key, bool Ctrl) {
+  return KeyAtRandomCaret(S, How, Key, [&] { return test::TKeyMods{Ctrl, false, false}; });
+}
+inline bool BackSpace(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_BACK, false);
+}
+inline bool CtrlBackSpace(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_BACK, true);
+}
+inline bool Delete(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_DELETE, false);
+}
+inline bool CtrlDelete(TEditScript& S, std::string& How) {
+  return DeleteKey(S, How, VK_DELETE, true);
 }
 
 }  // namespace ops
@@ -963,7 +988,9 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
       {"type", ops::Type},                     {"insert-at-caret", ops::InsertAtCaret},
       {"split-at-caret", ops::SplitAtCaret},   {"page-break-command", ops::InsertPageBreak},
-      {"paste", ops::Paste},                  {"enter", ops::Enter},
+      {"paste", ops::Paste},                   {"enter", ops::Enter},
+      {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
+      {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
   };
   return list;
 }

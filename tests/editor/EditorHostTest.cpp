@@ -158,6 +158,8 @@ TEST(EditorHost, Typing) {
        L"caret: item 1 offset 1", 2, {L"abcd", L"abc", L"ab", L"a", L""}},
       {"Shift+Enter", L"", {L"type:ab", L"key:enter+shift", L"type:c"}, L"ab/c",
        L"caret: item 1 offset 2", 3, {L"ab/", L"ab", L"a", L""}},
+      {"BackSpace and Delete", L"", {L"type:abcd", L"key:back", L"select:0,2,0,2", L"key:delete"},
+       L"ac", L"caret: item 0 offset 2", 3, {L"abc", L"abcd", L"abc", L"ab", L"a", L""}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);

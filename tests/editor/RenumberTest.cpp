@@ -21,6 +21,7 @@ struct TList {
     level->SetLeftIndent(0);
     level->SetFirstIndent(0);
     level->SetMarkerIndent(0);
+    level->SetFormatString(L"%0:s.");
     TLMEditLMData& d = F.Data();
     for (int i = 0; i < 9; ++i) {
       d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
@@ -67,6 +68,54 @@ TEST(Renumber, AWiderNumberLaysOutTheLaterListParagraphs) {
   d.EndUndoSequence();
   d.Undo();
   t.F.ExpectPartialEqualsFull("undone");
+}
+
+// Twelve list paragraphs (numbers of one and of two digits) between plain ones, the markers
+// aligned as given: edits that move the numbers across the change of width (9 and 10) lay
+// out as a full format does, and so do their undo and redo.
+TEST(Renumber, NumbersCrossingAWidthLayOutAsAFullFormat) {
+  struct TCase {
+    const char* Name;
+    TLMMarkerAlignment Alignment;
+    bool Paste;  // else a deletion of three list paragraphs
+  };
+  const TCase cases[] = {{"left, deletion", lmmaLeft, false},
+                         {"right, deletion", lmmaRight, false},
+                         {"centre, deletion", lmmaCenter, false},
+                         {"left, paste", lmmaLeft, true},
+                         {"right, paste", lmmaRight, true}};
+  for (const TCase& c : cases) {
+    TEditFixture f(200);
+    TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
+    level->SetFormatString(L"%0:s.");
+    level->SetMarkerAlignment(c.Alignment);
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"before the list", 0, 0);
+    for (int i = 0; i < 12; ++i) {
+      d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+      d.AddNL(L"item text long enough to wrap in a narrow editor " + std::to_wstring(i), 0, -1);
+    }
+    d.AddNL(L"after the list", 0, 0);
+    f.Format();
+    const std::string start = f.Lmf();
+    f.Editor->ClearUndo();
+    if (c.Paste) {
+      // The first three list paragraphs, pasted at the start of the first one's text.
+      d.SetSelectionBounds(1, d.GetOffsBeforeItem(1), 6, d.GetOffsAfterItem(6));
+      TMemoryStream slice;
+      ASSERT_TRUE(f.Editor->SaveLMFToStream(slice, true));
+      d.SetCaretToItemPos(2, d.GetOffsBeforeItem(2));
+      slice.SetPosition(0);
+      ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice)) << c.Name;
+    } else {
+      // From the second list paragraph's text into the fifth's: three markers go.
+      d.SetSelectionBounds(4, d.GetOffsBeforeItem(4), 10, d.GetOffsBeforeItem(10));
+      ASSERT_TRUE(d.DeleteSelection_()) << c.Name;
+    }
+    f.ExpectPartialEqualsFull(c.Name);
+    f.ExpectOneGroupUndoneAndRedone(start, c.Name);
+    f.ExpectPartialEqualsFull(std::string("redo of ") + c.Name);
+  }
 }
 
 TEST(Renumber, TheRangeCollectedForDeletionStartsBeforeTheFirstDeletedMarker) {

@@ -1,0 +1,18 @@
+// Laying out again what new list numbers change. After an edit every later paragraph of a
+// numbered list may take a new number, but only a marker that now measures otherwise (a wider
+// number) or a numbered sequence item (whose text is its number) can change a paragraph's
+// lines; every other paragraph stays as a new layout would make it.
+#pragma once
+
+#include <cstdint>
+
+namespace lectara {
+
+class TCustomLMFormattedData;
+
+// Lays out again the paragraphs of items First..Last (widened to whole paragraphs) that hold a
+// list marker measuring otherwise than when it was laid out (or shown without a draw item of
+// its own), or a numbered sequence item. Nothing for an unformatted document.
+void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
+
+}  // namespace lectara
