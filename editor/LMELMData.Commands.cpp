@@ -177,6 +177,15 @@ bool TLMEditLMData::AllowChanging() {
   return GetAbsoluteRootData()->GetFlags().Contains(lmflDBLumetraEdit);
 }
 
+bool TLMEditLMData::GetForceFieldHighlight() {
+  if (GetFlags().Contains(lmflRoot)) {
+    TCustomLumetraEdit* editor = Editor();
+    return editor && editor->GetForceFieldHighlight();
+  }
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
+  return root && root != this && root->GetForceFieldHighlight();
+}
+
 void TLMEditLMData::DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected) {
   bool report = Interaction().FPartialSelectedItem != nullptr;
   for (TCustomLMData* d = this; d && report; d = d->GetParentData())

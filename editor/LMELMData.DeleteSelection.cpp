@@ -126,6 +126,7 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
   GetSelBounds(sDI, eDI, sDO, eDO, true);
   int32_t firstDI = 0, lastDI = 0;
   GetParaBoundsEx(sDI, eDI, firstDI, lastDI, false);
+  WidenToWholeParas(startNo, endNo, firstDI, lastDI);
   TLMTag keptTag;
   if (FSelEndNo >= 0 && FSelEndNo < DrawItems->Count()) {
     TCustomLMItemInfo* caretEnd = GetItem(DrawItems->Get(FSelEndNo)->ItemNo);

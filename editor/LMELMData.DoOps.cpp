@@ -51,6 +51,20 @@ int32_t TLMEditLMData::GetParaEndItemNo(int32_t ItemNo) {
   return ItemNo;
 }
 
+void TLMEditLMData::WidenToWholeParas(int32_t FirstItemNo, int32_t LastItemNo, int32_t& FirstDI,
+                                      int32_t& LastDI) {
+  if (DrawItems->Count() == 0 || FirstItemNo < 0 || LastItemNo >= GetItemCount()) return;
+  int32_t first = 0, last = 0;
+  ExpandToParasNonHidden(FirstItemNo, LastItemNo, first, last);
+  int32_t di = -1;
+  Item2FirstDrawItem(first, di);
+  if (di >= 0) FirstDI = std::min(FirstDI, di);
+  Item2LastDrawItem(last, di);
+  LastDI = std::max(LastDI, di);
+  // An item that shows nothing maps to a neighbour's draw item: whole paragraphs again.
+  GetParaBoundsEx(FirstDI, LastDI, FirstDI, LastDI, false);
+}
+
 int32_t TLMEditLMData::MarkerOrItem(int32_t ItemNo) {
   if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
     return ItemNo - 1;

@@ -61,7 +61,11 @@ bool TLMEditLMData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
       SetCaretToDrawItemStart(0);
     }
     ChangeCaret(false, false, !State.Contains(lmstEditorUnformatted), false);
-    if (CallOnFormat) DoAfterFormatAndCaretPositioning(false);
+    if (CallOnFormat) {
+      // Laid out whole: all of it is painted anew when the window next paints.
+      Invalidate();
+      DoAfterFormatAndCaretPositioning(false);
+    }
   }
   if (Depth == 0) State.Exclude(lmstEditorUnformatted);
   return result;

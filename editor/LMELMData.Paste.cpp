@@ -53,8 +53,11 @@ bool TLMEditLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
 int32_t TLMEditLMData::BeginPaste(int32_t& ParaStart, int32_t& ParaEnd) {
   // 1.
   ParaStart = ParaEnd = -1;
-  if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count())
+  if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count()) {
     GetParaBoundsEx(CaretDrawItemNo, CaretDrawItemNo, ParaStart, ParaEnd, true);
+    const int32_t caretItem = DrawItems->Get(CaretDrawItemNo)->ItemNo;
+    WidenToWholeParas(caretItem, caretItem, ParaStart, ParaEnd);
+  }
   int32_t insertPoint = GetCurItemNo();
   if (insertPoint < 0) {
     insertPoint = GetItemCount();

@@ -1,6 +1,8 @@
-// Queries of the editing data about the selection (the caret where there is none) and where a
-// search starts.
+// Queries of the editing data about the selection (the caret where there is none), where the
+// caret stands on its line, and where a search starts.
 #include "editor/LMELMData.h"
+
+#include "document/LMMarkerItem.h"
 
 namespace lectara {
 
@@ -62,6 +64,46 @@ void TLMEditLMData::GetSelStart(int32_t& DINo, int32_t& DIOffs) {
   if (DINo >= 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return;
   DINo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
   DIOffs = CharEnds[static_cast<size_t>(CaretOffs)].Offset;
+}
+
+void TLMEditLMData::GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs,
+                                 int32_t& EndOffs, bool Normalize) {
+  if (FSelStartNo >= 0 && FSelEndNo >= 0) {
+    TLumetraLMData::GetSelBounds(StartNo, EndNo, StartOffs, EndOffs, Normalize);
+    return;
+  }
+  StartNo = EndNo = CaretDrawItemNo;
+  const bool caret = CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size());
+  StartOffs = EndOffs = caret ? CharEnds[static_cast<size_t>(CaretOffs)].Offset : -1;
+}
+
+int32_t TLMEditLMData::GetCharPosItemOffs(int32_t Index) {
+  const TLMCharPos& p = CharEnds[static_cast<size_t>(Index)];
+  const TLMDrawLineInfo* d = DrawItems->Get(p.DrawItemNo);
+  if (GetItem(d->ItemNo)->StyleNo < 0) return p.Offset;
+  return d->Offs + p.Offset - 1;
+}
+
+namespace {
+bool IsMarker(TCustomLMData& D, int32_t ItemNo) {
+  return D.GetItem(ItemNo)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo;
+}
+}  // namespace
+
+bool TLMEditLMData::IsCaretLineLast() {
+  return !CharEnds.empty() && CharEnds.back().DrawItemNo == DrawItems->Count() - 1;
+}
+
+void TLMEditLMData::MovePosOffMarker(int32_t& ItemNo, int32_t& Offs, bool Forward) {
+  if (ItemNo < 0 || ItemNo >= GetItemCount() || !IsMarker(*this, ItemNo)) return;
+  if (Offs == 1 || Forward || ItemNo == 0) {
+    if (ItemNo + 1 >= GetItemCount()) return;
+    ++ItemNo;
+    Offs = GetOffsBeforeItem(ItemNo);
+  } else {
+    --ItemNo;
+    Offs = GetOffsAfterItem(ItemNo);
+  }
 }
 
 }  // namespace lectara

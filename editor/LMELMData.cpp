@@ -135,24 +135,29 @@ void TLMEditLMData::FinalizeUndoGroup() {
 void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
+  // The item resizer and the touch selection handles would follow the change here: this
+  // editor has neither yet.
   ResetUpDownMovingX();
+  TCustomLumetraEdit* editor = Editor();
+  if (editor) editor->Modified = true;
   if (!State.Contains(lmstDoNotClearCurTag)) ClearCurTag();
   if (TLMInteractionState* state = MadeInteraction(); state && !state->FCaptureMouseItem)
     state->LastDIMovedAbove = -1;
-  // The editor hears of every change of its data (typing included): Modified, OnChange.
-  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) {
-    editor->DoChange(ClearRedo);
-  } else if (ClearRedo) {
+  // The editor hears of every change of its data (typing included), once for the operation
+  // that made it.
+  if (editor)
+    editor->NotifyChange(ClearRedo);
+  else if (ClearRedo)
     RedoList->Clear();
-  }
 }
 
 void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {
   // Live spelling comes with the editing control; there is nothing to check again yet.
 }
 
-void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool) {
-  if (Control()) Control()->Invalidate();
+// The edit invalidated what it laid out again; that part is painted now, not the window.
+void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
+  if (UpdateControl) UpdateView();
 }
 
 void TLMEditLMData::CallStyleChangeEvents() {}

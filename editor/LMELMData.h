@@ -265,6 +265,11 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
                                          int32_t StyleNo, bool SameAsPrev, bool BR);
   // The last item of ItemNo's paragraph.
   int32_t GetParaEndItemNo(int32_t ItemNo);
+  // Widens the draw-item range FirstDI..LastDI (inclusive) to the whole paragraphs holding
+  // items FirstItemNo..LastItemNo, past their line breaks, where draw-item paragraph bounds
+  // stop: an edit that joins paragraphs gives all those lines one paragraph style.
+  void WidenToWholeParas(int32_t FirstItemNo, int32_t LastItemNo, int32_t& FirstDI,
+                         int32_t& LastDI);
 
   // ---- Protection (the style and paragraph queries are the formatted data's) ----
   bool HasPersistentCheckpoint(int32_t ItemNo);
@@ -419,6 +424,22 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
                             int32_t& EndItemOffs, bool Normalize) override;
   void GetSelStart(int32_t& DINo, int32_t& DIOffs) override;
+  // Without a selection (either end below 0), the caret's draw item twice with its stop's
+  // offset (-1 without a caret).
+  void GetSelBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                    bool Normalize) override;
+  // The item offset of caret stop Index.
+  int32_t GetCharPosItemOffs(int32_t Index);
+  // The caret's screen line is the document's last.
+  bool IsCaretLineLast();
+  bool IsCaretOnFirstStop() const { return CaretOffs == 0; }
+  bool IsCaretOnLastStop() const {
+    return !CharEnds.empty() && CaretOffs == static_cast<int32_t>(CharEnds.size()) - 1;
+  }
+  // A position on a list marker moves onto its neighbour: forward (Forward, after the marker,
+  // or the document's first item) to the next item's start when there is one, else to the
+  // previous item's end.
+  void MovePosOffMarker(int32_t& ItemNo, int32_t& Offs, bool Forward);
 
   // ---- Edit commands, embedded controls and the viewer's hooks (LMELMData.Commands.cpp) ----
   // Selects the word of the caret's text item around the caret (empty on a delimiter).
@@ -470,6 +491,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void LiveSpellingCheckCurrentItem() override;
   // Not in a read-only editor, unless it edits a database field.
   bool AllowChanging() override;
+  // The root editor's switch; a nested document asks its absolute root.
+  bool GetForceFieldHighlight() override;
   // Each reports a caret move to the editor when the partially selected item changes.
   void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected) override;
   void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;

@@ -70,6 +70,7 @@ namespace {
 // insertion raises. The item is freed when the insertion refuses it.
 template <typename Make>
 bool InsertOneItem(TCustomLumetraEdit& Editor, TLMRawByteString Name, Make&& MakeItem) {
+  const TLMChangeScope oneNotification(Editor);
   if (!Editor.BeforeInserting()) return false;
   const TLMScopeExit after([&Editor] { Editor.AfterInserting(); });
   TLMEditLMData& data = Editor.EditData();
@@ -211,6 +212,7 @@ bool InsertTextBracketed(TCustomLumetraEdit& Editor, bool KeepTag, bool Unicode,
   TLMEditLMData& data = Editor.EditData();
   if (KeepTag) data.State.Include(lmstDoNotClearCurTag);
   if (Unicode) Editor.BeforeUnicode();
+  const TLMChangeScope oneNotification(Editor);
   if (!Editor.BeforeInserting()) return false;
   const TLMScopeExit after([&] {
     data.SetUndoGroupMode(false);
@@ -288,6 +290,7 @@ namespace {
 // also when the paste raises.
 template <typename Fn>
 bool PasteBracketed(TCustomLumetraEdit& Editor, Fn&& Paste) {
+  const TLMChangeScope oneNotification(Editor);
   TLMEditLMData& data = Editor.EditData();
   if (!Editor.BeforeChange(false)) return false;
   if (data.Interaction().FPartialSelectedItem || !data.CanDelete()) {

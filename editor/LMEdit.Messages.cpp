@@ -8,6 +8,8 @@
 namespace lectara {
 
 void TCustomLumetraEdit::Dispatch(TMessage& message) {
+  // A key, a character or a clipboard message is one edit, however many steps it takes.
+  const TLMChangeScope oneNotification(*this);
   switch (message.Msg) {
     case WM_DESTROY:
       FSystemCaret.Destroy();

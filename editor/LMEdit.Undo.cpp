@@ -64,12 +64,13 @@ void UndoOrRedo(TCustomLumetraEdit& Editor, UINT Message, Action action, Step st
     data.Beep();
     return;
   }
+  const TLMChangeScope oneNotification(Editor);
   if (Message == WM_LMUNDO)
     data.Undo();
   else
     data.Redo();
   // The redo list stays: it holds what was just taken back.
-  Editor.DoChange(false);
+  Editor.NotifyChange(false);
 }
 }  // namespace
 

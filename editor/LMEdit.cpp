@@ -3,6 +3,7 @@
 #include "editor/LMEdit.h"
 
 #include <cmath>
+#include <exception>
 
 #include "document/LMItem.Picture.h"
 #include "editor/LMELMData.h"
@@ -343,6 +344,38 @@ bool TCustomLumetraEdit::BeforeChange(bool FromOutside) {
   if (TCustomLumetraEdit* root = GetRootEditor()) root->ClearSoftPageBreaks();
   DestroySmartPopupButton();
   return true;
+}
+
+void TCustomLumetraEdit::NotifyChange(bool ClearRedo) {
+  if (FChangeScopes > 0) {
+    Modified = true;
+    FChangePending = true;
+    FPendingClearRedo = FPendingClearRedo || ClearRedo;
+    return;
+  }
+  DoChange(ClearRedo);
+}
+
+TLMChangeScope::TLMChangeScope(TCustomLumetraEdit& Editor)
+    : FEditor(Editor), FExceptions(std::uncaught_exceptions()) {
+  ++FEditor.FChangeScopes;
+}
+
+TLMChangeScope::~TLMChangeScope() noexcept(false) {
+  if (--FEditor.FChangeScopes > 0 || !FEditor.FChangePending) return;
+  FEditor.FChangePending = false;
+  const bool clearRedo = FEditor.FPendingClearRedo;
+  FEditor.FPendingClearRedo = false;
+  if (std::uncaught_exceptions() == FExceptions) {
+    FEditor.DoChange(clearRedo);
+    return;
+  }
+  // The operation failed part-way after changing the document: the change is still told,
+  // and the failure is what its caller hears.
+  try {
+    FEditor.DoChange(clearRedo);
+  } catch (...) {
+  }
 }
 
 void TCustomLumetraEdit::DoChange(bool AClearRedo) {

@@ -94,6 +94,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // Milliseconds; above 0 the editor draws its own caret and makes no system caret.
   int32_t GetCustomCaretInterval() const { return FCustomCaretInterval; }
   void SetCustomCaretInterval(int32_t V) { FCustomCaretInterval = V; }
+  // Fields are highlighted as where the caret is even while the editor has no focus.
+  bool GetForceFieldHighlight() const { return FForceFieldHighlight; }
+  void SetForceFieldHighlight(bool Value) { FForceFieldHighlight = Value; }
   TLMVAlign GetDefaultPictureVAlign() const { return FDefaultPictureVAlign; }
   void SetDefaultPictureVAlign(TLMVAlign V) { FDefaultPictureVAlign = V; }
   // Read-only: links work as in a viewer (unless lmoNoReadOnlyJumps) and every change is
@@ -143,7 +146,11 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool CanChange() { return BeforeChange(true); }
   virtual bool DoChanging();
   virtual void DoChange(bool ClearRedo);
-  void Change() { DoChange(true); }
+  // After a change: DoChange now, or, while an operation of the editor runs (a change scope
+  // is open), once when it has ended; its steps each ask, and the application hears of the
+  // edit once. Modified is set at once.
+  void NotifyChange(bool ClearRedo);
+  void Change() { NotifyChange(true); }
   void BeginUpdate();
   void EndUpdate();
 
@@ -341,12 +348,33 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMDragDropFormats FAcceptDragDropFormats = LMDefaultDragDropFormats;
   TLMDragDropFormats FAcceptPasteFormats = LMDefaultDragDropFormats;
   int32_t FCustomCaretInterval = 0;
+  bool FForceFieldHighlight = false;
   TLMVAlign FDefaultPictureVAlign{};
   int32_t FLockCount = 0;
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
   wchar_t FPendingHighSurrogate = 0;
   bool FHasFocus = false;
   TLMSystemCaret FSystemCaret;
+  // Open change scopes, and the notification they hold back (clearing the redo list when any
+  // step asked so).
+  int32_t FChangeScopes = 0;
+  bool FChangePending = false, FPendingClearRedo = false;
+  friend class TLMChangeScope;
+};
+
+// One editor operation that may change the document in several steps (a key, a message, an
+// insertion with the selection it replaces, undo): the change notifications of its steps
+// become one, given when the outermost scope ends (also when the operation raises).
+class TLMChangeScope {
+ public:
+  explicit TLMChangeScope(TCustomLumetraEdit& Editor);
+  ~TLMChangeScope() noexcept(false);
+  TLMChangeScope(const TLMChangeScope&) = delete;
+  TLMChangeScope& operator=(const TLMChangeScope&) = delete;
+
+ private:
+  TCustomLumetraEdit& FEditor;
+  int FExceptions;
 };
 
 class TLumetraEdit : public TCustomLumetraEdit {

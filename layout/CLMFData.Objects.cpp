@@ -146,7 +146,6 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       case lmvaAbsMiddle:
         o = 0;
         absolute = true;
-        FState.LineHasAbsObjects = true;
         break;
       default:
         break;
@@ -187,6 +186,9 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     FState.PrevDesc = absolute ? 0 : SaturateToInt32(int64_t{h} - FState.LineAscent);
     FState.NewLine = false;
   }
+  // Only now: a new line starts with the flag cleared, and an object aligned to the line box
+  // that starts it must still be aligned (and its height counted) when the line ends.
+  if (absolute) FState.LineHasAbsObjects = true;
   // 11.
   ApplyFixedDescent();
   // 12.

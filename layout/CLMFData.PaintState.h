@@ -6,9 +6,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/LMFuncs.Units.h"
 #include "layout/CLMFData.h"
 
 namespace lectara {
+
+// Sums of draw-item coordinates: a damaged document may lay out an item up to the end of the
+// integer range (a picture's border of 2^30 pixels), and what follows it starts there.
+inline int32_t SumSat(int64_t A, int64_t B, int64_t C = 0) { return SaturateToInt32(A + B + C); }
+inline int32_t RightOf(const TLMDrawLineInfo* D) { return SumSat(D->Left, D->Width); }
+inline int32_t BottomOf(const TLMDrawLineInfo* D, int32_t Extra = 0) {
+  return SumSat(D->Top, D->Height, Extra);
+}
 
 struct TLMPaintState {
   TLMPaintState(TCustomLMFormattedData& AData, TCanvas& ACanvas, TLMStyle& AStyle)
@@ -62,10 +71,10 @@ struct TLMPaintState {
   // space below.
   void LineExtent(int32_t k, int32_t& Top, int32_t& Bottom) const {
     Top = DI(k)->Top;
-    Bottom = DI(k)->Top + DI(k)->Height + DI(k)->GetExtraSpaceBelow();
+    Bottom = BottomOf(DI(k), DI(k)->GetExtraSpaceBelow());
     for (int32_t j = k + 1; j < Count() && !DI(j)->FromNewLine; ++j) {
       Top = std::min(Top, DI(j)->Top);
-      Bottom = std::max(Bottom, DI(j)->Top + DI(j)->Height + DI(j)->GetExtraSpaceBelow());
+      Bottom = std::max(Bottom, BottomOf(DI(j), DI(j)->GetExtraSpaceBelow()));
     }
   }
   int32_t LineTopOf(int32_t i) const {

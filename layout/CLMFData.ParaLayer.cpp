@@ -72,23 +72,24 @@ void PaintParagraphBackgrounds(TLMPaintState& S) {
       } else {
         int32_t left = D.GetLeftMargin() + S.Style.GetAsPixels(para.GetLeftIndent());
         if (para.GetFirstIndent() < 0) left += S.Style.GetAsPixels(para.GetFirstIndent());
-        int32_t right = std::max(ParagraphRight(S, para, mtw), di->Left + di->Width);
-        int32_t top = di->Top - di->GetExtraSpaceAbove();
-        int32_t bottom = di->Top + di->Height + di->GetExtraSpaceBelow();
+        int32_t right = std::max(ParagraphRight(S, para, mtw), RightOf(di));
+        int32_t top = SumSat(di->Top, -int64_t{di->GetExtraSpaceAbove()});
+        int32_t bottom = BottomOf(di, di->GetExtraSpaceBelow());
         ++i;
         while (i < count) {
           TLMDrawLineInfo* d = S.DI(i);
           if (!S.Valid(i) ||
               (d->ItemNo != S.DI(i - 1)->ItemNo && D.IsParaStartNonHidden(d->ItemNo)))
             break;
-          top = std::min(top, d->Top - d->GetExtraSpaceAbove());
-          bottom = std::max(bottom, d->Top + d->Height + d->GetExtraSpaceBelow());
-          right = std::max(right, d->Left + d->Width);
+          top = std::min(top, SumSat(d->Top, -int64_t{d->GetExtraSpaceAbove()}));
+          bottom = std::max(bottom, BottomOf(d, d->GetExtraSpaceBelow()));
+          right = std::max(right, RightOf(d));
           if (done && d->FromNewLine) S.LastDI = std::min(S.LastDI, i);
           if (below(d) && mtw == 0) done = true;
           ++i;
         }
-        TRect r{left - S.XShift, top - S.YShift, right - S.XShift - 1, bottom - S.YShift - 1};
+        TRect r{SumSat(left, -int64_t{S.XShift}), SumSat(top, -int64_t{S.YShift}),
+                SumSat(right, -int64_t{S.XShift}, -1), SumSat(bottom, -int64_t{S.YShift}, -1)};
         TRect back = r;
         para.GetBackground().PrepareDraw(back, S.Style);
         S.Style.ItemNo = S.DI(i - 1)->ItemNo;
@@ -123,21 +124,23 @@ void PaintTextBackgrounds(TLMPaintState& S) {
         D.Interaction().LastJumpDIMovedAboveFirst <= i &&
         i <= D.Interaction().LastJumpDIMovedAboveLast)
       state.Include(lmtsHover);
-    TRect r{di->Left - S.XShift, di->Top - S.YShift, di->Left + di->Width - S.XShift,
-            di->Top + di->Height - S.YShift};
+    const int64_t dx = -int64_t{S.XShift}, dy = -int64_t{S.YShift};
+    TRect r{SumSat(di->Left, dx), SumSat(di->Top, dy), SumSat(di->Left, di->Width, dx),
+            SumSat(di->Top, di->Height, dy)};
     while (i + 1 <= S.LastDI && i + 1 < S.Count() && S.Valid(i + 1) &&
            D.GetItemStyle(S.DI(i + 1)->ItemNo) == styleNo && !S.DI(i + 1)->FromNewLine) {
       ++i;
       const TLMDrawLineInfo* d = S.DI(i);
-      r.Left = std::min(r.Left, d->Left - S.XShift);
-      r.Right = std::max(r.Right, d->Left + d->Width - S.XShift);
+      r.Left = std::min(r.Left, SumSat(d->Left, dx));
+      r.Right = std::max(r.Right, SumSat(d->Left, d->Width, dx));
     }
     if (lines) {
-      r.Top = lineTop - S.YShift;
-      r.Bottom = lineBottom - S.YShift;
+      r.Top = SumSat(lineTop, dy);
+      r.Bottom = SumSat(lineBottom, dy);
     }
-    S.Style.DrawTextBack(S.Canvas, S.DI(first)->ItemNo, styleNo, &D, r.Left, r.Top, r.Width(),
-                         r.Height(), state, false, lmcmColor);
+    S.Style.DrawTextBack(S.Canvas, S.DI(first)->ItemNo, styleNo, &D, r.Left, r.Top,
+                         SumSat(r.Right, -int64_t{r.Left}), SumSat(r.Bottom, -int64_t{r.Top}),
+                         state, false, lmcmColor);
     ++i;
   }
 }

@@ -1,6 +1,7 @@
 // Partial reformatting: the paragraphs of a changed range laid out again in place, and the
 // draw items below them moved by the change in height.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/LMScopeExit.h"
@@ -266,6 +267,8 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
   if (ItemsInserted != 0 || DrawItems->Count() != c0 || newTop != oldTop) {
     const int32_t delta = oldTop < 0 ? 0 : SaturateToInt32(int64_t{newTop} - oldTop);
     int64_t bottom = nextVisible >= 0 ? int64_t{newTop} : int64_t{newY} + st.PrevDesc;
+    // Floating boxes end the document where they end: no paragraph spacing follows them.
+    int64_t floatBottom = INT64_MIN;
     int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
     for (int32_t i = next; i < DrawItems->Count(); ++i) {
       TLMDrawLineInfo* d = DrawItems->Get(i);
@@ -277,7 +280,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
         // Kept where its bottom stays a number: boxes of hostile sizes sit at the end.
         fd->FloatTop = SaturateToInt32(std::min<int64_t>(int64_t{fd->FloatTop} + delta,
                                                          int64_t{INT32_MAX} - fd->FloatHeight));
-        bottom = std::max<int64_t>(bottom, int64_t{fd->FloatTop} + fd->FloatHeight);
+        floatBottom = std::max<int64_t>(floatBottom, int64_t{fd->FloatTop} + fd->FloatHeight);
       }
       if (d->ItemNo != p && d->ItemNo >= 0 && d->ItemNo < itemCount) {
         GetItem(d->ItemNo)->DrawItemNo = i;
@@ -287,6 +290,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     // The document ends as a full pass ends it: the last paragraph's spacing after it.
     const int32_t lastVisible = GetLastNonHiddenItem();
     if (lastVisible >= 0) bottom += spaceAfter(lastVisible);
+    bottom = std::max(bottom, floatBottom);
     if (st.Floats)
       for (int32_t i = 0; i < st.Floats->Count(); ++i)
         bottom = std::max<int64_t>(

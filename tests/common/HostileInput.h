@@ -273,10 +273,18 @@ class THostileReads {
   int FReads = 0, FFailures = 0, FSuccesses = 0;
 };
 
+// The failures the running test has recorded so far.
+inline int RecordedTestParts() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return test ? test->result()->total_part_count() : 0;
+}
+
 // Runs one hostile read as Reads.Run does, with single allocations capped at Cap, and checks
 // that it leaves no allocation behind. A path met for the first time may fill a lasting cache
 // once (an item kind, a font); a leak leaks again on the same input, so an input that leaves
-// allocations is read once more and only a second loss is reported.
+// allocations is read once more and only a second loss is reported. A read that reports a
+// failure of its own leaves the failure's record with the test framework: that is no leak,
+// and the failure is reported already.
 template <class... Allowed>
 void RunWithoutLeaks(THostileReads<Allowed...>& reads, const std::string& how, size_t cap,
                      const std::function<void()>& read) {
@@ -287,7 +295,9 @@ void RunWithoutLeaks(THostileReads<Allowed...>& reads, const std::string& how, s
   }
   if (LiveAllocations == live) return;
   const int64_t again = LiveAllocations;
+  const int parts = RecordedTestParts();
   read();
+  if (RecordedTestParts() != parts) return;
   if (const int64_t left = LiveAllocations - again; left != 0)
     ADD_FAILURE() << reads.Subject() << ", " << how << ": " << left << " allocations left";
 }

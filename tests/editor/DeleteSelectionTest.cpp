@@ -65,6 +65,26 @@ TEST(DeleteSelection, WhatRemainsAndWhereTheCaretStands) {
   }
 }
 
+// The rest of a paragraph joined to the one before takes its style down to its end, past a
+// line break: that line is laid out again too (paragraph style 1 has spacing after it).
+TEST(DeleteSelection, AJoinRestylesTheLinesAfterALineBreak) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"first paragraph", 0, 1);
+  d.AddNL(L"second paragraph", 0, 0);
+  d.AddNL(L"after the break", 0, 0);
+  d.GetItem(2)->SetBR(true);
+  d.AddNL(L"third paragraph", 0, 0);
+  f.Format();
+  const std::string start = f.Lmf();
+  d.SetSelectionBounds(0, 6, 1, 8);
+  ASSERT_TRUE(d.DeleteSelection_());
+  EXPECT_EQ(ItemsText(d), "firstparagraph/after the break|third paragraph");
+  EXPECT_EQ(d.GetItem(1)->ParaNo, 1);
+  f.ExpectPartialEqualsFull("joined");
+  f.ExpectOneGroupUndoneAndRedone(start, "joined");
+}
+
 TEST(DeleteSelection, AnEmptiedParagraphKeepsItsStyleAndTheCurrentItemsTag) {
   TDoc t;
   ASSERT_TRUE(t.Delete(3, 1, 4, 6));

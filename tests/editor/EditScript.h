@@ -384,7 +384,7 @@ class TEditScript {
       const int32_t k = std::min(Rnd.Between(1, 5), total - done);
       for (int32_t j = 0; j < k; ++j) {
         Step();
-        F.ExpectPartialEqualsFull("after " + Log.back());
+        F.ExpectPartialEqualsFull("after " + Log.back() + "\nof the script\n" + Trace());
         if (F.Failed) return;
       }
       D().Change();

@@ -135,6 +135,45 @@ TEST(PartialFormat, AFloatReachingIntoTheNextParagraphs) {
   f.ExpectPartialEqualsFull("float removed");
 }
 
+// A floating picture in the last paragraph reaching below its text: the document ends at the
+// picture's bottom or after the text's paragraph spacing, whichever is lower, also when an
+// edit above moves them (paragraph style 1 has spacing after it).
+TEST(PartialFormat, AFloatAtTheEndEndsTheDocumentWithoutSpacingAfterIt) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"First paragraph", 0, 0);
+  d.AddPictureExTag("float", SmallPicture(20, 40), 1, lmvaLeft, L"");
+  d.AddNL(L"end", 0, -1);
+  f.Format();
+  int32_t s = 0, e = 0;
+  DrawItemsOf(f, 0, s, e);
+  const int32_t height = d.DocumentHeight;
+  d.Do_InsertSubstring(0, 1, "A much longer first paragraph that wraps onto more lines. ");
+  d.FormatParas(s, e, 0);
+  EXPECT_GT(d.DocumentHeight, height);
+  f.ExpectPartialEqualsFull("float at the end");
+}
+
+// A picture aligned to the top of its line box, alone on its line: the paragraph after it,
+// laid out again alone, starts below the picture as a full format places it.
+TEST(PartialFormat, AParagraphAfterAnObjectAlignedToTheLineBox) {
+  for (const TLMVAlign valign : {lmvaAbsTop, lmvaAbsMiddle, lmvaAbsBottom}) {
+    SCOPED_TRACE(static_cast<int>(valign));
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"Before the picture", 0, 0);
+    d.AddPictureExTag("pic", SmallPicture(20, 30), 0, valign, L"");
+    d.AddNL(L"After it", 0, 0);
+    d.AddNL(L"The end", 0, 0);
+    f.Format();
+    int32_t s = 0, e = 0;
+    DrawItemsOf(f, 2, s, e);
+    d.Do_InsertSubstring(2, 1, "Just ");
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("after the picture");
+  }
+}
+
 TEST(PartialFormat, FindDrawItemByItemAndParagraphBoundsAtTheStart) {
   TParas t;
   TLMEditLMData& d = t.F.Data();

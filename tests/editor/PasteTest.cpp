@@ -116,6 +116,36 @@ TEST(Paste, LmfJoinsTheTextAroundAndLeavesTheCaretAfterThePastedText) {
   }
 }
 
+// Two paragraphs pasted into a word: the rest of the word's paragraph joins the second, down
+// to its end past two line breaks, and takes its style: those lines are laid out again
+// (paragraph style 1 has spacing after it, the pasted 0 none).
+TEST(Paste, TheRestJoinedToAPastedParagraphIsLaidOutPastLineBreaks) {
+  TEditFixture src;
+  src.Data().AddNL(L"one", 0, 0);
+  src.Data().AddNL(L"two", 0, 0);
+  src.Format();
+  src.Data().SetSelectionBounds(0, 1, 1, 3);
+  TMemoryStream copied;
+  ASSERT_TRUE(src.Editor->SaveLMFToStream(copied, true));
+  const std::string fragment = Bytes(copied);
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"hello world", 0, 1);
+  for (const wchar_t* line : {L"second line", L"third line"}) {
+    d.AddNL(line, 0, 1);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+  }
+  d.AddNL(L"next paragraph", 0, 0);
+  f.Format();
+  d.SetCaretToItemPos(0, 4);
+  const std::string start = f.Lmf();
+  ASSERT_TRUE(PasteLmf(f, test::TBytes(fragment.begin(), fragment.end())));
+  ASSERT_EQ(ItemsText(d), "hel|one|twlo world/second line/third line|next paragraph");
+  EXPECT_EQ(d.GetItem(5)->ParaNo, 0);
+  f.ExpectPartialEqualsFull("pasted");
+  f.ExpectOneGroupUndoneAndRedone(start, "pasted");
+}
+
 TEST(Paste, AnEmptyRtfStreamIsASuccessThatRecordsNothing) {
   TEditFixture f;
   f.Data().AddNL(L"hello world", 0, 0);

@@ -70,6 +70,29 @@ TEST(Renumber, AWiderNumberLaysOutTheLaterListParagraphs) {
   t.F.ExpectPartialEqualsFull("undone");
 }
 
+// A list marker right after a break, with a line break after it, shows nothing: the list
+// paragraphs laid out again after a deletion before it take the whole line after it, not its
+// first item alone.
+TEST(Renumber, AMarkerThatShowsNothingLaysOutTheWholeLineAfterIt) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"alpha words", 0, 0);
+  d.AddBreak();
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+  d.AddNL(L"listed", 0, -1);
+  d.GetItem(3)->SetBR(true);
+  d.AddNL(L" and more", 1, -1);
+  d.AddNL(L"after", 0, 0);
+  f.Format();
+  ASSERT_EQ(d.GetItem(2)->DrawItemNo, -1);
+  const std::string start = f.Lmf();
+  d.SetSelectionBounds(0, 3, 1, 0);
+  ASSERT_TRUE(d.DeleteSelection_());
+  EXPECT_EQ(ItemsText(d), "al|<-1>|M/listed/ and more|after");
+  f.ExpectPartialEqualsFull("deleted before the marker");
+  f.ExpectOneGroupUndoneAndRedone(start, "deleted before the marker");
+}
+
 // Twelve list paragraphs (numbers of one and of two digits) between plain ones, the markers
 // aligned as given: edits that move the numbers across the change of width (9 and 10) lay
 // out as a full format does, and so do their undo and redo.

@@ -5,7 +5,8 @@
 // hangs or stays allocated.
 //
 // LECTARA_UNDO_MUTANTS=N runs N mutants instead of the few that run with the tests, of the
-// sweep's seed LECTARA_UNDO_MUTANTS_SEED (the sweep's own by default).
+// sweep's seed LECTARA_UNDO_MUTANTS_SEED (the sweep's own by default), from mutant
+// LECTARA_UNDO_MUTANTS_FIRST (0); a run stops at the first that fails.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +95,8 @@ class TMutants {
     const uint32_t place = mutator.Next();
     const std::string name = "mutant " + std::to_string(No) + " of " + sweep::Bases[in.Base].Name +
                              (in.Insert ? ", inserted: " : ": ") + how;
+    // A failure of the script's checks names the mutant too.
+    SCOPED_TRACE(name);
     test::RunWithoutLeaks(FReads, name, 64u << 20, [&] {
       EditLoaded(bytes, No + 1, &in.Settings, in.Insert ? &base : nullptr, place);
     });
@@ -110,8 +113,9 @@ class TMutants {
 TEST(UndoHostile, DamagedDocumentsEditUndoAndRedoWithinTheInvariants) {
   const uint32_t seed = EnvNumber("LECTARA_UNDO_MUTANTS_SEED", 3501);
   const uint32_t count = EnvNumber("LECTARA_UNDO_MUTANTS", 25);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_MUTANTS_FIRST", 0);
   TMutants mutants;
-  for (uint32_t i = 0; i < count && !HasFailure(); ++i) mutants.Run(seed, i);
+  for (uint32_t i = first; i < first + count && !HasFailure(); ++i) mutants.Run(seed, i);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
@@ -121,7 +125,10 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // 21: the text document inserted with damaged bytes, whose own style sheet makes a Unicode
   // style of one of the first two: a script that swapped them as if both were 8-bit made
   // UTF-16 text of odd length, which the next edit could not measure.
-  for (uint32_t no : {21u}) mutants.Run(3501, no);
+  // 83: the pictures document inserted with damaged bytes: a hot picture aligned to the top
+  // of its line box starts a paragraph, and a full format let the next line overlap it where
+  // laying out the paragraph after it alone did not.
+  for (uint32_t no : {21u, 83u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 

@@ -171,6 +171,23 @@ TEST(FormatLines, AbsoluteBottomObjectTallerThanTheLineMovesItDown) {
   EXPECT_EQ(data.DrawItems->Get(2)->Top, box->Top + 40 + 0);
 }
 
+TEST(FormatLines, ObjectAlignedToTheLineBoxThatStartsItsLineKeepsItsHeight) {
+  // "ab", then a paragraph of a 40-pixel object alone, then "cd": the object sits at the top
+  // of its line box, and the line after it starts below it whatever its alignment.
+  for (const TLMVAlign valign : {lmvaAbsTop, lmvaAbsMiddle, lmvaAbsBottom}) {
+    TFormatData data;
+    data.AddText("ab");
+    AddBox(data, 10, 40, true, valign);
+    data.AddText("cd", 0);
+    data.FormatAt(200);
+    ASSERT_EQ(data.DrawItems->Count(), 3);
+    const TLMDrawLineInfo* ab = data.DrawItems->Get(0);
+    const TLMDrawLineInfo* box = data.DrawItems->Get(1);
+    EXPECT_EQ(box->Top, ab->Top + ab->Height) << valign;
+    EXPECT_EQ(data.DrawItems->Get(2)->Top, box->Top + 40) << valign;
+  }
+}
+
 TEST(FormatLines, LineEndingInAFullWidthItemIsLeftAlone) {
   TFormatData data;
   data.Para(0)->SetAlignment(lmaRight);

@@ -92,3 +92,21 @@ TEST(OversizedItems, AFrameOfAMillionPixelsFillsWhatShowsOfIt) {
       if (pixels[static_cast<size_t>(y + border) * w + x + border] == 0) ++black;
   EXPECT_EQ(black, 70 * 160);
 }
+
+TEST(OversizedItems, TextAfterAPictureThatReachesTheEndOfTheRangePaints) {
+  // The picture with its border of 2^30 pixels ends where the integers end: the text beside
+  // it and below it starts there, and painting its background must not add past the end.
+  for (const int32_t para : {-1, 0}) {
+    SCOPED_TRACE(para);
+    TViewerFixture f;
+    ASSERT_TRUE(f.V().LoadLMF(Fixture("picture-border-1073741824.lmf")));
+    f.Data().AddNL(L"after", 0, para);
+    f.Data().AddNL(L"below", 0, 0);
+    f.V().Format();
+    f.V().SelectAll();
+    Painted(f.V());
+    f.V().ScrollTo(f.V().GetDocumentHeight());
+    Painted(f.V());
+    EXPECT_EQ(f.Data().GetItemCount(), 3);
+  }
+}
