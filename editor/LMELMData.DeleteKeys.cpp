@@ -501,9 +501,8 @@ bool TDeleteKeys::LineEndRules(int32_t A, int32_t B) {
       (marker && D.IsProtected(B, lmprDeleteProtect)))
     return Refuse();
   if (!Allowed(false)) return false;
-  // Only a marker that goes changes the numbers after it.
   TRenumbering renumbering;
-  if (marker) renumbering.Prepare(D, B, B);
+  renumbering.Prepare(D, B, B);
   int32_t caretNo = B - 1;
   int32_t caretOffs = D.GetOffsAfterItem(caretNo);
   int32_t added = 0;
