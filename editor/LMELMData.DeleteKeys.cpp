@@ -349,12 +349,8 @@ int32_t TDeleteKeys::CountBack(int32_t I, int32_t P, bool Ctrl, bool MultiDelete
   if (Ctrl && ForceDeleteCount > 0) {
     n = ForceDeleteCount;
   } else if (Ctrl) {
-    // The word before the caret, with the spaces between it and the caret.
-    for (int32_t q = P - 1; q >= 1; --q) {
-      const bool delim = IsDelimiter(I, q), nextDelim = IsDelimiter(I, q + 1);
-      if ((delim && !nextDelim) || (!delim && nextDelim && !IsSpace(I, q + 1))) break;
-      ++n;
-    }
+    // The word before the caret, with the spaces between it and the caret (as Ctrl+Left).
+    n = D.WordCharsBackFrom(I, P);
   } else if (MultiDelete || !unicode) {
     // A whole character: a cluster, or both bytes of a double-byte character.
     n = P - D.PrevCharIndex(text, I, P + 1) + 1;

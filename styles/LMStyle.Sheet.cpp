@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.h"
@@ -414,15 +415,18 @@ void TLMStyle::GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int&
   if (defBiDiMode == lmbdUnspecified) defBiDiMode = para.GetBiDiMode();
   const bool rtl = defBiDiMode == lmbdRightToLeft;
   // Right-to-left lines are measured from the right indent and mirrored back at the end.
-  x -= sad.LeftMargin;
+  // Positions are summed in 64 bits: a line of a huge width puts x near the int range's end.
+  int64_t x64 = int64_t{x} - sad.LeftMargin;
   int indent = leftIndent;
   if (rtl) {
-    x += rightIndent - leftIndent;
+    x64 += int64_t{rightIndent} - leftIndent;
     indent = rightIndent;
   }
-  auto answer = [&](int stop, const std::wstring& stopLeader, TLMTabAlign stopAlign) {
-    position = stop + sad.LeftMargin;
-    if (rtl) position = position - rightIndent + leftIndent;
+  x = SaturateToInt32(x64);
+  auto answer = [&](int64_t stop, const std::wstring& stopLeader, TLMTabAlign stopAlign) {
+    int64_t p = stop + sad.LeftMargin;
+    if (rtl) p = p - rightIndent + leftIndent;
+    position = SaturateToInt32(p);
     leader = stopLeader;
     align = stopAlign;
   };
@@ -437,8 +441,8 @@ void TLMStyle::GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int&
     lastStop = stop;
   }
   if (x < indent && (tabs.Count() == 0 || lastStop < indent)) return answer(indent, {}, lmtaLeft);
-  const int step = std::max(1, GetAsDevicePixelsX(FDefTabWidth, &sad));
-  answer((x + step) / step * step, {}, lmtaLeft);
+  const int64_t step = std::max(1, GetAsDevicePixelsX(FDefTabWidth, &sad));
+  answer((int64_t{x} + step) / step * step, {}, lmtaLeft);
 }
 
 }  // namespace lectara

@@ -90,6 +90,10 @@ TEST(EditorHost, Scripts) {
          h.RunStep(L"select:0,1,0,1");
        },
        {L"undo", L"caret"}, {L"caret: item 0 offset 2 at "}, TAfter::Start},
+      {"the navigation keys move the caret and change nothing", Sample, nullptr,
+       {L"key:down", L"key:end+shift", L"key:right+ctrl", L"key:pgdn", L"key:up+ctrl+shift",
+        L"key:left", L"key:home+ctrl", L"caret"},
+       {L"caret: item 0 offset 1 at "}, TAfter::Start},
   };
   for (const THostRow& r : rows) {
     SCOPED_TRACE(r.Name);
