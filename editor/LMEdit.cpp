@@ -332,6 +332,7 @@ TLMChangeScope::~TLMChangeScope() noexcept(false) {
 }
 
 void TCustomLumetraEdit::DoChange(bool AClearRedo) {
+  EditData().CreateResizer();
   Modified = true;
   ClearSoftPageBreaks();
   EditData().ClearJumpsInfo();
@@ -351,7 +352,8 @@ void TCustomLumetraEdit::EndUpdate() {
   --FLockCount;
   if (FLockCount == 0 && HandleAllocated() && GetVisible()) {
     ::SendMessageW(GetHandle(), WM_SETREDRAW, 1, 0);
-    EditData().Refresh();
+    // Cell editors and embedded controls painted nothing while locked either.
+    RefreshAll();
     Invalidate();
   }
 }
