@@ -242,44 +242,6 @@ void TLMEditLMData::FinishEnter(const TLMEnterSplit& Split) {
 
 // ---- At a line's start or end ----
 
-void TLMEditLMData::RemoveListMarkerBeforeCaret() {
-  const int32_t itemNo = GetCurItemNo();
-  const int32_t marker = itemNo < 0 ? -1 : GetPrevNonHiddenItem(itemNo);
-  if (marker < 0 || !IsMarker(GetItem(marker)) || IsItemParaProtected(marker) ||
-      IsProtected(marker, lmprDeleteProtect) || !MovePersistentCheckpoint(marker, false)) {
-    Beep();
-    return;
-  }
-  int32_t firstDI = -1, lastDI = -1;
-  GetParaBoundsEx(CharEnds.front().DrawItemNo, CharEnds.back().DrawItemNo, firstDI, lastDI, false);
-  int32_t firstItemNo = -1, lastMarkerIndex = -1, lastSeqIndex = -1;
-  std::unique_ptr<TLMIntegerList> listNos;
-  std::unique_ptr<TStringList> seqNames;
-  PrepareForUpdateRangeAfterMarkersOrSeq(marker, marker, true, firstItemNo, lastMarkerIndex,
-                                         lastSeqIndex, listNos, seqNames);
-  const TCustomLMItemInfo* m = GetItem(marker);
-  const bool br = m->GetBR(), pageBreak = m->GetPageBreakBefore();
-  const bool clearLeft = m->GetClearLeft(), clearRight = m->GetClearRight();
-  bool full = false, any = false;
-  Do_DeleteItem(marker, full);
-  any = full;
-  // The item after the marker takes over the paragraph start the marker had.
-  if (marker < GetItemCount() && GetItem(marker)->GetSameAsPrev()) {
-    Do_NewLine(marker, false, -1, full);
-    any = any || full;
-    Do_BR(marker, br, full);
-    any = any || full;
-    Do_PageBreak(marker, pageBreak);
-    Do_ClearTextFlow(marker, clearLeft, clearRight);
-  }
-  Reformat_(any, firstDI, lastDI, -1);
-  const int32_t at = std::min(marker, GetItemCount() - 1);
-  SetCaretToItemPos(at, GetOffsBeforeItem(at));
-  if (!any)
-    UpdateAfterMarkersOrSeq(firstItemNo, lastMarkerIndex, lastSeqIndex, listNos.get(),
-                            seqNames.get());
-}
-
 bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
   // 1. The new item goes before the caret item at a line start, after it at a line end.
@@ -304,9 +266,10 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   if (!Shift && !Recursive && item->StyleNo >= 0 && item->ItemText.empty()) {
     const int32_t prev = GetPrevNonHiddenItem(ItemNo);
     if (prev >= 0 && IsMarker(GetItem(prev))) {
+      // BackSpace records into this key's group instead of opening its own.
       SetUndoGroupMode(true);
       const TLMScopeExit grouped([this] { SetUndoGroupMode(false); });
-      RemoveListMarkerBeforeCaret();
+      OnBackSpacePress_(false, false, false, 0);
       OnEnterPress_(Shift, true);
       return true;
     }

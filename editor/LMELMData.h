@@ -546,7 +546,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool RefusesBreakBefore(int32_t ItemNo);
   void BreakBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split);
   void FinishEnter(const TLMEnterSplit& Split);
-  void RemoveListMarkerBeforeCaret();
 };
 
 }  // namespace lectara

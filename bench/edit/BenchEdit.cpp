@@ -14,13 +14,15 @@
 // Prints the median of --runs runs (200) of each, in ms.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb]
 //   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood
-//                  [--runs N] [--symbols <nm -C output>]
+//                  |held|held-delete [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo, the 1,000 insertions undone and redone, the deletions, the slice
 // pasted, a WM_CHAR typed in the middle and undone; type-start the same at the start)
 // instead; flood types N characters into a 300-pixel editor whose one paragraph holds 3,333
-// items, as the editor's key-flood test does.
+// items, as the editor's key-flood test does; held (held-delete) holds BackSpace at the end
+// (Delete at the start) of a paragraph of 10,000 characters in a shown 300-pixel editor, as
+// the editor's BackSpace and Delete floods do, and undoes every key.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -347,6 +349,43 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         Symbols);
     return;
   }
+  if (Row == "held" || Row == "held-delete") {
+    // The key floods of the editor's tests: BackSpace held at the end of a paragraph of 10,000
+    // characters in a 300-pixel editor (Delete at its start), each key then undone.
+    const bool del = Row == "held-delete";
+    TEditBench small(Host, 0);
+    ::ShowWindow(Host, SW_SHOWNA);
+    small.Editor->SetVisible(true);
+    small.Editor->SetBounds(0, 0, 300, 200);
+    TLMOptions options = small.Editor->GetOptions();
+    options.Exclude(lmoClientTextWidth);
+    small.Editor->SetOptions(options);
+    small.Editor->Clear();
+    std::wstring text;
+    while (text.size() < 10000) text += (text.size() / 6) % 2 ? L"abcde " : L"vwxyz ";
+    text.resize(10000);
+    small.Editor->LMData->AddNL(text, 0, 0);
+    small.Editor->Format();
+    TLMEditLMData& d = small.D();
+    ::SetFocus(small.Editor->GetHandle());
+    d.SetCaretToItemPos(0, del ? d.GetOffsBeforeItem(0) : d.GetOffsAfterItem(0));
+    std::printf("profile of %s held %d times in 10,000 characters, then undone\n",
+                del ? "Delete" : "BackSpace", Runs);
+    ProfileOpen(
+        [&] {
+          MSG msg;
+          for (int32_t r = 0; r < Runs; ++r) {
+            ::PostMessageW(small.Editor->GetHandle(), WM_KEYDOWN, del ? VK_DELETE : VK_BACK, 1);
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+              ::TranslateMessage(&msg);
+              ::DispatchMessageW(&msg);
+            }
+          }
+          for (int32_t r = 0; r < Runs; ++r) d.Undo();
+        },
+        Symbols);
+    return;
+  }
   TEditBench b(Host, 10'000'000);
   TLMEditLMData& d = b.D();
   const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
@@ -425,7 +464,9 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       }
     };
   } else {
-    std::printf("--profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood\n");
+    std::printf(
+        "--profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood|held"
+        "|held-delete\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());

@@ -2,7 +2,7 @@
 // where the caret stands, one undo group per key that changed something, and Ctrl+Z giving
 // back the document's LMF bytes. The key floods hold a key down through a long paragraph and
 // on past the document's edge; LECTARA_KEY_FLOOD=1 makes the paragraph 10,000 characters
-// long (the default run uses a short one).
+// long (the default run uses a short one; a larger number gives that length).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -324,9 +324,13 @@ void HoldKey(TDeleteKeysFixture& f, UINT Vk, int32_t KeysHeld) {
   EXPECT_EQ(Lmf(*f.Editor), start);
 }
 
+// LECTARA_KEY_FLOOD=1: 10,000 characters; a larger number: that many (to see how the time
+// grows with the length).
 int32_t FloodLength() {
   const char* v = std::getenv("LECTARA_KEY_FLOOD");
-  return v && *v && *v != '0' ? 10000 : 150;
+  if (!v || !*v || *v == '0') return 150;
+  const long n = std::strtol(v, nullptr, 10);
+  return n > 1 && n <= 1000000 ? static_cast<int32_t>(n) : 10000;
 }
 
 // Words of five letters and a space: the paragraph wraps on many lines.

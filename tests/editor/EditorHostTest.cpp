@@ -4,6 +4,7 @@
 // Typing and the editing keys add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMClasses.h"
+#include "common/RichEditReadBack.h"
 #include "tools/EditorHost.h"
 
 namespace lectara::edittest {
@@ -209,6 +211,53 @@ TEST(EditorHost, TypedTextSavesAsTheFixture) {
   const std::wstring saved = TempPath(L"lectara-host-hello.lmf");
   ASSERT_TRUE(host.RunStep(L"save:" + saved));
   EXPECT_EQ(FileBytes(saved), FileBytes(L"" LECTARA_TEST_DATA "\\typed-hello.lmf"));
+}
+
+// A short letter typed as a person types one, slips mended with BackSpace and Delete, a
+// paragraph too many taken back and a selection typed over: the LMF saved is the fixture's,
+// the rich-edit control reads the same paragraphs from the RTF saved, and Ctrl+Z as often as
+// it goes gives the empty document's bytes back.
+TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  const std::wstring start = TempPath(L"lectara-letter-start.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + start));
+  const std::vector<std::wstring> steps = {
+      L"type:Dear Anna,", L"select:0,10,0,10", L"key:back",  // "Dear Ann,"
+      L"select:0,10,0,10", L"key:enter", L"key:enter",
+      L"type:Thanks for teh book.", L"select:2,15,2,15", L"key:back", L"key:back", L"type:he",
+      L"select:2,21,2,21", L"key:enter",
+      L"type:Yours sincerely,", L"select:3,6,3,17", L"type:,",  // the selection typed over
+      L"key:enter", L"type:Tomx", L"key:enter", L"key:back",  // the empty paragraph goes again
+      L"select:4,4,4,4", L"key:delete",
+  };
+  for (const std::wstring& step : steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  ASSERT_TRUE(host.RunStep(L"caret"));
+  EXPECT_EQ(host.Output().back().substr(0, 22), L"caret: item 4 offset 4") << host.Output().back();
+  EXPECT_EQ(HostText(host), L"Dear Ann,||Thanks for the book.|Yours,|Tom");
+
+  const std::wstring lmf = TempPath(L"lectara-letter.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + lmf));
+  EXPECT_EQ(FileBytes(lmf), FileBytes(L"" LECTARA_TEST_DATA "\\typed-letter.lmf"));
+
+  const std::wstring rtf = TempPath(L"lectara-letter.rtf");
+  ASSERT_TRUE(host.RunStep(L"save:" + rtf));
+  if (test::RichEditClass()) {
+    const test::TRichEditRead read = test::ReadInRichEdit(FileBytes(rtf), std::chrono::seconds(20));
+    ASSERT_TRUE(read.Done) << "the rich-edit control did not come back";
+    ASSERT_TRUE(read.Ok);
+    EXPECT_EQ(read.Text, L"Dear Ann,\r\rThanks for the book.\rYours,\rTom");
+  } else {
+    ADD_FAILURE() << "no rich-edit library to read the RTF";
+  }
+
+  for (int undone = 0; host.Editor().UndoAction() != lmutNone; ++undone) {
+    ASSERT_LT(undone, 100) << "Ctrl+Z does not come to an end";
+    ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
+  }
+  const std::wstring end = TempPath(L"lectara-letter-end.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + end));
+  EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
 TEST(EditorHost, BadStepsFailWithAReason) {

@@ -173,6 +173,20 @@ TEST(Enter, Cases) {
          d.AddNL(L"", 0, -1);
        },
        3, 1, Plain, "M+a||", 3, 1, nullptr},
+      {"an empty list item inside a list: the items after it are numbered again",
+       [](TLMEditLMData& d) {
+         AddMarker(d);
+         d.AddNL(L"a", 0, -1);
+         AddMarker(d);
+         d.AddNL(L"", 0, -1);
+         AddMarker(d);
+         d.AddNL(L"b", 0, -1);
+       },
+       3, 1, Plain, "M+a|||M+b", 3, 1,
+       [](TEditFixture& f) {
+         EXPECT_EQ(Counter(f.Data(), 0), 1);
+         EXPECT_EQ(Counter(f.Data(), 4), 2);
+       }},
       {"Shift+Enter inside an item: a line break",
        [](TLMEditLMData& d) { d.AddNL(L"abcdef", 0, 0); }, 0, 4, Shift, "abc/def", 1, 1,
        nullptr},
