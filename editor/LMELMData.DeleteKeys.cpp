@@ -65,8 +65,10 @@ class TDeleteKeys {
 
  private:
   TLMEditLMData& D;
-  // The draw items laid out again after the change: whole paragraphs.
-  int32_t FFirst = 0, FLast = 0;
+  // The draw items laid out again after the change: whole paragraphs, those of the caret line
+  // alone for a change inside a text item, else past line breaks (a paragraph start that
+  // changes restyles every line of its paragraph).
+  int32_t FFirst = 0, FLast = 0, FWholeFirst = 0, FWholeLast = 0;
   bool FOpened = false;
 
   void OpenGroup() {
@@ -110,8 +112,14 @@ class TDeleteKeys {
   void RememberBounds(bool Around) {
     D.GetParaBoundsEx(D.CharEnds.front().DrawItemNo, D.CharEnds.back().DrawItemNo, FFirst, FLast,
                       Around);
+    FWholeFirst = FFirst;
+    FWholeLast = FLast;
+    D.WidenToWholeParas(DI(FFirst)->ItemNo, DI(FLast)->ItemNo, FWholeFirst, FWholeLast);
   }
-  void Reformat(bool Full, int32_t ItemsAdded) { D.Reformat_(Full, FFirst, FLast, ItemsAdded); }
+  void Reformat(bool Full, int32_t ItemsAdded) {
+    D.Reformat_(Full, FWholeFirst, FWholeLast, ItemsAdded);
+  }
+  void ReformatInItem(bool Full) { D.Reformat_(Full, FFirst, FLast, 0); }
   // The caret at an item position; with ApplyPara the joined paragraph takes the style of
   // its first item.
   void CaretTo(int32_t ItemNo, int32_t Offs, bool ApplyPara) {
@@ -367,7 +375,7 @@ bool TDeleteKeys::DeleteChars(int32_t I, int32_t P, int32_t N) {
   D.Do_DeleteSubstring(I, from, N);
   D.CallItemTextEdit(oldText, I);
   D.LaterSetBackLiveSpellingTo(I, from, false);
-  Reformat(width >= D.DocumentWidth, 0);
+  ReformatInItem(width >= D.DocumentWidth);
   CaretTo(I, from, false);
   return true;
 }
@@ -497,9 +505,8 @@ bool TDeleteKeys::LineEndRules(int32_t A, int32_t B) {
       (marker && D.IsProtected(B, lmprDeleteProtect)))
     return Refuse();
   if (!Allowed(false)) return false;
-  // Only a marker that goes changes the numbers after it.
   TRenumbering renumbering;
-  if (marker) renumbering.Prepare(D, B, B);
+  renumbering.Prepare(D, B, B);
   int32_t caretNo = B - 1;
   int32_t caretOffs = D.GetOffsAfterItem(caretNo);
   int32_t added = 0;

@@ -916,6 +916,7 @@ void TLMEditLMData::Do_RememberStyles(TCustomLMData* SubDoc, TLMUndoList* List) 
   info->OldTextStyles->Assign(&sheet->GetTextStyles());
   info->OldParaStyles = std::make_unique<TParaInfos>(sheet->GetParaStyleClass(), sheet);
   info->OldParaStyles->Assign(&sheet->GetParaStyles());
+  info->OldDefUnicodeStyle = sheet->GetDefUnicodeStyle();
   List->Add(std::move(info));
 }
 

@@ -22,6 +22,15 @@ bool IsMarker(const TCustomLMItemInfo* Item) {
   return Item && Item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo;
 }
 
+// The draw items laid out again after a split at ItemNo, taken before the change: the
+// paragraphs of draw items FirstDI..LastDI, and the whole paragraph of ItemNo past its line
+// breaks, whose later lines take the style of the paragraph they now belong to.
+void SplitBounds(TLMEditLMData& D, int32_t FirstDI, int32_t LastDI, int32_t ItemNo,
+                 int32_t& First, int32_t& Last) {
+  D.GetParaBoundsEx(FirstDI, LastDI, First, Last, false);
+  D.WidenToWholeParas(ItemNo, ItemNo, First, Last);
+}
+
 }  // namespace
 
 // ---- The styles after a paragraph end ----
@@ -174,8 +183,8 @@ bool TLMEditLMData::SplitTextAtCaret(int32_t ItemNo, int32_t Offs, bool Shift,
     Beep();
     return false;
   }
-  GetParaBoundsEx(CharEnds.front().DrawItemNo, CharEnds.back().DrawItemNo, Split.FirstDrawItem,
-                  Split.LastDrawItem, false);
+  SplitBounds(*this, CharEnds.front().DrawItemNo, CharEnds.back().DrawItemNo, ItemNo,
+              Split.FirstDrawItem, Split.LastDrawItem);
   const TLMRawByteString oldText = item->ItemText;
   const int32_t length = RawTextLength(oldText, item->ItemOptions);
   TLMRawByteString tail = RawTextCopy(oldText, Offs, length - Offs + 1, item->ItemOptions);
@@ -207,8 +216,8 @@ bool TLMEditLMData::SplitTextAtCaret(int32_t ItemNo, int32_t Offs, bool Shift,
 
 bool TLMEditLMData::SplitBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split) {
   if (RefusesBreakBefore(ItemNo)) return false;
-  GetParaBoundsEx(CharEnds.front().DrawItemNo, CharEnds.back().DrawItemNo, Split.FirstDrawItem,
-                  Split.LastDrawItem, false);
+  SplitBounds(*this, CharEnds.front().DrawItemNo, CharEnds.back().DrawItemNo, ItemNo,
+              Split.FirstDrawItem, Split.LastDrawItem);
   BreakBeforeItem(ItemNo, Shift, Split);
   return true;
 }
@@ -219,7 +228,7 @@ bool TLMEditLMData::SplitAfterCaretItem(bool Shift, TLMEnterSplit& Split) {
   const int32_t itemNo = DrawItems->Get(next)->ItemNo;
   if (IsFromNewLine(itemNo)) return false;
   if (RefusesBreakBefore(itemNo)) return false;
-  GetParaBoundsEx(next, next, Split.FirstDrawItem, Split.LastDrawItem, false);
+  SplitBounds(*this, next, next, itemNo, Split.FirstDrawItem, Split.LastDrawItem);
   CaretDrawItemNo = next;
   Split.LastDrawItem = std::max(Split.LastDrawItem, next);
   BreakBeforeItem(itemNo, Shift, Split);
@@ -257,6 +266,8 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   while (first > 0 && IsItemHiddenInView(first - 1)) --first;
   while (last + 1 < GetItemCount() && IsItemHiddenInView(last + 1)) ++last;
   if (first < ItemNo && IsMarker(GetItem(first))) ++first;
+  int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
+  WidenToWholeParas(first, last, firstDI, lastDI);
   // 3. A line break stays inside one paragraph style and begins at the section's start.
   const bool atEnd = CaretOffs == static_cast<int32_t>(CharEnds.size()) - 1;
   if (Shift && ((atEnd && GetItem(last)->ParaNo != item->ParaNo) || (!atEnd && ItemNo != first)))
@@ -358,8 +369,8 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   if (!atEnd && !IsProtected(split.CaretItemNo, lmprModifyProtect)) Do_MoveCP(split.CaretItemNo, at);
   // 12.
   LaterSetBackLiveSpellingTo(at, 0, false);
-  split.FirstDrawItem = CharEnds.front().DrawItemNo;
-  split.LastDrawItem = CharEnds.back().DrawItemNo;
+  split.FirstDrawItem = firstDI;
+  split.LastDrawItem = lastDI;
   split.FullReformat = any;
   FinishEnter(split);
   return true;

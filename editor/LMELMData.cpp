@@ -160,8 +160,6 @@ void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
   if (UpdateControl) UpdateView();
 }
 
-void TLMEditLMData::CallStyleChangeEvents() {}
-
 void TLMEditLMData::EndUndoRedo(bool Failed) {
   UndoDest = udNone;
   if (!Failed) return;

@@ -35,6 +35,9 @@ struct TLMCharPos {
 };
 using TLMCharPosCollection = std::vector<TLMCharPos>;
 
+// What ApplyListStyle does to the selected paragraphs.
+enum TLMParaListOperation : uint8_t { lmplopChange, lmplopRemove, lmplopLevel };
+
 // Where the Do_ operations record now.
 enum TLMUndoDest : uint8_t { udNone, udUndo, udRedo };
 
@@ -471,6 +474,49 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected) override;
   void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;
 
+  // ---- Style-sheet changes (LMELMData.StyleSheet.cpp) ----
+  // The style conversion an editor command runs now (set for that one call, empty otherwise):
+  // Sender is the editor, NewStyleNo starts as StyleNo.
+  using TLMStyleConversionEvent_ =
+      std::function<void(TCustomLumetraEdit* Sender, int32_t StyleNo, int32_t ParaStyleNo,
+                         int32_t UserData, bool AppliedToText, int32_t& NewStyleNo)>;
+  TLMStyleConversionEvent_ FCurStyleConversion;
+  // The current styles count as used (the placeholder for the paragraph's default text style
+  // resolved first); after the deletion they follow the renumbering, and the undo lists go.
+  void MarkStylesInUse(TLMDeleteUnusedStylesData* Data) override;
+  void AfterDeleteStyles(TLMDeleteUnusedStylesData* Data) override;
+  // The items are remapped, then the current style: through the map (-1 and the placeholder
+  // kept, a number outside the map becomes 0), or without one from the caret's item.
+  void ChangeParagraphStyles(TLMIntegerList* ParaMapList, TLMIntegerList* NewIndices,
+                             TLMIntegerList* OldIndices, int32_t& Index) override;
+  void ChangeTextStyles(TLMIntegerList* TextMapList, TLMIntegerList* NewIndices,
+                        TLMIntegerList* OldIndices, int32_t& Index) override;
+  // A non-text item's associated text style through FCurStyleConversion, undoably.
+  void DoCurrentTextStyleConversion(int32_t& StyleNo, int32_t ParaNo, int32_t ItemNo,
+                                    int32_t UserData, bool AppliedToText) override;
+  // Replaces the style templates, re-applying them to every text and paragraph style of the
+  // style sheet and merging the styles that became equal; every document of that style sheet
+  // (the extra documents sharing it, this one, their cells) is renumbered and recorded into
+  // the current undo list. Beeps when the document uses no style templates. The caller owns
+  // the undo group.
+  void ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates);
+  // The templates re-applied to the paragraph (text) styles of SubDoc's style sheet and the
+  // equal styles merged; Map receives the renumbering. True when a style went.
+  bool ApplyChangedStyleTemplatesToParagraphs(const TLMStyleTemplateCollection& NewStyleTemplates,
+                                              TCustomLMData* SubDoc, TLMIntegerList& Map);
+  bool ApplyChangedStyleTemplatesToText(const TLMStyleTemplateCollection& NewStyleTemplates,
+                                        TCustomLMData* SubDoc, TLMIntegerList& Map);
+
+  // ---- List paragraphs (LMELMData.Lists.cpp) ----
+  // Puts list markers of list AListNo at level AListLevel (below 0: the old marker's, else 0)
+  // on the selected paragraphs (lmplopChange; the first restarts at AStartFrom with
+  // AUseStartFrom), takes them off (lmplopRemove) or shifts their level by AListLevel
+  // (lmplopLevel), as one undo group; levels are clamped to the list's. Read-only and
+  // full-width paragraphs are left alone, as are delete-protected markers on removal. A list
+  // number that names no list, or a list without levels, beeps and changes nothing.
+  void ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t AStartFrom, bool AUseStartFrom,
+                      bool ARecursive, TLMParaListOperation Operation);
+
   // ---- Renumbering after an edit ----
   // Collects, over the paragraphs of StartNo..EndNo, the lists whose markers change width
   // with their number and the sequence names there, with the last marker and sequence index
@@ -546,6 +592,11 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool RefusesBreakBefore(int32_t ItemNo);
   void BreakBeforeItem(int32_t ItemNo, bool Shift, TLMEnterSplit& Split);
   void FinishEnter(const TLMEnterSplit& Split);
+  // ApplyListStyle's work on the paragraphs of StartNo..EndNo (widened to whole paragraphs),
+  // keeping the selection points and the item count change up to date.
+  struct TLMListPass;
+  void ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t AStartFrom, bool AUseStartFrom,
+                       TLMParaListOperation Operation, TLMListPass& Pass);
 };
 
 }  // namespace lectara

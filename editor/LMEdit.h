@@ -284,6 +284,15 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetFloatPropertyEd(TLMFloatProperty Prop, double Value, bool AutoReformat);
   void SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat);
 
+  // ---- List paragraphs (LMEdit.Styles.cpp) ----
+  // The selected paragraphs (of the innermost editor) get markers of list AListNo at level
+  // AListLevel, lose their markers, or shift their markers' level by LevelDelta; each one
+  // undo step, refused by the change gate like any edit.
+  void ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t AStartFrom, bool AUseStartFrom,
+                      bool ARecursive);
+  void RemoveLists(bool ARecursive);
+  void ChangeListLevels(int32_t LevelDelta);
+
   // ---- Spelling, the smart pop-up button and the standard actions (LMEdit.Actions.cpp) ----
   // The misspelled word at the caret (or at the start of the text item after a caret that
   // stands on another item of the line), selected with SelectIt; False when there is none.

@@ -287,6 +287,7 @@ void TLMUndoTextParaStyles::Undo(TCustomLMFormattedData* LMData) {
   data.Do_RememberStyles(SubDoc, data.GetUndoList());
   sheet->SetTextStyles(OldTextStyles.get());
   sheet->SetParaStyles(OldParaStyles.get());
+  sheet->SetDefUnicodeStyle(OldDefUnicodeStyle);
   if (auto* viewerData = dynamic_cast<TLumetraLMData*>(SubDoc);
       viewerData && SubDoc != LMData && viewerData->Control())
     viewerData->Control()->Format();

@@ -318,6 +318,8 @@ class TLMUndoTextParaStyles : public TLMUndoInfo {
   TCustomLMData* SubDoc = nullptr;
   std::unique_ptr<TFontInfos> OldTextStyles;
   std::unique_ptr<TParaInfos> OldParaStyles;
+  // The style sheet's default Unicode text style, a number into OldTextStyles.
+  int32_t OldDefUnicodeStyle = -1;
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   bool RequiresRepagination(TCustomLMFormattedData* LMData) override;
   bool ChangesStyles() override { return true; }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara {
 
@@ -255,6 +258,51 @@ int TCustomLMInfos::FindDuplicate(int index) const {
   for (int j = 0; j < Count(); ++j)
     if (j != index && Style(j)->IsEqualStyle(style)) return j;
   return -1;
+}
+
+bool TCustomLMInfos::MergeDuplicates(TLMIntegerList& map) {
+  const int count = Count();
+  // Each style's survivor, found once per group: the group's members are all equal to its
+  // lowest index, so no merge ever chains through a style that goes itself.
+  std::vector<int> survivor(static_cast<size_t>(count), -1);
+  std::vector<int> group;
+  for (int i = 0; i < count; ++i) {
+    if (survivor[static_cast<size_t>(i)] >= 0) continue;
+    group.assign(1, i);
+    for (int j = i + 1; j < count; ++j)
+      if (survivor[static_cast<size_t>(j)] < 0 && Style(j)->IsEqualStyle(*Style(i)))
+        group.push_back(j);
+    int keep = i;
+    for (int member : group)
+      if (Style(member)->GetStandard()) {
+        keep = member;
+        break;
+      }
+    for (int member : group)
+      survivor[static_cast<size_t>(member)] = Style(member)->GetStandard() ? member : keep;
+  }
+  // New numbers: survivors keep their order, the others take their survivor's.
+  std::vector<int> newIndex(static_cast<size_t>(count), -1);
+  int next = 0;
+  for (int i = 0; i < count; ++i)
+    if (survivor[static_cast<size_t>(i)] == i) newIndex[static_cast<size_t>(i)] = next++;
+  map.InitWith(-1, count);
+  for (int i = 0; i < count; ++i)
+    map.Put(i, newIndex[static_cast<size_t>(survivor[static_cast<size_t>(i)])]);
+  if (next == count) return false;
+  for (int i = count - 1; i >= 0; --i)
+    if (survivor[static_cast<size_t>(i)] != i) Delete(i);
+  // References into this collection follow; numbers outside it stay as they are.
+  const auto remap = [&map](int32_t no) { return no >= 0 && no < map.Count() ? map.Get(no) : no; };
+  for (int i = 0; i < Count(); ++i) {
+    TCustomLMInfo* style = Style(i);
+    style->SetBaseStyleNo(remap(style->GetBaseStyleNo()));
+    if (auto* font = dynamic_cast<TFontInfo*>(style))
+      font->SetNextStyleNo(remap(font->GetNextStyleNo()));
+    else if (auto* para = dynamic_cast<TParaInfo*>(style))
+      para->SetNextParaNo(remap(para->GetNextParaNo()));
+  }
+  return true;
 }
 
 // ---- TLMUnitsRect ----

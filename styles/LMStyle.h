@@ -238,6 +238,11 @@ class TCustomLMInfos : public TCollection {
   void ConvertToDifferentUnits(TLMStyleUnits newUnits);
   // Another style equal to style Index, or -1.
   int FindDuplicate(int index) const;
+  // Collapses each group of equal styles into one: a non-standard style goes into the
+  // group's first standard style, or into the group's lowest index when it has none
+  // (standard styles always stay). Map receives, for every old index, the new index; the
+  // references the remaining styles hold to this collection follow. True when a style went.
+  bool MergeDuplicates(TLMIntegerList& map);
 
  protected:
   void AssignTo(TPersistent* dest) const override;

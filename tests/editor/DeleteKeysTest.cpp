@@ -23,8 +23,10 @@ using test::PressKey;
 using test::TKeyMods;
 
 // Text styles beyond the fixture's: 3 protected from changes, 4 protected from deletion, 5 in
-// the Japanese code page; paragraph style 1 read-only; one numbered list.
-constexpr int32_t ModifyProtected = 3, DeleteProtected = 4, Japanese = 5, ReadOnlyPara = 1;
+// the Japanese code page; paragraph style 1 read-only, 2 centred with spacing after it; one
+// numbered list.
+constexpr int32_t ModifyProtected = 3, DeleteProtected = 4, Japanese = 5, ReadOnlyPara = 1,
+                  CentredPara = 2;
 
 void PrepareStyles(TLMStyle& Sheet) {
   TFontInfos& text = Sheet.GetTextStyles();
@@ -36,10 +38,12 @@ void PrepareStyles(TLMStyle& Sheet) {
   text.Items(Japanese)->SetUnicode(false);
   text.Items(Japanese)->SetCharset(SHIFTJIS_CHARSET);
   TParaInfos& paras = Sheet.GetParaStyles();
-  while (paras.Count() < 2) paras.Add();
+  while (paras.Count() < 3) paras.Add();
   TLMParaOptions ro = paras.Items(ReadOnlyPara)->GetOptions();
   ro.Include(lmpaoReadOnly);
   paras.Items(ReadOnlyPara)->SetOptions(ro);
+  paras.Items(CentredPara)->SetAlignment(lmaCenter);
+  paras.Items(CentredPara)->SetSpaceAfter(9);
   if (Sheet.GetListStyles().Count() == 0)
     Sheet.GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
 }
@@ -120,6 +124,20 @@ void ListPara(TLMEditLMData& d, const std::wstring& s) {
 void RawText(TLMEditLMData& d, const TLMRawByteString& s, int32_t Style) {
   d.AddNLRTag(s, Style, 0, {});
   d.SetItemTextR(d.GetItemCount() - 1, s);
+}
+// A line after a line break.
+void BrLine(TLMEditLMData& d, const std::wstring& s, int32_t Style) {
+  d.AddNL(s, Style, 0);
+  d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+}
+// A centred paragraph, then one of another style and text style with two lines after line
+// breaks, then a last one.
+void CentredThenBrokenLines(TLMEditLMData& d) {
+  Text(d, L"abc", TEditorFixture::Plain, CentredPara);
+  Text(d, L"def", TEditorFixture::Unicode, 0);
+  BrLine(d, L"ghi", TEditorFixture::Plain);
+  BrLine(d, L"mno", TEditorFixture::Plain);
+  Text(d, L"jkl", TEditorFixture::Plain, 0);
 }
 
 TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
@@ -264,6 +282,13 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
        2, 1, {Back}, "abc|def", 1, 1, 1},
       {"BackSpace and Delete inside a word",
        [](TLMEditLMData& d) { Text(d, L"abcde", P0, 0); }, 0, 3, {Back, Del}, "ade", 0, 2, 2},
+      // The lines after the joined paragraph's line breaks are laid out in its new style.
+      {"Delete joins a paragraph whose later lines take the joined style",
+       CentredThenBrokenLines, 0, 4, {Del}, "abc@2/def#1@2^ghi@2^mno@2|jkl", 0, 4, 1},
+      {"Ctrl+Delete joins it as well", CentredThenBrokenLines, 0, 4, {CtrlDel},
+       "abc@2/def#1@2^ghi@2^mno@2|jkl", 0, 4, 1},
+      {"BackSpace joins it from its start", CentredThenBrokenLines, 1, 1, {Back},
+       "abc@2/def#1@2^ghi@2^mno@2|jkl", 0, 4, 1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -278,6 +303,7 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
     EXPECT_EQ(f.Editor->GetCurItemNo(), r.EndItem);
     EXPECT_EQ(f.Editor->GetOffsetInCurItem(), r.EndOffs);
     f.ExpectSystemCaretAtTheStop(r.Name);
+    ExpectPartialEqualsFull(*f.Editor, r.Name);
     EXPECT_EQ(f.Data().UndoList->Count(), r.Groups);
     EXPECT_EQ(f.Editor->Modified, r.Groups > 0);
     for (int32_t g = 0; g < r.Groups; ++g) PressKey(f.Handle(), 'Z', TKeyMods{true, false, false});

@@ -108,6 +108,36 @@ inline TBitmap* SmallPicture(int w, int h) {
   return bmp;
 }
 
+// The layout as text: every draw item, the document's height and width.
+inline std::string LayoutText(TLMEditLMData& d) {
+  std::ostringstream out;
+  out << "height " << d.DocumentHeight << " width " << d.DocumentWidth << '\n';
+  for (int i = 0; i < d.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* di = d.DrawItems->Get(i);
+    out << i << ": " << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
+        << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
+        << di->Height << ' ' << (di->FromNewLine ? 1 : 0) << (di->FromNewPara ? 1 : 0) << '\n';
+  }
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    const TCustomLMItemInfo* item = d.GetItem(i);
+    out << "item " << i << " di " << item->DrawItemNo << " style " << item->StyleNo << " para "
+        << item->ParaNo << (item->GetSameAsPrev() ? " same" : "") << (item->GetBR() ? " br" : "")
+        << '\n';
+  }
+  return out.str();
+}
+
+// The layout a partial reformatting left must be the one a full format makes (false, with
+// both reported, where it is not).
+inline bool ExpectPartialEqualsFull(TLumetraEdit& Editor, const std::string& Where) {
+  const std::string partial = LayoutText(Editor.EditData());
+  Editor.Format();
+  const std::string full = LayoutText(Editor.EditData());
+  if (partial == full) return true;
+  ADD_FAILURE() << Where << "\n--- partial\n" << partial << "--- full\n" << full;
+  return false;
+}
+
 // An editor of Width pixels with its own style sheet, formatted with wrapping to its width.
 struct TEditFixture {
   explicit TEditFixture(int Width = 360, int Height = 4000) : Host(Width, Height) {
@@ -187,35 +217,11 @@ struct TEditFixture {
     return out.str();
   }
 
-  // The layout as text: every draw item, the document's height and width.
-  std::string LayoutText() {
-    TLMEditLMData& d = Data();
-    std::ostringstream out;
-    out << "height " << d.DocumentHeight << " width " << d.DocumentWidth << '\n';
-    for (int i = 0; i < d.DrawItems->Count(); ++i) {
-      const TLMDrawLineInfo* di = d.DrawItems->Get(i);
-      out << i << ": " << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
-          << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
-          << di->Height << ' ' << (di->FromNewLine ? 1 : 0) << (di->FromNewPara ? 1 : 0) << '\n';
-    }
-    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-      const TCustomLMItemInfo* item = d.GetItem(i);
-      out << "item " << i << " di " << item->DrawItemNo << " style " << item->StyleNo << " para "
-          << item->ParaNo << (item->GetSameAsPrev() ? " same" : "") << (item->GetBR() ? " br" : "")
-          << '\n';
-    }
-    return out.str();
-  }
+  std::string LayoutText() { return edittest::LayoutText(Data()); }
 
   // The layout a partial reformatting left must be the one a full format makes.
   void ExpectPartialEqualsFull(const std::string& Where) {
-    const std::string partial = LayoutText();
-    Format();
-    const std::string full = LayoutText();
-    if (partial != full) {
-      ADD_FAILURE() << Where << "\n--- partial\n" << partial << "--- full\n" << full;
-      Failed = true;
-    }
+    if (!edittest::ExpectPartialEqualsFull(*Editor, Where)) Failed = true;
   }
 
   // Text style 3 protected by Style3, 4 not to be changed; paragraph style 3 read-only.
@@ -932,6 +938,25 @@ inline bool InsertPageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
+// The list command on a random selection of paragraphs: markers of list 0 put on (a random
+// level, some restarting), taken off, or shifted a level up or down.
+inline bool ListParagraphs(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t a = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (a < 0) return false;
+  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(6));
+  if (!S.HasPositions(b)) return false;
+  d.SetSelectionBounds(a, d.GetOffsBeforeItem(a), b, d.GetOffsAfterItem(b));
+  const int32_t kind = S.Rnd.Below(3);
+  const int32_t level = kind == 2 ? (S.Rnd.Chance(50) ? 1 : -1) : S.Rnd.Between(-1, 2);
+  const bool restart = S.Rnd.Chance(30);
+  const TLMParaListOperation op = kind == 0 ? lmplopChange : kind == 1 ? lmplopRemove : lmplopLevel;
+  How = std::string(kind == 0 ? "on" : kind == 1 ? "off" : "level") + " " + std::to_string(a) +
+        ".." + std::to_string(b) + " level " + std::to_string(level) + (restart ? " restart" : "");
+  InOwnGroup(S, [&] { d.ApplyListStyle(0, level, 3, restart, false, op); });
+  return true;
+}
+
 // A key pressed as the keyboard sends it, the caret at a random place; Mods (called once the
 // place is chosen) gives the modifiers held.
 template <class TMods>
@@ -991,6 +1016,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"paste", ops::Paste},                   {"enter", ops::Enter},
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
+      {"lists", ops::ListParagraphs},
   };
   return list;
 }

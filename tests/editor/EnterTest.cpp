@@ -61,6 +61,19 @@ int32_t Counter(TLMEditLMData& d, int32_t ItemNo) {
   return static_cast<TLMMarkerItemInfo*>(d.GetItem(ItemNo))->Counter;
 }
 
+// A paragraph of style 1 whose second item, Second, holds style 0 (as damaged files give
+// them), two lines after line breaks, then a last paragraph.
+void ParaOfTwoStyles(TLMEditLMData& d, const wchar_t* Second) {
+  d.AddNL(L"abc", 0, 1);
+  d.AddNL(Second, 1, -1);
+  d.GetItem(1)->ParaNo = 0;
+  for (const wchar_t* line : {L"ghi", L"mno"}) {
+    d.AddNL(line, 0, 0);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+  }
+  d.AddNL(L"jkl", 0, 0);
+}
+
 struct TEnterRow {
   const char* Name;
   std::function<void(TLMEditLMData&)> Build;
@@ -235,6 +248,12 @@ TEST(Enter, Cases) {
        Shift, nullptr, 0, 0, nullptr, TLMEditorOptions{lmoDoNotWantShiftReturns}},
       {"the editor wants no Shift+Enter, but Enter", [](TLMEditLMData& d) { d.AddNL(L"abc", 0, 0); },
        0, 2, Plain, "a|bc", 1, 1, nullptr, TLMEditorOptions{lmoDoNotWantShiftReturns}},
+      // The new paragraph's lines after its line breaks take its style.
+      {"before an item of another paragraph style, line breaks after it",
+       [](TLMEditLMData& d) { ParaOfTwoStyles(d, L"def"); }, 1, 1, Plain, "abc|def/ghi/mno|jkl",
+       1, 1, nullptr},
+      {"inside it", [](TLMEditLMData& d) { ParaOfTwoStyles(d, L"defg"); }, 1, 3, Plain,
+       "abc+de|fg/ghi/mno|jkl", 2, 1, nullptr},
   };
   for (const TEnterRow& r : rows) RunEnterRow(r);
 }

@@ -187,5 +187,58 @@ TEST(Renumber, SequenceNamesAreCollectedInLowerCase) {
   EXPECT_EQ(lastSeq, 0);
 }
 
+// A paragraph joined by Delete or BackSpace to the one before, with list markers that show
+// nothing around it (one before hidden text, which the joined text then follows, one alone on
+// its line after a break): the list after it is renumbered, and laid out as a full format
+// lays it out, also when the join is undone and redone.
+TEST(Renumber, AJoinBesideMarkersThatShowNothing) {
+  TLMTextOptions hidden;
+  hidden.Include(lmteoHidden);
+  struct TCase {
+    const char* Name;
+    UINT Key;
+    int32_t CaretItem;  // BackSpace's caret, at the item's start
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"Delete before hidden text after a marker", VK_DELETE, 0, "alpha|M/hid/gamma|<-1>|M/listed/ and more"},
+      {"BackSpace before it", VK_BACK, 3, "alpha|M/hid/gamma|<-1>|M/listed/ and more"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixture f(200);
+    f.Style->GetListStyles().Items(0)->GetLevels().Items(0)->SetFormatString(L"%0:s.");
+    TFontInfos& text = f.Style->GetTextStyles();
+    while (text.Count() < 4) text.Add();
+    text.Items(3)->SetOptions(hidden);
+    TLMEditLMData& d = f.Data();
+    const auto marker = [&] { d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false)); };
+    d.AddNL(L"alpha", 0, 0);
+    marker();
+    d.AddNL(L"hid", 3, -1);
+    d.AddNL(L"gamma", 1, 0);
+    d.AddBreak();
+    marker();
+    d.AddNL(L"listed", 0, -1);
+    d.GetItem(d.GetItemCount() - 1)->SetBR(true);
+    d.AddNL(L" and more", 1, -1);
+    for (int i = 0; i < 10; ++i) {
+      marker();
+      d.AddNL(L"item " + std::to_wstring(i), 0, -1);
+    }
+    f.Format();
+    const std::string start = f.Lmf();
+    if (c.Key == VK_DELETE)
+      d.SetCaretToItemPos(0, d.GetOffsAfterItem(0));
+    else
+      d.SetCaretToItemPos(c.CaretItem, d.GetOffsBeforeItem(c.CaretItem));
+    test::PressKey(f.Editor->GetHandle(), c.Key, test::TKeyMods{});
+    EXPECT_EQ(ItemsText(d).substr(0, std::string(c.After).size()), c.After);
+    f.ExpectPartialEqualsFull(c.Name);
+    f.ExpectOneGroupUndoneAndRedone(start, c.Name);
+    f.ExpectPartialEqualsFull(std::string("redo of ") + c.Name);
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

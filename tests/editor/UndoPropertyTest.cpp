@@ -70,7 +70,11 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   }
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
-  EXPECT_EQ(f.Data().UndoDest, udNone);
+  // An undo ends recording; a script whose edits all recorded nothing left its last sequence's
+  // list as the destination, and nothing was undone.
+  if (groups > 0) {
+    EXPECT_EQ(f.Data().UndoDest, udNone) << trace;
+  }
   // Redo all.
   while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, trace);
   ASSERT_FALSE(f.Failed);

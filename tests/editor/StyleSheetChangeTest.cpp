@@ -1,0 +1,232 @@
+// The editing data when its style sheet changes: the current styles follow deleted and
+// remapped styles (keeping "none" and the placeholder), and new style templates re-applied to
+// the sheet renumber every document that shares it, as one undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditScript.h"
+#include "document/LMItem.Tab.h"
+#include "styles/LMStyle.Templates.h"
+
+namespace lectara::edittest {
+namespace {
+
+// A current style through a map of three styles: none and the placeholder stay, a number the
+// map does not know becomes 0.
+TEST(StyleSheetChange, CurrentStylesThroughAMap) {
+  struct TCase {
+    int32_t Before, After;
+  };
+  const TCase cases[] = {{-1, -1}, {LMDefaultParaTextStyle, LMDefaultParaTextStyle},
+                         {0, 2},   {2, 1},
+                         {3, 0},   {-5, 0}};
+  TEditFixture f;
+  f.Data().AddNL(L"text", 0, 0);
+  f.Format();
+  TLMIntegerList map;
+  for (int32_t v : {2, 0, 1}) map.Add(v);
+  for (const TCase& c : cases) {
+    TLMEditLMData& d = f.Data();
+    d.FCurTextStyleNo = c.Before;
+    d.FCurParaStyleNo = c.Before;
+    int32_t index = 0;
+    d.ChangeTextStyles(&map, nullptr, nullptr, index);
+    EXPECT_EQ(d.FCurTextStyleNo, c.After) << c.Before;
+    index = 0;
+    d.ChangeParagraphStyles(&map, nullptr, nullptr, index);
+    EXPECT_EQ(d.FCurParaStyleNo, c.After) << c.Before;
+  }
+}
+
+// Deleting unused styles: the style the placeholder resolves to is kept and becomes the
+// current text style; a previous text style that went becomes 0, the placeholder stays.
+TEST(StyleSheetChange, DeletingUnusedStylesKeepsWhatThePlaceholderNames) {
+  for (const auto& [prev, after] :
+       {std::pair{3, 0}, std::pair{LMDefaultParaTextStyle, LMDefaultParaTextStyle}}) {
+    TEditFixture f;
+    TFontInfos& text = f.Style->GetTextStyles();
+    while (text.Count() < 6) text.Add();
+    for (int i = 3; i < 6; ++i) {
+      text.Items(i)->SetStandard(false);
+      text.Items(i)->SetSize(20 + i);
+    }
+    TParaInfos& paras = f.Style->GetParaStyles();
+    while (paras.Count() < 5) paras.Add();
+    paras.Items(4)->SetStandard(false);
+    paras.Items(4)->SetDefStyleNo(5);  // only the current paragraph style names text style 5
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"text", 0, 0);
+    f.Format();
+    d.FCurParaStyleNo = 4;
+    d.FCurTextStyleNo = LMDefaultParaTextStyle;
+    d.FPrevTextStyleNo = prev;
+    d.DeleteUnusedStyles(true, true, false);
+    EXPECT_EQ(d.FPrevTextStyleNo, after);
+    ASSERT_GE(d.FCurTextStyleNo, 0);
+    ASSERT_LT(d.FCurTextStyleNo, text.Count());
+    EXPECT_EQ(text.Items(d.FCurTextStyleNo)->GetSize(), 25);
+    ASSERT_LT(d.FCurParaStyleNo, paras.Count());
+    EXPECT_EQ(paras.Items(d.FCurParaStyleNo)->GetDefStyleNo(), d.FCurTextStyleNo);
+  }
+}
+
+// Remapped without a map (as undo does), the current text style comes from the caret's item:
+// a tab's associated text style.
+TEST(StyleSheetChange, WithoutAMapTheCaretItemGivesTheCurrentStyle) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"ab", 0, 0);
+  d.AddTab(1, -1);
+  d.AddNL(L"cd", 0, -1);
+  f.Format();
+  d.SetCaretToItemPos(1, 1);
+  ASSERT_EQ(d.GetCurItemNo(), 1);
+  d.FCurTextStyleNo = 0;
+  int32_t index = 0;
+  d.ChangeTextStyles(nullptr, nullptr, nullptr, index);
+  EXPECT_EQ(d.FCurTextStyleNo, 1);
+}
+
+// A tab's associated style through the conversion an editor command runs, undoably.
+TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"ab", 0, 0);
+  d.AddTab(0, -1);
+  f.Format();
+  const std::string start = f.Lmf();
+  int32_t style = 0;
+  d.DoCurrentTextStyleConversion(style, 0, 1, 7, true);  // no conversion: nothing
+  EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 0);
+  d.FCurStyleConversion = [](TCustomLumetraEdit*, int32_t StyleNo, int32_t, int32_t UserData,
+                             bool AppliedToText, int32_t& NewStyleNo) {
+    EXPECT_TRUE(AppliedToText);
+    NewStyleNo = StyleNo + UserData;
+  };
+  d.BeginUndoSequence(lmutModifyItem, true);
+  d.DoCurrentTextStyleConversion(style, 0, 1, 1, true);
+  d.EndUndoSequence();
+  d.FCurStyleConversion = nullptr;
+  EXPECT_EQ(style, 1);
+  EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 1);
+  f.Format();
+  f.ExpectOneGroupUndoneAndRedone(start, "associated style");
+}
+
+// Two editors share a style sheet. New templates (only "Normal" left) make paragraph styles
+// 3 and 4 equal, and text styles 3 and 4: each pair merges into its lower style, and the
+// styles after them move down. Both documents keep showing the same styles, and one undo
+// gives both their old styles and numbers.
+TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) {
+  TEditFixture f;
+  TEditFixture other;
+  other.Editor->SetStyle(f.Style);
+  other.Style = f.Style;
+  TLMStyle& sheet = *f.Style;
+  f.Editor->SetUseStyleTemplates(true);
+  TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+  templates.Clear();
+  templates.Add()->SetName(L"Normal");
+  TLMStyleTemplate* one = templates.Add();
+  one->SetName(L"One");
+  one->GetParaStyle()->SetSpaceBefore(4);
+  one->ValidParaProperties.Include(lmpiSpaceBefore);
+  one->GetTextStyle()->SetSize(20);
+  one->ValidTextProperties.Include(lmfiSize);
+  TLMStyleTemplate* two = templates.Add();
+  two->SetName(L"Two");
+  two->GetParaStyle()->SetSpaceBefore(8);
+  two->ValidParaProperties.Include(lmpiSpaceBefore);
+  two->GetTextStyle()->SetSize(24);
+  two->ValidTextProperties.Include(lmfiSize);
+  TParaInfos& paras = sheet.GetParaStyles();
+  TFontInfos& text = sheet.GetTextStyles();
+  while (paras.Count() < 6) paras.Add();
+  while (text.Count() < 6) text.Add();
+  TLMStyleTemplate::ApplyToParaStyle(one, *paras.Items(3));
+  TLMStyleTemplate::ApplyToParaStyle(two, *paras.Items(4));
+  paras.Items(5)->SetSpaceAfter(20);
+  TLMStyleTemplate::ApplyToTextStyle(one, *text.Items(3), nullptr);
+  TLMStyleTemplate::ApplyToTextStyle(two, *text.Items(4), nullptr);
+  text.Items(5)->SetSize(30);
+  for (int i = 3; i < 6; ++i) {
+    paras.Items(i)->SetStandard(false);
+    text.Items(i)->SetStandard(false);
+  }
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"five", 5, 5);
+  d.AddNL(L"four", 4, 4);
+  d.AddNL(L"three", 3, 3);
+  TLMEditLMData& o = other.Data();
+  o.AddNL(L"other five", 5, 5);
+  o.AddNL(L"other four", 4, 4);
+  d.GetExtraDocumentsList().AddObject(L"other", &o);
+  f.Format();
+  other.Format();
+  f.Editor->ClearUndo();
+  const std::string start = f.Lmf(), otherStart = other.Lmf();
+
+  TLMStyleTemplateCollection onlyNormal(nullptr);
+  onlyNormal.AssignStyleTemplates(templates, true);
+  delete onlyNormal.Items(2);
+  delete onlyNormal.Items(1);
+  d.BeginUndoSequence(lmutStyleTemplate, true);
+  d.ChangeStyleTemplates(onlyNormal);
+  d.EndUndoSequence();
+  f.Format();
+  other.Format();
+
+  // Paragraph styles 3 and 4 merged into 3, in both documents.
+  EXPECT_EQ(paras.Count(), 5);
+  const auto numbers = [](TLMEditLMData& Data) {
+    std::string s;
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i)
+      s += std::to_string(Data.GetItem(i)->ParaNo) + "/" +
+           std::to_string(Data.GetItem(i)->StyleNo) + " ";
+    return s;
+  };
+  const auto same = [&](TLMEditLMData& Data, int32_t I, TLMEditLMData& Data2, int32_t J) {
+    return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo;
+  };
+  EXPECT_TRUE(same(d, 1, d, 2)) << numbers(d);
+  EXPECT_TRUE(same(d, 1, o, 1)) << numbers(d) << "| " << numbers(o);
+  EXPECT_TRUE(same(d, 0, o, 0)) << numbers(d) << "| " << numbers(o);
+  EXPECT_EQ(d.GetItem(1)->ParaNo, 3);
+  // The styles after the merged ones are the ones the documents showed.
+  for (TLMEditLMData* data : {&d, &o}) {
+    ASSERT_LT(data->GetItem(0)->StyleNo, text.Count());
+    EXPECT_EQ(data->GetItem(0)->ParaNo, 4);
+    EXPECT_EQ(paras.Items(data->GetItem(0)->ParaNo)->GetSpaceAfter(), 20);
+    EXPECT_EQ(text.Items(data->GetItem(0)->StyleNo)->GetSize(), 30);
+  }
+  const std::string endNumbers = numbers(d) + "| " + numbers(o);
+  f.ExpectPartialEqualsFull("templates changed");
+
+  d.Undo();
+  other.Format();
+  EXPECT_EQ(f.Lmf(), start);
+  EXPECT_EQ(other.Lmf(), otherStart);
+  d.Redo();
+  other.Format();
+  EXPECT_EQ(numbers(d) + "| " + numbers(o), endNumbers);
+}
+
+// A document that does not use style templates refuses the change.
+TEST(StyleSheetChange, WithoutStyleTemplatesNothingChanges) {
+  TEditFixture f;
+  f.Data().AddNL(L"text", 0, 0);
+  f.Format();
+  const std::string start = f.Lmf();
+  TLMStyleTemplateCollection templates(nullptr);
+  templates.Add()->SetName(L"Normal");
+  f.Data().BeginUndoSequence(lmutStyleTemplate, true);
+  f.Data().ChangeStyleTemplates(templates);
+  f.Data().EndUndoSequence();
+  EXPECT_EQ(f.Lmf(), start);
+  EXPECT_EQ(f.Data().UndoList->Count(), 0);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
