@@ -115,10 +115,11 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   f.ExpectOneGroupUndoneAndRedone(start, "associated style");
 }
 
-// Two editors share a style sheet. New templates (only "Normal" left) make paragraph styles
-// 3 and 4 equal, and text styles 3 and 4: each pair merges into its lower style, and the
-// styles after them move down. Both documents keep showing the same styles, and one undo
-// gives both their old styles and numbers.
+// Two editors share a style sheet, both using its templates. New templates (only "Normal"
+// left) make paragraph styles 3 and 4 equal, and text styles 3 and 4 equal to the plain
+// standard one: each group merges into one style, and the styles after them move down. Both
+// documents keep showing the same paragraph and text styles, and one undo gives both their
+// old styles and numbers.
 TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) {
   TEditFixture f;
   TEditFixture other;
@@ -126,6 +127,7 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   other.Style = f.Style;
   TLMStyle& sheet = *f.Style;
   f.Editor->SetUseStyleTemplates(true);
+  other.Editor->SetUseStyleTemplates(true);
   TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
   templates.Clear();
   templates.Add()->SetName(L"Normal");
@@ -145,6 +147,8 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   TFontInfos& text = sheet.GetTextStyles();
   while (paras.Count() < 6) paras.Add();
   while (text.Count() < 6) text.Add();
+  // Plain text styles to start from (the sheet's own may be links, which never merge).
+  for (int i = 3; i < 6; ++i) text.Items(i)->Assign(text.Items(0));
   TLMStyleTemplate::ApplyToParaStyle(one, *paras.Items(3));
   TLMStyleTemplate::ApplyToParaStyle(two, *paras.Items(4));
   paras.Items(5)->SetSpaceAfter(20);
@@ -188,12 +192,15 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
     return s;
   };
   const auto same = [&](TLMEditLMData& Data, int32_t I, TLMEditLMData& Data2, int32_t J) {
-    return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo;
+    return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo &&
+           Data.GetItem(I)->StyleNo == Data2.GetItem(J)->StyleNo;
   };
   EXPECT_TRUE(same(d, 1, d, 2)) << numbers(d);
   EXPECT_TRUE(same(d, 1, o, 1)) << numbers(d) << "| " << numbers(o);
   EXPECT_TRUE(same(d, 0, o, 0)) << numbers(d) << "| " << numbers(o);
   EXPECT_EQ(d.GetItem(1)->ParaNo, 3);
+  // Text styles 3 and 4 became plain: both went into the standard style equal to them.
+  EXPECT_EQ(text.Count(), 5);
   // The styles after the merged ones are the ones the documents showed.
   for (TLMEditLMData* data : {&d, &o}) {
     ASSERT_LT(data->GetItem(0)->StyleNo, text.Count());
