@@ -220,6 +220,62 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   EXPECT_EQ(numbers(d) + "| " + numbers(o), endNumbers);
 }
 
+// A text style naming one template as both its text and its paragraph template keeps it only
+// as the paragraph's: re-applied, it shows the template's text and nothing more; one undo
+// gives the style back as it was.
+TEST(StyleSheetChange, ATextStyleNamingOneTemplateTwiceLosesTheTextTemplate) {
+  for (const int32_t newSize : {16, 18}) {
+    SCOPED_TRACE(newSize);
+    TEditFixture f;
+    f.Editor->SetUseStyleTemplates(true);
+    TLMStyle& sheet = *f.Style;
+    TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+    templates.Clear();
+    templates.Add()->SetName(L"Normal");
+    TLMStyleTemplate* body = templates.Add();
+    body->SetName(L"Body");
+    body->GetTextStyle()->SetSize(16);
+    body->ValidTextProperties.Include(lmfiSize);
+    TFontInfos& text = sheet.GetTextStyles();
+    TParaInfos& paras = sheet.GetParaStyles();
+    while (text.Count() < 4) text.Add();
+    while (paras.Count() < 4) paras.Add();
+    text.Items(3)->Assign(text.Items(0));
+    text.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToTextStyle(body, *text.Items(3), body);
+    text.Items(3)->SetStyleTemplateId(body->GetId());
+    text.Items(3)->SetParaStyleTemplateId(body->GetId());
+    paras.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToParaStyle(body, *paras.Items(3));
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"body", 3, 3);
+    f.Format();
+    f.Editor->ClearUndo();
+    // The item shows a copy that names the template once; style 3 itself still names it twice.
+    ASSERT_EQ(text.Items(3)->GetStyleTemplateId(), body->GetId());
+    const int32_t count = text.Count();
+    const std::string start = f.Lmf();
+
+    TLMStyleTemplateCollection same(nullptr);
+    same.AssignStyleTemplates(templates, true);
+    same.Items(1)->GetTextStyle()->SetSize(newSize);
+    d.BeginUndoSequence(lmutStyleTemplate, true);
+    d.ChangeStyleTemplates(same);
+    d.EndUndoSequence();
+    TFontInfo* style = text.Items(d.GetItem(0)->StyleNo);
+    EXPECT_EQ(style->GetStyleTemplateId(), -1);
+    EXPECT_EQ(style->GetParaStyleTemplateId(), templates.Items(1)->GetId());
+    EXPECT_EQ(style->GetSize(), newSize);
+    EXPECT_TRUE(style->ModifiedProperties.Empty());
+    EXPECT_EQ(text.Items(3)->GetStyleTemplateId(), -1);
+    // Style 3 became the item's style: the two merged.
+    EXPECT_EQ(text.Count(), count - 1);
+    EXPECT_EQ(d.GetItem(0)->StyleNo, 3);
+    f.Format();
+    f.ExpectOneGroupUndoneAndRedone(start, "templates re-applied");
+  }
+}
+
 // A document that does not use style templates refuses the change.
 TEST(StyleSheetChange, WithoutStyleTemplatesNothingChanges) {
   TEditFixture f;
