@@ -374,6 +374,33 @@ void TCustomLumetraEdit::ApplyStyleTemplate(int32_t TemplateNo, bool Recursive) 
   }
 }
 
+void TCustomLumetraEdit::ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates) {
+  // The templates belong to the main document.
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (root && root != this) {
+    if (root->GetStyle() == GetStyle()) {
+      ::MessageBeep(0);
+      return;
+    }
+    root->ChangeStyleTemplates(NewStyleTemplates);
+    return;
+  }
+  if (!BeforeChange(false)) return;
+  TLMEditLMData& data = EditData();
+  // Refused without templates: no group, no change to report.
+  if (!data.UseStyleTemplates()) {
+    data.Beep();
+    return;
+  }
+  data.BeginUndoSequence(lmutStyleTemplate, true);
+  {
+    const TLMScopeExit groupEnd([&data] { data.EndUndoSequence(); });
+    data.ChangeStyleTemplates(NewStyleTemplates);
+  }
+  Change();
+  ReformatAll();
+}
+
 // ---- List paragraphs ----
 
 namespace {

@@ -276,6 +276,49 @@ TEST(StyleSheetChange, ATextStyleNamingOneTemplateTwiceLosesTheTextTemplate) {
   }
 }
 
+// The editor's command: the templates replaced and re-applied as one undo group of its own,
+// the document laid out again and reported changed; undone and redone byte for byte. Without
+// style templates it beeps: nothing changes, no group, no change reported.
+TEST(StyleSheetChange, TheEditorCommandIsOneUndoGroup) {
+  for (const bool use : {true, false}) {
+    SCOPED_TRACE(use ? "templates" : "no templates");
+    TEditFixture f;
+    f.Editor->SetUseStyleTemplates(use);
+    TLMStyleTemplateCollection& templates = f.Style->GetStyleTemplates();
+    templates.Clear();
+    templates.Add()->SetName(L"Normal");
+    TLMStyleTemplate* big = templates.Add();
+    big->SetName(L"Big");
+    big->GetTextStyle()->SetSize(20);
+    big->ValidTextProperties.Include(lmfiSize);
+    TParaInfos& paras = f.Style->GetParaStyles();
+    while (paras.Count() < 4) paras.Add();
+    paras.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToParaStyle(big, *paras.Items(3));
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"plain", 0, 0);
+    d.AddNL(L"big", 0, 3);
+    f.Format();
+    f.Editor->ClearUndo();
+    f.Editor->Modified = false;
+    const std::string start = f.Lmf();
+    TLMStyleTemplateCollection bigger(nullptr);
+    bigger.AssignStyleTemplates(templates, true);
+    bigger.Items(1)->GetTextStyle()->SetSize(24);
+    f.Editor->ChangeStyleTemplates(bigger);
+    EXPECT_EQ(f.Editor->Modified, use);
+    if (!use) {
+      EXPECT_EQ(f.Lmf(), start);
+      EXPECT_EQ(d.UndoList->Count(), 0);
+      continue;
+    }
+    EXPECT_EQ(f.Style->GetTextStyles().Items(d.GetItem(1)->StyleNo)->GetSize(), 24);
+    EXPECT_EQ(f.Style->GetTextStyles().Items(d.GetItem(0)->StyleNo)->GetSize(), 10);
+    f.ExpectPartialEqualsFull("templates changed");
+    f.ExpectOneGroupUndoneAndRedone(start, "templates changed");
+  }
+}
+
 // A document that does not use style templates refuses the change.
 TEST(StyleSheetChange, WithoutStyleTemplatesNothingChanges) {
   TEditFixture f;
