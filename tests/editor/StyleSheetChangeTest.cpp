@@ -13,6 +13,18 @@
 namespace lectara::edittest {
 namespace {
 
+// The sheet's templates made anew: "Normal", and Name giving text the size Size.
+TLMStyleTemplate* NormalAnd(TLMStyle& Sheet, const wchar_t* Name, int Size) {
+  TLMStyleTemplateCollection& templates = Sheet.GetStyleTemplates();
+  templates.Clear();
+  templates.Add()->SetName(L"Normal");
+  TLMStyleTemplate* t = templates.Add();
+  t->SetName(Name);
+  t->GetTextStyle()->SetSize(Size);
+  t->ValidTextProperties.Include(lmfiSize);
+  return t;
+}
+
 // A current style through a map of three styles: none and the placeholder stay, a number the
 // map does not know becomes 0.
 TEST(StyleSheetChange, CurrentStylesThroughAMap) {
@@ -230,12 +242,7 @@ TEST(StyleSheetChange, ATextStyleNamingOneTemplateTwiceLosesTheTextTemplate) {
     f.Editor->SetUseStyleTemplates(true);
     TLMStyle& sheet = *f.Style;
     TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
-    templates.Clear();
-    templates.Add()->SetName(L"Normal");
-    TLMStyleTemplate* body = templates.Add();
-    body->SetName(L"Body");
-    body->GetTextStyle()->SetSize(16);
-    body->ValidTextProperties.Include(lmfiSize);
+    TLMStyleTemplate* body = NormalAnd(sheet, L"Body", 16);
     TFontInfos& text = sheet.GetTextStyles();
     TParaInfos& paras = sheet.GetParaStyles();
     while (text.Count() < 4) text.Add();
@@ -285,12 +292,7 @@ TEST(StyleSheetChange, TheEditorCommandIsOneUndoGroup) {
     TEditFixture f;
     f.Editor->SetUseStyleTemplates(use);
     TLMStyleTemplateCollection& templates = f.Style->GetStyleTemplates();
-    templates.Clear();
-    templates.Add()->SetName(L"Normal");
-    TLMStyleTemplate* big = templates.Add();
-    big->SetName(L"Big");
-    big->GetTextStyle()->SetSize(20);
-    big->ValidTextProperties.Include(lmfiSize);
+    TLMStyleTemplate* big = NormalAnd(*f.Style, L"Big", 20);
     TParaInfos& paras = f.Style->GetParaStyles();
     while (paras.Count() < 4) paras.Add();
     paras.Items(3)->SetStandard(false);
