@@ -322,6 +322,29 @@ void TCustomLumetraEdit::SetItemExtraIntPropertyEd(int32_t ItemNo, TLMExtraItemP
   SetItemExtraIntPropertyExEd(ItemNo, Prop, Value, AutoReformat);
 }
 
+namespace {
+// Set (the recording operation; False when it changed nothing) as one undo group, laid out as
+// the item's Kind of property asks; without AutoReformat only recorded.
+template <class TSet>
+void EditExtraProperty(TCustomLumetraEdit& Editor, int32_t ItemNo, TLMReformatType Kind,
+                       bool AutoReformat, TSet Set) {
+  TLMEditLMData& data = Editor.EditData();
+  data.BeginUndoSequence(lmutModifyItem, true);
+  int32_t modifyData = 0;
+  if (AutoReformat && Kind == lmrfNormal) data.BeginItemModify(ItemNo, modifyData);
+  if (!Set()) {
+    data.EndUndoSequence();
+    return;
+  }
+  if (!AutoReformat) return;
+  if (Kind == lmrfNormal)
+    data.EndItemModify(ItemNo, modifyData);
+  else if (Kind == lmrfFull)
+    Editor.Reformat();
+  Editor.Change();
+}
+}  // namespace
+
 void TCustomLumetraEdit::SetItemExtraIntPropertyExEd(int32_t ItemNo, int32_t Prop, int32_t Value,
                                                      bool AutoReformat) {
   TLMEditLMData& data = EditData();
@@ -329,25 +352,15 @@ void TCustomLumetraEdit::SetItemExtraIntPropertyExEd(int32_t ItemNo, int32_t Pro
   int32_t old = 0;
   if (!data.GetItemExtraIntPropertyEx(ItemNo, Prop, old) || old == Value || !BeforeChange(false))
     return;
-  data.BeginUndoSequence(lmutModifyItem, true);
-  const TLMReformatType kind = data.GetItem(ItemNo)->GetExtraIntPropertyReformat(Prop);
-  int32_t modifyData = 0;
-  if (AutoReformat && kind == lmrfNormal) data.BeginItemModify(ItemNo, modifyData);
-  data.Do_ExtraIntProperty(ItemNo, Prop, Value);
-  // The item's setter holds the value to what a file may store: held to the value it had,
-  // nothing changed.
-  int32_t now = old;
-  data.GetItemExtraIntPropertyEx(ItemNo, Prop, now);
-  if (now == old) {
-    data.EndUndoSequence();
-    return;
-  }
-  if (!AutoReformat) return;
-  if (kind == lmrfNormal)
-    data.EndItemModify(ItemNo, modifyData);
-  else if (kind == lmrfFull)
-    Reformat();
-  Change();
+  EditExtraProperty(*this, ItemNo, data.GetItem(ItemNo)->GetExtraIntPropertyReformat(Prop),
+                    AutoReformat, [&] {
+                      data.Do_ExtraIntProperty(ItemNo, Prop, Value);
+                      // The item holds the value to what a file may store: held to the value
+                      // it had, nothing changed.
+                      int32_t now = old;
+                      data.GetItemExtraIntPropertyEx(ItemNo, Prop, now);
+                      return now != old;
+                    });
 }
 
 void TCustomLumetraEdit::SetItemExtraStrPropertyEd(int32_t ItemNo, TLMExtraItemStrProperty Prop,
@@ -363,17 +376,11 @@ void TCustomLumetraEdit::SetItemExtraStrPropertyExEd(int32_t ItemNo, int32_t Pro
   std::wstring old;
   if (!data.GetItemExtraStrPropertyEx(ItemNo, Prop, old) || old == Value || !BeforeChange(false))
     return;
-  data.BeginUndoSequence(lmutModifyItem, true);
-  const TLMReformatType kind = data.GetItem(ItemNo)->GetExtraStrPropertyReformat(Prop);
-  int32_t modifyData = 0;
-  if (AutoReformat && kind == lmrfNormal) data.BeginItemModify(ItemNo, modifyData);
-  data.Do_ExtraStrProperty(ItemNo, Prop, Value);
-  if (!AutoReformat) return;
-  if (kind == lmrfNormal)
-    data.EndItemModify(ItemNo, modifyData);
-  else if (kind == lmrfFull)
-    Reformat();
-  Change();
+  EditExtraProperty(*this, ItemNo, data.GetItem(ItemNo)->GetExtraStrPropertyReformat(Prop),
+                    AutoReformat, [&] {
+                      data.Do_ExtraStrProperty(ItemNo, Prop, Value);
+                      return true;
+                    });
 }
 
 // ---- The caret's item ----
