@@ -1,5 +1,6 @@
 // The editor's current styles and the commands that restyle the selection: paragraph and
-// text styles, the application's conversions and the style sheet's templates.
+// text styles, the application's conversions, the style sheet's templates and the selected
+// paragraphs' lists.
 #include <memory>
 #include <utility>
 
@@ -364,6 +365,32 @@ void TCustomLumetraEdit::ApplyStyleTemplate(int32_t TemplateNo, bool Recursive) 
     InstallTemplateRule(true, true);
     data.ApplyStyleConversion_(normal ? -1 : TemplateNo, lmscTextStyleTemplateReset, Recursive);
   }
+}
+
+// ---- List paragraphs ----
+
+namespace {
+// The innermost editor runs the list operation when its gate agrees.
+void RunListOperation(TCustomLumetraEdit& Editor, int32_t ListNo, int32_t Level, int32_t StartFrom,
+                      bool UseStartFrom, bool Recursive, TLMParaListOperation Operation) {
+  TCustomLumetraEdit* top = Editor.GetTopLevelEditor();
+  if (!top->BeforeChange(false)) return;
+  top->EditData().ApplyListStyle(ListNo, Level, StartFrom, UseStartFrom, Recursive, Operation);
+}
+}  // namespace
+
+void TCustomLumetraEdit::ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t AStartFrom,
+                                        bool AUseStartFrom, bool ARecursive) {
+  RunListOperation(*this, AListNo, AListLevel, AStartFrom, AUseStartFrom, ARecursive,
+                   lmplopChange);
+}
+
+void TCustomLumetraEdit::RemoveLists(bool ARecursive) {
+  RunListOperation(*this, -1, -1, -1, false, ARecursive, lmplopRemove);
+}
+
+void TCustomLumetraEdit::ChangeListLevels(int32_t LevelDelta) {
+  RunListOperation(*this, -1, LevelDelta, -1, false, false, lmplopLevel);
 }
 
 }  // namespace lectara
