@@ -1,4 +1,5 @@
-// The editor's commands on the caret's paragraph.
+// The editor's commands at the caret: checkpoints, search, the word or line selected, splitting,
+// page breaks and text flow.
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 
