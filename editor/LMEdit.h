@@ -23,6 +23,7 @@ class TControl;
 class TGraphic;
 class TLMEventHandlerList;
 class TBasicAction;
+class TLMStyleTemplateCollection;
 
 // Editor behaviour flags; bit n is value n.
 enum TLMEditorOption : uint8_t {
@@ -173,6 +174,11 @@ class TCustomLumetraEdit : public TCustomLumetra {
                               bool Recursive = true);
   void ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
                               bool Recursive = true);
+  // Replaces the style sheet's templates, re-applying them to every style, as one undo group
+  // of the root editor; the documents sharing the sheet follow, and all are laid out again. A
+  // cell editor (sharing the root's sheet) beeps; an editor of another sheet hands the change
+  // to the root editor.
+  void ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates);
 
   // ---- Change gate ----
   // Whether the document may change now: not read-only, a style sheet, no item holding the
