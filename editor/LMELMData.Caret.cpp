@@ -295,7 +295,14 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
           return st && s >= 0 && s < st->GetTextStyles().Count() &&
                  st->GetTextStyles().Items(s)->GetProtection().Contains(lmprDoNotAutoSwitch);
         };
-        editor->SetCurParaStyleNo(styleItem->ParaNo);
+        // A damaged document's numbers that name no style are not offered: the editor would
+        // refuse them with a beep at every caret move.
+        TLMStyle* sheet = GetLMStyle();
+        if (sheet && styleItem->ParaNo >= 0 && styleItem->ParaNo < sheet->GetParaStyles().Count())
+          editor->SetCurParaStyleNo(styleItem->ParaNo);
+        if (textStyle != LMDefaultParaTextStyle &&
+            (!sheet || textStyle >= sheet->GetTextStyles().Count()))
+          textStyle = -1;
         if (textStyle >= 0) {
           if (protectedAutoSwitch(textStyle)) {
             if (!protectedAutoSwitch(FPrevTextStyleNo)) editor->SetCurTextStyleNo(FPrevTextStyleNo);

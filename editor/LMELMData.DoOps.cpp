@@ -66,7 +66,11 @@ void TLMEditLMData::WidenToWholeParas(int32_t FirstItemNo, int32_t LastItemNo, i
 }
 
 int32_t TLMEditLMData::MarkerOrItem(int32_t ItemNo) {
-  if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+  // Only an item that continues the marker's paragraph hands its flags to the marker: an item
+  // that starts a paragraph owns them, whatever ends the paragraph before (a marker alone, or
+  // a marker just put in front of it and not yet joined to it).
+  if (ItemNo > 0 && GetItem(ItemNo)->GetSameAsPrev() &&
+      GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
     return ItemNo - 1;
   return ItemNo;
 }
@@ -460,7 +464,9 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetBoolValue(lmbpFullWidth)) return;
   if (!SameAsPrev && item->CanBeBorderStart()) return;
-  if (SameAsPrev) {
+  // Joined to the item before, the item gives up its own start flags; an item already joined
+  // holds none (those it seems to hold through MarkerOrItem are its marker's).
+  if (SameAsPrev && !item->GetSameAsPrev()) {
     bool full = false;
     Do_BR(ItemNo, false, full);
     FullReformat = full;

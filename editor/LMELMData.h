@@ -35,6 +35,13 @@ struct TLMCharPos {
 };
 using TLMCharPosCollection = std::vector<TLMCharPos>;
 
+// The editor's rule for restyling: NewStyleNo (starting as StyleNo) becomes the style that
+// replaces StyleNo, met in a paragraph of ParaStyleNo (AppliedToText: in the text, not as the
+// current style or a paragraph's own style).
+using TLMStyleConversionEvent_ =
+    std::function<void(TObject* Sender, int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData,
+                       bool AppliedToText, int32_t& NewStyleNo)>;
+
 // What ApplyListStyle does to the selected paragraphs.
 enum TLMParaListOperation : uint8_t { lmplopChange, lmplopRemove, lmplopLevel };
 
@@ -397,16 +404,29 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool CallItemTextEdit(const TLMRawByteString& OldText, int32_t ItemNo);
   bool CallItemTextEditEx(const TLMRawByteString& OldText, int32_t ItemNo, TLMUndoType UndoType);
 
-  // ---- Paragraph styles ----
+  // ---- Paragraph and text styles (LMELMData.Styles.cpp) ----
   // Gives the paragraphs of the selection (or the caret's) ParaStyleNo, or, for another
-  // ConvType, what OnStyleConversion makes of each paragraph's style (ParaStyleNo as its
+  // ConvType, what FCurStyleConversion makes of each paragraph's style (ParaStyleNo as its
   // UserData); with Recursive the items' sub-documents too. The caller owns the undo group.
   void ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType, bool Recursive,
                       bool CallOnChange);
-  // The editor's conversion of a style (StyleNo in a paragraph of ParaStyleNo) into NewStyleNo.
-  std::function<void(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData, bool AppliedToText,
-                     int32_t& NewStyleNo)>
-      OnStyleConversion;
+  // Every text item of the selection takes what FCurStyleConversion makes of its style
+  // (items partly selected are split at the selection first, equal neighbours joined after),
+  // as one undo group; other items convert their own content. Without a selection only the
+  // current text style changes (and an empty text item at the caret).
+  void ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionType ConvType, bool Recursive);
+  // The editor's conversion of a style (StyleNo in a paragraph of ParaStyleNo) into
+  // NewStyleNo, set by the editor for one command.
+  TLMStyleConversionEvent_ FCurStyleConversion;
+  // FCurStyleConversion's answer for StyleNo (a paragraph style with ParaStyle); StyleNo
+  // itself without a handler or when the answer names no style (2147483647, the paragraph's
+  // default text style, is one).
+  int32_t ConvertedStyleNo(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData,
+                           bool AppliedToText, bool ParaStyle = false);
+  // A text item made like Source (its styles and options) with text s, inserted at ItemNo.
+  TCustomLMItemInfo* InsertTextItemFrom(TLMRawByteString s, int32_t ItemNo, const TLMTag& Tag,
+                                        TCustomLMItemInfo* Source, bool SameAsPrev, bool BR,
+                                        bool& FullReformat);
 
   // ---- The drop caret (kept by the root data while something is dragged over it) ----
   // The root editor data's drop caret (nullptr when none is shown).
@@ -501,12 +521,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;
 
   // ---- Style-sheet changes (LMELMData.StyleSheet.cpp) ----
-  // The style conversion an editor command runs now (set for that one call, empty otherwise):
-  // Sender is the editor, NewStyleNo starts as StyleNo.
-  using TLMStyleConversionEvent_ =
-      std::function<void(TCustomLumetraEdit* Sender, int32_t StyleNo, int32_t ParaStyleNo,
-                         int32_t UserData, bool AppliedToText, int32_t& NewStyleNo)>;
-  TLMStyleConversionEvent_ FCurStyleConversion;
   // The current styles count as used (the placeholder for the paragraph's default text style
   // resolved first); after the deletion they follow the renumbering, and the undo lists go.
   void MarkStylesInUse(TLMDeleteUnusedStylesData* Data) override;

@@ -1,4 +1,4 @@
-// The editor's commands on the caret's paragraph and on the selected paragraphs' lists.
+// The editor's commands on the caret's paragraph.
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 
@@ -19,32 +19,6 @@ void TCustomLumetraEdit::RemoveCurrentPageBreak() {
   Reformat();
   Change();
   Invalidate();
-}
-
-// ---- List paragraphs ----
-
-namespace {
-// The innermost editor runs the list operation when its gate agrees.
-void RunListOperation(TCustomLumetraEdit& Editor, int32_t ListNo, int32_t Level, int32_t StartFrom,
-                      bool UseStartFrom, bool Recursive, TLMParaListOperation Operation) {
-  TCustomLumetraEdit* top = Editor.GetTopLevelEditor();
-  if (!top->BeforeChange(false)) return;
-  top->EditData().ApplyListStyle(ListNo, Level, StartFrom, UseStartFrom, Recursive, Operation);
-}
-}  // namespace
-
-void TCustomLumetraEdit::ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t AStartFrom,
-                                        bool AUseStartFrom, bool ARecursive) {
-  RunListOperation(*this, AListNo, AListLevel, AStartFrom, AUseStartFrom, ARecursive,
-                   lmplopChange);
-}
-
-void TCustomLumetraEdit::RemoveLists(bool ARecursive) {
-  RunListOperation(*this, -1, -1, -1, false, ARecursive, lmplopRemove);
-}
-
-void TCustomLumetraEdit::ChangeListLevels(int32_t LevelDelta) {
-  RunListOperation(*this, -1, LevelDelta, -1, false, false, lmplopLevel);
 }
 
 }  // namespace lectara

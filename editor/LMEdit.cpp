@@ -160,6 +160,8 @@ void TCustomLumetraEdit::AssignEvents(TCustomLumetra* Source) {
   if (!editor) return;
   OnCurParaStyleChanged = editor->OnCurParaStyleChanged;
   OnCurTextStyleChanged = editor->OnCurTextStyleChanged;
+  OnStyleConversion = editor->OnStyleConversion;
+  OnParaStyleConversion = editor->OnParaStyleConversion;
   OnCaretMove = editor->OnCaretMove;
   OnChanging = editor->OnChanging;
   EditData().OnDeleting = editor->EditData().OnDeleting;
@@ -272,55 +274,6 @@ void TCustomLumetraEdit::SetBackgroundImageEd(TGraphic* Graphic, bool AutoReform
   EditData().BeginUndoSequence(lmutBackground, true);
   EditData().Do_SetBackgroundImage(Graphic);
   if (AutoReformat) Change();
-}
-
-// ---- Current styles ----
-
-int32_t TCustomLumetraEdit::GetCurParaStyleNo() {
-  return GetTopLevelEditor()->EditData().FCurParaStyleNo;
-}
-
-int32_t TCustomLumetraEdit::GetActualCurTextStyleNo() {
-  return GetTopLevelEditor()->EditData().FCurTextStyleNo;
-}
-
-int32_t TCustomLumetraEdit::GetCurTextStyleNo() {
-  TLMEditLMData& data = GetTopLevelEditor()->EditData();
-  return data.GetActualStyleEx(data.FCurTextStyleNo, data.FCurParaStyleNo);
-}
-
-void TCustomLumetraEdit::SetCurTextStyleNo(int32_t Value) {
-  TLMEditLMData& data = EditData();
-  if (Value == data.FCurTextStyleNo && !data.State.Contains(lmstForceStyleChangeEvent)) return;
-  data.State.Exclude(lmstForceStyleChangeEvent);
-  data.FCurTextStyleNo = Value;
-  CurTextStyleChange();
-}
-
-void TCustomLumetraEdit::SetCurParaStyleNo(int32_t Value) {
-  TLMEditLMData& data = EditData();
-  if (Value == data.FCurParaStyleNo && !data.State.Contains(lmstForceStyleChangeEvent)) return;
-  data.FCurParaStyleNo = Value;
-  CurParaStyleChange();
-}
-
-void TCustomLumetraEdit::CurTextStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurTextStyleChanged) OnCurTextStyleChanged(root);
-  if (root) RunHandlers(root->FCurTextStyleChangeHandlers, root);
-}
-
-void TCustomLumetraEdit::CurParaStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurParaStyleChanged) OnCurParaStyleChanged(root);
-  if (root) RunHandlers(root->FCurParaStyleChangeHandlers, root);
-}
-
-void TCustomLumetraEdit::CallStyleChangeEvents() {
-  CurTextStyleChange();
-  CurParaStyleChange();
 }
 
 // ---- Change gate ----

@@ -58,6 +58,11 @@ inline constexpr TLMDragDropFormats LMDefaultDragDropFormats = TLMDragDropFormat
 // Where the caret tried to leave the document.
 enum TLMGetOutDirection : uint8_t { lmdLeft, lmdUp, lmdRight, lmdDown, lmdTop, lmdBottom };
 
+// The application's rule for ApplyStyleConversion and ApplyParaStyleConversion: NewStyleNo
+// (starting as StyleNo) replaces StyleNo; AppliedToText is False for the current text style.
+using TLMStyleConversionEvent = std::function<void(TObject* Sender, int32_t StyleNo,
+                                                   int32_t UserData, bool AppliedToText,
+                                                   int32_t& NewStyleNo)>;
 using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
 using TLMOnCaretGetOutEvent = std::function<void(TObject* Sender, TLMGetOutDirection Direction)>;
 
@@ -128,7 +133,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void AfterCaretMove();
   int32_t GetCurItemStyle();
 
-  // ---- Current styles ----
+  // ---- Current styles and restyling (LMEdit.Styles.cpp) ----
+  // What typed text gets. The getters answer for the innermost editor; the text style may be
+  // 2147483647, the paragraph style's default text style (GetCurTextStyleNo resolves it). A
+  // number naming no style beeps and changes nothing.
   int32_t GetCurTextStyleNo();
   void SetCurTextStyleNo(int32_t Value);
   int32_t GetCurParaStyleNo();
@@ -138,6 +146,23 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual void CurParaStyleChange();
   // Fires the two style events (after a change of the style sheet).
   void CallStyleChangeEvents();
+  // Each restyles the selection (or the caret's paragraph, or the current text style) as one
+  // undo group; a number naming no style, or a refusal, beeps and changes nothing.
+  void ApplyParaStyle(int32_t ParaStyleNo);
+  // A protected text style keeps its number.
+  void ApplyTextStyle(int32_t TextStyleNo);
+  // The application's rules (OnStyleConversion, OnParaStyleConversion) with UserData; nothing
+  // without the event.
+  void ApplyStyleConversion(int32_t UserData, bool Recursive = true);
+  void ApplyParaStyleConversion(int32_t UserData, bool Recursive = true);
+  // The style template TemplateNo of the style sheet (below 0: none, the styles reset to the
+  // templates of their paragraphs). A style gallery's: to the paragraphs or to the selected
+  // text, as the template's kind and the selection say, resetting what was set by hand.
+  void ApplyStyleTemplate(int32_t TemplateNo, bool Recursive = true);
+  void ApplyParaStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
+                              bool Recursive = true);
+  void ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
+                              bool Recursive = true);
 
   // ---- Change gate ----
   // Whether the document may change now: not read-only, a style sheet, no item holding the
@@ -315,6 +340,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TNotifyEvent OnCaretMove;
   TNotifyEvent OnCurTextStyleChanged;
   TNotifyEvent OnCurParaStyleChanged;
+  TLMStyleConversionEvent OnStyleConversion;
+  TLMStyleConversionEvent OnParaStyleConversion;
   TLMOnCaretGetOutEvent OnCaretGetOut;
 
  protected:
@@ -346,6 +373,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMImeComposition(TMessage& message);
   void WMImeChar(TMessage& message);
   static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+  // A template number the style-template commands may take (else the system's beep).
+  bool StyleTemplateUsable(int32_t TemplateNo);
+  // Sets the data's conversion rule to the text or paragraph template rule.
+  void InstallTemplateRule(bool Text, bool Reset);
   void ConvertPicture(int32_t ItemNo, bool ToHot);
   bool InsertGraphic(const TLMAnsiString& Name, std::unique_ptr<TGraphic> gr, TLMVAlign VAlign,
                      bool Hot);

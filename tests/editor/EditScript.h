@@ -827,14 +827,23 @@ inline bool InsertAtCaret(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A random range of up to five items, from a place in item a to one in item b (b >= a);
+// false when an end has no character positions.
+inline bool RandomRange(TEditScript& S, int32_t& a, int32_t& ao, int32_t& b, int32_t& bo) {
+  TLMEditLMData& d = S.D();
+  a = S.Rnd.Below(S.Count());
+  b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
+  ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
+  bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  return true;
+}
+
 // The selection deleted as the editor deletes it, in an undo group of its own.
 inline bool DeleteSelection(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t a = S.Rnd.Below(S.Count());
-  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
-  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
-  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
-  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
   if (a == b && ao >= bo) return false;
   d.SetSelectionBounds(a, ao, b, bo);
   if (!d.SelectionExists(false, false) || !d.CanDelete()) {
@@ -844,6 +853,62 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
         std::to_string(bo);
   InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
+  return true;
+}
+
+// A random selection (either way round) or, one time in five, the caret alone, for the
+// style commands; false when the place has no character positions.
+inline bool SelectForStyles(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
+  d.Deselect(nullptr, false);
+  if (S.Rnd.Chance(20)) {
+    d.SetCaretToItemPos(a, ao);
+    How = "caret " + std::to_string(a) + ":" + std::to_string(ao);
+    return true;
+  }
+  if (S.Rnd.Chance(30))
+    d.SetSelectionBounds(b, bo, a, ao);
+  else
+    d.SetSelectionBounds(a, ao, b, bo);
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo);
+  return true;
+}
+
+// A style command of the editor on a random selection, with a style number below Count.
+inline bool StyleCommand(TEditScript& S, std::string& How, const char* What, int32_t Count,
+                         void (TCustomLumetraEdit::*Command)(int32_t)) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t style = S.Rnd.Below(Count);
+  How += std::string(" ") + What + " " + std::to_string(style);
+  InOwnGroup(S, [&] { (S.F.Editor.get()->*Command)(style); });
+  return true;
+}
+// A paragraph style given to the selection's paragraphs.
+inline bool ApplyParaStyle(TEditScript& S, std::string& How) {
+  return StyleCommand(S, How, "para", S.F.Style->GetParaStyles().Count(),
+                      &TCustomLumetraEdit::ApplyParaStyle);
+}
+// A text style (8-bit or Unicode) given to the selected text.
+inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
+  return StyleCommand(S, How, "text", 3, &TCustomLumetraEdit::ApplyTextStyle);
+}
+
+// The application's conversion: styles 0 and 1 swapped, and with UserData 1, 8-bit text made
+// Unicode (style 2) and Unicode text made 8-bit (style 0).
+inline bool StyleConversion(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t mode = S.Rnd.Below(2);
+  How += mode ? " conversion across" : " conversion swap";
+  S.F.Editor->OnStyleConversion = [](TObject*, int32_t StyleNo, int32_t UserData, bool,
+                                     int32_t& NewStyleNo) {
+    if (UserData == 0 && StyleNo < 2) NewStyleNo = 1 - StyleNo;
+    if (UserData == 1) NewStyleNo = StyleNo == 2 ? 0 : StyleNo < 2 ? 2 : StyleNo;
+  };
+  InOwnGroup(S, [&] { S.F.Editor->ApplyStyleConversion(mode); });
+  S.F.Editor->OnStyleConversion = nullptr;
   return true;
 }
 
@@ -1058,6 +1123,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"paste", ops::Paste},                   {"enter", ops::Enter},
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
+      {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
+      {"style-conversion", ops::StyleConversion},
       {"lists", ops::ListParagraphs},         {"navigate", ops::Navigate},
   };
   return list;

@@ -100,7 +100,7 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   int32_t style = 0;
   d.DoCurrentTextStyleConversion(style, 0, 1, 7, true);  // no conversion: nothing
   EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 0);
-  d.FCurStyleConversion = [](TCustomLumetraEdit*, int32_t StyleNo, int32_t, int32_t UserData,
+  d.FCurStyleConversion = [](TObject*, int32_t StyleNo, int32_t, int32_t UserData,
                              bool AppliedToText, int32_t& NewStyleNo) {
     EXPECT_TRUE(AppliedToText);
     NewStyleNo = StyleNo + UserData;
