@@ -108,32 +108,39 @@ void TCustomLumetraEdit::CallStyleChangeEvents() {
 
 // ---- Styles by number ----
 
+namespace {
+// A command on a style number runs in the innermost editor: an outer one forwards it there.
+// A number naming no style of the sheet beeps, and the gate may refuse. True when Editor is to
+// run the command itself.
+bool StyleCommandMayRun(TCustomLumetraEdit& Editor, int32_t StyleNo,
+                        void (TCustomLumetraEdit::*Command)(int32_t),
+                        bool (*Names)(TLMStyle*, int32_t)) {
+  if (TCustomLumetraEdit* inner = Editor.ForwardTarget()) {
+    (inner->*Command)(StyleNo);
+    return false;
+  }
+  if (Editor.GetStyle() && !Names(Editor.GetStyle(), StyleNo)) {
+    Editor.EditData().Beep();
+    return false;
+  }
+  return Editor.BeforeChange(false);
+}
+}  // namespace
+
 void TCustomLumetraEdit::ApplyParaStyle(int32_t ParaStyleNo) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) {
-    inner->ApplyParaStyle(ParaStyleNo);
+  if (!StyleCommandMayRun(*this, ParaStyleNo, &TCustomLumetraEdit::ApplyParaStyle,
+                          NamesParaStyle))
     return;
-  }
   TLMEditLMData& data = EditData();
-  if (GetStyle() && !NamesParaStyle(GetStyle(), ParaStyleNo)) {
-    data.Beep();
-    return;
-  }
-  if (!BeforeChange(false)) return;
   data.BeginUndoSequence(lmutPara, true);
   data.ApplyParaStyle(ParaStyleNo, lmscParaStyle, true, true);
 }
 
 void TCustomLumetraEdit::ApplyTextStyle(int32_t TextStyleNo) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) {
-    inner->ApplyTextStyle(TextStyleNo);
+  if (!StyleCommandMayRun(*this, TextStyleNo, &TCustomLumetraEdit::ApplyTextStyle,
+                          NamesTextStyle))
     return;
-  }
   TLMEditLMData& data = EditData();
-  if (GetStyle() && !NamesTextStyle(GetStyle(), TextStyleNo)) {
-    data.Beep();
-    return;
-  }
-  if (!BeforeChange(false)) return;
   TLMStyle* sheet = GetStyle();
   const TConversionRule rule(data, [sheet](TObject*, int32_t StyleNo, int32_t, int32_t UserData,
                                            bool AppliedToText, int32_t& NewStyleNo) {
@@ -365,6 +372,33 @@ void TCustomLumetraEdit::ApplyStyleTemplate(int32_t TemplateNo, bool Recursive) 
     InstallTemplateRule(true, true);
     data.ApplyStyleConversion_(normal ? -1 : TemplateNo, lmscTextStyleTemplateReset, Recursive);
   }
+}
+
+void TCustomLumetraEdit::ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates) {
+  // The templates belong to the main document.
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (root && root != this) {
+    if (root->GetStyle() == GetStyle()) {
+      ::MessageBeep(0);
+      return;
+    }
+    root->ChangeStyleTemplates(NewStyleTemplates);
+    return;
+  }
+  if (!BeforeChange(false)) return;
+  TLMEditLMData& data = EditData();
+  // Refused without templates: no group, no change to report.
+  if (!data.UseStyleTemplates()) {
+    data.Beep();
+    return;
+  }
+  data.BeginUndoSequence(lmutStyleTemplate, true);
+  {
+    const TLMScopeExit groupEnd([&data] { data.EndUndoSequence(); });
+    data.ChangeStyleTemplates(NewStyleTemplates);
+  }
+  Change();
+  ReformatAll();
 }
 
 // ---- List paragraphs ----
