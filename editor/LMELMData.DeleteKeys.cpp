@@ -141,9 +141,6 @@ class TDeleteKeys {
     return RawTextIsSpaceAt(item->ItemText, Index, item->ItemOptions);
   }
 
-  // Caret moves that only move: past a table or a break.
-  void ToItemEnd(int32_t ItemNo) { D.SetCaretToItemPos(ItemNo, D.GetOffsAfterItem(ItemNo)); }
-  void ToItemStart(int32_t ItemNo) { D.SetCaretToItemPos(ItemNo, D.GetOffsBeforeItem(ItemNo)); }
   // The last stop of the screen line before the caret's, the first of the one after it.
   void ToPrevLineEnd() {
     D.CaretDrawItemNo = D.CharEnds.front().DrawItemNo - 1;
@@ -203,7 +200,7 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
       return false;
     }
     if (IsFullWidth(itemNo) || (IsFullWidth(prev) && !IsEmptyText(itemNo))) {
-      ToItemEnd(prev);
+      D.OnLeftPress(false, false);
       return false;
     }
   }
@@ -464,7 +461,7 @@ bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
   const int32_t next = D.GetNextNonHiddenItem(itemNo);
   if (lineEnd) {
     if (IsFullWidth(itemNo) || (next >= 0 && IsFullWidth(next) && !IsEmptyText(itemNo))) {
-      if (next >= 0) ToItemStart(next);
+      if (next >= 0) D.OnRightPress(false, false);
       return false;
     }
     if (next < 0) return IsEmptyText(itemNo) && BackSpace(false, false, false, 0);
