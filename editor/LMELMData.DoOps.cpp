@@ -66,7 +66,11 @@ void TLMEditLMData::WidenToWholeParas(int32_t FirstItemNo, int32_t LastItemNo, i
 }
 
 int32_t TLMEditLMData::MarkerOrItem(int32_t ItemNo) {
-  if (ItemNo > 0 && GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+  // Only an item that continues the marker's paragraph hands its flags to the marker: an item
+  // that starts a paragraph owns them, whatever ends the paragraph before (a marker alone, or
+  // a marker just put in front of it and not yet joined to it).
+  if (ItemNo > 0 && GetItem(ItemNo)->GetSameAsPrev() &&
+      GetItem(ItemNo - 1)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
     return ItemNo - 1;
   return ItemNo;
 }
@@ -197,12 +201,16 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
     info->StartItemNo = StartItemNo;
     info->EndItemNo = EndItemNo;
     TLMUndoDeleteItemsInfo* record = list->Add(std::move(info));
+    // The recorded items (Done..EndItemNo) leave the list in one move, also when a hook
+    // raises midway: the list's tail moves once, not once per item.
+    int32_t done = EndItemNo + 1;
+    const TLMScopeExit remove([&] { FItems->DeleteRange(done, EndItemNo + 1 - done); });
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
       TCustomLMItemInfo* item = GetItem(i);
       record->List->AddObject(item->ItemText, item);
       item->MovingToUndoList(i, this, record);
       DoOnDeleteSpecialItem(item, false);
-      FItems->Delete(i);
+      done = i;
     }
   } else {
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
@@ -460,7 +468,9 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetBoolValue(lmbpFullWidth)) return;
   if (!SameAsPrev && item->CanBeBorderStart()) return;
-  if (SameAsPrev) {
+  // Joined to the item before, the item gives up its own start flags; an item already joined
+  // holds none (those it seems to hold through MarkerOrItem are its marker's).
+  if (SameAsPrev && !item->GetSameAsPrev()) {
     bool full = false;
     Do_BR(ItemNo, false, full);
     FullReformat = full;
@@ -635,12 +645,15 @@ void TLMEditLMData::Do_ExtraIntProperty(int32_t ItemNo, int32_t Prop, int32_t Va
   CheckedItem(ItemNo);
   int32_t old = 0;
   if (!GetItemExtraIntPropertyEx(ItemNo, Prop, old) || old == Value) return;
+  SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
+  // The item holds values to what a file may store: one held to the old value is no change.
+  int32_t now = Value;
+  if (GetItemExtraIntPropertyEx(ItemNo, Prop, now) && now == old) return;
   Record<TLMUndoExtraIntProperty>(lmuModifyItem, [&](TLMUndoExtraIntProperty& r) {
     r.ItemNo = ItemNo;
     r.Prop = Prop;
     r.OldValue = old;
   });
-  SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
 }
 
 void TLMEditLMData::Do_ExtraStrProperty(int32_t ItemNo, int32_t Prop, const std::wstring& Value) {

@@ -42,6 +42,15 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
     if (Pass.SelStartNo >= ItemNo) Pass.SelStartNo += Delta;
     if (Pass.SelEndNo >= ItemNo) Pass.SelEndNo += Delta;
   };
+  // The marker at ItemNo goes; a selection point on it goes to the start of what follows it.
+  const auto deleteMarker = [&](int32_t ItemNo) {
+    Do_DeleteItem(ItemNo, full);
+    --Pass.ItemsAdded;
+    --Pass.EndNo;
+    if (Pass.SelStartNo == ItemNo) Pass.SelStartOffs = GetOffsBeforeItem(ItemNo);
+    if (Pass.SelEndNo == ItemNo) Pass.SelEndOffs = GetOffsBeforeItem(ItemNo);
+    shift(ItemNo + 1, -1);
+  };
   int32_t lastHandled = -1;
   for (int32_t i = Pass.EndNo; i >= Pass.StartNo; --i) {
     if (!IsParaStart(i)) continue;
@@ -51,8 +60,12 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
     auto* old = first->StyleNo == TLMMarkerItemInfo::MarkerStyleNo
                     ? static_cast<TLMMarkerItemInfo*>(first)
                     : nullptr;
+    // The paragraph's start flags stay with the paragraph, whichever item starts it.
+    const int32_t paraNo = first->ParaNo;
+    const bool pageBreak = first->GetPageBreakBefore();
+    const bool clearLeft = first->GetClearLeft(), clearRight = first->GetClearRight();
     int32_t oldListNo = -1, oldLevel = -1, oldStartFrom = 0;
-    bool oldReset = false, oldDeleteProtect = false, hadMarker = false;
+    bool oldReset = false, oldDeleteProtect = false, hadMarker = false, alone = false;
     std::unique_ptr<TLMCPInfo> oldCheckpoint;
     TLMTag oldTag;
     if (old) {
@@ -66,8 +79,6 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
         Pass.ListNos.AddUnique(old->ListNo);
       }
       if (Operation == lmplopRemove) {
-        const bool br = old->GetBR(), pageBreak = old->GetPageBreakBefore();
-        const bool clearLeft = old->GetClearLeft(), clearRight = old->GetClearRight();
         // A marker alone in its paragraph leaves the paragraph as an empty line.
         if (i + 1 >= GetItemCount() || IsParaStart(i + 1)) {
           TLMRawByteString empty;
@@ -80,41 +91,32 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
           ++Pass.EndNo;
         }
         if (!MovePersistentCheckpoint(i, false)) continue;
-        Do_DeleteItem(i, full);
-        --Pass.ItemsAdded;
-        --Pass.EndNo;
-        if (Pass.SelStartNo == i) Pass.SelStartOffs = GetOffsBeforeItem(i);
-        if (Pass.SelEndNo == i) Pass.SelEndOffs = GetOffsBeforeItem(i);
-        shift(i + 1, -1);
+        deleteMarker(i);
         // The item after the marker takes over the paragraph start the marker had.
         Do_NewLine(i, false, -1, full);
-        Do_BR(i, br, full);
         Do_PageBreak(i, pageBreak);
         Do_ClearTextFlow(i, clearLeft, clearRight);
         lastHandled = i;
         continue;
-      } else {
-        hadMarker = true;
-        oldListNo = old->ListNo;
-        oldLevel = old->Level;
-        oldStartFrom = old->StartFrom;
-        oldReset = old->Reset;
-        if (TLMCPInfo* cp = old->GetCheckpoint()) oldCheckpoint = cp->CreateCopy(false);
-        oldTag = old->GetTag();
-        oldDeleteProtect = old->DeleteProtect;
       }
-      Do_DeleteItem(i, full);
-      --Pass.ItemsAdded;
-      --Pass.EndNo;
-      // A point on the marker goes to the start of what follows it.
-      if (Pass.SelStartNo == i) Pass.SelStartOffs = GetOffsBeforeItem(i);
-      if (Pass.SelEndNo == i) Pass.SelEndOffs = GetOffsBeforeItem(i);
-      shift(i + 1, -1);
+      hadMarker = true;
+      alone = i + 1 >= GetItemCount() || IsParaStart(i + 1);
+      oldListNo = old->ListNo;
+      oldLevel = old->Level;
+      oldStartFrom = old->StartFrom;
+      oldReset = old->Reset;
+      if (TLMCPInfo* cp = old->GetCheckpoint()) oldCheckpoint = cp->CreateCopy(false);
+      oldTag = old->GetTag();
+      oldDeleteProtect = old->DeleteProtect;
+      deleteMarker(i);
       lastHandled = i;
-      first = GetItem(i);
     } else if (Operation != lmplopChange || IsSticking(i - 1, true)) {
       // 3.
       continue;
+    } else {
+      // The item hands its start flags to the marker put in front of it: the join below takes
+      // its page break, the text flow goes here.
+      Do_ClearTextFlow(i, false, false);
     }
     // 4.
     int32_t listNo = AListNo, level = 0, startFrom = AStartFrom;
@@ -134,14 +136,18 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
       marker->SetTag(oldTag);
       marker->DeleteProtect = oldDeleteProtect;
     }
+    marker->SetPageBreakBefore(pageBreak);
+    marker->SetClearLeft(clearLeft);
+    marker->SetClearRight(clearRight);
     // 5.
-    marker->ParaNo = first->ParaNo;
+    marker->ParaNo = paraNo;
     shift(i, 1);
     ++Pass.EndNo;
     TLMRawByteString s;
     TCustomLMItemInfo* placed = marker.release();
     Do_InsertItem(i, s, placed, false, full);
-    Do_NewLine(i + 1, true, placed->ParaNo, full);
+    // A marker alone in its paragraph stays alone: the paragraph after it is its own.
+    if (!alone) Do_NewLine(i + 1, true, placed->ParaNo, full);
     ++Pass.ItemsAdded;
     // Later markers of this list are numbered anew, and may change width.
     if (listNo < lists.Count() && lists.Items(listNo)->HasVariableWidth())

@@ -35,6 +35,13 @@ struct TLMCharPos {
 };
 using TLMCharPosCollection = std::vector<TLMCharPos>;
 
+// The editor's rule for restyling: NewStyleNo (starting as StyleNo) becomes the style that
+// replaces StyleNo, met in a paragraph of ParaStyleNo (AppliedToText: in the text, not as the
+// current style or a paragraph's own style).
+using TLMStyleConversionEvent_ =
+    std::function<void(TObject* Sender, int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData,
+                       bool AppliedToText, int32_t& NewStyleNo)>;
+
 // What ApplyListStyle does to the selected paragraphs.
 enum TLMParaListOperation : uint8_t { lmplopChange, lmplopRemove, lmplopLevel };
 
@@ -93,8 +100,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void SetCaretToDrawItemStart(int32_t DrawItemNo);
   // The caret at an item position, line rebuilt and the caret shown.
   void SetCaretToItemPos(int32_t ItemNo, int32_t Offs);
-  // A caret on a list marker's draw item moves to the start of the next draw item.
-  void MoveCaretOffMarker();
+  // A caret on a list marker's draw item moves off it: at draw item 0 or Forward to the next
+  // draw item and Offs to its first offset, otherwise to the previous draw item and Offs to
+  // its last offset. Elsewhere (or with no draw item to go to) nothing changes.
+  void MoveCaretOffMarker(bool Forward, int32_t& Offs);
   bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
   bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
   // The caret on its line's first stop at its item's start, that item (or the list marker
@@ -111,6 +120,34 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Shift and a caret key: the selection starts at the caret, and ends where the key left it.
   void StartShiftMoving();
   void EndShiftMoving();
+
+  // ---- Caret navigation keys (LMELMData.Navigation.cpp) ----
+  // One operation per key; Shift: the selection end follows the caret; Ctrl: by words,
+  // paragraphs or to the document's ends. True when the caret cannot go further that way
+  // (Home and End: Ctrl; Page Up and Page Down: never).
+  bool OnHomePress(bool Shift, bool Ctrl);
+  bool OnEndPress(bool Shift, bool Ctrl);
+  bool OnLeftPress(bool Shift, bool Ctrl);
+  bool OnRightPress(bool Shift, bool Ctrl);
+  bool OnUpPress(bool Shift, bool Ctrl);
+  bool OnDownPress(bool Shift, bool Ctrl);
+  bool OnPgUpPress(bool Shift);
+  bool OnPgDownPress(bool Shift);
+  // A selection over several paragraphs in paragraph selection mode grows and shrinks by
+  // whole paragraphs: the caret to the start of the paragraph before its own, or to the end
+  // of the one after.
+  void MoveCaretToTheBeginningOfThePrevParagraph(bool Select);
+  void MoveCaretToTheEndOfTheNextParagraph(bool Select);
+  // The selection end becomes the caret stop.
+  void UpdateSelectionEnd();
+  // The caret X that Up, Down, Page Up and Page Down keep (document coordinates of this
+  // data; INT32_MAX: none). The absolute root's editing data keeps it for the whole tree.
+  int32_t GetUpDownMovingX();
+  void SetUpDownMovingX(int32_t X);
+  void ResetUpDownMovingX();
+  // How many characters a word move or deletion backwards takes from character P (1-based)
+  // of text item ItemNo: back to the start of the word, with the spaces between it and P.
+  int32_t WordCharsBackFrom(int32_t ItemNo, int32_t P);
 
   // ---- Formatting and hyperlinks (LMELMData.Format.cpp) ----
   // An editor is never empty: an empty document gets one empty paragraph and the caret.
@@ -369,16 +406,29 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool CallItemTextEdit(const TLMRawByteString& OldText, int32_t ItemNo);
   bool CallItemTextEditEx(const TLMRawByteString& OldText, int32_t ItemNo, TLMUndoType UndoType);
 
-  // ---- Paragraph styles ----
+  // ---- Paragraph and text styles (LMELMData.Styles.cpp) ----
   // Gives the paragraphs of the selection (or the caret's) ParaStyleNo, or, for another
-  // ConvType, what OnStyleConversion makes of each paragraph's style (ParaStyleNo as its
+  // ConvType, what FCurStyleConversion makes of each paragraph's style (ParaStyleNo as its
   // UserData); with Recursive the items' sub-documents too. The caller owns the undo group.
   void ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType, bool Recursive,
                       bool CallOnChange);
-  // The editor's conversion of a style (StyleNo in a paragraph of ParaStyleNo) into NewStyleNo.
-  std::function<void(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData, bool AppliedToText,
-                     int32_t& NewStyleNo)>
-      OnStyleConversion;
+  // Every text item of the selection takes what FCurStyleConversion makes of its style
+  // (items partly selected are split at the selection first, equal neighbours joined after),
+  // as one undo group; other items convert their own content. Without a selection only the
+  // current text style changes (and an empty text item at the caret).
+  void ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionType ConvType, bool Recursive);
+  // The editor's conversion of a style (StyleNo in a paragraph of ParaStyleNo) into
+  // NewStyleNo, set by the editor for one command.
+  TLMStyleConversionEvent_ FCurStyleConversion;
+  // FCurStyleConversion's answer for StyleNo (a paragraph style with ParaStyle); StyleNo
+  // itself without a handler or when the answer names no style (2147483647, the paragraph's
+  // default text style, is one).
+  int32_t ConvertedStyleNo(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData,
+                           bool AppliedToText, bool ParaStyle = false);
+  // A text item made like Source (its styles and options) with text s, inserted at ItemNo.
+  TCustomLMItemInfo* InsertTextItemFrom(TLMRawByteString s, int32_t ItemNo, const TLMTag& Tag,
+                                        TCustomLMItemInfo* Source, bool SameAsPrev, bool BR,
+                                        bool& FullReformat);
 
   // ---- The drop caret (kept by the root data while something is dragged over it) ----
   // The root editor data's drop caret (nullptr when none is shown).
@@ -477,12 +527,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void SetPartialSelectedItem(TCustomLMItemInfo* Item) override;
 
   // ---- Style-sheet changes (LMELMData.StyleSheet.cpp) ----
-  // The style conversion an editor command runs now (set for that one call, empty otherwise):
-  // Sender is the editor, NewStyleNo starts as StyleNo.
-  using TLMStyleConversionEvent_ =
-      std::function<void(TCustomLumetraEdit* Sender, int32_t StyleNo, int32_t ParaStyleNo,
-                         int32_t UserData, bool AppliedToText, int32_t& NewStyleNo)>;
-  TLMStyleConversionEvent_ FCurStyleConversion;
   // The current styles count as used (the placeholder for the paragraph's default text style
   // resolved first); after the deletion they follow the renumbering, and the undo lists go.
   void MarkStylesInUse(TLMDeleteUnusedStylesData* Data) override;
@@ -537,6 +581,31 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
  private:
   std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // Navigation steps: whether the caret stands on a stop of its line; the caret to a draw
+  // item and draw-item offset (its line rebuilt) or to an item position (a list marker
+  // stepped over in the move's direction); the end of a move.
+  bool HasCaretStop() const;
+  void SetCaretLine(int32_t DrawItemNo, int32_t DrawItemOffs);
+  void MoveCaretToItemPos(int32_t ItemNo, int32_t Offs, bool Forward);
+  void FinishCaretMove(bool Shift);
+  bool IsMarkerDrawItem(int32_t DrawItemNo) const;
+  // Shift and an arrow key with a partially selected item (a table's cells): the key is the
+  // item's. False when there is none.
+  bool PassKeyToPartiallySelectedItem(uint16_t Key);
+  // With Shift, a selection over several paragraphs in paragraph selection mode moves by
+  // paragraphs (forward: to the end of the next); False when it does not apply.
+  bool MoveParagraphWise(bool Shift, bool Forward);
+  // The remembered X, taken from the caret stop when none is.
+  int32_t RememberedX();
+  // Up on the document's first line or Down on its last; always True.
+  bool OnFirstOrLastLine(bool Shift, bool Ctrl, bool Up);
+  // Ctrl+Shift+Up and Ctrl+Shift+Down: to the start of the paragraph (or of the one before
+  // from its start), to the start of the next one (the document's end after the last).
+  void MoveCaretByParagraphUp(bool Shift);
+  void MoveCaretByParagraphDown(bool Shift);
+  // Up and Down: the caret to the stop nearest to (X, Y) of the line found there, unless the
+  // item under X takes the caret itself (entered from From).
+  void MoveCaretToPoint(int32_t X, int32_t Y, bool Shift, bool Ctrl, TLMEnterDirection From);
   // The item count once a paste's first item was placed: the reader's items after it are the
   // count's growth since (-1 while none was placed).
   int32_t FPasteCountAfterFirst = -1;

@@ -30,7 +30,10 @@ TClass TLumetraEdit::StaticClass() {
 }
 
 TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner)
-    : TCustomLumetra(AOwner, [](TCustomLumetra* v) { return new TLMEditLMData(v); }) {
+    : TCustomLumetraEdit(AOwner, [](TCustomLumetra* v) { return new TLMEditLMData(v); }) {}
+
+TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData)
+    : TCustomLumetra(AOwner, MakeData) {
   // Keys move the caret, not the window.
   KeyboardScroll = false;
   Flags.Include(lmflRootEditor);
@@ -168,6 +171,8 @@ void TCustomLumetraEdit::AssignEvents(TCustomLumetra* Source) {
   if (!editor) return;
   OnCurParaStyleChanged = editor->OnCurParaStyleChanged;
   OnCurTextStyleChanged = editor->OnCurTextStyleChanged;
+  OnStyleConversion = editor->OnStyleConversion;
+  OnParaStyleConversion = editor->OnParaStyleConversion;
   OnCaretMove = editor->OnCaretMove;
   OnChanging = editor->OnChanging;
   EditData().OnDeleting = editor->EditData().OnDeleting;
@@ -269,6 +274,11 @@ void TCustomLumetraEdit::SetStrPropertyEd(TLMStrProperty Prop, const std::wstrin
 
 void TCustomLumetraEdit::SetFloatPropertyEd(TLMFloatProperty Prop, double Value,
                                             bool AutoReformat) {
+  // NaN or an infinity is no length a document can store (nor compare, nor undo to).
+  if (!std::isfinite(Value)) {
+    EditData().Beep();
+    return;
+  }
   if (std::abs(Value - GetFloatProperty(Prop)) <= 1e-20 || !BeforeChange(false)) return;
   EditData().BeginUndoSequence(lmutProperty, true);
   EditData().Do_SetFloatProperty(Prop, Value);
@@ -280,55 +290,6 @@ void TCustomLumetraEdit::SetBackgroundImageEd(TGraphic* Graphic, bool AutoReform
   EditData().BeginUndoSequence(lmutBackground, true);
   EditData().Do_SetBackgroundImage(Graphic);
   if (AutoReformat) Change();
-}
-
-// ---- Current styles ----
-
-int32_t TCustomLumetraEdit::GetCurParaStyleNo() {
-  return GetTopLevelEditor()->EditData().FCurParaStyleNo;
-}
-
-int32_t TCustomLumetraEdit::GetActualCurTextStyleNo() {
-  return GetTopLevelEditor()->EditData().FCurTextStyleNo;
-}
-
-int32_t TCustomLumetraEdit::GetCurTextStyleNo() {
-  TLMEditLMData& data = GetTopLevelEditor()->EditData();
-  return data.GetActualStyleEx(data.FCurTextStyleNo, data.FCurParaStyleNo);
-}
-
-void TCustomLumetraEdit::SetCurTextStyleNo(int32_t Value) {
-  TLMEditLMData& data = EditData();
-  if (Value == data.FCurTextStyleNo && !data.State.Contains(lmstForceStyleChangeEvent)) return;
-  data.State.Exclude(lmstForceStyleChangeEvent);
-  data.FCurTextStyleNo = Value;
-  CurTextStyleChange();
-}
-
-void TCustomLumetraEdit::SetCurParaStyleNo(int32_t Value) {
-  TLMEditLMData& data = EditData();
-  if (Value == data.FCurParaStyleNo && !data.State.Contains(lmstForceStyleChangeEvent)) return;
-  data.FCurParaStyleNo = Value;
-  CurParaStyleChange();
-}
-
-void TCustomLumetraEdit::CurTextStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurTextStyleChanged) OnCurTextStyleChanged(root);
-  if (root) RunHandlers(root->FCurTextStyleChangeHandlers, root);
-}
-
-void TCustomLumetraEdit::CurParaStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurParaStyleChanged) OnCurParaStyleChanged(root);
-  if (root) RunHandlers(root->FCurParaStyleChangeHandlers, root);
-}
-
-void TCustomLumetraEdit::CallStyleChangeEvents() {
-  CurTextStyleChange();
-  CurParaStyleChange();
 }
 
 // ---- Change gate ----

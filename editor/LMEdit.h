@@ -27,6 +27,7 @@ class TControl;
 class TGraphic;
 class TLMEventHandlerList;
 class TBasicAction;
+class TLMStyleTemplateCollection;
 
 // Editor behaviour flags; bit n is value n.
 enum TLMEditorOption : uint8_t {
@@ -68,10 +69,24 @@ enum TLMDropFileAction : uint8_t { lmdfNone, lmdfInsert, lmdfLink };
 int32_t OleEffectToDropEffect(TLMOleDropEffect Effect);
 TLMOleDropEffect DropEffectToOleEffect(int32_t Effect);
 TLMOleDropEffects DropEffectsToSet(int32_t Effects);
+// How the editor's SearchText looks (always from the selection); bit n is value n.
+enum TLMESearchOption : uint8_t {
+  lmseoMatchCase,
+  lmseoDown,
+  lmseoWholeWord,
+  lmseoMultiItem,
+  lmseoSmartStart
+};
+using TLMESearchOptions = TLMSet<TLMESearchOption>;
 
 // Where the caret tried to leave the document.
 enum TLMGetOutDirection : uint8_t { lmdLeft, lmdUp, lmdRight, lmdDown, lmdTop, lmdBottom };
 
+// The application's rule for ApplyStyleConversion and ApplyParaStyleConversion: NewStyleNo
+// (starting as StyleNo) replaces StyleNo; AppliedToText is False for the current text style.
+using TLMStyleConversionEvent = std::function<void(TObject* Sender, int32_t StyleNo,
+                                                   int32_t UserData, bool AppliedToText,
+                                                   int32_t& NewStyleNo)>;
 using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
 using TLMPasteEvent = std::function<void(TObject* Sender, bool& DoDefault)>;
 // The format OnReadHyperlink is told for a pasted or dropped address: the one after lmlfHTML.
@@ -160,7 +175,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void AfterCaretMove();
   int32_t GetCurItemStyle();
 
-  // ---- Current styles ----
+  // ---- Current styles and restyling (LMEdit.Styles.cpp) ----
+  // What typed text gets. The getters answer for the innermost editor; the text style may be
+  // 2147483647, the paragraph style's default text style (GetCurTextStyleNo resolves it). A
+  // number naming no style beeps and changes nothing.
   int32_t GetCurTextStyleNo();
   void SetCurTextStyleNo(int32_t Value);
   int32_t GetCurParaStyleNo();
@@ -170,6 +188,28 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual void CurParaStyleChange();
   // Fires the two style events (after a change of the style sheet).
   void CallStyleChangeEvents();
+  // Each restyles the selection (or the caret's paragraph, or the current text style) as one
+  // undo group; a number naming no style, or a refusal, beeps and changes nothing.
+  void ApplyParaStyle(int32_t ParaStyleNo);
+  // A protected text style keeps its number.
+  void ApplyTextStyle(int32_t TextStyleNo);
+  // The application's rules (OnStyleConversion, OnParaStyleConversion) with UserData; nothing
+  // without the event.
+  void ApplyStyleConversion(int32_t UserData, bool Recursive = true);
+  void ApplyParaStyleConversion(int32_t UserData, bool Recursive = true);
+  // The style template TemplateNo of the style sheet (below 0: none, the styles reset to the
+  // templates of their paragraphs). A style gallery's: to the paragraphs or to the selected
+  // text, as the template's kind and the selection say, resetting what was set by hand.
+  void ApplyStyleTemplate(int32_t TemplateNo, bool Recursive = true);
+  void ApplyParaStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
+                              bool Recursive = true);
+  void ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
+                              bool Recursive = true);
+  // Replaces the style sheet's templates, re-applying them to every style, as one undo group
+  // of the root editor; the documents sharing the sheet follow, and all are laid out again. A
+  // cell editor (sharing the root's sheet) beeps; an editor of another sheet hands the change
+  // to the root editor.
+  void ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates);
 
   // ---- Change gate ----
   // Whether the document may change now: not read-only, a style sheet, no item holding the
@@ -371,6 +411,130 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetFloatPropertyEd(TLMFloatProperty Prop, double Value, bool AutoReformat);
   void SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat);
 
+  // ---- One item's properties as undoable edits (LMEdit.ItemProps.cpp) ----
+  // ItemNo is an item of this editor's own document; a number outside it raises "Item index
+  // is out of bounds" before anything happens. The SetCurrent forms (and the readers) work
+  // on the caret's item of the innermost editor. A kind-specific operation on another kind
+  // of item raises "Can't get or set this kind of information for this item". Each change
+  // is one undo group; a refusal of the change gate beeps and changes nothing.
+  void CheckItemClass(int32_t ItemNo, TClass ItemClass);
+  void GetCurrentBreakInfo(TLMStyleLength& AWidth, TLMBreakStyle& AStyle, TColor& AColor,
+                           TLMTag& ATag);
+  void GetCurrentBulletInfo(TLMAnsiString& AName, int32_t& AImageIndex,
+                            TCustomImageList*& AImageList, TLMTag& ATag);
+  void GetCurrentHotspotInfo(TLMAnsiString& AName, int32_t& AImageIndex, int32_t& AHotImageIndex,
+                             TCustomImageList*& AImageList, TLMTag& ATag);
+  void GetCurrentPictureInfo(TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
+                             TLMTag& ATag);
+  void GetCurrentControlInfo(TLMAnsiString& AName, TControl*& Actrl, TLMVAlign& AVAlign,
+                             TLMTag& ATag);
+  void GetCurrentTextInfo(std::wstring& AText, TLMTag& ATag);
+  TLMTag GetCurrentTag();
+  TLMVAlign GetCurrentItemVAlign();
+  TLMAnsiString GetCurrentItemTextA();
+  std::wstring GetCurrentItemTextW();
+  std::wstring GetCurrentItemText() { return GetCurrentItemTextW(); }
+  TLMRawByteString GetCurrentItemTextR();
+  // False when the item has no property of that number.
+  bool GetCurrentItemExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value);
+  bool GetCurrentItemExtraIntPropertyEx(int32_t Prop, int32_t& Value);
+  bool GetCurrentItemExtraStrProperty(TLMExtraItemStrProperty Prop, std::wstring& Value);
+  bool GetCurrentItemExtraStrPropertyEx(int32_t Prop, std::wstring& Value);
+  // The item keeps its image list and alignment (AImageList is not used).
+  void SetBreakInfoEd(int32_t ItemNo, TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                      const TLMTag& ATag);
+  void SetCurrentBreakInfo(TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                           const TLMTag& ATag);
+  void SetBulletInfoEd(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                       TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetCurrentBulletInfo(const TLMAnsiString& AName, int32_t AImageIndex,
+                            TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetHotspotInfoEd(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                        int32_t AHotImageIndex, TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetCurrentHotspotInfo(const TLMAnsiString& AName, int32_t AImageIndex,
+                             int32_t AHotImageIndex, TCustomImageList* AImageList,
+                             const TLMTag& ATag);
+  // The picture item takes Agr and answers True; refused (False, or the errors above), the
+  // caller keeps it. The item's own picture may be passed: it is copied first.
+  bool SetPictureInfoEd(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
+                        TLMVAlign AVAlign, const TLMTag& ATag);
+  bool SetCurrentPictureInfo(const TLMAnsiString& AName, TGraphic* Agr, TLMVAlign AVAlign,
+                             const TLMTag& ATag);
+  void SetControlInfoEd(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                        const TLMTag& ATag);
+  void SetCurrentControlInfo(const TLMAnsiString& AName, TLMVAlign AVAlign, const TLMTag& ATag);
+  // s in the item's own form (UTF-16 code units for a Unicode item: an odd byte count raises
+  // "Can't perform Unicode operation"); the selection stays inside the item's new text.
+  void SetItemTextEdR(int32_t ItemNo, const TLMRawByteString& s);
+  void SetItemTextEdA(int32_t ItemNo, const TLMAnsiString& s);
+  void SetItemTextEdW(int32_t ItemNo, const std::wstring& s);
+  void SetItemTextEd(int32_t ItemNo, const std::wstring& s) { SetItemTextEdW(ItemNo, s); }
+  void SetCurrentItemTextR(const TLMRawByteString& s);
+  void SetCurrentItemTextA(const TLMAnsiString& s);
+  void SetCurrentItemTextW(const std::wstring& s);
+  void SetCurrentItemText(const std::wstring& s) { SetCurrentItemTextW(s); }
+  void SetItemTagEd(int32_t ItemNo, const TLMTag& ATag);
+  void SetCurrentTag(const TLMTag& ATag);
+  void SetItemVAlignEd(int32_t ItemNo, TLMVAlign VAlign);
+  void SetCurrentItemVAlign(TLMVAlign VAlign);
+  // Pixels, held to what a window may be (0..32767) by the control.
+  void ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewHeight);
+  void ResizeCurrentControl(int32_t NewWidth, int32_t NewHeight);
+  // The value goes through the item's own setter, as when read from LMF. Nothing happens
+  // (and nothing is recorded) for a property the item lacks or for its current value.
+  // Without AutoReformat the change is only recorded: the caller lays out and notifies.
+  void SetItemExtraIntPropertyEd(int32_t ItemNo, TLMExtraItemProperty Prop, int32_t Value,
+                                 bool AutoReformat);
+  void SetItemExtraIntPropertyExEd(int32_t ItemNo, int32_t Prop, int32_t Value, bool AutoReformat);
+  void SetCurrentItemExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value, bool AutoReformat);
+  void SetCurrentItemExtraIntPropertyEx(int32_t Prop, int32_t Value, bool AutoReformat);
+  void SetItemExtraStrPropertyEd(int32_t ItemNo, TLMExtraItemStrProperty Prop,
+                                 const std::wstring& Value, bool AutoReformat);
+  void SetItemExtraStrPropertyExEd(int32_t ItemNo, int32_t Prop, const std::wstring& Value,
+                                   bool AutoReformat);
+  void SetCurrentItemExtraStrProperty(TLMExtraItemStrProperty Prop, const std::wstring& Value,
+                                      bool AutoReformat);
+  void SetCurrentItemExtraStrPropertyEx(int32_t Prop, const std::wstring& Value,
+                                        bool AutoReformat);
+  // The control item ItemNo (or the one holding Control, in the innermost editor and here)
+  // moves to its laid-out place.
+  void AdjustControlPlacement(int32_t ItemNo);
+  void AdjustControlPlacement2(TControl* Control);
+
+  // ---- Checkpoints, search, selection, splitting, page breaks, text flow
+  //      (LMEdit.Commands.cpp) ----
+  // A checkpoint on ItemNo (replacing its own), or none, as one undo group.
+  void SetCheckpointInfoEd(int32_t ItemNo, const TLMTag& ATag, const std::wstring& AName,
+                           bool ARaiseEvent);
+  void SetCurrentCheckpointInfo(const TLMTag& ATag, const std::wstring& AName, bool ARaiseEvent);
+  // Nothing (and no beep) for an item without a checkpoint.
+  void RemoveCheckpointEd(int32_t ItemNo);
+  void RemoveCurrentCheckpoint();
+  void RemoveCheckpointAtCaret();
+  // A checkpoint on the item after the caret (the caret's text item split there first); at
+  // the document's end there is none to take it: the system beep, nothing changed.
+  void InsertCheckpoint(const TLMTag& ATag, const std::wstring& AName, bool ARaiseEvent);
+  // The caret item's checkpoint; at the caret: the item's whose edge the caret stands at
+  // (nullptr inside a text item or without one).
+  TCheckpointData GetCurrentCheckpoint();
+  TCheckpointData GetCheckpointAtCaret();
+  // From the selection; the match is selected and shown. False when there is none.
+  bool SearchTextA(const TLMAnsiString& s, TLMESearchOptions SrchOptions);
+  bool SearchTextW(const std::wstring& s, TLMESearchOptions SrchOptions);
+  bool SearchText(const std::wstring& s, TLMESearchOptions SrchOptions) {
+    return SearchTextW(s, SrchOptions);
+  }
+  void SelectCurrentWord();
+  void SelectCurrentLine();
+  // The caret's text item in two at the caret, as one undo group.
+  void SplitAtCaret();
+  // A page break before the caret's paragraph, as one undo group; a beep while a table cell
+  // is edited.
+  void InsertPageBreak();
+  // The first paragraph section of the selection (or the caret's) clears floating boxes on
+  // the left and right, as one undo group.
+  void ClearTextFlow(bool Left, bool Right);
+
   // ---- List paragraphs (LMEdit.Styles.cpp) ----
   // The selected paragraphs (of the innermost editor) get markers of list AListNo at level
   // AListLevel, lose their markers, or shift their markers' level by LevelDelta; each one
@@ -404,6 +568,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TNotifyEvent OnCaretMove;
   TNotifyEvent OnCurTextStyleChanged;
   TNotifyEvent OnCurParaStyleChanged;
+  TLMStyleConversionEvent OnStyleConversion;
+  TLMStyleConversionEvent OnParaStyleConversion;
   TLMOnCaretGetOutEvent OnCaretGetOut;
   TLMOleDragEnterEvent OnOleDragEnter;
   TLMOleDragOverEvent OnOleDragOver;
@@ -413,6 +579,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
 
  protected:
   void CreateWnd() override;
+  // An editor whose document data is of a class derived from TLMEditLMData.
+  TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData);
   void Dispatch(TMessage& message) override;
   void CreateParams(TCreateParams& params) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -426,7 +594,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual bool OnEnterPress_(bool Shift);
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);
-  // Caret moves by a navigation key; True when the caret stands at the document's edge.
+  // Caret moves by a navigation key (as mapped for the text's turn and direction); True when
+  // the caret stands at the document's edge that way.
   virtual bool OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl);
 
  private:
@@ -438,6 +607,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMImeComposition(TMessage& message);
   void WMImeChar(TMessage& message);
   static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+  // A template number the style-template commands may take (else the system's beep).
+  bool StyleTemplateUsable(int32_t TemplateNo);
+  // Sets the data's conversion rule to the text or paragraph template rule.
+  void InstallTemplateRule(bool Text, bool Reset);
   void ConvertPicture(int32_t ItemNo, bool ToHot);
   bool InsertGraphic(const TLMAnsiString& Name, std::unique_ptr<TGraphic> gr, TLMVAlign VAlign,
                      bool Hot);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/SysUtils.h"
+#include "platform/Win32.h"
 
 namespace lectara::test {
 
@@ -148,12 +150,25 @@ inline void ForEachMutant(const TBytes& valid, uint32_t seed, int count,
 
 // ---- Hangs ---------------------------------------------------------------------------------
 
-// Ends the process with a message when one read runs longer than the limit: a hang must
-// fail the test run at once, naming the input, rather than wait for the runner's timeout.
+// Ends the process with a message when one read hangs: a hang must fail the test run at once,
+// naming the input, rather than wait for the runner's timeout. A read hangs when the thread
+// that armed the watchdog has spent more than the limit of processor time on it (a loop that
+// never ends), or has not come back within WaitFactor limits (a wait that never ends). The
+// thread's processor time, not the clock, measures the loop: on a loaded machine a read gets
+// a share of a processor and takes many times as long by the clock while doing the same work.
 class TWatchdog {
  public:
-  explicit TWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(20))
-      : FLimit(limit), FThread([this] { Run(); }) {}
+  using THang = std::function<void(const std::string& message)>;
+  static constexpr int WaitFactor = 15;
+
+  // OnHang (for the watchdog's own tests) replaces the message and the end of the process.
+  explicit TWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(20),
+                     THang onHang = nullptr)
+      : FLimit(limit),
+        FPoll(std::clamp<std::chrono::milliseconds>(limit / 4, std::chrono::milliseconds(1),
+                                                    std::chrono::milliseconds(100))),
+        FOnHang(std::move(onHang)),
+        FThread([this] { Run(); }) {}
   ~TWatchdog() {
     {
       std::lock_guard lock(FLock);
@@ -161,14 +176,22 @@ class TWatchdog {
     }
     FWake.notify_all();
     FThread.join();
+    if (FReader) ::CloseHandle(FReader);
   }
   TWatchdog(const TWatchdog&) = delete;
   TWatchdog& operator=(const TWatchdog&) = delete;
 
+  // Watches the calling thread until Disarm.
   void Arm(const std::string& what) {
+    HANDLE reader = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &reader,
+                      THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
     std::lock_guard lock(FLock);
+    if (FReader) ::CloseHandle(FReader);
+    FReader = reader;
     FWhat = what;
-    FDeadline = std::chrono::steady_clock::now() + FLimit;
+    FCpuAtArm = ProcessorTime(FReader);
+    FWaitDeadline = std::chrono::steady_clock::now() + FLimit * WaitFactor;
     FArmed = true;
   }
   void Disarm() {
@@ -177,24 +200,52 @@ class TWatchdog {
   }
 
  private:
+  // The thread's processor time so far; negative when the system does not tell.
+  static std::chrono::milliseconds ProcessorTime(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    if (!thread || !::GetThreadTimes(thread, &created, &exited, &kernel, &user))
+      return std::chrono::milliseconds(-1);
+    const auto ticks = [](const FILETIME& t) {
+      return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000;
+    };
+    return std::chrono::milliseconds(ticks(kernel) + ticks(user));
+  }
+
   void Run() {
     std::unique_lock lock(FLock);
     while (!FStop) {
-      FWake.wait_for(lock, std::chrono::milliseconds(100));
-      if (FArmed && std::chrono::steady_clock::now() > FDeadline) {
-        std::fprintf(stderr, "HANG: reading %s took longer than %lld ms\n", FWhat.c_str(),
-                     static_cast<long long>(FLimit.count()));
-        std::fflush(stderr);
-        std::_Exit(3);
+      FWake.wait_for(lock, FPoll);
+      if (!FArmed) continue;
+      const std::chrono::milliseconds cpu = ProcessorTime(FReader);
+      std::string message;
+      if (FCpuAtArm.count() >= 0 && cpu - FCpuAtArm > FLimit)
+        message = "HANG: reading " + FWhat + " took more than " + std::to_string(FLimit.count()) +
+                  " ms of processor time";
+      else if (std::chrono::steady_clock::now() > FWaitDeadline)
+        message = "HANG: reading " + FWhat + " did not come back within " +
+                  std::to_string((FLimit * WaitFactor).count()) + " ms";
+      if (message.empty()) continue;
+      FArmed = false;
+      if (FOnHang) {
+        lock.unlock();
+        FOnHang(message);
+        lock.lock();
+        continue;
       }
+      std::fprintf(stderr, "%s\n", message.c_str());
+      std::fflush(stderr);
+      std::_Exit(3);
     }
   }
 
-  std::chrono::milliseconds FLimit;
+  std::chrono::milliseconds FLimit, FPoll;
+  THang FOnHang;
   std::mutex FLock;
   std::condition_variable FWake;
   std::string FWhat;
-  std::chrono::steady_clock::time_point FDeadline;
+  HANDLE FReader = nullptr;
+  std::chrono::milliseconds FCpuAtArm{0};
+  std::chrono::steady_clock::time_point FWaitDeadline;
   bool FArmed = false;
   bool FStop = false;
   std::thread FThread;

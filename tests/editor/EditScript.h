@@ -19,6 +19,7 @@
 #include "common/KeyInput.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
+#include "document/LMItem.Rect.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
@@ -27,6 +28,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
@@ -829,14 +831,23 @@ inline bool InsertAtCaret(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A random range of up to five items, from a place in item a to one in item b (b >= a);
+// false when an end has no character positions.
+inline bool RandomRange(TEditScript& S, int32_t& a, int32_t& ao, int32_t& b, int32_t& bo) {
+  TLMEditLMData& d = S.D();
+  a = S.Rnd.Below(S.Count());
+  b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
+  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
+  ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
+  bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  return true;
+}
+
 // The selection deleted as the editor deletes it, in an undo group of its own.
 inline bool DeleteSelection(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t a = S.Rnd.Below(S.Count());
-  const int32_t b = std::min(S.Count() - 1, a + S.Rnd.Below(5));
-  if (!S.HasPositions(a) || !S.HasPositions(b)) return false;
-  const int32_t ao = S.Rnd.Between(d.GetOffsBeforeItem(a), d.GetOffsAfterItem(a));
-  const int32_t bo = S.Rnd.Between(d.GetOffsBeforeItem(b), d.GetOffsAfterItem(b));
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
   if (a == b && ao >= bo) return false;
   d.SetSelectionBounds(a, ao, b, bo);
   if (!d.SelectionExists(false, false) || !d.CanDelete()) {
@@ -846,6 +857,62 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
         std::to_string(bo);
   InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
+  return true;
+}
+
+// A random selection (either way round) or, one time in five, the caret alone, for the
+// style commands; false when the place has no character positions.
+inline bool SelectForStyles(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
+  d.Deselect(nullptr, false);
+  if (S.Rnd.Chance(20)) {
+    d.SetCaretToItemPos(a, ao);
+    How = "caret " + std::to_string(a) + ":" + std::to_string(ao);
+    return true;
+  }
+  if (S.Rnd.Chance(30))
+    d.SetSelectionBounds(b, bo, a, ao);
+  else
+    d.SetSelectionBounds(a, ao, b, bo);
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo);
+  return true;
+}
+
+// A style command of the editor on a random selection, with a style number below Count.
+inline bool StyleCommand(TEditScript& S, std::string& How, const char* What, int32_t Count,
+                         void (TCustomLumetraEdit::*Command)(int32_t)) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t style = S.Rnd.Below(Count);
+  How += std::string(" ") + What + " " + std::to_string(style);
+  InOwnGroup(S, [&] { (S.F.Editor.get()->*Command)(style); });
+  return true;
+}
+// A paragraph style given to the selection's paragraphs.
+inline bool ApplyParaStyle(TEditScript& S, std::string& How) {
+  return StyleCommand(S, How, "para", S.F.Style->GetParaStyles().Count(),
+                      &TCustomLumetraEdit::ApplyParaStyle);
+}
+// A text style (8-bit or Unicode) given to the selected text.
+inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
+  return StyleCommand(S, How, "text", 3, &TCustomLumetraEdit::ApplyTextStyle);
+}
+
+// The application's conversion: styles 0 and 1 swapped, and with UserData 1, 8-bit text made
+// Unicode (style 2) and Unicode text made 8-bit (style 0).
+inline bool StyleConversion(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const int32_t mode = S.Rnd.Below(2);
+  How += mode ? " conversion across" : " conversion swap";
+  S.F.Editor->OnStyleConversion = [](TObject*, int32_t StyleNo, int32_t UserData, bool,
+                                     int32_t& NewStyleNo) {
+    if (UserData == 0 && StyleNo < 2) NewStyleNo = 1 - StyleNo;
+    if (UserData == 1) NewStyleNo = StyleNo == 2 ? 0 : StyleNo < 2 ? 2 : StyleNo;
+  };
+  InOwnGroup(S, [&] { S.F.Editor->ApplyStyleConversion(mode); });
+  S.F.Editor->OnStyleConversion = nullptr;
   return true;
 }
 
@@ -1055,6 +1122,130 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
   return DeleteKey(S, How, VK_DELETE, true);
 }
 
+// One item's properties changed through the editor's setters: a random item and a setter
+// that fits its kind (tag, extra properties, alignment, text, a break's line, a picture, a
+// control's name or size).
+inline bool ItemProperty(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t i = S.Rnd.Below(S.Count());
+  TCustomLMItemInfo* item = d.GetItem(i);
+  const int32_t style = item->StyleNo;
+  const bool rect = dynamic_cast<TLMRectItemInfo*>(item) != nullptr;
+  const TLMVAlign aligns[] = {lmvaBaseline, lmvaMiddle, lmvaAbsTop, lmvaAbsBottom};
+  const TLMVAlign align = aligns[S.Rnd.Below(4)];
+  const TLMTag tag = S.Rnd.Chance(50) ? TLMTag() : TLMTag(L"p" + std::to_wstring(S.Rnd.Below(9)));
+  std::function<void()> set;
+  switch (S.Rnd.Below(5)) {
+    case 0:
+      How = "tag";
+      set = [&] { e.SetItemTagEd(i, tag); };
+      break;
+    case 1: {
+      const TLMExtraItemProperty prop = S.Rnd.Chance(50) ? lmepSpacing : lmepBorderWidth;
+      const int32_t value = S.Rnd.Below(4);
+      How = "extra " + std::to_string(prop) + "=" + std::to_string(value);
+      set = [&, prop, value] { e.SetItemExtraIntPropertyEd(i, prop, value, true); };
+      break;
+    }
+    case 2:
+      How = "hint";
+      set = [&] { e.SetItemExtraStrPropertyEd(i, lmespHint, L"h" + std::to_wstring(S.Rnd.Below(9)), true); };
+      break;
+    case 3:
+      if (!rect) return false;
+      How = "valign";
+      set = [&] { e.SetItemVAlignEd(i, align); };
+      break;
+    default:
+      if (style >= 0) {
+        if (!S.IsText(i)) return false;
+        How = "text";
+        set = [&] { e.SetItemTextEdW(i, std::wstring(ops::Words[S.Rnd.Below(6)]) + L"q"); };
+      } else if (style == -1) {
+        How = "break";
+        set = [&] { e.SetBreakInfoEd(i, S.Rnd.Between(1, 4), lmbsDotted, clNone, tag); };
+      } else if (style == -3 || style == -10) {
+        How = "picture";
+        set = [&] {
+          std::unique_ptr<TBitmap> picture(SmallPicture(S.Rnd.Between(8, 40), S.Rnd.Between(8, 30)));
+          if (e.SetPictureInfoEd(i, "pic", picture.get(), align, tag)) picture.release();
+        };
+      } else if (style == -5) {
+        const bool resize = S.Rnd.Chance(50);
+        How = resize ? "control size" : "control";
+        const int32_t w = S.Rnd.Between(10, 400), h = S.Rnd.Between(10, 60);
+        set = [&, resize, w, h] {
+          if (resize)
+            e.ResizeControl(i, w, h);
+          else
+            e.SetControlInfoEd(i, "button", align, tag);
+        };
+      } else {
+        return false;
+      }
+  }
+  How = std::to_string(i) + " " + How;
+  InOwnGroup(S, set);
+  return true;
+}
+
+// The checkpoint commands: set or replaced on an item, removed, or put after a random caret
+// (at the document's end the command aborts having changed nothing).
+inline bool CheckpointCommand(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
+  const std::wstring name = L"c" + std::to_wstring(S.Rnd.Below(100));
+  switch (S.Rnd.Below(3)) {
+    case 0:
+      How = "set " + std::to_string(i);
+      InOwnGroup(S, [&] { e.SetCheckpointInfoEd(i, L"", name, S.Rnd.Chance(50)); });
+      return true;
+    case 1:
+      if (!d.GetItem(i)->GetCheckpoint()) return false;
+      How = "remove " + std::to_string(i);
+      InOwnGroup(S, [&] { e.RemoveCheckpointEd(i); });
+      return true;
+    default: {
+      const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+      How = "insert at " + std::to_string(i) + "@" + std::to_string(at);
+      d.Deselect(nullptr, false);
+      d.SetCaretToItemPos(i, at);
+      InOwnGroup(S, [&] {
+        try {
+          e.InsertCheckpoint(L"", name, false);
+        } catch (const EAbort&) {
+          How += " (the end)";
+        }
+      });
+      return true;
+    }
+  }
+}
+
+// The text-flow flags of the first section of a random selection.
+inline bool ClearTextFlow(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const bool left = S.Rnd.Chance(50), right = S.Rnd.Chance(50);
+  How += std::string(" clear ") + (left ? "L" : "") + (right ? "R" : "");
+  InOwnGroup(S, [&] { S.F.Editor->ClearTextFlow(left, right); });
+  return true;
+}
+
+// The page break before the caret's paragraph taken away by the editor's command.
+inline bool RemovePageBreak(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k) && d.GetItem(k)->GetPageBreakBefore(); });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  d.Deselect(nullptr, false);
+  d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+  InOwnGroup(S, [&] { S.F.Editor->RemoveCurrentPageBreak(); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -1075,7 +1266,11 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"paste", ops::Paste},                   {"enter", ops::Enter},
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
+      {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
+      {"style-conversion", ops::StyleConversion},
       {"lists", ops::ListParagraphs},          {"clipboard-paste", ops::ClipboardPaste},
+      {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
+      {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
   };
   return list;
 }

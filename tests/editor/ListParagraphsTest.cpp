@@ -52,6 +52,13 @@ TLMMarkerItemInfo* MarkerOf(TLMEditLMData& d, int32_t Para) {
   return nullptr;
 }
 
+// Whether paragraph Para starts with a page break (on its first item, marker or not).
+bool PageBreakOfPara(TLMEditLMData& d, int32_t Para) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.IsParaStart(i) && Para-- == 0) return d.GetItem(i)->GetPageBreakBefore();
+  return false;
+}
+
 struct TCase {
   const char* Name;
   std::vector<TPara> Paras;
@@ -113,6 +120,54 @@ TEST(ListParagraphs, CommandsOnTheSelectedParagraphs) {
        [](TCustomLumetraEdit& e) { e.ChangeListLevels(-1); },
        "00",
        nullptr},
+      {"a paragraph's page break and text flow go onto the marker put before it",
+       {{L"one", 0, -1}, {L"two", 0, -1}, {L"three", 0, 0}},
+       [](TLMEditLMData& d) {
+         d.GetItem(1)->SetPageBreakBefore(true);
+         d.GetItem(1)->SetClearLeft(true);
+       },
+       [](TCustomLumetraEdit& e) { e.ApplyListStyle(0, 0, 1, false, false); },
+       "000",
+       [](TLMEditLMData& d) {
+         EXPECT_TRUE(PageBreakOfPara(d, 1));
+         EXPECT_TRUE(MarkerOf(d, 1)->GetClearLeft());
+         EXPECT_FALSE(d.GetItem(3)->GetClearLeft());
+       }},
+      {"a page break after a paragraph that is a marker alone stays on its paragraph",
+       {{L"one", 0, 0}, {nullptr, 0, 0}, {L"three", 0, -1}},
+       [](TLMEditLMData& d) { d.GetItem(3)->SetPageBreakBefore(true); },
+       [](TCustomLumetraEdit& e) { e.ApplyListStyle(0, 1, 1, false, false); },
+       "1111",
+       [](TLMEditLMData& d) {
+         // The builder follows a marker alone with an empty paragraph: the page break is on it.
+         EXPECT_EQ(ItemsText(d), "M/one|M|M/|M/three");
+         EXPECT_FALSE(PageBreakOfPara(d, 1));
+         EXPECT_TRUE(PageBreakOfPara(d, 2));
+       }},
+      {"a page break stays with the paragraph whose marker is renewed or shifted",
+       {{L"one", 0, 0}, {L"two", 0, 0}, {L"three", 0, 1}},
+       [](TLMEditLMData& d) {
+         MarkerOf(d, 1)->SetPageBreakBefore(true);
+         MarkerOf(d, 2)->SetPageBreakBefore(true);
+       },
+       [](TCustomLumetraEdit& e) { e.ApplyListStyle(0, 1, 1, false, false); },
+       "111",
+       [](TLMEditLMData& d) {
+         EXPECT_TRUE(PageBreakOfPara(d, 1));
+         EXPECT_TRUE(PageBreakOfPara(d, 2));
+       }},
+      {"a page break on a shifted marker stays",
+       {{L"one", 0, 0}, {L"two", 0, 0}},
+       [](TLMEditLMData& d) { MarkerOf(d, 1)->SetPageBreakBefore(true); },
+       [](TCustomLumetraEdit& e) { e.ChangeListLevels(1); },
+       "11",
+       [](TLMEditLMData& d) { EXPECT_TRUE(PageBreakOfPara(d, 1)); }},
+      {"a removed marker's page break goes onto the paragraph's text",
+       {{L"one", 0, 0}, {L"two", 0, 0}},
+       [](TLMEditLMData& d) { MarkerOf(d, 1)->SetPageBreakBefore(true); },
+       [](TCustomLumetraEdit& e) { e.RemoveLists(false); },
+       "--",
+       [](TLMEditLMData& d) { EXPECT_TRUE(PageBreakOfPara(d, 1)); }},
       {"a level given past the list is clamped as the level shift clamps it",
        {{L"one", 0, -1}, {L"two", 0, -1}},
        nullptr,

@@ -13,6 +13,18 @@
 namespace lectara::edittest {
 namespace {
 
+// The sheet's templates made anew: "Normal", and Name giving text the size Size.
+TLMStyleTemplate* NormalAnd(TLMStyle& Sheet, const wchar_t* Name, int Size) {
+  TLMStyleTemplateCollection& templates = Sheet.GetStyleTemplates();
+  templates.Clear();
+  templates.Add()->SetName(L"Normal");
+  TLMStyleTemplate* t = templates.Add();
+  t->SetName(Name);
+  t->GetTextStyle()->SetSize(Size);
+  t->ValidTextProperties.Include(lmfiSize);
+  return t;
+}
+
 // A current style through a map of three styles: none and the placeholder stay, a number the
 // map does not know becomes 0.
 TEST(StyleSheetChange, CurrentStylesThroughAMap) {
@@ -100,7 +112,7 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   int32_t style = 0;
   d.DoCurrentTextStyleConversion(style, 0, 1, 7, true);  // no conversion: nothing
   EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 0);
-  d.FCurStyleConversion = [](TCustomLumetraEdit*, int32_t StyleNo, int32_t, int32_t UserData,
+  d.FCurStyleConversion = [](TObject*, int32_t StyleNo, int32_t, int32_t UserData,
                              bool AppliedToText, int32_t& NewStyleNo) {
     EXPECT_TRUE(AppliedToText);
     NewStyleNo = StyleNo + UserData;
@@ -115,10 +127,11 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   f.ExpectOneGroupUndoneAndRedone(start, "associated style");
 }
 
-// Two editors share a style sheet. New templates (only "Normal" left) make paragraph styles
-// 3 and 4 equal, and text styles 3 and 4: each pair merges into its lower style, and the
-// styles after them move down. Both documents keep showing the same styles, and one undo
-// gives both their old styles and numbers.
+// Two editors share a style sheet, both using its templates. New templates (only "Normal"
+// left) make paragraph styles 3 and 4 equal, and text styles 3 and 4 equal to the plain
+// standard one: each group merges into one style, and the styles after them move down. Both
+// documents keep showing the same paragraph and text styles, and one undo gives both their
+// old styles and numbers.
 TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) {
   TEditFixture f;
   TEditFixture other;
@@ -126,6 +139,7 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   other.Style = f.Style;
   TLMStyle& sheet = *f.Style;
   f.Editor->SetUseStyleTemplates(true);
+  other.Editor->SetUseStyleTemplates(true);
   TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
   templates.Clear();
   templates.Add()->SetName(L"Normal");
@@ -145,6 +159,8 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   TFontInfos& text = sheet.GetTextStyles();
   while (paras.Count() < 6) paras.Add();
   while (text.Count() < 6) text.Add();
+  // Plain text styles to start from (the sheet's own may be links, which never merge).
+  for (int i = 3; i < 6; ++i) text.Items(i)->Assign(text.Items(0));
   TLMStyleTemplate::ApplyToParaStyle(one, *paras.Items(3));
   TLMStyleTemplate::ApplyToParaStyle(two, *paras.Items(4));
   paras.Items(5)->SetSpaceAfter(20);
@@ -188,12 +204,15 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
     return s;
   };
   const auto same = [&](TLMEditLMData& Data, int32_t I, TLMEditLMData& Data2, int32_t J) {
-    return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo;
+    return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo &&
+           Data.GetItem(I)->StyleNo == Data2.GetItem(J)->StyleNo;
   };
   EXPECT_TRUE(same(d, 1, d, 2)) << numbers(d);
   EXPECT_TRUE(same(d, 1, o, 1)) << numbers(d) << "| " << numbers(o);
   EXPECT_TRUE(same(d, 0, o, 0)) << numbers(d) << "| " << numbers(o);
   EXPECT_EQ(d.GetItem(1)->ParaNo, 3);
+  // Text styles 3 and 4 became plain: both went into the standard style equal to them.
+  EXPECT_EQ(text.Count(), 5);
   // The styles after the merged ones are the ones the documents showed.
   for (TLMEditLMData* data : {&d, &o}) {
     ASSERT_LT(data->GetItem(0)->StyleNo, text.Count());
@@ -211,6 +230,95 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   d.Redo();
   other.Format();
   EXPECT_EQ(numbers(d) + "| " + numbers(o), endNumbers);
+}
+
+// A text style naming one template as both its text and its paragraph template keeps it only
+// as the paragraph's: re-applied, it shows the template's text and nothing more; one undo
+// gives the style back as it was.
+TEST(StyleSheetChange, ATextStyleNamingOneTemplateTwiceLosesTheTextTemplate) {
+  for (const int32_t newSize : {16, 18}) {
+    SCOPED_TRACE(newSize);
+    TEditFixture f;
+    f.Editor->SetUseStyleTemplates(true);
+    TLMStyle& sheet = *f.Style;
+    TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+    TLMStyleTemplate* body = NormalAnd(sheet, L"Body", 16);
+    TFontInfos& text = sheet.GetTextStyles();
+    TParaInfos& paras = sheet.GetParaStyles();
+    while (text.Count() < 4) text.Add();
+    while (paras.Count() < 4) paras.Add();
+    text.Items(3)->Assign(text.Items(0));
+    text.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToTextStyle(body, *text.Items(3), body);
+    text.Items(3)->SetStyleTemplateId(body->GetId());
+    text.Items(3)->SetParaStyleTemplateId(body->GetId());
+    paras.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToParaStyle(body, *paras.Items(3));
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"body", 3, 3);
+    f.Format();
+    f.Editor->ClearUndo();
+    // The item shows a copy that names the template once; style 3 itself still names it twice.
+    ASSERT_EQ(text.Items(3)->GetStyleTemplateId(), body->GetId());
+    const int32_t count = text.Count();
+    const std::string start = f.Lmf();
+
+    TLMStyleTemplateCollection same(nullptr);
+    same.AssignStyleTemplates(templates, true);
+    same.Items(1)->GetTextStyle()->SetSize(newSize);
+    d.BeginUndoSequence(lmutStyleTemplate, true);
+    d.ChangeStyleTemplates(same);
+    d.EndUndoSequence();
+    TFontInfo* style = text.Items(d.GetItem(0)->StyleNo);
+    EXPECT_EQ(style->GetStyleTemplateId(), -1);
+    EXPECT_EQ(style->GetParaStyleTemplateId(), templates.Items(1)->GetId());
+    EXPECT_EQ(style->GetSize(), newSize);
+    EXPECT_TRUE(style->ModifiedProperties.Empty());
+    EXPECT_EQ(text.Items(3)->GetStyleTemplateId(), -1);
+    // Style 3 became the item's style: the two merged.
+    EXPECT_EQ(text.Count(), count - 1);
+    EXPECT_EQ(d.GetItem(0)->StyleNo, 3);
+    f.Format();
+    f.ExpectOneGroupUndoneAndRedone(start, "templates re-applied");
+  }
+}
+
+// The editor's command: the templates replaced and re-applied as one undo group of its own,
+// the document laid out again and reported changed; undone and redone byte for byte. Without
+// style templates it beeps: nothing changes, no group, no change reported.
+TEST(StyleSheetChange, TheEditorCommandIsOneUndoGroup) {
+  for (const bool use : {true, false}) {
+    SCOPED_TRACE(use ? "templates" : "no templates");
+    TEditFixture f;
+    f.Editor->SetUseStyleTemplates(use);
+    TLMStyleTemplateCollection& templates = f.Style->GetStyleTemplates();
+    TLMStyleTemplate* big = NormalAnd(*f.Style, L"Big", 20);
+    TParaInfos& paras = f.Style->GetParaStyles();
+    while (paras.Count() < 4) paras.Add();
+    paras.Items(3)->SetStandard(false);
+    TLMStyleTemplate::ApplyToParaStyle(big, *paras.Items(3));
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"plain", 0, 0);
+    d.AddNL(L"big", 0, 3);
+    f.Format();
+    f.Editor->ClearUndo();
+    f.Editor->Modified = false;
+    const std::string start = f.Lmf();
+    TLMStyleTemplateCollection bigger(nullptr);
+    bigger.AssignStyleTemplates(templates, true);
+    bigger.Items(1)->GetTextStyle()->SetSize(24);
+    f.Editor->ChangeStyleTemplates(bigger);
+    EXPECT_EQ(f.Editor->Modified, use);
+    if (!use) {
+      EXPECT_EQ(f.Lmf(), start);
+      EXPECT_EQ(d.UndoList->Count(), 0);
+      continue;
+    }
+    EXPECT_EQ(f.Style->GetTextStyles().Items(d.GetItem(1)->StyleNo)->GetSize(), 24);
+    EXPECT_EQ(f.Style->GetTextStyles().Items(d.GetItem(0)->StyleNo)->GetSize(), 10);
+    f.ExpectPartialEqualsFull("templates changed");
+    f.ExpectOneGroupUndoneAndRedone(start, "templates changed");
+  }
 }
 
 // A document that does not use style templates refuses the change.

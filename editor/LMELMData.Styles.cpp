@@ -1,0 +1,486 @@
+// Restyling the selection: paragraph styles and text styles, through the editor's conversion
+// rule, recorded for undo and laid out again.
+#include <algorithm>
+#include <memory>
+
+#include "editor/LMEdit.h"
+#include "editor/LMELMData.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMUni.h"
+#include "platform/Collections.h"
+#include "styles/LMStyle.h"
+#include "styles/LMStyle.ParaStyles.h"
+
+namespace lectara {
+
+// ---- The conversion rule ----
+
+int32_t TLMEditLMData::ConvertedStyleNo(int32_t StyleNo, int32_t ParaStyleNo, int32_t UserData,
+                                        bool AppliedToText, bool ParaStyle) {
+  int32_t result = StyleNo;
+  if (!FCurStyleConversion) return result;
+  TCustomLumetraEdit* editor = Editor();
+  TObject* sender = editor ? static_cast<TObject*>(editor->GetRootEditor()) : this;
+  FCurStyleConversion(sender, StyleNo, ParaStyleNo, UserData, AppliedToText, result);
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet || result == StyleNo) return result;
+  // An answer that names no style leaves the style as it was: a later lookup would read
+  // past the sheet.
+  if (ParaStyle)
+    return result >= 0 && result < sheet->GetParaStyles().Count() ? result : StyleNo;
+  return result == LMDefaultParaTextStyle ||
+                 (result >= 0 && result < sheet->GetTextStyles().Count())
+             ? result
+             : StyleNo;
+}
+
+TCustomLMItemInfo* TLMEditLMData::InsertTextItemFrom(TLMRawByteString s, int32_t ItemNo,
+                                                     const TLMTag& Tag, TCustomLMItemInfo* Source,
+                                                     bool SameAsPrev, bool BR,
+                                                     bool& FullReformat) {
+  std::unique_ptr<TCustomLMItemInfo> item(CreateTextItemFrom(Tag, Source, SameAsPrev, BR));
+  Do_InsertItem(ItemNo, s, item.get(), false, FullReformat);
+  return item.release();
+}
+
+// ---- Paragraph styles ----
+
+void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType,
+                                   bool Recursive, bool CallOnChange) {
+  // 1.
+  if (TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem) {
+    partial->ApplyStyleConversionToSubLMDatas(ParaStyleNo, true, ConvType);
+    return;
+  }
+  if (GetItemCount() == 0 || DrawItems->Count() == 0) return;
+  // 2.
+  int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
+  const bool selected = SelectionExists(false, false);
+  if (selected) {
+    GetSelBounds(sDI, eDI, sDO, eDO, true);
+  } else {
+    if (CaretDrawItemNo < 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size()))
+      return;
+    const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
+    sDI = eDI = stop.DrawItemNo;
+    sDO = eDO = stop.Offset;
+  }
+  int32_t first = DrawItems->Get(sDI)->ItemNo, last = DrawItems->Get(eDI)->ItemNo;
+  // 3.
+  int32_t subFirst = first, subLast = last;
+  if (selected) {
+    int32_t item = 0, offs = 0;
+    DrawItem2Item(sDI, sDO, item, offs);
+    if (subFirst < subLast && offs >= GetOffsAfterItem(item)) ++subFirst;
+    DrawItem2Item(eDI, eDO, item, offs);
+    if (subLast > subFirst && offs <= GetOffsBeforeItem(item)) --subLast;
+  }
+  // 4.
+  int32_t caretItem = -1, caretItemOffs = 0;
+  if (CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size())) {
+    const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
+    DrawItem2Item(stop.DrawItemNo, stop.Offset, caretItem, caretItemOffs);
+  }
+  int32_t selS = 0, selE = 0, selSO = 0, selEO = 0;
+  StoreSelBounds(selS, selE, selSO, selEO, false);
+  // 5.
+  ExpandToParasNonHidden(first, last, first, last);
+  // 6.
+  bool full = false, changed = false;
+  if (ConvType == lmscParaStyle) {
+    changed = Do_Para(first, last, ParaStyleNo, full);
+  } else {
+    TLMIntegerList list;
+    list.SetCapacity(last - first + 1);
+    for (int32_t i = first; i <= last; ++i) {
+      const int32_t para = GetItem(i)->ParaNo;
+      list.Add(ConvertedStyleNo(para, para, ParaStyleNo, false, true));
+    }
+    changed = Do_ParaList(first, list, full);
+  }
+  // 7.
+  if (Recursive)
+    for (int32_t i = subFirst; i <= subLast; ++i)
+      GetItem(i)->ApplyStyleConversionToSubLMDatas(ParaStyleNo, false, ConvType);
+  // 8.
+  if (changed) {
+    int32_t startDI = 0, endDI = 0, dummy = 0;
+    Item2DrawItem(first, GetOffsBeforeItem(first), startDI, dummy, lmdpBetterBelow);
+    Item2DrawItem(last, GetOffsAfterItem(last), endDI, dummy, lmdpBetterBelow);
+    State.Include(lmstInvalidSelection);
+    {
+      const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });
+      if (full || startDI < 0 || endDI < 0)
+        Format(false, false);
+      else
+        FormatParas(startDI, endDI, 0);
+    }
+    if (selS >= 0 && selE >= 0) RestoreSelBounds(selS, selE, selSO, selEO);
+    if (caretItem >= 0) {
+      int32_t di = 0, dOffs = 0;
+      Item2DrawItem(caretItem, caretItemOffs, di, dOffs, lmdpBetterBelow);
+      if (di >= 0) {
+        CaretDrawItemNo = di;
+        OnChangeCaretLine(dOffs - 2);
+      }
+    }
+  }
+  // 9.
+  ChangeCaret(false, true, false, true);
+  DoAfterFormatAndCaretPositioning(true);
+  if (CallOnChange) Change();
+  Invalidate();
+}
+
+// ---- Text styles ----
+
+namespace {
+
+bool IsHighSurrogate(uint16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The UTF-16 code unit Index (1-based) of raw Unicode text; 0 outside it.
+uint16_t UnitAt(const TLMRawByteString& Text, int32_t Index) {
+  if (Index < 1) return 0;
+  const size_t at = static_cast<size_t>(Index - 1) * 2;
+  if (at + 2 > Text.size()) return 0;
+  return static_cast<uint16_t>(static_cast<uint8_t>(Text[at]) |
+                               (static_cast<uint8_t>(Text[at + 1]) << 8));
+}
+
+// One walk over the selection of ApplyStyleConversion_: the selection bounds as item
+// positions, kept up to date while items are split and joined.
+struct TTextStyleWalk {
+  TLMEditLMData& D;
+  int32_t UserData;
+  TLMEStyleConversionType ConvType;
+  bool Recursive;
+  bool ClearTags;
+  int32_t S = 0, SO = 0, E = 0, EO = 0;
+  int32_t ItemsAdded = 0;
+
+  TLMStyle& Sheet() { return *D.GetLMStyle(); }
+  bool IsUnicodeStyle(int32_t StyleNo) {
+    TFontInfos& text = Sheet().GetTextStyles();
+    return StyleNo >= 0 && StyleNo < text.Count() && text.Items(StyleNo)->GetUnicode();
+  }
+  bool SplitProtected(TCustomLMItemInfo* Item) {
+    TFontInfos& text = Sheet().GetTextStyles();
+    const int32_t s = D.GetActualStyle(Item);
+    return s >= 0 && s < text.Count() &&
+           text.Items(s)->GetProtection().Contains(lmprStyleSplitProtect);
+  }
+  // The new style of text item ItemNo; its own StyleNo when unchanged.
+  int32_t NewStyleOf(int32_t ItemNo) {
+    TCustomLMItemInfo* item = D.GetItem(ItemNo);
+    const int32_t actual = D.GetActualStyle(item);
+    return D.ConvertedStyleNo(actual, item->ParaNo, UserData, true);
+  }
+  // Raw text of an item in actual style Old, in the form an item of actual style New holds.
+  TLMRawByteString Converted(const TLMRawByteString& Text, int32_t Old, int32_t New) {
+    const bool oldUnicode = IsUnicodeStyle(Old), newUnicode = IsUnicodeStyle(New);
+    if (oldUnicode && !newUnicode) return RawUnicodeToAnsi(D.GetStyleCodePage(New), Text);
+    if (!oldUnicode && newUnicode)
+      return AnsiToRawUnicode(D.GetStyleCodePage(Old), std::string_view(Text.data(), Text.size()));
+    return Text;
+  }
+  TLMTag NewItemTag(TCustomLMItemInfo* Old) { return ClearTags ? TLMTag() : CopyTag(Old->GetTag()); }
+  // Item ItemNo (text) takes NewStyle, its text converted when it changes between 8-bit and
+  // UTF-16. The text is stored in the form the item's Unicode flag holds at that moment.
+  void SetStyle(int32_t ItemNo, int32_t NewStyle) {
+    TCustomLMItemInfo* item = D.GetItem(ItemNo);
+    if (ClearTags) D.Do_Tag(ItemNo, TLMTag(), false);
+    const int32_t oldActual = D.GetActualStyle(item);
+    const int32_t newActual = D.GetActualStyleEx(NewStyle, item->ParaNo);
+    const bool oldUnicode = IsUnicodeStyle(oldActual), newUnicode = IsUnicodeStyle(newActual);
+    const TLMRawByteString text = Converted(item->ItemText, oldActual, newActual);
+    if (oldUnicode && !newUnicode) {
+      D.Do_StyleNo(ItemNo, NewStyle);
+      D.Do_ChangeTextR(ItemNo, text);
+    } else {
+      D.Do_ChangeTextR(ItemNo, text);
+      D.Do_StyleNo(ItemNo, NewStyle);
+    }
+  }
+  void ConvertItem(int32_t ItemNo) {
+    TCustomLMItemInfo* item = D.GetItem(ItemNo);
+    if (item->StyleNo < 0) {
+      item->ApplyStyleConversion(&D, ItemNo, UserData, ConvType, Recursive);
+      return;
+    }
+    const int32_t style = NewStyleOf(ItemNo);
+    if (style != item->StyleNo) SetStyle(ItemNo, style);
+  }
+  // Gives the new item at ItemNo what started the line at the old one, after it: its
+  // checkpoint, page break and clear flags; the old item then continues the new one's line.
+  void HandOverLineStart(int32_t ItemNo) {
+    TCustomLMItemInfo* old = D.GetItem(ItemNo + 1);
+    if (TLMCPInfo* cp = old->GetCheckpoint()) {
+      std::unique_ptr<TLMCPInfo> copy = cp->CreateCopy(false);
+      D.Do_AddCP(ItemNo, copy.get());
+      copy.release();
+      D.Do_DeleteCP(ItemNo + 1);
+    }
+    const bool pageBreak = old->GetPageBreakBefore(), left = old->GetClearLeft(),
+               right = old->GetClearRight();
+    bool full = false;
+    D.Do_NewLine(ItemNo + 1, true, -1, full);
+    // Flags the old item held itself (a list marker before it holds its own).
+    if (!D.GetItem(ItemNo)->GetSameAsPrev()) {
+      if (pageBreak) D.Do_PageBreak(ItemNo, true);
+      if (left || right) D.Do_ClearTextFlow(ItemNo, left, right);
+    }
+  }
+  // The selection covers characters 1 .. EO - 1 of item E.
+  void HeadSplit() {
+    const int32_t style = NewStyleOf(E);
+    TCustomLMItemInfo* item = D.GetItem(E);
+    if (style == item->StyleNo) return;
+    const int32_t oldActual = D.GetActualStyle(item);
+    const TLMRawByteString head = RawTextCopy(item->ItemText, 1, EO - 1, item->ItemOptions);
+    D.Do_DeleteSubstring(E, 1, EO - 1);
+    if (head.empty()) return;
+    bool full = false;
+    D.InsertTextItem(Converted(head, oldActual, D.GetActualStyleEx(style, item->ParaNo)), E,
+                     NewItemTag(item), item->ParaNo, style, item->GetSameAsPrev(), item->GetBR(),
+                     full);
+    HandOverLineStart(E);
+    ++ItemsAdded;
+    EO = D.GetOffsAfterItem(E);
+  }
+  // The selection covers characters SO .. the end of item S.
+  void TailSplit(bool OnlyItem) {
+    const int32_t style = NewStyleOf(S);
+    TCustomLMItemInfo* item = D.GetItem(S);
+    if (style == item->StyleNo) return;
+    const int32_t oldActual = D.GetActualStyle(item);
+    const int32_t length = RawTextLength(item->ItemText, item->ItemOptions);
+    const TLMRawByteString tail =
+        RawTextCopy(item->ItemText, SO, length - SO + 1, item->ItemOptions);
+    D.Do_DeleteSubstring(S, SO, length - SO + 1);
+    if (tail.empty()) return;
+    bool full = false;
+    D.InsertTextItem(Converted(tail, oldActual, D.GetActualStyleEx(style, item->ParaNo)), S + 1,
+                     NewItemTag(item), item->ParaNo, style, true, false, full);
+    ++ItemsAdded;
+    SO = D.GetOffsAfterItem(S);
+    if (OnlyItem) {
+      E = S + 1;
+      EO = D.GetOffsAfterItem(E);
+    } else {
+      ++E;
+    }
+  }
+  // The selection covers characters SO .. EO - 1 of item S, inside it.
+  void MiddleSplit() {
+    const int32_t style = NewStyleOf(S);
+    TCustomLMItemInfo* item = D.GetItem(S);
+    if (style == item->StyleNo) return;
+    const int32_t length = RawTextLength(item->ItemText, item->ItemOptions);
+    const TLMRawByteString head = RawTextCopy(item->ItemText, 1, SO - 1, item->ItemOptions);
+    const TLMRawByteString tail =
+        RawTextCopy(item->ItemText, EO, length - EO + 1, item->ItemOptions);
+    int32_t k = S;
+    bool full = false;
+    if (!head.empty()) {
+      D.InsertTextItemFrom(head, k, CopyTag(item->GetTag()), item, item->GetSameAsPrev(),
+                           item->GetBR(), full);
+      HandOverLineStart(k);
+      ++ItemsAdded;
+      ++k;
+    }
+    if (!tail.empty()) {
+      D.InsertTextItemFrom(tail, k + 1, CopyTag(item->GetTag()), item, true, false, full);
+      ++ItemsAdded;
+      D.Do_DeleteSubstring(k, EO, length - EO + 1);
+    }
+    if (!head.empty()) D.Do_DeleteSubstring(k, 1, SO - 1);
+    SetStyle(k, style);
+    if (k > S) {
+      SO = D.GetOffsAfterItem(S);
+    } else {
+      SO = D.GetOffsBeforeItem(S);
+    }
+    E = k;
+    EO = D.GetOffsAfterItem(k);
+  }
+  // A bound inside a surrogate pair moves outward to the pair's edge: a split there would
+  // leave half a character in each item.
+  void KeepPairsWhole() {
+    const auto inside = [&](int32_t ItemNo, int32_t Offs) {
+      TCustomLMItemInfo* item = D.GetItem(ItemNo);
+      if (item->StyleNo < 0 || !item->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+        return false;
+      return IsHighSurrogate(UnitAt(item->ItemText, Offs - 1)) &&
+             IsLowSurrogate(UnitAt(item->ItemText, Offs));
+    };
+    if (inside(S, SO)) --SO;
+    if (inside(E, EO)) ++EO;
+  }
+  // An end at an item's start or a start at an item's end selects nothing of that item.
+  void TrimEdges() {
+    while (E > S && EO <= D.GetOffsBeforeItem(E)) {
+      --E;
+      EO = D.GetOffsAfterItem(E);
+    }
+    while (S < E && SO >= D.GetOffsAfterItem(S)) {
+      ++S;
+      SO = D.GetOffsBeforeItem(S);
+    }
+  }
+
+  void Run() {
+    if (S == E) {
+      TCustomLMItemInfo* item = D.GetItem(S);
+      const int32_t before = D.GetOffsBeforeItem(S), after = D.GetOffsAfterItem(S);
+      if (item->StyleNo < 0)
+        item->ApplyStyleConversion(&D, S, UserData, ConvType, Recursive);
+      else if (SplitProtected(item) || (SO <= before && EO >= after))
+        ConvertItem(S);
+      else if (SO > before && EO < after)
+        MiddleSplit();
+      else if (SO > before)
+        TailSplit(true);
+      else
+        HeadSplit();
+      return;
+    }
+    // The last item first, so the numbers of the items before stay.
+    TCustomLMItemInfo* last = D.GetItem(E);
+    if (last->StyleNo < 0 || SplitProtected(last) || EO >= D.GetOffsAfterItem(E))
+      ConvertItem(E);
+    else
+      HeadSplit();
+    for (int32_t i = E - 1; i > S; --i) ConvertItem(i);
+    TCustomLMItemInfo* first = D.GetItem(S);
+    if (first->StyleNo < 0) {
+      if (SO <= D.GetOffsBeforeItem(S)) ConvertItem(S);
+    } else if (SplitProtected(first) || SO <= D.GetOffsBeforeItem(S)) {
+      ConvertItem(S);
+    } else {
+      TailSplit(false);
+    }
+  }
+  // Equal neighbours from the item before the selection to the one after it join again.
+  void Merge() {
+    const int32_t from = std::max(S - 1, 0);
+    int32_t to = std::min(E + 1, D.GetItemCount() - 1);
+    D.LaterSetBackLiveSpellingTo(from, 0, false);
+    for (int32_t i = to; i > from; --i) {
+      if (i >= D.GetItemCount()) continue;
+      if (!D.GetItem(i)->GetSameAsPrev() ||
+          !D.CanConcateItems(i - 1, D.GetItem(i - 1), D.GetItem(i), false, false))
+        continue;
+      const int32_t lengthBefore = D.GetOffsAfterItem(i - 1) - 1;
+      const int32_t countBefore = D.GetItemCount();
+      D.Do_Concate(i - 1);
+      if (D.GetItemCount() == countBefore) continue;
+      --ItemsAdded;
+      const auto follow = [&](int32_t& No, int32_t& Offs) {
+        if (No == i) {
+          No = i - 1;
+          Offs += lengthBefore;
+        } else if (No > i) {
+          --No;
+        }
+      };
+      follow(S, SO);
+      follow(E, EO);
+    }
+  }
+};
+
+}  // namespace
+
+void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionType ConvType,
+                                          bool Recursive) {
+  // 1.
+  if (TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem) {
+    partial->ApplyStyleConversionToSubLMDatas(UserData, true, ConvType);
+    return;
+  }
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) return;
+  TCustomLumetraEdit* editor = Editor();
+  const auto setCurrent = [&](int32_t Value) {
+    if (editor)
+      editor->SetCurTextStyleNo(Value);
+    else
+      FCurTextStyleNo = Value;
+  };
+  // 2.
+  {
+    TFontInfos& text = sheet->GetTextStyles();
+    const int32_t actual = GetActualStyleEx(FCurTextStyleNo, FCurParaStyleNo);
+    if (!(actual >= 0 && actual < text.Count() &&
+          text.Items(actual)->GetProtection().Contains(lmprDoNotAutoSwitch)))
+      FPrevTextStyleNo = FCurTextStyleNo;
+  }
+  const int32_t newCurrent = ConvertedStyleNo(FCurTextStyleNo, FCurParaStyleNo, UserData, false);
+  TTextStyleWalk walk{*this, UserData, ConvType, Recursive,
+                      editor && editor->GetEditorOptions().Contains(lmoClearTagOnStyleApp)};
+  // 3.
+  if (!SelectionExists(false, false)) {
+    const int32_t itemNo = GetCurItemNo();
+    if (itemNo >= 0 && itemNo < GetItemCount() && GetItem(itemNo)->StyleNo >= 0 &&
+        GetItem(itemNo)->ItemText.empty()) {
+      BeginUndoSequence(lmutStyleNo, true);
+      const int32_t before = GetItem(itemNo)->StyleNo;
+      walk.ConvertItem(itemNo);
+      if (GetItem(itemNo)->StyleNo != before && CaretDrawItemNo >= 0) {
+        int32_t first = CaretDrawItemNo, last = CaretDrawItemNo;
+        GetParaBoundsEx(CaretDrawItemNo, CaretDrawItemNo, first, last, false);
+        FormatParas(first, last, 0);
+        SetCaretToItemPos(itemNo, GetOffsBeforeItem(itemNo));
+        Change();
+      }
+    }
+    setCurrent(newCurrent);
+    return;
+  }
+  // 4.
+  BeginUndoSequence(lmutStyleNo, true);
+  int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
+  GetSelBounds(sDI, eDI, sDO, eDO, true);
+  StoreSelBounds(walk.S, walk.E, walk.SO, walk.EO, true);
+  if (walk.S < 0 || walk.E < walk.S || walk.E >= GetItemCount()) return;
+  const bool backwards = !IsForwardSelection();
+  walk.KeepPairsWhole();
+  walk.TrimEdges();
+  const int32_t widthBefore = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
+  int32_t paraStart = sDI, paraEnd = eDI;
+  GetParaBoundsEx(sDI, eDI, paraStart, paraEnd, false);
+  // 5., 6., 7.
+  walk.Run();
+  walk.Merge();
+  // 8.
+  const int32_t widthAfter = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
+  const bool full = !(widthBefore == widthAfter ||
+                      (widthBefore < DocumentWidth && widthAfter < DocumentWidth));
+  State.Include(lmstInvalidSelection);
+  {
+    const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });
+    Reformat_(full, paraStart, paraEnd, walk.ItemsAdded);
+  }
+  if (State.Contains(lmstSkipFormatting)) return;
+  // 9.
+  if (backwards)
+    RestoreSelBounds(walk.E, walk.S, walk.EO, walk.SO);
+  else
+    RestoreSelBounds(walk.S, walk.E, walk.SO, walk.EO);
+  const int32_t endNo = backwards ? walk.S : walk.E, endOffs = backwards ? walk.SO : walk.EO;
+  int32_t di = 0, dOffs = 0;
+  Item2DrawItem(endNo, endOffs, di, dOffs, lmdpBetterBelow);
+  if (di >= 0) {
+    CaretDrawItemNo = di;
+    OnChangeCaretLine(dOffs - 2);
+  }
+  // 10.
+  setCurrent(newCurrent);
+  ChangeCaret(false, true, true, true);
+  DoAfterFormatAndCaretPositioning(true);
+  Change();
+  Invalidate();
+}
+
+}  // namespace lectara
