@@ -69,6 +69,7 @@ enum TLMDropFileAction : uint8_t { lmdfNone, lmdfInsert, lmdfLink };
 int32_t OleEffectToDropEffect(TLMOleDropEffect Effect);
 TLMOleDropEffect DropEffectToOleEffect(int32_t Effect);
 TLMOleDropEffects DropEffectsToSet(int32_t Effects);
+
 // How the editor's SearchText looks (always from the selection); bit n is value n.
 enum TLMESearchOption : uint8_t {
   lmseoMatchCase,
