@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "document/LMItem.Picture.h"
+#include "document/LMItemSides.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.Templates.h"
@@ -130,6 +132,10 @@ bool TCustomLMData::GetItemExtraIntPropertyEx(int32_t ItemNo, int32_t Prop, int3
 bool TCustomLMData::SetItemExtraIntPropertyEx(int32_t ItemNo, int32_t Prop, int32_t Value) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
   const bool accepted = item->SetExtraIntPropertyEx(Prop, Value);
+  // A picture's sides get the limits in this document's units, as when read from a file.
+  if (auto* picture = dynamic_cast<TLMGraphicItemInfo*>(item);
+      picture && (Prop == lmepImageWidth || Prop == lmepImageHeight))
+    ClampPictureSides(*picture, GetLMStyle());
   if (Prop == lmepImageWidth || Prop == lmepImageHeight ||
       (Prop == lmepAnimationInterval && accepted))
     item->UpdateAnimator(this);

@@ -641,12 +641,15 @@ void TLMEditLMData::Do_ExtraIntProperty(int32_t ItemNo, int32_t Prop, int32_t Va
   CheckedItem(ItemNo);
   int32_t old = 0;
   if (!GetItemExtraIntPropertyEx(ItemNo, Prop, old) || old == Value) return;
+  SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
+  // The item holds values to what a file may store: one held to the old value is no change.
+  int32_t now = Value;
+  if (GetItemExtraIntPropertyEx(ItemNo, Prop, now) && now == old) return;
   Record<TLMUndoExtraIntProperty>(lmuModifyItem, [&](TLMUndoExtraIntProperty& r) {
     r.ItemNo = ItemNo;
     r.Prop = Prop;
     r.OldValue = old;
   });
-  SetItemExtraIntPropertyEx(ItemNo, Prop, Value);
 }
 
 void TLMEditLMData::Do_ExtraStrProperty(int32_t ItemNo, int32_t Prop, const std::wstring& Value) {

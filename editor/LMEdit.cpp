@@ -260,6 +260,11 @@ void TCustomLumetraEdit::SetStrPropertyEd(TLMStrProperty Prop, const std::wstrin
 
 void TCustomLumetraEdit::SetFloatPropertyEd(TLMFloatProperty Prop, double Value,
                                             bool AutoReformat) {
+  // NaN or an infinity is no length a document can store (nor compare, nor undo to).
+  if (!std::isfinite(Value)) {
+    EditData().Beep();
+    return;
+  }
   if (std::abs(Value - GetFloatProperty(Prop)) <= 1e-20 || !BeforeChange(false)) return;
   EditData().BeginUndoSequence(lmutProperty, true);
   EditData().Do_SetFloatProperty(Prop, Value);

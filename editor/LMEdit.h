@@ -56,6 +56,16 @@ enum TLMDragDropFormat : uint8_t {
 using TLMDragDropFormats = TLMSet<TLMDragDropFormat>;
 inline constexpr TLMDragDropFormats LMDefaultDragDropFormats = TLMDragDropFormats::FromBits(191);
 
+// How the editor's SearchText looks (always from the selection); bit n is value n.
+enum TLMESearchOption : uint8_t {
+  lmseoMatchCase,
+  lmseoDown,
+  lmseoWholeWord,
+  lmseoMultiItem,
+  lmseoSmartStart
+};
+using TLMESearchOptions = TLMSet<TLMESearchOption>;
+
 // Where the caret tried to leave the document.
 enum TLMGetOutDirection : uint8_t { lmdLeft, lmdUp, lmdRight, lmdDown, lmdTop, lmdBottom };
 
@@ -314,6 +324,130 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void SetStrPropertyEd(TLMStrProperty Prop, const std::wstring& Value, bool AutoReformat);
   void SetFloatPropertyEd(TLMFloatProperty Prop, double Value, bool AutoReformat);
   void SetBackgroundImageEd(TGraphic* Graphic, bool AutoReformat);
+
+  // ---- One item's properties as undoable edits (LMEdit.ItemProps.cpp) ----
+  // ItemNo is an item of this editor's own document; a number outside it raises "Item index
+  // is out of bounds" before anything happens. The SetCurrent forms (and the readers) work
+  // on the caret's item of the innermost editor. A kind-specific operation on another kind
+  // of item raises "Can't get or set this kind of information for this item". Each change
+  // is one undo group; a refusal of the change gate beeps and changes nothing.
+  void CheckItemClass(int32_t ItemNo, TClass ItemClass);
+  void GetCurrentBreakInfo(TLMStyleLength& AWidth, TLMBreakStyle& AStyle, TColor& AColor,
+                           TLMTag& ATag);
+  void GetCurrentBulletInfo(TLMAnsiString& AName, int32_t& AImageIndex,
+                            TCustomImageList*& AImageList, TLMTag& ATag);
+  void GetCurrentHotspotInfo(TLMAnsiString& AName, int32_t& AImageIndex, int32_t& AHotImageIndex,
+                             TCustomImageList*& AImageList, TLMTag& ATag);
+  void GetCurrentPictureInfo(TLMAnsiString& AName, TGraphic*& Agr, TLMVAlign& AVAlign,
+                             TLMTag& ATag);
+  void GetCurrentControlInfo(TLMAnsiString& AName, TControl*& Actrl, TLMVAlign& AVAlign,
+                             TLMTag& ATag);
+  void GetCurrentTextInfo(std::wstring& AText, TLMTag& ATag);
+  TLMTag GetCurrentTag();
+  TLMVAlign GetCurrentItemVAlign();
+  TLMAnsiString GetCurrentItemTextA();
+  std::wstring GetCurrentItemTextW();
+  std::wstring GetCurrentItemText() { return GetCurrentItemTextW(); }
+  TLMRawByteString GetCurrentItemTextR();
+  // False when the item has no property of that number.
+  bool GetCurrentItemExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value);
+  bool GetCurrentItemExtraIntPropertyEx(int32_t Prop, int32_t& Value);
+  bool GetCurrentItemExtraStrProperty(TLMExtraItemStrProperty Prop, std::wstring& Value);
+  bool GetCurrentItemExtraStrPropertyEx(int32_t Prop, std::wstring& Value);
+  // The item keeps its image list and alignment (AImageList is not used).
+  void SetBreakInfoEd(int32_t ItemNo, TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                      const TLMTag& ATag);
+  void SetCurrentBreakInfo(TLMStyleLength AWidth, TLMBreakStyle AStyle, TColor AColor,
+                           const TLMTag& ATag);
+  void SetBulletInfoEd(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                       TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetCurrentBulletInfo(const TLMAnsiString& AName, int32_t AImageIndex,
+                            TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetHotspotInfoEd(int32_t ItemNo, const TLMAnsiString& AName, int32_t AImageIndex,
+                        int32_t AHotImageIndex, TCustomImageList* AImageList, const TLMTag& ATag);
+  void SetCurrentHotspotInfo(const TLMAnsiString& AName, int32_t AImageIndex,
+                             int32_t AHotImageIndex, TCustomImageList* AImageList,
+                             const TLMTag& ATag);
+  // The picture item takes Agr and answers True; refused (False, or the errors above), the
+  // caller keeps it. The item's own picture may be passed: it is copied first.
+  bool SetPictureInfoEd(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
+                        TLMVAlign AVAlign, const TLMTag& ATag);
+  bool SetCurrentPictureInfo(const TLMAnsiString& AName, TGraphic* Agr, TLMVAlign AVAlign,
+                             const TLMTag& ATag);
+  void SetControlInfoEd(int32_t ItemNo, const TLMAnsiString& AName, TLMVAlign AVAlign,
+                        const TLMTag& ATag);
+  void SetCurrentControlInfo(const TLMAnsiString& AName, TLMVAlign AVAlign, const TLMTag& ATag);
+  // s in the item's own form (UTF-16 code units for a Unicode item: an odd byte count raises
+  // "Can't perform Unicode operation"); the selection stays inside the item's new text.
+  void SetItemTextEdR(int32_t ItemNo, const TLMRawByteString& s);
+  void SetItemTextEdA(int32_t ItemNo, const TLMAnsiString& s);
+  void SetItemTextEdW(int32_t ItemNo, const std::wstring& s);
+  void SetItemTextEd(int32_t ItemNo, const std::wstring& s) { SetItemTextEdW(ItemNo, s); }
+  void SetCurrentItemTextR(const TLMRawByteString& s);
+  void SetCurrentItemTextA(const TLMAnsiString& s);
+  void SetCurrentItemTextW(const std::wstring& s);
+  void SetCurrentItemText(const std::wstring& s) { SetCurrentItemTextW(s); }
+  void SetItemTagEd(int32_t ItemNo, const TLMTag& ATag);
+  void SetCurrentTag(const TLMTag& ATag);
+  void SetItemVAlignEd(int32_t ItemNo, TLMVAlign VAlign);
+  void SetCurrentItemVAlign(TLMVAlign VAlign);
+  // Pixels, held to what a window may be (0..32767) by the control.
+  void ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewHeight);
+  void ResizeCurrentControl(int32_t NewWidth, int32_t NewHeight);
+  // The value goes through the item's own setter, as when read from LMF. Nothing happens
+  // (and nothing is recorded) for a property the item lacks or for its current value.
+  // Without AutoReformat the change is only recorded: the caller lays out and notifies.
+  void SetItemExtraIntPropertyEd(int32_t ItemNo, TLMExtraItemProperty Prop, int32_t Value,
+                                 bool AutoReformat);
+  void SetItemExtraIntPropertyExEd(int32_t ItemNo, int32_t Prop, int32_t Value, bool AutoReformat);
+  void SetCurrentItemExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value, bool AutoReformat);
+  void SetCurrentItemExtraIntPropertyEx(int32_t Prop, int32_t Value, bool AutoReformat);
+  void SetItemExtraStrPropertyEd(int32_t ItemNo, TLMExtraItemStrProperty Prop,
+                                 const std::wstring& Value, bool AutoReformat);
+  void SetItemExtraStrPropertyExEd(int32_t ItemNo, int32_t Prop, const std::wstring& Value,
+                                   bool AutoReformat);
+  void SetCurrentItemExtraStrProperty(TLMExtraItemStrProperty Prop, const std::wstring& Value,
+                                      bool AutoReformat);
+  void SetCurrentItemExtraStrPropertyEx(int32_t Prop, const std::wstring& Value,
+                                        bool AutoReformat);
+  // The control item ItemNo (or the one holding Control, in the innermost editor and here)
+  // moves to its laid-out place.
+  void AdjustControlPlacement(int32_t ItemNo);
+  void AdjustControlPlacement2(TControl* Control);
+
+  // ---- Checkpoints, search, selection, splitting, page breaks, text flow
+  //      (LMEdit.Commands.cpp) ----
+  // A checkpoint on ItemNo (replacing its own), or none, as one undo group.
+  void SetCheckpointInfoEd(int32_t ItemNo, const TLMTag& ATag, const std::wstring& AName,
+                           bool ARaiseEvent);
+  void SetCurrentCheckpointInfo(const TLMTag& ATag, const std::wstring& AName, bool ARaiseEvent);
+  // Nothing (and no beep) for an item without a checkpoint.
+  void RemoveCheckpointEd(int32_t ItemNo);
+  void RemoveCurrentCheckpoint();
+  void RemoveCheckpointAtCaret();
+  // A checkpoint on the item after the caret (the caret's text item split there first); at
+  // the document's end there is none to take it: the system beep, nothing changed.
+  void InsertCheckpoint(const TLMTag& ATag, const std::wstring& AName, bool ARaiseEvent);
+  // The caret item's checkpoint; at the caret: the item's whose edge the caret stands at
+  // (nullptr inside a text item or without one).
+  TCheckpointData GetCurrentCheckpoint();
+  TCheckpointData GetCheckpointAtCaret();
+  // From the selection; the match is selected and shown. False when there is none.
+  bool SearchTextA(const TLMAnsiString& s, TLMESearchOptions SrchOptions);
+  bool SearchTextW(const std::wstring& s, TLMESearchOptions SrchOptions);
+  bool SearchText(const std::wstring& s, TLMESearchOptions SrchOptions) {
+    return SearchTextW(s, SrchOptions);
+  }
+  void SelectCurrentWord();
+  void SelectCurrentLine();
+  // The caret's text item in two at the caret, as one undo group.
+  void SplitAtCaret();
+  // A page break before the caret's paragraph, as one undo group; a beep while a table cell
+  // is edited.
+  void InsertPageBreak();
+  // The first paragraph section of the selection (or the caret's) clears floating boxes on
+  // the left and right, as one undo group.
+  void ClearTextFlow(bool Left, bool Right);
 
   // ---- List paragraphs (LMEdit.Styles.cpp) ----
   // The selected paragraphs (of the innermost editor) get markers of list AListNo at level

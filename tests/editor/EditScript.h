@@ -18,6 +18,7 @@
 #include "common/KeyInput.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
+#include "document/LMItem.Rect.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
@@ -25,6 +26,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
@@ -1061,6 +1063,130 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
   return DeleteKey(S, How, VK_DELETE, true);
 }
 
+// One item's properties changed through the editor's setters: a random item and a setter
+// that fits its kind (tag, extra properties, alignment, text, a break's line, a picture, a
+// control's name or size).
+inline bool ItemProperty(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t i = S.Rnd.Below(S.Count());
+  TCustomLMItemInfo* item = d.GetItem(i);
+  const int32_t style = item->StyleNo;
+  const bool rect = dynamic_cast<TLMRectItemInfo*>(item) != nullptr;
+  const TLMVAlign aligns[] = {lmvaBaseline, lmvaMiddle, lmvaAbsTop, lmvaAbsBottom};
+  const TLMVAlign align = aligns[S.Rnd.Below(4)];
+  const TLMTag tag = S.Rnd.Chance(50) ? TLMTag() : TLMTag(L"p" + std::to_wstring(S.Rnd.Below(9)));
+  std::function<void()> set;
+  switch (S.Rnd.Below(5)) {
+    case 0:
+      How = "tag";
+      set = [&] { e.SetItemTagEd(i, tag); };
+      break;
+    case 1: {
+      const TLMExtraItemProperty prop = S.Rnd.Chance(50) ? lmepSpacing : lmepBorderWidth;
+      const int32_t value = S.Rnd.Below(4);
+      How = "extra " + std::to_string(prop) + "=" + std::to_string(value);
+      set = [&, prop, value] { e.SetItemExtraIntPropertyEd(i, prop, value, true); };
+      break;
+    }
+    case 2:
+      How = "hint";
+      set = [&] { e.SetItemExtraStrPropertyEd(i, lmespHint, L"h" + std::to_wstring(S.Rnd.Below(9)), true); };
+      break;
+    case 3:
+      if (!rect) return false;
+      How = "valign";
+      set = [&] { e.SetItemVAlignEd(i, align); };
+      break;
+    default:
+      if (style >= 0) {
+        if (!S.IsText(i)) return false;
+        How = "text";
+        set = [&] { e.SetItemTextEdW(i, std::wstring(ops::Words[S.Rnd.Below(6)]) + L"q"); };
+      } else if (style == -1) {
+        How = "break";
+        set = [&] { e.SetBreakInfoEd(i, S.Rnd.Between(1, 4), lmbsDotted, clNone, tag); };
+      } else if (style == -3 || style == -10) {
+        How = "picture";
+        set = [&] {
+          std::unique_ptr<TBitmap> picture(SmallPicture(S.Rnd.Between(8, 40), S.Rnd.Between(8, 30)));
+          if (e.SetPictureInfoEd(i, "pic", picture.get(), align, tag)) picture.release();
+        };
+      } else if (style == -5) {
+        const bool resize = S.Rnd.Chance(50);
+        How = resize ? "control size" : "control";
+        const int32_t w = S.Rnd.Between(10, 400), h = S.Rnd.Between(10, 60);
+        set = [&, resize, w, h] {
+          if (resize)
+            e.ResizeControl(i, w, h);
+          else
+            e.SetControlInfoEd(i, "button", align, tag);
+        };
+      } else {
+        return false;
+      }
+  }
+  How = std::to_string(i) + " " + How;
+  InOwnGroup(S, set);
+  return true;
+}
+
+// The checkpoint commands: set or replaced on an item, removed, or put after a random caret
+// (at the document's end the command aborts having changed nothing).
+inline bool CheckpointCommand(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0) return false;
+  const std::wstring name = L"c" + std::to_wstring(S.Rnd.Below(100));
+  switch (S.Rnd.Below(3)) {
+    case 0:
+      How = "set " + std::to_string(i);
+      InOwnGroup(S, [&] { e.SetCheckpointInfoEd(i, L"", name, S.Rnd.Chance(50)); });
+      return true;
+    case 1:
+      if (!d.GetItem(i)->GetCheckpoint()) return false;
+      How = "remove " + std::to_string(i);
+      InOwnGroup(S, [&] { e.RemoveCheckpointEd(i); });
+      return true;
+    default: {
+      const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+      How = "insert at " + std::to_string(i) + "@" + std::to_string(at);
+      d.Deselect(nullptr, false);
+      d.SetCaretToItemPos(i, at);
+      InOwnGroup(S, [&] {
+        try {
+          e.InsertCheckpoint(L"", name, false);
+        } catch (const EAbort&) {
+          How += " (the end)";
+        }
+      });
+      return true;
+    }
+  }
+}
+
+// The text-flow flags of the first section of a random selection.
+inline bool ClearTextFlow(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  const bool left = S.Rnd.Chance(50), right = S.Rnd.Chance(50);
+  How += std::string(" clear ") + (left ? "L" : "") + (right ? "R" : "");
+  InOwnGroup(S, [&] { S.F.Editor->ClearTextFlow(left, right); });
+  return true;
+}
+
+// The page break before the caret's paragraph taken away by the editor's command.
+inline bool RemovePageBreak(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k) && d.GetItem(k)->GetPageBreakBefore(); });
+  if (i < 0) return false;
+  How = std::to_string(i);
+  d.Deselect(nullptr, false);
+  d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+  InOwnGroup(S, [&] { S.F.Editor->RemoveCurrentPageBreak(); });
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -1084,6 +1210,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
       {"style-conversion", ops::StyleConversion},
       {"lists", ops::ListParagraphs},
+      {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
+      {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
   };
   return list;
 }
