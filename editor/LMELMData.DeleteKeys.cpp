@@ -141,9 +141,6 @@ class TDeleteKeys {
     return RawTextIsSpaceAt(item->ItemText, Index, item->ItemOptions);
   }
 
-  // Caret moves that only move: past a table or a break.
-  void ToItemEnd(int32_t ItemNo) { D.SetCaretToItemPos(ItemNo, D.GetOffsAfterItem(ItemNo)); }
-  void ToItemStart(int32_t ItemNo) { D.SetCaretToItemPos(ItemNo, D.GetOffsBeforeItem(ItemNo)); }
   // The last stop of the screen line before the caret's, the first of the one after it.
   void ToPrevLineEnd() {
     D.CaretDrawItemNo = D.CharEnds.front().DrawItemNo - 1;
@@ -203,7 +200,7 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
       return false;
     }
     if (IsFullWidth(itemNo) || (IsFullWidth(prev) && !IsEmptyText(itemNo))) {
-      ToItemEnd(prev);
+      D.OnLeftPress(false, false);
       return false;
     }
   }
@@ -349,12 +346,8 @@ int32_t TDeleteKeys::CountBack(int32_t I, int32_t P, bool Ctrl, bool MultiDelete
   if (Ctrl && ForceDeleteCount > 0) {
     n = ForceDeleteCount;
   } else if (Ctrl) {
-    // The word before the caret, with the spaces between it and the caret.
-    for (int32_t q = P - 1; q >= 1; --q) {
-      const bool delim = IsDelimiter(I, q), nextDelim = IsDelimiter(I, q + 1);
-      if ((delim && !nextDelim) || (!delim && nextDelim && !IsSpace(I, q + 1))) break;
-      ++n;
-    }
+    // The word before the caret, with the spaces between it and the caret (as Ctrl+Left).
+    n = D.WordCharsBackFrom(I, P);
   } else if (MultiDelete || !unicode) {
     // A whole character: a cluster, or both bytes of a double-byte character.
     n = P - D.PrevCharIndex(text, I, P + 1) + 1;
@@ -468,7 +461,7 @@ bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
   const int32_t next = D.GetNextNonHiddenItem(itemNo);
   if (lineEnd) {
     if (IsFullWidth(itemNo) || (next >= 0 && IsFullWidth(next) && !IsEmptyText(itemNo))) {
-      if (next >= 0) ToItemStart(next);
+      if (next >= 0) D.OnRightPress(false, false);
       return false;
     }
     if (next < 0) return IsEmptyText(itemNo) && BackSpace(false, false, false, 0);

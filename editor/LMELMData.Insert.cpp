@@ -351,11 +351,15 @@ bool TLMEditLMData::InsertSomething(TCustomLMItemInfo*& info, TLMRawByteString& 
     Beep();
     return false;
   }
-  // The caret line as it is now is what will be laid out again.
+  // The caret line as it is now is what will be laid out again, with the rest of its
+  // paragraph past line breaks: an item that takes an empty item's place gives the paragraph
+  // its own style.
   int32_t firstDI = -1, lastDI = -1;
   if (!CharEnds.empty()) {
     firstDI = CharEnds.front().DrawItemNo;
     lastDI = CharEnds.back().DrawItemNo;
+    WidenToWholeParas(DrawItems->Get(firstDI)->ItemNo, DrawItems->Get(lastDI)->ItemNo, firstDI,
+                      lastDI);
   }
   int32_t itemNo = -1, added = 0, newListNo = -1;
   bool full = false;
@@ -501,7 +505,9 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
       Format(false, false);
       Invalidate();
     } else {
-      const int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
+      int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
+      // The new paragraph style reaches the lines past the paragraph's line breaks too.
+      if (restyle) WidenToWholeParas(target, target, firstDI, lastDI);
       FormatParas(firstDI, lastDI, 0);
     }
     // The caret goes after the whole text: after a pair of halves, not between them.

@@ -137,7 +137,7 @@ void TLMEditLMData::Change() { ChangeEx(true); }
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
   // The item resizer and the touch selection handles would follow the change here: this
   // editor has neither yet.
-  FUpDownMovingX = INT32_MAX;
+  ResetUpDownMovingX();
   TCustomLumetraEdit* editor = Editor();
   if (editor) editor->Modified = true;
   if (!State.Contains(lmstDoNotClearCurTag)) ClearCurTag();

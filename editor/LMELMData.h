@@ -119,6 +119,34 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void StartShiftMoving();
   void EndShiftMoving();
 
+  // ---- Caret navigation keys (LMELMData.Navigation.cpp) ----
+  // One operation per key; Shift: the selection end follows the caret; Ctrl: by words,
+  // paragraphs or to the document's ends. True when the caret cannot go further that way
+  // (Home and End: Ctrl; Page Up and Page Down: never).
+  bool OnHomePress(bool Shift, bool Ctrl);
+  bool OnEndPress(bool Shift, bool Ctrl);
+  bool OnLeftPress(bool Shift, bool Ctrl);
+  bool OnRightPress(bool Shift, bool Ctrl);
+  bool OnUpPress(bool Shift, bool Ctrl);
+  bool OnDownPress(bool Shift, bool Ctrl);
+  bool OnPgUpPress(bool Shift);
+  bool OnPgDownPress(bool Shift);
+  // A selection over several paragraphs in paragraph selection mode grows and shrinks by
+  // whole paragraphs: the caret to the start of the paragraph before its own, or to the end
+  // of the one after.
+  void MoveCaretToTheBeginningOfThePrevParagraph(bool Select);
+  void MoveCaretToTheEndOfTheNextParagraph(bool Select);
+  // The selection end becomes the caret stop.
+  void UpdateSelectionEnd();
+  // The caret X that Up, Down, Page Up and Page Down keep (document coordinates of this
+  // data; INT32_MAX: none). The absolute root's editing data keeps it for the whole tree.
+  int32_t GetUpDownMovingX();
+  void SetUpDownMovingX(int32_t X);
+  void ResetUpDownMovingX();
+  // How many characters a word move or deletion backwards takes from character P (1-based)
+  // of text item ItemNo: back to the start of the word, with the spaces between it and P.
+  int32_t WordCharsBackFrom(int32_t ItemNo, int32_t P);
+
   // ---- Formatting and hyperlinks (LMELMData.Format.cpp) ----
   // An editor is never empty: an empty document gets one empty paragraph and the caret.
   void PrepareForEdit();
@@ -547,6 +575,31 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
  private:
   std::unique_ptr<TLMDragDropCaretInfo> FDragDropCaretInfo;
+  // Navigation steps: whether the caret stands on a stop of its line; the caret to a draw
+  // item and draw-item offset (its line rebuilt) or to an item position (a list marker
+  // stepped over in the move's direction); the end of a move.
+  bool HasCaretStop() const;
+  void SetCaretLine(int32_t DrawItemNo, int32_t DrawItemOffs);
+  void MoveCaretToItemPos(int32_t ItemNo, int32_t Offs, bool Forward);
+  void FinishCaretMove(bool Shift);
+  bool IsMarkerDrawItem(int32_t DrawItemNo) const;
+  // Shift and an arrow key with a partially selected item (a table's cells): the key is the
+  // item's. False when there is none.
+  bool PassKeyToPartiallySelectedItem(uint16_t Key);
+  // With Shift, a selection over several paragraphs in paragraph selection mode moves by
+  // paragraphs (forward: to the end of the next); False when it does not apply.
+  bool MoveParagraphWise(bool Shift, bool Forward);
+  // The remembered X, taken from the caret stop when none is.
+  int32_t RememberedX();
+  // Up on the document's first line or Down on its last; always True.
+  bool OnFirstOrLastLine(bool Shift, bool Ctrl, bool Up);
+  // Ctrl+Shift+Up and Ctrl+Shift+Down: to the start of the paragraph (or of the one before
+  // from its start), to the start of the next one (the document's end after the last).
+  void MoveCaretByParagraphUp(bool Shift);
+  void MoveCaretByParagraphDown(bool Shift);
+  // Up and Down: the caret to the stop nearest to (X, Y) of the line found there, unless the
+  // item under X takes the caret itself (entered from From).
+  void MoveCaretToPoint(int32_t X, int32_t Y, bool Shift, bool Ctrl, TLMEnterDirection From);
   // The item count once a paste's first item was placed: the reader's items after it are the
   // count's growth since (-1 while none was placed).
   int32_t FPasteCountAfterFirst = -1;

@@ -67,7 +67,29 @@ bool TCustomLumetraEdit::OnBackSpacePress_(bool Ctrl) {
   return EditData().OnBackSpacePress_(Ctrl, false, false, 0);
 }
 bool TCustomLumetraEdit::OnDeletePress_(bool Ctrl) { return EditData().OnDeletePress_(Ctrl, false); }
-bool TCustomLumetraEdit::OnNavigationKey(uint16_t, bool, bool) { return false; }
+bool TCustomLumetraEdit::OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl) {
+  TLMEditLMData& data = EditData();
+  switch (Key) {
+    case VK_PRIOR:
+      return data.OnPgUpPress(Shift);
+    case VK_NEXT:
+      return data.OnPgDownPress(Shift);
+    case VK_HOME:
+      return data.OnHomePress(Shift, Ctrl);
+    case VK_END:
+      return data.OnEndPress(Shift, Ctrl);
+    case VK_LEFT:
+      return data.OnLeftPress(Shift, Ctrl);
+    case VK_UP:
+      return data.OnUpPress(Shift, Ctrl);
+    case VK_RIGHT:
+      return data.OnRightPress(Shift, Ctrl);
+    case VK_DOWN:
+      return data.OnDownPress(Shift, Ctrl);
+    default:
+      return false;
+  }
+}
 
 void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
   TLMEditLMData& data = EditData();
@@ -92,7 +114,7 @@ void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
     root->SetVScrollPos(key == VK_UP ? root->VPos - 1 : root->VPos + 1);
     return;
   }
-  if (!KeepsUpDownMovingX(shift, key)) data.FUpDownMovingX = INT32_MAX;
+  if (!KeepsUpDownMovingX(shift, key)) data.ResetUpDownMovingX();
   bool selectionChanged = false;
   if (key == VK_DELETE || key == VK_BACK) {
     if (SelectionExists()) {
@@ -112,6 +134,7 @@ void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
     }
   } else if (IsInertKey(key)) {
   } else if (key >= VK_PRIOR && key <= VK_DOWN) {
+    data.LiveSpellingCheckCurrentItem();
     if (sh) {
       data.StartShiftMoving();
       selectionChanged = true;

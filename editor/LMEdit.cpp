@@ -28,7 +28,10 @@ TClass TLumetraEdit::StaticClass() {
 }
 
 TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner)
-    : TCustomLumetra(AOwner, [](TCustomLumetra* v) { return new TLMEditLMData(v); }) {
+    : TCustomLumetraEdit(AOwner, [](TCustomLumetra* v) { return new TLMEditLMData(v); }) {}
+
+TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData)
+    : TCustomLumetra(AOwner, MakeData) {
   // Keys move the caret, not the window.
   KeyboardScroll = false;
   Flags.Include(lmflRootEditor);

@@ -485,6 +485,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMOnCaretGetOutEvent OnCaretGetOut;
 
  protected:
+  // An editor whose document data is of a class derived from TLMEditLMData.
+  TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData);
   void Dispatch(TMessage& message) override;
   void CreateParams(TCreateParams& params) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -498,7 +500,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   virtual bool OnEnterPress_(bool Shift);
   virtual bool OnBackSpacePress_(bool Ctrl);
   virtual bool OnDeletePress_(bool Ctrl);
-  // Caret moves by a navigation key; True when the caret stands at the document's edge.
+  // Caret moves by a navigation key (as mapped for the text's turn and direction); True when
+  // the caret stands at the document's edge that way.
   virtual bool OnNavigationKey(uint16_t Key, bool Shift, bool Ctrl);
 
  private:

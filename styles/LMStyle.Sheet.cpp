@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.h"
@@ -359,10 +360,13 @@ void TLMStyle::DrawCheckpoint(TCanvas& canvas, int x, int y, int areaLeft, int w
     canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
     if (itemNo != -1) {
       canvas.GetPen().SetStyle(TPenStyle::psSolid);
-      gi.Ellipse(canvas, x - 2, y - 2, x + 2, y + 2);
+      // Scrolled to the end of the widest document, x lies near the int range's start.
+      gi.Ellipse(canvas, SaturateToInt32(int64_t{x} - 2), SaturateToInt32(int64_t{y} - 2),
+                 SaturateToInt32(int64_t{x} + 2), SaturateToInt32(int64_t{y} + 2));
     }
     canvas.GetPen().SetStyle(TPenStyle::psDot);
-    gi.Line(canvas, areaLeft - xShift, y, areaLeft + width - xShift, y);
+    gi.Line(canvas, SaturateToInt32(int64_t{areaLeft} - xShift), y,
+            SaturateToInt32(int64_t{areaLeft} + width - xShift), y);
   }
   canvas.GetPen().SetStyle(TPenStyle::psSolid);
   canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
@@ -379,7 +383,11 @@ void TLMStyle::DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakTyp
   if (doDefault) {
     constexpr int kTriangle = 8;
     const auto* area = dynamic_cast<const ILMFormattedArea*>(lmData);
-    const int w = area ? area->GetWidth() : 0;
+    // In 64 bits: a document of a huge width puts its right edge near the int range's end.
+    const int64_t w = area ? area->GetWidth() : 0;
+    const int right = SaturateToInt32(w - xShift);
+    const int left = SaturateToInt32(w - xShift - kTriangle);
+    const int bottom = SaturateToInt32(int64_t{y} + kTriangle);
     TLMGraphicInterface& gi = *FGraphicInterface;
     canvas.GetPen().SetColor(pageBreakType == lmpbPageBreak ? FPageBreakColor
                                                             : FSoftPageBreakColor);
@@ -387,10 +395,8 @@ void TLMStyle::DrawPageBreak(TCanvas& canvas, int y, int xShift, TLMPageBreakTyp
     canvas.GetPen().SetStyle(TPenStyle::psSolid);
     canvas.GetBrush().SetColor(clWindow);
     canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
-    gi.Line(canvas, -xShift, y, w - xShift - kTriangle, y);
-    const std::array<TPoint, 3> triangle{{{w - xShift - kTriangle, y},
-                                          {w - xShift, y + kTriangle},
-                                          {w - xShift - kTriangle, y + kTriangle}}};
+    gi.Line(canvas, SaturateToInt32(-int64_t{xShift}), y, left, y);
+    const std::array<TPoint, 3> triangle{{{left, y}, {right, bottom}, {left, bottom}}};
     gi.Polygon(canvas, triangle);
   }
   canvas.GetPen().SetStyle(TPenStyle::psSolid);
@@ -414,15 +420,18 @@ void TLMStyle::GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int&
   if (defBiDiMode == lmbdUnspecified) defBiDiMode = para.GetBiDiMode();
   const bool rtl = defBiDiMode == lmbdRightToLeft;
   // Right-to-left lines are measured from the right indent and mirrored back at the end.
-  x -= sad.LeftMargin;
+  // Positions are summed in 64 bits: a line of a huge width puts x near the int range's end.
+  int64_t x64 = int64_t{x} - sad.LeftMargin;
   int indent = leftIndent;
   if (rtl) {
-    x += rightIndent - leftIndent;
+    x64 += int64_t{rightIndent} - leftIndent;
     indent = rightIndent;
   }
-  auto answer = [&](int stop, const std::wstring& stopLeader, TLMTabAlign stopAlign) {
-    position = stop + sad.LeftMargin;
-    if (rtl) position = position - rightIndent + leftIndent;
+  x = SaturateToInt32(x64);
+  auto answer = [&](int64_t stop, const std::wstring& stopLeader, TLMTabAlign stopAlign) {
+    int64_t p = stop + sad.LeftMargin;
+    if (rtl) p = p - rightIndent + leftIndent;
+    position = SaturateToInt32(p);
     leader = stopLeader;
     align = stopAlign;
   };
@@ -437,8 +446,8 @@ void TLMStyle::GetNextTab(int paraNo, int x, const TLMScreenAndDevice& sad, int&
     lastStop = stop;
   }
   if (x < indent && (tabs.Count() == 0 || lastStop < indent)) return answer(indent, {}, lmtaLeft);
-  const int step = std::max(1, GetAsDevicePixelsX(FDefTabWidth, &sad));
-  answer((x + step) / step * step, {}, lmtaLeft);
+  const int64_t step = std::max(1, GetAsDevicePixelsX(FDefTabWidth, &sad));
+  answer((int64_t{x} + step) / step * step, {}, lmtaLeft);
 }
 
 }  // namespace lectara

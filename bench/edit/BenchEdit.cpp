@@ -11,20 +11,22 @@
 // message) joining two paragraphs at the start and at the end, and held in a paragraph of
 // 10,000 characters; a slice of the
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
-// and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown.
-// Prints the median of --runs runs (200) of each, in ms.
-//   bench_edit.exe [--runs N] [--all] [--only-10mb]
+// and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown;
+// Down and Page Down from the middle and Ctrl+End from the start, pressed as WM_KEYDOWN
+// through the window. Prints the median of --runs runs (200) of each, in ms; --navigation runs
+// only the navigation rows.
+//   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
-//                  |type-start|flood|held|held-delete [--runs N] [--symbols <nm -C output>]
+//                  |type-start|flood|held|held-delete|pgdn [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
 // redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and undone;
-// type-start the same at the start) instead; flood types N characters into a 300-pixel editor
-// whose one paragraph holds 3,333 items, as the editor's key-flood test does; held
-// (held-delete) holds BackSpace at the end (Delete at the start) of a paragraph of 10,000
-// characters in a shown 300-pixel editor, as the editor's BackSpace and Delete floods do, and
-// undoes every key.
+// type-start the same at the start; Page Down from the middle) instead; flood types N
+// characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the editor's
+// key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
+// a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
+// Delete floods do, and undoes every key.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -44,6 +46,7 @@
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
+#include "tools/KeyInput.h"
 
 using namespace lectara;
 using namespace lectara::bench;
@@ -170,6 +173,18 @@ double InsertMany(TEditBench& b, int32_t At) {
   d.SetUndoGroupMode(false);
   TBenchTimer timer;
   d.FormatParas(s, e, 1000);
+  return timer.Seconds();
+}
+
+// A navigation key as the keyboard brings it down (WM_KEYDOWN through the editor's window,
+// Ctrl held in the thread's keyboard state when asked), the caret first at the start of item
+// At; answers the key's time.
+double NavigationKey(TEditBench& b, int32_t At, UINT Key, bool Ctrl) {
+  TLMEditLMData& d = b.D();
+  d.SetCaretToItemPos(At, d.GetOffsBeforeItem(At));
+  const tools::TModifierState mods(tools::TKeyMods{Ctrl, false, false});
+  TBenchTimer timer;
+  ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, Key, tools::KeyLParam(Key, 1, false, false));
   return timer.Seconds();
 }
 
@@ -472,6 +487,11 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) ShownEnterKey(b, start, 2);
     };
+  } else if (Row == "pgdn") {
+    // Page Down from the middle, the caret put back before each.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) NavigationKey(b, middle, VK_NEXT, false);
+    };
   } else if (Row == "many") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -505,13 +525,14 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
   } else {
     std::printf(
         "--profile undo|end|line|enter|enter-shown|many|delete|half|paste|type|type-start"
-        "|flood|held"
-        "|held-delete\n");
+        "|flood|held|held-delete|pgdn\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
   ProfileOpen(work, Symbols);
 }
+
+void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs);
 
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
@@ -651,19 +672,39 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     caret.push_back(timer.Seconds());
   }
   std::printf("  caret line of %zu stops rebuilt  %8.3f ms\n", d.CharEnds.size(), Median(caret));
+  NavigationRows(b, at[0], at[1], Runs);
+}
+
+// The navigation keys from the middle (Start for Ctrl+End): each moves the caret by a line, a
+// page or to the document's end.
+void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs) {
+  const struct {
+    const char* Name;
+    UINT Key;
+    bool Ctrl;
+    int32_t At;
+  } keys[] = {{"Down", VK_DOWN, false, Middle},
+              {"Page Down", VK_NEXT, false, Middle},
+              {"Ctrl+End", VK_END, true, Start}};
+  for (const auto& k : keys) {
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) times.push_back(NavigationKey(b, k.At, k.Key, k.Ctrl));
+    std::printf("  %-9s as WM_KEYDOWN           %8.3f ms\n", k.Name, Median(times));
+  }
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false;
+  bool all = false, only10 = false, navigation = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--all") all = true;
     if (a == L"--only-10mb") only10 = true;
+    if (a == L"--navigation") navigation = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -683,6 +724,21 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (navigation) {
+    // Only the navigation rows, at each size.
+    for (const int64_t bytes : {int64_t{1'000'000}, int64_t{10'000'000}, int64_t{50'000'000}}) {
+      if ((only10 && bytes != 10'000'000) || (!all && bytes > 10'000'000)) continue;
+      TEditBench b(host, bytes);
+      TLMEditLMData& d = b.D();
+      std::printf("%lld MB document: %d items, %d draw items\n",
+                  static_cast<long long>(bytes / 1'000'000), d.GetItemCount(),
+                  d.DrawItems->Count());
+      NavigationRows(b, b.TextItemFrom(0), b.TextItemFrom(d.GetItemCount() / 2), runs);
+    }
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (!only10) Run(host, "1 MB", 1'000'000, runs);
   Run(host, "10 MB", 10'000'000, runs);
   if (all) Run(host, "50 MB", 50'000'000, runs);

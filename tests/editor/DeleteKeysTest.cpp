@@ -203,6 +203,20 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
          Text(d, L"d", P0, 0);
        },
        0, 4, {Del}, "abc|B|d", 1, 0, 0},
+      {"Delete after a break moves past the next paragraph's marker",
+       [](TLMEditLMData& d) {
+         Text(d, L"abc", P0, 0);
+         d.AddBreak();
+         ListPara(d, L"def");
+       },
+       1, 1, {Del}, "abc|B|M/def", 3, 1, 0},
+      {"BackSpace after a break only moves",
+       [](TLMEditLMData& d) {
+         Text(d, L"abc", P0, 0);
+         d.AddBreak();
+         Text(d, L"d", P0, 0);
+       },
+       2, 1, {Back}, "abc|B|d", 1, 1, 0},
       {"Delete before a list paragraph joins it and its marker goes",
        [](TLMEditLMData& d) { Text(d, L"abc", P0, 0); ListPara(d, L"def"); }, 0, 4, {Del},
        "abcdef", 0, 4, 1},

@@ -1,8 +1,9 @@
 // Random key sequences over awkward and damaged documents, pressed as the keyboard presses them:
 // Enter, BackSpace, Delete (alone, with Shift or Ctrl), the caret keys with and without Ctrl
 // and Shift, and typed letters. Nothing may escape, hang or leak; an editing key makes at most
-// one undo group (a typed letter over a selection two: the deletion, then the typing); undo
-// of everything gives the start's bytes and redo of everything the end's.
+// one undo group (a typed letter, or Enter without Ctrl, over a selection two: the deletion,
+// then the key's own); undo of everything gives the start's bytes and redo of everything the
+// end's.
 //
 // LECTARA_KEY_MUTANTS=N runs N mutants instead of the few the tests run;
 // LECTARA_KEY_PRESSES=N presses N keys per document; LECTARA_KEY_SEEDS=N runs N sequences
@@ -75,6 +76,8 @@ void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::strin
     trace += std::string(" ") + (mods.Ctrl ? "ctrl+" : "") + (mods.Shift ? "shift+" : "") +
              KeyName(key.Vk);
     const int32_t before = d.UndoList->Count();
+    const bool replacesSelection =
+        key.Vk == 'A' || (key.Vk == VK_RETURN && !mods.Ctrl && F.Editor->SelectionExists());
     test::PressKey(h, key.Vk, mods);
     const int32_t after = d.UndoList->Count();
     if (after < before) {
@@ -82,7 +85,7 @@ void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::strin
       EXPECT_EQ(after + d.RedoList->Count(), 0) << trace;
       return;
     }
-    const int32_t allowed = !key.Editing ? 0 : key.Vk == 'A' ? 2 : 1;
+    const int32_t allowed = !key.Editing ? 0 : replacesSelection ? 2 : 1;
     ASSERT_LE(after - before, allowed) << trace;
     if (key.Editing && after != before) {
       F.ExpectPartialEqualsFull(trace);
@@ -90,12 +93,22 @@ void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::strin
     }
   }
   const std::string end = F.Lmf();
-  for (int32_t n = d.UndoList->Count(); n > 0; --n) {
+  // Letters typed one after another (also after the caret went away and came back) are one
+  // typing group, which undo and redo take a character at a time.
+  for (int32_t steps = 0; d.UndoList->Count() > 0; ++steps) {
+    const int32_t n = d.UndoList->Count();
+    const bool typing = d.UndoList->Last()->IsLoneTyping();
     d.Undo();
-    ASSERT_EQ(d.UndoList->Count(), n - 1) << "undo did not take a group\n" << trace;
+    if (!typing) {
+      ASSERT_EQ(d.UndoList->Count(), n - 1) << "undo did not take a group\n" << trace;
+    }
+    ASSERT_LT(steps, 10 * Count) << trace;
   }
   EXPECT_EQ(F.Lmf(), start) << "undo of everything\n" << trace;
-  for (int32_t n = d.RedoList->Count(); n > 0; --n) d.Redo();
+  for (int32_t steps = 0; d.RedoList->Count() > 0; ++steps) {
+    d.Redo();
+    ASSERT_LT(steps, 10 * Count) << trace;
+  }
   EXPECT_EQ(F.Lmf(), end) << "redo of everything\n" << trace;
 }
 

@@ -1,7 +1,8 @@
 // The caret on damaged documents: mutants of an LMF document (made by the readers' shared
 // mutator) are loaded into an editor, laid out, and the caret is put on every line and moved
-// by mouse clicks. Its stops must stay on draw items that exist and within their offsets,
-// and its height within the caret's limit; nothing may hang or escape.
+// by mouse clicks and the navigation keys' operations. Its stops must stay on draw items that
+// exist and within their offsets, and its height within the caret's limit; nothing may hang
+// or escape.
 //
 // LECTARA_CARET_MUTANTS=N runs N mutants instead of the few the tests run.
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ void CheckCaret(TLMEditLMData& D, const std::string& Where) {
 }
 
 // One mutant: loaded, laid out, the caret put at the start of every draw item (as the keys
-// and the API put it), then clicks over the window.
+// and the API put it), then clicks over the window and the navigation moves.
 void RunMutant(TEditorFixture& F, const TBytes& Bytes, const std::string& How) {
   F.Editor->Clear();
   TMemoryStream stream;
@@ -89,6 +90,30 @@ void RunMutant(TEditorFixture& F, const TBytes& Bytes, const std::string& How) {
     CheckCaret(d, How + " after a click");
     if (::testing::Test::HasFatalFailure()) return;
   }
+  // Every navigation operation with each state of Shift and Ctrl, from the last click on
+  // (called as the key handler calls them; the keys themselves come by the edit scripts).
+  // The window is hidden meanwhile (each scroll would paint it again), then shown and
+  // focused as before.
+  ::ShowWindow(F.Host.Handle(), SW_HIDE);
+  using TMove = bool (TLMEditLMData::*)(bool, bool);
+  for (const TMove move : {&TLMEditLMData::OnLeftPress, &TLMEditLMData::OnRightPress,
+                           &TLMEditLMData::OnUpPress, &TLMEditLMData::OnDownPress,
+                           &TLMEditLMData::OnHomePress, &TLMEditLMData::OnEndPress})
+    for (int mods = 0; mods < 6 && !::testing::Test::HasFatalFailure(); ++mods) {
+      const bool shift = mods % 2 == 1, ctrl = mods >= 2 && mods < 4;
+      if (shift) d.StartShiftMoving();
+      if (mods < 4)
+        (d.*move)(shift, ctrl);
+      else if (shift)
+        d.OnPgDownPress(true);
+      else
+        d.OnPgUpPress(false);
+      if (shift) d.EndShiftMoving();
+      CheckCaret(d, How + " after a move " + std::to_string(mods));
+    }
+  ::ShowWindow(F.Host.Handle(), SW_SHOW);
+  F.Focus();
+  if (::testing::Test::HasFatalFailure()) return;
   ::SendMessageW(h, WM_VSCROLL, SB_BOTTOM, 0);
   ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   CheckCaret(d, How + " scrolled to the end");

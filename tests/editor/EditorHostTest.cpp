@@ -90,6 +90,10 @@ TEST(EditorHost, Scripts) {
          h.RunStep(L"select:0,1,0,1");
        },
        {L"undo", L"caret"}, {L"caret: item 0 offset 2 at "}, TAfter::Start},
+      {"the navigation keys move the caret and change nothing", Sample, nullptr,
+       {L"key:down", L"key:end+shift", L"key:right+ctrl", L"key:pgdn", L"key:up+ctrl+shift",
+        L"key:left", L"key:home+ctrl", L"caret"},
+       {L"caret: item 0 offset 1 at "}, TAfter::Start},
   };
   for (const THostRow& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -213,23 +217,27 @@ TEST(EditorHost, TypedTextSavesAsTheFixture) {
   EXPECT_EQ(FileBytes(saved), FileBytes(L"" LECTARA_TEST_DATA "\\typed-hello.lmf"));
 }
 
-// A short letter typed as a person types one, slips mended with BackSpace and Delete, a
-// paragraph too many taken back and a selection typed over: the LMF saved is the fixture's,
-// the rich-edit control reads the same paragraphs from the RTF saved, and Ctrl+Z as often as
-// it goes gives the empty document's bytes back.
+// A short letter typed as a person types one, the caret moved with the arrows, Home, End and
+// their Ctrl forms, slips mended with BackSpace and Delete, a paragraph too many taken back
+// and a Shift selection typed over: the LMF saved is the fixture's, the rich-edit control
+// reads the same paragraphs from the RTF saved, and Ctrl+Z as often as it goes gives the
+// empty document's bytes back.
 TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
   TEditorHost host;
   ASSERT_TRUE(host.Open(L""));
   const std::wstring start = TempPath(L"lectara-letter-start.lmf");
   ASSERT_TRUE(host.RunStep(L"save:" + start));
   const std::vector<std::wstring> steps = {
-      L"type:Dear Anna,", L"select:0,10,0,10", L"key:back",  // "Dear Ann,"
-      L"select:0,10,0,10", L"key:enter", L"key:enter",
-      L"type:Thanks for teh book.", L"select:2,15,2,15", L"key:back", L"key:back", L"type:he",
-      L"select:2,21,2,21", L"key:enter",
-      L"type:Yours sincerely,", L"select:3,6,3,17", L"type:,",  // the selection typed over
+      L"type:Dear Anna,", L"key:left", L"key:back",  // "Dear Ann,"
+      L"key:end", L"key:enter", L"key:enter",
+      L"type:Thanks for teh book.", L"key:left+ctrl", L"key:left+ctrl", L"key:left",
+      L"key:back", L"key:back", L"type:he",  // "teh" mended from its end
+      L"key:up", L"key:up", L"key:down", L"key:down",  // through the empty line and back
+      L"key:end", L"key:enter",
+      L"type:Yours sincerely,", L"key:home", L"key:right+ctrl",
+      L"key:end+shift", L"type:,",  // the selection " sincerely," typed over
       L"key:enter", L"type:Tomx", L"key:enter", L"key:back",  // the empty paragraph goes again
-      L"select:4,4,4,4", L"key:delete",
+      L"key:home+ctrl", L"key:end+ctrl", L"key:left", L"key:delete",
   };
   for (const std::wstring& step : steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
   ASSERT_TRUE(host.RunStep(L"caret"));

@@ -216,6 +216,34 @@ TEST(Typing, AnEmptyItemOfAnotherParagraphStyleGetsItBackOnUndo) {
   EXPECT_EQ(t.F.Lmf(), t.Start);
 }
 
+// The empty item's paragraph goes on past a line break: the line after it takes the new
+// paragraph style too, and is laid out in it (its spacing and alignment) at once. In the
+// item's own text style the typing restyles the item; in another one a new item takes its
+// place.
+TEST(Typing, AnEmptyItemOfAnotherParagraphStyleRestylesTheLinesAfterItsLineBreaks) {
+  for (const int32_t textStyle : {0, 1}) {
+    SCOPED_TRACE(textStyle);
+    TTyping t(1);
+    TLMEditLMData& d = t.F.Data();
+    d.AddNL(L"after a line break", 0, 1);
+    d.GetItem(1)->SetBR(true);
+    d.AddNL(L"next paragraph", 0, 1);
+    t.F.Format();
+    d.SetCaretToItemPos(0, 1);
+    d.SetCurTextStyleNo(textStyle);
+    d.SetCurParaStyleNo(0);
+    const std::string start = t.F.Lmf();
+    t.Type(L"x");
+    EXPECT_EQ(ItemsText(d), "x/after a line break|next paragraph");
+    EXPECT_EQ(d.GetItem(1)->ParaNo, 0);
+    EXPECT_EQ(d.GetItem(2)->ParaNo, 1);
+    t.F.ExpectPartialEqualsFull("typed");
+    while (d.UndoList->Count() > 0) d.Undo();
+    EXPECT_EQ(t.F.Lmf(), start);
+    t.F.ExpectPartialEqualsFull("undone");
+  }
+}
+
 TEST(Typing, ATagChangedByTheTextEditEventIsAStepOfItsOwn) {
   TTyping t;
   TLMEditLMData& d = t.F.Data();

@@ -76,6 +76,28 @@ TEST(OversizedItems, PaintAndSaveBackWhatWasRead) {
   }
 }
 
+TEST(OversizedItems, PageBreaksAndCheckpointsAcrossTheWidestDocumentPaint) {
+  // The break of 2^31 - 1 pixels makes the document as wide as the integers go: the page
+  // break's line and triangle and the checkpoint's line end at its right edge, scrolled too.
+  TViewerFixture f;
+  ASSERT_TRUE(f.V().LoadLMF(Fixture("break-width-2147483647.lmf")));
+  TLMOptions options = f.V().GetOptions();
+  options.Include(lmoShowPageBreaks);
+  options.Include(lmoShowCheckpoints);
+  f.V().SetOptions(options);
+  const int32_t last = f.Data().GetItemCount() - 1;
+  ASSERT_GT(last, 0);
+  f.Data().GetItem(last)->SetPageBreakBefore(true);
+  f.Data().AddNamedCheckpointExTag(L"here", false, L"");
+  f.Data().AddNL(L"after", 0, 0);
+  f.Data().GetItem(f.Data().GetItemCount() - 1)->SetPageBreakBefore(true);
+  FormatSelectPaintScroll(f);
+  f.V().ScrollTo(0);
+  ::SendMessageW(f.V().GetHandle(), WM_HSCROLL, SB_RIGHT, 0);
+  Painted(f.V());
+  EXPECT_EQ(f.Data().GetItemCount(), last + 2);
+}
+
 TEST(OversizedItems, AFrameOfAMillionPixelsFillsWhatShowsOfIt) {
   // A 5 x 3 picture inside a black border of 1,000,000 pixels: the viewer shows the border's
   // top-left part, the whole client area but the left and top margins.
