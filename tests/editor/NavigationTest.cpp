@@ -41,6 +41,9 @@ struct TNavFixture : TEditorFixture {
     TLMEditLMData& d = Data();
     ASSERT_GE(d.CaretOffs, 0) << Where;
     ASSERT_LT(d.CaretOffs, static_cast<int32_t>(d.CharEnds.size())) << Where;
+    // Test programs run side by side on one display, and another one's window may take the
+    // focus, and the system caret with it: the caret is the focused window's.
+    if (::GetFocus() != Handle()) Focus();
     POINT p{};
     ASSERT_TRUE(::GetCaretPos(&p)) << Where;
     EXPECT_EQ(p.x, d.CharEnds[static_cast<size_t>(d.CaretOffs)].X - d.GetHOffs()) << Where;
