@@ -22,6 +22,7 @@
 #include "document/LMItem.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMClasses.h"
+#include "foundation/LMListSlots.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
@@ -229,6 +230,7 @@ TLMFReader::TLMFReader(TCustomLMData& data, int32_t paraNo, bool allowReplaceSty
 }
 
 TLMFReader::~TLMFReader() {
+  ReattachTail();
   // A checkpoint that no item took and that is not the document's own goes with the read.
   if (PendingCP && !PendingIsDocumentsOwn()) delete PendingCP;
 }
@@ -337,7 +339,27 @@ void TLMFReader::ReportProgress() {
   Data.DoProgress(lmloLMFRead, lmpstgRunning, static_cast<uint8_t>(percent));
 }
 
+void TLMFReader::DetachTail() {
+  // Every read item is then appended, where inserting each moved the whole tail of a long
+  // document. Not while progress is reported: a repaint then would meet a shorter list than
+  // its layout names. Nothing the read does looks past the item before the insertion point.
+  if (!EditFlag || TailDetached || ReportsProgress || Index >= Data.GetItemCount() ||
+      Data.GetItemsShared())
+    return;
+  DetachedTail = TakeSlotsFrom(*Data.FItems, Index);
+  TailDetached = true;
+}
+
+void TLMFReader::ReattachTail() {
+  if (!TailDetached) return;
+  TailDetached = false;
+  InsertSlots(*Data.FItems, Data.GetItemCount(), DetachedTail);
+  DetachedTail.clear();
+}
+
 void TLMFReader::Complete() {
+  // The item after the read is looked at from here on, on success and on failure alike.
+  ReattachTail();
   if (Completed) return;
   Completed = true;
   InsertEmptyItemAfterMarker();
@@ -962,6 +984,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
   int32_t survivorNo = -1;
   if (!FirstItem) {
     try {
+      DetachTail();
       item->Inserting(&Data, text, true);
     } catch (...) {
       DropItem(std::move(item));

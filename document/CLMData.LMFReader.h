@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/CLMData.h"
 #include "document/LMItem.h"
@@ -267,6 +268,12 @@ class TLMFReader {
   bool Completed = false;
   bool ReportsProgress = false;
   int32_t LastPercent = 0;
+  // A paste into the middle of a document: the items after the insertion point, out of the
+  // list while the read appends its items (TailDetached), put back after them in one move.
+  std::vector<void*> DetachedTail;
+  bool TailDetached = false;
+  void DetachTail();
+  void ReattachTail();
 };
 
 }  // namespace lectara

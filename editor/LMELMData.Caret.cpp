@@ -148,10 +148,18 @@ bool TLMEditLMData::IsCaretAtLineEnd(bool ParaOnly) {
   return ParaOnly ? IsParaStartNonHidden(next) : IsFromNewLineNonHidden(next);
 }
 
-void TLMEditLMData::MoveCaretOffMarker() {
-  if (CaretDrawItemNo < 0 || CaretDrawItemNo + 1 >= DrawItems->Count()) return;
-  if (GetItem(DrawItems->Get(CaretDrawItemNo)->ItemNo)->StyleNo == ListMarkerStyleNo)
+void TLMEditLMData::MoveCaretOffMarker(bool Forward, int32_t& Offs) {
+  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count() ||
+      GetItem(DrawItems->Get(CaretDrawItemNo)->ItemNo)->StyleNo != ListMarkerStyleNo)
+    return;
+  if (Forward || CaretDrawItemNo == 0) {
+    if (CaretDrawItemNo + 1 >= DrawItems->Count()) return;
     ++CaretDrawItemNo;
+    Offs = GetOffsBeforeDrawItem(CaretDrawItemNo);
+  } else {
+    --CaretDrawItemNo;
+    Offs = GetOffsAfterDrawItem(CaretDrawItemNo);
+  }
 }
 
 void TLMEditLMData::SetCaretToDrawItemStart(int32_t DrawItemNo) {
@@ -162,8 +170,9 @@ void TLMEditLMData::SetCaretToDrawItemStart(int32_t DrawItemNo) {
     return;
   }
   CaretDrawItemNo = std::clamp(DrawItemNo, 0, DrawItems->Count() - 1);
-  MoveCaretOffMarker();
-  OnChangeCaretLine(GetOffsBeforeDrawItem(CaretDrawItemNo) - 2);
+  int32_t offs = GetOffsBeforeDrawItem(CaretDrawItemNo);
+  MoveCaretOffMarker(true, offs);
+  OnChangeCaretLine(offs - 2);
 }
 
 void TLMEditLMData::SetCaretToItemPos(int32_t ItemNo, int32_t Offs) {
@@ -171,8 +180,7 @@ void TLMEditLMData::SetCaretToItemPos(int32_t ItemNo, int32_t Offs) {
   Item2DrawItem(ItemNo, Offs, drawItemNo, drawOffs, lmdpBetterBelow);
   if (drawItemNo < 0) return;
   CaretDrawItemNo = drawItemNo;
-  MoveCaretOffMarker();
-  if (CaretDrawItemNo != drawItemNo) drawOffs = GetOffsBeforeDrawItem(CaretDrawItemNo);
+  MoveCaretOffMarker(true, drawOffs);
   OnChangeCaretLine(drawOffs - 2);
   ChangeCaret(false, true, false, true);
 }

@@ -201,12 +201,16 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
     info->StartItemNo = StartItemNo;
     info->EndItemNo = EndItemNo;
     TLMUndoDeleteItemsInfo* record = list->Add(std::move(info));
+    // The recorded items (Done..EndItemNo) leave the list in one move, also when a hook
+    // raises midway: the list's tail moves once, not once per item.
+    int32_t done = EndItemNo + 1;
+    const TLMScopeExit remove([&] { FItems->DeleteRange(done, EndItemNo + 1 - done); });
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
       TCustomLMItemInfo* item = GetItem(i);
       record->List->AddObject(item->ItemText, item);
       item->MovingToUndoList(i, this, record);
       DoOnDeleteSpecialItem(item, false);
-      FItems->Delete(i);
+      done = i;
     }
   } else {
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {

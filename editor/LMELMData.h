@@ -100,8 +100,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void SetCaretToDrawItemStart(int32_t DrawItemNo);
   // The caret at an item position, line rebuilt and the caret shown.
   void SetCaretToItemPos(int32_t ItemNo, int32_t Offs);
-  // A caret on a list marker's draw item moves to the start of the next draw item.
-  void MoveCaretOffMarker();
+  // A caret on a list marker's draw item moves off it: at draw item 0 or Forward to the next
+  // draw item and Offs to its first offset, otherwise to the previous draw item and Offs to
+  // its last offset. Elsewhere (or with no draw item to go to) nothing changes.
+  void MoveCaretOffMarker(bool Forward, int32_t& Offs);
   bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
   bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
   // The caret on its line's first stop at its item's start, that item (or the list marker

@@ -75,9 +75,16 @@ void TCustomLumetraEdit::UpdateSmartPopupTarget() {
   EditData().SetSmartPopupCoords();
 }
 
-// Cut and paste come with the clipboard operations of the editor; until then they are left
-// to the viewer, which runs copy and select-all.
+// Copy and select-all are the viewer's.
 bool TCustomLumetraEdit::ExecuteAction(TBasicAction* Action) {
+  if (dynamic_cast<TEditCut*>(Action)) {
+    CutDef();
+    return true;
+  }
+  if (dynamic_cast<TEditPaste*>(Action)) {
+    Paste();
+    return true;
+  }
   if (dynamic_cast<TEditDelete*>(Action)) {
     DeleteSelection();
     return true;
@@ -91,6 +98,14 @@ bool TCustomLumetraEdit::ExecuteAction(TBasicAction* Action) {
 
 bool TCustomLumetraEdit::UpdateAction(TBasicAction* Action) {
   if (!Action || !Focused()) return false;
+  if (dynamic_cast<TEditCut*>(Action)) {
+    Action->Enabled = SelectionExists() && !GetReadOnly();
+    return true;
+  }
+  if (dynamic_cast<TEditPaste*>(Action)) {
+    Action->Enabled = !GetReadOnly() && CanPaste();
+    return true;
+  }
   if (dynamic_cast<TEditDelete*>(Action)) {
     Action->Enabled = SelectionExists() && !GetReadOnly();
     return true;

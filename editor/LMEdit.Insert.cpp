@@ -58,7 +58,11 @@ bool TCustomLumetraEdit::BeforeInserting() {
 }
 
 void TCustomLumetraEdit::AfterInserting() {
-  EditData().SetUndoGroupMode(false);
+  TLMEditLMData& data = EditData();
+  data.SetUndoGroupMode(false);
+  // A refused insertion (with no selection it replaced) leaves no empty undo step; inside an
+  // outer group the group is the outer operation's.
+  if (data.UndoList->GroupModeCount == 0) data.UndoList->PopIfEmpty();
   Change();
   EditData().Refresh();
 }
@@ -232,12 +236,9 @@ bool TCustomLumetraEdit::InsertText(const std::wstring& Text, bool CaretBefore) 
   });
 }
 
-void TCustomLumetraEdit::InsertTextA(const TLMAnsiString& Text, bool CaretBefore) {
-  if (TCustomLumetraEdit* inner = ForwardTarget()) {
-    inner->InsertTextA(Text, CaretBefore);
-    return;
-  }
-  InsertTextBracketed(*this, true, false, [&](TLMEditLMData& d) {
+bool TCustomLumetraEdit::InsertTextA(const TLMAnsiString& Text, bool CaretBefore) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTextA(Text, CaretBefore);
+  return InsertTextBracketed(*this, true, false, [&](TLMEditLMData& d) {
     d.InsertTextA_(Text, true, CaretBefore, 0);
     return true;
   });

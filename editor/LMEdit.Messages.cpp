@@ -43,6 +43,18 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
         Redo();
       }
       return;
+    case WM_CUT:
+      CutDef();
+      return;
+    case WM_PASTE:
+      Paste();
+      return;
+    case WM_CLEAR:
+      DeleteSelection();
+      return;
+    case LMEmCanPaste:
+      message.Result = CanPasteFormat(static_cast<uint32_t>(message.WParam));
+      return;
     case LMEmCanRedo:
       message.Result = RedoAction() != lmutNone ? 1 : 0;
       return;

@@ -337,6 +337,7 @@ TLMChangeScope::~TLMChangeScope() noexcept(false) {
 }
 
 void TCustomLumetraEdit::DoChange(bool AClearRedo) {
+  EditData().CreateResizer();
   Modified = true;
   ClearSoftPageBreaks();
   EditData().ClearJumpsInfo();
@@ -356,7 +357,8 @@ void TCustomLumetraEdit::EndUpdate() {
   --FLockCount;
   if (FLockCount == 0 && HandleAllocated() && GetVisible()) {
     ::SendMessageW(GetHandle(), WM_SETREDRAW, 1, 0);
-    EditData().Refresh();
+    // Cell editors and embedded controls painted nothing while locked either.
+    RefreshAll();
     Invalidate();
   }
 }

@@ -1,7 +1,8 @@
 // The editing control: a viewer whose document data is an editing document data, with a
 // caret, the edit-control messages, the keyboard, the undo interface and the change gate.
 // Its operations live in units by concern: LMEdit.cpp (construction, properties, current
-// styles, the change gate), LMEdit.Messages.cpp, LMEdit.Keys.cpp and LMEdit.Undo.cpp.
+// styles, the change gate), LMEdit.Messages.cpp, LMEdit.Keys.cpp, LMEdit.Undo.cpp and
+// LMEdit.Paste.cpp (cut and the clipboard's formats).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,9 @@ using TLMStyleConversionEvent = std::function<void(TObject* Sender, int32_t Styl
                                                    int32_t UserData, bool AppliedToText,
                                                    int32_t& NewStyleNo)>;
 using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
+using TLMPasteEvent = std::function<void(TObject* Sender, bool& DoDefault)>;
+// The format OnReadHyperlink is told for a pasted or dropped address: the one after lmlfHTML.
+inline constexpr TLMLoadFormat lmlfURL = static_cast<TLMLoadFormat>(lmlfHTML + 1);
 using TLMOnCaretGetOutEvent = std::function<void(TObject* Sender, TLMGetOutDirection Direction)>;
 
 // The messages Undo and Redo post to their own window, so that an open cell editor is closed
@@ -83,6 +87,7 @@ inline constexpr UINT WM_LMUNDO = WM_USER + 13;
 // The rich-edit control's redo messages, which the editor answers as that control does.
 inline constexpr UINT LMEmRedo = WM_USER + 84;
 inline constexpr UINT LMEmCanRedo = WM_USER + 85;
+inline constexpr UINT LMEmCanPaste = WM_USER + 50;
 inline constexpr UINT WM_LMREDO = WM_USER + 14;
 
 class TCustomLumetraEdit : public TCustomLumetra {
@@ -255,7 +260,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertStringATag(const TLMAnsiString& s, const TLMTag& Tag);
   virtual bool InsertText(const std::wstring& Text, bool CaretBefore);
   void InsertTextW(const std::wstring& Text, bool CaretBefore) { InsertText(Text, CaretBefore); }
-  void InsertTextA(const TLMAnsiString& Text, bool CaretBefore);
+  bool InsertTextA(const TLMAnsiString& Text, bool CaretBefore);
   bool InsertStringWTag(const std::wstring& s, const TLMTag& Tag);
   // False when the editor refused (nothing changed) or the file could not be read.
   bool InsertTextFromFile(const std::wstring& FileName, uint32_t CodePage);
@@ -277,6 +282,39 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // The style sheet's default Unicode style becomes the current text style when the current
   // one is 8-bit text.
   void BeforeUnicode();
+
+  // ---- Cut and paste (LMEdit.Paste.cpp) ----
+  // Whether the clipboard holds a format that AcceptPasteFormats accepts.
+  virtual bool CanPaste();
+  // Whether the clipboard holds LMF or RTF, whatever is accepted.
+  bool CanPasteLMF();
+  bool CanPasteRTF();
+  // The first accepted format the clipboard holds, in the order LMF, RTF, URL, UTF-16 text,
+  // 8-bit text, picture files, bitmap, metafile; a refused or empty RTF gives way to what
+  // follows. Never raises: a failure beeps.
+  virtual void Paste();
+  // Copies the selection and deletes it.
+  void CutDef();
+  // EM_CANPASTE's answer for a clipboard format (0: any): 1 when it may be pasted, else 0.
+  LRESULT CanPasteFormat(uint32_t Format);
+  // The single pastes: each answers whether it pasted something (False, with nothing changed,
+  // when the editor refused or the clipboard holds no such data). A clipboard that stays
+  // busy raises the clipboard's error.
+  bool PasteLMF();
+  bool PasteRTF();
+  bool PasteURL();
+  bool PasteTextW();
+  bool PasteText() { return PasteTextW(); }
+  bool PasteTextA();
+  bool PasteBitmap(bool TextAsName);
+  bool PasteMetafile(bool TextAsName);
+  // Pictures of the clipboard's file list, one undo group; unreadable files are skipped.
+  bool PasteGraphicFiles(bool FileNamesAsNames, bool StoreFileNames);
+  // A link for URL: the text item OnReadHyperlink makes of it, or the address as text.
+  void InsertHyperlinkFromURL(const std::wstring& URL, const std::wstring& Title);
+  // The folder of the page the clipboard's "HTML Format" was copied from: a local folder with
+  // its last backslash, or an address up to its last "/"; empty when there is none.
+  std::wstring GetClipboardHTMLBasePath();
 
   // ---- Input Method Editor ----
   // The composition window: the client area within the margins and the current paragraph's
@@ -477,6 +515,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // ---- Events ----
   TNotifyEvent OnChange;
   TLMChangingEvent OnChanging;
+  // Before a paste (Sender: the root editor); clearing DoDefault pastes nothing.
+  TLMPasteEvent OnPaste;
   TNotifyEvent OnCaretMove;
   TNotifyEvent OnCurTextStyleChanged;
   TNotifyEvent OnCurParaStyleChanged;
@@ -556,6 +596,12 @@ class TLMChangeScope {
   TCustomLumetraEdit& FEditor;
   int FExceptions;
 };
+
+// The clipboard's 8-bit text in Format, up to its first zero byte; false when the format is
+// not there. The clipboard is opened with retries.
+bool ReadClipboardText(TLMAnsiString& Text, uint32_t Format);
+// The clipboard's UTF-16 text as raw bytes, up to its first U+0000; false when there is none.
+bool ReadClipboardUnicodeText(TLMRawByteString& Text);
 
 class TLumetraEdit : public TCustomLumetraEdit {
   LECTARA_CLASS(TLumetraEdit)

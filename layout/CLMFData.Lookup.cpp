@@ -314,6 +314,18 @@ void TCustomLMFormattedData::InvalidateHighlightedJump() {
     InvalidateDrawItem(k, 5, false);
 }
 
+namespace {
+
+// A control hidden itself or inside a hidden parent paints nothing, and showing it paints it
+// whole: invalidating it meanwhile would only cost a call to the window system per change.
+bool IsHiddenControl(const TControl* Control) {
+  for (; Control; Control = Control->GetParent())
+    if (!Control->GetVisible()) return true;
+  return false;
+}
+
+}  // namespace
+
 void TCustomLMFormattedData::InvalidateRect(const TRect& R, bool /*FromLiveSpelling*/) {
   // A rotated document cannot name its rectangle in the control's terms.
   if (IsRotationUsed()) {
@@ -322,13 +334,14 @@ void TCustomLMFormattedData::InvalidateRect(const TRect& R, bool /*FromLiveSpell
   }
   TWinControl* control = GetParentControl();
   TLMStyle* style = GetLMStyle();
-  if (!control || !control->HandleAllocated() || !style) return;
+  if (!control || !control->HandleAllocated() || !style || IsHiddenControl(control)) return;
   style->GetGraphicInterface().InvalidateRect(control, &R);
   // A page-layout component would be told here; none is part of this system.
 }
 
 void TCustomLMFormattedData::Invalidate() {
-  if (TWinControl* control = GetParentControl()) control->Invalidate();
+  if (TWinControl* control = GetParentControl(); control && !IsHiddenControl(control))
+    control->Invalidate();
 }
 
 void TCustomLMFormattedData::Refresh() {

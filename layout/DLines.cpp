@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "foundation/LMListSlots.h"
 #include "platform/SysUtils.h"
 
 namespace lectara {
@@ -147,8 +148,16 @@ void TLMDrawLines::MarkForDelete(int Index1, int Index2) {
 
 void TLMDrawLines::Insert(int Index, TLMDrawLineInfo* Item) {
   if (FDeletedCount <= 0) {
-    TList::Insert(Index, Item);
-    return;
+    if (FStartDeletedIndex < 0 || Index != FStartDeletedIndex) {
+      TList::Insert(Index, Item);
+      return;
+    }
+    // A refill that outgrows its marked range (a paste lays out far more lines than the
+    // paragraph it went into): more empty slots at once, a part of the list's length, so the
+    // tail moves a few times in all rather than once per draw item. DeleteMarked removes
+    // what is left over.
+    FDeletedCount = std::max(16, Count() / 64);
+    InsertEmptySlots(*this, Index, FDeletedCount);
   }
   Put(Index, Item);
   ++FStartDeletedIndex;
@@ -167,8 +176,8 @@ void TLMDrawLines::Delete(int Index) {
 }
 
 void TLMDrawLines::DeleteMarked() {
-  if (FDeletedCount <= 0) return;
-  DeleteRange(FStartDeletedIndex, FDeletedCount);
+  // Also a range refilled to its end is done with: no later insertion may reopen it.
+  if (FDeletedCount > 0) DeleteRange(FStartDeletedIndex, FDeletedCount);
   FDeletedCount = 0;
   FStartDeletedIndex = -1;
 }

@@ -108,6 +108,29 @@ TEnhMetaFileHandle EnhMetafileFromBits(const uint8_t* data, size_t size) {
   return TEnhMetaFileHandle(::SetEnhMetaFileBits(total, data));
 }
 
+}  // namespace
+
+namespace graphics_detail {
+
+TEnhMetaFileHandle EnhMetafileFromWmfRecords(const uint8_t* data, size_t size, int mmWidth,
+                                             int mmHeight) {
+  const TWmfParts parts = SplitEmbeddedEmf(data, size);
+  // What the system's conversion gives back for a file that carries its enhanced metafile is
+  // that metafile.
+  TEnhMetaFileHandle handle = EnhMetafileFromBits(parts.Emf.data(), parts.Emf.size());
+  if (!handle) {
+    METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
+    handle.Reset(::SetWinMetaFileBits(static_cast<UINT>(parts.Records.size()),
+                                      parts.Records.data(), nullptr, &pict));
+  }
+  if (!handle || !IsPlayableHandle(handle.Get())) return {};
+  return handle;
+}
+
+}  // namespace graphics_detail
+
+namespace {
+
 // Plays one record unless it would take the device beyond its bounds; then stops the playing.
 int CALLBACK PlayBoundedRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
                                LPARAM data) {
@@ -250,20 +273,12 @@ void TMetafile::LoadWMF(const uint8_t* data, size_t size) {
   const int inch = static_cast<int>(LE16(data + 14));
   // A zero resolution would divide by zero below.
   if (inch == 0) InvalidGraphic();
-  const uint8_t* body = data + kPlaceableHeaderSize;
-  const size_t bodySize = size - kPlaceableHeaderSize;
-  const TWmfParts parts = SplitEmbeddedEmf(body, bodySize);
   const int mmWidth = ::MulDiv(std::abs(right - left), kHundredthMMPerInch, inch);
   const int mmHeight = ::MulDiv(std::abs(bottom - top), kHundredthMMPerInch, inch);
-  // What the system's conversion gives back for a file that carries its enhanced metafile is
-  // that metafile.
-  TEnhMetaFileHandle handle = EnhMetafileFromBits(parts.Emf.data(), parts.Emf.size());
-  if (!handle) {
-    METAFILEPICT pict{MM_ANISOTROPIC, mmWidth, mmHeight, nullptr};
-    handle.Reset(::SetWinMetaFileBits(static_cast<UINT>(parts.Records.size()),
-                                      parts.Records.data(), nullptr, &pict));
-  }
-  if (!handle || !IsPlayableHandle(handle.Get())) InvalidGraphic();
+  TEnhMetaFileHandle handle = EnhMetafileFromWmfRecords(data + kPlaceableHeaderSize,
+                                                        size - kPlaceableHeaderSize, mmWidth,
+                                                        mmHeight);
+  if (!handle) InvalidGraphic();
   FHandle = std::move(handle);
   FMMWidth = mmWidth;
   FMMHeight = mmHeight;

@@ -73,6 +73,13 @@ size_t DibStride(int width, int bits);
 // leak the objects; empty when no record reuses a filled slot.
 std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size);
 
+// The enhanced metafile of a Windows metafile's records (its 18-byte header first), checked
+// as a file's: MMWidth by MMHeight hundredths of a millimetre (0: the size the system gives);
+// empty when the records are damaged or the result would not play. Raises EInvalidGraphic for
+// records that leave the bytes.
+TEnhMetaFileHandle EnhMetafileFromWmfRecords(const uint8_t* data, size_t size, int mmWidth,
+                                             int mmHeight);
+
 // Whether GDI may play the record (one of an enhanced metafile that passed
 // IsPlayableEnhMetafileBits) on DC as its state stands: the points it draws, its pen width and
 // its font height stay within bounds on the device.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMXPTheme.h"
@@ -36,6 +37,36 @@ void TCustomLMControl::RegisterStyleTemplatesChangeHandler(TComponent*, TNotifyE
 void TCustomLMControl::UnregisterStyleTemplatesChangeHandler(TComponent*) {}
 
 // ---- TLMScroller ----
+
+namespace {
+
+bool SameBarLook(const SCROLLBARINFO& A, const SCROLLBARINFO& B) {
+  return ::EqualRect(&A.rcScrollBar, &B.rcScrollBar) && A.dxyLineButton == B.dxyLineButton &&
+         A.xyThumbTop == B.xyThumbTop && A.xyThumbBottom == B.xyThumbBottom &&
+         std::equal(std::begin(A.rgstate), std::end(A.rgstate), std::begin(B.rgstate));
+}
+
+// Sets a window scroll bar's values and draws the bar again only when what it shows changed.
+// Drawing it paints the window's frame, which costs far more than the change (tens of
+// milliseconds under Wine, on every Enter), while a line more in a long document moves the
+// thumb by less than a pixel.
+void SetBarInfo(HWND Window, int Bar, const SCROLLINFO& Info) {
+  const LONG object = Bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+  SCROLLBARINFO before{};
+  before.cbSize = sizeof(before);
+  SCROLLINFO info = Info;
+  if (!::GetScrollBarInfo(Window, object, &before)) {
+    ::SetScrollInfo(Window, Bar, &info, TRUE);
+    return;
+  }
+  ::SetScrollInfo(Window, Bar, &info, FALSE);
+  SCROLLBARINFO after{};
+  after.cbSize = sizeof(after);
+  if (!::GetScrollBarInfo(Window, object, &after) || !SameBarLook(before, after))
+    ::SetScrollInfo(Window, Bar, &info, TRUE);
+}
+
+}  // namespace
 
 TClass TLMScroller::StaticClass() {
   static const TMetaClass meta = TMetaClass::Make<TLMScroller, TCustomLMControl>("TLMScroller");
@@ -200,7 +231,7 @@ void TLMScroller::UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool Us
                     static_cast<UINT>(std::max(FHScrollPage, 0)),
                     HPos,
                     HPos};
-      ::SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
+      SetBarInfo(FHandle, SB_HORZ, si);
     } else {
       HideBar(SB_HORZ);
     }
@@ -218,7 +249,7 @@ void TLMScroller::UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool Us
                   VPos,
                   0};
     if (UseDNS && FVDisableNoScroll) si.fMask |= SIF_DISABLENOSCROLL;
-    ::SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
+    SetBarInfo(FHandle, SB_VERT, si);
   } else {
     HideBar(SB_VERT);
     ::ShowScrollBar(FHandle, SB_VERT, FALSE);

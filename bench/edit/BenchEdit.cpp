@@ -2,9 +2,10 @@
 // --all) in a hidden editor 800 pixels wide with wrapping: one character inserted in a group
 // of its own and its paragraphs laid out again, at the start, the middle and the end; a
 // keystroke that adds a line at the start (every draw item below moves); Enter (WM_KEYDOWN
-// through the editor's window) inside the first and the last paragraph's text; Undo and Redo
-// of a keystroke group; 1,000 item insertions in group mode undone and redone as one step against
-// laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
+// through the editor's window) inside the first and the last paragraph's text, and inside the
+// first with the editor shown and painting (the key posted, the messages handled); Undo and
+// Redo of a keystroke group; 1,000 item insertions in group mode undone and redone as one step
+// against laying out those paragraphs; a character typed as WM_CHAR through the editor's window at
 // the three places; 1,000 such keystrokes, each a step, then 1,000 Undo and Redo; deleting a
 // one-paragraph selection and half the document (against a full format); BackSpace (its key
 // message) joining two paragraphs at the start and at the end, and held in a paragraph of
@@ -15,16 +16,17 @@
 // through the window. Prints the median of --runs runs (200) of each, in ms; --navigation runs
 // only the navigation rows.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation]
-//   bench_edit.exe --profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood
-//                  |held|held-delete|pgdn [--runs N] [--symbols <nm -C output>]
+//   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
+//                  |type-start|flood|held|held-delete|pgdn [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
-// paragraph and its undo, the 1,000 insertions undone and redone, the deletions, the slice
-// pasted, a WM_CHAR typed in the middle and undone; type-start the same at the start; Page
-// Down from the middle) instead; flood types N characters into a 300-pixel editor whose one
-// paragraph holds 3,333 items, as the editor's key-flood test does; held (held-delete) holds
-// BackSpace at the end (Delete at the start) of a paragraph of 10,000 characters in a shown
-// 300-pixel editor, as the editor's BackSpace and Delete floods do, and undoes every key.
+// paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
+// redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and undone;
+// type-start the same at the start; Page Down from the middle) instead; flood types N
+// characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the editor's
+// key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
+// a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
+// Delete floods do, and undoes every key.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -279,6 +281,37 @@ double EnterKey(TEditBench& b, int32_t i, int32_t Offs) {
   return seconds;
 }
 
+// Messages waiting for the thread handled, painting among them.
+void PumpMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+// The editor shown and focused (Show) or hidden again, with what showing it paints done.
+void ShowEditor(HWND Host, TEditBench& b, bool Show) {
+  ::ShowWindow(Host, Show ? SW_SHOWNA : SW_HIDE);
+  b.Editor->SetVisible(Show);
+  if (Show) ::SetFocus(b.Editor->GetHandle());
+  PumpMessages();
+}
+
+// Enter posted to a shown editor with the caret in item i at Offs, and handled with the
+// painting it causes, as a user's key is; then undone the same way. Answers the Enter's time.
+double ShownEnterKey(TEditBench& b, int32_t i, int32_t Offs) {
+  b.D().SetCaretToItemPos(i, Offs);
+  PumpMessages();
+  TBenchTimer timer;
+  ::PostMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_RETURN, 1);
+  PumpMessages();
+  const double seconds = timer.Seconds();
+  b.D().Undo();
+  PumpMessages();
+  return seconds;
+}
+
 // BackSpace pressed through the editor's window (its key-down message).
 void PressBackSpace(TEditBench& b) {
   ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_BACK, 1);
@@ -448,6 +481,12 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         d.Undo();
       }
     };
+  } else if (Row == "enter-shown") {
+    // Enter inside the first paragraph's text of the shown editor, painted, and its undo.
+    ShowEditor(Host, b, true);
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) ShownEnterKey(b, start, 2);
+    };
   } else if (Row == "pgdn") {
     // Page Down from the middle, the caret put back before each.
     work = [&] {
@@ -485,8 +524,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     };
   } else {
     std::printf(
-        "--profile undo|end|line|enter|many|delete|half|paste|type|type-start|flood|held"
-        "|held-delete|pgdn\n");
+        "--profile undo|end|line|enter|enter-shown|many|delete|half|paste|type|type-start"
+        "|flood|held|held-delete|pgdn\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -544,6 +583,12 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
       }
       std::printf("  Enter inside a paragraph, %-6s %8.3f ms\n", names[w], Median(times));
     }
+    // The same at the start in the shown, focused editor, with its painting.
+    ShowEditor(Host, b, true);
+    std::vector<double> shown;
+    for (int32_t r = 0; r < Runs; ++r) shown.push_back(ShownEnterKey(b, first, 2));
+    ShowEditor(Host, b, false);
+    std::printf("  Enter in the shown editor, start %8.3f ms\n", Median(shown));
   }
 
   // 1,000 item insertions in group mode, one step of Undo and of Redo.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PasteFixtures.h"
+#include "common/ClipboardPut.h"
 #include "common/KeyInput.h"
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Control.h"
@@ -23,6 +24,7 @@
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
@@ -980,6 +982,63 @@ inline bool Paste(TEditScript& S, std::string& How) {
   return true;
 }
 
+// The plain text of the same fixtures, a random range of each, as UTF-16.
+inline const std::vector<std::wstring>& TextFragments() {
+  static const std::vector<std::wstring> texts = [] {
+    std::vector<std::wstring> all;
+    TRandom rnd(815);
+    for (const TPasteInput& in : PasteInputs()) {
+      TEditFixture src;
+      TMemoryStream s;
+      FillStream(s, in.Bytes);
+      if (!(in.Rtf ? src.Editor->LoadRTFFromStream(s) : src.Editor->LoadLMFFromStream(s))) continue;
+      TLMEditLMData& d = src.Data();
+      if (d.GetItemCount() == 0) continue;
+      src.Format();
+      const int32_t a = rnd.Below(d.GetItemCount());
+      const int32_t b = std::min(d.GetItemCount() - 1, a + rnd.Below(6));
+      d.SetSelectionBounds(a, d.GetOffsBeforeItem(a), b, d.GetOffsAfterItem(b));
+      const std::wstring text = src.Editor->GetSelTextW();
+      if (!text.empty()) all.push_back(text);
+    }
+    return all;
+  }();
+  return texts;
+}
+
+// A fragment's LMF, RTF or text put on the system clipboard and pasted by the editor at a
+// random caret position.
+inline bool ClipboardPaste(TEditScript& S, std::string& How) {
+  const std::vector<TFragment>& fragments = PasteFragments();
+  const std::vector<std::wstring>& texts = TextFragments();
+  const auto total = static_cast<int32_t>(fragments.size() + texts.size());
+  if (total == 0) return false;
+  TLMEditLMData& d = S.D();
+  const auto whole = [&](int32_t k) { return k < 0 || k >= S.Count() || S.HasPositions(k); };
+  const int32_t i = S.Pick([&](int32_t k) { return whole(k - 1) && whole(k) && whole(k + 1); });
+  if (i < 0) return false;
+  const auto pick = static_cast<size_t>(S.Rnd.Below(total));
+  test::TClipBlock block{CF_UNICODETEXT, {}};
+  if (pick < fragments.size()) {
+    const TFragment& piece = fragments[pick];
+    const std::string bytes(piece.Bytes.begin(), piece.Bytes.end());
+    block = piece.Rtf ? test::TClipBlock{RTFClipboardFormat, bytes}
+                      : test::TClipBlock{LMFClipboardFormat, test::LmfClipBlock(bytes)};
+    How = piece.Name + (piece.Rtf ? " as RTF" : " as LMF");
+  } else {
+    block.Bytes = test::WideClipText(texts[pick - fragments.size()]);
+    How = "text " + std::to_string(pick - fragments.size());
+  }
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  How += " at " + std::to_string(i) + "@" + std::to_string(at);
+  if (!test::PutOnClipboard(S.F.Host.Handle(), {block})) return false;
+  d.SetCaretToItemPos(i, at);
+  S.F.Editor->SetCurTextStyleNo(S.Rnd.Below(3));
+  d.SetCurParaStyleNo(d.GetItem(i)->ParaNo);
+  InOwnGroup(S, [&] { S.F.Editor->Paste(); });
+  return true;
+}
+
 // A text item split at a random place inside it, as the editor's command splits it.
 inline bool SplitAtCaret(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -1251,7 +1310,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
       {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
       {"style-conversion", ops::StyleConversion},
-      {"lists", ops::ListParagraphs},
+      {"lists", ops::ListParagraphs},          {"clipboard-paste", ops::ClipboardPaste},
       {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
       {"navigate", ops::Navigate},

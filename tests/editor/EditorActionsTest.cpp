@@ -156,9 +156,25 @@ TEST(EditorActions, DeleteAndUndoRunAndAreEnabledHere) {
   EXPECT_FALSE(del.Enabled);
   EXPECT_TRUE(f.Editor->UpdateAction(&undo));
   EXPECT_FALSE(undo.Enabled);
-  // Cut is not the editor's yet.
-  EXPECT_FALSE(f.Editor->ExecuteAction(&cut));
-  EXPECT_FALSE(f.Editor->UpdateAction(&cut));
+  // Cut and paste are the editor's: disabled while read-only, and refused.
+  TEditPaste paste;
+  EXPECT_TRUE(f.Editor->UpdateAction(&cut));
+  EXPECT_FALSE(cut.Enabled);
+  EXPECT_TRUE(f.Editor->UpdateAction(&paste));
+  EXPECT_FALSE(paste.Enabled);
+  EXPECT_TRUE(f.Editor->ExecuteAction(&cut));
+  EXPECT_EQ(d.GetItemTextW(0), L"delete me");
+  // Editable: cut takes the selection out, paste puts it back.
+  f.Editor->SetReadOnly(false);
+  f.Focus();
+  EXPECT_TRUE(f.Editor->UpdateAction(&cut));
+  EXPECT_TRUE(cut.Enabled);
+  EXPECT_TRUE(f.Editor->ExecuteAction(&cut));
+  EXPECT_EQ(d.GetItemTextW(0), L"me");
+  EXPECT_TRUE(f.Editor->UpdateAction(&paste));
+  EXPECT_TRUE(paste.Enabled);
+  EXPECT_TRUE(f.Editor->ExecuteAction(&paste));
+  EXPECT_EQ(d.GetItemTextW(0), L"delete me");
 }
 
 TEST(EditorActions, CopyAndSelectAllAreTheViewers) {

@@ -77,6 +77,39 @@ TEST(EditorCaret, StopsOfALine) {
   }
 }
 
+TEST(EditorCaret, ACaretOnAListMarkerMovesOffItForwardOrBack) {
+  // Draw items: "ab" | marker, "cd" (or the marker first).
+  struct TRow {
+    const char* Name;
+    bool MarkerFirst;
+    int32_t DrawItemNo;
+    bool Forward;
+    int32_t ToDrawItemNo, ToOffs;  // ToOffs -1: unchanged
+  };
+  const TRow rows[] = {
+      {"forward: the next draw item's first offset", false, 1, true, 2, 1},
+      {"back: the previous draw item's last offset", false, 1, false, 0, 3},
+      {"back at draw item 0: forward all the same", true, 0, false, 1, 1},
+      {"not a marker: nothing moves", false, 2, false, 2, -1},
+  };
+  for (const TRow& r : rows) {
+    TEditorFixture f;
+    TLMEditLMData& d = f.Data();
+    auto* list = f.Style->GetListStyles().Add();
+    list->GetLevels().Add()->SetListType(lmlstDecimal);
+    if (!r.MarkerFirst) d.AddNL(L"ab", TEditorFixture::Plain, 0);
+    d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    d.AddNL(L"cd", TEditorFixture::Plain, -1);
+    f.Editor->Format();
+    ASSERT_EQ(d.GetItem(d.DrawItems->Get(r.MarkerFirst ? 0 : 1)->ItemNo)->StyleNo, -11) << r.Name;
+    d.CaretDrawItemNo = r.DrawItemNo;
+    int32_t offs = -7;
+    d.MoveCaretOffMarker(r.Forward, offs);
+    EXPECT_EQ(d.CaretDrawItemNo, r.ToDrawItemNo) << r.Name;
+    EXPECT_EQ(offs, r.ToOffs < 0 ? -7 : r.ToOffs) << r.Name;
+  }
+}
+
 TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
   TEditorFixture f;
   f.Data().AddNL(L"x\xD83D\xDE00y", TEditorFixture::Unicode, 0);

@@ -224,6 +224,30 @@ TEST(DrawLinesLazyDeletion, MarkedSlotsAreReusedAndRemovedInOneMove) {
   EXPECT_EQ(lines.Count(), 7);
 }
 
+TEST(DrawLinesLazyDeletion, ARefillPastTheMarkedRangeKeepsTheOrderAndLeavesNoSlots) {
+  // A paste lays out far more draw items than the range it replaces: the list opens more
+  // empty slots as the refill needs them and drops the unused ones at the end.
+  for (const int extra : {1, 15, 16, 17, 200, 1000}) {
+    TLMDrawLines lines;
+    for (int i = 0; i < 300; ++i)
+      lines.Add(CreateDrawLineInfoEx(DrawLineInfoClassOfKind(0), 0, i, 1, 1, i, true));
+    lines.MarkForDelete(100, 101);
+    for (int k = 0; k < 2 + extra; ++k)
+      lines.Insert(100 + k, CreateDrawLineInfoEx(DrawLineInfoClassOfKind(0), 0, 0, 1, 1, 1000 + k, true));
+    lines.DeleteMarked();
+    ASSERT_EQ(lines.Count(), 300 + extra) << extra;
+    for (int i = 0; i < lines.Count(); ++i) {
+      ASSERT_NE(lines.Get(i), nullptr) << extra << " at " << i;
+      const int want = i < 100 ? i : i < 102 + extra ? 1000 + i - 100 : i - extra;
+      ASSERT_EQ(lines.Get(i)->ItemNo, want) << extra << " at " << i;
+    }
+    // The refill is over: a later insertion is a plain one.
+    lines.Insert(0, CreateDrawLineInfoEx(DrawLineInfoClassOfKind(0), 0, 0, 1, 1, 77, true));
+    EXPECT_EQ(lines.Count(), 301 + extra);
+    EXPECT_EQ(lines.GetDeletedCount(), 0);
+  }
+}
+
 // ---- Floating boxes ----
 
 TLMFloatingDrawLineInfo* NewBox(TLMDItemFloatingType type, int left, int top, int width,

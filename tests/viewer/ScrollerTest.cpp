@@ -17,6 +17,41 @@ SCROLLINFO VertInfo(HWND wnd) {
   return si;
 }
 
+// The pixels of the vertical bar as the screen shows them (empty without a bar).
+std::vector<uint32_t> VertBarPixels(HWND wnd) {
+  SCROLLBARINFO sbi{};
+  sbi.cbSize = sizeof(sbi);
+  if (!::GetScrollBarInfo(wnd, OBJID_VSCROLL, &sbi) ||
+      (sbi.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)))
+    return {};
+  RECT window{};
+  ::GetWindowRect(wnd, &window);
+  const int w = sbi.rcScrollBar.right - sbi.rcScrollBar.left;
+  const int h = sbi.rcScrollBar.bottom - sbi.rcScrollBar.top;
+  if (w <= 0 || h <= 0) return {};
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetWindowDC(wnd);
+  HDC mem = ::CreateCompatibleDC(screen);
+  HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  ::BitBlt(mem, 0, 0, w, h, screen, sbi.rcScrollBar.left - window.left,
+           sbi.rcScrollBar.top - window.top, SRCCOPY);
+  ::GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> pixels(p, p + static_cast<size_t>(w) * h);
+  ::SelectObject(mem, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(mem);
+  ::ReleaseDC(wnd, screen);
+  return pixels;
+}
+
 bool HasVBar(HWND wnd) { return (::GetWindowLongPtrW(wnd, GWL_STYLE) & WS_VSCROLL) != 0; }
 
 // Wheel lines per notch for the time of a test.
@@ -163,4 +198,34 @@ TEST(Scroller, ScrollingRepaintsOnlyTheUncoveredStrip) {
   f.V().SetVScrollPos(4);
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(clips[0].Height(), f.V().GetClientHeight());
+}
+
+// The bar is drawn again only when what it shows changes; whatever the change, it shows what a
+// full repaint of the window's frame draws.
+TEST(Scroller, TheBarShowsItsValuesAfterEveryChange) {
+  TViewerFixture f;
+  const HWND wnd = f.V().GetHandle();
+  f.V().UpdateScrollBars(250, 100, true, true);
+  PumpMessages();
+  const struct {
+    const char* Name;
+    int32_t Steps, Pos;
+  } cases[] = {
+      {"a step more (the thumb keeps its pixels)", 101, -1},
+      {"four times as long (a smaller thumb)", 400, -1},
+      {"scrolled down", 400, 200},
+      {"shorter while scrolled (the thumb at the end)", 150, -1},
+      {"fitting the window", 3, -1},
+      {"long again", 1000, -1},
+      {"a step less", 999, -1},
+  };
+  for (const auto& c : cases) {
+    f.V().UpdateScrollBars(250, c.Steps, true, true);
+    if (c.Pos >= 0) f.V().SetVScrollPos(c.Pos);
+    PumpMessages();
+    const std::vector<uint32_t> shown = VertBarPixels(wnd);
+    ::RedrawWindow(wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages();
+    EXPECT_TRUE(shown == VertBarPixels(wnd)) << c.Name;
+  }
 }
