@@ -437,6 +437,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void CreateDragDropCaretInfo();
   // One user less; the drop caret goes with the last.
   void ReleaseDragDropCaretInfo();
+  // A drag out of an editor may also move the selection (root, editable, deletable); a move
+  // that the target did not carry out itself deletes the selection afterwards.
+  bool PrepareDragging(TLMDropSource*& DropSource, int32_t& OKEffects) override;
+  void DoneDragging(bool Moved) override;
 
   // ---- Queries ----
   // The one item the selection covers from its first to its last offset (ends at an item's

@@ -1,5 +1,6 @@
 // The editor's window messages: focus and the caret, the dialog codes, the keyboard language,
 // the edit-control undo messages and the characters that come as WM_UNICHAR and WM_SYSCHAR.
+#include "editor/LMDragDrop.h"
 #include "editor/LMEdit.h"
 
 #include "editor/LMELMData.h"
@@ -13,6 +14,7 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_DESTROY:
       FSystemCaret.Destroy();
+      if (FDropTarget) FDropTarget->UnRegisterDragDropWindow();
       break;
     case WM_SETFOCUS:
       WMSetFocus(message);

@@ -118,11 +118,7 @@ void TCustomLumetraEdit::Paste() {
       return;
     }
     if (accepted.Contains(lmddUnicodeText) && OnClipboard(CF_UNICODETEXT)) {
-      TLMStyle* style = GetStyle();
-      const int32_t cur = GetCurTextStyleNo();
-      const bool unicodeStyle = style && cur >= 0 && cur < style->GetTextStyles().Count() &&
-                                style->GetTextStyles().Items(cur)->GetUnicode();
-      if (!unicodeStyle && OnClipboard(CF_TEXT))
+      if (!IsUnicodeTextStyle(GetCurTextStyleNo()) && OnClipboard(CF_TEXT))
         PasteTextA();
       else
         PasteTextW();
@@ -156,10 +152,8 @@ bool TCustomLumetraEdit::PasteLMF() {
     if (!BlockBytes(LMFClipboardFormat, bytes)) return false;
     // A 4-byte length, then that much LMF; the block may be longer, or (damaged) shorter.
     if (bytes.size() < 4) return false;
-    uint32_t length = 0;
-    std::memcpy(&length, bytes.data(), 4);
-    const size_t count = std::min<size_t>(length, bytes.size() - 4);
-    stream.WriteBuffer(bytes.data() + 4, static_cast<int64_t>(count));
+    const std::string_view lmf = LengthPrefixedBody(bytes);
+    stream.WriteBuffer(lmf.data(), static_cast<int64_t>(lmf.size()));
   }
   stream.SetPosition(0);
   return InsertLMFFromStreamEd(stream);
@@ -241,24 +235,25 @@ void TCustomLumetraEdit::InsertHyperlinkFromURL(const std::wstring& URL, const s
     InsertText(URL, false);
     return;
   }
-  const auto isUnicode = [this](int32_t StyleNo) {
-    TLMStyle* style = GetStyle();
-    return style && StyleNo >= 0 && StyleNo < style->GetTextStyles().Count() &&
-           style->GetTextStyles().Items(StyleNo)->GetUnicode();
-  };
   int32_t styleNo = GetCurTextStyleNo();
   TLMTag tag;
-  TLMRawByteString name = isUnicode(styleNo) ? UnicodeStringToRawBytes(Title)
+  TLMRawByteString name = IsUnicodeTextStyle(styleNo) ? UnicodeStringToRawBytes(Title)
                                              : RawUnicodeToAnsi(0, UnicodeStringToRawBytes(Title));
   OnReadHyperlink(this, URL, std::wstring(), lmlfURL, styleNo, tag, name);
   SetCurTextStyleNo(styleNo);
-  if (isUnicode(styleNo)) {
+  if (IsUnicodeTextStyle(styleNo)) {
     // A handler's name of odd length has a last byte that is no character.
     if (name.size() % 2) name.pop_back();
     InsertStringWTag(RawBytesToUnicodeString(name), tag);
   } else {
     InsertStringATag(name, tag);
   }
+}
+
+bool TCustomLumetraEdit::IsUnicodeTextStyle(int32_t StyleNo) {
+  TLMStyle* style = GetStyle();
+  return style && StyleNo >= 0 && StyleNo < style->GetTextStyles().Count() &&
+         style->GetTextStyles().Items(StyleNo)->GetUnicode();
 }
 
 bool TCustomLumetraEdit::PasteTextW() {

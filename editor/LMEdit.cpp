@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "document/LMItem.Picture.h"
+#include "editor/LMDragDrop.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
@@ -43,7 +45,16 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentData
   SetLiveSpellingMode(lmlspOnChange);
 }
 
-TCustomLumetraEdit::~TCustomLumetraEdit() { Destroying(); }
+TCustomLumetraEdit::~TCustomLumetraEdit() {
+  Destroying();
+  // The system may hold the drop target longer: it forgets this editor first.
+  if (FDropTarget) {
+    if (HandleAllocated()) ::RevokeDragDrop(GetHandle());
+    TLMDropTarget* target = std::exchange(FDropTarget, nullptr);
+    target->Detach();
+    target->Release();
+  }
+}
 
 TLMEditLMData& TCustomLumetraEdit::EditData() const { return static_cast<TLMEditLMData&>(*LMData); }
 

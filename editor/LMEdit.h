@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layout/LMUndo.h"
 #include "platform/Caret.h"
 #include "platform/Imm.h"
 #include "viewer/Lumetra.h"
+
+struct IDropTarget;
 
 namespace lectara {
 
@@ -57,6 +60,16 @@ enum TLMDragDropFormat : uint8_t {
 using TLMDragDropFormats = TLMSet<TLMDragDropFormat>;
 inline constexpr TLMDragDropFormats LMDefaultDragDropFormats = TLMDragDropFormats::FromBits(191);
 
+// Drop effects as the editor's OLE events see them, and what a file drop does.
+enum TLMOleDropEffect : uint8_t { lmdeNone, lmdeCopy, lmdeMove, lmdeLink };
+using TLMOleDropEffects = TLMSet<TLMOleDropEffect>;
+enum TLMDropFileAction : uint8_t { lmdfNone, lmdfInsert, lmdfLink };
+// The platform's DROPEFFECT value of an effect, and back (an unknown value is none); the set
+// of a DROPEFFECT mask's copy, move and link bits.
+int32_t OleEffectToDropEffect(TLMOleDropEffect Effect);
+TLMOleDropEffect DropEffectToOleEffect(int32_t Effect);
+TLMOleDropEffects DropEffectsToSet(int32_t Effects);
+
 // How the editor's SearchText looks (always from the selection); bit n is value n.
 enum TLMESearchOption : uint8_t {
   lmseoMatchCase,
@@ -79,6 +92,20 @@ using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
 using TLMPasteEvent = std::function<void(TObject* Sender, bool& DoDefault)>;
 // The format OnReadHyperlink is told for a pasted or dropped address: the one after lmlfHTML.
 inline constexpr TLMLoadFormat lmlfURL = static_cast<TLMLoadFormat>(lmlfHTML + 1);
+class TLMDropTarget;
+using TLMOleDragEnterEvent =
+    std::function<void(TCustomLumetra* Sender, IDataObject* DataObject, TShiftState Shift, int32_t X,
+                       int32_t Y, TLMOleDropEffects PossibleDropEffects, TLMOleDropEffect& DropEffect)>;
+using TLMOleDragOverEvent =
+    std::function<void(TCustomLumetra* Sender, TShiftState Shift, int32_t X, int32_t Y,
+                       TLMOleDropEffects PossibleDropEffects, TLMOleDropEffect& DropEffect)>;
+using TLMOleDropEvent = std::function<void(
+    TCustomLumetra* Sender, IDataObject* DataObject, TShiftState Shift, int32_t X, int32_t Y,
+    TLMOleDropEffects PossibleDropEffects, TLMOleDropEffect& DropEffect, bool& DoDefault)>;
+class TCustomLumetraEdit;
+using TLMDropFilesEvent =
+    std::function<void(TCustomLumetraEdit* Sender, const std::vector<std::wstring>& Files,
+                       TLMDropFileAction& FileAction, bool& DoDefault)>;
 using TLMOnCaretGetOutEvent = std::function<void(TObject* Sender, TLMGetOutDirection Direction)>;
 
 // The messages Undo and Redo post to their own window, so that an open cell editor is closed
@@ -282,6 +309,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // The style sheet's default Unicode style becomes the current text style when the current
   // one is 8-bit text.
   void BeforeUnicode();
+  // Whether StyleNo is a Unicode text style of the style sheet.
+  bool IsUnicodeTextStyle(int32_t StyleNo);
 
   // ---- Cut and paste (LMEdit.Paste.cpp) ----
   // Whether the clipboard holds a format that AcceptPasteFormats accepts.
@@ -315,6 +344,26 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // The folder of the page the clipboard's "HTML Format" was copied from: a local folder with
   // its last backslash, or an address up to its last "/"; empty when there is none.
   std::wstring GetClipboardHTMLBasePath();
+
+  // ---- OLE drag and drop (LMEdit.OleDrop.cpp) ----
+  // The drop side: a drop caret and auto-scrolling while something is dragged over the
+  // editor, the data inserted in the best accepted format as one undo step, and a drag inside
+  // this editor moving the selection. A move that cannot complete changes nothing.
+  bool OleDragAccept(int32_t X, int32_t Y) override;
+  void OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt, int32_t PossibleEffects,
+                    int32_t& Effect) override;
+  void OleDragLeave() override;
+  bool OleDragOverCaret(int32_t X, int32_t Y) override;
+  void OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects, int32_t& Effect) override;
+  void OleReleaseDropTarget() override;
+  int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                  int32_t PossibleEffects) override;
+  bool OleCanAcceptFormat(uint16_t Format) override;
+  // Told of the drop target made for a new window; nothing here.
+  virtual void DropTargetCreated(IDropTarget* DropTarget);
+  // The format a drag inside this editor carries the selection in (0: none accepted).
+  virtual uint32_t GetInternalDragFormat();
+  TLMDropTarget* GetDropTarget() const { return FDropTarget; }
 
   // ---- Input Method Editor ----
   // The composition window: the client area within the margins and the current paragraph's
@@ -523,8 +572,14 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMStyleConversionEvent OnStyleConversion;
   TLMStyleConversionEvent OnParaStyleConversion;
   TLMOnCaretGetOutEvent OnCaretGetOut;
+  TLMOleDragEnterEvent OnOleDragEnter;
+  TLMOleDragOverEvent OnOleDragOver;
+  TNotifyEvent OnOleDragLeave;
+  TLMOleDropEvent OnOleDrop;
+  TLMDropFilesEvent OnDropFiles;
 
  protected:
+  void CreateWnd() override;
   // An editor whose document data is of a class derived from TLMEditLMData.
   TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData);
   void Dispatch(TMessage& message) override;
@@ -563,6 +618,20 @@ class TCustomLumetraEdit : public TCustomLumetra {
   std::shared_ptr<TLMEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
       FCaretMoveHandlers;
 
+  // The drop's insertion: what the data object offers, in the order of preference or in
+  // Format alone; whether anything went in.
+  struct TDropInsertion;
+  bool InsertDropped(IDataObject* DataObj, uint32_t Format, TDropInsertion& Bracket);
+  bool InsertDroppedFile(const std::wstring& FileName);
+  // Draws the drop caret (inverting: a second drawing erases it).
+  void DrawDragDropCaret();
+  void SetDragDropCaretTo(int32_t X, int32_t Y);
+  void RemoveDragDropCaret() { DrawDragDropCaret(); }
+
+  TLMDropTarget* FDropTarget = nullptr;  // one reference of ours; the system holds others
+  bool FDropCaretDrawn = false;          // the drop caret is on the screen (root editor)
+  TRect FDropCaretRect{};                // where it was drawn (client pixels)
+  int32_t FDropCaretHPos = 0, FDropCaretVPos = 0;  // the scroll position it was drawn at
   bool FReadOnly = false;
   TLMEditorOptions FEditorOptions = LMDefaultEditorOptions;
   TLMDragDropFormats FAcceptDragDropFormats = LMDefaultDragDropFormats;

@@ -193,7 +193,10 @@ bool TCustomLMFormattedData::ExpandSelectionToParagraph(bool OnlyIfMultiple) {
 
 // ---- Mouse ----
 
-bool TCustomLMFormattedData::CanStartDragging() { return false; }
+bool TCustomLMFormattedData::CanStartDragging() {
+  TCustomLMFormattedData* root = GetFormattedOtherRoot();
+  return root && root->CanStartDragging();
+}
 
 void TCustomLMFormattedData::DoGetItemCursor(TCustomLMData* LMData, int32_t ItemNo,
                                              TCursor& Cursor) {

@@ -2,6 +2,7 @@
 // and pictures.
 #include "platform/Clipbrd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -328,6 +329,13 @@ std::string GlobalBlockBytes(HANDLE block) {
   }
   ::GlobalUnlock(block);
   return bytes;
+}
+
+std::string_view LengthPrefixedBody(std::string_view block) {
+  if (block.size() < 4) return {};
+  uint32_t length = 0;
+  std::memcpy(&length, block.data(), 4);
+  return block.substr(4, std::min<size_t>(length, block.size() - 4));
 }
 
 std::string_view TextOfBlock(std::string_view block) {

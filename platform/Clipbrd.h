@@ -90,6 +90,9 @@ HGLOBAL NewClipboardBlock(const void* data, size_t size);
 // what its writer meant); empty when the block cannot be locked.
 std::string GlobalBlockBytes(HANDLE block);
 
+// The body of a block that starts with its 4-byte little-endian length ("Lumetra Format"):
+// at most what the block holds after the length; empty for a block under 4 bytes.
+std::string_view LengthPrefixedBody(std::string_view block);
 // 8-bit text of a block: up to its first zero byte, or the whole block without one.
 std::string_view TextOfBlock(std::string_view block);
 // UTF-16 text of a block: its whole code units (a last odd byte dropped), up to the first

@@ -25,33 +25,37 @@ TLMScrollerInternalIfcObject::~TLMScrollerInternalIfcObject() {
 
 void TLMScrollerInternalIfcObject::OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt,
                                                 int32_t PossibleEffects, int32_t& Effect) {
-  FOwner->OleDragEnter(DataObj, KeyState, Pt, PossibleEffects, Effect);
+  if (FOwner) FOwner->OleDragEnter(DataObj, KeyState, Pt, PossibleEffects, Effect);
 }
 
 void TLMScrollerInternalIfcObject::OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects,
                                                int32_t& Effect) {
-  FOwner->OleDragOver(KeyState, Pt, PossibleEffects, Effect);
+  if (FOwner) FOwner->OleDragOver(KeyState, Pt, PossibleEffects, Effect);
 }
 
 bool TLMScrollerInternalIfcObject::OleCanAcceptFormat(uint16_t Format) {
-  return FOwner->OleCanAcceptFormat(Format);
+  return FOwner && FOwner->OleCanAcceptFormat(Format);
 }
 
 bool TLMScrollerInternalIfcObject::OleDragAccept(int32_t X, int32_t Y) {
-  return FOwner->OleDragAccept(X, Y);
+  return FOwner && FOwner->OleDragAccept(X, Y);
 }
 
-void TLMScrollerInternalIfcObject::OleDragLeave() { FOwner->OleDragLeave(); }
+void TLMScrollerInternalIfcObject::OleDragLeave() {
+  if (FOwner) FOwner->OleDragLeave();
+}
 
 bool TLMScrollerInternalIfcObject::OleDragOverCaret(int32_t X, int32_t Y) {
-  return FOwner->OleDragOverCaret(X, Y);
+  return FOwner && FOwner->OleDragOverCaret(X, Y);
 }
 
 int32_t TLMScrollerInternalIfcObject::OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState,
                                               TPoint Pt, int32_t PossibleEffects) {
-  return FOwner->OleDrop(DataObj, Move, KeyState, Pt, PossibleEffects);
+  return FOwner ? FOwner->OleDrop(DataObj, Move, KeyState, Pt, PossibleEffects) : DROPEFFECT_NONE;
 }
 
-void TLMScrollerInternalIfcObject::OleReleaseDropTarget() { FOwner->OleReleaseDropTarget(); }
+void TLMScrollerInternalIfcObject::OleReleaseDropTarget() {
+  if (FOwner) FOwner->OleReleaseDropTarget();
+}
 
 }  // namespace lectara

@@ -222,7 +222,9 @@ class TLMScroller : public TCustomLMControl {
 };
 
 // What an OLE drop target talks to a scroller through: OLE is initialised for its lifetime,
-// and each call goes to the scroller's hook of the same name.
+// and each call goes to the scroller's hook of the same name. The system may hold the object
+// after its scroller is gone: the scroller detaches it first, and a detached object answers
+// nothing (no effect, no acceptance).
 class TLMScrollerInternalIfcObject : public TObject {
  public:
   explicit TLMScrollerInternalIfcObject(TLMScroller* AOwner);
@@ -240,6 +242,9 @@ class TLMScrollerInternalIfcObject : public TObject {
   virtual int32_t OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
                           int32_t PossibleEffects);
   virtual void OleReleaseDropTarget();
+  // Forgets the owner, which is going away.
+  void Detach() { FOwner = nullptr; }
+  TLMScroller* GetOwner() const { return FOwner; }
 
   HRESULT InitRes;      // what OleInitialize answered
   TLMScroller* FOwner;  // not owned

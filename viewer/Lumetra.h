@@ -23,6 +23,10 @@
 namespace lectara {
 
 class TLumetraLMData;
+class TLMDropSource;
+class TCustomLumetra;
+// Makes the drop source that drags a viewer's selection.
+using TLMDropSourceFactory = TLMDropSource* (*)(TCustomLumetra* owner);
 class TBasicAction;
 class TLMDocParameters;
 class TLMLayoutInfo;
@@ -370,6 +374,8 @@ class TCustomLumetra : public TLMScroller {
   void PostEvent(std::unique_ptr<TLMMessageData> Record);
   // Posts the request to drag the selection (WM_USER+16) to the outermost viewer.
   void BeginOleDrag();
+  // What the viewer's drags are made by (LMDragDrop.Source.cpp).
+  virtual TLMDropSourceFactory GetLMDropSourceClass();
   // Takes over the application's event handlers of Source.
   virtual void AssignEvents(TCustomLumetra* Source);
   // The first naming while designed reads the style, tag and LMF defaults kept under

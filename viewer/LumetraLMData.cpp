@@ -9,6 +9,7 @@
 #include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Collections.h"
+#include "viewer/LMDragDrop.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -24,6 +25,8 @@ TLumetraLMData::TLumetraLMData(TCustomLumetra* AControl, TLMItemsOwnership Owner
     : TLMControlData(Ownership), FLumetra(AControl) {}
 
 TLumetraLMData::~TLumetraLMData() {
+  // A drag's data object may outlive the viewer (the system or a consumer holds it).
+  if (FDropSource) FDropSource->Detach();
   DestroySelectionHandles();
   FOwnedLists.DestroyMarkers();
   FOwnedLists.DestroySeqList();

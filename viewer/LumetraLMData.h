@@ -18,6 +18,7 @@ namespace lectara {
 
 class TCustomLumetra;
 class TLMFontInfoCache;
+class TLMDropSource;
 
 class TLumetraLMData : public TLMControlData {
   LECTARA_CLASS(TLumetraLMData)
@@ -128,6 +129,19 @@ class TLumetraLMData : public TLMControlData {
   // Root: the control posts the request to its window.
   void BeginOleDrag() override;
   int32_t FClickX = 0, FClickY = 0;
+  // ---- Dragging the selection out (LumetraLMData.Drag.cpp) ----
+  // A sub-document asks its absolute root. False with lmoDisallowDrag or while a drag runs.
+  bool CanStartDragging() override;
+  // Root: makes the drop source of a new drag (False, DropSource the running one, when a drag
+  // runs already; False and nothing made with lmoDisallowDrag). OKEffects gets the copy effect.
+  virtual bool PrepareDragging(TLMDropSource*& DropSource, int32_t& OKEffects);
+  // Root: the drag ended (Moved: the target took the data away); the drop source is forgotten.
+  virtual void DoneDragging(bool Moved);
+  bool IsDragging() const;
+  TLMDropSource* GetDropSource() const;
+  // Runs the modal drag loop with the drop source. The viewer may be destroyed inside the
+  // loop; nothing of it is touched afterwards then.
+  void DoDrag() override;
 
   // ---- Objects kept once per viewer ----
   TLMThumbnailCache* GetThumbnailCache() override;
@@ -252,6 +266,7 @@ class TLumetraLMData : public TLMControlData {
   std::unique_ptr<TLMFGlobalReadData> FLMFGlobalReadData;
   std::unique_ptr<TStringList> FExtraDocuments;
   TLMTreeOwnedLists FOwnedLists;
+  TLMDropSource* FDropSource = nullptr;  // the drag in progress; it holds itself
 };
 
 }  // namespace lectara

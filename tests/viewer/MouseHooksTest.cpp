@@ -95,15 +95,29 @@ TEST_F(MouseHooksTest, ShiftClickAfterAnEmptySelectionStartsAtTheClick) {
   }
 }
 
-// Without a drag source a press on the selection selects, as when dragging is not allowed.
-TEST_F(MouseHooksTest, APressOnTheSelectionSelectsUntilDraggingExists) {
+// A press on the selection may start a drag: it keeps the selection until the mouse moves or
+// comes up, and a release in place is a click there (which leaves no selection in a viewer). With dragging forbidden it selects at once.
+TEST_F(MouseHooksTest, APressOnTheSelectionWaitsForADragUnlessDraggingIsForbidden) {
   F.Data().AddNL(L"abcdef", 0, 0);
   LayOutByHand(F.Data());
-  F.Data().SetSelectionBounds(0, 1, 0, 6);
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 3));
-  EXPECT_FALSE(F.Data().State.Contains(lmstStartingDragDrop));
-  Send(WM_LBUTTONUP, 0, At(0, 3));
-  EXPECT_EQ(SelectionOf(F.Data()), (TSelection{0, 3, 0, 3}));
+  for (const bool forbidden : {false, true}) {
+    TLMOptions options = F.V().GetOptions();
+    if (forbidden) {
+      options.Include(lmoDisallowDrag);
+    } else {
+      options.Exclude(lmoDisallowDrag);
+    }
+    F.V().SetOptions(options);
+    F.Data().SetSelectionBounds(0, 1, 0, 6);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(0, 3));
+    EXPECT_EQ(F.Data().State.Contains(lmstStartingDragDrop), !forbidden);
+    if (!forbidden) {
+      EXPECT_EQ(SelectionOf(F.Data()), (TSelection{0, 1, 0, 6}));
+    }
+    Send(WM_LBUTTONUP, 0, At(0, 3));
+    EXPECT_FALSE(F.Data().State.Contains(lmstStartingDragDrop));
+    EXPECT_FALSE(F.Data().SelectionExists(false, false)) << forbidden;
+  }
 }
 
 // Once the mouse leaves half the system's drag rectangle around the press, the viewer asks

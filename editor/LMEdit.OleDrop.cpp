@@ -1,0 +1,520 @@
+// The editor's side of OLE drag and drop: the drop caret and auto-scrolling while something is
+// dragged over it, its OLE events, and the drop itself, inserted in the best accepted format
+// as one undo step. A drag inside the same editor moves the selection; a move that cannot
+// complete (its data not rendered before the deletion, or an insertion that failed) is taken
+// back whole and answers no effect, so that the source deletes nothing either.
+#include <algorithm>
+#include <memory>
+
+#include "document/LMGrHandler.h"
+#include "document/LMItem.h"
+#include "editor/LMDragDrop.h"
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMStr.h"
+#include "foundation/LMUni.h"
+#include "layout/CLMFData.Delete.h"
+#include "platform/Classes.h"
+#include "platform/Clipbrd.h"
+#include "platform/Graphics.h"
+#include "platform/StrUtils.h"
+#include "platform/SysUtils.Paths.h"
+#include "styles/LMStyle.h"
+#include "viewer/LMDragDrop.h"
+
+namespace lectara {
+
+// ---- Effects ----
+
+int32_t OleEffectToDropEffect(TLMOleDropEffect Effect) {
+  switch (Effect) {
+    case lmdeCopy:
+      return DROPEFFECT_COPY;
+    case lmdeMove:
+      return DROPEFFECT_MOVE;
+    case lmdeLink:
+      return DROPEFFECT_LINK;
+    default:
+      return DROPEFFECT_NONE;
+  }
+}
+
+TLMOleDropEffect DropEffectToOleEffect(int32_t Effect) {
+  switch (Effect) {
+    case DROPEFFECT_COPY:
+      return lmdeCopy;
+    case DROPEFFECT_MOVE:
+      return lmdeMove;
+    case DROPEFFECT_LINK:
+      return lmdeLink;
+    default:
+      return lmdeNone;
+  }
+}
+
+TLMOleDropEffects DropEffectsToSet(int32_t Effects) {
+  TLMOleDropEffects set;
+  if (Effects & DROPEFFECT_COPY) set.Include(lmdeCopy);
+  if (Effects & DROPEFFECT_MOVE) set.Include(lmdeMove);
+  if (Effects & DROPEFFECT_LINK) set.Include(lmdeLink);
+  return set;
+}
+
+// ---- Dragging out of an editor ----
+
+bool TLMEditLMData::PrepareDragging(TLMDropSource*& DropSource, int32_t& OKEffects) {
+  const bool made = TLumetraLMData::PrepareDragging(DropSource, OKEffects);
+  if (made && GetAbsoluteRootData() == this && AllowChanging() && CanDelete())
+    OKEffects |= DROPEFFECT_MOVE;
+  return made;
+}
+
+void TLMEditLMData::DoneDragging(bool Moved) {
+  TLumetraLMData::DoneDragging(Moved);
+  if (Moved)
+    if (TCustomLumetraEdit* editor = Editor()) editor->DeleteSelection();
+}
+
+// ---- The drop target's window ----
+
+void TCustomLumetraEdit::CreateWnd() {
+  TCustomLumetra::CreateWnd();
+  if (ComponentState().Contains(TComponentStateFlag::csDesigning)) return;
+  if (!FDropTarget) {
+    FDropTarget = new TLMDropTarget(this);
+    FDropTarget->AddRef();
+  }
+  DropTargetCreated(FDropTarget);
+  FDropTarget->RegisterDragDropWindow();
+}
+
+void TCustomLumetraEdit::DropTargetCreated(IDropTarget*) {}
+
+void TCustomLumetraEdit::OleReleaseDropTarget() { FDropTarget = nullptr; }
+
+bool TCustomLumetraEdit::OleCanAcceptFormat(uint16_t Format) {
+  const TLMDragDropFormats a = FAcceptDragDropFormats;
+  switch (Format) {
+    case CF_TEXT:
+      return a.Contains(lmddText);
+    case CF_BITMAP:
+    case CF_DIB:
+      return a.Contains(lmddBitmap);
+    case CF_UNICODETEXT:
+      return a.Contains(lmddUnicodeText);
+    case CF_ENHMETAFILE:
+      return a.Contains(lmddMetafile);
+    case CF_HDROP:
+      return a.Contains(lmddFiles);
+    default:
+      break;
+  }
+  if (Format == RTFClipboardFormat) return a.Contains(lmddRTF);
+  if (Format == LMFClipboardFormat) return a.Contains(lmddLMF);
+  if (Format == URLClipboardFormat) return a.Contains(lmddURL);
+  return false;
+}
+
+// ---- The drop caret ----
+
+namespace {
+
+TLMEditLMData& RootEditData(TCustomLumetraEdit& Editor) {
+  return Editor.GetRootEditor()->EditData();
+}
+
+// The client point of a position of D (document coordinates of D).
+TPoint CaretClientPoint(TCustomLMFormattedData& D, int32_t ItemNo, int32_t X, int32_t Y) {
+  int32_t docLeft = 0, docTop = 0, clientLeft = 0, clientTop = 0;
+  if (D.GetItemCoords(ItemNo, docLeft, docTop) &&
+      D.GetItemClientCoords(ItemNo, clientLeft, clientTop))
+    return TPoint{X + clientLeft - docLeft, Y + clientTop - docTop};
+  return TPoint{X - D.GetHOffs(), Y - D.GetVOffs()};
+}
+
+}  // namespace
+
+void TCustomLumetraEdit::DrawDragDropCaret() {
+  TCustomLumetraEdit* root = GetRootEditor();
+  if (root != this) {
+    root->DrawDragDropCaret();
+    return;
+  }
+  TLMDragDropCaretInfo* info = EditData().GetDragDropCaretInfo();
+  if (!HandleAllocated()) return;
+  HDC dc = ::GetDC(GetHandle());
+  if (!dc) return;
+  const TLMScopeExit release([&] { ::ReleaseDC(GetHandle(), dc); });
+  // Inverting, so the second drawing at the same place restores the pixels: the caret drawn
+  // is erased where it was drawn, even when the position changed meanwhile.
+  const auto invert = [dc](const TRect& r) {
+    for (int32_t y = r.Top; y < r.Bottom; y += 2) ::PatBlt(dc, r.Left, y, 2, 1, DSTINVERT);
+  };
+  if (FDropCaretDrawn) {
+    if (FDropCaretHPos == HPos && FDropCaretVPos == VPos)
+      invert(FDropCaretRect);
+    else
+      Invalidate();  // scrolled since: the pixels moved with the scroll
+    FDropCaretDrawn = false;
+    return;
+  }
+  if (!info || !info->LMData) return;
+  auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
+  if (!D) return;
+  const TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
+  FDropCaretRect = TRect{p.X, p.Y + (p.Y & 1), p.X + 2, p.Y + info->Height};
+  FDropCaretHPos = HPos;
+  FDropCaretVPos = VPos;
+  invert(FDropCaretRect);
+  FDropCaretDrawn = true;
+}
+
+void TCustomLumetraEdit::SetDragDropCaretTo(int32_t X, int32_t Y) {
+  TLMEditLMData& root = RootEditData(*this);
+  TLMDragDropCaretInfo* info = root.GetDragDropCaretInfo();
+  if (FDropCaretDrawn) DrawDragDropCaret();
+  TCustomLMFormattedData* D = nullptr;
+  int32_t itemNo = -1, offs = 0;
+  bool inOwner = false;
+  root.GetItemAtEx(X, Y, D, itemNo, offs, false, false, inOwner, false, true);
+  if (!info) return;
+  if (D && itemNo >= 0 && itemNo < D->GetItemCount()) {
+    int32_t x = 0, top = 0, bottom = 0;
+    D->GetCoordsOf(itemNo, offs, x, top, bottom);
+    info->LMData = D;
+    info->ItemNo = itemNo;
+    info->ItemOffs = offs;
+    info->X = x;
+    info->Y = top;
+    info->Height = bottom - top;
+    if (!inOwner) D->ShowRectangle(x, top, 1, bottom - top);
+  }
+  DrawDragDropCaret();
+}
+
+bool TCustomLumetraEdit::OleDragAccept(int32_t X, int32_t Y) {
+  if (ComponentState().Contains(TComponentStateFlag::csDesigning) || !GetStyle() ||
+      GetReadOnly() || !EditData().AllowChanging())
+    return false;
+  RootEditData(*this).CreateDragDropCaretInfo();
+  ActivateScrollTimer(true);
+  OleDragOverCaret(X, Y);
+  GetTopLevelEditor()->EditData().ChangeCaret(false, false, true, false);
+  return true;
+}
+
+bool TCustomLumetraEdit::OleDragOverCaret(int32_t X, int32_t Y) {
+  VScrollDelta = Y < 20 ? -1 : (Y > GetClientHeight() - 20 ? 1 : 0);
+  TLMDragDropCaretInfo* info = RootEditData(*this).GetDragDropCaretInfo();
+  if (!info) return false;
+  SetDragDropCaretTo(X, Y);
+  auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
+  return D && D->CanInsertHere(info->ItemNo, info->ItemOffs);
+}
+
+void TCustomLumetraEdit::OleDragEnter(IDataObject* DataObj, int32_t KeyState, TPoint Pt,
+                                      int32_t PossibleEffects, int32_t& Effect) {
+  if (!OnOleDragEnter) return;
+  TLMOleDropEffect e = DropEffectToOleEffect(Effect);
+  OnOleDragEnter(GetRootEditor(), DataObj, KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X,
+                 Pt.Y, DropEffectsToSet(PossibleEffects), e);
+  Effect = OleEffectToDropEffect(e);
+}
+
+void TCustomLumetraEdit::OleDragOver(int32_t KeyState, TPoint Pt, int32_t PossibleEffects,
+                                     int32_t& Effect) {
+  if (!OnOleDragOver) return;
+  TLMOleDropEffect e = DropEffectToOleEffect(Effect);
+  OnOleDragOver(GetRootEditor(), KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                DropEffectsToSet(PossibleEffects), e);
+  Effect = OleEffectToDropEffect(e);
+}
+
+void TCustomLumetraEdit::OleDragLeave() {
+  DeactivateScrollTimer();
+  VScrollDelta = 0;
+  if (FDropCaretDrawn || GetRootEditor()->FDropCaretDrawn) DrawDragDropCaret();
+  TLMEditLMData& root = RootEditData(*this);
+  root.ReleaseDragDropCaretInfo();
+  if (!root.GetDragDropCaretInfo())
+    GetTopLevelEditor()->EditData().ChangeCaret(false, false, true, false);
+  if (OnOleDragLeave) OnOleDragLeave(GetRootEditor());
+}
+
+uint32_t TCustomLumetraEdit::GetInternalDragFormat() {
+  const TLMDragDropFormats a = FAcceptDragDropFormats;
+  if (a.Contains(lmddLMF)) return LMFClipboardFormat;
+  if (a.Contains(lmddRTF)) return RTFClipboardFormat;
+  if (TGraphic* g = LMData->GetSelectedImage(); g && GlobalGraphicHandler) {
+    const TLMGraphicType type = GlobalGraphicHandler->GetGraphicType(*g);
+    if (type == lmgtBitmap && a.Contains(lmddBitmap)) return CF_BITMAP;
+    if (type == lmgtMetafile && a.Contains(lmddMetafile)) return CF_ENHMETAFILE;
+  }
+  if (a.Contains(lmddUnicodeText)) return CF_UNICODETEXT;
+  if (a.Contains(lmddText)) return CF_TEXT;
+  return 0;
+}
+
+// ---- The drop ----
+
+// One drop's undo group, redraw switch and the position its insertion starts from.
+struct TCustomLumetraEdit::TDropInsertion {
+  TCustomLumetraEdit* Root = nullptr;
+  bool Open = false;        // the undo group is open and the redraw off
+  bool Moved = false;       // the selection was deleted for a move
+  bool Started = false;     // the insertion's start is remembered
+  int32_t ItemNo = -1, Offs = 0;
+  bool AtItemStart = false, WasText = false;
+  int32_t HandlerEffect = -1;  // what OnOleDrop chose, when it chose
+
+  void Begin() {
+    if (Open) return;
+    if (Root->HandleAllocated()) ::SendMessageW(Root->GetHandle(), WM_SETREDRAW, FALSE, 0);
+    Root->BeginUndoGroup(lmutInsert);
+    Root->SetUndoGroupMode(true);
+    Open = true;
+  }
+  // Where the inserted data will start (the innermost editor's caret).
+  void Mark(TCustomLumetraEdit& Editor) {
+    Begin();
+    if (Started) return;
+    TLMEditLMData& data = Editor.GetTopLevelEditor()->EditData();
+    ItemNo = data.GetCurItemNo();
+    Offs = data.GetOffsetInCurItem();
+    if (ItemNo >= 0 && ItemNo < data.GetItemCount()) {
+      AtItemStart = Offs <= data.GetOffsBeforeItem(ItemNo);
+      WasText = data.GetItem(ItemNo)->StyleNo >= 0;
+    }
+    Started = true;
+  }
+};
+
+bool TCustomLumetraEdit::InsertDroppedFile(const std::wstring& FileName) {
+  try {
+    if (GlobalGraphicHandler)
+      if (std::unique_ptr<TGraphic> g = GlobalGraphicHandler->LoadFromFile(FileName))
+        return InsertPicture(TLMAnsiString(), g.release(), FDefaultPictureVAlign);
+    const std::wstring name = ExtractFileName(FileName);
+    const size_t dot = name.rfind(L'.');
+    const std::wstring ext = dot == std::wstring::npos ? std::wstring() : AnsiLowerCase(name.substr(dot));
+    if (ext == L".rtf") return InsertRTFFromFileEd(FileName);
+    if (ext == L".lmf") return InsertLMFFromFileEd(FileName);
+    if (ext == L".txt") {
+      if (TestFileEncoding(FileName) == 1) return InsertTextFromFileW(FileName);
+      if (TestFileEncoding(FileName) == 2) return InsertTextFromFileUTF8(FileName);
+      return InsertTextFromFile(FileName, 0);
+    }
+  } catch (...) {
+    // One unreadable file counts as not inserted; the next one goes on.
+  }
+  return false;
+}
+
+bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
+                                       TDropInsertion& Bracket) {
+  const TLMDragDropFormats a = FAcceptDragDropFormats;
+  TLMEditLMData& target = GetTopLevelEditor()->EditData();
+  const auto readWhole = [&](uint32_t format, bool rtf) {
+    if (!a.Contains(rtf ? lmddRTF : lmddLMF) || !TLMDropTarget::HasFormat(DataObj, format))
+      return false;
+    std::unique_ptr<TMemoryStream> stream = TLMDropTarget::GetAsStream(DataObj, format);
+    if (!stream || stream->GetSize() == 0) return false;
+    Bracket.Mark(*this);
+    target.FLMFInserted = false;
+    const bool read = rtf ? InsertRTFFromStreamEd(*stream) : InsertLMFFromStreamEd(*stream);
+    // A move needs the whole of it; a copy keeps what a damaged read took in.
+    return Bracket.Moved ? read && target.FLMFInserted : target.FLMFInserted;
+  };
+  const auto url = [&] {
+    if (!a.Contains(lmddURL) || !TLMDropTarget::HasFormat(DataObj, URLClipboardFormat))
+      return false;
+    TLMAnsiString text;
+    if (!TLMDropTarget::GetAsTextA(DataObj, URLClipboardFormat, text) || text.empty()) return false;
+    const std::wstring address = RawBytesToUnicodeString(AnsiToRawUnicode(0, text));
+    std::wstring title = address;
+    std::string block;
+    std::wstring name;
+    if (TLMDropTarget::GetBlock(DataObj, FileGroupDescriptorWFormat(), block) &&
+        FirstDescriptorFileName(block, name) && name.size() >= 5)
+      title = name.substr(0, name.size() - 4);
+    Bracket.Mark(*this);
+    InsertHyperlinkFromURL(address, title);
+    return true;
+  };
+  const auto textW = [&] {
+    if (!a.Contains(lmddUnicodeText) || !TLMDropTarget::HasFormat(DataObj, CF_UNICODETEXT))
+      return false;
+    TLMRawByteString text;
+    if (!TLMDropTarget::GetAsTextW(DataObj, CF_UNICODETEXT, text) || text.empty()) return false;
+    Bracket.Mark(*this);
+    InsertRawUnicodeText(text);
+    return true;
+  };
+  const auto textA = [&] {
+    if (!a.Contains(lmddText) || !TLMDropTarget::HasFormat(DataObj, CF_TEXT)) return false;
+    TLMAnsiString text;
+    if (!TLMDropTarget::GetAsTextA(DataObj, CF_TEXT, text) || text.empty()) return false;
+    Bracket.Mark(*this);
+    return InsertTextA(text, false);
+  };
+  const auto text = [&] {
+    return IsUnicodeTextStyle(GetCurTextStyleNo()) ? (textW() || textA()) : (textA() || textW());
+  };
+  const auto picture = [&](std::unique_ptr<TGraphic> g) {
+    if (!g || g->GetEmpty()) return false;
+    Bracket.Mark(*this);
+    return InsertPicture(TLMAnsiString(), g.release(), FDefaultPictureVAlign);
+  };
+  const auto bitmap = [&] {
+    if (!a.Contains(lmddBitmap) || !(TLMDropTarget::HasFormat(DataObj, CF_BITMAP) ||
+                                     TLMDropTarget::HasFormat(DataObj, CF_DIB)))
+      return false;
+    return picture(TLMDropTarget::GetAsBitmap(DataObj, Format != CF_BITMAP));
+  };
+  const auto metafile = [&] {
+    if (!a.Contains(lmddMetafile) || !TLMDropTarget::HasFormat(DataObj, CF_ENHMETAFILE))
+      return false;
+    return picture(TLMDropTarget::GetAsMetafile(DataObj));
+  };
+  const auto files = [&] {
+    std::vector<std::wstring> names;
+    if (!a.Contains(lmddFiles) || !TLMDropTarget::HasFormat(DataObj, CF_HDROP) ||
+        !TLMDropTarget::GetAsFiles(DataObj, names))
+      return false;
+    Bracket.Mark(*this);
+    TLMDropFileAction action = lmdfNone;
+    bool doDefault = true;
+    if (OnDropFiles) OnDropFiles(this, names, action, doDefault);
+    if (!doDefault) return action != lmdfNone;
+    bool any = false;
+    for (const std::wstring& name : names) any |= InsertDroppedFile(name);
+    return any;
+  };
+  if (Format == 0)
+    return readWhole(LMFClipboardFormat, false) || readWhole(RTFClipboardFormat, true) || url() ||
+           text() || bitmap() || metafile() || files();
+  if (Format == CF_TEXT) return textA();
+  if (Format == CF_UNICODETEXT) return textW();
+  if (Format == CF_BITMAP) return bitmap();
+  if (Format == CF_ENHMETAFILE) return metafile();
+  if (Format == LMFClipboardFormat) return readWhole(Format, false);
+  if (Format == RTFClipboardFormat) return readWhole(Format, true);
+  return false;
+}
+
+int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
+                                    int32_t PossibleEffects) {
+  TCustomLumetraEdit* rootEditor = GetRootEditor();
+  TLMEditLMData& root = rootEditor->EditData();
+  DeactivateScrollTimer();
+  VScrollDelta = 0;
+  if (rootEditor->FDropCaretDrawn) rootEditor->DrawDragDropCaret();
+  TDropInsertion bracket;
+  bracket.Root = rootEditor;
+  int32_t result = DROPEFFECT_NONE;
+  bool inserted = false;
+  const TLMChangeScope oneNotification(*rootEditor);
+  try {
+    TLMDragDropCaretInfo* info = root.GetDragDropCaretInfo();
+    auto* D = info ? dynamic_cast<TCustomLMFormattedData*>(info->LMData) : nullptr;
+    int32_t I = info ? info->ItemNo : -1, O = info ? info->ItemOffs : 0;
+    if (!D || I < 0 || I >= D->GetItemCount()) {
+      // No position to drop at.
+    } else if (D->Item_InsideSelection(I, O, Move)) {
+      // Onto the dragged selection itself: the caret only goes there.
+      if (auto* E = dynamic_cast<TCustomLMFormattedData*>(D->Edit())) {
+        E->SetSelectionBounds(I, O, I, O);
+        E->Invalidate();
+      }
+    } else if (D->CanInsertHere(I, O)) {
+      uint32_t format = 0;
+      bool proceed = true;
+      TLMDropSource* source = root.GetDropSource();
+      if (source && source->GetViewer() == rootEditor) {
+        format = GetInternalDragFormat();
+        if (format && !source->StoreData(format)) format = 0;
+        if (Move) {
+          // Deleting the source before its data is kept would lose it.
+          proceed = format != 0;
+          if (proceed) {
+            bracket.Begin();
+            bracket.Moved = true;
+            root.State.Include(lmstNoDBExitUpdate);
+            const TLMScopeExit noUpdate([&] { root.State.Exclude(lmstNoDBExitUpdate); });
+            rootEditor->DeleteSelection();
+            root.State.Exclude(lmstCanDragDropDeleteSelection);
+            // The deletion carried the drop point along with the text after it.
+            info = root.GetDragDropCaretInfo();
+            D = info ? dynamic_cast<TCustomLMFormattedData*>(info->LMData) : nullptr;
+            I = info ? info->ItemNo : -1;
+            O = info ? info->ItemOffs : 0;
+            proceed = D && I >= 0 && I < D->GetItemCount() && !LMData->SelectionExists(false, true);
+          }
+        }
+      }
+      if (proceed) {
+        auto* E = dynamic_cast<TLMEditLMData*>(D->Edit());
+        if (E) {
+          E->SetSelectionBounds(I, O, I, O);
+          root.ReleaseDragDropCaretInfo();
+          bool doDefault = true;
+          if (OnOleDrop) {
+            TLMOleDropEffect effect = Move ? lmdeMove : lmdeCopy;
+            bracket.Mark(*this);
+            OnOleDrop(rootEditor, DataObj, KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X,
+                      Pt.Y, DropEffectsToSet(PossibleEffects), effect, doDefault);
+            if (!doDefault) {
+              inserted = true;
+              bracket.HandlerEffect = OleEffectToDropEffect(effect);
+            } else if (effect != (Move ? lmdeMove : lmdeCopy)) {
+              bracket.HandlerEffect = OleEffectToDropEffect(effect);
+            }
+          }
+          if (doDefault) inserted = InsertDropped(DataObj, format, bracket);
+          if (inserted)
+            result = bracket.HandlerEffect >= 0 ? bracket.HandlerEffect
+                                                : (Move ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+        } else {
+          D->Beep();
+        }
+      }
+    }
+  } catch (...) {
+    inserted = false;
+    result = DROPEFFECT_NONE;
+  }
+  root.ReleaseDragDropCaretInfo();
+  if (bracket.Open) {
+    rootEditor->SetUndoGroupMode(false);
+    if (bracket.Moved && !inserted) {
+      // The whole move goes back, and leaves nothing to redo.
+      root.Undo();
+      rootEditor->ClearRedo();
+      result = DROPEFFECT_NONE;
+    } else {
+      root.UndoList->PopIfEmpty();
+      if (inserted) {
+        rootEditor->Change();
+        TLMEditLMData& data = GetTopLevelEditor()->EditData();
+        if (bracket.Started && bracket.ItemNo >= 0 && bracket.ItemNo < data.GetItemCount()) {
+          int32_t startOffs = bracket.Offs;
+          if (bracket.AtItemStart) {
+            const bool isText = data.GetItem(bracket.ItemNo)->StyleNo >= 0;
+            if (bracket.WasText && !isText) startOffs = 0;
+            if (!bracket.WasText && isText && bracket.Offs == 0) startOffs = 1;
+          }
+          data.SetSelectionBounds(bracket.ItemNo, startOffs, data.GetCurItemNo(),
+                                  data.GetOffsetInCurItem());
+        }
+      }
+    }
+    if (rootEditor->HandleAllocated())
+      ::SendMessageW(rootEditor->GetHandle(), WM_SETREDRAW, TRUE, 0);
+    rootEditor->RefreshAll();
+  }
+  GetTopLevelEditor()->EditData().ChangeCaret(false, false, true, true);
+  return result;
+}
+
+}  // namespace lectara

@@ -1,0 +1,573 @@
+// Drops into the editor through its registered drop target, with data objects of our own (and
+// the viewer's drag source): the effect table, the formats and their order, a move inside one
+// editor as one undo step, the two ways a move can fail (both change nothing), dropped DIBs
+// and LMF lengths read within their blocks, a target outliving its editor, the drop caret's
+// auto-scroll zones, and our data object on the OLE clipboard read by the rich-edit control.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "EditScript.h"
+#include "common/RichEditReadBack.h"
+#include "editor/LMDragDrop.h"
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "foundation/LMStr.h"
+#include "platform/Classes.h"
+#include "platform/Clipbrd.h"
+#include "platform/OleObjects.h"
+#include "viewer/LMDragDrop.h"
+
+namespace lectara::edittest {
+namespace {
+
+// A data object of global-memory blocks, as another program's drag would offer.
+class TTestData : public TComObject<IDataObject> {
+ public:
+  std::map<uint32_t, std::string> Blocks;
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override {
+    *m = {};
+    auto it = Blocks.find(f->cfFormat);
+    if (it == Blocks.end()) return DV_E_FORMATETC;
+    if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+    m->tymed = TYMED_HGLOBAL;
+    m->hGlobal = NewClipboardBlock(it->second.data(), it->second.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
+    return Blocks.count(f->cfFormat) ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** e) override {
+    std::vector<FORMATETC> list;
+    for (const auto& [format, bytes] : Blocks) list.push_back(MakeFormatEtc(format));
+    return ::SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), e);
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+};
+
+// A reference for the test's scope.
+struct TData {
+  TTestData* P = new TTestData();
+  TData() { P->AddRef(); }
+  ~TData() { P->Release(); }
+  TData(const TData&) = delete;
+  TData& operator=(const TData&) = delete;
+};
+
+std::string Utf16(const std::wstring& s) {
+  return std::string(reinterpret_cast<const char*>(s.c_str()), (s.size() + 1) * 2);
+}
+
+std::string LmfClip(const std::string& lmf) {
+  std::string block(4, '\0');
+  const uint32_t n = static_cast<uint32_t>(lmf.size());
+  std::memcpy(block.data(), &n, 4);
+  return block + lmf;
+}
+
+class OleDropTest : public ::testing::Test {
+ protected:
+  OleDropTest() : F(360, 300) {}
+  void TearDown() override {
+    SetDoDragDropFunc({});
+    F.Editor.reset();
+    EXPECT_EQ(LiveComObjects(), Live) << "a COM object outlived its last reference";
+  }
+  void Lines(std::initializer_list<const wchar_t*> lines) {
+    for (const wchar_t* l : lines) F.Data().AddNL(l, 0, 0);
+    F.Format();
+  }
+  std::string Doc() {
+    TMemoryStream s;
+    EXPECT_TRUE(F.Editor->SaveLMFToStream(s, false));
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+  }
+  std::wstring Text() {
+    std::wstring all;
+    for (int32_t i = 0; i < F.Data().GetItemCount(); ++i) {
+      if (i && F.Data().IsParaStart(i)) all += L"|";
+      all += RawBytesToUnicodeString(AnsiToRawUnicode(0, F.Data().GetItemTextR(i)));
+    }
+    return all;
+  }
+  // The screen point of an item position.
+  POINTL At(int32_t item, int32_t offs) {
+    int32_t x = 0, top = 0, bottom = 0;
+    F.Data().GetCoordsOf(item, offs, x, top, bottom);
+    TPoint p = F.Editor->ClientToScreen(
+        TPoint{x - F.Data().GetHOffs() + 1, (top + bottom) / 2 - F.Data().GetVOffs()});
+    return POINTL{p.X, p.Y};
+  }
+  IDropTarget* Target() { return F.Editor->GetDropTarget(); }
+  // Enter, move over, and drop at pt; the drop's effect.
+  DWORD DropAt(IDataObject* data, POINTL pt, DWORD keys = 0,
+               DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE) {
+    DWORD e = allowed;
+    EXPECT_EQ(Target()->DragEnter(data, keys | MK_LBUTTON, pt, &e), S_OK);
+    e = allowed;
+    Target()->DragOver(keys | MK_LBUTTON, pt, &e);
+    e = allowed;
+    EXPECT_EQ(Target()->Drop(data, keys, pt, &e), S_OK);
+    return e;
+  }
+  int32_t UndoCount() { return F.Data().UndoList->Count(); }
+
+  // Counted before the editor makes its drop target, which goes with the editor.
+  int32_t Live = LiveComObjects();
+  TEditFixture F;
+};
+
+}  // namespace
+
+TEST_F(OleDropTest, TheEffectFollowsKeysSourceAndAllowedEffects) {
+  Lines({L"Hello world"});
+  TData text;
+  text.P->Blocks[CF_UNICODETEXT] = Utf16(L"x");
+  TData html;
+  html.P->Blocks[HTMLClipboardFormat] = "<b>x</b>";
+  int accepts = 0;
+  F.Editor->OnOleDragEnter = [&](TCustomLumetra*, IDataObject*, TShiftState, int32_t, int32_t,
+                                 TLMOleDropEffects, TLMOleDropEffect& e) {
+    if (e != lmdeNone) ++accepts;
+  };
+  struct Case {
+    IDataObject* Data;
+    DWORD Keys, Allowed;
+    bool Inside;
+    DWORD Effect;
+  };
+  const Case cases[] = {
+      {text.P, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE, false, DROPEFFECT_COPY},
+      {text.P, 0, DROPEFFECT_MOVE, false, DROPEFFECT_LINK},
+      {text.P, MK_CONTROL, DROPEFFECT_COPY | DROPEFFECT_MOVE, false, DROPEFFECT_COPY},
+      {text.P, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE, true, DROPEFFECT_MOVE},
+      {text.P, MK_CONTROL, DROPEFFECT_COPY | DROPEFFECT_MOVE, true, DROPEFFECT_COPY},
+      {html.P, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE, false, DROPEFFECT_NONE},
+  };
+  for (const Case& c : cases) {
+    TLMDropSource* source = nullptr;
+    int32_t ok = 0;
+    if (c.Inside) {
+      ASSERT_TRUE(F.Data().PrepareDragging(source, ok));
+      EXPECT_EQ(ok, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+      static_cast<IDropSource*>(source)->AddRef();
+    }
+    DWORD e = c.Allowed;
+    EXPECT_EQ(Target()->DragEnter(c.Data, c.Keys | MK_LBUTTON, At(0, 3), &e), S_OK);
+    EXPECT_EQ(e, c.Effect) << c.Keys << " " << c.Allowed << " " << c.Inside;
+    EXPECT_EQ(F.Data().GetDragDropCaretInfo() != nullptr, c.Effect != DROPEFFECT_NONE);
+    Target()->DragLeave();
+    EXPECT_EQ(F.Data().GetDragDropCaretInfo(), nullptr);
+    if (source) {
+      F.Data().DoneDragging(false);
+      static_cast<IDropSource*>(source)->Release();
+    }
+  }
+  EXPECT_EQ(accepts, 5);
+}
+
+TEST_F(OleDropTest, DroppedTextIsOneUndoStepAndIsSelected) {
+  Lines({L"Hello world"});
+  const std::string before = Doc();
+  TData data;
+  data.P->Blocks[CF_TEXT] = std::string("new ", 5);
+  data.P->Blocks[CF_UNICODETEXT] = Utf16(L"new ");
+  const int32_t undo = UndoCount();
+  EXPECT_EQ(DropAt(data.P, At(0, 7)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(Text(), L"Hello new world");
+  EXPECT_EQ(UndoCount(), undo + 1);
+  EXPECT_EQ(RawBytesToUnicodeString(AnsiToRawUnicode(0, F.Data().GetSelTextR(false))), L"new ");
+  const std::string after = Doc();
+  F.Editor->Undo();
+  EXPECT_EQ(Doc(), before);
+  F.Editor->Redo();
+  EXPECT_EQ(Doc(), after);
+}
+
+TEST_F(OleDropTest, LmfIsPreferredOverText) {
+  Lines({L"Hello world"});
+  TEditFixture other(360, 300);
+  other.Data().AddNL(L"from LMF", 0, 0);
+  other.Format();
+  other.Editor->SelectAll();
+  TMemoryStream s;
+  ASSERT_TRUE(other.Editor->SaveLMFToStream(s, true));
+  TData data;
+  data.P->Blocks[LMFClipboardFormat] =
+      LmfClip(std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize())));
+  data.P->Blocks[CF_TEXT] = std::string("plain", 6);
+  EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_NE(Text().find(L"from LMF"), std::wstring::npos) << Text();
+  EXPECT_EQ(Text().find(L"plain"), std::wstring::npos) << Text();
+}
+
+TEST_F(OleDropTest, AnOnOleDropHandlerThatTakesOverInsertsNothingAndAnswersItsEffect) {
+  Lines({L"Hello world"});
+  const std::string before = Doc();
+  TData data;
+  data.P->Blocks[CF_TEXT] = std::string("x", 2);
+  F.Editor->OnOleDrop = [](TCustomLumetra*, IDataObject*, TShiftState, int32_t, int32_t,
+                           TLMOleDropEffects, TLMOleDropEffect& e, bool& doDefault) {
+    e = lmdeLink;
+    doDefault = false;
+  };
+  EXPECT_EQ(DropAt(data.P, At(0, 2)), static_cast<DWORD>(DROPEFFECT_LINK));
+  EXPECT_EQ(Doc(), before);
+}
+
+TEST_F(OleDropTest, ATextFileWithAUtf8MarkGoesInAsUtf8) {
+  Lines({L"Hello world"});
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "lectara-drop-utf8.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "\xEF\xBB\xBF" << "caf\xC3\xA9";
+  }
+  const std::wstring name = file.wstring();
+  std::string block(20, '\0');
+  const uint32_t offset = 20, wide = 1;
+  std::memcpy(block.data(), &offset, 4);
+  std::memcpy(block.data() + 16, &wide, 4);
+  block += std::string(reinterpret_cast<const char*>(name.c_str()), (name.size() + 1) * 2);
+  block += std::string(2, '\0');
+  TData data;
+  data.P->Blocks[CF_HDROP] = block;
+  EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_NE(Text().find(L"caf\u00e9"), std::wstring::npos) << Text();
+  std::filesystem::remove(file);
+}
+
+// ---- Dragging inside one editor ----
+
+namespace {
+
+// Drives the drag loop: enters the editor's own target at a point and drops there.
+void DragTo(IDropTarget* target, POINTL pt, DWORD keys, DWORD& result) {
+  SetDoDragDropFunc([=, &result](IDataObject* data, IDropSource*, DWORD ok, DWORD* effect) {
+    DWORD e = ok;
+    target->DragEnter(data, keys | MK_LBUTTON, pt, &e);
+    e = ok;
+    target->DragOver(keys | MK_LBUTTON, pt, &e);
+    e = ok;
+    target->Drop(data, keys, pt, &e);
+    *effect = e;
+    result = e;
+    return DRAGDROP_S_DROP;
+  });
+}
+
+}  // namespace
+
+TEST_F(OleDropTest, AMoveInsideTheEditorIsOneUndoStepAndDeletesNothingAfterwards) {
+  Lines({L"alpha beta", L"gamma delta"});
+  const std::string before = Doc();
+  F.Data().SetSelectionBounds(0, 1, 0, 7);  // "alpha "
+  DWORD result = 0;
+  DragTo(Target(), At(1, 12), 0, result);
+  const int32_t undo = UndoCount();
+  F.Data().DoDrag();
+  EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_MOVE));
+  // The moved text began a paragraph, and begins one where it lands.
+  EXPECT_EQ(Text(), L"beta|gamma delta|alpha ");
+  EXPECT_EQ(UndoCount(), undo + 1);
+  const std::string after = Doc();
+  F.Editor->Undo();
+  EXPECT_EQ(Doc(), before);
+  F.Editor->Redo();
+  EXPECT_EQ(Doc(), after);
+}
+
+TEST_F(OleDropTest, ADropOnTheDraggedSelectionOnlyMovesTheCaret) {
+  Lines({L"alpha beta"});
+  const std::string before = Doc();
+  F.Data().SetSelectionBounds(0, 1, 0, 7);
+  DWORD result = 9;
+  DragTo(Target(), At(0, 3), 0, result);
+  F.Data().DoDrag();
+  EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(Doc(), before);
+  EXPECT_FALSE(F.Data().SelectionExists(false, false));
+}
+
+namespace {
+
+// Drags in a format its source cannot render, or renders LMF that does not read.
+class TFaultyEdit : public TLumetraEdit {
+ public:
+  using TLumetraEdit::TLumetraEdit;
+  uint32_t DragFormat = CF_HDROP;
+  uint32_t GetInternalDragFormat() override { return DragFormat; }
+  TLMDropSourceFactory GetLMDropSourceClass() override {
+    return [](TCustomLumetra* owner) -> TLMDropSource* { return new TJunkSource(owner); };
+  }
+  class TJunkSource : public TLMDropSource {
+   public:
+    using TLMDropSource::TLMDropSource;
+
+   protected:
+    std::unique_ptr<TLMMemoryStream> GetFormatStream(uint32_t format) override {
+      if (format != LMFClipboardFormat) return TLMDropSource::GetFormatStream(format);
+      auto s = std::make_unique<TLMMemoryStream>();
+      s->Write("\x10\0\0\0not an LMF stream", 23);
+      s->SetPosition(0);
+      return s;
+    }
+  };
+};
+
+}  // namespace
+
+TEST_F(OleDropTest, AMoveThatCannotCompleteChangesNothing) {
+  for (const uint32_t format : {uint32_t{CF_HDROP}, uint32_t{LMFClipboardFormat}}) {
+    TEditFixture f(360, 300);
+    auto faulty = std::make_unique<TFaultyEdit>(nullptr);
+    faulty->DragFormat = format;
+    faulty->SetStyle(f.Style);
+    faulty->SetParentWindow(f.Host.Handle());
+    faulty->SetBounds(0, 0, 360, 300);
+    faulty->GetHandle();
+    faulty->Clear();
+    TLMEditLMData& d = faulty->EditData();
+    d.AddNL(L"alpha beta", 0, 0);
+    d.AddNL(L"gamma delta", 0, 0);
+    faulty->Format();
+    TMemoryStream s0;
+    faulty->SaveLMFToStream(s0, false);
+    const std::string before(static_cast<const char*>(s0.Memory()), s0.GetSize());
+    d.SetSelectionBounds(0, 1, 0, 7);
+    const int32_t undo = d.UndoList->Count();
+    int32_t x = 0, top = 0, bottom = 0;
+    d.GetCoordsOf(1, 6, x, top, bottom);
+    const TPoint p = faulty->ClientToScreen(TPoint{x + 1, (top + bottom) / 2});
+    DWORD result = 9;
+    DragTo(faulty->GetDropTarget(), POINTL{p.X, p.Y}, 0, result);
+    d.DoDrag();
+    EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_NONE)) << format;
+    TMemoryStream s1;
+    faulty->SaveLMFToStream(s1, false);
+    EXPECT_EQ(std::string(static_cast<const char*>(s1.Memory()), s1.GetSize()), before) << format;
+    EXPECT_EQ(d.UndoList->Count(), undo) << format;
+    EXPECT_EQ(d.RedoList->Count(), 0) << format;
+    SetDoDragDropFunc({});
+  }
+}
+
+// ---- Readers ----
+
+TEST_F(OleDropTest, AnLmfLengthIsReadWithinItsBlock) {
+  struct Case {
+    std::string Block;
+    size_t Expected;
+  };
+  const std::string body = "0123456789";
+  const auto withLength = [&](uint32_t n) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &n, 4);
+    return b + body;
+  };
+  const Case cases[] = {{withLength(0), 0},          {withLength(4), 4},
+                        {withLength(0x80000000u), 10}, {withLength(0xFFFFFFFFu), 10},
+                        {std::string("abc"), 0}};
+  for (const Case& c : cases) {
+    TData data;
+    data.P->Blocks[LMFClipboardFormat] = c.Block;
+    std::unique_ptr<TMemoryStream> s = TLMDropTarget::GetAsStream(data.P, LMFClipboardFormat);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(static_cast<size_t>(s->GetSize()), c.Expected);
+  }
+}
+
+namespace {
+
+std::string Dib(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                uint32_t clrUsed, uint32_t headerSize, size_t extra) {
+  std::string block(headerSize, '\0');
+  BITMAPINFOHEADER h{};
+  h.biSize = headerSize;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = bits;
+  h.biCompression = compression;
+  h.biClrUsed = clrUsed;
+  std::memcpy(block.data(), &h, sizeof h);
+  return block + std::string(extra, '\x7f');
+}
+
+// A 32-bit version 5 header, its colour masks inside it.
+std::string V5Header() {
+  std::string block = Dib(2, 2, 32, BI_BITFIELDS, 0, 124, 16);
+  const uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+  std::memcpy(block.data() + 40, masks, sizeof masks);
+  return block;
+}
+
+// A header claiming to be far longer than its block.
+std::string HugeHeader() {
+  std::string block = Dib(2, 2, 24, BI_RGB, 0, 40, 16);
+  const uint32_t size = 0x7FFFFFF0u;
+  std::memcpy(block.data(), &size, 4);
+  return block;
+}
+
+}  // namespace
+
+TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
+  struct Case {
+    std::string Block;
+    bool Reads;
+    size_t Offset;
+  };
+  const Case cases[] = {
+      {Dib(2, 2, 24, BI_RGB, 0, 40, 16), true, 40},
+      {Dib(2, -2, 24, BI_RGB, 0, 40, 16), true, 40},             // top-down
+      {Dib(2, 2, 24, BI_RGB, 0, 40, 15), false, 0},              // pixels short
+      {Dib(2, 2, 8, BI_RGB, 2, 40, 8 + 8), true, 48},            // two colours only
+      {Dib(2, 2, 8, BI_RGB, 0, 40, 1024 + 8), true, 40 + 1024},  // a full palette
+      {Dib(2, 2, 8, BI_RGB, 257, 40, 4096), false, 0},           // more colours than 8 bits
+      {Dib(2, 2, 32, BI_BITFIELDS, 0, 40, 12 + 16), true, 52},   // masks after the header
+      {V5Header(), true, 124},                                   // V5: masks inside
+      {Dib(2, 2, 32, BI_RLE8, 0, 40, 64), false, 0},
+      {Dib(0, 2, 24, BI_RGB, 0, 40, 64), false, 0},
+      {Dib(2, 0, 24, BI_RGB, 0, 40, 64), false, 0},
+      {Dib(2, 2, 7, BI_RGB, 0, 40, 64), false, 0},
+      {Dib(0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB, 0, 40, 64), false, 0},
+      {Dib(2, INT32_MIN, 24, BI_RGB, 0, 40, 64), false, 0},
+      {HugeHeader(), false, 0},
+      {std::string(39, '\0'), false, 0},
+  };
+  const DWORD gdi = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    size_t offset = 0;
+    EXPECT_EQ(PackedDIBBitsOffset(c.Block, offset), c.Reads) << i;
+    if (c.Reads) {
+      EXPECT_EQ(offset, c.Offset) << i;
+    }
+    TData data;
+    data.P->Blocks[CF_DIB] = c.Block;
+    std::unique_ptr<TGraphic> g = TLMDropTarget::GetAsBitmap(data.P, true);
+    EXPECT_EQ(g != nullptr, c.Reads) << i;
+    if (g) {
+      EXPECT_EQ(g->GetWidth(), 2) << i;
+      EXPECT_EQ(g->GetHeight(), 2) << i;
+    }
+  }
+  EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+}
+
+// ---- Lifetimes ----
+
+TEST_F(OleDropTest, ATargetKeptAfterItsEditorAnswersNone) {
+  Lines({L"Hello world"});
+  IDropTarget* target = Target();
+  target->AddRef();
+  const POINTL pt = At(0, 2);
+  F.Editor.reset();
+  TData data;
+  data.P->Blocks[CF_TEXT] = std::string("x", 2);
+  DWORD e = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragEnter(data.P, MK_LBUTTON, pt, &e), S_OK);
+  EXPECT_EQ(e, static_cast<DWORD>(DROPEFFECT_NONE));
+  e = DROPEFFECT_COPY;
+  EXPECT_EQ(target->Drop(data.P, 0, pt, &e), S_OK);
+  EXPECT_EQ(e, static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(target->Release(), 0u);
+}
+
+TEST_F(OleDropTest, TheEdgesScrollWhileDragging) {
+  const int h = F.Editor->GetClientHeight();
+  const struct {
+    int Y, Delta;
+  } cases[] = {{0, -1}, {19, -1}, {20, 0}, {h / 2, 0}, {h - 20, 0}, {h - 19, 1}};
+  for (const auto& c : cases) {
+    F.Editor->OleDragOverCaret(5, c.Y);
+    EXPECT_EQ(F.Editor->VScrollDelta, c.Delta) << c.Y;
+  }
+}
+
+// ---- The data object as a consumer sees it ----
+
+TEST_F(OleDropTest, OurDataObjectOnTheOleClipboardPastesIntoTheRichEditControl) {
+  Lines({L"alpha beta", L"gamma"});
+  F.Data().SetSelectionBounds(0, 1, 1, 6);
+  IDataObject* data = NewLMDropSource(F.Editor.get());
+  data->AddRef();
+  ASSERT_EQ(::OleSetClipboard(data), S_OK);
+  const wchar_t* cls = test::RichEditClass();
+  ASSERT_TRUE(cls);
+  HWND edit = ::CreateWindowExW(0, cls, L"", WS_POPUP | ES_MULTILINE, 0, 0, 300, 200, nullptr,
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(edit, WM_PASTE, 0, 0);
+  wchar_t buf[256] = {};
+  GETTEXTEX gt{};
+  gt.cb = sizeof buf;
+  gt.codepage = 1200;
+  ::SendMessageW(edit, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&gt), reinterpret_cast<LPARAM>(buf));
+  std::wstring text = buf;
+  std::replace(text.begin(), text.end(), L'\r', L'|');
+  // The control ends its text with a paragraph mark of its own.
+  if (text.ends_with(L"|")) text.pop_back();
+  EXPECT_EQ(text, L"alpha beta|gamma");
+  ::DestroyWindow(edit);
+  ::OleSetClipboard(nullptr);
+  data->Release();
+}
+
+TEST_F(OleDropTest, TheDragSourceGivesWhatCopyGives) {
+  Lines({L"alpha beta", L"gamma"});
+  F.Data().SetSelectionBounds(0, 3, 1, 4);
+  TLMOptions options = F.Editor->GetOptions();
+  options.Include(lmoAutoCopyText);
+  options.Include(lmoAutoCopyRTF);
+  F.Editor->SetOptions(options);
+  ASSERT_TRUE(F.Editor->CopyDef());
+  const auto clip = [](uint32_t format) {
+    std::string bytes;
+    if (::OpenClipboard(nullptr)) {
+      if (HANDLE h = ::GetClipboardData(format)) bytes = GlobalBlockBytes(h);
+      ::CloseClipboard();
+    }
+    return bytes;
+  };
+  IDataObject* data = NewLMDropSource(F.Editor.get());
+  data->AddRef();
+  for (const uint32_t format : {uint32_t{CF_TEXT}, uint32_t{RTFClipboardFormat}}) {
+    FORMATETC fe = MakeFormatEtc(format);
+    STGMEDIUM m{};
+    ASSERT_EQ(data->GetData(&fe, &m), S_OK);
+    const std::string dragged = GlobalBlockBytes(m.hGlobal);
+    ::ReleaseStgMedium(&m);
+    const std::string copied = clip(format);
+    EXPECT_FALSE(copied.empty());
+    // The clipboard may round a block up: compare up to the text's end. Each RTF writing
+    // numbers its lists afresh.
+    const auto same = [](std::string_view block) {
+      static const std::regex ids(R"(\\(listtemplateid|listid)-?[0-9]+)");
+      return std::regex_replace(std::string(TextOfBlock(block)), ids, "$1");
+    };
+    EXPECT_EQ(same(dragged), same(copied)) << format;
+  }
+  data->Release();
+}
+
+}  // namespace lectara::edittest
