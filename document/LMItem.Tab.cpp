@@ -90,9 +90,11 @@ void TLMTabItemInfo::ApplyStyleConversion(TPersistent* LMData, int32_t ItemNo, i
   int32_t s = FTextStyleNo;
   if (s == LMDefaultParaTextStyle) s = ParaDefault(doc ? doc->GetLMStyle() : nullptr, ParaNo);
   if (s >= 0 && doc) s = doc->GetStyleFromStyleTemplate(s, ParaNo);
-  FTextStyleNo = s;
+  // The editor records the style the tab had before it sets the converted one: the paragraph's
+  // default taken in its place first would be what undo gives back.
   if (auto* formatted = dynamic_cast<ILMItemFormattedData*>(LMData))
-    formatted->DoCurrentTextStyleConversion(FTextStyleNo, ParaNo, ItemNo, UserData, false);
+    formatted->DoCurrentTextStyleConversion(s, ParaNo, ItemNo, UserData, false);
+  FTextStyleNo = s;
 }
 
 void TLMTabItemInfo::OnDocWidthChange(int32_t, TLMDrawLineInfo* dli, bool, TCanvas* Canvas,

@@ -1246,6 +1246,48 @@ inline bool RemovePageBreak(TEditScript& S, std::string& How) {
   return true;
 }
 
+// The navigation keys pressed as the keyboard brings them from a random caret position, Ctrl
+// and Shift at random, then an editing key at the caret or over the selection they made: the
+// keys move the caret and the selection and change nothing.
+inline bool Navigate(TEditScript& S, std::string& How) {
+  static const struct {
+    UINT Key;
+    const char* Name;
+  } keys[] = {{VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_UP, "up"},     {VK_DOWN, "down"},
+              {VK_HOME, "home"}, {VK_END, "end"},     {VK_PRIOR, "pgup"}, {VK_NEXT, "pgdn"}},
+    edits[] = {{VK_BACK, "back"}, {VK_DELETE, "delete"}, {VK_RETURN, "enter"}};
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return S.HasPositions(k); });
+  if (i < 0 || d.DrawItems->Count() == 0) return false;
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  How = std::to_string(i) + "@" + std::to_string(at);
+  d.Deselect(nullptr, false);
+  d.SetCaretToItemPos(i, at);
+  const HWND window = S.F.Editor->GetHandle();
+  const int32_t groups = d.UndoList->Count();
+  const std::string lmf = S.F.Lmf();
+  for (int32_t n = S.Rnd.Between(1, 4); n > 0; --n) {
+    const auto& k = keys[S.Rnd.Below(8)];
+    const test::TKeyMods mods{S.Rnd.Chance(30), S.Rnd.Chance(40), false};
+    How += std::string(" ") + (mods.Ctrl ? "ctrl+" : "") + (mods.Shift ? "shift+" : "") + k.Name;
+    test::PressKey(window, k.Key, mods);
+  }
+  EXPECT_EQ(d.UndoList->Count(), groups) << How;
+  EXPECT_EQ(S.F.Lmf(), lmf) << How;
+  const auto& e = edits[S.Rnd.Below(3)];
+  How += std::string(" then ") + e.Name;
+  // Enter over a selection deletes it in a group of its own first, as BackSpace does: pressed
+  // apart, each group's state is known to the script.
+  if (e.Key == VK_RETURN && S.F.Editor->SelectionExists()) {
+    How += " over the selection";
+    InOwnGroup(S, [&] { test::PressKey(window, VK_BACK); });
+  }
+  InOwnGroup(S, [&] { test::PressKey(window, e.Key); });
+  // The next steps place their own caret; a selection left over would be typed over.
+  if (S.F.Editor->SelectionExists()) S.F.Editor->Deselect();
+  return true;
+}
+
 }  // namespace ops
 
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
@@ -1271,6 +1313,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"lists", ops::ListParagraphs},          {"clipboard-paste", ops::ClipboardPaste},
       {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
+      {"navigate", ops::Navigate},
   };
   return list;
 }

@@ -126,6 +126,16 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Do_BR(i, true, full);
         },
         [](TLMEditLMData& d, int32_t i) { d.Do_PageBreak(i, false); }}},
+      // A tab in its paragraph's default text style given a text style of its own: undo
+      // gives the default back, not the style the default stands for.
+      {"tab in the paragraph's default style, then a text style over it",
+       {[](TLMEditLMData& d, int32_t i) {
+          d.Do_AssociatedTextStyleNo(i + 3, LMDefaultParaTextStyle);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          d.SetSelectionBounds(i, 1, i + 4, 3);
+          d.Editor()->ApplyTextStyle(1);
+        }}},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
