@@ -166,8 +166,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void ReformatEx(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo, bool UpdateView,
                   int32_t SelStartNo, int32_t SelStartOffs, int32_t SelEndNo, int32_t SelEndOffs);
   // ModifyData: the item's minimal width before the change.
-  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData);
-  void EndItemModify(int32_t ItemNo, int32_t ModifyData);
+  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData) override;
+  void EndItemModify(int32_t ItemNo, int32_t ModifyData) override;
   void EndItemModifyEx(int32_t ItemNo, int32_t ModifyData, int32_t SelStartNo, int32_t SelStartOffs,
                        int32_t SelEndNo, int32_t SelEndOffs);
   // Where the IME's composition window goes: just left of and above the caret, in client
