@@ -769,6 +769,57 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   }
 }
 
+// One of the table's grid edits at a random place (each an undo group of its own), the table
+// laid out again.
+inline bool TableGrid(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
+  if (i < 0) return false;
+  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
+  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
+  if (rows == 0 || cols == 0) return false;
+  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
+  const bool decrease = S.Rnd.Chance(50);
+  std::function<void()> edit;
+  switch (S.Rnd.Below(7)) {
+    case 0:
+      How = "insert rows " + std::to_string(r) + "+" + std::to_string(n);
+      edit = [=] { t->InsertRows(r, n, copy); };
+      break;
+    case 1:
+      How = "insert cols " + std::to_string(c) + "+" + std::to_string(n);
+      edit = [=] { t->InsertCols(c, n, copy < cols ? copy : -1); };
+      break;
+    case 2:
+      if (rows < 2) return false;
+      How = "delete rows " + std::to_string(r) + "+" + std::to_string(n);
+      edit = [=] { t->DeleteRows(r, std::min(n, rows - 1), decrease); };
+      break;
+    case 3:
+      if (cols < 2) return false;
+      How = "delete cols " + std::to_string(c) + "+" + std::to_string(n);
+      edit = [=] { t->DeleteCols(c, std::min(n, cols - 1), decrease); };
+      break;
+    case 4:
+      How = "merge " + std::to_string(r) + "," + std::to_string(c);
+      edit = [=] { t->MergeCells(r, c, n + 1, n, true); };
+      break;
+    case 5:
+      How = "unmerge " + std::to_string(r) + "," + std::to_string(c);
+      edit = [=] { t->UnmergeCells(0, 0, cols, rows, true, true); };
+      break;
+    default:
+      How = "row page break " + std::to_string(r);
+      edit = [=] { t->SetRowPageBreakBeforeEx(-1, !t->GetRows().GetRow(r)->FPageBreakBefore, r); };
+      break;
+  }
+  S.Touch(i, i);
+  InOwnGroup(S, edit);
+  S.Reformat(0);
+  return true;
+}
+
 // A character typed at a random place of a text item, in one of the text styles.
 inline bool Type(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -1299,7 +1350,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"br", ops::BR},                       {"tag", ops::Tag},
       {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
-      {"table-property", ops::TableProperty},
+      {"table-property", ops::TableProperty}, {"table-grid", ops::TableGrid},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},
