@@ -473,13 +473,22 @@ void TLMUndoChangeEmptyCellStyles::Undo(TCustomLMFormattedData* LMData) {
 }
 
 namespace {
-// The opposite of a structural record: the same class and fields, Flag negated.
-template <class T>
-T* AddOpposite(TCustomLMFormattedData* LMData, const T& Record, bool AffectSize,
-               bool AffectWidth) {
-  T* r = AddTableUndoInfo<T>(LMData, Record.ItemNo, AffectSize, AffectWidth);
-  if (r) r->Flag = !Record.Flag;
-  return r;
+// A structural record's undo: its opposite (the same class and Fields, Flag negated) goes
+// into the list the document records into now; then Flag True repeats the step (handing what
+// it removes to the opposite), False performs the inverse.
+template <class T, class Forward, class Inverse, class... M>
+void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record,
+              bool AffectWidth, Forward&& DoStep, Inverse&& UndoStep, M T::*... Fields) {
+  T* r = AddTableUndoInfo<T>(LMData, Record.ItemNo, true, AffectWidth);
+  if (r) {
+    r->Flag = !Record.Flag;
+    ((r->*Fields = Record.*Fields), ...);
+  }
+  if (Record.Flag)
+    DoStep(r);
+  else
+    UndoStep();
+  Modified(Table);
 }
 }  // namespace
 
@@ -488,46 +497,33 @@ void TLMUndoInsertTableRows::Undo(TCustomLMFormattedData* LMData) {
   if (Row < 0 || Row > table.GetRowCount() || Count < 0 ||
       (!Flag && int64_t{Row} + Count > table.GetRowCount()))
     RaiseLMError(TLMMessage::UndoError);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->Row = Row;
-    r->Count = Count;
-  }
-  if (Flag)
-    table.GetRows().DoInsertRows(Row, Count);
-  else
-    table.GetRows().UndoInsertRows(Row, Count);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoInsertRows(Row, Count); },
+      [&] { g.UndoInsertRows(Row, Count); }, &TLMUndoInsertTableRows::Row,
+      &TLMUndoInsertTableRows::Count);
 }
 
 void TLMUndoInsertTableCell::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   TLMTableRow& row = UndoRow(table, Row);
   if (Col < 0 || Col > row.Count() - (Flag ? 0 : 1)) RaiseLMError(TLMMessage::UndoError);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->Row = Row;
-    r->Col = Col;
-  }
-  if (Flag)
-    table.GetRows().DoInsertCell(Row, Col);
-  else
-    table.GetRows().UndoInsertCell(Row, Col);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoInsertCell(Row, Col); },
+      [&] { g.UndoInsertCell(Row, Col); }, &TLMUndoInsertTableCell::Row,
+      &TLMUndoInsertTableCell::Col);
 }
 
 void TLMUndoSpreadOverEmptyCells::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   UndoCell(table, Row, Col);
   CheckSlot(table, Row, Col + ColSpan - 1);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->Row = Row;
-    r->Col = Col;
-    r->ColSpan = ColSpan;
-  }
-  if (Flag)
-    table.GetRows().DoSpreadOverEmptyCells(Row, Col, ColSpan);
-  else
-    table.GetRows().UndoSpreadOverEmptyCells(Row, Col, ColSpan);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoSpreadOverEmptyCells;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoSpreadOverEmptyCells(Row, Col, ColSpan); },
+      [&] { g.UndoSpreadOverEmptyCells(Row, Col, ColSpan); }, &T::Row, &T::Col, &T::ColSpan);
 }
 
 void TLMUndoSpan::Undo(TCustomLMFormattedData* LMData) {
@@ -548,69 +544,48 @@ void TLMUndoFreeEmptyCell::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   CheckSlot(table, Row, Col);
   CheckSlot(table, Row + RowSpan - 1, Col + ColSpan - 1);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->Row = Row;
-    r->Col = Col;
-    r->ColSpan = ColSpan;
-    r->RowSpan = RowSpan;
-  }
-  if (Flag)
-    table.GetRows().DoFreeEmptyCells(Row, Col, ColSpan, RowSpan);
-  else
-    table.GetRows().UndoFreeEmptyCells(Row, Col, ColSpan, RowSpan);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoFreeEmptyCell;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoFreeEmptyCells(Row, Col, ColSpan, RowSpan); },
+      [&] { g.UndoFreeEmptyCells(Row, Col, ColSpan, RowSpan); }, &T::Row, &T::Col, &T::ColSpan,
+      &T::RowSpan);
 }
 
 void TLMUndoInsertEmptyCell::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   if (RowCount > 0) UndoRow(table, Row + RowCount - 1);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->Row = Row;
-    r->Col = Col;
-    r->ColCount = ColCount;
-    r->RowCount = RowCount;
-  }
-  if (Flag)
-    table.GetRows().DoInsertEmptyCells(Row, Col, ColCount, RowCount);
-  else
-    table.GetRows().UndoInsertEmptyCells(Row, Col, ColCount, RowCount);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoInsertEmptyCell;
+  StepBack(
+      LMData, table, *this, true,
+      [&](auto*) { g.DoInsertEmptyCells(Row, Col, ColCount, RowCount); },
+      [&] { g.UndoInsertEmptyCells(Row, Col, ColCount, RowCount); }, &T::Row, &T::Col,
+      &T::ColCount, &T::RowCount);
 }
 
 void TLMUndoCellSpitHorz::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   UndoCell(table, Row, Col);
   CheckSlot(table, Row2, Col);
-  if (auto* r = AddOpposite(LMData, *this, true, false)) {
-    r->DecreaseHeight = DecreaseHeight;
-    r->Row = Row;
-    r->Col = Col;
-    r->Row2 = Row2;
-    r->OldBestHeight = OldBestHeight;
-  }
-  if (Flag)
-    table.GetRows().DoSplitHorz(Row, Col, Row2, DecreaseHeight);
-  else
-    table.GetRows().UndoSplitHorz(Row, Col, Row2, OldBestHeight);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoCellSpitHorz;
+  StepBack(
+      LMData, table, *this, false, [&](auto*) { g.DoSplitHorz(Row, Col, Row2, DecreaseHeight); },
+      [&] { g.UndoSplitHorz(Row, Col, Row2, OldBestHeight); }, &T::DecreaseHeight, &T::Row,
+      &T::Col, &T::Row2, &T::OldBestHeight);
 }
 
 void TLMUndoCellSpitVert::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   UndoCell(table, Row, Col);
   CheckSlot(table, Row, Col2);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->DecreaseWidth = DecreaseWidth;
-    r->Row = Row;
-    r->Col = Col;
-    r->Col2 = Col2;
-    r->OldBestWidth = OldBestWidth;
-  }
-  if (Flag)
-    table.GetRows().DoSplitVert(Row, Col, Col2, DecreaseWidth);
-  else
-    table.GetRows().UndoSplitVert(Row, Col, Col2, OldBestWidth);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoCellSpitVert;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoSplitVert(Row, Col, Col2, DecreaseWidth); },
+      [&] { g.UndoSplitVert(Row, Col, Col2, OldBestWidth); }, &T::DecreaseWidth, &T::Row,
+      &T::Col, &T::Col2, &T::OldBestWidth);
 }
 
 TLMUndoDeleteRows::~TLMUndoDeleteRows() {
@@ -622,16 +597,10 @@ void TLMUndoDeleteRows::Undo(TCustomLMFormattedData* LMData) {
   if (Row < 0 || Row > table.GetRowCount() ||
       (Flag && (Count < 0 || int64_t{Row} + Count > table.GetRowCount())))
     RaiseLMError(TLMMessage::UndoError);
-  auto* r = AddOpposite(LMData, *this, true, true);
-  if (r) {
-    r->Row = Row;
-    r->Count = Count;
-  }
-  if (Flag)
-    table.GetRows().DoDeleteRows(Row, Count, r);
-  else
-    table.GetRows().UndoDeleteRows(Row, *this);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](TLMUndoDeleteRows* r) { g.DoDeleteRows(Row, Count, r); },
+      [&] { g.UndoDeleteRows(Row, *this); }, &TLMUndoDeleteRows::Row, &TLMUndoDeleteRows::Count);
 }
 
 TCustomLMUndoWithCells::~TCustomLMUndoWithCells() {
@@ -643,32 +612,22 @@ void TLMUndoDeleteCols::Undo(TCustomLMFormattedData* LMData) {
   if (Col < 0 || Col > table.GetColCount() ||
       (Flag && (Count < 0 || int64_t{Col} + Count > table.GetColCount())))
     RaiseLMError(TLMMessage::UndoError);
-  auto* r = AddOpposite(LMData, *this, true, true);
-  if (r) {
-    r->Col = Col;
-    r->Count = Count;
-  }
-  if (Flag)
-    table.GetRows().DoDeleteCols(Col, Count, r);
-  else
-    table.GetRows().UndoDeleteCols(Col, *this);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](TLMUndoDeleteCols* r) { g.DoDeleteCols(Col, Count, r); },
+      [&] { g.UndoDeleteCols(Col, *this); }, &TLMUndoDeleteCols::Col, &TLMUndoDeleteCols::Count);
 }
 
 void TLMUndoCellsClear::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i)
     CheckSlot(table, RowList[i], ColList[i]);
-  auto* r = AddOpposite(LMData, *this, true, true);
-  if (r) {
-    r->RowList = RowList;
-    r->ColList = ColList;
-  }
-  if (Flag)
-    table.GetRows().DoCellsClear(RowList, ColList, r);
-  else
-    table.GetRows().UndoCellsClear(RowList, ColList, *this);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true,
+      [&](TLMUndoCellsClear* r) { g.DoCellsClear(RowList, ColList, r); },
+      [&] { g.UndoCellsClear(RowList, ColList, *this); }, &TLMUndoCellsClear::RowList,
+      &TLMUndoCellsClear::ColList);
 }
 
 TLMUndoMergeItem::~TLMUndoMergeItem() { delete Cell; }
@@ -677,42 +636,27 @@ void TLMUndoMerge::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   UndoCell(table, Row, Col);
   CheckSlot(table, Row + NewRowSpan - 1, Col + NewColSpan - 1);
-  auto* r = AddOpposite(LMData, *this, true, true);
-  if (r) {
-    r->Row = Row;
-    r->Col = Col;
-    r->OldColSpan = OldColSpan;
-    r->OldRowSpan = OldRowSpan;
-    r->NewColSpan = NewColSpan;
-    r->NewRowSpan = NewRowSpan;
-    r->OldBestWidth = OldBestWidth;
-  }
-  if (Flag)
-    table.GetRows().DoMerge(Row, Col, NewColSpan, NewRowSpan, true, r);
-  else
-    table.GetRows().UndoMerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, *this);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoMerge;
+  StepBack(
+      LMData, table, *this, true,
+      [&](T* r) { g.DoMerge(Row, Col, NewColSpan, NewRowSpan, true, r); },
+      [&] { g.UndoMerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, *this); }, &T::Row,
+      &T::Col, &T::OldColSpan, &T::OldRowSpan, &T::NewColSpan, &T::NewRowSpan,
+      &T::OldBestWidth);
 }
 
 void TLMUndoUnmerge::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
   UndoCell(table, Row, Col);
   CheckSlot(table, Row + OldRowSpan - 1, Col + OldColSpan - 1);
-  if (auto* r = AddOpposite(LMData, *this, true, true)) {
-    r->UnmergeCols = UnmergeCols;
-    r->UnmergeRows = UnmergeRows;
-    r->Row = Row;
-    r->Col = Col;
-    r->OldColSpan = OldColSpan;
-    r->OldRowSpan = OldRowSpan;
-    r->OldBestHeight = OldBestHeight;
-    r->OldBestWidth = OldBestWidth;
-  }
-  if (Flag)
-    table.GetRows().DoUnmerge(Row, Col, UnmergeRows, UnmergeCols);
-  else
-    table.GetRows().UndoUnmerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight);
-  Modified(table);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoUnmerge;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoUnmerge(Row, Col, UnmergeRows, UnmergeCols); },
+      [&] { g.UndoUnmerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight); },
+      &T::UnmergeCols, &T::UnmergeRows, &T::Row, &T::Col, &T::OldColSpan, &T::OldRowSpan,
+      &T::OldBestHeight, &T::OldBestWidth);
 }
 
 }  // namespace lectara
