@@ -1,12 +1,13 @@
 // The cell grid: invariants, the covering cell of a slot, merging and unmerging, splitting,
 // inserting and deleting rows and columns across merged cells, and the primitive steps with
 // their inverses that undo records replay.
+#include "tables/LMTable.h"
+
 #include <algorithm>
 
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "tables/LMTable.Undo.h"
-#include "tables/LMTable.h"
 
 namespace lectara {
 
@@ -640,8 +641,7 @@ void TLMTableRows::UndoCellsClear(const std::vector<int32_t>& RowList,
                                   TCustomLMUndoWithCells& Record) {
   // The cells were held in the order of the listed slots that held a cell.
   size_t k = 0;
-  for (size_t i = 0; i < RowList.size() && i < ColList.size() && k < Record.CellsList.size();
-       ++i) {
+  for (size_t i = 0; i < RowList.size() && i < ColList.size() && k < Record.CellsList.size(); ++i) {
     const int32_t r = RowList[i], c = ColList[i];
     TLMTableCellData* now = GetCell(r, c);
     if (!now) continue;
@@ -847,8 +847,7 @@ void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight)
           mr + cell->FRowSpan - 1 > last ? cell->FRowSpan - Count : Index - mr;
       if (DecreaseHeight)
         FTable->SetCellBestHeightEx(
-            itemNo, SaturateToInt32(int64_t{cell->FBestHeight} * newSpan / cell->FRowSpan), mr,
-            mc);
+            itemNo, SaturateToInt32(int64_t{cell->FBestHeight} * newSpan / cell->FRowSpan), mr, mc);
       ChangeSpan(mr, mc, newSpan, false);
     }
     c = (cell ? mc : c) - 1;
@@ -891,8 +890,7 @@ void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) 
           mc + cell->FColSpan - 1 > last ? cell->FColSpan - Count : Index - mc;
       if (DecreaseWidth)
         FTable->SetCellBestWidthEx(
-            itemNo, SaturateToInt32(int64_t{cell->FBestWidth} * newSpan / cell->FColSpan), mr,
-            mc);
+            itemNo, SaturateToInt32(int64_t{cell->FBestWidth} * newSpan / cell->FColSpan), mr, mc);
       ChangeSpan(mr, mc, newSpan, true);
     }
     r = (cell ? mr : r) - 1;

@@ -552,29 +552,25 @@ void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t Col
 }
 
 void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
-  InTableUndoGroup(lmutTableInsertRows,
-                   [&] { FRows->InsertRows(Index, Count, CopyIndex, true); });
+  InTableUndoGroup(lmutTableInsertRows, [&] { FRows->InsertRows(Index, Count, CopyIndex, true); });
   FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
-  InTableUndoGroup(lmutTableInsertCols,
-                   [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });
+  InTableUndoGroup(lmutTableInsertCols, [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });
   FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
-  InTableUndoGroup(lmutTableDeleteRows,
-                   [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
+  InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
   FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
-  InTableUndoGroup(lmutTableDeleteCols,
-                   [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
+  InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
   FState.Include(TLMTableState::lmtsModified);
   Changed();
 }

@@ -85,8 +85,7 @@ bool TLMTableItemInfo::RecordsChanges() const {
 int32_t TLMTableItemInfo::GetMyItemNo() {
   TCustomLMData* doc = GetMainLMData();
   if (!doc) return -1;
-  if (CachedItemNo >= 0 && CachedItemNo < doc->GetItemCount() &&
-      doc->GetItem(CachedItemNo) == this)
+  if (CachedItemNo >= 0 && CachedItemNo < doc->GetItemCount() && doc->GetItem(CachedItemNo) == this)
     return CachedItemNo;
   CachedItemNo = doc->GetItemNo(this);
   return CachedItemNo;
@@ -96,8 +95,7 @@ int32_t TLMTableItemInfo::GetUndoItemNo() {
   return RecordsChanges() && CanRecordUndo() ? GetMyItemNo() : -1;
 }
 
-void TLMTableItemInfo::InTableUndoGroup(TLMUndoType UndoType,
-                                        const std::function<void()>& Change) {
+void TLMTableItemInfo::InTableUndoGroup(TLMUndoType UndoType, const std::function<void()>& Change) {
   ILMUndoRecorder* recorder = RecordsChanges() ? RecorderOf(GetMainLMData()) : nullptr;
   if (recorder) {
     recorder->BeginUndoSequence(UndoType, true);
@@ -180,8 +178,7 @@ void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& 
     recorder->BeginUndoSequence(lmutTableCell, true);
     SetCellPlace<TLMUndoModifyCellIntProperty>(
         recorder->Do_ModifyItemIntProperty(ItemNo, cell, PropertyName, Value, AffectSize,
-                                           AffectWidth,
-                                           MakeUndoInfo<TLMUndoModifyCellIntProperty>),
+                                           AffectWidth, MakeUndoInfo<TLMUndoModifyCellIntProperty>),
         Row, Col);
   } else {
     TRecordingScope scope(*this);
@@ -191,8 +188,7 @@ void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& 
 }
 
 void TLMTableItemInfo::ChangeCellStrProperty(int32_t ItemNo, const std::string& PropertyName,
-                                             const std::wstring& Value, int32_t Row,
-                                             int32_t Col) {
+                                             const std::wstring& Value, int32_t Row, int32_t Col) {
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
   if (NamedProperty(*cell, PropertyName).GetStr(*cell) == Value) {
@@ -252,8 +248,7 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
                     {"Rotation", Source->GetCellRotation()}};
   if (IncludeSize) {
     props.emplace_back("BestWidth", DivColSpan != 0 ? Source->GetBestWidth() / DivColSpan : 0);
-    props.emplace_back("BestHeight",
-                       DivRowSpan != 0 ? Source->GetBestHeight() / DivRowSpan : 0);
+    props.emplace_back("BestHeight", DivRowSpan != 0 ? Source->GetBestHeight() / DivRowSpan : 0);
   }
   ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
   {
@@ -280,8 +275,7 @@ void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, i
       TRecordingScope scope(*this);
       recorder->BeginUndoSequence(lmutTable, true);
       recorder->Do_ModifyItemIntProperty(itemNo, nullptr, PropertyName, Value, AffectSize,
-                                         AffectWidth,
-                                         MakeUndoInfo<TLMUndoModifyItemIntProperty>);
+                                         AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
     }
     if (auto* doc = ClassCast<TCustomLMFormattedData>(GetMainLMData())) doc->Invalidate();
   } else {
@@ -298,8 +292,8 @@ void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool T
   if (RecordsChanges()) {
     if (ItemNo < 0) ItemNo = GetMyItemNo();
     RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
-    if (auto* r = AddTableUndoInfo<TLMUndoModifyVisibleBorders>(GetMainLMData(), ItemNo, false,
-                                                                false)) {
+    if (auto* r =
+            AddTableUndoInfo<TLMUndoModifyVisibleBorders>(GetMainLMData(), ItemNo, false, false)) {
       r->Row = Row;
       r->Col = Col;
       cell->GetVisibleBorders()->GetValues(r->Left, r->Top, r->Right, r->Bottom);
@@ -320,8 +314,8 @@ void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphi
   if (RecordsChanges()) {
     if (ItemNo < 0) ItemNo = GetMyItemNo();
     RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
-    if (auto* r = AddTableUndoInfo<TLMUndoModifyBackgroundImage>(GetMainLMData(), ItemNo, false,
-                                                                 false)) {
+    if (auto* r =
+            AddTableUndoInfo<TLMUndoModifyBackgroundImage>(GetMainLMData(), ItemNo, false, false)) {
       r->Row = Row;
       r->Col = Col;
       r->Image = CopyOf(now);
@@ -477,8 +471,8 @@ namespace {
 // into the list the document records into now; then Flag True repeats the step (handing what
 // it removes to the opposite), False performs the inverse.
 template <class T, class Forward, class Inverse, class... M>
-void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record,
-              bool AffectWidth, Forward&& DoStep, Inverse&& UndoStep, M T::*... Fields) {
+void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record, bool AffectWidth,
+              Forward&& DoStep, Inverse&& UndoStep, M T::*... Fields) {
   T* r = AddTableUndoInfo<T>(LMData, Record.ItemNo, true, AffectWidth);
   if (r) {
     r->Flag = !Record.Flag;
@@ -560,8 +554,8 @@ void TLMUndoInsertEmptyCell::Undo(TCustomLMFormattedData* LMData) {
   StepBack(
       LMData, table, *this, true,
       [&](auto*) { g.DoInsertEmptyCells(Row, Col, ColCount, RowCount); },
-      [&] { g.UndoInsertEmptyCells(Row, Col, ColCount, RowCount); }, &T::Row, &T::Col,
-      &T::ColCount, &T::RowCount);
+      [&] { g.UndoInsertEmptyCells(Row, Col, ColCount, RowCount); }, &T::Row, &T::Col, &T::ColCount,
+      &T::RowCount);
 }
 
 void TLMUndoCellSpitHorz::Undo(TCustomLMFormattedData* LMData) {
@@ -572,8 +566,8 @@ void TLMUndoCellSpitHorz::Undo(TCustomLMFormattedData* LMData) {
   using T = TLMUndoCellSpitHorz;
   StepBack(
       LMData, table, *this, false, [&](auto*) { g.DoSplitHorz(Row, Col, Row2, DecreaseHeight); },
-      [&] { g.UndoSplitHorz(Row, Col, Row2, OldBestHeight); }, &T::DecreaseHeight, &T::Row,
-      &T::Col, &T::Row2, &T::OldBestHeight);
+      [&] { g.UndoSplitHorz(Row, Col, Row2, OldBestHeight); }, &T::DecreaseHeight, &T::Row, &T::Col,
+      &T::Row2, &T::OldBestHeight);
 }
 
 void TLMUndoCellSpitVert::Undo(TCustomLMFormattedData* LMData) {
@@ -584,8 +578,8 @@ void TLMUndoCellSpitVert::Undo(TCustomLMFormattedData* LMData) {
   using T = TLMUndoCellSpitVert;
   StepBack(
       LMData, table, *this, true, [&](auto*) { g.DoSplitVert(Row, Col, Col2, DecreaseWidth); },
-      [&] { g.UndoSplitVert(Row, Col, Col2, OldBestWidth); }, &T::DecreaseWidth, &T::Row,
-      &T::Col, &T::Col2, &T::OldBestWidth);
+      [&] { g.UndoSplitVert(Row, Col, Col2, OldBestWidth); }, &T::DecreaseWidth, &T::Row, &T::Col,
+      &T::Col2, &T::OldBestWidth);
 }
 
 TLMUndoDeleteRows::~TLMUndoDeleteRows() {
@@ -641,9 +635,8 @@ void TLMUndoMerge::Undo(TCustomLMFormattedData* LMData) {
   StepBack(
       LMData, table, *this, true,
       [&](T* r) { g.DoMerge(Row, Col, NewColSpan, NewRowSpan, true, r); },
-      [&] { g.UndoMerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, *this); }, &T::Row,
-      &T::Col, &T::OldColSpan, &T::OldRowSpan, &T::NewColSpan, &T::NewRowSpan,
-      &T::OldBestWidth);
+      [&] { g.UndoMerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, *this); }, &T::Row, &T::Col,
+      &T::OldColSpan, &T::OldRowSpan, &T::NewColSpan, &T::NewRowSpan, &T::OldBestWidth);
 }
 
 void TLMUndoUnmerge::Undo(TCustomLMFormattedData* LMData) {

@@ -506,13 +506,17 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TLMItemBackgroundStyle GetBackgroundStyle() const;
   void SetBackgroundStyle(TLMItemBackgroundStyle Value);
   int32_t GetHeadingRowCount() const { return FHeadingRowCount; }
-  void SetHeadingRowCount(int32_t v) { ChangeIntProperty("HeadingRowCount", FHeadingRowCount, v, false, false); }
+  void SetHeadingRowCount(int32_t v) {
+    ChangeIntProperty("HeadingRowCount", FHeadingRowCount, v, false, false);
+  }
   const std::wstring& GetTextRowSeparator() const { return FTextRowSeparator; }
   void SetTextRowSeparator(const std::wstring& v) { FTextRowSeparator = v; }
   const std::wstring& GetTextColSeparator() const { return FTextColSeparator; }
   void SetTextColSeparator(const std::wstring& v) { FTextColSeparator = v; }
   TLMStyleLength GetTableBorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(TLMStyleLength v) { ChangeIntProperty("BorderWidth", FBorderWidth, v, true, true); }
+  void SetBorderWidth(TLMStyleLength v) {
+    ChangeIntProperty("BorderWidth", FBorderWidth, v, true, true);
+  }
   TColor GetBorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor v) { ChangeIntProperty("BorderColor", FBorderColor, v, false, false); }
   TColor GetBorderLightColor() const { return FBorderLightColor; }
@@ -520,7 +524,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     ChangeIntProperty("BorderLightColor", FBorderLightColor, v, false, false);
   }
   TLMTableBorderStyle GetBorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TLMTableBorderStyle v) { ChangeIntProperty("BorderStyle", FBorderStyle, v, false, false); }
+  void SetBorderStyle(TLMTableBorderStyle v) {
+    ChangeIntProperty("BorderStyle", FBorderStyle, v, false, false);
+  }
   TLMStyleLength GetBorderVSpacing() const { return FBorderVSpacing; }
   void SetBorderVSpacing(TLMStyleLength v) {
     ChangeIntProperty("BorderVSpacing", FBorderVSpacing, v, true, false);
@@ -536,15 +542,21 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     ChangeIntProperty("CellBorderWidth", FCellBorderWidth, v, true, true);
   }
   TColor GetCellBorderColor() const { return FCellBorderColor; }
-  void SetCellBorderColor(TColor v) { ChangeIntProperty("CellBorderColor", FCellBorderColor, v, false, false); }
+  void SetCellBorderColor(TColor v) {
+    ChangeIntProperty("CellBorderColor", FCellBorderColor, v, false, false);
+  }
   TColor GetCellBorderLightColor() const { return FCellBorderLightColor; }
   void SetCellBorderLightColor(TColor v) {
     ChangeIntProperty("CellBorderLightColor", FCellBorderLightColor, v, false, false);
   }
   TLMStyleLength GetCellHPadding() const { return FCellHPadding; }
-  void SetCellHPadding(TLMStyleLength v) { ChangeIntProperty("CellHPadding", FCellHPadding, v, true, true); }
+  void SetCellHPadding(TLMStyleLength v) {
+    ChangeIntProperty("CellHPadding", FCellHPadding, v, true, true);
+  }
   TLMStyleLength GetCellVPadding() const { return FCellVPadding; }
-  void SetCellVPadding(TLMStyleLength v) { ChangeIntProperty("CellVPadding", FCellVPadding, v, true, true); }
+  void SetCellVPadding(TLMStyleLength v) {
+    ChangeIntProperty("CellVPadding", FCellVPadding, v, true, true);
+  }
   // The mean of the two paddings, halves to the even neighbour.
   TLMStyleLength GetCellPadding() const;
   void SetCellPadding(TLMStyleLength v);
@@ -557,21 +569,33 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     ChangeIntProperty("CellBorderStyle", FCellBorderStyle, v, false, false);
   }
   TLMStyleLength GetVRuleWidth() const { return FVRuleWidth; }
-  void SetVRuleWidth(TLMStyleLength v) { ChangeIntProperty("VRuleWidth", FVRuleWidth, v, false, false); }
+  void SetVRuleWidth(TLMStyleLength v) {
+    ChangeIntProperty("VRuleWidth", FVRuleWidth, v, false, false);
+  }
   TColor GetVRuleColor() const { return FVRuleColor; }
   void SetVRuleColor(TColor v) { ChangeIntProperty("VRuleColor", FVRuleColor, v, false, false); }
   TLMStyleLength GetHRuleWidth() const { return FHRuleWidth; }
-  void SetHRuleWidth(TLMStyleLength v) { ChangeIntProperty("HRuleWidth", FHRuleWidth, v, false, false); }
+  void SetHRuleWidth(TLMStyleLength v) {
+    ChangeIntProperty("HRuleWidth", FHRuleWidth, v, false, false);
+  }
   TColor GetHRuleColor() const { return FHRuleColor; }
   void SetHRuleColor(TColor v) { ChangeIntProperty("HRuleColor", FHRuleColor, v, false, false); }
   TLMStyleLength GetCellVSpacing() const { return FCellVSpacing; }
-  void SetCellVSpacing(TLMStyleLength v) { ChangeIntProperty("CellVSpacing", FCellVSpacing, v, true, false); }
+  void SetCellVSpacing(TLMStyleLength v) {
+    ChangeIntProperty("CellVSpacing", FCellVSpacing, v, true, false);
+  }
   TLMStyleLength GetCellHSpacing() const { return FCellHSpacing; }
-  void SetCellHSpacing(TLMStyleLength v) { ChangeIntProperty("CellHSpacing", FCellHSpacing, v, true, true); }
+  void SetCellHSpacing(TLMStyleLength v) {
+    ChangeIntProperty("CellHSpacing", FCellHSpacing, v, true, true);
+  }
   bool GetVOutermostRule() const { return FVOutermostRule; }
-  void SetVOutermostRule(bool v) { ChangeIntProperty("VOutermostRule", FVOutermostRule, v, false, false); }
+  void SetVOutermostRule(bool v) {
+    ChangeIntProperty("VOutermostRule", FVOutermostRule, v, false, false);
+  }
   bool GetHOutermostRule() const { return FHOutermostRule; }
-  void SetHOutermostRule(bool v) { ChangeIntProperty("HOutermostRule", FHOutermostRule, v, false, false); }
+  void SetHOutermostRule(bool v) {
+    ChangeIntProperty("HOutermostRule", FHOutermostRule, v, false, false);
+  }
   const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
   void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
 

@@ -773,7 +773,8 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
 // laid out again.
 inline bool TableGrid(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i = S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
+  const int32_t i =
+      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
   if (i < 0) return false;
   auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
   const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
@@ -1350,7 +1351,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"br", ops::BR},                       {"tag", ops::Tag},
       {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
-      {"table-property", ops::TableProperty}, {"table-grid", ops::TableGrid},
+      {"table-property", ops::TableProperty},
+      {"table-grid", ops::TableGrid},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},

@@ -92,8 +92,7 @@ std::vector<TChange> Changes() {
         Kind<TLMUndoChangeEmptyCellStyles>("empty cell styles"),
         Kind<TLMUndoModifyCellIntProperties>("attributes"),
         Kind<TLMUndoModifyCellIntProperty>("best height"),
-        Kind<TLMUndoModifyCellStrProperty>("hint"),
-        Kind<TLMUndoModifyVisibleBorders>("borders"),
+        Kind<TLMUndoModifyCellStrProperty>("hint"), Kind<TLMUndoModifyVisibleBorders>("borders"),
         Kind<TLMUndoModifyBackgroundImage>("picture"), Kind<TLMUndoRowVAlign>("row alignment"),
         Kind<TLMUndoRowKeepTogether>("keep together")}},
       {"insert rows through a merged cell",
@@ -120,26 +119,33 @@ std::vector<TChange> Changes() {
       {"delete columns cutting a merged cell",
        [](TTableDoc& t) { t.Table->DeleteCols(1, 1, true); },
        {Kind<TLMUndoDeleteCols>("delete cols"), Kind<TLMUndoCellSpitVert>("cut")}},
-      {"merge", [](TTableDoc& t) { t.Table->MergeCells(0, 0, 3, 2, true); },
+      {"merge",
+       [](TTableDoc& t) { t.Table->MergeCells(0, 0, 3, 2, true); },
        {Kind<TLMUndoMerge>("merge")}},
-      {"unmerge", [](TTableDoc& t) { t.Table->UnmergeCells(1, 1, 2, 1, true, true); },
+      {"unmerge",
+       [](TTableDoc& t) { t.Table->UnmergeCells(1, 1, 2, 1, true, true); },
        {Kind<TLMUndoUnmerge>("unmerge")}},
       {"clear cells",
        [](TTableDoc& t) {
-         t.Table->InTableUndoGroup(lmutTableCell,
-                                   [&] { t.Table->GetRows().CellsClear({0, 1, 2}, {0, 1, 3}); });
+         t.Table->InTableUndoGroup(lmutTableCell, [&] {
+           t.Table->GetRows().CellsClear({0, 1, 2}, {0, 1, 3});
+         });
        },
        {Kind<TLMUndoCellsClear>("clear")}},
-      {"row page break", [](TTableDoc& t) { t.Table->SetRowPageBreakBeforeEx(-1, true, 2); },
+      {"row page break",
+       [](TTableDoc& t) { t.Table->SetRowPageBreakBeforeEx(-1, true, 2); },
        {Kind<TLMUndoRowPageBreakBefore>("page break")}},
       {"cell borders",
        [](TTableDoc& t) { t.Table->SetCellVisibleBordersEx(-1, true, false, true, false, 2, 3); },
        {Kind<TLMUndoModifyVisibleBorders>("borders")}},
-      {"table property", [](TTableDoc& t) { t.Table->SetBorderWidth(4); },
+      {"table property",
+       [](TTableDoc& t) { t.Table->SetBorderWidth(4); },
        {Kind<TLMUndoModifyItemIntProperty>("border width")}},
-      {"column resized", [](TTableDoc& t) { t.Table->ResizeCol(0, 60, false); },
+      {"column resized",
+       [](TTableDoc& t) { t.Table->ResizeCol(0, 60, false); },
        {Kind<TLMUndoModifyCellIntProperty>("best width")}},
-      {"row resized", [](TTableDoc& t) { t.Table->ResizeRow(2, 40); },
+      {"row resized",
+       [](TTableDoc& t) { t.Table->ResizeRow(2, 40); },
        {Kind<TLMUndoModifyCellIntProperty>("best height")}},
   };
 }
@@ -222,8 +228,7 @@ TEST(TableUndo, APropertyIsUndoneAtItsStoredRowAndColumn) {
 // The texts of a cell's items, "|" between them.
 std::wstring Texts(TLMTableCellData* Cell) {
   std::wstring s;
-  for (int32_t i = 0; i < Cell->GetItemCount(); ++i)
-    s += (i ? L"|" : L"") + Cell->GetItemText(i);
+  for (int32_t i = 0; i < Cell->GetItemCount(); ++i) s += (i ? L"|" : L"") + Cell->GetItemText(i);
   return s;
 }
 

@@ -285,8 +285,7 @@ TEST(TableGrid, PrimitivesAndTheirInverses) {
     std::function<void(TLMTableRows&, THeld&)> Inverse;
   };
   const TRow rows[] = {
-      {"merge", nullptr,
-       [](TLMTableRows& g, THeld& h) { g.DoMerge(0, 0, 2, 2, true, &h.Merge); },
+      {"merge", nullptr, [](TLMTableRows& g, THeld& h) { g.DoMerge(0, 0, 2, 2, true, &h.Merge); },
        [](TLMTableRows& g, THeld& h) { g.UndoMerge(0, 0, 1, 1, 0, h.Merge); }},
       {"delete rows", nullptr, [](TLMTableRows& g, THeld& h) { g.DoDeleteRows(1, 2, &h.Rows); },
        [](TLMTableRows& g, THeld& h) { g.UndoDeleteRows(1, h.Rows); }},
@@ -294,8 +293,12 @@ TEST(TableGrid, PrimitivesAndTheirInverses) {
        [](TLMTableRows& g, THeld& h) { g.DoDeleteCols(1, 2, &h.Cols); },
        [](TLMTableRows& g, THeld& h) { g.UndoDeleteCols(1, h.Cols); }},
       {"clear cells", nullptr,
-       [](TLMTableRows& g, THeld& h) { g.DoCellsClear({0, 2}, {1, 2}, &h.Clear); },
-       [](TLMTableRows& g, THeld& h) { g.UndoCellsClear({0, 2}, {1, 2}, h.Clear); }},
+       [](TLMTableRows& g, THeld& h) {
+         g.DoCellsClear({0, 2}, {1, 2}, &h.Clear);
+       },
+       [](TLMTableRows& g, THeld& h) {
+         g.UndoCellsClear({0, 2}, {1, 2}, h.Clear);
+       }},
       {"insert empty cells", nullptr,
        [](TLMTableRows& g, THeld&) { g.DoInsertEmptyCells(0, 1, 2, 3); },
        [](TLMTableRows& g, THeld&) { g.UndoInsertEmptyCells(0, 1, 2, 3); }},
