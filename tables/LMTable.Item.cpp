@@ -257,6 +257,7 @@ void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background, TLMItem
 
 void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
+  if (RecordsChanges()) RecordBackgroundImage(Graphic);
   AssignTableBackgroundImage(FBackground, Graphic, Copy);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();

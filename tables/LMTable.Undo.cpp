@@ -325,6 +325,15 @@ void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphi
   Modified(*this);
 }
 
+void TLMTableItemInfo::RecordBackgroundImage(const TGraphic* Graphic) {
+  const TGraphic* now = GetBackgroundImage();
+  if (!now && (!Graphic || Graphic->GetEmpty())) return;
+  RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTable, true);
+  if (auto* r = AddTableUndoInfo<TLMUndoModifyBackgroundImage>(GetMainLMData(), GetMyItemNo(),
+                                                               false, false))
+    r->Image = CopyOf(now);
+}
+
 namespace {
 // A row setter: nothing when the value stands; when recorded, a row group and a record of
 // class T (filled by Fill with the value being replaced) before the change.
@@ -409,10 +418,12 @@ void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
     r->Image = CopyOf(cell ? cell->GetBackgroundImage() : table.GetBackgroundImage());
   }
   // The held picture itself goes back: it is no longer this record's.
-  if (cell)
+  if (cell) {
     cell->SetBackgroundImageEx(Image.release(), false);
-  else
+  } else {
+    TRecordingScope scope(table);
     table.SetBackgroundImageEx(Image.release(), false);
+  }
   Modified(table);
 }
 

@@ -503,6 +503,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TGraphic* GetBackgroundImage() const;
   void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
   void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
+  // In an editor: a table group and a record of the picture Graphic replaces.
+  void RecordBackgroundImage(const TGraphic* Graphic);
   TLMItemBackgroundStyle GetBackgroundStyle() const;
   void SetBackgroundStyle(TLMItemBackgroundStyle Value);
   int32_t GetHeadingRowCount() const { return FHeadingRowCount; }

@@ -138,6 +138,12 @@ std::vector<TChange> Changes() {
       {"cell borders",
        [](TTableDoc& t) { t.Table->SetCellVisibleBordersEx(-1, true, false, true, false, 2, 3); },
        {Kind<TLMUndoModifyVisibleBorders>("borders")}},
+      {"table picture",
+       [](TTableDoc& t) {
+         std::unique_ptr<TBitmap> picture(SmallPicture(6, 6));
+         t.Table->SetBackgroundImage(picture.get());
+       },
+       {Kind<TLMUndoModifyBackgroundImage>("picture")}},
       {"table property",
        [](TTableDoc& t) { t.Table->SetBorderWidth(4); },
        {Kind<TLMUndoModifyItemIntProperty>("border width")}},
