@@ -168,6 +168,16 @@ TEST(ListParagraphs, CommandsOnTheSelectedParagraphs) {
        [](TCustomLumetraEdit& e) { e.RemoveLists(false); },
        "--",
        [](TLMEditLMData& d) { EXPECT_TRUE(PageBreakOfPara(d, 1)); }},
+      // The marker and the picture glued to it are wider than the window: the document widens,
+      // and undoing the marker narrows it again (the picture parted from the marker first).
+      {"a marker before the widest item widens the document, its undo narrows it",
+       {{L"one", 0, -1}},
+       [](TLMEditLMData& d) {
+         d.AddPictureExTag("wide", SmallPicture(420, 12), 0, lmvaBaseline, L"");
+       },
+       [](TCustomLumetraEdit& e) { e.ApplyListStyle(0, 1, 1, false, false); },
+       "11",
+       [](TLMEditLMData& d) { EXPECT_GT(d.DocumentWidth, 420); }},
       {"a level given past the list is clamped as the level shift clamps it",
        {{L"one", 0, -1}, {L"two", 0, -1}},
        nullptr,
