@@ -15,6 +15,7 @@
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMClasses.h"
+#include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
 #include "common/RichEditReadBack.h"
@@ -365,6 +366,7 @@ TEST(EditorHost, TheSampleRestyledSavesAsTheFixtures) {
   const std::wstring lmf = TempPath(L"lectara-restyled.lmf");
   const std::wstring rtf = TempPath(L"lectara-restyled.rtf");
   ASSERT_TRUE(host.RunStep(L"save:" + lmf));
+  RandSeed = 71;  // the RTF's list ids are drawn at random
   ASSERT_TRUE(host.RunStep(L"save:" + rtf));
   EXPECT_TRUE(SameBytes(lmf, L"" LECTARA_TEST_DATA "\\restyled-sample.lmf"));
   EXPECT_TRUE(SameBytes(rtf, L"" LECTARA_TEST_DATA "\\restyled-sample.rtf"));
