@@ -19,7 +19,8 @@
 // and formatting the slice, and a drag of the whole document started.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--transfer]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
-//                  |type-start|flood|held|held-delete|pgdn [--runs N] [--symbols <nm -C output>]
+//                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
@@ -310,7 +311,8 @@ void LoadBlock(TLumetraEdit& Reader, uint32_t Format, const std::string& Bytes) 
 // drop) into the middle of the document, each against loading the block alone into an editor
 // of the same width and formatting it; with the undo of each. Then a drag of the whole
 // document started (the drag loop answering at once): the renderings wait until asked for.
-void TransferRows(HWND Host, TEditBench& b, int32_t Runs) {
+void TransferRows(HWND Host, TEditBench& b, int32_t Runs, const std::string& Only = {},
+                  bool OnlyDrops = false) {
   TLMEditLMData& d = b.D();
   const auto newReader = [&] {
     auto r = std::make_unique<TLumetraEdit>(nullptr);
@@ -337,6 +339,7 @@ void TransferRows(HWND Host, TEditBench& b, int32_t Runs) {
     uint32_t Format;
   } formats[] = {{"LMF", LMFClipboardFormat}, {"RTF", RTFClipboardFormat}, {"text", CF_UNICODETEXT}};
   for (const auto& f : formats) {
+    if (!Only.empty() && Only != f.Name) continue;
     auto* drag = new TOneFormatSource(source.get(), f.Format);
     drag->AddRef();
     FORMATETC fe = MakeFormatEtc(f.Format);
@@ -350,20 +353,21 @@ void TransferRows(HWND Host, TEditBench& b, int32_t Runs) {
     // Items each adds, so that a refused paste or drop does not pass for a fast one.
     int32_t pasted = 0, dropped = 0;
     for (int32_t r = 0; r < Runs && !bytes.empty(); ++r) {
-      reader->Clear();
-      TBenchTimer loadTimer;
-      LoadBlock(*reader, f.Format, bytes);
-      load.push_back(loadTimer.Seconds());
+      if (!OnlyDrops) {
+        reader->Clear();
+        TBenchTimer loadTimer;
+        LoadBlock(*reader, f.Format, bytes);
+        load.push_back(loadTimer.Seconds());
 
-      PutOnClipboard(Host, f.Format, bytes);
-      d.SetCaretToItemPos(middle, 1 + d.GetOffsAfterItem(middle) / 2);
-      int32_t count = d.GetItemCount();
-      TBenchTimer pasteTimer;
-      b.Editor->Paste();
-      paste.push_back(pasteTimer.Seconds());
-      pasted = d.GetItemCount() - count;
-      pasteUndo.push_back(b.Undo());
-
+        PutOnClipboard(Host, f.Format, bytes);
+        d.SetCaretToItemPos(middle, 1 + d.GetOffsAfterItem(middle) / 2);
+        const int32_t count = d.GetItemCount();
+        TBenchTimer pasteTimer;
+        b.Editor->Paste();
+        paste.push_back(pasteTimer.Seconds());
+        pasted = d.GetItemCount() - count;
+        pasteUndo.push_back(b.Undo());
+      }
       // The drop point: the middle item's text, scrolled into the window.
       int32_t x = 0, top = 0, bottom = 0;
       d.GetCoordsOf(middle, 1 + d.GetOffsAfterItem(middle) / 2, x, top, bottom);
@@ -373,7 +377,7 @@ void TransferRows(HWND Host, TEditBench& b, int32_t Runs) {
       const POINTL pt{at.X, at.Y};
       drag->StoreData(f.Format);
       IDropTarget* target = b.Editor->GetDropTarget();
-      count = d.GetItemCount();
+      const int32_t count = d.GetItemCount();
       TBenchTimer dropTimer;
       DWORD e = DROPEFFECT_COPY;
       target->DragEnter(drag, MK_LBUTTON, pt, &e);
@@ -394,6 +398,7 @@ void TransferRows(HWND Host, TEditBench& b, int32_t Runs) {
     std::printf("    dropped %8.3f ms (%.2f x), its Undo %8.3f ms (%+d items)\n", Median(drop),
                 Median(drop) / base, Median(dropUndo), dropped);
   }
+  if (!Only.empty()) return;
   // A drag of the whole document, started and ended by a loop that drops nothing.
   const TDoDragDropFunc before =
       SetDoDragDropFunc([](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
@@ -674,6 +679,12 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       double paste = 0, undo = 0, load = 0;
       PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
     };
+  } else if (Row.rfind("transfer-", 0) == 0) {
+    // One format's rows of --transfer (transfer-LMF, transfer-RTF, transfer-text).
+    const bool drops = Row.size() > 5 && Row.substr(Row.size() - 5) == "-drop";
+    work = [&] {
+      TransferRows(Host, b, Runs, Row.substr(9, Row.size() - 9 - (drops ? 5 : 0)), drops);
+    };
   } else if (Row == "delete") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -691,7 +702,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
   } else {
     std::printf(
         "--profile undo|end|line|enter|enter-shown|many|delete|half|paste|type|type-start"
-        "|flood|held|held-delete|pgdn\n");
+        "|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
