@@ -90,6 +90,20 @@ TEST(DeleteParas, TheFocusedItemMovesOrGoes) {
   }
 }
 
+// Through the viewer: its top-level focus (which may name an item that went, or one inside a
+// table that moved) is forgotten, whichever paragraphs went.
+TEST(DeleteParas, TheViewerForgetsItsTopLevelFocus) {
+  TParas t;
+  t.D().SetFocusedItemNo(10);
+  t.D().TopLevelFocusedItemNo = 10;
+  t.D().TopLevelFocusedLMData = &t.D();
+  t.F.V().DeleteParas(15, 15);
+  EXPECT_EQ(t.D().GetItemCount(), 15);
+  EXPECT_EQ(t.D().TopLevelFocusedItemNo, -1);
+  EXPECT_EQ(t.D().TopLevelFocusedLMData, nullptr);
+  EXPECT_EQ(t.D().Interaction().FocusedItemNo, 10);
+}
+
 TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
   TParas t;
   // Draw items of the first paragraph lie before the laid-out-again range of paragraph 3's
