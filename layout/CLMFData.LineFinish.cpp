@@ -10,6 +10,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
 #include "layout/LMFontCache.h"
+#include "layout/LMFormatState.h"
 #include "layout/LMLineBreaker.h"
 #include "styles/LMGrIn.h"
 
@@ -474,7 +475,7 @@ void TLineFinisher::AdjustLineFloatsAndPlaceholders(int32_t ExtraSpace) {
     y = std::max<int64_t>(y, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
   }
   y += ExtraSpace;
-  if (bottom - top < 5) top = bottom - 5;
+  if (bottom - top < LeastFloatLineHeight) top = bottom - LeastFloatLineHeight;
   const int32_t lineTop = SaturateToInt32(top);
   const int32_t lineHeight = SaturateToInt32(bottom - top);
   int32_t below = SaturateToInt32(y);

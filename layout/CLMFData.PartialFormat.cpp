@@ -74,6 +74,33 @@ int32_t TCustomLMFormattedData::GetLineTopAt(int32_t DrawItemNo) {
   return SaturateToInt32(y);
 }
 
+namespace {
+
+// Whether the line starting with draw item First (its items numbered ItemsInserted short of
+// the document's) holds floating boxes or placeholders and is no higher than the least height
+// such a line gets: the line finisher may have raised its top into the line before, so that
+// top says nothing of where the line starts.
+bool MayReachIntoTheLineBefore(TCustomLMFormattedData& Data, int32_t First, int32_t ItemsInserted) {
+  const TLMDrawLines& items = *Data.DrawItems;
+  if (First < 0 || First >= items.Count() || !items.Get(First)->FromNewLine) return false;
+  bool floatsOrPlaceholders = false;
+  int64_t top = INT64_MAX, bottom = INT64_MIN;
+  for (int32_t i = First; i < items.Count(); ++i) {
+    const TLMDrawLineInfo* d = items.Get(i);
+    if (i > First && d->FromNewLine) break;
+    const int64_t itemNo = int64_t{d->ItemNo} + ItemsInserted;
+    if (dynamic_cast<const TLMFloatingDrawLineInfo*>(d) ||
+        (itemNo >= 0 && itemNo < Data.GetItemCount() &&
+         Data.GetItem(static_cast<int32_t>(itemNo))->GetBoolValue(lmbpPlaceholder)))
+      floatsOrPlaceholders = true;
+    top = std::min<int64_t>(top, d->Top);
+    bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height);
+  }
+  return floatsOrPlaceholders && bottom - top <= LeastFloatLineHeight;
+}
+
+}  // namespace
+
 int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data) {
   TCanvas* canvas = Data.GetFormatCanvas();
   if (!canvas || !Data.GetLMStyle()) return -1;
@@ -208,11 +235,14 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       for (int32_t i = from; i <= to; ++i) LayOutItem(*this, i, Canvas, sad, st, shared);
     };
     layOut(f, l);
-    // 12. Floats that reach into the following paragraphs: those are laid out too.
+    // 12. Floats that reach into the following paragraphs: those are laid out too. So is a
+    // line after the range that may have been raised into the one before: moved by the
+    // change of its top it would stay where the raise put it, off by what it reached up.
     auto floatsGoOn = [&] {
       if (l >= itemCount - 1) return false;
       const bool crossing = st.Floats && st.Floats->Count() > 0;
-      return crossing || st.LineHasFloats;
+      const int32_t after = st.DrawItemCount + std::max(0, DrawItems->GetDeletedCount());
+      return crossing || st.LineHasFloats || MayReachIntoTheLineBefore(*this, after, ItemsInserted);
     };
     while (floatsGoOn()) {
       DrawItems->DeleteMarked();

@@ -22,6 +22,9 @@ class TLMFontInfoCacheItem;
 inline uint8_t TextFitMode = 0;
 // When set, only a paragraph's real end counts as its last line (not a line break inside it).
 inline bool LastLineOnlyAtParaEnd = false;
+// The least height of a line holding floating boxes or placeholders: a lower one reaches up
+// into the line before it by the difference.
+inline constexpr int32_t LeastFloatLineHeight = 5;
 
 // Coordinates are pixels of the formatting canvas (device pixels of the pass's
 // screen-and-device record); Y grows downwards.

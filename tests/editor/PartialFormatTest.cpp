@@ -154,6 +154,47 @@ TEST(PartialFormat, AFloatAtTheEndEndsTheDocumentWithoutSpacingAfterIt) {
   f.ExpectPartialEqualsFull("float at the end");
 }
 
+// A floating picture alone in its paragraph: its line, only a pixel high, is given the least
+// height by reaching up into the line before. A paragraph before it that grows or shrinks
+// moves the float's line as a full format places it, not by its raised top; so do the lines
+// beside the float and the paragraph after it.
+TEST(PartialFormat, AParagraphBeforeAFloatAloneOnItsLine) {
+  struct TCase {
+    const char* Name;
+    TLMVAlign Side;
+    bool TextAfter;
+    const char* Inserted;
+  };
+  const TCase cases[] = {
+      {"right, longer", lmvaRight, true,
+       "A much longer first paragraph that wraps onto more lines. "},
+      {"left, one word", lmvaLeft, true, "More "},
+      {"right, last paragraph", lmvaRight, false, "A much longer first paragraph, wrapping on. "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"First paragraph", 0, 0);
+    d.AddPictureExTag("float", SmallPicture(30, 50), 0, c.Side, L"");
+    if (c.TextAfter) {
+      d.AddNL(L"Beside the float", 0, 0);
+      d.AddNL(L"and on below it, a paragraph long enough to pass the float's bottom", 0, 0);
+    }
+    f.Format();
+    int32_t s = 0, e = 0;
+    DrawItemsOf(f, 0, s, e);
+    d.Do_InsertSubstring(0, 1, c.Inserted);
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("lengthened");
+    // And back to the short paragraph.
+    DrawItemsOf(f, 0, s, e);
+    d.Do_DeleteSubstring(0, 1, static_cast<int32_t>(std::string(c.Inserted).size()));
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("shortened");
+  }
+}
+
 // A picture aligned to the top of its line box, alone on its line: the paragraph after it,
 // laid out again alone, starts below the picture as a full format places it.
 TEST(PartialFormat, AParagraphAfterAnObjectAlignedToTheLineBox) {
