@@ -161,6 +161,9 @@ void TLMLabelItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
     Desc = desc;
     return;
   }
+  // A pass that keeps nothing measured before (the styles may have changed) measures the
+  // text again.
+  if (NoCaching) Changed();
   UpdateMe();
   dli->Width = Width;
   dli->Height = Height;

@@ -487,6 +487,13 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetBoolValue(lmbpFullWidth)) return;
   if (!SameAsPrev && item->CanBeBorderStart()) return;
+  // Joining or parting the lines changes the widths of both: a marker's width goes with the
+  // item glued to it, and the paragraph's first item gives every line of it its indents (a
+  // list level's or the paragraph style's). Measured from the item before down to the end of
+  // the item's paragraph, which ends there either way.
+  const int32_t widthFrom = ItemNo > 0 ? ItemNo - 1 : ItemNo;
+  const int32_t widthTo = GetParaEndItemNo(ItemNo);
+  const int32_t widthBefore = CalculateParaSectionsMinWidthDef(widthFrom, widthTo);
   // Joined to the item before, the item gives up its own start flags; an item already joined
   // holds none (those it seems to hold through MarkerOrItem are its marker's).
   if (SameAsPrev && !item->GetSameAsPrev()) {
@@ -519,6 +526,9 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     r.LastAffectedItemNo = lastAffected;
   });
   item->SetSameAsPrev(SameAsPrev);
+  FullReformat = FullReformat ||
+                 WidthRule(widthBefore, CalculateParaSectionsMinWidthDef(widthFrom, widthTo),
+                           DocumentWidth);
 }
 
 void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {

@@ -71,6 +71,14 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
       i = std::max(i, e);
     }
   }
+  if (runs.empty()) return;
+  // A marker measuring otherwise changes the minimal width of its paragraph, and the widest
+  // paragraph gives the document its width: a part laid out keeps the old width.
+  if (Data.DocumentWidthChanges()) {
+    Data.Format(false, false);
+    Data.Invalidate();
+    return;
+  }
   if (runs.size() > MaxRuns) runs = {{runs.front().first, runs.back().second}};
   // From the last up: a run laid out moves the draw items below it, not those above.
   for (auto run = runs.rbegin(); run != runs.rend(); ++run) {

@@ -130,22 +130,38 @@ TShiftState KeysToShiftState(WPARAM keys) {
   return s;
 }
 
+namespace {
+
+// The thread's key state in one read: each GetKeyState is a call to the window system's server
+// under Wine, and a key message would otherwise make several.
+struct TKeyboardState {
+  BYTE Keys[256] = {};
+  TKeyboardState() {
+    if (!::GetKeyboardState(Keys)) std::fill(Keys, Keys + 256, BYTE{0});
+  }
+  bool Down(int Vk) const { return (Keys[Vk] & 0x80) != 0; }
+};
+
+}  // namespace
+
 TShiftState KeyDataToShiftState(LPARAM keyData) {
+  const TKeyboardState keys;
   TShiftState s;
-  if (::GetKeyState(VK_SHIFT) < 0) s.Include(TShiftStateFlag::ssShift);
-  if (::GetKeyState(VK_CONTROL) < 0) s.Include(TShiftStateFlag::ssCtrl);
+  if (keys.Down(VK_SHIFT)) s.Include(TShiftStateFlag::ssShift);
+  if (keys.Down(VK_CONTROL)) s.Include(TShiftStateFlag::ssCtrl);
   if (keyData & 0x20000000) s.Include(TShiftStateFlag::ssAlt);  // the context code
   return s;
 }
 
 TShiftState GetShiftState() {
+  const TKeyboardState keys;
   TShiftState s;
-  if (::GetKeyState(VK_SHIFT) < 0) s.Include(TShiftStateFlag::ssShift);
-  if (::GetKeyState(VK_CONTROL) < 0) s.Include(TShiftStateFlag::ssCtrl);
-  if (::GetKeyState(VK_MENU) < 0) s.Include(TShiftStateFlag::ssAlt);
-  if (::GetKeyState(VK_LBUTTON) < 0) s.Include(TShiftStateFlag::ssLeft);
-  if (::GetKeyState(VK_RBUTTON) < 0) s.Include(TShiftStateFlag::ssRight);
-  if (::GetKeyState(VK_MBUTTON) < 0) s.Include(TShiftStateFlag::ssMiddle);
+  if (keys.Down(VK_SHIFT)) s.Include(TShiftStateFlag::ssShift);
+  if (keys.Down(VK_CONTROL)) s.Include(TShiftStateFlag::ssCtrl);
+  if (keys.Down(VK_MENU)) s.Include(TShiftStateFlag::ssAlt);
+  if (keys.Down(VK_LBUTTON)) s.Include(TShiftStateFlag::ssLeft);
+  if (keys.Down(VK_RBUTTON)) s.Include(TShiftStateFlag::ssRight);
+  if (keys.Down(VK_MBUTTON)) s.Include(TShiftStateFlag::ssMiddle);
   return s;
 }
 

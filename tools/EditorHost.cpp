@@ -55,27 +55,29 @@ UINT NamedKey(const std::wstring& Name) {
   return 0;
 }
 
-// Four whole numbers separated by commas (negative ones allowed).
-bool ParseFour(const std::wstring& Text, int32_t (&Values)[4]) {
+// Whole numbers separated by commas (a sign allowed), Min to Max of them.
+bool ParseNumbers(const std::wstring& Text, size_t Min, size_t Max, std::vector<int32_t>& Values) {
+  Values.clear();
   size_t pos = 0;
-  for (int i = 0; i < 4; ++i) {
-    const size_t end = i < 3 ? Text.find(L',', pos) : Text.size();
-    if (end == std::wstring::npos) return false;
+  for (;;) {
+    const size_t comma = Text.find(L',', pos);
+    const size_t end = comma == std::wstring::npos ? Text.size() : comma;
     const std::wstring field = Text.substr(pos, end - pos);
-    if (field.empty() || field.size() > 10) return false;
-    int64_t v = 0;
-    size_t j = field[0] == L'-' ? 1 : 0;
+    if (field.empty() || field.size() > 11) return false;
+    size_t j = field[0] == L'-' || field[0] == L'+' ? 1 : 0;
     if (j == field.size()) return false;
+    int64_t v = 0;
     for (; j < field.size(); ++j) {
       if (!std::iswdigit(field[j])) return false;
       v = v * 10 + (field[j] - L'0');
     }
     if (field[0] == L'-') v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    Values[i] = static_cast<int32_t>(v);
-    pos = end + 1;
+    if (v < INT32_MIN || v > INT32_MAX || Values.size() == Max) return false;
+    Values.push_back(static_cast<int32_t>(v));
+    if (comma == std::wstring::npos) break;
+    pos = comma + 1;
   }
-  return true;
+  return Values.size() >= Min;
 }
 
 }  // namespace
@@ -229,6 +231,48 @@ bool TEditorHost::Save(const std::wstring& FileName) {
   return true;
 }
 
+bool TEditorHost::IsStyleStep(const std::wstring& Verb) {
+  for (const wchar_t* v : {L"parastyle", L"textstyle", L"template", L"paratemplate",
+                           L"texttemplate", L"list", L"unlist", L"level", L"styles"})
+    if (Verb == v) return true;
+  return false;
+}
+
+bool TEditorHost::RunStyleStep(const std::wstring& Verb, const std::wstring& Arg) {
+  TLumetraEdit& e = *FEditor;
+  std::vector<int32_t> n;
+  if (Verb == L"unlist" || Verb == L"styles") {
+    if (!Arg.empty()) return Fail(L"no argument wanted: " + Verb + L":" + Arg);
+  } else if (!ParseNumbers(Arg, 1, Verb == L"list" ? 3 : 1, n) ||
+             (Verb == L"list" && n.size() < 2)) {
+    return Fail(L"bad numbers: " + Verb + L":" + Arg);
+  }
+  if (Verb == L"parastyle")
+    e.ApplyParaStyle(n[0]);
+  else if (Verb == L"textstyle")
+    e.ApplyTextStyle(n[0]);
+  else if (Verb == L"template")
+    e.ApplyStyleTemplate(n[0]);
+  else if (Verb == L"paratemplate")
+    e.ApplyParaStyleTemplate(n[0], true);
+  else if (Verb == L"texttemplate")
+    e.ApplyTextStyleTemplate(n[0], true);
+  else if (Verb == L"list")
+    e.ApplyListStyle(n[0], n[1], n.size() > 2 ? n[2] : 1, n.size() > 2, true);
+  else if (Verb == L"unlist")
+    e.RemoveLists(true);
+  else if (Verb == L"level")
+    e.ChangeListLevels(n[0]);
+  else {
+    wchar_t line[96];
+    std::swprintf(line, 96, L"styles: text %d paragraph %d", e.GetCurTextStyleNo(),
+                  e.GetCurParaStyleNo());
+    FOutput.emplace_back(line);
+  }
+  Pump();
+  return true;
+}
+
 bool TEditorHost::RunStep(const std::wstring& Step) {
   FError.clear();
   const size_t colon = Step.find(L':');
@@ -262,13 +306,14 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       return true;
     }
     if (verb == L"select") {
-      int32_t v[4];
-      if (!ParseFour(arg, v)) return Fail(L"bad selection: " + arg);
+      std::vector<int32_t> v;
+      if (!ParseNumbers(arg, 4, 4, v)) return Fail(L"bad selection: " + arg);
       FEditor->EditData().SetSelectionBounds(v[0], v[1], v[2], v[3]);
       FEditor->Invalidate();
       Pump();
       return true;
     }
+    if (IsStyleStep(verb)) return RunStyleStep(verb, arg);
     if (verb == L"caret") {
       POINT p{};
       ::GetCaretPos(&p);

@@ -44,6 +44,17 @@ class TEditorHost {
   //   undo, redo, paste       EM_UNDO, EM_REDO, WM_PASTE
   //   select:I,O,I,O          the selection by item numbers and offsets (as the API sets it)
   //   caret                   writes "caret: item I offset O at X,Y" (X,Y: GetCaretPos)
+  //   parastyle:N, textstyle:N   the selection's paragraphs (text) get style N
+  //   template:N              style template N as a gallery applies it (ApplyStyleTemplate)
+  //   paratemplate:N, texttemplate:N   template N to the paragraphs (the text), resetting
+  //                           what was set by hand
+  //   list:L,LEVEL[,START]    the selected paragraphs become items of list L at LEVEL
+  //                           (numbered from START when given)
+  //   unlist                  they lose their markers
+  //   level:D                 their markers' level shifted by D (+1, -1)
+  //   styles                  writes "styles: text T paragraph P" (the current styles)
+  // A style command refused (a number naming no style, a protected paragraph) beeps and
+  // changes nothing; the step still succeeds, as the command answers nothing.
   //   save:OUT.lmf|rtf|docx|html|txt   the document in the format of the extension
   //   shot:OUT.bmp            a picture of the window
   // False (Error says why) for a step it does not know or that failed.
@@ -63,6 +74,8 @@ class TEditorHost {
   bool TypeText(const std::wstring& Text);
   bool PressNamedKey(const std::wstring& Spec);
   bool Save(const std::wstring& FileName);
+  static bool IsStyleStep(const std::wstring& Verb);
+  bool RunStyleStep(const std::wstring& Verb, const std::wstring& Arg);
   void Focus();
 
   HWND FWindow = nullptr;

@@ -305,12 +305,13 @@ void TCustomLumetra::ScrollTimerTick() {
 
 void TCustomLumetra::SimulateMouseMove() {
   if (!HandleAllocated()) return;
-  TShiftState shift = GetShiftState();
   POINT p{};
   if (!::GetCursorPos(&p)) return;
   ::ScreenToClient(FHandle, &p);
+  // The keys' state is read only for a mouse resting over the window: reading it is a call to
+  // the window system's server, made on every scroll.
   if (p.x >= 0 && p.x < GetClientWidth() && p.y >= 0 && p.y < GetClientHeight())
-    MouseMove(shift, p.x, p.y);
+    MouseMove(GetShiftState(), p.x, p.y);
 }
 
 void TCustomLumetra::StartAnimation() {

@@ -77,6 +77,27 @@ TEST_F(LabelItem, WithoutInternalLeadingItIsLowerAndDrawnHigher) {
   EXPECT_EQ(label.GetLMFExtraPropertyCount(), 1);
 }
 
+// Measured once, the label keeps its size through passes that may keep what they measured;
+// a pass that keeps nothing (its text style may have grown since) measures it again.
+TEST_F(LabelItem, APassThatKeepsNothingMeasuresAgain) {
+  TLMDrawLineInfo dli;
+  int32_t shift = 0, desc = 0;
+  const auto pass = [&](bool NoCaching) {
+    label.OnDocWidthChange(500, &dli, false, nullptr, &root.Data, nullptr, shift, desc, NoCaching,
+                           false, false);
+    return dli.Height;
+  };
+  const int32_t small = pass(false);
+  TFontInfo& text = *root.Style->GetTextStyles().Items(0);
+  text.SetSize(text.GetSize() * 2);
+  EXPECT_EQ(pass(false), small);
+  TEXTMETRICW tm{};
+  TextWidthOf(L"x", &tm);
+  EXPECT_GT(tm.tmHeight, small);
+  EXPECT_EQ(pass(true), tm.tmHeight);
+  EXPECT_EQ(label.GetHeight(root.Style.get()), tm.tmHeight);
+}
+
 TEST_F(LabelItem, ProtectedStyleIsNotConverted) {
   label.SetTextStyleNo(3);
   label.ProtectTextStyleNo = true;

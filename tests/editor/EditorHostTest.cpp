@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <utility>
 #include <string>
@@ -14,6 +15,9 @@
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMClasses.h"
+#include "platform/SysUtils.Random.h"
+#include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Templates.h"
 #include "common/RichEditReadBack.h"
 #include "tools/EditorHost.h"
 
@@ -268,11 +272,122 @@ TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
   EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
+// The two files hold the same bytes; else where they part (a fixture is too long to print).
+::testing::AssertionResult SameBytes(const std::wstring& Saved, const std::wstring& Fixture) {
+  const std::string a = FileBytes(Saved), b = FileBytes(Fixture);
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return ::testing::AssertionFailure()
+         << "saved " << a.size() << " bytes, the fixture " << b.size() << ", apart from byte "
+         << at;
+}
+
+// The number of the first text item whose text starts with Text, -1 when none does.
+int32_t ItemOf(TEditorHost& Host, const std::wstring& Text) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItem(i)->StyleNo >= 0 && d.GetItemText(i).compare(0, Text.size(), Text) == 0)
+      return i;
+  return -1;
+}
+
+// The sample restyled by the host's style steps, as an application with a style gallery
+// would: the sheet gets three templates and a second level for its numbered list first. The
+// LMF and the RTF saved are the fixtures'; each step is one undo group, and Ctrl+Z back to the
+// start gives the start's bytes, Ctrl+Shift+Z forward again the end's.
+TEST(EditorHost, TheSampleRestyledSavesAsTheFixtures) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(Sample)) << host.Error();
+  TLMStyle& sheet = *host.Editor().GetStyle();
+  TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+  templates.Add()->SetName(L"Normal");
+  TLMStyleTemplate* quote = templates.Add();
+  quote->SetName(L"Quote");
+  quote->SetKind(lmstkPara);
+  quote->GetParaStyle()->SetLeftIndent(24);
+  quote->ValidParaProperties.Include(lmpiLeftIndent);
+  TLMStyleTemplate* strong = templates.Add();
+  strong->SetName(L"Strong");
+  strong->SetKind(lmstkText);
+  strong->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
+  strong->ValidTextProperties.Include(lmfiBold);
+  host.Editor().SetUseStyleTemplates(true);
+  TLMListLevel* second = sheet.GetListStyles().Items(1)->GetLevels().Add();
+  second->SetListType(lmlstLowerAlpha);
+  second->SetFormatString(L"%1:s)");
+  second->SetMarkerIndent(44);
+  second->SetLeftIndent(64);
+  host.Editor().Format();
+
+  // Each step's numbers are taken when it runs: a split moves the items after it.
+  const auto item = [&host](const wchar_t* Text) {
+    const int32_t i = ItemOf(host, Text);
+    EXPECT_GE(i, 0) << "no item holds " << std::string(Text, Text + std::wcslen(Text));
+    return std::to_wstring(i);
+  };
+  const auto select = [&](const wchar_t* From, int32_t FromOffs, const wchar_t* To,
+                          int32_t ToOffs) {
+    return L"select:" + item(From) + L"," + std::to_wstring(FromOffs) + L"," + item(To) + L"," +
+           std::to_wstring(ToOffs);
+  };
+  const wchar_t* const title = L"Lectara sample document";
+  const wchar_t* const intro = L"A rich-text document in the engine's own format.";
+  const wchar_t* const firstBody = L"Lectara shows LMF documents";
+  TLMEditLMData& d = host.Editor().EditData();
+  const std::vector<std::function<std::wstring()>> steps = {
+      [&] { return select(title, 1, title, 1); }, [] { return L"parastyle:2"; },  // centred
+      [&] { return select(intro, 3, intro, 12); },  // "rich-text" in the heading's font
+      [] { return L"textstyle:1"; },
+      [&] { return select(firstBody, 5, firstBody, 5); },  // the caret's paragraph quoted
+      [] { return L"template:1"; },
+      [&] { return select(firstBody, 1, firstBody, 8); },  // "Lectara" strong
+      [] { return L"texttemplate:2"; },
+      [&] { return select(L"Headings and paragraphs", 1, L"Text in many scripts", 21); },
+      [] { return L"list:1,0,5"; },  // the bullets numbered from 5
+      [&] { return select(L"Pictures and lines", 1, L"Pictures and lines", 1); },
+      [] { return L"level:1"; },  // the second a level down
+      [&] { return select(L"Search with the host's find command.", 1,
+                          L"Search with the host's find command.", 1); },
+      [] { return L"unlist"; },  // the middle step loses its number
+      [] { return L"styles"; },
+  };
+  const std::wstring start = TempPath(L"lectara-restyle-start.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + start));
+  const int32_t groups = d.UndoList->Count();
+  for (const auto& next : steps) {
+    const std::wstring step = next();
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  }
+  EXPECT_EQ(host.Output().back(), L"styles: text 0 paragraph 0");
+  EXPECT_EQ(d.UndoList->Count() - groups, 7);
+  EXPECT_EQ(d.GetItem(0)->ParaNo, 2);
+
+  const std::wstring lmf = TempPath(L"lectara-restyled.lmf");
+  const std::wstring rtf = TempPath(L"lectara-restyled.rtf");
+  ASSERT_TRUE(host.RunStep(L"save:" + lmf));
+  RandSeed = 71;  // the RTF's list ids are drawn at random
+  ASSERT_TRUE(host.RunStep(L"save:" + rtf));
+  EXPECT_TRUE(SameBytes(lmf, L"" LECTARA_TEST_DATA "\\restyled-sample.lmf"));
+  EXPECT_TRUE(SameBytes(rtf, L"" LECTARA_TEST_DATA "\\restyled-sample.rtf"));
+
+  for (int undone = 0; undone < 7; ++undone) ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
+  const std::wstring back = TempPath(L"lectara-restyle-back.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + back));
+  EXPECT_TRUE(SameBytes(back, start));
+  for (int redone = 0; redone < 7; ++redone) ASSERT_TRUE(host.RunStep(L"key:z+ctrl+shift"));
+  const std::wstring again = TempPath(L"lectara-restyle-again.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + again));
+  EXPECT_TRUE(SameBytes(again, lmf));
+}
+
 TEST(EditorHost, BadStepsFailWithAReason) {
   TEditorHost host;
   ASSERT_TRUE(host.Open(L""));
-  for (const wchar_t* step : {L"fly", L"key:nokey", L"key:a+meta", L"unichar:zz", L"select:1,2",
-                              L"select:a,b,c,d", L"save:out.xyz", L"unichar:"}) {
+  for (const wchar_t* step :
+       {L"fly", L"key:nokey", L"key:a+meta", L"unichar:zz", L"select:1,2", L"select:a,b,c,d",
+        L"select:1,2,3,4,5", L"save:out.xyz", L"unichar:", L"parastyle:", L"textstyle:x",
+        L"template:1,2", L"list:1", L"list:1,0,1,2", L"level:+", L"unlist:1", L"styles:x"}) {
     EXPECT_FALSE(host.RunStep(step)) << step;
     EXPECT_FALSE(host.Error().empty()) << step;
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditScript.h"
@@ -168,6 +169,16 @@ TEST(ListParagraphs, CommandsOnTheSelectedParagraphs) {
        [](TCustomLumetraEdit& e) { e.RemoveLists(false); },
        "--",
        [](TLMEditLMData& d) { EXPECT_TRUE(PageBreakOfPara(d, 1)); }},
+      // The marker and the picture glued to it are wider than the window: the document widens,
+      // and undoing the marker narrows it again (the picture parted from the marker first).
+      {"a marker before the widest item widens the document, its undo narrows it",
+       {{L"one", 0, -1}},
+       [](TLMEditLMData& d) {
+         d.AddPictureExTag("wide", SmallPicture(420, 12), 0, lmvaBaseline, L"");
+       },
+       [](TCustomLumetraEdit& e) { e.ApplyListStyle(0, 1, 1, false, false); },
+       "11",
+       [](TLMEditLMData& d) { EXPECT_GT(d.DocumentWidth, 420); }},
       {"a level given past the list is clamped as the level shift clamps it",
        {{L"one", 0, -1}, {L"two", 0, -1}},
        nullptr,
@@ -232,10 +243,12 @@ TEST(ListParagraphs, ABackwardsSelectionIsKept) {
 
 // A list whose markers widen with the number: putting a marker before twelve list paragraphs
 // renumbers them all ("10." grows), and the layout left equals a full format's; so do the
-// removal and the undo and redo.
+// removal and the undo and redo. With a picture wider than the window glued to the marker whose
+// number gains or loses a digit, that paragraph is the widest: the document's width follows.
 TEST(ListParagraphs, RenumberedLaterParagraphsAreLaidOut) {
-  for (const bool remove : {false, true}) {
-    SCOPED_TRACE(remove ? "remove" : "apply");
+  for (const auto& [remove, wide] : {std::pair{false, false}, std::pair{true, false},
+                                    std::pair{false, true}, std::pair{true, true}}) {
+    SCOPED_TRACE(std::string(remove ? "remove" : "apply") + (wide ? ", wide" : ""));
     TEditFixture f(200);
     TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
     level->SetFormatString(L"%0:s.");
@@ -251,6 +264,11 @@ TEST(ListParagraphs, RenumberedLaterParagraphsAreLaidOut) {
     }
     for (int i = 0; i < 12; ++i) {
       d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+      // Numbered "9." with the marker put on, "10." with the first one taken off, and the
+      // other way round after the command.
+      if (wide && i == 8) {
+        d.AddPictureExTag("wide", SmallPicture(260, 10), -1, lmvaBaseline, L"");
+      }
       d.AddNL(L"item " + std::to_wstring(i), 0, -1);
     }
     d.AddNL(L"after", 0, 0);
@@ -263,6 +281,9 @@ TEST(ListParagraphs, RenumberedLaterParagraphsAreLaidOut) {
       f.Editor->RemoveLists(false);
     else
       f.Editor->ApplyListStyle(0, 0, 1, false, false);
+    if (wide) {
+      EXPECT_GT(d.DocumentWidth, 260);
+    }
     f.ExpectPartialEqualsFull("after the command");
     f.ExpectOneGroupUndoneAndRedone(start, "the command");
     f.ExpectPartialEqualsFull("redone");

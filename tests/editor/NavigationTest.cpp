@@ -431,5 +431,66 @@ TEST(EditorNavigation, PageKeysInAWindowOfNoHeight) {
   }
 }
 
+// What a scroll by Page Down leaves under the resting mouse answers as if the mouse had moved
+// there: a link scrolled under it is hovered (OnLMMouseMove names it). With the mouse below
+// the window nothing is. The host is hidden, so that no real mouse message comes, and moved so
+// that the mouse rests where each row wants it (another test program may move the mouse: the
+// row is tried again then).
+TEST(EditorNavigation, PageDownHoversTheLinkScrolledUnderTheMouse) {
+  const struct {
+    const char* Name;
+    POINT At;  // the mouse in the editor's client coordinates
+    bool Hovers;
+  } rows[] = {{"over the window", {10, 150}, true}, {"below the window", {10, 210}, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    bool done = false;
+    for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+      TNavFixture f;
+      for (int k = 0; k < 60; ++k)
+        f.Data().AddNLWTag(L"link " + std::to_wstring(k), TEditorFixture::Link, 0,
+                           L"https://example.com/");
+      f.Ready();
+      f.Editor->SetReadOnly(true);  // links answer the mouse without Ctrl
+      ::ShowWindow(f.Host.Handle(), SW_HIDE);
+      f.Data().SetCaretToItemPos(0, 1);
+      std::vector<int32_t> hovered;
+      f.Editor->OnLMMouseMove = [&](TObject*, int32_t id) { hovered.push_back(id); };
+      POINT mouse{};
+      ASSERT_TRUE(::GetCursorPos(&mouse));
+      POINT origin{};
+      ::ClientToScreen(f.Handle(), &origin);
+      RECT host{};
+      ::GetWindowRect(f.Host.Handle(), &host);
+      ::SetWindowPos(f.Host.Handle(), nullptr, host.left + mouse.x - origin.x - r.At.x,
+                     host.top + mouse.y - origin.y - r.At.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const int32_t vOffsBefore = f.Data().GetVOffs();
+      f.Press(VK_NEXT);
+      POINT after{};
+      ::GetCursorPos(&after);
+      if (after.x != mouse.x || after.y != mouse.y) continue;
+      done = true;
+      ASSERT_GT(f.Data().GetVOffs(), vOffsBefore);
+      if (!r.Hovers) {
+        EXPECT_TRUE(hovered.empty());
+        continue;
+      }
+      // The item whose line now lies under the mouse.
+      const int32_t y = r.At.y + f.Data().GetVOffs();
+      int32_t under = -1;
+      for (int32_t i = 0; i < f.Data().DrawItems->Count(); ++i) {
+        const auto* di = f.Data().DrawItems->Get(i);
+        if (di->Top <= y && y < di->Top + di->Height) under = di->ItemNo;
+      }
+      ASSERT_GT(under, 0);
+      ASSERT_FALSE(hovered.empty());
+      EXPECT_EQ(f.Data().GetJumpPointItemNo(hovered.back()), under);
+      EXPECT_TRUE(f.Data().State.Contains(lmstDrawHover));
+    }
+    EXPECT_TRUE(done) << "the mouse never rested";
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

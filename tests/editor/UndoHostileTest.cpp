@@ -128,7 +128,10 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // 83: the pictures document inserted with damaged bytes: a hot picture aligned to the top
   // of its line box starts a paragraph, and a full format let the next line overlap it where
   // laying out the paragraph after it alone did not.
-  for (uint32_t no : {21u, 83u}) mutants.Run(3501, no);
+  // 411: the notes document inserted with damaged bytes: a text style grown and the document
+  // formatted whole kept the notes' marks at their old size, until deleting a note renumbered
+  // the later ones and a full format measured them anew where the partial one had not.
+  for (uint32_t no : {21u, 83u, 411u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
