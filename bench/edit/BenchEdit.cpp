@@ -14,10 +14,13 @@
 // and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown;
 // Down and Page Down from the middle and Ctrl+End from the start, pressed as WM_KEYDOWN
 // through the window. Prints the median of --runs runs (200) of each, in ms; --navigation runs
-// only the navigation rows.
-//   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation]
+// only the navigation rows; --transfer only, at 10 MB, a slice of the document as LMF, RTF and
+// text pasted from the clipboard and dropped into its middle, with their undo, against loading
+// and formatting the slice, and a drag of the whole document started.
+//   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--transfer]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
-//                  |type-start|flood|held|held-delete|pgdn [--runs N] [--symbols <nm -C output>]
+//                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
@@ -39,14 +42,19 @@
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
+#include "editor/LMDragDrop.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
+#include "platform/Clipbrd.h"
+#include "platform/OleObjects.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "tools/KeyInput.h"
+#include "viewer/LMDragDrop.h"
 
 using namespace lectara;
 using namespace lectara::bench;
@@ -245,6 +253,169 @@ void PasteSlice(HWND Host, TEditBench& b, int32_t Runs) {
   std::printf("  pasting a %lld KB LMF slice       %8.3f ms (load + format %8.3f ms, %.2f x)\n",
               static_cast<long long>(slice.GetSize() / 1024), paste, load, paste / load);
   std::printf("  Undo of the paste                %8.3f ms\n", undo);
+}
+
+// A drag source that offers one format of its viewer's selection, as a program that drags only
+// that format would.
+class TOneFormatSource : public TLMDropSource {
+ public:
+  TOneFormatSource(TCustomLumetra* Owner, uint32_t Format) : TLMDropSource(Owner), FFormat(Format) {}
+
+ protected:
+  bool CanProvideFormat(uint32_t Format) override {
+    return Format == FFormat && TLMDropSource::CanProvideFormat(Format);
+  }
+
+ private:
+  uint32_t FFormat;
+};
+
+// Puts Bytes on the clipboard as Format alone.
+bool PutOnClipboard(HWND Owner, uint32_t Format, const std::string& Bytes) {
+  HGLOBAL block = NewClipboardBlock(Bytes.data(), Bytes.size());
+  if (!block) return false;
+  if (!::OpenClipboard(Owner)) {
+    ::GlobalFree(block);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool put = ::SetClipboardData(Format, block) != nullptr;
+  if (!put) ::GlobalFree(block);
+  ::CloseClipboard();
+  return put;
+}
+
+// Loads a block of Format, as the clipboard or a drop holds it, into Reader and formats it.
+void LoadBlock(TLumetraEdit& Reader, uint32_t Format, const std::string& Bytes) {
+  TMemoryStream s;
+  if (Format == CF_UNICODETEXT) {
+    const std::wstring text = UnicodeTextOfBlock(Bytes);
+    s.WriteBuffer(text.data(), static_cast<int64_t>(text.size() * sizeof(wchar_t)));
+  } else {
+    const std::string_view body =
+        Format == LMFClipboardFormat ? LengthPrefixedBody(Bytes) : TextOfBlock(Bytes);
+    s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  }
+  s.SetPosition(0);
+  if (Format == LMFClipboardFormat)
+    Reader.LoadLMFFromStream(s);
+  else if (Format == CF_UNICODETEXT)
+    Reader.LoadTextFromStreamW(s, 0, 0, false);
+  else
+    Reader.LoadRTFFromStream(s);
+  Reader.Format();
+}
+
+// The slice of SaveSlice as LMF, RTF and UTF-16 text, pasted from the clipboard and dropped
+// through the editor's drop target (a copy from another editor, its rendering made before the
+// drop) into the middle of the document, each against loading the block alone into an editor
+// of the same width and formatting it; with the undo of each. Then a drag of the whole
+// document started (the drag loop answering at once): the renderings wait until asked for.
+void TransferRows(HWND Host, TEditBench& b, int32_t Runs, const std::string& Only = {},
+                  bool OnlyDrops = false) {
+  TLMEditLMData& d = b.D();
+  const auto newReader = [&] {
+    auto r = std::make_unique<TLumetraEdit>(nullptr);
+    r->SetStyle(b.Editor->GetStyle());
+    r->SetOptions(b.Editor->GetOptions());
+    r->SetVisible(false);
+    r->SetParentWindow(Host);
+    r->SetBounds(0, 0, 800, 600);
+    r->GetHandle();
+    return r;
+  };
+  // The slice in a second editor, all of it selected: the drag source of the drops.
+  TMemoryStream slice;
+  SaveSlice(b, slice);
+  auto source = newReader();
+  slice.SetPosition(0);
+  source->LoadLMFFromStream(slice);
+  source->Format();
+  source->SelectAll();
+  auto reader = newReader();
+  const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
+  const struct {
+    const char* Name;
+    uint32_t Format;
+  } formats[] = {{"LMF", LMFClipboardFormat}, {"RTF", RTFClipboardFormat}, {"text", CF_UNICODETEXT}};
+  for (const auto& f : formats) {
+    if (!Only.empty() && Only != f.Name) continue;
+    auto* drag = new TOneFormatSource(source.get(), f.Format);
+    drag->AddRef();
+    FORMATETC fe = MakeFormatEtc(f.Format);
+    STGMEDIUM m{};
+    std::string bytes;
+    if (drag->GetData(&fe, &m) == S_OK) {
+      bytes = GlobalBlockBytes(m.hGlobal);
+      ::ReleaseStgMedium(&m);
+    }
+    std::vector<double> load, paste, pasteUndo, drop, dropUndo;
+    // Items each adds, so that a refused paste or drop does not pass for a fast one.
+    int32_t pasted = 0, dropped = 0;
+    for (int32_t r = 0; r < Runs && !bytes.empty(); ++r) {
+      if (!OnlyDrops) {
+        reader->Clear();
+        TBenchTimer loadTimer;
+        LoadBlock(*reader, f.Format, bytes);
+        load.push_back(loadTimer.Seconds());
+
+        PutOnClipboard(Host, f.Format, bytes);
+        d.SetCaretToItemPos(middle, 1 + d.GetOffsAfterItem(middle) / 2);
+        const int32_t count = d.GetItemCount();
+        TBenchTimer pasteTimer;
+        b.Editor->Paste();
+        paste.push_back(pasteTimer.Seconds());
+        pasted = d.GetItemCount() - count;
+        pasteUndo.push_back(b.Undo());
+      }
+      // The drop point: the middle item's text, scrolled into the window.
+      int32_t x = 0, top = 0, bottom = 0;
+      d.GetCoordsOf(middle, 1 + d.GetOffsAfterItem(middle) / 2, x, top, bottom);
+      b.Editor->ScrollToNoRedraw(std::max(0, top - 100));
+      const TPoint at = b.Editor->ClientToScreen(
+          TPoint{x - d.GetHOffs() + 1, (top + bottom) / 2 - d.GetVOffs()});
+      const POINTL pt{at.X, at.Y};
+      drag->StoreData(f.Format);
+      IDropTarget* target = b.Editor->GetDropTarget();
+      const int32_t count = d.GetItemCount();
+      TBenchTimer dropTimer;
+      DWORD e = DROPEFFECT_COPY;
+      target->DragEnter(drag, MK_LBUTTON, pt, &e);
+      e = DROPEFFECT_COPY;
+      target->DragOver(MK_LBUTTON, pt, &e);
+      e = DROPEFFECT_COPY;
+      target->Drop(drag, 0, pt, &e);
+      drop.push_back(dropTimer.Seconds());
+      dropped = d.GetItemCount() - count;
+      dropUndo.push_back(b.Undo());
+    }
+    drag->Release();
+    const double base = Median(load);
+    std::printf("  %-4s block of %5lld KB: load + format %8.3f ms (%d items)\n", f.Name,
+                static_cast<long long>(bytes.size() / 1024), base, reader->LMData->GetItemCount());
+    std::printf("    pasted  %8.3f ms (%.2f x), its Undo %8.3f ms (%+d items)\n", Median(paste),
+                Median(paste) / base, Median(pasteUndo), pasted);
+    std::printf("    dropped %8.3f ms (%.2f x), its Undo %8.3f ms (%+d items)\n", Median(drop),
+                Median(drop) / base, Median(dropUndo), dropped);
+  }
+  if (!Only.empty()) return;
+  // A drag of the whole document, started and ended by a loop that drops nothing.
+  const TDoDragDropFunc before =
+      SetDoDragDropFunc([](IDataObject*, IDropSource*, DWORD, DWORD* effect) {
+        *effect = DROPEFFECT_NONE;
+        return DRAGDROP_S_CANCEL;
+      });
+  std::vector<double> start;
+  for (int32_t r = 0; r < Runs; ++r) {
+    d.SelectAll();
+    d.State.Include(lmstStartingDragDrop);
+    TBenchTimer timer;
+    d.DoDrag();
+    start.push_back(timer.Seconds());
+  }
+  SetDoDragDropFunc(before);
+  d.Deselect(nullptr, true);
+  std::printf("  a drag of the whole document started %8.3f ms\n", Median(start));
 }
 
 // Deletes the paragraph of item At as a selection; answers the time of the deletion.
@@ -508,6 +679,12 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
       double paste = 0, undo = 0, load = 0;
       PasteSliceRuns(Host, b, slice, Runs, paste, undo, load);
     };
+  } else if (Row.rfind("transfer-", 0) == 0) {
+    // One format's rows of --transfer (transfer-LMF, transfer-RTF, transfer-text).
+    const bool drops = Row.size() > 5 && Row.substr(Row.size() - 5) == "-drop";
+    work = [&] {
+      TransferRows(Host, b, Runs, Row.substr(9, Row.size() - 9 - (drops ? 5 : 0)), drops);
+    };
   } else if (Row == "delete") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -525,7 +702,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
   } else {
     std::printf(
         "--profile undo|end|line|enter|enter-shown|many|delete|half|paste|type|type-start"
-        "|flood|held|held-delete|pgdn\n");
+        "|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -697,7 +874,7 @@ void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs) 
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false, navigation = false;
+  bool all = false, only10 = false, navigation = false, transfer = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -705,6 +882,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--all") all = true;
     if (a == L"--only-10mb") only10 = true;
     if (a == L"--navigation") navigation = true;
+    if (a == L"--transfer") transfer = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -724,6 +902,14 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (transfer) {
+    TEditBench b(host, 10'000'000);
+    std::printf("10 MB document: %d items\n", b.D().GetItemCount());
+    TransferRows(host, b, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (navigation) {
     // Only the navigation rows, at each size.
     for (const int64_t bytes : {int64_t{1'000'000}, int64_t{10'000'000}, int64_t{50'000'000}}) {
