@@ -294,6 +294,16 @@ void TCustomLumetraEdit::InstallTemplateRule(bool Text, bool Reset) {
     };
 }
 
+void TCustomLumetraEdit::RunTemplateCommand(bool Text, bool Reset,
+                                            const std::function<void(TLMEditLMData&)>& Apply) {
+  if (!BeforeChange(false)) return;
+  TLMEditLMData& data = EditData();
+  data.BeginUndoSequence(lmutStyleTemplate, true);
+  const TConversionRule rule(data, nullptr);
+  InstallTemplateRule(Text, Reset);
+  Apply(data);
+}
+
 void TCustomLumetraEdit::ApplyParaStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
                                                 bool Recursive) {
   if (!StyleTemplateUsable(TemplateNo)) return;
@@ -306,15 +316,12 @@ void TCustomLumetraEdit::ApplyParaStyleTemplate(int32_t TemplateNo, bool ResetAd
     ::MessageBeep(0);
     return;
   }
-  if (!BeforeChange(false)) return;
-  TLMEditLMData& data = EditData();
-  data.BeginUndoSequence(lmutStyleTemplate, true);
-  const TConversionRule rule(data, nullptr);
-  InstallTemplateRule(false, ResetAdditionalFormatting);
-  data.ApplyParaStyle(TemplateNo,
-                      ResetAdditionalFormatting ? lmscParaStyleTemplateReset
-                                                : lmscParaStyleTemplateNoReset,
-                      Recursive, true);
+  RunTemplateCommand(false, ResetAdditionalFormatting, [&](TLMEditLMData& data) {
+    data.ApplyParaStyle(TemplateNo,
+                        ResetAdditionalFormatting ? lmscParaStyleTemplateReset
+                                                  : lmscParaStyleTemplateNoReset,
+                        Recursive, true);
+  });
 }
 
 void TCustomLumetraEdit::ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAdditionalFormatting,
@@ -330,15 +337,12 @@ void TCustomLumetraEdit::ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAd
     ::MessageBeep(0);
     return;
   }
-  if (!BeforeChange(false)) return;
-  TLMEditLMData& data = EditData();
-  data.BeginUndoSequence(lmutStyleTemplate, true);
-  const TConversionRule rule(data, nullptr);
-  InstallTemplateRule(true, ResetAdditionalFormatting);
-  data.ApplyStyleConversion_(TemplateNo,
-                             ResetAdditionalFormatting ? lmscTextStyleTemplateReset
-                                                       : lmscTextStyleTemplateNoReset,
-                             Recursive);
+  RunTemplateCommand(true, ResetAdditionalFormatting, [&](TLMEditLMData& data) {
+    data.ApplyStyleConversion_(TemplateNo,
+                               ResetAdditionalFormatting ? lmscTextStyleTemplateReset
+                                                         : lmscTextStyleTemplateNoReset,
+                               Recursive);
+  });
 }
 
 void TCustomLumetraEdit::ApplyStyleTemplate(int32_t TemplateNo, bool Recursive) {

@@ -612,6 +612,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool StyleTemplateUsable(int32_t TemplateNo);
   // Sets the data's conversion rule to the text or paragraph template rule.
   void InstallTemplateRule(bool Text, bool Reset);
+  // Opens one style-template group and runs Apply under the text or paragraph template rule.
+  void RunTemplateCommand(bool Text, bool Reset, const std::function<void(TLMEditLMData&)>& Apply);
   void ConvertPicture(int32_t ItemNo, bool ToHot);
   bool InsertGraphic(const TLMAnsiString& Name, std::unique_ptr<TGraphic> gr, TLMVAlign VAlign,
                      bool Hot);

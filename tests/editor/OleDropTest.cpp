@@ -203,6 +203,30 @@ TEST_F(OleDropTest, DroppedTextIsOneUndoStepAndIsSelected) {
   EXPECT_EQ(Doc(), after);
 }
 
+// Whether the window takes drops: a second registration is refused only for a registered one
+// (a probe that went through is taken back).
+static bool RegisteredForDrops(HWND Wnd, IDropTarget* Probe) {
+  const HRESULT r = ::RegisterDragDrop(Wnd, Probe);
+  if (r == S_OK) ::RevokeDragDrop(Wnd);
+  return r == DRAGDROP_E_ALREADYREGISTERED;
+}
+
+TEST_F(OleDropTest, TheWindowMadeAgainTakesDropsAgain) {
+  Lines({L"Hello world"});
+  ASSERT_TRUE(RegisteredForDrops(F.Editor->GetHandle(), Target()));
+  IDropTarget* const target = Target();
+  F.Editor->RecreateWnd();
+  ASSERT_TRUE(F.Editor->HandleAllocated());
+  EXPECT_EQ(Target(), target) << "the editor keeps one drop target";
+  EXPECT_TRUE(RegisteredForDrops(F.Editor->GetHandle(), Target()));
+  TData data;
+  data.P->Blocks[CF_UNICODETEXT] = Utf16(L"new ");
+  EXPECT_EQ(DropAt(data.P, At(0, 7)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(Text(), L"Hello new world");
+  F.Editor->DestroyHandle();
+  EXPECT_EQ(Target(), target);
+}
+
 TEST_F(OleDropTest, LmfIsPreferredOverText) {
   Lines({L"Hello world"});
   TEditFixture other(360, 300);
