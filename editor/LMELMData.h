@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/CLMFData.Delete.h"
+#include "layout/LMDragDropCaret.h"
 #include "layout/LMUndo.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EditScript.h"
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "styles/LMStyle.ParaStyles.h"
 
@@ -129,6 +130,20 @@ TEST(InsertAtCaret, APersistentCheckpointMovesOntoTheNewItem) {
   EXPECT_FALSE(d.HasPersistentCheckpoint(2));
   d.Undo();
   EXPECT_EQ(t.F.Lmf(), start);
+}
+
+// A picture wider than the document widens it: every paragraph is laid out again, not only
+// the one it went into.
+TEST(InsertAtCaret, AnItemWiderThanTheDocumentLaysOutEverything) {
+  TDoc t;
+  const int32_t width = t.F.Data().DocumentWidth;
+  auto* picture = new TLMGraphicItemInfo(&t.F.Data(),
+                                         std::unique_ptr<TGraphic>(SmallPicture(width + 200, 10)),
+                                         lmvaBaseline);
+  ASSERT_TRUE(t.Insert(1, 3, picture));
+  EXPECT_GT(t.F.Data().DocumentWidth, width);
+  t.F.ExpectPartialEqualsFull("a wide picture");
+  t.F.ExpectOneGroupUndoneAndRedone(t.Start, "a wide picture");
 }
 
 // ---- Typing ----
