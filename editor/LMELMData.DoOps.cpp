@@ -122,13 +122,23 @@ void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
     info->ItemNo = ItemNo;
     TLMUndoDeleteItemInfo* record = list->Add(std::move(info));
     record->s = item->ItemText;
+    try {
+      item->MovingToUndoList(ItemNo, this, record);
+    } catch (...) {
+      // The item stays in the document, so the record that would bring it back goes: a record
+      // and the document owning one item would both free it.
+      TLMUndoInfos* group = list->Last();
+      group->Delete(group->Count() - 1);
+      throw;
+    }
     record->Item = item;
-    item->MovingToUndoList(ItemNo, this, record);
+    // Recorded: the item leaves the document also when the hook below raises.
+    const TLMScopeExit remove([&] { FItems->Delete(ItemNo); });
     DoOnDeleteSpecialItem(item, false);
   } else {
     FreeItem(ItemNo, false);
+    FItems->Delete(ItemNo);
   }
-  FItems->Delete(ItemNo);
 }
 
 TLMUndoInsertItemsInfo* TLMEditLMData::Do_InsertItems_1(int32_t ItemNo, int32_t Count) {
@@ -202,15 +212,24 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
     info->EndItemNo = EndItemNo;
     TLMUndoDeleteItemsInfo* record = list->Add(std::move(info));
     // The recorded items (Done..EndItemNo) leave the list in one move, also when a hook
-    // raises midway: the list's tail moves once, not once per item.
+    // raises midway: the list's tail moves once, not once per item. The record then holds
+    // only what left, from where it left: the item whose hook raised stays in the document.
     int32_t done = EndItemNo + 1;
-    const TLMScopeExit remove([&] { FItems->DeleteRange(done, EndItemNo + 1 - done); });
+    const TLMScopeExit remove([&] {
+      FItems->DeleteRange(done, EndItemNo + 1 - done);
+      record->StartItemNo = done;
+    });
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {
       TCustomLMItemInfo* item = GetItem(i);
       record->List->AddObject(item->ItemText, item);
-      item->MovingToUndoList(i, this, record);
-      DoOnDeleteSpecialItem(item, false);
+      try {
+        item->MovingToUndoList(i, this, record);
+      } catch (...) {
+        record->List->Delete(record->List->Count() - 1);
+        throw;
+      }
       done = i;
+      DoOnDeleteSpecialItem(item, false);
     }
   } else {
     for (int32_t i = EndItemNo; i >= StartItemNo; --i) {

@@ -10,6 +10,7 @@
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.TextFiles.h"
 #include "foundation/LMUni.h"
@@ -61,9 +62,9 @@ bool TLMEditLMData::InsertMarkerCopy(int32_t ItemNo, int32_t Index, bool& FullRe
     clone.release();
     return true;
   }
+  clone->Inserting(this, s, true);
+  FItems->InsertObject(Index, s, clone.get());
   TCustomLMItemInfo* item = clone.release();
-  item->Inserting(this, s, true);
-  FItems->InsertObject(Index, s, item);
   item->Inserted(this, Index);
   DoOnAddSpecialItem(Index);
   AddMarkerInList(Index);
@@ -98,32 +99,37 @@ bool TLMEditLMData::InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString 
     T.NewLinePending = false;
     return true;
   }
-  // 3.
-  ++T.LastItem;
-  ++T.ItemsAdded;
-  TCustomLMItemInfo* previous = GetItem(T.LastItem - 1);
+  // 3. What this piece places goes right after the last item placed, and is counted by what
+  // the list gained, also when a hook raises part-way: a failure records exactly that.
+  const int32_t countBefore = GetItemCount();
+  const TLMScopeExit count([&] {
+    const int32_t placed = GetItemCount() - countBefore;
+    T.LastItem += placed;
+    T.ItemsAdded += placed;
+  });
+  const int32_t at = T.LastItem + 1;
+  TCustomLMItemInfo* previous = GetItem(at - 1);
   if (!T.NewLinePending || !T.ParaBreak || T.MarkerItem < 0) {
     owned->SetSameAsPrev(!T.NewLinePending);
     if (T.NewLinePending && !T.ParaBreak) owned->SetBR(true);
     if (!T.NewLinePending || !T.ParaBreak) owned->ParaNo = previous->ParaNo;
   } else {
     bool full = false;
-    InsertMarkerCopy(T.MarkerItem, T.LastItem, full, false, false);
+    InsertMarkerCopy(T.MarkerItem, at, full, false, false);
     T.FullReformat = T.FullReformat || full;
-    ++T.LastItem;
-    ++T.ItemsAdded;
     owned->SetSameAsPrev(true);
-    owned->ParaNo = GetItem(T.LastItem - 1)->ParaNo;
+    owned->ParaNo = GetItem(at + GetItemCount() - countBefore - 1)->ParaNo;
   }
   // 4.
   if (T.AutoTag && owned->GetTag().empty() && CanKeepTag(owned->StyleNo, FCurTagStyleNo))
     owned->SetTag(FCurTag);
   // 5. Recorded later, with the others, as one record.
+  const int32_t itemNo = at + GetItemCount() - countBefore;
+  owned->Inserting(this, s, true);
+  FItems->InsertObject(itemNo, s, owned.get());
   TCustomLMItemInfo* placed = owned.release();
-  placed->Inserting(this, s, true);
-  FItems->InsertObject(T.LastItem, s, placed);
-  placed->Inserted(this, T.LastItem);
-  DoOnAddSpecialItem(T.LastItem);
+  placed->Inserted(this, itemNo);
+  DoOnAddSpecialItem(itemNo);
   T.NewLinePending = false;
   return true;
 }

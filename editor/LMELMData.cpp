@@ -36,6 +36,18 @@ bool ControlDestroying(TCustomLumetra* Control) {
 }
 }  // namespace
 
+void TLMEditLMData::SetCurTextStyleNo(int32_t Value) {
+  if (Value == FCurTextStyleNo) return;
+  FCurTextStyleNo = Value;
+  if (TCustomLumetraEdit* editor = Editor()) editor->CurTextStyleChange();
+}
+
+void TLMEditLMData::SetCurParaStyleNo(int32_t Value) {
+  if (Value == FCurParaStyleNo) return;
+  FCurParaStyleNo = Value;
+  if (TCustomLumetraEdit* editor = Editor()) editor->CurParaStyleChange();
+}
+
 void TLMEditLMData::Clear() {
   FPrevTextStyleNo = 0;
   const bool destroying = ControlDestroying(Control());

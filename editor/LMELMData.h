@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/CLMFData.Delete.h"
+#include "layout/LMDragDropCaret.h"
 #include "layout/LMUndo.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
@@ -85,8 +85,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // style out again.
   void AfterAddStyle(TCustomLMInfo* StyleInfo) override;
 
-  void SetCurTextStyleNo(int32_t Value) { FCurTextStyleNo = Value; }
-  void SetCurParaStyleNo(int32_t Value) { FCurParaStyleNo = Value; }
+  // A changed current style is told to the application through the editor control, which
+  // would otherwise find it already set when the caret comes to it and stay silent.
+  void SetCurTextStyleNo(int32_t Value);
+  void SetCurParaStyleNo(int32_t Value);
   // The caret as item number and offset; -1 without a caret.
   int32_t GetCurItemNo();
   int32_t GetOffsetInCurItem();

@@ -14,7 +14,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
-#include "layout/CLMFData.Delete.h"
+#include "layout/LMDragDropCaret.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/Graphics.h"

@@ -379,6 +379,19 @@ class TCustomLMFormattedData : public TCustomLMData,
   // Clears the soft page breaks, the selection (with its event) and the formatting, then the
   // items.
   void Clear() override;
+  // Deselects (with the selection event) before the items go: a stored selection would name
+  // other items afterwards. The layout is left alone.
+  void DeleteItems(int32_t FirstItemNo, int32_t Count) override;
+
+  // ---- Deleting whole paragraphs, and points of the document's control ----
+  // Deletes the whole paragraphs holding FirstItemNo..LastItemNo and lays out again only the
+  // paragraphs around them; the focused item moves with its text (-1 when it went), hovered
+  // and clicked draw items in the laid-out-again range are forgotten.
+  virtual void DeleteParas(int32_t FirstItemNo, int32_t LastItemNo);
+  // Client points of the control that shows the document to the screen and back; unchanged
+  // without a control.
+  virtual TPoint ClientToScreen(const TPoint& p);
+  virtual TPoint ScreenToClient(const TPoint& p);
 
   // ---- Dynamic operations ----
   virtual void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected);
@@ -818,6 +831,9 @@ class TCustomLMFormattedData : public TCustomLMData,
   void GetLineDrawItemRange(int32_t DrawItemNo, int32_t& First, int32_t& Last);
 
  private:
+  // An index below First stays, one above Last moves down over the deleted range, one inside
+  // it names nothing any more (-1).
+  static void AdjustIndexAfterDelete(int32_t& Index, int32_t First, int32_t Last);
   int32_t OffsetInTextDrawItem(int32_t DrawItemNo, int32_t X);
   // The formatting results without the margins (which only a living derived data answers).
   void ClearFormattingResults();

@@ -239,6 +239,11 @@ void TLMControlData::ClearTemporal() {
   TCustomLMFormattedData::ClearTemporal();
 }
 
+void TLMControlData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo) {
+  TCustomLMFormattedData::DeleteParas(FirstItemNo, LastItemNo);
+  ClearTopLevelFocus();
+}
+
 TWinControl* TLMControlData::FindNextTabControl(TWinControl* Parent, TWinControl* Current,
                                                 bool GoForward) {
   if (!Parent) return nullptr;

@@ -38,6 +38,8 @@ class TLMControlData : public TCustomLMFormattedData {
   bool FocusesItemsOnClick() override { return TabNavigation != lmtnNone; }
   void Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent) override;
   void ClearTemporal() override;
+  // The focused item may have gone with the paragraphs: the top-level focus is forgotten.
+  void DeleteParas(int32_t FirstItemNo, int32_t LastItemNo) override;
 
   // The next control after Current in Parent's tab order that can take the focus; nullptr
   // when none (Parent nullptr: a viewer inside a window that is not ours has no others).

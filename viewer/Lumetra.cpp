@@ -374,6 +374,9 @@ int32_t TCustomLumetra::GetOffsAfterItem(int32_t ItemNo) const {
 void TCustomLumetra::DeleteItems(int32_t FirstItemNo, int32_t Count) {
   LMData->DeleteItems(FirstItemNo, Count);
 }
+void TCustomLumetra::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo) {
+  LMData->DeleteParas(FirstItemNo, LastItemNo);
+}
 
 void TCustomLumetra::GetFocusedItem(TCustomLMFormattedData*& ALMData, int32_t& AItemNo) const {
   ALMData = LMData->TopLevelFocusedLMData;

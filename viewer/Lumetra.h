@@ -260,6 +260,8 @@ class TCustomLumetra : public TLMScroller {
   int32_t GetOffsBeforeItem(int32_t ItemNo) const;
   int32_t GetOffsAfterItem(int32_t ItemNo) const;
   void DeleteItems(int32_t FirstItemNo, int32_t Count);
+  // Deletes the whole paragraphs holding the items, laying out only those around them.
+  void DeleteParas(int32_t FirstItemNo, int32_t LastItemNo);
   // The root document's focused document and item (nullptr and -1 when none).
   void GetFocusedItem(TCustomLMFormattedData*& ALMData, int32_t& AItemNo) const;
   void Invalidate() override;

@@ -13,19 +13,24 @@
 // document's LMF (1 MB, a tenth of the 1 MB document) pasted into its middle against loading
 // and formatting the slice, and its undo; the caret line of 200 characters rebuilt and shown;
 // Down and Page Down from the middle and Ctrl+End from the start, pressed as WM_KEYDOWN
-// through the window. Prints the median of --runs runs (200) of each, in ms; --navigation runs
-// only the navigation rows; --transfer only, at 10 MB, a slice of the document as LMF, RTF and
-// text pasted from the clipboard and dropped into its middle, with their undo, against loading
-// and formatting the slice, and a drag of the whole document started.
-//   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--transfer]
+// through the window; restyling through the editor's commands (a paragraph style on a
+// paragraph, a text style on a word and on the whole document, ChangeStyleTemplates that every
+// style follows, each with its undo); in a decimal list of 10,000 items, a character typed in
+// paragraph 5,000 and Enter in item 1. Prints the median of --runs runs (200) of each, in ms;
+// --navigation runs only the navigation rows, --styles only the restyling and list rows;
+// --transfer only, at 10 MB, a slice of the document as LMF, RTF and text pasted from the
+// clipboard and dropped into its middle, with their undo, against loading and formatting the
+// slice, and a drag of the whole document started.
+//   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
-//                  [--runs N] [--symbols <nm -C output>]
+//                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
 // redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and undone;
-// type-start the same at the start; Page Down from the middle) instead; flood types N
+// type-start the same at the start; Page Down from the middle; a text style on the whole
+// document or on a word in the middle, and its undo) instead; flood types N
 // characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the editor's
 // key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
@@ -47,6 +52,7 @@
 #include "editor/LMELMData.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "styles/LMStyle.Templates.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/OleObjects.h"
@@ -542,6 +548,8 @@ void BackSpaceJoins(TEditBench& b, int32_t Runs) {
   std::printf("  BackSpace held in a 10,000-character paragraph: each %8.3f ms\n", Median(held));
 }
 
+int32_t OtherTextStyle(TEditBench& b, int32_t i);
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -663,6 +671,25 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) NavigationKey(b, middle, VK_NEXT, false);
     };
+  } else if (Row == "style-whole") {
+    // A text style on the whole document through the editor, and its undo.
+    const int32_t last = d.GetItemCount() - 1;
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), last, d.GetOffsAfterItem(last));
+        b.Editor->ApplyTextStyle(r % 2 ? btsBold : btsItalic);
+        d.Undo();
+      }
+    };
+  } else if (Row == "style-word") {
+    // A text style on a word in the middle, and its undo.
+    work = [&] {
+      for (int32_t r = 0; r < Runs; ++r) {
+        d.SetSelectionBounds(middle, 2, middle, 7);
+        b.Editor->ApplyTextStyle(OtherTextStyle(b, middle));
+        d.Undo();
+      }
+    };
   } else if (Row == "many") {
     work = [&] {
       for (int32_t r = 0; r < Runs; ++r) {
@@ -702,7 +729,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
   } else {
     std::printf(
         "--profile undo|end|line|enter|enter-shown|many|delete|half|paste|type|type-start"
-        "|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text\n");
+        "|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text|style-whole"
+        "|style-word\n");
     return;
   }
   std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
@@ -710,6 +738,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
 }
 
 void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs);
+void StyleRows(TEditBench& b, int32_t Runs);
 
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
@@ -850,6 +879,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   }
   std::printf("  caret line of %zu stops rebuilt  %8.3f ms\n", d.CharEnds.size(), Median(caret));
   NavigationRows(b, at[0], at[1], Runs);
+  StyleRows(b, Runs);
 }
 
 // The navigation keys from the middle (Start for Ctrl+End): each moves the caret by a line, a
@@ -870,11 +900,142 @@ void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs) 
   }
 }
 
+// The text style of item i changed to one it does not have: bold, else italic.
+int32_t OtherTextStyle(TEditBench& b, int32_t i) {
+  return b.D().GetItem(i)->StyleNo == btsBold ? btsItalic : btsBold;
+}
+
+// Restyling through the editor's commands: a paragraph style on the middle paragraph and a
+// text style on a word of it (each undone before the next), a text style on the whole
+// document and its undo, against formatting the document; then ChangeStyleTemplates giving
+// the "Normal" template, which every style follows, another size, and its undo.
+void StyleRows(TEditBench& b, int32_t Runs) {
+  TLMEditLMData& d = b.D();
+  TLumetraEdit& e = *b.Editor;
+  int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
+  while (middle + 1 < d.GetItemCount() && d.GetOffsAfterItem(middle) < 8)
+    middle = b.TextItemFrom(middle + 1);
+  const auto timed = [&](const std::function<void()>& Command, std::vector<double>& Times,
+                         const char* Name) {
+    const int32_t groups = d.UndoList->Count();
+    TBenchTimer timer;
+    Command();
+    Times.push_back(timer.Seconds());
+    if (d.UndoList->Count() != groups + 1) std::printf("  (%s made no undo group)\n", Name);
+  };
+  std::vector<double> para, word;
+  const int32_t paraStyle = d.GetItem(middle)->ParaNo == bpkIndented ? bpkCentred : bpkIndented;
+  for (int32_t r = 0; r < Runs; ++r) {
+    d.SetCaretToItemPos(middle, 3);
+    timed([&] { e.ApplyParaStyle(paraStyle); }, para, "the paragraph style");
+    d.Undo();
+    d.SetSelectionBounds(middle, 2, middle, 7);
+    timed([&] { e.ApplyTextStyle(OtherTextStyle(b, middle)); }, word, "the text style");
+    d.Undo();
+  }
+  std::printf("  paragraph style on one paragraph %8.3f ms\n", Median(para));
+  std::printf("  text style on one word           %8.3f ms\n", Median(word));
+
+  std::vector<double> full, whole, wholeUndo;
+  const int32_t last = d.GetItemCount() - 1;
+  for (int32_t r = 0; r < 3; ++r) {
+    TBenchTimer fullTimer;
+    e.Format();
+    full.push_back(fullTimer.Seconds());
+    d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), last, d.GetOffsAfterItem(last));
+    timed([&] { e.ApplyTextStyle(btsItalic); }, whole, "the whole document's text style");
+    wholeUndo.push_back(b.Undo());
+  }
+  const double format = Median(full);
+  std::printf("  text style on the whole document %8.3f ms (%.2f x format %8.3f ms)\n",
+              Median(whole), Median(whole) / format, format);
+  std::printf("  its Undo                         %8.3f ms (%.2f x format)\n", Median(wholeUndo),
+              Median(wholeUndo) / format);
+
+  // Every style follows "Normal"; the new templates give it another text size.
+  TLMStyle& sheet = *e.GetStyle();
+  TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+  templates.Clear();
+  TLMStyleTemplate* normal = templates.Add();
+  normal->SetName(L"Normal");
+  for (int k = 0; k < sheet.GetTextStyles().Count(); ++k)
+    sheet.GetTextStyles().Items(k)->SetStyleTemplateId(normal->GetId());
+  for (int k = 0; k < sheet.GetParaStyles().Count(); ++k)
+    sheet.GetParaStyles().Items(k)->SetStyleTemplateId(normal->GetId());
+  e.SetUseStyleTemplates(true);
+  e.Format();
+  e.ClearUndo();
+  std::vector<double> change, changeUndo;
+  for (int32_t r = 0; r < 3; ++r) {
+    TLMStyleTemplateCollection bigger(nullptr);
+    bigger.AssignStyleTemplates(templates, true);
+    bigger.Items(0)->GetTextStyle()->SetSize(12 + r);
+    bigger.Items(0)->ValidTextProperties.Include(lmfiSize);
+    timed([&] { e.ChangeStyleTemplates(bigger); }, change, "ChangeStyleTemplates");
+    changeUndo.push_back(b.Undo());
+  }
+  std::printf("  ChangeStyleTemplates, every style %7.3f ms (%.2f x format)\n", Median(change),
+              Median(change) / format);
+  std::printf("  its Undo                         %8.3f ms (%.2f x format)\n", Median(changeUndo),
+              Median(changeUndo) / format);
+  e.SetUseStyleTemplates(false);
+  templates.Clear();
+}
+
+// A decimal list of 10,000 items, a paragraph each, in the benchmark's editor: a character
+// typed (WM_CHAR) in paragraph 5,000 and undone, and Enter (WM_KEYDOWN) inside item 1's text,
+// which renumbers every item after it, and its undo; against formatting the list.
+void ListRows(HWND Host, int32_t Runs) {
+  TEditBench b(Host, 0);
+  TLMEditLMData& d = b.D();
+  b.Editor->Clear();
+  constexpr int32_t Items = 10'000;
+  for (int32_t k = 0; k < Items; ++k) {
+    const int32_t itemNo = d.GetItemCount();
+    d.AddNL(L"an item of the long list, number " + std::to_wstring(k + 1), btsBody, bpkBody);
+    d.SetListMarkerInfo(itemNo, 1, 0, 1, bpkBody, false);
+  }
+  std::vector<double> full;
+  for (int32_t r = 0; r < 3; ++r) {
+    TBenchTimer timer;
+    b.Editor->Format();
+    full.push_back(timer.Seconds());
+  }
+  const double format = Median(full);
+  std::printf("10,000-item decimal list: %d items, format %8.3f ms\n", d.GetItemCount(), format);
+  // Item 2k is paragraph k+1's marker, item 2k+1 its text.
+  const int32_t text5000 = 2 * 4999 + 1;
+  std::vector<double> typing;
+  const size_t length = d.GetItemText(text5000).size();
+  for (int32_t r = 0; r < Runs; ++r) {
+    d.SetCaretToItemPos(text5000, 3);
+    TBenchTimer timer;
+    ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, 'x', 1);
+    typing.push_back(timer.Seconds());
+    if (d.GetItemText(text5000).size() != length + 1) std::printf("  (nothing typed)\n");
+    d.Undo();
+  }
+  std::printf("  WM_CHAR in paragraph 5,000       %8.3f ms\n", Median(typing));
+  std::vector<double> enter, enterUndo;
+  for (int32_t r = 0; r < std::max<int32_t>(Runs / 10, 5); ++r) {
+    d.SetCaretToItemPos(1, 3);
+    const int32_t count = d.GetItemCount();
+    TBenchTimer timer;
+    ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, VK_RETURN, 1);
+    enter.push_back(timer.Seconds());
+    // A list item split in two: the new paragraph gets a marker of its own.
+    if (d.GetItemCount() != count + 2) std::printf("  (Enter did not split item 1)\n");
+    enterUndo.push_back(b.Undo());
+  }
+  std::printf("  Enter in item 1                  %8.3f ms (%.2f x format), Undo %8.3f ms\n",
+              Median(enter), Median(enter) / format, Median(enterUndo));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false, navigation = false, transfer = false;
+  bool all = false, only10 = false, navigation = false, styles = false, transfer = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -882,6 +1043,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--all") all = true;
     if (a == L"--only-10mb") only10 = true;
     if (a == L"--navigation") navigation = true;
+    if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
@@ -910,8 +1072,8 @@ int wmain(int argc, wchar_t** argv) {
     FreeOpenViewers();
     return 0;
   }
-  if (navigation) {
-    // Only the navigation rows, at each size.
+  if (navigation || styles) {
+    // Only the navigation (or the restyling) rows, at each size.
     for (const int64_t bytes : {int64_t{1'000'000}, int64_t{10'000'000}, int64_t{50'000'000}}) {
       if ((only10 && bytes != 10'000'000) || (!all && bytes > 10'000'000)) continue;
       TEditBench b(host, bytes);
@@ -919,8 +1081,12 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("%lld MB document: %d items, %d draw items\n",
                   static_cast<long long>(bytes / 1'000'000), d.GetItemCount(),
                   d.DrawItems->Count());
-      NavigationRows(b, b.TextItemFrom(0), b.TextItemFrom(d.GetItemCount() / 2), runs);
+      if (navigation)
+        NavigationRows(b, b.TextItemFrom(0), b.TextItemFrom(d.GetItemCount() / 2), runs);
+      else
+        StyleRows(b, runs);
     }
+    if (styles) ListRows(host, runs);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
@@ -928,6 +1094,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!only10) Run(host, "1 MB", 1'000'000, runs);
   Run(host, "10 MB", 10'000'000, runs);
   if (all) Run(host, "50 MB", 50'000'000, runs);
+  ListRows(host, runs);
   ::DestroyWindow(host);
   FreeOpenViewers();
   return 0;

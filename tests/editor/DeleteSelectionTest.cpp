@@ -160,5 +160,42 @@ TEST(DeleteSelection, TheCurrentTextStyleSurvives) {
   EXPECT_EQ(t.F.Data().FCurTextStyleNo, 0);
 }
 
+// The application's handler raises while an item leaves the document: the deletion stops
+// part-way and the failure passes on. What went is recorded as it went (undo gives the start's
+// bytes back) and the document is laid out as it now is.
+TEST(DeleteSelection, AFailurePartWayLeavesASoundLayoutAndAnUndoableGroup) {
+  const struct {
+    const char* Name;
+    int32_t Refused;  // the item whose leaving raises
+    int32_t S, SO, E, EO;
+  } cases[] = {
+      {"a middle item of several", 2, 1, 3, 4, 3},
+      {"the last middle item", 3, 1, 3, 4, 3},
+      {"a whole end item", 4, 1, 3, 4, 8},
+      {"the start item taken whole", 1, 1, 1, 1, 5},
+  };
+  for (const auto& c : cases) {
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    for (const wchar_t* word : {L"alpha", L"beta", L"gamma", L"delta", L"epsilon", L"zeta"})
+      d.AddNL(word, 0, 0);
+    f.Format();
+    const std::string start = f.Lmf();
+    TCustomLMItemInfo* refused = d.GetItem(c.Refused);
+    f.Editor->OnItemAction = [&](TObject*, TLMItemAction Action, TCustomLMItemInfo* Item,
+                                 TLMRawByteString&, TCustomLMData*) {
+      if (Action == lmiaMovingToUndoList && Item == refused) throw ELumetraError(L"refused");
+    };
+    d.SetSelectionBounds(c.S, c.SO, c.E, c.EO);
+    EXPECT_THROW(d.DeleteSelection_(), ELumetraError) << c.Name;
+    f.Editor->OnItemAction = nullptr;
+    EXPECT_EQ(d.GetItemNo(refused), c.Refused) << c.Name;
+    f.ExpectPartialEqualsFull(std::string(c.Name) + ", failed");
+    while (d.UndoList->Count() > 0) d.Undo();
+    EXPECT_EQ(f.Lmf(), start) << c.Name;
+    f.ExpectPartialEqualsFull(std::string(c.Name) + ", undone");
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

@@ -187,5 +187,68 @@ TEST(InsertOperations, TabAfterADeletedSelectionKeepsTheStyleBeforeIt) {
   EXPECT_EQ(d.GetItem(tab)->GetAssociatedTextStyleNo(), before);
 }
 
+// An empty editor shows one empty paragraph; what is inserted there fills it.
+TEST(InsertOperations, IntoAnEmptyDocumentTheFirstParagraphIsFilled) {
+  const struct {
+    const char* Name;
+    TInsertOp Op;
+    const char* Text;
+  } rows[] = {
+      {"text", [](TOpsDoc& t) { return t.F.Editor->InsertText(L"first", false); }, "first"},
+      {"a tagged string",
+       [](TOpsDoc& t) { return t.F.Editor->InsertStringTag(L"first", L"tag"); }, "first"},
+      {"a tab", [](TOpsDoc& t) { return t.F.Editor->InsertTab(); }, "T"},
+  };
+  for (const auto& r : rows) {
+    TOpsDoc t;
+    t.F.Editor->Clear();
+    t.F.Format();
+    ASSERT_EQ(t.F.Data().GetItemCount(), 1) << r.Name;
+    const std::string start = t.F.Lmf();
+    t.F.Data().SetCaretToItemPos(0, 1);
+    EXPECT_TRUE(r.Op(t)) << r.Name;
+    EXPECT_EQ(t.Text(), r.Text) << r.Name;
+    EXPECT_EQ(t.F.Data().GetCurItemNo(), 0) << r.Name;
+    t.F.ExpectPartialEqualsFull(r.Name);
+    t.F.ExpectOneGroupUndoneAndRedone(start, r.Name);
+  }
+}
+
+// Unicode text asks for a Unicode style: a current style that is not one gives way to the
+// sheet's default Unicode style (none: it stays, and the text is converted); 8-bit text into a
+// Unicode style is converted to it, its tabs spaced out first. Tagged, so that the new item
+// stays apart from the text around it.
+TEST(InsertOperations, TextMeetsTheCurrentStylesKindOfCharacters) {
+  const struct {
+    const char* Name;
+    int32_t CurrentStyle, DefUnicodeStyle;
+    bool Wide;
+    int32_t ItemStyle;
+    bool UnicodeItem;
+  } cases[] = {
+      {"Unicode text, an 8-bit current style", 0, 2, true, 2, true},
+      {"Unicode text, a Unicode current style", 2, 0, true, 2, true},
+      {"Unicode text, no default Unicode style", 0, -1, true, 0, false},
+      {"8-bit text with a tab into a Unicode style", 2, -1, false, 2, true},
+  };
+  for (const auto& c : cases) {
+    TOpsDoc t;
+    t.F.Style->SetSpacesInTab(2);
+    t.F.Style->SetDefUnicodeStyle(c.DefUnicodeStyle);
+    t.CaretAt(0, 4);
+    t.F.Editor->SetCurTextStyleNo(c.CurrentStyle);
+    ASSERT_TRUE(c.Wide ? t.F.Editor->InsertStringWTag(L"X\tY", L"t")
+                       : t.F.Editor->InsertStringATag("X\tY", L"t"))
+        << c.Name;
+    TLMEditLMData& d = t.F.Data();
+    ASSERT_EQ(d.GetItemCount(), 4) << c.Name;
+    EXPECT_EQ(d.GetItem(1)->StyleNo, c.ItemStyle) << c.Name;
+    EXPECT_EQ(d.GetItem(1)->ItemOptions.Contains(TLMItemOption::lmioUnicode), c.UnicodeItem)
+        << c.Name;
+    EXPECT_EQ(d.GetItemText(1), L"X  Y") << c.Name;
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "EditScript.h"
+#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "printing/LMNote.h"
 #include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara::edittest {
@@ -128,6 +130,49 @@ TEST(InsertAtCaret, APersistentCheckpointMovesOntoTheNewItem) {
   EXPECT_TRUE(d.HasPersistentCheckpoint(1));
   EXPECT_FALSE(d.HasPersistentCheckpoint(2));
   d.Undo();
+  EXPECT_EQ(t.F.Lmf(), start);
+}
+
+// A picture wider than the document widens it: every paragraph is laid out again, not only
+// the one it went into.
+TEST(InsertAtCaret, AnItemWiderThanTheDocumentLaysOutEverything) {
+  TDoc t;
+  const int32_t width = t.F.Data().DocumentWidth;
+  auto* picture = new TLMGraphicItemInfo(&t.F.Data(),
+                                         std::unique_ptr<TGraphic>(SmallPicture(width + 200, 10)),
+                                         lmvaBaseline);
+  ASSERT_TRUE(t.Insert(1, 3, picture));
+  EXPECT_GT(t.F.Data().DocumentWidth, width);
+  t.F.ExpectPartialEqualsFull("a wide picture");
+  t.F.ExpectOneGroupUndoneAndRedone(t.Start, "a wide picture");
+}
+
+// A note put in before others takes their first number, and they count on from it; undo gives
+// the numbers back.
+TEST(InsertAtCaret, ANoteBeforeOthersRenumbersThem) {
+  TDoc t;
+  TLMEditLMData& d = t.F.Data();
+  d.Clear();
+  d.AddNL(L"abc", 0, 0);
+  d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+  d.AddNL(L"def", 0, -1);
+  d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+  t.F.Format();
+  const std::string start = t.F.Lmf();
+  const auto numbers = [&] {
+    std::wstring all;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(d.GetItem(i))) all += note->GetText();
+    return all;
+  };
+  ASSERT_EQ(numbers(), L"12");
+  ASSERT_TRUE(t.Insert(0, 2, new TLMFootnoteItemInfo(&d)));
+  ASSERT_TRUE(dynamic_cast<TLMFootnoteItemInfo*>(d.GetItem(1)));
+  EXPECT_EQ(numbers(), L"123");
+  EXPECT_EQ(static_cast<TLMFootnoteItemInfo*>(d.GetItem(1))->GetText(), L"1");
+  t.F.ExpectPartialEqualsFull("a note before others");
+  d.Undo();
+  EXPECT_EQ(numbers(), L"12");
   EXPECT_EQ(t.F.Lmf(), start);
 }
 

@@ -3,6 +3,7 @@
 // the start's bytes back.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "EditScript.h"
@@ -84,6 +85,46 @@ TEST(InsertText, SeparatorsOfUTF16Text) {
   }
 }
 
+// A document in a box (a table cell's, whose editor is no root) has no pages to break: a form
+// feed there only ends the paragraph.
+TEST(InsertText, AFormFeedOutsideARootDocumentOnlyEndsTheParagraph) {
+  TDoc t;
+  TLMFlags flags = t.F.Editor->Flags;
+  flags.Exclude(lmflRoot);
+  t.F.Editor->Flags = flags;
+  t.Group([&] { t.F.Data().InsertTextW_(Utf16(L"ab\fcd"), false, false); });
+  flags.Include(lmflRoot);
+  t.F.Editor->Flags = flags;
+  EXPECT_EQ(t.Text(), "Xab|cdY");
+}
+
+// Each paragraph the text makes inside a list paragraph gets a copy of its marker that goes on
+// with the list's numbering rather than starting it again.
+TEST(InsertText, ParagraphsIntoAListParagraphCopyItsMarker) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 5, true));
+  d.AddNL(L"listed", 0, -1);
+  f.Format();
+  d.SetCaretToItemPos(1, 3);
+  d.SetCurTextStyleNo(0);
+  d.SetCurParaStyleNo(0);
+  const std::string start = f.Lmf();
+  d.BeginUndoSequence(lmutInsert, true);
+  d.InsertTextW_(Utf16(L"one\rtwo"), false, false);
+  d.EndUndoSequence();
+  ASSERT_EQ(d.GetItemCount(), 4);
+  EXPECT_EQ(d.GetItemText(1), L"lione");
+  auto* copy = dynamic_cast<TLMMarkerItemInfo*>(d.GetItem(2));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(d.IsParaStart(2));
+  EXPECT_EQ(copy->ListNo, 0);
+  EXPECT_FALSE(copy->Reset);
+  EXPECT_EQ(d.GetItemText(3), L"twosted");
+  f.ExpectPartialEqualsFull("two paragraphs into a list paragraph");
+  f.ExpectOneGroupUndoneAndRedone(start, "two paragraphs into a list paragraph");
+}
+
 TEST(InsertText, TabsBecomeSpacesWhenTheSheetSaysSo) {
   TDoc t(4);
   t.Group([&] { t.F.Data().InsertTextA_("a\tb", false, false, 0); });
@@ -116,7 +157,12 @@ TEST(InsertText, ByteOrderMarksAndOddLengths) {
   EXPECT_EQ(v.F.Lmf(), v.Start);
   TDoc w;
   w.F.Data().BeginUndoSequence(lmutInsert, true);
-  EXPECT_THROW(w.F.Data().InsertTextW_(TLMRawByteString("abc", 3), false, false), ELumetraError);
+  try {
+    w.F.Data().InsertTextW_(TLMRawByteString("abc", 3), false, false);
+    ADD_FAILURE() << "an odd length was taken";
+  } catch (const ELumetraError& e) {
+    EXPECT_EQ(e.Message(), L"Can't perform Unicode operation");
+  }
   w.F.Data().EndUndoSequence();
   EXPECT_EQ(w.F.Lmf(), w.Start);
   EXPECT_EQ(w.F.Data().UndoList->Count(), 0);
@@ -144,6 +190,69 @@ TEST(InsertText, ManyBreaksLoneSurrogatesAndNuls) {
   EXPECT_EQ(t.F.Data().GetItemCount(), 100001);
   t.F.Data().Undo();
   EXPECT_EQ(t.F.Lmf(), t.Start);
+}
+
+// The application's handler raises while a piece of the text goes in (before or after it is
+// in the document), past the first: the failure passes on, what was placed is recorded and laid
+// out, and undo gives the start's bytes back. Also where the pieces bring marker copies.
+TEST(InsertText, AFailurePartWayRecordsAndLaysOutWhatWasPlaced) {
+  const struct {
+    const char* Name;
+    TLMItemAction Action;
+    bool List;
+  } cases[] = {
+      {"before the third piece goes in", lmiaInserting, false},
+      {"after the third piece went in", lmiaInserted, false},
+      {"before the third piece of a list goes in", lmiaInserting, true},
+      {"after the third piece of a list went in", lmiaInserted, true},
+  };
+  for (const auto& c : cases) {
+    TDoc t;
+    TLMEditLMData& d = t.F.Data();
+    if (c.List) {
+      d.Clear();
+      d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+      d.AddNL(L"XY", 0, -1);
+      t.F.Format();
+      d.SetCaretToItemPos(1, 2);
+      d.SetCurTextStyleNo(0);
+      d.SetCurParaStyleNo(0);
+      t.Start = t.F.Lmf();
+    }
+    t.F.Editor->OnItemAction = [&](TObject*, TLMItemAction Action, TCustomLMItemInfo* Item,
+                                   TLMRawByteString& Text, TCustomLMData*) {
+      const TLMRawByteString& text = Action == lmiaInserting ? Text : Item->ItemText;
+      if (Action == c.Action && text == "three") throw ELumetraError(L"refused");
+    };
+    d.BeginUndoSequence(lmutInsert, true);
+    EXPECT_THROW(d.InsertTextW_(Utf16(L"one\rtwo\rthree\rfour"), false, false), ELumetraError)
+        << c.Name;
+    d.EndUndoSequence();
+    t.F.Editor->OnItemAction = nullptr;
+    const std::string text = t.Text();
+    EXPECT_NE(text.find("Xone|"), std::string::npos) << c.Name << ": " << text;
+    EXPECT_EQ(text.find("three") != std::string::npos, c.Action == lmiaInserted) << c.Name;
+    EXPECT_EQ(text.find("four"), std::string::npos) << c.Name;
+    t.CheckUndo(c.Name);
+  }
+}
+
+// A megabyte of random bytes in a single-byte, a double-byte and the UTF-8 code page: every
+// byte value, broken lead bytes and invalid sequences, with separators wherever they fall.
+TEST(InsertText, AMegabyteOfRandomBytesInEachCodePage) {
+  std::mt19937 random(6901);
+  TLMAnsiString bytes(1 << 20, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  for (const TLMCodePage cp : {TLMCodePage(1252), TLMCodePage(932), TLMCodePage(65001)}) {
+    const std::string name = "code page " + std::to_string(cp);
+    TDoc t;
+    t.Group([&] { t.F.Data().InsertTextA_(bytes, false, false, cp); });
+    ASSERT_GT(t.F.Data().GetItemCount(), 1000) << name;
+    const std::string end = t.F.Lmf();
+    t.CheckUndo(name);
+    t.F.Data().Redo();
+    EXPECT_EQ(t.F.Lmf(), end) << name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drops into the editor through its registered drop target, with data objects of our own (and
 // the viewer's drag source): the effect table, the formats and their order, a move inside one
-// editor as one undo step, the two ways a move can fail (both change nothing), dropped DIBs
+// editor as one undo step, the two ways a move can fail (both change nothing), a move out to
+// another program (only where the selection may go), dropped DIBs
 // and LMF lengths read within their blocks, a target outliving its editor, the drop caret's
 // auto-scroll zones, and our data object on the OLE clipboard read by the rich-edit control.
 #include <gtest/gtest.h>
@@ -392,6 +393,57 @@ TEST_F(OleDropTest, AMoveThatCannotCompleteChangesNothing) {
     EXPECT_EQ(d.UndoList->Count(), undo) << format;
     EXPECT_EQ(d.RedoList->Count(), 0) << format;
     SetDoDragDropFunc({});
+  }
+}
+
+// ---- Dragging out of an editor ----
+
+// Another program takes the dragged selection: a move is offered only where the selection may
+// go, and a move reported back deletes it as one undo step. A target that reports a move it
+// was not offered deletes nothing.
+TEST_F(OleDropTest, AMoveToAnotherProgramDeletesTheSelectionOnlyWhereItMayGo) {
+  F.ProtectStyles(TLMProtectOptions{lmprDeleteProtect});
+  const struct {
+    const char* Name;
+    bool ReadOnly;
+    int32_t StyleNo;  // of the dragged word; 3 may not be deleted whole
+    DWORD Reported;
+    bool Offered, Deleted;
+  } cases[] = {
+      {"a move", false, 0, DROPEFFECT_MOVE, true, true},
+      {"a copy", false, 0, DROPEFFECT_COPY, true, false},
+      {"a read-only editor", true, 0, DROPEFFECT_MOVE, false, false},
+      {"a protected selection", false, 3, DROPEFFECT_MOVE, false, false},
+  };
+  for (const auto& c : cases) {
+    F.Editor->SetReadOnly(false);
+    F.Editor->Clear();
+    F.Data().AddNL(L"alpha ", c.StyleNo, 0);
+    F.Data().AddNL(L"beta", 0, -1);
+    F.Data().AddNL(L"gamma", 0, 0);
+    F.Format();
+    F.Editor->ClearUndo();
+    F.Editor->SetReadOnly(c.ReadOnly);
+    const std::string before = Doc();
+    F.Data().SetSelectionBounds(0, 1, 0, 7);  // "alpha "
+    DWORD offered = 0;
+    SetDoDragDropFunc([&](IDataObject*, IDropSource*, DWORD ok, DWORD* effect) {
+      offered = ok;
+      *effect = c.Reported;
+      return DRAGDROP_S_DROP;
+    });
+    F.Data().DoDrag();
+    EXPECT_EQ((offered & DROPEFFECT_MOVE) != 0, c.Offered) << c.Name;
+    EXPECT_FALSE(F.Data().IsDragging()) << c.Name;
+    if (!c.Deleted) {
+      EXPECT_EQ(Doc(), before) << c.Name;
+      EXPECT_EQ(UndoCount(), 0) << c.Name;
+      continue;
+    }
+    EXPECT_EQ(Text(), L"beta|gamma") << c.Name;
+    ASSERT_EQ(UndoCount(), 1) << c.Name;
+    F.Editor->Undo();
+    EXPECT_EQ(Doc(), before) << c.Name;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ViewerTestHelpers.h"
-#include "layout/CLMFData.Delete.h"
 
 namespace lectara::test {
 namespace {
@@ -57,7 +56,7 @@ TEST(DeleteParas, LeavesTheLayoutAFullFormatMakes) {
   };
   for (const auto& c : cases) {
     TParas t;
-    DeleteParas(t.D(), c.First, c.Last);
+    t.D().DeleteParas(c.First, c.Last);
     ASSERT_EQ(t.D().GetItemCount(), c.ItemsLeft) << c.Name;
     for (int32_t i = 0; i < t.D().GetItemCount(); i += 3)
       EXPECT_TRUE(t.D().IsParaStart(i)) << c.Name << " item " << i;
@@ -69,7 +68,7 @@ TEST(DeleteParas, LeavesTheLayoutAFullFormatMakes) {
 
 TEST(DeleteParas, EveryParagraphLeavesAnEmptyLayout) {
   TParas t(2);
-  DeleteParas(t.D(), 0, 5);
+  t.D().DeleteParas(0, 5);
   EXPECT_EQ(t.D().GetItemCount(), 0);
   EXPECT_EQ(t.D().DrawItems->Count(), 0);
 }
@@ -86,9 +85,23 @@ TEST(DeleteParas, TheFocusedItemMovesOrGoes) {
   for (const auto& c : cases) {
     TParas t;
     t.D().SetFocusedItemNo(c.Focused);
-    DeleteParas(t.D(), c.First, c.Last);
+    t.D().DeleteParas(c.First, c.Last);
     EXPECT_EQ(t.D().Interaction().FocusedItemNo, c.Expected) << c.Focused << " " << c.First;
   }
+}
+
+// Through the viewer: its top-level focus (which may name an item that went, or one inside a
+// table that moved) is forgotten, whichever paragraphs went.
+TEST(DeleteParas, TheViewerForgetsItsTopLevelFocus) {
+  TParas t;
+  t.D().SetFocusedItemNo(10);
+  t.D().TopLevelFocusedItemNo = 10;
+  t.D().TopLevelFocusedLMData = &t.D();
+  t.F.V().DeleteParas(15, 15);
+  EXPECT_EQ(t.D().GetItemCount(), 15);
+  EXPECT_EQ(t.D().TopLevelFocusedItemNo, -1);
+  EXPECT_EQ(t.D().TopLevelFocusedLMData, nullptr);
+  EXPECT_EQ(t.D().Interaction().FocusedItemNo, 10);
 }
 
 TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
@@ -100,11 +113,11 @@ TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
   t.D().Item2FirstDrawItem(13, late);
   t.D().EditInteraction().LastDIMovedAbove = early;
   t.D().EditInteraction().FClickedDrawItemNo = late;
-  DeleteParas(t.D(), 9, 9);
+  t.D().DeleteParas(9, 9);
   EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, early);
   EXPECT_EQ(t.D().Interaction().FClickedDrawItemNo, -1);
   t.D().EditInteraction().LastDIMovedAbove = late;
-  DeleteParas(t.D(), 0, 0);
+  t.D().DeleteParas(0, 0);
   EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, -1);
 }
 
@@ -114,7 +127,8 @@ TEST(DeleteParas, DeletingItemsDropsTheSelection) {
   ASSERT_TRUE(t.D().SelectionExists(false, false));
   int selects = 0;
   t.F.V().OnSelect = [&](TObject*) { ++selects; };
-  DeleteItemsDeselecting(t.D(), 16, 1);
+  // Through the viewer, which knows only the document data's deletion.
+  t.F.V().DeleteItems(16, 1);
   EXPECT_FALSE(t.D().SelectionExists(false, false));
   EXPECT_EQ(t.D().FSelStartNo, -1);
   EXPECT_EQ(selects, 1);
@@ -125,10 +139,10 @@ TEST(DeleteParas, ClientPointsGoThroughTheControl) {
   const TPoint p{7, 11};
   POINT expected{7, 11};
   ::ClientToScreen(t.F.V().GetHandle(), &expected);
-  const TPoint screen = DataClientToScreen(t.D(), p);
+  const TPoint screen = t.D().ClientToScreen(p);
   EXPECT_EQ(screen.X, expected.x);
   EXPECT_EQ(screen.Y, expected.y);
-  const TPoint back = DataScreenToClient(t.D(), screen);
+  const TPoint back = t.D().ScreenToClient(screen);
   EXPECT_EQ(back.X, 7);
   EXPECT_EQ(back.Y, 11);
 }
