@@ -762,6 +762,9 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   const std::string before = S.States.empty() ? std::string() : S.F.Lmf();
   const int32_t groups = d.UndoList->Count();
   Edit();
+  // A command that records nothing drops its group, and with it the script's empty group it
+  // took the place of: the script's next steps need one to record into.
+  if (d.UndoList->Count() < groups) d.BeginUndoSequence(lmutModifyItem, true);
   const int32_t now = d.UndoList->Count();
   if (!S.States.empty() && now > groups) {
     S.States.resize(std::max(S.States.size(), static_cast<size_t>(now)));
