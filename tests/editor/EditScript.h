@@ -162,6 +162,45 @@ struct TEditFixture {
   TLMEditLMData& Data() { return Editor->EditData(); }
   void Format() { Editor->Format(); }
 
+  // The sheet's styles linked to style templates, and the editor using them: "Normal" under
+  // every style, "Heading" (larger text, space before) under paragraph style 1, the
+  // text-only "Strong" under text style 1. Text in a paragraph of another template than its
+  // style names is adapted when it is laid out, adding the adapted styles to the sheet.
+  void UseTemplates() {
+    TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
+    templates.Clear();
+    TLMStyleTemplate* normal = templates.Add();
+    normal->SetName(L"Normal");
+    normal->GetTextStyle()->SetSize(10);
+    normal->ValidTextProperties.Include(lmfiSize);
+    TLMStyleTemplate* heading = templates.Add();
+    heading->SetName(L"Heading");
+    heading->GetTextStyle()->SetSize(18);
+    heading->ValidTextProperties.Include(lmfiSize);
+    heading->GetParaStyle()->SetSpaceBefore(12);
+    heading->ValidParaProperties.Include(lmpiSpaceBefore);
+    TLMStyleTemplate* strong = templates.Add();
+    strong->SetName(L"Strong");
+    strong->SetKind(lmstkText);
+    strong->GetTextStyle()->SetSize(13);
+    strong->ValidTextProperties.Include(lmfiSize);
+    TParaInfos& paras = Style->GetParaStyles();
+    for (int i = 0; i < paras.Count(); ++i) {
+      TLMStyleTemplate* t = i == 1 ? heading : normal;
+      TLMStyleTemplate::UpdateModifiedParaStyleProperties(t, *paras.Items(i));
+      TLMStyleTemplate::ApplyToParaStyle(t, *paras.Items(i));
+    }
+    TFontInfos& text = Style->GetTextStyles();
+    for (int i = 0; i < text.Count(); ++i) {
+      TLMStyleTemplate* t = i == 1 ? strong : nullptr;
+      text.Items(i)->SetStyleTemplateId(t ? t->GetId() : -1);
+      text.Items(i)->SetParaStyleTemplateId(normal->GetId());
+      TLMStyleTemplate::UpdateModifiedTextStyleProperties(t, *text.Items(i), normal);
+      TLMStyleTemplate::ApplyToTextStyle(t, *text.Items(i), normal);
+    }
+    Editor->SetUseStyleTemplates(true);
+  }
+
   // Every kind of item the script meets: two text styles and a Unicode one, a picture, a
   // tab, a break, a list marker, checkpoints (one persistent) and a table.
   void BuildMixed() {
@@ -207,11 +246,14 @@ struct TEditFixture {
     out << std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
     TFontInfos& text = Style->GetTextStyles();
     for (int i = 0; i < text.Count(); ++i)
-      out << "\ntext " << i << ' ' << text.Items(i)->GetSize() << ' ' << text.Items(i)->GetUnicode();
+      out << "\ntext " << i << ' ' << text.Items(i)->GetSize() << ' ' << text.Items(i)->GetUnicode()
+          << ' ' << text.Items(i)->GetStyleTemplateId() << ' '
+          << text.Items(i)->GetParaStyleTemplateId();
     TParaInfos& paras = Style->GetParaStyles();
     for (int i = 0; i < paras.Count(); ++i)
       out << "\npara " << i << ' ' << paras.Items(i)->GetSpaceBefore() << ' '
-          << paras.Items(i)->GetSpaceAfter() << ' ' << int(paras.Items(i)->GetAlignment());
+          << paras.Items(i)->GetSpaceAfter() << ' ' << int(paras.Items(i)->GetAlignment()) << ' '
+          << paras.Items(i)->GetStyleTemplateId();
     TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
     for (int i = 0; i < templates.Count(); ++i)
       out << "\ntemplate " << std::string(templates.Items(i)->GetName().begin(),

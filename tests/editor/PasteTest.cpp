@@ -485,17 +485,25 @@ void PasteAndCheck(const test::TBytes& Bytes, bool Rtf, const TPlace& Place,
   BuildTarget(f);
   f.Data().SetCaretToItemPos(Place.ItemNo, Place.Offs);
   const std::string start = DocLmf(f);
-  TMemoryStream s;
-  FillStream(s, Bytes);
-  if (Rtf)
-    f.Editor->InsertRTFFromStreamEd(s);
-  else
-    f.Editor->InsertLMFFromStreamEd(s);
+  const auto paste = [&] {
+    TMemoryStream s;
+    FillStream(s, Bytes);
+    if (Rtf)
+      f.Editor->InsertRTFFromStreamEd(s);
+    else
+      f.Editor->InsertLMFFromStreamEd(s);
+  };
+  paste();
   f.ExpectPartialEqualsFull(Where);
   const std::string pasted = DocLmf(f);
   while (f.Data().UndoList->Count() > 0) f.Data().Undo();
   EXPECT_EQ(DocLmf(f), start) << Where;
   ExpectSavesAndLoadsBack(f, Where + ", undone");
+  // The undo took out the styles the paste added: pasted again, they are there for the
+  // pasted bytes to read.
+  f.Data().SetCaretToItemPos(Place.ItemNo, Place.Offs);
+  paste();
+  EXPECT_EQ(DocLmf(f), pasted) << Where << ", pasted again";
   TMemoryStream back;
   FillStream(back, test::TBytes(pasted.begin(), pasted.end()));
   ASSERT_TRUE(f.Editor->LoadLMFFromStream(back)) << Where;
