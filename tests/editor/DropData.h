@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -71,8 +72,13 @@ inline POINTL ScreenPointOf(TCustomLumetraEdit& Editor, int32_t Item, int32_t Of
   TLMEditLMData& d = Editor.EditData();
   int32_t x = 0, top = 0, bottom = 0;
   d.GetCoordsOf(Item, Offs, x, top, bottom);
-  const TPoint p =
-      Editor.ClientToScreen(TPoint{x - d.GetHOffs() + 1, (top + bottom) / 2 - d.GetVOffs()});
+  // An item as wide as the integers go puts a place far outside the window.
+  const auto client = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+  };
+  const TPoint p = Editor.ClientToScreen(
+      TPoint{client(int64_t{x} - d.GetHOffs() + 1),
+             client((int64_t{top} + bottom) / 2 - d.GetVOffs())});
   return POINTL{p.X, p.Y};
 }
 

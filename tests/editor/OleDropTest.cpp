@@ -461,6 +461,27 @@ TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
   EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
 }
 
+// A break as tall as the integers go, from a damaged file: the drop caret beside it draws
+// only what shows, and the drop goes in.
+TEST_F(OleDropTest, TheDropCaretBesideAnItemAsTallAsTheIntegersGo) {
+  const std::string path = std::string(LECTARA_TEST_DATA) + "/../../viewer/data/break-width-2147483647.lmf";
+  ASSERT_TRUE(F.Editor->LoadLMF(std::wstring(path.begin(), path.end())));
+  F.Format();
+  int32_t item = -1;
+  for (int32_t i = 0; i < F.Data().GetItemCount() && item < 0; ++i)
+    if (F.Data().GetItem(i)->StyleNo == -1) item = i;
+  ASSERT_GE(item, 0);
+  struct TNothingEscapes {};
+  test::THostileReads<TNothingEscapes> reads("a drop beside the break");
+  for (const int32_t offs : {0, 1}) {
+    TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
+    reads.Run(std::to_string(offs), [&] { DropAt(data.P, At(item, offs)); });
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+  EXPECT_NE(Text().find(L"x"), std::wstring::npos);
+}
+
 // ---- Lifetimes ----
 
 TEST_F(OleDropTest, ATargetKeptAfterItsEditorAnswersNone) {
