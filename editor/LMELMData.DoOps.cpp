@@ -413,6 +413,92 @@ void TLMEditLMData::ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t New
   TLumetraLMData::ModifyStyleNoByTemplate(Item, NewStyleNo);
 }
 
+namespace {
+// The collection of Sheet that Kind names.
+TCustomLMInfos& StylesOf(TLMStyle& Sheet, TLMStyleKind Kind) {
+  switch (Kind) {
+    case TLMStyleKind::Text:
+      return Sheet.GetTextStyles();
+    case TLMStyleKind::Para:
+      return Sheet.GetParaStyles();
+    default:
+      return Sheet.GetListStyles();
+  }
+}
+
+// Whether an item of Data (its sub-documents included) uses style Index of collection Kind.
+bool StyleUsed(TCustomLMData& Data, TLMStyle& Sheet, TLMStyleKind Kind, int32_t Index) {
+  TLMDeleteUnusedStylesData used(true, true, true);
+  used.FUsedTextStyles = std::make_unique<TLMIntegerList>(Sheet.GetTextStyles().Count(), 0);
+  used.FUsedParaStyles = std::make_unique<TLMIntegerList>(Sheet.GetParaStyles().Count(), 0);
+  used.FUsedListStyles = std::make_unique<TLMIntegerList>(Sheet.GetListStyles().Count(), 0);
+  used.FInitialized = true;
+  Data.DoMarkStylesInUse(&used);
+  const TLMIntegerList& list = Kind == TLMStyleKind::Text   ? *used.FUsedTextStyles
+                               : Kind == TLMStyleKind::Para ? *used.FUsedParaStyles
+                                                            : *used.FUsedListStyles;
+  return Index < list.Count() && list.Get(Index) != 0;
+}
+}  // namespace
+
+void TLMEditLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
+  TLumetraLMData::AfterAddStyle(StyleInfo);
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet || !StyleInfo || UndoList->Limit == 0) return;
+  const TCollection* owner = StyleInfo->GetCollection();
+  TLMStyleKind kind = TLMStyleKind::Text;
+  if (owner == &sheet->GetParaStyles())
+    kind = TLMStyleKind::Para;
+  else if (owner == &sheet->GetListStyles())
+    kind = TLMStyleKind::List;
+  else if (owner != &sheet->GetTextStyles())
+    return;
+  // Only the last style can leave again without renumbering the styles after it.
+  const int32_t index = StyleInfo->GetIndex();
+  if (index != owner->Count() - 1) return;
+  auto info = std::make_unique<TLMUndoAddedStyle>();
+  info->Action = lmuMisc;
+  info->Kind = kind;
+  info->Index = index;
+  UndoList->AddInfoIfPossible(std::move(info));
+}
+
+void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index) {
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMInfos& styles = StylesOf(*sheet, Kind);
+  // A style added after it and kept, or a use no record gives back (an item of a cell or of
+  // another document sharing the sheet adapted by its template), keeps it in the sheet.
+  if (Index < 0 || Index != styles.Count() - 1 || StyleUsed(*this, *sheet, Kind, Index)) return;
+  TLMUndoAddedStyle* opposite = Record<TLMUndoAddedStyle>(lmuMisc, [&](TLMUndoAddedStyle& r) {
+    r.Kind = Kind;
+    r.Index = Index;
+  });
+  std::unique_ptr<TCustomLMInfo> style(static_cast<TCustomLMInfo*>(styles.GetItem(Index)));
+  style->SetCollection(nullptr);
+  if (opposite) opposite->Style = std::move(style);
+  // The current styles named the style only for text still to be typed.
+  if (Kind == TLMStyleKind::Text) {
+    if (FCurTextStyleNo == Index) FCurTextStyleNo = 0;
+    if (FPrevTextStyleNo == Index) FPrevTextStyleNo = 0;
+  } else if (Kind == TLMStyleKind::Para && FCurParaStyleNo == Index) {
+    FCurParaStyleNo = 0;
+  }
+}
+
+void TLMEditLMData::Do_RestoreAddedStyle(TLMStyleKind Kind, int32_t Index,
+                                         std::unique_ptr<TCustomLMInfo> Style) {
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet || !Style) RaiseLMError(TLMMessage::UndoError);
+  TCustomLMInfos& styles = StylesOf(*sheet, Kind);
+  if (Index != styles.Count()) RaiseLMError(TLMMessage::UndoError);
+  Record<TLMUndoAddedStyle>(lmuMisc, [&](TLMUndoAddedStyle& r) {
+    r.Kind = Kind;
+    r.Index = Index;
+  });
+  Style.release()->SetCollection(&styles);
+}
+
 // ---- Paragraphs and lines ----
 
 bool TLMEditLMData::Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t ParaNo,
@@ -517,6 +603,19 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     if (ItemNo > 0) Do_Para(ItemNo, end, GetItem(ItemNo - 1)->ParaNo, full);
   } else if (ParaNo != -1) {
     Do_Para(ItemNo, end, ParaNo, full);
+  } else if (ItemNo > 0) {
+    // Parted without a style, the items keep theirs; joined again by the undo, they take the
+    // paragraph's. Where one of them had another (a protected paragraph may hold several, and
+    // an item's own style picks the template its text is adapted to), the styles they have
+    // are recorded to come back.
+    const int32_t joined = GetItem(ItemNo - 1)->ParaNo;
+    TLMIntegerList own;
+    bool differs = false;
+    for (int32_t i = ItemNo; i <= end; ++i) {
+      own.Add(GetItem(i)->ParaNo);
+      differs = differs || GetItem(i)->ParaNo != joined;
+    }
+    if (differs) Do_ParaList(ItemNo, own, full);
   }
   FullReformat = FullReformat || full;
   Record<TLMUndoNewLineInfo>(lmuNewLine, [&](TLMUndoNewLineInfo& r) {

@@ -136,47 +136,56 @@ bool TLMEditLMData::InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString 
 
 void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
   int32_t F = T.FirstItem, L = T.LastItem;
-  // 1.
-  if (L > F) {
-    TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(F + 1, L - F);
-    bool full = false;
-    Do_InsertItems_2(F + 1, L - F, ui, full);
-    T.FullReformat = T.FullReformat || full;
-  }
-  // 2.
-  int32_t caretOffs = CaretBefore ? 1 : GetOffsAfterItem(L);
-  int32_t spellOffs = 0;
-  // 3.
-  if (L + 1 < GetItemCount() && CanConcateItems(L, GetItem(L), GetItem(L + 1), false, false)) {
-    const TLMRawByteString old = !T.SplitText.empty() ? T.SplitText : GetItem(L + 1)->ItemText;
-    Do_Concate(L);
-    if (GetItem(L)->StyleNo < 0) {
-      if (!CaretBefore) caretOffs = 0;
-    } else if (!(F == L && F > 0 &&
-                 CanConcateItems(F - 1, GetItem(F - 1), GetItem(F), false, false))) {
-      CallItemTextEdit(old, L);
+  int32_t caretOffs = 0, spellOffs = 0;
+  try {
+    // 1.
+    if (L > F) {
+      TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(F + 1, L - F);
+      bool full = false;
+      Do_InsertItems_2(F + 1, L - F, ui, full);
+      T.FullReformat = T.FullReformat || full;
     }
-    --T.ItemsAdded;
-  } else if (!T.SplitText.empty()) {
-    CallItemTextEdit(T.SplitText, L + 1);
-  }
-  // 4.
-  if (F > 0 && CanConcateItems(F - 1, GetItem(F - 1), GetItem(F), false, false)) {
-    TCustomLMItemInfo* before = GetItem(F - 1);
-    const int32_t length = before->StyleNo >= 0 ? RawTextLength(before->ItemText, before->ItemOptions) : 0;
-    if (before->StyleNo >= 0 && (CaretBefore || F == L)) caretOffs += length;
-    spellOffs = length;
-    const TLMRawByteString old = !T.SplitText.empty() ? T.SplitText : before->ItemText;
-    Do_Concate(F - 1);
-    if (GetItem(F - 1)->StyleNo >= 0)
-      CallItemTextEdit(old, F - 1);
-    else if (CaretBefore || F == L)
-      caretOffs = 1;
-    --T.ItemsAdded;
-    --L;
-    --F;
-  } else if (!T.SplitText.empty() && F > 0) {
-    CallItemTextEdit(T.SplitText, F - 1);
+    // 2.
+    caretOffs = CaretBefore ? 1 : GetOffsAfterItem(L);
+    // 3.
+    if (L + 1 < GetItemCount() && CanConcateItems(L, GetItem(L), GetItem(L + 1), false, false)) {
+      const TLMRawByteString old = !T.SplitText.empty() ? T.SplitText : GetItem(L + 1)->ItemText;
+      Do_Concate(L);
+      if (GetItem(L)->StyleNo < 0) {
+        if (!CaretBefore) caretOffs = 0;
+      } else if (!(F == L && F > 0 &&
+                   CanConcateItems(F - 1, GetItem(F - 1), GetItem(F), false, false))) {
+        CallItemTextEdit(old, L);
+      }
+      --T.ItemsAdded;
+    } else if (!T.SplitText.empty()) {
+      CallItemTextEdit(T.SplitText, L + 1);
+    }
+    // 4.
+    if (F > 0 && CanConcateItems(F - 1, GetItem(F - 1), GetItem(F), false, false)) {
+      TCustomLMItemInfo* before = GetItem(F - 1);
+      const int32_t length =
+          before->StyleNo >= 0 ? RawTextLength(before->ItemText, before->ItemOptions) : 0;
+      if (before->StyleNo >= 0 && (CaretBefore || F == L)) caretOffs += length;
+      spellOffs = length;
+      const TLMRawByteString old = !T.SplitText.empty() ? T.SplitText : before->ItemText;
+      Do_Concate(F - 1);
+      if (GetItem(F - 1)->StyleNo >= 0)
+        CallItemTextEdit(old, F - 1);
+      else if (CaretBefore || F == L)
+        caretOffs = 1;
+      --T.ItemsAdded;
+      --L;
+      --F;
+    } else if (!T.SplitText.empty() && F > 0) {
+      CallItemTextEdit(T.SplitText, F - 1);
+    }
+  } catch (...) {
+    // The application's text-edit handler raised after the records were made: they stay in
+    // the group, and the layout must not be the one of the items before the insertion.
+    Format(false, false);
+    Invalidate();
+    throw;
   }
   // 5.
   F = std::clamp(F, 0, GetItemCount() - 1);
@@ -189,8 +198,8 @@ void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
   // 7.
   const int32_t caretItem = CaretBefore ? F : L;
   int32_t di = -1, dOffs = 0;
-  Item2DrawItem(caretItem, std::clamp(caretOffs, GetOffsBeforeItem(caretItem),
-                                      GetOffsAfterItem(caretItem)),
+  Item2DrawItem(caretItem,
+                std::clamp(caretOffs, GetOffsBeforeItem(caretItem), GetOffsAfterItem(caretItem)),
                 di, dOffs, lmdpBetterBelow);
   if (di >= 0) {
     CaretDrawItemNo = di;
@@ -399,6 +408,8 @@ bool TLMEditLMData::InsertTextFromFile(const std::wstring& FileName, bool OEM, b
                                        TLMCodePage CodePage) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    // An empty file inserts nothing: the insertion failed.
+    if (stream.GetSize() == 0) return false;
     return InsertTextFromStream(stream, OEM, AutoTag, CodePage);
   } catch (...) {
     return false;
@@ -408,6 +419,8 @@ bool TLMEditLMData::InsertTextFromFile(const std::wstring& FileName, bool OEM, b
 bool TLMEditLMData::InsertTextFromFileW(const std::wstring& FileName, bool AutoTag) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    // An empty file inserts nothing: the insertion failed.
+    if (stream.GetSize() == 0) return false;
     return InsertTextFromStreamW(stream, AutoTag);
   } catch (...) {
     return false;

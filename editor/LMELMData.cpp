@@ -1,6 +1,7 @@
 // The editing document data: creation, clearing, the caret as an item position, and the undo
 // sequences that decide where the elementary operations record.
 #include "editor/LMELMData.h"
+#include "editor/LMUndo.Records.h"
 
 #include "editor/LMEdit.h"
 #include "foundation/LMScopeExit.h"
@@ -34,6 +35,18 @@ bool ControlDestroying(TCustomLumetra* Control) {
   return Control && Control->ComponentState().Contains(TComponentStateFlag::csDestroying);
 }
 }  // namespace
+
+void TLMEditLMData::SetCurTextStyleNo(int32_t Value) {
+  if (Value == FCurTextStyleNo) return;
+  FCurTextStyleNo = Value;
+  if (TCustomLumetraEdit* editor = Editor()) editor->CurTextStyleChange();
+}
+
+void TLMEditLMData::SetCurParaStyleNo(int32_t Value) {
+  if (Value == FCurParaStyleNo) return;
+  FCurParaStyleNo = Value;
+  if (TCustomLumetraEdit* editor = Editor()) editor->CurParaStyleChange();
+}
 
 void TLMEditLMData::Clear() {
   FPrevTextStyleNo = 0;
@@ -107,9 +120,24 @@ void TLMEditLMData::BeginUndoSequence(TLMUndoType UndoType, bool AllowFinalize) 
 void TLMEditLMData::BeginNamedUndoSequence(TLMUndoType UndoType, const std::wstring& Caption,
                                            bool AllowFinalize) {
   if (AllowFinalize) FinalizeUndoGroup();
+  // A command that opened a group for the one its changes open may have added styles before
+  // (a template's style for the current text): they go with the changes, in their group.
+  std::vector<std::unique_ptr<TLMUndoInfo>> added;
+  TLMUndoInfos* last = UndoList->Last();
+  if (UndoList->GroupModeCount <= 0 && last && last->Count() > 0) {
+    bool onlyAdded = true;
+    for (int i = 0; i < last->Count() && onlyAdded; ++i)
+      onlyAdded = dynamic_cast<TLMUndoAddedStyle*>(last->GetInfo(i)) != nullptr;
+    if (onlyAdded)
+      while (last->Count() > 0) {
+        added.emplace_back(last->GetInfo(0));
+        last->DeleteAsPointer(0);
+      }
+  }
   const bool opened =
       UndoList->BeginItem(UndoType, Caption, GetCurItemNo(), GetOffsetInCurItem());
   UndoDest = opened ? udUndo : udNone;
+  for (std::unique_ptr<TLMUndoInfo>& info : added) UndoList->AddInfoIfPossible(std::move(info));
 }
 
 void TLMEditLMData::BeginRedoSequence(TLMUndoType UndoType, const std::wstring& Caption) {

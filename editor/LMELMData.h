@@ -48,6 +48,9 @@ enum TLMParaListOperation : uint8_t { lmplopChange, lmplopRemove, lmplopLevel };
 // Where the Do_ operations record now.
 enum TLMUndoDest : uint8_t { udNone, udUndo, udRedo };
 
+// Which collection of the style sheet a style belongs to.
+enum class TLMStyleKind : uint8_t { Text, Para, List };
+
 class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   LECTARA_CLASS(TLMEditLMData)
  public:
@@ -77,9 +80,15 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void AfterVScroll() override;
   ILMUndoRecorder* GetUndoRecorder() override { return this; }
   void ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) override;
+  // A style added to this document's style sheet is recorded where an adapted style number
+  // is (ModifyStyleNoByTemplate), so that the undo that takes the number back takes the
+  // style out again.
+  void AfterAddStyle(TCustomLMInfo* StyleInfo) override;
 
-  void SetCurTextStyleNo(int32_t Value) { FCurTextStyleNo = Value; }
-  void SetCurParaStyleNo(int32_t Value) { FCurParaStyleNo = Value; }
+  // A changed current style is told to the application through the editor control, which
+  // would otherwise find it already set when the caret comes to it and stay silent.
+  void SetCurTextStyleNo(int32_t Value);
+  void SetCurParaStyleNo(int32_t Value);
   // The caret as item number and offset; -1 without a caret.
   int32_t GetCurItemNo();
   int32_t GetOffsetInCurItem();
@@ -166,8 +175,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void ReformatEx(bool FullFormat, bool ForceFormat, bool NoScroll, int32_t ItemNo, bool UpdateView,
                   int32_t SelStartNo, int32_t SelStartOffs, int32_t SelEndNo, int32_t SelEndOffs);
   // ModifyData: the item's minimal width before the change.
-  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData);
-  void EndItemModify(int32_t ItemNo, int32_t ModifyData);
+  void BeginItemModify(int32_t ItemNo, int32_t& ModifyData) override;
+  void EndItemModify(int32_t ItemNo, int32_t ModifyData) override;
   void EndItemModifyEx(int32_t ItemNo, int32_t ModifyData, int32_t SelStartNo, int32_t SelStartOffs,
                        int32_t SelEndNo, int32_t SelEndOffs);
   // Where the IME's composition window goes: just left of and above the caret, in client
@@ -252,6 +261,13 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The editor's background picture becomes a copy of Graphic (nullptr: none).
   void Do_SetBackgroundImage(TGraphic* Graphic);
   bool Do_ChangeStyleTemplates(const TLMStyleTemplateCollection& NewStyleTemplates);
+  // The style added last to the sheet's collection Kind, number Index, taken out and recorded
+  // to go back; nothing when it is no longer the last (a style added after it unrecorded
+  // holds a higher number, and the style stays where it is).
+  void Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index);
+  // Style put back as number Index of the sheet's collection Kind, which must end before it
+  // ("Undo error" otherwise); its removal is recorded.
+  void Do_RestoreAddedStyle(TLMStyleKind Kind, int32_t Index, std::unique_ptr<TCustomLMInfo> Style);
   // Records SubDoc's text and paragraph styles as they are now into List (nothing for nullptr).
   void Do_RememberStyles(TCustomLMData* SubDoc, TLMUndoList* List);
   // Every item of SubDoc takes the style ParaMapList maps its own to, or, without a map, the

@@ -220,6 +220,8 @@ bool InsertTextBracketed(TCustomLumetraEdit& Editor, bool KeepTag, bool Unicode,
   if (!Editor.BeforeInserting()) return false;
   const TLMScopeExit after([&] {
     data.SetUndoGroupMode(false);
+    // A file that could not be read inserted nothing: no step for Undo.
+    data.UndoList->PopIfEmpty();
     data.State.Exclude(lmstDoNotClearCurTag);
     Editor.Change();
   });
@@ -276,12 +278,12 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTextFromFileUTF8(FileName);
   std::wstring text;
   try {
-    if (!LoadUTF8TextFile(FileName, text)) return false;
+    // An empty file inserts nothing: the insertion failed.
+    if (!LoadUTF8TextFile(FileName, text) || text.empty()) return false;
   } catch (...) {
     return false;
   }
-  InsertText(text, false);
-  return true;
+  return InsertText(text, false);
 }
 
 namespace {
@@ -325,6 +327,8 @@ bool TCustomLumetraEdit::InsertRTFFromStreamEd(TStream& Stream) {
 bool TCustomLumetraEdit::InsertLMFFromFileEd(const std::wstring& FileName) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    // An empty file is no document: nothing to insert (an empty RTF file is an empty paste).
+    if (stream.GetSize() == 0) return false;
     return InsertLMFFromStreamEd(stream);
   } catch (...) {
     return false;

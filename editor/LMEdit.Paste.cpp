@@ -324,7 +324,11 @@ bool TCustomLumetraEdit::PasteGraphicFiles(bool FileNamesAsNames, bool StoreFile
   TLMEditLMData& data = EditData();
   BeginUndoGroup(lmutInsert);
   SetUndoGroupMode(true);
-  const TLMScopeExit groupOff([this] { SetUndoGroupMode(false); });
+  const TLMScopeExit groupOff([this, &data] {
+    SetUndoGroupMode(false);
+    // Files that are no pictures inserted nothing: no step for Undo.
+    data.UndoList->PopIfEmpty();
+  });
   bool inserted = false;
   for (const std::wstring& name : names) {
     try {

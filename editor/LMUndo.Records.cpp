@@ -293,6 +293,17 @@ void TLMUndoTextParaStyles::Undo(TCustomLMFormattedData* LMData) {
     viewerData->Control()->Format();
 }
 
+TLMUndoAddedStyle::TLMUndoAddedStyle() = default;
+TLMUndoAddedStyle::~TLMUndoAddedStyle() = default;
+
+void TLMUndoAddedStyle::Undo(TCustomLMFormattedData* LMData) {
+  TLMEditLMData& data = EditDataOf(LMData);
+  if (Style)
+    data.Do_RestoreAddedStyle(Kind, Index, std::move(Style));
+  else
+    data.Do_RemoveAddedStyle(Kind, Index);
+}
+
 void TLMUndoChangeAllParasInfo::Undo(TCustomLMFormattedData* LMData) {
   TLMEditLMData& data = EditDataOf(LMData);
   data.Do_ChangeAllParas(nullptr, SubDoc, data.GetUndoList(), &Indices);

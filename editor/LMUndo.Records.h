@@ -13,6 +13,8 @@
 namespace lectara {
 
 class TCustomLMData;
+class TCustomLMInfo;
+enum class TLMStyleKind : uint8_t;
 class TFontInfos;
 class TGraphic;
 class TLMCPInfo;
@@ -323,6 +325,20 @@ class TLMUndoTextParaStyles : public TLMUndoInfo {
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   bool RequiresRepagination(TCustomLMFormattedData* LMData) override;
   bool ChangesStyles() override { return true; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// A style the style sheet gained while the group was recorded (text adapted to its
+// paragraph's template, a template command, a paste): its undo takes it out of the sheet
+// again, and the opposite record keeps it (Style) to put it back.
+class TLMUndoAddedStyle : public TLMUndoInfo {
+ public:
+  TLMUndoAddedStyle();
+  ~TLMUndoAddedStyle() override;
+  TLMStyleKind Kind{};
+  int32_t Index = -1;  // its number, the last of its collection
+  std::unique_ptr<TCustomLMInfo> Style;  // the style taken out, while it is out
+  bool RequiresFormat() override { return false; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

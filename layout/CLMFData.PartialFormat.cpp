@@ -282,13 +282,16 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
         style->GetParaStyles().Items(GetParaNoNonHidden(itemNo))->GetSpaceAfter(), &sad);
   };
   // As a line breaker starting the next paragraph adds them: the spacing after the paragraph
-  // of the last visible item before it (L itself may be hidden), and its own spacing before.
+  // of the last visible item before it (L itself may be hidden), and its own spacing before;
+  // an item that ignores its paragraph (a break) takes the first paragraph style's.
   int64_t s = st.PrevDesc;
   const int32_t nextVisible = l >= 0 ? GetNextNonHiddenItem(l) : GetFirstNonHiddenItem();
   if (nextVisible >= 0 && IsParaStartNonHidden(nextVisible)) {
     if (const int32_t prev = GetPrevNonHiddenItem(nextVisible); prev >= 0) s += spaceAfter(prev);
-    s += style->GetAsDevicePixelsY(
-        style->GetParaStyles().Items(GetParaNoNonHidden(nextVisible))->GetSpaceBefore(), &sad);
+    const int32_t paraNo = GetItem(nextVisible)->GetBoolValue(lmbpIgnorePara)
+                               ? 0
+                               : GetParaNoNonHidden(nextVisible);
+    s += style->GetAsDevicePixelsY(style->GetParaStyles().Items(paraNo)->GetSpaceBefore(), &sad);
   }
   const int32_t newTop = SaturateToInt32(int64_t{newY} + s);
   Rect.Bottom = SaturateToInt32(int64_t{newTop} - GetVOffs() + 10);

@@ -352,6 +352,11 @@ class ILMUndoRecorder {
                                                              bool AffectSize, bool AffectWidth,
                                                              TLMUndoInfoClass UndoInfoClass) = 0;
   virtual void Do_ItemModifyTerminator(int32_t ItemNo, bool Opening) = 0;
+  // Around a change of an item that lays itself out (a table's grid): ModifyData keeps the
+  // item's minimal width from before, and the end lays out the item, or the whole document
+  // when that width now reaches the document's, keeping the selection.
+  virtual void BeginItemModify(int32_t ItemNo, int32_t& ModifyData) = 0;
+  virtual void EndItemModify(int32_t ItemNo, int32_t ModifyData) = 0;
   // The editor's steps at the end of an undone group.
   virtual void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) = 0;
   virtual void DoAfterFormatAndCaretPositioning(bool FromUndo) = 0;

@@ -383,19 +383,4 @@ bool TLMTableRow::HasCellEndingBy(int32_t RowIndex, int32_t TopRow, int32_t RowC
   return false;
 }
 
-// ---- Holder of removed parts ----
-
-TLMTableRemovedParts::~TLMTableRemovedParts() { FreeAll(); }
-
-void TLMTableRemovedParts::FreeAll() {
-  for (TLMTableRow* row : Rows) delete row;
-  for (TLMTableCellData* cell : Cells) delete cell;
-  for (TMergeItem& m : MergeItems) delete m.Cell;
-  Rows.clear();
-  Cells.clear();
-  MergeItems.clear();
-  CellRows.clear();
-  CellCols.clear();
-}
-
 }  // namespace lectara

@@ -1,15 +1,56 @@
 // The cell grid: invariants, the covering cell of a slot, merging and unmerging, splitting,
 // inserting and deleting rows and columns across merged cells, and the primitive steps with
 // their inverses that undo records replay.
+#include "tables/LMTable.h"
+
 #include <algorithm>
 
+#include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
-#include "tables/LMTable.h"
+#include "tables/LMTable.Undo.h"
 
 namespace lectara {
 
 namespace {
 [[noreturn]] void InvalidIndex() { throw ELumetraError("Invalid row or column index"); }
+
+// The record of a recording step: nullptr without an undo item number or when nothing records.
+template <class T>
+T* GridUndo(const TLMTableRows& Rows, int32_t ItemNo, bool AffectSize = true,
+            bool AffectWidth = true) {
+  return ItemNo < 0 ? nullptr
+                    : AddTableUndoInfo<T>(Rows.FMainLMData, ItemNo, AffectSize, AffectWidth);
+}
+
+// A grid that would hold more slots than a table may (the LMF reader refuses such a table,
+// so it would be saved into a file that never loads again).
+void CheckGridSize(int64_t Rows, int64_t Cols) {
+  if (Rows * Cols > LMTableMaxSlots) InvalidIndex();
+}
+
+// Brackets the records of one row or column insertion or deletion in the editing document.
+class TModifyTerminator {
+ public:
+  TModifyTerminator(const TLMTableRows& Rows, int32_t ItemNo)
+      : FRecorder(ItemNo >= 0 && Rows.FMainLMData ? Rows.FMainLMData->GetUndoRecorder() : nullptr),
+        FItemNo(ItemNo) {
+    if (FRecorder) FRecorder->Do_ItemModifyTerminator(FItemNo, true);
+  }
+  ~TModifyTerminator() {
+    if (!FRecorder) return;
+    try {
+      FRecorder->Do_ItemModifyTerminator(FItemNo, false);
+    } catch (...) {
+      // Closing while an exception passes: the exception says what went wrong.
+    }
+  }
+  TModifyTerminator(const TModifyTerminator&) = delete;
+  TModifyTerminator& operator=(const TModifyTerminator&) = delete;
+
+ private:
+  ILMUndoRecorder* FRecorder;
+  int32_t FItemNo;
+};
 
 }  // namespace
 
@@ -144,11 +185,22 @@ void TLMTableRows::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, 
     if (FMainLMData) FMainLMData->Beep();
     return;
   }
-  DoMerge(TopRow, LeftCol, ColSpan, RowSpan, ChangeBestWidth, nullptr);
+  TLMUndoMerge* record = GridUndo<TLMUndoMerge>(*this, UndoItemNo());
+  if (record) {
+    const TLMTableCellData* cell = GetCell(TopRow, LeftCol);
+    record->Row = TopRow;
+    record->Col = LeftCol;
+    record->OldColSpan = cell->FColSpan;
+    record->OldRowSpan = cell->FRowSpan;
+    record->OldBestWidth = cell->FBestWidth;
+    record->NewColSpan = ColSpan;
+    record->NewRowSpan = RowSpan;
+  }
+  DoMerge(TopRow, LeftCol, ColSpan, RowSpan, ChangeBestWidth, record);
 }
 
 void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
-                           bool ChangeBestWidth, TLMTableRemovedParts* Holder) {
+                           bool ChangeBestWidth, TLMUndoMerge* Record) {
   TLMTableCellData* cell = GetCell(TopRow, LeftCol);
   if (ChangeBestWidth) cell->FBestWidth = GetMergedBestWidth(TopRow, LeftCol, ColSpan, RowSpan);
   for (int32_t r = TopRow; r < TopRow + RowSpan; ++r)
@@ -161,10 +213,10 @@ void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int
         cell->DrainFrom(other);
       }
       GetRow(r)->PutCell(c, nullptr);
-      if (Holder) {
-        other->MovingToUndoList(Holder);
+      if (Record) {
+        other->MovingToUndoList(Record);
         other->State.Exclude(lmstCompletelySelected);
-        Holder->MergeItems.push_back({r, c, other, moved});
+        Record->MergedItemsList.push_back(std::make_unique<TLMUndoMergeItem>(r, c, other, moved));
       } else {
         delete other;
       }
@@ -174,31 +226,34 @@ void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int
 }
 
 void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32_t OldRowSpan,
-                             TLMHTMLLength OldBestWidth, TLMTableRemovedParts& Holder) {
+                             TLMHTMLLength OldBestWidth, TLMUndoMerge& Record) {
   TLMTableCellData* cell = GetCell(Row, Col);
   cell->FBestWidth = OldBestWidth;
-  while (!Holder.MergeItems.empty()) {
-    TLMTableRemovedParts::TMergeItem m = Holder.MergeItems.back();
-    Holder.MergeItems.pop_back();
+  while (!Record.MergedItemsList.empty()) {
+    std::unique_ptr<TLMUndoMergeItem> held = std::move(Record.MergedItemsList.back());
+    Record.MergedItemsList.pop_back();
+    TLMUndoMergeItem& m = *held;
     GetRow(m.Row)->PutCell(m.Col, m.Cell);
-    m.Cell->MovingFromUndoList();
+    m.Cell = nullptr;
+    TLMTableCellData* back = GetCell(m.Row, m.Col);
+    back->MovingFromUndoList();
     if (m.ItemCount > 0) {
       // The merged-away cell was emptied when its items moved; they move back as they are.
-      m.Cell->FItems->Clear();
+      back->FItems->Clear();
       const int32_t first = cell->GetItemCount() - m.ItemCount;
-      m.Cell->FirstCP = nullptr;
-      m.Cell->LastCP = nullptr;
-      m.Cell->CPCount = 0;
+      back->FirstCP = nullptr;
+      back->LastCP = nullptr;
+      back->CPCount = 0;
       for (int32_t i = 0; i < m.ItemCount; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(first + i);
-        m.Cell->FItems->AddObject(item->ItemText, item);
+        back->FItems->AddObject(item->ItemText, item);
         // A checkpoint goes with its item: out of the merged cell's chain, into the
         // restored cell's, so that neither chain names an item of the other document.
         if (TLMCPInfo* cp = item->GetCheckpoint()) {
           cell->UnlinkCheckpoint(cp, true);
           cp->ItemInfo = item;
-          ++m.Cell->CPCount;
-          m.Cell->UpdateCPPos(cp, m.Cell->GetItemCount() - 1);
+          ++back->CPCount;
+          back->UpdateCPPos(cp, back->GetItemCount() - 1);
         }
       }
       for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
@@ -243,6 +298,16 @@ void TLMTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool 
   const TLMTableCellData* cell = GetCell(Row, Col);
   if (!cell) return;
   if (!((UnmergeCols && cell->FColSpan != 1) || (UnmergeRows && cell->FRowSpan != 1))) return;
+  if (auto* record = GridUndo<TLMUndoUnmerge>(*this, UndoItemNo())) {
+    record->UnmergeCols = UnmergeCols;
+    record->UnmergeRows = UnmergeRows;
+    record->Row = Row;
+    record->Col = Col;
+    record->OldColSpan = cell->FColSpan;
+    record->OldRowSpan = cell->FRowSpan;
+    record->OldBestHeight = cell->FBestHeight;
+    record->OldBestWidth = cell->FBestWidth;
+  }
   DoUnmerge(Row, Col, UnmergeRows, UnmergeCols);
 }
 
@@ -322,14 +387,45 @@ void TLMTableRows::UndoInsertRows(int32_t Row, int32_t Count) {
 
 void TLMTableRows::ChangeSpan(int32_t Row, int32_t Col, int32_t NewSpan, bool IsCol) {
   TLMTableCellData* cell = GetCell(Row, Col);
-  (IsCol ? cell->FColSpan : cell->FRowSpan) = NewSpan;
+  int32_t& span = IsCol ? cell->FColSpan : cell->FRowSpan;
+  if (span == NewSpan) return;
+  if (auto* record = GridUndo<TLMUndoSpan>(*this, UndoItemNo())) {
+    record->IsColSpan = IsCol;
+    record->Row = Row;
+    record->Col = Col;
+    record->OldSpan = span;
+  }
+  span = NewSpan;
 }
 
 void TLMTableRows::ChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo,
                                          int32_t ParaNo) {
+  if (auto* record = GridUndo<TLMUndoChangeEmptyCellStyles>(*this, UndoItemNo())) {
+    const TLMTableCellData* cell = GetCell(Row, Col);
+    record->Row = Row;
+    record->Col = Col;
+    if (cell->GetItemCount() > 0) {
+      record->StyleNo = cell->GetItem(0)->StyleNo;
+      record->ParaNo = cell->GetItem(0)->ParaNo;
+    }
+  }
+  DoChangeEmptyCellStyles(Row, Col, StyleNo, ParaNo);
+}
+
+void TLMTableRows::DoChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo,
+                                           int32_t ParaNo) {
   TLMTableCellData* cell = GetCell(Row, Col);
   cell->Clear();
   cell->AddNL(L"", StyleNo, ParaNo);
+}
+
+void TLMTableRows::DoInsertCell(int32_t Row, int32_t Col) { GetRow(Row)->InsertNew(Col); }
+
+void TLMTableRows::UndoInsertCell(int32_t Row, int32_t Col) {
+  TLMTableRow* row = GetRow(Row);
+  TLMTableCellData* cell = row->GetCell(Col);
+  row->DeleteAsPointer(Col);
+  delete cell;
 }
 
 void TLMTableRows::DoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan) {
@@ -446,27 +542,27 @@ void TLMTableRows::UndoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol,
   UndoSplit(*this, Row, Col, SplitCol, ColAxis, OldBestWidth);
 }
 
-void TLMTableRows::DoDeleteRows(int32_t Row, int32_t Count, TLMTableRemovedParts* Holder) {
+void TLMTableRows::DoDeleteRows(int32_t Row, int32_t Count, TLMUndoDeleteRows* Record) {
   for (int32_t i = 0; i < Count; ++i) {
     auto* row = GetRow(Row);
-    if (Holder) {
+    if (Record) {
       for (int32_t c = 0; c < row->Count(); ++c)
         if (TLMTableCellData* cell = row->GetCell(c)) {
-          cell->MovingToUndoList(Holder);
+          cell->MovingToUndoList(Record);
           cell->State.Exclude(lmstCompletelySelected);
         }
       DeleteAsPointer(Row);
-      Holder->Rows.push_back(row);
+      Record->Rows.push_back(row);
     } else {
       Delete(Row);
     }
   }
 }
 
-void TLMTableRows::UndoDeleteRows(int32_t Row, TLMTableRemovedParts& Holder) {
-  while (!Holder.Rows.empty()) {
-    TLMTableRow* row = Holder.Rows.back();
-    Holder.Rows.pop_back();
+void TLMTableRows::UndoDeleteRows(int32_t Row, TLMUndoDeleteRows& Record) {
+  while (!Record.Rows.empty()) {
+    TLMTableRow* row = Record.Rows.back();
+    Record.Rows.pop_back();
     InsertRowObject(Row, row);
     for (int32_t c = 0; c < row->Count(); ++c)
       if (TLMTableCellData* cell = row->GetCell(c)) {
@@ -476,18 +572,18 @@ void TLMTableRows::UndoDeleteRows(int32_t Row, TLMTableRemovedParts& Holder) {
   }
 }
 
-void TLMTableRows::DoDeleteCols(int32_t Col, int32_t Count, TLMTableRemovedParts* Holder) {
+void TLMTableRows::DoDeleteCols(int32_t Col, int32_t Count, TCustomLMUndoWithCells* Record) {
   for (int32_t r = 0; r < this->Count(); ++r) {
     TLMTableRow* row = GetRow(r);
     for (int32_t c = Col + Count - 1; c >= Col; --c) {
       TLMTableCellData* cell = row->GetCell(c);
       row->DeleteAsPointer(c);
-      if (Holder) {
+      if (Record) {
         if (cell) {
-          cell->MovingToUndoList(Holder);
+          cell->MovingToUndoList(Record);
           cell->State.Exclude(lmstCompletelySelected);
         }
-        Holder->Cells.push_back(cell);
+        Record->CellsList.push_back(cell);
       } else {
         delete cell;
       }
@@ -495,32 +591,33 @@ void TLMTableRows::DoDeleteCols(int32_t Col, int32_t Count, TLMTableRemovedParts
   }
 }
 
-void TLMTableRows::UndoDeleteCols(int32_t Col, TLMTableRemovedParts& Holder) {
+void TLMTableRows::UndoDeleteCols(int32_t Col, TCustomLMUndoWithCells& Record) {
   const int32_t rows = Count();
   if (rows == 0) return;
-  const size_t perRow = Holder.Cells.size() / static_cast<size_t>(rows);
+  const size_t perRow = Record.CellsList.size() / static_cast<size_t>(rows);
   size_t k = 0;
   for (int32_t r = 0; r < rows; ++r)
     for (size_t i = 0; i < perRow; ++i, ++k) {
       // Held from the rightmost removed column to the leftmost: inserting each at Col keeps
       // their order.
-      TLMTableCellData* cell = Holder.Cells[k];
+      TLMTableCellData* cell = Record.CellsList[k];
+      Record.CellsList[k] = nullptr;
       GetRow(r)->InsertCell(Col, cell);
       if (cell) cell->MovingFromUndoList();
     }
-  Holder.Cells.clear();
+  Record.CellsList.clear();
 }
 
 void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
                                 const std::vector<int32_t>& ColList,
-                                TLMTableRemovedParts* Holder) {
+                                TCustomLMUndoWithCells* Record) {
   for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i) {
     const int32_t r = RowList[i], c = ColList[i];
     TLMTableCellData* old = GetCell(r, c);
     if (!old) continue;
     const int32_t styleNo = old->GetFirstTextStyleNo(true);
     const int32_t paraNo = old->GetFirstParaStyleNo();
-    if (!Holder) {
+    if (!Record) {
       old->Clear();
       old->AddNL(L"", styleNo, paraNo);
       continue;
@@ -532,28 +629,51 @@ void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
     made->FRowSpan = old->FRowSpan;
     made->Clear();
     made->AddNL(L"", styleNo, paraNo);
-    old->MovingToUndoList(Holder);
+    old->MovingToUndoList(Record);
     old->State.Exclude(lmstCompletelySelected);
     GetRow(r)->PutCell(c, made);
-    Holder->Cells.push_back(old);
-    Holder->CellRows.push_back(r);
-    Holder->CellCols.push_back(c);
+    Record->CellsList.push_back(old);
   }
 }
 
-void TLMTableRows::UndoCellsClear(TLMTableRemovedParts& Holder) {
-  for (size_t i = 0; i < Holder.Cells.size(); ++i) {
-    const int32_t r = Holder.CellRows[i], c = Holder.CellCols[i];
-    delete GetCell(r, c);
-    GetRow(r)->PutCell(c, Holder.Cells[i]);
-    Holder.Cells[i]->MovingFromUndoList();
+void TLMTableRows::UndoCellsClear(const std::vector<int32_t>& RowList,
+                                  const std::vector<int32_t>& ColList,
+                                  TCustomLMUndoWithCells& Record) {
+  // The cells were held in the order of the listed slots that held a cell.
+  size_t k = 0;
+  for (size_t i = 0; i < RowList.size() && i < ColList.size() && k < Record.CellsList.size(); ++i) {
+    const int32_t r = RowList[i], c = ColList[i];
+    TLMTableCellData* now = GetCell(r, c);
+    if (!now) continue;
+    TLMTableCellData* held = Record.CellsList[k];
+    Record.CellsList[k++] = nullptr;
+    delete now;
+    GetRow(r)->PutCell(c, held);
+    held->MovingFromUndoList();
   }
-  Holder.Cells.clear();
-  Holder.CellRows.clear();
-  Holder.CellCols.clear();
+  Record.CellsList.clear();
+}
+
+void TLMTableRows::CellsClear(const std::vector<int32_t>& RowList,
+                              const std::vector<int32_t>& ColList) {
+  auto* record = GridUndo<TLMUndoCellsClear>(*this, UndoItemNo());
+  if (record) {
+    record->RowList = RowList;
+    record->ColList = ColList;
+  }
+  DoCellsClear(RowList, ColList, record);
 }
 
 // ---- Rows and columns ----
+
+namespace {
+// A step of an insertion or deletion that leaves something to undo: a record of class T
+// filled by Fill, then the step.
+template <class T, class Fill>
+void Recorded(const TLMTableRows& Rows, int32_t ItemNo, Fill&& F) {
+  if (T* record = GridUndo<T>(Rows, ItemNo)) F(*record);
+}
+}  // namespace
 
 void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
                               bool ChangeBestWidth) {
@@ -561,6 +681,18 @@ void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
   if (Index < 0 || Index > cols || CopyIndex < -1 || CopyIndex >= cols || Count < 0)
     InvalidIndex();
   if (Count == 0) return;
+  CheckGridSize(this->Count(), int64_t{cols} + Count);
+  const int32_t itemNo = UndoItemNo();
+  TModifyTerminator terminator(*this, itemNo);
+  auto insertEmpty = [&](int32_t Row, int32_t RowCount) {
+    Recorded<TLMUndoInsertEmptyCell>(*this, itemNo, [&](TLMUndoInsertEmptyCell& u) {
+      u.Row = Row;
+      u.Col = Index;
+      u.ColCount = Count;
+      u.RowCount = RowCount;
+    });
+    DoInsertEmptyCells(Row, Index, Count, RowCount);
+  };
   std::vector<char> spanned(static_cast<size_t>(this->Count()), 0);
   if (Index != cols)
     for (int32_t r = this->Count() - 1; r >= 0;) {
@@ -574,14 +706,16 @@ void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
     }
   for (int32_t r = 0; r < this->Count();) {
     if (spanned[static_cast<size_t>(r)]) {
-      DoInsertEmptyCells(r, Index, Count, 1);
+      insertEmpty(r, 1);
       ++r;
       continue;
     }
     TLMTableCellData* src = CopyIndex >= 0 ? GetCell(r, CopyIndex) : nullptr;
     if (src && ChangeBestWidth)
-      src->FBestWidth = SaturateToInt32(int64_t{src->FBestWidth} * src->FColSpan /
-                                        (int64_t{Count} + src->FColSpan));
+      FTable->SetCellBestWidthEx(itemNo,
+                                 SaturateToInt32(int64_t{src->FBestWidth} * src->FColSpan /
+                                                 (int64_t{Count} + src->FColSpan)),
+                                 r, CopyIndex);
     // The new cells reach down with the source only over rows that no widened cell crosses:
     // a flagged row already covers the new columns.
     int32_t span = 1;
@@ -590,15 +724,18 @@ void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
              !spanned[static_cast<size_t>(r + span)])
         ++span;
     for (int32_t i = 0; i < Count; ++i) {
-      TLMTableCellData* made = GetRow(r)->InsertNew(Index);
+      Recorded<TLMUndoInsertTableCell>(*this, itemNo, [&](TLMUndoInsertTableCell& u) {
+        u.Row = r;
+        u.Col = Index;
+      });
+      DoInsertCell(r, Index);
       if (src) {
-        made->AssignAttributesFrom(src, true, src->FColSpan, 1);
-        made->Clear();
-        made->AddNL(L"", src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
-        made->FRowSpan = span;
+        FTable->AssignCellAttributes(itemNo, r, Index, src, true, src->FColSpan, 1);
+        ChangeEmptyCellStyles(r, Index, src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
+        ChangeSpan(r, Index, span, false);
       }
     }
-    if (span > 1) DoInsertEmptyCells(r + 1, Index, Count, span - 1);
+    if (span > 1) insertEmpty(r + 1, span - 1);
     r += span;
   }
 }
@@ -610,6 +747,9 @@ void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
     InvalidIndex();
   if (Count == 0) return;
   const int32_t cols = GetColCount();
+  CheckGridSize(int64_t{rows} + Count, cols);
+  const int32_t itemNo = UndoItemNo();
+  TModifyTerminator terminator(*this, itemNo);
   std::vector<char> spanned(static_cast<size_t>(cols), 0);
   if (Index != rows)
     for (int32_t c = cols - 1; c >= 0;) {
@@ -622,14 +762,24 @@ void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
       c = (cell ? mc : c) - 1;
     }
   if (CopyIndex >= Index) CopyIndex += Count;
+  Recorded<TLMUndoInsertTableRows>(*this, itemNo, [&](TLMUndoInsertTableRows& u) {
+    u.Row = Index;
+    u.Count = Count;
+  });
   DoInsertRows(Index, Count);
   if (CopyIndex != -1)
     for (int32_t r = Index; r < Index + Count; ++r) {
-      GetRow(r)->FVAlign = GetRow(CopyIndex)->FVAlign;
-      GetRow(r)->FKeepTogether = GetRow(CopyIndex)->FKeepTogether;
+      FTable->SetRowVAlignEx(itemNo, GetRow(CopyIndex)->FVAlign, r);
+      FTable->SetRowKeepTogetherEx(itemNo, GetRow(CopyIndex)->FKeepTogether, r);
     }
   for (int32_t c = 0; c < cols;) {
     if (spanned[static_cast<size_t>(c)]) {
+      Recorded<TLMUndoFreeEmptyCell>(*this, itemNo, [&](TLMUndoFreeEmptyCell& u) {
+        u.Row = Index;
+        u.Col = c;
+        u.ColSpan = 1;
+        u.RowSpan = Count;
+      });
       DoFreeEmptyCells(Index, c, 1, Count);
       ++c;
       continue;
@@ -640,17 +790,25 @@ void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
       continue;
     }
     if (ChangeBestHeight)
-      src->FBestHeight = SaturateToInt32(int64_t{src->FBestHeight} * src->FRowSpan /
-                                         (int64_t{Count} + src->FRowSpan));
+      FTable->SetCellBestHeightEx(itemNo,
+                                  SaturateToInt32(int64_t{src->FBestHeight} * src->FRowSpan /
+                                                  (int64_t{Count} + src->FRowSpan)),
+                                  CopyIndex, c);
     // The new cells widen with the source only over columns no lengthened cell crosses.
     int32_t span = 1;
     while (span < src->FColSpan && c + span < cols && !spanned[static_cast<size_t>(c + span)])
       ++span;
     for (int32_t r = Index; r < Index + Count; ++r) {
-      TLMTableCellData* made = GetCell(r, c);
-      made->AssignAttributesFrom(src, true, 1, src->FRowSpan);
+      FTable->AssignCellAttributes(itemNo, r, c, src, true, 1, src->FRowSpan);
       ChangeEmptyCellStyles(r, c, src->GetFirstTextStyleNo(true), src->GetFirstParaStyleNo());
-      if (span > 1) DoSpreadOverEmptyCells(r, c, span);
+      if (span > 1) {
+        Recorded<TLMUndoSpreadOverEmptyCells>(*this, itemNo, [&](TLMUndoSpreadOverEmptyCells& u) {
+          u.Row = r;
+          u.Col = c;
+          u.ColSpan = span;
+        });
+        DoSpreadOverEmptyCells(r, c, span);
+      }
     }
     c += span;
   }
@@ -662,11 +820,22 @@ void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight)
   Count = std::min(Count, rows - Index);
   const int32_t cols = GetColCount();
   const int32_t last = Index + Count - 1;
+  const int32_t itemNo = UndoItemNo();
+  TModifyTerminator terminator(*this, itemNo);
   // Cells that start inside the deleted rows and reach below them are cut.
   for (int32_t c = cols - 1; c >= 0;) {
     int32_t mr = 0, mc = 0;
     TLMTableCellData* cell = GetMainCell(last, c, mr, mc);
-    if (cell && mr >= Index && mr + cell->FRowSpan - 1 > last) DoSplitHorz(mr, mc, Index + Count, false);
+    if (cell && mr >= Index && mr + cell->FRowSpan - 1 > last) {
+      auto* u = GridUndo<TLMUndoCellSpitHorz>(*this, itemNo, true, false);
+      const TLMStyleLength old = DoSplitHorz(mr, mc, Index + Count, false);
+      if (u) {
+        u->Row = mr;
+        u->Col = mc;
+        u->Row2 = Index + Count;
+        u->OldBestHeight = old;
+      }
+    }
     c = (cell ? mc : c) - 1;
   }
   // Cells that start above and reach into them are shortened.
@@ -677,13 +846,18 @@ void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight)
       const int32_t newSpan =
           mr + cell->FRowSpan - 1 > last ? cell->FRowSpan - Count : Index - mr;
       if (DecreaseHeight)
-        cell->FBestHeight =
-            SaturateToInt32(int64_t{cell->FBestHeight} * newSpan / cell->FRowSpan);
+        FTable->SetCellBestHeightEx(
+            itemNo, SaturateToInt32(int64_t{cell->FBestHeight} * newSpan / cell->FRowSpan), mr, mc);
       ChangeSpan(mr, mc, newSpan, false);
     }
     c = (cell ? mc : c) - 1;
   }
-  DoDeleteRows(Index, Count, nullptr);
+  auto* record = GridUndo<TLMUndoDeleteRows>(*this, itemNo);
+  if (record) {
+    record->Row = Index;
+    record->Count = Count;
+  }
+  DoDeleteRows(Index, Count, record);
 }
 
 void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
@@ -691,10 +865,21 @@ void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) 
   if (Index < 0 || Index >= cols || Count < 1 || (Index == 0 && Count > cols)) InvalidIndex();
   Count = std::min(Count, cols - Index);
   const int32_t last = Index + Count - 1;
+  const int32_t itemNo = UndoItemNo();
+  TModifyTerminator terminator(*this, itemNo);
   for (int32_t r = this->Count() - 1; r >= 0;) {
     int32_t mr = 0, mc = 0;
     TLMTableCellData* cell = GetMainCell(r, last, mr, mc);
-    if (cell && mc >= Index && mc + cell->FColSpan - 1 > last) DoSplitVert(mr, mc, Index + Count, false);
+    if (cell && mc >= Index && mc + cell->FColSpan - 1 > last) {
+      auto* u = GridUndo<TLMUndoCellSpitVert>(*this, itemNo);
+      const TLMHTMLLength old = DoSplitVert(mr, mc, Index + Count, false);
+      if (u) {
+        u->Row = mr;
+        u->Col = mc;
+        u->Col2 = Index + Count;
+        u->OldBestWidth = old;
+      }
+    }
     r = (cell ? mr : r) - 1;
   }
   for (int32_t r = this->Count() - 1; r >= 0;) {
@@ -704,12 +889,18 @@ void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) 
       const int32_t newSpan =
           mc + cell->FColSpan - 1 > last ? cell->FColSpan - Count : Index - mc;
       if (DecreaseWidth)
-        cell->FBestWidth = SaturateToInt32(int64_t{cell->FBestWidth} * newSpan / cell->FColSpan);
+        FTable->SetCellBestWidthEx(
+            itemNo, SaturateToInt32(int64_t{cell->FBestWidth} * newSpan / cell->FColSpan), mr, mc);
       ChangeSpan(mr, mc, newSpan, true);
     }
     r = (cell ? mr : r) - 1;
   }
-  DoDeleteCols(Index, Count, nullptr);
+  auto* record = GridUndo<TLMUndoDeleteCols>(*this, itemNo);
+  if (record) {
+    record->Col = Index;
+    record->Count = Count;
+  }
+  DoDeleteCols(Index, Count, record);
 }
 
 // ---- Splitting ----

@@ -186,7 +186,7 @@ void TLMTableItemInfo::Changed() {
 }
 
 void TLMTableItemInfo::SetColor(TColor v) {
-  ChangeIntProperty("Color", FColor, v);
+  ChangeIntProperty("Color", FColor, v, false, false);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -257,6 +257,7 @@ void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background, TLMItem
 
 void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
+  if (RecordsChanges()) RecordBackgroundImage(Graphic);
   AssignTableBackgroundImage(FBackground, Graphic, Copy);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
@@ -264,6 +265,10 @@ void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
 
 void TLMTableItemInfo::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
   if (Value == GetBackgroundStyle()) return;
+  if (RecordsChanges()) {
+    ChangeTableIntProperty("BackgroundStyle", Value, false, false);
+    return;
+  }
   SetTableBackgroundStyle(FBackground, Value);
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
@@ -531,33 +536,43 @@ void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, 
 
 void TLMTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                   int32_t RowSpan, bool AllowMergeRC) {
-  FRows->MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true);
+  InTableUndoGroup(lmutTableMerge, [&] {
+    FRows->MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true);
+  });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                     int32_t RowSpan, bool UnmergeRows, bool UnmergeCols) {
-  FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
+  InTableUndoGroup(lmutTableSplit, [&] {
+    FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
+  });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
-  FRows->InsertRows(Index, Count, CopyIndex, true);
+  InTableUndoGroup(lmutTableInsertRows, [&] { FRows->InsertRows(Index, Count, CopyIndex, true); });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
-  FRows->InsertCols(Index, Count, CopyIndex, true);
+  InTableUndoGroup(lmutTableInsertCols, [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
-  FRows->DeleteRows(Index, Count, DecreaseHeight);
+  InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 
 void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
-  FRows->DeleteCols(Index, Count, DecreaseWidth);
+  InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
+  FState.Include(TLMTableState::lmtsModified);
   Changed();
 }
 

@@ -396,54 +396,62 @@ void TLMTableItemInfo::ResizeCol(int32_t Index, int32_t Width, bool ChangeTableW
     return cell->FColSpan > 1 && c < Index && c + cell->FColSpan - 1 == Index && r >= 0;
   };
   int64_t right = int64_t{Fmt->ColStarts.Get(Index)} + Width;
-  if (FRows->IsPercentCol(Index)) {
-    const int64_t W = last ? Width - (m.BWX + m.BHS + m.CBWX) / 2 : Width - (m.CBWX + m.CHS / 2);
-    right += W - Width;
-    const int64_t free = int64_t{Fmt->FWidth} - GetHorzBordersWidth();
-    // A table no wider than its fixed part: one percent, as for any non-negative share.
-    const auto percent = [&](int64_t w) -> int32_t {
-      const int64_t p = free > 0 ? (-w * 100) / free : 0;
-      return p >= 0 ? -1 : SaturateToInt32(p);
-    };
-    const int32_t P = percent(W);
-    bool single = false;
-    for (int32_t r = 0; r < rows; ++r)
-      if (TLMTableCellData* cell = FRows->GetCell(r, Index); cell && cell->FColSpan == 1) {
-        cell->FBestWidth = P;
-        single = true;
-      }
-    for (int32_t r = 0; r < rows; ++r)
-      for (int32_t c = 0; c < Index; ++c)
-        if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && endsHere(r, c, cell))
-          cell->FBestWidth = single ? 0 : percent(right - cell->FLeft);
-  } else {
-    const auto setCol = [&](int32_t Col, int64_t W, bool IsNext) {
-      const int64_t d0 = W - 2 * m.HP;
-      if (IsNext) {
-        const int64_t R = Col + 1 < cols
-                              ? Fmt->ColStarts.Get(Col + 1) - (m.CBWX + (m.CHS + 1) / 2)
-                              : Fmt->FWidth - (m.BWX + m.BHS + m.CBWX) / 2;
-        W = R - Fmt->ColStarts.Get(Col - 1) - (m.CHS + 1) / 2 - W - m.CBWX;
-      }
-      int64_t w = W - 2 * m.HP -
-                  (Col + 1 < cols ? m.CBWX + m.CHS / 2 : (m.BWX + m.BHS + m.CBWX + 1) / 2);
-      w = std::max<int64_t>(w, 1);
+  const bool percentCol = FRows->IsPercentCol(Index);
+  const int32_t itemNo = BeginResize();
+  InTableUndoGroup(lmutResize, [&] {
+    if (percentCol) {
+      const int64_t W = last ? Width - (m.BWX + m.BHS + m.CBWX) / 2 : Width - (m.CBWX + m.CHS / 2);
+      right += W - Width;
+      const int64_t free = int64_t{Fmt->FWidth} - GetHorzBordersWidth();
+      // A table no wider than its fixed part: one percent, as for any non-negative share.
+      const auto percent = [&](int64_t w) -> int32_t {
+        const int64_t p = free > 0 ? (-w * 100) / free : 0;
+        return p >= 0 ? -1 : SaturateToInt32(p);
+      };
+      const int32_t P = percent(W);
+      bool single = false;
       for (int32_t r = 0; r < rows; ++r)
-        if (TLMTableCellData* cell = FRows->GetCell(r, Col); cell && cell->FColSpan == 1)
-          cell->FBestWidth = toUnits(w);
-      if (!IsNext)
+        if (TLMTableCellData* cell = FRows->GetCell(r, Index); cell && cell->FColSpan == 1) {
+          SetCellBestWidthEx(itemNo, P, r, Index);
+          single = true;
+        }
+      for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < Index; ++c)
+          if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && endsHere(r, c, cell))
+            SetCellBestWidthEx(itemNo, single ? 0 : percent(right - cell->FLeft), r, c);
+    } else {
+      const auto setCol = [&](int32_t Col, int64_t W, bool IsNext) {
+        const int64_t d0 = W - 2 * m.HP;
+        if (IsNext) {
+          const int64_t R = Col + 1 < cols
+                                ? Fmt->ColStarts.Get(Col + 1) - (m.CBWX + (m.CHS + 1) / 2)
+                                : Fmt->FWidth - (m.BWX + m.BHS + m.CBWX) / 2;
+          W = R - Fmt->ColStarts.Get(Col - 1) - (m.CHS + 1) / 2 - W - m.CBWX;
+        }
+        int64_t w =
+            W - 2 * m.HP - (Col + 1 < cols ? m.CBWX + m.CHS / 2 : (m.BWX + m.BHS + m.CBWX + 1) / 2);
+        w = std::max<int64_t>(w, 1);
         for (int32_t r = 0; r < rows; ++r)
-          for (int32_t c = 0; c < Col; ++c)
-            if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && endsHere(r, c, cell))
-              cell->FBestWidth =
-                  toUnits(std::max<int64_t>(1, int64_t{cell->FWidth} - Fmt->ColWidths.Get(Col) + d0));
-    };
-    setCol(Index, Width, false);
-    if (!ChangeTableWidth && !last && !FRows->IsPercentCol(Index + 1)) setCol(Index + 1, Width, true);
-  }
+          if (TLMTableCellData* cell = FRows->GetCell(r, Col); cell && cell->FColSpan == 1)
+            SetCellBestWidthEx(itemNo, toUnits(w), r, Col);
+        if (!IsNext)
+          for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < Col; ++c)
+              if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && endsHere(r, c, cell))
+                SetCellBestWidthEx(itemNo,
+                                   toUnits(std::max<int64_t>(
+                                       1, int64_t{cell->FWidth} - Fmt->ColWidths.Get(Col) + d0)),
+                                   r, c);
+      };
+      setCol(Index, Width, false);
+      if (!ChangeTableWidth && !last && !FRows->IsPercentCol(Index + 1))
+        setCol(Index + 1, Width, true);
+    }
+  });
   Fmt->FWidth = 0;
   FState.Include(TLMTableState::lmtsModified);
   ForgetMinWidths();
+  EndResize(itemNo);
 }
 
 void TLMTableItemInfo::ResizeRow(int32_t Index, int32_t Height) {
@@ -458,19 +466,24 @@ void TLMTableItemInfo::ResizeRow(int32_t Index, int32_t Height) {
   const auto toUnits = [&](int64_t px) {
     return style ? style->PixelsToUnits(SaturateToInt32(px)) : SaturateToInt32(px);
   };
-  bool single = false;
-  for (int32_t c = 0; c < cols; ++c)
-    if (TLMTableCellData* cell = FRows->GetCell(Index, c); cell && cell->FRowSpan == 1) {
-      cell->FBestHeight = toUnits(H);
-      single = true;
-    }
-  for (int32_t r = 0; r < Index; ++r)
+  const int32_t itemNo = BeginResize();
+  InTableUndoGroup(lmutResize, [&] {
+    bool single = false;
     for (int32_t c = 0; c < cols; ++c)
-      if (TLMTableCellData* cell = FRows->GetCell(r, c);
-          cell && cell->FRowSpan > 1 && r + cell->FRowSpan - 1 == Index)
-        cell->FBestHeight = single ? 0 : toUnits(std::max<int64_t>(0, bottom - cell->FTop));
+      if (TLMTableCellData* cell = FRows->GetCell(Index, c); cell && cell->FRowSpan == 1) {
+        SetCellBestHeightEx(itemNo, toUnits(H), Index, c);
+        single = true;
+      }
+    for (int32_t r = 0; r < Index; ++r)
+      for (int32_t c = 0; c < cols; ++c)
+        if (TLMTableCellData* cell = FRows->GetCell(r, c);
+            cell && cell->FRowSpan > 1 && r + cell->FRowSpan - 1 == Index)
+          SetCellBestHeightEx(
+              itemNo, single ? 0 : toUnits(std::max<int64_t>(0, bottom - cell->FTop)), r, c);
+  });
   Fmt->FWidth = 0;
   FState.Include(TLMTableState::lmtsModified);
+  EndResize(itemNo);
 }
 
 // ---- Chosen cell ----

@@ -15,6 +15,7 @@
 #include "document/LMItem.Rect.h"
 #include "layout/LMBack.h"
 #include "layout/LMDataList.h"
+#include "layout/LMUndo.h"
 #include "platform/Classes.h"
 #include "platform/Filer.h"
 #include "styles/LMStyle.Borders.h"
@@ -108,34 +109,10 @@ inline constexpr int32_t LMTableStyleNo = -60;
 inline constexpr TCursor lmcrSelectCol = 105;
 inline constexpr TCursor lmcrSelectRow = 104;
 
-// ---- Removed cells and rows ----
-
-// Holds what a grid step removed while it could be undone: the stand-in of an undo record.
-// Owns the rows and cells it holds and frees them with itself.
-class TLMTableRemovedParts : public TObject {
- public:
-  TLMTableRemovedParts() = default;
-  TLMTableRemovedParts(const TLMTableRemovedParts&) = delete;
-  TLMTableRemovedParts& operator=(const TLMTableRemovedParts&) = delete;
-  ~TLMTableRemovedParts() override;
-
-  std::vector<TLMTableRow*> Rows;              // owned
-  std::vector<class TLMTableCellData*> Cells;  // owned; nullptr entries stand for covered slots
-
-  // Merged cells: position, the cell and how many items it gave to the merged cell.
-  struct TMergeItem {
-    int32_t Row;
-    int32_t Col;
-    TLMTableCellData* Cell;  // owned while held
-    int32_t ItemCount;
-  };
-  std::vector<TMergeItem> MergeItems;
-  // Cleared cells: position of each cell in Cells.
-  std::vector<int32_t> CellRows;
-  std::vector<int32_t> CellCols;
-
-  void FreeAll();
-};
+// The undo records that hold what a grid step removed (LMTable.Undo.h).
+class TLMUndoDeleteRows;
+class TCustomLMUndoWithCells;
+class TLMUndoMerge;
 
 // ---- Cell ----
 
@@ -372,11 +349,11 @@ class TLMTableRows : public TList {
                      bool AllowMergeRC) const;
   void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
                   bool AllowMergeRC, bool ChangeBestWidth);
-  // Holder nullptr: merged-away cells are freed.
+  // Record nullptr: merged-away cells are freed; else the record holds them.
   void DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
-               bool ChangeBestWidth, TLMTableRemovedParts* Holder);
+               bool ChangeBestWidth, TLMUndoMerge* Record);
   void UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32_t OldRowSpan,
-                 TLMHTMLLength OldBestWidth, TLMTableRemovedParts& Holder);
+                 TLMHTMLLength OldBestWidth, TLMUndoMerge& Record);
   TLMHTMLLength GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                    int32_t RowSpan) const;
   void UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
@@ -403,8 +380,13 @@ class TLMTableRows : public TList {
   // ---- Primitive steps and their inverses ----
   void DoInsertRows(int32_t Row, int32_t Count);
   void UndoInsertRows(int32_t Row, int32_t Count);
+  // Recorded (when one records); nothing for an unchanged span.
   void ChangeSpan(int32_t Row, int32_t Col, int32_t NewSpan, bool IsCol);
+  // Recorded: the cell cleared to one empty item of these styles.
   void ChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo, int32_t ParaNo);
+  void DoChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t StyleNo, int32_t ParaNo);
+  void DoInsertCell(int32_t Row, int32_t Col);
+  void UndoInsertCell(int32_t Row, int32_t Col);
   void DoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan);
   void UndoSpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan);
   void DoFreeEmptyCells(int32_t Row, int32_t Col, int32_t ColCount, int32_t RowCount);
@@ -416,14 +398,18 @@ class TLMTableRows : public TList {
   void UndoSplitHorz(int32_t Row, int32_t Col, int32_t SplitRow, TLMStyleLength OldBestHeight);
   TLMHTMLLength DoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol, bool ChangeBestWidth);
   void UndoSplitVert(int32_t Row, int32_t Col, int32_t SplitCol, TLMHTMLLength OldBestWidth);
-  void DoDeleteRows(int32_t Row, int32_t Count, TLMTableRemovedParts* Holder);
-  void UndoDeleteRows(int32_t Row, TLMTableRemovedParts& Holder);
-  void DoDeleteCols(int32_t Col, int32_t Count, TLMTableRemovedParts* Holder);
-  void UndoDeleteCols(int32_t Col, TLMTableRemovedParts& Holder);
-  // Clears the listed cells: with a holder, new cells take the slots and the old ones go there.
+  // Record nullptr: what the step removes is freed; else the record holds it.
+  void DoDeleteRows(int32_t Row, int32_t Count, TLMUndoDeleteRows* Record);
+  void UndoDeleteRows(int32_t Row, TLMUndoDeleteRows& Record);
+  void DoDeleteCols(int32_t Col, int32_t Count, TCustomLMUndoWithCells* Record);
+  void UndoDeleteCols(int32_t Col, TCustomLMUndoWithCells& Record);
+  // Clears the listed cells: with a record, new cells take the slots and the old ones go there.
   void DoCellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList,
-                    TLMTableRemovedParts* Holder);
-  void UndoCellsClear(TLMTableRemovedParts& Holder);
+                    TCustomLMUndoWithCells* Record);
+  void UndoCellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList,
+                      TCustomLMUndoWithCells& Record);
+  // The cells of the listed slots cleared with a record of their own (when one records).
+  void CellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList);
 
   // ---- Column measures ----
   // Each column's minimal width over its unmerged cells, in one walk of the grid.
@@ -511,54 +497,68 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TLMTablePrintOptions GetPrintOptions() const { return FPrintOptions; }
   void SetPrintOptions(TLMTablePrintOptions v) { FPrintOptions = v; }
   TLMHTMLLength GetBestWidth() const { return FBestWidth; }
-  void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v); }
+  void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v, true, true); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
   TGraphic* GetBackgroundImage() const;
   void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
   void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
+  // In an editor: a table group and a record of the picture Graphic replaces.
+  void RecordBackgroundImage(const TGraphic* Graphic);
   TLMItemBackgroundStyle GetBackgroundStyle() const;
   void SetBackgroundStyle(TLMItemBackgroundStyle Value);
   int32_t GetHeadingRowCount() const { return FHeadingRowCount; }
-  void SetHeadingRowCount(int32_t v) { ChangeIntProperty("HeadingRowCount", FHeadingRowCount, v); }
+  void SetHeadingRowCount(int32_t v) {
+    ChangeIntProperty("HeadingRowCount", FHeadingRowCount, v, false, false);
+  }
   const std::wstring& GetTextRowSeparator() const { return FTextRowSeparator; }
   void SetTextRowSeparator(const std::wstring& v) { FTextRowSeparator = v; }
   const std::wstring& GetTextColSeparator() const { return FTextColSeparator; }
   void SetTextColSeparator(const std::wstring& v) { FTextColSeparator = v; }
   TLMStyleLength GetTableBorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(TLMStyleLength v) { ChangeIntProperty("BorderWidth", FBorderWidth, v); }
+  void SetBorderWidth(TLMStyleLength v) {
+    ChangeIntProperty("BorderWidth", FBorderWidth, v, true, true);
+  }
   TColor GetBorderColor() const { return FBorderColor; }
-  void SetBorderColor(TColor v) { ChangeIntProperty("BorderColor", FBorderColor, v); }
+  void SetBorderColor(TColor v) { ChangeIntProperty("BorderColor", FBorderColor, v, false, false); }
   TColor GetBorderLightColor() const { return FBorderLightColor; }
   void SetBorderLightColor(TColor v) {
-    ChangeIntProperty("BorderLightColor", FBorderLightColor, v);
+    ChangeIntProperty("BorderLightColor", FBorderLightColor, v, false, false);
   }
   TLMTableBorderStyle GetBorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TLMTableBorderStyle v) { ChangeIntProperty("BorderStyle", FBorderStyle, v); }
+  void SetBorderStyle(TLMTableBorderStyle v) {
+    ChangeIntProperty("BorderStyle", FBorderStyle, v, false, false);
+  }
   TLMStyleLength GetBorderVSpacing() const { return FBorderVSpacing; }
   void SetBorderVSpacing(TLMStyleLength v) {
-    ChangeIntProperty("BorderVSpacing", FBorderVSpacing, v);
+    ChangeIntProperty("BorderVSpacing", FBorderVSpacing, v, true, false);
   }
   TLMStyleLength GetBorderHSpacing() const { return FBorderHSpacing; }
   void SetBorderHSpacing(TLMStyleLength v) {
-    ChangeIntProperty("BorderHSpacing", FBorderHSpacing, v);
+    ChangeIntProperty("BorderHSpacing", FBorderHSpacing, v, true, true);
   }
   TLMBooleanRect* GetVisibleBorders() const { return FVisibleBorders.get(); }
   void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders->Assign(&v); }
   TLMStyleLength GetCellBorderWidth() const { return FCellBorderWidth; }
   void SetCellBorderWidth(TLMStyleLength v) {
-    ChangeIntProperty("CellBorderWidth", FCellBorderWidth, v);
+    ChangeIntProperty("CellBorderWidth", FCellBorderWidth, v, true, true);
   }
   TColor GetCellBorderColor() const { return FCellBorderColor; }
-  void SetCellBorderColor(TColor v) { ChangeIntProperty("CellBorderColor", FCellBorderColor, v); }
+  void SetCellBorderColor(TColor v) {
+    ChangeIntProperty("CellBorderColor", FCellBorderColor, v, false, false);
+  }
   TColor GetCellBorderLightColor() const { return FCellBorderLightColor; }
   void SetCellBorderLightColor(TColor v) {
-    ChangeIntProperty("CellBorderLightColor", FCellBorderLightColor, v);
+    ChangeIntProperty("CellBorderLightColor", FCellBorderLightColor, v, false, false);
   }
   TLMStyleLength GetCellHPadding() const { return FCellHPadding; }
-  void SetCellHPadding(TLMStyleLength v) { ChangeIntProperty("CellHPadding", FCellHPadding, v); }
+  void SetCellHPadding(TLMStyleLength v) {
+    ChangeIntProperty("CellHPadding", FCellHPadding, v, true, true);
+  }
   TLMStyleLength GetCellVPadding() const { return FCellVPadding; }
-  void SetCellVPadding(TLMStyleLength v) { ChangeIntProperty("CellVPadding", FCellVPadding, v); }
+  void SetCellVPadding(TLMStyleLength v) {
+    ChangeIntProperty("CellVPadding", FCellVPadding, v, true, true);
+  }
   // The mean of the two paddings, halves to the even neighbour.
   TLMStyleLength GetCellPadding() const;
   void SetCellPadding(TLMStyleLength v);
@@ -568,24 +568,36 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool IsCellPaddingStored() const;
   TLMTableBorderStyle GetCellBorderStyle() const { return FCellBorderStyle; }
   void SetCellBorderStyle(TLMTableBorderStyle v) {
-    ChangeIntProperty("CellBorderStyle", FCellBorderStyle, v);
+    ChangeIntProperty("CellBorderStyle", FCellBorderStyle, v, false, false);
   }
   TLMStyleLength GetVRuleWidth() const { return FVRuleWidth; }
-  void SetVRuleWidth(TLMStyleLength v) { ChangeIntProperty("VRuleWidth", FVRuleWidth, v); }
+  void SetVRuleWidth(TLMStyleLength v) {
+    ChangeIntProperty("VRuleWidth", FVRuleWidth, v, false, false);
+  }
   TColor GetVRuleColor() const { return FVRuleColor; }
-  void SetVRuleColor(TColor v) { ChangeIntProperty("VRuleColor", FVRuleColor, v); }
+  void SetVRuleColor(TColor v) { ChangeIntProperty("VRuleColor", FVRuleColor, v, false, false); }
   TLMStyleLength GetHRuleWidth() const { return FHRuleWidth; }
-  void SetHRuleWidth(TLMStyleLength v) { ChangeIntProperty("HRuleWidth", FHRuleWidth, v); }
+  void SetHRuleWidth(TLMStyleLength v) {
+    ChangeIntProperty("HRuleWidth", FHRuleWidth, v, false, false);
+  }
   TColor GetHRuleColor() const { return FHRuleColor; }
-  void SetHRuleColor(TColor v) { ChangeIntProperty("HRuleColor", FHRuleColor, v); }
+  void SetHRuleColor(TColor v) { ChangeIntProperty("HRuleColor", FHRuleColor, v, false, false); }
   TLMStyleLength GetCellVSpacing() const { return FCellVSpacing; }
-  void SetCellVSpacing(TLMStyleLength v) { ChangeIntProperty("CellVSpacing", FCellVSpacing, v); }
+  void SetCellVSpacing(TLMStyleLength v) {
+    ChangeIntProperty("CellVSpacing", FCellVSpacing, v, true, false);
+  }
   TLMStyleLength GetCellHSpacing() const { return FCellHSpacing; }
-  void SetCellHSpacing(TLMStyleLength v) { ChangeIntProperty("CellHSpacing", FCellHSpacing, v); }
+  void SetCellHSpacing(TLMStyleLength v) {
+    ChangeIntProperty("CellHSpacing", FCellHSpacing, v, true, true);
+  }
   bool GetVOutermostRule() const { return FVOutermostRule; }
-  void SetVOutermostRule(bool v) { ChangeIntProperty("VOutermostRule", FVOutermostRule, v); }
+  void SetVOutermostRule(bool v) {
+    ChangeIntProperty("VOutermostRule", FVOutermostRule, v, false, false);
+  }
   bool GetHOutermostRule() const { return FHOutermostRule; }
-  void SetHOutermostRule(bool v) { ChangeIntProperty("HOutermostRule", FHOutermostRule, v); }
+  void SetHOutermostRule(bool v) {
+    ChangeIntProperty("HOutermostRule", FHOutermostRule, v, false, false);
+  }
   const std::wstring& GetBackgroundImageFileName() const { return FBackgroundImageFileName; }
   void SetBackgroundImageFileName(const std::wstring& v) { FBackgroundImageFileName = v; }
 
@@ -612,8 +624,40 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Copies the table-level properties (not the borders flags, events or cells).
   void AssignProperties(const TLMTableItemInfo& Source);
   bool CanUseHeadingRowCount() const;
-  // -1 outside an editor: grid steps record nothing and free what they remove.
-  int32_t GetUndoItemNo() const { return -1; }
+  // ---- Undo (LMTable.Undo.cpp) ----
+  // The table's item number when it is inserted in an editing document that records undo;
+  // -1 otherwise: grid steps record nothing and free what they remove.
+  int32_t GetUndoItemNo();
+  // The table's document is an editor's.
+  bool IsInEditor() const;
+  // The item number in the table's document, -1 when it is not there.
+  int32_t GetMyItemNo();
+  // The group of one table change: every group opened until the end joins it (only while the
+  // table is inserted in an editing document). The end runs however Change ends.
+  void InTableUndoGroup(TLMUndoType UndoType, const std::function<void()>& Change);
+  // The undoable property changes: each a group of its own (or part of the open table group)
+  // when recorded; ItemNo -1 is the table's own number. Otherwise stored plainly.
+  void ChangeCellIntProperty(int32_t ItemNo, const std::string& PropertyName, int64_t Value,
+                             int32_t Row, int32_t Col, bool AffectSize, bool AffectWidth);
+  void ChangeCellStrProperty(int32_t ItemNo, const std::string& PropertyName,
+                             const std::wstring& Value, int32_t Row, int32_t Col);
+  void AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t Col,
+                            const TLMTableCellData* Source, bool IncludeSize, int32_t DivColSpan,
+                            int32_t DivRowSpan);
+  void ChangeTableIntProperty(const std::string& PropertyName, int64_t Value, bool AffectSize,
+                              bool AffectWidth);
+  void SetCellBestWidthEx(int32_t ItemNo, TLMHTMLLength Value, int32_t Row, int32_t Col);
+  void SetCellBestHeightEx(int32_t ItemNo, TLMStyleLength Value, int32_t Row, int32_t Col);
+  void SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right, bool Bottom,
+                               int32_t Row, int32_t Col);
+  // The cell takes a copy of Graphic (nullptr: no picture).
+  void SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphic, int32_t Row, int32_t Col);
+  void SetRowVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row);
+  void SetRowPageBreakBeforeEx(int32_t ItemNo, bool Value, int32_t Row);
+  void SetRowKeepTogetherEx(int32_t ItemNo, bool Value, int32_t Row);
+  // Around a change an undo record or a property recording makes: the setters store plainly.
+  void BeforeUndoChangeProperty() override;
+  void AfterUndoChangeProperty() override;
   // ---- Chosen, focused and selected cells ----
   void ChooseCell(int32_t Row, int32_t Col);
   void SetFocusedCell(int32_t Row, int32_t Col);
@@ -830,9 +874,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void KeyDown(uint16_t Key, bool Shift) override;
   bool PartiallySelected() override;
   void DeselectPartial() override;
-  // Best widths and heights from a dropped rule; the caller reformats.
+  // Best widths and heights from a dropped rule, one undo group; in an editor the table is
+  // laid out again (elsewhere the caller reformats).
   void ResizeCol(int32_t Index, int32_t Width, bool ChangeTableWidth);
   void ResizeRow(int32_t Index, int32_t Height);
+  // Around a resize: the table's item number in its editor (-1 elsewhere), its minimal width
+  // kept; the end lays the table out and marks the editor changed.
+  int32_t BeginResize();
+  void EndResize(int32_t ItemNo);
 
   // ---- Sub-documents, navigation and focus ----
   TPersistent* GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnClosest) override;
@@ -858,7 +907,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   int32_t GetSoftPageBreakDY(int32_t Data) override;
   void ClearSoftPageBreaks() override;
   void Hiding() override;
-  bool CanRecordUndo() const { return false; }
+  // The editor records undo (its undo limit is not 0).
+  bool CanRecordUndo() const;
+  // Inserted in an editing document: changes are recorded (when its lists record).
+  bool RecordsChanges() const;
   int32_t GetTopLevelItemNo();
 
  private:
@@ -877,6 +929,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // paints the table found it (1, 0; -1 when not painting). Each cell asking the window
   // system again cost a round trip a cell.
   int8_t FPaintFocused = -1;
+  // The table's minimal width before a resize in an editor (BeginResize).
+  int32_t FResizeMinWidth = 0;
 
  private:
   friend class TLMTableSW;
@@ -891,11 +945,17 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // markers and print fields; those already listed keep their place.
   void ListCellItems();
   void DetachFromDocument();
-  // Outside an editor every change stores plainly (an editor records the named change); the
-  // remembered minimal widths are forgotten.
+  // Inserted in an editing document, the change is recorded under its published name (the
+  // record's undo sets it by that name); otherwise it is stored plainly. The remembered
+  // minimal widths are forgotten.
   template <class F, class V>
-  void ChangeIntProperty(const char* /*Name*/, F& Field, V Value) {
+  void ChangeIntProperty(const char* Name, F& Field, V Value, bool AffectSize, bool AffectWidth) {
     if (Field == static_cast<F>(Value)) return;
+    if (RecordsChanges()) {
+      ChangeTableIntProperty(Name, static_cast<int64_t>(static_cast<F>(Value)), AffectSize,
+                             AffectWidth);
+      return;
+    }
     Field = static_cast<F>(Value);
     if (FState.Contains(TLMTableState::lmtsInserted)) FState.Include(TLMTableState::lmtsModified);
     Changed();

@@ -162,6 +162,45 @@ struct TEditFixture {
   TLMEditLMData& Data() { return Editor->EditData(); }
   void Format() { Editor->Format(); }
 
+  // The sheet's styles linked to style templates, and the editor using them: "Normal" under
+  // every style, "Heading" (larger text, space before) under paragraph style 1, the
+  // text-only "Strong" under text style 1. Text in a paragraph of another template than its
+  // style names is adapted when it is laid out, adding the adapted styles to the sheet.
+  void UseTemplates() {
+    TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
+    templates.Clear();
+    TLMStyleTemplate* normal = templates.Add();
+    normal->SetName(L"Normal");
+    normal->GetTextStyle()->SetSize(10);
+    normal->ValidTextProperties.Include(lmfiSize);
+    TLMStyleTemplate* heading = templates.Add();
+    heading->SetName(L"Heading");
+    heading->GetTextStyle()->SetSize(18);
+    heading->ValidTextProperties.Include(lmfiSize);
+    heading->GetParaStyle()->SetSpaceBefore(12);
+    heading->ValidParaProperties.Include(lmpiSpaceBefore);
+    TLMStyleTemplate* strong = templates.Add();
+    strong->SetName(L"Strong");
+    strong->SetKind(lmstkText);
+    strong->GetTextStyle()->SetSize(13);
+    strong->ValidTextProperties.Include(lmfiSize);
+    TParaInfos& paras = Style->GetParaStyles();
+    for (int i = 0; i < paras.Count(); ++i) {
+      TLMStyleTemplate* t = i == 1 ? heading : normal;
+      TLMStyleTemplate::UpdateModifiedParaStyleProperties(t, *paras.Items(i));
+      TLMStyleTemplate::ApplyToParaStyle(t, *paras.Items(i));
+    }
+    TFontInfos& text = Style->GetTextStyles();
+    for (int i = 0; i < text.Count(); ++i) {
+      TLMStyleTemplate* t = i == 1 ? strong : nullptr;
+      text.Items(i)->SetStyleTemplateId(t ? t->GetId() : -1);
+      text.Items(i)->SetParaStyleTemplateId(normal->GetId());
+      TLMStyleTemplate::UpdateModifiedTextStyleProperties(t, *text.Items(i), normal);
+      TLMStyleTemplate::ApplyToTextStyle(t, *text.Items(i), normal);
+    }
+    Editor->SetUseStyleTemplates(true);
+  }
+
   // Every kind of item the script meets: two text styles and a Unicode one, a picture, a
   // tab, a break, a list marker, checkpoints (one persistent) and a table.
   void BuildMixed() {
@@ -207,11 +246,14 @@ struct TEditFixture {
     out << std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
     TFontInfos& text = Style->GetTextStyles();
     for (int i = 0; i < text.Count(); ++i)
-      out << "\ntext " << i << ' ' << text.Items(i)->GetSize() << ' ' << text.Items(i)->GetUnicode();
+      out << "\ntext " << i << ' ' << text.Items(i)->GetSize() << ' ' << text.Items(i)->GetUnicode()
+          << ' ' << text.Items(i)->GetStyleTemplateId() << ' '
+          << text.Items(i)->GetParaStyleTemplateId();
     TParaInfos& paras = Style->GetParaStyles();
     for (int i = 0; i < paras.Count(); ++i)
       out << "\npara " << i << ' ' << paras.Items(i)->GetSpaceBefore() << ' '
-          << paras.Items(i)->GetSpaceAfter() << ' ' << int(paras.Items(i)->GetAlignment());
+          << paras.Items(i)->GetSpaceAfter() << ' ' << int(paras.Items(i)->GetAlignment()) << ' '
+          << paras.Items(i)->GetStyleTemplateId();
     TLMStyleTemplateCollection& templates = Style->GetStyleTemplates();
     for (int i = 0; i < templates.Count(); ++i)
       out << "\ntemplate " << std::string(templates.Items(i)->GetName().begin(),
@@ -762,11 +804,66 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   const std::string before = S.States.empty() ? std::string() : S.F.Lmf();
   const int32_t groups = d.UndoList->Count();
   Edit();
+  // A command that records nothing drops its group, and with it the script's empty group it
+  // took the place of: the script's next steps need one to record into.
+  if (d.UndoList->Count() < groups) d.BeginUndoSequence(lmutModifyItem, true);
   const int32_t now = d.UndoList->Count();
   if (!S.States.empty() && now > groups) {
     S.States.resize(std::max(S.States.size(), static_cast<size_t>(now)));
     S.States[static_cast<size_t>(now) - 1] = before;
   }
+}
+
+// One of the table's grid edits at a random place (each an undo group of its own), the table
+// laid out again.
+inline bool TableGrid(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i =
+      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
+  if (i < 0) return false;
+  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
+  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
+  if (rows == 0 || cols == 0) return false;
+  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
+  const bool decrease = S.Rnd.Chance(50);
+  std::function<void()> edit;
+  switch (S.Rnd.Below(7)) {
+    case 0:
+      How = "insert rows " + std::to_string(r) + "+" + std::to_string(n);
+      edit = [=] { t->InsertRows(r, n, copy); };
+      break;
+    case 1:
+      How = "insert cols " + std::to_string(c) + "+" + std::to_string(n);
+      edit = [=] { t->InsertCols(c, n, copy < cols ? copy : -1); };
+      break;
+    case 2:
+      if (rows < 2) return false;
+      How = "delete rows " + std::to_string(r) + "+" + std::to_string(n);
+      edit = [=] { t->DeleteRows(r, std::min(n, rows - 1), decrease); };
+      break;
+    case 3:
+      if (cols < 2) return false;
+      How = "delete cols " + std::to_string(c) + "+" + std::to_string(n);
+      edit = [=] { t->DeleteCols(c, std::min(n, cols - 1), decrease); };
+      break;
+    case 4:
+      How = "merge " + std::to_string(r) + "," + std::to_string(c);
+      edit = [=] { t->MergeCells(r, c, n + 1, n, true); };
+      break;
+    case 5:
+      How = "unmerge " + std::to_string(r) + "," + std::to_string(c);
+      edit = [=] { t->UnmergeCells(0, 0, cols, rows, true, true); };
+      break;
+    default:
+      How = "row page break " + std::to_string(r);
+      edit = [=] { t->SetRowPageBreakBeforeEx(-1, !t->GetRows().GetRow(r)->FPageBreakBefore, r); };
+      break;
+  }
+  S.Touch(i, i);
+  InOwnGroup(S, edit);
+  S.Reformat(0);
+  return true;
 }
 
 // A character typed at a random place of a text item, in one of the text styles.
@@ -1316,6 +1413,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
       {"table-property", ops::TableProperty},
+      {"table-grid", ops::TableGrid},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},

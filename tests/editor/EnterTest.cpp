@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "EditScript.h"
 #include "common/KeyInput.h"
@@ -291,6 +292,26 @@ TEST(Enter, NextStylesWithoutTemplates) {
   EXPECT_EQ(d.GetNextStyleNo(2, 0, true), 5);   // another than the current: the current
   d.SetCurTextStyleNo(0);
   EXPECT_EQ(d.GetNextStyleNo(0, 0, true), 0);  // none: the current
+}
+
+// Enter at the end of a paragraph whose styles name the next ones: the application hears of
+// both changed current styles once each, as the editor holds them when it hears.
+TEST(Enter, TheNextStylesAreToldToTheApplication) {
+  TEditFixture f;
+  PrepareEnterSheet(f);
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"abc", 5, 4);
+  f.Format();
+  d.SetCaretToItemPos(0, 4);
+  ASSERT_EQ(f.Editor->GetCurTextStyleNo(), 5);
+  ASSERT_EQ(f.Editor->GetCurParaStyleNo(), 4);
+  std::vector<int32_t> texts, paras;
+  f.Editor->OnCurTextStyleChanged = [&](TObject*) { texts.push_back(f.Editor->GetCurTextStyleNo()); };
+  f.Editor->OnCurParaStyleChanged = [&](TObject*) { paras.push_back(f.Editor->GetCurParaStyleNo()); };
+  PressKey(f.Editor->GetHandle(), VK_RETURN, Plain);
+  EXPECT_EQ(Structure(d), "abc|");
+  EXPECT_EQ(texts, std::vector<int32_t>{1});
+  EXPECT_EQ(paras, std::vector<int32_t>{1});
 }
 
 TEST(Enter, NextStylesWithTemplates) {

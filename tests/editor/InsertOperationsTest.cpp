@@ -152,6 +152,7 @@ TEST(InsertOperations, TextFileInsertionsAnswerFalseWhenTheEditorRefuses) {
   EXPECT_FALSE(t.F.Editor->InsertTextFromFile(file, 0));
   EXPECT_FALSE(t.F.Editor->InsertOEMTextFromFile(file));
   EXPECT_FALSE(t.F.Editor->InsertTextFromFileW(file));
+  EXPECT_FALSE(t.F.Editor->InsertTextFromFileUTF8(file));
   EXPECT_EQ(t.F.Lmf(), t.Start);
   t.F.Editor->SetReadOnly(false);
   EXPECT_TRUE(t.F.Editor->InsertTextFromFile(file, 0));

@@ -9,6 +9,7 @@
 #include "EditScript.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
+#include "printing/LMNote.h"
 #include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara::edittest {
@@ -144,6 +145,35 @@ TEST(InsertAtCaret, AnItemWiderThanTheDocumentLaysOutEverything) {
   EXPECT_GT(t.F.Data().DocumentWidth, width);
   t.F.ExpectPartialEqualsFull("a wide picture");
   t.F.ExpectOneGroupUndoneAndRedone(t.Start, "a wide picture");
+}
+
+// A note put in before others takes their first number, and they count on from it; undo gives
+// the numbers back.
+TEST(InsertAtCaret, ANoteBeforeOthersRenumbersThem) {
+  TDoc t;
+  TLMEditLMData& d = t.F.Data();
+  d.Clear();
+  d.AddNL(L"abc", 0, 0);
+  d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+  d.AddNL(L"def", 0, -1);
+  d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+  t.F.Format();
+  const std::string start = t.F.Lmf();
+  const auto numbers = [&] {
+    std::wstring all;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(d.GetItem(i))) all += note->GetText();
+    return all;
+  };
+  ASSERT_EQ(numbers(), L"12");
+  ASSERT_TRUE(t.Insert(0, 2, new TLMFootnoteItemInfo(&d)));
+  ASSERT_TRUE(dynamic_cast<TLMFootnoteItemInfo*>(d.GetItem(1)));
+  EXPECT_EQ(numbers(), L"123");
+  EXPECT_EQ(static_cast<TLMFootnoteItemInfo*>(d.GetItem(1))->GetText(), L"1");
+  t.F.ExpectPartialEqualsFull("a note before others");
+  d.Undo();
+  EXPECT_EQ(numbers(), L"12");
+  EXPECT_EQ(t.F.Lmf(), start);
 }
 
 // ---- Typing ----

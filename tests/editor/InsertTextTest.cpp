@@ -237,6 +237,30 @@ TEST(InsertText, AFailurePartWayRecordsAndLaysOutWhatWasPlaced) {
   }
 }
 
+// The application's text-edit handler raises at a join, after the pieces were recorded and
+// before the layout was redone: the failure passes on, the layout is the whole document's, and
+// the group undoes to the start's bytes.
+TEST(InsertText, ATextEditHandlerRaisingAtAJoinLeavesAFreshLayout) {
+  const struct {
+    const char* Name;
+    const char* OldText;
+  } cases[] = {{"joining the text after", "Y"}, {"joining the text before", "X"}};
+  for (const auto& c : cases) {
+    TDoc t;
+    TLMEditLMData& d = t.F.Data();
+    d.OnItemTextEdit = [&](TLMEditLMData&, const TLMRawByteString& Old, int32_t, TLMTag&, int32_t&) {
+      if (Old == c.OldText) throw ELumetraError(L"refused");
+    };
+    d.BeginUndoSequence(lmutInsert, true);
+    EXPECT_THROW(d.InsertTextW_(Utf16(L"one\rtwo\rthree\rfour"), false, false), ELumetraError)
+        << c.Name;
+    d.EndUndoSequence();
+    d.OnItemTextEdit = nullptr;
+    EXPECT_NE(t.Text().find("one|two|three|four"), std::string::npos) << c.Name << ": " << t.Text();
+    t.CheckUndo(c.Name);
+  }
+}
+
 // A megabyte of random bytes in a single-byte, a double-byte and the UTF-8 code page: every
 // byte value, broken lead bytes and invalid sequences, with separators wherever they fall.
 TEST(InsertText, AMegabyteOfRandomBytesInEachCodePage) {

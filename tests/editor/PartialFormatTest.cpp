@@ -215,6 +215,24 @@ TEST(PartialFormat, AParagraphAfterAnObjectAlignedToTheLineBox) {
   }
 }
 
+// A break ignores its paragraph style: it is spaced as the first paragraph style asks, whatever
+// style it holds. The paragraph before it laid out again alone leaves the break where a full
+// format places it (paragraph style 1 has spacing before it).
+TEST(PartialFormat, ABreakHoldingAParagraphStyleWithSpacingBeforeIt) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Before the break", 0, 0);
+  d.AddBreak();
+  d.GetItem(1)->ParaNo = 1;
+  d.AddNL(L"After it", 0, 0);
+  f.Format();
+  int32_t s = 0, e = 0;
+  DrawItemsOf(f, 0, s, e);
+  d.Do_InsertSubstring(0, 1, "Just ");
+  d.FormatParasExact(s, e, 0, false);
+  f.ExpectPartialEqualsFull("before the break");
+}
+
 TEST(PartialFormat, FindDrawItemByItemAndParagraphBoundsAtTheStart) {
   TParas t;
   TLMEditLMData& d = t.F.Data();

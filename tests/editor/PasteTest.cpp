@@ -11,6 +11,7 @@
 
 #include "EditScript.h"
 #include "PasteFixtures.h"
+#include "common/ClipboardPut.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMRootData.h"
 #include "foundation/LMScopeExit.h"
@@ -308,18 +309,21 @@ class TBasePathRecorder : public TLMRTFBuilder {
   }
 };
 
+// Every file insertion of the editor, from a file it cannot read or that holds nothing: False,
+// or for RTF `rtf_ec_FileOpenError` (an empty RTF file is an empty paste: True, nothing
+// recorded), with the document's bytes as they were and no undo group.
 TEST(Paste, FilesThatCannotBeReadChangeNothing) {
   std::wstring dir = L"" LECTARA_TEST_DATA L"/../../rtfreader/data/real/";
   std::replace(dir.begin(), dir.end(), L'/', L'\\');
-  const std::wstring empty = L"paste-empty-file.tmp";
-  const std::wstring locked = L"paste-locked-file.rtf";
+  const std::wstring empty = L"paste-empty-file.png";
+  const std::wstring locked = L"paste-locked-file.png";
   {
     TFileStream e(empty, fmCreate);
     TFileStream l(locked, fmCreate);
     l.WriteBuffer("{\\rtf1 locked\\par}", 18);
   }
-  HANDLE lock = ::CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE lock = ::CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   const TLMScopeExit cleanup([&] {
     ::CloseHandle(lock);
@@ -330,33 +334,53 @@ TEST(Paste, FilesThatCannotBeReadChangeNothing) {
     const char* Name;
     std::wstring Path;
     bool Opens;
-  } cases[] = {{"missing", dir + L"no-such-file.rtf", false},
+  } cases[] = {{"missing", dir + L"no-such-file.png", false},
                {"locked", locked, false},
                {"a folder", dir, false},
                {"empty", empty, true}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TEditFixture f;
-    f.Data().AddNL(L"hello world", 0, 0);
-    f.Format();
-    f.Data().SetCaretToItemPos(0, 4);
-    const std::string start = f.Lmf();
-    f.Editor->GetRTFReadProperties().ErrorCode = rtf_ec_OK;
-    const bool lmf = f.Editor->InsertLMFFromFileEd(c.Path);
-    const bool rtf = f.Editor->InsertRTFFromFileEd(c.Path);
-    if (c.Opens) {
-      // Nothing to read is nothing to refuse.
-      EXPECT_TRUE(rtf);
-      EXPECT_EQ(f.Editor->GetRTFReadProperties().ErrorCode, rtf_ec_OK);
-    } else {
-      EXPECT_FALSE(lmf);
-      EXPECT_FALSE(rtf);
-      EXPECT_EQ(f.Editor->GetRTFReadProperties().ErrorCode, rtf_ec_FileOpenError);
+  struct TInsertion {
+    const char* Name;
+    bool (*Insert)(TEditFixture&, const std::wstring&);
+  } insertions[] = {
+      {"LMF",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertLMFFromFileEd(p); }},
+      {"RTF",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertRTFFromFileEd(p); }},
+      {"text",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertTextFromFile(p, 0); }},
+      {"OEM text",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertOEMTextFromFile(p); }},
+      {"UTF-16 text",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertTextFromFileW(p); }},
+      {"UTF-8 text",
+       [](TEditFixture& f, const std::wstring& p) { return f.Editor->InsertTextFromFileUTF8(p); }},
+      {"pictures", [](TEditFixture& f, const std::wstring& p) {
+         const std::string names = std::string("\x14\0\0\0", 4) + std::string(12, '\0') +
+                                   std::string("\x01\0\0\0", 4) + test::WideClipText(p) +
+                                   std::string(2, '\0');
+         test::PutOnClipboard(f.Host.Handle(), {{CF_HDROP, names}});
+         return f.Editor->PasteGraphicFiles(false, false);
+       }}};
+  for (const TCase& c : cases)
+    for (const TInsertion& in : insertions) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + in.Name);
+      const bool rtf = std::string(in.Name) == "RTF";
+      TEditFixture f;
+      f.Data().AddNL(L"hello world", 0, 0);
+      f.Format();
+      f.Data().SetCaretToItemPos(0, 4);
+      const std::string start = f.Lmf();
+      f.Editor->GetRTFReadProperties().ErrorCode = rtf_ec_OK;
+      // Nothing to read is nothing to refuse for RTF; any other file that inserts nothing fails.
+      EXPECT_EQ(in.Insert(f, c.Path), rtf && c.Opens);
+      if (rtf) {
+        EXPECT_EQ(f.Editor->GetRTFReadProperties().ErrorCode,
+                  c.Opens ? rtf_ec_OK : rtf_ec_FileOpenError);
+      }
+      EXPECT_EQ(f.Lmf(), start);
+      EXPECT_EQ(f.Data().UndoList->Count(), 0);
+      EXPECT_TRUE(f.Editor->GetRTFReadProperties().GetBasePath().empty());
     }
-    EXPECT_EQ(f.Lmf(), start);
-    EXPECT_EQ(f.Data().UndoList->Count(), 0);
-    EXPECT_TRUE(f.Editor->GetRTFReadProperties().GetBasePath().empty());
-  }
   // A file that opens: its folder is the base path while it is read, and only then.
   TLMRTFReaderPropertiesClass saved = LMRTFReaderPropertiesClass;
   LMRTFReaderPropertiesClass = [] { return std::make_unique<TBasePathRecorder>(); };
@@ -461,17 +485,25 @@ void PasteAndCheck(const test::TBytes& Bytes, bool Rtf, const TPlace& Place,
   BuildTarget(f);
   f.Data().SetCaretToItemPos(Place.ItemNo, Place.Offs);
   const std::string start = DocLmf(f);
-  TMemoryStream s;
-  FillStream(s, Bytes);
-  if (Rtf)
-    f.Editor->InsertRTFFromStreamEd(s);
-  else
-    f.Editor->InsertLMFFromStreamEd(s);
+  const auto paste = [&] {
+    TMemoryStream s;
+    FillStream(s, Bytes);
+    if (Rtf)
+      f.Editor->InsertRTFFromStreamEd(s);
+    else
+      f.Editor->InsertLMFFromStreamEd(s);
+  };
+  paste();
   f.ExpectPartialEqualsFull(Where);
   const std::string pasted = DocLmf(f);
   while (f.Data().UndoList->Count() > 0) f.Data().Undo();
   EXPECT_EQ(DocLmf(f), start) << Where;
   ExpectSavesAndLoadsBack(f, Where + ", undone");
+  // The undo took out the styles the paste added: pasted again, they are there for the
+  // pasted bytes to read.
+  f.Data().SetCaretToItemPos(Place.ItemNo, Place.Offs);
+  paste();
+  EXPECT_EQ(DocLmf(f), pasted) << Where << ", pasted again";
   TMemoryStream back;
   FillStream(back, test::TBytes(pasted.begin(), pasted.end()));
   ASSERT_TRUE(f.Editor->LoadLMFFromStream(back)) << Where;

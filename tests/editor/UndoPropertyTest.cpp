@@ -3,8 +3,11 @@
 // interleavings of undo and redo keep both; after every step, undo and redo the partial
 // reformatting equals a full format at the same width.
 //
-// LECTARA_UNDO_SCRIPTS=N runs N scripts instead of the few that run with the tests, from seed
-// LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
+// The same scripts run with style templates in use, where laying text out adapts its style
+// to its paragraph's template.
+//
+// LECTARA_UNDO_SCRIPTS=N runs N scripts (in each family) instead of the few that run with the
+// tests, from seed LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,8 +37,10 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
                  const std::string& end, const std::string& trace, uint32_t Seed);
 
-void RunScript(uint32_t Seed) {
+// With Templates the sheet's styles are linked to style templates and the editor uses them.
+void RunScript(uint32_t Seed, bool Templates = false) {
   TEditFixture f;
+  if (Templates) f.UseTemplates();
   f.BuildMixed();
   f.Format();
   TEditScript script(f, Seed);
@@ -46,7 +51,8 @@ void RunScript(uint32_t Seed) {
   }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
-  const std::string trace = "seed " + std::to_string(Seed) + "\n" + script.Trace();
+  const std::string trace = "seed " + std::to_string(Seed) + (Templates ? " with templates" : "") +
+                            "\n" + script.Trace();
 
   try {
     UndoAndRedo(f, script.States, end, trace, Seed);
@@ -100,6 +106,7 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
 struct TFoundCase {
   const char* Name;
   std::vector<std::function<void(TLMEditLMData&, int32_t Item)>> Groups;  // on "Plain words"
+  bool Templates = false;  // the fixture's styles linked to style templates, and in use
 };
 
 TEST(UndoProperty, CasesTheScriptsFound) {
@@ -136,10 +143,33 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.SetSelectionBounds(i, 1, i + 4, 3);
           d.Editor()->ApplyTextStyle(1);
         }}},
+      // The paragraph given the heading's style: laid out, its Unicode text takes a text style
+      // adapted to the heading's template, which the sheet did not have. Undone, the text takes
+      // its style back and the sheet loses the style it gained.
+      {"a paragraph style whose template adds a text style to the sheet",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_Para(i, i + 2, 1, full);
+        }},
+       true},
+      // The paragraph's second item alone given the heading's style (its text adapted to the
+      // heading's template), then parted from the first item without a style: undoing the
+      // parting joins it back and gives it the paragraph's style, and its own must come back.
+      {"an item of another paragraph style parted from its paragraph",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_Para(i + 1, i + 1, 1, full);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_NewLine(i + 1, false, -1, full);
+        }},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TEditFixture f;
+    if (c.Templates) f.UseTemplates();
     f.BuildMixed();
     f.Format();
     int32_t item = -1;
@@ -174,6 +204,18 @@ TEST(UndoProperty, UndoAllGivesTheStartRedoAllTheEndPartialEqualsFull) {
   for (uint32_t seed = first; seed < first + count; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RunScript(seed);
+    if (HasFailure()) return;
+  }
+}
+
+// The same with style templates in use: laying text out adapts its style to its paragraph's
+// template, adding styles to the sheet, and undo takes those additions back with the edit.
+TEST(UndoProperty, UndoAllWithStyleTemplates) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 3);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " with templates");
+    RunScript(seed, true);
     if (HasFailure()) return;
   }
 }

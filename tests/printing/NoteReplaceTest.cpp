@@ -39,6 +39,8 @@ class TRecorder : public ILMUndoRecorder {
     return nullptr;
   }
   void Do_ItemModifyTerminator(int32_t, bool) override {}
+  void BeginItemModify(int32_t, int32_t&) override {}
+  void EndItemModify(int32_t, int32_t) override {}
   void LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) override {}
   void DoAfterFormatAndCaretPositioning(bool) override {}
   void CallStyleChangeEvents() override {}

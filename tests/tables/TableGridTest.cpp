@@ -11,6 +11,7 @@
 #include "TableTestHelpers.h"
 #include "common/HostileInput.h"
 #include "foundation/LMStr.h"
+#include "tables/LMTable.Undo.h"
 
 namespace lectara::tabletest {
 namespace {
@@ -129,6 +130,41 @@ TEST(TableGrid, ErrorsAndCoveringCells) {
   EXPECT_EQ(t->GetRows().GetMainCell(2, 1, r, c), nullptr);
 }
 
+// A count from a caller has no bound of its own: a grid above the slots a table may hold (the
+// LMF reader refuses it) is refused before anything changes, and spans cannot overflow.
+TEST(TableGrid, InsertingBeyondTheTablesSlotLimitIsRefused) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Insert;
+  };
+  const TRow rows[] = {
+      {"rows, 2^31 - 1", [](TLMTableItemInfo& t) { t.InsertRows(1, INT_MAX, 0); }},
+      {"cols, 2^31 - 1", [](TLMTableItemInfo& t) { t.InsertCols(1, INT_MAX, 0); }},
+      {"rows one past the limit",
+       [](TLMTableItemInfo& t) {
+         t.InsertRows(3, static_cast<int32_t>(LMTableMaxSlots / 3 - 3 + 1), -1);
+       }},
+      {"cols one past the limit",
+       [](TLMTableItemInfo& t) {
+         t.InsertCols(3, static_cast<int32_t>(LMTableMaxSlots / 3 - 3 + 1), -1);
+       }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMainDoc main;
+    TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+    t->MergeCells(0, 0, 2, 2, true);
+    const std::string shape = Grid(t->GetRows());
+    try {
+      row.Insert(*t);
+      ADD_FAILURE() << "inserted";
+    } catch (const ELumetraError& e) {
+      EXPECT_EQ(e.Message(), L"Invalid row or column index");
+    }
+    EXPECT_EQ(Grid(t->GetRows()), shape);
+  }
+}
+
 TEST(TableGrid, MergedAndUnmergedSizes) {
   TMainDoc main;
   TLMTableItemInfo* t = AddTable(main.Doc, 2, 3);
@@ -233,32 +269,41 @@ std::vector<const void*> Slots(const TLMTableRows& g) {
   return out;
 }
 
+// The records a removing step hands what it removed to.
+struct THeld {
+  TLMUndoMerge Merge;
+  TLMUndoDeleteRows Rows;
+  TLMUndoDeleteCols Cols;
+  TLMUndoCellsClear Clear;
+};
+
 TEST(TableGrid, PrimitivesAndTheirInverses) {
   struct TRow {
     const char* Name;
     std::function<void(TLMTableRows&)> Prepare;
-    std::function<void(TLMTableRows&, TLMTableRemovedParts&)> Forward;
-    std::function<void(TLMTableRows&, TLMTableRemovedParts&)> Inverse;
+    std::function<void(TLMTableRows&, THeld&)> Forward;
+    std::function<void(TLMTableRows&, THeld&)> Inverse;
   };
   const TRow rows[] = {
-      {"merge", nullptr,
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoMerge(0, 0, 2, 2, true, &h); },
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoMerge(0, 0, 1, 1, 0, h); }},
-      {"delete rows", nullptr,
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoDeleteRows(1, 2, &h); },
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoDeleteRows(1, h); }},
+      {"merge", nullptr, [](TLMTableRows& g, THeld& h) { g.DoMerge(0, 0, 2, 2, true, &h.Merge); },
+       [](TLMTableRows& g, THeld& h) { g.UndoMerge(0, 0, 1, 1, 0, h.Merge); }},
+      {"delete rows", nullptr, [](TLMTableRows& g, THeld& h) { g.DoDeleteRows(1, 2, &h.Rows); },
+       [](TLMTableRows& g, THeld& h) { g.UndoDeleteRows(1, h.Rows); }},
       {"delete cols", [](TLMTableRows& g) { g.DoMerge(0, 1, 2, 1, false, nullptr); },
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoDeleteCols(1, 2, &h); },
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoDeleteCols(1, h); }},
+       [](TLMTableRows& g, THeld& h) { g.DoDeleteCols(1, 2, &h.Cols); },
+       [](TLMTableRows& g, THeld& h) { g.UndoDeleteCols(1, h.Cols); }},
       {"clear cells", nullptr,
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.DoCellsClear({0, 2}, {1, 2}, &h); },
-       [](TLMTableRows& g, TLMTableRemovedParts& h) { g.UndoCellsClear(h); }},
+       [](TLMTableRows& g, THeld& h) {
+         g.DoCellsClear({0, 2}, {1, 2}, &h.Clear);
+       },
+       [](TLMTableRows& g, THeld& h) {
+         g.UndoCellsClear({0, 2}, {1, 2}, h.Clear);
+       }},
       {"insert empty cells", nullptr,
-       [](TLMTableRows& g, TLMTableRemovedParts&) { g.DoInsertEmptyCells(0, 1, 2, 3); },
-       [](TLMTableRows& g, TLMTableRemovedParts&) { g.UndoInsertEmptyCells(0, 1, 2, 3); }},
-      {"change span", nullptr,
-       [](TLMTableRows& g, TLMTableRemovedParts&) { g.ChangeSpan(1, 1, 4, true); },
-       [](TLMTableRows& g, TLMTableRemovedParts&) { g.ChangeSpan(1, 1, 1, true); }},
+       [](TLMTableRows& g, THeld&) { g.DoInsertEmptyCells(0, 1, 2, 3); },
+       [](TLMTableRows& g, THeld&) { g.UndoInsertEmptyCells(0, 1, 2, 3); }},
+      {"change span", nullptr, [](TLMTableRows& g, THeld&) { g.ChangeSpan(1, 1, 4, true); },
+       [](TLMTableRows& g, THeld&) { g.ChangeSpan(1, 1, 1, true); }},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -270,7 +315,7 @@ TEST(TableGrid, PrimitivesAndTheirInverses) {
     const std::vector<const void*> before = Slots(g);
     const std::string shape = Grid(g);
     const int32_t items = g.GetCell(0, 0)->GetItemCount();
-    TLMTableRemovedParts held;
+    THeld held;
     row.Forward(g, held);
     row.Inverse(g, held);
     EXPECT_EQ(Grid(g), shape);
@@ -340,7 +385,7 @@ TEST(TableGrid, UndoingAMergeRelinksTheRestoredCellsCheckpoints) {
   fill(0, 1, nullptr, L"b");
   fill(1, 0, L"c", L"d");
   fill(1, 1, nullptr, nullptr);
-  TLMTableRemovedParts held;
+  TLMUndoMerge held;
   g.DoMerge(0, 0, 2, 2, false, &held);
   EXPECT_EQ(Chain(*g.GetCell(0, 0)), "0=a 3=b 4=c 5=d (4)");
   g.UndoMerge(0, 0, 1, 1, 0, held);

@@ -8,6 +8,7 @@
 #include "document/LMDocumentStartup.h"
 #include "platform/Graphics.h"
 #include "printing/LMPrintingStartup.h"
+#include "tables/LMTable.Undo.h"
 #include "tables/LMTablesStartup.h"
 
 namespace lectara::tabletest {
@@ -211,7 +212,7 @@ TEST(TableCell, ColourChain) {
 TEST(TableCell, HeldByARecord) {
   TMainDoc main;
   TLMTableItemInfo* t = AddTable(main.Doc, 2, 1);
-  TLMTableRemovedParts held;
+  TLMUndoDeleteRows held;
   t->GetRows().DoDeleteRows(1, 1, &held);
   ASSERT_EQ(held.Rows.size(), 1u);
   TLMTableCellData* cell = held.Rows[0]->GetCell(0);

@@ -1,0 +1,666 @@
+// The table's undo: when a change is recorded, the undoable property changes, and every
+// record's undo (which records its opposite first, then restores).
+#include "tables/LMTable.Undo.h"
+
+#include "foundation/LMScopeExit.h"
+#include "foundation/LMStr.h"
+#include "platform/ClassCast.h"
+
+namespace lectara {
+
+namespace {
+
+// A change, recorded or not, also one that found the value in place.
+void Modified(TLMTableItemInfo& Table) {
+  Table.FState.Include(TLMTableState::lmtsModified);
+  Table.Changed();
+}
+
+ILMUndoRecorder* RecorderOf(TCustomLMData* LMData) {
+  return LMData ? LMData->GetUndoRecorder() : nullptr;
+}
+
+// The table a record names: the platform's invalid-cast error for any other item, "Undo
+// error" for a number outside the document.
+TLMTableItemInfo& UndoTable(TCustomLMFormattedData* LMData, int32_t ItemNo) {
+  if (!LMData || ItemNo < 0 || ItemNo >= LMData->GetItemCount())
+    RaiseLMError(TLMMessage::UndoError);
+  return *CheckedCast<TLMTableItemInfo>(LMData->GetItem(ItemNo));
+}
+
+// The slot a record names: "Undo error" outside the grid.
+void CheckSlot(const TLMTableItemInfo& Table, int32_t Row, int32_t Col) {
+  if (Row < 0 || Row >= Table.GetRowCount() || Col < 0 || Col >= Table.GetColCount())
+    RaiseLMError(TLMMessage::UndoError);
+}
+
+TLMTableCellData& UndoCell(const TLMTableItemInfo& Table, int32_t Row, int32_t Col) {
+  CheckSlot(Table, Row, Col);
+  TLMTableCellData* cell = Table.GetCells(Row, Col);
+  if (!cell) RaiseLMError(TLMMessage::UndoError);
+  return *cell;
+}
+
+TLMTableRow& UndoRow(const TLMTableItemInfo& Table, int32_t Row) {
+  if (Row < 0 || Row >= Table.GetRowCount()) RaiseLMError(TLMMessage::UndoError);
+  return *Table.GetRows().GetRow(Row);
+}
+
+// A published property by name, as the record's undo sets it.
+const TPropInfo& NamedProperty(TObject& Target, const std::string& Name) {
+  const TPropInfo* prop = Target.ClassType()->FindProperty(Name);
+  if (!prop) RaiseLMError(TLMMessage::PropertyNotValidHere);
+  return *prop;
+}
+
+// A copy of a picture of the same class, nullptr for none.
+std::unique_ptr<TGraphic> CopyOf(const TGraphic* Graphic) {
+  if (!Graphic) return nullptr;
+  std::unique_ptr<TGraphic> copy(dynamic_cast<TGraphic*>(Graphic->ClassType()->NewInstance()));
+  if (copy) copy->Assign(Graphic);
+  return copy;
+}
+
+}  // namespace
+
+TLMUndoList* TableUndoListOf(TCustomLMData* LMData) {
+  ILMUndoRecorder* recorder = RecorderOf(LMData);
+  return recorder ? recorder->GetUndoList() : nullptr;
+}
+
+// ---- When a change is recorded ----
+
+bool TLMTableItemInfo::IsInEditor() const { return RecorderOf(GetMainLMData()) != nullptr; }
+
+bool TLMTableItemInfo::CanRecordUndo() const {
+  ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
+  TLMUndoList* stack = recorder ? recorder->GetUndoStack() : nullptr;
+  return stack && stack->Limit != 0;
+}
+
+bool TLMTableItemInfo::RecordsChanges() const {
+  return FState.Contains(TLMTableState::lmtsInserted) && IsInEditor();
+}
+
+int32_t TLMTableItemInfo::GetMyItemNo() {
+  TCustomLMData* doc = GetMainLMData();
+  if (!doc) return -1;
+  if (CachedItemNo >= 0 && CachedItemNo < doc->GetItemCount() && doc->GetItem(CachedItemNo) == this)
+    return CachedItemNo;
+  CachedItemNo = doc->GetItemNo(this);
+  return CachedItemNo;
+}
+
+int32_t TLMTableItemInfo::GetUndoItemNo() {
+  return RecordsChanges() && CanRecordUndo() ? GetMyItemNo() : -1;
+}
+
+void TLMTableItemInfo::InTableUndoGroup(TLMUndoType UndoType, const std::function<void()>& Change) {
+  ILMUndoRecorder* recorder = RecordsChanges() ? RecorderOf(GetMainLMData()) : nullptr;
+  if (recorder) {
+    recorder->BeginUndoSequence(UndoType, true);
+    recorder->SetUndoGroupMode(true);
+  }
+  TLMScopeExit end([&] {
+    if (recorder) recorder->SetUndoGroupMode(false);
+  });
+  Change();
+}
+
+int32_t TLMTableItemInfo::BeginResize() {
+  ILMUndoRecorder* recorder = RecordsChanges() ? RecorderOf(GetMainLMData()) : nullptr;
+  if (!recorder) return -1;
+  const int32_t itemNo = GetMyItemNo();
+  if (itemNo >= 0) recorder->BeginItemModify(itemNo, FResizeMinWidth);
+  return itemNo;
+}
+
+void TLMTableItemInfo::EndResize(int32_t ItemNo) {
+  ILMUndoRecorder* recorder = ItemNo >= 0 ? RecorderOf(GetMainLMData()) : nullptr;
+  if (!recorder) return;
+  recorder->EndItemModify(ItemNo, FResizeMinWidth);
+  recorder->ChangeEx(true);
+}
+
+void TLMTableItemInfo::BeforeUndoChangeProperty() { FState.Exclude(TLMTableState::lmtsInserted); }
+
+void TLMTableItemInfo::AfterUndoChangeProperty() {
+  FState.Include(TLMTableState::lmtsInserted);
+  FState.Include(TLMTableState::lmtsModified);
+  Changed();
+}
+
+// ---- The undoable property changes ----
+
+namespace {
+// Recording on Table's behalf: the table is not inserted meanwhile, so that its setters,
+// called by name, store plainly; it is again afterwards, also on failure.
+class TRecordingScope {
+ public:
+  explicit TRecordingScope(TLMTableItemInfo& Table)
+      : FTable(Table), FWasInserted(Table.FState.Contains(TLMTableState::lmtsInserted)) {
+    Table.FState.Exclude(TLMTableState::lmtsInserted);
+  }
+  ~TRecordingScope() {
+    if (FWasInserted) FTable.FState.Include(TLMTableState::lmtsInserted);
+  }
+  TRecordingScope(const TRecordingScope&) = delete;
+  TRecordingScope& operator=(const TRecordingScope&) = delete;
+
+ private:
+  TLMTableItemInfo& FTable;
+  bool FWasInserted;
+};
+
+template <class T>
+void SetCellPlace(TLMUndoModifyItemProps* Record, int32_t Row, int32_t Col) {
+  if (auto* r = dynamic_cast<T*>(Record)) {
+    r->Row = Row;
+    r->Col = Col;
+  }
+}
+}  // namespace
+
+void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& PropertyName,
+                                             int64_t Value, int32_t Row, int32_t Col,
+                                             bool AffectSize, bool AffectWidth) {
+  TLMTableCellData* cell = GetCells(Row, Col);
+  if (!cell) return;
+  // The value in place: nothing to record (no group opened either).
+  if (NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value) {
+    Modified(*this);
+    return;
+  }
+  if (RecordsChanges()) {
+    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
+    if (ItemNo < 0) ItemNo = GetMyItemNo();
+    TRecordingScope scope(*this);
+    recorder->BeginUndoSequence(lmutTableCell, true);
+    SetCellPlace<TLMUndoModifyCellIntProperty>(
+        recorder->Do_ModifyItemIntProperty(ItemNo, cell, PropertyName, Value, AffectSize,
+                                           AffectWidth, MakeUndoInfo<TLMUndoModifyCellIntProperty>),
+        Row, Col);
+  } else {
+    TRecordingScope scope(*this);
+    NamedProperty(*cell, PropertyName).SetOrd(*cell, Value);
+  }
+  Modified(*this);
+}
+
+void TLMTableItemInfo::ChangeCellStrProperty(int32_t ItemNo, const std::string& PropertyName,
+                                             const std::wstring& Value, int32_t Row, int32_t Col) {
+  TLMTableCellData* cell = GetCells(Row, Col);
+  if (!cell) return;
+  if (NamedProperty(*cell, PropertyName).GetStr(*cell) == Value) {
+    Modified(*this);
+    return;
+  }
+  if (RecordsChanges()) {
+    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
+    if (ItemNo < 0) ItemNo = GetMyItemNo();
+    TRecordingScope scope(*this);
+    recorder->BeginUndoSequence(lmutTableCell, true);
+    SetCellPlace<TLMUndoModifyCellStrProperty>(
+        recorder->Do_ModifyItemStrProperty(ItemNo, cell, PropertyName, Value,
+                                           MakeUndoInfo<TLMUndoModifyCellStrProperty>),
+        Row, Col);
+  } else {
+    TRecordingScope scope(*this);
+    NamedProperty(*cell, PropertyName).SetStr(*cell, Value);
+  }
+  Modified(*this);
+}
+
+void TLMTableItemInfo::SetCellBestWidthEx(int32_t ItemNo, TLMHTMLLength Value, int32_t Row,
+                                          int32_t Col) {
+  ChangeCellIntProperty(ItemNo, "BestWidth", Value, Row, Col, true, true);
+}
+
+void TLMTableItemInfo::SetCellBestHeightEx(int32_t ItemNo, TLMStyleLength Value, int32_t Row,
+                                           int32_t Col) {
+  ChangeCellIntProperty(ItemNo, "BestHeight", Value, Row, Col, true, false);
+}
+
+void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t Col,
+                                            const TLMTableCellData* Source, bool IncludeSize,
+                                            int32_t DivColSpan, int32_t DivRowSpan) {
+  TLMTableCellData* cell = GetCells(Row, Col);
+  if (!cell || !Source || Source == cell) return;
+  if (!RecordsChanges()) {
+    cell->AssignAttributesFrom(Source, IncludeSize, DivColSpan, DivRowSpan);
+    Modified(*this);
+    return;
+  }
+  if (ItemNo < 0) ItemNo = GetMyItemNo();
+  bool left = true, top = true, right = true, bottom = true;
+  Source->GetVisibleBorders()->GetValues(left, top, right, bottom);
+  SetCellVisibleBordersEx(ItemNo, left, top, right, bottom, Row, Col);
+  SetCellBackgroundImageEx(ItemNo, Source->GetBackgroundImage(), Row, Col);
+  ChangeCellStrProperty(ItemNo, "BackgroundImageFileName", Source->GetBackgroundImageFileName(),
+                        Row, Col);
+  ChangeCellStrProperty(ItemNo, "Hint", Source->GetHint(), Row, Col);
+  ChangeCellStrProperty(ItemNo, "Tag", Source->GetTag(), Row, Col);
+  TLMPropList props{{"Color", Source->GetCellColor()},
+                    {"BorderColor", Source->GetBorderColor()},
+                    {"BorderLightColor", Source->GetBorderLightColor()},
+                    {"VAlign", Source->GetVAlign()},
+                    {"BackgroundStyle", Source->GetBackgroundStyle()},
+                    {"Rotation", Source->GetCellRotation()}};
+  if (IncludeSize) {
+    props.emplace_back("BestWidth", DivColSpan != 0 ? Source->GetBestWidth() / DivColSpan : 0);
+    props.emplace_back("BestHeight", DivRowSpan != 0 ? Source->GetBestHeight() / DivRowSpan : 0);
+  }
+  ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
+  {
+    TRecordingScope scope(*this);
+    recorder->BeginUndoSequence(lmutTableCell, true);
+    SetCellPlace<TLMUndoModifyCellIntProperties>(
+        recorder->Do_ModifyItemIntProperties(ItemNo, cell, props, IncludeSize, IncludeSize,
+                                             MakeUndoInfo<TLMUndoModifyCellIntProperties>),
+        Row, Col);
+  }
+  Modified(*this);
+}
+
+void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, int64_t Value,
+                                              bool AffectSize, bool AffectWidth) {
+  if (NamedProperty(*this, PropertyName).GetOrd(*this) == Value) {
+    Modified(*this);
+    return;
+  }
+  if (RecordsChanges()) {
+    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
+    const int32_t itemNo = GetMyItemNo();
+    {
+      TRecordingScope scope(*this);
+      recorder->BeginUndoSequence(lmutTable, true);
+      recorder->Do_ModifyItemIntProperty(itemNo, nullptr, PropertyName, Value, AffectSize,
+                                         AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
+    }
+    if (auto* doc = ClassCast<TCustomLMFormattedData>(GetMainLMData())) doc->Invalidate();
+  } else {
+    TRecordingScope scope(*this);
+    NamedProperty(*this, PropertyName).SetOrd(*this, Value);
+  }
+  Modified(*this);
+}
+
+void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,
+                                               bool Bottom, int32_t Row, int32_t Col) {
+  TLMTableCellData* cell = GetCells(Row, Col);
+  if (!cell || cell->GetVisibleBorders()->IsEqual2(Left, Top, Right, Bottom)) return;
+  if (RecordsChanges()) {
+    if (ItemNo < 0) ItemNo = GetMyItemNo();
+    RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
+    if (auto* r =
+            AddTableUndoInfo<TLMUndoModifyVisibleBorders>(GetMainLMData(), ItemNo, false, false)) {
+      r->Row = Row;
+      r->Col = Col;
+      cell->GetVisibleBorders()->GetValues(r->Left, r->Top, r->Right, r->Bottom);
+    }
+  }
+  cell->GetVisibleBorders()->SetValues(Left, Top, Right, Bottom);
+  Modified(*this);
+}
+
+void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphic, int32_t Row,
+                                                int32_t Col) {
+  TLMTableCellData* cell = GetCells(Row, Col);
+  if (!cell) return;
+  TGraphic* now = cell->GetBackgroundImage();
+  // No picture before or after: nothing to change or record.
+  if (!now && (!Graphic || Graphic->GetEmpty())) return;
+  if (Graphic && Graphic == now) return;
+  if (RecordsChanges()) {
+    if (ItemNo < 0) ItemNo = GetMyItemNo();
+    RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
+    if (auto* r =
+            AddTableUndoInfo<TLMUndoModifyBackgroundImage>(GetMainLMData(), ItemNo, false, false)) {
+      r->Row = Row;
+      r->Col = Col;
+      r->Image = CopyOf(now);
+    }
+  }
+  cell->SetBackgroundImageEx(Graphic, true);
+  Modified(*this);
+}
+
+void TLMTableItemInfo::RecordBackgroundImage(const TGraphic* Graphic) {
+  const TGraphic* now = GetBackgroundImage();
+  if (!now && (!Graphic || Graphic->GetEmpty())) return;
+  RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTable, true);
+  if (auto* r = AddTableUndoInfo<TLMUndoModifyBackgroundImage>(GetMainLMData(), GetMyItemNo(),
+                                                               false, false))
+    r->Image = CopyOf(now);
+}
+
+namespace {
+// A row setter: nothing when the value stands; when recorded, a row group and a record of
+// class T (filled by Fill with the value being replaced) before the change.
+template <class T, class V, class Fill>
+void SetRowProperty(TLMTableItemInfo& Table, int32_t ItemNo, V& Field, V Value, int32_t Row,
+                    bool AffectSize, Fill&& F) {
+  if (Field == Value) return;
+  if (Table.RecordsChanges()) {
+    if (ItemNo < 0) ItemNo = Table.GetMyItemNo();
+    Table.GetMainLMData()->GetUndoRecorder()->BeginUndoSequence(lmutTableRow, true);
+    if (T* r = AddTableUndoInfo<T>(Table.GetMainLMData(), ItemNo, AffectSize, false)) {
+      r->Row = Row;
+      F(*r);
+    }
+  }
+  Field = Value;
+  Modified(Table);
+}
+}  // namespace
+
+void TLMTableItemInfo::SetRowVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row) {
+  TLMTableRow* row = FRows->GetRow(Row);
+  SetRowProperty<TLMUndoRowVAlign>(*this, ItemNo, row->FVAlign, Value, Row, true,
+                                   [&](TLMUndoRowVAlign& r) { r.OldVAlign = row->FVAlign; });
+}
+
+void TLMTableItemInfo::SetRowPageBreakBeforeEx(int32_t ItemNo, bool Value, int32_t Row) {
+  TLMTableRow* row = FRows->GetRow(Row);
+  SetRowProperty<TLMUndoRowPageBreakBefore>(
+      *this, ItemNo, row->FPageBreakBefore, Value, Row, false,
+      [&](TLMUndoRowPageBreakBefore& r) { r.OldValue = row->FPageBreakBefore; });
+}
+
+void TLMTableItemInfo::SetRowKeepTogetherEx(int32_t ItemNo, bool Value, int32_t Row) {
+  TLMTableRow* row = FRows->GetRow(Row);
+  SetRowProperty<TLMUndoRowKeepTogether>(
+      *this, ItemNo, row->FKeepTogether, Value, Row, false,
+      [&](TLMUndoRowKeepTogether& r) { r.OldValue = row->FKeepTogether; });
+}
+
+// ---- Property records ----
+
+template <class Self, class Base>
+void TLMUndoCellProperty<Self, Base>::SetOppositeUndoInfoProps(TLMUndoModifyItemProps* UndoInfo) {
+  if (auto* r = dynamic_cast<Self*>(UndoInfo)) {
+    r->Row = Row;
+    r->Col = Col;
+  }
+}
+
+template <class Self, class Base>
+void TLMUndoCellProperty<Self, Base>::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, this->ItemNo);
+  Modified(table);
+  this->SubObject = &UndoCell(table, Row, Col);
+  Base::Undo(LMData);
+}
+
+template class TLMUndoCellProperty<TLMUndoModifyCellIntProperty, TLMUndoModifyItemIntProperty>;
+template class TLMUndoCellProperty<TLMUndoModifyCellStrProperty, TLMUndoModifyItemStrProperty>;
+template class TLMUndoCellProperty<TLMUndoModifyCellIntProperties, TLMUndoModifyItemIntProperties>;
+
+void TLMUndoModifyVisibleBorders::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMBooleanRect* sides = Row < 0 || Col < 0 ? table.GetVisibleBorders()
+                                             : UndoCell(table, Row, Col).GetVisibleBorders();
+  if (auto* r = AddTableUndoInfo<TLMUndoModifyVisibleBorders>(LMData, ItemNo, false, false)) {
+    r->Row = Row;
+    r->Col = Col;
+    sides->GetValues(r->Left, r->Top, r->Right, r->Bottom);
+  }
+  sides->SetValues(Left, Top, Right, Bottom);
+  Modified(table);
+}
+
+void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMTableCellData* cell = Row < 0 || Col < 0 ? nullptr : &UndoCell(table, Row, Col);
+  if (auto* r = AddTableUndoInfo<TLMUndoModifyBackgroundImage>(LMData, ItemNo, false, false)) {
+    r->Row = Row;
+    r->Col = Col;
+    r->Image = CopyOf(cell ? cell->GetBackgroundImage() : table.GetBackgroundImage());
+  }
+  // The held picture itself goes back: it is no longer this record's.
+  if (cell) {
+    cell->SetBackgroundImageEx(Image.release(), false);
+  } else {
+    TRecordingScope scope(table);
+    table.SetBackgroundImageEx(Image.release(), false);
+  }
+  Modified(table);
+}
+
+namespace {
+template <class T>
+void UndoRowFlag(TCustomLMFormattedData* LMData, T& Record, bool TLMTableRow::*Field) {
+  TLMTableItemInfo& table = UndoTable(LMData, Record.ItemNo);
+  TLMTableRow& row = UndoRow(table, Record.Row);
+  if (T* r = AddTableUndoInfo<T>(LMData, Record.ItemNo, false, false)) {
+    r->Row = Record.Row;
+    r->OldValue = row.*Field;
+  }
+  row.*Field = Record.OldValue;
+  Modified(table);
+}
+}  // namespace
+
+void TLMUndoRowVAlign::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMTableRow& row = UndoRow(table, Row);
+  if (auto* r = AddTableUndoInfo<TLMUndoRowVAlign>(LMData, ItemNo, true, false)) {
+    r->Row = Row;
+    r->OldVAlign = row.FVAlign;
+  }
+  row.FVAlign = OldVAlign;
+  Modified(table);
+}
+
+void TLMUndoRowPageBreakBefore::Undo(TCustomLMFormattedData* LMData) {
+  UndoRowFlag(LMData, *this, &TLMTableRow::FPageBreakBefore);
+}
+
+void TLMUndoRowKeepTogether::Undo(TCustomLMFormattedData* LMData) {
+  UndoRowFlag(LMData, *this, &TLMTableRow::FKeepTogether);
+}
+
+// ---- Grid step records ----
+
+void TLMUndoChangeEmptyCellStyles::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMTableCellData& cell = UndoCell(table, Row, Col);
+  if (auto* r = AddTableUndoInfo<TLMUndoChangeEmptyCellStyles>(LMData, ItemNo, true, true)) {
+    r->Row = Row;
+    r->Col = Col;
+    if (cell.GetItemCount() > 0) {
+      r->StyleNo = cell.GetItem(0)->StyleNo;
+      r->ParaNo = cell.GetItem(0)->ParaNo;
+    }
+  }
+  table.GetRows().DoChangeEmptyCellStyles(Row, Col, StyleNo, ParaNo);
+  Modified(table);
+}
+
+namespace {
+// A structural record's undo: its opposite (the same class and Fields, Flag negated) goes
+// into the list the document records into now; then Flag True repeats the step (handing what
+// it removes to the opposite), False performs the inverse.
+template <class T, class Forward, class Inverse, class... M>
+void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record, bool AffectWidth,
+              Forward&& DoStep, Inverse&& UndoStep, M T::*... Fields) {
+  T* r = AddTableUndoInfo<T>(LMData, Record.ItemNo, true, AffectWidth);
+  if (r) {
+    r->Flag = !Record.Flag;
+    ((r->*Fields = Record.*Fields), ...);
+  }
+  if (Record.Flag)
+    DoStep(r);
+  else
+    UndoStep();
+  Modified(Table);
+}
+}  // namespace
+
+void TLMUndoInsertTableRows::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  if (Row < 0 || Row > table.GetRowCount() || Count < 0 ||
+      (!Flag && int64_t{Row} + Count > table.GetRowCount()))
+    RaiseLMError(TLMMessage::UndoError);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoInsertRows(Row, Count); },
+      [&] { g.UndoInsertRows(Row, Count); }, &TLMUndoInsertTableRows::Row,
+      &TLMUndoInsertTableRows::Count);
+}
+
+void TLMUndoInsertTableCell::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMTableRow& row = UndoRow(table, Row);
+  if (Col < 0 || Col > row.Count() - (Flag ? 0 : 1)) RaiseLMError(TLMMessage::UndoError);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoInsertCell(Row, Col); },
+      [&] { g.UndoInsertCell(Row, Col); }, &TLMUndoInsertTableCell::Row,
+      &TLMUndoInsertTableCell::Col);
+}
+
+void TLMUndoSpreadOverEmptyCells::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  UndoCell(table, Row, Col);
+  CheckSlot(table, Row, Col + ColSpan - 1);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoSpreadOverEmptyCells;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoSpreadOverEmptyCells(Row, Col, ColSpan); },
+      [&] { g.UndoSpreadOverEmptyCells(Row, Col, ColSpan); }, &T::Row, &T::Col, &T::ColSpan);
+}
+
+void TLMUndoSpan::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  TLMTableCellData& cell = UndoCell(table, Row, Col);
+  int32_t& span = IsColSpan ? cell.FColSpan : cell.FRowSpan;
+  if (auto* r = AddTableUndoInfo<TLMUndoSpan>(LMData, ItemNo, true, true)) {
+    r->IsColSpan = IsColSpan;
+    r->Row = Row;
+    r->Col = Col;
+    r->OldSpan = span;
+  }
+  span = OldSpan;
+  Modified(table);
+}
+
+void TLMUndoFreeEmptyCell::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  CheckSlot(table, Row, Col);
+  CheckSlot(table, Row + RowSpan - 1, Col + ColSpan - 1);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoFreeEmptyCell;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoFreeEmptyCells(Row, Col, ColSpan, RowSpan); },
+      [&] { g.UndoFreeEmptyCells(Row, Col, ColSpan, RowSpan); }, &T::Row, &T::Col, &T::ColSpan,
+      &T::RowSpan);
+}
+
+void TLMUndoInsertEmptyCell::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  if (RowCount > 0) UndoRow(table, Row + RowCount - 1);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoInsertEmptyCell;
+  StepBack(
+      LMData, table, *this, true,
+      [&](auto*) { g.DoInsertEmptyCells(Row, Col, ColCount, RowCount); },
+      [&] { g.UndoInsertEmptyCells(Row, Col, ColCount, RowCount); }, &T::Row, &T::Col, &T::ColCount,
+      &T::RowCount);
+}
+
+void TLMUndoCellSpitHorz::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  UndoCell(table, Row, Col);
+  CheckSlot(table, Row2, Col);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoCellSpitHorz;
+  StepBack(
+      LMData, table, *this, false, [&](auto*) { g.DoSplitHorz(Row, Col, Row2, DecreaseHeight); },
+      [&] { g.UndoSplitHorz(Row, Col, Row2, OldBestHeight); }, &T::DecreaseHeight, &T::Row, &T::Col,
+      &T::Row2, &T::OldBestHeight);
+}
+
+void TLMUndoCellSpitVert::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  UndoCell(table, Row, Col);
+  CheckSlot(table, Row, Col2);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoCellSpitVert;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoSplitVert(Row, Col, Col2, DecreaseWidth); },
+      [&] { g.UndoSplitVert(Row, Col, Col2, OldBestWidth); }, &T::DecreaseWidth, &T::Row, &T::Col,
+      &T::Col2, &T::OldBestWidth);
+}
+
+TLMUndoDeleteRows::~TLMUndoDeleteRows() {
+  for (TLMTableRow* row : Rows) delete row;
+}
+
+void TLMUndoDeleteRows::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  if (Row < 0 || Row > table.GetRowCount() ||
+      (Flag && (Count < 0 || int64_t{Row} + Count > table.GetRowCount())))
+    RaiseLMError(TLMMessage::UndoError);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](TLMUndoDeleteRows* r) { g.DoDeleteRows(Row, Count, r); },
+      [&] { g.UndoDeleteRows(Row, *this); }, &TLMUndoDeleteRows::Row, &TLMUndoDeleteRows::Count);
+}
+
+TCustomLMUndoWithCells::~TCustomLMUndoWithCells() {
+  for (TLMTableCellData* cell : CellsList) delete cell;
+}
+
+void TLMUndoDeleteCols::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  if (Col < 0 || Col > table.GetColCount() ||
+      (Flag && (Count < 0 || int64_t{Col} + Count > table.GetColCount())))
+    RaiseLMError(TLMMessage::UndoError);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true, [&](TLMUndoDeleteCols* r) { g.DoDeleteCols(Col, Count, r); },
+      [&] { g.UndoDeleteCols(Col, *this); }, &TLMUndoDeleteCols::Col, &TLMUndoDeleteCols::Count);
+}
+
+void TLMUndoCellsClear::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i)
+    CheckSlot(table, RowList[i], ColList[i]);
+  TLMTableRows& g = table.GetRows();
+  StepBack(
+      LMData, table, *this, true,
+      [&](TLMUndoCellsClear* r) { g.DoCellsClear(RowList, ColList, r); },
+      [&] { g.UndoCellsClear(RowList, ColList, *this); }, &TLMUndoCellsClear::RowList,
+      &TLMUndoCellsClear::ColList);
+}
+
+TLMUndoMergeItem::~TLMUndoMergeItem() { delete Cell; }
+
+void TLMUndoMerge::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  UndoCell(table, Row, Col);
+  CheckSlot(table, Row + NewRowSpan - 1, Col + NewColSpan - 1);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoMerge;
+  StepBack(
+      LMData, table, *this, true,
+      [&](T* r) { g.DoMerge(Row, Col, NewColSpan, NewRowSpan, true, r); },
+      [&] { g.UndoMerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, *this); }, &T::Row, &T::Col,
+      &T::OldColSpan, &T::OldRowSpan, &T::NewColSpan, &T::NewRowSpan, &T::OldBestWidth);
+}
+
+void TLMUndoUnmerge::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  UndoCell(table, Row, Col);
+  CheckSlot(table, Row + OldRowSpan - 1, Col + OldColSpan - 1);
+  TLMTableRows& g = table.GetRows();
+  using T = TLMUndoUnmerge;
+  StepBack(
+      LMData, table, *this, true, [&](auto*) { g.DoUnmerge(Row, Col, UnmergeRows, UnmergeCols); },
+      [&] { g.UndoUnmerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight); },
+      &T::UnmergeCols, &T::UnmergeRows, &T::Row, &T::Col, &T::OldColSpan, &T::OldRowSpan,
+      &T::OldBestHeight, &T::OldBestWidth);
+}
+
+}  // namespace lectara
