@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/LMGrHandler.h"
+#include "document/LMItem.Rect.h"
 #include "document/LMItem.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMELMData.h"
@@ -148,8 +149,14 @@ void TCustomLumetraEdit::DrawDragDropCaret() {
   const TLMScopeExit release([&] { ::ReleaseDC(GetHandle(), dc); });
   // Inverting, so the second drawing at the same place restores the pixels: the caret drawn
   // is erased where it was drawn, even when the position changed meanwhile.
-  const auto invert = [dc](const TRect& r) {
-    for (int32_t y = r.Top; y < r.Bottom; y += 2) ::PatBlt(dc, r.Left, y, 2, 1, DSTINVERT);
+  // Only the lines inside the window are drawn: an item as tall as the integers go would
+  // otherwise take a billion of them.
+  const int32_t clientHeight = GetClientHeight();
+  const auto invert = [dc, clientHeight](const TRect& r) {
+    // The top is even: starting at 0 keeps the lines where they were.
+    const int32_t bottom = std::min(r.Bottom, clientHeight);
+    for (int32_t y = std::max(r.Top, 0); y < bottom; y += 2)
+      ::PatBlt(dc, r.Left, y, 2, 1, DSTINVERT);
   };
   if (FDropCaretDrawn) {
     if (FDropCaretHPos == HPos && FDropCaretVPos == VPos)
@@ -163,7 +170,8 @@ void TCustomLumetraEdit::DrawDragDropCaret() {
   auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
   if (!D) return;
   const TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
-  FDropCaretRect = TRect{p.X, p.Y + (p.Y & 1), p.X + 2, p.Y + info->Height};
+  FDropCaretRect = TRect{p.X, SaturatedAdd(p.Y, p.Y & 1), SaturatedAdd(p.X, 2),
+                         SaturatedAdd(p.Y, info->Height)};
   FDropCaretHPos = HPos;
   FDropCaretVPos = VPos;
   invert(FDropCaretRect);

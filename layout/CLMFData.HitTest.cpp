@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/LMItem.Rect.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
@@ -298,12 +299,13 @@ bool TCustomLMFormattedData::GetItemCoordsAbsRoot(int32_t ItemNo, int32_t Part, 
 void TCustomLMFormattedData::GetCoordsOfDrawItem(int32_t DrawItemNo, int32_t DrawItemOffs,
                                                  int32_t& X, int32_t& Top, int32_t& Bottom) {
   const TLMDrawLineInfo* d = DrawItems->Get(DrawItemNo);
+  // A stored size may reach the largest integer: the far edges saturate.
   Top = d->Top;
-  Bottom = d->Top + d->Height;
+  Bottom = SaturatedAdd(d->Top, d->Height);
   X = d->Left;
   TCustomLMItemInfo* item = GetItem(d->ItemNo);
   if (item->StyleNo < 0 || d->Length <= 0) {
-    if (DrawItemOffs > GetOffsBeforeDrawItem(DrawItemNo)) X = d->Left + d->Width;
+    if (DrawItemOffs > GetOffsBeforeDrawItem(DrawItemNo)) X = SaturatedAdd(d->Left, d->Width);
     return;
   }
   auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BlockSweep.h"
 #include "EditScript.h"
 #include "common/ClipboardPut.h"
 #include "common/GdiObjects.h"
@@ -448,55 +449,39 @@ TEST(ClipboardPaste, ABitmapAndAMetafilePasteAsPicturesAndARefusedOneIsFreed) {
 }
 
 // A sample of mutants of each format's valid block through the real clipboard into Paste:
-// nothing escapes or leaks, and undo gives the start's document back.
-// LECTARA_PASTE_SWEEP=<count> runs that many of each instead.
+// nothing escapes or leaks, and undo gives the start's document back. "HTML Format" is read
+// beside pasted RTF, for the folder its pictures are found in.
 TEST(ClipboardPaste, MutantBlocksThroughTheClipboard) {
-  const char* env = std::getenv("LECTARA_PASTE_SWEEP");
-  const int count = env && *env ? std::atoi(env) : 12;
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a {\\b bold} word\\par}";
   struct TFormat {
     const char* Name;
     uint32_t Format;
     std::string Valid;
+    std::vector<TClipBlock> Beside;
   } const formats[] = {
-      {"LMF", LMFClipboardFormat, test::LmfClipBlock(LmfOf(L"mutated words"))},
-      {"RTF", RTFClipboardFormat, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a {\\b bold} word\\par}"},
-      {"text", CF_UNICODETEXT, test::WideClipText(L"some text\r\nsecond line")},
+      {"LMF", LMFClipboardFormat, test::LmfClipBlock(LmfOf(L"mutated words")), {}},
+      {"RTF", RTFClipboardFormat, rtf, {}},
+      {"text", CF_UNICODETEXT, test::WideClipText(L"some text\r\nsecond line"), {}},
+      {"HTML Format", HTMLClipboardFormat,
+       "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000140\r\n"
+       "SourceURL:https://host/a/b.html\r\n<html><b>x</b></html>",
+       {Rtf(rtf)}},
   };
-  struct TNothingEscapes {};
   TPasteEditor f;
   f.Data().AddNL(L"the document", 0, 0);
   f.Format();
-  const std::string start = f.Lmf();
   for (const TFormat& fmt : formats) {
-    // The valid block pasted and undone twice first: what a first paste makes once and keeps
-    // (the RTF reader's settings, fonts) is made then.
-    for (int warm = 0; warm < 2; ++warm) {
-      f.Put({{fmt.Format, fmt.Valid}});
-      f.Editor->Paste();
-      while (f.Data().UndoList->Count() > 0) f.Data().Undo();
-      f.Data().RedoList->Clear();
-    }
-    test::THostileReads<TNothingEscapes> reads(std::string("pasting ") + fmt.Name);
-    test::TMutator mutator(0xC11B + fmt.Format);
-    std::string how;
-    const test::TBytes valid(fmt.Valid.begin(), fmt.Valid.end());
-    const size_t gdi = test::GdiObjectCount();
-    for (int i = 0; i < count; ++i) {
-      const test::TBytes b = i == 0 ? valid : mutator.Mutate(valid, how);
-      const std::string what = "mutant " + std::to_string(i) + ": " + how;
-      f.Put({{fmt.Format, std::string(b.begin(), b.end())}});
-      f.Data().SetCaretToItemPos(0, 4);
-      test::RunWithoutLeaks(reads, what, size_t{1} << 26, [&] {
-        f.Editor->Paste();
-        while (f.Data().UndoList->Count() > 0) f.Data().Undo();
-        f.Data().RedoList->Clear();
-      });
-      ASSERT_EQ(f.Lmf(), start) << fmt.Name << ", " << what;
-    }
-    EXPECT_EQ(reads.Failures(), 0);
-    // What the pastes made is gone. Wine's clipboard may render one object of its own for the
-    // display at any time, so one more is allowed: a leak of pastes grows with the mutants.
-    EXPECT_LE(test::GdiObjectCount(), gdi + 1) << fmt.Name;
+    // Wine's clipboard may render one object of its own for the display at any time.
+    SweepBlocks(f, std::string("pasting ") + fmt.Name, fmt.Valid, 0xC11B + fmt.Format,
+                PasteSweepCount(),
+                [&](const std::string& bytes) {
+                  std::vector<TClipBlock> blocks = fmt.Beside;
+                  blocks.push_back({fmt.Format, bytes});
+                  f.Put(blocks);
+                  f.Data().SetCaretToItemPos(0, 4);
+                  f.Editor->Paste();
+                },
+                1);
   }
 }
 

@@ -1057,16 +1057,20 @@ inline const std::vector<TFragment>& PasteFragments() {
   return fragments;
 }
 
+// A random item beside which a block may go in: not into or beside a damaged file's UTF-16
+// text of odd length, which has no character positions for the caret or a join; -1 for none.
+inline int32_t PickInsertionItem(TEditScript& S) {
+  const auto whole = [&](int32_t k) { return k < 0 || k >= S.Count() || S.HasPositions(k); };
+  return S.Pick([&](int32_t k) { return whole(k - 1) && whole(k) && whole(k + 1); });
+}
+
 // A fragment pasted at a random caret position, in an undo group of its own.
 inline bool Paste(TEditScript& S, std::string& How) {
   const std::vector<TFragment>& fragments = PasteFragments();
   if (fragments.empty()) return false;
   TLMEditLMData& d = S.D();
   const TFragment& piece = fragments[static_cast<size_t>(S.Rnd.Below(static_cast<int32_t>(fragments.size())))];
-  // Not into or beside a damaged file's UTF-16 text of odd length: it has no character
-  // positions for the caret or a join.
-  const auto whole = [&](int32_t k) { return k < 0 || k >= S.Count() || S.HasPositions(k); };
-  const int32_t i = S.Pick([&](int32_t k) { return whole(k - 1) && whole(k) && whole(k + 1); });
+  const int32_t i = PickInsertionItem(S);
   if (i < 0) return false;
   const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
   How = piece.Name + (piece.Rtf ? " as RTF at " : " as LMF at ") + std::to_string(i) + "@" +
@@ -1103,31 +1107,43 @@ inline const std::vector<std::wstring>& TextFragments() {
   return texts;
 }
 
-// A fragment's LMF, RTF or text put on the system clipboard and pasted by the editor at a
-// random caret position.
-inline bool ClipboardPaste(TEditScript& S, std::string& How) {
+// A random fragment's LMF, RTF or UTF-16 text as the block a copy or a drag source makes.
+inline bool RandomBlock(TEditScript& S, test::TClipBlock& Block, std::string& How) {
   const std::vector<TFragment>& fragments = PasteFragments();
   const std::vector<std::wstring>& texts = TextFragments();
   const auto total = static_cast<int32_t>(fragments.size() + texts.size());
   if (total == 0) return false;
-  TLMEditLMData& d = S.D();
-  const auto whole = [&](int32_t k) { return k < 0 || k >= S.Count() || S.HasPositions(k); };
-  const int32_t i = S.Pick([&](int32_t k) { return whole(k - 1) && whole(k) && whole(k + 1); });
-  if (i < 0) return false;
   const auto pick = static_cast<size_t>(S.Rnd.Below(total));
-  test::TClipBlock block{CF_UNICODETEXT, {}};
   if (pick < fragments.size()) {
     const TFragment& piece = fragments[pick];
     const std::string bytes(piece.Bytes.begin(), piece.Bytes.end());
-    block = piece.Rtf ? test::TClipBlock{RTFClipboardFormat, bytes}
+    Block = piece.Rtf ? test::TClipBlock{RTFClipboardFormat, bytes}
                       : test::TClipBlock{LMFClipboardFormat, test::LmfClipBlock(bytes)};
     How = piece.Name + (piece.Rtf ? " as RTF" : " as LMF");
   } else {
-    block.Bytes = test::WideClipText(texts[pick - fragments.size()]);
+    Block = {CF_UNICODETEXT, test::WideClipText(texts[pick - fragments.size()])};
     How = "text " + std::to_string(pick - fragments.size());
   }
-  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
-  How += " at " + std::to_string(i) + "@" + std::to_string(at);
+  return true;
+}
+
+// A random block and a random position where it may go in (item I, offset At).
+inline bool RandomBlockAt(TEditScript& S, test::TClipBlock& Block, int32_t& I, int32_t& At,
+                          std::string& How) {
+  I = PickInsertionItem(S);
+  if (I < 0 || !RandomBlock(S, Block, How)) return false;
+  At = S.Rnd.Between(S.D().GetOffsBeforeItem(I), S.D().GetOffsAfterItem(I));
+  How += " at " + std::to_string(I) + "@" + std::to_string(At);
+  return true;
+}
+
+// A fragment's LMF, RTF or text put on the system clipboard and pasted by the editor at a
+// random caret position.
+inline bool ClipboardPaste(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  test::TClipBlock block{CF_UNICODETEXT, {}};
+  int32_t i = 0, at = 0;
+  if (!RandomBlockAt(S, block, i, at, How)) return false;
   if (!test::PutOnClipboard(S.F.Host.Handle(), {block})) return false;
   d.SetCaretToItemPos(i, at);
   S.F.Editor->SetCurTextStyleNo(S.Rnd.Below(3));

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "BlockSweep.h"
+#include "DropData.h"
 #include "EditScript.h"
+#include "common/ClipboardPut.h"
 #include "common/RichEditReadBack.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMELMData.h"
@@ -29,61 +32,6 @@
 
 namespace lectara::edittest {
 namespace {
-
-// A data object of global-memory blocks, as another program's drag would offer.
-class TTestData : public TComObject<IDataObject> {
- public:
-  std::map<uint32_t, std::string> Blocks;
-  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override {
-    *m = {};
-    auto it = Blocks.find(f->cfFormat);
-    if (it == Blocks.end()) return DV_E_FORMATETC;
-    if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-    m->tymed = TYMED_HGLOBAL;
-    m->hGlobal = NewClipboardBlock(it->second.data(), it->second.size());
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
-    return Blocks.count(f->cfFormat) ? S_OK : DV_E_FORMATETC;
-  }
-  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** e) override {
-    std::vector<FORMATETC> list;
-    for (const auto& [format, bytes] : Blocks) list.push_back(MakeFormatEtc(format));
-    return ::SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), e);
-  }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-};
-
-// A reference for the test's scope.
-struct TData {
-  TTestData* P = new TTestData();
-  TData() { P->AddRef(); }
-  ~TData() { P->Release(); }
-  TData(const TData&) = delete;
-  TData& operator=(const TData&) = delete;
-};
-
-std::string Utf16(const std::wstring& s) {
-  return std::string(reinterpret_cast<const char*>(s.c_str()), (s.size() + 1) * 2);
-}
-
-std::string LmfClip(const std::string& lmf) {
-  std::string block(4, '\0');
-  const uint32_t n = static_cast<uint32_t>(lmf.size());
-  std::memcpy(block.data(), &n, 4);
-  return block + lmf;
-}
 
 class OleDropTest : public ::testing::Test {
  protected:
@@ -111,24 +59,12 @@ class OleDropTest : public ::testing::Test {
     return all;
   }
   // The screen point of an item position.
-  POINTL At(int32_t item, int32_t offs) {
-    int32_t x = 0, top = 0, bottom = 0;
-    F.Data().GetCoordsOf(item, offs, x, top, bottom);
-    TPoint p = F.Editor->ClientToScreen(
-        TPoint{x - F.Data().GetHOffs() + 1, (top + bottom) / 2 - F.Data().GetVOffs()});
-    return POINTL{p.X, p.Y};
-  }
+  POINTL At(int32_t item, int32_t offs) { return ScreenPointOf(*F.Editor, item, offs); }
   IDropTarget* Target() { return F.Editor->GetDropTarget(); }
   // Enter, move over, and drop at pt; the drop's effect.
   DWORD DropAt(IDataObject* data, POINTL pt, DWORD keys = 0,
                DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE) {
-    DWORD e = allowed;
-    EXPECT_EQ(Target()->DragEnter(data, keys | MK_LBUTTON, pt, &e), S_OK);
-    e = allowed;
-    Target()->DragOver(keys | MK_LBUTTON, pt, &e);
-    e = allowed;
-    EXPECT_EQ(Target()->Drop(data, keys, pt, &e), S_OK);
-    return e;
+    return DropThrough(Target(), data, pt, keys, allowed);
   }
   int32_t UndoCount() { return F.Data().UndoList->Count(); }
 
@@ -142,7 +78,7 @@ class OleDropTest : public ::testing::Test {
 TEST_F(OleDropTest, TheEffectFollowsKeysSourceAndAllowedEffects) {
   Lines({L"Hello world"});
   TData text;
-  text.P->Blocks[CF_UNICODETEXT] = Utf16(L"x");
+  text.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
   TData html;
   html.P->Blocks[HTMLClipboardFormat] = "<b>x</b>";
   int accepts = 0;
@@ -191,7 +127,7 @@ TEST_F(OleDropTest, DroppedTextIsOneUndoStepAndIsSelected) {
   const std::string before = Doc();
   TData data;
   data.P->Blocks[CF_TEXT] = std::string("new ", 5);
-  data.P->Blocks[CF_UNICODETEXT] = Utf16(L"new ");
+  data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"new ");
   const int32_t undo = UndoCount();
   EXPECT_EQ(DropAt(data.P, At(0, 7)), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(Text(), L"Hello new world");
@@ -221,7 +157,7 @@ TEST_F(OleDropTest, TheWindowMadeAgainTakesDropsAgain) {
   EXPECT_EQ(Target(), target) << "the editor keeps one drop target";
   EXPECT_TRUE(RegisteredForDrops(F.Editor->GetHandle(), Target()));
   TData data;
-  data.P->Blocks[CF_UNICODETEXT] = Utf16(L"new ");
+  data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"new ");
   EXPECT_EQ(DropAt(data.P, At(0, 7)), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(Text(), L"Hello new world");
   F.Editor->DestroyHandle();
@@ -238,7 +174,7 @@ TEST_F(OleDropTest, LmfIsPreferredOverText) {
   ASSERT_TRUE(other.Editor->SaveLMFToStream(s, true));
   TData data;
   data.P->Blocks[LMFClipboardFormat] =
-      LmfClip(std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize())));
+      test::LmfClipBlock(std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize())));
   data.P->Blocks[CF_TEXT] = std::string("plain", 6);
   EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_NE(Text().find(L"from LMF"), std::wstring::npos) << Text();
@@ -267,40 +203,14 @@ TEST_F(OleDropTest, ATextFileWithAUtf8MarkGoesInAsUtf8) {
     std::ofstream out(file, std::ios::binary);
     out << "\xEF\xBB\xBF" << "caf\xC3\xA9";
   }
-  const std::wstring name = file.wstring();
-  std::string block(20, '\0');
-  const uint32_t offset = 20, wide = 1;
-  std::memcpy(block.data(), &offset, 4);
-  std::memcpy(block.data() + 16, &wide, 4);
-  block += std::string(reinterpret_cast<const char*>(name.c_str()), (name.size() + 1) * 2);
-  block += std::string(2, '\0');
   TData data;
-  data.P->Blocks[CF_HDROP] = block;
+  data.P->Blocks[CF_HDROP] = WideDropFiles({file.wstring()});
   EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_NE(Text().find(L"caf\u00e9"), std::wstring::npos) << Text();
   std::filesystem::remove(file);
 }
 
 // ---- Dragging inside one editor ----
-
-namespace {
-
-// Drives the drag loop: enters the editor's own target at a point and drops there.
-void DragTo(IDropTarget* target, POINTL pt, DWORD keys, DWORD& result) {
-  SetDoDragDropFunc([=, &result](IDataObject* data, IDropSource*, DWORD ok, DWORD* effect) {
-    DWORD e = ok;
-    target->DragEnter(data, keys | MK_LBUTTON, pt, &e);
-    e = ok;
-    target->DragOver(keys | MK_LBUTTON, pt, &e);
-    e = ok;
-    target->Drop(data, keys, pt, &e);
-    *effect = e;
-    result = e;
-    return DRAGDROP_S_DROP;
-  });
-}
-
-}  // namespace
 
 TEST_F(OleDropTest, AMoveInsideTheEditorIsOneUndoStepAndDeletesNothingAfterwards) {
   Lines({L"alpha beta", L"gamma delta"});
@@ -551,6 +461,27 @@ TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
   EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
 }
 
+// A break as tall as the integers go, from a damaged file: the drop caret beside it draws
+// only what shows, and the drop goes in.
+TEST_F(OleDropTest, TheDropCaretBesideAnItemAsTallAsTheIntegersGo) {
+  const std::string path = std::string(LECTARA_TEST_DATA) + "/../../viewer/data/break-width-2147483647.lmf";
+  ASSERT_TRUE(F.Editor->LoadLMF(std::wstring(path.begin(), path.end())));
+  F.Format();
+  int32_t item = -1;
+  for (int32_t i = 0; i < F.Data().GetItemCount() && item < 0; ++i)
+    if (F.Data().GetItem(i)->StyleNo == -1) item = i;
+  ASSERT_GE(item, 0);
+  struct TNothingEscapes {};
+  test::THostileReads<TNothingEscapes> reads("a drop beside the break");
+  for (const int32_t offs : {0, 1}) {
+    TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
+    reads.Run(std::to_string(offs), [&] { DropAt(data.P, At(item, offs)); });
+  }
+  EXPECT_EQ(reads.Failures(), 0);
+  EXPECT_NE(Text().find(L"x"), std::wstring::npos);
+}
+
 // ---- Lifetimes ----
 
 TEST_F(OleDropTest, ATargetKeptAfterItsEditorAnswersNone) {
@@ -644,6 +575,107 @@ TEST_F(OleDropTest, TheDragSourceGivesWhatCopyGives) {
     EXPECT_EQ(same(dragged), same(copied)) << format;
   }
   data->Release();
+}
+
+// ---- Damaged blocks from other programs ----
+
+namespace {
+
+// The blocks our drag source renders for a selection, by format.
+std::string Rendered(IDataObject* Source, uint32_t Format) {
+  FORMATETC fe = MakeFormatEtc(Format);
+  STGMEDIUM m{};
+  if (Source->GetData(&fe, &m) != S_OK) return {};
+  std::string bytes;
+  if (m.tymed == TYMED_HGLOBAL) bytes = GlobalBlockBytes(m.hGlobal);
+  if (m.tymed == TYMED_GDI) {
+    // A bitmap as the packed DIB a program that takes it offers on.
+    HDC screen = ::GetDC(nullptr);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    BITMAP b{};
+    ::GetObjectW(m.hBitmap, sizeof b, &b);
+    h.biWidth = b.bmWidth;
+    h.biHeight = b.bmHeight;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    const size_t stride = (static_cast<size_t>(b.bmWidth) * 3 + 3) / 4 * 4;
+    bytes.assign(sizeof h + stride * static_cast<size_t>(b.bmHeight), '\0');
+    std::memcpy(bytes.data(), &h, sizeof h);
+    ::GetDIBits(screen, m.hBitmap, 0, static_cast<UINT>(b.bmHeight), bytes.data() + sizeof h,
+                reinterpret_cast<BITMAPINFO*>(bytes.data()), DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+  }
+  ::ReleaseStgMedium(&m);
+  return bytes;
+}
+
+}  // namespace
+
+// Mutants of the blocks our own drag source renders (and of the file lists and shortcut
+// descriptors other programs drag), each dropped through the editor's drop target: nothing
+// escapes or leaks, no GDI object is left, and undo gives the start's document back.
+// LECTARA_PASTE_SWEEP=<count> runs that many of each instead.
+TEST_F(OleDropTest, MutantBlocksThroughTheDropTarget) {
+  TEditFixture src(360, 300);
+  src.Data().AddNL(L"a ", 0, 0);
+  src.Data().AddNL(L"bold", 1, -1);
+  src.Data().AddNL(L" \u00e9t\u00e9 word", 2, -1);
+  src.Data().AddNL(L"second line", 0, 0);
+  src.Data().AddPictureExTag("pic", SmallPicture(5, 3), -1, lmvaBaseline, L"");
+  src.Format();
+  const int32_t picture = src.Data().GetItemCount() - 1;
+  src.Data().SetSelectionBounds(0, 0, picture - 1, src.Data().GetOffsAfterItem(picture - 1));
+  IDataObject* text = NewLMDropSource(src.Editor.get());
+  text->AddRef();
+  const std::string lmf = Rendered(text, LMFClipboardFormat), rtf = Rendered(text, RTFClipboardFormat),
+                    ansi = Rendered(text, CF_TEXT), wide = Rendered(text, CF_UNICODETEXT);
+  text->Release();
+  src.Data().SetSelectionBounds(picture, 0, picture, 1);
+  IDataObject* image = NewLMDropSource(src.Editor.get());
+  image->AddRef();
+  const std::string dib = Rendered(image, CF_BITMAP);
+  image->Release();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::filesystem::path txt = dir / "lectara-sweep.txt", lmfFile = dir / "lectara-sweep.lmf";
+  std::ofstream(txt, std::ios::binary) << "dropped file text";
+  std::ofstream(lmfFile, std::ios::binary) << lmf.substr(4);
+  std::string descriptor(4 + 592, '\0');
+  descriptor[0] = 1;
+  const std::wstring title = L"A page.url";
+  std::memcpy(descriptor.data() + 76, title.c_str(), title.size() * 2);
+
+  struct TFormat {
+    const char* Name;
+    uint32_t Format;
+    std::string Valid;
+    std::map<uint32_t, std::string> Beside;
+  } const formats[] = {
+      {"LMF", LMFClipboardFormat, lmf, {}},
+      {"RTF", RTFClipboardFormat, rtf, {}},
+      {"CF_TEXT", CF_TEXT, ansi, {}},
+      {"CF_UNICODETEXT", CF_UNICODETEXT, wide, {}},
+      {"CF_HDROP", CF_HDROP, WideDropFiles({txt.wstring(), lmfFile.wstring()}), {}},
+      {"FileGroupDescriptorW", FileGroupDescriptorWFormat(), descriptor,
+       {{URLClipboardFormat, std::string("http://example.com/page", 24)}}},
+      {"CF_DIB", CF_DIB, dib, {}},
+  };
+  TLMDragDropFormats accepted = F.Editor->GetAcceptDragDropFormats();
+  accepted.Include(lmddURL);
+  F.Editor->SetAcceptDragDropFormats(accepted);
+  Lines({L"the document"});
+  for (const TFormat& fmt : formats) {
+    ASSERT_FALSE(fmt.Valid.empty()) << fmt.Name;
+    SweepBlocks(F, std::string("dropping ") + fmt.Name, fmt.Valid, 0xD50B + fmt.Format,
+                PasteSweepCount(), [&](const std::string& bytes) {
+                  TData data;
+                  data.P->Blocks = fmt.Beside;
+                  data.P->Blocks[fmt.Format] = bytes;
+                  DropAt(data.P, At(0, 4));
+                });
+  }
+  std::filesystem::remove(txt);
+  std::filesystem::remove(lmfFile);
 }
 
 }  // namespace lectara::edittest

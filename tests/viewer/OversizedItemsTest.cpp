@@ -98,6 +98,24 @@ TEST(OversizedItems, PageBreaksAndCheckpointsAcrossTheWidestDocumentPaint) {
   EXPECT_EQ(f.Data().GetItemCount(), last + 2);
 }
 
+TEST(OversizedItems, ThePositionsAroundEveryItemHaveCoordinates) {
+  // The caret and the drop caret ask for the coordinates of a place after an item: its right
+  // edge, which an item as wide as the integers go puts at the largest one.
+  for (const char* name : {"break-width-2147483647.lmf", "picture-border-1073741824.lmf"}) {
+    SCOPED_TRACE(name);
+    TViewerFixture f;
+    ASSERT_TRUE(f.V().LoadLMF(Fixture(name)));
+    f.V().Format();
+    for (int32_t i = 0; i < f.Data().GetItemCount(); ++i)
+      for (const int32_t offs : {f.Data().GetOffsBeforeItem(i), f.Data().GetOffsAfterItem(i)}) {
+        int32_t x = -1, top = -1, bottom = -1;
+        f.Data().GetCoordsOf(i, offs, x, top, bottom);
+        EXPECT_GE(x, 0) << i << "@" << offs;
+        EXPECT_GE(bottom, top) << i << "@" << offs;
+      }
+  }
+}
+
 TEST(OversizedItems, AFrameOfAMillionPixelsFillsWhatShowsOfIt) {
   // A 5 x 3 picture inside a black border of 1,000,000 pixels: the viewer shows the border's
   // top-left part, the whole client area but the left and top margins.
