@@ -149,7 +149,11 @@ void TCustomLMFormattedData::SetPartialSelectedItem(TCustomLMItemInfo* Item) {
 void TCustomLMFormattedData::AfterFormatting() {}
 void TCustomLMFormattedData::UpdateCustomCaret() {}
 bool TCustomLMFormattedData::GetFirstParaListNoAndLevel(int32_t&, int32_t&) { return false; }
-void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {}
+void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {
+  // Only the root's data knows the caret that live spelling follows.
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData());
+  if (root && root != this) root->LiveSpellingCheckCurrentItem();
+}
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
 void TCustomLMFormattedData::StartPartialFormatting() {}

@@ -4,6 +4,7 @@
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
 #include "tables/LMTable.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara {
 
@@ -305,6 +306,10 @@ void TLMTableCellData::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle*
 // ---- Undo records ----
 
 void TLMTableCellData::MovingToUndoList(TObject* AContainerUndoItem) {
+  // The live-spelling thread must not go on reading a document that leaves the tree.
+  if (TCustomLMData* root = GetAbsoluteRootData())
+    if (auto* viewer = dynamic_cast<TCustomLumetra*>(root->GetParentControl()))
+      viewer->RemoveLMDataFromLiveSpelling(GetSourceLMData());
   if (TLMTableItemInfo* table = GetTable())
     if (table->FLastCellMovedAbove == this) table->FLastCellMovedAbove = nullptr;
   for (int32_t i = 0; i < GetItemCount(); ++i)

@@ -43,6 +43,7 @@ TLumetraLMData* TCustomLumetra::CreateDocumentData() { return new TLumetraLMData
 
 TCustomLumetra::~TCustomLumetra() {
   Destroying();
+  ClearLiveSpellingResults();
   // The window goes first, so that no message of it reaches a half-freed viewer (its
   // destruction also stops the auto-scroll timer).
   DestroyHandle();

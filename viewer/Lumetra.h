@@ -17,6 +17,7 @@
 #include "viewer/LMHandlers.h"
 #include "viewer/LMPopup.h"
 #include "viewer/LMScroll.h"
+#include "viewer/LMThread.h"
 #include "viewer/Lumetra.EventTypes.h"
 #include "viewer/Lumetra.Events.h"
 
@@ -53,6 +54,12 @@ using TLMItemActionEvent =
     std::function<void(TObject* Sender, TLMItemAction ItemAction, TCustomLMItemInfo* Item,
                        TLMRawByteString& Text, TCustomLMData* LMData)>;
 using TLMAddStyleEvent = std::function<void(TObject* Sender, TCustomLMInfo* StyleInfo)>;
+// Runs on the live-spelling thread, never on the GUI thread.
+using TLMSpellingCheckEvent = std::function<void(TCustomLumetra* Sender, const std::wstring& AWord,
+                                                 int32_t StyleNo, bool& Misspelled)>;
+// Makes the live-spelling thread a viewer starts (a test may make its own kind).
+using TLMWordEnumThreadFactory = std::function<std::unique_ptr<TLMWordEnumThread>()>;
+extern TLMWordEnumThreadFactory LMWordEnumThreadClass;
 
 enum TLMAnimationMode : uint8_t { lmaniDisabled, lmaniManualStart, lmaniOnFormat };
 // How SearchText looks; bit n is value n.
@@ -472,6 +479,28 @@ class TCustomLumetra : public TLMScroller {
   // Invalidates the viewer and each in-place editor down the chain.
   void InvalidateWithInplaceEditors();
 
+  // ---- Live spelling (Lumetra.Spelling.cpp) ----
+  TLMSpellingCheckEvent OnSpellingCheck;
+  // Starts checking the whole document again (root viewers with a style sheet and an
+  // OnSpellingCheck handler only).
+  void StartLiveSpelling();
+  // Ends the thread and removes every mark.
+  void ClearLiveSpellingResults();
+  TLMWordEnumThread* GetWordEnumThread() const { return FWordEnumThread.get(); }
+  // The thread of the viewer that shows the absolute root document.
+  virtual TLMWordEnumThread* GetRootWordEnumThread();
+  void LaterSetBackLiveSpellingTo(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs);
+  void RemoveLMDataFromLiveSpelling(TCustomLMData* LMData);
+  // After ch was typed at Index (1-based) of item ItemNo of LMData.
+  void AdjustLiveSpellingOnKeyPress(TCustomLMData* LMData, int32_t ItemNo, int32_t Index,
+                                    wchar_t ch);
+  void AdjustLiveSpellingOnDelete(TCustomLMData* LMData, int32_t ItemNo, int32_t Index,
+                                  int32_t Count);
+  void RestartLiveSpelling();
+  void LiveSpellingCheckCurrentItem(TCustomLMData* LMData, int32_t ItemNo);
+  // Removes every mark of AWord (the user accepted it).
+  void LiveSpellingValidateWord(const std::wstring& AWord);
+
   // ---- Building the document (Lumetra.Build.cpp) ----
   // Each appends at the end and neither formats nor repaints: the caller formats afterwards.
   // StyleNo: a text style, negative or 2147483647 for the paragraph's default one; ParaNo:
@@ -747,6 +776,7 @@ class TCustomLumetra : public TLMScroller {
   std::unique_ptr<TStringList> FDocProperties;
   TLMLiveSpellingMode FLiveSpellingMode = lmlspManualStart;
   TLMAnimationMode FAnimationMode = lmaniManualStart;
+  std::unique_ptr<TLMWordEnumThread> FWordEnumThread;
   TTextLayout FVAlign = tlTop;
   std::shared_ptr<TLMEventHandlerList> FStyleTemplatesChangeHandlers, FHScrollHandlers,
       FVScrollHandlers, FSaveHandlers, FClearHandlers, FResizeHandlers;

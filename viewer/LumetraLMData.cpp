@@ -275,6 +275,10 @@ TLMThumbnailCache* TLumetraLMData::GetThumbnailCache() {
   return IsRoot() ? FOwnedLists.GetThumbnailCache() : TLMControlData::GetThumbnailCache();
 }
 
+void TLumetraLMData::ClearLiveSpellingResults() {
+  if (FLumetra) FLumetra->ClearLiveSpellingResults();
+}
+
 void TLumetraLMData::Clear() {
   if (FLumetra) {
     ClearLiveSpellingResults();

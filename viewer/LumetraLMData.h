@@ -194,8 +194,8 @@ class TLumetraLMData : public TLMControlData {
                              bool InplaceOnMainCanvas) override;
   // An in-place editor that is a viewer answers with its own selection.
   TRect GetSelectionRect() override;
-  // Live spelling keeps no results yet.
-  void ClearLiveSpellingResults() {}
+  // Ends the viewer's live spelling and removes its marks.
+  void ClearLiveSpellingResults();
 
   // ---- Application events, per-viewer lists and the smart pop-up button ----
   // (LumetraLMData.Events.cpp, LumetraLMData.SmartPopup.cpp)
