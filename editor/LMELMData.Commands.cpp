@@ -169,7 +169,14 @@ void TLMEditLMData::SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t
 }
 
 // No live spelling runs in this editor: there is no item to check.
-void TLMEditLMData::LiveSpellingCheckCurrentItem() {}
+void TLMEditLMData::LiveSpellingCheckCurrentItem() {
+  TCustomLumetraEdit* editor = Editor();
+  if (!editor) return;
+  TCustomLumetraEdit* top = editor->GetTopLevelEditor();
+  if (!top) return;
+  TLMEditLMData& data = top->EditData();
+  editor->LiveSpellingCheckCurrentItem(data.GetSourceLMData(), data.GetCurItemNo());
+}
 
 bool TLMEditLMData::AllowChanging() {
   TCustomLumetraEdit* editor = Editor();

@@ -359,7 +359,7 @@ bool TDeleteKeys::DeleteChars(int32_t I, int32_t P, int32_t N) {
   const int32_t from = P - N + 1;
   D.Do_DeleteSubstring(I, from, N);
   D.CallItemTextEdit(oldText, I);
-  D.LaterSetBackLiveSpellingTo(I, from, false);
+  if (TCustomLumetraEdit* editor = D.Editor()) editor->AdjustLiveSpellingOnDelete(&D, I, from, N);
   ReformatInItem(width >= D.DocumentWidth);
   CaretTo(I, from, false);
   return true;

@@ -408,7 +408,7 @@ bool TLMEditLMData::KeyPress(const std::wstring& Key) {
   return InsertTextTyping(raw, Key.front());
 }
 
-bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key*/) {
+bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) {
   TLMStyle* style = GetLMStyle();
   if (!style || Interaction().FPartialSelectedItem || !CanDelete()) {
     Beep();
@@ -473,6 +473,8 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
         UndoList->AddTyping(target, p, I->ItemOptions.Contains(TLMItemOption::lmioUnicode));
         UndoDest = udNone;
         StoreText(target, newText);
+        if (TCustomLumetraEdit* editor = Editor())
+          editor->AdjustLiveSpellingOnKeyPress(this, target, p, Key);
       }
     } else {
       BeginUndoSequence(lmutMiscTyping, true);

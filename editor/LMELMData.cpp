@@ -179,8 +179,11 @@ void TLMEditLMData::ChangeEx(bool ClearRedo) {
     RedoList->Clear();
 }
 
-void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {
-  // Live spelling comes with the editing control; there is nothing to check again yet.
+void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) {
+  if (ClearPrev && ItemNo >= 0 && ItemNo < GetItemCount())
+    GetItem(ItemNo)->ClearWordPainters(Offs - 1);
+  if (TCustomLumetraEdit* editor = Editor())
+    editor->LaterSetBackLiveSpellingTo(GetSourceLMData(), ItemNo, Offs);
 }
 
 // The edit invalidated what it laid out again; that part is painted now, not the window.

@@ -1,5 +1,7 @@
 // The editor's misspelled word at the caret (marked by live spelling, when it runs), the smart
 // pop-up button's target, and the standard edit actions it runs.
+#include <algorithm>
+
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMUni.h"
@@ -44,6 +46,8 @@ bool TCustomLumetraEdit::GetCurrentMisspelling(bool SelectIt, std::wstring& Word
   if (!FindMisspelling(data, itemNo, start, length)) return false;
   const std::wstring text = data.GetItemTextW(itemNo);
   if (start < 1 || length < 0 || start - 1 > static_cast<int32_t>(text.size())) return false;
+  // A mark may reach past a text that shrank under it: only the text's part counts.
+  length = std::min(length, static_cast<int32_t>(text.size()) - (start - 1));
   Word = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
   StyleNo = data.GetItem(itemNo)->StyleNo;
   if (SelectIt) {

@@ -65,6 +65,7 @@ void UndoOrRedo(TCustomLumetraEdit& Editor, UINT Message, Action action, Step st
     return;
   }
   const TLMChangeScope oneNotification(Editor);
+  if (TLMWordEnumThread* thread = Editor.GetRootWordEnumThread()) thread->Stop(true, false);
   if (Message == WM_LMUNDO)
     data.Undo();
   else

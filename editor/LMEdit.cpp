@@ -47,6 +47,8 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentData
 
 TCustomLumetraEdit::~TCustomLumetraEdit() {
   Destroying();
+  // The thread reads the document, which the teardown below starts to take apart.
+  ClearLiveSpellingResults();
   // The system may hold the drop target longer: it forgets this editor first.
   if (FDropTarget) {
     if (HandleAllocated()) ::RevokeDragDrop(GetHandle());
@@ -308,7 +310,14 @@ bool TCustomLumetraEdit::BeforeChange(bool FromOutside) {
     data.Beep();
     return false;
   }
-  // No live-spelling thread runs yet, and no smart pop-up button is shown by an editor.
+  // The thread must be out of the document before it changes; typing keeps its next place.
+  if (TLMWordEnumThread* thread = GetRootWordEnumThread()) {
+    TCustomLumetraEdit* top = GetTopLevelEditor();
+    TLMEditLMData& topData = top ? top->EditData() : data;
+    const bool typing = topData.State.Contains(lmstKeyPress);
+    thread->Stop(!typing, false);
+    if (!typing) thread->SetBackToCurItem(topData.GetSourceLMData(), topData.GetCurItemNo());
+  }
   data.PrepareForEdit();
   if (TCustomLumetraEdit* root = GetRootEditor()) root->ClearSoftPageBreaks();
   DestroySmartPopupButton();
@@ -354,7 +363,22 @@ void TCustomLumetraEdit::DoChange(bool AClearRedo) {
   EditData().ClearJumpsInfo();
   if (AClearRedo) ClearRedo();
   if (OnChange) OnChange(this);
+  ResumeLiveSpelling();
   DestroySmartPopupButton();
+}
+
+void TCustomLumetraEdit::ResumeLiveSpelling() {
+  const TCustomLumetraEdit* top = GetTopLevelEditor();
+  const bool grouped = EditData().UndoList->GroupModeCount > 0 ||
+                       (top && top->EditData().UndoList->GroupModeCount > 0);
+  TLMWordEnumThread* thread = GetRootWordEnumThread();
+  if (grouped) {
+    if (thread) thread->ContinueCheckWithoutResuming();
+  } else if (thread) {
+    RestartLiveSpelling();
+  } else if (GetLiveSpellingMode() == lmlspOnChange) {
+    StartLiveSpelling();
+  }
 }
 
 void TCustomLumetraEdit::BeginUpdate() {

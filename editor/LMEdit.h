@@ -219,6 +219,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool CanChange() { return BeforeChange(true); }
   virtual bool DoChanging();
   virtual void DoChange(bool ClearRedo);
+  // After a change: live spelling goes on (or starts), or inside an undo group only takes
+  // its next place.
+  void ResumeLiveSpelling();
   // After a change: DoChange now, or, while an operation of the editor runs (a change scope
   // is open), once when it has ended; its steps each ask, and the application hears of the
   // edit once. Modified is set at once.

@@ -1,0 +1,170 @@
+// Live spelling while the editor is used through its keys: the marks stay those of a check of
+// the final document, recheck mode after typing in a checked item, and the editor's own
+// hooks (the misspelled word at the caret reaching past its text).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EditorTestHelpers.h"
+#include "common/ClipboardPut.h"
+#include "common/SpellingCheck.h"
+#include "viewer/LMThread.h"
+
+namespace lectara::edittest {
+namespace {
+
+using test::TSpan;
+
+constexpr DWORD PassTimeoutMs = 30000;  // a safety net: a hung thread fails, never hangs
+
+struct TSpellEditor : TEditorFixture {
+  TSpellEditor() : TEditorFixture(400, 300) {
+    Editor->OnSpellingCheck = [this](TCustomLumetra*, const std::wstring& Word, int32_t,
+                                     bool& Misspelled) { Recorder.Ask(Word, Misspelled); };
+  }
+  void Start() {
+    Editor->Format();
+    Editor->StartLiveSpelling();
+    ASSERT_NE(Editor->GetWordEnumThread(), nullptr);
+  }
+  bool WaitQuiet() {
+    TLMWordEnumThread* thread = Editor->GetWordEnumThread();
+    return thread && thread->WaitForPassEnd(PassTimeoutMs);
+  }
+  // Every text item carries exactly the marks of a check of the whole document.
+  void ExpectMarksOfAFreshCheck(const std::string& Where) {
+    TLMEditLMData& d = Data();
+    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+      const std::set<TSpan> expected = test::ExpectedMarks(d, i);
+      const std::set<TSpan> actual = test::MarksOf(*d.GetItem(i));
+      if (expected != actual) {
+        const auto show = [](const std::set<TSpan>& Spans) {
+          std::string out;
+          for (const auto& [offs, len] : Spans)
+            out += " " + std::to_string(offs) + "+" + std::to_string(len);
+          return out;
+        };
+        ADD_FAILURE() << Where << ": item " << i << " \"" << std::string(d.GetItemTextA(i))
+                      << "\" has marks" << show(actual) << ", a fresh check gives"
+                      << show(expected);
+        return;
+      }
+    }
+  }
+  void Char(wchar_t c) {
+    ::PostMessageW(Handle(), WM_CHAR, c, 1);
+    test::PumpKeyMessages();
+  }
+  void Key(UINT Vk, test::TKeyMods Mods = {}) { test::PressKey(Handle(), Vk, Mods); }
+
+  test::TSpellingRecorder Recorder;
+};
+
+// Random typing, deleting, pasting, moving and undoing through key messages; whenever the
+// thread has become quiet the marks are those of a check made afresh on one thread.
+TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
+  const char* env = std::getenv("LECTARA_SPELL_EDITS");
+  const int edits = env ? std::max(1, std::atoi(env)) : 400;
+  TSpellEditor f;
+  f.Recorder.OddIsWrong = true;
+  for (const wchar_t* line : {L"the quick brown fox jumps", L"over the lazy dog's back",
+                              L"rock&roll and don't stop", L"one two three four five six"})
+    f.Data().AddNL(line, TEditorFixture::Plain, 0);
+  f.Focus();
+  test::PutOnClipboard(f.Handle(), {{CF_UNICODETEXT, test::WideClipText(L"pasted word&more it's")}});
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  f.ExpectMarksOfAFreshCheck("first pass");
+  TRandom rnd(20261214);
+  const wchar_t typed[] = L"abcdefghij  '&";
+  for (int op = 1; op <= edits; ++op) {
+    const int r = rnd.Below(100);
+    if (r < 40) {
+      f.Char(typed[rnd.Below(static_cast<int32_t>(std::size(typed) - 1))]);
+    } else if (r < 50) {
+      f.Key(VK_BACK);
+    } else if (r < 58) {
+      f.Key(VK_DELETE);
+    } else if (r < 75) {
+      const UINT moves[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END};
+      f.Key(moves[rnd.Below(6)], {rnd.Chance(30), false, false});
+    } else if (r < 82) {
+      f.Key(VK_RETURN);
+    } else if (r < 90) {
+      f.Key('Z', {true, false, false});
+    } else if (r < 95) {
+      f.Key('V', {true, false, false});
+    } else {
+      // A selection typed over.
+      f.Key(VK_LEFT, {false, true, false});
+      f.Key(VK_LEFT, {false, true, false});
+      f.Char(L'x');
+    }
+    if (op % 100 == 0 || op == edits) {
+      // Moving the caret lets the item it was in be checked again.
+      f.Key(VK_HOME, {true, false, false});
+      ASSERT_TRUE(f.WaitQuiet()) << op;
+      f.ExpectMarksOfAFreshCheck("after edit " + std::to_string(op));
+    }
+  }
+}
+
+TEST(LiveSpellingEdit, TypingInACheckedItemRechecksItsUnmarkedWordsWhenTheCaretLeaves) {
+  TSpellEditor f;
+  f.Recorder.Wrong = {L"teh"};
+  f.Data().AddNL(L"teh cat sat", TEditorFixture::Plain, 0);
+  f.Data().AddNL(L"next line", TEditorFixture::Plain, 0);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  f.Recorder.TakeAsked();
+  // "cat" becomes "cats": no mark moves, the word is only noted as changed.
+  f.Data().SetCaretToItemPos(0, 8);
+  f.Char(L's');
+  ASSERT_TRUE(f.WaitQuiet());
+  EXPECT_TRUE(f.Recorder.TakeAsked().empty());
+  EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 3}}));
+  // Leaving the item: its unmarked words are asked again, the marked one keeps its mark
+  // unasked, and the next item is passed.
+  f.Key(VK_DOWN);
+  ASSERT_TRUE(f.WaitQuiet());
+  EXPECT_EQ(f.Recorder.TakeAsked(), (std::vector<std::wstring>{L"cats", L"sat"}));
+  EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 3}}));
+}
+
+TEST(LiveSpellingEdit, DeletingInsideAMarkedWordRemovesItsMarkAndRechecksTheItem) {
+  TSpellEditor f;
+  f.Recorder.Wrong = {L"teh", L"bda"};
+  f.Data().AddNL(L"teh cat bad", TEditorFixture::Plain, 0);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 3}}));
+  f.Recorder.Wrong = {L"teh", L"th"};
+  f.Recorder.TakeAsked();
+  f.Data().SetCaretToItemPos(0, 3);  // after "te"
+  f.Key(VK_BACK);                    // "th cat bad"
+  ASSERT_TRUE(f.WaitQuiet());
+  EXPECT_EQ(f.Recorder.TakeAsked(), (std::vector<std::wstring>{L"th", L"cat", L"bad"}));
+  EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 2}}));
+}
+
+TEST(LiveSpellingEdit, AMisspellingThatReachesPastTheTextIsCutAtItsEnd) {
+  TSpellEditor f;
+  f.Data().AddNL(L"short wrod", TEditorFixture::Plain, 0);
+  f.Data().GetItem(0)->AddMisspelling(7, 40);
+  f.Editor->Format();
+  f.Data().SetCaretToItemPos(0, 8);
+  std::wstring word;
+  int32_t style = -1;
+  ASSERT_TRUE(f.Editor->GetCurrentMisspelling(true, word, style));
+  EXPECT_EQ(word, L"wrod");
+  int32_t startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+  f.Data().GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
+  EXPECT_EQ(endOffs, 11);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
