@@ -21,7 +21,12 @@
 // --transfer only, at 10 MB, a slice of the document as LMF, RTF and text pasted from the
 // clipboard and dropped into its middle, with their undo, against loading and formatting the
 // slice, and a drag of the whole document started.
+// --spelling only, at 10 MB: the document's format time; a whole live-spelling pass with an
+// event that finds every word correct, while a second thread posts a message to the GUI
+// thread every 5 ms (the longest any of them waited is printed); then WM_CHAR typing with
+// live spelling on, against the same without it.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
+//                  [--spelling]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
@@ -36,10 +41,12 @@
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
 // Delete floods do, and undoes every key.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/open/BenchContent.h"
@@ -740,6 +747,83 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
 void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs);
 void StyleRows(TEditBench& b, int32_t Runs);
 
+// Messages a second thread posts to the GUI thread, stamped with the time they were posted.
+constexpr UINT WM_BENCHPROBE = WM_APP + 77;
+double NowSeconds() {
+  LARGE_INTEGER now, freq;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&freq);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+void SpellingRows(HWND Host, int32_t Runs) {
+  TEditBench b(Host, 10'000'000);
+  TLMEditLMData& d = b.D();
+  std::printf("10 MB document: %d items\n", d.GetItemCount());
+  std::vector<double> format;
+  for (int r = 0; r < 3; ++r) {
+    TBenchTimer timer;
+    b.Editor->Format();
+    format.push_back(timer.Seconds());
+  }
+  std::atomic<int64_t> calls{0};
+  b.Editor->OnSpellingCheck = [&calls](TCustomLumetra*, const std::wstring&, int32_t, bool&) {
+    ++calls;
+  };
+  // The pass, with the GUI thread in a message loop that a probe thread keeps busy.
+  const DWORD gui = ::GetCurrentThreadId();
+  std::atomic<bool> probing{true};
+  std::thread probe([&] {
+    while (probing) {
+      const double t = NowSeconds();
+      ::PostThreadMessageW(gui, WM_BENCHPROBE, 0, static_cast<LPARAM>(t * 1e6));
+      ::Sleep(5);
+    }
+  });
+  double longestWait = 0;
+  int64_t probes = 0;
+  TBenchTimer passTimer;
+  b.Editor->StartLiveSpelling();
+  TLMWordEnumThread* thread = b.Editor->GetWordEnumThread();
+  for (;;) {
+    MSG msg;
+    if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+    if (msg.message == WM_BENCHPROBE && !msg.hwnd) {
+      longestWait = std::max(longestWait, NowSeconds() - static_cast<double>(msg.lParam) / 1e6);
+      ++probes;
+    } else {
+      ::DispatchMessageW(&msg);
+    }
+    if (thread->WaitForPassEnd(0)) break;
+  }
+  const double pass = passTimer.Seconds();
+  probing = false;
+  probe.join();
+  MSG rest;
+  while (::PeekMessageW(&rest, nullptr, WM_BENCHPROBE, WM_BENCHPROBE, PM_REMOVE)) {
+  }
+  std::printf("  format                           %8.1f ms\n", Median(format));
+  std::printf("  live-spelling pass, %lld words  %8.1f ms (%.2f x format)\n",
+              static_cast<long long>(calls.load()), pass * 1000, pass / (Median(format) / 1000));
+  std::printf("  longest wait of %lld GUI messages meanwhile %6.1f ms\n",
+              static_cast<long long>(probes), longestWait * 1000);
+  // Typing: WM_CHAR through the window, live spelling on, then off.
+  const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
+  for (const bool on : {true, false}) {
+    if (!on) b.Editor->ClearLiveSpellingResults();
+    std::vector<double> times;
+    for (int32_t r = 0; r < Runs; ++r) {
+      d.SetCaretToItemPos(middle, 1);
+      TBenchTimer timer;
+      ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, L'x', 1);
+      times.push_back(timer.Seconds());
+      d.Undo();
+    }
+    std::printf("  WM_CHAR typing, live spelling %-3s %8.3f ms\n", on ? "on" : "off",
+                Median(times));
+  }
+}
+
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
   TLMEditLMData& d = b.D();
@@ -1035,7 +1119,8 @@ void ListRows(HWND Host, int32_t Runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false, navigation = false, styles = false, transfer = false;
+  bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
+       spelling = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1045,6 +1130,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--navigation") navigation = true;
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
+    if (a == L"--spelling") spelling = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -1064,6 +1150,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (spelling) {
+    SpellingRows(host, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (transfer) {
     TEditBench b(host, 10'000'000);
     std::printf("10 MB document: %d items\n", b.D().GetItemCount());
