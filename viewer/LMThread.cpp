@@ -230,9 +230,15 @@ void TLMWordEnumThread::ApplySetBack() {
     }
   }
   FForceSetBack = false;
-  if (c < 0) return;
   TCustomLMData* const data = nextData->GetLMData();
   const int32_t count = data->GetItemCount();
+  if (c < 0) {
+    // Not reached yet, but it may keep its state from an earlier pass: it must not be passed
+    // as checked when the walk gets there.
+    if (nextItem >= 0 && nextItem < count)
+      data->GetItem(nextItem)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+    return;
+  }
   CurLMData = nextData;
   CurItemNo = std::min(std::max(nextItem, 0), count);
   CurItemCheckStarted = false;

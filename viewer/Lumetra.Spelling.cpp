@@ -80,13 +80,26 @@ void AfterMarksMoved(TLMWordEnumThread& Thread, bool WordChanged, TCustomLMData*
 
 }  // namespace
 
+namespace {
+
+// An item the thread has not reached may still be marked checked from an earlier pass (the
+// thread was set back before it): it is checked afresh when the thread gets there.
+bool CheckedItemFor(TLMWordEnumThread& Thread, TCustomLMData* LMData, int32_t ItemNo) {
+  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return false;
+  if (Thread.IsChecked(LMData, ItemNo)) return true;
+  LMData->GetItem(ItemNo)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+  return false;
+}
+
+}  // namespace
+
 void TCustomLumetra::AdjustLiveSpellingOnKeyPress(TCustomLMData* LMData, int32_t ItemNo,
                                                   int32_t Index, wchar_t ch) {
   TLMWordEnumThread* thread = GetRootWordEnumThread();
-  if (!thread || !LMData || !thread->IsChecked(LMData, ItemNo)) return;
+  if (!thread || !LMData) return;
   TCustomLMData* source = LMData->GetSourceLMData();
   TCustomLMData* data = source->GetLMData();
-  if (ItemNo < 0 || ItemNo >= data->GetItemCount()) return;
+  if (!CheckedItemFor(*thread, data, ItemNo)) return;
   const bool changed = data->GetItem(ItemNo)->AdjustWordPaintersOnInsert(
       Index, data->GetItemTextW(ItemNo), ch, LMData);
   AfterMarksMoved(*thread, changed, source, ItemNo);
@@ -97,8 +110,7 @@ void TCustomLumetra::AdjustLiveSpellingOnDelete(TCustomLMData* LMData, int32_t I
   TLMWordEnumThread* thread = GetRootWordEnumThread();
   if (!thread || !LMData) return;
   TCustomLMData* source = LMData->GetSourceLMData();
-  if (!thread->IsChecked(source, ItemNo)) return;
-  if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return;
+  if (!CheckedItemFor(*thread, LMData, ItemNo)) return;
   const bool changed = LMData->GetItem(ItemNo)->AdjustWordPaintersOnDelete(Index, Count);
   AfterMarksMoved(*thread, changed, source, ItemNo);
 }
