@@ -239,11 +239,11 @@ class TLMFReader {
   // ItemNo, whose style unification may have changed.
   void ConformParagraphText(int32_t itemNo);
   void ConformItemText(TCustomLMItemInfo& item);
-  // Step 3 of insertion: the text style a text record's item is shown in.
+  // The text style a text record's item is shown in when it is inserted.
   int32_t ResolveTextStyle(TCustomLMItemInfo& item, int32_t paraNo);
-  // Step 9: the text in the encoding of the item's text style.
+  // The text in the encoding of the item's text style.
   void ConvertText(TCustomLMItemInfo& item, TLMRawByteString& text, int32_t actualStyle);
-  // Step 4: the associated text style of a non-text item; False drops the item.
+  // The associated text style of a non-text item; False drops the item.
   bool MapAssociatedTextStyle(TCustomLMItemInfo& item);
 
   bool AppendPara;

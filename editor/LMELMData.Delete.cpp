@@ -58,32 +58,27 @@ bool TLMEditLMData::CanDeleteEndItem(int32_t ItemNo, int32_t From, int32_t To) {
 
 bool TLMEditLMData::CanDelete() {
   bool result = true;
-  // 1.
   if (!SelectionExists(true, false)) {
     TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem;
     if (!partial) return true;
     result = partial->CanDeletePartiallySelected();
     return result && AllowDeleting();
   }
-  // 2.
   if (TCustomLMData* chosen = GetChosenLMData()) {
     auto* inner = dynamic_cast<TLMEditLMData*>(chosen);
     return inner && inner->CanDelete();
   }
-  // 3.
   int32_t startNo = 0, endNo = 0, startOffs = 0, endOffs = 0;
   StoreSelBounds(startNo, endNo, startOffs, endOffs, true);
   if (startNo < 0 || endNo < startNo || endNo >= GetItemCount()) return true;
   for (int32_t i = startNo + 1; i < endNo; ++i)
     if (IsProtected(i, lmprDeleteProtect)) return false;
-  // 4.
   if (startNo == endNo) {
     if (!CanDeleteEndItem(startNo, startOffs, endOffs)) return false;
   } else {
     if (!CanDeleteEndItem(startNo, startOffs, GetOffsAfterItem(startNo))) return false;
     if (!CanDeleteEndItem(endNo, GetOffsBeforeItem(endNo), endOffs)) return false;
   }
-  // 5.
   if (IsItemParaProtected(startNo)) {
     if (!IsParaStart(startNo) || startOffs != GetOffsBeforeItem(startNo)) return false;
     if (startNo == endNo && startOffs == endOffs) return false;
@@ -102,7 +97,6 @@ bool TLMEditLMData::CanDelete() {
     for (int32_t i = endNo + 1; i < GetItemCount() && !IsParaStart(i); ++i)
       if (HasPersistentCheckpoint(i)) return false;
   }
-  // 6.
   return result && AllowDeleting();
 }
 

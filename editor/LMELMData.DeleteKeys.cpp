@@ -178,7 +178,6 @@ class TDeleteKeys {
 bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
                             int32_t ForceDeleteCount) {
   if (!HasCaret()) return false;
-  // 1.
   const TLMCharPos stop = D.CharEnds[static_cast<size_t>(D.CaretOffs)];
   D.CaretDrawItemNo = stop.DrawItemNo;
   const TLMDrawLineInfo* d = DI(D.CaretDrawItemNo);
@@ -187,9 +186,7 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
   if (FromNextLine && Item(itemNo)->StyleNo >= 0 && D.CaretDrawItemNo + 1 < D.DrawItems->Count() &&
       DI(D.CaretDrawItemNo + 1)->ItemNo != itemNo)
     offset = D.GetOffsAfterItem(itemNo) - d->Offs + 1;
-  // 2.
   if (D.IsItemParaProtected(itemNo)) return Refuse();
-  // 3.
   const bool lineStart = D.CaretOffs == 0;
   const bool itemStart = lineStart && D.IsCharOffsAtTheLineStartAndItemStart(0);
   if (itemStart) {
@@ -204,9 +201,7 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
       return false;
     }
   }
-  // 4.
   RememberBounds(lineStart);
-  // 5.
   const bool afterMarker = D.CaretDrawItemNo > 0 && IsMarker(DI(D.CaretDrawItemNo - 1)->ItemNo);
   const bool continuesLine = !itemStart || Item(itemNo)->GetSameAsPrev();
   if (lineStart && continuesLine && !afterMarker && !FromNextLine &&
@@ -217,7 +212,6 @@ bool TDeleteKeys::BackSpace(bool Ctrl, bool MultiDelete, bool FromNextLine,
     D.ChangeCaret(false, true, false, true);
     return changed;
   }
-  // 6.
   OpenGroup();
   if (lineStart) return LineStartRules(itemNo);
   return BeforeCaretRules(itemNo, offset, Ctrl, MultiDelete, ForceDeleteCount);
@@ -227,7 +221,7 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
   const int32_t prev = D.GetPrevNonHiddenItem(I);
   if (prev < 0) return false;
   bool full = false, more = false;
-  // 1. A page break goes first, the paragraphs stay apart.
+  // A page break goes first, the paragraphs stay apart.
   const int32_t breakItem = FollowsMarker(I) ? I - 1 : I;
   if (Item(breakItem)->GetPageBreakBefore()) {
     if (!Allowed(false)) return false;
@@ -241,10 +235,10 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
     D.Invalidate();
     return true;
   }
-  // 2. The list marker goes: the paragraph leaves the list.
+  // The list marker goes: the paragraph leaves the list.
   if (D.CaretDrawItemNo > 0 && IsMarker(DI(D.CaretDrawItemNo - 1)->ItemNo))
     return DeleteWholeItem(DI(D.CaretDrawItemNo - 1)->ItemNo);
-  // 3. An empty paragraph goes.
+  // An empty paragraph goes.
   if (IsEmptyText(I)) {
     if (D.IsProtected(I, lmprDeleteProtect) || D.IsItemParaProtected(I) ||
         D.HasPersistentCheckpoint(I))
@@ -261,7 +255,7 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
               D.GetOffsBeforeItem(std::max(D.GetFirstNonHiddenItem(), 0)), true);
     return true;
   }
-  // 4. The empty line before goes.
+  // The empty line before goes.
   if (D.CaretDrawItemNo > 0) {
     const int32_t E = DI(D.CaretDrawItemNo - 1)->ItemNo;
     if (E != I && IsEmptyText(E)) {
@@ -285,10 +279,10 @@ bool TDeleteKeys::LineStartRules(int32_t I) {
   }
   const bool readOnly = D.IsItemParaProtected(prev) || D.IsItemParaProtected(I);
   const bool startProtected = D.IsProtected(I, lmprParaStartProtect);
-  // 5. Two text items that can be one: merged.
+  // Two text items that can be one: merged.
   if (prev == I - 1 && D.CanConcateItems(prev, Item(prev), Item(I), true, false))
     return MergeAcross(prev, readOnly || startProtected || D.ParaHasPersistentCheckpoint(I));
-  // 6. The paragraphs join.
+  // The paragraphs join.
   if (startProtected || readOnly || D.ParaHasPersistentCheckpoint(I)) return Refuse();
   if (!Allowed(false)) return false;
   D.Do_NewLine(I, true, -1, full);
@@ -313,7 +307,6 @@ bool TDeleteKeys::MergeAcross(int32_t First, bool Refused) {
 bool TDeleteKeys::BeforeCaretRules(int32_t I, int32_t Offset, bool Ctrl, bool MultiDelete,
                                    int32_t ForceDeleteCount) {
   TCustomLMItemInfo* item = Item(I);
-  // 1.
   if (item->StyleNo >= 0) {
     const int32_t length = RawTextLength(item->ItemText, item->ItemOptions);
     const int32_t P = DI(D.CaretDrawItemNo)->Offs + Offset - 2;
@@ -330,7 +323,6 @@ bool TDeleteKeys::DeleteBefore(int32_t I, int32_t P, int32_t N) {
 
 bool TDeleteKeys::DeleteWholeOrEmpty(int32_t I) {
   TCustomLMItemInfo* item = Item(I);
-  // 2.
   const bool continues = item->GetSameAsPrev() && !IsMarker(I - 1);
   const bool nextContinues = I + 1 < D.GetItemCount() && Item(I + 1)->GetSameAsPrev();
   if (continues || nextContinues) return DeleteWholeItem(I);
@@ -451,12 +443,10 @@ bool TDeleteKeys::ReplaceByEmptyItem(int32_t X) {
 
 bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
   if (!HasCaret()) return false;
-  // 1.
   const TLMCharPos stop = D.CharEnds[static_cast<size_t>(D.CaretOffs)];
   D.CaretDrawItemNo = stop.DrawItemNo;
   const int32_t itemNo = DI(D.CaretDrawItemNo)->ItemNo;
   if (D.IsItemParaProtected(itemNo)) return Refuse();
-  // 2.
   const bool lineEnd = D.IsCharOffsAtTheLineEndAndItemEnd(D.CaretOffs);
   const int32_t next = D.GetNextNonHiddenItem(itemNo);
   if (lineEnd) {
@@ -466,9 +456,7 @@ bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
     }
     if (next < 0) return IsEmptyText(itemNo) && BackSpace(false, false, false, 0);
   }
-  // 3.
   RememberBounds(lineEnd);
-  // 4.
   if (lineEnd && Item(next)->GetSameAsPrev() && !MovedFromLineEnd &&
       D.CharEnds.back().DrawItemNo + 1 < D.DrawItems->Count()) {
     ToNextLineStart();
@@ -476,23 +464,19 @@ bool TDeleteKeys::Delete(bool Ctrl, bool MovedFromLineEnd) {
     D.ChangeCaret(false, true, false, true);
     return changed;
   }
-  // 5.
   OpenGroup();
   if (lineEnd && !Item(next)->GetSameAsPrev()) return LineEndRules(itemNo, next);
   return ForwardRules(Ctrl, MovedFromLineEnd);
 }
 
 bool TDeleteKeys::LineEndRules(int32_t A, int32_t B) {
-  // 1, 2.
   if (IsEmptyText(A)) return DeleteEmptyParagraph(A, true);
   if (IsEmptyText(B)) return DeleteEmptyParagraph(B, false);
   const bool readOnly = D.IsItemParaProtected(A) || D.IsItemParaProtected(B);
   const bool startProtected = D.IsProtected(B, lmprParaStartProtect);
   bool full = false, more = false;
-  // 3.
   if (B == A + 1 && D.CanConcateItems(A, Item(A), Item(B), true, false))
     return MergeAcross(A, readOnly || startProtected || D.ParaHasPersistentCheckpoint(B));
-  // 4.
   const bool marker = IsMarker(B);
   if (readOnly || startProtected || D.ParaHasPersistentCheckpoint(B) ||
       (marker && D.IsProtected(B, lmprDeleteProtect)))
@@ -570,7 +554,7 @@ int32_t TDeleteKeys::CountForward(int32_t I, int32_t C) {
 
 bool TDeleteKeys::ForwardRules(bool Ctrl, bool MovedFromLineEnd) {
   const TLMCharPos stop = D.CharEnds[static_cast<size_t>(D.CaretOffs)];
-  // 1. Ctrl: the word after the caret and the spaces after it.
+  // Ctrl: the word after the caret and the spaces after it.
   if (Ctrl) {
     int32_t itemNo = -1, offs = 0;
     D.DrawItem2Item(stop.DrawItemNo, stop.Offset, itemNo, offs);
@@ -584,7 +568,7 @@ bool TDeleteKeys::ForwardRules(bool Ctrl, bool MovedFromLineEnd) {
       }
     }
   }
-  // 2. The next screen line goes on with what follows the caret.
+  // The next screen line goes on with what follows the caret.
   if (D.CaretOffs + 1 >= static_cast<int32_t>(D.CharEnds.size())) {
     if (MovedFromLineEnd || D.CharEnds.back().DrawItemNo + 1 >= D.DrawItems->Count()) return false;
     ToNextLineStart();
@@ -592,7 +576,7 @@ bool TDeleteKeys::ForwardRules(bool Ctrl, bool MovedFromLineEnd) {
     D.ChangeCaret(false, true, false, true);
     return changed;
   }
-  // 3. One stop on, and the character (a whole one) before it goes.
+  // One stop on, and the character (a whole one) before it goes.
   const TLMDrawLineInfo* d = DI(stop.DrawItemNo);
   const bool move = !MovedFromLineEnd || stop.DrawItemNo == 0 ||
                     DI(stop.DrawItemNo - 1)->ItemNo == d->ItemNo || d->Offs <= 1;

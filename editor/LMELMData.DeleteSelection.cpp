@@ -63,7 +63,6 @@ void TLMEditLMData::Reformat_(bool FullFormat, int32_t StartDrawItem, int32_t En
 }
 
 bool TLMEditLMData::DeleteSelection_() {
-  // 1.
   if (!SelectionExists(true, false)) {
     TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem;
     if (!partial) return true;
@@ -74,7 +73,6 @@ bool TLMEditLMData::DeleteSelection_() {
     partial->DeletePartiallySelected();
     return true;
   }
-  // 2.
   if (!CanDelete() || GetChosenLMData()) {
     Beep();
     return false;
@@ -82,7 +80,6 @@ bool TLMEditLMData::DeleteSelection_() {
   int32_t startNo = 0, endNo = 0, startOffs = 0, endOffs = 0;
   StoreSelBounds(startNo, endNo, startOffs, endOffs, true);
   if (startNo < 0 || endNo < startNo || endNo >= GetItemCount()) return true;
-  // 3.
   TDropFollower drop;
   if (TLMDragDropCaretInfo* info = GetDragDropCaretInfo(); info && info->LMData == this &&
                                                             info->ItemNo >= 0 &&
@@ -96,7 +93,6 @@ bool TLMEditLMData::DeleteSelection_() {
     }
     if (afterStart) drop.Take(info, *this);
   }
-  // 4.
   const int32_t savedTextStyle = FCurTextStyleNo;
   BeginUndoSequence(lmutDelete, true);
   const auto notify = [&] {
@@ -121,7 +117,6 @@ bool TLMEditLMData::DeleteSelection_() {
 
 void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo,
                                          int32_t endOffs, TDropFollower& drop) {
-  // 5.
   int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
   GetSelBounds(sDI, eDI, sDO, eDO, true);
   int32_t firstDI = 0, lastDI = 0;
@@ -132,7 +127,6 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     TCustomLMItemInfo* caretEnd = GetItem(DrawItems->Get(FSelEndNo)->ItemNo);
     if (caretEnd->StyleNo == FCurTextStyleNo) keptTag = caretEnd->GetTag();
   }
-  // 6.
   Deselect(nullptr, false);
   if (startNo > 0 && GetItem(startNo)->GetSameAsPrev() && startOffs <= GetOffsBeforeItem(startNo)) {
     --startNo;
@@ -150,7 +144,6 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     endNo = startNo;
     endOffs = startOffs;
   }
-  // 7.
   int32_t renumberFrom = -1, lastMarker = -1, lastSeq = -1;
   std::unique_ptr<TLMIntegerList> listNos;
   std::unique_ptr<TStringList> seqNames;
@@ -170,7 +163,6 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     }
     if (source >= 0) Do_MoveCP(source, startNo);
   }
-  // 8.
   bool full = false;
   int32_t deleted = 0;
   int32_t widest = 0;
@@ -255,7 +247,6 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
       }
     }
   }
-  // 9.
   if (caretNo + 1 < GetItemCount() &&
       CanConcateItems(caretNo, GetItem(caretNo), GetItem(caretNo + 1), false, false)) {
     // A drop position on the second item keeps its count from the end; its offset grows by
@@ -271,10 +262,8 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     ++deleted;
   }
   drop.Place(*this);
-  // 10.
   LaterSetBackLiveSpellingTo(caretNo, caretOffs, false);
   Reformat_(full || widest >= DocumentWidth, firstDI, lastDI, -deleted);
-  // 11.
   if (caretNo >= GetItemCount()) caretNo = GetItemCount() - 1;
   if (caretNo >= 0) {
     SetCaretToItemPos(caretNo, std::clamp(caretOffs, GetOffsBeforeItem(caretNo),

@@ -1116,12 +1116,10 @@ void TLMEditLMData::Do_Concate(int32_t FirstItemNo) {
   bool dropped = false;
   TCustomLMItemInfo* first = GetItem(FirstItemNo);
   TCustomLMItemInfo* second = GetItem(FirstItemNo + 1);
-  // 1.
   if (second->StyleNo >= 0 && second->ItemText.empty()) {
     Do_DeleteItem(FirstItemNo + 1, dropped);
     return;
   }
-  // 2.
   if (first->StyleNo >= 0 && first->ItemText.empty()) {
     if (!first->GetSameAsPrev()) {
       Do_NewLine(FirstItemNo + 1, false, first->ParaNo, dropped);
@@ -1136,7 +1134,6 @@ void TLMEditLMData::Do_Concate(int32_t FirstItemNo) {
     Do_DeleteItem(FirstItemNo, dropped);
     return;
   }
-  // 3.
   if (first->StyleNo < 0 || second->StyleNo < 0 ||
       first->ItemOptions.Contains(TLMItemOption::lmioUnicode) !=
           second->ItemOptions.Contains(TLMItemOption::lmioUnicode))

@@ -101,17 +101,14 @@ int32_t TLMEditLMData::GetNextStyleNo(int32_t StyleNo, int32_t ParaNo, bool NewL
 bool TLMEditLMData::OnEnterPress_(bool Shift, bool Recursive) {
   if (DrawItems->Count() == 0 || CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size()))
     return false;
-  // 1.
   CaretDrawItemNo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
   const int32_t itemNo = DrawItems->Get(CaretDrawItemNo)->ItemNo;
   const int32_t paraNo = GetItem(itemNo)->ParaNo;
-  // 2.
   const bool readOnly = IsParaProtected(paraNo, lmpaoReadOnly);
   if (IsParaProtected(paraNo, lmpaoDoNotWantReturns) || (Shift && readOnly)) {
     Beep();
     return false;
   }
-  // 3.
   const bool lineStart = IsCaretAtLineStart(false), lineEnd = IsCaretAtLineEnd(false);
   bool result = false;
   if (lineStart || lineEnd) {
@@ -144,7 +141,6 @@ bool TLMEditLMData::OnEnterPress_(bool Shift, bool Recursive) {
       FinishEnter(split);
     }
   }
-  // 4.
   UndoList->EndItem();
   return result;
 }
@@ -253,14 +249,13 @@ void TLMEditLMData::FinishEnter(const TLMEnterSplit& Split) {
 
 bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  // 1. The new item goes before the caret item at a line start, after it at a line end.
+  // The new item goes before the caret item at a line start, after it at a line end.
   const bool singleStop = CharEnds.size() == 1;
   if (IsProtected(ItemNo, lmprParaStartProtect) ||
       IsSticking(CaretOffs != 0 || singleStop ? ItemNo : ItemNo - 1, true)) {
     Beep();
     return false;
   }
-  // 2.
   int32_t first = ItemNo, last = ItemNo;
   ExpandToParaSection(ItemNo, ItemNo, first, last);
   while (first > 0 && IsItemHiddenInView(first - 1)) --first;
@@ -268,11 +263,11 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   if (first < ItemNo && IsMarker(GetItem(first))) ++first;
   int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
   WidenToWholeParas(first, last, firstDI, lastDI);
-  // 3. A line break stays inside one paragraph style and begins at the section's start.
+  // A line break stays inside one paragraph style and begins at the section's start.
   const bool atEnd = CaretOffs == static_cast<int32_t>(CharEnds.size()) - 1;
   if (Shift && ((atEnd && GetItem(last)->ParaNo != item->ParaNo) || (!atEnd && ItemNo != first)))
     Shift = false;
-  // 4. Enter in an empty list item ends the list: the marker goes, then an empty paragraph
+  // Enter in an empty list item ends the list: the marker goes, then an empty paragraph
   // follows, all in this key's group.
   if (!Shift && !Recursive && item->StyleNo >= 0 && item->ItemText.empty()) {
     const int32_t prev = GetPrevNonHiddenItem(ItemNo);
@@ -293,7 +288,6 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
     else if (IsParaProtected(item->ParaNo, lmpaoReadOnly))
       SetCurParaStyleNo(0);
   }
-  // 7.
   bool modifyProtected = false;
   if (TLMStyle* sheet = GetLMStyle()) {
     const int32_t actual = GetActualCurStyleNo();
@@ -304,7 +298,6 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   std::unique_ptr<TCustomLMItemInfo> created(CreateTextItem(
       TLMTag(), Shift ? item->ParaNo : FCurParaStyleNo, modifyProtected ? 0 : FCurTextStyleNo,
       false, false));
-  // 8.
   bool full = false, any = false;
   const auto note = [&] { any = any || full; };
   if (Shift) {
@@ -319,12 +312,10 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
       note();
     }
   }
-  // 9.
   if (created->StyleNo == item->StyleNo) {
     created->SetTag(CopyTag(item->GetTag()));
     created->SetHint(item->GetHint());
   }
-  // 10.
   TLMEnterSplit split;
   split.ItemsAdded = 1;
   int32_t at = 0;
@@ -359,7 +350,6 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
       note();
     }
   }
-  // 11.
   TLMRawByteString empty;
   TCustomLMItemInfo* placed = created.get();
   Do_InsertItem(at, empty, placed, false, full);
@@ -367,7 +357,6 @@ bool TLMEditLMData::EnterAtLineEdge(int32_t ItemNo, bool Shift, bool Recursive) 
   note();
   split.CaretItemNo = atEnd ? at : ItemNo + split.ItemsAdded;
   if (!atEnd && !IsProtected(split.CaretItemNo, lmprModifyProtect)) Do_MoveCP(split.CaretItemNo, at);
-  // 12.
   LaterSetBackLiveSpellingTo(at, 0, false);
   split.FirstDrawItem = firstDI;
   split.LastDrawItem = lastDI;

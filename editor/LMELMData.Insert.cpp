@@ -129,7 +129,6 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     delete info;
     info = nullptr;
   };
-  // 1.
   SplitText.clear();
   NewListNo = -1;
   FullReformat = false;
@@ -151,7 +150,7 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     CaretDrawItemNo = stop.DrawItemNo;
     DrawItem2Item(stop.DrawItemNo, stop.Offset, d, p);
   }
-  // 2. The first item of a paste starts a paragraph only when it came as the start of one:
+  // The first item of a paste starts a paragraph only when it came as the start of one:
   // text copied from inside a paragraph goes on the caret's line.
   if ((InsertingFirst && !info->GetSameAsPrev()) || noDrawItems || d < 0 || IsFullWidth(info) ||
       HasPersistent(info) || infoIsMarker) {
@@ -161,12 +160,10 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     info->SetSameAsPrev(true);
     info->ParaNo = GetItem(d)->ParaNo;
   }
-  // 3.
   if (IsParaProtected(info->ParaNo, lmpaoReadOnly)) {
     drop();
     return false;
   }
-  // 4.
   if (AutoTag && info->GetTag().empty() && CanKeepTag(info->StyleNo, FCurTagStyleNo))
     info->SetTag(FCurTag);
   bool full = false;
@@ -174,7 +171,6 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     if (AutoTag && info && info->StyleNo >= 0 && info->StyleNo == GetItem(source)->StyleNo)
       info->SetTag(GetItem(source)->GetTag());
   };
-  // 5.
   if (d < 0) {
     ItemNo = GetItemCount();
   } else if (TCustomLMItemInfo* D = GetItem(d); D->StyleNo < 0) {
@@ -298,7 +294,6 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
       sameStyleTag(d);
     }
   }
-  // 6.
   if (ItemNo > 0 && IsMarkerItem(GetItem(ItemNo - 1))) info->SetSameAsPrev(true);
   if (ItemNo == 0) info->SetSameAsPrev(false);
   if (IsFullWidth(info) && ItemNo < GetItemCount()) {
@@ -341,10 +336,8 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
 bool TLMEditLMData::InsertSomething(TCustomLMItemInfo*& info, TLMRawByteString& s,
                                     TLMRawByteString& SplitText, bool AutoTag, bool CaretBefore,
                                     bool CallTEEvent) {
-  // 1.
   SplitText.clear();
   if (info->StyleNo != -1 && !HasPersistent(info)) info->ParaNo = FCurParaStyleNo;
-  // 2.
   if (Interaction().FPartialSelectedItem) {
     delete info;
     info = nullptr;
@@ -368,9 +361,7 @@ bool TLMEditLMData::InsertSomething(TCustomLMItemInfo*& info, TLMRawByteString& 
     Beep();
     return false;
   }
-  // 3.
   if (!info) return true;
-  // 4.
   if (firstDI >= 0 && ((!full && CalculateParaSectionMinWidthDef(itemNo) <= DocumentWidth) ||
                        !DocumentWidthChanges())) {
     FormatParas(firstDI, lastDI, added);
@@ -379,7 +370,6 @@ bool TLMEditLMData::InsertSomething(TCustomLMItemInfo*& info, TLMRawByteString& 
     Format(false, false);
     Invalidate();
   }
-  // 5.
   int32_t offs = 0;
   if (CaretBefore)
     offs = info->StyleNo < 0 ? 0 : 1;
@@ -419,7 +409,6 @@ bool TLMEditLMData::KeyPress(const std::wstring& Key) {
 }
 
 bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key*/) {
-  // 1.
   TLMStyle* style = GetLMStyle();
   if (!style || Interaction().FPartialSelectedItem || !CanDelete()) {
     Beep();
@@ -436,7 +425,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
                        style->GetTextStyles().Items(actual)->GetUnicode();
   if (unicode && text.size() % 2 != 0) RaiseLMError(TLMMessage::UnicodeOperation);
   const int32_t length = static_cast<int32_t>(unicode ? text.size() / 2 : text.size());
-  // 2.
   CaretDrawItemNo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
   int32_t item = -1, p = 0;
   DrawItem2Item(CaretDrawItemNo, CharEnds[static_cast<size_t>(CaretOffs)].Offset, item, p);
@@ -444,7 +432,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
     Beep();
     return false;
   }
-  // 3.
   int32_t target = -1;
   if (GetItem(item)->StyleNo == FCurTextStyleNo && GetItem(item)->StyleNo >= 0) {
     target = item;
@@ -454,7 +441,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
     target = item + 1;
     p = 1;
   }
-  // 4.
   if (target >= 0 && IsProtected(target, lmprConcateProtect)) target = -1;
   if (target >= 0 && IsProtected(target, lmprModifyProtect)) {
     if (p > GetOffsBeforeItem(target) && p < GetOffsAfterItem(target)) {
@@ -468,7 +454,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
   const bool restyle = target >= 0 && GetItem(target)->ItemText.empty() &&
                        GetItem(target)->ParaNo != FCurParaStyleNo;
   if (target >= 0) {
-    // 5.
     TCustomLMItemInfo* I = GetItem(target);
     if (length < 2 && !restyle) {
       TLMRawByteString newText = I->ItemText;
@@ -500,7 +485,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
       Do_InsertSubstring(target, p, text);
       LaterSetBackLiveSpellingTo(target, 0, false);
     }
-    // 6.
     if (CalculateParaSectionMinWidthDef(target) > DocumentWidth && DocumentWidthChanges()) {
       Format(false, false);
       Invalidate();
@@ -522,7 +506,6 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t /*Key
     Change();
     return true;
   }
-  // 7.
   if (TCustomLumetraEdit* editor = Editor(); editor && !editor->BeforeChange(false)) return false;
   BeginUndoSequence(lmutMiscTyping, true);
   AssignCurTag();

@@ -69,7 +69,6 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
     std::unique_ptr<TLMCPInfo> oldCheckpoint;
     TLMTag oldTag;
     if (old) {
-      // 1.
       if (Operation == lmplopRemove && IsProtected(i, lmprDeleteProtect)) continue;
       if (Operation == lmplopLevel &&
           (old->Level < 0 || old->ListNo < 0 || LevelCount(sheet, old->ListNo) == 0))
@@ -111,14 +110,12 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
       deleteMarker(i);
       lastHandled = i;
     } else if (Operation != lmplopChange || IsSticking(i - 1, true)) {
-      // 3.
       continue;
     } else {
       // The item hands its start flags to the marker put in front of it: the join below takes
       // its page break, the text flow goes here.
       Do_ClearTextFlow(i, false, false);
     }
-    // 4.
     int32_t listNo = AListNo, level = 0, startFrom = AStartFrom;
     bool reset = AUseStartFrom && i == Pass.StartNo;
     if (Operation == lmplopLevel) {
@@ -139,7 +136,6 @@ void TLMEditLMData::ApplyListStyle_(int32_t AListNo, int32_t AListLevel, int32_t
     marker->SetPageBreakBefore(pageBreak);
     marker->SetClearLeft(clearLeft);
     marker->SetClearRight(clearRight);
-    // 5.
     marker->ParaNo = paraNo;
     shift(i, 1);
     ++Pass.EndNo;
@@ -168,42 +164,34 @@ void TLMEditLMData::ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t 
     Beep();
     return;
   }
-  // 1.
   TLMListPass pass;
   BeginUndoSequence(lmutList, true);
   SetUndoGroupMode(true);
   {
     const TLMScopeExit grouped([this] { SetUndoGroupMode(false); });
-    // 2.
     int32_t endOffs = 0, startOffs = 0;
     GetSelectionBoundsEx(pass.StartNo, startOffs, pass.EndNo, endOffs, true);
     GetSelectionBoundsEx(pass.SelStartNo, pass.SelStartOffs, pass.SelEndNo, pass.SelEndOffs,
                          false);
     if (pass.StartNo < 0 || pass.EndNo < 0) return;
-    // 3.
     int32_t firstDI = -1, lastDI = -1, di1 = -1, di2 = -1;
     Item2FirstDrawItem(pass.StartNo, di1);
     Item2FirstDrawItem(pass.EndNo, di2);
     if (di1 < 0 || di2 < 0) return;
     GetParaBoundsEx(di1, di2, firstDI, lastDI, true);
-    // 4.
     ExpandToPara(pass.StartNo, pass.EndNo, pass.StartNo, pass.EndNo);
     const int32_t oldWidth = CalculateParaSectionsMinWidthDef(pass.StartNo, pass.EndNo);
-    // 5.
     ApplyListStyle_(AListNo, AListLevel, AStartFrom, AUseStartFrom, Operation, pass);
-    // 6.
     const int32_t newWidth =
         pass.EndNo >= pass.StartNo ? CalculateParaSectionsMinWidthDef(pass.StartNo, pass.EndNo)
                                    : oldWidth;
     const bool full =
         !(oldWidth == newWidth || (DocumentWidth >= newWidth && oldWidth < DocumentWidth));
-    // 7.
     State.Include(lmstInvalidSelection);
     {
       const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });
       Reformat_(full, firstDI, lastDI, pass.ItemsAdded);
     }
-    // 8.
     const int32_t count = GetItemCount();
     pass.SelStartNo = std::clamp(pass.SelStartNo, 0, count - 1);
     pass.SelEndNo = std::clamp(pass.SelEndNo, 0, count - 1);
@@ -214,14 +202,13 @@ void TLMEditLMData::ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t 
       ChangeCaret(false, true, false, false);
     }
   }
-  // 9. The markers renumbered lie after the last marker the range still holds.
+  // The markers renumbered lie after the last marker the range still holds.
   int32_t lastMarkerIndex = -1;
   if (auto* marker = static_cast<TLMMarkerItemInfo*>(FindPrevMarker(pass.EndNo)))
     lastMarkerIndex = marker->GetIndexInList(GetMarkers(false));
   UpdateAfterMarkersOrSeq(pass.EndNo, lastMarkerIndex, -1, &pass.ListNos, nullptr);
   DoAfterFormatAndCaretPositioning(true);
   Change();
-  // 10.
   Invalidate();
 }
 

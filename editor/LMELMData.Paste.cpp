@@ -51,7 +51,6 @@ bool TLMEditLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
 }
 
 int32_t TLMEditLMData::BeginPaste(int32_t& ParaStart, int32_t& ParaEnd) {
-  // 1.
   ParaStart = ParaEnd = -1;
   if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count()) {
     GetParaBoundsEx(CaretDrawItemNo, CaretDrawItemNo, ParaStart, ParaEnd, true);
@@ -64,7 +63,6 @@ int32_t TLMEditLMData::BeginPaste(int32_t& ParaStart, int32_t& ParaEnd) {
   } else if (GetOffsetInCurItem() >= GetOffsAfterItem(insertPoint)) {
     ++insertPoint;
   }
-  // 2.
   BeginUndoSequence(lmutInsert, true);
   FLMFInserted = false;
   FPasteCountAfterFirst = -1;
@@ -185,7 +183,6 @@ void TLMEditLMData::ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInsert
     return a >= 0 && a + 1 < GetItemCount() &&
            CanConcateItems(a, GetItem(a), GetItem(a + 1), false, true);
   };
-  // 1.
   if (LastInserted >= 0 && LastInserted + 1 < GetItemCount()) {
     if (canJoin(LastInserted)) {
       const bool wasEmpty = IsEmptyText(GetItem(LastInserted));
@@ -203,7 +200,6 @@ void TLMEditLMData::ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInsert
       Do_NewLine(LastInserted + 1, false, GetItem(LastInserted + 1)->ParaNo, dropped);
     }
   }
-  // 2.
   for (int32_t a = LastInserted; a >= InsertPoint + 1; --a) {
     SimpleConcateSubDocs(a);
     if (!canJoin(a - 1)) {
@@ -218,10 +214,8 @@ void TLMEditLMData::ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInsert
     --ItemsAdded;
     --LastInserted;
   }
-  // 3.
   if (InsertPoint >= 0 && InsertPoint < GetItemCount()) SimpleConcateSubDocs(InsertPoint);
   if (InsertPoint <= 0 || InsertPoint >= GetItemCount()) return;
-  // 4.
   if (canJoin(InsertPoint - 1)) {
     TCustomLMItemInfo* before = GetItem(InsertPoint - 1);
     const bool wasEmpty = IsEmptyText(before);

@@ -69,7 +69,6 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   if (!lists && !names) return;
   int32_t d = -1, c = -1;
   bool outside = false;
-  // 1.
   if (lists && markers) {
     const int32_t index = FindLastMarkerOfLists(LastMarkerIndex, ListNos);
     if (index >= 0) {
@@ -77,7 +76,6 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
       outside = d < 0;
     }
   }
-  // 2.
   if (!outside && names && seqs) {
     const int32_t index = FindLastSeqOfNames(LastSeqIndex, SeqNames);
     if (index >= 0) {
@@ -85,7 +83,6 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
       outside = c < 0;
     }
   }
-  // 3.
   if (outside) {
     if (auto* root = dynamic_cast<TCustomLMFormattedData*>(GetAbsoluteRootData())) {
       root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
@@ -94,7 +91,6 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
     }
     return;
   }
-  // 4.
   const int32_t m = std::max(d, c);
   if (m < 0 || FirstItemNo + 1 > m) return;
   int32_t first = 0, last = 0;

@@ -47,13 +47,11 @@ TCustomLMItemInfo* TLMEditLMData::InsertTextItemFrom(TLMRawByteString s, int32_t
 
 void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType ConvType,
                                    bool Recursive, bool CallOnChange) {
-  // 1.
   if (TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem) {
     partial->ApplyStyleConversionToSubLMDatas(ParaStyleNo, true, ConvType);
     return;
   }
   if (GetItemCount() == 0 || DrawItems->Count() == 0) return;
-  // 2.
   int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
   const bool selected = SelectionExists(false, false);
   if (selected) {
@@ -66,7 +64,6 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
     sDO = eDO = stop.Offset;
   }
   int32_t first = DrawItems->Get(sDI)->ItemNo, last = DrawItems->Get(eDI)->ItemNo;
-  // 3.
   int32_t subFirst = first, subLast = last;
   if (selected) {
     int32_t item = 0, offs = 0;
@@ -75,7 +72,6 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
     DrawItem2Item(eDI, eDO, item, offs);
     if (subLast > subFirst && offs <= GetOffsBeforeItem(item)) --subLast;
   }
-  // 4.
   int32_t caretItem = -1, caretItemOffs = 0;
   if (CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size())) {
     const TLMCharPos& stop = CharEnds[static_cast<size_t>(CaretOffs)];
@@ -83,9 +79,7 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
   }
   int32_t selS = 0, selE = 0, selSO = 0, selEO = 0;
   StoreSelBounds(selS, selE, selSO, selEO, false);
-  // 5.
   ExpandToParasNonHidden(first, last, first, last);
-  // 6.
   bool full = false, changed = false;
   if (ConvType == lmscParaStyle) {
     changed = Do_Para(first, last, ParaStyleNo, full);
@@ -98,11 +92,9 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
     }
     changed = Do_ParaList(first, list, full);
   }
-  // 7.
   if (Recursive)
     for (int32_t i = subFirst; i <= subLast; ++i)
       GetItem(i)->ApplyStyleConversionToSubLMDatas(ParaStyleNo, false, ConvType);
-  // 8.
   if (changed) {
     int32_t startDI = 0, endDI = 0, dummy = 0;
     Item2DrawItem(first, GetOffsBeforeItem(first), startDI, dummy, lmdpBetterBelow);
@@ -125,7 +117,6 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
       }
     }
   }
-  // 9.
   ChangeCaret(false, true, false, true);
   DoAfterFormatAndCaretPositioning(true);
   if (CallOnChange) Change();
@@ -394,7 +385,6 @@ struct TTextStyleWalk {
 
 void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionType ConvType,
                                           bool Recursive) {
-  // 1.
   if (TCustomLMItemInfo* partial = Interaction().FPartialSelectedItem) {
     partial->ApplyStyleConversionToSubLMDatas(UserData, true, ConvType);
     return;
@@ -408,7 +398,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
     else
       FCurTextStyleNo = Value;
   };
-  // 2.
   {
     TFontInfos& text = sheet->GetTextStyles();
     const int32_t actual = GetActualStyleEx(FCurTextStyleNo, FCurParaStyleNo);
@@ -419,7 +408,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   const int32_t newCurrent = ConvertedStyleNo(FCurTextStyleNo, FCurParaStyleNo, UserData, false);
   TTextStyleWalk walk{*this, UserData, ConvType, Recursive,
                       editor && editor->GetEditorOptions().Contains(lmoClearTagOnStyleApp)};
-  // 3.
   if (!SelectionExists(false, false)) {
     const int32_t itemNo = GetCurItemNo();
     if (itemNo >= 0 && itemNo < GetItemCount() && GetItem(itemNo)->StyleNo >= 0 &&
@@ -438,7 +426,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
     setCurrent(newCurrent);
     return;
   }
-  // 4.
   BeginUndoSequence(lmutStyleNo, true);
   int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
   GetSelBounds(sDI, eDI, sDO, eDO, true);
@@ -453,7 +440,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   // 5., 6., 7.
   walk.Run();
   walk.Merge();
-  // 8.
   const int32_t widthAfter = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
   const bool full = !(widthBefore == widthAfter ||
                       (widthBefore < DocumentWidth && widthAfter < DocumentWidth));
@@ -463,7 +449,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
     Reformat_(full, paraStart, paraEnd, walk.ItemsAdded);
   }
   if (State.Contains(lmstSkipFormatting)) return;
-  // 9.
   if (backwards)
     RestoreSelBounds(walk.E, walk.S, walk.EO, walk.SO);
   else
@@ -475,7 +460,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
     CaretDrawItemNo = di;
     OnChangeCaretLine(dOffs - 2);
   }
-  // 10.
   setCurrent(newCurrent);
   ChangeCaret(false, true, true, true);
   DoAfterFormatAndCaretPositioning(true);

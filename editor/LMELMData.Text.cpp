@@ -74,12 +74,10 @@ bool TLMEditLMData::InsertMarkerCopy(int32_t ItemNo, int32_t Index, bool& FullRe
 bool TLMEditLMData::InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString s,
                                       TLMTextInsertion& T) {
   std::unique_ptr<TCustomLMItemInfo> owned(item);
-  // 1.
   if (T.PageBreakPending) {
     owned->SetPageBreakBefore(true);
     T.PageBreakPending = false;
   }
-  // 2.
   if (T.First) {
     TCustomLMItemInfo* info = owned.release();
     int32_t itemNo = -1, added = 0, newList = -1;
@@ -99,7 +97,7 @@ bool TLMEditLMData::InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString 
     T.NewLinePending = false;
     return true;
   }
-  // 3. What this piece places goes right after the last item placed, and is counted by what
+  // What this piece places goes right after the last item placed, and is counted by what
   // the list gained, also when a hook raises part-way: a failure records exactly that.
   const int32_t countBefore = GetItemCount();
   const TLMScopeExit count([&] {
@@ -120,10 +118,9 @@ bool TLMEditLMData::InsertTextSegment(TCustomLMItemInfo* item, TLMRawByteString 
     owned->SetSameAsPrev(true);
     owned->ParaNo = GetItem(at + GetItemCount() - countBefore - 1)->ParaNo;
   }
-  // 4.
   if (T.AutoTag && owned->GetTag().empty() && CanKeepTag(owned->StyleNo, FCurTagStyleNo))
     owned->SetTag(FCurTag);
-  // 5. Recorded later, with the others, as one record.
+  // Recorded later, with the others, as one record.
   const int32_t itemNo = at + GetItemCount() - countBefore;
   owned->Inserting(this, s, true);
   FItems->InsertObject(itemNo, s, owned.get());
@@ -138,16 +135,13 @@ void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
   int32_t F = T.FirstItem, L = T.LastItem;
   int32_t caretOffs = 0, spellOffs = 0;
   try {
-    // 1.
     if (L > F) {
       TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(F + 1, L - F);
       bool full = false;
       Do_InsertItems_2(F + 1, L - F, ui, full);
       T.FullReformat = T.FullReformat || full;
     }
-    // 2.
     caretOffs = CaretBefore ? 1 : GetOffsAfterItem(L);
-    // 3.
     if (L + 1 < GetItemCount() && CanConcateItems(L, GetItem(L), GetItem(L + 1), false, false)) {
       const TLMRawByteString old = !T.SplitText.empty() ? T.SplitText : GetItem(L + 1)->ItemText;
       Do_Concate(L);
@@ -161,7 +155,6 @@ void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
     } else if (!T.SplitText.empty()) {
       CallItemTextEdit(T.SplitText, L + 1);
     }
-    // 4.
     if (F > 0 && CanConcateItems(F - 1, GetItem(F - 1), GetItem(F), false, false)) {
       TCustomLMItemInfo* before = GetItem(F - 1);
       const int32_t length =
@@ -187,15 +180,12 @@ void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
     Invalidate();
     throw;
   }
-  // 5.
   F = std::clamp(F, 0, GetItemCount() - 1);
   L = std::clamp(L, F, GetItemCount() - 1);
   int32_t widest = 0;
   for (int32_t i = F; i <= L; ++i) widest = std::max(widest, CalculateMinItemWidthPlusEx(i));
   if (widest > DocumentWidth) T.FullReformat = true;
-  // 6.
   Reformat_(T.FullReformat, T.ParaStart, T.ParaEnd, T.ItemsAdded);
-  // 7.
   const int32_t caretItem = CaretBefore ? F : L;
   int32_t di = -1, dOffs = 0;
   Item2DrawItem(caretItem,
@@ -206,11 +196,9 @@ void TLMEditLMData::FinishTextInsertion(TLMTextInsertion& T, bool CaretBefore) {
     OnChangeCaretLine(dOffs - 2);
   }
   ChangeCaret(false, true, false, true);
-  // 8.
   if (!T.FullReformat &&
       GetItem(GetFirstParaItem(F))->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
     UpdateRangeAfterMarkersOrSeq(F, L);
-  // 9.
   LaterSetBackLiveSpellingTo(F, spellOffs + 1, true);
   DoAfterFormatAndCaretPositioning(true);
 }

@@ -639,7 +639,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
-  // DeleteSelection_ from step 5 on, the selection normalised and checked.
+  // DeleteSelection_ once the selection is normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);
   // Adds a record of class T with Action, filled in by Fill, to the list that records now;

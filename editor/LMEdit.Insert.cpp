@@ -33,21 +33,18 @@ void TCustomLumetraEdit::DeleteSelection() {
 
 bool TCustomLumetraEdit::BeforeInserting() {
   TLMEditLMData& data = EditData();
-  // 1.
   if (data.Interaction().FPartialSelectedItem || !data.CanDelete()) {
     data.State.Exclude(lmstDoNotClearCurTag);
     data.Beep();
     return false;
   }
-  // 2.
   if (!BeforeChange(false)) {
     data.State.Exclude(lmstDoNotClearCurTag);
     return false;
   }
-  // 3.
   data.BeginUndoSequence(lmutInsert, true);
   data.SetUndoGroupMode(true);
-  // 4. Deleting the selection never changes the style of what comes next.
+  // Deleting the selection never changes the style of what comes next.
   TCustomLumetraEdit* top = GetTopLevelEditor();
   const int32_t style = top ? top->EditData().FCurTextStyleNo : data.FCurTextStyleNo;
   data.AssignCurTag();

@@ -346,23 +346,19 @@ void TCustomLumetraEdit::ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAd
 }
 
 void TCustomLumetraEdit::ApplyStyleTemplate(int32_t TemplateNo, bool Recursive) {
-  // 1.
   if (!StyleTemplateUsable(TemplateNo)) return;
   if (TCustomLumetraEdit* inner = ForwardTarget()) {
     inner->ApplyStyleTemplate(TemplateNo, Recursive);
     return;
   }
   TLMEditLMData& data = EditData();
-  // 2.
   const TLMStyleTemplate* t = TemplateOf(GetStyle(), TemplateNo);
   const bool normal = t && t->GetName() == L"Normal";
   bool toParagraphs = t && t->GetKind() == lmstkPara && !normal;
-  // 3.
   const bool selected = data.SelectionExists(true, false);
   if (!(t && t->GetKind() == lmstkText) &&
       (!selected || data.IsMultiParagraphSelection() || data.IsWholeParagraphSelection()))
     toParagraphs = true;
-  // 4.
   if (!BeforeChange(false)) return;
   data.BeginUndoSequence(lmutStyleTemplate, true);
   data.SetUndoGroupMode(true);

@@ -61,12 +61,11 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
                                      int32_t Depth, TCanvas* Canvas, bool OnlyTail, bool NoCaching,
                                      bool Reformatting, [[maybe_unused]] bool CallOnFormat,
                                      bool AbsRotation) {
-  // 1. The call the owner makes while it takes the size of this pass.
+  // The call the owner makes while it takes the size of this pass.
   if (AlreadyFormatted) {
     AlreadyFormatted = false;
     return false;
   }
-  // 2, 3.
   TLMStyle* style = GetLMStyle();
   if (Depth > 1 || !style || State.Contains(lmstSkipFormatting) ||
       (OnlyTail && LastItemFormatted >= GetItemCount() - 1))
@@ -74,7 +73,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   if (!Canvas) Canvas = GetFormatCanvas();
   if (!Canvas) return false;
   const profile::TProfileScope timed(profile::ppFormat, Depth == 0);
-  // 4. From here on the pass always ends cleanly (steps 16, 17).
+  // From here on the pass always ends cleanly (steps 16, 17).
   if (Depth == 0) {
     State.Include(lmstSkipFormatting);
     State.Include(lmstFormatting);
@@ -89,22 +88,23 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     UpdateCustomCaret();
   });
   const TParaWalkScope paraWalks(*this);
-  // 5. The state of the pass (the floating lists go with it, step 16).
+  // The state of the pass (the floating lists go with it at the pass's end).
   TLMFormatState st;
   st.NoCaching = NoCaching;
   st.Reformatting = Reformatting;
   st.MaxLength = GetMaxLength();
   st.WordWrap = GetWordWrap();
-  // 6. The view to keep: by item across a resize, the offset while appending; the selection
+  // The view to keep: by item across a resize, the offset while appending; the selection
   // by item whenever the lines are rebuilt.
   TLMFormatView view;
   if (Depth == 0) StoreFormatView(OnlyResized, OnlyTail, NoScroll, view);
   const int32_t oldVOffs = OnlyTail && Depth == 0 ? GetVOffs() : 0;
-  // 7. A rotated document is measured upright (undone in step 12, also on an exception).
+  // A rotated document is measured upright (undone before the size goes to the owner, also
+  // on an exception).
   TLMStoreDocTransform transform;
   PrepareTransform(*Canvas, transform, 0, 0, AbsRotation ? lmtrbAbsRoot : lmtrbRoot, -1);
   TLMScopeExit untransform([&] { RestoreTransform(*Canvas, transform); });
-  // 8. Resolutions and margins in device pixels.
+  // Resolutions and margins in device pixels.
   const int32_t oldTextWidth = TextWidth;
   const int32_t oldDocumentWidth = DocumentWidth;
   TLMScreenAndDevice sad;
@@ -112,7 +112,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
   sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
   int32_t firstItem = OnlyTail ? LastItemFormatted + 1 : 0;
-  // 9. Widths.
+  // Widths.
   const int32_t available =
       SaturateToInt32(int64_t{GetWidthRot()} - sad.LeftMargin - int64_t{sad.RightMargin});
   const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
@@ -129,7 +129,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     const int32_t maxTextWidth = ScreenToDeviceX(GetMaxTextWidth(), sad);
     if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
   }
-  // 10, 11. Rebuild the lines.
+  // Rebuild the lines.
   bool stoppedEarly = false;
   const bool rebuild = !OnlyResized || TextWidth != oldTextWidth ||
                        (!GetFlags().Contains(lmflRoot) && DocumentWidth != oldDocumentWidth) ||
@@ -189,11 +189,11 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
       }
       if (provisional.Cut()) stoppedEarly = true;
     }
-    // d. The last line.
+    // The last line.
     int32_t extraSpace = 0;
     FinishPendingTab(st);
     LineFinisher(sad, !State.Contains(lmstLastParaAborted), extraSpace, st);
-    // f. The height: the bottom of the last line and the paragraph's spacing after it.
+    // The height: the bottom of the last line and the paragraph's spacing after it.
     int64_t height = int64_t{st.BaseLine} + st.PrevDesc + GetBottomMargin() + extraSpace;
     const int32_t lastVisible = GetLastNonHiddenItem();
     if (lastVisible >= 0)
@@ -204,7 +204,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     DocumentHeight = SaturateToInt32(height);
     AdjustVScrollUnits();
   }
-  // 12, 13. The size goes to the owner; a pass it asks for meanwhile is answered by step 1.
+  // The size goes to the owner; a pass it asks for meanwhile is answered at the top.
   untransform.Dismiss();
   RestoreTransform(*Canvas, transform);
   const int32_t width = GetWidth();
@@ -222,7 +222,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     throw;
   }
   AlreadyFormatted = false;
-  // 14. A new area size (a scroll bar came or went): one repeat; a pass stopped early is
+  // A new area size (a scroll bar came or went): one repeat; a pass stopped early is
   // always completed by it.
   if (GetWidth() != width || GetHeight() != areaHeight || stoppedEarly) {
     State.Exclude(lmstSkipFormatting);
@@ -234,7 +234,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     Format_(OnlyResized, ForceFormat || stoppedEarly, false, Depth + 1, Canvas, false, NoCaching,
             Reformatting, false, AbsRotation);
   }
-  // 15. The view.
+  // The view.
   if (Depth == 0) RestoreFormatView(OnlyResized, NoScroll, OnlyTail, oldVOffs, view);
   return rebuild;
 }

@@ -202,14 +202,14 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
   bool fitMode = true;
   const int32_t maxLength = FState.MaxLength;
   for (;;) {
-    // a. The item is done.
+    // The item is done.
     if (FN == 0) {
       if (FState.TextStyleInfo && FState.TextStyleInfo->FontInfo &&
           FState.TextStyleInfo->FontInfo->GetJump())
         FItem->SetJumpID(FData.nJmps++);
       return;
     }
-    // b. A new line.
+    // A new line.
     if (startsLine && fitMode) {
       StartNewLine(FItemNo, !FState.NewLine);
       if (FState.TextStyleNo < 0) SelectItemStyle();
@@ -220,10 +220,9 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
       }
       FState.SpaceSkipped = false;
     }
-    // c.
     FState.LineJustStarted = false;
     FAvail = std::max(0, FState.LineWidth - FState.CurX);
-    // d. How many characters stay on this line.
+    // How many characters stay on this line.
     bool takeRest = false;
     int32_t n;
     FKeptCount = -1;
@@ -240,7 +239,7 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
       }
       n = std::max(n, 0);
     }
-    // e. Nothing fits.
+    // Nothing fits.
     if (n == 0) {
       if (!startsLine && !(firstFragment && PrevIsListMarker())) {
         FState.CurX = 0;
@@ -278,7 +277,7 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
         continue;
       }
     }
-    // h. Take n characters. When the whole rest stays, what follows up to the next break
+    // Take n characters. When the whole rest stays, what follows up to the next break
     // opportunity must fit as well.
     if (fitMode && WrapMode() == lmWrapNormal && n > 0 && Wrapping() && n == FN && !dropSpace) {
       if (FKeptCount != n) {
@@ -488,21 +487,21 @@ void TLMLineBreaker::AddLineEndHyphen() {
 }
 
 void TLMLineBreaker::StartNewLine(int32_t ItemNo, bool AfterWrap) {
-  // 1, 2. The end of the line that wraps: its trailing space goes, a soft hyphen shows.
+  // The end of the line that wraps: its trailing space goes, a soft hyphen shows.
   if (AfterWrap && !FState.SpaceSkipped && FState.DrawItemCount > 0) RemoveTrailingSpace();
   if (AfterWrap) AddLineEndHyphen();
-  // 3. The previous line is finished.
+  // The previous line is finished.
   int32_t extraSpace = 0;
   FData.FinishPendingTab(FState);
   FData.LineFinisher(FSaD, FState.NewLine, extraSpace, FState);
-  // 4. Indents.
+  // Indents.
   int32_t left = 0, right = 0, firstIndent = 0;
   FData.GetLineIndents(ItemNo, FState.NewLine, FState.ParaStartItemNo, left, right, firstIndent);
   FState.LeftIndent = DevX(left);
   FState.RightIndent = DevX(right);
   FState.FirstIndent = DevX(firstIndent);
   if (FState.ParaStartItemNo < 0) FState.ParaStartItemNo = FData.GetFirstParaItemNonHidden(ItemNo);
-  // 5. Paragraph spacing.
+  // Paragraph spacing.
   if (FState.NewLine && ItemNo == FState.ParaStartItemNo) {
     const int32_t prev = FData.GetPrevNonHiddenItem(ItemNo);
     if (prev >= 0)
@@ -510,35 +509,31 @@ void TLMLineBreaker::StartNewLine(int32_t ItemNo, bool AfterWrap) {
                                DevY(ParaStyleOf(FData.GetParaNoNonHidden(prev))->GetSpaceAfter()));
     FState.PrevDesc = AddSat(FState.PrevDesc, DevY(ParaStyle()->GetSpaceBefore()));
   }
-  // 6.
   FState.BaseLine = AddSat(FState.BaseLine, extraSpace);
   int32_t top = AddSat(FState.BaseLine, FState.PrevDesc);
-  // 7. The width of the line.
+  // The width of the line.
   const bool noWrap = !Wrapping();
   const int32_t full = noWrap ? FData.DocumentWidth : FData.TextWidth;
   FState.LineWidth =
       SaturateToInt32(int64_t{full} - FState.LeftIndent - int64_t{FState.RightIndent});
   FState.AreaLeft = AddSat(FSaD.LeftMargin, FState.LeftIndent);
   FState.AreaRight = AddSat(FState.AreaLeft, std::max(0, FState.LineWidth));
-  // 8, 9.
   if (!AfterWrap) FState.LineFloats.reset();
   FState.LineTop = top;
   AdjustLineForFloats(ItemNo);
   // A negative width (indents wider than the text) acts as none.
   FState.LineWidth = std::max(0, FState.LineWidth);
-  // 10.
   FState.CharsOnLine = 0;
   FState.LineHasFloats = false;
   FState.LineHasPlaceholders = false;
   FState.LineHasAbsObjects = false;
-  // 11. Fixed line heights.
+  // Fixed line heights.
   const TLMLineSpacingType type = ParaStyle()->GetLineSpacingType();
   if (type == lmlsLineHeightAtLeast || type == lmlsLineHeightExact) {
     const int32_t h = std::max(4, DevY(ParaStyle()->GetLineSpacing()));
     FState.FixedAscent = RoundToInt32(h * 0.8);
     FState.FixedDescent = h - FState.FixedAscent;
   }
-  // 12.
   FState.LineJustStarted = true;
 }
 

@@ -53,7 +53,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     FState.TextStyleNo = -1;
     if (FState.FontInfoCache) FState.FontInfoCache->LastTextStyle = -1;
   };
-  // 1, 2. The item lays itself out.
+  // The item lays itself out.
   if (!shared) FItem->Unhiding(&FData);
   int32_t hShift = 0, desc = 0;
   const TParaInfo* para = ParaStyle();
@@ -62,7 +62,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
   FItem->OnDocWidthChange(SaturateToInt32(docWidth), d, printing, &FCanvas, &FData, &FSaD, hShift,
                           desc, FState.NoCaching, FState.Reformatting, FState.ScaledCanvas);
   if (FItem->GetBoolValue(lmbpDrawingChangesFont)) forgetStyle();
-  // 3. Size.
+  // Size.
   int32_t w = 0, h = 0;
   if (floating) {
     w = 0;
@@ -87,7 +87,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
   }
   w = std::max(0, w);
   h = std::max(0, h);
-  // 4. A tab's provisional width.
+  // A tab's provisional width.
   const bool isTab = FItem->StyleNo == TabStyleNo;
   int32_t tabPos = 0;
   std::wstring leader;
@@ -110,7 +110,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     }
     d->Width = w;
   }
-  // 5. The baseline shift.
+  // The baseline shift.
   int32_t e = 0;
   if (!floating) {
     const int32_t assoc = FItem->GetAssociatedTextStyleNo();
@@ -121,9 +121,8 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       e = FState.VerticalOffset;
     }
   }
-  // 6.
   d->SetSize(w, h);
-  // 7. Does it stay on the line?
+  // Does it stay on the line?
   bool newLine =
       FData.IsFromNewLineNonHidden(FItemNo) || dynamic_cast<TLMMultiDrawItemInfo*>(d) != nullptr;
   if (!newLine && !PrevIsListMarker()) {
@@ -133,7 +132,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       newLine = Wrapping() && (int64_t{FState.CurX} + w > FState.LineWidth ||
                                (FState.MaxLength > 0 && FState.CharsOnLine >= FState.MaxLength));
   }
-  // 8. Height above the baseline.
+  // Height above the baseline.
   int32_t o = SaturateToInt32(int64_t{h} - desc);
   bool absolute = false;
   if (rect) {
@@ -154,7 +153,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
   const TLMLineSpacingType spacing = ParaStyle()->GetLineSpacingType();
   int32_t top;
   if (!newLine) {
-    // 9. On the current line.
+    // On the current line.
     RaiseLineAscent(AddSat(o, e));
     top = SaturateToInt32(int64_t{FState.BaseLine} - o - e);
     if (!absolute)
@@ -164,7 +163,7 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     d->FloatingAboveUsed = first > 0 && FData.DrawItems->Get(first - 1)->FloatingAboveUsed;
     FState.CharsOnLine = AddSat(FState.CharsOnLine, 1);
   } else {
-    // 10. On a new line.
+    // On a new line.
     const bool startsItself = FData.IsFromNewLineNonHidden(FItemNo);
     if (!startsItself) FState.NewLine = false;
     StartNewLine(FItemNo, !FState.NewLine);
@@ -189,11 +188,9 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
   // Only now: a new line starts with the flag cleared, and an object aligned to the line box
   // that starts it must still be aligned (and its height counted) when the line ends.
   if (absolute) FState.LineHasAbsObjects = true;
-  // 11.
   ApplyFixedDescent();
-  // 12.
   d->Left = SaturateToInt32(int64_t{FState.LineLeft} + FState.CurX + hShift);
-  // 13. A tab's final width; a right or centre tab stays open until the text after it ends.
+  // A tab's final width; a right or centre tab stays open until the text after it ends.
   if (isTab) {
     nextTab(d->Left);
     if (auto* tab = dynamic_cast<TLMTabItemInfo*>(FItem)) tab->Leader = leader;
@@ -210,7 +207,6 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       FState.PendingTabPosition = tabPos;
     }
   }
-  // 14.
   FState.CurX = SaturateToInt32(int64_t{FState.CurX} + w + hShift);
   d->Top = top;
   d->ItemNo = FItemNo;
@@ -223,7 +219,6 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
   FData.DrawItems->Insert(index, d);
   if (FData.GetAbsoluteRootData()->GetFlags().Contains(lmflUseJumps))
     FItem->BuildJumps(FData.nJmps);
-  // 15, 16.
   if (FItem->GetBoolValue(lmbpPlaceholder)) FState.LineHasPlaceholders = true;
   if (!floating) {
     FState.LineJustStarted = false;
@@ -241,18 +236,17 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       }
     }
   }
-  // 17.
   ++FState.DrawItemCount;
 }
 
 void TLMLineBreaker::PlaceFullLineItem() {
-  // 1. The current line ends.
+  // The current line ends.
   int32_t extraSpace = 0;
   FData.FinishPendingTab(FState);
   FData.LineFinisher(FSaD, true, extraSpace, FState);
   FState.LineFloats.reset();
   FState.BaseLine = AddSat(FState.BaseLine, extraSpace);
-  // 2. Spacing and indents.
+  // Spacing and indents.
   const bool ignorePara = FItem->GetBoolValue(lmbpIgnorePara);
   const int32_t prev = FData.GetPrevNonHiddenItem(FItemNo);
   if (prev >= 0)
@@ -266,7 +260,6 @@ void TLMLineBreaker::PlaceFullLineItem() {
   } else {
     FState.PrevDesc = AddSat(FState.PrevDesc, DevY(ParaStyleOf(0)->GetSpaceBefore()));
   }
-  // 3.
   int32_t top = AddSat(FState.BaseLine, FState.PrevDesc);
   FState.LineWidth = std::max(0, SaturateToInt32(int64_t{FData.TextWidth} - left - right));
   FState.AreaLeft = AddSat(FSaD.LeftMargin, left);
@@ -274,7 +267,7 @@ void TLMLineBreaker::PlaceFullLineItem() {
   FState.LeftIndent = left;
   FState.RightIndent = right;
   FState.FirstIndent = 0;
-  // 4. Floating boxes.
+  // Floating boxes.
   int32_t lineLeft = FState.AreaLeft;
   const int32_t oldTop = top;
   if (FState.Floats) {
@@ -287,7 +280,7 @@ void TLMLineBreaker::PlaceFullLineItem() {
     if (FState.FontInfoCache) FState.FontInfoCache->LastTextStyle = -1;
   }
   FState.LineLeft = lineLeft;
-  // 5. The item lays itself out in the line's width.
+  // The item lays itself out in the line's width.
   TLMDrawLineInfo* d = NewObjectDrawItem(FItem, FItemNo);
   std::unique_ptr<TLMDrawLineInfo> owned(d);
   const bool shared = FData.GetItemsShared();
@@ -307,7 +300,7 @@ void TLMLineBreaker::PlaceFullLineItem() {
       else
         d->SetSize(nonText->GetWidth(&FStyle), nonText->GetHeight(&FStyle));
     }
-  // 6. Horizontal place.
+  // Horizontal place.
   const TLMAlignment alignment = ignorePara ? lmaCenter : ParaStyle()->GetAlignment();
   if (alignment == lmaRight) {
     FState.LineLeft = SaturateToInt32(int64_t{FState.LineLeft} + FState.LineWidth - d->Width);
@@ -316,7 +309,6 @@ void TLMLineBreaker::PlaceFullLineItem() {
         SaturateToInt32(int64_t{FState.LineLeft} + (int64_t{FState.LineWidth} - d->Width) / 2);
     if (FState.LineLeft < 0) FState.LineLeft = 0;
   }
-  // 7, 8.
   d->SetData(AddSat(FState.LineLeft, hShift), top, FItemNo, true);
   d->FloatingAboveUsed = top != oldTop || FState.Floats != nullptr;
   const int32_t index = FState.DrawItemCount;
@@ -325,7 +317,7 @@ void TLMLineBreaker::PlaceFullLineItem() {
   if (FData.GetAbsoluteRootData()->GetFlags().Contains(lmflUseJumps))
     FItem->BuildJumps(FData.nJmps);
   ++FState.DrawItemCount;
-  // 9. The next line is measured from the item's bottom.
+  // The next line is measured from the item's bottom.
   FState.BaseLine = AddSat(top, d->Height);
   FState.LineAscent = d->Height;
   FState.PrevDesc = 0;

@@ -347,7 +347,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   S.MinItemPart = MinItemPart;
   S.MaxItemPart = MaxItemPart;
 
-  // 1. Preparation.
+  // Preparation.
   S.FormatCanvas = GetFormatCanvasEx(&Canvas);
   if (!S.FormatCanvas) S.FormatCanvas = &Canvas;
   GetSelBounds(S.SelStartNo, S.SelEndNo, S.SelStartOffs, S.SelEndOffs, true);
@@ -369,7 +369,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   S.ShowSpecial = CanShowSpecialCharacters() && !PrintMode;
   S.LineSelection = FSelStartNo >= 0 && style->GetSelectionStyle() == lmssLines;
 
-  // 2. The painted range.
+  // The painted range.
   const int32_t count = DrawItems->Count();
   if (S.UseClip && GetRotation() == lmrotNone)
     S.FirstDI = GetFirstVisible(S.DocClip.Top);
@@ -391,7 +391,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   S.FirstParaNo = S.Valid(S.FirstDI) ? GetParaNoNonHidden(DrawItems->Get(S.FirstDI)->ItemNo) : 0;
   TPainter painter(S);
 
-  // 3. The layers.
+  // The layers.
   PaintParagraphBackgrounds(S);
   if (S.FirstDI > 0) {
     TLMIntegerList floats;
@@ -406,7 +406,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     PaintTextBackgrounds(S);
   if (GetSoftPageBreaks() && GetOptions().Contains(lmoShowPageBreaks)) PaintSoftPageBreaks(S);
 
-  // 4. The main loop.
+  // The main loop.
   int32_t paraNo = S.FirstParaNo;
   const int32_t end = S.LastDI;
   for (int32_t i = S.FirstDI; i <= end && i < count; ++i) {
@@ -439,7 +439,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     if (item->GetBoolValue(lmbpDrawingChangesFont)) S.LastStyleNo = -1;
   }
 
-  // 6. Placeholders after everything else.
+  // Placeholders after everything else.
   if (S.PlaceholderPending && !PrintMode) {
     paraNo = S.FirstParaNo;
     for (int32_t i = S.FirstDI; i <= end && i < count; ++i) {

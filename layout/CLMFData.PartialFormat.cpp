@@ -126,7 +126,6 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   if (!style || !canvas || DrawItems->Count() == 0) return;
   StartDrawItemNo = std::clamp(StartDrawItemNo, 0, DrawItems->Count() - 1);
   EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, DrawItems->Count() - 1);
-  // 1.
   StartPartialFormatting();
   BeforeFormatting();
   TCustomLMData* root = GetAbsoluteRootData();
@@ -136,7 +135,6 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   TRect rect;
   int32_t firstItem = 0, lastItem = -1;
   {
-    // 3.
     const TLMScopeExit restore([&] {
       RestoreTransform(*canvas, transform);
       root->State.Exclude(lmstFormattingPart);
@@ -145,7 +143,7 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);
   }
-  // 4. A change below the window leaves an empty rectangle (its bottom is the window's), and
+  // A change below the window leaves an empty rectangle (its bottom is the window's), and
   // one that only moved what lies beyond the window's edges shows nothing either: nothing to
   // repaint, and no call to the window system for it (a root document's rectangle is in its
   // window's client coordinates).
@@ -160,15 +158,14 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
                                            int32_t& LastItem, TRect& Rect) {
   TLMStyle* style = GetLMStyle();
   const int32_t itemCount = GetItemCount();
-  // 1.
   int32_t c0 = DrawItems->Count();
-  // 2. Draw items below placed beside floats that start inside the range.
+  // Draw items below placed beside floats that start inside the range.
   int32_t extEnd = -1;
   for (int32_t i = End + 1; i < DrawItems->Count() && DrawItems->Get(i)->FloatingAboveUsed; ++i)
     extEnd = i;
   int32_t extStart = Start;
   if (extEnd >= 0) AdjustDrawItemsForFormatParas(extStart, extEnd, ItemsInserted);
-  // 3. The items to lay out; draw items after the range still hold the old numbers.
+  // The items to lay out; draw items after the range still hold the old numbers.
   auto lastItemOf = [&](int32_t endDI) {
     if (endDI >= DrawItems->Count() - 1) return itemCount - 1;
     return DrawItems->Get(endDI + 1)->ItemNo + ItemsInserted - 1;
@@ -186,12 +183,9 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
   // A wrong ItemsInserted must not lay out items past the list.
   l = std::clamp(l, -1, itemCount - 1);
   FirstItem = f;
-  // 4, 5.
   const int32_t y = GetLineBottomAt(Start - 1);
   int32_t oldTop = GetLineTopAt(End + 1);
-  // 6.
   Rect = TRect{0, SaturateToInt32(int64_t{y} - GetVOffs() - 10), GetWidth(), 0};
-  // 7.
   TLMFormatState st;
   st.BaseLine = y;
   st.DrawItemCount = Start;
@@ -204,14 +198,11 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
   GetSADForFormatting(Canvas, sad);
   sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
   sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
-  // 8.
   if (DrawItems->Get(Start)->FloatingAboveUsed) {
     st.Floats = std::make_unique<TLMFloatingDrawItems>();
     st.Floats->FillFloatingCrossingY(y, Start, *DrawItems);
   }
-  // 9.
   DrawItems->MarkForDelete(Start, End);
-  // 10.
   TCanvas* drawCanvas = st.ScaledCanvas && GetCanvas() ? GetCanvas() : &Canvas;
   CreateFontInfoCache(drawCanvas, &Canvas);
   TLMFontInfoCache* cache = GetFontInfoCache(drawCanvas, &Canvas);
@@ -230,12 +221,11 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     cache->Rotation = GetRealRotation(true);
     st.FontInfoCache = cache;
     const bool shared = GetItemsShared();
-    // 11.
     auto layOut = [&](int32_t from, int32_t to) {
       for (int32_t i = from; i <= to; ++i) LayOutItem(*this, i, Canvas, sad, st, shared);
     };
     layOut(f, l);
-    // 12. Floats that reach into the following paragraphs: those are laid out too. So is a
+    // Floats that reach into the following paragraphs: those are laid out too. So is a
     // line after the range that may have been raised into the one before: moved by the
     // change of its top it would stay where the raise put it, off by what it reached up.
     auto floatsGoOn = [&] {
@@ -269,14 +259,13 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       l = nl;
       layOut(nf, nl);
     }
-    // 13.
     FinishPendingTab(st);
     LineFinisher(sad, !State.Contains(lmstLastParaAborted) || l < itemCount - 1, extra, st);
   }
   LastItem = l;
   int32_t newY = AddSat(st.BaseLine, extra);
   DrawItems->DeleteMarked();
-  // 14. The spacing down to the next paragraph (or the document's end).
+  // The spacing down to the next paragraph (or the document's end).
   auto spaceAfter = [&](int32_t itemNo) {
     return style->GetAsDevicePixelsY(
         style->GetParaStyles().Items(GetParaNoNonHidden(itemNo))->GetSpaceAfter(), &sad);
@@ -295,7 +284,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
   }
   const int32_t newTop = SaturateToInt32(int64_t{newY} + s);
   Rect.Bottom = SaturateToInt32(int64_t{newTop} - GetVOffs() + 10);
-  // 15. What lies below moves; the document's height follows.
+  // What lies below moves; the document's height follows.
   const int32_t next = st.DrawItemCount;
   if (ItemsInserted != 0 || DrawItems->Count() != c0 || newTop != oldTop) {
     const int32_t delta = oldTop < 0 ? 0 : SaturateToInt32(int64_t{newTop} - oldTop);
@@ -346,7 +335,6 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       if (GetVOffs() != vOffs) Rect = TRect{0, 0, GetWidth(), GetHeight()};
     }
   }
-  // 16.
   AdjustChildrenCoords();
   LastItemFormatted = itemCount - 1;
 }

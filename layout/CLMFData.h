@@ -809,7 +809,7 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual bool IsControlEnabledForPaint();
 
  protected:
-  // Step 6 and step 15 of a pass: the view remembered by item before the lines are rebuilt,
+  // A pass's view: remembered by item before the lines are rebuilt,
   // and restored afterwards (with the embedded controls moved and the appended tail shown).
   void StoreFormatView(bool OnlyResized, bool OnlyTail, bool NoScroll, TLMFormatView& View);
   void RestoreFormatView(bool OnlyResized, bool NoScroll, bool OnlyTail, int32_t OldVOffs,

@@ -231,13 +231,11 @@ void TLMUndoInfos::ChangeUndoList(TLMUndoList* UndoList) {
 void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   ILMUndoRecorder& recorder = CheckedRecorder(LMData);
   TCustomLMData* root = LMData->GetAbsoluteRootData();
-  // 1, 2.
   root->State.Include(lmstNoStyleTemplateAdustment);
   TLMScopeExit clearFlag([root] { root->State.Exclude(lmstNoStyleTemplateAdustment); });
   if (Count() == 0) return;
-  // 3.
   LMData->Deselect(nullptr, true);
-  // 4. The range the records touch. Records are undone from the last, each on the document
+  // The range the records touch. Records are undone from the last, each on the document
   // as the later ones left it, and each names items in that numbering. So the range is kept
   // in the numbering of the moment (lo..hi, holding every change so far): nothing before lo
   // has changed and everything after hi has moved by the items added so far, which gives the
@@ -274,7 +272,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     }
     added += a;
   }
-  // 5. Before the group: lo..hi - added. No range at all covers the whole document.
+  // Before the group: lo..hi - added. No range at all covers the whole document.
   int32_t startNo = 0, endNo = count - 1;
   if (lo != INT64_MAX && !unplaced) {
     startNo = SaturateToInt32(std::clamp<int64_t>(lo, 0, std::max(count - 1, 0)));
@@ -296,7 +294,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (endDI < startDI) std::swap(startDI, endDI);
     LMData->GetParaBoundsEx(startDI, endDI, startDI, endDI, true);
   }
-  // 6.
   int32_t level = 0, saved = 0;
   bool full = false;
   for (int i = Count() - 1; i >= 0; --i) {
@@ -318,7 +315,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     info->Undo(LMData);
     if (level == 0) full = format && (full || info->RequiresFullReformat2(LMData));
   }
-  // 7.
   int32_t s = startNo, e = lastAfter;
   LMData->AdjustInItemsRange(s);
   LMData->AdjustInItemsRange(e);
@@ -330,7 +326,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   recorder.LaterSetBackLiveSpellingTo(s, 0, false);
   clearFlag.Dismiss();
   root->State.Exclude(lmstNoStyleTemplateAdustment);
-  // 8.
   if (Reformat && format) {
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.
@@ -343,16 +338,13 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
                            SaturateToInt32(renumberedHi));
     }
   }
-  // 9.
   if ((Reformat || !format) && !LMData->GetInplaceEditor() && CaretItemNo >= 0 && CaretItemNo < LMData->GetItemCount() &&
       LMData->DrawItems->Count() > 0 && LMData->GetItem(CaretItemNo)->DrawItemNo >= 0)
     LMData->DoSetSelectionBounds(CaretItemNo, CaretOffs, CaretItemNo, CaretOffs, false);
-  // 10, 11.
   LMData->Invalidate();
   if (super)
     if (auto* abs = dynamic_cast<TCustomLMFormattedData*>(root); abs && abs != LMData)
       abs->Format(false, false);
-  // 13.
   recorder.DoAfterFormatAndCaretPositioning(true);
   if (styles) recorder.CallStyleChangeEvents();
 }

@@ -213,7 +213,7 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
 bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F,
                                         TCanvas* Canvas, bool Force, TWidthFit Fit) {
   const TLMTableMetrics m = GetMetrics(false);
-  // 2. Empty grid.
+  // Empty grid.
   if (FRows->Empty()) {
     F.Clear();
     F.FWidth = SaturateToInt32(2 * (m.BWX + m.BHS));
@@ -257,7 +257,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     for (int32_t c = 0; c < cols; ++c) mins[static_cast<size_t>(c)] = widths.Get(c);
     return mins;
   };
-  // 3. Stored column widths, when they make sense for this grid.
+  // Stored column widths, when they make sense for this grid.
   const TLMTableStoredColWidths* stored = FStoredColWidths.get();
   bool useStored = stored && stored->ppxDevice > 0 && stored->TableWidth > 0 &&
                    stored->ColWidths.Count() == cols;
@@ -268,7 +268,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     for (int32_t c = 0; c < cols; ++c)
       P.W.push_back(MulDiv64(stored->ColWidths.Get(c), ppx, stored->ppxDevice));
   } else {
-    // 4. Target width.
+    // Target width.
     int64_t W = 0;
     if (FBestWidth > 0) {
       W = Px(FBestWidth);
@@ -279,16 +279,15 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
       if (!P.AllFixed)
         W = std::max<int64_t>(CalculateMinWidth(cursad, Canvas, true, colMin()), Width);
     }
-    // 5. Unchanged width.
+    // Unchanged width.
     if (W != 0 && W == F.FWidth && !Force) return false;
     tableWidth = W;
-    // 6.
     int64_t cellsWidth = 0, contentWidth = 0;
     if (!P.AllFixed) {
       cellsWidth = W - O;
       contentWidth = cellsWidth - 2 * m.HP * cols;
     }
-    // 7. Column minima.
+    // Column minima.
     int64_t sumMin = 0;
     for (int32_t c = 0; c < cols; ++c) {
       const int64_t v = ignoreContent ? 0 : colMin()[static_cast<size_t>(c)];
@@ -296,7 +295,6 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
       sumMin += v;
     }
     bool spannedDone = false;
-    // 8.
     const int64_t minW = P.AllFixed ? 0 : CalculateMinWidth(cursad, Canvas, false, colMin());
     if (!P.AllFixed && W <= minW) {
       if (!ignoreContent) P.W = spannedMinima();
@@ -304,7 +302,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
     } else {
       P.Mark.assign(static_cast<size_t>(cols), 0);
       if (!P.AllFixed) {
-        // 4a. Percent columns.
+        // Percent columns.
         P.Extra = contentWidth - sumMin;
         std::vector<int64_t> pct(static_cast<size_t>(cols), 0);
         int64_t sumPct = 0, sumMinPct = 0;
@@ -341,7 +339,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
             if (P.Extra == 0 && sumMinPct == 0) break;
           }
         }
-        // 4b. Merged percent cells.
+        // Merged percent cells.
         if (P.Extra > 0) SpreadMergedBestWidths(P, true, cellsWidth);
       }
       // A free column's pixel best width, marking the column when it has one.
@@ -355,11 +353,9 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
         return w;
       };
       if (P.AllFixed) {
-        // 4c.
         for (size_t i = 0; i < P.W.size(); ++i)
           if (P.Mark[i] == 0) P.W[i] = std::max(P.W[i], pixelColumn(i));
       } else if (P.Extra > 0) {
-        // 4d.
         std::vector<int64_t> want(static_cast<size_t>(cols), 0);
         int64_t den = 0;
         for (int32_t c = 0; c < cols; ++c) {
@@ -385,7 +381,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
           num -= v;
         }
       }
-      // 4e. Merged cells' minimal widths.
+      // Merged cells' minimal widths.
       if (!ignoreContent && !spannedDone) {
         for (int32_t r = 0; r < rows; ++r)
           for (int32_t c = 0; c < cols; ++c)
@@ -393,7 +389,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
               SpreadCellWidth(P, c, cell->FColSpan, GetCellMinWidth(cell, cursad, Canvas), 5);
         spannedDone = true;
       }
-      // 4f. Merged pixel cells.
+      // Merged pixel cells.
       if (P.AllFixed || P.Extra > 0) SpreadMergedBestWidths(P, false, cellsWidth);
       if (P.AllFixed) {
         int64_t sum = 0;
@@ -401,7 +397,7 @@ bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInf
         tableWidth = 2 * m.HP * cols + O + sum;
       } else if (P.Extra > 0) {
         if (P.Decided < cols) {
-          // 4g. Equal shares to free columns.
+          // Equal shares to free columns.
           for (int32_t c = 0; c < cols && P.Extra > 0; ++c) {
             const auto i = static_cast<size_t>(c);
             if (P.Mark[i] != 0) continue;

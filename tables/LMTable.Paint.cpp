@@ -102,13 +102,13 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
   const int32_t rows = GetRowCount(), cols = GetColCount();
   const bool laidOut = F.RowStarts.Count() == rows && F.ColStarts.Count() == cols &&
                        F.RowHeights.Count() == rows && F.ColWidths.Count() == cols;
-  // 2. Rows to paint and the table rectangle.
+  // Rows to paint and the table rectangle.
   int32_t first = 0, last = cols == 0 || !laidOut ? -1 : rows - 1;
   if (C.ClipOn && laidOut)
     first = FindStartIndex(Sat(int64_t{ClipRect.Top} - Top - m.BWY), F.RowStarts);
   const int64_t RL = Left, RT = Top, RR = int64_t{Left} + F.FWidth, RB = int64_t{Top} + F.FHeight;
   TLMGraphicInterface& GI = *C.GI;
-  // 3. Background.
+  // Background.
   {
     int64_t l = RL, t = RT, r = RR, b = RB;
     if (C.ClipOn) {
@@ -134,10 +134,9 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
       }
     }
   }
-  // 4.
   Canvas.GetPen().SetWidth(1);
   Canvas.GetPen().SetStyle(TPenStyle::psSolid);
-  // 5. Rules.
+  // Rules.
   if (vRulesOn && laidOut && cols > 0) {
     const TLMStyle* style = &Style;
     const int64_t a = std::clamp<int64_t>(style->GetAsDevicePixelsX(FVRuleWidth, cursad), 0, 32767);
@@ -185,7 +184,7 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
     }
     if (FHOutermostRule) hline(RB - m.BVS / 2 - m.BWY - 1 + (a % 2 == 0 ? 1 : 0));
   }
-  // 6. The table border.
+  // The table border.
   {
     TLMTableDrawBorderEvent B;
     B.Canvas = &Canvas;
@@ -208,7 +207,7 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
     Canvas.GetPen().SetWidth(1);
     return;
   }
-  // 7. Cells reaching into the first painted row from above.
+  // Cells reaching into the first painted row from above.
   if (first > 0 && first < rows) {
     for (int32_t c = cols - 1; c >= 0; --c) {
       int32_t mr = -1, mc = -1;
@@ -220,7 +219,7 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
       c = mc;  // continues left of the cell
     }
   }
-  // 9, 10. Rows.
+  // Rows.
   TCustomLMData* main = GetMainLMData();
   const bool pageBreaks = main && main->GetOptions().Contains(lmoShowPageBreaks) &&
                           !State.Contains(IDS::lmidsPrinting) &&
@@ -250,7 +249,7 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
   TLMGraphicInterface& GI = *C.GI;
   const TLMTableMetrics& m = C.M;
   const int64_t w = Cell.FWidth, h = Cell.FHeight;
-  // 2. Background colour.
+  // Background colour.
   const bool wholeTable = C.State.Contains(IDS::lmidsSelected);
   const bool selectedLook =
       wholeTable || (!C.State.Contains(IDS::lmidsPrinting) && IsCellSelected(Row, Col));
@@ -264,7 +263,7 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
   const bool usePicture = !(selectedLook && C.SelColor != clNone);
   TLMBackground* back = Cell.GetCellBackground();
   const bool hasPicture = back && back->Visible();
-  // 3. The box.
+  // The box.
   if (color != clNone || hasPicture) {
     if (color != clNone) color = GetBackColorForColorMode(color, C.ColorMode);
     Canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
@@ -290,7 +289,7 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
     }
     Canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
   }
-  // 4. Content.
+  // Content.
   {
     HRGN rgn = nullptr;
     bool rgnValid = false;
@@ -308,7 +307,7 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
                  Cell.DrawItems ? Cell.DrawItems->Count() - 1 : -1, nullptr, nullptr,
                  C.ForMetafile);
   }
-  // 5. Border.
+  // Border.
   TLMTableDrawBorderEvent B;
   B.Canvas = &Canvas;
   B.Left = Sat(int64_t{X} - m.CBWX);
@@ -380,17 +379,15 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
   TCanvas& Canvas = *B.Canvas;
   TLMGraphicInterface& GI = Style.GetGraphicInterface();
   const bool clipOn = !AllZero(ClipRect);
-  // 1.
   if (clipOn && (B.Right < ClipRect.Left || B.Left > ClipRect.Right ||
                  B.Bottom < ClipRect.Top || B.Top > ClipRect.Bottom))
     return;
-  // 2.
   if (OnDrawBorder) {
     B.DoDefault = true;
     OnDrawBorder(this, B);
     if (!B.DoDefault) return;
   }
-  // 3. Grid lines.
+  // Grid lines.
   const TPenStyle gridStyle = Editing ? Style.GetGridStyle() : Style.GetGridReadOnlyStyle();
   const TColor gridColor = Editing ? Style.GetGridColor() : Style.GetGridReadOnlyColor();
   TCustomLMData* main = GetMainLMData();
@@ -410,7 +407,6 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
     Canvas.GetPen().SetStyle(TPenStyle::psSolid);
   };
   const int64_t widthPx = std::clamp<int64_t>(Style.GetAsDevicePixelsY(B.Width, cursad), 0, 32767);
-  // 4.
   if (B.Width == 0) {
     if (grid) {
       Canvas.GetPen().SetWidth(1);
@@ -425,7 +421,7 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
   const TLMBooleanRect* vb = B.VisibleBorders;
   const bool showLeft = !vb || vb->GetSide(lmrsLeft), showTop = !vb || vb->GetSide(lmrsTop),
              showRight = !vb || vb->GetSide(lmrsRight), showBottom = !vb || vb->GetSide(lmrsBottom);
-  // 5, 6. Grid lines on hidden sides.
+  // Grid lines on hidden sides.
   if (grid && vb && !(showLeft && showTop && showRight && showBottom)) {
     Canvas.GetPen().SetWidth(1);
     Canvas.GetPen().SetStyle(gridStyle);
@@ -439,7 +435,6 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
     if (!showRight && !HiddenEdgeDrawnByNeighbour(B, 2)) line(R - 1, y1, R - 1, y2);
     endPen();
   }
-  // 8.
   Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
   const bool halftone = B.Printing && FPrintOptions.Contains(lmtoHalftoneBorders);
   const TLMScreenAndDevice* sad = cursad;
@@ -557,7 +552,6 @@ void TLMTableItemInfo::DrawCellOrTableBorder(TLMTableDrawBorderEvent& B, bool Gr
       }
     }
   }
-  // 9.
   Canvas.GetPen().SetStyle(TPenStyle::psSolid);
 }
 

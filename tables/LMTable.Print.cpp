@@ -472,7 +472,7 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
   } giveBack{FootnoteLMDataList, footnotes};
   TSplitRun S{nullptr, footnotes, FirstOnPage, FootnotesChangeHeight, -1, 0, Metrics()};
   const int32_t ov = S.M.Overhead(), bo = S.M.BottomOverhead();
-  // 1. The previous part.
+  // The previous part.
   TLMTablePrintPart* prev = nullptr;
   if (PartCount() >= 2) {
     prev = TablePart(PartCount() - 1);
@@ -483,7 +483,7 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     firstRow = prev->LastRow() + (prev->FRowFinished ? 1 : 0);
     if (firstRow >= rows) return false;
   }
-  // 2. Heading rows: left out of the first part with lmtoContinue, and out of any part they
+  // Heading rows: left out of the first part with lmtoContinue, and out of any part they
   // would leave without room for a body row (a heading taller than the page would repeat
   // forever). On the first part they are then printed as the table's first body rows.
   int32_t headRows =
@@ -497,17 +497,16 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     }
   }
   const int32_t topStart = topOf(headRows);
-  // 3. Heading-row footnotes count on the table's first page only.
+  // Heading-row footnotes count on the table's first page only.
   if (!prev && headRows > 0) {
     int32_t h = 0;
     AddFootnotesOfRows(footnotes, h, FootnotesChangeHeight, headRows);
     MaxHeight = Sat(int64_t{MaxHeight} + h);
     Y = Sat(int64_t{Y} + h);
   }
-  // 4.
   Y = Sat(int64_t{Y} - bo);
   const int32_t Y0 = Y;
-  // 5. The part takes the placeholder's place.
+  // The part takes the placeholder's place.
   auto* P = new TLMTablePrintPart(FTable, this);
   S.P = P;
   P->FHeadingHeight = Fmt.RowStarts.Get(headRows) - Fmt.RowStarts.Get(0);
@@ -533,7 +532,7 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
   const auto nextHasBreak = [&](int32_t r) {
     return r + 1 < rows && !IgnorePageBreaks && FTable->GetRows().GetRow(r + 1)->FPageBreakBefore;
   };
-  // 6. Rows while they fit.
+  // Rows while they fit.
   int32_t row = firstRow;
   S.RowIndex = 0;
   while (row < rows) {
@@ -590,9 +589,8 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     ++row;
     ++S.RowIndex;
   }
-  // 7.
   P->Height = Sat(int64_t{P->FRowStarts.Get(P->FRowStarts.Count() - 1)} + bo);
-  // 8. Every remaining row fits.
+  // Every remaining row fits.
   if (P->FRowFinished && row >= rows) {
     if (S.LastRestart >= 0 || !FootnotesChangeHeight) {
       FormatWholeCells(S, firstRow, rows - 1);
@@ -601,12 +599,12 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     deletePlaceholder();
     return false;
   }
-  // 9. The break row.
+  // The break row.
   if (P->FRowStarts.Count() > 1) S.FirstOnPage = false;
   int32_t avail = Sat(int64_t{Y} - P->FRowStarts.Get(P->FRowStarts.Count() - 1) - ov);
   const int32_t avail0 = avail;
   bool canStart = true;
-  // 10. May the break row start below complete rows?
+  // May the break row start below complete rows?
   if (P->FRowStarts.Count() > 1) {
     const TLMStyle* style = FTable->GetTableStyle();
     const bool hasFootnotes = footnotes != nullptr;
@@ -633,9 +631,9 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     if (FootnotesChangeHeight) pass(false);
     if (canStart && (avail != avail0 || !FootnotesChangeHeight)) pass(true);
   }
-  // 11. The break row moves whole to the next page.
+  // The break row moves whole to the next page.
   if (!canStart) --row;
-  // 12. Cells of the break row: finished here or continuing.
+  // Cells of the break row: finished here or continuing.
   P->FTableBottomCutLine = std::make_unique<TLMIntegerList>(cols, 0);
   int64_t E = 0;
   for (int32_t c = cols - 1; c >= 0; --c) {
@@ -670,18 +668,15 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     }
     c = mc;
   }
-  // 13.
   if (S.LastRestart >= 0 || !FootnotesChangeHeight) {
     FormatWholeCells(S, firstRow, row);
     MaxHeight = Sat(int64_t{MaxHeight} - (int64_t{Y0} - Y));
   }
-  // 14.
   if (canStart) {
     P->FRowStarts.Add(Sat(P->FRowFinished ? E : Y));
     P->FRowIndices.Add(row);
     P->Height = Sat(int64_t{P->FRowStarts.Get(P->FRowStarts.Count() - 1)} + bo);
   }
-  // 15.
   bool more = true;
   if (P->FRowFinished) {
     P->FTableBottomCutLine.reset();
@@ -693,7 +688,6 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     P->FRowStarts.Put(P->FRowStarts.Count() - 1, Y);
     P->Height = Sat(int64_t{Y} + bo);
   }
-  // 16.
   if (!canStart) P->FRowFinished = true;
   // A part never goes below its own top: rows and boxes keep non-negative heights.
   for (int i = 1; i < P->FRowStarts.Count(); ++i)

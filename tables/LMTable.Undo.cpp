@@ -152,6 +152,31 @@ class TRecordingScope {
   bool FWasInserted;
 };
 
+// One property change on Table's behalf, the table marked modified either way. A value
+// already in place records nothing and opens no group (a Ctrl+Z would use up an empty one).
+// In an editor Record makes one record in a group of Type; elsewhere Store sets the value.
+// Answers whether it recorded.
+template <class TRecord, class TStore>
+bool ChangeProperty(TLMTableItemInfo& Table, bool InPlace, TLMUndoType Type,
+                    const TRecord& Record, const TStore& Store) {
+  bool recorded = false;
+  if (!InPlace) {
+    // Asked before the scope, which takes the table out of the document meanwhile.
+    const bool records = Table.RecordsChanges();
+    TRecordingScope scope(Table);
+    if (records) {
+      ILMUndoRecorder* recorder = RecorderOf(Table.GetMainLMData());
+      recorder->BeginUndoSequence(Type, true);
+      Record(*recorder);
+      recorded = true;
+    } else {
+      Store();
+    }
+  }
+  Modified(Table);
+  return recorded;
+}
+
 template <class T>
 void SetCellPlace(TLMUndoModifyItemProps* Record, int32_t Row, int32_t Col) {
   if (auto* r = dynamic_cast<T*>(Record)) {
@@ -166,49 +191,32 @@ void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& 
                                              bool AffectSize, bool AffectWidth) {
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
-  // The value in place: nothing to record (no group opened either).
-  if (NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value) {
-    Modified(*this);
-    return;
-  }
-  if (RecordsChanges()) {
-    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
-    if (ItemNo < 0) ItemNo = GetMyItemNo();
-    TRecordingScope scope(*this);
-    recorder->BeginUndoSequence(lmutTableCell, true);
-    SetCellPlace<TLMUndoModifyCellIntProperty>(
-        recorder->Do_ModifyItemIntProperty(ItemNo, cell, PropertyName, Value, AffectSize,
-                                           AffectWidth, MakeUndoInfo<TLMUndoModifyCellIntProperty>),
-        Row, Col);
-  } else {
-    TRecordingScope scope(*this);
-    NamedProperty(*cell, PropertyName).SetOrd(*cell, Value);
-  }
-  Modified(*this);
+  ChangeProperty(
+      *this, NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value, lmutTableCell,
+      [&](ILMUndoRecorder& recorder) {
+        SetCellPlace<TLMUndoModifyCellIntProperty>(
+            recorder.Do_ModifyItemIntProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
+                                              PropertyName, Value, AffectSize, AffectWidth,
+                                              MakeUndoInfo<TLMUndoModifyCellIntProperty>),
+            Row, Col);
+      },
+      [&] { NamedProperty(*cell, PropertyName).SetOrd(*cell, Value); });
 }
 
 void TLMTableItemInfo::ChangeCellStrProperty(int32_t ItemNo, const std::string& PropertyName,
                                              const std::wstring& Value, int32_t Row, int32_t Col) {
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
-  if (NamedProperty(*cell, PropertyName).GetStr(*cell) == Value) {
-    Modified(*this);
-    return;
-  }
-  if (RecordsChanges()) {
-    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
-    if (ItemNo < 0) ItemNo = GetMyItemNo();
-    TRecordingScope scope(*this);
-    recorder->BeginUndoSequence(lmutTableCell, true);
-    SetCellPlace<TLMUndoModifyCellStrProperty>(
-        recorder->Do_ModifyItemStrProperty(ItemNo, cell, PropertyName, Value,
-                                           MakeUndoInfo<TLMUndoModifyCellStrProperty>),
-        Row, Col);
-  } else {
-    TRecordingScope scope(*this);
-    NamedProperty(*cell, PropertyName).SetStr(*cell, Value);
-  }
-  Modified(*this);
+  ChangeProperty(
+      *this, NamedProperty(*cell, PropertyName).GetStr(*cell) == Value, lmutTableCell,
+      [&](ILMUndoRecorder& recorder) {
+        SetCellPlace<TLMUndoModifyCellStrProperty>(
+            recorder.Do_ModifyItemStrProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
+                                              PropertyName, Value,
+                                              MakeUndoInfo<TLMUndoModifyCellStrProperty>),
+            Row, Col);
+      },
+      [&] { NamedProperty(*cell, PropertyName).SetStr(*cell, Value); });
 }
 
 void TLMTableItemInfo::SetCellBestWidthEx(int32_t ItemNo, TLMHTMLLength Value, int32_t Row,
@@ -264,25 +272,15 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
 
 void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, int64_t Value,
                                               bool AffectSize, bool AffectWidth) {
-  if (NamedProperty(*this, PropertyName).GetOrd(*this) == Value) {
-    Modified(*this);
-    return;
-  }
-  if (RecordsChanges()) {
-    ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
-    const int32_t itemNo = GetMyItemNo();
-    {
-      TRecordingScope scope(*this);
-      recorder->BeginUndoSequence(lmutTable, true);
-      recorder->Do_ModifyItemIntProperty(itemNo, nullptr, PropertyName, Value, AffectSize,
-                                         AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
-    }
+  const bool recorded = ChangeProperty(
+      *this, NamedProperty(*this, PropertyName).GetOrd(*this) == Value, lmutTable,
+      [&](ILMUndoRecorder& recorder) {
+        recorder.Do_ModifyItemIntProperty(GetMyItemNo(), nullptr, PropertyName, Value, AffectSize,
+                                          AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
+      },
+      [&] { NamedProperty(*this, PropertyName).SetOrd(*this, Value); });
+  if (recorded)
     if (auto* doc = ClassCast<TCustomLMFormattedData>(GetMainLMData())) doc->Invalidate();
-  } else {
-    TRecordingScope scope(*this);
-    NamedProperty(*this, PropertyName).SetOrd(*this, Value);
-  }
-  Modified(*this);
 }
 
 void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,

@@ -10,6 +10,7 @@
 
 #include "BlockSweep.h"
 #include "EditScript.h"
+#include "PasteFixtures.h"
 #include "common/ClipboardPut.h"
 #include "common/GdiObjects.h"
 #include "common/HostileInput.h"
@@ -212,17 +213,6 @@ TEST(ClipboardPaste, CanPasteAndEmCanPasteAnswerByAcceptedFormats) {
     EXPECT_EQ(::SendMessageW(f.Editor->GetHandle(), LMEmCanPaste, c.Format, 0), c.Answer);
   }
 }
-
-// The reader settings' base path while the pasted RTF is read.
-class TBasePathSeen : public TLMRTFBuilder {
- public:
-  static inline std::wstring Seen;
-  TLMRTFErrorCode InsertFromStreamEd(TStream& AStream, TCustomLMData* ALMData,
-                                     int32_t& AIndex) override {
-    Seen = GetBasePath();
-    return TLMRTFBuilder::InsertFromStreamEd(AStream, ALMData, AIndex);
-  }
-};
 
 TEST(ClipboardPaste, PastedRtfReadsWithTheFolderOfItsPage) {
   const TLMRTFReaderPropertiesClass saved = LMRTFReaderPropertiesClass;

@@ -11,8 +11,21 @@
 #include "editor/LMELMData.h"
 #include "platform/Classes.h"
 #include "platform/Win32.h"
+#include "rtfreader/LMRTFProps.h"
 
 namespace lectara::edittest {
+
+// An RTF reader that notes its settings' base path when it reads for the editor (a pasted
+// page's folder, a file's folder).
+class TBasePathSeen : public TLMRTFBuilder {
+ public:
+  static inline std::wstring Seen;
+  TLMRTFErrorCode InsertFromStreamEd(TStream& AStream, TCustomLMData* ALMData,
+                                     int32_t& AIndex) override {
+    Seen = GetBasePath();
+    return TLMRTFBuilder::InsertFromStreamEd(AStream, ALMData, AIndex);
+  }
+};
 
 struct TPasteInput {
   std::string Name;

@@ -298,17 +298,6 @@ TEST(Paste, LibreOfficeListsAndTablesGoIntoAParagraph) {
   ExpectSavesAndLoadsBack(f, "lists and tables");
 }
 
-// The reader settings' BasePath while a file is read.
-class TBasePathRecorder : public TLMRTFBuilder {
- public:
-  static inline std::wstring Seen;
-  TLMRTFErrorCode InsertFromStreamEd(TStream& AStream, TCustomLMData* ALMData,
-                                     int32_t& AIndex) override {
-    Seen = GetBasePath();
-    return TLMRTFBuilder::InsertFromStreamEd(AStream, ALMData, AIndex);
-  }
-};
-
 // Every file insertion of the editor, from a file it cannot read or that holds nothing: False,
 // or for RTF `rtf_ec_FileOpenError` (an empty RTF file is an empty paste: True, nothing
 // recorded), with the document's bytes as they were and no undo group.
@@ -383,13 +372,13 @@ TEST(Paste, FilesThatCannotBeReadChangeNothing) {
     }
   // A file that opens: its folder is the base path while it is read, and only then.
   TLMRTFReaderPropertiesClass saved = LMRTFReaderPropertiesClass;
-  LMRTFReaderPropertiesClass = [] { return std::make_unique<TBasePathRecorder>(); };
+  LMRTFReaderPropertiesClass = [] { return std::make_unique<TBasePathSeen>(); };
   const TLMScopeExit restore([&] { LMRTFReaderPropertiesClass = saved; });
   TEditFixture f;
   f.Data().AddNL(L"hello world", 0, 0);
   f.Format();
   ASSERT_TRUE(f.Editor->InsertRTFFromFileEd(dir + L"plain.rtf"));
-  EXPECT_EQ(TBasePathRecorder::Seen, dir);
+  EXPECT_EQ(TBasePathSeen::Seen, dir);
   EXPECT_TRUE(f.Editor->GetRTFReadProperties().GetBasePath().empty());
 }
 
