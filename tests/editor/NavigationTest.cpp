@@ -488,6 +488,9 @@ TEST(EditorNavigation, PageDownHoversTheLinkScrolledUnderTheMouse) {
       f.Editor->OnLMMouseMove = [&](TObject*, int32_t id) { hovered.push_back(id); };
       POINT mouse{};
       ASSERT_TRUE(::GetCursorPos(&mouse));
+      // Messages carry where the mouse was, as the window system last heard of it: on this
+      // display no hand moves the mouse, so it is told where the mouse rests.
+      ::SetCursorPos(mouse.x, mouse.y);
       POINT origin{};
       ::ClientToScreen(f.Handle(), &origin);
       RECT host{};
