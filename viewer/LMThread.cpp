@@ -27,6 +27,20 @@ TCustomLMData* AsData(TPersistent* P) { return dynamic_cast<TCustomLMData*>(P); 
 
 TLMWordEnumThread::~TLMWordEnumThread() { Finish(); }
 
+std::unique_lock<std::mutex> TLMWordEnumThread::LockForGUI() const {
+  ++FGUIWaiting;
+  std::unique_lock<std::mutex> lock(FLock);
+  --FGUIWaiting;
+  return lock;
+}
+
+void TLMWordEnumThread::GiveWayToGUI(std::unique_lock<std::mutex>& Lock) {
+  if (FGUIWaiting.load() == 0) return;
+  Lock.unlock();
+  while (FGUIWaiting.load() > 0) ::SwitchToThread();
+  Lock.lock();
+}
+
 // ---- GUI thread: the protocol ----
 
 void TLMWordEnumThread::DoReset(TCustomLumetra* ALumetra) {
@@ -43,7 +57,7 @@ void TLMWordEnumThread::DoReset(TCustomLumetra* ALumetra) {
 }
 
 void TLMWordEnumThread::Reset(TCustomLumetra* ALumetra) {
-  std::unique_lock<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   RequestStop(lock, true);
   DoReset(ALumetra);
 }
@@ -53,12 +67,19 @@ bool TLMWordEnumThread::RestingLocked() const {
 }
 
 bool TLMWordEnumThread::IsSuspended() const {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   return RestingLocked();
 }
 
 void TLMWordEnumThread::RequestStop(std::unique_lock<std::mutex>& Lock, bool Wait) {
   if (RestingLocked()) return;
+  if (FInQuietWait) {
+    // Waiting, the thread is outside the document, and it takes the lock (and reads the
+    // status) before it touches the document again: the answer is given for it.
+    FThreadWorkingStatus = lmtwsStopped;
+    FChanged.notify_all();
+    return;
+  }
   FThreadWorkingStatus = lmtwsStopRequested;
   FChanged.notify_all();
   if (Wait)
@@ -66,7 +87,7 @@ void TLMWordEnumThread::RequestStop(std::unique_lock<std::mutex>& Lock, bool Wai
 }
 
 void TLMWordEnumThread::Stop(bool ResetNexts, bool IgnoreDelayed) {
-  std::unique_lock<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   if (FThreadWorkingStatus == lmtwsExited) return;
   if (ResetNexts) {
     NextLMData = nullptr;
@@ -91,7 +112,7 @@ void TLMWordEnumThread::Stop(bool ResetNexts, bool IgnoreDelayed) {
 void TLMWordEnumThread::Finish() {
   if (!GetStarted()) return;
   {
-    std::unique_lock<std::mutex> lock(FLock);
+    auto lock = LockForGUI();
     if (FThreadWorkingStatus != lmtwsExited) {
       SetPriority(tpNormal);
       RequestStop(lock, false);
@@ -102,7 +123,7 @@ void TLMWordEnumThread::Finish() {
 }
 
 void TLMWordEnumThread::ContinueCheckWithoutResuming() {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   if (NextItemNo >= 0)
     ApplySetBack();
   else if (FForceSetBack)
@@ -112,7 +133,7 @@ void TLMWordEnumThread::ContinueCheckWithoutResuming() {
 void TLMWordEnumThread::ContinueCheck() {
   ContinueCheckWithoutResuming();
   {
-    const std::lock_guard<std::mutex> lock(FLock);
+    auto lock = LockForGUI();
     Delaying = true;
     EditedWhileDelayed = true;
   }
@@ -121,7 +142,7 @@ void TLMWordEnumThread::ContinueCheck() {
 
 void TLMWordEnumThread::DoContinueCheck() {
   {
-    const std::lock_guard<std::mutex> lock(FLock);
+    auto lock = LockForGUI();
     if (FThreadWorkingStatus == lmtwsExited) return;
     FThreadWorkingStatus = lmtwsWorking;
     FPassDone = false;
@@ -132,7 +153,7 @@ void TLMWordEnumThread::DoContinueCheck() {
 
 void TLMWordEnumThread::LaterSetBackTo(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs) {
   if (!LMData) return;
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   bool replace = LMData != NextLMData || NextItemNo < 0;
   if (!replace) replace = ItemNo < NextItemNo || (ItemNo == NextItemNo && Offs < NextOffs);
   if (!replace) return;
@@ -143,7 +164,7 @@ void TLMWordEnumThread::LaterSetBackTo(TCustomLMData* LMData, int32_t ItemNo, in
 
 void TLMWordEnumThread::SetBackToCurItem(TCustomLMData* LMData, int32_t ItemNo) {
   if (!LMData) return;
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   if (!HasModifiedWord) return;
   HasModifiedWord = false;
   if (!CurLMData || FForceSetBack) return;
@@ -166,12 +187,12 @@ void TLMWordEnumThread::SetBackToCurItem(TCustomLMData* LMData, int32_t ItemNo) 
 }
 
 void TLMWordEnumThread::RemoveLMData(TCustomLMData* LMData) {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   if (LMData && LMData == CurLMData) FForceSetBack = true;
 }
 
 bool TLMWordEnumThread::IsChecked(TCustomLMData* LMData, int32_t ItemNo) {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   if (!CurLMData || !LMData || FForceSetBack) return false;
   try {
     return CurLMData->ComparePositions(CurItemNo, LMData, ItemNo) >= 0;
@@ -181,23 +202,23 @@ bool TLMWordEnumThread::IsChecked(TCustomLMData* LMData, int32_t ItemNo) {
 }
 
 bool TLMWordEnumThread::GetHasModifiedWord() const {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   return HasModifiedWord;
 }
 
 void TLMWordEnumThread::SetHasModifiedWord(bool Value) {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   HasModifiedWord = Value;
 }
 
 void TLMWordEnumThread::SetCheckUnchecked(bool Value) {
-  const std::lock_guard<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   CheckUnchecked = Value;
 }
 
 bool TLMWordEnumThread::WaitForPassEnd(DWORD TimeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-  std::unique_lock<std::mutex> lock(FLock);
+  auto lock = LockForGUI();
   for (;;) {
     if (FThreadWorkingStatus == lmtwsExited || !GetStarted() ||
         (FPassDone && FThreadWorkingStatus == lmtwsWorking))
@@ -269,6 +290,7 @@ bool TLMWordEnumThread::WaitQuietPeriod(std::unique_lock<std::mutex>& Lock) {
 void TLMWordEnumThread::Execute() {
   std::unique_lock<std::mutex> lock(FLock);
   while (!Terminated()) {
+    GiveWayToGUI(lock);
     const TLMThreadWorkingStatus status = FThreadWorkingStatus;
     if (status == lmtwsStopRequested) {
       FThreadWorkingStatus = lmtwsStopped;
@@ -281,7 +303,10 @@ void TLMWordEnumThread::Execute() {
     }
     if (Delaying) {
       EditedWhileDelayed = false;
-      if (!WaitQuietPeriod(lock)) Delaying = EditedWhileDelayed;
+      FInQuietWait = true;
+      const bool cut = WaitQuietPeriod(lock);
+      FInQuietWait = false;
+      if (!cut) Delaying = EditedWhileDelayed;
       continue;
     }
     if (!FLumetra || !CurLMData) {
@@ -309,6 +334,7 @@ void TLMWordEnumThread::Execute() {
       } catch (...) {
       }
     }
+    while (FGUIWaiting.load() > 0) ::SwitchToThread();
     lock.lock();
   }
   FThreadWorkingStatus = lmtwsExited;

@@ -92,6 +92,10 @@ class TLMWordEnumThread : public TThread {
   // The GUI thread's part of a stop: waits until the thread is out of the document.
   void RequestStop(std::unique_lock<std::mutex>& Lock, bool Wait);
   bool RestingLocked() const;
+  // The GUI thread takes the lock through this: the thread, which takes it again right after
+  // letting go, gives way while the GUI thread waits for it (the lock is not fair).
+  std::unique_lock<std::mutex> LockForGUI() const;
+  void GiveWayToGUI(std::unique_lock<std::mutex>& Lock);
 
   std::atomic<TLMThreadWorkingStatus> FThreadWorkingStatus{lmtwsWorking};
   int32_t NextItemNo = -1, NextOffs = -1;
@@ -111,6 +115,8 @@ class TLMWordEnumThread : public TThread {
   // The pass over the whole document is complete; the thread waits for DoContinueCheck.
   bool FPassDone = false;
   std::wstring FDelimiters;  // the document's, read when an item is set up
+  mutable std::atomic<int> FGUIWaiting{0};
+  bool FInQuietWait = false;
 };
 
 }  // namespace lectara

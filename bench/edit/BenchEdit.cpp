@@ -23,7 +23,8 @@
 // slice, and a drag of the whole document started.
 // --spelling only, at 10 MB: the document's format time; a whole live-spelling pass with an
 // event that finds every word correct, while a second thread posts a message to the GUI
-// thread every 5 ms (the longest any of them waited is printed); then WM_CHAR typing with
+// thread every 5 ms (the longest any of them waited is printed, and the time the call that
+// starts live spelling took on the GUI thread); then WM_CHAR typing with
 // live spelling on, against the same without it.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
 //                  [--spelling]
@@ -785,6 +786,8 @@ void SpellingRows(HWND Host, int32_t Runs) {
   int64_t probes = 0;
   TBenchTimer passTimer;
   b.Editor->StartLiveSpelling();
+  // Its own share on the GUI thread: every item's earlier result cleared.
+  const double start = passTimer.Seconds();
   TLMWordEnumThread* thread = b.Editor->GetWordEnumThread();
   for (;;) {
     MSG msg;
@@ -806,8 +809,8 @@ void SpellingRows(HWND Host, int32_t Runs) {
   std::printf("  format                           %8.1f ms\n", Median(format));
   std::printf("  live-spelling pass, %lld words  %8.1f ms (%.2f x format)\n",
               static_cast<long long>(calls.load()), pass * 1000, pass / (Median(format) / 1000));
-  std::printf("  longest wait of %lld GUI messages meanwhile %6.1f ms\n",
-              static_cast<long long>(probes), longestWait * 1000);
+  std::printf("  longest wait of %lld GUI messages meanwhile %6.1f ms (StartLiveSpelling %.1f ms)\n",
+              static_cast<long long>(probes), longestWait * 1000, start * 1000);
   // Typing: WM_CHAR through the window, live spelling on, then off.
   const int32_t middle = b.TextItemFrom(d.GetItemCount() / 2);
   for (const bool on : {true, false}) {
@@ -818,7 +821,7 @@ void SpellingRows(HWND Host, int32_t Runs) {
       TBenchTimer timer;
       ::SendMessageW(b.Editor->GetHandle(), WM_CHAR, L'x', 1);
       times.push_back(timer.Seconds());
-      d.Undo();
+      b.Editor->Undo();
     }
     std::printf("  WM_CHAR typing, live spelling %-3s %8.3f ms\n", on ? "on" : "off",
                 Median(times));
