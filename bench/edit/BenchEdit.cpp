@@ -767,8 +767,10 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Undo of a keystroke group        %8.3f ms\n", Median(undo));
   std::printf("  Redo of a keystroke group        %8.3f ms\n", Median(redo));
 
-  // A keystroke that adds a line at the start.
+  // A keystroke that adds a line at the start; the paragraph filled for it is given back
+  // after, so that the rows below type into the document as it was made.
   const int32_t first = at[0];
+  const int32_t groupsBefore = d.UndoList->Count();
   FillToWrap(b, first);
   std::vector<double> newLine;
   for (int32_t r = 0; r < Runs; ++r) {
@@ -776,6 +778,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     b.Undo();
   }
   std::printf("  keystroke adding a line at start %8.3f ms\n", Median(newLine));
+  while (d.UndoList->Count() > groupsBefore) d.Undo();
 
   // Enter inside the first and the last paragraph's text: a paragraph more, at the start every
   // draw item below moves.
