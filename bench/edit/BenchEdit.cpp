@@ -779,9 +779,11 @@ void SpellingRows(HWND Host, int32_t Runs) {
   // The pass, with the GUI thread in a message loop that a probe thread keeps busy.
   const DWORD gui = ::GetCurrentThreadId();
   std::atomic<bool> probing{true};
+  // Microseconds since the start, which fit a 32-bit LPARAM for half an hour.
+  const double base = NowSeconds();
   std::thread probe([&] {
     while (probing) {
-      const double t = NowSeconds();
+      const double t = NowSeconds() - base;
       ::PostThreadMessageW(gui, WM_BENCHPROBE, 0, static_cast<LPARAM>(t * 1e6));
       ::Sleep(5);
     }
@@ -797,7 +799,8 @@ void SpellingRows(HWND Host, int32_t Runs) {
     MSG msg;
     if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     if (msg.message == WM_BENCHPROBE && !msg.hwnd) {
-      longestWait = std::max(longestWait, NowSeconds() - static_cast<double>(msg.lParam) / 1e6);
+      longestWait =
+          std::max(longestWait, NowSeconds() - base - static_cast<double>(msg.lParam) / 1e6);
       ++probes;
     } else {
       ::DispatchMessageW(&msg);
