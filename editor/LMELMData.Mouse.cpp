@@ -77,16 +77,21 @@ void TLMEditLMData::CreateResizer() {
 
 void TLMEditLMData::DestroyResizer() { FResizer.reset(); }
 
+bool TLMEditLMData::ResizerOnItsDrawItem() {
+  return FResizer && FResizer->GetDrawItemNo() >= 0 &&
+         FResizer->GetDrawItemNo() < DrawItems->Count() &&
+         DrawItems->Get(FResizer->GetDrawItemNo()) == FResizer->GetDrawItem();
+}
+
 void TLMEditLMData::UpdateResizer() {
-  if (FResizer && FResizer->GetDrawItemNo() < DrawItems->Count() &&
-      DrawItems->Get(FResizer->GetDrawItemNo()) == FResizer->GetDrawItem())
-    return;
-  CreateResizer();
+  if (!ResizerOnItsDrawItem()) CreateResizer();
 }
 
 void TLMEditLMData::DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDI,
                                 int32_t LastDI, bool PrintMode, bool, bool) {
-  if (PrintMode || !FResizer) return;
+  // A pass that made the draw items anew without telling (a full one clears the resizer)
+  // leaves it on a freed one: it is not drawn until it is made again.
+  if (PrintMode || !ResizerOnItsDrawItem()) return;
   const int32_t no = FResizer->GetDrawItemNo();
   if (no < FirstDI || no > LastDI) return;
   TLMStyle* style = GetLMStyle();
@@ -96,6 +101,7 @@ void TLMEditLMData::DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift,
 }
 
 bool TLMEditLMData::GetResizeHandleAtPoint(int32_t X, int32_t Y, TLMResizeHandleIndex& Index) {
+  if (FResizer) UpdateResizer();
   if (!FResizer) return false;
   int32_t x = X + GetHOffs(), y = Y + GetVOffs();
   RotateCoordsFromScreenToDoc(x, y, false, false);
@@ -107,6 +113,7 @@ bool TLMEditLMData::GetResizeHandleAtPoint(int32_t X, int32_t Y, TLMResizeHandle
 void TLMEditLMData::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight)
     SetUpDownMovingX(INT32_MAX);
+  if (FResizer) UpdateResizer();
   if (FResizer) {
     int32_t x = X + GetHOffs(), y = Y + GetVOffs();
     RotateCoordsFromScreenToDoc(x, y, false, false);

@@ -534,6 +534,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void DestroyResizer();
   // Made again unless the resizer still has its draw item.
   void UpdateResizer();
+  bool ResizerOnItsDrawItem();
   void DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDI,
                    int32_t LastDI, bool PrintMode, bool StrictTop, bool StrictBottom) override;
   // The handle under the client point.
