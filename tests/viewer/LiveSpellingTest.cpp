@@ -161,12 +161,16 @@ TEST(LiveSpelling, StopReturnsOnlyOnceASlowEventHasEndedAndTheThreadAnswered) {
 // A thread whose quiet period after an edit ends when the test says so, not on the clock.
 class TGatedThread : public TLMWordEnumThread {
  public:
-  int Waits = 0;  // under FLock
+  int Waits = 0, Ends = 0;  // under FLock
   bool Release = false;
 
   void WaitForQuietPeriods(int Count) {
     std::unique_lock<std::mutex> lock(FLock);
     FChanged.wait(lock, [&] { return Waits >= Count; });
+  }
+  void WaitForQuietPeriodsEnded(int Count) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [&] { return Ends >= Count; });
   }
   void EndQuietPeriod() {
     {
@@ -183,6 +187,8 @@ class TGatedThread : public TLMWordEnumThread {
     FChanged.wait(Lock, [&] {
       return Terminated() || GetWorkingStatus() != lmtwsWorking || Release;
     });
+    ++Ends;
+    FChanged.notify_all();
     return !std::exchange(Release, false);
   }
 };
@@ -200,9 +206,12 @@ TEST(LiveSpelling, EditsInsideTheQuietPeriodPutCheckingOff) {
     EXPECT_EQ(recorder.TakeAsked().size(), 2u);
     // Two edits of the first item, the second one before the quiet period of the first ended.
     for (int edit = 1; edit <= 2; ++edit) {
+      thread->Stop(false, false);
+      // A stop during the quiet period ends it; the edit's own period starts afresh.
+      if (edit > 1) thread->WaitForQuietPeriodsEnded(edit - 1);
       f.Data().GetItem(0)->ClearLiveSpellingResult();
       f.V().LaterSetBackLiveSpellingTo(&f.Data(), 0, 0);
-      f.V().RestartLiveSpelling();
+      thread->ContinueCheck();
       thread->WaitForQuietPeriods(edit);
       EXPECT_TRUE(recorder.TakeAsked().empty()) << edit;
     }
