@@ -85,8 +85,10 @@ void TCustomLumetra::Notification(TComponent* component, TOperation operation) {
   TLMScroller::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
   if (component == FStyle) FStyle = nullptr;
-  if (FSmartPopupProperties && component == FSmartPopupProperties->GetMenu())
-    FSmartPopupProperties->SetMenu(nullptr);
+  if (!FSmartPopupProperties) return;
+  if (component == FSmartPopupProperties->GetMenu()) FSmartPopupProperties->SetMenu(nullptr);
+  if (component == FSmartPopupProperties->GetImageList())
+    FSmartPopupProperties->SetImageList(nullptr);
 }
 
 void TCustomLumetra::SetAnimationMode(TLMAnimationMode Value) {
