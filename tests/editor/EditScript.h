@@ -261,6 +261,13 @@ struct TEditFixture {
                                            templates.Items(i)->GetName().end());
     if (TBitmap* back = Editor->GetBackgroundBitmap())
       out << "\nbackground " << back->GetWidth() << 'x' << back->GetHeight();
+    // The viewer's and the document's properties, which property edits change.
+    out << "\nproperties";
+    for (const TLMIntProperty p : {lmipLeftMargin, lmipTopMargin, lmipColor, lmipBackgroundStyle,
+                                   lmipDPUnits, lmipDPTitlePage})
+      out << ' ' << Editor->GetIntProperty(p);
+    out << ' ' << Editor->GetFloatProperty(lmfpDPTopMargin) << ' '
+        << WideToUtf8(Editor->GetStrProperty(lmspDPTitle));
     return out.str();
   }
 
@@ -1409,6 +1416,38 @@ inline bool ClearTextFlow(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A viewer or document property set by the editor as an undoable edit, laid out at once.
+inline bool ViewerProperty(TEditScript& S, std::string& How) {
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t k = S.Rnd.Below(4);
+  switch (k) {
+    case 0:
+    case 1: {
+      const TLMIntProperty props[] = {lmipLeftMargin, lmipTopMargin,   lmipColor,
+                                      lmipBackgroundStyle, lmipDPUnits, lmipDPTitlePage};
+      const TLMIntProperty prop = props[S.Rnd.Below(6)];
+      const int32_t value = prop == lmipColor ? S.Rnd.Below(3) * 0x7F7F7F : S.Rnd.Below(3) * 2;
+      How = "int " + std::to_string(prop) + "=" + std::to_string(value);
+      e.SetIntPropertyEd(prop, value, true);
+      break;
+    }
+    case 2: {
+      const int32_t n = S.Rnd.Below(3);
+      How = "title " + std::to_string(n);
+      e.SetStrPropertyEd(lmspDPTitle, n ? L"Title " + std::to_wstring(n) : L"", true);
+      break;
+    }
+    default: {
+      const double value = 0.5 + 0.25 * S.Rnd.Below(3);
+      How = "top margin " + std::to_string(value);
+      e.SetFloatPropertyEd(lmfpDPTopMargin, value, true);
+      break;
+    }
+  }
+  S.Reformat(0, true);
+  return true;
+}
+
 // The page break before the caret's paragraph taken away by the editor's command.
 inline bool RemovePageBreak(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -1491,6 +1530,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
       {"navigate", ops::Navigate},            {"drop", ops::Drop},
       {"drag", ops::DragSelection},           {"mouse-resize", ops::MouseResize},
+      {"viewer-property", ops::ViewerProperty},
   };
   return list;
 }
