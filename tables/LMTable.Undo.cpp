@@ -97,12 +97,20 @@ int32_t TLMTableItemInfo::GetUndoItemNo() {
 
 void TLMTableItemInfo::InTableUndoGroup(TLMUndoType UndoType, const std::function<void()>& Change) {
   ILMUndoRecorder* recorder = RecordsChanges() ? RecorderOf(GetMainLMData()) : nullptr;
+  TLMUndoList* list = nullptr;
+  bool own = false;
   if (recorder) {
     recorder->BeginUndoSequence(UndoType, true);
+    list = recorder->GetUndoList();
+    // A group of its own (not one an outer group mode keeps open) that recorded nothing goes:
+    // an undo step that does nothing would take a Ctrl+Z.
+    own = list && list->GroupModeCount == 0;
     recorder->SetUndoGroupMode(true);
   }
   TLMScopeExit end([&] {
-    if (recorder) recorder->SetUndoGroupMode(false);
+    if (!recorder) return;
+    recorder->SetUndoGroupMode(false);
+    if (own && list->GroupModeCount == 0) list->PopIfEmpty();
   });
   Change();
 }
@@ -283,22 +291,37 @@ void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, i
     if (auto* doc = ClassCast<TCustomLMFormattedData>(GetMainLMData())) doc->Invalidate();
 }
 
-void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,
-                                               bool Bottom, int32_t Row, int32_t Col) {
-  TLMTableCellData* cell = GetCells(Row, Col);
-  if (!cell || cell->GetVisibleBorders()->IsEqual2(Left, Top, Right, Bottom)) return;
-  if (RecordsChanges()) {
-    if (ItemNo < 0) ItemNo = GetMyItemNo();
-    RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
-    if (auto* r =
-            AddTableUndoInfo<TLMUndoModifyVisibleBorders>(GetMainLMData(), ItemNo, false, false)) {
+namespace {
+// The four visible sides of a cell (Row, Col) or of the table (-1, -1): nothing when they stand;
+// when recorded, a group of Type and a record of the sides being replaced.
+void SetVisibleSides(TLMTableItemInfo& Table, int32_t ItemNo, TLMBooleanRect& Sides,
+                     TLMUndoType Type, int32_t Row, int32_t Col, bool Left, bool Top, bool Right,
+                     bool Bottom) {
+  if (Sides.IsEqual2(Left, Top, Right, Bottom)) return;
+  if (Table.RecordsChanges()) {
+    if (ItemNo < 0) ItemNo = Table.GetMyItemNo();
+    RecorderOf(Table.GetMainLMData())->BeginUndoSequence(Type, true);
+    if (auto* r = AddTableUndoInfo<TLMUndoModifyVisibleBorders>(Table.GetMainLMData(), ItemNo,
+                                                                false, false)) {
       r->Row = Row;
       r->Col = Col;
-      cell->GetVisibleBorders()->GetValues(r->Left, r->Top, r->Right, r->Bottom);
+      Sides.GetValues(r->Left, r->Top, r->Right, r->Bottom);
     }
   }
-  cell->GetVisibleBorders()->SetValues(Left, Top, Right, Bottom);
-  Modified(*this);
+  Sides.SetValues(Left, Top, Right, Bottom);
+  Modified(Table);
+}
+}  // namespace
+
+void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,
+                                               bool Bottom, int32_t Row, int32_t Col) {
+  if (TLMTableCellData* cell = GetCells(Row, Col))
+    SetVisibleSides(*this, ItemNo, *cell->GetVisibleBorders(), lmutTableCell, Row, Col, Left, Top,
+                    Right, Bottom);
+}
+
+void TLMTableItemInfo::SetTableVisibleBorders(bool Left, bool Top, bool Right, bool Bottom) {
+  SetVisibleSides(*this, -1, *GetVisibleBorders(), lmutTable, -1, -1, Left, Top, Right, Bottom);
 }
 
 void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphic, int32_t Row,

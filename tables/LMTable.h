@@ -195,6 +195,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   void AssignCoordsFrom(const TLMTableCellData* Cell);
   // Whether the cell holds anything beyond its initial empty item.
   bool HasData(bool CheckStyles);
+  // No item of the cell is protected from deletion.
+  bool CanBeCleared();
   TLMCellVAlign GetRealVAlign() const;
   int32_t GetExtraVOffs();
   bool UsesContentHeight() const;
@@ -372,6 +374,14 @@ class TLMTableRows : public TList {
                                  int32_t RowCount, int32_t Count);
 
   // ---- Rows and columns ----
+  // The arguments' checks, made before anything changes: "Invalid row or column index".
+  void CheckInsertRows(int32_t Index, int32_t Count, int32_t CopyIndex) const;
+  void CheckInsertCols(int32_t Index, int32_t Count, int32_t CopyIndex) const;
+  void CheckDeleteRows(int32_t Index, int32_t Count) const;
+  void CheckDeleteCols(int32_t Index, int32_t Count) const;
+  // A grid of Rows x Cols slots (64-bit counts) is refused above the slots a table may have:
+  // the LMF reader refuses such a table, so it would be saved into a file that never loads.
+  static void CheckGridSize(int64_t Rows, int64_t Cols);
   void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestHeight);
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestWidth);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
@@ -679,6 +689,99 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Deletes every row whose slots are all covered by merged cells above it, from the last up;
   // the cells over it lose a row of their span.
   void DeleteEmptyRows();
+  // The same for columns covered by merged cells to their left.
+  void DeleteEmptyCols();
+  // Around the selection (or the edited cell): a beep and nothing else without one.
+  void InsertColsLeft(int32_t Count);
+  void InsertColsRight(int32_t Count);
+  void InsertRowsAbove(int32_t Count);
+  void InsertRowsBelow(int32_t Count);
+  void DeleteSelectedRows();
+  void DeleteSelectedCols();
+
+  // ---- Editing operations on cells (LMTable.Edit.cpp) ----
+  // Asked before a cell is edited; Automatic when an operation edits it, not the user.
+  std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col, bool Automatic,
+                     bool& AllowEdit)>
+      OnCellEditing;
+  bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
+  // The editor's consent (it beeps when it refuses); False outside an editor.
+  bool CanChange();
+  bool InEditingDocument() const { return IsInEditor(); }
+  // Around a grid change in an editor: the table's minimal width before, and the layout after.
+  int32_t BeginModify(int32_t ItemNo);
+  void EndModify(int32_t ItemNo, int32_t ModifyData);
+  void NotifyChange() { NotifyChangeEx(true); }
+  void NotifyChangeEx(bool ClearRedo);
+  // Spelling is checked again from the table on.
+  void SetBackLiveSpelling();
+  bool CanMergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                     bool AllowMergeRC) const;
+  bool CanMergeSelectedCells(bool AllowMergeRC);
+  void MergeSelectedCells(bool AllowMergeRC);
+  void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
+  // Each main cell of the selection into Count columns (rows); the result is selected.
+  void SplitSelectedCellsVertically(int32_t ColCount);
+  void SplitSelectedCellsHorizontally(int32_t RowCount);
+  bool CanDeletePartiallySelected() override;
+  // Clears the selected cells but those holding protected items or refused by OnCellEditing.
+  void DeletePartiallySelected() override;
+  // Rows a caller has just filled become undoable: undo clears them, redo fills them again.
+  void DoAfterFillingRows(int32_t Row, int32_t Count);
+  // Cell setters, each one record in an editor; the Ex twins take the item number first.
+  void SetCellBestWidth(TLMHTMLLength Value, int32_t Row, int32_t Col) {
+    SetCellBestWidthEx(-1, Value, Row, Col);
+  }
+  void SetCellBestHeight(TLMStyleLength Value, int32_t Row, int32_t Col) {
+    SetCellBestHeightEx(-1, Value, Row, Col);
+  }
+  void SetCellRotation(TLMDocRotation Value, int32_t Row, int32_t Col) {
+    SetCellRotationEx(-1, Value, Row, Col);
+  }
+  void SetCellRotationEx(int32_t ItemNo, TLMDocRotation Value, int32_t Row, int32_t Col);
+  void SetCellColor(TColor Value, int32_t Row, int32_t Col) { SetCellColorEx(-1, Value, Row, Col); }
+  void SetCellColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellBackgroundStyle(TLMItemBackgroundStyle Value, int32_t Row, int32_t Col) {
+    SetCellBackgroundStyleEx(-1, Value, Row, Col);
+  }
+  void SetCellBackgroundStyleEx(int32_t ItemNo, TLMItemBackgroundStyle Value, int32_t Row,
+                                int32_t Col);
+  void SetCellBorderColor(TColor Value, int32_t Row, int32_t Col) {
+    SetCellBorderColorEx(-1, Value, Row, Col);
+  }
+  void SetCellBorderColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellBorderLightColor(TColor Value, int32_t Row, int32_t Col) {
+    SetCellBorderLightColorEx(-1, Value, Row, Col);
+  }
+  void SetCellBorderLightColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellVAlign(TLMCellVAlign Value, int32_t Row, int32_t Col) {
+    SetCellVAlignEx(-1, Value, Row, Col);
+  }
+  void SetCellVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row, int32_t Col);
+  void SetCellTag(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellTagEx(-1, Value, Row, Col);
+  }
+  void SetCellTagEx(int32_t ItemNo, const std::wstring& Value, int32_t Row, int32_t Col);
+  void SetCellHint(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellHintEx(-1, Value, Row, Col);
+  }
+  void SetCellHintEx(int32_t ItemNo, const std::wstring& Value, int32_t Row, int32_t Col);
+  void SetCellBackgroundImageFileName(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellBackgroundImageFileNameEx(-1, Value, Row, Col);
+  }
+  void SetCellBackgroundImageFileNameEx(int32_t ItemNo, const std::wstring& Value, int32_t Row,
+                                        int32_t Col);
+  void SetCellBackgroundImage(TGraphic* Graphic, int32_t Row, int32_t Col) {
+    SetCellBackgroundImageEx(-1, Graphic, Row, Col);
+  }
+  void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
+                             int32_t Col) {
+    SetCellVisibleBordersEx(-1, Left, Top, Right, Bottom, Row, Col);
+  }
+  void SetTableVisibleBorders(bool Left, bool Top, bool Right, bool Bottom);
+  void SetRowVAlign(TLMCellVAlign Value, int32_t Row) { SetRowVAlignEx(-1, Value, Row); }
+  void SetRowPageBreakBefore(bool Value, int32_t Row) { SetRowPageBreakBeforeEx(-1, Value, Row); }
+  void SetRowKeepTogether(bool Value, int32_t Row) { SetRowKeepTogetherEx(-1, Value, Row); }
 
   // ---- Item overrides ----
   bool GetBoolValue(TLMItemBoolProperty Prop) const override;
