@@ -20,8 +20,11 @@
 // --navigation runs only the navigation rows, --styles only the restyling and list rows;
 // --transfer only, at 10 MB, a slice of the document as LMF, RTF and text pasted from the
 // clipboard and dropped into its middle, with their undo, against loading and formatting the
-// slice, and a drag of the whole document started.
+// slice, and a drag of the whole document started; --tables only the grid edits of the tables
+// of bench_open --tables (1,000 and 10,000 rows of 10 cells) and their undo, against formatting
+// the table (fewer runs: a 20th of --runs at 10,000 rows).
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
+//                  [--tables]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
@@ -46,6 +49,7 @@
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
+#include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMEdit.h"
@@ -53,6 +57,7 @@
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/OleObjects.h"
@@ -1031,11 +1036,71 @@ void ListRows(HWND Host, int32_t Runs) {
               Median(enter), Median(enter) / format, Median(enterUndo));
 }
 
+// The tables of bench_open --tables (a word a cell, 10 columns, the first row merged) of 1,000
+// and 10,000 rows, each alone in the benchmark's editor: one middle row inserted and deleted,
+// 10 x 10 cells merged and 1,000 cells (100 rows) cleared, each as an editor command makes it
+// (one undo group, the table laid out again) and undone; against formatting the document.
+void TableRows(HWND Host, int32_t Runs) {
+  for (const int32_t rows : {1'000, 10'000}) {
+    TEditBench b(Host, 0);
+    TLMEditLMData& d = b.D();
+    b.Editor->Clear();
+    TTableRandom rnd;
+    AddWordTable(d, rows, 10, rnd);
+    d.AddNL(L"After the table.", 0, 0);
+    std::vector<double> full;
+    for (int32_t r = 0; r < 3; ++r) {
+      TBenchTimer timer;
+      b.Editor->Format();
+      full.push_back(timer.Seconds());
+    }
+    const double format = Median(full);
+    auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(0));
+    std::printf("%d x 10 table: format %8.3f ms\n", rows, format);
+    const int32_t mid = rows / 2;
+    const int32_t runs = std::max<int32_t>(rows >= 10'000 ? Runs / 20 : Runs / 4, 3);
+    struct TRow {
+      const char* Name;
+      std::function<void()> Edit;
+    };
+    const TRow edits[] = {
+        {"inserting a middle row", [&] { t->InsertRows(mid, 1, mid); }},
+        {"deleting a middle row", [&] { t->DeleteRows(mid, 1, false); }},
+        {"merging 10 x 10 cells", [&] { t->MergeCells(mid, 0, 10, 10, true); }},
+        {"clearing 1,000 cells",
+         [&] {
+           t->Select(mid, 0, 99, 9);
+           t->DeletePartiallySelected();
+         }},
+    };
+    for (const TRow& row : edits) {
+      std::vector<double> edit, undo;
+      for (int32_t r = 0; r < runs; ++r) {
+        const int32_t groups = d.UndoList->Count();
+        TBenchTimer timer;
+        // As the editor's table commands bracket a grid change: the table laid out again.
+        const int32_t no = t->GetMyItemNo();
+        const int32_t data = t->BeginModify(no);
+        row.Edit();
+        t->EndModify(no, data);
+        t->NotifyChange();
+        edit.push_back(timer.Seconds());
+        if (d.UndoList->Count() != groups + 1) std::printf("  (%s made no undo group)\n", row.Name);
+        d.Deselect(nullptr, false);
+        undo.push_back(b.Undo());
+      }
+      std::printf("  %-24s %8.3f ms (%.2f x format), Undo %8.3f ms (%.2f x)\n", row.Name,
+                  Median(edit), Median(edit) / format, Median(undo), Median(undo) / format);
+    }
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false, navigation = false, styles = false, transfer = false;
+  bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
+       tables = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1045,6 +1110,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--navigation") navigation = true;
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
+    if (a == L"--tables") tables = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -1064,6 +1130,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (tables) {
+    TableRows(host, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (transfer) {
     TEditBench b(host, 10'000'000);
     std::printf("10 MB document: %d items\n", b.D().GetItemCount());
