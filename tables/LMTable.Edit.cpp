@@ -111,7 +111,7 @@ void TLMTableItemInfo::SplitSelectedCellsVertically(int32_t ColCount) {
   Select(top, left, rows - 1, cols + added - 1);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::SplitSelectedCellsHorizontally(int32_t RowCount) {
@@ -126,7 +126,7 @@ void TLMTableItemInfo::SplitSelectedCellsHorizontally(int32_t RowCount) {
   Select(top, left, rows + added - 1, cols - 1);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 // ---- Clearing ----
@@ -173,7 +173,7 @@ void TLMTableItemInfo::DeletePartiallySelected() {
   const int32_t modifyData = BeginModify(itemNo);
   InTableUndoGroup(lmutDelete, [&] { FRows->CellsClear(rows, cols); });
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
   EndModify(itemNo, modifyData);
   SetBackLiveSpelling();
   NotifyChange();

@@ -70,6 +70,10 @@ void TLMTableRows::Delete(int32_t Index) {
 
 int32_t TLMTableRows::UndoItemNo() const { return FTable ? FTable->GetUndoItemNo() : -1; }
 
+void TLMTableRows::ForgetMinWidthOf(const TLMTableCellData* Cell) const {
+  if (FTable) FTable->ForgetCellMinWidth(Cell);
+}
+
 void TLMTableRows::Reset(int32_t nRows, int32_t nCols) {
   Clear();
   SetCapacity(std::max(nRows, 0));
@@ -205,6 +209,7 @@ void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int
       if (other->HasData(false)) {
         moved = other->GetItemCount();
         cell->DrainFrom(other);
+        ForgetMinWidthOf(cell);
       }
       GetRow(r)->PutCell(c, nullptr);
       if (Record) {
@@ -252,6 +257,8 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
       }
       for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
       cell->UpdateCheckpointItemNos();
+      ForgetMinWidthOf(cell);
+      ForgetMinWidthOf(back);
     }
   }
   cell->FColSpan = OldColSpan;
@@ -411,6 +418,7 @@ void TLMTableRows::DoChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t Sty
   TLMTableCellData* cell = GetCell(Row, Col);
   cell->Clear();
   cell->AddNL(L"", StyleNo, ParaNo);
+  ForgetMinWidthOf(cell);
 }
 
 void TLMTableRows::DoInsertCell(int32_t Row, int32_t Col) { GetRow(Row)->InsertNew(Col); }
@@ -614,6 +622,7 @@ void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
     if (!Record) {
       old->Clear();
       old->AddNL(L"", styleNo, paraNo);
+      ForgetMinWidthOf(old);
       continue;
     }
     auto* made = new TLMTableCellData(GetRow(r));

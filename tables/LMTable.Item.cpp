@@ -548,7 +548,7 @@ void TLMTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSp
   });
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
@@ -558,7 +558,7 @@ void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t Col
   });
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
@@ -569,7 +569,7 @@ void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
   if (Select) SelectRows(Index, Count);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
@@ -579,7 +579,7 @@ void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyInde
   if (Select) SelectCols(Index, Count);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
@@ -590,7 +590,7 @@ void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHei
   InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
@@ -600,7 +600,7 @@ void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWid
   InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteEmptyRows() {

@@ -16,6 +16,20 @@ void Modified(TLMTableItemInfo& Table) {
   Table.Changed();
 }
 
+// A change of the grid or of what no cell's minimal width depends on (spans, borders, rows,
+// pictures): the cells' remembered widths stay.
+void GridModified(TLMTableItemInfo& Table) {
+  Table.FState.Include(TLMTableState::lmtsModified);
+  Table.GridChanged();
+}
+
+// A change of one cell: that cell's remembered width goes.
+void CellModified(TLMTableItemInfo& Table, const TLMTableCellData* Cell) {
+  Table.FState.Include(TLMTableState::lmtsModified);
+  Table.GridChanged();
+  Table.ForgetCellMinWidth(Cell);
+}
+
 ILMUndoRecorder* RecorderOf(TCustomLMData* LMData) {
   return LMData ? LMData->GetUndoRecorder() : nullptr;
 }
@@ -134,8 +148,9 @@ void TLMTableItemInfo::BeforeUndoChangeProperty() { FState.Exclude(TLMTableState
 
 void TLMTableItemInfo::AfterUndoChangeProperty() {
   FState.Include(TLMTableState::lmtsInserted);
-  FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  // No property of the table or a cell changes what a cell's content measures but a cell's
+  // rotation, whose setter forgets that cell.
+  GridModified(*this);
 }
 
 // ---- The undoable property changes ----
@@ -165,8 +180,8 @@ class TRecordingScope {
 // In an editor Record makes one record in a group of Type; elsewhere Store sets the value.
 // Answers whether it recorded.
 template <class TRecord, class TStore>
-bool ChangeProperty(TLMTableItemInfo& Table, bool InPlace, TLMUndoType Type,
-                    const TRecord& Record, const TStore& Store) {
+bool ChangeProperty(TLMTableItemInfo& Table, const TLMTableCellData* Cell, bool InPlace,
+                    TLMUndoType Type, const TRecord& Record, const TStore& Store) {
   bool recorded = false;
   if (!InPlace) {
     // Asked before the scope, which takes the table out of the document meanwhile.
@@ -181,7 +196,10 @@ bool ChangeProperty(TLMTableItemInfo& Table, bool InPlace, TLMUndoType Type,
       Store();
     }
   }
-  Modified(Table);
+  if (Cell)
+    CellModified(Table, Cell);
+  else
+    Modified(Table);
   return recorded;
 }
 
@@ -200,7 +218,7 @@ void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& 
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
   ChangeProperty(
-      *this, NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value, lmutTableCell,
+      *this, cell, NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value, lmutTableCell,
       [&](ILMUndoRecorder& recorder) {
         SetCellPlace<TLMUndoModifyCellIntProperty>(
             recorder.Do_ModifyItemIntProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
@@ -216,7 +234,7 @@ void TLMTableItemInfo::ChangeCellStrProperty(int32_t ItemNo, const std::string& 
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
   ChangeProperty(
-      *this, NamedProperty(*cell, PropertyName).GetStr(*cell) == Value, lmutTableCell,
+      *this, cell, NamedProperty(*cell, PropertyName).GetStr(*cell) == Value, lmutTableCell,
       [&](ILMUndoRecorder& recorder) {
         SetCellPlace<TLMUndoModifyCellStrProperty>(
             recorder.Do_ModifyItemStrProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
@@ -244,7 +262,7 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
   if (!cell || !Source || Source == cell) return;
   if (!RecordsChanges()) {
     cell->AssignAttributesFrom(Source, IncludeSize, DivColSpan, DivRowSpan);
-    Modified(*this);
+    CellModified(*this, cell);
     return;
   }
   if (ItemNo < 0) ItemNo = GetMyItemNo();
@@ -275,13 +293,13 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
                                              MakeUndoInfo<TLMUndoModifyCellIntProperties>),
         Row, Col);
   }
-  Modified(*this);
+  CellModified(*this, cell);
 }
 
 void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, int64_t Value,
                                               bool AffectSize, bool AffectWidth) {
   const bool recorded = ChangeProperty(
-      *this, NamedProperty(*this, PropertyName).GetOrd(*this) == Value, lmutTable,
+      *this, nullptr, NamedProperty(*this, PropertyName).GetOrd(*this) == Value, lmutTable,
       [&](ILMUndoRecorder& recorder) {
         recorder.Do_ModifyItemIntProperty(GetMyItemNo(), nullptr, PropertyName, Value, AffectSize,
                                           AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
@@ -309,7 +327,7 @@ void SetVisibleSides(TLMTableItemInfo& Table, int32_t ItemNo, TLMBooleanRect& Si
     }
   }
   Sides.SetValues(Left, Top, Right, Bottom);
-  Modified(Table);
+  GridModified(Table);
 }
 }  // namespace
 
@@ -343,7 +361,7 @@ void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphi
     }
   }
   cell->SetBackgroundImageEx(Graphic, true);
-  Modified(*this);
+  GridModified(*this);
 }
 
 void TLMTableItemInfo::RecordBackgroundImage(const TGraphic* Graphic) {
@@ -371,7 +389,7 @@ void SetRowProperty(TLMTableItemInfo& Table, int32_t ItemNo, V& Field, V Value, 
     }
   }
   Field = Value;
-  Modified(Table);
+  GridModified(Table);
 }
 }  // namespace
 
@@ -408,8 +426,9 @@ void TLMUndoCellProperty<Self, Base>::SetOppositeUndoInfoProps(TLMUndoModifyItem
 template <class Self, class Base>
 void TLMUndoCellProperty<Self, Base>::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, this->ItemNo);
-  Modified(table);
-  this->SubObject = &UndoCell(table, Row, Col);
+  TLMTableCellData& cell = UndoCell(table, Row, Col);
+  CellModified(table, &cell);
+  this->SubObject = &cell;
   Base::Undo(LMData);
 }
 
@@ -427,7 +446,7 @@ void TLMUndoModifyVisibleBorders::Undo(TCustomLMFormattedData* LMData) {
     sides->GetValues(r->Left, r->Top, r->Right, r->Bottom);
   }
   sides->SetValues(Left, Top, Right, Bottom);
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
@@ -445,7 +464,7 @@ void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
     TRecordingScope scope(table);
     table.SetBackgroundImageEx(Image.release(), false);
   }
-  Modified(table);
+  GridModified(table);
 }
 
 namespace {
@@ -458,7 +477,7 @@ void UndoRowFlag(TCustomLMFormattedData* LMData, T& Record, bool TLMTableRow::*F
     r->OldValue = row.*Field;
   }
   row.*Field = Record.OldValue;
-  Modified(table);
+  GridModified(table);
 }
 }  // namespace
 
@@ -470,7 +489,7 @@ void TLMUndoRowVAlign::Undo(TCustomLMFormattedData* LMData) {
     r->OldVAlign = row.FVAlign;
   }
   row.FVAlign = OldVAlign;
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoRowPageBreakBefore::Undo(TCustomLMFormattedData* LMData) {
@@ -495,7 +514,7 @@ void TLMUndoChangeEmptyCellStyles::Undo(TCustomLMFormattedData* LMData) {
     }
   }
   table.GetRows().DoChangeEmptyCellStyles(Row, Col, StyleNo, ParaNo);
-  Modified(table);
+  GridModified(table);
 }
 
 namespace {
@@ -514,7 +533,7 @@ void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record
     DoStep(r);
   else
     UndoStep();
-  Modified(Table);
+  GridModified(Table);
 }
 }  // namespace
 
@@ -563,7 +582,7 @@ void TLMUndoSpan::Undo(TCustomLMFormattedData* LMData) {
     r->OldSpan = span;
   }
   span = OldSpan;
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoFreeEmptyCell::Undo(TCustomLMFormattedData* LMData) {

@@ -154,7 +154,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMBooleanRect* GetVisibleBorders() const { return &FVisibleBorders; }
   void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders.Assign(&v); }
   TLMDocRotation GetCellRotation() const { return FRotation; }
-  void SetRotation(TLMDocRotation v) { FRotation = v; }
+  // Turned text measures differently: the table forgets the cell's minimal width.
+  void SetRotation(TLMDocRotation v) {
+    if (FRotation == v) return;
+    FRotation = v;
+    ContentChanged();
+  }
   const std::wstring& GetBackgroundImageFileName() const {
     return Texts().BackgroundImageFileName;
   }
@@ -183,6 +188,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   // The record that holds the cell while it is out of the grid; nullptr in a grid.
   TObject* ContainerUndoItem = nullptr;
+  // Tells this cell from an earlier one at the same address (the remembered minimal widths
+  // are kept by address across grid edits, which free and make cells).
+  const uint32_t FSerial = NextSerial();
 
   TLMTableRow* GetRow() const;
   TLMTableItemInfo* GetTable() const;
@@ -256,6 +264,10 @@ class TLMTableCellData : public TLMItemFormattedData {
  private:
   friend class TLMTableRows;
   friend class TLMTableSW;
+  static uint32_t NextSerial() {
+    static uint32_t serial = 0;
+    return ++serial;
+  }
   TCustomLMData* FChosenLMData = nullptr;    // not owned
   TCustomLMItemInfo* FChosenItem = nullptr;  // not owned
   void CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex);
@@ -433,6 +445,8 @@ class TLMTableRows : public TList {
   bool HasRowWithoutCells(int32_t Row, int32_t LeftCol, int32_t ColSpan) const;
   // The undo item number of the table; -1 outside an editor (nothing recorded).
   int32_t UndoItemNo() const;
+  // A step changed the cell's content itself (the table keeps the other cells' widths).
+  void ForgetMinWidthOf(const TLMTableCellData* Cell) const;
 };
 
 // ---- Stream save information ----
@@ -677,6 +691,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool GetCellPosition(const TLMTableCellData* Cell, int32_t& Row, int32_t& Col) const;
   // Marks the table changed: forgets remembered minimal widths.
   void Changed();
+  // The grid changed (cells made, freed, moved or spans changed, contents cleared or moved
+  // by the step itself, which forgets those cells): the table's own minimal width is
+  // forgotten, the cells' that did not change are kept.
+  void GridChanged();
 
   void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
                   bool AllowMergeRC);
@@ -1128,12 +1146,17 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     TMinWidthKey Key{};
     // A power of two of slots (or none), at most three quarters used; a null cell marks a free
     // slot.
-    std::vector<std::pair<const TLMTableCellData*, int32_t>> Slots;
+    struct TSlot {
+      const TLMTableCellData* Cell = nullptr;
+      uint32_t Serial = 0;  // the cell's when it was measured
+      int32_t Width = 0;
+    };
+    std::vector<TSlot> Slots;
     size_t Count = 0;
     const int32_t* Find(const TLMTableCellData* Cell) const;
     // Room for Cells entries without growing again.
     void Reserve(size_t Cells);
-    void Put(const TLMTableCellData* Cell, int32_t Width);
+    void Put(const TSlot& Slot);
     void Erase(const TLMTableCellData* Cell);
   };
   // Few entries: one per record the table was measured at.

@@ -27,7 +27,8 @@
 //                  [--tables]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
-//                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
+//                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
+//                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
@@ -37,7 +38,8 @@
 // characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the editor's
 // key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
-// Delete floods do, and undoes every key.
+// Delete floods do, and undoes every key; table-insert, table-delete, table-merge and
+// table-clear sample one grid edit of the 10,000-row table of --tables and its undo.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -556,6 +558,42 @@ void BackSpaceJoins(TEditBench& b, int32_t Runs) {
 
 int32_t OtherTextStyle(TEditBench& b, int32_t i);
 
+// A table of bench_open --tables (a word a cell, 10 columns, the first row merged) of Rows
+// rows alone in the benchmark's editor, laid out.
+struct TTableBench {
+  TTableBench(HWND Host, int32_t Rows) : B(Host, 0) {
+    B.Editor->Clear();
+    TTableRandom rnd;
+    AddWordTable(B.D(), Rows, 10, rnd);
+    B.D().AddNL(L"After the table.", 0, 0);
+    B.Editor->Format();
+    Table = static_cast<TLMTableItemInfo*>(B.D().GetItem(0));
+  }
+  // The grid edits: a middle row inserted and deleted, 10 x 10 cells merged, 1,000 cleared.
+  static constexpr const char* Names[] = {"inserting a middle row", "deleting a middle row",
+                                          "merging 10 x 10 cells", "clearing 1,000 cells"};
+  // Edit k as the editor's table commands make it: one undo group, the table laid out again.
+  void Edit(int k) {
+    TLMTableItemInfo* t = Table;
+    const int32_t mid = t->GetRowCount() / 2;
+    const int32_t no = t->GetMyItemNo();
+    const int32_t data = t->BeginModify(no);
+    switch (k) {
+      case 0: t->InsertRows(mid, 1, mid); break;
+      case 1: t->DeleteRows(mid, 1, false); break;
+      case 2: t->MergeCells(mid, 0, 10, 10, true); break;
+      default:
+        t->Select(mid, 0, 99, 9);
+        t->DeletePartiallySelected();
+        break;
+    }
+    t->EndModify(no, data);
+    t->NotifyChange();
+  }
+  TEditBench B;
+  TLMTableItemInfo* Table = nullptr;
+};
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -578,6 +616,30 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         [&] {
           for (int32_t r = 0; r < Runs; ++r)
             ::SendMessageW(small.Editor->GetHandle(), WM_CHAR, 'a' + (r % 26), 0x7FFF);
+        },
+        Symbols);
+    return;
+  }
+  if (Row.rfind("table-", 0) == 0) {
+    // One grid edit of the 10,000-row table and its undo (table-insert, table-delete,
+    // table-merge, table-clear).
+    static const char* const kinds[] = {"table-insert", "table-delete", "table-merge",
+                                        "table-clear"};
+    const int k = static_cast<int>(std::find(std::begin(kinds), std::end(kinds), Row) -
+                                   std::begin(kinds));
+    if (k == 4) {
+      std::printf("--profile table-insert|table-delete|table-merge|table-clear\n");
+      return;
+    }
+    TTableBench tb(Host, 10'000);
+    std::printf("profile of %d runs of %s at 10,000 rows\n", Runs, Row.c_str());
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r) {
+            tb.Edit(k);
+            tb.B.D().Deselect(nullptr, false);
+            tb.B.Undo();
+          }
         },
         Symbols);
     return;
@@ -1043,61 +1105,35 @@ void ListRows(HWND Host, int32_t Runs) {
               Median(enter), Median(enter) / format, Median(enterUndo));
 }
 
-// The tables of bench_open --tables (a word a cell, 10 columns, the first row merged) of 1,000
-// and 10,000 rows, each alone in the benchmark's editor: one middle row inserted and deleted,
-// 10 x 10 cells merged and 1,000 cells (100 rows) cleared, each as an editor command makes it
-// (one undo group, the table laid out again) and undone; against formatting the document.
+// The grid edits of 1,000 and 10,000 rows and their undo, against formatting the document.
 void TableRows(HWND Host, int32_t Runs) {
   for (const int32_t rows : {1'000, 10'000}) {
-    TEditBench b(Host, 0);
-    TLMEditLMData& d = b.D();
-    b.Editor->Clear();
-    TTableRandom rnd;
-    AddWordTable(d, rows, 10, rnd);
-    d.AddNL(L"After the table.", 0, 0);
+    TTableBench tb(Host, rows);
+    TLMEditLMData& d = tb.B.D();
     std::vector<double> full;
     for (int32_t r = 0; r < 3; ++r) {
       TBenchTimer timer;
-      b.Editor->Format();
+      tb.B.Editor->Format();
       full.push_back(timer.Seconds());
     }
     const double format = Median(full);
-    auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(0));
     std::printf("%d x 10 table: format %8.3f ms\n", rows, format);
-    const int32_t mid = rows / 2;
     const int32_t runs = std::max<int32_t>(rows >= 10'000 ? Runs / 20 : Runs / 4, 3);
-    struct TRow {
-      const char* Name;
-      std::function<void()> Edit;
-    };
-    const TRow edits[] = {
-        {"inserting a middle row", [&] { t->InsertRows(mid, 1, mid); }},
-        {"deleting a middle row", [&] { t->DeleteRows(mid, 1, false); }},
-        {"merging 10 x 10 cells", [&] { t->MergeCells(mid, 0, 10, 10, true); }},
-        {"clearing 1,000 cells",
-         [&] {
-           t->Select(mid, 0, 99, 9);
-           t->DeletePartiallySelected();
-         }},
-    };
-    for (const TRow& row : edits) {
+    for (int k = 0; k < 4; ++k) {
       std::vector<double> edit, undo;
       for (int32_t r = 0; r < runs; ++r) {
         const int32_t groups = d.UndoList->Count();
         TBenchTimer timer;
-        // As the editor's table commands bracket a grid change: the table laid out again.
-        const int32_t no = t->GetMyItemNo();
-        const int32_t data = t->BeginModify(no);
-        row.Edit();
-        t->EndModify(no, data);
-        t->NotifyChange();
+        tb.Edit(k);
         edit.push_back(timer.Seconds());
-        if (d.UndoList->Count() != groups + 1) std::printf("  (%s made no undo group)\n", row.Name);
+        if (d.UndoList->Count() != groups + 1)
+          std::printf("  (%s made no undo group)\n", TTableBench::Names[k]);
         d.Deselect(nullptr, false);
-        undo.push_back(b.Undo());
+        undo.push_back(tb.B.Undo());
       }
-      std::printf("  %-24s %8.3f ms (%.2f x format), Undo %8.3f ms (%.2f x)\n", row.Name,
-                  Median(edit), Median(edit) / format, Median(undo), Median(undo) / format);
+      std::printf("  %-24s %8.3f ms (%.2f x format), Undo %8.3f ms (%.2f x)\n",
+                  TTableBench::Names[k], Median(edit), Median(edit) / format, Median(undo),
+                  Median(undo) / format);
     }
   }
 }

@@ -470,6 +470,19 @@ std::vector<const void*> TableObjects(TLMEditLMData& D) {
   return objects;
 }
 
+// The editor's document laid out as the same document loaded afresh lays out: the minimal
+// widths a table keeps across its edits are those its cells measure.
+void ExpectLaidOutAsLoaded(TEditFixture& F, const std::string& Where) {
+  TMemoryStream saved;
+  ASSERT_TRUE(F.Editor->SaveLMFToStream(saved, false));
+  saved.SetPosition(0);
+  TEditFixture fresh;
+  ASSERT_TRUE(fresh.Editor->LoadLMFFromStream(saved));
+  fresh.Format();
+  F.Format();
+  EXPECT_EQ(F.LayoutText(), fresh.LayoutText()) << Where;
+}
+
 // Scripts of table edits (with typing and text between them) on tables with merged cells, a
 // nested table and a picture in cells: undoing every group gives each earlier document and the
 // start's very row and cell objects back, redoing every group the end.
@@ -497,11 +510,13 @@ void RunTableScript(uint32_t Seed) {
   }
   EXPECT_EQ(f.Lmf(), script.States.front()) << trace;
   EXPECT_TRUE(TableObjects(f.Data()) == objects) << "the start's objects\n" << trace;
+  ExpectLaidOutAsLoaded(f, trace);
   while (f.Data().RedoList->Count() > 0 && !f.Failed) {
     f.Data().Redo();
     f.ExpectPartialEqualsFull("redo\n" + trace);
   }
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
+  ExpectLaidOutAsLoaded(f, "redo all\n" + trace);
 }
 
 TEST(TableEdit, ScriptsOnTablesUndoAllToTheStartAndRedoAllToTheEnd) {
