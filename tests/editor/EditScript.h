@@ -238,8 +238,8 @@ struct TEditFixture {
     d.AddControlEx("button", button, -1, lmvaMiddle);
   }
 
-  // Tables to edit: a 4 x 5 table with text in its cells, two merged cells, a nested table and
-  // a picture in cells; a 2 x 3 table after it; text around both.
+  // Tables to edit: a 4 x 5 table with text in its cells (two long words), two merged cells,
+  // a nested table and a picture in cells; a 2 x 3 table after it; text around both.
   void BuildTables() {
     TLMEditLMData& d = Data();
     d.AddNL(L"Tables follow", 0, 0);
@@ -251,6 +251,9 @@ struct TEditFixture {
         cell->AddNL(L"c" + std::to_wstring(r) + std::to_wstring(c), (r + c) % 2, 0);
       }
     table->GetCells(0, 0)->AddNL(L"second", 1, -1);
+    // Words that set their columns' minimal widths, wherever an edit moves them.
+    table->GetCells(1, 0)->AddNL(L"Overlongunbreakablewordofacell", 0, 0);
+    table->GetCells(2, 3)->AddNL(L"Anotherunbreakableword", 1, -1);
     table->GetRows().MergeCells(1, 1, 2, 2, true, false);
     table->GetRows().MergeCells(3, 0, 2, 1, true, false);
     auto* inner = new TLMTableItemInfo(2, 2, table->GetCells(0, 3));

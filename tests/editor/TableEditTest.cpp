@@ -470,9 +470,24 @@ std::vector<const void*> TableObjects(TLMEditLMData& D) {
   return objects;
 }
 
+// Every minimal width a table of the document remembers for a cell is what the cell measures.
+void ExpectRememberedWidthsFresh(TEditFixture& F, const std::string& Where) {
+  for (int32_t i = 0; i < F.Data().GetItemCount(); ++i) {
+    auto* t = dynamic_cast<TLMTableItemInfo*>(F.Data().GetItem(i));
+    for (int32_t r = 0; t && r < t->GetRowCount(); ++r)
+      for (int32_t c = 0; c < t->GetColCount(); ++c) {
+        TLMTableCellData* cell = t->GetCells(r, c);
+        if (!cell) continue;
+        ASSERT_EQ(t->GetCellMinWidth(cell, nullptr, nullptr), cell->GetMinWidth(nullptr, nullptr))
+            << "cell " << r << "," << c << " of item " << i << "\n" << Where;
+      }
+  }
+}
+
 // The editor's document laid out as the same document loaded afresh lays out: the minimal
 // widths a table keeps across its edits are those its cells measure.
 void ExpectLaidOutAsLoaded(TEditFixture& F, const std::string& Where) {
+  ExpectRememberedWidthsFresh(F, Where);
   TMemoryStream saved;
   ASSERT_TRUE(F.Editor->SaveLMFToStream(saved, false));
   saved.SetPosition(0);
@@ -507,6 +522,7 @@ void RunTableScript(uint32_t Seed) {
     const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
     ASSERT_LT(left, script.States.size()) << trace;
     ASSERT_EQ(f.Lmf(), script.States[left]) << "undo down to " << left << " groups\n" << trace;
+    ExpectRememberedWidthsFresh(f, "undo down to " + std::to_string(left) + " groups\n" + trace);
   }
   EXPECT_EQ(f.Lmf(), script.States.front()) << trace;
   EXPECT_TRUE(TableObjects(f.Data()) == objects) << "the start's objects\n" << trace;
@@ -514,6 +530,7 @@ void RunTableScript(uint32_t Seed) {
   while (f.Data().RedoList->Count() > 0 && !f.Failed) {
     f.Data().Redo();
     f.ExpectPartialEqualsFull("redo\n" + trace);
+    ExpectRememberedWidthsFresh(f, "redo\n" + trace);
   }
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
   ExpectLaidOutAsLoaded(f, "redo all\n" + trace);
