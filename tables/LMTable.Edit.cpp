@@ -1,13 +1,14 @@
 // Editing operations on cells as units: the brackets an operation sets in an editor, merging,
 // unmerging and splitting the selection, clearing selected cells, rows a caller filled, and the
 // cell setters (each one undo record in an editor).
+#include "tables/LMTable.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "foundation/LMStr.h"
 #include "layout/CLMFData.h"
 #include "tables/LMTable.Undo.h"
-#include "tables/LMTable.h"
 
 namespace lectara {
 
@@ -99,31 +100,17 @@ void CheckSplit(const TLMTableRows& Rows, int32_t Top, int32_t Left, int32_t Col
 }
 }  // namespace
 
-void TLMTableItemInfo::SplitSelectedCellsVertically(int32_t ColCount) {
+void TLMTableItemInfo::SplitSelectedCells(bool Vertical, int32_t Count) {
   int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || ColCount < 2) return;
-  CheckSplit(*FRows, top, left, cols, rows, ColCount, true);
+  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || Count < 2) return;
+  CheckSplit(*FRows, top, left, cols, rows, Count, Vertical);
   UnassignChosenCell();
   int32_t added = 0;
   InTableUndoGroup(lmutTableSplit, [&] {
-    added = FRows->SplitCellsVertically(top, left, cols, rows, ColCount);
+    added = Vertical ? FRows->SplitCellsVertically(top, left, cols, rows, Count)
+                     : FRows->SplitCellsHorizontally(top, left, cols, rows, Count);
   });
-  Select(top, left, rows - 1, cols + added - 1);
-  SetBackLiveSpelling();
-  FState.Include(TLMTableState::lmtsModified);
-  GridChanged();
-}
-
-void TLMTableItemInfo::SplitSelectedCellsHorizontally(int32_t RowCount) {
-  int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || RowCount < 2) return;
-  CheckSplit(*FRows, top, left, cols, rows, RowCount, false);
-  UnassignChosenCell();
-  int32_t added = 0;
-  InTableUndoGroup(lmutTableSplit, [&] {
-    added = FRows->SplitCellsHorizontally(top, left, cols, rows, RowCount);
-  });
-  Select(top, left, rows + added - 1, cols - 1);
+  Select(top, left, rows + (Vertical ? 0 : added) - 1, cols + (Vertical ? added : 0) - 1);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
   GridChanged();
@@ -136,7 +123,8 @@ bool TLMTableCellData::CanBeCleared() {
   for (int32_t i = 0; i < GetItemCount(); ++i) {
     TCustomLMItemInfo* item = GetItem(i);
     if (item->StyleNo < 0) {
-      if (auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item); nonText && nonText->DeleteProtect)
+      if (auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item);
+          nonText && nonText->DeleteProtect)
         return false;
     } else if (IsProtected(i, lmprDeleteProtect)) {
       return false;
@@ -150,7 +138,8 @@ bool TLMTableItemInfo::CanDeletePartiallySelected() {
   if (!FState.Contains(TLMTableState::lmtsSelExists) || !IsInEditor()) return true;
   for (int32_t r = 0; r < GetRowCount(); ++r)
     for (int32_t c = 0; c < GetColCount(); ++c)
-      if (TLMTableCellData* cell = GetCells(r, c); cell && IsCellSelected(r, c) && !cell->CanBeCleared())
+      if (TLMTableCellData* cell = GetCells(r, c);
+          cell && IsCellSelected(r, c) && !cell->CanBeCleared())
         return false;
   return true;
 }
@@ -161,8 +150,8 @@ void TLMTableItemInfo::DeletePartiallySelected() {
   std::vector<int32_t> rows, cols;
   for (int32_t r = 0; r < GetRowCount(); ++r)
     for (int32_t c = 0; c < GetColCount(); ++c)
-      if (TLMTableCellData* cell = GetCells(r, c); cell && IsCellSelected(r, c) &&
-                                                   cell->CanBeCleared() && CanEditCell(r, c, true)) {
+      if (TLMTableCellData* cell = GetCells(r, c);
+          cell && IsCellSelected(r, c) && cell->CanBeCleared() && CanEditCell(r, c, true)) {
         rows.push_back(r);
         cols.push_back(c);
       }
@@ -194,9 +183,9 @@ void TLMTableItemInfo::DoAfterFillingRows(int32_t Row, int32_t Count) {
     // Made as the opposite of a clearing: its undo clears the filled cells, and the record that
     // undo leaves puts them back.
     const int32_t itemNo = GetUndoItemNo();
-    if (auto* r = itemNo < 0 ? nullptr
-                             : AddTableUndoInfo<TLMUndoCellsClear>(GetMainLMData(), itemNo, true,
-                                                                   true)) {
+    if (auto* r = itemNo < 0
+                      ? nullptr
+                      : AddTableUndoInfo<TLMUndoCellsClear>(GetMainLMData(), itemNo, true, true)) {
       r->RowList = rows;
       r->ColList = cols;
       r->Flag = true;

@@ -628,43 +628,48 @@ void TLMTableItemInfo::DeleteEmptyCols() {
 }
 
 namespace {
-// The selection (or the edited cell) a side operation works beside; a beep without one.
-bool SideOf(TLMTableItemInfo& Table, int32_t& Row, int32_t& Col, int32_t& ColCount,
-            int32_t& RowCount) {
-  if (Table.GetNormalizedSelectionBounds(true, Row, Col, ColCount, RowCount)) return true;
-  if (TCustomLMData* doc = Table.GetMainLMData()) doc->Beep();
-  return false;
+// Do(top row, left column, column count, row count) of the selection (or the edited cell) a
+// side operation works beside; a beep without one.
+template <class F>
+void BesideSelection(TLMTableItemInfo& Table, F&& Do) {
+  int32_t r = 0, c = 0, nc = 0, nr = 0;
+  if (Table.GetNormalizedSelectionBounds(true, r, c, nc, nr))
+    Do(r, c, nc, nr);
+  else if (TCustomLMData* doc = Table.GetMainLMData())
+    doc->Beep();
 }
 }  // namespace
 
 void TLMTableItemInfo::InsertColsLeft(int32_t Count) {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) InsertCols(c, Count, c, true);
+  BesideSelection(*this,
+                  [&](int32_t, int32_t c, int32_t, int32_t) { InsertCols(c, Count, c, true); });
 }
 
 void TLMTableItemInfo::InsertColsRight(int32_t Count) {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) InsertCols(c + nc, Count, c + nc - 1, true);
+  BesideSelection(*this, [&](int32_t, int32_t c, int32_t nc, int32_t) {
+    InsertCols(c + nc, Count, c + nc - 1, true);
+  });
 }
 
 void TLMTableItemInfo::InsertRowsAbove(int32_t Count) {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) InsertRows(r, Count, r, true);
+  BesideSelection(*this,
+                  [&](int32_t r, int32_t, int32_t, int32_t) { InsertRows(r, Count, r, true); });
 }
 
 void TLMTableItemInfo::InsertRowsBelow(int32_t Count) {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) InsertRows(r + nr, Count, r + nr - 1, true);
+  BesideSelection(*this, [&](int32_t r, int32_t, int32_t, int32_t nr) {
+    InsertRows(r + nr, Count, r + nr - 1, true);
+  });
 }
 
 void TLMTableItemInfo::DeleteSelectedRows() {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) DeleteRows(r, nr, true);
+  BesideSelection(*this,
+                  [&](int32_t r, int32_t, int32_t, int32_t nr) { DeleteRows(r, nr, true); });
 }
 
 void TLMTableItemInfo::DeleteSelectedCols() {
-  int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (SideOf(*this, r, c, nc, nr)) DeleteCols(c, nc, true);
+  BesideSelection(*this,
+                  [&](int32_t, int32_t c, int32_t nc, int32_t) { DeleteCols(c, nc, true); });
 }
 
 }  // namespace lectara

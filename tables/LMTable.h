@@ -739,8 +739,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void MergeSelectedCells(bool AllowMergeRC);
   void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
   // Each main cell of the selection into Count columns (rows); the result is selected.
-  void SplitSelectedCellsVertically(int32_t ColCount);
-  void SplitSelectedCellsHorizontally(int32_t RowCount);
+  void SplitSelectedCellsVertically(int32_t ColCount) { SplitSelectedCells(true, ColCount); }
+  void SplitSelectedCellsHorizontally(int32_t RowCount) { SplitSelectedCells(false, RowCount); }
+  void SplitSelectedCells(bool Vertical, int32_t Count);
   bool CanDeletePartiallySelected() override;
   // Clears the selected cells but those holding protected items or refused by OnCellEditing.
   void DeletePartiallySelected() override;

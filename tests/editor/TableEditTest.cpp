@@ -255,11 +255,9 @@ TEST(TableEdit, MergesOfEveryShape) {
       // A rectangle that cuts the merged cell (1, 1) is refused with a beep.
       {"across a merged cell", 0, 0, 2, 2, false, false, ""},
       {"2 x 2", 0, 2, 2, 2, true, true, "1x1 1x1 2x2 .|1x1 1x1 . .|1x1 1x1 1x1 1x1|"},
-      {"around a merged cell", 0, 1, 2, 3, false, true,
-       "1x1 3x2 . 1x1|1x1 . . 1x1|1x1 . . 1x1|"},
+      {"around a merged cell", 0, 1, 2, 3, false, true, "1x1 3x2 . 1x1|1x1 . . 1x1|1x1 . . 1x1|"},
       {"the whole grid", 0, 0, 4, 3, false, true, "3x4 . . .|. . . .|. . . .|"},
-      {"past the grid, clamped", 1, 0, 100, 100, false, true,
-       "1x1 1x1 1x1 1x1|2x4 . . .|. . . .|"},
+      {"past the grid, clamped", 1, 0, 100, 100, false, true, "1x1 1x1 1x1 1x1|2x4 . . .|. . . .|"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -310,7 +308,7 @@ TEST(TableEdit, SplitsIntoEveryCount) {
     bool Vertical;
     int32_t Count;
     bool Refused;
-    std::string Shape;  // empty: nothing changes
+    std::string Shape;         // empty: nothing changes
     int32_t Row = 0, Col = 1;  // the selected cell
   };
   const TCase cases[] = {
@@ -319,8 +317,7 @@ TEST(TableEdit, SplitsIntoEveryCount) {
       {"into -1 rows", false, -1, false, ""},
       {"into 3 columns", true, 3, false,
        "1x1 1x1 1x1 1x1 1x1 1x1|1x1 1x4 . . . 1x1|1x1 1x3 . . 1x1 1x1|"},
-      {"into 2 rows", false, 2, false,
-       "2x1 1x1 2x1 2x1|. 1x1 . .|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|"},
+      {"into 2 rows", false, 2, false, "2x1 1x1 2x1 2x1|. 1x1 . .|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|"},
       {"into 2^20 columns", true, 1 << 20, true, ""},
       {"into 2^20 rows", false, 1 << 20, true, ""},
       {"into 2^31 - 1 columns", true, INT_MAX, true, ""},
@@ -450,7 +447,6 @@ TEST(TableEdit, SettersThatChangeNothingRecordNothing) {
   EXPECT_EQ(loose.GetCells(1, 1)->GetCellColor(), 0x00123456);
 }
 
-
 uint32_t EnvNumber(const char* Name, uint32_t Default) {
   const char* v = std::getenv(Name);
   return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : Default;
@@ -479,7 +475,8 @@ void ExpectRememberedWidthsFresh(TEditFixture& F, const std::string& Where) {
         TLMTableCellData* cell = t->GetCells(r, c);
         if (!cell) continue;
         ASSERT_EQ(t->GetCellMinWidth(cell, nullptr, nullptr), cell->GetMinWidth(nullptr, nullptr))
-            << "cell " << r << "," << c << " of item " << i << "\n" << Where;
+            << "cell " << r << "," << c << " of item " << i << "\n"
+            << Where;
       }
   }
 }
