@@ -277,6 +277,14 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
     }
     CaretHeight = newHeight;
   }
+  if (editor && editor->GetCustomCaretInterval() > 0) {
+    if (shows) {
+      ActivateCustomCaretTimer();
+      DrawCustomCaret();
+    } else {
+      ClearCustomCaret();
+    }
+  }
   if (CaretDrawItemNo >= 0) {
     // The item whose styles typing takes: at the very start of an item that continues a
     // line, the one before it.
@@ -361,6 +369,7 @@ void TLMEditLMData::DoOnSelection(bool AllowScrolling) {
   }
   CaretDrawItemNo = FSelEndNo;
   OnChangeCaretLine(FSelEndOffs - 2);
+  CreateResizer();
   ChangeCaret(false, AllowScrolling, false, false);
 }
 

@@ -134,8 +134,6 @@ void TLMEditLMData::AdjustControlPlacement(int32_t ItemNo) {
   CreateResizer();
 }
 
-void TLMEditLMData::CreateResizer() {}
-
 // ---- Hooks of the viewer ----
 
 void TLMEditLMData::AfterFormatting() {

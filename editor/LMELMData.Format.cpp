@@ -60,6 +60,7 @@ bool TLMEditLMData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
       Deselect(nullptr, false);
       SetCaretToDrawItemStart(0);
     }
+    CreateResizer();
     ChangeCaret(false, false, !State.Contains(lmstEditorUnformatted), false);
     if (CallOnFormat) {
       // Laid out whole: all of it is painted anew when the window next paints.

@@ -74,6 +74,9 @@ void TLMEditLMData::ClearTemporal() {
   FCurTag.clear();
   FCurTagStyleNo = -1;
   State.Exclude(lmstDoNotClearCurTag);
+  DestroyResizer();
+  DeactivateCustomCaretTimer();
+  FCustomCaretBack.reset();
   TCustomLMData* root = GetAbsoluteRootData();
   if (!State.Contains(lmstPreserveSoftPageBreaks) &&
       !(root && root->State.Contains(lmstCreatingInplace)))
@@ -81,8 +84,8 @@ void TLMEditLMData::ClearTemporal() {
   TLumetraLMData::ClearTemporal();
 }
 
-// The item resizer and the scrolled caret come with the editing control.
-void TLMEditLMData::StartPartialFormatting() {}
+// A partial pass may free the resizer's draw item.
+void TLMEditLMData::StartPartialFormatting() { DestroyResizer(); }
 void TLMEditLMData::AfterVScroll() {}
 
 int32_t TLMEditLMData::GetCurItemNo() {
@@ -163,8 +166,7 @@ void TLMEditLMData::FinalizeUndoGroup() {
 void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
-  // The item resizer and the touch selection handles would follow the change here: this
-  // editor has neither yet.
+  CreateResizer();
   ResetUpDownMovingX();
   TCustomLumetraEdit* editor = Editor();
   if (editor) editor->Modified = true;

@@ -12,6 +12,7 @@
 #include "layout/LMDragDropCaret.h"
 #include "layout/LMUndo.h"
 #include "viewer/Lumetra.h"
+#include "viewer/LMResize.h"
 #include "viewer/LumetraLMData.h"
 
 namespace lectara {
@@ -530,8 +531,43 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // longer fits the place. "Can't get or set this kind of information for this item" for
   // any other item.
   void AdjustControlPlacement(int32_t ItemNo);
-  // The item resizer follows the selection: there is none yet.
+  // ---- Mouse, the item resizer and the custom caret (LMELMData.Mouse.cpp) ----
+  // The resizer of the picture or control the selection covers exactly; nullptr when none
+  // (or when editing is not allowed, lmoNoImageResize is set, or its paragraph is protected).
+  std::unique_ptr<TLMItemResizer> FResizer;
   void CreateResizer();
+  void DestroyResizer();
+  // Made again unless the resizer still has its draw item.
+  void UpdateResizer();
+  bool ResizerOnItsDrawItem();
+  void DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDI,
+                   int32_t LastDI, bool PrintMode, bool StrictTop, bool StrictBottom) override;
+  // The handle under the client point.
+  bool GetResizeHandleAtPoint(int32_t X, int32_t Y, TLMResizeHandleIndex& Index);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void XorDrawing() override;
+  bool CancelResize() override;
+  // A click on a resizable, floating or click-selectable item selects it whole.
+  void AdjustMouseUpSelection() override;
+  TCursor GetNormalCursor() override;
+  // The item's new size in pixels, border included, as one undo step; a size below 1 is 1.
+  void ResizeItem(int32_t ItemNo, int32_t Width, int32_t Height);
+  // Window timer 3 redraws the application's caret while it runs.
+  static constexpr UINT_PTR CustomCaretTimerId = 3;
+  bool FCustomCaretActive = false;
+  TPoint FCustomCaretOldPos{};
+  // The window's pixels under the drawn custom caret (client pixels), nullptr when none is drawn.
+  std::unique_ptr<TBitmap> FCustomCaretBack;
+  void ActivateCustomCaretTimer();
+  void DeactivateCustomCaretTimer();
+  void UpdateCustomCaret() override;
+  // Puts back the pixels under the last caret and lets the application draw it again at
+  // FCustomCaretRect (clipped to the window; an empty rectangle draws nothing).
+  void DrawCustomCaret();
+  void ClearCustomCaret();
+  void PaintBuffered() override;
   // A document with nothing in view gets an empty paragraph in the first visible text style
   // (after a full pass, once the pass has ended).
   void AfterFormatting() override;

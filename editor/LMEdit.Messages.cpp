@@ -25,6 +25,12 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
     case WM_INPUTLANGCHANGE:
       WMInputLangChange(message);
       return;
+    case WM_TIMER:
+      TCustomLumetra::Dispatch(message);
+      // Each tick puts back the pixels under the custom caret and has it drawn again: any
+      // blinking is the application's.
+      if (message.WParam == TLMEditLMData::CustomCaretTimerId) EditData().DrawCustomCaret();
+      return;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       if (!FEditorOptions.Contains(lmoDoNotWantReturns)) message.Result |= DLGC_WANTALLKEYS;

@@ -107,6 +107,15 @@ using TLMDropFilesEvent =
     std::function<void(TCustomLumetraEdit* Sender, const std::vector<std::wstring>& Files,
                        TLMDropFileAction& FileAction, bool& DoDefault)>;
 using TLMOnCaretGetOutEvent = std::function<void(TObject* Sender, TLMGetOutDirection Direction)>;
+// The application's caret: drawn into Rect (client pixels) of the window's Canvas, whose
+// pixels there the editor puts back before the next drawing; Measure may change the rectangle.
+using TLMDrawCustomCaretEvent =
+    std::function<void(TCustomLumetraEdit* Sender, TCanvas& Canvas, const TRect& Rect)>;
+using TLMMeasureCustomCaretEvent = std::function<void(TCustomLumetraEdit* Sender, TRect& Rect)>;
+// After the mouse resized item ItemNo of LMData (Val1 and Val2 are -1).
+using TLMItemResizeEvent =
+    std::function<void(TCustomLumetraEdit* Sender, TCustomLMFormattedData* LMData, int32_t ItemNo,
+                       int32_t Val1, int32_t Val2)>;
 
 // The messages Undo and Redo post to their own window, so that an open cell editor is closed
 // before the outer document undoes.
@@ -577,6 +586,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TNotifyEvent OnOleDragLeave;
   TLMOleDropEvent OnOleDrop;
   TLMDropFilesEvent OnDropFiles;
+  // Taken from the root editor, with the root editor as Sender.
+  TLMDrawCustomCaretEvent OnDrawCustomCaret;
+  TLMMeasureCustomCaretEvent OnMeasureCustomCaret;
+  TLMItemResizeEvent OnItemResize;
 
  protected:
   void CreateWnd() override;
@@ -590,6 +603,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
+  // The custom caret's pixels go back before the window's content moves.
+  void BeforeScroll() override;
   // The editing keys; each answers whether the document changed (the change notification
   // follows then). Enter, Shift+Enter, BackSpace and Delete are the data's.
   virtual bool OnEnterPress_(bool Shift);

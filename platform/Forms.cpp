@@ -15,17 +15,19 @@ const wchar_t* StandardCursorName(TCursor index) {
     case crDefault:
     case crArrow:
       return IDC_ARROW;
-    case -3:
+    case crCross:
       return IDC_CROSS;
     case crIBeam:
       return IDC_IBEAM;
-    case -6:
+    case crSizeNESW:
       return IDC_SIZENESW;
-    case -7:
+    case crSizeNS:
+    case crVSplit:
       return IDC_SIZENS;
-    case -8:
+    case crSizeNWSE:
       return IDC_SIZENWSE;
-    case -9:
+    case crSizeWE:
+    case crHSplit:
       return IDC_SIZEWE;
     case -11:
       return IDC_WAIT;
@@ -37,7 +39,7 @@ const wchar_t* StandardCursorName(TCursor index) {
       return IDC_HELP;
     case crHandPoint:
       return IDC_HAND;
-    case -22:
+    case crSizeAll:
       return IDC_SIZEALL;
     default:
       return nullptr;

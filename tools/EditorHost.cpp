@@ -186,9 +186,9 @@ bool TEditorHost::TypeText(const std::wstring& Text) {
   return true;
 }
 
-bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
-  std::wstring rest = Lower(Spec);
-  TKeyMods mods;
+bool TEditorHost::SplitModifiers(std::wstring& Spec, TKeyMods& Mods) {
+  std::wstring& rest = Spec;
+  TKeyMods& mods = Mods;
   for (;;) {
     const size_t plus = rest.find(L'+', 1);
     if (plus == std::wstring::npos) break;
@@ -205,9 +205,49 @@ bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
       return Fail(L"unknown modifier: " + name);
     rest = rest.substr(0, plus) + (next == std::wstring::npos ? L"" : mod.substr(next));
   }
+  return true;
+}
+
+bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
+  std::wstring rest = Lower(Spec);
+  TKeyMods mods;
+  if (!SplitModifiers(rest, mods)) return false;
   const UINT key = NamedKey(rest);
   if (key == 0) return Fail(L"unknown key: " + rest);
   PressKey(EditorWindow(), key, mods);
+  return true;
+}
+
+bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
+  std::wstring rest = Lower(Spec);
+  TKeyMods mods;
+  if (!SplitModifiers(rest, mods)) return false;
+  const bool ofItem = !rest.empty() && rest[0] == L'@';
+  std::vector<int32_t> n;
+  if (!ParseNumbers(ofItem ? rest.substr(1) : rest, ofItem ? 3 : 2, ofItem ? 3 : 2, n))
+    return Fail(L"bad point: " + Spec);
+  TPoint p{n[n.size() - 2], n[n.size() - 1]};
+  if (ofItem) {
+    // A point of the item's box: its first draw item's object rectangle, in client pixels.
+    TLMEditLMData& d = FEditor->EditData();
+    int32_t drawItemNo = -1;
+    if (n[0] >= 0 && n[0] < d.GetItemCount()) d.Item2FirstDrawItem(n[0], drawItemNo);
+    if (drawItemNo < 0) return Fail(L"no item shown as " + Spec);
+    const TLMDrawLineInfo* di = d.DrawItems->Get(drawItemNo);
+    p.X += di->GetObjectLeft() - d.GetHOffs();
+    p.Y += di->GetObjectTop() - d.GetVOffs();
+  }
+  if (Msg == WM_LBUTTONDOWN) FButtonDown = true;
+  if (Msg == WM_LBUTTONUP) FButtonDown = false;
+  WPARAM keys = FButtonDown ? MK_LBUTTON : 0;
+  if (mods.Shift) keys |= MK_SHIFT;
+  if (mods.Ctrl) keys |= MK_CONTROL;
+  // The modifiers are held in the keyboard state while the message is handled, as the
+  // editor asks the state for Alt.
+  const TModifierState state(mods);
+  ::PostMessageW(EditorWindow(), Msg, keys,
+                 MAKELPARAM(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y)));
+  Pump();
   return true;
 }
 
@@ -310,6 +350,15 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       if (!ParseNumbers(arg, 4, 4, v)) return Fail(L"bad selection: " + arg);
       FEditor->EditData().SetSelectionBounds(v[0], v[1], v[2], v[3]);
       FEditor->Invalidate();
+      Pump();
+      return true;
+    }
+    if (verb == L"down") return MouseStep(WM_LBUTTONDOWN, arg);
+    if (verb == L"move") return MouseStep(WM_MOUSEMOVE, arg);
+    if (verb == L"up") return MouseStep(WM_LBUTTONUP, arg);
+    if (verb == L"readonly") {
+      if (arg != L"0" && arg != L"1") return Fail(L"readonly:0 or readonly:1, not " + arg);
+      FEditor->SetReadOnly(arg == L"1");
       Pump();
       return true;
     }

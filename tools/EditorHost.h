@@ -18,6 +18,8 @@ class TLMStyle;
 
 namespace lectara::tools {
 
+struct TKeyMods;
+
 class TEditorHost {
  public:
   // Makes the editor the host puts in its window (tests give one that records).
@@ -55,6 +57,11 @@ class TEditorHost {
   //   styles                  writes "styles: text T paragraph P" (the current styles)
   // A style command refused (a number naming no style, a protected paragraph) beeps and
   // changes nothing; the step still succeeds, as the command answers nothing.
+  //   down:POINT, move:POINT, up:POINT   the left button pressed, the mouse moved (with the
+  //                           button held after a down), the button released; POINT is
+  //                           X,Y in client pixels or @I,X,Y in the box of item I, each
+  //                           with [+ctrl][+shift][+alt] held in the keyboard state
+  //   readonly:1|0            the editor made read-only, or editable again
   //   save:OUT.lmf|rtf|docx|html|txt   the document in the format of the extension
   //   shot:OUT.bmp            a picture of the window
   // False (Error says why) for a step it does not know or that failed.
@@ -72,7 +79,10 @@ class TEditorHost {
   static LRESULT CALLBACK WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   bool Fail(const std::wstring& Message);
   bool TypeText(const std::wstring& Text);
+  // Takes the +ctrl, +shift and +alt ends off Spec.
+  bool SplitModifiers(std::wstring& Spec, TKeyMods& Mods);
   bool PressNamedKey(const std::wstring& Spec);
+  bool MouseStep(UINT Msg, const std::wstring& Spec);
   bool Save(const std::wstring& FileName);
   static bool IsStyleStep(const std::wstring& Verb);
   bool RunStyleStep(const std::wstring& Verb, const std::wstring& Arg);
@@ -83,6 +93,7 @@ class TEditorHost {
   TLMStyle* FStyle = nullptr;
   std::vector<std::wstring> FOutput;
   std::wstring FError;
+  bool FButtonDown = false;
 };
 
 }  // namespace lectara::tools

@@ -54,6 +54,7 @@
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
+#include "document/LMItem.Picture.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
@@ -140,6 +141,16 @@ struct TEditBench {
     TBenchTimer timer;
     D().Redo();
     return timer.Seconds();
+  }
+  // The median of three full formats of the document.
+  double FormatTime() {
+    std::vector<double> full;
+    for (int32_t r = 0; r < 3; ++r) {
+      TBenchTimer timer;
+      Editor->Format();
+      full.push_back(timer.Seconds());
+    }
+    return Median(full);
   }
   int32_t LinesOf(int32_t i) {
     int32_t s = 0, e = 0, lines = 0;
@@ -812,6 +823,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
 
 void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs);
 void StyleRows(TEditBench& b, int32_t Runs);
+void ResizeRows(TEditBench& b, int32_t Runs);
 
 void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   TEditBench b(Host, Bytes);
@@ -955,7 +967,43 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   }
   std::printf("  caret line of %zu stops rebuilt  %8.3f ms\n", d.CharEnds.size(), Median(caret));
   NavigationRows(b, at[0], at[1], Runs);
+  ResizeRows(b, Runs);
   StyleRows(b, Runs);
+}
+
+// A picture in the second half resized as the release of a handle drag resizes it (one undo
+// step), and that step undone, against formatting the document: laying out the picture's
+// paragraph only, each costs a small fraction of the format time.
+void ResizeRows(TEditBench& b, int32_t Runs) {
+  TLMEditLMData& d = b.D();
+  int32_t pic = -1;
+  for (int32_t i = d.GetItemCount() / 2; i < d.GetItemCount() && pic < 0; ++i)
+    if (dynamic_cast<TLMGraphicItemInfo*>(d.GetItem(i)) && d.GetItem(i)->DrawItemNo >= 0) pic = i;
+  if (pic < 0) {
+    std::printf("  (no picture to resize)\n");
+    return;
+  }
+  int32_t paraStart = 0, paraEnd = 0;
+  const int32_t picDrawItem = d.GetItem(pic)->DrawItemNo;
+  d.GetParaBoundsEx(picDrawItem, picDrawItem, paraStart, paraEnd, false);
+  const TLMDrawLineInfo* di = d.DrawItems->Get(picDrawItem);
+  const int32_t w = di->GetObjectWidth(), h = di->GetObjectHeight();
+  std::vector<double> resize, undo;
+  for (int32_t r = 0; r < Runs; ++r) {
+    const int32_t groups = d.UndoList->Count();
+    TBenchTimer timer;
+    d.ResizeItem(pic, w + 10 + r % 3, h + 6);
+    resize.push_back(timer.Seconds());
+    if (d.UndoList->Count() != groups + 1) std::printf("  (the resize made no undo step)\n");
+    undo.push_back(b.Undo());
+  }
+  const double format = b.FormatTime();
+  std::printf("  picture resize                   %8.3f ms (%.4f x format %8.3f ms)\n",
+              Median(resize), Median(resize) / format, format);
+  std::printf("  its Undo                         %8.3f ms (%.4f x format)\n", Median(undo),
+              Median(undo) / format);
+  std::printf("  (the picture's paragraph: %d draw items of the document's %d)\n",
+              paraEnd - paraStart + 1, d.DrawItems->Count());
 }
 
 // The navigation keys from the middle (Start for Ctrl+End): each moves the caret by a line, a
@@ -1077,13 +1125,7 @@ void ListRows(HWND Host, int32_t Runs) {
     d.AddNL(L"an item of the long list, number " + std::to_wstring(k + 1), btsBody, bpkBody);
     d.SetListMarkerInfo(itemNo, 1, 0, 1, bpkBody, false);
   }
-  std::vector<double> full;
-  for (int32_t r = 0; r < 3; ++r) {
-    TBenchTimer timer;
-    b.Editor->Format();
-    full.push_back(timer.Seconds());
-  }
-  const double format = Median(full);
+  const double format = b.FormatTime();
   std::printf("10,000-item decimal list: %d items, format %8.3f ms\n", d.GetItemCount(), format);
   // Item 2k is paragraph k+1's marker, item 2k+1 its text.
   const int32_t text5000 = 2 * 4999 + 1;
@@ -1151,7 +1193,7 @@ void TableRows(HWND Host, int32_t Runs) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
-       tables = false;
+       tables = false, resize = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1162,6 +1204,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
     if (a == L"--tables") tables = true;
+    if (a == L"--resize") resize = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -1193,6 +1236,15 @@ int wmain(int argc, wchar_t** argv) {
     TEditBench b(host, 10'000'000);
     std::printf("10 MB document: %d items\n", b.D().GetItemCount());
     TransferRows(host, b, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
+  if (resize) {
+    TEditBench b(host, 10'000'000);
+    std::printf("10 MB document: %d items, %d draw items\n", b.D().GetItemCount(),
+                b.D().DrawItems->Count());
+    ResizeRows(b, runs);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

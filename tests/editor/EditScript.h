@@ -1425,6 +1425,20 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
   return DeleteKey(S, How, VK_DELETE, true);
 }
 
+// The release of a resize drag: a resizable picture or control to a random size in pixels,
+// border included (a drag past the centre reports 0 or less, which counts as 1).
+inline bool MouseResize(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    return dynamic_cast<TLMRectItemInfo*>(d.GetItem(k)) && d.GetItem(k)->GetBoolValue(lmbpResizable);
+  });
+  if (i < 0) return false;
+  const int32_t w = S.Rnd.Between(-20, 300), h = S.Rnd.Between(-20, 200);
+  How = std::to_string(i) + " to " + std::to_string(w) + "x" + std::to_string(h);
+  d.ResizeItem(i, w, h);
+  return true;
+}
+
 // One item's properties changed through the editor's setters: a random item and a setter
 // that fits its kind (tag, extra properties, alignment, text, a break's line, a picture, a
 // control's name or size).
@@ -1618,7 +1632,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
       {"navigate", ops::Navigate},            {"drop", ops::Drop},
-      {"drag", ops::DragSelection},
+      {"drag", ops::DragSelection},           {"mouse-resize", ops::MouseResize},
   };
   return list;
 }

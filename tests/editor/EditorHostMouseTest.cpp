@@ -1,0 +1,105 @@
+// End to end with the mouse: the editor host opens a document with a picture, a read-only
+// editor refuses the drag, an editable one resizes the picture by its corner handle, and
+// the LMF and RTF saved carry the new size (read back by the engine's readers); undo gives
+// the opened bytes back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/LMItem.Picture.h"
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "platform/Classes.h"
+#include "styles/LMStyle.h"
+#include "tools/EditorHost.h"
+
+namespace lectara::edittest {
+namespace {
+
+using tools::TEditorHost;
+
+std::wstring TempPath(const std::wstring& Name) {
+  wchar_t dir[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, dir);
+  return std::wstring(dir) + Name;
+}
+
+std::string FileBytes(const std::wstring& Path) {
+  TFileStream f(Path, fmOpenRead | fmShareDenyWrite);
+  std::string bytes(static_cast<size_t>(f.GetSize()), '\0');
+  if (!bytes.empty()) f.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return bytes;
+}
+
+// "Look: ", a 48 x 23 picture in a 2-pixel border, "." as the file the script opens.
+std::wstring WritePictureDocument() {
+  TEditorHost maker;
+  EXPECT_TRUE(maker.Open(L""));
+  TLMEditLMData& d = maker.Editor().EditData();
+  d.Clear();
+  d.AddNL(L"Look: ", 0, 0);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(48, 23);
+  d.AddPictureExTag("pic", bmp, -1, lmvaBaseline, L"");
+  auto* pic = static_cast<TLMGraphicItemInfo*>(d.GetItem(1));
+  pic->Spacing = 0;
+  pic->BorderWidth = 2;
+  d.AddNL(L".", 0, -1);
+  const std::wstring path = TempPath(L"lectara-host-picture.lmf");
+  EXPECT_TRUE(maker.Editor().SaveLMF(path, false));
+  return path;
+}
+
+// The picture of item 1 as a reader made it, in the pixels it is shown at.
+TSize ShownSize(TLumetraEdit& E) {
+  auto* pic = dynamic_cast<TLMGraphicItemInfo*>(E.EditData().GetItem(1));
+  if (!pic) return {};
+  return {pic->GetImageWidth(E.GetStyle()), pic->GetImageHeight(E.GetStyle())};
+}
+
+TEST(EditorHost, APictureResizedByItsHandleSavesItsNewSize) {
+  const std::wstring file = WritePictureDocument();
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(file)) << host.Error();
+  const std::string start = FileBytes(file);
+  // A click selects the picture; the bottom-right handle sits 3 pixels inside the corner of
+  // the 52 x 27 box and is dragged so that the corner lands at (100, 50).
+  const std::vector<std::wstring> drag = {L"down:@1,20,10", L"up:@1,20,10", L"down:@1,49,24",
+                                          L"move:@1,80,40", L"move:@1,97,47", L"up:@1,97,47"};
+  ASSERT_TRUE(host.RunStep(L"readonly:1"));
+  for (const std::wstring& step : drag) ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  const std::wstring untouched = TempPath(L"lectara-host-picture-ro.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + untouched));
+  EXPECT_EQ(FileBytes(untouched), start) << "a read-only editor was resized";
+
+  ASSERT_TRUE(host.RunStep(L"readonly:0"));
+  for (const std::wstring& step : drag) ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  const std::wstring lmf = TempPath(L"lectara-host-picture-resized.lmf");
+  const std::wstring rtf = TempPath(L"lectara-host-picture-resized.rtf");
+  ASSERT_TRUE(host.RunStep(L"save:" + lmf));
+  ASSERT_TRUE(host.RunStep(L"save:" + rtf));
+  for (const std::wstring& saved : {lmf, rtf}) {
+    TEditorHost reader;
+    ASSERT_TRUE(reader.Open(saved)) << reader.Error();
+    const TSize size = ShownSize(reader.Editor());
+    EXPECT_EQ(size.cx, 96) << std::string(saved.begin(), saved.end());
+    EXPECT_EQ(size.cy, 46) << std::string(saved.begin(), saved.end());
+  }
+
+  ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
+  const std::wstring undone = TempPath(L"lectara-host-picture-undone.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + undone));
+  EXPECT_EQ(FileBytes(undone), start);
+}
+
+TEST(EditorHost, MouseStepsRefuseBadPoints) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  for (const wchar_t* step : {L"down:1", L"down:1,2,3", L"move:@5,1,1", L"up:x,1",
+                              L"down:1,2+meta", L"readonly:2"})
+    EXPECT_FALSE(host.RunStep(step)) << std::wstring(step).size();
+  EXPECT_TRUE(host.RunStep(L"move:10,10+shift+ctrl"));
+}
+
+}  // namespace
+}  // namespace lectara::edittest
