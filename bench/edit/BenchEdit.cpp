@@ -22,6 +22,7 @@
 // clipboard and dropped into its middle, with their undo, against loading and formatting the
 // slice, and a drag of the whole document started.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
+//                  [--tables]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
@@ -35,6 +36,9 @@
 // key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
 // Delete floods do, and undoes every key.
+// --tables: in the tables benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the
+// in-place editor opened on a middle cell (and closed again), a character typed into the open
+// editor as WM_CHAR, against the table's layout.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -46,6 +50,7 @@
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
+#include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMEdit.h"
@@ -53,6 +58,7 @@
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/OleObjects.h"
@@ -1031,11 +1037,64 @@ void ListRows(HWND Host, int32_t Runs) {
               Median(enter), Median(enter) / format, Median(enterUndo));
 }
 
+// The in-place editor on a cell of the word tables: opening it, and a keystroke in it.
+void TableRows(HWND Host, int32_t Runs) {
+  for (const int32_t rows : {1'000, 10'000}) {
+    TLumetraEdit editor(nullptr);
+    auto* style = new TLMStyle(&editor);
+    editor.SetStyle(style);
+    editor.SetVisible(false);
+    editor.SetParentWindow(Host);
+    editor.SetBounds(0, 0, 800, 600);
+    editor.GetHandle();
+    TTableRandom rnd;
+    AddWordTable(*editor.LMData, rows, 10, rnd);
+    editor.Format();
+    TLMEditLMData& d = editor.EditData();
+    TLMTableItemInfo* table = nullptr;
+    int32_t tableNo = 0;
+    for (; tableNo < d.GetItemCount() && !table; ++tableNo)
+      table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(tableNo));
+    --tableNo;
+    if (!table) continue;
+    const int32_t row = rows / 2, col = 5;
+    std::vector<double> open, key, format;
+    for (int32_t i = 0; i < Runs; ++i) {
+      TBenchTimer timer;
+      table->EditCell(row, col);
+      open.push_back(timer.Seconds());
+      table->CloseInplaceEditor(true);
+    }
+    table->EditCell(row, col);
+    int32_t r = -1, c = -1;
+    TWinControl* cellEditor = table->GetEditedCell(r, c);
+    for (int32_t i = 0; cellEditor && i < Runs; ++i) {
+      TBenchTimer timer;
+      ::SendMessageW(cellEditor->GetHandle(), WM_CHAR, 'x', 1);
+      key.push_back(timer.Seconds());
+    }
+    table->CloseInplaceEditor(true);
+    for (int32_t i = 0; i < std::min(Runs, 20); ++i) {
+      int32_t modify = 0;
+      d.BeginItemModify(tableNo, modify);
+      table->FState.Include(TLMTableState::lmtsModified);
+      table->ForgetMinWidths();
+      TBenchTimer timer;
+      d.ReformatEx(true, true, false, tableNo, false, -1, 0, -1, 0);
+      format.push_back(timer.Seconds());
+    }
+    std::printf("%d x 10 table: editor opened on a cell %8.3f ms, a keystroke in it %8.3f ms, "
+                "the document laid out again %8.3f ms\n",
+                rows, Median(open), Median(key), Median(format));
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
-  bool all = false, only10 = false, navigation = false, styles = false, transfer = false;
+  bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
+       tables = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1045,6 +1104,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--navigation") navigation = true;
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
+    if (a == L"--tables") tables = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -1064,6 +1124,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (tables) {
+    TableRows(host, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (transfer) {
     TEditBench b(host, 10'000'000);
     std::printf("10 MB document: %d items\n", b.D().GetItemCount());
