@@ -198,10 +198,11 @@ double InsertMany(TEditBench& b, int32_t At) {
 
 // A navigation key as the keyboard brings it down (WM_KEYDOWN through the editor's window,
 // Ctrl held in the thread's keyboard state when asked), the caret first at the start of item
-// At; answers the key's time.
-double NavigationKey(TEditBench& b, int32_t At, UINT Key, bool Ctrl) {
+// At, the view then scrolled to the document's top when asked; answers the key's time.
+double NavigationKey(TEditBench& b, int32_t At, UINT Key, bool Ctrl, bool ViewAtTop = false) {
   TLMEditLMData& d = b.D();
   d.SetCaretToItemPos(At, d.GetOffsBeforeItem(At));
+  if (ViewAtTop) b.Editor->ScrollTo(0);
   const tools::TModifierState mods(tools::TKeyMods{Ctrl, false, false});
   TBenchTimer timer;
   ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, Key, tools::KeyLParam(Key, 1, false, false));
@@ -896,13 +897,19 @@ void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs) 
     UINT Key;
     bool Ctrl;
     int32_t At;
-  } keys[] = {{"Down", VK_DOWN, false, Middle},
-              {"Page Down", VK_NEXT, false, Middle},
-              {"Ctrl+End", VK_END, true, Start}};
+    bool ViewAtTop;  // the caret far below the view
+  } keys[] = {{"Down", VK_DOWN, false, Middle, false},
+              {"Page Down", VK_NEXT, false, Middle, false},
+              {"Ctrl+End", VK_END, true, Start, false},
+              {"Page Down, the view at the top", VK_NEXT, false, Middle, true}};
   for (const auto& k : keys) {
     std::vector<double> times;
-    for (int32_t r = 0; r < Runs; ++r) times.push_back(NavigationKey(b, k.At, k.Key, k.Ctrl));
-    std::printf("  %-9s as WM_KEYDOWN           %8.3f ms\n", k.Name, Median(times));
+    for (int32_t r = 0; r < Runs; ++r)
+      times.push_back(NavigationKey(b, k.At, k.Key, k.Ctrl, k.ViewAtTop));
+    if (k.ViewAtTop)
+      std::printf("  %s\n  %34s %8.3f ms\n", k.Name, "", Median(times));
+    else
+      std::printf("  %-9s as WM_KEYDOWN           %8.3f ms\n", k.Name, Median(times));
   }
 }
 
