@@ -387,8 +387,9 @@ void TLMTableInplaceEdit::GoToCell(TLMCellDirection Direction) {
   TWinControl* parent = GetParent();
   TLMTableItemInfo* table = FTable;
   TCustomLMFormattedData* owner = FLMData;
-  const int32_t itemNo = FTableItemNo, row = FRow, col = FCol;
   if (!table || !owner) return;
+  const int32_t itemNo = table->GetMyItemNo(), row = FRow, col = FCol;
+  if (itemNo < 0) return;
   TCustomLMData* root = owner->GetAbsoluteRootData();
   const auto focusParent = [&] {
     if (parent && parent->HandleAllocated()) ::SetFocus(parent->GetHandle());
@@ -478,6 +479,61 @@ void TLMTableInplaceEdit::Release() {
   if (parent && parent->HandleAllocated() && parent->GetVisible()) ::SetFocus(parent->GetHandle());
 }
 
+// ---- The temporal editor ----
+
+TClass TLMTableTemporalEditorData::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TLMTableTemporalEditorData, TLMEditLMData>(
+      "TLMTableTemporalEditorData");
+  return &meta;
+}
+
+TLMTableTemporalEditorData::TLMTableTemporalEditorData(TCustomLumetra* AControl)
+    : TLMEditLMData(AControl) {}
+
+TCustomLMData* TLMTableTemporalEditorData::GetAbsoluteParentData() {
+  auto* parent = dynamic_cast<TCustomLumetra*>(Control()->GetParent());
+  return parent ? parent->LMData.get() : nullptr;
+}
+
+TCustomLMData* TLMTableTemporalEditorData::GetAbsoluteRootData() {
+  TCustomLMData* parent = GetAbsoluteParentData();
+  return parent ? parent->GetAbsoluteRootData() : nullptr;
+}
+
+TClass TLMTableTemporalEditor::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TLMTableTemporalEditor, TCustomLumetraEdit>("TLMTableTemporalEditor");
+  return &meta;
+}
+
+TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
+    : TCustomLumetraEdit(nullptr,
+                         [](TCustomLumetra* v) { return new TLMTableTemporalEditorData(v); }) {
+  SetVisible(false);
+  SetLiveSpellingMode(lmlspManualStart);
+  if (!AParent) return;
+  SetParent(AParent);
+  SetOptions(AParent->GetOptions());
+  SetEditorOptions(AParent->GetEditorOptions());
+  SetStyle(AParent->GetStyle());
+  {
+    TLMEditLMData& data = EditData();
+    data.State.Include(lmstSkipFormatting);
+    const TLMScopeExit format([&] { data.State.Exclude(lmstSkipFormatting); });
+    SetUseStyleTemplates(AParent->GetUseStyleTemplates());
+    SetBiDiMode(AParent->GetBiDiMode());
+  }
+  SetUndoLimit(AParent->GetUndoLimit() != 0 ? -1 : 0);
+  // Both lists report to the visible document, which their records reformat.
+  if (auto* root = dynamic_cast<TCustomLMFormattedData*>(EditData().GetAbsoluteRootData())) {
+    TLMEditLMData& data = EditData();
+    const int32_t limit = data.UndoList->Limit;
+    data.UndoList = std::make_unique<TLMUndoList>(root);
+    data.UndoList->Limit = limit;
+    data.RedoList = std::make_unique<TLMRedoList>(root);
+  }
+}
+
 // ---- What tables ask of the editors ----
 
 namespace {
@@ -500,9 +556,10 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     TLMTableInplaceEdit* e = AsInplace(Editor);
     return !e || e->IsClosing();
   }
+  // An in-place or a temporal editor's.
   TCustomLMFormattedData* Document(TWinControl* Editor) override {
-    TLMTableInplaceEdit* e = AsInplace(Editor);
-    return e ? &e->InplaceData() : nullptr;
+    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    return e ? &e->EditData() : nullptr;
   }
   void MergeUndo(TWinControl* Editor, bool DestroyLists) override;
   void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
@@ -671,22 +728,42 @@ void MergeList(TLMTableInplaceEdit& Editor, bool Redo) {
   };
   const TLMUndoInfos* lastGroup = list->Last();
   const int32_t caretItemNo = lastGroup->CaretItemNo, caretOffs = lastGroup->CaretOffs;
+  TLMTableItemInfo* table = Editor.FTable;
+  const int32_t tableNo = table ? table->GetMyItemNo() : -1;
+  // A table no longer in its document names no item a record could find.
+  if (tableNo < 0) {
+    renew();
+    return;
+  }
+  // The whole list in one record, the editor going on with a new one. The table's number is
+  // the one it has now: the owning document may have changed around it meanwhile.
+  const auto makeRecord = [&] {
+    auto record = std::make_unique<TLMUndoCellModify>();
+    record->Action = lmuModifyItem;
+    record->Row = Editor.FRow;
+    record->Col = Editor.FCol;
+    record->CaretItemNo = inner.GetCurItemNo();
+    record->CaretOffs = inner.GetOffsetInCurItem();
+    record->ItemNo = table->CanRecordUndo() ? tableNo : -1;
+    record->IsRedo = Redo;
+    record->UndoList = std::move(list);
+    renew();
+    return record;
+  };
+  // The table leaving for the record just made in the open group: the typing goes just
+  // before that record.
+  TLMUndoInfos* open = dest->Last();
+  if (!Redo && table->FInplaceLeaving && open && open->Count() > 0 && !open->IsLoneTyping()) {
+    dest->AddInfo(makeRecord());
+    open->Move(open->Count() - 1, open->Count() - 2);
+    return;
+  }
   if (!dest->BeginItem(lmutModifyItem, std::wstring(), caretItemNo, caretOffs)) {
     // The owning editor keeps no undo: neither does the cell's.
     renew();
     return;
   }
-  auto record = std::make_unique<TLMUndoCellModify>();
-  record->Action = lmuModifyItem;
-  record->Row = Editor.FRow;
-  record->Col = Editor.FCol;
-  record->CaretItemNo = inner.GetCurItemNo();
-  record->CaretOffs = inner.GetOffsetInCurItem();
-  record->ItemNo = Editor.FTable && Editor.FTable->CanRecordUndo() ? Editor.FTableItemNo : -1;
-  record->IsRedo = Redo;
-  record->UndoList = std::move(list);
-  renew();
-  dest->AddInfo(std::move(record));
+  dest->AddInfo(makeRecord());
   dest->Last()->CaretItemNo = caretItemNo;
   dest->Last()->CaretOffs = caretOffs;
 }
@@ -720,9 +797,10 @@ void TInplaceEditors::TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Re
 }
 
 std::unique_ptr<TWinControl> TInplaceEditors::MakeTemporalEditor(TLMTableItemInfo& Table) {
-  auto editor = std::make_unique<TLumetraEdit>(nullptr);
-  if (TLMStyle* style = Table.GetTableStyle()) editor->SetStyle(style);
-  return editor;
+  // The editor that shows the table's document: a temporal editor's for a table in a cell
+  // being restyled, since the cell's items live there meanwhile.
+  auto* data = dynamic_cast<TLMEditLMData*>(Table.GetMainLMData());
+  return std::make_unique<TLMTableTemporalEditor>(data ? data->Editor() : nullptr);
 }
 
 }  // namespace

@@ -120,6 +120,27 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   bool FClosing = false;
 };
 
+// The temporal editor's document: it belongs to the document of the visible editor it is
+// made for, so that what it records reformats that document.
+class TLMTableTemporalEditorData : public TLMEditLMData {
+  LECTARA_CLASS(TLMTableTemporalEditorData)
+ public:
+  explicit TLMTableTemporalEditorData(TCustomLumetra* AControl);
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  ILMMagnaraInterface* GetMagnaraInterface() override { return nullptr; }
+};
+
+// An invisible editor in which changes to cells are made as an editor makes them (their undo
+// recorded), inside one operation of a table; its parent is the visible editor showing the
+// table.
+class TLMTableTemporalEditor : public TCustomLumetraEdit {
+  LECTARA_CLASS(TLMTableTemporalEditor)
+ public:
+  explicit TLMTableTemporalEditor(TCustomLumetraEdit* AParent);
+  ~TLMTableTemporalEditor() override { Destroying(); }
+};
+
 // Installs the editors for tables (a start-up step of the editor layer).
 void InstallTableInplaceEditors();
 

@@ -270,6 +270,16 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
 
 // ---- Undo ----
 
+void TLMTableItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
+                                        TObject* AContainerUndoItem) {
+  FInplaceLeaving = true;
+  {
+    const TLMScopeExit done([&] { FInplaceLeaving = false; });
+    CloseInplaceEditor(false);
+  }
+  TLMFullLineItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
+}
+
 void TLMTableItemInfo::MergeInplaceUndo(bool DestroyLists) {
   ILMTableInplaceEditors* editors = TableInplaceEditors();
   if (FInplaceEditor && editors) editors->MergeUndo(FInplaceEditor, DestroyLists);

@@ -737,6 +737,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // ---- In-place editing (LMTable.Inplace.cpp) ----
   // The open in-place editor (at most one), nullptr when none; the editor layer frees it.
   TWinControl* FInplaceEditor = nullptr;
+  // While the table leaves its document for an undo record: the editor's typing is filed
+  // just before that record, so that undo takes it back once the table is back.
+  bool FInplaceLeaving = false;
+  // Closes the editor before the table's items go to an undo record.
+  void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
   // The cell it edits: its row and column (-1 when none).
   int32_t FInplaceRow = -1, FInplaceCol = -1;
   // Minimal widths (pixels) of the table's paragraph and of the editor's document, as last

@@ -363,5 +363,22 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
 }
 
+// The temporal editor of a table: hidden, a child of the editor showing the table, its
+// document part of that editor's tree, its lists reformatting that document.
+TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {
+  TInplaceDoc doc;
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  ASSERT_NE(editors, nullptr);
+  std::unique_ptr<TWinControl> temporal = editors->MakeTemporalEditor(*doc.Table);
+  ASSERT_NE(temporal, nullptr);
+  EXPECT_FALSE(temporal->GetVisible());
+  EXPECT_EQ(temporal->GetParent(), doc.F.Editor.get());
+  auto* data = dynamic_cast<TLMEditLMData*>(editors->Document(temporal.get()));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetAbsoluteRootData(), &doc.D());
+  EXPECT_EQ(data->UndoList->FLMData, &doc.D());
+  EXPECT_EQ(data->UndoList->Limit, -1);
+}
+
 }  // namespace
 }  // namespace lectara::edittest
