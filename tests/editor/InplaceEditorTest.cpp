@@ -363,6 +363,31 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
 }
 
+// A table deleted while one of its cells is edited: the editor closes with it, and undo
+// brings back the table and then takes back the typing.
+TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 0);
+  doc.Type(L"w");
+  ASSERT_TRUE(doc.Edits(0, 0));
+  TLMEditLMData& d = doc.D();
+  // One group that deletes the table, the editor not closed before it.
+  d.BeginUndoSequence(lmutDelete, false);
+  bool full = false;
+  d.Do_DeleteItem(doc.TableNo, full);
+  d.EndUndoSequence();
+  doc.F.Editor->Change();
+  doc.F.Format();
+  EXPECT_EQ(doc.F.Editor->GetInplaceEditor(), nullptr);
+  for (int i = 0; i < 10 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
+    doc.F.Editor->Undo();
+    test::PumpKeyMessages();
+  }
+  doc.F.Editor->DestroyInplace();
+  EXPECT_EQ(doc.F.Lmf(), start);
+}
+
 // The temporal editor of a table: hidden, a child of the editor showing the table, its
 // document part of that editor's tree, its lists reformatting that document.
 TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {
