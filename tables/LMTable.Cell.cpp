@@ -69,7 +69,8 @@ void TLMTableCellData::SetText(std::wstring TTexts::*Field, const std::wstring& 
 }
 
 void TLMTableCellData::ContentChanged() {
-  if (TLMTableItemInfo* table = GetTable()) table->ForgetCellMinWidth(this);
+  if (TLMTableItemInfo* table = GetTable(); table && !table->FInplaceLending)
+    table->ForgetCellMinWidth(this);
 }
 
 void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,

@@ -2,6 +2,7 @@
 // lies, its cell's items back when it closes, its undo handed to the owning editor, the table
 // following a cell that grows or shrinks with typing, and the caret entering the table.
 #include <algorithm>
+#include <utility>
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
@@ -107,6 +108,10 @@ void TLMTableItemInfo::CreateInplace(int32_t ItemNo, int32_t Row, int32_t Col,
   main->RestoreSelBounds(ItemNo, ItemNo, 1, 1);
   main->DoOnSelection(false);
   FMinWidthPlus = main->CalculateMinItemWidthPlusEx(ItemNo);
+  FInplaceChanged = false;
+  // The items move into the editor unchanged: the cell's remembered widths stay.
+  FInplaceLending = true;
+  const TLMScopeExit lent([&] { FInplaceLending = false; });
   editors->Open(*this, ItemNo, Row, Col, How);
 }
 
@@ -238,7 +243,9 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
   {
     const bool wasClearing = Cell->State.Contains(lmstClearing);
     if (quick) Cell->State.Include(lmstClearing);
+    FInplaceLending = true;
     const TLMScopeExit restore([&] {
+      FInplaceLending = false;
       if (quick && !wasClearing) Cell->State.Exclude(lmstClearing);
     });
     Cell->DrainFrom(data);
@@ -263,7 +270,7 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
       Cell->SetSelectionBounds(s1, o1, s2, o2);
   }
   FInplaceEditor = nullptr;
-  ForgetCellMinWidth(Cell);
+  if (std::exchange(FInplaceChanged, false)) ForgetCellMinWidth(Cell);
   if (!quick && main) main->Invalidate();
   if (OnCellEndEdit) OnCellEndEdit(this, Row, Col, quick);
 }
@@ -306,7 +313,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     const int32_t itemNo = GetMyItemNo();
     const int32_t b = data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
     bool fullFormat = false;
-    ForgetMinWidths();
+    if (FInplaceRow < GetRowCount() && FInplaceCol < GetColCount())
+      ForgetCellMinWidth(GetCells(FInplaceRow, FInplaceCol));
     if (b != FInplaceMinWidthPlus) {
       FInplaceMinWidthPlus = b;
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);
@@ -322,6 +330,7 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     }
     if (FInplaceEditor && FInplaceEditor->GetBoundsRect() != before) main->Refresh();
   }
+  FInplaceChanged = true;
   recorder->ChangeEx(ClearRedo);
 }
 

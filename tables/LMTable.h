@@ -740,6 +740,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // While the table leaves its document for an undo record: the editor's typing is filed
   // just before that record, so that undo takes it back once the table is back.
   bool FInplaceLeaving = false;
+  // The editor's items move between it and its cell (no change of the cell's content, so its
+  // remembered widths stay); the editor changed its document since it opened.
+  bool FInplaceLending = false, FInplaceChanged = false;
   // Closes the editor before the table's items go to an undo record.
   void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
   // The cell it edits: its row and column (-1 when none).
