@@ -165,6 +165,7 @@ void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
 }
 
 void TLMTableItemInfo::DetachFromDocument() {
+  if (FRows && FRows->FMainLMData) CloseInplaceEditor(false);
   if (auto* doc = ClassCast<TCustomLMFormattedData>(FRows ? FRows->FMainLMData : nullptr))
     if (TLMInteractionState* i = doc->MadeInteraction(); i && i->FCaptureMouseItem == this)
       i->FCaptureMouseItem = nullptr;
@@ -366,6 +367,11 @@ void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bo
   TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
   if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
   FState.Include(TLMTableState::lmtsInserted);
+  TCustomLMData* root = FRows->FMainLMData ? FRows->FMainLMData->GetAbsoluteRootData() : nullptr;
+  if (root && root->GetUndoRecorder())
+    FState.Include(TLMTableState::lmtsEditMode);
+  else
+    FState.Exclude(TLMTableState::lmtsEditMode);
 }
 
 void TLMTableItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {

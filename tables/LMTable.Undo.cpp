@@ -82,6 +82,19 @@ TLMUndoList* TableUndoListOf(TCustomLMData* LMData) {
   return recorder ? recorder->GetUndoList() : nullptr;
 }
 
+// ---- Editing in a cell ----
+
+void TLMUndoCellModify::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  CheckSlot(table, Row, Col);
+  int32_t row = -1, col = -1;
+  if (!table.GetEditedCell(row, col) || row != Row || col != Col) table.EditCellEx(Row, Col, true);
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  TWinControl* editor = table.GetEditedCell(row, col);
+  if (!editors || !editor || row != Row || col != Col || !UndoList) return;
+  editors->TakeUndo(editor, *UndoList, IsRedo, CaretItemNo, CaretOffs);
+}
+
 // ---- When a change is recorded ----
 
 bool TLMTableItemInfo::IsInEditor() const { return RecorderOf(GetMainLMData()) != nullptr; }

@@ -114,6 +114,71 @@ class TLMUndoDeleteRows;
 class TCustomLMUndoWithCells;
 class TLMUndoMerge;
 
+// ---- The in-place cell editors ----
+
+// How an in-place editor opens on a cell.
+struct TLMInplaceOpening {
+  bool BuildJumps = false;    // its hyperlinks are built (also when the owner is read-only)
+  bool CaretAtStart = false;  // the caret before the first item (wins over CaretAtEnd)
+  bool CaretAtEnd = false;    // the caret after the last item
+  bool SetTime = false;       // the click that opens it counts as the first of a double click
+};
+
+// What tables ask of the in-place cell editors, which live in the editor layer above: that
+// layer installs it at start-up, and a program without it never edits a cell in place. An
+// editor is a child window of the owning control; the table knows it as that window.
+class ILMTableInplaceEditors {
+ public:
+  ILMTableInplaceEditors() = default;
+  ILMTableInplaceEditors(const ILMTableInplaceEditors&) = delete;
+  ILMTableInplaceEditors& operator=(const ILMTableInplaceEditors&) = delete;
+  virtual ~ILMTableInplaceEditors() = default;
+  // Makes the editor over the cell (Row, Col) of Table, item ItemNo of its document, moves the
+  // cell's items into it and shows it; the table's FInplaceEditor is set before its items
+  // move. nullptr when the owning document is not an editor's.
+  virtual TWinControl* Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row, int32_t Col,
+                            const TLMInplaceOpening& How) = 0;
+  // Frees the editor; Clearing: the owning document is being cleared (the items go back
+  // without a layout).
+  virtual void Close(TWinControl* Editor, bool Clearing) = 0;
+  // A mouse press on the cell, in the editor's client coordinates.
+  virtual void Press(TWinControl* Editor, TMouseButton Button, TShiftState Shift, int32_t X,
+                     int32_t Y) = 0;
+  // Whether the editor is being freed already.
+  virtual bool Closing(TWinControl* Editor) = 0;
+  virtual TCustomLMFormattedData* Document(TWinControl* Editor) = 0;
+  // The editor's undo and redo lists become one record each in the owning editor's lists;
+  // DestroyLists: the editor keeps none (it is closing), else it gets empty ones.
+  virtual void MergeUndo(TWinControl* Editor, bool DestroyLists) = 0;
+  // The groups of Groups go to the editor's undo list (its redo list with Redo), the caret to
+  // (CaretItemNo, CaretOffs); the editor refuses typing until it has performed the last of
+  // them, which it does from its message queue.
+  virtual void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
+                        int32_t CaretOffs) = 0;
+  // Paddings in pixels; the vertical alignment of the cell; the editor showing itself as part
+  // of a cell selection.
+  virtual void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) = 0;
+  virtual void UpdateVAlign(TWinControl* Editor) = 0;
+  virtual void SelectCompletely(TWinControl* Editor, bool Select) = 0;
+  // Whether the editor's document area changed since the last question (clears it).
+  virtual bool Resized(TWinControl* Editor) = 0;
+  // The editor scrolls its own content (a cell taller than an editor may be).
+  virtual bool NormalScrolling(TWinControl* Editor) = 0;
+  virtual void SetNormalScrolling(TWinControl* Editor, bool Value) = 0;
+  // An editor without a window for changing cells as an editor would: its document takes a
+  // cell's items and records undo. Its document: Document.
+  virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
+};
+// nullptr until the editor layer installs them.
+ILMTableInplaceEditors* TableInplaceEditors();
+void SetTableInplaceEditors(ILMTableInplaceEditors* Editors);
+
+// A table's answer before a cell is edited (Automatic: not by the user's click).
+using TLMCellEditingEvent = std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col,
+                                               bool Automatic, bool& AllowEdit)>;
+using TLMCellEndEditEvent =
+    std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col, bool Clearing)>;
+
 // ---- Cell ----
 
 class TLMTableCellData : public TLMItemFormattedData {
@@ -210,10 +275,21 @@ class TLMTableCellData : public TLMItemFormattedData {
   bool UsesContentHeight() const;
   // Pixels, without paddings.
   int32_t GetCellHeight();
+  // The height of the content (pixels): the in-place editor's document's, less its margins,
+  // while it edits the cell.
+  int32_t GetContentHeight();
   // Device pixels of sad.
   int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas);
-  // The document whose content the cell shows (the cell itself outside an editor).
-  TCustomLMData* GetCellLMData() { return this; }
+  // The document whose content the cell shows: the in-place editor's while one edits the
+  // cell, else the cell itself.
+  TCustomLMData* GetCellLMData() { return GetLMData(); }
+  TCustomLMData* GetLMData() override;
+  // The table's in-place editor while it edits this cell.
+  TWinControl* GetEditor() override;
+  // Opens the table's editor on the cell unless it edits it already; the cell's content.
+  TCustomLMData* Edit() override;
+  // The in-place editor's document while it edits this cell, else nullptr.
+  TCustomLMFormattedData* GetInplaceData() const;
 
   void MovingToUndoList(TObject* AContainerUndoItem);
   void MovingFromUndoList();
@@ -682,6 +758,58 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Around a change an undo record or a property recording makes: the setters store plainly.
   void BeforeUndoChangeProperty() override;
   void AfterUndoChangeProperty() override;
+  // ---- In-place editing (LMTable.Inplace.cpp) ----
+  // The open in-place editor (at most one), nullptr when none; the editor layer frees it.
+  TWinControl* FInplaceEditor = nullptr;
+  // While the table leaves its document for an undo record: the editor's typing is filed
+  // just before that record, so that undo takes it back once the table is back.
+  bool FInplaceLeaving = false;
+  // The editor's items move between it and its cell (no change of the cell's content, so its
+  // remembered widths stay); the editor changed its document since it opened.
+  bool FInplaceLending = false, FInplaceChanged = false;
+  // Closes the editor before the table's items go to an undo record.
+  void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
+  // The cell it edits: its row and column (-1 when none).
+  int32_t FInplaceRow = -1, FInplaceCol = -1;
+  // Minimal widths (pixels) of the table's paragraph and of the editor's document, as last
+  // laid out: typing reformats the whole owning document only when the first changes across
+  // the document's width.
+  int32_t FMinWidthPlus = 0, FInplaceMinWidthPlus = 0;
+  TLMCellEditingEvent OnCellEditing;
+  TLMCellEndEditEvent OnCellEndEdit;
+  // ItemNo -1: the table's own number. Nothing unless the table lies in an editor's document
+  // and the cell may be edited (Unquestioning: without asking OnCellEditing).
+  void CreateInplace(int32_t ItemNo, int32_t Row, int32_t Col, const TLMInplaceOpening& How,
+                     bool Unquestioning);
+  void EditCell(int32_t Row, int32_t Col) { EditCellEx(Row, Col, false); }
+  // A nested table first opens the editor of the cell holding it.
+  void EditCellEx(int32_t Row, int32_t Col, bool Unquestioning);
+  void CloseInplaceEditor(bool UnassignChosen);
+  bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
+  // Table coordinates of the owning document, pixels.
+  void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  void UpdateInplacePaddings();
+  void UpdateInplaceVAlign();
+  // The closing editor's items are back in Cell (its selection with them); Clearing: quickly,
+  // without layout and focus.
+  void InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
+  void MergeInplaceUndo(bool DestroyLists);
+  void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
+  // After every change in the editor: the table follows a changed cell size.
+  void InplaceEditorChanged(bool ClearRedo);
+  // The editor (nullptr, and -1, -1, when none) and its cell.
+  TWinControl* GetEditedCell(int32_t& Row, int32_t& Col) const;
+  bool OwnsInplaceEditor(TControl* Control) override;
+  // The editor's document, nullptr without an editor.
+  TCustomLMFormattedData* GetInplaceData() const;
+  // Moves the editor with the table's laid-out place (client coordinates).
+  void AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersistent* LMData) override;
+  bool EnterItem(TLMEnterDirection From, int32_t Coord) override;
+  // Paints under Cell what the table shows there (its colour or picture), Rect in the cell's
+  // coordinates.
+  void DrawBackgroundUnderCell(TCanvas& Canvas, TLMTableCellData& Cell, const TRect& Rect,
+                               TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
+
   // ---- Chosen, focused and selected cells ----
   void ChooseCell(int32_t Row, int32_t Col);
   void SetFocusedCell(int32_t Row, int32_t Col);
@@ -912,6 +1040,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);
   void PlaceRows(TLMTableItemFormattingInfo& F);
   void FormatVerticalTextCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat);
+  // The editor takes its cell's laid-out width (when its cell's text runs that way).
+  void FitInplaceEditor(bool VerticalText, bool Reformat);
 
   // ---- Geometry of the laid-out table (pixels relative to its top-left corner) ----
   bool FindCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col, bool IgnoreBorders) const;
@@ -1016,9 +1146,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void UnassignChosenCell();
   bool ChosenCellHasSelection();
   // The next cell from (Row, Col) in a direction; False at the grid's edge (a beep unless
-  // Quiet). Rows are never added here.
+  // Quiet). With CanAddRow, the next cell after the last one of an editable table in an
+  // editor is the first of a row appended (as one undo step), while the grid stays within
+  // LMTableMaxSlots.
   bool GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir, int32_t& NewRow,
-                 int32_t& NewCol, bool Quiet) const;
+                 int32_t& NewCol, bool Quiet, bool CanAddRow = false);
   void BuildJumps(int32_t& StartJumpNo) override;
   bool MoveFocus(bool GoForward, TPersistent*& TopLevelLMData, int32_t& TopLevelItemNo) override;
   void ClearFocus() override;
@@ -1051,6 +1183,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // paints the table found it (1, 0; -1 when not painting). Each cell asking the window
   // system again cost a round trip a cell.
   int8_t FPaintFocused = -1;
+  // Appends a row copying the last one for a walk past the last cell, as one undo step; False
+  // when the table may not grow.
+  bool AppendRowForWalk();
   // The table's minimal width before a resize in an editor (BeginResize).
   int32_t FResizeMinWidth = 0;
 
@@ -1218,6 +1353,8 @@ void RegisterTableItemClass();
 // Read-wide slot budget of nested table records.
 inline constexpr int64_t LMTableMaxSlots = int64_t{1} << 20;
 inline constexpr int64_t LMTableMaxReadSlots = int64_t{1} << 22;
+// Walking past the last cell of an editable table in an editor appends a row.
+inline bool LMTableAutoAddRow = true;
 // How many times cell minimal widths were measured (not remembered), for tests.
 int64_t LMTableCellMeasureCount();
 

@@ -41,6 +41,9 @@
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
 // Delete floods do, and undoes every key; table-insert, table-delete, table-merge and
 // table-clear sample one grid edit of the 10,000-row table of --tables and its undo.
+// --tables: the grid edits of the 1,000- and 10,000-row tables and their undo; in the tables benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the
+// in-place editor opened on a middle cell (and closed again), a character typed into the open
+// editor as WM_CHAR, against the table's layout.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -1188,6 +1191,58 @@ void TableRows(HWND Host, int32_t Runs) {
   }
 }
 
+// The in-place editor on a cell of the word tables: opening it, and a keystroke in it.
+void InplaceRows(HWND Host, int32_t Runs) {
+  for (const int32_t rows : {1'000, 10'000}) {
+    TLumetraEdit editor(nullptr);
+    auto* style = new TLMStyle(&editor);
+    editor.SetStyle(style);
+    editor.SetVisible(false);
+    editor.SetParentWindow(Host);
+    editor.SetBounds(0, 0, 800, 600);
+    editor.GetHandle();
+    TTableRandom rnd;
+    AddWordTable(*editor.LMData, rows, 10, rnd);
+    editor.Format();
+    TLMEditLMData& d = editor.EditData();
+    TLMTableItemInfo* table = nullptr;
+    int32_t tableNo = 0;
+    for (; tableNo < d.GetItemCount() && !table; ++tableNo)
+      table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(tableNo));
+    --tableNo;
+    if (!table) continue;
+    const int32_t row = rows / 2, col = 5;
+    std::vector<double> open, key, format;
+    for (int32_t i = 0; i < Runs; ++i) {
+      TBenchTimer timer;
+      table->EditCell(row, col);
+      open.push_back(timer.Seconds());
+      table->CloseInplaceEditor(true);
+    }
+    table->EditCell(row, col);
+    int32_t r = -1, c = -1;
+    TWinControl* cellEditor = table->GetEditedCell(r, c);
+    for (int32_t i = 0; cellEditor && i < Runs; ++i) {
+      TBenchTimer timer;
+      ::SendMessageW(cellEditor->GetHandle(), WM_CHAR, 'x', 1);
+      key.push_back(timer.Seconds());
+    }
+    table->CloseInplaceEditor(true);
+    for (int32_t i = 0; i < std::min(Runs, 20); ++i) {
+      int32_t modify = 0;
+      d.BeginItemModify(tableNo, modify);
+      table->FState.Include(TLMTableState::lmtsModified);
+      table->ForgetMinWidths();
+      TBenchTimer timer;
+      d.ReformatEx(true, true, false, tableNo, false, -1, 0, -1, 0);
+      format.push_back(timer.Seconds());
+    }
+    std::printf("%d x 10 table: editor opened on a cell %8.3f ms, a keystroke in it %8.3f ms, "
+                "the document laid out again %8.3f ms\n",
+                rows, Median(open), Median(key), Median(format));
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -1228,6 +1283,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("medians of %d runs\n", runs);
   if (tables) {
     TableRows(host, runs);
+    InplaceRows(host, runs);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
