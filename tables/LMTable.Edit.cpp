@@ -20,12 +20,6 @@ ILMUndoRecorder* RecorderOf(const TLMTableItemInfo& Table) {
 
 // ---- Brackets ----
 
-bool TLMTableItemInfo::CanEditCell(int32_t Row, int32_t Col, bool Automatic) {
-  bool allow = true;
-  if (OnCellEditing) OnCellEditing(this, Row, Col, Automatic, allow);
-  return allow;
-}
-
 bool TLMTableItemInfo::CanChange() {
   TCustomLMData* doc = GetMainLMData();
   ILMUndoRecorder* recorder = doc ? doc->GetUndoRecorder() : nullptr;

@@ -846,11 +846,6 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void DeleteSelectedCols();
 
   // ---- Editing operations on cells (LMTable.Edit.cpp) ----
-  // Asked before a cell is edited; Automatic when an operation edits it, not the user.
-  std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col, bool Automatic,
-                     bool& AllowEdit)>
-      OnCellEditing;
-  bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
   // The editor's consent (it beeps when it refuses); False outside an editor.
   bool CanChange();
   bool InEditingDocument() const { return IsInEditor(); }
