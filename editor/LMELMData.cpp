@@ -188,6 +188,11 @@ void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, boo
     editor->LaterSetBackLiveSpellingTo(GetSourceLMData(), ItemNo, Offs);
 }
 
+bool TLMEditLMData::CanChange() {
+  TCustomLumetraEdit* editor = Editor();
+  return editor && editor->BeforeChange(true);
+}
+
 // The edit invalidated what it laid out again; that part is painted now, not the window.
 void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
   if (UpdateControl) UpdateView();
