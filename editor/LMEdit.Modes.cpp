@@ -95,6 +95,9 @@ void TCustomLumetraEdit::AssignEvents(TCustomLumetra* Source) {
   OnOleDragOver = editor->OnOleDragOver;
   OnOleDrop = editor->OnOleDrop;
   OnOleDragLeave = editor->OnOleDragLeave;
+  OnDrawCustomCaret = editor->OnDrawCustomCaret;
+  OnMeasureCustomCaret = editor->OnMeasureCustomCaret;
+  OnItemResize = editor->OnItemResize;
   TLMEditLMData& own = EditData();
   const TLMEditLMData& source = editor->EditData();
   own.OnDeleting = source.OnDeleting;

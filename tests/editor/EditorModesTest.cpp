@@ -559,7 +559,20 @@ TEST(EditorEvents, AnotherEditorsEventsAreTakenOver) {
     calls.push_back("sticking");
   };
   a.Data().OnDeleting = [&](TLMEditLMData&, bool&) { calls.push_back("deleting"); };
+  a.Editor->OnDrawCustomCaret = [&](TCustomLumetraEdit*, TCanvas&, const TRect&) {
+    calls.push_back("draw caret");
+  };
+  a.Editor->OnMeasureCustomCaret = [&](TCustomLumetraEdit*, TRect&) {
+    calls.push_back("measure caret");
+  };
+  a.Editor->OnItemResize = [&](TCustomLumetraEdit*, TCustomLMFormattedData*, int32_t, int32_t,
+                               int32_t) { calls.push_back("item resize"); };
+  // The inplace editor of a cell keeps its own: these two stay.
+  a.Editor->OnChange = [&](TObject*) { calls.push_back("change"); };
+  a.Editor->OnCaretGetOut = [&](TObject*, TLMGetOutDirection) { calls.push_back("get out"); };
   b.Editor->AssignEvents(a.Editor.get());
+  EXPECT_FALSE(b.Editor->OnChange);
+  EXPECT_FALSE(b.Editor->OnCaretGetOut);
   bool flag = true;
   TLMDropFileAction action = lmdfNone;
   TLMTag tag;
@@ -570,8 +583,13 @@ TEST(EditorEvents, AnotherEditorsEventsAreTakenOver) {
   b.Data().OnItemTextEdit(b.Data(), "", 0, tag, style);
   b.Data().OnCheckStickingItems(b.Data(), 0, flag);
   b.Data().OnDeleting(b.Data(), flag);
+  TRect caret{0, 0, 1, 1};
+  b.Editor->OnDrawCustomCaret(b.Editor.get(), b.Editor->GetCanvas(), caret);
+  b.Editor->OnMeasureCustomCaret(b.Editor.get(), caret);
+  b.Editor->OnItemResize(b.Editor.get(), &b.Data(), 0, -1, -1);
   EXPECT_EQ(calls, (std::vector<std::string>{"paste", "drop files", "drag leave", "item text",
-                                             "sticking", "deleting"}));
+                                             "sticking", "deleting", "draw caret",
+                                             "measure caret", "item resize"}));
 }
 
 }  // namespace
