@@ -10,6 +10,7 @@
 #include "EditorTestHelpers.h"
 #include "common/ClipboardPut.h"
 #include "common/SpellingCheck.h"
+#include "tables/LMTable.h"
 #include "viewer/LMThread.h"
 
 namespace lectara::edittest {
@@ -33,12 +34,23 @@ struct TSpellEditor : TEditorFixture {
     TLMWordEnumThread* thread = Editor->GetWordEnumThread();
     return thread && thread->WaitForPassEnd(PassTimeoutMs);
   }
-  // Every text item carries exactly the marks of a check of the whole document.
+  // Every text item carries exactly the marks of a check of the whole document, the cells of
+  // its tables included.
   void ExpectMarksOfAFreshCheck(const std::string& Where) {
-    TLMEditLMData& d = Data();
-    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-      const std::set<TSpan> expected = test::ExpectedMarks(d, i);
-      const std::set<TSpan> actual = test::MarksOf(*d.GetItem(i));
+    if (const std::string fault = MarksFault(Data()); !fault.empty()) ADD_FAILURE() << Where << fault;
+  }
+  static std::string MarksFault(TCustomLMData& D) {
+    for (int32_t i = 0; i < D.GetItemCount(); ++i) {
+      if (auto* table = dynamic_cast<TLMTableItemInfo*>(D.GetItem(i))) {
+        for (int32_t r = 0; r < table->GetRowCount(); ++r)
+          for (int32_t c = 0; c < table->GetColCount(); ++c)
+            if (TLMTableCellData* cell = table->GetCells(r, c))
+              if (std::string fault = MarksFault(*cell); !fault.empty())
+                return " (cell " + std::to_string(r) + "," + std::to_string(c) + ")" + fault;
+        continue;
+      }
+      const std::set<TSpan> expected = test::ExpectedMarks(D, i);
+      const std::set<TSpan> actual = test::MarksOf(*D.GetItem(i));
       if (expected != actual) {
         const auto show = [](const std::set<TSpan>& Spans) {
           std::string out;
@@ -46,18 +58,23 @@ struct TSpellEditor : TEditorFixture {
             out += " " + std::to_string(offs) + "+" + std::to_string(len);
           return out;
         };
-        ADD_FAILURE() << Where << ": item " << i << " \"" << std::string(d.GetItemTextA(i))
-                      << "\" has marks" << show(actual) << ", a fresh check gives"
-                      << show(expected);
-        return;
+        return ": item " + std::to_string(i) + " \"" + std::string(D.GetItemTextA(i)) +
+               "\" has marks" + show(actual) + ", a fresh check gives" + show(expected);
       }
     }
+    return {};
+  }
+  // Keys go where the system sends them: to the focused window, a cell's editor when one is
+  // open.
+  HWND Target() {
+    HWND focus = ::GetFocus();
+    return focus && (focus == Handle() || ::IsChild(Handle(), focus)) ? focus : Handle();
   }
   void Char(wchar_t c) {
-    ::PostMessageW(Handle(), WM_CHAR, c, 1);
+    ::PostMessageW(Target(), WM_CHAR, c, 1);
     test::PumpKeyMessages();
   }
-  void Key(UINT Vk, test::TKeyMods Mods = {}) { test::PressKey(Handle(), Vk, Mods); }
+  void Key(UINT Vk, test::TKeyMods Mods = {}) { test::PressKey(Target(), Vk, Mods); }
 
   test::TSpellingRecorder Recorder;
 };
@@ -72,6 +89,19 @@ TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
   for (const wchar_t* line : {L"the quick brown fox jumps", L"over the lazy dog's back",
                               L"rock&roll and don't stop", L"one two three four five six"})
     f.Data().AddNL(line, TEditorFixture::Plain, 0);
+  // A table the caret moves into: its cells are edited in their own editors.
+  const auto newTable = [&f] {
+    auto* table = new TLMTableItemInfo(2, 2, &f.Data());
+    for (int32_t r = 0; r < 2; ++r)
+      for (int32_t c = 0; c < 2; ++c) {
+        TLMTableCellData* cell = table->GetCells(r, c);
+        cell->Clear();
+        cell->AddNL(r == c ? L"teh cell word" : L"anothr cell it's", TEditorFixture::Plain, 0);
+      }
+    return table;
+  };
+  f.Data().AddItem(L"", newTable());
+  f.Data().AddNL(L"after the table words", TEditorFixture::Plain, 0);
   f.Focus();
   test::PutOnClipboard(f.Handle(), {{CF_UNICODETEXT, test::WideClipText(L"pasted word&more it's")}});
   f.Start();
@@ -79,9 +109,29 @@ TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
   f.ExpectMarksOfAFreshCheck("first pass");
   TRandom rnd(20261214);
   const wchar_t typed[] = L"abcdefghij  '&";
+  // Into the table's last row, from the start of the line after it: the next edits go to a
+  // cell. A table the edits deleted is inserted again at the document's end first.
+  const auto intoTable = [&] {
+    TLMEditLMData& d = f.Data();
+    int32_t t = -1;
+    for (int32_t i = 0; i < d.GetItemCount() && t < 0; ++i)
+      if (dynamic_cast<TLMTableItemInfo*>(d.GetItem(i))) t = i;
+    if (t < 0) {
+      f.Key(VK_END, {true, false, false});
+      ASSERT_TRUE(f.Editor->InsertItem(L"", newTable()));
+      f.Char(L'w');
+      t = d.GetItemCount() - 2;
+    }
+    if (t + 1 < d.GetItemCount()) {
+      d.SetCaretToItemPos(t + 1, d.GetOffsBeforeItem(t + 1));
+      f.Key(VK_UP);
+    }
+  };
   for (int op = 1; op <= edits; ++op) {
-    const int r = rnd.Below(100);
-    if (r < 40) {
+    const int r = rnd.Below(106);
+    if (r >= 100) {
+      if (!f.Editor->GetInplaceEditor()) intoTable();
+    } else if (r < 40) {
       f.Char(typed[rnd.Below(static_cast<int32_t>(std::size(typed) - 1))]);
     } else if (r < 50) {
       f.Key(VK_BACK);
@@ -102,11 +152,12 @@ TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
       f.Key(VK_LEFT, {false, true, false});
       f.Char(L'x');
     }
-    if (op % 100 == 0 || op == edits) {
+    if (op % 50 == 0 || op == edits) {
       // Moving the caret lets the item it was in be checked again.
       f.Key(VK_HOME, {true, false, false});
       ASSERT_TRUE(f.WaitQuiet()) << op;
       f.ExpectMarksOfAFreshCheck("after edit " + std::to_string(op));
+      if (rnd.Chance(60)) intoTable();
     }
   }
 }
