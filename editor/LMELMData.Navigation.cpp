@@ -405,6 +405,17 @@ bool TLMEditLMData::OnPgUpPress(bool Shift) {
     const int64_t step = height / 2;
     const int32_t caret = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
     int64_t y = int64_t{GetVOffs()} - int64_t{3} * height / 4;
+    // With the caret far above the view (the view scrolled away from it) every step up to it
+    // finds a draw item after the caret, each measured on its line: the steps below the top
+    // of the second line after the caret's are skipped at once.
+    int32_t lineFirst = 0, lineLast = 0;
+    GetLineDrawItemRange(caret, lineFirst, lineLast);
+    for (int32_t k = 0; k < 2 && lineLast + 1 < DrawItems->Count(); ++k)
+      GetLineDrawItemRange(lineLast + 1, lineFirst, lineLast);
+    if (lineFirst > caret) {
+      const int64_t top = LineTop(*this, lineFirst, lineLast);
+      if (y > top) y -= step * ((y - top) / step);
+    }
     while (y > 0) {
       int32_t no = -1, offs = 0;
       FindDrawItemForSel(x, static_cast<int32_t>(y), no, offs, false, false, true, false);
@@ -434,6 +445,15 @@ bool TLMEditLMData::OnPgDownPress(bool Shift) {
     const int64_t step = height / 2;
     const int32_t caret = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
     int64_t y = int64_t{GetVOffs()} + int64_t{3} * height / 4;
+    // With the caret far below the view every step down to it finds a draw item before the
+    // caret: the steps above the top of the line before the caret's are skipped at once.
+    int32_t lineFirst = 0, lineLast = 0;
+    GetLineDrawItemRange(caret, lineFirst, lineLast);
+    if (lineFirst > 0) {
+      GetLineDrawItemRange(lineFirst - 1, lineFirst, lineLast);
+      const int64_t top = LineTop(*this, lineFirst, lineLast);
+      if (top > y) y += step * ((top - y) / step);
+    }
     while (y < DocumentHeight) {
       int32_t no = -1, offs = 0;
       FindDrawItemForSel(x, static_cast<int32_t>(y), no, offs, false, false, true, false);

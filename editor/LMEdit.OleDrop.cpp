@@ -185,7 +185,9 @@ void TCustomLumetraEdit::SetDragDropCaretTo(int32_t X, int32_t Y) {
   TCustomLMFormattedData* D = nullptr;
   int32_t itemNo = -1, offs = 0;
   bool inOwner = false;
-  root.GetItemAtEx(X, Y, D, itemNo, offs, false, false, inOwner, false, true);
+  // X and Y are the window's; the hit test takes the document's point, as the mouse's does.
+  root.GetItemAtEx(SaturatedAdd(X, root.GetHOffs()), SaturatedAdd(Y, root.GetVOffs()), D, itemNo,
+                   offs, false, false, inOwner, false, true);
   if (!info) return;
   if (D && itemNo >= 0 && itemNo < D->GetItemCount()) {
     int32_t x = 0, top = 0, bottom = 0;

@@ -12,6 +12,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "layout/LMLineBreaker.h"
 #include "platform/SysUtils.h"
 #include "styles/LMGrIn.h"
 #include "styles/LMStyle.h"
@@ -22,16 +23,6 @@ namespace {
 
 // Style number of list markers: a click on one lands at the start of the paragraph's text.
 constexpr int32_t ListMarkerStyleNo = -11;
-
-TLMDisplayTextStyle DisplayStyleOf(TLMStyle* style, int32_t styleNo) {
-  TLMDisplayTextStyle s;
-  if (!style) return s;
-  const TFontInfo* font = style->GetTextStyles().Items(styleNo);
-  s.AllCaps = font->GetStyleEx().Contains(lmfsAllCaps);
-  s.Unicode = font->GetUnicode();
-  s.Charset = static_cast<uint8_t>(font->GetCharset());
-  return s;
-}
 
 }  // namespace
 
@@ -53,9 +44,11 @@ std::vector<int32_t> TCustomLMFormattedData::CaretPositions(TCanvas& Canvas, int
   const int32_t styleNo = GetActualStyle(item);
   const TLMBiDiMode paraBiDi = GetParaBiDiMode(item->ParaNo);
   style->ApplyStyle(Canvas, styleNo, paraBiDi, true, true, nullptr, false, Scaled);
+  // Measured in the item's own form, as formatting measured it: an 8-bit item may stand in a
+  // Unicode style (the paragraph's default style, say) and the other way round.
   const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
   const TLMRawByteString text = PrepareRawTextForDisplay(
-      DrawItems->GetString(DrawItemNo, *FItems), DisplayStyleOf(style, styleNo),
+      DrawItems->GetString(DrawItemNo, *FItems), DisplayStyleOf(*style, styleNo, unicode),
       IsDrawItemLastOnWrappedLine(DrawItemNo), CanShowSpecialCharacters(), false);
   const int32_t length = static_cast<int32_t>(unicode ? text.size() / 2 : text.size());
   if (length == 0) return {};

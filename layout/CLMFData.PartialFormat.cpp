@@ -228,11 +228,20 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     // Floats that reach into the following paragraphs: those are laid out too. So is a
     // line after the range that may have been raised into the one before: moved by the
     // change of its top it would stay where the raise put it, off by what it reached up.
+    // And so is everything below where positions may reach the integers' limit: there they
+    // saturate (a line's first item at the limit, the others their ascent above it), and a
+    // line moved by the change of its top would not land where laying it out puts it. The
+    // old document or the new lines reaching half the range bounds every such case.
+    const auto nearTheLimit = [&] {
+      constexpr int32_t half = INT32_MAX / 2;
+      return DocumentHeight >= half || st.BaseLine >= half;
+    };
     auto floatsGoOn = [&] {
       if (l >= itemCount - 1) return false;
       const bool crossing = st.Floats && st.Floats->Count() > 0;
       const int32_t after = st.DrawItemCount + std::max(0, DrawItems->GetDeletedCount());
-      return crossing || st.LineHasFloats || MayReachIntoTheLineBefore(*this, after, ItemsInserted);
+      return crossing || st.LineHasFloats || nearTheLimit() ||
+             MayReachIntoTheLineBefore(*this, after, ItemsInserted);
     };
     while (floatsGoOn()) {
       DrawItems->DeleteMarked();

@@ -2,6 +2,8 @@
 // (1: scrolling while a selection is dragged past the edge; 2: animation).
 #include "viewer/Lumetra.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "foundation/LMScopeExit.h"
@@ -305,8 +307,11 @@ void TCustomLumetra::ScrollTimerTick() {
 
 void TCustomLumetra::SimulateMouseMove() {
   if (!HandleAllocated()) return;
-  POINT p{};
-  if (!::GetCursorPos(&p)) return;
+  // Where the mouse was when the thread took its last message: asking the system where it is
+  // now is a round trip to the window system's server on every scroll, and in a message loop
+  // the two agree.
+  const DWORD pos = ::GetMessagePos();
+  POINT p{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
   ::ScreenToClient(FHandle, &p);
   // The keys' state is read only for a mouse resting over the window: reading it is a call to
   // the window system's server, made on every scroll.

@@ -25,7 +25,7 @@
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
-// --profile samples N runs of one row at 10 MB (Undo and Redo of a keystroke group, the
+// --profile samples N runs of one row at 10 MB (--profile-mb M: at M MB) (Undo and Redo of a keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
 // redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and undone;
@@ -190,12 +190,16 @@ double InsertMany(TEditBench& b, int32_t At) {
   return timer.Seconds();
 }
 
+// The size of the document --profile samples a row on (--profile-mb).
+int64_t ProfileMegabytes = 10;
+
 // A navigation key as the keyboard brings it down (WM_KEYDOWN through the editor's window,
 // Ctrl held in the thread's keyboard state when asked), the caret first at the start of item
-// At; answers the key's time.
-double NavigationKey(TEditBench& b, int32_t At, UINT Key, bool Ctrl) {
+// At, the view then scrolled to the document's top when asked; answers the key's time.
+double NavigationKey(TEditBench& b, int32_t At, UINT Key, bool Ctrl, bool ViewAtTop = false) {
   TLMEditLMData& d = b.D();
   d.SetCaretToItemPos(At, d.GetOffsBeforeItem(At));
+  if (ViewAtTop) b.Editor->ScrollTo(0);
   const tools::TModifierState mods(tools::TKeyMods{Ctrl, false, false});
   TBenchTimer timer;
   ::SendMessageW(b.Editor->GetHandle(), WM_KEYDOWN, Key, tools::KeyLParam(Key, 1, false, false));
@@ -613,7 +617,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         Symbols);
     return;
   }
-  TEditBench b(Host, 10'000'000);
+  TEditBench b(Host, ProfileMegabytes * 1'000'000);
   TLMEditLMData& d = b.D();
   const int32_t start = b.TextItemFrom(0), middle = b.TextItemFrom(d.GetItemCount() / 2);
   std::function<void()> work;
@@ -733,7 +737,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         "|style-word\n");
     return;
   }
-  std::printf("profile of %d runs of %s at 10 MB\n", Runs, Row.c_str());
+  std::printf("profile of %d runs of %s at %lld MB\n", Runs, Row.c_str(),
+              static_cast<long long>(ProfileMegabytes));
   ProfileOpen(work, Symbols);
 }
 
@@ -766,8 +771,10 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
   std::printf("  Undo of a keystroke group        %8.3f ms\n", Median(undo));
   std::printf("  Redo of a keystroke group        %8.3f ms\n", Median(redo));
 
-  // A keystroke that adds a line at the start.
+  // A keystroke that adds a line at the start; the paragraph filled for it is given back
+  // after, so that the rows below type into the document as it was made.
   const int32_t first = at[0];
+  const int32_t groupsBefore = d.UndoList->Count();
   FillToWrap(b, first);
   std::vector<double> newLine;
   for (int32_t r = 0; r < Runs; ++r) {
@@ -775,6 +782,7 @@ void Run(HWND Host, const char* Name, int64_t Bytes, int32_t Runs) {
     b.Undo();
   }
   std::printf("  keystroke adding a line at start %8.3f ms\n", Median(newLine));
+  while (d.UndoList->Count() > groupsBefore) d.Undo();
 
   // Enter inside the first and the last paragraph's text: a paragraph more, at the start every
   // draw item below moves.
@@ -890,13 +898,19 @@ void NavigationRows(TEditBench& b, int32_t Start, int32_t Middle, int32_t Runs) 
     UINT Key;
     bool Ctrl;
     int32_t At;
-  } keys[] = {{"Down", VK_DOWN, false, Middle},
-              {"Page Down", VK_NEXT, false, Middle},
-              {"Ctrl+End", VK_END, true, Start}};
+    bool ViewAtTop;  // the caret far below the view
+  } keys[] = {{"Down", VK_DOWN, false, Middle, false},
+              {"Page Down", VK_NEXT, false, Middle, false},
+              {"Ctrl+End", VK_END, true, Start, false},
+              {"Page Down, the view at the top", VK_NEXT, false, Middle, true}};
   for (const auto& k : keys) {
     std::vector<double> times;
-    for (int32_t r = 0; r < Runs; ++r) times.push_back(NavigationKey(b, k.At, k.Key, k.Ctrl));
-    std::printf("  %-9s as WM_KEYDOWN           %8.3f ms\n", k.Name, Median(times));
+    for (int32_t r = 0; r < Runs; ++r)
+      times.push_back(NavigationKey(b, k.At, k.Key, k.Ctrl, k.ViewAtTop));
+    if (k.ViewAtTop)
+      std::printf("  %s\n  %34s %8.3f ms\n", k.Name, "", Median(times));
+    else
+      std::printf("  %-9s as WM_KEYDOWN           %8.3f ms\n", k.Name, Median(times));
   }
 }
 
@@ -1051,6 +1065,8 @@ int wmain(int argc, wchar_t** argv) {
       profile.assign(row.begin(), row.end());
     }
     if (a == L"--symbols" && i + 1 < argc) symbols = argv[++i];
+    if (a == L"--profile-mb" && i + 1 < argc)
+      ProfileMegabytes = std::clamp<int64_t>(_wtoi(argv[++i]), 1, 200);
   }
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DropData.h"
 #include "PasteFixtures.h"
 #include "common/ClipboardPut.h"
 #include "common/KeyInput.h"
@@ -1152,6 +1153,53 @@ inline bool ClipboardPaste(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A fragment's LMF, RTF or text dragged in from another program and dropped through the
+// editor's drop target at the point of a random position.
+inline bool Drop(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  test::TClipBlock block{CF_UNICODETEXT, {}};
+  int32_t i = 0, at = 0;
+  if (!RandomBlockAt(S, block, i, at, How)) return false;
+  d.Deselect(nullptr, false);
+  TData data;
+  data.P->Blocks[block.Format] = block.Bytes;
+  const POINTL pt = ScreenPointOf(*S.F.Editor, i, at);
+  InOwnGroup(S, [&] {
+    if (DropThrough(S.F.Editor->GetDropTarget(), data.P, pt) == DROPEFFECT_NONE) How += " (none)";
+  });
+  // The dropped range is selected: the next steps place their own caret.
+  if (S.F.Editor->SelectionExists()) S.F.Editor->Deselect();
+  return true;
+}
+
+// A random selection dragged and dropped at the point of a random position of the same
+// editor, as a user drags text: a move, or with Ctrl now and then a copy.
+inline bool DragSelection(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo) || (a == b && ao >= bo)) return false;
+  const int32_t i = PickInsertionItem(S);
+  if (i < 0) return false;
+  d.SetSelectionBounds(a, ao, b, bo);
+  if (!d.SelectionExists(false, false)) {
+    d.Deselect(nullptr, false);
+    return false;
+  }
+  const int32_t at = S.Rnd.Between(d.GetOffsBeforeItem(i), d.GetOffsAfterItem(i));
+  const bool copy = S.Rnd.Chance(20);
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo) + (copy ? " copied to " : " moved to ") + std::to_string(i) + "@" +
+        std::to_string(at);
+  DWORD effect = DROPEFFECT_NONE;
+  DragTo(S.F.Editor->GetDropTarget(), ScreenPointOf(*S.F.Editor, i, at), copy ? MK_CONTROL : 0,
+         effect);
+  InOwnGroup(S, [&] { d.DoDrag(); });
+  SetDoDragDropFunc({});
+  if (effect == DROPEFFECT_NONE) How += " (none)";
+  if (S.F.Editor->SelectionExists()) S.F.Editor->Deselect();
+  return true;
+}
+
 // A text item split at a random place inside it, as the editor's command splits it.
 inline bool SplitAtCaret(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -1427,7 +1475,8 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"lists", ops::ListParagraphs},          {"clipboard-paste", ops::ClipboardPaste},
       {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
-      {"navigate", ops::Navigate},
+      {"navigate", ops::Navigate},            {"drop", ops::Drop},
+      {"drag", ops::DragSelection},
   };
   return list;
 }

@@ -398,6 +398,36 @@ TEST(EditorNavigation, PageDownRepeatedPastTheEnd) {
   EXPECT_EQ(f.Data().UndoList->Count(), 0);
 }
 
+// The view scrolled far away from the caret (by the scroll bar): Page Down from above and
+// Page Up from below take the caret no further than half a page past its own line, and Page
+// Down brings the line it lands on to the view's top.
+TEST(EditorNavigation, PageKeysWithTheViewFarFromTheCaret) {
+  test::TWatchdog watchdog(std::chrono::seconds(60));
+  TNavFixture f;
+  Tall(f, 200);
+  f.Ready();
+  TLMEditLMData& d = f.Data();
+  const int32_t lineHeight = d.DrawItems->Get(1)->Top - d.DrawItems->Get(0)->Top;
+  ASSERT_GT(lineHeight, 0);
+  const int32_t halfPage = d.GetHeight() / 2 / lineHeight + 1;
+  watchdog.Arm("Page Down, the view above the caret");
+  d.SetCaretToItemPos(150, 1);
+  f.Editor->ScrollTo(0);
+  ASSERT_EQ(d.GetVOffs(), 0);
+  f.Press(VK_NEXT);
+  EXPECT_GT(f.Editor->GetCurItemNo(), 150);
+  EXPECT_LE(f.Editor->GetCurItemNo(), 150 + halfPage);
+  EXPECT_EQ(d.GetVOffs(), d.DrawItems->Get(d.CharEnds[0].DrawItemNo)->Top);
+  watchdog.Arm("Page Up, the view below the caret");
+  d.SetCaretToItemPos(50, 1);
+  f.Editor->ScrollTo(d.DocumentHeight);
+  ASSERT_GT(d.GetVOffs(), d.DrawItems->Get(60)->Top);
+  f.Press(VK_PRIOR);
+  EXPECT_LT(f.Editor->GetCurItemNo(), 50);
+  EXPECT_GE(f.Editor->GetCurItemNo(), 50 - halfPage);
+  watchdog.Disarm();
+}
+
 // A window of no height (a collapsed window, a cell editor not laid out yet) and windows of
 // one to three pixels: Page Up and Page Down end; below two pixels they go to the document's
 // ends at once.
@@ -458,6 +488,9 @@ TEST(EditorNavigation, PageDownHoversTheLinkScrolledUnderTheMouse) {
       f.Editor->OnLMMouseMove = [&](TObject*, int32_t id) { hovered.push_back(id); };
       POINT mouse{};
       ASSERT_TRUE(::GetCursorPos(&mouse));
+      // Messages carry where the mouse was, as the window system last heard of it: on this
+      // display no hand moves the mouse, so it is told where the mouse rests.
+      ::SetCursorPos(mouse.x, mouse.y);
       POINT origin{};
       ::ClientToScreen(f.Handle(), &origin);
       RECT host{};

@@ -140,6 +140,26 @@ TEST_F(OleDropTest, DroppedTextIsOneUndoStepAndIsSelected) {
   EXPECT_EQ(Doc(), after);
 }
 
+// The target gets window points: in an editor scrolled down, a drop goes in under the point,
+// not where that point would lie in the unscrolled document.
+TEST_F(OleDropTest, ADropInAScrolledEditorGoesInUnderThePoint) {
+  std::wstring expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::wstring line = L"Line " + std::to_wstring(i);
+    F.Data().AddNL(line, 0, 0);
+    expected += (i ? L"|" : L"") + (i == 40 ? L"x" + line : line);
+  }
+  F.Format();
+  int32_t x = 0, top = 0, bottom = 0;
+  F.Data().GetCoordsOf(40, 1, x, top, bottom);
+  F.Editor->ScrollToNoRedraw(top - 100);
+  ASSERT_GT(F.Data().GetVOffs(), 100);
+  TData data;
+  data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
+  EXPECT_EQ(DropAt(data.P, At(40, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(Text(), expected);
+}
+
 // Whether the window takes drops: a second registration is refused only for a registered one
 // (a probe that went through is taken back).
 static bool RegisteredForDrops(HWND Wnd, IDropTarget* Probe) {

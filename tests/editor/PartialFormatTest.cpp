@@ -233,6 +233,28 @@ TEST(PartialFormat, ABreakHoldingAParagraphStyleWithSpacingBeforeIt) {
   f.ExpectPartialEqualsFull("before the break");
 }
 
+// Past a break as tall as the integers go every position saturates: a line's first item
+// sits at the limit and the others their ascent above it. An edit before such lines moves
+// them by no difference of tops; they are laid out, as a full format lays them out.
+TEST(PartialFormat, LinesAtTheIntegersLimitAreLaidOutAgainNotMoved) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"Before the break", 0, 0);
+  d.AddBreakEx(2147483647, lmbsRectangle, clNone);
+  for (const wchar_t* text : {L"Edited", L"Moved"}) {
+    d.AddNL(text, 0, 0);
+    d.AddTab(0, -1);
+    d.AddNL(L"after a tab", 1, -1);
+  }
+  f.Format();
+  ASSERT_EQ(d.DocumentHeight, 2147483647);
+  int32_t s = 0, e = 0;
+  DrawItemsOf(f, 2, s, e);
+  d.Do_InsertSubstring(2, 1, "Just ");
+  d.FormatParas(s, e, 0);
+  f.ExpectPartialEqualsFull("edited beyond the break");
+}
+
 TEST(PartialFormat, FindDrawItemByItemAndParagraphBoundsAtTheStart) {
   TParas t;
   TLMEditLMData& d = t.F.Data();

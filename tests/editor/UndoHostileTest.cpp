@@ -131,7 +131,10 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // 411: the notes document inserted with damaged bytes: a text style grown and the document
   // formatted whole kept the notes' marks at their old size, until deleting a note renumbered
   // the later ones and a full format measured them anew where the partial one had not.
-  for (uint32_t no : {21u, 83u, 411u}) mutants.Run(3501, no);
+  // 35: the text document with a flipped byte, its first paragraph's text in the paragraph's
+  // default style: a drag moved a piece of it, which came back as 8-bit text in that Unicode
+  // style, and setting the caret beside it measured its odd byte count as UTF-16.
+  for (uint32_t no : {21u, 35u, 83u, 411u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 

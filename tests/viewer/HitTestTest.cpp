@@ -113,6 +113,37 @@ TEST(HitTest, CaretPositionsAndTextOffsets) {
   EXPECT_EQ(x, 50);
 }
 
+// Text not in its style's form (8-bit text left in the paragraph's default style, which is
+// Unicode, by a drop; UTF-16 text under a style made 8-bit) is measured in its own form, as
+// formatting measured it: every caret position has a place, and a hit there answers it.
+TEST(HitTest, TextInTheOtherFormThanItsStyleHasItsCaretPositions) {
+  for (const bool styleUnicode : {true, false}) {
+    TViewerFixture f;
+    f.Style->GetTextStyles().Items(0)->SetUnicode(styleUnicode);
+    f.Data().AddNL(L"abc", 0, 0);
+    TCustomLMItemInfo* item = f.Data().GetItem(0);
+    item->ItemText = styleUnicode ? TLMRawByteString("abc") : UnicodeStringToRawBytes(L"abc");
+    if (styleUnicode)
+      item->ItemOptions.Exclude(TLMItemOption::lmioUnicode);
+    else
+      item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+    AddDrawItem(f.Data(), {0, 1, 3, 0, 10, 60, 20, true});
+    int32_t last = -1;
+    for (int32_t offs = 1; offs <= 4; ++offs) {
+      int32_t x = -1, top = 0, bottom = 0;
+      f.Data().GetCoordsOfDrawItem(0, offs, x, top, bottom);
+      EXPECT_GT(x, last) << styleUnicode << " " << offs;
+      last = x;
+      const auto hit = [&] {
+        int32_t no = -1, at = -1;
+        f.Data().FindDrawItemForSel(x, 15, no, at, false, false, false, false);
+        return at;
+      };
+      EXPECT_EQ(hit(), offs) << styleUnicode;
+    }
+  }
+}
+
 TEST(HitTest, ObjectHalvesFollowTheDirection) {
   TTwoLines f;
   f.V().SetIntProperty(lmipBiDiMode, lmbdRightToLeft);
