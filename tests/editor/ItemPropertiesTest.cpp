@@ -402,7 +402,9 @@ TEST(ItemProperties, ExtremeExtraValuesReadBackAsTheySaved) {
       saved.SetPosition(0);
       EXPECT_TRUE(other.F.Editor->LoadLMFFromStream(saved));
       // A picture or control read from a file is the item's own, whatever "shared" said.
-      if (prop != lmepShared) EXPECT_TRUE(other.F.Lmf() == t.F.Lmf()) << "read back otherwise";
+      if (prop != lmepShared) {
+        EXPECT_TRUE(other.F.Lmf() == t.F.Lmf()) << "read back otherwise";
+      }
       while (t.F.Data().UndoList->Count() > 0) t.F.Data().Undo();
       EXPECT_TRUE(t.F.Lmf() == t.Start) << "undone otherwise";
       t.F.ExpectPartialEqualsFull("undone " + where);
