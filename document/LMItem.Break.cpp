@@ -8,7 +8,6 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
-#include "document/LMItemSides.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMFuncs.Markup.h"
@@ -275,7 +274,7 @@ bool TLMBreakItemInfo::ReadLMFHeaderTail(const char*& P, TPersistent* LMData, bo
   if (!ok) return false;
   Color = static_cast<TColor>(color);
   Style = BreakStyleFromNumber(style);
-  LineWidth = ClampItemSide(nullptr, width);
+  LineWidth = width;
   return true;
 }
 
@@ -373,8 +372,7 @@ void TLMBreakItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t,
 bool TLMBreakItemInfo::SetExtraIntPropertyEx(int32_t Prop, int32_t Value) {
   switch (Prop) {
     case 200:
-      // The line's thickness is its height: held as an item's side.
-      LineWidth = ClampItemSide(nullptr, Value);
+      LineWidth = Value;
       return true;
     case 201:
       Style = BreakStyleFromNumber(Value);

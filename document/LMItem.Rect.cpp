@@ -169,8 +169,7 @@ void TLMRectItemInfo::SaveLMFExtraProperties(TStream& Stream) {
 }
 
 bool TLMRectItemInfo::SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value) {
-  // Spacing and borders add to the item's size as its sides do: held to the same limit.
-  const TLMStyleLength length = ClampItemSide(nullptr, std::max(Value, 0));
+  const TLMStyleLength length = std::max(Value, 0);
   switch (Prop) {
     case lmepVShift:
       VShift = Value;

@@ -19,11 +19,9 @@ namespace lectara {
 
 namespace {
 
-// A break's line width and the bullet's and hotspot's image indexes as the items number them
-// among their extra properties.
-// The item's own setters hold them as a file's reader does.
-constexpr int32_t lmBreakLineWidthProp = 200, lmBulletImageIndexProp = 200,
-                  lmHotspotHotImageIndexProp = 201;
+// The bullet's and hotspot's image indexes as the items number them among their extra
+// properties; their setters hold them as a file's reader does.
+constexpr int32_t lmBulletImageIndexProp = 200, lmHotspotHotImageIndexProp = 201;
 
 // The innermost editor, and its caret's item (an empty document first gets its paragraph).
 TCustomLumetraEdit& CurrentItem(TCustomLumetraEdit& Editor, int32_t& ItemNo) {
@@ -157,7 +155,7 @@ void TCustomLumetraEdit::SetBreakInfoEd(int32_t ItemNo, TLMStyleLength AWidth,
   if (!BeforeChange(false)) return;
   CheckItemClass(ItemNo, TLMBreakItemInfo::StaticClass());
   auto item = CopyOfItem(data, static_cast<TLMBreakItemInfo*>(data.GetItem(ItemNo)));
-  item->SetExtraIntPropertyEx(lmBreakLineWidthProp, AWidth);
+  item->LineWidth = AWidth;
   item->Style = AStyle;
   item->Color = AColor;
   item->SetTag(ATag);

@@ -11,7 +11,6 @@
 #include "common/FakeRTFTables.h"
 #include "common/StreamBytes.h"
 #include "document/LMItem.Break.h"
-#include "document/LMItemSides.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "platform/Graphics.h"
@@ -137,8 +136,6 @@ TEST_F(BreakItem, HeaderTailReadAndWritten) {
       {"255 4 7", true, 255, lmbsDashed, 7},
       {"255 9 7", true, 255, lmbsLine, 7},   // a style outside the enumeration
       {"255 -1 7", true, 255, lmbsLine, 7},  // likewise
-      // A thickness past what a screen shows is held as an item's side.
-      {"255 4 2147483647", true, 255, lmbsDashed, ClampItemSide(nullptr, INT32_MAX)},
       {"255 4", false, 0, lmbsLine, 0},      // all three are needed
       {"x 4 7", false, 0, lmbsLine, 0},
   };

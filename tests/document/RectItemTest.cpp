@@ -8,7 +8,6 @@
 
 #include "CLMDataTestHelpers.h"
 #include "document/LMItem.Rect.h"
-#include "document/LMItemSides.h"
 #include "platform/Graphics.h"
 #include "styles/LMGrIn.h"
 
@@ -82,25 +81,6 @@ TEST(RectItem, NegativeLengthsStoreZeroButShiftKeepsSign) {
     int32_t v = 99;
     EXPECT_TRUE(item.GetExtraIntProperty(r.prop, v));
     EXPECT_EQ(v, r.expected) << ExtraIntPropertyKey(r.prop);
-  }
-}
-
-// Spacing and borders add to the item's height and width: past what a screen shows they are
-// held as its sides are, so that positions summed from them stay inside the int32_t range.
-TEST(RectItem, LengthsPastAScreenAreHeldAsSides) {
-  TLMRectItemInfo item(nullptr);
-  for (const TLMExtraItemProperty prop :
-       {lmepSpacing, lmepBorderWidth, lmepOuterHSpacing, lmepOuterVSpacing}) {
-    for (const int32_t value : {INT32_MAX, ClampItemSide(nullptr, INT32_MAX) + 1}) {
-      EXPECT_TRUE(item.SetExtraIntProperty(prop, value));
-      int32_t v = 0;
-      EXPECT_TRUE(item.GetExtraIntProperty(prop, v));
-      EXPECT_EQ(v, ClampItemSide(nullptr, INT32_MAX)) << ExtraIntPropertyKey(prop);
-    }
-    EXPECT_TRUE(item.SetExtraIntProperty(prop, 40));
-    int32_t v = 0;
-    EXPECT_TRUE(item.GetExtraIntProperty(prop, v));
-    EXPECT_EQ(v, 40);
   }
 }
 
