@@ -101,17 +101,58 @@ bool MayReachIntoTheLineBefore(TCustomLMFormattedData& Data, int32_t First, int3
 
 }  // namespace
 
-int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data) {
-  TCanvas* canvas = Data.GetFormatCanvas();
-  if (!canvas || !Data.GetLMStyle()) return -1;
-  TLMScreenAndDevice sad;
-  Data.GetSADForFormatting(*canvas, sad);
+namespace {
+
+// What a full pass measures with, and the width the window alone gives.
+struct TWidthPass {
+  TCanvas* Canvas = nullptr;
+  TLMScreenAndDevice SaD;
+  int32_t Available = 0;  // the window less the margins
+  int32_t Least = 0;      // the least width of the text
+};
+
+bool PrepareWidthPass(TCustomLMFormattedData& Data, TWidthPass& Pass) {
+  Pass.Canvas = Data.GetFormatCanvas();
+  if (!Pass.Canvas || !Data.GetLMStyle()) return false;
+  TLMScreenAndDevice& sad = Pass.SaD;
+  Data.GetSADForFormatting(*Pass.Canvas, sad);
   sad.LeftMargin = ScreenToDeviceX(Data.GetLeftMargin(), sad);
   sad.RightMargin = ScreenToDeviceX(Data.GetRightMargin(), sad);
-  const int32_t available = SaturateToInt32(int64_t{Data.GetWidthRot()} - sad.LeftMargin -
-                                            int64_t{sad.RightMargin});
-  const int32_t width = Data.CalculateMinDocWidthAtLeast(0, &sad, canvas, available);
-  return std::max(width, ScreenToDeviceX(Data.GetMinTextWidth(), sad));
+  Pass.Available = SaturateToInt32(int64_t{Data.GetWidthRot()} - sad.LeftMargin -
+                                   int64_t{sad.RightMargin});
+  Pass.Least = ScreenToDeviceX(Data.GetMinTextWidth(), sad);
+  return true;
+}
+
+}  // namespace
+
+int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data) {
+  TWidthPass pass;
+  if (!PrepareWidthPass(Data, pass)) return -1;
+  const int32_t width = Data.CalculateMinDocWidthAtLeast(0, &pass.SaD, pass.Canvas, pass.Available);
+  return std::max(width, pass.Least);
+}
+
+bool DocumentWidthChangesWith(TCustomLMFormattedData& Data,
+                              const std::vector<std::pair<int32_t, int32_t>>& Paras) {
+  TWidthPass pass;
+  if (!PrepareWidthPass(Data, pass)) return true;
+  const int32_t window = std::max(pass.Available, pass.Least);
+  if (Data.DocumentWidth == window) {
+    // Measured as the full pass measures: equal resolutions convert nothing.
+    const TLMScreenAndDevice* sad = &pass.SaD;
+    if (sad->ppixScreen == sad->ppixDevice && sad->ppiyScreen == sad->ppiyDevice) sad = nullptr;
+    bool wider = false;
+    for (const auto& [first, last] : Paras) {
+      int32_t paraStart = first;
+      if (Data.CalculateParaSectionsMinWidth(first, last, paraStart, sad, pass.Canvas) > window) {
+        wider = true;
+        break;
+      }
+    }
+    if (!wider) return false;
+  }
+  return Data.DocumentWidthChanges();
 }
 
 bool TCustomLMFormattedData::DocumentWidthChanges() {

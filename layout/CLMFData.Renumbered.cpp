@@ -8,6 +8,7 @@
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMScopeExit.h"
+#include "layout/CLMFData.Width.h"
 #include "layout/CLMFData.h"
 
 namespace lectara {
@@ -74,7 +75,7 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
   if (runs.empty()) return;
   // A marker measuring otherwise changes the minimal width of its paragraph, and the widest
   // paragraph gives the document its width: a part laid out keeps the old width.
-  if (Data.DocumentWidthChanges()) {
+  if (DocumentWidthChangesWith(Data, runs)) {
     Data.Format(false, false);
     Data.Invalidate();
     return;

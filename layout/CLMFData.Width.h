@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace lectara {
 
@@ -10,5 +12,12 @@ class TCustomLMFormattedData;
 // The DocumentWidth a full pass would give Data now, in device pixels of its formatting
 // canvas; -1 without a formatting canvas or a style sheet.
 int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data);
+
+// Whether a full pass would now give Data another DocumentWidth, where only the paragraphs of
+// Paras (item ranges, whole paragraphs) may have changed their minimal widths since the last
+// one. A document no paragraph of which is wider than its window is as wide as the window:
+// then only those paragraphs are measured, else the whole document is.
+bool DocumentWidthChangesWith(TCustomLMFormattedData& Data,
+                              const std::vector<std::pair<int32_t, int32_t>>& Paras);
 
 }  // namespace lectara

@@ -8,14 +8,19 @@
 #include "EditScript.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMUndo.Records.h"
+#include "layout/CLMFData.Width.h"
 #include "platform/Collections.h"
 
 namespace lectara::edittest {
 namespace {
 
-// Nine list paragraphs of the decimal list, then a plain one.
+// Nine list paragraphs of the decimal list (of Text, in paragraph style 1 that does not wrap
+// when asked), then a plain one.
 struct TList {
-  TList() {
+  explicit TList(const std::wstring& Text = L"item text", bool NoWrap = false) {
+    TParaInfos& paras = F.Style->GetParaStyles();
+    while (paras.Count() < 2) paras.Add();
+    if (NoWrap) paras.Items(1)->SetOptions(TLMParaOptions{lmpaoNoWrap});
     // The text follows the marker at once, so a wider number moves it.
     TLMListLevel* level = F.Style->GetListStyles().Items(0)->GetLevels().Items(0);
     level->SetLeftIndent(0);
@@ -24,8 +29,10 @@ struct TList {
     level->SetFormatString(L"%0:s.");
     TLMEditLMData& d = F.Data();
     for (int i = 0; i < 9; ++i) {
-      d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
-      d.AddNL(L"item text", 0, -1);
+      auto* marker = new TLMMarkerItemInfo(&d, 0, 0, 0, false);
+      marker->ParaNo = NoWrap ? 1 : 0;
+      d.AddItem(L"", marker);
+      d.AddNL(Text, 0, -1);
     }
     d.AddNL(L"after the list", 0, 0);
     F.Format();
@@ -68,6 +75,36 @@ TEST(Renumber, AWiderNumberLaysOutTheLaterListParagraphs) {
   d.EndUndoSequence();
   d.Undo();
   t.F.ExpectPartialEqualsFull("undone");
+}
+
+// A number one digit wider ("10." after "9.") in a list paragraph that does not wrap, which
+// fitted the window and now does not: the document grows wider than its window, and the
+// layout after the edit and after its undo is the one a full format makes.
+TEST(Renumber, ANumberWidensAParagraphPastTheWindow) {
+  int32_t window = 0;
+  {
+    TList t;
+    window = t.F.Data().DocumentWidth;
+  }
+  bool crossed = false;
+  for (int length = 10; length < 300 && !crossed; ++length) {
+    TList t(std::wstring(static_cast<size_t>(length), L'i'), true);
+    TLMEditLMData& d = t.F.Data();
+    if (d.DocumentWidth != window) break;
+    d.BeginUndoSequence(lmutInsert, true);
+    t.InsertListParagraphAtTop();
+    d.UpdateRangeAfterMarkersOrSeq(0, 1);
+    d.EndUndoSequence();
+    if (FullPassDocumentWidth(d) == window) continue;
+    crossed = true;
+    SCOPED_TRACE(length);
+    t.F.ExpectPartialEqualsFull("wider than the window");
+    EXPECT_GT(d.DocumentWidth, window);
+    d.Undo();
+    t.F.ExpectPartialEqualsFull("undone");
+    EXPECT_EQ(d.DocumentWidth, window);
+  }
+  EXPECT_TRUE(crossed) << "no text length made the tenth number cross the window's width";
 }
 
 // A list marker right after a break, with a line break after it, shows nothing: the list
