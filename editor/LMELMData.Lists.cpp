@@ -180,6 +180,8 @@ void TLMEditLMData::ApplyListStyle(int32_t AListNo, int32_t AListLevel, int32_t 
     if (di1 < 0 || di2 < 0) return;
     GetParaBoundsEx(di1, di2, firstDI, lastDI, true);
     ExpandToPara(pass.StartNo, pass.EndNo, pass.StartNo, pass.EndNo);
+    // Draw-item bounds stop at line breaks; the marker goes in front of the whole paragraph.
+    WidenToWholeParas(pass.StartNo, pass.EndNo, firstDI, lastDI);
     const int32_t oldWidth = CalculateParaSectionsMinWidthDef(pass.StartNo, pass.EndNo);
     ApplyListStyle_(AListNo, AListLevel, AStartFrom, AUseStartFrom, Operation, pass);
     const int32_t newWidth =

@@ -73,10 +73,15 @@ void TLMEditLMData::FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t 
                                 int32_t ParaEnd, int32_t CountBefore, bool Failed) {
   // The reader's items after the first went into the list unrecorded: they are recorded now,
   // also after a failure, so that undo finds the item numbers it recorded.
+  int32_t nonFirst = FPasteCountAfterFirst < 0
+                         ? 0
+                         : std::max(GetItemCount() - FPasteCountAfterFirst, 0);
+  FirstItemNo = std::clamp(FirstItemNo, 0, std::max(GetItemCount() - 1, 0));
+  if (nonFirst > 1)
+    nonFirst -= JoinUnrecordedItems(FirstItemNo + 1,
+                                    std::min(FirstItemNo + nonFirst, GetItemCount() - 1));
   const int32_t count = GetItemCount();
   int32_t itemsAdded = count - CountBefore;
-  const int32_t nonFirst = FPasteCountAfterFirst < 0 ? 0 : std::max(count - FPasteCountAfterFirst, 0);
-  FirstItemNo = std::clamp(FirstItemNo, 0, std::max(count - 1, 0));
   int32_t lastInserted = std::min(FirstItemNo + nonFirst, count - 1);
   int32_t offs = lastInserted >= 0 ? GetOffsAfterItem(lastInserted) : 0;
   bool full = FullReformat || Failed;
@@ -172,6 +177,35 @@ bool TLMEditLMData::InsertRTFFromStreamEd_(TStream& Stream) {
   FinishPasteSafely(index, reader->FullReformat, paraStart, paraEnd, countBefore, !ok);
   if (!ok) Beep();
   return ok;
+}
+
+int32_t TLMEditLMData::JoinUnrecordedItems(int32_t First, int32_t Last) {
+  // Text after text of its kind on its line, neither empty: the text goes into the item before
+  // and the item goes, as a recorded join would do it. Joins of empty items carry paragraph
+  // properties and checkpoints across: those stay for the recorded joins.
+  const auto plainJoin = [this](int32_t a, TCustomLMItemInfo* x, TCustomLMItemInfo* y) {
+    return x->StyleNo >= 0 && y->StyleNo >= 0 && !x->ItemText.empty() && !y->ItemText.empty() &&
+           CanConcateItems(a, x, y, false, true);
+  };
+  int32_t kept = First;
+  for (int32_t i = First + 1; i <= Last; ++i) {
+    TCustomLMItemInfo* into = GetItem(kept);
+    TCustomLMItemInfo* item = GetItem(i);
+    if (plainJoin(kept, into, item)) {
+      StoreText(kept, into->ItemText + item->ItemText);
+      into->ClearWordPainters(0);
+      FreeItem(i, false);
+      continue;
+    }
+    // The slots of the joined items are taken up as the list is walked, and cut off once.
+    if (++kept != i) {
+      FItems->SetObject(kept, item);
+      FItems->SetObject(i, nullptr);
+    }
+  }
+  const int32_t removed = Last - kept;
+  if (removed > 0) FItems->DeleteRange(kept + 1, removed);
+  return removed;
 }
 
 void TLMEditLMData::ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInserted,

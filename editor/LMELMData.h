@@ -391,6 +391,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // neighbours; Offs (the caret's offset in LastInserted) follows the joins into it.
   void ConcateAfterAdding(int32_t& InsertPoint, int32_t& LastInserted, int32_t& ItemsAdded,
                           int32_t& Offs);
+  // Joins the pasted items First..Last, not recorded yet, among themselves where the text of
+  // one goes on the other's: one record of their insertion then holds the joined items, and
+  // no join of theirs is recorded or undone. Answers how many items went.
+  int32_t JoinUnrecordedItems(int32_t First, int32_t Last);
   // The writers see an editor's hyperlinks, which it keeps only while Ctrl is held.
   bool SaveRTFToStream(TStream& Stream, bool SelectionOnly, int32_t Level, TColor Color,
                        TLMBackgroundData* Background, TLMRTFSavingData& SavingData,

@@ -208,6 +208,27 @@ TEST(ListParagraphs, CommandsOnTheSelectedParagraphs) {
   }
 }
 
+// A selection from a paragraph's line after a line break: the marker goes in front of the
+// whole paragraph, and the lines before the break are laid out again with it.
+TEST(ListParagraphs, ASelectionAfterALineBreakLaysOutTheWholeParagraph) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"first line", 0, 1);
+  d.AddNL(L"after a break", 0, 1);
+  d.GetItem(1)->SetBR(true);
+  d.AddNL(L"after another", 0, 1);
+  d.GetItem(2)->SetBR(true);
+  d.AddNL(L"next paragraph", 0, 2);
+  f.Format();
+  f.Editor->ClearUndo();
+  const std::string start = f.Lmf();
+  d.SetSelectionBounds(2, 1, 3, 15);
+  f.Editor->ApplyListStyle(0, 0, 1, false, false);
+  EXPECT_EQ(Levels(d), "00");
+  f.ExpectPartialEqualsFull("a list from the line after a break");
+  f.ExpectOneGroupUndoneAndRedone(start, "a list from the line after a break");
+}
+
 // Numbers that name no list, a list without levels, and a caret alone in an empty editor:
 // nothing changes and nothing is recorded.
 TEST(ListParagraphs, ListsThatCannotNumberChangeNothing) {
