@@ -1459,8 +1459,10 @@ inline bool ItemProperty(TEditScript& S, std::string& How) {
       set = [&] { e.SetItemTagEd(i, tag); };
       break;
     case 1: {
-      const TLMExtraItemProperty prop = S.Rnd.Chance(50) ? lmepSpacing : lmepBorderWidth;
-      const int32_t value = S.Rnd.Below(4);
+      const TLMExtraItemProperty props[] = {lmepSpacing, lmepBorderWidth, lmepOuterVSpacing};
+      const TLMExtraItemProperty prop = props[S.Rnd.Below(3)];
+      // Now and then a value past what the item takes, held by its setter.
+      const int32_t value = S.Rnd.Chance(15) ? (S.Rnd.Chance(50) ? INT32_MAX : -1) : S.Rnd.Below(4);
       How = "extra " + std::to_string(prop) + "=" + std::to_string(value);
       set = [&, prop, value] { e.SetItemExtraIntPropertyEd(i, prop, value, true); };
       break;
