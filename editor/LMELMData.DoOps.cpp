@@ -94,7 +94,9 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
     cp->ItemInfo = nullptr;
   }
   PlaceItem(ItemNo, s, item, FromUndo);
-  if (end >= 0) {
+  // The lines after an item put back by undo keep their styles: its removal left them as
+  // they were, even or not.
+  if (end >= 0 && !FromUndo) {
     bool full = false;
     Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
     FullReformat = FullReformat || full;
@@ -171,11 +173,11 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   }
   // The document owns them now.
   sl.Clear();
-  Do_InsertItems_2(ItemNo, count, ui, FullReformat);
+  Do_InsertItems_2(ItemNo, count, ui, FullReformat, FromUndo);
 }
 
 void TLMEditLMData::Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInsertItemsInfo* ui,
-                                     bool& FullReformat) {
+                                     bool& FullReformat, bool FromUndo) {
   FullReformat = false;
   if (Count == 0) return;
   const int32_t last = ItemNo + Count - 1;
@@ -183,7 +185,7 @@ void TLMEditLMData::Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInser
   if (ItemNo + Count < GetItemCount() && !IsParaStartNonHidden(ItemNo + Count))
     end = GetParaEndItemNo(last);
   if (ui) ui->LastAffectedItemNo = end;
-  if (end != -1) Do_Para(last, end, GetItem(last)->ParaNo, FullReformat);
+  if (end != -1 && !FromUndo) Do_Para(last, end, GetItem(last)->ParaNo, FullReformat);
   // Checkpoints of the inserted items are recorded, so that undo removes them again.
   for (int32_t i = ItemNo; i <= last; ++i) {
     TCustomLMItemInfo* item = GetItem(i);
@@ -630,7 +632,7 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
                            DocumentWidth);
 }
 
-void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
+void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool FromUndo) {
   FullReformat = false;
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
@@ -652,8 +654,9 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat) {
   // Joined to the paragraph before, they take its paragraph style, as a saved file gives it
   // them; recorded, so that undo gives each its own back. Kept apart, a style no save keeps
   // would come back after the next operation that evens out the paragraph (an item put
-  // back in front of it).
-  if (BR && ItemNo > 0 && !GetItem(ItemNo - 1)->GetBoolValue(lmbpFullWidth)) {
+  // back in front of it). A line break put back by undo leaves the styles as the removal
+  // found them, which need not be even (a deletion may have joined lines of another style).
+  if (BR && !FromUndo && ItemNo > 0 && !GetItem(ItemNo - 1)->GetBoolValue(lmbpFullWidth)) {
     bool full = false;
     Do_Para(ItemNo, endBefore, GetItem(ItemNo - 1)->ParaNo, full);
     FullReformat = FullReformat || full;

@@ -215,8 +215,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // emptied (the document owns them then).
   void Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUndo, bool& FullReformat);
   TLMUndoInsertItemsInfo* Do_InsertItems_1(int32_t ItemNo, int32_t Count);
+  // The lines that follow the items in their paragraph take the last one's paragraph style,
+  // except after items put back by undo (FromUndo), which leaves them as they were.
   void Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInsertItemsInfo* ui,
-                        bool& FullReformat);
+                        bool& FullReformat, bool FromUndo = false);
   void Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool& FullReformat);
   void Do_ReplaceItem(int32_t ItemNo, TCustomLMItemInfo* item);
   void Do_ModifyItem(int32_t ItemNo, const TLMRawByteString& s, TCustomLMItemInfo* Item);
@@ -228,7 +230,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   bool Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t ParaNo, bool& FullReformat);
   bool Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaList, bool& FullReformat);
   void Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo, bool& FullReformat);
-  void Do_BR(int32_t ItemNo, bool BR, bool& FullReformat);
+  // A line break set joins the lines after it to the paragraph before, in its paragraph
+  // style; its record's undo and redo (FromUndo) set the flag only, as the styles the lines had
+  // come back through their own record.
+  void Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool FromUndo = false);
   void Do_PageBreak(int32_t ItemNo, bool PageBreak);
   void Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right);
   void Do_Tag(int32_t ItemNo, const TLMTag& Tag, bool AssignAsIs);

@@ -160,7 +160,7 @@ void TLMUndoNewLineInfo::Undo(TCustomLMFormattedData* LMData) {
 
 void TLMUndoBRInfo::Undo(TCustomLMFormattedData* LMData) {
   bool dropped = false;
-  EditDataOf(LMData).Do_BR(ItemNo, WasBR, dropped);
+  EditDataOf(LMData).Do_BR(ItemNo, WasBR, dropped, true);
 }
 
 void TLMUndoPageBreakInfo::Undo(TCustomLMFormattedData* LMData) {

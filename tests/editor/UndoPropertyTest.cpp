@@ -165,6 +165,42 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Do_NewLine(i + 1, false, -1, full);
         }},
        true},
+      // A line of the paragraph in the heading's style (its text adapted to the heading's
+      // template), then its line break taken off: undoing that only puts the line break back,
+      // and the line keeps its own style (seed 10 with templates).
+      {"a line of another paragraph style, its line break taken off",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_Para(i + 6, i + 6, 1, full);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_BR(i + 6, false, full);
+        }},
+       true},
+      // The paragraph's second item alone in the heading's style, then the paragraph's first
+      // item deleted (alone, and as a range): undoing the deletion puts the item back and
+      // leaves the second its own style, as the deletion found it.
+      {"an item of another paragraph style, the item before it deleted",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_Para(i + 1, i + 1, 1, full);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_DeleteItem(i, full);
+        }},
+       true},
+      {"an item of another paragraph style, the items before it deleted",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_Para(i + 1, i + 1, 1, full);
+        },
+        [](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_DeleteItems(i - 1, i, full);
+        }},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
