@@ -391,13 +391,10 @@ TEST(ItemProperties, ExtremeExtraValuesReadBackAsTheySaved) {
       TKindsDoc t;
       TCustomLumetraEdit& e = *t.F.Editor;
       for (const int32_t kind : AllKinds) e.SetItemExtraIntPropertyExEd(t.Item(kind), prop, value, true);
-      // A file may hold lengths at the integers' limit (they are kept as read): the positions
-      // below them saturate, and there laying out a paragraph again places lines apart from
-      // laying out the document, which is left to the layout.
-      const bool saturates =
-          value == INT32_MAX &&
-          (prop == lmepSpacing || prop == lmepBorderWidth || prop == lmepOuterVSpacing || prop == 200);
-      if (!saturates) t.F.ExpectPartialEqualsFull(where);
+      // Lengths at the integers' limit are kept as a file's reader keeps them: the positions
+      // below them saturate, and laying out the edited paragraphs again still places every
+      // line where laying out the whole document does.
+      t.F.ExpectPartialEqualsFull(where);
       ::RedrawWindow(e.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       TMemoryStream saved;
       ASSERT_TRUE(e.SaveLMFToStream(saved, false));
