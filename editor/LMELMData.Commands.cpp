@@ -175,14 +175,9 @@ void TLMEditLMData::SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t
   Invalidate();
 }
 
-// No live spelling runs in this editor: there is no item to check.
+// The thread knows the item whose word was modified, whichever editor's caret leaves it.
 void TLMEditLMData::LiveSpellingCheckCurrentItem() {
-  TCustomLumetraEdit* editor = Editor();
-  if (!editor) return;
-  TCustomLumetraEdit* top = editor->GetTopLevelEditor();
-  if (!top) return;
-  TLMEditLMData& data = top->EditData();
-  editor->LiveSpellingCheckCurrentItem(data.GetSourceLMData(), data.GetCurItemNo());
+  if (TCustomLumetraEdit* editor = Editor()) editor->LiveSpellingCheckCurrentItem();
 }
 
 bool TLMEditLMData::AllowChanging() {

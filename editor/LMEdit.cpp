@@ -128,7 +128,7 @@ bool TCustomLumetraEdit::BeforeChange(bool FromOutside) {
     TLMEditLMData& topData = top ? top->EditData() : data;
     const bool typing = topData.State.Contains(lmstKeyPress);
     thread->Stop(!typing, false);
-    if (!typing) thread->SetBackToCurItem(topData.GetSourceLMData(), topData.GetCurItemNo());
+    if (!typing) thread->SetBackToCurItem();
   }
   data.PrepareForEdit();
   if (TCustomLumetraEdit* root = GetRootEditor()) root->ClearSoftPageBreaks();

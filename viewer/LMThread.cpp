@@ -51,7 +51,9 @@ void TLMWordEnumThread::DoReset(TCustomLumetra* ALumetra) {
   CurItemCheckStarted = false;
   FForceSetBack = false;
   CheckUnchecked = false;
-  HasModifiedWord = false;
+  TCustomLMData* modified = nullptr;
+  int32_t itemNo = -1;
+  TakeModifiedWordLocked(modified, itemNo);
   NextLMData = nullptr;
   NextItemNo = -1;
 }
@@ -151,44 +153,89 @@ void TLMWordEnumThread::DoContinueCheck() {
   Start();
 }
 
-void TLMWordEnumThread::LaterSetBackTo(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs) {
+void TLMWordEnumThread::UncheckItem(TCustomLMData* LMData, int32_t ItemNo) {
   if (!LMData) return;
+  TCustomLMData* const data = LMData->GetLMData();
+  if (ItemNo >= 0 && ItemNo < data->GetItemCount())
+    data->GetItem(ItemNo)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+}
+
+void TLMWordEnumThread::LaterSetBackTo(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs) {
   auto lock = LockForGUI();
-  bool replace = LMData != NextLMData || NextItemNo < 0;
-  if (!replace) replace = ItemNo < NextItemNo || (ItemNo == NextItemNo && Offs < NextOffs);
-  if (!replace) return;
+  LaterSetBackToLocked(LMData, ItemNo, Offs);
+}
+
+void TLMWordEnumThread::LaterSetBackToLocked(TCustomLMData* LMData, int32_t ItemNo,
+                                             int32_t Offs) {
+  if (!LMData) return;
+  if (NextLMData && NextItemNo >= 0) {
+    // Only one position is pending: the walk starts from the earlier one, and the other
+    // item must not be passed as checked when the walk gets there.
+    const bool sameItem = LMData == NextLMData && ItemNo == NextItemNo;
+    int32_t c = 0;  // the new position against the pending one
+    if (LMData == NextLMData) {
+      c = sameItem ? Offs - NextOffs : ItemNo - NextItemNo;
+    } else {
+      try {
+        c = LMData->ComparePositions(ItemNo, NextLMData, NextItemNo);
+      } catch (const Exception&) {
+        c = -1;  // not in one tree with the pending one: the new position is taken
+      }
+    }
+    if (c >= 0) {
+      if (!sameItem) UncheckItem(LMData, ItemNo);
+      return;
+    }
+    if (!sameItem) UncheckItem(NextLMData, NextItemNo);
+  }
   NextLMData = LMData;
   NextItemNo = ItemNo;
   NextOffs = Offs;
 }
 
-void TLMWordEnumThread::SetBackToCurItem(TCustomLMData* LMData, int32_t ItemNo) {
-  if (!LMData) return;
+void TLMWordEnumThread::SetBackToCurItem() {
   auto lock = LockForGUI();
-  if (!HasModifiedWord) return;
-  HasModifiedWord = false;
-  if (!CurLMData || FForceSetBack) return;
+  TCustomLMData* modified = nullptr;
+  int32_t itemNo = -1;
+  if (!TakeModifiedWordLocked(modified, itemNo)) return;
+  if (!CurLMData || FForceSetBack) {
+    // The walk starts over from the root (the document it was in is gone) and checks the
+    // item on its way.
+    UncheckItem(modified, itemNo);
+    return;
+  }
   int32_t c = 0;
   try {
-    c = CurLMData->ComparePositions(CurItemNo, LMData, ItemNo);
+    c = CurLMData->ComparePositions(CurItemNo, modified, itemNo);
   } catch (const Exception&) {
+    UncheckItem(modified, itemNo);
     DoReset(FLumetra);
     return;
   }
-  if (c < 0) return;
-  TCustomLMData* data = LMData->GetLMData();
-  if (c > 0 && ItemNo >= 0 && ItemNo < data->GetItemCount())
-    data->GetItem(ItemNo)->ClearLiveSpellingResult();
-  NextLMData = LMData;
-  NextItemNo = ItemNo;
-  NextOffs = 0;
+  if (c < 0) {
+    UncheckItem(modified, itemNo);
+    return;
+  }
+  TCustomLMData* data = modified->GetLMData();
+  if (c > 0 && itemNo >= 0 && itemNo < data->GetItemCount())
+    data->GetItem(itemNo)->ClearLiveSpellingResult();
+  LaterSetBackToLocked(modified, itemNo, 0);
   CheckUnchecked = false;
   ApplySetBack();
 }
 
 void TLMWordEnumThread::RemoveLMData(TCustomLMData* LMData) {
+  if (!LMData) return;
   auto lock = LockForGUI();
-  if (LMData && LMData == CurLMData) FForceSetBack = true;
+  if (LMData == CurLMData) FForceSetBack = true;
+  if (LMData == NextLMData) {
+    NextLMData = nullptr;
+    NextItemNo = -1;
+    NextOffs = -1;
+  }
+  TCustomLMData* modified = nullptr;
+  int32_t itemNo = -1;
+  if (LMData == ModifiedLMData) TakeModifiedWordLocked(modified, itemNo);
 }
 
 bool TLMWordEnumThread::IsChecked(TCustomLMData* LMData, int32_t ItemNo) {
@@ -206,14 +253,51 @@ bool TLMWordEnumThread::GetHasModifiedWord() const {
   return HasModifiedWord;
 }
 
-void TLMWordEnumThread::SetHasModifiedWord(bool Value) {
-  auto lock = LockForGUI();
-  HasModifiedWord = Value;
+bool TLMWordEnumThread::TakeModifiedWordLocked(TCustomLMData*& LMData, int32_t& ItemNo) {
+  const bool had = HasModifiedWord && ModifiedLMData;
+  LMData = ModifiedLMData;
+  ItemNo = ModifiedItemNo;
+  HasModifiedWord = false;
+  ModifiedLMData = nullptr;
+  ModifiedItemNo = -1;
+  return had;
 }
 
-void TLMWordEnumThread::SetCheckUnchecked(bool Value) {
+void TLMWordEnumThread::DropModifiedWordLocked(TCustomLMData* LMData, int32_t ItemNo) {
+  TCustomLMData* modified = nullptr;
+  int32_t itemNo = -1;
+  if (!TakeModifiedWordLocked(modified, itemNo)) return;
+  if (modified == LMData && itemNo == ItemNo) return;
+  // The caret has left that item (another document's editor has no caret move here to tell
+  // of it): its words are checked afresh.
+  UncheckItem(modified, itemNo);
+  LaterSetBackToLocked(modified, itemNo, 0);
+}
+
+void TLMWordEnumThread::NoteModifiedWord(TCustomLMData* LMData, int32_t ItemNo) {
+  if (!LMData) return;
   auto lock = LockForGUI();
-  CheckUnchecked = Value;
+  DropModifiedWordLocked(LMData, ItemNo);
+  HasModifiedWord = true;
+  ModifiedLMData = LMData;
+  ModifiedItemNo = ItemNo;
+}
+
+void TLMWordEnumThread::RecheckItem(TCustomLMData* LMData, int32_t ItemNo) {
+  if (!LMData) return;
+  auto lock = LockForGUI();
+  DropModifiedWordLocked(LMData, ItemNo);
+  CheckUnchecked = true;
+  LaterSetBackToLocked(LMData, ItemNo, 0);
+}
+
+void TLMWordEnumThread::SetBackToModifiedWord() {
+  auto lock = LockForGUI();
+  TCustomLMData* modified = nullptr;
+  int32_t itemNo = -1;
+  if (!TakeModifiedWordLocked(modified, itemNo)) return;
+  CheckUnchecked = true;
+  LaterSetBackToLocked(modified, itemNo, 0);
 }
 
 bool TLMWordEnumThread::WaitForPassEnd(DWORD TimeoutMs) {

@@ -43,15 +43,26 @@ class TLMWordEnumThread : public TThread {
   void ContinueCheck();
   void DoContinueCheck();
   void ContinueCheckWithoutResuming();
+  // Keeps the earlier of two pending positions, also across sub-documents; the item of the
+  // later one loses its checked state, so the walk from the earlier one checks it again.
   void LaterSetBackTo(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs);
-  void SetBackToCurItem(TCustomLMData* LMData, int32_t ItemNo);
+  // Before a change other than typing: the item with a modified word is checked again now.
+  void SetBackToCurItem();
+  // Forgets positions in a document that leaves the tree (moved to the undo list).
   void RemoveLMData(TCustomLMData* LMData);
   // Whether the thread has reached (or passed) that item.
   bool IsChecked(TCustomLMData* LMData, int32_t ItemNo);
 
+  // A modified word is noted with its item: the caret that leaves it may be another
+  // document's (a cell's editor), and a move there must not use up the root's word. A word
+  // noted in another item is set back at once, since the caret has left that item.
   bool GetHasModifiedWord() const;
-  void SetHasModifiedWord(bool Value);
-  void SetCheckUnchecked(bool Value);
+  void NoteModifiedWord(TCustomLMData* LMData, int32_t ItemNo);
+  // The item with the modified word is checked again from its start in recheck mode.
+  void SetBackToModifiedWord();
+  // A word of that item lost its mark: the item is checked again from its start in recheck
+  // mode.
+  void RecheckItem(TCustomLMData* LMData, int32_t ItemNo);
   TLMThreadWorkingStatus GetWorkingStatus() const { return FThreadWorkingStatus.load(); }
   // Resting: never started, finished a pass over the whole document, or stopped.
   bool IsSuspended() const;
@@ -88,6 +99,13 @@ class TLMWordEnumThread : public TThread {
   void MarkMisspelling(const TWord& Word);
   // Applies the pending set-back position (one is pending), with FLock held.
   void ApplySetBack();
+  void LaterSetBackToLocked(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs);
+  // Forgets the noted modified word: False when there was none.
+  bool TakeModifiedWordLocked(TCustomLMData*& LMData, int32_t& ItemNo);
+  // Forgets the modified word; noted in another item than this one, it is set back.
+  void DropModifiedWordLocked(TCustomLMData* LMData, int32_t ItemNo);
+  // The item leaves its checked state, so the walk checks it when it gets there.
+  static void UncheckItem(TCustomLMData* LMData, int32_t ItemNo);
   void DoReset(TCustomLumetra* ALumetra);
   // The GUI thread's part of a stop: waits until the thread is out of the document.
   void RequestStop(std::unique_lock<std::mutex>& Lock, bool Wait);
@@ -111,6 +129,8 @@ class TLMWordEnumThread : public TThread {
   bool Delaying = false;
   bool EditedWhileDelayed = false;
   bool HasModifiedWord = false;
+  TCustomLMData* ModifiedLMData = nullptr;  // source document and item of the modified word
+  int32_t ModifiedItemNo = -1;
   bool CheckUnchecked = false;
   // The pass over the whole document is complete; the thread waits for DoContinueCheck.
   bool FPassDone = false;

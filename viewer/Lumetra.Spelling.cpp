@@ -69,13 +69,10 @@ namespace {
 // What both adjustments do once the item's marks have moved.
 void AfterMarksMoved(TLMWordEnumThread& Thread, bool WordChanged, TCustomLMData* Source,
                      int32_t ItemNo) {
-  if (WordChanged) {
-    Thread.SetHasModifiedWord(false);
-    Thread.SetCheckUnchecked(true);
-    Thread.LaterSetBackTo(Source, ItemNo, 0);
-  } else {
-    Thread.SetHasModifiedWord(true);
-  }
+  if (WordChanged)
+    Thread.RecheckItem(Source, ItemNo);
+  else
+    Thread.NoteModifiedWord(Source, ItemNo);
 }
 
 }  // namespace
@@ -122,13 +119,11 @@ void TCustomLumetra::RestartLiveSpelling() {
   thread->ContinueCheck();
 }
 
-void TCustomLumetra::LiveSpellingCheckCurrentItem(TCustomLMData* LMData, int32_t ItemNo) {
+void TCustomLumetra::LiveSpellingCheckCurrentItem() {
   TLMWordEnumThread* thread = GetRootWordEnumThread();
-  if (!thread || !LMData || !thread->GetHasModifiedWord()) return;
+  if (!thread || !thread->GetHasModifiedWord()) return;
   thread->Stop(true, false);
-  thread->SetHasModifiedWord(false);
-  thread->SetCheckUnchecked(true);
-  thread->LaterSetBackTo(LMData->GetSourceLMData(), ItemNo, 0);
+  thread->SetBackToModifiedWord();
   thread->ContinueCheck();
 }
 

@@ -504,7 +504,9 @@ class TCustomLumetra : public TLMScroller {
   void AdjustLiveSpellingOnDelete(TCustomLMData* LMData, int32_t ItemNo, int32_t Index,
                                   int32_t Count);
   void RestartLiveSpelling();
-  void LiveSpellingCheckCurrentItem(TCustomLMData* LMData, int32_t ItemNo);
+  // The caret leaves its item: the item whose word was modified (the caret's, or one left
+  // through another document's editor) is checked again.
+  void LiveSpellingCheckCurrentItem();
   // Removes every mark of AWord (the user accepted it).
   void LiveSpellingValidateWord(const std::wstring& AWord);
 
