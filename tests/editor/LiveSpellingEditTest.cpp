@@ -3,6 +3,7 @@
 // hooks (the misspelled word at the caret reaching past its text).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -182,6 +183,32 @@ TEST(LiveSpellingEdit, TypingInACheckedItemRechecksItsUnmarkedWordsWhenTheCaretL
   f.Key(VK_DOWN);
   ASSERT_TRUE(f.WaitQuiet());
   EXPECT_EQ(f.Recorder.TakeAsked(), (std::vector<std::wstring>{L"cats", L"sat"}));
+  EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 3}}));
+}
+
+// The caret leaves a typed-in item of the root without a check there (a program opens a cell's
+// editor) and moves on in the cell: the move checks the root's item, not the cell's.
+TEST(LiveSpellingEdit, AMoveInACellsEditorChecksTheRootItemTypedIn) {
+  TSpellEditor f;
+  f.Recorder.Wrong = {L"teh"};
+  f.Data().AddNL(L"teh cat sat", TEditorFixture::Plain, 0);
+  auto* table = new TLMTableItemInfo(1, 1, &f.Data());
+  table->GetCells(0, 0)->Clear();
+  table->GetCells(0, 0)->AddNL(L"cell word", TEditorFixture::Plain, 0);
+  f.Data().AddItem(L"", table);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  f.Data().SetCaretToItemPos(0, 8);
+  f.Char(L's');  // "cats"
+  ASSERT_TRUE(f.WaitQuiet());
+  f.Recorder.TakeAsked();
+  table->EditCell(0, 0);
+  ASSERT_NE(f.Editor->GetInplaceEditor(), nullptr);
+  f.Key(VK_RIGHT);
+  ASSERT_TRUE(f.WaitQuiet());
+  const std::vector<std::wstring> asked = f.Recorder.TakeAsked();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), L"cats"), asked.end());
   EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)), (std::set<TSpan>{{1, 3}}));
 }
 
