@@ -147,7 +147,16 @@ void TLMEditLMData::ShowAParagraphWhenNothingIsInView() {
   TFontInfos& styles = sheet->GetTextStyles();
   for (int32_t i = 0; i < styles.Count(); ++i) {
     if (styles.Items(i)->GetOptions().Contains(lmteoHidden)) continue;
-    AddNL(std::wstring(), i, 0);
+    if (UndoDest == udUndo && GetItemCount() > 0) {
+      // An edit left nothing in view (a list marker alone hides itself): the paragraph is
+      // part of that edit, so that its undo gives back the document it started from.
+      TLMRawByteString empty;
+      bool full = false;
+      Do_InsertItem(GetItemCount(), empty, CreateTextItem(TLMTag(), 0, i, false, false), false,
+                    full);
+    } else {
+      AddNL(std::wstring(), i, 0);
+    }
     Format(false, false);
     return;
   }

@@ -153,5 +153,40 @@ TEST(UndoHostile, OversizedFixturesEditUndoAndRedoWithinTheInvariants) {
   EXPECT_EQ(reads.Failures(), 0);
 }
 
+
+// A list put on a lone picture, then the picture deleted: the marker left alone hides itself,
+// and the paragraph the editor adds so that something shows belongs to the deletion, which
+// undo takes back with it. A picture wider than the window (its border) formats all anew.
+TEST(UndoHostile, DeletingAllButALoneMarkerUndoesToTheStart) {
+  for (TLMStyleLength border : {0, 1000000}) {
+    SCOPED_TRACE("border " + std::to_string(border));
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    d.AddPictureEx("pic", SmallPicture(5, 3), 0, lmvaBaseline);
+    static_cast<TLMRectItemInfo*>(d.GetItem(0))->BorderWidth = border;
+    f.Format();
+    const std::string start = f.Lmf();
+    d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 0, d.GetOffsAfterItem(0));
+    d.ApplyListStyle(0, 1, 3, false, false, lmplopChange);
+    ASSERT_EQ(ItemsText(d), "M/<-3>");
+    d.BeginUndoSequence(lmutDelete, true);
+    const int32_t lastDrawItem = d.DrawItems->Count() - 1;
+    bool full = false;
+    d.Do_DeleteItems(1, 1, full);
+    if (full)
+      f.Format();
+    else
+      d.FormatParas(0, lastDrawItem, -1);
+    d.EndUndoSequence();
+    const std::string end = f.Lmf();
+    d.Undo();
+    d.Undo();
+    EXPECT_EQ(f.Lmf(), start);
+    d.Redo();
+    d.Redo();
+    EXPECT_EQ(f.Lmf(), end);
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest
