@@ -161,15 +161,30 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   if (count == 0) return;
   if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
-  {
+  int32_t placed = 0;
+  try {
     // Each list marker entering would renumber every later marker of the tree: numbered once,
     // when all are in (nothing here lays out or reads a number).
     const TLMDeferredRenumbering numbering(*this);
-    for (int32_t i = 0; i < count; ++i) {
-      TCustomLMItemInfo* item = sl.GetObject(i);
+    for (; placed < count; ++placed) {
+      TCustomLMItemInfo* item = sl.GetObject(placed);
       TLMRawByteString s = item->ItemText;
-      PlaceItem(ItemNo, s, item, FromUndo);
+      try {
+        PlaceItem(ItemNo, s, item, FromUndo);
+      } catch (...) {
+        // A hook raising after the item went into the list leaves it there.
+        if (ItemNo < GetItemCount() && GetItem(ItemNo) == item) ++placed;
+        throw;
+      }
     }
+  } catch (...) {
+    // A hook raised midway: what entered belongs to the document and is recorded as entered
+    // (one owner for each item); the list keeps what did not, for its owner to free.
+    sl.DeleteRange(0, placed);
+    if (ui) ui->Count = placed;
+    bool full = false;
+    Do_InsertItems_2(ItemNo, placed, ui, full, FromUndo);
+    throw;
   }
   // The document owns them now.
   sl.Clear();
