@@ -339,9 +339,6 @@ class TLMUndoAddedStyle : public TLMUndoInfo {
   int32_t Index = -1;  // its number, the last of its collection
   std::unique_ptr<TCustomLMInfo> Style;  // the style taken out, while it is out
   bool RequiresFormat() override { return false; }
-  // Taken out once laid out: text of a cell adapted to its paragraph's template (which no
-  // record gives back) lets go of the style only when the layout adapts it back.
-  bool UndoneAfterLayout() override { return !Style; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

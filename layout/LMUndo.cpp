@@ -34,7 +34,6 @@ bool TLMUndoInfo::RequiresSuperFormat() { return false; }
 bool TLMUndoInfo::RequiresRepagination(TCustomLMFormattedData*) { return false; }
 bool TLMUndoInfo::RequiresFormattedDocBefore() { return false; }
 bool TLMUndoInfo::ChangesStyles() { return false; }
-bool TLMUndoInfo::UndoneAfterLayout() { return false; }
 void TLMUndoInfo::Undo(TCustomLMFormattedData*) {}
 bool TLMUndoInfo::SetItemsRange(int32_t&, int32_t&, TCustomLMFormattedData*) { return false; }
 int32_t TLMUndoInfo::ItemsAdded() { return 0; }
@@ -299,7 +298,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   bool full = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
-    if (info->UndoneAfterLayout()) continue;
     if (level == 0) full = format && (full || info->RequiresFullReformat1(LMData));
     if (auto* t = dynamic_cast<TLMUndoModifyItemTerminator*>(info)) {
       if (!t->Opening) {
@@ -347,8 +345,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if (super)
     if (auto* abs = dynamic_cast<TCustomLMFormattedData*>(root); abs && abs != LMData)
       abs->Format(false, false);
-  for (int i = Count() - 1; i >= 0; --i)
-    if (TLMUndoInfo* info = GetInfo(i); info->UndoneAfterLayout()) info->Undo(LMData);
   recorder.DoAfterFormatAndCaretPositioning(true);
   if (styles) recorder.CallStyleChangeEvents();
 }

@@ -103,9 +103,6 @@ class TLMUndoInfo : public TObject {
   virtual bool RequiresRepagination(TCustomLMFormattedData* LMData);
   virtual bool RequiresFormattedDocBefore();
   virtual bool ChangesStyles();
-  // Whether the record is undone after the group's other records and the layout they ask
-  // for: what it takes back may be used until the layout lets go of it.
-  virtual bool UndoneAfterLayout();
   virtual void Undo(TCustomLMFormattedData* LMData);
   // The items the change touched (0-based, inclusive); False: no range.
   virtual bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData);
