@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/LMELMData.h"
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.h"
 
@@ -85,11 +86,18 @@ int32_t TLMEditLMData::GetUpDownMovingX() {
   if (root->FUpDownMovingX == NoX) return NoX;
   int32_t left = 0, top = 0;
   GetOriginEx(left, top);
-  return root->FUpDownMovingX - left;
+  const int32_t x = SaturateToInt32(int64_t{root->FUpDownMovingX} - left);
+  return x == NoX ? NoX - 1 : x;
 }
 
 void TLMEditLMData::SetUpDownMovingX(int32_t X) {
   auto* root = dynamic_cast<TLMEditLMData*>(GetAbsoluteRootData());
+  // No x is no x in every document: moved by a sub-document's origin it would be a real one
+  // (or an overflow).
+  if (X == NoX) {
+    ResetUpDownMovingX();
+    return;
+  }
   if (!root || root == this) {
     FUpDownMovingX = X;
     return;
@@ -101,7 +109,8 @@ void TLMEditLMData::SetUpDownMovingX(int32_t X) {
   }
   int32_t left = 0, top = 0;
   GetOriginEx(left, top);
-  root->FUpDownMovingX = X + left;
+  const int32_t x = SaturateToInt32(int64_t{X} + left);
+  root->FUpDownMovingX = x == NoX ? NoX - 1 : x;
 }
 
 void TLMEditLMData::ResetUpDownMovingX() {

@@ -185,6 +185,11 @@ void TLMEditLMData::LaterSetBackLiveSpellingTo(int32_t, int32_t, bool) {
   // Live spelling comes with the editing control; there is nothing to check again yet.
 }
 
+bool TLMEditLMData::CanChange() {
+  TCustomLumetraEdit* editor = Editor();
+  return editor && editor->BeforeChange(true);
+}
+
 // The edit invalidated what it laid out again; that part is painted now, not the window.
 void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
   if (UpdateControl) UpdateView();

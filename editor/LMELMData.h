@@ -198,6 +198,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void Change() override;
   void ChangeEx(bool ClearRedo) override;
   void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) override;
+  bool CanChange() override;
   void DoAfterFormatAndCaretPositioning(bool FromUndo) override;
   void CallStyleChangeEvents() override;
   void EndUndoRedo(bool Failed) override;

@@ -697,6 +697,11 @@ class TLumetraEdit : public TCustomLumetraEdit {
  public:
   explicit TLumetraEdit(TComponent* AOwner = nullptr) : TCustomLumetraEdit(AOwner) {}
   ~TLumetraEdit() override { Destroying(); }
+
+ protected:
+  // An editor whose document data is of a class derived from TLMEditLMData.
+  TLumetraEdit(TComponent* AOwner, const TLMDocumentDataFactory& MakeData)
+      : TCustomLumetraEdit(AOwner, MakeData) {}
 };
 
 }  // namespace lectara

@@ -357,6 +357,9 @@ class ILMUndoRecorder {
   // when that width now reaches the document's, keeping the selection.
   virtual void BeginItemModify(int32_t ItemNo, int32_t& ModifyData) = 0;
   virtual void EndItemModify(int32_t ItemNo, int32_t ModifyData) = 0;
+  // The consent of the control that edits the document to a change asked from outside its own
+  // commands (it beeps when it refuses: read-only, no style sheet, a handler's refusal).
+  virtual bool CanChange() { return true; }
   // The editor's steps at the end of an undone group.
   virtual void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) = 0;
   virtual void DoAfterFormatAndCaretPositioning(bool FromUndo) = 0;

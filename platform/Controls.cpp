@@ -187,6 +187,39 @@ void FreeDeviceContexts() {
   while (!CanvasesWithDC().empty()) CanvasesWithDC().back()->FreeHandle();
 }
 
+// ---- Controls freed by their own handlers ----
+
+namespace {
+// The controls whose messages are being handled now, innermost last: a control freed by a
+// handler (a cell editor releasing itself) is marked here, and what runs after the handler
+// touches nothing of it.
+struct TFreedWatch {
+  const TControl* Control;
+  bool Freed = false;
+  TFreedWatch* Outer;
+};
+thread_local TFreedWatch* Watches = nullptr;
+
+class TWatchScope {
+ public:
+  explicit TWatchScope(const TControl* control) : FWatch{control, false, Watches} {
+    Watches = &FWatch;
+  }
+  ~TWatchScope() { Watches = FWatch.Outer; }
+  TWatchScope(const TWatchScope&) = delete;
+  TWatchScope& operator=(const TWatchScope&) = delete;
+  bool Freed() const { return FWatch.Freed; }
+
+ private:
+  TFreedWatch FWatch;
+};
+
+void MarkFreed(const TControl* control) {
+  for (TFreedWatch* w = Watches; w; w = w->Outer)
+    if (w->Control == control) w->Freed = true;
+}
+}  // namespace
+
 // The window procedure of every window this library makes.
 LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWinControl* control = FindControl(wnd);
@@ -198,13 +231,14 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
   if (!control) return ::DefWindowProcW(wnd, msg, wParam, lParam);
   ++MessageDepth;
   TMessage message{msg, wParam, lParam, 0};
+  const TWatchScope watch(control);
   try {
     control->WndProc(message);
   } catch (...) {
     ReportWindowProcException(std::current_exception());
     message.Result = 0;
   }
-  if (msg == WM_NCDESTROY) control->DetachHandle(wnd);
+  if (msg == WM_NCDESTROY && !watch.Freed()) control->DetachHandle(wnd);
   if (--MessageDepth == 0) FreeDeviceContexts();
   return message.Result;
 }
@@ -303,6 +337,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 }
 
 TControl::~TControl() {
+  MarkFreed(this);
   Destroying();
   if (CaptureControl == this) CaptureControl = nullptr;
   FFont->OnChange = nullptr;
@@ -493,6 +528,12 @@ void TControl::DoMouseUp(const TMessage& message, TMouseButton button) {
 }
 
 void TControl::Dispatch(TMessage& message) {
+  // A mouse handler may free the control (a cell editor closing itself): the default
+  // handling after it runs only while it lives.
+  const TWatchScope watch(this);
+  const auto defaultAfter = [&] {
+    if (!watch.Freed()) DefaultHandler(message);
+  };
   const bool capture = FControlStyle.Contains(TControlStyleFlag::csCaptureMouse);
   const bool clicks = FControlStyle.Contains(TControlStyleFlag::csClickEvents);
   switch (message.Msg) {
@@ -500,13 +541,14 @@ void TControl::Dispatch(TMessage& message) {
       if (capture) SetMouseCapture(true);
       if (clicks) FControlState.Include(TControlStateFlag::csClicked);
       DoMouseDown(message, TMouseButton::mbLeft, {});
-      DefaultHandler(message);
+      defaultAfter();
       return;
     case WM_LBUTTONDBLCLK:
       if (capture) SetMouseCapture(true);
       if (clicks) DblClick();
+      if (watch.Freed()) return;
       DoMouseDown(message, TMouseButton::mbLeft, {TShiftStateFlag::ssDouble});
-      DefaultHandler(message);
+      defaultAfter();
       return;
     case WM_LBUTTONUP: {
       if (capture) SetMouseCapture(false);
@@ -515,8 +557,9 @@ void TControl::Dispatch(TMessage& message) {
       const TPoint p = PointFromLParam(message.LParam);
       const TRect r = GetClientRect();
       if (clicked && p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom) Click();
+      if (watch.Freed()) return;
       DoMouseUp(message, TMouseButton::mbLeft);
-      DefaultHandler(message);
+      defaultAfter();
       return;
     }
     case WM_RBUTTONDOWN:
@@ -525,7 +568,7 @@ void TControl::Dispatch(TMessage& message) {
       DoMouseDown(message,
                   message.Msg == WM_RBUTTONDOWN ? TMouseButton::mbRight : TMouseButton::mbMiddle,
                   {});
-      DefaultHandler(message);
+      defaultAfter();
       return;
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
@@ -533,19 +576,19 @@ void TControl::Dispatch(TMessage& message) {
       DoMouseDown(message,
                   message.Msg == WM_RBUTTONDBLCLK ? TMouseButton::mbRight : TMouseButton::mbMiddle,
                   {TShiftStateFlag::ssDouble});
-      DefaultHandler(message);
+      defaultAfter();
       return;
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       if (capture) SetMouseCapture(false);
       DoMouseUp(message,
                 message.Msg == WM_RBUTTONUP ? TMouseButton::mbRight : TMouseButton::mbMiddle);
-      DefaultHandler(message);
+      defaultAfter();
       return;
     case WM_MOUSEMOVE: {
       const TPoint p = PointFromLParam(message.LParam);
       MouseMove(KeysToShiftState(message.WParam), p.X, p.Y);
-      DefaultHandler(message);
+      defaultAfter();
       return;
     }
     case WM_MOUSEWHEEL: {
@@ -554,7 +597,7 @@ void TControl::Dispatch(TMessage& message) {
                        PointFromLParam(message.LParam)))
         message.Result = 1;
       else
-        DefaultHandler(message);
+        defaultAfter();
       return;
     }
     case WM_CONTEXTMENU:
@@ -1338,19 +1381,21 @@ void TWinControl::WMSetCursor(TMessage& message) {
 void TWinControl::WMKey(TMessage& message, bool down) {
   uint16_t key = static_cast<uint16_t>(message.WParam);
   const TShiftState shift = KeyDataToShiftState(message.LParam);
+  const TWatchScope watch(this);
   if (down)
     KeyDown(key, shift);
   else
     KeyUp(key, shift);
-  if (key == 0) return;
+  if (key == 0 || watch.Freed()) return;
   message.WParam = key;
   DefaultHandler(message);
 }
 
 void TWinControl::WMChar(TMessage& message) {
   wchar_t ch = static_cast<wchar_t>(message.WParam);
+  const TWatchScope watch(this);
   KeyPress(ch);
-  if (ch == 0) return;
+  if (ch == 0 || watch.Freed()) return;
   message.WParam = ch;
   DefaultHandler(message);
 }

@@ -69,7 +69,8 @@ void TLMTableCellData::SetText(std::wstring TTexts::*Field, const std::wstring& 
 }
 
 void TLMTableCellData::ContentChanged() {
-  if (TLMTableItemInfo* table = GetTable()) table->ForgetCellMinWidth(this);
+  if (TLMTableItemInfo* table = GetTable(); table && !table->FInplaceLending)
+    table->ForgetCellMinWidth(this);
 }
 
 void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
@@ -221,10 +222,12 @@ void TLMTableCellData::AssignCoordsFrom(const TLMTableCellData* Cell) {
 }
 
 bool TLMTableCellData::HasData(bool CheckStyles) {
-  const int32_t count = GetItemCount();
+  // An edited cell's items are in its editor.
+  TCustomLMData* content = GetLMData();
+  const int32_t count = content->GetItemCount();
   if (count > 1) return true;
   if (count == 0) return false;
-  const TCustomLMItemInfo* item = GetItem(0);
+  const TCustomLMItemInfo* item = content->GetItem(0);
   if (item->GetCheckpoint()) return true;
   if (CheckStyles)
     return item->StyleNo != 0 || item->ParaNo != 0 || !item->ItemText.empty();
@@ -251,7 +254,7 @@ int32_t TLMTableCellData::GetExtraVOffs() {
   if (GetRotation() != lmrotNone) return 0;
   const TLMTableItemInfo* table = GetTable();
   const int32_t vpad = table ? PaddingPx(table, table->GetCellVPadding()) : 0;
-  const int64_t d = DocumentHeight, h = FHeight;
+  const int64_t d = GetContentHeight(), h = FHeight;
   switch (GetRealVAlign()) {
     case lmcMiddle:
       return SaturateToInt32((h - d) / 2 - vpad);
@@ -268,9 +271,17 @@ bool TLMTableCellData::UsesContentHeight() const {
   return !(table && table->GetOptions().Contains(lmtoIgnoreContentHeight) && FBestHeight > 0);
 }
 
+int32_t TLMTableCellData::GetContentHeight() {
+  if (TCustomLMFormattedData* data = GetInplaceData()) {
+    const TLMTableItemInfo* table = GetTable();
+    return std::max(0, data->DocumentHeight - 2 * PaddingPx(table, table->GetCellVPadding()));
+  }
+  return DocumentHeight;
+}
+
 int32_t TLMTableCellData::GetCellHeight() {
   int32_t h = 0;
-  if (UsesContentHeight()) h = DocumentHeight;
+  if (UsesContentHeight()) h = GetContentHeight();
   if (FBestHeight > 0) {
     const int32_t best = PaddingPx(GetTable(), FBestHeight);
     if (h < best) h = best;
@@ -279,6 +290,9 @@ int32_t TLMTableCellData::GetCellHeight() {
 }
 
 int32_t TLMTableCellData::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas) {
+  if (FRotation == lmrot90 || FRotation == lmrot270) return 0;
+  if (TCustomLMFormattedData* data = GetInplaceData())
+    return data->CalculateMinDocWidthPlus(0, sad, Canvas);
   const int32_t count = GetItemCount();
   if (count == 0 || FRotation == lmrot90 || FRotation == lmrot270) return 0;
   TCustomLMItemInfo* item = GetItem(0);

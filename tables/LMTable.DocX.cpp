@@ -255,7 +255,7 @@ void TLMTableItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t,
       if (slot.Own) {
         WriteLMFText(Stream, s);
         s.clear();
-        slot.Cell->SaveOOXMLDocumentToStream(Stream, L"", false, false, true, hidden, clNone,
+        slot.Cell->GetLMData()->SaveOOXMLDocumentToStream(Stream, L"", false, false, true, hidden, clNone,
                                              nullptr, SavingData);
       } else {
         s += "<w:p/>";

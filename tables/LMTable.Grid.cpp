@@ -22,12 +22,6 @@ T* GridUndo(const TLMTableRows& Rows, int32_t ItemNo, bool AffectSize = true,
                     : AddTableUndoInfo<T>(Rows.FMainLMData, ItemNo, AffectSize, AffectWidth);
 }
 
-// A grid that would hold more slots than a table may (the LMF reader refuses such a table,
-// so it would be saved into a file that never loads again).
-void CheckGridSize(int64_t Rows, int64_t Cols) {
-  if (Rows * Cols > LMTableMaxSlots) InvalidIndex();
-}
-
 // Brackets the records of one row or column insertion or deletion in the editing document.
 class TModifyTerminator {
  public:
@@ -75,6 +69,10 @@ void TLMTableRows::Delete(int32_t Index) {
 }
 
 int32_t TLMTableRows::UndoItemNo() const { return FTable ? FTable->GetUndoItemNo() : -1; }
+
+void TLMTableRows::ForgetMinWidthOf(const TLMTableCellData* Cell) const {
+  if (FTable) FTable->ForgetCellMinWidth(Cell);
+}
 
 void TLMTableRows::Reset(int32_t nRows, int32_t nCols) {
   Clear();
@@ -211,6 +209,7 @@ void TLMTableRows::DoMerge(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int
       if (other->HasData(false)) {
         moved = other->GetItemCount();
         cell->DrainFrom(other);
+        ForgetMinWidthOf(cell);
       }
       GetRow(r)->PutCell(c, nullptr);
       if (Record) {
@@ -258,6 +257,8 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
       }
       for (int32_t i = 0; i < m.ItemCount; ++i) cell->FItems->Delete(first);
       cell->UpdateCheckpointItemNos();
+      ForgetMinWidthOf(cell);
+      ForgetMinWidthOf(back);
     }
   }
   cell->FColSpan = OldColSpan;
@@ -417,6 +418,7 @@ void TLMTableRows::DoChangeEmptyCellStyles(int32_t Row, int32_t Col, int32_t Sty
   TLMTableCellData* cell = GetCell(Row, Col);
   cell->Clear();
   cell->AddNL(L"", StyleNo, ParaNo);
+  ForgetMinWidthOf(cell);
 }
 
 void TLMTableRows::DoInsertCell(int32_t Row, int32_t Col) { GetRow(Row)->InsertNew(Col); }
@@ -620,6 +622,7 @@ void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
     if (!Record) {
       old->Clear();
       old->AddNL(L"", styleNo, paraNo);
+      ForgetMinWidthOf(old);
       continue;
     }
     auto* made = new TLMTableCellData(GetRow(r));
@@ -666,6 +669,36 @@ void TLMTableRows::CellsClear(const std::vector<int32_t>& RowList,
 
 // ---- Rows and columns ----
 
+void TLMTableRows::CheckGridSize(int64_t Rows, int64_t Cols) {
+  // Rows without columns are objects too: each count is bounded on its own.
+  if (Rows > LMTableMaxSlots || Cols > LMTableMaxSlots || Rows * Cols > LMTableMaxSlots)
+    InvalidIndex();
+}
+
+void TLMTableRows::CheckInsertRows(int32_t Index, int32_t Count, int32_t CopyIndex) const {
+  const int32_t rows = this->Count();
+  if (Index < 0 || Index > rows || CopyIndex < -1 || CopyIndex >= rows || Count < 0)
+    InvalidIndex();
+  CheckGridSize(int64_t{rows} + Count, GetColCount());
+}
+
+void TLMTableRows::CheckInsertCols(int32_t Index, int32_t Count, int32_t CopyIndex) const {
+  const int32_t cols = GetColCount();
+  if (Index < 0 || Index > cols || CopyIndex < -1 || CopyIndex >= cols || Count < 0)
+    InvalidIndex();
+  CheckGridSize(this->Count(), int64_t{cols} + Count);
+}
+
+void TLMTableRows::CheckDeleteRows(int32_t Index, int32_t Count) const {
+  const int32_t rows = this->Count();
+  if (Index < 0 || Index >= rows || Count < 1 || (Index == 0 && Count > rows)) InvalidIndex();
+}
+
+void TLMTableRows::CheckDeleteCols(int32_t Index, int32_t Count) const {
+  const int32_t cols = GetColCount();
+  if (Index < 0 || Index >= cols || Count < 1 || (Index == 0 && Count > cols)) InvalidIndex();
+}
+
 namespace {
 // A step of an insertion or deletion that leaves something to undo: a record of class T
 // filled by Fill, then the step.
@@ -677,11 +710,9 @@ void Recorded(const TLMTableRows& Rows, int32_t ItemNo, Fill&& F) {
 
 void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
                               bool ChangeBestWidth) {
-  const int32_t cols = GetColCount();
-  if (Index < 0 || Index > cols || CopyIndex < -1 || CopyIndex >= cols || Count < 0)
-    InvalidIndex();
+  CheckInsertCols(Index, Count, CopyIndex);
   if (Count == 0) return;
-  CheckGridSize(this->Count(), int64_t{cols} + Count);
+  const int32_t cols = GetColCount();
   const int32_t itemNo = UndoItemNo();
   TModifyTerminator terminator(*this, itemNo);
   auto insertEmpty = [&](int32_t Row, int32_t RowCount) {
@@ -742,12 +773,10 @@ void TLMTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
 
 void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
                               bool ChangeBestHeight) {
-  const int32_t rows = this->Count();
-  if (Index < 0 || Index > rows || CopyIndex < -1 || CopyIndex >= rows || Count < 0)
-    InvalidIndex();
+  CheckInsertRows(Index, Count, CopyIndex);
   if (Count == 0) return;
+  const int32_t rows = this->Count();
   const int32_t cols = GetColCount();
-  CheckGridSize(int64_t{rows} + Count, cols);
   const int32_t itemNo = UndoItemNo();
   TModifyTerminator terminator(*this, itemNo);
   std::vector<char> spanned(static_cast<size_t>(cols), 0);
@@ -815,8 +844,8 @@ void TLMTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
 }
 
 void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+  CheckDeleteRows(Index, Count);
   const int32_t rows = this->Count();
-  if (Index < 0 || Index >= rows || Count < 1 || (Index == 0 && Count > rows)) InvalidIndex();
   Count = std::min(Count, rows - Index);
   const int32_t cols = GetColCount();
   const int32_t last = Index + Count - 1;
@@ -861,8 +890,8 @@ void TLMTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight)
 }
 
 void TLMTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
+  CheckDeleteCols(Index, Count);
   const int32_t cols = GetColCount();
-  if (Index < 0 || Index >= cols || Count < 1 || (Index == 0 && Count > cols)) InvalidIndex();
   Count = std::min(Count, cols - Index);
   const int32_t last = Index + Count - 1;
   const int32_t itemNo = UndoItemNo();

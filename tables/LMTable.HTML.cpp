@@ -410,11 +410,11 @@ void TLMTableItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t 
         const TColor color = EffectiveCellColor(*this, *cell);
         TColor fileColor = CurrentFileColor;
         if (UseCSS)
-          cell->SaveHTMLToStreamEx(Stream, Path, L"", imgSavePrefix, L"", L"", L"", cellOptions,
+          cell->GetLMData()->SaveHTMLToStreamEx(Stream, Path, L"", imgSavePrefix, L"", L"", L"", cellOptions,
                                    color, fileColor, imgSaveNo, 0, 0, 0, 0, nullptr, Bullets,
                                    ListBullets);
         else
-          cell->SaveHTMLToStream(Stream, Path, L"", imgSavePrefix, cellOptions, color, imgSaveNo,
+          cell->GetLMData()->SaveHTMLToStream(Stream, Path, L"", imgSavePrefix, cellOptions, color, imgSaveNo,
                                  0, 0, 0, 0, nullptr, Bullets);
       }
       s += "</td>\r\n";

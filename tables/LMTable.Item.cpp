@@ -67,10 +67,15 @@ TClass TLMTableItemInfo::StaticClass() {
                     [](const TLMTableItemInfo& t) -> TPersistent* { return t.GetVisibleBorders(); }),
           P::Int("CellBorderWidth", &TLMTableItemInfo::GetCellBorderWidth,
                  &TLMTableItemInfo::SetCellBorderWidth, 0),
+          // The table's own colours, not the one-cell setters of the same names.
           P::Color("CellBorderColor", &TLMTableItemInfo::GetCellBorderColor,
-                   &TLMTableItemInfo::SetCellBorderColor, clWindowText),
+                   static_cast<void (TLMTableItemInfo::*)(TColor)>(
+                       &TLMTableItemInfo::SetCellBorderColor),
+                   clWindowText),
           P::Color("CellBorderLightColor", &TLMTableItemInfo::GetCellBorderLightColor,
-                   &TLMTableItemInfo::SetCellBorderLightColor, clBtnHighlight),
+                   static_cast<void (TLMTableItemInfo::*)(TColor)>(
+                       &TLMTableItemInfo::SetCellBorderLightColor),
+                   clBtnHighlight),
           P::Int("CellHPadding", &TLMTableItemInfo::GetCellHPadding, &TLMTableItemInfo::SetCellHPadding)
               .StoredBy(&TLMTableItemInfo::IsCellHPaddingStored),
           P::Int("CellVPadding", &TLMTableItemInfo::GetCellVPadding, &TLMTableItemInfo::SetCellVPadding)
@@ -160,6 +165,7 @@ void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
 }
 
 void TLMTableItemInfo::DetachFromDocument() {
+  if (FRows && FRows->FMainLMData) CloseInplaceEditor(false);
   if (auto* doc = ClassCast<TCustomLMFormattedData>(FRows ? FRows->FMainLMData : nullptr))
     if (TLMInteractionState* i = doc->MadeInteraction(); i && i->FCaptureMouseItem == this)
       i->FCaptureMouseItem = nullptr;
@@ -361,6 +367,11 @@ void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bo
   TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
   if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
   FState.Include(TLMTableState::lmtsInserted);
+  TCustomLMData* root = FRows->FMainLMData ? FRows->FMainLMData->GetAbsoluteRootData() : nullptr;
+  if (root && root->GetUndoRecorder())
+    FState.Include(TLMTableState::lmtsEditMode);
+  else
+    FState.Exclude(TLMTableState::lmtsEditMode);
 }
 
 void TLMTableItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {
@@ -536,11 +547,14 @@ void TLMTableItemInfo::AdjustSubitemsDIWidth(int32_t PageNo, int32_t PageCount, 
 
 void TLMTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                   int32_t RowSpan, bool AllowMergeRC) {
+  // The chosen cell may be merged away.
+  UnassignChosenCell();
   InTableUndoGroup(lmutTableMerge, [&] {
     FRows->MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true);
   });
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
@@ -548,43 +562,120 @@ void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t Col
   InTableUndoGroup(lmutTableSplit, [&] {
     FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
   });
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
-void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
+void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
+  // Checked before anything changes: a refusal leaves no group behind either.
+  FRows->CheckInsertRows(Index, Count, CopyIndex);
+  if (Count == 0) return;
   InTableUndoGroup(lmutTableInsertRows, [&] { FRows->InsertRows(Index, Count, CopyIndex, true); });
+  if (Select) SelectRows(Index, Count);
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
-void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool) {
+void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
+  FRows->CheckInsertCols(Index, Count, CopyIndex);
+  if (Count == 0) return;
   InTableUndoGroup(lmutTableInsertCols, [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });
+  if (Select) SelectCols(Index, Count);
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+  if (FRows->Empty()) return;
+  FRows->CheckDeleteRows(Index, Count);
+  // The selection names slots that go or move; the chosen cell may go.
+  Deselect();
   InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
+  if (FRows->Empty()) return;
+  FRows->CheckDeleteCols(Index, Count);
+  Deselect();
   InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
+  SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  GridChanged();
 }
 
 void TLMTableItemInfo::DeleteEmptyRows() {
-  // From the end, so that the rows still to be tested keep their indices.
-  for (int32_t r = GetRowCount() - 1; r >= 0; --r) {
-    bool empty = true;
-    for (int32_t c = 0; empty && c < GetColCount(); ++c) empty = GetCells(r, c) == nullptr;
-    if (!empty || GetRowCount() < 2) continue;
-    DeleteRows(r, 1, false);
-    if (r < FHeadingRowCount) SetHeadingRowCount(FHeadingRowCount - 1);
-  }
+  // One undo step for all; from the end, so that the rows still to be tested keep their indices.
+  InTableUndoGroup(lmutTableDeleteRows, [&] {
+    for (int32_t r = GetRowCount() - 1; r >= 0; --r) {
+      bool empty = true;
+      for (int32_t c = 0; empty && c < GetColCount(); ++c) empty = GetCells(r, c) == nullptr;
+      if (!empty || GetRowCount() < 2) continue;
+      DeleteRows(r, 1, false);
+      if (r < FHeadingRowCount) SetHeadingRowCount(FHeadingRowCount - 1);
+    }
+  });
+}
+
+void TLMTableItemInfo::DeleteEmptyCols() {
+  if (FRows->Empty()) return;
+  InTableUndoGroup(lmutTableDeleteCols, [&] {
+    for (int32_t c = GetColCount() - 1; c >= 0; --c) {
+      bool empty = true;
+      for (int32_t r = 0; empty && r < GetRowCount(); ++r) empty = GetCells(r, c) == nullptr;
+      if (empty && GetColCount() > 1) DeleteCols(c, 1, false);
+    }
+  });
+}
+
+namespace {
+// Do(top row, left column, column count, row count) of the selection (or the edited cell) a
+// side operation works beside; a beep without one.
+template <class F>
+void BesideSelection(TLMTableItemInfo& Table, F&& Do) {
+  int32_t r = 0, c = 0, nc = 0, nr = 0;
+  if (Table.GetNormalizedSelectionBounds(true, r, c, nc, nr))
+    Do(r, c, nc, nr);
+  else if (TCustomLMData* doc = Table.GetMainLMData())
+    doc->Beep();
+}
+}  // namespace
+
+void TLMTableItemInfo::InsertColsLeft(int32_t Count) {
+  BesideSelection(*this,
+                  [&](int32_t, int32_t c, int32_t, int32_t) { InsertCols(c, Count, c, true); });
+}
+
+void TLMTableItemInfo::InsertColsRight(int32_t Count) {
+  BesideSelection(*this, [&](int32_t, int32_t c, int32_t nc, int32_t) {
+    InsertCols(c + nc, Count, c + nc - 1, true);
+  });
+}
+
+void TLMTableItemInfo::InsertRowsAbove(int32_t Count) {
+  BesideSelection(*this,
+                  [&](int32_t r, int32_t, int32_t, int32_t) { InsertRows(r, Count, r, true); });
+}
+
+void TLMTableItemInfo::InsertRowsBelow(int32_t Count) {
+  BesideSelection(*this, [&](int32_t r, int32_t, int32_t, int32_t nr) {
+    InsertRows(r + nr, Count, r + nr - 1, true);
+  });
+}
+
+void TLMTableItemInfo::DeleteSelectedRows() {
+  BesideSelection(*this,
+                  [&](int32_t r, int32_t, int32_t, int32_t nr) { DeleteRows(r, nr, true); });
+}
+
+void TLMTableItemInfo::DeleteSelectedCols() {
+  BesideSelection(*this,
+                  [&](int32_t, int32_t c, int32_t nc, int32_t) { DeleteCols(c, nc, true); });
 }
 
 }  // namespace lectara

@@ -415,7 +415,8 @@ void TLMTableCellData::WriteData(TStream& Stream) {
   if (CellPageSave(info) == TLMCellPageSave::Page)
     WriteCellPage(Stream, *info);
   else
-    SaveLMFSubDocBlock(Stream);
+    // An edited cell's items are in its editor.
+    GetLMData()->SaveLMFSubDocBlock(Stream);
 }
 
 void TLMTableCellData::ReadData(TStream& Stream) {

@@ -580,6 +580,20 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
       return;
     }
   }
+  FitInplaceEditor(false, Reformat);
+}
+
+void TLMTableItemInfo::FitInplaceEditor(bool VerticalText, bool Reformat) {
+  TCustomLMFormattedData* data = GetInplaceData();
+  if (!data || FInplaceRow >= GetRowCount() || FInplaceCol >= GetColCount()) return;
+  TLMTableCellData* cell = GetCells(FInplaceRow, FInplaceCol);
+  if (!cell || cell->IsVerticalText() != VerticalText) return;
+  FState.Include(TLMTableState::lmtsInplaceIsReformatting);
+  const TLMScopeExit done([&] { FState.Exclude(TLMTableState::lmtsInplaceIsReformatting); });
+  // A new width lays the editor's document out again (keeping its caret); the same width
+  // leaves it as it is.
+  (void)Reformat;
+  FInplaceEditor->SetWidth(cell->FWidth);
 }
 
 void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,
@@ -591,6 +605,7 @@ void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool
     for (int32_t c = 0; c < cols; ++c)
       if (TLMTableCellData* cell = FRows->GetCell(r, c); cell && cell->IsVerticalText())
         FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
+  FitInplaceEditor(true, Reformat);
 }
 
 // ---- Row heights ----

@@ -47,8 +47,9 @@ const int32_t* TLMTableItemInfo::TCellMinWidths::Find(const TLMTableCellData* Ce
   if (Slots.empty()) return nullptr;
   const size_t mask = Slots.size() - 1;
   for (size_t i = HomeSlot(Cell, mask);; i = (i + 1) & mask) {
-    if (Slots[i].first == Cell) return &Slots[i].second;
-    if (!Slots[i].first) return nullptr;
+    // An entry of a freed cell whose address a new one took is no answer for it.
+    if (Slots[i].Cell == Cell) return Slots[i].Serial == Cell->FSerial ? &Slots[i].Width : nullptr;
+    if (!Slots[i].Cell) return nullptr;
   }
 }
 
@@ -56,46 +57,51 @@ void TLMTableItemInfo::TCellMinWidths::Reserve(size_t Cells) {
   size_t size = 16;
   while (size * 3 < Cells * 4) size *= 2;
   if (size <= Slots.size()) return;
-  std::vector<std::pair<const TLMTableCellData*, int32_t>> old(size);
+  std::vector<TSlot> old(size);
   old.swap(Slots);
   Count = 0;
-  for (const auto& [cell, w] : old)
-    if (cell) Put(cell, w);
+  for (const TSlot& slot : old)
+    if (slot.Cell) Put(slot);
 }
 
-void TLMTableItemInfo::TCellMinWidths::Put(const TLMTableCellData* Cell, int32_t Width) {
+void TLMTableItemInfo::TCellMinWidths::Put(const TSlot& Slot) {
   if ((Count + 1) * 4 > Slots.size() * 3) Reserve(Count + 1);
   const size_t mask = Slots.size() - 1;
-  size_t i = HomeSlot(Cell, mask);
-  while (Slots[i].first && Slots[i].first != Cell) i = (i + 1) & mask;
-  if (!Slots[i].first) ++Count;
-  Slots[i] = {Cell, Width};
+  size_t i = HomeSlot(Slot.Cell, mask);
+  while (Slots[i].Cell && Slots[i].Cell != Slot.Cell) i = (i + 1) & mask;
+  if (!Slots[i].Cell) ++Count;
+  Slots[i] = Slot;
 }
 
 void TLMTableItemInfo::TCellMinWidths::Erase(const TLMTableCellData* Cell) {
   if (Slots.empty()) return;
   const size_t mask = Slots.size() - 1;
   size_t i = HomeSlot(Cell, mask);
-  while (Slots[i].first != Cell) {
-    if (!Slots[i].first) return;
+  while (Slots[i].Cell != Cell) {
+    if (!Slots[i].Cell) return;
     i = (i + 1) & mask;
   }
   // Later entries of the same run move back into the hole unless that would put them before
   // their home slot, so that every entry stays reachable from its home without markers.
-  for (size_t j = (i + 1) & mask; Slots[j].first; j = (j + 1) & mask) {
-    const size_t home = HomeSlot(Slots[j].first, mask);
+  for (size_t j = (i + 1) & mask; Slots[j].Cell; j = (j + 1) & mask) {
+    const size_t home = HomeSlot(Slots[j].Cell, mask);
     const bool homeInHole = i <= j ? (home <= i || home > j) : (home <= i && home > j);
     if (!homeInHole) continue;
     Slots[i] = Slots[j];
     i = j;
   }
-  Slots[i] = {nullptr, 0};
+  Slots[i] = TSlot{};
   --Count;
 }
 
 void TLMTableItemInfo::ForgetMinWidths() {
   FMinWidthMemo.clear();
   FCellMinWidthMemo.clear();
+}
+
+void TLMTableItemInfo::GridChanged() {
+  FMinWidthMemo.clear();
+  TellEnclosingCell();
 }
 
 void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
@@ -138,7 +144,7 @@ int32_t TLMTableItemInfo::GetCellMinWidth(TLMTableCellData* Cell, const TLMScree
     // A record that measures one cell measures them all: room for every slot at once.
     memo->Reserve(static_cast<size_t>(GetRowCount()) * static_cast<size_t>(GetColCount()));
   }
-  memo->Put(Cell, w);
+  memo->Put({Cell, Cell->FSerial, w});
   return w;
 }
 

@@ -111,7 +111,7 @@ void WriteTableText(TLMTableItemInfo& Table, TStream& Stream, int32_t LineWidth,
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       if (TLMTableCellData* cell = Table.GetCells(r, c))
-        cell->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
+        cell->GetLMData()->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
                                false);
       if (c + 1 < cols) WriteRaw(Stream, colSep);
     }
@@ -155,7 +155,7 @@ void TLMTableItemInfo::SaveTextSelection(TStream& Stream, TPersistent*, int32_t 
       TLMTableCellData* cell = GetCells(r, c);
       if (!cell || !IsCellSelected(r, c)) continue;
       if (any) WriteRaw(Stream, colSep);
-      cell->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
+      cell->GetLMData()->SaveTextToStream(Path, Stream, LineWidth, false, TextOnly, Unicode, false, CodePage,
                              false);
       any = true;
     }

@@ -267,7 +267,7 @@ void TLMTableItemInfo::FillRTFTables(TCustomLMRTFTables* RTFTables,
         RTFTables->AddColor(cell->GetBorderColor());
         RTFTables->AddColor(cell->GetBorderLightColor());
       }
-      cell->FillRTFTables(RTFTables, ListOverrideCountList);
+      cell->GetLMData()->FillRTFTables(RTFTables, ListOverrideCountList);
     }
 }
 
@@ -303,7 +303,7 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
       if (!slot.Cell || slot.Col != c) continue;
       WriteLMFText(Stream, "{");
       if (slot.Own)
-        slot.Cell->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
+        slot.Cell->GetLMData()->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
                                    nullptr, SavingData, DocType, true, hidden, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr);
       WriteLMFText(Stream, cellEnd);

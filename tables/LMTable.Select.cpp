@@ -268,6 +268,26 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
     main->ReleaseMouseCapture(this);
   }
   int32_t row = -1, col = -1;
+  // In an editor a press on a cell opens the editor over it and goes on there.
+  if ((Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight) && IsInEditor() &&
+      FOptions.Contains(lmtoEditing) && TableInplaceEditors() && GetCellAt(X, Y, row, col))
+    if (TLMTableCellData* cell = FRows->GetCell(row, col);
+        cell && !(Button == TMouseButton::mbRight && IsCellSelected(row, col))) {
+      const bool already = FInplaceEditor && FInplaceRow == row && FInplaceCol == col;
+      if (!already) {
+        TLMInplaceOpening how;
+        how.BuildJumps = Shift.Contains(TShiftStateFlag::ssCtrl);
+        how.SetTime = Button == TMouseButton::mbLeft;
+        CreateInplace(ItemNo, row, col, how, false);
+      }
+      if (FInplaceEditor && FInplaceRow == row && FInplaceCol == col) {
+        TWinControl* editor = FInplaceEditor;
+        if (editor->HandleAllocated()) ::SetCapture(editor->GetHandle());
+        TableInplaceEditors()->Press(editor, Button, Shift, X - cell->FLeft,
+                                     Y - cell->FTop - cell->GetExtraVOffs());
+        return false;
+      }
+    }
   if (GetCellAt(X, Y, row, col)) {
     TLMTableCellData* cell = FRows->GetCell(row, col);
     if (!cell) return false;
@@ -520,15 +540,22 @@ void TLMTableItemInfo::ChooseCell(int32_t Row, int32_t Col) {
   }
   ChosenCellRow = Row;
   ChosenCellCol = Col;
-  if (s1 >= 0) cell->SetSelectionBounds(s1, o1, s2, o2);
+  if (FState.Contains(TLMTableState::lmtsInserted) && IsInEditor()) EditCell(Row, Col);
+  if (s1 >= 0)
+    if (auto* current = Formatted(cell->GetLMData());
+        current && s1 < current->GetItemCount() && s2 < current->GetItemCount()) {
+      current->SetSelectionBounds(s1, o1, s2, o2);
+      current->Invalidate();
+    }
 }
 
 void TLMTableItemInfo::CleanUpChosen() {
   ValidateChosenCell();
   if (ChosenCellRow >= 0)
     if (TLMTableCellData* cell = FRows->GetCell(ChosenCellRow, ChosenCellCol))
-      cell->Deselect(nullptr, false);
+      if (auto* current = Formatted(cell->GetLMData())) current->Deselect(nullptr, false);
   ChosenCellRow = ChosenCellCol = -1;
+  CloseInplaceEditor(true);
 }
 
 void TLMTableItemInfo::UnassignChosenCell() {
@@ -582,7 +609,7 @@ TPersistent* TLMTableItemInfo::GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnC
 // ---- Walks over cells ----
 
 bool TLMTableItemInfo::GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir, int32_t& NewRow,
-                                 int32_t& NewCol, bool Quiet) const {
+                                 int32_t& NewCol, bool Quiet, bool CanAddRow) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
   const auto fail = [&] {
     if (!Quiet) ::MessageBeep(0);
@@ -608,12 +635,19 @@ bool TLMTableItemInfo::GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir,
           return true;
         }
       }
+      if (Dir == lmcdNext && CanAddRow && AppendRowForWalk())
+        return GetCellTo(Row, Col, Dir, NewRow, NewCol, Quiet, false);
       return fail();
     }
     case lmcdLeft:
+      // Past a row's first cell the walk goes on at the end of the row above.
+      if (mc == 0) return Row > 0 && GetCellTo(Row, Col, lmcdPrev, NewRow, NewCol, true, false);
       c = mc - 1;
       break;
     case lmcdRight:
+      if (int64_t{mc} + cell->FColSpan >= cols)
+        return int64_t{mr} + cell->FRowSpan < rows &&
+               GetCellTo(Row, Col, lmcdNext, NewRow, NewCol, true, false);
       c = mc + cell->FColSpan;
       break;
     case lmcdUp:
@@ -623,11 +657,8 @@ bool TLMTableItemInfo::GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir,
       r = mr + cell->FRowSpan;
       break;
     case lmcdDocTop:
-      r = 0;
-      break;
     case lmcdDocBottom:
-      r = rows - 1;
-      break;
+      return false;
   }
   if (r < 0 || c < 0 || r >= rows || c >= cols) return fail();
   if (!FRows->GetMainCell(r, c, NewRow, NewCol)) return fail();
@@ -693,6 +724,12 @@ void TLMTableItemInfo::BuildJumps(int32_t& StartJumpNo) {
     for (int32_t c = 0; c < cols; ++c)
       if (TLMTableCellData* cell = FRows->GetCell(r, c)) {
         cell->FFirstJumpNo = main ? main->FFirstJumpNo : 0;
+        // The edited cell's links are the editor's, numbered in their place among the cells'.
+        if (TCustomLMFormattedData* data = cell->GetInplaceData()) {
+          data->FFirstJumpNo = cell->FFirstJumpNo;
+          data->BuildJumps(StartJumpNo);
+          continue;
+        }
         cell->BuildJumps(StartJumpNo);
       }
 }

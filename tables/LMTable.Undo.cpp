@@ -16,6 +16,20 @@ void Modified(TLMTableItemInfo& Table) {
   Table.Changed();
 }
 
+// A change of the grid or of what no cell's minimal width depends on (spans, borders, rows,
+// pictures): the cells' remembered widths stay.
+void GridModified(TLMTableItemInfo& Table) {
+  Table.FState.Include(TLMTableState::lmtsModified);
+  Table.GridChanged();
+}
+
+// A change of one cell: that cell's remembered width goes.
+void CellModified(TLMTableItemInfo& Table, const TLMTableCellData* Cell) {
+  Table.FState.Include(TLMTableState::lmtsModified);
+  Table.GridChanged();
+  Table.ForgetCellMinWidth(Cell);
+}
+
 ILMUndoRecorder* RecorderOf(TCustomLMData* LMData) {
   return LMData ? LMData->GetUndoRecorder() : nullptr;
 }
@@ -68,6 +82,19 @@ TLMUndoList* TableUndoListOf(TCustomLMData* LMData) {
   return recorder ? recorder->GetUndoList() : nullptr;
 }
 
+// ---- Editing in a cell ----
+
+void TLMUndoCellModify::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  CheckSlot(table, Row, Col);
+  int32_t row = -1, col = -1;
+  if (!table.GetEditedCell(row, col) || row != Row || col != Col) table.EditCellEx(Row, Col, true);
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  TWinControl* editor = table.GetEditedCell(row, col);
+  if (!editors || !editor || row != Row || col != Col || !UndoList) return;
+  editors->TakeUndo(editor, *UndoList, IsRedo, CaretItemNo, CaretOffs);
+}
+
 // ---- When a change is recorded ----
 
 bool TLMTableItemInfo::IsInEditor() const { return RecorderOf(GetMainLMData()) != nullptr; }
@@ -97,12 +124,20 @@ int32_t TLMTableItemInfo::GetUndoItemNo() {
 
 void TLMTableItemInfo::InTableUndoGroup(TLMUndoType UndoType, const std::function<void()>& Change) {
   ILMUndoRecorder* recorder = RecordsChanges() ? RecorderOf(GetMainLMData()) : nullptr;
+  TLMUndoList* list = nullptr;
+  bool own = false;
   if (recorder) {
     recorder->BeginUndoSequence(UndoType, true);
+    list = recorder->GetUndoList();
+    // A group of its own (not one an outer group mode keeps open) that recorded nothing goes:
+    // an undo step that does nothing would take a Ctrl+Z.
+    own = list && list->GroupModeCount == 0;
     recorder->SetUndoGroupMode(true);
   }
   TLMScopeExit end([&] {
-    if (recorder) recorder->SetUndoGroupMode(false);
+    if (!recorder) return;
+    recorder->SetUndoGroupMode(false);
+    if (own && list->GroupModeCount == 0) list->PopIfEmpty();
   });
   Change();
 }
@@ -126,8 +161,9 @@ void TLMTableItemInfo::BeforeUndoChangeProperty() { FState.Exclude(TLMTableState
 
 void TLMTableItemInfo::AfterUndoChangeProperty() {
   FState.Include(TLMTableState::lmtsInserted);
-  FState.Include(TLMTableState::lmtsModified);
-  Changed();
+  // No property of the table or a cell changes what a cell's content measures but a cell's
+  // rotation, whose setter forgets that cell.
+  GridModified(*this);
 }
 
 // ---- The undoable property changes ----
@@ -157,8 +193,8 @@ class TRecordingScope {
 // In an editor Record makes one record in a group of Type; elsewhere Store sets the value.
 // Answers whether it recorded.
 template <class TRecord, class TStore>
-bool ChangeProperty(TLMTableItemInfo& Table, bool InPlace, TLMUndoType Type,
-                    const TRecord& Record, const TStore& Store) {
+bool ChangeProperty(TLMTableItemInfo& Table, const TLMTableCellData* Cell, bool InPlace,
+                    TLMUndoType Type, const TRecord& Record, const TStore& Store) {
   bool recorded = false;
   if (!InPlace) {
     // Asked before the scope, which takes the table out of the document meanwhile.
@@ -173,7 +209,10 @@ bool ChangeProperty(TLMTableItemInfo& Table, bool InPlace, TLMUndoType Type,
       Store();
     }
   }
-  Modified(Table);
+  if (Cell)
+    CellModified(Table, Cell);
+  else
+    Modified(Table);
   return recorded;
 }
 
@@ -192,7 +231,7 @@ void TLMTableItemInfo::ChangeCellIntProperty(int32_t ItemNo, const std::string& 
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
   ChangeProperty(
-      *this, NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value, lmutTableCell,
+      *this, cell, NamedProperty(*cell, PropertyName).GetOrd(*cell) == Value, lmutTableCell,
       [&](ILMUndoRecorder& recorder) {
         SetCellPlace<TLMUndoModifyCellIntProperty>(
             recorder.Do_ModifyItemIntProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
@@ -208,7 +247,7 @@ void TLMTableItemInfo::ChangeCellStrProperty(int32_t ItemNo, const std::string& 
   TLMTableCellData* cell = GetCells(Row, Col);
   if (!cell) return;
   ChangeProperty(
-      *this, NamedProperty(*cell, PropertyName).GetStr(*cell) == Value, lmutTableCell,
+      *this, cell, NamedProperty(*cell, PropertyName).GetStr(*cell) == Value, lmutTableCell,
       [&](ILMUndoRecorder& recorder) {
         SetCellPlace<TLMUndoModifyCellStrProperty>(
             recorder.Do_ModifyItemStrProperty(ItemNo < 0 ? GetMyItemNo() : ItemNo, cell,
@@ -236,7 +275,7 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
   if (!cell || !Source || Source == cell) return;
   if (!RecordsChanges()) {
     cell->AssignAttributesFrom(Source, IncludeSize, DivColSpan, DivRowSpan);
-    Modified(*this);
+    CellModified(*this, cell);
     return;
   }
   if (ItemNo < 0) ItemNo = GetMyItemNo();
@@ -267,13 +306,13 @@ void TLMTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
                                              MakeUndoInfo<TLMUndoModifyCellIntProperties>),
         Row, Col);
   }
-  Modified(*this);
+  CellModified(*this, cell);
 }
 
 void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, int64_t Value,
                                               bool AffectSize, bool AffectWidth) {
   const bool recorded = ChangeProperty(
-      *this, NamedProperty(*this, PropertyName).GetOrd(*this) == Value, lmutTable,
+      *this, nullptr, NamedProperty(*this, PropertyName).GetOrd(*this) == Value, lmutTable,
       [&](ILMUndoRecorder& recorder) {
         recorder.Do_ModifyItemIntProperty(GetMyItemNo(), nullptr, PropertyName, Value, AffectSize,
                                           AffectWidth, MakeUndoInfo<TLMUndoModifyItemIntProperty>);
@@ -283,22 +322,37 @@ void TLMTableItemInfo::ChangeTableIntProperty(const std::string& PropertyName, i
     if (auto* doc = ClassCast<TCustomLMFormattedData>(GetMainLMData())) doc->Invalidate();
 }
 
-void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,
-                                               bool Bottom, int32_t Row, int32_t Col) {
-  TLMTableCellData* cell = GetCells(Row, Col);
-  if (!cell || cell->GetVisibleBorders()->IsEqual2(Left, Top, Right, Bottom)) return;
-  if (RecordsChanges()) {
-    if (ItemNo < 0) ItemNo = GetMyItemNo();
-    RecorderOf(GetMainLMData())->BeginUndoSequence(lmutTableCell, true);
-    if (auto* r =
-            AddTableUndoInfo<TLMUndoModifyVisibleBorders>(GetMainLMData(), ItemNo, false, false)) {
+namespace {
+// The four visible sides of a cell (Row, Col) or of the table (-1, -1): nothing when they stand;
+// when recorded, a group of Type and a record of the sides being replaced.
+void SetVisibleSides(TLMTableItemInfo& Table, int32_t ItemNo, TLMBooleanRect& Sides,
+                     TLMUndoType Type, int32_t Row, int32_t Col, bool Left, bool Top, bool Right,
+                     bool Bottom) {
+  if (Sides.IsEqual2(Left, Top, Right, Bottom)) return;
+  if (Table.RecordsChanges()) {
+    if (ItemNo < 0) ItemNo = Table.GetMyItemNo();
+    RecorderOf(Table.GetMainLMData())->BeginUndoSequence(Type, true);
+    if (auto* r = AddTableUndoInfo<TLMUndoModifyVisibleBorders>(Table.GetMainLMData(), ItemNo,
+                                                                false, false)) {
       r->Row = Row;
       r->Col = Col;
-      cell->GetVisibleBorders()->GetValues(r->Left, r->Top, r->Right, r->Bottom);
+      Sides.GetValues(r->Left, r->Top, r->Right, r->Bottom);
     }
   }
-  cell->GetVisibleBorders()->SetValues(Left, Top, Right, Bottom);
-  Modified(*this);
+  Sides.SetValues(Left, Top, Right, Bottom);
+  GridModified(Table);
+}
+}  // namespace
+
+void TLMTableItemInfo::SetCellVisibleBordersEx(int32_t ItemNo, bool Left, bool Top, bool Right,
+                                               bool Bottom, int32_t Row, int32_t Col) {
+  if (TLMTableCellData* cell = GetCells(Row, Col))
+    SetVisibleSides(*this, ItemNo, *cell->GetVisibleBorders(), lmutTableCell, Row, Col, Left, Top,
+                    Right, Bottom);
+}
+
+void TLMTableItemInfo::SetTableVisibleBorders(bool Left, bool Top, bool Right, bool Bottom) {
+  SetVisibleSides(*this, -1, *GetVisibleBorders(), lmutTable, -1, -1, Left, Top, Right, Bottom);
 }
 
 void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphic, int32_t Row,
@@ -320,7 +374,7 @@ void TLMTableItemInfo::SetCellBackgroundImageEx(int32_t ItemNo, TGraphic* Graphi
     }
   }
   cell->SetBackgroundImageEx(Graphic, true);
-  Modified(*this);
+  GridModified(*this);
 }
 
 void TLMTableItemInfo::RecordBackgroundImage(const TGraphic* Graphic) {
@@ -348,7 +402,7 @@ void SetRowProperty(TLMTableItemInfo& Table, int32_t ItemNo, V& Field, V Value, 
     }
   }
   Field = Value;
-  Modified(Table);
+  GridModified(Table);
 }
 }  // namespace
 
@@ -385,8 +439,9 @@ void TLMUndoCellProperty<Self, Base>::SetOppositeUndoInfoProps(TLMUndoModifyItem
 template <class Self, class Base>
 void TLMUndoCellProperty<Self, Base>::Undo(TCustomLMFormattedData* LMData) {
   TLMTableItemInfo& table = UndoTable(LMData, this->ItemNo);
-  Modified(table);
-  this->SubObject = &UndoCell(table, Row, Col);
+  TLMTableCellData& cell = UndoCell(table, Row, Col);
+  CellModified(table, &cell);
+  this->SubObject = &cell;
   Base::Undo(LMData);
 }
 
@@ -404,7 +459,7 @@ void TLMUndoModifyVisibleBorders::Undo(TCustomLMFormattedData* LMData) {
     sides->GetValues(r->Left, r->Top, r->Right, r->Bottom);
   }
   sides->SetValues(Left, Top, Right, Bottom);
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
@@ -422,7 +477,7 @@ void TLMUndoModifyBackgroundImage::Undo(TCustomLMFormattedData* LMData) {
     TRecordingScope scope(table);
     table.SetBackgroundImageEx(Image.release(), false);
   }
-  Modified(table);
+  GridModified(table);
 }
 
 namespace {
@@ -435,7 +490,7 @@ void UndoRowFlag(TCustomLMFormattedData* LMData, T& Record, bool TLMTableRow::*F
     r->OldValue = row.*Field;
   }
   row.*Field = Record.OldValue;
-  Modified(table);
+  GridModified(table);
 }
 }  // namespace
 
@@ -447,7 +502,7 @@ void TLMUndoRowVAlign::Undo(TCustomLMFormattedData* LMData) {
     r->OldVAlign = row.FVAlign;
   }
   row.FVAlign = OldVAlign;
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoRowPageBreakBefore::Undo(TCustomLMFormattedData* LMData) {
@@ -472,7 +527,7 @@ void TLMUndoChangeEmptyCellStyles::Undo(TCustomLMFormattedData* LMData) {
     }
   }
   table.GetRows().DoChangeEmptyCellStyles(Row, Col, StyleNo, ParaNo);
-  Modified(table);
+  GridModified(table);
 }
 
 namespace {
@@ -491,7 +546,7 @@ void StepBack(TCustomLMFormattedData* LMData, TLMTableItemInfo& Table, T& Record
     DoStep(r);
   else
     UndoStep();
-  Modified(Table);
+  GridModified(Table);
 }
 }  // namespace
 
@@ -540,7 +595,7 @@ void TLMUndoSpan::Undo(TCustomLMFormattedData* LMData) {
     r->OldSpan = span;
   }
   span = OldSpan;
-  Modified(table);
+  GridModified(table);
 }
 
 void TLMUndoFreeEmptyCell::Undo(TCustomLMFormattedData* LMData) {

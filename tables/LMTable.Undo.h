@@ -111,6 +111,18 @@ class TLMUndoRowKeepTogether
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
+// ---- Editing in a cell ----
+
+// Everything typed in one cell during one opening of its in-place editor: the editor's whole
+// undo (or redo) list. Its undo opens the editor on the cell again, hands the list's groups
+// back to it and lets it take back the last of them.
+class TLMUndoCellModify : public TLMCompositeUndo {
+ public:
+  int32_t Row = -1, Col = -1, CaretItemNo = -1, CaretOffs = -1;
+  bool RequiresFormattedDocBefore() override { return true; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
 // ---- Grid steps ----
 
 // A new cell's one empty item given the styles of its neighbour.

@@ -114,6 +114,71 @@ class TLMUndoDeleteRows;
 class TCustomLMUndoWithCells;
 class TLMUndoMerge;
 
+// ---- The in-place cell editors ----
+
+// How an in-place editor opens on a cell.
+struct TLMInplaceOpening {
+  bool BuildJumps = false;    // its hyperlinks are built (also when the owner is read-only)
+  bool CaretAtStart = false;  // the caret before the first item (wins over CaretAtEnd)
+  bool CaretAtEnd = false;    // the caret after the last item
+  bool SetTime = false;       // the click that opens it counts as the first of a double click
+};
+
+// What tables ask of the in-place cell editors, which live in the editor layer above: that
+// layer installs it at start-up, and a program without it never edits a cell in place. An
+// editor is a child window of the owning control; the table knows it as that window.
+class ILMTableInplaceEditors {
+ public:
+  ILMTableInplaceEditors() = default;
+  ILMTableInplaceEditors(const ILMTableInplaceEditors&) = delete;
+  ILMTableInplaceEditors& operator=(const ILMTableInplaceEditors&) = delete;
+  virtual ~ILMTableInplaceEditors() = default;
+  // Makes the editor over the cell (Row, Col) of Table, item ItemNo of its document, moves the
+  // cell's items into it and shows it; the table's FInplaceEditor is set before its items
+  // move. nullptr when the owning document is not an editor's.
+  virtual TWinControl* Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row, int32_t Col,
+                            const TLMInplaceOpening& How) = 0;
+  // Frees the editor; Clearing: the owning document is being cleared (the items go back
+  // without a layout).
+  virtual void Close(TWinControl* Editor, bool Clearing) = 0;
+  // A mouse press on the cell, in the editor's client coordinates.
+  virtual void Press(TWinControl* Editor, TMouseButton Button, TShiftState Shift, int32_t X,
+                     int32_t Y) = 0;
+  // Whether the editor is being freed already.
+  virtual bool Closing(TWinControl* Editor) = 0;
+  virtual TCustomLMFormattedData* Document(TWinControl* Editor) = 0;
+  // The editor's undo and redo lists become one record each in the owning editor's lists;
+  // DestroyLists: the editor keeps none (it is closing), else it gets empty ones.
+  virtual void MergeUndo(TWinControl* Editor, bool DestroyLists) = 0;
+  // The groups of Groups go to the editor's undo list (its redo list with Redo), the caret to
+  // (CaretItemNo, CaretOffs); the editor refuses typing until it has performed the last of
+  // them, which it does from its message queue.
+  virtual void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
+                        int32_t CaretOffs) = 0;
+  // Paddings in pixels; the vertical alignment of the cell; the editor showing itself as part
+  // of a cell selection.
+  virtual void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) = 0;
+  virtual void UpdateVAlign(TWinControl* Editor) = 0;
+  virtual void SelectCompletely(TWinControl* Editor, bool Select) = 0;
+  // Whether the editor's document area changed since the last question (clears it).
+  virtual bool Resized(TWinControl* Editor) = 0;
+  // The editor scrolls its own content (a cell taller than an editor may be).
+  virtual bool NormalScrolling(TWinControl* Editor) = 0;
+  virtual void SetNormalScrolling(TWinControl* Editor, bool Value) = 0;
+  // An editor without a window for changing cells as an editor would: its document takes a
+  // cell's items and records undo. Its document: Document.
+  virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
+};
+// nullptr until the editor layer installs them.
+ILMTableInplaceEditors* TableInplaceEditors();
+void SetTableInplaceEditors(ILMTableInplaceEditors* Editors);
+
+// A table's answer before a cell is edited (Automatic: not by the user's click).
+using TLMCellEditingEvent = std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col,
+                                               bool Automatic, bool& AllowEdit)>;
+using TLMCellEndEditEvent =
+    std::function<void(TLMTableItemInfo* Sender, int32_t Row, int32_t Col, bool Clearing)>;
+
 // ---- Cell ----
 
 class TLMTableCellData : public TLMItemFormattedData {
@@ -154,7 +219,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   TLMBooleanRect* GetVisibleBorders() const { return &FVisibleBorders; }
   void SetVisibleBorders(const TLMBooleanRect& v) { FVisibleBorders.Assign(&v); }
   TLMDocRotation GetCellRotation() const { return FRotation; }
-  void SetRotation(TLMDocRotation v) { FRotation = v; }
+  // Turned text measures differently: the table forgets the cell's minimal width.
+  void SetRotation(TLMDocRotation v) {
+    if (FRotation == v) return;
+    FRotation = v;
+    ContentChanged();
+  }
   const std::wstring& GetBackgroundImageFileName() const {
     return Texts().BackgroundImageFileName;
   }
@@ -183,6 +253,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   // The record that holds the cell while it is out of the grid; nullptr in a grid.
   TObject* ContainerUndoItem = nullptr;
+  // Tells this cell from an earlier one at the same address (the remembered minimal widths
+  // are kept by address across grid edits, which free and make cells).
+  const uint32_t FSerial = NextSerial();
 
   TLMTableRow* GetRow() const;
   TLMTableItemInfo* GetTable() const;
@@ -195,15 +268,28 @@ class TLMTableCellData : public TLMItemFormattedData {
   void AssignCoordsFrom(const TLMTableCellData* Cell);
   // Whether the cell holds anything beyond its initial empty item.
   bool HasData(bool CheckStyles);
+  // No item of the cell is protected from deletion.
+  bool CanBeCleared();
   TLMCellVAlign GetRealVAlign() const;
   int32_t GetExtraVOffs();
   bool UsesContentHeight() const;
   // Pixels, without paddings.
   int32_t GetCellHeight();
+  // The height of the content (pixels): the in-place editor's document's, less its margins,
+  // while it edits the cell.
+  int32_t GetContentHeight();
   // Device pixels of sad.
   int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas);
-  // The document whose content the cell shows (the cell itself outside an editor).
-  TCustomLMData* GetCellLMData() { return this; }
+  // The document whose content the cell shows: the in-place editor's while one edits the
+  // cell, else the cell itself.
+  TCustomLMData* GetCellLMData() { return GetLMData(); }
+  TCustomLMData* GetLMData() override;
+  // The table's in-place editor while it edits this cell.
+  TWinControl* GetEditor() override;
+  // Opens the table's editor on the cell unless it edits it already; the cell's content.
+  TCustomLMData* Edit() override;
+  // The in-place editor's document while it edits this cell, else nullptr.
+  TCustomLMFormattedData* GetInplaceData() const;
 
   void MovingToUndoList(TObject* AContainerUndoItem);
   void MovingFromUndoList();
@@ -254,6 +340,10 @@ class TLMTableCellData : public TLMItemFormattedData {
  private:
   friend class TLMTableRows;
   friend class TLMTableSW;
+  static uint32_t NextSerial() {
+    static uint32_t serial = 0;
+    return ++serial;
+  }
   TCustomLMData* FChosenLMData = nullptr;    // not owned
   TCustomLMItemInfo* FChosenItem = nullptr;  // not owned
   void CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex);
@@ -372,6 +462,14 @@ class TLMTableRows : public TList {
                                  int32_t RowCount, int32_t Count);
 
   // ---- Rows and columns ----
+  // The arguments' checks, made before anything changes: "Invalid row or column index".
+  void CheckInsertRows(int32_t Index, int32_t Count, int32_t CopyIndex) const;
+  void CheckInsertCols(int32_t Index, int32_t Count, int32_t CopyIndex) const;
+  void CheckDeleteRows(int32_t Index, int32_t Count) const;
+  void CheckDeleteCols(int32_t Index, int32_t Count) const;
+  // A grid of Rows x Cols slots (64-bit counts) is refused above the slots a table may have:
+  // the LMF reader refuses such a table, so it would be saved into a file that never loads.
+  static void CheckGridSize(int64_t Rows, int64_t Cols);
   void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestHeight);
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestWidth);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
@@ -423,6 +521,8 @@ class TLMTableRows : public TList {
   bool HasRowWithoutCells(int32_t Row, int32_t LeftCol, int32_t ColSpan) const;
   // The undo item number of the table; -1 outside an editor (nothing recorded).
   int32_t UndoItemNo() const;
+  // A step changed the cell's content itself (the table keeps the other cells' widths).
+  void ForgetMinWidthOf(const TLMTableCellData* Cell) const;
 };
 
 // ---- Stream save information ----
@@ -658,6 +758,58 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Around a change an undo record or a property recording makes: the setters store plainly.
   void BeforeUndoChangeProperty() override;
   void AfterUndoChangeProperty() override;
+  // ---- In-place editing (LMTable.Inplace.cpp) ----
+  // The open in-place editor (at most one), nullptr when none; the editor layer frees it.
+  TWinControl* FInplaceEditor = nullptr;
+  // While the table leaves its document for an undo record: the editor's typing is filed
+  // just before that record, so that undo takes it back once the table is back.
+  bool FInplaceLeaving = false;
+  // The editor's items move between it and its cell (no change of the cell's content, so its
+  // remembered widths stay); the editor changed its document since it opened.
+  bool FInplaceLending = false, FInplaceChanged = false;
+  // Closes the editor before the table's items go to an undo record.
+  void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
+  // The cell it edits: its row and column (-1 when none).
+  int32_t FInplaceRow = -1, FInplaceCol = -1;
+  // Minimal widths (pixels) of the table's paragraph and of the editor's document, as last
+  // laid out: typing reformats the whole owning document only when the first changes across
+  // the document's width.
+  int32_t FMinWidthPlus = 0, FInplaceMinWidthPlus = 0;
+  TLMCellEditingEvent OnCellEditing;
+  TLMCellEndEditEvent OnCellEndEdit;
+  // ItemNo -1: the table's own number. Nothing unless the table lies in an editor's document
+  // and the cell may be edited (Unquestioning: without asking OnCellEditing).
+  void CreateInplace(int32_t ItemNo, int32_t Row, int32_t Col, const TLMInplaceOpening& How,
+                     bool Unquestioning);
+  void EditCell(int32_t Row, int32_t Col) { EditCellEx(Row, Col, false); }
+  // A nested table first opens the editor of the cell holding it.
+  void EditCellEx(int32_t Row, int32_t Col, bool Unquestioning);
+  void CloseInplaceEditor(bool UnassignChosen);
+  bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
+  // Table coordinates of the owning document, pixels.
+  void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  void UpdateInplacePaddings();
+  void UpdateInplaceVAlign();
+  // The closing editor's items are back in Cell (its selection with them); Clearing: quickly,
+  // without layout and focus.
+  void InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
+  void MergeInplaceUndo(bool DestroyLists);
+  void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
+  // After every change in the editor: the table follows a changed cell size.
+  void InplaceEditorChanged(bool ClearRedo);
+  // The editor (nullptr, and -1, -1, when none) and its cell.
+  TWinControl* GetEditedCell(int32_t& Row, int32_t& Col) const;
+  bool OwnsInplaceEditor(TControl* Control) override;
+  // The editor's document, nullptr without an editor.
+  TCustomLMFormattedData* GetInplaceData() const;
+  // Moves the editor with the table's laid-out place (client coordinates).
+  void AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersistent* LMData) override;
+  bool EnterItem(TLMEnterDirection From, int32_t Coord) override;
+  // Paints under Cell what the table shows there (its colour or picture), Rect in the cell's
+  // coordinates.
+  void DrawBackgroundUnderCell(TCanvas& Canvas, TLMTableCellData& Cell, const TRect& Rect,
+                               TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
+
   // ---- Chosen, focused and selected cells ----
   void ChooseCell(int32_t Row, int32_t Col);
   void SetFocusedCell(int32_t Row, int32_t Col);
@@ -667,6 +819,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool GetCellPosition(const TLMTableCellData* Cell, int32_t& Row, int32_t& Col) const;
   // Marks the table changed: forgets remembered minimal widths.
   void Changed();
+  // The grid changed (cells made, freed, moved or spans changed, contents cleared or moved
+  // by the step itself, which forgets those cells): the table's own minimal width is
+  // forgotten, the cells' that did not change are kept.
+  void GridChanged();
 
   void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
                   bool AllowMergeRC);
@@ -679,6 +835,95 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Deletes every row whose slots are all covered by merged cells above it, from the last up;
   // the cells over it lose a row of their span.
   void DeleteEmptyRows();
+  // The same for columns covered by merged cells to their left.
+  void DeleteEmptyCols();
+  // Around the selection (or the edited cell): a beep and nothing else without one.
+  void InsertColsLeft(int32_t Count);
+  void InsertColsRight(int32_t Count);
+  void InsertRowsAbove(int32_t Count);
+  void InsertRowsBelow(int32_t Count);
+  void DeleteSelectedRows();
+  void DeleteSelectedCols();
+
+  // ---- Editing operations on cells (LMTable.Edit.cpp) ----
+  // The editor's consent (it beeps when it refuses); False outside an editor.
+  bool CanChange();
+  bool InEditingDocument() const { return IsInEditor(); }
+  // Around a grid change in an editor: the table's minimal width before, and the layout after.
+  int32_t BeginModify(int32_t ItemNo);
+  void EndModify(int32_t ItemNo, int32_t ModifyData);
+  void NotifyChange() { NotifyChangeEx(true); }
+  void NotifyChangeEx(bool ClearRedo);
+  // Spelling is checked again from the table on.
+  void SetBackLiveSpelling();
+  bool CanMergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                     bool AllowMergeRC) const;
+  bool CanMergeSelectedCells(bool AllowMergeRC);
+  void MergeSelectedCells(bool AllowMergeRC);
+  void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
+  // Each main cell of the selection into Count columns (rows); the result is selected.
+  void SplitSelectedCellsVertically(int32_t ColCount) { SplitSelectedCells(true, ColCount); }
+  void SplitSelectedCellsHorizontally(int32_t RowCount) { SplitSelectedCells(false, RowCount); }
+  void SplitSelectedCells(bool Vertical, int32_t Count);
+  bool CanDeletePartiallySelected() override;
+  // Clears the selected cells but those holding protected items or refused by OnCellEditing.
+  void DeletePartiallySelected() override;
+  // Rows a caller has just filled become undoable: undo clears them, redo fills them again.
+  void DoAfterFillingRows(int32_t Row, int32_t Count);
+  // Cell setters, each one record in an editor; the Ex twins take the item number first.
+  void SetCellBestWidth(TLMHTMLLength Value, int32_t Row, int32_t Col) {
+    SetCellBestWidthEx(-1, Value, Row, Col);
+  }
+  void SetCellBestHeight(TLMStyleLength Value, int32_t Row, int32_t Col) {
+    SetCellBestHeightEx(-1, Value, Row, Col);
+  }
+  void SetCellRotation(TLMDocRotation Value, int32_t Row, int32_t Col) {
+    SetCellRotationEx(-1, Value, Row, Col);
+  }
+  void SetCellRotationEx(int32_t ItemNo, TLMDocRotation Value, int32_t Row, int32_t Col);
+  void SetCellColor(TColor Value, int32_t Row, int32_t Col) { SetCellColorEx(-1, Value, Row, Col); }
+  void SetCellColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellBackgroundStyle(TLMItemBackgroundStyle Value, int32_t Row, int32_t Col) {
+    SetCellBackgroundStyleEx(-1, Value, Row, Col);
+  }
+  void SetCellBackgroundStyleEx(int32_t ItemNo, TLMItemBackgroundStyle Value, int32_t Row,
+                                int32_t Col);
+  void SetCellBorderColor(TColor Value, int32_t Row, int32_t Col) {
+    SetCellBorderColorEx(-1, Value, Row, Col);
+  }
+  void SetCellBorderColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellBorderLightColor(TColor Value, int32_t Row, int32_t Col) {
+    SetCellBorderLightColorEx(-1, Value, Row, Col);
+  }
+  void SetCellBorderLightColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col);
+  void SetCellVAlign(TLMCellVAlign Value, int32_t Row, int32_t Col) {
+    SetCellVAlignEx(-1, Value, Row, Col);
+  }
+  void SetCellVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row, int32_t Col);
+  void SetCellTag(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellTagEx(-1, Value, Row, Col);
+  }
+  void SetCellTagEx(int32_t ItemNo, const std::wstring& Value, int32_t Row, int32_t Col);
+  void SetCellHint(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellHintEx(-1, Value, Row, Col);
+  }
+  void SetCellHintEx(int32_t ItemNo, const std::wstring& Value, int32_t Row, int32_t Col);
+  void SetCellBackgroundImageFileName(const std::wstring& Value, int32_t Row, int32_t Col) {
+    SetCellBackgroundImageFileNameEx(-1, Value, Row, Col);
+  }
+  void SetCellBackgroundImageFileNameEx(int32_t ItemNo, const std::wstring& Value, int32_t Row,
+                                        int32_t Col);
+  void SetCellBackgroundImage(TGraphic* Graphic, int32_t Row, int32_t Col) {
+    SetCellBackgroundImageEx(-1, Graphic, Row, Col);
+  }
+  void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
+                             int32_t Col) {
+    SetCellVisibleBordersEx(-1, Left, Top, Right, Bottom, Row, Col);
+  }
+  void SetTableVisibleBorders(bool Left, bool Top, bool Right, bool Bottom);
+  void SetRowVAlign(TLMCellVAlign Value, int32_t Row) { SetRowVAlignEx(-1, Value, Row); }
+  void SetRowPageBreakBefore(bool Value, int32_t Row) { SetRowPageBreakBeforeEx(-1, Value, Row); }
+  void SetRowKeepTogether(bool Value, int32_t Row) { SetRowKeepTogetherEx(-1, Value, Row); }
 
   // ---- Item overrides ----
   bool GetBoolValue(TLMItemBoolProperty Prop) const override;
@@ -790,6 +1035,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);
   void PlaceRows(TLMTableItemFormattingInfo& F);
   void FormatVerticalTextCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat);
+  // The editor takes its cell's laid-out width (when its cell's text runs that way).
+  void FitInplaceEditor(bool VerticalText, bool Reformat);
 
   // ---- Geometry of the laid-out table (pixels relative to its top-left corner) ----
   bool FindCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col, bool IgnoreBorders) const;
@@ -894,9 +1141,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void UnassignChosenCell();
   bool ChosenCellHasSelection();
   // The next cell from (Row, Col) in a direction; False at the grid's edge (a beep unless
-  // Quiet). Rows are never added here.
+  // Quiet). With CanAddRow, the next cell after the last one of an editable table in an
+  // editor is the first of a row appended (as one undo step), while the grid stays within
+  // LMTableMaxSlots.
   bool GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir, int32_t& NewRow,
-                 int32_t& NewCol, bool Quiet) const;
+                 int32_t& NewCol, bool Quiet, bool CanAddRow = false);
   void BuildJumps(int32_t& StartJumpNo) override;
   bool MoveFocus(bool GoForward, TPersistent*& TopLevelLMData, int32_t& TopLevelItemNo) override;
   void ClearFocus() override;
@@ -929,6 +1178,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // paints the table found it (1, 0; -1 when not painting). Each cell asking the window
   // system again cost a round trip a cell.
   int8_t FPaintFocused = -1;
+  // Appends a row copying the last one for a walk past the last cell, as one undo step; False
+  // when the table may not grow.
+  bool AppendRowForWalk();
   // The table's minimal width before a resize in an editor (BeginResize).
   int32_t FResizeMinWidth = 0;
 
@@ -1025,12 +1277,17 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
     TMinWidthKey Key{};
     // A power of two of slots (or none), at most three quarters used; a null cell marks a free
     // slot.
-    std::vector<std::pair<const TLMTableCellData*, int32_t>> Slots;
+    struct TSlot {
+      const TLMTableCellData* Cell = nullptr;
+      uint32_t Serial = 0;  // the cell's when it was measured
+      int32_t Width = 0;
+    };
+    std::vector<TSlot> Slots;
     size_t Count = 0;
     const int32_t* Find(const TLMTableCellData* Cell) const;
     // Room for Cells entries without growing again.
     void Reserve(size_t Cells);
-    void Put(const TLMTableCellData* Cell, int32_t Width);
+    void Put(const TSlot& Slot);
     void Erase(const TLMTableCellData* Cell);
   };
   // Few entries: one per record the table was measured at.
@@ -1091,6 +1348,8 @@ void RegisterTableItemClass();
 // Read-wide slot budget of nested table records.
 inline constexpr int64_t LMTableMaxSlots = int64_t{1} << 20;
 inline constexpr int64_t LMTableMaxReadSlots = int64_t{1} << 22;
+// Walking past the last cell of an editable table in an editor appends a row.
+inline bool LMTableAutoAddRow = true;
 // How many times cell minimal widths were measured (not remembered), for tests.
 int64_t LMTableCellMeasureCount();
 

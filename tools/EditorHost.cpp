@@ -10,6 +10,7 @@
 #include "platform/Classes.h"
 #include "platform/Imm.h"
 #include "styles/LMStyle.h"
+#include "tables/LMTable.h"
 #include "tools/KeyInput.h"
 #include "tools/ListerHost.h"
 
@@ -137,7 +138,7 @@ LRESULT CALLBACK TEditorHost::WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
   }
 }
 
-HWND TEditorHost::EditorWindow() { return FEditor->GetHandle(); }
+HWND TEditorHost::EditorWindow() { return FEditor->GetTopLevelEditor()->GetHandle(); }
 
 void TEditorHost::Pump() { PumpKeyMessages(); }
 
@@ -271,6 +272,32 @@ bool TEditorHost::Save(const std::wstring& FileName) {
   return true;
 }
 
+bool TEditorHost::ClickCell(const std::wstring& Arg) {
+  std::vector<int32_t> v;
+  if (!ParseNumbers(Arg, 3, 3, v)) return Fail(L"bad cell: " + Arg);
+  TLMEditLMData& d = FEditor->EditData();
+  auto* table = v[0] >= 0 && v[0] < d.GetItemCount()
+                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(v[0]))
+                    : nullptr;
+  if (!table) return Fail(L"no table at item " + std::to_wstring(v[0]));
+  if (v[1] < 0 || v[2] < 0 || v[1] >= table->GetRowCount() || v[2] >= table->GetColCount() ||
+      !table->GetCells(v[1], v[2]))
+    return Fail(L"no cell " + Arg);
+  int32_t left = 0, top = 0;
+  if (!d.GetItemClientCoords(v[0], left, top)) return Fail(L"table not shown: " + Arg);
+  const TLMTableCellData* cell = table->GetCells(v[1], v[2]);
+  // Near the cell's left edge, in the middle of its height: the press and the release.
+  const int32_t x = left + cell->FLeft + 4, y = top + cell->FTop + cell->FHeight / 2;
+  const HWND owner = FEditor->GetHandle();
+  ::SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  POINT p{x, y};
+  const HWND capture = ::GetCapture() ? ::GetCapture() : owner;
+  ::MapWindowPoints(owner, capture, &p, 1);
+  ::SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  Pump();
+  return true;
+}
+
 bool TEditorHost::IsStyleStep(const std::wstring& Verb) {
   for (const wchar_t* v : {L"parastyle", L"textstyle", L"template", L"paratemplate",
                            L"texttemplate", L"list", L"unlist", L"level", L"styles"})
@@ -362,6 +389,7 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       Pump();
       return true;
     }
+    if (verb == L"cell") return ClickCell(arg);
     if (IsStyleStep(verb)) return RunStyleStep(verb, arg);
     if (verb == L"caret") {
       POINT p{};

@@ -71,12 +71,16 @@ class TEditorHost {
   const std::wstring& Error() const { return FError; }
   TLumetraEdit& Editor() { return *FEditor; }
   HWND Window() const { return FWindow; }
+  // The window the keyboard types into: the innermost editor (a table cell's while one is
+  // edited in place).
   HWND EditorWindow();
   // Runs the messages waiting for this thread.
   void Pump();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  // A click on cell ROW,COL of the table at item ITEM ("ITEM,ROW,COL").
+  bool ClickCell(const std::wstring& Arg);
   bool Fail(const std::wstring& Message);
   bool TypeText(const std::wstring& Text);
   // Takes the +ctrl, +shift and +alt ends off Spec.

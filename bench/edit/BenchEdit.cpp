@@ -20,12 +20,17 @@
 // --navigation runs only the navigation rows, --styles only the restyling and list rows;
 // --transfer only, at 10 MB, a slice of the document as LMF, RTF and text pasted from the
 // clipboard and dropped into its middle, with their undo, against loading and formatting the
-// slice, and a drag of the whole document started.
+// slice, and a drag of the whole document started; --tables only the grid edits of the tables
+// of bench_open --tables (1,000 and 10,000 rows of 10 cells) and their undo, against formatting
+// the table (fewer runs: a 20th of --runs at 10,000 rows).
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
+//                  [--tables]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
-//                  |style-whole|style-word [--runs N] [--symbols <nm -C output>]
-// --profile samples N runs of one row at 10 MB (--profile-mb M: at M MB) (Undo and Redo of a keystroke group, the
+//                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
+//                  [--runs N] [--symbols <nm -C output>]
+// --profile samples N runs of one row at 10 MB (--profile-mb M: at M MB) (Undo and Redo of a
+// keystroke group, the
 // keystroke at the end and its undo, the keystroke adding a line, Enter inside the first
 // paragraph and its undo (enter-shown: in the shown editor), the 1,000 insertions undone and
 // redone, the deletions, the slice pasted, a WM_CHAR typed in the middle and undone;
@@ -34,7 +39,11 @@
 // characters into a 300-pixel editor whose one paragraph holds 3,333 items, as the editor's
 // key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
-// Delete floods do, and undoes every key.
+// Delete floods do, and undoes every key; table-insert, table-delete, table-merge and
+// table-clear sample one grid edit of the 10,000-row table of --tables and its undo.
+// --tables: the grid edits of the 1,000- and 10,000-row tables and their undo; in the tables benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the
+// in-place editor opened on a middle cell (and closed again), a character typed into the open
+// editor as WM_CHAR, against the table's layout.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -46,6 +55,7 @@
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
+#include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
 #include "document/LMItem.Picture.h"
 #include "editor/LMDragDrop.h"
@@ -54,6 +64,7 @@
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/OleObjects.h"
@@ -565,6 +576,42 @@ void BackSpaceJoins(TEditBench& b, int32_t Runs) {
 
 int32_t OtherTextStyle(TEditBench& b, int32_t i);
 
+// A table of bench_open --tables (a word a cell, 10 columns, the first row merged) of Rows
+// rows alone in the benchmark's editor, laid out.
+struct TTableBench {
+  TTableBench(HWND Host, int32_t Rows) : B(Host, 0) {
+    B.Editor->Clear();
+    TTableRandom rnd;
+    AddWordTable(B.D(), Rows, 10, rnd);
+    B.D().AddNL(L"After the table.", 0, 0);
+    B.Editor->Format();
+    Table = static_cast<TLMTableItemInfo*>(B.D().GetItem(0));
+  }
+  // The grid edits: a middle row inserted and deleted, 10 x 10 cells merged, 1,000 cleared.
+  static constexpr const char* Names[] = {"inserting a middle row", "deleting a middle row",
+                                          "merging 10 x 10 cells", "clearing 1,000 cells"};
+  // Edit k as the editor's table commands make it: one undo group, the table laid out again.
+  void Edit(int k) {
+    TLMTableItemInfo* t = Table;
+    const int32_t mid = t->GetRowCount() / 2;
+    const int32_t no = t->GetMyItemNo();
+    const int32_t data = t->BeginModify(no);
+    switch (k) {
+      case 0: t->InsertRows(mid, 1, mid); break;
+      case 1: t->DeleteRows(mid, 1, false); break;
+      case 2: t->MergeCells(mid, 0, 10, 10, true); break;
+      default:
+        t->Select(mid, 0, 99, 9);
+        t->DeletePartiallySelected();
+        break;
+    }
+    t->EndModify(no, data);
+    t->NotifyChange();
+  }
+  TEditBench B;
+  TLMTableItemInfo* Table = nullptr;
+};
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -587,6 +634,30 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         [&] {
           for (int32_t r = 0; r < Runs; ++r)
             ::SendMessageW(small.Editor->GetHandle(), WM_CHAR, 'a' + (r % 26), 0x7FFF);
+        },
+        Symbols);
+    return;
+  }
+  if (Row.rfind("table-", 0) == 0) {
+    // One grid edit of the 10,000-row table and its undo (table-insert, table-delete,
+    // table-merge, table-clear).
+    static const char* const kinds[] = {"table-insert", "table-delete", "table-merge",
+                                        "table-clear"};
+    const int k = static_cast<int>(std::find(std::begin(kinds), std::end(kinds), Row) -
+                                   std::begin(kinds));
+    if (k == 4) {
+      std::printf("--profile table-insert|table-delete|table-merge|table-clear\n");
+      return;
+    }
+    TTableBench tb(Host, 10'000);
+    std::printf("profile of %d runs of %s at 10,000 rows\n", Runs, Row.c_str());
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r) {
+            tb.Edit(k);
+            tb.B.D().Deselect(nullptr, false);
+            tb.B.Undo();
+          }
         },
         Symbols);
     return;
@@ -1087,12 +1158,97 @@ void ListRows(HWND Host, int32_t Runs) {
               Median(enter), Median(enter) / format, Median(enterUndo));
 }
 
+// The grid edits of 1,000 and 10,000 rows and their undo, against formatting the document.
+void TableRows(HWND Host, int32_t Runs) {
+  for (const int32_t rows : {1'000, 10'000}) {
+    TTableBench tb(Host, rows);
+    TLMEditLMData& d = tb.B.D();
+    std::vector<double> full;
+    for (int32_t r = 0; r < 3; ++r) {
+      TBenchTimer timer;
+      tb.B.Editor->Format();
+      full.push_back(timer.Seconds());
+    }
+    const double format = Median(full);
+    std::printf("%d x 10 table: format %8.3f ms\n", rows, format);
+    const int32_t runs = std::max<int32_t>(rows >= 10'000 ? Runs / 20 : Runs / 4, 3);
+    for (int k = 0; k < 4; ++k) {
+      std::vector<double> edit, undo;
+      for (int32_t r = 0; r < runs; ++r) {
+        const int32_t groups = d.UndoList->Count();
+        TBenchTimer timer;
+        tb.Edit(k);
+        edit.push_back(timer.Seconds());
+        if (d.UndoList->Count() != groups + 1)
+          std::printf("  (%s made no undo group)\n", TTableBench::Names[k]);
+        d.Deselect(nullptr, false);
+        undo.push_back(tb.B.Undo());
+      }
+      std::printf("  %-24s %8.3f ms (%.2f x format), Undo %8.3f ms (%.2f x)\n",
+                  TTableBench::Names[k], Median(edit), Median(edit) / format, Median(undo),
+                  Median(undo) / format);
+    }
+  }
+}
+
+// The in-place editor on a cell of the word tables: opening it, and a keystroke in it.
+void InplaceRows(HWND Host, int32_t Runs) {
+  for (const int32_t rows : {1'000, 10'000}) {
+    TLumetraEdit editor(nullptr);
+    auto* style = new TLMStyle(&editor);
+    editor.SetStyle(style);
+    editor.SetVisible(false);
+    editor.SetParentWindow(Host);
+    editor.SetBounds(0, 0, 800, 600);
+    editor.GetHandle();
+    TTableRandom rnd;
+    AddWordTable(*editor.LMData, rows, 10, rnd);
+    editor.Format();
+    TLMEditLMData& d = editor.EditData();
+    TLMTableItemInfo* table = nullptr;
+    int32_t tableNo = 0;
+    for (; tableNo < d.GetItemCount() && !table; ++tableNo)
+      table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(tableNo));
+    --tableNo;
+    if (!table) continue;
+    const int32_t row = rows / 2, col = 5;
+    std::vector<double> open, key, format;
+    for (int32_t i = 0; i < Runs; ++i) {
+      TBenchTimer timer;
+      table->EditCell(row, col);
+      open.push_back(timer.Seconds());
+      table->CloseInplaceEditor(true);
+    }
+    table->EditCell(row, col);
+    int32_t r = -1, c = -1;
+    TWinControl* cellEditor = table->GetEditedCell(r, c);
+    for (int32_t i = 0; cellEditor && i < Runs; ++i) {
+      TBenchTimer timer;
+      ::SendMessageW(cellEditor->GetHandle(), WM_CHAR, 'x', 1);
+      key.push_back(timer.Seconds());
+    }
+    table->CloseInplaceEditor(true);
+    for (int32_t i = 0; i < std::min(Runs, 20); ++i) {
+      int32_t modify = 0;
+      d.BeginItemModify(tableNo, modify);
+      table->FState.Include(TLMTableState::lmtsModified);
+      table->ForgetMinWidths();
+      TBenchTimer timer;
+      d.ReformatEx(true, true, false, tableNo, false, -1, 0, -1, 0);
+      format.push_back(timer.Seconds());
+    }
+    std::printf("%d x 10 table: editor opened on a cell %8.3f ms, a keystroke in it %8.3f ms, "
+                "the document laid out again %8.3f ms\n",
+                rows, Median(open), Median(key), Median(format));
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
-       resize = false;
+       tables = false, resize = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1102,6 +1258,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--navigation") navigation = true;
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
+    if (a == L"--tables") tables = true;
     if (a == L"--resize") resize = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
@@ -1124,6 +1281,13 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (tables) {
+    TableRows(host, runs);
+    InplaceRows(host, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (transfer) {
     TEditBench b(host, 10'000'000);
     std::printf("10 MB document: %d items\n", b.D().GetItemCount());

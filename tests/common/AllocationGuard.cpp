@@ -1,6 +1,9 @@
 // The test executables' global operator new: counts live allocations and refuses, while a
 // hostile-input test has set a cap, any single allocation above it.
+#include <malloc.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "common/HostileInput.h"
@@ -11,12 +14,14 @@ namespace lectara::test {
 std::atomic<size_t> AllocationCap{0};
 std::atomic<size_t> LargestRefusedAllocation{0};
 std::atomic<int64_t> LiveAllocations{0};
+std::atomic<bool> PoisonFreedBlocks{false};
 
 }  // namespace lectara::test
 
 using lectara::test::AllocationCap;
 using lectara::test::LargestRefusedAllocation;
 using lectara::test::LiveAllocations;
+using lectara::test::PoisonFreedBlocks;
 
 namespace {
 
@@ -48,6 +53,7 @@ void* operator new(size_t size) {
 void operator delete(void* p) noexcept {
   if (!p) return;
   LiveAllocations.fetch_sub(1, std::memory_order_relaxed);
+  if (PoisonFreedBlocks.load(std::memory_order_relaxed)) std::memset(p, 0xDD, _msize(p));
   std::free(p);
 }
 

@@ -32,6 +32,18 @@ extern std::atomic<size_t> AllocationCap;
 extern std::atomic<size_t> LargestRefusedAllocation;
 // Allocations made through operator new and not yet freed.
 extern std::atomic<int64_t> LiveAllocations;
+// While set, a freed block is overwritten before it goes back, so that code reading an object
+// after it was freed reads garbage instead of the old values.
+extern std::atomic<bool> PoisonFreedBlocks;
+
+// Poisons freed blocks for one scope.
+class TPoisonFreedScope {
+ public:
+  TPoisonFreedScope() { PoisonFreedBlocks = true; }
+  ~TPoisonFreedScope() { PoisonFreedBlocks = false; }
+  TPoisonFreedScope(const TPoisonFreedScope&) = delete;
+  TPoisonFreedScope& operator=(const TPoisonFreedScope&) = delete;
+};
 
 // Caps single allocations for one scope.
 class TAllocationCapScope {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -238,6 +239,38 @@ struct TEditFixture {
     d.AddControlEx("button", button, -1, lmvaMiddle);
   }
 
+  // Tables to edit: a 4 x 5 table with text in its cells (two long words), two merged cells,
+  // a nested table and a picture in cells; a 2 x 3 table after it; text around both.
+  void BuildTables() {
+    TLMEditLMData& d = Data();
+    d.AddNL(L"Tables follow", 0, 0);
+    auto* table = new TLMTableItemInfo(4, 5, &d);
+    for (int32_t r = 0; r < 4; ++r)
+      for (int32_t c = 0; c < 5; ++c) {
+        TLMTableCellData* cell = table->GetCells(r, c);
+        cell->Clear();
+        cell->AddNL(L"c" + std::to_wstring(r) + std::to_wstring(c), (r + c) % 2, 0);
+      }
+    table->GetCells(0, 0)->AddNL(L"second", 1, -1);
+    // Words that set their columns' minimal widths, wherever an edit moves them.
+    table->GetCells(1, 0)->AddNL(L"Overlongunbreakablewordofacell", 0, 0);
+    table->GetCells(2, 3)->AddNL(L"Anotherunbreakableword", 1, -1);
+    table->GetRows().MergeCells(1, 1, 2, 2, true, false);
+    table->GetRows().MergeCells(3, 0, 2, 1, true, false);
+    auto* inner = new TLMTableItemInfo(2, 2, table->GetCells(0, 3));
+    inner->GetCells(0, 0)->AddNL(L"in", 0, 0);
+    inner->GetCells(1, 1)->AddNL(L"ner", 1, 0);
+    table->GetCells(0, 3)->AddItem(L"", inner);
+    table->GetCells(2, 4)->AddPictureExTag("cellpic", SmallPicture(10, 8), 0, lmvaBaseline, L"");
+    table->GetCells(1, 0)->SetColor(0x00E0E0FF);
+    d.AddItem(L"", table);
+    d.AddNL(L"Between the tables", 1, 0);
+    auto* second = new TLMTableItemInfo(2, 3, &d);
+    second->GetCells(1, 2)->AddNL(L"corner", 0, 0);
+    d.AddItem(L"", second);
+    d.AddNL(L"After the tables", 0, 0);
+  }
+
   // The document's LMF bytes, then what its LMF leaves out: the style sheet's styles and
   // templates and the background picture.
   std::string Lmf() {
@@ -409,10 +442,16 @@ class TEditScript {
   }
 
   static std::vector<std::pair<const char*, TEditOp>>& Ops();
+  // When not empty, the only kinds of edit the script makes (by name).
+  std::vector<std::string> Only;
 
   // One random edit of a registered kind.
   void Step() {
-    auto& ops = Ops();
+    std::vector<std::pair<const char*, TEditOp>> chosen;
+    if (!Only.empty())
+      for (const auto& entry : Ops())
+        if (std::find(Only.begin(), Only.end(), entry.first) != Only.end()) chosen.push_back(entry);
+    auto& ops = Only.empty() ? Ops() : chosen;
     for (int tries = 0; tries < 20; ++tries) {
       auto& [name, op] = ops[static_cast<size_t>(Rnd.Below(static_cast<int32_t>(ops.size())))];
       std::string how;
@@ -815,8 +854,9 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   }
 }
 
-// One of the table's grid edits at a random place (each an undo group of its own), the table
-// laid out again.
+// One of the table's edits at a random place (each an undo group of its own), the table laid
+// out again: grid edits, edits of a selected rectangle (merge, unmerge, split, clearing,
+// insertions and deletions beside it) and the cell, row and border setters.
 inline bool TableGrid(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const int32_t i =
@@ -828,8 +868,18 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
   const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
   const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
   const bool decrease = S.Rnd.Chance(50);
+  // A rectangle from (r, c) selected first by the selection's edits.
+  const int32_t dr = S.Rnd.Below(std::min(rows - r, 3)), dc = S.Rnd.Below(std::min(cols - c, 3));
+  const std::string at = std::to_string(r) + "," + std::to_string(c);
+  const std::string rect = at + "+" + std::to_string(dr) + "," + std::to_string(dc);
+  auto selected = [=](std::function<void()> Edit) {
+    return [=] {
+      t->Select(r, c, dr, dc);
+      Edit();
+    };
+  };
   std::function<void()> edit;
-  switch (S.Rnd.Below(7)) {
+  switch (S.Rnd.Below(16)) {
     case 0:
       How = "insert rows " + std::to_string(r) + "+" + std::to_string(n);
       edit = [=] { t->InsertRows(r, n, copy); };
@@ -849,20 +899,112 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       edit = [=] { t->DeleteCols(c, std::min(n, cols - 1), decrease); };
       break;
     case 4:
-      How = "merge " + std::to_string(r) + "," + std::to_string(c);
+      How = "merge " + at;
       edit = [=] { t->MergeCells(r, c, n + 1, n, true); };
       break;
     case 5:
-      How = "unmerge " + std::to_string(r) + "," + std::to_string(c);
+      How = "unmerge all";
       edit = [=] { t->UnmergeCells(0, 0, cols, rows, true, true); };
       break;
-    default:
+    case 6:
       How = "row page break " + std::to_string(r);
-      edit = [=] { t->SetRowPageBreakBeforeEx(-1, !t->GetRows().GetRow(r)->FPageBreakBefore, r); };
+      edit = [=] { t->SetRowPageBreakBefore(!t->GetRows().GetRow(r)->FPageBreakBefore, r); };
+      break;
+    case 7:
+      How = "merge selected " + rect;
+      edit = selected([=] { t->MergeSelectedCells(decrease); });
+      break;
+    case 8:
+      How = "unmerge selected " + rect + (decrease ? " rows" : " cols");
+      edit = selected([=] { t->UnmergeSelectedCells(decrease || n == 2, !decrease || n == 2); });
+      break;
+    case 9: {
+      const int32_t parts = S.Rnd.Below(4);
+      How = "split selected " + rect + (decrease ? " into rows " : " into cols ") +
+            std::to_string(parts);
+      edit = selected([=] {
+        if (decrease)
+          t->SplitSelectedCellsHorizontally(parts);
+        else
+          t->SplitSelectedCellsVertically(parts);
+      });
+      break;
+    }
+    case 10: {
+      const int32_t side = S.Rnd.Below(4);
+      static const char* const sides[] = {"cols left", "cols right", "rows above", "rows below"};
+      How = std::string("insert ") + sides[side] + " of " + rect + " +" + std::to_string(n);
+      edit = selected([=] {
+        switch (side) {
+          case 0: t->InsertColsLeft(n); break;
+          case 1: t->InsertColsRight(n); break;
+          case 2: t->InsertRowsAbove(n); break;
+          default: t->InsertRowsBelow(n); break;
+        }
+      });
+      break;
+    }
+    case 11:
+      // Never the whole table: a table without rows or columns is left to its own tests.
+      if (decrease ? dr + 1 >= rows : dc + 1 >= cols) return false;
+      How = std::string("delete selected ") + (decrease ? "rows " : "cols ") + rect;
+      edit = selected([=] {
+        if (decrease)
+          t->DeleteSelectedRows();
+        else
+          t->DeleteSelectedCols();
+      });
+      break;
+    case 12:
+      How = "clear selected " + rect;
+      edit = selected([=] { t->DeletePartiallySelected(); });
+      break;
+    case 13: {
+      if (!t->GetCells(r, c)) return false;
+      const int32_t which = S.Rnd.Below(8);
+      const int32_t v = S.Rnd.Below(4);
+      How = "cell setter " + std::to_string(which) + " " + at + " " + std::to_string(v);
+      edit = [=] {
+        switch (which) {
+          case 0: t->SetCellColor(v ? static_cast<TColor>(0x101010 * v) : clNone, r, c); break;
+          case 1: t->SetCellVAlign(static_cast<TLMCellVAlign>(v), r, c); break;
+          case 2: t->SetCellRotation(static_cast<TLMDocRotation>(v), r, c); break;
+          case 3: t->SetCellBorderColor(static_cast<TColor>(0x202020 * v), r, c); break;
+          case 4: t->SetCellBestWidth(v * 25 - (v == 3 ? 100 : 0), r, c); break;
+          case 5: t->SetCellBestHeight(v * 10, r, c); break;
+          case 6: t->SetCellHint(std::wstring(static_cast<size_t>(v), L'h'), r, c); break;
+          default: t->SetCellVisibleBorders(v & 1, v & 2, v == 0, true, r, c); break;
+        }
+      };
+      break;
+    }
+    case 14: {
+      const int32_t v = S.Rnd.Below(3);
+      How = "row setters " + std::to_string(r) + " " + std::to_string(v);
+      // One step, as a dialog that sets them together makes it.
+      edit = [=] {
+        t->InTableUndoGroup(lmutTableRow, [&] {
+          t->SetRowVAlign(static_cast<TLMCellVAlign>(v), r);
+          t->SetRowKeepTogether(v == 1, r);
+          t->SetTableVisibleBorders(v != 1, true, v != 2, true);
+        });
+      };
+      break;
+    }
+    default:
+      How = decrease ? "delete empty rows" : "delete empty cols";
+      edit = [=] {
+        if (decrease)
+          t->DeleteEmptyRows();
+        else
+          t->DeleteEmptyCols();
+      };
       break;
   }
   S.Touch(i, i);
   InOwnGroup(S, edit);
+  // A selection left over would be what the next steps type over.
+  d.Deselect(nullptr, false);
   S.Reformat(0);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "EditScript.h"
+#include "tables/LMTable.Undo.h"
 #include "common/HostileInput.h"
 #include "common/KeyInput.h"
 
@@ -57,6 +58,11 @@ const char* KeyName(UINT Vk) {
 
 // Presses Count random keys in F's editor and checks the undo invariants. The trace names the
 // keys pressed, for the failure messages.
+// A group that holds only what one opening of a table cell's editor recorded.
+bool IsCellEditing(TLMUndoInfos* Group) {
+  return Group && Group->Count() == 1 && dynamic_cast<TLMUndoCellModify*>(Group->GetInfo(0));
+}
+
 void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::string& Doc) {
   TLMEditLMData& d = F.Data();
   if (d.GetItemCount() == 0) return;
@@ -85,30 +91,44 @@ void PressRandomKeys(TEditFixture& F, uint32_t Seed, int Count, const std::strin
       EXPECT_EQ(after + d.RedoList->Count(), 0) << trace;
       return;
     }
+    // A key that takes the caret out of an edited table cell files the cell's typing as one
+    // group of its own; any other group is the key's.
+    int32_t own = 0;
+    for (int32_t g = before; g < after; ++g) own += IsCellEditing(d.UndoList->GetGroup(g)) ? 0 : 1;
     const int32_t allowed = !key.Editing ? 0 : replacesSelection ? 2 : 1;
-    ASSERT_LE(after - before, allowed) << trace;
+    ASSERT_LE(own, allowed) << trace;
     if (key.Editing && after != before) {
       F.ExpectPartialEqualsFull(trace);
       if (F.Failed) return;
     }
   }
   const std::string end = F.Lmf();
+  // A cell edited in place gives its typing to the document's lists when it closes; undoing
+  // a cell's group opens the cell again and takes the typing back there, from the messages.
+  F.Editor->DestroyInplace();
   // Letters typed one after another (also after the caret went away and came back) are one
   // typing group, which undo and redo take a character at a time.
-  for (int32_t steps = 0; d.UndoList->Count() > 0; ++steps) {
+  for (int32_t steps = 0; F.Editor->UndoAction() != lmutNone; ++steps) {
     const int32_t n = d.UndoList->Count();
-    const bool typing = d.UndoList->Last()->IsLoneTyping();
-    d.Undo();
-    if (!typing) {
+    const bool inCell = F.Editor->GetInplaceEditor() || IsCellEditing(d.UndoList->Last());
+    const bool typing = !inCell && d.UndoList->Last()->IsLoneTyping();
+    F.Editor->Undo();
+    test::PumpKeyMessages();
+    if (!typing && !inCell) {
       ASSERT_EQ(d.UndoList->Count(), n - 1) << "undo did not take a group\n" << trace;
     }
     ASSERT_LT(steps, 10 * Count) << trace;
   }
+  F.Editor->DestroyInplace();
+  EXPECT_EQ(d.UndoList->Count(), 0) << trace;
   EXPECT_EQ(F.Lmf(), start) << "undo of everything\n" << trace;
-  for (int32_t steps = 0; d.RedoList->Count() > 0; ++steps) {
-    d.Redo();
+  for (int32_t steps = 0; F.Editor->RedoAction() != lmutNone; ++steps) {
+    F.Editor->Redo();
+    test::PumpKeyMessages();
     ASSERT_LT(steps, 10 * Count) << trace;
   }
+  F.Editor->DestroyInplace();
+  EXPECT_EQ(d.RedoList->Count(), 0) << trace;
   EXPECT_EQ(F.Lmf(), end) << "redo of everything\n" << trace;
 }
 

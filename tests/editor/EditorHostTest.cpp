@@ -18,6 +18,7 @@
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "common/RichEditReadBack.h"
 #include "tools/EditorHost.h"
 
@@ -379,6 +380,44 @@ TEST(EditorHost, TheSampleRestyledSavesAsTheFixtures) {
   const std::wstring again = TempPath(L"lectara-restyle-again.lmf");
   ASSERT_TRUE(host.RunStep(L"save:" + again));
   EXPECT_TRUE(SameBytes(again, lmf));
+}
+
+// A click on the sample table's last cell, typing, Tab past the last cell (a row appended,
+// typing there), saved; then Ctrl+Z until the start's bytes are back.
+TEST(EditorHost, TypingInTableCellsAndTabPastTheLastCell) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(Sample)) << host.Error();
+  TLMEditLMData& d = host.Editor().EditData();
+  int32_t tableNo = 0;
+  while (tableNo < d.GetItemCount() && !dynamic_cast<TLMTableItemInfo*>(d.GetItem(tableNo)))
+    ++tableNo;
+  ASSERT_LT(tableNo, d.GetItemCount());
+  auto* table = static_cast<TLMTableItemInfo*>(d.GetItem(tableNo));
+  const int32_t rows = table->GetRowCount(), cols = table->GetColCount();
+  const std::wstring start = TempPath(L"lectara-host-table-start.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+  const std::wstring at = std::to_wstring(tableNo) + L"," + std::to_wstring(rows - 1) + L"," +
+                          std::to_wstring(cols - 1);
+  for (const std::wstring& step : {L"cell:" + at, std::wstring(L"type:Z"), std::wstring(L"key:tab"),
+                                   std::wstring(L"type:Q")})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  ASSERT_EQ(table->GetRowCount(), rows + 1);
+  const auto text = [&](int32_t r, int32_t c) {
+    TCustomLMData* data = table->GetCells(r, c)->GetLMData();
+    std::wstring s;
+    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemText(i);
+    return s;
+  };
+  EXPECT_EQ(text(rows - 1, cols - 1).substr(0, 1), L"Z");
+  EXPECT_EQ(text(rows, 0), L"Q");
+  const std::wstring typed = TempPath(L"lectara-host-table-typed.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + typed)) << host.Error();
+  EXPECT_NE(FileBytes(typed), FileBytes(start));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(host.RunStep(L"key:z+ctrl")) << host.Error();
+  const std::wstring end = TempPath(L"lectara-host-table-end.lmf");
+  ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+  EXPECT_EQ(table->GetRowCount(), rows);
+  EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
 TEST(EditorHost, BadStepsFailWithAReason) {

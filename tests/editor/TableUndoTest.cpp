@@ -8,47 +8,12 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "TableDoc.h"
 #include "common/HostileInput.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
 namespace {
-
-// A paragraph, a 3 x 4 table with text in every cell and a merged cell at (1, 1) over two
-// columns, and a paragraph after it; the source row and column carry attributes a copy takes.
-struct TTableDoc {
-  TTableDoc() {
-    TLMEditLMData& d = F.Data();
-    d.AddNL(L"Before the table", 0, 0);
-    Table = new TLMTableItemInfo(3, 4, &d);
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t c = 0; c < 4; ++c) {
-        TLMTableCellData* cell = Table->GetCells(r, c);
-        cell->Clear();
-        cell->AddNL(L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c), r % 2, 0);
-      }
-    Table->GetRows().MergeCells(1, 1, 2, 1, true, false);
-    TLMTableCellData* source = Table->GetCells(0, 0);
-    source->SetColor(0x00C0FFEE);
-    source->SetBestWidth(90);
-    source->SetBestHeight(30);
-    source->SetHint(L"hint");
-    source->GetVisibleBorders()->SetValues(false, true, false, true);
-    std::unique_ptr<TBitmap> picture(SmallPicture(4, 4));
-    source->SetBackgroundImage(picture.get());
-    Table->GetRows().GetRow(0)->FVAlign = lmcBottom;
-    Table->GetRows().GetRow(0)->FKeepTogether = true;
-    d.AddItem(L"", Table);
-    d.AddNL(L"After the table", 0, 0);
-    F.Format();
-    TableNo = 1;
-  }
-  TLMEditLMData& D() { return F.Data(); }
-
-  TEditFixture F;
-  TLMTableItemInfo* Table = nullptr;
-  int32_t TableNo = -1;
-};
 
 // The first record of class T in a group, nullptr when it holds none.
 template <class T>
@@ -153,6 +118,69 @@ std::vector<TChange> Changes() {
       {"row resized",
        [](TTableDoc& t) { t.Table->ResizeRow(2, 40); },
        {Kind<TLMUndoModifyCellIntProperty>("best height")}},
+      {"split into three columns",
+       [](TTableDoc& t) {
+         t.Table->Select(0, 1, 1, 0);
+         t.Table->SplitSelectedCellsVertically(3);
+       },
+       {Kind<TLMUndoInsertTableCell>("insert cell"), Kind<TLMUndoMerge>("merge back"),
+        Kind<TLMUndoUnmerge>("unmerge")}},
+      {"split into three rows",
+       [](TTableDoc& t) {
+         t.Table->Select(2, 0, 0, 1);
+         t.Table->SplitSelectedCellsHorizontally(3);
+       },
+       {Kind<TLMUndoInsertTableRows>("insert rows"), Kind<TLMUndoMerge>("merge back")}},
+      {"selected cells cleared",
+       [](TTableDoc& t) {
+         t.Table->Select(0, 0, 1, 2);
+         t.Table->DeletePartiallySelected();
+       },
+       {Kind<TLMUndoCellsClear>("clear")}},
+      {"covered columns deleted",
+       [](TTableDoc& t) {
+         t.Table->MergeCells(0, 1, 2, 1, true);
+         t.Table->MergeCells(2, 1, 2, 1, true);
+         t.D().Change();
+         t.D().UndoList->Clear();
+         t.Table->DeleteEmptyCols();
+       },
+       {Kind<TLMUndoDeleteCols>("delete cols"), Kind<TLMUndoSpan>("span")}},
+      {"rows inserted below the selection",
+       [](TTableDoc& t) {
+         t.Table->Select(0, 0, 1, 0);
+         t.Table->InsertRowsBelow(1);
+       },
+       {Kind<TLMUndoInsertTableRows>("insert rows"),
+        Kind<TLMUndoChangeEmptyCellStyles>("styles of the new cells")}},
+      {"cell setters",
+       [](TTableDoc& t) {
+         t.Table->InTableUndoGroup(lmutTableCell, [&] {
+           t.Table->SetCellColor(0x00112233, 2, 0);
+           t.Table->SetCellVAlign(lmcMiddle, 2, 0);
+           t.Table->SetCellRotation(lmrot90, 2, 1);
+           t.Table->SetCellBorderColor(0x00445566, 1, 3);
+           t.Table->SetCellBorderLightColor(0x00778899, 1, 3);
+           t.Table->SetCellBackgroundStyle(lmbsTiled, 0, 0);
+           t.Table->SetCellTag(L"tag", 2, 3);
+           t.Table->SetCellHint(L"other hint", 0, 0);
+           t.Table->SetCellBackgroundImageFileName(L"back.png", 0, 3);
+         });
+       },
+       {Kind<TLMUndoModifyCellIntProperty>("integers"),
+        Kind<TLMUndoModifyCellStrProperty>("strings")}},
+      {"row and table setters",
+       [](TTableDoc& t) {
+         t.Table->InTableUndoGroup(lmutTableRow, [&] {
+           t.Table->SetRowVAlign(lmcMiddle, 1);
+           t.Table->SetRowKeepTogether(true, 2);
+           t.Table->SetRowPageBreakBefore(true, 2);
+           t.Table->SetTableVisibleBorders(false, true, false, true);
+         });
+       },
+       {Kind<TLMUndoRowVAlign>("valign"), Kind<TLMUndoRowKeepTogether>("keep together"),
+        Kind<TLMUndoRowPageBreakBefore>("page break"),
+        Kind<TLMUndoModifyVisibleBorders>("table borders")}},
   };
 }
 

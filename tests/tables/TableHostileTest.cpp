@@ -163,29 +163,11 @@ TEST(TableHostile, NestedTablesShareOneSlotBudget) {
   EXPECT_EQ(main.Doc.GetItemText(0), L"before");
 }
 
-std::string EveryFeature(bool binary) {
-  TMainDoc main;
-  if (binary) main.Doc.LMFOptions.Include(lmfoSaveBinary);
-  main.Doc.AddNL(L"text", 0, 0);
-  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
-  t->MergeCells(0, 0, 2, 2, true);
-  t->SetColor(0x112233);
-  t->GetRows().GetRow(2)->FVAlign = lmcBottom;
-  t->GetRows().GetRow(1)->FKeepTogether = true;
-  t->GetCells(2, 2)->AddNL(L"cell", 0, 0);
-  t->GetCells(2, 1)->SetBestWidth(-20);
-  TLMTableCellData* holder = t->GetCells(0, 2);
-  auto* inner = new TLMTableItemInfo(1, 2, holder);
-  holder->AddItem(L"", inner);
-  inner->GetCells(0, 0)->AddNL(L"in", 0, 0);
-  return SaveBytes(main.Doc);
-}
-
 TEST(TableHostile, MutantsOfATableWithEveryFeature) {
   const int count = std::getenv("LECTARA_LONG_SWEEPS") ? 20000 : 300;
   for (const bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
-    const std::string bytes = EveryFeature(binary);
+    const std::string bytes = EveryTableFeature(binary);
     const test::TBytes valid(bytes.begin(), bytes.end());
     test::THostileReads<TNothingEscapes> reads(binary ? "tables, binary" : "tables, text");
     reads.Run("the valid file", [&] {

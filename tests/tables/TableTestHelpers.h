@@ -127,4 +127,24 @@ inline std::string RecordBin(const std::string& body) {
 }
 inline const std::string Before = "-8 1 3 1\r\n0 1 0 0 0 0\r\nbefore\r\n";
 
+// A table with every feature the sweeps damage: merged cells, colours, row flags, text, a
+// percentage width and a nested table; its LMF bytes (binary or text).
+inline std::string EveryTableFeature(bool binary) {
+  TMainDoc main;
+  if (binary) main.Doc.LMFOptions.Include(lmfoSaveBinary);
+  main.Doc.AddNL(L"text", 0, 0);
+  TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
+  t->MergeCells(0, 0, 2, 2, true);
+  t->SetColor(0x112233);
+  t->GetRows().GetRow(2)->FVAlign = lmcBottom;
+  t->GetRows().GetRow(1)->FKeepTogether = true;
+  t->GetCells(2, 2)->AddNL(L"cell", 0, 0);
+  t->GetCells(2, 1)->SetBestWidth(-20);
+  TLMTableCellData* holder = t->GetCells(0, 2);
+  auto* inner = new TLMTableItemInfo(1, 2, holder);
+  holder->AddItem(L"", inner);
+  inner->GetCells(0, 0)->AddNL(L"in", 0, 0);
+  return SaveBytes(main.Doc);
+}
+
 }  // namespace lectara::tabletest

@@ -1,0 +1,813 @@
+// The in-place cell editor and its document, and the editors the tables reach through their
+// interface: opening an editor on a cell, closing it, merging its undo into the owning
+// editor's as one record per opening, and handing undone groups back to it.
+#include "editor/LMTInplace.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/LMFuncs.Units.h"
+#include "foundation/LMScopeExit.h"
+#include "platform/ClassCast.h"
+#include "platform/Forms.h"
+#include "tables/LMTable.Undo.h"
+
+namespace lectara {
+
+namespace {
+TLMTableInplaceEdit* AsInplace(TWinControl* Editor) {
+  return dynamic_cast<TLMTableInplaceEdit*>(Editor);
+}
+
+// Sets the focus on a control without the kill-focus events of the outermost document.
+void FocusSilently(TWinControl* Control, TCustomLMData* Root) {
+  if (!Control || !Control->HandleAllocated()) return;
+  const bool was = Root && Root->State.Contains(lmstNoKillFocusEvents);
+  if (Root) Root->State.Include(lmstNoKillFocusEvents);
+  const TLMScopeExit restore([&] {
+    if (Root && !was) Root->State.Exclude(lmstNoKillFocusEvents);
+  });
+  ::SetFocus(Control->GetHandle());
+}
+}  // namespace
+
+// ---- The editor's document ----
+
+TClass TLMTableInplaceLMData::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TLMTableInplaceLMData, TLMEditLMData>("TLMTableInplaceLMData");
+  return &meta;
+}
+
+TLMTableInplaceLMData::TLMTableInplaceLMData(TCustomLumetra* AControl) : TLMEditLMData(AControl) {}
+
+TLMTableInplaceEdit& TLMTableInplaceLMData::InplaceEditor() const {
+  return static_cast<TLMTableInplaceEdit&>(*Control());
+}
+
+TLMTableCellData* TLMTableInplaceLMData::Cell() const { return InplaceEditor().FCell; }
+
+TCustomLMData* TLMTableInplaceLMData::GetSourceLMData() {
+  if (TLMTableCellData* cell = Cell()) return cell;
+  return this;
+}
+
+void TLMTableInplaceLMData::GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) {
+  if (TLMTableCellData* cell = Cell()) {
+    cell->GetParentInfo(ParentItemNo, Location);
+    return;
+  }
+  TLMEditLMData::GetParentInfo(ParentItemNo, Location);
+}
+
+TCustomLMData* TLMTableInplaceLMData::GetAbsoluteParentData() {
+  TLMTableCellData* cell = Cell();
+  return cell ? cell->GetAbsoluteParentData() : nullptr;
+}
+
+TCustomLMData* TLMTableInplaceLMData::GetAbsoluteRootData() {
+  TLMTableCellData* cell = Cell();
+  return cell ? cell->GetAbsoluteRootData() : this;
+}
+
+TLMDocRotation TLMTableInplaceLMData::GetRotation() {
+  TLMTableCellData* cell = Cell();
+  return cell ? cell->GetRotation() : TLMEditLMData::GetRotation();
+}
+
+void TLMTableInplaceLMData::GetOriginEx(int32_t& ALeft, int32_t& ATop) {
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = InplaceEditor().FTable;
+  if (!cell || !table) {
+    TLMEditLMData::GetOriginEx(ALeft, ATop);
+    return;
+  }
+  cell->GetOriginEx(ALeft, ATop);
+  TLMStyle* style = table->GetTableStyle();
+  const auto px = [&](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
+  ALeft = SaturateToInt32(int64_t{ALeft} - px(table->GetCellHPadding()));
+  ATop = SaturateToInt32(int64_t{ATop} - px(table->GetCellVPadding()));
+}
+
+void TLMTableInplaceLMData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) {
+  TLMEditLMData::SetDocumentAreaSize(Width, Height, UpdateH);
+  resized = true;
+}
+
+void TLMTableInplaceLMData::ShowRectangle(int32_t Left, int32_t Top, int32_t Width,
+                                          int32_t Height) {
+  TLMTableInplaceEdit& editor = InplaceEditor();
+  if (editor.NormalScrolling || !editor.FLMData) {
+    TLMEditLMData::ShowRectangle(Left, Top, Width, Height);
+    return;
+  }
+  // The owning document shows the place where it lies there.
+  TCustomLMFormattedData* owner = editor.FLMData;
+  owner->ShowRectangle(
+      SaturateToInt32(int64_t{Left} - GetHOffs() + editor.GetLeft() + owner->GetHOffs()),
+      SaturateToInt32(int64_t{Top} - GetVOffs() + editor.GetTop() + owner->GetVOffs()), Width,
+      Height);
+}
+
+void TLMTableInplaceLMData::GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect,
+                                              TColor& Color, TBitmap*& bmp, bool& UseBitmap,
+                                              TLMGraphicInterface& GraphicInterface,
+                                              bool AllowPictures, bool AllowThumbnails) {
+  if (TLMTableCellData* cell = Cell()) {
+    cell->GetItemBackground(ItemNo, r, MakeImageRect, Color, bmp, UseBitmap, GraphicInterface,
+                            AllowPictures, AllowThumbnails);
+    return;
+  }
+  TLMEditLMData::GetItemBackground(ItemNo, r, MakeImageRect, Color, bmp, UseBitmap,
+                                   GraphicInterface, AllowPictures, AllowThumbnails);
+}
+
+void TLMTableInplaceLMData::BuildJumpsInfo(bool IgnoreReadOnly) {
+  TLMTableInplaceEdit& editor = InplaceEditor();
+  if (auto* owner = dynamic_cast<TLMEditLMData*>(editor.FLMData)) {
+    owner->BuildJumpsInfo(IgnoreReadOnly);
+    return;
+  }
+  TLMEditLMData::BuildJumpsInfo(IgnoreReadOnly);
+}
+
+void TLMTableInplaceLMData::ClearJumpsInfo() {
+  if (auto* owner = dynamic_cast<TLMEditLMData*>(InplaceEditor().FLMData)) owner->ClearJumpsInfo();
+  TLMEditLMData::ClearJumpsInfo();
+}
+
+// ---- The editor ----
+
+TClass TLMTableInplaceEdit::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TLMTableInplaceEdit, TLumetraEdit>("TLMTableInplaceEdit");
+  return &meta;
+}
+
+TLMTableInplaceEdit::TLMTableInplaceEdit()
+    : TLumetraEdit(nullptr, [](TCustomLumetra* v) { return new TLMTableInplaceLMData(v); }) {
+  SetBorderStyle(TBorderStyle::bsNone);
+  SetVisible(false);
+  Flags.Exclude(lmflRootEditor);
+  Flags.Exclude(lmflRoot);
+  Flags.Include(lmflProcessedWidthHeight);
+  SetWheelStep(0);
+}
+
+TLMTableInplaceEdit::~TLMTableInplaceEdit() {
+  FClosing = true;
+  try {
+    TWinControl* parent = GetParent();
+    const bool focusBack = !FClearing && dynamic_cast<TCustomLumetra*>(parent) &&
+                           ((HandleAllocated() && Focused()) || (parent && parent->Focused()));
+    // A nested editor in this one gives its items back first.
+    if (TCustomLumetraEdit* inner = ForwardTarget()) {
+      if (FClearing)
+        if (auto* nested = dynamic_cast<TLMTableInplaceEdit*>(inner)) nested->FClearing = true;
+      DestroyInplace();
+    }
+    if (FLMData && FCell) FLMData->UnassignChosenLMData(FCell);
+    if (FTable && FTable->FInplaceEditor == this) FTable->InplaceDeleted(FCell, FRow, FCol, FClearing);
+    if (focusBack) FocusSilently(parent, FLMData ? FLMData->GetAbsoluteRootData() : nullptr);
+  } catch (...) {
+    // Closing must not fail: what could not be done stays undone.
+  }
+  FCell = nullptr;
+}
+
+TCustomLumetraEdit* TLMTableInplaceEdit::OwnerEditor() const {
+  auto* owner = dynamic_cast<TLMEditLMData*>(FLMData);
+  return owner ? owner->Editor() : nullptr;
+}
+
+void TLMTableInplaceEdit::SetParentLMData(TCustomLMFormattedData* LMData) {
+  FLMData = LMData;
+  TLMOptions options = LMData->GetOptions();
+  options.Exclude(lmoClientTextWidth);
+  SetOptions(options);
+  SetLMFOptions(LMData->GetLMFOptions());
+  SetRTFOptions(LMData->GetRTFOptions());
+  SetStyle(LMData->GetLMStyle());
+  SetVSmallStep(1);
+}
+
+void TLMTableInplaceEdit::SetCell(int32_t Row, int32_t Col, TLMTableItemInfo* Table,
+                                  int32_t CellHPadding, int32_t CellVPadding) {
+  FRow = Row;
+  FCol = Col;
+  FTable = Table;
+  FCell = Table->GetCells(Row, Col);
+  FTableItemNo = Table->GetMyItemNo();
+  SetCellPaddings(CellHPadding, CellVPadding);
+  UpdateVerticalAlignment();
+  // Undone groups reformat the outermost document: its lists are the lists' owner.
+  if (auto* root = dynamic_cast<TCustomLMFormattedData*>(FLMData->GetAbsoluteRootData())) {
+    TLMTableInplaceLMData& data = InplaceData();
+    const int32_t limit = data.UndoList->Limit;
+    data.UndoList = std::make_unique<TLMUndoList>(root);
+    data.UndoList->Limit = limit;
+    data.RedoList = std::make_unique<TLMRedoList>(root);
+  }
+  if (FCell->State.Contains(lmstNoSpecialCharacters))
+    InplaceData().State.Include(lmstNoSpecialCharacters);
+}
+
+void TLMTableInplaceEdit::SetCellPaddings(int32_t H, int32_t V) {
+  if (FCell && (FCell->GetCellRotation() == lmrot90 || FCell->GetCellRotation() == lmrot270))
+    std::swap(H, V);
+  SetLeftMargin(H);
+  SetRightMargin(H);
+  SetTopMargin(V);
+  SetBottomMargin(V);
+}
+
+void TLMTableInplaceEdit::UpdateVerticalAlignment() {
+  if (!FCell || FCell->GetCellRotation() == lmrotNone) {
+    InplaceData().VAlignment = lmveraTop;
+    return;
+  }
+  switch (FCell->GetRealVAlign()) {
+    case lmcMiddle:
+      InplaceData().VAlignment = lmveraMiddle;
+      break;
+    case lmcBottom:
+      InplaceData().VAlignment = lmveraBottom;
+      break;
+    default:
+      InplaceData().VAlignment = lmveraTop;
+  }
+}
+
+bool TLMTableInplaceEdit::Resized() { return std::exchange(InplaceData().resized, false); }
+
+void TLMTableInplaceEdit::SelectCompletely(bool Select) {
+  TLMTableInplaceLMData& data = InplaceData();
+  if (data.State.Contains(lmstCompletelySelected) == Select) return;
+  if (Select) {
+    data.State.Include(lmstCompletelySelected);
+    FColor = GetColor();
+    if (TLMStyle* style = GetStyle()) SetColor(style->GetSelColor());
+  } else {
+    data.State.Exclude(lmstCompletelySelected);
+    SetColor(FColor);
+  }
+  data.ChangeCaret(false, false, true, false);
+}
+
+// ---- Settings the owning editor holds ----
+
+bool TLMTableInplaceEdit::GetReadOnly() const {
+  TCustomLumetraEdit* owner = OwnerEditor();
+  return owner && owner->GetReadOnly();
+}
+
+void TLMTableInplaceEdit::SetReadOnly(bool Value) {
+  if (TCustomLumetraEdit* owner = OwnerEditor()) owner->SetReadOnly(Value);
+}
+
+bool TLMTableInplaceEdit::BeforeChange(bool FromOutside) {
+  TCustomLumetraEdit* owner = OwnerEditor();
+  if (!owner) return false;
+  // A handed-over undo step waits in the queue: nothing may change the cell before it.
+  if (FStepPending) {
+    ::MessageBeep(0);
+    return false;
+  }
+  return owner->BeforeChange(FromOutside) && TLumetraEdit::BeforeChange(FromOutside);
+}
+
+void TLMTableInplaceEdit::DoChange(bool ClearRedo) {
+  TLumetraEdit::DoChange(ClearRedo);
+  if (FTable && FTable->FInplaceEditor == this) FTable->InplaceEditorChanged(ClearRedo);
+}
+
+void TLMTableInplaceEdit::Undo() {
+  if (UndoAction() != lmutNone || !OwnerEditor())
+    TLumetraEdit::Undo();
+  else
+    OwnerEditor()->Undo();
+}
+
+void TLMTableInplaceEdit::Redo() {
+  if (RedoAction() != lmutNone || !OwnerEditor())
+    TLumetraEdit::Redo();
+  else
+    OwnerEditor()->Redo();
+}
+
+void TLMTableInplaceEdit::ScrollToVPos(int32_t Value, bool Redraw) {
+  if (NormalScrolling) TLumetraEdit::ScrollToVPos(Value, Redraw);
+}
+
+// ---- Keys ----
+
+void TLMTableInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  if (key == VK_TAB && !shift.Contains(TShiftStateFlag::ssCtrl)) {
+    if (HandleAllocated())
+      ::PostMessageW(GetHandle(), LMInplaceGoToCell,
+                     shift.Contains(TShiftStateFlag::ssShift) ? lmcdPrev : lmcdNext, 0);
+    key = 0;
+    return;
+  }
+  TLumetraEdit::KeyDown(key, shift);
+}
+
+void TLMTableInplaceEdit::KeyPress(wchar_t& key) {
+  if (key == VK_TAB && !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+    key = 0;
+    return;
+  }
+  TLumetraEdit::KeyPress(key);
+}
+
+void TLMTableInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) && HandleAllocated() &&
+      ::GetCapture() == GetHandle())
+    ::ReleaseCapture();
+  TLumetraEdit::MouseUp(button, shift, x, y);
+}
+
+// ---- Messages ----
+
+void TLMTableInplaceEdit::WndProc(TMessage& message) {
+  if (message.Msg == WM_LBUTTONDOWN && FClickTime != 0) {
+    // The press that opened the editor counts as the first click of a double click.
+    if (static_cast<ULONG>(MessageTime() - FClickTime) < static_cast<ULONG>(DoubleClickTime()))
+      message.Msg = WM_LBUTTONDBLCLK;
+    else
+      FClickTime = 0;
+  }
+  TLumetraEdit::WndProc(message);
+}
+
+void TLMTableInplaceEdit::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case LMInplaceGoToCell:
+      // May free the editor: nothing of it is touched after.
+      GoToCell(static_cast<TLMCellDirection>(message.WParam));
+      return;
+    case LMInplaceSelectCells:
+      SelectCellsFrom(static_cast<uint16_t>(message.WParam));
+      return;
+    case LMInplaceRelease:
+      Release();
+      return;
+    case LMInplaceUndo:
+    case LMInplaceRedo:
+      RunPostedStep(message.Msg == LMInplaceRedo);
+      return;
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_CANUNDO:
+    case LMEmRedo:
+    case LMEmCanRedo:
+      if (TWinControl* parent = GetParent(); parent && parent->HandleAllocated())
+        message.Result =
+            ::SendMessageW(parent->GetHandle(), message.Msg, message.WParam, message.LParam);
+      return;
+    default:
+      break;
+  }
+  TLumetraEdit::Dispatch(message);
+}
+
+void TLMTableInplaceEdit::RunPostedStep(bool Redo) {
+  FStepPending = false;
+  // The owner's read-only mode is the owner's: while it is set the step waits in the lists.
+  TCustomLumetraEdit* owner = OwnerEditor();
+  if (!owner || owner->GetReadOnly()) return;
+  if (Redo)
+    TLumetraEdit::Redo();
+  else
+    TLumetraEdit::Undo();
+}
+
+void TLMTableInplaceEdit::GoToCell(TLMCellDirection Direction) {
+  // The editor is freed on the way: what the step needs is kept here.
+  TWinControl* parent = GetParent();
+  TLMTableItemInfo* table = FTable;
+  TCustomLMFormattedData* owner = FLMData;
+  if (!table || !owner) return;
+  const int32_t itemNo = table->GetMyItemNo(), row = FRow, col = FCol;
+  if (itemNo < 0) return;
+  TCustomLMData* root = owner->GetAbsoluteRootData();
+  const auto focusParent = [&] {
+    if (parent && parent->HandleAllocated()) ::SetFocus(parent->GetHandle());
+  };
+  if (Direction == lmcdDocTop || Direction == lmcdDocBottom) {
+    if (auto* r = dynamic_cast<TCustomLMFormattedData*>(root)) {
+      const int32_t last = r->GetItemCount() - 1;
+      if (Direction == lmcdDocTop)
+        r->SetSelectionBounds(0, r->GetOffsBeforeItem(0), 0, r->GetOffsBeforeItem(0));
+      else
+        r->SetSelectionBounds(last, r->GetOffsAfterItem(last), last, r->GetOffsAfterItem(last));
+    }
+    focusParent();
+    return;
+  }
+  int32_t newRow = -1, newCol = -1;
+  if (table->GetCellTo(row, col, Direction, newRow, newCol, false, LMTableAutoAddRow)) {
+    // Up and Down keep the x the tree remembers (kept in the outermost document's
+    // coordinates, so the new cell reads it in its own), else the caret's.
+    const bool vertical = Direction == lmcdUp || Direction == lmcdDown;
+    const bool remembered = vertical && InplaceData().GetUpDownMovingX() != INT32_MAX;
+    const int32_t caretX = vertical ? InplaceData().GetCaretDocPoint().X : 0;
+    TLMInplaceOpening how;
+    how.CaretAtStart = Direction == lmcdRight || Direction == lmcdDown || Direction == lmcdNext;
+    how.CaretAtEnd = !how.CaretAtStart;
+    table->CreateInplace(itemNo, newRow, newCol, how, false);
+    int32_t r = -1, c = -1;
+    auto* next = AsInplace(table->GetEditedCell(r, c));
+    if (next && r == newRow && c == newCol && vertical) {
+      TLMTableInplaceLMData& data = next->InplaceData();
+      const int32_t x = remembered ? data.GetUpDownMovingX() : caretX;
+      int32_t no = -1, offs = 0;
+      data.FindDrawItemForSel(x, Direction == lmcdDown ? 0 : data.GetHeightRot(), no, offs, false,
+                              false, false, false);
+      if (no >= 0) {
+        int32_t itemNo2 = -1, itemOffs = 0;
+        data.DrawItem2Item(no, offs, itemNo2, itemOffs);
+        data.SetSelectionBounds(itemNo2, itemOffs, itemNo2, itemOffs);
+      }
+    }
+    return;
+  }
+  // Leaving the table: before it at its start, after it at its end.
+  int32_t mr = -1, mc = -1;
+  const TLMTableCellData* cell = table->GetRows().GetMainCell(row, col, mr, mc);
+  if (!cell) return;
+  bool before = false, after = false;
+  switch (Direction) {
+    case lmcdLeft:
+      before = mc == 0;
+      break;
+    case lmcdUp:
+      before = mr == 0;
+      break;
+    case lmcdRight:
+      after = int64_t{mc} + cell->FColSpan >= table->GetColCount();
+      break;
+    case lmcdDown:
+      after = int64_t{mr} + cell->FRowSpan >= table->GetRowCount();
+      break;
+    default:
+      break;
+  }
+  if (!before && !after) return;
+  const int32_t offs = before ? 0 : 1;
+  owner->SetSelectionBounds(itemNo, offs, itemNo, offs);
+  focusParent();
+}
+
+void TLMTableInplaceEdit::SelectCellsFrom(uint16_t Key) {
+  TWinControl* parent = GetParent();
+  TLMTableItemInfo* table = FTable;
+  const int32_t row = FRow, col = FCol;
+  if (!table) return;
+  table->StartSelecting(row, col, true);
+  table->CloseInplaceEditor(true);
+  if (parent && parent->HandleAllocated()) ::SetFocus(parent->GetHandle());
+  table->KeyDown(Key, true);
+}
+
+void TLMTableInplaceEdit::Release() {
+  TWinControl* parent = GetParent();
+  if (FTable && FTable->FInplaceEditor == this)
+    FTable->CloseInplaceEditor(true);
+  else
+    delete this;
+  if (parent && parent->HandleAllocated() && parent->GetVisible()) ::SetFocus(parent->GetHandle());
+}
+
+// ---- The temporal editor ----
+
+TClass TLMTableTemporalEditorData::StaticClass() {
+  static const TMetaClass meta = TMetaClass::Make<TLMTableTemporalEditorData, TLMEditLMData>(
+      "TLMTableTemporalEditorData");
+  return &meta;
+}
+
+TLMTableTemporalEditorData::TLMTableTemporalEditorData(TCustomLumetra* AControl)
+    : TLMEditLMData(AControl) {}
+
+TCustomLMData* TLMTableTemporalEditorData::GetAbsoluteParentData() {
+  auto* parent = dynamic_cast<TCustomLumetra*>(Control()->GetParent());
+  return parent ? parent->LMData.get() : nullptr;
+}
+
+TCustomLMData* TLMTableTemporalEditorData::GetAbsoluteRootData() {
+  TCustomLMData* parent = GetAbsoluteParentData();
+  return parent ? parent->GetAbsoluteRootData() : nullptr;
+}
+
+TClass TLMTableTemporalEditor::StaticClass() {
+  static const TMetaClass meta =
+      TMetaClass::Make<TLMTableTemporalEditor, TCustomLumetraEdit>("TLMTableTemporalEditor");
+  return &meta;
+}
+
+TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
+    : TCustomLumetraEdit(nullptr,
+                         [](TCustomLumetra* v) { return new TLMTableTemporalEditorData(v); }) {
+  SetVisible(false);
+  SetLiveSpellingMode(lmlspManualStart);
+  if (!AParent) return;
+  SetParent(AParent);
+  SetOptions(AParent->GetOptions());
+  SetEditorOptions(AParent->GetEditorOptions());
+  SetStyle(AParent->GetStyle());
+  {
+    TLMEditLMData& data = EditData();
+    data.State.Include(lmstSkipFormatting);
+    const TLMScopeExit format([&] { data.State.Exclude(lmstSkipFormatting); });
+    SetUseStyleTemplates(AParent->GetUseStyleTemplates());
+    SetBiDiMode(AParent->GetBiDiMode());
+  }
+  SetUndoLimit(AParent->GetUndoLimit() != 0 ? -1 : 0);
+  // Both lists report to the visible document, which their records reformat.
+  if (auto* root = dynamic_cast<TCustomLMFormattedData*>(EditData().GetAbsoluteRootData())) {
+    TLMEditLMData& data = EditData();
+    const int32_t limit = data.UndoList->Limit;
+    data.UndoList = std::make_unique<TLMUndoList>(root);
+    data.UndoList->Limit = limit;
+    data.RedoList = std::make_unique<TLMRedoList>(root);
+  }
+}
+
+// ---- What tables ask of the editors ----
+
+namespace {
+
+class TInplaceEditors final : public ILMTableInplaceEditors {
+ public:
+  TWinControl* Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row, int32_t Col,
+                    const TLMInplaceOpening& How) override;
+  void Press(TWinControl* Editor, TMouseButton Button, TShiftState Shift, int32_t X,
+             int32_t Y) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->HandPress(Button, Shift, X, Y);
+  }
+  void Close(TWinControl* Editor, bool Clearing) override {
+    TLMTableInplaceEdit* e = AsInplace(Editor);
+    if (!e || e->IsClosing()) return;
+    if (Clearing) e->FClearing = true;
+    delete e;
+  }
+  bool Closing(TWinControl* Editor) override {
+    TLMTableInplaceEdit* e = AsInplace(Editor);
+    return !e || e->IsClosing();
+  }
+  // An in-place or a temporal editor's.
+  TCustomLMFormattedData* Document(TWinControl* Editor) override {
+    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    return e ? &e->EditData() : nullptr;
+  }
+  void MergeUndo(TWinControl* Editor, bool DestroyLists) override;
+  void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
+                int32_t CaretOffs) override;
+  void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SetCellPaddings(H, V);
+  }
+  void UpdateVAlign(TWinControl* Editor) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->UpdateVerticalAlignment();
+  }
+  void SelectCompletely(TWinControl* Editor, bool Select) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SelectCompletely(Select);
+  }
+  bool Resized(TWinControl* Editor) override {
+    TLMTableInplaceEdit* e = AsInplace(Editor);
+    return e && e->Resized();
+  }
+  bool NormalScrolling(TWinControl* Editor) override {
+    TLMTableInplaceEdit* e = AsInplace(Editor);
+    return e && e->NormalScrolling;
+  }
+  void SetNormalScrolling(TWinControl* Editor, bool Value) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) {
+      e->NormalScrolling = Value;
+      e->SetFullRedraw(Value);
+    }
+  }
+  std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
+};
+
+TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row,
+                                   int32_t Col, const TLMInplaceOpening& How) {
+  auto* owner = dynamic_cast<TLMEditLMData*>(Table.GetMainLMData());
+  TLMTableCellData* cell = Table.GetCells(Row, Col);
+  if (!owner || !cell) return nullptr;
+  TCustomLumetra* ownerControl = owner->Control();
+  TCustomLumetraEdit* ownerEditor = owner->Editor();
+  TCustomLMData* root = owner->GetAbsoluteRootData();
+  const int32_t extra = cell->GetExtraVOffs();
+  const bool buildJumps = How.BuildJumps || (ownerEditor && ownerEditor->GetReadOnly());
+  auto* editor = new TLMTableInplaceEdit();
+  TLMTableInplaceLMData& data = editor->InplaceData();
+  {
+    // A failure before the items moved leaves the cell as it was.
+    bool done = false;
+    const TLMScopeExit undo([&] {
+      if (!done) delete editor;
+    });
+    TLMOptions options = owner->GetOptions();
+    options.Exclude(lmoClientTextWidth);
+    editor->SetOptions(options);
+    editor->OnCaretGetOut = [editor](TObject*, TLMGetOutDirection Direction) {
+      if (!editor->HandleAllocated()) return;
+      if (!(::GetKeyState(VK_SHIFT) & 0x8000)) {
+        ::PostMessageW(editor->GetHandle(), LMInplaceGoToCell, Direction, 0);
+        return;
+      }
+      static constexpr WPARAM keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+      if (Direction <= lmdDown)
+        ::PostMessageW(editor->GetHandle(), LMInplaceSelectCells, keys[Direction], 0);
+    };
+    {
+      data.State.Include(lmstSkipFormatting);
+      const TLMScopeExit format([&] { data.State.Exclude(lmstSkipFormatting); });
+      editor->SetBiDiMode(ownerControl->GetBiDiMode());
+      editor->SetUseStyleTemplates(cell->UseStyleTemplates());
+      editor->SetLMCursor(ownerControl->GetLMCursor());
+      editor->SetDelimiters(ownerControl->GetDelimiters());
+      editor->AssignEvents(ownerControl);
+      editor->SetLMFTextStylesReadMode(ownerControl->GetLMFTextStylesReadMode());
+      editor->SetLMFParaStylesReadMode(ownerControl->GetLMFParaStylesReadMode());
+    }
+    if (ownerEditor) {
+      TLMEditorOptions editorOptions = ownerEditor->GetEditorOptions();
+      editorOptions.Include(lmoWantTabs);
+      editor->SetEditorOptions(editorOptions);
+      editor->SetCustomCaretInterval(ownerEditor->GetCustomCaretInterval());
+      editor->SetUndoLimit(ownerEditor->GetUndoLimit() != 0 ? -1 : 0);
+    }
+    // The cell's colour, else the table's, its paragraph's background, the document's.
+    TColor color = cell->GetCellColor();
+    if (color == clNone) color = Table.GetColor();
+    TColor paraColor = clNone;
+    if (TLMStyle* style = owner->GetLMStyle()) {
+      const int32_t para = owner->GetParaNoNonHidden(ItemNo);
+      if (para >= 0 && para < style->GetParaStyles().Count())
+        paraColor = style->GetParaStyles().Items(para)->GetBackground().GetColor();
+    }
+    if (color == clNone) color = paraColor;
+    if (color == clNone) color = owner->GetColor();
+    editor->SetColor(color);
+    editor->FTransparent =
+        cell->GetCellColor() == clNone && Table.GetColor() == clNone && paraColor == clNone;
+    editor->SetParentLMData(owner);
+    editor->FCell = cell;
+    editor->SetParent(ownerControl);
+    if (data.GetItemCount() > 0) data.Clear();
+    Table.FInplaceEditor = editor;
+    Table.FInplaceRow = Row;
+    Table.FInplaceCol = Col;
+    done = true;
+  }
+  data.DrainFrom(cell);
+  TLMStyle* style = Table.GetTableStyle();
+  const auto px = [&](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
+  editor->SetCell(Row, Col, &Table, px(Table.GetCellHPadding()), px(Table.GetCellVPadding()));
+  editor->SetVScrollVisible(false);
+  editor->SetHScrollVisible(false);
+  int32_t l = 0, t = 0;
+  if (owner->GetItemClientCoords(ItemNo, l, t)) {
+    Table.MyLeft = l;
+    Table.MyTop = t;
+  }
+  Table.SetInplaceBounds(SaturateToInt32(int64_t{Table.MyLeft} + cell->FLeft),
+                         SaturateToInt32(int64_t{Table.MyTop} + cell->FTop + extra), cell->FWidth,
+                         SaturateToInt32(int64_t{cell->FHeight} - extra));
+  editor->Format();
+  if (editor->GetClientHeight() < data.DocumentHeight && cell->GetRotation() == lmrotNone) {
+    editor->NormalScrolling = true;
+    editor->SetWheelStep(ownerControl->GetWheelStep());
+  }
+  if (How.SetTime) editor->FClickTime = ::GetMessageTime();
+  if (buildJumps) data.TLMEditLMData::BuildJumpsInfo(true);
+  editor->SetVisible(true);
+  owner->AssignChosenLMData(cell, &Table);
+  Table.ChosenCellRow = Row;
+  Table.ChosenCellCol = Col;
+  Table.FInplaceMinWidthPlus = data.CalculateMinDocWidthPlus(0, nullptr, nullptr);
+  if (How.CaretAtEnd) {
+    const int32_t last = data.GetItemCount() - 1;
+    if (last >= 0)
+      data.SetSelectionBounds(last, data.GetOffsAfterItem(last), last, data.GetOffsAfterItem(last));
+  }
+  if (How.CaretAtStart && data.GetItemCount() > 0)
+    data.SetSelectionBounds(0, data.GetOffsBeforeItem(0), 0, data.GetOffsBeforeItem(0));
+  if (How.CaretAtStart || How.CaretAtEnd) {
+    editor->CurTextStyleChange();
+    editor->CurParaStyleChange();
+  }
+  if (auto* ownerScroller = dynamic_cast<TLMScroller*>(ownerControl);
+      ownerScroller && ownerScroller->FocusedEx())
+    FocusSilently(editor, root);
+  if (root->GetFlags().Contains(lmflUseJumps))
+    if (auto* rootData = dynamic_cast<TLMEditLMData*>(root)) rootData->BuildJumpsInfo(false);
+  return editor;
+}
+
+// The editor's list of one direction becomes one record in the owning editor's list; the
+// editor goes on with an empty list (one that closes frees it with itself).
+void MergeList(TLMTableInplaceEdit& Editor, bool Redo) {
+  TLMEditLMData& inner = Editor.InplaceData();
+  std::unique_ptr<TLMUndoList>& list = Redo ? inner.RedoList : inner.UndoList;
+  ILMUndoRecorder* recorder = Editor.FLMData ? Editor.FLMData->GetUndoRecorder() : nullptr;
+  if (!recorder) return;
+  TLMUndoList* dest = Redo ? recorder->GetRedoStack() : recorder->GetUndoStack();
+  if (list->Count() == 0) {
+    dest->PopIfEmpty();
+    return;
+  }
+  const int32_t limit = list->Limit;
+  TCustomLMFormattedData* listOwner = list->FLMData;
+  const auto renew = [&] {
+    list = Redo ? std::make_unique<TLMRedoList>(listOwner)
+                : std::make_unique<TLMUndoList>(listOwner);
+    list->Limit = limit;
+  };
+  const TLMUndoInfos* lastGroup = list->Last();
+  const int32_t caretItemNo = lastGroup->CaretItemNo, caretOffs = lastGroup->CaretOffs;
+  TLMTableItemInfo* table = Editor.FTable;
+  const int32_t tableNo = table ? table->GetMyItemNo() : -1;
+  // A table no longer in its document names no item a record could find.
+  if (tableNo < 0) {
+    renew();
+    return;
+  }
+  // The whole list in one record, the editor going on with a new one. The table's number is
+  // the one it has now: the owning document may have changed around it meanwhile.
+  const auto makeRecord = [&] {
+    auto record = std::make_unique<TLMUndoCellModify>();
+    record->Action = lmuModifyItem;
+    record->Row = Editor.FRow;
+    record->Col = Editor.FCol;
+    record->CaretItemNo = inner.GetCurItemNo();
+    record->CaretOffs = inner.GetOffsetInCurItem();
+    record->ItemNo = table->CanRecordUndo() ? tableNo : -1;
+    record->IsRedo = Redo;
+    record->UndoList = std::move(list);
+    renew();
+    return record;
+  };
+  // The table leaving for the record just made in the open group: the typing goes just
+  // before that record.
+  TLMUndoInfos* open = dest->Last();
+  if (!Redo && table->FInplaceLeaving && open && open->Count() > 0 && !open->IsLoneTyping()) {
+    dest->AddInfo(makeRecord());
+    open->Move(open->Count() - 1, open->Count() - 2);
+    return;
+  }
+  if (!dest->BeginItem(lmutModifyItem, std::wstring(), caretItemNo, caretOffs)) {
+    // The owning editor keeps no undo: neither does the cell's.
+    renew();
+    return;
+  }
+  dest->AddInfo(makeRecord());
+  dest->Last()->CaretItemNo = caretItemNo;
+  dest->Last()->CaretOffs = caretOffs;
+}
+
+void TInplaceEditors::MergeUndo(TWinControl* Editor, bool DestroyLists) {
+  TLMTableInplaceEdit* e = AsInplace(Editor);
+  if (!e) return;
+  // The editor keeps working lists either way: DestroyLists needs nothing more.
+  (void)DestroyLists;
+  MergeList(*e, false);
+  MergeList(*e, true);
+}
+
+void TInplaceEditors::TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo,
+                               int32_t CaretItemNo, int32_t CaretOffs) {
+  TLMTableInplaceEdit* e = AsInplace(Editor);
+  if (!e) return;
+  TLMEditLMData& data = e->InplaceData();
+  TLMUndoList& target = Redo ? *data.RedoList : *data.UndoList;
+  while (Groups.Count() > 0) {
+    auto* group = Groups.GetGroup(0);
+    Groups.DeleteAsPointer(0);
+    group->ChangeUndoList(&target);
+    target.Add(group);
+  }
+  if (CaretItemNo >= 0 && CaretItemNo < data.GetItemCount())
+    data.SetSelectionBounds(CaretItemNo, CaretOffs, CaretItemNo, CaretOffs);
+  e->FStepPending = true;
+  if (e->HandleAllocated())
+    ::PostMessageW(e->GetHandle(), Redo ? LMInplaceRedo : LMInplaceUndo, 0, 0);
+}
+
+std::unique_ptr<TWinControl> TInplaceEditors::MakeTemporalEditor(TLMTableItemInfo& Table) {
+  // The editor that shows the table's document: a temporal editor's for a table in a cell
+  // being restyled, since the cell's items live there meanwhile.
+  auto* data = dynamic_cast<TLMEditLMData*>(Table.GetMainLMData());
+  return std::make_unique<TLMTableTemporalEditor>(data ? data->Editor() : nullptr);
+}
+
+}  // namespace
+
+void InstallTableInplaceEditors() {
+  static TInplaceEditors editors;
+  SetTableInplaceEditors(&editors);
+}
+
+}  // namespace lectara

@@ -1,0 +1,147 @@
+// The in-place cell editor: a borderless editor laid over a table cell of an editor's
+// document, holding the cell's items while it is open and acting as part of the owning
+// editor; and the temporal editor, a windowless editor in which changes to cells are made as
+// an editor makes them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "tables/LMTable.h"
+
+namespace lectara {
+
+class TLMTableInplaceEdit;
+
+// The messages the editor posts to itself: the neighbour cell (WParam a TLMCellDirection),
+// the undo and redo steps handed to it, a keyboard cell selection from its cell (WParam the
+// arrow key), and its own release.
+inline constexpr UINT LMInplaceGoToCell = WM_USER + 10;
+inline constexpr UINT LMInplaceUndo = WM_USER + 11;
+inline constexpr UINT LMInplaceRedo = WM_USER + 12;
+inline constexpr UINT LMInplaceSelectCells = WM_USER + 18;
+inline constexpr UINT LMInplaceRelease = CM_BASE + 33;
+
+// The editor's document: it answers for the cell it stands for (parents, rotation, origin,
+// background) and asks the outermost document to show what must be shown.
+class TLMTableInplaceLMData : public TLMEditLMData {
+  LECTARA_CLASS(TLMTableInplaceLMData)
+ public:
+  explicit TLMTableInplaceLMData(TCustomLumetra* AControl);
+  // The document area was sized since the last question.
+  bool resized = false;
+  TLMVerticalAlign VAlignment = lmveraTop;
+
+  TLMTableInplaceEdit& InplaceEditor() const;
+  TLMTableCellData* Cell() const;
+
+  bool CanLoadLayout() override { return false; }
+  TCustomLMData* GetSourceLMData() override;
+  void GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) override;
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  TLMDocRotation GetRotation() override;
+  void GetOriginEx(int32_t& ALeft, int32_t& ATop) override;
+  void SetDocumentAreaSize(int32_t Width, int32_t Height, bool UpdateH) override;
+  TLMVerticalAlign GetVerticalAlign() override { return VAlignment; }
+  void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  void GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect, TColor& Color, TBitmap*& bmp,
+                         bool& UseBitmap, TLMGraphicInterface& GraphicInterface, bool AllowPictures,
+                         bool AllowThumbnails) override;
+  // The owning document numbers the links, this one's among its cells'.
+  void BuildJumpsInfo(bool IgnoreReadOnly) override;
+  void ClearJumpsInfo() override;
+};
+
+class TLMTableInplaceEdit : public TLumetraEdit {
+  LECTARA_CLASS(TLMTableInplaceEdit)
+ public:
+  TLMTableInplaceEdit();
+  ~TLMTableInplaceEdit() override;
+
+  TLMTableInplaceLMData& InplaceData() const {
+    return static_cast<TLMTableInplaceLMData&>(EditData());
+  }
+
+  TCustomLMFormattedData* FLMData = nullptr;  // the owning document
+  TLMTableItemInfo* FTable = nullptr;
+  // Freed because the owning document is being cleared.
+  bool FClearing = false;
+  TColor FColor = clNone;
+  bool FTransparent = false;
+  LONG FClickTime = 0;
+  int32_t FTableItemNo = -1;
+  TLMTableCellData* FCell = nullptr;
+  int32_t FRow = -1, FCol = -1;
+  bool NormalScrolling = false;
+  // An undo or redo step handed over and posted: typing is refused until it has run.
+  bool FStepPending = false;
+
+  void SetCell(int32_t Row, int32_t Col, TLMTableItemInfo* Table, int32_t CellHPadding,
+               int32_t CellVPadding);
+  void SetCellPaddings(int32_t H, int32_t V);
+  void UpdateVerticalAlignment();
+  void SetParentLMData(TCustomLMFormattedData* LMData);
+  // Answers and clears the document's resized flag.
+  bool Resized();
+  void SelectCompletely(bool Select);
+  // The owning editor control, nullptr when the owning document is not an editor's.
+  TCustomLumetraEdit* OwnerEditor() const;
+  bool IsClosing() const { return FClosing; }
+  // A press the table hands on (the editor's client coordinates).
+  void HandPress(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+    MouseDown(Button, Shift, X, Y);
+  }
+
+  bool GetReadOnly() const override;
+  void SetReadOnly(bool Value) override;
+  bool BeforeChange(bool FromOutside) override;
+  void DoChange(bool ClearRedo) override;
+  void Undo() override;
+  void Redo() override;
+  bool IsTransparent() override { return FTransparent; }
+
+ protected:
+  void WndProc(TMessage& message) override;
+  void Dispatch(TMessage& message) override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(wchar_t& key) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void ScrollToVPos(int32_t Value, bool Redraw) override;
+  void SetHScrollPos(int32_t) override {}
+
+ private:
+  void GoToCell(TLMCellDirection Direction);
+  void SelectCellsFrom(uint16_t Key);
+  void Release();
+  void RunPostedStep(bool Redo);
+  bool FClosing = false;
+};
+
+// The temporal editor's document: it belongs to the document of the visible editor it is
+// made for, so that what it records reformats that document.
+class TLMTableTemporalEditorData : public TLMEditLMData {
+  LECTARA_CLASS(TLMTableTemporalEditorData)
+ public:
+  explicit TLMTableTemporalEditorData(TCustomLumetra* AControl);
+  TCustomLMData* GetAbsoluteParentData() override;
+  TCustomLMData* GetAbsoluteRootData() override;
+  ILMMagnaraInterface* GetMagnaraInterface() override { return nullptr; }
+};
+
+// An invisible editor in which changes to cells are made as an editor makes them (their undo
+// recorded), inside one operation of a table; its parent is the visible editor showing the
+// table.
+class TLMTableTemporalEditor : public TCustomLumetraEdit {
+  LECTARA_CLASS(TLMTableTemporalEditor)
+ public:
+  explicit TLMTableTemporalEditor(TCustomLumetraEdit* AParent);
+  ~TLMTableTemporalEditor() override { Destroying(); }
+};
+
+// Installs the editors for tables (a start-up step of the editor layer).
+void InstallTableInplaceEditors();
+
+}  // namespace lectara

@@ -1,0 +1,409 @@
+// Editing a table cell in place: a click opens an editor over the cell holding the cell's
+// items; typing, Tab and the arrows walk the cells; everything typed in a cell is one undo
+// step of the outer editor, which opens the editor again; saving while a cell is edited saves
+// the cell; the owner's read-only mode stays the owner's.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EditScript.h"
+#include "common/KeyInput.h"
+#include "editor/LMTInplace.h"
+#include "tables/LMTable.Undo.h"
+
+namespace lectara::edittest {
+namespace {
+
+// A paragraph, a Rows x Cols table whose cells say where they are, a paragraph.
+struct TInplaceDoc {
+  explicit TInplaceDoc(int32_t Rows = 2, int32_t Cols = 3, int Width = 360) : F(Width, 600) {
+    TLMEditLMData& d = F.Data();
+    d.AddNL(L"Before", 0, 0);
+    Table = new TLMTableItemInfo(Rows, Cols, &d);
+    TLMTableOptions options = Table->GetOptions();
+    options.Include(lmtoEditing);
+    Table->SetOptions(options);
+    for (int32_t r = 0; r < Rows; ++r)
+      for (int32_t c = 0; c < Cols; ++c) {
+        TLMTableCellData* cell = Table->GetCells(r, c);
+        cell->Clear();
+        cell->AddNL(L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c), 0, 0);
+      }
+    d.AddItem(L"", Table);
+    d.AddNL(L"After", 0, 0);
+    F.Format();
+    ::SetForegroundWindow(F.Host.Handle());
+    ::SetFocus(F.Editor->GetHandle());
+  }
+  TLMEditLMData& D() { return F.Data(); }
+  TLMTableInplaceEdit* Editor() {
+    int32_t r = -1, c = -1;
+    return dynamic_cast<TLMTableInplaceEdit*>(Table->GetEditedCell(r, c));
+  }
+  bool Edits(int32_t Row, int32_t Col) {
+    int32_t r = -1, c = -1;
+    return Table->GetEditedCell(r, c) && r == Row && c == Col;
+  }
+  // The point in the owner's client area at the cell's left (plus Dx) and middle.
+  TPoint CellPoint(int32_t Row, int32_t Col, int32_t Dx = 6) {
+    int32_t l = 0, t = 0;
+    EXPECT_TRUE(D().GetItemClientCoords(TableNo, l, t));
+    const TLMTableCellData* cell = Table->GetCells(Row, Col);
+    return {l + cell->FLeft + Dx, t + cell->FTop + cell->FHeight / 2};
+  }
+  void Click(int32_t Row, int32_t Col, int32_t Dx = 6) {
+    const TPoint p = CellPoint(Row, Col, Dx);
+    const LPARAM at = MAKELPARAM(p.X, p.Y);
+    ::SendMessageW(F.Editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    // The release goes where the press left the mouse capture.
+    HWND capture = ::GetCapture();
+    if (TLMTableInplaceEdit* e = Editor(); e && capture == e->GetHandle()) {
+      POINT q{p.X, p.Y};
+      ::MapWindowPoints(F.Editor->GetHandle(), capture, &q, 1);
+      ::SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(q.x, q.y));
+    } else {
+      ::SendMessageW(F.Editor->GetHandle(), WM_LBUTTONUP, 0, at);
+    }
+    test::PumpKeyMessages();
+  }
+  // Characters as typed into the open editor.
+  void Type(const std::wstring& Text) {
+    for (wchar_t ch : Text) {
+      ASSERT_NE(Editor(), nullptr);
+      ::SendMessageW(Editor()->GetHandle(), WM_CHAR, ch, 1);
+    }
+    test::PumpKeyMessages();
+  }
+  void Key(UINT Vk, test::TKeyMods Mods = {}) {
+    ASSERT_NE(Editor(), nullptr);
+    test::PressKey(Editor()->GetHandle(), Vk, Mods);
+    test::PumpKeyMessages();
+  }
+  // The text a cell shows (from its editor while one edits it).
+  std::wstring CellText(int32_t Row, int32_t Col) {
+    TCustomLMData* data = Table->GetCells(Row, Col)->GetLMData();
+    std::wstring s;
+    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemTextW(i);
+    return s;
+  }
+  // What a writer wrote, the list ids (new numbers each save) taken out.
+  std::string Save(const std::function<bool(TMemoryStream&)>& Write) {
+    TMemoryStream s;
+    EXPECT_TRUE(Write(s));
+    std::string out(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+    for (const char* key : {"\\listtemplateid", "\\listid"})
+      for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        size_t end = at + std::strlen(key);
+        while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) ++end;
+        out.erase(at + std::strlen(key), end - at - std::strlen(key));
+      }
+    return out;
+  }
+
+  TEditFixture F;
+  TLMTableItemInfo* Table = nullptr;
+  static constexpr int32_t TableNo = 1;
+};
+
+TEST(InplaceEditor, AClickOpensAnEditorOverTheCellHoldingItsItems) {
+  TInplaceDoc doc;
+  doc.Click(1, 2);
+  ASSERT_TRUE(doc.Edits(1, 2));
+  TLMTableInplaceEdit* editor = doc.Editor();
+  EXPECT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetParent(), doc.F.Editor.get());
+  // Over the cell: the cell's box in the owner's client area.
+  int32_t l = 0, t = 0;
+  ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, l, t));
+  const TLMTableCellData* cell = doc.Table->GetCells(1, 2);
+  EXPECT_EQ(editor->GetLeft(), l + cell->FLeft);
+  EXPECT_EQ(editor->GetTop(), t + cell->FTop);
+  EXPECT_EQ(editor->GetWidth(), cell->FWidth);
+  // The items moved: the cell is empty, its content is the editor's document.
+  EXPECT_EQ(cell->GetItemCount(), 0);
+  EXPECT_EQ(doc.CellText(1, 2), L"r1c2");
+  EXPECT_EQ(doc.F.Editor->GetInplaceEditor(), editor);
+  EXPECT_EQ(doc.F.Editor->GetTopLevelEditor(), editor);
+}
+
+TEST(InplaceEditor, TypingGoesIntoTheCellAndTabWalksTheCells) {
+  TInplaceDoc doc;
+  doc.Click(0, 0);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  doc.Type(L"xy");
+  EXPECT_NE(doc.CellText(0, 0).find(L"xy"), std::wstring::npos);
+  doc.Key(VK_TAB);
+  ASSERT_TRUE(doc.Edits(0, 1));
+  // The first cell has its items back, with the typing.
+  EXPECT_NE(doc.Table->GetCells(0, 0)->GetItemCount(), 0);
+  EXPECT_NE(doc.CellText(0, 0).find(L"xy"), std::wstring::npos);
+  doc.Key(VK_TAB, {.Shift = true});
+  EXPECT_TRUE(doc.Edits(0, 0));
+  // Shift+Tab in the first cell stays.
+  doc.Key(VK_TAB, {.Shift = true});
+  EXPECT_TRUE(doc.Edits(0, 0));
+}
+
+TEST(InplaceEditor, TabInTheLastCellAppendsARowAsOneUndoStep) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(1, 2);
+  ASSERT_TRUE(doc.Edits(1, 2));
+  doc.Key(VK_TAB);
+  EXPECT_EQ(doc.Table->GetRowCount(), 3);
+  EXPECT_TRUE(doc.Edits(2, 0));
+  // Appending stops at the grid's limit.
+  const bool saved = LMTableAutoAddRow;
+  LMTableAutoAddRow = false;
+  doc.Click(2, 2);
+  doc.Key(VK_TAB);
+  EXPECT_EQ(doc.Table->GetRowCount(), 3);
+  EXPECT_TRUE(doc.Edits(2, 2));
+  LMTableAutoAddRow = saved;
+  doc.Table->CloseInplaceEditor(true);
+  while (doc.F.Editor->UndoAction() != lmutNone) doc.F.Editor->Undo(), test::PumpKeyMessages();
+  EXPECT_EQ(doc.Table->GetRowCount(), 2);
+  EXPECT_EQ(doc.F.Lmf(), start);
+}
+
+TEST(InplaceEditor, AllTypingInACellIsOneUndoStepThatOpensTheEditorAgain) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  doc.Type(L"abc");
+  // Typing in one run is one group of the cell's editor.
+  EXPECT_EQ(doc.Editor()->InplaceData().UndoList->Count(), 1);
+  EXPECT_EQ(doc.D().UndoList->Count(), 0);
+  doc.Key(VK_TAB);
+  {
+    auto* rec = dynamic_cast<TLMUndoCellModify*>(doc.D().UndoList->GetGroup(0)->GetInfo(0));
+    EXPECT_EQ(rec->UndoList->Count(), 1);
+    auto* t = dynamic_cast<TLMUndoTypingInfo*>(rec->UndoList->GetGroup(0)->GetInfo(0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Length, 3);
+  }
+  ASSERT_TRUE(doc.Edits(0, 2));
+  const std::string typed = doc.F.Lmf();
+  ASSERT_NE(typed, start);
+  // One group in the outer editor, one record for the cell.
+  TLMUndoList& undo = *doc.D().UndoList;
+  ASSERT_EQ(undo.Count(), 1);
+  ASSERT_EQ(undo.GetGroup(0)->Count(), 1);
+  EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(undo.GetGroup(0)->GetInfo(0)), nullptr);
+  // One Ctrl+Z: the editor opens on the typed cell and takes back there what an undo of
+  // typing takes (a character); the rest follows with the next ones.
+  doc.Key('Z', {.Ctrl = true});
+  test::PumpKeyMessages();
+  EXPECT_TRUE(doc.Edits(0, 1));
+  EXPECT_EQ(doc.CellText(0, 1), L"rab0c1");
+  for (int i = 0; i < 10 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
+    doc.Key('Z', {.Ctrl = true});
+    test::PumpKeyMessages();
+  }
+  EXPECT_EQ(doc.CellText(0, 1), L"r0c1");
+  EXPECT_EQ(doc.F.Lmf(), start);
+  // Redo brings it back the same way, also from outside the cell.
+  doc.Table->CloseInplaceEditor(true);
+  for (int i = 0; i < 10 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
+    doc.F.Editor->Redo();
+    test::PumpKeyMessages();
+  }
+  EXPECT_TRUE(doc.Edits(0, 1));
+  EXPECT_EQ(doc.F.Lmf(), typed);
+  doc.Table->CloseInplaceEditor(true);
+  EXPECT_EQ(doc.F.Lmf(), typed);
+}
+
+TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
+  TInplaceDoc doc;
+  doc.Click(1, 0);
+  ASSERT_TRUE(doc.Edits(1, 0));
+  doc.Key(VK_HOME);
+  // Left at a row's start goes on at the end of the row above.
+  doc.Key(VK_LEFT);
+  EXPECT_TRUE(doc.Edits(0, 2));
+  // Right at a row's end goes on in the next row.
+  doc.Key(VK_END);
+  doc.Key(VK_RIGHT);
+  EXPECT_TRUE(doc.Edits(1, 0));
+  // Down in the last row leaves the table: the caret after it.
+  doc.Key(VK_DOWN);
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 1);
+  // Left in the first cell puts the caret before the table.
+  doc.Click(0, 0);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  doc.Key(VK_HOME);
+  doc.Key(VK_LEFT);
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
+}
+
+TEST(InplaceEditor, DownKeepsTheCaretsX) {
+  TInplaceDoc doc(2, 1);
+  doc.Table->GetCells(0, 0)->Clear();
+  doc.Table->GetCells(0, 0)->AddNL(L"abcdefghij", 0, 0);
+  doc.Table->GetCells(1, 0)->Clear();
+  doc.Table->GetCells(1, 0)->AddNL(L"abcdefghij", 0, 0);
+  doc.F.Format();
+  doc.Click(0, 0);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  doc.Key(VK_HOME);
+  for (int i = 0; i < 5; ++i) doc.Key(VK_RIGHT);
+  const int32_t x = doc.Editor()->InplaceData().GetCaretDocPoint().X;
+  doc.Key(VK_DOWN);
+  ASSERT_TRUE(doc.Edits(1, 0));
+  EXPECT_EQ(doc.Editor()->GetOffsetInCurItem(), 6);
+  EXPECT_EQ(doc.Editor()->InplaceData().GetCaretDocPoint().X, x);
+}
+
+TEST(InplaceEditor, ACellTallerThanAnEditorMayBeIsScrolledInsideIt) {
+  TInplaceDoc doc(1, 2);
+  TLMTableCellData* cell = doc.Table->GetCells(0, 0);
+  cell->SetBestHeight(15000);
+  doc.F.Format();
+  ASSERT_GE(cell->FHeight, 15000);
+  doc.Click(0, 0);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  EXPECT_EQ(doc.Editor()->GetHeight(), 10000);
+  EXPECT_TRUE(doc.Editor()->NormalScrolling);
+}
+
+TEST(InplaceEditor, SavingWhileACellIsEditedSavesTheCell) {
+  TInplaceDoc doc;
+  doc.Click(1, 1);
+  doc.Type(L"typed");
+  ASSERT_TRUE(doc.Edits(1, 1));
+  ASSERT_EQ(doc.Table->GetCells(1, 1)->GetItemCount(), 0);
+  TLumetraEdit& e = *doc.F.Editor;
+  // Each writer, and whether its bytes show the typed text as it is (DocX is zipped, the
+  // text UTF-16).
+  struct TWriter {
+    std::function<bool(TMemoryStream&)> Write;
+    bool Plain;
+  };
+  const std::vector<TWriter> writers = {
+      {[&](TMemoryStream& s) { return e.SaveLMFToStream(s, false); }, true},
+      {[&](TMemoryStream& s) { return e.SaveRTFToStream(s, false); }, true},
+      {[&](TMemoryStream& s) { return e.SaveDocXToStream(s, false); }, false},
+      {[&](TMemoryStream& s) { return e.SaveHTMLToStream(s, L"", L"t", L"img", {}); }, true},
+      {[&](TMemoryStream& s) { return e.SaveTextToStreamW(L"", s, 80, false, false); }, false},
+  };
+  std::vector<std::string> open;
+  for (const TWriter& w : writers) open.push_back(doc.Save(w.Write));
+  doc.Table->CloseInplaceEditor(true);
+  ASSERT_EQ(doc.Editor(), nullptr);
+  for (size_t i = 0; i < writers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string closed = doc.Save(writers[i].Write);
+    if (writers[i].Plain) {
+      EXPECT_NE(closed.find("typed"), std::string::npos);
+    }
+    EXPECT_EQ(open[i], closed);
+  }
+}
+
+TEST(InplaceEditor, TheOwnersReadOnlyModeStaysSetOverAPostedUndo) {
+  TInplaceDoc doc;
+  doc.Click(0, 0);
+  doc.Type(L"q");
+  doc.Table->CloseInplaceEditor(true);
+  const std::string typed = doc.F.Lmf();
+  // The undo reopens the editor and posts its step; read-only comes before the step runs.
+  doc.F.Editor->Undo();
+  ASSERT_TRUE(doc.Edits(0, 0));
+  doc.F.Editor->SetReadOnly(true);
+  test::PumpKeyMessages();
+  EXPECT_TRUE(doc.F.Editor->GetReadOnly());
+  EXPECT_TRUE(doc.Editor()->GetReadOnly());
+  EXPECT_EQ(doc.F.Lmf(), typed);
+  // Once editable the step waits no more, and typing goes in again.
+  doc.F.Editor->SetReadOnly(false);
+  doc.F.Editor->Undo();
+  test::PumpKeyMessages();
+  test::PumpKeyMessages();
+  EXPECT_NE(doc.F.Lmf(), typed);
+}
+
+TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
+  TInplaceDoc doc(1, 2, 500);
+  auto* inner = new TLMTableItemInfo(1, 2, doc.Table->GetCells(0, 0));
+  TLMTableOptions options = inner->GetOptions();
+  options.Include(lmtoEditing);
+  inner->SetOptions(options);
+  inner->GetCells(0, 0)->Clear();
+  inner->GetCells(0, 0)->AddNL(L"in0", 0, 0);
+  inner->GetCells(0, 1)->Clear();
+  inner->GetCells(0, 1)->AddNL(L"in1", 0, 0);
+  doc.Table->GetCells(0, 0)->AddItem(L"", inner);
+  doc.F.Format();
+  const std::string start = doc.F.Lmf();
+  inner->EditCell(0, 1);
+  int32_t r = -1, c = -1;
+  auto* innerEditor = dynamic_cast<TLMTableInplaceEdit*>(inner->GetEditedCell(r, c));
+  ASSERT_NE(innerEditor, nullptr);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  for (wchar_t ch : std::wstring(L"zz")) ::SendMessageW(innerEditor->GetHandle(), WM_CHAR, ch, 1);
+  test::PumpKeyMessages();
+  doc.Table->CloseInplaceEditor(true);
+  const std::string typed = doc.F.Lmf();
+  EXPECT_NE(typed.find("zz"), std::string::npos);
+  TLMUndoList& undo = *doc.D().UndoList;
+  ASSERT_EQ(undo.Count(), 1);
+  ASSERT_EQ(undo.GetGroup(0)->Count(), 1);
+  auto* outer = dynamic_cast<TLMUndoCellModify*>(undo.GetGroup(0)->GetInfo(0));
+  ASSERT_NE(outer, nullptr);
+  ASSERT_EQ(outer->UndoList->Count(), 1);
+  ASSERT_EQ(outer->UndoList->GetGroup(0)->Count(), 1);
+  EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
+}
+
+// A table deleted while one of its cells is edited: the editor closes with it, and undo
+// brings back the table and then takes back the typing.
+TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 0);
+  doc.Type(L"w");
+  ASSERT_TRUE(doc.Edits(0, 0));
+  TLMEditLMData& d = doc.D();
+  // One group that deletes the table, the editor not closed before it.
+  d.BeginUndoSequence(lmutDelete, false);
+  bool full = false;
+  d.Do_DeleteItem(doc.TableNo, full);
+  d.EndUndoSequence();
+  doc.F.Editor->Change();
+  doc.F.Format();
+  EXPECT_EQ(doc.F.Editor->GetInplaceEditor(), nullptr);
+  for (int i = 0; i < 10 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
+    doc.F.Editor->Undo();
+    test::PumpKeyMessages();
+  }
+  doc.F.Editor->DestroyInplace();
+  EXPECT_EQ(doc.F.Lmf(), start);
+}
+
+// The temporal editor of a table: hidden, a child of the editor showing the table, its
+// document part of that editor's tree, its lists reformatting that document.
+TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {
+  TInplaceDoc doc;
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  ASSERT_NE(editors, nullptr);
+  std::unique_ptr<TWinControl> temporal = editors->MakeTemporalEditor(*doc.Table);
+  ASSERT_NE(temporal, nullptr);
+  EXPECT_FALSE(temporal->GetVisible());
+  EXPECT_EQ(temporal->GetParent(), doc.F.Editor.get());
+  auto* data = dynamic_cast<TLMEditLMData*>(editors->Document(temporal.get()));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetAbsoluteRootData(), &doc.D());
+  EXPECT_EQ(data->UndoList->FLMData, &doc.D());
+  EXPECT_EQ(data->UndoList->Limit, -1);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
