@@ -348,8 +348,11 @@ void TCustomLMFormattedData::Refresh() {
   if (TWinControl* control = GetParentControl()) control->Refresh();
 }
 
+// A hidden control has nothing to paint (showing it paints it whole), and asking would be a
+// round trip to the window system after every edit of a document edited out of sight.
 void TCustomLMFormattedData::UpdateView() {
-  if (TWinControl* control = GetParentControl()) control->Update();
+  if (TWinControl* control = GetParentControl(); control && !IsHiddenControl(control))
+    control->Update();
 }
 
 void TCustomLMFormattedData::MouseLeave() {

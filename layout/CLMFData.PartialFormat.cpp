@@ -342,8 +342,13 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     // Floating boxes end the document where they end: no paragraph spacing follows them.
     int64_t floatBottom = INT64_MIN;
     int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
-    for (int32_t i = next; i < DrawItems->Count(); ++i) {
-      TLMDrawLineInfo* d = DrawItems->Get(i);
+    // Every draw item below goes through this loop (hundreds of thousands in a long
+    // document), so it reads both lists directly: their bounds are the loop's own.
+    const int32_t drawCount = DrawItems->Count();
+    void* const* drawList = DrawItems->List();
+    void* const* itemList = FItems->List();
+    for (int32_t i = next; i < drawCount; ++i) {
+      auto* d = static_cast<TLMDrawLineInfo*>(drawList[i]);
       d->Top = AddSat(d->Top, delta);
       bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
       d->ItemNo += ItemsInserted;
@@ -355,7 +360,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
         floatBottom = std::max<int64_t>(floatBottom, int64_t{fd->FloatTop} + fd->FloatHeight);
       }
       if (d->ItemNo != p && d->ItemNo >= 0 && d->ItemNo < itemCount) {
-        GetItem(d->ItemNo)->DrawItemNo = i;
+        static_cast<TCustomLMItemInfo*>(itemList[d->ItemNo])->DrawItemNo = i;
         p = d->ItemNo;
       }
     }

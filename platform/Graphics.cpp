@@ -73,11 +73,19 @@ void TFont::Modified() {
 void TFont::Assign(const TFont& source) {
   if (&source == this) return;
   int size = source.GetSize();
+  const LOGFONTW before = FLogFont;
   FLogFont = source.FLogFont;
   FName = source.FName;
   FColor = source.FColor;
   if (FPixelsPerInch != source.FPixelsPerInch)
     FLogFont.lfHeight = -::MulDiv(size, FPixelsPerInch, 72);
+  // Layout assigns the same few fonts over and over (a list marker each, a style each run of
+  // text): the handle of an unchanged font stays, since making one is a round trip through
+  // the system's font matching. Canvases are still told, to select it again.
+  if (FHandle && std::memcmp(&before, &FLogFont, sizeof(LOGFONTW)) == 0) {
+    Changed();
+    return;
+  }
   Modified();
 }
 

@@ -500,6 +500,32 @@ class TEditScript {
   int32_t FStart = -1, FEnd = -1;
 };
 
+// The undo groups of the editor and of the cell editors open in it: a cell's step undone or
+// redone waits in its editor's lists until that editor closes.
+inline int32_t UndoCount(TCustomLumetraEdit& Editor, bool Redo = false) {
+  int32_t n = 0;
+  for (TCustomLumetraEdit* e = &Editor; e; e = e->ForwardTarget())
+    n += (Redo ? e->EditData().RedoList : e->EditData().UndoList)->Count();
+  return n;
+}
+
+// One undo (or redo) step as a user takes it, the messages it posts pumped as a message loop
+// would: with a cell editor open through the editor, which undoes in the cell first and closes
+// the cell's editor before a step of its own; else straight in the document.
+inline void UndoStep(TEditFixture& F, bool Redo) {
+  if (F.Editor->ForwardTarget()) {
+    if (Redo)
+      F.Editor->Redo();
+    else
+      F.Editor->Undo();
+  } else if (Redo) {
+    F.Data().Redo();
+  } else {
+    F.Data().Undo();
+  }
+  if (F.Editor->ForwardTarget()) test::PumpKeyMessages();
+}
+
 // ---- The elementary operations as script steps ----
 
 namespace ops {
@@ -843,6 +869,8 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   TLMEditLMData& d = S.D();
   const std::string before = S.States.empty() ? std::string() : S.F.Lmf();
   const int32_t groups = d.UndoList->Count();
+  // The script's empty group gives its place to the edit's first one.
+  const int32_t base = groups - (d.UndoList->Last() && d.UndoList->Last()->Count() == 0 ? 1 : 0);
   Edit();
   // A command that records nothing drops its group, and with it the script's empty group it
   // took the place of: the script's next steps need one to record into.
@@ -852,6 +880,95 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
     S.States.resize(std::max(S.States.size(), static_cast<size_t>(now)));
     S.States[static_cast<size_t>(now) - 1] = before;
   }
+  if (!S.States.empty() && now - base > 1) {
+    // An edit that made several groups (the typing of two cells, a row a Tab appended) passed
+    // through documents the script never saw: those counts check nothing.
+    S.States[static_cast<size_t>(base)] = before;
+    for (int32_t k = base + 1; k < now; ++k) S.States[static_cast<size_t>(k)].clear();
+  }
+}
+
+// Typing in a table's cell as a user types: the cell's editor opened as a click opens it, a
+// character typed at a random place through WM_CHAR, sometimes a walk to another cell with
+// Tab, Shift+Tab or an arrow (Tab in the last cell appends a row) and a character typed there,
+// then the editor closed as a click outside closes it. Each cell's typing is one step of the
+// document's undo.
+inline bool CellTyping(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  if (d.UndoList->GroupModeCount > 0 || S.F.Editor->ForwardTarget()) return false;
+  const int32_t i =
+      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
+  if (i < 0) return false;
+  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
+  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
+  if (rows == 0 || cols == 0) return false;
+  int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  if (!t->GetRows().GetMainCell(r, c, r, c)) return false;
+  static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"\xD83D\xDE00"};
+  static const struct {
+    UINT Key;
+    bool Shift;
+    const char* Name;
+  } walks[] = {{VK_TAB, false, "tab"},  {VK_TAB, true, "shift+tab"}, {VK_RIGHT, false, "right"},
+               {VK_LEFT, false, "left"}, {VK_DOWN, false, "down"},    {VK_UP, false, "up"}};
+  How = "cell " + std::to_string(i) + " " + std::to_string(r) + "," + std::to_string(c);
+  // A character at a random caret place of the open cell editor.
+  const auto typeOne = [&](TCustomLumetraEdit& e) {
+    TLMEditLMData& cell = e.EditData();
+    int32_t k = -1;
+    for (int32_t n = cell.GetItemCount(), start = S.Rnd.Below(n), j = 0; j < n && k < 0; ++j)
+      if (cell.GetItem((start + j) % n)->StyleNo >= 0) k = (start + j) % n;
+    if (k >= 0) {
+      const int32_t at = S.Rnd.Between(cell.GetOffsBeforeItem(k), cell.GetOffsAfterItem(k));
+      cell.SetCaretToItemPos(k, at);
+      How += " type@" + std::to_string(k) + ":" + std::to_string(at);
+    }
+    for (wchar_t unit : chars[S.Rnd.Below(5)]) ::SendMessageW(e.GetHandle(), WM_CHAR, unit, 1);
+    test::PumpKeyMessages();
+  };
+  InOwnGroup(S, [&] {
+    t->EditCellEx(r, c, true);
+    test::PumpKeyMessages();
+    auto* e = S.F.Editor->ForwardTarget();
+    if (!e) return;
+    typeOne(*e);
+    int32_t row = -1, col = -1;
+    t->GetEditedCell(row, col);
+    if (S.Rnd.Chance(40)) {
+      const auto& w = walks[S.Rnd.Below(6)];
+      How += std::string(" ") + w.Name;
+      // An arrow leaves the cell from its end (Right, Down) or its start (Left, Up).
+      TLMEditLMData& cell = e->EditData();
+      const int32_t last = cell.GetItemCount() - 1;
+      if (w.Key == VK_RIGHT || w.Key == VK_DOWN)
+        cell.SetCaretToItemPos(last, cell.GetOffsAfterItem(last));
+      else if (w.Key != VK_TAB)
+        cell.SetCaretToItemPos(0, cell.GetOffsBeforeItem(0));
+      test::PressKey(e->GetHandle(), w.Key, test::TKeyMods{false, w.Shift, false});
+      test::PumpKeyMessages();
+      // In another cell (a walk may stay: Shift+Tab in the first cell), one character again:
+      // a cell's step is then undone at once.
+      int32_t r2 = -1, c2 = -1;
+      TCustomLumetraEdit* next = S.F.Editor->ForwardTarget();
+      if (next && (next != e || !t->GetEditedCell(r2, c2) || r2 != row || c2 != col))
+        typeOne(*next);
+    }
+    // A click outside: the cell's editor closes, handing its typing to the document.
+    int32_t er = -1, ec = -1;
+    for (int32_t k = 0; k < d.GetItemCount(); ++k)
+      if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+          table && table->GetEditedCell(er, ec))
+        table->CloseInplaceEditor(true);
+    test::PumpKeyMessages();
+  });
+  // A cell's step takes nothing else: the script's next steps go into a group of their own.
+  if (!S.States.empty()) {
+    const size_t n = static_cast<size_t>(d.UndoList->Count());
+    S.States.resize(std::max(S.States.size(), n + 1));
+    S.States[n] = S.F.Lmf();
+  }
+  d.BeginUndoSequence(lmutModifyItem, true);
+  return true;
 }
 
 // One of the table's edits at a random place (each an undo group of its own), the table laid
@@ -1618,7 +1735,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"checkpoint", ops::Checkpoint},       {"change-text", ops::ChangeText},
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
       {"table-property", ops::TableProperty},
-      {"table-grid", ops::TableGrid},
+      {"table-grid", ops::TableGrid},         {"cell-typing", ops::CellTyping},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},

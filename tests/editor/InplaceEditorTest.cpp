@@ -244,6 +244,45 @@ TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
   EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
 }
 
+// Shift and an arrow that leaves the cell turn the editing into a selection of cells from that
+// cell, which Shift and the arrows in the owning editor then grow; nothing is changed.
+TEST(InplaceEditor, ShiftArrowsLeavingTheCellSelectCells) {
+  TInplaceDoc doc(3, 3);
+  const std::string start = doc.F.Lmf();
+  const auto selection = [&] {
+    int32_t top = -1, left = -1, cols = 0, rows = 0;
+    if (!doc.Table->GetNormalizedSelectionBounds(true, top, left, cols, rows)) return std::string();
+    return std::to_string(top) + "," + std::to_string(left) + " " + std::to_string(rows) + "x" +
+           std::to_string(cols);
+  };
+  doc.Click(1, 1);
+  ASSERT_TRUE(doc.Edits(1, 1));
+  // Inside the cell Shift+Right selects text.
+  doc.Key(VK_HOME);
+  doc.Key(VK_RIGHT, {.Shift = true});
+  EXPECT_TRUE(doc.Edits(1, 1));
+  EXPECT_TRUE(doc.Editor()->SelectionExists());
+  // From the cell's end it selects the cell and the one to the right.
+  doc.Key(VK_END);
+  doc.Key(VK_RIGHT, {.Shift = true});
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(selection(), "1,1 1x2");
+  EXPECT_TRUE(doc.Table->IsCellSelected(1, 2));
+  EXPECT_FALSE(doc.Table->IsCellSelected(1, 0));
+  // The owning editor's Shift+arrows go on from there.
+  test::PressKey(doc.F.Editor->GetHandle(), VK_DOWN, {.Shift = true});
+  test::PumpKeyMessages();
+  EXPECT_EQ(selection(), "1,1 2x2");
+  // Up from the first line of a cell goes the other way.
+  doc.Click(1, 1);
+  ASSERT_TRUE(doc.Edits(1, 1));
+  doc.Key(VK_HOME);
+  doc.Key(VK_UP, {.Shift = true});
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(selection(), "0,1 2x1");
+  EXPECT_EQ(doc.F.Lmf(), start);
+}
+
 TEST(InplaceEditor, DownKeepsTheCaretsX) {
   TInplaceDoc doc(2, 1);
   doc.Table->GetCells(0, 0)->Clear();

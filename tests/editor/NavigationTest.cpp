@@ -42,8 +42,9 @@ struct TNavFixture : TEditorFixture {
     ASSERT_GE(d.CaretOffs, 0) << Where;
     ASSERT_LT(d.CaretOffs, static_cast<int32_t>(d.CharEnds.size())) << Where;
     // Test programs run side by side on one display, and another one's window may take the
-    // focus, and the system caret with it: the caret is the focused window's.
-    if (::GetFocus() != Handle()) Focus();
+    // focus, and the system caret with it: the caret is the focused window's. The thread keeps
+    // its focus window when another program's window comes to the front, so both are asked.
+    if (::GetForegroundWindow() != Host.Handle() || ::GetFocus() != Handle()) Focus();
     POINT p{};
     ASSERT_TRUE(::GetCaretPos(&p)) << Where;
     EXPECT_EQ(p.x, d.CharEnds[static_cast<size_t>(d.CaretOffs)].X - d.GetHOffs()) << Where;

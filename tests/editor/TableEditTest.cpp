@@ -504,7 +504,8 @@ void RunTableScript(uint32_t Seed) {
   f.Format();
   const std::vector<const void*> objects = TableObjects(f.Data());
   TEditScript script(f, Seed);
-  script.Only = {"table-grid", "table-property", "type", "insert-text", "delete-text"};
+  script.Only = {"table-grid", "table-property", "type", "insert-text", "delete-text",
+                 "cell-typing"};
   try {
     script.Run(40, true);
   } catch (const std::exception& e) {
@@ -513,19 +514,21 @@ void RunTableScript(uint32_t Seed) {
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string trace = "seed " + std::to_string(Seed) + "\n" + script.Trace();
   const std::string end = f.Lmf();
-  while (f.Data().UndoList->Count() > 0 && !f.Failed) {
-    f.Data().Undo();
+  while (UndoCount(*f.Editor) > 0 && !f.Failed) {
+    UndoStep(f, false);
     f.ExpectPartialEqualsFull("undo\n" + trace);
-    const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
+    const size_t left = static_cast<size_t>(UndoCount(*f.Editor));
     ASSERT_LT(left, script.States.size()) << trace;
-    ASSERT_EQ(f.Lmf(), script.States[left]) << "undo down to " << left << " groups\n" << trace;
+    if (!script.States[left].empty()) {
+      ASSERT_EQ(f.Lmf(), script.States[left]) << "undo down to " << left << " groups\n" << trace;
+    }
     ExpectRememberedWidthsFresh(f, "undo down to " + std::to_string(left) + " groups\n" + trace);
   }
   EXPECT_EQ(f.Lmf(), script.States.front()) << trace;
   EXPECT_TRUE(TableObjects(f.Data()) == objects) << "the start's objects\n" << trace;
   ExpectLaidOutAsLoaded(f, trace);
-  while (f.Data().RedoList->Count() > 0 && !f.Failed) {
-    f.Data().Redo();
+  while (UndoCount(*f.Editor, true) > 0 && !f.Failed) {
+    UndoStep(f, true);
     f.ExpectPartialEqualsFull("redo\n" + trace);
     ExpectRememberedWidthsFresh(f, "redo\n" + trace);
   }

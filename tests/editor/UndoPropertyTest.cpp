@@ -28,10 +28,7 @@ uint32_t EnvNumber(const char* Name, uint32_t Default) {
 
 // Undo (or redo) one step, then checks the layout the step left.
 void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
-  if (Redo)
-    F.Data().Redo();
-  else
-    F.Data().Undo();
+  UndoStep(F, Redo);
   F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
 }
 
@@ -67,13 +64,15 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   const std::string& start = States.front();
   // Undo all: each group undone gives the document as it was before that group.
   int32_t groups = 0;
-  while (f.Data().UndoList->Count() > 0 && !f.Failed) {
+  while (UndoCount(*f.Editor) > 0 && !f.Failed) {
     Step(f, false, trace);
     ++groups;
     ASSERT_LT(groups, 1000) << trace;
-    const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
+    const size_t left = static_cast<size_t>(UndoCount(*f.Editor));
     ASSERT_LT(left, States.size());
-    ASSERT_EQ(f.Lmf(), States[left]) << "undo down to " << left << " groups\n" << trace;
+    if (!States[left].empty()) {
+      ASSERT_EQ(f.Lmf(), States[left]) << "undo down to " << left << " groups\n" << trace;
+    }
   }
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
@@ -83,20 +82,20 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
     EXPECT_EQ(f.Data().UndoDest, udNone) << trace;
   }
   // Redo all.
-  while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, trace);
+  while (UndoCount(*f.Editor, true) > 0 && !f.Failed) Step(f, true, trace);
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
   // Random interleavings: at the bottom of the undo list the start, at the top the end.
   TRandom rnd(Seed * 7919u + 1u);
   for (int i = 0; i < 40 && !f.Failed; ++i) {
-    const bool canUndo = f.Data().UndoList->Count() > 0;
-    const bool canRedo = f.Data().RedoList->Count() > 0;
+    const bool canUndo = UndoCount(*f.Editor) > 0;
+    const bool canRedo = UndoCount(*f.Editor, true) > 0;
     if (!canUndo && !canRedo) break;
     Step(f, canRedo && (!canUndo || rnd.Chance(50)), trace);
-    if (f.Data().UndoList->Count() == 0) {
+    if (UndoCount(*f.Editor) == 0) {
       EXPECT_EQ(f.Lmf(), start) << trace;
     }
-    if (f.Data().RedoList->Count() == 0) {
+    if (UndoCount(*f.Editor, true) == 0) {
       EXPECT_EQ(f.Lmf(), end) << trace;
     }
   }
