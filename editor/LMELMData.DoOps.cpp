@@ -503,17 +503,40 @@ void TLMEditLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
   UndoList->AddInfoIfPossible(std::move(info));
 }
 
-void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index) {
+void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index, bool Later) {
   TLMStyle* sheet = GetLMStyle();
   if (!sheet) RaiseLMError(TLMMessage::UndoError);
   TCustomLMInfos& styles = StylesOf(*sheet, Kind);
   // A style added after it and kept, or a use no record gives back (an item of a cell or of
   // another document sharing the sheet adapted by its template), keeps it in the sheet.
-  if (Index < 0 || Index != styles.Count() - 1 || StyleUsed(*this, *sheet, Kind, Index)) return;
-  TLMUndoAddedStyle* opposite = Record<TLMUndoAddedStyle>(lmuMisc, [&](TLMUndoAddedStyle& r) {
-    r.Kind = Kind;
-    r.Index = Index;
-  });
+  if (Index < 0 || Index != styles.Count() - 1) return;
+  if (StyleUsed(*this, *sheet, Kind, Index)) {
+    if (Later) FStylesToTakeOut.push_back({Kind, Index, GetUndoList()});
+    return;
+  }
+  TakeOutAddedStyle(Kind, Index, GetUndoList());
+}
+
+void TLMEditLMData::TakeOutWaitingStyles() {
+  const std::vector<TStyleToTakeOut> waiting = std::move(FStylesToTakeOut);
+  FStylesToTakeOut.clear();
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) return;
+  for (const TStyleToTakeOut& w : waiting)
+    if (w.Index == StylesOf(*sheet, w.Kind).Count() - 1 && !StyleUsed(*this, *sheet, w.Kind, w.Index))
+      TakeOutAddedStyle(w.Kind, w.Index, w.List);
+}
+
+void TLMEditLMData::TakeOutAddedStyle(TLMStyleKind Kind, int32_t Index, TLMUndoList* List) {
+  TCustomLMInfos& styles = StylesOf(*GetLMStyle(), Kind);
+  TLMUndoAddedStyle* opposite = nullptr;
+  if (List) {
+    auto info = std::make_unique<TLMUndoAddedStyle>();
+    info->Action = lmuMisc;
+    info->Kind = Kind;
+    info->Index = Index;
+    opposite = List->Add(std::move(info));
+  }
   std::unique_ptr<TCustomLMInfo> style(static_cast<TCustomLMInfo*>(styles.GetItem(Index)));
   style->SetCollection(nullptr);
   if (opposite) opposite->Style = std::move(style);

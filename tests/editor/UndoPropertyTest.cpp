@@ -114,12 +114,23 @@ TFoundGroup Command(TEdit Edit) {
   return TFoundGroup(std::move(Edit), true);
 }
 
+// The fixture's table, and a cell's second paragraph in the Unicode text style.
+TLMTableItemInfo* FixtureTable(TLMEditLMData& d) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(i))) return table;
+  return nullptr;
+}
+void UnicodeTextInACell(TLMEditLMData& d) {
+  if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
+}
+
 // Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
 // undoing them one at a time must give each earlier document back, redoing them the last.
 struct TFoundCase {
   const char* Name;
   std::vector<TFoundGroup> Groups;
   bool Templates = false;  // the fixture's styles linked to style templates, and in use
+  void (*Prepare)(TLMEditLMData&) = nullptr;  // more of the fixture, before it is laid out
 };
 
 TEST(UndoProperty, CasesTheScriptsFound) {
@@ -226,12 +237,26 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Editor()->InsertText(L"\u4e2d", false);
         })},
        true},
+      // Every paragraph of style 0 swapped with the heading's: the Unicode text of a cell takes
+      // a style adapted to the heading's template, which no record gives back. Undone, the
+      // style leaves the sheet once the undo's layout has adapted the cell's text back, and
+      // redone it comes back (seed 331 with templates).
+      {"paragraph styles swapped over a cell's Unicode text",
+       {[](TLMEditLMData& d, int32_t) {
+         TLMIntegerList map;
+         for (int32_t k = 0; k < 3; ++k) map.Add(k);
+         map.Put(0, 1);
+         map.Put(1, 0);
+         d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
+       }},
+       true, UnicodeTextInACell},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TEditFixture f;
     if (c.Templates) f.UseTemplates();
     f.BuildMixed();
+    if (c.Prepare) c.Prepare(f.Data());
     f.Format();
     int32_t item = -1;
     for (int32_t i = 0; i < f.Data().GetItemCount() && item < 0; ++i)
