@@ -1602,7 +1602,8 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
 }
 
 // The release of a resize drag: a resizable picture or control to a random size in pixels,
-// border included (a drag past the centre reports 0 or less, which counts as 1).
+// border included (a drag past the centre reports 0 or less, which counts as 1). The resize
+// opens its own group, whose state before the script keeps as for any command.
 inline bool MouseResize(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const int32_t i = S.Pick([&](int32_t k) {
