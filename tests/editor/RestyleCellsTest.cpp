@@ -1,0 +1,127 @@
+// Restyling table cells: a style applied to selected cells, or to a range holding a table,
+// reaches every cell the application lets change, as one undo step whose undo and redo give
+// the same bytes back; a conversion rule that fails leaves every cell its items.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "EditScript.h"
+#include "tables/LMTable.Undo.h"
+
+namespace lectara::edittest {
+namespace {
+
+// A paragraph, a 3 x 3 table whose cells say where they are, a paragraph.
+struct TRestyleDoc {
+  TRestyleDoc() {
+    TLMEditLMData& d = F.Data();
+    d.AddNL(L"Before", 0, 0);
+    Table = new TLMTableItemInfo(3, 3, &d);
+    TLMTableOptions options = Table->GetOptions();
+    options.Include(lmtoEditing);
+    Table->SetOptions(options);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        TLMTableCellData* cell = Table->GetCells(r, c);
+        cell->Clear();
+        cell->AddNL(L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c), 0, 0);
+      }
+    d.AddItem(L"", Table);
+    d.AddNL(L"After", 0, 0);
+    F.Format();
+  }
+  TLMTableCellData* Cell(int32_t r, int32_t c) { return Table->GetCells(r, c); }
+  // Every cell's first item's paragraph and text style, row by row ("para/style ...").
+  std::string Styles() {
+    std::string s;
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        const TCustomLMItemInfo* item = Cell(r, c)->GetItem(0);
+        s += std::to_string(item->ParaNo) + "/" + std::to_string(item->StyleNo) + " ";
+      }
+    return s;
+  }
+  TEditFixture F;
+  TLMTableItemInfo* Table = nullptr;
+};
+
+TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
+  TRestyleDoc doc;
+  // The application refuses the middle cell.
+  doc.Table->OnCellEditing = [](TLMTableItemInfo*, int32_t Row, int32_t Col, bool, bool& Allow) {
+    if (Row == 1 && Col == 1) Allow = false;
+  };
+  const std::string start = doc.F.Lmf();
+  doc.Table->Select(0, 0, 2, 2);
+  doc.F.Editor->ApplyParaStyle(1);
+  EXPECT_EQ(doc.Styles(), "1/0 1/0 1/0 1/0 0/0 1/0 1/0 1/0 1/0 ");
+  TLMUndoList& undo = *doc.F.Data().UndoList;
+  ASSERT_EQ(undo.Count(), 1);
+  auto* record = dynamic_cast<TLMUndoMultiCellsModify*>(undo.GetGroup(0)->GetInfo(0));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->RowList.size(), 8u);
+  const std::string end = doc.F.Lmf();
+  ASSERT_NE(end, start);
+  doc.F.ExpectPartialEqualsFull("restyled");
+  // Undo, redo and undo again: the same bytes each time, the opposite record the same class.
+  doc.F.Data().Undo();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  ASSERT_EQ(doc.F.Data().RedoList->Count(), 1);
+  auto* opposite =
+      dynamic_cast<TLMUndoMultiCellsModify*>(doc.F.Data().RedoList->GetGroup(0)->GetInfo(0));
+  ASSERT_NE(opposite, nullptr);
+  EXPECT_TRUE(opposite->IsRedo);
+  EXPECT_EQ(opposite->RowList.size(), 8u);
+  doc.F.ExpectPartialEqualsFull("undone");
+  doc.F.Data().Redo();
+  EXPECT_EQ(doc.F.Lmf(), end);
+  doc.F.Data().Undo();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  EXPECT_FALSE(doc.F.Failed);
+}
+
+// A text style over a selection holding the whole table restyles every cell with the text
+// around it, in the editor's one step.
+TEST(RestyleCells, ARangeHoldingTheTableRestylesEveryCell) {
+  TRestyleDoc doc;
+  const std::string start = doc.F.Lmf();
+  TLMEditLMData& d = doc.F.Data();
+  d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 2, d.GetOffsAfterItem(2));
+  doc.F.Editor->ApplyTextStyle(1);
+  EXPECT_EQ(doc.Styles(), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(d.GetItem(0)->StyleNo, 1);
+  ASSERT_EQ(d.UndoList->Count(), 1);
+  const std::string end = doc.F.Lmf();
+  d.Undo();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  d.Redo();
+  EXPECT_EQ(doc.F.Lmf(), end);
+}
+
+// The application's conversion rule raising in the fifth cell: every cell keeps its items
+// (they sat in the temporal editor while it ran), and nothing escapes the editor half done.
+TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) {
+  TRestyleDoc doc;
+  int calls = 0;
+  doc.F.Editor->OnStyleConversion = [&](TObject*, int32_t StyleNo, int32_t, bool,
+                                        int32_t& NewStyleNo) {
+    if (++calls == 5) throw std::runtime_error("rule failed");
+    NewStyleNo = StyleNo == 0 ? 1 : StyleNo;
+  };
+  doc.Table->Select(0, 0, 2, 2);
+  try {
+    doc.F.Editor->ApplyStyleConversion(0);
+  } catch (const std::exception&) {
+  }
+  EXPECT_GE(calls, 5);
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      ASSERT_EQ(doc.Cell(r, c)->GetItemCount(), 1) << r << "," << c;
+      EXPECT_EQ(doc.Cell(r, c)->GetItemTextW(0),
+                L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+    }
+}
+
+}  // namespace
+}  // namespace lectara::edittest
