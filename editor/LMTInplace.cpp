@@ -655,6 +655,9 @@ void TInplaceEditors::ApplyStyleChange(TWinControl* Editor, int32_t UserData,
         break;
     }
   });
+  // Laid out while the change's group is open: a style the layout adds to the sheet for the
+  // paragraphs' templates is recorded with the change (the cell's own layout records none).
+  if (e->EditData().UndoList->Count() > 0) e->Format();
 }
 
 TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row,

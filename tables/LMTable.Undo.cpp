@@ -722,12 +722,13 @@ void TLMUndoUnmerge::Undo(TCustomLMFormattedData* LMData) {
 
 namespace {
 
-// The first Count groups of From (all with a negative Count) moved in order to the end of
-// To, which they then belong to.
+// The last Count groups of From (all with a negative Count) moved in order to the end of To,
+// which they then belong to.
 void MoveGroups(TLMUndoList& From, TLMUndoList& To, int32_t Count) {
-  for (int32_t n = Count < 0 ? From.Count() : std::min(Count, From.Count()); n > 0; --n) {
-    TLMUndoInfos* group = From.GetGroup(0);
-    From.DeleteAsPointer(0);
+  const int32_t n = Count < 0 ? From.Count() : std::min(Count, From.Count());
+  for (int32_t k = From.Count() - n; n > 0 && k < From.Count();) {
+    TLMUndoInfos* group = From.GetGroup(k);
+    From.DeleteAsPointer(k);
     group->ChangeUndoList(&To);
     To.Add(group);
   }
@@ -777,7 +778,9 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
       }
   if (rows.empty()) return;
   const int32_t itemNo = GetMyItemNo();
-  const int32_t modifyData = SelectedOnly ? BeginModify(itemNo) : 0;
+  // Laid out again also inside a restyled range: the range's own items may have kept their
+  // styles, and then the document lays nothing out.
+  const int32_t modifyData = BeginModify(itemNo);
   const auto restyle = [&] {
     std::unique_ptr<TWinControl> temporal = editors->MakeTemporalEditor(*this);
     TCustomLMFormattedData* doc = editors->Document(temporal.get());
@@ -790,19 +793,22 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
     for (size_t k = 0; k < rows.size(); ++k) {
       TLMTableCellData* cell = GetCells(rows[k], cols[k]);
       editors->TakeCell(temporal.get(), *cell);
-      // Whatever happens, the items go back to their cell before the temporal editor goes.
-      const TLMScopeExit back([&] { cell->DrainFrom(doc); });
-      editors->ApplyStyleChange(temporal.get(), UserData, ConvType);
-      if (steps->Count() > 0) {
-        if (record) {
-          record->RowList.push_back(rows[k]);
-          record->ColList.push_back(cols[k]);
-          record->CountList.push_back(steps->Count());
-          MoveGroups(*steps, *record->UndoList, -1);
-        } else {
-          steps->Clear();
+      {
+        // Whatever happens, the items go back to their cell before the temporal editor goes.
+        const TLMScopeExit back([&] { cell->DrainFrom(doc); });
+        editors->ApplyStyleChange(temporal.get(), UserData, ConvType);
+        if (steps->Count() > 0) {
+          if (record) {
+            record->RowList.push_back(rows[k]);
+            record->ColList.push_back(cols[k]);
+            record->CountList.push_back(steps->Count());
+            MoveGroups(*steps, *record->UndoList, -1);
+          } else {
+            steps->Clear();
+          }
         }
       }
+      FormatChangedCell(*cell);
       ForgetCellMinWidth(cell);
     }
   };
@@ -814,10 +820,8 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
   GridChanged();
   Changed();
   if (ConvType != lmscParaStyle && ConvType != lmscParaStyleConversion) SetBackLiveSpelling();
-  if (SelectedOnly) {
-    EndModify(itemNo, modifyData);
-    NotifyChange();
-  }
+  EndModify(itemNo, modifyData);
+  if (SelectedOnly) NotifyChange();
 }
 
 bool TLMUndoMultiCellsModify::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
@@ -843,26 +847,29 @@ void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
     TLMUndoList* steps = editors->UndoListOf(temporal.get(), false);
     TLMUndoList* redone = editors->UndoListOf(temporal.get(), true);
     if (!doc || !steps || !redone) return;
+    // The last cell changed is the first taken back: what a cell's change added to the style
+    // sheet goes once no later cell uses it.
     while (UndoList->Count() > 0 && !RowList.empty() && !ColList.empty() && !CountList.empty()) {
-      TLMTableCellData& cell = UndoCell(table, RowList.front(), ColList.front());
+      TLMTableCellData& cell = UndoCell(table, RowList.back(), ColList.back());
       editors->TakeCell(temporal.get(), cell);
       {
         const TLMScopeExit back([&] { cell.DrainFrom(doc); });
-        MoveGroups(*UndoList, *steps, CountList.front());
+        MoveGroups(*UndoList, *steps, CountList.back());
         // Every group the cell took, the last first.
         while (steps->Count() > 0) editors->UndoLastGroup(temporal.get());
         if (opposite && redone->Count() > 0) {
-          opposite->RowList.push_back(RowList.front());
-          opposite->ColList.push_back(ColList.front());
+          opposite->RowList.push_back(RowList.back());
+          opposite->ColList.push_back(ColList.back());
           opposite->CountList.push_back(redone->Count());
           MoveGroups(*redone, *opposite->UndoList, -1);
         }
         redone->Clear();
-        table.ForgetCellMinWidth(&cell);
       }
-      RowList.erase(RowList.begin());
-      ColList.erase(ColList.begin());
-      CountList.erase(CountList.begin());
+      table.FormatChangedCell(cell);
+      table.ForgetCellMinWidth(&cell);
+      RowList.pop_back();
+      ColList.pop_back();
+      CountList.pop_back();
     }
   }
   table.FState.Include(TLMTableState::lmtsModified);

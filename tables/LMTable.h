@@ -1045,6 +1045,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool AreAllColWidthsFixed() const;
   void FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
                    bool Reformat);
+  // A cell whose content changed outside the table's layout laid out again at its width (the
+  // table's next layout takes its new height).
+  void FormatChangedCell(TLMTableCellData& Cell);
   void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
                    bool& HasVerticalText);
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);

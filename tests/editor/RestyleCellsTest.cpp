@@ -6,48 +6,25 @@
 #include <stdexcept>
 #include <string>
 
-#include "EditScript.h"
+#include "InplaceDoc.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
 namespace {
 
-// A paragraph, a 3 x 3 table whose cells say where they are, a paragraph.
-struct TRestyleDoc {
-  TRestyleDoc() {
-    TLMEditLMData& d = F.Data();
-    d.AddNL(L"Before", 0, 0);
-    Table = new TLMTableItemInfo(3, 3, &d);
-    TLMTableOptions options = Table->GetOptions();
-    options.Include(lmtoEditing);
-    Table->SetOptions(options);
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t c = 0; c < 3; ++c) {
-        TLMTableCellData* cell = Table->GetCells(r, c);
-        cell->Clear();
-        cell->AddNL(L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c), 0, 0);
-      }
-    d.AddItem(L"", Table);
-    d.AddNL(L"After", 0, 0);
-    F.Format();
-  }
-  TLMTableCellData* Cell(int32_t r, int32_t c) { return Table->GetCells(r, c); }
-  // Every cell's first item's paragraph and text style, row by row ("para/style ...").
-  std::string Styles() {
-    std::string s;
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t c = 0; c < 3; ++c) {
-        const TCustomLMItemInfo* item = Cell(r, c)->GetItem(0);
-        s += std::to_string(item->ParaNo) + "/" + std::to_string(item->StyleNo) + " ";
-      }
-    return s;
-  }
-  TEditFixture F;
-  TLMTableItemInfo* Table = nullptr;
-};
+// The table's cells' first items' paragraph and text styles, row by row ("para/style ...").
+std::string Styles(TInplaceDoc& Doc) {
+  std::string s;
+  for (int32_t r = 0; r < Doc.Table->GetRowCount(); ++r)
+    for (int32_t c = 0; c < Doc.Table->GetColCount(); ++c) {
+      const TCustomLMItemInfo* item = Doc.Table->GetCells(r, c)->GetItem(0);
+      s += std::to_string(item->ParaNo) + "/" + std::to_string(item->StyleNo) + " ";
+    }
+  return s;
+}
 
 TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
-  TRestyleDoc doc;
+  TInplaceDoc doc(3, 3);
   // The application refuses the middle cell.
   doc.Table->OnCellEditing = [](TLMTableItemInfo*, int32_t Row, int32_t Col, bool, bool& Allow) {
     if (Row == 1 && Col == 1) Allow = false;
@@ -55,7 +32,7 @@ TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
   const std::string start = doc.F.Lmf();
   doc.Table->Select(0, 0, 2, 2);
   doc.F.Editor->ApplyParaStyle(1);
-  EXPECT_EQ(doc.Styles(), "1/0 1/0 1/0 1/0 0/0 1/0 1/0 1/0 1/0 ");
+  EXPECT_EQ(Styles(doc), "1/0 1/0 1/0 1/0 0/0 1/0 1/0 1/0 1/0 ");
   TLMUndoList& undo = *doc.F.Data().UndoList;
   ASSERT_EQ(undo.Count(), 1);
   auto* record = dynamic_cast<TLMUndoMultiCellsModify*>(undo.GetGroup(0)->GetInfo(0));
@@ -84,14 +61,15 @@ TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
 // A text style over a selection holding the whole table restyles every cell with the text
 // around it, in the editor's one step.
 TEST(RestyleCells, ARangeHoldingTheTableRestylesEveryCell) {
-  TRestyleDoc doc;
+  TInplaceDoc doc(3, 3);
   const std::string start = doc.F.Lmf();
   TLMEditLMData& d = doc.F.Data();
   d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 2, d.GetOffsAfterItem(2));
   doc.F.Editor->ApplyTextStyle(1);
-  EXPECT_EQ(doc.Styles(), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
+  EXPECT_EQ(Styles(doc), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
   EXPECT_EQ(d.GetItem(0)->StyleNo, 1);
   ASSERT_EQ(d.UndoList->Count(), 1);
+  doc.F.ExpectPartialEqualsFull("restyled");
   const std::string end = doc.F.Lmf();
   d.Undo();
   EXPECT_EQ(doc.F.Lmf(), start);
@@ -99,10 +77,29 @@ TEST(RestyleCells, ARangeHoldingTheTableRestylesEveryCell) {
   EXPECT_EQ(doc.F.Lmf(), end);
 }
 
+// A paragraph style the table's own paragraph has already: the document changes none of its
+// items, and the table still lays its restyled cells out.
+TEST(RestyleCells, TheTableLaysOutItsCellsWhenItsParagraphKeepsItsStyle) {
+  TInplaceDoc doc(3, 3);
+  doc.Table->Select(0, 0, 2, 2);
+  doc.F.Editor->ApplyParaStyle(1);
+  doc.F.Data().Deselect(nullptr, false);
+  const int32_t spaced = doc.F.Data().DocumentHeight;
+  doc.F.Data().SetCaretToItemPos(doc.TableNo, 1);
+  doc.F.Editor->ApplyParaStyle(0);
+  EXPECT_EQ(Styles(doc), "0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 ");
+  EXPECT_LT(doc.F.Data().DocumentHeight, spaced);
+  doc.F.ExpectPartialEqualsFull("restyled from the caret after the table");
+  doc.F.Data().Undo();
+  doc.F.ExpectPartialEqualsFull("undone");
+  EXPECT_EQ(doc.F.Data().DocumentHeight, spaced);
+  EXPECT_FALSE(doc.F.Failed);
+}
+
 // The application's conversion rule raising in the fifth cell: every cell keeps its items
 // (they sat in the temporal editor while it ran), and nothing escapes the editor half done.
 TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) {
-  TRestyleDoc doc;
+  TInplaceDoc doc(3, 3);
   int calls = 0;
   doc.F.Editor->OnStyleConversion = [&](TObject*, int32_t StyleNo, int32_t, bool,
                                         int32_t& NewStyleNo) {
@@ -117,8 +114,8 @@ TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) 
   EXPECT_GE(calls, 5);
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 3; ++c) {
-      ASSERT_EQ(doc.Cell(r, c)->GetItemCount(), 1) << r << "," << c;
-      EXPECT_EQ(doc.Cell(r, c)->GetItemTextW(0),
+      ASSERT_EQ(doc.Table->GetCells(r, c)->GetItemCount(), 1) << r << "," << c;
+      EXPECT_EQ(doc.Table->GetCells(r, c)->GetItemTextW(0),
                 L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
     }
 }
