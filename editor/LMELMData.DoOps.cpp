@@ -108,6 +108,10 @@ void TLMEditLMData::PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItem
                               bool FromUndo) {
   item->Inserting(this, s, true);
   FItems->InsertObject(ItemNo, s, item);
+  ItemPlaced(ItemNo, item, FromUndo);
+}
+
+void TLMEditLMData::ItemPlaced(int32_t ItemNo, TCustomLMItemInfo* item, bool FromUndo) {
   item->Inserted(this, ItemNo);
   DoOnAddSpecialItem(ItemNo);
   if (FromUndo) item->MovingFromUndoList(ItemNo, this);
@@ -374,6 +378,25 @@ void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
     r.ItemNo = ItemNo;
     r.WasStyleNo = item->StyleNo;
   });
+  SetTextStyleNo(item, StyleNo);
+}
+
+TLMUndoStyleNosInfo* TLMEditLMData::Do_StyleNos(
+    const std::vector<std::pair<int32_t, int32_t>>& Styles) {
+  for (const auto& [itemNo, styleNo] : Styles) {
+    const TCustomLMItemInfo* item = CheckedItem(itemNo);
+    if (item->StyleNo < 0 || styleNo < 0) RaiseLMError(TLMMessage::UndoError);
+  }
+  auto* record = Record<TLMUndoStyleNosInfo>(lmuStyleNo, [&](TLMUndoStyleNosInfo& r) {
+    r.Styles.reserve(Styles.size());
+    for (const auto& [itemNo, styleNo] : Styles)
+      r.Styles.emplace_back(itemNo, GetItem(itemNo)->StyleNo);
+  });
+  for (const auto& [itemNo, styleNo] : Styles) SetTextStyleNo(GetItem(itemNo), styleNo);
+  return record;
+}
+
+void TLMEditLMData::SetTextStyleNo(TCustomLMItemInfo* item, int32_t StyleNo) {
   TLMStyle* style = GetLMStyle();
   if (style) {
     const bool before = style->GetTextStyles().Items(GetActualStyle(item))->GetUnicode();
@@ -1149,6 +1172,145 @@ void TLMEditLMData::Do_Concate(int32_t FirstItemNo) {
     copy.release();
   }
   Do_DeleteItem(FirstItemNo + 1, dropped);
+}
+
+namespace {
+// Runs that fit the document's Count items: ascending, apart, each with items after its first.
+void CheckRuns(const std::vector<TLMJoinRun>& Runs, int32_t Count) {
+  int32_t end = -1;
+  for (const TLMJoinRun& run : Runs) {
+    if (run.Count < 1 || run.First <= end || int64_t{run.First} + run.Count >= Count)
+      RaiseLMError(TLMMessage::UndoError);
+    end = run.First + run.Count;
+  }
+}
+}  // namespace
+
+TLMUndoJoinedItemsInfo* TLMEditLMData::Do_JoinItems(const std::vector<TLMJoinRun>& Runs) {
+  if (Runs.empty()) return nullptr;
+  CheckRuns(Runs, GetItemCount());
+  for (const TLMJoinRun& run : Runs) {
+    const TCustomLMItemInfo* first = CheckedItem(run.First, true);
+    for (int32_t i = run.First + 1; i <= run.First + run.Count; ++i) {
+      const TCustomLMItemInfo* item = CheckedItem(i, true);
+      if (item->ItemText.empty() || item->GetCheckpoint() ||
+          item->ItemOptions.Contains(TLMItemOption::lmioUnicode) !=
+              first->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+        RaiseLMError(TLMMessage::UndoError);
+    }
+  }
+  auto* record = Record<TLMUndoJoinedItemsInfo>(lmuMisc, [](TLMUndoJoinedItemsInfo&) {});
+  // The items that go hear it while they still stand at their numbers.
+  if (record)
+    for (const TLMJoinRun& run : Runs)
+      for (int32_t i = run.First + 1; i <= run.First + run.Count; ++i) {
+        GetItem(i)->MovingToUndoList(i, this, record);
+        DoOnDeleteSpecialItem(GetItem(i), false);
+      }
+  int32_t gone = 0;
+  for (const TLMJoinRun& run : Runs) {
+    TCustomLMItemInfo* into = GetItem(run.First);
+    size_t size = 0;
+    for (int32_t i = run.First; i <= run.First + run.Count; ++i)
+      size += GetItem(i)->ItemText.size();
+    TLMRawByteString text;
+    text.reserve(size);
+    for (int32_t i = run.First; i <= run.First + run.Count; ++i) text += GetItem(i)->ItemText;
+    StoreText(run.First, std::move(text));
+    into->ClearWordPainters(0);
+    if (record) record->Runs.push_back({run.First - gone, run.Count});
+    gone += run.Count;
+  }
+  // The items that stay move up over those that went, once; the tail then moves once.
+  const int32_t last = Runs.back().First + Runs.back().Count;
+  int32_t kept = Runs.front().First;
+  size_t r = 0;
+  for (int32_t i = Runs.front().First; i <= last; ++i) {
+    TCustomLMItemInfo* item = GetItem(i);
+    if (i > Runs[r].First) {
+      if (record)
+        record->List->AddObject(item->ItemText, item);
+      else
+        FreeItem(i, false);
+      if (i == Runs[r].First + Runs[r].Count) ++r;
+      continue;
+    }
+    FItems->SetObject(kept++, item);
+  }
+  FItems->DeleteRange(kept, last + 1 - kept);
+  return record;
+}
+
+TLMUndoSplitItemsInfo* TLMEditLMData::Do_SplitJoined(const std::vector<TLMJoinRun>& Runs,
+                                                     TLMItemList& Items) {
+  if (Runs.empty()) return nullptr;
+  const int32_t count = GetItemCount();
+  int32_t total = 0, end = -1;
+  for (const TLMJoinRun& run : Runs) {
+    if (run.Count < 1 || run.First <= end || run.First >= count)
+      RaiseLMError(TLMMessage::UndoError);
+    end = run.First;
+    total += run.Count;
+  }
+  if (Items.Count() != total) RaiseLMError(TLMMessage::UndoError);
+  // Each first item must end with the texts of the items that go back behind it.
+  int32_t piece = 0;
+  for (const TLMJoinRun& run : Runs) {
+    const TCustomLMItemInfo* first = CheckedItem(run.First, true);
+    size_t tail = 0;
+    for (int32_t k = 0; k < run.Count; ++k) {
+      const TCustomLMItemInfo* item = Items.GetObject(piece++);
+      if (!item || item->StyleNo < 0 || item->ItemText.empty() ||
+          item->ItemOptions.Contains(TLMItemOption::lmioUnicode) !=
+              first->ItemOptions.Contains(TLMItemOption::lmioUnicode))
+        RaiseLMError(TLMMessage::UndoError);
+      tail += item->ItemText.size();
+    }
+    if (tail >= first->ItemText.size()) RaiseLMError(TLMMessage::UndoError);
+    for (size_t at = first->ItemText.size() - tail, k = piece - run.Count; k < size_t(piece); ++k) {
+      const TLMRawByteString& text = Items.GetObject(static_cast<int>(k))->ItemText;
+      if (first->ItemText.compare(at, text.size(), text) != 0) RaiseLMError(TLMMessage::UndoError);
+      at += text.size();
+    }
+  }
+  auto* record = Record<TLMUndoSplitItemsInfo>(lmuMisc, [](TLMUndoSplitItemsInfo&) {});
+  piece = 0;
+  int32_t added = 0;
+  for (const TLMJoinRun& run : Runs) {
+    TCustomLMItemInfo* first = GetItem(run.First);
+    size_t tail = 0;
+    for (int32_t k = 0; k < run.Count; ++k) tail += Items.GetObject(piece++)->ItemText.size();
+    StoreText(run.First, first->ItemText.substr(0, first->ItemText.size() - tail));
+    first->ClearWordPainters(0);
+    if (record) record->Runs.push_back({run.First + added, run.Count});
+    added += run.Count;
+  }
+  // Room for all at once: the items behind the last run move once, each run's items go in
+  // behind its first item, walking from the end.
+  FItems->SetCount(count + total);
+  int32_t write = count + total - 1;
+  size_t r = Runs.size();
+  for (int32_t i = count - 1; write > i; --i) {
+    if (r > 0 && i == Runs[r - 1].First) {
+      for (int32_t k = 0; k < Runs[r - 1].Count; ++k)
+        FItems->SetObject(write--, Items.GetObject(--piece));
+      --r;
+    }
+    FItems->SetObject(write--, GetItem(i));
+  }
+  Items.Clear();
+  added = 0;
+  for (const TLMJoinRun& run : Runs) {
+    for (int32_t i = run.First + added + 1; i <= run.First + added + run.Count; ++i) {
+      TCustomLMItemInfo* item = GetItem(i);
+      TLMRawByteString s = item->ItemText;
+      item->Inserting(this, s, true);
+      FItems->SetItem(i, s);
+      ItemPlaced(i, item, true);
+    }
+    added += run.Count;
+  }
+  return record;
 }
 
 // ---- New text items ----

@@ -2,9 +2,11 @@
 // rule, recorded for undo and laid out again.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
+#include "editor/LMUndo.Records.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
 #include "platform/Collections.h"
@@ -149,6 +151,9 @@ struct TTextStyleWalk {
   bool ClearTags;
   int32_t S = 0, SO = 0, E = 0, EO = 0;
   int32_t ItemsAdded = 0;
+  // The records whose width rule takes the widths this command measures.
+  TLMUndoStyleNosInfo* Styled = nullptr;
+  TLMUndoJoinedItemsInfo* Joined = nullptr;
 
   TLMStyle& Sheet() { return *D.GetLMStyle(); }
   bool IsUnicodeStyle(int32_t StyleNo) {
@@ -193,14 +198,23 @@ struct TTextStyleWalk {
       D.Do_StyleNo(ItemNo, NewStyle);
     }
   }
-  void ConvertItem(int32_t ItemNo) {
+  // Batch: a new style that keeps the text's encoding goes into it, to be set and recorded
+  // with the others at once.
+  void ConvertItem(int32_t ItemNo, std::vector<std::pair<int32_t, int32_t>>* Batch = nullptr) {
     TCustomLMItemInfo* item = D.GetItem(ItemNo);
     if (item->StyleNo < 0) {
       item->ApplyStyleConversion(&D, ItemNo, UserData, ConvType, Recursive);
       return;
     }
     const int32_t style = NewStyleOf(ItemNo);
-    if (style != item->StyleNo) SetStyle(ItemNo, style);
+    if (style == item->StyleNo) return;
+    if (Batch && IsUnicodeStyle(D.GetActualStyle(item)) ==
+                     IsUnicodeStyle(D.GetActualStyleEx(style, item->ParaNo))) {
+      if (ClearTags) D.Do_Tag(ItemNo, TLMTag(), false);
+      Batch->emplace_back(ItemNo, style);
+      return;
+    }
+    SetStyle(ItemNo, style);
   }
   // Gives the new item at ItemNo what started the line at the old one, after it: its
   // checkpoint, page break and clear flags; the old item then continues the new one's line.
@@ -342,7 +356,10 @@ struct TTextStyleWalk {
       ConvertItem(E);
     else
       HeadSplit();
-    for (int32_t i = E - 1; i > S; --i) ConvertItem(i);
+    // The items between change no numbers: their styles go in as one record.
+    std::vector<std::pair<int32_t, int32_t>> batch;
+    for (int32_t i = E - 1; i > S; --i) ConvertItem(i, &batch);
+    if (!batch.empty()) Styled = D.Do_StyleNos(batch);
     TCustomLMItemInfo* first = D.GetItem(S);
     if (first->StyleNo < 0) {
       if (SO <= D.GetOffsBeforeItem(S)) ConvertItem(S);
@@ -352,11 +369,50 @@ struct TTextStyleWalk {
       TailSplit(false);
     }
   }
+  // Runs of equal text items, none empty, join all at once: a restyle of the whole document
+  // makes most of its items equal to their neighbours.
+  void JoinTextRuns(int32_t From, int32_t To) {
+    std::vector<TLMJoinRun> runs;
+    for (int32_t i = From + 1; i <= To; ++i) {
+      TCustomLMItemInfo* a = D.GetItem(i - 1);
+      TCustomLMItemInfo* b = D.GetItem(i);
+      if (!b->GetSameAsPrev() || a->ItemText.empty() || b->ItemText.empty() ||
+          !D.CanConcateItems(i - 1, a, b, false, false))
+        continue;
+      if (!runs.empty() && runs.back().First + runs.back().Count == i - 1)
+        ++runs.back().Count;
+      else
+        runs.push_back({i - 1, 1});
+    }
+    if (runs.empty()) return;
+    const auto follow = [&](int32_t& No, int32_t& Offs) {
+      int32_t gone = 0;
+      for (const TLMJoinRun& run : runs) {
+        if (No > run.First + run.Count) {
+          gone += run.Count;
+          continue;
+        }
+        if (No > run.First) {
+          for (int32_t i = run.First; i < No; ++i) Offs += D.GetOffsAfterItem(i) - 1;
+          No = run.First;
+        }
+        break;
+      }
+      No -= gone;
+    };
+    follow(S, SO);
+    follow(E, EO);
+    for (const TLMJoinRun& run : runs) ItemsAdded -= run.Count;
+    Joined = D.Do_JoinItems(runs);
+  }
   // Equal neighbours from the item before the selection to the one after it join again.
   void Merge() {
     const int32_t from = std::max(S - 1, 0);
     int32_t to = std::min(E + 1, D.GetItemCount() - 1);
     D.LaterSetBackLiveSpellingTo(from, 0, false);
+    JoinTextRuns(from, to);
+    // What is left joins a pair at a time: empty items, whose joins carry line starts and
+    // checkpoints over.
     for (int32_t i = to; i > from; --i) {
       if (i >= D.GetItemCount()) continue;
       if (!D.GetItem(i)->GetSameAsPrev() ||
@@ -441,6 +497,11 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   walk.Run();
   walk.Merge();
   const int32_t widthAfter = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
+  if (walk.Styled) {
+    walk.Styled->WidthNow = widthAfter;
+    walk.Styled->WidthWas = widthBefore;
+  }
+  if (walk.Joined) walk.Joined->Width = widthAfter;
   const bool full = !(widthBefore == widthAfter ||
                       (widthBefore < DocumentWidth && widthAfter < DocumentWidth));
   State.Include(lmstInvalidSelection);

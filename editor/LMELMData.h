@@ -25,6 +25,10 @@ class TLMStyleTemplateCollection;
 class TStringList;
 class TLMUndoInsertItemsInfo;
 struct TDropFollower;
+struct TLMJoinRun;
+class TLMUndoJoinedItemsInfo;
+class TLMUndoSplitItemsInfo;
+class TLMUndoStyleNosInfo;
 struct TLMTextInsertion;
 enum TLMVAlign : uint8_t;
 
@@ -226,6 +230,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void Do_DeleteSubstring(int32_t ItemNo, int32_t Index, int32_t ALength);
   void Do_ChangeTextR(int32_t ItemNo, const TLMRawByteString& s);
   void Do_StyleNo(int32_t ItemNo, int32_t StyleNo);
+  // Each (item, style) of Styles as Do_StyleNo, recorded as one record (answered; nullptr
+  // when nothing records), whose width rule looks at the range at once.
+  TLMUndoStyleNosInfo* Do_StyleNos(const std::vector<std::pair<int32_t, int32_t>>& Styles);
   void Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo);
   bool Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t ParaNo, bool& FullReformat);
   bool Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaList, bool& FullReformat);
@@ -285,6 +292,13 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
                               TLMUndoList* List, TLMIntegerList* NewIndices);
   void Do_ReformateRange(int32_t StartNo, int32_t EndNo, bool SuperReformat);
   void Do_Concate(int32_t FirstItemNo);
+  // Each run's items after its first (text items of one encoding, not empty, no checkpoint)
+  // join the first, all in one move of the item list and one record (numbers before the
+  // join, ascending). A join per pair would move the list's tail once per item.
+  TLMUndoJoinedItemsInfo* Do_JoinItems(const std::vector<TLMJoinRun>& Runs);
+  // The opposite: Items (in order) go back behind the first items of Runs (numbers with them
+  // joined), which give up the texts' tails; Items is emptied. Both answer their record.
+  TLMUndoSplitItemsInfo* Do_SplitJoined(const std::vector<TLMJoinRun>& Runs, TLMItemList& Items);
   // Records Stream (taken over) as the old content of SubDoc in a group of its own.
   void RememberSubDoc(std::unique_ptr<TLMMemoryStream> Stream, TCustomLMData* SubDoc);
 
@@ -683,6 +697,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Item enters the list at ItemNo with text s: told it is inserted, listed among the tree's
   // numbered items, back from the undo list when FromUndo, and given the palette.
   void PlaceItem(int32_t ItemNo, TLMRawByteString& s, TCustomLMItemInfo* item, bool FromUndo);
+  // The text item takes StyleNo, its UTF-16 flag following the style's.
+  void SetTextStyleNo(TCustomLMItemInfo* item, int32_t StyleNo);
+  // The document's steps for an item that now stands at ItemNo.
+  void ItemPlaced(int32_t ItemNo, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
   // DeleteSelection_ once the selection is normalised and checked.

@@ -2,6 +2,8 @@
 // each calls.
 #include "editor/LMUndo.Records.h"
 
+#include <algorithm>
+
 #include "document/CLMData.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMClasses.h"
@@ -114,6 +116,66 @@ TLMUndoItemListInfo::~TLMUndoItemListInfo() {
   for (int i = 0; List && i < List->Count(); ++i) FreeUndoItem(List->GetObject(i), owner);
 }
 
+namespace {
+int32_t JoinedCount(const std::vector<TLMJoinRun>& Runs) {
+  int32_t count = 0;
+  for (const TLMJoinRun& run : Runs) count += run.Count;
+  return count;
+}
+
+// Whether the first item of a run, with the run joined, is as wide as the document (Apart:
+// Runs number the items with the runs apart, while the document has them joined).
+bool JoinedAsWideAsDocument(TCustomLMFormattedData* LMData, const std::vector<TLMJoinRun>& Runs,
+                            bool Apart) {
+  int32_t before = 0;
+  for (const TLMJoinRun& run : Runs) {
+    if (ItemMinWidthNow(LMData, run.First - before) >= LMData->DocumentWidth) return true;
+    if (Apart) before += run.Count;
+  }
+  return false;
+}
+}  // namespace
+
+int32_t TLMUndoJoinedItemsInfo::ItemsAdded() { return JoinedCount(Runs); }
+
+bool TLMUndoJoinedItemsInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
+                                           TCustomLMFormattedData*) {
+  if (Runs.empty()) return false;
+  StartItem = Runs.front().First;
+  EndItem = Runs.back().First;
+  return true;
+}
+
+bool TLMUndoJoinedItemsInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  // Split, the items are no wider than joined: only joined items as wide as the document
+  // may have set its width.
+  FR = Width >= 0 ? Width >= LMData->DocumentWidth : JoinedAsWideAsDocument(LMData, Runs, false);
+  return FR;
+}
+
+void TLMUndoJoinedItemsInfo::Undo(TCustomLMFormattedData* LMData) {
+  if (TLMUndoSplitItemsInfo* split = EditDataOf(LMData).Do_SplitJoined(Runs, *List))
+    split->Width = Width;
+}
+
+int32_t TLMUndoSplitItemsInfo::ItemsAdded() { return -JoinedCount(Runs); }
+
+bool TLMUndoSplitItemsInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
+                                          TCustomLMFormattedData*) {
+  if (Runs.empty()) return false;
+  StartItem = Runs.front().First;
+  EndItem = Runs.back().First + Runs.back().Count;
+  return true;
+}
+
+bool TLMUndoSplitItemsInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  return Width >= 0 ? Width >= LMData->DocumentWidth : JoinedAsWideAsDocument(LMData, Runs, true);
+}
+
+void TLMUndoSplitItemsInfo::Undo(TCustomLMFormattedData* LMData) {
+  if (TLMUndoJoinedItemsInfo* joined = EditDataOf(LMData).Do_JoinItems(Runs)) joined->Width = Width;
+}
+
 bool TLMUndoItemRangeInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
                                          TCustomLMFormattedData*) {
   StartItem = StartItemNo;
@@ -149,6 +211,29 @@ void TLMUndoParaListInfo::Undo(TCustomLMFormattedData* LMData) {
 }
 
 void TLMUndoStyleNoInfo::UndoChange(TLMEditLMData& Data) { Data.Do_StyleNo(ItemNo, WasStyleNo); }
+
+bool TLMUndoStyleNosInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
+                                        TCustomLMFormattedData*) {
+  if (Styles.empty()) return false;
+  const auto [lo, hi] = std::minmax_element(Styles.begin(), Styles.end());
+  StartItem = lo->first;
+  EndItem = hi->first;
+  return true;
+}
+
+bool TLMUndoStyleNosInfo::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  // After the undo the range is as wide as it was: the width rule from what it is now.
+  if (WidthNow < 0 || WidthWas < 0) return true;
+  const int32_t d = LMData->DocumentWidth;
+  return WidthNow != WidthWas && !(WidthWas <= d && WidthNow < d);
+}
+
+void TLMUndoStyleNosInfo::Undo(TCustomLMFormattedData* LMData) {
+  if (TLMUndoStyleNosInfo* redo = EditDataOf(LMData).Do_StyleNos(Styles)) {
+    redo->WidthNow = WidthWas;
+    redo->WidthWas = WidthNow;
+  }
+}
 
 void TLMUndoAssociatedTextStyleNoInfo::UndoChange(TLMEditLMData& Data) {
   Data.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/LMItem.Rect.h"
 #include "layout/LMUndo.h"
@@ -123,6 +125,40 @@ class TLMUndoItemListInfo : public TLMUndoInfo {
   std::unique_ptr<TLMItemList> List;
 };
 
+// A run of text items that join its first one: First, and the Count items after it.
+struct TLMJoinRun {
+  int32_t First = 0;
+  int32_t Count = 0;
+};
+
+// Runs of items joined into their first items in one change (Runs numbered with them
+// joined); List holds the items that went, in order. Undo splits them off again.
+class TLMUndoJoinedItemsInfo : public TLMUndoItemListInfo {
+ public:
+  std::vector<TLMJoinRun> Runs;
+  // The widest minimal width of the joined items' paragraphs when the command that joined
+  // them measured it (-1: measured at the undo).
+  int32_t Width = -1;
+  bool FR = false;
+  int32_t ItemsAdded() override;
+  bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData) override;
+  // Joined items as wide as the document may have set its width: splitting them may narrow it.
+  bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
+// Runs of items split off their first items (Runs numbered with them apart): undo joins them.
+class TLMUndoSplitItemsInfo : public TLMUndoInfo {
+ public:
+  std::vector<TLMJoinRun> Runs;
+  int32_t Width = -1;  // as the joined record's, handed over
+  int32_t ItemsAdded() override;
+  bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
 class TLMUndoItemRangeInfo : public TLMUndoItemListInfo {
  public:
   int32_t StartItemNo = 0;
@@ -159,6 +195,20 @@ class TLMUndoStyleNoInfo : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
 
  protected:
   void UndoChange(TLMEditLMData& Data) override;
+};
+
+// The style numbers of many text items, none changing between 8-bit and UTF-16 text, as one
+// record: (item, old style). The width rule takes the range's minimal widths before and after
+// from the command that measured them (-1: not known, a full reformat is asked); the record
+// of the undo gets them the other way round.
+class TLMUndoStyleNosInfo : public TLMUndoInfo {
+ public:
+  TLMUndoStyleNosInfo() { Action = lmuStyleNo; }
+  std::vector<std::pair<int32_t, int32_t>> Styles;
+  int32_t WidthNow = -1, WidthWas = -1;
+  bool SetItemsRange(int32_t& StartItem, int32_t& EndItem, TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
 };
 
 class TLMUndoAssociatedTextStyleNoInfo : public TLMUndoStyleNoInfo {

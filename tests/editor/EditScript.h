@@ -1314,6 +1314,43 @@ inline bool StyleConversion(TEditScript& S, std::string& How) {
   return true;
 }
 
+// The editor's style-template commands on a random selection: a template as a style gallery
+// applies it, as paragraph or as text template (a number past the sheet's beeps), or the
+// sheet's templates replaced with one of them given another size.
+inline bool TemplateCommand(TEditScript& S, std::string& How) {
+  if (!SelectForStyles(S, How)) return false;
+  TLMStyleTemplateCollection& sheet = S.F.Style->GetStyleTemplates();
+  const int32_t no = S.Rnd.Below(sheet.Count() + 1) - (S.Rnd.Chance(20) ? 1 : 0);
+  const bool reset = S.Rnd.Chance(50);
+  TCustomLumetraEdit& e = *S.F.Editor;
+  switch (S.Rnd.Below(4)) {
+    case 0:
+      How += " template " + std::to_string(no);
+      InOwnGroup(S, [&] { e.ApplyStyleTemplate(no); });
+      break;
+    case 1:
+      How += " para template " + std::to_string(no) + (reset ? " reset" : "");
+      InOwnGroup(S, [&] { e.ApplyParaStyleTemplate(no, reset); });
+      break;
+    case 2:
+      How += " text template " + std::to_string(no) + (reset ? " reset" : "");
+      InOwnGroup(S, [&] { e.ApplyTextStyleTemplate(no, reset); });
+      break;
+    default: {
+      if (sheet.Count() == 0) return false;
+      TLMStyleTemplateCollection changed(nullptr);
+      changed.AssignStyleTemplates(sheet, true);
+      const int32_t k = S.Rnd.Below(changed.Count());
+      const int32_t size = S.Rnd.Between(8, 20);
+      How += " change templates " + std::to_string(k) + " size " + std::to_string(size);
+      changed.Items(k)->GetTextStyle()->SetSize(size);
+      changed.Items(k)->ValidTextProperties.Include(lmfiSize);
+      InOwnGroup(S, [&] { e.ChangeStyleTemplates(changed); });
+    }
+  }
+  return true;
+}
+
 // Pieces of the fixtures as a copy gives them: each fixture that loads into an editor of the
 // script's style sheet (its styles mapped onto the sheet's), a random range of it saved as
 // LMF and as RTF. Cut once, the same on every run.
@@ -1617,8 +1654,10 @@ inline bool ItemProperty(TEditScript& S, std::string& How) {
       set = [&] { e.SetItemTagEd(i, tag); };
       break;
     case 1: {
-      const TLMExtraItemProperty prop = S.Rnd.Chance(50) ? lmepSpacing : lmepBorderWidth;
-      const int32_t value = S.Rnd.Below(4);
+      const TLMExtraItemProperty props[] = {lmepSpacing, lmepBorderWidth, lmepOuterVSpacing};
+      const TLMExtraItemProperty prop = props[S.Rnd.Below(3)];
+      // Now and then a value past what the item takes, held by its setter.
+      const int32_t value = S.Rnd.Chance(15) ? (S.Rnd.Chance(50) ? INT32_MAX : -1) : S.Rnd.Below(4);
       How = "extra " + std::to_string(prop) + "=" + std::to_string(value);
       set = [&, prop, value] { e.SetItemExtraIntPropertyEd(i, prop, value, true); };
       break;
@@ -1785,7 +1824,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"backspace", ops::BackSpace},           {"ctrl-backspace", ops::CtrlBackSpace},
       {"delete", ops::Delete},                 {"ctrl-delete", ops::CtrlDelete},
       {"para-style", ops::ApplyParaStyle},     {"text-style", ops::ApplyTextStyle},
-      {"style-conversion", ops::StyleConversion},
+      {"style-conversion", ops::StyleConversion}, {"template-command", ops::TemplateCommand},
       {"lists", ops::ListParagraphs},          {"clipboard-paste", ops::ClipboardPaste},
       {"item-property", ops::ItemProperty},   {"checkpoint-command", ops::CheckpointCommand},
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},

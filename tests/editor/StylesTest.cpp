@@ -86,6 +86,51 @@ TEST(TextStyles, SplitsAndJoinsAtTheSelection) {
   }
 }
 
+// Neighbours the new style makes equal join into one item per run, however many; a checkpoint
+// keeps its item apart and the text's encoding follows the style. The undo splits the runs
+// back byte for byte.
+TEST(TextStyles, RunsOfEqualItemsJoinIntoOne) {
+  const struct {
+    const char* Name;
+    int32_t Style;
+    bool Checkpoint;  // on "de"
+    const char* Text;
+  } cases[] = {
+      {"8-bit", 0, false, "a/bcdefgh|ijk/l"},
+      {"a checkpoint", 0, true, "a/bc/defgh|ijk/l"},
+      {"into Unicode", 3, false, "a/bcdefgh|ijk/l"},
+  };
+  for (const auto& c : cases) {
+    TStyled t;
+    t.D().AddNL(L"ab", 1, 0);
+    t.D().AddNL(L"c", 2, -1);
+    if (c.Checkpoint) t.D().AddNamedCheckpointExTag(L"cp", false, TLMTag());
+    t.D().AddNL(L"de", 1, -1);
+    t.D().AddNL(L"fgh", 0, -1);
+    t.D().AddNL(L"ij", 2, 0);
+    t.D().AddNL(L"kl", 1, -1);
+    t.Ready();
+    t.D().SetSelectionBounds(0, 2, 5, 2);
+    t.F.Editor->ApplyTextStyle(c.Style);
+    EXPECT_EQ(ItemsText(t.D()), c.Text) << c.Name;
+    // The selection still covers "b" .. "k".
+    EXPECT_EQ(t.F.Editor->GetSelTextW(), L"bcdefgh\r\nijk") << c.Name;
+    t.F.ExpectPartialEqualsFull(c.Name);
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
+  }
+  // A paragraph of 200 items in two alternating 8-bit styles becomes one item, and the undo
+  // group holds no record for each item.
+  TStyled t;
+  for (int i = 0; i < 200; ++i) t.D().AddNL(L"w" + std::to_wstring(i) + L" ", i % 2, i ? -1 : 0);
+  t.Ready();
+  t.D().SetSelectionBounds(0, 1, 199, t.D().GetOffsAfterItem(199));
+  t.F.Editor->ApplyTextStyle(4);
+  EXPECT_EQ(t.D().GetItemCount(), 1);
+  ASSERT_EQ(t.D().UndoList->Count(), 1);
+  EXPECT_LT(t.D().UndoList->Last()->Count(), 10);
+  t.F.ExpectPartialEqualsFull("200 items");
+  t.F.ExpectOneGroupUndoneAndRedone(t.Start, "200 items");
+}
 
 // A split-protected item changes whole; a style-protected one keeps its style.
 TEST(TextStyles, ProtectionsAreHonoured) {
