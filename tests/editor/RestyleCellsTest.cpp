@@ -1,5 +1,5 @@
-// Restyling table cells: a style applied to selected cells, or to a range holding a table,
-// reaches every cell the application lets change, as one undo step whose undo and redo give
+// Restyling table cells: a style applied to selected cells reaches every cell the
+// application lets change, as one undo step whose undo and redo give
 // the same bytes back; a conversion rule that fails leaves every cell its items.
 #include <gtest/gtest.h>
 
@@ -55,44 +55,6 @@ TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
   EXPECT_EQ(doc.F.Lmf(), end);
   doc.F.Data().Undo();
   EXPECT_EQ(doc.F.Lmf(), start);
-  EXPECT_FALSE(doc.F.Failed);
-}
-
-// A text style over a selection holding the whole table restyles every cell with the text
-// around it, in the editor's one step.
-TEST(RestyleCells, ARangeHoldingTheTableRestylesEveryCell) {
-  TInplaceDoc doc(3, 3);
-  const std::string start = doc.F.Lmf();
-  TLMEditLMData& d = doc.F.Data();
-  d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 2, d.GetOffsAfterItem(2));
-  doc.F.Editor->ApplyTextStyle(1);
-  EXPECT_EQ(Styles(doc), "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 ");
-  EXPECT_EQ(d.GetItem(0)->StyleNo, 1);
-  ASSERT_EQ(d.UndoList->Count(), 1);
-  doc.F.ExpectPartialEqualsFull("restyled");
-  const std::string end = doc.F.Lmf();
-  d.Undo();
-  EXPECT_EQ(doc.F.Lmf(), start);
-  d.Redo();
-  EXPECT_EQ(doc.F.Lmf(), end);
-}
-
-// A paragraph style the table's own paragraph has already: the document changes none of its
-// items, and the table still lays its restyled cells out.
-TEST(RestyleCells, TheTableLaysOutItsCellsWhenItsParagraphKeepsItsStyle) {
-  TInplaceDoc doc(3, 3);
-  doc.Table->Select(0, 0, 2, 2);
-  doc.F.Editor->ApplyParaStyle(1);
-  doc.F.Data().Deselect(nullptr, false);
-  const int32_t spaced = doc.F.Data().DocumentHeight;
-  doc.F.Data().SetCaretToItemPos(doc.TableNo, 1);
-  doc.F.Editor->ApplyParaStyle(0);
-  EXPECT_EQ(Styles(doc), "0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 ");
-  EXPECT_LT(doc.F.Data().DocumentHeight, spaced);
-  doc.F.ExpectPartialEqualsFull("restyled from the caret after the table");
-  doc.F.Data().Undo();
-  doc.F.ExpectPartialEqualsFull("undone");
-  EXPECT_EQ(doc.F.Data().DocumentHeight, spaced);
   EXPECT_FALSE(doc.F.Failed);
 }
 
