@@ -1621,7 +1621,8 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
 }
 
 // The release of a resize drag: a resizable picture or control to a random size in pixels,
-// border included (a drag past the centre reports 0 or less, which counts as 1).
+// border included (a drag past the centre reports 0 or less, which counts as 1). The resize
+// opens its own group, whose state before the script keeps as for any command.
 inline bool MouseResize(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const int32_t i = S.Pick([&](int32_t k) {
@@ -1630,7 +1631,7 @@ inline bool MouseResize(TEditScript& S, std::string& How) {
   if (i < 0) return false;
   const int32_t w = S.Rnd.Between(-20, 300), h = S.Rnd.Between(-20, 200);
   How = std::to_string(i) + " to " + std::to_string(w) + "x" + std::to_string(h);
-  d.ResizeItem(i, w, h);
+  InOwnGroup(S, [&] { d.ResizeItem(i, w, h); });
   return true;
 }
 
