@@ -137,8 +137,12 @@ TLMRawByteString TLMBulletItemInfo::SaveLMFHeaderTail(TPersistent*) {
   return std::to_string(ImageList ? ImageList->Tag : 0) + " " + IntToStrA(ImageIndex);
 }
 
+bool TLMBulletItemInfo::HasImageIndex(int32_t Index) const {
+  return !ImageList || (Index >= 0 && Index < ImageList->GetCount());
+}
+
 bool TLMBulletItemInfo::CheckReadImageIndex(int32_t& Index, TPersistent* LMData) {
-  if (!ImageList || (Index >= 0 && Index < ImageList->GetCount())) return true;
+  if (HasImageIndex(Index)) return true;
   AddLMFWarning(LMData, lmfwConvLargeImageIdx);
   TCustomLMData* doc = ItemDocument(LMData);
   if (!doc || !doc->GetLMFOptions().Contains(lmfoConvLargeImageIdxToZero)) return false;
@@ -213,7 +217,7 @@ bool TLMBulletItemInfo::GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& 
 
 bool TLMBulletItemInfo::SetExtraIntPropertyEx(int32_t Prop, int32_t Value) {
   if (Prop != 200) return TLMRectItemInfo::SetExtraIntPropertyEx(Prop, Value);
-  ImageIndex = Value;
+  if (HasImageIndex(Value)) ImageIndex = Value;
   return true;
 }
 
@@ -370,7 +374,7 @@ void TLMHotspotItemInfo::Execute(TPersistent* LMData) {
 
 bool TLMHotspotItemInfo::SetExtraIntPropertyEx(int32_t Prop, int32_t Value) {
   if (Prop != 201) return TLMBulletItemInfo::SetExtraIntPropertyEx(Prop, Value);
-  HotImageIndex = Value;
+  if (HasImageIndex(Value)) HotImageIndex = Value;
   return true;
 }
 

@@ -72,8 +72,10 @@ class TLMBulletItemInfo : public TLMRectItemInfo {
   void SaveLMFExtraProperties(TStream& Stream) override;
   bool SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value) override;
   bool GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value) override;
-  // 200 ImageIndex.
+  // 200 ImageIndex (an index the image list lacks is not taken, as a file's reader refuses it).
   bool SetExtraIntPropertyEx(int32_t Prop, int32_t Value) override;
+  // True when the item's image list has Index, or the item has no list.
+  bool HasImageIndex(int32_t Index) const;
   bool GetExtraIntPropertyEx(int32_t Prop, int32_t& Value) override;
   bool SetExtraStrProperty(TLMExtraItemStrProperty Prop, const TLMUnicodeString& Value) override;
   bool GetExtraStrProperty(TLMExtraItemStrProperty Prop, TLMUnicodeString& Value) override;
@@ -108,7 +110,7 @@ class TLMHotspotItemInfo : public TLMBulletItemInfo {
   using TLMBulletItemInfo::Assign;
   TLMRawByteString SaveLMFHeaderTail(TPersistent* LMData) override;
   void Execute(TPersistent* LMData) override;
-  // 201 HotImageIndex.
+  // 201 HotImageIndex (held as ImageIndex).
   bool SetExtraIntPropertyEx(int32_t Prop, int32_t Value) override;
   bool GetExtraIntPropertyEx(int32_t Prop, int32_t& Value) override;
 };

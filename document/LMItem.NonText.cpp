@@ -42,6 +42,10 @@ bool TLMNonTextItemInfo::GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t&
   }
 }
 
+TLMReformatType TLMNonTextItemInfo::GetExtraIntPropertyReformat(int32_t Prop) {
+  return Prop == lmepHidden ? lmrfFull : TCustomLMItemInfo::GetExtraIntPropertyReformat(Prop);
+}
+
 int32_t TLMNonTextItemInfo::GetLMFExtraPropertyCount() {
   return TCustomLMItemInfo::GetLMFExtraPropertyCount() + (DeleteProtect ? 1 : 0) + (Hidden ? 1 : 0);
 }

@@ -24,6 +24,9 @@ class TLMNonTextItemInfo : public TCustomLMItemInfo {
   using TCustomLMItemInfo::Assign;
   bool SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value) override;
   bool GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value) override;
+  // Hidden joins or parts the lines around the item, also those of the paragraph before a
+  // hidden paragraph start: the whole document is laid out again.
+  TLMReformatType GetExtraIntPropertyReformat(int32_t Prop) override;
   int32_t GetLMFExtraPropertyCount() override;
   void SaveLMFExtraProperties(TStream& Stream) override;
 

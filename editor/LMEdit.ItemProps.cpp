@@ -19,6 +19,10 @@ namespace lectara {
 
 namespace {
 
+// The bullet's and hotspot's image indexes as the items number them among their extra
+// properties; their setters hold them as a file's reader does.
+constexpr int32_t lmBulletImageIndexProp = 200, lmHotspotHotImageIndexProp = 201;
+
 // The innermost editor, and its caret's item (an empty document first gets its paragraph).
 TCustomLumetraEdit& CurrentItem(TCustomLumetraEdit& Editor, int32_t& ItemNo) {
   TCustomLumetraEdit& target = *Editor.GetTopLevelEditor();
@@ -166,7 +170,8 @@ void TCustomLumetraEdit::SetBulletInfoEd(int32_t ItemNo, const TLMAnsiString& AN
   if (!BeforeChange(false)) return;
   CheckItemClass(ItemNo, TLMBulletItemInfo::StaticClass());
   auto item = CopyOfItem(data, static_cast<TLMBulletItemInfo*>(data.GetItem(ItemNo)));
-  item->ImageIndex = AImageIndex;
+  // Through the item's own setter: an index its image list lacks is not taken.
+  item->SetExtraIntPropertyEx(lmBulletImageIndexProp, AImageIndex);
   item->SetTag(ATag);
   ReplaceItem(*this, ItemNo, AName, std::move(item));
 }
@@ -179,8 +184,8 @@ void TCustomLumetraEdit::SetHotspotInfoEd(int32_t ItemNo, const TLMAnsiString& A
   if (!BeforeChange(false)) return;
   CheckItemClass(ItemNo, TLMHotspotItemInfo::StaticClass());
   auto item = CopyOfItem(data, static_cast<TLMHotspotItemInfo*>(data.GetItem(ItemNo)));
-  item->ImageIndex = AImageIndex;
-  item->HotImageIndex = AHotImageIndex;
+  item->SetExtraIntPropertyEx(lmBulletImageIndexProp, AImageIndex);
+  item->SetExtraIntPropertyEx(lmHotspotHotImageIndexProp, AHotImageIndex);
   item->SetTag(ATag);
   ReplaceItem(*this, ItemNo, AName, std::move(item));
 }

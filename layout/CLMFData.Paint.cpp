@@ -413,7 +413,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     if (!S.Valid(i)) continue;
     TLMDrawLineInfo* di = DrawItems->Get(i);
     if (S.UseClip && StrictBottom && GetRotation() == lmrotNone &&
-        di->Top + di->Height > S.DocClip.Bottom)
+        BottomOf(di) > S.DocClip.Bottom)
       continue;
     if (i < MinDItemNo) continue;
     if (i > MaxDItemNo) break;
@@ -425,7 +425,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     PaintItemStartMarks(S, i);
     if (item->GetBoolValueEx(lmbpJump, style))
       DoDrawHyperlink(this, di->ItemNo,
-                      TRect{di->Left, di->Top, di->Left + di->Width, di->Top + di->Height});
+                      TRect{di->Left, di->Top, RightOf(di), BottomOf(di)});
     if (styleNo >= 0) {
       painter.PaintTextDrawItem(i, paraNo);
       if (S.ShowSpecial) PaintLineEndMark(S, i, paraNo);

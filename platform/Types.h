@@ -35,8 +35,14 @@ inline TPoint Point(int32_t x, int32_t y) { return {x, y}; }
 inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return {left, top, right, bottom};
 }
+// The far edge of a length laid from a start, held to the integers' range: a box at a position
+// that saturated keeps its place instead of wrapping round to the other end.
+inline int32_t FarEdge(int32_t start, int32_t length) {
+  const int64_t edge = int64_t{start} + length;
+  return edge > INT32_MAX ? INT32_MAX : edge < INT32_MIN ? INT32_MIN : static_cast<int32_t>(edge);
+}
 inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return {left, top, left + width, top + height};
+  return {left, top, FarEdge(left, width), FarEdge(top, height)};
 }
 
 // A set of up to 64 values of an enumeration: bit n is the value with ordinal n; Bits() is

@@ -9,6 +9,7 @@
 #include "editor/LMEdit.h"
 #include "platform/Classes.h"
 #include "platform/Imm.h"
+#include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
 #include "tables/LMTable.h"
 #include "tools/KeyInput.h"
@@ -340,6 +341,26 @@ bool TEditorHost::RunStyleStep(const std::wstring& Verb, const std::wstring& Arg
   return true;
 }
 
+bool TEditorHost::InsertCheckpoint(const std::wstring& Name) {
+  try {
+    FEditor->InsertCheckpoint(TLMTag(), Name, false);
+  } catch (const EAbort&) {
+    // After the last item there is nothing to hold a checkpoint: the command did nothing.
+    FOutput.emplace_back(L"checkpoint: none at the end");
+    Pump();
+    return true;
+  }
+  // The caret waits where the checkpoint is: at its item's start or the end of the item before.
+  TLMEditLMData& d = FEditor->EditData();
+  const TCheckpointData cp = FEditor->GetCheckpointAtCaret();
+  int32_t holder = -1;
+  for (int32_t i = 0; cp && i < d.GetItemCount() && holder < 0; ++i)
+    if (d.GetItem(i)->GetCheckpoint() == cp) holder = i;
+  FOutput.push_back(L"checkpoint: item " + std::to_wstring(holder));
+  Pump();
+  return true;
+}
+
 bool TEditorHost::RunStep(const std::wstring& Step) {
   FError.clear();
   const size_t colon = Step.find(L':');
@@ -391,6 +412,7 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
     }
     if (verb == L"cell") return ClickCell(arg);
     if (IsStyleStep(verb)) return RunStyleStep(verb, arg);
+    if (verb == L"checkpoint") return InsertCheckpoint(arg);
     if (verb == L"caret") {
       POINT p{};
       ::GetCaretPos(&p);

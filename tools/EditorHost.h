@@ -55,6 +55,10 @@ class TEditorHost {
   //   unlist                  they lose their markers
   //   level:D                 their markers' level shifted by D (+1, -1)
   //   styles                  writes "styles: text T paragraph P" (the current styles)
+  //   checkpoint:NAME         a checkpoint named NAME on the item after the caret (a text
+  //                           item is split there) and writes "checkpoint: item I"; at the
+  //                           document's end it beeps, changes nothing and writes
+  //                           "checkpoint: none at the end"
   // A style command refused (a number naming no style, a protected paragraph) beeps and
   // changes nothing; the step still succeeds, as the command answers nothing.
   //   down:POINT, move:POINT, up:POINT   the left button pressed, the mouse moved (with the
@@ -90,6 +94,7 @@ class TEditorHost {
   bool Save(const std::wstring& FileName);
   static bool IsStyleStep(const std::wstring& Verb);
   bool RunStyleStep(const std::wstring& Verb, const std::wstring& Arg);
+  bool InsertCheckpoint(const std::wstring& Name);
   void Focus();
 
   HWND FWindow = nullptr;

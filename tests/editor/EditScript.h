@@ -1580,7 +1580,8 @@ inline bool CtrlDelete(TEditScript& S, std::string& How) {
 }
 
 // The release of a resize drag: a resizable picture or control to a random size in pixels,
-// border included (a drag past the centre reports 0 or less, which counts as 1).
+// border included (a drag past the centre reports 0 or less, which counts as 1). The resize
+// opens its own group, whose state before the script keeps as for any command.
 inline bool MouseResize(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const int32_t i = S.Pick([&](int32_t k) {
@@ -1589,7 +1590,7 @@ inline bool MouseResize(TEditScript& S, std::string& How) {
   if (i < 0) return false;
   const int32_t w = S.Rnd.Between(-20, 300), h = S.Rnd.Between(-20, 200);
   How = std::to_string(i) + " to " + std::to_string(w) + "x" + std::to_string(h);
-  d.ResizeItem(i, w, h);
+  InOwnGroup(S, [&] { d.ResizeItem(i, w, h); });
   return true;
 }
 
@@ -1613,8 +1614,10 @@ inline bool ItemProperty(TEditScript& S, std::string& How) {
       set = [&] { e.SetItemTagEd(i, tag); };
       break;
     case 1: {
-      const TLMExtraItemProperty prop = S.Rnd.Chance(50) ? lmepSpacing : lmepBorderWidth;
-      const int32_t value = S.Rnd.Below(4);
+      const TLMExtraItemProperty props[] = {lmepSpacing, lmepBorderWidth, lmepOuterVSpacing};
+      const TLMExtraItemProperty prop = props[S.Rnd.Below(3)];
+      // Now and then a value past what the item takes, held by its setter.
+      const int32_t value = S.Rnd.Chance(15) ? (S.Rnd.Chance(50) ? INT32_MAX : -1) : S.Rnd.Below(4);
       How = "extra " + std::to_string(prop) + "=" + std::to_string(value);
       set = [&, prop, value] { e.SetItemExtraIntPropertyEd(i, prop, value, true); };
       break;

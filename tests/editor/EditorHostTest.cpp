@@ -99,6 +99,18 @@ TEST(EditorHost, Scripts) {
        {L"key:down", L"key:end+shift", L"key:right+ctrl", L"key:pgdn", L"key:up+ctrl+shift",
         L"key:left", L"key:home+ctrl", L"caret"},
        {L"caret: item 0 offset 1 at "}, TAfter::Start},
+      {"a checkpoint inside a text item, undone", Sample, nullptr,
+       {L"select:0,2,0,2", L"checkpoint:here", L"undo"}, {L"checkpoint: item 1"}, TAfter::Start},
+      {"the checkpoint step does what the command does", Sample,
+       [](TEditorHost& h) {
+         h.RunStep(L"select:0,2,0,2");
+         h.Editor().InsertCheckpoint(TLMTag(), L"here", false);
+       },
+       {L"undo", L"select:0,2,0,2", L"checkpoint:here"}, {L"checkpoint: item 1"},
+       TAfter::Changed},
+      {"no checkpoint at the document's end", Sample, nullptr,
+       {L"key:end+ctrl", L"checkpoint:late"}, {L"checkpoint: none at the end"},
+       TAfter::Start},
   };
   for (const THostRow& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -418,6 +430,37 @@ TEST(EditorHost, TypingInTableCellsAndTabPastTheLastCell) {
   ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
   EXPECT_EQ(table->GetRowCount(), rows);
   EXPECT_EQ(FileBytes(end), FileBytes(start));
+}
+
+// A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,
+// and in the RTF as a bookmark at that place.
+TEST(EditorHost, AScriptsCheckpointIsSavedInLmfAndRtf) {
+  const std::wstring lmf = TempPath(L"lectara-host-checkpoint.lmf");
+  const std::wstring rtf = TempPath(L"lectara-host-checkpoint.rtf");
+  {
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(Sample)) << host.Error();
+    for (const wchar_t* step : {L"select:0,2,0,2", L"checkpoint:here"})
+      ASSERT_TRUE(host.RunStep(step)) << host.Error();
+    ASSERT_TRUE(host.RunStep(L"save:" + lmf)) << host.Error();
+    ASSERT_TRUE(host.RunStep(L"save:" + rtf)) << host.Error();
+  }
+  EXPECT_NE(FileBytes(rtf).find("{\\*\\bkmkstart here}"), std::string::npos);
+  // The host saves LMF without the style sheet: it is read into an editor that has the
+  // sample's.
+  TEditorHost again;
+  ASSERT_TRUE(again.Open(Sample)) << again.Error();
+  TLumetraEdit& e = again.Editor();
+  ASSERT_TRUE(e.LoadLMF(lmf));
+  TCheckpointData cp = e.GetItemCheckpoint(1);
+  ASSERT_NE(cp, nullptr);
+  TLMTag tag;
+  std::wstring name;
+  bool raise = true;
+  e.GetCheckpointInfo(cp, tag, name, raise);
+  EXPECT_EQ(name, L"here");
+  EXPECT_FALSE(raise);
+  EXPECT_EQ(e.GetItemCheckpoint(0), nullptr);
 }
 
 TEST(EditorHost, BadStepsFailWithAReason) {

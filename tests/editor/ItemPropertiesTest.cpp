@@ -266,6 +266,12 @@ TEST(ItemProperties, ABulletKeepsItsImageList) {
   EXPECT_EQ(name, "renamed");
   EXPECT_EQ(tag, L"new tag");
   EXPECT_EQ(static_cast<TLMBulletItemInfo*>(t.F.Data().GetItem(item))->VAlign, lmvaBaseline);
+  // An index its list lacks is not taken (a file holding it would not read back).
+  for (const int32_t outside : {3, -1, INT32_MAX}) {
+    t.F.Editor->SetCurrentBulletInfo("renamed", outside, &t.Other, L"new tag");
+    t.F.Editor->GetCurrentBulletInfo(name, index, list, tag);
+    EXPECT_EQ(index, 2);
+  }
   // A hotspot changed as a bullet stays a hotspot, its hot image kept.
   t.F.Editor->SetBulletInfoEd(t.Item(Hotspot), "h", 1, nullptr, L"");
   TLMAnsiString hname;
@@ -331,6 +337,7 @@ TEST(ItemProperties, ExtraPropertiesGetTheLimitsOfAFile) {
       {lmepSpacing, -5, 0},
       {lmepBorderWidth, INT32_MIN, 0},
       {lmepOuterHSpacing, INT32_MAX, INT32_MAX},
+      {lmepOuterVSpacing, -1, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.Prop));
@@ -368,6 +375,43 @@ TEST(ItemProperties, ExtraPropertiesGetTheLimitsOfAFile) {
   f.ExpectPartialEqualsFull("undone");
   while (f.Data().RedoList->Count() > 0) f.Data().Redo();
   EXPECT_TRUE(f.Lmf() == end);
+}
+
+// Every integer property of every kind of item set to the extremes through the editor: the
+// item holds what it takes as a file's reader would, so the document lays out as a full
+// format does, paints, saves to LMF that reads back as the same document, and undoes.
+TEST(ItemProperties, ExtremeExtraValuesReadBackAsTheySaved) {
+  std::vector<int32_t> props;
+  for (int32_t p = lmepVShift; p <= lmepVAlign; ++p) props.push_back(p);
+  for (int32_t p : {200, 201, 202}) props.push_back(p);
+  for (const int32_t prop : props)
+    for (const int32_t value : {INT32_MIN, -1, 0, 7, INT32_MAX}) {
+      const std::string where = std::to_string(prop) + "=" + std::to_string(value);
+      SCOPED_TRACE(where);
+      TKindsDoc t;
+      TCustomLumetraEdit& e = *t.F.Editor;
+      for (const int32_t kind : AllKinds) e.SetItemExtraIntPropertyExEd(t.Item(kind), prop, value, true);
+      // Lengths at the integers' limit are kept as a file's reader keeps them: the positions
+      // below them saturate, and laying out the edited paragraphs again still places every
+      // line where laying out the whole document does.
+      t.F.ExpectPartialEqualsFull(where);
+      ::RedrawWindow(e.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      TMemoryStream saved;
+      ASSERT_TRUE(e.SaveLMFToStream(saved, false));
+      TKindsDoc other;
+      other.F.Editor->OnLMFImageListNeeded = [&](TObject*, const TLMTag&, TCustomImageList*& List) {
+        List = &other.Images;
+      };
+      saved.SetPosition(0);
+      EXPECT_TRUE(other.F.Editor->LoadLMFFromStream(saved));
+      // A picture or control read from a file is the item's own, whatever "shared" said.
+      if (prop != lmepShared) {
+        EXPECT_TRUE(other.F.Lmf() == t.F.Lmf()) << "read back otherwise";
+      }
+      while (t.F.Data().UndoList->Count() > 0) t.F.Data().Undo();
+      EXPECT_TRUE(t.F.Lmf() == t.Start) << "undone otherwise";
+      t.F.ExpectPartialEqualsFull("undone " + where);
+    }
 }
 
 TEST(ItemProperties, AControlsSizeIsHeldToWhatAWindowMayBe) {
@@ -444,6 +488,66 @@ TEST(ItemProperties, TheItemSaysWhatLayoutAPropertyChangeNeeds) {
   f.Editor->SetItemExtraIntPropertyEd(1, lmepImageWidth, 60, false);
   EXPECT_EQ(d.DrawItems->Get(d.GetItem(1)->DrawItemNo)->Width, before);
   EXPECT_EQ(f.Data().UndoList->Count(), 1);
+}
+
+// Counts the layout passes of its document: whole ones and those of a few paragraphs.
+class TCountingData : public TLMEditLMData {
+ public:
+  using TLMEditLMData::TLMEditLMData;
+  void StartPartialFormatting() override {
+    ++Partial;
+    TLMEditLMData::StartPartialFormatting();
+  }
+  void BeforeFormatting() override {
+    ++Passes;
+    TLMEditLMData::BeforeFormatting();
+  }
+  int Passes = 0, Partial = 0;
+};
+
+class TCountingEdit : public TCustomLumetraEdit {
+ public:
+  TCountingEdit()
+      : TCustomLumetraEdit(nullptr, [](TCustomLumetra* v) { return new TCountingData(v); }) {}
+  ~TCountingEdit() override { Destroying(); }
+  TCountingData& Data() { return static_cast<TCountingData&>(EditData()); }
+};
+
+TEST(ItemProperties, EachReformatKindLaysOutWhatItSays) {
+  const struct {
+    TLMReformatType Kind;
+    bool AutoReformat;
+    int Whole, Partial;  // layout passes the change made
+  } rows[] = {{lmrfNone, true, 0, 0},   {lmrfNormal, true, 0, 1}, {lmrfFull, true, 1, 0},
+              {lmrfNone, false, 0, 0},  {lmrfNormal, false, 0, 0}, {lmrfFull, false, 0, 0},
+              {lmrfMGARepaint, true, 0, 0}, {lmrfMGAReformat, true, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.Kind) + (row.AutoReformat ? " auto" : " by hand"));
+    THostWindow host(300, 400);
+    TCountingEdit editor;
+    auto* style = new TLMStyle(&editor);
+    PrepareSheet(*style);
+    editor.SetStyle(style);
+    editor.SetParentWindow(host.Handle());
+    editor.SetBounds(0, 0, 300, 400);
+    editor.GetHandle();
+    editor.Clear();
+    TCountingData& d = editor.Data();
+    d.AddNL(L"first paragraph", 0, 0);
+    d.AddItem(L"pic", new TKindPicture(&d, row.Kind));
+    editor.Format();
+    int changes = 0;
+    editor.OnChange = [&](TObject*) { ++changes; };
+    d.Passes = d.Partial = 0;
+    editor.SetItemExtraIntPropertyEd(1, lmepImageWidth, 60, row.AutoReformat);
+    EXPECT_EQ(d.Passes - d.Partial, row.Whole);
+    EXPECT_EQ(d.Partial, row.Partial);
+    EXPECT_EQ(changes, row.AutoReformat ? 1 : 0);
+    EXPECT_EQ(d.UndoList->Count(), 1);
+    int32_t width = 0;
+    ASSERT_TRUE(editor.GetItemExtraIntProperty(1, lmepImageWidth, width));
+    EXPECT_EQ(width, 60);
+  }
 }
 
 }  // namespace

@@ -150,3 +150,27 @@ TEST(OversizedItems, TextAfterAPictureThatReachesTheEndOfTheRangePaints) {
     EXPECT_EQ(f.Data().GetItemCount(), 3);
   }
 }
+
+TEST(OversizedItems, PicturesPushedToTheEndOfTheRangePaint) {
+  // A program may set a picture's spacing, border or outer spacing as high as the integers go:
+  // the picture is then placed at the largest coordinate, and the link box of a hot picture
+  // reaches past it. Painting holds every such edge at the end of the range.
+  for (const TLMExtraItemProperty prop :
+       {lmepSpacing, lmepBorderWidth, lmepOuterHSpacing, lmepOuterVSpacing}) {
+    SCOPED_TRACE(static_cast<int>(prop));
+    TViewerFixture f;
+    auto picture = [](int w, int h) {
+      auto* bmp = new TBitmap();
+      bmp->SetSize(w, h);
+      return bmp;
+    };
+    f.Data().AddNL(L"before", 0, 0);
+    f.Data().AddPictureEx("pic", picture(24, 16), -1, lmvaBaseline);
+    f.Data().AddHotPicture("hot", picture(20, 12), -1, lmvaMiddle);
+    f.Data().AddNL(L"after", 0, -1);
+    for (const int32_t item : {1, 2})
+      ASSERT_TRUE(f.V().SetItemExtraIntProperty(item, prop, INT32_MAX));
+    FormatSelectPaintScroll(f);
+    EXPECT_EQ(f.Data().GetItemCount(), 4);
+  }
+}
