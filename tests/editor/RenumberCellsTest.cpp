@@ -80,11 +80,12 @@ TEST(RenumberCells, ASequenceInACellAfterTheEdit) {
       {"a counter of another sequence inserted before",
        [](TSeqDoc& t) {
          t.D().SetCaretToItemPos(3, 1);
-         t.F.Editor->InsertItem(
-             L"", new TLMSeqItemInfo(&t.D(), L"Table", lmseqUpperRoman, 0, 1, false));
+         t.F.Editor->InsertItem(L"",
+                                new TLMSeqItemInfo(&t.D(), L"Table", lmseqUpperRoman, 0, 1, false));
        },
        L"II", false},
-      {"text typed before", [](TSeqDoc& t) {
+      {"text typed before",
+       [](TSeqDoc& t) {
          t.D().SetCaretToItemPos(3, 1);
          t.F.Editor->InsertText(L"more ", false);
        },

@@ -83,10 +83,18 @@ enum TSel { Caret, Inside, Whole, Across };
 
 void Select(TLMEditLMData& d, TSel Sel) {
   switch (Sel) {
-    case Caret: d.SetCaretToItemPos(0, 3); break;
-    case Inside: d.SetSelectionBounds(0, 2, 0, 4); break;
-    case Whole: d.SetSelectionBounds(0, 1, 0, 7); break;
-    case Across: d.SetSelectionBounds(0, 4, 1, 3); break;
+    case Caret:
+      d.SetCaretToItemPos(0, 3);
+      break;
+    case Inside:
+      d.SetSelectionBounds(0, 2, 0, 4);
+      break;
+    case Whole:
+      d.SetSelectionBounds(0, 1, 0, 7);
+      break;
+    case Across:
+      d.SetSelectionBounds(0, 4, 1, 3);
+      break;
   }
 }
 
@@ -146,15 +154,17 @@ TEST(StyleTemplateCommands, KindsAndTemplatesOff) {
     const char* Sizes;
   } cases[] = {
       {"a text template on paragraphs", true,
-       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(2, true, true); }, nullptr, nullptr, nullptr},
+       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(2, true, true); }, nullptr, nullptr,
+       nullptr},
       {"a paragraph template on text", true,
-       [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(3, true, true); }, nullptr, nullptr, nullptr},
+       [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(3, true, true); }, nullptr, nullptr,
+       nullptr},
       {"the normal template on text", true,
        [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(0, true, true); },
        "a/bc/def|ghijkl|mnop", "ooo", "orooo"},
       {"a paragraph and text template on paragraphs", true,
-       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(1, true, true); },
-       "abcdef|ghijkl|mnop", "noo", "ooo"},
+       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(1, true, true); }, "abcdef|ghijkl|mnop",
+       "noo", "ooo"},
       {"a paragraph and text template on text", true,
        [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(1, true, true); },
        "a/bc/def|ghijkl|mnop", "ooo", "onooo"},
@@ -163,9 +173,11 @@ TEST(StyleTemplateCommands, KindsAndTemplatesOff) {
        [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(1, false, true); },
        "a/bc/def|ghijkl|mnop", "ooo", "ooooo"},
       {"off: a template on paragraphs", false,
-       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(1, true, true); }, nullptr, nullptr, nullptr},
+       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(1, true, true); }, nullptr, nullptr,
+       nullptr},
       {"off: a template on text", false,
-       [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(2, true, true); }, nullptr, nullptr, nullptr},
+       [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(2, true, true); }, nullptr, nullptr,
+       nullptr},
       {"off: a template from the gallery", false,
        [](TCustomLumetraEdit& e) { e.ApplyStyleTemplate(1, true); }, nullptr, nullptr, nullptr},
       {"off: the reset of paragraphs", false,
@@ -175,8 +187,8 @@ TEST(StyleTemplateCommands, KindsAndTemplatesOff) {
        [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(-1, true, true); },
        "a/bc/def|ghijkl|mnop", "ooo", "orooo"},
       {"off: the reset from the gallery", false,
-       [](TCustomLumetraEdit& e) { e.ApplyStyleTemplate(-1, true); },
-       "a/bc/def|ghijkl|mnop", "ooo", "orooo"},
+       [](TCustomLumetraEdit& e) { e.ApplyStyleTemplate(-1, true); }, "a/bc/def|ghijkl|mnop", "ooo",
+       "orooo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -241,7 +253,7 @@ TEST(StyleTemplateCommands, ACellsEditor) {
   f.Editor->RegisterCurParaStyleChangeHandler(f.Editor.get(), record);
   cell->OnCurTextStyleChanged = record;
   cell->EditData().SetSelectionBounds(0, 1, 0, 5);
-  f.Editor->ApplyTextStyle(1);     // forwarded to the cell's editor
+  f.Editor->ApplyTextStyle(1);  // forwarded to the cell's editor
   cell->SetCurParaStyleNo(1);
   ASSERT_EQ(senders.size(), 3u);
   for (TObject* sender : senders) EXPECT_EQ(sender, f.Editor.get());
