@@ -765,10 +765,7 @@ TLMUndoType RestyleUndoType(TLMEStyleConversionType ConvType) {
 void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool SelectedOnly,
                                                         TLMEStyleConversionType ConvType) {
   ILMTableInplaceEditors* editors = TableInplaceEditors();
-  // Only a selection of cells restyles: a table inside a restyled range keeps its cells'
-  // styles, since with style templates in use the redo of such a change does not yet give the
-  // same cells back.
-  if (!FOptions.Contains(lmtoEditing) || !editors || !SelectedOnly) return;
+  if (!FOptions.Contains(lmtoEditing) || !editors) return;
   if (SelectedOnly && (!FState.Contains(TLMTableState::lmtsSelExists) || !CanChange())) return;
   // A cell being edited holds its items in its editor: they come back before the change.
   CloseInplaceEditor(true);
