@@ -7,8 +7,10 @@
 #include <string>
 
 #include "EditScript.h"
+#include "common/KeyInput.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMUndo.Records.h"
+#include "editor/LMTInplace.h"
 #include "tables/LMTable.h"
 
 namespace lectara::edittest {
@@ -16,9 +18,9 @@ namespace {
 
 // "Fig I" (a sequence in upper-case Roman numerals, whose width grows with the number), a
 // plain paragraph, then a table whose cell (0, 0) holds the next counter of the same sequence
-// ("II"), and a paragraph after it.
+// ("II"), and a paragraph after it (ending in the next counter, "III", when asked).
 struct TSeqDoc {
-  TSeqDoc() {
+  explicit TSeqDoc(bool CounterAfter = false) {
     TLMEditLMData& d = F.Data();
     d.AddNL(L"Fig ", 0, 0);
     d.AddItem(L"", new TLMSeqItemInfo(&d, L"Figure", lmseqUpperRoman, 0, 1, false));
@@ -34,6 +36,12 @@ struct TSeqDoc {
     Table->GetCells(0, 1)->AddNL(L"next cell", 0, 0);
     d.AddItem(L"", Table);
     d.AddNL(L"after", 0, 0);
+    if (CounterAfter) {
+      TLMTableOptions options = Table->GetOptions();
+      options.Include(lmtoEditing);
+      Table->SetOptions(options);
+      d.AddItem(L"", new TLMSeqItemInfo(&d, L"Figure", lmseqUpperRoman, 0, 1, false));
+    }
     F.Format();
     F.Editor->ClearUndo();
     Start = F.Lmf();
@@ -41,6 +49,10 @@ struct TSeqDoc {
   TLMEditLMData& D() { return F.Data(); }
   std::wstring CellNumber() {
     auto* seq = dynamic_cast<TLMSeqItemInfo*>(Table->GetCells(0, 0)->GetItem(1));
+    return seq ? seq->GetText() : L"?";
+  }
+  std::wstring LastNumber() {
+    auto* seq = dynamic_cast<TLMSeqItemInfo*>(D().GetItem(D().GetItemCount() - 1));
     return seq ? seq->GetText() : L"?";
   }
   // Whether the last undo group laid out paragraphs again for their new numbers.
@@ -105,6 +117,45 @@ TEST(RenumberCells, ASequenceInACellAfterTheEdit) {
     EXPECT_EQ(t.CellNumber(), L"II");
     t.F.ExpectPartialEqualsFull(std::string("undone ") + c.Name);
   }
+}
+
+// A counter put into a cell's editor renumbers the counter after the table, which lies outside
+// the cell's document: the whole document is laid out again, and one undo takes it back.
+TEST(RenumberCells, ACounterAfterTheTableRenumberedFromACellsEditor) {
+  TSeqDoc t(true);
+  ASSERT_EQ(t.LastNumber(), L"III");
+  t.Table->EditCell(0, 1);
+  int32_t row = -1, col = -1;
+  auto* cell = dynamic_cast<TCustomLumetraEdit*>(t.Table->GetEditedCell(row, col));
+  ASSERT_NE(cell, nullptr);
+  cell->EditData().SetCaretToItemPos(0, 1);
+  cell->InsertItem(L"", new TLMSeqItemInfo(&cell->EditData(), L"figure", lmseqUpperRoman, 0, 1,
+                                           false));
+  EXPECT_EQ(t.LastNumber(), L"IV");
+  EXPECT_EQ(t.CellNumber(), L"II");
+  t.Table->CloseInplaceEditor(true);
+  t.F.ExpectPartialEqualsFull("a counter in the cell");
+  const std::string end = t.F.Lmf();
+  // A cell's steps are taken back in its editor, reopened for them, one message at a time.
+  const auto all = [&](bool Undo) {
+    for (int i = 0; i < 10; ++i) {
+      if ((Undo ? t.F.Editor->UndoAction() : t.F.Editor->RedoAction()) == lmutNone) break;
+      if (Undo)
+        t.F.Editor->Undo();
+      else
+        t.F.Editor->Redo();
+      test::PumpKeyMessages();
+    }
+    t.Table->CloseInplaceEditor(true);
+  };
+  all(true);
+  EXPECT_EQ(t.F.Lmf(), t.Start);
+  EXPECT_EQ(t.LastNumber(), L"III");
+  t.F.ExpectPartialEqualsFull("undone");
+  all(false);
+  EXPECT_EQ(t.F.Lmf(), end);
+  EXPECT_EQ(t.LastNumber(), L"IV");
+  t.F.ExpectPartialEqualsFull("redone");
 }
 
 }  // namespace
