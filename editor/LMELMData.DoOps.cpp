@@ -165,15 +165,30 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   if (count == 0) return;
   if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
-  {
+  int32_t placed = 0;
+  try {
     // Each list marker entering would renumber every later marker of the tree: numbered once,
     // when all are in (nothing here lays out or reads a number).
     const TLMDeferredRenumbering numbering(*this);
-    for (int32_t i = 0; i < count; ++i) {
-      TCustomLMItemInfo* item = sl.GetObject(i);
+    for (; placed < count; ++placed) {
+      TCustomLMItemInfo* item = sl.GetObject(placed);
       TLMRawByteString s = item->ItemText;
-      PlaceItem(ItemNo, s, item, FromUndo);
+      try {
+        PlaceItem(ItemNo, s, item, FromUndo);
+      } catch (...) {
+        // A hook raising after the item went into the list leaves it there.
+        if (ItemNo < GetItemCount() && GetItem(ItemNo) == item) ++placed;
+        throw;
+      }
     }
+  } catch (...) {
+    // A hook raised midway: what entered belongs to the document and is recorded as entered
+    // (one owner for each item); the list keeps what did not, for its owner to free.
+    sl.DeleteRange(0, placed);
+    if (ui) ui->Count = placed;
+    bool full = false;
+    Do_InsertItems_2(ItemNo, placed, ui, full, FromUndo);
+    throw;
   }
   // The document owns them now.
   sl.Clear();
@@ -420,7 +435,17 @@ void TLMEditLMData::Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo
 
 void TLMEditLMData::ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) {
   UndoDest = udUndo;
-  const int32_t itemNo = Item ? GetItemNo(Item) : -1;
+  int32_t itemNo = Item ? GetItemNo(Item) : -1;
+  // A paste's items after the first wait unrecorded until one record takes them all: their
+  // adapted styles go into that record with them, and an item after them is numbered as the
+  // undo finds it, once that record has taken them out again.
+  if (itemNo >= 0 && FPasteUnrecordedFirst >= 0) {
+    const int32_t waiting = std::max(GetItemCount() - FPasteCountAfterFirst, 0);
+    if (itemNo >= FPasteUnrecordedFirst + waiting)
+      itemNo -= waiting;
+    else if (itemNo >= FPasteUnrecordedFirst)
+      itemNo = -1;
+  }
   if (itemNo >= 0)
     if (TLMUndoList* list = GetUndoList()) {
       std::unique_ptr<TLMUndoStyleNoInfo> info;
@@ -488,17 +513,40 @@ void TLMEditLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
   UndoList->AddInfoIfPossible(std::move(info));
 }
 
-void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index) {
+void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index, bool Later) {
   TLMStyle* sheet = GetLMStyle();
   if (!sheet) RaiseLMError(TLMMessage::UndoError);
   TCustomLMInfos& styles = StylesOf(*sheet, Kind);
   // A style added after it and kept, or a use no record gives back (an item of a cell or of
   // another document sharing the sheet adapted by its template), keeps it in the sheet.
-  if (Index < 0 || Index != styles.Count() - 1 || StyleUsed(*this, *sheet, Kind, Index)) return;
-  TLMUndoAddedStyle* opposite = Record<TLMUndoAddedStyle>(lmuMisc, [&](TLMUndoAddedStyle& r) {
-    r.Kind = Kind;
-    r.Index = Index;
-  });
+  if (Index < 0 || Index != styles.Count() - 1) return;
+  if (StyleUsed(*this, *sheet, Kind, Index)) {
+    if (Later) FStylesToTakeOut.push_back({Kind, Index, GetUndoList()});
+    return;
+  }
+  TakeOutAddedStyle(Kind, Index, GetUndoList());
+}
+
+void TLMEditLMData::TakeOutWaitingStyles() {
+  const std::vector<TStyleToTakeOut> waiting = std::move(FStylesToTakeOut);
+  FStylesToTakeOut.clear();
+  TLMStyle* sheet = GetLMStyle();
+  if (!sheet) return;
+  for (const TStyleToTakeOut& w : waiting)
+    if (w.Index == StylesOf(*sheet, w.Kind).Count() - 1 && !StyleUsed(*this, *sheet, w.Kind, w.Index))
+      TakeOutAddedStyle(w.Kind, w.Index, w.List);
+}
+
+void TLMEditLMData::TakeOutAddedStyle(TLMStyleKind Kind, int32_t Index, TLMUndoList* List) {
+  TCustomLMInfos& styles = StylesOf(*GetLMStyle(), Kind);
+  TLMUndoAddedStyle* opposite = nullptr;
+  if (List) {
+    auto info = std::make_unique<TLMUndoAddedStyle>();
+    info->Action = lmuMisc;
+    info->Kind = Kind;
+    info->Index = Index;
+    opposite = List->Add(std::move(info));
+  }
   std::unique_ptr<TCustomLMInfo> style(static_cast<TCustomLMInfo*>(styles.GetItem(Index)));
   style->SetCollection(nullptr);
   if (opposite) opposite->Style = std::move(style);

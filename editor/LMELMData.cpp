@@ -200,7 +200,11 @@ void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
 
 void TLMEditLMData::EndUndoRedo(bool Failed) {
   UndoDest = udNone;
-  if (!Failed) return;
+  if (!Failed) {
+    TakeOutWaitingStyles();
+    return;
+  }
+  FStylesToTakeOut.clear();
   GetAbsoluteRootData()->State.Exclude(lmstNoStyleTemplateAdustment);
   UndoList->Clear();
   RedoList->Clear();

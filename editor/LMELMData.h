@@ -278,7 +278,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The style added last to the sheet's collection Kind, number Index, taken out and recorded
   // to go back; nothing when it is no longer the last (a style added after it unrecorded
   // holds a higher number, and the style stays where it is).
-  void Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index);
+  // With Later, a style still in use waits for the end of the undo or redo, whose layout
+  // adapts text of a cell back (no record does), and leaves then if nothing uses it.
+  void Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index, bool Later = false);
   // Style put back as number Index of the sheet's collection Kind, which must end before it
   // ("Undo error" otherwise); its removal is recorded.
   void Do_RestoreAddedStyle(TLMStyleKind Kind, int32_t Index, std::unique_ptr<TCustomLMInfo> Style);
@@ -685,6 +687,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The item count once a paste's first item was placed: the reader's items after it are the
   // count's growth since (-1 while none was placed).
   int32_t FPasteCountAfterFirst = -1;
+  // Where the reader's items after the first begin while they wait unrecorded for FinishPaste
+  // to record them (-1 otherwise).
+  int32_t FPasteUnrecordedFirst = -1;
   // Paste steps: where the pasted items go (the caret's paragraphs taken for the layout);
   // then their record, the joins, the layout and the caret (FirstItemNo: the first pasted
   // item; with Failed, the whole document is laid out).
@@ -706,6 +711,16 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // DeleteSelection_ once the selection is normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);
+  // Added styles whose removal waits for the end of the undo or redo, each with the list
+  // its opposite record goes to (where the group's other opposites went).
+  struct TStyleToTakeOut {
+    TLMStyleKind Kind;
+    int32_t Index;
+    TLMUndoList* List;
+  };
+  std::vector<TStyleToTakeOut> FStylesToTakeOut;
+  void TakeOutAddedStyle(TLMStyleKind Kind, int32_t Index, TLMUndoList* List);
+  void TakeOutWaitingStyles();
   // Adds a record of class T with Action, filled in by Fill, to the list that records now;
   // nullptr (Fill not called) when nothing records.
   template <class T, class TFill>

@@ -69,9 +69,8 @@ void TCustomLumetraEdit::BeforeUnicode() {
   TLMStyle* style = GetStyle();
   if (!style) return;
   TFontInfos& texts = style->GetTextStyles();
-  const int32_t cur = GetCurTextStyleNo();
   const int32_t def = style->GetDefUnicodeStyle();
-  if (cur >= 0 && cur < texts.Count() && texts.Items(cur)->GetUnicode()) return;
+  if (IsCurTextStyleUnicode()) return;
   if (def >= 0 && def < texts.Count()) SetCurTextStyleNo(def);
 }
 

@@ -369,7 +369,7 @@ bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
     return InsertTextA(text, false);
   };
   const auto text = [&] {
-    return IsUnicodeTextStyle(GetCurTextStyleNo()) ? (textW() || textA()) : (textA() || textW());
+    return IsCurTextStyleUnicode() ? (textW() || textA()) : (textA() || textW());
   };
   const auto picture = [&](std::unique_ptr<TGraphic> g) {
     if (!g || g->GetEmpty()) return false;

@@ -118,7 +118,7 @@ void TCustomLumetraEdit::Paste() {
       return;
     }
     if (accepted.Contains(lmddUnicodeText) && OnClipboard(CF_UNICODETEXT)) {
-      if (!IsUnicodeTextStyle(GetCurTextStyleNo()) && OnClipboard(CF_TEXT))
+      if (!IsCurTextStyleUnicode() && OnClipboard(CF_TEXT))
         PasteTextA();
       else
         PasteTextW();
@@ -254,6 +254,14 @@ bool TCustomLumetraEdit::IsUnicodeTextStyle(int32_t StyleNo) {
   TLMStyle* style = GetStyle();
   return style && StyleNo >= 0 && StyleNo < style->GetTextStyles().Count() &&
          style->GetTextStyles().Items(StyleNo)->GetUnicode();
+}
+
+// A template leaves a style's Unicode flag as it is, so the current style's own flag answers.
+// Adapting it here would add the adapted style to the sheet before the command opens its
+// group, and the group before (which neither made nor uses it) would take it out on undo.
+bool TCustomLumetraEdit::IsCurTextStyleUnicode() {
+  const int32_t own = GetTopLevelEditor()->EditData().FCurTextStyleNo;
+  return IsUnicodeTextStyle(own == LMDefaultParaTextStyle ? GetCurTextStyleNo() : own);
 }
 
 bool TCustomLumetraEdit::PasteTextW() {

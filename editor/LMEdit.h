@@ -325,6 +325,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void BeforeUnicode();
   // Whether StyleNo is a Unicode text style of the style sheet.
   bool IsUnicodeTextStyle(int32_t StyleNo);
+  // Whether text put in now is Unicode, asked without adapting the current style to its
+  // paragraph's template.
+  bool IsCurTextStyleUnicode();
 
   // ---- Cut and paste (LMEdit.Paste.cpp) ----
   // Whether the clipboard holds a format that AcceptPasteFormats accepts.

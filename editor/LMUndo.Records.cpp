@@ -386,7 +386,9 @@ void TLMUndoAddedStyle::Undo(TCustomLMFormattedData* LMData) {
   if (Style)
     data.Do_RestoreAddedStyle(Kind, Index, std::move(Style));
   else
-    data.Do_RemoveAddedStyle(Kind, Index);
+    // The editor's own lists wait for the undo's layout; a nested list's step is no undo's end.
+    data.Do_RemoveAddedStyle(Kind, Index,
+                             FUndoList == data.UndoList.get() || FUndoList == data.RedoList.get());
 }
 
 void TLMUndoChangeAllParasInfo::Undo(TCustomLMFormattedData* LMData) {

@@ -252,6 +252,51 @@ TEST(UndoList, ARecordRaisingInUndoEmptiesBothListsAndLeavesALaidOutDocument) {
   EXPECT_EQ(MessageOf([&] { t.F.Data().Undo(); }), L"Undo buffer is empty");
 }
 
+// Undoing a deletion puts its items back one by one; the application's handler raises as one
+// of them enters (before it is in the list, or once it is). What entered is the document's
+// alone: the failure's emptied lists free only what stayed out, and the document keeps the
+// entered items, laid out.
+TEST(UndoList, AHookRaisingAsDeletedItemsComeBackLeavesEachItemOneOwner) {
+  const struct {
+    const char* Name;
+    TLMItemAction Refused;
+    const char* After;  // the document's items after the failure
+  } cases[] = {
+      {"before the item enters", lmiaInserting, "alpha|delta|epsilon|zeta"},
+      {"once the item is in", lmiaInserted, "alpha|gamma|delta|epsilon|zeta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    for (const wchar_t* word : {L"alpha", L"beta", L"gamma", L"delta", L"epsilon", L"zeta"})
+      d.AddNL(word, 0, 0);
+    f.Format();
+    d.BeginUndoSequence(lmutDelete, true);
+    bool full = false;
+    TCustomLMItemInfo* refused = d.GetItem(2);  // gamma: the third of four to come back
+    d.Do_DeleteItems(1, 4, full);
+    f.Format();
+    std::vector<TCustomLMItemInfo*> freed;
+    f.Editor->OnItemAction = [&](TObject*, TLMItemAction Action, TCustomLMItemInfo* Item,
+                                 TLMRawByteString&, TCustomLMData*) {
+      if (Action == lmiaDestroying) freed.push_back(Item);
+      if (Action == c.Refused && Item == refused) throw ELumetraError(L"refused");
+    };
+    EXPECT_EQ(MessageOf([&] { d.Undo(); }), L"refused");
+    f.Editor->OnItemAction = nullptr;
+    // Compared as addresses first: a freed item still in the document is not to be read.
+    bool twice = false;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      for (TCustomLMItemInfo* item : freed) twice = twice || item == d.GetItem(i);
+    ASSERT_FALSE(twice) << "an item in the document was freed with the lists";
+    EXPECT_EQ(ItemsText(d), c.After);
+    EXPECT_EQ(d.UndoList->Count(), 0);
+    EXPECT_EQ(d.RedoList->Count(), 0);
+    f.ExpectPartialEqualsFull("after a failed undo");
+  }
+}
+
 TEST(UndoList, LockedReformattingLeavesTheLayoutToTheCaller) {
   TListFixture t;
   t.F.Data().BeginUndoSequence(lmutModifyItem, true);

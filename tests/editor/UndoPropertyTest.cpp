@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditScript.h"
@@ -100,12 +101,55 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   }
 }
 
+// One group of a found case: edits in a group the test opens, or a command that opens its own
+// (the group before it ends where the command starts, as for the scripts' commands).
+struct TFoundGroup {
+  template <class TEdit>
+  TFoundGroup(TEdit Edit, bool OwnGroup = false) : Edit(std::move(Edit)), OwnGroup(OwnGroup) {}
+  std::function<void(TLMEditLMData&, int32_t Item)> Edit;  // Item: "Plain words"
+  bool OwnGroup;
+};
+template <class TEdit>
+TFoundGroup Command(TEdit Edit) {
+  return TFoundGroup(std::move(Edit), true);
+}
+
+// The fixture's table, and a cell's second paragraph in the Unicode text style.
+TLMTableItemInfo* FixtureTable(TLMEditLMData& d) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(i))) return table;
+  return nullptr;
+}
+void UnicodeTextInACell(TLMEditLMData& d) {
+  if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
+}
+
+// A document to paste: a line, then a paragraph in the heading's style of two Unicode text
+// items that join, then a line.
+void HeadingParaOfJoiningText(TLMEditLMData& d) {
+  d.AddNL(L"a", 0, 0);
+  d.AddNLWTag(L"b", 2, 1, L"");
+  d.AddNLWTag(L"\u4e2d", 2, -1, L"");
+  d.AddNL(L"d", 0, 0);
+}
+// The LMF of a document of the script's style sheet that Build makes.
+test::TBytes LmfOf(void (*Build)(TLMEditLMData&)) {
+  TEditFixture src;
+  Build(src.Data());
+  src.Format();
+  TMemoryStream out;
+  src.Editor->SaveLMFToStream(out, false);
+  const auto* p = static_cast<const uint8_t*>(out.Memory());
+  return test::TBytes(p, p + out.GetSize());
+}
+
 // Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
 // undoing them one at a time must give each earlier document back, redoing them the last.
 struct TFoundCase {
   const char* Name;
-  std::vector<std::function<void(TLMEditLMData&, int32_t Item)>> Groups;  // on "Plain words"
+  std::vector<TFoundGroup> Groups;
   bool Templates = false;  // the fixture's styles linked to style templates, and in use
+  void (*Prepare)(TLMEditLMData&) = nullptr;  // more of the fixture, before it is laid out
 };
 
 TEST(UndoProperty, CasesTheScriptsFound) {
@@ -200,26 +244,81 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Do_DeleteItems(i - 1, i, full);
         }},
        true},
+      // Unicode text put into the heading paragraph: the command asks whether the current style
+      // is Unicode before its group opens. Adapting the style to ask would add it to the sheet
+      // in the group before, and undoing the insertion would leave it there (seed 41 with
+      // templates, a paste of text).
+      {"Unicode text inserted in another paragraph style, after a group of other changes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_Tag(i, TLMTag(L"t"), true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetCaretToItemPos(i - 1, 3);
+          d.Editor()->SetCurTextStyleNo(2);
+          d.Editor()->InsertText(L"\u4e2d", false);
+        })},
+       true},
+      // Every paragraph of style 0 swapped with the heading's: the Unicode text of a cell takes
+      // a style adapted to the heading's template, which no record gives back. Undone, the
+      // style leaves the sheet once the undo's layout has adapted the cell's text back, and
+      // redone it comes back (seed 331 with templates).
+      {"paragraph styles swapped over a cell's Unicode text",
+       {[](TLMEditLMData& d, int32_t) {
+         TLMIntegerList map;
+         for (int32_t k = 0; k < 3; ++k) map.Add(k);
+         map.Put(0, 1);
+         map.Put(1, 0);
+         d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
+       }},
+       true, UnicodeTextInACell},
+      // A text style given to a selection in the heading paragraph while the current text
+      // style is one the heading's template adapts: asking whether the current style is kept
+      // from switching must not adapt it, or the adapted style joins the sheet in the group
+      // before, which would not take it out (seed 18 with templates).
+      {"a text style applied where the current style would be adapted, after other changes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_Tag(i, TLMTag(L"t"), true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetSelectionBounds(i - 1, 1, i - 1, 4);
+          d.Editor()->SetCurTextStyleNo(2);
+          d.SetCurParaStyleNo(1);
+          d.Editor()->ApplyTextStyle(1);
+        })},
+       true},
+      // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
+      // for their style, the join adapts it to the heading's template while they wait for the
+      // paste's record; recorded under their item numbers then, the undo would change the
+      // items after the paste, once the paste's record has taken the pasted ones out (seed 42
+      // with templates, where the style so given made 8-bit text Unicode).
+      {"pasted Unicode text joined in another paragraph style",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, LmfOf(HeadingParaOfJoiningText), false);
+       })},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TEditFixture f;
     if (c.Templates) f.UseTemplates();
     f.BuildMixed();
+    if (c.Prepare) c.Prepare(f.Data());
     f.Format();
     int32_t item = -1;
     for (int32_t i = 0; i < f.Data().GetItemCount() && item < 0; ++i)
       if (f.Data().GetItemTextR(i) == "Plain words run on ") item = i;
     ASSERT_GT(item, 0);
     std::vector<std::string> states{f.Lmf()};
-    for (const auto& group : c.Groups) {
-      f.Data().BeginUndoSequence(lmutModifyItem, true);
-      group(f.Data(), item);
-      f.Data().Change();
-      f.Data().EndUndoSequence();
+    for (const TFoundGroup& group : c.Groups) {
+      const std::string before = f.Lmf();
+      if (!group.OwnGroup) f.Data().BeginUndoSequence(lmutModifyItem, true);
+      group.Edit(f.Data(), item);
+      if (!group.OwnGroup) {
+        f.Data().Change();
+        f.Data().EndUndoSequence();
+      }
       f.Format();
       // A group that changed nothing is gone: the states follow the undo list.
-      states.resize(static_cast<size_t>(f.Data().UndoList->Count()) + 1);
+      const size_t now = static_cast<size_t>(f.Data().UndoList->Count());
+      states.resize(now + 1);
+      if (group.OwnGroup && now > 0) states[now - 1] = before;
       states.back() = f.Lmf();
     }
     const std::string end = states.back();
