@@ -274,12 +274,21 @@ void TLMUndoInsertItemsInfo::Undo(TCustomLMFormattedData* LMData) {
   EditDataOf(LMData).Do_DeleteItems(ItemNo, ItemNo + Count - 1, FR);
 }
 
+void TLMUndoInsertItemInfo::Join(int32_t At, int32_t LastAffected) {
+  // The lines reached so far move with the items before them, in the numbering after At's.
+  if (LastAffectedItemNo >= At) ++LastAffectedItemNo;
+  LastAffectedItemNo = std::max(LastAffectedItemNo, LastAffected);
+  ++Count;
+}
+
 bool TLMUndoInsertItemInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  if (Count != 1) return TLMUndoInsertItemsInfo::RequiresFullReformat1(LMData);
   if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return true;
   return LMData->CalculateMinItemWidthPlusEx(ItemNo) >= LMData->DocumentWidth;
 }
 
 void TLMUndoInsertItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  if (Count != 1) return TLMUndoInsertItemsInfo::Undo(LMData);
   EditDataOf(LMData).Do_DeleteItem(ItemNo, FR);
 }
 
