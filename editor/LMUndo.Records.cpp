@@ -178,8 +178,11 @@ void TLMUndoSplitItemsInfo::Undo(TCustomLMFormattedData* LMData) {
 
 bool TLMUndoItemRangeInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
                                          TCustomLMFormattedData*) {
+  // Named in the numbering before the undo, where the items to come back are not in yet: the
+  // undo's pass adds their count itself, so counting them here too would lay out as many of
+  // the document's items after them again.
   StartItem = StartItemNo;
-  EndItem = LastAffectedItemNo != -1 ? LastAffectedItemNo : StartItemNo + List->Count();
+  EndItem = LastAffectedItemNo != -1 ? LastAffectedItemNo : StartItemNo;
   return true;
 }
 
