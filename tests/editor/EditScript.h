@@ -245,6 +245,10 @@ struct TEditFixture {
     TLMEditLMData& d = Data();
     d.AddNL(L"Tables follow", 0, 0);
     auto* table = new TLMTableItemInfo(4, 5, &d);
+    // Its cells restyle (the second table's do not).
+    TLMTableOptions options = table->GetOptions();
+    options.Include(lmtoEditing);
+    table->SetOptions(options);
     for (int32_t r = 0; r < 4; ++r)
       for (int32_t c = 0; c < 5; ++c) {
         TLMTableCellData* cell = table->GetCells(r, c);
@@ -442,6 +446,8 @@ class TEditScript {
   }
 
   static std::vector<std::pair<const char*, TEditOp>>& Ops();
+  // Kinds of edit made only by scripts that name them in Only (the table scripts).
+  static std::vector<std::pair<const char*, TEditOp>>& NamedOnlyOps();
   // When not empty, the only kinds of edit the script makes (by name).
   std::vector<std::string> Only;
 
@@ -449,8 +455,10 @@ class TEditScript {
   void Step() {
     std::vector<std::pair<const char*, TEditOp>> chosen;
     if (!Only.empty())
-      for (const auto& entry : Ops())
-        if (std::find(Only.begin(), Only.end(), entry.first) != Only.end()) chosen.push_back(entry);
+      for (auto* list : {&Ops(), &NamedOnlyOps()})
+        for (const auto& entry : *list)
+          if (std::find(Only.begin(), Only.end(), entry.first) != Only.end())
+            chosen.push_back(entry);
     auto& ops = Only.empty() ? Ops() : chosen;
     for (int tries = 0; tries < 20; ++tries) {
       auto& [name, op] = ops[static_cast<size_t>(Rnd.Below(static_cast<int32_t>(ops.size())))];
@@ -1257,6 +1265,39 @@ inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
   return StyleCommand(S, How, "text", 3, &TCustomLumetraEdit::ApplyTextStyle);
 }
 
+// A paragraph or text style given to a rectangle of a table's cells (a table that lets its
+// cells be edited), as the editor gives it to a cell selection.
+inline bool CellRestyle(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick([&](int32_t k) {
+    auto* t = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+    return t && t->GetOptions().Contains(lmtoEditing) && t->GetRowCount() > 0 &&
+           t->GetColCount() > 0;
+  });
+  if (i < 0) return false;
+  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
+  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
+  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const int32_t dr = S.Rnd.Below(std::min(rows - r, 3)), dc = S.Rnd.Below(std::min(cols - c, 3));
+  const bool para = S.Rnd.Chance(50);
+  const int32_t style = S.Rnd.Below(para ? S.F.Style->GetParaStyles().Count() : 3);
+  How = std::to_string(i) + " " + std::to_string(r) + "," + std::to_string(c) + "+" +
+        std::to_string(dr) + "," + std::to_string(dc) + (para ? " para " : " text ") +
+        std::to_string(style);
+  S.Touch(i, i);
+  InOwnGroup(S, [&] {
+    d.Deselect(nullptr, false);
+    t->Select(r, c, dr, dc);
+    if (para)
+      S.F.Editor->ApplyParaStyle(style);
+    else
+      S.F.Editor->ApplyTextStyle(style);
+  });
+  d.Deselect(nullptr, false);
+  S.Reformat(0);
+  return true;
+}
+
 // The application's conversion: styles 0 and 1 swapped, and with UserData 1, 8-bit text made
 // Unicode (style 2) and Unicode text made 8-bit (style 0).
 inline bool StyleConversion(TEditScript& S, std::string& How) {
@@ -1790,6 +1831,13 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
       {"navigate", ops::Navigate},            {"drop", ops::Drop},
       {"drag", ops::DragSelection},           {"mouse-resize", ops::MouseResize},
+  };
+  return list;
+}
+
+inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::NamedOnlyOps() {
+  static std::vector<std::pair<const char*, TEditOp>> list = {
+      {"cell-restyle", ops::CellRestyle},
   };
   return list;
 }
