@@ -269,6 +269,19 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
        }},
        true, UnicodeTextInACell},
+      // A text style given to a selection in the heading paragraph while the current text
+      // style is one the heading's template adapts: asking whether the current style is kept
+      // from switching must not adapt it, or the adapted style joins the sheet in the group
+      // before, which would not take it out (seed 18 with templates).
+      {"a text style applied where the current style would be adapted, after other changes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_Tag(i, TLMTag(L"t"), true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetSelectionBounds(i - 1, 1, i - 1, 4);
+          d.Editor()->SetCurTextStyleNo(2);
+          d.SetCurParaStyleNo(1);
+          d.Editor()->ApplyTextStyle(1);
+        })},
+       true},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
       // paste's record; recorded under their item numbers then, the undo would change the
