@@ -524,6 +524,9 @@ TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
     SetBiDiMode(AParent->GetBiDiMode());
   }
   SetUndoLimit(AParent->GetUndoLimit() != 0 ? -1 : 0);
+  // The application's rules for conversions, as the visible editor applies them.
+  OnStyleConversion = AParent->OnStyleConversion;
+  OnParaStyleConversion = AParent->OnParaStyleConversion;
   // Both lists report to the visible document, which their records reformat.
   if (auto* root = dynamic_cast<TCustomLMFormattedData*>(EditData().GetAbsoluteRootData())) {
     TLMEditLMData& data = EditData();
@@ -588,7 +591,74 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     }
   }
   std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
+  void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) override {
+    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    if (!e) return;
+    TLMEditLMData& data = e->EditData();
+    if (data.GetItemCount() > 0) data.Clear();
+    data.DrainFrom(&Cell);
+    e->Format();
+    data.SelectAll();
+  }
+  void ApplyStyleChange(TWinControl* Editor, int32_t UserData,
+                        TLMEStyleConversionType ConvType) override;
+  void UndoLastGroup(TWinControl* Editor) override {
+    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    if (!e) return;
+    WithoutLayout(*e, [&] { e->EditData().Undo(); });
+  }
+  TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) override {
+    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    if (!e) return nullptr;
+    return Redo ? e->EditData().RedoList.get() : e->EditData().UndoList.get();
+  }
+
+ private:
+  // A change of the temporal editor's document, whose layout nobody sees.
+  template <class F>
+  static void WithoutLayout(TCustomLumetraEdit& Editor, F&& Change) {
+    TLMEditLMData& data = Editor.EditData();
+    const bool was = data.State.Contains(lmstSkipFormatting);
+    data.State.Include(lmstSkipFormatting);
+    const TLMScopeExit restore([&] {
+      if (!was) data.State.Exclude(lmstSkipFormatting);
+    });
+    Change();
+  }
 };
+
+void TInplaceEditors::ApplyStyleChange(TWinControl* Editor, int32_t UserData,
+                                       TLMEStyleConversionType ConvType) {
+  auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+  if (!e) return;
+  WithoutLayout(*e, [&] {
+    switch (ConvType) {
+      case lmscParaStyle:
+        e->ApplyParaStyle(UserData);
+        break;
+      case lmscTextStyle:
+        e->ApplyTextStyle(UserData);
+        break;
+      case lmscParaStyleConversion:
+        e->ApplyParaStyleConversion(UserData, true);
+        break;
+      case lmscTextStyleConversion:
+        e->ApplyStyleConversion(UserData, true);
+        break;
+      case lmscParaStyleTemplateReset:
+      case lmscParaStyleTemplateNoReset:
+        e->ApplyParaStyleTemplate(UserData, ConvType == lmscParaStyleTemplateReset, true);
+        break;
+      case lmscTextStyleTemplateReset:
+      case lmscTextStyleTemplateNoReset:
+        e->ApplyTextStyleTemplate(UserData, ConvType == lmscTextStyleTemplateReset, true);
+        break;
+    }
+  });
+  // Laid out while the change's group is open: a style the layout adds to the sheet for the
+  // paragraphs' templates is recorded with the change (the cell's own layout records none).
+  if (e->EditData().UndoList->Count() > 0) e->Format();
+}
 
 TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row,
                                    int32_t Col, const TLMInplaceOpening& How) {

@@ -231,8 +231,13 @@ void TLMUndoInfos::ChangeUndoList(TLMUndoList* UndoList) {
 void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   ILMUndoRecorder& recorder = CheckedRecorder(LMData);
   TCustomLMData* root = LMData->GetAbsoluteRootData();
+  // A group undone inside a record of an outer group (a table's cells) leaves the adaptation
+  // off for the outer group's later records.
+  const bool adjustmentOff = root->State.Contains(lmstNoStyleTemplateAdustment);
   root->State.Include(lmstNoStyleTemplateAdustment);
-  TLMScopeExit clearFlag([root] { root->State.Exclude(lmstNoStyleTemplateAdustment); });
+  TLMScopeExit clearFlag([root, adjustmentOff] {
+    if (!adjustmentOff) root->State.Exclude(lmstNoStyleTemplateAdustment);
+  });
   if (Count() == 0) return;
   LMData->Deselect(nullptr, true);
   // The range the records touch. Records are undone from the last, each on the document
@@ -325,7 +330,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   }
   recorder.LaterSetBackLiveSpellingTo(s, 0, false);
   clearFlag.Dismiss();
-  root->State.Exclude(lmstNoStyleTemplateAdustment);
+  if (!adjustmentOff) root->State.Exclude(lmstNoStyleTemplateAdustment);
   if (Reformat && format) {
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.

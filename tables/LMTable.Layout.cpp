@@ -583,6 +583,12 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
   FitInplaceEditor(false, Reformat);
 }
 
+void TLMTableItemInfo::FormatChangedCell(TLMTableCellData& Cell) {
+  if (Cell.IsVerticalText()) return;
+  const TFormattingPartScope part(GetMainLMData());
+  FormatCellDocument(Cell, Cell.GetFormatCanvas(), true, true);
+}
+
 void TLMTableItemInfo::FitInplaceEditor(bool VerticalText, bool Reformat) {
   TCustomLMFormattedData* data = GetInplaceData();
   if (!data || FInplaceRow >= GetRowCount() || FInplaceCol >= GetColCount()) return;

@@ -2,6 +2,8 @@
 // record's undo (which records its opposite first, then restores).
 #include "tables/LMTable.Undo.h"
 
+#include <algorithm>
+
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
@@ -714,6 +716,165 @@ void TLMUndoUnmerge::Undo(TCustomLMFormattedData* LMData) {
       [&] { g.UndoUnmerge(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight); },
       &T::UnmergeCols, &T::UnmergeRows, &T::Row, &T::Col, &T::OldColSpan, &T::OldRowSpan,
       &T::OldBestHeight, &T::OldBestWidth);
+}
+
+// ---- Restyling cells ----
+
+namespace {
+
+// The last Count groups of From (all with a negative Count) moved in order to the end of To,
+// which they then belong to.
+void MoveGroups(TLMUndoList& From, TLMUndoList& To, int32_t Count) {
+  const int32_t n = Count < 0 ? From.Count() : std::min(Count, From.Count());
+  for (int32_t k = From.Count() - n; n > 0 && k < From.Count();) {
+    TLMUndoInfos* group = From.GetGroup(k);
+    From.DeleteAsPointer(k);
+    group->ChangeUndoList(&To);
+    To.Add(group);
+  }
+}
+
+// A multi-cell record added to List's last group, its nested list bound to the root document
+// Root; nullptr when the list has no group to take it.
+TLMUndoMultiCellsModify* AddMultiCellsRecord(TLMUndoList* List, int32_t ItemNo, bool IsRedo,
+                                             TCustomLMFormattedData* Root) {
+  if (!List || !List->Last() || ItemNo < 0) return nullptr;
+  auto record = std::make_unique<TLMUndoMultiCellsModify>();
+  record->Action = lmuModifyItem;
+  record->ItemNo = ItemNo;
+  record->IsRedo = IsRedo;
+  record->UndoList = std::make_unique<TLMUndoList>(Root);
+  return List->Add(std::move(record));
+}
+
+TLMUndoType RestyleUndoType(TLMEStyleConversionType ConvType) {
+  switch (ConvType) {
+    case lmscParaStyle:
+    case lmscParaStyleConversion:
+      return lmutPara;
+    case lmscTextStyle:
+    case lmscTextStyleConversion:
+      return lmutStyleNo;
+    default:
+      return lmutStyleTemplate;
+  }
+}
+
+}  // namespace
+
+void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool SelectedOnly,
+                                                        TLMEStyleConversionType ConvType) {
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  if (!FOptions.Contains(lmtoEditing) || !editors) return;
+  if (SelectedOnly && (!FState.Contains(TLMTableState::lmtsSelExists) || !CanChange())) return;
+  // A cell being edited holds its items in its editor: they come back before the change.
+  CloseInplaceEditor(true);
+  std::vector<int32_t> rows, cols;
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < GetColCount(); ++c)
+      if (GetCells(r, c) && (!SelectedOnly || IsCellSelected(r, c)) && CanEditCell(r, c, true)) {
+        rows.push_back(r);
+        cols.push_back(c);
+      }
+  if (rows.empty()) return;
+  const int32_t itemNo = GetMyItemNo();
+  // Laid out again also inside a restyled range: the range's own items may have kept their
+  // styles, and then the document lays nothing out.
+  const int32_t modifyData = BeginModify(itemNo);
+  const auto restyle = [&] {
+    std::unique_ptr<TWinControl> temporal = editors->MakeTemporalEditor(*this);
+    TCustomLMFormattedData* doc = editors->Document(temporal.get());
+    TLMUndoList* steps = editors->UndoListOf(temporal.get(), false);
+    if (!doc || !steps) return;
+    TLMUndoMultiCellsModify* record =
+        RecordsChanges() && CanRecordUndo()
+            ? AddMultiCellsRecord(TableUndoListOf(GetMainLMData()), itemNo, false, steps->FLMData)
+            : nullptr;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      TLMTableCellData* cell = GetCells(rows[k], cols[k]);
+      editors->TakeCell(temporal.get(), *cell);
+      {
+        // Whatever happens, the items go back to their cell before the temporal editor goes.
+        const TLMScopeExit back([&] { cell->DrainFrom(doc); });
+        editors->ApplyStyleChange(temporal.get(), UserData, ConvType);
+        if (steps->Count() > 0) {
+          if (record) {
+            record->RowList.push_back(rows[k]);
+            record->ColList.push_back(cols[k]);
+            record->CountList.push_back(steps->Count());
+            MoveGroups(*steps, *record->UndoList, -1);
+          } else {
+            steps->Clear();
+          }
+        }
+      }
+      FormatChangedCell(*cell);
+      ForgetCellMinWidth(cell);
+    }
+  };
+  if (SelectedOnly)
+    InTableUndoGroup(RestyleUndoType(ConvType), restyle);
+  else
+    restyle();
+  FState.Include(TLMTableState::lmtsModified);
+  GridChanged();
+  Changed();
+  if (ConvType != lmscParaStyle && ConvType != lmscParaStyleConversion) SetBackLiveSpelling();
+  EndModify(itemNo, modifyData);
+  if (SelectedOnly) NotifyChange();
+}
+
+bool TLMUndoMultiCellsModify::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  OldW = LMData->CalculateMinItemWidthPlusEx(ItemNo);
+  return OldW >= LMData->DocumentWidth;
+}
+
+bool TLMUndoMultiCellsModify::RequiresFullReformat2(TCustomLMFormattedData* LMData) {
+  const int32_t w = LMData->CalculateMinItemWidthPlusEx(ItemNo);
+  return w != OldW && w > LMData->DocumentWidth;
+}
+
+void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
+  TLMTableItemInfo& table = UndoTable(LMData, ItemNo);
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  if (!editors || !UndoList) return;
+  table.CloseInplaceEditor(true);
+  TLMUndoMultiCellsModify* opposite =
+      AddMultiCellsRecord(TableUndoListOf(LMData), ItemNo, !IsRedo, UndoList->FLMData);
+  {
+    std::unique_ptr<TWinControl> temporal = editors->MakeTemporalEditor(table);
+    TCustomLMFormattedData* doc = editors->Document(temporal.get());
+    TLMUndoList* steps = editors->UndoListOf(temporal.get(), false);
+    TLMUndoList* redone = editors->UndoListOf(temporal.get(), true);
+    if (!doc || !steps || !redone) return;
+    // The last cell changed is the first taken back: what a cell's change added to the style
+    // sheet goes once no later cell uses it.
+    while (UndoList->Count() > 0 && !RowList.empty() && !ColList.empty() && !CountList.empty()) {
+      TLMTableCellData& cell = UndoCell(table, RowList.back(), ColList.back());
+      editors->TakeCell(temporal.get(), cell);
+      {
+        const TLMScopeExit back([&] { cell.DrainFrom(doc); });
+        MoveGroups(*UndoList, *steps, CountList.back());
+        // Every group the cell took, the last first.
+        while (steps->Count() > 0) editors->UndoLastGroup(temporal.get());
+        if (opposite && redone->Count() > 0) {
+          opposite->RowList.push_back(RowList.back());
+          opposite->ColList.push_back(ColList.back());
+          opposite->CountList.push_back(redone->Count());
+          MoveGroups(*redone, *opposite->UndoList, -1);
+        }
+        redone->Clear();
+      }
+      table.FormatChangedCell(cell);
+      table.ForgetCellMinWidth(&cell);
+      RowList.pop_back();
+      ColList.pop_back();
+      CountList.pop_back();
+    }
+  }
+  table.FState.Include(TLMTableState::lmtsModified);
+  table.GridChanged();
+  table.Changed();
 }
 
 }  // namespace lectara

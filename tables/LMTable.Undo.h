@@ -123,6 +123,19 @@ class TLMUndoCellModify : public TLMCompositeUndo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
+// A style change made in several cells through a temporal editor: the cells' groups in
+// order, with each cell's position and its number of groups. Its undo takes them back cell by
+// cell in a temporal editor of its own, the opposite record collecting what that leaves.
+class TLMUndoMultiCellsModify : public TLMCompositeUndo {
+ public:
+  std::vector<int32_t> RowList, ColList, CountList;
+  int32_t OldW = 0;
+  bool RequiresFormat() override { return true; }
+  bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
+  bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
+  void Undo(TCustomLMFormattedData* LMData) override;
+};
+
 // ---- Grid steps ----
 
 // A new cell's one empty item given the styles of its neighbour.

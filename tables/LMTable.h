@@ -23,6 +23,7 @@
 namespace lectara {
 
 class TLMTableItemInfo;
+class TLMTableCellData;
 class TLMTableRows;
 class TLMTableRow;
 
@@ -168,6 +169,16 @@ class ILMTableInplaceEditors {
   // An editor without a window for changing cells as an editor would: its document takes a
   // cell's items and records undo. Its document: Document.
   virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
+  // The temporal editor's document cleared and given every item of Cell, laid out and
+  // selected whole.
+  virtual void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) = 0;
+  // The style change applied to the temporal editor's selection as the editor applies it
+  // (its undo recorded), without laying the document out.
+  virtual void ApplyStyleChange(TWinControl* Editor, int32_t UserData,
+                                TLMEStyleConversionType ConvType) = 0;
+  // One undo step of the temporal editor (its last group), without laying it out.
+  virtual void UndoLastGroup(TWinControl* Editor) = 0;
+  virtual TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) = 0;
 };
 // nullptr until the editor layer installs them.
 ILMTableInplaceEditors* TableInplaceEditors();
@@ -870,6 +881,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void DeletePartiallySelected() override;
   // Rows a caller has just filled become undoable: undo clears them, redo fills them again.
   void DoAfterFillingRows(int32_t Row, int32_t Count);
+  // A style change of a range holding the table (or of its selected cells) made in every cell
+  // (each selected one) through a temporal editor: one record holding each cell's groups.
+  void ApplyStyleConversionToSubLMDatas(int32_t UserData, bool SelectedOnly,
+                                        TLMEStyleConversionType ConvType) override;
   // Cell setters, each one record in an editor; the Ex twins take the item number first.
   void SetCellBestWidth(TLMHTMLLength Value, int32_t Row, int32_t Col) {
     SetCellBestWidthEx(-1, Value, Row, Col);
@@ -1030,6 +1045,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool AreAllColWidthsFixed() const;
   void FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
                    bool Reformat);
+  // A cell whose content changed outside the table's layout laid out again at its width (the
+  // table's next layout takes its new height).
+  void FormatChangedCell(TLMTableCellData& Cell);
   void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
                    bool& HasVerticalText);
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);

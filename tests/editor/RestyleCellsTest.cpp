@@ -1,0 +1,154 @@
+// Restyling table cells: a style applied to selected cells, or to a range holding a table,
+// reaches every cell the application lets change, as one undo step whose undo and redo give
+// the same bytes back; a conversion rule that fails leaves every cell its items.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "InplaceDoc.h"
+#include "tables/LMTable.Undo.h"
+
+namespace lectara::edittest {
+namespace {
+
+// The table's cells' first items' paragraph and text styles, row by row ("para/style ...").
+std::string Styles(TInplaceDoc& Doc) {
+  std::string s;
+  for (int32_t r = 0; r < Doc.Table->GetRowCount(); ++r)
+    for (int32_t c = 0; c < Doc.Table->GetColCount(); ++c) {
+      const TCustomLMItemInfo* item = Doc.Table->GetCells(r, c)->GetItem(0);
+      s += std::to_string(item->ParaNo) + "/" + std::to_string(item->StyleNo) + " ";
+    }
+  return s;
+}
+
+TEST(RestyleCells, EightOfNineSelectedCellsTakeAParagraphStyleAsOneUndoStep) {
+  TInplaceDoc doc(3, 3);
+  // The application refuses the middle cell.
+  doc.Table->OnCellEditing = [](TLMTableItemInfo*, int32_t Row, int32_t Col, bool, bool& Allow) {
+    if (Row == 1 && Col == 1) Allow = false;
+  };
+  const std::string start = doc.F.Lmf();
+  doc.Table->Select(0, 0, 2, 2);
+  doc.F.Editor->ApplyParaStyle(1);
+  EXPECT_EQ(Styles(doc), "1/0 1/0 1/0 1/0 0/0 1/0 1/0 1/0 1/0 ");
+  TLMUndoList& undo = *doc.F.Data().UndoList;
+  ASSERT_EQ(undo.Count(), 1);
+  auto* record = dynamic_cast<TLMUndoMultiCellsModify*>(undo.GetGroup(0)->GetInfo(0));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->RowList.size(), 8u);
+  const std::string end = doc.F.Lmf();
+  ASSERT_NE(end, start);
+  doc.F.ExpectPartialEqualsFull("restyled");
+  // Undo, redo and undo again: the same bytes each time, the opposite record the same class.
+  doc.F.Data().Undo();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  ASSERT_EQ(doc.F.Data().RedoList->Count(), 1);
+  auto* opposite =
+      dynamic_cast<TLMUndoMultiCellsModify*>(doc.F.Data().RedoList->GetGroup(0)->GetInfo(0));
+  ASSERT_NE(opposite, nullptr);
+  EXPECT_TRUE(opposite->IsRedo);
+  EXPECT_EQ(opposite->RowList.size(), 8u);
+  doc.F.ExpectPartialEqualsFull("undone");
+  doc.F.Data().Redo();
+  EXPECT_EQ(doc.F.Lmf(), end);
+  doc.F.Data().Undo();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  EXPECT_FALSE(doc.F.Failed);
+}
+
+// A paragraph or text style over a selection holding the whole table restyles every cell with
+// the text around it, in the editor's one step; with style templates too, where laying text
+// out adapts it to its paragraph's template unless an undo is running. The cells' own undo
+// runs inside the outer one: the outer records undone after it must still see the
+// adaptation off, or the paragraph styles around the table come back wrong.
+TEST(RestyleCells, ARangeHoldingTheTableRestylesEveryCellAndUndoesToTheSameBytes) {
+  const struct {
+    bool Templates, Para;
+    const char* Cells;
+  } cases[] = {{false, true, "1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 1/0 "},
+               {false, false, "0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 0/1 "},
+               {true, true, nullptr},
+               {true, false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Templates ? "templates, " : "") + (c.Para ? "para" : "text"));
+    TInplaceDoc doc(3, 3);
+    if (c.Templates) {
+      doc.F.UseTemplates();
+      doc.F.Format();
+    }
+    const std::string start = doc.F.Lmf();
+    const std::string before = Styles(doc);
+    TLMEditLMData& d = doc.F.Data();
+    d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 2, d.GetOffsAfterItem(2));
+    if (c.Para)
+      doc.F.Editor->ApplyParaStyle(1);
+    else
+      doc.F.Editor->ApplyTextStyle(1);
+    if (c.Cells) {
+      EXPECT_EQ(Styles(doc), c.Cells);
+    } else {
+      EXPECT_NE(Styles(doc), before);
+    }
+    EXPECT_EQ(c.Para ? d.GetItem(0)->ParaNo : d.GetItem(0)->StyleNo, 1);
+    ASSERT_EQ(d.UndoList->Count(), 1);
+    doc.F.ExpectPartialEqualsFull("restyled");
+    const std::string end = doc.F.Lmf();
+    for (int round = 0; round < 2; ++round) {
+      d.Undo();
+      EXPECT_EQ(doc.F.Lmf(), start) << "undo " << round;
+      doc.F.ExpectPartialEqualsFull("undone");
+      d.Redo();
+      EXPECT_EQ(doc.F.Lmf(), end) << "redo " << round;
+      doc.F.ExpectPartialEqualsFull("redone");
+    }
+    EXPECT_FALSE(doc.F.Failed);
+  }
+}
+
+// A paragraph style the table's own paragraph has already: the document changes none of its
+// items, and the table still lays its restyled cells out.
+TEST(RestyleCells, TheTableLaysOutItsCellsWhenItsParagraphKeepsItsStyle) {
+  TInplaceDoc doc(3, 3);
+  doc.Table->Select(0, 0, 2, 2);
+  doc.F.Editor->ApplyParaStyle(1);
+  doc.F.Data().Deselect(nullptr, false);
+  const int32_t spaced = doc.F.Data().DocumentHeight;
+  doc.F.Data().SetCaretToItemPos(doc.TableNo, 1);
+  doc.F.Editor->ApplyParaStyle(0);
+  EXPECT_EQ(Styles(doc), "0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 ");
+  EXPECT_LT(doc.F.Data().DocumentHeight, spaced);
+  doc.F.ExpectPartialEqualsFull("restyled from the caret after the table");
+  doc.F.Data().Undo();
+  doc.F.ExpectPartialEqualsFull("undone");
+  EXPECT_EQ(doc.F.Data().DocumentHeight, spaced);
+  EXPECT_FALSE(doc.F.Failed);
+}
+
+// The application's conversion rule raising in the fifth cell: every cell keeps its items
+// (they sat in the temporal editor while it ran), and nothing escapes the editor half done.
+TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) {
+  TInplaceDoc doc(3, 3);
+  int calls = 0;
+  doc.F.Editor->OnStyleConversion = [&](TObject*, int32_t StyleNo, int32_t, bool,
+                                        int32_t& NewStyleNo) {
+    if (++calls == 5) throw std::runtime_error("rule failed");
+    NewStyleNo = StyleNo == 0 ? 1 : StyleNo;
+  };
+  doc.Table->Select(0, 0, 2, 2);
+  try {
+    doc.F.Editor->ApplyStyleConversion(0);
+  } catch (const std::exception&) {
+  }
+  EXPECT_GE(calls, 5);
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      ASSERT_EQ(doc.Table->GetCells(r, c)->GetItemCount(), 1) << r << "," << c;
+      EXPECT_EQ(doc.Table->GetCells(r, c)->GetItemTextW(0),
+                L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+    }
+}
+
+}  // namespace
+}  // namespace lectara::edittest
