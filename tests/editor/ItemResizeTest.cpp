@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
+#include "common/WindowPixels.h"
 #include "document/LMItem.Picture.h"
 #include "platform/Classes.h"
 
@@ -18,26 +19,7 @@ using test::TModifierState;
 
 constexpr TColor Red = static_cast<TColor>(0x0000FF);
 
-// The client area as the window shows it now (0x00RRGGBB).
-std::vector<uint32_t> Shown(HWND Window, int Width, int Height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC windowDC = ::GetDC(Window);
-  HDC dc = ::CreateCompatibleDC(windowDC);
-  uint32_t* bits = nullptr;
-  HBITMAP bmp =
-      ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, bmp);
-  ::BitBlt(dc, 0, 0, Width, Height, windowDC, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  std::vector<uint32_t> out(bits, bits + static_cast<size_t>(Width) * Height);
-  for (uint32_t& p : out) p &= 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(dc);
-  ::ReleaseDC(Window, windowDC);
-  return out;
-}
+using test::WindowPixels;
 
 // "Text " and a red 48 x 23 picture inside a 2-pixel border (no spacing), then more text.
 struct TPictureDoc {
@@ -92,7 +74,7 @@ struct TPictureDoc {
   std::vector<uint32_t> Repainted() {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
-    return Shown(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return WindowPixels(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   uint32_t Pixel(const std::vector<uint32_t>& Image, TPoint P) {
     return Image[static_cast<size_t>(P.Y) * F.Editor->GetClientWidth() + P.X];
@@ -247,7 +229,7 @@ struct TCaretDoc {
     return Now();
   }
   std::vector<uint32_t> Now() {
-    return Shown(F.Handle(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return WindowPixels(F.Handle(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   // Red where R lies (clipped to the window), Plain elsewhere.
   std::vector<uint32_t> PlainWithRed(TRect R) {
