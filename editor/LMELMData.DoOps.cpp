@@ -435,7 +435,17 @@ void TLMEditLMData::Do_AssociatedTextStyleNo(int32_t ItemNo, int32_t TextStyleNo
 
 void TLMEditLMData::ModifyStyleNoByTemplate(TCustomLMItemInfo* Item, int32_t NewStyleNo) {
   UndoDest = udUndo;
-  const int32_t itemNo = Item ? GetItemNo(Item) : -1;
+  int32_t itemNo = Item ? GetItemNo(Item) : -1;
+  // A paste's items after the first wait unrecorded until one record takes them all: their
+  // adapted styles go into that record with them, and an item after them is numbered as the
+  // undo finds it, once that record has taken them out again.
+  if (itemNo >= 0 && FPasteUnrecordedFirst >= 0) {
+    const int32_t waiting = std::max(GetItemCount() - FPasteCountAfterFirst, 0);
+    if (itemNo >= FPasteUnrecordedFirst + waiting)
+      itemNo -= waiting;
+    else if (itemNo >= FPasteUnrecordedFirst)
+      itemNo = -1;
+  }
   if (itemNo >= 0)
     if (TLMUndoList* list = GetUndoList()) {
       std::unique_ptr<TLMUndoStyleNoInfo> info;

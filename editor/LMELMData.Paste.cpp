@@ -46,6 +46,7 @@ bool TLMEditLMData::InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s,
   if (Item) {
     FLMFInserted = true;
     FPasteCountAfterFirst = GetItemCount();
+    FPasteUnrecordedFirst = Index + 1;
   }
   return true;
 }
@@ -66,6 +67,7 @@ int32_t TLMEditLMData::BeginPaste(int32_t& ParaStart, int32_t& ParaEnd) {
   BeginUndoSequence(lmutInsert, true);
   FLMFInserted = false;
   FPasteCountAfterFirst = -1;
+  FPasteUnrecordedFirst = -1;
   return insertPoint;
 }
 
@@ -82,6 +84,7 @@ void TLMEditLMData::FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t 
                                     std::min(FirstItemNo + nonFirst, GetItemCount() - 1));
   const int32_t count = GetItemCount();
   int32_t itemsAdded = count - CountBefore;
+  FPasteUnrecordedFirst = -1;
   int32_t lastInserted = std::min(FirstItemNo + nonFirst, count - 1);
   int32_t offs = lastInserted >= 0 ? GetOffsAfterItem(lastInserted) : 0;
   bool full = FullReformat || Failed;
@@ -138,6 +141,7 @@ void TLMEditLMData::FinishPasteSafely(int32_t FirstItemNo, bool FullReformat, in
 bool TLMEditLMData::InsertLMFFromStreamEd_(TStream& Stream) {
   int32_t paraStart = -1, paraEnd = -1;
   int32_t index = BeginPaste(paraStart, paraEnd);
+  const TLMScopeExit unrecorded([this] { FPasteUnrecordedFirst = -1; });
   const int32_t countBefore = GetItemCount();
   // Paste replaces neither styles nor the background: the colour read is the viewer's own.
   TColor color = GetColor();
@@ -162,6 +166,7 @@ bool TLMEditLMData::InsertRTFFromStreamEd_(TStream& Stream) {
   if (!reader) return false;
   int32_t paraStart = -1, paraEnd = -1;
   int32_t index = BeginPaste(paraStart, paraEnd);
+  const TLMScopeExit unrecorded([this] { FPasteUnrecordedFirst = -1; });
   const int32_t countBefore = GetItemCount();
   TLMRTFErrorCode code = rtf_ec_OK;
   try {

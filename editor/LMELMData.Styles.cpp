@@ -455,7 +455,16 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
       FCurTextStyleNo = Value;
   };
   {
+    // A template leaves a style's protection as it is: asked of the current style without
+    // adapting it, which would add the adapted style to the sheet before the group opens, and
+    // the group before (which neither made nor uses it) would take it out on undo.
     TFontInfos& text = sheet->GetTextStyles();
+    TCustomLMData* root = GetAbsoluteRootData();
+    const bool had = root->State.Contains(lmstNoStyleTemplateAdustment);
+    root->State.Include(lmstNoStyleTemplateAdustment);
+    const TLMScopeExit restore([root, had] {
+      if (!had) root->State.Exclude(lmstNoStyleTemplateAdustment);
+    });
     const int32_t actual = GetActualStyleEx(FCurTextStyleNo, FCurParaStyleNo);
     if (!(actual >= 0 && actual < text.Count() &&
           text.Items(actual)->GetProtection().Contains(lmprDoNotAutoSwitch)))

@@ -687,6 +687,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The item count once a paste's first item was placed: the reader's items after it are the
   // count's growth since (-1 while none was placed).
   int32_t FPasteCountAfterFirst = -1;
+  // Where the reader's items after the first begin while they wait unrecorded for FinishPaste
+  // to record them (-1 otherwise).
+  int32_t FPasteUnrecordedFirst = -1;
   // Paste steps: where the pasted items go (the caret's paragraphs taken for the layout);
   // then their record, the joins, the layout and the caret (FirstItemNo: the first pasted
   // item; with Failed, the whole document is laid out).

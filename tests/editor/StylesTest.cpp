@@ -132,6 +132,50 @@ TEST(TextStyles, RunsOfEqualItemsJoinIntoOne) {
   t.F.ExpectOneGroupUndoneAndRedone(t.Start, "200 items");
 }
 
+// Six characters split into three items by a style on the middle two, and the old style given
+// back to those two: the items join again unless something keeps them apart (a tag the new
+// style cleared, a checkpoint on a later item). Each step is one undo group.
+TEST(TextStyles, ASplitItemJoinsBackUnlessSomethingKeepsItApart) {
+  const struct {
+    const char* Name;
+    const wchar_t* Tag;
+    bool ClearTags;
+    int32_t CheckpointOn;  // the item that gets a checkpoint between the steps, -1: none
+    const char* Text;
+  } cases[] = {
+      {"plain", L"", false, -1, "abcdef"},
+      {"tagged", L"t", false, -1, "abcdef"},
+      {"tag cleared from the middle", L"t", true, -1, "ab/cd/ef"},
+      {"a checkpoint on the middle", L"", false, 1, "ab/cdef"},
+      {"a checkpoint on the head", L"", false, 0, "abcdef"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStyled t;
+    if (c.ClearTags) {
+      TLMEditorOptions options = t.F.Editor->GetEditorOptions();
+      options.Include(lmoClearTagOnStyleApp);
+      t.F.Editor->SetEditorOptions(options);
+    }
+    t.D().AddNLTag(L"abcdef", 0, 0, c.Tag);
+    t.Ready();
+    t.D().SetSelectionBounds(0, 3, 0, 5);
+    t.F.Editor->ApplyTextStyle(1);
+    ASSERT_EQ(ItemsText(t.D()), "ab/cd/ef");
+    EXPECT_EQ(t.Styles(), "0,1,0");
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, "split");
+    if (c.CheckpointOn >= 0) t.F.Editor->SetCheckpointInfoEd(c.CheckpointOn, L"", L"cp", false);
+    t.D().UndoList->Clear();
+    const std::string split = t.F.Lmf();
+    t.D().SetSelectionBounds(1, 1, 1, 3);
+    t.F.Editor->ApplyTextStyle(0);
+    EXPECT_EQ(ItemsText(t.D()), c.Text);
+    EXPECT_EQ(t.F.Editor->GetSelTextW(), L"cd");
+    t.F.ExpectPartialEqualsFull(c.Name);
+    t.F.ExpectOneGroupUndoneAndRedone(split, c.Name);
+  }
+}
+
 // A split-protected item changes whole; a style-protected one keeps its style.
 TEST(TextStyles, ProtectionsAreHonoured) {
   {

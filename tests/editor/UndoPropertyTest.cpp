@@ -124,6 +124,25 @@ void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
 
+// A document to paste: a line, then a paragraph in the heading's style of two Unicode text
+// items that join, then a line.
+void HeadingParaOfJoiningText(TLMEditLMData& d) {
+  d.AddNL(L"a", 0, 0);
+  d.AddNLWTag(L"b", 2, 1, L"");
+  d.AddNLWTag(L"\u4e2d", 2, -1, L"");
+  d.AddNL(L"d", 0, 0);
+}
+// The LMF of a document of the script's style sheet that Build makes.
+test::TBytes LmfOf(void (*Build)(TLMEditLMData&)) {
+  TEditFixture src;
+  Build(src.Data());
+  src.Format();
+  TMemoryStream out;
+  src.Editor->SaveLMFToStream(out, false);
+  const auto* p = static_cast<const uint8_t*>(out.Memory());
+  return test::TBytes(p, p + out.GetSize());
+}
+
 // Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
 // undoing them one at a time must give each earlier document back, redoing them the last.
 struct TFoundCase {
@@ -250,6 +269,30 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
        }},
        true, UnicodeTextInACell},
+      // A text style given to a selection in the heading paragraph while the current text
+      // style is one the heading's template adapts: asking whether the current style is kept
+      // from switching must not adapt it, or the adapted style joins the sheet in the group
+      // before, which would not take it out (seed 18 with templates).
+      {"a text style applied where the current style would be adapted, after other changes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_Tag(i, TLMTag(L"t"), true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetSelectionBounds(i - 1, 1, i - 1, 4);
+          d.Editor()->SetCurTextStyleNo(2);
+          d.SetCurParaStyleNo(1);
+          d.Editor()->ApplyTextStyle(1);
+        })},
+       true},
+      // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
+      // for their style, the join adapts it to the heading's template while they wait for the
+      // paste's record; recorded under their item numbers then, the undo would change the
+      // items after the paste, once the paste's record has taken the pasted ones out (seed 42
+      // with templates, where the style so given made 8-bit text Unicode).
+      {"pasted Unicode text joined in another paragraph style",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, LmfOf(HeadingParaOfJoiningText), false);
+       })},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
