@@ -245,17 +245,6 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 // ---- TControlCanvas ----
 
-TWindowCanvas::TWindowCanvas(TWinControl* Control)
-    : FWnd(Control && Control->HandleAllocated() ? Control->GetHandle() : nullptr) {
-  if (FWnd) SetHandle(::GetDC(FWnd));
-}
-
-TWindowCanvas::~TWindowCanvas() {
-  HDC dc = HandleAllocated() ? GetHandle() : nullptr;
-  SetHandle(nullptr);
-  if (dc) ::ReleaseDC(FWnd, dc);
-}
-
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::FreeHandle() {

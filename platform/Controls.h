@@ -172,21 +172,6 @@ void UnregisterControlWindowClasses();
 
 // ---- Canvas of a control ----
 
-// A device context of the window for the time of one drawing. Feedback such as a resize frame
-// or a custom caret is drawn on the window itself, also from inside a paint: the paint's
-// clipping would leave the parts outside the repainted area on the screen.
-class TWindowCanvas : public TCanvas {
- public:
-  explicit TWindowCanvas(TWinControl* Control);
-  ~TWindowCanvas() override;
-  TWindowCanvas(const TWindowCanvas&) = delete;
-  TWindowCanvas& operator=(const TWindowCanvas&) = delete;
-  bool Valid() const { return HandleAllocated(); }
-
- private:
-  HWND FWnd;
-};
-
 // Outside painting, the canvas takes the window's device context when first used and gives
 // it back once the window message being handled is done (or at FreeHandle); while a window
 // paints, it draws on the paint device context, whose clip box is ClipRect.

@@ -470,9 +470,10 @@ void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X,
   auto* doc = dynamic_cast<TCustomLMFormattedData*>(Sender);
   TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
   if (!style) return;
-  TWindowCanvas window(doc->GetParentControl());
-  if (!window.Valid()) return;
-  TCanvas* canvas = &window;
+  // The control's canvas takes the window's device context outside painting.
+  auto* control = dynamic_cast<TCustomControl*>(doc->GetParentControl());
+  if (!control || !control->HandleAllocated()) return;
+  TCanvas* canvas = &control->GetCanvas();
   const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
   // The line never goes left of (above) the start of the column (row) it resizes.
   const int64_t least = int64_t{DRMin} + (vertical ? int64_t{MyLeft} - doc->GetHOffs()
