@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
-#include "common/WindowPixels.h"
 #include "document/LMItem.Picture.h"
 #include "platform/Classes.h"
 
@@ -18,8 +17,6 @@ using test::TKeyMods;
 using test::TModifierState;
 
 constexpr TColor Red = static_cast<TColor>(0x0000FF);
-
-using test::WindowPixels;
 
 // "Text " and a red 48 x 23 picture inside a 2-pixel border (no spacing), then more text.
 struct TPictureDoc {
@@ -74,7 +71,7 @@ struct TPictureDoc {
   std::vector<uint32_t> Repainted() {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
-    return WindowPixels(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return Shown(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   uint32_t Pixel(const std::vector<uint32_t>& Image, TPoint P) {
     return Image[static_cast<size_t>(P.Y) * F.Editor->GetClientWidth() + P.X];
@@ -229,7 +226,7 @@ struct TCaretDoc {
     return Now();
   }
   std::vector<uint32_t> Now() {
-    return WindowPixels(F.Handle(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return Shown(F.Handle(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   // Red where R lies (clipped to the window), Plain elsewhere.
   std::vector<uint32_t> PlainWithRed(TRect R) {

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "EditScript.h"
-#include "common/WindowPixels.h"
+#include "EditorTestHelpers.h"
 
 namespace lectara::edittest {
 namespace {
-
-using test::WindowPixels;
 
 // Paragraphs that wrap in the window, and a short one below: an edit that moves lines moves
 // what lies below it.
@@ -37,7 +34,7 @@ struct TRepaintDoc {
   std::vector<uint32_t> Now() {
     // What the edit left invalid is painted as the message loop would paint it.
     ::UpdateWindow(Window());
-    return WindowPixels(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return Shown(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   void ExpectShownAsFull(const std::string& Where) {
     const std::vector<uint32_t> shown = Now();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
-#include "common/WindowPixels.h"
 
 namespace lectara::edittest {
 namespace {
@@ -73,7 +73,7 @@ struct TRuleDoc : TInplaceDoc {
   std::vector<uint32_t> Pixels() {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
-    return test::WindowPixels(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+    return Shown(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
   }
   std::vector<uint32_t> Column(const std::vector<uint32_t>& Image, int32_t X) {
     std::vector<uint32_t> column;
@@ -153,13 +153,13 @@ TEST(RuleDrag, TheDraggedLineInvertsThePixelsUnderItAndGivesThemBack) {
   doc.Mouse(WM_MOUSEMOVE, {at.X + 20, at.Y}, {}, MK_LBUTTON);
   EXPECT_TRUE(doc.D().Interaction().XorImageDrawn);
   std::vector<uint32_t> now =
-      test::WindowPixels(doc.Window(), doc.F.Editor->GetClientWidth(), doc.F.Editor->GetClientHeight());
+      Shown(doc.Window(), doc.F.Editor->GetClientWidth(), doc.F.Editor->GetClientHeight());
   // The line's dots: the top pixel of the column inverted, the column changed.
   EXPECT_EQ(doc.Column(now, x1)[0], doc.Column(shown, x1)[0] ^ 0xFFFFFFu);
   EXPECT_NE(doc.Column(now, x1), doc.Column(shown, x1));
   EXPECT_EQ(doc.Column(now, x2), doc.Column(shown, x2));
   doc.Mouse(WM_MOUSEMOVE, {at.X + 32, at.Y}, {}, MK_LBUTTON);
-  now = test::WindowPixels(doc.Window(), doc.F.Editor->GetClientWidth(),
+  now = Shown(doc.Window(), doc.F.Editor->GetClientWidth(),
                            doc.F.Editor->GetClientHeight());
   EXPECT_EQ(doc.Column(now, x1), doc.Column(shown, x1)) << "where the line was";
   EXPECT_EQ(doc.Column(now, x2)[0], doc.Column(shown, x2)[0] ^ 0xFFFFFFu);
