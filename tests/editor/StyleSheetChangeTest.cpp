@@ -9,6 +9,7 @@
 #include "EditScript.h"
 #include "document/LMItem.Tab.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 
 namespace lectara::edittest {
 namespace {
@@ -178,6 +179,13 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   TLMEditLMData& o = other.Data();
   o.AddNL(L"other five", 5, 5);
   o.AddNL(L"other four", 4, 4);
+  // A table whose cells use the merged style and one after it: the cells follow the map too.
+  auto* table = new TLMTableItemInfo(1, 2, &o);
+  for (int32_t c = 0; c < 2; ++c) {
+    table->GetCells(0, c)->Clear();
+    table->GetCells(0, c)->AddNL(c == 0 ? L"cell five" : L"cell four", 5 - c, 5 - c);
+  }
+  o.AddItem(L"", table);
   d.GetExtraDocumentsList().AddObject(L"other", &o);
   f.Format();
   other.Format();
@@ -196,14 +204,14 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
 
   // Paragraph styles 3 and 4 merged into 3, in both documents.
   EXPECT_EQ(paras.Count(), 5);
-  const auto numbers = [](TLMEditLMData& Data) {
+  const auto numbers = [](TCustomLMData& Data) {
     std::string s;
     for (int32_t i = 0; i < Data.GetItemCount(); ++i)
       s += std::to_string(Data.GetItem(i)->ParaNo) + "/" +
            std::to_string(Data.GetItem(i)->StyleNo) + " ";
     return s;
   };
-  const auto same = [&](TLMEditLMData& Data, int32_t I, TLMEditLMData& Data2, int32_t J) {
+  const auto same = [&](TCustomLMData& Data, int32_t I, TCustomLMData& Data2, int32_t J) {
     return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo &&
            Data.GetItem(I)->StyleNo == Data2.GetItem(J)->StyleNo;
   };
@@ -220,6 +228,9 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
     EXPECT_EQ(paras.Items(data->GetItem(0)->ParaNo)->GetSpaceAfter(), 20);
     EXPECT_EQ(text.Items(data->GetItem(0)->StyleNo)->GetSize(), 30);
   }
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_TRUE(same(*table->GetCells(0, c), 0, o, c))
+        << c << ": " << numbers(*table->GetCells(0, c)) << "| " << numbers(o);
   const std::string endNumbers = numbers(d) + "| " + numbers(o);
   f.ExpectPartialEqualsFull("templates changed");
 
