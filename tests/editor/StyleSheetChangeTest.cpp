@@ -8,6 +8,7 @@
 
 #include "EditScript.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMLabelItem.h"
 #include "styles/LMStyle.Templates.h"
 #include "tables/LMTable.h"
 
@@ -126,6 +127,35 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 1);
   f.Format();
   f.ExpectOneGroupUndoneAndRedone(start, "associated style");
+}
+
+// The application's rule answering numbers that name no style: a tab's and a label's text
+// styles stay as they were (a later layout would read past the sheet); the text's too.
+TEST(StyleSheetChange, ARuleNamingNoStyleLeavesTabsAndLabelsTheirStyles) {
+  for (const int32_t answer : {99, -5}) {
+    SCOPED_TRACE(answer);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    while (f.Style->GetTextStyles().Count() < 3) f.Style->GetTextStyles().Add();
+    d.AddNL(L"ab", 0, 0);
+    d.AddTab(1, -1);
+    d.AddItem(L"", new TLMLabelItemInfo(&d, 2, L"label"));
+    d.AddNL(L"cd", 0, -1);
+    f.Format();
+    f.Editor->ClearUndo();
+    const std::string start = f.Lmf();
+    f.Editor->OnStyleConversion = [answer](TObject*, int32_t, int32_t, bool, int32_t& NewStyleNo) {
+      NewStyleNo = answer;
+    };
+    d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 3, d.GetOffsAfterItem(3));
+    f.Editor->ApplyStyleConversion(0);
+    EXPECT_EQ(d.GetItem(0)->StyleNo, 0);
+    EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 1);
+    EXPECT_EQ(d.GetItem(2)->GetAssociatedTextStyleNo(), 2);
+    EXPECT_EQ(d.GetItem(3)->StyleNo, 0);
+    f.Format();
+    EXPECT_EQ(f.Lmf(), start);
+  }
 }
 
 // Two editors share a style sheet, both using its templates. New templates (only "Normal"
