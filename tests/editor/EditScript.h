@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -918,6 +919,42 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   }
 }
 
+// Where the table steps act: a table the script picks (of those Also accepts) and a random
+// cell of its grid.
+struct TTableCell {
+  int32_t Item = -1;
+  TLMTableItemInfo* Table = nullptr;
+  int32_t Rows = 0, Cols = 0, Row = 0, Col = 0;
+};
+
+inline std::optional<TTableCell> PickTableCell(
+    TEditScript& S, const std::function<bool(const TLMTableItemInfo&)>& Also = nullptr) {
+  TLMEditLMData& d = S.D();
+  TTableCell p;
+  p.Item = S.Pick([&](int32_t k) {
+    auto* t = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+    return t && (!Also || Also(*t));
+  });
+  if (p.Item < 0) return std::nullopt;
+  p.Table = static_cast<TLMTableItemInfo*>(d.GetItem(p.Item));
+  p.Rows = p.Table->GetRowCount();
+  p.Cols = p.Table->GetColCount();
+  if (p.Rows == 0 || p.Cols == 0) return std::nullopt;
+  p.Row = S.Rnd.Below(p.Rows);
+  p.Col = S.Rnd.Below(p.Cols);
+  return p;
+}
+
+// A click outside: an open cell's editor closes, handing its typing to the document.
+inline void CloseCellEditors(TLMEditLMData& d) {
+  int32_t er = -1, ec = -1;
+  for (int32_t k = 0; k < d.GetItemCount(); ++k)
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+        table && table->GetEditedCell(er, ec))
+      table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+}
+
 // Typing in a table's cell as a user types: the cell's editor opened as a click opens it, a
 // character typed at a random place through WM_CHAR, sometimes a walk to another cell with
 // Tab, Shift+Tab or an arrow (Tab in the last cell appends a row) and a character typed there,
@@ -926,13 +963,11 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
 inline bool CellTyping(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   if (d.UndoList->GroupModeCount > 0 || S.F.Editor->ForwardTarget()) return false;
-  const int32_t i =
-      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  if (rows == 0 || cols == 0) return false;
-  int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  const int32_t i = p->Item;
+  auto* t = p->Table;
+  int32_t r = p->Row, c = p->Col;
   if (!t->GetRows().GetMainCell(r, c, r, c)) return false;
   static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"\xD83D\xDE00"};
   static const struct {
@@ -983,13 +1018,7 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
       if (next && (next != e || !t->GetEditedCell(r2, c2) || r2 != row || c2 != col))
         typeOne(*next);
     }
-    // A click outside: the cell's editor closes, handing its typing to the document.
-    int32_t er = -1, ec = -1;
-    for (int32_t k = 0; k < d.GetItemCount(); ++k)
-      if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
-          table && table->GetEditedCell(er, ec))
-        table->CloseInplaceEditor(true);
-    test::PumpKeyMessages();
+    CloseCellEditors(d);
   });
   // A cell's step takes nothing else: the script's next steps go into a group of their own.
   if (!S.States.empty()) {
@@ -1006,13 +1035,10 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
 // insertions and deletions beside it) and the cell, row and border setters.
 inline bool TableGrid(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i =
-      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  if (rows == 0 || cols == 0) return false;
-  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  const int32_t i = p->Item, rows = p->Rows, cols = p->Cols, r = p->Row, c = p->Col;
+  auto* t = p->Table;
   const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
   const bool decrease = S.Rnd.Chance(50);
   // A rectangle from (r, c) selected first by the selection's edits.
@@ -1247,8 +1273,9 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   return true;
 }
 
-// A random selection (either way round) or, one time in five, the caret alone, for the
-// style commands; false when the place has no character positions.
+// A random selection (either way round, sometimes made with Shift and the arrow keys) or, one
+// time in five, the caret alone, for the style commands; false when the place has no
+// character positions.
 inline bool SelectForStyles(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   int32_t a = 0, ao = 0, b = 0, bo = 0;
@@ -1258,6 +1285,27 @@ inline bool SelectForStyles(TEditScript& S, std::string& How) {
     d.SetCaretToItemPos(a, ao);
     How = "caret " + std::to_string(a) + ":" + std::to_string(ao);
     return true;
+  }
+  // Made as a user makes it: Shift with Left, Right, Home or End in the editor's window, from a
+  // caret away from tables (whose cells the keys would open).
+  bool nearTable = false;
+  for (int32_t k = std::max(0, a - 6); k < std::min(S.Count(), a + 7); ++k)
+    nearTable = nearTable || dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+  if (!nearTable && S.Rnd.Chance(25)) {
+    static const struct {
+      UINT Key;
+      const char* Name;
+    } keys[] = {{VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_HOME, "home"}, {VK_END, "end"}};
+    d.SetCaretToItemPos(a, ao);
+    How = "keys from " + std::to_string(a) + ":" + std::to_string(ao);
+    for (int32_t n = S.Rnd.Between(1, 4); n > 0; --n) {
+      const auto& k = keys[S.Rnd.Below(4)];
+      How += std::string(" shift+") + k.Name;
+      test::PressKey(S.F.Editor->GetHandle(), k.Key, test::TKeyMods{false, true, false});
+    }
+    if (!S.F.Editor->ForwardTarget()) return true;
+    CloseCellEditors(d);
+    d.Deselect(nullptr, false);
   }
   if (S.Rnd.Chance(30))
     d.SetSelectionBounds(b, bo, a, ao);
@@ -1291,15 +1339,12 @@ inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
 // cells be edited), as the editor gives it to a cell selection.
 inline bool CellRestyle(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i = S.Pick([&](int32_t k) {
-    auto* t = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
-    return t && t->GetOptions().Contains(lmtoEditing) && t->GetRowCount() > 0 &&
-           t->GetColCount() > 0;
+  const std::optional<TTableCell> p = PickTableCell(S, [](const TLMTableItemInfo& t) {
+    return t.GetOptions().Contains(lmtoEditing) && t.GetRowCount() > 0 && t.GetColCount() > 0;
   });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  if (!p) return false;
+  const int32_t i = p->Item, rows = p->Rows, cols = p->Cols, r = p->Row, c = p->Col;
+  auto* t = p->Table;
   const int32_t dr = S.Rnd.Below(std::min(rows - r, 3)), dc = S.Rnd.Below(std::min(cols - c, 3));
   const bool para = S.Rnd.Chance(50);
   const int32_t style = S.Rnd.Below(para ? S.F.Style->GetParaStyles().Count() : 3);
