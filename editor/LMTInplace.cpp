@@ -612,6 +612,13 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     if (!e) return nullptr;
     return Redo ? e->EditData().RedoList.get() : e->EditData().UndoList.get();
   }
+  void ItemResized(TCustomLMFormattedData& LMData, int32_t ItemNo, int32_t Val1,
+                   int32_t Val2) override {
+    auto* data = dynamic_cast<TLMEditLMData*>(&LMData);
+    TCustomLumetraEdit* editor = data ? data->Editor() : nullptr;
+    TCustomLumetraEdit* root = editor ? editor->GetRootEditor() : nullptr;
+    if (root && root->OnItemResize) root->OnItemResize(root, &LMData, ItemNo, Val1, Val2);
+  }
 
  private:
   // A change of the temporal editor's document, whose layout nobody sees.

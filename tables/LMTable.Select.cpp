@@ -5,7 +5,10 @@
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Controls.h"
+#include "platform/Forms.h"
 #include "platform/Win32.h"
+#include "styles/LMGrIn.h"
 #include "tables/LMTable.h"
 
 namespace lectara {
@@ -192,6 +195,11 @@ bool TLMTableItemInfo::GetCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Co
 }
 
 namespace {
+// The drawing a rule drag hands the document (compared by its code).
+TMouseMoveMethod ResizeLineDrawing(TLMTableItemInfo& Table) {
+  return TMouseMoveMethod(&Table, &TLMTableItemInfo::XorDrawingResizeLine);
+}
+
 // The point relative to the cell's content (the cell's own client coordinates once the
 // table's client position is 0).
 bool InContent(const TLMTableCellData& cell, int32_t X, int32_t Y) {
@@ -204,6 +212,11 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
                                  TPersistent* LMData) {
   TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
   if (!main) return false;
+  // While a rule is dragged the document draws its line; the cursor stays the rule's.
+  if (main->UsingThisXorDrawing(ResizeLineDrawing(*this))) {
+    main->SetCursor(FState.Contains(TLMTableState::lmtsVerticalDraggedRule) ? crHSplit : crVSplit);
+    return true;
+  }
   // A lost release: the selection ends as if the button had come up.
   if (FMakingSelection && !HasLeftButton(Shift))
     MouseUp(TMouseButton::mbLeft, Shift, X, Y, ItemNo, LMData);
@@ -241,19 +254,24 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
       return true;
     }
   }
-  // The outer border: whole rows and columns.
-  if (style && main->GetOptions().Contains(lmoAllowSelection)) {
+  // The outer border selects whole rows and columns; in an editor the other rules resize.
+  if (style) {
+    const bool select = main->GetOptions().Contains(lmoAllowSelection);
+    const bool sizing = IsInEditor() && main->AllowChanging();
     int32_t minPos = 0, linePos = 0;
-    if (FOptions.Contains(lmtoColSelect) && GetHorizontalRuleNo(Y, minPos, linePos) == 0 &&
-        GetColAt(X) >= 0) {
-      main->SetCursor(lmcrSelectCol);
-      return true;
-    }
-    if (FOptions.Contains(lmtoRowSelect) && GetVerticalRuleNo(X, minPos, linePos) == 0 &&
-        GetRowAt(Y) >= 0) {
-      main->SetCursor(lmcrSelectRow);
-      return true;
-    }
+    const int32_t v = GetVerticalRuleNo(X, minPos, linePos);
+    const int32_t h = GetHorizontalRuleNo(Y, minPos, linePos);
+    TCursor cursor = crArrow;
+    if (select && FOptions.Contains(lmtoRowSelect) && v == 0 && GetRowAt(Y) >= 0)
+      cursor = lmcrSelectRow;
+    else if (sizing && FOptions.Contains(lmtoColSizing) && v > 0)
+      cursor = crHSplit;
+    else if (select && FOptions.Contains(lmtoColSelect) && h == 0 && GetColAt(X) >= 0)
+      cursor = lmcrSelectCol;
+    else if (sizing && FOptions.Contains(lmtoRowSizing) && h > 0)
+      cursor = crVSplit;
+    main->SetCursor(cursor);
+    return true;
   }
   main->SetCursor(crArrow);
   return true;
@@ -302,6 +320,25 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
   }
   if (Button != TMouseButton::mbLeft) return false;
   int32_t minPos = 0, linePos = 0;
+  // A rule after a column or row, in an editor that may change: its drag starts.
+  if (IsInEditor() && main->AllowChanging()) {
+    if (FOptions.Contains(lmtoColSizing))
+      if (const int32_t v = GetVerticalRuleNo(X, DRMin, DRDelta); v > 0) {
+        FState.Include(TLMTableState::lmtsVerticalDraggedRule);
+        if (Shift.Contains(TShiftStateFlag::ssShift))
+          FState.Include(TLMTableState::lmtsDRChangeTableWidth);
+        else
+          FState.Exclude(TLMTableState::lmtsDRChangeTableWidth);
+        StartRuleDrag(*main, v, X, true);
+        return false;
+      }
+    if (FOptions.Contains(lmtoRowSizing))
+      if (const int32_t h = GetHorizontalRuleNo(Y, DRMin, DRDelta); h > 0) {
+        FState.Exclude(TLMTableState::lmtsVerticalDraggedRule);
+        StartRuleDrag(*main, h, Y, false);
+        return false;
+      }
+  }
   if (FOptions.Contains(lmtoColSelect) && GetHorizontalRuleNo(Y, minPos, linePos) == 0) {
     const int32_t j = GetColAt(X);
     if (j >= 0) {
@@ -325,6 +362,22 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
   TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
   if (!main) return false;
   int32_t row = -1, col = -1;
+  if (Button == TMouseButton::mbLeft && main->UsingThisXorDrawing(ResizeLineDrawing(*this))) {
+    main->UnAssignXorDrawing(ResizeLineDrawing(*this));
+    main->ReleaseMouseCapture(this);
+    // The rule dropped where the line was shown: not before the column's (row's) start.
+    const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
+    const int32_t at = vertical ? X : Y;
+    if (at != DRCoord && CanChange()) {
+      const int32_t size = SaturateToInt32(int64_t{std::max(at, DRMin)} - DRMin + DRDelta);
+      if (vertical)
+        ResizeCol(DRNo - 1, size, FState.Contains(TLMTableState::lmtsDRChangeTableWidth));
+      else
+        ResizeRow(DRNo - 1, size);
+    }
+    RestoreInplace();
+    return false;
+  }
   if (Button == TMouseButton::mbLeft) {
     if (FMakingSelection) {
       FMakingSelection = false;
@@ -400,6 +453,82 @@ void TLMTableItemInfo::KeyDown(uint16_t Key, bool Shift) {
   main->Invalidate();
 }
 
+// ---- Dragging a rule ----
+
+void TLMTableItemInfo::StartRuleDrag(TCustomLMFormattedData& Main, int32_t No, int32_t At,
+                                     bool Vertical) {
+  DRNo = No;
+  DRCoord = At;
+  DRDelta -= At;
+  Main.AssignXorDrawing(ResizeLineDrawing(*this));
+  Main.SetMouseCapture(this, MyLeft, MyTop);
+  Main.SetCursor(Vertical ? crHSplit : crVSplit);
+  SaveInplace();
+}
+
+void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X, int Y) {
+  auto* doc = dynamic_cast<TCustomLMFormattedData*>(Sender);
+  TLMStyle* style = doc ? doc->GetLMStyle() : nullptr;
+  if (!style) return;
+  // The control's canvas takes the window's device context outside painting.
+  auto* control = dynamic_cast<TCustomControl*>(doc->GetParentControl());
+  if (!control || !control->HandleAllocated()) return;
+  TCanvas* canvas = &control->GetCanvas();
+  const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
+  // The line never goes left of (above) the start of the column (row) it resizes.
+  const int64_t least = int64_t{DRMin} + (vertical ? int64_t{MyLeft} - doc->GetHOffs()
+                                                   : int64_t{MyTop} - doc->GetVOffs());
+  TPen& pen = canvas->GetPen();
+  pen.SetMode(TPenMode::pmNot);
+  pen.SetWidth(1);
+  pen.SetStyle(TPenStyle::psSolid);
+  canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
+  TLMGraphicInterface& gi = style->GetGraphicInterface();
+  if (vertical)
+    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(std::max<int64_t>(X, least)), 0,
+                            doc->GetHeight());
+  else
+    gi.DrawTableResizeHLine(*canvas, 0, doc->GetWidth(),
+                            SaturateToInt32(std::max<int64_t>(Y, least)));
+  pen.SetMode(TPenMode::pmCopy);
+}
+
+void TLMTableItemInfo::SaveInplace() {
+  TCustomLMFormattedData* doc = GetInplaceData();
+  if (!doc) return;
+  FStoredInplace.Row = FInplaceRow;
+  FStoredInplace.Col = FInplaceCol;
+  doc->GetSelectionBoundsEx(FStoredInplace.StartNo, FStoredInplace.StartOffs, FStoredInplace.EndNo,
+                          FStoredInplace.EndOffs, false);
+  FStoredInplace.Stored = true;
+  CloseInplaceEditor(true);
+}
+
+void TLMTableItemInfo::RestoreInplace() {
+  if (!FStoredInplace.Stored) return;
+  TLMInplaceOpening how;
+  how.CaretAtStart = true;
+  CreateInplace(-1, FStoredInplace.Row, FStoredInplace.Col, how, true);
+  int32_t row = -1, col = -1;
+  if (!GetEditedCell(row, col) || row != FStoredInplace.Row || col != FStoredInplace.Col) return;
+  FStoredInplace.Stored = false;
+  if (TCustomLMFormattedData* doc = GetInplaceData()) {
+    const int32_t last = doc->GetItemCount() - 1;
+    // The cell kept its items across the drag; a stored place past them goes to the end.
+    const auto clampNo = [&](int32_t& No, int32_t& Offs) {
+      if (No <= last) return;
+      No = last;
+      Offs = doc->GetOffsAfterItem(last);
+    };
+    clampNo(FStoredInplace.StartNo, FStoredInplace.StartOffs);
+    clampNo(FStoredInplace.EndNo, FStoredInplace.EndOffs);
+    if (last >= 0 && FStoredInplace.StartNo >= 0 && FStoredInplace.EndNo >= 0)
+      doc->SetSelectionBounds(FStoredInplace.StartNo, FStoredInplace.StartOffs,
+                              FStoredInplace.EndNo, FStoredInplace.EndOffs);
+    doc->Invalidate();
+  }
+}
+
 // ---- Resizing by best sizes ----
 
 void TLMTableItemInfo::ResizeCol(int32_t Index, int32_t Width, bool ChangeTableWidth) {
@@ -471,7 +600,7 @@ void TLMTableItemInfo::ResizeCol(int32_t Index, int32_t Width, bool ChangeTableW
   Fmt->FWidth = 0;
   FState.Include(TLMTableState::lmtsModified);
   ForgetMinWidths();
-  EndResize(itemNo);
+  EndResize(itemNo, 1, Index);
 }
 
 void TLMTableItemInfo::ResizeRow(int32_t Index, int32_t Height) {
@@ -503,7 +632,7 @@ void TLMTableItemInfo::ResizeRow(int32_t Index, int32_t Height) {
   });
   Fmt->FWidth = 0;
   FState.Include(TLMTableState::lmtsModified);
-  EndResize(itemNo);
+  EndResize(itemNo, 0, Index);
 }
 
 // ---- Chosen cell ----

@@ -152,11 +152,14 @@ int32_t TLMTableItemInfo::BeginResize() {
   return itemNo;
 }
 
-void TLMTableItemInfo::EndResize(int32_t ItemNo) {
+void TLMTableItemInfo::EndResize(int32_t ItemNo, int32_t Kind, int32_t Index) {
   ILMUndoRecorder* recorder = ItemNo >= 0 ? RecorderOf(GetMainLMData()) : nullptr;
   if (!recorder) return;
   recorder->EndItemModify(ItemNo, FResizeMinWidth);
   recorder->ChangeEx(true);
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  if (auto* main = dynamic_cast<TCustomLMFormattedData*>(GetMainLMData()); editors && main)
+    editors->ItemResized(*main, ItemNo, Kind, Index);
 }
 
 void TLMTableItemInfo::BeforeUndoChangeProperty() { FState.Exclude(TLMTableState::lmtsInserted); }

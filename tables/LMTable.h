@@ -179,6 +179,9 @@ class ILMTableInplaceEditors {
   // One undo step of the temporal editor (its last group), without laying it out.
   virtual void UndoLastGroup(TWinControl* Editor) = 0;
   virtual TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) = 0;
+  // The editor owning LMData hears that the mouse resized item ItemNo (its OnItemResize).
+  virtual void ItemResized(TCustomLMFormattedData& /*LMData*/, int32_t /*ItemNo*/,
+                           int32_t /*Val1*/, int32_t /*Val2*/) {}
 };
 // nullptr until the editor layer installs them.
 ILMTableInplaceEditors* TableInplaceEditors();
@@ -1143,10 +1146,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // laid out again (elsewhere the caller reformats).
   void ResizeCol(int32_t Index, int32_t Width, bool ChangeTableWidth);
   void ResizeRow(int32_t Index, int32_t Height);
+  // The line of a rule being dragged, inverted on the owning document's window (the drawing
+  // the document runs while the drag lasts, X and Y its client coordinates).
+  void XorDrawingResizeLine(TObject* Sender, TShiftState Shift, int X, int Y);
   // Around a resize: the table's item number in its editor (-1 elsewhere), its minimal width
-  // kept; the end lays the table out and marks the editor changed.
+  // kept; the end lays the table out, marks the editor changed and tells its OnItemResize
+  // (Kind 1 a column, 0 a row; Index the column or row).
   int32_t BeginResize();
-  void EndResize(int32_t ItemNo);
+  void EndResize(int32_t ItemNo, int32_t Kind, int32_t Index);
 
   // ---- Sub-documents, navigation and focus ----
   TPersistent* GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnClosest) override;
@@ -1201,6 +1208,20 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool AppendRowForWalk();
   // The table's minimal width before a resize in an editor (BeginResize).
   int32_t FResizeMinWidth = 0;
+  // The rule being dragged with the mouse (LMTable.Select.cpp): its number (rule k lies after
+  // column or row k - 1), the start of the column or row before it, the mouse coordinate at
+  // the press and the rule's exact position less that coordinate; table pixels.
+  int32_t DRNo = 0, DRMin = 0, DRCoord = 0, DRDelta = 0;
+  // Starts dragging rule No (column rule when Vertical) at the press coordinate At.
+  void StartRuleDrag(TCustomLMFormattedData& Main, int32_t No, int32_t At, bool Vertical);
+  // The in-place editor's cell and selection kept while a rule is dragged (SaveInplace
+  // closes the editor, RestoreInplace opens it again).
+  struct TInplaceStorage {
+    bool Stored = false;
+    int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0, Row = -1, Col = -1;
+  } FStoredInplace;
+  void SaveInplace();
+  void RestoreInplace();
 
  private:
   friend class TLMTableSW;

@@ -1,0 +1,205 @@
+// Dragging a table's column and row rules with the mouse in an editor: real mouse messages to
+// the editor's window, the inverted line the drag shows on the window's pixels, and the
+// dropped rule as one undo step whose undo gives the start's bytes back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditorTestHelpers.h"
+#include "InplaceDoc.h"
+
+namespace lectara::edittest {
+namespace {
+
+using test::TKeyMods;
+using test::TModifierState;
+
+// Columns of 80 pixels (so the table is as wide as its columns), an editor told of resizes.
+struct TRuleDoc : TInplaceDoc {
+  TRuleDoc() : TInplaceDoc(2, 3, 360) {
+    for (int32_t r = 0; r < 2; ++r)
+      for (int32_t c = 0; c < 3; ++c) Table->GetCells(r, c)->SetBestWidth(80);
+    F.Format();
+    F.Editor->OnItemResize = [this](TCustomLumetraEdit*, TCustomLMFormattedData* LMData,
+                                    int32_t ItemNo, int32_t V1, int32_t V2) {
+      EXPECT_EQ(LMData, &F.Data());
+      Events.push_back(std::to_string(ItemNo) + " " + std::to_string(V1) + " " +
+                       std::to_string(V2));
+    };
+    Start = F.Lmf();
+  }
+  HWND Window() { return F.Editor->GetHandle(); }
+  // The table's place in the window's client area.
+  TPoint Origin() {
+    int32_t l = 0, t = 0;
+    EXPECT_TRUE(D().GetItemClientCoords(TableNo, l, t));
+    return {l, t};
+  }
+  // A point (table coordinates) on the rule after column (row) No - 1, halfway along the
+  // first row (column), where no cell takes the mouse.
+  TPoint OnRule(int32_t No, bool Vertical) {
+    const TLMTableCellData* first = Table->GetCells(0, 0);
+    int32_t minPos = 0, linePos = 0, r = -1, c = -1;
+    const int32_t across = Vertical ? first->FTop + first->FHeight / 2
+                                    : first->FLeft + first->FWidth / 2;
+    for (int32_t at = 0; at < 2000; ++at) {
+      const int32_t x = Vertical ? at : across, y = Vertical ? across : at;
+      const int32_t no = Vertical ? Table->GetVerticalRuleNo(x, minPos, linePos)
+                                  : Table->GetHorizontalRuleNo(y, minPos, linePos);
+      if (no == No && !Table->GetCellAt(x, y, r, c)) return {x, y};
+    }
+    ADD_FAILURE() << "no rule " << No;
+    return {0, 0};
+  }
+  void Mouse(UINT Msg, TPoint TablePoint, TKeyMods Mods = {}, WPARAM Buttons = 0) {
+    const TModifierState state(Mods);
+    WPARAM keys = Buttons;
+    if (Mods.Shift) keys |= MK_SHIFT;
+    const TPoint o = Origin();
+    ::SendMessageW(Window(), Msg, keys, MAKELPARAM(o.X + TablePoint.X, o.Y + TablePoint.Y));
+  }
+  // Pressed on the point, moved by (Dx, Dy) in two steps, released there.
+  void Drag(TPoint From, int32_t Dx, int32_t Dy, TKeyMods Mods = {}) {
+    Mouse(WM_MOUSEMOVE, From, Mods);
+    Mouse(WM_LBUTTONDOWN, From, Mods, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, {From.X + Dx / 2, From.Y + Dy / 2}, Mods, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, {From.X + Dx, From.Y + Dy}, Mods, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, {From.X + Dx, From.Y + Dy}, Mods);
+    test::PumpKeyMessages();
+  }
+  int32_t Width(int32_t Col) { return Table->GetCells(0, Col)->FWidth; }
+  int32_t Height(int32_t Row) { return Table->GetCells(Row, 0)->FHeight; }
+  std::vector<uint32_t> Pixels() {
+    ::InvalidateRect(Window(), nullptr, FALSE);
+    ::UpdateWindow(Window());
+    return Shown(Window(), F.Editor->GetClientWidth(), F.Editor->GetClientHeight());
+  }
+  std::vector<uint32_t> Column(const std::vector<uint32_t>& Image, int32_t X) {
+    std::vector<uint32_t> column;
+    const int32_t w = F.Editor->GetClientWidth();
+    for (size_t at = static_cast<size_t>(X); at < Image.size(); at += static_cast<size_t>(w))
+      column.push_back(Image[at]);
+    return column;
+  }
+
+  std::string Start;
+  std::vector<std::string> Events;
+};
+
+// Each drag: the sizes it leaves, one undo step of the resize kind, the editor told once;
+// undo gives the start's bytes, redo the end's.
+TEST(RuleDrag, ADroppedRuleResizesAsOneUndoStep) {
+  const struct {
+    const char* Name;
+    int32_t Rule;
+    bool Vertical;
+    int32_t Move;
+    TKeyMods Mods;
+    int32_t Grows, Shrinks;  // column (row) whose size grows by Move, and one losing it (-1)
+    bool TableWidthKept;
+    const char* Event;
+  } cases[] = {
+      {"inner column rule", 1, true, 30, {}, 0, 1, true, "1 1 0"},
+      {"inner column rule back", 2, true, -25, {}, 1, 2, true, "1 1 1"},
+      {"with Shift the table follows", 1, true, 30, {false, true, false}, 0, -1, false, "1 1 0"},
+      {"the right border resizes the last column", 3, true, -40, {}, 2, -1, false, "1 1 2"},
+      {"row rule", 1, false, 20, {}, 0, -1, true, "1 0 0"},
+      {"the bottom border", 2, false, 15, {}, 1, -1, true, "1 0 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRuleDoc doc;
+    const int32_t n = c.Vertical ? 3 : 2;
+    std::vector<int32_t> before;
+    for (int32_t k = 0; k < n; ++k) before.push_back(c.Vertical ? doc.Width(k) : doc.Height(k));
+    const int32_t tableWidth = doc.Table->GetCells(0, 2)->FLeft + doc.Width(2);
+    const TPoint at = doc.OnRule(c.Rule, c.Vertical);
+    doc.Drag(at, c.Vertical ? c.Move : 0, c.Vertical ? 0 : c.Move, c.Mods);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t expected =
+          before[k] + (k == c.Grows ? c.Move : 0) - (k == c.Shrinks ? c.Move : 0);
+      EXPECT_NEAR(c.Vertical ? doc.Width(k) : doc.Height(k), expected, 1) << "size " << k;
+    }
+    const int32_t nowWidth = doc.Table->GetCells(0, 2)->FLeft + doc.Width(2);
+    if (c.TableWidthKept) {
+      EXPECT_EQ(nowWidth, tableWidth);
+    } else {
+      EXPECT_NEAR(nowWidth, tableWidth + c.Move, 1);
+    }
+    EXPECT_EQ(doc.Events, std::vector<std::string>{c.Event});
+    ASSERT_EQ(doc.D().UndoList->Count(), 1);
+    EXPECT_EQ(doc.F.Editor->UndoAction(), lmutResize);
+    EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+    EXPECT_EQ(doc.D().Interaction().FCaptureMouseItem, nullptr);
+    doc.F.ExpectPartialEqualsFull("dropped");
+    const std::string end = doc.F.Lmf();
+    doc.D().Undo();
+    EXPECT_EQ(doc.F.Lmf(), doc.Start);
+    doc.F.ExpectPartialEqualsFull("undone");
+    doc.D().Redo();
+    EXPECT_EQ(doc.F.Lmf(), end);
+  }
+}
+
+// The line follows the mouse inverted on the window: where it was, the window's pixels come
+// back; the release takes it away.
+TEST(RuleDrag, TheDraggedLineInvertsThePixelsUnderItAndGivesThemBack) {
+  TRuleDoc doc;
+  const TPoint at = doc.OnRule(1, true);
+  const int32_t x1 = doc.Origin().X + at.X + 20, x2 = x1 + 12;
+  const std::vector<uint32_t> shown = doc.Pixels();
+  doc.Mouse(WM_LBUTTONDOWN, at, {}, MK_LBUTTON);
+  doc.Mouse(WM_MOUSEMOVE, {at.X + 20, at.Y}, {}, MK_LBUTTON);
+  EXPECT_TRUE(doc.D().Interaction().XorImageDrawn);
+  std::vector<uint32_t> now =
+      Shown(doc.Window(), doc.F.Editor->GetClientWidth(), doc.F.Editor->GetClientHeight());
+  // The line's dots: the top pixel of the column inverted, the column changed.
+  EXPECT_EQ(doc.Column(now, x1)[0], doc.Column(shown, x1)[0] ^ 0xFFFFFFu);
+  EXPECT_NE(doc.Column(now, x1), doc.Column(shown, x1));
+  EXPECT_EQ(doc.Column(now, x2), doc.Column(shown, x2));
+  doc.Mouse(WM_MOUSEMOVE, {at.X + 32, at.Y}, {}, MK_LBUTTON);
+  now = Shown(doc.Window(), doc.F.Editor->GetClientWidth(),
+                           doc.F.Editor->GetClientHeight());
+  EXPECT_EQ(doc.Column(now, x1), doc.Column(shown, x1)) << "where the line was";
+  EXPECT_EQ(doc.Column(now, x2)[0], doc.Column(shown, x2)[0] ^ 0xFFFFFFu);
+  EXPECT_EQ(doc.F.Lmf(), doc.Start) << "nothing changes before the release";
+  doc.Mouse(WM_LBUTTONUP, {at.X + 32, at.Y});
+  EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+  EXPECT_NE(doc.F.Lmf(), doc.Start);
+}
+
+// A rule released where it was pressed changes nothing and records nothing; an editor that was
+// open on a cell closes for the drag and opens again on its cell afterwards, with its caret
+// where it was.
+TEST(RuleDrag, ARuleReleasedWhereItWasPressedChangesNothingAndTheEditorComesBack) {
+  for (const int32_t move : {0, 30}) {
+    SCOPED_TRACE(move);
+    TRuleDoc doc;
+    doc.Click(1, 1);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    doc.Key(VK_END);
+    int32_t s = 0, so = 0, e = 0, eo = 0;
+    doc.Editor()->EditData().GetSelectionBounds(s, so, e, eo, true);
+    doc.Drag(doc.OnRule(1, true), move, 0);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    int32_t s2 = 0, so2 = 0, e2 = 0, eo2 = 0;
+    doc.Editor()->EditData().GetSelectionBounds(s2, so2, e2, eo2, true);
+    EXPECT_EQ(std::vector<int32_t>({s2, so2, e2, eo2}), std::vector<int32_t>({s, so, e, eo}));
+    EXPECT_EQ(doc.D().UndoList->Count(), move ? 1 : 0);
+    EXPECT_EQ(doc.Events.size(), move ? 1u : 0u);
+  }
+}
+
+// A read-only editor shows no resize cursor and a press on a rule starts no drag.
+TEST(RuleDrag, AReadOnlyEditorDragsNoRule) {
+  TRuleDoc doc;
+  doc.F.Editor->SetReadOnly(true);
+  doc.Drag(doc.OnRule(1, true), 30, 0);
+  EXPECT_EQ(doc.F.Lmf(), doc.Start);
+  EXPECT_EQ(doc.D().UndoList->Count(), 0);
+  EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+}
+
+}  // namespace
+}  // namespace lectara::edittest
