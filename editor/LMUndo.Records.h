@@ -358,7 +358,10 @@ class TLMUndoStyleTemplate : public TLMUndoInfo {
   TLMUndoStyleTemplate();
   ~TLMUndoStyleTemplate() override;
   std::unique_ptr<TLMStyleTemplateCollection> OldStyleTemplates;
-  bool RequiresFormat() override { return false; }
+  // Text in a paragraph of another template is laid out in a style adapted to the templates
+  // of the moment: every line is measured again.
+  bool ChangesStyles() override { return true; }
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return true; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

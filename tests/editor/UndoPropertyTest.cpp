@@ -282,6 +282,23 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Editor()->ApplyTextStyle(1);
         })},
        true},
+      // A tab of a heading paragraph in its paragraph's default text style, which is adapted
+      // to the templates whenever the tab is measured: taking the heading's template out of
+      // the sheet changes the tab's line, and undoing that must lay it out again (seed 26 with
+      // templates).
+      {"the heading's template taken out under a tab in its paragraph's default style",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_AssociatedTextStyleNo(i + 3, LMDefaultParaTextStyle);
+          d.Do_Para(i, d.GetParaEndItemNo(i), 1, full);
+        },
+        [](TLMEditLMData& d, int32_t) {
+          TLMStyleTemplateCollection templates(nullptr);
+          templates.AssignStyleTemplates(d.GetLMStyle()->GetStyleTemplates(), true);
+          delete templates.Items(1);
+          d.Do_ChangeStyleTemplates(templates);
+        }},
+       true},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
       // paste's record; recorded under their item numbers then, the undo would change the
