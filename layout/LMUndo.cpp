@@ -314,6 +314,11 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       }
     }
     if (info->RequiresFormattedDocBefore()) {
+      // Laid out as a full format lays it out, text adapted to its paragraph's template: what
+      // measures otherwise without (a tab in its paragraph's default style) is not laid out
+      // again after the group. The records after this one find the adaptation off again.
+      root->State.Exclude(lmstNoStyleTemplateAdustment);
+      const TLMScopeExit offAgain([root] { root->State.Include(lmstNoStyleTemplateAdustment); });
       LMData->Format(false, false);
       format = false;
     }

@@ -124,6 +124,21 @@ void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
 
+// A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
+// editor opened, then closed as a click outside closes it.
+void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  TLMTableItemInfo* table = FixtureTable(d);
+  if (!table) return;
+  table->EditCellEx(Row, Col, true);
+  test::PumpKeyMessages();
+  if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
+    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    test::PumpKeyMessages();
+  }
+  table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+}
+
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
 // items that join, then a line.
 void HeadingParaOfJoiningText(TLMEditLMData& d) {
@@ -298,6 +313,18 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           delete templates.Items(1);
           d.Do_ChangeStyleTemplates(templates);
         }},
+       true},
+      // Typing in a cell undone: the undo lays the document out before it hands the typing
+      // back to the cell's editor, with the records' adaptation of text to its paragraph's
+      // template still off, and a tab of a heading paragraph in its paragraph's default style
+      // kept the line height the unadapted style gave it (seed 35 with templates).
+      {"typing in a cell undone over a tab in its heading paragraph's default style",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_AssociatedTextStyleNo(i + 3, LMDefaultParaTextStyle);
+          d.Do_Para(i, d.GetParaEndItemNo(i), 1, full);
+        },
+        Command([](TLMEditLMData& d, int32_t) { TypeInACell(d, 0, 0); })},
        true},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
