@@ -54,6 +54,9 @@ class ILMMagnaraInterface {
   virtual bool GetMouseClientCoords(TControl* /*Control*/, int32_t& /*X*/, int32_t& /*Y*/) {
     return false;
   }
+  // The component's own window, which places the IME's composition window for the documents
+  // it shows (nullptr: the editor places it).
+  virtual TWinControl* GetControl() { return nullptr; }
 };
 
 }  // namespace lectara

@@ -97,7 +97,8 @@ bool TCustomLumetraEdit::ExecuteAction(TBasicAction* Action) {
 }
 
 bool TCustomLumetraEdit::UpdateAction(TBasicAction* Action) {
-  if (!Action || !Focused()) return false;
+  if (!Action) return false;
+  if (!Focused()) return TCustomLumetra::UpdateAction(Action);
   if (dynamic_cast<TEditCut*>(Action)) {
     Action->Enabled = SelectionExists() && !GetReadOnly();
     return true;

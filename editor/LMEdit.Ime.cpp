@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "document/CLMData.Tree.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -36,7 +37,19 @@ void TCustomLumetraEdit::GetCompositionForm(COMPOSITIONFORM& Form) {
   }
 }
 
+// The window of a page-layout component showing this document: it places the composition
+// window itself.
+TWinControl* TCustomLumetraEdit::ImeHostControl() const {
+  ILMMagnaraInterface* layout = LMData ? LMData->GetMagnaraInterface() : nullptr;
+  TWinControl* control = layout ? layout->GetControl() : nullptr;
+  return control && control->HandleAllocated() ? control : nullptr;
+}
+
 void TCustomLumetraEdit::UpdateCompositionWindow() {
+  if (TWinControl* host = ImeHostControl()) {
+    ::SendMessageW(host->GetHandle(), WM_LMUPDATECOMPOSITIONWINDOW, 0, 0);
+    return;
+  }
   if (!HandleAllocated()) return;
   COMPOSITIONFORM form;
   GetCompositionForm(form);
@@ -67,6 +80,11 @@ void TCustomLumetraEdit::WMImeStartComposition(TMessage& message) {
     TCustomLumetra::Dispatch(message);
     return;
   }
+  if (TWinControl* host = ImeHostControl()) {
+    message.Result =
+        ::SendMessageW(host->GetHandle(), message.Msg, message.WParam, message.LParam);
+    return;
+  }
   message.Result = 1;
   TCustomLumetra::Dispatch(message);
   BeforeUnicode();
@@ -90,8 +108,10 @@ void TCustomLumetraEdit::WMImeComposition(TMessage& message) {
     TLMImeContext context(GetHandle());
     if (context) {
       // Taken here, so the default handling does not send the same text again as characters.
-      const std::wstring text = context.ResultString();
-      if (!text.empty()) InsertRawUnicodeText(UnicodeStringToRawBytes(text));
+      const TLMRawByteString text = WindowsIsNT
+                                        ? UnicodeStringToRawBytes(context.ResultString())
+                                        : KeyboardAnsiToRawUnicode(context.ResultStringA());
+      if (!text.empty()) InsertRawUnicodeText(text);
       message.Result = 0;
       inserted = true;
       if (InputLanguage() == LangKorean) ::PostMessageW(GetHandle(), WM_IME_STARTCOMPOSITION, 0, 0);

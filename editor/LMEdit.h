@@ -125,6 +125,8 @@ inline constexpr UINT LMEmRedo = WM_USER + 84;
 inline constexpr UINT LMEmCanRedo = WM_USER + 85;
 inline constexpr UINT LMEmCanPaste = WM_USER + 50;
 inline constexpr UINT WM_LMREDO = WM_USER + 14;
+// Sent to a page-layout component's window to place the IME's composition window.
+inline constexpr UINT WM_LMUPDATECOMPOSITIONWINDOW = 3008;
 
 class TCustomLumetraEdit : public TCustomLumetra {
   LECTARA_CLASS(TCustomLumetraEdit)
@@ -386,6 +388,8 @@ class TCustomLumetraEdit : public TCustomLumetra {
   std::function<LANGID()> InputLanguage = [] { return KeyboardLanguage(); };
   // A running composition is completed (a click elsewhere ends it).
   void CancelComposition();
+  // A page-layout component's window that takes the IME's messages instead (nullptr: none).
+  TWinControl* ImeHostControl() const;
 
   // ---- Handler lists (kept by the root editor) and events ----
   void RegisterCurTextStyleChangeHandler(TComponent* Component, TNotifyEvent Event);

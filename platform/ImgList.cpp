@@ -55,8 +55,9 @@ void DrawIntoMetafile(HIMAGELIST List, int Index, HDC Target, int X, int Y, int 
 
 }  // namespace
 
-TCustomImageList::TCustomImageList(int Width, int Height)
-    : FWidth(Width),
+TCustomImageList::TCustomImageList(int Width, int Height, TComponent* Owner)
+    : TComponent(Owner),
+      FWidth(Width),
       FHeight(Height),
       FHandle(::ImageList_Create(Width, Height, ILC_COLOR32 | ILC_MASK, 0, 4)) {}
 

@@ -5,13 +5,16 @@
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/Persistent.h"
 
 namespace lectara {
 
-class TCustomImageList : public TObject {
+// A component, so that whoever keeps a reference can ask to hear of its end
+// (FreeNotification).
+class TCustomImageList : public TComponent {
  public:
   // Images of Width x Height pixels, 32 bits per pixel with a mask.
-  TCustomImageList(int Width, int Height);
+  TCustomImageList(int Width, int Height, TComponent* Owner = nullptr);
   TCustomImageList(const TCustomImageList&) = delete;
   TCustomImageList& operator=(const TCustomImageList&) = delete;
   ~TCustomImageList() override;
@@ -34,7 +37,8 @@ class TCustomImageList : public TObject {
   // untouched) for an index outside the list or when the system refuses.
   bool GetIcon(int Index, TIcon& Icon) const;
 
-  // A number for the owner's use (documents store it to find the list again).
+  // A number for the owner's use (documents store it to find the list again); wider than the
+  // component's own Tag, which it hides.
   int64_t Tag = 0;
 
  private:

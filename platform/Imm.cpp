@@ -3,7 +3,8 @@
 #include "platform/Imm.h"
 
 #include <algorithm>
-#include <vector>
+#include <atomic>
+#include <cstring>
 
 #include "platform/DynamicLibrary.h"
 
@@ -11,87 +12,141 @@ namespace lectara {
 
 namespace {
 
-struct TImmFunctions {
-  decltype(&::ImmGetContext) GetContext = nullptr;
-  decltype(&::ImmReleaseContext) ReleaseContext = nullptr;
-  decltype(&::ImmSetCompositionWindow) SetCompositionWindow = nullptr;
-  decltype(&::ImmSetCompositionFontW) SetCompositionFontW = nullptr;
-  decltype(&::ImmNotifyIME) NotifyIME = nullptr;
-  decltype(&::ImmGetCompositionStringW) GetCompositionStringW = nullptr;
-  decltype(&::ImmSetCompositionStringW) SetCompositionStringW = nullptr;
-  bool Complete() const {
-    return GetContext && ReleaseContext && SetCompositionWindow && SetCompositionFontW &&
-           NotifyIME && GetCompositionStringW && SetCompositionStringW;
+class TSystemIme final : public TLMImeApi {
+ public:
+  TSystemIme() {
+    HMODULE module = ::LoadLibraryW(L"imm32.dll");
+    if (!module) return;
+    Bind(module, FGetContext, "ImmGetContext");
+    Bind(module, FReleaseContext, "ImmReleaseContext");
+    Bind(module, FSetCompositionWindow, "ImmSetCompositionWindow");
+    Bind(module, FSetCompositionFontW, "ImmSetCompositionFontW");
+    Bind(module, FNotifyIME, "ImmNotifyIME");
+    Bind(module, FGetCompositionStringW, "ImmGetCompositionStringW");
+    Bind(module, FGetCompositionStringA, "ImmGetCompositionStringA");
+    Bind(module, FSetCompositionStringW, "ImmSetCompositionStringW");
+    // A library missing any of them is taken as no IME at all.
+    if (!FGetContext || !FReleaseContext || !FSetCompositionWindow || !FSetCompositionFontW ||
+        !FNotifyIME || !FGetCompositionStringW || !FGetCompositionStringA ||
+        !FSetCompositionStringW)
+      FGetContext = nullptr;
   }
+
+  HIMC GetContext(HWND Window) override { return FGetContext ? FGetContext(Window) : nullptr; }
+  BOOL ReleaseContext(HWND Window, HIMC Context) override {
+    return FReleaseContext(Window, Context);
+  }
+  BOOL SetCompositionWindow(HIMC Context, COMPOSITIONFORM* Form) override {
+    return FSetCompositionWindow(Context, Form);
+  }
+  BOOL SetCompositionFontW(HIMC Context, LOGFONTW* Font) override {
+    return FSetCompositionFontW(Context, Font);
+  }
+  BOOL NotifyIME(HIMC Context, DWORD Action, DWORD Index, DWORD Value) override {
+    return FNotifyIME(Context, Action, Index, Value);
+  }
+  LONG GetCompositionStringW(HIMC Context, DWORD Index, void* Buffer, DWORD Bytes) override {
+    return FGetCompositionStringW(Context, Index, Buffer, Bytes);
+  }
+  LONG GetCompositionStringA(HIMC Context, DWORD Index, void* Buffer, DWORD Bytes) override {
+    return FGetCompositionStringA(Context, Index, Buffer, Bytes);
+  }
+  BOOL SetCompositionStringW(HIMC Context, DWORD Index, const void* Text, DWORD Bytes) override {
+    return FSetCompositionStringW(Context, Index, const_cast<void*>(Text), Bytes, nullptr, 0);
+  }
+  HKL GetKeyboardLayout(DWORD ThreadId) override { return ::GetKeyboardLayout(ThreadId); }
+
+ private:
+  template <class TProc>
+  static void Bind(HMODULE Module, TProc& Proc, const char* Name) {
+    Proc = GetProcAddressAs<TProc>(Module, Name);
+  }
+
+  decltype(&::ImmGetContext) FGetContext = nullptr;
+  decltype(&::ImmReleaseContext) FReleaseContext = nullptr;
+  decltype(&::ImmSetCompositionWindow) FSetCompositionWindow = nullptr;
+  decltype(&::ImmSetCompositionFontW) FSetCompositionFontW = nullptr;
+  decltype(&::ImmNotifyIME) FNotifyIME = nullptr;
+  decltype(&::ImmGetCompositionStringW) FGetCompositionStringW = nullptr;
+  decltype(&::ImmGetCompositionStringA) FGetCompositionStringA = nullptr;
+  decltype(&::ImmSetCompositionStringW) FSetCompositionStringW = nullptr;
 };
 
-const TImmFunctions& Imm() {
-  static const TImmFunctions functions = [] {
-    TImmFunctions f;
-    HMODULE module = ::LoadLibraryW(L"imm32.dll");
-    if (!module) return f;
-    f.GetContext = GetProcAddressAs<decltype(f.GetContext)>(module, "ImmGetContext");
-    f.ReleaseContext = GetProcAddressAs<decltype(f.ReleaseContext)>(module, "ImmReleaseContext");
-    f.SetCompositionWindow =
-        GetProcAddressAs<decltype(f.SetCompositionWindow)>(module, "ImmSetCompositionWindow");
-    f.SetCompositionFontW =
-        GetProcAddressAs<decltype(f.SetCompositionFontW)>(module, "ImmSetCompositionFontW");
-    f.NotifyIME = GetProcAddressAs<decltype(f.NotifyIME)>(module, "ImmNotifyIME");
-    f.GetCompositionStringW =
-        GetProcAddressAs<decltype(f.GetCompositionStringW)>(module, "ImmGetCompositionStringW");
-    f.SetCompositionStringW =
-        GetProcAddressAs<decltype(f.SetCompositionStringW)>(module, "ImmSetCompositionStringW");
-    if (!f.Complete()) f = TImmFunctions{};
-    return f;
-  }();
-  return functions;
+std::atomic<TLMImeApi*> StandIn{nullptr};
+
+TLMImeApi& SystemIme() {
+  static TSystemIme system;
+  return system;
 }
 
 }  // namespace
 
-TLMImeContext::TLMImeContext(HWND Window) : FWindow(Window) {
-  if (Window && Imm().GetContext) FContext = Imm().GetContext(Window);
+TLMImeApi& ImeApi() {
+  TLMImeApi* api = StandIn.load();
+  return api ? *api : SystemIme();
+}
+
+TLMImeApi* SetImeApi(TLMImeApi* Api) { return StandIn.exchange(Api); }
+
+TLMImeContext::TLMImeContext(HWND Window) : FApi(ImeApi()), FWindow(Window) {
+  if (Window) FContext = FApi.GetContext(Window);
 }
 
 TLMImeContext::~TLMImeContext() {
-  if (FContext) Imm().ReleaseContext(FWindow, FContext);
+  if (FContext) FApi.ReleaseContext(FWindow, FContext);
 }
 
 bool TLMImeContext::SetCompositionWindow(const COMPOSITIONFORM& Form) {
   COMPOSITIONFORM copy = Form;
-  return FContext && Imm().SetCompositionWindow(FContext, &copy);
+  return FContext && FApi.SetCompositionWindow(FContext, &copy);
 }
 
 bool TLMImeContext::SetCompositionFont(const LOGFONTW& Font) {
   LOGFONTW copy = Font;
-  return FContext && Imm().SetCompositionFontW(FContext, &copy);
+  return FContext && FApi.SetCompositionFontW(FContext, &copy);
 }
 
 bool TLMImeContext::CompleteComposition() {
-  return FContext && Imm().NotifyIME(FContext, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  return FContext && FApi.NotifyIME(FContext, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
 }
 
 bool TLMImeContext::SetCompositionText(const std::wstring& Text) {
   if (!FContext) return false;
   const auto bytes = static_cast<DWORD>(Text.size() * sizeof(wchar_t));
-  return Imm().SetCompositionStringW(FContext, SCS_SETSTR, const_cast<wchar_t*>(Text.c_str()),
-                                     bytes, nullptr, 0);
+  return FApi.SetCompositionStringW(FContext, SCS_SETSTR, Text.c_str(), bytes);
+}
+
+std::string TLMImeContext::CompositionBytes(DWORD Index, bool Wide) {
+  if (!FContext) return {};
+  const auto get = [&](void* Buffer, DWORD Bytes) {
+    return Wide ? FApi.GetCompositionStringW(FContext, Index, Buffer, Bytes)
+                : FApi.GetCompositionStringA(FContext, Index, Buffer, Bytes);
+  };
+  // The IME's error codes are negative: neither a size nor a length.
+  const LONG bytes = get(nullptr, 0);
+  if (bytes <= 0) return {};
+  std::string buffer(static_cast<size_t>(bytes) + 2, '\0');
+  const LONG got = get(buffer.data(), static_cast<DWORD>(bytes));
+  if (got <= 0) return {};
+  buffer.resize(std::min(static_cast<size_t>(got), static_cast<size_t>(bytes)));
+  return buffer;
 }
 
 std::wstring TLMImeContext::ResultString() {
-  if (!FContext) return {};
-  // A byte count; negative for an error.
-  const LONG bytes = Imm().GetCompositionStringW(FContext, GCS_RESULTSTR, nullptr, 0);
-  if (bytes <= 0) return {};
-  // Zero-filled and one unit longer: the text is cut at its first U+0000 either way.
-  std::vector<wchar_t> buffer(static_cast<size_t>(bytes) / sizeof(wchar_t) + 2, L'\0');
-  const LONG got = Imm().GetCompositionStringW(FContext, GCS_RESULTSTR, buffer.data(),
-                                               static_cast<DWORD>(bytes));
-  if (got <= 0) return {};
-  buffer[std::min(static_cast<size_t>(got) / sizeof(wchar_t), buffer.size() - 1)] = L'\0';
-  return std::wstring(buffer.data());
+  const std::string bytes = CompositionBytes(GCS_RESULTSTR, true);
+  // Whole UTF-16 units only.
+  std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+  return text.substr(0, text.find(L'\0'));
 }
 
-LANGID KeyboardLanguage() { return LOWORD(reinterpret_cast<UINT_PTR>(::GetKeyboardLayout(0))); }
+std::string TLMImeContext::ResultStringA() {
+  const std::string bytes = CompositionBytes(GCS_RESULTSTR, false);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+LANGID KeyboardLanguage() {
+  return LOWORD(reinterpret_cast<UINT_PTR>(ImeApi().GetKeyboardLayout(0)));
+}
 
 }  // namespace lectara

@@ -53,7 +53,7 @@ void TLMSmartPopupProperties::Assign(const TPersistent* source) {
     TPersistent::Assign(source);
     return;
   }
-  FImageList = src->FImageList;
+  SetImageList(src->FImageList);
   FImageIndex = src->FImageIndex;
   FColor = src->FColor;
   FHoverColor = src->FHoverColor;
@@ -62,7 +62,7 @@ void TLMSmartPopupProperties::Assign(const TPersistent* source) {
   FShortCut = src->FShortCut;
   FButtonType = src->FButtonType;
   FHint = src->FHint;
-  FMenu = src->FMenu;
+  SetMenu(src->FMenu);
   FPosition = src->FPosition;
 }
 
@@ -83,7 +83,20 @@ void TLMSmartPopupProperties::SetImageIndex(int32_t Value) {
 
 void TLMSmartPopupProperties::SetImageList(TCustomImageList* Value) {
   FImageList = Value;
+  WatchFreeing(Value);
   RepaintButton();
+}
+
+void TLMSmartPopupProperties::SetMenu(TPopupMenu* Value) {
+  FMenu = Value;
+  WatchFreeing(Value);
+}
+
+// The viewer hears when the list or menu is freed, and drops it (its Notification): a click
+// or a paint after that finds none instead of freed memory. A reference replaced since stays
+// registered until one of the two goes; the viewer ignores its notice then.
+void TLMSmartPopupProperties::WatchFreeing(TComponent* Value) {
+  if (Value && Lumetra) Value->FreeNotification(Lumetra);
 }
 
 void TLMSmartPopupProperties::SetColor(TColor Value) {

@@ -66,7 +66,7 @@ class TLMSmartPopupProperties : public TPersistent {
   TColor GetHoverLineColor() const { return FHoverLineColor; }
   void SetHoverLineColor(TColor Value);
   TPopupMenu* GetMenu() const { return FMenu; }
-  void SetMenu(TPopupMenu* Value) { FMenu = Value; }
+  void SetMenu(TPopupMenu* Value);
   const std::wstring& GetHint() const { return FHint; }
   void SetHint(const std::wstring& Value);
   bool IsHintStored() const { return !FHint.empty(); }
@@ -84,6 +84,7 @@ class TLMSmartPopupProperties : public TPersistent {
  private:
   friend class TLMSmartPopupButton;
   void RepaintButton();
+  void WatchFreeing(TComponent* Value);
 
   int32_t FImageIndex = 0;
   TCustomImageList* FImageList = nullptr;  // not owned

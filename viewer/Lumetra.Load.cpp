@@ -16,13 +16,9 @@
 
 namespace lectara {
 
-namespace {
-
-// A layout value from a file, kept so that every sum of margins and widths stays within
-// 32 bits: below 0 becomes 0, and each value is at most a quarter of the range.
-int32_t ClampLayoutValue(int32_t value) { return std::clamp<int32_t>(value, 0, INT32_MAX / 4); }
-
-}  // namespace
+int32_t TCustomLumetra::ClampLayoutValue(int32_t Value) {
+  return std::clamp<int32_t>(Value, 0, INT32_MAX / 4);
+}
 
 std::unique_ptr<TLMLayoutInfo> TCustomLumetra::CreateLayoutInfo() const {
   auto layout = std::make_unique<TLMLayoutInfo>();

@@ -85,8 +85,10 @@ void TCustomLumetra::Notification(TComponent* component, TOperation operation) {
   TLMScroller::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
   if (component == FStyle) FStyle = nullptr;
-  if (FSmartPopupProperties && component == FSmartPopupProperties->GetMenu())
-    FSmartPopupProperties->SetMenu(nullptr);
+  if (!FSmartPopupProperties) return;
+  if (component == FSmartPopupProperties->GetMenu()) FSmartPopupProperties->SetMenu(nullptr);
+  if (component == FSmartPopupProperties->GetImageList())
+    FSmartPopupProperties->SetImageList(nullptr);
 }
 
 void TCustomLumetra::SetAnimationMode(TLMAnimationMode Value) {
@@ -231,7 +233,36 @@ int32_t TCustomLumetra::GetIntProperty(TLMIntProperty Prop) {
   return 0;
 }
 
+bool TCustomLumetra::AcceptIntProperty(TLMIntProperty Prop, int32_t& Value) {
+  const auto within = [&](int32_t Low, int32_t High) { return Value >= Low && Value <= High; };
+  switch (Prop) {
+    case lmipLeftMargin:
+    case lmipRightMargin:
+    case lmipTopMargin:
+    case lmipBottomMargin:
+    case lmipMaxTextWidth:
+    case lmipMinTextWidth:
+      Value = ClampLayoutValue(Value);
+      return true;
+    case lmipBackgroundStyle:
+      return within(bsNoBitmap, bsBottomRight);
+    case lmipBiDiMode:
+      return within(lmbdUnspecified, lmbdRightToLeft);
+    case lmipDPUnits:
+      return within(0, static_cast<int32_t>(TLMUnits::lmuPoints));
+    case lmipDPOrientation:
+      return within(poPortrait, poLandscape);
+    case lmipColor:
+    case lmipDPTitlePage:
+    case lmipDPFacingPages:
+    case lmipDPMirrorMargins:
+      return true;
+  }
+  return false;
+}
+
 void TCustomLumetra::SetIntProperty(TLMIntProperty Prop, int32_t Value) {
+  if (!AcceptIntProperty(Prop, Value)) return;
   switch (Prop) {
     case lmipLeftMargin:
       FLeftMargin = Value;
@@ -252,14 +283,12 @@ void TCustomLumetra::SetIntProperty(TLMIntProperty Prop, int32_t Value) {
       FMinTextWidth = Value;
       break;
     case lmipBackgroundStyle:
-      if (Value >= bsNoBitmap && Value <= bsBottomRight)
-        SetBackgroundStyle(static_cast<TBackgroundStyle>(Value));
+      SetBackgroundStyle(static_cast<TBackgroundStyle>(Value));
       break;
     case lmipColor:
       SetColor(static_cast<TColor>(Value));
       break;
     case lmipBiDiMode: {
-      if (Value < lmbdUnspecified || Value > lmbdRightToLeft) break;
       const bool had = LMData->State.Contains(lmstSkipFormatting);
       LMData->State.Include(lmstSkipFormatting);
       TLMScopeExit restore([&] {
@@ -269,12 +298,10 @@ void TCustomLumetra::SetIntProperty(TLMIntProperty Prop, int32_t Value) {
       break;
     }
     case lmipDPUnits:
-      if (Value >= 0 && Value <= static_cast<int32_t>(TLMUnits::lmuPoints))
-        GetDocParameters()->SetUnits(static_cast<TLMUnits>(Value));
+      GetDocParameters()->SetUnits(static_cast<TLMUnits>(Value));
       break;
     case lmipDPOrientation:
-      if (Value == poPortrait || Value == poLandscape)
-        GetDocParameters()->SetOrientation(static_cast<TPrinterOrientation>(Value));
+      GetDocParameters()->SetOrientation(static_cast<TPrinterOrientation>(Value));
       break;
     case lmipDPTitlePage:
       GetDocParameters()->SetTitlePage(Value != 0);

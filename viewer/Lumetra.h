@@ -249,6 +249,13 @@ class TCustomLumetra : public TLMScroller {
   void SetVSmallStep(int32_t Value) override;
   void SetBiDiMode(TLMBiDiMode Value) override;
   int32_t GetIntProperty(TLMIntProperty Prop);
+  // Value as the property takes it, within the limits of reading LMF: margins and text widths
+  // held to 0 .. 2^31 / 4; False for a value outside an enumeration, which the property
+  // does not take (SetIntProperty ignores it).
+  static bool AcceptIntProperty(TLMIntProperty Prop, int32_t& Value);
+  // A layout value from a file, kept so that every sum of margins and widths stays within
+  // 32 bits: below 0 becomes 0, and each value is at most a quarter of the range.
+  static int32_t ClampLayoutValue(int32_t Value);
   void SetIntProperty(TLMIntProperty Prop, int32_t Value);
   std::wstring GetStrProperty(TLMStrProperty Prop);
   void SetStrProperty(TLMStrProperty Prop, const std::wstring& Value);

@@ -26,8 +26,10 @@
 #include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
+#include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/Collections.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
@@ -298,6 +300,13 @@ struct TEditFixture {
                                            templates.Items(i)->GetName().end());
     if (TBitmap* back = Editor->GetBackgroundBitmap())
       out << "\nbackground " << back->GetWidth() << 'x' << back->GetHeight();
+    // The viewer's and the document's properties, which property edits change.
+    out << "\nproperties";
+    for (const TLMIntProperty p : {lmipLeftMargin, lmipTopMargin, lmipColor, lmipBackgroundStyle,
+                                   lmipDPUnits, lmipDPTitlePage})
+      out << ' ' << Editor->GetIntProperty(p);
+    out << ' ' << Editor->GetFloatProperty(lmfpDPTopMargin) << ' '
+        << WideToUtf8(Editor->GetStrProperty(lmspDPTitle));
     return out.str();
   }
 
@@ -604,16 +613,34 @@ inline bool CanRemove(TEditScript& S, int32_t First, int32_t Last) {
   return true;
 }
 
+// Items First..Last deleted as the editor deletes them: the paragraphs after them whose list
+// numbers or sequence numbers (notes' marks among them) change are laid out again too.
+// With One the single item goes through the one-item deletion.
+inline void DeleteAndReformat(TEditScript& S, int32_t First, int32_t Last, bool One) {
+  TLMEditLMData& d = S.D();
+  int32_t from = -1, lastMarker = -1, lastSeq = -1;
+  std::unique_ptr<TLMIntegerList> listNos;
+  std::unique_ptr<TStringList> seqNames;
+  d.PrepareForUpdateRangeAfterMarkersOrSeq(First, Last, true, from, lastMarker, lastSeq, listNos,
+                                           seqNames);
+  int32_t f = 0, last = Last;
+  if (Last + 1 < S.Count()) S.ParaOf(Last + 1, f, last);
+  S.Touch(First - 1, last);
+  bool full = false;
+  if (One)
+    d.Do_DeleteItem(First, full);
+  else
+    d.Do_DeleteItems(First, Last, full);
+  S.Reformat(-(Last - First + 1), full);
+  d.UpdateAfterMarkersOrSeq(d.GetFirstParaItem(std::min(First, d.GetItemCount() - 1)), lastMarker,
+                            lastSeq, listNos.get(), seqNames.get());
+}
+
 inline bool DeleteItem(TEditScript& S, std::string& How) {
   const int32_t i = S.Pick([&](int32_t k) { return CanRemove(S, k, k); });
   if (i < 0) return false;
   How = std::to_string(i);
-  int32_t f = 0, last = i;
-  if (i + 1 < S.Count()) S.ParaOf(i + 1, f, last);
-  S.Touch(i - 1, last);
-  bool full = false;
-  S.D().Do_DeleteItem(i, full);
-  S.Reformat(-1, full);
+  DeleteAndReformat(S, i, i, true);
   return true;
 }
 
@@ -622,12 +649,7 @@ inline bool DeleteItems(TEditScript& S, std::string& How) {
   const int32_t j = std::min(S.Count() - 1, i + S.Rnd.Below(4));
   if (!CanRemove(S, i, j)) return false;
   How = std::to_string(i) + ".." + std::to_string(j);
-  int32_t f = 0, last = j;
-  if (j + 1 < S.Count()) S.ParaOf(j + 1, f, last);
-  S.Touch(i - 1, last);
-  bool full = false;
-  S.D().Do_DeleteItems(i, j, full);
-  S.Reformat(-(j - i + 1), full);
+  DeleteAndReformat(S, i, j, false);
   return true;
 }
 
@@ -1633,6 +1655,7 @@ inline bool MouseResize(TEditScript& S, std::string& How) {
   if (i < 0) return false;
   const int32_t w = S.Rnd.Between(-20, 300), h = S.Rnd.Between(-20, 200);
   How = std::to_string(i) + " to " + std::to_string(w) + "x" + std::to_string(h);
+  // The release records the resize as an undo step of its own.
   InOwnGroup(S, [&] { d.ResizeItem(i, w, h); });
   return true;
 }
@@ -1751,6 +1774,41 @@ inline bool ClearTextFlow(TEditScript& S, std::string& How) {
   return true;
 }
 
+// A viewer or document property set by the editor as an undoable edit, laid out at once.
+inline bool ViewerProperty(TEditScript& S, std::string& How) {
+  TCustomLumetraEdit& e = *S.F.Editor;
+  const int32_t k = S.Rnd.Below(4);
+  // Each edit opens an undo group of its own.
+  switch (k) {
+    case 0:
+    case 1: {
+      const TLMIntProperty props[] = {lmipLeftMargin, lmipTopMargin,   lmipColor,
+                                      lmipBackgroundStyle, lmipDPUnits, lmipDPTitlePage};
+      const TLMIntProperty prop = props[S.Rnd.Below(6)];
+      const int32_t value = prop == lmipColor ? S.Rnd.Below(3) * 0x7F7F7F : S.Rnd.Below(3) * 2;
+      How = "int " + std::to_string(prop) + "=" + std::to_string(value);
+      InOwnGroup(S, [&] { e.SetIntPropertyEd(prop, value, true); });
+      break;
+    }
+    case 2: {
+      const int32_t n = S.Rnd.Below(3);
+      How = "title " + std::to_string(n);
+      InOwnGroup(S, [&] {
+        e.SetStrPropertyEd(lmspDPTitle, n ? L"Title " + std::to_wstring(n) : L"", true);
+      });
+      break;
+    }
+    default: {
+      const double value = 0.5 + 0.25 * S.Rnd.Below(3);
+      How = "top margin " + std::to_string(value);
+      InOwnGroup(S, [&] { e.SetFloatPropertyEd(lmfpDPTopMargin, value, true); });
+      break;
+    }
+  }
+  S.Reformat(0, true);
+  return true;
+}
+
 // The page break before the caret's paragraph taken away by the editor's command.
 inline bool RemovePageBreak(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
@@ -1833,6 +1891,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"clear-text-flow", ops::ClearTextFlow}, {"remove-page-break", ops::RemovePageBreak},
       {"navigate", ops::Navigate},            {"drop", ops::Drop},
       {"drag", ops::DragSelection},           {"mouse-resize", ops::MouseResize},
+      {"viewer-property", ops::ViewerProperty},
   };
   return list;
 }

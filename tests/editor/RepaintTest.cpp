@@ -8,30 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "EditScript.h"
+#include "EditorTestHelpers.h"
 
 namespace lectara::edittest {
 namespace {
-
-// The client area as the window shows it now.
-std::vector<uint32_t> Shown(HWND Window, int Width, int Height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC windowDC = ::GetDC(Window);
-  HDC dc = ::CreateCompatibleDC(windowDC);
-  uint32_t* bits = nullptr;
-  HBITMAP bmp =
-      ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, bmp);
-  ::BitBlt(dc, 0, 0, Width, Height, windowDC, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  std::vector<uint32_t> out(bits, bits + static_cast<size_t>(Width) * Height);
-  ::SelectObject(dc, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(dc);
-  ::ReleaseDC(Window, windowDC);
-  return out;
-}
 
 // Paragraphs that wrap in the window, and a short one below: an edit that moves lines moves
 // what lies below it.

@@ -235,3 +235,63 @@ TEST(SmartPopup, FollowsItsItemAndGoesWithIt) {
   EXPECT_EQ(f.Data().GetSmartPopupButton(), nullptr);
   EXPECT_FALSE(f.V().GetSmartPopupVisible());
 }
+
+namespace {
+
+// A menu that counts its openings instead of showing itself.
+class TCountingMenu : public TPopupMenu {
+ public:
+  explicit TCountingMenu(int& Opened) : TPopupMenu(nullptr), FOpened(Opened) {}
+  void Popup(int, int) override { ++FOpened; }
+
+ private:
+  int& FOpened;
+};
+
+}  // namespace
+
+TEST(SmartPopup, AFreedMenuOrImageListIsForgotten) {
+  TPopupFixture f;
+  f.Bind(0);
+  TLMSmartPopupButton* clicked = nullptr;
+  f.V().OnSmartPopupClick = [&](TObject*, TLMSmartPopupButton* b) { clicked = b; };
+  TLMSmartPopupProperties& props = f.V().GetSmartPopupProperties();
+  // Neither belongs to the viewer nor shares an owner with it.
+  int opened = 0;
+  auto menu = std::make_unique<TCountingMenu>(opened);
+  auto images = std::make_unique<TCustomImageList>(16, 16);
+  TBitmap image(16, 16, TPixelFormat::pf24bit);
+  ASSERT_EQ(images->Add(image, nullptr), 0);
+  props.SetMenu(menu.get());
+  props.SetImageList(images.get());
+  f.Button().Click();
+  PumpMessages();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(clicked, nullptr);
+  menu.reset();
+  images.reset();
+  EXPECT_EQ(props.GetMenu(), nullptr);
+  EXPECT_EQ(props.GetImageList(), nullptr);
+  // A click raises the event now, and the button paints without a list.
+  f.Button().Click();
+  PumpMessages();
+  EXPECT_EQ(clicked, &f.Button());
+  TBitmap shot(40, 40, TPixelFormat::pf24bit);
+  f.Button().PaintTo(shot.GetCanvas().GetHandle(), 0, 0);
+
+  // The other way round: the viewer goes first, and freeing the menu and list later tells
+  // nobody.
+  auto later = std::make_unique<TCountingMenu>(opened);
+  auto laterImages = std::make_unique<TCustomImageList>(16, 16);
+  {
+    TPopupFixture g;
+    g.V().GetSmartPopupProperties().SetMenu(later.get());
+    g.V().GetSmartPopupProperties().SetImageList(laterImages.get());
+    // A copy of the settings registers for its own viewer too.
+    f.V().SetSmartPopupProperties(&g.V().GetSmartPopupProperties());
+  }
+  later.reset();
+  laterImages.reset();
+  EXPECT_EQ(props.GetMenu(), nullptr);
+  EXPECT_EQ(props.GetImageList(), nullptr);
+}
