@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -920,6 +921,32 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
   }
 }
 
+// Where the table steps act: a table the script picks (of those Also accepts) and a random
+// cell of its grid.
+struct TTableCell {
+  int32_t Item = -1;
+  TLMTableItemInfo* Table = nullptr;
+  int32_t Rows = 0, Cols = 0, Row = 0, Col = 0;
+};
+
+inline std::optional<TTableCell> PickTableCell(
+    TEditScript& S, const std::function<bool(const TLMTableItemInfo&)>& Also = nullptr) {
+  TLMEditLMData& d = S.D();
+  TTableCell p;
+  p.Item = S.Pick([&](int32_t k) {
+    auto* t = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+    return t && (!Also || Also(*t));
+  });
+  if (p.Item < 0) return std::nullopt;
+  p.Table = static_cast<TLMTableItemInfo*>(d.GetItem(p.Item));
+  p.Rows = p.Table->GetRowCount();
+  p.Cols = p.Table->GetColCount();
+  if (p.Rows == 0 || p.Cols == 0) return std::nullopt;
+  p.Row = S.Rnd.Below(p.Rows);
+  p.Col = S.Rnd.Below(p.Cols);
+  return p;
+}
+
 // Typing in a table's cell as a user types: the cell's editor opened as a click opens it, a
 // character typed at a random place through WM_CHAR, sometimes a walk to another cell with
 // Tab, Shift+Tab or an arrow (Tab in the last cell appends a row) and a character typed there,
@@ -928,13 +955,11 @@ inline void InOwnGroup(TEditScript& S, const std::function<void()>& Edit) {
 inline bool CellTyping(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   if (d.UndoList->GroupModeCount > 0 || S.F.Editor->ForwardTarget()) return false;
-  const int32_t i =
-      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  if (rows == 0 || cols == 0) return false;
-  int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  const int32_t i = p->Item;
+  auto* t = p->Table;
+  int32_t r = p->Row, c = p->Col;
   if (!t->GetRows().GetMainCell(r, c, r, c)) return false;
   static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"\xD83D\xDE00"};
   static const struct {
@@ -1008,13 +1033,10 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
 // insertions and deletions beside it) and the cell, row and border setters.
 inline bool TableGrid(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i =
-      S.Pick([&](int32_t k) { return dynamic_cast<TLMTableItemInfo*>(d.GetItem(k)); });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  if (rows == 0 || cols == 0) return false;
-  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  const int32_t i = p->Item, rows = p->Rows, cols = p->Cols, r = p->Row, c = p->Col;
+  auto* t = p->Table;
   const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
   const bool decrease = S.Rnd.Chance(50);
   // A rectangle from (r, c) selected first by the selection's edits.
@@ -1293,15 +1315,12 @@ inline bool ApplyTextStyle(TEditScript& S, std::string& How) {
 // cells be edited), as the editor gives it to a cell selection.
 inline bool CellRestyle(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
-  const int32_t i = S.Pick([&](int32_t k) {
-    auto* t = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
-    return t && t->GetOptions().Contains(lmtoEditing) && t->GetRowCount() > 0 &&
-           t->GetColCount() > 0;
+  const std::optional<TTableCell> p = PickTableCell(S, [](const TLMTableItemInfo& t) {
+    return t.GetOptions().Contains(lmtoEditing) && t.GetRowCount() > 0 && t.GetColCount() > 0;
   });
-  if (i < 0) return false;
-  auto* t = static_cast<TLMTableItemInfo*>(d.GetItem(i));
-  const int32_t rows = t->GetRowCount(), cols = t->GetColCount();
-  const int32_t r = S.Rnd.Below(rows), c = S.Rnd.Below(cols);
+  if (!p) return false;
+  const int32_t i = p->Item, rows = p->Rows, cols = p->Cols, r = p->Row, c = p->Col;
+  auto* t = p->Table;
   const int32_t dr = S.Rnd.Below(std::min(rows - r, 3)), dc = S.Rnd.Below(std::min(cols - c, 3));
   const bool para = S.Rnd.Chance(50);
   const int32_t style = S.Rnd.Below(para ? S.F.Style->GetParaStyles().Count() : 3);

@@ -11,6 +11,7 @@
 #include "editor/LMEdit.h"
 #include "platform/Classes.h"
 #include "styles/LMStyle.h"
+#include "common/TempFiles.h"
 #include "tools/EditorHost.h"
 
 namespace lectara::edittest {
@@ -18,18 +19,8 @@ namespace {
 
 using tools::TEditorHost;
 
-std::wstring TempPath(const std::wstring& Name) {
-  wchar_t dir[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, dir);
-  return std::wstring(dir) + Name;
-}
-
-std::string FileBytes(const std::wstring& Path) {
-  TFileStream f(Path, fmOpenRead | fmShareDenyWrite);
-  std::string bytes(static_cast<size_t>(f.GetSize()), '\0');
-  if (!bytes.empty()) f.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  return bytes;
-}
+using testing_files::FileBytes;
+using testing_files::TempPath;
 
 // "Look: ", a 48 x 23 picture in a 2-pixel border, "." as the file the script opens.
 std::wstring WritePictureDocument() {

@@ -20,6 +20,7 @@
 #include "styles/LMStyle.Templates.h"
 #include "tables/LMTable.h"
 #include "common/RichEditReadBack.h"
+#include "common/TempFiles.h"
 #include "tools/EditorHost.h"
 
 namespace lectara::edittest {
@@ -27,23 +28,8 @@ namespace {
 
 using tools::TEditorHost;
 
-std::wstring TempPath(const std::wstring& Name) {
-  wchar_t dir[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, dir);
-  return std::wstring(dir) + Name;
-}
-
-std::string FileBytes(const std::wstring& Path) {
-  HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string bytes;
-  char buf[65536];
-  DWORD n = 0;
-  while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
-  ::CloseHandle(h);
-  return bytes;
-}
+using testing_files::FileBytes;
+using testing_files::TempPath;
 
 const std::wstring Sample = L"" LECTARA_SAMPLES "\\sample.lmf";
 
