@@ -3,6 +3,8 @@
 // reformats or moves the caret; callers do that.
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <typeinfo>
 
 #include "document/CLMData.Renumbering.h"
 #include "document/LMItem.Control.h"
@@ -27,6 +29,30 @@ namespace {
 bool WidthRule(int32_t W1, int32_t W2, int32_t D) {
   if (W1 == W2) return false;
   return !(W2 <= D && W1 < D);
+}
+
+// The record an item insertion at ItemNo joins: the last record of the group that records now
+// when that is an item insertion whose items ItemNo lies among or right after; nullptr
+// otherwise (or when nothing records).
+TLMUndoInsertItemInfo* InsertionJoined(TLMEditLMData& Data, int32_t ItemNo) {
+  TLMUndoList* list = Data.GetUndoList();
+  TLMUndoInfos* group = list ? list->Last() : nullptr;
+  if (!group || group->Count() == 0 || group->IsLoneTyping()) return nullptr;
+  TLMUndoInfo* last = group->GetInfo(group->Count() - 1);
+  if (typeid(*last) != typeid(TLMUndoInsertItemInfo)) return nullptr;
+  auto* run = static_cast<TLMUndoInsertItemInfo*>(last);
+  if (run->ItemNo < 0 || run->Count <= 0 || ItemNo < run->ItemNo ||
+      int64_t{ItemNo} > int64_t{run->ItemNo} + run->Count ||
+      int64_t{run->ItemNo} + run->Count > Data.GetItemCount())
+    return nullptr;
+  return run;
+}
+
+// Whether every item of FirstItemNo..LastItemNo has the paragraph style ParaNo already.
+bool AllOfParaNo(TLMEditLMData& Data, int32_t FirstItemNo, int32_t LastItemNo, int32_t ParaNo) {
+  for (int32_t i = FirstItemNo; i <= LastItemNo; ++i)
+    if (Data.GetItem(i)->ParaNo != ParaNo) return false;
+  return true;
 }
 }  // namespace
 
@@ -84,10 +110,14 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
   int32_t end = -1;
   if (item->CanBeBorderStart() && ItemNo < GetItemCount() && !GetItem(ItemNo)->CanBeBorderStart())
     end = GetParaEndItemNo(ItemNo);
-  Record<TLMUndoInsertItemInfo>(lmuInsertItem, [&](TLMUndoInsertItemInfo& r) {
-    r.ItemNo = ItemNo;
-    r.LastAffectedItemNo = end;
-  });
+  if (TLMUndoInsertItemInfo* run = InsertionJoined(*this, ItemNo)) {
+    run->Join(ItemNo, end);
+  } else {
+    Record<TLMUndoInsertItemInfo>(lmuInsertItem, [&](TLMUndoInsertItemInfo& r) {
+      r.ItemNo = ItemNo;
+      r.LastAffectedItemNo = end;
+    });
+  }
   TLMCPInfo* cp = item->GetCheckpoint();
   if (cp) {
     item->SetCheckpoint(nullptr);
@@ -96,7 +126,7 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
   PlaceItem(ItemNo, s, item, FromUndo);
   // The lines after an item put back by undo keep their styles: its removal left them as
   // they were, even or not.
-  if (end >= 0 && !FromUndo) {
+  if (end >= 0 && !FromUndo && !AllOfParaNo(*this, ItemNo + 1, end + 1, item->ParaNo)) {
     bool full = false;
     Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
     FullReformat = FullReformat || full;
@@ -165,34 +195,59 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   if (count == 0) return;
   if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
-  int32_t placed = 0;
+  // Each list marker entering would renumber every later marker of the tree: numbered once,
+  // when all are in (nothing here lays out or reads a number).
+  const TLMDeferredRenumbering numbering(*this);
+  // Every entry is told before any goes in; the ones told go in together, so that the item
+  // list's tail moves once for all of them, not once for each.
+  int32_t told = 0;
+  std::exception_ptr failure;
   try {
-    // Each list marker entering would renumber every later marker of the tree: numbered once,
-    // when all are in (nothing here lays out or reads a number).
-    const TLMDeferredRenumbering numbering(*this);
-    for (; placed < count; ++placed) {
-      TCustomLMItemInfo* item = sl.GetObject(placed);
+    for (; told < count; ++told) {
+      TCustomLMItemInfo* item = sl.GetObject(told);
       TLMRawByteString s = item->ItemText;
-      try {
-        PlaceItem(ItemNo, s, item, FromUndo);
-      } catch (...) {
-        // A hook raising after the item went into the list leaves it there.
-        if (ItemNo < GetItemCount() && GetItem(ItemNo) == item) ++placed;
-        throw;
-      }
+      item->Inserting(this, s, true);
+      item->ItemText = std::move(s);
     }
   } catch (...) {
-    // A hook raised midway: what entered belongs to the document and is recorded as entered
-    // (one owner for each item); the list keeps what did not, for its owner to free.
-    sl.DeleteRange(0, placed);
-    if (ui) ui->Count = placed;
-    bool full = false;
-    Do_InsertItems_2(ItemNo, placed, ui, full, FromUndo);
-    throw;
+    failure = std::current_exception();
   }
-  // The document owns them now.
-  sl.Clear();
-  Do_InsertItems_2(ItemNo, count, ui, FullReformat, FromUndo);
+  // Each entry would have gone in at ItemNo in front of the ones before it: entry i ends at
+  // ItemNo + told - 1 - i.
+  const int32_t tail = FItems->Count() - ItemNo;
+  FItems->SetCount(FItems->Count() + told);
+  for (int32_t i = tail - 1; i >= 0; --i) FItems->Put(ItemNo + told + i, FItems->Get(ItemNo + i));
+  for (int32_t i = 0; i < told; ++i) FItems->Put(ItemNo + told - 1 - i, sl.GetObject(i));
+  // Told in the list's order, as if each went in alone: entries 0..entered - 1 are in.
+  int32_t entered = 0;
+  try {
+    for (; entered < told; ++entered) {
+      const int32_t at = ItemNo + told - 1 - entered;
+      TCustomLMItemInfo* item = GetItem(at);
+      item->Inserted(this, at);
+      if (FromUndo) item->MovingFromUndoList(at, this);
+      item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
+    }
+  } catch (...) {
+    // The item whose hook raised stays; those after it, never told, leave again (they lie
+    // in front of it), and the list keeps them for its owner, as it keeps the ones never told.
+    ++entered;
+    FItems->DeleteRange(ItemNo, told - entered);
+    failure = std::current_exception();
+  }
+  // Listed among the tree's numbered items in the document's order: a marker or sequence item
+  // finds the ones before it listed.
+  for (int32_t at = ItemNo; at < ItemNo + entered; ++at) DoOnAddSpecialItem(at);
+  // What entered belongs to the document and is recorded as entered (one owner for each item).
+  sl.DeleteRange(0, entered);
+  if (!failure) {
+    Do_InsertItems_2(ItemNo, count, ui, FullReformat, FromUndo);
+    return;
+  }
+  if (ui) ui->Count = entered;
+  bool full = false;
+  Do_InsertItems_2(ItemNo, entered, ui, full, FromUndo);
+  std::rethrow_exception(failure);
 }
 
 void TLMEditLMData::Do_InsertItems_2(int32_t ItemNo, int32_t Count, TLMUndoInsertItemsInfo* ui,

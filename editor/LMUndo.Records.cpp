@@ -178,8 +178,11 @@ void TLMUndoSplitItemsInfo::Undo(TCustomLMFormattedData* LMData) {
 
 bool TLMUndoItemRangeInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
                                          TCustomLMFormattedData*) {
+  // Named in the numbering before the undo, where the items to come back are not in yet: the
+  // undo's pass adds their count itself, so counting them here too would lay out as many of
+  // the document's items after them again.
   StartItem = StartItemNo;
-  EndItem = LastAffectedItemNo != -1 ? LastAffectedItemNo : StartItemNo + List->Count();
+  EndItem = LastAffectedItemNo != -1 ? LastAffectedItemNo : StartItemNo;
   return true;
 }
 
@@ -274,12 +277,21 @@ void TLMUndoInsertItemsInfo::Undo(TCustomLMFormattedData* LMData) {
   EditDataOf(LMData).Do_DeleteItems(ItemNo, ItemNo + Count - 1, FR);
 }
 
+void TLMUndoInsertItemInfo::Join(int32_t At, int32_t LastAffected) {
+  // The lines reached so far move with the items before them, in the numbering after At's.
+  if (LastAffectedItemNo >= At) ++LastAffectedItemNo;
+  LastAffectedItemNo = std::max(LastAffectedItemNo, LastAffected);
+  ++Count;
+}
+
 bool TLMUndoInsertItemInfo::RequiresFullReformat1(TCustomLMFormattedData* LMData) {
+  if (Count != 1) return TLMUndoInsertItemsInfo::RequiresFullReformat1(LMData);
   if (ItemNo < 0 || ItemNo >= LMData->GetItemCount()) return true;
   return LMData->CalculateMinItemWidthPlusEx(ItemNo) >= LMData->DocumentWidth;
 }
 
 void TLMUndoInsertItemInfo::Undo(TCustomLMFormattedData* LMData) {
+  if (Count != 1) return TLMUndoInsertItemsInfo::Undo(LMData);
   EditDataOf(LMData).Do_DeleteItem(ItemNo, FR);
 }
 

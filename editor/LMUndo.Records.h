@@ -281,10 +281,16 @@ class TLMUndoInsertItemsInfo : public TLMUndoItemNoInfo {
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 
-// One inserted item: its own width question and its own deletion.
+// One inserted item: its own width question and its own deletion. Insertions recorded right
+// after it in its group among or just after its items join it (Join), as typing joins a typing
+// record: undone together they leave as one range, the item list moving once, not once for
+// each item.
 class TLMUndoInsertItemInfo : public TLMUndoInsertItemsInfo {
  public:
   TLMUndoInsertItemInfo() { Count = 1; }
+  // One more item went in at At (ItemNo..ItemNo + Count), its paragraph's lines reaching
+  // LastAffected (-1: its own).
+  void Join(int32_t At, int32_t LastAffected);
   bool RequiresFullReformat1(TCustomLMFormattedData* LMData) override;
   void Undo(TCustomLMFormattedData* LMData) override;
 };

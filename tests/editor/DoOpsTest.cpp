@@ -284,6 +284,94 @@ TEST(DoOps, ARecordReplayedOnAShorterTextRaisesUndoError) {
   EXPECT_EQ(t.D().RedoList->Count(), 0);
 }
 
+// Items inserted one by one at one place in one group (as group mode joins them), or each
+// behind the one before: the insertions join one record, whose undo takes the items out as one
+// range and whose redo puts them back in one move; every step gives the bytes back and lays
+// out as a full format does. Another record between two insertions ends a run.
+TEST(DoOps, InsertionsAtOnePlaceJoinAndUndoAndRedoAsOneRange) {
+  // What the k-th insertion puts in.
+  using TMake = std::function<TCustomLMItemInfo*(TLMEditLMData&, int32_t k, TLMRawByteString&)>;
+  const TMake text = [](TLMEditLMData& d, int32_t k, TLMRawByteString& s) {
+    s = "inserted " + std::to_string(k) + " ";
+    return d.CreateTextItem(TLMTag(), 0, k % 2, k % 4 != 0, false);
+  };
+  // Every third starts a paragraph of another style, which the items after it take (recorded
+  // between the insertions).
+  const TMake paragraphs = [](TLMEditLMData& d, int32_t k, TLMRawByteString& s) {
+    s = "paragraph " + std::to_string(k) + " ";
+    return d.CreateTextItem(TLMTag(), k % 3 == 0 ? 1 : 0, k % 2, k % 3 != 0, false);
+  };
+  // List paragraphs: each marker goes in front of the text before it, which joins it.
+  const TMake listed = [](TLMEditLMData& d, int32_t k, TLMRawByteString& s) -> TCustomLMItemInfo* {
+    s = k % 2 ? "" : "item " + std::to_string(k);
+    if (k % 2) return new TLMMarkerItemInfo(&d, 0, 0, 0, false);
+    return d.CreateTextItem(TLMTag(), 0, 0, true, false);
+  };
+  // Every other item brings a checkpoint, recorded after its insertion.
+  const TMake checkpoints = [](TLMEditLMData& d, int32_t k, TLMRawByteString& s) {
+    s = "marked " + std::to_string(k);
+    TCustomLMItemInfo* item = d.CreateTextItem(TLMTag(), 0, 0, false, false);
+    if (k % 2) {
+      auto* cp = new TLMCPInfo();
+      cp->Name = L"cp" + std::to_wstring(k);
+      item->SetCheckpoint(cp);
+      cp->ItemInfo = item;
+    }
+    return item;
+  };
+  struct TRow {
+    const char* Name;
+    TMake Make;
+    const char* Before;  // the item they go in front of; nullptr: at the end
+    bool Behind;         // each goes behind the one before instead
+    int Records;         // the group's records; -1: not counted
+  };
+  const TRow rows[] = {{"text in a paragraph", text, "and bold", false, 1},
+                       {"text at the end", text, nullptr, false, 1},
+                       {"text, each behind the one before", text, "and bold", true, 1},
+                       {"paragraphs", paragraphs, "and bold", false, -1},
+                       {"list paragraphs", listed, "protected para", false, -1},
+                       {"items with checkpoints", checkpoints, "kept here", false, 12}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TOpsFixture t;
+    TLMEditLMData& d = t.D();
+    const int32_t at = row.Before ? t.FindText(row.Before) : d.GetItemCount();
+    const std::string before = t.F.Lmf();
+    d.BeginUndoSequence(lmutInsert, true);
+    d.SetUndoGroupMode(true);
+    for (int32_t k = 0; k < 12; ++k) {
+      d.BeginUndoSequence(lmutInsert, true);
+      TLMRawByteString s;
+      TCustomLMItemInfo* item = row.Make(d, k, s);
+      bool full = false;
+      d.Do_InsertItem(row.Behind ? at + k : at, s, item, false, full);
+    }
+    d.Change();
+    d.SetUndoGroupMode(false);
+    ASSERT_EQ(d.UndoList->Count(), 1);
+    if (row.Records >= 0) {
+      EXPECT_EQ(d.UndoList->Last()->Count(), row.Records);
+    }
+    t.F.Format();
+    const std::string after = t.F.Lmf();
+    d.Undo();
+    EXPECT_EQ(t.F.Lmf(), before);
+    t.F.ExpectPartialEqualsFull("undo");
+    if (row.Records == 1) {
+      // The opposite is one range taken out.
+      ASSERT_EQ(d.RedoList->Last()->Count(), 1);
+      EXPECT_NE(dynamic_cast<TLMUndoDeleteItemsInfo*>(d.RedoList->Last()->GetInfo(0)), nullptr);
+    }
+    d.Redo();
+    EXPECT_EQ(t.F.Lmf(), after);
+    t.F.ExpectPartialEqualsFull("redo");
+    d.Undo();
+    EXPECT_EQ(t.F.Lmf(), before);
+    t.F.ExpectPartialEqualsFull("undo again");
+  }
+}
+
 // A line break taken away or given back moves every line after it, down to the end of the
 // paragraph, into another paragraph (its style here differs from the first paragraph's, as
 // in a document written elsewhere): undo lays all of them out again.
