@@ -321,6 +321,8 @@ class TLMUndoEditorIntProp : public TLMUndoInfo {
   TLMIntProperty Prop = lmipLeftMargin;
   int32_t OldValue = 0;
   bool RequiresFormat() override;
+  // A margin or a text width moves or rewraps every line, before the undo as after it.
+  bool RequiresFullReformat1(TCustomLMFormattedData*) override { return RequiresFormat(); }
   bool RequiresFullReformat2(TCustomLMFormattedData*) override { return RequiresFormat(); }
   void Undo(TCustomLMFormattedData* LMData) override;
 };

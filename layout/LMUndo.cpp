@@ -260,7 +260,8 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     int32_t s = 0, e = 0;
     const int32_t a = info->ItemsAdded();
     if (!info->SetItemsRange(s, e, LMData)) {
-      if (a != 0) unplaced = true;
+      // No range, and items come or go, or every line moves (a margin): the whole document.
+      if (a != 0 || info->RequiresFullReformat1(LMData)) unplaced = true;
     } else if (info->OnlyRenumbered()) {
       renumberedLo = std::min<int64_t>(renumberedLo, s);
       renumberedHi = std::max<int64_t>({renumberedHi, s, e});

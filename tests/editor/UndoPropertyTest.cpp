@@ -326,6 +326,13 @@ TEST(UndoProperty, CasesTheScriptsFound) {
         },
         Command([](TLMEditLMData& d, int32_t) { TypeInACell(d, 0, 0); })},
        true},
+      // The top margin changed in a group with an edit further down: undone, every line moves,
+      // not only those of the edit's range (seed 25 with templates).
+      {"the top margin changed with an edit further down",
+       {[](TLMEditLMData& d, int32_t) {
+         d.Do_SetIntProperty(lmipTopMargin, 0);
+         d.Do_DeleteSubstring(d.GetItemCount() - 2, 1, 1);
+       }}},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
       // paste's record; recorded under their item numbers then, the undo would change the
