@@ -124,6 +124,14 @@ void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
 
+// The tab after "Plain words" (item I) in its paragraph's default text style, which is adapted
+// to the templates whenever the tab is measured, and its paragraph made a heading.
+void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
+  bool full = false;
+  d.Do_AssociatedTextStyleNo(I + 3, LMDefaultParaTextStyle);
+  d.Do_Para(I, d.GetParaEndItemNo(I), 1, full);
+}
+
 // A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
 // editor opened, then closed as a click outside closes it.
 void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
@@ -302,11 +310,7 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // the sheet changes the tab's line, and undoing that must lay it out again (seed 26 with
       // templates).
       {"the heading's template taken out under a tab in its paragraph's default style",
-       {[](TLMEditLMData& d, int32_t i) {
-          bool full = false;
-          d.Do_AssociatedTextStyleNo(i + 3, LMDefaultParaTextStyle);
-          d.Do_Para(i, d.GetParaEndItemNo(i), 1, full);
-        },
+       {TabInAHeadingOfItsDefaultStyle,
         [](TLMEditLMData& d, int32_t) {
           TLMStyleTemplateCollection templates(nullptr);
           templates.AssignStyleTemplates(d.GetLMStyle()->GetStyleTemplates(), true);
@@ -319,11 +323,7 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // template still off, and a tab of a heading paragraph in its paragraph's default style
       // kept the line height the unadapted style gave it (seed 35 with templates).
       {"typing in a cell undone over a tab in its heading paragraph's default style",
-       {[](TLMEditLMData& d, int32_t i) {
-          bool full = false;
-          d.Do_AssociatedTextStyleNo(i + 3, LMDefaultParaTextStyle);
-          d.Do_Para(i, d.GetParaEndItemNo(i), 1, full);
-        },
+       {TabInAHeadingOfItsDefaultStyle,
         Command([](TLMEditLMData& d, int32_t) { TypeInACell(d, 0, 0); })},
        true},
       // The top margin changed in a group with an edit further down: undone, every line moves,
