@@ -502,6 +502,10 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   const int32_t widthBefore = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
   int32_t paraStart = sDI, paraEnd = eDI;
   GetParaBoundsEx(sDI, eDI, paraStart, paraEnd, false);
+  // The joins after the change reach an item past each end, which may begin or end another
+  // paragraph (after a table the selection ends at): laid out with the rest.
+  WidenToWholeParas(std::max(walk.S - 1, 0), std::min(walk.E + 1, GetItemCount() - 1), paraStart,
+                    paraEnd);
   // 5., 6., 7.
   walk.Run();
   walk.Merge();

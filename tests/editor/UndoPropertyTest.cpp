@@ -120,6 +120,7 @@ TLMTableItemInfo* FixtureTable(TLMEditLMData& d) {
     if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(i))) return table;
   return nullptr;
 }
+int32_t FixtureTableNo(TLMEditLMData& d) { return d.GetItemNo(FixtureTable(d)); }
 void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
@@ -333,6 +334,19 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          d.Do_SetIntProperty(lmipTopMargin, 0);
          d.Do_DeleteSubstring(d.GetItemCount() - 2, 1, 1);
        }}},
+      // The text after the table split in two items, then a text style given to a selection
+      // ending just after the table: the command joins the split text beyond the selection's
+      // end, and must lay that paragraph out again too (seed 101).
+      {"a text style ending after a table, the next paragraph's text split in two",
+       {Command([](TLMEditLMData& d, int32_t) {
+          d.SetCaretToItemPos(FixtureTableNo(d) + 1, 5);
+          d.SplitAtCaret();
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t t = FixtureTableNo(d);
+          d.SetSelectionBounds(t - 3, 6, t, 1);
+          d.Editor()->ApplyTextStyle(0);
+        })}},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
       // paste's record; recorded under their item numbers then, the undo would change the
@@ -365,6 +379,8 @@ TEST(UndoProperty, CasesTheScriptsFound) {
         f.Data().Change();
         f.Data().EndUndoSequence();
       }
+      // A command lays out what it changed itself.
+      if (group.OwnGroup) f.ExpectPartialEqualsFull("after the command");
       f.Format();
       // A group that changed nothing is gone: the states follow the undo list.
       const size_t now = static_cast<size_t>(f.Data().UndoList->Count());
