@@ -109,10 +109,8 @@ void TLMEditLMData::ChangeTextStyles(TLMIntegerList* TextMapList, TLMIntegerList
 void TLMEditLMData::DoCurrentTextStyleConversion(int32_t& StyleNo, int32_t ParaNo, int32_t ItemNo,
                                                  int32_t UserData, bool /*AppliedToText*/) {
   if (!FCurStyleConversion) return;
-  TCustomLumetraEdit* editor = Editor();
-  int32_t newStyleNo = StyleNo;
-  FCurStyleConversion(editor ? editor->GetRootEditor() : nullptr, StyleNo, ParaNo, UserData, true,
-                      newStyleNo);
+  // The same rule and check as the text's: an answer naming no style keeps the old one.
+  const int32_t newStyleNo = ConvertedStyleNo(StyleNo, ParaNo, UserData, true, false);
   Do_AssociatedTextStyleNo(ItemNo, newStyleNo);
   StyleNo = newStyleNo;
 }

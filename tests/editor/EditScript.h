@@ -947,6 +947,16 @@ inline std::optional<TTableCell> PickTableCell(
   return p;
 }
 
+// A click outside: an open cell's editor closes, handing its typing to the document.
+inline void CloseCellEditors(TLMEditLMData& d) {
+  int32_t er = -1, ec = -1;
+  for (int32_t k = 0; k < d.GetItemCount(); ++k)
+    if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+        table && table->GetEditedCell(er, ec))
+      table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+}
+
 // Typing in a table's cell as a user types: the cell's editor opened as a click opens it, a
 // character typed at a random place through WM_CHAR, sometimes a walk to another cell with
 // Tab, Shift+Tab or an arrow (Tab in the last cell appends a row) and a character typed there,
@@ -1010,13 +1020,7 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
       if (next && (next != e || !t->GetEditedCell(r2, c2) || r2 != row || c2 != col))
         typeOne(*next);
     }
-    // A click outside: the cell's editor closes, handing its typing to the document.
-    int32_t er = -1, ec = -1;
-    for (int32_t k = 0; k < d.GetItemCount(); ++k)
-      if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
-          table && table->GetEditedCell(er, ec))
-        table->CloseInplaceEditor(true);
-    test::PumpKeyMessages();
+    CloseCellEditors(d);
   });
   // A cell's step takes nothing else: the script's next steps go into a group of their own.
   if (!S.States.empty()) {
@@ -1271,8 +1275,9 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   return true;
 }
 
-// A random selection (either way round) or, one time in five, the caret alone, for the
-// style commands; false when the place has no character positions.
+// A random selection (either way round, sometimes made with Shift and the arrow keys) or, one
+// time in five, the caret alone, for the style commands; false when the place has no
+// character positions.
 inline bool SelectForStyles(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   int32_t a = 0, ao = 0, b = 0, bo = 0;
@@ -1282,6 +1287,27 @@ inline bool SelectForStyles(TEditScript& S, std::string& How) {
     d.SetCaretToItemPos(a, ao);
     How = "caret " + std::to_string(a) + ":" + std::to_string(ao);
     return true;
+  }
+  // Made as a user makes it: Shift with Left, Right, Home or End in the editor's window, from a
+  // caret away from tables (whose cells the keys would open).
+  bool nearTable = false;
+  for (int32_t k = std::max(0, a - 6); k < std::min(S.Count(), a + 7); ++k)
+    nearTable = nearTable || dynamic_cast<TLMTableItemInfo*>(d.GetItem(k));
+  if (!nearTable && S.Rnd.Chance(25)) {
+    static const struct {
+      UINT Key;
+      const char* Name;
+    } keys[] = {{VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_HOME, "home"}, {VK_END, "end"}};
+    d.SetCaretToItemPos(a, ao);
+    How = "keys from " + std::to_string(a) + ":" + std::to_string(ao);
+    for (int32_t n = S.Rnd.Between(1, 4); n > 0; --n) {
+      const auto& k = keys[S.Rnd.Below(4)];
+      How += std::string(" shift+") + k.Name;
+      test::PressKey(S.F.Editor->GetHandle(), k.Key, test::TKeyMods{false, true, false});
+    }
+    if (!S.F.Editor->ForwardTarget()) return true;
+    CloseCellEditors(d);
+    d.Deselect(nullptr, false);
   }
   if (S.Rnd.Chance(30))
     d.SetSelectionBounds(b, bo, a, ao);

@@ -8,7 +8,9 @@
 
 #include "EditScript.h"
 #include "document/LMItem.Tab.h"
+#include "document/LMLabelItem.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 
 namespace lectara::edittest {
 namespace {
@@ -127,6 +129,35 @@ TEST(StyleSheetChange, ATabConvertsItsAssociatedStyleThroughTheCurrentConversion
   f.ExpectOneGroupUndoneAndRedone(start, "associated style");
 }
 
+// The application's rule answering numbers that name no style: a tab's and a label's text
+// styles stay as they were (a later layout would read past the sheet); the text's too.
+TEST(StyleSheetChange, ARuleNamingNoStyleLeavesTabsAndLabelsTheirStyles) {
+  for (const int32_t answer : {99, -5}) {
+    SCOPED_TRACE(answer);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    while (f.Style->GetTextStyles().Count() < 3) f.Style->GetTextStyles().Add();
+    d.AddNL(L"ab", 0, 0);
+    d.AddTab(1, -1);
+    d.AddItem(L"", new TLMLabelItemInfo(&d, 2, L"label"));
+    d.AddNL(L"cd", 0, -1);
+    f.Format();
+    f.Editor->ClearUndo();
+    const std::string start = f.Lmf();
+    f.Editor->OnStyleConversion = [answer](TObject*, int32_t, int32_t, bool, int32_t& NewStyleNo) {
+      NewStyleNo = answer;
+    };
+    d.SetSelectionBounds(0, d.GetOffsBeforeItem(0), 3, d.GetOffsAfterItem(3));
+    f.Editor->ApplyStyleConversion(0);
+    EXPECT_EQ(d.GetItem(0)->StyleNo, 0);
+    EXPECT_EQ(d.GetItem(1)->GetAssociatedTextStyleNo(), 1);
+    EXPECT_EQ(d.GetItem(2)->GetAssociatedTextStyleNo(), 2);
+    EXPECT_EQ(d.GetItem(3)->StyleNo, 0);
+    f.Format();
+    EXPECT_EQ(f.Lmf(), start);
+  }
+}
+
 // Two editors share a style sheet, both using its templates. New templates (only "Normal"
 // left) make paragraph styles 3 and 4 equal, and text styles 3 and 4 equal to the plain
 // standard one: each group merges into one style, and the styles after them move down. Both
@@ -178,6 +209,13 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
   TLMEditLMData& o = other.Data();
   o.AddNL(L"other five", 5, 5);
   o.AddNL(L"other four", 4, 4);
+  // A table whose cells use the merged style and one after it: the cells follow the map too.
+  auto* table = new TLMTableItemInfo(1, 2, &o);
+  for (int32_t c = 0; c < 2; ++c) {
+    table->GetCells(0, c)->Clear();
+    table->GetCells(0, c)->AddNL(c == 0 ? L"cell five" : L"cell four", 5 - c, 5 - c);
+  }
+  o.AddItem(L"", table);
   d.GetExtraDocumentsList().AddObject(L"other", &o);
   f.Format();
   other.Format();
@@ -196,14 +234,14 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
 
   // Paragraph styles 3 and 4 merged into 3, in both documents.
   EXPECT_EQ(paras.Count(), 5);
-  const auto numbers = [](TLMEditLMData& Data) {
+  const auto numbers = [](TCustomLMData& Data) {
     std::string s;
     for (int32_t i = 0; i < Data.GetItemCount(); ++i)
       s += std::to_string(Data.GetItem(i)->ParaNo) + "/" +
            std::to_string(Data.GetItem(i)->StyleNo) + " ";
     return s;
   };
-  const auto same = [&](TLMEditLMData& Data, int32_t I, TLMEditLMData& Data2, int32_t J) {
+  const auto same = [&](TCustomLMData& Data, int32_t I, TCustomLMData& Data2, int32_t J) {
     return Data.GetItem(I)->ParaNo == Data2.GetItem(J)->ParaNo &&
            Data.GetItem(I)->StyleNo == Data2.GetItem(J)->StyleNo;
   };
@@ -220,6 +258,9 @@ TEST(StyleSheetChange, TemplatesThatMergeStylesRenumberEveryDocumentOfTheSheet) 
     EXPECT_EQ(paras.Items(data->GetItem(0)->ParaNo)->GetSpaceAfter(), 20);
     EXPECT_EQ(text.Items(data->GetItem(0)->StyleNo)->GetSize(), 30);
   }
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_TRUE(same(*table->GetCells(0, c), 0, o, c))
+        << c << ": " << numbers(*table->GetCells(0, c)) << "| " << numbers(o);
   const std::string endNumbers = numbers(d) + "| " + numbers(o);
   f.ExpectPartialEqualsFull("templates changed");
 

@@ -141,8 +141,9 @@ TEST(StyleTemplateCommands, TheGalleryCommandsDecisionTable) {
   }
 }
 
-// The paragraph and text commands: kinds that do not fit refuse (the normal template still
-// resets text), and with templates off only the reset (-1) works, to style 0.
+// The paragraph and text commands: kinds that do not fit and numbers past the templates
+// refuse (the normal template still resets text), and with templates off only the reset (-1)
+// works, to style 0.
 TEST(StyleTemplateCommands, KindsAndTemplatesOff) {
   using TCommand = std::function<void(TCustomLumetraEdit&)>;
   const struct {
@@ -172,6 +173,14 @@ TEST(StyleTemplateCommands, KindsAndTemplatesOff) {
       {"a paragraph and text template on text, kept formatting", true,
        [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(1, false, true); },
        "a/bc/def|ghijkl|mnop", "ooo", "ooooo"},
+      {"a number past the templates on paragraphs", true,
+       [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(4, true, true); }, nullptr, nullptr,
+       nullptr},
+      {"a number past the templates on text", true,
+       [](TCustomLumetraEdit& e) { e.ApplyTextStyleTemplate(2147483647, false, true); }, nullptr,
+       nullptr, nullptr},
+      {"a number past the templates from the gallery", true,
+       [](TCustomLumetraEdit& e) { e.ApplyStyleTemplate(4, true); }, nullptr, nullptr, nullptr},
       {"off: a template on paragraphs", false,
        [](TCustomLumetraEdit& e) { e.ApplyParaStyleTemplate(1, true, true); }, nullptr, nullptr,
        nullptr},

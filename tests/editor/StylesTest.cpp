@@ -4,6 +4,7 @@
 // refused; the current styles' events carry the root editor.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "EditScript.h"
@@ -394,6 +395,37 @@ TEST(StyleConversions, TheEventDecidesEachStyle) {
   t.F.Editor->ApplyStyleConversion(1);
   t.F.Editor->ApplyParaStyleConversion(1);
   EXPECT_EQ(t.F.Lmf(), now);
+}
+
+// The application's rule raising part way through a text or a paragraph conversion: the rule
+// reaches the caller, the editor's rule is cleared (a tab converted later meets no stale
+// rule), and what was changed before the raise is undone back to the start's bytes.
+TEST(StyleConversions, ARuleThatRaisesLeavesAnUndoableDocument) {
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "text" : "paragraphs");
+    TStyled t;
+    for (const wchar_t* s : {L"abc", L"def", L"ghi", L"jkl"}) t.D().AddNL(s, 0, 0);
+    t.Ready();
+    int calls = 0;
+    const auto rule = [&](TObject*, int32_t StyleNo, int32_t, bool, int32_t& NewStyleNo) {
+      if (++calls == 3) throw std::runtime_error("rule failed");
+      NewStyleNo = StyleNo == 0 ? 1 : StyleNo;
+    };
+    if (text)
+      t.F.Editor->OnStyleConversion = rule;
+    else
+      t.F.Editor->OnParaStyleConversion = rule;
+    t.D().SetSelectionBounds(0, 1, 3, 3);
+    EXPECT_THROW(
+        text ? t.F.Editor->ApplyStyleConversion(0) : t.F.Editor->ApplyParaStyleConversion(0),
+        std::runtime_error);
+    EXPECT_FALSE(t.D().FCurStyleConversion);
+    t.F.Format();
+    t.F.ExpectPartialEqualsFull("after the raise");
+    while (t.D().UndoList->Count() > 0) t.D().Undo();
+    t.F.Format();
+    EXPECT_EQ(t.F.Lmf(), t.Start);
+  }
 }
 
 // SetCurTextStyleNo fires for the same value only while the force flag is set, and takes the
