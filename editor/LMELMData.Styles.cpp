@@ -411,6 +411,9 @@ struct TTextStyleWalk {
     int32_t to = std::min(E + 1, D.GetItemCount() - 1);
     D.LaterSetBackLiveSpellingTo(from, 0, false);
     JoinTextRuns(from, to);
+    // The runs' joins numbered the items after them anew: the item after the selection is
+    // still the last (an older number would reach into the paragraphs after it).
+    to = std::min(E + 1, D.GetItemCount() - 1);
     // What is left joins a pair at a time: empty items, whose joins carry line starts and
     // checkpoints over.
     for (int32_t i = to; i > from; --i) {

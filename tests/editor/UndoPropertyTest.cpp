@@ -121,6 +121,11 @@ TLMTableItemInfo* FixtureTable(TLMEditLMData& d) {
   return nullptr;
 }
 int32_t FixtureTableNo(TLMEditLMData& d) { return d.GetItemNo(FixtureTable(d)); }
+int32_t ItemNamed(TLMEditLMData& d, const char* Text) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItemTextR(i) == Text) return i;
+  return -1;
+}
 void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
@@ -345,6 +350,16 @@ TEST(UndoProperty, CasesTheScriptsFound) {
         Command([](TLMEditLMData& d, int32_t) {
           const int32_t t = FixtureTableNo(d);
           d.SetSelectionBounds(t - 3, 6, t, 1);
+          d.Editor()->ApplyTextStyle(0);
+        })}},
+      // A text style that joins the selection's text with the rest of its paragraph: the
+      // items after it are numbered anew, and the paragraph after, whose first two texts may
+      // join too, is no part of the command (seed 458).
+      {"a text style joining its paragraph, the next paragraph's texts joinable",
+       {[](TLMEditLMData& d, int32_t) { d.Do_StyleNo(ItemNamed(d, "more text 3"), 0); },
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t m = ItemNamed(d, "more text 0");
+          d.SetSelectionBounds(m, 1, m + 1, d.GetOffsAfterItem(m + 1));
           d.Editor()->ApplyTextStyle(0);
         })}},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
