@@ -411,6 +411,9 @@ struct TTextStyleWalk {
     int32_t to = std::min(E + 1, D.GetItemCount() - 1);
     D.LaterSetBackLiveSpellingTo(from, 0, false);
     JoinTextRuns(from, to);
+    // The runs' joins numbered the items after them anew: the item after the selection is
+    // still the last (an older number would reach into the paragraphs after it).
+    to = std::min(E + 1, D.GetItemCount() - 1);
     // What is left joins a pair at a time: empty items, whose joins carry line starts and
     // checkpoints over.
     for (int32_t i = to; i > from; --i) {
@@ -502,6 +505,10 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   const int32_t widthBefore = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
   int32_t paraStart = sDI, paraEnd = eDI;
   GetParaBoundsEx(sDI, eDI, paraStart, paraEnd, false);
+  // The joins after the change reach an item past each end, which may begin or end another
+  // paragraph (after a table the selection ends at): laid out with the rest.
+  WidenToWholeParas(std::max(walk.S - 1, 0), std::min(walk.E + 1, GetItemCount() - 1), paraStart,
+                    paraEnd);
   // 5., 6., 7.
   walk.Run();
   walk.Merge();

@@ -321,6 +321,8 @@ class TLMUndoEditorIntProp : public TLMUndoInfo {
   TLMIntProperty Prop = lmipLeftMargin;
   int32_t OldValue = 0;
   bool RequiresFormat() override;
+  // A margin or a text width moves or rewraps every line, before the undo as after it.
+  bool RequiresFullReformat1(TCustomLMFormattedData*) override { return RequiresFormat(); }
   bool RequiresFullReformat2(TCustomLMFormattedData*) override { return RequiresFormat(); }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
@@ -364,7 +366,10 @@ class TLMUndoStyleTemplate : public TLMUndoInfo {
   TLMUndoStyleTemplate();
   ~TLMUndoStyleTemplate() override;
   std::unique_ptr<TLMStyleTemplateCollection> OldStyleTemplates;
-  bool RequiresFormat() override { return false; }
+  // Text in a paragraph of another template is laid out in a style adapted to the templates
+  // of the moment: every line is measured again.
+  bool ChangesStyles() override { return true; }
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return true; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

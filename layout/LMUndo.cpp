@@ -260,7 +260,8 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     int32_t s = 0, e = 0;
     const int32_t a = info->ItemsAdded();
     if (!info->SetItemsRange(s, e, LMData)) {
-      if (a != 0) unplaced = true;
+      // No range, and items come or go, or every line moves (a margin): the whole document.
+      if (a != 0 || info->RequiresFullReformat1(LMData)) unplaced = true;
     } else if (info->OnlyRenumbered()) {
       renumberedLo = std::min<int64_t>(renumberedLo, s);
       renumberedHi = std::max<int64_t>({renumberedHi, s, e});
@@ -314,6 +315,11 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       }
     }
     if (info->RequiresFormattedDocBefore()) {
+      // Laid out as a full format lays it out, text adapted to its paragraph's template: what
+      // measures otherwise without (a tab in its paragraph's default style) is not laid out
+      // again after the group. The records after this one find the adaptation off again.
+      root->State.Exclude(lmstNoStyleTemplateAdustment);
+      const TLMScopeExit offAgain([root] { root->State.Include(lmstNoStyleTemplateAdustment); });
       LMData->Format(false, false);
       format = false;
     }

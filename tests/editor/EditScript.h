@@ -852,6 +852,8 @@ inline bool StyleTemplates(TEditScript& S, std::string& How) {
     templates.Add()->SetName(L"Template " + std::to_wstring(S.Rnd.Below(1000)));
   }
   S.D().Do_ChangeStyleTemplates(templates);
+  // Text adapted to its paragraph's template is laid out in the style the templates now give.
+  S.F.Format();
   return true;
 }
 

@@ -120,8 +120,37 @@ TLMTableItemInfo* FixtureTable(TLMEditLMData& d) {
     if (auto* table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(i))) return table;
   return nullptr;
 }
+int32_t FixtureTableNo(TLMEditLMData& d) { return d.GetItemNo(FixtureTable(d)); }
+int32_t ItemNamed(TLMEditLMData& d, const char* Text) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItemTextR(i) == Text) return i;
+  return -1;
+}
 void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
+}
+
+// The tab after "Plain words" (item I) in its paragraph's default text style, which is adapted
+// to the templates whenever the tab is measured, and its paragraph made a heading.
+void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
+  bool full = false;
+  d.Do_AssociatedTextStyleNo(I + 3, LMDefaultParaTextStyle);
+  d.Do_Para(I, d.GetParaEndItemNo(I), 1, full);
+}
+
+// A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
+// editor opened, then closed as a click outside closes it.
+void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  TLMTableItemInfo* table = FixtureTable(d);
+  if (!table) return;
+  table->EditCellEx(Row, Col, true);
+  test::PumpKeyMessages();
+  if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
+    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    test::PumpKeyMessages();
+  }
+  table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
 }
 
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
@@ -282,6 +311,57 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Editor()->ApplyTextStyle(1);
         })},
        true},
+      // A tab of a heading paragraph in its paragraph's default text style, which is adapted
+      // to the templates whenever the tab is measured: taking the heading's template out of
+      // the sheet changes the tab's line, and undoing that must lay it out again (seed 26 with
+      // templates).
+      {"the heading's template taken out under a tab in its paragraph's default style",
+       {TabInAHeadingOfItsDefaultStyle,
+        [](TLMEditLMData& d, int32_t) {
+          TLMStyleTemplateCollection templates(nullptr);
+          templates.AssignStyleTemplates(d.GetLMStyle()->GetStyleTemplates(), true);
+          delete templates.Items(1);
+          d.Do_ChangeStyleTemplates(templates);
+        }},
+       true},
+      // Typing in a cell undone: the undo lays the document out before it hands the typing
+      // back to the cell's editor, with the records' adaptation of text to its paragraph's
+      // template still off, and a tab of a heading paragraph in its paragraph's default style
+      // kept the line height the unadapted style gave it (seed 35 with templates).
+      {"typing in a cell undone over a tab in its heading paragraph's default style",
+       {TabInAHeadingOfItsDefaultStyle,
+        Command([](TLMEditLMData& d, int32_t) { TypeInACell(d, 0, 0); })},
+       true},
+      // The top margin changed in a group with an edit further down: undone, every line moves,
+      // not only those of the edit's range (seed 25 with templates).
+      {"the top margin changed with an edit further down",
+       {[](TLMEditLMData& d, int32_t) {
+         d.Do_SetIntProperty(lmipTopMargin, 0);
+         d.Do_DeleteSubstring(d.GetItemCount() - 2, 1, 1);
+       }}},
+      // The text after the table split in two items, then a text style given to a selection
+      // ending just after the table: the command joins the split text beyond the selection's
+      // end, and must lay that paragraph out again too (seed 101).
+      {"a text style ending after a table, the next paragraph's text split in two",
+       {Command([](TLMEditLMData& d, int32_t) {
+          d.SetCaretToItemPos(FixtureTableNo(d) + 1, 5);
+          d.SplitAtCaret();
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t t = FixtureTableNo(d);
+          d.SetSelectionBounds(t - 3, 6, t, 1);
+          d.Editor()->ApplyTextStyle(0);
+        })}},
+      // A text style that joins the selection's text with the rest of its paragraph: the
+      // items after it are numbered anew, and the paragraph after, whose first two texts may
+      // join too, is no part of the command (seed 458).
+      {"a text style joining its paragraph, the next paragraph's texts joinable",
+       {[](TLMEditLMData& d, int32_t) { d.Do_StyleNo(ItemNamed(d, "more text 3"), 0); },
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t m = ItemNamed(d, "more text 0");
+          d.SetSelectionBounds(m, 1, m + 1, d.GetOffsAfterItem(m + 1));
+          d.Editor()->ApplyTextStyle(0);
+        })}},
       // Pasted: a paragraph in the heading's style whose two Unicode text items join. Asked
       // for their style, the join adapts it to the heading's template while they wait for the
       // paste's record; recorded under their item numbers then, the undo would change the
@@ -314,6 +394,8 @@ TEST(UndoProperty, CasesTheScriptsFound) {
         f.Data().Change();
         f.Data().EndUndoSequence();
       }
+      // A command lays out what it changed itself.
+      if (group.OwnGroup) f.ExpectPartialEqualsFull("after the command");
       f.Format();
       // A group that changed nothing is gone: the states follow the undo list.
       const size_t now = static_cast<size_t>(f.Data().UndoList->Count());
