@@ -111,7 +111,12 @@ TEST(LMFuncsClipboard, OpensThePlatformClipboardForTheOwner) {
     if (window) ::DestroyWindow(window);
   });
   while (stage == 0) ::Sleep(5);
-  ASSERT_EQ(stage, 1);
+  if (stage != 1) {
+    // The holder could not take the clipboard: end its thread before failing.
+    holder.join();
+    ::DestroyWindow(owner);
+    FAIL() << "the holder thread could not open the clipboard";
+  }
   std::vector<uint32_t> pauses;
   EXPECT_THROW(OpenClipboardWithRetries(owner, [&](uint32_t ms) { pauses.push_back(ms); }),
                EClipboardException);
