@@ -373,6 +373,23 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          PasteInto(d, LmfOf(HeadingParaOfJoiningText), false);
        })},
        true},
+      // A text style new to the sheet given to an item, then the paragraph styles swapped over
+      // a cell's Unicode text, which takes a style adapted to the heading's template after it.
+      // Undone, the cell's style waits for the undo's layout; the style below it must leave
+      // after it, not stay for being no longer the sheet's last (seed 41 with templates).
+      {"a text style added, then paragraph styles swapped over a cell's Unicode text",
+       {[](TLMEditLMData& d, int32_t i) {
+         TFontInfo larger(nullptr);
+         larger.Assign(d.GetLMStyle()->GetTextStyles().Items(0));
+         larger.SetSize(23);
+         d.Do_StyleNo(i, d.GetOrAddTextStyle(larger));
+         TLMIntegerList map;
+         for (int32_t k = 0; k < 3; ++k) map.Add(k);
+         map.Put(0, 1);
+         map.Put(1, 0);
+         d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
+       }},
+       true, UnicodeTextInACell},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
