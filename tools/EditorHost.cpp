@@ -221,16 +221,26 @@ bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
   return true;
 }
 
+TLMTableItemInfo* TEditorHost::TableAt(int32_t ItemNo) {
+  TLMEditLMData& d = FEditor->EditData();
+  auto* table = ItemNo >= 0 && ItemNo < d.GetItemCount()
+                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(ItemNo))
+                    : nullptr;
+  if (!table || table->GetRowCount() == 0 || table->GetColCount() == 0) {
+    Fail(L"no table at item " + std::to_wstring(ItemNo));
+    return nullptr;
+  }
+  return table;
+}
+
 bool TEditorHost::RulePoint(const std::wstring& Spec, TPoint& At) {
   const bool vertical = Spec.compare(0, 4, L"col@") == 0;
   std::vector<int32_t> n;
   if (!ParseNumbers(Spec.substr(4), 2, 3, n)) return Fail(L"bad rule: " + Spec);
-  TLMEditLMData& d = FEditor->EditData();
-  auto* table = n[0] >= 0 && n[0] < d.GetItemCount()
-                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(n[0]))
-                    : nullptr;
-  if (!table || !table->GetCells(0, 0)) return Fail(L"no table at item " + std::to_wstring(n[0]));
+  TLMTableItemInfo* table = TableAt(n[0]);
+  if (!table) return false;
   int32_t left = 0, top = 0;
+  TLMEditLMData& d = FEditor->EditData();
   if (!d.GetItemClientCoords(n[0], left, top)) return Fail(L"table not shown: " + Spec);
   // The first row (column) the rule borders, halfway along it, where no cell takes the mouse:
   // there the table resizes (or selects, on its outer border).
@@ -248,7 +258,8 @@ bool TEditorHost::RulePoint(const std::wstring& Spec, TPoint& At) {
     for (int32_t k = 0; k < across && !cell; ++k)
       cell = vertical ? table->GetCells(line, k) : table->GetCells(k, line);
     if (!cell) continue;
-    const int32_t along = vertical ? cell->FTop + cell->FHeight / 2 : cell->FLeft + cell->FWidth / 2;
+    const int32_t along =
+        vertical ? cell->FTop + cell->FHeight / 2 : cell->FLeft + cell->FWidth / 2;
     for (int32_t at = 0; at <= extent + 16; ++at) {
       int32_t minPos = 0, linePos = 0, row = -1, col = -1;
       const int32_t x = vertical ? at : along, y = vertical ? along : at;
@@ -323,11 +334,8 @@ bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
 bool TEditorHost::WriteTable(const std::wstring& Arg) {
   std::vector<int32_t> v;
   if (!ParseNumbers(Arg, 1, 1, v)) return Fail(L"bad table: " + Arg);
-  TLMEditLMData& d = FEditor->EditData();
-  auto* table = v[0] >= 0 && v[0] < d.GetItemCount()
-                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(v[0]))
-                    : nullptr;
-  if (!table) return Fail(L"no table at item " + Arg);
+  TLMTableItemInfo* table = TableAt(v[0]);
+  if (!table) return false;
   wchar_t line[160];
   int32_t top = 0, left = 0, cols = 0, rows = 0, er = -1, ec = -1;
   std::wstring selected = L"none", edited = L"none";
@@ -366,10 +374,8 @@ bool TEditorHost::ClickCell(const std::wstring& Arg) {
   std::vector<int32_t> v;
   if (!ParseNumbers(Arg, 3, 3, v)) return Fail(L"bad cell: " + Arg);
   TLMEditLMData& d = FEditor->EditData();
-  auto* table = v[0] >= 0 && v[0] < d.GetItemCount()
-                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(v[0]))
-                    : nullptr;
-  if (!table) return Fail(L"no table at item " + std::to_wstring(v[0]));
+  TLMTableItemInfo* table = TableAt(v[0]);
+  if (!table) return false;
   if (v[1] < 0 || v[2] < 0 || v[1] >= table->GetRowCount() || v[2] >= table->GetColCount() ||
       !table->GetCells(v[1], v[2]))
     return Fail(L"no cell " + Arg);

@@ -15,6 +15,7 @@
 namespace lectara {
 class TLumetraEdit;
 class TLMStyle;
+class TLMTableItemInfo;
 }  // namespace lectara
 
 namespace lectara::tools {
@@ -101,6 +102,8 @@ class TEditorHost {
   bool SplitModifiers(std::wstring& Spec, TKeyMods& Mods);
   bool PressNamedKey(const std::wstring& Spec);
   bool MouseStep(UINT Msg, const std::wstring& Spec);
+  // The table at item ItemNo; nullptr (Error says why) when there is none.
+  TLMTableItemInfo* TableAt(int32_t ItemNo);
   // The client point of a col@I,N[,D] or row@I,N[,D] spec.
   bool RulePoint(const std::wstring& Spec, TPoint& At);
   bool WriteTable(const std::wstring& Arg);

@@ -424,11 +424,10 @@ TEST(EditorHost, TypingInTableCellsAndTabPastTheLastCell) {
 std::vector<uint32_t> BmpPixels(const std::wstring& File, size_t& Width) {
   const std::string b = FileBytes(File);
   const auto u32 = [&](size_t at) {
-    return at + 4 <= b.size() ? static_cast<uint32_t>(static_cast<uint8_t>(b[at]) |
-                                                      static_cast<uint8_t>(b[at + 1]) << 8 |
-                                                      static_cast<uint8_t>(b[at + 2]) << 16 |
-                                                      static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24)
-                              : 0u;
+    uint32_t v = 0;
+    for (size_t k = 4; at + 4 <= b.size() && k-- > 0;)
+      v = v << 8 | static_cast<uint8_t>(b[at + k]);
+    return v;
   };
   if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || (u32(28) & 0xFFFF) != 24) return {};
   const size_t offset = u32(10), width = Width = u32(18);
@@ -439,15 +438,19 @@ std::vector<uint32_t> BmpPixels(const std::wstring& File, size_t& Width) {
   std::vector<uint32_t> pixels;
   for (size_t r = 0; r < rows; ++r) {
     const size_t row = height < 0 ? r : rows - 1 - r;
-    for (size_t x = 0; x < width; ++x) pixels.push_back(u32(offset + row * stride + x * 3) & 0xFFFFFF);
+    for (size_t x = 0; x < width; ++x)
+      pixels.push_back(u32(offset + row * stride + x * 3) & 0xFFFFFF);
   }
   return pixels;
 }
 
 // The sample's first table: its item number, and the host's steps and saves around it.
 struct THostTable {
-  explicit THostTable(TEditorHost& Host) : H(Host) {
+  explicit THostTable(TEditorHost& Host) : H(Host) {}
+  // Looks for the table in the document the host has open.
+  void Find() {
     TLMEditLMData& d = H.Editor().EditData();
+    No = 0;
     while (No < d.GetItemCount() && !dynamic_cast<TLMTableItemInfo*>(d.GetItem(No))) ++No;
     Table = No < d.GetItemCount() ? static_cast<TLMTableItemInfo*>(d.GetItem(No)) : nullptr;
   }
@@ -471,6 +474,13 @@ struct THostTable {
     return FileBytes(file);
   }
   std::wstring State() { return Run({L"table:" + std::to_wstring(No)}).at(0); }
+  // The text of cell R, C (read through the editor when one is open on it).
+  std::wstring Text(int32_t R, int32_t C) const {
+    TCustomLMData* data = Table->GetCells(R, C)->GetLMData();
+    std::wstring s;
+    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemText(i);
+    return s;
+  }
   std::wstring Expect(int32_t Rows, int32_t Cols, const std::wstring& Selected,
                       const std::wstring& Edited) const {
     return L"table: " + std::to_wstring(Rows) + L"x" + std::to_wstring(Cols) + L" selected " +
@@ -481,13 +491,21 @@ struct THostTable {
   TLMTableItemInfo* Table = nullptr;
 };
 
+// The sample opened in a host, its first table found.
+class EditorHostTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Open(Sample)) << host.Error();
+    t.Find();
+    ASSERT_NE(t.Table, nullptr);
+  }
+  TEditorHost host;
+  THostTable t{host};
+};
+
 // With the keyboard's and the mouse's messages only: a click in a cell, typing, Tab past the
 // last cell (a row appended), Up and Down walking the cells, Shift+Up making a cell selection.
-TEST(EditorHost, CellsWalkedAndSelectedWithRealInput) {
-  TEditorHost host;
-  ASSERT_TRUE(host.Open(Sample)) << host.Error();
-  THostTable t(host);
-  ASSERT_NE(t.Table, nullptr);
+TEST_F(EditorHostTable, CellsWalkedAndSelectedWithRealInput) {
   const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
   ASSERT_GE(rows, 2);
   const std::wstring last = std::to_wstring(rows - 1) + L",0";
@@ -507,32 +525,17 @@ TEST(EditorHost, CellsWalkedAndSelectedWithRealInput) {
       t.Expect(rows + 1, cols, last + L" 2x1", L"none"),
   };
   EXPECT_EQ(lines, expected);
-  const auto text = [&](int32_t r, int32_t c) {
-    TCustomLMData* data = t.Table->GetCells(r, c)->GetLMData();
-    std::wstring s;
-    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemText(i);
-    return s;
-  };
-  EXPECT_EQ(text(rows - 1, cols - 1).substr(0, 1), L"Z");
-  EXPECT_EQ(text(rows, 0), L"Q");
+  EXPECT_EQ(t.Text(rows - 1, cols - 1).substr(0, 1), L"Z");
+  EXPECT_EQ(t.Text(rows, 0), L"Q");
 }
 
 // The typing of one cell is one step of the outer editor: after the editor is left, one
 // Ctrl+Z opens the cell's editor again and takes back the last keystroke (typing undoes a
 // character at a time); the next ones, in the cell's editor, take back the rest until the
 // start's bytes are back.
-TEST(EditorHost, OneCtrlZUndoesACellsTypingAndReopensItsEditor) {
-  TEditorHost host;
-  ASSERT_TRUE(host.Open(Sample)) << host.Error();
-  THostTable t(host);
-  ASSERT_NE(t.Table, nullptr);
+TEST_F(EditorHostTable, OneCtrlZUndoesACellsTypingAndReopensItsEditor) {
   const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
-  const auto text = [&] {
-    TCustomLMData* data = t.Table->GetCells(0, 0)->GetLMData();
-    std::wstring s;
-    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemText(i);
-    return s;
-  };
+  const auto text = [&] { return t.Text(0, 0); };
   const std::string start = t.Lmf(L"lectara-host-cellundo-start.lmf");
   const std::wstring before = text();
   // Typed at the cell's start, then out of the table: a click on the document's first item.
@@ -552,11 +555,7 @@ TEST(EditorHost, OneCtrlZUndoesACellsTypingAndReopensItsEditor) {
 // A column rule dragged with the mouse: while it moves the line inverts the window's pixels,
 // and where no resize happened (dropped where it was pressed) the window's pixels are those
 // from before the drag. Dragged further it resizes, one Ctrl+Z gives the start's bytes back.
-TEST(EditorHost, AColumnRuleDraggedByTheMouse) {
-  TEditorHost host;
-  ASSERT_TRUE(host.Open(Sample)) << host.Error();
-  THostTable t(host);
-  ASSERT_NE(t.Table, nullptr);
+TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   ASSERT_GE(t.Table->GetColCount(), 2);
   const std::string start = t.Lmf(L"lectara-host-rule-start.lmf");
   const std::wstring rule = L"col@" + std::to_wstring(t.No) + L",1";
