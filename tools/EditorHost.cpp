@@ -1,6 +1,7 @@
 // The editor host: an editor in a window of its own and the steps that drive it.
 #include "tools/EditorHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -220,24 +221,83 @@ bool TEditorHost::PressNamedKey(const std::wstring& Spec) {
   return true;
 }
 
+TLMTableItemInfo* TEditorHost::TableAt(int32_t ItemNo) {
+  TLMEditLMData& d = FEditor->EditData();
+  auto* table = ItemNo >= 0 && ItemNo < d.GetItemCount()
+                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(ItemNo))
+                    : nullptr;
+  if (!table || table->GetRowCount() == 0 || table->GetColCount() == 0) {
+    Fail(L"no table at item " + std::to_wstring(ItemNo));
+    return nullptr;
+  }
+  return table;
+}
+
+bool TEditorHost::RulePoint(const std::wstring& Spec, TPoint& At) {
+  const bool vertical = Spec.compare(0, 4, L"col@") == 0;
+  std::vector<int32_t> n;
+  if (!ParseNumbers(Spec.substr(4), 2, 3, n)) return Fail(L"bad rule: " + Spec);
+  TLMTableItemInfo* table = TableAt(n[0]);
+  if (!table) return false;
+  int32_t left = 0, top = 0;
+  TLMEditLMData& d = FEditor->EditData();
+  if (!d.GetItemClientCoords(n[0], left, top)) return Fail(L"table not shown: " + Spec);
+  // The first row (column) the rule borders, halfway along it, where no cell takes the mouse:
+  // there the table resizes (or selects, on its outer border).
+  const int32_t lines = vertical ? table->GetRowCount() : table->GetColCount();
+  const int32_t across = vertical ? table->GetColCount() : table->GetRowCount();
+  int64_t extent = 0;
+  for (int32_t r = 0; r < table->GetRowCount(); ++r)
+    for (int32_t c = 0; c < table->GetColCount(); ++c)
+      if (const TLMTableCellData* cell = table->GetCells(r, c))
+        extent = std::max<int64_t>(extent, vertical ? int64_t{cell->FLeft} + cell->FWidth
+                                                    : int64_t{cell->FTop} + cell->FHeight);
+  extent = std::min<int64_t>(extent, 1 << 20);
+  for (int32_t line = 0; line < lines; ++line) {
+    const TLMTableCellData* cell = nullptr;
+    for (int32_t k = 0; k < across && !cell; ++k)
+      cell = vertical ? table->GetCells(line, k) : table->GetCells(k, line);
+    if (!cell) continue;
+    const int32_t along =
+        vertical ? cell->FTop + cell->FHeight / 2 : cell->FLeft + cell->FWidth / 2;
+    for (int32_t at = 0; at <= extent + 16; ++at) {
+      int32_t minPos = 0, linePos = 0, row = -1, col = -1;
+      const int32_t x = vertical ? at : along, y = vertical ? along : at;
+      const int32_t no = vertical ? table->GetVerticalRuleNo(x, minPos, linePos)
+                                  : table->GetHorizontalRuleNo(y, minPos, linePos);
+      if (no == n[1] && !table->GetCellAt(x, y, row, col)) {
+        const int32_t moved = n.size() > 2 ? n[2] : 0;
+        At = {left + x + (vertical ? moved : 0), top + y + (vertical ? 0 : moved)};
+        return true;
+      }
+    }
+  }
+  return Fail(L"no rule " + Spec);
+}
+
 bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
   std::wstring rest = Lower(Spec);
   TKeyMods mods;
   if (!SplitModifiers(rest, mods)) return false;
-  const bool ofItem = !rest.empty() && rest[0] == L'@';
-  std::vector<int32_t> n;
-  if (!ParseNumbers(ofItem ? rest.substr(1) : rest, ofItem ? 3 : 2, ofItem ? 3 : 2, n))
-    return Fail(L"bad point: " + Spec);
-  TPoint p{n[n.size() - 2], n[n.size() - 1]};
-  if (ofItem) {
-    // A point of the item's box: its first draw item's object rectangle, in client pixels.
-    TLMEditLMData& d = FEditor->EditData();
-    int32_t drawItemNo = -1;
-    if (n[0] >= 0 && n[0] < d.GetItemCount()) d.Item2FirstDrawItem(n[0], drawItemNo);
-    if (drawItemNo < 0) return Fail(L"no item shown as " + Spec);
-    const TLMDrawLineInfo* di = d.DrawItems->Get(drawItemNo);
-    p.X += di->GetObjectLeft() - d.GetHOffs();
-    p.Y += di->GetObjectTop() - d.GetVOffs();
+  TPoint p;
+  if (rest.compare(0, 4, L"col@") == 0 || rest.compare(0, 4, L"row@") == 0) {
+    if (!RulePoint(rest, p)) return false;
+  } else {
+    const bool ofItem = !rest.empty() && rest[0] == L'@';
+    std::vector<int32_t> n;
+    if (!ParseNumbers(ofItem ? rest.substr(1) : rest, ofItem ? 3 : 2, ofItem ? 3 : 2, n))
+      return Fail(L"bad point: " + Spec);
+    p = {n[n.size() - 2], n[n.size() - 1]};
+    if (ofItem) {
+      // A point of the item's box: its first draw item's object rectangle, in client pixels.
+      TLMEditLMData& d = FEditor->EditData();
+      int32_t drawItemNo = -1;
+      if (n[0] >= 0 && n[0] < d.GetItemCount()) d.Item2FirstDrawItem(n[0], drawItemNo);
+      if (drawItemNo < 0) return Fail(L"no item shown as " + Spec);
+      const TLMDrawLineInfo* di = d.DrawItems->Get(drawItemNo);
+      p.X += di->GetObjectLeft() - d.GetHOffs();
+      p.Y += di->GetObjectTop() - d.GetVOffs();
+    }
   }
   if (Msg == WM_LBUTTONDOWN) FButtonDown = true;
   if (Msg == WM_LBUTTONUP) FButtonDown = false;
@@ -247,9 +307,46 @@ bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
   // The modifiers are held in the keyboard state while the message is handled, as the
   // editor asks the state for Alt.
   const TModifierState state(mods);
-  ::PostMessageW(EditorWindow(), Msg, keys,
-                 MAKELPARAM(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y)));
+  // As the system delivers the mouse: to the window holding the capture, else to the
+  // innermost window under the point (a cell's editor over its cell), in its own client
+  // coordinates.
+  const HWND outer = FEditor->GetHandle();
+  HWND target = ::GetCapture();
+  if (!target || ::GetWindowThreadProcessId(target, nullptr) != ::GetCurrentThreadId()) {
+    target = outer;
+    for (;;) {
+      POINT q{p.X, p.Y};
+      ::MapWindowPoints(outer, target, &q, 1);
+      const HWND child = ::ChildWindowFromPointEx(target, q, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+      if (!child || child == target) break;
+      target = child;
+    }
+  }
+  POINT q{p.X, p.Y};
+  ::MapWindowPoints(outer, target, &q, 1);
+  ::PostMessageW(target, Msg, keys,
+                 MAKELPARAM(static_cast<int16_t>(std::clamp<LONG>(q.x, INT16_MIN, INT16_MAX)),
+                            static_cast<int16_t>(std::clamp<LONG>(q.y, INT16_MIN, INT16_MAX))));
   Pump();
+  return true;
+}
+
+bool TEditorHost::WriteTable(const std::wstring& Arg) {
+  std::vector<int32_t> v;
+  if (!ParseNumbers(Arg, 1, 1, v)) return Fail(L"bad table: " + Arg);
+  TLMTableItemInfo* table = TableAt(v[0]);
+  if (!table) return false;
+  wchar_t line[160];
+  int32_t top = 0, left = 0, cols = 0, rows = 0, er = -1, ec = -1;
+  std::wstring selected = L"none", edited = L"none";
+  if (table->GetNormalizedSelectionBounds(false, top, left, cols, rows)) {
+    std::swprintf(line, 160, L"%d,%d %dx%d", top, left, rows, cols);
+    selected = line;
+  }
+  if (table->GetEditedCell(er, ec)) edited = std::to_wstring(er) + L"," + std::to_wstring(ec);
+  std::swprintf(line, 160, L"table: %dx%d selected %ls edited %ls", table->GetRowCount(),
+                table->GetColCount(), selected.c_str(), edited.c_str());
+  FOutput.emplace_back(line);
   return true;
 }
 
@@ -277,10 +374,8 @@ bool TEditorHost::ClickCell(const std::wstring& Arg) {
   std::vector<int32_t> v;
   if (!ParseNumbers(Arg, 3, 3, v)) return Fail(L"bad cell: " + Arg);
   TLMEditLMData& d = FEditor->EditData();
-  auto* table = v[0] >= 0 && v[0] < d.GetItemCount()
-                    ? dynamic_cast<TLMTableItemInfo*>(d.GetItem(v[0]))
-                    : nullptr;
-  if (!table) return Fail(L"no table at item " + std::to_wstring(v[0]));
+  TLMTableItemInfo* table = TableAt(v[0]);
+  if (!table) return false;
   if (v[1] < 0 || v[2] < 0 || v[1] >= table->GetRowCount() || v[2] >= table->GetColCount() ||
       !table->GetCells(v[1], v[2]))
     return Fail(L"no cell " + Arg);
@@ -411,6 +506,7 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       return true;
     }
     if (verb == L"cell") return ClickCell(arg);
+    if (verb == L"table") return WriteTable(arg);
     if (IsStyleStep(verb)) return RunStyleStep(verb, arg);
     if (verb == L"checkpoint") return InsertCheckpoint(arg);
     if (verb == L"caret") {
@@ -430,6 +526,12 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
       Pump();
       if (!FWindow || !CaptureClientArea(FWindow).SaveBMP(arg)) return Fail(L"cannot write " + arg);
       FOutput.push_back(L"screenshot: " + arg);
+      return true;
+    }
+    if (verb == L"grab") {
+      // The window's pixels as they are: what a drag drew on them stays in the picture.
+      if (!FWindow || !CaptureClientArea(FWindow).SaveBMP(arg)) return Fail(L"cannot write " + arg);
+      FOutput.push_back(L"grabbed: " + arg);
       return true;
     }
   } catch (const std::exception& e) {

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
 #include "platform/Win32.h"
 
 namespace lectara {
 class TLumetraEdit;
 class TLMStyle;
+class TLMTableItemInfo;
 }  // namespace lectara
 
 namespace lectara::tools {
@@ -64,10 +66,19 @@ class TEditorHost {
   //   down:POINT, move:POINT, up:POINT   the left button pressed, the mouse moved (with the
   //                           button held after a down), the button released; POINT is
   //                           X,Y in client pixels or @I,X,Y in the box of item I, each
-  //                           with [+ctrl][+shift][+alt] held in the keyboard state
+  //                           with [+ctrl][+shift][+alt] held in the keyboard state, or
+  //                           col@I,N[,D] (row@I,N[,D]) on the rule after column (row)
+  //                           N - 1 of the table at item I (N 0: its left or top border),
+  //                           halfway along the first row (column) it borders, D pixels
+  //                           across it. The message
+  //                           goes where the system sends it: to the window holding the
+  //                           capture, else to the innermost window under the point.
+  //   table:I                 writes "table: RxC selected TOP,LEFT ROWSxCOLS edited R,C"
+  //                           ("none" for no cell selection, no cell edited)
   //   readonly:1|0            the editor made read-only, or editable again
   //   save:OUT.lmf|rtf|docx|html|txt   the document in the format of the extension
   //   shot:OUT.bmp            a picture of the window
+  //   grab:OUT.bmp            the window's pixels as they are, not painted again first
   // False (Error says why) for a step it does not know or that failed.
   bool RunStep(const std::wstring& Step);
   // The lines the steps wrote.
@@ -91,6 +102,11 @@ class TEditorHost {
   bool SplitModifiers(std::wstring& Spec, TKeyMods& Mods);
   bool PressNamedKey(const std::wstring& Spec);
   bool MouseStep(UINT Msg, const std::wstring& Spec);
+  // The table at item ItemNo; nullptr (Error says why) when there is none.
+  TLMTableItemInfo* TableAt(int32_t ItemNo);
+  // The client point of a col@I,N[,D] or row@I,N[,D] spec.
+  bool RulePoint(const std::wstring& Spec, TPoint& At);
+  bool WriteTable(const std::wstring& Arg);
   bool Save(const std::wstring& FileName);
   static bool IsStyleStep(const std::wstring& Verb);
   bool RunStyleStep(const std::wstring& Verb, const std::wstring& Arg);

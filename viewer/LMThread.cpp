@@ -51,9 +51,7 @@ void TLMWordEnumThread::DoReset(TCustomLumetra* ALumetra) {
   CurItemCheckStarted = false;
   FForceSetBack = false;
   CheckUnchecked = false;
-  TCustomLMData* modified = nullptr;
-  int32_t itemNo = -1;
-  TakeModifiedWordLocked(modified, itemNo);
+  ForgetModifiedWordLocked();
   NextLMData = nullptr;
   NextItemNo = -1;
 }
@@ -233,9 +231,7 @@ void TLMWordEnumThread::RemoveLMData(TCustomLMData* LMData) {
     NextItemNo = -1;
     NextOffs = -1;
   }
-  TCustomLMData* modified = nullptr;
-  int32_t itemNo = -1;
-  if (LMData == ModifiedLMData) TakeModifiedWordLocked(modified, itemNo);
+  if (LMData == ModifiedLMData) ForgetModifiedWordLocked();
 }
 
 bool TLMWordEnumThread::IsChecked(TCustomLMData* LMData, int32_t ItemNo) {
@@ -250,17 +246,19 @@ bool TLMWordEnumThread::IsChecked(TCustomLMData* LMData, int32_t ItemNo) {
 
 bool TLMWordEnumThread::GetHasModifiedWord() const {
   auto lock = LockForGUI();
-  return HasModifiedWord;
+  return ModifiedLMData != nullptr;
 }
 
 bool TLMWordEnumThread::TakeModifiedWordLocked(TCustomLMData*& LMData, int32_t& ItemNo) {
-  const bool had = HasModifiedWord && ModifiedLMData;
   LMData = ModifiedLMData;
   ItemNo = ModifiedItemNo;
-  HasModifiedWord = false;
+  ForgetModifiedWordLocked();
+  return LMData != nullptr;
+}
+
+void TLMWordEnumThread::ForgetModifiedWordLocked() {
   ModifiedLMData = nullptr;
   ModifiedItemNo = -1;
-  return had;
 }
 
 void TLMWordEnumThread::DropModifiedWordLocked(TCustomLMData* LMData, int32_t ItemNo) {
@@ -278,7 +276,6 @@ void TLMWordEnumThread::NoteModifiedWord(TCustomLMData* LMData, int32_t ItemNo) 
   if (!LMData) return;
   auto lock = LockForGUI();
   DropModifiedWordLocked(LMData, ItemNo);
-  HasModifiedWord = true;
   ModifiedLMData = LMData;
   ModifiedItemNo = ItemNo;
 }

@@ -102,6 +102,7 @@ class TLMWordEnumThread : public TThread {
   void LaterSetBackToLocked(TCustomLMData* LMData, int32_t ItemNo, int32_t Offs);
   // Forgets the noted modified word: False when there was none.
   bool TakeModifiedWordLocked(TCustomLMData*& LMData, int32_t& ItemNo);
+  void ForgetModifiedWordLocked();
   // Forgets the modified word; noted in another item than this one, it is set back.
   void DropModifiedWordLocked(TCustomLMData* LMData, int32_t ItemNo);
   // The item leaves its checked state, so the walk checks it when it gets there.
@@ -128,8 +129,8 @@ class TLMWordEnumThread : public TThread {
   bool FForceSetBack = false;
   bool Delaying = false;
   bool EditedWhileDelayed = false;
-  bool HasModifiedWord = false;
-  TCustomLMData* ModifiedLMData = nullptr;  // source document and item of the modified word
+  // Source document and item of the modified word; a word is noted exactly when it is set.
+  TCustomLMData* ModifiedLMData = nullptr;
   int32_t ModifiedItemNo = -1;
   bool CheckUnchecked = false;
   // The pass over the whole document is complete; the thread waits for DoContinueCheck.

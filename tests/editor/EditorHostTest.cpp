@@ -4,6 +4,7 @@
 // Typing and the editing keys add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -418,6 +419,183 @@ TEST(EditorHost, TypingInTableCellsAndTabPastTheLastCell) {
   EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
+// The pixels of a 24-bit BMP the host wrote, top row first (empty when it is no such file),
+// and its width.
+std::vector<uint32_t> BmpPixels(const std::wstring& File, size_t& Width) {
+  const std::string b = FileBytes(File);
+  const auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t k = 4; at + 4 <= b.size() && k-- > 0;)
+      v = v << 8 | static_cast<uint8_t>(b[at + k]);
+    return v;
+  };
+  if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || (u32(28) & 0xFFFF) != 24) return {};
+  const size_t offset = u32(10), width = Width = u32(18);
+  const int32_t height = static_cast<int32_t>(u32(22));
+  const size_t rows = static_cast<size_t>(height < 0 ? -int64_t{height} : height);
+  const size_t stride = (width * 3 + 3) / 4 * 4;
+  if (offset + stride * rows > b.size()) return {};
+  std::vector<uint32_t> pixels;
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t row = height < 0 ? r : rows - 1 - r;
+    for (size_t x = 0; x < width; ++x)
+      pixels.push_back(u32(offset + row * stride + x * 3) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+// The sample's first table: its item number, and the host's steps and saves around it.
+struct THostTable {
+  explicit THostTable(TEditorHost& Host) : H(Host) {}
+  // Looks for the table in the document the host has open.
+  void Find() {
+    TLMEditLMData& d = H.Editor().EditData();
+    No = 0;
+    while (No < d.GetItemCount() && !dynamic_cast<TLMTableItemInfo*>(d.GetItem(No))) ++No;
+    Table = No < d.GetItemCount() ? static_cast<TLMTableItemInfo*>(d.GetItem(No)) : nullptr;
+  }
+  // "I,R,C" of a cell of the table.
+  std::wstring Cell(int32_t R, int32_t C) const {
+    return std::to_wstring(No) + L"," + std::to_wstring(R) + L"," + std::to_wstring(C);
+  }
+  // The lines the steps write (each must succeed).
+  std::vector<std::wstring> Run(const std::vector<std::wstring>& Steps) {
+    const size_t before = H.Output().size();
+    for (const std::wstring& step : Steps) {
+      const bool ran = H.RunStep(step);
+      EXPECT_TRUE(ran) << H.Error();
+      if (!ran) break;
+    }
+    return {H.Output().begin() + static_cast<ptrdiff_t>(before), H.Output().end()};
+  }
+  std::string Lmf(const wchar_t* Name) {
+    const std::wstring file = TempPath(Name);
+    EXPECT_TRUE(H.RunStep(L"save:" + file)) << H.Error();
+    return FileBytes(file);
+  }
+  std::wstring State() { return Run({L"table:" + std::to_wstring(No)}).at(0); }
+  // The text of cell R, C (read through the editor when one is open on it).
+  std::wstring Text(int32_t R, int32_t C) const {
+    TCustomLMData* data = Table->GetCells(R, C)->GetLMData();
+    std::wstring s;
+    for (int32_t i = 0; i < data->GetItemCount(); ++i) s += data->GetItemText(i);
+    return s;
+  }
+  std::wstring Expect(int32_t Rows, int32_t Cols, const std::wstring& Selected,
+                      const std::wstring& Edited) const {
+    return L"table: " + std::to_wstring(Rows) + L"x" + std::to_wstring(Cols) + L" selected " +
+           Selected + L" edited " + Edited;
+  }
+  TEditorHost& H;
+  int32_t No = 0;
+  TLMTableItemInfo* Table = nullptr;
+};
+
+// The sample opened in a host, its first table found.
+class EditorHostTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Open(Sample)) << host.Error();
+    t.Find();
+    ASSERT_NE(t.Table, nullptr);
+  }
+  TEditorHost host;
+  THostTable t{host};
+};
+
+// With the keyboard's and the mouse's messages only: a click in a cell, typing, Tab past the
+// last cell (a row appended), Up and Down walking the cells, Shift+Up making a cell selection.
+TEST_F(EditorHostTable, CellsWalkedAndSelectedWithRealInput) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  ASSERT_GE(rows, 2);
+  const std::wstring last = std::to_wstring(rows - 1) + L",0";
+  const std::wstring appended = std::to_wstring(rows) + L",0";
+  const std::vector<std::wstring> lines =
+      t.Run({L"table:" + std::to_wstring(t.No), L"cell:" + t.Cell(rows - 1, cols - 1),
+             L"type:Z", L"table:" + std::to_wstring(t.No), L"key:tab", L"type:Q",
+             L"table:" + std::to_wstring(t.No), L"key:up", L"table:" + std::to_wstring(t.No),
+             L"key:down", L"table:" + std::to_wstring(t.No), L"key:up+shift",
+             L"table:" + std::to_wstring(t.No)});
+  const std::vector<std::wstring> expected = {
+      t.Expect(rows, cols, L"none", L"none"),
+      t.Expect(rows, cols, L"none", std::to_wstring(rows - 1) + L"," + std::to_wstring(cols - 1)),
+      t.Expect(rows + 1, cols, L"none", appended),
+      t.Expect(rows + 1, cols, L"none", last),
+      t.Expect(rows + 1, cols, L"none", appended),
+      t.Expect(rows + 1, cols, last + L" 2x1", L"none"),
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(t.Text(rows - 1, cols - 1).substr(0, 1), L"Z");
+  EXPECT_EQ(t.Text(rows, 0), L"Q");
+}
+
+// The typing of one cell is one step of the outer editor: after the editor is left, one
+// Ctrl+Z opens the cell's editor again and takes back the last keystroke (typing undoes a
+// character at a time); the next ones, in the cell's editor, take back the rest until the
+// start's bytes are back.
+TEST_F(EditorHostTable, OneCtrlZUndoesACellsTypingAndReopensItsEditor) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  const auto text = [&] { return t.Text(0, 0); };
+  const std::string start = t.Lmf(L"lectara-host-cellundo-start.lmf");
+  const std::wstring before = text();
+  // Typed at the cell's start, then out of the table: a click on the document's first item.
+  t.Run({L"cell:" + t.Cell(0, 0), L"key:home", L"type:ab", L"down:@0,2,2", L"up:@0,2,2"});
+  EXPECT_EQ(t.State(), t.Expect(rows, cols, L"none", L"none"));
+  EXPECT_EQ(text(), L"ab" + before);
+  EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 1);
+  t.Run({L"key:z+ctrl"});
+  EXPECT_EQ(t.State(), t.Expect(rows, cols, L"none", L"0,0"));
+  EXPECT_EQ(text(), L"a" + before);
+  EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 0);
+  t.Run({L"key:z+ctrl"});
+  EXPECT_EQ(text(), before);
+  EXPECT_TRUE(t.Lmf(L"lectara-host-cellundo-undone.lmf") == start);
+}
+
+// A column rule dragged with the mouse: while it moves the line inverts the window's pixels,
+// and where no resize happened (dropped where it was pressed) the window's pixels are those
+// from before the drag. Dragged further it resizes, one Ctrl+Z gives the start's bytes back.
+TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
+  ASSERT_GE(t.Table->GetColCount(), 2);
+  const std::string start = t.Lmf(L"lectara-host-rule-start.lmf");
+  const std::wstring rule = L"col@" + std::to_wstring(t.No) + L",1";
+  const std::wstring before = TempPath(L"lectara-host-rule-before.bmp");
+  const std::wstring during = TempPath(L"lectara-host-rule-during.bmp");
+  const std::wstring after = TempPath(L"lectara-host-rule-after.bmp");
+  t.Run({L"shot:" + before, L"move:" + rule, L"grab:" + before, L"down:" + rule,
+         L"move:" + rule + L",20", L"grab:" + during, L"move:" + rule + L",-10", L"move:" + rule,
+         L"up:" + rule, L"grab:" + after});
+  // The line: the pixels the drag changed in the column that changed most (a press in the
+  // table also puts the caret at the table, elsewhere).
+  size_t width = 0;
+  const std::vector<uint32_t> moving = BmpPixels(during, width), dropped = BmpPixels(after, width),
+                              shown = BmpPixels(before, width);
+  ASSERT_GT(width, 0u);
+  ASSERT_EQ(shown.size(), moving.size());
+  ASSERT_EQ(shown.size(), dropped.size());
+  std::vector<size_t> changed(width);
+  for (size_t i = 0; i < shown.size(); ++i) changed[i % width] += moving[i] != shown[i];
+  const size_t x = static_cast<size_t>(std::max_element(changed.begin(), changed.end()) -
+                                       changed.begin());
+  size_t line = 0, kept = 0;
+  for (size_t i = x; i < shown.size(); i += width)
+    if (moving[i] != shown[i]) {
+      ++line;
+      kept += dropped[i] == shown[i];
+    }
+  EXPECT_GT(line, 100u) << "the line is shown";
+  EXPECT_EQ(kept, line) << "the line's pixels are given back";
+  EXPECT_TRUE(t.Lmf(L"lectara-host-rule-same.lmf") == start);
+  EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 0);
+
+  t.Run({L"down:" + rule, L"move:" + rule + L",15", L"move:" + rule + L",30",
+         L"up:" + rule + L",30"});
+  EXPECT_TRUE(t.Lmf(L"lectara-host-rule-moved.lmf") != start);
+  EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 1);
+  t.Run({L"key:z+ctrl"});
+  EXPECT_TRUE(t.Lmf(L"lectara-host-rule-undone.lmf") == start);
+}
+
 // A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,
 // and in the RTF as a bookmark at that place.
 TEST(EditorHost, AScriptsCheckpointIsSavedInLmfAndRtf) {
@@ -454,7 +632,8 @@ TEST(EditorHost, BadStepsFailWithAReason) {
   ASSERT_TRUE(host.Open(L""));
   for (const wchar_t* step :
        {L"fly", L"key:nokey", L"key:a+meta", L"unichar:zz", L"select:1,2", L"select:a,b,c,d",
-        L"select:1,2,3,4,5", L"save:out.xyz", L"unichar:", L"parastyle:", L"textstyle:x",
+        L"select:1,2,3,4,5", L"save:out.xyz", L"table:0", L"table:x", L"down:col@0,1",
+        L"move:row@x", L"up:col@1", L"unichar:", L"parastyle:", L"textstyle:x",
         L"template:1,2", L"list:1", L"list:1,0,1,2", L"level:+", L"unlist:1", L"styles:x"}) {
     EXPECT_FALSE(host.RunStep(step)) << step;
     EXPECT_FALSE(host.Error().empty()) << step;
