@@ -388,6 +388,20 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          SwapParaStylesZeroAndOne(d);
        }},
        true, UnicodeTextInACell},
+      // Text styles swapped while a cell's editor holds the cell's items: the swap reaches
+      // them there and its record counts them, so that its undo, made once the editor has
+      // given them back to the cell, finds the same items (seed 366, where it ran past the
+      // record's list).
+      {"text styles swapped while a cell is edited",
+       {[](TLMEditLMData& d, int32_t) {
+         FixtureTable(d)->EditCellEx(0, 0, true);
+         test::PumpKeyMessages();
+         TLMIntegerList map;
+         for (int32_t k = 0; k < d.GetLMStyle()->GetTextStyles().Count(); ++k) map.Add(k);
+         map.Put(0, 1);
+         map.Put(1, 0);
+         d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
+       }}},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
