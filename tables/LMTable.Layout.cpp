@@ -170,19 +170,23 @@ void TLMTableItemInfo::SpreadCellWidth(TWidthPass& P, int32_t First, int32_t Spa
 
 void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64_t CellsWidth) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
+  // The widest wish of the merged cells ending at each column, by span length: one pass over
+  // the cells.
+  std::vector<std::vector<int64_t>> bestAt(static_cast<size_t>(cols));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      const TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || cell->FColSpan < 2 || int64_t{c} + cell->FColSpan - 1 >= cols) continue;
+      if (Percent ? cell->FBestWidth >= 0 : cell->FBestWidth <= 0) continue;
+      const auto k = static_cast<size_t>(cell->FColSpan);
+      const int64_t v = Percent ? MulDiv64(-int64_t{cell->FBestWidth}, CellsWidth, 100) - 2 * P.HP
+                                : int64_t{Px(cell->FBestWidth)};
+      std::vector<int64_t>& best = bestAt[static_cast<size_t>(c + cell->FColSpan - 1)];
+      if (best.size() <= k) best.resize(k + 1, INT64_MIN);
+      best[k] = std::max(best[k], v);
+    }
   for (int32_t i = 0; i < cols; ++i) {
-    std::vector<int64_t> best;  // by span length
-    for (int32_t r = 0; r < rows; ++r)
-      for (int32_t c = 0; c <= i; ++c) {
-        const TLMTableCellData* cell = FRows->GetCell(r, c);
-        if (!cell || cell->FColSpan < 2 || c + cell->FColSpan - 1 != i) continue;
-        if (Percent ? cell->FBestWidth >= 0 : cell->FBestWidth <= 0) continue;
-        const auto k = static_cast<size_t>(cell->FColSpan);
-        const int64_t v = Percent ? MulDiv64(-int64_t{cell->FBestWidth}, CellsWidth, 100) - 2 * P.HP
-                                  : int64_t{Px(cell->FBestWidth)};
-        if (best.size() <= k) best.resize(k + 1, INT64_MIN);
-        best[k] = std::max(best[k], v);
-      }
+    const std::vector<int64_t>& best = bestAt[static_cast<size_t>(i)];
     if (best.empty()) continue;
     const auto kMax = static_cast<int32_t>(best.size()) - 1;
     for (int32_t k = 2; k <= kMax; ++k)
