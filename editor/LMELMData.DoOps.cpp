@@ -574,8 +574,15 @@ void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index, bool L
   TCustomLMInfos& styles = StylesOf(*sheet, Kind);
   // A style added after it and kept, or a use no record gives back (an item of a cell or of
   // another document sharing the sheet adapted by its template), keeps it in the sheet.
-  if (Index < 0 || Index != styles.Count() - 1) return;
-  if (StyleUsed(*this, *sheet, Kind, Index)) {
+  // Added after it, a style that waits (the group added both) leaves first and lets it
+  // leave then: it waits below.
+  const bool belowWaiting =
+      Later && std::any_of(FStylesToTakeOut.begin(), FStylesToTakeOut.end(),
+                           [&](const TStyleToTakeOut& w) {
+                             return w.Kind == Kind && w.Index == Index + 1;
+                           });
+  if (Index < 0 || (Index != styles.Count() - 1 && !belowWaiting)) return;
+  if (belowWaiting || StyleUsed(*this, *sheet, Kind, Index)) {
     if (Later) FStylesToTakeOut.push_back({Kind, Index, GetUndoList()});
     return;
   }

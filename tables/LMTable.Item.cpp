@@ -403,25 +403,33 @@ void ForEachCell(const TLMTableRows& rows, F&& f) {
       if (TLMTableCellData* cell = row->GetCell(c)) f(*cell);
   }
 }
+
+// What a cell holds: the items of its in-place editor while one is open on it (the cell itself
+// is empty then), else its own. A walk over the items' styles must count them there, as the
+// walk that undoes it, once the editor has given them back, counts them in the cell.
+template <class F>
+void ForEachCellContent(const TLMTableRows& rows, F&& f) {
+  ForEachCell(rows, [&](TLMTableCellData& cell) { f(*cell.GetLMData()); });
+}
 }  // namespace
 
 void TLMTableItemInfo::MarkStylesInUse(TLMDeleteUnusedStylesData& Data) {
   TLMFullLineItemInfo::MarkStylesInUse(Data);
-  ForEachCell(*FRows, [&](TLMTableCellData& cell) { cell.DoMarkStylesInUse(&Data); });
+  ForEachCellContent(*FRows, [&](TCustomLMData& content) { content.DoMarkStylesInUse(&Data); });
 }
 
 void TLMTableItemInfo::UpdateStyles(TLMDeleteUnusedStylesData& Data) {
   TLMFullLineItemInfo::UpdateStyles(Data);
-  ForEachCell(*FRows, [&](TLMTableCellData& cell) { cell.DoUpdateStyles(&Data); });
+  ForEachCellContent(*FRows, [&](TCustomLMData& content) { content.DoUpdateStyles(&Data); });
 }
 
 void TLMTableItemInfo::ChangeParagraphStyles(const TLMIntegerList* ParaMapList,
                                              const TLMIntegerList* NewIndices,
                                              TLMIntegerList* OldIndices, int32_t& Index) {
   TLMFullLineItemInfo::ChangeParagraphStyles(ParaMapList, NewIndices, OldIndices, Index);
-  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
-    cell.ChangeParagraphStyles(const_cast<TLMIntegerList*>(ParaMapList),
-                               const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
+  ForEachCellContent(*FRows, [&](TCustomLMData& content) {
+    content.ChangeParagraphStyles(const_cast<TLMIntegerList*>(ParaMapList),
+                                  const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
   });
 }
 
@@ -429,9 +437,9 @@ void TLMTableItemInfo::ChangeTextStyles(const TLMIntegerList* TextMapList,
                                         const TLMIntegerList* NewIndices,
                                         TLMIntegerList* OldIndices, int32_t& Index) {
   TLMFullLineItemInfo::ChangeTextStyles(TextMapList, NewIndices, OldIndices, Index);
-  ForEachCell(*FRows, [&](TLMTableCellData& cell) {
-    cell.ChangeTextStyles(const_cast<TLMIntegerList*>(TextMapList),
-                          const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
+  ForEachCellContent(*FRows, [&](TCustomLMData& content) {
+    content.ChangeTextStyles(const_cast<TLMIntegerList*>(TextMapList),
+                             const_cast<TLMIntegerList*>(NewIndices), OldIndices, Index);
   });
 }
 

@@ -86,6 +86,36 @@ TEST(StyleSheetChange, DeletingUnusedStylesKeepsWhatThePlaceholderNames) {
   }
 }
 
+// A cell's text in a style nothing else uses, its cell being edited: the editor holds the
+// cell's items then, and deleting unused styles keeps that style and renumbers the text there.
+TEST(StyleSheetChange, DeletingUnusedStylesKeepsTheStylesOfACellBeingEdited) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  TFontInfos& text = f.Style->GetTextStyles();
+  TFontInfo* big = text.Add();
+  big->SetStandard(false);
+  big->SetSize(30);
+  const int32_t bigNo = text.Count() - 1;
+  d.AddNL(L"text", 0, 0);
+  auto* table = new TLMTableItemInfo(1, 1, &d);
+  table->GetCells(0, 0)->Clear();
+  table->GetCells(0, 0)->AddNL(L"big", bigNo, 0);
+  d.AddItem(L"", table);
+  f.Format();
+  table->EditCellEx(0, 0, true);
+  test::PumpKeyMessages();
+  ASSERT_NE(f.Editor->ForwardTarget(), nullptr);
+  d.DeleteUnusedStyles(true, false, false);
+  table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+  TLMTableCellData* cell = table->GetCells(0, 0);
+  ASSERT_EQ(cell->GetItemCount(), 1);
+  const int32_t now = cell->GetItem(0)->StyleNo;
+  ASSERT_GE(now, 0);
+  ASSERT_LT(now, text.Count());
+  EXPECT_EQ(text.Items(now)->GetSize(), 30);
+}
+
 // Remapped without a map (as undo does), the current text style comes from the caret's item:
 // a tab's associated text style.
 TEST(StyleSheetChange, WithoutAMapTheCaretItemGivesTheCurrentStyle) {

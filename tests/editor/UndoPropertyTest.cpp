@@ -130,6 +130,15 @@ void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
 
+// Every paragraph of style 0 given the heading's style 1, and every one of style 1 style 0.
+void SwapParaStylesZeroAndOne(TLMEditLMData& d) {
+  TLMIntegerList map;
+  for (int32_t k = 0; k < 3; ++k) map.Add(k);
+  map.Put(0, 1);
+  map.Put(1, 0);
+  d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
+}
+
 // The tab after "Plain words" (item I) in its paragraph's default text style, which is adapted
 // to the templates whenever the tab is measured, and its paragraph made a heading.
 void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
@@ -290,14 +299,7 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // style leaves the sheet once the undo's layout has adapted the cell's text back, and
       // redone it comes back (seed 331 with templates).
       {"paragraph styles swapped over a cell's Unicode text",
-       {[](TLMEditLMData& d, int32_t) {
-         TLMIntegerList map;
-         for (int32_t k = 0; k < 3; ++k) map.Add(k);
-         map.Put(0, 1);
-         map.Put(1, 0);
-         d.Do_ChangeAllParas(&map, &d, d.GetUndoList(), nullptr);
-       }},
-       true, UnicodeTextInACell},
+       {[](TLMEditLMData& d, int32_t) { SwapParaStylesZeroAndOne(d); }}, true, UnicodeTextInACell},
       // A text style given to a selection in the heading paragraph while the current text
       // style is one the heading's template adapts: asking whether the current style is kept
       // from switching must not adapt it, or the adapted style joins the sheet in the group
@@ -373,6 +375,33 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          PasteInto(d, LmfOf(HeadingParaOfJoiningText), false);
        })},
        true},
+      // A text style new to the sheet given to an item, then the paragraph styles swapped over
+      // a cell's Unicode text, which takes a style adapted to the heading's template after it.
+      // Undone, the cell's style waits for the undo's layout; the style below it must leave
+      // after it, not stay for being no longer the sheet's last (seed 41 with templates).
+      {"a text style added, then paragraph styles swapped over a cell's Unicode text",
+       {[](TLMEditLMData& d, int32_t i) {
+         TFontInfo larger(nullptr);
+         larger.Assign(d.GetLMStyle()->GetTextStyles().Items(0));
+         larger.SetSize(23);
+         d.Do_StyleNo(i, d.GetOrAddTextStyle(larger));
+         SwapParaStylesZeroAndOne(d);
+       }},
+       true, UnicodeTextInACell},
+      // Text styles swapped while a cell's editor holds the cell's items: the swap reaches
+      // them there and its record counts them, so that its undo, made once the editor has
+      // given them back to the cell, finds the same items (seed 366, where it ran past the
+      // record's list).
+      {"text styles swapped while a cell is edited",
+       {[](TLMEditLMData& d, int32_t) {
+         FixtureTable(d)->EditCellEx(0, 0, true);
+         test::PumpKeyMessages();
+         TLMIntegerList map;
+         for (int32_t k = 0; k < d.GetLMStyle()->GetTextStyles().Count(); ++k) map.Add(k);
+         map.Put(0, 1);
+         map.Put(1, 0);
+         d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
+       }}},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
