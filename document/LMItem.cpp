@@ -449,6 +449,7 @@ void TCustomLMItemInfo::ChangeTextStyles(const TLMIntegerList* TextMapList,
 }
 
 void TCustomLMItemInfo::MouseLeave() {}
+void TCustomLMItemInfo::MouseCaptureCancelled(TPersistent*) {}
 
 // ---- Services ----
 

@@ -547,6 +547,9 @@ class TCustomLMItemInfo : public TPersistent {
   virtual void ChangeTextStyles(const TLMIntegerList* TextMapList, const TLMIntegerList* NewIndices,
                                 TLMIntegerList* OldIndices, int32_t& Index);
   virtual void MouseLeave();
+  // The document ended a drag this item held the mouse for without a drop (Escape, or the
+  // window lost the mouse): what the drag put aside comes back.
+  virtual void MouseCaptureCancelled(TPersistent* LMData);
 
   // ---- Services ----
   // An item of the same class with StyleNo, the Assign properties and the tag; with

@@ -181,11 +181,16 @@ void TCustomLMFormattedData::ReleaseMouseCapture(TCustomLMItemInfo* Item) {
 
 bool TCustomLMFormattedData::CancelResize() {
   if (!Interaction().FCaptureMouseItem || !Interaction().FXORDrawing) return false;
+  TCustomLMItemInfo* item = Interaction().FCaptureMouseItem;
   UnAssignXorDrawing(Interaction().FXORDrawing);
-  ReleaseMouseCapture(Interaction().FCaptureMouseItem);
+  ReleaseMouseCapture(item);
   const TCursor cursor = GetNormalCursor();
   SetCursor(cursor);
   ::SetCursor(Screen.GetCursors(cursor));
+  // The window's capture goes with the drag: a release coming later is an ordinary one.
+  if (TWinControl* control = GetParentControl(); control && control->GetMouseCapture())
+    control->SetMouseCapture(false);
+  item->MouseCaptureCancelled(this);
   return true;
 }
 

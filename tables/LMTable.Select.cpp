@@ -365,9 +365,13 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
   if (Button == TMouseButton::mbLeft && main->UsingThisXorDrawing(ResizeLineDrawing(*this))) {
     main->UnAssignXorDrawing(ResizeLineDrawing(*this));
     main->ReleaseMouseCapture(this);
-    // The rule dropped where the line was shown: not before the column's (row's) start.
+    // The rule dropped where the line was shown: not before the column's (row's) start, nor
+    // past the window's edge, however far away the mouse was released.
     const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
-    const int32_t at = vertical ? X : Y;
+    const int64_t last = vertical ? int64_t{main->GetWidth()} - 1 + main->GetHOffs() - MyLeft
+                                  : int64_t{main->GetHeight()} - 1 + main->GetVOffs() - MyTop;
+    const int32_t at = SaturateToInt32(
+        std::min<int64_t>(vertical ? X : Y, std::max<int64_t>(last, DRMin)));
     if (at != DRCoord && CanChange()) {
       const int32_t size = SaturateToInt32(int64_t{std::max(at, DRMin)} - DRMin + DRDelta);
       if (vertical)
@@ -484,14 +488,18 @@ void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X,
   pen.SetStyle(TPenStyle::psSolid);
   canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
   TLMGraphicInterface& gi = style->GetGraphicInterface();
+  // Nor past the window's edge, where the drop stops too.
+  const int64_t most = std::max<int64_t>(least, (vertical ? doc->GetWidth() : doc->GetHeight()) - 1);
   if (vertical)
-    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(std::max<int64_t>(X, least)), 0,
+    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(std::clamp<int64_t>(X, least, most)), 0,
                             doc->GetHeight());
   else
     gi.DrawTableResizeHLine(*canvas, 0, doc->GetWidth(),
-                            SaturateToInt32(std::max<int64_t>(Y, least)));
+                            SaturateToInt32(std::clamp<int64_t>(Y, least, most)));
   pen.SetMode(TPenMode::pmCopy);
 }
+
+void TLMTableItemInfo::MouseCaptureCancelled(TPersistent*) { RestoreInplace(); }
 
 void TLMTableItemInfo::SaveInplace() {
   TCustomLMFormattedData* doc = GetInplaceData();

@@ -1150,6 +1150,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
                TPersistent* LMData) override;
   void MouseLeave() override;
+  // A rule drag ended without a drop: the cell editor it closed opens again.
+  void MouseCaptureCancelled(TPersistent* LMData) override;
   void KeyDown(uint16_t Key, bool Shift) override;
   bool PartiallySelected() override;
   void DeselectPartial() override;

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/LMScopeExit.h"
 #include "platform/Menus.h"
@@ -15,6 +16,9 @@ namespace lectara {
 namespace {
 constexpr UINT_PTR ScrollTimerId = 1;
 constexpr UINT_PTR AnimationTimerId = 2;
+// The window letting the mouse go at its own button release (only read, never a freed
+// control's field: a handler of the release may free the control).
+thread_local HWND ReleasingCapture = nullptr;
 }  // namespace
 
 void TCustomLumetra::WndProc(TMessage& message) {
@@ -43,6 +47,24 @@ void TCustomLumetra::WndProc(TMessage& message) {
 
 void TCustomLumetra::Dispatch(TMessage& message) {
   switch (message.Msg) {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const HWND outer = std::exchange(ReleasingCapture, FHandle);
+      const TLMScopeExit restore([outer] { ReleasingCapture = outer; });
+      TLMScroller::Dispatch(message);
+      return;
+    }
+    case WM_CANCELMODE:
+      // The system takes the mouse (a dialog, a menu): a drag in progress ends undropped.
+      if (LMData) LMData->CancelResize();
+      break;
+    case WM_CAPTURECHANGED:
+      // Taken by another window, or let go other than at our own release: the same.
+      if (LMData && ReleasingCapture != FHandle &&
+          reinterpret_cast<HWND>(message.LParam) != FHandle)
+        LMData->CancelResize();
+      break;
     case WM_SIZE:
       if (!Flags.Contains(lmflPrinting))
         DoFormat(true, false, GetFormatCanvas(&GetCanvas()), false, false, false, true);

@@ -3,6 +3,7 @@
 // dropped rule as one undo step whose undo gives the start's bytes back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,172 @@ TEST(RuleDrag, AReadOnlyEditorDragsNoRule) {
   EXPECT_EQ(doc.F.Lmf(), doc.Start);
   EXPECT_EQ(doc.D().UndoList->Count(), 0);
   EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+}
+
+// What a drag that ended without a drop must leave: the start's bytes, no undo step, the editor
+// not told, the line erased (the window's pixels as before the press), no item holding the
+// mouse and no window capture; an editor that was open on a cell is back on it. A release
+// arriving afterwards changes nothing either.
+void ExpectNoDrop(TRuleDoc& Doc, const std::vector<uint32_t>& Before, bool Edited,
+                  TPoint Release) {
+  const int32_t lineX = Doc.Origin().X + Release.X;
+  EXPECT_EQ(Doc.F.Lmf(), Doc.Start);
+  EXPECT_EQ(Doc.D().UndoList->Count(), 0);
+  EXPECT_TRUE(Doc.Events.empty());
+  EXPECT_FALSE(Doc.D().Interaction().XorImageDrawn);
+  EXPECT_EQ(Doc.D().Interaction().FCaptureMouseItem, nullptr);
+  EXPECT_NE(::GetCapture(), Doc.Window());
+  if (Edited) {
+    EXPECT_TRUE(Doc.Edits(1, 1)) << "the editor comes back on its cell";
+  } else {
+    EXPECT_EQ(Doc.Editor(), nullptr);
+    const std::vector<uint32_t> now =
+        Shown(Doc.Window(), Doc.F.Editor->GetClientWidth(), Doc.F.Editor->GetClientHeight());
+    EXPECT_EQ(Doc.Column(now, lineX), Doc.Column(Before, lineX))
+        << "the line's pixels are given back";
+  }
+  Doc.Mouse(WM_LBUTTONUP, Release);
+  test::PumpKeyMessages();
+  EXPECT_EQ(Doc.F.Lmf(), Doc.Start) << "the late release";
+  EXPECT_EQ(Doc.D().UndoList->Count(), 0) << "the late release";
+}
+
+// Escape, the system's cancel-mode message and the capture going elsewhere each end a drag
+// where it is: the rule is not dropped.
+TEST(RuleDrag, EscapeOrALostCaptureEndsTheDragWithoutADrop) {
+  const struct {
+    const char* Name;
+    std::function<void(TRuleDoc&)> End;
+  } ways[] = {
+      {"Escape", [](TRuleDoc& d) { test::PressKey(d.Window(), VK_ESCAPE); }},
+      {"WM_CANCELMODE", [](TRuleDoc& d) { ::SendMessageW(d.Window(), WM_CANCELMODE, 0, 0); }},
+      {"the capture taken by another window",
+       [](TRuleDoc& d) { ::SetCapture(d.F.Host.Handle()); }},
+      {"the capture released", [](TRuleDoc&) { ::ReleaseCapture(); }},
+  };
+  for (const auto& way : ways)
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(std::string(way.Name) + (edited ? ", a cell edited" : ""));
+      TRuleDoc doc;
+      if (edited) {
+        doc.Click(1, 1);
+        ASSERT_TRUE(doc.Edits(1, 1));
+      }
+      const std::vector<uint32_t> shown = doc.Pixels();
+      const TPoint at = doc.OnRule(1, true);
+      doc.Mouse(WM_MOUSEMOVE, at);
+      doc.Mouse(WM_LBUTTONDOWN, at, {}, MK_LBUTTON);
+      doc.Mouse(WM_MOUSEMOVE, {at.X + 30, at.Y}, {}, MK_LBUTTON);
+      ASSERT_TRUE(doc.D().Interaction().XorImageDrawn);
+      ASSERT_EQ(::GetCapture(), doc.Window());
+      way.End(doc);
+      test::PumpKeyMessages();
+      ExpectNoDrop(doc, shown, edited, {at.X + 30, at.Y});
+      ::ReleaseCapture();
+    }
+}
+
+// A drag that leaves the window, to the far ends of the mouse's coordinates, is dropped where
+// the window ends: the line is shown inside the window, the sizes stay within it, and the
+// resize undoes to the start's bytes.
+TEST(RuleDrag, ADropOutsideTheWindowIsClampedToIt) {
+  const struct {
+    const char* Name;
+    int32_t Rule;
+    bool Vertical;
+    int32_t To;  // the release's coordinate across the rule, in the window
+    TKeyMods Mods;
+  } cases[] = {
+      {"far right", 1, true, 32767, {}},
+      {"far right, the table following", 3, true, 32767, {false, true, false}},
+      {"far left", 2, true, -32767, {}},
+      {"just left of the window", 1, true, -1, {}},
+      {"just past the right edge", 1, true, 1000, {}},
+      {"far down", 1, false, 32767, {}},
+      {"far up", 2, false, -32768, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRuleDoc doc;
+    const TPoint at = doc.OnRule(c.Rule, c.Vertical);
+    const TPoint o = doc.Origin();
+    const int32_t w = doc.F.Editor->GetClientWidth(), h = doc.F.Editor->GetClientHeight();
+    // The release point in table coordinates for Mouse(), which adds the origin.
+    const int32_t to = c.To - (c.Vertical ? o.X : o.Y);
+    const TPoint end = c.Vertical ? TPoint{to, at.Y} : TPoint{at.X, to};
+    const std::vector<uint32_t> shown = doc.Pixels();
+    doc.Mouse(WM_LBUTTONDOWN, at, c.Mods, MK_LBUTTON);
+    doc.Mouse(WM_MOUSEMOVE, end, c.Mods, MK_LBUTTON);
+    doc.Mouse(WM_MOUSEMOVE, end, c.Mods, MK_LBUTTON);
+    if (c.Vertical && c.To >= w) {
+      // Shown at the window's last column, where the drop will put the rule.
+      const std::vector<uint32_t> now = Shown(doc.Window(), w, h);
+      EXPECT_EQ(doc.Column(now, w - 1)[0], doc.Column(shown, w - 1)[0] ^ 0xFFFFFFu);
+    }
+    doc.Mouse(WM_LBUTTONUP, end, c.Mods);
+    test::PumpKeyMessages();
+    EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+    EXPECT_EQ(doc.D().Interaction().FCaptureMouseItem, nullptr);
+    const int32_t n = c.Vertical ? 3 : 2;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t size = c.Vertical ? doc.Width(k) : doc.Height(k);
+      EXPECT_GE(size, 1) << "size " << k;
+      EXPECT_LE(size, c.Vertical ? w : h) << "size " << k;
+    }
+    // The moved rule stays inside the window.
+    const TLMTableCellData* before = doc.Table->GetCells(c.Vertical ? 0 : c.Rule - 1,
+                                                         c.Vertical ? c.Rule - 1 : 0);
+    const int64_t rule = c.Vertical ? int64_t{o.X} + before->FLeft + before->FWidth
+                                    : int64_t{o.Y} + before->FTop + before->FHeight;
+    EXPECT_LE(rule, (c.Vertical ? w : h) + 8);
+    EXPECT_GE(rule, 0);
+    EXPECT_LE(doc.D().UndoList->Count(), 1);
+    doc.F.ExpectPartialEqualsFull("dropped");
+    while (doc.D().UndoList->Count() > 0) doc.D().Undo();
+    EXPECT_EQ(doc.F.Lmf(), doc.Start);
+  }
+}
+
+// The cursor the window sets over the table (WM_SETCURSOR after the mouse moved there): the
+// horizontal-resize cursor over a column rule, the vertical one over a row rule, neither in a
+// cell or when the editor is read-only.
+TEST(RuleDrag, TheResizeCursorsOverTheRules) {
+  const HCURSOR we = ::LoadCursorW(nullptr, IDC_SIZEWE), ns = ::LoadCursorW(nullptr, IDC_SIZENS);
+  const struct {
+    const char* Name;
+    bool ReadOnly;
+    int32_t Rule;  // 0: a point inside cell 0, 0
+    bool Vertical;
+    HCURSOR Expected;  // nullptr: neither resize cursor
+  } cases[] = {
+      {"inner column rule", false, 1, true, we},
+      {"right border", false, 3, true, we},
+      {"inner row rule", false, 1, false, ns},
+      {"bottom border", false, 2, false, ns},
+      {"inside a cell", false, 0, true, nullptr},
+      {"read-only, column rule", true, 1, true, nullptr},
+      {"read-only, row rule", true, 1, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRuleDoc doc;
+    doc.F.Editor->SetReadOnly(c.ReadOnly);
+    const TLMTableCellData* first = doc.Table->GetCells(0, 0);
+    const TPoint at = c.Rule > 0 ? doc.OnRule(c.Rule, c.Vertical)
+                                 : TPoint{first->FLeft + first->FWidth / 2,
+                                          first->FTop + first->FHeight / 2};
+    doc.Mouse(WM_MOUSEMOVE, at);
+    ::SetCursor(nullptr);
+    ::SendMessageW(doc.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(doc.Window()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    const HCURSOR now = ::GetCursor();
+    if (c.Expected) {
+      EXPECT_EQ(now, c.Expected);
+    } else {
+      EXPECT_NE(now, we);
+      EXPECT_NE(now, ns);
+    }
+  }
 }
 
 }  // namespace
