@@ -333,6 +333,8 @@ void TLMTableCellData::MovingToUndoList(TObject* AContainerUndoItem) {
 }
 
 void TLMTableCellData::MovingFromUndoList() {
+  // Its items (a table among them) may have let their layouts go while they were out.
+  FLaidOutWidth = -1;
   ContainerUndoItem = nullptr;
   for (int32_t i = 0; i < GetItemCount(); ++i) GetItem(i)->MovingFromUndoList(i, this);
 }

@@ -245,7 +245,12 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
       back->CPCount = 0;
       for (int32_t i = 0; i < m.ItemCount; ++i) {
         TCustomLMItemInfo* item = cell->GetItem(first + i);
-        back->FItems->AddObject(item->ItemText, item);
+        // The item learns its document again, as the merge told it the merged cell (a table
+        // in the cell would go on naming the merged cell as its document).
+        TLMRawByteString text = item->ItemText;
+        item->Inserting(back, text, true);
+        const int32_t index = back->FItems->AddObject(text, item);
+        item->Inserted(back, index);
         // A checkpoint goes with its item: out of the merged cell's chain, into the
         // restored cell's, so that neither chain names an item of the other document.
         if (TLMCPInfo* cp = item->GetCheckpoint()) {

@@ -80,11 +80,14 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
     FormatForPrinting(*printInfo, DocWidth, Canvas);
     return;
   }
-  if (FState.Contains(TLMTableState::lmtsModified)) {
+  // After a change of the table the cells it left alone keep their layouts, unless the pass
+  // is a forced one.
+  const bool modified = FState.Contains(TLMTableState::lmtsModified);
+  if (modified) {
     FState.Exclude(TLMTableState::lmtsModified);
     Fmt->FWidth = 0;
   }
-  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting);
+  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting, modified && !NoCaching);
   if (dli) {
     dli->Width = Fmt->FWidth;
     dli->Height = Fmt->FHeight;
@@ -167,19 +170,23 @@ void TLMTableItemInfo::SpreadCellWidth(TWidthPass& P, int32_t First, int32_t Spa
 
 void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64_t CellsWidth) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
+  // The widest wish of the merged cells ending at each column, by span length: one pass over
+  // the cells.
+  std::vector<std::vector<int64_t>> bestAt(static_cast<size_t>(cols));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      const TLMTableCellData* cell = FRows->GetCell(r, c);
+      if (!cell || cell->FColSpan < 2 || int64_t{c} + cell->FColSpan - 1 >= cols) continue;
+      if (Percent ? cell->FBestWidth >= 0 : cell->FBestWidth <= 0) continue;
+      const auto k = static_cast<size_t>(cell->FColSpan);
+      const int64_t v = Percent ? MulDiv64(-int64_t{cell->FBestWidth}, CellsWidth, 100) - 2 * P.HP
+                                : int64_t{Px(cell->FBestWidth)};
+      std::vector<int64_t>& best = bestAt[static_cast<size_t>(c + cell->FColSpan - 1)];
+      if (best.size() <= k) best.resize(k + 1, INT64_MIN);
+      best[k] = std::max(best[k], v);
+    }
   for (int32_t i = 0; i < cols; ++i) {
-    std::vector<int64_t> best;  // by span length
-    for (int32_t r = 0; r < rows; ++r)
-      for (int32_t c = 0; c <= i; ++c) {
-        const TLMTableCellData* cell = FRows->GetCell(r, c);
-        if (!cell || cell->FColSpan < 2 || c + cell->FColSpan - 1 != i) continue;
-        if (Percent ? cell->FBestWidth >= 0 : cell->FBestWidth <= 0) continue;
-        const auto k = static_cast<size_t>(cell->FColSpan);
-        const int64_t v = Percent ? MulDiv64(-int64_t{cell->FBestWidth}, CellsWidth, 100) - 2 * P.HP
-                                  : int64_t{Px(cell->FBestWidth)};
-        if (best.size() <= k) best.resize(k + 1, INT64_MIN);
-        best[k] = std::max(best[k], v);
-      }
+    const std::vector<int64_t>& best = bestAt[static_cast<size_t>(i)];
     if (best.empty()) continue;
     const auto kMax = static_cast<int32_t>(best.size()) - 1;
     for (int32_t k = 2; k <= kMax; ++k)
@@ -195,14 +202,22 @@ void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64
 }
 
 void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas,
-                                   bool Force, bool Reformat) {
+                                   bool Force, bool Reformat, bool KeepCellLayouts) {
   if (!ComputeColWidths(Width, F, Canvas, Force) || FRows->Empty()) return;
+  // A layout at another record, or one with an editor open (its cell's items are lent to it),
+  // vouches for no layout made before it.
+  const TMinWidthKey key = KeyFor(cursad);
+  KeepCellLayouts = KeepCellLayouts && key == FLayoutKey && !GetInplaceData();
+  if (!KeepCellLayouts) {
+    FLayoutEpoch = NewLayoutEpoch();
+    FLayoutKey = key;
+  }
   // 9 to 13.
   TCanvas* const keptCanvas = FLayoutCanvas;
   FLayoutCanvas = Canvas;
   const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
   bool hasVerticalText = false;
-  FormatCells(F, Force, Reformat, hasVerticalText);
+  FormatCells(F, Force, Reformat, KeepCellLayouts, hasVerticalText);
   PlaceRowHeights(F);
   PlaceRows(F);
   if (hasVerticalText) {
@@ -483,6 +498,21 @@ int64_t TLMTableItemInfo::ShrinkColWidths(std::vector<int64_t>& W, const std::ve
 // ---- Cell positions and cell documents ----
 
 namespace {
+int64_t CellLayoutCount = 0;
+}  // namespace
+
+int64_t LMTableCellLayoutCount() { return CellLayoutCount; }
+
+bool TLMTableCellData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth,
+                               TCanvas* Canvas, bool OnlyTail, bool NoCaching, bool Reformatting,
+                               bool CallOnFormat, bool AbsRotation) {
+  // Only the table's layout, which stamps the cell afterwards, vouches for what this makes.
+  FLaidOutWidth = -1;
+  return TLMItemFormattedData::Format_(OnlyResized, ForceFormat, NoScroll, Depth, Canvas, OnlyTail,
+                                       NoCaching, Reformatting, CallOnFormat, AbsRotation);
+}
+
+namespace {
 // Lays one cell document out; the absolute root keeps lmstFormattingPart meanwhile and the
 // cell lmstDoNotMoveChildren.
 void FormatCellDocument(TLMTableCellData& Cell, TCanvas* Canvas, bool Force, bool Reformat) {
@@ -532,7 +562,7 @@ class TFormattingPartScope {
 }  // namespace
 
 void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
-                                   bool& HasVerticalText) {
+                                   bool KeepCellLayouts, bool& HasVerticalText) {
   HasVerticalText = false;
   const TLMTableMetrics m = GetMetrics(false);
   const int32_t rows = GetRowCount(), cols = GetColCount();
@@ -562,14 +592,25 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
   const int32_t stopAt = TLMProvisionalPass::StopHeight(GetMainLMData());
   const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
   int64_t bottom = m.BWY + m.BVS + m.CBWY;
+  // The edited cell's items are in its editor meanwhile: no layout made now is its own.
+  const bool vouch = !GetInplaceData();
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell) continue;
-      if (cell->IsVerticalText())
+      if (cell->IsVerticalText()) {
         HasVerticalText = true;
-      else
-        FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
+        continue;
+      }
+      const int32_t width = cell->GetWidth();
+      if (KeepCellLayouts && cell->FLaidOutEpoch == FLayoutEpoch && cell->FLaidOutWidth == width)
+        continue;
+      FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
+      ++CellLayoutCount;
+      if (vouch) {
+        cell->FLaidOutWidth = width;
+        cell->FLaidOutEpoch = FLayoutEpoch;
+      }
     }
     if (stopAt < 0) continue;
     bottom += FRows->GetRow(r)->GetHeight() + GY;

@@ -2,6 +2,7 @@
 // with merged cells spread over their columns, and the memo that keeps nested tables from
 // measuring the same cells again and again.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/Win32.h"
@@ -94,7 +95,16 @@ void TLMTableItemInfo::TCellMinWidths::Erase(const TLMTableCellData* Cell) {
   --Count;
 }
 
+uint32_t TLMTableItemInfo::NewLayoutEpoch() {
+  // Drawn from one count for all tables: a cell that moves to another table never finds its
+  // stamp valid there.
+  static std::atomic<uint32_t> last{0};
+  return ++last;
+}
+
 void TLMTableItemInfo::ForgetMinWidths() {
+  // What changes every cell's measure may change every cell's layout.
+  FLayoutEpoch = NewLayoutEpoch();
   FMinWidthMemo.clear();
   FCellMinWidthMemo.clear();
 }
@@ -105,6 +115,8 @@ void TLMTableItemInfo::GridChanged() {
 }
 
 void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
+  // A change of the content is one of its layout too.
+  if (Cell) Cell->FLaidOutWidth = -1;
   // A table that remembers nothing was not measured since it last forgot, and it told the
   // cell that holds it then: loading, which changes every cell, stays cheap.
   if (FMinWidthMemo.empty() && FCellMinWidthMemo.empty()) return;

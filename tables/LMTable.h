@@ -270,6 +270,15 @@ class TLMTableCellData : public TLMItemFormattedData {
   // Tells this cell from an earlier one at the same address (the remembered minimal widths
   // are kept by address across grid edits, which free and make cells).
   const uint32_t FSerial = NextSerial();
+  // The content width and the table's layout epoch at which the table's layout last laid the
+  // cell out; -1 once that layout may no longer be the cell's (its content changed, it was laid
+  // out from elsewhere, it stayed in an undo record). Kept across grid edits, so that the
+  // table's next layout lays out only the cells they changed.
+  mutable int32_t FLaidOutWidth = -1;
+  uint32_t FLaidOutEpoch = 0;
+  bool Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int32_t Depth, TCanvas* Canvas,
+               bool OnlyTail, bool NoCaching, bool Reformatting, bool CallOnFormat,
+               bool AbsRotation) override;
 
   TLMTableRow* GetRow() const;
   TLMTableItemInfo* GetTable() const;
@@ -1046,12 +1055,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
                         bool UseFormatCanvas) override;
   TLMTableMetrics GetMetrics(bool ScreenPixels) const;
   bool AreAllColWidthsFixed() const;
+  // KeepCellLayouts: the cells whose layout this epoch's (at the same record) still holds at
+  // their new width are not laid out again (the layout after a change of the table).
   void FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
-                   bool Reformat);
+                   bool Reformat, bool KeepCellLayouts = false);
   // A cell whose content changed outside the table's layout laid out again at its width (the
   // table's next layout takes its new height).
   void FormatChangedCell(TLMTableCellData& Cell);
-  void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat,
+  void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat, bool KeepCellLayouts,
                    bool& HasVerticalText);
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);
   void PlaceRows(TLMTableItemFormattingInfo& F);
@@ -1332,6 +1343,12 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Few entries: one per record the table was measured at.
   std::vector<std::pair<TMinWidthKey, int32_t>> FMinWidthMemo;
   std::vector<TCellMinWidths> FCellMinWidthMemo;
+  // A cell's layout is kept only within one epoch: whatever may change every cell's layout
+  // (what forgets all minimal widths, another record, a forced or an editor's layout) starts
+  // the next.
+  static uint32_t NewLayoutEpoch();
+  uint32_t FLayoutEpoch = NewLayoutEpoch();
+  TMinWidthKey FLayoutKey{};
 };
 
 // ---- Body stream root and cell wrapper ----
@@ -1391,5 +1408,7 @@ inline constexpr int64_t LMTableMaxReadSlots = int64_t{1} << 22;
 inline bool LMTableAutoAddRow = true;
 // How many times cell minimal widths were measured (not remembered), for tests.
 int64_t LMTableCellMeasureCount();
+// How many cell documents the tables' layouts laid out, for tests.
+int64_t LMTableCellLayoutCount();
 
 }  // namespace lectara
