@@ -302,6 +302,9 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   }
   int32_t level = 0, saved = 0;
   bool full = false;
+  // A layout made part-way for a record (see below) while earlier records were still to be
+  // undone: the draw items found above belong to the layout before it.
+  bool laidOutPartWay = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
     if (level == 0) full = format && (full || info->RequiresFullReformat1(LMData));
@@ -321,7 +324,11 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       root->State.Exclude(lmstNoStyleTemplateAdustment);
       const TLMScopeExit offAgain([root] { root->State.Include(lmstNoStyleTemplateAdustment); });
       LMData->Format(false, false);
-      format = false;
+      // What the records undone after this one change must still be laid out, and the range
+      // found before names draw items of the old layout: the group ends with a full format.
+      // Undone last, the record leaves nothing to lay out.
+      laidOutPartWay = i > 0;
+      format = laidOutPartWay && format;
     }
     info->Undo(LMData);
     if (level == 0) full = format && (full || info->RequiresFullReformat2(LMData));
@@ -340,7 +347,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if (Reformat && format) {
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.
-    if (!formatted || (full && (styles || LMData->DocumentWidthChanges()))) {
+    if (!formatted || laidOutPartWay || (full && (styles || LMData->DocumentWidthChanges()))) {
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
     } else {
       LMData->FormatParas(startDI, endDI, itemsAdded);

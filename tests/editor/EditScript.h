@@ -493,10 +493,12 @@ class TEditScript {
       Log.push_back(grouped ? "-- group (group mode)" : "-- group");
       const int32_t k = std::min(Rnd.Between(1, 5), total - done);
       for (int32_t j = 0; j < k; ++j) {
+        FileCellTyping();
         Step();
         F.ExpectPartialEqualsFull("after " + Log.back() + "\nof the script\n" + Trace());
         if (F.Failed) return;
       }
+      FileCellTyping();
       D().Change();
       D().EndUndoSequence();
       if (grouped) D().SetUndoGroupMode(false);
@@ -506,6 +508,15 @@ class TEditScript {
         States.back() = F.Lmf();
       }
     }
+  }
+
+  // Typing waiting in the open cell's editor filed in the editor's list, as the opening of any
+  // command files it: the steps recording straight into the script's group, opened before the
+  // typing, come after it there as they did in the document, and the states kept by the list's
+  // count see the typing where the list has it.
+  void FileCellTyping() {
+    TCustomLumetraEdit* cell = F.Editor->ForwardTarget();
+    if (cell && cell->EditData().UndoList->Count() > 0) D().FinalizeUndoGroup();
   }
 
   std::string Trace() const {

@@ -417,6 +417,21 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          map.Put(1, 0);
          d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
        }}},
+      // An item inserted and a cell typed in, in one group: undone, the typing's record comes
+      // first and lays the document out before it opens the cell's editor again; the item's
+      // removal after it must still be laid out (seed 757, with the script's steps filing the
+      // typing waiting in a cell's editor before they record).
+      {"an item inserted and a cell typed in, in one group",
+       {[](TLMEditLMData& d, int32_t i) {
+         d.SetUndoGroupMode(true);
+         bool full = false;
+         std::unique_ptr<TCustomLMItemInfo> item(d.CreateTextItem(TLMTag(), 0, 0, true, false));
+         TLMRawByteString text = ItemForm(item.get(), L"ins");
+         d.Do_InsertItem(i + 1, text, item.get(), false, full);
+         item.release();
+         TypeInACell(d, 1, 1);
+         d.SetUndoGroupMode(false);
+       }}},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
