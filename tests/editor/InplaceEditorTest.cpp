@@ -4,6 +4,7 @@
 // the cell; the owner's read-only mode stays the owner's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,68 @@ TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
   }
   doc.F.Editor->DestroyInplace();
   EXPECT_EQ(doc.F.Lmf(), start);
+}
+
+// Rows or columns inserted or deleted while a cell is edited: an insertion closes the editor
+// (the cell it stands over moves), a deletion opens it again on the cell that moved or took
+// the deleted one's place; typing there is the right cell's, and undo gives the start back.
+TEST(InplaceEditor, RowsAndColumnsChangedAroundTheEditedCell) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Change;
+    int32_t Row, Col;  // where the editor is afterwards; -1: closed
+  };
+  const TCase cases[] = {
+      {"a row inserted above", [](TLMTableItemInfo& t) { t.InsertRows(0, 1, -1); }, -1, -1},
+      {"a column inserted left", [](TLMTableItemInfo& t) { t.InsertCols(0, 1, 0); }, -1, -1},
+      {"a row inserted below", [](TLMTableItemInfo& t) { t.InsertRows(4, 1, -1); }, -1, -1},
+      {"the row above deleted", [](TLMTableItemInfo& t) { t.DeleteRows(0, 1, true); }, 1, 1},
+      {"its own row deleted", [](TLMTableItemInfo& t) { t.DeleteRows(2, 1, true); }, 2, 1},
+      {"its row and the last deleted", [](TLMTableItemInfo& t) { t.DeleteRows(2, 2, true); }, 1,
+       1},
+      {"the column left deleted", [](TLMTableItemInfo& t) { t.DeleteCols(0, 1, true); }, 2, 0},
+      {"its own column deleted", [](TLMTableItemInfo& t) { t.DeleteCols(1, 2, true); }, 2, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc(4, 3);
+    const std::string start = doc.F.Lmf();
+    doc.Click(2, 1);
+    doc.Type(L"typed");
+    ASSERT_TRUE(doc.Edits(2, 1));
+    k.Change(*doc.Table);
+    test::PumpKeyMessages();
+    if (k.Row < 0) {
+      EXPECT_EQ(doc.Editor(), nullptr);
+      doc.D().Change();
+      doc.F.Format();
+      doc.Click(3, 1);
+    } else {
+      EXPECT_TRUE(doc.Edits(k.Row, k.Col));
+    }
+    ASSERT_NE(doc.Editor(), nullptr);
+    int32_t r = -1, c = -1;
+    doc.Table->GetEditedCell(r, c);
+    // The editor stands over the cell it names, and typing goes there.
+    const std::wstring before = doc.CellText(r, c);
+    doc.Key(VK_HOME);
+    doc.Type(L"zz");
+    EXPECT_EQ(doc.CellText(r, c), L"zz" + before);
+    doc.Table->CloseInplaceEditor(true);
+    const std::string end = doc.F.Lmf();
+    for (int i = 0; i < 40 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
+      doc.F.Editor->Undo();
+      test::PumpKeyMessages();
+    }
+    doc.F.Editor->DestroyInplace();
+    EXPECT_EQ(doc.F.Lmf(), start);
+    for (int i = 0; i < 40 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
+      doc.F.Editor->Redo();
+      test::PumpKeyMessages();
+    }
+    doc.F.Editor->DestroyInplace();
+    EXPECT_EQ(doc.F.Lmf(), end);
+  }
 }
 
 // The temporal editor of a table: hidden, a child of the editor showing the table, its
