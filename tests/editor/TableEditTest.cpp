@@ -447,6 +447,71 @@ TEST(TableEdit, SettersThatChangeNothingRecordNothing) {
   EXPECT_EQ(loose.GetCells(1, 1)->GetCellColor(), 0x00123456);
 }
 
+TEST(TableEdit, GetCellToWalksOverMergedCellsAndRowEnds) {
+  // The 3 x 4 grid "1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|".
+  struct TCase {
+    int32_t Row, Col;
+    TLMCellDirection Dir;
+    int32_t NewRow, NewCol;  // -1: none
+  };
+  const TCase cases[] = {
+      {0, 3, lmcdRight, 1, 0},       // past a row's end into the next row
+      {1, 1, lmcdRight, 1, 3},       // from a merged cell past its span
+      {1, 2, lmcdRight, 1, 3},       // from a covered slot: its cell's span
+      {2, 3, lmcdRight, -1, -1},     // the table's last cell
+      {0, 0, lmcdLeft, -1, -1},      // the table's first cell
+      {1, 0, lmcdLeft, 0, 3},        // past a row's start into the row above
+      {1, 3, lmcdLeft, 1, 1},        // onto the merged cell
+      {0, 2, lmcdUp, -1, -1},
+      {0, 2, lmcdDown, 1, 1},        // into a covered slot: the cell covering it
+      {1, 2, lmcdDown, 2, 2},        // from a covered slot: below that slot
+      {2, 0, lmcdDown, -1, -1},
+      {1, 1, lmcdNext, 1, 3},
+      {1, 3, lmcdPrev, 1, 1},
+      {0, 0, lmcdPrev, -1, -1},
+      {2, 3, lmcdNext, -1, -1},      // no row appended without CanAddRow
+      {0, 0, lmcdDocTop, -1, -1},
+      {-1, 0, lmcdRight, -1, -1},
+      {3, 0, lmcdUp, -1, -1},
+      {0, 4, lmcdLeft, -1, -1},
+      {INT_MAX, INT_MAX, lmcdNext, -1, -1},
+  };
+  TTableDoc t;
+  const std::string start = t.F.Lmf();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::to_string(k.Row) + "," + std::to_string(k.Col) + " dir " +
+                 std::to_string(static_cast<int>(k.Dir)));
+    int32_t r = -7, c = -7;
+    const bool found = t.Table->GetCellTo(k.Row, k.Col, k.Dir, r, c, true, false);
+    EXPECT_EQ(found, k.NewRow >= 0);
+    if (found) {
+      EXPECT_EQ(r, k.NewRow);
+      EXPECT_EQ(c, k.NewCol);
+    }
+  }
+  t.D().Change();
+  EXPECT_EQ(t.F.Lmf(), start);
+  EXPECT_EQ(t.D().UndoList->Count(), 0);
+  // Next from the last cell of an editable table may append a row copying the last one: one
+  // undo step.
+  TLMTableOptions options = t.Table->GetOptions();
+  options.Include(lmtoEditing);
+  t.Table->SetOptions(options);
+  t.Table->GetRows().GetRow(2)->FVAlign = lmcMiddle;
+  t.F.Format();
+  const std::string before = t.F.Lmf();
+  int32_t r = -1, c = -1;
+  ASSERT_TRUE(t.Table->GetCellTo(2, 3, lmcdNext, r, c, true, true));
+  EXPECT_EQ(r, 3);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(Shape(*t.Table), "1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1|");
+  EXPECT_EQ(t.Table->GetRows().GetRow(3)->FVAlign, lmcMiddle);
+  ExpectOneStep(t, before, "a row appended by a walk");
+  // Right from the last cell never appends.
+  EXPECT_FALSE(t.Table->GetCellTo(3, 3, lmcdRight, r, c, true, true));
+  EXPECT_EQ(t.Table->GetRowCount(), 4);
+}
+
 uint32_t EnvNumber(const char* Name, uint32_t Default) {
   const char* v = std::getenv(Name);
   return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : Default;
