@@ -306,6 +306,19 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   ASSERT_EQ(outer->UndoList->Count(), 1);
   ASSERT_EQ(outer->UndoList->GetGroup(0)->Count(), 1);
   EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
+  // Undo opens the outer cell, then the inner one, and takes the typing back there.
+  for (int i = 0; i < 10 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
+    doc.F.Editor->Undo();
+    test::PumpKeyMessages();
+  }
+  doc.F.Editor->DestroyInplace();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  for (int i = 0; i < 10 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
+    doc.F.Editor->Redo();
+    test::PumpKeyMessages();
+  }
+  doc.F.Editor->DestroyInplace();
+  EXPECT_EQ(doc.F.Lmf(), typed);
 }
 
 // A table deleted while one of its cells is edited: the editor closes with it, and undo

@@ -614,7 +614,7 @@ TEST(TableEdit, ScriptsOnTablesUndoAllToTheStartAndRedoAllToTheEnd) {
 struct TNothingEscapes {};
 
 // A damaged table loaded into an editor: merged whole, split, rows and columns inserted and
-// deleted, cleared, each a step of its own (a refusal of a grid too large is one of the
+// deleted, cleared, a cell typed in, each a step of its own (a refusal of a grid too large is one of the
 // outcomes), then all undone to the start's bytes and redone to the end's.
 void EditDamagedTable(const test::TBytes& Bytes) {
   TEditFixture f;
@@ -660,11 +660,31 @@ void EditDamagedTable(const test::TBytes& Bytes) {
     t->Select(0, 0, t->GetRowCount() - 1, t->GetColCount() - 1);
     t->DeletePartiallySelected();
   });
+  // A cell edited: a character typed in its editor, which then closes.
+  step([&] {
+    int32_t r = 0, c = 0;
+    if (!t->GetRows().GetMainCell(0, 0, r, c)) return;
+    t->EditCellEx(r, c, true);
+    test::PumpKeyMessages();
+    if (TCustomLumetraEdit* e = f.Editor->ForwardTarget())
+      ::SendMessageW(e->GetHandle(), WM_CHAR, L'x', 1);
+    test::PumpKeyMessages();
+    t->CloseInplaceEditor(true);
+  });
   const std::string end = f.Lmf();
-  while (f.Data().UndoList->Count() > 0) f.Data().Undo();
+  // A cell's step opens its editor again and takes the typing back from a posted message.
+  for (int i = 0; i < 200 && f.Editor->UndoAction() != lmutNone; ++i) {
+    f.Editor->Undo();
+    test::PumpKeyMessages();
+  }
+  f.Editor->DestroyInplace();
   f.Format();
   EXPECT_EQ(f.Lmf(), start);
-  while (f.Data().RedoList->Count() > 0) f.Data().Redo();
+  for (int i = 0; i < 200 && f.Editor->RedoAction() != lmutNone; ++i) {
+    f.Editor->Redo();
+    test::PumpKeyMessages();
+  }
+  f.Editor->DestroyInplace();
   f.Format();
   EXPECT_EQ(f.Lmf(), end);
 }
