@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
 #include "tables/LMTable.Undo.h"
 
@@ -344,6 +345,62 @@ TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
   }
   doc.F.Editor->DestroyInplace();
   EXPECT_EQ(doc.F.Lmf(), start);
+}
+
+// The editor covers the cell's grid lines when the table has no cell borders: it draws them
+// itself, in the read-only pen when the owner is read-only, and not at all with a border, a
+// clear pen or without the option.
+TEST(InplaceEditor, TheEditorDrawsTheGridLinesItCovers) {
+  struct TCase {
+    const char* Name;
+    int32_t BorderWidth;
+    bool Option, ReadOnly;
+    TPenStyle Pen;
+    uint32_t Line;  // the pixel on the editor's edges (0x00RRGGBB); 0: not a grid colour
+  };
+  const TCase cases[] = {
+      {"grid lines", 0, true, false, TPenStyle::psSolid, 0xFF0000},
+      {"read-only", 0, true, true, TPenStyle::psSolid, 0x00FF00},
+      {"cell borders", 1, true, false, TPenStyle::psSolid, 0},
+      {"no option", 0, false, false, TPenStyle::psSolid, 0},
+      {"clear pen", 0, true, false, TPenStyle::psClear, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc;
+    doc.F.Style->SetGridStyle(k.Pen);
+    doc.F.Style->SetGridReadOnlyStyle(k.Pen);
+    doc.F.Style->SetGridColor(0x0000FF);
+    doc.F.Style->SetGridReadOnlyColor(0x00FF00);
+    TLMOptions options = doc.F.Editor->GetOptions();
+    if (k.Option)
+      options.Include(lmoShowGridLines);
+    else
+      options.Exclude(lmoShowGridLines);
+    doc.F.Editor->SetOptions(options);
+    doc.Table->SetCellBorderWidth(k.BorderWidth);
+    doc.D().UndoList->Clear();
+    doc.F.Format();
+    doc.Click(1, 1);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    doc.F.Editor->SetReadOnly(k.ReadOnly);
+    HWND window = doc.Editor()->GetHandle();
+    const int w = doc.Editor()->GetClientWidth(), h = doc.Editor()->GetClientHeight();
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> shown = Shown(window, w, h);
+    const auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    for (const auto& [x, y] : {std::pair{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}}) {
+      if (k.Line) {
+        EXPECT_EQ(at(x, y), k.Line) << x << "," << y;
+      } else {
+        EXPECT_NE(at(x, y), 0xFF0000u) << x << "," << y;
+        EXPECT_NE(at(x, y), 0x00FF00u) << x << "," << y;
+      }
+    }
+    // Inside, the cell's own background.
+    EXPECT_NE(at(w / 2, h / 2), 0xFF0000u);
+  }
 }
 
 // Rows or columns inserted or deleted while a cell is edited: an insertion closes the editor
