@@ -410,7 +410,18 @@ void TLMMarkerItemInfo::OnDocWidthChange(int32_t, TLMDrawLineInfo* dli, bool Pri
     FHeight = m.Height;
     FDescent = m.Descent;
     FOverhang = m.Overhang;
+    FMeasured.Text = DisplayString;
+    GetMeasureKey(LMData, FMeasured.Level, FMeasured.RightToLeft);
+    FMeasured.Measure = m;
+    FMeasured.Valid = true;
   }
+}
+
+void TLMMarkerItemInfo::GetMeasureKey(TPersistent* LMData, const TLMListLevel*& Level,
+                                      bool& RightToLeft) const {
+  TCustomLMData* doc = Document(LMData);
+  Level = GetLevelInfo(doc ? doc->GetLMStyle() : nullptr);
+  RightToLeft = doc && doc->GetParaBiDiMode(ParaNo) == lmbdRightToLeft;
 }
 
 int32_t TLMMarkerItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,

@@ -12,7 +12,10 @@ class TCustomLMFormattedData;
 
 // Lays out again the paragraphs of items First..Last (widened to whole paragraphs) that hold a
 // list marker measuring otherwise than when it was laid out (or shown without a draw item of
-// its own), or a numbered sequence item. Nothing for an unformatted document.
+// its own), or a numbered sequence item. Nothing for an unformatted document. A marker's new
+// text that it or another marker of its level and direction showed at the last layout takes
+// that layout's measure: the layout must be current but for the new numbers (no style, zoom or
+// canvas change since it was made).
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
 
 }  // namespace lectara

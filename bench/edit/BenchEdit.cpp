@@ -18,6 +18,7 @@
 // style follows, each with its undo); in a decimal list of 10,000 items, a character typed in
 // paragraph 5,000 and Enter in item 1. Prints the median of --runs runs (200) of each, in ms;
 // --navigation runs only the navigation rows, --styles only the restyling and list rows;
+// --paste only the LMF slice pasted (and its undo) at each size, with --runs runs;
 // --transfer only, at 10 MB, a slice of the document as LMF, RTF and text pasted from the
 // clipboard and dropped into its middle, with their undo, against loading and formatting the
 // slice, and a drag of the whole document started; --tables only the grid edits of the tables
@@ -29,7 +30,7 @@
 // starts live spelling took on the GUI thread); then WM_CHAR typing with
 // live spelling on, against the same without it.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
-//                  [--tables] [--resize] [--spelling]
+//                  [--tables] [--resize] [--spelling] [--paste]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
@@ -1337,7 +1338,7 @@ void InplaceRows(HWND Host, int32_t Runs) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
-       tables = false, resize = false, spelling = false;
+       tables = false, resize = false, spelling = false, paste = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1350,6 +1351,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--tables") tables = true;
     if (a == L"--spelling") spelling = true;
     if (a == L"--resize") resize = true;
+    if (a == L"--paste") paste = true;
     if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
@@ -1397,6 +1399,18 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("10 MB document: %d items, %d draw items\n", b.D().GetItemCount(),
                 b.D().DrawItems->Count());
     ResizeRows(b, runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
+  if (paste) {
+    for (const int64_t bytes : {int64_t{1'000'000}, int64_t{10'000'000}, int64_t{50'000'000}}) {
+      if ((only10 && bytes != 10'000'000) || (!all && bytes > 10'000'000)) continue;
+      TEditBench b(host, bytes);
+      std::printf("%lld MB document: %d items\n", static_cast<long long>(bytes / 1'000'000),
+                  b.D().GetItemCount());
+      PasteSlice(host, b, runs);
+    }
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;

@@ -277,5 +277,64 @@ TEST(Renumber, AJoinBesideMarkersThatShowNothing) {
   }
 }
 
+// List paragraphs pasted into the middle of a list: every later marker takes its new number,
+// and the paragraphs whose numbers now measure otherwise are laid out as a full format lays
+// them out. Two lists of one format in fonts of different sizes alternate, some paragraphs run
+// right to left, and the numbers cross from one digit to two, so a number one marker showed
+// before measures otherwise in another list's font or direction.
+TEST(Renumber, PastedListParagraphsRenumberTheRestAsAFullFormatWould) {
+  TEditFixture f(300);
+  TLMListInfos& lists = f.Style->GetListStyles();
+  lists.Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+  for (int l = 0; l < 2; ++l) {
+    TLMListLevel* level = lists.Items(l)->GetLevels().Items(0);
+    level->SetFormatString(L"%0:s.");
+    level->SetLeftIndent(0);
+    level->SetFirstIndent(0);
+    level->SetMarkerIndent(0);
+    if (l == 1) level->GetFont()->SetSize(20);
+  }
+  TParaInfos& paras = f.Style->GetParaStyles();
+  while (paras.Count() < 4) paras.Add();
+  paras.Items(3)->SetBiDiMode(lmbdRightToLeft);
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"before the lists", 0, 0);
+  for (int i = 0; i < 22; ++i) {
+    auto* marker = new TLMMarkerItemInfo(&d, i % 2, 0, 0, false);
+    marker->ParaNo = i % 3 == 2 ? 3 : 0;
+    d.AddItem(L"", marker);
+    d.AddNL(L"entry " + std::to_wstring(i), 0, -1);
+  }
+  d.AddNL(L"after the lists", 0, 0);
+  f.Format();
+  const std::string start = f.Lmf();
+  f.Editor->ClearUndo();
+  // The first three list paragraphs, pasted inside the eighth's text: the first marker meets
+  // text and goes, one marker of each list comes in.
+  d.SetSelectionBounds(1, d.GetOffsBeforeItem(1), 6, d.GetOffsAfterItem(6));
+  TMemoryStream slice;
+  ASSERT_TRUE(f.Editor->SaveLMFToStream(slice, true));
+  d.Deselect(nullptr, true);
+  d.SetCaretToItemPos(16, 3);
+  slice.SetPosition(0);
+  ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice));
+  // Each list counts its own markers from 1, in the order of the document.
+  int counts[2] = {0, 0}, markers = 0;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    auto* marker = dynamic_cast<TLMMarkerItemInfo*>(d.GetItem(i));
+    if (!marker) continue;
+    ++markers;
+    ASSERT_TRUE(marker->ListNo == 0 || marker->ListNo == 1);
+    EXPECT_EQ(marker->DisplayString, std::to_wstring(++counts[marker->ListNo]) + L".")
+        << "item " << i;
+  }
+  EXPECT_EQ(markers, 24);
+  EXPECT_EQ(counts[0], 12);
+  EXPECT_EQ(counts[1], 12);
+  f.ExpectPartialEqualsFull("pasted");
+  f.ExpectOneGroupUndoneAndRedone(start, "pasted");
+  f.ExpectPartialEqualsFull("redone");
+}
+
 }  // namespace
 }  // namespace lectara::edittest
