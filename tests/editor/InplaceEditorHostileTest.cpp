@@ -14,14 +14,6 @@
 namespace lectara::edittest {
 namespace {
 
-void UndoAll(TInplaceDoc& Doc) {
-  for (int i = 0; i < 100000 && Doc.F.Editor->UndoAction() != lmutNone; ++i) {
-    Doc.F.Editor->Undo();
-    test::PumpKeyMessages();
-  }
-  Doc.F.Editor->DestroyInplace();
-}
-
 // LECTARA_KEY_FLOOD=1: 10,000 characters (about a minute under Wine, most of it the undo of
 // each typed word); 1,000 run with the tests.
 int32_t FloodLength() {
@@ -51,14 +43,10 @@ TEST(InplaceEditorHostile, TenThousandCharactersTypedInOneCell) {
   EXPECT_GT(doc.Table->GetCells(1, 0)->FHeight, 10 * height);
   ASSERT_EQ(doc.D().UndoList->Count(), 1);
   const std::string end = doc.F.Lmf();
-  UndoAll(doc);
+  doc.UndoAll();
   EXPECT_EQ(doc.F.Lmf(), start);
   EXPECT_EQ(doc.Table->GetCells(1, 0)->GetItemCount(), 1);
-  for (int i = 0; i < 100000 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
-    doc.F.Editor->Redo();
-    test::PumpKeyMessages();
-  }
-  doc.F.Editor->DestroyInplace();
+  doc.UndoAll(true);
   EXPECT_EQ(doc.F.Lmf(), end);
 }
 
@@ -79,7 +67,7 @@ TEST(InplaceEditorHostile, TabHeldAcrossAThousandCellsAppendsRows) {
   EXPECT_EQ(doc.Table->GetRowCount(), Cells / 10 + 1);
   EXPECT_TRUE(doc.Edits(Cells / 10, 0));
   doc.Table->CloseInplaceEditor(true);
-  UndoAll(doc);
+  doc.UndoAll();
   EXPECT_EQ(doc.Table->GetRowCount(), 1);
   EXPECT_EQ(doc.F.Lmf(), start);
 }
@@ -131,7 +119,7 @@ TEST(InplaceEditorHostile, SixteenNestedEditorsCloseWithTheOutermost) {
     EXPECT_NE(typed.find("deep"), std::string::npos);
     // One step of the document, nested record in record down to the typing.
     ASSERT_EQ(doc.D().UndoList->Count(), 1);
-    UndoAll(doc);
+    doc.UndoAll();
     EXPECT_EQ(doc.F.Lmf(), start);
   }
   EXPECT_EQ(test::LiveAllocations, live);

@@ -308,17 +308,9 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   ASSERT_EQ(outer->UndoList->GetGroup(0)->Count(), 1);
   EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
   // Undo opens the outer cell, then the inner one, and takes the typing back there.
-  for (int i = 0; i < 10 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
-    doc.F.Editor->Undo();
-    test::PumpKeyMessages();
-  }
-  doc.F.Editor->DestroyInplace();
+  doc.UndoAll();
   EXPECT_EQ(doc.F.Lmf(), start);
-  for (int i = 0; i < 10 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
-    doc.F.Editor->Redo();
-    test::PumpKeyMessages();
-  }
-  doc.F.Editor->DestroyInplace();
+  doc.UndoAll(true);
   EXPECT_EQ(doc.F.Lmf(), typed);
 }
 
@@ -450,17 +442,9 @@ TEST(InplaceEditor, RowsAndColumnsChangedAroundTheEditedCell) {
     EXPECT_EQ(doc.CellText(r, c), L"zz" + before);
     doc.Table->CloseInplaceEditor(true);
     const std::string end = doc.F.Lmf();
-    for (int i = 0; i < 40 && doc.F.Editor->UndoAction() != lmutNone; ++i) {
-      doc.F.Editor->Undo();
-      test::PumpKeyMessages();
-    }
-    doc.F.Editor->DestroyInplace();
+    doc.UndoAll();
     EXPECT_EQ(doc.F.Lmf(), start);
-    for (int i = 0; i < 40 && doc.F.Editor->RedoAction() != lmutNone; ++i) {
-      doc.F.Editor->Redo();
-      test::PumpKeyMessages();
-    }
-    doc.F.Editor->DestroyInplace();
+    doc.UndoAll(true);
     EXPECT_EQ(doc.F.Lmf(), end);
   }
 }
