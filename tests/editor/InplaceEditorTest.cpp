@@ -149,6 +149,13 @@ TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
   EXPECT_EQ(doc.Editor(), nullptr);
   EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
   EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
+  // Up in row 0 leaves the same way, from any column.
+  doc.Click(0, 2);
+  ASSERT_TRUE(doc.Edits(0, 2));
+  doc.Key(VK_UP);
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
 }
 
 // Shift and an arrow that leaves the cell turn the editing into a selection of cells from that
@@ -187,6 +194,14 @@ TEST(InplaceEditor, ShiftArrowsLeavingTheCellSelectCells) {
   doc.Key(VK_UP, {.Shift = true});
   EXPECT_EQ(doc.Editor(), nullptr);
   EXPECT_EQ(selection(), "0,1 2x1");
+  // Shift+Up in row 0 cannot grow the selection: the one cell stays selected, no editor back.
+  doc.Click(0, 2);
+  ASSERT_TRUE(doc.Edits(0, 2));
+  doc.Key(VK_HOME);
+  doc.Key(VK_UP, {.Shift = true});
+  test::PumpKeyMessages();
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(selection(), "0,2 1x1");
   EXPECT_EQ(doc.F.Lmf(), start);
 }
 

@@ -562,7 +562,8 @@ void ExpectLaidOutAsLoaded(TEditFixture& F, const std::string& Where) {
 
 // Scripts of table edits (with typing and text between them) on tables with merged cells, a
 // nested table and a picture in cells: undoing every group gives each earlier document and the
-// start's very row and cell objects back, redoing every group the end.
+// start's very row and cell objects back, redoing every group the end, and undo and redo
+// interleaved keep both.
 void RunTableScript(uint32_t Seed) {
   TEditFixture f;
   f.BuildTables();
@@ -599,6 +600,20 @@ void RunTableScript(uint32_t Seed) {
   }
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
   ExpectLaidOutAsLoaded(f, "redo all\n" + trace);
+  // Undo and redo interleaved at random: at the bottom of the lists the start, at the top the
+  // end.
+  TRandom rnd(Seed * 7919u + 3u);
+  for (int i = 0; i < 30 && !f.Failed; ++i) {
+    const bool canUndo = UndoCount(*f.Editor) > 0, canRedo = UndoCount(*f.Editor, true) > 0;
+    if (!canUndo && !canRedo) break;
+    UndoStep(f, canRedo && (!canUndo || rnd.Chance(50)));
+    if (UndoCount(*f.Editor) == 0) {
+      ASSERT_EQ(f.Lmf(), script.States.front()) << "interleaved, at the bottom\n" << trace;
+    }
+    if (UndoCount(*f.Editor, true) == 0) {
+      ASSERT_EQ(f.Lmf(), end) << "interleaved, at the top\n" << trace;
+    }
+  }
 }
 
 TEST(TableEdit, ScriptsOnTablesUndoAllToTheStartAndRedoAllToTheEnd) {
