@@ -53,6 +53,39 @@ bool IsImageListType(TLMListType t) { return t == lmlstImageList || t == lmlstIm
 // The format string with the arguments, or the format string itself when the formatting
 // routine rejects it: one damaged level must not stop renumbering a whole document.
 std::wstring FormatOrAsIs(const std::wstring& format, const std::vector<std::wstring>& args) {
+  // Level formats are mostly text and strings put in ("%0:s."), which are put together here:
+  // a renumbering makes thousands of them. Any other directive goes to the formatting routine.
+  std::wstring out;
+  size_t next = 0;
+  bool plain = true;
+  for (size_t i = 0; i < format.size() && plain; ++i) {
+    const wchar_t c = format[i];
+    if (c != L'%') {
+      out += c;
+      continue;
+    }
+    size_t j = i + 1;
+    if (j < format.size() && format[j] == L'%') {
+      out += c;
+      i = j;
+      continue;
+    }
+    size_t index = next;
+    if (j < format.size() && format[j] >= L'0' && format[j] <= L'9') {
+      index = 0;
+      for (; j < format.size() && format[j] >= L'0' && format[j] <= L'9' && index <= args.size(); ++j)
+        index = index * 10 + static_cast<size_t>(format[j] - L'0');
+      plain = j < format.size() && format[j] == L':';
+      ++j;
+    }
+    plain = plain && j < format.size() && (format[j] | 0x20) == L's' && index < args.size();
+    if (plain) {
+      out += args[index];
+      next = index + 1;
+      i = j;
+    }
+  }
+  if (plain) return out;
   std::vector<TVarRec> recs;
   recs.reserve(args.size());
   for (const std::wstring& a : args) recs.emplace_back(a);
