@@ -35,6 +35,15 @@ struct TListed {
 constexpr int32_t MaxProbe = 256;
 constexpr int32_t MaxMisses = 16;
 
+// Item's number among Data's items from From on, read from its draw item; -1 when the layout
+// does not place it there (not laid out, or an item of another document).
+int32_t LaidOutItemNo(TCustomLMFormattedData& Data, int32_t From, const TCustomLMItemInfo* Item) {
+  const int32_t di = Item->DrawItemNo;
+  if (di < 0 || di >= Data.DrawItems->Count()) return -1;
+  const int32_t n = Data.DrawItems->Get(di)->ItemNo;
+  return n >= From && n < Data.GetItemCount() && Data.GetItem(n) == Item ? n : -1;
+}
+
 // The entries of List (the tree's markers or sequences, in document order) that are items of
 // Data from First to Last, in order, found from the list rather than by walking the range:
 // after a renumbering most of the range is text, and the list names the few items that carry
@@ -58,15 +67,10 @@ bool FindListed(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, i
   --pos;
   const int32_t index = first->GetIndexInList(List);
   if (index < 0) return false;
-  const int32_t count = Data.GetItemCount(), drawCount = Data.DrawItems->Count();
   int32_t misses = 0;
   for (int32_t k = index; k < List->Count(); ++k) {
     TEntry* entry = List->Item(k);
-    int32_t n = -1;
-    if (const int32_t di = entry->DrawItemNo; di >= 0 && di < drawCount) {
-      n = Data.DrawItems->Get(di)->ItemNo;
-      if (n < 0 || n >= count || Data.GetItem(n) != entry) n = -1;
-    }
+    int32_t n = LaidOutItemNo(Data, 0, entry);
     if (n > Last) break;
     if (n >= 0 && n < pos) return false;  // not in document order
     if (n < 0) {
@@ -163,6 +167,13 @@ bool MeasuresOtherwise(TCustomLMFormattedData& Data, int32_t ItemNo, TLMMarkerIt
 }
 
 }  // namespace
+
+int32_t FindLaidOutItemOrHolder(TCustomLMFormattedData& Data, int32_t From,
+                                TCustomLMItemInfo* Item) {
+  if (!Item) return -1;
+  const int32_t n = LaidOutItemNo(Data, std::max(From, 0), Item);
+  return n >= 0 ? n : Data.FindItemOrHolder(From, Item);
+}
 
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
   const int32_t count = Data.GetItemCount();
