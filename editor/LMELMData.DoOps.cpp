@@ -787,10 +787,16 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool From
     r.ItemNo = ItemNo;
     r.WasBR = item->GetBR();
   });
-  const int32_t w1 = CalculateMinItemWidthPlusEx(ItemNo);
+  // The lines from the item down to its paragraph's end join the paragraph before or leave
+  // it, and take its first item's indents (a list level's, the paragraph style's) or their
+  // own: measured as for parting lines, from the item before.
   const int32_t endBefore = GetParaEndItemNo(ItemNo);
+  const int32_t widthFrom = ItemNo > 0 ? ItemNo - 1 : ItemNo;
+  const int32_t w1 = CalculateParaSectionsMinWidthDef(widthFrom, endBefore);
   item->SetBR(BR);
-  FullReformat = WidthRule(w1, CalculateMinItemWidthPlusEx(ItemNo), DocumentWidth);
+  FullReformat =
+      WidthRule(w1, CalculateParaSectionsMinWidthDef(widthFrom, endBefore), DocumentWidth);
+  if (record) record->FR = FullReformat;
   // The lines after the item, down to the end of the paragraph it starts, change paragraph
   // (and with it alignment and spacing) either way: undo lays them all out again.
   if (record) record->LastAffectedItemNo = std::max(endBefore, GetParaEndItemNo(ItemNo));

@@ -247,8 +247,7 @@ void TLMUndoNewLineInfo::Undo(TCustomLMFormattedData* LMData) {
 }
 
 void TLMUndoBRInfo::Undo(TCustomLMFormattedData* LMData) {
-  bool dropped = false;
-  EditDataOf(LMData).Do_BR(ItemNo, WasBR, dropped, true);
+  EditDataOf(LMData).Do_BR(ItemNo, WasBR, FR, true);
 }
 
 void TLMUndoPageBreakInfo::Undo(TCustomLMFormattedData* LMData) {

@@ -227,6 +227,10 @@ class TLMUndoNewLineInfo : public TLMUndoItemNoInfo {
 class TLMUndoBRInfo : public TLMUndoItemNoInfo {
  public:
   bool WasBR = false;
+  // Whether the line break set or taken off (by the undo, once undone) may have changed the
+  // document's width.
+  bool FR = false;
+  bool RequiresFullReformat2(TCustomLMFormattedData*) override { return FR; }
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

@@ -388,6 +388,21 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          SwapParaStylesZeroAndOne(d);
        }},
        true, UnicodeTextInACell},
+      // A paragraph of a picture wider than the window after the list paragraph, then a line
+      // break joining it to the list paragraph, whose level indents it: the document grows by
+      // the indent, and undoing the line break must narrow it again (seed 528).
+      {"a picture wider than the window joined to a list paragraph by a line break",
+       {[](TLMEditLMData& d, int32_t) {
+          bool full = false;
+          TLMRawByteString name = "wide";
+          auto* picture = new TLMGraphicItemInfo(
+              &d, std::unique_ptr<TGraphic>(SmallPicture(400, 8)), lmvaBaseline);
+          d.Do_InsertItem(ItemNamed(d, "protected para"), name, picture, false, full);
+        },
+        [](TLMEditLMData& d, int32_t) {
+          bool full = false;
+          d.Do_BR(ItemNamed(d, "protected para") - 1, true, full);
+        }}},
       // Text styles swapped while a cell's editor holds the cell's items: the swap reaches
       // them there and its record counts them, so that its undo, made once the editor has
       // given them back to the cell, finds the same items (seed 366, where it ran past the
