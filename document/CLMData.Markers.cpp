@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/CLMData.Renumbering.h"
 
@@ -64,8 +66,18 @@ struct TDeferred {
   TCustomLMData* Data = nullptr;
   int32_t MarkersFrom = std::numeric_limits<int32_t>::max();
   int32_t SeqFrom = std::numeric_limits<int32_t>::max();
+  // The lists (list style numbers) of the markers that entered or left: only they count
+  // otherwise now, each list numbering apart from the others.
+  std::vector<int32_t> MarkerLists;
 };
 TDeferred Deferred;
+
+void NoteDeferred(const TLMMarkerItemInfo& Marker) {
+  std::vector<int32_t>& lists = Deferred.MarkerLists;
+  if (std::find(lists.begin(), lists.end(), Marker.ListNo) == lists.end())
+    lists.push_back(Marker.ListNo);
+}
+void NoteDeferred(const TLMSeqItemInfo&) {}
 
 // The first entry to renumber later for List, when renumbering it is put off; nullptr otherwise.
 int32_t* DeferredFrom(TLMMarkerList* List) {
@@ -85,6 +97,7 @@ void InsertIntoTreeList(TCustomLMData& data, TItem* item, TItemList* list, TFind
   const int32_t index = list->InsertAfter(item, prev);
   if (int32_t* from = DeferredFrom(list)) {
     *from = std::min(*from, index);
+    NoteDeferred(*item);
     return;
   }
   list->RecalcCounters(index, data.GetLMStyle(), false);
@@ -100,7 +113,10 @@ bool RemoveFromTreeList(TCustomLMData& data, TItem* item, TItemList* list, bool 
   if (index < 0) return false;
   int32_t* from = DeferredFrom(list);
   // Renumbering put off starts here at the latest: the entries after it moved up one.
-  if (from) *from = std::min(*from, index);
+  if (from) {
+    *from = std::min(*from, index);
+    NoteDeferred(*item);
+  }
   list->DeleteEntry(index);
   item->FCachedIndexInList = -1;
   if (list->Count() == 0) return true;
@@ -250,16 +266,19 @@ void TCustomLMData::RecalcMarker(int32_t AItemNo, bool AllowCreateList) {
 
 TLMDeferredRenumbering::TLMDeferredRenumbering(TCustomLMData& Data)
     : FData(&Data), FOwner(Deferred.Data == nullptr) {
-  if (FOwner) Deferred = TDeferred{&Data};
+  if (FOwner) {
+    Deferred = TDeferred{};
+    Deferred.Data = &Data;
+  }
 }
 
 TLMDeferredRenumbering::~TLMDeferredRenumbering() {
   if (!FOwner) return;
-  const TDeferred done = Deferred;
+  const TDeferred done = std::move(Deferred);
   Deferred = TDeferred{};
   try {
     if (TLMMarkerList* markers = FData->GetMarkers(false); markers && done.MarkersFrom < markers->Count())
-      markers->RecalcCounters(done.MarkersFrom, FData->GetLMStyle(), true);
+      markers->RecalcCounters(done.MarkersFrom, FData->GetLMStyle(), done.MarkerLists);
     if (TLMSeqList* seqs = FData->GetSeqList(false); seqs && done.SeqFrom < seqs->Count())
       seqs->RecalcCounters(done.SeqFrom, FData->GetLMStyle(), true);
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/CLMData.h"
@@ -52,6 +53,39 @@ bool IsImageListType(TLMListType t) { return t == lmlstImageList || t == lmlstIm
 // The format string with the arguments, or the format string itself when the formatting
 // routine rejects it: one damaged level must not stop renumbering a whole document.
 std::wstring FormatOrAsIs(const std::wstring& format, const std::vector<std::wstring>& args) {
+  // Level formats are mostly text and strings put in ("%0:s."), which are put together here:
+  // a renumbering makes thousands of them. Any other directive goes to the formatting routine.
+  std::wstring out;
+  size_t next = 0;
+  bool plain = true;
+  for (size_t i = 0; i < format.size() && plain; ++i) {
+    const wchar_t c = format[i];
+    if (c != L'%') {
+      out += c;
+      continue;
+    }
+    size_t j = i + 1;
+    if (j < format.size() && format[j] == L'%') {
+      out += c;
+      i = j;
+      continue;
+    }
+    size_t index = next;
+    if (j < format.size() && format[j] >= L'0' && format[j] <= L'9') {
+      index = 0;
+      for (; j < format.size() && format[j] >= L'0' && format[j] <= L'9' && index <= args.size(); ++j)
+        index = index * 10 + static_cast<size_t>(format[j] - L'0');
+      plain = j < format.size() && format[j] == L':';
+      ++j;
+    }
+    plain = plain && j < format.size() && (format[j] | 0x20) == L's' && index < args.size();
+    if (plain) {
+      out += args[index];
+      next = index + 1;
+      i = j;
+    }
+  }
+  if (plain) return out;
   std::vector<TVarRec> recs;
   recs.reserve(args.size());
   for (const std::wstring& a : args) recs.emplace_back(a);
@@ -290,12 +324,16 @@ std::wstring NumberedDisplayString(const TLMMarkerItemInfo& marker, const TLMLis
   return FormatOrAsIs(own.GetFormatString(), args);
 }
 
+// The text of a bullet level: its format string alone, without a number.
+std::wstring BulletDisplayString(const TLMListLevel& level) {
+  return FormatOrAsIs(level.GetFormatString(), std::vector<std::wstring>(BulletFormatArgCount));
+}
+
 std::wstring MarkerDisplayString(const TLMMarkerItemInfo& marker, const TLMStyle* LMStyle,
                                  TMarkerParentWalk& parents) {
   const TLMListLevel* own = marker.GetLevelInfo(LMStyle);
   if (!own) return {};
-  if (own->GetListType() == lmlstBullet)
-    return FormatOrAsIs(own->GetFormatString(), std::vector<std::wstring>(BulletFormatArgCount));
+  if (own->GetListType() == lmlstBullet) return BulletDisplayString(*own);
   if (!IsNumbered(own->GetListType())) return {};
   return NumberedDisplayString(marker, *own, LMStyle, parents);
 }
@@ -1081,31 +1119,74 @@ bool TLMMarkerList::FindParentMarker(int32_t Index, TLMMarkerItemInfo* Marker,
   return FindParentFrom(this, Index, *Marker, 0, ParentList, ParentIndex);
 }
 
-void TLMMarkerList::RecalcCounters(int32_t Index, const TLMStyle* LMStyle, bool ForAllLists) {
-  if (Index < 0 || Index >= Count()) return;
-  const int32_t current = Item(Index)->ListNo;
-  if (current < 0) return;
+namespace {
+
+// The display strings of one pass over a marker list: a bullet shows its level's text whatever
+// its place, so that text is made once per level (most markers of a document are bullets).
+class TPassDisplayStrings {
+ public:
+  explicit TPassDisplayStrings(const TLMStyle* LMStyle) : FStyle(LMStyle) {}
+  void Set(TLMMarkerItemInfo& m, TMarkerParentWalk& parents) {
+    const TLMListLevel* own = m.GetLevelInfo(FStyle);
+    if (!own || own->GetListType() != lmlstBullet) {
+      m.DisplayString = MarkerDisplayString(m, FStyle, parents);
+      return;
+    }
+    auto known = std::find_if(FBullets.begin(), FBullets.end(),
+                              [own](const auto& b) { return b.first == own; });
+    if (known == FBullets.end())
+      known = FBullets.insert(FBullets.end(), {own, BulletDisplayString(*own)});
+    if (m.DisplayString != known->second) m.DisplayString = known->second;
+  }
+
+ private:
+  const TLMStyle* FStyle;
+  std::vector<std::pair<const TLMListLevel*, std::wstring>> FBullets;
+};
+
+}  // namespace
+
+template <class TRenumbers>
+void TLMMarkerList::Renumber(int32_t Index, const TLMStyle* LMStyle, TRenumbers Renumbers) {
   TLMMarkerNumberingLog& numbering = Numbering();
   const TMarkerCounts& counts = numbering.Before(*this, Index);
+  TPassDisplayStrings texts(LMStyle);
   for (int32_t i = Index; i < Count(); ++i) {
     TLMMarkerItemInfo* m = Item(i);
-    if (ForAllLists || m->ListNo == current) {
+    if (Renumbers(m->ListNo)) {
       const TLMListLevel* level = m->Reset ? nullptr : m->GetLevelInfo(LMStyle);
       m->Counter = m->Reset ? m->StartFrom : level ? counts.CounterOf(*m, *level) : 0;
       TOpenParentWalk parents(counts.OpenOf(m->ListNo), this);
-      m->DisplayString = MarkerDisplayString(*m, LMStyle, parents);
+      texts.Set(*m, parents);
     }
     numbering.Push(m);
   }
 }
 
+void TLMMarkerList::RecalcCounters(int32_t Index, const TLMStyle* LMStyle, bool ForAllLists) {
+  if (Index < 0 || Index >= Count()) return;
+  const int32_t current = Item(Index)->ListNo;
+  if (current < 0) return;
+  Renumber(Index, LMStyle,
+           [ForAllLists, current](int32_t ListNo) { return ForAllLists || ListNo == current; });
+}
+
+void TLMMarkerList::RecalcCounters(int32_t Index, const TLMStyle* LMStyle,
+                                   const std::vector<int32_t>& Lists) {
+  if (Index < 0 || Index >= Count() || Lists.empty()) return;
+  Renumber(Index, LMStyle, [&Lists](int32_t ListNo) {
+    return std::find(Lists.begin(), Lists.end(), ListNo) != Lists.end();
+  });
+}
+
 void TLMMarkerList::RecalcDisplayStrings(const TLMStyle* LMStyle) {
   TLMMarkerNumberingLog& numbering = Numbering();
   const TMarkerCounts& counts = numbering.Before(*this, 0);
+  TPassDisplayStrings texts(LMStyle);
   for (int32_t i = 0; i < Count(); ++i) {
     TLMMarkerItemInfo* m = Item(i);
     TOpenParentWalk parents(counts.OpenOf(m->ListNo), this);
-    m->DisplayString = MarkerDisplayString(*m, LMStyle, parents);
+    texts.Set(*m, parents);
     numbering.Push(m);
   }
 }

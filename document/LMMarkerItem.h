@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/LMItem.MarkerLayout.h"
 #include "document/LMItem.Rect.h"
@@ -202,6 +203,9 @@ class TLMMarkerList : public TList {
                         int32_t& ParentIndex);
   // Renumbers from Index to the end: only the list of the marker at Index unless ForAllLists.
   void RecalcCounters(int32_t Index, const TLMStyle* LMStyle, bool ForAllLists);
+  // The same for the markers of the lists Lists names (list style numbers): the others count
+  // apart from them and keep their numbers.
+  void RecalcCounters(int32_t Index, const TLMStyle* LMStyle, const std::vector<int32_t>& Lists);
   void RecalcDisplayStrings(const TLMStyle* LMStyle);
 
   // The first Count markers (cut to the list): [Count × 17 + 8] 0 Count, then the records.
@@ -220,6 +224,9 @@ class TLMMarkerList : public TList {
 
  private:
   TLMMarkerNumberingLog& Numbering();
+  // Renumbers from Index the markers of the lists for which Renumbers(ListNo) holds.
+  template <class TRenumbers>
+  void Renumber(int32_t Index, const TLMStyle* LMStyle, TRenumbers Renumbers);
   std::unique_ptr<TLMMarkerNumberingLog> FNumbering;
 };
 

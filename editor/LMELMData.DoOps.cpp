@@ -225,7 +225,6 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
       const int32_t at = ItemNo + told - 1 - entered;
       TCustomLMItemInfo* item = GetItem(at);
       item->Inserted(this, at);
-      if (FromUndo) item->MovingFromUndoList(at, this);
       item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());
     }
   } catch (...) {
@@ -238,6 +237,17 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   // Listed among the tree's numbered items in the document's order: a marker or sequence item
   // finds the ones before it listed.
   for (int32_t at = ItemNo; at < ItemNo + entered; ++at) DoOnAddSpecialItem(at);
+  // Items put back by undo are told so once listed, in the document's order, as one item put
+  // back is: a marker lists itself then, and told from the last it found the markers before
+  // it not listed yet and went to the front of the list (numbering its list wrongly).
+  if (FromUndo && !failure) {
+    try {
+      for (int32_t at = ItemNo; at < ItemNo + entered; ++at)
+        GetItem(at)->MovingFromUndoList(at, this);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   // What entered belongs to the document and is recorded as entered (one owner for each item).
   sl.DeleteRange(0, entered);
   if (!failure) {

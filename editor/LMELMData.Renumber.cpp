@@ -72,14 +72,14 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   if (lists && markers) {
     const int32_t index = FindLastMarkerOfLists(LastMarkerIndex, ListNos);
     if (index >= 0) {
-      d = FindItemOrHolder(FirstItemNo + 1, markers->Item(index));
+      d = FindLaidOutItemOrHolder(*this, FirstItemNo + 1, markers->Item(index));
       outside = d < 0;
     }
   }
   if (!outside && names && seqs) {
     const int32_t index = FindLastSeqOfNames(LastSeqIndex, SeqNames);
     if (index >= 0) {
-      c = FindItemOrHolder(FirstItemNo + 1, seqs->Item(index));
+      c = FindLaidOutItemOrHolder(*this, FirstItemNo + 1, seqs->Item(index));
       outside = c < 0;
     }
   }

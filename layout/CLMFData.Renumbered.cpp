@@ -23,6 +23,79 @@ namespace {
 // stretch, as every paragraph between them would be.
 constexpr size_t MaxRuns = 64;
 
+// An entry of one of the tree's numbered lists and the item of the document it is.
+template <class TEntry>
+struct TListed {
+  int32_t ItemNo;
+  TEntry* Entry;
+};
+
+// Items at most looked at for the first listed one of a range, and entries at most searched
+// for among its items, before the range is walked item by item instead.
+constexpr int32_t MaxProbe = 256;
+constexpr int32_t MaxMisses = 16;
+
+// Item's number among Data's items from From on, read from its draw item; -1 when the layout
+// does not place it there (not laid out, or an item of another document).
+int32_t LaidOutItemNo(TCustomLMFormattedData& Data, int32_t From, const TCustomLMItemInfo* Item) {
+  const int32_t di = Item->DrawItemNo;
+  if (di < 0 || di >= Data.DrawItems->Count()) return -1;
+  const int32_t n = Data.DrawItems->Get(di)->ItemNo;
+  return n >= From && n < Data.GetItemCount() && Data.GetItem(n) == Item ? n : -1;
+}
+
+// The entries of List (the tree's markers or sequences, in document order) that are items of
+// Data from First to Last, in order, found from the list rather than by walking the range:
+// after a renumbering most of the range is text, and the list names the few items that carry
+// a number. An entry is found through its draw item where the layout placed it, else by
+// looking for it among the range's items. Entries in sub-documents (a table's cells) are not
+// Data's items and are passed over, as a walk over Data's items passes them over. False when
+// the entries cannot be told apart cheaply (no listed item near First, or many entries not
+// found): the caller walks the range then.
+template <class TEntry, class TEntryList, class TAsEntry>
+bool FindListed(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last,
+                TAsEntry AsEntry, std::vector<TListed<TEntry>>& Found) {
+  Found.clear();
+  if (!List || List->Count() == 0) return true;
+  TEntry* first = nullptr;
+  int32_t pos = First;
+  for (; pos <= Last && !first; ++pos) {
+    if (pos - First >= MaxProbe) return false;
+    first = AsEntry(Data.GetItem(pos));
+  }
+  if (!first) return true;
+  --pos;
+  const int32_t index = first->GetIndexInList(List);
+  if (index < 0) return false;
+  int32_t misses = 0;
+  for (int32_t k = index; k < List->Count(); ++k) {
+    TEntry* entry = List->Item(k);
+    int32_t n = LaidOutItemNo(Data, 0, entry);
+    if (n > Last) break;
+    if (n >= 0 && n < pos) return false;  // not in document order
+    if (n < 0) {
+      for (int32_t j = pos; j <= Last && n < 0; ++j)
+        if (Data.GetItem(j) == entry) n = j;
+      if (n < 0) {
+        if (++misses > MaxMisses) return false;
+        continue;
+      }
+    }
+    Found.push_back({n, entry});
+    pos = n;
+  }
+  return true;
+}
+
+// The same by walking every item of the range.
+template <class TEntry, class TAsEntry>
+void WalkListed(TCustomLMFormattedData& Data, int32_t First, int32_t Last, TAsEntry AsEntry,
+                std::vector<TListed<TEntry>>& Found) {
+  Found.clear();
+  for (int32_t i = First; i <= Last; ++i)
+    if (TEntry* entry = AsEntry(Data.GetItem(i))) Found.push_back({i, entry});
+}
+
 // A marker's measure by what it is a function of: the text, the level (its font, alignment
 // and gap) and the paragraph's direction, on the one format canvas.
 struct TMeasureKey {
@@ -44,8 +117,8 @@ struct TMeasureKeyHash {
 // is what a renumbering after an edit finds.
 class TMeasuredMarkers {
  public:
-  TMeasuredMarkers(TCustomLMFormattedData& Data, int32_t First, int32_t Last)
-      : FData(Data), FFirst(First), FLast(Last) {}
+  TMeasuredMarkers(TCustomLMFormattedData& Data, const std::vector<TListed<TLMMarkerItemInfo>>& Markers)
+      : FData(Data), FMarkers(Markers) {}
   const TLMMarkerMeasure* Find(const TMeasureKey& Key) {
     if (!FBuilt) Build();
     const auto found = FMeasures.find(Key);
@@ -55,13 +128,10 @@ class TMeasuredMarkers {
  private:
   void Build() {
     FBuilt = true;
-    for (int32_t i = FFirst; i <= FLast; ++i) {
-      TCustomLMItemInfo* item = FData.GetItem(i);
-      if (item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo) continue;
-      auto* marker = dynamic_cast<TLMMarkerItemInfo*>(item);
+    for (const auto& [i, marker] : FMarkers) {
       // Only markers laid out now, whose measures are the layout's own, and only those whose
       // text moved on (the texts of the others are seldom asked for).
-      if (!marker || !marker->FMeasured.Valid || marker->FMeasured.Text == marker->DisplayString ||
+      if (!marker->FMeasured.Valid || marker->FMeasured.Text == marker->DisplayString ||
           marker->DrawItemNo < 0 || marker->DrawItemNo >= FData.DrawItems->Count() ||
           FData.DrawItems->Get(marker->DrawItemNo)->ItemNo != i)
         continue;
@@ -70,7 +140,7 @@ class TMeasuredMarkers {
     }
   }
   TCustomLMFormattedData& FData;
-  int32_t FFirst, FLast;
+  const std::vector<TListed<TLMMarkerItemInfo>>& FMarkers;
   bool FBuilt = false;
   std::unordered_map<TMeasureKey, const TLMMarkerMeasure*, TMeasureKeyHash> FMeasures;
 };
@@ -98,6 +168,13 @@ bool MeasuresOtherwise(TCustomLMFormattedData& Data, int32_t ItemNo, TLMMarkerIt
 
 }  // namespace
 
+int32_t FindLaidOutItemOrHolder(TCustomLMFormattedData& Data, int32_t From,
+                                TCustomLMItemInfo* Item) {
+  if (!Item) return -1;
+  const int32_t n = LaidOutItemNo(Data, std::max(From, 0), Item);
+  return n >= 0 ? n : Data.FindItemOrHolder(From, Item);
+}
+
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
   const int32_t count = Data.GetItemCount();
   if (count == 0 || Data.DrawItems->Count() == 0) return;
@@ -114,26 +191,41 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
     const TLMScopeExit restore([&] { Data.RestoreTransform(*canvas, transform); });
     TLMScreenAndDevice sad;
     Data.GetSADForFormatting(*canvas, sad);
-    TMeasuredMarkers known(Data, First, Last);
-    for (int32_t i = First; i <= Last; ++i) {
-      TCustomLMItemInfo* item = Data.GetItem(i);
-      // Text items carry no number.
-      if (item->StyleNo >= 0) continue;
-      bool changed = false;
-      if (item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo) {
-        auto* marker = dynamic_cast<TLMMarkerItemInfo*>(item);
-        changed = !marker || MeasuresOtherwise(Data, i, *marker, *canvas, sad, known);
-      } else {
-        changed = dynamic_cast<TLMSeqItemInfo*>(item) != nullptr;
-      }
-      if (!changed) continue;
+    const auto asMarker = [](TCustomLMItemInfo* item) -> TLMMarkerItemInfo* {
+      // The kind first: most items are text, and a failed cast costs more than a compare.
+      return item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo
+                 ? dynamic_cast<TLMMarkerItemInfo*>(item)
+                 : nullptr;
+    };
+    const auto asSeq = [](TCustomLMItemInfo* item) -> TLMSeqItemInfo* {
+      return item->StyleNo < 0 && item->StyleNo != TLMMarkerItemInfo::MarkerStyleNo
+                 ? dynamic_cast<TLMSeqItemInfo*>(item)
+                 : nullptr;
+    };
+    std::vector<TListed<TLMMarkerItemInfo>> markers;
+    std::vector<TListed<TLMSeqItemInfo>> seqs;
+    if (!FindListed(Data, Data.GetMarkers(false), First, Last, asMarker, markers))
+      WalkListed(Data, First, Last, asMarker, markers);
+    if (!FindListed(Data, Data.GetSeqList(false), First, Last, asSeq, seqs))
+      WalkListed(Data, First, Last, asSeq, seqs);
+    // The items whose lines may change, in order: markers measuring otherwise and every
+    // numbered sequence item (its text is its number).
+    std::vector<int32_t> changed;
+    TMeasuredMarkers known(Data, markers);
+    for (const auto& [i, marker] : markers)
+      if (MeasuresOtherwise(Data, i, *marker, *canvas, sad, known)) changed.push_back(i);
+    if (!seqs.empty()) {
+      for (const auto& seq : seqs) changed.push_back(seq.ItemNo);
+      std::sort(changed.begin(), changed.end());
+    }
+    for (const int32_t i : changed) {
+      if (!runs.empty() && i <= runs.back().second) continue;
       int32_t s = i, e = i;
       Data.ExpandToParasNonHidden(i, i, s, e);
       if (!runs.empty() && s <= runs.back().second + 1)
         runs.back().second = std::max(runs.back().second, e);
       else
         runs.emplace_back(s, e);
-      i = std::max(i, e);
     }
   }
   if (runs.empty()) return;

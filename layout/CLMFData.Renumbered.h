@@ -9,6 +9,7 @@
 namespace lectara {
 
 class TCustomLMFormattedData;
+class TCustomLMItemInfo;
 
 // Lays out again the paragraphs of items First..Last (widened to whole paragraphs) that hold a
 // list marker measuring otherwise than when it was laid out (or shown without a draw item of
@@ -17,5 +18,10 @@ class TCustomLMFormattedData;
 // that layout's measure: the layout must be current but for the new numbers (no style, zoom or
 // canvas change since it was made).
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
+
+// The number of Item among Data's items from From on, or of the item holding it (a table whose
+// cell holds it); -1 when none. Found through Item's draw item where the layout placed it,
+// else by searching the items.
+int32_t FindLaidOutItemOrHolder(TCustomLMFormattedData& Data, int32_t From, TCustomLMItemInfo* Item);
 
 }  // namespace lectara

@@ -177,6 +177,33 @@ TEST_F(MarkerTest, RejectedFormatStringsAreShownAsTheyAre) {
   EXPECT_EQ(bullet->DisplayString, L"-%");
 }
 
+// The texts of level formats, put together without the formatting routine where they only put
+// strings in and through it otherwise: both ways give the routine's text (or the format as it
+// is when the routine rejects it).
+TEST_F(MarkerTest, LevelFormatsGiveTheFormattingRoutinesText) {
+  AddList({lmlstDecimal});
+  AddMarker(0, 0);
+  AddMarker(0, 0);
+  TLMMarkerItemInfo* third = AddMarker(0, 0);
+  const struct {
+    const wchar_t* Format;
+    const wchar_t* Text;
+  } rows[] = {
+      {L"%0:s.", L"3."},       {L"%s)", L"3)"},          {L"(%0:s%%)", L"(3%)"},
+      {L"%0:s-%s|", L"3-|"},   {L"%S.", L"3."},          {L"%1:s%0:s", L"3"},
+      {L"", L""},              {L"no number", L"no number"},
+      {L"%5s", L"    3"},      {L"%-3s|", L"3  |"},      {L"%.0s|", L"|"},
+      {L"%0:d", L"%0:d"},      {L"%", L"%"},             {L"%0:", L"%0:"},
+      {L"%0s", L"3"},          {L"x%99999999999:s", L"x%99999999999:s"},
+      {L"%999:s", L"%999:s"},
+  };
+  for (const auto& row : rows) {
+    Level(0, 0)->SetFormatString(row.Format);
+    Markers()->RecalcCounters(0, root.Style.get(), true);
+    EXPECT_EQ(third->DisplayString, row.Text) << "format " << testing::PrintToString(std::wstring(row.Format));
+  }
+}
+
 TEST_F(MarkerTest, AHugeLevelNumberDoesNotWalkEveryLevel) {
   AddList({lmlstDecimal});
   Level(0, 0)->SetFormatString(L"%0:s.%255:s");

@@ -2,6 +2,7 @@
 // paragraphs ("10." after "9."), which are laid out again although the edit did not touch them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -277,13 +278,12 @@ TEST(Renumber, AJoinBesideMarkersThatShowNothing) {
   }
 }
 
-// List paragraphs pasted into the middle of a list: every later marker takes its new number,
-// and the paragraphs whose numbers now measure otherwise are laid out as a full format lays
-// them out. Two lists of one format in fonts of different sizes alternate, some paragraphs run
+// Two lists of one format in fonts of different sizes alternate through 22 list paragraphs
+// (entry i of list i % 2: its marker is item 1 + 2i, its text item 2 + 2i), some paragraphs run
 // right to left, and the numbers cross from one digit to two, so a number one marker showed
-// before measures otherwise in another list's font or direction.
-TEST(Renumber, PastedListParagraphsRenumberTheRestAsAFullFormatWould) {
-  TEditFixture f(300);
+// before measures otherwise in another list's font or direction. A paragraph before the lists
+// (item 0) and one after them (item 45).
+void AddTwoInterleavedLists(TEditFixture& f) {
   TLMListInfos& lists = f.Style->GetListStyles();
   lists.Add()->GetLevels().Add()->SetListType(lmlstDecimal);
   for (int l = 0; l < 2; ++l) {
@@ -307,6 +307,32 @@ TEST(Renumber, PastedListParagraphsRenumberTheRestAsAFullFormatWould) {
   }
   d.AddNL(L"after the lists", 0, 0);
   f.Format();
+}
+
+// Each list counts its own markers from 1, in the order of the document; answers how many
+// markers each list has.
+std::array<int, 2> ExpectListsCountInOrder(TLMEditLMData& d, const std::string& Where) {
+  std::array<int, 2> counts{0, 0};
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    auto* marker = dynamic_cast<TLMMarkerItemInfo*>(d.GetItem(i));
+    if (!marker) continue;
+    if (marker->ListNo != 0 && marker->ListNo != 1) {
+      ADD_FAILURE() << Where << ": item " << i << " in list " << marker->ListNo;
+      continue;
+    }
+    EXPECT_EQ(marker->DisplayString, std::to_wstring(++counts[marker->ListNo]) + L".")
+        << Where << ": item " << i;
+  }
+  return counts;
+}
+
+// List paragraphs pasted into the middle of a list: every later marker takes its new number,
+// and the paragraphs whose numbers now measure otherwise are laid out as a full format lays
+// them out.
+TEST(Renumber, PastedListParagraphsRenumberTheRestAsAFullFormatWould) {
+  TEditFixture f(300);
+  AddTwoInterleavedLists(f);
+  TLMEditLMData& d = f.Data();
   const std::string start = f.Lmf();
   f.Editor->ClearUndo();
   // The first three list paragraphs, pasted inside the eighth's text: the first marker meets
@@ -318,23 +344,69 @@ TEST(Renumber, PastedListParagraphsRenumberTheRestAsAFullFormatWould) {
   d.SetCaretToItemPos(16, 3);
   slice.SetPosition(0);
   ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice));
-  // Each list counts its own markers from 1, in the order of the document.
-  int counts[2] = {0, 0}, markers = 0;
-  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-    auto* marker = dynamic_cast<TLMMarkerItemInfo*>(d.GetItem(i));
-    if (!marker) continue;
-    ++markers;
-    ASSERT_TRUE(marker->ListNo == 0 || marker->ListNo == 1);
-    EXPECT_EQ(marker->DisplayString, std::to_wstring(++counts[marker->ListNo]) + L".")
-        << "item " << i;
-  }
-  EXPECT_EQ(markers, 24);
+  const std::array<int, 2> counts = ExpectListsCountInOrder(d, "pasted");
   EXPECT_EQ(counts[0], 12);
   EXPECT_EQ(counts[1], 12);
   f.ExpectPartialEqualsFull("pasted");
   f.ExpectOneGroupUndoneAndRedone(start, "pasted");
   f.ExpectPartialEqualsFull("redone");
 }
+
+// A slice holding one marker, of list 0 (the end of entry 1, then entry 2), pasted where only
+// some lists go on after it; the paste may replace a selection whose markers leave.
+struct TOneListPasteRow {
+  const char* Name;
+  int32_t SelFirst, SelFirstOffs, SelLast, SelLastOffs;  // the selection replaced (-1: none)
+  int32_t Caret, CaretOffs;                              // the caret without a selection
+  int Markers0, Markers1;                                // each list's markers after the paste
+};
+
+class RenumberOneList : public ::testing::TestWithParam<TOneListPasteRow> {};
+
+TEST_P(RenumberOneList, TheListsNumberAsAFullRenumberingWould) {
+  const TOneListPasteRow& row = GetParam();
+  TEditFixture f(300);
+  AddTwoInterleavedLists(f);
+  TLMEditLMData& d = f.Data();
+  const std::string start = f.Lmf();
+  f.Editor->ClearUndo();
+  d.SetSelectionBounds(4, 1, 6, d.GetOffsAfterItem(6));
+  TMemoryStream slice;
+  ASSERT_TRUE(f.Editor->SaveLMFToStream(slice, true));
+  d.Deselect(nullptr, true);
+  if (row.SelFirst >= 0)
+    d.SetSelectionBounds(row.SelFirst, row.SelFirstOffs, row.SelLast, row.SelLastOffs);
+  else
+    d.SetCaretToItemPos(row.Caret, row.CaretOffs);
+  slice.SetPosition(0);
+  ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice));
+  const std::array<int, 2> counts = ExpectListsCountInOrder(d, "pasted");
+  EXPECT_EQ(counts[0], row.Markers0);
+  EXPECT_EQ(counts[1], row.Markers1);
+  f.ExpectPartialEqualsFull("pasted");
+  f.ExpectOneGroupUndoneAndRedone(start, "pasted");
+  ExpectListsCountInOrder(d, "redone");
+  f.ExpectPartialEqualsFull("redone");
+  d.Undo();
+  ExpectListsCountInOrder(d, "undone");
+  EXPECT_EQ(f.Lmf(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RenumberOneList,
+    ::testing::Values(
+        // Inside entry 7 (list 1): list 0 gains a marker, list 1's later markers interleave.
+        TOneListPasteRow{"IntoAnotherListsParagraph", -1, 0, 0, 0, 16, 3, 12, 11},
+        // Inside entry 8 (list 0): list 0's later markers move on.
+        TOneListPasteRow{"IntoItsOwnList", -1, 0, 0, 0, 18, 2, 12, 11},
+        // After the lists: the marker continues list 0, nothing of either list follows.
+        TOneListPasteRow{"AfterBothLists", -1, 0, 0, 0, 45, 3, 12, 11},
+        // Inside entry 21 (list 1, the last): no marker of list 0 follows, one of list 1 does.
+        TOneListPasteRow{"AfterItsListsLastMarker", -1, 0, 0, 0, 44, 2, 12, 11},
+        // Over the end of entry 3 to the middle of entry 5: a marker of each list leaves
+        // (entries 4 and 5), one of list 0 comes.
+        TOneListPasteRow{"OverMarkersOfBothLists", 8, 2, 12, 2, 0, 0, 11, 10}),
+    [](const ::testing::TestParamInfo<TOneListPasteRow>& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace lectara::edittest
