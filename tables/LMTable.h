@@ -677,10 +677,12 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TLMStyleLength GetCellHPadding() const { return FCellHPadding; }
   void SetCellHPadding(TLMStyleLength v) {
     ChangeIntProperty("CellHPadding", FCellHPadding, v, true, true);
+    UpdateInplacePaddings();
   }
   TLMStyleLength GetCellVPadding() const { return FCellVPadding; }
   void SetCellVPadding(TLMStyleLength v) {
     ChangeIntProperty("CellVPadding", FCellVPadding, v, true, true);
+    UpdateInplacePaddings();
   }
   // The mean of the two paddings, halves to the even neighbour.
   TLMStyleLength GetCellPadding() const;

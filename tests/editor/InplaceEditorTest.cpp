@@ -410,6 +410,31 @@ TEST(InplaceEditor, TheEditorDrawsTheGridLinesItCovers) {
   }
 }
 
+// The table's paddings changed while a cell is edited: the editor's margins follow at once.
+TEST(InplaceEditor, PaddingsChangedWhileACellIsEditedMoveTheEditorsMargins) {
+  TInplaceDoc doc;
+  doc.Click(1, 1);
+  ASSERT_TRUE(doc.Edits(1, 1));
+  doc.Table->SetCellHPadding(12);
+  doc.Table->SetCellVPadding(7);
+  doc.F.Editor->Change();
+  doc.F.Format();
+  ASSERT_TRUE(doc.Edits(1, 1));
+  const auto margins = [&] {
+    TLMTableInplaceEdit& e = *doc.Editor();
+    return std::vector<int32_t>{e.GetLeftMargin(), e.GetRightMargin(), e.GetTopMargin(),
+                                e.GetBottomMargin()};
+  };
+  const std::vector<int32_t> live = margins();
+  EXPECT_GT(live[0], live[2]);
+  // As an editor opened with the new paddings has them.
+  doc.Table->CloseInplaceEditor(true);
+  doc.F.Format();
+  doc.Click(1, 1);
+  ASSERT_TRUE(doc.Edits(1, 1));
+  EXPECT_EQ(live, margins());
+}
+
 // Rows or columns inserted or deleted while a cell is edited: an insertion closes the editor
 // (the cell it stands over moves), a deletion opens it again on the cell that moved or took
 // the deleted one's place; typing there is the right cell's, and undo gives the start back.
