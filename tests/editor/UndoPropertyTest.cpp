@@ -417,6 +417,12 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          map.Put(1, 0);
          d.Do_ChangeAllTextStyles(&map, &d, d.GetUndoList(), nullptr);
        }}},
+      // The button made wider than the window, then the left margin changed: the document
+      // keeps its width, the text's width (the window less the margins) does not, and undoing
+      // the margin must lay every line out to the text's old width again (seed 670).
+      {"the left margin changed in a document wider than its window",
+       {[](TLMEditLMData& d, int32_t) { d.Do_Resize(d.GetItemCount() - 1, 400, 24, false); },
+        [](TLMEditLMData& d, int32_t) { d.Do_SetIntProperty(lmipLeftMargin, 0); }}},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
