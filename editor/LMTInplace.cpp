@@ -175,6 +175,35 @@ TLMTableInplaceEdit::~TLMTableInplaceEdit() {
   FCell = nullptr;
 }
 
+void TLMTableInplaceEdit::Paint() {
+  TLumetraEdit::Paint();
+  TLMStyle* style = GetStyle();
+  TCustomLMData* root = FLMData ? FLMData->GetAbsoluteRootData() : nullptr;
+  if (!FTable || !FCell || !style || !root || FTable->GetCellBorderWidth() != 0 ||
+      !root->GetOptions().Contains(lmoShowGridLines))
+    return;
+  const bool readOnly = GetReadOnly();
+  const TPenStyle penStyle = readOnly ? style->GetGridReadOnlyStyle() : style->GetGridStyle();
+  const TColor color = readOnly ? style->GetGridReadOnlyColor() : style->GetGridColor();
+  if (penStyle == TPenStyle::psClear || color == clNone) return;
+  TCanvas& canvas = GetCanvas();
+  TLMGraphicInterface& gi = style->GetGraphicInterface();
+  canvas.GetPen().SetWidth(1);
+  canvas.GetPen().SetStyle(penStyle);
+  canvas.GetPen().SetColor(color);
+  canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+  const int32_t w = GetClientWidth(), h = GetClientHeight();
+  if (GetHeight() >= FCell->FHeight) {
+    gi.Rectangle(canvas, 0, 0, w, h);
+  } else {
+    // Moved down by the cell's alignment: the cell's top edge lies above the editor.
+    gi.Line(canvas, 0, 0, 0, h);
+    gi.Line(canvas, w - 1, 0, w - 1, h);
+    gi.Line(canvas, 0, h - 1, w, h - 1);
+  }
+  canvas.GetPen().SetStyle(TPenStyle::psSolid);
+}
+
 TCustomLumetraEdit* TLMTableInplaceEdit::OwnerEditor() const {
   auto* owner = dynamic_cast<TLMEditLMData*>(FLMData);
   return owner ? owner->Editor() : nullptr;

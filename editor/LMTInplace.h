@@ -111,6 +111,8 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void ScrollToVPos(int32_t Value, bool Redraw) override;
   void SetHScrollPos(int32_t) override {}
+  // The grid lines of a table without cell borders, which the editor covers.
+  void Paint() override;
 
  private:
   void GoToCell(TLMCellDirection Direction);

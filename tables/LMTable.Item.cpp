@@ -1,5 +1,6 @@
 // The table item: published properties, construction, setters, background, styles in cells,
 // unit conversion, the formatting stream and the start-up registration.
+#include <algorithm>
 #include <cmath>
 
 #include "document/LMItem.h"
@@ -579,6 +580,9 @@ void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
   // Checked before anything changes: a refusal leaves no group behind either.
   FRows->CheckInsertRows(Index, Count, CopyIndex);
   if (Count == 0) return;
+  // The cell an open editor stands over may move: typed on, its steps would name the wrong
+  // cell.
+  CloseInplaceEditor(true);
   InTableUndoGroup(lmutTableInsertRows, [&] { FRows->InsertRows(Index, Count, CopyIndex, true); });
   if (Select) SelectRows(Index, Count);
   SetBackLiveSpelling();
@@ -589,6 +593,7 @@ void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
 void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
   FRows->CheckInsertCols(Index, Count, CopyIndex);
   if (Count == 0) return;
+  CloseInplaceEditor(true);
   InTableUndoGroup(lmutTableInsertCols, [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });
   if (Select) SelectCols(Index, Count);
   SetBackLiveSpelling();
@@ -599,9 +604,14 @@ void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyInde
 void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
   if (FRows->Empty()) return;
   FRows->CheckDeleteRows(Index, Count);
+  int32_t er = -1, ec = -1;
+  GetEditedCell(er, ec);
+  if (er >= 0 && int64_t{er} >= int64_t{Index} + Count) er -= Count;
+  CloseInplaceEditor(true);
   // The selection names slots that go or move; the chosen cell may go.
   Deselect();
   InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
+  ReopenInplaceEditor(er, ec);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
   GridChanged();
@@ -610,11 +620,23 @@ void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHei
 void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
   if (FRows->Empty()) return;
   FRows->CheckDeleteCols(Index, Count);
+  int32_t er = -1, ec = -1;
+  GetEditedCell(er, ec);
+  if (ec >= 0 && int64_t{ec} >= int64_t{Index} + Count) ec -= Count;
+  CloseInplaceEditor(true);
   Deselect();
   InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
+  ReopenInplaceEditor(er, ec);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
   GridChanged();
+}
+
+void TLMTableItemInfo::ReopenInplaceEditor(int32_t Row, int32_t Col) {
+  if (Row < 0 || Col < 0 || FRows->Empty() || !FOptions.Contains(lmtoEditing)) return;
+  int32_t r = std::min(Row, GetRowCount() - 1), c = std::min(Col, GetColCount() - 1);
+  if (!FRows->GetMainCell(r, c, r, c)) return;
+  CreateInplace(-1, r, c, TLMInplaceOpening{.CaretAtStart = true}, false);
 }
 
 void TLMTableItemInfo::DeleteEmptyRows() {

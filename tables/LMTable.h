@@ -808,6 +808,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // A nested table first opens the editor of the cell holding it.
   void EditCellEx(int32_t Row, int32_t Col, bool Unquestioning);
   void CloseInplaceEditor(bool UnassignChosen);
+  // After a deletion: the editor that was open goes on at (Row, Col), moved into the grid
+  // left (-1: none was open).
+  void ReopenInplaceEditor(int32_t Row, int32_t Col);
   bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
   // Table coordinates of the owning document, pixels.
   void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);

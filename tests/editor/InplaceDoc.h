@@ -78,6 +78,19 @@ struct TInplaceDoc {
     test::PressKey(Editor()->GetHandle(), Vk, Mods);
     test::PumpKeyMessages();
   }
+  // Every step undone (Redo: redone) as Ctrl+Z takes them, a cell's steps in its editor
+  // opened again for them; the editor closed afterwards.
+  void UndoAll(bool Redo = false) {
+    TLumetraEdit& e = *F.Editor;
+    for (int i = 0; i < 100000 && (Redo ? e.RedoAction() : e.UndoAction()) != lmutNone; ++i) {
+      if (Redo)
+        e.Redo();
+      else
+        e.Undo();
+      test::PumpKeyMessages();
+    }
+    e.DestroyInplace();
+  }
   // The text a cell shows (from its editor while one edits it).
   std::wstring CellText(int32_t Row, int32_t Col) {
     TCustomLMData* data = Table->GetCells(Row, Col)->GetLMData();

@@ -4,9 +4,11 @@
 // the cell; the owner's read-only mode stays the owner's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
 #include "tables/LMTable.Undo.h"
 
@@ -147,6 +149,13 @@ TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
   EXPECT_EQ(doc.Editor(), nullptr);
   EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
   EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
+  // Up in row 0 leaves the same way, from any column.
+  doc.Click(0, 2);
+  ASSERT_TRUE(doc.Edits(0, 2));
+  doc.Key(VK_UP);
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
 }
 
 // Shift and an arrow that leaves the cell turn the editing into a selection of cells from that
@@ -185,6 +194,14 @@ TEST(InplaceEditor, ShiftArrowsLeavingTheCellSelectCells) {
   doc.Key(VK_UP, {.Shift = true});
   EXPECT_EQ(doc.Editor(), nullptr);
   EXPECT_EQ(selection(), "0,1 2x1");
+  // Shift+Up in row 0 cannot grow the selection: the one cell stays selected, no editor back.
+  doc.Click(0, 2);
+  ASSERT_TRUE(doc.Edits(0, 2));
+  doc.Key(VK_HOME);
+  doc.Key(VK_UP, {.Shift = true});
+  test::PumpKeyMessages();
+  EXPECT_EQ(doc.Editor(), nullptr);
+  EXPECT_EQ(selection(), "0,2 1x1");
   EXPECT_EQ(doc.F.Lmf(), start);
 }
 
@@ -305,6 +322,11 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   ASSERT_EQ(outer->UndoList->Count(), 1);
   ASSERT_EQ(outer->UndoList->GetGroup(0)->Count(), 1);
   EXPECT_NE(dynamic_cast<TLMUndoCellModify*>(outer->UndoList->GetGroup(0)->GetInfo(0)), nullptr);
+  // Undo opens the outer cell, then the inner one, and takes the typing back there.
+  doc.UndoAll();
+  EXPECT_EQ(doc.F.Lmf(), start);
+  doc.UndoAll(true);
+  EXPECT_EQ(doc.F.Lmf(), typed);
 }
 
 // A table deleted while one of its cells is edited: the editor closes with it, and undo
@@ -330,6 +352,116 @@ TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
   }
   doc.F.Editor->DestroyInplace();
   EXPECT_EQ(doc.F.Lmf(), start);
+}
+
+// The editor covers the cell's grid lines when the table has no cell borders: it draws them
+// itself, in the read-only pen when the owner is read-only, and not at all with a border, a
+// clear pen or without the option.
+TEST(InplaceEditor, TheEditorDrawsTheGridLinesItCovers) {
+  struct TCase {
+    const char* Name;
+    int32_t BorderWidth;
+    bool Option, ReadOnly;
+    TPenStyle Pen;
+    uint32_t Line;  // the pixel on the editor's edges (0x00RRGGBB); 0: not a grid colour
+  };
+  const TCase cases[] = {
+      {"grid lines", 0, true, false, TPenStyle::psSolid, 0xFF0000},
+      {"read-only", 0, true, true, TPenStyle::psSolid, 0x00FF00},
+      {"cell borders", 1, true, false, TPenStyle::psSolid, 0},
+      {"no option", 0, false, false, TPenStyle::psSolid, 0},
+      {"clear pen", 0, true, false, TPenStyle::psClear, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc;
+    doc.F.Style->SetGridStyle(k.Pen);
+    doc.F.Style->SetGridReadOnlyStyle(k.Pen);
+    doc.F.Style->SetGridColor(0x0000FF);
+    doc.F.Style->SetGridReadOnlyColor(0x00FF00);
+    TLMOptions options = doc.F.Editor->GetOptions();
+    if (k.Option)
+      options.Include(lmoShowGridLines);
+    else
+      options.Exclude(lmoShowGridLines);
+    doc.F.Editor->SetOptions(options);
+    doc.Table->SetCellBorderWidth(k.BorderWidth);
+    doc.D().UndoList->Clear();
+    doc.F.Format();
+    doc.Click(1, 1);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    doc.F.Editor->SetReadOnly(k.ReadOnly);
+    HWND window = doc.Editor()->GetHandle();
+    const int w = doc.Editor()->GetClientWidth(), h = doc.Editor()->GetClientHeight();
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> shown = Shown(window, w, h);
+    const auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    for (const auto& [x, y] : {std::pair{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}}) {
+      if (k.Line) {
+        EXPECT_EQ(at(x, y), k.Line) << x << "," << y;
+      } else {
+        EXPECT_NE(at(x, y), 0xFF0000u) << x << "," << y;
+        EXPECT_NE(at(x, y), 0x00FF00u) << x << "," << y;
+      }
+    }
+    // Inside, the cell's own background.
+    EXPECT_NE(at(w / 2, h / 2), 0xFF0000u);
+  }
+}
+
+// Rows or columns inserted or deleted while a cell is edited: an insertion closes the editor
+// (the cell it stands over moves), a deletion opens it again on the cell that moved or took
+// the deleted one's place; typing there is the right cell's, and undo gives the start back.
+TEST(InplaceEditor, RowsAndColumnsChangedAroundTheEditedCell) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Change;
+    int32_t Row, Col;  // where the editor is afterwards; -1: closed
+  };
+  const TCase cases[] = {
+      {"a row inserted above", [](TLMTableItemInfo& t) { t.InsertRows(0, 1, -1); }, -1, -1},
+      {"a column inserted left", [](TLMTableItemInfo& t) { t.InsertCols(0, 1, 0); }, -1, -1},
+      {"a row inserted below", [](TLMTableItemInfo& t) { t.InsertRows(4, 1, -1); }, -1, -1},
+      {"the row above deleted", [](TLMTableItemInfo& t) { t.DeleteRows(0, 1, true); }, 1, 1},
+      {"its own row deleted", [](TLMTableItemInfo& t) { t.DeleteRows(2, 1, true); }, 2, 1},
+      {"its row and the last deleted", [](TLMTableItemInfo& t) { t.DeleteRows(2, 2, true); }, 1,
+       1},
+      {"the column left deleted", [](TLMTableItemInfo& t) { t.DeleteCols(0, 1, true); }, 2, 0},
+      {"its own column deleted", [](TLMTableItemInfo& t) { t.DeleteCols(1, 2, true); }, 2, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc(4, 3);
+    const std::string start = doc.F.Lmf();
+    doc.Click(2, 1);
+    doc.Type(L"typed");
+    ASSERT_TRUE(doc.Edits(2, 1));
+    k.Change(*doc.Table);
+    test::PumpKeyMessages();
+    if (k.Row < 0) {
+      EXPECT_EQ(doc.Editor(), nullptr);
+      doc.D().Change();
+      doc.F.Format();
+      doc.Click(3, 1);
+    } else {
+      EXPECT_TRUE(doc.Edits(k.Row, k.Col));
+    }
+    ASSERT_NE(doc.Editor(), nullptr);
+    int32_t r = -1, c = -1;
+    doc.Table->GetEditedCell(r, c);
+    // The editor stands over the cell it names, and typing goes there.
+    const std::wstring before = doc.CellText(r, c);
+    doc.Key(VK_HOME);
+    doc.Type(L"zz");
+    EXPECT_EQ(doc.CellText(r, c), L"zz" + before);
+    doc.Table->CloseInplaceEditor(true);
+    const std::string end = doc.F.Lmf();
+    doc.UndoAll();
+    EXPECT_EQ(doc.F.Lmf(), start);
+    doc.UndoAll(true);
+    EXPECT_EQ(doc.F.Lmf(), end);
+  }
 }
 
 // The temporal editor of a table: hidden, a child of the editor showing the table, its

@@ -447,6 +447,71 @@ TEST(TableEdit, SettersThatChangeNothingRecordNothing) {
   EXPECT_EQ(loose.GetCells(1, 1)->GetCellColor(), 0x00123456);
 }
 
+TEST(TableEdit, GetCellToWalksOverMergedCellsAndRowEnds) {
+  // The 3 x 4 grid "1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|".
+  struct TCase {
+    int32_t Row, Col;
+    TLMCellDirection Dir;
+    int32_t NewRow, NewCol;  // -1: none
+  };
+  const TCase cases[] = {
+      {0, 3, lmcdRight, 1, 0},       // past a row's end into the next row
+      {1, 1, lmcdRight, 1, 3},       // from a merged cell past its span
+      {1, 2, lmcdRight, 1, 3},       // from a covered slot: its cell's span
+      {2, 3, lmcdRight, -1, -1},     // the table's last cell
+      {0, 0, lmcdLeft, -1, -1},      // the table's first cell
+      {1, 0, lmcdLeft, 0, 3},        // past a row's start into the row above
+      {1, 3, lmcdLeft, 1, 1},        // onto the merged cell
+      {0, 2, lmcdUp, -1, -1},
+      {0, 2, lmcdDown, 1, 1},        // into a covered slot: the cell covering it
+      {1, 2, lmcdDown, 2, 2},        // from a covered slot: below that slot
+      {2, 0, lmcdDown, -1, -1},
+      {1, 1, lmcdNext, 1, 3},
+      {1, 3, lmcdPrev, 1, 1},
+      {0, 0, lmcdPrev, -1, -1},
+      {2, 3, lmcdNext, -1, -1},      // no row appended without CanAddRow
+      {0, 0, lmcdDocTop, -1, -1},
+      {-1, 0, lmcdRight, -1, -1},
+      {3, 0, lmcdUp, -1, -1},
+      {0, 4, lmcdLeft, -1, -1},
+      {INT_MAX, INT_MAX, lmcdNext, -1, -1},
+  };
+  TTableDoc t;
+  const std::string start = t.F.Lmf();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::to_string(k.Row) + "," + std::to_string(k.Col) + " dir " +
+                 std::to_string(static_cast<int>(k.Dir)));
+    int32_t r = -7, c = -7;
+    const bool found = t.Table->GetCellTo(k.Row, k.Col, k.Dir, r, c, true, false);
+    EXPECT_EQ(found, k.NewRow >= 0);
+    if (found) {
+      EXPECT_EQ(r, k.NewRow);
+      EXPECT_EQ(c, k.NewCol);
+    }
+  }
+  t.D().Change();
+  EXPECT_EQ(t.F.Lmf(), start);
+  EXPECT_EQ(t.D().UndoList->Count(), 0);
+  // Next from the last cell of an editable table may append a row copying the last one: one
+  // undo step.
+  TLMTableOptions options = t.Table->GetOptions();
+  options.Include(lmtoEditing);
+  t.Table->SetOptions(options);
+  t.Table->GetRows().GetRow(2)->FVAlign = lmcMiddle;
+  t.F.Format();
+  const std::string before = t.F.Lmf();
+  int32_t r = -1, c = -1;
+  ASSERT_TRUE(t.Table->GetCellTo(2, 3, lmcdNext, r, c, true, true));
+  EXPECT_EQ(r, 3);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(Shape(*t.Table), "1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1|");
+  EXPECT_EQ(t.Table->GetRows().GetRow(3)->FVAlign, lmcMiddle);
+  ExpectOneStep(t, before, "a row appended by a walk");
+  // Right from the last cell never appends.
+  EXPECT_FALSE(t.Table->GetCellTo(3, 3, lmcdRight, r, c, true, true));
+  EXPECT_EQ(t.Table->GetRowCount(), 4);
+}
+
 uint32_t EnvNumber(const char* Name, uint32_t Default) {
   const char* v = std::getenv(Name);
   return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : Default;
@@ -497,7 +562,8 @@ void ExpectLaidOutAsLoaded(TEditFixture& F, const std::string& Where) {
 
 // Scripts of table edits (with typing and text between them) on tables with merged cells, a
 // nested table and a picture in cells: undoing every group gives each earlier document and the
-// start's very row and cell objects back, redoing every group the end.
+// start's very row and cell objects back, redoing every group the end, and undo and redo
+// interleaved keep both.
 void RunTableScript(uint32_t Seed) {
   TEditFixture f;
   f.BuildTables();
@@ -534,6 +600,20 @@ void RunTableScript(uint32_t Seed) {
   }
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
   ExpectLaidOutAsLoaded(f, "redo all\n" + trace);
+  // Undo and redo interleaved at random: at the bottom of the lists the start, at the top the
+  // end.
+  TRandom rnd(Seed * 7919u + 3u);
+  for (int i = 0; i < 30 && !f.Failed; ++i) {
+    const bool canUndo = UndoCount(*f.Editor) > 0, canRedo = UndoCount(*f.Editor, true) > 0;
+    if (!canUndo && !canRedo) break;
+    UndoStep(f, canRedo && (!canUndo || rnd.Chance(50)));
+    if (UndoCount(*f.Editor) == 0) {
+      ASSERT_EQ(f.Lmf(), script.States.front()) << "interleaved, at the bottom\n" << trace;
+    }
+    if (UndoCount(*f.Editor, true) == 0) {
+      ASSERT_EQ(f.Lmf(), end) << "interleaved, at the top\n" << trace;
+    }
+  }
 }
 
 TEST(TableEdit, ScriptsOnTablesUndoAllToTheStartAndRedoAllToTheEnd) {
@@ -549,7 +629,7 @@ TEST(TableEdit, ScriptsOnTablesUndoAllToTheStartAndRedoAllToTheEnd) {
 struct TNothingEscapes {};
 
 // A damaged table loaded into an editor: merged whole, split, rows and columns inserted and
-// deleted, cleared, each a step of its own (a refusal of a grid too large is one of the
+// deleted, cleared, a cell typed in, each a step of its own (a refusal of a grid too large is one of the
 // outcomes), then all undone to the start's bytes and redone to the end's.
 void EditDamagedTable(const test::TBytes& Bytes) {
   TEditFixture f;
@@ -595,11 +675,31 @@ void EditDamagedTable(const test::TBytes& Bytes) {
     t->Select(0, 0, t->GetRowCount() - 1, t->GetColCount() - 1);
     t->DeletePartiallySelected();
   });
+  // A cell edited: a character typed in its editor, which then closes.
+  step([&] {
+    int32_t r = 0, c = 0;
+    if (!t->GetRows().GetMainCell(0, 0, r, c)) return;
+    t->EditCellEx(r, c, true);
+    test::PumpKeyMessages();
+    if (TCustomLumetraEdit* e = f.Editor->ForwardTarget())
+      ::SendMessageW(e->GetHandle(), WM_CHAR, L'x', 1);
+    test::PumpKeyMessages();
+    t->CloseInplaceEditor(true);
+  });
   const std::string end = f.Lmf();
-  while (f.Data().UndoList->Count() > 0) f.Data().Undo();
+  // A cell's step opens its editor again and takes the typing back from a posted message.
+  for (int i = 0; i < 200 && f.Editor->UndoAction() != lmutNone; ++i) {
+    f.Editor->Undo();
+    test::PumpKeyMessages();
+  }
+  f.Editor->DestroyInplace();
   f.Format();
   EXPECT_EQ(f.Lmf(), start);
-  while (f.Data().RedoList->Count() > 0) f.Data().Redo();
+  for (int i = 0; i < 200 && f.Editor->RedoAction() != lmutNone; ++i) {
+    f.Editor->Redo();
+    test::PumpKeyMessages();
+  }
+  f.Editor->DestroyInplace();
   f.Format();
   EXPECT_EQ(f.Lmf(), end);
 }
