@@ -1212,25 +1212,32 @@ void TLMEditLMData::Do_RememberStyles(TCustomLMData* SubDoc, TLMUndoList* List) 
 namespace {
 // One whole-document style change: Info (when recorded) collects the numbers it replaces.
 template <class TInfo, class TChange>
-void ChangeAll(TCustomLMData* SubDoc, TLMUndoList* List, TChange Change) {
+TInfo* ChangeAll(TCustomLMData* SubDoc, TLMUndoList* List, TChange Change) {
   if (!SubDoc) RaiseLMError(TLMMessage::UndoError);
-  TLMIntegerList* old = nullptr;
+  TInfo* recorded = nullptr;
   if (List) {
     auto info = std::make_unique<TInfo>();
     info->Action = lmuPara;
     info->SubDoc = SubDoc;
-    old = &List->Add(std::move(info))->Indices;
+    recorded = List->Add(std::move(info));
   }
   int32_t counter = 0;
-  Change(old, counter);
+  Change(recorded ? &recorded->Indices : nullptr, counter);
+  return recorded;
 }
 }  // namespace
 
 void TLMEditLMData::Do_ChangeAllParas(TLMIntegerList* ParaMapList, TCustomLMData* SubDoc,
                                       TLMUndoList* List, TLMIntegerList* NewIndices) {
-  ChangeAll<TLMUndoChangeAllParasInfo>(SubDoc, List, [&](TLMIntegerList* old, int32_t& counter) {
-    SubDoc->ChangeParagraphStyles(ParaMapList, NewIndices, old, counter);
-  });
+  auto* info = ChangeAll<TLMUndoChangeAllParasInfo>(
+      SubDoc, List, [&](TLMIntegerList* old, int32_t& counter) {
+        SubDoc->ChangeParagraphStyles(ParaMapList, NewIndices, old, counter);
+      });
+  // Read without a change: no list maps them.
+  if (info) {
+    int32_t counter = 0;
+    SubDoc->ChangeTextStyles(nullptr, nullptr, &info->TextStyles, counter);
+  }
 }
 
 void TLMEditLMData::Do_ChangeAllTextStyles(TLMIntegerList* StyleMapList, TCustomLMData* SubDoc,

@@ -405,6 +405,14 @@ void TLMUndoAddedStyle::Undo(TCustomLMFormattedData* LMData) {
 void TLMUndoChangeAllParasInfo::Undo(TCustomLMFormattedData* LMData) {
   TLMEditLMData& data = EditDataOf(LMData);
   data.Do_ChangeAllParas(nullptr, SubDoc, data.GetUndoList(), &Indices);
+  // The items are those the change found once every later record is undone; the count tells
+  // where an item was adapted from no style of its own (and gives up the restoring).
+  TLMIntegerList now;
+  int32_t counter = 0;
+  SubDoc->ChangeTextStyles(nullptr, nullptr, &now, counter);
+  if (TextStyles.Count() == 0 || now.Count() != TextStyles.Count()) return;
+  counter = 0;
+  SubDoc->ChangeTextStyles(nullptr, &TextStyles, nullptr, counter);
 }
 
 void TLMUndoChangeAllTextStyleInfo::Undo(TCustomLMFormattedData* LMData) {

@@ -419,6 +419,10 @@ class TLMUndoChangeAllInfos : public TLMUndoInfo {
 
 class TLMUndoChangeAllParasInfo : public TLMUndoChangeAllInfos {
  public:
+  // The items' text styles when the paragraphs changed, in the order ChangeTextStyles walks
+  // them: text of a cell, adapted to its paragraph's new template by the layout without a
+  // record, takes its own back with the paragraphs (adapting it back need not find it).
+  TLMIntegerList TextStyles;
   void Undo(TCustomLMFormattedData* LMData) override;
 };
 

@@ -7,6 +7,7 @@
 
 #include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
+#include "layout/CLMFData.Width.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
 #include "layout/LMProvisionalPass.h"
@@ -121,14 +122,7 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     DocumentWidth = CalculateMinDocWidthAtLeast(firstItem, &sad, Canvas, available);
   }
   DocumentWidth = std::max(DocumentWidth, minTextWidth);
-  if (GetOptions().Contains(lmoClientTextWidth)) {
-    TextWidth = std::max(available, minTextWidth);
-  } else {
-    TextWidth = DocumentWidth;
-    // Like the minimum, the maximum is in screen pixels.
-    const int32_t maxTextWidth = ScreenToDeviceX(GetMaxTextWidth(), sad);
-    if (maxTextWidth > 0 && maxTextWidth < DocumentWidth) TextWidth = maxTextWidth;
-  }
+  TextWidth = FullPassTextWidth(*this, DocumentWidth, available, minTextWidth, sad);
   // Rebuild the lines.
   bool stoppedEarly = false;
   const bool rebuild = !OnlyResized || TextWidth != oldTextWidth ||

@@ -124,13 +124,25 @@ bool PrepareWidthPass(TCustomLMFormattedData& Data, TWidthPass& Pass) {
   return true;
 }
 
+int32_t PassDocumentWidth(TCustomLMFormattedData& Data, TWidthPass& Pass) {
+  const int32_t width = Data.CalculateMinDocWidthAtLeast(0, &Pass.SaD, Pass.Canvas, Pass.Available);
+  return std::max(width, Pass.Least);
+}
+
 }  // namespace
 
 int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data) {
   TWidthPass pass;
   if (!PrepareWidthPass(Data, pass)) return -1;
-  const int32_t width = Data.CalculateMinDocWidthAtLeast(0, &pass.SaD, pass.Canvas, pass.Available);
-  return std::max(width, pass.Least);
+  return PassDocumentWidth(Data, pass);
+}
+
+int32_t FullPassTextWidth(TCustomLMFormattedData& Data, int32_t DocumentWidth, int32_t Available,
+                          int32_t Least, const TLMScreenAndDevice& SaD) {
+  if (Data.GetOptions().Contains(lmoClientTextWidth)) return std::max(Available, Least);
+  // Like the minimum, the maximum is in screen pixels.
+  const int32_t maxTextWidth = ScreenToDeviceX(Data.GetMaxTextWidth(), SaD);
+  return maxTextWidth > 0 && maxTextWidth < DocumentWidth ? maxTextWidth : DocumentWidth;
 }
 
 bool DocumentWidthChangesWith(TCustomLMFormattedData& Data,
@@ -156,8 +168,14 @@ bool DocumentWidthChangesWith(TCustomLMFormattedData& Data,
 }
 
 bool TCustomLMFormattedData::DocumentWidthChanges() {
-  const int32_t width = FullPassDocumentWidth(*this);
-  return width < 0 || width != DocumentWidth;
+  // The lines take the text's width, which follows the window and the margins, not only the
+  // document's width: a margin changed moves every line's end while the document may keep
+  // its width.
+  TWidthPass pass;
+  if (!PrepareWidthPass(*this, pass)) return true;
+  const int32_t width = PassDocumentWidth(*this, pass);
+  return width != DocumentWidth ||
+         FullPassTextWidth(*this, width, pass.Available, pass.Least, pass.SaD) != TextWidth;
 }
 
 void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,

@@ -8,10 +8,17 @@
 namespace lectara {
 
 class TCustomLMFormattedData;
+struct TLMScreenAndDevice;
 
 // The DocumentWidth a full pass would give Data now, in device pixels of its formatting
 // canvas; -1 without a formatting canvas or a style sheet.
 int32_t FullPassDocumentWidth(TCustomLMFormattedData& Data);
+
+// The TextWidth a full pass gives Data once it found DocumentWidth: the window less the
+// margins (Available, but at least Least) where the text takes the window's width, else the
+// document's width, within the greatest text width (SaD converts it).
+int32_t FullPassTextWidth(TCustomLMFormattedData& Data, int32_t DocumentWidth, int32_t Available,
+                          int32_t Least, const TLMScreenAndDevice& SaD);
 
 // Whether a full pass would now give Data another DocumentWidth, where only the paragraphs of
 // Paras (item ranges, whole paragraphs) may have changed their minimal widths since the last

@@ -130,6 +130,20 @@ void UnicodeTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"\u4e2d", 2, 0);
 }
 
+// A cell's text in the bold text style, whose template is "Strong".
+void BoldTextInACell(TLMEditLMData& d) {
+  if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"c", 1, 0);
+}
+
+// The sheet's style template number K taken out by the elementary operation, which leaves the
+// styles as they are.
+void TakeOutStyleTemplate(TLMEditLMData& d, int32_t K) {
+  TLMStyleTemplateCollection templates(nullptr);
+  templates.AssignStyleTemplates(d.GetLMStyle()->GetStyleTemplates(), true);
+  delete templates.Items(K);
+  d.Do_ChangeStyleTemplates(templates);
+}
+
 // Every paragraph of style 0 given the heading's style 1, and every one of style 1 style 0.
 void SwapParaStylesZeroAndOne(TLMEditLMData& d) {
   TLMIntegerList map;
@@ -319,12 +333,7 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // templates).
       {"the heading's template taken out under a tab in its paragraph's default style",
        {TabInAHeadingOfItsDefaultStyle,
-        [](TLMEditLMData& d, int32_t) {
-          TLMStyleTemplateCollection templates(nullptr);
-          templates.AssignStyleTemplates(d.GetLMStyle()->GetStyleTemplates(), true);
-          delete templates.Items(1);
-          d.Do_ChangeStyleTemplates(templates);
-        }},
+        [](TLMEditLMData& d, int32_t) { TakeOutStyleTemplate(d, 1); }},
        true},
       // Typing in a cell undone: the undo lays the document out before it hands the typing
       // back to the cell's editor, with the records' adaptation of text to its paragraph's
@@ -432,6 +441,21 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          TypeInACell(d, 1, 1);
          d.SetUndoGroupMode(false);
        }}},
+      // The button made wider than the window, then the left margin changed: the document
+      // keeps its width, the text's width (the window less the margins) does not, and undoing
+      // the margin must lay every line out to the text's old width again (seed 670).
+      {"the left margin changed in a document wider than its window",
+       {[](TLMEditLMData& d, int32_t) { d.Do_Resize(d.GetItemCount() - 1, 400, 24, false); },
+        [](TLMEditLMData& d, int32_t) { d.Do_SetIntProperty(lmipLeftMargin, 0); }}},
+      // A text template taken out of the sheet, its id left in the bold style, then the
+      // paragraph styles swapped over a cell's text in that style: laid out, the text takes a
+      // style adapted to the heading's template, which adapting back to Normal does not find
+      // (it keeps no id the templates lack), so undoing the swap gives it its own back (seed
+      // 62 with templates).
+      {"a text template taken out, then paragraph styles swapped over a cell's text",
+       {[](TLMEditLMData& d, int32_t) { TakeOutStyleTemplate(d, 2); },
+        [](TLMEditLMData& d, int32_t) { SwapParaStylesZeroAndOne(d); }},
+       true, BoldTextInACell},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
