@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -360,6 +362,63 @@ std::wstring SymbolMarkerToText(std::wstring s) {
 
 // ---- Measuring ----
 
+namespace {
+
+struct TMemoKey {
+  const TCanvas* Canvas;
+  const TLMListLevel* Level;
+  bool CustomPPI;
+  std::wstring_view Text;
+  bool operator==(const TMemoKey&) const = default;
+};
+
+struct TMemoKeyHash {
+  size_t operator()(const TMemoKey& k) const {
+    size_t h = std::hash<std::wstring_view>()(k.Text);
+    h = h * 31 + std::hash<const void*>()(k.Canvas);
+    h = h * 31 + std::hash<const void*>()(k.Level);
+    return h * 2 + (k.CustomPPI ? 1 : 0);
+  }
+};
+
+thread_local TLMMarkerMeasureMemo* CurrentMarkerMemo = nullptr;
+
+}  // namespace
+
+struct TLMMarkerMeasureMemo::TImpl {
+  // The texts are kept here: a marker's own text changes with its number.
+  std::vector<std::unique_ptr<std::wstring>> Texts;
+  std::unordered_map<TMemoKey, TTextMeasure, TMemoKeyHash> Measures;
+};
+
+TLMMarkerMeasureMemo::TLMMarkerMeasureMemo() {
+  if (CurrentMarkerMemo) return;
+  FImpl = std::make_unique<TImpl>();
+  CurrentMarkerMemo = this;
+}
+
+TLMMarkerMeasureMemo::~TLMMarkerMeasureMemo() {
+  if (FImpl) CurrentMarkerMemo = nullptr;
+}
+
+TLMMarkerMeasureMemo* TLMMarkerMeasureMemo::Current() { return CurrentMarkerMemo; }
+
+const TLMMarkerMeasureMemo::TTextMeasure* TLMMarkerMeasureMemo::Find(const TCanvas* Canvas,
+                                                                     const TLMListLevel* Level,
+                                                                     bool CustomPPI,
+                                                                     const std::wstring& Text) const {
+  if (!FImpl) return nullptr;
+  const auto found = FImpl->Measures.find(TMemoKey{Canvas, Level, CustomPPI, Text});
+  return found == FImpl->Measures.end() ? nullptr : &found->second;
+}
+
+void TLMMarkerMeasureMemo::Add(const TCanvas* Canvas, const TLMListLevel* Level, bool CustomPPI,
+                               const std::wstring& Text, const TTextMeasure& Measure) {
+  if (!FImpl) return;
+  FImpl->Texts.push_back(std::make_unique<std::wstring>(Text));
+  FImpl->Measures.emplace(TMemoKey{Canvas, Level, CustomPPI, *FImpl->Texts.back()}, Measure);
+}
+
 TLMMarkerMeasure TLMMarkerItemInfo::MeasureMarker(TCanvas& Canvas, TPersistent* LMData,
                                                   const TLMScreenAndDevice* sad, bool MinWidthMode,
                                                   int32_t SpaceAtLeft) {
@@ -381,14 +440,24 @@ TLMMarkerMeasure TLMMarkerItemInfo::MeasureMarker(TCanvas& Canvas, TPersistent* 
     width = size.cx;
     height = size.cy;
   } else if (level->UsesFont()) {
-    ApplyMarkerFont(Canvas, *level, *style, doc->GetFlags().Contains(lmflCanUseCustomPPI));
-    TLMGraphicInterface& gi = style->GetGraphicInterface();
+    const bool customPPI = doc->GetFlags().Contains(lmflCanUseCustomPPI);
     const std::wstring& text = MarkerText(*this, *level);
-    const TSize size = gi.TextSize(Canvas, text.data(), static_cast<int>(text.size()), true, false);
-    width = size.cx;
-    height = size.cy;
-    TEXTMETRICW tm{};
-    if (gi.GetTextMetrics(Canvas, tm)) m.Descent = tm.tmDescent;
+    TLMMarkerMeasureMemo* memo = TLMMarkerMeasureMemo::Current();
+    if (const TLMMarkerMeasureMemo::TTextMeasure* known =
+            memo ? memo->Find(&Canvas, level, customPPI, text) : nullptr) {
+      width = known->Width;
+      height = known->Height;
+      m.Descent = known->Descent;
+    } else {
+      ApplyMarkerFont(Canvas, *level, *style, customPPI);
+      TLMGraphicInterface& gi = style->GetGraphicInterface();
+      const TSize size = gi.TextSize(Canvas, text.data(), static_cast<int>(text.size()), true, false);
+      width = size.cx;
+      height = size.cy;
+      TEXTMETRICW tm{};
+      if (gi.GetTextMetrics(Canvas, tm)) m.Descent = tm.tmDescent;
+      if (memo) memo->Add(&Canvas, level, customPPI, text, {width, height, m.Descent});
+    }
   }
   if (picture && sad) {
     width = ScreenToDeviceX(width, *sad);

@@ -18,6 +18,35 @@ class TLMMarkerList;
 class TLMMarkerNumberingLog;
 class TCustomLMData;
 
+// While one lives on its thread, markers whose text is measured on the same canvas with the
+// same level take the measure the first of them took: a pass that measures many markers (a
+// paste laid out and its width checked, a renumbering's relayout) measures each text once.
+// Made only around work during which the style sheet and the canvas stay as they are; an inner
+// one leaves the outer one in charge.
+class TLMMarkerMeasureMemo {
+ public:
+  TLMMarkerMeasureMemo();
+  ~TLMMarkerMeasureMemo();
+  TLMMarkerMeasureMemo(const TLMMarkerMeasureMemo&) = delete;
+  TLMMarkerMeasureMemo& operator=(const TLMMarkerMeasureMemo&) = delete;
+
+  struct TTextMeasure {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Descent = 0;
+  };
+  // The memo of this thread, or nullptr outside one.
+  static TLMMarkerMeasureMemo* Current();
+  const TTextMeasure* Find(const TCanvas* Canvas, const TLMListLevel* Level, bool CustomPPI,
+                           const std::wstring& Text) const;
+  void Add(const TCanvas* Canvas, const TLMListLevel* Level, bool CustomPPI,
+           const std::wstring& Text, const TTextMeasure& Measure);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;  // nullptr for an inner memo
+};
+
 // The size a marker takes in its line (pixels of the canvas measured on).
 struct TLMMarkerMeasure {
   int32_t Width = 0;

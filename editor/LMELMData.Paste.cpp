@@ -2,6 +2,7 @@
 // the rest straight after it; the block is then recorded as one, joined with the text around
 // and laid out.
 #include <algorithm>
+#include <optional>
 
 #include "document/CLMData.Renumbering.h"
 #include "document/LMFFormat.h"
@@ -95,6 +96,9 @@ void TLMEditLMData::FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t 
     full = full || recorded;
   }
   int32_t insertPoint = FirstItemNo;
+  // The width check and the layout measure the same markers.
+  std::optional<TLMMarkerMeasureMemo> memo;
+  memo.emplace();
   if (lastInserted >= 0 && CalculateMinItemsWidthPlusEx(insertPoint, lastInserted) > DocumentWidth)
     full = true;
   if (count > 0) ConcateAfterAdding(insertPoint, lastInserted, itemsAdded, offs);
@@ -107,6 +111,7 @@ void TLMEditLMData::FinishPaste(int32_t FirstItemNo, bool FullReformat, int32_t 
   } else {
     FormatParasExact(ParaStart, ParaEnd, itemsAdded, false);
   }
+  memo.reset();
   // The caret after the pasted text.
   if (lastInserted >= 0 && lastInserted < GetItemCount()) {
     int32_t di = -1, dOffs = 0;

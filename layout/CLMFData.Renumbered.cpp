@@ -183,6 +183,9 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
   First = std::clamp(First, 0, count - 1);
   Last = std::clamp(Last, First, count - 1);
   Data.ExpandToParasNonHidden(First, Last, First, Last);
+  // The markers measured to find what changed are measured again by the width check and the
+  // layout of their paragraphs.
+  const TLMMarkerMeasureMemo memo;
   std::vector<std::pair<int32_t, int32_t>> runs;
   {
     // Measured as the layout measures: on the format canvas, transformed as for formatting.

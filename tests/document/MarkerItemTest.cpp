@@ -301,6 +301,56 @@ TEST_F(MarkerTest, TextMarkersMeasureTheirText) {
   EXPECT_EQ(m.HShift, 0);
 }
 
+// Inside a memo a marker takes the measure of an earlier one only where the text, the level
+// (its font) and the canvas are the same: each row's two markers measure inside one memo as
+// each measures alone.
+TEST_F(MarkerTest, AMemoSharesOnlyTheSameTextOfTheSameLevelOnTheSameCanvas) {
+  AddList({lmlstDecimal, lmlstDecimal});
+  Level(0, 0)->SetFormatString(L"%0:s.");
+  Level(0, 1)->SetFormatString(L"%1:s.");  // "1." as well, in a font three times as large
+  Level(0, 1)->GetFont()->SetSize(Level(0, 0)->GetFont()->GetSize() * 3);
+  TLMMarkerItemInfo* first = AddMarker(0, 0);
+  TLMMarkerItemInfo* deeper = AddMarker(0, 1);
+  TLMMarkerItemInfo* second = AddMarker(0, 0);
+  TLMMarkerItemInfo* third = AddMarker(0, 0);
+  ASSERT_EQ(first->DisplayString, L"1.");
+  ASSERT_EQ(deeper->DisplayString, L"1.");
+  second->DisplayString = L"1000.";
+  third->DisplayString = L"1.";  // the same text as the first
+  TBitmap bmp(4, 4, TPixelFormat::pf24bit);
+  TBitmap other(4, 4, TPixelFormat::pf24bit);
+  other.GetCanvas().GetFont().SetPixelsPerInch(other.GetCanvas().GetFont().GetPixelsPerInch() * 2);
+  struct TRow {
+    const char* Name;
+    TLMMarkerItemInfo* A;
+    TCanvas* CanvasA;
+    TLMMarkerItemInfo* B;
+    TCanvas* CanvasB;
+    bool Differs;  // the two measure otherwise
+  };
+  const TRow rows[] = {
+      {"another level", first, &bmp.GetCanvas(), deeper, &bmp.GetCanvas(), true},
+      {"another text", first, &bmp.GetCanvas(), second, &bmp.GetCanvas(), true},
+      {"another canvas", first, &bmp.GetCanvas(), third, &other.GetCanvas(), true},
+      {"the same text", first, &bmp.GetCanvas(), third, &bmp.GetCanvas(), false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const TLMMarkerMeasure a = row.A->MeasureMarker(*row.CanvasA, &root.Data, nullptr, false, 0);
+    const TLMMarkerMeasure b = row.B->MeasureMarker(*row.CanvasB, &root.Data, nullptr, false, 0);
+    EXPECT_EQ(a.Width != b.Width || a.Height != b.Height, row.Differs);
+    const TLMMarkerMeasureMemo memo;
+    const TLMMarkerMeasureMemo inner;  // leaves the outer one in charge
+    EXPECT_EQ(row.A->MeasureMarker(*row.CanvasA, &root.Data, nullptr, false, 0).Width, a.Width);
+    const TLMMarkerMeasure shared =
+        row.B->MeasureMarker(*row.CanvasB, &root.Data, nullptr, false, 0);
+    EXPECT_EQ(shared.Width, b.Width);
+    EXPECT_EQ(shared.Height, b.Height);
+    EXPECT_EQ(shared.Descent, b.Descent);
+  }
+  EXPECT_EQ(TLMMarkerMeasureMemo::Current(), nullptr);
+}
+
 class TImageListMarker : public MarkerTest {
  protected:
   // Eight images, image i filled with colour i.
