@@ -212,6 +212,108 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   AfterFormatting();
 }
 
+void TCustomLMFormattedData::FormatParasRuns(const std::vector<std::pair<int32_t, int32_t>>& Runs,
+                                             bool NoCaching) {
+  TCanvas* canvas = GetFormatCanvas();
+  if (Runs.empty() || !GetLMStyle() || !canvas || DrawItems->Count() == 0) return;
+  std::vector<TDrawItemsMove> moves;
+  {
+    FDeferredMoves = &moves;
+    const TLMScopeExit stop([this] { FDeferredMoves = nullptr; });
+    // From the last up: a range laid out changes the draw items below it, not those above.
+    for (auto run = Runs.rbegin(); run != Runs.rend(); ++run)
+      FormatParasExact(run->first, run->second, 0, NoCaching);
+  }
+  if (moves.empty()) return;
+  TLMScreenAndDevice sad;
+  GetSADForFormatting(*canvas, sad);
+  // From where the first range ends, before and after the move, down: what moved up leaves
+  // the place it stood.
+  const int32_t next = moves.front().Next;
+  int64_t top = moves.front().Bottom;
+  if (const int32_t before = GetLineTopAt(next); before >= 0) top = std::min<int64_t>(top, before);
+  TRect rect{0, 0, GetWidth(), 0};
+  MoveDrawItemsBelow(moves, 0, sad, nullptr, rect);
+  if (const int32_t after = GetLineTopAt(next); after >= 0) top = std::min<int64_t>(top, after);
+  if (rect.Top == 0 && rect.Bottom != GetHeight())
+    rect.Top = SaturateToInt32(top - GetVOffs() - 10);
+  const bool outside = GetAbsoluteRootData() == this && (rect.Top >= GetHeight() || rect.Bottom <= 0);
+  if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left && !outside))
+    InvalidateRect(rect, false);
+  AdjustChildrenCoords();
+}
+
+void TCustomLMFormattedData::MoveDrawItemsBelow(const std::vector<TDrawItemsMove>& Moves,
+                                                int32_t ItemsInserted,
+                                                const TLMScreenAndDevice& SaD,
+                                                const TLMFloatingDrawItems* Floats, TRect& Rect) {
+  if (Moves.empty()) return;
+  TLMStyle* style = GetLMStyle();
+  const int32_t itemCount = GetItemCount();
+  const int32_t next = Moves.front().Next;
+  int64_t bottom = INT64_MIN;
+  // Floating boxes end the document where they end: no paragraph spacing follows them.
+  int64_t floatBottom = INT64_MIN;
+  int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
+  // Every draw item below goes through this loop (hundreds of thousands in a long
+  // document), so it reads both lists directly: their bounds are the loop's own.
+  const int32_t drawCount = DrawItems->Count();
+  void* const* drawList = DrawItems->List();
+  void* const* itemList = FItems->List();
+  int32_t delta = 0;
+  size_t m = 0;
+  for (int32_t i = next;; ++i) {
+    // A relaid part ends where its move starts; the moves above it moved it.
+    for (; m < Moves.size() && Moves[m].Next <= i; ++m) {
+      bottom = std::max<int64_t>(bottom, Moves[m].Bottom + delta);
+      delta = SaturateToInt32(int64_t{delta} + Moves[m].Delta);
+    }
+    if (i >= drawCount) break;
+    auto* d = static_cast<TLMDrawLineInfo*>(drawList[i]);
+    d->Top = AddSat(d->Top, delta);
+    bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
+    d->ItemNo += ItemsInserted;
+    if (d->GetKindCode() == 4) {
+      auto* fd = static_cast<TLMFloatingDrawLineInfo*>(d);
+      // Kept where its bottom stays a number: boxes of hostile sizes sit at the end.
+      fd->FloatTop = SaturateToInt32(std::min<int64_t>(int64_t{fd->FloatTop} + delta,
+                                                       int64_t{INT32_MAX} - fd->FloatHeight));
+      floatBottom = std::max<int64_t>(floatBottom, int64_t{fd->FloatTop} + fd->FloatHeight);
+    }
+    if (d->ItemNo != p && d->ItemNo >= 0 && d->ItemNo < itemCount) {
+      static_cast<TCustomLMItemInfo*>(itemList[d->ItemNo])->DrawItemNo = i;
+      p = d->ItemNo;
+    }
+  }
+  // The document ends as a full pass ends it: the last paragraph's spacing after it.
+  const int32_t lastVisible = GetLastNonHiddenItem();
+  if (lastVisible >= 0)
+    bottom += style->GetAsDevicePixelsY(
+        style->GetParaStyles().Items(GetParaNoNonHidden(lastVisible))->GetSpaceAfter(), &SaD);
+  bottom = std::max(bottom, floatBottom);
+  if (Floats)
+    for (int32_t i = 0; i < Floats->Count(); ++i)
+      bottom = std::max<int64_t>(
+          bottom, int64_t{Floats->GetFloating(i)->FloatTop} + Floats->GetFloating(i)->FloatHeight);
+  Rect.Bottom = SaturateToInt32(
+      std::min<int64_t>(std::max<int64_t>(bottom - GetVOffs() + 10,
+                                          int64_t{DocumentHeight} - GetBottomMargin() + 10),
+                        GetHeight()));
+  const int32_t height = SaturateToInt32(bottom + GetBottomMargin());
+  if (height != DocumentHeight) {
+    const int32_t vOffs = GetVOffs();
+    DocumentHeight = height;
+    AdjustVScrollUnits();
+    AlreadyFormatted = true;
+    const TLMScopeExit done([this] { AlreadyFormatted = false; });
+    if (IsVerticalText())
+      SetDocumentAreaSize(DocumentHeight, GetAreaWidth(), false);
+    else
+      SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
+    if (GetVOffs() != vOffs) Rect = TRect{0, 0, GetWidth(), GetHeight()};
+  }
+}
+
 void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t ItemsInserted,
                                            bool NoCaching, TCanvas& Canvas, int32_t& FirstItem,
                                            int32_t& LastItem, TRect& Rect) {
@@ -273,6 +375,9 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     cache = ownCache.get();
   }
   int32_t extra = 0;
+  // Laid out without floats or lines near the integers' limit: only then can the draw items
+  // below move later, with those below other ranges.
+  bool plain = extEnd < 0 && !st.Floats;
   {
     const TLMScopeExit dropCache([&] {
       if (!ownCache) DestroyFontInfoCache(cache);
@@ -303,6 +408,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
              MayReachIntoTheLineBefore(*this, after, ItemsInserted);
     };
     while (floatsGoOn()) {
+      plain = false;
       DrawItems->DeleteMarked();
       const int32_t next = st.DrawItemCount;
       if (ItemsInserted != 0) {
@@ -329,6 +435,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     }
     FinishPendingTab(st);
     LineFinisher(sad, !State.Contains(lmstLastParaAborted) || l < itemCount - 1, extra, st);
+    plain = plain && !st.LineHasFloats && !nearTheLimit();
   }
   LastItem = l;
   int32_t newY = AddSat(st.BaseLine, extra);
@@ -356,57 +463,18 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
   const int32_t next = st.DrawItemCount;
   if (ItemsInserted != 0 || DrawItems->Count() != c0 || newTop != oldTop) {
     const int32_t delta = oldTop < 0 ? 0 : SaturateToInt32(int64_t{newTop} - oldTop);
-    int64_t bottom = nextVisible >= 0 ? int64_t{newTop} : int64_t{newY} + st.PrevDesc;
-    // Floating boxes end the document where they end: no paragraph spacing follows them.
-    int64_t floatBottom = INT64_MIN;
-    int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
-    // Every draw item below goes through this loop (hundreds of thousands in a long
-    // document), so it reads both lists directly: their bounds are the loop's own.
-    const int32_t drawCount = DrawItems->Count();
-    void* const* drawList = DrawItems->List();
-    void* const* itemList = FItems->List();
-    for (int32_t i = next; i < drawCount; ++i) {
-      auto* d = static_cast<TLMDrawLineInfo*>(drawList[i]);
-      d->Top = AddSat(d->Top, delta);
-      bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
-      d->ItemNo += ItemsInserted;
-      if (d->GetKindCode() == 4) {
-        auto* fd = static_cast<TLMFloatingDrawLineInfo*>(d);
-        // Kept where its bottom stays a number: boxes of hostile sizes sit at the end.
-        fd->FloatTop = SaturateToInt32(std::min<int64_t>(int64_t{fd->FloatTop} + delta,
-                                                         int64_t{INT32_MAX} - fd->FloatHeight));
-        floatBottom = std::max<int64_t>(floatBottom, int64_t{fd->FloatTop} + fd->FloatHeight);
-      }
-      if (d->ItemNo != p && d->ItemNo >= 0 && d->ItemNo < itemCount) {
-        static_cast<TCustomLMItemInfo*>(itemList[d->ItemNo])->DrawItemNo = i;
-        p = d->ItemNo;
-      }
+    const TDrawItemsMove move{next, delta,
+                              nextVisible >= 0 ? int64_t{newTop} : int64_t{newY} + st.PrevDesc};
+    if (FDeferredMoves && ItemsInserted == 0 && plain) {
+      // Put off: the ranges laid out before this one lie below it, and the draw items
+      // after them now stand as many places further on as this range gained.
+      const int32_t gained = DrawItems->Count() - c0;
+      for (TDrawItemsMove& below : *FDeferredMoves) below.Next += gained;
+      FDeferredMoves->insert(FDeferredMoves->begin(), move);
+      LastItemFormatted = itemCount - 1;
+      return;
     }
-    // The document ends as a full pass ends it: the last paragraph's spacing after it.
-    const int32_t lastVisible = GetLastNonHiddenItem();
-    if (lastVisible >= 0) bottom += spaceAfter(lastVisible);
-    bottom = std::max(bottom, floatBottom);
-    if (st.Floats)
-      for (int32_t i = 0; i < st.Floats->Count(); ++i)
-        bottom = std::max<int64_t>(
-            bottom, int64_t{st.Floats->GetFloating(i)->FloatTop} + st.Floats->GetFloating(i)->FloatHeight);
-    Rect.Bottom = SaturateToInt32(
-        std::min<int64_t>(std::max<int64_t>(bottom - GetVOffs() + 10,
-                                            int64_t{DocumentHeight} - GetBottomMargin() + 10),
-                          GetHeight()));
-    const int32_t height = SaturateToInt32(bottom + GetBottomMargin());
-    if (height != DocumentHeight) {
-      const int32_t vOffs = GetVOffs();
-      DocumentHeight = height;
-      AdjustVScrollUnits();
-      AlreadyFormatted = true;
-      const TLMScopeExit done([this] { AlreadyFormatted = false; });
-      if (IsVerticalText())
-        SetDocumentAreaSize(DocumentHeight, GetAreaWidth(), false);
-      else
-        SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
-      if (GetVOffs() != vOffs) Rect = TRect{0, 0, GetWidth(), GetHeight()};
-    }
+    MoveDrawItemsBelow({move}, ItemsInserted, sad, st.Floats.get(), Rect);
   }
   AdjustChildrenCoords();
   LastItemFormatted = itemCount - 1;

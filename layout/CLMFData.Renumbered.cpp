@@ -240,14 +240,15 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
     return;
   }
   if (runs.size() > MaxRuns) runs = {{runs.front().first, runs.back().second}};
-  // From the last up: a run laid out moves the draw items below it, not those above.
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+  // The runs as draw items, all found before any is laid out again.
+  std::vector<std::pair<int32_t, int32_t>> drawRuns;
+  for (const auto& [first, last] : runs) {
     int32_t s = -1, e = -1;
-    Data.Item2FirstDrawItem(run->first, s);
-    Data.Item2LastDrawItem(run->second, e);
-    if (s < 0 || e < s) continue;
-    Data.FormatParasExact(s, e, 0, true);
+    Data.Item2FirstDrawItem(first, s);
+    Data.Item2LastDrawItem(last, e);
+    if (s >= 0 && e >= s) drawRuns.emplace_back(s, e);
   }
+  Data.FormatParasRuns(drawRuns, true);
 }
 
 }  // namespace lectara

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EditScript.h"
 #include "document/LMSeqItem.h"
@@ -76,6 +77,77 @@ TEST(Renumber, AWiderNumberLaysOutTheLaterListParagraphs) {
   d.EndUndoSequence();
   d.Undo();
   t.F.ExpectPartialEqualsFull("undone");
+}
+
+// Roman numbers, whose widths change with nearly every number, in list paragraphs of texts
+// of many lengths with plain paragraphs between them: a paragraph put at the top renumbers
+// them all, and some now take a line more or less. Each is laid out again apart from the
+// others, and what lies below each moves by what the ones above it gained or lost: the layout
+// after the edit, its undo and its redo is the one a full format makes.
+TEST(Renumber, ManyParagraphsApartGainingAndLosingLines) {
+  TEditFixture f(200);
+  TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
+  level->SetListType(lmlstUpperRoman);
+  level->GetFont()->SetSize(16);  // numbers wider than the gap after them
+  level->SetLeftIndent(0);
+  level->SetFirstIndent(0);
+  level->SetMarkerIndent(0);
+  level->SetFormatString(L"%0:s.");
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"top", 0, 0);
+  for (int k = 0; k < 40; ++k) {
+    auto* marker = new TLMMarkerItemInfo(&d, 0, 0, 0, false);
+    d.AddItem(L"", marker);
+    std::wstring text;
+    for (int w = 0; w < 4 + k % 7; ++w)
+      text += std::wstring(static_cast<size_t>(1 + (k * 3 + w) % 5), L'w') + L' ';
+    d.AddNL(text, 0, -1);
+    d.AddNL(L"between", 0, 0);
+  }
+  f.Format();
+  f.Editor->ClearUndo();
+  const std::string start = f.Lmf();
+  // The lines of each list paragraph, by its place in the list.
+  const auto lines = [&] {
+    std::vector<int> out;
+    for (int32_t i = 0; i < d.DrawItems->Count(); ++i) {
+      const TLMDrawLineInfo* di = d.DrawItems->Get(i);
+      if (di->FromNewPara && d.GetItem(di->ItemNo)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
+        out.push_back(0);
+      else if (di->FromNewPara)
+        out.push_back(-1);
+      if (di->FromNewLine && !out.empty() && out.back() >= 0) ++out.back();
+    }
+    std::erase(out, -1);
+    return out;
+  };
+  const std::vector<int> before = lines();
+  {
+    // A list paragraph put before the first, laid out as an insertion lays it out.
+    int32_t first = 0, last = 0;
+    d.Item2FirstDrawItem(0, first);
+    d.Item2LastDrawItem(0, last);
+    d.BeginUndoSequence(lmutInsert, true);
+    bool full = false;
+    TLMRawByteString none, word = "new";
+    d.Do_InsertItem(0, none, new TLMMarkerItemInfo(&d, 0, 0, 0, false), false, full);
+    d.Do_InsertItem(1, word, d.CreateTextItem(TLMTag(), 0, 0, true, false), false, full);
+    d.FormatParas(first, last, 2);
+    d.UpdateRangeAfterMarkersOrSeq(0, 1);
+    d.EndUndoSequence();
+  }
+  std::vector<int> after = lines();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  after.erase(after.begin());
+  int gained = 0, lost = 0;
+  for (size_t k = 0; k < before.size(); ++k) {
+    gained += after[k] > before[k];
+    lost += after[k] < before[k];
+  }
+  EXPECT_GE(gained + lost, 2) << "the new numbers must move lines in more than one place";
+  f.ExpectPartialEqualsFull("renumbered");
+  f.ExpectOneGroupUndoneAndRedone(start, "renumbered");
+  f.ExpectPartialEqualsFull("redone");
 }
 
 // A number one digit wider ("10." after "9.") in a list paragraph that does not wrap, which
