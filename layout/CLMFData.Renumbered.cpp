@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/CLMData.Tree.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "foundation/LMScopeExit.h"
@@ -166,6 +167,53 @@ bool MeasuresOtherwise(TCustomLMFormattedData& Data, int32_t ItemNo, TLMMarkerIt
          m.Descent != Marker.FDescent || m.Overhang != Marker.FOverhang;
 }
 
+// The document Entry is an item of, as it names it.
+TCustomLMData* DocumentOf(TLMMarkerItemInfo* Entry) {
+  return dynamic_cast<TCustomLMData*>(Entry->FLMData);
+}
+TCustomLMData* DocumentOf(TLMSeqItemInfo* Entry) {
+  return dynamic_cast<TCustomLMData*>(Entry->FParentLMData);
+}
+
+// The items of Data from First to Last that hold, in sub-documents (a table's cells, also
+// nested), entries of List whose lines may change: a marker measuring otherwise, or any
+// numbered sequence item (Changes tells). Each such sub-document is told its numbers changed,
+// so that laying out its holder lays it out again: a holder keeps the layouts of the
+// documents it holds while their content stays.
+template <class TEntryList, class TChanges>
+void FindHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last,
+                 TChanges Changes, std::vector<int32_t>& Holders) {
+  if (!List) return;
+  // Each sub-document's holder among Data's items; -1 for one Data does not hold.
+  std::unordered_map<TCustomLMData*, int32_t> holders;
+  const auto holderOf = [&](TCustomLMData* sub) {
+    const auto [found, added] = holders.emplace(sub, -1);
+    if (!added) return found->second;
+    TCustomLMData* doc = sub;
+    for (int depth = 0; doc && doc != &Data && depth <= LMMaxSubDocNesting; ++depth) {
+      int32_t owner = -1;
+      TLMStoreSubLMData* location = nullptr;
+      doc->GetParentInfo(owner, location);
+      delete location;
+      TCustomLMData* parent = doc->GetAbsoluteParentData();
+      if (parent == &Data) found->second = owner;
+      doc = owner < 0 ? nullptr : parent;
+    }
+    return found->second;
+  };
+  for (int32_t k = 0; k < List->Count(); ++k) {
+    auto* entry = List->Item(k);
+    TCustomLMData* doc = DocumentOf(entry);
+    if (!doc || doc == &Data) continue;
+    const int32_t holder = holderOf(doc);
+    if (holder < First || holder > Last) continue;
+    auto* sub = dynamic_cast<TCustomLMFormattedData*>(doc);
+    if (!sub || !Changes(*sub, entry)) continue;
+    sub->NumbersChanged();
+    Holders.push_back(holder);
+  }
+}
+
 }  // namespace
 
 int32_t FindLaidOutItemOrHolder(TCustomLMFormattedData& Data, int32_t From,
@@ -217,10 +265,19 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
     TMeasuredMarkers known(Data, markers);
     for (const auto& [i, marker] : markers)
       if (MeasuresOtherwise(Data, i, *marker, *canvas, sad, known)) changed.push_back(i);
-    if (!seqs.empty()) {
-      for (const auto& seq : seqs) changed.push_back(seq.ItemNo);
-      std::sort(changed.begin(), changed.end());
-    }
+    for (const auto& seq : seqs) changed.push_back(seq.ItemNo);
+    // Numbers in documents Data's items hold: their holders are laid out again.
+    FindHolders(
+        Data, Data.GetMarkers(false), First, Last,
+        [&](TCustomLMFormattedData& sub, TLMMarkerItemInfo* marker) {
+          const int32_t n = LaidOutItemNo(sub, 0, marker);
+          return n < 0 || MeasuresOtherwise(sub, n, *marker, *canvas, sad, known);
+        },
+        changed);
+    FindHolders(
+        Data, Data.GetSeqList(false), First, Last,
+        [](TCustomLMFormattedData&, TLMSeqItemInfo*) { return true; }, changed);
+    std::sort(changed.begin(), changed.end());
     for (const int32_t i : changed) {
       if (!runs.empty() && i <= runs.back().second) continue;
       int32_t s = i, e = i;

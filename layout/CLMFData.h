@@ -177,6 +177,9 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Virtual operations of its own ----
   virtual void BeforeFormatting();
+  // Numbers this document shows (list markers, sequences) changed and lay out otherwise: a
+  // holder that keeps this document's layout while its content stays must lay it out again.
+  virtual void NumbersChanged() {}
   virtual TLMSoftPageBreakList* GetSoftPageBreaks();
   virtual TControl* GetInplaceEditor();
   virtual void DestroyInplaceEditor();

@@ -282,6 +282,8 @@ class TLMTableCellData : public TLMItemFormattedData {
 
   TLMTableRow* GetRow() const;
   TLMTableItemInfo* GetTable() const;
+  // The cell is laid out again with the table, like a cell whose content changed.
+  void NumbersChanged() override { ContentChanged(); }
   bool IsTransparent() const { return FColor == clNone; }
 
   // Copies colours, borders, alignment, background, file name, rotation, hint and tag; with

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "EditScript.h"
 #include "common/KeyInput.h"
+#include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMUndo.Records.h"
 #include "editor/LMTInplace.h"
@@ -15,6 +17,17 @@
 
 namespace lectara::edittest {
 namespace {
+
+// A cell's layout as text: its draw items' places and sizes.
+std::string CellLayout(TLMTableCellData& Cell) {
+  std::ostringstream out;
+  for (int32_t i = 0; i < Cell.DrawItems->Count(); ++i) {
+    const TLMDrawLineInfo* di = Cell.DrawItems->Get(i);
+    out << i << ": " << di->ItemNo << ' ' << di->Offs << ' ' << di->Length << ' ' << di->Left
+        << ' ' << di->Top << ' ' << di->Width << ' ' << di->Height << '\n';
+  }
+  return out.str();
+}
 
 // "Fig I" (a sequence in upper-case Roman numerals, whose width grows with the number), a
 // plain paragraph, then a table whose cell (0, 0) holds the next counter of the same sequence
@@ -110,7 +123,10 @@ TEST(RenumberCells, ASequenceInACellAfterTheEdit) {
     c.Edit(t);
     EXPECT_EQ(t.CellNumber(), c.Number);
     EXPECT_EQ(t.RenumberingRecorded(), c.Renumbered);
+    // The cell is laid out with its new number, as a full format lays it out.
+    const std::string cell = CellLayout(*t.Table->GetCells(0, 0));
     t.F.ExpectPartialEqualsFull(c.Name);
+    EXPECT_EQ(cell, CellLayout(*t.Table->GetCells(0, 0)));
     t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
     EXPECT_EQ(t.CellNumber(), c.Number);
     t.D().Undo();
@@ -156,6 +172,67 @@ TEST(RenumberCells, ACounterAfterTheTableRenumberedFromACellsEditor) {
   EXPECT_EQ(t.F.Lmf(), end);
   EXPECT_EQ(t.LastNumber(), L"IV");
   t.F.ExpectPartialEqualsFull("redone");
+}
+
+// List paragraphs pasted before a table whose cell holds a later marker of the same list: the
+// cell's marker takes its wider number ("10." after "9.") and the cell is laid out as a full
+// format lays it out, after the paste, its undo and its redo.
+TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
+  TEditFixture f(300);
+  TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
+  level->SetLeftIndent(0);
+  level->SetFirstIndent(0);
+  level->SetMarkerIndent(0);
+  level->SetFormatString(L"%0:s.");
+  level->GetFont()->SetSize(16);  // numbers wider than the gap after them
+  TLMEditLMData& d = f.Data();
+  for (int i = 0; i < 8; ++i) {
+    d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    d.AddNL(L"item text", 0, -1);
+  }
+  auto* table = new TLMTableItemInfo(1, 2, &d);
+  TLMTableCellData* cell = table->GetCells(0, 0);
+  cell->Clear();
+  cell->AddItem(L"", new TLMMarkerItemInfo(cell, 0, 0, 0, false));
+  cell->AddNL(L"in a cell with some words to wrap", 0, -1);
+  table->GetCells(0, 1)->Clear();
+  table->GetCells(0, 1)->AddNL(L"next cell", 0, 0);
+  d.AddItem(L"", table);
+  d.AddNL(L"after", 0, 0);
+  f.Format();
+  f.Editor->ClearUndo();
+  const std::string start = f.Lmf();
+  const auto cellMarker = [&] {
+    auto* marker = dynamic_cast<TLMMarkerItemInfo*>(cell->GetItem(0));
+    return marker ? marker->DisplayString : L"?";
+  };
+  ASSERT_EQ(cellMarker(), L"9.");
+  // The cell's layout, and the document's, against a full format's.
+  const auto expectAsFull = [&](const char* Where) {
+    const std::string partial = CellLayout(*cell);
+    f.ExpectPartialEqualsFull(Where);
+    EXPECT_EQ(partial, CellLayout(*cell)) << Where;
+  };
+  // The text of the first list paragraph and the second one whole, pasted inside the fourth's
+  // text: one marker comes in.
+  d.SetSelectionBounds(1, d.GetOffsBeforeItem(1), 3, d.GetOffsAfterItem(3));
+  TMemoryStream slice;
+  ASSERT_TRUE(f.Editor->SaveLMFToStream(slice, true));
+  d.Deselect(nullptr, true);
+  d.SetCaretToItemPos(7, 4);
+  slice.SetPosition(0);
+  ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice));
+  EXPECT_EQ(cellMarker(), L"10.");
+  expectAsFull("pasted");
+  const std::string end = f.Lmf();
+  d.Undo();
+  EXPECT_EQ(f.Lmf(), start);
+  EXPECT_EQ(cellMarker(), L"9.");
+  expectAsFull("undone");
+  d.Redo();
+  EXPECT_EQ(f.Lmf(), end);
+  EXPECT_EQ(cellMarker(), L"10.");
+  expectAsFull("redone");
 }
 
 }  // namespace
