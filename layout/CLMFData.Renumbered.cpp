@@ -167,13 +167,9 @@ bool MeasuresOtherwise(TCustomLMFormattedData& Data, int32_t ItemNo, TLMMarkerIt
          m.Descent != Marker.FDescent || m.Overhang != Marker.FOverhang;
 }
 
-// The document Entry is an item of, as it names it.
-TCustomLMData* DocumentOf(TLMMarkerItemInfo* Entry) {
-  return dynamic_cast<TCustomLMData*>(Entry->FLMData);
-}
-TCustomLMData* DocumentOf(TLMSeqItemInfo* Entry) {
-  return dynamic_cast<TCustomLMData*>(Entry->FParentLMData);
-}
+// The document Entry names as its own.
+TPersistent* DocumentOf(const TLMMarkerItemInfo* Entry) { return Entry->FLMData; }
+TPersistent* DocumentOf(const TLMSeqItemInfo* Entry) { return Entry->FParentLMData; }
 
 // The items of Data from First to Last that hold, in sub-documents (a table's cells, also
 // nested), entries of List whose lines may change: a marker measuring otherwise, or any
@@ -203,8 +199,11 @@ void FindHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, 
   };
   for (int32_t k = 0; k < List->Count(); ++k) {
     auto* entry = List->Item(k);
-    TCustomLMData* doc = DocumentOf(entry);
-    if (!doc || doc == &Data) continue;
+    // Most entries are Data's own: a compare tells them, a cast only the others.
+    TPersistent* named = DocumentOf(entry);
+    if (!named || named == static_cast<TPersistent*>(&Data)) continue;
+    auto* doc = dynamic_cast<TCustomLMData*>(named);
+    if (!doc) continue;
     const int32_t holder = holderOf(doc);
     if (holder < First || holder > Last) continue;
     auto* sub = dynamic_cast<TCustomLMFormattedData*>(doc);
