@@ -518,15 +518,14 @@ void TLMMarkerItemInfo::OnDocWidthChange(int32_t, TLMDrawLineInfo* dli, bool Pri
     FDescent = m.Descent;
     FOverhang = m.Overhang;
     FMeasured.Text = DisplayString;
-    GetMeasureKey(LMData, FMeasured.Level, FMeasured.RightToLeft);
+    GetMeasureKey(Document(LMData), FMeasured.Level, FMeasured.RightToLeft);
     FMeasured.Measure = m;
     FMeasured.Valid = true;
   }
 }
 
-void TLMMarkerItemInfo::GetMeasureKey(TPersistent* LMData, const TLMListLevel*& Level,
+void TLMMarkerItemInfo::GetMeasureKey(TCustomLMData* doc, const TLMListLevel*& Level,
                                       bool& RightToLeft) const {
-  TCustomLMData* doc = Document(LMData);
   Level = GetLevelInfo(doc ? doc->GetLMStyle() : nullptr);
   RightToLeft = doc && doc->GetParaBiDiMode(ParaNo) == lmbdRightToLeft;
 }

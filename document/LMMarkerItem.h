@@ -114,7 +114,8 @@ class TLMMarkerItemInfo : public TLMSimpleRectItemInfo, public ILMListMarkerLayo
   };
   TMeasured FMeasured;
   // The level and paragraph direction the marker is measured with now (Level nullptr: none).
-  void GetMeasureKey(TPersistent* LMData, const TLMListLevel*& Level, bool& RightToLeft) const;
+  // Doc is the marker's document (nullptr: none).
+  void GetMeasureKey(TCustomLMData* Doc, const TLMListLevel*& Level, bool& RightToLeft) const;
   // sad nullptr: the screen. SpaceAtLeft is what the draw item keeps free before the marker.
   TLMMarkerMeasure MeasureMarker(TCanvas& Canvas, TPersistent* LMData,
                                  const TLMScreenAndDevice* sad, bool MinWidthMode,

@@ -129,6 +129,7 @@ class TMeasuredMarkers {
  private:
   void Build() {
     FBuilt = true;
+    FMeasures.reserve(FMarkers.size());
     for (const auto& [i, marker] : FMarkers) {
       // Only markers laid out now, whose measures are the layout's own, and only those whose
       // text moved on (the texts of the others are seldom asked for).
