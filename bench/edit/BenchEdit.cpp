@@ -705,30 +705,6 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         Symbols);
     return;
   }
-  if (Row.rfind("table-", 0) == 0) {
-    // One grid edit of the 10,000-row table and its undo (table-insert, table-delete,
-    // table-merge, table-clear).
-    static const char* const kinds[] = {"table-insert", "table-delete", "table-merge",
-                                        "table-clear"};
-    const int k = static_cast<int>(std::find(std::begin(kinds), std::end(kinds), Row) -
-                                   std::begin(kinds));
-    if (k == 4) {
-      std::printf("--profile table-insert|table-delete|table-merge|table-clear\n");
-      return;
-    }
-    TTableBench tb(Host, 10'000);
-    std::printf("profile of %d runs of %s at 10,000 rows\n", Runs, Row.c_str());
-    ProfileOpen(
-        [&] {
-          for (int32_t r = 0; r < Runs; ++r) {
-            tb.Edit(k);
-            tb.B.D().Deselect(nullptr, false);
-            tb.B.Undo();
-          }
-        },
-        Symbols);
-    return;
-  }
   if (Row == "table-open" || Row == "table-enter" || Row == "table-restyle") {
     // In the word table of 1,000 x 10 cells (--profile-mb 10: of 10,000 x 10): the cell
     // editor opened on a middle cell and closed; Enter and BackSpace in it; every cell given
@@ -755,6 +731,30 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
               tb.D().Deselect(nullptr, false);
               tb.D().Undo();
             }
+          }
+        },
+        Symbols);
+    return;
+  }
+  if (Row.rfind("table-", 0) == 0) {
+    // One grid edit of the 10,000-row table and its undo (table-insert, table-delete,
+    // table-merge, table-clear).
+    static const char* const kinds[] = {"table-insert", "table-delete", "table-merge",
+                                        "table-clear"};
+    const int k = static_cast<int>(std::find(std::begin(kinds), std::end(kinds), Row) -
+                                   std::begin(kinds));
+    if (k == 4) {
+      std::printf("--profile table-insert|table-delete|table-merge|table-clear\n");
+      return;
+    }
+    TTableBench tb(Host, 10'000);
+    std::printf("profile of %d runs of %s at 10,000 rows\n", Runs, Row.c_str());
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r) {
+            tb.Edit(k);
+            tb.B.D().Deselect(nullptr, false);
+            tb.B.Undo();
           }
         },
         Symbols);
