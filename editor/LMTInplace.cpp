@@ -776,7 +776,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
     editor->SetWheelStep(ownerControl->GetWheelStep());
   }
   if (How.SetTime) editor->FClickTime = ::GetMessageTime();
-  if (buildJumps) data.TLMEditLMData::BuildJumpsInfo(true);
+  // The owning document numbers the links, the editor's among its cells'.
+  if (buildJumps) data.BuildJumpsInfo(true);
   editor->SetVisible(true);
   owner->AssignChosenLMData(cell, &Table);
   Table.ChosenCellRow = Row;
