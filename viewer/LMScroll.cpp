@@ -332,6 +332,7 @@ void TLMScroller::ScrollToVPos(int32_t Value, bool Redraw) {
     MoveChildren(0, dy);
     Update();
   }
+  AfterScroll();
   DoVScrolled();
 }
 
@@ -353,6 +354,7 @@ void TLMScroller::SetHScrollPos(int32_t Value) {
     MoveChildren(dx, 0);
     Update();
   }
+  AfterScroll();
   DoHScrolled();
 }
 

@@ -117,7 +117,9 @@ class TLMScroller : public TCustomLMControl {
   virtual void SetHScrollPos(int32_t Value);
   virtual void DoVScrolled();
   virtual void DoHScrolled();
+  // Around a scroll that moves the window's content (the pixels too, unless fully redrawn).
   virtual void BeforeScroll() {}
+  virtual void AfterScroll() {}
   virtual void AfterUpdateScrollBars();
   virtual void SetVSmallStep(int32_t Value);
   // Dynamic hooks.
