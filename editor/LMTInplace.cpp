@@ -122,6 +122,54 @@ void TLMTableInplaceLMData::GetItemBackground(int32_t ItemNo, TRect r, bool Make
                                    GraphicInterface, AllowPictures, AllowThumbnails);
 }
 
+int32_t TLMTableInplaceLMData::GetHOffs() {
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = InplaceEditor().FTable;
+  if (!DrawOnParentMode || !cell || !table) return TLMEditLMData::GetHOffs();
+  TLMStyle* style = table->GetTableStyle();
+  const int32_t hp = style ? style->GetAsPixels(table->GetCellHPadding()) : 0;
+  return SaturateToInt32(int64_t{cell->GetHOffs()} + hp);
+}
+
+int32_t TLMTableInplaceLMData::GetVOffs() {
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = InplaceEditor().FTable;
+  if (!DrawOnParentMode || !cell || !table) return TLMEditLMData::GetVOffs();
+  TLMStyle* style = table->GetTableStyle();
+  const int32_t vp = style ? style->GetAsPixels(table->GetCellVPadding()) : 0;
+  return SaturateToInt32(int64_t{cell->GetVOffs()} + vp);
+}
+
+void TLMTableInplaceLMData::DrawBackground(TCanvas& Canvas, const TRect& r,
+                                           TLMGraphicInterface& GraphicInterface,
+                                           bool AllowThumbnails) {
+  TLMTableInplaceEdit& editor = InplaceEditor();
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = editor.FTable;
+  if (!cell || !table || !editor.FTransparent || State.Contains(lmstCompletelySelected)) {
+    TLMEditLMData::DrawBackground(Canvas, r, GraphicInterface, AllowThumbnails);
+    return;
+  }
+  // Nothing of the cell's own: what lies under it shows through.
+  if (editor.FLMData) {
+    const TRect under{SaturateToInt32(int64_t{r.Left} + editor.GetLeft()),
+                      SaturateToInt32(int64_t{r.Top} + editor.GetTop()),
+                      SaturateToInt32(int64_t{r.Right} + editor.GetLeft()),
+                      SaturateToInt32(int64_t{r.Bottom} + editor.GetTop())};
+    editor.FLMData->DrawBackground(Canvas, under, GraphicInterface, AllowThumbnails);
+  }
+  table->DrawBackgroundUnderCell(Canvas, *cell, r, GraphicInterface, AllowThumbnails);
+  TLMBackground* picture = cell->GetCellBackground();
+  if (picture && picture->Visible() && cell->GetCellColor() == clNone) {
+    const int32_t extra = cell->GetExtraVOffs();
+    TLMBackgroundDrawOptions options;
+    if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
+    picture->Draw(Canvas, TRect{0, 0, r.Width(), r.Height()}, 0, 0, -r.Left,
+                  SaturateToInt32(-int64_t{extra} - r.Top), cell->FWidth, cell->FHeight,
+                  clNone, options, GraphicInterface, cell, cell);
+  }
+}
+
 void TLMTableInplaceLMData::BuildJumpsInfo(bool IgnoreReadOnly) {
   TLMTableInplaceEdit& editor = InplaceEditor();
   if (auto* owner = dynamic_cast<TLMEditLMData*>(editor.FLMData)) {
@@ -597,6 +645,9 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     return e ? &e->EditData() : nullptr;
   }
   void MergeUndo(TWinControl* Editor, bool DestroyLists) override;
+  void PaintOnTable(TWinControl* Editor, TCanvas& Canvas, const TRect& ClipRect, int32_t ExtraX,
+                    int32_t ExtraY, bool PrintSimulation, bool UseWordPainters,
+                    bool ForMetafile) override;
   void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
                 int32_t CaretOffs) override;
   void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) override {
@@ -864,6 +915,18 @@ void MergeList(TLMTableInplaceEdit& Editor, bool Redo) {
   dest->AddInfo(makeRecord());
   dest->Last()->CaretItemNo = caretItemNo;
   dest->Last()->CaretOffs = caretOffs;
+}
+
+void TInplaceEditors::PaintOnTable(TWinControl* Editor, TCanvas& Canvas, const TRect& ClipRect,
+                                   int32_t ExtraX, int32_t ExtraY, bool PrintSimulation,
+                                   bool UseWordPainters, bool ForMetafile) {
+  TLMTableInplaceEdit* e = AsInplace(Editor);
+  if (!e) return;
+  TLMTableInplaceLMData& data = e->InplaceData();
+  data.DrawOnParentMode = true;
+  const TLMScopeExit done([&] { data.DrawOnParentMode = false; });
+  data.PaintTo(Canvas, ClipRect, false, false, true, PrintSimulation, UseWordPainters, ExtraX,
+               ExtraY, 0, data.DrawItems->Count() - 1, nullptr, nullptr, ForMetafile);
 }
 
 void TInplaceEditors::MergeUndo(TWinControl* Editor, bool DestroyLists) {

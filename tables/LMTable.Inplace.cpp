@@ -417,8 +417,12 @@ void TLMTableItemInfo::DrawBackgroundUnderCell(TCanvas& Canvas, TLMTableCellData
   if (FBackground && FBackground->Visible()) {
     TLMBackgroundDrawOptions options{};
     if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
-    FBackground->Draw(Canvas, Rect, 0, 0, -Cell.FLeft, Sat(-int64_t{Cell.FTop} - Cell.GetExtraVOffs()),
-                      Fmt->FWidth, Fmt->FHeight, color, options, GraphicInterface, main, this);
+    // Rect is in the editor's client coordinates, the canvas's (0, 0) at its top-left corner;
+    // the picture lies as it lies under the whole table.
+    FBackground->Draw(Canvas, TRect{0, 0, Rect.Width(), Rect.Height()}, 0, 0,
+                      Sat(-int64_t{Cell.FLeft} - Rect.Left),
+                      Sat(-int64_t{Cell.FTop} - Cell.GetExtraVOffs() - Rect.Top), Fmt->FWidth,
+                      Fmt->FHeight, color, options, GraphicInterface, main, this);
   } else if (color != clNone) {
     Canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
     Canvas.GetBrush().SetColor(color);

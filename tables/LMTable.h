@@ -166,6 +166,11 @@ class ILMTableInplaceEditors {
   // The editor scrolls its own content (a cell taller than an editor may be).
   virtual bool NormalScrolling(TWinControl* Editor) = 0;
   virtual void SetNormalScrolling(TWinControl* Editor, bool Value) = 0;
+  // The editor's document painted where its cell lies, on the canvas the table paints on (the
+  // owner and its editors painted as one picture); the offsets are the cell's.
+  virtual void PaintOnTable(TWinControl* /*Editor*/, TCanvas& /*Canvas*/, const TRect& /*ClipRect*/,
+                            int32_t /*ExtraX*/, int32_t /*ExtraY*/, bool /*PrintSimulation*/,
+                            bool /*UseWordPainters*/, bool /*ForMetafile*/) {}
   // An editor without a window for changing cells as an editor would: its document takes a
   // cell's items and records undo. Its document: Document.
   virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
