@@ -554,7 +554,10 @@ TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
   SetLiveSpellingMode(lmlspManualStart);
   if (!AParent) return;
   SetParent(AParent);
-  SetOptions(AParent->GetOptions());
+  // Nobody sees it: a layout has nothing to repaint (a cell restyled is one layout each).
+  TLMOptions options = AParent->GetOptions();
+  options.Exclude(lmoFormatInvalidate);
+  SetOptions(options);
   SetEditorOptions(AParent->GetEditorOptions());
   SetStyle(AParent->GetStyle());
   {

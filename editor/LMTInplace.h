@@ -131,6 +131,8 @@ class TLMTableTemporalEditorData : public TLMEditLMData {
   TCustomLMData* GetAbsoluteParentData() override;
   TCustomLMData* GetAbsoluteRootData() override;
   ILMMagnaraInterface* GetMagnaraInterface() override { return nullptr; }
+  // Nobody sees this document: it has no scroll bars to size.
+  void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
 };
 
 // An invisible editor in which changes to cells are made as an editor makes them (their undo

@@ -264,8 +264,10 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
     const TLMScopeExit part([&] {
       if (root && !wasPart) root->State.Exclude(lmstFormattingPart);
     });
-    Cell->Format_(false, true, false, 0, Cell->GetFormatCanvas(), false, false, false, true,
-                  false);
+    // A cell has no canvas of its own: without the document's the cell would keep no lines.
+    TCanvas* canvas = Cell->GetFormatCanvas();
+    if (!canvas) canvas = main->GetFormatCanvas();
+    Cell->Format_(false, true, false, 0, canvas, false, false, false, true, false);
     if (s1 >= 0 && s2 >= 0 && s1 < Cell->GetItemCount() && s2 < Cell->GetItemCount())
       Cell->SetSelectionBounds(s1, o1, s2, o2);
   }
@@ -303,6 +305,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
       editors->Resized(FInplaceEditor)) {
     TWinControl* editor = FInplaceEditor;
     Fmt->FWidth = 0;
+    // Only the edited cell changed: the others keep their layouts, the rows below move.
+    FState.Include(TLMTableState::lmtsModified);
     FState.Include(TLMTableState::lmtsInplaceIsReformatting);
     const TLMScopeExit done([&] {
       FState.Exclude(TLMTableState::lmtsInplaceIsReformatting);

@@ -17,13 +17,6 @@ namespace {
 
 [[noreturn]] void WrongEnd() { throw EReadError("Wrong end of cells list"); }
 
-// Table bodies read inside one another share one slot budget; the outermost read sets it.
-struct TTableReadState {
-  int Depth = 0;
-  int64_t SlotsLeft = LMTableMaxReadSlots;
-};
-thread_local TTableReadState TableRead;
-
 // Kinds of row lists, in stream order.
 enum TRowListKind { rlVAlign, rlPageBreakBefore, rlKeepTogether };
 constexpr const char* RowListNames[] = {"RowVAlign", "RowPageBreakBefore", "RowKeepTogether"};
@@ -287,10 +280,11 @@ void TLMTableSW::ReadCells(TReader& Reader) {
   }
   const int32_t nCols = Reader.ReadInteger();
   const int64_t slots = int64_t{nRows} * nCols;
-  // Counts are checked before anything is made: no more slots than a table may have, and no
-  // more than the nested reads have left.
-  if (nCols < 0 || slots > LMTableMaxSlots || slots > TableRead.SlotsLeft) WrongEnd();
-  TableRead.SlotsLeft -= slots;
+  // Counts are checked before anything is made. The limit is the one the grid's editing keeps
+  // to, table by table: a budget shared by nested tables would refuse files the editing made
+  // (each table in its bounds, nested in cells), and buy nothing against hostile input, which
+  // gets the same slots per byte from tables side by side.
+  if (nCols < 0 || slots > LMTableMaxSlots) WrongEnd();
   const bool fresh = info.TopRow == 0;
   if (fresh) {
     rows.Reset(0, 0);
@@ -453,10 +447,6 @@ bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
   TLMTableStreamSaveInfo info;
   info.TopRow = StartRow;
   TSaveInfoScope scope(*this, info);
-  if (TableRead.Depth++ == 0) TableRead.SlotsLeft = LMTableMaxReadSlots;
-  struct TDepth {
-    ~TDepth() { --TableRead.Depth; }
-  } depth;
   auto root = std::make_unique<TLMTableSW>(this);
   // The body is read where it lies, and so are the cell documents inside it.
   TPointerStream stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));

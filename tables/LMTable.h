@@ -1408,9 +1408,9 @@ void SetTableBackgroundStyle(std::unique_ptr<TLMBackground>& Background,
 
 // Start-up step: the table kind (-60).
 void RegisterTableItemClass();
-// Read-wide slot budget of nested table records.
+// The most slots (rows x columns) one table may have: the grid's editing keeps to it and the
+// LMF reader refuses more, table by table.
 inline constexpr int64_t LMTableMaxSlots = int64_t{1} << 20;
-inline constexpr int64_t LMTableMaxReadSlots = int64_t{1} << 22;
 // Walking past the last cell of an editable table in an editor appends a row.
 inline bool LMTableAutoAddRow = true;
 // How many times cell minimal widths were measured (not remembered), for tests.

@@ -506,5 +506,48 @@ TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {
   EXPECT_EQ(data->UndoList->Limit, -1);
 }
 
+// Tables nested in cells, each one grown by the editing operations to the most slots a table
+// may hold (a merged cell keeps them cheap): whatever limit the reader puts on one table, the
+// editing keeps, so the document saves to a file that loads back as the same bytes, however
+// many such tables it nests.
+TEST(InplaceEditor, NestedTablesEachAtTheSlotLimitSaveAndLoadBack) {
+  constexpr int32_t Side = 1024;
+  static_assert(int64_t{Side} * Side == LMTableMaxSlots);
+  TInplaceDoc doc(2, 2, 500);
+  const auto grow = [&](TLMTableItemInfo& t) {
+    t.MergeCells(0, 0, 2, 2, true);
+    t.InsertRows(1, Side - 2, -1);
+    t.InsertCols(1, Side - 2, -1);
+    ASSERT_EQ(t.GetRowCount(), Side);
+    ASSERT_EQ(t.GetColCount(), Side);
+  };
+  grow(*doc.Table);
+  TLMTableItemInfo* outer = doc.Table;
+  constexpr int Depth = 5;
+  for (int level = 1; level < Depth; ++level) {
+    outer->EditCell(0, 0);
+    int32_t r = -1, c = -1;
+    auto* editor = dynamic_cast<TLMTableInplaceEdit*>(outer->GetEditedCell(r, c));
+    ASSERT_NE(editor, nullptr) << level;
+    auto* inner = new TLMTableItemInfo(2, 2, &editor->EditData());
+    TLMTableOptions options = inner->GetOptions();
+    options.Include(lmtoEditing);
+    inner->SetOptions(options);
+    ASSERT_TRUE(editor->InsertItem(L"", inner)) << level;
+    test::PumpKeyMessages();
+    grow(*inner);
+    outer = inner;
+  }
+  doc.Table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+  const std::string saved = doc.F.Lmf();
+  TMemoryStream stream;
+  ASSERT_TRUE(doc.F.Editor->SaveLMFToStream(stream, false));
+  stream.SetPosition(0);
+  TEditFixture back;
+  ASSERT_TRUE(back.Editor->LoadLMFFromStream(stream));
+  EXPECT_EQ(back.Lmf(), saved);
+}
+
 }  // namespace
 }  // namespace lectara::edittest

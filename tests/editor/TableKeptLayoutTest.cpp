@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "editor/LMTInplace.h"
 #include "tables/LMTable.h"
 
 namespace lectara::edittest {
@@ -191,6 +192,37 @@ TEST(TableKeptLayout, GridEditsUndoAndRedoLayOutAsAFullLayoutDoes) {
       EXPECT_LT(undone, cells / 2) << "undo";
     }
   }
+}
+
+// Enter and BackSpace in a cell's editor change the cell's height: the rows below move, no other
+// cell is laid out again, and the table is the one a full layout makes (the nested table's
+// cell, the merged ones and the long word's column included), before and after the editor
+// closes.
+TEST(TableKeptLayout, AKeyThatChangesAnEditedCellsHeightLaysOutNoOtherCell) {
+  TGrid g;
+  TLMTableOptions options = g.Table->GetOptions();
+  options.Include(lmtoEditing);
+  g.Table->SetOptions(options);
+  TLMEditLMData& d = g.F.Data();
+  g.Table->EditCell(3, 3);
+  int32_t r = -1, c = -1;
+  auto* editor = dynamic_cast<TLMTableInplaceEdit*>(g.Table->GetEditedCell(r, c));
+  ASSERT_NE(editor, nullptr);
+  TLMEditLMData& cell = editor->EditData();
+  cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsBeforeItem(0));
+  const int32_t height = d.DocumentHeight;
+  for (const auto& [key, taller] : {std::pair{WPARAM{VK_RETURN}, true}, {WPARAM{VK_BACK}, false}}) {
+    SCOPED_TRACE(taller ? "Enter" : "BackSpace");
+    const int64_t before = LMTableCellLayoutCount();
+    ::SendMessageW(editor->GetHandle(), WM_KEYDOWN, key, 1);
+    EXPECT_LE(LMTableCellLayoutCount() - before, 1);
+    EXPECT_EQ(d.DocumentHeight > height, taller);
+    g.ExpectFullLayout("edited");
+  }
+  EXPECT_EQ(d.DocumentHeight, height);
+  g.Table->CloseInplaceEditor(true);
+  g.ExpectFullLayout("closed");
+  EXPECT_FALSE(g.F.Failed);
 }
 
 }  // namespace

@@ -144,23 +144,38 @@ TEST(TableHostile, NestingStopsOneLevelPastTheReadersLimit) {
   EXPECT_EQ(past.Doc.GetItemText(0), L"before");
 }
 
-TEST(TableHostile, NestedTablesShareOneSlotBudget) {
-  // Each level asks for 2^20 slots of which it fills one entry: the fifth level is refused.
-  std::string record;
-  for (int d = 0; d < 6; ++d) {
-    std::string cell;
-    if (!record.empty()) {
-      const std::string inner = "-8 1 3 1\r\n" + record;
-      cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
-             LE32(static_cast<uint32_t>(inner.size())) + inner;
+TEST(TableHostile, EveryNestedTableIsHeldToTheTablesSlotLimit) {
+  // Six levels, each asking for Rows x 1024 slots of which it fills one entry: at the limit
+  // every level loads (the editing makes such files); one row past it at the innermost level
+  // refuses the whole record before that level's grid is made.
+  for (const int32_t innerRows : {1024, 1025}) {
+    SCOPED_TRACE(innerRows);
+    std::string record;
+    for (int d = 0; d < 6; ++d) {
+      std::string cell;
+      if (!record.empty()) {
+        const std::string inner = "-8 1 3 1\r\n" + record;
+        cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
+               LE32(static_cast<uint32_t>(inner.size())) + inner;
+      }
+      const int32_t rows = d == 0 ? innerRows : 1024;
+      record = RecordBin(Body(CProp(rows, 1024, Entry(1024, rows, cell))));
     }
-    std::string entries = Entry(1024, 1024, cell);
-    record = RecordBin(Body(CProp(1024, 1024, entries)));
+    TMainDoc main;
+    test::TAllocationCapScope cap(size_t{64} << 20);
+    EXPECT_EQ(ReadInto(main.Doc, Bytes(Before + record)), innerRows == 1024);
+    EXPECT_EQ(test::LargestRefusedAllocation, 0u);
+    EXPECT_EQ(main.Doc.GetItemText(0), L"before");
+    if (innerRows > 1024) continue;
+    ASSERT_EQ(main.Doc.GetItemCount(), 2);
+    auto* t = dynamic_cast<TLMTableItemInfo*>(main.Doc.GetItem(1));
+    for (int d = 0; d < 6; ++d) {
+      ASSERT_NE(t, nullptr) << d;
+      EXPECT_EQ(int64_t{t->GetRowCount()} * t->GetColCount(), LMTableMaxSlots) << d;
+      TLMTableCellData* cell = t->GetCells(0, 0);
+      t = d < 5 && cell->GetItemCount() > 0 ? dynamic_cast<TLMTableItemInfo*>(cell->GetItem(cell->GetItemCount() - 1)) : nullptr;
+    }
   }
-  TMainDoc main;
-  test::TAllocationCapScope cap(size_t{64} << 20);
-  EXPECT_FALSE(ReadInto(main.Doc, Bytes(Before + record)));
-  EXPECT_EQ(main.Doc.GetItemText(0), L"before");
 }
 
 TEST(TableHostile, MutantsOfATableWithEveryFeature) {
