@@ -407,6 +407,18 @@ void TLMTableInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x,
 // ---- Messages ----
 
 void TLMTableInplaceEdit::WndProc(TMessage& message) {
+  if (message.Msg == WM_MBUTTONDOWN || message.Msg == WM_MBUTTONDBLCLK) {
+    // Never passed on: the root editor pans, not the cell's editor pressed inside it.
+    message.Result = 0;
+    TCustomLumetraEdit* root = GetRootEditor();
+    if (root && root != this && root->HandleAllocated() && HandleAllocated()) {
+      POINT p{static_cast<int16_t>(LOWORD(message.LParam)),
+              static_cast<int16_t>(HIWORD(message.LParam))};
+      ::ClientToScreen(GetHandle(), &p);
+      if (root->StartPanning({p.x, p.y}, message.WParam)) message.Result = 1;
+    }
+    return;
+  }
   if (message.Msg == WM_LBUTTONDOWN && FClickTime != 0) {
     // The press that opened the editor counts as the first click of a double click.
     if (static_cast<ULONG>(MessageTime() - FClickTime) < static_cast<ULONG>(DoubleClickTime()))

@@ -80,6 +80,8 @@ TLMScroller::TLMScroller(TComponent* owner) : TCustomLMControl(owner) {
 }
 
 TLMScroller::~TLMScroller() {
+  // The mark goes first: its steps would scroll a control that is going.
+  FPanning.reset();
   Destroying();
   DestroyHandle();
   FreePalette();
@@ -643,6 +645,7 @@ void TLMScroller::Dispatch(TMessage& message) {
       return;
     }
     case WM_DESTROY:
+      StopPanning();
       CloseEditTheme();
       break;
     case WM_NCPAINT:
