@@ -748,20 +748,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
       editor->SetCustomCaretInterval(ownerEditor->GetCustomCaretInterval());
       editor->SetUndoLimit(ownerEditor->GetUndoLimit() != 0 ? -1 : 0);
     }
-    // The cell's colour, else the table's, its paragraph's background, the document's.
-    TColor color = cell->GetCellColor();
-    if (color == clNone) color = Table.GetColor();
-    TColor paraColor = clNone;
-    if (TLMStyle* style = owner->GetLMStyle()) {
-      const int32_t para = owner->GetParaNoNonHidden(ItemNo);
-      if (para >= 0 && para < style->GetParaStyles().Count())
-        paraColor = style->GetParaStyles().Items(para)->GetBackground().GetColor();
-    }
-    if (color == clNone) color = paraColor;
-    if (color == clNone) color = owner->GetColor();
-    editor->SetColor(color);
-    editor->FTransparent =
-        cell->GetCellColor() == clNone && Table.GetColor() == clNone && paraColor == clNone;
+    editor->SetColor(Table.GetEffectiveCellColor(*cell));
+    editor->FTransparent = Table.CellHasNoColor(*cell);
     editor->SetParentLMData(owner);
     editor->FCell = cell;
     editor->SetParent(ownerControl);
@@ -791,7 +779,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
     editor->SetWheelStep(ownerControl->GetWheelStep());
   }
   if (How.SetTime) editor->FClickTime = ::GetMessageTime();
-  if (buildJumps) data.TLMEditLMData::BuildJumpsInfo(true);
+  // The owning document numbers the links, the editor's among its cells'.
+  if (buildJumps) data.BuildJumpsInfo(true);
   editor->SetVisible(true);
   owner->AssignChosenLMData(cell, &Table);
   Table.ChosenCellRow = Row;

@@ -324,7 +324,7 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     if (b != FInplaceMinWidthPlus) {
       FInplaceMinWidthPlus = b;
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);
-      const int32_t docWidth = main->GetAreaWidth();
+      const int32_t docWidth = main->DocumentWidth;
       fullFormat = c != FMinWidthPlus && (c > docWidth || FMinWidthPlus >= docWidth);
       FMinWidthPlus = c;
     }

@@ -623,6 +623,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v, true, true); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
+  // The colour behind a cell: its own, else the table's (always in a document that is not
+  // laid out), else the table paragraph's background, else the holding document's.
+  TColor GetEffectiveCellColor(const TLMTableCellData& Cell) const;
+  // Nothing of the cell's, the table's or the table paragraph's colours lies under the cell.
+  bool CellHasNoColor(const TLMTableCellData& Cell) const;
   TGraphic* GetBackgroundImage() const;
   void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
   void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
