@@ -317,8 +317,10 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     const int32_t itemNo = GetMyItemNo();
     const int32_t b = data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
     bool fullFormat = false;
+    // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
+    // screen's remembered widths stay, and no sum over every cell follows.
     if (FInplaceRow < GetRowCount() && FInplaceCol < GetColCount())
-      ForgetCellMinWidth(GetCells(FInplaceRow, FInplaceCol));
+      ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
     if (b != FInplaceMinWidthPlus) {
       FInplaceMinWidthPlus = b;
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);

@@ -1059,6 +1059,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // The cell's content changed: its remembered widths and the table's go, and so do those of
   // the cell that holds the table, up to the outermost table.
   void ForgetCellMinWidth(const TLMTableCellData* Cell);
+  // The same, when the cell's content changed but its width on screen (ScreenWidth, the
+  // screen record's measure) did not: the screen's remembered widths stand.
+  void ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell, int32_t ScreenWidth);
 
   TLMStyle* GetTableStyle() const;
   TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }
