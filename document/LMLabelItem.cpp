@@ -134,7 +134,8 @@ void TLMLabelItemInfo::MeasureText(int32_t& W, int32_t& H, int32_t& YOffset, int
 }
 
 void TLMLabelItemInfo::UpdateMe() {
-  if (FUpdated || !GetLMStyle()) return;
+  if ((FUpdated && FMeasuredParaNo == ParaNo) || !GetLMStyle()) return;
+  FMeasuredParaNo = ParaNo;
   MeasureText(Width, Height, YOffs, Descend, FCanUseCustomPPI, true, FParentLMData, FText, nullptr);
   FUpdated = true;
 }

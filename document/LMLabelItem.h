@@ -28,6 +28,10 @@ class TLMLabelItemInfo : public TLMRectItemInfo {
   int32_t FTextStyleNo = 0;              // 2147483647: the paragraph's default text style
   TLMUnicodeString FText;
   bool FUpdated = false;
+  // The paragraph style the cache was measured in: the actual text style follows the
+  // paragraph's (its default text style, or its style template), so a paragraph restyled
+  // without the label being told invalidates the cache.
+  int32_t FMeasuredParaNo = -1;
   bool ProtectTextStyleNo = false;
   bool RemoveInternalLeading = false;
   TCursor Cursor = 0;

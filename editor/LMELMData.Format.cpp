@@ -126,6 +126,7 @@ void TLMEditLMData::EndItemModify(int32_t ItemNo, int32_t ModifyData) {
 
 void TLMEditLMData::EndItemModifyEx(int32_t ItemNo, int32_t ModifyData, int32_t SelStartNo,
                                     int32_t SelStartOffs, int32_t SelEndNo, int32_t SelEndOffs) {
+  if (FItemLayoutWaits) return;
   // The paragraph alone, unless the item's minimal width now changes the document's.
   const bool full = WidthChangeRequiresFullReformat(ItemNo, ModifyData, this);
   ReformatEx(full, true, false, ItemNo, false, SelStartNo, SelStartOffs, SelEndNo, SelEndOffs);

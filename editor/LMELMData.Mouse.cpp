@@ -327,6 +327,9 @@ void TLMEditLMData::PaintBuffered() {
   if (FCustomCaretActive) DrawCustomCaret();
 }
 
-void TCustomLumetraEdit::BeforeScroll() { EditData().ClearCustomCaret(); }
+void TCustomLumetraEdit::BeforeScroll() {
+  TCustomLumetra::BeforeScroll();
+  EditData().ClearCustomCaret();
+}
 
 }  // namespace lectara

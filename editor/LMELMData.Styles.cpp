@@ -509,9 +509,12 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   // paragraph (after a table the selection ends at): laid out with the rest.
   WidenToWholeParas(std::max(walk.S - 1, 0), std::min(walk.E + 1, GetItemCount() - 1), paraStart,
                     paraEnd);
-  // 5., 6., 7.
-  walk.Run();
-  walk.Merge();
+  {
+    FItemLayoutWaits = true;
+    const TLMScopeExit layoutNow([this] { FItemLayoutWaits = false; });
+    walk.Run();
+    walk.Merge();
+  }
   const int32_t widthAfter = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
   if (walk.Styled) {
     walk.Styled->WidthNow = widthAfter;

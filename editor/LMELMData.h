@@ -690,6 +690,10 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // Where the reader's items after the first begin while they wait unrecorded for FinishPaste
   // to record them (-1 otherwise).
   int32_t FPasteUnrecordedFirst = -1;
+  // Set while a text-style command splits, restyles and joins the selection's items: the
+  // draw items still number the items as they were, so an item's own request to lay its
+  // paragraph out (a table restyling its cells) waits for the command's layout, which takes it.
+  bool FItemLayoutWaits = false;
   // Paste steps: where the pasted items go (the caret's paragraphs taken for the layout);
   // then their record, the joins, the layout and the caret (FirstItemNo: the first pasted
   // item; with Failed, the whole document is laid out).

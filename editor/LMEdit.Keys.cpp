@@ -105,7 +105,7 @@ void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
     key = 0;
   }
   if (key == 0) return;
-  if (key == VK_ESCAPE && data.CancelResize()) return;
+  if (key == VK_ESCAPE && CancelDrag()) return;
   const bool ctrl = Has(shift, TShiftStateFlag::ssCtrl);
   const bool sh = Has(shift, TShiftStateFlag::ssShift);
   const bool alt = Has(shift, TShiftStateFlag::ssAlt);

@@ -36,6 +36,8 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentData
     : TCustomLumetra(AOwner, MakeData) {
   // Keys move the caret, not the window.
   KeyboardScroll = false;
+  // The middle button pans an editor (a press in a cell's editor pans the root one).
+  SetAllowPanning(true);
   Flags.Include(lmflRootEditor);
   Flags.Exclude(lmflUseJumps);
   Flags.Exclude(lmflUseExternalLeading);

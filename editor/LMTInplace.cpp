@@ -122,6 +122,54 @@ void TLMTableInplaceLMData::GetItemBackground(int32_t ItemNo, TRect r, bool Make
                                    GraphicInterface, AllowPictures, AllowThumbnails);
 }
 
+int32_t TLMTableInplaceLMData::GetHOffs() {
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = InplaceEditor().FTable;
+  if (!DrawOnParentMode || !cell || !table) return TLMEditLMData::GetHOffs();
+  TLMStyle* style = table->GetTableStyle();
+  const int32_t hp = style ? style->GetAsPixels(table->GetCellHPadding()) : 0;
+  return SaturateToInt32(int64_t{cell->GetHOffs()} + hp);
+}
+
+int32_t TLMTableInplaceLMData::GetVOffs() {
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = InplaceEditor().FTable;
+  if (!DrawOnParentMode || !cell || !table) return TLMEditLMData::GetVOffs();
+  TLMStyle* style = table->GetTableStyle();
+  const int32_t vp = style ? style->GetAsPixels(table->GetCellVPadding()) : 0;
+  return SaturateToInt32(int64_t{cell->GetVOffs()} + vp);
+}
+
+void TLMTableInplaceLMData::DrawBackground(TCanvas& Canvas, const TRect& r,
+                                           TLMGraphicInterface& GraphicInterface,
+                                           bool AllowThumbnails) {
+  TLMTableInplaceEdit& editor = InplaceEditor();
+  TLMTableCellData* cell = Cell();
+  TLMTableItemInfo* table = editor.FTable;
+  if (!cell || !table || !editor.FTransparent || State.Contains(lmstCompletelySelected)) {
+    TLMEditLMData::DrawBackground(Canvas, r, GraphicInterface, AllowThumbnails);
+    return;
+  }
+  // Nothing of the cell's own: what lies under it shows through.
+  if (editor.FLMData) {
+    const TRect under{SaturateToInt32(int64_t{r.Left} + editor.GetLeft()),
+                      SaturateToInt32(int64_t{r.Top} + editor.GetTop()),
+                      SaturateToInt32(int64_t{r.Right} + editor.GetLeft()),
+                      SaturateToInt32(int64_t{r.Bottom} + editor.GetTop())};
+    editor.FLMData->DrawBackground(Canvas, under, GraphicInterface, AllowThumbnails);
+  }
+  table->DrawBackgroundUnderCell(Canvas, *cell, r, GraphicInterface, AllowThumbnails);
+  TLMBackground* picture = cell->GetCellBackground();
+  if (picture && picture->Visible() && cell->GetCellColor() == clNone) {
+    const int32_t extra = cell->GetExtraVOffs();
+    TLMBackgroundDrawOptions options;
+    if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
+    picture->Draw(Canvas, TRect{0, 0, r.Width(), r.Height()}, 0, 0, -r.Left,
+                  SaturateToInt32(-int64_t{extra} - r.Top), cell->FWidth, cell->FHeight,
+                  clNone, options, GraphicInterface, cell, cell);
+  }
+}
+
 void TLMTableInplaceLMData::BuildJumpsInfo(bool IgnoreReadOnly) {
   TLMTableInplaceEdit& editor = InplaceEditor();
   if (auto* owner = dynamic_cast<TLMEditLMData*>(editor.FLMData)) {
@@ -359,6 +407,18 @@ void TLMTableInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x,
 // ---- Messages ----
 
 void TLMTableInplaceEdit::WndProc(TMessage& message) {
+  if (message.Msg == WM_MBUTTONDOWN || message.Msg == WM_MBUTTONDBLCLK) {
+    // Never passed on: the root editor pans, not the cell's editor pressed inside it.
+    message.Result = 0;
+    TCustomLumetraEdit* root = GetRootEditor();
+    if (root && root != this && root->HandleAllocated() && HandleAllocated()) {
+      POINT p{static_cast<int16_t>(LOWORD(message.LParam)),
+              static_cast<int16_t>(HIWORD(message.LParam))};
+      ::ClientToScreen(GetHandle(), &p);
+      if (root->StartPanning({p.x, p.y}, message.WParam)) message.Result = 1;
+    }
+    return;
+  }
   if (message.Msg == WM_LBUTTONDOWN && FClickTime != 0) {
     // The press that opened the editor counts as the first click of a double click.
     if (static_cast<ULONG>(MessageTime() - FClickTime) < static_cast<ULONG>(DoubleClickTime()))
@@ -542,7 +602,10 @@ TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
   SetLiveSpellingMode(lmlspManualStart);
   if (!AParent) return;
   SetParent(AParent);
-  SetOptions(AParent->GetOptions());
+  // Nobody sees it: a layout has nothing to repaint (a cell restyled is one layout each).
+  TLMOptions options = AParent->GetOptions();
+  options.Exclude(lmoFormatInvalidate);
+  SetOptions(options);
   SetEditorOptions(AParent->GetEditorOptions());
   SetStyle(AParent->GetStyle());
   {
@@ -594,6 +657,9 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     return e ? &e->EditData() : nullptr;
   }
   void MergeUndo(TWinControl* Editor, bool DestroyLists) override;
+  void PaintOnTable(TWinControl* Editor, TCanvas& Canvas, const TRect& ClipRect, int32_t ExtraX,
+                    int32_t ExtraY, bool PrintSimulation, bool UseWordPainters,
+                    bool ForMetafile) override;
   void TakeUndo(TWinControl* Editor, TLMUndoList& Groups, bool Redo, int32_t CaretItemNo,
                 int32_t CaretOffs) override;
   void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) override {
@@ -745,20 +811,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
       editor->SetCustomCaretInterval(ownerEditor->GetCustomCaretInterval());
       editor->SetUndoLimit(ownerEditor->GetUndoLimit() != 0 ? -1 : 0);
     }
-    // The cell's colour, else the table's, its paragraph's background, the document's.
-    TColor color = cell->GetCellColor();
-    if (color == clNone) color = Table.GetColor();
-    TColor paraColor = clNone;
-    if (TLMStyle* style = owner->GetLMStyle()) {
-      const int32_t para = owner->GetParaNoNonHidden(ItemNo);
-      if (para >= 0 && para < style->GetParaStyles().Count())
-        paraColor = style->GetParaStyles().Items(para)->GetBackground().GetColor();
-    }
-    if (color == clNone) color = paraColor;
-    if (color == clNone) color = owner->GetColor();
-    editor->SetColor(color);
-    editor->FTransparent =
-        cell->GetCellColor() == clNone && Table.GetColor() == clNone && paraColor == clNone;
+    editor->SetColor(Table.GetEffectiveCellColor(*cell));
+    editor->FTransparent = Table.CellHasNoColor(*cell);
     editor->SetParentLMData(owner);
     editor->FCell = cell;
     editor->SetParent(ownerControl);
@@ -788,7 +842,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
     editor->SetWheelStep(ownerControl->GetWheelStep());
   }
   if (How.SetTime) editor->FClickTime = ::GetMessageTime();
-  if (buildJumps) data.TLMEditLMData::BuildJumpsInfo(true);
+  // The owning document numbers the links, the editor's among its cells'.
+  if (buildJumps) data.BuildJumpsInfo(true);
   editor->SetVisible(true);
   owner->AssignChosenLMData(cell, &Table);
   Table.ChosenCellRow = Row;
@@ -872,6 +927,18 @@ void MergeList(TLMTableInplaceEdit& Editor, bool Redo) {
   dest->AddInfo(makeRecord());
   dest->Last()->CaretItemNo = caretItemNo;
   dest->Last()->CaretOffs = caretOffs;
+}
+
+void TInplaceEditors::PaintOnTable(TWinControl* Editor, TCanvas& Canvas, const TRect& ClipRect,
+                                   int32_t ExtraX, int32_t ExtraY, bool PrintSimulation,
+                                   bool UseWordPainters, bool ForMetafile) {
+  TLMTableInplaceEdit* e = AsInplace(Editor);
+  if (!e) return;
+  TLMTableInplaceLMData& data = e->InplaceData();
+  data.DrawOnParentMode = true;
+  const TLMScopeExit done([&] { data.DrawOnParentMode = false; });
+  data.PaintTo(Canvas, ClipRect, false, false, true, PrintSimulation, UseWordPainters, ExtraX,
+               ExtraY, 0, data.DrawItems->Count() - 1, nullptr, nullptr, ForMetafile);
 }
 
 void TInplaceEditors::MergeUndo(TWinControl* Editor, bool DestroyLists) {

@@ -50,6 +50,14 @@ class TLMTableInplaceLMData : public TLMEditLMData {
   void GetItemBackground(int32_t ItemNo, TRect r, bool MakeImageRect, TColor& Color, TBitmap*& bmp,
                          bool& UseBitmap, TLMGraphicInterface& GraphicInterface, bool AllowPictures,
                          bool AllowThumbnails) override;
+  // Painted by the table onto its own canvas: the offsets are the cell's.
+  bool DrawOnParentMode = false;
+  int32_t GetHOffs() override;
+  int32_t GetVOffs() override;
+  // What lies under the cell: the cell's colour, or, when it has none, the owner's background,
+  // the table's and the cell's picture.
+  void DrawBackground(TCanvas& Canvas, const TRect& r, TLMGraphicInterface& GraphicInterface,
+                      bool AllowThumbnails) override;
   // The owning document numbers the links, this one's among its cells'.
   void BuildJumpsInfo(bool IgnoreReadOnly) override;
   void ClearJumpsInfo() override;
@@ -131,6 +139,8 @@ class TLMTableTemporalEditorData : public TLMEditLMData {
   TCustomLMData* GetAbsoluteParentData() override;
   TCustomLMData* GetAbsoluteRootData() override;
   ILMMagnaraInterface* GetMagnaraInterface() override { return nullptr; }
+  // Nobody sees this document: it has no scroll bars to size.
+  void SetDocumentAreaSize(int32_t, int32_t, bool) override {}
 };
 
 // An invisible editor in which changes to cells are made as an editor makes them (their undo

@@ -517,7 +517,9 @@ void TCustomLMFormattedData::GetJumpPointLocation(int32_t id, TCustomLMFormatted
     std::unique_ptr<TLMStoreSubLMData> store;
     for (TPersistent* sub = item->GetSubLMData(store, lmdFirst); sub;
          sub = item->GetSubLMData(store, lmdNext)) {
-      if (auto* data = dynamic_cast<TCustomLMFormattedData*>(sub)) {
+      // A cell being edited holds its links in its editor's document.
+      auto* doc = dynamic_cast<TCustomLMData*>(sub);
+      if (auto* data = dynamic_cast<TCustomLMFormattedData*>(doc ? doc->GetLMData() : nullptr)) {
         data->GetJumpPointLocation(id, LMData, ItemNo);
         if (LMData) return;
       }

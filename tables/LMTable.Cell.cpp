@@ -150,23 +150,8 @@ TList* TLMTableCellData::GetPrintFieldList(bool AllowCreate) {
 }
 
 TColor TLMTableCellData::GetColor() {
-  if (FColor != clNone) return FColor;
-  TLMTableItemInfo* table = GetTable();
-  if (!table) return clNone;
-  if (table->GetColor() != clNone) return table->GetColor();
-  auto* main = dynamic_cast<TCustomLMFormattedData*>(table->GetMainLMData());
-  if (!main) return clNone;
-  if (TLMStyle* style = main->GetLMStyle()) {
-    const int32_t itemNo = main->GetItemNo(table);
-    if (itemNo >= 0) {
-      const int32_t para = table->ParaNo;
-      if (para >= 0 && para < style->GetParaStyles().Count()) {
-        const TColor back = style->GetParaStyles().Items(para)->GetBackground().GetColor();
-        if (back != clNone) return back;
-      }
-    }
-  }
-  return main->GetColor();
+  const TLMTableItemInfo* table = GetTable();
+  return table ? table->GetEffectiveCellColor(*this) : FColor;
 }
 
 // ---- Attributes ----

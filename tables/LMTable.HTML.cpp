@@ -14,23 +14,6 @@ namespace lectara {
 
 using namespace table_output;
 
-namespace table_output {
-
-TColor EffectiveCellColor(const TLMTableItemInfo& Table, const TLMTableCellData& Cell) {
-  if (Cell.GetCellColor() != clNone) return Cell.GetCellColor();
-  TCustomLMData* holder = Table.GetMainLMData();
-  if (Table.GetColor() != clNone || !dynamic_cast<TCustomLMFormattedData*>(holder))
-    return Table.GetColor();
-  const TLMStyle* style = Table.GetTableStyle();
-  if (style && Table.ParaNo >= 0 && Table.ParaNo < style->GetParaStyles().Count()) {
-    const TColor para = style->GetParaStyles().Items(Table.ParaNo)->GetBackground().GetColor();
-    if (para != clNone) return para;
-  }
-  return holder ? holder->GetColor() : clNone;
-}
-
-}  // namespace table_output
-
 namespace {
 
 class THTMLTableWriter {
@@ -367,7 +350,7 @@ void THTMLTableWriter::AppendCellStart(TLMAnsiString& s, TLMTableCellData& Cell)
   AppendAttr(s, "valign", VAlignValue(Cell.GetVAlign()));
   const std::wstring location = PictureLocation(Cell, -1, Cell.GetCellBackground(),
                                                 Cell.GetBackgroundImageFileName(),
-                                                EffectiveCellColor(T, Cell));
+                                                T.GetEffectiveCellColor(Cell));
   if (!UseCSS) {
     if (Cell.GetCellColor() != clNone)
       AppendAttr(s, "bgcolor", ColorToHTMLStrA(Cell.GetCellColor(), true),
@@ -407,7 +390,7 @@ void TLMTableItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t 
       } else {
         WriteLMFText(Stream, s);
         s.clear();
-        const TColor color = EffectiveCellColor(*this, *cell);
+        const TColor color = GetEffectiveCellColor(*cell);
         TColor fileColor = CurrentFileColor;
         if (UseCSS)
           cell->GetLMData()->SaveHTMLToStreamEx(Stream, Path, L"", imgSavePrefix, L"", L"", L"", cellOptions,

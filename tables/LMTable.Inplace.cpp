@@ -264,8 +264,10 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
     const TLMScopeExit part([&] {
       if (root && !wasPart) root->State.Exclude(lmstFormattingPart);
     });
-    Cell->Format_(false, true, false, 0, Cell->GetFormatCanvas(), false, false, false, true,
-                  false);
+    // A cell has no canvas of its own: without the document's the cell would keep no lines.
+    TCanvas* canvas = Cell->GetFormatCanvas();
+    if (!canvas) canvas = main->GetFormatCanvas();
+    Cell->Format_(false, true, false, 0, canvas, false, false, false, true, false);
     if (s1 >= 0 && s2 >= 0 && s1 < Cell->GetItemCount() && s2 < Cell->GetItemCount())
       Cell->SetSelectionBounds(s1, o1, s2, o2);
   }
@@ -303,6 +305,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
       editors->Resized(FInplaceEditor)) {
     TWinControl* editor = FInplaceEditor;
     Fmt->FWidth = 0;
+    // Only the edited cell changed: the others keep their layouts, the rows below move.
+    FState.Include(TLMTableState::lmtsModified);
     FState.Include(TLMTableState::lmtsInplaceIsReformatting);
     const TLMScopeExit done([&] {
       FState.Exclude(TLMTableState::lmtsInplaceIsReformatting);
@@ -313,12 +317,14 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     const int32_t itemNo = GetMyItemNo();
     const int32_t b = data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
     bool fullFormat = false;
+    // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
+    // screen's remembered widths stay, and no sum over every cell follows.
     if (FInplaceRow < GetRowCount() && FInplaceCol < GetColCount())
-      ForgetCellMinWidth(GetCells(FInplaceRow, FInplaceCol));
+      ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
     if (b != FInplaceMinWidthPlus) {
       FInplaceMinWidthPlus = b;
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);
-      const int32_t docWidth = main->GetAreaWidth();
+      const int32_t docWidth = main->DocumentWidth;
       fullFormat = c != FMinWidthPlus && (c > docWidth || FMinWidthPlus >= docWidth);
       FMinWidthPlus = c;
     }
@@ -413,8 +419,12 @@ void TLMTableItemInfo::DrawBackgroundUnderCell(TCanvas& Canvas, TLMTableCellData
   if (FBackground && FBackground->Visible()) {
     TLMBackgroundDrawOptions options{};
     if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
-    FBackground->Draw(Canvas, Rect, 0, 0, -Cell.FLeft, Sat(-int64_t{Cell.FTop} - Cell.GetExtraVOffs()),
-                      Fmt->FWidth, Fmt->FHeight, color, options, GraphicInterface, main, this);
+    // Rect is in the editor's client coordinates, the canvas's (0, 0) at its top-left corner;
+    // the picture lies as it lies under the whole table.
+    FBackground->Draw(Canvas, TRect{0, 0, Rect.Width(), Rect.Height()}, 0, 0,
+                      Sat(-int64_t{Cell.FLeft} - Rect.Left),
+                      Sat(-int64_t{Cell.FTop} - Cell.GetExtraVOffs() - Rect.Top), Fmt->FWidth,
+                      Fmt->FHeight, color, options, GraphicInterface, main, this);
   } else if (color != clNone) {
     Canvas.GetBrush().SetStyle(TBrushStyle::bsSolid);
     Canvas.GetBrush().SetColor(color);

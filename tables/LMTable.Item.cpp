@@ -7,6 +7,7 @@
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
 #include "platform/Forms.h"
+#include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Sheet.h"
 #include "tables/LMTable.Output.h"
 #include "tables/LMTable.h"
@@ -315,6 +316,30 @@ void TLMTableItemInfo::AssignProperties(const TLMTableItemInfo& Source) {
 }
 
 // ---- Questions ----
+
+namespace {
+// The background colour of the table's paragraph, clNone outside a laid-out document.
+TColor TableParaColor(const TLMTableItemInfo& Table) {
+  TCustomLMData* holder = Table.GetMainLMData();
+  const TLMStyle* style = Table.GetTableStyle();
+  if (!dynamic_cast<TCustomLMFormattedData*>(holder) || !style || Table.ParaNo < 0 ||
+      Table.ParaNo >= style->GetParaStyles().Count())
+    return clNone;
+  return style->GetParaStyles().Items(Table.ParaNo)->GetBackground().GetColor();
+}
+}  // namespace
+
+TColor TLMTableItemInfo::GetEffectiveCellColor(const TLMTableCellData& Cell) const {
+  if (Cell.GetCellColor() != clNone) return Cell.GetCellColor();
+  TCustomLMData* holder = GetMainLMData();
+  if (FColor != clNone || !dynamic_cast<TCustomLMFormattedData*>(holder)) return FColor;
+  const TColor para = TableParaColor(*this);
+  return para != clNone ? para : holder->GetColor();
+}
+
+bool TLMTableItemInfo::CellHasNoColor(const TLMTableCellData& Cell) const {
+  return Cell.GetCellColor() == clNone && FColor == clNone && TableParaColor(*this) == clNone;
+}
 
 bool TLMTableItemInfo::CanUseHeadingRowCount() const {
   // A negative stored count counts as none.

@@ -204,10 +204,10 @@ void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64
 void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas,
                                    bool Force, bool Reformat, bool KeepCellLayouts) {
   if (!ComputeColWidths(Width, F, Canvas, Force) || FRows->Empty()) return;
-  // A layout at another record, or one with an editor open (its cell's items are lent to it),
-  // vouches for no layout made before it.
+  // A layout at another record vouches for no layout made before it. An open editor holds
+  // only its own cell's items: the other cells keep theirs (FormatCells never keeps that one).
   const TMinWidthKey key = KeyFor(cursad);
-  KeepCellLayouts = KeepCellLayouts && key == FLayoutKey && !GetInplaceData();
+  KeepCellLayouts = KeepCellLayouts && key == FLayoutKey;
   if (!KeepCellLayouts) {
     FLayoutEpoch = NewLayoutEpoch();
     FLayoutKey = key;
@@ -592,8 +592,13 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
   const int32_t stopAt = TLMProvisionalPass::StopHeight(GetMainLMData());
   const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
   int64_t bottom = m.BWY + m.BVS + m.CBWY;
-  // The edited cell's items are in its editor meanwhile: no layout made now is its own.
-  const bool vouch = !GetInplaceData();
+  // The edited cell's items are in its editor meanwhile: no layout made of it now is its own,
+  // and none it kept from before it lent them.
+  const TLMTableCellData* edited =
+      GetInplaceData() && FInplaceRow >= 0 && FInplaceRow < rows && FInplaceCol >= 0 &&
+              FInplaceCol < cols
+          ? FRows->GetCell(FInplaceRow, FInplaceCol)
+          : nullptr;
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
@@ -603,7 +608,9 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
         continue;
       }
       const int32_t width = cell->GetWidth();
-      if (KeepCellLayouts && cell->FLaidOutEpoch == FLayoutEpoch && cell->FLaidOutWidth == width)
+      const bool vouch = cell != edited;
+      if (KeepCellLayouts && vouch && cell->FLaidOutEpoch == FLayoutEpoch &&
+          cell->FLaidOutWidth == width)
         continue;
       FormatCellDocument(*cell, FLayoutCanvas, Force, Reformat);
       ++CellLayoutCount;

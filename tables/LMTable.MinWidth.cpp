@@ -125,6 +125,28 @@ void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
   TellEnclosingCell();
 }
 
+void TLMTableItemInfo::ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell,
+                                                   int32_t ScreenWidth) {
+  const TMinWidthKey screen = KeyFor(nullptr);
+  bool same = false;
+  for (const TCellMinWidths& m : FCellMinWidthMemo)
+    if (m.Key == screen) {
+      const int32_t* w = m.Find(Cell);
+      same = w && *w == ScreenWidth;
+    }
+  if (!same) {
+    ForgetCellMinWidth(Cell);
+    return;
+  }
+  if (Cell) Cell->FLaidOutWidth = -1;
+  for (TCellMinWidths& m : FCellMinWidthMemo)
+    if (m.Key != screen) m.Erase(Cell);
+  const auto offScreen = [&](const std::pair<TMinWidthKey, int32_t>& m) { return m.first != screen; };
+  if (std::none_of(FMinWidthMemo.begin(), FMinWidthMemo.end(), offScreen)) return;
+  std::erase_if(FMinWidthMemo, offScreen);
+  TellEnclosingCell();
+}
+
 void TLMTableItemInfo::TellEnclosingCell() {
   if (auto* cell = dynamic_cast<TLMTableCellData*>(GetMainLMData()))
     if (TLMTableItemInfo* table = cell->GetTable()) table->ForgetCellMinWidth(cell);

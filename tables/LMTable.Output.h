@@ -43,10 +43,6 @@ struct TSlot {
 };
 TSlot SlotAt(const TLMTableItemInfo& Table, int32_t Row, int32_t Col);
 
-// The colour behind a cell: its own, else the table's (always in a document that is not
-// laid out), else the table paragraph's background, else the holding document's.
-TColor EffectiveCellColor(const TLMTableItemInfo& Table, const TLMTableCellData& Cell);
-
 }  // namespace table_output
 
 }  // namespace lectara

@@ -258,9 +258,17 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
   const TLMScopeExit restoreSelected([&] {
     if (wholeTable && !hadCompletely) Cell.State.Exclude(lmstCompletelySelected);
   });
+  // The cell being edited: painted with its editor on one canvas, its editor's document is
+  // its content; under an editor that scrolls its own content it is hatched.
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  const bool edited = editors && FInplaceEditor && FInplaceRow == Row && FInplaceCol == Col;
+  const bool onMain = C.State.Contains(IDS::lmidsDrawInplaceOnMainCanvas);
+  const bool hatched = edited && !onMain && !C.State.Contains(IDS::lmidsPrinting) &&
+                       editors->NormalScrolling(FInplaceEditor);
   TColor color = selectedLook ? C.SelColor : clNone;
   if (color == clNone) color = Cell.GetCellColor();
-  const bool usePicture = !(selectedLook && C.SelColor != clNone);
+  if (color == clNone && hatched) color = clWindow;
+  const bool usePicture = !(selectedLook && C.SelColor != clNone) && !hatched;
   TLMBackground* back = Cell.GetCellBackground();
   const bool hasPicture = back && back->Visible();
   // The box.
@@ -277,6 +285,7 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
       b += m.CBWY;
     }
     const TRect box{Sat(l), Sat(t), Sat(r), Sat(b)};
+    if (hatched) GI.SetDiagonalBrush(Canvas, color, FCellBorderColor, X, Y);
     if (!usePicture || !hasPicture) {
       if (color != clNone) GI.FillRect(Canvas, box);
     } else {
@@ -299,7 +308,22 @@ void TLMTableItemInfo::PaintCell(TCanvas& Canvas, TLMTableCellData& Cell, int32_
       Cell.RestoreTransform(Canvas, transform);
       GI.RestoreClipRgn(Canvas, rgn, rgnValid);
     });
-    Cell.PrepareTransform(Canvas, transform, C.ExtraX, C.ExtraY, lmtrbRoot, -1);
+    TCustomLMFormattedData* editorDoc = edited && onMain ? editors->Document(FInplaceEditor) : nullptr;
+    int32_t docHeight = -1, dx = 0, dy = 0;
+    if (editorDoc) {
+      const bool vertical = Cell.IsVerticalText();
+      docHeight = Sat(int64_t{editorDoc->DocumentHeight} - 2 * (vertical ? m.HP : m.VP));
+      if (vertical) {
+        dx = Sat(m.VP - m.HP);
+        dy = Sat(m.HP - m.VP);
+      }
+    }
+    Cell.PrepareTransform(Canvas, transform, C.ExtraX, C.ExtraY, lmtrbRoot, docHeight);
+    if (editorDoc)
+      editors->PaintOnTable(FInplaceEditor, Canvas, C.ClipRect, Sat(int64_t{C.ExtraX} + dx),
+                            Sat(int64_t{C.ExtraY} + dy),
+                            C.State.Contains(IDS::lmidsPrintSimulation),
+                            C.State.Contains(IDS::lmidsUseWordPainters), C.ForMetafile);
     Cell.PaintTo(Canvas, C.ClipRect, false, false,
                  C.State.Contains(IDS::lmidsDrawInplaceOnMainCanvas),
                  C.State.Contains(IDS::lmidsPrintSimulation),

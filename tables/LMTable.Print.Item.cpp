@@ -134,9 +134,7 @@ std::unique_ptr<TLMDrawLineInfo> TLMTableItemInfo::CreatePrintingDrawItem(
       if (!cell || !cell->GetCellLMData()) continue;
       auto doc = std::make_unique<TCellPtblLMData>(viewer, cell, parent);
       doc->Owner = info.get();
-      TColor color = cell->GetCellColor();
-      if (color == clNone) color = FColor;
-      doc->FColor = color;
+      doc->FColor = GetEffectiveCellColor(*cell);
       doc->ParentDrawsBack = true;
       doc->Transparent = cell->IsTransparent();
       if (cell->State.Contains(lmstFirstParaAborted)) doc->State.Include(lmstFirstParaAborted);

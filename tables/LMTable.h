@@ -166,6 +166,11 @@ class ILMTableInplaceEditors {
   // The editor scrolls its own content (a cell taller than an editor may be).
   virtual bool NormalScrolling(TWinControl* Editor) = 0;
   virtual void SetNormalScrolling(TWinControl* Editor, bool Value) = 0;
+  // The editor's document painted where its cell lies, on the canvas the table paints on (the
+  // owner and its editors painted as one picture); the offsets are the cell's.
+  virtual void PaintOnTable(TWinControl* /*Editor*/, TCanvas& /*Canvas*/, const TRect& /*ClipRect*/,
+                            int32_t /*ExtraX*/, int32_t /*ExtraY*/, bool /*PrintSimulation*/,
+                            bool /*UseWordPainters*/, bool /*ForMetafile*/) {}
   // An editor without a window for changing cells as an editor would: its document takes a
   // cell's items and records undo. Its document: Document.
   virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
@@ -625,6 +630,11 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v, true, true); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
+  // The colour behind a cell: its own, else the table's (always in a document that is not
+  // laid out), else the table paragraph's background, else the holding document's.
+  TColor GetEffectiveCellColor(const TLMTableCellData& Cell) const;
+  // Nothing of the cell's, the table's or the table paragraph's colours lies under the cell.
+  bool CellHasNoColor(const TLMTableCellData& Cell) const;
   TGraphic* GetBackgroundImage() const;
   void SetBackgroundImage(TGraphic* Value) { SetBackgroundImageEx(Value, true); }
   void SetBackgroundImageEx(TGraphic* Graphic, bool Copy);
@@ -1051,6 +1061,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // The cell's content changed: its remembered widths and the table's go, and so do those of
   // the cell that holds the table, up to the outermost table.
   void ForgetCellMinWidth(const TLMTableCellData* Cell);
+  // The same, when the cell's content changed but its width on screen (ScreenWidth, the
+  // screen record's measure) did not: the screen's remembered widths stand.
+  void ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell, int32_t ScreenWidth);
 
   TLMStyle* GetTableStyle() const;
   TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }

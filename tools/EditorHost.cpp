@@ -302,6 +302,7 @@ bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
   if (Msg == WM_LBUTTONDOWN) FButtonDown = true;
   if (Msg == WM_LBUTTONUP) FButtonDown = false;
   WPARAM keys = FButtonDown ? MK_LBUTTON : 0;
+  if (Msg == WM_MBUTTONDOWN) keys |= MK_MBUTTON;
   if (mods.Shift) keys |= MK_SHIFT;
   if (mods.Ctrl) keys |= MK_CONTROL;
   // The modifiers are held in the keyboard state while the message is handled, as the
@@ -499,6 +500,20 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
     if (verb == L"down") return MouseStep(WM_LBUTTONDOWN, arg);
     if (verb == L"move") return MouseStep(WM_MOUSEMOVE, arg);
     if (verb == L"up") return MouseStep(WM_LBUTTONUP, arg);
+    if (verb == L"middle") return MouseStep(WM_MBUTTONDOWN, arg) && MouseStep(WM_MBUTTONUP, arg);
+    if (verb == L"pan") {
+      // One step as the mark's timer makes it.
+      TPanningWindow* mark = TPanningWindow::Current();
+      if (!mark) return Fail(L"nothing pans");
+      ::PostMessageW(mark->GetHandle(), WM_TIMER, TPanningWindow::StepTimerId, 0);
+      Pump();
+      return true;
+    }
+    if (verb == L"scroll") {
+      FOutput.push_back(L"scroll: " + std::to_wstring(FEditor->GetVScrollPos()) + L" panning " +
+                        (FEditor->IsPanning() ? L"1" : L"0"));
+      return true;
+    }
     if (verb == L"readonly") {
       if (arg != L"0" && arg != L"1") return Fail(L"readonly:0 or readonly:1, not " + arg);
       FEditor->SetReadOnly(arg == L"1");

@@ -73,6 +73,10 @@ class TEditorHost {
   //                           across it. The message
   //                           goes where the system sends it: to the window holding the
   //                           capture, else to the innermost window under the point.
+  //   middle:POINT            the middle button pressed and released at POINT (as down:
+  //                           finds its window): the editor pans until the next click
+  //   pan                     one step of panning, as the mark's timer makes it
+  //   scroll                  writes "scroll: V panning 1|0" (the vertical position)
   //   table:I                 writes "table: RxC selected TOP,LEFT ROWSxCOLS edited R,C"
   //                           ("none" for no cell selection, no cell edited)
   //   readonly:1|0            the editor made read-only, or editable again

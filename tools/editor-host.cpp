@@ -7,7 +7,7 @@
 // unichar:HEX, undo, redo, paste, select:I,O,I,O, caret, the style steps parastyle:N,
 // textstyle:N, template:N, paratemplate:N, texttemplate:N, list:L,LEVEL[,START], unlist,
 // level:D and styles, checkpoint:NAME, cell:I,R,C, table:I, the mouse's down:, move: and up:,
-// readonly:1|0, save:OUT.ext, shot:OUT.bmp, grab:OUT.bmp). Each
+// middle:, pan, scroll, readonly:1|0, save:OUT.ext, shot:OUT.bmp, grab:OUT.bmp). Each
 // line a step writes is printed. With steps the host exits after the last one (status 1 when
 // a step failed); without, it stays open until its window is closed.
 #include <cstdio>

@@ -80,6 +80,8 @@ TLMScroller::TLMScroller(TComponent* owner) : TCustomLMControl(owner) {
 }
 
 TLMScroller::~TLMScroller() {
+  // The mark goes first: its steps would scroll a control that is going.
+  FPanning.reset();
   Destroying();
   DestroyHandle();
   FreePalette();
@@ -332,6 +334,7 @@ void TLMScroller::ScrollToVPos(int32_t Value, bool Redraw) {
     MoveChildren(0, dy);
     Update();
   }
+  AfterScroll();
   DoVScrolled();
 }
 
@@ -353,6 +356,7 @@ void TLMScroller::SetHScrollPos(int32_t Value) {
     MoveChildren(dx, 0);
     Update();
   }
+  AfterScroll();
   DoHScrolled();
 }
 
@@ -641,6 +645,7 @@ void TLMScroller::Dispatch(TMessage& message) {
       return;
     }
     case WM_DESTROY:
+      StopPanning();
       CloseEditTheme();
       break;
     case WM_NCPAINT:

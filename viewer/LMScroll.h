@@ -11,6 +11,7 @@
 #include "foundation/LMXPTheme.h"
 #include "platform/Controls.h"
 #include "platform/Gestures.h"
+#include "platform/PanningWindow.h"
 #include "platform/Win32.h"
 
 struct IDataObject;
@@ -117,7 +118,9 @@ class TLMScroller : public TCustomLMControl {
   virtual void SetHScrollPos(int32_t Value);
   virtual void DoVScrolled();
   virtual void DoHScrolled();
+  // Around a scroll that moves the window's content (the pixels too, unless fully redrawn).
   virtual void BeforeScroll() {}
+  virtual void AfterScroll() {}
   virtual void AfterUpdateScrollBars();
   virtual void SetVSmallStep(int32_t Value);
   // Dynamic hooks.
@@ -158,6 +161,21 @@ class TLMScroller : public TCustomLMControl {
   virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
   std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)> OnGesture;
 
+  // ---- Panning with the middle button (LMScroll.Panning.cpp) ----
+  // Whether a middle press starts panning (off in a scroller, on in an editor).
+  bool GetAllowPanning() const { return FAllowPanning; }
+  void SetAllowPanning(bool Value) { FAllowPanning = Value; }
+  bool IsPanning() const { return FPanning && FPanning->IsPanning(); }
+  // Puts the panning mark at At (screen pixels) and scrolls this control by the pointer's
+  // distance from it until the next click. Keys are the press's MK_ flags: a press made
+  // while another button is held (a drag) starts nothing. Answers whether panning started.
+  bool StartPanning(TPoint At, WPARAM Keys);
+  void StopPanning();
+  // The mark while panning, nullptr otherwise.
+  TPanningWindow* GetPanningWindow() const { return IsPanning() ? FPanning.get() : nullptr; }
+  // A step of panning: Dx, Dy pixels (positive: right, down).
+  virtual void PanBy(int32_t Dx, int32_t Dy);
+
   // ---- Drop target hooks (LMScroll.Ole.cpp) ----
   // What an OLE drop target asks of the control: nothing is accepted here (the editor takes
   // drops). Points are client coordinates; effects are DROPEFFECT values.
@@ -175,6 +193,8 @@ class TLMScroller : public TCustomLMControl {
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  // A middle press starts panning; a key pressed while a window pans ends it.
+  void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
@@ -209,6 +229,9 @@ class TLMScroller : public TCustomLMControl {
   int32_t FPanVPos = 0, FPanHPos = 0;
   TInteractiveGestures FInteractiveGestures = LMScrollerGestures;
   TInteractiveGestureOptions FGestureOptions = LMScrollerGestureOptions;
+  bool FAllowPanning = false;
+  std::unique_ptr<TPanningWindow> FPanning;
+  int32_t FPanRestY = 0;  // pixels panned down not yet a whole vertical step
 
  private:
   void WMScroll(TMessage& message, bool vertical);

@@ -57,13 +57,13 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     }
     case WM_CANCELMODE:
       // The system takes the mouse (a dialog, a menu): a drag in progress ends undropped.
-      if (LMData) LMData->CancelResize();
+      CancelDrag();
       break;
     case WM_CAPTURECHANGED:
       // Taken by another window, or let go other than at our own release: the same.
       if (LMData && ReleasingCapture != FHandle &&
           reinterpret_cast<HWND>(message.LParam) != FHandle)
-        LMData->CancelResize();
+        CancelDrag();
       break;
     case WM_SIZE:
       if (!Flags.Contains(lmflPrinting))
@@ -325,6 +325,22 @@ void TCustomLumetra::ScrollTimerTick() {
         std::clamp<int64_t>(static_cast<int64_t>(VPos) + VScrollDelta, INT32_MIN, INT32_MAX)));
   if (HScrollDelta != 0) SetHScrollPos(HPos + HScrollDelta);
   if (VScrollDelta != 0 || HScrollDelta != 0) SimulateMouseMove();
+}
+
+bool TCustomLumetra::CancelDrag() {
+  if (!LMData || !LMData->CancelResize()) return false;
+  // A tick already queued when the timer goes scrolls nothing either.
+  DeactivateScrollTimer();
+  VScrollDelta = HScrollDelta = 0;
+  return true;
+}
+
+void TCustomLumetra::BeforeScroll() {
+  FXorHiddenForScroll = LMData && LMData->ClearXorDrawing();
+}
+
+void TCustomLumetra::AfterScroll() {
+  if (std::exchange(FXorHiddenForScroll, false) && LMData) LMData->XorDrawing();
 }
 
 void TCustomLumetra::SimulateMouseMove() {

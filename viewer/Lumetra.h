@@ -138,6 +138,7 @@ class TCustomLumetra : public TLMScroller {
   // being handled and the time between clicks that still counts as a double click.
   std::function<LONG()> MessageTime = [] { return ::GetMessageTime(); };
   TLMDoubleClickTimeFunc DoubleClickTime = [] { return ::GetDoubleClickTime(); };
+  bool FXorHiddenForScroll = false;  // the inverted line taken off for a scroll in progress
 
   // ---- Properties ----
   TLMStyle* GetStyle() const { return FStyle; }
@@ -755,6 +756,13 @@ class TCustomLumetra : public TLMScroller {
   void GetTabOrderList(std::vector<TWinControl*>& list) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
+  // A drag's inverted line is taken off before the content moves and drawn again after it:
+  // moved with the pixels it would be erased where it no longer is.
+  void BeforeScroll() override;
+  void AfterScroll() override;
+  // Escape or a lost mouse ends a drag undropped, and its auto-scroll with it; False when no
+  // drag was going on.
+  bool CancelDrag();
   void ResetScrollPositions() override;
   void UpdateViewAfterCreateWnd() override;
   // The message painted instead of the document (no style sheet).

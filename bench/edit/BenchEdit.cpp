@@ -30,10 +30,11 @@
 // starts live spelling took on the GUI thread); then WM_CHAR typing with
 // live spelling on, against the same without it.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
-//                  [--tables] [--resize] [--spelling] [--paste]
+//                  [--tables] [--inplace] [--resize] [--spelling] [--paste]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
+//                  |table-open|table-enter|table-restyle
 //                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (--profile-mb M: at M MB) (Undo and Redo of a
 // keystroke group, the
@@ -46,10 +47,16 @@
 // key-flood test does; held (held-delete) holds BackSpace at the end (Delete at the start) of
 // a paragraph of 10,000 characters in a shown 300-pixel editor, as the editor's BackSpace and
 // Delete floods do, and undoes every key; table-insert, table-delete, table-merge and
-// table-clear sample one grid edit of the 10,000-row table of --tables and its undo.
-// --tables: the grid edits of the 1,000- and 10,000-row tables and their undo; in the tables benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the
-// in-place editor opened on a middle cell (and closed again), a character typed into the open
-// editor as WM_CHAR, against the table's layout.
+// table-clear sample one grid edit of the 10,000-row table of --tables and its undo;
+// table-open opens and closes the cell editor on a middle cell of the 1,000-row table
+// (--profile-mb 10 and above: of the 10,000-row table), table-enter presses Enter and
+// BackSpace in it, table-restyle gives all its cells another text style and undoes it.
+// --tables: the grid edits of the 1,000- and 10,000-row tables and their undo; in the tables
+// benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the in-place editor opened on
+// a middle cell (and closed again), a character typed into the open editor as WM_CHAR, Enter
+// and BackSpace in it (the cell's height changes, the rows below move), against the table's
+// layout; a text and a paragraph style on all 10,000 cells of the 1,000-row table, and undone
+// (--inplace: only these cell editor and restyling rows).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -620,6 +627,58 @@ struct TTableBench {
   TLMTableItemInfo* Table = nullptr;
 };
 
+// A word table of Rows x 10 cells alone in a hidden editor with editing on, laid out.
+struct TInplaceBench {
+  TInplaceBench(HWND Host, int32_t Rows) : Editor(nullptr) {
+    auto* style = new TLMStyle(&Editor);
+    Editor.SetStyle(style);
+    Editor.SetVisible(false);
+    Editor.SetParentWindow(Host);
+    Editor.SetBounds(0, 0, 800, 600);
+    Editor.GetHandle();
+    TTableRandom rnd;
+    AddWordTable(*Editor.LMData, Rows, 10, rnd);
+    Editor.Format();
+    TLMEditLMData& d = D();
+    for (TableNo = 0; TableNo < d.GetItemCount() && !Table; ++TableNo)
+      Table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(TableNo));
+    --TableNo;
+  }
+  TLMEditLMData& D() { return Editor.EditData(); }
+  // The cell's editor, nullptr when none is open.
+  TWinControl* CellEditor() {
+    int32_t r = -1, c = -1;
+    return Table->GetEditedCell(r, c);
+  }
+  // The table laid out again from scratch, as a change of every cell makes it.
+  double Format() {
+    int32_t modify = 0;
+    D().BeginItemModify(TableNo, modify);
+    Table->FState.Include(TLMTableState::lmtsModified);
+    Table->ForgetMinWidths();
+    TBenchTimer timer;
+    D().ReformatEx(true, true, false, TableNo, false, -1, 0, -1, 0);
+    return timer.Seconds();
+  }
+  // Every cell of the table selected and given the other text (ParaStyle: paragraph) style
+  // through the editor's command.
+  void Restyle(bool ParaStyle) {
+    Table->Select(0, 0, Table->GetRowCount() - 1, Table->GetColCount() - 1);
+    const TCustomLMItemInfo* first = Table->GetCells(1, 0)->GetItem(0);
+    if (ParaStyle)
+      Editor.ApplyParaStyle(first->ParaNo == 1 ? 0 : 1);
+    else
+      Editor.ApplyTextStyle(first->StyleNo == 1 ? 0 : 1);
+  }
+  static void Key(TWinControl* Editor, WPARAM Key) {
+    ::SendMessageW(Editor->GetHandle(), WM_KEYDOWN, Key, 1);
+    ::SendMessageW(Editor->GetHandle(), WM_KEYUP, Key, 0xC0000001);
+  }
+  TLumetraEdit Editor;
+  TLMTableItemInfo* Table = nullptr;
+  int32_t TableNo = 0;
+};
+
 void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring& Symbols) {
   if (Row == "flood") {
     // The key flood of the editor's tests: a small editor that does not wrap to its width,
@@ -642,6 +701,37 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         [&] {
           for (int32_t r = 0; r < Runs; ++r)
             ::SendMessageW(small.Editor->GetHandle(), WM_CHAR, 'a' + (r % 26), 0x7FFF);
+        },
+        Symbols);
+    return;
+  }
+  if (Row == "table-open" || Row == "table-enter" || Row == "table-restyle") {
+    // In the word table of 1,000 x 10 cells (--profile-mb 10: of 10,000 x 10): the cell
+    // editor opened on a middle cell and closed; Enter and BackSpace in it; every cell given
+    // another text style through the editor's command, then undone.
+    const int32_t rows = ProfileMegabytes >= 10 && Row == "table-open" ? 10'000 : 1'000;
+    TInplaceBench tb(Host, rows);
+    if (!tb.Table) return;
+    const int32_t row = rows / 2, col = 5;
+    std::printf("profile of %d runs of %s at %d rows\n", Runs, Row.c_str(), rows);
+    if (Row == "table-enter") tb.Table->EditCell(row, col);
+    ProfileOpen(
+        [&] {
+          for (int32_t r = 0; r < Runs; ++r) {
+            if (Row == "table-open") {
+              tb.Table->EditCell(row, col);
+              tb.Table->CloseInplaceEditor(true);
+            } else if (Row == "table-enter") {
+              if (TWinControl* e = tb.CellEditor()) {
+                TInplaceBench::Key(e, VK_RETURN);
+                TInplaceBench::Key(e, VK_BACK);
+              }
+            } else if (Row == "table-restyle") {
+              tb.Restyle(false);
+              tb.D().Deselect(nullptr, false);
+              tb.D().Undo();
+            }
+          }
         },
         Symbols);
     return;
@@ -1281,28 +1371,17 @@ void TableRows(HWND Host, int32_t Runs) {
   }
 }
 
-// The in-place editor on a cell of the word tables: opening it, and a keystroke in it.
+// The in-place editor on a cell of the word tables: opening it, a keystroke in it that keeps
+// the cell's height and one that changes it (Enter, and BackSpace joining the lines again),
+// against laying the table out; restyling every cell of the 1,000-row table (a text and a
+// paragraph style) and its undo.
 void InplaceRows(HWND Host, int32_t Runs) {
   for (const int32_t rows : {1'000, 10'000}) {
-    TLumetraEdit editor(nullptr);
-    auto* style = new TLMStyle(&editor);
-    editor.SetStyle(style);
-    editor.SetVisible(false);
-    editor.SetParentWindow(Host);
-    editor.SetBounds(0, 0, 800, 600);
-    editor.GetHandle();
-    TTableRandom rnd;
-    AddWordTable(*editor.LMData, rows, 10, rnd);
-    editor.Format();
-    TLMEditLMData& d = editor.EditData();
-    TLMTableItemInfo* table = nullptr;
-    int32_t tableNo = 0;
-    for (; tableNo < d.GetItemCount() && !table; ++tableNo)
-      table = dynamic_cast<TLMTableItemInfo*>(d.GetItem(tableNo));
-    --tableNo;
+    TInplaceBench b(Host, rows);
+    TLMTableItemInfo* table = b.Table;
     if (!table) continue;
     const int32_t row = rows / 2, col = 5;
-    std::vector<double> open, key, format;
+    std::vector<double> open, key, enter, back, format;
     for (int32_t i = 0; i < Runs; ++i) {
       TBenchTimer timer;
       table->EditCell(row, col);
@@ -1310,26 +1389,59 @@ void InplaceRows(HWND Host, int32_t Runs) {
       table->CloseInplaceEditor(true);
     }
     table->EditCell(row, col);
-    int32_t r = -1, c = -1;
-    TWinControl* cellEditor = table->GetEditedCell(r, c);
+    TWinControl* cellEditor = b.CellEditor();
     for (int32_t i = 0; cellEditor && i < Runs; ++i) {
       TBenchTimer timer;
       ::SendMessageW(cellEditor->GetHandle(), WM_CHAR, 'x', 1);
       key.push_back(timer.Seconds());
     }
-    table->CloseInplaceEditor(true);
-    for (int32_t i = 0; i < std::min(Runs, 20); ++i) {
-      int32_t modify = 0;
-      d.BeginItemModify(tableNo, modify);
-      table->FState.Include(TLMTableState::lmtsModified);
-      table->ForgetMinWidths();
-      TBenchTimer timer;
-      d.ReformatEx(true, true, false, tableNo, false, -1, 0, -1, 0);
-      format.push_back(timer.Seconds());
+    const int32_t height = b.D().DocumentHeight;
+    bool moved = true;
+    // At the start of the cell Enter always adds a line, and BackSpace takes it away again.
+    if (auto* e = dynamic_cast<TCustomLumetraEdit*>(cellEditor)) {
+      TLMEditLMData& data = e->EditData();
+      data.SetSelectionBounds(0, data.GetOffsBeforeItem(0), 0, data.GetOffsBeforeItem(0));
     }
+    for (int32_t i = 0; cellEditor && i < Runs; ++i) {
+      TBenchTimer timer;
+      TInplaceBench::Key(cellEditor, VK_RETURN);
+      enter.push_back(timer.Seconds());
+      moved = moved && b.D().DocumentHeight > height;
+      TBenchTimer again;
+      TInplaceBench::Key(cellEditor, VK_BACK);
+      back.push_back(again.Seconds());
+      moved = moved && b.D().DocumentHeight == height;
+    }
+    table->CloseInplaceEditor(true);
+    for (int32_t i = 0; i < std::min(Runs, 20); ++i) format.push_back(b.Format());
+    const double f = Median(format);
     std::printf("%d x 10 table: editor opened on a cell %8.3f ms, a keystroke in it %8.3f ms, "
                 "the document laid out again %8.3f ms\n",
-                rows, Median(open), Median(key), Median(format));
+                rows, Median(open), Median(key), f);
+    std::printf("  Enter in the cell (the rows below move) %8.3f ms (%.1f %% of the layout), "
+                "BackSpace joining the lines %8.3f ms (%.1f %%)%s\n",
+                Median(enter), 100 * Median(enter) / f, Median(back), 100 * Median(back) / f,
+                moved ? "" : " (the table's height did not follow)");
+    if (rows != 1'000) continue;
+    for (const bool para : {false, true}) {
+      std::vector<double> restyle, undo;
+      const int32_t restyleRuns = std::max<int32_t>(Runs / 40, 3);
+      for (int32_t i = 0; i < restyleRuns; ++i) {
+        const int32_t groups = b.D().UndoList->Count();
+        TBenchTimer timer;
+        b.Restyle(para);
+        restyle.push_back(timer.Seconds());
+        if (b.D().UndoList->Count() != groups + 1) std::printf("  (the restyle made no undo group)\n");
+        b.D().Deselect(nullptr, false);
+        TBenchTimer again;
+        b.D().Undo();
+        undo.push_back(again.Seconds());
+      }
+      std::printf("  a %s style on all 10,000 cells %8.3f ms (%.2f x layout), Undo %8.3f ms "
+                  "(%.2f x)\n",
+                  para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, Median(undo),
+                  Median(undo) / f);
+    }
   }
 }
 
@@ -1338,7 +1450,7 @@ void InplaceRows(HWND Host, int32_t Runs) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
-       tables = false, resize = false, spelling = false, paste = false;
+       tables = false, inplace = false, resize = false, spelling = false, paste = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1349,6 +1461,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--styles") styles = true;
     if (a == L"--transfer") transfer = true;
     if (a == L"--tables") tables = true;
+    if (a == L"--inplace") inplace = true;
     if (a == L"--spelling") spelling = true;
     if (a == L"--resize") resize = true;
     if (a == L"--paste") paste = true;
@@ -1373,8 +1486,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
-  if (tables) {
-    TableRows(host, runs);
+  if (tables || inplace) {
+    if (!inplace) TableRows(host, runs);
     InplaceRows(host, runs);
     ::DestroyWindow(host);
     FreeOpenViewers();

@@ -1045,7 +1045,8 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
 
 // One of the table's edits at a random place (each an undo group of its own), the table laid
 // out again: grid edits, edits of a selected rectangle (merge, unmerge, split, clearing,
-// insertions and deletions beside it) and the cell, row and border setters.
+// insertions and deletions beside it), the cell, row, border and table setters and background
+// pictures.
 inline bool TableGrid(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   const std::optional<TTableCell> p = PickTableCell(S);
@@ -1065,7 +1066,7 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
     };
   };
   std::function<void()> edit;
-  switch (S.Rnd.Below(16)) {
+  switch (S.Rnd.Below(17)) {
     case 0:
       How = "insert rows " + std::to_string(r) + "+" + std::to_string(n);
       edit = [=] { t->InsertRows(r, n, copy); };
@@ -1147,7 +1148,7 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       break;
     case 13: {
       if (!t->GetCells(r, c)) return false;
-      const int32_t which = S.Rnd.Below(8);
+      const int32_t which = S.Rnd.Below(12);
       const int32_t v = S.Rnd.Below(4);
       How = "cell setter " + std::to_string(which) + " " + at + " " + std::to_string(v);
       edit = [=] {
@@ -1159,7 +1160,18 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
           case 4: t->SetCellBestWidth(v * 25 - (v == 3 ? 100 : 0), r, c); break;
           case 5: t->SetCellBestHeight(v * 10, r, c); break;
           case 6: t->SetCellHint(std::wstring(static_cast<size_t>(v), L'h'), r, c); break;
-          default: t->SetCellVisibleBorders(v & 1, v & 2, v == 0, true, r, c); break;
+          case 7: t->SetCellVisibleBorders(v & 1, v & 2, v == 0, true, r, c); break;
+          case 8:
+            t->SetCellBorderLightColor(v ? static_cast<TColor>(0x303030 * v) : clNone, r, c);
+            break;
+          case 9: t->SetCellBackgroundStyle(static_cast<TLMItemBackgroundStyle>(v), r, c); break;
+          case 10: t->SetCellTag(std::wstring(static_cast<size_t>(v), L't'), r, c); break;
+          default: {
+            // The cell keeps a copy; sizes tell the pictures apart in the bytes.
+            std::unique_ptr<TBitmap> picture(v ? SmallPicture(4 * v, 3 * v) : nullptr);
+            t->SetCellBackgroundImage(picture.get(), r, c);
+            break;
+          }
         }
       };
       break;
@@ -1174,6 +1186,24 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
           t->SetRowKeepTogether(v == 1, r);
           t->SetTableVisibleBorders(v != 1, true, v != 2, true);
         });
+      };
+      break;
+    }
+    case 15: {
+      const int32_t which = S.Rnd.Below(4);
+      const int32_t v = S.Rnd.Below(4);
+      How = "table setter " + std::to_string(which) + " " + std::to_string(v);
+      edit = [=] {
+        switch (which) {
+          case 0: t->SetBorderLightColor(v ? static_cast<TColor>(0x404040 * v) : clNone); break;
+          case 1: t->SetCellBorderLightColor(v ? static_cast<TColor>(0x111111 * v) : clNone); break;
+          case 2: t->SetBackgroundStyle(static_cast<TLMItemBackgroundStyle>(v)); break;
+          default: {
+            std::unique_ptr<TBitmap> picture(v ? SmallPicture(5 * v, 2 * v) : nullptr);
+            t->SetBackgroundImage(picture.get());
+            break;
+          }
+        }
       };
       break;
     }

@@ -4,6 +4,7 @@
 // the opened bytes back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "document/LMItem.Picture.h"
@@ -11,6 +12,7 @@
 #include "editor/LMEdit.h"
 #include "platform/Classes.h"
 #include "styles/LMStyle.h"
+#include "tables/LMTable.h"
 #include "common/TempFiles.h"
 #include "tools/EditorHost.h"
 
@@ -90,6 +92,61 @@ TEST(EditorHost, MouseStepsRefuseBadPoints) {
                               L"down:1,2+meta", L"readonly:2"})
     EXPECT_FALSE(host.RunStep(step)) << std::wstring(step).size();
   EXPECT_TRUE(host.RunStep(L"move:10,10+shift+ctrl"));
+}
+
+// A middle press in a cell's editor pans the host's editor: the pointer below the mark
+// scrolls down, above it up, and a click ends it with the cell's editor still open.
+TEST(EditorHost, AMiddlePressInACellPansTheEditorUntilTheNextClick) {
+  TEditorHost maker;
+  ASSERT_TRUE(maker.Open(L""));
+  TLMEditLMData& d = maker.Editor().EditData();
+  d.Clear();
+  d.AddNL(L"Before", 0, 0);
+  auto* table = new TLMTableItemInfo(2, 2, &d);
+  TLMTableOptions options = table->GetOptions();
+  options.Include(lmtoEditing);
+  table->SetOptions(options);
+  d.AddItem(L"", table);
+  for (int i = 0; i < 300; ++i) d.AddNL(L"Line " + std::to_wstring(i), 0, 0);
+  const std::wstring file = TempPath(L"lectara-host-pan.lmf");
+  ASSERT_TRUE(maker.Editor().SaveLMF(file, false));
+
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(file)) << host.Error();
+  int32_t left = 0, top = 0;
+  ASSERT_TRUE(host.Editor().EditData().GetItemClientCoords(1, left, top));
+  const TLMTableCellData* cell = static_cast<TLMTableItemInfo*>(
+      host.Editor().EditData().GetItem(1))->GetCells(0, 0);
+  const int32_t x = left + cell->FLeft + 4, y = top + cell->FTop + cell->FHeight / 2;
+  const auto at = [&](int32_t Dy) { return std::to_wstring(x) + L"," + std::to_wstring(y + Dy); };
+  // The scroll step's position, and whether the editor pans.
+  const auto scroll = [&](int32_t& V, bool& Panning) {
+    ASSERT_TRUE(host.RunStep(L"scroll"));
+    const std::wstring& line = host.Output().back();
+    int pans = 0;
+    ASSERT_EQ(std::swscanf(line.c_str(), L"scroll: %d panning %d", &V, &pans), 2) << line.size();
+    Panning = pans != 0;
+  };
+  using TSteps = std::vector<std::wstring>;
+  for (const std::wstring& step :
+       TSteps{L"cell:1,0,0", L"middle:" + at(0), L"move:" + at(200), L"pan", L"pan"})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  int32_t down = 0, up = 0;
+  bool panning = false;
+  scroll(down, panning);
+  EXPECT_TRUE(panning);
+  EXPECT_GT(down, 0);
+  for (const std::wstring& step : TSteps{L"move:" + at(-100), L"pan"})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  scroll(up, panning);
+  EXPECT_LT(up, down);
+  for (const std::wstring& step : TSteps{L"down:" + at(0), L"up:" + at(0)})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  scroll(up, panning);
+  EXPECT_FALSE(panning);
+  EXPECT_FALSE(host.RunStep(L"pan"));
+  ASSERT_TRUE(host.RunStep(L"table:1"));
+  EXPECT_NE(host.Output().back().find(L"edited 0,0"), std::wstring::npos);
 }
 
 }  // namespace

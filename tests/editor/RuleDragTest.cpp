@@ -265,6 +265,59 @@ TEST(RuleDrag, EscapeOrALostCaptureEndsTheDragWithoutADrop) {
     }
 }
 
+// A drag past the window's bottom scrolls it on the auto-scroll timer. The scroll moves the
+// window's pixels, the inverted line with them: once the drag ends, the window shows exactly
+// what it paints afresh, with no line left where a scroll took one. The end of the drag stops
+// the timer: a tick coming afterwards scrolls nothing.
+TEST(RuleDrag, AutoScrollLeavesNoLineBehindAndStopsWithTheDrag) {
+  const struct {
+    const char* Name;
+    bool Vertical;
+    std::function<void(TRuleDoc&)> End;
+  } cases[] = {
+      {"a row rule, Escape", false, [](TRuleDoc& d) { test::PressKey(d.Window(), VK_ESCAPE); }},
+      {"a column rule, Escape", true, [](TRuleDoc& d) { test::PressKey(d.Window(), VK_ESCAPE); }},
+      {"a row rule, WM_CANCELMODE", false,
+       [](TRuleDoc& d) { ::SendMessageW(d.Window(), WM_CANCELMODE, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRuleDoc doc;
+    // A document taller than the window, so that it can scroll.
+    for (int i = 0; i < 120; ++i) doc.D().AddNL(L"line " + std::to_wstring(i), 0, 0);
+    doc.F.Format();
+    doc.Start = doc.F.Lmf();
+    TLumetraEdit& editor = *doc.F.Editor;
+    ASSERT_EQ(editor.GetVScrollPos(), 0);
+    const TPoint at = doc.OnRule(1, c.Vertical);
+    const int32_t below = editor.GetClientHeight() + 40 - doc.Origin().Y;
+    doc.Mouse(WM_MOUSEMOVE, at);
+    doc.Mouse(WM_LBUTTONDOWN, at, {}, MK_LBUTTON);
+    doc.Mouse(WM_MOUSEMOVE, {c.Vertical ? at.X + 20 : at.X, below}, {}, MK_LBUTTON);
+    ASSERT_TRUE(doc.D().Interaction().XorImageDrawn);
+    ASSERT_TRUE(editor.ScrollTimerActive);
+    for (int tick = 0; tick < 2; ++tick) {
+      ::SendMessageW(doc.Window(), WM_TIMER, 1, 0);
+      test::PumpKeyMessages();
+    }
+    const int32_t scrolled = editor.GetVScrollPos();
+    ASSERT_GT(scrolled, 0);
+    c.End(doc);
+    test::PumpKeyMessages();
+    EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+    const std::vector<uint32_t> now =
+        Shown(doc.Window(), editor.GetClientWidth(), editor.GetClientHeight());
+    EXPECT_TRUE(now == doc.Pixels()) << "the window's pixels are those it paints";
+    EXPECT_FALSE(editor.ScrollTimerActive);
+    ::SendMessageW(doc.Window(), WM_TIMER, 1, 0);
+    test::PumpKeyMessages();
+    EXPECT_EQ(editor.GetVScrollPos(), scrolled) << "a tick after the drag";
+    EXPECT_EQ(doc.F.Lmf(), doc.Start);
+    EXPECT_EQ(doc.D().UndoList->Count(), 0);
+    ::ReleaseCapture();
+  }
+}
+
 // A drag that leaves the window, to the far ends of the mouse's coordinates, is dropped where
 // the window ends: the line is shown inside the window, the sizes stay within it, and the
 // resize undoes to the start's bytes.

@@ -522,5 +522,40 @@ TEST(StyleTemplates, AParagraphTemplateGoesToTheCaretsParagraph) {
   EXPECT_EQ(t.D().GetItem(1)->ParaNo, 0);
 }
 
+
+// A selection from a paragraph's second item across a table into the paragraph after it: the
+// first two items join and the last one splits, so the items keep their count. The table lays
+// its paragraph out when its cells are restyled, while the items are split but not yet joined;
+// the items after the next table must still end with their own draw items (seed 514 of the
+// table scripts).
+TEST(TextStyles, AJoinBeforeATableAndASplitAfterItKeepTheLaterItemsDrawItems) {
+  TStyled t;
+  TLMEditLMData& d = t.D();
+  d.AddNL(L"x", 0, 0);
+  d.AddNL(L"y", 2, -1);
+  d.AddNL(L"abc", 0, -1);
+  // Its cells restyle with the selection, and its height changes with them.
+  auto* first = new TLMTableItemInfo(2, 2, &d);
+  TLMTableOptions options = first->GetOptions();
+  options.Include(lmtoEditing);
+  first->SetOptions(options);
+  first->GetCells(0, 0)->AddNL(L"a1", 1, 0);
+  first->GetCells(1, 0)->AddNL(L"a2", 1, 0);
+  first->ParaNo = 2;
+  d.AddItem(L"", first);
+  d.AddNL(L"seventeen letters", 1, 2);
+  auto* second = new TLMTableItemInfo(2, 2, &d);
+  second->GetCells(1, 1)->AddNL(L"b2", 0, 0);
+  second->ParaNo = 0;
+  d.AddItem(L"", second);
+  d.AddNL(L"twelve chars", 2, 2);
+  d.AddNL(L"z", 0, -1);
+  t.Ready();
+  d.SetSelectionBounds(4, 17, 1, 1);
+  t.F.Editor->ApplyTextStyle(2);
+  t.F.ExpectPartialEqualsFull("restyled");
+  t.F.ExpectOneGroupUndoneAndRedone(t.Start, "restyled");
+}
+
 }  // namespace
 }  // namespace lectara::edittest

@@ -4,60 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EditScript.h"
+#include "TableLayoutDump.h"
+#include "editor/LMTInplace.h"
 #include "tables/LMTable.h"
 
 namespace lectara::edittest {
 namespace {
-
-void PutList(std::ostringstream& Out, const char* Name, const TLMIntegerList& L) {
-  Out << Name;
-  for (int32_t i = 0; i < L.Count(); ++i) Out << ' ' << L.Get(i);
-  Out << '\n';
-}
-
-std::string TableLayout(TLMTableItemInfo& T, const std::string& Indent);
-
-// A document's lines and the tables among its items.
-std::string DocLayout(TCustomLMFormattedData& D, const std::string& Indent) {
-  std::ostringstream out;
-  out << Indent << "doc " << D.DocumentWidth << " x " << D.DocumentHeight << '\n';
-  for (int32_t i = 0; i < D.DrawItems->Count(); ++i) {
-    const TLMDrawLineInfo* di = D.DrawItems->Get(i);
-    out << Indent << di->GetKindCode() << ' ' << di->ItemNo << ' ' << di->Offs << ' '
-        << di->Length << ' ' << di->Left << ' ' << di->Top << ' ' << di->Width << ' '
-        << di->Height << '\n';
-  }
-  for (int32_t i = 0; i < D.GetItemCount(); ++i)
-    if (auto* inner = dynamic_cast<TLMTableItemInfo*>(D.GetItem(i)))
-      out << TableLayout(*inner, Indent + "  ");
-  return out.str();
-}
-
-std::string TableLayout(TLMTableItemInfo& T, const std::string& Indent) {
-  std::ostringstream out;
-  const TLMTableItemFormattingInfo& f = T.GetFmt();
-  out << Indent << "table " << f.FWidth << " x " << f.FHeight << '\n' << Indent;
-  PutList(out, "cols", f.ColWidths);
-  out << Indent;
-  PutList(out, "col starts", f.ColStarts);
-  out << Indent;
-  PutList(out, "rows", f.RowHeights);
-  out << Indent;
-  PutList(out, "row starts", f.RowStarts);
-  for (int32_t r = 0; r < T.GetRowCount(); ++r)
-    for (int32_t c = 0; c < T.GetColCount(); ++c)
-      if (TLMTableCellData* cell = T.GetCells(r, c)) {
-        out << Indent << "cell " << r << ',' << c << ' ' << cell->FLeft << ' ' << cell->FTop << ' '
-            << cell->FWidth << ' ' << cell->FHeight << '\n';
-        out << DocLayout(*cell, Indent + "  ");
-      }
-  return out.str();
-}
 
 // An 8 x 4 table of texts that wrap differently: a cell over rows 1 to 3, one over two rows and
 // two columns at (4, 2), a long word at (2, 3) that widens its column, a table in (6, 1).
@@ -191,6 +147,37 @@ TEST(TableKeptLayout, GridEditsUndoAndRedoLayOutAsAFullLayoutDoes) {
       EXPECT_LT(undone, cells / 2) << "undo";
     }
   }
+}
+
+// Enter and BackSpace in a cell's editor change the cell's height: the rows below move, no other
+// cell is laid out again, and the table is the one a full layout makes (the nested table's
+// cell, the merged ones and the long word's column included), before and after the editor
+// closes.
+TEST(TableKeptLayout, AKeyThatChangesAnEditedCellsHeightLaysOutNoOtherCell) {
+  TGrid g;
+  TLMTableOptions options = g.Table->GetOptions();
+  options.Include(lmtoEditing);
+  g.Table->SetOptions(options);
+  TLMEditLMData& d = g.F.Data();
+  g.Table->EditCell(3, 3);
+  int32_t r = -1, c = -1;
+  auto* editor = dynamic_cast<TLMTableInplaceEdit*>(g.Table->GetEditedCell(r, c));
+  ASSERT_NE(editor, nullptr);
+  TLMEditLMData& cell = editor->EditData();
+  cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsBeforeItem(0));
+  const int32_t height = d.DocumentHeight;
+  for (const auto& [key, taller] : {std::pair{WPARAM{VK_RETURN}, true}, {WPARAM{VK_BACK}, false}}) {
+    SCOPED_TRACE(taller ? "Enter" : "BackSpace");
+    const int64_t before = LMTableCellLayoutCount();
+    ::SendMessageW(editor->GetHandle(), WM_KEYDOWN, key, 1);
+    EXPECT_LE(LMTableCellLayoutCount() - before, 1);
+    EXPECT_EQ(d.DocumentHeight > height, taller);
+    g.ExpectFullLayout("edited");
+  }
+  EXPECT_EQ(d.DocumentHeight, height);
+  g.Table->CloseInplaceEditor(true);
+  g.ExpectFullLayout("closed");
+  EXPECT_FALSE(g.F.Failed);
 }
 
 }  // namespace

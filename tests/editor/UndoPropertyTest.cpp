@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "document/LMLabelItem.h"
 
 namespace lectara::edittest {
 namespace {
@@ -133,6 +134,14 @@ void UnicodeTextInACell(TLMEditLMData& d) {
 // A cell's text in the bold text style, whose template is "Strong".
 void BoldTextInACell(TLMEditLMData& d) {
   if (TLMTableItemInfo* table = FixtureTable(d)) table->GetCells(1, 0)->AddNL(L"c", 1, 0);
+}
+
+// A paragraph ending in a label in the plain text style.
+void LabelAtAParagraphsEnd(TLMEditLMData& d) {
+  d.AddNL(L"labelled", 0, 0);
+  auto* label = new TLMLabelItemInfo(&d, 0, L"12");
+  label->ParaNo = -1;
+  d.AddItem(L"", label);
 }
 
 // The sheet's style template number K taken out by the elementary operation, which leaves the
@@ -456,6 +465,16 @@ TEST(UndoProperty, CasesTheScriptsFound) {
        {[](TLMEditLMData& d, int32_t) { TakeOutStyleTemplate(d, 2); },
         [](TLMEditLMData& d, int32_t) { SwapParaStylesZeroAndOne(d); }},
        true, BoldTextInACell},
+      // The heading's template applied to a paragraph ending in a label: the label's text
+      // style follows its paragraph's template, so its measure kept from the plain paragraph
+      // must not be what the paragraph is laid out with (seed 839 with templates).
+      {"the heading's template applied to a paragraph ending in a label",
+       {Command([](TLMEditLMData& d, int32_t) {
+         const int32_t l = ItemNamed(d, "labelled");
+         d.SetSelectionBounds(l, 1, l + 1, d.GetOffsAfterItem(l + 1));
+         d.Editor()->ApplyStyleTemplate(1);
+       })},
+       true, LabelAtAParagraphsEnd},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
