@@ -575,7 +575,23 @@ void TLMEditLMData::AfterAddStyle(TCustomLMInfo* StyleInfo) {
   info->Action = lmuMisc;
   info->Kind = kind;
   info->Index = index;
+  if (FAddedStylesWait) {
+    FAddedStylesWaiting.push_back(std::move(info));
+    return;
+  }
   UndoList->AddInfoIfPossible(std::move(info));
+}
+
+int32_t TLMEditLMData::ResolveTypingStyle() {
+  FAddedStylesWait = true;
+  const TLMScopeExit stop([this] { FAddedStylesWait = false; });
+  return GetActualCurStyleNo();
+}
+
+void TLMEditLMData::FileWaitingAddedStyles() {
+  std::vector<std::unique_ptr<TLMUndoInfo>> waiting = std::move(FAddedStylesWaiting);
+  FAddedStylesWaiting.clear();
+  for (std::unique_ptr<TLMUndoInfo>& info : waiting) UndoList->AddInfoIfPossible(std::move(info));
 }
 
 void TLMEditLMData::Do_RemoveAddedStyle(TLMStyleKind Kind, int32_t Index, bool Later) {

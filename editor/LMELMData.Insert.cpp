@@ -400,7 +400,10 @@ bool TLMEditLMData::KeyPress(const std::wstring& Key) {
     Beep();
     return false;
   }
-  const int32_t actual = GetActualCurStyleNo();
+  // Whatever way the typing ends, a style its resolving added is recorded (in the typing's
+  // group when it opened one).
+  const TLMScopeExit file([this] { FileWaitingAddedStyles(); });
+  const int32_t actual = ResolveTypingStyle();
   const bool unicode = actual >= 0 && actual < style->GetTextStyles().Count() &&
                        style->GetTextStyles().Items(actual)->GetUnicode();
   TLMRawByteString raw = UnicodeStringToRawBytes(Key);
@@ -420,7 +423,8 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
     Beep();
     return false;
   }
-  const int32_t actual = GetActualCurStyleNo();
+  const TLMScopeExit file([this] { FileWaitingAddedStyles(); });
+  const int32_t actual = ResolveTypingStyle();
   const bool unicode = actual >= 0 && actual < style->GetTextStyles().Count() &&
                        style->GetTextStyles().Items(actual)->GetUnicode();
   if (unicode && text.size() % 2 != 0) RaiseLMError(TLMMessage::UnicodeOperation);
@@ -455,7 +459,8 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
                        GetItem(target)->ParaNo != FCurParaStyleNo;
   if (target >= 0) {
     TCustomLMItemInfo* I = GetItem(target);
-    if (length < 2 && !restyle) {
+    // A typing group holds its typing alone: a style added for it needs a group of its own.
+    if (length < 2 && !restyle && FAddedStylesWaiting.empty()) {
       TLMRawByteString newText = I->ItemText;
       RawTextInsert(text, newText, p, I->ItemOptions);
       bool edited = false;
@@ -478,6 +483,7 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
       }
     } else {
       BeginUndoSequence(lmutMiscTyping, true);
+      FileWaitingAddedStyles();
       if (restyle) {
         bool dropped = false;
         int32_t first = 0, last = 0;
@@ -510,6 +516,7 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
   }
   if (TCustomLumetraEdit* editor = Editor(); editor && !editor->BeforeChange(false)) return false;
   BeginUndoSequence(lmutMiscTyping, true);
+  FileWaitingAddedStyles();
   AssignCurTag();
   TLMRawByteString s = text, split;
   const bool inserted = InsertStyledText(s, split, FCurTextStyleNo, true, false);

@@ -723,6 +723,15 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
     TLMUndoList* List;
   };
   std::vector<TStyleToTakeOut> FStylesToTakeOut;
+  // Typing resolves the current style (adapted to the paragraph's template, which may add
+  // one to the sheet) before it knows which group it records in: the records of the styles
+  // added then wait here for the typing's own group, so that undoing the typing, not the
+  // command before it, takes them out again.
+  bool FAddedStylesWait = false;
+  std::vector<std::unique_ptr<TLMUndoInfo>> FAddedStylesWaiting;
+  int32_t ResolveTypingStyle();
+  // Into the group open now, which the typing opened (or, when it opened none, the last).
+  void FileWaitingAddedStyles();
   void TakeOutAddedStyle(TLMStyleKind Kind, int32_t Index, TLMUndoList* List);
   void TakeOutWaitingStyles();
   // Adds a record of class T with Action, filled in by Fill, to the list that records now;

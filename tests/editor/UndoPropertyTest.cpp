@@ -317,6 +317,17 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Editor()->InsertText(L"\u4e2d", false);
         })},
        true},
+      // The same as the keyboard types it: the typing asks for the current style's adapted
+      // form before it knows its group, and the style so added went into the group before,
+      // whose undo alone took it out (seed 1061 with templates).
+      {"a character typed in another paragraph style, after a group of other changes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_Tag(i, TLMTag(L"t"), true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetCaretToItemPos(i - 1, 3);
+          d.Editor()->SetCurTextStyleNo(2);
+          ::SendMessageW(d.Editor()->GetHandle(), WM_CHAR, L'x', 1);
+        })},
+       true},
       // Every paragraph of style 0 swapped with the heading's: the Unicode text of a cell takes
       // a style adapted to the heading's template, which no record gives back. Undone, the
       // style leaves the sheet once the undo's layout has adapted the cell's text back, and
