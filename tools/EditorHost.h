@@ -95,6 +95,8 @@ class TEditorHost {
   HWND EditorWindow();
   // Runs the messages waiting for this thread.
   void Pump();
+  // The client point of a col@I,N[,D] or row@I,N[,D] spec (where a mouse step on it goes).
+  bool RulePoint(const std::wstring& Spec, TPoint& At);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -108,8 +110,6 @@ class TEditorHost {
   bool MouseStep(UINT Msg, const std::wstring& Spec);
   // The table at item ItemNo; nullptr (Error says why) when there is none.
   TLMTableItemInfo* TableAt(int32_t ItemNo);
-  // The client point of a col@I,N[,D] or row@I,N[,D] spec.
-  bool RulePoint(const std::wstring& Spec, TPoint& At);
   bool WriteTable(const std::wstring& Arg);
   bool Save(const std::wstring& FileName);
   static bool IsStyleStep(const std::wstring& Verb);

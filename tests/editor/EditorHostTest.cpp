@@ -557,6 +557,15 @@ TEST_F(EditorHostTable, OneCtrlZUndoesACellsTypingAndReopensItsEditor) {
 // from before the drag. Dragged further it resizes, one Ctrl+Z gives the start's bytes back.
 TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   ASSERT_GE(t.Table->GetColCount(), 2);
+  // The table in view first: a rule pressed below the window's edge makes the drag scroll the
+  // window as its timer ticks, and the pictures would then depend on how many ticks came.
+  TLMEditLMData& d = host.Editor().EditData();
+  int32_t left = 0, top = 0;
+  ASSERT_TRUE(d.GetItemClientCoords(t.No, left, top));
+  d.ScrollTo(d.GetVOffs() + top - 8, true);
+  ASSERT_TRUE(d.GetItemClientCoords(t.No, left, top));
+  ASSERT_LT(top + t.Table->GetHeight(d.GetLMStyle()), host.Editor().GetClientHeight())
+      << "the table fits";
   const std::string start = t.Lmf(L"lectara-host-rule-start.lmf");
   const std::wstring rule = L"col@" + std::to_wstring(t.No) + L",1";
   const std::wstring before = TempPath(L"lectara-host-rule-before.bmp");
@@ -565,8 +574,11 @@ TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   t.Run({L"shot:" + before, L"move:" + rule, L"grab:" + before, L"down:" + rule,
          L"move:" + rule + L",20", L"grab:" + during, L"move:" + rule + L",-10", L"move:" + rule,
          L"up:" + rule, L"grab:" + after});
-  // The line: the pixels the drag changed in the column that changed most (a press in the
-  // table also puts the caret at the table, elsewhere).
+  // The line: the pixels the drag changed in the column by the mouse that changed most (a
+  // press in the table also puts the caret at the table's edge, where it blinks as its timer
+  // ticks).
+  TPoint mouse;
+  ASSERT_TRUE(host.RulePoint(rule + L",20", mouse)) << host.Error();
   size_t width = 0;
   const std::vector<uint32_t> moving = BmpPixels(during, width), dropped = BmpPixels(after, width),
                               shown = BmpPixels(before, width);
@@ -575,8 +587,13 @@ TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   ASSERT_EQ(shown.size(), dropped.size());
   std::vector<size_t> changed(width);
   for (size_t i = 0; i < shown.size(); ++i) changed[i % width] += moving[i] != shown[i];
-  const size_t x = static_cast<size_t>(std::max_element(changed.begin(), changed.end()) -
-                                       changed.begin());
+  const size_t from = static_cast<size_t>(std::clamp<int>(mouse.X - 6, 0, static_cast<int>(width))),
+               to = static_cast<size_t>(std::clamp<int>(mouse.X + 7, 0, static_cast<int>(width)));
+  ASSERT_LT(from, to);
+  const size_t x = static_cast<size_t>(
+      std::max_element(changed.begin() + static_cast<ptrdiff_t>(from),
+                       changed.begin() + static_cast<ptrdiff_t>(to)) -
+      changed.begin());
   size_t line = 0, kept = 0;
   for (size_t i = x; i < shown.size(); i += width)
     if (moving[i] != shown[i]) {
