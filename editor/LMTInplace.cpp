@@ -686,6 +686,7 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     }
   }
   std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
+  // Laid out only where LaysOut says so; otherwise selected whole without a layout.
   void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) override {
     auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
     if (!e) return;

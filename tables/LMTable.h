@@ -174,8 +174,8 @@ class ILMTableInplaceEditors {
   // An editor without a window for changing cells as an editor would: its document takes a
   // cell's items and records undo. Its document: Document.
   virtual std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) = 0;
-  // The temporal editor's document cleared and given every item of Cell and selected whole;
-  // laid out only where a layout adapts text to templates (else the table lays it out).
+  // The temporal editor's document cleared and given every item of Cell, laid out and
+  // selected whole.
   virtual void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) = 0;
   // The style change applied to the temporal editor's selection as the editor applies it
   // (its undo recorded), without laying the document out.
