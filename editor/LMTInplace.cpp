@@ -686,12 +686,17 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     }
   }
   std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
+  // Laid out only where LaysOut says so; otherwise selected whole without a layout.
   void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) override {
     auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
     if (!e) return;
     TLMEditLMData& data = e->EditData();
     if (data.GetItemCount() > 0) data.Clear();
     data.DrainFrom(&Cell);
+    if (!LaysOut(data)) {
+      SelectAllUnmeasured(data);
+      return;
+    }
     e->Format();
     data.SelectAll();
   }
@@ -700,7 +705,11 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   void UndoLastGroup(TWinControl* Editor) override {
     auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
     if (!e) return;
-    WithoutLayout(*e, [&] { e->EditData().Undo(); });
+    WithoutLayout(*e, [&] {
+      // Without lines the undo places no caret, whose line it would measure.
+      e->EditData().ClearTemporal();
+      e->EditData().Undo();
+    });
   }
   TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) override {
     auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
@@ -716,6 +725,42 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   }
 
  private:
+  // Only a layout that adapts text to its paragraph's template changes items, which the
+  // temporal editor must then record with the change. Otherwise its document is never laid
+  // out: nobody sees it, and the table lays the cells out once when it is laid out.
+  static bool LaysOut(TLMEditLMData& Data) { return Data.UseStyleTemplates(); }
+  // Every item selected without a layout: each shown item gets one draw item at no place and
+  // of no size, starting a line where the item starts one, which is all the selection and the
+  // commands applied to it read (a part of it is never laid out again while the document's
+  // layout is skipped). No caret: its line would be measured.
+  static void SelectAllUnmeasured(TLMEditLMData& Data) {
+    Data.ClearTemporal();
+    const int32_t count = Data.GetItemCount();
+    Data.DrawItems->SetCapacity(count);
+    for (int32_t i = 0; i < count; ++i) {
+      TCustomLMItemInfo* item = Data.GetItem(i);
+      if (Data.IsItemHiddenInView(i)) {
+        item->DrawItemNo = -1;
+        continue;
+      }
+      auto* d = new TLMDrawLineInfo();
+      d->ItemNo = i;
+      if (item->StyleNo >= 0) {
+        d->Offs = 1;
+        d->Length = Data.GetOffsAfterItem(i) - 1;
+      }
+      d->FromNewLine = Data.IsFromNewLineNonHidden(i);
+      d->FromNewPara = Data.IsParaStartNonHidden(i);
+      item->DrawItemNo = Data.DrawItems->Count();
+      Data.DrawItems->Add(d);
+    }
+    const int32_t last = Data.DrawItems->Count() - 1;
+    if (last < 0) return;
+    Data.FSelStartNo = 0;
+    Data.FSelStartOffs = Data.GetOffsBeforeDrawItem(0);
+    Data.FSelEndNo = last;
+    Data.FSelEndOffs = Data.GetOffsAfterDrawItem(last);
+  }
   // A change of the temporal editor's document, whose layout nobody sees.
   template <class F>
   static void WithoutLayout(TCustomLumetraEdit& Editor, F&& Change) {
@@ -759,7 +804,7 @@ void TInplaceEditors::ApplyStyleChange(TWinControl* Editor, int32_t UserData,
   });
   // Laid out while the change's group is open: a style the layout adds to the sheet for the
   // paragraphs' templates is recorded with the change (the cell's own layout records none).
-  if (e->EditData().UndoList->Count() > 0) e->Format();
+  if (LaysOut(e->EditData()) && e->EditData().UndoList->Count() > 0) e->Format();
 }
 
 TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int32_t Row,

@@ -793,6 +793,10 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
         RecordsChanges() && CanRecordUndo()
             ? AddMultiCellsRecord(TableUndoListOf(GetMainLMData()), itemNo, false, steps->FLMData)
             : nullptr;
+    // The temporal editor lays the cells out only where a layout adapts text to its
+    // paragraph's template (changing items, which it records with the change); the table
+    // lays the others out once when it is laid out.
+    const bool laidOut = doc->UseStyleTemplates();
     for (size_t k = 0; k < rows.size(); ++k) {
       TLMTableCellData* cell = GetCells(rows[k], cols[k]);
       editors->TakeCell(temporal.get(), *cell);
@@ -811,7 +815,7 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
           }
         }
       }
-      FormatChangedCell(*cell);
+      if (laidOut) FormatChangedCell(*cell);
       ForgetCellMinWidth(cell);
     }
   };
@@ -854,6 +858,8 @@ void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
     // sheet goes once no later cell uses it.
     while (UndoList->Count() > 0 && !RowList.empty() && !ColList.empty() && !CountList.empty()) {
       TLMTableCellData& cell = UndoCell(table, RowList.back(), ColList.back());
+      // Undone without a layout, which adapts nothing to templates meanwhile: the table lays
+      // the cells out after the group.
       editors->TakeCell(temporal.get(), cell);
       {
         const TLMScopeExit back([&] { cell.DrainFrom(doc); });
@@ -868,7 +874,6 @@ void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
         }
         redone->Clear();
       }
-      table.FormatChangedCell(cell);
       table.ForgetCellMinWidth(&cell);
       RowList.pop_back();
       ColList.pop_back();

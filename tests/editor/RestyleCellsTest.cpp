@@ -3,10 +3,12 @@
 // the same bytes back; a conversion rule that fails leaves every cell its items.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "InplaceDoc.h"
+#include "TableLayoutDump.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
@@ -124,6 +126,130 @@ TEST(RestyleCells, TheTableLaysOutItsCellsWhenItsParagraphKeepsItsStyle) {
   doc.F.ExpectPartialEqualsFull("undone");
   EXPECT_EQ(doc.F.Data().DocumentHeight, spaced);
   EXPECT_FALSE(doc.F.Failed);
+}
+
+// Cells of every shape a cell's selection meets: styles mixed in a paragraph, paragraphs,
+// hidden text at either end, a line that wraps, an empty paragraph, 8-bit and UTF-16 text.
+void FillCell(TCustomLMData& D, int32_t Kind) {
+  switch (Kind) {
+    case 0:
+      D.AddNL(L"plain", 0, 0);
+      break;
+    case 1:
+      D.AddNL(L"ab ", 0, 0);
+      D.AddNL(L"cd", 1, -1);
+      break;
+    case 2:
+      D.AddNL(L"one", 0, 0);
+      D.AddNL(L"two", 1, 1);
+      break;
+    case 3:
+      D.AddNL(L"hidden", 3, 0);
+      D.AddNL(L"shown", 0, -1);
+      break;
+    case 4:
+      D.AddNL(L"shown", 0, 0);
+      D.AddNL(L"hidden", 3, -1);
+      break;
+    case 5:
+      D.AddNL(L"a line of words long enough to wrap in its narrow cell", 0, 0);
+      break;
+    case 6:
+      D.AddNL(L"", 0, 0);
+      D.AddNL(L"after an empty one", 1, 0);
+      break;
+    case 7:
+      D.AddNL(L"wide", 2, 0);
+      D.AddNL(L" narrow", 0, -1);
+      break;
+    default:
+      D.AddNL(L"x", 1, 0);
+      D.AddNL(L"y", 0, -1);
+      D.AddNL(L"z", 1, -1);
+      break;
+  }
+}
+
+// A document's items: text and text style, one paragraph's items joined by '+', its paragraph
+// style after its first item (which the paragraph has: items moved into a cell take it).
+std::string Items(TCustomLMData& D) {
+  std::string s;
+  for (int32_t i = 0; i < D.GetItemCount(); ++i) {
+    const TCustomLMItemInfo* item = D.GetItem(i);
+    const bool continues = i > 0 && item->GetSameAsPrev();
+    s += (i == 0 ? "" : continues ? "+" : " | ") + WideToUtf8(D.GetItemTextW(i)) + "/" +
+         std::to_string(item->StyleNo) + (continues ? "" : "/" + std::to_string(item->ParaNo));
+  }
+  return s;
+}
+
+// Cells are restyled in a document nobody sees and laid out with their table afterwards: each
+// cell's items end as the same command leaves them in a laid-out editor, every cell laid out
+// as a layout from nothing lays it out, and undo and redo give the same bytes, laid out so too.
+TEST(RestyleCells, ASelectionOfCellsOfEveryShapeEndsAsInAnEditorAndLaysOutAsFromNothing) {
+  const struct {
+    const char* Name;
+    std::function<void(TLumetraEdit&)> Command;
+  } commands[] = {
+      {"text style", [](TLumetraEdit& E) { E.ApplyTextStyle(1); }},
+      {"paragraph style", [](TLumetraEdit& E) { E.ApplyParaStyle(1); }},
+      {"conversion to UTF-16",
+       [](TLumetraEdit& E) {
+         E.OnStyleConversion = [](TObject*, int32_t StyleNo, int32_t, bool, int32_t& NewStyleNo) {
+           NewStyleNo = StyleNo == 0 ? 2 : StyleNo;
+         };
+         E.ApplyStyleConversion(0);
+       }},
+  };
+  const auto hiddenStyle = [](TEditFixture& F) {
+    TFontInfos& text = F.Style->GetTextStyles();
+    while (text.Count() < 4) text.Add();
+    text.Items(3)->SetOptions(TLMTextOptions{lmteoHidden});
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.Name);
+    TInplaceDoc doc(3, 3, 240);
+    hiddenStyle(doc.F);
+    for (int32_t k = 0; k < 9; ++k) {
+      TLMTableCellData* cell = doc.Table->GetCells(k / 3, k % 3);
+      cell->Clear();
+      FillCell(*cell, k);
+    }
+    doc.Table->FState.Include(TLMTableState::lmtsModified);
+    doc.F.Format();
+    const std::string start = doc.F.Lmf();
+    doc.Table->Select(0, 0, 2, 2);
+    command.Command(*doc.F.Editor);
+    ASSERT_EQ(doc.F.Data().UndoList->Count(), 1);
+    for (int32_t k = 0; k < 9; ++k) {
+      TEditFixture plain(240, 600);
+      hiddenStyle(plain);
+      FillCell(plain.Data(), k);
+      plain.Format();
+      plain.Data().SelectAll();
+      command.Command(*plain.Editor);
+      EXPECT_EQ(Items(*doc.Table->GetCells(k / 3, k % 3)), Items(plain.Data())) << "cell " << k;
+    }
+    const std::string end = doc.F.Lmf();
+    ASSERT_NE(end, start);
+    const auto expectFullLayout = [&](const std::string& Where) {
+      const std::string kept = TableLayout(*doc.Table, "") + DocLayout(doc.F.Data(), "");
+      doc.Table->ForgetMinWidths();
+      doc.Table->FState.Include(TLMTableState::lmtsModified);
+      doc.F.Format();
+      EXPECT_EQ(kept, TableLayout(*doc.Table, "") + DocLayout(doc.F.Data(), "")) << Where;
+    };
+    expectFullLayout("restyled");
+    for (int round = 0; round < 2; ++round) {
+      doc.F.Data().Undo();
+      EXPECT_EQ(doc.F.Lmf(), start) << "undo " << round;
+      expectFullLayout("undone");
+      doc.F.Data().Redo();
+      EXPECT_EQ(doc.F.Lmf(), end) << "redo " << round;
+      expectFullLayout("redone");
+    }
+    EXPECT_FALSE(doc.F.Failed);
+  }
 }
 
 // The application's conversion rule raising in the fifth cell: every cell keeps its items
