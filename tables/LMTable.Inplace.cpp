@@ -301,8 +301,15 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
   TCustomLMFormattedData* main = Formatted(GetMainLMData());
   ILMUndoRecorder* recorder = main ? main->GetUndoRecorder() : nullptr;
   if (!editors || !main || !recorder) return;
-  if (!FState.Contains(TLMTableState::lmtsInplaceIsReformatting) && FInplaceEditor &&
-      editors->Resized(FInplaceEditor)) {
+  // A line that does not wrap gets shorter without the editor's document changing its size:
+  // a change of the cell's minimal width is looked for all the same, or the table would never
+  // give back the width the line took.
+  const bool relayout = !FState.Contains(TLMTableState::lmtsInplaceIsReformatting) &&
+                        FInplaceEditor &&
+                        (editors->Resized(FInplaceEditor) ||
+                         editors->Document(FInplaceEditor)->CalculateMinDocWidthPlus(
+                             0, nullptr, nullptr) != FInplaceMinWidthPlus);
+  if (relayout) {
     TWinControl* editor = FInplaceEditor;
     Fmt->FWidth = 0;
     // Only the edited cell changed: the others keep their layouts, the rows below move.

@@ -19,6 +19,13 @@ constexpr UINT_PTR AnimationTimerId = 2;
 // The window letting the mouse go at its own button release (only read, never a freed
 // control's field: a handler of the release may free the control).
 thread_local HWND ReleasingCapture = nullptr;
+
+// The end of a drag's scrolling past the window's edge: a tick already queued when the timer
+// goes scrolls nothing either.
+void StopAutoScroll(TCustomLumetra& Viewer) {
+  Viewer.DeactivateScrollTimer();
+  Viewer.VScrollDelta = Viewer.HScrollDelta = 0;
+}
 }  // namespace
 
 void TCustomLumetra::WndProc(TMessage& message) {
@@ -56,14 +63,18 @@ void TCustomLumetra::Dispatch(TMessage& message) {
       return;
     }
     case WM_CANCELMODE:
-      // The system takes the mouse (a dialog, a menu): a drag in progress ends undropped.
+      // The system takes the mouse (a dialog, a menu): a drag in progress ends undropped, and
+      // a selection being dragged scrolls the window no further.
       CancelDrag();
+      StopAutoScroll(*this);
       break;
     case WM_CAPTURECHANGED:
       // Taken by another window, or let go other than at our own release: the same.
       if (LMData && ReleasingCapture != FHandle &&
-          reinterpret_cast<HWND>(message.LParam) != FHandle)
+          reinterpret_cast<HWND>(message.LParam) != FHandle) {
         CancelDrag();
+        StopAutoScroll(*this);
+      }
       break;
     case WM_SIZE:
       if (!Flags.Contains(lmflPrinting))
@@ -329,9 +340,7 @@ void TCustomLumetra::ScrollTimerTick() {
 
 bool TCustomLumetra::CancelDrag() {
   if (!LMData || !LMData->CancelResize()) return false;
-  // A tick already queued when the timer goes scrolls nothing either.
-  DeactivateScrollTimer();
-  VScrollDelta = HScrollDelta = 0;
+  StopAutoScroll(*this);
   return true;
 }
 

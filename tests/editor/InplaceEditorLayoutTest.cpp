@@ -1,6 +1,6 @@
-// The table around an open cell editor: typing that changes what the table needs lays it out
-// as a full layout would (the document too when the table outgrows it), other typing only the
-// table; a cell whose text outgrows it is scrolled inside its editor; the editor's links are
+// The table around an open cell editor: typing or deleting that changes what the table needs
+// lays it out as a full layout would (the document too when the table outgrows it or gives
+// the room back), other typing only the table; a cell whose text outgrows it is scrolled inside its editor; the editor's links are
 // numbered in their place among the cells'; the editor takes the colour behind the cell.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,12 @@ TEST(InplaceEditorLayout, TypingLaysTheTableAndTheDocumentOutAsAFullLayoutWould)
       // The other columns go down to their minimum widths, their text wrapping.
       {"a word wider than the window", [&](TInplaceDoc& d) { d.Type(wide); }, true, true},
       {"a letter more while wider", [](TInplaceDoc& d) { d.Type(L"y"); }, true, false},
+      // The cell's no longer needed width given back: the table and the document shrink.
+      {"the word deleted again",
+       [&](TInplaceDoc& d) {
+         for (size_t i = 0; i <= wide.size(); ++i) d.Key(VK_BACK);
+       },
+       false, false},
   };
   TInplaceDoc doc;
   auto& paras = doc.F.Style->GetParaStyles();
@@ -81,7 +87,7 @@ TEST(InplaceEditorLayout, TypingLaysTheTableAndTheDocumentOutAsAFullLayoutWould)
     EXPECT_EQ(doc.Editor()->GetWidth(), cell->FWidth);
     ExpectFullLayout(doc);
   }
-  EXPECT_EQ(doc.CellText(0, 0), L"r0c0x" + wide + L"y");
+  EXPECT_EQ(doc.CellText(0, 0), L"r0c0x");
 }
 
 // A cell kept at its best height (its content ignored) whose text needs more room: the editor

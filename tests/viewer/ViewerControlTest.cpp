@@ -2,6 +2,7 @@
 // number, the background's redraw mode, freeing, and its window messages and input.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "ViewerTestHelpers.h"
@@ -256,6 +257,47 @@ TEST(ViewerMessages, AutoScrollSteps) {
   EXPECT_TRUE(f.V().ScrollTimerActive);
   ::SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   EXPECT_FALSE(f.V().ScrollTimerActive);
+}
+
+// A selection dragged below the window scrolls it on the timer until the mouse is let go;
+// the mouse taken away in the middle of the drag (the system's cancel mode, another window
+// taking the capture, the capture let go without a release) stops the scrolling the same:
+// a tick coming afterwards scrolls nothing.
+TEST(ViewerMessages, ALostCaptureStopsTheAutoScrollOfASelectionDrag) {
+  const struct {
+    const char* Name;
+    std::function<void(TViewerFixture&)> Lose;
+  } ways[] = {
+      {"WM_CANCELMODE",
+       [](TViewerFixture& f) { ::SendMessageW(f.V().GetHandle(), WM_CANCELMODE, 0, 0); }},
+      {"the capture taken by another window",
+       [](TViewerFixture& f) { ::SetCapture(f.Host.Handle()); }},
+      {"the capture let go", [](TViewerFixture&) { ::ReleaseCapture(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    TViewerFixture f;
+    TLMOptions options = f.V().GetOptions();
+    options.Include(lmoAllowSelection);
+    f.V().SetOptions(options);
+    f.AddLines(60);
+    f.V().Format();
+    const HWND wnd = f.V().GetHandle();
+    const int h = f.V().GetClientHeight();
+    ::SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetCapture(), wnd);
+    ::SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, h + 25));
+    ASSERT_TRUE(f.V().ScrollTimerActive);
+    ::SendMessageW(wnd, WM_TIMER, 1, 0);
+    ASSERT_GT(f.V().GetVScrollPos(), 0);
+    way.Lose(f);
+    PumpMessages();
+    EXPECT_FALSE(f.V().ScrollTimerActive);
+    const int32_t stopped = f.V().GetVScrollPos();
+    ::SendMessageW(wnd, WM_TIMER, 1, 0);
+    EXPECT_EQ(f.V().GetVScrollPos(), stopped) << "a tick after the capture went";
+    ::ReleaseCapture();
+  }
 }
 
 TEST(ViewerMessages, CopyShortcuts) {
