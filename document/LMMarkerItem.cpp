@@ -52,9 +52,12 @@ bool IsLetterOrRoman(TLMListType t) { return t >= lmlstLowerAlpha && t <= lmlstU
 
 bool IsImageListType(TLMListType t) { return t == lmlstImageList || t == lmlstImageListCounter; }
 
-// The format string with the arguments, or the format string itself when the formatting
-// routine rejects it: one damaged level must not stop renumbering a whole document.
-std::wstring FormatOrAsIs(const std::wstring& format, const std::vector<std::wstring>& args) {
+// The format string with Count arguments, or the format string itself when the formatting
+// routine rejects it: one damaged level must not stop renumbering a whole document. Args holds
+// the first of them; the rest are empty (a marker fills only its own level and those above:
+// making all 256 of a numbered level for each marker of a renumbering cost more than the text).
+std::wstring FormatOrAsIs(const std::wstring& format, const std::vector<std::wstring>& args,
+                          size_t count) {
   // Level formats are mostly text and strings put in ("%0:s."), which are put together here:
   // a renumbering makes thousands of them. Any other directive goes to the formatting routine.
   std::wstring out;
@@ -75,22 +78,23 @@ std::wstring FormatOrAsIs(const std::wstring& format, const std::vector<std::wst
     size_t index = next;
     if (j < format.size() && format[j] >= L'0' && format[j] <= L'9') {
       index = 0;
-      for (; j < format.size() && format[j] >= L'0' && format[j] <= L'9' && index <= args.size(); ++j)
+      for (; j < format.size() && format[j] >= L'0' && format[j] <= L'9' && index <= count; ++j)
         index = index * 10 + static_cast<size_t>(format[j] - L'0');
       plain = j < format.size() && format[j] == L':';
       ++j;
     }
-    plain = plain && j < format.size() && (format[j] | 0x20) == L's' && index < args.size();
+    plain = plain && j < format.size() && (format[j] | 0x20) == L's' && index < count;
     if (plain) {
-      out += args[index];
+      if (index < args.size()) out += args[index];
       next = index + 1;
       i = j;
     }
   }
   if (plain) return out;
+  const std::wstring none;
   std::vector<TVarRec> recs;
-  recs.reserve(args.size());
-  for (const std::wstring& a : args) recs.emplace_back(a);
+  recs.reserve(count);
+  for (size_t k = 0; k < count; ++k) recs.emplace_back(k < args.size() ? args[k] : none);
   try {
     return Format(format, TVarRecs(recs));
   } catch (const Exception&) {
@@ -298,7 +302,13 @@ class TSearchingParentWalk final : public TMarkerParentWalk {
 // format string.
 std::wstring NumberedDisplayString(const TLMMarkerItemInfo& marker, const TLMListLevel& own,
                                    const TLMStyle* LMStyle, TMarkerParentWalk& parents) {
-  std::vector<std::wstring> args(NumberedFormatArgCount);
+  std::vector<std::wstring> args;
+  args.reserve(static_cast<size_t>(std::clamp(marker.Level, 0, NumberedFormatArgCount - 1)) + 1);
+  const auto put = [&args](int32_t n, std::wstring text) {
+    if (n < 0 || n >= NumberedFormatArgCount) return;
+    if (static_cast<size_t>(n) >= args.size()) args.resize(static_cast<size_t>(n) + 1);
+    args[static_cast<size_t>(n)] = std::move(text);
+  };
   const bool legal = own.GetOptions().Contains(lmloLegalStyleNumbering);
   int32_t i = marker.Level;
   const TLMMarkerItemInfo* x = &marker;
@@ -306,7 +316,7 @@ std::wstring NumberedDisplayString(const TLMMarkerItemInfo& marker, const TLMLis
   while (t) {
     TLMListType type = t->GetListType();
     if (i < marker.Level && legal && IsLetterOrRoman(type)) type = lmlstDecimal;
-    if (i < NumberedFormatArgCount) args[i] = MarkerNumberToText(x->Counter, type);
+    put(i, MarkerNumberToText(x->Counter, type));
     if (i <= 0) break;
     int32_t j = -1;
     if (const TLMMarkerItemInfo* parent = parents.Next(*x)) {
@@ -318,17 +328,17 @@ std::wstring NumberedDisplayString(const TLMMarkerItemInfo& marker, const TLMLis
     // a format string can name are worth computing (a damaged level number is huge).
     for (int32_t k = std::min(i - 1, NumberedFormatArgCount - 1); k > j && k >= 0; --k) {
       const TLMListLevel* between = marker.GetListLevelInfo(LMStyle, k);
-      if (between) args[k] = MarkerNumberToText(between->GetStartFrom(), between->GetListType());
+      if (between) put(k, MarkerNumberToText(between->GetStartFrom(), between->GetListType()));
     }
     if (j < 0) break;
     i = j;
   }
-  return FormatOrAsIs(own.GetFormatString(), args);
+  return FormatOrAsIs(own.GetFormatString(), args, NumberedFormatArgCount);
 }
 
 // The text of a bullet level: its format string alone, without a number.
 std::wstring BulletDisplayString(const TLMListLevel& level) {
-  return FormatOrAsIs(level.GetFormatString(), std::vector<std::wstring>(BulletFormatArgCount));
+  return FormatOrAsIs(level.GetFormatString(), {}, BulletFormatArgCount);
 }
 
 std::wstring MarkerDisplayString(const TLMMarkerItemInfo& marker, const TLMStyle* LMStyle,

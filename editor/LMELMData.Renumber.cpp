@@ -33,7 +33,10 @@ void TLMEditLMData::PrepareForUpdateRangeAfterMarkersOrSeq(
   SeqNames->Duplicates = TDuplicates::dupIgnore;
   TLMStyle* style = GetLMStyle();
   const int32_t listCount = style ? style->GetListStyles().Count() : 0;
-  bool markerFound = false, seqFound = false;
+  // The numbering is taken up again after the last such item, or before the first deleted:
+  // only that one's place in its list is asked for.
+  TLMMarkerItemInfo* markerFrom = nullptr;
+  TLMSeqItemInfo* seqFrom = nullptr;
   for (int32_t i = StartNo; i <= EndNo; ++i) {
     TCustomLMItemInfo* item = GetItem(i);
     if (item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo) {
@@ -42,14 +45,14 @@ void TLMEditLMData::PrepareForUpdateRangeAfterMarkersOrSeq(
           !style->GetListStyles().Items(marker->ListNo)->HasVariableWidth())
         continue;
       if (ListNos->IndexOf(marker->ListNo) < 0) ListNos->Add(marker->ListNo);
-      if (markers && (!ForDeletion || !markerFound)) LastMarkerIndex = marker->GetIndexInList(markers);
-      markerFound = true;
+      if (!ForDeletion || !markerFrom) markerFrom = marker;
     } else if (auto* seq = dynamic_cast<TLMSeqItemInfo*>(item)) {
       SeqNames->Add(SeqNameKey(seq->SeqName));
-      if (seqs && (!ForDeletion || !seqFound)) LastSeqIndex = seq->GetIndexInList(seqs);
-      seqFound = true;
+      if (!ForDeletion || !seqFrom) seqFrom = seq;
     }
   }
+  if (markers && markerFrom) LastMarkerIndex = markerFrom->GetIndexInList(markers);
+  if (seqs && seqFrom) LastSeqIndex = seqFrom->GetIndexInList(seqs);
   if (ForDeletion) {
     // The numbering is taken up again from the item before the deleted ones.
     if (LastMarkerIndex >= 0) --LastMarkerIndex;

@@ -45,6 +45,10 @@ int32_t LaidOutItemNo(TCustomLMFormattedData& Data, int32_t From, const TCustomL
   return n >= From && n < Data.GetItemCount() && Data.GetItem(n) == Item ? n : -1;
 }
 
+// The document Entry names as its own.
+TPersistent* DocumentOf(const TLMMarkerItemInfo* Entry) { return Entry->FLMData; }
+TPersistent* DocumentOf(const TLMSeqItemInfo* Entry) { return Entry->FParentLMData; }
+
 // The entries of List (the tree's markers or sequences, in document order) that are items of
 // Data from First to Last, in order, found from the list rather than by walking the range:
 // after a renumbering most of the range is text, and the list names the few items that carry
@@ -53,10 +57,16 @@ int32_t LaidOutItemNo(TCustomLMFormattedData& Data, int32_t From, const TCustomL
 // Data's items and are passed over, as a walk over Data's items passes them over. False when
 // the entries cannot be told apart cheaply (no listed item near First, or many entries not
 // found): the caller walks the range then.
+// Where it finds a listed item in the range, it also narrows Holders (the list's indices, end
+// excluded; all of the list otherwise) to where entries of documents that the range's items
+// hold (a table's cells) can stand: the list is in document order, so they come after Data's
+// last entry before the range and before its first entry after it.
 template <class TEntry, class TEntryList, class TAsEntry>
 bool FindListed(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last,
-                TAsEntry AsEntry, std::vector<TListed<TEntry>>& Found) {
+                TAsEntry AsEntry, std::vector<TListed<TEntry>>& Found,
+                std::pair<int32_t, int32_t>& Holders) {
   Found.clear();
+  Holders = {0, List ? List->Count() : 0};
   if (!List || List->Count() == 0) return true;
   TEntry* first = nullptr;
   int32_t pos = First;
@@ -69,10 +79,14 @@ bool FindListed(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, i
   const int32_t index = first->GetIndexInList(List);
   if (index < 0) return false;
   int32_t misses = 0;
+  int32_t end = List->Count();
   for (int32_t k = index; k < List->Count(); ++k) {
     TEntry* entry = List->Item(k);
     int32_t n = LaidOutItemNo(Data, 0, entry);
-    if (n > Last) break;
+    if (n > Last) {
+      end = k;
+      break;
+    }
     if (n >= 0 && n < pos) return false;  // not in document order
     if (n < 0) {
       for (int32_t j = pos; j <= Last && n < 0; ++j)
@@ -85,6 +99,12 @@ bool FindListed(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, i
     Found.push_back({n, entry});
     pos = n;
   }
+  // The items from First up to the first listed one hold no entry of Data's: back to Data's
+  // entry before them, the entries are of other documents.
+  int32_t begin = index;
+  while (begin > 0 && DocumentOf(List->Item(begin - 1)) != static_cast<TPersistent*>(&Data))
+    --begin;
+  Holders = {begin, end};
   return true;
 }
 
@@ -168,10 +188,6 @@ bool MeasuresOtherwise(TCustomLMFormattedData& Data, int32_t ItemNo, TLMMarkerIt
          m.Descent != Marker.FDescent || m.Overhang != Marker.FOverhang;
 }
 
-// The document Entry names as its own.
-TPersistent* DocumentOf(const TLMMarkerItemInfo* Entry) { return Entry->FLMData; }
-TPersistent* DocumentOf(const TLMSeqItemInfo* Entry) { return Entry->FParentLMData; }
-
 // The items of Data from First to Last that hold, in sub-documents (a table's cells, also
 // nested), entries of List whose lines may change: a marker measuring otherwise, or any
 // numbered sequence item (Changes tells). Each such sub-document is told its numbers changed,
@@ -179,7 +195,8 @@ TPersistent* DocumentOf(const TLMSeqItemInfo* Entry) { return Entry->FParentLMDa
 // documents it holds while their content stays.
 template <class TEntryList, class TChanges>
 void FindHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last,
-                 TChanges Changes, std::vector<int32_t>& Holders) {
+                 std::pair<int32_t, int32_t> Entries, TChanges Changes,
+                 std::vector<int32_t>& Holders) {
   if (!List) return;
   // Each sub-document's holder among Data's items; -1 for one Data does not hold.
   std::unordered_map<TCustomLMData*, int32_t> holders;
@@ -198,7 +215,7 @@ void FindHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, 
     }
     return found->second;
   };
-  for (int32_t k = 0; k < List->Count(); ++k) {
+  for (int32_t k = std::max(Entries.first, 0); k < std::min(Entries.second, List->Count()); ++k) {
     auto* entry = List->Item(k);
     // Most entries are Data's own: a compare tells them, a cast only the others.
     TPersistent* named = DocumentOf(entry);
@@ -255,9 +272,10 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
     };
     std::vector<TListed<TLMMarkerItemInfo>> markers;
     std::vector<TListed<TLMSeqItemInfo>> seqs;
-    if (!FindListed(Data, Data.GetMarkers(false), First, Last, asMarker, markers))
+    std::pair<int32_t, int32_t> markerHolders, seqHolders;
+    if (!FindListed(Data, Data.GetMarkers(false), First, Last, asMarker, markers, markerHolders))
       WalkListed(Data, First, Last, asMarker, markers);
-    if (!FindListed(Data, Data.GetSeqList(false), First, Last, asSeq, seqs))
+    if (!FindListed(Data, Data.GetSeqList(false), First, Last, asSeq, seqs, seqHolders))
       WalkListed(Data, First, Last, asSeq, seqs);
     // The items whose lines may change, in order: markers measuring otherwise and every
     // numbered sequence item (its text is its number).
@@ -268,14 +286,14 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
     for (const auto& seq : seqs) changed.push_back(seq.ItemNo);
     // Numbers in documents Data's items hold: their holders are laid out again.
     FindHolders(
-        Data, Data.GetMarkers(false), First, Last,
+        Data, Data.GetMarkers(false), First, Last, markerHolders,
         [&](TCustomLMFormattedData& sub, TLMMarkerItemInfo* marker) {
           const int32_t n = LaidOutItemNo(sub, 0, marker);
           return n < 0 || MeasuresOtherwise(sub, n, *marker, *canvas, sad, known);
         },
         changed);
     FindHolders(
-        Data, Data.GetSeqList(false), First, Last,
+        Data, Data.GetSeqList(false), First, Last, seqHolders,
         [](TCustomLMFormattedData&, TLMSeqItemInfo*) { return true; }, changed);
     std::sort(changed.begin(), changed.end());
     for (const int32_t i : changed) {

@@ -176,8 +176,13 @@ TEST(RenumberCells, ACounterAfterTheTableRenumberedFromACellsEditor) {
 
 // List paragraphs pasted before a table whose cell holds a later marker of the same list: the
 // cell's marker takes its wider number ("10." after "9.") and the cell is laid out as a full
-// format lays it out, after the paste, its undo and its redo.
-TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
+// format lays it out, after the paste, its undo and its redo. The paste goes into the text of
+// list paragraph ParaNo of the eight before the table; ListParasAfter list paragraphs follow
+// the table (when the paste is into the last before it, the first marker after the paste is
+// one of those, and the cell's lies before it).
+void PasteBeforeAListMarkerInACell(int32_t ParaNo, int32_t ListParasAfter) {
+  SCOPED_TRACE(testing::Message() << "paragraph " << ParaNo << ", " << ListParasAfter
+                                  << " list paragraphs after the table");
   TEditFixture f(300);
   TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
   level->SetLeftIndent(0);
@@ -199,6 +204,10 @@ TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
   table->GetCells(0, 1)->AddNL(L"next cell", 0, 0);
   d.AddItem(L"", table);
   d.AddNL(L"after", 0, 0);
+  for (int32_t i = 0; i < ListParasAfter; ++i) {
+    d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    d.AddNL(L"later", 0, -1);
+  }
   f.Format();
   f.Editor->ClearUndo();
   const std::string start = f.Lmf();
@@ -219,7 +228,7 @@ TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
   TMemoryStream slice;
   ASSERT_TRUE(f.Editor->SaveLMFToStream(slice, true));
   d.Deselect(nullptr, true);
-  d.SetCaretToItemPos(7, 4);
+  d.SetCaretToItemPos(2 * ParaNo + 1, 4);
   slice.SetPosition(0);
   ASSERT_TRUE(f.Editor->InsertLMFFromStreamEd(slice));
   EXPECT_EQ(cellMarker(), L"10.");
@@ -233,6 +242,12 @@ TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
   EXPECT_EQ(f.Lmf(), end);
   EXPECT_EQ(cellMarker(), L"10.");
   expectAsFull("redone");
+}
+
+TEST(RenumberCells, AListMarkerInACellAfterPastedListParagraphs) {
+  PasteBeforeAListMarkerInACell(3, 0);
+  PasteBeforeAListMarkerInACell(3, 2);
+  PasteBeforeAListMarkerInACell(7, 2);
 }
 
 }  // namespace
