@@ -65,9 +65,27 @@ bool SameTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
+// The load running on this thread and the table slots it made.
+thread_local bool LMFLoadRunning = false;
+thread_local int64_t LMFLoadSlots = 0;
+
 }  // namespace
 
 int LMFNestedReadDepth() { return LMFReadDepth; }
+
+TLMFLoadScope::TLMFLoadScope() : FStarted(!LMFLoadRunning) {
+  if (!FStarted) return;
+  LMFLoadRunning = true;
+  LMFLoadSlots = 0;
+}
+
+TLMFLoadScope::~TLMFLoadScope() {
+  if (!FStarted) return;
+  LMFLoadRunning = false;
+  LMFLoadSlots = 0;
+}
+
+int64_t& LMFLoadTableSlots() { return LMFLoadSlots; }
 
 // ---- Line machine ------------------------------------------------------------------------
 
@@ -1065,6 +1083,7 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
                                 TStringList* ReadStyleTemplateNames) {
   InsertedCount = 0;
   Reading = true;
+  const TLMFLoadScope load;
   TNestedReadScope nested;
   bool succeeded = false;
   // Reads nest only through sub-document blocks and extra documents, which stop at the

@@ -99,6 +99,28 @@ inline constexpr int LMFMaxNestedReads = 32;
 // Reads running on this thread (1 inside an outermost read).
 int LMFNestedReadDepth();
 
+// One load: the outermost read on this thread with every read nested in it (sub-document
+// blocks, a table's cells), or a table body read on its own. The first scope on the thread
+// starts the load; scopes inside it join it.
+class TLMFLoadScope {
+ public:
+  TLMFLoadScope();
+  ~TLMFLoadScope();
+  TLMFLoadScope(const TLMFLoadScope&) = delete;
+  TLMFLoadScope& operator=(const TLMFLoadScope&) = delete;
+
+ private:
+  bool FStarted;
+};
+// Table slots the running load has made so far, nested tables included: the table reader holds
+// a whole load to LMFMaxTableSlotsPerLoad with it.
+int64_t& LMFLoadTableSlots();
+// The most table slots (rows x columns) one load may make, its tables side by side and nested
+// together (a paste is a load of its own): sixteen tables of the most slots one may hold. A
+// slot costs memory whatever covers it, and one merged cell makes a table of the most slots in
+// a few bytes, so without a total a small file could ask for gigabytes.
+inline constexpr int64_t LMFMaxTableSlotsPerLoad = int64_t{1} << 24;
+
 // The item kind of list markers.
 inline constexpr int32_t LMFListMarkerStyleNo = -11;
 

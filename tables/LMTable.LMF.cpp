@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "document/CLMData.LMFReader.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
 #include "foundation/LMFMisc.Hex.h"
@@ -12,6 +13,9 @@
 #include "tables/LMTable.Print.h"
 
 namespace lectara {
+
+static_assert(LMFMaxTableSlotsPerLoad >= 16 * LMTableMaxSlots,
+              "a load holds sixteen tables of the most slots");
 
 namespace {
 
@@ -280,13 +284,14 @@ void TLMTableSW::ReadCells(TReader& Reader) {
   }
   const int32_t nCols = Reader.ReadInteger();
   const int64_t slots = int64_t{nRows} * nCols;
-  // Counts are checked before anything is made. The limit is the one the grid's editing keeps
-  // to, table by table: a budget shared by nested tables would refuse files the editing made
-  // (each table in its bounds, nested in cells), and buy nothing against hostile input, which
-  // gets the same slots per byte from tables side by side.
+  // Counts are checked before anything is made: the table against the limit the grid's editing
+  // keeps to, a new grid also against what the load has left of its budget.
   if (nCols < 0 || slots > LMTableMaxSlots) WrongEnd();
   const bool fresh = info.TopRow == 0;
   if (fresh) {
+    int64_t& loaded = LMFLoadTableSlots();
+    if (slots > LMFMaxTableSlotsPerLoad - loaded) WrongEnd();
+    loaded += slots;
     rows.Reset(0, 0);
     rows.SetCapacity(nRows);
     for (int32_t r = 0; r < nRows; ++r) {
@@ -447,6 +452,8 @@ bool TLMTableItemInfo::ReadBody(std::string_view Bytes, int32_t StartRow) {
   TLMTableStreamSaveInfo info;
   info.TopRow = StartRow;
   TSaveInfoScope scope(*this, info);
+  // A body read on its own is a load; inside a document's read it is part of that load.
+  const TLMFLoadScope load;
   auto root = std::make_unique<TLMTableSW>(this);
   // The body is read where it lies, and so are the cell documents inside it.
   TPointerStream stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));

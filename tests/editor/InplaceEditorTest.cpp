@@ -508,8 +508,8 @@ TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {
 
 // Tables nested in cells, each one grown by the editing operations to the most slots a table
 // may hold (a merged cell keeps them cheap): whatever limit the reader puts on one table, the
-// editing keeps, so the document saves to a file that loads back as the same bytes, however
-// many such tables it nests.
+// editing keeps, so the document saves to a file that loads back as the same bytes (a load
+// takes sixteen such tables, LMFMaxTableSlotsPerLoad).
 TEST(InplaceEditor, NestedTablesEachAtTheSlotLimitSaveAndLoadBack) {
   constexpr int32_t Side = 1024;
   static_assert(int64_t{Side} * Side == LMTableMaxSlots);

@@ -318,6 +318,11 @@ TEST(TableEdit, SplitsIntoEveryCount) {
       {"into 3 columns", true, 3, false,
        "1x1 1x1 1x1 1x1 1x1 1x1|1x1 1x4 . . . 1x1|1x1 1x3 . . 1x1 1x1|"},
       {"into 2 rows", false, 2, false, "2x1 1x1 2x1 2x1|. 1x1 . .|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|"},
+      // The 3 x 4 grid grows by Count - 1 columns or rows: one past the slot limit.
+      {"into a column past the limit", true,
+       static_cast<int32_t>(LMTableMaxSlots / 3 - 4 + 2), true, ""},
+      {"into a row past the limit", false, static_cast<int32_t>(LMTableMaxSlots / 4 - 3 + 2),
+       true, ""},
       {"into 2^20 columns", true, 1 << 20, true, ""},
       {"into 2^20 rows", false, 1 << 20, true, ""},
       {"into 2^31 - 1 columns", true, INT_MAX, true, ""},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "TableTestHelpers.h"
 #include "common/HostileInput.h"
@@ -120,19 +122,28 @@ TEST(TableHostile, SoundReadingsOfOddValues) {
   }
 }
 
-// Tables in cells Depth deep, each a 1 x 1 table whose cell holds the next one.
-std::string NestedRecord(int Depth) {
+// Table records Levels deep, innermost first: Make gives the record of level d (0 innermost)
+// from its cell's properties, which hold the record of the level inside it.
+std::string NestedRecords(int Levels,
+                          const std::function<std::string(int, const std::string&)>& Make) {
   std::string record;
-  for (int d = 0; d < Depth; ++d) {
+  for (int d = 0; d < Levels; ++d) {
     std::string cell;
     if (!record.empty()) {
       const std::string inner = "-8 1 3 1\r\n" + record;
       cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
              LE32(static_cast<uint32_t>(inner.size())) + inner;
     }
-    record = RecordBin(Body(Seps + CProp(1, 1, Entry(1, 1, cell))));
+    record = Make(d, cell);
   }
   return record;
+}
+
+// Tables in cells Depth deep, each a 1 x 1 table whose cell holds the next one.
+std::string NestedRecord(int Depth) {
+  return NestedRecords(Depth, [](int, const std::string& cell) {
+    return RecordBin(Body(Seps + CProp(1, 1, Entry(1, 1, cell))));
+  });
 }
 
 TEST(TableHostile, NestingStopsOneLevelPastTheReadersLimit) {
@@ -144,23 +155,22 @@ TEST(TableHostile, NestingStopsOneLevelPastTheReadersLimit) {
   EXPECT_EQ(past.Doc.GetItemText(0), L"before");
 }
 
+// Tables nested Levels deep, each of Rows x 1024 slots (InnermostRows for the innermost)
+// covered by one merged cell, which holds the next table: the most slots for the fewest bytes.
+std::string MergedTables(int Levels, int32_t InnermostRows = 1024) {
+  return NestedRecords(Levels, [InnermostRows](int d, const std::string& cell) {
+    const int32_t rows = d == 0 ? InnermostRows : 1024;
+    return RecordBin(Body(CProp(rows, 1024, Entry(1024, rows, cell))));
+  });
+}
+
 TEST(TableHostile, EveryNestedTableIsHeldToTheTablesSlotLimit) {
   // Six levels, each asking for Rows x 1024 slots of which it fills one entry: at the limit
   // every level loads (the editing makes such files); one row past it at the innermost level
   // refuses the whole record before that level's grid is made.
   for (const int32_t innerRows : {1024, 1025}) {
     SCOPED_TRACE(innerRows);
-    std::string record;
-    for (int d = 0; d < 6; ++d) {
-      std::string cell;
-      if (!record.empty()) {
-        const std::string inner = "-8 1 3 1\r\n" + record;
-        cell = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(inner.size() + 4)) +
-               LE32(static_cast<uint32_t>(inner.size())) + inner;
-      }
-      const int32_t rows = d == 0 ? innerRows : 1024;
-      record = RecordBin(Body(CProp(rows, 1024, Entry(1024, rows, cell))));
-    }
+    const std::string record = MergedTables(6, innerRows);
     TMainDoc main;
     test::TAllocationCapScope cap(size_t{64} << 20);
     EXPECT_EQ(ReadInto(main.Doc, Bytes(Before + record)), innerRows == 1024);
@@ -175,6 +185,39 @@ TEST(TableHostile, EveryNestedTableIsHeldToTheTablesSlotLimit) {
       TLMTableCellData* cell = t->GetCells(0, 0);
       t = d < 5 && cell->GetItemCount() > 0 ? dynamic_cast<TLMTableItemInfo*>(cell->GetItem(cell->GetItemCount() - 1)) : nullptr;
     }
+  }
+}
+
+TEST(TableHostile, ALoadMakesNoMoreTableSlotsThanItsBudget) {
+  // Records of tables at the slot limit, side by side and nested, a few dozen bytes each: the
+  // load that would pass its budget fails at the record that passes it, as a damaged one
+  // fails, keeping the records before; freeing the document frees every slot.
+  constexpr int Full = static_cast<int>(LMFMaxTableSlotsPerLoad / LMTableMaxSlots);
+  struct TRow {
+    const char* Name;
+    std::vector<int> Levels;  // per record
+    bool Loads;
+  };
+  const TRow rows[] = {
+      {"side by side, the budget", std::vector<int>(Full, 1), true},
+      {"side by side, one table past it", std::vector<int>(Full + 1, 1), false},
+      {"nested, one level past it", {Full / 2, Full / 2 + 1}, false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::string records;
+    for (const int levels : row.Levels) records += MergedTables(levels);
+    ASSERT_LT(records.size(), size_t{4096});
+    test::THostileReads<TNothingEscapes> reads(row.Name);
+    test::RunWithoutLeaks(reads, row.Name, size_t{64} << 20, [&] {
+      TMainDoc main;
+      EXPECT_EQ(ReadInto(main.Doc, Bytes(Before + records)), row.Loads);
+      EXPECT_EQ(main.Doc.GetItemText(0), L"before");
+      EXPECT_EQ(main.Doc.GetItemCount(),
+                1 + static_cast<int32_t>(row.Levels.size()) - (row.Loads ? 0 : 1));
+    });
+    EXPECT_EQ(test::LargestRefusedAllocation, 0u);
+    EXPECT_EQ(reads.Failures(), 0);
   }
 }
 
