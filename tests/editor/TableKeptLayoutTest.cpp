@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "PaintedDoc.h"
 #include "TableLayoutDump.h"
 #include "editor/LMTInplace.h"
 #include "tables/LMTable.h"
@@ -181,25 +182,6 @@ TEST(TableKeptLayout, AKeyThatChangesAnEditedCellsHeightLaysOutNoOtherCell) {
   EXPECT_FALSE(g.F.Failed);
 }
 
-// The owning document painted with its cell editors onto one bitmap.
-std::vector<uint32_t> Painted(TEditFixture& F) {
-  TLMEditLMData& d = F.Data();
-  const int w = F.Editor->GetClientWidth(), h = std::min(d.DocumentHeight, 2000);
-  TBitmap bmp(w, h, TPixelFormat::pf32bit);
-  TCanvas& canvas = bmp.GetCanvas();
-  canvas.GetBrush().SetColor(static_cast<TColor>(0xFFFFFF));
-  canvas.FillRect(TRect{0, 0, w, h});
-  d.PaintTo(canvas, TRect{0, 0, w, h}, false, false, true, false, true, 0, 0, 0,
-            d.DrawItems->Count() - 1, nullptr, nullptr, false);
-  ::GdiFlush();
-  std::vector<uint32_t> out;
-  for (int y = 0; y < h; ++y) {
-    const auto* row = static_cast<const uint32_t*>(bmp.GetScanLine(y));
-    for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
-  }
-  return out;
-}
-
 std::string Bounds(TWinControl* Editor) {
   if (!Editor) return "none";
   const TRect r = Editor->GetBoundsRect();
@@ -298,7 +280,7 @@ TEST(TableKeptLayout, AHeightChangingKeyMovesTheRowsAsAFullLayoutPlacesThem) {
       s.Layout = TableLayout(*g.Table, "") + DocLayout(d, "");
       s.Editors = Bounds(outerEditor) + " / " + Bounds(inner ? editor : nullptr);
       s.Lmf = g.F.Lmf();
-      s.Pixels = Painted(g.F);
+      s.Pixels = Painted(g.F, std::min(d.DocumentHeight, 2000), true);
       return s;
     };
     const auto expectFull = [&](const std::string& Where) {
