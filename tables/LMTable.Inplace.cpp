@@ -225,6 +225,8 @@ void TLMTableItemInfo::CloseInplaceEditor(bool UnassignChosen) {
 
 void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
                                       bool Clearing) {
+  // Rows moved for a cell no longer edited would be the wrong ones.
+  if (std::exchange(FEditedRowsOnly, false)) FState.Include(TLMTableState::lmtsModified);
   ILMTableInplaceEditors* editors = TableInplaceEditors();
   TCustomLMFormattedData* main = Formatted(GetMainLMData());
   TCustomLMFormattedData* data = FInplaceEditor && editors ? editors->Document(FInplaceEditor)
@@ -311,9 +313,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
                              0, nullptr, nullptr) != FInplaceMinWidthPlus);
   if (relayout) {
     TWinControl* editor = FInplaceEditor;
-    Fmt->FWidth = 0;
     // Only the edited cell changed: the others keep their layouts, the rows below move.
-    FState.Include(TLMTableState::lmtsModified);
+    const bool changedBefore = FState.Contains(TLMTableState::lmtsModified);
     FState.Include(TLMTableState::lmtsInplaceIsReformatting);
     const TLMScopeExit done([&] {
       FState.Exclude(TLMTableState::lmtsInplaceIsReformatting);
@@ -325,9 +326,17 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     const int32_t b = data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
     bool fullFormat = false;
     // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
-    // screen's remembered widths stay, and no sum over every cell follows.
-    if (FInplaceRow < GetRowCount() && FInplaceCol < GetColCount())
-      ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
+    // screen's remembered widths stay, and no sum over every cell follows. Then the columns
+    // and the other cells stand too, unless the table changed otherwise since its layout.
+    const bool sameWidth = FInplaceRow < GetRowCount() && FInplaceCol < GetColCount() &&
+                           ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
+    if (sameWidth && !changedBefore && Fmt->FWidth != 0) {
+      FEditedRowsOnly = true;
+    } else {
+      FEditedRowsOnly = false;
+      Fmt->FWidth = 0;
+      FState.Include(TLMTableState::lmtsModified);
+    }
     if (b != FInplaceMinWidthPlus) {
       FInplaceMinWidthPlus = b;
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/LMFuncs.Units.h"
@@ -82,7 +83,21 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
   }
   // After a change of the table the cells it left alone keep their layouts, unless the pass
   // is a forced one.
-  const bool modified = FState.Contains(TLMTableState::lmtsModified);
+  bool modified = FState.Contains(TLMTableState::lmtsModified);
+  // A keystroke in the edited cell changed its height only: its rows take it and the rows
+  // below move, unless the table changed otherwise, or the width or record did since.
+  if (std::exchange(FEditedRowsOnly, false)) {
+    if (!modified && !NoCaching && DocWidth == FLastLayoutWidth && KeyFor(cursad) == FLayoutKey &&
+        MoveRowsUnderEditedCell(*Fmt)) {
+      if (dli) {
+        dli->Width = Fmt->FWidth;
+        dli->Height = Fmt->FHeight;
+      }
+      return;
+    }
+    FState.Include(TLMTableState::lmtsModified);
+    modified = true;
+  }
   if (modified) {
     FState.Exclude(TLMTableState::lmtsModified);
     Fmt->FWidth = 0;
@@ -203,7 +218,10 @@ void TLMTableItemInfo::SpreadMergedBestWidths(TWidthPass& P, bool Percent, int64
 
 void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas,
                                    bool Force, bool Reformat, bool KeepCellLayouts) {
-  if (!ComputeColWidths(Width, F, Canvas, Force) || FRows->Empty()) return;
+  FEditedRowsOnly = false;
+  if (!ComputeColWidths(Width, F, Canvas, Force)) return;
+  FLastLayoutWidth = -1;
+  if (FRows->Empty()) return;
   // A layout at another record vouches for no layout made before it. An open editor holds
   // only its own cell's items: the other cells keep theirs (FormatCells never keeps that one).
   const TMinWidthKey key = KeyFor(cursad);
@@ -218,11 +236,15 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
   const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
   bool hasVerticalText = false;
   FormatCells(F, Force, Reformat, KeepCellLayouts, hasVerticalText);
+  // Cut short in a provisional pass, it leaves the table marked for the next.
+  const bool whole = !FState.Contains(TLMTableState::lmtsModified);
   PlaceRowHeights(F);
   PlaceRows(F);
   if (hasVerticalText) {
     FormatVerticalTextCells(F, Force, Reformat);
   }
+  // Turned cells are laid out in their rows' heights: a row that moves lays them out again.
+  if (whole && !hasVerticalText && &F == Fmt.get()) FLastLayoutWidth = Width;
 }
 
 bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F,
@@ -664,31 +686,36 @@ void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool
 
 // ---- Row heights ----
 
-void TLMTableItemInfo::PlaceRowHeights(TLMTableItemFormattingInfo& F) {
+namespace {
+int64_t RowMoveCount = 0;
+}  // namespace
+
+int64_t LMTableRowMoveCount() { return RowMoveCount; }
+
+void TLMTableItemInfo::MeasureRows(int32_t First, int32_t Last, std::vector<int64_t>& Heights,
+                                   std::vector<int32_t>* Reach) {
   const TLMTableMetrics m = GetMetrics(false);
-  const int32_t rows = GetRowCount(), cols = GetColCount();
-  int64_t height = 2 * (rows * m.VP + m.BWY + m.BVS) + int64_t{rows - 1} * m.CVS +
-                   2 * int64_t{rows} * m.CBWY;
-  std::vector<int64_t> heights;
-  for (int32_t r = 0; r < rows; ++r) {
-    heights.push_back(FRows->GetRow(r)->GetHeight());
-    height += heights.back();
-  }
+  const int32_t cols = GetColCount();
+  Heights.clear();
+  for (int32_t r = First; r <= Last; ++r) Heights.push_back(FRows->GetRow(r)->GetHeight());
+  if (Reach) Reach->clear();
+  int32_t reach = -1;
   // Merged rows: a cell over several rows that needs more than its rows give.
   const TLMStyle* style = GetTableStyle();
   const int64_t vpScreen =
       std::clamp<int64_t>(style ? style->GetAsPixels(FCellVPadding) : FCellVPadding, 0, 32767);
-  for (int32_t r = 0; r < rows; ++r)
+  for (int32_t r = First; r <= Last; ++r) {
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell || cell->FRowSpan <= 1) continue;
-      const int32_t s = std::min(cell->FRowSpan, rows - r);
+      const int32_t s = std::min(cell->FRowSpan, Last + 1 - r);
+      reach = std::max(reach, r + s - 1);
       const int64_t E = int64_t{cell->GetCellHeight()} + 2 * vpScreen;
       int64_t H = -m.CVS - 2 * m.CBWY, freeSum = 0, all = 0;
       std::vector<char> isFree(static_cast<size_t>(s), 0);
       bool anyFree = false;
       for (int32_t k = 0; k < s; ++k) {
-        const int64_t h = heights[static_cast<size_t>(r + k)];
+        const int64_t h = Heights[static_cast<size_t>(r - First + k)];
         H += h + m.CVS + 2 * m.VP + 2 * m.CBWY;
         all += h;
         if (!FRows->GetRow(r + k)->HasCellEndingBy(r + k, r, s)) {
@@ -699,41 +726,89 @@ void TLMTableItemInfo::PlaceRowHeights(TLMTableItemFormattingInfo& F) {
       }
       if (H >= E) continue;
       int64_t D = E - H;
-      height += D;
       int64_t den = anyFree ? freeSum : all;
       for (int32_t k = 0; k < s; ++k) {
         if (anyFree && !isFree[static_cast<size_t>(k)]) continue;
-        int64_t& h = heights[static_cast<size_t>(r + k)];
+        int64_t& h = Heights[static_cast<size_t>(r - First + k)];
         const int64_t g = den == 0 ? D : MulDiv64(h, D, den);
         den -= h;
         h += g;
         D -= g;
       }
     }
-  F.FHeight = SaturateToInt32(std::max<int64_t>(height, 0));
+    if (Reach) Reach->push_back(std::max(reach, r));
+  }
+}
+
+namespace {
+// The table's height around rows of these heights.
+int32_t TableHeight(const TLMTableMetrics& m, int64_t Rows, int64_t RowsHeight) {
+  const int64_t height = 2 * (Rows * m.VP + m.BWY + m.BVS) + (Rows - 1) * m.CVS +
+                         2 * Rows * m.CBWY + RowsHeight;
+  return SaturateToInt32(std::max<int64_t>(height, 0));
+}
+}  // namespace
+
+void TLMTableItemInfo::PlaceRowHeights(TLMTableItemFormattingInfo& F) {
+  const int32_t rows = GetRowCount();
+  std::vector<int64_t> heights;
+  MeasureRows(0, rows - 1, heights, &FMergedReach);
+  int64_t sum = 0;
+  for (int64_t h : heights) sum += h;
+  F.FHeight = TableHeight(GetMetrics(false), rows, sum);
   Store(F.RowHeights, heights);
 }
 
-void TLMTableItemInfo::PlaceRows(TLMTableItemFormattingInfo& F) {
+void TLMTableItemInfo::PlaceRows(TLMTableItemFormattingInfo& F, int32_t First, int32_t Last) {
   const TLMTableMetrics m = GetMetrics(false);
   const int32_t rows = GetRowCount(), cols = GetColCount();
   const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
-  std::vector<int64_t> starts;
-  int64_t y = m.BWY + m.BVS + m.CBWY;
-  for (int32_t r = 0; r < rows; ++r) {
-    starts.push_back(y);
+  if (First == 0) F.RowStarts.Clear();
+  int64_t y = First == 0 ? m.BWY + m.BVS + m.CBWY : int64_t{F.RowStarts.Get(First)};
+  for (int32_t r = First; r < rows; ++r) {
+    const int32_t start = SaturateToInt32(y);
+    if (r == F.RowStarts.Count()) {
+      F.RowStarts.Add(start);
+    } else {
+      if (Last >= 0 && r > Last && F.RowStarts.Get(r) == start) break;
+      F.RowStarts.Put(r, start);
+    }
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell) continue;
       const int32_t s = std::clamp(cell->FRowSpan, 1, rows - r);
       int64_t h = 2 * m.VP + int64_t{s - 1} * GY;
       for (int32_t k = r; k < r + s; ++k) h += F.RowHeights.Get(k);
-      cell->FTop = SaturateToInt32(y);
+      cell->FTop = start;
       cell->FHeight = SaturateToInt32(std::max<int64_t>(h, 0));
     }
     y += F.RowHeights.Get(r) + GY;
   }
-  Store(F.RowStarts, starts);
+}
+
+bool TLMTableItemInfo::MoveRowsUnderEditedCell(TLMTableItemFormattingInfo& F) {
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  const int32_t row = FInplaceRow, col = FInplaceCol;
+  if (!GetInplaceData() || row < 0 || col < 0 || row >= rows || col >= cols ||
+      F.RowHeights.Count() != rows || F.RowStarts.Count() != rows ||
+      F.ColWidths.Count() != cols || FMergedReach.size() != static_cast<size_t>(rows))
+    return false;
+  TLMTableCellData* cell = FRows->GetCell(row, col);
+  if (!cell || cell->IsVerticalText()) return false;
+  // The rows no merged cell joins to others above or below: only their heights can follow.
+  int32_t first = row, last = row;
+  while (first > 0 && FMergedReach[static_cast<size_t>(first - 1)] >= first) --first;
+  while (last + 1 < rows && FMergedReach[static_cast<size_t>(last)] > last) ++last;
+  std::vector<int64_t> heights;
+  MeasureRows(first, last, heights, nullptr);
+  for (int32_t r = first; r <= last; ++r)
+    F.RowHeights.Put(r, SaturateToInt32(heights[static_cast<size_t>(r - first)]));
+  int64_t sum = 0;
+  for (int32_t r = 0; r < rows; ++r) sum += F.RowHeights.Get(r);
+  F.FHeight = TableHeight(GetMetrics(false), rows, sum);
+  PlaceRows(F, first, last);
+  ++RowMoveCount;
+  return true;
 }
 
 // ---- The cell as a document placed by its table ----

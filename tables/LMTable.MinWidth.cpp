@@ -125,7 +125,7 @@ void TLMTableItemInfo::ForgetCellMinWidth(const TLMTableCellData* Cell) {
   TellEnclosingCell();
 }
 
-void TLMTableItemInfo::ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell,
+bool TLMTableItemInfo::ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell,
                                                    int32_t ScreenWidth) {
   const TMinWidthKey screen = KeyFor(nullptr);
   bool same = false;
@@ -136,15 +136,16 @@ void TLMTableItemInfo::ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell,
     }
   if (!same) {
     ForgetCellMinWidth(Cell);
-    return;
+    return false;
   }
   if (Cell) Cell->FLaidOutWidth = -1;
   for (TCellMinWidths& m : FCellMinWidthMemo)
     if (m.Key != screen) m.Erase(Cell);
   const auto offScreen = [&](const std::pair<TMinWidthKey, int32_t>& m) { return m.first != screen; };
-  if (std::none_of(FMinWidthMemo.begin(), FMinWidthMemo.end(), offScreen)) return;
+  if (std::none_of(FMinWidthMemo.begin(), FMinWidthMemo.end(), offScreen)) return true;
   std::erase_if(FMinWidthMemo, offScreen);
   TellEnclosingCell();
+  return true;
 }
 
 void TLMTableItemInfo::TellEnclosingCell() {

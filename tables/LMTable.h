@@ -812,6 +812,14 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // laid out: typing reformats the whole owning document only when the first changes across
   // the document's width.
   int32_t FMinWidthPlus = 0, FInplaceMinWidthPlus = 0;
+  // The editor's last change left its cell's minimal width as it was: the next layout on
+  // screen only moves rows (MoveRowsUnderEditedCell), unless something else changed.
+  bool FEditedRowsOnly = false;
+  // The width the last layout on screen was made for, -1 unless it was a whole one that rows
+  // can be moved in (every cell laid out, none turned); for each row the last one a merged
+  // cell starting at or above it reached then.
+  int32_t FLastLayoutWidth = -1;
+  std::vector<int32_t> FMergedReach;
   TLMCellEditingEvent OnCellEditing;
   TLMCellEndEditEvent OnCellEndEdit;
   // ItemNo -1: the table's own number. Nothing unless the table lies in an editor's document
@@ -1063,7 +1071,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void ForgetCellMinWidth(const TLMTableCellData* Cell);
   // The same, when the cell's content changed but its width on screen (ScreenWidth, the
   // screen record's measure) did not: the screen's remembered widths stand.
-  void ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell, int32_t ScreenWidth);
+  // True when the screen's widths stood.
+  bool ForgetCellMinWidthOffScreen(const TLMTableCellData* Cell, int32_t ScreenWidth);
 
   TLMStyle* GetTableStyle() const;
   TCustomLMData* GetMainLMData() const { return FRows ? FRows->FMainLMData : nullptr; }
@@ -1085,7 +1094,21 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void FormatCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat, bool KeepCellLayouts,
                    bool& HasVerticalText);
   void PlaceRowHeights(TLMTableItemFormattingInfo& F);
-  void PlaceRows(TLMTableItemFormattingInfo& F);
+  // Rows First to the last one placed (their starts and their cells' tops and heights) from
+  // the row heights; the rows above stand. Stops after Last when the row after it starts
+  // where it did.
+  void PlaceRows(TLMTableItemFormattingInfo& F, int32_t First = 0, int32_t Last = -1);
+  // The heights of rows First to Last: each its cells' tallest, raised where a cell merged over
+  // several of them and starting among them needs more (no merged cell may cross First or
+  // Last). Reach, when given, gets for each of these rows the last row reached by a merged
+  // cell starting at or above it.
+  void MeasureRows(int32_t First, int32_t Last, std::vector<int64_t>& Heights,
+                   std::vector<int32_t>* Reach);
+  // After a keystroke that changed the edited cell's height but not its minimal width: the
+  // columns and the other cells' layouts stand, the rows that the edited one is merged with
+  // take their new heights and the rows below move. False, having changed nothing, when the
+  // last layout cannot be followed that way.
+  bool MoveRowsUnderEditedCell(TLMTableItemFormattingInfo& F);
   void FormatVerticalTextCells(TLMTableItemFormattingInfo& F, bool Force, bool Reformat);
   // The editor takes its cell's laid-out width (when its cell's text runs that way).
   void FitInplaceEditor(bool VerticalText, bool Reformat);
@@ -1432,5 +1455,7 @@ inline bool LMTableAutoAddRow = true;
 int64_t LMTableCellMeasureCount();
 // How many cell documents the tables' layouts laid out, for tests.
 int64_t LMTableCellLayoutCount();
+// How many layouts only moved the rows under an edited cell, for tests.
+int64_t LMTableRowMoveCount();
 
 }  // namespace lectara

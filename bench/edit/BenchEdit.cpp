@@ -709,7 +709,7 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
     // In the word table of 1,000 x 10 cells (--profile-mb 10: of 10,000 x 10): the cell
     // editor opened on a middle cell and closed; Enter and BackSpace in it; every cell given
     // another text style through the editor's command, then undone.
-    const int32_t rows = ProfileMegabytes >= 10 && Row == "table-open" ? 10'000 : 1'000;
+    const int32_t rows = ProfileMegabytes >= 10 && Row != "table-restyle" ? 10'000 : 1'000;
     TInplaceBench tb(Host, rows);
     if (!tb.Table) return;
     const int32_t row = rows / 2, col = 5;

@@ -9,28 +9,14 @@
 
 #include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
+#include "PaintedDoc.h"
 
 namespace lectara::edittest {
 namespace {
 
-// The owning document painted into a bitmap of its window's size; OnMainCanvas: the cell
-// editors painted with it.
+// The owning document painted 200 pixels high; OnMainCanvas: the cell editors painted with it.
 std::vector<uint32_t> Painted(TInplaceDoc& Doc, bool OnMainCanvas) {
-  const int w = Doc.F.Editor->GetClientWidth(), h = 200;
-  TBitmap bmp(w, h, TPixelFormat::pf32bit);
-  TCanvas& canvas = bmp.GetCanvas();
-  canvas.GetBrush().SetColor(static_cast<TColor>(0xFFFFFF));
-  canvas.FillRect(TRect{0, 0, w, h});
-  TLMEditLMData& d = Doc.D();
-  d.PaintTo(canvas, TRect{0, 0, w, h}, false, false, OnMainCanvas, false, true, 0, 0, 0,
-            d.DrawItems->Count() - 1, nullptr, nullptr, false);
-  ::GdiFlush();
-  std::vector<uint32_t> out;
-  for (int y = 0; y < h; ++y) {
-    const auto* row = static_cast<const uint32_t*>(bmp.GetScanLine(y));
-    for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
-  }
-  return out;
+  return edittest::Painted(Doc.F, 200, OnMainCanvas);
 }
 
 // The pixels of the cell's box.

@@ -3,11 +3,13 @@
 // its lines, tables in cells included) is the one a full layout of the same grid makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "EditScript.h"
+#include "PaintedDoc.h"
 #include "TableLayoutDump.h"
 #include "editor/LMTInplace.h"
 #include "tables/LMTable.h"
@@ -178,6 +180,146 @@ TEST(TableKeptLayout, AKeyThatChangesAnEditedCellsHeightLaysOutNoOtherCell) {
   g.Table->CloseInplaceEditor(true);
   g.ExpectFullLayout("closed");
   EXPECT_FALSE(g.F.Failed);
+}
+
+std::string Bounds(TWinControl* Editor) {
+  if (!Editor) return "none";
+  const TRect r = Editor->GetBoundsRect();
+  return std::to_string(r.Left) + ' ' + std::to_string(r.Top) + ' ' + std::to_string(r.Width()) +
+         ' ' + std::to_string(r.Height());
+}
+
+// What a layout shows: the tables' places and lines, the editors' places, the saved bytes and
+// the picture.
+struct TShown {
+  std::string Layout, Editors, Lmf;
+  std::vector<uint32_t> Pixels;
+};
+
+// Enter and BackSpace at the start of an edited cell change its height but not its minimal
+// width: the columns and every other cell's layout stand, only the rows the cell is merged
+// with are measured again and the rows below move. What that leaves (cell boxes, row starts,
+// lines, the editors' places, the saved LMF, the painted document) is what a full layout of
+// the table makes, for a cell merged across its row, a merged cell itself, cells aligned to
+// the middle and bottom, a nested table's cell and a row of fixed height.
+TEST(TableKeptLayout, AHeightChangingKeyMovesTheRowsAsAFullLayoutPlacesThem) {
+  struct TKeyCase {
+    const char* Name;
+    int32_t Row, Col;
+    std::function<void(TGrid&)> Setup;
+    bool Nested = false;  // the keys go to a cell of the table nested in (6, 1)
+    bool Moves = true;    // the document's height follows the keys
+  };
+  const auto align = [](TGrid& g) {
+    g.Table->GetCells(0, 0)->SetVAlign(lmcMiddle);
+    g.Table->GetCells(0, 1)->SetVAlign(lmcBottom);
+    g.Table->GetCells(0, 2)->SetVAlign(lmcMiddle);
+    g.Table->GetCells(0, 3)->SetVAlign(lmcBottom);
+  };
+  const std::vector<TKeyCase> cases = {
+      {"a plain cell", 0, 2, [](TGrid&) {}},
+      {"a cell in a row that a merged cell crosses", 2, 2, [](TGrid&) {}},
+      {"the cell merged over three rows", 1, 0, [](TGrid&) {}},
+      {"the cell merged over two rows and two columns", 4, 2, [](TGrid&) {}},
+      {"a bottom cell among middle and bottom cells", 0, 3, align},
+      {"a middle cell among middle and bottom cells", 0, 2, align},
+      {"the cell holding a nested table", 6, 1, [](TGrid&) {}},
+      {"a cell of the nested table", 6, 1, [](TGrid&) {}, true},
+      {"a row of fixed height after a page break", 7, 0,
+       [](TGrid& g) {
+         TLMTableOptions options = g.Table->GetOptions();
+         options.Include(lmtoIgnoreContentHeight);
+         g.Table->SetOptions(options);
+         for (int32_t c = 0; c < 4; ++c) g.Table->GetCells(7, c)->SetBestHeight(60);
+         g.Table->GetRows().GetRow(7)->FPageBreakBefore = true;
+       },
+       false, false},
+  };
+  for (const TKeyCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TGrid g;
+    TLMTableOptions options = g.Table->GetOptions();
+    options.Include(lmtoEditing);
+    g.Table->SetOptions(options);
+    k.Setup(g);
+    g.F.Format();
+    TLMEditLMData& d = g.F.Data();
+    TLMTableItemInfo* inner = nullptr;
+    if (k.Nested) {
+      TLMTableCellData* holder = g.Table->GetCells(6, 1);
+      for (int32_t i = 0; i < holder->GetItemCount() && !inner; ++i)
+        inner = dynamic_cast<TLMTableItemInfo*>(holder->GetItem(i));
+      ASSERT_NE(inner, nullptr);
+      TLMTableOptions innerOptions = inner->GetOptions();
+      innerOptions.Include(lmtoEditing);
+      inner->SetOptions(innerOptions);
+      g.Table->EditCell(6, 1);
+      inner = nullptr;
+      int32_t r = -1, c = -1;
+      auto* outerEditor = dynamic_cast<TLMTableInplaceEdit*>(g.Table->GetEditedCell(r, c));
+      ASSERT_NE(outerEditor, nullptr);
+      TLMEditLMData& od = outerEditor->EditData();
+      for (int32_t i = 0; i < od.GetItemCount() && !inner; ++i)
+        inner = dynamic_cast<TLMTableItemInfo*>(od.GetItem(i));
+      ASSERT_NE(inner, nullptr);
+      inner->EditCell(1, 0);
+    } else {
+      g.Table->EditCell(k.Row, k.Col);
+    }
+    TLMTableItemInfo& edited = inner ? *inner : *g.Table;
+    int32_t r = -1, c = -1;
+    auto* outerEditor = dynamic_cast<TLMTableInplaceEdit*>(g.Table->GetEditedCell(r, c));
+    ASSERT_NE(outerEditor, nullptr);
+    ASSERT_EQ(r, k.Row);
+    auto* editor = dynamic_cast<TLMTableInplaceEdit*>(edited.GetEditedCell(r, c));
+    ASSERT_NE(editor, nullptr);
+    TLMEditLMData& cell = editor->EditData();
+    cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsBeforeItem(0));
+    const auto shown = [&] {
+      TShown s;
+      s.Layout = TableLayout(*g.Table, "") + DocLayout(d, "");
+      s.Editors = Bounds(outerEditor) + " / " + Bounds(inner ? editor : nullptr);
+      s.Lmf = g.F.Lmf();
+      s.Pixels = Painted(g.F, std::min(d.DocumentHeight, 2000), true);
+      return s;
+    };
+    const auto expectFull = [&](const std::string& Where) {
+      const TShown kept = shown();
+      if (inner) {
+        inner->ForgetMinWidths();
+        inner->FState.Include(TLMTableState::lmtsModified);
+        outerEditor->Format();
+      }
+      g.Table->ForgetMinWidths();
+      g.Table->FState.Include(TLMTableState::lmtsModified);
+      g.F.Format();
+      const TShown full = shown();
+      EXPECT_EQ(kept.Layout, full.Layout) << Where;
+      EXPECT_EQ(kept.Editors, full.Editors) << Where;
+      EXPECT_TRUE(kept.Lmf == full.Lmf) << Where;
+      EXPECT_TRUE(kept.Pixels == full.Pixels) << Where;
+    };
+    const int32_t height = d.DocumentHeight;
+    const auto keys = [&](WPARAM Key, int Count, const std::string& Where) {
+      const int64_t layouts = LMTableCellLayoutCount(), moves = LMTableRowMoveCount();
+      for (int i = 0; i < Count; ++i) ::SendMessageW(editor->GetHandle(), WM_KEYDOWN, Key, 1);
+      EXPECT_EQ(LMTableCellLayoutCount(), layouts) << Where;
+      EXPECT_GE(LMTableRowMoveCount() - moves, Count * (inner ? 2 : 1)) << Where;
+      expectFull(Where);
+    };
+    keys(VK_RETURN, 3, "three Enters");
+    keys(VK_RETURN, 3, "three more");
+    EXPECT_EQ(d.DocumentHeight > height, k.Moves);
+    keys(VK_BACK, 6, "the lines joined again");
+    EXPECT_EQ(d.DocumentHeight, height);
+    g.Table->CloseInplaceEditor(true);
+    const std::string closed = TableLayout(*g.Table, "") + DocLayout(d, "");
+    g.Table->ForgetMinWidths();
+    g.Table->FState.Include(TLMTableState::lmtsModified);
+    g.F.Format();
+    EXPECT_EQ(closed, TableLayout(*g.Table, "") + DocLayout(d, "")) << "closed";
+    EXPECT_FALSE(g.F.Failed);
+  }
 }
 
 }  // namespace
