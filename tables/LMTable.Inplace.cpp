@@ -305,12 +305,18 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
   if (!editors || !main || !recorder) return;
   // A line that does not wrap gets shorter without the editor's document changing its size:
   // a change of the cell's minimal width is looked for all the same, or the table would never
-  // give back the width the line took.
+  // give back the width the line took. Measured once a keystroke: the relayout needs it too.
+  bool measured = false;
+  int32_t minWidth = 0;
+  const auto cellMinWidth = [&] {
+    if (!measured)
+      minWidth = editors->Document(FInplaceEditor)->CalculateMinDocWidthPlus(0, nullptr, nullptr);
+    measured = true;
+    return minWidth;
+  };
   const bool relayout = !FState.Contains(TLMTableState::lmtsInplaceIsReformatting) &&
                         FInplaceEditor &&
-                        (editors->Resized(FInplaceEditor) ||
-                         editors->Document(FInplaceEditor)->CalculateMinDocWidthPlus(
-                             0, nullptr, nullptr) != FInplaceMinWidthPlus);
+                        (editors->Resized(FInplaceEditor) || cellMinWidth() != FInplaceMinWidthPlus);
   if (relayout) {
     TWinControl* editor = FInplaceEditor;
     // Only the edited cell changed: the others keep their layouts, the rows below move.
@@ -321,9 +327,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
       if (FInplaceEditor) editors->Resized(FInplaceEditor);
     });
     const TRect before = editor->GetBoundsRect();
-    TCustomLMFormattedData* data = editors->Document(editor);
     const int32_t itemNo = GetMyItemNo();
-    const int32_t b = data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
+    const int32_t b = cellMinWidth();
     bool fullFormat = false;
     // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
     // screen's remembered widths stay, and no sum over every cell follows. Then the columns
