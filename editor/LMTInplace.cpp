@@ -140,6 +140,30 @@ int32_t TLMTableInplaceLMData::GetVOffs() {
   return SaturateToInt32(int64_t{cell->GetVOffs()} + vp);
 }
 
+void TLMTableInplaceLMData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool StrictTop,
+                                    bool StrictBottom, bool InplaceOnMainCanvas, bool PrintMode,
+                                    bool UseWordPainters, int32_t ExtraXOffs, int32_t ExtraYOffs,
+                                    int32_t MinDItemNo, int32_t MaxDItemNo,
+                                    TLMPaintItemPart* MinItemPart, TLMPaintItemPart* MaxItemPart,
+                                    bool ForMetafile) {
+  const auto paint = [&] {
+    TLMEditLMData::PaintTo(Canvas, AClipRect, StrictTop, StrictBottom, InplaceOnMainCanvas,
+                           PrintMode, UseWordPainters, ExtraXOffs, ExtraYOffs, MinDItemNo,
+                           MaxDItemNo, MinItemPart, MaxItemPart, ForMetafile);
+  };
+  // On the table's canvas the table has turned it already.
+  if (DrawOnParentMode) {
+    paint();
+    return;
+  }
+  // The items are drawn shifted by the clip rectangle's corner: the turn takes the same shift.
+  TLMStoreDocTransform saved;
+  PrepareTransform(Canvas, saved, SaturateToInt32(int64_t{AClipRect.Left} + ExtraXOffs),
+                   SaturateToInt32(int64_t{AClipRect.Top} + ExtraYOffs), lmtrbLocal, -1);
+  const TLMScopeExit restore([&] { RestoreTransform(Canvas, saved); });
+  paint();
+}
+
 void TLMTableInplaceLMData::DrawBackground(TCanvas& Canvas, const TRect& r,
                                            TLMGraphicInterface& GraphicInterface,
                                            bool AllowThumbnails) {

@@ -54,6 +54,12 @@ class TLMTableInplaceLMData : public TLMEditLMData {
   bool DrawOnParentMode = false;
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
+  // On its own window a turned cell's text is painted turned, as the table paints it.
+  void PaintTo(TCanvas& Canvas, TRect AClipRect, bool StrictTop, bool StrictBottom,
+               bool InplaceOnMainCanvas, bool PrintMode, bool UseWordPainters, int32_t ExtraXOffs,
+               int32_t ExtraYOffs, int32_t MinDItemNo, int32_t MaxDItemNo,
+               TLMPaintItemPart* MinItemPart, TLMPaintItemPart* MaxItemPart,
+               bool ForMetafile) override;
   // What lies under the cell: the cell's colour, or, when it has none, the owner's background,
   // the table's and the cell's picture.
   void DrawBackground(TCanvas& Canvas, const TRect& r, TLMGraphicInterface& GraphicInterface,

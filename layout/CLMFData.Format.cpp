@@ -100,11 +100,9 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
   TLMFormatView view;
   if (Depth == 0) StoreFormatView(OnlyResized, OnlyTail, NoScroll, view);
   const int32_t oldVOffs = OnlyTail && Depth == 0 ? GetVOffs() : 0;
-  // A rotated document is measured upright (undone before the size goes to the owner, also
-  // on an exception).
-  TLMStoreDocTransform transform;
-  PrepareTransform(*Canvas, transform, 0, 0, AbsRotation ? lmtrbAbsRoot : lmtrbRoot, -1);
-  TLMScopeExit untransform([&] { RestoreTransform(*Canvas, transform); });
+  // A rotated document is measured upright, on the canvas as it is: turning changes no size,
+  // and under a quarter turn the window system may measure every text as nothing (Wine answers
+  // 0 for every metric and extent there), which laid turned cells out as empty.
   // Resolutions and margins in device pixels.
   const int32_t oldTextWidth = TextWidth;
   const int32_t oldDocumentWidth = DocumentWidth;
@@ -199,8 +197,6 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     AdjustVScrollUnits();
   }
   // The size goes to the owner; a pass it asks for meanwhile is answered at the top.
-  untransform.Dismiss();
-  RestoreTransform(*Canvas, transform);
   const int32_t width = GetWidth();
   const int32_t areaHeight = GetHeight();
   AlreadyFormatted = true;

@@ -170,9 +170,7 @@ int32_t TCustomLMFormattedData::OffsetInTextDrawItem(int32_t DrawItemNo, int32_t
   TCanvas* canvas = HitTestCanvas(scaled);
   const TLMDrawLineInfo* d = DrawItems->Get(DrawItemNo);
   if (!canvas || !GetLMStyle()) return 1;
-  TLMStoreDocTransform saved;
-  PrepareTransform(*canvas, saved, 0, 0, lmtrbAbsRoot, -1);
-  TLMScopeExit restore([&] { RestoreTransform(*canvas, saved); });
+  // Measured upright, as the layout measured the line.
   const std::vector<int32_t> pcp = CaretPositions(*canvas, DrawItemNo, scaled);
   if (pcp.empty()) return 1;
   const TLMBiDiMode itemBiDi = GetItemBiDiMode(d->ItemNo);

@@ -192,15 +192,11 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   BeforeFormatting();
   TCustomLMData* root = GetAbsoluteRootData();
   root->State.Include(lmstFormattingPart);
-  TLMStoreDocTransform transform;
-  PrepareTransform(*canvas, transform, 0, 0, lmtrbAbsRoot, -1);
+  // Measured upright, as the whole layout measures.
   TRect rect;
   int32_t firstItem = 0, lastItem = -1;
   {
-    const TLMScopeExit restore([&] {
-      RestoreTransform(*canvas, transform);
-      root->State.Exclude(lmstFormattingPart);
-    });
+    const TLMScopeExit restore([&] { root->State.Exclude(lmstFormattingPart); });
     const TParaWalkScope paraWalks(*this);
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);

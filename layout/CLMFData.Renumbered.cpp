@@ -253,10 +253,7 @@ void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Las
   const TLMMarkerMeasureMemo memo;
   std::vector<std::pair<int32_t, int32_t>> runs;
   {
-    // Measured as the layout measures: on the format canvas, transformed as for formatting.
-    TLMStoreDocTransform transform;
-    Data.PrepareTransform(*canvas, transform, 0, 0, lmtrbAbsRoot, -1);
-    const TLMScopeExit restore([&] { Data.RestoreTransform(*canvas, transform); });
+    // Measured as the layout measures: on the format canvas, upright.
     TLMScreenAndDevice sad;
     Data.GetSADForFormatting(*canvas, sad);
     const auto asMarker = [](TCustomLMItemInfo* item) -> TLMMarkerItemInfo* {

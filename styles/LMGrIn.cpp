@@ -2,6 +2,7 @@
 #include "styles/LMGrIn.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/LMFuncs.Units.h"
@@ -582,6 +583,49 @@ void TLMGraphicInterface::DistributeSpacingInCoords(const void* Str, int Length,
     n -= lastSkip + 1;
     skip = lastSkip = (rest == 0 || n <= 0) ? never : (n - 1) / (std::abs(rest) + 1);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upright measuring
+
+namespace {
+bool TurnedByAQuarter(TCanvas& Canvas, TLMGraphicInterface& GI, XFORM& XForm) {
+  return GI.IsAdvancedGraphicsMode(Canvas) && GI.GetWorldTransform(Canvas, XForm) &&
+         XForm.eM11 == 0 && XForm.eM22 == 0;
+}
+}  // namespace
+
+TLMUprightMeasuring::TLMUprightMeasuring(TCanvas& Canvas, TLMGraphicInterface& GI)
+    : FCanvas(Canvas), FGI(GI) {
+  if (!TurnedByAQuarter(Canvas, GI, FSaved)) return;
+  const XFORM upright{std::hypot(FSaved.eM11, FSaved.eM12), 0, 0,
+                      std::hypot(FSaved.eM21, FSaved.eM22), 0, 0};
+  FTurned = GI.SetWorldTransform(Canvas, upright);
+}
+
+TLMUprightMeasuring::~TLMUprightMeasuring() {
+  if (FTurned) FGI.SetWorldTransform(FCanvas, FSaved);
+}
+
+TLMTurnedBaseline::TLMTurnedBaseline(TCanvas& Canvas, TLMGraphicInterface& GI)
+    : FCanvas(Canvas), FGI(GI) {
+  XFORM xf{};
+  if (!GI.IsAdvancedGraphicsMode(Canvas) || !GI.GetWorldTransform(Canvas, xf) ||
+      (xf.eM12 == 0 && xf.eM21 == 0 && xf.eM11 > 0 && xf.eM22 > 0))
+    return;
+  FAlign = GI.GetTextAlign(Canvas);
+  if ((FAlign & (TA_BASELINE | TA_BOTTOM)) != TA_TOP) return;
+  TEXTMETRICW tm{};
+  {
+    const TLMUprightMeasuring upright(Canvas, GI);
+    if (!GI.GetTextMetrics(Canvas, tm)) return;
+  }
+  GI.SetTextAlign(Canvas, FAlign | TA_BASELINE);
+  FDy = tm.tmAscent;
+}
+
+TLMTurnedBaseline::~TLMTurnedBaseline() {
+  if (FDy != 0) FGI.SetTextAlign(FCanvas, FAlign);
 }
 
 }  // namespace lectara

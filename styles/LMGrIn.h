@@ -303,4 +303,41 @@ class TLMGraphicInterface : public TObject {
                                     int CharExtra);
 };
 
+// Text on a canvas turned by a quarter (a turned table cell) is measured upright while this
+// lives: turning changes no advance, but Wine's GDI measures every text as nothing under a
+// quarter turn, and the glyphs of a run were drawn on top of one another.
+class TLMUprightMeasuring {
+ public:
+  TLMUprightMeasuring(TCanvas& Canvas, TLMGraphicInterface& GI);
+  ~TLMUprightMeasuring();
+  TLMUprightMeasuring(const TLMUprightMeasuring&) = delete;
+  TLMUprightMeasuring& operator=(const TLMUprightMeasuring&) = delete;
+
+ private:
+  TCanvas& FCanvas;
+  TLMGraphicInterface& FGI;
+  XFORM FSaved{};
+  bool FTurned = false;
+};
+
+// Text drawn on a turned canvas goes out from its baseline while this lives: Wine places
+// top-aligned text there from a wrong baseline (it converts the ascent with the transform's
+// vertical scale, 0 under a quarter turn and negative upside down), so the glyphs fell outside
+// their line. Windows places text from its baseline where it places it from its top. Dy() is
+// what the top of the text moves by (0 when nothing changed).
+class TLMTurnedBaseline {
+ public:
+  TLMTurnedBaseline(TCanvas& Canvas, TLMGraphicInterface& GI);
+  ~TLMTurnedBaseline();
+  TLMTurnedBaseline(const TLMTurnedBaseline&) = delete;
+  TLMTurnedBaseline& operator=(const TLMTurnedBaseline&) = delete;
+  int Dy() const { return FDy; }
+
+ private:
+  TCanvas& FCanvas;
+  TLMGraphicInterface& FGI;
+  uint32_t FAlign = 0;
+  int FDy = 0;
+};
+
 }  // namespace lectara

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "foundation/LMFuncs.Draw.h"
@@ -343,12 +344,17 @@ bool TextOutPositioned(TCanvas& canvas, TCanvas* refCanvas, const TRunGeometry& 
     return true;
   }
   int textWidth = run.textWidth;
-  if (previewCorrection) textWidth = gi.TextSize(canvas, str, run.chars, run.unicode, run.bidi).cx;
+  std::unique_ptr<TCustomLMGlyphDXData> data;
   const int room = run.width - run.spaceAtLeft;
-  const int extra = std::max(0, room - textWidth);
-  std::unique_ptr<TCustomLMGlyphDXData> data =
-      gi.GetGlyphDX(canvas, str, run.chars, run.spaceCount, extra, run.unicode, run.bidi, true,
-                    false, run.leftNoExpIndex, run.rightNoExpIndex);
+  int extra = 0;
+  {
+    const TLMUprightMeasuring upright(canvas, gi);
+    if (previewCorrection)
+      textWidth = gi.TextSize(canvas, str, run.chars, run.unicode, run.bidi).cx;
+    extra = std::max(0, room - textWidth);
+    data = gi.GetGlyphDX(canvas, str, run.chars, run.spaceCount, extra, run.unicode, run.bidi, true,
+                         false, run.leftNoExpIndex, run.rightNoExpIndex);
+  }
   const bool spread =
       run.spaceCount > 0 || run.spaceCount == TLMGraphicInterface::SpreadOverAllCharacters;
   const int used = extra > 0 && spread ? room : textWidth;
@@ -458,12 +464,16 @@ void TFontInfo::Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo
 
   if (GetBiDiMode() != lmbdUnspecified) defBiDiMode = GetBiDiMode();
   const int charExtra = gi.GetTextCharacterExtra(canvas);
+  // On a scaled reference canvas the text keeps its top.
+  std::optional<TLMTurnedBaseline> baseline;
+  if (!refCanvas) baseline.emplace(canvas, gi);
+  const int textTop = top + (baseline ? baseline->Dy() : 0);
   const TRunGeometry run{s,
                          CharacterCount(s, GetUnicode()),
                          GetUnicode(),
                          spaceAtLeft,
                          left,
-                         top,
+                         textTop,
                          width,
                          height,
                          textWidth,
@@ -493,7 +503,7 @@ void TFontInfo::Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo
     drawn = TextOutPositioned(canvas, refCanvas, run, previewCorrection, forMetafile, gi);
   }
   if (!drawn)
-    gi.TextOut(canvas, left + spaceAtLeft, top, s.data(), run.chars, GetUnicode(), forMetafile);
+    gi.TextOut(canvas, left + spaceAtLeft, textTop, s.data(), run.chars, GetUnicode(), forMetafile);
 
   if (drawState.Contains(lmtsSpecialCharacters) &&
       (ShownSpecialCharacters.Contains(lmscSpace) || ShownSpecialCharacters.Contains(lmscNBSP)))

@@ -109,6 +109,7 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   DWORD flags = SSA_GLYPHS | SSA_FALLBACK | ExtraFlags;
   if (GetTextAlign(Canvas) & TA_RTLREADING) flags |= SSA_RTL;
   HDC dc = FontDC(Canvas);
+  const TLMUprightMeasuring upright(Canvas, *this);
   const HRESULT hr = ScriptStringAnalyse(dc, Str, Length, glyphs, charset, flags, RequiredWidth,
                                          nullptr, nullptr, PDX, nullptr, nullptr, Out.Receive());
   if (hr != S_OK) Out.Free();

@@ -4,6 +4,7 @@
 // the cell is hatched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,8 @@ std::vector<uint32_t> Painted(TInplaceDoc& Doc, bool OnMainCanvas) {
 }
 
 // The pixels of the cell's box.
-std::vector<uint32_t> CellPixels(TInplaceDoc& Doc, const std::vector<uint32_t>& Shot,
-                                 int32_t Row, int32_t Col) {
+std::vector<uint32_t> CellPixels(TInplaceDoc& Doc, const std::vector<uint32_t>& Shot, int32_t Row,
+                                 int32_t Col) {
   int32_t l = 0, t = 0;
   EXPECT_TRUE(Doc.D().GetItemClientCoords(Doc.TableNo, l, t));
   const TLMTableCellData* cell = Doc.Table->GetCells(Row, Col);
@@ -41,11 +42,34 @@ size_t CountOf(const std::vector<uint32_t>& Pixels, uint32_t Colour) {
 
 TEST(InplaceEditorPaint, OnOneCanvasTheEditedCellShowsItsTextAsAfterClosing) {
   constexpr TColor Yellow = 0x00FFFF;
-  for (const bool coloured : {false, true}) {
-    SCOPED_TRACE(coloured ? "a coloured cell" : "a cell without colour");
+  struct TCase {
+    const char* Name;
+    bool Coloured;
+    TLMDocRotation Rotation;
+    TLMCellVAlign VAlign;
+  };
+  const TCase cases[] = {
+      {"a cell without colour", false, lmrotNone, lmcVDefault},
+      {"a coloured cell", true, lmrotNone, lmcVDefault},
+      {"middle-aligned", false, lmrotNone, lmcMiddle},
+      {"bottom-aligned", true, lmrotNone, lmcBottom},
+      {"turned 90", false, lmrot90, lmcVDefault},
+      {"turned 180", false, lmrot180, lmcVDefault},
+      {"turned 270, bottom-aligned", true, lmrot270, lmcBottom},
+      {"turned 180, middle-aligned", true, lmrot180, lmcMiddle},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     TInplaceDoc doc;
-    if (coloured) doc.Table->GetCells(1, 1)->SetColor(Yellow);
-    doc.Table->GetCells(1, 1)->AddNL(L"second line of the cell", 0, 0);
+    TLMTableCellData* cell = doc.Table->GetCells(1, 1);
+    if (c.Coloured) cell->SetColor(Yellow);
+    cell->SetRotation(c.Rotation);
+    cell->SetVAlign(c.VAlign);
+    // Another cell of the row is taller, so an aligned cell has room to move.
+    doc.Table->GetCells(1, 0)->AddNL(L"x", 0, 0);
+    doc.Table->GetCells(1, 0)->AddNL(L"y", 0, 0);
+    doc.Table->GetCells(1, 0)->AddNL(L"z", 0, 0);
+    cell->AddNL(L"second line", 0, 0);
     doc.D().UndoList->Clear();
     doc.F.Format();
     doc.Click(1, 1);
@@ -54,15 +78,15 @@ TEST(InplaceEditorPaint, OnOneCanvasTheEditedCellShowsItsTextAsAfterClosing) {
     doc.F.Editor->DestroyInplace();
     ASSERT_EQ(doc.Editor(), nullptr);
     const std::vector<uint32_t> closed = Painted(doc, true);
-    const std::vector<uint32_t> cell = CellPixels(doc, closed, 1, 1);
+    const std::vector<uint32_t> pixels = CellPixels(doc, closed, 1, 1);
     // The cell's text shows (dark pixels), on its background.
     size_t dark = 0;
-    for (uint32_t p : cell) dark += (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 ? 1 : 0;
+    for (uint32_t p : pixels) dark += (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 ? 1 : 0;
     ASSERT_GT(dark, 20u);
-    if (coloured) {
-      EXPECT_GT(CountOf(cell, 0xFFFF00), cell.size() / 2);
+    if (c.Coloured) {
+      EXPECT_GT(CountOf(pixels, 0xFFFF00), pixels.size() / 2);
     }
-    EXPECT_EQ(CellPixels(doc, open, 1, 1), cell);
+    EXPECT_EQ(CellPixels(doc, open, 1, 1), pixels);
     EXPECT_TRUE(open == closed);
   }
 }
@@ -118,6 +142,81 @@ TEST(InplaceEditorPaint, TheEditorOfACellWithoutColourShowsTheTablesPicture) {
   ::UpdateWindow(window);
   const std::vector<uint32_t> shown = Shown(window, w, h);
   EXPECT_GT(CountOf(shown, Green), shown.size() / 2);
+}
+
+// The box of the dark pixels of a cell's area as the owner's window shows it, children included.
+struct TInkBox {
+  int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+  size_t Count = 0;
+};
+TInkBox ShownInk(TInplaceDoc& Doc, int32_t Row, int32_t Col) {
+  HWND owner = Doc.F.Editor->GetHandle();
+  ::RedrawWindow(owner, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const int w = Doc.F.Editor->GetClientWidth(), h = 200;
+  const std::vector<uint32_t> shot = Shown(owner, w, h);
+  int32_t l = 0, t = 0;
+  EXPECT_TRUE(Doc.D().GetItemClientCoords(Doc.TableNo, l, t));
+  const TLMTableCellData* cell = Doc.Table->GetCells(Row, Col);
+  TInkBox box;
+  // Inside the cell's borders, so the grid lines are not ink.
+  for (int y = t + cell->FTop + 2; y < t + cell->FTop + cell->FHeight - 2 && y < h; ++y)
+    for (int x = l + cell->FLeft + 2; x < l + cell->FLeft + cell->FWidth - 2 && x < w; ++x) {
+      const uint32_t p = shot[static_cast<size_t>(y) * w + x];
+      if ((p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && ((p >> 16) & 0xFF) < 0x80) {
+        ++box.Count;
+        box.Left = std::min(box.Left, x);
+        box.Right = std::max(box.Right, x);
+        box.Top = std::min(box.Top, y);
+        box.Bottom = std::max(box.Bottom, y);
+      }
+    }
+  return box;
+}
+
+// On its own window, the editor of a turned or aligned cell shows the text where the cell shows
+// it closed.
+TEST(InplaceEditorPaint, OnItsOwnWindowTheEditorShowsATurnedOrAlignedCellsTextWhereTheCellDoes) {
+  struct TCase {
+    const char* Name;
+    TLMDocRotation Rotation;
+    TLMCellVAlign VAlign;
+  };
+  const TCase cases[] = {
+      {"plain", lmrotNone, lmcVDefault},
+      {"middle", lmrotNone, lmcMiddle},
+      {"bottom", lmrotNone, lmcBottom},
+      {"turned 90", lmrot90, lmcVDefault},
+      {"turned 180", lmrot180, lmcVDefault},
+      {"turned 270", lmrot270, lmcVDefault},
+      {"turned 180, bottom", lmrot180, lmcBottom},
+      {"turned 90, middle", lmrot90, lmcMiddle},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TInplaceDoc doc;
+    for (const wchar_t* line : {L"x", L"y", L"z", L"w"})
+      doc.Table->GetCells(1, 0)->AddNL(line, 0, 0);
+    doc.F.Editor->Reformat();
+    doc.Table->SetCellRotation(c.Rotation, 1, 1);
+    doc.Table->SetCellVAlign(c.VAlign, 1, 1);
+    doc.D().UndoList->Clear();
+    doc.F.Format();
+    const TInkBox closed = ShownInk(doc, 1, 1);
+    doc.Click(1, 1);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    ::HideCaret(nullptr);
+    const TInkBox open = ShownInk(doc, 1, 1);
+    ::ShowCaret(nullptr);
+    ASSERT_GT(closed.Count, 20u);
+    // A quarter turn stands the line on end.
+    const bool upright = c.Rotation == lmrotNone || c.Rotation == lmrot180;
+    EXPECT_EQ(closed.Right - closed.Left > closed.Bottom - closed.Top, upright);
+    EXPECT_NEAR(open.Left, closed.Left, 2);
+    EXPECT_NEAR(open.Top, closed.Top, 2);
+    EXPECT_NEAR(open.Right, closed.Right, 2);
+    EXPECT_NEAR(open.Bottom, closed.Bottom, 2);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // painting, selecting and saving around it work, and its minimal width measures cell text.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -62,8 +63,9 @@ std::string CellLayout(TLMTableItemInfo& Table) {
 void FillRows(TViewerTable& T) {
   for (int32_t r = 0; r < T.Table->GetRowCount(); ++r)
     for (int32_t c = 0; c < T.Table->GetColCount(); ++c)
-      T.Put(r, c, L"row " + std::to_wstring(r) + L" has words enough to wrap in column " +
-                      std::to_wstring(c));
+      T.Put(r, c,
+            L"row " + std::to_wstring(r) + L" has words enough to wrap in column " +
+                std::to_wstring(c));
 }
 
 // The viewer's first pass, without the scroll bar its height brings, stops inside a long
@@ -116,6 +118,44 @@ TEST(TableInViewer, ATableStoppedInAProvisionalPassIsLaidOutWholeNextTime) {
     EXPECT_FALSE(pass.Cut());
   }
   EXPECT_EQ(CellLayout(*t.Table), whole);
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// A turned cell is measured upright: its lines are as tall as an upright cell's (Wine measured
+// text under a quarter turn as nothing, which laid such cells out empty).
+TEST(TableInViewer, TurnedCellsMeasureTheirLinesAsUprightOnes) {
+  const auto laidOut = [](TLMDocRotation Rotation) {
+    auto t = std::make_unique<TViewerTable>(1, 2);
+    t->Put(0, 0, L"hello world");
+    t->Put(0, 1, L"x");
+    t->Cell(0, 0)->SetRotation(Rotation);
+    t->F.V().Format();
+    return t;
+  };
+  const auto upright = laidOut(lmrotNone);
+  const TLMTableCellData* plain = upright->Cell(0, 0);
+  ASSERT_EQ(plain->DrawItems->Count(), 1);
+  const int32_t lineHeight = plain->DrawItems->Get(0)->Height;
+  ASSERT_GT(lineHeight, 0);
+  for (const TLMDocRotation rotation : {lmrot90, lmrot180, lmrot270}) {
+    SCOPED_TRACE(int{rotation});
+    const auto t = laidOut(rotation);
+    const TLMTableCellData* cell = t->Cell(0, 0);
+    ASSERT_GT(cell->DrawItems->Count(), 0);
+    for (int32_t i = 0; i < cell->DrawItems->Count(); ++i) {
+      EXPECT_EQ(cell->DrawItems->Get(i)->Height, lineHeight);
+      EXPECT_GT(cell->DrawItems->Get(i)->Width, 0);
+    }
+    EXPECT_GE(cell->DocumentHeight, lineHeight * cell->DrawItems->Count());
+    if (rotation == lmrot180) {
+      EXPECT_EQ(cell->DocumentHeight, plain->DocumentHeight);
+    }
+  }
 }
 
 }  // namespace
