@@ -1397,12 +1397,17 @@ void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
       b.D().Deselect(nullptr, false);
       undo.push_back(counted(1, [&] { b.D().Undo(); }));
     }
+    // The fastest run beside the median: on a loaded machine the least disturbed.
+    const auto fastest = [](const std::vector<double>& v) {
+      return v.empty() ? 0 : *std::min_element(v.begin(), v.end()) * 1000.0;
+    };
     std::printf(
-        "  a %s style on all 10,000 cells %8.3f ms (%.2f x layout), Undo %8.3f ms "
-        "(%.2f x); cells laid out %lld and %lld, measured %lld and %lld\n",
-        para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, Median(undo),
-        Median(undo) / f, static_cast<long long>(laid[0]), static_cast<long long>(laid[1]),
-        static_cast<long long>(measured[0]), static_cast<long long>(measured[1]));
+        "  a %s style on all 10,000 cells %8.3f ms (%.2f x layout; fastest %.3f), Undo %8.3f ms "
+        "(%.2f x; fastest %.3f); cells laid out %lld and %lld, measured %lld and %lld\n",
+        para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, fastest(restyle),
+        Median(undo), Median(undo) / f, fastest(undo), static_cast<long long>(laid[0]),
+        static_cast<long long>(laid[1]), static_cast<long long>(measured[0]),
+        static_cast<long long>(measured[1]));
   }
 }
 
@@ -1513,8 +1518,11 @@ int wmain(int argc, wchar_t** argv) {
       b.Editor.Format();
       full.push_back(timer.Seconds());
     }
-    std::printf("1000 x 10 table: format %8.3f ms, the document laid out again %8.3f ms\n",
-                Median(full), Median(format));
+    std::printf(
+        "1000 x 10 table: format %8.3f ms (fastest %.3f), the document laid out again %8.3f ms "
+        "(fastest %.3f)\n",
+        Median(full), *std::min_element(full.begin(), full.end()) * 1000.0, Median(format),
+        *std::min_element(format.begin(), format.end()) * 1000.0);
     if (b.Table) RestyleRows(b, Median(format), runs);
     ::DestroyWindow(host);
     FreeOpenViewers();
