@@ -502,7 +502,9 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   const bool backwards = !IsForwardSelection();
   walk.KeepPairsWhole();
   walk.TrimEdges();
-  const int32_t widthBefore = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
+  // Not measured where nothing is laid out: a record without widths lays out whole.
+  const bool measured = !LayoutSkipped(*this);
+  const int32_t widthBefore = measured ? CalculateParaSectionsMinWidthDef(walk.S, walk.E) : -1;
   int32_t paraStart = sDI, paraEnd = eDI;
   GetParaBoundsEx(sDI, eDI, paraStart, paraEnd, false);
   // The joins after the change reach an item past each end, which may begin or end another
@@ -515,7 +517,7 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
     walk.Run();
     walk.Merge();
   }
-  const int32_t widthAfter = CalculateParaSectionsMinWidthDef(walk.S, walk.E);
+  const int32_t widthAfter = measured ? CalculateParaSectionsMinWidthDef(walk.S, walk.E) : -1;
   if (walk.Styled) {
     walk.Styled->WidthNow = widthAfter;
     walk.Styled->WidthWas = widthBefore;

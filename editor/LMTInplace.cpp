@@ -625,7 +625,9 @@ TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
   SetVisible(false);
   SetLiveSpellingMode(lmlspManualStart);
   if (!AParent) return;
-  SetParent(AParent);
+  // A child of the visible editor without a window of its own until something asks for one:
+  // nothing shows it, and a restyle or its undo makes one per operation otherwise.
+  TControl::SetParent(AParent);
   // Nobody sees it: a layout has nothing to repaint (a cell restyled is one layout each).
   TLMOptions options = AParent->GetOptions();
   options.Exclude(lmoFormatInvalidate);

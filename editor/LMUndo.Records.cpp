@@ -26,6 +26,10 @@ int32_t ItemMinWidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo) {
   return LMData->CalculateMinItemWidthPlusEx(ItemNo);
 }
 
+bool LayoutSkipped(const TCustomLMFormattedData& LMData) {
+  return LMData.State.Contains(lmstSkipFormatting) && !LMData.State.Contains(lmstFormatting);
+}
+
 namespace {
 int32_t MinWidthOf(TCustomLMFormattedData* LMData, TCustomLMItemInfo* Item) {
   TCanvas* canvas = LMData->GetFormatCanvas();

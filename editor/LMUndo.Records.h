@@ -29,6 +29,10 @@ class TLMMemoryStream;
 TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData);
 // The item's minimal width now; 0 for a number outside the document.
 int32_t ItemMinWidthNow(TCustomLMFormattedData* LMData, int32_t ItemNo);
+// Layout skipped from outside a pass (a document nobody sees, such as a temporal editor's):
+// nothing of it is laid out now, and whoever skips lays it out whole afterwards, so a width
+// measured to choose between a partial and a full layout would go unused.
+bool LayoutSkipped(const TCustomLMFormattedData& LMData);
 
 // A record of one item under the width rule after its undo: the item's minimal width is
 // taken just before the opposite operation (UndoChange) and compared with the width after it.
@@ -41,7 +45,8 @@ class TLMUndoWidthRule : public Base {
   }
   void Undo(TCustomLMFormattedData* LMData) final {
     TLMEditLMData& data = EditDataOf(LMData);
-    OldWidth = ItemMinWidthNow(LMData, this->ItemNo);
+    // A document whose layout is skipped asks no width rule.
+    if (!LayoutSkipped(*LMData)) OldWidth = ItemMinWidthNow(LMData, this->ItemNo);
     UndoChange(data);
   }
 

@@ -180,12 +180,13 @@ bool TCustomLMFormattedData::DocumentWidthChanges() {
 
 void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,
                                               int32_t ItemsInserted, bool NoCaching) {
+  // Layout skipped from outside a pass (a document nobody sees, or one being set up): no part
+  // of it is laid out either (nor its canvas made), and whoever skips lays it out whole
+  // afterwards.
+  if (State.Contains(lmstSkipFormatting) && !State.Contains(lmstFormatting)) return;
   TLMStyle* style = GetLMStyle();
   TCanvas* canvas = GetFormatCanvas();
   if (!style || !canvas || DrawItems->Count() == 0) return;
-  // Layout skipped from outside a pass (a document nobody sees, or one being set up): no part
-  // of it is laid out either, and whoever skips lays it out whole afterwards.
-  if (State.Contains(lmstSkipFormatting) && !State.Contains(lmstFormatting)) return;
   StartDrawItemNo = std::clamp(StartDrawItemNo, 0, DrawItems->Count() - 1);
   EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, DrawItems->Count() - 1);
   StartPartialFormatting();

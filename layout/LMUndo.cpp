@@ -302,12 +302,16 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   }
   int32_t level = 0, saved = 0;
   bool full = false;
+  // Nothing of a document whose layout is skipped is laid out after the group: the width rule
+  // would measure for nothing.
+  const bool measures =
+      !LMData->State.Contains(lmstSkipFormatting) || LMData->State.Contains(lmstFormatting);
   // A layout made part-way for a record (see below) while earlier records were still to be
   // undone: the draw items found above belong to the layout before it.
   bool laidOutPartWay = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
-    if (level == 0) full = format && (full || info->RequiresFullReformat1(LMData));
+    if (level == 0 && measures) full = format && (full || info->RequiresFullReformat1(LMData));
     if (auto* t = dynamic_cast<TLMUndoModifyItemTerminator*>(info)) {
       if (!t->Opening) {
         if (level == 0) saved = t->ItemNo;
@@ -331,7 +335,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       format = laidOutPartWay && format;
     }
     info->Undo(LMData);
-    if (level == 0) full = format && (full || info->RequiresFullReformat2(LMData));
+    if (level == 0 && measures) full = format && (full || info->RequiresFullReformat2(LMData));
   }
   int32_t s = startNo, e = lastAfter;
   LMData->AdjustInItemsRange(s);

@@ -750,6 +750,27 @@ TLMUndoMultiCellsModify* AddMultiCellsRecord(TLMUndoList* List, int32_t ItemNo, 
   return List->Add(std::move(record));
 }
 
+// While cells get their items back one after another from the temporal editor, each item
+// arriving forgets its cell's minimal width: the table forgets them all once after the last
+// cell instead (also when a cell's change fails), which lays every cell out again.
+class TCellsComingBack {
+ public:
+  explicit TCellsComingBack(TLMTableItemInfo& Table)
+      : FTable(Table), FLending(Table.FInplaceLending) {
+    Table.FInplaceLending = true;
+  }
+  ~TCellsComingBack() {
+    FTable.FInplaceLending = FLending;
+    FTable.Changed();
+  }
+  TCellsComingBack(const TCellsComingBack&) = delete;
+  TCellsComingBack& operator=(const TCellsComingBack&) = delete;
+
+ private:
+  TLMTableItemInfo& FTable;
+  bool FLending;
+};
+
 TLMUndoType RestyleUndoType(TLMEStyleConversionType ConvType) {
   switch (ConvType) {
     case lmscParaStyle:
@@ -797,6 +818,7 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
     // paragraph's template (changing items, which it records with the change); the table
     // lays the others out once when it is laid out.
     const bool laidOut = doc->UseStyleTemplates();
+    const TCellsComingBack comingBack(*this);
     for (size_t k = 0; k < rows.size(); ++k) {
       TLMTableCellData* cell = GetCells(rows[k], cols[k]);
       editors->TakeCell(temporal.get(), *cell);
@@ -816,7 +838,6 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
         }
       }
       if (laidOut) FormatChangedCell(*cell);
-      ForgetCellMinWidth(cell);
     }
   };
   if (SelectedOnly)
@@ -854,6 +875,7 @@ void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
     TLMUndoList* steps = editors->UndoListOf(temporal.get(), false);
     TLMUndoList* redone = editors->UndoListOf(temporal.get(), true);
     if (!doc || !steps || !redone) return;
+    const TCellsComingBack comingBack(table);
     // The last cell changed is the first taken back: what a cell's change added to the style
     // sheet goes once no later cell uses it.
     while (UndoList->Count() > 0 && !RowList.empty() && !ColList.empty() && !CountList.empty()) {
@@ -874,7 +896,6 @@ void TLMUndoMultiCellsModify::Undo(TCustomLMFormattedData* LMData) {
         }
         redone->Clear();
       }
-      table.ForgetCellMinWidth(&cell);
       RowList.pop_back();
       ColList.pop_back();
       CountList.pop_back();

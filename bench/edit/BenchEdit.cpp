@@ -30,7 +30,7 @@
 // starts live spelling took on the GUI thread); then WM_CHAR typing with
 // live spelling on, against the same without it.
 //   bench_edit.exe [--runs N] [--all] [--only-10mb] [--navigation] [--styles] [--transfer]
-//                  [--tables] [--inplace] [--resize] [--spelling] [--paste]
+//                  [--tables] [--inplace] [--restyle] [--resize] [--spelling] [--paste]
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
@@ -56,7 +56,8 @@
 // a middle cell (and closed again), a character typed into the open editor as WM_CHAR, Enter
 // and BackSpace in it (the cell's height changes, the rows below move), against the table's
 // layout; a text and a paragraph style on all 10,000 cells of the 1,000-row table, and undone
-// (--inplace: only these cell editor and restyling rows).
+// (--inplace: only these cell editor and restyling rows; --restyle: only the restyling rows, each
+// --runs times, against the 1,000-row table's layout).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -1371,6 +1372,45 @@ void TableRows(HWND Host, int32_t Runs) {
   }
 }
 
+// A text and a paragraph style on every cell of the bench's table, each undone, Runs times,
+// against its layout of f ms.
+void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
+  for (const bool para : {false, true}) {
+    std::vector<double> restyle, undo;
+    // Cells laid out and cells measured by the last restyle and its undo: the load on a
+    // shared machine moves the times, not these.
+    int64_t laid[2] = {}, measured[2] = {};
+    const auto counted = [&](int k, const auto& Step) {
+      const int64_t l = LMTableCellLayoutCount(), m = LMTableCellMeasureCount();
+      TBenchTimer timer;
+      Step();
+      const double t = timer.Seconds();
+      laid[k] = LMTableCellLayoutCount() - l;
+      measured[k] = LMTableCellMeasureCount() - m;
+      return t;
+    };
+    for (int32_t i = 0; i < Runs; ++i) {
+      const int32_t groups = b.D().UndoList->Count();
+      restyle.push_back(counted(0, [&] { b.Restyle(para); }));
+      if (b.D().UndoList->Count() != groups + 1)
+        std::printf("  (the restyle made no undo group)\n");
+      b.D().Deselect(nullptr, false);
+      undo.push_back(counted(1, [&] { b.D().Undo(); }));
+    }
+    // The fastest run beside the median: on a loaded machine the least disturbed.
+    const auto fastest = [](const std::vector<double>& v) {
+      return v.empty() ? 0 : *std::min_element(v.begin(), v.end()) * 1000.0;
+    };
+    std::printf(
+        "  a %s style on all 10,000 cells %8.3f ms (%.2f x layout; fastest %.3f), Undo %8.3f ms "
+        "(%.2f x; fastest %.3f); cells laid out %lld and %lld, measured %lld and %lld\n",
+        para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, fastest(restyle),
+        Median(undo), Median(undo) / f, fastest(undo), static_cast<long long>(laid[0]),
+        static_cast<long long>(laid[1]), static_cast<long long>(measured[0]),
+        static_cast<long long>(measured[1]));
+  }
+}
+
 // The in-place editor on a cell of the word tables: opening it, a keystroke in it that keeps
 // the cell's height and one that changes it (Enter, and BackSpace joining the lines again),
 // against laying the table out; restyling every cell of the 1,000-row table (a text and a
@@ -1422,26 +1462,7 @@ void InplaceRows(HWND Host, int32_t Runs) {
                 "BackSpace joining the lines %8.3f ms (%.1f %%)%s\n",
                 Median(enter), 100 * Median(enter) / f, Median(back), 100 * Median(back) / f,
                 moved ? "" : " (the table's height did not follow)");
-    if (rows != 1'000) continue;
-    for (const bool para : {false, true}) {
-      std::vector<double> restyle, undo;
-      const int32_t restyleRuns = std::max<int32_t>(Runs / 40, 3);
-      for (int32_t i = 0; i < restyleRuns; ++i) {
-        const int32_t groups = b.D().UndoList->Count();
-        TBenchTimer timer;
-        b.Restyle(para);
-        restyle.push_back(timer.Seconds());
-        if (b.D().UndoList->Count() != groups + 1) std::printf("  (the restyle made no undo group)\n");
-        b.D().Deselect(nullptr, false);
-        TBenchTimer again;
-        b.D().Undo();
-        undo.push_back(again.Seconds());
-      }
-      std::printf("  a %s style on all 10,000 cells %8.3f ms (%.2f x layout), Undo %8.3f ms "
-                  "(%.2f x)\n",
-                  para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, Median(undo),
-                  Median(undo) / f);
-    }
+    if (rows == 1'000) RestyleRows(b, f, std::max<int32_t>(Runs / 40, 3));
   }
 }
 
@@ -1450,7 +1471,8 @@ void InplaceRows(HWND Host, int32_t Runs) {
 int wmain(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
-       tables = false, inplace = false, resize = false, spelling = false, paste = false;
+       tables = false, inplace = false, restyle = false, resize = false, spelling = false,
+       paste = false;
   std::string profile;
   std::wstring symbols;
   for (int i = 1; i < argc; ++i) {
@@ -1462,6 +1484,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--transfer") transfer = true;
     if (a == L"--tables") tables = true;
     if (a == L"--inplace") inplace = true;
+    if (a == L"--restyle") restyle = true;
     if (a == L"--spelling") spelling = true;
     if (a == L"--resize") resize = true;
     if (a == L"--paste") paste = true;
@@ -1486,6 +1509,25 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::printf("medians of %d runs\n", runs);
+  if (restyle) {
+    TInplaceBench b(host, 1'000);
+    std::vector<double> format, full;
+    for (int32_t i = 0; i < 20; ++i) {
+      format.push_back(b.Format());
+      TBenchTimer timer;
+      b.Editor.Format();
+      full.push_back(timer.Seconds());
+    }
+    std::printf(
+        "1000 x 10 table: format %8.3f ms (fastest %.3f), the document laid out again %8.3f ms "
+        "(fastest %.3f)\n",
+        Median(full), *std::min_element(full.begin(), full.end()) * 1000.0, Median(format),
+        *std::min_element(format.begin(), format.end()) * 1000.0);
+    if (b.Table) RestyleRows(b, Median(format), runs);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
   if (tables || inplace) {
     if (!inplace) TableRows(host, runs);
     InplaceRows(host, runs);

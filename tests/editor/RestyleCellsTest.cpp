@@ -252,6 +252,41 @@ TEST(RestyleCells, ASelectionOfCellsOfEveryShapeEndsAsInAnEditorAndLaysOutAsFrom
   }
 }
 
+// Windows made on this thread while a hook counts them.
+int WindowsMade = 0;
+LRESULT CALLBACK CountWindows(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code == HCBT_CREATEWND) ++WindowsMade;
+  return ::CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// Cells are restyled in an editor nobody sees: restyling them, the undo and the redo make no
+// window (one for each, made and destroyed, costs about as much as restyling a thousand cells).
+TEST(RestyleCells, RestylingCellsAndItsUndoAndRedoMakeNoWindow) {
+  for (const bool para : {false, true}) {
+    SCOPED_TRACE(para ? "para" : "text");
+    TInplaceDoc doc(3, 3);
+    const std::string start = doc.F.Lmf();
+    WindowsMade = 0;
+    HHOOK hook = ::SetWindowsHookExW(WH_CBT, CountWindows, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    doc.Table->Select(0, 0, 2, 2);
+    if (para)
+      doc.F.Editor->ApplyParaStyle(1);
+    else
+      doc.F.Editor->ApplyTextStyle(1);
+    const std::string end = doc.F.Lmf();
+    doc.F.Data().Undo();
+    const std::string undone = doc.F.Lmf();
+    doc.F.Data().Redo();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(WindowsMade, 0);
+    EXPECT_NE(end, start);
+    EXPECT_EQ(undone, start);
+    EXPECT_EQ(doc.F.Lmf(), end);
+    EXPECT_FALSE(doc.F.Failed);
+  }
+}
+
 // The application's conversion rule raising in the fifth cell: every cell keeps its items
 // (they sat in the temporal editor while it ran), and nothing escapes the editor half done.
 TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) {
