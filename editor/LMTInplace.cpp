@@ -849,7 +849,9 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
     // A failure before the items moved leaves the cell as it was.
     bool done = false;
     const TLMScopeExit undo([&] {
-      if (!done) delete editor;
+      if (done) return;
+      if (Table.FInplaceEditor == editor) Table.FInplaceEditor = nullptr;
+      delete editor;
     });
     TLMOptions options = owner->GetOptions();
     options.Exclude(lmoClientTextWidth);
@@ -886,27 +888,33 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
     editor->FTransparent = Table.CellHasNoColor(*cell);
     editor->SetParentLMData(owner);
     editor->FCell = cell;
-    editor->SetParent(ownerControl);
-    if (data.GetItemCount() > 0) data.Clear();
+    // Its window is made once, without scroll bars and where it stays (each change of a
+    // made window's frame, place or size is a round trip to the window system), and while
+    // its document is empty, so that the size it is made with lays nothing out.
+    editor->SetVScrollVisible(false);
+    editor->SetHScrollVisible(false);
     Table.FInplaceEditor = editor;
     Table.FInplaceRow = Row;
     Table.FInplaceCol = Col;
+    int32_t l = 0, t = 0;
+    if (owner->GetItemClientCoords(ItemNo, l, t)) {
+      Table.MyLeft = l;
+      Table.MyTop = t;
+    }
+    // The document is laid out below, once its items are in.
+    Table.FState.Exclude(TLMTableState::lmtsFormatInplace);
+    Table.SetInplaceBounds(SaturateToInt32(int64_t{Table.MyLeft} + cell->FLeft),
+                           SaturateToInt32(int64_t{Table.MyTop} + cell->FTop + extra), cell->FWidth,
+                           SaturateToInt32(int64_t{cell->FHeight} - extra));
+    editor->SetParent(ownerControl);
+    // Making the window may have given the empty document its empty line.
+    if (data.GetItemCount() > 0) data.Clear();
     done = true;
   }
   data.DrainFrom(cell);
   TLMStyle* style = Table.GetTableStyle();
   const auto px = [&](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   editor->SetCell(Row, Col, &Table, px(Table.GetCellHPadding()), px(Table.GetCellVPadding()));
-  editor->SetVScrollVisible(false);
-  editor->SetHScrollVisible(false);
-  int32_t l = 0, t = 0;
-  if (owner->GetItemClientCoords(ItemNo, l, t)) {
-    Table.MyLeft = l;
-    Table.MyTop = t;
-  }
-  Table.SetInplaceBounds(SaturateToInt32(int64_t{Table.MyLeft} + cell->FLeft),
-                         SaturateToInt32(int64_t{Table.MyTop} + cell->FTop + extra), cell->FWidth,
-                         SaturateToInt32(int64_t{cell->FHeight} - extra));
   editor->Format();
   if (editor->GetClientHeight() < data.DocumentHeight && cell->GetRotation() == lmrotNone) {
     editor->NormalScrolling = true;

@@ -8,6 +8,8 @@
 
 namespace lectara {
 
+LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 // ---- Window classes ----
@@ -22,6 +24,8 @@ class TWindowClassRegistry {
     const auto it = FClasses.find(params.WinClassName);
     if (it != FClasses.end()) return it->second;
     WNDCLASSW wc = params.WindowClass;
+    // The last extra bytes of each window hold its control (ControlSlot).
+    wc.cbWndExtra += static_cast<int>(sizeof(LONG_PTR));
     wc.lpszClassName = params.WinClassName.c_str();
     wc.hInstance = HInstance();
     if (!::RegisterClassW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -49,8 +53,16 @@ TWindowClassRegistry& WindowClasses() {
   return registry;
 }
 
-// The property holding the control of one of our windows.
-const wchar_t* const ControlProp = L"Lectara.Control";
+// The offset of the window extra bytes that hold the control of one of our windows, -1 for a
+// window of another class. Read from the window and its class, which the window system keeps
+// in this process: a window property would be a round trip to its server on every message.
+int ControlSlot(HWND wnd) {
+  if (reinterpret_cast<WNDPROC>(::GetClassLongPtrW(wnd, GCLP_WNDPROC)) != ControlWindowProc)
+    return -1;
+  const auto extra = static_cast<int>(::GetClassLongPtrW(wnd, GCL_CBWNDEXTRA));
+  return extra >= static_cast<int>(sizeof(LONG_PTR)) ? extra - static_cast<int>(sizeof(LONG_PTR))
+                                                     : -1;
+}
 
 // The control whose window is being made: its first messages arrive before CreateWindowExW
 // returns the handle.
@@ -177,7 +189,8 @@ void SetWindowProcExceptionHook(TWindowProcExceptionHook hook) {
 
 TWinControl* FindControl(HWND wnd) {
   if (!wnd) return nullptr;
-  return static_cast<TWinControl*>(::GetPropW(wnd, ControlProp));
+  const int slot = ControlSlot(wnd);
+  return slot < 0 ? nullptr : reinterpret_cast<TWinControl*>(::GetWindowLongPtrW(wnd, slot));
 }
 
 void UnregisterControlWindowClasses() { WindowClasses().UnregisterAll(); }
@@ -781,11 +794,13 @@ TWinControl::~TWinControl() {
 
 void TWinControl::AttachHandle(HWND wnd) {
   FHandle = wnd;
-  ::SetPropW(wnd, ControlProp, this);
+  const int slot = ControlSlot(wnd);
+  if (slot >= 0) ::SetWindowLongPtrW(wnd, slot, reinterpret_cast<LONG_PTR>(this));
 }
 
 void TWinControl::DetachHandle(HWND wnd) {
-  ::RemovePropW(wnd, ControlProp);
+  const int slot = ControlSlot(wnd);
+  if (slot >= 0) ::SetWindowLongPtrW(wnd, slot, 0);
   if (FHandle == wnd) FHandle = nullptr;
   FMouseInControl = false;
 }

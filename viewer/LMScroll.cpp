@@ -66,6 +66,12 @@ void SetBarInfo(HWND Window, int Bar, const SCROLLINFO& Info) {
     ::SetScrollInfo(Window, Bar, &info, TRUE);
 }
 
+// The window has the bar's style (SB_VERT or SB_HORZ): the bar is shown or may be.
+bool HasBar(HWND Window, int Bar) {
+  const LONG style = ::GetWindowLongW(Window, GWL_STYLE);
+  return (style & (Bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
 }  // namespace
 
 TClass TLMScroller::StaticClass() {
@@ -113,7 +119,11 @@ void TLMScroller::CreateParams(TCreateParams& params) {
     }
   }
   if (FBiDiMode == lmbdRightToLeft) params.ExStyle |= WS_EX_LEFTSCROLLBAR;
-  params.Style |= WS_VSCROLL | WS_HSCROLL | WS_CLIPCHILDREN;
+  // A bar hidden from the start is never made: hiding it would change the frame, a round
+  // trip to the window system each. Showing it later makes it (SetScrollInfo, ShowScrollBar).
+  params.Style |= WS_CLIPCHILDREN;
+  if (FVScrollVisible) params.Style |= WS_VSCROLL;
+  if (FHScrollVisible) params.Style |= WS_HSCROLL;
   FVDisableNoScroll = false;
 }
 
@@ -203,6 +213,8 @@ int32_t TLMScroller::GetHScrollMax() {
 }
 
 void TLMScroller::HideBar(int bar) {
+  // A window without the bar's style shows none: nothing to hide.
+  if (!HasBar(FHandle, bar)) return;
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
   ::GetScrollInfo(FHandle, bar, &si);
   if (si.nMin == 0 && si.nMax == 1 && si.nPage == 0 && si.nPos == 0) return;
@@ -253,8 +265,10 @@ void TLMScroller::UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool Us
     if (UseDNS && FVDisableNoScroll) si.fMask |= SIF_DISABLENOSCROLL;
     SetBarInfo(FHandle, SB_VERT, si);
   } else {
-    HideBar(SB_VERT);
-    ::ShowScrollBar(FHandle, SB_VERT, FALSE);
+    if (HasBar(FHandle, SB_VERT)) {
+      HideBar(SB_VERT);
+      ::ShowScrollBar(FHandle, SB_VERT, FALSE);
+    }
   }
   AfterUpdateScrollBars();
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorTestHelpers.h"
@@ -34,6 +35,65 @@ TEST(InplaceEditor, AClickOpensAnEditorOverTheCellHoldingItsItems) {
   EXPECT_EQ(doc.CellText(1, 2), L"r1c2");
   EXPECT_EQ(doc.F.Editor->GetInplaceEditor(), editor);
   EXPECT_EQ(doc.F.Editor->GetTopLevelEditor(), editor);
+}
+
+// What the cell editor's window is told of its place and frame while it opens.
+struct TPlacesSeen {
+  struct TPlace {
+    int X = -1, Y = -1, W = -1, H = -1;  // -1: not given
+  };
+  std::vector<TPlace> Places;
+  int FrameChanges = 0;
+  static inline TPlacesSeen* Current = nullptr;
+  static LRESULT CALLBACK Hook(int Code, WPARAM W, LPARAM L) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(L);
+    wchar_t name[64]{};
+    if (Code == HC_ACTION && Current && ::GetClassNameW(m->hwnd, name, 64) &&
+        std::wstring(name) == L"Lectara.TLMTableInplaceEdit") {
+      if (m->message == WM_WINDOWPOSCHANGED) {
+        const auto* p = reinterpret_cast<const WINDOWPOS*>(m->lParam);
+        if (p->flags & SWP_FRAMECHANGED) ++Current->FrameChanges;
+        const bool move = !(p->flags & SWP_NOMOVE), size = !(p->flags & SWP_NOSIZE);
+        if (move || size)
+          Current->Places.push_back(
+              {move ? p->x : -1, move ? p->y : -1, size ? p->cx : -1, size ? p->cy : -1});
+      } else if (m->message == WM_SIZE) {
+        Current->Places.push_back({-1, -1, LOWORD(m->lParam), HIWORD(m->lParam)});
+      } else if (m->message == WM_MOVE) {
+        Current->Places.push_back({static_cast<int16_t>(LOWORD(m->lParam)),
+                                   static_cast<int16_t>(HIWORD(m->lParam)), -1, -1});
+      }
+    }
+    return ::CallNextHookEx(nullptr, Code, W, L);
+  }
+};
+
+// The editor's window is made once where it stays, without scroll bars: it is never moved,
+// sized or given another frame while it opens (each a flicker, and a round trip to the window
+// system that makes opening wait).
+TEST(InplaceEditor, TheEditorsWindowIsMadeWhereItStays) {
+  TInplaceDoc doc;
+  TPlacesSeen seen;
+  TPlacesSeen::Current = &seen;
+  HHOOK hook =
+      ::SetWindowsHookExW(WH_CALLWNDPROC, TPlacesSeen::Hook, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  doc.Click(1, 2);
+  ::UnhookWindowsHookEx(hook);
+  TPlacesSeen::Current = nullptr;
+  ASSERT_TRUE(doc.Edits(1, 2));
+  TLMTableInplaceEdit* editor = doc.Editor();
+  EXPECT_FALSE(seen.Places.empty());
+  for (const TPlacesSeen::TPlace& p : seen.Places) {
+    if (p.X != -1) {
+      EXPECT_EQ(std::make_pair(p.X, p.Y), std::make_pair(editor->GetLeft(), editor->GetTop()));
+    }
+    if (p.W != -1) {
+      EXPECT_EQ(std::make_pair(p.W, p.H), std::make_pair(editor->GetWidth(), editor->GetHeight()));
+    }
+  }
+  EXPECT_EQ(seen.FrameChanges, 0);
+  EXPECT_EQ(::GetWindowLongW(editor->GetHandle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
 }
 
 TEST(InplaceEditor, TypingGoesIntoTheCellAndTabWalksTheCells) {

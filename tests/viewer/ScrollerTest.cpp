@@ -98,6 +98,38 @@ TEST(Scroller, RangePageAndPositionFollowTheDocument) {
   EXPECT_FALSE(HasVBar(f.V().GetHandle()));
 }
 
+// A bar switched off before the window is made is never made (hiding a made one changes the
+// window's frame); switched on later, it appears with the document's range.
+TEST(Scroller, ABarOffBeforeTheWindowIsNeverMadeAndAppearsWhenSwitchedOn) {
+  struct Case {
+    int Bar;
+    LONG Style;
+    int Max;
+  };
+  for (const Case c : {Case{SB_VERT, WS_VSCROLL, 99}, Case{SB_HORZ, WS_HSCROLL, 999}}) {
+    TForeignWindow host;
+    TLumetra viewer(nullptr);
+    viewer.SetStyle(new TLMStyle(&viewer));
+    viewer.SetVScrollVisible(false);
+    viewer.SetHScrollVisible(false);
+    viewer.SetParentWindow(host.Handle());
+    viewer.SetBounds(0, 0, 300, 200);
+    const HWND wnd = viewer.GetHandle();
+    const auto bars = [&] { return ::GetWindowLongW(wnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); };
+    EXPECT_EQ(bars(), 0);
+    viewer.UpdateScrollBars(1000, 100, true, true);
+    EXPECT_EQ(bars(), 0) << "a bar switched off stays away";
+    if (c.Bar == SB_VERT)
+      viewer.SetVScrollVisible(true);
+    else
+      viewer.SetHScrollVisible(true);
+    EXPECT_EQ(bars(), c.Style) << c.Bar;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(wnd, c.Bar, &si);
+    EXPECT_EQ(si.nMax, c.Max);
+  }
+}
+
 TEST(Scroller, EventsOnlyWhenThePositionChanges) {
   TViewerFixture f;
   f.V().UpdateScrollBars(250, 100, true, true);
