@@ -36,9 +36,13 @@ void TCustomLumetraEdit::SetReadOnly(bool Value) {
 
 void TCustomLumetraEdit::AfterCaretMove() {
   if (ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCaretMove) OnCaretMove(root);
-  if (root) RunHandlers(root->FCaretMoveHandlers, root);
+  // The handlers may free the editor: they run once its messages are done.
+  NotifyAfterMessages([this] {
+    TCustomLumetraEdit* root = GetRootEditor();
+    const TMessageScope scope(this);
+    if (const TNotifyEvent event = OnCaretMove) event(root);
+    if (!scope.Freed() && root) RunHandlers(root->FCaretMoveHandlers, root);
+  });
 }
 
 void TCustomLumetraEdit::RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List,

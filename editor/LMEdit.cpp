@@ -176,9 +176,12 @@ void TCustomLumetraEdit::DoChange(bool AClearRedo) {
   ClearSoftPageBreaks();
   EditData().ClearJumpsInfo();
   if (AClearRedo) ClearRedo();
-  if (OnChange) OnChange(this);
   ResumeLiveSpelling();
   DestroySmartPopupButton();
+  // The handler may free the editor: it runs once the editor's messages are done.
+  NotifyAfterMessages([this] {
+    if (const TNotifyEvent event = OnChange) event(this);
+  });
 }
 
 void TCustomLumetraEdit::ResumeLiveSpelling() {

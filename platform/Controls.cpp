@@ -203,35 +203,79 @@ void FreeDeviceContexts() {
 // ---- Controls freed by their own handlers ----
 
 namespace {
-// The controls whose messages are being handled now, innermost last: a control freed by a
-// handler (a cell editor releasing itself) is marked here, and what runs after the handler
-// touches nothing of it.
-struct TFreedWatch {
+// The scopes open now, innermost first: a control freed by a handler (a cell editor
+// releasing itself) is marked in its scopes, and what runs after the handler touches nothing
+// of it.
+thread_local TMessageScope* OpenScopes = nullptr;
+
+// Notifications waiting for the messages of their control to end, oldest first.
+struct TWaitingEvent {
   const TControl* Control;
-  bool Freed = false;
-  TFreedWatch* Outer;
+  std::function<void()> Event;
 };
-thread_local TFreedWatch* Watches = nullptr;
-
-class TWatchScope {
- public:
-  explicit TWatchScope(const TControl* control) : FWatch{control, false, Watches} {
-    Watches = &FWatch;
-  }
-  ~TWatchScope() { Watches = FWatch.Outer; }
-  TWatchScope(const TWatchScope&) = delete;
-  TWatchScope& operator=(const TWatchScope&) = delete;
-  bool Freed() const { return FWatch.Freed; }
-
- private:
-  TFreedWatch FWatch;
-};
-
-void MarkFreed(const TControl* control) {
-  for (TFreedWatch* w = Watches; w; w = w->Outer)
-    if (w->Control == control) w->Freed = true;
+std::vector<TWaitingEvent>& WaitingEvents() {
+  static std::vector<TWaitingEvent> list;
+  return list;
 }
+
+// Runs each waiting event whose control no open scope holds back, oldest first; each may
+// free controls and add events.
+void RunWaitingEvents() noexcept {
+  std::vector<TWaitingEvent>& waiting = WaitingEvents();
+  for (;;) {
+    const auto ready = std::find_if(waiting.begin(), waiting.end(), [](const TWaitingEvent& w) {
+      return !TMessageScope::IsOpenFor(w.Control) ||
+             w.Control->ComponentState().Contains(TComponentStateFlag::csDestroying);
+    });
+    if (ready == waiting.end()) break;
+    const TControl* control = ready->Control;
+    std::function<void()> event = std::move(ready->Event);
+    waiting.erase(ready);
+    if (control->ComponentState().Contains(TComponentStateFlag::csDestroying)) continue;
+    try {
+      event();
+    } catch (...) {
+      ReportWindowProcException(std::current_exception());
+    }
+  }
+  // Nothing stays allocated between messages.
+  if (waiting.empty()) std::vector<TWaitingEvent>().swap(waiting);
+}
+
 }  // namespace
+
+void TMessageScope::ControlFreed(const TControl* Control) {
+  for (TMessageScope* s = OpenScopes; s; s = s->FOuter)
+    if (s->FControl == Control) s->FFreed = true;
+  std::erase_if(WaitingEvents(),
+                [Control](const TWaitingEvent& w) { return w.Control == Control; });
+}
+
+TMessageScope::TMessageScope(const TControl* Control) : FControl(Control), FOuter(OpenScopes) {
+  OpenScopes = this;
+}
+
+TMessageScope::~TMessageScope() {
+  OpenScopes = FOuter;
+  if (!WaitingEvents().empty()) RunWaitingEvents();
+}
+
+bool TMessageScope::IsOpenFor(const TControl* Control) {
+  for (const TMessageScope* s = OpenScopes; s; s = s->FOuter) {
+    if (s->FFreed) continue;
+    for (const TControl* c = s->FControl; c; c = c->GetParent())
+      if (c == Control) return true;
+  }
+  return false;
+}
+
+void TControl::NotifyAfterMessages(std::function<void()> Event) {
+  if (!Event) return;
+  if (TMessageScope::IsOpenFor(this))
+    WaitingEvents().push_back({this, std::move(Event)});
+  else
+    Event();
+}
 
 // The window procedure of every window this library makes.
 LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -244,14 +288,16 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
   if (!control) return ::DefWindowProcW(wnd, msg, wParam, lParam);
   ++MessageDepth;
   TMessage message{msg, wParam, lParam, 0};
-  const TWatchScope watch(control);
-  try {
-    control->WndProc(message);
-  } catch (...) {
-    ReportWindowProcException(std::current_exception());
-    message.Result = 0;
-  }
-  if (msg == WM_NCDESTROY && !watch.Freed()) control->DetachHandle(wnd);
+  {
+    const TMessageScope watch(control);
+    try {
+      control->WndProc(message);
+    } catch (...) {
+      ReportWindowProcException(std::current_exception());
+      message.Result = 0;
+    }
+    if (msg == WM_NCDESTROY && !watch.Freed()) control->DetachHandle(wnd);
+  }  // the control's waiting notifications run here, before the device contexts go
   if (--MessageDepth == 0) FreeDeviceContexts();
   return message.Result;
 }
@@ -350,7 +396,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 }
 
 TControl::~TControl() {
-  MarkFreed(this);
+  TMessageScope::ControlFreed(this);
   Destroying();
   if (CaptureControl == this) CaptureControl = nullptr;
   FFont->OnChange = nullptr;
@@ -543,7 +589,7 @@ void TControl::DoMouseUp(const TMessage& message, TMouseButton button) {
 void TControl::Dispatch(TMessage& message) {
   // A mouse handler may free the control (a cell editor closing itself): the default
   // handling after it runs only while it lives.
-  const TWatchScope watch(this);
+  const TMessageScope watch(this);
   const auto defaultAfter = [&] {
     if (!watch.Freed()) DefaultHandler(message);
   };
@@ -1396,7 +1442,7 @@ void TWinControl::WMSetCursor(TMessage& message) {
 void TWinControl::WMKey(TMessage& message, bool down) {
   uint16_t key = static_cast<uint16_t>(message.WParam);
   const TShiftState shift = KeyDataToShiftState(message.LParam);
-  const TWatchScope watch(this);
+  const TMessageScope watch(this);
   if (down)
     KeyDown(key, shift);
   else
@@ -1408,7 +1454,7 @@ void TWinControl::WMKey(TMessage& message, bool down) {
 
 void TWinControl::WMChar(TMessage& message) {
   wchar_t ch = static_cast<wchar_t>(message.WParam);
-  const TWatchScope watch(this);
+  const TMessageScope watch(this);
   KeyPress(ch);
   if (ch == 0 || watch.Freed()) return;
   message.WParam = ch;

@@ -202,6 +202,32 @@ class TControlCanvas : public TCanvas {
 // does this after each outermost message).
 void FreeDeviceContexts();
 
+// ---- Messages being handled ----
+
+// Marks a message of Control as being handled for the scope's lifetime (or any call whose
+// handlers may free the control). A handler may free the control: Freed() then tells the
+// code after it to touch nothing of it. The control's notifications wait for the end of the
+// last such scope of the control and of the controls inside it (see
+// TControl::NotifyAfterMessages).
+class TMessageScope {
+ public:
+  explicit TMessageScope(const TControl* Control);
+  ~TMessageScope();
+  TMessageScope(const TMessageScope&) = delete;
+  TMessageScope& operator=(const TMessageScope&) = delete;
+  bool Freed() const { return FFreed; }
+  // Whether a scope of Control, or of a living control inside it, is open.
+  static bool IsOpenFor(const TControl* Control);
+
+ private:
+  friend class TControl;
+  // Marks Control's scopes and drops its waiting notifications.
+  static void ControlFreed(const TControl* Control);
+  const TControl* FControl;
+  bool FFreed = false;
+  TMessageScope* FOuter;
+};
+
 // ---- TControl ----
 
 class TControl : public TComponent {
@@ -211,6 +237,13 @@ class TControl : public TComponent {
   // Derived destructors call Destroying() before anything else, so that everything the
   // teardown reaches sees csDestroying.
   ~TControl() override;
+
+  // Runs Event now, or, while a message of this control or of a control inside it is being
+  // handled, once the last of them is done: Event's handlers may free the control, and the
+  // handling of those messages then touches nothing of it. Events of a control that is freed
+  // (or being freed) before they run are dropped; what they raise goes where a window
+  // procedure's exceptions go.
+  void NotifyAfterMessages(std::function<void()> Event);
 
   TWinControl* GetParent() const { return FParent; }
   virtual void SetParent(TWinControl* value);

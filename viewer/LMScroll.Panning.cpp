@@ -25,12 +25,16 @@ void TLMScroller::StopPanning() {
 }
 
 void TLMScroller::PanBy(int32_t Dx, int32_t Dy) {
+  // The mark's steps come through no message of ours: the scroll events, which may free the
+  // control, wait for the whole step.
+  const TMessageScope pan(this);
   if (!HandleAllocated()) {
     StopPanning();
     return;
   }
-  if (Dx != 0) SetHScrollPos(static_cast<int32_t>(
-                   std::clamp<int64_t>(int64_t{HPos} + Dx, INT32_MIN, INT32_MAX)));
+  if (Dx != 0)
+    SetHScrollPos(
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{HPos} + Dx, INT32_MIN, INT32_MAX)));
   if (Dy == 0) return;
   // Vertical positions count whole steps: what a slow pan moves less than a step is kept
   // for the next.
@@ -39,9 +43,9 @@ void TLMScroller::PanBy(int32_t Dx, int32_t Dy) {
   const int32_t steps = FPanRestY / step;
   FPanRestY -= steps * step;
   if (steps != 0)
-    ScrollToVPos(static_cast<int32_t>(
-                     std::clamp<int64_t>(int64_t{VPos} + steps, INT32_MIN, INT32_MAX)),
-                 true);
+    ScrollToVPos(
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{VPos} + steps, INT32_MIN, INT32_MAX)),
+        true);
 }
 
 void TLMScroller::WndProc(TMessage& message) {

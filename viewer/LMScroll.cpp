@@ -375,11 +375,17 @@ void TLMScroller::SetHScrollPos(int32_t Value) {
 }
 
 void TLMScroller::DoVScrolled() {
-  if (OnVScrolled) OnVScrolled(this);
+  NotifyAfterMessages([this] { ExecuteScrolledHandlers(true); });
 }
 
 void TLMScroller::DoHScrolled() {
-  if (OnHScrolled) OnHScrolled(this);
+  NotifyAfterMessages([this] { ExecuteScrolledHandlers(false); });
+}
+
+void TLMScroller::ExecuteScrolledHandlers(bool Vertical) {
+  // A copy: the handler may free the control, and its event with it.
+  const TNotifyEvent event = Vertical ? OnVScrolled : OnHScrolled;
+  if (event) event(this);
 }
 
 void TLMScroller::WMScroll(TMessage& message, bool vertical) {

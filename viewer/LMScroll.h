@@ -116,8 +116,11 @@ class TLMScroller : public TCustomLMControl {
   // is painted before returning, without it nothing is painted.
   virtual void ScrollToVPos(int32_t Value, bool Redraw);
   virtual void SetHScrollPos(int32_t Value);
+  // Tell of a scroll. Its handlers may free the control: they run once the control's
+  // messages are done (TControl::NotifyAfterMessages).
   virtual void DoVScrolled();
   virtual void DoHScrolled();
+  virtual void ExecuteScrolledHandlers(bool Vertical);
   // Around a scroll that moves the window's content (the pixels too, unless fully redrawn).
   virtual void BeforeScroll() {}
   virtual void AfterScroll() {}

@@ -53,21 +53,29 @@ void TCustomLumetra::DoOnClear() {
 }
 
 void TCustomLumetra::DoVScrolled() {
+  if (LMData) {
+    // What now lies under the resting mouse, and the checkpoints scrolled into view.
+    SimulateMouseMove();
+    LMData->AfterVScroll();
+    RefreshView(false);
+  }
   TLMScroller::DoVScrolled();
-  if (!LMData) return;
-  if (TCustomLumetra* root = GetRootControl()) ExecuteList(root->FVScrollHandlers, root);
-  // What now lies under the resting mouse, and the checkpoints scrolled into view.
-  SimulateMouseMove();
-  LMData->AfterVScroll();
-  RefreshView(false);
 }
 
 void TCustomLumetra::DoHScrolled() {
+  if (LMData) {
+    SimulateMouseMove();
+    RefreshView(false);
+  }
   TLMScroller::DoHScrolled();
-  if (!LMData) return;
-  if (TCustomLumetra* root = GetRootControl()) ExecuteList(root->FHScrollHandlers, root);
-  SimulateMouseMove();
-  RefreshView(false);
+}
+
+void TCustomLumetra::ExecuteScrolledHandlers(bool Vertical) {
+  TCustomLumetra* root = LMData ? GetRootControl() : nullptr;
+  const TMessageScope scope(this);
+  TLMScroller::ExecuteScrolledHandlers(Vertical);
+  if (scope.Freed() || !root) return;
+  ExecuteList(Vertical ? root->FVScrollHandlers : root->FHScrollHandlers, root);
 }
 
 }  // namespace lectara

@@ -756,6 +756,7 @@ class TCustomLumetra : public TLMScroller {
   void GetTabOrderList(std::vector<TWinControl*>& list) override;
   void DoVScrolled() override;
   void DoHScrolled() override;
+  void ExecuteScrolledHandlers(bool Vertical) override;
   // A drag's inverted line is taken off before the content moves and drawn again after it:
   // moved with the pixels it would be erased where it no longer is.
   void BeforeScroll() override;

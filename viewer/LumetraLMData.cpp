@@ -266,7 +266,10 @@ void TLumetraLMData::DoSelect() {
       !FLumetra->HandleAllocated())
     return;
   UpdateSelectionHandles(false);
-  if (FLumetra->OnSelect) FLumetra->OnSelect(FLumetra);
+  // The handler may free the control: it runs once the control's messages are done.
+  FLumetra->NotifyAfterMessages([control = FLumetra] {
+    if (const TNotifyEvent event = control->OnSelect) event(control);
+  });
 }
 
 // ---- Objects kept once per viewer ----

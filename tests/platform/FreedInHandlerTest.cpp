@@ -4,6 +4,10 @@
 // the freed control finds garbage.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ControlTestHost.h"
 #include "common/HostileInput.h"
 #include "platform/Controls.h"
@@ -16,7 +20,8 @@ constexpr UINT FreeYourself = WM_USER + 10;
 // Frees itself in the handler of the message it is told.
 class TSelfFreeingControl : public TCustomControl {
  public:
-  TSelfFreeingControl(UINT FreeOn, bool* Freed) : TCustomControl(nullptr), FFreeOn(FreeOn), FFreed(Freed) {
+  TSelfFreeingControl(UINT FreeOn, bool* Freed)
+      : TCustomControl(nullptr), FFreeOn(FreeOn), FFreed(Freed) {
     SetBounds(0, 0, 50, 20);
   }
   ~TSelfFreeingControl() override {
@@ -85,6 +90,97 @@ TEST_F(FreedInHandlerTest, NothingOfTheControlIsTouchedAfterItsHandlerFreedIt) {
     EXPECT_FALSE(::IsWindow(wnd));
     EXPECT_TRUE(FErrors.empty());
     if (!freed) delete control;
+  }
+}
+
+constexpr UINT Notify = WM_USER + 20;
+
+// Runs OnNotify in the handler of its Notify message.
+class TNotifyingControl : public TCustomControl {
+ public:
+  explicit TNotifyingControl(TComponent* Owner) : TCustomControl(Owner) { SetBounds(0, 0, 50, 20); }
+  ~TNotifyingControl() override {
+    Destroying();
+    DestroyHandle();
+  }
+  std::function<void()> OnNotify;
+
+ protected:
+  void Dispatch(TMessage& message) override {
+    if (message.Msg == Notify && OnNotify) {
+      const std::function<void()> notify = OnNotify;
+      notify();
+      return;
+    }
+    TCustomControl::Dispatch(message);
+  }
+};
+
+// A notification that may free its control runs at once outside the control's messages, and
+// after them inside one (of the control or of a control within it); it is dropped when its
+// control goes first, and what it raises goes to the window procedures' hook.
+TEST_F(FreedInHandlerTest, AnEventThatMayFreeItsControlWaitsForTheEndOfItsMessages) {
+  enum class TFrom { Outside, OwnMessage, ChildMessage };
+  const struct {
+    const char* Name;
+    TFrom From;
+    bool FreedFirst;  // the handler frees the control after asking for the event
+    bool Raises;      // the event raises after freeing the control
+    std::vector<std::string> Log;
+  } cases[] = {
+      {"outside its messages", TFrom::Outside, false, false, {"event", "asked"}},
+      {"in its own message", TFrom::OwnMessage, false, false, {"asked", "event"}},
+      {"in a child's message", TFrom::ChildMessage, false, false, {"asked", "event"}},
+      {"freed before the event runs", TFrom::OwnMessage, true, false, {"asked"}},
+      {"an event that raises", TFrom::OwnMessage, false, true, {"asked", "event"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FErrors.clear();
+    std::vector<std::string> log;
+    auto* parent = new TNotifyingControl(nullptr);
+    parent->SetParentWindow(FHost);
+    auto* child = new TNotifyingControl(parent);
+    child->SetParent(parent);
+    const HWND parentWnd = parent->GetHandle(), childWnd = child->GetHandle();
+    ASSERT_NE(childWnd, nullptr);
+    bool freed = false;
+    const auto ask = [&] {
+      parent->NotifyAfterMessages([&] {
+        log.push_back("event");
+        delete parent;
+        freed = true;
+        if (c.Raises) throw Exception("raised after freeing");
+      });
+      log.push_back("asked");
+      if (c.FreedFirst) {
+        delete parent;
+        freed = true;
+      }
+    };
+    {
+      const TPoisonFreedScope poison;
+      switch (c.From) {
+        case TFrom::Outside:
+          ask();
+          break;
+        case TFrom::OwnMessage:
+          parent->OnNotify = ask;
+          ::SendMessageW(parentWnd, Notify, 0, 0);
+          break;
+        case TFrom::ChildMessage:
+          child->OnNotify = ask;
+          ::SendMessageW(childWnd, Notify, 0, 0);
+          break;
+      }
+    }
+    EXPECT_EQ(log, c.Log);
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(::IsWindow(parentWnd));
+    EXPECT_FALSE(::IsWindow(childWnd));
+    EXPECT_EQ(FErrors, c.Raises ? std::vector<std::string>{"raised after freeing"}
+                                : std::vector<std::string>{});
+    if (!freed) delete parent;
   }
 }
 
