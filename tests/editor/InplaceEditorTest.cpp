@@ -360,7 +360,9 @@ TEST(InplaceEditor, ATableUndoneInACellIsFreedAfterTheEditorHasGone) {
           EXPECT_EQ(doc.F.Editor->RedoAction(), lmutNone);
         }
       }
-      if (pass > 0) EXPECT_EQ(test::LiveAllocations, live);
+      if (pass > 0) {
+        EXPECT_EQ(test::LiveAllocations, live);
+      }
     }
   }
 }
