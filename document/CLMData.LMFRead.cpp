@@ -87,6 +87,35 @@ TLMFLoadScope::~TLMFLoadScope() {
 
 int64_t& LMFLoadTableSlots() { return LMFLoadSlots; }
 
+namespace {
+
+// The levels of sub-documents Item holds (0 for none), counted no further than one past Room.
+int32_t SubDocLevels(TCustomLMItemInfo& Item, int32_t Room) {
+  int32_t deepest = 0;
+  ForEachSubDocument(Item, false, [&](TCustomLMData& Sub) {
+    int32_t inner = 0;
+    for (int32_t i = 0; i < Sub.GetItemCount() && inner < Room; ++i)
+      inner = std::max(inner, SubDocLevels(*Sub.GetItem(i), Room - 1));
+    deepest = std::max(deepest, 1 + inner);
+    return deepest <= Room;
+  });
+  return deepest;
+}
+
+}  // namespace
+
+bool LMFNestingFits(TCustomLMData& Data, TCustomLMItemInfo& Item) {
+  // Most items hold no document: their place is not looked up.
+  const int32_t levels = SubDocLevels(Item, LMFMaxNestedReads);
+  if (levels == 0) return true;
+  // A document at level k is read as a block inside a read k deep.
+  int32_t level = 0;
+  for (TCustomLMData* d = Data.GetAbsoluteParentData(); d && level < LMFMaxNestedReads;
+       d = d->GetAbsoluteParentData())
+    ++level;
+  return level + levels <= LMFMaxNestedReads;
+}
+
 // ---- Line machine ------------------------------------------------------------------------
 
 namespace {
@@ -1001,6 +1030,11 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
   TCustomLMItemInfo* survivor = nullptr;
   int32_t survivorNo = -1;
   if (!FirstItem) {
+    // An edit's insertion: the first item was asked through the document.
+    if (EditFlag && !LMFNestingFits(Data, *item)) {
+      DropItem(std::move(item));
+      Fail();
+    }
     try {
       DetachTail();
       item->Inserting(&Data, text, true);

@@ -99,6 +99,11 @@ inline constexpr int LMFMaxNestedReads = 32;
 // Reads running on this thread (1 inside an outermost read).
 int LMFNestedReadDepth();
 
+// Whether Item placed in Data keeps every sub-document it holds within the levels a read
+// nests (a table's cell is one level below the table's document, a table in that cell one
+// more). An edit that went deeper would save a document that never loads again.
+bool LMFNestingFits(TCustomLMData& Data, TCustomLMItemInfo& Item);
+
 // One load: the outermost read on this thread with every read nested in it (sub-document
 // blocks, a table's cells), or a table body read on its own. The first scope on the thread
 // starts the load; scopes inside it join it.

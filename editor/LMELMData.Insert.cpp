@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/CLMData.LMFReader.h"
 #include "document/LMMarkerItem.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMEdit.h"
@@ -133,6 +134,10 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
   NewListNo = -1;
   FullReformat = false;
   ItemsAdded = 1;
+  if (!LMFNestingFits(*this, *info)) {
+    drop();
+    return false;
+  }
   bool result = true;
   TLMStyle* style = GetLMStyle();
   const auto validPara = [&](int32_t p) {

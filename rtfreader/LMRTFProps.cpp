@@ -7,6 +7,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "document/CLMData.LMFReader.h"
 #include "document/LMFieldItems.h"
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
@@ -376,6 +377,8 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
     return;
   }
   if (CurrentLMData == LMData) {
+    // An edit's insertion (the first item was asked through the document).
+    if (EditFlag && !LMFNestingFits(*LMData, *Item)) throw EAbort(L"");
     if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) Item->SetSameAsPrev(false);
     Item->Inserting(LMData, ItemText, true);
     if (cp) {

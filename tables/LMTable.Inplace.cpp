@@ -289,6 +289,16 @@ void TLMTableItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
     CloseInplaceEditor(false);
   }
   TLMFullLineItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
+  // The document it leaves may go before the record does (a cell editor's, which closes; a
+  // cell, whose document frees its items before its records): the table names the root, which
+  // holds the record's list and outlives it, until it is put back.
+  if (auto* doc = ClassCast<TCustomLMData>(LMData))
+    if (TCustomLMData* root = doc->GetAbsoluteRootData()) FRows->FMainLMData = root;
+}
+
+void TLMTableItemInfo::MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) {
+  TLMFullLineItemInfo::MovingFromUndoList(ItemNo, LMData);
+  if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
 }
 
 void TLMTableItemInfo::MergeInplaceUndo(bool DestroyLists) {

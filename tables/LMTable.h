@@ -804,8 +804,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // The editor's items move between it and its cell (no change of the cell's content, so its
   // remembered widths stay); the editor changed its document since it opened.
   bool FInplaceLending = false, FInplaceChanged = false;
-  // Closes the editor before the table's items go to an undo record.
+  // Closes the editor before the table's items go to an undo record; in the record, the table
+  // belongs to the root, and when put back, to the document it rejoins.
   void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
+  void MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) override;
   // The cell it edits: its row and column (-1 when none).
   int32_t FInplaceRow = -1, FInplaceCol = -1;
   // Minimal widths (pixels) of the table's paragraph and of the editor's document, as last

@@ -91,6 +91,18 @@ struct TInplaceDoc {
     }
     e.DestroyInplace();
   }
+  // Every editor closed, the document saves to a file that loads back as the same bytes.
+  void ExpectLoadsBack() {
+    Table->CloseInplaceEditor(true);
+    test::PumpKeyMessages();
+    const std::string saved = F.Lmf();
+    TMemoryStream stream;
+    ASSERT_TRUE(F.Editor->SaveLMFToStream(stream, false));
+    stream.SetPosition(0);
+    TEditFixture back;
+    ASSERT_TRUE(back.Editor->LoadLMFFromStream(stream));
+    EXPECT_EQ(back.Lmf(), saved);
+  }
   // The text a cell shows (from its editor while one edits it).
   std::wstring CellText(int32_t Row, int32_t Col) {
     TCustomLMData* data = Table->GetCells(Row, Col)->GetLMData();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "InplaceDoc.h"
 #include "common/HostileInput.h"
+#include "document/CLMData.LMFReader.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
@@ -123,6 +125,99 @@ TEST(InplaceEditorHostile, SixteenNestedEditorsCloseWithTheOutermost) {
     EXPECT_EQ(doc.F.Lmf(), start);
   }
   EXPECT_EQ(test::LiveAllocations, live);
+}
+
+// Levels tables, each in the cell of the one before, every cell saying "x".
+TLMTableItemInfo* TableChain(TCustomLMData* Parent, int Levels) {
+  auto* t = new TLMTableItemInfo(1, 1, Parent);
+  TLMTableOptions options = t->GetOptions();
+  options.Include(lmtoEditing);
+  t->SetOptions(options);
+  TLMTableCellData* cell = t->GetCells(0, 0);
+  cell->Clear();
+  cell->AddNL(L"x", 0, 0);
+  if (Levels > 1) cell->AddItem(L"", TableChain(cell, Levels - 1));
+  return t;
+}
+
+bool PasteLmfChain(TLumetraEdit& Editor, int Levels) {
+  TEditFixture source;
+  source.Data().AddItem(L"", TableChain(&source.Data(), Levels));
+  source.Format();
+  TMemoryStream lmf;
+  EXPECT_TRUE(source.Editor->SaveLMFToStream(lmf, false));
+  lmf.SetPosition(0);
+  return Editor.InsertLMFFromStreamEd(lmf);
+}
+
+bool PasteRtf(TLumetraEdit& Editor, const std::string& Rtf) {
+  TMemoryStream rtf;
+  rtf.WriteBuffer(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+  rtf.SetPosition(0);
+  return Editor.InsertRTFFromStreamEd(rtf);
+}
+
+// A table's cells are a level below its document, and a read takes documents LMFMaxNestedReads
+// levels deep: an insertion into a cell that would nest deeper, of a table made by the program,
+// pasted as LMF or as RTF, is refused with nothing changed; one level less is made, and the
+// document saves to a file that loads back.
+TEST(InplaceEditorHostile, EditingNestsTablesNoDeeperThanAReadTakesThem) {
+  TInplaceDoc doc(1, 2, 900);
+  // The innermost table's cells are one level short of the deepest.
+  const std::vector<TLMTableItemInfo*> tables = Nest(doc, LMFMaxNestedReads - 1);
+  const std::string start = doc.F.Lmf();
+  tables.back()->EditCell(0, 1);
+  test::PumpKeyMessages();
+  int32_t r = -1, c = -1;
+  auto* editor = dynamic_cast<TLMTableInplaceEdit*>(tables.back()->GetEditedCell(r, c));
+  ASSERT_NE(editor, nullptr);
+  TLMTableItemInfo* made = nullptr;
+  const std::string twoLevels =
+      "{\\rtf1 \\trowd\\cellx4000\\pard\\intbl outer\\par\\pard\\intbl\\itap2 in\\nestcell"
+      "{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables\\par}"
+      "\\pard\\intbl\\itap1\\cell\\row}";
+  struct TRow {
+    const char* Name;
+    std::function<bool(TLumetraEdit&)> Insert;
+    bool Made;
+  };
+  const TRow rows[] = {
+      {"a table in a table, inserted",
+       [](TLumetraEdit& e) { return e.InsertItem(L"", TableChain(&e.EditData(), 2)); }, false},
+      {"LMF of a table in a table", [](TLumetraEdit& e) { return PasteLmfChain(e, 2); }, false},
+      {"RTF of a nested table", [&](TLumetraEdit& e) { return PasteRtf(e, twoLevels); }, false},
+      {"a table, inserted",
+       [&](TLumetraEdit& e) { return e.InsertItem(L"", made = TableChain(&e.EditData(), 1)); },
+       true},
+      {"LMF of a table", [](TLumetraEdit& e) { return PasteLmfChain(e, 1); }, true},
+      {"RTF of a table",
+       [](TLumetraEdit& e) {
+         return PasteRtf(e, "{\\rtf1 \\trowd\\cellx1000\\intbl x\\cell\\row}");
+       },
+       true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string before = doc.F.Lmf();
+    const int32_t steps = editor->EditData().UndoList->Count();
+    EXPECT_EQ(row.Insert(*editor), row.Made);
+    test::PumpKeyMessages();
+    EXPECT_EQ(doc.F.Lmf() == before, !row.Made);
+    EXPECT_EQ(editor->EditData().UndoList->Count(), steps + (row.Made ? 1 : 0));
+  }
+  // In a cell of the deepest level, even an empty table would nest too deep.
+  ASSERT_NE(made, nullptr);
+  made->EditCell(0, 0);
+  test::PumpKeyMessages();
+  auto* deepest = dynamic_cast<TLMTableInplaceEdit*>(made->GetEditedCell(r, c));
+  ASSERT_NE(deepest, nullptr);
+  const std::string before = doc.F.Lmf();
+  EXPECT_FALSE(deepest->InsertItem(L"", new TLMTableItemInfo(1, 1, &deepest->EditData())));
+  EXPECT_EQ(doc.F.Lmf(), before);
+  EXPECT_TRUE(deepest->InsertText(L"y", false));
+  doc.ExpectLoadsBack();
+  doc.UndoAll();
+  EXPECT_EQ(doc.F.Lmf(), start);
 }
 
 }  // namespace

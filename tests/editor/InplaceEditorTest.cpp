@@ -389,6 +389,44 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   EXPECT_EQ(doc.F.Lmf(), typed);
 }
 
+// A table made in a cell's editor and undone goes into a record that outlives the editor and
+// the document's items: the record is freed by a new edit or with the document, and the table
+// then reaches nothing of either.
+TEST(InplaceEditor, ATableUndoneInACellIsFreedAfterTheEditorHasGone) {
+  const struct {
+    const char* Name;
+    bool EditAfter;  // a new edit frees the undone table; else the document does
+  } rows[] = {{"freed with the document", false}, {"freed by an edit", true}};
+  // The first pass makes what the process keeps once (caches); the second counts.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.Name);
+      const int64_t live = test::LiveAllocations;
+      {
+        TInplaceDoc doc(1, 2);
+        const std::string start = doc.F.Lmf();
+        doc.Click(0, 1);
+        ASSERT_NE(doc.Editor(), nullptr);
+        auto* table = new TLMTableItemInfo(1, 1, &doc.Editor()->EditData());
+        ASSERT_TRUE(doc.Editor()->InsertItem(L"", table));
+        test::PumpKeyMessages();
+        doc.Table->CloseInplaceEditor(true);
+        doc.UndoAll();
+        EXPECT_EQ(doc.F.Lmf(), start);
+        ASSERT_NE(doc.F.Editor->RedoAction(), lmutNone);
+        if (row.EditAfter) {
+          doc.D().SetSelectionBounds(0, 0, 0, 0);
+          EXPECT_TRUE(doc.F.Editor->InsertText(L"q", false));
+          EXPECT_EQ(doc.F.Editor->RedoAction(), lmutNone);
+        }
+      }
+      if (pass > 0) {
+        EXPECT_EQ(test::LiveAllocations, live);
+      }
+    }
+  }
+}
+
 // A table deleted while one of its cells is edited: the editor closes with it, and undo
 // brings back the table and then takes back the typing.
 TEST(InplaceEditor, DeletingATableWhoseCellIsEditedKeepsTheTypingUndoable) {
@@ -598,15 +636,7 @@ TEST(InplaceEditor, NestedTablesEachAtTheSlotLimitSaveAndLoadBack) {
     grow(*inner);
     outer = inner;
   }
-  doc.Table->CloseInplaceEditor(true);
-  test::PumpKeyMessages();
-  const std::string saved = doc.F.Lmf();
-  TMemoryStream stream;
-  ASSERT_TRUE(doc.F.Editor->SaveLMFToStream(stream, false));
-  stream.SetPosition(0);
-  TEditFixture back;
-  ASSERT_TRUE(back.Editor->LoadLMFFromStream(stream));
-  EXPECT_EQ(back.Lmf(), saved);
+  doc.ExpectLoadsBack();
 }
 
 }  // namespace
