@@ -190,9 +190,29 @@ void TLMTableItemInfo::DoAfterFillingRows(int32_t Row, int32_t Count) {
 
 // ---- Cell setters ----
 
+namespace {
+// The animated background is laid out for the cells as they were.
+void ResetAniBackground(TLMTableItemInfo& Table) {
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(Table.GetMainLMData()))
+    doc->ResetAniBackground();
+}
+}  // namespace
+
+bool TLMTableItemInfo::EditsCell(int32_t Row, int32_t Col) {
+  int32_t r = -1, c = -1;
+  return GetEditedCell(r, c) && r == Row && c == Col;
+}
+
 void TLMTableItemInfo::SetCellRotationEx(int32_t ItemNo, TLMDocRotation Value, int32_t Row,
                                          int32_t Col) {
   ChangeCellIntProperty(ItemNo, "Rotation", Value, Row, Col, true, true);
+  // The open editor turns its margins and places its text by the cell's turn: it follows now,
+  // not when it next opens.
+  if (EditsCell(Row, Col)) {
+    UpdateInplacePaddings();
+    UpdateInplaceVAlign();
+  }
+  ResetAniBackground(*this);
 }
 
 void TLMTableItemInfo::SetCellColorEx(int32_t ItemNo, TColor Value, int32_t Row, int32_t Col) {
@@ -217,7 +237,8 @@ void TLMTableItemInfo::SetCellBorderLightColorEx(int32_t ItemNo, TColor Value, i
 void TLMTableItemInfo::SetCellVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row,
                                        int32_t Col) {
   ChangeCellIntProperty(ItemNo, "VAlign", Value, Row, Col, true, false);
-  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(GetMainLMData())) doc->ResetAniBackground();
+  if (EditsCell(Row, Col)) UpdateInplaceVAlign();
+  ResetAniBackground(*this);
 }
 
 void TLMTableItemInfo::SetCellTagEx(int32_t ItemNo, const std::wstring& Value, int32_t Row,

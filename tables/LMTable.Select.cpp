@@ -22,8 +22,9 @@ bool HasLeftButton(TShiftState s) { return s.Contains(TShiftStateFlag::ssLeft); 
 
 // ---- Selected rectangle ----
 
-bool TLMTableItemInfo::GetNormalizedSelectionBounds(bool, int32_t& TopRow, int32_t& LeftCol,
-                                                    int32_t& ColCount, int32_t& RowCount) {
+bool TLMTableItemInfo::GetNormalizedSelectionBounds(bool IncludeEditedCell, int32_t& TopRow,
+                                                    int32_t& LeftCol, int32_t& ColCount,
+                                                    int32_t& RowCount) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
   if (FState.Contains(TLMTableState::lmtsSelExists) &&
       (FSelStartRow < 0 || FSelStartCol < 0 || FSelStartRow >= rows || FSelStartCol >= cols)) {
@@ -31,7 +32,18 @@ bool TLMTableItemInfo::GetNormalizedSelectionBounds(bool, int32_t& TopRow, int32
     if (auto* main = Formatted(GetMainLMData())) main->ReleaseMouseCapture(this);
     FMakingSelection = false;
   }
-  if (!FState.Contains(TLMTableState::lmtsSelExists)) return false;
+  if (!FState.Contains(TLMTableState::lmtsSelExists)) {
+    // The caret in a cell: the operations on the selection work on that cell.
+    int32_t r = -1, c = -1;
+    if (!IncludeEditedCell || !GetEditedCell(r, c)) return false;
+    const TLMTableCellData* cell = r < rows && c < cols ? FRows->GetCell(r, c) : nullptr;
+    if (!cell) return false;
+    TopRow = r;
+    LeftCol = c;
+    ColCount = cell->FColSpan;
+    RowCount = cell->FRowSpan;
+    return true;
+  }
   const int32_t r2 = std::clamp(FSelStartRow + FSelRowOffs, 0, rows - 1);
   const int32_t c2 = std::clamp(FSelStartCol + FSelColOffs, 0, cols - 1);
   int64_t top = std::min(FSelStartRow, r2), left = std::min(FSelStartCol, c2);

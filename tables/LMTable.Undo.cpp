@@ -413,8 +413,12 @@ void SetRowProperty(TLMTableItemInfo& Table, int32_t ItemNo, V& Field, V Value, 
 
 void TLMTableItemInfo::SetRowVAlignEx(int32_t ItemNo, TLMCellVAlign Value, int32_t Row) {
   TLMTableRow* row = FRows->GetRow(Row);
+  if (row->FVAlign == Value) return;
   SetRowProperty<TLMUndoRowVAlign>(*this, ItemNo, row->FVAlign, Value, Row, true,
                                    [&](TLMUndoRowVAlign& r) { r.OldVAlign = row->FVAlign; });
+  // A cell of the row that takes the row's alignment may be the edited one.
+  UpdateInplaceVAlign();
+  if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(GetMainLMData())) doc->ResetAniBackground();
 }
 
 void TLMTableItemInfo::SetRowPageBreakBeforeEx(int32_t ItemNo, bool Value, int32_t Row) {

@@ -840,6 +840,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   void UpdateInplacePaddings();
   void UpdateInplaceVAlign();
+  // An in-place editor is open on the cell at (Row, Col).
+  bool EditsCell(int32_t Row, int32_t Col);
   // The closing editor's items are back in Cell (its selection with them); Clearing: quickly,
   // without layout and focus.
   void InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);

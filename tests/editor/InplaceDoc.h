@@ -103,6 +103,16 @@ struct TInplaceDoc {
     ASSERT_TRUE(back.Editor->LoadLMFFromStream(stream));
     EXPECT_EQ(back.Lmf(), saved);
   }
+  // The editor closed, every step undone gives Start and redone the bytes before the undo.
+  void ExpectUndoAllAndRedoAll(const std::string& Start) {
+    Table->CloseInplaceEditor(true);
+    D().Change();
+    const std::string end = F.Lmf();
+    UndoAll();
+    EXPECT_EQ(F.Lmf(), Start);
+    UndoAll(true);
+    EXPECT_EQ(F.Lmf(), end);
+  }
   // The text a cell shows (from its editor while one edits it).
   std::wstring CellText(int32_t Row, int32_t Col) {
     TCustomLMData* data = Table->GetCells(Row, Col)->GetLMData();

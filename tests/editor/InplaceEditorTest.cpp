@@ -587,6 +587,61 @@ TEST(InplaceEditor, RowsAndColumnsChangedAroundTheEditedCell) {
   }
 }
 
+// A cell's turn and alignment changed while it is edited: its editor turns its margins and
+// places its text as the cell now asks, at once, not when it next opens.
+TEST(InplaceEditor, TheEditorFollowsItsCellsTurnAndAlignment) {
+  TInplaceDoc doc(2, 2);
+  doc.Table->SetCellHPadding(3);
+  doc.Table->SetCellVPadding(9);
+  doc.D().Change();
+  doc.D().UndoList->Clear();
+  doc.F.Format();
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  ASSERT_NE(doc.Editor(), nullptr);
+  const int32_t h = doc.Editor()->GetLeftMargin(), v = doc.Editor()->GetTopMargin();
+  ASSERT_NE(h, v);
+  struct TStep {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Change;
+    bool Turned;
+    TLMVerticalAlign Place;
+  };
+  const TStep steps[] = {
+      {"turned", [](TLMTableItemInfo& t) { t.SetCellRotation(lmrot90, 0, 1); }, true, lmveraTop},
+      {"aligned at the bottom", [](TLMTableItemInfo& t) { t.SetCellVAlign(lmcBottom, 0, 1); }, true,
+       lmveraBottom},
+      {"its row aligned, the cell's own kept",
+       [](TLMTableItemInfo& t) { t.SetRowVAlign(lmcMiddle, 0); }, true, lmveraBottom},
+      {"the row's alignment taken", [](TLMTableItemInfo& t) { t.SetCellVAlign(lmcVDefault, 0, 1); },
+       true, lmveraMiddle},
+      {"its row aligned at the bottom", [](TLMTableItemInfo& t) { t.SetRowVAlign(lmcBottom, 0); },
+       true, lmveraBottom},
+      {"another cell turned", [](TLMTableItemInfo& t) { t.SetCellRotation(lmrot270, 1, 1); }, true,
+       lmveraBottom},
+      {"turned a quarter more", [](TLMTableItemInfo& t) { t.SetCellRotation(lmrot180, 0, 1); },
+       false, lmveraBottom},
+      {"turned back", [](TLMTableItemInfo& t) { t.SetCellRotation(lmrotNone, 0, 1); }, false,
+       lmveraTop},
+  };
+  for (const TStep& k : steps) {
+    SCOPED_TRACE(k.Name);
+    k.Change(*doc.Table);
+    test::PumpKeyMessages();
+    ASSERT_TRUE(doc.Edits(0, 1));
+    TLMTableInplaceEdit& e = *doc.Editor();
+    EXPECT_EQ(e.GetLeftMargin(), k.Turned ? v : h);
+    EXPECT_EQ(e.GetRightMargin(), k.Turned ? v : h);
+    EXPECT_EQ(e.GetTopMargin(), k.Turned ? h : v);
+    EXPECT_EQ(e.GetBottomMargin(), k.Turned ? h : v);
+    EXPECT_EQ(e.InplaceData().VAlignment, k.Place);
+  }
+  doc.Key(VK_HOME);
+  doc.Type(L"x");
+  EXPECT_EQ(doc.CellText(0, 1), L"xr0c1");
+  doc.ExpectUndoAllAndRedoAll(start);
+}
+
 // The temporal editor of a table: hidden, a child of the editor showing the table, its
 // document part of that editor's tree, its lists reformatting that document.
 TEST(InplaceEditor, ATemporalEditorBelongsToTheVisibleEditor) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "InplaceDoc.h"
 #include "TableDoc.h"
 #include "common/HostileInput.h"
 #include "tables/LMTable.Undo.h"
@@ -219,6 +220,68 @@ TEST(TableEdit, SideOperationsWorkBesideTheSelection) {
     k.Op(*t.Table);
     EXPECT_EQ(Shape(*t.Table), k.Shape);
     ExpectOneStep(t, start, k.Name);
+  }
+}
+
+// With the caret in a cell and no cells selected, the operations on the selection work on
+// that cell: each one undo step after the typing, back to the start's bytes.
+TEST(TableEdit, OperationsOnTheSelectionWorkOnTheEditedCell) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Op;
+    std::string Shape;
+    int32_t TypedRow, TypedCol;    // where the typed cell is afterwards; -1: deleted
+    int32_t EditedRow, EditedCol;  // where the editor is afterwards; -1: closed
+    bool Merged = false;           // the cell clicked is (1, 0), merged over two columns
+  };
+  const TCase cases[] = {
+      {"rows below", [](TLMTableItemInfo& t) { t.InsertRowsBelow(1); },
+       "1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 1, 1, -1, -1},
+      {"rows above", [](TLMTableItemInfo& t) { t.InsertRowsAbove(1); },
+       "1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 2, 1, -1, -1},
+      {"columns left", [](TLMTableItemInfo& t) { t.InsertColsLeft(1); },
+       "1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1|", 1, 2, -1, -1},
+      {"columns right", [](TLMTableItemInfo& t) { t.InsertColsRight(2); },
+       "1x1 1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1 1x1|1x1 1x1 1x1 1x1 1x1|", 1, 1, -1, -1},
+      {"its row deleted", [](TLMTableItemInfo& t) { t.DeleteSelectedRows(); },
+       "1x1 1x1 1x1|1x1 1x1 1x1|", -1, -1, 1, 1},
+      {"its column deleted", [](TLMTableItemInfo& t) { t.DeleteSelectedCols(); },
+       "1x1 1x1|1x1 1x1|1x1 1x1|", -1, -1, 1, 1},
+      {"split into 2 columns", [](TLMTableItemInfo& t) { t.SplitSelectedCellsVertically(2); },
+       "1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|", 1, 1, -1, -1},
+      {"split into 3 rows", [](TLMTableItemInfo& t) { t.SplitSelectedCellsHorizontally(3); },
+       "1x1 1x1 1x1|3x1 1x1 3x1|. 1x1 .|. 1x1 .|1x1 1x1 1x1|", 1, 1, -1, -1},
+      {"unmerged", [](TLMTableItemInfo& t) { t.UnmergeSelectedCells(true, true); },
+       "1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 1, 0, 1, 0, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc(3, 3);
+    if (k.Merged) {
+      doc.Table->MergeCells(1, 0, 2, 1, true);
+      doc.D().Change();
+      doc.D().UndoList->Clear();
+      doc.F.Format();
+    }
+    const std::string start = doc.F.Lmf();
+    const int32_t col = k.Merged ? 0 : 1;
+    doc.Click(1, col);
+    ASSERT_TRUE(doc.Edits(1, col));
+    doc.Type(L"typed");
+    k.Op(*doc.Table);
+    test::PumpKeyMessages();
+    doc.D().Change();
+    doc.F.Format();
+    EXPECT_EQ(Shape(*doc.Table), k.Shape);
+    if (k.TypedRow >= 0) {
+      EXPECT_NE(doc.CellText(k.TypedRow, k.TypedCol).find(L"typed"), std::wstring::npos);
+    }
+    if (k.EditedRow >= 0) {
+      EXPECT_TRUE(doc.Edits(k.EditedRow, k.EditedCol));
+    } else {
+      EXPECT_EQ(doc.Editor(), nullptr);
+    }
+    doc.ExpectUndoAllAndRedoAll(start);
   }
 }
 
@@ -515,6 +578,28 @@ TEST(TableEdit, GetCellToWalksOverMergedCellsAndRowEnds) {
   // Right from the last cell never appends.
   EXPECT_FALSE(t.Table->GetCellTo(3, 3, lmcdRight, r, c, true, true));
   EXPECT_EQ(t.Table->GetRowCount(), 4);
+}
+
+// A walk appends no row to a table that holds the most slots a table may: one row more would
+// make a table the reader refuses. (A merged cell over the grid keeps the slots cheap.)
+TEST(TableEdit, AWalkAppendsNoRowPastTheTablesSlotLimit) {
+  constexpr int32_t Side = 1024;
+  static_assert(int64_t{Side} * Side == LMTableMaxSlots);
+  TTableDoc t;
+  t.Table->MergeCells(0, 0, 4, 3, true);
+  t.Table->InsertCols(1, Side - 4, -1);
+  t.Table->InsertRows(1, Side - 3, -1);
+  t.D().Change();
+  t.D().UndoList->Clear();
+  ASSERT_EQ(t.Table->GetColCount(), Side);
+  ASSERT_EQ(t.Table->GetRowCount(), Side);
+  const std::string full = t.F.Lmf();
+  int32_t r = -1, c = -1;
+  EXPECT_FALSE(t.Table->GetCellTo(0, 0, lmcdNext, r, c, true, true));
+  t.D().Change();
+  EXPECT_EQ(t.Table->GetRowCount(), Side);
+  EXPECT_EQ(t.D().UndoList->Count(), 0);
+  EXPECT_EQ(t.F.Lmf(), full);
 }
 
 uint32_t EnvNumber(const char* Name, uint32_t Default) {

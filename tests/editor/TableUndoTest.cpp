@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditScript.h"
@@ -23,14 +25,44 @@ T* Find(TLMUndoInfos* Group) {
   return nullptr;
 }
 
+// What an undo of a record of class T asks of the layout through its opposite record:
+// (AffectSize, AffectWidth). None for the property records, whose opposites the editing
+// document makes with the flags of the change.
+using TSizes = std::optional<std::pair<bool, bool>>;
+template <class T>
+constexpr TSizes OppositeSizes = std::pair{true, true};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyItemIntProperty> = std::nullopt;
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyCellIntProperty> = std::nullopt;
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyCellStrProperty> = std::nullopt;
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyCellIntProperties> = std::nullopt;
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyVisibleBorders> = std::pair{false, false};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoModifyBackgroundImage> = std::pair{false, false};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoRowVAlign> = std::pair{true, false};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoRowPageBreakBefore> = std::pair{false, false};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoRowKeepTogether> = std::pair{false, false};
+template <>
+constexpr TSizes OppositeSizes<TLMUndoCellSpitHorz> = std::pair{true, false};
+
 // A record class a change must make, and its direction where it has one.
 struct TKind {
   std::string Name;
   std::function<bool(TLMUndoInfos*, bool Flag)> In;  // a record of the class with that flag
+  // Every record of the class in an opposite group carries the class's opposite flags.
+  std::function<bool(TLMUndoInfos*)> OppositeSized;
 };
 template <class T>
 TKind Kind(const char* Name) {
-  return {Name, [](TLMUndoInfos* g, bool flag) {
+  return {Name,
+          [](TLMUndoInfos* g, bool flag) {
             for (int i = 0; g && i < g->Count(); ++i)
               if (auto* r = dynamic_cast<T*>(g->GetInfo(i))) {
                 if constexpr (requires { r->Flag; }) {
@@ -40,6 +72,14 @@ TKind Kind(const char* Name) {
                 }
               }
             return false;
+          },
+          [](TLMUndoInfos* g) {
+            constexpr TSizes sizes = OppositeSizes<T>;
+            for (int i = 0; sizes && g && i < g->Count(); ++i)
+              if (auto* r = dynamic_cast<T*>(g->GetInfo(i));
+                  r && (r->AffectSize != sizes->first || r->AffectWidth != sizes->second))
+                return false;
+            return true;
           }};
 }
 
@@ -201,7 +241,10 @@ TEST(TableUndo, EveryRecordUndoesRedoesAndUndoesAgainToTheSameBytes) {
     EXPECT_NE(start, end);
     t.F.ExpectPartialEqualsFull(std::string("undo of ") + change.Name);
     TLMUndoInfos* opposite = t.D().RedoList->Last();
-    for (const TKind& k : change.Kinds) EXPECT_TRUE(k.In(opposite, true)) << "opposite " << k.Name;
+    for (const TKind& k : change.Kinds) {
+      EXPECT_TRUE(k.In(opposite, true)) << "opposite " << k.Name;
+      EXPECT_TRUE(k.OppositeSized(opposite)) << "sizes of the opposite " << k.Name;
+    }
     t.D().Redo();
     EXPECT_EQ(t.F.Lmf(), end);
     for (const TKind& k : change.Kinds)
