@@ -71,7 +71,8 @@ TEST(InplaceEditorPaint, OnOneCanvasTheEditedCellShowsItsTextAsAfterClosing) {
     doc.Table->GetCells(1, 0)->AddNL(L"z", 0, 0);
     cell->AddNL(L"second line", 0, 0);
     doc.D().UndoList->Clear();
-    doc.F.Format();
+    // Laid out anew whole: the turn and the alignment were set on the cell itself.
+    doc.F.Editor->Reformat();
     doc.Click(1, 1);
     ASSERT_TRUE(doc.Edits(1, 1));
     const std::vector<uint32_t> open = Painted(doc, true);
