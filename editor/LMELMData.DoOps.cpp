@@ -760,23 +760,29 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
   // the paragraph style of the whole range again, and only the paragraph record gives every
   // item back its own (a protected paragraph may hold several).
   bool full = false;
-  if (SameAsPrev) {
-    if (ItemNo > 0) Do_Para(ItemNo, end, GetItem(ItemNo - 1)->ParaNo, full);
-  } else if (ParaNo != -1) {
-    Do_Para(ItemNo, end, ParaNo, full);
-  } else if (ItemNo > 0) {
-    // Parted without a style, the items keep theirs; joined again by the undo, they take the
-    // paragraph's. Where one of them had another (a protected paragraph may hold several, and
-    // an item's own style picks the template its text is adapted to), the styles they have
-    // are recorded to come back.
-    const int32_t joined = GetItem(ItemNo - 1)->ParaNo;
+  // Where an item of the range has another style than the undo will give the whole range (a
+  // protected paragraph may hold several, and an item's own style picks the template its text
+  // is adapted to), the styles they have are recorded to come back.
+  const auto keepOwnStyles = [&](int32_t UndoParaNo) {
     TLMIntegerList own;
     bool differs = false;
     for (int32_t i = ItemNo; i <= end; ++i) {
       own.Add(GetItem(i)->ParaNo);
-      differs = differs || GetItem(i)->ParaNo != joined;
+      differs = differs || GetItem(i)->ParaNo != UndoParaNo;
     }
     if (differs) Do_ParaList(ItemNo, own, full);
+  };
+  if (SameAsPrev) {
+    if (ItemNo > 0) Do_Para(ItemNo, end, GetItem(ItemNo - 1)->ParaNo, full);
+    // The first item joins nothing: the items keep their styles, and the undo, parting the
+    // item again, gives the range the item's.
+    else keepOwnStyles(wasParaNo);
+  } else if (ParaNo != -1) {
+    Do_Para(ItemNo, end, ParaNo, full);
+  } else if (ItemNo > 0) {
+    // Parted without a style, the items keep theirs; joined again by the undo, they take the
+    // paragraph's.
+    keepOwnStyles(GetItem(ItemNo - 1)->ParaNo);
   }
   FullReformat = FullReformat || full;
   Record<TLMUndoNewLineInfo>(lmuNewLine, [&](TLMUndoNewLineInfo& r) {

@@ -305,6 +305,24 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           d.Do_DeleteItems(i - 1, i, full);
         }},
        true},
+      // The document's first paragraph holding an item of another paragraph style, then an
+      // item inserted before its first: the first item joins the new one, which takes nothing
+      // before it, and undoing that parts it again with its style, which must leave the later
+      // items theirs (seed 1160 with templates).
+      {"an item inserted before the first paragraph's first item, a later item of another style",
+       {[](TLMEditLMData& d, int32_t i) {
+          bool full = false;
+          d.Do_NewLine(i, true, -1, full);
+          d.Do_Para(i, i, 0, full);
+        },
+        Command([](TLMEditLMData& d, int32_t) {
+          d.SetCaretToItemPos(0, d.GetOffsBeforeItem(0));
+          d.BeginUndoSequence(lmutInsert, true);
+          TCustomLMItemInfo* tab = new TLMTabItemInfo(&d);
+          TLMRawByteString text, split;
+          d.InsertSomething(tab, text, split, false, false, true);
+        })},
+       true},
       // Unicode text put into the heading paragraph: the command asks whether the current style
       // is Unicode before its group opens. Adapting the style to ask would add it to the sheet
       // in the group before, and undoing the insertion would leave it there (seed 41 with
