@@ -309,6 +309,8 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   // A layout made part-way for a record (see below) while earlier records were still to be
   // undone: the draw items found above belong to the layout before it.
   bool laidOutPartWay = false;
+  // Whether a record undone so far gave the sheet other styles.
+  bool stylesUndone = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
     if (level == 0 && measures) full = format && (full || info->RequiresFullReformat1(LMData));
@@ -327,7 +329,9 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       // again after the group. The records after this one find the adaptation off again.
       root->State.Exclude(lmstNoStyleTemplateAdustment);
       const TLMScopeExit offAgain([root] { root->State.Include(lmstNoStyleTemplateAdustment); });
-      LMData->Format(false, false);
+      // Nothing measured in the styles a later record of the group took back may be kept (a
+      // table's cells).
+      LMData->Format(stylesUndone, false);
       // What the records undone after this one change must still be laid out, and the range
       // found before names draw items of the old layout: the group ends with a full format.
       // Undone last, the record leaves nothing to lay out.
@@ -335,6 +339,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       format = laidOutPartWay && format;
     }
     info->Undo(LMData);
+    stylesUndone = stylesUndone || info->ChangesStyles();
     if (level == 0 && measures) full = format && (full || info->RequiresFullReformat2(LMData));
   }
   int32_t s = startNo, e = lastAfter;

@@ -479,6 +479,19 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          TypeInACell(d, 1, 1);
          d.SetUndoGroupMode(false);
        }}},
+      // A cell typed in, then the size of its text's style changed, in one group: undone, the
+      // styles come back first, and the document laid out before the cell's typing is handed
+      // back must measure the cell's text in them, not keep what the larger size measured
+      // (seed 1240).
+      {"a cell typed in, then its text's style made larger, in one group",
+       {[](TLMEditLMData& d, int32_t) {
+         d.SetUndoGroupMode(true);
+         TypeInACell(d, 0, 0);
+         d.Do_RememberStyles(&d, d.GetUndoList());
+         d.GetLMStyle()->GetTextStyles().Items(0)->SetSize(30);
+         d.Editor()->Format();
+         d.SetUndoGroupMode(false);
+       }}},
       // The button made wider than the window, then the left margin changed: the document
       // keeps its width, the text's width (the window less the margins) does not, and undoing
       // the margin must lay every line out to the text's old width again (seed 670).
