@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/LMEdit.h"
+#include "platform/ClassCast.h"
 #include "foundation/LMUni.Clusters.h"
 #include "styles/LMStyle.h"
 
@@ -36,9 +37,8 @@ std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode,
 
 }  // namespace
 
-TCustomLumetraEdit* TLMEditLMData::Editor() const {
-  return dynamic_cast<TCustomLumetraEdit*>(Control());
-}
+// Asked by every change, caret move and record: the class walk, not a dynamic_cast.
+TCustomLumetraEdit* TLMEditLMData::Editor() const { return ClassCast<TCustomLumetraEdit>(Control()); }
 
 void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
   CharEnds.clear();

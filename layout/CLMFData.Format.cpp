@@ -1,6 +1,7 @@
 // The formatting pass: the widths lines may take, the walk over the items into the line
 // breaker, the document's size handed to the owner, and the resolutions of the pass.
 #include "layout/CLMFData.h"
+#include "platform/ClassCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,7 +38,8 @@ void TCustomLMFormattedData::Format(bool NoCaching, bool AbsRotation) {
 }
 
 TCanvas* TCustomLMFormattedData::GetFormatCanvas() {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  // Asked for every cell and paragraph laid out or measured: the class walk.
+  auto* root = ClassCast<TCustomLMFormattedData>(GetRootData());
   if (root && root != this) return root->GetFormatCanvasEx(GetCanvas());
   return GetFormatCanvasEx(GetCanvas());
 }
