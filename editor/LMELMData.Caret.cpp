@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "editor/LMEdit.h"
-#include "platform/ClassCast.h"
 #include "foundation/LMUni.Clusters.h"
+#include "platform/ClassCast.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
@@ -38,7 +38,9 @@ std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode,
 }  // namespace
 
 // Asked by every change, caret move and record: the class walk, not a dynamic_cast.
-TCustomLumetraEdit* TLMEditLMData::Editor() const { return ClassCast<TCustomLumetraEdit>(Control()); }
+TCustomLumetraEdit* TLMEditLMData::Editor() const {
+  return ClassCast<TCustomLumetraEdit>(Control());
+}
 
 void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
   CharEnds.clear();

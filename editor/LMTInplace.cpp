@@ -728,17 +728,15 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     }
   }
   std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
-  // Laid out only where LaysOut says so; otherwise selected whole without a layout.
+  // Laid out only where LaysOut says so; otherwise selected whole without a layout when a
+  // change is applied (an undo of the cell's groups needs no selection).
   void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) override {
     auto* e = ClassCast<TCustomLumetraEdit>(Editor);
     if (!e) return;
     TLMEditLMData& data = e->EditData();
     if (data.GetItemCount() > 0) data.Clear();
     data.DrainFrom(&Cell);
-    if (!LaysOut(data)) {
-      SelectAllUnmeasured(data);
-      return;
-    }
+    if (!LaysOut(data)) return;
     e->Format();
     data.SelectAll();
   }
@@ -820,6 +818,8 @@ void TInplaceEditors::ApplyStyleChange(TWinControl* Editor, int32_t UserData,
                                        TLMEStyleConversionType ConvType) {
   auto* e = ClassCast<TCustomLumetraEdit>(Editor);
   if (!e) return;
+  if (!LaysOut(e->EditData()) && e->EditData().DrawItems->Count() == 0)
+    SelectAllUnmeasured(e->EditData());
   WithoutLayout(*e, [&] {
     switch (ConvType) {
       case lmscParaStyle:

@@ -11,8 +11,8 @@
 #include "layout/CLMFData.h"
 #include "platform/ClassCast.h"
 #include "platform/Graphics.h"
-#include "styles/LMStyle.h"
 #include "styles/LMStyle.Templates.h"
+#include "styles/LMStyle.h"
 
 namespace lectara {
 

@@ -1,7 +1,6 @@
 // The formatting pass: the widths lines may take, the walk over the items into the line
 // breaker, the document's size handed to the owner, and the resolutions of the pass.
 #include "layout/CLMFData.h"
-#include "platform/ClassCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
 #include "layout/LMProvisionalPass.h"
+#include "platform/ClassCast.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
 namespace lectara {
