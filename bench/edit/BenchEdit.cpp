@@ -58,7 +58,8 @@
 // and BackSpace in it (the cell's height changes, the rows below move), against the table's
 // layout; a text and a paragraph style on all 10,000 cells of the 1,000-row table, and undone
 // (--inplace: only these cell editor and restyling rows; --restyle: only the restyling rows, each
-// --runs times, against the 1,000-row table's layout).
+// --runs times, against the 1,000-row table's layout, with the cells laid out and measured, the
+// allocations and the mean CPU time of each).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
