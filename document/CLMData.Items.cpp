@@ -429,7 +429,8 @@ void TCustomLMData::Clear() {
   State.Exclude(lmstLastParaAborted);
   FFirstParaListNo = -1;
   FFirstParaLevel = -1;
-  if (!GetItemsShared()) {
+  // An empty list keeps its room (a document drained, to be filled again).
+  if (!GetItemsShared() && GetItemCount() > 0) {
     for (int32_t i = 0; i < GetItemCount(); ++i) FreeItem(i, true);
     FItems->Clear();
   }

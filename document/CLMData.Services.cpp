@@ -82,8 +82,10 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
       ++CPCount;
     }
   }
-  // The items and the checkpoints they carried are this document's now.
-  Victim->FItems->Clear();
+  // The items and the checkpoints they carried are this document's now. The victim keeps its
+  // list's room: a cell lent to an editor and given back, or the editor taking cell after
+  // cell, fills it again.
+  Victim->FItems->DeleteRange(0, count);
   Victim->FirstCP = nullptr;
   Victim->LastCP = nullptr;
   Victim->NotAddedCP = nullptr;

@@ -7,6 +7,7 @@
 
 #include "editor/LMEdit.h"
 #include "foundation/LMUni.Clusters.h"
+#include "platform/ClassCast.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
@@ -36,8 +37,9 @@ std::vector<bool> CaretStopStarts(const TLMRawByteString& Text, bool Unicode,
 
 }  // namespace
 
+// Asked by every change, caret move and record: the class walk, not a dynamic_cast.
 TCustomLumetraEdit* TLMEditLMData::Editor() const {
-  return dynamic_cast<TCustomLumetraEdit*>(Control());
+  return ClassCast<TCustomLumetraEdit>(Control());
 }
 
 void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {

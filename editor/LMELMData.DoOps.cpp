@@ -674,7 +674,9 @@ bool TLMEditLMData::Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t Para
     for (int32_t i = FirstItemNo; i <= EndItemNo; ++i) info->List.Add(GetItem(i)->ParaNo);
     list->Add(std::move(info));
   }
-  const int32_t w1 = CalculateParaSectionsMinWidthDef(FirstItemNo, EndItemNo);
+  // Not measured where nothing is laid out: the document is laid out whole afterwards.
+  const bool measured = !LayoutSkipped(*this);
+  const int32_t w1 = measured ? CalculateParaSectionsMinWidthDef(FirstItemNo, EndItemNo) : -1;
   TLMStyle* style = GetLMStyle();
   bool changed = false;
   for (int32_t i = FirstItemNo; i <= EndItemNo; ++i) {
@@ -692,7 +694,7 @@ bool TLMEditLMData::Do_Para(int32_t FirstItemNo, int32_t EndItemNo, int32_t Para
     item->ParaNo = ParaNo;
     changed = true;
   }
-  if (changed) {
+  if (changed && measured) {
     const int32_t w2 = CalculateParaSectionsMinWidthDef(FirstItemNo, EndItemNo);
     FullReformat = w2 > DocumentWidth || w1 >= DocumentWidth;
   }
@@ -714,7 +716,8 @@ bool TLMEditLMData::Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaL
     for (int32_t i = FirstItemNo; i <= last; ++i) info->List.Add(GetItem(i)->ParaNo);
     list->Add(std::move(info));
   }
-  const int32_t w1 = CalculateMinItemsWidthPlusEx(FirstItemNo, last);
+  const bool measured = !LayoutSkipped(*this);
+  const int32_t w1 = measured ? CalculateMinItemsWidthPlusEx(FirstItemNo, last) : -1;
   bool changed = false;
   for (int32_t i = 0; i < count; ++i) {
     TCustomLMItemInfo* item = GetItem(FirstItemNo + i);
@@ -723,7 +726,7 @@ bool TLMEditLMData::Do_ParaList(int32_t FirstItemNo, const TLMIntegerList& ParaL
       changed = true;
     }
   }
-  if (changed)
+  if (changed && measured)
     FullReformat = WidthRule(w1, CalculateMinItemsWidthPlusEx(FirstItemNo, last), DocumentWidth);
   return changed;
 }

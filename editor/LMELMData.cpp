@@ -56,7 +56,7 @@ void TLMEditLMData::Clear() {
     SetCurParaStyleNo(0);
   }
   TLumetraLMData::Clear();
-  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(Control())) editor->Modified = false;
+  if (TCustomLumetraEdit* editor = Editor()) editor->Modified = false;
   if (UndoList) UndoList->Clear();
   if (RedoList) RedoList->Clear();
   UndoDest = udNone;

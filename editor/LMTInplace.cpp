@@ -604,7 +604,7 @@ TLMTableTemporalEditorData::TLMTableTemporalEditorData(TCustomLumetra* AControl)
     : TLMEditLMData(AControl) {}
 
 TCustomLMData* TLMTableTemporalEditorData::GetAbsoluteParentData() {
-  auto* parent = dynamic_cast<TCustomLumetra*>(Control()->GetParent());
+  auto* parent = ClassCast<TCustomLumetra>(Control()->GetParent());
   return parent ? parent->LMData.get() : nullptr;
 }
 
@@ -655,6 +655,22 @@ TLMTableTemporalEditor::TLMTableTemporalEditor(TCustomLumetraEdit* AParent)
   }
 }
 
+bool TLMTableTemporalEditor::BeforeChange(bool FromOutside) {
+  TLMEditLMData& data = EditData();
+  // An empty document gets its first line from the full gate.
+  if (data.GetItemCount() == 0) return TCustomLumetraEdit::BeforeChange(FromOutside);
+  if (!GetReadOnly() && GetStyle() && (FromOutside || !data.Interaction().FCaptureMouseItem) &&
+      DoChanging())
+    return true;
+  data.Beep();
+  return false;
+}
+
+void TLMTableTemporalEditor::DoChange(bool AClearRedo) {
+  Modified = true;
+  if (AClearRedo) ClearRedo();
+}
+
 // ---- What tables ask of the editors ----
 
 namespace {
@@ -679,7 +695,7 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   }
   // An in-place or a temporal editor's.
   TCustomLMFormattedData* Document(TWinControl* Editor) override {
-    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    auto* e = ClassCast<TCustomLumetraEdit>(Editor);
     return e ? &e->EditData() : nullptr;
   }
   void MergeUndo(TWinControl* Editor, bool DestroyLists) override;
@@ -712,24 +728,22 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     }
   }
   std::unique_ptr<TWinControl> MakeTemporalEditor(TLMTableItemInfo& Table) override;
-  // Laid out only where LaysOut says so; otherwise selected whole without a layout.
+  // Laid out only where LaysOut says so; otherwise selected whole without a layout when a
+  // change is applied (an undo of the cell's groups needs no selection).
   void TakeCell(TWinControl* Editor, TLMTableCellData& Cell) override {
-    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    auto* e = ClassCast<TCustomLumetraEdit>(Editor);
     if (!e) return;
     TLMEditLMData& data = e->EditData();
     if (data.GetItemCount() > 0) data.Clear();
     data.DrainFrom(&Cell);
-    if (!LaysOut(data)) {
-      SelectAllUnmeasured(data);
-      return;
-    }
+    if (!LaysOut(data)) return;
     e->Format();
     data.SelectAll();
   }
   void ApplyStyleChange(TWinControl* Editor, int32_t UserData,
                         TLMEStyleConversionType ConvType) override;
   void UndoLastGroup(TWinControl* Editor) override {
-    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    auto* e = ClassCast<TCustomLumetraEdit>(Editor);
     if (!e) return;
     WithoutLayout(*e, [&] {
       // Without lines the undo places no caret, whose line it would measure.
@@ -738,7 +752,7 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
     });
   }
   TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) override {
-    auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+    auto* e = ClassCast<TCustomLumetraEdit>(Editor);
     if (!e) return nullptr;
     return Redo ? e->EditData().RedoList.get() : e->EditData().UndoList.get();
   }
@@ -802,8 +816,10 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
 
 void TInplaceEditors::ApplyStyleChange(TWinControl* Editor, int32_t UserData,
                                        TLMEStyleConversionType ConvType) {
-  auto* e = dynamic_cast<TCustomLumetraEdit*>(Editor);
+  auto* e = ClassCast<TCustomLumetraEdit>(Editor);
   if (!e) return;
+  if (!LaysOut(e->EditData()) && e->EditData().DrawItems->Count() == 0)
+    SelectAllUnmeasured(e->EditData());
   WithoutLayout(*e, [&] {
     switch (ConvType) {
       case lmscParaStyle:

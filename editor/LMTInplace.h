@@ -157,6 +157,12 @@ class TLMTableTemporalEditor : public TCustomLumetraEdit {
  public:
   explicit TLMTableTemporalEditor(TCustomLumetraEdit* AParent);
   ~TLMTableTemporalEditor() override { Destroying(); }
+  // The visible editor's operation passed its own gate (live spelling stopped, page breaks
+  // cleared) before it lent the cells: each cell asks only what this editor decides itself.
+  bool BeforeChange(bool FromOutside) override;
+  // Nobody sees or listens to this editor: a change marks it and forgets what could be
+  // redone, and the visible editor tells the change once for the whole operation.
+  void DoChange(bool AClearRedo) override;
 };
 
 // Installs the editors for tables (a start-up step of the editor layer).

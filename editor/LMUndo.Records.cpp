@@ -9,14 +9,15 @@
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
 #include "layout/CLMFData.h"
+#include "platform/ClassCast.h"
 #include "platform/Graphics.h"
-#include "styles/LMStyle.h"
 #include "styles/LMStyle.Templates.h"
+#include "styles/LMStyle.h"
 
 namespace lectara {
 
 TLMEditLMData& EditDataOf(TCustomLMFormattedData* LMData) {
-  auto* data = dynamic_cast<TLMEditLMData*>(LMData);
+  auto* data = ClassCast<TLMEditLMData>(LMData);
   if (!data) RaiseLMError(TLMMessage::UndoError);
   return *data;
 }

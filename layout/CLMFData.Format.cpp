@@ -11,6 +11,7 @@
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
 #include "layout/LMProvisionalPass.h"
+#include "platform/ClassCast.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
 namespace lectara {
@@ -37,7 +38,8 @@ void TCustomLMFormattedData::Format(bool NoCaching, bool AbsRotation) {
 }
 
 TCanvas* TCustomLMFormattedData::GetFormatCanvas() {
-  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  // Asked for every cell and paragraph laid out or measured: the class walk.
+  auto* root = ClassCast<TCustomLMFormattedData>(GetRootData());
   if (root && root != this) return root->GetFormatCanvasEx(GetCanvas());
   return GetFormatCanvasEx(GetCanvas());
 }

@@ -34,7 +34,7 @@
 //   bench_edit.exe --profile undo|end|line|enter|enter-shown|many|delete|half|paste|type
 //                  |type-start|flood|held|held-delete|pgdn|transfer-LMF|transfer-RTF|transfer-text
 //                  |style-whole|style-word|table-insert|table-delete|table-merge|table-clear
-//                  |table-open|table-enter|table-restyle
+//                  |table-open|table-enter|table-restyle|table-restyle-para
 //                  [--runs N] [--symbols <nm -C output>]
 // --profile samples N runs of one row at 10 MB (--profile-mb M: at M MB) (Undo and Redo of a
 // keystroke group, the
@@ -50,14 +50,16 @@
 // table-clear sample one grid edit of the 10,000-row table of --tables and its undo;
 // table-open opens and closes the cell editor on a middle cell of the 1,000-row table
 // (--profile-mb 10 and above: of the 10,000-row table), table-enter presses Enter and
-// BackSpace in it, table-restyle gives all its cells another text style and undoes it.
+// BackSpace in it, table-restyle gives all its cells another text style and undoes it
+// (table-restyle-para: another paragraph style).
 // --tables: the grid edits of the 1,000- and 10,000-row tables and their undo; in the tables
 // benchmark's word tables of 1,000 x 10 and 10,000 x 10 cells, the in-place editor opened on
 // a middle cell (and closed again), a character typed into the open editor as WM_CHAR, Enter
 // and BackSpace in it (the cell's height changes, the rows below move), against the table's
 // layout; a text and a paragraph style on all 10,000 cells of the 1,000-row table, and undone
 // (--inplace: only these cell editor and restyling rows; --restyle: only the restyling rows, each
-// --runs times, against the 1,000-row table's layout).
+// --runs times, against the 1,000-row table's layout, with the cells laid out and measured, the
+// allocations and the mean CPU time of each).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -68,6 +70,7 @@
 #include <vector>
 
 #include "bench/open/BenchContent.h"
+#include "bench/open/BenchHeap.h"
 #include "bench/open/BenchHost.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchProfile.h"
@@ -75,18 +78,18 @@
 #include "bench/open/BenchTimer.h"
 #include "document/LMItem.Picture.h"
 #include "editor/LMDragDrop.h"
-#include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
-#include "styles/LMStyle.Templates.h"
-#include "tables/LMTable.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
 #include "platform/OleObjects.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
+#include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "tools/KeyInput.h"
 #include "viewer/LMDragDrop.h"
 
@@ -706,11 +709,13 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
         Symbols);
     return;
   }
-  if (Row == "table-open" || Row == "table-enter" || Row == "table-restyle") {
+  if (Row == "table-open" || Row == "table-enter" || Row == "table-restyle" ||
+      Row == "table-restyle-para") {
     // In the word table of 1,000 x 10 cells (--profile-mb 10: of 10,000 x 10): the cell
     // editor opened on a middle cell and closed; Enter and BackSpace in it; every cell given
     // another text style through the editor's command, then undone.
-    const int32_t rows = ProfileMegabytes >= 10 && Row != "table-restyle" ? 10'000 : 1'000;
+    const bool restyle = Row.rfind("table-restyle", 0) == 0;
+    const int32_t rows = ProfileMegabytes >= 10 && !restyle ? 10'000 : 1'000;
     TInplaceBench tb(Host, rows);
     if (!tb.Table) return;
     const int32_t row = rows / 2, col = 5;
@@ -727,8 +732,8 @@ void Profile(HWND Host, const std::string& Row, int32_t Runs, const std::wstring
                 TInplaceBench::Key(e, VK_RETURN);
                 TInplaceBench::Key(e, VK_BACK);
               }
-            } else if (Row == "table-restyle") {
-              tb.Restyle(false);
+            } else if (restyle) {
+              tb.Restyle(Row == "table-restyle-para");
               tb.D().Deselect(nullptr, false);
               tb.D().Undo();
             }
@@ -1372,21 +1377,38 @@ void TableRows(HWND Host, int32_t Runs) {
   }
 }
 
+// The CPU time this thread has used, in seconds (user and kernel; in the system's ticks):
+// what other programs on a loaded machine take from the wall time, it does not count.
+double ThreadCpuSeconds() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
 // A text and a paragraph style on every cell of the bench's table, each undone, Runs times,
 // against its layout of f ms.
 void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
   for (const bool para : {false, true}) {
     std::vector<double> restyle, undo;
-    // Cells laid out and cells measured by the last restyle and its undo: the load on a
-    // shared machine moves the times, not these.
-    int64_t laid[2] = {}, measured[2] = {};
+    // The CPU time of all runs of each, whose mean the tick's coarseness blurs less than a run.
+    double cpu[2] = {};
+    // Cells laid out, cells measured and allocations made by the last restyle and its undo:
+    // the load on a shared machine moves the times, not these.
+    int64_t laid[2] = {}, measured[2] = {}, allocations[2] = {};
     const auto counted = [&](int k, const auto& Step) {
       const int64_t l = LMTableCellLayoutCount(), m = LMTableCellMeasureCount();
+      const int64_t a = ReadHeapCounters().Allocations;
+      const double c = ThreadCpuSeconds();
       TBenchTimer timer;
       Step();
       const double t = timer.Seconds();
+      cpu[k] += ThreadCpuSeconds() - c;
       laid[k] = LMTableCellLayoutCount() - l;
       measured[k] = LMTableCellMeasureCount() - m;
+      allocations[k] = ReadHeapCounters().Allocations - a;
       return t;
     };
     for (int32_t i = 0; i < Runs; ++i) {
@@ -1403,11 +1425,14 @@ void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
     };
     std::printf(
         "  a %s style on all 10,000 cells %8.3f ms (%.2f x layout; fastest %.3f), Undo %8.3f ms "
-        "(%.2f x; fastest %.3f); cells laid out %lld and %lld, measured %lld and %lld\n",
+        "(%.2f x; fastest %.3f); cells laid out %lld and %lld, measured %lld and %lld; "
+        "allocations %lld and %lld; mean CPU time %.1f and %.1f ms\n",
         para ? "paragraph" : "text", Median(restyle), Median(restyle) / f, fastest(restyle),
         Median(undo), Median(undo) / f, fastest(undo), static_cast<long long>(laid[0]),
         static_cast<long long>(laid[1]), static_cast<long long>(measured[0]),
-        static_cast<long long>(measured[1]));
+        static_cast<long long>(measured[1]), static_cast<long long>(allocations[0]),
+        static_cast<long long>(allocations[1]), cpu[0] * 1000.0 / std::max(Runs, 1),
+        cpu[1] * 1000.0 / std::max(Runs, 1));
   }
 }
 

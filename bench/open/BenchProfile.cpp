@@ -321,7 +321,8 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
              within, total, 60);
   }
   // LECTARA_ALLOCATION_SITES=1: Open once more, counting its allocations by where our code
-  // makes them (the first frame outside the allocator and the standard library) and its caller.
+  // makes them (the first frame outside the allocator and the standard library) and its caller
+  // (=N: its N nearest callers, where a list's growth names only the list).
   if (const char* sites = std::getenv("LECTARA_ALLOCATION_SITES"); sites && *sites) {
     RecordAllocationStacks(true);
     Open();
@@ -344,8 +345,9 @@ void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsP
       int i = 0;
       while (i < AllocationFrames && frames[i] && library(symbols.Name(frames[i]))) ++i;
       std::string site = i < AllocationFrames && frames[i] ? Short(symbols.Name(frames[i])) : "?";
-      if (i + 1 < AllocationFrames && frames[i + 1])
-        site += "  <-  " + Short(symbols.Name(frames[i + 1]));
+      const int callers = std::max(std::atoi(sites), 1);
+      for (int j = i + 1; j <= i + callers && j < AllocationFrames && frames[j]; ++j)
+        site += "  <-  " + Short(symbols.Name(frames[j]));
       ++bySite[site];
     }
     PrintTop("Allocations by site and caller (share of all)", bySite, size_t(count), 40);
