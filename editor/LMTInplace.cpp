@@ -8,6 +8,7 @@
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Beep.h"
 #include "platform/ClassCast.h"
 #include "platform/Forms.h"
 #include "tables/LMTable.Undo.h"
@@ -371,7 +372,7 @@ bool TLMTableInplaceEdit::BeforeChange(bool FromOutside) {
   if (!owner) return false;
   // A handed-over undo step waits in the queue: nothing may change the cell before it.
   if (FStepPending) {
-    ::MessageBeep(0);
+    SystemBeep();
     return false;
   }
   return owner->BeforeChange(FromOutside) && TLumetraEdit::BeforeChange(FromOutside);

@@ -593,9 +593,18 @@ void TLMTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSp
 
 void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                     int32_t RowSpan, bool UnmergeRows, bool UnmergeCols) {
-  InTableUndoGroup(lmutTableSplit, [&] {
-    FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
-  });
+  // An edited cell keeps its place (the top left of what it covered): its editor comes back
+  // there, at its own size, with the caret where it was, also when unmerging fails.
+  SaveInplace();
+  try {
+    InTableUndoGroup(lmutTableSplit, [&] {
+      FRows->UnmergeCells(TopRow, LeftCol, ColSpan, RowSpan, UnmergeRows, UnmergeCols);
+    });
+  } catch (...) {
+    RestoreInplace();
+    throw;
+  }
+  RestoreInplace();
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
   GridChanged();

@@ -5,6 +5,7 @@
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Beep.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Win32.h"
@@ -760,8 +761,10 @@ TPersistent* TLMTableItemInfo::GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnC
 bool TLMTableItemInfo::GetCellTo(int32_t Row, int32_t Col, TLMCellDirection Dir, int32_t& NewRow,
                                  int32_t& NewCol, bool Quiet, bool CanAddRow) {
   const int32_t rows = GetRowCount(), cols = GetColCount();
+  // Only a walk in reading order that runs out beeps: an arrow that finds no cell leaves the
+  // table, which is no refusal.
   const auto fail = [&] {
-    if (!Quiet) ::MessageBeep(0);
+    if (!Quiet && (Dir == lmcdNext || Dir == lmcdPrev)) SystemBeep();
     return false;
   };
   if (rows == 0 || cols == 0 || Row < 0 || Col < 0 || Row >= rows || Col >= cols) return fail();

@@ -754,6 +754,17 @@ TLMUndoMultiCellsModify* AddMultiCellsRecord(TLMUndoList* List, int32_t ItemNo, 
   return List->Add(std::move(record));
 }
 
+// Takes Record out of the last group of List and frees it.
+void DropRecord(TLMUndoList* List, TLMUndoInfo* Record) {
+  TLMUndoInfos* group = List ? List->Last() : nullptr;
+  if (!group) return;
+  for (int32_t i = group->Count() - 1; i >= 0; --i)
+    if (group->GetInfo(i) == Record) {
+      group->Delete(i);
+      return;
+    }
+}
+
 // While cells get their items back one after another from the temporal editor, each item
 // arriving forgets its cell's minimal width: the table forgets them all once after the last
 // cell instead (also when a cell's change fails), which lays every cell out again.
@@ -822,32 +833,55 @@ void TLMTableItemInfo::ApplyStyleConversionToSubLMDatas(int32_t UserData, bool S
     // paragraph's template (changing items, which it records with the change); the table
     // lays the others out once when it is laid out.
     const bool laidOut = doc->UseStyleTemplates();
+    // A record that took no cell's change (the first cell's failed, or none changed) leaves
+    // its group: undoing it would do nothing, yet take a Ctrl+Z.
+    const TLMScopeExit dropEmpty([&] {
+      if (record && record->RowList.empty()) DropRecord(TableUndoListOf(GetMainLMData()), record);
+    });
     const TCellsComingBack comingBack(*this);
     for (size_t k = 0; k < rows.size(); ++k) {
       TLMTableCellData* cell = GetCells(rows[k], cols[k]);
+      // What the cell's change recorded goes to the record, also when the change failed half
+      // done, so that an undo takes back all that changed.
+      const auto keepSteps = [&] {
+        if (steps->Count() == 0) return;
+        if (!record) {
+          steps->Clear();
+          return;
+        }
+        record->RowList.push_back(rows[k]);
+        record->ColList.push_back(cols[k]);
+        record->CountList.push_back(steps->Count());
+        MoveGroups(*steps, *record->UndoList, -1);
+      };
       editors->TakeCell(temporal.get(), *cell);
       {
         // Whatever happens, the items go back to their cell before the temporal editor goes.
         const TLMScopeExit back([&] { cell->DrainFrom(doc); });
-        editors->ApplyStyleChange(temporal.get(), UserData, ConvType);
-        if (steps->Count() > 0) {
-          if (record) {
-            record->RowList.push_back(rows[k]);
-            record->ColList.push_back(cols[k]);
-            record->CountList.push_back(steps->Count());
-            MoveGroups(*steps, *record->UndoList, -1);
-          } else {
-            steps->Clear();
-          }
+        try {
+          editors->ApplyStyleChange(temporal.get(), UserData, ConvType);
+        } catch (...) {
+          keepSteps();
+          throw;
         }
+        keepSteps();
       }
       if (laidOut) FormatChangedCell(*cell);
     }
   };
-  if (SelectedOnly)
-    InTableUndoGroup(RestyleUndoType(ConvType), restyle);
-  else
-    restyle();
+  try {
+    if (SelectedOnly)
+      InTableUndoGroup(RestyleUndoType(ConvType), restyle);
+    else
+      restyle();
+  } catch (...) {
+    // The cells before the failing one stay changed: the table is laid out for them and the
+    // modification bracket ends.
+    FState.Include(TLMTableState::lmtsModified);
+    GridChanged();
+    EndModify(itemNo, modifyData);
+    throw;
+  }
   FState.Include(TLMTableState::lmtsModified);
   GridChanged();
   Changed();

@@ -11,6 +11,7 @@
 
 #include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
+#include "platform/Beep.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
@@ -109,9 +110,11 @@ TEST(InplaceEditor, TypingGoesIntoTheCellAndTabWalksTheCells) {
   EXPECT_NE(doc.CellText(0, 0).find(L"xy"), std::wstring::npos);
   doc.Key(VK_TAB, {.Shift = true});
   EXPECT_TRUE(doc.Edits(0, 0));
-  // Shift+Tab in the first cell stays.
+  // Shift+Tab in the first cell stays, with a beep.
+  const uint64_t beeps = SystemBeepCount();
   doc.Key(VK_TAB, {.Shift = true});
   EXPECT_TRUE(doc.Edits(0, 0));
+  EXPECT_EQ(SystemBeepCount() - beeps, 1u);
 }
 
 TEST(InplaceEditor, TabInTheLastCellAppendsARowAsOneUndoStep) {
@@ -186,6 +189,8 @@ TEST(InplaceEditor, AllTypingInACellIsOneUndoStepThatOpensTheEditorAgain) {
 
 TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
   TInplaceDoc doc;
+  // Leaving the table is no refusal: no beep on the way.
+  const uint64_t beeps = SystemBeepCount();
   doc.Click(1, 0);
   ASSERT_TRUE(doc.Edits(1, 0));
   doc.Key(VK_HOME);
@@ -216,6 +221,7 @@ TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {
   EXPECT_EQ(doc.Editor(), nullptr);
   EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
   EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 0);
+  EXPECT_EQ(SystemBeepCount(), beeps);
 }
 
 // Shift and an arrow that leaves the cell turn the editing into a selection of cells from that
@@ -584,6 +590,57 @@ TEST(InplaceEditor, RowsAndColumnsChangedAroundTheEditedCell) {
     EXPECT_EQ(doc.F.Lmf(), start);
     doc.UndoAll(true);
     EXPECT_EQ(doc.F.Lmf(), end);
+  }
+}
+
+// Cells unmerged while a cell is edited: the editor is closed and opened again on the cell it
+// edited (a merged one keeps its place, the top left of what it covered), over the cell as it
+// now is, with the selection it had; typing replaces that selection there, and undo gives the
+// start back.
+TEST(InplaceEditor, UnmergingReopensTheEditorOnItsCellWithItsSelection) {
+  struct TCase {
+    const char* Name;
+    int32_t Row, Col;  // the cell edited, before and after
+    std::function<void(TLMTableItemInfo&)> Unmerge;
+  };
+  const TCase cases[] = {
+      {"the edited cell's columns", 1, 0,
+       [](TLMTableItemInfo& t) { t.UnmergeSelectedCells(true, true); }},
+      {"the edited cell's rows", 0, 2,
+       [](TLMTableItemInfo& t) { t.UnmergeCells(0, 2, 1, 2, true, false); }},
+      {"another cell", 0, 1, [](TLMTableItemInfo& t) { t.UnmergeCells(1, 0, 2, 1, true, true); }},
+      {"nothing merged there", 2, 1,
+       [](TLMTableItemInfo& t) { t.UnmergeCells(2, 0, 3, 1, true, true); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    // (1, 0) covers two columns, (0, 2) two rows.
+    TInplaceDoc doc(3, 3);
+    doc.Table->MergeCells(1, 0, 2, 1, true);
+    doc.Table->MergeCells(0, 2, 1, 2, true);
+    doc.D().Change();
+    doc.D().UndoList->Clear();
+    doc.F.Format();
+    const std::string start = doc.F.Lmf();
+    doc.Click(k.Row, k.Col);
+    ASSERT_TRUE(doc.Edits(k.Row, k.Col));
+    const std::wstring text = doc.CellText(k.Row, k.Col);
+    doc.Key(VK_END);
+    doc.Type(L"typed");
+    doc.Key(VK_LEFT, {.Shift = true});
+    doc.Key(VK_LEFT, {.Shift = true});
+    k.Unmerge(*doc.Table);
+    test::PumpKeyMessages();
+    ASSERT_TRUE(doc.Edits(k.Row, k.Col));
+    doc.D().Change();
+    doc.F.Format();
+    test::PumpKeyMessages();
+    const TLMTableCellData* cell = doc.Table->GetCells(k.Row, k.Col);
+    EXPECT_EQ(doc.Editor()->GetWidth(), cell->FWidth);
+    EXPECT_EQ(doc.Editor()->GetSelTextW(), L"ed");
+    doc.Type(L"X");
+    EXPECT_EQ(doc.CellText(k.Row, k.Col), text + L"typX");
+    doc.ExpectUndoAllAndRedoAll(start);
   }
 }
 

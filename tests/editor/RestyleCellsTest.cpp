@@ -287,28 +287,49 @@ TEST(RestyleCells, RestylingCellsAndItsUndoAndRedoMakeNoWindow) {
   }
 }
 
-// The application's conversion rule raising in the fifth cell: every cell keeps its items
-// (they sat in the temporal editor while it ran), and nothing escapes the editor half done.
-TEST(RestyleCells, AConversionRuleRaisingInTheFifthCellLeavesEveryCellItsItems) {
-  TInplaceDoc doc(3, 3);
-  int calls = 0;
-  doc.F.Editor->OnStyleConversion = [&](TObject*, int32_t StyleNo, int32_t, bool,
-                                        int32_t& NewStyleNo) {
-    if (++calls == 5) throw std::runtime_error("rule failed");
-    NewStyleNo = StyleNo == 0 ? 1 : StyleNo;
-  };
-  doc.Table->Select(0, 0, 2, 2);
-  try {
-    doc.F.Editor->ApplyStyleConversion(0);
-  } catch (const std::exception&) {
-  }
-  EXPECT_GE(calls, 5);
-  for (int32_t r = 0; r < 3; ++r)
-    for (int32_t c = 0; c < 3; ++c) {
-      ASSERT_EQ(doc.Table->GetCells(r, c)->GetItemCount(), 1) << r << "," << c;
-      EXPECT_EQ(doc.Table->GetCells(r, c)->GetItemTextW(0),
-                L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+// The application's conversion rule raising in a cell: every cell keeps its items (they sat in
+// the temporal editor while it ran), nothing escapes the editor half done, and the undo list
+// holds just what changed: nothing after the first cell, one step taking back the four cells
+// changed before the fifth.
+TEST(RestyleCells, AConversionRuleRaisingInACellLeavesEveryCellItsItems) {
+  for (const int failing : {1, 5}) {
+    SCOPED_TRACE("failing in cell " + std::to_string(failing));
+    TInplaceDoc doc(3, 3);
+    const std::string start = doc.F.Lmf();
+    const int32_t groups = doc.D().UndoList->Count();
+    int calls = 0;
+    doc.F.Editor->OnStyleConversion = [&](TObject*, int32_t StyleNo, int32_t, bool,
+                                          int32_t& NewStyleNo) {
+      if (++calls == failing) throw std::runtime_error("rule failed");
+      NewStyleNo = StyleNo == 0 ? 1 : StyleNo;
+    };
+    doc.Table->Select(0, 0, 2, 2);
+    try {
+      doc.F.Editor->ApplyStyleConversion(0);
+    } catch (const std::exception&) {
     }
+    EXPECT_EQ(calls, failing);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        ASSERT_EQ(doc.Table->GetCells(r, c)->GetItemCount(), 1) << r << "," << c;
+        EXPECT_EQ(doc.Table->GetCells(r, c)->GetItemTextW(0),
+                  L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+      }
+    doc.D().Change();
+    const std::string failed = doc.F.Lmf();
+    if (failing == 1) {
+      EXPECT_EQ(failed, start);
+      EXPECT_EQ(doc.D().UndoList->Count(), groups);
+      continue;
+    }
+    EXPECT_NE(failed, start);
+    ASSERT_EQ(doc.D().UndoList->Count(), groups + 1);
+    doc.F.Data().Undo();
+    EXPECT_EQ(doc.F.Lmf(), start);
+    doc.F.Data().Redo();
+    EXPECT_EQ(doc.F.Lmf(), failed);
+    EXPECT_FALSE(doc.F.Failed);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "InplaceDoc.h"
 #include "TableDoc.h"
 #include "common/HostileInput.h"
+#include "platform/Beep.h"
 #include "tables/LMTable.Undo.h"
 #include "tests/tables/TableTestHelpers.h"
 
@@ -521,40 +522,46 @@ TEST(TableEdit, GetCellToWalksOverMergedCellsAndRowEnds) {
     int32_t Row, Col;
     TLMCellDirection Dir;
     int32_t NewRow, NewCol;  // -1: none
+    bool Beeps;              // when not quiet: only a walk in reading order that runs out
   };
   const TCase cases[] = {
-      {0, 3, lmcdRight, 1, 0},       // past a row's end into the next row
-      {1, 1, lmcdRight, 1, 3},       // from a merged cell past its span
-      {1, 2, lmcdRight, 1, 3},       // from a covered slot: its cell's span
-      {2, 3, lmcdRight, -1, -1},     // the table's last cell
-      {0, 0, lmcdLeft, -1, -1},      // the table's first cell
-      {1, 0, lmcdLeft, 0, 3},        // past a row's start into the row above
-      {1, 3, lmcdLeft, 1, 1},        // onto the merged cell
-      {0, 2, lmcdUp, -1, -1},
-      {0, 2, lmcdDown, 1, 1},        // into a covered slot: the cell covering it
-      {1, 2, lmcdDown, 2, 2},        // from a covered slot: below that slot
-      {2, 0, lmcdDown, -1, -1},
-      {1, 1, lmcdNext, 1, 3},
-      {1, 3, lmcdPrev, 1, 1},
-      {0, 0, lmcdPrev, -1, -1},
-      {2, 3, lmcdNext, -1, -1},      // no row appended without CanAddRow
-      {0, 0, lmcdDocTop, -1, -1},
-      {-1, 0, lmcdRight, -1, -1},
-      {3, 0, lmcdUp, -1, -1},
-      {0, 4, lmcdLeft, -1, -1},
-      {INT_MAX, INT_MAX, lmcdNext, -1, -1},
+      {0, 3, lmcdRight, 1, 0, false},    // past a row's end into the next row
+      {1, 1, lmcdRight, 1, 3, false},    // from a merged cell past its span
+      {1, 2, lmcdRight, 1, 3, false},    // from a covered slot: its cell's span
+      {2, 3, lmcdRight, -1, -1, false},  // the table's last cell
+      {0, 0, lmcdLeft, -1, -1, false},   // the table's first cell
+      {1, 0, lmcdLeft, 0, 3, false},     // past a row's start into the row above
+      {1, 3, lmcdLeft, 1, 1, false},     // onto the merged cell
+      {0, 2, lmcdUp, -1, -1, false},
+      {0, 2, lmcdDown, 1, 1, false},  // into a covered slot: the cell covering it
+      {1, 2, lmcdDown, 2, 2, false},  // from a covered slot: below that slot
+      {2, 0, lmcdDown, -1, -1, false},
+      {1, 1, lmcdNext, 1, 3, false},
+      {1, 3, lmcdPrev, 1, 1, false},
+      {0, 0, lmcdPrev, -1, -1, true},
+      {2, 3, lmcdNext, -1, -1, true},  // no row appended without CanAddRow
+      {0, 0, lmcdDocTop, -1, -1, false},
+      {-1, 0, lmcdRight, -1, -1, false},
+      {3, 0, lmcdUp, -1, -1, false},
+      {0, 4, lmcdLeft, -1, -1, false},
+      {INT_MAX, INT_MAX, lmcdNext, -1, -1, true},
   };
   TTableDoc t;
   const std::string start = t.F.Lmf();
   for (const TCase& k : cases) {
     SCOPED_TRACE(std::to_string(k.Row) + "," + std::to_string(k.Col) + " dir " +
                  std::to_string(static_cast<int>(k.Dir)));
-    int32_t r = -7, c = -7;
-    const bool found = t.Table->GetCellTo(k.Row, k.Col, k.Dir, r, c, true, false);
-    EXPECT_EQ(found, k.NewRow >= 0);
-    if (found) {
-      EXPECT_EQ(r, k.NewRow);
-      EXPECT_EQ(c, k.NewCol);
+    for (const bool quiet : {true, false}) {
+      SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+      int32_t r = -7, c = -7;
+      const uint64_t beeps = SystemBeepCount();
+      const bool found = t.Table->GetCellTo(k.Row, k.Col, k.Dir, r, c, quiet, false);
+      EXPECT_EQ(found, k.NewRow >= 0);
+      if (found) {
+        EXPECT_EQ(r, k.NewRow);
+        EXPECT_EQ(c, k.NewCol);
+      }
+      EXPECT_EQ(SystemBeepCount() - beeps, !quiet && k.Beeps ? 1u : 0u);
     }
   }
   t.D().Change();

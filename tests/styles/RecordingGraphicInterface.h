@@ -171,12 +171,14 @@ class TRecordingGraphicInterface : public TLMGraphicInterface {
   TPoint WindowOrg;
   TSize WindowExt{1, 1};
   std::vector<std::string> DeviceCalls;
+  int TransformQueries = 0;  // GetWorldTransform calls
   std::map<TCanvas*, uint32_t> Align;
   std::map<TCanvas*, int> CharExtra;
   std::map<TCanvas*, HFONT> Selected;
 
   bool IsAdvancedGraphicsMode(TCanvas&) override { return Advanced; }
   bool GetWorldTransform(TCanvas&, XFORM& XForm) override {
+    ++TransformQueries;
     XForm = World;
     return true;
   }

@@ -205,6 +205,23 @@ TEST_F(TextStyleDraw, ReferenceCanvasMeasuresScaledAndRestoresTheTransformOnFail
   EXPECT_TRUE(FGI.GlyphCalls.empty());
 }
 
+// Only a canvas in the advanced mode can be turned: an upright one (the compatible mode, the
+// only one the engine leaves unturned canvases in) is drawn on without asking for its
+// transform, which would cost a call into the system for every run.
+TEST_F(TextStyleDraw, AnUprightCanvasIsNotAskedForItsTransform) {
+  Draw(L"abc");
+  EXPECT_EQ(FGI.TransformQueries, 0);
+  ASSERT_EQ(FGI.Outs.size(), 1u);
+  EXPECT_EQ(FGI.Outs[0].y, kTop);
+  // Scaled, not turned: asked, and the text still goes out from its top.
+  FGI.Advanced = true;
+  FGI.World = XFORM{2, 0, 0, 2, 0, 0};
+  Draw(L"abc");
+  EXPECT_GT(FGI.TransformQueries, 0);
+  ASSERT_EQ(FGI.Outs.size(), 2u);
+  EXPECT_EQ(FGI.Outs[1].y, kTop);
+}
+
 TEST_F(TextStyleDraw, UnderlinedStyleDrawsItsOwnLineUnderTheBaseline) {
   FStyle.SetStyle({TFontStyle::fsUnderline});
   FStyle.SetUnderlineColor(clRed);
