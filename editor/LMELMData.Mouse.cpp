@@ -248,8 +248,7 @@ void TLMEditLMData::ResizeItem(int32_t ItemNo, int32_t Width, int32_t Height) {
   }
   Change();
   Invalidate();
-  TCustomLumetraEdit* root = editor->GetRootEditor();
-  if (root && root->OnItemResize) root->OnItemResize(root, this, ItemNo, -1, -1);
+  editor->DoItemResize(this, ItemNo, -1, -1);
 }
 
 // ---- The custom caret ----

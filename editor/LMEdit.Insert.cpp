@@ -244,6 +244,10 @@ bool TCustomLumetraEdit::InsertTextA(const TLMAnsiString& Text, bool CaretBefore
 }
 
 void TCustomLumetraEdit::InsertRawUnicodeText(const TLMRawByteString& Text) {
+  if (TCustomLumetraEdit* inner = ForwardTarget()) {
+    inner->InsertRawUnicodeText(Text);
+    return;
+  }
   InsertTextBracketed(*this, true, true, [&](TLMEditLMData& d) {
     d.InsertTextW_(Text, true, false);
     return true;

@@ -3,6 +3,7 @@
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Controls.Notify.h"
 #include "styles/LMStyle.h"
 
 namespace lectara {
@@ -191,9 +192,9 @@ void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_DOWN: {
       static constexpr TLMGetOutDirection out[] = {lmdUp,   lmdDown, lmdBottom, lmdTop,
                                                    lmdLeft, lmdUp,   lmdRight,  lmdDown};
-      if (OnNavigationKey(mapped, sh, ctrl) && mapped != VK_PRIOR && mapped != VK_NEXT &&
-          OnCaretGetOut)
-        OnCaretGetOut(this, out[mapped - VK_PRIOR]);
+      if (OnNavigationKey(mapped, sh, ctrl) && mapped != VK_PRIOR && mapped != VK_NEXT)
+        RaiseAfterMessages(*this, &TCustomLumetraEdit::OnCaretGetOut, static_cast<TObject*>(this),
+                           out[mapped - VK_PRIOR]);
       break;
     }
     default:

@@ -35,13 +35,30 @@ void TCustomLumetraEdit::SetReadOnly(bool Value) {
 // ---- Caret moves and the handler lists of the root editor ----
 
 void TCustomLumetraEdit::AfterCaretMove() {
+  NotifyWithHandlers(&TCustomLumetraEdit::OnCaretMove, &TCustomLumetraEdit::FCaretMoveHandlers);
+}
+
+void TCustomLumetraEdit::NotifyWithHandlers(
+    TNotifyEvent TCustomLumetraEdit::*Event,
+    std::shared_ptr<TLMEventHandlerList> TCustomLumetraEdit::*Handlers) {
   if (ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
   // The handlers may free the editor: they run once its messages are done.
-  NotifyAfterMessages([this] {
+  NotifyAfterMessages([this, Event, Handlers] {
     TCustomLumetraEdit* root = GetRootEditor();
     const TMessageScope scope(this);
-    if (const TNotifyEvent event = OnCaretMove) event(root);
-    if (!scope.Freed() && root) RunHandlers(root->FCaretMoveHandlers, root);
+    if (const TNotifyEvent event = this->*Event) event(root);
+    if (!scope.Freed() && root) RunHandlers(root->*Handlers, root);
+  });
+}
+
+void TCustomLumetraEdit::DoItemResize(TCustomLMFormattedData* LMData, int32_t ItemNo, int32_t Val1,
+                                      int32_t Val2) {
+  // The handler may free the editor. The event waits on this editor, whose document LMData
+  // is: closed first, it takes the event with it.
+  NotifyAfterMessages([this, LMData, ItemNo, Val1, Val2] {
+    TCustomLumetraEdit* root = GetRootEditor();
+    if (const TLMItemResizeEvent event = root ? root->OnItemResize : nullptr)
+      event(root, LMData, ItemNo, Val1, Val2);
   });
 }
 

@@ -169,7 +169,11 @@ void TCustomLumetraEdit::DrawDragDropCaret() {
   if (!info || !info->LMData) return;
   auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
   if (!D) return;
-  const TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
+  TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
+  // A position in a cell's editor counts from that editor's window.
+  if (TWinControl* shown = D->GetParentControl();
+      shown && shown != this && shown->HandleAllocated())
+    p = ScreenToClient(shown->ClientToScreen(p));
   FDropCaretRect = TRect{p.X, SaturatedAdd(p.Y, p.Y & 1), SaturatedAdd(p.X, 2),
                          SaturatedAdd(p.Y, info->Height)};
   FDropCaretHPos = HPos;
@@ -185,9 +189,28 @@ void TCustomLumetraEdit::SetDragDropCaretTo(int32_t X, int32_t Y) {
   TCustomLMFormattedData* D = nullptr;
   int32_t itemNo = -1, offs = 0;
   bool inOwner = false;
-  // X and Y are the window's; the hit test takes the document's point, as the mouse's does.
-  root.GetItemAtEx(SaturatedAdd(X, root.GetHOffs()), SaturatedAdd(Y, root.GetVOffs()), D, itemNo,
-                   offs, false, false, inOwner, false, true);
+  // X and Y are this window's. The hit test takes the point in the document under it, as the
+  // mouse's does: the root's, or over an open cell's editor that editor's (a cell's items are
+  // in its editor while it is open), each in its own window's coordinates.
+  TLMEditLMData* under = &root;
+  TPoint p{X, Y};
+  if (HandleAllocated()) {
+    const TPoint screen = ClientToScreen(p);
+    TCustomLumetraEdit* target = GetRootEditor();
+    for (TCustomLumetraEdit* inner = target->ForwardTarget(); inner && inner->HandleAllocated();
+         inner = inner->ForwardTarget()) {
+      const TPoint q = inner->ScreenToClient(screen);
+      if (q.X < 0 || q.Y < 0 || q.X >= inner->GetClientWidth() || q.Y >= inner->GetClientHeight())
+        break;
+      target = inner;
+    }
+    if (target->HandleAllocated()) {
+      under = &target->EditData();
+      p = target->ScreenToClient(screen);
+    }
+  }
+  under->GetItemAtEx(SaturatedAdd(p.X, under->GetHOffs()), SaturatedAdd(p.Y, under->GetVOffs()), D,
+                     itemNo, offs, false, false, inOwner, false, true);
   if (!info) return;
   if (D && itemNo >= 0 && itemNo < D->GetItemCount()) {
     int32_t x = 0, top = 0, bottom = 0;

@@ -104,8 +104,10 @@ void TCustomLumetraEdit::Paste() {
   const TLMChangeScope oneNotification(*this);
   try {
     bool doDefault = true;
+    // The handler may free the editor: nothing of it is touched then.
+    const TMessageScope watch(this);
     if (OnPaste) OnPaste(GetRootEditor(), doDefault);
-    if (!doDefault) return;
+    if (!doDefault || watch.Freed()) return;
     const TLMDragDropFormats accepted = FAcceptPasteFormats;
     if (accepted.Contains(lmddLMF) && CanPasteLMF()) {
       PasteLMF();

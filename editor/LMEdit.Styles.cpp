@@ -88,17 +88,15 @@ void TCustomLumetraEdit::SetCurParaStyleNo(int32_t Value) {
 }
 
 void TCustomLumetraEdit::CurTextStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurTextStyleChanged) OnCurTextStyleChanged(root);
-  if (root) RunHandlers(root->FCurTextStyleChangeHandlers, root);
+  if (!GetStyle()) return;
+  NotifyWithHandlers(&TCustomLumetraEdit::OnCurTextStyleChanged,
+                     &TCustomLumetraEdit::FCurTextStyleChangeHandlers);
 }
 
 void TCustomLumetraEdit::CurParaStyleChange() {
-  if (!GetStyle() || ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
-  TCustomLumetraEdit* root = GetRootEditor();
-  if (OnCurParaStyleChanged) OnCurParaStyleChanged(root);
-  if (root) RunHandlers(root->FCurParaStyleChangeHandlers, root);
+  if (!GetStyle()) return;
+  NotifyWithHandlers(&TCustomLumetraEdit::OnCurParaStyleChanged,
+                     &TCustomLumetraEdit::FCurParaStyleChangeHandlers);
 }
 
 void TCustomLumetraEdit::CallStyleChangeEvents() {

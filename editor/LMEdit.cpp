@@ -118,8 +118,11 @@ bool TCustomLumetraEdit::DoChanging() {
 
 bool TCustomLumetraEdit::BeforeChange(bool FromOutside) {
   TLMEditLMData& data = EditData();
+  // OnChanging may free the editor: then nothing changes and nothing of it is touched.
+  const TMessageScope watch(this);
   const bool allowed = !GetReadOnly() && GetStyle() &&
                        (FromOutside || !data.Interaction().FCaptureMouseItem) && DoChanging();
+  if (watch.Freed()) return false;
   if (!allowed) {
     data.Beep();
     return false;
@@ -149,11 +152,13 @@ void TCustomLumetraEdit::NotifyChange(bool ClearRedo) {
 }
 
 TLMChangeScope::TLMChangeScope(TCustomLumetraEdit& Editor)
-    : FEditor(Editor), FExceptions(std::uncaught_exceptions()) {
+    : FEditor(Editor), FWatch(&Editor), FExceptions(std::uncaught_exceptions()) {
   ++FEditor.FChangeScopes;
 }
 
 TLMChangeScope::~TLMChangeScope() noexcept(false) {
+  // A handler of the operation freed the editor: nothing is left to tell.
+  if (FWatch.Freed()) return;
   if (--FEditor.FChangeScopes > 0 || !FEditor.FChangePending) return;
   FEditor.FChangePending = false;
   const bool clearRedo = FEditor.FPendingClearRedo;

@@ -185,6 +185,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool HasFocus() const { return FHasFocus && HandleAllocated(); }
   // After the caret moved: OnCaretMove with the root editor as Sender.
   void AfterCaretMove();
+  // After an item of LMData (this editor's document) was resized: the root's OnItemResize,
+  // once this editor's messages are done.
+  void DoItemResize(TCustomLMFormattedData* LMData, int32_t ItemNo, int32_t Val1, int32_t Val2);
   int32_t GetCurItemStyle();
 
   // ---- Current styles and restyling (LMEdit.Styles.cpp) ----
@@ -633,6 +636,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void WMImeComposition(TMessage& message);
   void WMImeChar(TMessage& message);
   static void RunHandlers(const std::shared_ptr<TLMEventHandlerList>& List, TObject* Sender);
+  // This editor's Event and the root's Handlers, the root as Sender, once the editor's
+  // messages are done.
+  void NotifyWithHandlers(TNotifyEvent TCustomLumetraEdit::*Event,
+                          std::shared_ptr<TLMEventHandlerList> TCustomLumetraEdit::*Handlers);
   // A template number the style-template commands may take (else the system's beep).
   bool StyleTemplateUsable(int32_t TemplateNo);
   // Sets the data's conversion rule to the text or paragraph template rule.
@@ -690,6 +697,7 @@ class TLMChangeScope {
 
  private:
   TCustomLumetraEdit& FEditor;
+  const TMessageScope FWatch;
   int FExceptions;
 };
 

@@ -760,9 +760,8 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   void ItemResized(TCustomLMFormattedData& LMData, int32_t ItemNo, int32_t Val1,
                    int32_t Val2) override {
     auto* data = dynamic_cast<TLMEditLMData*>(&LMData);
-    TCustomLumetraEdit* editor = data ? data->Editor() : nullptr;
-    TCustomLumetraEdit* root = editor ? editor->GetRootEditor() : nullptr;
-    if (root && root->OnItemResize) root->OnItemResize(root, &LMData, ItemNo, Val1, Val2);
+    if (TCustomLumetraEdit* editor = data ? data->Editor() : nullptr)
+      editor->DoItemResize(&LMData, ItemNo, Val1, Val2);
   }
 
  private:

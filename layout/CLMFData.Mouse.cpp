@@ -555,8 +555,13 @@ void TCustomLMFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
     RotateCoordsFromScreenToDoc(x, y, false, false);
     clicked->MouseDown(Button, Shift, x - dli->Left, y - dli->Top, ClickedItemNo, this);
   }
-  if (!GetInplaceEditor() && IsAssignedLMMouseDown())
+  if (!GetInplaceEditor() && IsAssignedLMMouseDown()) {
+    // The handler runs now (it may take the press over) and may free the control: nothing of
+    // it is touched then.
+    const TMessageScope watch(GetParentControl());
     DoLMMouseDown(Button, Shift, ClickedItemNo, X, Y);
+    if (watch.Freed()) return;
+  }
   EditInteraction().LastJumpDIDowned = -1;
   TCustomLMData* root = GetAbsoluteRootData();
   if (clicked && root && root->GetFlags().Contains(lmflUseJumps) &&

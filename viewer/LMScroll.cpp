@@ -9,6 +9,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMXPTheme.h"
 #include "layout/CLMFData.h"
+#include "platform/Controls.Notify.h"
 
 namespace lectara {
 
@@ -274,7 +275,8 @@ void TLMScroller::UpdateScrollBars(int32_t XS, int32_t YS, bool UpdateH, bool Us
 }
 
 void TLMScroller::AfterUpdateScrollBars() {
-  if (OnResize) OnResize(this);
+  RaiseAfterMessages(static_cast<TControl&>(*this), &TControl::OnResize,
+                     static_cast<TObject*>(this));
 }
 
 void TLMScroller::SetVSmallStep(int32_t Value) { FSmallStep = Value; }

@@ -6,6 +6,7 @@
 
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Controls.Notify.h"
 #include "styles/LMStyle.h"
 #include "viewer/LMCtrlData.Bands.h"
 #include "viewer/Lumetra.h"
@@ -184,7 +185,8 @@ bool TLumetraLMData::IsAssignedLMRightClick() {
 
 void TLumetraLMData::DoLMRightClick(const TLMRawByteString& ClickedWord, int32_t StyleNo, int32_t X,
                                     int32_t Y) {
-  if (FLumetra->OnLMRightClick) FLumetra->OnLMRightClick(FLumetra, ClickedWord, StyleNo, X, Y);
+  RaiseAfterMessages(*FLumetra, &TCustomLumetra::OnLMRightClick, static_cast<TObject*>(FLumetra),
+                     ClickedWord, StyleNo, X, Y);
 }
 
 void TLumetraLMData::SetControlHint(const std::wstring& Hint) {

@@ -9,10 +9,22 @@
 #include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Collections.h"
+#include "platform/Controls.Notify.h"
 #include "viewer/LMDragDrop.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
+
+namespace {
+
+// Whether CP is still one of D's checkpoints.
+bool IsCheckpointOf(const TCustomLMData& D, const TLMCPInfo* CP) {
+  for (const TLMCPInfo* cp = D.FirstCP; cp; cp = cp->Next)
+    if (cp == CP) return true;
+  return CP == D.NotAddedCP;
+}
+
+}  // namespace
 
 TClass TLumetraLMData::StaticClass() {
   static const TMetaClass meta =
@@ -200,14 +212,20 @@ void TLumetraLMData::DoCopy() {
     TLMControlData::DoCopy();
     return;
   }
-  if (FLumetra->OnCopy) FLumetra->OnCopy(FLumetra);
+  RaiseAfterMessages(*FLumetra, &TCustomLumetra::OnCopy, static_cast<TObject*>(FLumetra));
 }
 bool TLumetraLMData::IsAssignedCheckpointVisible() {
   return static_cast<bool>(FLumetra->OnCheckpointVisible);
 }
 
 void TLumetraLMData::DoCheckpointVisible(TLMCPInfo* CheckpointData) {
-  if (FLumetra->OnCheckpointVisible) FLumetra->OnCheckpointVisible(FLumetra, CheckpointData);
+  const TLMCheckpointVisibleEvent event = FLumetra->OnCheckpointVisible;
+  if (!event) return;
+  // The handler may free the control: it runs once the control's messages are done, and only
+  // while the checkpoint is still the document's.
+  FLumetra->NotifyAfterMessages([this, event, CheckpointData] {
+    if (!CheckpointData || IsCheckpointOf(*this, CheckpointData)) event(FLumetra, CheckpointData);
+  });
 }
 
 std::wstring TLumetraLMData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
@@ -228,7 +246,8 @@ void TLumetraLMData::DoStyleTemplatesChange() {
 
 void TLumetraLMData::DoLMMouseUp(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
                                  int32_t Y) {
-  if (FLumetra->OnLMMouseUp) FLumetra->OnLMMouseUp(FLumetra, Button, Shift, ItemNo, X, Y);
+  RaiseAfterMessages(*FLumetra, &TCustomLumetra::OnLMMouseUp, static_cast<TObject*>(FLumetra),
+                     Button, Shift, ItemNo, X, Y);
 }
 
 void TLumetraLMData::DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo,
@@ -250,11 +269,13 @@ void TLumetraLMData::DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t S
     TLMControlData::DoLMDblClick(ClickedWord, StyleNo);
     return;
   }
-  if (FLumetra->OnLMDblClick) FLumetra->OnLMDblClick(FLumetra, ClickedWord, StyleNo);
+  RaiseAfterMessages(*FLumetra, &TCustomLumetra::OnLMDblClick, static_cast<TObject*>(FLumetra),
+                     ClickedWord, StyleNo);
 }
 
 void TLumetraLMData::DoLMMouseMove(int32_t id) {
-  if (FLumetra->OnLMMouseMove) FLumetra->OnLMMouseMove(FLumetra, id);
+  RaiseAfterMessages(*FLumetra, &TCustomLumetra::OnLMMouseMove, static_cast<TObject*>(FLumetra),
+                     id);
 }
 
 void TLumetraLMData::DoSelect() {

@@ -5,7 +5,9 @@
 // that a read of the freed editor finds garbage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "RuleDoc.h"
 #include "common/HostileInput.h"
@@ -21,10 +23,45 @@ struct TScrollDoc : TRuleDoc {
   }
   TLumetraEdit& Root() { return *F.Editor; }
   // A point (client pixels) on the lines below the table.
-  LPARAM BelowTable() {
-    const TPoint o = Origin();
+  LPARAM BelowTable() { return MAKELPARAM(20, LowestTableY() + 60); }
+  // The table's bottom in client pixels.
+  int32_t LowestTableY() {
     const TLMTableCellData* last = Table->GetCells(1, 0);
-    return MAKELPARAM(20, o.Y + last->FTop + last->FHeight + 60);
+    return Origin().Y + last->FTop + last->FHeight;
+  }
+  // Every line below the table a link, the editor read-only so that links answer the mouse.
+  void MakeLinks() {
+    F.Style->GetTextStyles().Items(0)->SetJump(true);
+    Root().SetReadOnly(true);
+    F.Format();
+  }
+  // Mouse messages to the window at the point below the table (the first message may free
+  // the editor: the others go to its window all the same).
+  void MouseBelowTable(const std::vector<UINT>& Messages, WPARAM Keys = 0) {
+    SendMouse(Window(), 20, LowestTableY() + 60, Messages, Keys);
+  }
+  // Mouse messages to the open cell's editor, at a point of its own client area, the editor
+  // given its owner's handlers as they are now (as when they were set before it opened).
+  void MouseInCell(const std::vector<UINT>& Messages) {
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->AssignEvents(&Root());
+    SendMouse(Editor()->GetHandle(), 8, 6, Messages, 0);
+  }
+  // The messages sent to the window's client point (for a double click, which looks for the
+  // word where the mouse is, the mouse put there meanwhile).
+  static void SendMouse(HWND Window, int X, int Y, const std::vector<UINT>& Messages, WPARAM Keys) {
+    POINT was{};
+    const bool placed =
+        std::find(Messages.begin(), Messages.end(), WM_LBUTTONDBLCLK) != Messages.end() &&
+        ::GetCursorPos(&was);
+    if (placed) {
+      POINT screen{X, Y};
+      ::ClientToScreen(Window, &screen);
+      ::SetCursorPos(screen.x, screen.y);
+    }
+    for (UINT msg : Messages) ::SendMessageW(Window, msg, Keys, MAKELPARAM(X, Y));
+    // Put back, so that no real move hovers the lines of the cases after.
+    if (placed) ::SetCursorPos(was.x, was.y);
   }
   // The press may free the editor: the release goes to its window all the same.
   void ClickBelowTable() {
@@ -35,16 +72,58 @@ struct TScrollDoc : TRuleDoc {
   }
 };
 
-using TEvent = TNotifyEvent TLumetraEdit::*;
-constexpr TEvent Vertically = &TLMScroller::OnVScrolled, Horizontally = &TLMScroller::OnHScrolled;
+// Sets the handler of one event of the editor to call Free.
+using TArm = std::function<void(TScrollDoc&, const std::function<void()>& Free)>;
+template <class TClass, class TEvent>
+TArm Frees(TEvent TClass::*Event) {
+  return [Event](TScrollDoc& d, const std::function<void()>& Free) {
+    d.Root().*Event = [Free](auto&&...) { Free(); };
+  };
+}
+const TArm Vertically = Frees(&TLMScroller::OnVScrolled),
+           Horizontally = Frees(&TLMScroller::OnHScrolled);
+
+struct TFreeingCase {
+  const char* Name;
+  TArm Arm;                                  // the handler that frees the editor
+  std::function<void(TScrollDoc&)> Prepare;  // before the handler is set
+  std::function<void(TScrollDoc&)> Act;
+};
+
+// Each case's handler frees the editor once, the messages go on and nothing is left of it.
+void ExpectNothingTouchedAndNothingLeaks(const std::vector<TFreeingCase>& Cases) {
+  struct TNothingEscapes {};
+  test::THostileReads<TNothingEscapes> reads("an editor freed by its event handler");
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    test::RunWithoutLeaks(reads, c.Name, size_t{64} << 20, [&] {
+      TScrollDoc doc;
+      if (c.Prepare) c.Prepare(doc);
+      test::PumpKeyMessages();
+      const HWND window = doc.Window();
+      int events = 0;
+      c.Arm(doc, [&] {
+        ++events;
+        doc.F.Editor.reset();
+      });
+      {
+        const test::TPoisonFreedScope poison;
+        c.Act(doc);
+        // The loop goes on: what the freed editor left queued finds nothing of it.
+        test::PumpKeyMessages();
+        ::SendMessageW(window, WM_TIMER, 1, 0);
+        test::PumpKeyMessages();
+      }
+      EXPECT_EQ(events, 1);
+      EXPECT_EQ(doc.F.Editor, nullptr);
+      EXPECT_FALSE(::IsWindow(window));
+      ::ReleaseCapture();
+    });
+  }
+}
 
 TEST(EditorFreedInHandler, NothingOfTheEditorIsTouchedAfterwardsAndNothingLeaks) {
-  const struct {
-    const char* Name;
-    TEvent Event;                              // the handler that frees the editor
-    std::function<void(TScrollDoc&)> Prepare;  // before the handler is set
-    std::function<void(TScrollDoc&)> Scroll;
-  } cases[] = {
+  ExpectNothingTouchedAndNothingLeaks({
       {"the vertical scroll bar", Vertically, nullptr,
        [](TScrollDoc& d) { ::SendMessageW(d.Window(), WM_VSCROLL, SB_PAGEDOWN, 0); }},
       {"the horizontal scroll bar", Horizontally,
@@ -127,54 +206,103 @@ TEST(EditorFreedInHandler, NothingOfTheEditorIsTouchedAfterwardsAndNothingLeaks)
        [](TScrollDoc& d) {
          test::PressKey(d.Editor()->GetHandle(), VK_DOWN, {true, false, false});
        }},
-      {"typing tells of the change", &TCustomLumetraEdit::OnChange,
+      {"typing tells of the change", Frees(&TCustomLumetraEdit::OnChange),
        [](TScrollDoc& d) { d.ClickBelowTable(); },
        [](TScrollDoc& d) { ::SendMessageW(d.Window(), WM_CHAR, 'x', 1); }},
-      {"a key moves the caret", &TCustomLumetraEdit::OnCaretMove,
+      {"a key moves the caret", Frees(&TCustomLumetraEdit::OnCaretMove),
        [](TScrollDoc& d) { d.ClickBelowTable(); },
        [](TScrollDoc& d) { test::PressKey(d.Window(), VK_RIGHT); }},
-      {"a click moves the caret", &TCustomLumetraEdit::OnCaretMove, nullptr,
+      {"a click moves the caret", Frees(&TCustomLumetraEdit::OnCaretMove), nullptr,
        [](TScrollDoc& d) { d.ClickBelowTable(); }},
-      {"Shift+Right selects", &TCustomLumetra::OnSelect, [](TScrollDoc& d) { d.ClickBelowTable(); },
+      {"Shift+Right selects", Frees(&TCustomLumetra::OnSelect),
+       [](TScrollDoc& d) { d.ClickBelowTable(); },
        [](TScrollDoc& d) {
          test::PressKey(d.Window(), VK_RIGHT, {false, true, false});
        }},
-      {"typing in a cell's editor tells of the change", &TCustomLumetraEdit::OnChange,
+      {"typing in a cell's editor tells of the change", Frees(&TCustomLumetraEdit::OnChange),
        [](TScrollDoc& d) {
          d.Click(0, 0);
          ASSERT_NE(d.Editor(), nullptr);
        },
        [](TScrollDoc& d) { ::SendMessageW(d.Editor()->GetHandle(), WM_CHAR, 'x', 1); }},
+  });
+}
+
+// The events of the mouse, the keys and the clipboard, in the root editor and in a cell's
+// editor whose events its owner raises.
+TEST(EditorFreedInHandler, MouseKeyAndClipboardEventsToo) {
+  const auto click = [](TScrollDoc& d) { d.ClickBelowTable(); };
+  const auto openCell = [](TScrollDoc& d) {
+    d.Click(0, 0);
+    ASSERT_NE(d.Editor(), nullptr);
   };
-  struct TNothingEscapes {};
-  test::THostileReads<TNothingEscapes> reads("an editor freed by its event handler");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    test::RunWithoutLeaks(reads, c.Name, size_t{64} << 20, [&] {
-      TScrollDoc doc;
-      if (c.Prepare) c.Prepare(doc);
-      test::PumpKeyMessages();
-      const HWND window = doc.Window();
-      int events = 0;
-      const TNotifyEvent free = [&](TObject*) {
-        ++events;
-        doc.F.Editor.reset();
-      };
-      doc.Root().*c.Event = free;
-      {
-        const test::TPoisonFreedScope poison;
-        c.Scroll(doc);
-        // The loop goes on: what the freed editor left queued finds nothing of it.
-        test::PumpKeyMessages();
-        ::SendMessageW(window, WM_TIMER, 1, 0);
-        test::PumpKeyMessages();
-      }
-      EXPECT_EQ(events, 1);
-      EXPECT_EQ(doc.F.Editor, nullptr);
-      EXPECT_FALSE(::IsWindow(window));
-      ::ReleaseCapture();
-    });
-  }
+  const auto selectInLine = [](TScrollDoc& d) {
+    d.ClickBelowTable();
+    test::PressKey(d.Window(), VK_RIGHT, {false, true, false});
+  };
+  const std::vector<UINT> doubleClick = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                         WM_LBUTTONUP};
+  ExpectNothingTouchedAndNothingLeaks({
+      {"a press", Frees(&TCustomLumetra::OnLMMouseDown), nullptr, click},
+      {"a release", Frees(&TCustomLumetra::OnLMMouseUp), nullptr, click},
+      {"a double click", Frees(&TCustomLumetra::OnLMDblClick), nullptr,
+       [&](TScrollDoc& d) { d.MouseBelowTable(doubleClick); }},
+      {"a right click", Frees(&TCustomLumetra::OnLMRightClick), nullptr,
+       [](TScrollDoc& d) {
+         d.MouseBelowTable({WM_RBUTTONDOWN, WM_RBUTTONUP});
+       }},
+      {"the mouse over a link", Frees(&TCustomLumetra::OnLMMouseMove),
+       [](TScrollDoc& d) { d.MakeLinks(); },
+       [](TScrollDoc& d) { d.MouseBelowTable({WM_MOUSEMOVE}); }},
+      {"a click on a link", Frees(&TCustomLumetra::OnJump), [](TScrollDoc& d) { d.MakeLinks(); },
+       click},
+      {"Up on the first line", Frees(&TCustomLumetraEdit::OnCaretGetOut),
+       [](TScrollDoc& d) { d.D().SetCaretToItemPos(0, 1); },
+       [](TScrollDoc& d) { test::PressKey(d.Window(), VK_UP); }},
+      {"a key into another text style", Frees(&TCustomLumetraEdit::OnCurTextStyleChanged),
+       [](TScrollDoc& d) {
+         for (int32_t i = 3; i < d.D().GetItemCount(); i += 2) d.D().GetItem(i)->StyleNo = 1;
+         d.F.Format();
+         d.ClickBelowTable();
+       },
+       [](TScrollDoc& d) { test::PressKey(d.Window(), VK_DOWN); }},
+      {"typing asks to change", Frees(&TCustomLumetraEdit::OnChanging), click,
+       [](TScrollDoc& d) { ::SendMessageW(d.Window(), WM_CHAR, 'x', 1); }},
+      {"Ctrl+V asks to paste", Frees(&TCustomLumetraEdit::OnPaste), click,
+       [](TScrollDoc& d) {
+         test::PressKey(d.Window(), 'V', {true, false, false});
+       }},
+      {"Ctrl+C copies", Frees(&TCustomLumetra::OnCopy), selectInLine,
+       [](TScrollDoc& d) {
+         test::PressKey(d.Window(), 'C', {true, false, false});
+       }},
+      {"the window resized", Frees(&TLMScroller::OnResize), nullptr,
+       [](TScrollDoc& d) {
+         ::SetWindowPos(d.Window(), nullptr, 0, 0, 300, 500,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      {"a rule dragged", Frees(&TCustomLumetraEdit::OnItemResize), nullptr,
+       [](TScrollDoc& d) {
+         const HWND window = d.Window();
+         const TPoint o = d.Origin(), at = d.OnRule(1, true);
+         const LPARAM from = MAKELPARAM(o.X + at.X, o.Y + at.Y),
+                      to = MAKELPARAM(o.X + at.X + 20, o.Y + at.Y);
+         ::SendMessageW(window, WM_MOUSEMOVE, 0, from);
+         ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, from);
+         ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, to);
+         ::SendMessageW(window, WM_LBUTTONUP, 0, to);
+       }},
+      {"a press in a cell's editor", Frees(&TCustomLumetra::OnLMMouseDown), openCell,
+       [](TScrollDoc& d) {
+         d.MouseInCell({WM_LBUTTONDOWN, WM_LBUTTONUP});
+       }},
+      {"a release in a cell's editor", Frees(&TCustomLumetra::OnLMMouseUp), openCell,
+       [](TScrollDoc& d) {
+         d.MouseInCell({WM_LBUTTONDOWN, WM_LBUTTONUP});
+       }},
+      {"a double click in a cell's editor", Frees(&TCustomLumetra::OnLMDblClick), openCell,
+       [&](TScrollDoc& d) { d.MouseInCell(doubleClick); }},
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "BlockSweep.h"
 #include "DropData.h"
 #include "EditScript.h"
+#include "InplaceDoc.h"
 #include "common/ClipboardPut.h"
 #include "common/RichEditReadBack.h"
 #include "editor/LMDragDrop.h"
@@ -158,6 +159,57 @@ TEST_F(OleDropTest, ADropInAScrolledEditorGoesInUnderThePoint) {
   data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
   EXPECT_EQ(DropAt(data.P, At(40, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(Text(), expected);
+}
+
+// A drop over a cell whose editor is open lands in that cell at the point, whichever window's
+// target takes it: each target gets the point in its own window, and the table lies below the
+// document's first line, so the cell's editor and its owner count from different origins.
+TEST(OleDropOverCell, LandsInTheEditedCellAtThePoint) {
+  const struct {
+    const char* Name;
+    bool ThroughOwner;  // the owner's target takes the drop, not the cell editor's
+    bool OwnDrag;       // the cell editor's selection "r0" dragged with Ctrl, not outside data
+    const wchar_t* Cell;
+  } rows[] = {
+      {"data from outside, through the cell's editor", false, false, L"r0cX1"},
+      {"data from outside, through the owner", true, false, L"r0cX1"},
+      {"the cell's own selection copied", false, true, L"r0cr01"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const int32_t live = LiveComObjects();
+    {
+      TInplaceDoc doc;
+      const std::string start = doc.F.Lmf();
+      doc.Click(0, 1);
+      TLMTableInplaceEdit* cell = doc.Editor();
+      ASSERT_NE(cell, nullptr);
+      ASSERT_GT(cell->GetTop(), 0);
+      // Between "c" and "1".
+      const POINTL at = ScreenPointOf(*cell, 0, 4);
+      IDropTarget* target = r.ThroughOwner ? doc.F.Editor->GetDropTarget() : cell->GetDropTarget();
+      ASSERT_NE(target, nullptr);
+      if (r.OwnDrag) {
+        cell->EditData().SetSelectionBounds(0, 1, 0, 3);
+        DWORD result = 0;
+        DragTo(target, at, MK_CONTROL, result);
+        cell->EditData().DoDrag();
+        EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_COPY));
+        SetDoDragDropFunc({});
+      } else {
+        TData data;
+        data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"X");
+        EXPECT_EQ(DropThrough(target, data.P, at), static_cast<DWORD>(DROPEFFECT_COPY));
+      }
+      test::PumpKeyMessages();
+      EXPECT_EQ(doc.CellText(0, 1), r.Cell);
+      EXPECT_EQ(doc.CellText(0, 0), L"r0c0");
+      EXPECT_EQ(doc.CellText(1, 1), L"r1c1");
+      EXPECT_EQ(doc.D().GetItemTextW(0), L"Before");
+      doc.ExpectUndoAllAndRedoAll(start);
+    }
+    EXPECT_EQ(LiveComObjects(), live) << "a COM object outlived its last reference";
+  }
 }
 
 // Whether the window takes drops: a second registration is refused only for a registered one
