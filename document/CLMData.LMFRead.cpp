@@ -116,6 +116,43 @@ bool LMFNestingFits(TCustomLMData& Data, TCustomLMItemInfo& Item) {
   return level + levels <= LMFMaxNestedReads;
 }
 
+namespace {
+
+int64_t ItemTableSlots(TCustomLMItemInfo& Item, int32_t Depth);
+
+int64_t DocumentTableSlots(TCustomLMData& Data, int32_t Depth) {
+  int64_t slots = 0;
+  for (int32_t i = 0; i < Data.GetItemCount(); ++i) slots += ItemTableSlots(*Data.GetItem(i), Depth);
+  return slots;
+}
+
+int64_t ItemTableSlots(TCustomLMItemInfo& Item, int32_t Depth) {
+  int64_t slots = Item.GetGridSlots();
+  if (Depth >= LMMaxSubDocNesting) return slots;
+  // A cell open in an editor has its items in the editor's document.
+  ForEachSubDocument(Item, false, [&](TCustomLMData& Sub) {
+    slots += DocumentTableSlots(*Sub.GetLMData(), Depth + 1);
+    return true;
+  });
+  return slots;
+}
+
+}  // namespace
+
+int64_t LMFItemTableSlots(TCustomLMItemInfo& Item) { return ItemTableSlots(Item, 0); }
+
+bool LMFTableSlotsFit(TCustomLMData& Data, int64_t Added) {
+  if (Added <= 0) return true;
+  if (Added > LMFMaxTableSlotsPerLoad) return false;
+  TCustomLMData* root = Data.GetAbsoluteRootData();
+  return DocumentTableSlots(root ? *root : Data, 0) <= LMFMaxTableSlotsPerLoad - Added;
+}
+
+bool LMFItemFits(TCustomLMData& Data, TCustomLMItemInfo& Item) {
+  // Most items hold no table: the document is not counted for them.
+  return LMFNestingFits(Data, Item) && LMFTableSlotsFit(Data, LMFItemTableSlots(Item));
+}
+
 // ---- Line machine ------------------------------------------------------------------------
 
 namespace {
@@ -1031,7 +1068,7 @@ void TLMFReader::InsertItem(std::unique_ptr<TCustomLMItemInfo> item, TLMRawByteS
   int32_t survivorNo = -1;
   if (!FirstItem) {
     // An edit's insertion: the first item was asked through the document.
-    if (EditFlag && !LMFNestingFits(Data, *item)) {
+    if (EditFlag && !LMFItemFits(Data, *item)) {
       DropItem(std::move(item));
       Fail();
     }

@@ -126,6 +126,17 @@ int64_t& LMFLoadTableSlots();
 // a few bytes, so without a total a small file could ask for gigabytes.
 inline constexpr int64_t LMFMaxTableSlotsPerLoad = int64_t{1} << 24;
 
+// The table slots of Item and of every item in its sub-documents, nested ones included: what a
+// load of the item makes.
+int64_t LMFItemTableSlots(TCustomLMItemInfo& Item);
+// Whether the whole document Data belongs to (its absolute root with every document inside,
+// cells open in an editor included) may take Added more table slots and still load as one.
+// Counts the document once: for an edit's step, not for every keystroke.
+bool LMFTableSlotsFit(TCustomLMData& Data, int64_t Added);
+// Whether Item placed in Data leaves a document that loads again: nested no deeper than a read
+// takes it (LMFNestingFits), its table slots within a load's with the rest of the document.
+bool LMFItemFits(TCustomLMData& Data, TCustomLMItemInfo& Item);
+
 // The item kind of list markers.
 inline constexpr int32_t LMFListMarkerStyleNo = -11;
 

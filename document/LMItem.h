@@ -550,6 +550,9 @@ class TCustomLMItemInfo : public TPersistent {
   // The document ended a drag this item held the mouse for without a drop (Escape, or the
   // window lost the mouse): what the drag put aside comes back.
   virtual void MouseCaptureCancelled(TPersistent* LMData);
+  // The slots (rows x columns) of the grid the item lays its own sub-documents in, none of the
+  // items inside them counted: what the LMF reader charges a load for the item (0 in the base).
+  virtual int64_t GetGridSlots() const { return 0; }
 
   // ---- Services ----
   // An item of the same class with StyleNo, the Assign properties and the tag; with

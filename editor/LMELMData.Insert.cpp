@@ -134,7 +134,7 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
   NewListNo = -1;
   FullReformat = false;
   ItemsAdded = 1;
-  if (!LMFNestingFits(*this, *info)) {
+  if (!LMFItemFits(*this, *info)) {
     drop();
     return false;
   }

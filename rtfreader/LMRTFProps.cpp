@@ -378,7 +378,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   }
   if (CurrentLMData == LMData) {
     // An edit's insertion (the first item was asked through the document).
-    if (EditFlag && !LMFNestingFits(*LMData, *Item)) throw EAbort(L"");
+    if (EditFlag && !LMFItemFits(*LMData, *Item)) throw EAbort(L"");
     if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) Item->SetSameAsPrev(false);
     Item->Inserting(LMData, ItemText, true);
     if (cp) {

@@ -75,7 +75,7 @@ namespace {
 // A split of every main cell of the rectangle into Count parts across (Vertical: columns) adds
 // at most, for each column (row) where cells start, Count less the smallest span starting
 // there: the first split widens the other cells of that band over what it added. Refused with
-// nothing changed when the grid would pass the slot limit.
+// nothing changed when the grid would pass the slot limit or the document a load's slots.
 void CheckSplit(const TLMTableRows& Rows, int32_t Top, int32_t Left, int32_t ColCount,
                 int32_t RowCount, int32_t Count, bool Vertical) {
   const int32_t bands = Vertical ? ColCount : RowCount;
@@ -89,8 +89,8 @@ void CheckSplit(const TLMTableRows& Rows, int32_t Top, int32_t Left, int32_t Col
   int64_t added = 0;
   for (const int32_t m : minSpan)
     if (m != INT32_MAX && m < Count) added += int64_t{Count} - m;
-  TLMTableRows::CheckGridSize(Rows.Count() + (Vertical ? 0 : added),
-                              Rows.GetColCount() + (Vertical ? added : 0));
+  Rows.CheckGridGrowth(Rows.Count() + (Vertical ? 0 : added),
+                       Rows.GetColCount() + (Vertical ? added : 0));
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/CLMData.LMFReader.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "tables/LMTable.Undo.h"
@@ -674,10 +675,29 @@ void TLMTableRows::CellsClear(const std::vector<int32_t>& RowList,
 
 // ---- Rows and columns ----
 
-void TLMTableRows::CheckGridSize(int64_t Rows, int64_t Cols) {
+namespace {
+bool GridSizeFits(int64_t Rows, int64_t Cols) {
   // Rows without columns are objects too: each count is bounded on its own.
-  if (Rows > LMTableMaxSlots || Cols > LMTableMaxSlots || Rows * Cols > LMTableMaxSlots)
-    InvalidIndex();
+  return Rows <= LMTableMaxSlots && Cols <= LMTableMaxSlots && Rows * Cols <= LMTableMaxSlots;
+}
+}  // namespace
+
+void TLMTableRows::CheckGridSize(int64_t Rows, int64_t Cols) {
+  if (!GridSizeFits(Rows, Cols)) InvalidIndex();
+}
+
+bool TLMTableRows::GridGrowthFits(int64_t Rows, int64_t Cols) const {
+  if (!GridSizeFits(Rows, Cols)) return false;
+  const int64_t added = Rows * Cols - int64_t{Count()} * GetColCount();
+  // The flag first: a reader fills its tables outside the document, row by row.
+  if (added <= 0 || !FMainLMData || !FTable->FState.Contains(TLMTableState::lmtsInserted) ||
+      FTable->GetMyItemNo() < 0)
+    return true;
+  return LMFTableSlotsFit(*FMainLMData, added);
+}
+
+void TLMTableRows::CheckGridGrowth(int64_t Rows, int64_t Cols) const {
+  if (!GridGrowthFits(Rows, Cols)) InvalidIndex();
 }
 
 void TLMTableRows::CheckInsertRows(int32_t Index, int32_t Count, int32_t CopyIndex) const {

@@ -420,11 +420,11 @@ bool TLMTableItemInfo::AppendRowForWalk() {
   if (!LMTableAutoAddRow || !recorder || !FState.Contains(TLMTableState::lmtsInserted)) return false;
   const int32_t itemNo = GetMyItemNo();
   const int32_t rows = GetRowCount(), cols = GetColCount();
-  if (itemNo < 0 || rows == 0 || (int64_t{rows} + 1) * cols > LMTableMaxSlots) return false;
+  if (itemNo < 0 || rows == 0 || !FRows->GridGrowthFits(int64_t{rows} + 1, cols)) return false;
   if (main->IsItemParaProtected(itemNo) || !main->AllowChanging()) return false;
   int32_t modify = 0;
   recorder->BeginItemModify(itemNo, modify);
-  InsertRows(rows, 1, rows - 1, false);
+  InsertCheckedRows(rows, 1, rows - 1, false);
   recorder->EndItemModify(itemNo, modify);
   recorder->Change();
   return true;

@@ -613,6 +613,12 @@ void TLMTableItemInfo::UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t Col
 void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
   // Checked before anything changes: a refusal leaves no group behind either.
   FRows->CheckInsertRows(Index, Count, CopyIndex);
+  FRows->CheckGridGrowth(int64_t{GetRowCount()} + Count, GetColCount());
+  InsertCheckedRows(Index, Count, CopyIndex, Select);
+}
+
+void TLMTableItemInfo::InsertCheckedRows(int32_t Index, int32_t Count, int32_t CopyIndex,
+                                         bool Select) {
   if (Count == 0) return;
   // The cell an open editor stands over may move: typed on, its steps would name the wrong
   // cell.
@@ -626,6 +632,7 @@ void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
 
 void TLMTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
   FRows->CheckInsertCols(Index, Count, CopyIndex);
+  FRows->CheckGridGrowth(GetRowCount(), int64_t{GetColCount()} + Count);
   if (Count == 0) return;
   CloseInplaceEditor(true);
   InTableUndoGroup(lmutTableInsertCols, [&] { FRows->InsertCols(Index, Count, CopyIndex, true); });

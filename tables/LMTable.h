@@ -500,6 +500,12 @@ class TLMTableRows : public TList {
   // A grid of Rows x Cols slots (64-bit counts) is refused above the slots a table may have:
   // the LMF reader refuses such a table, so it would be saved into a file that never loads.
   static void CheckGridSize(int64_t Rows, int64_t Cols);
+  // Whether the table may grow to Rows x Cols: within CheckGridSize, and, inserted in a
+  // document, leaving that whole document's table slots within what one load makes (a table
+  // still outside is counted when it is inserted). Counts the document: once for an edit's
+  // step, not for the steps inside it. CheckGridGrowth refuses as CheckGridSize refuses.
+  bool GridGrowthFits(int64_t Rows, int64_t Cols) const;
+  void CheckGridGrowth(int64_t Rows, int64_t Cols) const;
   void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestHeight);
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool ChangeBestWidth);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
@@ -985,6 +991,7 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   bool GetBoolValue(TLMItemBoolProperty Prop) const override;
   bool GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* LMStyle) override;
   int32_t GetHeight(TLMStyle* LMStyle) override;
+  int64_t GetGridSlots() const override { return int64_t{GetRowCount()} * GetColCount(); }
   int32_t GetWidth(TLMStyle* LMStyle) override;
   void Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) override;
   void Inserted(TPersistent* LMData, int32_t ItemNo) override;
@@ -1266,6 +1273,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Appends a row copying the last one for a walk past the last cell, as one undo step; False
   // when the table may not grow.
   bool AppendRowForWalk();
+  // InsertRows once its arguments and the grown grid are checked.
+  void InsertCheckedRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
   // The table's minimal width before a resize in an editor (BeginResize).
   int32_t FResizeMinWidth = 0;
   // The rule being dragged with the mouse (LMTable.Select.cpp): its number (rule k lies after

@@ -139,4 +139,23 @@ struct TInplaceDoc {
   static constexpr int32_t TableNo = 1;
 };
 
+// Pastes into Editor as LMF the document holding the item Make makes for it.
+inline bool PasteLmfOf(TLumetraEdit& Editor,
+                       const std::function<TCustomLMItemInfo*(TCustomLMData& Parent)>& Make) {
+  TEditFixture source;
+  source.Data().AddItem(L"", Make(source.Data()));
+  source.Format();
+  TMemoryStream lmf;
+  EXPECT_TRUE(source.Editor->SaveLMFToStream(lmf, false));
+  lmf.SetPosition(0);
+  return Editor.InsertLMFFromStreamEd(lmf);
+}
+
+inline bool PasteRtf(TLumetraEdit& Editor, const std::string& Rtf) {
+  TMemoryStream rtf;
+  rtf.WriteBuffer(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+  rtf.SetPosition(0);
+  return Editor.InsertRTFFromStreamEd(rtf);
+}
+
 }  // namespace lectara::edittest

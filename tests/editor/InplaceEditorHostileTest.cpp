@@ -141,20 +141,7 @@ TLMTableItemInfo* TableChain(TCustomLMData* Parent, int Levels) {
 }
 
 bool PasteLmfChain(TLumetraEdit& Editor, int Levels) {
-  TEditFixture source;
-  source.Data().AddItem(L"", TableChain(&source.Data(), Levels));
-  source.Format();
-  TMemoryStream lmf;
-  EXPECT_TRUE(source.Editor->SaveLMFToStream(lmf, false));
-  lmf.SetPosition(0);
-  return Editor.InsertLMFFromStreamEd(lmf);
-}
-
-bool PasteRtf(TLumetraEdit& Editor, const std::string& Rtf) {
-  TMemoryStream rtf;
-  rtf.WriteBuffer(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-  rtf.SetPosition(0);
-  return Editor.InsertRTFFromStreamEd(rtf);
+  return PasteLmfOf(Editor, [&](TCustomLMData& Parent) { return TableChain(&Parent, Levels); });
 }
 
 // A table's cells are a level below its document, and a read takes documents LMFMaxNestedReads
