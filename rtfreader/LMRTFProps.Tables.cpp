@@ -131,6 +131,12 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
     }
     ++CurrentCol;
     if (CurrentCol >= g.lastrow->GetColCount()) {
+      // A row of more cells than a table may have: its text and the rest go on as paragraphs.
+      if (g.lastrow->GetColCount() >= LMTableMaxSlots) {
+        TablesExhausted = true;
+        EndTablesTo(NoteTableBase());
+        return;
+      }
       g.lastrow->InsertCols(g.lastrow->GetColCount(), 1, -1);
       ++CellsMade;
     }

@@ -555,6 +555,24 @@ TEST_F(RTFTablesTest, TablesStayWithinTheSlotsAnLMFLoadTakes) {
   }
 }
 
+// One row of more cells than a table may have, which five megabytes buy: a long sweep.
+TEST_F(RTFTablesTest, ARowOfMoreCellsThanATableHoldsStaysAsParagraphs) {
+  if (!std::getenv("LECTARA_LONG_SWEEPS")) GTEST_SKIP() << "a long sweep";
+  std::string rtf = "{\\rtf1 \\trowd\\cellx100\\intbl first\\cell";
+  for (int64_t i = 0; i < LMTableMaxSlots; ++i) rtf += "\\cell";
+  rtf += " last\\cell\\row\\pard after\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  for (int n = 0; TLMTableItemInfo* t = Table(n); ++n)
+    EXPECT_LE(int64_t{t->GetRowCount()} * t->GetColCount(), LMTableMaxSlots);
+  const std::wstring text = DocText(F.Data());
+  const size_t first = text.find(L"first"), last = text.find(L"last"), after = text.find(L"after");
+  ASSERT_NE(first, std::wstring::npos);
+  ASSERT_NE(last, std::wstring::npos);
+  ASSERT_NE(after, std::wstring::npos);
+  EXPECT_LT(first, last);
+  EXPECT_LT(last, after);
+}
+
 TEST_F(RTFTablesTest, NestingBeyondTheLimitStaysInTheDeepestCell) {
   std::string rtf = "{\\rtf1 ";
   for (int level = 1; level <= 40; ++level) rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " t" + std::to_string(level) + "\\par";
