@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/CLMData.LMFReader.h"
 #include "foundation/LMFuncs.Units.h"
 #include "rtfreader/LMRTFProps.h"
 
@@ -25,6 +26,20 @@ int32_t GridIndex(const std::vector<int32_t>& grid, int32_t X) {
   return static_cast<int32_t>(std::lower_bound(grid.begin(), grid.end(), x,
                                                [](int32_t p, int64_t v) { return p < v; }) -
                               grid.begin());
+}
+
+// Adds X to the grid unless a position lies within 1 twip of it or the grid is full (then X
+// joins the nearest column); answers its grid index.
+int32_t InsertGridPosition(std::vector<int32_t>& grid, int32_t X) {
+  const int32_t k = GridIndex(grid, X);
+  if (k < static_cast<int32_t>(grid.size()) && int64_t{grid[static_cast<size_t>(k)]} <= int64_t{X} + 1) return k;
+  if (grid.size() > kMaxGridColumns) {
+    if (k == 0) return 0;
+    if (k == static_cast<int32_t>(grid.size())) return k - 1;
+    return int64_t{X} - grid[static_cast<size_t>(k - 1)] <= int64_t{grid[static_cast<size_t>(k)]} - X ? k - 1 : k;
+  }
+  grid.insert(grid.begin() + k, X);
+  return k;
 }
 
 // Two best widths side by side: lengths add up, and so do percentages; a cell left to the
@@ -116,6 +131,12 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
     }
     ++CurrentCol;
     if (CurrentCol >= g.lastrow->GetColCount()) {
+      // A row of more cells than a table may have: its text and the rest go on as paragraphs.
+      if (g.lastrow->GetColCount() >= LMTableMaxSlots) {
+        TablesExhausted = true;
+        EndTablesTo(NoteTableBase());
+        return;
+      }
       g.lastrow->InsertCols(g.lastrow->GetColCount(), 1, -1);
       ++CellsMade;
     }
@@ -195,6 +216,7 @@ bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* Kee
     std::unique_ptr<TLMTableItemInfo> table = std::move(f->table);
     // Rows merged down into the rows above them hold nothing of their own.
     table->DeleteEmptyRows();
+    SlotsPlaced += int64_t{table->GetRowCount()} * table->GetColCount();
     // Rows that agree on their alignment align the table; the grid's left edge indents it.
     const TLMAlignment alignment = f->AlignmentEqual ? static_cast<TLMAlignment>(f->Alignment) : lmaLeft;
     table->ParaNo = GetTableParaNo(alignment, f->HRules.empty() ? 0 : f->HRules.front());
@@ -269,17 +291,10 @@ void TLMRTFBuilder::PlaceScratchContent(TLMTableItemInfo& Scratch) {
 
 int32_t TLMRTFBuilder::AddGridPosition(TTableSubDataInfo& f, int32_t X) {
   std::vector<int32_t>& grid = f.HRules;
-  const int32_t k = GridIndex(grid, X);
-  if (k < static_cast<int32_t>(grid.size()) && int64_t{grid[static_cast<size_t>(k)]} <= int64_t{X} + 1) return k;
-  if (grid.size() > kMaxGridColumns) {
-    if (k == 0) return 0;
-    if (k == static_cast<int32_t>(grid.size())) return k - 1;
-    return int64_t{X} - grid[static_cast<size_t>(k - 1)] <= int64_t{grid[static_cast<size_t>(k)]} - X ? k - 1 : k;
-  }
   const size_t before = grid.size();
-  grid.insert(grid.begin() + k, X);
+  const int32_t k = InsertGridPosition(grid, X);
   TLMTableItemInfo* t = f.table.get();
-  if (!t || before < 2) return k;
+  if (!t || before < 2 || grid.size() == before) return k;
   const int32_t rows = t->GetRowCount();
   if (k == 0 || k == static_cast<int32_t>(before)) {
     // A column left or right of the whole grid: empty in every row so far.
@@ -410,6 +425,20 @@ void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
   }
 }
 
+bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) const {
+  std::vector<int32_t> grid = f.HRules;
+  for (int32_t x : Pos) InsertGridPosition(grid, x);
+  const int64_t rows = (f.table ? int64_t{f.table->GetRowCount()} : 0) + 1;
+  const int64_t own = rows * std::max<int64_t>(static_cast<int64_t>(grid.size()) - 1, 1);
+  if (own > LMTableMaxSlots) return false;
+  // Tables still open around this one hold their slots too: they are placed after it.
+  int64_t open = own;
+  for (const auto& frame : TableFrames)
+    if (frame.get() != &f && frame->table)
+      open += int64_t{frame->table->GetRowCount()} * frame->table->GetColCount();
+  return open <= LMFMaxTableSlotsPerLoad - SlotsPlaced;
+}
+
 void TLMRTFBuilder::FinishRow() {
   TTableSubDataInfo& f = *TableFrames.back();
   static const TLMRTFRowProperties kNoRow;
@@ -448,9 +477,10 @@ void TLMRTFBuilder::FinishRow() {
   }
   FitRowToTextWidth(pos);
   // The budget counts the cells a row brings (its own and at most two empty ones around
-  // them); the grid's columns are bounded apart. A row that would pass it ends every open
-  // table as at the end of the input.
-  if (CellsMade + n + 2 > CellBudget) {
+  // them); the grid's columns are bounded apart. A row that would pass it, or take its table
+  // or the read past the slots an LMF load takes, ends every open table as at the end of the
+  // input.
+  if (CellsMade + n + 2 > CellBudget || !RowFitsSlots(f, pos)) {
     TablesExhausted = true;
     EndTablesTo(NoteTableBase());
     return;

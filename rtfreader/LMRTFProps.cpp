@@ -159,6 +159,7 @@ void TLMRTFBuilder::Prepare() {
   TableFrames.clear();
   CellsMade = 0;
   CellBudget = 0;
+  SlotsPlaced = 0;
   TablesExhausted = false;
   IgnoredTableStarts = 0;
   if (!IgnoreTables)

@@ -170,6 +170,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   std::vector<std::unique_ptr<TTableSubDataInfo>> TableFrames;
   // One read makes at most one cell per 4 bytes of input (a real cell costs 5: "\cell").
   int64_t CellBudget = 0, CellsMade = 0;
+  // Slots (rows x columns) of the tables this read has placed: with the open ones, held to
+  // what one LMF load takes, so that what was read saves a file that loads again.
+  int64_t SlotsPlaced = 0;
   bool TablesExhausted = false;
   int32_t IgnoredTableStarts = 0;
 
@@ -262,6 +265,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   std::pair<int64_t, int64_t> FRowScale{1, 1};
   void AddRowSpacing(TTableSubDataInfo& f, const TLMRTFRowProperties& R, int32_t Row);
   int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
+  // Whether the row at the positions Pos keeps its table and the read within the slots an LMF
+  // load takes.
+  bool RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) const;
   int32_t CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
                         int32_t GridWidthTw);
   void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,

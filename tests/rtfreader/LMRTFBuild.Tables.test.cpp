@@ -5,13 +5,16 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/HostileInput.h"
+#include "document/CLMData.LMFReader.h"
 #include "document/LMMarkerItem.h"
 #include "rtfreader/LMRTFProps.h"
 #include "tables/LMTable.h"
@@ -477,6 +480,97 @@ TEST_F(RTFTablesTest, CellsStayWithinTheInputsBudget) {
   TLMTableItemInfo* t = Table();
   EXPECT_LE(int64_t{t->GetRowCount()} * t->GetColCount(), static_cast<int64_t>(rtf.size() / 4));
   EXPECT_EQ(F.Data().GetItemTextW(F.Data().GetItemCount() - 1), L"after");
+}
+
+// Row r of a wide table holds ";rrrr:".
+std::wstring WideRowText(int r) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L";%04d:", r);
+  return text;
+}
+
+// Tables of the widest grid (256 columns, set by a first row of 256 boundaries) whose other
+// rows are one cell across it: each row costs a few bytes and makes 256 slots. An ignored
+// group per table buys the cells its rows cost; "end<t>" follows table t.
+std::string WideTables(int Count, int Rows) {
+  std::string rtf = "{\\rtf1 ";
+  for (int t = 0; t < Count; ++t) {
+    rtf += "{\\*\\pad " + std::string(static_cast<size_t>(Rows), 'x') + "}\\pard\\trowd";
+    for (int i = 1; i <= 256; ++i) rtf += "\\cellx" + std::to_string(i * 10);
+    rtf += "\\intbl;0000:\\cell\\row\\trowd\\cellx2560\\intbl";
+    for (int r = 1; r < Rows; ++r) {
+      const std::wstring text = WideRowText(r);
+      rtf += std::string(text.begin(), text.end()) + "\\cell\\row";
+    }
+    rtf += "\\pard end" + std::to_string(t) + "\\par ";
+  }
+  return rtf + "}";
+}
+
+// Whatever the RTF reader makes of rows that pass the slot limits, the LMF it saves loads
+// again with the same text, and no row's text is lost on the way.
+TEST_F(RTFTablesTest, TablesStayWithinTheSlotsAnLMFLoadTakes) {
+  constexpr int Full = static_cast<int>(LMTableMaxSlots / 256);
+  constexpr int LoadFull = static_cast<int>(LMFMaxTableSlotsPerLoad / LMTableMaxSlots);
+  struct TCase {
+    const char* Name;
+    int Count, Rows;
+  };
+  // The load's limit takes a megabyte of rows: a long sweep.
+  const TCase cases[] = {
+      {"one table at the limit", 1, Full},
+      {"one table a row past it", 1, Full + 1},
+      {"tables at the load's limit and one more", LoadFull + 1, Full},
+  };
+  const size_t count = std::getenv("LECTARA_LONG_SWEEPS") ? std::size(cases) : 2;
+  for (const TCase& c : std::span(cases, count)) {
+    const std::string rtf = WideTables(c.Count, c.Rows);
+    ASSERT_EQ(Load(rtf), rtf_ec_OK) << c.Name;
+    int64_t slots = 0;
+    for (int n = 0; TLMTableItemInfo* t = Table(n); ++n) {
+      const int64_t own = int64_t{t->GetRowCount()} * t->GetColCount();
+      EXPECT_LE(own, LMTableMaxSlots) << c.Name << ", table " << n;
+      slots += own;
+    }
+    EXPECT_LE(slots, LMFMaxTableSlotsPerLoad) << c.Name;
+    if (c.Rows == Full) {
+      ASSERT_NE(Table(0), nullptr) << c.Name;
+      EXPECT_EQ(Table(0)->GetRowCount(), Full) << c.Name;
+    }
+    const std::wstring before = DocText(F.Data());
+    size_t at = 0;
+    for (int t = 0; t < c.Count; ++t) {
+      for (int r = 0; r < c.Rows; ++r) {
+        at = before.find(WideRowText(r), at);
+        ASSERT_NE(at, std::wstring::npos) << c.Name << ": table " << t << " row " << r;
+      }
+      at = before.find(L"end" + std::to_wstring(t), at);
+      ASSERT_NE(at, std::wstring::npos) << c.Name << ": end" << t;
+    }
+    TMemoryStream lmf;
+    ASSERT_TRUE(F.V().SaveLMFToStream(lmf, false)) << c.Name;
+    lmf.SetPosition(0);
+    ASSERT_TRUE(F.V().LoadLMFFromStream(lmf)) << c.Name;
+    EXPECT_TRUE(DocText(F.Data()) == before) << c.Name;
+  }
+}
+
+// One row of more cells than a table may have, which five megabytes buy: a long sweep.
+TEST_F(RTFTablesTest, ARowOfMoreCellsThanATableHoldsStaysAsParagraphs) {
+  if (!std::getenv("LECTARA_LONG_SWEEPS")) GTEST_SKIP() << "a long sweep";
+  std::string rtf = "{\\rtf1 \\trowd\\cellx100\\intbl first\\cell";
+  for (int64_t i = 0; i < LMTableMaxSlots; ++i) rtf += "\\cell";
+  rtf += " last\\cell\\row\\pard after\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  for (int n = 0; TLMTableItemInfo* t = Table(n); ++n)
+    EXPECT_LE(int64_t{t->GetRowCount()} * t->GetColCount(), LMTableMaxSlots);
+  const std::wstring text = DocText(F.Data());
+  const size_t first = text.find(L"first"), last = text.find(L"last"), after = text.find(L"after");
+  ASSERT_NE(first, std::wstring::npos);
+  ASSERT_NE(last, std::wstring::npos);
+  ASSERT_NE(after, std::wstring::npos);
+  EXPECT_LT(first, last);
+  EXPECT_LT(last, after);
 }
 
 TEST_F(RTFTablesTest, NestingBeyondTheLimitStaysInTheDeepestCell) {
