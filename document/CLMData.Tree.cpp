@@ -12,6 +12,7 @@
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.Clusters.h"
 #include "foundation/LMUni.h"
+#include "platform/Beep.h"
 #include "platform/ClassCast.h"
 #include "platform/SysUtils.Paths.h"
 #include "platform/Win32.h"
@@ -143,7 +144,7 @@ TCustomLMData* TCustomLMData::GetTopLevelChosenLMData() {
 }
 
 void TCustomLMData::Beep() {
-  if (TLMStyle* style = GetLMStyle(); style && style->GetUseSound()) ::MessageBeep(0);
+  if (TLMStyle* style = GetLMStyle(); style && style->GetUseSound()) SystemBeep();
 }
 
 // ---- Notifying items ----

@@ -6,6 +6,7 @@
 #include "document/LMMarkerItem.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
+#include "platform/Beep.h"
 #include "platform/SysUtils.h"
 
 namespace lectara {
@@ -113,7 +114,7 @@ void TCustomLumetraEdit::InsertCheckpoint(const TLMTag& ATag, const std::wstring
       data.GetItem(target)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo)
     ++target;
   if (!inside && target >= data.GetItemCount()) {
-    ::MessageBeep(0);
+    SystemBeep();
     throw EAbort(std::wstring());
   }
   if (!BeforeChange(false)) return;
@@ -192,7 +193,7 @@ void TCustomLumetraEdit::SplitAtCaret() {
 void TCustomLumetraEdit::InsertPageBreak() {
   // A page break belongs to the outer document, never to a cell being edited.
   if (GetInplaceEditor()) {
-    ::MessageBeep(0);
+    SystemBeep();
     return;
   }
   if (!BeforeChange(false)) return;
@@ -226,7 +227,7 @@ void TCustomLumetraEdit::ClearTextFlow(bool Left, bool Right) {
 void TCustomLumetraEdit::RemoveCurrentPageBreak() {
   // A page break belongs to the outer document, never to a cell being edited.
   if (GetInplaceEditor()) {
-    ::MessageBeep(0);
+    SystemBeep();
     return;
   }
   if (!BeforeChange(false)) return;

@@ -7,6 +7,7 @@
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Beep.h"
 #include "platform/Collections.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -270,7 +271,7 @@ bool TCustomLumetraEdit::StyleTemplateUsable(int32_t TemplateNo) {
   // Off, or a number past the sheet's templates: the system's beep, as for a kind that does
   // not fit.
   if (TemplateNo >= 0 && (!GetUseStyleTemplates() || !TemplateOf(GetStyle(), TemplateNo))) {
-    ::MessageBeep(0);
+    SystemBeep();
     return false;
   }
   return true;
@@ -311,7 +312,7 @@ void TCustomLumetraEdit::ApplyParaStyleTemplate(int32_t TemplateNo, bool ResetAd
   }
   const TLMStyleTemplate* t = TemplateOf(GetStyle(), TemplateNo);
   if (t && t->GetKind() == lmstkText) {
-    ::MessageBeep(0);
+    SystemBeep();
     return;
   }
   RunTemplateCommand(false, ResetAdditionalFormatting, [&](TLMEditLMData& data) {
@@ -332,7 +333,7 @@ void TCustomLumetraEdit::ApplyTextStyleTemplate(int32_t TemplateNo, bool ResetAd
   const TLMStyleTemplate* t = TemplateOf(GetStyle(), TemplateNo);
   if (t && t->GetKind() == lmstkPara &&
       t != GetStyle()->GetStyleTemplates().GetNormalStyleTemplate()) {
-    ::MessageBeep(0);
+    SystemBeep();
     return;
   }
   RunTemplateCommand(true, ResetAdditionalFormatting, [&](TLMEditLMData& data) {
@@ -377,7 +378,7 @@ void TCustomLumetraEdit::ChangeStyleTemplates(const TLMStyleTemplateCollection& 
   TCustomLumetraEdit* root = GetRootEditor();
   if (root && root != this) {
     if (root->GetStyle() == GetStyle()) {
-      ::MessageBeep(0);
+      SystemBeep();
       return;
     }
     root->ChangeStyleTemplates(NewStyleTemplates);

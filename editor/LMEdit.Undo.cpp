@@ -4,6 +4,7 @@
 #include "editor/LMEdit.h"
 
 #include "editor/LMELMData.h"
+#include "platform/Beep.h"
 
 namespace lectara {
 
@@ -48,7 +49,7 @@ namespace {
 template <class Action, class Step>
 void UndoOrRedo(TCustomLumetraEdit& Editor, UINT Message, Action action, Step step) {
   if (Editor.GetReadOnly()) {
-    ::MessageBeep(0);
+    SystemBeep();
     return;
   }
   if (TCustomLumetraEdit* inner = Editor.ForwardTarget()) {
