@@ -10,14 +10,14 @@ lectara_setup
 
 # The 64-bit build holds the tests (libraries with the overflow trap) and, in deliverable/, the
 # DLL built without it; the 32-bit configuration is built and linked only (nothing 32-bit runs
-# here), so it builds the DLL alone, once.
+# here), so it builds its DLL alone, from libraries built once.
 cmake -S "$root" -B "$root/build/win64" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
 cmake --build "$root/build/win64" -j "$lectara_jobs"
 cmake -S "$root" -B "$root/build/win32" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" \
   -DLECTARA_BUILD_TESTS=OFF -DLECTARA_TRAP_SIGNED_OVERFLOW=OFF >/dev/null
-cmake --build "$root/build/win32" -j "$lectara_jobs"
+cmake --build "$root/build/win32" -j "$lectara_jobs" --target lectara_dll
 
 # One isolated Wine for each job: ctest gives each test program one of them (its resource
 # "wine"), so programs that use the clipboard or the focus run side by side.
