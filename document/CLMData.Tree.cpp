@@ -331,11 +331,6 @@ int32_t DoubleByteCharStart(const TLMRawByteString& S, TLMCodePage CodePage, int
   return start;
 }
 
-bool IsDoubleByteCodePage(TLMCodePage CodePage) {
-  CPINFO info{};
-  return ::GetCPInfo(CodePage, &info) && info.MaxCharSize > 1;
-}
-
 }  // namespace
 
 // Characters are the caret's: clusters of UTF-16 text (the same on every system), and the
