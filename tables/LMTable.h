@@ -855,6 +855,16 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
   // After every change in the editor: the table follows a changed cell size.
   void InplaceEditorChanged(bool ClearRedo);
+  // The editor's own mouse events (Sender the editor, its client pixels), raised by the
+  // control holding the table: a press or a release is posted to that control as a record
+  // naming the outermost item that holds the table, at the point in the control's client
+  // pixels, and the control raises it with its handlers of the moment; a move goes to the
+  // control's OnMouseMove at once.
+  void InplaceLMMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                          int32_t Y);
+  void InplaceLMMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                        int32_t Y);
+  void InplaceMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
   // The editor (nullptr, and -1, -1, when none) and its cell.
   TWinControl* GetEditedCell(int32_t& Row, int32_t& Col) const;
   bool OwnsInplaceEditor(TControl* Control) override;

@@ -15,6 +15,7 @@
 
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
+#include "editor/LMTInplace.h"
 #include "foundation/LMClasses.h"
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
@@ -611,6 +612,80 @@ TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 1);
   t.Run({L"key:z+ctrl"});
   EXPECT_TRUE(t.Lmf(L"lectara-host-rule-undone.lmf") == start);
+}
+
+// The mouse over the table's cells, as a person drags it: from a cell into its neighbour it
+// selects both cells and leaves no editor open; inside one cell, or out and back into it, it
+// selects the cell's text in the cell's editor; Shift with a click extends the text selected in
+// the cell. The document stays as it was.
+TEST_F(EditorHostTable, TheMouseSelectsCellRangesAndTextInCells) {
+  ASSERT_GE(t.Table->GetRowCount(), 2);
+  ASSERT_GE(t.Table->GetColCount(), 2);
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  const std::string start = t.Lmf(L"lectara-host-range-start.lmf");
+  // A point of cell (R, C), Dx pixels from its left and halfway down, in the table's box.
+  const auto at = [&](int32_t R, int32_t C, int32_t Dx) {
+    const TLMTableCellData* cell = t.Table->GetCells(R, C);
+    return L"@" + std::to_wstring(t.No) + L"," + std::to_wstring(cell->FLeft + Dx) + L"," +
+           std::to_wstring(cell->FTop + cell->FHeight / 2);
+  };
+  // The press that opened the cell's editor long past: the next one is no double click.
+  const auto forgetOpeningClick = [&] {
+    int32_t r = -1, c = -1;
+    if (auto* editor = dynamic_cast<TLMTableInplaceEdit*>(t.Table->GetEditedCell(r, c)))
+      editor->FClickTime = 0;
+  };
+  const int32_t wide = t.Table->GetCells(1, 1)->FWidth - 6;
+  struct TCase {
+    const char* Name;
+    std::vector<std::wstring> Press, Then;
+    const wchar_t *Selected, *Edited;
+    bool TextSelected;
+  };
+  const TCase cases[] = {
+      {"from cell to cell",
+       {L"down:" + at(1, 0, 4)},
+       {L"move:" + at(1, 1, 4), L"up:" + at(1, 1, 4)},
+       L"1,0 1x2",
+       L"none",
+       false},
+      {"inside one cell",
+       {L"down:" + at(1, 1, 2)},
+       {L"move:" + at(1, 1, wide), L"up:" + at(1, 1, wide)},
+       L"none",
+       L"1,1",
+       true},
+      {"out and back",
+       {L"down:" + at(1, 0, 2)},
+       {L"move:" + at(1, 1, 4), L"move:" + at(2, 1, 4), L"move:" + at(1, 0, 20),
+        L"up:" + at(1, 0, 20)},
+       L"none",
+       L"1,0",
+       true},
+      {"Shift with a click",
+       {L"down:" + at(1, 1, 2), L"up:" + at(1, 1, 2)},
+       {L"down:" + at(1, 1, wide) + L"+shift", L"up:" + at(1, 1, wide) + L"+shift"},
+       L"none",
+       L"1,1",
+       true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    // Out of the table first: a click on the document's first item.
+    t.Run({L"down:@0,2,2", L"up:@0,2,2"});
+    t.Run(k.Press);
+    forgetOpeningClick();
+    t.Run(k.Then);
+    EXPECT_EQ(t.State(), t.Expect(rows, cols, k.Selected, k.Edited));
+    int32_t r = -1, c = -1;
+    auto* editor = dynamic_cast<TLMTableInplaceEdit*>(t.Table->GetEditedCell(r, c));
+    ASSERT_EQ(editor != nullptr, k.TextSelected);
+    if (editor) {
+      EXPECT_FALSE(editor->GetSelTextW().empty());
+      EXPECT_FALSE(editor->InplaceData().State.Contains(lmstCompletelySelected));
+    }
+  }
+  EXPECT_TRUE(t.Lmf(L"lectara-host-range-end.lmf") == start);
 }
 
 // A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,
