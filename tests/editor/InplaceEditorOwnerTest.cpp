@@ -5,6 +5,7 @@
 // the background shown behind its editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +47,17 @@ void Listen(TLumetraEdit& Owner, std::vector<THeard>& Heard) {
   Owner.OnEndDrag = [&Heard](TObject* S, TObject* Target, int X, int Y) {
     Heard.push_back({"end drag", S, -1, X, Y, Target});
   };
+  Owner.OnMouseMove = [&Heard](TObject* S, TShiftState, int X, int Y) {
+    Heard.push_back({"move", S, -1, X, Y});
+  };
 }
 
-std::vector<std::string> Kinds(const std::vector<THeard>& Heard) {
+// The kinds heard; Moves: with the moves (which the mouse put in place for a double click
+// makes too).
+std::vector<std::string> Kinds(const std::vector<THeard>& Heard, bool Moves = false) {
   std::vector<std::string> kinds;
-  for (const THeard& h : Heard) kinds.push_back(h.Kind);
+  for (const THeard& h : Heard)
+    if (Moves || h.Kind != "move") kinds.push_back(h.Kind);
   return kinds;
 }
 
@@ -68,14 +75,19 @@ struct TClickDoc : TInplaceDoc {
 // as a double click looks for the word under it).
 void SendToCell(TLMTableInplaceEdit& Cell, TPoint P, const std::vector<UINT>& Messages) {
   POINT was{};
-  ::GetCursorPos(&was);
-  POINT screen{P.X, P.Y};
-  ::ClientToScreen(Cell.GetHandle(), &screen);
-  ::SetCursorPos(screen.x, screen.y);
+  const bool place = std::find(Messages.begin(), Messages.end(), WM_LBUTTONDBLCLK) !=
+                         Messages.end() &&
+                     ::GetCursorPos(&was);
+  if (place) {
+    POINT screen{P.X, P.Y};
+    ::ClientToScreen(Cell.GetHandle(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+  }
   for (UINT msg : Messages)
-    ::SendMessageW(Cell.GetHandle(), msg, msg == WM_LBUTTONUP ? 0 : static_cast<WPARAM>(MK_LBUTTON),
+    ::SendMessageW(Cell.GetHandle(), msg,
+                   msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0,
                    MAKELPARAM(P.X, P.Y));
-  ::SetCursorPos(was.x, was.y);
+  if (place) ::SetCursorPos(was.x, was.y);
 }
 
 TEST(InplaceEditorOwner, TheOwnerRaisesTheCellsMouseAndDragEventsAsItsOwn) {
@@ -83,6 +95,7 @@ TEST(InplaceEditorOwner, TheOwnerRaisesTheCellsMouseAndDragEventsAsItsOwn) {
     const char* Name;
     std::function<void(TLMTableInplaceEdit&, TPoint)> Act;
     std::vector<std::string> Kinds;
+    bool Posted = true;  // else raised at once
   };
   TObject dragged;
   const TCase cases[] = {
@@ -110,6 +123,8 @@ TEST(InplaceEditorOwner, TheOwnerRaisesTheCellsMouseAndDragEventsAsItsOwn) {
       {"the end of a drag",
        [&](TLMTableInplaceEdit& c, TPoint p) { c.DoEndDrag(&dragged, p.X, p.Y); },
        {"end drag"}},
+      {"a move", [](TLMTableInplaceEdit& c, TPoint p) { SendToCell(c, p, {WM_MOUSEMOVE}); },
+       {"move"}, false},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -126,15 +141,19 @@ TEST(InplaceEditorOwner, TheOwnerRaisesTheCellsMouseAndDragEventsAsItsOwn) {
     heard.clear();
     const TPoint p{8, cell.GetClientHeight() / 2};
     k.Act(cell, p);
-    EXPECT_TRUE(heard.empty()) << "raised when the record arrives, not before";
+    const bool moves = !k.Posted;
+    if (k.Posted) {
+      EXPECT_TRUE(Kinds(heard).empty()) << "raised when the record arrives, not before";
+    }
     test::PumpKeyMessages();
-    EXPECT_EQ(Kinds(heard), k.Kinds);
+    EXPECT_EQ(Kinds(heard, moves), k.Kinds);
     // The point in the owner lies in the cell.
     int32_t l = 0, t = 0;
     ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, l, t));
     const TLMTableCellData* box = doc.Table->GetCells(1, 1);
     for (const THeard& h : heard) {
       SCOPED_TRACE(h.Kind);
+      if (h.Kind == "move" && !moves) continue;
       EXPECT_EQ(h.Sender, doc.F.Editor.get());
       if (h.Kind == "down" || h.Kind == "up") {
         EXPECT_EQ(h.ItemNo, doc.TableNo);
@@ -244,6 +263,29 @@ TEST(InplaceEditorOwner, TheCellAnswersHintsAndPageBreaks) {
   mark->ItemNo = 0;
   data.Interaction().FSoftPageBreaks->Add(mark);
   EXPECT_EQ(data.GetSoftPageBreaks(), nullptr);
+}
+
+// Up from the cell below into a cell taller than an editor may be (its editor is shorter and
+// scrolls its own content) lands on the cell's last line, found at the cell's height, not at
+// where the editor's window ends.
+TEST(InplaceEditorOwner, UpIntoACellTallerThanItsEditorLandsOnItsLastLine) {
+  TInplaceDoc doc(2, 1);
+  TLMTableCellData* tall = doc.Table->GetCells(0, 0);
+  tall->Clear();
+  tall->AddNL(L"top", 0, 0);
+  auto* picture = new TBitmap();
+  picture->SetSize(2, 10500);
+  tall->AddPictureExTag("tall", picture, 0, lmvaBaseline, L"");
+  tall->AddNL(L"last", 0, 0);
+  doc.D().UndoList->Clear();
+  doc.F.Format();
+  doc.Click(1, 0);
+  ASSERT_TRUE(doc.Edits(1, 0));
+  doc.Key(VK_HOME);
+  doc.Key(VK_UP);
+  ASSERT_TRUE(doc.Edits(0, 0));
+  EXPECT_TRUE(doc.Editor()->NormalScrolling);
+  EXPECT_EQ(doc.Editor()->GetCurItemNo(), 2);
 }
 
 // An opaque cell with a picture of its own shows it behind its editor, as the table shows it
