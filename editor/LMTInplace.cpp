@@ -240,9 +240,8 @@ int32_t TLMTableInplaceLMData::GetWidthRot() {
 }
 
 int32_t TLMTableInplaceLMData::GetAreaWidthRot() {
-  TLMTableCellData* cell = Cell();
-  if (!cell) return TLMEditLMData::GetAreaWidthRot();
-  return IsVerticalText() ? cell->FHeight : cell->FWidth;
+  // The editor never scrolls sideways: its area is the cell.
+  return Cell() ? GetWidthRot() : TLMEditLMData::GetAreaWidthRot();
 }
 
 int32_t TLMTableInplaceLMData::GetHeightRot() {
