@@ -4,7 +4,7 @@
 // reformatting equals a full format at the same width.
 //
 // The same scripts run with style templates in use, where laying text out adapts its style
-// to its paragraph's template.
+// to its paragraph's template, and on the sample document.
 //
 // LECTARA_UNDO_SCRIPTS=N runs N scripts (in each family) instead of the few that run with the
 // tests, from seed LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
@@ -39,11 +39,19 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
                  const std::string& end, const std::string& trace, uint32_t Seed);
 
-// With Templates the sheet's styles are linked to style templates and the editor uses them.
-void RunScript(uint32_t Seed, bool Templates = false) {
+// The document a script starts from: the document of every item kind, the same with the
+// sheet's styles linked to style templates that the editor uses, or the sample document.
+enum class TStart { Mixed, MixedWithTemplates, Sample };
+
+void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
+  const bool Templates = Start == TStart::MixedWithTemplates;
   TEditFixture f;
-  if (Templates) f.UseTemplates();
-  f.BuildMixed();
+  if (Start == TStart::Sample) {
+    ASSERT_TRUE(f.Editor->LoadLMF(L"" LECTARA_SAMPLES "\\sample.lmf"));
+  } else {
+    if (Templates) f.UseTemplates();
+    f.BuildMixed();
+  }
   f.Format();
   TEditScript script(f, Seed);
   try {
@@ -53,7 +61,10 @@ void RunScript(uint32_t Seed, bool Templates = false) {
   }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
-  const std::string trace = "seed " + std::to_string(Seed) + (Templates ? " with templates" : "") +
+  const std::string trace = "seed " + std::to_string(Seed) +
+                            (Templates                 ? " with templates"
+                             : Start == TStart::Sample ? " on the sample"
+                                                       : "") +
                             "\n" + script.Trace();
 
   try {
@@ -188,16 +199,25 @@ void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
   test::PumpKeyMessages();
 }
 
-// A list paragraph at the end, then a paragraph of a word and a label whose least width is the
-// largest an item may have.
-void LabelNearTheLimitAfterAListParagraph(TLMEditLMData& d) {
-  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
-  d.AddNL(L"listed last", 0, -1);
-  d.AddNL(L"before the label", 0, 0);
+// A paragraph of ParaNo: a word, then a label whose least width is the largest an item may
+// have.
+void WordAndLabelNearTheLimit(TLMEditLMData& d, const wchar_t* Word, int32_t ParaNo) {
+  d.AddNL(Word, 0, ParaNo);
   auto* label = new TLMLabelItemInfo(&d, 0, L"wide");
   label->SetMinWidth(INT32_MAX);
   label->ParaNo = -1;
   d.AddItem(L"", label);
+}
+
+// At the end: such a paragraph indented a little (it gives the document its width), a list
+// paragraph, and such a paragraph not indented.
+void LabelNearTheLimitAfterAListParagraph(TLMEditLMData& d) {
+  TParaInfos& paras = d.GetLMStyle()->GetParaStyles();
+  paras.Add()->SetLeftIndent(3);
+  WordAndLabelNearTheLimit(d, L"indented", paras.Count() - 1);
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+  d.AddNL(L"listed last", 0, -1);
+  WordAndLabelNearTheLimit(d, L"before the label", 0);
 }
 
 // Whether a font face is installed under Name.
@@ -688,7 +708,19 @@ TEST(UndoProperty, UndoAllWithStyleTemplates) {
   const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
   for (uint32_t seed = first; seed < first + count; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " with templates");
-    RunScript(seed, true);
+    RunScript(seed, TStart::MixedWithTemplates);
+    if (HasFailure()) return;
+  }
+}
+
+// The same on the sample document, whose styles, lists, tables and pictures are those a user
+// meets first.
+TEST(UndoProperty, UndoAllOnTheSample) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 2);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " on the sample");
+    RunScript(seed, TStart::Sample);
     if (HasFailure()) return;
   }
 }
