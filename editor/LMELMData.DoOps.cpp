@@ -52,8 +52,9 @@ TLMUndoInsertItemInfo* InsertionJoined(TLMEditLMData& Data, int32_t ItemNo) {
 // leading items leave, the rest joins the line before (the paragraph before, a list marker's
 // line) and takes its first item's indents or marker; when items starting a line come in
 // before them, they part from it again and take their own. The document may widen or narrow
-// though no item that came or went was the widest: measured from the item before the place
-// down to the end of the lines' paragraph, before the change and after it.
+// though no item that came or went was the widest: the line before the place and the lines
+// from the rest down to its paragraph's end are measured before the change and after it (the
+// items that come or go have their own width questions, and are not measured again here).
 class TMovingLines {
  public:
   // Items First..Last about to leave.
@@ -63,7 +64,7 @@ class TMovingLines {
       return lines;
     for (int32_t i = First; i <= Last; ++i)
       if (Data.IsFromNewLineNonHidden(i)) {
-        lines.Measure(Data, First - 1, Data.GetParaEndItemNo(Last + 1));
+        lines.Measure(Data, First - 1, Last + 1);
         break;
       }
     return lines;
@@ -73,25 +74,35 @@ class TMovingLines {
     TMovingLines lines;
     if (StartsLine && ItemNo > 0 && ItemNo < Data.GetItemCount() &&
         !Data.IsFromNewLineNonHidden(ItemNo))
-      lines.Measure(Data, ItemNo - 1, Data.GetParaEndItemNo(ItemNo));
+      lines.Measure(Data, ItemNo - 1, ItemNo);
     return lines;
   }
   // After the change, which added Added items (removed: negative) before the lines.
   bool WidthChanges(TLMEditLMData& Data, int32_t Added) const {
-    if (FFrom < 0) return false;
-    const int32_t to = std::clamp(FTo + Added, FFrom, Data.GetItemCount() - 1);
-    return WidthRule(FWidth, Data.CalculateParaSectionsMinWidthDef(FFrom, to), Data.DocumentWidth);
+    if (FBefore < 0) return false;
+    const int32_t last = Data.GetItemCount() - 1;
+    const int32_t rest = std::clamp(FRest + Added, FBefore + 1, last);
+    return WidthRule(FWidth, Width(Data, FBefore, rest, std::clamp(FTo + Added, rest, last)),
+                     Data.DocumentWidth);
   }
 
  private:
-  void Measure(TLMEditLMData& Data, int32_t From, int32_t To) {
+  void Measure(TLMEditLMData& Data, int32_t Before, int32_t Rest) {
     // Nothing is laid out in part where layout is skipped: the document is laid out whole.
     if (LayoutSkipped(Data)) return;
-    FFrom = From;
-    FTo = To;
-    FWidth = Data.CalculateParaSectionsMinWidthDef(From, To);
+    FBefore = Before;
+    FRest = Rest;
+    FTo = Data.GetParaEndItemNo(Rest);
+    FWidth = Width(Data, Before, Rest, FTo);
   }
-  int32_t FFrom = -1, FTo = -1, FWidth = 0;
+  // The line of Before and the lines from Rest to To; the items between them alone are left
+  // out (a long selection's).
+  static int32_t Width(TLMEditLMData& Data, int32_t Before, int32_t Rest, int32_t To) {
+    if (Rest == Before + 1) return Data.CalculateParaSectionsMinWidthDef(Before, To);
+    return std::max(Data.CalculateParaSectionsMinWidthDef(Before, Before),
+                    Data.CalculateParaSectionsMinWidthDef(Rest, To));
+  }
+  int32_t FBefore = -1, FRest = -1, FTo = -1, FWidth = 0;
 };
 
 // Whether every item of FirstItemNo..LastItemNo has the paragraph style ParaNo already.
