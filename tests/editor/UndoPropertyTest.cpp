@@ -4,12 +4,14 @@
 // reformatting equals a full format at the same width.
 //
 // The same scripts run with style templates in use, where laying text out adapts its style
-// to its paragraph's template.
+// to its paragraph's template, and on the sample document.
 //
 // LECTARA_UNDO_SCRIPTS=N runs N scripts (in each family) instead of the few that run with the
 // tests, from seed LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "EditScript.h"
 #include "document/LMLabelItem.h"
+#include "document/LMMarkerItem.h"
 
 namespace lectara::edittest {
 namespace {
@@ -36,11 +39,19 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
                  const std::string& end, const std::string& trace, uint32_t Seed);
 
-// With Templates the sheet's styles are linked to style templates and the editor uses them.
-void RunScript(uint32_t Seed, bool Templates = false) {
+// The document a script starts from: the document of every item kind, the same with the
+// sheet's styles linked to style templates that the editor uses, or the sample document.
+enum class TStart { Mixed, MixedWithTemplates, Sample };
+
+void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
+  const bool Templates = Start == TStart::MixedWithTemplates;
   TEditFixture f;
-  if (Templates) f.UseTemplates();
-  f.BuildMixed();
+  if (Start == TStart::Sample) {
+    ASSERT_TRUE(f.Editor->LoadLMF(L"" LECTARA_SAMPLES "\\sample.lmf"));
+  } else {
+    if (Templates) f.UseTemplates();
+    f.BuildMixed();
+  }
   f.Format();
   TEditScript script(f, Seed);
   try {
@@ -50,7 +61,10 @@ void RunScript(uint32_t Seed, bool Templates = false) {
   }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
-  const std::string trace = "seed " + std::to_string(Seed) + (Templates ? " with templates" : "") +
+  const std::string trace = "seed " + std::to_string(Seed) +
+                            (Templates                 ? " with templates"
+                             : Start == TStart::Sample ? " on the sample"
+                                                       : "") +
                             "\n" + script.Trace();
 
   try {
@@ -183,6 +197,77 @@ void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
   }
   table->CloseInplaceEditor(true);
   test::PumpKeyMessages();
+}
+
+// A paragraph of ParaNo: a word, then a label whose least width is the largest an item may
+// have.
+void WordAndLabelNearTheLimit(TLMEditLMData& d, const wchar_t* Word, int32_t ParaNo) {
+  d.AddNL(Word, 0, ParaNo);
+  auto* label = new TLMLabelItemInfo(&d, 0, L"wide");
+  label->SetMinWidth(INT32_MAX);
+  label->ParaNo = -1;
+  d.AddItem(L"", label);
+}
+
+// At the end: such a paragraph indented a little (it gives the document its width), a list
+// paragraph, and such a paragraph not indented.
+void LabelNearTheLimitAfterAListParagraph(TLMEditLMData& d) {
+  TParaInfos& paras = d.GetLMStyle()->GetParaStyles();
+  paras.Add()->SetLeftIndent(3);
+  WordAndLabelNearTheLimit(d, L"indented", paras.Count() - 1);
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+  d.AddNL(L"listed last", 0, -1);
+  WordAndLabelNearTheLimit(d, L"before the label", 0);
+}
+
+// Whether a font face is installed under Name.
+bool FaceInstalled(const wchar_t* Name) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  ::lstrcpynW(lf.lfFaceName, Name, LF_FACESIZE);
+  bool found = false;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  ::EnumFontFamiliesExW(
+      dc, &lf,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) -> int {
+        *reinterpret_cast<bool*>(Found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ::DeleteDC(dc);
+  return found;
+}
+
+// The item of the row's pasted Latin text, -1 when there is none.
+int32_t PastedLatinText(TLMEditLMData& d) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItemTextR(i) == UnicodeStringToRawBytes(L" .Z")) return i;
+  return -1;
+}
+
+// The Unicode text style at 12 points, where faces of one size differ in height.
+void UnicodeTextOfTwelvePoints(TLMEditLMData& d) {
+  d.GetLMStyle()->GetTextStyles().Items(2)->SetSize(12);
+}
+
+// Items First..Last deleted as the scripts delete them: the paragraphs from the item before
+// down to the end of the one after laid out again, or the whole document where the deletion
+// says its width may change.
+void DeleteAndLayOut(TLMEditLMData& d, int32_t First, int32_t Last) {
+  d.BeginUndoSequence(lmutDelete, true);
+  int32_t s = 0, e = 0;
+  d.Item2FirstDrawItem(std::max(First - 1, 0), s);
+  d.Item2LastDrawItem(d.GetParaEndItemNo(std::min(Last + 1, d.GetItemCount() - 1)), e);
+  bool full = false;
+  if (First == Last)
+    d.Do_DeleteItem(First, full);
+  else
+    d.Do_DeleteItems(First, Last, full);
+  if (full)
+    d.Editor()->Format();
+  else
+    d.FormatParas(s, e, First - Last - 1);
+  d.EndUndoSequence();
 }
 
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
@@ -517,6 +602,54 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          d.Editor()->ApplyStyleTemplate(1);
        })},
        true, LabelAtAParagraphsEnd},
+      // Pasted at the end of the Unicode text: a symbol its face lacks, a paragraph mark and
+      // Latin text; then a line break and a line mixing the symbol and Latin text. Text the
+      // style's face (Arial, Liberation Sans under Wine) lacks is measured in the face it falls
+      // back to, here DejaVu Sans (fonts-dejavu-core, which the test set-up installs), higher
+      // than the style's own at 12 points, as CJK text falls back to a CJK face. A partial
+      // layout starting below such a line must start where its baseline and descent put the
+      // next line, as a full layout does, not where that measure ends.
+      {"a symbol in a fallback face pasted with a paragraph mark, then a line break and a line "
+       "mixing it with Latin text",
+       {Command([](TLMEditLMData& d, int32_t i) {
+          EXPECT_TRUE(FaceInstalled(L"DejaVu Sans"))
+              << "fonts-dejavu-core is not installed (scripts/setup.sh installs it)";
+          // Over the CJK character, which no face has with the symbol.
+          d.SetSelectionBounds(i + 2, 5, i + 2, 6);
+          test::PutOnClipboard(d.Editor()->GetHandle(),
+                               {{CF_UNICODETEXT, test::WideClipText(L"\u2603\r\n .Z")}});
+          d.Editor()->Paste();
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t z = PastedLatinText(d);
+          ASSERT_GT(z, 0);
+          d.SetCaretToItemPos(z, d.GetOffsAfterItem(z));
+          test::PressKey(d.Editor()->GetHandle(), VK_RETURN, test::TKeyMods{false, true, false});
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t z = PastedLatinText(d);
+          ASSERT_GT(z, 0);
+          d.SetCaretToItemPos(z + 1, d.GetOffsBeforeItem(z + 1));
+          d.Editor()->SetCurTextStyleNo(2);
+          d.Editor()->InsertText(L"x\u26037 q", false);
+        })},
+       false, UnicodeTextOfTwelvePoints},
+      // A paragraph's first item deleted: the rest, with a label as wide as an item may be,
+      // joins the list paragraph before and takes its indent, widening the document though
+      // the deleted item was not the widest; its undo narrows it again (seed 1391 with
+      // templates, the label dropped in from a damaged file).
+      {"the first item before a label near the limit deleted, the rest joining a list paragraph",
+       {Command([](TLMEditLMData& d, int32_t) {
+          const int32_t i = ItemNamed(d, "before the label");
+          DeleteAndLayOut(d, i, i);
+        })},
+       false, LabelNearTheLimitAfterAListParagraph},
+      {"the list paragraph's text and the item before the label deleted as a range",
+       {Command([](TLMEditLMData& d, int32_t) {
+          const int32_t i = ItemNamed(d, "before the label");
+          DeleteAndLayOut(d, i - 1, i);
+        })},
+       false, LabelNearTheLimitAfterAListParagraph},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -575,7 +708,19 @@ TEST(UndoProperty, UndoAllWithStyleTemplates) {
   const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
   for (uint32_t seed = first; seed < first + count; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " with templates");
-    RunScript(seed, true);
+    RunScript(seed, TStart::MixedWithTemplates);
+    if (HasFailure()) return;
+  }
+}
+
+// The same on the sample document, whose styles, lists, tables and pictures are those a user
+// meets first.
+TEST(UndoProperty, UndoAllOnTheSample) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 2);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " on the sample");
+    RunScript(seed, TStart::Sample);
     if (HasFailure()) return;
   }
 }
