@@ -238,7 +238,7 @@ TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
       L"key:back", L"key:back", L"type:he",  // "teh" mended from its end
       L"key:up", L"key:up", L"key:down", L"key:down",  // through the empty line and back
       L"key:end", L"key:enter",
-      L"type:Yours sincerely,", L"key:home", L"key:right+ctrl",
+      L"type:Yours sincerely,", L"key:home", L"key:right+ctrl", L"key:left",  // after "Yours"
       L"key:end+shift", L"type:,",  // the selection " sincerely," typed over
       L"key:enter", L"type:Tomx", L"key:enter", L"key:back",  // the empty paragraph goes again
       L"key:home+ctrl", L"key:end+ctrl", L"key:left", L"key:delete",
