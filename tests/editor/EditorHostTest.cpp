@@ -9,19 +9,22 @@
 #include <cstdio>
 #include <cwchar>
 #include <functional>
-#include <utility>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "common/ClipboardPut.h"
+#include "common/RichEditReadBack.h"
+#include "common/TempFiles.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "foundation/LMClasses.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
 #include "tables/LMTable.h"
-#include "common/RichEditReadBack.h"
-#include "common/TempFiles.h"
 #include "tools/EditorHost.h"
 
 namespace lectara::edittest {
@@ -50,6 +53,14 @@ void EditFirstText(TEditorHost& Host) {
 }
 
 enum class TAfter { Start, Changed };
+
+// The lines the steps wrote begin with the prefixes, one each, in order.
+void ExpectLinesBeginWith(const std::vector<std::wstring>& Lines,
+                          const std::vector<std::wstring>& Prefixes) {
+  ASSERT_EQ(Lines.size(), Prefixes.size());
+  for (size_t i = 0; i < Lines.size(); ++i)
+    EXPECT_EQ(Lines[i].substr(0, Prefixes[i].size()), Prefixes[i]) << Lines[i];
+}
 
 struct THostRow {
   const char* Name;
@@ -114,15 +125,24 @@ TEST(EditorHost, Scripts) {
     }
     const size_t before = host.Output().size();
     for (const std::wstring& step : r.Steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
-    std::vector<std::wstring> lines(host.Output().begin() + static_cast<ptrdiff_t>(before),
-                                    host.Output().end());
-    ASSERT_EQ(lines.size(), r.Lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(lines[i].substr(0, r.Lines[i].size()), r.Lines[i]) << lines[i];
+    ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
+                          host.Output().end()},
+                         r.Lines);
     const std::wstring end = TempPath(L"lectara-host-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
     EXPECT_EQ(FileBytes(end), r.After == TAfter::Start ? FileBytes(start) : changed);
   }
+}
+
+// The two files hold the same bytes; else where they part (a fixture is too long to print).
+::testing::AssertionResult SameBytes(const std::wstring& Saved, const std::wstring& Fixture) {
+  const std::string a = FileBytes(Saved), b = FileBytes(Fixture);
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return ::testing::AssertionFailure()
+         << "saved " << a.size() << " bytes, the fixture " << b.size() << ", apart from byte "
+         << at;
 }
 
 // The items' text (UTF-16 items as their code units) and the undo groups of the host's
@@ -211,6 +231,19 @@ TEST(EditorHost, EnterPutsTheCaretAtTheNextLinesStart) {
   EXPECT_EQ(host.Output().back().substr(0, 22), L"caret: item 1 offset 1");
 }
 
+// An editor saves what it shows: the sample opened, the README's steps run (a selection, the
+// caret written, Ctrl+Z with nothing to undo), and saved, is the sample again, its style sheet
+// and its document properties with it.
+TEST(EditorHost, TheSampleSavedUnchangedIsTheSample) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(Sample)) << host.Error();
+  const std::wstring saved = TempPath(L"lectara-host-unchanged.lmf");
+  for (const wchar_t* step : {L"select:0,1,0,1", L"caret", L"key:z+ctrl"})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+  EXPECT_TRUE(SameBytes(saved, Sample));
+}
+
 // "Hello" typed into an empty document saves as the fixture says: one paragraph of one item.
 TEST(EditorHost, TypedTextSavesAsTheFixture) {
   TEditorHost host;
@@ -272,17 +305,6 @@ TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
   EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
-// The two files hold the same bytes; else where they part (a fixture is too long to print).
-::testing::AssertionResult SameBytes(const std::wstring& Saved, const std::wstring& Fixture) {
-  const std::string a = FileBytes(Saved), b = FileBytes(Fixture);
-  if (a == b) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return ::testing::AssertionFailure()
-         << "saved " << a.size() << " bytes, the fixture " << b.size() << ", apart from byte "
-         << at;
-}
-
 // The number of the first text item whose text starts with Text, -1 when none does.
 int32_t ItemOf(TEditorHost& Host, const std::wstring& Text) {
   TLMEditLMData& d = Host.Editor().EditData();
@@ -301,6 +323,7 @@ TEST(EditorHost, TheSampleRestyledSavesAsTheFixtures) {
   ASSERT_TRUE(host.Open(Sample)) << host.Error();
   TLMStyle& sheet = *host.Editor().GetStyle();
   TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+  RandSeed = 17;  // the templates' ids, saved with the sheet, are drawn at random
   templates.Add()->SetName(L"Normal");
   TLMStyleTemplate* quote = templates.Add();
   quote->SetName(L"Quote");
