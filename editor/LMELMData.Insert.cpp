@@ -28,6 +28,12 @@ bool HasPersistent(TCustomLMItemInfo* Item) {
   return cp && cp->Persistent;
 }
 
+// Info, not yet in the document, continues the line before it: it keeps no flag of a line
+// start, those the setters leave (the clearing of floating boxes) included.
+void ContinueLine(TCustomLMItemInfo* Info) {
+  Info->ItemOptions = SameAsPrevItemOptions(Info->ItemOptions, true);
+}
+
 // Info takes over the paragraph start of Item.
 void TakeParaStart(TCustomLMItemInfo* Info, TCustomLMItemInfo* Item, int32_t& KeepPara) {
   Info->SetSameAsPrev(false);
@@ -162,7 +168,7 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     info->SetSameAsPrev(false);
     info->ParaNo = FCurParaStyleNo;
   } else {
-    info->SetSameAsPrev(true);
+    ContinueLine(info);
     info->ParaNo = GetItem(d)->ParaNo;
   }
   if (IsParaProtected(info->ParaNo, lmpaoReadOnly)) {
@@ -299,7 +305,7 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
       sameStyleTag(d);
     }
   }
-  if (ItemNo > 0 && IsMarkerItem(GetItem(ItemNo - 1))) info->SetSameAsPrev(true);
+  if (ItemNo > 0 && IsMarkerItem(GetItem(ItemNo - 1))) ContinueLine(info);
   if (ItemNo == 0) info->SetSameAsPrev(false);
   if (IsFullWidth(info) && ItemNo < GetItemCount()) {
     Do_NewLine(ItemNo, false, -1, full);
