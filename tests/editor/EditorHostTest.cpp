@@ -157,6 +157,141 @@ std::wstring HostText(TEditorHost& Host) {
   return s;
 }
 
+// One step of a row: a host step, or what a program does between steps (an API command, a
+// block it puts on the clipboard).
+struct TEditStep {
+  TEditStep(const wchar_t* Step) : Step(Step) {}
+  template <class TCall, class = std::enable_if_t<std::is_invocable_v<TCall, TEditorHost&>>>
+  TEditStep(TCall Call) : Call(std::move(Call)) {}
+  std::wstring Step;
+  std::function<void(TEditorHost&)> Call;
+};
+
+// Text on the clipboard as another program puts it: UTF-16, or 8-bit.
+std::function<void(TEditorHost&)> ClipText(const std::wstring& Text) {
+  return [Text](TEditorHost& h) {
+    std::string bytes(reinterpret_cast<const char*>(Text.c_str()), (Text.size() + 1) * 2);
+    test::PutOnClipboard(h.Window(), {{CF_UNICODETEXT, bytes}});
+  };
+}
+std::function<void(TEditorHost&)> ClipText(const std::string& Text) {
+  return [Text](TEditorHost& h) { test::PutOnClipboard(h.Window(), {{CF_TEXT, Text + '\0'}}); };
+}
+
+// Edits of a document as a person makes them, each row ending in a document that is saved as
+// LMF and opened again: it reads back as it was and saves to the same bytes. Ctrl+Z as often
+// as it goes gives the start's bytes back, Ctrl+Shift+Z the end's; the files are saved with
+// their styles, so a style an edit leaves behind shows.
+TEST(EditorHost, EditsReadBackAsTheyWereAndUndoToTheStart) {
+  const auto clearFlowAtTheStart = [](TEditorHost& h) { h.Editor().ClearTextFlow(true, true); };
+  const auto copyFromTheSample = [](TEditorHost&) {
+    TEditorHost source;
+    ASSERT_TRUE(source.Open(Sample)) << source.Error();
+    ASSERT_TRUE(source.RunStep(L"select:0,1,0,5"));
+    ASSERT_TRUE(source.RunStep(L"key:c+ctrl"));
+  };
+  const struct {
+    const char* Name;
+    std::wstring File;
+    std::vector<TEditStep> Steps;
+    std::wstring Text;                     // HostText at the end
+    std::vector<std::wstring> Lines = {};  // prefixes of the lines written, in order
+  } rows[] = {
+      {"a tab before a paragraph's first item that clears floating boxes", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart, L"key:tab"}, L"\t/a"},
+      {"a WM_CHAR tab there", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart,
+        [](TEditorHost& h) {
+          ::SendMessageW(h.EditorWindow(), WM_CHAR, L'\t', 1);
+          h.Pump();
+        }},
+       L"\t/a"},
+      {"a picture there", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart,
+        [](TEditorHost& h) {
+          auto* picture = new TBitmap(10, 8, TPixelFormat::pf24bit);
+          EXPECT_TRUE(h.Editor().InsertPicture("pic", picture, lmvaBaseline));
+        }},
+       L"pic/a"},
+      {"pasted UTF-16 text: a line break, a form feed", L"",
+       {ClipText(std::wstring(L"a\v\fb")), L"paste"}, L"a//b"},
+      {"pasted 8-bit text: a line break, a form feed", L"",
+       {ClipText(std::string("a\v\fb")), L"paste"}, L"a//b"},
+      {"pasted UTF-16 text: a line separator, a form feed", L"",
+       {ClipText(std::wstring(L"a\x2028\fb")), L"paste"}, L"a//b"},
+      {"BackSpace at that line's start: its page break, then its line break", L"",
+       {ClipText(std::wstring(L"a\v\fb")), L"paste", L"select:2,1,2,1", L"key:back",
+        L"key:back"},
+       L"a/b"},
+      {"the first word of a paragraph cut, pasted at its end", L"",
+       {L"type:alpha beta gamma", L"select:0,1,0,7", L"key:x+ctrl", L"key:end", L"key:v+ctrl"},
+       L"beta gammaalpha "},
+      {"a word cut from the middle, pasted at the end", L"",
+       {L"type:alpha beta gamma", L"select:0,7,0,12", L"key:x+ctrl", L"key:end", L"key:v+ctrl"},
+       L"alpha gammabeta "},
+      {"a paragraph break cut with a letter, pasted at the end", L"",
+       {L"type:ab", L"key:enter", L"type:cd", L"select:0,3,1,2", L"key:x+ctrl", L"key:end",
+        L"key:v+ctrl"},
+       L"abd|c"},
+      {"four characters of the sample pasted, with the styles they bring", L"",
+       {copyFromTheSample, L"key:v+ctrl"}, L"Lect"},
+      {"Ctrl+Right stops after the spaces, Ctrl+Left and Ctrl+Shift+Right with it", L"",
+       {L"type:hello world", L"key:home", L"key:right+ctrl", L"caret", L"key:right+ctrl",
+        L"caret", L"key:left+ctrl", L"caret", L"key:left+ctrl", L"caret",
+        L"key:right+ctrl+shift", L"caret", L"key:back"},
+       L"world",
+       {L"caret: item 0 offset 7 ", L"caret: item 0 offset 12 ", L"caret: item 0 offset 7 ",
+        L"caret: item 0 offset 1 ", L"caret: item 0 offset 7 "}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    const std::wstring start = TempPath(L"lectara-host-edit-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    const size_t before = host.Output().size();
+    for (const TEditStep& step : r.Steps) {
+      if (step.Call) {
+        step.Call(host);
+        host.Pump();
+      } else {
+        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
+      }
+    }
+    ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
+                          host.Output().end()},
+                         r.Lines);
+    EXPECT_EQ(HostText(host), r.Text);
+
+    const std::wstring end = TempPath(L"lectara-host-edit-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    {
+      TEditorHost again;
+      ASSERT_TRUE(again.Open(end)) << again.Error();
+      EXPECT_EQ(HostText(again), r.Text) << "read back";
+      const std::wstring resaved = TempPath(L"lectara-host-edit-again.lmf");
+      ASSERT_TRUE(again.RunStep(L"save:" + resaved)) << again.Error();
+      EXPECT_TRUE(SameBytes(resaved, end)) << "saved again";
+    }
+
+    // The key pressed as long as there is something to take back (or repeat), then the
+    // document saved as Expected.
+    const auto allTheWay = [&host](bool Redo, const std::wstring& Expected) {
+      const wchar_t* key = Redo ? L"key:z+ctrl+shift" : L"key:z+ctrl";
+      for (int n = 0; (Redo ? host.Editor().RedoAction() : host.Editor().UndoAction()) != lmutNone;
+           ++n) {
+        ASSERT_LT(n, 100) << key << " does not come to an end";
+        ASSERT_TRUE(host.RunStep(key));
+      }
+      const std::wstring saved = TempPath(L"lectara-host-edit-all.lmf");
+      ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+      EXPECT_TRUE(SameBytes(saved, Expected)) << key;
+    };
+    allTheWay(false, start);
+    allTheWay(true, end);
+  }
+}
+
 // Typing through the keyboard's messages: what the document holds, where the caret is, how
 // many undo groups there are; then Ctrl+Z until nothing is left gives the start's bytes back.
 TEST(EditorHost, Typing) {
