@@ -422,13 +422,10 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   }
   const bool hex = unicode && (!Binary || HasParagraphSeparator(text));
   const bool fromStart = StartOffs <= Data.GetOffsBeforeItem(ItemNo);
-  const bool continues = ForcedContinuation && !Force;
-  const int32_t paraNo = !continues && ((fromStart && StartsParagraph(ItemNo)) || Force)
-                             ? item.ParaNo
-                             : LMFSameParagraph;
+  const int32_t paraNo =
+      (fromStart && StartsParagraph(ItemNo)) || Force ? item.ParaNo : LMFSameParagraph;
   if (fromStart) WriteLMFCheckpoint(item.GetCheckpoint());
   TLMItemOptions options = fromStart ? WrittenOptions(ItemNo) : item.ItemOptions;
-  if (continues) options = SameAsPrevItemOptions(options, true);
   if (unicode) options.Include(TLMItemOption::lmioUnicode);
   Line(TextStyleToLMFField(Style, UseNames, styleNo) + " 1 " +
        ParaStyleToLMFField(Style, UseNames, paraNo) + " " + Str(StoredOptions(options)) + " " +
@@ -478,14 +475,6 @@ void TLMFWriter::WriteItems() {
   }
   if (first < 0 || last < first) return;
   const bool page = PageScope();
-  // A selection that begins where a paragraph does holds no paragraph break before it: its
-  // first item goes on the line it is pasted into. Only a selection from the end of the line
-  // before carries the break (with that line's empty end). A list marker or an item filling
-  // its own line starts its paragraph wherever it goes.
-  if (Scope == lmfss_Selection && !startPart && startOffs <= Data.GetOffsBeforeItem(first) &&
-      StartsParagraph(first) && Data.GetItem(first)->StyleNo != ListMarkerStyleNo &&
-      !Data.GetItem(first)->GetBoolValue(lmbpFullWidth))
-    ForcedContinuation = true;
   if (first == last &&
       (startOffs > Data.GetOffsBeforeItem(first) || endOffs < Data.GetOffsAfterItem(first))) {
     WriteLMFTextPart(first, startOffs, endOffs, page);
