@@ -818,6 +818,9 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     Do_BR(ItemNo, false, full);
     FullReformat = full;
     Do_PageBreak(ItemNo, false);
+    // A continuing item has no line of its own whose start could clear floating boxes; the
+    // flags kept would be saved with it and read back without it.
+    Do_ClearTextFlow(ItemNo, false, false);
   }
   int32_t end = -1;
   if (ItemNo + 1 < GetItemCount() && !GetItem(ItemNo + 1)->CanBeBorderStart())
@@ -873,8 +876,10 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool From
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
   // A line break ends the page break before the item, as a page break ends a line break:
   // an item holding both would lose its line break when a later page break's undo put the
-  // page break back.
-  if (BR && item->GetPageBreakBefore() && MarkerOrItem(ItemNo) == ItemNo) Do_PageBreak(ItemNo, false);
+  // page break back. An undo gives back what was there: a line that starts a page inside its
+  // paragraph (pasted text makes one) holds both.
+  if (BR && !FromUndo && item->GetPageBreakBefore() && MarkerOrItem(ItemNo) == ItemNo)
+    Do_PageBreak(ItemNo, false);
   auto* record = Record<TLMUndoBRInfo>(lmuBR, [&](TLMUndoBRInfo& r) {
     r.ItemNo = ItemNo;
     r.WasBR = item->GetBR();
@@ -904,13 +909,15 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool From
   }
 }
 
-void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
+void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak, bool FromUndo) {
   CheckedItem(ItemNo);
   const int32_t target = MarkerOrItem(ItemNo);
   TCustomLMItemInfo* item = GetItem(target);
   if (PageBreak == (item->GetSameAsPrev() || item->GetPageBreakBefore())) return;
   // A page break ends the line break, which the page break's record alone could not give back.
-  if (PageBreak && item->GetBR()) {
+  // An undo puts the page break back beside the line break it was taken from.
+  const bool keepBR = PageBreak && FromUndo && item->GetBR();
+  if (PageBreak && item->GetBR() && !keepBR) {
     bool dropped = false;
     Do_BR(target, false, dropped);
   }
@@ -919,6 +926,7 @@ void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
     r.WasPageBreak = item->GetPageBreakBefore();
   });
   item->SetPageBreakBefore(PageBreak);
+  if (keepBR) item->SetBR(true);
 }
 
 void TLMEditLMData::Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right) {

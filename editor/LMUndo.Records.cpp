@@ -256,7 +256,7 @@ void TLMUndoBRInfo::Undo(TCustomLMFormattedData* LMData) {
 }
 
 void TLMUndoPageBreakInfo::Undo(TCustomLMFormattedData* LMData) {
-  EditDataOf(LMData).Do_PageBreak(ItemNo, WasPageBreak);
+  EditDataOf(LMData).Do_PageBreak(ItemNo, WasPageBreak, true);
 }
 
 void TLMUndoClearTextFlowInfo::Undo(TCustomLMFormattedData* LMData) {

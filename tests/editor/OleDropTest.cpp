@@ -381,8 +381,9 @@ TEST_F(OleDropTest, AMoveInsideTheEditorIsOneUndoStepAndDeletesNothingAfterwards
   const int32_t undo = UndoCount();
   F.Data().DoDrag();
   EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_MOVE));
-  // The moved text began a paragraph, and begins one where it lands.
-  EXPECT_EQ(Text(), L"beta|gamma delta|alpha ");
+  // The moved text began a paragraph, but the break before it was not selected: it joins the
+  // line where it lands.
+  EXPECT_EQ(Text(), L"beta|gamma deltaalpha ");
   EXPECT_EQ(UndoCount(), undo + 1);
   const std::string after = Doc();
   F.Editor->Undo();

@@ -36,8 +36,13 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
   F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
 }
 
-void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
-                 const std::string& end, const std::string& trace, uint32_t Seed);
+// The documents saved with their styles, where the states of the script are compared.
+struct TStyledEnds {
+  std::string Start, End;
+};
+
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const std::string& end,
+                 const std::string& trace, uint32_t Seed, const TStyledEnds* Styled = nullptr);
 
 // The document a script starts from: the document of every item kind, the same with the
 // sheet's styles linked to style templates that the editor uses, or the sample document.
@@ -53,6 +58,8 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
     f.BuildMixed();
   }
   f.Format();
+  TStyledEnds styled;
+  styled.Start = f.StyledLmf();
   TEditScript script(f, Seed);
   try {
     script.Run(50, true);
@@ -61,6 +68,7 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
   }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
+  styled.End = f.StyledLmf();
   const std::string trace = "seed " + std::to_string(Seed) +
                             (Templates                 ? " with templates"
                              : Start == TStart::Sample ? " on the sample"
@@ -68,14 +76,14 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
                             "\n" + script.Trace();
 
   try {
-    UndoAndRedo(f, script.States, end, trace, Seed);
+    UndoAndRedo(f, script.States, end, trace, Seed, &styled);
   } catch (const std::exception& e) {
     FAIL() << e.what() << "\n" << trace;
   }
 }
 
-void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
-                 const std::string& end, const std::string& trace, uint32_t Seed) {
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const std::string& end,
+                 const std::string& trace, uint32_t Seed, const TStyledEnds* Styled) {
   const std::string& start = States.front();
   // Undo all: each group undone gives the document as it was before that group.
   int32_t groups = 0;
@@ -91,6 +99,9 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   }
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
+  if (Styled) {
+    EXPECT_EQ(f.StyledLmf(), Styled->Start) << "undo all, saved with the styles\n" << trace;
+  }
   // An undo ends recording; a script whose edits all recorded nothing left its last sequence's
   // list as the destination, and nothing was undone.
   if (groups > 0) {
@@ -100,6 +111,9 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   while (UndoCount(*f.Editor, true) > 0 && !f.Failed) Step(f, true, trace);
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
+  if (Styled) {
+    EXPECT_EQ(f.StyledLmf(), Styled->End) << "redo all, saved with the styles\n" << trace;
+  }
   // Random interleavings: at the bottom of the undo list the start, at the top the end.
   TRandom rnd(Seed * 7919u + 1u);
   for (int i = 0; i < 40 && !f.Failed; ++i) {
@@ -287,6 +301,45 @@ test::TBytes LmfOf(void (*Build)(TLMEditLMData&)) {
   src.Editor->SaveLMFToStream(out, false);
   const auto* p = static_cast<const uint8_t*>(out.Memory());
   return test::TBytes(p, p + out.GetSize());
+}
+
+// Four characters copied from a document of another style sheet (the script's sheet with three
+// larger text styles, a paragraph style and a list style of its own) as a copy saves them:
+// with the sheet.
+test::TBytes CharactersOfAnotherSheet(bool Templates = false) {
+  TEditFixture src;
+  TLMStyle& sheet = *src.Style;
+  if (Templates) {
+    // The script's templates and one of its own, under the larger paragraph style.
+    src.UseTemplates();
+    TLMStyleTemplate* quote = sheet.GetStyleTemplates().Add();
+    quote->SetName(L"Quote");
+    quote->GetParaStyle()->SetLeftIndent(24);
+    quote->ValidParaProperties.Include(lmpiLeftIndent);
+  }
+  for (int k = 0; k < 3; ++k) sheet.GetTextStyles().Add()->SetSize(20 + k);
+  sheet.GetParaStyles().Add()->SetSpaceBefore(30);
+  sheet.GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstLowerAlpha);
+  if (Templates) sheet.GetParaStyles().Items(3)->SetStyleTemplateId(
+                     sheet.GetStyleTemplates().Items(3)->GetId());
+  src.Data().AddNL(L"Foreign text", 4, 3);
+  src.Format();
+  src.Data().SetSelectionBounds(0, 2, 0, 6);
+  src.Editor->SetLMFOptions(src.Editor->GetLMFOptions() +
+                            TLMFOptions{lmfoSaveTextStyles, lmfoSaveParaStyles});
+  TMemoryStream out;
+  src.Editor->SaveLMFToStream(out, true);
+  const auto* p = static_cast<const uint8_t*>(out.Memory());
+  return test::TBytes(p, p + out.GetSize());
+}
+
+// Text typed at the end of "Plain words run on " (item I) in the plain style: "a", a line
+// break (VT) and a form feed, "b": "b" is a line of its own that starts a page inside its
+// paragraph, holding both breaks.
+void PastedLineStartingAPage(TLMEditLMData& d, int32_t I) {
+  d.SetCaretToItemPos(I, d.GetOffsAfterItem(I));
+  d.Editor()->SetCurTextStyleNo(0);
+  d.Editor()->InsertText(L"a\v\fb", false);
 }
 
 // Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
@@ -650,6 +703,42 @@ TEST(UndoProperty, CasesTheScriptsFound) {
           DeleteAndLayOut(d, i - 1, i);
         })},
        false, LabelNearTheLimitAfterAListParagraph},
+      // A paragraph's first item that clears floating boxes, then a tab put in front of it: the
+      // item continues the tab's line and gives the flags up, as only a line start has them;
+      // undo gives them back.
+      {"a tab put before a paragraph's first item that clears floating boxes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_ClearTextFlow(i, true, true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+          d.BeginUndoSequence(lmutInsert, true);
+          TCustomLMItemInfo* tab = new TLMTabItemInfo(&d);
+          TLMRawByteString text, split;
+          d.InsertSomething(tab, text, split, false, false, true);
+        })}},
+      // A pasted line that starts a page inside its paragraph, its page break taken off, then
+      // its line break: undone, each puts back the one break beside the other.
+      {"a pasted line starting a page, its page break taken off",
+       {Command(PastedLineStartingAPage),
+        [](TLMEditLMData& d, int32_t) { d.Do_PageBreak(ItemNamed(d, "b"), false); }}},
+      {"a pasted line starting a page, its line break taken off",
+       {Command(PastedLineStartingAPage), [](TLMEditLMData& d, int32_t) {
+          bool full = false;
+          d.Do_BR(ItemNamed(d, "b"), false, full);
+        }}},
+      // Four characters pasted from a document of another style sheet, which the paste merges
+      // in: undone, the sheet loses every style the paste added.
+      {"characters pasted from a document of another style sheet",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, CharactersOfAnotherSheet(), false);
+       })}},
+      // The same with style templates in use, the other sheet bringing a template of its own.
+      {"characters pasted from a document of another style sheet and templates",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, CharactersOfAnotherSheet(true), false);
+       })},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -662,9 +751,11 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     for (int32_t i = 0; i < f.Data().GetItemCount() && item < 0; ++i)
       if (f.Data().GetItemTextR(i) == "Plain words run on ") item = i;
     ASSERT_GT(item, 0);
-    std::vector<std::string> states{f.Lmf()};
+    // The LMF as the scripts compare it, and as an editor saves it, with the styles.
+    const auto state = [&f] { return f.Lmf() + "\n" + f.StyledLmf(); };
+    std::vector<std::string> states{state()};
     for (const TFoundGroup& group : c.Groups) {
-      const std::string before = f.Lmf();
+      const std::string before = state();
       if (!group.OwnGroup) f.Data().BeginUndoSequence(lmutModifyItem, true);
       group.Edit(f.Data(), item);
       if (!group.OwnGroup) {
@@ -674,20 +765,22 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // A command lays out what it changed itself.
       if (group.OwnGroup) f.ExpectPartialEqualsFull("after the command");
       f.Format();
+      ExpectLineStartFlagsOnlyOnLineStarts(f.Data(), c.Name);
       // A group that changed nothing is gone: the states follow the undo list.
       const size_t now = static_cast<size_t>(f.Data().UndoList->Count());
       states.resize(now + 1);
       if (group.OwnGroup && now > 0) states[now - 1] = before;
-      states.back() = f.Lmf();
+      states.back() = state();
     }
     const std::string end = states.back();
     while (f.Data().UndoList->Count() > 0 && !f.Failed) {
       Step(f, false, c.Name);
       const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
-      EXPECT_EQ(f.Lmf(), states[left]) << "undone down to " << left;
+      EXPECT_EQ(state(), states[left]) << "undone down to " << left;
+      ExpectLineStartFlagsOnlyOnLineStarts(f.Data(), c.Name);
     }
     while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
-    EXPECT_EQ(f.Lmf(), end);
+    EXPECT_EQ(state(), end);
   }
 }
 
