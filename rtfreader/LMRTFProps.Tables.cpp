@@ -59,6 +59,10 @@ bool HasBorder(const TLMRTFParaBorder& b, TLMRTFSide s) {
 // cells it has.
 void TryMerge(TLMTableItemInfo& t, int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan) {
   if (ColSpan < 1 || RowSpan < 1 || (ColSpan == 1 && RowSpan == 1)) return;
+  // A row is made with its cells' spans: the merge is there already.
+  if (const TLMTableCellData* cell = t.GetCells(Row, Col);
+      cell && cell->FColSpan == ColSpan && cell->FRowSpan == RowSpan)
+    return;
   try {
     t.MergeCells(Row, Col, ColSpan, RowSpan, true);
   } catch (const Exception&) {
@@ -502,7 +506,22 @@ void TLMRTFBuilder::FinishRow() {
     t.SetBorderLightColor(clWindowText);
     t.SetCellBorderLightColor(clWindowText);
   } else {
-    f.table->InsertRows(f.table->GetRowCount(), 1, -1);
+    // The row's cells as the grid places them, each made once with its span: the columns a
+    // cell spans get no cells of their own to be merged away.
+    std::vector<int32_t> starts;
+    int32_t at = index[0];
+    if (at > 0) starts.push_back(0);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t k = index[static_cast<size_t>(i) + 1];
+      if (k <= at) continue;
+      starts.push_back(at);
+      at = k;
+    }
+    if (at < cols) starts.push_back(at);
+    if (f.table->GetColCount() == cols)
+      f.table->AppendRowOfSpans(starts);
+    else
+      f.table->InsertRows(f.table->GetRowCount(), 1, -1);
   }
   CellsMade += n + 2;
   TLMTableItemInfo& t = *f.table;
@@ -582,7 +601,7 @@ void TLMRTFBuilder::FinishRow() {
       int32_t mr = row - 1, mc = p;
       TLMTableCellData* above = t.GetRows().GetMainCell(row - 1, p, mr, mc);
       if (above && mc == p && above->FColSpan == k - p && mr + above->FRowSpan == row) {
-        TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
+        if (!t.JoinCellToAbove(row, p)) TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
         joinInto(mr, mc);
         prev = p;
         p = k;
