@@ -176,3 +176,23 @@ cat > covered-slots.html <<'HTML'
 </table><p>After</p></body></html>
 HTML
 soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf covered-slots.html >/dev/null
+
+# A frame (a sidebar) anchored inside a link's text, as LibreOffice writes it: the shape's text
+# with a heading, a link of its own and a bullet stands in the outer link's field result.
+cat > link-frame.fodt <<'FODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p><text:bookmark text:name="target"/>Target paragraph.</text:p>
+  <text:p><text:a xlink:type="simple" xlink:href="#target">Link before <draw:frame draw:name="Sidebar" text:anchor-type="char" svg:width="2in" svg:height="1in"><draw:text-box><text:h text:outline-level="3">Box heading</text:h><text:p>Plain box text with an <text:a xlink:type="simple" xlink:href="https://www.example.com/">inner link</text:a> and plain text after it.</text:p><text:list><text:list-item><text:p>Bullet one</text:p></text:list-item></text:list></draw:text-box></draw:frame>link after</text:a> and text.</text:p>
+ </office:text></office:body>
+</office:document>
+FODT
+soffice --headless --convert-to rtf link-frame.fodt >/dev/null
