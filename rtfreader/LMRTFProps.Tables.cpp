@@ -423,9 +423,13 @@ void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
   const int64_t left = Pos.front(), span = int64_t{Pos.back()} - left;
   if (span <= text) return;
   FRowScale = {text, span};
+  int64_t before = Pos.front();  // the previous position as the row gave it
   for (size_t i = 1; i < Pos.size(); ++i) {
     const int64_t p = left + (int64_t{Pos[i]} - left) * text / span;
-    Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, int64_t{Pos[i - 1]} + 2));
+    // A cell of no width stays one.
+    const int64_t least = i > 1 && Pos[i] <= before + 1 ? Pos[i - 1] : int64_t{Pos[i - 1]} + 2;
+    before = Pos[i];
+    Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, least));
   }
 }
 
@@ -477,7 +481,10 @@ void TLMRTFBuilder::FinishRow() {
   pos.push_back(static_cast<int32_t>(left));
   for (int32_t i = 0; i < n; ++i) {
     const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
-    pos.push_back(SaturateToInt32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
+    // A cell of no width after another (its boundary within 1 twip of the one before) keeps
+    // it: it joins that cell, and is no column of its own on any load.
+    const int64_t least = i > 0 && b >= int64_t{pos.back()} - 1 ? pos.back() : int64_t{pos.back()} + 2;
+    pos.push_back(SaturateToInt32(std::max<int64_t>(b, least)));
   }
   FitRowToTextWidth(pos);
   // The budget counts the cells a row brings (its own and at most two empty ones around

@@ -638,13 +638,17 @@ TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFoot
                                        ReadFile("real/lists-table.rtf"),
                                        ReadFile("forms/pandoc-notes-in-cells.rtf"),
                                        ReadFile("forms/richedit-table.rtf"),
-                                       ReadFile("forms/libreoffice-forms.rtf")};
+                                       ReadFile("forms/libreoffice-forms.rtf"),
+                                       ReadFile("real/merged-last-column.rtf"),
+                                       ReadFile("real/link-frame.rtf")};
   std::string ours = "{\\rtf1{\\header h\\par}{\\footer f\\par}";
   for (const TGridCase& c : kGridCases) ours += c.Body;
   ours += "}";
   fixtures.push_back(ours);
-  // Rows of one cell across the widest grid, in two tables of one load.
+  // Rows of one cell across the widest grid, in two tables of one load; a cell of no width.
   fixtures.push_back(WideTables(2, 40));
+  fixtures.push_back("{\\rtf1 \\trowd\\cellx2000\\cellx7350\\cellx7350\\intbl a\\cell b\\cell c\\cell\\row"
+                     "\\trowd\\cellx2000\\cellx7350\\intbl d\\cell e\\cell\\row\\pard after\\par}");
   const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 8;
   auto read = [&](const TBytes& bytes) {
     TViewerFixture f, header, footer;

@@ -196,3 +196,22 @@ cat > link-frame.fodt <<'FODT'
 </office:document>
 FODT
 soffice --headless --convert-to rtf link-frame.fodt >/dev/null
+
+# A table of an HTML page whose last column merges down over rows, beside rows whose own
+# cells stop short of the right edge: LibreOffice widens them, and what we read must save and
+# read back with no cell more.
+cat > merged-last-column.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Merged last column</title></head><body><p>Before</p>
+<table border="1" width="100%">
+<tr><th>Name</th><th>Kind</th><th>Size</th><th>Notes</th></tr>
+<tr><td>alpha</td><td>file</td><td>12</td><td rowspan="2">shared note</td></tr>
+<tr><td>beta</td><td>file</td><td>7</td></tr>
+<tr><td>gamma</td><td colspan="2">folder</td></tr>
+<tr><td>delta</td><td>link</td><td>1</td><td rowspan="3">three rows</td></tr>
+<tr><td>epsilon</td><td>file</td><td>3</td></tr>
+<tr><td>zeta</td><td>file</td><td>9</td></tr>
+<tr><td colspan="2">total</td></tr>
+</table><p>After</p></body></html>
+HTML
+soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf merged-last-column.html >/dev/null
