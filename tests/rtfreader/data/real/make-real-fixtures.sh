@@ -215,3 +215,48 @@ cat > merged-last-column.html <<'HTML'
 </table><p>After</p></body></html>
 HTML
 soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf merged-last-column.html >/dev/null
+
+# A man page (lectara-demo.1, written for the tests) as text, set in a document whose footer
+# numbers its pages, as a man page converted for printing is: LibreOffice prints the numbers
+# because the RTF defines that footer, and adds none of its own to an RTF without one.
+MANWIDTH=72 man -l -Tutf8 lectara-demo.1 2>/dev/null | col -b >man-page.txt
+/usr/bin/python3 - <<'PY'
+import html
+lines = open("man-page.txt", encoding="utf-8").read().splitlines()
+paragraphs = "\n".join('<text:p text:style-name="Man">%s</text:p>' %
+                       html.escape(l.replace(" ", "\u00a0")) for l in lines)
+head = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Mono" svg:font-family="'Liberation Mono'" style:font-family-generic="modern"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:style style:name="Man" style:family="paragraph">
+   <style:paragraph-properties fo:margin-top="0in" fo:margin-bottom="0in"/>
+   <style:text-properties style:font-name="Liberation Mono" fo:font-size="10pt"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="0.7in" fo:margin-bottom="0.7in" fo:margin-left="1in" fo:margin-right="1in"/>
+   <style:footer-style/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:footer><text:p text:style-name="Man">lectara-demo(1) page <text:page-number text:select-page="current">1</text:page-number></text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body><office:text>
+"""
+# Eight times over, for a few printed pages.
+open("man-page.fodt", "w", encoding="utf-8").write(
+    head + "\n".join([paragraphs] * 8) + "\n </office:text></office:body>\n</office:document>\n")
+PY
+soffice --headless --convert-to rtf man-page.fodt >/dev/null
+rm -f man-page.txt man-page.fodt
