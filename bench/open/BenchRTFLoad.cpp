@@ -118,6 +118,21 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
 
 namespace {
 
+// The sampling profile of one load of Rtf from memory.
+void ProfileRTFBytes(const std::string& Rtf, const std::wstring& SymbolsPath) {
+  TLMStyle style(nullptr);
+  TLMRootLMData data;
+  data.Settings().Style = &style;
+  TLMRTFBuilder builder;
+  data.Settings().RTFReadProperties = &builder;
+  ProfileOpen(
+      [&] {
+        TPointerStream s(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+        data.LoadRTFFromStream(s);
+      },
+      SymbolsPath);
+}
+
 // A table of Cells cells, 10 to a row, each cell a short text: RTF as word processors write it.
 std::string TableRTF(int32_t Cells) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n";
@@ -132,6 +147,10 @@ std::string TableRTF(int32_t Cells) {
 }
 
 }  // namespace
+
+void ProfileRTFTableLoad(const std::wstring& SymbolsPath) {
+  ProfileRTFBytes(TableRTF(40000), SymbolsPath);
+}
 
 void RunRTFTableLoads(int32_t Runs) {
   std::printf("\nRTF table load (LoadRTFFromStream) beside the LMF load of the same document\n");
@@ -171,21 +190,6 @@ void RunRTFTableLoads(int32_t Runs) {
 }
 
 namespace {
-
-// The sampling profile of one load of Rtf from memory.
-void ProfileRTFBytes(const std::string& Rtf, const std::wstring& SymbolsPath) {
-  TLMStyle style(nullptr);
-  TLMRootLMData data;
-  data.Settings().Style = &style;
-  TLMRTFBuilder builder;
-  data.Settings().RTFReadProperties = &builder;
-  ProfileOpen(
-      [&] {
-        TPointerStream s(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-        data.LoadRTFFromStream(s);
-      },
-      SymbolsPath);
-}
 
 // Count tables of the widest grid: a first row of 256 boundaries, then Rows - 1 rows of one
 // cell across it, each a few bytes that make 256 slots. An ignored group per table gives the
