@@ -465,7 +465,8 @@ TEST_F(RTFTablesTest, TheGridStopsAtItsColumnLimit) {
   ASSERT_EQ(Load(rtf), rtf_ec_OK);
   ASSERT_EQ(Tables(), 1);
   EXPECT_LE(Table()->GetColCount(), 256);
-  EXPECT_EQ(Table()->GetRowCount(), rows);
+  // The rows past the slots a table may have (the long sweep's) go on as paragraphs.
+  EXPECT_EQ(Table()->GetRowCount(), std::min<int64_t>(rows, LMTableMaxSlots / Table()->GetColCount()));
 }
 
 TEST_F(RTFTablesTest, CellsStayWithinTheInputsBudget) {
