@@ -433,8 +433,9 @@ void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
   }
 }
 
-bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) const {
-  std::vector<int32_t> grid = f.HRules;
+bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) {
+  std::vector<int32_t>& grid = FGridScratch;
+  grid = f.HRules;
   for (int32_t x : Pos) InsertGridPosition(grid, x);
   const int64_t rows = (f.table ? int64_t{f.table->GetRowCount()} : 0) + 1;
   const int64_t own = rows * std::max<int64_t>(static_cast<int64_t>(grid.size()) - 1, 1);
