@@ -644,17 +644,9 @@ bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col) {
   if (!cell || !above || cell->FRowSpan != 1 || mc != Col || mr + above->FRowSpan != Row ||
       above->FColSpan != cell->FColSpan)
     return false;
-  // The widths of the two rows, as a merge weighs them: a percentage beats any length, a
-  // larger percentage a smaller one, a longer length a shorter one.
-  int64_t best = 0;
-  for (const int64_t w : {int64_t{above->FBestWidth}, int64_t{cell->FBestWidth}}) {
-    if (w < 0) {
-      if (best >= 0 || w < best) best = w;
-    } else if (best >= 0 && w > best) {
-      best = w;
-    }
-  }
-  above->FBestWidth = SaturateToInt32(best);
+  // The widths of the two rows, as a merge weighs them (the rows between hold no cell there).
+  above->FBestWidth = SaturateToInt32(TLMTableRows::WeighMergedWidth(
+      TLMTableRows::WeighMergedWidth(0, above->FBestWidth), cell->FBestWidth));
   if (cell->HasData(false)) {
     above->DrainFrom(cell);
     ForgetCellMinWidth(above);

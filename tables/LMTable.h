@@ -476,6 +476,10 @@ class TLMTableRows : public TList {
                  TLMHTMLLength OldBestWidth, TLMUndoMerge& Record);
   TLMHTMLLength GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                    int32_t RowSpan) const;
+  // The best width of a merge so far (Best) weighed against the width of one more of its rows:
+  // a percentage beats any length, a larger percentage a smaller one, a longer length a
+  // shorter one.
+  static int64_t WeighMergedWidth(int64_t Best, int64_t RowWidth);
   void UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
   void UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
                     bool UnmergeRows, bool UnmergeCols);
