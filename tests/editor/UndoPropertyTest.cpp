@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "common/HostileInput.h"
 #include "document/LMLabelItem.h"
 
 namespace lectara::edittest {
@@ -35,6 +36,20 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
                  const std::string& end, const std::string& trace, uint32_t Seed);
+
+// Live allocations once the document is laid out whole (what a partial layout kept is not
+// counted apart from what a full one makes).
+int64_t AllocationsAfterLayout(TEditFixture& F) {
+  F.Format();
+  return test::LiveAllocations;
+}
+
+// Every group undone, then every group redone, as a user takes the steps.
+void UndoAllRedoAll(TEditFixture& F) {
+  for (const bool redo : {false, true})
+    for (int32_t guard = 0; UndoCount(*F.Editor, redo) > 0 && guard < 1000; ++guard)
+      UndoStep(F, redo);
+}
 
 // With Templates the sheet's styles are linked to style templates and the editor uses them.
 void RunScript(uint32_t Seed, bool Templates = false) {
@@ -86,6 +101,13 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   while (UndoCount(*f.Editor, true) > 0 && !f.Failed) Step(f, true, trace);
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
+  // A group undone and redone holds what it held: a second cycle of undo all and redo all
+  // leaves as many allocations as the first left.
+  const int64_t afterFirst = AllocationsAfterLayout(f);
+  UndoAllRedoAll(f);
+  ASSERT_FALSE(f.Failed);
+  EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again\n" << trace;
+  EXPECT_EQ(f.Lmf(), end) << "redo all again\n" << trace;
   // Random interleavings: at the bottom of the undo list the start, at the top the end.
   TRandom rnd(Seed * 7919u + 1u);
   for (int i = 0; i < 40 && !f.Failed; ++i) {
