@@ -237,6 +237,14 @@ struct TFoundCase {
 
 TEST(UndoProperty, CasesTheScriptsFound) {
   const TFoundCase cases[] = {
+      // A line parted from its paragraph keeping its style: undone, the line joins again and
+      // records its paragraph's styles, which it holds already. Redone, that record must not
+      // record itself once more, or the group grows by a record with every undo and redo.
+      {"a line parted from its paragraph, keeping its style",
+       {[](TLMEditLMData& d, int32_t i) {
+         bool full = false;
+         d.Do_NewLine(i + 1, false, -1, full);
+       }}},
       // A line break joins the item to the paragraph before; putting that paragraph's first
       // item back in front evens out the paragraph style, and undoing the line break must
       // still give the item its own.
@@ -577,6 +585,9 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     }
     while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
     EXPECT_EQ(f.Lmf(), end);
+    const int64_t afterFirst = AllocationsAfterLayout(f);
+    UndoAllRedoAll(f);
+    EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again";
   }
 }
 
