@@ -37,18 +37,29 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
                  const std::string& end, const std::string& trace, uint32_t Seed);
 
-// Live allocations once the document is laid out whole (what a partial layout kept is not
-// counted apart from what a full one makes).
+// Live allocations once a cell's editor has closed and the document is laid out whole (what a
+// partial layout kept is not counted apart from what a full one makes).
 int64_t AllocationsAfterLayout(TEditFixture& F) {
+  F.Editor->DestroyInplace();
+  test::PumpKeyMessages();
   F.Format();
   return test::LiveAllocations;
 }
 
-// Every group undone, then every group redone, as a user takes the steps.
-void UndoAllRedoAll(TEditFixture& F) {
-  for (const bool redo : {false, true})
-    for (int32_t guard = 0; UndoCount(*F.Editor, redo) > 0 && guard < 1000; ++guard)
-      UndoStep(F, redo);
+// Every group undone, then every group redone, as a user takes the steps (those a cell's
+// editor holds too). Each redo changes the document or takes a group off the editor's redo
+// list: a group a cell's editor holds that does nothing would be a redo that changes neither.
+void UndoAllRedoAll(TEditFixture& F, const std::string& Trace) {
+  for (int32_t guard = 0; UndoCount(*F.Editor) > 0 && guard < 1000; ++guard) UndoStep(F, false);
+  for (int32_t guard = 0; UndoCount(*F.Editor, true) > 0 && guard < 1000; ++guard) {
+    const std::string before = F.Lmf();
+    const int32_t groups = F.Data().RedoList->Count();
+    UndoStep(F, true);
+    if (F.Lmf() == before && F.Data().RedoList->Count() == groups) {
+      ADD_FAILURE() << "a redo that changes neither the document nor the redo list\n" << Trace;
+      return;
+    }
+  }
 }
 
 // With Templates the sheet's styles are linked to style templates and the editor uses them.
@@ -104,7 +115,7 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   // A group undone and redone holds what it held: a second cycle of undo all and redo all
   // leaves as many allocations as the first left.
   const int64_t afterFirst = AllocationsAfterLayout(f);
-  UndoAllRedoAll(f);
+  UndoAllRedoAll(f, trace);
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again\n" << trace;
   EXPECT_EQ(f.Lmf(), end) << "redo all again\n" << trace;
@@ -207,6 +218,24 @@ void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
   test::PumpKeyMessages();
 }
 
+// In cell (Row, Col)'s editor, its paragraph's own style applied three times, each a step of
+// its own that changes nothing, then a character typed; the editor closed as a click outside
+// closes it.
+void OwnParaStyleAppliedInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  TLMTableItemInfo* table = FixtureTable(d);
+  if (!table) return;
+  table->EditCellEx(Row, Col, true);
+  test::PumpKeyMessages();
+  if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
+    const int32_t own = cell->EditData().GetItem(0)->ParaNo;
+    for (int k = 0; k < 3; ++k) cell->ApplyParaStyle(own);
+    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    test::PumpKeyMessages();
+  }
+  table->CloseInplaceEditor(true);
+  test::PumpKeyMessages();
+}
+
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
 // items that join, then a line.
 void HeadingParaOfJoiningText(TLMEditLMData& d) {
@@ -237,6 +266,11 @@ struct TFoundCase {
 
 TEST(UndoProperty, CasesTheScriptsFound) {
   const TFoundCase cases[] = {
+      // A cell's paragraph given the style it has, three times, then typed in: undone, each
+      // such step finds the cell as it leaves it. Kept in the cell's lists, they came back as
+      // redo steps that changed neither the document nor the outer lists, in every cycle.
+      {"a cell's paragraph style applied that it has already, then typing",
+       {Command([](TLMEditLMData& d, int32_t) { OwnParaStyleAppliedInACell(d, 0, 0); })}},
       // A line parted from its paragraph keeping its style: undone, the line joins again and
       // records its paragraph's styles, which it holds already. Redone, that record must not
       // record itself once more, or the group grows by a record with every undo and redo.
@@ -585,9 +619,13 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     }
     while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
     EXPECT_EQ(f.Lmf(), end);
+    // The steps above stop where the editor's own list is empty, a cell's editor may hold
+    // more: whole cycles are compared.
+    UndoAllRedoAll(f, c.Name);
     const int64_t afterFirst = AllocationsAfterLayout(f);
-    UndoAllRedoAll(f);
+    UndoAllRedoAll(f, c.Name);
     EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again";
+    EXPECT_EQ(f.Lmf(), end);
   }
 }
 
