@@ -19,6 +19,7 @@
 #include "EditScript.h"
 #include "common/HostileInput.h"
 #include "document/LMLabelItem.h"
+#include "tools/EditorHost.h"
 
 namespace lectara::edittest {
 namespace {
@@ -626,6 +627,93 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     UndoAllRedoAll(f, c.Name);
     EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again";
     EXPECT_EQ(f.Lmf(), end);
+  }
+}
+
+// Documents edited end to end through the editor host's window messages, then undone whole by
+// EM_UNDO and redone whole by EM_REDO, again and again: undo gives the bytes of the start back
+// and redo those of the end, every redo changes the document or takes a group off the redo
+// list, and a cycle leaves as many allocations as the one before.
+struct THostCase {
+  const char* Name;
+  const wchar_t* File;  // empty: an empty document
+  void (*Edit)(tools::TEditorHost& Host);
+};
+
+// Tab, a Shift+click below the text, "a" typed over the selection it made.
+void TabShiftClickBelowAndType(tools::TEditorHost& Host) {
+  for (const wchar_t* step : {L"key:tab", L"down:10,300+shift", L"up:10,300+shift", L"type:a"})
+    ASSERT_TRUE(Host.RunStep(step)) << Host.Error();
+}
+
+// In a cell of the catalogue's table, the paragraph style its paragraph has applied three
+// times, then a word typed.
+void OwnParaStyleThreeTimesInACell(tools::TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  const int32_t table = FixtureTableNo(d);
+  ASSERT_GE(table, 0);
+  ASSERT_TRUE(Host.RunStep(L"cell:" + std::to_wstring(table) + L",2,3")) << Host.Error();
+  TCustomLumetraEdit* cell = Host.Editor().ForwardTarget();
+  ASSERT_NE(cell, nullptr);
+  const int32_t own = cell->EditData().GetItem(cell->GetCurItemNo())->ParaNo;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(Host.RunStep(L"parastyle:" + std::to_wstring(own)));
+  ASSERT_TRUE(Host.RunStep(L"type:tea ")) << Host.Error();
+}
+
+std::string HostLmf(tools::TEditorHost& Host) {
+  TMemoryStream s;
+  EXPECT_TRUE(Host.Editor().SaveLMFToStream(s, false));
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+TEST(UndoProperty, DocumentsEditedThroughTheHostUndoAndRedoWhole) {
+  const THostCase cases[] = {
+      {"an empty document: Tab, a Shift+click below the text, a letter typed", L"",
+       TabShiftClickBelowAndType},
+      {"a 1 x 2 table inserted first, then the same", L"",
+       [](tools::TEditorHost& h) {
+         h.Editor().InsertItem(L"", new TLMTableItemInfo(1, 2, &h.Editor().EditData()));
+         TabShiftClickBelowAndType(h);
+       }},
+      // The catalogue: goods named in eight scripts in a table, written as a flat ODF document
+      // and converted to RTF by LibreOffice.
+      {"a cell of a multi-script catalogue given its own paragraph style three times",
+       L"" LECTARA_TEST_DATA "\\catalogue.rtf", OwnParaStyleThreeTimesInACell},
+  };
+  for (const THostCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tools::TEditorHost host;
+    ASSERT_TRUE(host.Open(c.File)) << host.Error();
+    const std::string start = HostLmf(host);
+    c.Edit(host);
+    if (HasFatalFailure()) return;
+    const std::string end = HostLmf(host);
+    const HWND editor = host.Editor().GetHandle();
+    TLMEditLMData& d = host.Editor().EditData();
+    // The first cycle may fill what the process keeps once (a script's shaping): the second
+    // and the third are compared.
+    int64_t live[3] = {0, 0, 0};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      for (int guard = 0; ::SendMessageW(editor, EM_CANUNDO, 0, 0) && guard < 100; ++guard) {
+        ::SendMessageW(editor, EM_UNDO, 0, 0);
+        host.Pump();
+      }
+      EXPECT_EQ(HostLmf(host), start) << "undo all, cycle " << cycle;
+      for (int guard = 0; ::SendMessageW(editor, LMEmCanRedo, 0, 0) && guard < 100; ++guard) {
+        const std::string before = HostLmf(host);
+        const int32_t groups = d.RedoList->Count();
+        ::SendMessageW(editor, LMEmRedo, 0, 0);
+        host.Pump();
+        EXPECT_TRUE(HostLmf(host) != before || d.RedoList->Count() != groups)
+            << "a redo that changes neither the document nor the redo list, cycle " << cycle;
+      }
+      EXPECT_EQ(HostLmf(host), end) << "redo all, cycle " << cycle;
+      host.Editor().DestroyInplace();
+      host.Pump();
+      host.Editor().Format();
+      live[cycle] = test::LiveAllocations;
+    }
+    EXPECT_EQ(live[2], live[1]) << "allocations after the third cycle";
   }
 }
 
