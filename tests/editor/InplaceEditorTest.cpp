@@ -358,17 +358,24 @@ TEST(InplaceEditor, TheOwnersReadOnlyModeStaysSetOverAPostedUndo) {
   EXPECT_NE(doc.F.Lmf(), typed);
 }
 
-TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
-  TInplaceDoc doc(1, 2, 500);
-  auto* inner = new TLMTableItemInfo(1, 2, doc.Table->GetCells(0, 0));
+// An editable 1 x 2 table put at the end of the first cell of Doc's table.
+TLMTableItemInfo* EditableTableInTheFirstCell(TInplaceDoc& Doc) {
+  TLMTableCellData* outer = Doc.Table->GetCells(0, 0);
+  auto* inner = new TLMTableItemInfo(1, 2, outer);
   TLMTableOptions options = inner->GetOptions();
   options.Include(lmtoEditing);
   inner->SetOptions(options);
+  outer->AddItem(L"", inner);
+  return inner;
+}
+
+TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
+  TInplaceDoc doc(1, 2, 500);
+  TLMTableItemInfo* inner = EditableTableInTheFirstCell(doc);
   inner->GetCells(0, 0)->Clear();
   inner->GetCells(0, 0)->AddNL(L"in0", 0, 0);
   inner->GetCells(0, 1)->Clear();
   inner->GetCells(0, 1)->AddNL(L"in1", 0, 0);
-  doc.Table->GetCells(0, 0)->AddItem(L"", inner);
   doc.F.Format();
   const std::string start = doc.F.Lmf();
   inner->EditCell(0, 1);
@@ -407,16 +414,12 @@ TEST(InplaceEditor, AnEditorFreedWhileANestedTablesCellIsEditedLeavesNothing) {
     {
       const test::TPoisonFreedScope poison;
       TInplaceDoc doc(1, 2, 500);
-      auto* inner = new TLMTableItemInfo(1, 2, doc.Table->GetCells(0, 0));
-      TLMTableOptions options = inner->GetOptions();
-      options.Include(lmtoEditing);
-      inner->SetOptions(options);
+      TLMTableItemInfo* inner = EditableTableInTheFirstCell(doc);
       TLMTableCellData* cell = inner->GetCells(0, 1);
       cell->Clear();
       cell->AddNL(L"in words", 0, 0);
       cell->AddNL(L"next line", 0, 0);
       cell->AddNL(L" more", 1, -1);
-      doc.Table->GetCells(0, 0)->AddItem(L"", inner);
       doc.F.Format();
       inner->EditCell(0, 1);
       int32_t r = -1, c = -1;

@@ -204,37 +204,36 @@ void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
   d.Do_Para(I, d.GetParaEndItemNo(I), 1, full);
 }
 
-// A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
-// editor opened, then closed as a click outside closes it.
-void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+// Edit made in the editor of cell (Row, Col) of the fixture's table as a user makes it: the
+// cell's editor opened, then closed as a click outside closes it.
+void InACell(TLMEditLMData& d, int32_t Row, int32_t Col,
+             const std::function<void(TCustomLumetraEdit& Cell)>& Edit) {
   TLMTableItemInfo* table = FixtureTable(d);
   if (!table) return;
   table->EditCellEx(Row, Col, true);
   test::PumpKeyMessages();
   if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
-    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    Edit(*cell);
     test::PumpKeyMessages();
   }
   table->CloseInplaceEditor(true);
   test::PumpKeyMessages();
 }
 
-// In cell (Row, Col)'s editor, its paragraph's own style applied three times, each a step of
-// its own that changes nothing, then a character typed; the editor closed as a click outside
-// closes it.
+// A character typed in cell (Row, Col).
+void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  InACell(d, Row, Col,
+          [](TCustomLumetraEdit& cell) { ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1); });
+}
+
+// In cell (Row, Col), its paragraph's own style applied three times, each a step of its own
+// that changes nothing, then a character typed.
 void OwnParaStyleAppliedInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
-  TLMTableItemInfo* table = FixtureTable(d);
-  if (!table) return;
-  table->EditCellEx(Row, Col, true);
-  test::PumpKeyMessages();
-  if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
-    const int32_t own = cell->EditData().GetItem(0)->ParaNo;
-    for (int k = 0; k < 3; ++k) cell->ApplyParaStyle(own);
-    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
-    test::PumpKeyMessages();
-  }
-  table->CloseInplaceEditor(true);
-  test::PumpKeyMessages();
+  InACell(d, Row, Col, [](TCustomLumetraEdit& cell) {
+    const int32_t own = cell.EditData().GetItem(0)->ParaNo;
+    for (int k = 0; k < 3; ++k) cell.ApplyParaStyle(own);
+    ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1);
+  });
 }
 
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
