@@ -25,6 +25,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
+#include "platform/Controls.h"
 #include "platform/Filer.h"
 #include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
@@ -623,6 +624,9 @@ bool TCustomLMData::SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, 
                                          sad);
     writer.WriteItems();
     return true;
+  } catch (const EControlFreed&) {
+    // A handler freed the document's control: nothing is left to write for.
+    throw;
   } catch (...) {
     return false;
   }

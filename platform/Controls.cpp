@@ -84,6 +84,13 @@ TWindowProcExceptionHook& ExceptionHook() {
 
 void ReportWindowProcException(std::exception_ptr error) noexcept {
   try {
+    // A control freed by its own handler: what was under way has stopped, as it should.
+    try {
+      std::rethrow_exception(error);
+    } catch (const EControlFreed&) {
+      return;
+    } catch (...) {
+    }
     if (ExceptionHook()) {
       ExceptionHook()(error);
       return;

@@ -204,6 +204,11 @@ void FreeDeviceContexts();
 
 // ---- Messages being handled ----
 
+// Raised where a handler of an event that answers at once freed its control: what asked stops
+// there and touches nothing of the control on its way out. The window procedure and the
+// dispatch of waiting events let it go without a report.
+class EControlFreed {};
+
 // Marks a message of Control as being handled for the scope's lifetime (or any call whose
 // handlers may free the control). A handler may free the control: Freed() then tells the
 // code after it to touch nothing of it. The control's notifications wait for the end of the

@@ -1248,7 +1248,12 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       break;
   }
   S.Touch(i, i);
-  InOwnGroup(S, edit);
+  InOwnGroup(S, [&] {
+    edit();
+    // A deletion goes on in a cell's editor, where a user types next; the script's next steps
+    // are the document's own, with no cell edited.
+    CloseCellEditors(d);
+  });
   // A selection left over would be what the next steps type over.
   d.Deselect(nullptr, false);
   S.Reformat(0);
