@@ -130,12 +130,33 @@ std::string PicturesStayEmpty(TPathViewer& V) {
   return fault;
 }
 
+// Every picture is a metafile that plays (not refused, not the invalid picture).
+std::string MetafilesPlay(TPathViewer& V) {
+  std::string fault;
+  int metafiles = 0;
+  ForEachItem(V.Data(), [&](TCustomLMItemInfo& item) {
+    auto* pic = dynamic_cast<TLMGraphicItemInfo*>(&item);
+    if (!pic) return;
+    auto* mf = dynamic_cast<TMetafile*>(pic->Image);
+    if (!mf) {
+      fault += "a picture is not a metafile; ";
+      return;
+    }
+    ++metafiles;
+    if (!mf->GetPlayable()) fault += "a metafile does not play; ";
+  });
+  if (metafiles == 0) fault += "no metafile";
+  return fault;
+}
+
 const TDamaged DamagedRows[] = {
     {"picture-sides-near-the-limits.lmf", SidesClamped},
     {"label-min-width-near-the-limit.lmf", SidesClamped},
     {"picture-extreme-scales.rtf", SidesClamped},
     {"metafile-slot-reused.lmf", Nothing},
     {"metafile-slot-reused.rtf", Nothing},
+    {"metafile-slot-zero.lmf", MetafilesPlay},
+    {"metafile-slot-zero.rtf", MetafilesPlay},
     {"empty-pictures.rtf", PicturesStayEmpty},
     {"line-break-at-paragraph-start.rtf", Nothing},
     {"line-break-after-table.lmf", Nothing},
