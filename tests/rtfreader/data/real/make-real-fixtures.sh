@@ -176,3 +176,15 @@ cat > covered-slots.html <<'HTML'
 </table><p>After</p></body></html>
 HTML
 soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf covered-slots.html >/dev/null
+
+# Two right-to-left paragraphs in a face with Arabic, the second's last word ending in a mark
+# right before the closing colon (the text Wine's analysis must not take).
+cat > rtl-mark-ending.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Right to left</title></head>
+<body style="font-family: 'DejaVu Sans'">
+<p dir="rtl">مرحبا بالعالم العربي:</p>
+<p dir="rtl">مرحبا بالعالم العربي تماماً:</p>
+</body></html>
+HTML
+soffice --headless --convert-to 'rtf:Rich Text Format' rtl-mark-ending.html >/dev/null
