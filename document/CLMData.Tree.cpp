@@ -110,6 +110,13 @@ bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
   return true;
 }
 
+bool ForEachHeldDocument(TCustomLMItemInfo& Item,
+                         const std::function<bool(TCustomLMData& Data)>& Visit) {
+  if (!ForEachSubDocument(Item, false, Visit)) return false;
+  auto* text = ClassCast<TCustomLMData>(Item.GetTextDocument());
+  return !text || Visit(*text);
+}
+
 TFontInfo* TextStyleOrNull(TLMStyle* LMStyle, int32_t StyleNo) {
   if (!LMStyle || StyleNo < 0 || StyleNo >= LMStyle->GetTextStyles().Count()) return nullptr;
   return LMStyle->GetTextStyles().Items(StyleNo);

@@ -869,6 +869,12 @@ void TWinControl::HandleNeeded() {
   if (!FHandle) CreateHandle();
 }
 
+bool TWinControl::CanHaveHandle() const {
+  if (FHandle) return true;
+  if (FParent) return FParent->CanHaveHandle();
+  return FParentWindow && ::IsWindow(FParentWindow);
+}
+
 void TWinControl::CreateHandle() {
   if (FHandle) return;
   CreateWnd();

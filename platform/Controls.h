@@ -436,6 +436,10 @@ class TWinControl : public TControl {
   // "Control '<name>' has no parent window" for a control with neither Parent nor ParentWindow.
   HWND GetHandle();
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Whether the control has a window or can make one: a parent control that can, or a parent
+  // window that still exists. A message, timer or deferred call that reaches a control before
+  // it has a parent or after its parent window went finds it without one.
+  bool CanHaveHandle() const;
   void HandleNeeded();
   // Destroys the window (children's first), keeping the object and what it shows.
   void DestroyHandle();
