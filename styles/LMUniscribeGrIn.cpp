@@ -526,6 +526,26 @@ void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Le
   Data.Kept.Analysis = Analysis.Release();
 }
 
+bool TLMUniscribeGraphicInterface::WordsTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
+                                                int Length, bool Unicode) {
+  // The words' glyphs are drawn transparently only (as from GetGlyphDX's data).
+  if (!UseWordGlyphs || !Unicode || WineVersion().empty() ||
+      Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear)
+    return false;
+  TLMAnalysisCache::TKey key;
+  TSize size;
+  if (!MeasuringKey(Canvas, Unicode, 0, key) || OnlyDefaultGlyphControls(Str, Length, true) ||
+      !DrawsAlikeWithOwnWidths(Str, Length, Unicode) || !MeasureFromWords(key, Str, Length, size) ||
+      FWordWidthsOut.size() < static_cast<size_t>(Length) ||
+      !GlyphsFromWords(key, static_cast<const wchar_t*>(Str), Length, FWordWidthsOut.data(),
+                       FWordsRun))
+    return false;
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  if (!FWine.Draw(key.Font, FontDC(Canvas), X, Y, FWordsRun)) return false;
+  ++FWordGlyphRuns;
+  return true;
+}
+
 bool TLMUniscribeGraphicInterface::KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
                                                int Length, bool Unicode,
                                                const TLMUniscribeGlyphDXData& Data) {
@@ -572,6 +592,7 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
   if (!ForMetafile) {
     {
       TCharExtraSuspension extra(*this, Canvas);
+      if (extra.Extra() == 0 && WordsTextOut(Canvas, X, Y, Str, Length, Unicode)) return;
       if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, nullptr, extra.Extra())) return;
     }
     // A text the library refuses is still drawn, by GDI.

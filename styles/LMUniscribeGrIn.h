@@ -142,6 +142,11 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // Hands Analysis (of the text Str on Canvas's context and font) to Data to draw with.
   void Keep(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TStringAnalysis& Analysis,
             TLMUniscribeGlyphDXData& Data);
+  // Under Wine: draws Str[0, Length) transparently from the glyphs of its known words, as an
+  // analysis of it would draw it (a text drawn alike with its own widths, without a character
+  // extra); false when the words do not tell it or the brush is not clear. Painting then
+  // makes no analysis of each text it draws.
+  bool WordsTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode);
   // Draws Data's kept analysis when it is of this text, context and font and Data's advances
   // are still its own; false when it does not apply.
   bool KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
@@ -202,6 +207,7 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   unsigned FWordGlyphsGeneration = 0;
   std::vector<SCRIPT_ITEM> FGlyphItems;
   TLMWineMeasurer::TShapedPiece FShapedPiece;
+  TLMWineMeasurer::TGlyphRun FWordsRun;  // WordsTextOut's, kept for its arrays
   uint64_t FWordGlyphRuns = 0;
 };
 
