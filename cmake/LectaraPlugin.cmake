@@ -36,6 +36,13 @@ if(NOT LECTARA_TRAP_SIGNED_OVERFLOW)
   set(LECTARA_DLL_TARGET lectara_dll)
 else()
   include(ExternalProject)
+  # The nested build's jobs: LECTARA_JOBS from the environment (as the scripts take it), or the
+  # cores.
+  if(DEFINED ENV{LECTARA_JOBS})
+    set(LECTARA_JOBS $ENV{LECTARA_JOBS})
+  else()
+    cmake_host_system_information(RESULT LECTARA_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
   ExternalProject_Add(lectara_deliverable
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/deliverable
@@ -43,7 +50,7 @@ else()
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DLECTARA_TRAP_SIGNED_OVERFLOW=OFF -DLECTARA_BUILD_TESTS=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target lectara_dll -j 4
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target lectara_dll -j ${LECTARA_JOBS}
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/deliverable/Lectara${LECTARA_DLL_SUFFIX}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
@@ -98,9 +105,10 @@ if(TARGET plugin_tests)
 endif()
 
 # The export and import tables of both DLLs, read on the build machine. The other bitness is
-# built in the sibling folder (build/win64 and build/win32, as scripts/test.sh makes them).
+# built in the sibling folder (build/win64 and build/win32, as scripts/test.sh makes them: the
+# 32-bit one without tests, so its DLL straight in the folder).
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(other_dll ${CMAKE_BINARY_DIR}/../win32/deliverable/Lectara.wlx)
+  set(other_dll ${CMAKE_BINARY_DIR}/../win32/Lectara.wlx)
 else()
   set(other_dll ${CMAKE_BINARY_DIR}/../win64/deliverable/Lectara.wlx64)
 endif()

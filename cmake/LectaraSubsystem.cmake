@@ -18,9 +18,14 @@ function(lectara_subsystem name)
   endforeach()
 endfunction()
 
-# lectara_tests(<folder>): tests/<folder>/*.cpp become <folder>_tests.exe, run once
-# under Wine (the cross-compiling emulator), with fixtures found beside the sources.
+# lectara_tests(<folder> [SHARDS <n>] [COST <seconds>]): tests/<folder>/*.cpp become
+# <folder>_tests.exe, run under Wine (scripts/wine-run.sh, in a Wine slot of its own when ctest
+# allots one), with fixtures found beside the sources. A long program runs as <n> ctest tests
+# <folder>-1 .. <folder>-<n>, each a GoogleTest shard, so that ctest spreads it over the cores;
+# COST (its seconds on one core) makes ctest start the longest first. The ctest names go to
+# LECTARA_TESTS_<folder>.
 function(lectara_tests name)
+  cmake_parse_arguments(arg "" "SHARDS;COST" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -29,8 +34,32 @@ function(lectara_tests name)
   target_link_libraries(${name}_tests PRIVATE lectara_${name} lectara_testmain)
   target_compile_definitions(${name}_tests PRIVATE
     LECTARA_TEST_DATA="Z:${CMAKE_SOURCE_DIR}/tests/${name}/data")
-  add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  if(NOT arg_COST)
+    set(arg_COST 1)
+  endif()
+  math(EXPR shard_cost "${arg_COST} / ${arg_SHARDS}")
+  set(names "")
+  if(arg_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+    list(APPEND names ${name})
+  else()
+    foreach(shard RANGE 1 ${arg_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}-${shard} COMMAND ${name}_tests --gtest_brief=1)
+      set_tests_properties(${name}-${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND names ${name}-${shard})
+    endforeach()
+  endif()
+  set_tests_properties(${names} PROPERTIES TIMEOUT 900 RESOURCE_GROUPS wine:1 COST ${shard_cost})
+  set(LECTARA_TESTS_${name} ${names} PARENT_SCOPE)
 endfunction()
 
 # lectara_check_layers(<folders in layer order>...): a build step that fails when a folder's

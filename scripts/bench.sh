@@ -10,6 +10,7 @@
 # With --profile it builds a profiling copy of the tree (build/profile, the engine's counters
 # and phase timers compiled in) and prints the profile of one 10 MB open instead.
 #   bash scripts/bench.sh --profile
+# LECTARA_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/setup.sh"
@@ -25,14 +26,14 @@ if ((profile)); then
   build="$root/build/profile"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
     -DLECTARA_BUILD_TESTS=OFF -DLECTARA_PROFILE=ON >/dev/null
-  cmake --build "$build" -j 4 --target bench_open
+  cmake --build "$build" -j "$lectara_jobs" --target bench_open
   mkdir -p "$root/build/bench"
   x86_64-w64-mingw32-nm -C --defined-only "$build/bench/bench_open.exe" >"$root/build/bench/bench_open.syms"
   set -- "$@" --symbols "Z:$root/build/bench/bench_open.syms"
 else
   build="$root/build/win64"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-  cmake --build "$build" -j 4 --target lectara_deliverable bench_open bench_paginate
+  cmake --build "$build" -j "$lectara_jobs" --target lectara_deliverable bench_open bench_paginate
   set -- --dll "Z:$build/deliverable/Lectara.wlx64" "$@"
 fi
 

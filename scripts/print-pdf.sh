@@ -5,6 +5,7 @@
 # the PDF. Prints the PDF's path: cups-pdf's output folder (its Out setting, ~/PDF by default),
 # named after the file.
 #   bash scripts/print-pdf.sh [FILE.lmf] [PRINT-STEP]   (PRINT-STEP: print, print:2-3:2, ...)
+# LECTARA_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 file=$(realpath "${1:-$root/samples/sample.lmf}")
@@ -14,7 +15,7 @@ lectara_setup
 
 build="$root/build/win64"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-cmake --build "$build" -j 4 --target lectara_deliverable lister-host
+cmake --build "$build" -j "$lectara_jobs" --target lectara_deliverable lister-host
 
 source "$root/scripts/wine-env.sh"
 trap lectara_wine_stop EXIT

@@ -4,6 +4,7 @@
 # With a display (DISPLAY set) the host window stays open until closed; without one the host
 # runs in a private X display, takes a screenshot and prints where it is.
 #   bash scripts/run.sh [FILE.lmf]
+# LECTARA_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 file=$(realpath "${1:-$root/samples/sample.lmf}")
@@ -12,7 +13,7 @@ lectara_setup
 
 build="$root/build/win64"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
-cmake --build "$build" -j 4 --target lectara_deliverable lister-host make-sample
+cmake --build "$build" -j "$lectara_jobs" --target lectara_deliverable lister-host make-sample editor-host
 
 source "$root/scripts/wine-env.sh"
 dll="Z:$build/deliverable/Lectara.wlx64"

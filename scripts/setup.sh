@@ -21,6 +21,9 @@ lectara_bench_packages=(
   fonts-wqy-microhei fonts-tlwg-garuda-ttf fonts-lohit-deva
 )
 
+# The parallel jobs of every script's build (and of the tests): LECTARA_JOBS, or the cores.
+lectara_jobs=${LECTARA_JOBS:-$(nproc)}
+
 # Extra package names may follow (the benchmark's).
 lectara_setup() {
   local missing=() pkg

@@ -77,6 +77,68 @@ lectara_wine_start() {
 }
 
 lectara_wine_stop() {
+  lectara_wine_slots_stop
   wineserver -k 2>/dev/null || true
   if [ -n "$lectara_xvfb_pid" ]; then kill "$lectara_xvfb_pid" 2>/dev/null || true; fi
+}
+
+# Isolated Wine environments for test programs that run side by side (ctest's resource "wine",
+# one slot a test): each slot has a prefix of its own (its registry copied, the rest hard links
+# into the main prefix's files), its own Xvfb display and its own persistent wineserver, so
+# that one program's clipboard, focus and windows never meet another's. scripts/wine-run.sh
+# runs a test program in the slot ctest hands it. Call after lectara_wine_start.
+lectara_wine_slots=()
+lectara_wine_slots_start() {
+  local count=$1 i dir missing=0
+  local slots="$WINEPREFIX.slots"
+  for ((i = 0; i < count; ++i)); do [ -f "$slots/$i/.lectara-ready" ] || missing=1; done
+  if ((missing)); then
+    # The main server writes its registry out when it ends: the copies take what it holds.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    for ((i = 0; i < count; ++i)); do
+      dir="$slots/$i"
+      [ -f "$dir/.lectara-ready" ] && continue
+      rm -rf "$dir"
+      mkdir -p "$slots"
+      cp -al "$WINEPREFIX" "$dir"
+      rm -f "$dir"/*.reg "$dir"/.lectara-xresources
+      cp "$WINEPREFIX"/*.reg "$dir"/
+      touch "$dir/.lectara-ready"
+    done
+    wineserver -p 2>/dev/null || true
+    wineboot >/dev/null 2>&1 </dev/null || true
+  fi
+  local pids=()
+  for ((i = 0; i < count; ++i)); do
+    dir="$slots/$i"
+    local n
+    for n in $(seq 141 299); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    lectara_wine_slots+=($!)
+    printf '! Read once by Xlib, so that it keeps its resources\nLectara.tests: true\n' \
+      >"$dir/.lectara-xresources"
+    echo ":$n" >"$dir/.display"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    # Each slot's services start at once, side by side, detached from our output.
+    (
+      export WINEPREFIX="$dir" DISPLAY=":$n" XENVIRONMENT="$dir/.lectara-xresources"
+      wineserver -p 2>/dev/null || true
+      wineboot >/dev/null 2>&1 </dev/null || true
+      wine net start spooler >/dev/null 2>&1 </dev/null || true
+    ) &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+}
+
+lectara_wine_slots_stop() {
+  local dir
+  for dir in "$WINEPREFIX.slots"/*/; do
+    [ -d "$dir" ] && WINEPREFIX="${dir%/}" wineserver -k 2>/dev/null || true
+  done
+  ((${#lectara_wine_slots[@]})) && kill "${lectara_wine_slots[@]}" 2>/dev/null || true
+  lectara_wine_slots=()
 }

@@ -1,5 +1,7 @@
 // The editor control: its defaults, the dialog codes, the edit-control undo messages, the
 // undo interface and the undo keys pressed as the keyboard brings them.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "EditorTestHelpers.h"
@@ -397,7 +399,7 @@ TEST(EditorControl, TypedCharactersEnterTheDocumentWithTypingUndo) {
 TEST(EditorControl, KeyFloodsTypeSoundlyAndUndoToTheStart) {
   TUndoFixture f;
   f.EditFirstItem("my ");
-  // 10,000 messages of each kind, with repeat counts. The key presses come through the
+  // Thousands of messages of each kind, with repeat counts. The key presses come through the
   // queue (in batches it holds) and TranslateMessage, as from the keyboard; the characters
   // are sent, which reaches the same window procedure without a round trip per message.
   // Letters and tabs type; after each batch the layout is the one a full format makes, and
@@ -423,7 +425,8 @@ TEST(EditorControl, KeyFloodsTypeSoundlyAndUndoToTheStart) {
       {"WM_UNICHAR", WM_UNICHAR, [](int i) -> WPARAM { return static_cast<WPARAM>(i) * 0x1111; }, 0,
        false, true},
   };
-  constexpr int PerKind = 10000, Batch = 1000;
+  // LECTARA_LONG_SWEEPS floods with 10,000 of each.
+  const int PerKind = std::getenv("LECTARA_LONG_SWEEPS") ? 10000 : 2000, Batch = 1000;
   const std::string start = LmfOf(*f.Editor);
   for (const auto& k : kinds) {
     bool typed = false;
