@@ -76,6 +76,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/edit/BenchShown.h"
@@ -110,11 +111,7 @@ namespace {
 
 constexpr uint32_t Seed = 20261212;
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2] * 1000.0;
-}
+double Median(std::vector<double> v) { return MedianMilliseconds(std::move(v)); }
 
 struct TEditBench {
   TEditBench(HWND Host, int64_t TargetBytes) {

@@ -36,12 +36,6 @@ namespace {
 
 constexpr uint32_t Seed = 20261212;
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2] * 1000.0;
-}
-
 // The machine's load as the kernel reports it (Wine reads the host's files through Z:).
 std::string LoadAverage() {
   FILE* f = _wfopen(L"Z:\\proc\\loadavg", L"rb");
@@ -226,20 +220,6 @@ class TOurSide : public TSide {
   }
 };
 
-struct TMemorySource {
-  const char* Data;
-  size_t Size, Pos;
-};
-
-DWORD CALLBACK ReadMemory(DWORD_PTR Cookie, LPBYTE Buffer, LONG Size, LONG* Done) {
-  auto* src = reinterpret_cast<TMemorySource*>(Cookie);
-  const size_t n = std::min(static_cast<size_t>(Size), src->Size - src->Pos);
-  std::copy(src->Data + src->Pos, src->Data + src->Pos + n, Buffer);
-  src->Pos += n;
-  *Done = static_cast<LONG>(n);
-  return 0;
-}
-
 class TRichEditSide : public TSide {
  public:
   // Rtf, or with PlainText UTF-16 text (no byte-order mark) shown in Arial 10.
@@ -259,12 +239,7 @@ class TRichEditSide : public TSide {
       std::wcscpy(cf.szFaceName, L"Arial");
       ::SendMessageW(FWindow, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
     }
-    TMemorySource src{Data.data(), Data.size(), 0};
-    EDITSTREAM es{};
-    es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
-    es.pfnCallback = ReadMemory;
-    ::SendMessageW(FWindow, EM_STREAMIN, PlainText ? SF_TEXT | SF_UNICODE : SF_RTF,
-                   reinterpret_cast<LPARAM>(&es));
+    StreamInFromMemory(FWindow, Data, PlainText ? SF_TEXT | SF_UNICODE : SF_RTF);
     ::SendMessageW(FWindow, EM_EMPTYUNDOBUFFER, 0, 0);
   }
   bool Ok() const { return FWindow != nullptr; }
@@ -503,7 +478,7 @@ void RunShownRows(const TShownOptions& Options) {
             }
           }
         }
-        const double a = Median(mine), b = Median(theirs);
+        const double a = MedianMilliseconds(mine), b = MedianMilliseconds(theirs);
         const bool ok = a <= row.Target && (!row.AgainstControl || !control || a <= b);
         char target[40];
         std::snprintf(target, sizeof(target), "<= %g ms%s", row.Target,
@@ -556,8 +531,9 @@ void ProfileShownRow(const std::string& Row, int64_t Bytes, bool Real, int32_t R
       "profile of %d runs of %s (%s) on %s: the key %.3f ms, of which painting %.3f ms "
       "and its other messages %.3f ms (medians; the rest is posting and fetching the "
       "messages)%s\n",
-      Runs, Row.c_str(), row.Name, content.Name.c_str(), Median(key), Median(paint),
-      Median(messages), wrong ? "; the key did not act" : "");
+      Runs, Row.c_str(), row.Name, content.Name.c_str(), MedianMilliseconds(key),
+      MedianMilliseconds(paint), MedianMilliseconds(messages),
+      wrong ? "; the key did not act" : "");
   ProfileOpen(
       [&] {
         bool ignored = false;

@@ -200,6 +200,16 @@ int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool
 // first open (in this process, after the small document) and runs - 1 more instead.
 namespace {
 
+// An open's draw items, layout hashes and text measuring, on one line.
+void PrintOpenCounts(const OpenTimes& o) {
+  const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+  std::printf(
+      "%d draw items; layout hash %016llx, cells %016llx; text measuring: analyses %llu, under "
+      "Wine by the lower-level calls %llu, checks %llu, word hits %llu, misses %llu\n",
+      o.DrawItems, n(o.DumpHash), n(o.CellHash), n(o.Analyses), n(o.WineMeasured), n(o.Checks),
+      n(o.Words.Hits), n(o.Words.Misses));
+}
+
 const char CatalogueTiny[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 tiny\\par}";
 
 // The small document and the control opened once: what every first open would share.
@@ -257,16 +267,9 @@ int RunCatalogue(const std::wstring& file, const std::wstring& folder, int32_t r
           for (int32_t n = 1; n < runs; ++n) TimeOneOpen(host, file, target, later, false);
         },
         symbols);
-    std::printf(
-        "the first open: load %.3fs, format %.3fs, paint %.3fs; %d draw items, layout hash "
-        "%016llx, cells %016llx; analyses %llu, wine %llu, word hits %llu, misses %llu\n",
-        first.Load, first.Format, first.Paint, first.DrawItems,
-        static_cast<unsigned long long>(first.DumpHash),
-        static_cast<unsigned long long>(first.CellHash),
-        static_cast<unsigned long long>(first.Analyses),
-        static_cast<unsigned long long>(first.WineMeasured),
-        static_cast<unsigned long long>(first.Words.Hits),
-        static_cast<unsigned long long>(first.Words.Misses));
+    std::printf("the first open: load %.3fs, format %.3fs, paint %.3fs; ", first.Load, first.Format,
+                first.Paint);
+    PrintOpenCounts(first);
     ::DestroyWindow(host);
     FreeOpenViewers();
     return 0;
@@ -297,11 +300,7 @@ int RunCatalogue(const std::wstring& file, const std::wstring& folder, int32_t r
   }
   ::DestroyWindow(host);
   FreeOpenViewers();
-  const auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
+  const auto median = [](std::vector<double> v) { return MedianMilliseconds(std::move(v)) / 1000; };
   const double total = ours.Load + ours.Format + ours.Paint;
   std::printf(
       "Multi-script catalogue %ls (%lld bytes), opened in a viewer at %d pixels, word "
@@ -316,17 +315,8 @@ int RunCatalogue(const std::wstring& file, const std::wstring& folder, int32_t r
       "  later opens (best of %d): ours load %.4fs, format %.4fs, paint %.4fs, total "
       "%.4fs; rich edit %.4fs\n",
       runs, ours.Load, ours.Format, ours.Paint, total, richRun.Ok ? rich : 0.0);
-  std::printf(
-      "  %d items, %d draw items; layout hash %016llx, cells %016llx; text measuring: "
-      "analyses %llu, under Wine by the lower-level calls %llu, checks %llu, word hits "
-      "%llu, misses %llu\n",
-      ours.Items, ours.DrawItems, static_cast<unsigned long long>(ours.DumpHash),
-      static_cast<unsigned long long>(ours.CellHash),
-      static_cast<unsigned long long>(ours.Analyses),
-      static_cast<unsigned long long>(ours.WineMeasured),
-      static_cast<unsigned long long>(ours.Checks),
-      static_cast<unsigned long long>(ours.Words.Hits),
-      static_cast<unsigned long long>(ours.Words.Misses));
+  std::printf("  %d items, ", ours.Items);
+  PrintOpenCounts(ours);
   if (!richRun.Ok || firstRich.empty() || firstOurs.empty()) {
     std::printf("  rich edit: %ls\n", richRun.Error.c_str());
     return 1;
