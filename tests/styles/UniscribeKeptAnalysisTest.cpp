@@ -222,6 +222,35 @@ TEST_F(UniscribeKeptAnalysis, PlainTextOutDrawsWhatItsAnalysisDraws) {
   }
 }
 
+// The caret stops of a line whose words are known come from their widths where the text is
+// drawn a glyph per character (no analysis on each caret move): they must be where an
+// analysis of the text puts them.
+TEST_F(UniscribeKeptAnalysis, CaretStopsFromWordsAreTheAnalysisStops) {
+  const bool wine = !WineVersion().empty();
+  for (const TRow& row : Rows) {
+    SCOPED_TRACE(row.Name);
+    const std::wstring& text = row.Text;
+    const int n = Len(text);
+    std::vector<int32_t> words(static_cast<size_t>(n) + 1, -1), analysed = words;
+    uint64_t before = 0, after = 0;
+    Recorded(row.Face, [&](TCanvas& canvas) {
+      for (int i = 0; i < 2; ++i) FUni.TextSize(canvas, text.data(), n, true, false);
+      before = FUni.GetAnalysisCount();
+      EXPECT_TRUE(
+          FUni.GetCaretPositions(canvas, text.data(), n, 0, 0, true, false, words.data(), 0, 0));
+      after = FUni.GetAnalysisCount();
+      TLMUniscribeGraphicInterface::UseWordGlyphs = false;
+      EXPECT_TRUE(
+          FUni.GetCaretPositions(canvas, text.data(), n, 0, 0, true, false, analysed.data(), 0, 0));
+      TLMUniscribeGraphicInterface::UseWordGlyphs = true;
+    });
+    EXPECT_EQ(words, analysed);
+    if (wine && row.Words) {
+      EXPECT_EQ(after, before) << "the stops were found by an analysis";
+    }
+  }
+}
+
 // Text drawn from words is itemized without control and state (no embedding levels resolved):
 // for text without right-to-left characters that must give the analysis's own items.
 TEST_F(UniscribeKeptAnalysis, ItemsWithoutStateAreTheAnalysisItems) {
