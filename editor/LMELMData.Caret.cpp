@@ -395,4 +395,10 @@ void TLMEditLMData::EndShiftMoving() {
   DoSelect();
 }
 
+bool TLMEditLMData::MoveShownLines(int32_t Top, int32_t Delta) {
+  const TCustomLumetraEdit* editor = Editor();
+  if ((editor && editor->GetCustomCaretInterval() > 0) || GetDragDropCaretInfo()) return false;
+  return TLumetraLMData::MoveShownLines(Top, Delta);
+}
+
 }  // namespace lectara

@@ -101,6 +101,8 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   Do_ReformateRange(first, last, false);
   // Of the range, only the paragraphs whose new numbers change their lines.
   RelayoutRenumbered(*this, first, last);
+  // The others show new numbers in the lines they keep.
+  InvalidateItems(first, last);
 }
 
 void TLMEditLMData::UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo) {

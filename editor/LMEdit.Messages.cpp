@@ -100,7 +100,6 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
-  FHasFocus = true;
   TCustomLumetra::Dispatch(message);
   TLMEditLMData& data = EditData();
   data.PrepareForEdit();
@@ -112,7 +111,6 @@ void TCustomLumetraEdit::WMSetFocus(TMessage& message) {
 }
 
 void TCustomLumetraEdit::WMKillFocus(TMessage& message) {
-  FHasFocus = false;
   TCustomLumetra::Dispatch(message);
   // The caret belongs to the focused window: it goes with the focus, whatever else happens.
   FSystemCaret.Destroy();

@@ -182,7 +182,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMSystemCaret& SystemCaret() { return FSystemCaret; }
   // Whether the window has the keyboard focus, as its focus messages said (no round trip to
   // the window system on every caret move).
-  bool HasFocus() const { return FHasFocus && HandleAllocated(); }
+  bool HasFocus() const { return Focused(); }
   // After the caret moved: OnCaretMove with the root editor as Sender.
   void AfterCaretMove();
   // After an item of LMData (this editor's document) was resized: the root's OnItemResize,
@@ -676,7 +676,6 @@ class TCustomLumetraEdit : public TCustomLumetra {
   int32_t FLockCount = 0;
   // The high half of a surrogate pair that came by WM_CHAR, waiting for its low half.
   wchar_t FPendingHighSurrogate = 0;
-  bool FHasFocus = false;
   TLMSystemCaret FSystemCaret;
   // Open change scopes, and the notification they hold back (clearing the redo list when any
   // step asked so).

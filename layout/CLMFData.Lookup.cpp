@@ -307,6 +307,25 @@ void TCustomLMFormattedData::InvalidateDrawItem(int32_t DrawItemNo, int32_t Spac
                  FromLiveSpelling);
 }
 
+bool TCustomLMFormattedData::MoveShownLines(int32_t /*Top*/, int32_t /*Delta*/) { return false; }
+
+void TCustomLMFormattedData::InvalidateItems(int32_t First, int32_t Last) {
+  if (DrawItems->Count() == 0 || First > Last) return;
+  int32_t s = -1, e = -1;
+  Item2FirstDrawItem(First, s);
+  Item2LastDrawItem(Last, e);
+  if (s < 0 || e < s) {
+    Invalidate();
+    return;
+  }
+  const int64_t top = int64_t{GetLineTopAt(s)} - GetVOffs() - 10;
+  const int64_t bottom = int64_t{GetLineBottomAt(e)} - GetVOffs() + 10;
+  // Lines wholly above or below the window show nothing (a root document's coordinates are
+  // its window's).
+  if (GetAbsoluteRootData() == this && (top >= GetHeight() || bottom <= 0)) return;
+  InvalidateRect(TRect{0, SaturateToInt32(top), GetWidth(), SaturateToInt32(bottom)}, false);
+}
+
 void TCustomLMFormattedData::InvalidateHighlightedJump() {
   if (Interaction().LastJumpDIMovedAboveFirst < 0) return;
   for (int32_t k = Interaction().LastJumpDIMovedAboveFirst;

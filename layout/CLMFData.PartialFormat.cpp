@@ -1,11 +1,13 @@
 // Partial reformatting: the paragraphs of a changed range laid out again in place, and the
 // draw items below them moved by the change in height.
+#include "layout/CLMFData.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/LMScopeExit.h"
-#include "layout/CLMFData.h"
 #include "layout/CLMFData.Width.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMFormatState.h"
@@ -178,11 +180,91 @@ bool TCustomLMFormattedData::DocumentWidthChanges() {
          FullPassTextWidth(*this, width, pass.Available, pass.Least, pass.SaD) != TextWidth;
 }
 
+namespace {
+
+// The lines at the top of a range laid out again that lie wholly before the place an edit
+// changed: those the layout leaves exactly as they were (every draw item's place, size, text
+// and kind, and the line after them starting as before) need no repaint.
+class TKeptLines {
+ public:
+  TKeptLines(TCustomLMFormattedData& Data, int32_t Start, int32_t End, int32_t ItemsInserted,
+             const TCustomLMFormattedData::TItemPos& ChangedFrom)
+      : FVOffs(Data.GetVOffs()) {
+    // Items inserted before the place would renumber what follows.
+    if (ChangedFrom.ItemNo < 0 || ItemsInserted != 0 || Data.IsRotationUsed()) return;
+    for (int32_t i = Start; i <= End + 1 && i < Data.DrawItems->Count(); ++i) {
+      const TLMDrawLineInfo* d = Data.DrawItems->Get(i);
+      FOld.push_back(Fields(d));
+      // The first draw item that reaches the place: what it starts is compared, not kept.
+      if (d->ItemNo > ChangedFrom.ItemNo ||
+          (d->ItemNo == ChangedFrom.ItemNo && d->Offs + d->Length > ChangedFrom.Offs) ||
+          d->GetKindCode() == 4)
+        break;
+    }
+  }
+  // Moves Rect's top down to the first line that changed.
+  void LeaveOut(TCustomLMFormattedData& Data, int32_t Start, TRect& Rect) const {
+    // A view the layout scrolled is repainted whole.
+    if (FOld.size() < 2 || Data.GetVOffs() != FVOffs) return;
+    int32_t keptUpTo = -1;  // the first draw item of the first line that is not kept
+    // The last entry stands for what follows the lines compared: its line start is compared.
+    for (size_t k = 0; k + 1 < FOld.size(); ++k) {
+      const int32_t i = Start + static_cast<int32_t>(k);
+      if (i + 1 >= Data.DrawItems->Count() || Fields(Data.DrawItems->Get(i)) != FOld[k]) break;
+      const TLMDrawLineInfo* next = Data.DrawItems->Get(i + 1);
+      const TFields& oldNext = FOld[k + 1];
+      if (next->FromNewLine != oldNext.FromNewLine) break;
+      if (next->FromNewLine) {
+        if (next->FromNewPara != oldNext.FromNewPara) break;
+        keptUpTo = i + 1;
+      }
+    }
+    if (keptUpTo <= Start) return;
+    const int64_t top = int64_t{Data.GetLineTopAt(keptUpTo)} - Data.GetVOffs() - 10;
+    if (top > Rect.Top && top < Rect.Bottom) Rect.Top = SaturateToInt32(top);
+  }
+
+ private:
+  struct TFields {
+    int32_t Kind, Left, Top, Width, Height, ItemNo, Offs, Length;
+    int32_t SpaceAtLeft, Above, Below, TextWidth, Spaces, LeftNoExpand, RightNoExpand;
+    bool FromNewLine, FromNewPara, FloatingAbove;
+    bool operator==(const TFields&) const = default;
+  };
+  static TFields Fields(const TLMDrawLineInfo* d) {
+    return TFields{d->GetKindCode(),
+                   d->Left,
+                   d->Top,
+                   d->Width,
+                   d->Height,
+                   d->ItemNo,
+                   d->Offs,
+                   d->Length,
+                   d->GetSpaceAtLeft(),
+                   d->GetExtraSpaceAbove(),
+                   d->GetExtraSpaceBelow(),
+                   d->GetTextWidth(),
+                   d->GetSpaceCount(),
+                   d->GetLeftNoExpandIndex(),
+                   d->GetRightNoExpandIndex(),
+                   d->FromNewLine,
+                   d->FromNewPara,
+                   d->FloatingAboveUsed};
+  }
+  std::vector<TFields> FOld;
+  int32_t FVOffs;
+};
+
+}  // namespace
+
 void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,
                                               int32_t ItemsInserted, bool NoCaching) {
   // Layout skipped from outside a pass (a document nobody sees, or one being set up): no part
   // of it is laid out either (nor its canvas made), and whoever skips lays it out whole
   // afterwards.
+  // The place an edit's caller named is for this layout alone.
+  const TItemPos changedFrom = FChangedFrom;
+  FChangedFrom = TItemPos{};
   if (State.Contains(lmstSkipFormatting) && !State.Contains(lmstFormatting)) return;
   TLMStyle* style = GetLMStyle();
   TCanvas* canvas = GetFormatCanvas();
@@ -199,8 +281,10 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   {
     const TLMScopeExit restore([&] { root->State.Exclude(lmstFormattingPart); });
     const TParaWalkScope paraWalks(*this);
+    const TKeptLines kept(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted, changedFrom);
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);
+    kept.LeaveOut(*this, StartDrawItemNo, rect);
   }
   // A change below the window leaves an empty rectangle (its bottom is the window's), and
   // one that only moved what lies beyond the window's edges shows nothing either: nothing to
@@ -474,7 +558,23 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       LastItemFormatted = itemCount - 1;
       return;
     }
+    // Lines below that only move keep their pixels on the screen: moved there, they need no
+    // paint (a paint of every line down to the window's bottom after each Enter otherwise).
+    const int32_t vOffs = GetVOffs();
+    const TRect band = Rect;
+    const bool shown = delta != 0 && plain && GetAbsoluteRootData() == this && !IsRotationUsed() &&
+                       MoveShownLines(SaturateToInt32(int64_t{oldTop} - vOffs), delta);
     MoveDrawItemsBelow({move}, ItemsInserted, sad, st.Floats.get(), Rect);
+    if (shown) {
+      // The new height may have scrolled the view (a shorter document shown to its end):
+      // everything shown moves by as much again.
+      const int32_t scrolled = SaturateToInt32(int64_t{vOffs} - GetVOffs());
+      if (scrolled == 0)
+        Rect = band;
+      else if (MoveShownLines(INT32_MIN, scrolled))
+        Rect =
+            TRect{band.Left, AddSat(band.Top, scrolled), band.Right, AddSat(band.Bottom, scrolled)};
+    }
   }
   AdjustChildrenCoords();
   LastItemFormatted = itemCount - 1;

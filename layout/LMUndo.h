@@ -114,6 +114,9 @@ class TLMUndoInfo : public TObject {
   // Whether a group starting with this record is used up after one Undo or Redo: only the
   // typing records (one character at a time) and nested lists can hold more.
   virtual bool UsedUp();
+  // Asked before Undo: the item whose text alone the undo changes, and the first offset
+  // (1-based) it changes there; False when the record does not know.
+  virtual bool TextChangedFrom(int32_t& /*ItemNo*/, int32_t& /*Offs*/) const { return false; }
   // The root document of the list's owner (where owned items are freed); nullptr outside a list.
   TCustomLMFormattedData* GetUndoListOwnerLMData() const;
 };
@@ -148,6 +151,12 @@ class TLMUndoTypingInfo : public TLMUndoItemNoInfo {
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   void Undo(TCustomLMFormattedData* LMData) override;
   bool UsedUp() override { return Length == 0; }
+  // The last typed character goes.
+  bool TextChangedFrom(int32_t& Item, int32_t& Offs) const override {
+    Item = ItemNo;
+    Offs = Index + Length - 1;
+    return Length > 0;
+  }
 };
 
 class TLMRedoTypingInfo : public TLMUndoItemNoInfo {
@@ -161,6 +170,13 @@ class TLMRedoTypingInfo : public TLMUndoItemNoInfo {
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   void Undo(TCustomLMFormattedData* LMData) override;
   bool UsedUp() override { return s.empty(); }
+  // The first removed character comes back before the offset after the others.
+  bool TextChangedFrom(int32_t& Item, int32_t& Offs) const override {
+    const int32_t n = static_cast<int32_t>(s.size() / (Unicode ? 2 : 1));
+    Item = ItemNo;
+    Offs = Index - n;
+    return n > 0;
+  }
 };
 
 // Records that set published properties of an item (or of SubObject inside it) by name.

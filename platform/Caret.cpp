@@ -4,17 +4,26 @@
 namespace lectara {
 
 bool TLMSystemCaret::Show(HWND Window, int X, int Y, int Width, int Height) {
-  if (!Window || ::GetFocus() != Window) {
+  if (!Window) {
     Destroy();
     return false;
   }
+  // Each call below is a round trip to the window system's server: only what changed is said.
+  bool made = false;
   if (FWindow != Window || FSize.cx != Width || FSize.cy != Height) {
-    Destroy();
-    if (!::CreateCaret(Window, nullptr, Width, Height)) return false;
+    // Making a caret replaces the thread's caret, whichever window made it.
+    if (FWindow != Window) Destroy();
+    FVisible = false;
+    if (!::CreateCaret(Window, nullptr, Width, Height)) {
+      FWindow = nullptr;
+      FSize = {};
+      return false;
+    }
     FWindow = Window;
     FSize = {Width, Height};
+    made = true;
   }
-  ::SetCaretPos(X, Y);
+  if (made || FPos.x != X || FPos.y != Y) ::SetCaretPos(X, Y);
   FPos = {X, Y};
   if (!FVisible) FVisible = ::ShowCaret(Window) != FALSE;
   return true;

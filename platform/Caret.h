@@ -15,7 +15,8 @@ class TLMSystemCaret {
   TLMSystemCaret& operator=(const TLMSystemCaret&) = delete;
 
   // Makes (or remakes, when the size changed) the caret of Window, places it at X, Y (client
-  // coordinates) and shows it. Nothing when Window does not have the focus: False then.
+  // coordinates) and shows it. Window has the focus (the caller knows it from its focus
+  // messages); False when the caret could not be made.
   bool Show(HWND Window, int X, int Y, int Width, int Height);
   // Hides the caret; it stays made.
   void Hide();

@@ -294,6 +294,8 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
   }
   if (!control) return ::DefWindowProcW(wnd, msg, wParam, lParam);
   ++MessageDepth;
+  // Before the handlers: one that moves the focus on gets its own focus message meanwhile.
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) control->FHasFocus = msg == WM_SETFOCUS;
   TMessage message{msg, wParam, lParam, 0};
   {
     const TMessageScope watch(control);
@@ -856,6 +858,7 @@ void TWinControl::DetachHandle(HWND wnd) {
   if (slot >= 0) ::SetWindowLongPtrW(wnd, slot, 0);
   if (FHandle == wnd) FHandle = nullptr;
   FMouseInControl = false;
+  FHasFocus = false;
 }
 
 HWND TWinControl::GetHandle() {
@@ -1157,8 +1160,6 @@ bool TWinControl::CanFocus() const {
     if (!c->FVisible || !c->FEnabled) return false;
   return FParent || FParentWindow;
 }
-
-bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle; }
 
 void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");

@@ -482,7 +482,8 @@ class TWinControl : public TControl {
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
                                bool checkParent);
   virtual bool CanFocus() const;
-  bool Focused() const;
+  // From the focus messages the window was sent, which follow every change of the focus.
+  bool Focused() const { return FHandle && FHasFocus; }
   virtual void SetFocus();
 
   bool GetCtl3D() const { return FCtl3D; }
@@ -540,6 +541,9 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* control);
 
   HWND FHandle = nullptr;
+  // Whether the window has the keyboard focus, from the focus messages it was sent (asking
+  // the window system is a round trip to its server on every paint and caret move).
+  bool FHasFocus = false;
   HWND FParentWindow = nullptr;
   WNDPROC FDefWndProc = nullptr;  // the system class's procedure, or DefWindowProcW
   bool FTabStop = false;

@@ -624,6 +624,33 @@ void TLMUniscribeGraphicInterface::Keep(TCanvas& Canvas, const void* Str, int Le
   Data.Kept.Analysis = Analysis.Release();
 }
 
+bool TLMUniscribeGraphicInterface::PlainWidthsFromWords(TCanvas& Canvas, const void* Str,
+                                                        int Length, bool Unicode, int CharExtra,
+                                                        TLMAnalysisCache::TKey& Key) {
+  TSize size;
+  return UseWordGlyphs && Unicode && !WineVersion().empty() &&
+         MeasuringKey(Canvas, Unicode, CharExtra, Key) &&
+         !OnlyDefaultGlyphControls(Str, Length, true) &&
+         DrawsAlikeWithOwnWidths(Str, Length, Unicode) &&
+         MeasureFromWords(Key, Str, Length, size) &&
+         FWordWidthsOut.size() >= static_cast<size_t>(Length);
+}
+
+bool TLMUniscribeGraphicInterface::WordsTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
+                                                int Length, bool Unicode) {
+  // The words' glyphs are drawn transparently only (as from GetGlyphDX's data).
+  TLMAnalysisCache::TKey key;
+  if (Canvas.GetBrush().GetStyle() != TBrushStyle::bsClear ||
+      !PlainWidthsFromWords(Canvas, Str, Length, Unicode, 0, key) ||
+      !GlyphsFromWords(key, static_cast<const wchar_t*>(Str), Length, FWordWidthsOut.data(),
+                       FWordsRun))
+    return false;
+  Canvas.RequiredState({TCanvasState::csHandleValid, TCanvasState::csBrushValid});
+  if (!FWine.Draw(key.Font, FontDC(Canvas), X, Y, FWordsRun)) return false;
+  ++FWordGlyphRuns;
+  return true;
+}
+
 bool TLMUniscribeGraphicInterface::KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str,
                                                int Length, bool Unicode,
                                                const TLMUniscribeGlyphDXData& Data) {
@@ -670,6 +697,7 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
   if (!ForMetafile) {
     {
       TCharExtraSuspension extra(*this, Canvas);
+      if (extra.Extra() == 0 && WordsTextOut(Canvas, X, Y, Str, Length, Unicode)) return;
       if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, nullptr, extra.Extra())) return;
       const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, extra.Extra());
       if (const TLMMarkTextLayout* layout = mark.Layout()) {
@@ -853,25 +881,31 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
                                                      int LeftNoExpIndex, int RightNoExpIndex) {
   if (Length > 0 && PCP) {
     TCharExtraSuspension extra(*this, Canvas);
+    const auto n = static_cast<size_t>(Length);
+    std::vector<int32_t> left(n), right(n);
     TStringAnalysis analysis;
-    AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
-    const TMarkTextScope mark(*this, Canvas, Str, analysis ? 0 : Length, Unicode, extra.Extra());
+    const bool fromWords =
+        !BiDi && CaretStopsFromWords(Canvas, Str, Length, Unicode, extra.Extra(), PCP, left, right);
+    if (!fromWords)
+      AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
+    const TMarkTextScope mark(*this, Canvas, Str, fromWords || analysis ? 0 : Length, Unicode,
+                              extra.Extra());
     const TLMMarkTextLayout* layout = mark.Layout();
-    if (analysis || layout) {
-      // Where the caret stands before or after character I.
-      const auto caretX = [&](int I, bool Trailing) {
-        if (analysis) return CPtoX(analysis.Get(), I, Trailing);
-        return Trailing ? layout->Trailing(I) : layout->Leading(I);
-      };
-      const auto n = static_cast<size_t>(Length);
-      std::vector<int32_t> left(n), right(n);
-      PCP[0] = caretX(0, false);
-      for (int i = 0; i < Length; ++i) {
-        const int x1 = caretX(i, false);
-        const int x2 = caretX(i, true);
-        PCP[i + 1] = x2;
-        left[i] = std::min(x1, x2);
-        right[i] = std::max(x1, x2);
+    if (fromWords || analysis || layout) {
+      if (!fromWords) {
+        // Where the caret stands before or after character I.
+        const auto caretX = [&](int I, bool Trailing) {
+          if (analysis) return CPtoX(analysis.Get(), I, Trailing);
+          return Trailing ? layout->Trailing(I) : layout->Leading(I);
+        };
+        PCP[0] = caretX(0, false);
+        for (int i = 0; i < Length; ++i) {
+          const int x1 = caretX(i, false);
+          const int x2 = caretX(i, true);
+          PCP[i + 1] = x2;
+          left[i] = std::min(x1, x2);
+          right[i] = std::max(x1, x2);
+        }
       }
       if (Unicode) {
         const auto* text = static_cast<const wchar_t*>(Str);
@@ -896,6 +930,24 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
   return TLMWinGraphicInterface::GetCaretPositions(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth,
                                                    Unicode, BiDi, PCP, LeftNoExpIndex,
                                                    RightNoExpIndex);
+}
+
+bool TLMUniscribeGraphicInterface::CaretStopsFromWords(TCanvas& Canvas, const void* Str, int Length,
+                                                       bool Unicode, int CharExtra, int32_t* PCP,
+                                                       std::vector<int32_t>& Left,
+                                                       std::vector<int32_t>& Right) {
+  // Text drawn a glyph per character, left to right: its stops are its characters' edges.
+  TLMAnalysisCache::TKey key;
+  if (!PlainWidthsFromWords(Canvas, Str, Length, Unicode, CharExtra, key)) return false;
+  int32_t x = 0;
+  PCP[0] = 0;
+  for (int i = 0; i < Length; ++i) {
+    Left[static_cast<size_t>(i)] = x;
+    x += FWordWidthsOut[static_cast<size_t>(i)];
+    Right[static_cast<size_t>(i)] = x;
+    PCP[i + 1] = x;
+  }
+  return true;
 }
 
 bool TLMUniscribeGraphicInterface::DoesTextOutSupportSpacing(int Length, bool BiDi) {

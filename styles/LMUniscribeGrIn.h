@@ -144,6 +144,22 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // Hands Analysis (of the text Str on Canvas's context and font) to Data to draw with.
   void Keep(TCanvas& Canvas, const void* Str, int Length, bool Unicode, TStringAnalysis& Analysis,
             TLMUniscribeGlyphDXData& Data);
+  // Under Wine: draws Str[0, Length) transparently from the glyphs of its known words, as an
+  // analysis of it would draw it (a text drawn alike with its own widths, without a character
+  // extra); false when the words do not tell it or the brush is not clear. Painting then
+  // makes no analysis of each text it draws.
+  bool WordsTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode);
+  // Under Wine: whether Str[0, Length) is text drawn a glyph per character, left to right,
+  // whose known words tell its characters' widths (in FWordWidthsOut, under Key).
+  bool PlainWidthsFromWords(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                            int CharExtra, TLMAnalysisCache::TKey& Key);
+  // Under Wine: the caret stops of Str[0, Length) (PCP, Length + 1 of them) and each
+  // character's edges from the widths of its known words, for text drawn a glyph per character
+  // left to right, as its analysis places them; false when the words do not tell them. The
+  // caret's line then makes no analysis on each move.
+  bool CaretStopsFromWords(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                           int CharExtra, int32_t* PCP, std::vector<int32_t>& Left,
+                           std::vector<int32_t>& Right);
   // Draws Data's kept analysis when it is of this text, context and font and Data's advances
   // are still its own; false when it does not apply.
   bool KeptTextOut(TCanvas& Canvas, int X, int Y, const void* Str, int Length, bool Unicode,
@@ -235,6 +251,7 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   unsigned FWordGlyphsGeneration = 0;
   std::vector<SCRIPT_ITEM> FGlyphItems;
   TLMWineMeasurer::TShapedPiece FShapedPiece;
+  TLMWineMeasurer::TGlyphRun FWordsRun;  // WordsTextOut's, kept for its arrays
   uint64_t FWordGlyphRuns = 0;
 };
 

@@ -321,6 +321,13 @@ void TLMScroller::MoveChildren(int32_t dx, int32_t dy) {
 
 int32_t TLMScroller::ClampedBarPos(int bar, bool barEnabled, int32_t value, int32_t maxWithoutBar) {
   if (!barEnabled) return std::max(std::min(value, maxWithoutBar), 0);
+  // A position the bar already shows, or one past the end it already stands at: setting it
+  // draws the bar again (the window's frame, a theme's parts) though nothing moves, on every
+  // key that asks to show what is already shown.
+  const int32_t current = bar == SB_VERT ? VPos : HPos;
+  if (value == current || (value > current && current >= maxWithoutBar) ||
+      (value < current && current <= 0))
+    return current;
   // The bar keeps the position within its range; it answers what it took.
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, value, 0};
   ::SetScrollInfo(FHandle, bar, &si, TRUE);

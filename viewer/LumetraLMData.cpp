@@ -80,6 +80,41 @@ int32_t TLumetraLMData::GetMaxLength() {
 }
 TLMStyle* TLumetraLMData::GetLMStyle() { return FLumetra->GetStyle(); }
 TWinControl* TLumetraLMData::GetParentControl() { return FLumetra; }
+
+bool TLumetraLMData::MoveShownLines(int32_t Top, int32_t Delta) {
+  TCustomLumetra* c = FLumetra;
+  if (!IsRoot() || !c || !c->HandleAllocated() || Delta == 0) return false;
+  const HWND wnd = c->GetHandle();
+  // Pixels that stay where they are behind the lines (a picture that does not scroll, or what
+  // shows through a transparent control), or drawn over them by others (child windows, a
+  // rubber band, the focus frame of an item, soft page breaks at fixed places), would move
+  // with them.
+  if (!::IsWindowVisible(wnd) || c->GetFullRedraw() || c->GetBackgroundObject().Visible() ||
+      ::GetWindow(wnd, GW_CHILD) || Interaction().XorImageDrawn || TopLevelFocusedItemNo >= 0 ||
+      (GetSoftPageBreaks() && GetOptions().Contains(lmoShowPageBreaks)) || IsVerticalText())
+    return false;
+  RECT client{};
+  ::GetClientRect(wnd, &client);
+  if (Top >= client.bottom) return true;  // nothing shown moves
+  const auto row = [&](int64_t y) {
+    return static_cast<LONG>(std::clamp<int64_t>(y, client.top, client.bottom));
+  };
+  const RECT moved{client.left, row(Top), client.right, client.bottom};
+  const RECT clip{client.left, row(std::min<int64_t>(Top, int64_t{Top} + Delta)), client.right,
+                  client.bottom};
+  // A part still to be painted shows the old lines: it is painted where it was and where it
+  // goes.
+  HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+  const bool waiting = pending && ::GetUpdateRgn(wnd, pending, FALSE) > NULLREGION;
+  ::ScrollWindowEx(wnd, 0, Delta, &moved, &clip, nullptr, nullptr, SW_INVALIDATE);
+  if (waiting) {
+    ::InvalidateRgn(wnd, pending, FALSE);
+    ::OffsetRgn(pending, 0, Delta);
+    ::InvalidateRgn(wnd, pending, FALSE);
+  }
+  if (pending) ::DeleteObject(pending);
+  return true;
+}
 TCustomLMData* TLumetraLMData::GetChosenLMData() { return FLumetra->GetChosenLMData(); }
 TCustomLMItemInfo* TLumetraLMData::GetChosenItem() { return FLumetra->GetChosenItem(); }
 std::wstring TLumetraLMData::GetNoteText() {

@@ -49,6 +49,7 @@ class TLumetraLMData : public TLMControlData {
   int32_t GetMaxLength() override;
   TLMStyle* GetLMStyle() override;
   TWinControl* GetParentControl() override;
+  bool MoveShownLines(int32_t Top, int32_t Delta) override;
   TCustomLMData* GetChosenLMData() override;
   TCustomLMItemInfo* GetChosenItem() override;
   std::wstring GetNoteText() override;

@@ -60,6 +60,15 @@
 // (--inplace: only these cell editor and restyling rows; --restyle: only the restyling rows, each
 // --runs times, against the 1,000-row table's layout, with the cells laid out and measured, the
 // allocations and the mean CPU time of each).
+// --rich-edit only: the shown editor beside the system's rich-edit control on the same content
+// (generated and real text; 10 KB, 1 MB and 10 MB), typing, Enter, Undo, Redo, BackSpace and
+// Delete joining paragraphs, Page Down and Ctrl+End, each key posted and timed until the window
+// is painted, the sides alternated (bench/edit/BenchShown.cpp; --runs N samples a side, 15 by
+// default; --size 10kb|1mb|10mb one size; --generated-only, --real-only; --no-control our side
+// alone; --real-text FILE the real text, build/bench/real-text.txt by default). --profile
+// shown-type|shown-enter|shown-undo|shown-redo|shown-back|shown-delete|shown-pgdn|shown-end
+// samples one of these rows in our shown editor on the generated content of --profile-kb K
+// (10) kilobytes (--real: the real text).
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -67,8 +76,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "bench/edit/BenchShown.h"
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchHeap.h"
 #include "bench/open/BenchHost.h"
@@ -100,11 +111,7 @@ namespace {
 
 constexpr uint32_t Seed = 20261212;
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2] * 1000.0;
-}
+double Median(std::vector<double> v) { return MedianMilliseconds(std::move(v)); }
 
 struct TEditBench {
   TEditBench(HWND Host, int64_t TargetBytes) {
@@ -1497,9 +1504,13 @@ int RunBenchEdit(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
        tables = false, inplace = false, restyle = false, resize = false, spelling = false,
-       paste = false;
+       paste = false, richEdit = false, realProfile = false;
   std::string profile;
   std::wstring symbols;
+  TShownOptions shown;
+  shown.RealTextPath = L"build\\bench\\real-text.txt";
+  int64_t profileKilobytes = 10;
+  bool runsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     if (a == L"--all") all = true;
@@ -1513,7 +1524,23 @@ int RunBenchEdit(int argc, wchar_t** argv) {
     if (a == L"--spelling") spelling = true;
     if (a == L"--resize") resize = true;
     if (a == L"--paste") paste = true;
-    if (a == L"--runs" && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
+    if (a == L"--rich-edit") richEdit = true;
+    if (a == L"--real") realProfile = true;
+    if (a == L"--generated-only") shown.GeneratedOnly = true;
+    if (a == L"--real-only") shown.RealOnly = true;
+    if (a == L"--no-control") shown.NoControl = true;
+    if (a == L"--real-text" && i + 1 < argc) shown.RealTextPath = argv[++i];
+    if (a == L"--size" && i + 1 < argc) {
+      const std::wstring size = argv[++i];
+      shown.All = false;
+      shown.OnlyBytes = size == L"10kb" ? 10'000 : size == L"1mb" ? 1'000'000 : 10'000'000;
+    }
+    if (a == L"--profile-kb" && i + 1 < argc)
+      profileKilobytes = std::clamp<int64_t>(_wtoi(argv[++i]), 1, 200'000);
+    if (a == L"--runs" && i + 1 < argc) {
+      runs = std::max(1, _wtoi(argv[++i]));
+      runsGiven = true;
+    }
     if (a == L"--profile" && i + 1 < argc) {
       const std::wstring row = argv[++i];
       profile.assign(row.begin(), row.end());
@@ -1525,6 +1552,18 @@ int RunBenchEdit(int argc, wchar_t** argv) {
   if (!EnsureLibraryStarted()) {
     std::printf("the library did not start\n");
     return 1;
+  }
+  if (richEdit) {
+    shown.Runs = runsGiven ? runs : 15;
+    RunShownRows(shown);
+    FreeOpenViewers();
+    return 0;
+  }
+  if (profile.rfind("shown-", 0) == 0) {
+    ProfileShownRow(profile, profileKilobytes * 1000, realProfile, runs, shown.RealTextPath,
+                    symbols);
+    FreeOpenViewers();
+    return 0;
   }
   HWND host = MakeHostWindow(false);
   if (!profile.empty()) {

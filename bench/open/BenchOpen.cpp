@@ -22,6 +22,9 @@
 //     (the table targets' opens alone: the 1,000 x 10 table against its text and the rich-edit
 //     control, an 800 x 2 table against its phrases as paragraphs; --profile samples opens of
 //     the 1,000 x 10 table, --document 2 of the 800 x 2 table)
+//   bench_open.exe --catalogue [--runs N] [--catalogue-file RTF] [--profile [--symbols NM-LISTING]]
+//     (the multi-script catalogue that bench/open/catalogue.sh makes, build\bench\catalogue.rtf by
+//     default: our open against the rich-edit control's, alternated; --profile samples N opens)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
 //   bench_open.exe --rtf-tables [--runs N] [--profile [--symbols NM-LISTING]]   (RTF table
 //     loads only; --rtf ends with them too; --profile samples the 40,000-cell table's load)
@@ -40,7 +43,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/open/BenchChild.h"
 #include "bench/open/BenchContent.h"
+#include "bench/open/BenchFigure.h"
 #include "bench/open/BenchFiles.h"
 #include "bench/open/BenchLMF.h"
 #include "bench/open/BenchMemory.h"
@@ -186,6 +191,146 @@ int RunMemoryOnly(const std::wstring& folder, const std::wstring& realText, bool
 
 }  // namespace
 
+// The multi-script catalogue (bench/open/catalogue.sh: a table of about 1,000 rows of short
+// cells in many scripts, LibreOffice's RTF). Its first open is what a reader waits for: the
+// process has opened documents before (a small one here, and the rich-edit control a small RTF),
+// but nothing of this document's scripts and faces is known yet. So each sample is a child run
+// of this program (--catalogue-child ours|rich FILE), the two sides alternated; then, in this
+// process, the best of the opens that follow the first. With Profile the sampled profile of the
+// first open (in this process, after the small document) and runs - 1 more instead.
+namespace {
+
+// An open's draw items, layout hashes and text measuring, on one line.
+void PrintOpenCounts(const OpenTimes& o) {
+  const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+  std::printf(
+      "%d draw items; layout hash %016llx, cells %016llx; text measuring: analyses %llu, under "
+      "Wine by the lower-level calls %llu, checks %llu, word hits %llu, misses %llu\n",
+      o.DrawItems, n(o.DumpHash), n(o.CellHash), n(o.Analyses), n(o.WineMeasured), n(o.Checks),
+      n(o.Words.Hits), n(o.Words.Misses));
+}
+
+const char CatalogueTiny[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 tiny\\par}";
+
+// The small document and the control opened once: what every first open would share.
+void WarmUp(HWND host, const TPaintTarget& target, const std::wstring& folder, bool RichEdit) {
+  if (RichEdit) {
+    TimeRichEditStreamIn(CatalogueTiny, 1);
+    return;
+  }
+  const GeneratedDocument tiny = Generate(folder, L"open-tiny", GenerateSampler(Seed), true);
+  OpenTimes ignored;
+  TimeOneOpen(host, tiny.LmfPath, target, ignored, false);
+}
+
+}  // namespace
+
+// The child run: one first open of File by our viewer (Side "ours") or by the control ("rich");
+// "ours-new" and "rich-new" without the small document opened before (the process's very
+// first, the library's and the fonts' first use in it included). Prints its seconds.
+int CatalogueChild(const std::wstring& Side, const std::wstring& File, const std::wstring& folder) {
+  if (!EnsureLibraryStarted()) return 2;
+  HWND host = MakeHostWindow();
+  const TPaintTarget target;
+  const bool rich = Side.rfind(L"rich", 0) == 0;
+  if (Side.find(L"-new") == std::wstring::npos) WarmUp(host, target, folder, rich);
+  double seconds = -1;
+  if (rich) {
+    const RichEditRun r = TimeRichEdit(File, ClientWidth, ClientHeight, 1);
+    if (r.Ok) seconds = r.Seconds;
+  } else {
+    OpenTimes o;
+    TimeOneOpen(host, File, target, o, false);
+    seconds = o.Load + o.Format + o.Paint;
+  }
+  std::printf("seconds %.6f\n", seconds);
+  ::DestroyWindow(host);
+  FreeOpenViewers();
+  return 0;
+}
+
+int RunCatalogue(const std::wstring& file, const std::wstring& folder, int32_t runs, bool Profile,
+                 const std::wstring& symbols) {
+  if (::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::printf("No catalogue %ls: bash bench/open/catalogue.sh makes it.\n", file.c_str());
+    return 1;
+  }
+  HWND host = MakeHostWindow();
+  const TPaintTarget target;
+  if (Profile) {
+    WarmUp(host, target, folder, false);
+    std::printf("profile of the catalogue's first open and %d more\n", runs - 1);
+    OpenTimes first, later;
+    ProfileOpen(
+        [&] {
+          TimeOneOpen(host, file, target, first, true);
+          for (int32_t n = 1; n < runs; ++n) TimeOneOpen(host, file, target, later, false);
+        },
+        symbols);
+    std::printf("the first open: load %.3fs, format %.3fs, paint %.3fs; ", first.Load, first.Format,
+                first.Paint);
+    PrintOpenCounts(first);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
+  }
+  // First opens, each in a child run of its own: after a small document, and as the process's
+  // first.
+  std::vector<double> firstOurs, firstRich, newOurs, newRich;
+  const std::wstring quoted = L" \"" + file + L"\" --out \"" + folder + L"\"";
+  for (int32_t run = 0; run < runs; ++run)
+    for (const bool rich : {run % 2 == 1, run % 2 == 0})
+      for (const bool fresh : {false, true}) {
+        const std::wstring side = std::wstring(rich ? L"rich" : L"ours") + (fresh ? L"-new" : L"");
+        const std::string out = RunSelfAsChild(L"--catalogue-child " + side + quoted);
+        const size_t at = out.find("seconds ");
+        const double s = at == std::string::npos ? -1 : std::atof(out.c_str() + at + 8);
+        if (s > 0)
+          (fresh ? (rich ? newRich : newOurs) : (rich ? firstRich : firstOurs)).push_back(s);
+      }
+  // Opens after the first, here.
+  WarmUp(host, target, folder, false);
+  OpenTimes ours;
+  double rich = 1e300;
+  RichEditRun richRun;
+  for (int32_t run = 0; run < runs; ++run) {
+    TimeOneOpen(host, file, target, ours, run == 0);
+    richRun = TimeRichEdit(file, ClientWidth, ClientHeight, 1);
+    if (richRun.Ok) rich = std::min(rich, richRun.Seconds);
+  }
+  ::DestroyWindow(host);
+  FreeOpenViewers();
+  const auto median = [](std::vector<double> v) { return MedianMilliseconds(std::move(v)) / 1000; };
+  const double total = ours.Load + ours.Format + ours.Paint;
+  std::printf(
+      "Multi-script catalogue %ls (%lld bytes), opened in a viewer at %d pixels, word "
+      "wrap on, one core\n",
+      file.c_str(), static_cast<long long>(FileSize(file)), ClientWidth);
+  std::printf(
+      "  first opens (a child run each, alternated, median of %zu and %zu): ours %.4fs, "
+      "rich edit %.4fs; as the process's first document: ours %.4fs, rich edit %.4fs\n",
+      firstOurs.size(), firstRich.size(), median(firstOurs), median(firstRich), median(newOurs),
+      median(newRich));
+  std::printf(
+      "  later opens (best of %d): ours load %.4fs, format %.4fs, paint %.4fs, total "
+      "%.4fs; rich edit %.4fs\n",
+      runs, ours.Load, ours.Format, ours.Paint, total, richRun.Ok ? rich : 0.0);
+  std::printf("  %d items, ", ours.Items);
+  PrintOpenCounts(ours);
+  if (!richRun.Ok || firstRich.empty() || firstOurs.empty()) {
+    std::printf("  rich edit: %ls\n", richRun.Error.c_str());
+    return 1;
+  }
+  std::printf("\n  Figure%*s measured    target\n", 52, "");
+  PrintFigure("catalogue, first open: open+format+paint / rich edit",
+              median(firstOurs) / median(firstRich), true, 1);
+  PrintFigure("catalogue, later opens: open+format+paint / rich edit", total / rich, true, 1);
+  if (!newOurs.empty() && !newRich.empty())
+    PrintFigure("catalogue, a new process's first document / rich edit",
+                median(newOurs) / median(newRich), true, 1);
+  return 0;
+}
+
 // The real-text documents alone: our open and the rich-edit control's, with the text measuring
 // of the open, side by side in one run.
 // Without the rich-edit control (RichEdit false) the opens alone, for alternating two builds.
@@ -225,6 +370,8 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
 
 int RunBenchOpen(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
+  if (argc >= 6 && std::wstring(argv[1]) == L"--catalogue-child")
+    return CatalogueChild(argv[2], argv[3], argv[5]);
   int32_t runs = 3;
   int32_t profileOpens = 1;
   int32_t profileMegabytes = 10;
@@ -246,14 +393,16 @@ int RunBenchOpen(int argc, wchar_t** argv) {
   bool realOnly = false;
   bool realRichEdit = true;
   bool extentsOnly = false;
+  bool catalogueOnly = false;
+  std::wstring catalogue;
   // Flags that only say which part runs or leave something out.
   const std::pair<const wchar_t*, bool*> switches[] = {
-      {L"--tables", &tablesOnly},         {L"--load-only", &loadOnly},
-      {L"--speed", &speedOnly},
-      {L"--rtf-tables", &rtfTablesOnly},  {L"--memory", &memoryOnly},
-      {L"--rtf-wide", &rtfWideOnly},
-      {L"--rtf", &rtfOnly},               {L"--profile", &profileOnly},
-      {L"--real-only", &realOnly},        {L"--extents-only", &extentsOnly}};
+      {L"--tables", &tablesOnly},        {L"--load-only", &loadOnly},
+      {L"--speed", &speedOnly},          {L"--rtf-tables", &rtfTablesOnly},
+      {L"--memory", &memoryOnly},        {L"--rtf-wide", &rtfWideOnly},
+      {L"--rtf", &rtfOnly},              {L"--profile", &profileOnly},
+      {L"--real-only", &realOnly},       {L"--extents-only", &extentsOnly},
+      {L"--catalogue", &catalogueOnly}};
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];
     const auto on = std::find_if(std::begin(switches), std::end(switches),
@@ -291,6 +440,7 @@ int RunBenchOpen(int argc, wchar_t** argv) {
     if (a == L"--out") folder = argv[i + 1];
     if (a == L"--dll") dll = argv[i + 1];
     if (a == L"--rich-edit") richEditFile = argv[i + 1];
+    if (a == L"--catalogue-file") catalogue = argv[i + 1];
     if (a == L"--symbols") symbols = argv[i + 1];
     if (a == L"--real-text") {
       realText = argv[i + 1];
@@ -340,6 +490,9 @@ int RunBenchOpen(int argc, wchar_t** argv) {
     return 0;
   }
   if (realOnly) return RunRealTextOnly(folder, realText, runs, realRichEdit);
+  if (catalogueOnly)
+    return RunCatalogue(catalogue.empty() ? folder + L"\\catalogue.rtf" : catalogue, folder, runs,
+                        profileOnly, symbols);
   const bool linksAsFields = RichEditKeepsFieldResults();
   if (memoryOnly) return RunMemoryOnly(folder, realText, linksAsFields);
   if (!linksAsFields)

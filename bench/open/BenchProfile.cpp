@@ -27,6 +27,9 @@ namespace {
 
 constexpr int MaxFrames = 64;
 
+// Off while a caller keeps a part of the profiled run out of the samples.
+std::atomic<bool> Sampling{true};
+
 // Call stacks of the sampled thread: frame addresses, innermost first.
 class TSampler {
  public:
@@ -62,6 +65,7 @@ class TSampler {
     ::timeBeginPeriod(1);
     while (!FStop) {
       ::Sleep(1);
+      if (!Sampling) continue;
       uintptr_t frames[MaxFrames];
       int n = 0;
       // Nothing is allocated while the thread is suspended: it may hold the heap's lock.
@@ -199,6 +203,8 @@ std::string Short(std::string Name) {
 }
 
 }  // namespace
+
+void SetProfileSampling(bool On) { Sampling = On; }
 
 void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsPath) {
   HANDLE self = nullptr;

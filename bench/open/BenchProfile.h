@@ -14,4 +14,8 @@ namespace lectara::bench {
 // by their module); empty for none.
 void ProfileOpen(const std::function<void()>& Open, const std::wstring& SymbolsPath);
 
+// Off, the sampler takes no samples until it is on again: the run's parts that are not to be
+// profiled (preparing each timed step) stay out of the profile.
+void SetProfileSampling(bool On);
+
 }  // namespace lectara::bench

@@ -46,6 +46,14 @@ DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done
 
 bool LoadRichEdit() { return LoadRichEditClass() != nullptr; }
 
+void StreamInFromMemory(HWND Window, const std::string& Data, WPARAM Format) {
+  MemorySource src{Data.data(), Data.size(), 0};
+  EDITSTREAM es{};
+  es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
+  es.pfnCallback = ReadMemory;
+  ::SendMessageW(Window, EM_STREAMIN, Format, reinterpret_cast<LPARAM>(&es));
+}
+
 double TimeRichEditStreamIn(const std::string& Rtf, int32_t Runs) {
   const wchar_t* cls = LoadRichEditClass();
   if (!cls) return -1;
@@ -55,12 +63,8 @@ double TimeRichEditStreamIn(const std::string& Rtf, int32_t Runs) {
                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!wnd) return -1;
     ::SendMessageW(wnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
-    MemorySource src{Rtf.data(), Rtf.size(), 0};
-    EDITSTREAM es{};
-    es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
-    es.pfnCallback = ReadMemory;
     TBenchTimer t;
-    ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    StreamInFromMemory(wnd, Rtf, SF_RTF);
     best = std::min(best, t.Seconds());
     ::DestroyWindow(wnd);
   }
@@ -75,11 +79,7 @@ bool RichEditKeepsFieldResults() {
   if (!wnd) return false;
   static const char probe[] =
       "{\\rtf1 a{\\field{\\*\\fldinst{HYPERLINK \"https://example.com\"}}{\\fldrslt{link}}}b\\par}";
-  MemorySource src{probe, sizeof(probe) - 1, 0};
-  EDITSTREAM es{};
-  es.dwCookie = reinterpret_cast<DWORD_PTR>(&src);
-  es.pfnCallback = ReadMemory;
-  ::SendMessageW(wnd, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+  StreamInFromMemory(wnd, std::string(probe, sizeof(probe) - 1), SF_RTF);
   GETTEXTLENGTHEX gtl{GTL_NUMCHARS | GTL_PRECISE, 1200};
   const LRESULT chars = ::SendMessageW(wnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0);
   ::DestroyWindow(wnd);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Win32.h"
+
 namespace lectara::bench {
 
 struct RichEditRun {
@@ -18,6 +20,8 @@ struct RichEditRun {
 
 // Loads the control's library; False when there is none.
 bool LoadRichEdit();
+// EM_STREAMIN of Data from memory into the control Window, as Format (SF_RTF, SF_TEXT | ...).
+void StreamInFromMemory(HWND Window, const std::string& Data, WPARAM Format);
 // Whether the control keeps the shown text of a HYPERLINK field (some versions drop it).
 bool RichEditKeepsFieldResults();
 

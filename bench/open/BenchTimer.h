@@ -1,6 +1,9 @@
 // A high-resolution stopwatch over the performance counter.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Win32.h"
 
 namespace lectara::bench {
@@ -18,5 +21,12 @@ class TBenchTimer {
  private:
   LARGE_INTEGER FStart;
 };
+
+// The median of samples in seconds, in milliseconds; 0 for none.
+inline double MedianMilliseconds(std::vector<double> Seconds) {
+  if (Seconds.empty()) return 0;
+  std::nth_element(Seconds.begin(), Seconds.begin() + Seconds.size() / 2, Seconds.end());
+  return Seconds[Seconds.size() / 2] * 1000.0;
+}
 
 }  // namespace lectara::bench

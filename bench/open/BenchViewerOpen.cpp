@@ -127,8 +127,14 @@ void HashCells(TCustomLMData& Data, THash& h) {
 void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target, OpenTimes& best,
                  bool hash, const std::function<void(OpenPhase)>& afterPhase) {
   std::unique_ptr<TLumetra> viewer = NewPluginViewer(host, lcp_wraptext);
+  // RTF as the plug-in opens it (the multi-script catalogue), LMF otherwise.
+  const bool rtf = file.size() > 4 && (file.compare(file.size() - 4, 4, L".rtf") == 0 ||
+                                       file.compare(file.size() - 4, 4, L".RTF") == 0);
   TBenchTimer load;
-  viewer->LoadLMF(file);
+  if (rtf)
+    viewer->LoadRTF(file);
+  else
+    viewer->LoadLMF(file);
   best.Load = std::min(best.Load, load.Seconds());
   if (afterPhase) afterPhase(OpenPhase::Loaded);
   TBenchTimer format;

@@ -62,7 +62,8 @@ class TPaintTarget {
   HGDIOBJ FOld = nullptr;
 };
 
-// One open as ListLoadW does it, then the first paint into the target; best keeps the least
+// One open as ListLoadW does it (an LMF file, or RTF when its name ends so), then the first
+// paint into the target; best keeps the least
 // time of each phase. With hash, the draw items' hash and the text measuring go into best.
 // afterPhase, when given, is called at the end of each phase, the viewer still open.
 void TimeOneOpen(HWND host, const std::wstring& file, const TPaintTarget& target, OpenTimes& best,

@@ -595,6 +595,44 @@ TEST_F(ControlsTest, FocusRaisesEnterAndExitAndFollowsTabOrder) {
   EXPECT_EQ(parent.FindNextControl(a, true, true, false), c) << "hidden controls are skipped";
 }
 
+// Focused is known from the focus messages the window gets (no round trip to the window
+// system on every paint): it must answer as the window system does, whoever moved the focus.
+TEST_F(ControlsTest, FocusedAnswersAsTheWindowSystemWhoeverMovesTheFocus) {
+  TRecordingControl parent;
+  parent.SetParentWindow(FHost);
+  auto* a = new TRecordingControl;
+  auto* b = new TRecordingControl;
+  a->SetParent(&parent);
+  b->SetParent(&parent);
+  ::SetActiveWindow(FHost);
+  HWND foreign =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent.GetHandle(),
+                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const auto agrees = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (TWinControl* w : {static_cast<TWinControl*>(&parent), static_cast<TWinControl*>(a),
+                           static_cast<TWinControl*>(b)})
+      EXPECT_EQ(w->Focused(), w->HandleAllocated() && ::GetFocus() == w->GetHandle());
+  };
+  agrees("none focused");
+  a->SetFocus();
+  EXPECT_TRUE(a->Focused());
+  agrees("a");
+  ::SetFocus(foreign);
+  agrees("a window that is not ours");
+  ::SetFocus(b->GetHandle());
+  EXPECT_TRUE(b->Focused());
+  agrees("b by the window system");
+  // A window that goes takes its focus with it; the one made again has what it is given.
+  b->RecreateWnd();
+  agrees("b made again");
+  b->SetFocus();
+  agrees("b again");
+  ::SetFocus(nullptr);
+  agrees("nothing");
+  ::DestroyWindow(foreign);
+}
+
 TEST(MethodEvent, ComparesByMethodAndObject) {
   struct TTarget {
     int Calls = 0;

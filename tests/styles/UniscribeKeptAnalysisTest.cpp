@@ -111,31 +111,36 @@ struct TRow {
   bool Words;
 };
 
+const TRow Rows[] = {
+    {L"Latin", L"Liberation Serif", L"Printed pages, word by word.", true, true},
+    {L"ligature letters", L"DejaVu Sans", L"office affine fjord", true, true},
+    {L"combining marks", L"DejaVu Sans", L"e\u0301 a\u0308\u0301 o\u0323", true, false},
+    {L"Cyrillic and punctuation", L"DejaVu Sans",
+     L"\u201C\u041A\u043D\u0438\u0433\u0430\u201D \u2013 \u2022", true, true},
+    {L"Hebrew", L"DejaVu Sans", L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", false, false},
+    {L"Arabic", L"DejaVu Sans", L"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645", false, false},
+    {L"mixed directions", L"DejaVu Sans", L"abc \u05D0\u05D1\u05D2 123 def", false, false},
+    {L"Georgian", L"DejaVu Sans", L"\u10E5\u10D0\u10E0\u10D7\u10E3\u10DA\u10D8", false, false},
+    {L"a face without the script", L"Liberation Sans", L"\u0915\u093F\u0924\u093E\u092C", false,
+     false},
+    {L"one character", L"Liberation Sans", L"x", true, true},
+    // Items of their own (digits, signs) placed one after the other.
+    {L"words, digits and signs", L"Liberation Serif",
+     L"Chapter 12: 3.5 % of 1,024 items (see p. 7) \u2013 \u00A7 4.2, \u00BD \u20AC 9.99", true,
+     true},
+    {L"Greek and Latin", L"DejaVu Serif", L"\u039B\u03CC\u03B3\u03BF\u03C2 logos 42", true, true},
+    {L"Latin and Cyrillic, monospaced", L"Liberation Mono",
+     L"text \u0442\u0435\u043A\u0441\u0442 text", true, true},
+    {L"arrows and signs", L"Liberation Sans", L"\u2190 \u2192 \u2211 \u221E", true, true},
+    {L"symbols the face lacks", L"Liberation Serif", L"\u2654 \u2658 \u265E", false, false},
+    {L"Armenian the face lacks", L"Liberation Sans", L"word \u0531\u0532\u0533 word", false, false},
+    {L"a symbol font", L"D050000L", L"some words", true, true},
+    {L"spaces in a row", L"Liberation Sans", L"two  spaced   words ", true, true},
+};
+
 TEST_F(UniscribeKeptAnalysis, DrawsWhatAFreshAnalysisOfTheSameAdvancesDraws) {
-  const TRow rows[] = {
-      {L"Latin", L"Liberation Serif", L"Printed pages, word by word.", true, true},
-      {L"ligature letters", L"DejaVu Sans", L"office affine fjord", true, true},
-      {L"combining marks", L"DejaVu Sans", L"e\u0301 a\u0308\u0301 o\u0323", true, false},
-      {L"Cyrillic and punctuation", L"DejaVu Sans", L"\u201C\u041A\u043D\u0438\u0433\u0430\u201D \u2013 \u2022", true, true},
-      {L"Hebrew", L"DejaVu Sans", L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", false, false},
-      {L"Arabic", L"DejaVu Sans", L"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645", false, false},
-      {L"mixed directions", L"DejaVu Sans", L"abc \u05D0\u05D1\u05D2 123 def", false, false},
-      {L"Georgian", L"DejaVu Sans", L"\u10E5\u10D0\u10E0\u10D7\u10E3\u10DA\u10D8", false, false},
-      {L"a face without the script", L"Liberation Sans", L"\u0915\u093F\u0924\u093E\u092C", false, false},
-      {L"one character", L"Liberation Sans", L"x", true, true},
-      // Items of their own (digits, signs) placed one after the other.
-      {L"words, digits and signs", L"Liberation Serif",
-       L"Chapter 12: 3.5 % of 1,024 items (see p. 7) \u2013 \u00A7 4.2, \u00BD \u20AC 9.99", true, true},
-      {L"Greek and Latin", L"DejaVu Serif", L"\u039B\u03CC\u03B3\u03BF\u03C2 logos 42", true, true},
-      {L"Latin and Cyrillic, monospaced", L"Liberation Mono", L"text \u0442\u0435\u043A\u0441\u0442 text", true, true},
-      {L"arrows and signs", L"Liberation Sans", L"\u2190 \u2192 \u2211 \u221E", true, true},
-      {L"symbols the face lacks", L"Liberation Serif", L"\u2654 \u2658 \u265E", false, false},
-      {L"Armenian the face lacks", L"Liberation Sans", L"word \u0531\u0532\u0533 word", false, false},
-      {L"a symbol font", L"D050000L", L"some words", true, true},
-      {L"spaces in a row", L"Liberation Sans", L"two  spaced   words ", true, true},
-  };
   const bool wine = !WineVersion().empty();
-  for (const TRow& row : rows) {
+  for (const TRow& row : Rows) {
     SCOPED_TRACE(row.Name);
     const std::wstring& text = row.Text;
     bool kept = false;
@@ -183,6 +188,66 @@ TEST_F(UniscribeKeptAnalysis, DrawsWhatAFreshAnalysisOfTheSameAdvancesDraws) {
     ASSERT_TRUE(fresh.Drawn) << "nothing was drawn";
     EXPECT_TRUE(reused == fresh);
     EXPECT_TRUE(words == freshAfter);
+  }
+}
+
+// Text drawn without advances (as a paint draws a line's text) is drawn from the glyphs of
+// its known words where advances from GetGlyphDX would be: it must record what an analysis
+// of it records, and make no analysis.
+TEST_F(UniscribeKeptAnalysis, PlainTextOutDrawsWhatItsAnalysisDraws) {
+  const bool wine = !WineVersion().empty();
+  for (const TRow& row : Rows) {
+    SCOPED_TRACE(row.Name);
+    const std::wstring& text = row.Text;
+    // Known words, as a paint finds them after the layout measured the text.
+    Recorded(row.Face, [&](TCanvas& canvas) {
+      for (int i = 0; i < 2; ++i) FUni.TextSize(canvas, text.data(), Len(text), true, false);
+    });
+    const uint64_t runs = FUni.GetWordGlyphRunCount(), analyses = FUni.GetAnalysisCount();
+    const auto words = Recorded(row.Face, [&](TCanvas& canvas) {
+      FUni.TextOut(canvas, 10, 20, text.data(), Len(text), true, false);
+    });
+    const bool fromWords = FUni.GetWordGlyphRunCount() != runs;
+    EXPECT_EQ(fromWords, wine && row.Words);
+    if (fromWords) {
+      EXPECT_EQ(FUni.GetAnalysisCount(), analyses);
+    }
+    TLMUniscribeGraphicInterface::UseWordGlyphs = false;
+    const auto analysed = Recorded(row.Face, [&](TCanvas& canvas) {
+      FUni.TextOut(canvas, 10, 20, text.data(), Len(text), true, false);
+    });
+    TLMUniscribeGraphicInterface::UseWordGlyphs = true;
+    ASSERT_TRUE(analysed.Drawn) << "nothing was drawn";
+    EXPECT_TRUE(words == analysed);
+  }
+}
+
+// The caret stops of a line whose words are known come from their widths where the text is
+// drawn a glyph per character (no analysis on each caret move): they must be where an
+// analysis of the text puts them.
+TEST_F(UniscribeKeptAnalysis, CaretStopsFromWordsAreTheAnalysisStops) {
+  const bool wine = !WineVersion().empty();
+  for (const TRow& row : Rows) {
+    SCOPED_TRACE(row.Name);
+    const std::wstring& text = row.Text;
+    const int n = Len(text);
+    std::vector<int32_t> words(static_cast<size_t>(n) + 1, -1), analysed = words;
+    uint64_t before = 0, after = 0;
+    Recorded(row.Face, [&](TCanvas& canvas) {
+      for (int i = 0; i < 2; ++i) FUni.TextSize(canvas, text.data(), n, true, false);
+      before = FUni.GetAnalysisCount();
+      EXPECT_TRUE(
+          FUni.GetCaretPositions(canvas, text.data(), n, 0, 0, true, false, words.data(), 0, 0));
+      after = FUni.GetAnalysisCount();
+      TLMUniscribeGraphicInterface::UseWordGlyphs = false;
+      EXPECT_TRUE(
+          FUni.GetCaretPositions(canvas, text.data(), n, 0, 0, true, false, analysed.data(), 0, 0));
+      TLMUniscribeGraphicInterface::UseWordGlyphs = true;
+    });
+    EXPECT_EQ(words, analysed);
+    if (wine && row.Words) {
+      EXPECT_EQ(after, before) << "the stops were found by an analysis";
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // scroll-bar codes, the wheel, embedded controls moved through Tag, and strip repainting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ViewerTestHelpers.h"
@@ -260,4 +261,55 @@ TEST(Scroller, TheBarShowsItsValuesAfterEveryChange) {
     PumpMessages();
     EXPECT_TRUE(shown == VertBarPixels(wnd)) << c.Name;
   }
+}
+
+// Asking for the position the bar already shows (a key that shows what is already shown, Page
+// Down at the end) leaves the bar as it is: drawing it again is a paint of the window's frame.
+TEST(Scroller, ThePositionTheBarShowsDrawsNothingAgain) {
+  TViewerFixture f;
+  const HWND wnd = f.V().GetHandle();
+  f.V().UpdateScrollBars(250, 100, true, true);
+  const int32_t last = f.V().GetVScrollMax();
+  ASSERT_GT(last, 2);
+  // Blackens the bar on the screen: whatever draws it again shows.
+  const auto blacken = [&] {
+    SCROLLBARINFO sbi{};
+    sbi.cbSize = sizeof(sbi);
+    ASSERT_TRUE(::GetScrollBarInfo(wnd, OBJID_VSCROLL, &sbi));
+    RECT window{};
+    ::GetWindowRect(wnd, &window);
+    ::OffsetRect(&sbi.rcScrollBar, -window.left, -window.top);
+    HDC dc = ::GetWindowDC(wnd);
+    ::FillRect(dc, &sbi.rcScrollBar, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::ReleaseDC(wnd, dc);
+    ::GdiFlush();
+  };
+  const auto black = [&] {
+    const std::vector<uint32_t> pixels = VertBarPixels(wnd);
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(),
+                                          [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
+  };
+  const struct {
+    const char* Name;
+    int32_t From, To;
+  } cases[] = {
+      {"the same position", 3, 3},
+      {"past the end, at the end", last, last + 50},
+      {"before the start, at the start", 0, -4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.V().SetVScrollPos(c.From);
+    PumpMessages();
+    blacken();
+    ASSERT_TRUE(black());
+    f.V().SetVScrollPos(c.To);
+    PumpMessages();
+    EXPECT_EQ(f.V().GetVScrollPos(), c.From);
+    EXPECT_TRUE(black()) << "the bar was drawn again";
+  }
+  // A position that moves the thumb draws it.
+  f.V().SetVScrollPos(last / 2);
+  PumpMessages();
+  EXPECT_FALSE(black());
 }
