@@ -825,12 +825,14 @@ void SetLMFItemOptions(TCustomLMItemInfo& item, int32_t bits, bool textRecord) {
   const TLMItemOptions read = TLMItemOptions::FromBits(static_cast<uint64_t>(bits) & 0x7F);
   // The paragraph bits of a damaged file may contradict each other or the item: they go
   // through the setters, so that the item holds only what the setters could have made
-  // (the stronger break wins, a full-width item never breaks its line).
+  // (a break wins over a continuation, a full-width item never breaks its line). A line that
+  // starts a page inside its paragraph (a pasted line break and form feed make one) keeps
+  // both breaks: the line break is set after the page break, which would end it.
   item.ItemOptions = read - TLMItemOptions{O::lmioSameAsPrev, O::lmioBR, O::lmioPageBreakBefore,
                                            O::lmioClearLeft, O::lmioClearRight};
   item.SetSameAsPrev(read.Contains(O::lmioSameAsPrev));
-  item.SetBR(read.Contains(O::lmioBR));
   item.SetPageBreakBefore(read.Contains(O::lmioPageBreakBefore));
+  item.SetBR(read.Contains(O::lmioBR));
   item.SetClearLeft(read.Contains(O::lmioClearLeft));
   item.SetClearRight(read.Contains(O::lmioClearRight));
   // Only text is Unicode or not: on any other item the bit would turn its lines into raw

@@ -292,7 +292,9 @@ enum class TLMItemsOwnership : uint8_t { OwnItems, ShareItems };
 // Item numbers are 0-based indexes into the item list; -1 means none. Offsets inside a text
 // item count characters from 1 (the position after the item is its length + 1); a non-text
 // item has the offsets 0 (before) and 1 (after).
-class TCustomLMData : public TPersistent {
+// A document hears of the styles a merge appends to its sheet (ILMAfterAddStyle), as it does of
+// those its own operations add.
+class TCustomLMData : public TPersistent, public ILMAfterAddStyle {
   LECTARA_CLASS(TCustomLMData)
  public:
   TCustomLMData();
@@ -472,7 +474,7 @@ class TCustomLMData : public TPersistent {
                                          bool HiddenParent, TColor Color,
                                          TLMBackgroundData* Background,
                                          TLMDocXSavingData* SavingData);
-  virtual void AfterAddStyle(TCustomLMInfo* StyleInfo);
+  void AfterAddStyle(TCustomLMInfo* StyleInfo) override;
   virtual TLMSeqList* GetSeqList(bool AllowCreate);
   virtual TLMMarkerList* GetMarkers(bool AllowCreate);
   virtual TColor GetColor();

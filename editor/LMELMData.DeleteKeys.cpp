@@ -423,6 +423,9 @@ bool TDeleteKeys::ReplaceByEmptyItem(int32_t X) {
   item->SetClearRight(old->GetClearRight());
   std::unique_ptr<TLMCPInfo> checkpoint;
   if (const TLMCPInfo* cp = old->GetCheckpoint()) checkpoint = cp->CreateCopy(false);
+  // A note or a list marker replaced renumbers the ones after it.
+  TRenumbering renumbering;
+  renumbering.Prepare(D, X, X);
   const int32_t width = Width(X);
   bool full = false, more = false;
   D.Do_DeleteItem(X, full);
@@ -436,6 +439,7 @@ bool TDeleteKeys::ReplaceByEmptyItem(int32_t X) {
   if (wasText) D.CallItemTextEdit(oldText, X);
   Reformat(full || more || width >= D.DocumentWidth, 0);
   CaretTo(X, 1, false);
+  renumbering.Update(D, X);
   return true;
 }
 

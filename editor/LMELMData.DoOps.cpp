@@ -48,6 +48,63 @@ TLMUndoInsertItemInfo* InsertionJoined(TLMEditLMData& Data, int32_t ItemNo) {
   return run;
 }
 
+// The lines that continue a line after items in front of them go or come. When a line's
+// leading items leave, the rest joins the line before (the paragraph before, a list marker's
+// line) and takes its first item's indents or marker; when items starting a line come in
+// before them, they part from it again and take their own. The document may widen or narrow
+// though no item that came or went was the widest: the line before the place and the lines
+// from the rest down to its paragraph's end are measured before the change and after it (the
+// items that come or go have their own width questions, and are not measured again here).
+class TMovingLines {
+ public:
+  // Items First..Last about to leave.
+  static TMovingLines Leaving(TLMEditLMData& Data, int32_t First, int32_t Last) {
+    TMovingLines lines;
+    if (First <= 0 || Last + 1 >= Data.GetItemCount() || Data.IsFromNewLineNonHidden(Last + 1))
+      return lines;
+    for (int32_t i = First; i <= Last; ++i)
+      if (Data.IsFromNewLineNonHidden(i)) {
+        lines.Measure(Data, First - 1, Last + 1);
+        break;
+      }
+    return lines;
+  }
+  // Items about to come in at ItemNo, one of them starting a line when StartsLine.
+  static TMovingLines Parting(TLMEditLMData& Data, int32_t ItemNo, bool StartsLine) {
+    TMovingLines lines;
+    if (StartsLine && ItemNo > 0 && ItemNo < Data.GetItemCount() &&
+        !Data.IsFromNewLineNonHidden(ItemNo))
+      lines.Measure(Data, ItemNo - 1, ItemNo);
+    return lines;
+  }
+  // After the change, which added Added items (removed: negative) before the lines.
+  bool WidthChanges(TLMEditLMData& Data, int32_t Added) const {
+    if (FBefore < 0) return false;
+    const int32_t last = Data.GetItemCount() - 1;
+    const int32_t rest = std::clamp(FRest + Added, FBefore + 1, last);
+    return WidthRule(FWidth, Width(Data, FBefore, rest, std::clamp(FTo + Added, rest, last)),
+                     Data.DocumentWidth);
+  }
+
+ private:
+  void Measure(TLMEditLMData& Data, int32_t Before, int32_t Rest) {
+    // Nothing is laid out in part where layout is skipped: the document is laid out whole.
+    if (LayoutSkipped(Data)) return;
+    FBefore = Before;
+    FRest = Rest;
+    FTo = Data.GetParaEndItemNo(Rest);
+    FWidth = Width(Data, Before, Rest, FTo);
+  }
+  // The line of Before and the lines from Rest to To; the items between them alone are left
+  // out (a long selection's).
+  static int32_t Width(TLMEditLMData& Data, int32_t Before, int32_t Rest, int32_t To) {
+    if (Rest == Before + 1) return Data.CalculateParaSectionsMinWidthDef(Before, To);
+    return std::max(Data.CalculateParaSectionsMinWidthDef(Before, Before),
+                    Data.CalculateParaSectionsMinWidthDef(Rest, To));
+  }
+  int32_t FBefore = -1, FRest = -1, FTo = -1, FWidth = 0;
+};
+
 // Whether every item of FirstItemNo..LastItemNo has the paragraph style ParaNo already.
 bool AllOfParaNo(TLMEditLMData& Data, int32_t FirstItemNo, int32_t LastItemNo, int32_t ParaNo) {
   for (int32_t i = FirstItemNo; i <= LastItemNo; ++i)
@@ -123,6 +180,7 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
     item->SetCheckpoint(nullptr);
     cp->ItemInfo = nullptr;
   }
+  const TMovingLines parting = TMovingLines::Parting(*this, ItemNo, !item->GetSameAsPrev());
   PlaceItem(ItemNo, s, item, FromUndo);
   // The lines after an item put back by undo keep their styles: its removal left them as
   // they were, even or not.
@@ -131,6 +189,7 @@ void TLMEditLMData::Do_InsertItem(int32_t ItemNo, TLMRawByteString& s, TCustomLM
     Do_Para(ItemNo + 1, end + 1, item->ParaNo, full);
     FullReformat = FullReformat || full;
   }
+  FullReformat = FullReformat || parting.WidthChanges(*this, 1);
   if (cp) Do_AddCP(ItemNo, cp);
 }
 
@@ -151,6 +210,7 @@ void TLMEditLMData::ItemPlaced(int32_t ItemNo, TCustomLMItemInfo* item, bool Fro
 void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
   TCustomLMItemInfo* item = CheckedItem(ItemNo);
   FullReformat = CalculateMinItemWidthPlusEx(ItemNo) == DocumentWidth;
+  const TMovingLines joining = TMovingLines::Leaving(*this, ItemNo, ItemNo);
   if (item->GetCheckpoint()) Do_DeleteCP(ItemNo);
   if (TLMUndoList* list = GetUndoList()) {
     auto info = std::make_unique<TLMUndoDeleteItemInfo>();
@@ -175,6 +235,7 @@ void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
     FreeItem(ItemNo, false);
     FItems->Delete(ItemNo);
   }
+  FullReformat = FullReformat || joining.WidthChanges(*this, -1);
 }
 
 TLMUndoInsertItemsInfo* TLMEditLMData::Do_InsertItems_1(int32_t ItemNo, int32_t Count) {
@@ -195,6 +256,9 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   if (count == 0) return;
   if (ItemNo < 0 || ItemNo > GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   TLMUndoInsertItemsInfo* ui = Do_InsertItems_1(ItemNo, count);
+  bool startsLine = false;
+  for (int32_t i = 0; i < count && !startsLine; ++i) startsLine = !sl.GetObject(i)->GetSameAsPrev();
+  const TMovingLines parting = TMovingLines::Parting(*this, ItemNo, startsLine);
   // Each list marker entering would renumber every later marker of the tree: numbered once,
   // when all are in (nothing here lays out or reads a number).
   const TLMDeferredRenumbering numbering(*this);
@@ -252,6 +316,7 @@ void TLMEditLMData::Do_InsertItems(int32_t ItemNo, TLMItemList& sl, bool FromUnd
   sl.DeleteRange(0, entered);
   if (!failure) {
     Do_InsertItems_2(ItemNo, count, ui, FullReformat, FromUndo);
+    FullReformat = FullReformat || parting.WidthChanges(*this, count);
     return;
   }
   if (ui) ui->Count = entered;
@@ -287,6 +352,7 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
   if (EndItemNo < StartItemNo) return;
   if (StartItemNo < 0 || EndItemNo >= GetItemCount()) RaiseLMError(TLMMessage::UndoError);
   FullReformat = CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) == DocumentWidth;
+  const TMovingLines joining = TMovingLines::Leaving(*this, StartItemNo, EndItemNo);
   for (int32_t i = EndItemNo; i >= StartItemNo; --i)
     if (GetItem(i)->GetCheckpoint()) Do_DeleteCP(i);
   // As for insertion: the markers that leave are renumbered around once, at the end.
@@ -323,6 +389,7 @@ void TLMEditLMData::Do_DeleteItems(int32_t StartItemNo, int32_t EndItemNo, bool&
       FItems->Delete(i);
     }
   }
+  FullReformat = FullReformat || joining.WidthChanges(*this, StartItemNo - EndItemNo - 1);
 }
 
 void TLMEditLMData::Do_ReplaceItem(int32_t ItemNo, TCustomLMItemInfo* item) {
@@ -751,6 +818,9 @@ void TLMEditLMData::Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo,
     Do_BR(ItemNo, false, full);
     FullReformat = full;
     Do_PageBreak(ItemNo, false);
+    // A continuing item has no line of its own whose start could clear floating boxes; the
+    // flags kept would be saved with it and read back without it.
+    Do_ClearTextFlow(ItemNo, false, false);
   }
   int32_t end = -1;
   if (ItemNo + 1 < GetItemCount() && !GetItem(ItemNo + 1)->CanBeBorderStart())
@@ -806,8 +876,10 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool From
   if (item->GetSameAsPrev() || item->GetBR() == BR || item->GetBoolValue(lmbpFullWidth)) return;
   // A line break ends the page break before the item, as a page break ends a line break:
   // an item holding both would lose its line break when a later page break's undo put the
-  // page break back.
-  if (BR && item->GetPageBreakBefore() && MarkerOrItem(ItemNo) == ItemNo) Do_PageBreak(ItemNo, false);
+  // page break back. An undo gives back what was there: a line that starts a page inside its
+  // paragraph (pasted text makes one) holds both.
+  if (BR && !FromUndo && item->GetPageBreakBefore() && MarkerOrItem(ItemNo) == ItemNo)
+    Do_PageBreak(ItemNo, false);
   auto* record = Record<TLMUndoBRInfo>(lmuBR, [&](TLMUndoBRInfo& r) {
     r.ItemNo = ItemNo;
     r.WasBR = item->GetBR();
@@ -837,13 +909,15 @@ void TLMEditLMData::Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool From
   }
 }
 
-void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
+void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak, bool FromUndo) {
   CheckedItem(ItemNo);
   const int32_t target = MarkerOrItem(ItemNo);
   TCustomLMItemInfo* item = GetItem(target);
   if (PageBreak == (item->GetSameAsPrev() || item->GetPageBreakBefore())) return;
   // A page break ends the line break, which the page break's record alone could not give back.
-  if (PageBreak && item->GetBR()) {
+  // An undo puts the page break back beside the line break it was taken from.
+  const bool keepBR = PageBreak && FromUndo && item->GetBR();
+  if (PageBreak && item->GetBR() && !keepBR) {
     bool dropped = false;
     Do_BR(target, false, dropped);
   }
@@ -852,6 +926,7 @@ void TLMEditLMData::Do_PageBreak(int32_t ItemNo, bool PageBreak) {
     r.WasPageBreak = item->GetPageBreakBefore();
   });
   item->SetPageBreakBefore(PageBreak);
+  if (keepBR) item->SetBR(true);
 }
 
 void TLMEditLMData::Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right) {

@@ -28,6 +28,12 @@ bool HasPersistent(TCustomLMItemInfo* Item) {
   return cp && cp->Persistent;
 }
 
+// Info, not yet in the document, continues the line before it: it keeps no flag of a line
+// start, those the setters leave (the clearing of floating boxes) included.
+void ContinueLine(TCustomLMItemInfo* Info) {
+  Info->ItemOptions = SameAsPrevItemOptions(Info->ItemOptions, true);
+}
+
 // Info takes over the paragraph start of Item.
 void TakeParaStart(TCustomLMItemInfo* Info, TCustomLMItemInfo* Item, int32_t& KeepPara) {
   Info->SetSameAsPrev(false);
@@ -155,14 +161,20 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     CaretDrawItemNo = stop.DrawItemNo;
     DrawItem2Item(stop.DrawItemNo, stop.Offset, d, p);
   }
-  // The first item of a paste starts a paragraph only when it came as the start of one:
-  // text copied from inside a paragraph goes on the caret's line.
-  if ((InsertingFirst && !info->GetSameAsPrev()) || noDrawItems || d < 0 || IsFullWidth(info) ||
-      HasPersistent(info) || infoIsMarker) {
+  // The first item of a paste starts a paragraph only when it came as the start of one, and
+  // only where the caret stands at the start of a paragraph's text, which it takes over: a
+  // paste adds no paragraph break before its first item. Text copied from inside a paragraph,
+  // or from a paragraph's start without the break before it, goes on the caret's line; a
+  // copy that held that break begins with the empty end of the line before.
+  const bool caretAtParaStart =
+      d >= 0 && p <= GetOffsBeforeItem(d) &&
+      (IsParaStart(d) || (d > 0 && IsMarkerItem(GetItem(d - 1)) && GetItem(d)->GetSameAsPrev()));
+  if ((InsertingFirst && !info->GetSameAsPrev() && caretAtParaStart) || noDrawItems || d < 0 ||
+      IsFullWidth(info) || HasPersistent(info) || infoIsMarker) {
     info->SetSameAsPrev(false);
     info->ParaNo = FCurParaStyleNo;
   } else {
-    info->SetSameAsPrev(true);
+    ContinueLine(info);
     info->ParaNo = GetItem(d)->ParaNo;
   }
   if (IsParaProtected(info->ParaNo, lmpaoReadOnly)) {
@@ -299,7 +311,7 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
       sameStyleTag(d);
     }
   }
-  if (ItemNo > 0 && IsMarkerItem(GetItem(ItemNo - 1))) info->SetSameAsPrev(true);
+  if (ItemNo > 0 && IsMarkerItem(GetItem(ItemNo - 1))) ContinueLine(info);
   if (ItemNo == 0) info->SetSameAsPrev(false);
   if (IsFullWidth(info) && ItemNo < GetItemCount()) {
     Do_NewLine(ItemNo, false, -1, full);

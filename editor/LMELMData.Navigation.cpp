@@ -129,39 +129,39 @@ int32_t TLMEditLMData::RememberedX() {
 
 // ---- Words ----
 
+namespace {
+// Whether a word starts at character I (I > 1) of a text item, where Ctrl+Left and Ctrl+Right
+// stop: the character is no space, and the one before it is a space or of the other kind (a
+// word after delimiters, a delimiter after a word). A space counts as a space whether the
+// delimiters hold it or not, so the spaces after a word go with it, as on every editor of
+// the platform.
+template <class TDelimiter, class TSpace>
+bool WordStartsAt(int32_t I, const TDelimiter& Delimiter, const TSpace& Space) {
+  if (Space(I)) return false;
+  return Space(I - 1) || Delimiter(I - 1) != Delimiter(I);
+}
+}  // namespace
+
 int32_t TLMEditLMData::WordCharsBackFrom(int32_t ItemNo, int32_t P) {
   TCustomLMItemInfo* item = GetItem(ItemNo);
   const TLMRawByteString& text = item->ItemText;
   const TLMItemOptions options = item->ItemOptions;
   const TLMCodePage codePage = GetItemCodePage(ItemNo);
+  const auto delimiter = [&](int32_t i) { return IsDelimiterInText(text, i, options, codePage); };
+  const auto space = [&](int32_t i) { return RawTextIsSpaceAt(text, i, options); };
   int32_t n = 1;
-  for (int32_t q = P - 1; q >= 1; --q) {
-    const bool delimiter = IsDelimiterInText(text, q, options, codePage);
-    const bool nextDelimiter = IsDelimiterInText(text, q + 1, options, codePage);
-    // A word starts after Q, or a word ends at Q before a delimiter that is no space.
-    if ((delimiter && !nextDelimiter) ||
-        (!delimiter && nextDelimiter && !RawTextIsSpaceAt(text, q + 1, options)))
-      break;
-    ++n;
-  }
+  for (int32_t q = P - 1; q >= 1 && !WordStartsAt(q + 1, delimiter, space); --q) ++n;
   return n;
 }
 
 namespace {
 // How many characters Ctrl+Right passes from the caret before character C (1-based, C > 1) of
-// a text item of Length characters.
+// a text item of Length characters: up to the next word's start, the item's end without one.
 template <class TDelimiter, class TSpace>
 int32_t WordCharsForwardFrom(int32_t C, int32_t Length, const TDelimiter& Delimiter,
                              const TSpace& Space) {
   int32_t n = 0;
-  for (int32_t i = C; i <= Length; ++i) {
-    const bool prevSpace = Space(i - 1), prevDelimiter = Delimiter(i - 1);
-    const bool space = Space(i), delimiter = Delimiter(i);
-    if ((prevSpace && !space) || (prevDelimiter && !delimiter) ||
-        (!prevDelimiter && !prevSpace && delimiter))
-      break;
-    ++n;
-  }
+  for (int32_t i = C; i <= Length && !WordStartsAt(i, Delimiter, Space); ++i) ++n;
   return n;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // the rest straight after it; the block is then recorded as one, joined with the text around
 // and laid out.
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "document/CLMData.Renumbering.h"
@@ -9,8 +10,10 @@
 #include "document/LMMarkerItem.h"
 #include "document/LMRootData.h"
 #include "editor/LMELMData.h"
+#include "editor/LMUndo.Records.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
+#include "styles/LMStyle.Templates.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -25,6 +28,48 @@ int32_t TextLength(TCustomLMItemInfo* Item) {
   const auto bytes = static_cast<int32_t>(Item->ItemText.size());
   return Item->ItemOptions.Contains(TLMItemOption::lmioUnicode) ? bytes / 2 : bytes;
 }
+
+// The sheet's style templates as a paste found them. The readers merge the pasted document's
+// templates into the sheet before its first item, unrecorded; the paste's group then gets a
+// record at its start that gives the templates back, undone after everything else of it.
+// (The styles merged with them are recorded one by one as the sheet gains them.)
+class TTemplatesBeforePaste {
+ public:
+  explicit TTemplatesBeforePaste(TLMEditLMData& Data) : FData(Data) {
+    TLMStyle* sheet = Data.GetLMStyle();
+    TLMUndoList* list = Data.GetUndoList();
+    if (!sheet || !list || !list->Last() || !Data.UseStyleTemplates()) return;
+    FGroup = list->Last();
+    FAt = FGroup->Count();
+    FTemplates = std::make_unique<TLMStyleTemplateCollection>(nullptr);
+    FTemplates->AssignStyleTemplates(sheet->GetStyleTemplates(), true);
+  }
+  // After the read, also one that failed: merging only adds templates. Runs as the read's
+  // scope ends, so nothing may leave it.
+  void RecordMerged() noexcept {
+    TLMStyle* sheet = FData.GetLMStyle();
+    TLMUndoList* list = FData.GetUndoList();
+    if (!FTemplates || !sheet || !list || list->Last() != FGroup ||
+        sheet->GetStyleTemplates().Count() == FTemplates->Count())
+      return;
+    try {
+      auto info = std::make_unique<TLMUndoStyleTemplate>();
+      info->Action = lmuMisc;
+      info->FUndoList = list;
+      info->OldStyleTemplates = std::move(FTemplates);
+      FGroup->Insert(std::min(FAt, FGroup->Count()), info.get());
+      info.release();
+    } catch (...) {
+      // Out of memory: the templates stay merged after an undo.
+    }
+  }
+
+ private:
+  TLMEditLMData& FData;
+  TLMUndoInfos* FGroup = nullptr;
+  int FAt = 0;
+  std::unique_ptr<TLMStyleTemplateCollection> FTemplates;
+};
 
 }  // namespace
 
@@ -153,7 +198,9 @@ bool TLMEditLMData::InsertLMFFromStreamEd_(TStream& Stream) {
   int32_t nonFirst = 0;
   bool reading = false, full = false;
   bool read = false;
+  TTemplatesBeforePaste templates(*this);
   {
+    const TLMScopeExit record([&templates] { templates.RecordMerged(); });
     const TLMDeferredRenumbering numbering(*this);
     read = ReadLMFBody(Stream, index, LMFSameParagraph, false, false, true, color, nullptr,
                                 nullptr, nonFirst, reading, full, false, nullptr,
@@ -174,7 +221,9 @@ bool TLMEditLMData::InsertRTFFromStreamEd_(TStream& Stream) {
   const TLMScopeExit unrecorded([this] { FPasteUnrecordedFirst = -1; });
   const int32_t countBefore = GetItemCount();
   TLMRTFErrorCode code = rtf_ec_OK;
+  TTemplatesBeforePaste templates(*this);
   try {
+    const TLMScopeExit record([&templates] { templates.RecordMerged(); });
     const TLMDeferredRenumbering numbering(*this);
     code = reader->InsertFromStreamEd(Stream, this, index);
   } catch (...) {

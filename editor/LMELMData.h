@@ -239,9 +239,11 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void Do_NewLine(int32_t ItemNo, bool SameAsPrev, int32_t ParaNo, bool& FullReformat);
   // A line break set joins the lines after it to the paragraph before, in its paragraph
   // style; its record's undo and redo (FromUndo) set the flag only, as the styles the lines had
-  // come back through their own record.
+  // come back through their own record, and keep a page break the item had beside it.
   void Do_BR(int32_t ItemNo, bool BR, bool& FullReformat, bool FromUndo = false);
-  void Do_PageBreak(int32_t ItemNo, bool PageBreak);
+  // A page break set ends the item's line break, except in its record's undo and redo
+  // (FromUndo), which give back what was there.
+  void Do_PageBreak(int32_t ItemNo, bool PageBreak, bool FromUndo = false);
   void Do_ClearTextFlow(int32_t ItemNo, bool Left, bool Right);
   void Do_Tag(int32_t ItemNo, const TLMTag& Tag, bool AssignAsIs);
   // ItemNo -1: the checkpoint after the last item.

@@ -233,7 +233,13 @@ bool TCustomLumetraEdit::PasteURL() {
 }
 
 void TCustomLumetraEdit::InsertHyperlinkFromURL(const std::wstring& URL, const std::wstring& Title) {
-  if (!OnReadHyperlink) {
+  // Whichever window took it, the link is the outermost editor's to make (with the handler it
+  // has now, a cell's editor having only a copy of the one it had when the cell opened), and
+  // it goes where the caret is, into the innermost editor.
+  TCustomLumetraEdit* outermost = GetRootEditor();
+  if (!outermost) outermost = this;
+  const TLMReadHyperlinkEvent handler = outermost->OnReadHyperlink;
+  if (!handler) {
     InsertText(URL, false);
     return;
   }
@@ -241,7 +247,7 @@ void TCustomLumetraEdit::InsertHyperlinkFromURL(const std::wstring& URL, const s
   TLMTag tag;
   TLMRawByteString name = IsUnicodeTextStyle(styleNo) ? UnicodeStringToRawBytes(Title)
                                              : RawUnicodeToAnsi(0, UnicodeStringToRawBytes(Title));
-  OnReadHyperlink(this, URL, std::wstring(), lmlfURL, styleNo, tag, name);
+  handler(outermost, URL, std::wstring(), lmlfURL, styleNo, tag, name);
   SetCurTextStyleNo(styleNo);
   if (IsUnicodeTextStyle(styleNo)) {
     // A handler's name of odd length has a last byte that is no character.

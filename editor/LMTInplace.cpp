@@ -165,14 +165,37 @@ void TLMTableInplaceLMData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stric
   paint();
 }
 
+void TLMTableInplaceLMData::DrawCellPicture(TCanvas& Canvas, const TRect& Rect, TColor Color,
+                                            TLMGraphicInterface& GraphicInterface,
+                                            bool AllowThumbnails) {
+  TLMTableCellData* cell = Cell();
+  TLMBackground* picture = cell ? cell->GetCellBackground() : nullptr;
+  if (!picture) return;
+  // The picture lies on the whole cell, as the table paints it; an editor moved down by the
+  // cell's alignment starts below the cell's top.
+  const int32_t extra = cell->GetExtraVOffs();
+  TLMBackgroundDrawOptions options;
+  if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
+  picture->Draw(Canvas, TRect{0, 0, Rect.Width(), Rect.Height()}, 0, 0, -Rect.Left,
+                SaturateToInt32(-int64_t{extra} - Rect.Top), cell->FWidth, cell->FHeight, Color,
+                options, GraphicInterface, cell, cell);
+}
+
 void TLMTableInplaceLMData::DrawBackground(TCanvas& Canvas, const TRect& r,
                                            TLMGraphicInterface& GraphicInterface,
                                            bool AllowThumbnails) {
   TLMTableInplaceEdit& editor = InplaceEditor();
   TLMTableCellData* cell = Cell();
   TLMTableItemInfo* table = editor.FTable;
-  if (!cell || !table || !editor.FTransparent || State.Contains(lmstCompletelySelected)) {
+  if (!cell || !table) {
     TLMEditLMData::DrawBackground(Canvas, r, GraphicInterface, AllowThumbnails);
+    return;
+  }
+  if (!editor.FTransparent || State.Contains(lmstCompletelySelected)) {
+    if (GetBackground() == cell->GetCellBackground())
+      DrawCellPicture(Canvas, r, GetColor(), GraphicInterface, AllowThumbnails);
+    else
+      TLMEditLMData::DrawBackground(Canvas, r, GraphicInterface, AllowThumbnails);
     return;
   }
   // Nothing of the cell's own: what lies under it shows through.
@@ -184,15 +207,74 @@ void TLMTableInplaceLMData::DrawBackground(TCanvas& Canvas, const TRect& r,
     editor.FLMData->DrawBackground(Canvas, under, GraphicInterface, AllowThumbnails);
   }
   table->DrawBackgroundUnderCell(Canvas, *cell, r, GraphicInterface, AllowThumbnails);
-  TLMBackground* picture = cell->GetCellBackground();
-  if (picture && picture->Visible() && cell->GetCellColor() == clNone) {
-    const int32_t extra = cell->GetExtraVOffs();
-    TLMBackgroundDrawOptions options;
-    if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);
-    picture->Draw(Canvas, TRect{0, 0, r.Width(), r.Height()}, 0, 0, -r.Left,
-                  SaturateToInt32(-int64_t{extra} - r.Top), cell->FWidth, cell->FHeight,
-                  clNone, options, GraphicInterface, cell, cell);
+  if (TLMBackground* picture = cell->GetCellBackground();
+      picture && picture->Visible() && cell->GetCellColor() == clNone)
+    DrawCellPicture(Canvas, r, clNone, GraphicInterface, AllowThumbnails);
+}
+
+TLMSoftPageBreakList* TLMTableInplaceLMData::GetSoftPageBreaks() {
+  TLMTableCellData* cell = Cell();
+  return cell ? cell->GetSoftPageBreaks() : TLMEditLMData::GetSoftPageBreaks();
+}
+
+std::wstring TLMTableInplaceLMData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                                                const std::wstring& UpperLMDataHint) {
+  if (TLMTableCellData* cell = Cell()) return cell->GetItemHint(LMData, ItemNo, UpperLMDataHint);
+  return TLMEditLMData::GetItemHint(LMData, ItemNo, UpperLMDataHint);
+}
+
+void TLMTableInplaceLMData::GetPrerotatedSize(int32_t& W, int32_t& H) {
+  TLMTableCellData* cell = Cell();
+  if (!cell) {
+    TLMEditLMData::GetPrerotatedSize(W, H);
+    return;
   }
+  W = cell->FWidth;
+  H = cell->FHeight;
+}
+
+int32_t TLMTableInplaceLMData::GetWidthRot() {
+  TLMTableCellData* cell = Cell();
+  if (!cell) return TLMEditLMData::GetWidthRot();
+  return IsVerticalText() ? cell->FHeight : cell->FWidth;
+}
+
+int32_t TLMTableInplaceLMData::GetAreaWidthRot() {
+  // The editor never scrolls sideways: its area is the cell.
+  return Cell() ? GetWidthRot() : TLMEditLMData::GetAreaWidthRot();
+}
+
+int32_t TLMTableInplaceLMData::GetHeightRot() {
+  TLMTableCellData* cell = Cell();
+  if (!cell) return TLMEditLMData::GetHeightRot();
+  return IsVerticalText() ? cell->FWidth : cell->FHeight;
+}
+
+TLMBackground* TLMTableInplaceLMData::GetBackground() {
+  // Shown selected, the editor takes the selection's colour and no picture.
+  TLMTableCellData* cell = Cell();
+  TLMBackground* picture = cell ? cell->GetCellBackground() : nullptr;
+  if (picture && picture->Visible() && !cell->State.Contains(lmstCompletelySelected) &&
+      !State.Contains(lmstCompletelySelected))
+    return picture;
+  return TLMEditLMData::GetBackground();
+}
+
+void TLMTableInplaceLMData::DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) {
+  auto record = std::make_unique<TLMDblClickMessageData>();
+  record->ClickedWord = ClickedWord;
+  record->StyleNo = StyleNo;
+  PostLMEvent(this, std::move(record));
+}
+
+void TLMTableInplaceLMData::EndUndoRedo(bool Failed) {
+  TLMEditLMData::EndUndoRedo(Failed);
+  if (Failed) return;
+  // A step whose records found the cell as they leave it recorded nothing. The group it opened
+  // would be a step that does nothing, handed back to the owning editor with the cell's others:
+  // an undo or redo there that changes neither the document nor the owner's lists.
+  UndoList->PopIfEmpty();
+  RedoList->PopIfEmpty();
 }
 
 void TLMTableInplaceLMData::BuildJumpsInfo(bool IgnoreReadOnly) {
@@ -378,6 +460,36 @@ bool TLMTableInplaceEdit::BeforeChange(bool FromOutside) {
   return owner->BeforeChange(FromOutside) && TLumetraEdit::BeforeChange(FromOutside);
 }
 
+TLMRTFReaderProperties& TLMTableInplaceEdit::GetRTFReadProperties() {
+  if (TCustomLumetra* owner = OwnerViewer()) return owner->GetRTFReadProperties();
+  return TLumetraEdit::GetRTFReadProperties();
+}
+
+TLMDocParameters* TLMTableInplaceEdit::GetDocParameters() {
+  if (TCustomLumetra* owner = OwnerViewer()) return owner->GetDocParameters();
+  return TLumetraEdit::GetDocParameters();
+}
+
+bool TLMTableInplaceEdit::RTFReaderAssigned() const {
+  if (TCustomLumetra* owner = OwnerViewer()) return owner->RTFReaderAssigned();
+  return TLumetraEdit::RTFReaderAssigned();
+}
+
+bool TLMTableInplaceEdit::DocParametersAssigned() const {
+  if (TCustomLumetra* owner = OwnerViewer()) return owner->DocParametersAssigned();
+  return TLumetraEdit::DocParametersAssigned();
+}
+
+TCustomLumetra* TLMTableInplaceEdit::OwnerViewer() const {
+  auto* owner = dynamic_cast<TLumetraLMData*>(FLMData);
+  return owner ? owner->Control() : nullptr;
+}
+
+TCustomLumetra* TLMTableInplaceEdit::RootViewer() const {
+  TCustomLMData* root = FLMData ? FLMData->GetAbsoluteRootData() : nullptr;
+  return root ? dynamic_cast<TCustomLumetra*>(root->GetParentControl()) : nullptr;
+}
+
 void TLMTableInplaceEdit::DoChange(bool ClearRedo) {
   TLumetraEdit::DoChange(ClearRedo);
   if (FTable && FTable->FInplaceEditor == this) FTable->InplaceEditorChanged(ClearRedo);
@@ -422,11 +534,94 @@ void TLMTableInplaceEdit::KeyPress(wchar_t& key) {
   TLumetraEdit::KeyPress(key);
 }
 
+// ---- Mouse ----
+
+void TLMTableInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  const bool left = button == TMouseButton::mbLeft;
+  // A press while a selection is still being made (its release went elsewhere) ends that one.
+  if (left && InplaceData().State.Contains(lmstMakingSelection)) {
+    const TMessageScope watch(this);
+    MouseUp(TMouseButton::mbLeft, shift, x, y);
+    if (watch.Freed()) return;
+  }
+  const TMessageScope watch(this);
+  TLumetraEdit::MouseDown(button, shift, x, y);
+  if (watch.Freed() || !left || !FTable || FTable->FInplaceEditor != this) return;
+  // A press on the selection may start dragging it: no cells are selected then.
+  if (TCustomLMData* root = FLMData ? FLMData->GetAbsoluteRootData() : nullptr;
+      root && root->State.Contains(lmstStartingDragDrop))
+    return;
+  if (!FTable->StartSelecting(FRow, FCol, false)) return;
+  // The owner scrolls while the range is dragged past its edge.
+  if (TCustomLumetra* owner = OwnerViewer()) owner->ActivateScrollTimer(false);
+}
+
+void TLMTableInplaceEdit::MouseMove(TShiftState shift, int x, int y) {
+  if (InplaceData().State.Contains(lmstMakingSelection)) {
+    const TMessageScope watch(this);
+    if (!shift.Contains(TShiftStateFlag::ssLeft))
+      // Released outside every window of the program.
+      MouseUp(TMouseButton::mbLeft, shift, x, y);
+    else if (TCustomLumetra* owner = OwnerViewer())
+      // The table extends its cells (and the owner scrolls) at the point in the owner.
+      owner->HandOnMouseMove(shift, SaturateToInt32(int64_t{x} + GetLeft()),
+                             SaturateToInt32(int64_t{y} + GetTop()));
+    if (watch.Freed()) return;
+  }
+  TLumetraEdit::MouseMove(shift, x, y);
+}
+
 void TLMTableInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) && HandleAllocated() &&
       ::GetCapture() == GetHandle())
     ::ReleaseCapture();
+  const TMessageScope watch(this);
   TLumetraEdit::MouseUp(button, shift, x, y);
+  if (watch.Freed() || button != TMouseButton::mbLeft || !FTable ||
+      FTable->FInplaceEditor != this || !FTable->FMakingSelection)
+    return;
+  TCustomLumetra* owner = OwnerViewer();
+  if (!owner) return;
+  {
+    // The owner ends the cell selection; its release event was raised for this one already.
+    const TMessageScope ownerWatch(owner);
+    TLMMouseEvent upHandler = std::exchange(owner->OnLMMouseUp, nullptr);
+    const TLMScopeExit putBack([&] {
+      if (!ownerWatch.Freed()) owner->OnLMMouseUp = std::move(upHandler);
+    });
+    owner->HandOnMouseUp(button, shift, SaturateToInt32(int64_t{x} + GetLeft()),
+                         SaturateToInt32(int64_t{y} + GetTop()));
+  }
+  if (watch.Freed()) return;
+  // A range over other cells stays selected without the editor.
+  if (InplaceData().State.Contains(lmstCompletelySelected)) {
+    if (HandleAllocated()) ::PostMessageW(GetHandle(), LMInplaceRelease, 0, 0);
+  } else {
+    SelectCompletely(false);
+  }
+}
+
+void TLMTableInplaceEdit::Click() {
+  PostLMEvent(&InplaceData(), std::make_unique<TLMClickMessageData>(lmetClick));
+}
+
+void TLMTableInplaceEdit::PostDragEvent(TLMEventType Event, TObject* Obj, int x, int y) {
+  TCustomLumetra* root = RootViewer();
+  if (!root || !root->HandleAllocated()) return;
+  const TPoint p = root->ScreenToClient(ClientToScreen(TPoint{x, y}));
+  auto record = std::make_unique<TLMDNDMessageData>(Event);
+  record->X = p.X;
+  record->Y = p.Y;
+  record->Obj = Obj;
+  root->PostEvent(std::move(record));
+}
+
+void TLMTableInplaceEdit::DragDrop(TObject* source, int x, int y) {
+  PostDragEvent(lmetDragDrop, source, x, y);
+}
+
+void TLMTableInplaceEdit::DoEndDrag(TObject* target, int x, int y) {
+  PostDragEvent(lmetEndDrag, target, x, y);
 }
 
 // ---- Messages ----
@@ -442,6 +637,16 @@ void TLMTableInplaceEdit::WndProc(TMessage& message) {
       ::ClientToScreen(GetHandle(), &p);
       if (root->StartPanning({p.x, p.y}, message.WParam)) message.Result = 1;
     }
+    return;
+  }
+  if (message.Msg == WM_LBUTTONDBLCLK && FClickTime != 0) {
+    // The third click: the one that opened the editor and the double click made of the second
+    // came before. The outermost control raises it; the viewer's own detection, which would
+    // count the next press as one more, starts over.
+    FClickTime = 0;
+    FDblClickTime = 0;
+    PostLMEvent(&InplaceData(), std::make_unique<TLMTripleClickMessageData>());
+    message.Result = 0;
     return;
   }
   if (message.Msg == WM_LBUTTONDOWN && FClickTime != 0) {
@@ -890,6 +1095,20 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
       editor->SetLMCursor(ownerControl->GetLMCursor());
       editor->SetDelimiters(ownerControl->GetDelimiters());
       editor->AssignEvents(ownerControl);
+      // The owner raises the editor's presses and releases itself, with the handlers it has
+      // when they come, and hears its moves at once.
+      TLMTableItemInfo* table = &Table;
+      editor->OnLMMouseDown = [table](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                      int32_t, int32_t X, int32_t Y) {
+        table->InplaceLMMouseDown(Sender, Button, Shift, X, Y);
+      };
+      editor->OnLMMouseUp = [table](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                    int32_t, int32_t X, int32_t Y) {
+        table->InplaceLMMouseUp(Sender, Button, Shift, X, Y);
+      };
+      editor->OnMouseMove = [table](TObject* Sender, TShiftState Shift, int X, int Y) {
+        table->InplaceMouseMove(Sender, Shift, X, Y);
+      };
       editor->SetLMFTextStylesReadMode(ownerControl->GetLMFTextStylesReadMode());
       editor->SetLMFParaStylesReadMode(ownerControl->GetLMFParaStylesReadMode());
     }

@@ -10,6 +10,7 @@
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "tables/LMTable.h"
+#include "viewer/Lumetra.Events.h"
 
 namespace lectara {
 
@@ -38,6 +39,7 @@ class TLMTableInplaceLMData : public TLMEditLMData {
   TLMTableCellData* Cell() const;
 
   bool CanLoadLayout() override { return false; }
+  void EndUndoRedo(bool Failed) override;
   TCustomLMData* GetSourceLMData() override;
   void GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) override;
   TCustomLMData* GetAbsoluteParentData() override;
@@ -67,6 +69,24 @@ class TLMTableInplaceLMData : public TLMEditLMData {
   // The owning document numbers the links, this one's among its cells'.
   void BuildJumpsInfo(bool IgnoreReadOnly) override;
   void ClearJumpsInfo() override;
+  // The cell answers: its page breaks (a cell has none of its own), its items' hints, its
+  // size (pixels of the owning document, so a turned cell lays its text out along the cell
+  // whatever the editor's window) and its background.
+  TLMSoftPageBreakList* GetSoftPageBreaks() override;
+  std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                           const std::wstring& UpperLMDataHint) override;
+  void GetPrerotatedSize(int32_t& W, int32_t& H) override;
+  int32_t GetWidthRot() override;
+  int32_t GetAreaWidthRot() override;
+  int32_t GetHeightRot() override;
+  TLMBackground* GetBackground() override;
+  // Raised by the outermost control, as its own double click.
+  void DoLMDblClick(const TLMRawByteString& ClickedWord, int32_t StyleNo) override;
+
+ private:
+  // The cell's picture over the cell's box, in Color (clNone: none), Rect as DrawBackground's.
+  void DrawCellPicture(TCanvas& Canvas, const TRect& Rect, TColor Color,
+                       TLMGraphicInterface& GraphicInterface, bool AllowThumbnails);
 };
 
 class TLMTableInplaceEdit : public TLumetraEdit {
@@ -111,6 +131,15 @@ class TLMTableInplaceEdit : public TLumetraEdit {
 
   bool GetReadOnly() const override;
   void SetReadOnly(bool Value) override;
+  // The owning control's RTF reading and document settings, so that what is read into a cell
+  // reads as into the rest of the document.
+  TLMRTFReaderProperties& GetRTFReadProperties() override;
+  TLMDocParameters* GetDocParameters() override;
+  bool RTFReaderAssigned() const override;
+  bool DocParametersAssigned() const override;
+  // Drag-and-drop events are raised by the outermost control (its client pixels).
+  void DragDrop(TObject* source, int x, int y) override;
+  void DoEndDrag(TObject* target, int x, int y) override;
   bool BeforeChange(bool FromOutside) override;
   void DoChange(bool ClearRedo) override;
   void Undo() override;
@@ -122,7 +151,14 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   void Dispatch(TMessage& message) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
+  // A left press starts a cell selection from the cell as well as a text selection in it;
+  // while it is made the moves and the release go on to the owning control too, and a range
+  // covering more than the cell closes the editor when released.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Raised by the outermost control.
+  void Click() override;
   void ScrollToVPos(int32_t Value, bool Redraw) override;
   void SetHScrollPos(int32_t) override {}
   // The grid lines of a table without cell borders, which the editor covers.
@@ -133,6 +169,11 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   void SelectCellsFrom(uint16_t Key);
   void Release();
   void RunPostedStep(bool Redo);
+  // The control showing the owning document, nullptr when that is no viewer's document.
+  TCustomLumetra* OwnerViewer() const;
+  // The control showing the outermost document (the one that raises this editor's events).
+  TCustomLumetra* RootViewer() const;
+  void PostDragEvent(TLMEventType Event, TObject* Obj, int x, int y);
   bool FClosing = false;
 };
 

@@ -339,7 +339,11 @@ void TLMLineBreaker::AddTextDrawItem(int32_t Offs, int32_t Length, TSize Size, b
   ApplyFixedDescent();
   d->Left = AddSat(FState.LineLeft, FState.CurX);
   d->Width = Size.cx;
-  d->Height = Size.cy;
+  // The fragment is as high as the line's model makes it (its style's ascent and descent), not
+  // as its measure says: text measured in a fallback face (CJK in a Latin face) measures that
+  // face's height, and the bottom a partial layout starts below must be where the baseline and
+  // descent put the next line.
+  d->Height = SaturateToInt32(int64_t{ascent} + descent);
   d->Length = Length;
   FState.CharsOnLine = AddSat(FState.CharsOnLine, Length);
   InsertDrawItem(d, FirstOfItem);

@@ -559,6 +559,10 @@ TLMRTFErrorCode TLMRTFReader::StartShapeText() {
   FShapeUsed = true;
   st.rds = rdsNorm;
   FPosition = rtf_ts_NewPara;
+  // A story of its own wherever it is read: a link whose result holds the shape does not
+  // make its text a link.
+  ++st.FStoryDepth;
+  st.FieldCode.clear();
   // Unsupported, the text stays where the shape stands, as paragraphs of their own.
   if (!supported) return rtf_ec_OK;
   st.FInShapeText = true;

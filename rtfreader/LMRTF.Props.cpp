@@ -463,6 +463,7 @@ void TLMRTFReaderState::Reset() {
   FInNote = false;
   FMacroText.clear();
   FInShape = FInShapeText = FInListText = false;
+  FStoryDepth = 0;
   FBmkStartName.clear();
   FFieldPictureIncluded = false;
   DefFontNumber = 0;
@@ -492,6 +493,7 @@ void TLMRTFReaderState::Assign(const TLMRTFReaderState& s) {
   FMacroText = s.FMacroText;
   FInShape = s.FInShape;
   FInShapeText = s.FInShapeText;
+  FStoryDepth = s.FStoryDepth;
   FInListText = s.FInListText;
 }
 

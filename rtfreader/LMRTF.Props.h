@@ -573,6 +573,9 @@ class TLMRTFReaderState {
   // Inside a "\shp" group; inside a shape's text read into a box of its own.
   bool FInShape = false;
   bool FInShapeText = false;
+  // Stories of their own begun around this group (a note's text, a shape's text): what an
+  // enclosing field says, its link above all, stays outside the innermost one.
+  int32_t FStoryDepth = 0;
   // List text ("\listtext", "\pntext") read as the paragraph's own text: its "\pard" is the
   // marker's, not the paragraph's.
   bool FInListText = false;

@@ -514,6 +514,7 @@ TLMRTFErrorCode TLMRTFReader::DoNoteStart() {
   FPosition = rtf_ts_NewPara;
   st.rds = rdsNorm;
   st.FInNote = true;
+  ++st.FStoryDepth;
   // The note's text is a story of its own, not a part of the paragraph (a list item, say) its
   // reference stands in: writers put the note's own mark before the "\pard" that says so, and
   // the paragraph the mark begins takes its properties when the mark is read.

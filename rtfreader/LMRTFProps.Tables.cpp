@@ -59,6 +59,10 @@ bool HasBorder(const TLMRTFParaBorder& b, TLMRTFSide s) {
 // cells it has.
 void TryMerge(TLMTableItemInfo& t, int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan) {
   if (ColSpan < 1 || RowSpan < 1 || (ColSpan == 1 && RowSpan == 1)) return;
+  // A row is made with its cells' spans: the merge is there already.
+  if (const TLMTableCellData* cell = t.GetCells(Row, Col);
+      cell && cell->FColSpan == ColSpan && cell->FRowSpan == RowSpan)
+    return;
   try {
     t.MergeCells(Row, Col, ColSpan, RowSpan, true);
   } catch (const Exception&) {
@@ -419,14 +423,19 @@ void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
   const int64_t left = Pos.front(), span = int64_t{Pos.back()} - left;
   if (span <= text) return;
   FRowScale = {text, span};
+  int64_t before = Pos.front();  // the previous position as the row gave it
   for (size_t i = 1; i < Pos.size(); ++i) {
     const int64_t p = left + (int64_t{Pos[i]} - left) * text / span;
-    Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, int64_t{Pos[i - 1]} + 2));
+    // A cell of no width stays one.
+    const int64_t least = i > 1 && Pos[i] <= before + 1 ? Pos[i - 1] : int64_t{Pos[i - 1]} + 2;
+    before = Pos[i];
+    Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, least));
   }
 }
 
-bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) const {
-  std::vector<int32_t> grid = f.HRules;
+bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) {
+  std::vector<int32_t>& grid = FGridScratch;
+  grid = f.HRules;
   for (int32_t x : Pos) InsertGridPosition(grid, x);
   const int64_t rows = (f.table ? int64_t{f.table->GetRowCount()} : 0) + 1;
   const int64_t own = rows * std::max<int64_t>(static_cast<int64_t>(grid.size()) - 1, 1);
@@ -473,7 +482,10 @@ void TLMRTFBuilder::FinishRow() {
   pos.push_back(static_cast<int32_t>(left));
   for (int32_t i = 0; i < n; ++i) {
     const int64_t b = i < declared ? bounded(R.CellProps[static_cast<size_t>(i)].RightBoundaryTw) : int64_t{pos.back()} + 1440;
-    pos.push_back(SaturateToInt32(std::max<int64_t>(b, int64_t{pos.back()} + 2)));
+    // A cell of no width after another (its boundary within 1 twip of the one before) keeps
+    // it: it joins that cell, and is no column of its own on any load.
+    const int64_t least = i > 0 && b >= int64_t{pos.back()} - 1 ? pos.back() : int64_t{pos.back()} + 2;
+    pos.push_back(SaturateToInt32(std::max<int64_t>(b, least)));
   }
   FitRowToTextWidth(pos);
   // The budget counts the cells a row brings (its own and at most two empty ones around
@@ -502,7 +514,22 @@ void TLMRTFBuilder::FinishRow() {
     t.SetBorderLightColor(clWindowText);
     t.SetCellBorderLightColor(clWindowText);
   } else {
-    f.table->InsertRows(f.table->GetRowCount(), 1, -1);
+    // The row's cells as the grid places them, each made once with its span: the columns a
+    // cell spans get no cells of their own to be merged away.
+    std::vector<int32_t> starts;
+    int32_t at = index[0];
+    if (at > 0) starts.push_back(0);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t k = index[static_cast<size_t>(i) + 1];
+      if (k <= at) continue;
+      starts.push_back(at);
+      at = k;
+    }
+    if (at < cols) starts.push_back(at);
+    if (f.table->GetColCount() == cols)
+      f.table->AppendRowOfSpans(starts);
+    else
+      f.table->InsertRows(f.table->GetRowCount(), 1, -1);
   }
   CellsMade += n + 2;
   TLMTableItemInfo& t = *f.table;
@@ -582,7 +609,7 @@ void TLMRTFBuilder::FinishRow() {
       int32_t mr = row - 1, mc = p;
       TLMTableCellData* above = t.GetRows().GetMainCell(row - 1, p, mr, mc);
       if (above && mc == p && above->FColSpan == k - p && mr + above->FRowSpan == row) {
-        TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
+        if (!t.JoinCellToAbove(row, p)) TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
         joinInto(mr, mc);
         prev = p;
         p = k;

@@ -773,9 +773,14 @@ namespace {
 const std::wstring* FindHyperlinkCode(TLMRTFReader& r) {
   auto isLink = [](const std::wstring& code) { return RTFTrim(code).starts_with(L"HYPERLINK"); };
   // The live state, then the saved states outward; the reader keeps them in its save list.
-  if (isLink(r.RTFState().FieldCode)) return &r.RTFState().FieldCode;
-  for (int i = r.SavedStateCount() - 1; i >= 0; --i)
-    if (isLink(r.SavedState(i).FieldCode)) return &r.SavedState(i).FieldCode;
+  // A note's or a shape's text is a story of its own: the search ends where it began.
+  const TLMRTFReaderState& live = r.RTFState();
+  if (isLink(live.FieldCode)) return &live.FieldCode;
+  for (int i = r.SavedStateCount() - 1; i >= 0; --i) {
+    const TLMRTFReaderState& saved = r.SavedState(i);
+    if (saved.FStoryDepth < live.FStoryDepth) break;
+    if (isLink(saved.FieldCode)) return &saved.FieldCode;
+  }
   return nullptr;
 }
 

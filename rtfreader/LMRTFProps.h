@@ -267,7 +267,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t AddGridPosition(TTableSubDataInfo& f, int32_t X);
   // Whether the row at the positions Pos keeps its table and the read within the slots an LMF
   // load takes.
-  bool RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) const;
+  bool RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos);
+  // The grid a row would make, kept between rows so that a row allocates nothing for it.
+  std::vector<int32_t> FGridScratch;
   int32_t CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
                         int32_t GridWidthTw);
   void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,

@@ -271,6 +271,11 @@ void TLMTableRows::UndoMerge(int32_t Row, int32_t Col, int32_t OldColSpan, int32
   cell->FRowSpan = OldRowSpan;
 }
 
+int64_t TLMTableRows::WeighMergedWidth(int64_t Best, int64_t RowWidth) {
+  if (RowWidth < 0) return Best >= 0 || RowWidth < Best ? RowWidth : Best;
+  return Best >= 0 && RowWidth > Best ? RowWidth : Best;
+}
+
 TLMHTMLLength TLMTableRows::GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                                int32_t RowSpan) const {
   int64_t best = 0;
@@ -288,13 +293,7 @@ TLMHTMLLength TLMTableRows::GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, 
         sum += cell->FBestWidth;
       }
     }
-    // A percentage beats any length, a larger percentage a smaller one, a longer length a
-    // shorter one.
-    if (sum < 0) {
-      if (best >= 0 || sum < best) best = sum;
-    } else if (best >= 0 && sum > best) {
-      best = sum;
-    }
+    best = WeighMergedWidth(best, sum);
   }
   return SaturateToInt32(best);
 }

@@ -10,6 +10,8 @@
 #include "platform/ClassCast.h"
 #include "platform/Win32.h"
 #include "tables/LMTable.h"
+#include "viewer/Lumetra.Events.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara {
 
@@ -369,6 +371,51 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
   }
   FInplaceChanged = true;
   recorder->ChangeEx(ClearRedo);
+}
+
+// ---- The editor's mouse, raised by the control holding the table ----
+
+namespace {
+// The control that shows Table's document, nullptr when none does.
+TCustomLumetra* HoldingControl(TLMTableItemInfo& Table) {
+  TCustomLMFormattedData* main = Formatted(Table.GetMainLMData());
+  return main ? dynamic_cast<TCustomLumetra*>(main->GetParentControl()) : nullptr;
+}
+
+void PostEditorPress(TLMTableItemInfo& Table, TObject* Sender, TLMEventType Event,
+                     TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  auto* editor = dynamic_cast<TControl*>(Sender);
+  TCustomLumetra* owner = HoldingControl(Table);
+  if (!editor || !owner || !owner->HandleAllocated()) return;
+  // Through the screen: the editor may lie in a turned document of its own owner.
+  const TPoint p = owner->ScreenToClient(editor->ClientToScreen(TPoint{X, Y}));
+  auto record = std::make_unique<TLMMouseUpDownMessageData>(Event);
+  record->X = p.X;
+  record->Y = p.Y;
+  record->ItemNo = Table.GetTopLevelItemNo();
+  record->Shift = Shift;
+  record->Button = Button;
+  owner->PostEvent(std::move(record));
+}
+}  // namespace
+
+void TLMTableItemInfo::InplaceLMMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                          int32_t X, int32_t Y) {
+  PostEditorPress(*this, Sender, lmetLMMouseDown, Button, Shift, X, Y);
+}
+
+void TLMTableItemInfo::InplaceLMMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                        int32_t X, int32_t Y) {
+  PostEditorPress(*this, Sender, lmetLMMouseUp, Button, Shift, X, Y);
+}
+
+void TLMTableItemInfo::InplaceMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
+  auto* editor = dynamic_cast<TControl*>(Sender);
+  TCustomLumetra* owner = HoldingControl(*this);
+  if (!editor || !owner) return;
+  // Read when the mouse moves: a handler set after the editor opened hears it too.
+  if (const TMouseMoveEvent handler = owner->OnMouseMove)
+    handler(owner, Shift, Sat(int64_t{X} + editor->GetLeft()), Sat(int64_t{Y} + editor->GetTop()));
 }
 
 // ---- The caret entering the table ----

@@ -617,6 +617,48 @@ void TLMTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
   InsertCheckedRows(Index, Count, CopyIndex, Select);
 }
 
+void TLMTableItemInfo::AppendRowOfSpans(const std::vector<int32_t>& Starts) {
+  const int32_t cols = GetColCount();
+  const bool ascending =
+      std::adjacent_find(Starts.begin(), Starts.end(), std::greater_equal<>()) == Starts.end();
+  if (Starts.empty() || Starts.front() != 0 || Starts.back() >= cols || !ascending)
+    throw ELumetraError("Invalid row or column index");
+  FRows->CheckGridGrowth(int64_t{GetRowCount()} + 1, cols);
+  auto row = std::make_unique<TLMTableRow>(0, FRows.get());
+  row->SetCapacity(cols);
+  for (size_t i = 0; i < Starts.size(); ++i) {
+    const int32_t end = i + 1 < Starts.size() ? Starts[i + 1] : cols;
+    row->Add()->FColSpan = end - Starts[i];
+    for (int32_t c = Starts[i] + 1; c < end; ++c) row->InsertEmptySlot(row->Count());
+  }
+  FRows->InsertRowObject(GetRowCount(), row.release());
+  FState.Include(TLMTableState::lmtsModified);
+  GridChanged();
+}
+
+bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col) {
+  if (Row < 1 || Row >= GetRowCount() || Col < 0 || Col >= GetColCount()) return false;
+  TLMTableCellData* cell = FRows->GetCell(Row, Col);
+  int32_t mr = Row - 1, mc = Col;
+  TLMTableCellData* above = FRows->GetMainCell(Row - 1, Col, mr, mc);
+  if (!cell || !above || cell->FRowSpan != 1 || mc != Col || mr + above->FRowSpan != Row ||
+      above->FColSpan != cell->FColSpan)
+    return false;
+  // The widths of the two rows, as a merge weighs them (the rows between hold no cell there).
+  above->FBestWidth = SaturateToInt32(TLMTableRows::WeighMergedWidth(
+      TLMTableRows::WeighMergedWidth(0, above->FBestWidth), cell->FBestWidth));
+  if (cell->HasData(false)) {
+    above->DrainFrom(cell);
+    ForgetCellMinWidth(above);
+  }
+  FRows->GetRow(Row)->PutCell(Col, nullptr);
+  delete cell;
+  ++above->FRowSpan;
+  FState.Include(TLMTableState::lmtsModified);
+  GridChanged();
+  return true;
+}
+
 void TLMTableItemInfo::InsertCheckedRows(int32_t Index, int32_t Count, int32_t CopyIndex,
                                          bool Select) {
   if (Count == 0) return;

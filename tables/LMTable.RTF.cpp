@@ -1,6 +1,10 @@
 // The table in RTF: its colours for the colour table, and one row group per row with the row
 // definition and a group per cell holding the cell's document; nested tables use the nesting
 // words. Custom words keep the engine's own best widths and heights for its reader.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "document/LMFMisc.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Rtf.h"
@@ -81,18 +85,45 @@ class TRowDefinition {
  public:
   TRowDefinition(TLMTableItemInfo& Table, TCustomLMData* Holder, TLMRTFSavingData& SD,
                  int32_t LeftIndent)
-      : T(Table), Holder(Holder), SD(SD), LeftIndent(LeftIndent) {}
+      : T(Table), Holder(Holder), SD(SD), LeftIndent(LeftIndent), Edges(ColumnEdges()) {}
 
   // Appends row R's definition to Out.
   void Append(TLMAnsiString& Out, int32_t R, bool Nested) const;
 
  private:
   void AppendCell(TLMAnsiString& Out, int32_t R, int32_t C, const TSlot& Slot) const;
+  std::vector<int32_t> ColumnEdges() const;
   TLMTableItemInfo& T;
   TCustomLMData* Holder;
   TLMRTFSavingData& SD;
   int32_t LeftIndent;  // twips
+  // The right edge of each column as "\cellx" gives it, twips.
+  std::vector<int32_t> Edges;
 };
+
+// Each column's right edge from the screen layout. A column laid out with no width still
+// ends 2 twips after the one before it (readers take closer boundaries for one): two cells of
+// a row never share a boundary, which every reader would read as a cell more or less.
+std::vector<int32_t> TRowDefinition::ColumnEdges() const {
+  const TLMTableItemFormattingInfo& F = T.GetFmt();
+  const TLMStyle* style = T.GetTableStyle();
+  const int32_t cols = T.GetColCount();
+  std::vector<int32_t> edges(static_cast<size_t>(std::max(cols, 0)));
+  int64_t previous = INT64_MIN;
+  for (int32_t c = 0; c < cols; ++c) {
+    const int32_t last = std::min(c, F.ColStarts.Count() - 1);
+    const int64_t rightPx = last >= 0 ? int64_t{F.ColStarts.Get(last)} + F.ColWidths.Get(last) : 0;
+    const int32_t rightUnits = style ? style->PixelsToUnits(SaturateToInt32(rightPx))
+                                     : SaturateToInt32(rightPx);
+    const double edge = static_cast<double>(rightUnits) + 2.0 * T.GetCellHPadding() +
+                        T.GetCellHSpacing() / 2.0;
+    int64_t tw = int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent;
+    if (previous != INT64_MIN) tw = std::max(tw, previous + 2);
+    edges[static_cast<size_t>(c)] = SaturateToInt32(tw);
+    previous = tw;
+  }
+  return edges;
+}
 
 void TRowDefinition::Append(TLMAnsiString& s, int32_t R, bool Nested) const {
   const TLMAlignment align = ParagraphAlignment(T);
@@ -235,16 +266,11 @@ void TRowDefinition::AppendCell(TLMAnsiString& s, int32_t R, int32_t C, const TS
       break;
   }
   if (Holder) s += Holder->GetExtraRTFCode(lm_rtfs_CellProps, &T, R, C, false);
-  // The right edge of the cell's last column, from the screen layout.
-  const TLMTableItemFormattingInfo& F = T.GetFmt();
-  const int32_t last = std::min(Slot.Col + std::max(cell.GetColSpan(), 1) - 1, F.ColStarts.Count() - 1);
-  const int64_t rightPx = last >= 0 ? int64_t{F.ColStarts.Get(last)} + F.ColWidths.Get(last) : 0;
-  const int32_t rightUnits = style ? style->PixelsToUnits(SaturateToInt32(rightPx))
-                                   : SaturateToInt32(rightPx);
-  const double edge = static_cast<double>(rightUnits) + 2.0 * T.GetCellHPadding() +
-                      T.GetCellHSpacing() / 2.0;
+  // The right edge of the cell's last column.
+  const int64_t last = std::min<int64_t>(int64_t{Slot.Col} + std::max(cell.GetColSpan(), 1) - 1,
+                                         static_cast<int64_t>(Edges.size()) - 1);
   s += "\\cellx";
-  AppendInt(s, SaturateToInt32(int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent));
+  AppendInt(s, last >= 0 ? Edges[static_cast<size_t>(last)] : LeftIndent);
 }
 
 }  // namespace

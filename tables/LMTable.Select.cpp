@@ -249,12 +249,17 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
         }
         UpdateCellSelectionFlags();
         main->Invalidate();
+        // The editor of the start cell looks selected while the range covers more.
+        if (ILMTableInplaceEditors* editors = TableInplaceEditors(); editors && FInplaceEditor)
+          editors->SelectCompletely(FInplaceEditor, FState.Contains(TLMTableState::lmtsSelExists));
       }
     }
-    // Back in the start cell: the cell's own text selection goes on.
+    // Back in the start cell: the cell's own text selection goes on (an edited cell's goes on
+    // in its editor, which has the move itself).
     if (!FState.Contains(TLMTableState::lmtsSelExists) && FSelStartRow >= 0 &&
         FSelStartRow < GetRowCount() && FSelStartCol < GetColCount())
-      if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol))
+      if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol);
+          cell && cell->GetLMData() == cell)
         cell->MouseMove(Shift, X, Y);
     main->SetCursor(crArrow);
     return true;
@@ -398,17 +403,26 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
   if (Button == TMouseButton::mbLeft) {
     if (FMakingSelection) {
       FMakingSelection = false;
-      if (FSelStartRow >= 0 && FSelStartRow < GetRowCount() && FSelStartCol >= 0 &&
-          FSelStartCol < GetColCount())
-        if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol))
-          cell->MouseUp(Button, Shift, X, Y);
-      // A drag over several cells leaves the start cell chosen; while chosen it would answer
-      // every selection query and copy with its own (empty) text selection instead of the
-      // rectangle, so a cell that lies wholly in the rectangle gives the choice up.
-      if (TCustomLMData* chosen = main->GetChosenLMData();
-          chosen && chosen != main && chosen->State.Contains(lmstCompletelySelected))
-        main->UnassignChosenLMData(chosen);
-    } else if (GetCellAt(X, Y, row, col)) {
+      // A selection started in a cell's editor ends there: the editor closes itself when the
+      // range covers more than its cell.
+      if (!FInplaceEditor) {
+        if (FSelStartRow >= 0 && FSelStartRow < GetRowCount() && FSelStartCol >= 0 &&
+            FSelStartCol < GetColCount())
+          if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol))
+            cell->MouseUp(Button, Shift, X, Y);
+        // A drag over several cells leaves the start cell chosen; while chosen it would answer
+        // every selection query and copy with its own (empty) text selection instead of the
+        // rectangle, so a cell that lies wholly in the rectangle gives the choice up.
+        if (TCustomLMData* chosen = main->GetChosenLMData();
+            chosen && chosen != main && chosen->State.Contains(lmstCompletelySelected))
+          main->UnassignChosenLMData(chosen);
+      } else if (!FState.Contains(TLMTableState::lmtsSelExists)) {
+        // Released in the edited cell: no cells are selected, and the editor goes on as it
+        // opened (a change of the document's selection would close it with the cells').
+        FSelStartRow = FSelStartCol = -1;
+        if (main->Interaction().FPartialSelectedItem == this) main->SetPartialSelectedItem(nullptr);
+      }
+    } else if (!FInplaceEditor && GetCellAt(X, Y, row, col)) {
       TLMTableCellData* cell = FRows->GetCell(row, col);
       if (cell && InContent(*cell, X, Y)) cell->MouseUp(Button, Shift, X, Y);
     }

@@ -476,6 +476,10 @@ class TLMTableRows : public TList {
                  TLMHTMLLength OldBestWidth, TLMUndoMerge& Record);
   TLMHTMLLength GetMergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan,
                                    int32_t RowSpan) const;
+  // The best width of a merge so far (Best) weighed against the width of one more of its rows:
+  // a percentage beats any length, a larger percentage a smaller one, a longer length a
+  // shorter one.
+  static int64_t WeighMergedWidth(int64_t Best, int64_t RowWidth);
   void UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
   void UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
                     bool UnmergeRows, bool UnmergeCols);
@@ -855,6 +859,16 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
   // After every change in the editor: the table follows a changed cell size.
   void InplaceEditorChanged(bool ClearRedo);
+  // The editor's own mouse events (Sender the editor, its client pixels), raised by the
+  // control holding the table: a press or a release is posted to that control as a record
+  // naming the outermost item that holds the table, at the point in the control's client
+  // pixels, and the control raises it with its handlers of the moment; a move goes to the
+  // control's OnMouseMove at once.
+  void InplaceLMMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                          int32_t Y);
+  void InplaceLMMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                        int32_t Y);
+  void InplaceMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
   // The editor (nullptr, and -1, -1, when none) and its cell.
   TWinControl* GetEditedCell(int32_t& Row, int32_t& Col) const;
   bool OwnsInplaceEditor(TControl* Control) override;
@@ -887,6 +901,17 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void UnmergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
                     bool UnmergeRows, bool UnmergeCols);
   void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
+  // A row a reader builds: appended with a cell at each column of Starts (ascending, the
+  // first 0), each spanning to the next start or the grid's end; nothing selected or
+  // recorded. Costs the row's slots, whatever the table holds: a row of one cell across a
+  // wide grid makes one cell, not one per column to be merged away.
+  void AppendRowOfSpans(const std::vector<int32_t>& Starts);
+  // Joins the cell at (Row, Col), one row high, to the cell above it that starts in Col, ends
+  // at Row - 1 and spans the same columns: that cell reaches one row further down, with the
+  // best width a merge of the two gives, and takes what the joined cell holds. Answers
+  // whether it joined; nothing recorded. Costs the two cells, not the rows the upper one
+  // spans, as merging the whole rectangle would.
+  bool JoinCellToAbove(int32_t Row, int32_t Col);
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
   void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);

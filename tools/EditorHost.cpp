@@ -107,6 +107,11 @@ TEditorHost::TEditorHost(int32_t ClientWidth, int32_t ClientHeight,
   TLMOptions options = FEditor->GetOptions();
   options.Include(lmoClientTextWidth);
   FEditor->SetOptions(options);
+  // What the editor shows is saved: the style sheet goes with the text (the document's
+  // properties already do), or the file would open with another sheet's looks.
+  FEditor->SetLMFOptions(FEditor->GetLMFOptions() + TLMFOptions{lmfoSaveTextStyles,
+                                                                lmfoSaveParaStyles,
+                                                                lmfoSaveDocProperties});
   FEditor->SetParentWindow(FWindow);
   FEditor->SetBounds(0, 0, ClientWidth, ClientHeight);
   FEditor->GetHandle();

@@ -211,8 +211,8 @@ class TCustomLumetra : public TLMScroller {
   int32_t GetDocumentHeight() const;
   TLMDocParameters* GetDocParametersIfAssigned() const { return FDocParameters.get(); }
   void SetDocParameters(const TLMDocParameters* Value);
-  // Made on first use.
-  TLMRTFReaderProperties& GetRTFReadProperties();
+  // Made on first use (a table cell's editor answers its owner's).
+  virtual TLMRTFReaderProperties& GetRTFReadProperties();
   // The class the getter creates the settings of: the one the RTF reader installed, or the
   // settings class that reads nothing when none did.
   virtual const TLMRTFReaderPropertiesClass& GetRTFReadPropertiesClass() const;
@@ -402,6 +402,13 @@ class TCustomLumetra : public TLMScroller {
   void TripleClick();
   // The number of posted records not yet handled (for the window's bookkeeping).
   size_t GetPendingEventCount() const { return FPostedEvents.size(); }
+  // The mouse of a cell selection that a table cell's editor started inside this control: the
+  // editor keeps the capture and hands the moves and the release on, in this control's client
+  // pixels, so that the table extends its cells and this control scrolls.
+  void HandOnMouseMove(TShiftState Shift, int X, int Y) { MouseMove(Shift, X, Y); }
+  void HandOnMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    MouseUp(Button, Shift, X, Y);
+  }
 
   // ---- Events ----
   TJumpEvent OnJump;

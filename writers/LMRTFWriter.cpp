@@ -106,7 +106,7 @@ void WritePrologue(TLMRTFWriterState& W, TLMRTFTables& Tables,
                               lmrtfdtHeaderFooter, false, false, nullptr, nullptr, nullptr, nullptr,
                               nullptr, nullptr))
       throw ELumetraError(L"RTF header or footer failed");
-    W.Write("\\par}");
+    W.Write(doc->State.Contains(lmstRTFSkipPar) ? "\\pard\\par}" : "\\par}");
   }
   W.Write(data.GetExtraRTFCode(lm_rtfs_Doc, nullptr, -1, -1, false));
   W.Write(CRLF);
@@ -425,7 +425,11 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
       const bool reachesEnd =
           last == lastItem &&
           endOffs >= (Data.GetItem(lastItem)->StyleNo >= 0 ? Data.ItemLength(lastItem) + 1 : 1);
-      if (!SelectionOnly || reachesEnd) W.Write("\\par");
+      // A document that ends with a table: its last paragraph mark after a "\pard", as most
+      // writers put it (Wine's rich-edit control hangs on "\row}\par" and reads the same
+      // table with the "\pard"). The flag stays set from the table's last row to here.
+      if (!SelectionOnly || reachesEnd)
+        W.Write(Data.State.Contains(lmstRTFSkipPar) ? "\\pard\\par" : "\\par");
       W.Write("}");
     }
     output.Commit();

@@ -23,7 +23,12 @@
 //     control, an 800 x 2 table against its phrases as paragraphs; --profile samples opens of
 //     the 1,000 x 10 table, --document 2 of the 800 x 2 table)
 //   bench_open.exe --rtf [--runs N] [--profile]   (RTF loads only; a full run ends with them too)
-//   bench_open.exe --rtf-tables [--runs N]   (RTF table loads only; --rtf ends with them too)
+//   bench_open.exe --rtf-tables [--runs N] [--profile [--symbols NM-LISTING]]   (RTF table
+//     loads only; --rtf ends with them too; --profile samples the 40,000-cell table's load)
+//   bench_open.exe --rtf-wide [--runs N] [--profile [--symbols NM-LISTING] [--document T]]
+//     (the RTF reader's growth on tables of 256 columns: time per row at 1,000 to 4,000 rows
+//     and for 1 to 4 tables in one load; --profile samples a load of T such tables, 1 by
+//     default; --rtf ends with it too)
 //   bench_open.exe --memory [--out FOLDER]   (the memory table only)
 //   bench_open.exe --child FILE TINYFILE   (internal: one open for the memory figure)
 #include <algorithm>
@@ -236,6 +241,7 @@ int RunBenchOpen(int argc, wchar_t** argv) {
   bool speedOnly = false;
   bool rtfOnly = false;
   bool rtfTablesOnly = false;
+  bool rtfWideOnly = false;
   bool memoryOnly = false;
   bool realOnly = false;
   bool realRichEdit = true;
@@ -245,6 +251,7 @@ int RunBenchOpen(int argc, wchar_t** argv) {
       {L"--tables", &tablesOnly},         {L"--load-only", &loadOnly},
       {L"--speed", &speedOnly},
       {L"--rtf-tables", &rtfTablesOnly},  {L"--memory", &memoryOnly},
+      {L"--rtf-wide", &rtfWideOnly},
       {L"--rtf", &rtfOnly},               {L"--profile", &profileOnly},
       {L"--real-only", &realOnly},        {L"--extents-only", &extentsOnly}};
   for (int i = 1; i < argc; ++i) {
@@ -315,7 +322,14 @@ int RunBenchOpen(int argc, wchar_t** argv) {
     return 0;
   }
   if (rtfTablesOnly) {
-    RunRTFTableLoads(runs);
+    if (profileOnly)
+      ProfileRTFTableLoad(symbols);
+    else
+      RunRTFTableLoads(runs);
+    return 0;
+  }
+  if (rtfWideOnly) {
+    RunRTFWideTableGrowth(runs, profileOnly, symbols, profileDocument);
     return 0;
   }
   if (rtfOnly) {

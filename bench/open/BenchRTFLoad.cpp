@@ -16,6 +16,7 @@
 #include "document/LMRootData.h"
 #include "platform/Classes.h"
 #include "rtfreader/LMRTFProps.h"
+#include "tables/LMTable.h"
 
 namespace lectara::bench {
 
@@ -112,9 +113,25 @@ void RunRTFLoads(int32_t Runs, uint32_t Seed) {
   }
   std::printf("  seconds per RTF MB: %.4f at 1 MB, %.4f at 10 MB (linear when alike)\n", perMB[0], perMB[1]);
   RunRTFTableLoads(Runs);
+  RunRTFWideTableGrowth(Runs, false, {}, 0);
 }
 
 namespace {
+
+// The sampling profile of one load of Rtf from memory.
+void ProfileRTFBytes(const std::string& Rtf, const std::wstring& SymbolsPath) {
+  TLMStyle style(nullptr);
+  TLMRootLMData data;
+  data.Settings().Style = &style;
+  TLMRTFBuilder builder;
+  data.Settings().RTFReadProperties = &builder;
+  ProfileOpen(
+      [&] {
+        TPointerStream s(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+        data.LoadRTFFromStream(s);
+      },
+      SymbolsPath);
+}
 
 // A table of Cells cells, 10 to a row, each cell a short text: RTF as word processors write it.
 std::string TableRTF(int32_t Cells) {
@@ -130,6 +147,10 @@ std::string TableRTF(int32_t Cells) {
 }
 
 }  // namespace
+
+void ProfileRTFTableLoad(const std::wstring& SymbolsPath) {
+  ProfileRTFBytes(TableRTF(40000), SymbolsPath);
+}
 
 void RunRTFTableLoads(int32_t Runs) {
   std::printf("\nRTF table load (LoadRTFFromStream) beside the LMF load of the same document\n");
@@ -168,20 +189,88 @@ void RunRTFTableLoads(int32_t Runs) {
   std::printf("  microseconds per cell: %.2f at 10,000, %.2f at 40,000 (linear when alike)\n", perCell[0], perCell[1]);
 }
 
+namespace {
+
+// Count tables of the widest grid: a first row of 256 boundaries, then Rows - 1 rows of one
+// cell across it, each a few bytes that make 256 slots. An ignored group per table gives the
+// input the size that buys the cells its rows cost, as padding would in a real file.
+std::string WideTablesRTF(int32_t Count, int32_t Rows) {
+  std::string rtf = "{\\rtf1 ";
+  for (int32_t t = 0; t < Count; ++t) {
+    rtf += "{\\*\\pad " + std::string(static_cast<size_t>(Rows), 'x') + "}\\pard\\trowd";
+    for (int i = 1; i <= 256; ++i) rtf += "\\cellx" + std::to_string(i * 10);
+    rtf += "\\intbl;0000:\\cell\\row\\trowd\\cellx2560\\intbl";
+    char text[16];
+    for (int32_t r = 1; r < Rows; ++r) {
+      std::snprintf(text, sizeof(text), ";%04d:", static_cast<int>(r % 10000));
+      rtf += text;
+      rtf += "\\cell\\row";
+    }
+    rtf += "\\pard end" + std::to_string(t) + "\\par ";
+  }
+  return rtf + "}";
+}
+
+double TimeRTFLoad(const std::string& Rtf, int32_t Runs, int32_t& Items) {
+  double best = 1e300;
+  for (int32_t r = 0; r < Runs; ++r) {
+    TLMStyle style(nullptr);
+    TLMRootLMData data;
+    data.Settings().Style = &style;
+    TLMRTFBuilder builder;
+    data.Settings().RTFReadProperties = &builder;
+    TPointerStream s(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+    TBenchTimer t;
+    data.LoadRTFFromStream(s);
+    best = std::min(best, t.Seconds());
+    Items = data.GetItemCount();
+  }
+  return best;
+}
+
+}  // namespace
+
+void RunRTFWideTableGrowth(int32_t Runs, bool Profile, const std::wstring& SymbolsPath, int32_t ProfileTables) {
+  // The most rows a table of 256 columns may have.
+  constexpr int32_t FullRows = static_cast<int32_t>(LMTableMaxSlots / 256);
+  if (Profile) {
+    const int32_t count = std::clamp(ProfileTables, 1, 16);
+    const std::string rtf = WideTablesRTF(count, FullRows);
+    std::printf("Profile of the load of %d tables of 256 columns x %d rows (%.2f MB)\n", count,
+                FullRows, rtf.size() / 1048576.0);
+    std::fflush(stdout);
+    ProfileRTFBytes(rtf, SymbolsPath);
+    return;
+  }
+  std::printf("\nRTF wide tables (256 columns, then rows of one cell across them), load from memory, "
+              "best of %d\n",
+              Runs);
+  std::printf("  %-28s %9s %6s %9s %13s\n", "document", "RTF bytes", "items", "load", "us per row");
+  const auto row = [&](const char* name, int32_t Count, int32_t Rows) {
+    const std::string rtf = WideTablesRTF(Count, Rows);
+    int32_t items = 0;
+    const double s = TimeRTFLoad(rtf, Runs, items);
+    const double perRow = s / (static_cast<double>(Count) * Rows) * 1e6;
+    std::printf("  %-28s %9lld %6d %8.3fs %13.2f\n", name, static_cast<long long>(rtf.size()), items, s,
+                perRow);
+    std::fflush(stdout);
+    return perRow;
+  };
+  const double r1 = row("1 table x 1,000 rows", 1, 1000);
+  row("1 table x 2,000 rows", 1, 2000);
+  const double r4 = row("1 table x 4,000 rows", 1, 4000);
+  const double t1 = row("1 table x 4,096 rows", 1, FullRows);
+  row("2 tables x 4,096 rows", 2, FullRows);
+  const double t4 = row("4 tables x 4,096 rows", 4, FullRows);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("  per row, 4,000 / 1,000 rows %.2f; per row, 4 tables / 1 table %.2f (1 is linear growth, "
+              "target <= 1.25)\n",
+              ratio(r4, r1), ratio(t4, t1));
+}
+
 void ProfileRTFLoad(uint32_t Seed, const std::wstring& SymbolsPath) {
   const BenchContent content = GenerateContent(int64_t{4} << 20, Seed);
-  const std::string rtf = ContentToRTF(content, true);
-  TLMStyle style(nullptr);
-  TLMRootLMData data;
-  data.Settings().Style = &style;
-  TLMRTFBuilder builder;
-  data.Settings().RTFReadProperties = &builder;
-  ProfileOpen(
-      [&] {
-        TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
-        data.LoadRTFFromStream(s);
-      },
-      SymbolsPath);
+  ProfileRTFBytes(ContentToRTF(content, true), SymbolsPath);
 }
 
 }  // namespace lectara::bench

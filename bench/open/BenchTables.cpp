@@ -111,21 +111,6 @@ void Open(HWND host, const TPaintTarget& target, const std::wstring& tiny, int R
 
 }  // namespace
 
-// Wine's rich-edit control faults on a paragraph mark that directly follows the group of a
-// table row ("\\row}\\par"), as our writer ends a table; a "\\pard" there, which changes nothing
-// for a reader that resets the paragraph at the group's end, lets it read the same table.
-// Answers the path of that copy (Path with "-rich-edit" before its extension).
-std::wstring ForRichEdit(const std::wstring& Path) {
-  std::string rtf;
-  ReadWholeFile(Path, rtf);
-  const std::string end = "\\row}\\par";
-  for (size_t at = rtf.find(end); at != std::string::npos; at = rtf.find(end, at + 1))
-    rtf.insert(at + end.size() - 4, "\\pard");
-  const std::wstring copy = Path.substr(0, Path.size() - 4) + L"-rich-edit.rtf";
-  WriteWholeFile(copy, rtf.data(), rtf.size());
-  return copy;
-}
-
 // The opens the table targets compare, each document opened in turn in every run so that a
 // busy machine's swings fall on all of them alike: the 1,000 x 10 table and its text, the
 // same table as our RTF in the rich-edit control, and 1,600 phrases as an 800 x 2 table and
@@ -138,8 +123,7 @@ void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
       Folder, L"tables-1000x10",
       [&](TLMRootLMData& d, TLMRootLMData& text) { AddWordTable(d, 1000, 10, rnd, &text); },
       true);
-  const std::wstring bigRtf = Folder + L"\\tables-1000x10.rtf";
-  const std::wstring richRtf = ForRichEdit(bigRtf);
+  const std::wstring richRtf = Folder + L"\\tables-1000x10.rtf";
   TTableRandom phraseRnd;
   const auto [phrases, phrasesAsText] = SaveWithText(
       Folder, L"tables-800x2",
@@ -194,8 +178,8 @@ void RunTableSpeed(const std::wstring& Folder, int Runs, bool Profile,
                 o.Times.Paint, o.Total(), static_cast<unsigned long long>(o.Times.DumpHash),
                 static_cast<unsigned long long>(o.Times.CellHash));
   if (richRun.Ok)
-    std::printf("  rich edit (%ls) on the 1,000 x 10 table as our RTF (%lld bytes, \"\\pard\" after "
-                "the last row): stream in, lay out, paint %.3fs\n",
+    std::printf("  rich edit (%ls) on the 1,000 x 10 table as our RTF (%lld bytes): stream in, lay "
+                "out, paint %.3fs\n",
                 richRun.ClassName.c_str(), static_cast<long long>(FileSize(richRtf)), rich);
   else
     std::printf("  rich edit: %ls\n", richRun.Error.c_str());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/Win32.h"
@@ -59,13 +60,19 @@ class TRichEdit {
 
   bool Ok() const { return FWnd && FError == 0; }
   std::wstring Text() const {
+    GETTEXTLENGTHEX length{};
+    length.flags = GTL_NUMCHARS | GTL_PRECISE;
+    length.codepage = 1200;
+    const LRESULT chars =
+        ::SendMessageW(FWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    std::wstring buf(static_cast<size_t>(std::max<LRESULT>(chars, 0)) + 1, L'\0');
     GETTEXTEX gt{};
-    wchar_t buf[1024] = {};
-    gt.cb = sizeof buf;
+    gt.cb = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
     gt.flags = GT_DEFAULT;
     gt.codepage = 1200;
     ::SendMessageW(FWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&gt),
-                   reinterpret_cast<LPARAM>(buf));
+                   reinterpret_cast<LPARAM>(buf.data()));
+    buf.resize(std::wcslen(buf.c_str()));
     return buf;
   }
   // The character formatting of the characters From to To (0-based, half-open).

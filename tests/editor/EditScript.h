@@ -311,6 +311,18 @@ struct TEditFixture {
     return out.str();
   }
 
+  // The document saved as an editor saves what it shows: the LMF with the style sheet's text,
+  // paragraph and list styles (and its templates where the editor uses them), so that a style
+  // an edit leaves behind shows in the bytes.
+  std::string StyledLmf() {
+    const TLMFOptions options = Editor->GetLMFOptions();
+    Editor->SetLMFOptions(options + TLMFOptions{lmfoSaveTextStyles, lmfoSaveParaStyles});
+    TMemoryStream s;
+    EXPECT_TRUE(Editor->SaveLMFToStream(s, false));
+    Editor->SetLMFOptions(options);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+  }
+
   std::string LayoutText() { return edittest::LayoutText(Data()); }
 
   // The layout a partial reformatting left must be the one a full format makes.
@@ -376,6 +388,22 @@ inline std::string ItemsText(TLMEditLMData& d) {
       for (wchar_t c : d.GetItemText(i)) s += static_cast<char>(c);
   }
   return s;
+}
+
+// An item that continues its line keeps no flag of a line start (a line or page break, the
+// clearing of floating boxes): saved with it, the flag would read back as something else.
+inline bool ExpectLineStartFlagsOnlyOnLineStarts(TLMEditLMData& d, const std::string& Where) {
+  const TLMItemOptions lineStart{TLMItemOption::lmioBR, TLMItemOption::lmioPageBreakBefore,
+                                 TLMItemOption::lmioClearLeft, TLMItemOption::lmioClearRight};
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    const TLMItemOptions o = d.GetItem(i)->ItemOptions;
+    if (o.Contains(TLMItemOption::lmioSameAsPrev) && !(o * lineStart).Empty()) {
+      ADD_FAILURE() << Where << ": item " << i << " continues its line with the options "
+                    << o.Bits();
+      return false;
+    }
+  }
+  return true;
 }
 
 class TEditScript;
@@ -496,6 +524,8 @@ class TEditScript {
         FileCellTyping();
         Step();
         F.ExpectPartialEqualsFull("after " + Log.back() + "\nof the script\n" + Trace());
+        if (!ExpectLineStartFlagsOnlyOnLineStarts(D(), "after " + Log.back() + "\n" + Trace()))
+          F.Failed = true;
         if (F.Failed) return;
       }
       FileCellTyping();

@@ -47,6 +47,13 @@ struct TScrollDoc : TRuleDoc {
     Editor()->AssignEvents(&Root());
     SendMouse(Editor()->GetHandle(), 8, 6, Messages, 0);
   }
+  // Mouse messages to the open cell's editor, whose events its owner raises from the records
+  // they post to it.
+  void MouseInCellRaisedByOwner(const std::vector<UINT>& Messages) {
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->FClickTime = 0;
+    SendMouse(Editor()->GetHandle(), 8, 6, Messages, 0);
+  }
   // The messages sent to the window's client point (for a double click, which looks for the
   // word where the mouse is, the mouse put there meanwhile).
   static void SendMouse(HWND Window, int X, int Y, const std::vector<UINT>& Messages, WPARAM Keys) {
@@ -302,6 +309,23 @@ TEST(EditorFreedInHandler, MouseKeyAndClipboardEventsToo) {
        }},
       {"a double click in a cell's editor", Frees(&TCustomLumetra::OnLMDblClick), openCell,
        [&](TScrollDoc& d) { d.MouseInCell(doubleClick); }},
+      {"a press in a cell's editor, raised by the owner", Frees(&TCustomLumetra::OnLMMouseDown),
+       openCell,
+       [](TScrollDoc& d) {
+         d.MouseInCellRaisedByOwner({WM_LBUTTONDOWN, WM_LBUTTONUP});
+       }},
+      {"a release in a cell's editor, raised by the owner", Frees(&TCustomLumetra::OnLMMouseUp),
+       openCell,
+       [](TScrollDoc& d) {
+         d.MouseInCellRaisedByOwner({WM_LBUTTONDOWN, WM_LBUTTONUP});
+       }},
+      {"a click in a cell's editor, raised by the owner", Frees(&TControl::OnClick), openCell,
+       [](TScrollDoc& d) {
+         d.MouseInCellRaisedByOwner({WM_LBUTTONDOWN, WM_LBUTTONUP});
+       }},
+      {"a double click in a cell's editor, raised by the owner",
+       Frees(&TCustomLumetra::OnLMDblClick), openCell,
+       [&](TScrollDoc& d) { d.MouseInCellRaisedByOwner(doubleClick); }},
   });
 }
 

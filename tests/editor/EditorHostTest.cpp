@@ -9,19 +9,23 @@
 #include <cstdio>
 #include <cwchar>
 #include <functional>
-#include <utility>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "common/ClipboardPut.h"
+#include "common/RichEditReadBack.h"
+#include "common/TempFiles.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
+#include "editor/LMTInplace.h"
 #include "foundation/LMClasses.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
 #include "tables/LMTable.h"
-#include "common/RichEditReadBack.h"
-#include "common/TempFiles.h"
 #include "tools/EditorHost.h"
 
 namespace lectara::edittest {
@@ -50,6 +54,14 @@ void EditFirstText(TEditorHost& Host) {
 }
 
 enum class TAfter { Start, Changed };
+
+// The lines the steps wrote begin with the prefixes, one each, in order.
+void ExpectLinesBeginWith(const std::vector<std::wstring>& Lines,
+                          const std::vector<std::wstring>& Prefixes) {
+  ASSERT_EQ(Lines.size(), Prefixes.size());
+  for (size_t i = 0; i < Lines.size(); ++i)
+    EXPECT_EQ(Lines[i].substr(0, Prefixes[i].size()), Prefixes[i]) << Lines[i];
+}
 
 struct THostRow {
   const char* Name;
@@ -114,15 +126,24 @@ TEST(EditorHost, Scripts) {
     }
     const size_t before = host.Output().size();
     for (const std::wstring& step : r.Steps) ASSERT_TRUE(host.RunStep(step)) << host.Error();
-    std::vector<std::wstring> lines(host.Output().begin() + static_cast<ptrdiff_t>(before),
-                                    host.Output().end());
-    ASSERT_EQ(lines.size(), r.Lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(lines[i].substr(0, r.Lines[i].size()), r.Lines[i]) << lines[i];
+    ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
+                          host.Output().end()},
+                         r.Lines);
     const std::wstring end = TempPath(L"lectara-host-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
     EXPECT_EQ(FileBytes(end), r.After == TAfter::Start ? FileBytes(start) : changed);
   }
+}
+
+// The two files hold the same bytes; else where they part (a fixture is too long to print).
+::testing::AssertionResult SameBytes(const std::wstring& Saved, const std::wstring& Fixture) {
+  const std::string a = FileBytes(Saved), b = FileBytes(Fixture);
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return ::testing::AssertionFailure()
+         << "saved " << a.size() << " bytes, the fixture " << b.size() << ", apart from byte "
+         << at;
 }
 
 // The items' text (UTF-16 items as their code units) and the undo groups of the host's
@@ -135,6 +156,141 @@ std::wstring HostText(TEditorHost& Host) {
     s += d.GetItem(i)->StyleNo == -12 ? std::wstring(L"\t") : d.GetItemText(i);
   }
   return s;
+}
+
+// One step of a row: a host step, or what a program does between steps (an API command, a
+// block it puts on the clipboard).
+struct TEditStep {
+  TEditStep(const wchar_t* Step) : Step(Step) {}
+  template <class TCall, class = std::enable_if_t<std::is_invocable_v<TCall, TEditorHost&>>>
+  TEditStep(TCall Call) : Call(std::move(Call)) {}
+  std::wstring Step;
+  std::function<void(TEditorHost&)> Call;
+};
+
+// Text on the clipboard as another program puts it: UTF-16, or 8-bit.
+std::function<void(TEditorHost&)> ClipText(const std::wstring& Text) {
+  return [Text](TEditorHost& h) {
+    std::string bytes(reinterpret_cast<const char*>(Text.c_str()), (Text.size() + 1) * 2);
+    test::PutOnClipboard(h.Window(), {{CF_UNICODETEXT, bytes}});
+  };
+}
+std::function<void(TEditorHost&)> ClipText(const std::string& Text) {
+  return [Text](TEditorHost& h) { test::PutOnClipboard(h.Window(), {{CF_TEXT, Text + '\0'}}); };
+}
+
+// Edits of a document as a person makes them, each row ending in a document that is saved as
+// LMF and opened again: it reads back as it was and saves to the same bytes. Ctrl+Z as often
+// as it goes gives the start's bytes back, Ctrl+Shift+Z the end's; the files are saved with
+// their styles, so a style an edit leaves behind shows.
+TEST(EditorHost, EditsReadBackAsTheyWereAndUndoToTheStart) {
+  const auto clearFlowAtTheStart = [](TEditorHost& h) { h.Editor().ClearTextFlow(true, true); };
+  const auto copyFromTheSample = [](TEditorHost&) {
+    TEditorHost source;
+    ASSERT_TRUE(source.Open(Sample)) << source.Error();
+    ASSERT_TRUE(source.RunStep(L"select:0,1,0,5"));
+    ASSERT_TRUE(source.RunStep(L"key:c+ctrl"));
+  };
+  const struct {
+    const char* Name;
+    std::wstring File;
+    std::vector<TEditStep> Steps;
+    std::wstring Text;                     // HostText at the end
+    std::vector<std::wstring> Lines = {};  // prefixes of the lines written, in order
+  } rows[] = {
+      {"a tab before a paragraph's first item that clears floating boxes", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart, L"key:tab"}, L"\t/a"},
+      {"a WM_CHAR tab there", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart,
+        [](TEditorHost& h) {
+          ::SendMessageW(h.EditorWindow(), WM_CHAR, L'\t', 1);
+          h.Pump();
+        }},
+       L"\t/a"},
+      {"a picture there", L"",
+       {L"type:a", L"key:home", clearFlowAtTheStart,
+        [](TEditorHost& h) {
+          auto* picture = new TBitmap(10, 8, TPixelFormat::pf24bit);
+          EXPECT_TRUE(h.Editor().InsertPicture("pic", picture, lmvaBaseline));
+        }},
+       L"pic/a"},
+      {"pasted UTF-16 text: a line break, a form feed", L"",
+       {ClipText(std::wstring(L"a\v\fb")), L"paste"}, L"a//b"},
+      {"pasted 8-bit text: a line break, a form feed", L"",
+       {ClipText(std::string("a\v\fb")), L"paste"}, L"a//b"},
+      {"pasted UTF-16 text: a line separator, a form feed", L"",
+       {ClipText(std::wstring(L"a\x2028\fb")), L"paste"}, L"a//b"},
+      {"BackSpace at that line's start: its page break, then its line break", L"",
+       {ClipText(std::wstring(L"a\v\fb")), L"paste", L"select:2,1,2,1", L"key:back",
+        L"key:back"},
+       L"a/b"},
+      {"the first word of a paragraph cut, pasted at its end", L"",
+       {L"type:alpha beta gamma", L"select:0,1,0,7", L"key:x+ctrl", L"key:end", L"key:v+ctrl"},
+       L"beta gammaalpha "},
+      {"a word cut from the middle, pasted at the end", L"",
+       {L"type:alpha beta gamma", L"select:0,7,0,12", L"key:x+ctrl", L"key:end", L"key:v+ctrl"},
+       L"alpha gammabeta "},
+      {"a paragraph break cut with a letter, pasted at the end", L"",
+       {L"type:ab", L"key:enter", L"type:cd", L"select:0,3,1,2", L"key:x+ctrl", L"key:end",
+        L"key:v+ctrl"},
+       L"abd|c"},
+      {"four characters of the sample pasted, with the styles they bring", L"",
+       {copyFromTheSample, L"key:v+ctrl"}, L"Lect"},
+      {"Ctrl+Right stops after the spaces, Ctrl+Left and Ctrl+Shift+Right with it", L"",
+       {L"type:hello world", L"key:home", L"key:right+ctrl", L"caret", L"key:right+ctrl",
+        L"caret", L"key:left+ctrl", L"caret", L"key:left+ctrl", L"caret",
+        L"key:right+ctrl+shift", L"caret", L"key:back"},
+       L"world",
+       {L"caret: item 0 offset 7 ", L"caret: item 0 offset 12 ", L"caret: item 0 offset 7 ",
+        L"caret: item 0 offset 1 ", L"caret: item 0 offset 7 "}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    const std::wstring start = TempPath(L"lectara-host-edit-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    const size_t before = host.Output().size();
+    for (const TEditStep& step : r.Steps) {
+      if (step.Call) {
+        step.Call(host);
+        host.Pump();
+      } else {
+        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
+      }
+    }
+    ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
+                          host.Output().end()},
+                         r.Lines);
+    EXPECT_EQ(HostText(host), r.Text);
+
+    const std::wstring end = TempPath(L"lectara-host-edit-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    {
+      TEditorHost again;
+      ASSERT_TRUE(again.Open(end)) << again.Error();
+      EXPECT_EQ(HostText(again), r.Text) << "read back";
+      const std::wstring resaved = TempPath(L"lectara-host-edit-again.lmf");
+      ASSERT_TRUE(again.RunStep(L"save:" + resaved)) << again.Error();
+      EXPECT_TRUE(SameBytes(resaved, end)) << "saved again";
+    }
+
+    // The key pressed as long as there is something to take back (or repeat), then the
+    // document saved as Expected.
+    const auto allTheWay = [&host](bool Redo, const std::wstring& Expected) {
+      const wchar_t* key = Redo ? L"key:z+ctrl+shift" : L"key:z+ctrl";
+      for (int n = 0; (Redo ? host.Editor().RedoAction() : host.Editor().UndoAction()) != lmutNone;
+           ++n) {
+        ASSERT_LT(n, 100) << key << " does not come to an end";
+        ASSERT_TRUE(host.RunStep(key));
+      }
+      const std::wstring saved = TempPath(L"lectara-host-edit-all.lmf");
+      ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+      EXPECT_TRUE(SameBytes(saved, Expected)) << key;
+    };
+    allTheWay(false, start);
+    allTheWay(true, end);
+  }
 }
 
 // Typing through the keyboard's messages: what the document holds, where the caret is, how
@@ -211,6 +367,19 @@ TEST(EditorHost, EnterPutsTheCaretAtTheNextLinesStart) {
   EXPECT_EQ(host.Output().back().substr(0, 22), L"caret: item 1 offset 1");
 }
 
+// An editor saves what it shows: the sample opened, the README's steps run (a selection, the
+// caret written, Ctrl+Z with nothing to undo), and saved, is the sample again, its style sheet
+// and its document properties with it.
+TEST(EditorHost, TheSampleSavedUnchangedIsTheSample) {
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(Sample)) << host.Error();
+  const std::wstring saved = TempPath(L"lectara-host-unchanged.lmf");
+  for (const wchar_t* step : {L"select:0,1,0,1", L"caret", L"key:z+ctrl"})
+    ASSERT_TRUE(host.RunStep(step)) << host.Error();
+  ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+  EXPECT_TRUE(SameBytes(saved, Sample));
+}
+
 // "Hello" typed into an empty document saves as the fixture says: one paragraph of one item.
 TEST(EditorHost, TypedTextSavesAsTheFixture) {
   TEditorHost host;
@@ -238,7 +407,7 @@ TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
       L"key:back", L"key:back", L"type:he",  // "teh" mended from its end
       L"key:up", L"key:up", L"key:down", L"key:down",  // through the empty line and back
       L"key:end", L"key:enter",
-      L"type:Yours sincerely,", L"key:home", L"key:right+ctrl",
+      L"type:Yours sincerely,", L"key:home", L"key:right+ctrl", L"key:left",  // after "Yours"
       L"key:end+shift", L"type:,",  // the selection " sincerely," typed over
       L"key:enter", L"type:Tomx", L"key:enter", L"key:back",  // the empty paragraph goes again
       L"key:home+ctrl", L"key:end+ctrl", L"key:left", L"key:delete",
@@ -272,17 +441,6 @@ TEST(EditorHost, ALetterTypedAndMendedSavesAsTheFixture) {
   EXPECT_EQ(FileBytes(end), FileBytes(start));
 }
 
-// The two files hold the same bytes; else where they part (a fixture is too long to print).
-::testing::AssertionResult SameBytes(const std::wstring& Saved, const std::wstring& Fixture) {
-  const std::string a = FileBytes(Saved), b = FileBytes(Fixture);
-  if (a == b) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return ::testing::AssertionFailure()
-         << "saved " << a.size() << " bytes, the fixture " << b.size() << ", apart from byte "
-         << at;
-}
-
 // The number of the first text item whose text starts with Text, -1 when none does.
 int32_t ItemOf(TEditorHost& Host, const std::wstring& Text) {
   TLMEditLMData& d = Host.Editor().EditData();
@@ -301,6 +459,7 @@ TEST(EditorHost, TheSampleRestyledSavesAsTheFixtures) {
   ASSERT_TRUE(host.Open(Sample)) << host.Error();
   TLMStyle& sheet = *host.Editor().GetStyle();
   TLMStyleTemplateCollection& templates = sheet.GetStyleTemplates();
+  RandSeed = 17;  // the templates' ids, saved with the sheet, are drawn at random
   templates.Add()->SetName(L"Normal");
   TLMStyleTemplate* quote = templates.Add();
   quote->SetName(L"Quote");
@@ -611,6 +770,80 @@ TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   EXPECT_EQ(host.Editor().EditData().UndoList->Count(), 1);
   t.Run({L"key:z+ctrl"});
   EXPECT_TRUE(t.Lmf(L"lectara-host-rule-undone.lmf") == start);
+}
+
+// The mouse over the table's cells, as a person drags it: from a cell into its neighbour it
+// selects both cells and leaves no editor open; inside one cell, or out and back into it, it
+// selects the cell's text in the cell's editor; Shift with a click extends the text selected in
+// the cell. The document stays as it was.
+TEST_F(EditorHostTable, TheMouseSelectsCellRangesAndTextInCells) {
+  ASSERT_GE(t.Table->GetRowCount(), 2);
+  ASSERT_GE(t.Table->GetColCount(), 2);
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  const std::string start = t.Lmf(L"lectara-host-range-start.lmf");
+  // A point of cell (R, C), Dx pixels from its left and halfway down, in the table's box.
+  const auto at = [&](int32_t R, int32_t C, int32_t Dx) {
+    const TLMTableCellData* cell = t.Table->GetCells(R, C);
+    return L"@" + std::to_wstring(t.No) + L"," + std::to_wstring(cell->FLeft + Dx) + L"," +
+           std::to_wstring(cell->FTop + cell->FHeight / 2);
+  };
+  // The press that opened the cell's editor long past: the next one is no double click.
+  const auto forgetOpeningClick = [&] {
+    int32_t r = -1, c = -1;
+    if (auto* editor = dynamic_cast<TLMTableInplaceEdit*>(t.Table->GetEditedCell(r, c)))
+      editor->FClickTime = 0;
+  };
+  const int32_t wide = t.Table->GetCells(1, 1)->FWidth - 6;
+  struct TCase {
+    const char* Name;
+    std::vector<std::wstring> Press, Then;
+    const wchar_t *Selected, *Edited;
+    bool TextSelected;
+  };
+  const TCase cases[] = {
+      {"from cell to cell",
+       {L"down:" + at(1, 0, 4)},
+       {L"move:" + at(1, 1, 4), L"up:" + at(1, 1, 4)},
+       L"1,0 1x2",
+       L"none",
+       false},
+      {"inside one cell",
+       {L"down:" + at(1, 1, 2)},
+       {L"move:" + at(1, 1, wide), L"up:" + at(1, 1, wide)},
+       L"none",
+       L"1,1",
+       true},
+      {"out and back",
+       {L"down:" + at(1, 0, 2)},
+       {L"move:" + at(1, 1, 4), L"move:" + at(2, 1, 4), L"move:" + at(1, 0, 20),
+        L"up:" + at(1, 0, 20)},
+       L"none",
+       L"1,0",
+       true},
+      {"Shift with a click",
+       {L"down:" + at(1, 1, 2), L"up:" + at(1, 1, 2)},
+       {L"down:" + at(1, 1, wide) + L"+shift", L"up:" + at(1, 1, wide) + L"+shift"},
+       L"none",
+       L"1,1",
+       true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    // Out of the table first: a click on the document's first item.
+    t.Run({L"down:@0,2,2", L"up:@0,2,2"});
+    t.Run(k.Press);
+    forgetOpeningClick();
+    t.Run(k.Then);
+    EXPECT_EQ(t.State(), t.Expect(rows, cols, k.Selected, k.Edited));
+    int32_t r = -1, c = -1;
+    auto* editor = dynamic_cast<TLMTableInplaceEdit*>(t.Table->GetEditedCell(r, c));
+    ASSERT_EQ(editor != nullptr, k.TextSelected);
+    if (editor) {
+      EXPECT_FALSE(editor->GetSelTextW().empty());
+      EXPECT_FALSE(editor->InplaceData().State.Contains(lmstCompletelySelected));
+    }
+  }
+  EXPECT_TRUE(t.Lmf(L"lectara-host-range-end.lmf") == start);
 }
 
 // A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,

@@ -60,6 +60,12 @@ void Lines(TNavFixture& f) {
   f.Data().AddNL(L"six", TEditorFixture::Plain, 0);
 }
 
+// "Hi, you  there." and "a ,b": words, delimiters and runs of spaces in one paragraph each.
+void Punctuated(TNavFixture& f) {
+  f.Data().AddNL(L"Hi, you  there.", TEditorFixture::Plain, 0);
+  f.Data().AddNL(L"a ,b", TEditorFixture::Plain, 0);
+}
+
 // A list marker (item 0) before "ab" (item 1), then "cd".
 void Listed(TNavFixture& f) {
   TLMEditLMData& d = f.Data();
@@ -116,8 +122,23 @@ TEST(EditorNavigation, KeyToCaret) {
       {"Ctrl+Left at a paragraph's start: the end of the one before", Lines, 1, 1, VK_LEFT, Ctrl,
        0, 14},
       {"Ctrl+Shift+Left", Lines, 0, 9, VK_LEFT, CtrlShift, 0, 5, 0, 9},
-      {"Ctrl+Right from a word's start: its end", Lines, 0, 1, VK_RIGHT, Ctrl, 0, 4},
+      {"Ctrl+Right from a word's start: the next word's start, after the space", Lines, 0, 1,
+       VK_RIGHT, Ctrl, 0, 5},
       {"Ctrl+Right from a word's end: the next word's start", Lines, 0, 4, VK_RIGHT, Ctrl, 0, 5},
+      {"Ctrl+Shift+Right: the word and the space after it", Lines, 0, 1, VK_RIGHT, CtrlShift, 0, 5,
+       0, 1},
+      {"Ctrl+Right from a word before a comma: the comma", Punctuated, 0, 1, VK_RIGHT, Ctrl, 0, 3},
+      {"Ctrl+Right from a comma: the next word, after the space", Punctuated, 0, 3, VK_RIGHT, Ctrl,
+       0, 5},
+      {"Ctrl+Right over two spaces", Punctuated, 0, 5, VK_RIGHT, Ctrl, 0, 10},
+      {"Ctrl+Left back over two spaces", Punctuated, 0, 10, VK_LEFT, Ctrl, 0, 5},
+      {"Ctrl+Left from a word after a comma and a space: the comma", Punctuated, 0, 5, VK_LEFT,
+       Ctrl, 0, 3},
+      {"Ctrl+Left from before a comma: the word's start", Punctuated, 0, 3, VK_LEFT, Ctrl, 0, 1},
+      {"Ctrl+Left from a word after a space and a comma: the comma", Punctuated, 1, 4, VK_LEFT,
+       Ctrl, 1, 3},
+      {"Ctrl+Shift+Left over the space: the word before", Punctuated, 1, 3, VK_LEFT, CtrlShift, 1,
+       1, 1, 3},
       {"Ctrl+Right in the last word: the item's end", Lines, 0, 10, VK_RIGHT, Ctrl, 0, 14},
       {"Ctrl+Right at a paragraph's end: the next one's start", Lines, 0, 14, VK_RIGHT, Ctrl, 1, 1},
       {"Ctrl+Right at the document's end: out to the right", Lines, 2, 4, VK_RIGHT, Ctrl, 2, 4, -1,

@@ -212,6 +212,94 @@ TEST(OleDropOverCell, LandsInTheEditedCellAtThePoint) {
   }
 }
 
+// A URL dropped while a cell is edited lands in the innermost edited cell at the point, as
+// every other drop does, through whichever window's target takes it; the outermost editor's
+// OnReadHyperlink (set after the cells' editors opened) makes it a link, the outermost editor
+// its sender. Undo takes it back.
+TEST(OleDropOverCell, AUrlMadeALinkByTheOwnersHandlerLandsInTheInnermostEditedCell) {
+  enum TTarget { Owner, Outer, Inner };
+  const struct {
+    const char* Name;
+    bool Nested;  // a table in cell (0, 0) has the cell edited
+    TTarget Target;
+  } rows[] = {
+      {"a cell, through its editor", false, Outer},
+      {"a cell, through the owner", false, Owner},
+      {"a nested cell, through its editor", true, Inner},
+      {"a nested cell, through the outer cell's editor", true, Outer},
+      {"a nested cell, through the owner", true, Owner},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const int32_t live = LiveComObjects();
+    {
+      TInplaceDoc doc(2, 2, 500);
+      TLMTableItemInfo* inner = nullptr;
+      if (r.Nested) {
+        inner = new TLMTableItemInfo(1, 2, doc.Table->GetCells(0, 0));
+        TLMTableOptions options = inner->GetOptions();
+        options.Include(lmtoEditing);
+        inner->SetOptions(options);
+        for (int32_t c = 0; c < 2; ++c) {
+          inner->GetCells(0, c)->Clear();
+          inner->GetCells(0, c)->AddNL(L"in" + std::to_wstring(c), 0, 0);
+        }
+        doc.Table->GetCells(0, 0)->AddItem(L"", inner);
+        doc.F.Format();
+      }
+      const std::string start = doc.F.Lmf();
+      TLMDragDropFormats formats = doc.F.Editor->GetAcceptDragDropFormats();
+      formats.Include(lmddURL);
+      doc.F.Editor->SetAcceptDragDropFormats(formats);
+      TLMTableInplaceEdit* innermost = nullptr;
+      if (r.Nested) {
+        inner->EditCell(0, 1);
+        int32_t row = -1, col = -1;
+        innermost = dynamic_cast<TLMTableInplaceEdit*>(inner->GetEditedCell(row, col));
+      } else {
+        doc.Click(0, 1);
+        innermost = doc.Editor();
+      }
+      ASSERT_NE(innermost, nullptr);
+      TLMTableInplaceEdit* outer = doc.Editor();
+      ASSERT_NE(outer, nullptr);
+      for (TLMTableInplaceEdit* e : {outer, innermost}) e->SetAcceptDragDropFormats(formats);
+      std::vector<TObject*> senders;
+      doc.F.Editor->OnReadHyperlink = [&](TObject* Sender, const std::wstring& Target,
+                                          const std::wstring&, TLMLoadFormat, int32_t&, TLMTag& Tag,
+                                          TLMRawByteString& Name) {
+        senders.push_back(Sender);
+        Tag = Target;
+        Name = "link";
+      };
+      // Between the second and the third character of the edited cell's text.
+      const POINTL at = ScreenPointOf(*innermost, 0, 3);
+      IDropTarget* target = r.Target == Owner   ? doc.F.Editor->GetDropTarget()
+                            : r.Target == Outer ? outer->GetDropTarget()
+                                                : innermost->GetDropTarget();
+      ASSERT_NE(target, nullptr);
+      TData data;
+      data.P->Blocks[URLClipboardFormat] = std::string("http://example.com/page", 24);
+      EXPECT_EQ(DropThrough(target, data.P, at), static_cast<DWORD>(DROPEFFECT_COPY));
+      test::PumpKeyMessages();
+      EXPECT_EQ(senders, std::vector<TObject*>{doc.F.Editor.get()});
+      TLMEditLMData& cell = innermost->EditData();
+      std::wstring text;
+      bool tagged = false;
+      for (int32_t i = 0; i < cell.GetItemCount(); ++i) {
+        text += cell.GetItemTextW(i);
+        tagged = tagged || cell.GetItemTag(i) == L"http://example.com/page";
+      }
+      EXPECT_EQ(text, r.Nested ? L"inlink1" : L"r0linkc1");
+      EXPECT_TRUE(tagged);
+      EXPECT_EQ(doc.D().GetItemTextW(0), L"Before");
+      EXPECT_EQ(doc.CellText(1, 1), L"r1c1");
+      doc.ExpectUndoAllAndRedoAll(start);
+    }
+    EXPECT_EQ(LiveComObjects(), live) << "a COM object outlived its last reference";
+  }
+}
+
 // Whether the window takes drops: a second registration is refused only for a registered one
 // (a probe that went through is taken back).
 static bool RegisteredForDrops(HWND Wnd, IDropTarget* Probe) {
@@ -293,8 +381,9 @@ TEST_F(OleDropTest, AMoveInsideTheEditorIsOneUndoStepAndDeletesNothingAfterwards
   const int32_t undo = UndoCount();
   F.Data().DoDrag();
   EXPECT_EQ(result, static_cast<DWORD>(DROPEFFECT_MOVE));
-  // The moved text began a paragraph, and begins one where it lands.
-  EXPECT_EQ(Text(), L"beta|gamma delta|alpha ");
+  // The moved text began a paragraph, but the break before it was not selected: it joins the
+  // line where it lands.
+  EXPECT_EQ(Text(), L"beta|gamma deltaalpha ");
   EXPECT_EQ(UndoCount(), undo + 1);
   const std::string after = Doc();
   F.Editor->Undo();

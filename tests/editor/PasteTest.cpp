@@ -98,7 +98,8 @@ TEST(Paste, LmfJoinsTheTextAroundAndLeavesTheCaretAfterThePastedText) {
       {"part of a paragraph into a word", L"xxabcxx", 3, 6, 4, {L"helabclo world"}, 0, 7},
       {"part of a paragraph at the end", L"xxabcxx", 3, 6, 12, {L"hello worldabc"}, 0, 15},
       {"part of a paragraph at the start", L"xxabcxx", 3, 6, 1, {L"abchello world"}, 0, 4},
-      {"a whole paragraph into a word", L"abc", 1, 4, 4, {L"hel", L"abclo world"}, 1, 4},
+      // Copied without the break before it, a paragraph's text goes on the caret's line.
+      {"a whole paragraph's text into a word", L"abc", 1, 4, 4, {L"helabclo world"}, 0, 7},
   };
   for (const TMergeCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -117,9 +118,10 @@ TEST(Paste, LmfJoinsTheTextAroundAndLeavesTheCaretAfterThePastedText) {
   }
 }
 
-// Two paragraphs pasted into a word: the rest of the word's paragraph joins the second, down
-// to its end past two line breaks, and takes its style: those lines are laid out again
-// (paragraph style 1 has spacing after it, the pasted 0 none).
+// Two paragraphs pasted into a word: the first goes on the word's line, the rest of the
+// word's paragraph joins the second, down to its end past two line breaks, and takes its
+// style: those lines are laid out again (paragraph style 1 has spacing after it, the pasted 0
+// none).
 TEST(Paste, TheRestJoinedToAPastedParagraphIsLaidOutPastLineBreaks) {
   TEditFixture src;
   src.Data().AddNL(L"one", 0, 0);
@@ -141,8 +143,8 @@ TEST(Paste, TheRestJoinedToAPastedParagraphIsLaidOutPastLineBreaks) {
   d.SetCaretToItemPos(0, 4);
   const std::string start = f.Lmf();
   ASSERT_TRUE(PasteLmf(f, test::TBytes(fragment.begin(), fragment.end())));
-  ASSERT_EQ(ItemsText(d), "hel|one|twlo world/second line/third line|next paragraph");
-  EXPECT_EQ(d.GetItem(5)->ParaNo, 0);
+  ASSERT_EQ(ItemsText(d), "helone|twlo world/second line/third line|next paragraph");
+  EXPECT_EQ(d.GetItem(3)->ParaNo, 0);
   f.ExpectPartialEqualsFull("pasted");
   f.ExpectOneGroupUndoneAndRedone(start, "pasted");
 }

@@ -134,7 +134,10 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // 35: the text document with a flipped byte, its first paragraph's text in the paragraph's
   // default style: a drag moved a piece of it, which came back as 8-bit text in that Unicode
   // style, and setting the caret beside it measured its odd byte count as UTF-16.
-  for (uint32_t no : {21u, 35u, 83u, 411u}) mutants.Run(3501, no);
+  // 3015: the notes document inserted with damaged bytes: Delete before a footnote alone in
+  // its paragraph put an empty text in its place and renumbered the later notes, whose lines
+  // kept the old numbers' widths.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 3015u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 

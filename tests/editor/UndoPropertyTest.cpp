@@ -4,12 +4,14 @@
 // reformatting equals a full format at the same width.
 //
 // The same scripts run with style templates in use, where laying text out adapts its style
-// to its paragraph's template.
+// to its paragraph's template, and on the sample document.
 //
 // LECTARA_UNDO_SCRIPTS=N runs N scripts (in each family) instead of the few that run with the
 // tests, from seed LECTARA_UNDO_SEED (1); a failure names its seed and the script's steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,7 +19,10 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "common/HostileInput.h"
 #include "document/LMLabelItem.h"
+#include "document/LMMarkerItem.h"
+#include "tools/EditorHost.h"
 
 namespace lectara::edittest {
 namespace {
@@ -33,15 +38,55 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
   F.ExpectPartialEqualsFull(std::string(Redo ? "redo" : "undo") + " after\n" + Trace);
 }
 
-void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
-                 const std::string& end, const std::string& trace, uint32_t Seed);
+// The documents saved with their styles, where the states of the script are compared.
+struct TStyledEnds {
+  std::string Start, End;
+};
 
-// With Templates the sheet's styles are linked to style templates and the editor uses them.
-void RunScript(uint32_t Seed, bool Templates = false) {
+// Live allocations once a cell's editor has closed and the document is laid out whole (what a
+// partial layout kept is not counted apart from what a full one makes).
+int64_t AllocationsAfterLayout(TEditFixture& F) {
+  F.Editor->DestroyInplace();
+  test::PumpKeyMessages();
+  F.Format();
+  return test::LiveAllocations;
+}
+
+// Every group undone, then every group redone, as a user takes the steps (those a cell's
+// editor holds too). Each redo changes the document or takes a group off the editor's redo
+// list: a group a cell's editor holds that does nothing would be a redo that changes neither.
+void UndoAllRedoAll(TEditFixture& F, const std::string& Trace) {
+  for (int32_t guard = 0; UndoCount(*F.Editor) > 0 && guard < 1000; ++guard) UndoStep(F, false);
+  for (int32_t guard = 0; UndoCount(*F.Editor, true) > 0 && guard < 1000; ++guard) {
+    const std::string before = F.Lmf();
+    const int32_t groups = F.Data().RedoList->Count();
+    UndoStep(F, true);
+    if (F.Lmf() == before && F.Data().RedoList->Count() == groups) {
+      ADD_FAILURE() << "a redo that changes neither the document nor the redo list\n" << Trace;
+      return;
+    }
+  }
+}
+
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const std::string& end,
+                 const std::string& trace, uint32_t Seed, const TStyledEnds* Styled = nullptr);
+
+// The document a script starts from: the document of every item kind, the same with the
+// sheet's styles linked to style templates that the editor uses, or the sample document.
+enum class TStart { Mixed, MixedWithTemplates, Sample };
+
+void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
+  const bool Templates = Start == TStart::MixedWithTemplates;
   TEditFixture f;
-  if (Templates) f.UseTemplates();
-  f.BuildMixed();
+  if (Start == TStart::Sample) {
+    ASSERT_TRUE(f.Editor->LoadLMF(L"" LECTARA_SAMPLES "\\sample.lmf"));
+  } else {
+    if (Templates) f.UseTemplates();
+    f.BuildMixed();
+  }
   f.Format();
+  TStyledEnds styled;
+  styled.Start = f.StyledLmf();
   TEditScript script(f, Seed);
   try {
     script.Run(50, true);
@@ -50,18 +95,22 @@ void RunScript(uint32_t Seed, bool Templates = false) {
   }
   ASSERT_FALSE(f.Failed) << "seed " << Seed << "\n" << script.Trace();
   const std::string end = f.Lmf();
-  const std::string trace = "seed " + std::to_string(Seed) + (Templates ? " with templates" : "") +
+  styled.End = f.StyledLmf();
+  const std::string trace = "seed " + std::to_string(Seed) +
+                            (Templates                 ? " with templates"
+                             : Start == TStart::Sample ? " on the sample"
+                                                       : "") +
                             "\n" + script.Trace();
 
   try {
-    UndoAndRedo(f, script.States, end, trace, Seed);
+    UndoAndRedo(f, script.States, end, trace, Seed, &styled);
   } catch (const std::exception& e) {
     FAIL() << e.what() << "\n" << trace;
   }
 }
 
-void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
-                 const std::string& end, const std::string& trace, uint32_t Seed) {
+void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const std::string& end,
+                 const std::string& trace, uint32_t Seed, const TStyledEnds* Styled) {
   const std::string& start = States.front();
   // Undo all: each group undone gives the document as it was before that group.
   int32_t groups = 0;
@@ -77,6 +126,9 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   }
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), start) << "undo all\n" << trace;
+  if (Styled) {
+    EXPECT_EQ(f.StyledLmf(), Styled->Start) << "undo all, saved with the styles\n" << trace;
+  }
   // An undo ends recording; a script whose edits all recorded nothing left its last sequence's
   // list as the destination, and nothing was undone.
   if (groups > 0) {
@@ -86,6 +138,16 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States,
   while (UndoCount(*f.Editor, true) > 0 && !f.Failed) Step(f, true, trace);
   ASSERT_FALSE(f.Failed);
   EXPECT_EQ(f.Lmf(), end) << "redo all\n" << trace;
+  if (Styled) {
+    EXPECT_EQ(f.StyledLmf(), Styled->End) << "redo all, saved with the styles\n" << trace;
+  }
+  // A group undone and redone holds what it held: a second cycle of undo all and redo all
+  // leaves as many allocations as the first left.
+  const int64_t afterFirst = AllocationsAfterLayout(f);
+  UndoAllRedoAll(f, trace);
+  ASSERT_FALSE(f.Failed);
+  EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again\n" << trace;
+  EXPECT_EQ(f.Lmf(), end) << "redo all again\n" << trace;
   // Random interleavings: at the bottom of the undo list the start, at the top the end.
   TRandom rnd(Seed * 7919u + 1u);
   for (int i = 0; i < 40 && !f.Failed; ++i) {
@@ -170,19 +232,107 @@ void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
   d.Do_Para(I, d.GetParaEndItemNo(I), 1, full);
 }
 
-// A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
-// editor opened, then closed as a click outside closes it.
-void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+// Edit made in the editor of cell (Row, Col) of the fixture's table as a user makes it: the
+// cell's editor opened, then closed as a click outside closes it.
+void InACell(TLMEditLMData& d, int32_t Row, int32_t Col,
+             const std::function<void(TCustomLumetraEdit& Cell)>& Edit) {
   TLMTableItemInfo* table = FixtureTable(d);
   if (!table) return;
   table->EditCellEx(Row, Col, true);
   test::PumpKeyMessages();
   if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
-    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    Edit(*cell);
     test::PumpKeyMessages();
   }
   table->CloseInplaceEditor(true);
   test::PumpKeyMessages();
+}
+
+// A paragraph of ParaNo: a word, then a label whose least width is the largest an item may
+// have.
+void WordAndLabelNearTheLimit(TLMEditLMData& d, const wchar_t* Word, int32_t ParaNo) {
+  d.AddNL(Word, 0, ParaNo);
+  auto* label = new TLMLabelItemInfo(&d, 0, L"wide");
+  label->SetMinWidth(INT32_MAX);
+  label->ParaNo = -1;
+  d.AddItem(L"", label);
+}
+
+// At the end: such a paragraph indented a little (it gives the document its width), a list
+// paragraph, and such a paragraph not indented.
+void LabelNearTheLimitAfterAListParagraph(TLMEditLMData& d) {
+  TParaInfos& paras = d.GetLMStyle()->GetParaStyles();
+  paras.Add()->SetLeftIndent(3);
+  WordAndLabelNearTheLimit(d, L"indented", paras.Count() - 1);
+  d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+  d.AddNL(L"listed last", 0, -1);
+  WordAndLabelNearTheLimit(d, L"before the label", 0);
+}
+
+// Whether a font face is installed under Name.
+bool FaceInstalled(const wchar_t* Name) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  ::lstrcpynW(lf.lfFaceName, Name, LF_FACESIZE);
+  bool found = false;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  ::EnumFontFamiliesExW(
+      dc, &lf,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) -> int {
+        *reinterpret_cast<bool*>(Found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ::DeleteDC(dc);
+  return found;
+}
+
+// The item of the row's pasted Latin text, -1 when there is none.
+int32_t PastedLatinText(TLMEditLMData& d) {
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    if (d.GetItemTextR(i) == UnicodeStringToRawBytes(L" .Z")) return i;
+  return -1;
+}
+
+// The Unicode text style at 12 points, where faces of one size differ in height.
+void UnicodeTextOfTwelvePoints(TLMEditLMData& d) {
+  d.GetLMStyle()->GetTextStyles().Items(2)->SetSize(12);
+}
+
+// Items First..Last deleted as the scripts delete them: the paragraphs from the item before
+// down to the end of the one after laid out again, or the whole document where the deletion
+// says its width may change.
+void DeleteAndLayOut(TLMEditLMData& d, int32_t First, int32_t Last) {
+  d.BeginUndoSequence(lmutDelete, true);
+  int32_t s = 0, e = 0;
+  d.Item2FirstDrawItem(std::max(First - 1, 0), s);
+  d.Item2LastDrawItem(d.GetParaEndItemNo(std::min(Last + 1, d.GetItemCount() - 1)), e);
+  bool full = false;
+  if (First == Last)
+    d.Do_DeleteItem(First, full);
+  else
+    d.Do_DeleteItems(First, Last, full);
+  if (full)
+    d.Editor()->Format();
+  else
+    d.FormatParas(s, e, First - Last - 1);
+  d.EndUndoSequence();
+}
+
+// A character typed in cell (Row, Col).
+void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  InACell(d, Row, Col,
+          [](TCustomLumetraEdit& cell) { ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1); });
+}
+
+// In cell (Row, Col), its paragraph's own style applied three times, each a step of its own
+// that changes nothing, then a character typed.
+void OwnParaStyleAppliedInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  InACell(d, Row, Col, [](TCustomLumetraEdit& cell) {
+    const int32_t own = cell.EditData().GetItem(0)->ParaNo;
+    for (int k = 0; k < 3; ++k) cell.ApplyParaStyle(own);
+    ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1);
+  });
 }
 
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
@@ -204,6 +354,45 @@ test::TBytes LmfOf(void (*Build)(TLMEditLMData&)) {
   return test::TBytes(p, p + out.GetSize());
 }
 
+// Four characters copied from a document of another style sheet (the script's sheet with three
+// larger text styles, a paragraph style and a list style of its own) as a copy saves them:
+// with the sheet.
+test::TBytes CharactersOfAnotherSheet(bool Templates = false) {
+  TEditFixture src;
+  TLMStyle& sheet = *src.Style;
+  if (Templates) {
+    // The script's templates and one of its own, under the larger paragraph style.
+    src.UseTemplates();
+    TLMStyleTemplate* quote = sheet.GetStyleTemplates().Add();
+    quote->SetName(L"Quote");
+    quote->GetParaStyle()->SetLeftIndent(24);
+    quote->ValidParaProperties.Include(lmpiLeftIndent);
+  }
+  for (int k = 0; k < 3; ++k) sheet.GetTextStyles().Add()->SetSize(20 + k);
+  sheet.GetParaStyles().Add()->SetSpaceBefore(30);
+  sheet.GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstLowerAlpha);
+  if (Templates) sheet.GetParaStyles().Items(3)->SetStyleTemplateId(
+                     sheet.GetStyleTemplates().Items(3)->GetId());
+  src.Data().AddNL(L"Foreign text", 4, 3);
+  src.Format();
+  src.Data().SetSelectionBounds(0, 2, 0, 6);
+  src.Editor->SetLMFOptions(src.Editor->GetLMFOptions() +
+                            TLMFOptions{lmfoSaveTextStyles, lmfoSaveParaStyles});
+  TMemoryStream out;
+  src.Editor->SaveLMFToStream(out, true);
+  const auto* p = static_cast<const uint8_t*>(out.Memory());
+  return test::TBytes(p, p + out.GetSize());
+}
+
+// Text typed at the end of "Plain words run on " (item I) in the plain style: "a", a line
+// break (VT) and a form feed, "b": "b" is a line of its own that starts a page inside its
+// paragraph, holding both breaks.
+void PastedLineStartingAPage(TLMEditLMData& d, int32_t I) {
+  d.SetCaretToItemPos(I, d.GetOffsAfterItem(I));
+  d.Editor()->SetCurTextStyleNo(0);
+  d.Editor()->InsertText(L"a\v\fb", false);
+}
+
 // Groups of edits the seeded scripts once failed on, each shortened to what shows the fault:
 // undoing them one at a time must give each earlier document back, redoing them the last.
 struct TFoundCase {
@@ -215,6 +404,19 @@ struct TFoundCase {
 
 TEST(UndoProperty, CasesTheScriptsFound) {
   const TFoundCase cases[] = {
+      // A cell's paragraph given the style it has, three times, then typed in: undone, each
+      // such step finds the cell as it leaves it. Kept in the cell's lists, they came back as
+      // redo steps that changed neither the document nor the outer lists, in every cycle.
+      {"a cell's paragraph style applied that it has already, then typing",
+       {Command([](TLMEditLMData& d, int32_t) { OwnParaStyleAppliedInACell(d, 0, 0); })}},
+      // A line parted from its paragraph keeping its style: undone, the line joins again and
+      // records its paragraph's styles, which it holds already. Redone, that record must not
+      // record itself once more, or the group grows by a record with every undo and redo.
+      {"a line parted from its paragraph, keeping its style",
+       {[](TLMEditLMData& d, int32_t i) {
+         bool full = false;
+         d.Do_NewLine(i + 1, false, -1, full);
+       }}},
       // A line break joins the item to the paragraph before; putting that paragraph's first
       // item back in front evens out the paragraph style, and undoing the line break must
       // still give the item its own.
@@ -517,6 +719,90 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          d.Editor()->ApplyStyleTemplate(1);
        })},
        true, LabelAtAParagraphsEnd},
+      // Pasted at the end of the Unicode text: a symbol its face lacks, a paragraph mark and
+      // Latin text; then a line break and a line mixing the symbol and Latin text. Text the
+      // style's face (Arial, Liberation Sans under Wine) lacks is measured in the face it falls
+      // back to, here DejaVu Sans (fonts-dejavu-core, which the test set-up installs), higher
+      // than the style's own at 12 points, as CJK text falls back to a CJK face. A partial
+      // layout starting below such a line must start where its baseline and descent put the
+      // next line, as a full layout does, not where that measure ends.
+      {"a symbol in a fallback face pasted with a paragraph mark, then a line break and a line "
+       "mixing it with Latin text",
+       {Command([](TLMEditLMData& d, int32_t i) {
+          EXPECT_TRUE(FaceInstalled(L"DejaVu Sans"))
+              << "fonts-dejavu-core is not installed (scripts/setup.sh installs it)";
+          // Over the CJK character, which no face has with the symbol.
+          d.SetSelectionBounds(i + 2, 5, i + 2, 6);
+          test::PutOnClipboard(d.Editor()->GetHandle(),
+                               {{CF_UNICODETEXT, test::WideClipText(L"\u2603\r\n .Z")}});
+          d.Editor()->Paste();
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t z = PastedLatinText(d);
+          ASSERT_GT(z, 0);
+          d.SetCaretToItemPos(z, d.GetOffsAfterItem(z));
+          test::PressKey(d.Editor()->GetHandle(), VK_RETURN, test::TKeyMods{false, true, false});
+        }),
+        Command([](TLMEditLMData& d, int32_t) {
+          const int32_t z = PastedLatinText(d);
+          ASSERT_GT(z, 0);
+          d.SetCaretToItemPos(z + 1, d.GetOffsBeforeItem(z + 1));
+          d.Editor()->SetCurTextStyleNo(2);
+          d.Editor()->InsertText(L"x\u26037 q", false);
+        })},
+       false, UnicodeTextOfTwelvePoints},
+      // A paragraph's first item deleted: the rest, with a label as wide as an item may be,
+      // joins the list paragraph before and takes its indent, widening the document though
+      // the deleted item was not the widest; its undo narrows it again (seed 1391 with
+      // templates, the label dropped in from a damaged file).
+      {"the first item before a label near the limit deleted, the rest joining a list paragraph",
+       {Command([](TLMEditLMData& d, int32_t) {
+          const int32_t i = ItemNamed(d, "before the label");
+          DeleteAndLayOut(d, i, i);
+        })},
+       false, LabelNearTheLimitAfterAListParagraph},
+      {"the list paragraph's text and the item before the label deleted as a range",
+       {Command([](TLMEditLMData& d, int32_t) {
+          const int32_t i = ItemNamed(d, "before the label");
+          DeleteAndLayOut(d, i - 1, i);
+        })},
+       false, LabelNearTheLimitAfterAListParagraph},
+      // A paragraph's first item that clears floating boxes, then a tab put in front of it: the
+      // item continues the tab's line and gives the flags up, as only a line start has them;
+      // undo gives them back.
+      {"a tab put before a paragraph's first item that clears floating boxes",
+       {[](TLMEditLMData& d, int32_t i) { d.Do_ClearTextFlow(i, true, true); },
+        Command([](TLMEditLMData& d, int32_t i) {
+          d.SetCaretToItemPos(i, d.GetOffsBeforeItem(i));
+          d.BeginUndoSequence(lmutInsert, true);
+          TCustomLMItemInfo* tab = new TLMTabItemInfo(&d);
+          TLMRawByteString text, split;
+          d.InsertSomething(tab, text, split, false, false, true);
+        })}},
+      // A pasted line that starts a page inside its paragraph, its page break taken off, then
+      // its line break: undone, each puts back the one break beside the other.
+      {"a pasted line starting a page, its page break taken off",
+       {Command(PastedLineStartingAPage),
+        [](TLMEditLMData& d, int32_t) { d.Do_PageBreak(ItemNamed(d, "b"), false); }}},
+      {"a pasted line starting a page, its line break taken off",
+       {Command(PastedLineStartingAPage), [](TLMEditLMData& d, int32_t) {
+          bool full = false;
+          d.Do_BR(ItemNamed(d, "b"), false, full);
+        }}},
+      // Four characters pasted from a document of another style sheet, which the paste merges
+      // in: undone, the sheet loses every style the paste added.
+      {"characters pasted from a document of another style sheet",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, CharactersOfAnotherSheet(), false);
+       })}},
+      // The same with style templates in use, the other sheet bringing a template of its own.
+      {"characters pasted from a document of another style sheet and templates",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         d.SetCaretToItemPos(i, 3);
+         PasteInto(d, CharactersOfAnotherSheet(true), false);
+       })},
+       true},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -529,9 +815,11 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     for (int32_t i = 0; i < f.Data().GetItemCount() && item < 0; ++i)
       if (f.Data().GetItemTextR(i) == "Plain words run on ") item = i;
     ASSERT_GT(item, 0);
-    std::vector<std::string> states{f.Lmf()};
+    // The LMF as the scripts compare it, and as an editor saves it, with the styles.
+    const auto state = [&f] { return f.Lmf() + "\n" + f.StyledLmf(); };
+    std::vector<std::string> states{state()};
     for (const TFoundGroup& group : c.Groups) {
-      const std::string before = f.Lmf();
+      const std::string before = state();
       if (!group.OwnGroup) f.Data().BeginUndoSequence(lmutModifyItem, true);
       group.Edit(f.Data(), item);
       if (!group.OwnGroup) {
@@ -541,20 +829,116 @@ TEST(UndoProperty, CasesTheScriptsFound) {
       // A command lays out what it changed itself.
       if (group.OwnGroup) f.ExpectPartialEqualsFull("after the command");
       f.Format();
+      ExpectLineStartFlagsOnlyOnLineStarts(f.Data(), c.Name);
       // A group that changed nothing is gone: the states follow the undo list.
       const size_t now = static_cast<size_t>(f.Data().UndoList->Count());
       states.resize(now + 1);
       if (group.OwnGroup && now > 0) states[now - 1] = before;
-      states.back() = f.Lmf();
+      states.back() = state();
     }
     const std::string end = states.back();
     while (f.Data().UndoList->Count() > 0 && !f.Failed) {
       Step(f, false, c.Name);
       const size_t left = static_cast<size_t>(f.Data().UndoList->Count());
-      EXPECT_EQ(f.Lmf(), states[left]) << "undone down to " << left;
+      EXPECT_EQ(state(), states[left]) << "undone down to " << left;
+      ExpectLineStartFlagsOnlyOnLineStarts(f.Data(), c.Name);
     }
     while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
-    EXPECT_EQ(f.Lmf(), end);
+    EXPECT_EQ(state(), end);
+    // The steps above stop where the editor's own list is empty, a cell's editor may hold
+    // more: whole cycles are compared.
+    UndoAllRedoAll(f, c.Name);
+    const int64_t afterFirst = AllocationsAfterLayout(f);
+    UndoAllRedoAll(f, c.Name);
+    EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again";
+    EXPECT_EQ(state(), end);
+  }
+}
+
+// Documents edited end to end through the editor host's window messages, then undone whole by
+// EM_UNDO and redone whole by EM_REDO, again and again: undo gives the bytes of the start back
+// and redo those of the end, every redo changes the document or takes a group off the redo
+// list, and a cycle leaves as many allocations as the one before.
+struct THostCase {
+  const char* Name;
+  const wchar_t* File;  // empty: an empty document
+  void (*Edit)(tools::TEditorHost& Host);
+};
+
+// Tab, a Shift+click below the text, "a" typed over the selection it made.
+void TabShiftClickBelowAndType(tools::TEditorHost& Host) {
+  for (const wchar_t* step : {L"key:tab", L"down:10,300+shift", L"up:10,300+shift", L"type:a"})
+    ASSERT_TRUE(Host.RunStep(step)) << Host.Error();
+}
+
+// In a cell of the catalogue's table, the paragraph style its paragraph has applied three
+// times, then a word typed.
+void OwnParaStyleThreeTimesInACell(tools::TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  const int32_t table = FixtureTableNo(d);
+  ASSERT_GE(table, 0);
+  ASSERT_TRUE(Host.RunStep(L"cell:" + std::to_wstring(table) + L",2,3")) << Host.Error();
+  TCustomLumetraEdit* cell = Host.Editor().ForwardTarget();
+  ASSERT_NE(cell, nullptr);
+  const int32_t own = cell->EditData().GetItem(cell->GetCurItemNo())->ParaNo;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(Host.RunStep(L"parastyle:" + std::to_wstring(own)));
+  ASSERT_TRUE(Host.RunStep(L"type:tea ")) << Host.Error();
+}
+
+std::string HostLmf(tools::TEditorHost& Host) {
+  TMemoryStream s;
+  EXPECT_TRUE(Host.Editor().SaveLMFToStream(s, false));
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+TEST(UndoProperty, DocumentsEditedThroughTheHostUndoAndRedoWhole) {
+  const THostCase cases[] = {
+      {"an empty document: Tab, a Shift+click below the text, a letter typed", L"",
+       TabShiftClickBelowAndType},
+      {"a 1 x 2 table inserted first, then the same", L"",
+       [](tools::TEditorHost& h) {
+         h.Editor().InsertItem(L"", new TLMTableItemInfo(1, 2, &h.Editor().EditData()));
+         TabShiftClickBelowAndType(h);
+       }},
+      // The catalogue: goods named in eight scripts in a table, written as a flat ODF document
+      // and converted to RTF by LibreOffice.
+      {"a cell of a multi-script catalogue given its own paragraph style three times",
+       L"" LECTARA_TEST_DATA "\\catalogue.rtf", OwnParaStyleThreeTimesInACell},
+  };
+  for (const THostCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tools::TEditorHost host;
+    ASSERT_TRUE(host.Open(c.File)) << host.Error();
+    const std::string start = HostLmf(host);
+    c.Edit(host);
+    if (HasFatalFailure()) return;
+    const std::string end = HostLmf(host);
+    const HWND editor = host.Editor().GetHandle();
+    TLMEditLMData& d = host.Editor().EditData();
+    // The first cycle may fill what the process keeps once (a script's shaping): the second
+    // and the third are compared.
+    int64_t live[3] = {0, 0, 0};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      for (int guard = 0; ::SendMessageW(editor, EM_CANUNDO, 0, 0) && guard < 100; ++guard) {
+        ::SendMessageW(editor, EM_UNDO, 0, 0);
+        host.Pump();
+      }
+      EXPECT_EQ(HostLmf(host), start) << "undo all, cycle " << cycle;
+      for (int guard = 0; ::SendMessageW(editor, LMEmCanRedo, 0, 0) && guard < 100; ++guard) {
+        const std::string before = HostLmf(host);
+        const int32_t groups = d.RedoList->Count();
+        ::SendMessageW(editor, LMEmRedo, 0, 0);
+        host.Pump();
+        EXPECT_TRUE(HostLmf(host) != before || d.RedoList->Count() != groups)
+            << "a redo that changes neither the document nor the redo list, cycle " << cycle;
+      }
+      EXPECT_EQ(HostLmf(host), end) << "redo all, cycle " << cycle;
+      host.Editor().DestroyInplace();
+      host.Pump();
+      host.Editor().Format();
+      live[cycle] = test::LiveAllocations;
+    }
+    EXPECT_EQ(live[2], live[1]) << "allocations after the third cycle";
   }
 }
 
@@ -575,7 +959,19 @@ TEST(UndoProperty, UndoAllWithStyleTemplates) {
   const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
   for (uint32_t seed = first; seed < first + count; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " with templates");
-    RunScript(seed, true);
+    RunScript(seed, TStart::MixedWithTemplates);
+    if (HasFailure()) return;
+  }
+}
+
+// The same on the sample document, whose styles, lists, tables and pictures are those a user
+// meets first.
+TEST(UndoProperty, UndoAllOnTheSample) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 2);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " on the sample");
+    RunScript(seed, TStart::Sample);
     if (HasFailure()) return;
   }
 }

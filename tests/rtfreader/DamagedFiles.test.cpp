@@ -334,5 +334,42 @@ TEST(ReaderFixtures, LoadSaveLoadSaveGivesTheSameLMF) {
   EXPECT_GE(loaded, static_cast<int>(fixtures.size()));
 }
 
+// The same through RTF: each fixture read and saved as RTF, then that RTF read and saved
+// twice; from the first RTF on, what is read saves the bytes it was read from (a table that
+// gains a cell, a link that spreads, a style that changes on each way would show). The first
+// RTF may differ from the second: closest styles are chosen once.
+TEST(ReaderFixtures, RTFLoadSaveLoadSaveGivesTheSameRTF) {
+  TForeignWindow host;
+  const auto saveRTF = [](TPathViewer& V, TPathBytes& Bytes) {
+    TMemoryStream s;
+    const bool ok = V.V().SaveRTFToStream(s, false);
+    const auto* p = static_cast<const uint8_t*>(s.Memory());
+    Bytes.assign(p, p + s.GetSize());
+    return ok;
+  };
+  int compared = 0;
+  for (const std::filesystem::path& path : ReaderFixtures()) {
+    SCOPED_TRACE(path.string());
+    TPathBytes first, second;
+    {
+      TPathViewer v(host.Handle(), TReadSettings{});
+      if (!LoadInto(v, path)) continue;
+      ASSERT_TRUE(saveRTF(v, first));
+    }
+    {
+      TPathViewer v(host.Handle(), TReadSettings{});
+      ASSERT_TRUE(v.LoadRTF(first));
+      ASSERT_TRUE(saveRTF(v, second));
+    }
+    TPathBytes third;
+    TPathViewer v(host.Handle(), TReadSettings{});
+    ASSERT_TRUE(v.LoadRTF(second));
+    ASSERT_TRUE(saveRTF(v, third));
+    EXPECT_EQ(SavesDiffer(second, third), "");
+    ++compared;
+  }
+  EXPECT_GE(compared, 20);
+}
+
 }  // namespace
 }  // namespace lectara::test

@@ -142,6 +142,39 @@ TEST(RTFWriterRoundTrip, LibreOfficesTableWithCoveredSlots) {
   ExpectRoundTrips(f, "covered-slots.rtf");
 }
 
+// LibreOffice's RTF of an HTML table whose last column merges down over rows, beside rows
+// whose own cells stop short of it (data/real/make-real-fixtures.sh): saved and read back, no
+// row gains a cell.
+TEST(RTFWriterRoundTrip, LibreOfficesTableMergedDownInItsLastColumn) {
+  std::ifstream file(std::string(LECTARA_TEST_DATA) + "/real/merged-last-column.rtf", std::ios::binary);
+  const std::string rtf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(rtf.empty());
+  TViewerFixture f;
+  LoadRTF(f, rtf);
+  EXPECT_EQ(Dump(f),
+            "table 8x4\n"
+            " row 0: 0(1x1) 1(1x1) 2(1x1) 3(1x1)\n"
+            " row 1: 0(1x1) 1(1x1) 2(1x1) 3(1x2)\n"
+            " row 2: 0(1x1) 1(1x1) 2(1x1)\n"
+            " row 3: 0(1x1) 1(2x1) 3(1x1)\n"
+            " row 4: 0(1x1) 1(1x1) 2(1x1) 3(1x3)\n"
+            " row 5: 0(1x1) 1(1x1) 2(1x1)\n"
+            " row 6: 0(1x1) 1(1x1) 2(1x1)\n"
+            " row 7: 0(2x1) 2(2x1)\n");
+  ExpectRoundTrips(f, "merged-last-column.rtf");
+}
+
+// A cell of no width in a file read (two equal boundaries) joins the cell before it, the same
+// way on every load: the grid read back is the grid read first.
+TEST(RTFWriterRoundTrip, ACellOfNoWidthJoinsItsNeighbourOnEveryLoad) {
+  TViewerFixture f;
+  LoadRTF(f,
+          "{\\rtf1 \\trowd\\cellx2000\\cellx7350\\cellx7350\\intbl a\\cell b\\cell c\\cell\\row"
+          "\\trowd\\cellx2000\\cellx7350\\intbl d\\cell e\\cell\\row\\pard after\\par}");
+  EXPECT_EQ(Dump(f), "table 2x2\n row 0: 0(1x1) 1(1x1)\n row 1: 0(1x1) 1(1x1)\n");
+  ExpectRoundTrips(f, "a cell of no width");
+}
+
 // Mutants of each document's LMF that load: what loaded must round-trip through RTF alike.
 TEST(RTFWriterRoundTrip, DamagedLMFOfTheDocuments) {
   const char* env = std::getenv("LECTARA_RTF_ROUNDTRIP_SWEEP");

@@ -99,6 +99,25 @@ const TFormCase kForms[] = {
     {"a shape with only its result keeps the result", nullptr,
      "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}{\\shprslt drawn}}b}",
      lmrsUseClosest, rtf_ec_OK, L"adrawnb"},
+    // A shape's or a note's text is a story of its own: the link whose result holds it does
+    // not reach into it; a link inside it does, and the outer link goes on after it.
+    {"LibreOffice's frame inside a link", "real/link-frame.rtf", nullptr, lmrsUseClosest, rtf_ec_OK,
+     L"@target Target paragraph.|{Link before ->#target}<box:<tab>Box heading|Plain box text with an "
+     L"{inner link->https://www.example.com/} and plain text after it.| \uF095<tab>Bullet one>"
+     L"{link after->#target} and text."},
+    {"LibreOffice's frame inside a link, styles added", "real/link-frame.rtf", nullptr,
+     lmrsAddIfNeeded, rtf_ec_OK,
+     L"@target Target paragraph.|{Link before ->#target}<box:#Box heading|#Plain box text with an "
+     L"{inner link->https://www.example.com/} and plain text after it.|#Bullet one>"
+     L"{link after->#target} and text."},
+    {"a shape in a link, in a note, as paragraphs", nullptr,
+     "{\\rtf1 {\\footnote n{\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt a{\\shp{\\*\\shpinst"
+     "{\\shptxt inner\\par}}}b}}}c\\par}",
+     lmrsUseClosest, rtf_ec_OK, L"^(n{a->#t}|inner|{b->#t})c"},
+    // The note takes the letter before it as its mark: the mark stands in the link's text.
+    {"a note in a link", nullptr,
+     "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt a{\\footnote n}b}}\\par}",
+     lmrsUseClosest, rtf_ec_OK, L"{^(n)->#t}{b->#t}"},
     // Cut off: a code, never a fault, and nothing leaked.
     {"cut inside a table inside a note", nullptr, "{\\rtf1 x{\\footnote\\intbl a\\cell b",
      lmrsUseClosest, rtf_ec_UnmatchedBrace, L"^(a|b)"},

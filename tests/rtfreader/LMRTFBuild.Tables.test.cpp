@@ -465,7 +465,8 @@ TEST_F(RTFTablesTest, TheGridStopsAtItsColumnLimit) {
   ASSERT_EQ(Load(rtf), rtf_ec_OK);
   ASSERT_EQ(Tables(), 1);
   EXPECT_LE(Table()->GetColCount(), 256);
-  EXPECT_EQ(Table()->GetRowCount(), rows);
+  // The rows past the slots a table may have (the long sweep's) go on as paragraphs.
+  EXPECT_EQ(Table()->GetRowCount(), std::min<int64_t>(rows, LMTableMaxSlots / Table()->GetColCount()));
 }
 
 TEST_F(RTFTablesTest, CellsStayWithinTheInputsBudget) {
@@ -555,6 +556,33 @@ TEST_F(RTFTablesTest, TablesStayWithinTheSlotsAnLMFLoadTakes) {
   }
 }
 
+// Four tables of the widest grid and the most rows it may have, a quarter of a megabyte of
+// RTF: every row is read, each a cell across the grid, and each table's text follows it. The
+// speed of such a load is measured by bench_open --rtf-wide.
+TEST_F(RTFTablesTest, FourWideTablesOfTheMostRowsLoadWhole) {
+  constexpr int Full = static_cast<int>(LMTableMaxSlots / 256);
+  const std::string rtf = WideTables(4, Full);
+  ASSERT_GE(rtf.size(), 250000u);
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  ASSERT_EQ(Tables(), 4);
+  for (int n = 0; n < 4; ++n) {
+    TLMTableItemInfo* t = Table(n);
+    EXPECT_EQ(t->GetRowCount(), Full) << n;
+    EXPECT_EQ(t->GetColCount(), 256) << n;
+    // A row of one cell across the grid: one cell and 255 slots it covers.
+    TLMTableCellData* wide = t->GetCells(Full - 1, 0);
+    ASSERT_NE(wide, nullptr) << n;
+    EXPECT_EQ(wide->GetColSpan(), 256) << n;
+    EXPECT_EQ(wide->GetItemTextW(0), WideRowText(Full - 1)) << n;
+  }
+  const std::wstring text = DocText(F.Data());
+  size_t at = 0;
+  for (int t = 0; t < 4; ++t) {
+    at = text.find(L"end" + std::to_wstring(t), at);
+    EXPECT_NE(at, std::wstring::npos) << t;
+  }
+}
+
 // One row of more cells than a table may have, which five megabytes buy: a long sweep.
 TEST_F(RTFTablesTest, ARowOfMoreCellsThanATableHoldsStaysAsParagraphs) {
   if (!std::getenv("LECTARA_LONG_SWEEPS")) GTEST_SKIP() << "a long sweep";
@@ -611,11 +639,17 @@ TEST(RTFTablesHostile, MutantsOfTableAndListFixturesIntoAViewerWithHeaderAndFoot
                                        ReadFile("real/lists-table.rtf"),
                                        ReadFile("forms/pandoc-notes-in-cells.rtf"),
                                        ReadFile("forms/richedit-table.rtf"),
-                                       ReadFile("forms/libreoffice-forms.rtf")};
+                                       ReadFile("forms/libreoffice-forms.rtf"),
+                                       ReadFile("real/merged-last-column.rtf"),
+                                       ReadFile("real/link-frame.rtf")};
   std::string ours = "{\\rtf1{\\header h\\par}{\\footer f\\par}";
   for (const TGridCase& c : kGridCases) ours += c.Body;
   ours += "}";
   fixtures.push_back(ours);
+  // Rows of one cell across the widest grid, in two tables of one load; a cell of no width.
+  fixtures.push_back(WideTables(2, 40));
+  fixtures.push_back("{\\rtf1 \\trowd\\cellx2000\\cellx7350\\cellx7350\\intbl a\\cell b\\cell c\\cell\\row"
+                     "\\trowd\\cellx2000\\cellx7350\\intbl d\\cell e\\cell\\row\\pard after\\par}");
   const int mutants = std::getenv("LECTARA_LONG_SWEEPS") ? 3000 : 8;
   auto read = [&](const TBytes& bytes) {
     TViewerFixture f, header, footer;

@@ -3,7 +3,8 @@
 the RTF reader's test program, run under Wine with the job's title, reads
 data/header-footer.rtf into a viewer with header and footer targets and prints it with them;
 poppler-utils read the PDF back, and every page shows the header, the footer and its own body
-text. Run by ctest as rtfreader_print_pdf; fails when the queue is missing (scripts/test.sh
+text. A man page with a footer of page numbers: every page ends with its own. Run by ctest as
+rtfreader_print_pdf; fails when the queue is missing (scripts/test.sh
 sets it up).
 """
 import argparse
@@ -53,6 +54,7 @@ def main():
                 pdf.check(lines and "RunningHeadLectara" in lines[0], case, "the header first", lines)
                 pdf.check(lines and "RunningFootLectara" in lines[-1], case, "the footer last", lines)
     check_scripts(args, folder)
+    check_page_numbers(args, folder)
     for f in pdf.failures:
         print("FAIL", f)
     return 1 if pdf.failures else 0
@@ -80,6 +82,33 @@ def check_scripts(args, folder):
     fonts = subprocess.run(["pdffonts", found], capture_output=True, text=True).stdout
     for face in ("LiberationSerif", "LiberationMono"):
         pdf.check(face in fonts.replace(" ", "").replace("-", ""), "scripts", "the face " + face, fonts)
+
+
+def check_page_numbers(args, folder):
+    """LibreOffice's RTF of a man page with a footer of page numbers (data/real/man-page.rtf)
+    printed with its footer: every page ends with its own number."""
+    title = "lectara-rtf-pages-%d" % os.getpid()
+    since = time.time() - 1
+    env = dict(os.environ, LECTARA_PRINT_TITLE=title)
+    proc = subprocess.run([args.wine, args.tests, "--gtest_filter=RTFPrintedPageNumbers.PrintedManPage"],
+                          capture_output=True, text=True, timeout=240, env=env)
+    out = proc.stdout.replace("\r", "")
+    pdf.check(proc.returncode == 0 and "[  PASSED  ] 1 test" in out and "SKIPPED" not in out,
+              "page numbers", "the test program printed", out + proc.stderr)
+    if proc.returncode != 0:
+        return
+    found = pdf.find_pdf(folder, title, since, time.monotonic() + 90)
+    pdf.check(found is not None, "page numbers", "a PDF in %s" % folder)
+    if not found:
+        return
+    pages = pdf.pages_of(found)
+    pdf.check(pages >= 3, "page numbers", "3 pages or more", pages)
+    for number in range(1, pages + 1):
+        lines = [line for line in pdf.page_text(found, number).splitlines() if line.strip()]
+        # The footer's hyphen may come back as another dash from the PDF's text.
+        pdf.check(lines and lines[-1].split()[-2:] == ["page", str(number)] and
+                  lines[-1].startswith("lectara") and "demo(1)" in lines[-1],
+                  "page numbers", "page %d ends with its number" % number, lines[-3:])
 
 
 if __name__ == "__main__":

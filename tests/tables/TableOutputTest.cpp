@@ -2,8 +2,11 @@
 // documents write nothing and what is checked is the table's markup around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TableViewerHelpers.h"
 #include "document/LMSavingData.h"
@@ -75,6 +78,38 @@ TEST(TableRTF, EachRowCarriesItsDefinitionTwiceWithCellEdgesFromTheLayout) {
   EXPECT_NE(def.find("\\cellx" + std::to_string(edge)), std::string::npos) << def;
   EXPECT_NE(def.find("\\trkeep\\trkeepfollow"), std::string::npos);
   EXPECT_NE(def.find("\\lumetratbw0"), std::string::npos);
+}
+
+// A column the layout gives no width (its cells have nothing to keep it open): the cell in it
+// still ends 2 twips after its neighbour, never at the same boundary, which any reader takes
+// for a cell more or less; the other columns keep the edges of the layout.
+TEST(TableRTF, AColumnOfNoWidthNeverSharesABoundary) {
+  TViewerTable t(2, 4);
+  t.Layout(600);
+  // The boundaries of every row definition of the table's RTF.
+  const auto boundaries = [&t] {
+    const std::string rtf = RTF(t);
+    std::vector<std::vector<long>> rows;
+    for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+      const size_t end = std::min(rtf.find('{', at), rtf.find("\\row", at));
+      std::vector<long>& edges = rows.emplace_back();
+      for (size_t x = rtf.find("\\cellx", at); x < end; x = rtf.find("\\cellx", x + 1))
+        edges.push_back(std::strtol(rtf.c_str() + x + 6, nullptr, 10));
+    }
+    return rows;
+  };
+  const std::vector<long> laidOut = boundaries().front();
+  ASSERT_EQ(laidOut.size(), 4u);
+  // Column 2 laid out with no width, starting where column 1 ends (cells that touch).
+  TLMTableItemFormattingInfo& f = t.Table->GetFmt();
+  f.ColStarts.Put(2, f.ColStarts.Get(1) + f.ColWidths.Get(1));
+  f.ColWidths.Put(2, 0);
+  for (const std::vector<long>& edges : boundaries()) {
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[0], laidOut[0]);
+    EXPECT_EQ(edges[2], edges[1] + 2);
+    EXPECT_EQ(edges[3], laidOut[3]);
+  }
 }
 
 TEST(TableRTF, MergedCellsWriteOneGroupAndTheirMergeWords) {

@@ -159,6 +159,44 @@ TEST_F(ConsumerReadBack, TheRichEditControlOpensATableFollowedByAParagraph) {
   }
 }
 
+// ---- Fault: the rich-edit control and a document that ends with a table ----
+
+// A table of 10,000 cells as the document's last item: its last row is followed by the
+// document's last paragraph mark, which must come after a "\\pard" for the control to come
+// back; then every cell reads back, in order.
+TEST_F(ConsumerReadBack, TheRichEditControlReadsOurTenThousandCellTable) {
+  constexpr int Rows = 1000, Cols = 10;
+  auto* table = new TLMTableItemInfo(Rows, Cols, &F.Data());
+  const auto text = [](int r, int c) { return L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c); };
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      TLMTableCellData* cell = table->GetCells(r, c);
+      cell->Clear();
+      cell->AddNL(text(r, c), 0, 0);
+    }
+  F.Data().AddNL(L"Before", 0, 0);
+  F.Data().AddItem(L"", table);
+  const std::string rtf = Save(false);
+  EXPECT_NE(rtf.find("\\row}\\pard\\par}"), std::string::npos) << rtf.substr(rtf.size() - 200);
+  if (!RichEditClass()) GTEST_SKIP() << "no rich-edit library";
+  const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(60));
+  ASSERT_TRUE(read.Done) << "the rich-edit control did not come back";
+  ASSERT_TRUE(read.Ok);
+  size_t at = read.Text.find(L"Before");
+  ASSERT_NE(at, std::wstring::npos);
+  int missing = 0;
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      const size_t found = read.Text.find(text(r, c), at);
+      if (found == std::wstring::npos) {
+        ++missing;
+        continue;
+      }
+      at = found;
+    }
+  EXPECT_EQ(missing, 0);
+}
+
 // ---- Faults of the HTML writers ----
 
 // A level of a list with an empty level text shows no number in RTF, DocX and text: nor may a

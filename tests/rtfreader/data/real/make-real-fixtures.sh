@@ -188,3 +188,87 @@ cat > rtl-mark-ending.html <<'HTML'
 </body></html>
 HTML
 soffice --headless --convert-to 'rtf:Rich Text Format' rtl-mark-ending.html >/dev/null
+
+# A frame (a sidebar) anchored inside a link's text, as LibreOffice writes it: the shape's text
+# with a heading, a link of its own and a bullet stands in the outer link's field result.
+cat > link-frame.fodt <<'FODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p><text:bookmark text:name="target"/>Target paragraph.</text:p>
+  <text:p><text:a xlink:type="simple" xlink:href="#target">Link before <draw:frame draw:name="Sidebar" text:anchor-type="char" svg:width="2in" svg:height="1in"><draw:text-box><text:h text:outline-level="3">Box heading</text:h><text:p>Plain box text with an <text:a xlink:type="simple" xlink:href="https://www.example.com/">inner link</text:a> and plain text after it.</text:p><text:list><text:list-item><text:p>Bullet one</text:p></text:list-item></text:list></draw:text-box></draw:frame>link after</text:a> and text.</text:p>
+ </office:text></office:body>
+</office:document>
+FODT
+soffice --headless --convert-to rtf link-frame.fodt >/dev/null
+
+# A table of an HTML page whose last column merges down over rows, beside rows whose own
+# cells stop short of the right edge: LibreOffice widens them, and what we read must save and
+# read back with no cell more.
+cat > merged-last-column.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Merged last column</title></head><body><p>Before</p>
+<table border="1" width="100%">
+<tr><th>Name</th><th>Kind</th><th>Size</th><th>Notes</th></tr>
+<tr><td>alpha</td><td>file</td><td>12</td><td rowspan="2">shared note</td></tr>
+<tr><td>beta</td><td>file</td><td>7</td></tr>
+<tr><td>gamma</td><td colspan="2">folder</td></tr>
+<tr><td>delta</td><td>link</td><td>1</td><td rowspan="3">three rows</td></tr>
+<tr><td>epsilon</td><td>file</td><td>3</td></tr>
+<tr><td>zeta</td><td>file</td><td>9</td></tr>
+<tr><td colspan="2">total</td></tr>
+</table><p>After</p></body></html>
+HTML
+soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf merged-last-column.html >/dev/null
+
+# A man page (lectara-demo.1, written for the tests) as text, set in a document whose footer
+# numbers its pages, as a man page converted for printing is: LibreOffice prints the numbers
+# because the RTF defines that footer, and adds none of its own to an RTF without one.
+MANWIDTH=72 man -l -Tutf8 lectara-demo.1 2>/dev/null | col -b >man-page.txt
+/usr/bin/python3 - <<'PY'
+import html
+lines = open("man-page.txt", encoding="utf-8").read().splitlines()
+paragraphs = "\n".join('<text:p text:style-name="Man">%s</text:p>' %
+                       html.escape(l.replace(" ", "\u00a0")) for l in lines)
+head = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Mono" svg:font-family="'Liberation Mono'" style:font-family-generic="modern"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:style style:name="Man" style:family="paragraph">
+   <style:paragraph-properties fo:margin-top="0in" fo:margin-bottom="0in"/>
+   <style:text-properties style:font-name="Liberation Mono" fo:font-size="10pt"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="0.7in" fo:margin-bottom="0.7in" fo:margin-left="1in" fo:margin-right="1in"/>
+   <style:footer-style/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:footer><text:p text:style-name="Man">lectara-demo(1) page <text:page-number text:select-page="current">1</text:page-number></text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body><office:text>
+"""
+# Eight times over, for a few printed pages.
+open("man-page.fodt", "w", encoding="utf-8").write(
+    head + "\n".join([paragraphs] * 8) + "\n </office:text></office:body>\n</office:document>\n")
+PY
+soffice --headless --convert-to rtf man-page.fodt >/dev/null
+rm -f man-page.txt man-page.fodt
