@@ -177,9 +177,10 @@ struct TShownLine {
 
 class RTFRightToLeftInkTest : public RTFScriptsTest {
  protected:
-  // The right-to-left lines of the document Rtf read in Mode, painted into Shot.
-  std::vector<TShownLine> ShowRightToLeftLines(const std::string& Rtf, TLMReaderStyleMode Mode,
-                                               TBitmap& Shot) {
+  // The right-to-left lines (or, unless RightToLeft, the others) of the document Rtf read in
+  // Mode, painted into Shot.
+  std::vector<TShownLine> ShowLines(const std::string& Rtf, TLMReaderStyleMode Mode, TBitmap& Shot,
+                                    bool RightToLeft = true) {
     std::vector<TShownLine> lines;
     if (Load(Rtf, Mode) != rtf_ec_OK) return lines;
     F.V().Format();
@@ -192,7 +193,8 @@ class RTFRightToLeftInkTest : public RTFScriptsTest {
       last = first;
       while (last + 1 < items.Count() && !items.Get(last + 1)->FromNewLine) ++last;
       const int32_t paraNo = F.Data().GetItem(items.Get(first)->ItemNo)->ParaNo;
-      if (F.Style->GetParaStyles().Items(paraNo)->GetBiDiMode() != lmbdRightToLeft) continue;
+      if ((F.Style->GetParaStyles().Items(paraNo)->GetBiDiMode() == lmbdRightToLeft) != RightToLeft)
+        continue;
       TShownLine& line = lines.emplace_back();
       line.Left = line.Top = INT_MAX;
       line.Right = line.Bottom = INT_MIN;
@@ -231,8 +233,8 @@ TEST_F(RTFRightToLeftInkTest, TextEndingInAMarkRunsFromTheRightAsWideAsItIsDrawn
     for (const TLMReaderStyleMode mode : {lmrsUseClosest, lmrsAddIfNeeded}) {
       SCOPED_TRACE(std::string(file) + (mode == lmrsUseClosest ? " closest" : " add if needed"));
       TBitmap shot, bare;
-      const std::vector<TShownLine> bareLines = ShowRightToLeftLines(noColon, mode, bare);
-      const std::vector<TShownLine> lines = ShowRightToLeftLines(rtf, mode, shot);
+      const std::vector<TShownLine> bareLines = ShowLines(noColon, mode, bare);
+      const std::vector<TShownLine> lines = ShowLines(rtf, mode, shot);
       bool marked = false;
       for (int i = 0; i < Count(); ++i)
         marked = marked || Text(i).find(markWord) != std::wstring::npos;
@@ -269,6 +271,44 @@ TEST_F(RTFRightToLeftInkTest, TextEndingInAMarkRunsFromTheRightAsWideAsItIsDrawn
         EXPECT_EQ(bestShift, 0) << "line " << k << "\n" << line.Shown << without.Shown;
       }
     }
+  }
+}
+
+// A left-to-right paragraph after right-to-left ones (LibreOffice writes it "\ltrpar", with no
+// reading order of its own) is drawn on the canvas those were drawn on: its line must come out
+// as it does with no right-to-left paragraph before it, "code()" with its parentheses after the
+// word and the full stop last, not read right to left as the paragraphs before it.
+TEST_F(RTFRightToLeftInkTest, ALeftToRightLineAfterRightToLeftOnesKeepsItsOrder) {
+  const std::string rtf = ReadFile("real/scripts.rtf");
+  std::string allLeftToRight = rtf;
+  for (size_t at = allLeftToRight.find("\\rtlpar"); at != std::string::npos;
+       at = allLeftToRight.find("\\rtlpar", at))
+    allLeftToRight.erase(at, 7);
+  ASSERT_NE(allLeftToRight, rtf);
+  for (const TLMReaderStyleMode mode : {lmrsUseClosest, lmrsAddIfNeeded}) {
+    SCOPED_TRACE(mode == lmrsUseClosest ? "closest" : "add if needed");
+    TBitmap shot, plain;
+    const std::vector<TShownLine> plainLines = ShowLines(allLeftToRight, mode, plain, false);
+    const std::vector<TShownLine> lines = ShowLines(rtf, mode, shot, false);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(plainLines.empty());
+    ASSERT_NE(Text(Count() - 1).find(L"in it."), std::wstring::npos);
+    const TShownLine& line = lines.back();
+    const TShownLine& alone = plainLines.back();
+    EXPECT_EQ(line.Left, alone.Left) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.Right, alone.Right) << line.Shown << alone.Shown;
+    ASSERT_EQ(line.Bottom - line.Top, alone.Bottom - alone.Top) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.InkLeft, alone.InkLeft) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.InkRight, alone.InkRight) << line.Shown << alone.Shown;
+    int differing = 0;
+    for (int y = 0; y < line.Bottom - line.Top; ++y) {
+      if (line.Top + y < 0 || line.Top + y >= shot.GetHeight() || alone.Top + y < 0 ||
+          alone.Top + y >= plain.GetHeight())
+        continue;
+      for (int x = 0; x < shot.GetWidth(); ++x)
+        differing += Dark(shot, x, line.Top + y) != Dark(plain, x, alone.Top + y);
+    }
+    EXPECT_EQ(differing, 0) << line.Shown << alone.Shown;
   }
 }
 
