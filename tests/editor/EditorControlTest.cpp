@@ -399,7 +399,7 @@ TEST(EditorControl, TypedCharactersEnterTheDocumentWithTypingUndo) {
 TEST(EditorControl, KeyFloodsTypeSoundlyAndUndoToTheStart) {
   TUndoFixture f;
   f.EditFirstItem("my ");
-  // A thousand messages of each kind, with repeat counts. The key presses come through the
+  // Thousands of messages of each kind, with repeat counts. The key presses come through the
   // queue (in batches it holds) and TranslateMessage, as from the keyboard; the characters
   // are sent, which reaches the same window procedure without a round trip per message.
   // Letters and tabs type; after each batch the layout is the one a full format makes, and
@@ -425,9 +425,8 @@ TEST(EditorControl, KeyFloodsTypeSoundlyAndUndoToTheStart) {
       {"WM_UNICHAR", WM_UNICHAR, [](int i) -> WPARAM { return static_cast<WPARAM>(i) * 0x1111; }, 0,
        false, true},
   };
-  // One batch of each kind (the later batches of a kind repeat its first's messages);
-  // LECTARA_LONG_SWEEPS floods with ten batches of each.
-  const int PerKind = std::getenv("LECTARA_LONG_SWEEPS") ? 10000 : 1000, Batch = 1000;
+  // LECTARA_LONG_SWEEPS floods with 10,000 of each.
+  const int PerKind = std::getenv("LECTARA_LONG_SWEEPS") ? 10000 : 2000, Batch = 1000;
   const std::string start = LmfOf(*f.Editor);
   for (const auto& k : kinds) {
     bool typed = false;

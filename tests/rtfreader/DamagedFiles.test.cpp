@@ -154,8 +154,7 @@ TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
     SCOPED_TRACE(row.File);
     const std::filesystem::path path = DataFolder() / "damaged" / row.File;
     ASSERT_TRUE(std::filesystem::exists(path));
-    // The first run may fill lasting caches (fonts, classes): a run that leaves allocations or
-    // objects runs again, and the second must leave nothing.
+    // The first run fills lasting caches (fonts, classes); the second must leave nothing.
     for (int run = 0; run < 2; ++run) {
       const int64_t live = LiveAllocations;
       const size_t gdi = GdiObjectCount();
@@ -169,13 +168,10 @@ TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
         for (int i = 0; i < 3; ++i) v.Paint();
         EXPECT_EQ(GdiObjectCount(), painted) << "objects left by painting";
       });
-      const bool clean = LiveAllocations == live && GdiObjectCount() == gdi;
       if (run == 1) {
         EXPECT_EQ(LiveAllocations - live, 0) << "allocations left";
         EXPECT_EQ(static_cast<int64_t>(GdiObjectCount()) - static_cast<int64_t>(gdi), 0)
             << "GDI objects left";
-      } else if (clean) {
-        break;
       }
     }
     for (const bool binary : {false, true}) {
