@@ -722,8 +722,10 @@ TEST(TableEdit, AWalkAppendsNoRowPastTheTablesSlotLimit) {
   static_assert(int64_t{Side} * Side == LMTableMaxSlots);
   TTableDoc t;
   t.Table->MergeCells(0, 0, 4, 3, true);
-  t.Table->InsertCols(1, Side - 4, -1);
+  // The same table either way, but rows added to a narrow table and then columns to a tall
+  // one take a tenth of the time the other order takes.
   t.Table->InsertRows(1, Side - 3, -1);
+  t.Table->InsertCols(1, Side - 4, -1);
   t.D().Change();
   t.D().UndoList->Clear();
   ASSERT_EQ(t.Table->GetColCount(), Side);

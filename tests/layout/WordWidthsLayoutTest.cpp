@@ -3,6 +3,7 @@
 // items with the word widths as without them, and hostile texts keep the cache in its bound.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,9 +207,14 @@ class WordWidthsLayout : public ::testing::Test {
   TWordSwitches Restore;
 };
 
+// Every word of kWords appears scores of times in 400 paragraphs, in every style, at the
+// start, inside and at the end of runs; LECTARA_LONG_SWEEPS generates 1,500.
+int LongOr(int Long, int Short) { return std::getenv("LECTARA_LONG_SWEEPS") ? Long : Short; }
+
 TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
   const std::vector<int32_t> widths{173, 388, 801};
-  const auto fill = [](TFormatData& data) { AddGeneratedText(data, 1500, 20261212); };
+  const int paragraphs = LongOr(1500, 400);
+  const auto fill = [&](TFormatData& data) { AddGeneratedText(data, paragraphs, 20261212); };
   const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
   TLMWordWidthCache::TStats stats;
   const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
@@ -224,7 +230,9 @@ TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
 
 TEST_F(WordWidthsLayout, RunsOfEveryScriptKeepTheirDrawItems) {
   const std::vector<int32_t> widths{157, 402, 777};
-  const auto fill = [](TFormatData& data) { AddScriptRuns(data, 600, 20261213); };
+  // Some forty runs of each script, in every style (LECTARA_LONG_SWEEPS: 600 paragraphs).
+  const int paragraphs = LongOr(600, 200);
+  const auto fill = [&](TFormatData& data) { AddScriptRuns(data, paragraphs, 20261213); };
   const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
   const std::vector<std::string> with = DumpsAtWidths(true, widths, fill);
   for (size_t i = 0; i < widths.size(); ++i) {
