@@ -49,6 +49,10 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentData
 
 TCustomLumetraEdit::~TCustomLumetraEdit() {
   Destroying();
+  // A cell's editor closes while this editor is whole: closing, it gives its items back and
+  // hands its undo steps to this editor, which the viewer's teardown would no longer know as
+  // an editor (a table in the cell would keep naming its freed editor).
+  DestroyInplace();
   // The thread reads the document, which the teardown below starts to take apart.
   ClearLiveSpellingResults();
   // The system may hold the drop target longer: it forgets this editor first.

@@ -267,6 +267,16 @@ void TLMTableInplaceLMData::DoLMDblClick(const TLMRawByteString& ClickedWord, in
   PostLMEvent(this, std::move(record));
 }
 
+void TLMTableInplaceLMData::EndUndoRedo(bool Failed) {
+  TLMEditLMData::EndUndoRedo(Failed);
+  if (Failed) return;
+  // A step whose records found the cell as they leave it recorded nothing. The group it opened
+  // would be a step that does nothing, handed back to the owning editor with the cell's others:
+  // an undo or redo there that changes neither the document nor the owner's lists.
+  UndoList->PopIfEmpty();
+  RedoList->PopIfEmpty();
+}
+
 void TLMTableInplaceLMData::BuildJumpsInfo(bool IgnoreReadOnly) {
   TLMTableInplaceEdit& editor = InplaceEditor();
   if (auto* owner = dynamic_cast<TLMEditLMData*>(editor.FLMData)) {

@@ -39,6 +39,7 @@ class TLMTableInplaceLMData : public TLMEditLMData {
   TLMTableCellData* Cell() const;
 
   bool CanLoadLayout() override { return false; }
+  void EndUndoRedo(bool Failed) override;
   TCustomLMData* GetSourceLMData() override;
   void GetParentInfo(int32_t& ParentItemNo, TLMStoreSubLMData*& Location) override;
   TCustomLMData* GetAbsoluteParentData() override;

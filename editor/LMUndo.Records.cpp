@@ -215,7 +215,20 @@ bool TLMUndoParaListInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
 }
 
 void TLMUndoParaListInfo::Undo(TCustomLMFormattedData* LMData) {
-  EditDataOf(LMData).Do_ParaList(StartItemNo, List, FR);
+  TLMEditLMData& data = EditDataOf(LMData);
+  // Items that hold their recorded styles already (a line parted and joined again where no
+  // style changed) have nothing to take back. Recorded all the same, the opposite record
+  // would be as empty, and a group undone and redone would come back with one more of them
+  // each time: a line joined records its paragraph's styles whether or not they change.
+  const int32_t count = List.Count();
+  bool holds = StartItemNo >= 0 && int64_t{StartItemNo} + count <= data.GetItemCount();
+  for (int32_t i = 0; holds && i < count; ++i)
+    holds = data.GetItem(StartItemNo + i)->ParaNo == List[i];
+  if (holds) {
+    FR = false;
+    return;
+  }
+  data.Do_ParaList(StartItemNo, List, FR);
 }
 
 void TLMUndoStyleNoInfo::UndoChange(TLMEditLMData& Data) { Data.Do_StyleNo(ItemNo, WasStyleNo); }

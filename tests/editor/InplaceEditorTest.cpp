@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
+#include "common/HostileInput.h"
 #include "InplaceDoc.h"
 #include "platform/Beep.h"
 #include "tables/LMTable.Undo.h"
@@ -357,17 +358,24 @@ TEST(InplaceEditor, TheOwnersReadOnlyModeStaysSetOverAPostedUndo) {
   EXPECT_NE(doc.F.Lmf(), typed);
 }
 
-TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
-  TInplaceDoc doc(1, 2, 500);
-  auto* inner = new TLMTableItemInfo(1, 2, doc.Table->GetCells(0, 0));
+// An editable 1 x 2 table put at the end of the first cell of Doc's table.
+TLMTableItemInfo* EditableTableInTheFirstCell(TInplaceDoc& Doc) {
+  TLMTableCellData* outer = Doc.Table->GetCells(0, 0);
+  auto* inner = new TLMTableItemInfo(1, 2, outer);
   TLMTableOptions options = inner->GetOptions();
   options.Include(lmtoEditing);
   inner->SetOptions(options);
+  outer->AddItem(L"", inner);
+  return inner;
+}
+
+TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
+  TInplaceDoc doc(1, 2, 500);
+  TLMTableItemInfo* inner = EditableTableInTheFirstCell(doc);
   inner->GetCells(0, 0)->Clear();
   inner->GetCells(0, 0)->AddNL(L"in0", 0, 0);
   inner->GetCells(0, 1)->Clear();
   inner->GetCells(0, 1)->AddNL(L"in1", 0, 0);
-  doc.Table->GetCells(0, 0)->AddItem(L"", inner);
   doc.F.Format();
   const std::string start = doc.F.Lmf();
   inner->EditCell(0, 1);
@@ -393,6 +401,41 @@ TEST(InplaceEditor, TypingInANestedTablesCellMergesIntoTheOuterCellsOneRecord) {
   EXPECT_EQ(doc.F.Lmf(), start);
   doc.UndoAll(true);
   EXPECT_EQ(doc.F.Lmf(), typed);
+}
+
+// The editor freed while a cell of a table in a cell is edited, a break just put in there: the
+// cells' editors close while the editor is still whole, giving every item back, and nothing
+// of the freed editors is read afterwards (the outer editor's half-freed state made the inner
+// cell's closing fail and left the inner table naming its freed editor).
+TEST(InplaceEditor, AnEditorFreedWhileANestedTablesCellIsEditedLeavesNothing) {
+  // The first pass makes what the process keeps once (caches); the second counts.
+  for (int pass = 0; pass < 2; ++pass) {
+    const int64_t live = test::LiveAllocations;
+    {
+      const test::TPoisonFreedScope poison;
+      TInplaceDoc doc(1, 2, 500);
+      TLMTableItemInfo* inner = EditableTableInTheFirstCell(doc);
+      TLMTableCellData* cell = inner->GetCells(0, 1);
+      cell->Clear();
+      cell->AddNL(L"in words", 0, 0);
+      cell->AddNL(L"next line", 0, 0);
+      cell->AddNL(L" more", 1, -1);
+      doc.F.Format();
+      inner->EditCell(0, 1);
+      int32_t r = -1, c = -1;
+      auto* innerEditor = dynamic_cast<TLMTableInplaceEdit*>(inner->GetEditedCell(r, c));
+      ASSERT_NE(innerEditor, nullptr);
+      TLMEditLMData& d = innerEditor->EditData();
+      d.SetCaretToItemPos(2, d.GetOffsBeforeItem(2));
+      test::PressKey(innerEditor->GetHandle(), VK_RIGHT, test::TKeyMods{true, false, false});
+      ASSERT_TRUE(doc.F.Editor->InsertBreak(1, lmbsDotted, clNone));
+      test::PumpKeyMessages();
+      ASSERT_TRUE(inner->GetEditedCell(r, c));
+    }
+    if (pass > 0) {
+      EXPECT_EQ(test::LiveAllocations, live);
+    }
+  }
 }
 
 // A table made in a cell's editor and undone goes into a record that outlives the editor and

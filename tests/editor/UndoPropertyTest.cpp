@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "common/HostileInput.h"
 #include "document/LMLabelItem.h"
 #include "document/LMMarkerItem.h"
+#include "tools/EditorHost.h"
 
 namespace lectara::edittest {
 namespace {
@@ -40,6 +42,31 @@ void Step(TEditFixture& F, bool Redo, const std::string& Trace) {
 struct TStyledEnds {
   std::string Start, End;
 };
+
+// Live allocations once a cell's editor has closed and the document is laid out whole (what a
+// partial layout kept is not counted apart from what a full one makes).
+int64_t AllocationsAfterLayout(TEditFixture& F) {
+  F.Editor->DestroyInplace();
+  test::PumpKeyMessages();
+  F.Format();
+  return test::LiveAllocations;
+}
+
+// Every group undone, then every group redone, as a user takes the steps (those a cell's
+// editor holds too). Each redo changes the document or takes a group off the editor's redo
+// list: a group a cell's editor holds that does nothing would be a redo that changes neither.
+void UndoAllRedoAll(TEditFixture& F, const std::string& Trace) {
+  for (int32_t guard = 0; UndoCount(*F.Editor) > 0 && guard < 1000; ++guard) UndoStep(F, false);
+  for (int32_t guard = 0; UndoCount(*F.Editor, true) > 0 && guard < 1000; ++guard) {
+    const std::string before = F.Lmf();
+    const int32_t groups = F.Data().RedoList->Count();
+    UndoStep(F, true);
+    if (F.Lmf() == before && F.Data().RedoList->Count() == groups) {
+      ADD_FAILURE() << "a redo that changes neither the document nor the redo list\n" << Trace;
+      return;
+    }
+  }
+}
 
 void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const std::string& end,
                  const std::string& trace, uint32_t Seed, const TStyledEnds* Styled = nullptr);
@@ -114,6 +141,13 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const 
   if (Styled) {
     EXPECT_EQ(f.StyledLmf(), Styled->End) << "redo all, saved with the styles\n" << trace;
   }
+  // A group undone and redone holds what it held: a second cycle of undo all and redo all
+  // leaves as many allocations as the first left.
+  const int64_t afterFirst = AllocationsAfterLayout(f);
+  UndoAllRedoAll(f, trace);
+  ASSERT_FALSE(f.Failed);
+  EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again\n" << trace;
+  EXPECT_EQ(f.Lmf(), end) << "redo all again\n" << trace;
   // Random interleavings: at the bottom of the undo list the start, at the top the end.
   TRandom rnd(Seed * 7919u + 1u);
   for (int i = 0; i < 40 && !f.Failed; ++i) {
@@ -198,15 +232,16 @@ void TabInAHeadingOfItsDefaultStyle(TLMEditLMData& d, int32_t I) {
   d.Do_Para(I, d.GetParaEndItemNo(I), 1, full);
 }
 
-// A character typed in cell (Row, Col) of the fixture's table as a user types it: the cell's
-// editor opened, then closed as a click outside closes it.
-void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+// Edit made in the editor of cell (Row, Col) of the fixture's table as a user makes it: the
+// cell's editor opened, then closed as a click outside closes it.
+void InACell(TLMEditLMData& d, int32_t Row, int32_t Col,
+             const std::function<void(TCustomLumetraEdit& Cell)>& Edit) {
   TLMTableItemInfo* table = FixtureTable(d);
   if (!table) return;
   table->EditCellEx(Row, Col, true);
   test::PumpKeyMessages();
   if (TCustomLumetraEdit* cell = d.Editor()->ForwardTarget()) {
-    ::SendMessageW(cell->GetHandle(), WM_CHAR, L'x', 1);
+    Edit(*cell);
     test::PumpKeyMessages();
   }
   table->CloseInplaceEditor(true);
@@ -284,6 +319,22 @@ void DeleteAndLayOut(TLMEditLMData& d, int32_t First, int32_t Last) {
   d.EndUndoSequence();
 }
 
+// A character typed in cell (Row, Col).
+void TypeInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  InACell(d, Row, Col,
+          [](TCustomLumetraEdit& cell) { ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1); });
+}
+
+// In cell (Row, Col), its paragraph's own style applied three times, each a step of its own
+// that changes nothing, then a character typed.
+void OwnParaStyleAppliedInACell(TLMEditLMData& d, int32_t Row, int32_t Col) {
+  InACell(d, Row, Col, [](TCustomLumetraEdit& cell) {
+    const int32_t own = cell.EditData().GetItem(0)->ParaNo;
+    for (int k = 0; k < 3; ++k) cell.ApplyParaStyle(own);
+    ::SendMessageW(cell.GetHandle(), WM_CHAR, L'x', 1);
+  });
+}
+
 // A document to paste: a line, then a paragraph in the heading's style of two Unicode text
 // items that join, then a line.
 void HeadingParaOfJoiningText(TLMEditLMData& d) {
@@ -353,6 +404,19 @@ struct TFoundCase {
 
 TEST(UndoProperty, CasesTheScriptsFound) {
   const TFoundCase cases[] = {
+      // A cell's paragraph given the style it has, three times, then typed in: undone, each
+      // such step finds the cell as it leaves it. Kept in the cell's lists, they came back as
+      // redo steps that changed neither the document nor the outer lists, in every cycle.
+      {"a cell's paragraph style applied that it has already, then typing",
+       {Command([](TLMEditLMData& d, int32_t) { OwnParaStyleAppliedInACell(d, 0, 0); })}},
+      // A line parted from its paragraph keeping its style: undone, the line joins again and
+      // records its paragraph's styles, which it holds already. Redone, that record must not
+      // record itself once more, or the group grows by a record with every undo and redo.
+      {"a line parted from its paragraph, keeping its style",
+       {[](TLMEditLMData& d, int32_t i) {
+         bool full = false;
+         d.Do_NewLine(i + 1, false, -1, full);
+       }}},
       // A line break joins the item to the paragraph before; putting that paragraph's first
       // item back in front evens out the paragraph style, and undoing the line break must
       // still give the item its own.
@@ -781,6 +845,100 @@ TEST(UndoProperty, CasesTheScriptsFound) {
     }
     while (f.Data().RedoList->Count() > 0 && !f.Failed) Step(f, true, c.Name);
     EXPECT_EQ(state(), end);
+    // The steps above stop where the editor's own list is empty, a cell's editor may hold
+    // more: whole cycles are compared.
+    UndoAllRedoAll(f, c.Name);
+    const int64_t afterFirst = AllocationsAfterLayout(f);
+    UndoAllRedoAll(f, c.Name);
+    EXPECT_EQ(AllocationsAfterLayout(f), afterFirst) << "undo all and redo all again";
+    EXPECT_EQ(state(), end);
+  }
+}
+
+// Documents edited end to end through the editor host's window messages, then undone whole by
+// EM_UNDO and redone whole by EM_REDO, again and again: undo gives the bytes of the start back
+// and redo those of the end, every redo changes the document or takes a group off the redo
+// list, and a cycle leaves as many allocations as the one before.
+struct THostCase {
+  const char* Name;
+  const wchar_t* File;  // empty: an empty document
+  void (*Edit)(tools::TEditorHost& Host);
+};
+
+// Tab, a Shift+click below the text, "a" typed over the selection it made.
+void TabShiftClickBelowAndType(tools::TEditorHost& Host) {
+  for (const wchar_t* step : {L"key:tab", L"down:10,300+shift", L"up:10,300+shift", L"type:a"})
+    ASSERT_TRUE(Host.RunStep(step)) << Host.Error();
+}
+
+// In a cell of the catalogue's table, the paragraph style its paragraph has applied three
+// times, then a word typed.
+void OwnParaStyleThreeTimesInACell(tools::TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  const int32_t table = FixtureTableNo(d);
+  ASSERT_GE(table, 0);
+  ASSERT_TRUE(Host.RunStep(L"cell:" + std::to_wstring(table) + L",2,3")) << Host.Error();
+  TCustomLumetraEdit* cell = Host.Editor().ForwardTarget();
+  ASSERT_NE(cell, nullptr);
+  const int32_t own = cell->EditData().GetItem(cell->GetCurItemNo())->ParaNo;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(Host.RunStep(L"parastyle:" + std::to_wstring(own)));
+  ASSERT_TRUE(Host.RunStep(L"type:tea ")) << Host.Error();
+}
+
+std::string HostLmf(tools::TEditorHost& Host) {
+  TMemoryStream s;
+  EXPECT_TRUE(Host.Editor().SaveLMFToStream(s, false));
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+TEST(UndoProperty, DocumentsEditedThroughTheHostUndoAndRedoWhole) {
+  const THostCase cases[] = {
+      {"an empty document: Tab, a Shift+click below the text, a letter typed", L"",
+       TabShiftClickBelowAndType},
+      {"a 1 x 2 table inserted first, then the same", L"",
+       [](tools::TEditorHost& h) {
+         h.Editor().InsertItem(L"", new TLMTableItemInfo(1, 2, &h.Editor().EditData()));
+         TabShiftClickBelowAndType(h);
+       }},
+      // The catalogue: goods named in eight scripts in a table, written as a flat ODF document
+      // and converted to RTF by LibreOffice.
+      {"a cell of a multi-script catalogue given its own paragraph style three times",
+       L"" LECTARA_TEST_DATA "\\catalogue.rtf", OwnParaStyleThreeTimesInACell},
+  };
+  for (const THostCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tools::TEditorHost host;
+    ASSERT_TRUE(host.Open(c.File)) << host.Error();
+    const std::string start = HostLmf(host);
+    c.Edit(host);
+    if (HasFatalFailure()) return;
+    const std::string end = HostLmf(host);
+    const HWND editor = host.Editor().GetHandle();
+    TLMEditLMData& d = host.Editor().EditData();
+    // The first cycle may fill what the process keeps once (a script's shaping): the second
+    // and the third are compared.
+    int64_t live[3] = {0, 0, 0};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      for (int guard = 0; ::SendMessageW(editor, EM_CANUNDO, 0, 0) && guard < 100; ++guard) {
+        ::SendMessageW(editor, EM_UNDO, 0, 0);
+        host.Pump();
+      }
+      EXPECT_EQ(HostLmf(host), start) << "undo all, cycle " << cycle;
+      for (int guard = 0; ::SendMessageW(editor, LMEmCanRedo, 0, 0) && guard < 100; ++guard) {
+        const std::string before = HostLmf(host);
+        const int32_t groups = d.RedoList->Count();
+        ::SendMessageW(editor, LMEmRedo, 0, 0);
+        host.Pump();
+        EXPECT_TRUE(HostLmf(host) != before || d.RedoList->Count() != groups)
+            << "a redo that changes neither the document nor the redo list, cycle " << cycle;
+      }
+      EXPECT_EQ(HostLmf(host), end) << "redo all, cycle " << cycle;
+      host.Editor().DestroyInplace();
+      host.Pump();
+      host.Editor().Format();
+      live[cycle] = test::LiveAllocations;
+    }
+    EXPECT_EQ(live[2], live[1]) << "allocations after the third cycle";
   }
 }
 
