@@ -141,7 +141,9 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // kept the old numbers' widths.
   // 2664, 4491: the tables document with typing in a cell: the document's own undo handed the
   // typing back to the reopened cell editor and went on without the step its queue held.
-  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u}) mutants.Run(3501, no);
+  // 5597: the same with typing in two cells: each undo of the document's own closed the cell
+  // editor, whose waiting step came back as a new group, and the undo never ended.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u}) mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
