@@ -143,7 +143,10 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // typing back to the reopened cell editor and went on without the step its queue held.
   // 5597: the same with typing in two cells: each undo of the document's own closed the cell
   // editor, whose waiting step came back as a new group, and the undo never ended.
-  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u}) mutants.Run(3501, no);
+  // 6909: the text document inserted with damaged bytes: UTF-16 text in a style number past
+  // the sheet's given a style and back, its encoding taken from the styles', came back 8-bit.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u})
+    mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
