@@ -145,7 +145,9 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // editor, whose waiting step came back as a new group, and the undo never ended.
   // 6909: the text document inserted with damaged bytes: UTF-16 text in a style number past
   // the sheet's given a style and back, its encoding taken from the styles', came back 8-bit.
-  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u})
+  // 14162: the objects document inserted with damaged bytes: two buttons deleted together and
+  // brought back by undo entered their parent in the order they left it, swapping tab orders.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u, 14162u})
     mutants.Run(3501, no);
   EXPECT_EQ(mutants.Failures(), 0);
 }
