@@ -149,6 +149,9 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // brought back by undo entered their parent in the order they left it, swapping tab orders.
   for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u, 14162u})
     mutants.Run(3501, no);
+  // Of seed 7001, 4647: the pictures document inserted with damaged bytes: a table's border
+  // widened past the window laid out only its paragraph, keeping the document's old width.
+  mutants.Run(7001, 4647);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 
