@@ -529,6 +529,7 @@ void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
   Record<TLMUndoStyleNoInfo>(lmuStyleNo, [&](TLMUndoStyleNoInfo& r) {
     r.ItemNo = ItemNo;
     r.WasStyleNo = item->StyleNo;
+    r.WasUnicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
   });
   SetTextStyleNo(item, StyleNo);
 }
