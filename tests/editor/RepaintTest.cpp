@@ -12,6 +12,7 @@
 
 #include "EditorTestHelpers.h"
 #include "document/LMMarkerItem.h"
+#include "viewer/LumetraLMData.h"
 
 namespace lectara::edittest {
 namespace {
@@ -275,6 +276,47 @@ TEST(Repaint, AKeyPaintsTheLinesItChangedNotTheWindow) {
     EXPECT_GT(painted, 0);
     // The paragraph's lines and 10 pixels above and below them: less than half the window.
     EXPECT_LT(painted, TRepaintDoc::Height / 2);
+    t.ExpectShownAsFull(row.Name);
+  }
+}
+
+// A join that shortens a document shown to its end scrolls the view by the line it lost: the
+// lines below the join come back to where they were, so only the lines above it move, once.
+// Where the view scrolls by steps of more than a pixel, the lines below move too, by what is
+// left over: each part once.
+TEST(Repaint, AJoinAtTheShownEndMovesEachPartOfTheWindowOnce) {
+  const struct {
+    const char* Name;
+    UINT Vk;
+    bool AtTheEmptyParagraph;
+    int32_t Step;  // of the view's scroll, in pixels; 0: the editor's own
+    int64_t Moves;
+  } rows[] = {
+      {"BackSpace in an empty paragraph", VK_BACK, true, 1, 1},
+      {"Delete before an empty paragraph", VK_DELETE, false, 1, 1},
+      {"BackSpace scrolling by the editor's steps", VK_BACK, true, 0, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TRepaintDoc t(true);
+    if (row.Step > 0) t.F.Editor->SetVSmallStep(row.Step);
+    TLMEditLMData& d = t.F.Data();
+    // An empty paragraph after the fourth closing one, a few lines above the window's bottom.
+    const int32_t item = d.GetItemCount() - 5;
+    d.SetCaretToItemPos(item, d.GetOffsAfterItem(item));
+    t.Key(VK_RETURN);
+    t.F.Editor->ScrollTo(d.DocumentHeight);
+    t.Now();
+    const int32_t vOffs = d.GetVOffs();
+    ASSERT_GT(vOffs, 0);
+    if (row.AtTheEmptyParagraph)
+      d.SetCaretToItemPos(item + 1, d.GetOffsBeforeItem(item + 1));
+    else
+      d.SetCaretToItemPos(item, d.GetOffsAfterItem(item));
+    const int64_t moves = LMShownLinesMoveCount();
+    t.Key(row.Vk);
+    EXPECT_EQ(LMShownLinesMoveCount() - moves, row.Moves);
+    EXPECT_LT(d.GetVOffs(), vOffs);
     t.ExpectShownAsFull(row.Name);
   }
 }
