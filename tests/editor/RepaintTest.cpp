@@ -19,10 +19,10 @@ namespace {
 
 // Paragraphs that wrap in the window, and a short one below: an edit that moves lines moves
 // what lies below it. With Long, more paragraphs below (numbered ones among them) than the
-// window shows.
+// window shows; with WrappedList, the numbered ones wrap over lines of their own.
 struct TRepaintDoc {
   static constexpr int Width = 240, Height = 260;
-  explicit TRepaintDoc(bool Long = false) : F(Width, Height) {
+  explicit TRepaintDoc(bool Long = false, bool WrappedList = false) : F(Width, Height) {
     TLMEditLMData& d = F.Data();
     d.AddNL(L"First paragraph with words enough to wrap over two lines.", 0, 0);
     d.AddNL(L"Second one, bold, also long enough to wrap in this window.", 1, 0);
@@ -31,7 +31,12 @@ struct TRepaintDoc {
     if (Long) {
       for (int i = 0; i < 8; ++i) {
         d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
-        d.AddNL(L"listed paragraph number " + std::to_wstring(i + 1), 0, -1);
+        d.AddNL(
+            L"listed paragraph number " + std::to_wstring(i + 1) +
+                (WrappedList ? L", whose words go on and on over the lines below its number, line "
+                               L"after line, to the window's edge and past it again"
+                             : L""),
+            0, -1);
       }
       for (int i = 0; i < 10; ++i) d.AddNL(L"Closing paragraph " + std::to_wstring(i), i % 2, 0);
     }
@@ -278,6 +283,30 @@ TEST(Repaint, AKeyPaintsTheLinesItChangedNotTheWindow) {
     EXPECT_LT(painted, TRepaintDoc::Height / 2);
     t.ExpectShownAsFull(row.Name);
   }
+}
+
+// Enter in a numbered paragraph gives those below new numbers: the lines showing them are
+// painted, the text's other lines only move.
+TEST(Repaint, EnterInANumberedParagraphPaintsTheNumbersBelowNotTheirText) {
+  TRepaintDoc t(true, true);
+  // At the end of the first listed paragraph's text (its marker is item 4), shown at the
+  // window's top: the window below shows the next numbered paragraphs.
+  TLMEditLMData& d = t.F.Data();
+  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
+  t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo));
+  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
+  t.Now();
+  int painted = 0;
+  {
+    const TPaintedRows watch(t.Window());
+    t.Key(VK_RETURN);
+    t.Now();
+    painted = watch.Rows();
+  }
+  EXPECT_GT(painted, 0);
+  // The new paragraph's band and the numbers' lines (with their margins), not the window.
+  EXPECT_LT(painted, TRepaintDoc::Height * 3 / 4);
+  t.ExpectShownAsFull("Enter");
 }
 
 // A join that shortens a document shown to its end scrolls the view by the line it lost: the
