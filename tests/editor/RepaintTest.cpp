@@ -242,6 +242,15 @@ struct TPaintedRows {
   std::vector<bool> FRows;
 };
 
+// The rows the window paints for Key, from a window painted before it.
+int RowsPaintedBy(TRepaintDoc& t, const TEdit& Key) {
+  t.Now();
+  const TPaintedRows watch(t.Window());
+  Key(t);
+  t.Now();
+  return watch.Rows();
+}
+
 // A key that changes a paragraph paints that paragraph's band (and the rows a move of the
 // lines below uncovers), not the window: the lines below only move, an undo changes only its
 // paragraph, and a paragraph style that stays paints nothing.
@@ -270,14 +279,7 @@ TEST(Repaint, AKeyPaintsTheLinesItChangedNotTheWindow) {
     SCOPED_TRACE(row.Name);
     TRepaintDoc t(true);
     row.Prepare(t);
-    t.Now();
-    int painted = 0;
-    {
-      const TPaintedRows watch(t.Window());
-      row.Key(t);
-      t.Now();
-      painted = watch.Rows();
-    }
+    const int painted = RowsPaintedBy(t, row.Key);
     EXPECT_GT(painted, 0);
     // The paragraph's lines and 10 pixels above and below them: less than half the window.
     EXPECT_LT(painted, TRepaintDoc::Height / 2);
@@ -295,14 +297,7 @@ TEST(Repaint, EnterInANumberedParagraphPaintsTheNumbersBelowNotTheirText) {
   d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
   t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo));
   d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
-  t.Now();
-  int painted = 0;
-  {
-    const TPaintedRows watch(t.Window());
-    t.Key(VK_RETURN);
-    t.Now();
-    painted = watch.Rows();
-  }
+  const int painted = RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key(VK_RETURN); });
   EXPECT_GT(painted, 0);
   // The new paragraph's band and the numbers' lines (with their margins), not the window.
   EXPECT_LT(painted, TRepaintDoc::Height * 3 / 4);
