@@ -181,7 +181,9 @@ if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
                    --dll ${LECTARA_DLL_FILE} --sample ${CMAKE_SOURCE_DIR}/samples/sample.lmf
                    --work ${CMAKE_BINARY_DIR}/print-pdf
                    --make-sample $<TARGET_FILE:make-sample>)
-  set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+  # The printing tests take turns at the queue, one after the other: their COST (seconds,
+  # mostly the queue's) starts the first of them with the longest test programs.
+  set_tests_properties(plugin_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue COST 24)
   # A document as LibreOffice writes one, converted to LMF and printed: labels on their
   # baselines, a wide table fitted to the page, lost pictures, hairline boxes.
   add_test(NAME plugin_print_faults
@@ -190,12 +192,14 @@ if(LECTARA_BUILD_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
                    --dll ${LECTARA_DLL_FILE} --make-sample $<TARGET_FILE:make-sample>
                    --fixture ${CMAKE_SOURCE_DIR}/tests/plugin/data/print-faults.rtf
                    --work ${CMAKE_BINARY_DIR}/print-faults)
-  set_tests_properties(plugin_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+  set_tests_properties(plugin_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue
+                       COST 7)
   # An RTF document with its header and footer, printed by the RTF reader's test program.
   if(TARGET rtfreader_tests)
     add_test(NAME rtfreader_print_pdf
              COMMAND ${LECTARA_PYTHON3_PRINT} ${CMAKE_SOURCE_DIR}/tests/rtfreader/check_print_pdf.py
                      --wine "${LECTARA_WINE}" --tests $<TARGET_FILE:rtfreader_tests>)
-    set_tests_properties(rtfreader_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue)
+    set_tests_properties(rtfreader_print_pdf PROPERTIES TIMEOUT 300 RESOURCE_LOCK pdf-queue
+                         COST 5)
   endif()
 endif()

@@ -496,8 +496,8 @@ void TLMFReader::ConformReadItemsToSheet() {
     if (!UnknownStyle(no)) failed = true;
     return 0;
   };
-  // The items of the documents they hold (cells of a table, notes) were read with the same
-  // sheet and go the same way.
+  // The items of the documents they hold (cells of a table, a note's text) were read with the
+  // same sheet and go the same way.
   std::function<void(TCustomLMItemInfo&, int32_t)> conform = [&](TCustomLMItemInfo& item,
                                                                  int32_t depth) {
     if (item.ParaNo >= 0) item.ParaNo = check(item.ParaNo, paraStyles);
@@ -516,7 +516,7 @@ void TLMFReader::ConformReadItemsToSheet() {
       }
     ConformItemText(item);
     if (depth < LMMaxSubDocNesting)
-      ForEachSubDocument(item, false, [&](TCustomLMData& sub) {
+      ForEachHeldDocument(item, [&](TCustomLMData& sub) {
         for (int32_t k = 0; k < sub.GetItemCount(); ++k) conform(*sub.GetItem(k), depth + 1);
         return true;
       });

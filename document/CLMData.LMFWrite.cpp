@@ -25,6 +25,7 @@
 #include "foundation/LMUni.h"
 #include "platform/Classes.h"
 #include "platform/Collections.h"
+#include "platform/Controls.h"
 #include "platform/Filer.h"
 #include "platform/SysUtils.h"
 #include "styles/LMStyle.h"
@@ -126,6 +127,20 @@ class TLMFWriter {
     const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
     if (item.ParaStart(false) || !StartsParagraph(ItemNo)) return item.ItemOptions;
     return item.ItemOptions - TLMItemOptions{TLMItemOption::lmioSameAsPrev, TLMItemOption::lmioBR};
+  }
+  // The text style of an empty part of a non-text item (the paragraph break after a picture
+  // that ends its paragraph): its associated style, else that of the text before it in its
+  // paragraph, else the first: never the item's own negative number, which reads back as an
+  // item of another kind (a horizontal line for a picture's -1).
+  int32_t EmptyPartStyleNo(int32_t ItemNo) const {
+    if (const int32_t associated = Data.GetItem(ItemNo)->GetAssociatedTextStyleNo();
+        associated >= 0)
+      return associated;
+    for (int32_t i = ItemNo; i >= 0; --i) {
+      if (Data.GetItem(i)->StyleNo >= 0) return Data.GetItem(i)->StyleNo;
+      if (Data.GetItem(i)->ParaStart(false)) break;
+    }
+    return 0;
   }
   // The paragraph field of an item: its ParaNo when it starts a paragraph, else -1.
   int32_t ParaField(int32_t ItemNo) const {
@@ -404,12 +419,12 @@ void TLMFWriter::FlushLMFTextGroup(int32_t End) {
 void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs, bool Force) {
   const TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   const bool isText = item.StyleNo >= 0;
-  const int32_t styleNo = isText ? item.StyleNo : item.GetAssociatedTextStyleNo();
+  const int32_t styleNo = isText ? item.StyleNo : EmptyPartStyleNo(ItemNo);
   // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
   // encoding of its associated style.
-  bool unicode = isText
-                     ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
-                     : Style && styleNo >= 0 && Style->GetTextStyles().Items(styleNo)->GetUnicode();
+  bool unicode = isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
+                        : Style && styleNo >= 0 && styleNo < Style->GetTextStyles().Count() &&
+                              Style->GetTextStyles().Items(styleNo)->GetUnicode();
   TLMRawByteString text;
   if (isText) {
     if (unicode) CheckUnicodeText(item.ItemText);
@@ -623,6 +638,9 @@ bool TCustomLMData::SaveLMFToStreamEx(TStream& Stream, TLMFSaveScope SaveScope, 
                                          sad);
     writer.WriteItems();
     return true;
+  } catch (const EControlFreed&) {
+    // A handler freed the document's control: nothing is left to write for.
+    throw;
   } catch (...) {
     return false;
   }

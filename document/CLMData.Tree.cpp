@@ -110,6 +110,13 @@ bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
   return true;
 }
 
+bool ForEachHeldDocument(TCustomLMItemInfo& Item,
+                         const std::function<bool(TCustomLMData& Data)>& Visit) {
+  if (!ForEachSubDocument(Item, false, Visit)) return false;
+  auto* text = ClassCast<TCustomLMData>(Item.GetTextDocument());
+  return !text || Visit(*text);
+}
+
 TFontInfo* TextStyleOrNull(TLMStyle* LMStyle, int32_t StyleNo) {
   if (!LMStyle || StyleNo < 0 || StyleNo >= LMStyle->GetTextStyles().Count()) return nullptr;
   return LMStyle->GetTextStyles().Items(StyleNo);
@@ -329,11 +336,6 @@ int32_t DoubleByteCharStart(const TLMRawByteString& S, TLMCodePage CodePage, int
     i += lead && i < static_cast<int32_t>(S.size()) ? 2 : 1;
   }
   return start;
-}
-
-bool IsDoubleByteCodePage(TLMCodePage CodePage) {
-  CPINFO info{};
-  return ::GetCPInfo(CodePage, &info) && info.MaxCharSize > 1;
 }
 
 }  // namespace

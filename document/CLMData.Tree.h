@@ -24,6 +24,12 @@ using TLMEnumItemsProcW = TCustomLMData::TLMEnumItemsProcW;
 bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
                         const std::function<bool(TCustomLMData& SubData)>& Visit);
 
+// Calls Visit for every document Item holds: its sub-documents in order, then the document it
+// keeps its text in (GetTextDocument); Visit answers False to stop the walk. Answers False when
+// it was stopped.
+bool ForEachHeldDocument(TCustomLMItemInfo& Item,
+                         const std::function<bool(TCustomLMData& Data)>& Visit);
+
 // The style of that number in the style sheet; nullptr without a style sheet or for a number
 // outside the collection (numbers read from files are never trusted as indexes).
 TFontInfo* TextStyleOrNull(TLMStyle* LMStyle, int32_t StyleNo);

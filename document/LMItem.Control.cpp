@@ -228,6 +228,8 @@ void TLMControlItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, 
 void TLMControlItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
                                           TObject* AContainerUndoItem) {
   if (Control) {
+    auto* win = dynamic_cast<TWinControl*>(Control);
+    FUndoTabOrder = win && win->GetParent() ? win->GetTabOrder() : -1;
     Control->SetVisible(false);
     Control->SetParent(nullptr);
   }
@@ -240,6 +242,13 @@ void TLMControlItemInfo::MovingFromUndoList(int32_t ItemNo, TPersistent* LMData)
   if (TCustomLMData* doc = ItemDocument(LMData))
     doc->ControlAction(doc, lmcaMoveFromUndoList, ItemNo, this);
   if (Control) Control->SetParent(ParentControlOf(LMData));
+  // Back at its place in the tab order: the items of one record enter the parent in any order,
+  // but hear that they are back in the reverse of the order they left in, so each takes the
+  // place it left again.
+  if (auto* win = dynamic_cast<TWinControl*>(Control);
+      win && win->GetParent() && FUndoTabOrder >= 0)
+    win->SetTabOrder(FUndoTabOrder);
+  FUndoTabOrder = -1;
 }
 
 void TLMControlItemInfo::Hiding() {

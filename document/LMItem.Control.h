@@ -106,6 +106,8 @@ class TLMControlItemInfo : public TLMRectItemInfo {
   void DropControl();
   // Takes a control read or supplied, hidden and parented to the document's parent control.
   void AdoptControl(TControl* AControl, TPersistent* LMData);
+  // The control's place in its parent's tab order when it left for the undo list (-1: none).
+  int FUndoTabOrder = -1;
 };
 
 }  // namespace lectara

@@ -354,6 +354,8 @@ TPersistent* TCustomLMItemInfo::GetSubLMData(std::unique_ptr<TLMStoreSubLMData>&
   return nullptr;
 }
 
+TPersistent* TCustomLMItemInfo::GetTextDocument() { return nullptr; }
+
 bool TCustomLMItemInfo::SetExtraIntProperty(TLMExtraItemProperty, int32_t) { return false; }
 bool TCustomLMItemInfo::GetExtraIntProperty(TLMExtraItemProperty, int32_t&) { return false; }
 

@@ -524,6 +524,9 @@ class TCustomLMItemInfo : public TPersistent {
   // StoreState receives the position handed out (nullptr in the base); the caller owns it.
   virtual TPersistent* GetSubLMData(std::unique_ptr<TLMStoreSubLMData>& StoreState,
                                     TLMSubLMDataPos Position);
+  // The document the item keeps its text in besides the sub-documents GetSubLMData hands out
+  // (a note's, which the caret does not enter from the item); nullptr in the base.
+  virtual TPersistent* GetTextDocument();
   virtual bool SetExtraIntProperty(TLMExtraItemProperty Prop, int32_t Value);
   virtual bool GetExtraIntProperty(TLMExtraItemProperty Prop, int32_t& Value);
   virtual bool SetExtraIntPropertyEx(int32_t Prop, int32_t Value);

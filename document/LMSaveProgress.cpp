@@ -2,6 +2,7 @@
 #include "document/LMSaveProgress.h"
 
 #include "document/CLMData.h"
+#include "platform/Controls.h"
 
 namespace lectara {
 
@@ -21,7 +22,14 @@ bool TLMSaveProgress::Start(TCustomLMData& Data, int32_t Max, TLMLongOperation O
 }
 
 void TLMSaveProgress::Step(int32_t Position) {
-  if (FData) FData->SaveProgressRun(FProgress, Position, FMax, FOperation);
+  if (!FData) return;
+  try {
+    FData->SaveProgressRun(FProgress, Position, FMax, FOperation);
+  } catch (const EControlFreed&) {
+    // The handler freed the document's control, and the document with it: no end is told.
+    FData = nullptr;
+    throw;
+  }
 }
 
 void TLMSaveProgress::End() {

@@ -52,8 +52,10 @@ class TDeleteKeys {
   bool Run(TKey Key) {
     bool changed = false;
     {
+      // A hook of a deleted item may free the editor, and the list with it.
+      const TMessageScope watch(D.GetParentControl());
       const TLMScopeExit drop([&] {
-        if (FOpened) D.UndoList->PopIfEmpty();
+        if (FOpened && !watch.Freed()) D.UndoList->PopIfEmpty();
       });
       changed = Key();
     }

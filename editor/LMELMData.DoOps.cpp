@@ -1,6 +1,8 @@
 // The elementary editing operations: each makes one change of the items, of an item or of the
 // editor's properties and records the record that takes it back. None opens a group,
 // reformats or moves the caret; callers do that.
+#include "editor/LMELMData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -10,15 +12,15 @@
 #include "document/LMItem.Control.h"
 #include "document/LMItem.Rect.h"
 #include "document/LMMarkerItem.h"
-#include "editor/LMELMData.h"
 #include "editor/LMUndo.Records.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/TypInfo.h"
-#include "styles/LMStyle.h"
 #include "styles/LMStyle.Templates.h"
+#include "styles/LMStyle.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -220,6 +222,9 @@ void TLMEditLMData::Do_DeleteItem(int32_t ItemNo, bool& FullReformat) {
     record->s = item->ItemText;
     try {
       item->MovingToUndoList(ItemNo, this, record);
+    } catch (const EControlFreed&) {
+      // The application freed the editor, and the document with it.
+      throw;
     } catch (...) {
       // The item stays in the document, so the record that would bring it back goes: a record
       // and the document owning one item would both free it.
@@ -524,6 +529,7 @@ void TLMEditLMData::Do_StyleNo(int32_t ItemNo, int32_t StyleNo) {
   Record<TLMUndoStyleNoInfo>(lmuStyleNo, [&](TLMUndoStyleNoInfo& r) {
     r.ItemNo = ItemNo;
     r.WasStyleNo = item->StyleNo;
+    r.WasUnicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
   });
   SetTextStyleNo(item, StyleNo);
 }

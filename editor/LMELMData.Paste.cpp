@@ -345,7 +345,11 @@ template <typename Fn>
 bool WithJumps(TLMEditLMData& Data, Fn&& Write) {
   if (!Data.GetFlags().Contains(lmflRootEditor)) return Write();
   Data.BuildJumpsInfo(false);
-  const TLMScopeExit clear([&Data] { Data.ClearJumpsInfo(); });
+  // A handler the writer asks (a link's address, the progress) may free the editor.
+  const TMessageScope watch(Data.GetParentControl());
+  const TLMScopeExit clear([&] {
+    if (!watch.Freed()) Data.ClearJumpsInfo();
+  });
   return Write();
 }
 

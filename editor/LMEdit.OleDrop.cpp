@@ -3,6 +3,8 @@
 // as one undo step. A drag inside the same editor moves the selection; a move that cannot
 // complete (its data not rendered before the deletion, or an insertion that failed) is taken
 // back whole and answers no effect, so that the source deletes nothing either.
+#include "editor/LMEdit.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -11,13 +13,13 @@
 #include "document/LMItem.h"
 #include "editor/LMDragDrop.h"
 #include "editor/LMELMData.h"
-#include "editor/LMEdit.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "layout/LMDragDropCaret.h"
 #include "platform/Classes.h"
 #include "platform/Clipbrd.h"
+#include "platform/Controls.Notify.h"
 #include "platform/Graphics.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.Paths.h"
@@ -250,8 +252,9 @@ void TCustomLumetraEdit::OleDragEnter(IDataObject* DataObj, int32_t KeyState, TP
                                       int32_t PossibleEffects, int32_t& Effect) {
   if (!OnOleDragEnter) return;
   TLMOleDropEffect e = DropEffectToOleEffect(Effect);
-  OnOleDragEnter(GetRootEditor(), DataObj, KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X,
-                 Pt.Y, DropEffectsToSet(PossibleEffects), e);
+  RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDragEnter, GetRootEditor(), DataObj,
+                 KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                 DropEffectsToSet(PossibleEffects), e);
   Effect = OleEffectToDropEffect(e);
 }
 
@@ -259,8 +262,9 @@ void TCustomLumetraEdit::OleDragOver(int32_t KeyState, TPoint Pt, int32_t Possib
                                      int32_t& Effect) {
   if (!OnOleDragOver) return;
   TLMOleDropEffect e = DropEffectToOleEffect(Effect);
-  OnOleDragOver(GetRootEditor(), KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
-                DropEffectsToSet(PossibleEffects), e);
+  RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDragOver, GetRootEditor(),
+                 KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                 DropEffectsToSet(PossibleEffects), e);
   Effect = OleEffectToDropEffect(e);
 }
 
@@ -272,7 +276,7 @@ void TCustomLumetraEdit::OleDragLeave() {
   root.ReleaseDragDropCaretInfo();
   if (!root.GetDragDropCaretInfo())
     GetTopLevelEditor()->EditData().ChangeCaret(false, false, true, false);
-  if (OnOleDragLeave) OnOleDragLeave(GetRootEditor());
+  RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDragLeave, GetRootEditor());
 }
 
 uint32_t TCustomLumetraEdit::GetInternalDragFormat() {
@@ -495,8 +499,9 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
           if (OnOleDrop) {
             TLMOleDropEffect effect = Move ? lmdeMove : lmdeCopy;
             bracket.Mark(*this);
-            OnOleDrop(rootEditor, DataObj, KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X,
-                      Pt.Y, DropEffectsToSet(PossibleEffects), effect, doDefault);
+            RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDrop, rootEditor, DataObj,
+                           KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                           DropEffectsToSet(PossibleEffects), effect, doDefault);
             if (!doDefault) {
               inserted = true;
               bracket.HandlerEffect = OleEffectToDropEffect(effect);
@@ -513,6 +518,9 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
         }
       }
     }
+  } catch (const EControlFreed&) {
+    // The handler freed the editor: nothing of it is left to restore.
+    throw;
   } catch (...) {
     inserted = false;
     result = DROPEFFECT_NONE;

@@ -231,7 +231,15 @@ void TLMUndoParaListInfo::Undo(TCustomLMFormattedData* LMData) {
   data.Do_ParaList(StartItemNo, List, FR);
 }
 
-void TLMUndoStyleNoInfo::UndoChange(TLMEditLMData& Data) { Data.Do_StyleNo(ItemNo, WasStyleNo); }
+void TLMUndoStyleNoInfo::UndoChange(TLMEditLMData& Data) {
+  Data.Do_StyleNo(ItemNo, WasStyleNo);
+  if (WasUnicode < 0) return;
+  TLMItemOptions& options = Data.GetItem(ItemNo)->ItemOptions;
+  if (WasUnicode)
+    options.Include(TLMItemOption::lmioUnicode);
+  else
+    options.Exclude(TLMItemOption::lmioUnicode);
+}
 
 bool TLMUndoStyleNosInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
                                         TCustomLMFormattedData*) {

@@ -197,6 +197,9 @@ class TLMUndoParaListInfo : public TLMUndoListInfo {
 class TLMUndoStyleNoInfo : public TLMUndoWidthRule<TLMUndoItemNoInfo> {
  public:
   int32_t WasStyleNo = 0;
+  // The text's own encoding before (-1: not known). A damaged document's text may be in
+  // another encoding than its style's, which the new style's encoding cannot tell back.
+  int8_t WasUnicode = -1;
 
  protected:
   void UndoChange(TLMEditLMData& Data) override;

@@ -237,9 +237,11 @@ const wchar_t* FindWideSubstring(const wchar_t* p, const wchar_t* pattern, int32
 
 // ---- Code pages and languages ---------------------------------------------------------
 
-bool IsMultiByteAnsiCodePage() {
+bool IsMultiByteAnsiCodePage() { return IsDoubleByteCodePage(CP_ACP); }
+
+bool IsDoubleByteCodePage(uint32_t codePage) {
   CPINFO info{};
-  return ::GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+  return ::GetCPInfo(codePage, &info) && info.MaxCharSize > 1;
 }
 
 namespace {

@@ -95,6 +95,8 @@ inline constexpr uint32_t LMMacCodePage = 2;         // CP_MACCP
 
 // True when the system ANSI code page has characters of more than one byte.
 bool IsMultiByteAnsiCodePage();
+// True when characters of the code page may take two bytes (a lead byte and a trail byte).
+bool IsDoubleByteCodePage(uint32_t codePage);
 // The code page of a font charset (0 system ANSI, 1 OEM, 2 Macintosh for the pseudo ones).
 uint32_t CharsetToCodePage(uint8_t charset);
 // The language identifier of a font charset; 1024 for charsets with no table entry.

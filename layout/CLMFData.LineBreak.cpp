@@ -185,6 +185,8 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
   FDisplay = &DisplayText;
   FRaw = &RawText;
   FUnicode = FItem->ItemOptions.Contains(TLMItemOption::lmioUnicode);
+  FCodePage = FUnicode ? 0 : FData.GetItemCodePage(FItemNo);
+  FDoubleByte = !FUnicode && IsDoubleByteCodePage(FCodePage);
   // Both texts must hold TextLength characters; a shorter one is laid out as far as it goes.
   const int32_t unit = FUnicode ? 2 : 1;
   const int32_t held = static_cast<int32_t>(std::min(DisplayText.size(), RawText.size()) /
@@ -237,7 +239,7 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
         takeRest = maxLength - FState.CharsOnLine <= FN;
         n = maxLength - FState.CharsOnLine;
       }
-      n = std::max(n, 0);
+      n = WholeCharacters(std::max(n, 0));
     }
     // Nothing fits.
     if (n == 0) {
@@ -249,7 +251,7 @@ void TLMLineBreaker::BreakText(const TLMRawByteString& DisplayText, const TLMRaw
         continue;
       }
       // At a line start at least one character (one cluster) goes on the line.
-      if (!takeRest) n = FUnicode && WindowsIsNT ? ExtendToCluster(1) : 1;
+      if (!takeRest) n = !FUnicode || WindowsIsNT ? ExtendToCluster(1) : 1;
     }
     n = std::min(n, FN);
     // f, g. Where the fragment ends.

@@ -42,8 +42,24 @@ int32_t TLMLineBreaker::FitWidth(int32_t Count, TSize& Size) const {
   return SaturateToInt32(width);
 }
 
+int32_t TLMLineBreaker::WholeCharacters(int32_t a) const {
+  if (!FDoubleByte) return a;
+  // A fragment starts at a character: the walk from it tells lead bytes from trail bytes.
+  int32_t end = 0;
+  while (end < a) {
+    const auto byte = static_cast<BYTE>((*FRaw)[static_cast<size_t>(FPos + end)]);
+    const int32_t step = ::IsDBCSLeadByteEx(FCodePage, byte) && end + 1 < FN ? 2 : 1;
+    if (end + step > a) break;
+    end += step;
+  }
+  return end;
+}
+
 int32_t TLMLineBreaker::ExtendToCluster(int32_t a) const {
-  if (!FUnicode) return a;
+  if (!FUnicode) {
+    const int32_t whole = WholeCharacters(a);
+    return whole < a ? std::min(whole + 2, FN) : a;
+  }
   const auto* text = static_cast<const wchar_t*>(TextAt(FPos));
   const std::wstring_view view(text, static_cast<size_t>(FN));
   while (a > 0 && a < FN && !IsClusterBoundary(view, static_cast<size_t>(a))) ++a;
@@ -125,34 +141,34 @@ int32_t TLMLineBreaker::FitCount(int32_t Avail) {
     answer = lo;
     size = loSize;
     measuredCount = loMeasured ? lo : -1;
-    if (FUnicode) {
-      // Never cut just before a soft hyphen.
-      if (answer > 0 && answer < FN && CharAt(FPos + answer) == UNI_SOFT_HYPHEN) {
-        --answer;
-        measuredCount = -1;
-      }
-      if (WindowsIsNT) {
-        const int32_t extended = ExtendToCluster(answer);
-        if (extended != answer) {
-          TSize extSize{};
-          if (FitWidth(extended, extSize) <= W) {
-            answer = extended;
-            size = extSize;
-            measuredCount = extended;
-          } else {
-            answer = PrevCluster(extended);
-            measuredCount = -1;
-          }
-        }
-      }
-    }
-    if (measuredCount != answer && answer > 0) {
-      FitWidth(answer, size);
-      measuredCount = answer;
+    // Never cut just before a soft hyphen.
+    if (FUnicode && answer > 0 && answer < FN && CharAt(FPos + answer) == UNI_SOFT_HYPHEN) {
+      --answer;
+      measuredCount = -1;
     }
   } else {
     // The probe met the width exactly, or everything up to the limit fits.
     answer = hi;
+  }
+  // Never inside a grapheme cluster, nor between the two bytes of a character: the whole of
+  // it where it fits.
+  if (!FUnicode || WindowsIsNT) {
+    const int32_t extended = ExtendToCluster(answer);
+    if (extended != answer) {
+      TSize extSize{};
+      if (FitWidth(extended, extSize) <= W) {
+        answer = extended;
+        size = extSize;
+        measuredCount = extended;
+      } else {
+        answer = FUnicode ? PrevCluster(extended) : WholeCharacters(answer);
+        measuredCount = -1;
+      }
+    }
+  }
+  if (measuredCount != answer && answer > 0) {
+    FitWidth(answer, size);
+    measuredCount = answer;
   }
   FKeptSize =
       TSize{UnscaleFromFormatCanvas(size.cx, scaled), UnscaleFromFormatCanvas(size.cy, scaled)};
@@ -168,7 +184,7 @@ int32_t TLMLineBreaker::FitByMaxFit(int32_t W, int32_t Limit) {
   TSize size{};
   FStyle.GetGraphicInterface().MaxFit(*FState.Canvas, TextAt(FPos), Limit, W, FUnicode, FBiDi, fit,
                                       size);
-  fit = std::clamp(fit, 0, Limit);
+  fit = WholeCharacters(std::clamp(fit, 0, Limit));
   const int32_t measured = fit;
   if (FUnicode) {
     const int32_t avail = UnscaleFromFormatCanvas(W, FState.ScaledCanvas);

@@ -37,6 +37,9 @@ class TLMLineBreaker {
   int32_t FPos = 0;  // 0-based character index of the first remaining character
   int32_t FN = 0;    // remaining characters
   bool FUnicode = false;
+  // 8-bit text of a code page whose characters may take two bytes, and that code page.
+  bool FDoubleByte = false;
+  TLMCodePage FCodePage = 0;
   bool FBiDi = false;  // the item has a direction of its own
   int32_t FAvail = 0;  // width left on the line when the fragment was fitted
   // The size the fitting measured, and for how many characters (-1: none).
@@ -76,8 +79,13 @@ class TLMLineBreaker {
   int32_t FitLimit() const;
   // The width a fit test gives Count characters (a trailing soft hyphen adds its width).
   int32_t FitWidth(int32_t Count, TSize& Size) const;
+  // The end of the cluster (of 8-bit text: the character) that holds character a, where a is
+  // inside one.
   int32_t ExtendToCluster(int32_t a) const;
   int32_t PrevCluster(int32_t a) const;
+  // The end of the last whole character among the first a: a, but where a falls between the
+  // two bytes of a double-byte character.
+  int32_t WholeCharacters(int32_t a) const;
   TSize MeasureText(int32_t Count) const;
   TSize MeasureRaw(const void* Str, int32_t Count, bool Unicode, bool BiDi) const;
 

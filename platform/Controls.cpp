@@ -84,6 +84,13 @@ TWindowProcExceptionHook& ExceptionHook() {
 
 void ReportWindowProcException(std::exception_ptr error) noexcept {
   try {
+    // A control freed by its own handler: what was under way has stopped, as it should.
+    try {
+      std::rethrow_exception(error);
+    } catch (const EControlFreed&) {
+      return;
+    } catch (...) {
+    }
     if (ExceptionHook()) {
       ExceptionHook()(error);
       return;
@@ -863,6 +870,12 @@ void TWinControl::HandleNeeded() {
   if (FHandle) return;
   if (FParent) FParent->HandleNeeded();
   if (!FHandle) CreateHandle();
+}
+
+bool TWinControl::CanHaveHandle() const {
+  if (FHandle) return true;
+  if (FParent) return FParent->CanHaveHandle();
+  return FParentWindow && ::IsWindow(FParentWindow);
 }
 
 void TWinControl::CreateHandle() {

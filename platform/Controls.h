@@ -204,6 +204,11 @@ void FreeDeviceContexts();
 
 // ---- Messages being handled ----
 
+// Raised where a handler of an event that answers at once freed its control: what asked stops
+// there and touches nothing of the control on its way out. The window procedure and the
+// dispatch of waiting events let it go without a report.
+class EControlFreed {};
+
 // Marks a message of Control as being handled for the scope's lifetime (or any call whose
 // handlers may free the control). A handler may free the control: Freed() then tells the
 // code after it to touch nothing of it. The control's notifications wait for the end of the
@@ -431,6 +436,10 @@ class TWinControl : public TControl {
   // "Control '<name>' has no parent window" for a control with neither Parent nor ParentWindow.
   HWND GetHandle();
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Whether the control has a window or can make one: a parent control that can, or a parent
+  // window that still exists. A message, timer or deferred call that reaches a control before
+  // it has a parent or after its parent window went finds it without one.
+  bool CanHaveHandle() const;
   void HandleNeeded();
   // Destroys the window (children's first), keeping the object and what it shows.
   void DestroyHandle();

@@ -99,13 +99,15 @@ bool IsPlayableHandle(HENHMETAFILE handle) {
 // An enhanced metafile from the bytes of one, when they pass the checks of loading; else none.
 TEnhMetaFileHandle EnhMetafileFromBits(const uint8_t* data, size_t size) {
   if (size < 88 || ImageFormatFromBytes(data, size) != TPictureFileFormat::pffEMF) return {};
-  const uint32_t total = LE32(data + 48);  // nBytes of the header
-  if (total > size || total < 88 || !IsPlayableEnhMetafileBits(data, total)) return {};
-  const std::vector<uint8_t> freeing = FreeReusedObjectSlots(data, total);
-  if (!freeing.empty())
-    return TEnhMetaFileHandle(
-        ::SetEnhMetaFileBits(static_cast<UINT>(freeing.size()), freeing.data()));
-  return TEnhMetaFileHandle(::SetEnhMetaFileBits(total, data));
+  size_t total = LE32(data + 48);  // nBytes of the header
+  if (total > size || total < 88) return {};
+  const std::vector<uint8_t> mended = MendObjectSlots(data, total);
+  if (!mended.empty()) {
+    data = mended.data();
+    total = mended.size();
+  }
+  if (!IsPlayableEnhMetafileBits(data, total)) return {};
+  return TEnhMetaFileHandle(::SetEnhMetaFileBits(static_cast<UINT>(total), data));
 }
 
 }  // namespace

@@ -398,6 +398,11 @@ bool CheckRecord(uint32_t type, const TRecord& r, uint32_t objects) {
   return IndexOk(r, 8, objects, type == EMR_SELECTOBJECT || type == EMR_SELECTPALETTE);
 }
 
+// The records that free the object of the slot their first field names.
+bool DeletesObject(uint32_t type) {
+  return type == EMR_DELETEOBJECT || type == EMR_DELETECOLORSPACE;
+}
+
 // The records that make an object into the slot their first field names.
 bool CreatesObject(uint32_t type) {
   switch (type) {
@@ -416,8 +421,11 @@ bool CreatesObject(uint32_t type) {
   }
 }
 
-// The object-creating records not handled above also index the table.
+// The object-creating records not handled above also index the table. Slot 0 holds the
+// metafile itself while it plays and is never freed by the player: an object made into it
+// would outlive every playing, and freeing it frees the metafile being played.
 bool CheckObjectIndex(uint32_t type, const TRecord& r, uint32_t objects) {
+  if ((CreatesObject(type) || DeletesObject(type)) && r.Has(8, 4) && r.U32(8) == 0) return false;
   switch (type) {
     case EMR_CREATEPEN:
     case EMR_EXTCREATEPEN:
@@ -468,8 +476,57 @@ bool IsPlayableEnhMetafileBits(const uint8_t* data, size_t size) {
   return false;
 }
 
-namespace graphics_detail {
+namespace {
 
+using graphics_detail::LE16;
+using graphics_detail::LE32;
+
+// The offset of the object index of a record that names a slot of the table, 0 for any other
+// record.
+uint32_t ObjectIndexOffset(uint32_t type) {
+  switch (type) {
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+      return 28;
+    case EMR_SELECTOBJECT:
+    case EMR_SELECTPALETTE:
+    case EMR_SETPALETTEENTRIES:
+    case EMR_RESIZEPALETTE:
+    case EMR_SETCOLORSPACE:
+      return 8;
+    default:
+      return CreatesObject(type) || DeletesObject(type) ? 8 : 0;
+  }
+}
+
+// The bytes with every record that names slot 0 of the object table naming a slot added at
+// the table's end instead (the header's count of slots follows); empty when no record names
+// it or the table has no room. The writers of such files meant a slot of their own, and the
+// drawing stays as they meant it.
+std::vector<uint8_t> MoveReservedSlot(const uint8_t* data, size_t size) {
+  const uint32_t objects = LE16(data + 56);
+  if (objects == 0 || objects >= 0xFFFF) return {};
+  std::vector<uint8_t> out;
+  for (size_t pos = 0; pos + 8 <= size;) {
+    const uint32_t type = LE32(data + pos);
+    const uint32_t recSize = LE32(data + pos + 4);
+    if (recSize < 8 || recSize > size - pos) break;
+    const uint32_t at = ObjectIndexOffset(type);
+    if (at != 0 && at + 4 <= recSize && LE32(data + pos + at) == 0) {
+      if (out.empty()) out.assign(data, data + size);
+      graphics_detail::PutLE32(out, pos + at, objects);
+    }
+    if (type == EMR_EOF) break;
+    pos += recSize;
+  }
+  if (!out.empty()) graphics_detail::PutLE16(out, 56, objects + 1);
+  return out;
+}
+
+// The bytes with an EMR_DELETEOBJECT before each record that makes an object into a slot of
+// the handle table that still holds one (the header's size and record count follow). The
+// system's players overwrite such a slot and keep what it held, so every playing of the file
+// as it came would leak the objects; empty when no record reuses a filled slot.
 std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size) {
   const uint32_t objects = LE16(data + 56);
   std::vector<bool> filled(objects, false);
@@ -482,12 +539,12 @@ std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size) {
     if (recSize >= 12) {
       uint32_t slot;
       std::memcpy(&slot, data + pos + 8, 4);
-      // Slot 0 is the metafile's own; the checks kept every index inside the table.
+      // Slot 0 is the metafile's own; an index beyond the table is refused by the checks.
       if (slot > 0 && slot < objects) {
         if (CreatesObject(type)) {
           if (filled[slot]) before.push_back(static_cast<uint32_t>(pos));
           filled[slot] = true;
-        } else if (type == EMR_DELETEOBJECT) {
+        } else if (DeletesObject(type)) {
           filled[slot] = false;
         }
       }
@@ -515,6 +572,21 @@ std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size) {
   std::memcpy(out.data() + 48, &bytes, 4);
   std::memcpy(out.data() + 52, &records, 4);
   return out;
+}
+
+}  // namespace
+
+namespace graphics_detail {
+
+std::vector<uint8_t> MendObjectSlots(const uint8_t* data, size_t size) {
+  if (!data || size < 88) return {};
+  const std::vector<uint8_t> moved = MoveReservedSlot(data, size);
+  if (!moved.empty()) {
+    data = moved.data();
+    size = moved.size();
+  }
+  std::vector<uint8_t> freed = FreeReusedObjectSlots(data, size);
+  return freed.empty() ? moved : freed;
 }
 
 }  // namespace graphics_detail

@@ -66,12 +66,13 @@ TGdiObjectHandle<HBITMAP> CreateSection(int width, int height, int bits, const R
 // row would not fit in 32 bits.
 size_t DibStride(int width, int bits);
 
-// The bytes of an enhanced metafile that passed IsPlayableEnhMetafileBits, with an
-// EMR_DELETEOBJECT before each record that makes an object into a slot of the handle table
-// that still holds one (the header's size and record count follow). The system's players
-// overwrite such a slot and keep what it held, so every playing of the file as it came would
-// leak the objects; empty when no record reuses a filled slot.
-std::vector<uint8_t> FreeReusedObjectSlots(const uint8_t* data, size_t size);
+// The bytes of an enhanced metafile (Size bytes, not yet checked) whose objects all go when
+// it has played: records naming slot 0 of the handle table, the metafile's own while it plays,
+// name a slot added for them; an EMR_DELETEOBJECT goes before each record that makes an
+// object into a slot that still holds one (the system's players overwrite such a slot and keep
+// what it held). The header's size, record and slot counts follow. Empty when nothing needs
+// mending; IsPlayableEnhMetafileBits decides on the result.
+std::vector<uint8_t> MendObjectSlots(const uint8_t* data, size_t size);
 
 // The enhanced metafile of a Windows metafile's records (its 18-byte header first), checked
 // as a file's: MMWidth by MMHeight hundredths of a millimetre (0: the size the system gives);

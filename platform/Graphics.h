@@ -708,9 +708,10 @@ class TMetafile : public TGraphic {
 };
 
 // Whether the bytes are an enhanced metafile that GDI can play in bounded time: records framed
-// inside the bytes and counted by the header, object indexes inside the table, a reference
-// device of sane size, and coordinates, extents, transforms, pen widths, font sizes, region
-// and gradient data and bitmap headers within bounds.
+// inside the bytes and counted by the header, object indexes inside the table (no object made
+// into or freed from slot 0, which holds the metafile while it plays), a reference device of
+// sane size, and coordinates, extents, transforms, pen widths, font sizes, region and gradient
+// data and bitmap headers within bounds.
 bool IsPlayableEnhMetafileBits(const uint8_t* data, size_t size);
 
 // Records drawing into a metafile; the metafile takes the recording when the canvas is freed.

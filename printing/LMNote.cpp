@@ -105,6 +105,8 @@ TColor TCustomLMNoteItemInfo::GetSubDocColor() {
   return main ? main->GetColor() : clNone;
 }
 
+TPersistent* TCustomLMNoteItemInfo::GetTextDocument() { return FDocument.get(); }
+
 void TCustomLMNoteItemInfo::SetParentLMData(TPersistent* Value) {
   TLMSeqItemInfo::SetParentLMData(Value);
   if (!FDocument) return;

@@ -75,6 +75,7 @@ class TCustomLMNoteItemInfo : public TLMSeqItemInfo {
   void FillRTFTables(TCustomLMRTFTables* RTFTables, TLMIntegerList* ListOverrideCountList,
                      TPersistent* LMData) override;
   TColor GetSubDocColor() override;
+  TPersistent* GetTextDocument() override;
   void SaveFormattingToStream(TStream& Stream) override;
   // Formatting of a kind other than 0 is read only through the page-layout component that
   // made it; without one the stream cannot be read on (its length is unknown) and this raises.

@@ -2,7 +2,9 @@
 # Sourced by the scripts; the check costs nothing when everything is there. LibreOffice reads
 # back what the RTF writer wrote (the writers_libreoffice test), without its recommends;
 # Chromium renders what the HTML writers wrote (the writers_chromium test). CUPS with cups-pdf
-# is the printer the printing tests print to; poppler-utils read its PDFs back.
+# is the printer the printing tests print to; poppler-utils read its PDFs back. The CJK, Thai
+# and Devanagari faces are the ones the tests of those scripts lay out with, and the ones the
+# benchmark's text is drawn with: one set of faces, whichever script ran first.
 lectara_packages=(
   cmake ninja-build googletest ccache
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
@@ -12,13 +14,13 @@ lectara_packages=(
   libreoffice-writer-nogui poppler-utils
   cups printer-driver-cups-pdf
   chromium
+  fonts-wqy-microhei fonts-tlwg-garuda-ttf fonts-lohit-deva
 )
 # The benchmark's real text (bench/open/real-text.sh): the formatter of manual pages, those
-# pages in more languages, the .mo reader and catalogues, and fonts for the scripts it holds.
+# pages in more languages, the .mo reader and catalogues.
 lectara_bench_packages=(
   man-db groff-base gettext iso-codes
   manpages manpages-de manpages-fr manpages-pl manpages-ru manpages-ja manpages-zh
-  fonts-wqy-microhei fonts-tlwg-garuda-ttf fonts-lohit-deva
 )
 
 # The parallel jobs of every script's build (and of the tests): LECTARA_JOBS, or the cores.

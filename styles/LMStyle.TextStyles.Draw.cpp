@@ -214,6 +214,11 @@ void TFontInfo::ApplyBiDiMode(TCanvas& canvas, TLMBiDiMode defBiDiMode, bool toF
     graphicInterface.SetTextAlign(canvas, 0);
   else if (mode == lmbdRightToLeft)
     graphicInterface.SetTextAlign(canvas, TA_RTLREADING);
+  else if (const uint32_t align = graphicInterface.GetTextAlign(canvas);
+           align != GDI_ERROR && (align & TA_RTLREADING) != 0)
+    // Text of no given order reads left to right: a right-to-left paragraph drawn before it on
+    // this canvas must not turn it.
+    graphicInterface.SetTextAlign(canvas, align & ~uint32_t{TA_RTLREADING});
 }
 
 void TFontInfo::ApplyColor(TCanvas& canvas, const TLMStyle& lmStyle, TLMTextDrawStates drawState,

@@ -12,7 +12,8 @@
   X(ScriptStringGetOrder)
 #define LECTARA_USP10_ALL(X) LECTARA_USP10_CALLED(X) X(ScriptStringXtoCP) X(ScriptIsComplex) \
   X(ScriptItemize) X(ScriptShape) X(ScriptPlace) X(ScriptGetCMap) X(ScriptCacheGetHeight)      \
-  X(ScriptFreeCache) X(ScriptGetLogicalWidths) X(ScriptGetProperties) X(ScriptTextOut)
+  X(ScriptFreeCache) X(ScriptGetLogicalWidths) X(ScriptGetProperties) X(ScriptTextOut)      \
+  X(ScriptLayout) X(ScriptCPtoX)
 // clang-format on
 
 namespace lectara {

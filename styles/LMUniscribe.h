@@ -27,6 +27,8 @@ using TScriptFreeCache = decltype(&::ScriptFreeCache);
 using TScriptGetLogicalWidths = decltype(&::ScriptGetLogicalWidths);
 using TScriptGetProperties = decltype(&::ScriptGetProperties);
 using TScriptTextOut = decltype(&::ScriptTextOut);
+using TScriptLayout = decltype(&::ScriptLayout);
+using TScriptCPtoX = decltype(&::ScriptCPtoX);
 
 // All nullptr unless UniscribeLoaded(). Inside the namespace these names hide the
 // library's own declarations, so calls go through here.
@@ -53,6 +55,10 @@ extern TScriptGetLogicalWidths ScriptGetLogicalWidths;
 extern TScriptGetProperties ScriptGetProperties;
 // Bound when exported; without it text is drawn from analyses only.
 extern TScriptTextOut ScriptTextOut;
+// Bound when exported; without them text that Wine's analysis must not take is measured and
+// drawn by GDI (styles/LMUniscribeGrIn.MarkText.h).
+extern TScriptLayout ScriptLayout;
+extern TScriptCPtoX ScriptCPtoX;
 
 // True when the library is loaded with every function the engine calls; style sheets
 // then may draw with Uniscribe, else they use GDI.

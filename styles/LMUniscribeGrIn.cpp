@@ -86,6 +86,46 @@ bool TLMUniscribeGraphicInterface::NeedsGdiForGlyphFallback(HDC DC, const void* 
                              [this](wchar_t c) { return !FWine.FallbackDraws(c); });
 }
 
+TLMUniscribeGraphicInterface::TMarkTextScope::TMarkTextScope(TLMUniscribeGraphicInterface& Gi,
+                                                             TCanvas& Canvas, const void* Str,
+                                                             int Length, bool Unicode,
+                                                             int CharExtra) {
+  if (!Unicode || Length <= 0 || CharExtra != 0 || !UniscribeLoaded() ||
+      !TLMMarkTextLayout::Available() || WineVersion().empty())
+    return;
+  const auto* text = static_cast<const wchar_t*>(Str);
+  // Long runs of marks keep the GDI path, which draws them unshaped: the shaping is what
+  // overruns there.
+  if (!MarkMayBeginShapedItem(text, Length) || HasLongMarkRun(text, Length)) return;
+  FFallback.emplace(Gi, Canvas, Str, Length, Unicode);
+  FLayout = Gi.MarkTextLayout(Canvas, text, Length);
+}
+
+const TLMMarkTextLayout* TLMUniscribeGraphicInterface::MarkTextLayout(TCanvas& Canvas,
+                                                                      const wchar_t* Str,
+                                                                      int Length) {
+  HDC dc = FontDC(Canvas);
+  TMarkTextKey key;
+  key.DC = dc;
+  key.Font = ::GetCurrentObject(dc, OBJ_FONT);
+  if (::GetObjectW(key.Font, sizeof key.LogFont, &key.LogFont) != sizeof key.LogFont)
+    return nullptr;
+  key.RightToLeft = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
+  key.Text.assign(Str, static_cast<size_t>(Length));
+  const TMarkTextKey& last = FMarkTextKey;
+  if (key.DC != last.DC || key.Font != last.Font || key.RightToLeft != last.RightToLeft ||
+      key.Text != last.Text || std::memcmp(&key.LogFont, &last.LogFont, sizeof key.LogFont) != 0) {
+    const TLMUprightMeasuring upright(Canvas, *this);
+    key.Made = FMarkText.Make(dc, Str, Length, key.RightToLeft);
+    FMarkTextKey = std::move(key);
+  }
+  return FMarkTextKey.Made ? &FMarkText : nullptr;
+}
+
+int32_t TLMUniscribeGraphicInterface::MarkTextHeight(TCanvas& Canvas, const void* Str, int Length) {
+  return TLMWinGraphicInterface::TextSizeBasic(Canvas, Str, Length, true, false).cy;
+}
+
 void TLMUniscribeGraphicInterface::TStringAnalysis::Free() {
   if (FHandle && ScriptStringFree) ScriptStringFree(&FHandle);
   FHandle = nullptr;
@@ -107,11 +147,20 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   const int glyphs = static_cast<int>(std::ceil(Length * 1.5 + 16));
   const int charset = Unicode ? -1 : Canvas.GetFont().GetCharset();
   DWORD flags = SSA_GLYPHS | SSA_FALLBACK | ExtraFlags;
-  if (GetTextAlign(Canvas) & TA_RTLREADING) flags |= SSA_RTL;
+  // A right-to-left reading order is also given as the state's level: Wine's analysis takes it
+  // from there alone, and read the text left to right (a closing colon on the right).
+  SCRIPT_CONTROL control{};
+  SCRIPT_STATE state{};
+  const bool rightToLeft = (GetTextAlign(Canvas) & TA_RTLREADING) != 0;
+  if (rightToLeft) {
+    flags |= SSA_RTL;
+    state.uBidiLevel = 1;
+  }
   HDC dc = FontDC(Canvas);
   const TLMUprightMeasuring upright(Canvas, *this);
-  const HRESULT hr = ScriptStringAnalyse(dc, Str, Length, glyphs, charset, flags, RequiredWidth,
-                                         nullptr, nullptr, PDX, nullptr, nullptr, Out.Receive());
+  const HRESULT hr = ScriptStringAnalyse(
+      dc, Str, Length, glyphs, charset, flags, RequiredWidth, rightToLeft ? &control : nullptr,
+      rightToLeft ? &state : nullptr, PDX, nullptr, nullptr, Out.Receive());
   if (hr != S_OK) Out.Free();
 }
 
@@ -233,6 +282,9 @@ TSize TLMUniscribeGraphicInterface::TextSizeBasic(TCanvas& Canvas, const void* S
                                                   bool Unicode, bool BiDi) {
   TSize size;
   if (Length > 0 && GetAnalysedTextSize(Canvas, Str, Length, Unicode, size)) return size;
+  const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, GetTextCharacterExtra(Canvas));
+  if (const TLMMarkTextLayout* layout = mark.Layout())
+    return {layout->Width(), MarkTextHeight(Canvas, Str, Length)};
   return TLMWinGraphicInterface::TextSizeBasic(Canvas, Str, Length, Unicode, BiDi);
 }
 
@@ -308,6 +360,23 @@ void TLMUniscribeGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const v
   if (Length > 0 && !PCoords &&
       GetAnalysedTextExtentExPoint(Canvas, Str, Length, MaxExtent, Unicode, Fit, Size))
     return;
+  const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, GetTextCharacterExtra(Canvas));
+  if (const TLMMarkTextLayout* layout = mark.Layout()) {
+    const std::vector<int32_t>& widths = layout->Widths();
+    const auto* text = static_cast<const wchar_t*>(Str);
+    Size = {layout->Width(), MarkTextHeight(Canvas, Str, Length)};
+    Fit = Length;
+    if (PCoords) {
+      // As the prefix extents of GDI count them: invisible characters take no room.
+      int64_t x = 0;
+      for (int i = 0; i < Length; ++i) {
+        if (!IsInvisibleOnAnyWindows(text[i])) x += widths[static_cast<size_t>(i)];
+        PCoords[i] = static_cast<int32_t>(x);
+      }
+    }
+    if (Size.cx > MaxExtent) FitByWidths(widths.data(), Length, Str, true, MaxExtent, Fit, Size);
+    return;
+  }
   TLMWinGraphicInterface::GetTextExtentExPoint(Canvas, Str, Length, MaxExtent, Unicode, BiDi,
                                                PCoords, Fit, Size);
 }
@@ -350,6 +419,19 @@ bool SpreadKeepsOwnWidths(const void* Str, int Length, bool Unicode, int SpaceCo
   return PDX == widths;
 }
 
+// Spreads the line's extra space over the left and right x of each character (and the carets
+// PCP, when given) as SpaceCount asks.
+void SpreadInCoords(const void* Str, int Length, bool Unicode, int SpaceCount, int ExtraSpaceWidth,
+                    int LeftNoExpIndex, int RightNoExpIndex, int32_t* Left, int32_t* Right,
+                    int32_t* PCP) {
+  if (SpaceCount > 0)
+    TLMGraphicInterface::ExpandSpacesInCoords(Str, Length, Unicode, Left, Right, PCP, SpaceCount,
+                                              ExtraSpaceWidth);
+  else if (SpaceCount == TLMGraphicInterface::SpreadOverAllCharacters)
+    TLMGraphicInterface::DistributeSpacingInCoords(
+        Str, Length, Unicode, Left, Right, PCP, ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
+}
+
 std::string TextBytes(const void* Str, int Length, bool Unicode) {
   return std::string(static_cast<const char*>(Str),
                      static_cast<size_t>(Length) * (Unicode ? sizeof(wchar_t) : 1));
@@ -389,14 +471,30 @@ std::unique_ptr<TCustomLMGlyphDXData> TLMUniscribeGraphicInterface::GetGlyphDX(
           data->PXL[i] = std::min(leading, trailing);
           data->PXR[i] = std::max(leading, trailing);
         }
-        if (SpaceCount > 0)
-          ExpandSpacesInCoords(Str, Length, Unicode, data->PXL.data(), data->PXR.data(), nullptr,
-                               SpaceCount, ExtraSpaceWidth);
-        else if (SpaceCount == SpreadOverAllCharacters)
-          DistributeSpacingInCoords(Str, Length, Unicode, data->PXL.data(), data->PXR.data(),
-                                    nullptr, ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
+        SpreadInCoords(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                       RightNoExpIndex, data->PXL.data(), data->PXR.data(), nullptr);
       }
       if (ownWidths) Keep(Canvas, Str, Length, Unicode, analysis, *data);
+      return data;
+    }
+    const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, extra.Extra());
+    if (const TLMMarkTextLayout* layout = mark.Layout()) {
+      auto data = std::make_unique<TLMUniscribeGlyphDXData>();
+      if (NeedDX) {
+        data->PDX = layout->Widths();
+        SpreadKeepsOwnWidths(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                             RightNoExpIndex, data->PDX);
+      }
+      if (NeedCoords) {
+        data->PXL.resize(static_cast<size_t>(Length));
+        data->PXR.resize(static_cast<size_t>(Length));
+        for (int i = 0; i < Length; ++i) {
+          data->PXL[i] = std::min(layout->Leading(i), layout->Trailing(i));
+          data->PXR[i] = std::max(layout->Leading(i), layout->Trailing(i));
+        }
+        SpreadInCoords(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                       RightNoExpIndex, data->PXL.data(), data->PXR.data(), nullptr);
+      }
       return data;
     }
   }
@@ -601,6 +699,11 @@ void TLMUniscribeGraphicInterface::TextOut(TCanvas& Canvas, int X, int Y, const 
       TCharExtraSuspension extra(*this, Canvas);
       if (extra.Extra() == 0 && WordsTextOut(Canvas, X, Y, Str, Length, Unicode)) return;
       if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, nullptr, extra.Extra())) return;
+      const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, extra.Extra());
+      if (const TLMMarkTextLayout* layout = mark.Layout()) {
+        layout->Draw(TextDC(Canvas), X, Y, 0, nullptr);
+        return;
+      }
     }
     // A text the library refuses is still drawn, by GDI.
     TLMWinGraphicInterface::TextOut(Canvas, X, Y, Str, Length, Unicode, ForMetafile);
@@ -637,6 +740,11 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
       if (AnalysedTextOut(Canvas, X, Y, Str, Length, Unicode, advances,
                           advances ? 0 : extra.Extra()))
         return;
+      const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, advances ? 0 : extra.Extra());
+      if (const TLMMarkTextLayout* layout = mark.Layout()) {
+        layout->Draw(TextDC(Canvas), X, Y, 0, advances);
+        return;
+      }
     }
     // A text the library refuses is still drawn, by GDI, with the data's advances.
     TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
@@ -677,9 +785,15 @@ int TLMUniscribeGraphicInterface::GetExpandableCharCount(TCanvas& Canvas, const 
   if (Length <= 0) return 0;
   TStringAnalysis analysis;
   Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
-  if (!analysis)
-    return TLMWinGraphicInterface::GetExpandableCharCount(Canvas, Str, Length, Unicode, BiDi);
-  const std::vector<int32_t> widths = LogicalWidths(analysis.Get(), Length);
+  std::vector<int32_t> widths;
+  if (analysis) {
+    widths = LogicalWidths(analysis.Get(), Length);
+  } else {
+    const TMarkTextScope mark(*this, Canvas, Str, Length, Unicode, GetTextCharacterExtra(Canvas));
+    if (!mark.Layout())
+      return TLMWinGraphicInterface::GetExpandableCharCount(Canvas, Str, Length, Unicode, BiDi);
+    widths = mark.Layout()->Widths();
+  }
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
   int count = 0;
   for (int k = 0; k < Length; ++k)
@@ -695,16 +809,33 @@ void TLMUniscribeGraphicInterface::GetOutermostNonExpandableCharacters(
   if (Length <= 0 || (!Left && !Right)) return;
   TStringAnalysis analysis;
   Analyse(Canvas, Str, Length, Unicode, 0, -1, nullptr, analysis);
-  if (!analysis) {
+  // Text the analysis refuses for its marks alone.
+  const TMarkTextScope mark(*this, Canvas, Str, analysis ? 0 : Length, Unicode,
+                            GetTextCharacterExtra(Canvas));
+  const TLMMarkTextLayout* layout = mark.Layout();
+  if (!analysis && !layout) {
     TLMWinGraphicInterface::GetOutermostNonExpandableCharacters(Canvas, Str, Length, Unicode, BiDi,
                                                                 Left, Right, LeftIndex, RightIndex);
     return;
   }
   const auto n = static_cast<size_t>(Length);
-  // Wine writes an entry per glyph, and a mark may take two.
-  std::vector<UINT> order(std::max(n, static_cast<size_t>(OutChars(analysis.Get()))) * 2 + 16, 0);
-  ScriptStringGetOrder(analysis.Get(), order.data());
-  const std::vector<int32_t> widths = LogicalWidths(analysis.Get(), Length);
+  // The visual place of each character: its glyph's in the analysis, its left edge in the
+  // layout (the characters of a cluster share it).
+  std::vector<int64_t> order(n, 0);
+  std::vector<int32_t> widths;
+  if (analysis) {
+    // Wine writes an entry per glyph, and a mark may take two.
+    std::vector<UINT> glyphOrder(
+        std::max(n, static_cast<size_t>(OutChars(analysis.Get()))) * 2 + 16, 0);
+    ScriptStringGetOrder(analysis.Get(), glyphOrder.data());
+    std::copy(glyphOrder.begin(), glyphOrder.begin() + static_cast<std::ptrdiff_t>(n),
+              order.begin());
+    widths = LogicalWidths(analysis.Get(), Length);
+  } else {
+    for (int k = 0; k < Length; ++k)
+      order[static_cast<size_t>(k)] = std::min(layout->Leading(k), layout->Trailing(k));
+    widths = layout->Widths();
+  }
   const std::vector<bool> starts = GetCharacterStarts(Str, Length, Unicode);
   int left = 0;
   int right = Length - 1;
@@ -757,12 +888,20 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
         !BiDi && CaretStopsFromWords(Canvas, Str, Length, Unicode, extra.Extra(), PCP, left, right);
     if (!fromWords)
       AnalyseWithCharExtra(Canvas, Str, Length, Unicode, extra.Extra(), -1, nullptr, analysis);
-    if (fromWords || analysis) {
+    const TMarkTextScope mark(*this, Canvas, Str, fromWords || analysis ? 0 : Length, Unicode,
+                              extra.Extra());
+    const TLMMarkTextLayout* layout = mark.Layout();
+    if (fromWords || analysis || layout) {
       if (!fromWords) {
-        PCP[0] = CPtoX(analysis.Get(), 0, false);
+        // Where the caret stands before or after character I.
+        const auto caretX = [&](int I, bool Trailing) {
+          if (analysis) return CPtoX(analysis.Get(), I, Trailing);
+          return Trailing ? layout->Trailing(I) : layout->Leading(I);
+        };
+        PCP[0] = caretX(0, false);
         for (int i = 0; i < Length; ++i) {
-          const int x1 = CPtoX(analysis.Get(), i, false);
-          const int x2 = CPtoX(analysis.Get(), i, true);
+          const int x1 = caretX(i, false);
+          const int x2 = caretX(i, true);
           PCP[i + 1] = x2;
           left[i] = std::min(x1, x2);
           right[i] = std::max(x1, x2);
@@ -782,12 +921,8 @@ bool TLMUniscribeGraphicInterface::GetCaretPositions(TCanvas& Canvas, const void
           }
         }
       }
-      if (SpaceCount > 0)
-        ExpandSpacesInCoords(Str, Length, Unicode, left.data(), right.data(), PCP, SpaceCount,
-                             ExtraSpaceWidth);
-      else if (SpaceCount == SpreadOverAllCharacters)
-        DistributeSpacingInCoords(Str, Length, Unicode, left.data(), right.data(), PCP,
-                                  ExtraSpaceWidth, LeftNoExpIndex, RightNoExpIndex);
+      SpreadInCoords(Str, Length, Unicode, SpaceCount, ExtraSpaceWidth, LeftNoExpIndex,
+                     RightNoExpIndex, left.data(), right.data(), PCP);
       return true;
     }
   }

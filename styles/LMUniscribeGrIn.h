@@ -2,11 +2,13 @@
 // fallback and reordering for all text, with the GDI operations wherever an analysis fails.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "styles/LMUniscribe.h"
 #include "styles/LMUniscribeGrIn.Cache.h"
+#include "styles/LMUniscribeGrIn.MarkText.h"
 #include "styles/LMUniscribeGrIn.WineMeasure.h"
 #include "styles/LMUniscribeGrIn.WordGlyphs.h"
 #include "styles/LMWinGrIn.h"
@@ -203,8 +205,39 @@ class TLMUniscribeGraphicInterface : public TLMWinGraphicInterface {
   // screen and printer.
   bool NeedsGdiForGlyphFallback(HDC DC, const void* Str, int Length, bool Unicode);
 
+  // Under Wine, while it lives: the layout of Str[0, Length) on Canvas when the analysis
+  // refuses the text for a mark that would begin a shaped item and no character extra is asked
+  // (CharExtra), made and used in the face the GDI path would draw it in; Layout() is nullptr
+  // for every other text, which keeps its path.
+  class TMarkTextScope {
+   public:
+    TMarkTextScope(TLMUniscribeGraphicInterface& Gi, TCanvas& Canvas, const void* Str, int Length,
+                   bool Unicode, int CharExtra);
+    TMarkTextScope(const TMarkTextScope&) = delete;
+    TMarkTextScope& operator=(const TMarkTextScope&) = delete;
+    const TLMMarkTextLayout* Layout() const { return FLayout; }
+
+   private:
+    std::optional<TFallbackSelection> FFallback;
+    const TLMMarkTextLayout* FLayout = nullptr;
+  };
+  // The layout of such a text in the font selected now; the last one made is kept for the next
+  // call of the same text, font and reading order.
+  const TLMMarkTextLayout* MarkTextLayout(TCanvas& Canvas, const wchar_t* Str, int Length);
+  // The height GDI gives Str[0, Length): that of its path, which such text took before.
+  int32_t MarkTextHeight(TCanvas& Canvas, const void* Str, int Length);
+
   TLMWineMeasurer FWine;
   std::vector<int32_t> FWineWidths;
+  TLMMarkTextLayout FMarkText;
+  struct TMarkTextKey {
+    HDC DC = nullptr;
+    HGDIOBJ Font = nullptr;
+    LOGFONTW LogFont{};
+    bool RightToLeft = false;
+    std::wstring Text;
+    bool Made = false;
+  } FMarkTextKey;
   TLMFontFacts FFontFacts;
   // The last text measured, kept for measuring its parts.
   TLMAnalysisCache FLastAnalysis{FFontFacts};

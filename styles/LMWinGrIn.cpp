@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMUni.h"
@@ -33,6 +35,53 @@ class TOwnedDCCanvas : public TCanvas {
  private:
   TDCHandle FDC;
 };
+
+// The code page of 8-bit text in the font selected into DC when its characters may take two
+// bytes; 0 otherwise (the system's own code page among them: the A functions read text in it).
+UINT DoubleByteCodePageOf(HDC DC) {
+  const int charset = ::GetTextCharset(DC);
+  if (charset < 0) return 0;
+  const UINT codePage = CharsetToCodePage(static_cast<uint8_t>(charset));
+  return IsDoubleByteCodePage(codePage) ? codePage : 0;
+}
+
+// GetTextExtentExPointA for text of such a code page. Wine's counts the characters that fit,
+// and places their extents, in the system's code page rather than the font's: a line would
+// break inside a character. The text is measured as UTF-16 instead, each character's one or
+// two bytes mapped to its code units; only whole characters fit, and both bytes of a
+// character end where it ends.
+void DoubleByteTextExtentExPoint(HDC DC, UINT CodePage, const char* Str, int Length, int MaxExtent,
+                                 int32_t* PCoords, INT& Fit, SIZE& Size) {
+  std::wstring wide;
+  std::vector<int> charStart;  // of each code unit, the first byte of its character
+  std::vector<int> charEnd;    // and the byte after it
+  for (int i = 0; i < Length;) {
+    const int bytes =
+        ::IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(Str[i])) && i + 1 < Length ? 2 : 1;
+    wchar_t units[4];
+    int count = ::MultiByteToWideChar(CodePage, 0, Str + i, bytes, units, 4);
+    if (count <= 0) {
+      units[0] = L'?';
+      count = 1;
+    }
+    for (int k = 0; k < count; ++k) {
+      wide += units[k];
+      charStart.push_back(i);
+      charEnd.push_back(i + bytes);
+    }
+    i += bytes;
+  }
+  const int units = static_cast<int>(wide.size());
+  std::vector<INT> coords(PCoords ? wide.size() : 0, 0);
+  INT fit = 0;
+  ::GetTextExtentExPointW(DC, wide.data(), units, MaxExtent, &fit,
+                          PCoords ? coords.data() : nullptr, &Size);
+  fit = std::clamp(fit, 0, units);
+  Fit = fit == units ? Length : charStart[static_cast<size_t>(fit)];
+  if (PCoords)
+    for (size_t u = 0; u < wide.size(); ++u)
+      for (int b = charStart[u]; b < charEnd[u]; ++b) PCoords[b] = coords[u];
+}
 
 }  // namespace
 
@@ -261,8 +310,12 @@ void TLMWinGraphicInterface::GetTextExtentExPoint(TCanvas& Canvas, const void* S
   if (!Unicode && (!BiDi || extra == 0)) {
     SIZE s{};
     INT fit = 0;
-    ::GetTextExtentExPointA(FontDC(Canvas), static_cast<const char*>(Str), Length, MaxExtent, &fit,
-                            PCoords, &s);
+    HDC dc = FontDC(Canvas);
+    const auto* text = static_cast<const char*>(Str);
+    if (const UINT codePage = DoubleByteCodePageOf(dc))
+      DoubleByteTextExtentExPoint(dc, codePage, text, Length, MaxExtent, PCoords, fit, s);
+    else
+      ::GetTextExtentExPointA(dc, text, Length, MaxExtent, &fit, PCoords, &s);
     Fit = fit;
     Size = {s.cx, s.cy};
     if (Fit < Length) Size = TextSize(Canvas, Str, Fit, false, BiDi);

@@ -26,6 +26,8 @@ bool TLMTableItemInfo::CanChange() {
   return recorder && recorder->CanChange();
 }
 
+bool TLMTableItemInfo::SelectionCommandAllowed() { return !RecordsChanges() || CanChange(); }
+
 int32_t TLMTableItemInfo::BeginModify(int32_t ItemNo) {
   int32_t data = 0;
   if (ILMUndoRecorder* recorder = RecorderOf(*this)) recorder->BeginItemModify(ItemNo, data);
@@ -61,13 +63,13 @@ bool TLMTableItemInfo::CanMergeSelectedCells(bool AllowMergeRC) {
 
 void TLMTableItemInfo::MergeSelectedCells(bool AllowMergeRC) {
   int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (GetNormalizedSelectionBounds(false, top, left, cols, rows))
+  if (GetNormalizedSelectionBounds(false, top, left, cols, rows) && SelectionCommandAllowed())
     MergeCells(top, left, cols, rows, AllowMergeRC);
 }
 
 void TLMTableItemInfo::UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols) {
   int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (GetNormalizedSelectionBounds(true, top, left, cols, rows))
+  if (GetNormalizedSelectionBounds(true, top, left, cols, rows) && SelectionCommandAllowed())
     UnmergeCells(top, left, cols, rows, UnmergeRows, UnmergeCols);
 }
 
@@ -96,7 +98,9 @@ void CheckSplit(const TLMTableRows& Rows, int32_t Top, int32_t Left, int32_t Col
 
 void TLMTableItemInfo::SplitSelectedCells(bool Vertical, int32_t Count) {
   int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || Count < 2) return;
+  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || Count < 2 ||
+      !SelectionCommandAllowed())
+    return;
   CheckSplit(*FRows, top, left, cols, rows, Count, Vertical);
   UnassignChosenCell();
   int32_t added = 0;

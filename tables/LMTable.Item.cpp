@@ -694,6 +694,11 @@ void TLMTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHei
   // The selection names slots that go or move; the chosen cell may go.
   Deselect();
   InTableUndoGroup(lmutTableDeleteRows, [&] { FRows->DeleteRows(Index, Count, DecreaseHeight); });
+  // With no cell edited, the user goes on in the row that took the deleted ones' place.
+  if (er < 0) {
+    er = Index;
+    ec = 0;
+  }
   ReopenInplaceEditor(er, ec);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
@@ -709,6 +714,10 @@ void TLMTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWid
   CloseInplaceEditor(true);
   Deselect();
   InTableUndoGroup(lmutTableDeleteCols, [&] { FRows->DeleteCols(Index, Count, DecreaseWidth); });
+  if (er < 0) {
+    er = 0;
+    ec = Index;
+  }
   ReopenInplaceEditor(er, ec);
   SetBackLiveSpelling();
   FState.Include(TLMTableState::lmtsModified);
@@ -748,14 +757,16 @@ void TLMTableItemInfo::DeleteEmptyCols() {
 
 namespace {
 // Do(top row, left column, column count, row count) of the selection (or the edited cell) a
-// side operation works beside; a beep without one.
+// side operation works beside; a beep without one, and the editor's refusal (with its beep)
+// in a read-only editor.
 template <class F>
 void BesideSelection(TLMTableItemInfo& Table, F&& Do) {
   int32_t r = 0, c = 0, nc = 0, nr = 0;
-  if (Table.GetNormalizedSelectionBounds(true, r, c, nc, nr))
-    Do(r, c, nc, nr);
-  else if (TCustomLMData* doc = Table.GetMainLMData())
+  if (Table.GetNormalizedSelectionBounds(true, r, c, nc, nr)) {
+    if (Table.SelectionCommandAllowed()) Do(r, c, nc, nr);
+  } else if (TCustomLMData* doc = Table.GetMainLMData()) {
     doc->Beep();
+  }
 }
 }  // namespace
 

@@ -219,6 +219,47 @@ bool InContent(const TLMTableCellData& cell, int32_t X, int32_t Y) {
   return X >= cell.FLeft && Y >= cell.FTop && int64_t{X} < int64_t{cell.FLeft} + cell.FWidth &&
          int64_t{Y} < int64_t{cell.FTop} + cell.FHeight;
 }
+
+// A turned document lays its columns along the window's height: its rules show the other
+// resize and select cursors.
+TCursor AsShown(TCustomLMFormattedData& Doc, TCursor Cursor) {
+  if (!Doc.IsReallyVerticalText()) return Cursor;
+  if (Cursor == crHSplit) return crVSplit;
+  if (Cursor == crVSplit) return crHSplit;
+  if (Cursor == lmcrSelectRow) return lmcrSelectCol;
+  if (Cursor == lmcrSelectCol) return lmcrSelectRow;
+  return Cursor;
+}
+
+// A dragged rule's axis (document x for a column rule, y for a row rule) as the window shows
+// it: the document's turn maps the window's points to document points one to one, each window
+// axis onto a document axis, forwards or backwards.
+struct TRuleAxis {
+  TCustomLMFormattedData& Doc;
+  bool Vertical;
+
+  // The rule's coordinate (document pixels) at a point of the window's client area.
+  int64_t At(int64_t X, int64_t Y) const {
+    int32_t x = SaturateToInt32(X + Doc.GetHOffs()), y = SaturateToInt32(Y + Doc.GetVOffs());
+    Doc.RotateCoordsFromScreenToDoc(x, y, false, false);
+    return Vertical ? x : y;
+  }
+  // The farthest coordinate the window shows.
+  int64_t Farthest() const {
+    return std::max(At(0, 0), At(int64_t{Doc.GetWidth()} - 1, int64_t{Doc.GetHeight()} - 1));
+  }
+  // Whether the rule runs down the window (it moves with the mouse's x), and how the rule's
+  // coordinate follows that window coordinate (1 or -1).
+  bool UprightOnScreen(int64_t X, int64_t Y, int& Step) const {
+    const int64_t here = At(X, Y);
+    if (const int64_t dx = At(X + 1, Y) - here; dx != 0) {
+      Step = dx > 0 ? 1 : -1;
+      return true;
+    }
+    Step = At(X, Y + 1) - here >= 0 ? 1 : -1;
+    return false;
+  }
+};
 }  // namespace
 
 bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
@@ -227,7 +268,8 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
   if (!main) return false;
   // While a rule is dragged the document draws its line; the cursor stays the rule's.
   if (main->UsingThisXorDrawing(ResizeLineDrawing(*this))) {
-    main->SetCursor(FState.Contains(TLMTableState::lmtsVerticalDraggedRule) ? crHSplit : crVSplit);
+    main->SetCursor(AsShown(
+        *main, FState.Contains(TLMTableState::lmtsVerticalDraggedRule) ? crHSplit : crVSplit));
     return true;
   }
   // A lost release: the selection ends as if the button had come up.
@@ -288,7 +330,7 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
       cursor = lmcrSelectCol;
     else if (sizing && FOptions.Contains(lmtoRowSizing) && h > 0)
       cursor = crVSplit;
-    main->SetCursor(cursor);
+    main->SetCursor(AsShown(*main, cursor));
     return true;
   }
   main->SetCursor(crArrow);
@@ -386,8 +428,7 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
     // The rule dropped where the line was shown: not before the column's (row's) start, nor
     // past the window's edge, however far away the mouse was released.
     const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
-    const int64_t last = vertical ? int64_t{main->GetWidth()} - 1 + main->GetHOffs() - MyLeft
-                                  : int64_t{main->GetHeight()} - 1 + main->GetVOffs() - MyTop;
+    const int64_t last = TRuleAxis{*main, vertical}.Farthest() - (vertical ? MyLeft : MyTop);
     const int32_t at = SaturateToInt32(
         std::min<int64_t>(vertical ? X : Y, std::max<int64_t>(last, DRMin)));
     if (at != DRCoord && CanChange()) {
@@ -493,7 +534,7 @@ void TLMTableItemInfo::StartRuleDrag(TCustomLMFormattedData& Main, int32_t No, i
   DRDelta -= At;
   Main.AssignXorDrawing(ResizeLineDrawing(*this));
   Main.SetMouseCapture(this, MyLeft, MyTop);
-  Main.SetCursor(Vertical ? crHSplit : crVSplit);
+  Main.SetCursor(AsShown(Main, Vertical ? crHSplit : crVSplit));
   SaveInplace();
 }
 
@@ -505,24 +546,26 @@ void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X,
   auto* control = dynamic_cast<TCustomControl*>(doc->GetParentControl());
   if (!control || !control->HandleAllocated()) return;
   TCanvas* canvas = &control->GetCanvas();
-  const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
-  // The line never goes left of (above) the start of the column (row) it resizes.
-  const int64_t least = int64_t{DRMin} + (vertical ? int64_t{MyLeft} - doc->GetHOffs()
-                                                   : int64_t{MyTop} - doc->GetVOffs());
+  const TRuleAxis axis{*doc, FState.Contains(TLMTableState::lmtsVerticalDraggedRule)};
+  // The line never goes before the start of the column (row) it resizes, nor past the
+  // window's edge, where the drop stops too; a turned document shows it across the window.
+  const int64_t least = int64_t{DRMin} + (axis.Vertical ? MyLeft : MyTop);
+  const int64_t here = axis.At(X, Y);
+  const int64_t shift = std::clamp(here, least, std::max(least, axis.Farthest())) - here;
+  int step = 1;
+  const bool upright = axis.UprightOnScreen(X, Y, step);
   TPen& pen = canvas->GetPen();
   pen.SetMode(TPenMode::pmNot);
   pen.SetWidth(1);
   pen.SetStyle(TPenStyle::psSolid);
   canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
   TLMGraphicInterface& gi = style->GetGraphicInterface();
-  // Nor past the window's edge, where the drop stops too.
-  const int64_t most = std::max<int64_t>(least, (vertical ? doc->GetWidth() : doc->GetHeight()) - 1);
-  if (vertical)
-    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(std::clamp<int64_t>(X, least, most)), 0,
+  if (upright)
+    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(int64_t{X} + step * shift), 0,
                             doc->GetHeight());
   else
     gi.DrawTableResizeHLine(*canvas, 0, doc->GetWidth(),
-                            SaturateToInt32(std::clamp<int64_t>(Y, least, most)));
+                            SaturateToInt32(int64_t{Y} + step * shift));
   pen.SetMode(TPenMode::pmCopy);
 }
 

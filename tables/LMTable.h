@@ -842,8 +842,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // A nested table first opens the editor of the cell holding it.
   void EditCellEx(int32_t Row, int32_t Col, bool Unquestioning);
   void CloseInplaceEditor(bool UnassignChosen);
-  // After a deletion: the editor that was open goes on at (Row, Col), moved into the grid
-  // left (-1: none was open).
+  // After a deletion: an editor opens at (Row, Col), moved into the grid left, on a table in
+  // an editor that edits its cells (OnCellEditing asked).
   void ReopenInplaceEditor(int32_t Row, int32_t Col);
   bool CanEditCell(int32_t Row, int32_t Col, bool Automatic);
   // Table coordinates of the owning document, pixels.
@@ -931,6 +931,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // ---- Editing operations on cells (LMTable.Edit.cpp) ----
   // The editor's consent (it beeps when it refuses); False outside an editor.
   bool CanChange();
+  // A command on the user's selection: a table in an editor asks the editor's consent (a
+  // read-only one refuses with its beep); elsewhere the command goes on as a program's call.
+  bool SelectionCommandAllowed();
   bool InEditingDocument() const { return IsInEditor(); }
   // Around a grid change in an editor: the table's minimal width before, and the layout after.
   int32_t BeginModify(int32_t ItemNo);

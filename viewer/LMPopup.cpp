@@ -5,6 +5,7 @@
 
 #include "document/CLMData.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Controls.Notify.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -175,7 +176,7 @@ void TLMSmartPopupButton::DoPostedClick() {
     menu->Popup(p.X, p.Y);
     return;
   }
-  if (viewer && viewer->OnSmartPopupClick) viewer->OnSmartPopupClick(viewer, this);
+  if (viewer) RaiseAnswering(*viewer, &TCustomLumetra::OnSmartPopupClick, viewer, this);
 }
 
 void TLMSmartPopupButton::MouseEntered() {

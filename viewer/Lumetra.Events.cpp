@@ -15,7 +15,9 @@ void PostLMEvent(TCustomLMData* From, std::unique_ptr<TLMMessageData> Record) {
 }
 
 void TCustomLumetra::PostEvent(std::unique_ptr<TLMMessageData> Record) {
-  if (!Record) return;
+  // Without a window and none to make there is no queue to post to: the record is dropped, as
+  // the records still queued for a window that goes are.
+  if (!Record || !CanHaveHandle()) return;
   TLMMessageData* raw = Record.get();
   const HWND window = GetHandle();
   FPostedEvents.insert(raw);
@@ -83,7 +85,8 @@ void TCustomLumetra::BeginOleDrag() {
   TCustomLMData* root = LMData->GetAbsoluteRootData();
   auto* viewer = dynamic_cast<TCustomLumetra*>(root ? root->GetParentControl() : nullptr);
   if (!viewer) viewer = this;
-  if (::PostMessageW(viewer->GetHandle(), WM_LMSTARTDRAG, 0, 0)) ++viewer->FDragRequests;
+  if (viewer->CanHaveHandle() && ::PostMessageW(viewer->GetHandle(), WM_LMSTARTDRAG, 0, 0))
+    ++viewer->FDragRequests;
 }
 
 void TCustomLumetra::WMStartDrag(TMessage&) {

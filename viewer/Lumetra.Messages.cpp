@@ -202,7 +202,12 @@ void TCustomLumetra::WMContextMenu(TMessage& message) {
 
 void TCustomLumetra::KeyDown(uint16_t& key, TShiftState shift) {
   TLMScroller::KeyDown(key, shift);
-  if (IsCopyShortcut(shift, key) && HandleAllocated()) ::SendMessageW(FHandle, WM_COPY, 0, 0);
+  if (IsCopyShortcut(shift, key) && HandleAllocated()) {
+    // What the copy asks the application (a link's address, the progress) may free the viewer.
+    const TMessageScope watch(this);
+    ::SendMessageW(FHandle, WM_COPY, 0, 0);
+    if (watch.Freed()) throw EControlFreed();
+  }
   const TLMTabNavigationType nav = LMData->TabNavigation;
   const bool ctrl = shift.Contains(TShiftStateFlag::ssCtrl);
   if (nav != lmtnNone && key == VK_TAB && !shift.Contains(TShiftStateFlag::ssAlt) &&

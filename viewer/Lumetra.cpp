@@ -8,6 +8,7 @@
 #include "document/CLMData.LayoutInfo.h"
 #include "document/LMDocParams.h"
 #include "foundation/LMScopeExit.h"
+#include "platform/Controls.Notify.h"
 #include "viewer/LumetraLMData.h"
 
 namespace lectara {
@@ -507,7 +508,7 @@ void TCustomLumetra::Paint() {
   }
   const bool xorWasDrawn = LMData->ClearXorDrawing();
   LMData->PaintBuffered();
-  if (OnPaint) OnPaint(this, &GetCanvas(), false);
+  RaiseAnswering(*this, &TCustomLumetra::OnPaint, this, &GetCanvas(), false);
   if (xorWasDrawn) LMData->XorDrawing();
 }
 

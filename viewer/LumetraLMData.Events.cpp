@@ -108,7 +108,7 @@ void TLumetraLMData::ControlAction2(TCustomLMData* LMData, TLMControlAction Acti
   }
   if (!FLumetra->OnControlAction) return;
   if (TLMStyle* style = FLumetra->GetStyle()) style->LMData = LMData;
-  FLumetra->OnControlAction(FLumetra, Action, ItemNo, Control);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnControlAction, FLumetra, Action, ItemNo, Control);
 }
 
 void TLumetraLMData::SaveImage2(TCustomLMData* LMData, int32_t ItemNo, TGraphic* Graphic,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Controls.Notify.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -13,7 +14,7 @@ void TLumetraLMData::DoGetItemCursor(TCustomLMData* LMData, int32_t ItemNo, TCur
     TLMControlData::DoGetItemCursor(LMData, ItemNo, Cursor);
     return;
   }
-  if (FLumetra->OnGetItemCursor) FLumetra->OnGetItemCursor(FLumetra, LMData, ItemNo, Cursor);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnGetItemCursor, FLumetra, LMData, ItemNo, Cursor);
 }
 
 void TLumetraLMData::InitDragging(int32_t X, int32_t Y) {

@@ -212,7 +212,7 @@ TCPEventKind TLumetraLMData::GetCPEventKind() { return FLumetra->GetCPEventKind(
 
 std::wstring TLumetraLMData::GetURL(int32_t id) {
   std::wstring url;
-  if (FLumetra->OnURLNeeded) FLumetra->OnURLNeeded(FLumetra, id, url);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnURLNeeded, FLumetra, id, url);
   return url;
 }
 
@@ -220,7 +220,7 @@ bool TLumetraLMData::IsAssignedOnProgress() { return static_cast<bool>(FLumetra-
 
 void TLumetraLMData::DoProgress(TLMLongOperation Operation, TLMProgressStage Stage,
                                 uint8_t PercentDone) {
-  if (FLumetra->OnProgress) FLumetra->OnProgress(FLumetra, Operation, Stage, PercentDone);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnProgress, FLumetra, Operation, Stage, PercentDone);
 }
 
 void TLumetraLMData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
@@ -229,7 +229,7 @@ void TLumetraLMData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
     TLMControlData::ItemAction(Action, Item, Text, LMData);
     return;
   }
-  if (FLumetra->OnItemAction) FLumetra->OnItemAction(FLumetra, Action, Item, Text, LMData);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnItemAction, FLumetra, Action, Item, Text, LMData);
 }
 
 void TLumetraLMData::DoBeforeSaving() {
@@ -279,7 +279,7 @@ std::wstring TLumetraLMData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
   if (ItemNo < 0 || !LMData || ItemNo >= LMData->GetItemCount()) return UpperLMDataHint;
   std::wstring hint;
   LMData->GetItem(ItemNo)->GetExtraStrProperty(lmespHint, hint);
-  if (FLumetra->OnItemHint) FLumetra->OnItemHint(FLumetra, LMData, ItemNo, hint);
+  RaiseAnswering(*FLumetra, &TCustomLumetra::OnItemHint, FLumetra, LMData, ItemNo, hint);
   return hint.empty() ? UpperLMDataHint : hint;
 }
 

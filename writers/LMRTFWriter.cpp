@@ -13,6 +13,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "platform/Controls.h"
 #include "platform/Win32.h"
 #include "printing/LMNote.h"
 #include "writers/LMRTFTables.h"
@@ -434,6 +435,9 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
     }
     output.Commit();
     return true;
+  } catch (const EControlFreed&) {
+    // A handler freed the document's control: nothing is left to write for.
+    throw;
   } catch (...) {
     return false;
   }

@@ -1500,7 +1500,7 @@ void InplaceRows(HWND Host, int32_t Runs) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int RunBenchEdit(int argc, wchar_t** argv) {
   int32_t runs = 200;
   bool all = false, only10 = false, navigation = false, styles = false, transfer = false,
        tables = false, inplace = false, restyle = false, resize = false, spelling = false,
@@ -1660,4 +1660,8 @@ int wmain(int argc, wchar_t** argv) {
   ::DestroyWindow(host);
   FreeOpenViewers();
   return 0;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  return RunReportingErrors("bench_edit", [&] { return RunBenchEdit(argc, argv); });
 }

@@ -368,7 +368,7 @@ int RunRealTextOnly(const std::wstring& folder, const std::wstring& realText, in
   return 0;
 }
 
-int wmain(int argc, wchar_t** argv) {
+int RunBenchOpen(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--child") return ChildRun(argv[2], argv[3]);
   if (argc >= 6 && std::wstring(argv[1]) == L"--catalogue-child")
     return CatalogueChild(argv[2], argv[3], argv[5]);
@@ -743,4 +743,8 @@ int wmain(int argc, wchar_t** argv) {
   FreeOpenViewers();
   RunRTFLoads(runs, Seed);
   return 0;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  return RunReportingErrors("bench_open", [&] { return RunBenchOpen(argc, argv); });
 }

@@ -354,7 +354,7 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int RunBenchSave(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
@@ -515,4 +515,8 @@ int wmain(int argc, wchar_t** argv) {
   ::DestroyWindow(host);
   FreeOpenViewers();
   return 0;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  return RunReportingErrors("bench_save", [&] { return RunBenchSave(argc, argv); });
 }

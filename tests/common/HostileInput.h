@@ -347,7 +347,8 @@ inline int RecordedTestParts() {
 // once (an item kind, a font); a leak leaks again on the same input, so an input that leaves
 // allocations is read once more and only a second loss is reported. A read that reports a
 // failure of its own leaves the failure's record with the test framework: that is no leak,
-// and the failure is reported already.
+// and the failure is reported already. The second read may end with an allowed error, as the
+// first did.
 template <class... Allowed>
 void RunWithoutLeaks(THostileReads<Allowed...>& reads, const std::string& how, size_t cap,
                      const std::function<void()>& read) {
@@ -359,7 +360,7 @@ void RunWithoutLeaks(THostileReads<Allowed...>& reads, const std::string& how, s
   if (LiveAllocations == live) return;
   const int64_t again = LiveAllocations;
   const int parts = RecordedTestParts();
-  read();
+  hostile_detail::EndsAllowed<Allowed...>(read);
   if (RecordedTestParts() != parts) return;
   if (const int64_t left = LiveAllocations - again; left != 0)
     ADD_FAILURE() << reads.Subject() << ", " << how << ": " << left << " allocations left";

@@ -333,6 +333,40 @@ TEST(ClipboardPaste, OurCopyPastesIntoASecondEditorAsTheSameLmf) {
                         static_cast<size_t>(expected.GetSize())));
 }
 
+// A selection from just after a picture that ends its paragraph to inside the next one holds
+// that paragraph's break and the next paragraph's start: pasted anywhere, the break comes
+// with it (it was written as an item of the picture's own style number, a horizontal line).
+TEST(ClipboardPaste, ASelectionFromAfterAPictureEndingItsParagraphKeepsItsBreak) {
+  struct TCase {
+    int32_t Item;
+    bool AtEnd;
+    const char* Expected;
+  } const cases[] = {
+      {3, true, "first /<-3>|next text|last|next"},
+      {2, true, "first /<-3>|next text|next|last"},
+      {0, false, "|nextfirst /<-3>|next text|last"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    TEditFixture a;
+    TLMEditLMData& d = a.Data();
+    d.AddNL(L"first ", 0, 0);
+    d.AddPictureEx("pic", SmallPicture(5, 3), -1, lmvaBaseline);
+    d.AddNL(L"next text", 0, 0);
+    d.AddNL(L"last", 0, 0);
+    a.Format();
+    d.SetSelectionBounds(1, d.GetOffsAfterItem(1), 2, 5);
+    ASSERT_TRUE(a.Editor->CopyDef());
+    d.Deselect(nullptr, false);
+    d.SetCaretToItemPos(c.Item, c.AtEnd ? d.GetOffsAfterItem(c.Item) : d.GetOffsBeforeItem(c.Item));
+    a.Editor->Paste();
+    EXPECT_EQ(DocText(a), c.Expected);
+    TPasteEditor b;
+    b.Editor->Paste();
+    EXPECT_EQ(DocText(b), "|next");
+  }
+}
+
 TEST(ClipboardPaste, TheRichEditControlsCopyPastesAsItsText) {
   const wchar_t* cls = test::RichEditClass();
   if (!cls) GTEST_SKIP() << "no rich-edit control";

@@ -855,11 +855,14 @@ inline bool TableProperty(TEditScript& S, std::string& How) {
   const bool width = S.Rnd.Chance(50);
   How = std::to_string(i) + (width ? " border" : " color");
   S.Touch(i, i);
+  // Laid out as the editor's commands lay out an item whose least width changed: the whole
+  // document where the width rule asks for it.
+  const int32_t before = d.CalculateMinItemWidthPlusEx(i);
   if (width)
     d.Do_ModifyItemIntProperty(i, nullptr, "BorderWidth", S.Rnd.Below(4), true, true, nullptr);
   else
     d.Do_ModifyItemIntProperty(i, nullptr, "Color", S.Rnd.Below(0xFFFFFF), false, false, nullptr);
-  S.Reformat(0);
+  S.Reformat(0, WidthChangeRequiresFullReformat(i, before, &d));
   return true;
 }
 
@@ -1248,7 +1251,12 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       break;
   }
   S.Touch(i, i);
-  InOwnGroup(S, edit);
+  InOwnGroup(S, [&] {
+    edit();
+    // A deletion goes on in a cell's editor, where a user types next; the script's next steps
+    // are the document's own, with no cell edited.
+    CloseCellEditors(d);
+  });
   // A selection left over would be what the next steps type over.
   d.Deselect(nullptr, false);
   S.Reformat(0);

@@ -11,6 +11,10 @@
 
 #include "RuleDoc.h"
 #include "common/HostileInput.h"
+#include "editor/LMDragDrop.h"
+#include "platform/OleObjects.h"
+#include "platform/StdCtrls.h"
+#include "viewer/LMPopup.h"
 
 namespace lectara::edittest {
 namespace {
@@ -109,7 +113,9 @@ void ExpectNothingTouchedAndNothingLeaks(const std::vector<TFreeingCase>& Cases)
       test::PumpKeyMessages();
       const HWND window = doc.Window();
       int events = 0;
+      // Handlers the editor's own teardown raises find it gone.
       c.Arm(doc, [&] {
+        if (!doc.F.Editor) return;
         ++events;
         doc.F.Editor.reset();
       });
@@ -326,6 +332,132 @@ TEST(EditorFreedInHandler, MouseKeyAndClipboardEventsToo) {
       {"a double click in a cell's editor, raised by the owner",
        Frees(&TCustomLumetra::OnLMDblClick), openCell,
        [&](TScrollDoc& d) { d.MouseInCellRaisedByOwner(doubleClick); }},
+  });
+}
+
+// The drag loop of the editor's own drag: the drag enters the editor at the point, moves over
+// it and drops there (or leaves), the loop holding the target as the system's loop does.
+void DragOwnSelectionTo(TScrollDoc& Doc, POINT Client, bool Drop) {
+  IDropTarget* target = Doc.Root().GetDropTarget();
+  ASSERT_NE(target, nullptr);
+  POINT screen = Client;
+  ::ClientToScreen(Doc.Window(), &screen);
+  SetDoDragDropFunc(
+      [target, screen, Drop](IDataObject* data, IDropSource*, DWORD ok, DWORD* effect) {
+        target->AddRef();
+        const POINTL pt{screen.x, screen.y};
+        DWORD e = ok;
+        target->DragEnter(data, MK_LBUTTON, pt, &e);
+        e = ok;
+        target->DragOver(MK_LBUTTON, pt, &e);
+        e = ok;
+        if (Drop)
+          target->Drop(data, 0, pt, &e);
+        else
+          target->DragLeave();
+        *effect = Drop ? e : DROPEFFECT_NONE;
+        target->Release();
+        return Drop ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
+      });
+}
+
+// The events whose handlers answer (a cursor, a hint, a link's address, an item's text, a
+// drop's effect) run at once, in the middle of what asked them: a handler that frees the
+// editor there ends what asked, and nothing of the editor is touched afterwards.
+TEST(EditorFreedInHandler, EventsThatAnswerToo) {
+  const auto openCell = [](TScrollDoc& d) {
+    d.Click(0, 0);
+    ASSERT_NE(d.Editor(), nullptr);
+  };
+  // A word of the lines below the table selected, to be dragged a line further down.
+  const auto selectWord = [](TScrollDoc& d) {
+    d.ClickBelowTable();
+    d.D().SetSelectionBounds(d.D().GetCurItemNo(), 1, d.D().GetCurItemNo(), 5);
+  };
+  const auto ownDrag = [](bool Drop) {
+    return [Drop](TScrollDoc& d) {
+      DragOwnSelectionTo(d, POINT{30, d.LowestTableY() + 100}, Drop);
+      d.Root().BeginOleDrag();
+      test::PumpKeyMessages();
+      SetDoDragDropFunc({});
+    };
+  };
+  ExpectNothingTouchedAndNothingLeaks({
+      {"the mouse over a line asks its cursor", Frees(&TCustomLumetra::OnGetItemCursor), nullptr,
+       [](TScrollDoc& d) { d.MouseBelowTable({WM_MOUSEMOVE}); }},
+      {"the mouse over a cell's line asks its cursor", Frees(&TCustomLumetra::OnGetItemCursor),
+       nullptr,
+       [](TScrollDoc& d) {
+         const TPoint p = d.CellPoint(1, 1);
+         ::SendMessageW(d.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+       }},
+      {"the mouse in a cell's editor asks its cursor", Frees(&TCustomLumetra::OnGetItemCursor),
+       openCell,
+       [](TScrollDoc& d) {
+         ::SendMessageW(d.Editor()->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(8, 6));
+       }},
+      {"the mouse over a line asks its hint", Frees(&TCustomLumetra::OnItemHint),
+       [](TScrollDoc& d) {
+         TLMOptions options = d.Root().GetOptions();
+         options.Include(lmoShowItemHints);
+         d.Root().SetOptions(options);
+       },
+       [](TScrollDoc& d) { d.MouseBelowTable({WM_MOUSEMOVE}); }},
+      {"copying a link asks its address", Frees(&TCustomLumetra::OnURLNeeded),
+       [](TScrollDoc& d) {
+         d.MakeLinks();
+         d.D().SetSelectionBounds(d.D().GetItemCount() - 3, 1, d.D().GetItemCount() - 1, 3);
+       },
+       [](TScrollDoc& d) {
+         test::PressKey(d.Window(), 'C', {true, false, false});
+       }},
+      {"copying many lines reports its progress", Frees(&TCustomLumetra::OnProgress),
+       [](TScrollDoc& d) {
+         for (int i = 0; i < 1000; ++i) d.D().AddNL(L"More " + std::to_wstring(i), 0, 0);
+         d.F.Format();
+         d.D().SetSelectionBounds(0, 0, d.D().GetItemCount() - 1, 2);
+       },
+       [](TScrollDoc& d) {
+         test::PressKey(d.Window(), 'C', {true, false, false});
+       }},
+      {"typing asks the item", Frees(&TCustomLumetra::OnItemAction),
+       [](TScrollDoc& d) { d.ClickBelowTable(); },
+       [](TScrollDoc& d) { ::SendMessageW(d.Window(), WM_CHAR, 'x', 1); }},
+      {"a control deleted with Backspace", Frees(&TCustomLumetra::OnControlAction),
+       [](TScrollDoc& d) {
+         auto* button = new TButton();
+         button->SetBounds(0, 0, 40, 20);
+         d.D().AddControlEx("button", button, 0, lmvaBaseline);
+         d.F.Format();
+         const int32_t last = d.D().GetItemCount() - 1;
+         d.D().SetCaretToItemPos(last, 1);
+       },
+       [](TScrollDoc& d) { test::PressKey(d.Window(), VK_BACK); }},
+      {"painting", Frees(&TCustomLumetra::OnPaint), nullptr,
+       [](TScrollDoc& d) {
+         ::InvalidateRect(d.Window(), nullptr, FALSE);
+         ::UpdateWindow(d.Window());
+       }},
+      {"a click on the smart pop-up button", Frees(&TCustomLumetra::OnSmartPopupClick),
+       [](TScrollDoc& d) {
+         d.ClickBelowTable();
+         d.Root().SetSmartPopupVisible(true);
+         ASSERT_NE(d.D().GetSmartPopupButton(), nullptr);
+       },
+       [](TScrollDoc& d) {
+         const HWND button = d.D().GetSmartPopupButton()->GetHandle();
+         ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+         ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+         test::PumpKeyMessages();
+       }},
+      {"the editor's own drag enters it", Frees(&TCustomLumetraEdit::OnOleDragEnter), selectWord,
+       ownDrag(true)},
+      {"the editor's own drag moves over it", Frees(&TCustomLumetraEdit::OnOleDragOver), selectWord,
+       ownDrag(true)},
+      {"the editor's own drag drops into it", Frees(&TCustomLumetraEdit::OnOleDrop), selectWord,
+       ownDrag(true)},
+      {"the editor's own drag leaves it", Frees(&TCustomLumetraEdit::OnOleDragLeave), selectWord,
+       ownDrag(false)},
   });
 }
 

@@ -1,4 +1,4 @@
-// Cell editors under load: a long run of typing in one cell, Tab held across a thousand cells
+// Cell editors under load: a long run of typing in one cell, Tab held across hundreds of cells
 // with rows appended, and tables nested sixteen deep with an editor open at every level; each
 // undone to the start's bytes, with nothing left behind.
 #include <gtest/gtest.h>
@@ -52,14 +52,16 @@ TEST(InplaceEditorHostile, TenThousandCharactersTypedInOneCell) {
   EXPECT_EQ(doc.F.Lmf(), end);
 }
 
-TEST(InplaceEditorHostile, TabHeldAcrossAThousandCellsAppendsRows) {
+TEST(InplaceEditorHostile, TabHeldAcrossHundredsOfCellsAppendsRows) {
   TInplaceDoc doc(1, 10);
   const std::string start = doc.F.Lmf();
   doc.Click(0, 0);
   ASSERT_TRUE(doc.Edits(0, 0));
-  constexpr int Cells = 1000;
-  // The key goes down a thousand times (the keyboard's repeat) and up once, in whichever
-  // cell's editor holds the focus then.
+  // Thirty rows appended, each Tab costing a cell editor closed and one opened on a growing
+  // table; LECTARA_LONG_SWEEPS holds the key across a thousand cells.
+  const int Cells = std::getenv("LECTARA_LONG_SWEEPS") ? 1000 : 300;
+  // The key goes down Cells times (the keyboard's repeat) and up once, in whichever cell's
+  // editor holds the focus then.
   for (int i = 0; i < Cells; ++i) {
     ASSERT_NE(doc.Editor(), nullptr) << i;
     tools::KeyDownOnly(doc.Editor()->GetHandle(), VK_TAB);

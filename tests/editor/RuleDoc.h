@@ -10,6 +10,23 @@
 
 namespace lectara::edittest {
 
+// A point (table coordinates) on the rule after column (row) No - 1, halfway along the first
+// row (column), where no cell takes the mouse.
+inline TPoint PointOnRule(TLMTableItemInfo& Table, int32_t No, bool Vertical) {
+  const TLMTableCellData* first = Table.GetCells(0, 0);
+  int32_t minPos = 0, linePos = 0, r = -1, c = -1;
+  const int32_t across =
+      Vertical ? first->FTop + first->FHeight / 2 : first->FLeft + first->FWidth / 2;
+  for (int32_t at = 0; at < 2000; ++at) {
+    const int32_t x = Vertical ? at : across, y = Vertical ? across : at;
+    const int32_t no = Vertical ? Table.GetVerticalRuleNo(x, minPos, linePos)
+                                : Table.GetHorizontalRuleNo(y, minPos, linePos);
+    if (no == No && !Table.GetCellAt(x, y, r, c)) return {x, y};
+  }
+  ADD_FAILURE() << "no rule " << No;
+  return {0, 0};
+}
+
 // Columns of 80 pixels (so the table is as wide as its columns), an editor told of resizes.
 struct TRuleDoc : TInplaceDoc {
   TRuleDoc() : TInplaceDoc(2, 3, 360) {
@@ -31,22 +48,7 @@ struct TRuleDoc : TInplaceDoc {
     EXPECT_TRUE(D().GetItemClientCoords(TableNo, l, t));
     return {l, t};
   }
-  // A point (table coordinates) on the rule after column (row) No - 1, halfway along the
-  // first row (column), where no cell takes the mouse.
-  TPoint OnRule(int32_t No, bool Vertical) {
-    const TLMTableCellData* first = Table->GetCells(0, 0);
-    int32_t minPos = 0, linePos = 0, r = -1, c = -1;
-    const int32_t across =
-        Vertical ? first->FTop + first->FHeight / 2 : first->FLeft + first->FWidth / 2;
-    for (int32_t at = 0; at < 2000; ++at) {
-      const int32_t x = Vertical ? at : across, y = Vertical ? across : at;
-      const int32_t no = Vertical ? Table->GetVerticalRuleNo(x, minPos, linePos)
-                                  : Table->GetHorizontalRuleNo(y, minPos, linePos);
-      if (no == No && !Table->GetCellAt(x, y, r, c)) return {x, y};
-    }
-    ADD_FAILURE() << "no rule " << No;
-    return {0, 0};
-  }
+  TPoint OnRule(int32_t No, bool Vertical) { return PointOnRule(*Table, No, Vertical); }
   void Mouse(UINT Msg, TPoint TablePoint, test::TKeyMods Mods = {}, WPARAM Buttons = 0) {
     const test::TModifierState state(Mods);
     WPARAM keys = Buttons;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RuleDoc.h"
+#include "platform/Forms.h"
 
 namespace lectara::edittest {
 namespace {
@@ -344,6 +345,173 @@ TEST(RuleDrag, TheResizeCursorsOverTheRules) {
       EXPECT_NE(now, we);
       EXPECT_NE(now, ns);
     }
+  }
+}
+
+// A table in a turned cell, seen through the cell's open editor: the turned document lays the
+// table's columns down the editor's window and its rows across it.
+struct TTurnedTableDoc : TInplaceDoc {
+  explicit TTurnedTableDoc(TLMDocRotation Rotation) : TInplaceDoc(1, 2, 500) {
+    Inner = new TLMTableItemInfo(2, 3, Table->GetCells(0, 0));
+    for (int32_t r = 0; r < 2; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        TLMTableCellData* cell = Inner->GetCells(r, c);
+        cell->Clear();
+        cell->AddNL(L"i" + std::to_wstring(r) + std::to_wstring(c), 0, 0);
+        cell->SetBestWidth(60);
+      }
+    Table->GetCells(0, 0)->AddItem(L"", Inner);
+    Table->SetCellRotation(Rotation, 0, 0);
+    // A turned cell is as tall as it is told to be.
+    Table->GetCells(0, 0)->SetBestHeight(240);
+    D().UndoList->Clear();
+    F.Format();
+    Start = F.Lmf();
+    Table->EditCell(0, 0);
+    test::PumpKeyMessages();
+  }
+  HWND Window() { return Editor()->GetHandle(); }
+  TCustomLMFormattedData& Data() { return Editor()->EditData(); }
+  // The point of the editor's window that shows the inner table's point P (table
+  // coordinates), found through the document's own reading of the mouse.
+  TPoint Shows(TPoint P) {
+    const TLMDrawLineInfo* dli = Data().DrawItems->Get(Inner->DrawItemNo);
+    const int32_t w = Editor()->GetClientWidth(), h = Editor()->GetClientHeight();
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        int32_t dx = x + Data().GetHOffs(), dy = y + Data().GetVOffs();
+        Data().RotateCoordsFromScreenToDoc(dx, dy, false, false);
+        if (dx - dli->Left == P.X && dy - dli->Top == P.Y) return {x, y};
+      }
+    ADD_FAILURE() << "the window does not show " << P.X << ", " << P.Y;
+    return {0, 0};
+  }
+  TPoint OnRule(int32_t No, bool Vertical) { return PointOnRule(*Inner, No, Vertical); }
+  void Mouse(UINT Msg, TPoint At, WPARAM Keys = 0) {
+    ::SendMessageW(Window(), Msg, Keys, MAKELPARAM(At.X, At.Y));
+  }
+  HCURSOR CursorAt(TPoint At) {
+    Mouse(WM_MOUSEMOVE, At);
+    ::SetCursor(nullptr);
+    ::SendMessageW(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Window()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor();
+  }
+  int32_t Width(int32_t Col) { return Inner->GetCells(0, Col)->FWidth; }
+  int32_t Height(int32_t Row) { return Inner->GetCells(Row, 0)->FHeight; }
+
+  TLMTableItemInfo* Inner = nullptr;
+  std::string Start;
+};
+
+// In a document turned a quarter, the window shows a column rule lying across it and a row
+// rule standing: the resize cursors swap, and so do the cursors that select a whole row or
+// column from the table's outer border. Half a turn keeps them.
+TEST(RuleDrag, ATurnedDocumentSwapsTheRuleCursors) {
+  const HCURSOR we = ::LoadCursorW(nullptr, IDC_SIZEWE), ns = ::LoadCursorW(nullptr, IDC_SIZENS);
+  // The select cursors are the library's, installed with the first table.
+  TLMTableItemInfo installs(1, 1, nullptr);
+  const HCURSOR rowSel = Screen.GetCursors(lmcrSelectRow),
+                colSel = Screen.GetCursors(lmcrSelectCol);
+  ASSERT_NE(rowSel, colSel);
+  const struct {
+    const char* Name;
+    TLMDocRotation Rotation;
+    int32_t Rule;
+    bool Vertical;
+    HCURSOR Expected;
+  } cases[] = {
+      {"90, a column rule", lmrot90, 1, true, ns},
+      {"90, a row rule", lmrot90, 1, false, we},
+      {"90, the left border", lmrot90, 0, true, colSel},
+      {"90, the top border", lmrot90, 0, false, rowSel},
+      {"270, a column rule", lmrot270, 2, true, ns},
+      {"270, a row rule", lmrot270, 1, false, we},
+      {"180, a column rule", lmrot180, 1, true, we},
+      {"180, the left border", lmrot180, 0, true, rowSel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTurnedTableDoc doc(c.Rotation);
+    ASSERT_TRUE(doc.Edits(0, 0));
+    EXPECT_EQ(doc.CursorAt(doc.Shows(doc.OnRule(c.Rule, c.Vertical))), c.Expected);
+  }
+}
+
+// A rule of a turned document's table is dragged along the window's other axis: the line the
+// drag shows lies across the window where the mouse is, and the drop resizes the column (row)
+// by the way the mouse went along the rule's axis, as one undo step. The turned window is
+// narrow and tall: a drop below its width's reach still lands where the mouse was.
+TEST(RuleDrag, ATurnedDocumentsRuleIsDraggedAlongTheOtherAxis) {
+  const struct {
+    const char* Name;
+    TLMDocRotation Rotation;
+    int32_t Rule;
+    bool Vertical;
+    int32_t Dx, Dy;  // the mouse's way on the window
+    int32_t Grows, Shrinks;
+  } cases[] = {
+      {"90, a column rule down", lmrot90, 2, true, 0, 40, 1, 2},
+      {"90, a column rule up", lmrot90, 1, true, 0, -25, 1, 0},
+      {"270, a column rule up", lmrot270, 2, true, 0, -40, 1, 2},
+      {"90, a row rule left", lmrot90, 1, false, -20, 0, 0, -1},
+      {"270, a row rule right", lmrot270, 1, false, 20, 0, 0, -1},
+      {"180, a column rule left", lmrot180, 1, true, -30, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTurnedTableDoc doc(c.Rotation);
+    ASSERT_TRUE(doc.Edits(0, 0));
+    const int32_t n = c.Vertical ? 3 : 2;
+    std::vector<int32_t> before;
+    for (int32_t k = 0; k < n; ++k) before.push_back(c.Vertical ? doc.Width(k) : doc.Height(k));
+    const TPoint from = doc.Shows(doc.OnRule(c.Rule, c.Vertical));
+    const TPoint to{from.X + c.Dx, from.Y + c.Dy};
+    const int32_t w = doc.Editor()->GetClientWidth(), h = doc.Editor()->GetClientHeight();
+    // The caret's blinking stays out of the pictures.
+    ::HideCaret(doc.Window());
+    const std::vector<uint32_t> shown = Shown(doc.Window(), w, h);
+    doc.Mouse(WM_MOUSEMOVE, from);
+    doc.Mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    doc.Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+    ASSERT_TRUE(doc.Data().Interaction().XorImageDrawn);
+    // The line's dots: across the window at the mouse for a quarter turn, down it for half a
+    // turn; its first pixel inverted, the window's pixels beside it as they were.
+    const bool across = c.Rotation != lmrot180 ? c.Vertical : !c.Vertical;
+    const std::vector<uint32_t> now = Shown(doc.Window(), w, h);
+    const auto line = [&](const std::vector<uint32_t>& image, int32_t at) {
+      std::vector<uint32_t> pixels;
+      for (int32_t k = 0; k < (across ? w : h); ++k)
+        pixels.push_back(across ? image[static_cast<size_t>(at) * w + k]
+                                : image[static_cast<size_t>(k) * w + at]);
+      return pixels;
+    };
+    const int32_t on = across ? to.Y : to.X;
+    EXPECT_EQ(line(now, on)[0], line(shown, on)[0] ^ 0xFFFFFFu);
+    // No other line of the window changed as much.
+    const auto changed = [&](int32_t at) {
+      const std::vector<uint32_t> a = line(now, at), b = line(shown, at);
+      int32_t n = 0;
+      for (size_t k = 0; k < a.size(); ++k) n += a[k] != b[k];
+      return n;
+    };
+    int32_t most = -1;
+    for (int32_t at = 0; at < (across ? h : w); ++at)
+      if (most < 0 || changed(at) > changed(most)) most = at;
+    EXPECT_EQ(most, on);
+    EXPECT_GT(changed(on), (across ? w : h) / 4);
+    doc.Mouse(WM_LBUTTONUP, to);
+    test::PumpKeyMessages();
+    ::ShowCaret(doc.Window());
+    EXPECT_FALSE(doc.Data().Interaction().XorImageDrawn);
+    const int32_t move = std::abs(c.Dx + c.Dy);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t expected = before[k] + (k == c.Grows ? move : 0) - (k == c.Shrinks ? move : 0);
+      EXPECT_NEAR(c.Vertical ? doc.Width(k) : doc.Height(k), expected, 1) << "size " << k;
+    }
+    ASSERT_NE(doc.Editor(), nullptr);
+    ASSERT_EQ(doc.Editor()->EditData().UndoList->Count(), 1);
+    doc.ExpectUndoAllAndRedoAll(doc.Start);
   }
 }
 

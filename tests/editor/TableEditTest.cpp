@@ -43,8 +43,10 @@ std::wstring Texts(TLMTableCellData* Cell) {
 }
 
 // The operation ran as one undo step: undone it gives Start, redone End, laid out as a full
-// format lays them out.
+// format lays them out. A cell editor the operation opened is closed first, as the editor's
+// own undo closes it.
 void ExpectOneStep(TTableDoc& T, const std::string& Start, const std::string& Where) {
+  T.F.Editor->DestroyInplace();
   T.D().Change();
   T.F.Format();
   const std::string end = T.F.Lmf();
@@ -284,6 +286,132 @@ TEST(TableEdit, OperationsOnTheSelectionWorkOnTheEditedCell) {
     }
     doc.ExpectUndoAllAndRedoAll(start);
   }
+}
+
+// Rows or columns deleted with no cell edited: the user goes on in the cell that took the first
+// deleted one's place (the row's first cell, the column's top one), or in the new last row
+// (column). OnCellEditing is asked and may refuse; a table whose cells are not edited, or one
+// with nothing left, opens no editor. Each deletion is one undo step after which undo gives
+// the start's bytes back.
+TEST(TableEdit, DeletingRowsOrColumnsWithNoCellEditedOpensTheEditorInTheirPlace) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Op;
+    int32_t Row, Col;  // where the editor opens; -1: none
+    bool Editing = true;
+  };
+  const TCase cases[] = {
+      {"the selected row",
+       [](TLMTableItemInfo& t) {
+         t.Select(1, 2, 0, 0);
+         t.DeleteSelectedRows();
+       },
+       1, 0},
+      {"the selected columns",
+       [](TLMTableItemInfo& t) {
+         t.Select(2, 0, 0, 1);
+         t.DeleteSelectedCols();
+       },
+       0, 0},
+      {"the last row", [](TLMTableItemInfo& t) { t.DeleteRows(2, 1, true); }, 1, 0},
+      {"the middle column", [](TLMTableItemInfo& t) { t.DeleteCols(1, 1, true); }, 0, 1},
+      {"the last two columns", [](TLMTableItemInfo& t) { t.DeleteCols(1, 2, false); }, 0, 0},
+      {"every row", [](TLMTableItemInfo& t) { t.DeleteRows(0, 3, true); }, -1, -1},
+      {"a row of a table whose cells are not edited",
+       [](TLMTableItemInfo& t) { t.DeleteRows(1, 1, true); }, -1, -1, false},
+  };
+  for (const TCase& k : cases)
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(std::string(k.Name) + (refused ? ", refused" : ""));
+      TInplaceDoc doc(3, 3);
+      if (!k.Editing) {
+        TLMTableOptions options = doc.Table->GetOptions();
+        options.Exclude(lmtoEditing);
+        doc.Table->SetOptions(options);
+      }
+      const std::string start = doc.F.Lmf();
+      std::vector<std::pair<int32_t, int32_t>> asked;
+      doc.Table->OnCellEditing = [&](TLMTableItemInfo*, int32_t Row, int32_t Col, bool,
+                                     bool& Allow) {
+        asked.emplace_back(Row, Col);
+        Allow = !refused;
+      };
+      ASSERT_EQ(doc.Editor(), nullptr);
+      k.Op(*doc.Table);
+      test::PumpKeyMessages();
+      const std::vector<std::pair<int32_t, int32_t>> expectAsked =
+          k.Row >= 0 ? std::vector<std::pair<int32_t, int32_t>>{{k.Row, k.Col}}
+                     : std::vector<std::pair<int32_t, int32_t>>{};
+      EXPECT_EQ(asked, expectAsked);
+      if (k.Row >= 0 && !refused) {
+        ASSERT_TRUE(doc.Edits(k.Row, k.Col));
+        // The caret at the cell's start: typing goes there.
+        const std::wstring before = doc.CellText(k.Row, k.Col);
+        doc.Type(L"zz");
+        EXPECT_EQ(doc.CellText(k.Row, k.Col), L"zz" + before);
+      } else {
+        EXPECT_EQ(doc.Editor(), nullptr);
+      }
+      doc.Table->OnCellEditing = nullptr;
+      doc.ExpectUndoAllAndRedoAll(start);
+    }
+}
+
+// In a read-only editor the commands a user gives on the selection (rows and columns beside or
+// of it, merging, unmerging, splitting) refuse with one beep and change nothing; a program's
+// grid operations on the same table go on as they do anywhere.
+TEST(TableEdit, AReadOnlyEditorRefusesTheSelectionCommandsWithOneBeep) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMTableItemInfo&)> Op;
+    bool Command;  // the user's command on the selection, else a program's operation
+  };
+  const TCase cases[] = {
+      {"columns left", [](TLMTableItemInfo& t) { t.InsertColsLeft(1); }, true},
+      {"columns right", [](TLMTableItemInfo& t) { t.InsertColsRight(1); }, true},
+      {"rows above", [](TLMTableItemInfo& t) { t.InsertRowsAbove(1); }, true},
+      {"rows below", [](TLMTableItemInfo& t) { t.InsertRowsBelow(2); }, true},
+      {"selected rows deleted", [](TLMTableItemInfo& t) { t.DeleteSelectedRows(); }, true},
+      {"selected columns deleted", [](TLMTableItemInfo& t) { t.DeleteSelectedCols(); }, true},
+      {"merged", [](TLMTableItemInfo& t) { t.MergeSelectedCells(true); }, true},
+      {"unmerged", [](TLMTableItemInfo& t) { t.UnmergeSelectedCells(true, true); }, true},
+      {"split into columns", [](TLMTableItemInfo& t) { t.SplitSelectedCellsVertically(2); }, true},
+      {"split into rows", [](TLMTableItemInfo& t) { t.SplitSelectedCellsHorizontally(3); }, true},
+      {"a program's InsertRows", [](TLMTableItemInfo& t) { t.InsertRows(0, 1, -1); }, false},
+      {"a program's InsertCols", [](TLMTableItemInfo& t) { t.InsertCols(4, 1, 3); }, false},
+      {"a program's DeleteRows", [](TLMTableItemInfo& t) { t.DeleteRows(0, 1, true); }, false},
+      {"a program's DeleteCols", [](TLMTableItemInfo& t) { t.DeleteCols(3, 1, true); }, false},
+      {"a program's MergeCells", [](TLMTableItemInfo& t) { t.MergeCells(0, 0, 2, 1, true); },
+       false},
+  };
+  for (const TCase& k : cases)
+    for (const bool readOnly : {true, false}) {
+      SCOPED_TRACE(std::string(k.Name) + (readOnly ? ", read-only" : ""));
+      TTableDoc t;
+      t.F.Editor->SetReadOnly(readOnly);
+      // Rows 0 and 1 of columns 0 to 2 (the merged cell (1, 1) in it).
+      t.Table->Select(0, 0, 1, 1);
+      const std::string start = t.F.Lmf();
+      const uint64_t beeps = SystemBeepCount();
+      k.Op(*t.Table);
+      test::PumpKeyMessages();
+      t.F.Editor->DestroyInplace();
+      t.D().Change();
+      if (readOnly && k.Command) {
+        EXPECT_EQ(SystemBeepCount() - beeps, 1u);
+        EXPECT_EQ(t.F.Lmf(), start);
+        EXPECT_EQ(t.D().UndoList->Count(), 0);
+        EXPECT_TRUE(t.Table->IsCellSelected(1, 2)) << "the selection stays";
+        continue;
+      }
+      EXPECT_EQ(SystemBeepCount(), beeps);
+      EXPECT_NE(t.F.Lmf(), start);
+      ASSERT_EQ(t.D().UndoList->Count(), 1);
+      t.F.Editor->SetReadOnly(false);
+      t.D().Undo();
+      t.F.Editor->DestroyInplace();
+      EXPECT_EQ(t.F.Lmf(), start);
+    }
 }
 
 TEST(TableEdit, DeleteEmptyColsRemovesAColumnCoveredInEveryRow) {
@@ -594,8 +722,10 @@ TEST(TableEdit, AWalkAppendsNoRowPastTheTablesSlotLimit) {
   static_assert(int64_t{Side} * Side == LMTableMaxSlots);
   TTableDoc t;
   t.Table->MergeCells(0, 0, 4, 3, true);
-  t.Table->InsertCols(1, Side - 4, -1);
+  // The same table either way, but rows added to a narrow table and then columns to a tall
+  // one take a tenth of the time the other order takes.
   t.Table->InsertRows(1, Side - 3, -1);
+  t.Table->InsertCols(1, Side - 4, -1);
   t.D().Change();
   t.D().UndoList->Clear();
   ASSERT_EQ(t.Table->GetColCount(), Side);

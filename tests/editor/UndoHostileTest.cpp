@@ -32,7 +32,9 @@ TMemoryStream& Fill(TMemoryStream& Stream, const test::TBytes& Bytes) {
 }
 
 // Loads Bytes into a fresh editor (or, with Into, loads Into and inserts Bytes at the place
-// Place picks) and edits it; "Undo error" must leave both lists empty.
+// Place picks) and edits it; "Undo error" must leave both lists empty. Undo and redo go step
+// by step as a user takes them: a cell's typing is handed back to the cell's editor, which
+// takes it back from the message queue.
 void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
                 const test::TReadSettings* Settings = nullptr, const test::TBytes* Into = nullptr,
                 uint32_t Place = 0) {
@@ -55,14 +57,14 @@ void EditLoaded(const test::TBytes& Bytes, uint32_t Seed,
     script.Run(12);
     if (f.Failed) return;
     const std::string end = f.Lmf();
-    while (f.Data().UndoList->Count() > 0 && !f.Failed) {
-      f.Data().Undo();
+    while (UndoCount(*f.Editor) > 0 && !f.Failed) {
+      UndoStep(f, false);
       f.ExpectPartialEqualsFull("undo down to " + std::to_string(f.Data().UndoList->Count()) +
                                 " groups\n" + script.Trace());
     }
     EXPECT_EQ(f.Lmf(), start) << script.Trace();
-    while (f.Data().RedoList->Count() > 0 && !f.Failed) {
-      f.Data().Redo();
+    while (UndoCount(*f.Editor, true) > 0 && !f.Failed) {
+      UndoStep(f, true);
       f.ExpectPartialEqualsFull("redo\n" + script.Trace());
     }
     EXPECT_EQ(f.Lmf(), end) << script.Trace();
@@ -137,7 +139,19 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // 3015: the notes document inserted with damaged bytes: Delete before a footnote alone in
   // its paragraph put an empty text in its place and renumbered the later notes, whose lines
   // kept the old numbers' widths.
-  for (uint32_t no : {21u, 35u, 83u, 411u, 3015u}) mutants.Run(3501, no);
+  // 2664, 4491: the tables document with typing in a cell: the document's own undo handed the
+  // typing back to the reopened cell editor and went on without the step its queue held.
+  // 5597: the same with typing in two cells: each undo of the document's own closed the cell
+  // editor, whose waiting step came back as a new group, and the undo never ended.
+  // 6909: the text document inserted with damaged bytes: UTF-16 text in a style number past
+  // the sheet's given a style and back, its encoding taken from the styles', came back 8-bit.
+  // 14162: the objects document inserted with damaged bytes: two buttons deleted together and
+  // brought back by undo entered their parent in the order they left it, swapping tab orders.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u, 14162u})
+    mutants.Run(3501, no);
+  // Of seed 7001, 4647: the pictures document inserted with damaged bytes: a table's border
+  // widened past the window laid out only its paragraph, keeping the document's old width.
+  mutants.Run(7001, 4647);
   EXPECT_EQ(mutants.Failures(), 0);
 }
 

@@ -387,6 +387,13 @@ test::TBytes CharactersOfAnotherSheet(bool Templates = false) {
 // Text typed at the end of "Plain words run on " (item I) in the plain style: "a", a line
 // break (VT) and a form feed, "b": "b" is a line of its own that starts a page inside its
 // paragraph, holding both breaks.
+// A paragraph ending in a picture, then a paragraph of text.
+void PictureEndingAParagraph(TLMEditLMData& d) {
+  d.AddNL(L"pictured ", 0, 0);
+  d.AddPictureEx("pic", SmallPicture(5, 3), -1, lmvaBaseline);
+  d.AddNL(L"after the picture", 0, 0);
+}
+
 void PastedLineStartingAPage(TLMEditLMData& d, int32_t I) {
   d.SetCaretToItemPos(I, d.GetOffsAfterItem(I));
   d.Editor()->SetCurTextStyleNo(0);
@@ -803,6 +810,19 @@ TEST(UndoProperty, CasesTheScriptsFound) {
          PasteInto(d, CharactersOfAnotherSheet(true), false);
        })},
        true},
+      // A selection from just after a picture ending its paragraph into the next paragraph,
+      // copied and pasted after "Plain words": the paragraph's break comes with it.
+      {"a selection from after a picture ending its paragraph, copied and pasted",
+       {Command([](TLMEditLMData& d, int32_t i) {
+         const int32_t after = ItemNamed(d, "after the picture");
+         d.SetSelectionBounds(after - 1, d.GetOffsAfterItem(after - 1), after, 6);
+         ASSERT_TRUE(d.Editor()->CopyDef());
+         d.Deselect(nullptr, false);
+         d.SetCaretToItemPos(i, d.GetOffsAfterItem(i));
+         d.Editor()->Paste();
+       })},
+       false,
+       PictureEndingAParagraph},
   };
   for (const TFoundCase& c : cases) {
     SCOPED_TRACE(c.Name);

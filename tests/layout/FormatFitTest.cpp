@@ -100,6 +100,40 @@ TEST(FormatFit, GraphemeClustersStayWhole) {
   EXPECT_EQ(narrow.DrawItems->Get(0)->Length, 3);
 }
 
+// 8-bit text of a double-byte code page (Shift-JIS "a", two kana, "b"): at every width, found
+// by measuring prefixes or by the interface's own fitting (which counts bytes here), a line
+// never ends between a lead byte and its trail byte, and a line too narrow for anything holds
+// one whole character.
+TEST(FormatFit, DoubleByteCharactersStayWhole) {
+  const TLMRawByteString text(
+      "a\x82\xA0\x82\xA2"
+      "b");
+  // The 1-based starts of its characters, and its end.
+  const std::vector<int32_t> bounds{1, 2, 4, 6, 7};
+  const uint8_t saved = TextFitMode;
+  for (const uint8_t mode : {0, 1}) {
+    TextFitMode = mode;
+    for (int32_t width = 0; width <= 70; width += 5) {
+      TFormatData data;
+      data.Style->GetTextStyles().Items(0)->SetCharset(SHIFTJIS_CHARSET);
+      data.AddNLR(text, 0, 0);
+      data.FormatAt(width);
+      int32_t laidOut = 0;
+      for (int i = 0; i < data.DrawItems->Count(); ++i) {
+        const TLMDrawLineInfo* d = data.DrawItems->Get(i);
+        SCOPED_TRACE(testing::Message()
+                     << "fit mode " << int{mode} << ", width " << width << ", draw item " << i);
+        EXPECT_GT(d->Length, 0);
+        EXPECT_NE(std::find(bounds.begin(), bounds.end(), d->Offs), bounds.end());
+        EXPECT_NE(std::find(bounds.begin(), bounds.end(), d->Offs + d->Length), bounds.end());
+        laidOut += d->Length;
+      }
+      EXPECT_EQ(laidOut, 6) << "width " << width;
+    }
+  }
+  TextFitMode = saved;
+}
+
 TEST(FormatFit, UnicodeBreaksFollowThePairTable) {
   TFormatData data;
   data.AddTextW(L"\u6F22\u5B57\u6F22\u5B57\u6F22");  // ideographs break anywhere

@@ -3,12 +3,15 @@
 // items with the word widths as without them, and hostile texts keep the cache in its bound.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "FormatTestHelpers.h"
+#include "styles/LMFontFaces.h"
 #include "styles/LMUniscribe.h"
+#include "styles/LMUniscribeGrIn.Wine.h"
 #include "styles/LMUniscribeGrIn.h"
 
 using namespace lectara;
@@ -48,9 +51,9 @@ const wchar_t* const kWords[] = {
     L"\u1F00\u03C1\u03C7\u03AE", L"\uD55C\uAD6D\uC5B4",
 };
 
-// Text styles: UTF-16, of several faces, sizes and kinds; style 5's face lacks most scripts'
-// glyphs (fallback), style 6 has character extra.
-void SetUpStyles(TFormatData& data) {
+// Text styles: UTF-16, of several faces (every one Face where it is given), sizes and kinds;
+// style 5's face lacks most scripts' glyphs (fallback), style 6 has character extra.
+void SetUpStyles(TFormatData& data, const wchar_t* Face = nullptr) {
   TFontInfos& styles = data.Style->GetTextStyles();
   while (styles.Count() < 8) styles.Add();
   struct TDef {
@@ -73,7 +76,7 @@ void SetUpStyles(TFormatData& data) {
     TFontInfo* font = styles.Items(i);
     font->SetUnicode(true);
     font->SetJump(false);
-    font->SetFontName(defs[i].Face);
+    font->SetFontName(Face ? Face : defs[i].Face);
     font->SetSizeDouble(defs[i].SizeDouble);
     font->SetStyle(defs[i].Style);
     font->SetCharSpacing(defs[i].CharSpacing);
@@ -167,7 +170,8 @@ void AddScriptRuns(TFormatData& data, int paragraphs, uint32_t seed, const char*
 // The draw items at each width, formatted by one document in turn.
 std::vector<std::string> DumpsAtWidths(bool useWords, const std::vector<int32_t>& widths,
                                        const std::function<void(TFormatData&)>& fill,
-                                       TLMWordWidthCache::TStats* stats = nullptr) {
+                                       TLMWordWidthCache::TStats* stats = nullptr,
+                                       const wchar_t* Face = nullptr) {
   // Without the shortcuts every text is measured by its own analysis.
   TLMUniscribeGraphicInterface::UseWordWidths = useWords;
   TLMWineMeasurer::Enabled = useWords;
@@ -175,7 +179,7 @@ std::vector<std::string> DumpsAtWidths(bool useWords, const std::vector<int32_t>
   auto gi = std::make_unique<TLMUniscribeGraphicInterface>();
   TLMUniscribeGraphicInterface* measuring = gi.get();
   data.Style->SetGraphicInterface(std::move(gi));
-  SetUpStyles(data);
+  SetUpStyles(data, Face);
   fill(data);
   std::vector<std::string> dumps;
   for (int32_t w : widths) {
@@ -203,9 +207,14 @@ class WordWidthsLayout : public ::testing::Test {
   TWordSwitches Restore;
 };
 
+// Every word of kWords appears scores of times in 400 paragraphs, in every style, at the
+// start, inside and at the end of runs; LECTARA_LONG_SWEEPS generates 1,500.
+int LongOr(int Long, int Short) { return std::getenv("LECTARA_LONG_SWEEPS") ? Long : Short; }
+
 TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
   const std::vector<int32_t> widths{173, 388, 801};
-  const auto fill = [](TFormatData& data) { AddGeneratedText(data, 1500, 20261212); };
+  const int paragraphs = LongOr(1500, 400);
+  const auto fill = [&](TFormatData& data) { AddGeneratedText(data, paragraphs, 20261212); };
   const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
   TLMWordWidthCache::TStats stats;
   const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
@@ -221,7 +230,9 @@ TEST_F(WordWidthsLayout, GeneratedDocumentKeepsItsDrawItems) {
 
 TEST_F(WordWidthsLayout, RunsOfEveryScriptKeepTheirDrawItems) {
   const std::vector<int32_t> widths{157, 402, 777};
-  const auto fill = [](TFormatData& data) { AddScriptRuns(data, 600, 20261213); };
+  // Some forty runs of each script, in every style (LECTARA_LONG_SWEEPS: 600 paragraphs).
+  const int paragraphs = LongOr(600, 200);
+  const auto fill = [&](TFormatData& data) { AddScriptRuns(data, paragraphs, 20261213); };
   const std::vector<std::string> without = DumpsAtWidths(false, widths, fill);
   const std::vector<std::string> with = DumpsAtWidths(true, widths, fill);
   for (size_t i = 0; i < widths.size(); ++i) {
@@ -231,17 +242,55 @@ TEST_F(WordWidthsLayout, RunsOfEveryScriptKeepTheirDrawItems) {
   }
 }
 
-// Text of the scripts that fall back without complex shaping is measured from its words too,
-// in fonts that have its glyphs and in fonts that lack them.
+// Text of the scripts that fall back without complex shaping, in faces the rows name, keeps
+// the layout of analysing every text whole. In a face that has its glyphs it is measured from
+// its words. In one that lacks them it is measured from its words too where Wine's own
+// fallback face for the script draws it; where that face lacks them as well and an installed
+// face has them (kana: Wine's is SimSun, which is not installed, and WenQuanYi Micro Hei, which
+// the set-up installs, has them) GDI draws it in that face and measures it there, never from
+// words.
 TEST_F(WordWidthsLayout, FallbackScriptsAreMeasuredFromWords) {
-  for (const char* script : {"Cyrillic", "Greek", "Han", "Kana"}) {
-    SCOPED_TRACE(script);
+  enum TWay { FromWords, ByGdiFallback };
+  const struct {
+    const char* Script;
+    const wchar_t* Face;  // of every style; nullptr: the styles' own (Liberation, DejaVu)
+    TWay Way;
+  } rows[] = {
+      {"Cyrillic", nullptr, FromWords},
+      {"Greek", nullptr, FromWords},
+      {"Han", L"WenQuanYi Micro Hei", FromWords},
+      {"Kana", L"WenQuanYi Micro Hei", FromWords},
+      {"Kana", L"Liberation Sans", ByGdiFallback},
+  };
+  const wchar_t kana = L'\u3042';
+  TLMWineMeasurer wine;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HFONT font = ::CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             L"Liberation Sans");
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const std::wstring kanaFace = GlyphFallbackFace(dc, &kana, 1);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::DeleteDC(dc);
+  for (const auto& row : rows) {
+    const std::wstring face = row.Face ? row.Face : L"the styles' own faces";
+    SCOPED_TRACE(testing::Message() << row.Script << " in " << face);
+    // Outside Wine the library's own fallback draws every script.
+    const TWay way = WineVersion().empty() ? FromWords : row.Way;
+    if (way == ByGdiFallback) {
+      ASSERT_FALSE(wine.FallbackDraws(kana)) << "Wine's fallback face for kana is installed";
+      ASSERT_EQ(kanaFace, L"WenQuanYi Micro Hei") << "run scripts/setup.sh";
+    }
     const std::vector<int32_t> widths{230, 640};
-    const auto fill = [&](TFormatData& data) { AddScriptRuns(data, 400, 77, script); };
+    const auto fill = [&](TFormatData& data) { AddScriptRuns(data, 400, 77, row.Script); };
     TLMWordWidthCache::TStats stats;
-    const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats);
-    EXPECT_TRUE(with == DumpsAtWidths(false, widths, fill));
-    EXPECT_GT(stats.Hits, stats.Misses);
+    const std::vector<std::string> with = DumpsAtWidths(true, widths, fill, &stats, row.Face);
+    EXPECT_TRUE(with == DumpsAtWidths(false, widths, fill, nullptr, row.Face));
+    if (way == FromWords) {
+      EXPECT_GT(stats.Hits, stats.Misses);
+    } else {
+      EXPECT_EQ(stats.Hits + stats.Misses, 0u);
+    }
   }
 }
 

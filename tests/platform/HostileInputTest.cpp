@@ -3,7 +3,9 @@
 // mutated copies of valid files it wrote itself.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/HostileInput.h"
@@ -158,31 +160,28 @@ TEST(HostileComponentStream, EveryMutantReadsOrRaisesAReadError) {
     handled = true;
   };
   THostileReads<EReadError, EInvalidGraphic> reads("component stream");
-  // Two identical passes: whatever the first left allocated for good (caches, first-use
-  // tables), a leak of the reader grows the second pass's count again.
-  int64_t live[2] = {0, 0};
-  for (int64_t& after : live) {
-    TAllocationCapScope cap(kStreamAllocationCap);
-    test::ForEachMutant(valid, 20240607, 1200, [&](const std::string& how, const TBytes& bytes) {
-      TMemoryStream s;
-      Load(s, bytes);
-      reads.Run(how + ", given root", [&] {
-        THostileComponent target(nullptr);
-        ReadComponentFromStream(s, &target);
+  // A read that leaves allocations (caches, first-use tables) is read again, and a leak of
+  // the reader leaves them again.
+  test::ForEachMutant(valid, 20240607, 1200, [&](const std::string& how, const TBytes& bytes) {
+    TMemoryStream s;
+    Load(s, bytes);
+    const auto read = [&](const std::string& way, const std::function<void()>& body) {
+      RunWithoutLeaks(reads, how + ", " + way, kStreamAllocationCap, [&] {
+        s.SetPosition(0);
+        body();
       });
-      s.SetPosition(0);
-      reads.Run(how + ", made root", [&] {
-        std::unique_ptr<TComponent> made(ReadComponentFromStream(s, nullptr));
-      });
-      s.SetPosition(0);
-      reads.Run(how + ", errors handled", [&] {
-        THostileComponent target(nullptr);
-        ReadComponentFromStream(s, &target, handleAll);
-      });
+    };
+    read("given root", [&] {
+      THostileComponent target(nullptr);
+      ReadComponentFromStream(s, &target);
     });
-    after = test::LiveAllocations;
-  }
-  EXPECT_EQ(live[1], live[0]) << "allocations leaked";
+    read("made root",
+         [&] { std::unique_ptr<TComponent> made(ReadComponentFromStream(s, nullptr)); });
+    read("errors handled", [&] {
+      THostileComponent target(nullptr);
+      ReadComponentFromStream(s, &target, handleAll);
+    });
+  });
   EXPECT_EQ(reads.Failures(), 0);
   EXPECT_GT(reads.Successes(), 0);
   EXPECT_LT(reads.Successes(), reads.Reads());

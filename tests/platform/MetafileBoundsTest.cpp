@@ -2,12 +2,14 @@
 // playing, and a drawing record that would take the device beyond its bounds stops the play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "common/EmfRecords.h"
+#include "common/GdiObjects.h"
 #include "common/StreamBytes.h"
 #include "platform/Graphics.h"
 
@@ -182,6 +184,63 @@ TEST(MetafileBounds, ADrawingRecordBeyondTheDeviceStopsThePlay) {
     EXPECT_FALSE(mf->GetPlayable()) << r.What;
     // Known from then on: the next drawing refuses before playing anything.
     EXPECT_THROW(target.GetCanvas().Draw(0, 0, *mf), EInvalidGraphic) << r.What;
+  }
+}
+
+// The recording of DrawShapes with the slot-1 index of the records of the given types set to
+// 0: the pen made into, selected from or freed from the slot the metafile holds while it plays.
+Bits PenMovedToSlotZero(const Bits& good, std::initializer_list<uint32_t> types) {
+  Bits bad = good;
+  for (size_t pos = 0; pos + 12 <= bad.size();) {
+    uint32_t type, size, slot;
+    std::memcpy(&type, bad.data() + pos, 4);
+    std::memcpy(&size, bad.data() + pos + 4, 4);
+    std::memcpy(&slot, bad.data() + pos + 8, 4);
+    if (size < 8) break;
+    if (slot == 1 && std::find(types.begin(), types.end(), type) != types.end())
+      std::memset(bad.data() + pos + 8, 0, 4);
+    pos += size;
+  }
+  return bad;
+}
+
+TEST(MetafileBounds, ObjectsOfTheMetafilesOwnSlotGoWhenItHasPlayed) {
+  std::unique_ptr<TMetafile> mf = Recorded(DrawShapes);
+  const Bits good = BitsOf(*mf);
+  struct Row {
+    const char* What;
+    std::initializer_list<uint32_t> Types;
+  };
+  const Row rows[] = {
+      {"pen made, selected and freed there", {EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_DELETEOBJECT}},
+      {"pen made and selected there, never freed", {EMR_CREATEPEN, EMR_SELECTOBJECT}},
+      {"the metafile itself freed", {EMR_DELETEOBJECT}},
+  };
+  for (const Row& r : rows) {
+    const Bits bad = PenMovedToSlotZero(good, r.Types);
+    ASSERT_NE(bad, good) << r.What;
+    // As it came, the player would keep the pen or free the metafile it plays.
+    EXPECT_FALSE(IsPlayableEnhMetafileBits(bad.data(), bad.size())) << r.What;
+    TMemoryStream s;
+    testing_bytes::Load(s, bad);
+    TMetafile loaded;
+    loaded.LoadFromStream(s);
+    ASSERT_TRUE(loaded.GetPlayable()) << r.What;
+    TBitmap target(100, 100, TPixelFormat::pf24bit);
+    const auto paint = [&] {
+      target.GetCanvas().GetBrush().SetColor(clWhite);
+      target.GetCanvas().FillRect(Rect(0, 0, 100, 100));
+      target.GetCanvas().StretchDraw(Rect(0, 0, 100, 100), loaded);
+      ::GdiFlush();
+    };
+    paint();
+    const size_t before = test::GdiObjectCount();
+    for (int i = 0; i < 5; ++i) paint();
+    EXPECT_EQ(test::GdiObjectCount(), before) << r.What;
+    // Drawn as its writer meant it: the pen of the rectangle's frame is the red one.
+    const auto* p = static_cast<const uint8_t*>(target.GetScanLine(10)) + 3 * 30;
+    EXPECT_EQ(p[2], 255) << r.What;
+    EXPECT_EQ(p[1], 0) << r.What;
   }
 }
 

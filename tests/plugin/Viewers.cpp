@@ -287,7 +287,7 @@ TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
   const std::string valid = ReadFileBytes(SamplePath());
   const TBytes bytes(valid.begin(), valid.end());
   TTempFile file(L"lectara-damaged.lmf");
-  std::vector<std::pair<std::string, std::string>> cases;
+  std::vector<std::pair<std::string, std::string>> cases{{"the sample whole", valid}};
   for (const size_t cut : {1u, 4u, 30u, 300u, 1000u, 5000u, 12000u, 20000u})
     if (cut < valid.size())
       cases.emplace_back("truncated to " + std::to_string(cut), valid.substr(0, cut));
@@ -297,21 +297,32 @@ TEST_F(ViewersTest, DamagedFilesStillGiveAViewer) {
     const TBytes mutant = mutator.Mutate(bytes, how);
     cases.emplace_back(how, std::string(mutant.begin(), mutant.end()));
   }
-  for (auto&& more : {DeeplyNestedControls(), BrokenAnimatedGifs()})
-    cases.insert(cases.end(), more.begin(), more.end());
-  const auto openAndClose = [&](const std::pair<std::string, std::string>& c) {
+  const auto nested = DeeplyNestedControls();
+  cases.insert(cases.end(), nested.begin(), nested.end());
+  // The cases from here on hold an animated picture, which is given time to play.
+  const size_t animated = cases.size();
+  const auto gifs = BrokenAnimatedGifs();
+  cases.insert(cases.end(), gifs.begin(), gifs.end());
+  const auto openAndClose = [&](size_t k) {
+    const std::pair<std::string, std::string>& c = cases[k];
     SCOPED_TRACE(c.first);
     file.Write(c.second);
     ExpectViewerOf(FHost->Open(file.Path(), 1), FHost->Window());
     FHost->SendCommand(4, 100);
     FHost->Screenshot();
-    PumpFor(100);  // an animated picture plays a few frames
+    if (k >= animated)
+      PumpFor(100);  // a few frames
+    else
+      FHost->Pump();
     FHost->Close();
   };
-  openAndClose(cases.back());  // first-use allocations settle
+  // First-use allocations settle (the fonts of the whole sample, an animation's), whichever
+  // tests ran before in this process.
+  openAndClose(0);
+  openAndClose(cases.size() - 1);
   const size_t gdi = GdiObjectCount();
   const size_t user = UserObjectCount();
-  for (const auto& c : cases) openAndClose(c);
+  for (size_t k = 0; k < cases.size(); ++k) openAndClose(k);
   EXPECT_EQ(GdiObjectCount(), gdi);
   EXPECT_EQ(UserObjectCount(), user);
   EXPECT_EQ(ChildWindowCount(), 0);

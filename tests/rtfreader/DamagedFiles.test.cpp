@@ -14,10 +14,11 @@
 
 #include "common/GdiObjects.h"
 #include "common/HostileInput.h"
+#include "document/CLMData.Tree.h"
+#include "document/LMFFormat.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMItemSides.h"
 #include "document/LMLabelItem.h"
-#include "tables/LMTable.h"
 #include "tests/rtfreader/WholePath.h"
 
 namespace lectara::test {
@@ -40,18 +41,17 @@ bool LoadInto(TPathViewer& V, const std::filesystem::path& path) {
   return IsRTF(path) ? V.LoadRTF(bytes) : V.Load(bytes);
 }
 
-// Every item of a document and of the documents its tables' cells hold, depth first.
+// Every item of a document and of the documents its items hold (table cells, notes), depth
+// first.
 template <class F>
 void ForEachItem(TCustomLMData& Doc, const F& Visit) {
   for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
     TCustomLMItemInfo* item = Doc.GetItem(i);
     Visit(*item);
-    if (auto* table = dynamic_cast<TLMTableItemInfo*>(item)) {
-      TLMTableRows& rows = table->GetRows();
-      for (int32_t r = 0; r < rows.Count(); ++r)
-        for (int32_t c = 0; c < rows.GetColCount(); ++c)
-          if (TLMTableCellData* cell = rows.GetCell(r, c)) ForEachItem(*cell, Visit);
-    }
+    ForEachHeldDocument(*item, [&](TCustomLMData& Held) {
+      ForEachItem(Held, Visit);
+      return true;
+    });
   }
 }
 
@@ -130,17 +130,58 @@ std::string PicturesStayEmpty(TPathViewer& V) {
   return fault;
 }
 
+// Every picture is a metafile that plays (not refused, not the invalid picture).
+std::string MetafilesPlay(TPathViewer& V) {
+  std::string fault;
+  int metafiles = 0;
+  ForEachItem(V.Data(), [&](TCustomLMItemInfo& item) {
+    auto* pic = dynamic_cast<TLMGraphicItemInfo*>(&item);
+    if (!pic) return;
+    auto* mf = dynamic_cast<TMetafile*>(pic->Image);
+    if (!mf) {
+      fault += "a picture is not a metafile; ";
+      return;
+    }
+    ++metafiles;
+    if (!mf->GetPlayable()) fault += "a metafile does not play; ";
+  });
+  if (metafiles == 0) fault += "no metafile";
+  return fault;
+}
+
+// Every text item, in tables and notes too, is held in the form of its style (8-bit or
+// UTF-16) and names a style of the sheet.
+std::string TextInItsStylesForm(TPathViewer& V) {
+  std::string fault;
+  TFontInfos& styles = V.Sheet().GetTextStyles();
+  ForEachItem(V.Data(), [&](TCustomLMItemInfo& item) {
+    if (item.StyleNo < 0 || item.StyleNo == LMFDefaultTextStyle) return;
+    if (item.StyleNo >= styles.Count()) {
+      fault += "style " + std::to_string(item.StyleNo) + " beyond the sheet; ";
+      return;
+    }
+    if (item.ItemOptions.Contains(TLMItemOption::lmioUnicode) !=
+        styles.Items(item.StyleNo)->GetUnicode())
+      fault += "text not in the form of style " + std::to_string(item.StyleNo) + "; ";
+  });
+  return fault;
+}
+
 const TDamaged DamagedRows[] = {
     {"picture-sides-near-the-limits.lmf", SidesClamped},
     {"label-min-width-near-the-limit.lmf", SidesClamped},
     {"picture-extreme-scales.rtf", SidesClamped},
     {"metafile-slot-reused.lmf", Nothing},
     {"metafile-slot-reused.rtf", Nothing},
+    {"metafile-slot-zero.lmf", MetafilesPlay},
+    {"metafile-slot-zero.rtf", MetafilesPlay},
     {"empty-pictures.rtf", PicturesStayEmpty},
     {"line-break-at-paragraph-start.rtf", Nothing},
     {"line-break-after-table.lmf", Nothing},
-    {"style-section-after-items.lmf", Nothing},
-    {"style-section-after-table.lmf", Nothing},
+    {"style-section-after-items.lmf", TextInItsStylesForm},
+    {"style-section-after-table.lmf", TextInItsStylesForm},
+    {"style-section-after-notes.lmf", TextInItsStylesForm},
+    {"style-section-three-times.lmf", TextInItsStylesForm},
     {"odd-unicode-text-in-cell.lmf", Nothing},
 };
 

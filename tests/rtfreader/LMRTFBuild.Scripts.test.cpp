@@ -3,6 +3,8 @@
 // a screen rather than a page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -160,6 +162,154 @@ TEST_F(RTFScriptsTest, AMixedRightToLeftParagraphIsLaidOutFromTheRight) {
   EXPECT_GT(latin->Left, last->Left) << DumpDrawItems(items);
   // Right aligned: the first run ends at the right edge, the last one leaves room on the left.
   EXPECT_GT(last->Left, 50) << DumpDrawItems(items);
+}
+
+// Right-to-left paragraphs whose last word ends in a combining mark before the closing colon,
+// which Wine's analysis cannot take ("...\u062A\u0645\u0627\u0645\u0627\u064B:"), beside the
+// same form without such a word: in both style modes, the text runs from the right edge and the
+// colon, written last, stands on the left (the text drawn without it is the same pixels, at the
+// same place); each line is as wide as the ink it draws.
+struct TShownLine {
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;  // of its draw items
+  int InkLeft = INT_MAX, InkRight = INT_MIN;
+  std::string Shown;  // the draw items, for the messages
+};
+
+class RTFRightToLeftInkTest : public RTFScriptsTest {
+ protected:
+  // The right-to-left lines (or, unless RightToLeft, the others) of the document Rtf read in
+  // Mode, painted into Shot.
+  std::vector<TShownLine> ShowLines(const std::string& Rtf, TLMReaderStyleMode Mode, TBitmap& Shot,
+                                    bool RightToLeft = true) {
+    std::vector<TShownLine> lines;
+    if (Load(Rtf, Mode) != rtf_ec_OK) return lines;
+    F.V().Format();
+    Shot.SetPixelFormat(TPixelFormat::pf24bit);
+    Shot.SetSize(F.V().GetClientWidth(), F.V().GetClientHeight());
+    F.V().PaintTo_(Shot.GetCanvas().GetHandle(), 0, 0);
+    ::GdiFlush();
+    const TLMDrawLines& items = *F.Data().DrawItems;
+    for (int first = 0, last; first < items.Count(); first = last + 1) {
+      last = first;
+      while (last + 1 < items.Count() && !items.Get(last + 1)->FromNewLine) ++last;
+      const int32_t paraNo = F.Data().GetItem(items.Get(first)->ItemNo)->ParaNo;
+      if ((F.Style->GetParaStyles().Items(paraNo)->GetBiDiMode() == lmbdRightToLeft) != RightToLeft)
+        continue;
+      TShownLine& line = lines.emplace_back();
+      line.Left = line.Top = INT_MAX;
+      line.Right = line.Bottom = INT_MIN;
+      for (int i = first; i <= last; ++i) {
+        const TLMDrawLineInfo* d = items.Get(i);
+        line.Left = std::min(line.Left, d->Left);
+        line.Right = std::max(line.Right, d->Left + d->Width);
+        line.Top = std::min(line.Top, d->Top);
+        line.Bottom = std::max(line.Bottom, d->Top + d->Height);
+      }
+      for (int y = std::max(line.Top, 0); y < std::min(line.Bottom, Shot.GetHeight()); ++y)
+        for (int x = 0; x < Shot.GetWidth(); ++x)
+          if (Dark(Shot, x, y)) {
+            line.InkLeft = std::min(line.InkLeft, x);
+            line.InkRight = std::max(line.InkRight, x);
+          }
+      line.Shown = DumpDrawItems(items);
+    }
+    return lines;
+  }
+  static bool Dark(TBitmap& Shot, int X, int Y) {
+    const auto* p = static_cast<const uint8_t*>(Shot.GetScanLine(Y)) + 3 * X;
+    return p[0] < 128 && p[1] < 128 && p[2] < 128;
+  }
+};
+
+TEST_F(RTFRightToLeftInkTest, TextEndingInAMarkRunsFromTheRightAsWideAsItIsDrawn) {
+  const std::wstring markWord = L"\u062A\u0645\u0627\u0645\u0627\u064B";
+  for (const char* file : {"real/rtl-mark-ending.rtf", "real/scripts.rtf"}) {
+    // Each paragraph's colon is a run of its own, ended by "\n:}".
+    const std::string rtf = ReadFile(file);
+    std::string noColon = rtf;
+    for (size_t at = noColon.find("\n:}"); at != std::string::npos; at = noColon.find("\n:}", at))
+      noColon.erase(at + 1, 1);
+    ASSERT_NE(noColon, rtf);
+    for (const TLMReaderStyleMode mode : {lmrsUseClosest, lmrsAddIfNeeded}) {
+      SCOPED_TRACE(std::string(file) + (mode == lmrsUseClosest ? " closest" : " add if needed"));
+      TBitmap shot, bare;
+      const std::vector<TShownLine> bareLines = ShowLines(noColon, mode, bare);
+      const std::vector<TShownLine> lines = ShowLines(rtf, mode, shot);
+      bool marked = false;
+      for (int i = 0; i < Count(); ++i)
+        marked = marked || Text(i).find(markWord) != std::wstring::npos;
+      EXPECT_TRUE(marked);
+      ASSERT_GE(lines.size(), 2u);
+      ASSERT_EQ(lines.size(), bareLines.size());
+      for (size_t k = 0; k < lines.size(); ++k) {
+        const TShownLine& line = lines[k];
+        const TShownLine& without = bareLines[k];
+        // Aligned to the right edge, and as wide as drawn: glyphs overhang or fall short of
+        // their advances by a pixel or two.
+        EXPECT_NEAR(line.Right, F.V().GetClientWidth() - 5, 1) << line.Shown;
+        EXPECT_NEAR(line.InkLeft, line.Left, 3) << line.Shown;
+        EXPECT_NEAR(line.InkRight, line.Right - 1, 3) << line.Shown;
+        // The colon adds ink on the left only: the rest lies where the text without it lies,
+        // as far as the pixels of both drawings tell (the best fit of the two is unshifted).
+        EXPECT_NEAR(line.InkRight, without.InkRight, 1) << line.Shown << without.Shown;
+        EXPECT_LT(line.InkLeft, without.InkLeft - 1) << line.Shown << without.Shown;
+        int bestShift = 0, bestOverlap = -1;
+        for (int shift = -8; shift <= 8; ++shift) {
+          int overlap = 0;
+          for (int y = std::max(line.Top, 0); y < std::min(line.Bottom, shot.GetHeight()); ++y) {
+            const int bareY = y - line.Top + without.Top;
+            if (bareY < 0 || bareY >= bare.GetHeight()) continue;
+            for (int x = without.InkLeft; x <= without.InkRight; ++x)
+              if (x + shift >= 0 && x + shift < shot.GetWidth())
+                overlap += Dark(shot, x + shift, y) && Dark(bare, x, bareY);
+          }
+          if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            bestShift = shift;
+          }
+        }
+        EXPECT_EQ(bestShift, 0) << "line " << k << "\n" << line.Shown << without.Shown;
+      }
+    }
+  }
+}
+
+// A left-to-right paragraph after right-to-left ones (LibreOffice writes it "\ltrpar", with no
+// reading order of its own) is drawn on the canvas those were drawn on: its line must come out
+// as it does with no right-to-left paragraph before it, "code()" with its parentheses after the
+// word and the full stop last, not read right to left as the paragraphs before it.
+TEST_F(RTFRightToLeftInkTest, ALeftToRightLineAfterRightToLeftOnesKeepsItsOrder) {
+  const std::string rtf = ReadFile("real/scripts.rtf");
+  std::string allLeftToRight = rtf;
+  for (size_t at = allLeftToRight.find("\\rtlpar"); at != std::string::npos;
+       at = allLeftToRight.find("\\rtlpar", at))
+    allLeftToRight.erase(at, 7);
+  ASSERT_NE(allLeftToRight, rtf);
+  for (const TLMReaderStyleMode mode : {lmrsUseClosest, lmrsAddIfNeeded}) {
+    SCOPED_TRACE(mode == lmrsUseClosest ? "closest" : "add if needed");
+    TBitmap shot, plain;
+    const std::vector<TShownLine> plainLines = ShowLines(allLeftToRight, mode, plain, false);
+    const std::vector<TShownLine> lines = ShowLines(rtf, mode, shot, false);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(plainLines.empty());
+    ASSERT_NE(Text(Count() - 1).find(L"in it."), std::wstring::npos);
+    const TShownLine& line = lines.back();
+    const TShownLine& alone = plainLines.back();
+    EXPECT_EQ(line.Left, alone.Left) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.Right, alone.Right) << line.Shown << alone.Shown;
+    ASSERT_EQ(line.Bottom - line.Top, alone.Bottom - alone.Top) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.InkLeft, alone.InkLeft) << line.Shown << alone.Shown;
+    EXPECT_EQ(line.InkRight, alone.InkRight) << line.Shown << alone.Shown;
+    int differing = 0;
+    for (int y = 0; y < line.Bottom - line.Top; ++y) {
+      if (line.Top + y < 0 || line.Top + y >= shot.GetHeight() || alone.Top + y < 0 ||
+          alone.Top + y >= plain.GetHeight())
+        continue;
+      for (int x = 0; x < shot.GetWidth(); ++x)
+        differing += Dark(shot, x, line.Top + y) != Dark(plain, x, alone.Top + y);
+    }
+    EXPECT_EQ(differing, 0) << line.Shown << alone.Shown;
+  }
 }
 
 // LibreOffice writes HTML tables with boundaries up to 45 inches: such rows are brought to the

@@ -73,26 +73,22 @@ TEST(HostileStyleStream, StyleSheetMutantsReadOrRaiseTheirOwnErrors) {
   test::THostileReads<EReadError, EInvalidGraphic> reads("style sheet");
   // Counted before the canvas, which makes its font and brush only when first drawn on.
   const size_t gdiObjects = test::GdiObjectCount();
-  int64_t live[2] = {0, 0};
   {
     test::TExerciseCanvas canvas;
-    for (int64_t& after : live) {
-      test::TAllocationCapScope cap(kAllocationCap);
-      test::ForEachMutant(
-          valid, 4242, 300,
-          [&](const std::string& how, const test::TBytes& bytes) {
+    // An input that leaves allocations (the canvas's first font, say) is read again, and
+    // only a second loss is a leak: one pass, not a second pass over every input.
+    test::ForEachMutant(
+        valid, 4242, 300,
+        [&](const std::string& how, const test::TBytes& bytes) {
+          test::RunWithoutLeaks(reads, how, kAllocationCap, [&] {
             TMemoryStream s;
             testing_bytes::Load(s, bytes);
-            reads.Run(how, [&] {
-              TLMStyle copy(nullptr);
-              ReadThenExercise(copy, canvas.Canvas(), [&] { ReadComponentFromStream(s, &copy); });
-            });
-          },
-          0);
-      after = test::LiveAllocations;
-    }
+            TLMStyle copy(nullptr);
+            ReadThenExercise(copy, canvas.Canvas(), [&] { ReadComponentFromStream(s, &copy); });
+          });
+        },
+        0);
   }
-  EXPECT_EQ(live[1], live[0]) << "allocations leaked";
   EXPECT_EQ(test::GdiObjectCount(), gdiObjects) << "GDI objects leaked";
   EXPECT_EQ(reads.Failures(), 0);
   EXPECT_GT(reads.Successes(), 0);

@@ -71,6 +71,47 @@ TEST_F(WinTextExtentTest, EightBitSoftHyphenKeepsItsWidth) {
   EXPECT_GT(size.cx, visible);
 }
 
+// 8-bit text of a double-byte code page, in a face of that code page (WenQuanYi Micro Hei,
+// which the set-up installs): the fit counts bytes of whole characters and both bytes of a
+// character get its extent, as the line breaker and the caret read them. Wine's own answer
+// counted characters of the system's code page ("a", two kana, "b": 4 of the 6 bytes).
+TEST_F(WinTextExtentTest, DoubleByteTextFitsWholeCharactersCountedInBytes) {
+  TLMWinGraphicInterface gi;
+  FCanvas.GetFont().SetName(L"WenQuanYi Micro Hei");
+  FCanvas.GetFont().SetCharset(SHIFTJIS_CHARSET);
+  ASSERT_EQ(::GetTextCharset(DC()), SHIFTJIS_CHARSET) << "no Shift-JIS face: run scripts/setup.sh";
+  const char text[] =
+      "a\x82\xA0\x82\xA2"
+      "b";
+  const int a = DeviceWidth(L"a"), aa = DeviceWidth(L"a\u3042"),
+            aai = DeviceWidth(L"a\u3042\u3044");
+  const int whole = DeviceWidth(L"a\u3042\u3044b");
+  struct Row {
+    int limit;
+    int fit;
+    int width;
+  };
+  const Row rows[] = {
+      {TLMGraphicInterface::MaxExtentUnlimited, 6, whole},
+      {whole, 6, whole},
+      {aai, 5, aai},
+      {aai - 1, 3, aa},
+      {aa - 1, 1, a},
+      {a - 1, 0, 0},
+  };
+  for (const Row& r : rows) {
+    int fit = -1;
+    TSize size;
+    std::vector<int32_t> coords(6, -1);
+    gi.GetTextExtentExPoint(FCanvas, text, 6, r.limit, false, false, coords.data(), fit, size);
+    EXPECT_EQ(fit, r.fit) << "limit " << r.limit;
+    EXPECT_EQ(size.cx, r.width) << "limit " << r.limit;
+    if (r.fit == 6) {
+      EXPECT_EQ(coords, (std::vector<int32_t>{a, aa, aa, aai, aai, whole}));
+    }
+  }
+}
+
 // Outside the NT family text is measured prefix by prefix; for text without invisible
 // characters that must agree with the device's own fitting, the size being that of the
 // characters that fit.

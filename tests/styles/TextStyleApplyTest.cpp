@@ -223,5 +223,32 @@ TEST_F(TextStyleApply, CharacterSpacingAndReadingDirection) {
   EXPECT_EQ(GI().GetTextAlign(FCanvas) & TA_RTLREADING, 0u);
 }
 
+// A canvas is drawn on paragraph after paragraph: one with no reading order of its own (neither
+// its style nor its paragraph's given) reads left to right whatever was applied before it, and
+// the rest of the alignment stays as it was.
+TEST_F(TextStyleApply, AnUnspecifiedReadingOrderIsLeftToRight) {
+  const struct {
+    uint32_t Before;
+    TLMBiDiMode Style, Paragraph;
+    uint32_t After;
+  } cases[] = {
+      {TA_RTLREADING, lmbdUnspecified, lmbdUnspecified, 0},
+      {TA_RTLREADING | TA_BASELINE, lmbdUnspecified, lmbdUnspecified, TA_BASELINE},
+      {TA_BASELINE, lmbdUnspecified, lmbdUnspecified, TA_BASELINE},
+      {0, lmbdUnspecified, lmbdRightToLeft, TA_RTLREADING},
+      {TA_RTLREADING, lmbdUnspecified, lmbdLeftToRight, 0},
+      {TA_RTLREADING, lmbdLeftToRight, lmbdRightToLeft, 0},
+      {0, lmbdRightToLeft, lmbdUnspecified, TA_RTLREADING},
+  };
+  for (const auto& c : cases) {
+    GI().SetTextAlign(FCanvas, c.Before);
+    FStyle.SetBiDiMode(c.Style);
+    FSheet.ApplyStyle(FCanvas, 0, c.Paragraph, false, false, nullptr, false, false);
+    EXPECT_EQ(GI().GetTextAlign(FCanvas), c.After)
+        << c.Before << " style " << static_cast<int>(c.Style) << " paragraph "
+        << static_cast<int>(c.Paragraph);
+  }
+}
+
 }  // namespace
 }  // namespace lectara

@@ -185,7 +185,8 @@ class UniscribeWineMarksTest : public WinCanvasTest {
     ::GetStringTypeW(CT_CTYPE3, text.data(), n, kind.data());
     bool l = false, r = false;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (kind[i] & C3_NONSPACING) continue;
+      // A sign drawn over its letter that is a symbol (the start of rub el hizb) is neutral.
+      if ((kind[i] & C3_NONSPACING) && !(kind[i] & C3_SYMBOL)) continue;
       if (dir[i] == C2_LEFTTORIGHT)
         l = true;
       else if (dir[i] == C2_RIGHTTOLEFT)
@@ -207,6 +208,41 @@ TEST_F(UniscribeWineMarksTest, LamAlefWithFathatanIsMeasuredAndDrawn) {
   FUni.TextOut(FCanvas, 4, 4, text.data(), 4, true, false);
   EXPECT_TRUE(AnyInk(InkColumns(), 0, kWidth));
   EXPECT_GT(FUni.TextSizeBasic(FCanvas, text.data(), 4, true, false).cx, 0);
+}
+
+// A right-to-left text whose last word ends in a mark before its colon, which the analysis
+// must not take, read right to left: as wide as the ink it draws, whether drawn plainly or with
+// its glyph data, and the colon, written last, on the left (the caret after it at the text's
+// left edge, the one before its first letter at the right edge).
+TEST_F(UniscribeWineMarksTest, RightToLeftTextEndingInAMarkIsMeasuredAsDrawnFromTheRight) {
+  if (WineVersion().empty()) GTEST_SKIP() << "only Wine's analysis refuses the text";
+  FCanvas.GetFont().SetName(L"DejaVu Sans");
+  const std::wstring text = L"\u0645\u0631\u062D\u0628\u0627 \u062A\u0645\u0627\u0645\u0627\u064B:";
+  const int n = static_cast<int>(text.size());
+  ASSERT_TRUE(NeedsGdiForWineMarks(text.data(), n));
+  ::SetTextAlign(DC(), TA_RTLREADING);
+  const TSize size = FUni.TextSizeBasic(FCanvas, text.data(), n, true, true);
+  const auto inkWidth = [&] {
+    const std::vector<bool> ink = InkColumns();
+    const auto first = std::find(ink.begin(), ink.end(), true);
+    const auto last = std::find(ink.rbegin(), ink.rend(), true);
+    return first == ink.end() ? 0 : static_cast<int>(ink.rend() - last - (first - ink.begin()));
+  };
+  Clear();
+  FUni.TextOut(FCanvas, 4, 4, text.data(), n, true, false);
+  // Glyphs overhang or fall short of their advances by a pixel or two.
+  EXPECT_NEAR(inkWidth(), size.cx, 3);
+  const auto data = FUni.GetGlyphDX(FCanvas, text.data(), n, 0, 0, true, true, true, true, -1, -1);
+  ASSERT_TRUE(data);
+  Clear();
+  FUni.TextOutWithDX(FCanvas, 4, 4, text.data(), n, true, false, *data);
+  EXPECT_NEAR(inkWidth(), size.cx, 3);
+  std::vector<int32_t> carets(static_cast<size_t>(n) + 1, -1);
+  ASSERT_TRUE(
+      FUni.GetCaretPositions(FCanvas, text.data(), n, 0, 0, true, true, carets.data(), -1, -1));
+  EXPECT_NEAR(carets.front(), size.cx, 1);
+  EXPECT_NEAR(carets.back(), 0, 1);
+  ::SetTextAlign(DC(), 0);
 }
 
 // Runs the current test again in child processes of this program, one per value, with

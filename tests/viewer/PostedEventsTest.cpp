@@ -135,6 +135,38 @@ TEST(PostedEvents, QueuedRecordsAreFreedWithTheWindow) {
   EXPECT_EQ(LiveAllocations.load(), before);
 }
 
+// A jump, a record or a drag request that reaches a viewer before it has a parent window, or
+// after its parent window went (its window with it), has no queue to wait in: it is dropped,
+// and nothing is raised to whoever raised it (a window procedure, a host's call).
+TEST(PostedEvents, AViewerWithoutAWindowToMakeDropsWhatItWouldPost) {
+  int jumps = 0;
+  const auto post = [&](TLumetra& viewer) {
+    viewer.OnJump = [&](TObject*, int32_t) { ++jumps; };
+    EXPECT_NO_THROW(viewer.LMData->DoJump(3));
+    EXPECT_NO_THROW(viewer.PostEvent(std::make_unique<TLMClickMessageData>(lmetClick)));
+    EXPECT_NO_THROW(viewer.BeginOleDrag());
+    EXPECT_EQ(viewer.GetPendingEventCount(), 0u);
+    EXPECT_FALSE(viewer.HandleAllocated());
+  };
+  {
+    SCOPED_TRACE("before a parent");
+    TLumetra viewer(nullptr);
+    viewer.SetStyle(new TLMStyle(&viewer));
+    post(viewer);
+  }
+  {
+    SCOPED_TRACE("after its parent window went");
+    TViewerFixture f;
+    f.Data().DoJump(1);
+    ASSERT_EQ(f.V().GetPendingEventCount(), 1u);
+    ::DestroyWindow(f.Host.Handle());
+    EXPECT_EQ(f.V().GetPendingEventCount(), 0u);
+    post(f.V());
+  }
+  PumpMessages();
+  EXPECT_EQ(jumps, 0);
+}
+
 TEST(PostedEvents, ATripleClickSelectsWholeParagraphs) {
   TViewerFixture f;
   TLMOptions options = f.V().GetOptions();

@@ -260,3 +260,15 @@ open("man-page.fodt", "w", encoding="utf-8").write(
 PY
 soffice --headless --convert-to rtf man-page.fodt >/dev/null
 rm -f man-page.txt man-page.fodt
+
+# Two right-to-left paragraphs in a face with Arabic, the second's last word ending in a mark
+# right before the closing colon (the text Wine's analysis must not take).
+cat > rtl-mark-ending.html <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Right to left</title></head>
+<body style="font-family: 'DejaVu Sans'">
+<p dir="rtl">مرحبا بالعالم العربي:</p>
+<p dir="rtl">مرحبا بالعالم العربي تماماً:</p>
+</body></html>
+HTML
+soffice --headless --convert-to 'rtf:Rich Text Format' rtl-mark-ending.html >/dev/null
