@@ -307,7 +307,10 @@ void TCustomLMFormattedData::InvalidateDrawItem(int32_t DrawItemNo, int32_t Spac
                  FromLiveSpelling);
 }
 
-bool TCustomLMFormattedData::MoveShownLines(int32_t /*Top*/, int32_t /*Delta*/) { return false; }
+bool TCustomLMFormattedData::MoveShownLines(int32_t /*Top*/, int32_t /*Delta*/,
+                                            int32_t /*Bottom*/) {
+  return false;
+}
 
 void TCustomLMFormattedData::InvalidateItems(int32_t First, int32_t Last) {
   if (DrawItems->Count() == 0 || First > Last) return;

@@ -562,18 +562,25 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     // paint (a paint of every line down to the window's bottom after each Enter otherwise).
     const int32_t vOffs = GetVOffs();
     const TRect band = Rect;
-    const bool shown = delta != 0 && plain && GetAbsoluteRootData() == this && !IsRotationUsed() &&
-                       MoveShownLines(SaturateToInt32(int64_t{oldTop} - vOffs), delta);
+    const bool movable = delta != 0 && plain && GetAbsoluteRootData() == this && !IsRotationUsed();
     MoveDrawItemsBelow({move}, ItemsInserted, sad, st.Floats.get(), Rect);
-    if (shown) {
+    if (movable) {
       // The new height may have scrolled the view (a shorter document shown to its end):
-      // everything shown moves by as much again.
+      // everything shown moves by as much again. Each part moves once, by where it ends up:
+      // the lines above by the scroll, those below by the scroll and the change together
+      // (nothing where the view gave up just what the document lost). The part moving
+      // towards the other goes second, so that neither overwrites what the other still moves.
       const int32_t scrolled = SaturateToInt32(int64_t{vOffs} - GetVOffs());
-      if (scrolled == 0)
-        Rect = band;
-      else if (MoveShownLines(INT32_MIN, scrolled))
+      const int32_t top = SaturateToInt32(int64_t{oldTop} - vOffs);
+      const int32_t below = SaturateToInt32(int64_t{delta} + scrolled);
+      const auto moveBelow = [&] { return below == 0 || MoveShownLines(top, below, INT32_MAX); };
+      const auto moveAbove = [&] { return MoveShownLines(INT32_MIN, scrolled, top); };
+      if (scrolled == 0) {
+        if (moveBelow()) Rect = band;
+      } else if (below > 0 ? moveBelow() && moveAbove() : moveAbove() && moveBelow()) {
         Rect =
             TRect{band.Left, AddSat(band.Top, scrolled), band.Right, AddSat(band.Bottom, scrolled)};
+      }
     }
   }
   AdjustChildrenCoords();

@@ -639,13 +639,14 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual void ResetSubCoords();
   void InvalidateDrawItem(int32_t DrawItemNo, int32_t Spacing, bool FromLiveSpelling);
   void InvalidateHighlightedJump();
-  // Moves the window's pixels from client row Top down to the window's bottom by Delta rows
-  // (up when negative), as a partial layout just moved the lines there: the lines keep their
-  // pixels, and only the band laid out again and the rows the move uncovered are repainted.
-  // False when the window cannot show the move so (nothing shown, a picture behind the text
-  // that stays where it is, controls or drawings over the text): the caller repaints what
-  // moved. Only a root document's lines are moved.
-  virtual bool MoveShownLines(int32_t Top, int32_t Delta);
+  // Moves the window's pixels from client row Top down to row Bottom (INT32_MAX: the window's
+  // bottom) by Delta rows (up when negative), as a partial layout just moved the lines there:
+  // the lines keep their pixels, and only the band laid out again and the rows the move
+  // uncovered are repainted. With a Bottom, nothing outside Top..Bottom changes. False when
+  // the window cannot show the move so (nothing shown, a picture behind the text that stays
+  // where it is, controls or drawings over the text): the caller repaints what moved. Only a
+  // root document's lines are moved.
+  virtual bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom);
   // The lines of items First..Last (their paragraphs' band, 10 pixels above and below), as
   // far as they are in the window: what shows them anew where their layout stayed.
   void InvalidateItems(int32_t First, int32_t Last);

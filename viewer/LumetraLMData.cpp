@@ -3,6 +3,7 @@
 #include "viewer/LumetraLMData.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMDocParams.h"
@@ -81,7 +82,13 @@ int32_t TLumetraLMData::GetMaxLength() {
 TLMStyle* TLumetraLMData::GetLMStyle() { return FLumetra->GetStyle(); }
 TWinControl* TLumetraLMData::GetParentControl() { return FLumetra; }
 
-bool TLumetraLMData::MoveShownLines(int32_t Top, int32_t Delta) {
+namespace {
+std::atomic<int64_t> ShownLinesMoves{0};
+}  // namespace
+
+int64_t LMShownLinesMoveCount() { return ShownLinesMoves.load(); }
+
+bool TLumetraLMData::MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) {
   TCustomLumetra* c = FLumetra;
   if (!IsRoot() || !c || !c->HandleAllocated() || Delta == 0) return false;
   const HWND wnd = c->GetHandle();
@@ -95,18 +102,22 @@ bool TLumetraLMData::MoveShownLines(int32_t Top, int32_t Delta) {
     return false;
   RECT client{};
   ::GetClientRect(wnd, &client);
-  if (Top >= client.bottom) return true;  // nothing shown moves
+  if (Top >= client.bottom || Bottom <= client.top || Bottom <= Top)
+    return true;  // nothing shown moves
   const auto row = [&](int64_t y) {
     return static_cast<LONG>(std::clamp<int64_t>(y, client.top, client.bottom));
   };
-  const RECT moved{client.left, row(Top), client.right, client.bottom};
-  const RECT clip{client.left, row(std::min<int64_t>(Top, int64_t{Top} + Delta)), client.right,
-                  client.bottom};
+  const bool toTheBottom = Bottom == INT32_MAX;
+  const RECT moved{client.left, row(Top), client.right, row(Bottom)};
+  const RECT clip{client.left,
+                  toTheBottom ? row(std::min<int64_t>(Top, int64_t{Top} + Delta)) : moved.top,
+                  client.right, moved.bottom};
   // A part still to be painted shows the old lines: it is painted where it was and where it
   // goes.
   HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
   const bool waiting = pending && ::GetUpdateRgn(wnd, pending, FALSE) > NULLREGION;
   ::ScrollWindowEx(wnd, 0, Delta, &moved, &clip, nullptr, nullptr, SW_INVALIDATE);
+  ++ShownLinesMoves;
   if (waiting) {
     ::InvalidateRgn(wnd, pending, FALSE);
     ::OffsetRgn(pending, 0, Delta);

@@ -49,7 +49,7 @@ class TLumetraLMData : public TLMControlData {
   int32_t GetMaxLength() override;
   TLMStyle* GetLMStyle() override;
   TWinControl* GetParentControl() override;
-  bool MoveShownLines(int32_t Top, int32_t Delta) override;
+  bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) override;
   TCustomLMData* GetChosenLMData() override;
   TCustomLMItemInfo* GetChosenItem() override;
   std::wstring GetNoteText() override;
@@ -269,5 +269,8 @@ class TLumetraLMData : public TLMControlData {
   TLMTreeOwnedLists FOwnedLists;
   TLMDropSource* FDropSource = nullptr;  // the drag in progress; it holds itself
 };
+
+// How many times shown lines were moved on the screen (tests count the moves of a key).
+int64_t LMShownLinesMoveCount();
 
 }  // namespace lectara

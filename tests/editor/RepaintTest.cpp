@@ -12,16 +12,17 @@
 
 #include "EditorTestHelpers.h"
 #include "document/LMMarkerItem.h"
+#include "viewer/LumetraLMData.h"
 
 namespace lectara::edittest {
 namespace {
 
 // Paragraphs that wrap in the window, and a short one below: an edit that moves lines moves
 // what lies below it. With Long, more paragraphs below (numbered ones among them) than the
-// window shows.
+// window shows; with WrappedList, the numbered ones wrap over lines of their own.
 struct TRepaintDoc {
   static constexpr int Width = 240, Height = 260;
-  explicit TRepaintDoc(bool Long = false) : F(Width, Height) {
+  explicit TRepaintDoc(bool Long = false, bool WrappedList = false) : F(Width, Height) {
     TLMEditLMData& d = F.Data();
     d.AddNL(L"First paragraph with words enough to wrap over two lines.", 0, 0);
     d.AddNL(L"Second one, bold, also long enough to wrap in this window.", 1, 0);
@@ -30,7 +31,12 @@ struct TRepaintDoc {
     if (Long) {
       for (int i = 0; i < 8; ++i) {
         d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
-        d.AddNL(L"listed paragraph number " + std::to_wstring(i + 1), 0, -1);
+        d.AddNL(
+            L"listed paragraph number " + std::to_wstring(i + 1) +
+                (WrappedList ? L", whose words go on and on over the lines below its number, line "
+                               L"after line, to the window's edge and past it again"
+                             : L""),
+            0, -1);
       }
       for (int i = 0; i < 10; ++i) d.AddNL(L"Closing paragraph " + std::to_wstring(i), i % 2, 0);
     }
@@ -236,6 +242,15 @@ struct TPaintedRows {
   std::vector<bool> FRows;
 };
 
+// The rows the window paints for Key, from a window painted before it.
+int RowsPaintedBy(TRepaintDoc& t, const TEdit& Key) {
+  t.Now();
+  const TPaintedRows watch(t.Window());
+  Key(t);
+  t.Now();
+  return watch.Rows();
+}
+
 // A key that changes a paragraph paints that paragraph's band (and the rows a move of the
 // lines below uncovers), not the window: the lines below only move, an undo changes only its
 // paragraph, and a paragraph style that stays paints nothing.
@@ -264,17 +279,68 @@ TEST(Repaint, AKeyPaintsTheLinesItChangedNotTheWindow) {
     SCOPED_TRACE(row.Name);
     TRepaintDoc t(true);
     row.Prepare(t);
-    t.Now();
-    int painted = 0;
-    {
-      const TPaintedRows watch(t.Window());
-      row.Key(t);
-      t.Now();
-      painted = watch.Rows();
-    }
+    const int painted = RowsPaintedBy(t, row.Key);
     EXPECT_GT(painted, 0);
     // The paragraph's lines and 10 pixels above and below them: less than half the window.
     EXPECT_LT(painted, TRepaintDoc::Height / 2);
+    t.ExpectShownAsFull(row.Name);
+  }
+}
+
+// Enter in a numbered paragraph gives those below new numbers: the lines showing them are
+// painted, the text's other lines only move.
+TEST(Repaint, EnterInANumberedParagraphPaintsTheNumbersBelowNotTheirText) {
+  TRepaintDoc t(true, true);
+  // At the end of the first listed paragraph's text (its marker is item 4), shown at the
+  // window's top: the window below shows the next numbered paragraphs.
+  TLMEditLMData& d = t.F.Data();
+  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
+  t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo));
+  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
+  const int painted = RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key(VK_RETURN); });
+  EXPECT_GT(painted, 0);
+  // The new paragraph's band and the numbers' lines (with their margins), not the window.
+  EXPECT_LT(painted, TRepaintDoc::Height * 3 / 4);
+  t.ExpectShownAsFull("Enter");
+}
+
+// A join that shortens a document shown to its end scrolls the view by the line it lost: the
+// lines below the join come back to where they were, so only the lines above it move, once.
+// Where the view scrolls by steps of more than a pixel, the lines below move too, by what is
+// left over: each part once.
+TEST(Repaint, AJoinAtTheShownEndMovesEachPartOfTheWindowOnce) {
+  const struct {
+    const char* Name;
+    UINT Vk;
+    bool AtTheEmptyParagraph;
+    int32_t Step;  // of the view's scroll, in pixels; 0: the editor's own
+    int64_t Moves;
+  } rows[] = {
+      {"BackSpace in an empty paragraph", VK_BACK, true, 1, 1},
+      {"Delete before an empty paragraph", VK_DELETE, false, 1, 1},
+      {"BackSpace scrolling by the editor's steps", VK_BACK, true, 0, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TRepaintDoc t(true);
+    if (row.Step > 0) t.F.Editor->SetVSmallStep(row.Step);
+    TLMEditLMData& d = t.F.Data();
+    // An empty paragraph after the fourth closing one, a few lines above the window's bottom.
+    const int32_t item = d.GetItemCount() - 5;
+    d.SetCaretToItemPos(item, d.GetOffsAfterItem(item));
+    t.Key(VK_RETURN);
+    t.F.Editor->ScrollTo(d.DocumentHeight);
+    t.Now();
+    const int32_t vOffs = d.GetVOffs();
+    ASSERT_GT(vOffs, 0);
+    if (row.AtTheEmptyParagraph)
+      d.SetCaretToItemPos(item + 1, d.GetOffsBeforeItem(item + 1));
+    else
+      d.SetCaretToItemPos(item, d.GetOffsAfterItem(item));
+    const int64_t moves = LMShownLinesMoveCount();
+    t.Key(row.Vk);
+    EXPECT_EQ(LMShownLinesMoveCount() - moves, row.Moves);
+    EXPECT_LT(d.GetVOffs(), vOffs);
     t.ExpectShownAsFull(row.Name);
   }
 }
