@@ -1251,6 +1251,9 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       break;
   }
   S.Touch(i, i);
+  // The table's grid operations leave the layout to their caller, which brackets them as an
+  // item modification: the whole document where the table's least width changes it.
+  const int32_t before = d.CalculateMinItemWidthPlusEx(i);
   InOwnGroup(S, [&] {
     edit();
     // A deletion goes on in a cell's editor, where a user types next; the script's next steps
@@ -1259,7 +1262,7 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
   });
   // A selection left over would be what the next steps type over.
   d.Deselect(nullptr, false);
-  S.Reformat(0);
+  S.Reformat(0, WidthChangeRequiresFullReformat(i, before, &d));
   return true;
 }
 

@@ -147,7 +147,9 @@ TEST(UndoHostile, MutantsLongerRunsFound) {
   // the sheet's given a style and back, its encoding taken from the styles', came back 8-bit.
   // 14162: the objects document inserted with damaged bytes: two buttons deleted together and
   // brought back by undo entered their parent in the order they left it, swapping tab orders.
-  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u, 14162u})
+  // 14543: the tables document with damaged bytes: a cell split into columns widened the table
+  // past the document, which the script then laid out only in the table's paragraph.
+  for (uint32_t no : {21u, 35u, 83u, 411u, 2664u, 3015u, 4491u, 5597u, 6909u, 14162u, 14543u})
     mutants.Run(3501, no);
   // Of seed 7001, 4647: the pictures document inserted with damaged bytes: a table's border
   // widened past the window laid out only its paragraph, keeping the document's old width.
