@@ -269,6 +269,12 @@ void LabelNearTheLimitAfterAListParagraph(TLMEditLMData& d) {
   WordAndLabelNearTheLimit(d, L"before the label", 0);
 }
 
+// A face enumerated: the one asked for is there.
+int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) {
+  *reinterpret_cast<bool*>(Found) = true;
+  return 0;
+}
+
 // Whether a font face is installed under Name.
 bool FaceInstalled(const wchar_t* Name) {
   LOGFONTW lf{};
@@ -276,13 +282,7 @@ bool FaceInstalled(const wchar_t* Name) {
   ::lstrcpynW(lf.lfFaceName, Name, LF_FACESIZE);
   bool found = false;
   HDC dc = ::CreateCompatibleDC(nullptr);
-  ::EnumFontFamiliesExW(
-      dc, &lf,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) -> int {
-        *reinterpret_cast<bool*>(Found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
+  ::EnumFontFamiliesExW(dc, &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
   ::DeleteDC(dc);
   return found;
 }
