@@ -48,6 +48,29 @@ class AnsiTwinsTest : public PluginHostTest {
     std::vector<int32_t> Percents;
     bool operator==(const TOpened&) const = default;
   };
+  // Equal, or a message that says which part differs (for the picture, how many pixels and
+  // where), so that a failure tells what the host saw change.
+  static testing::AssertionResult SameOpened(const TOpened& a, const TOpened& b) {
+    if (a == b) return testing::AssertionSuccess();
+    testing::AssertionResult result = testing::AssertionFailure();
+    if (a.Viewer != b.Viewer) result << "viewer " << a.Viewer << " vs " << b.Viewer << "; ";
+    if (a.Percents != b.Percents)
+      result << "percents " << testing::PrintToString(a.Percents) << " vs "
+             << testing::PrintToString(b.Percents) << "; ";
+    if (a.Pixels.size() != b.Pixels.size()) {
+      result << "pictures of " << a.Pixels.size() << " vs " << b.Pixels.size() << " pixels";
+    } else if (a.Pixels != b.Pixels) {
+      size_t differing = 0, first = a.Pixels.size(), last = 0;
+      for (size_t i = 0; i < a.Pixels.size(); ++i)
+        if (a.Pixels[i] != b.Pixels[i]) {
+          ++differing;
+          first = std::min(first, i);
+          last = i;
+        }
+      result << differing << " pixels differ, from index " << first << " to " << last;
+    }
+    return result;
+  }
   TOpened OpenIn(TListerCalls calls, const std::wstring& name) {
     FHost->SetCalls(calls);
     FHost->ClearPercents();
@@ -77,12 +100,12 @@ TEST_F(AnsiTwinsTest, LoadShowsWhatTheWTwinShowsForTheSameName) {
     const TOpened wide = OpenIn(TListerCalls::Interface, AnsiWidened(HostAnsiName(name)));
     const TOpened ansi = OpenIn(TListerCalls::AnsiOnly, name);
     EXPECT_TRUE(ansi.Viewer);
-    EXPECT_TRUE(ansi == wide);
+    EXPECT_TRUE(SameOpened(ansi, wide));
   }
   // Through ListLoadW the name arrives whole and the document shows; through ListLoad it
   // arrives mangled, names no file, and the viewer is as empty as for a missing file.
-  EXPECT_TRUE(OpenIn(TListerCalls::Interface, foreign.Path()) ==
-              OpenIn(TListerCalls::Interface, SamplePath()));
+  EXPECT_TRUE(SameOpened(OpenIn(TListerCalls::Interface, foreign.Path()),
+                         OpenIn(TListerCalls::Interface, SamplePath())));
   EXPECT_TRUE(OpenIn(TListerCalls::AnsiOnly, foreign.Path()).Pixels ==
               OpenIn(TListerCalls::Interface, missing.Path()).Pixels);
 }
