@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine (the tests' cross-compiling emulator). Under ctest with
-# the resource specification scripts/test.sh writes, a test runs in the isolated Wine slot ctest
-# gave it (scripts/wine-env.sh, lectara_wine_slots_start). Without one (ctest run by hand), the
-# programs share one Wine and take turns: a clipboard, focus and windows shared between programs
-# side by side would make them fail each other.
+# the slots file scripts/test.sh writes (wine-slots.json), a test runs in the isolated Wine slot
+# ctest gave it (scripts/wine-env.sh, lectara_wine_slots_start). Without one (ctest run by
+# hand), the programs share one Wine and take turns: a clipboard, focus and windows shared
+# between programs side by side would make them fail each other.
 #   wine-run.sh WINE PROGRAM [ARGUMENTS...]
 set -eu
 wine=$1
