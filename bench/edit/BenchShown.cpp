@@ -231,14 +231,7 @@ class TRichEditSide : public TSide {
         ClientWidth, ClientHeight, FFrame, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!FWindow) return;
     ::SendMessageW(FWindow, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    if (PlainText) {
-      CHARFORMAT2W cf{};
-      cf.cbSize = sizeof(cf);
-      cf.dwMask = CFM_FACE | CFM_SIZE;
-      cf.yHeight = 10 * 20;
-      std::wcscpy(cf.szFaceName, L"Arial");
-      ::SendMessageW(FWindow, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
-    }
+    if (PlainText) SetPlainTextFormat(FWindow);
     StreamInFromMemory(FWindow, Data, PlainText ? SF_TEXT | SF_UNICODE : SF_RTF);
     ::SendMessageW(FWindow, EM_EMPTYUNDOBUFFER, 0, 0);
   }

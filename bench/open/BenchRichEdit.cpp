@@ -46,6 +46,15 @@ DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done
 
 bool LoadRichEdit() { return LoadRichEditClass() != nullptr; }
 
+void SetPlainTextFormat(HWND Window) {
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof(cf);
+  cf.dwMask = CFM_FACE | CFM_SIZE;
+  cf.yHeight = 10 * 20;
+  std::wcscpy(cf.szFaceName, L"Arial");
+  ::SendMessageW(Window, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+}
+
 void StreamInFromMemory(HWND Window, const std::string& Data, WPARAM Format) {
   MemorySource src{Data.data(), Data.size(), 0};
   EDITSTREAM es{};
@@ -119,12 +128,7 @@ RichEditRun TimeRichEdit(const std::wstring& RtfPath, int32_t ClientWidth, int32
     HGDIOBJ old = ::SelectObject(mem, bmp);
 
     if (PlainText) {
-      CHARFORMAT2W cf{};
-      cf.cbSize = sizeof(cf);
-      cf.dwMask = CFM_FACE | CFM_SIZE;
-      cf.yHeight = 10 * 20;
-      std::wcscpy(cf.szFaceName, L"Arial");
-      ::SendMessageW(wnd, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+      SetPlainTextFormat(wnd);
       // Past the byte-order mark.
       LARGE_INTEGER bom{};
       bom.QuadPart = 2;

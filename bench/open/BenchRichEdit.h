@@ -20,6 +20,8 @@ struct RichEditRun {
 
 // Loads the control's library; False when there is none.
 bool LoadRichEdit();
+// Sets the whole text of the control Window in Arial 10, as plain text is shown on both sides.
+void SetPlainTextFormat(HWND Window);
 // EM_STREAMIN of Data from memory into the control Window, as Format (SF_RTF, SF_TEXT | ...).
 void StreamInFromMemory(HWND Window, const std::string& Data, WPARAM Format);
 // Whether the control keeps the shown text of a HYPERLINK field (some versions drop it).
