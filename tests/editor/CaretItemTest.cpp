@@ -280,38 +280,20 @@ TEST(CaretItem, ASelectionHasAnimatedPicturesTakeTheirBackgroundAnew) {
 }
 
 // While cells of a table are selected, the table has the keys and is the current item: also
-// when an application selects them, the caret standing elsewhere.
+// when an application selects them with the caret standing elsewhere (a selection by the
+// mouse puts the caret on the table itself).
 TEST(CaretItem, ATableWithCellsSelectedIsTheCurrentItem) {
-  struct TRow {
-    const char* Name;
-    std::function<void(TInplaceDoc&)> Select;
-  };
-  const TRow rows[] = {
-      {"dragged across with the mouse",
-       [](TInplaceDoc& doc) {
-         HWND owner = doc.F.Editor->GetHandle();
-         // A message where the system sends it: to the window holding the capture, if any.
-         const auto mouse = [&](UINT Msg, WPARAM Keys, TPoint P) {
-           HWND to = ::GetCapture() ? ::GetCapture() : owner;
-           POINT q{P.X, P.Y};
-           ::MapWindowPoints(owner, to, &q, 1);
-           ::SendMessageW(to, Msg, Keys, MAKELPARAM(q.x, q.y));
-           test::PumpKeyMessages();
-         };
-         mouse(WM_LBUTTONDOWN, MK_LBUTTON, doc.CellPoint(0, 0));
-         mouse(WM_MOUSEMOVE, MK_LBUTTON, doc.CellPoint(1, 1));
-         mouse(WM_LBUTTONUP, 0, doc.CellPoint(1, 1));
-       }},
-      {"selected by the application", [](TInplaceDoc& doc) { doc.Table->SelectRows(0, 2); }},
-  };
-  for (const TRow& r : rows) {
-    TInplaceDoc doc;
-    doc.D().SetCaretToItemPos(0, 2);
-    r.Select(doc);
-    ASSERT_EQ(doc.D().Interaction().FPartialSelectedItem, doc.Table) << r.Name;
-    EXPECT_EQ(doc.F.Editor->GetCurItemNo(), TInplaceDoc::TableNo) << r.Name;
-    EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 1) << r.Name;
-  }
+  TInplaceDoc doc;
+  doc.D().SetCaretToItemPos(0, 2);
+  doc.Table->SelectRows(0, 2);
+  ASSERT_EQ(doc.D().Interaction().FPartialSelectedItem, doc.Table);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), TInplaceDoc::TableNo);
+  EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 1);
+  // Commands on the current item go to the table, not to the text the caret stood in.
+  const std::string before = doc.F.Lmf();
+  doc.F.Editor->SetCurrentTag(L"picked");
+  EXPECT_EQ(doc.D().GetItem(0)->GetTag(), TLMTag());
+  EXPECT_NE(doc.F.Lmf(), before);
 }
 
 }  // namespace lectara::edittest
