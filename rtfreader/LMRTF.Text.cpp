@@ -535,7 +535,9 @@ TLMRTFErrorCode TLMRTFReader::DoNoteStart() {
     st.rds = rdsSkip;
     return rtf_ec_OK;
   }
-  TLMRTFErrorCode ec = OutputTextChar(0, false, true);
+  // The note's mark is text of the paragraph: a paragraph out of the tables before it ends
+  // them, as its text would.
+  TLMRTFErrorCode ec = OutputTextChar(0, true, true);
   if (ec != rtf_ec_OK) return ec;
   OnNote(*this, rtf_ne_Start, FPosition);
   FPosition = rtf_ts_NewPara;

@@ -316,7 +316,11 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
     open += "\\itap";
     AppendInt(open, SaturateToInt32(int64_t{Level} + 1));
   }
-  const char* cellEnd = nested ? "\\nestcell}" : "\\cell}";
+  // A hidden table hides its row and cell ends, not its cells' text: the text is written as
+  // it is, and "\v" before each cell end keeps the table hidden for a reader, which takes a
+  // table for hidden when all its ends are (and skips hidden text).
+  const char* cellEnd =
+      nested ? (hidden ? "\\v\\nestcell}" : "\\nestcell}") : (hidden ? "\\v\\cell}" : "\\cell}");
   // Each row's definition is made once and written from the same buffer before its cells and
   // after them.
   TLMAnsiString def;
@@ -330,9 +334,9 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
       if (!slot.Cell || slot.Col != c) continue;
       WriteLMFText(Stream, "{");
       if (slot.Own)
-        slot.Cell->GetLMData()->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
-                                   nullptr, SavingData, DocType, true, hidden, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr);
+        slot.Cell->GetLMData()->SaveRTFToStream(
+            Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone, nullptr, SavingData,
+            DocType, true, HiddenParent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
       WriteLMFText(Stream, cellEnd);
     }
     if (nested) {

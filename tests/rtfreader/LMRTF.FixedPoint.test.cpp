@@ -1,7 +1,7 @@
-// Our RTF read back is what was written: an RTF is read, saved as RTF, read, saved and read
-// again. Each read must show the first read's tables, rows, cells, notes (with their marks and
-// whether they are hidden) and words, and the two reads of our own RTF must save the same LMF.
-// The fixtures of data/fixed-point/ are shapes that once broke it.
+// Our RTF read back is what was written: every RTF fixture of the tests is read, saved as RTF,
+// read, saved and read again. Each read must show the first read's tables, rows, cells, notes
+// (with their marks and whether they are hidden) and words, and the two reads of our own RTF
+// must save the same LMF. The fixtures of data/fixed-point/ are shapes that once broke it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,18 @@ std::string ReadFile(const std::filesystem::path& Path) {
 }
 
 std::filesystem::path DataFolder() { return std::filesystem::path(LECTARA_TEST_DATA); }
+
+// The RTF fixtures of every test folder.
+std::vector<std::filesystem::path> RTFFixtures() {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(DataFolder().parent_path().parent_path())) {
+    const std::filesystem::path& p = entry.path();
+    if (entry.is_regular_file() && p.extension() == ".rtf") found.push_back(p);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 // The marks of the document's footnotes and endnotes and its hidden tables and notes, in
 // document order, cells and notes included.
@@ -86,6 +98,15 @@ std::string ExpectFixedPoint(const std::string& Rtf) {
   return shape;
 }
 
+TEST(RTFFixedPoint, EveryRTFFixtureOfTheTests) {
+  const std::vector<std::filesystem::path> fixtures = RTFFixtures();
+  ASSERT_GE(fixtures.size(), 36u);
+  for (const std::filesystem::path& path : fixtures) {
+    SCOPED_TRACE(path.string());
+    ExpectFixedPoint(ReadFile(path));
+  }
+}
+
 // Shapes that broke the fixed point (data/fixed-point/, or a file other programs wrote), with
 // what their first read must show.
 struct TShapeCase {
@@ -104,6 +125,16 @@ const TShapeCase kShapes[] = {
     // without taking more of the text shown.
     {"fixed-point/hidden-note-mark.rtf",
      "Text9^() more, and ^() last.\n mark \"1\" hidden -203 mark \"**\" hidden -203"},
+    // The first cell of a row has no width: its boundary moves off the row's edge, which stays
+    // the other row's; our boundaries keep 2 twips from the edge.
+    {"fixed-point/zero-width-first-cell.rtf", "[a,b,c,d//e{2,1},f,g]|after\n"},
+    // A nested table whose row end is hidden, then a note in the outer row: the note's
+    // paragraph ends the nested table, both tables stay.
+    {"fixed-point/hidden-nested-row-end.rtf", "[,[]|^()]\n hidden -60 mark \"1\" hidden -203"},
+    // A hidden row end makes a hidden table whose cell text is not hidden.
+    {"fixed-point/hidden-row-end.rtf", "[a]\n hidden -60"},
+    // A paragraph holding only a note between two tables.
+    {"fixed-point/note-between-tables.rtf", "[a]|^(note|)|[b]|last\n mark \"1\""},
     // LibreOffice's own marks: raised before the note, and again at the start of its text.
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
