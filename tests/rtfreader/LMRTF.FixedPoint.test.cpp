@@ -16,7 +16,7 @@
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
 #include "tests/rtfreader/RTFDescribe.h"
-#include "viewer/ViewerTestHelpers.h"
+#include "tests/rtfreader/RTFRoundTrip.h"
 
 namespace lectara::test {
 namespace {
@@ -63,38 +63,21 @@ std::string Shape(TCustomLMData& Doc) {
   return WideToUtf8(Describe(Doc) + L"\n" + marks);
 }
 
-std::string SaveRTF(TViewerFixture& F) {
-  TMemoryStream s;
-  EXPECT_TRUE(F.V().SaveRTFToStream(s, false));
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
-
-std::string SaveLMF(TViewerFixture& F) {
-  TMemoryStream s;
-  EXPECT_TRUE(F.V().SaveLMFToStream(s, false));
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
-
-TLMRTFErrorCode LoadRTF(TViewerFixture& F, const std::string& Rtf) {
-  TPointerStream in(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-  return F.Data().LoadRTFFromStream(in);
-}
-
 // Reads Rtf, then our RTF of it twice; every read must have the shape of the first, and the
 // two reads of our RTF must save the same LMF. Answers the first read's shape.
 std::string ExpectFixedPoint(const std::string& Rtf) {
   TViewerFixture first, second, third;
-  LoadRTF(first, Rtf);
+  ReadRTF(first, Rtf);
   const std::string shape = Shape(first.Data());
-  const std::string rtf1 = SaveRTF(first);
-  EXPECT_EQ(LoadRTF(second, rtf1), rtf_ec_OK) << rtf1;
+  const std::string rtf1 = SavedRTF(first);
+  EXPECT_EQ(ReadRTF(second, rtf1), rtf_ec_OK) << rtf1;
   EXPECT_EQ(Shape(second.Data()), shape) << "our RTF:\n" << rtf1;
-  const std::string rtf2 = SaveRTF(second);
-  EXPECT_EQ(LoadRTF(third, rtf2), rtf_ec_OK) << rtf2;
+  const std::string rtf2 = SavedRTF(second);
+  EXPECT_EQ(ReadRTF(third, rtf2), rtf_ec_OK) << rtf2;
   EXPECT_EQ(Shape(third.Data()), shape) << "our RTF of our RTF:\n" << rtf2;
-  EXPECT_EQ(SaveLMF(third), SaveLMF(second)) << "our RTF:\n"
-                                             << rtf1 << "\nour RTF of it:\n"
-                                             << rtf2;
+  EXPECT_EQ(SavedLMF(third), SavedLMF(second)) << "our RTF:\n"
+                                               << rtf1 << "\nour RTF of it:\n"
+                                               << rtf2;
   return shape;
 }
 
@@ -168,7 +151,7 @@ TEST(RTFFixedPoint, NotesMadeHereKeepTheirOwnMarks) {
   note(L" hidden", L"7", true);
   f.Data().AddNL(L" end.", 0, -1);
   f.Data().GetSeqList(true);
-  const std::string shape = ExpectFixedPoint(SaveRTF(f));
+  const std::string shape = ExpectFixedPoint(SavedRTF(f));
   EXPECT_EQ(shape,
             "Star^(Note) daggers^(Note) numbered^(Note) hidden^(Note) end.\n"
             " mark \"*\" mark \"\xE2\x80\xA0\xE2\x80\xA0\" mark \"3\" mark \"7\" hidden -203");
