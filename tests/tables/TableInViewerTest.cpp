@@ -14,6 +14,14 @@
 namespace lectara::tabletest {
 namespace {
 
+// Reads LMF bytes into the viewer's document.
+bool LoadInto(test::TViewerFixture& f, const std::string& bytes) {
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+  return f.V().LoadLMFFromStream(s);
+}
+
 TEST(TableInViewer, ATableBetweenTwoLinesFormatsPaintsAndSaves) {
   TMainDoc main;
   main.Doc.AddNL(L"above", 0, 0);
@@ -23,10 +31,7 @@ TEST(TableInViewer, ATableBetweenTwoLinesFormatsPaintsAndSaves) {
   const std::string bytes = SaveBytes(main.Doc);
 
   test::TViewerFixture f;
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(f.V().LoadLMFFromStream(s));
+  ASSERT_TRUE(LoadInto(f, bytes));
   ASSERT_EQ(f.Data().GetItemCount(), 3);
   auto* table = dynamic_cast<TLMTableItemInfo*>(f.Data().GetItem(1));
   ASSERT_NE(table, nullptr);
@@ -173,10 +178,7 @@ TEST(TableInViewer, ANoteInACellAnswersToTheViewersDocument) {
   const std::string bytes = SaveBytes(main.Doc);
 
   test::TViewerFixture f;
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(f.V().LoadLMFFromStream(s));
+  ASSERT_TRUE(LoadInto(f, bytes));
   auto* table = dynamic_cast<TLMTableItemInfo*>(f.Data().GetItem(0));
   ASSERT_NE(table, nullptr);
   TLMTableCellData* read = table->GetCells(0, 1);
