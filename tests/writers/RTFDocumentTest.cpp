@@ -5,6 +5,7 @@
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
 #include "platform/SysUtils.Paths.h"
+#include "tables/LMTable.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
@@ -56,6 +57,21 @@ TEST_F(RTFDocument, NoSelectionWritesNothing) {
   LayOutByHand(F.Data());
   F.Data().SetSelectionBounds(0, 3, 0, 3);
   EXPECT_EQ(Save(true), "");
+}
+
+// Cells chosen across a table (no cell being edited) are no range of items: the copy's RTF is
+// empty, and the save still succeeds.
+TEST_F(RTFDocument, CellsSelectedAcrossATableWriteNothing) {
+  F.Data().AddNL(L"before", 0, 0);
+  auto* table = new TLMTableItemInfo(2, 2, &F.Data());
+  F.Data().AddItem(L"", table);
+  F.Data().AddNL(L"after", 0, 0);
+  LayOutByHand(F.Data());
+  table->Select(0, 0, 1, 1);
+  bool ok = false;
+  EXPECT_EQ(Save(true, &ok), "");
+  EXPECT_TRUE(ok);
+  EXPECT_NE(Save(false).find("\\cell"), std::string::npos);
 }
 
 TEST_F(RTFDocument, SelectionInsideAnItemWritesItsPartWithoutFinalParagraph) {

@@ -165,6 +165,76 @@ TEST_F(RTFLists, IdsFollowTheSeedAndAreAllDistinct) {
   EXPECT_EQ(ids.size(), 8u);
 }
 
+// A marker's own font writes the same codes in its list level and before each marker's text:
+// its font number, style, size in half points, and a language and colour only where they
+// differ from the text's defaults.
+TEST_F(RTFLists, AMarkerFontWritesItsCodesInTheLevelAndBeforeTheMarker) {
+  struct Case {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    TColor Color;
+    TFontCharset Charset;
+    std::string Codes;  // "%c" stands for the colour's number
+  };
+  const Case cases[] = {
+      {"ten points bold", 10, TFontStyles{TFontStyle::fsBold}, clWindowText, 1, "\\f0\\b\\fs20"},
+      {"all four styles", 8,
+       TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
+                   TFontStyle::fsStrikeOut},
+       clWindowText, 1, "\\f0\\b\\i\\ul\\strike\\fs16"},
+      {"Cyrillic and red", 12, TFontStyles{TFontStyle::fsItalic}, clRed, 204,
+       "\\f1\\i\\fs24\\lang1049\\cf%c"},
+  };
+  for (const Case& c : cases) {
+    F.Style->GetListStyles().Clear();
+    F.Data().Clear();
+    TLMListLevel* level = AddList(lmlstDecimal, L"%0:s.");
+    level->GetFont()->SetSize(c.Size);
+    level->GetFont()->SetStyle(c.Style);
+    level->GetFont()->SetColor(c.Color);
+    level->GetFont()->SetCharset(c.Charset);
+    AddItem(0, false, 1, L"text");
+    const std::string rtf = Save(false);
+    std::string codes = c.Codes;
+    if (const size_t at = codes.find("%c"); at != std::string::npos) {
+      // Colour n is the entry after the n-th ";" of the colour table.
+      const std::string table = Between(rtf, "{\\colortbl;", "}");
+      const size_t red = table.find("\\red255\\green0\\blue0;");
+      ASSERT_NE(red, std::string::npos) << c.Name << ": " << table;
+      codes.replace(at, 2, std::to_string(Occurrences(table.substr(0, red), ";")));
+    }
+    const std::string group = Between(rtf, "{\\listlevel", "}\r\n");
+    EXPECT_EQ(group.substr(group.size() - std::min(group.size(), codes.size())), codes)
+        << c.Name << ": " << rtf;
+    EXPECT_NE(rtf.find("{\\listtext\\pard\\plain" + codes + " 1.\\tab}"), std::string::npos)
+        << c.Name << ": " << rtf;
+  }
+}
+
+// A copy that starts inside a numbered paragraph keeps the paragraph's codes and its marker:
+// they open the body, with no "\pard" before them.
+TEST_F(RTFLists, ASelectionInsideANumberedParagraphStartsWithItsCodesAndMarker) {
+  AddList(lmlstDecimal, L"%0:s.");
+  TParaInfo* centred = F.Style->GetParaStyles().Add();
+  centred->SetAlignment(lmaCenter);
+  F.Data().AddNL(L"before", 0, 0);
+  AddItem(0, false, 1, L"numbered text")->ParaNo = centred->GetIndex();
+  F.Data().GetItem(2)->ParaNo = centred->GetIndex();
+  // Items: "before" 0, marker 1, "numbered text" 2; select "mbere".
+  const std::string rtf = SaveSelection(2, 3, 2, 8);
+  const std::string body = rtf.substr(rtf.find("{\\*\\listoverridetable"));
+  const size_t codes = body.find("\\qc");
+  const size_t marker = body.find("{\\listtext\\pard\\plain");
+  const size_t text = body.find("mbere");
+  ASSERT_NE(codes, std::string::npos) << body;
+  EXPECT_LT(codes, marker) << body;
+  EXPECT_LT(marker, text) << body;
+  EXPECT_EQ(body.find("\\pard"), marker + 10) << "only the marker's own group resets: " << body;
+  EXPECT_EQ(body.find("before"), std::string::npos);
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
 TEST_F(RTFLists, MarkerIndentsReplaceTheParagraphIndents) {
   TLMListLevel* level = AddList(lmlstDecimal, L"%0:s.");
   level->SetLeftIndent(24);
@@ -234,6 +304,28 @@ TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
   EXPECT_NE(s6.find("\\snext3"), std::string::npos) << s6;
   EXPECT_NE(s6.find("Strong"), std::string::npos);
   EXPECT_TRUE(BracesBalance(rtf));
+}
+
+// A relation to a template the collection does not hold is left out, not numbered.
+TEST_F(RTFTemplates, RelationsToMissingTemplatesAreLeftOut) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* lost = NormalAndHeading(normal);
+  TLMStyleTemplate* text = templates.Add();
+  text->SetName(L"Lost character style");
+  text->SetKind(lmstkText);
+  TLMStyleTemplateId absent = 1;  // ids are drawn at random
+  while (templates.FindById(absent) >= 0) ++absent;
+  lost->SetParentId(absent);
+  lost->SetNextId(absent);
+  text->SetParentId(absent);
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, 0);
+  const std::string sheet = Between(Save(false), "{\\stylesheet", "}}\r\n");
+  EXPECT_EQ(sheet.find("\\sbasedon"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("\\snext"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\slink3 "), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\additive Lost character style;"), std::string::npos) << sheet;
 }
 
 TEST_F(RTFTemplates, TemplatesIgnoreTheStandardStylesOption) {
