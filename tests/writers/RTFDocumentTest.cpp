@@ -2,6 +2,9 @@
 // empty documents and failing streams.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
 #include "platform/SysUtils.Paths.h"
@@ -118,6 +121,58 @@ TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
   EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\plain \\f0\\b"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\plain \\f1"), std::string::npos) << rtf;
+}
+
+// Runs state their paragraph's direction when their style has none of its own: with their
+// codes, and again in a later paragraph of the same style when the direction changes; items
+// that are not text leave a right-to-left paragraph's direction for their own time.
+TEST_F(RTFDocument, RunsStateTheDirectionOfTheirParagraph) {
+  TParaInfos& paras = F.Style->GetParaStyles();
+  TParaInfo* ltr = paras.Add();
+  ltr->SetBiDiMode(lmbdLeftToRight);
+  TParaInfo* ltr2 = paras.Add();
+  ltr2->SetBiDiMode(lmbdLeftToRight);
+  ltr2->SetAlignment(lmaCenter);
+  TParaInfo* rtl = paras.Add();
+  rtl->SetBiDiMode(lmbdRightToLeft);
+  const int32_t U = 0, L = ltr->GetIndex(), L2 = ltr2->GetIndex(), R = rtl->GetIndex();
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Paras;  // one text paragraph each; -1: a break in the paragraph before
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"right to left", {R}, {"\\fs20 \\rtlch p0"}, {"\\ltrch"}},
+      {"left to right", {L}, {"\\fs20 \\ltrch p0"}, {"\\rtlch"}},
+      {"no direction", {U, U}, {"\\fs20 p0", " p1"}, {"\\ltrch", "\\rtlch"}},
+      {"then the other", {R, L}, {"\\rtlch p0", "\\itap0 \\ltrch p1"}, {}},
+      {"then none", {R, U}, {"\\rtlch p0", "\\itap0 \\ltrch p1"}, {}},
+      {"none then one", {U, R}, {"\\fs20 p0", "\\itap0 \\rtlch p1"}, {"\\ltrch"}},
+      {"the same twice", {L, L2}, {"\\ltrch p0", "\\itap0 p1"}, {"\\rtlch"}},
+      {"a break in it", {R, -1}, {"\\rtlch p0", "\\ltrpar", "\\rtlpar"}, {}},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    int n = 0;
+    for (const int32_t para : c.Paras) {
+      if (para < 0) {
+        F.Data().AddBreak();
+        F.Data().GetItem(F.Data().GetItemCount() - 1)->ParaNo = c.Paras.front();
+      } else {
+        F.Data().AddNL(L"p" + std::to_wstring(n++), 0, para);
+      }
+    }
+    const std::string rtf = Save(false);
+    const std::string body = rtf.substr(rtf.find("\r\n\r\n"));
+    size_t at = 0;
+    for (const std::string& what : c.InOrder) {
+      const size_t found = body.find(what, at);
+      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << body;
+      if (found != std::string::npos) at = found + what.size();
+    }
+    for (const std::string& what : c.Never)
+      EXPECT_EQ(body.find(what), std::string::npos) << c.Name << ": " << what << " in " << body;
+  }
 }
 
 TEST_F(RTFDocument, CyrillicStyleZeroGivesRussianDefaultLanguage) {
