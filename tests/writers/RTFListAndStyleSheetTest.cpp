@@ -378,3 +378,49 @@ TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner's code of each area goes where the area's own codes end: before the closing space
+// of paragraph and text codes (in the body and in the style sheet), at the end of a list's and
+// a level's group, and before a template's name.
+TEST_F(RTFTemplates, TheOwnersCodeOfEachAreaGoesWhereItsCodesEnd) {
+  F.V().OnSaveRTFExtra = [](TObject*, TLMRTFSaveArea Area, TObject*, int32_t Index1,
+                            int32_t Index2, bool InStyleSheet, TLMAnsiString& Code) {
+    Code = "{\\*\\x" + std::to_string(static_cast<int>(Area)) + " " + std::to_string(Index1) +
+           " " + std::to_string(Index2) + (InStyleSheet ? " sheet" : "") + "}";
+  };
+  const std::string para = "{\\*\\x" + std::to_string(lm_rtfs_ParaStyle);
+  const std::string text = "{\\*\\x" + std::to_string(lm_rtfs_TextStyle);
+  const std::string list = "{\\*\\x" + std::to_string(lm_rtfs_ListStyle);
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstBullet);
+  level->SetFormatString(L"*");
+  F.Data().AddNL(L"text", 0, 0);
+  // Standard styles make the style sheet.
+  AddRTFOption(lmrtfSaveStyleSheet);
+  F.Style->GetParaStyles().Items(0)->SetStandard(true);
+  F.Style->GetTextStyles().Items(0)->SetStandard(true);
+  std::string rtf = Save(false);
+  for (const std::string& what :
+       {"\\listsimple1" + list + " 0 -1}\r\n", list + " 0 0}}\r\n",
+        "\\itap0" + para + " 0 -1} \\plain ", para + " 0 -1 sheet} ", text + " 0 -1} text",
+        text + " 0 -1 sheet} "})
+    EXPECT_NE(rtf.find(what), std::string::npos) << what << " in " << rtf;
+  // Templates make it.
+  TLMStyleTemplate* normal = nullptr;
+  NormalAndHeading(normal);
+  F.V().SetUseStyleTemplates(true);
+  rtf = Save(false);
+  const std::string sheet = Between(rtf, "{\\stylesheet", "}}\r\n");
+  for (const std::string& what :
+       {"{\\*\\x" + std::to_string(lm_rtfs_StyleTemplate) + " 0 -1 sheet}Normal;}",
+        "{\\*\\x" + std::to_string(lm_rtfs_StyleTemplate) + " 1 -1 sheet}heading 1;}",
+        "{\\*\\x" + std::to_string(lm_rtfs_StyleTemplateText) + " 1 -1 sheet}heading 1 Text;"})
+    EXPECT_NE(sheet.find(what), std::string::npos) << what << " in " << sheet;
+  // A template's paragraph codes are those of a style of no number: no owner's code.
+  EXPECT_EQ(sheet.find(para), std::string::npos) << sheet;
+  F.V().OnSaveRTFExtra = nullptr;
+}
+
+}  // namespace
