@@ -284,6 +284,54 @@ TEST_F(HTMLWriter, ParagraphTagNamesFollowTheEngineWideSettings) {
   EXPECT_TRUE(Has(css, "<div>a</div>")) << css;
 }
 
+// The plain writer's paragraph carries its alignment and direction as attributes; so does the
+// div around a list item, closed after it.
+TEST_F(HTMLWriter, PlainParagraphsCarryTheirAlignmentAndDirection) {
+  const int32_t list = AddNumberedList();
+  struct Case {
+    const char* Name;
+    TLMAlignment Alignment;
+    TLMBiDiMode Direction;
+    bool XHTML;
+    std::string Attributes;
+  };
+  const Case cases[] = {
+      {"left", lmaLeft, lmbdUnspecified, false, ""},
+      {"right", lmaRight, lmbdUnspecified, false, " align=right"},
+      {"centred", lmaCenter, lmbdUnspecified, false, " align=center"},
+      {"justified", lmaJustify, lmbdUnspecified, false, " align=justify"},
+      {"distributed", lmaDistribute, lmbdUnspecified, false, " align=justify"},
+      {"left to right", lmaLeft, lmbdLeftToRight, false, " dir=LTR"},
+      {"right to left, right", lmaRight, lmbdRightToLeft, false, " align=right dir=RTL"},
+      {"in XHTML", lmaRight, lmbdRightToLeft, true, " align=\"right\" dir=\"RTL\""},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    F.Style->GetParaStyles().Clear();
+    F.Style->GetParaStyles().Add();
+    TParaInfo* p = F.Style->GetParaStyles().Add();
+    p->SetAlignment(c.Alignment);
+    p->SetBiDiMode(c.Direction);
+    F.Data().AddNL(L"a", 0, p->GetIndex());
+    AddListItem(list, L"b");
+    F.Data().GetItem(1)->ParaNo = p->GetIndex();
+    F.Data().GetItem(2)->ParaNo = p->GetIndex();
+    F.Data().AddNL(L"c", 0, 0);
+    const std::string page = Plain(c.XHTML ? Opts({lmsoDefault0Style, lmsoXHTML})
+                                           : Opts({lmsoDefault0Style}));
+    EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">a</div>")) << c.Name << ": " << page;
+    const std::string li = c.XHTML ? "<li value=\"1\">" : "<li value=1>";
+    if (c.Attributes.empty()) {
+      EXPECT_TRUE(Has(page, "<ol>\r\n" + li)) << c.Name << ": " << page;
+      EXPECT_FALSE(Has(page, "</li></div>")) << c.Name << ": " << page;
+    } else {
+      EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">" + li)) << c.Name << ": " << page;
+      EXPECT_TRUE(Has(page, "b</li></div>\r\n</ol>")) << c.Name << ": " << page;
+    }
+    EXPECT_TRUE(Has(page, "<div>c</div>")) << c.Name << ": " << page;
+  }
+}
+
 // ---- Lists ----
 
 TEST_F(HTMLWriter, TwoNumberedParagraphsAreOneListClosedBeforeTheNextParagraph) {
