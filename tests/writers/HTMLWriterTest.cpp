@@ -557,6 +557,38 @@ TEST_F(HTMLWriter, TheTitleAndTheStyleSheetAddressAreEscaped) {
   EXPECT_TRUE(Has(css, "href=\"x.css?a=1&amp;b=&quot;2&quot;\"")) << css;
 }
 
+// Text in the Symbol and Wingdings fonts becomes the characters it shows in the CSS writer
+// (which names the font in its rules), whatever the letter case of the face name and whether
+// the text is 8-bit or UTF-16; the plain writer keeps the bytes, as other fonts do.
+TEST_F(HTMLWriter, SymbolFontTextBecomesWhatItShowsInTheCSSWriter) {
+  struct Case {
+    const wchar_t* Face;
+    bool Unicode;
+    const wchar_t* Text;
+    std::string CSSText, PlainText;
+  };
+  const Case cases[] = {
+      {L"Symbol", false, L"a", "&alpha;", ">a<"},
+      {L"SYMBOL", true, L"a", "&alpha;", ">a<"},
+      {L"Wingdings", false, L"J", "&#9786;", ">J<"},
+      {L"wingdings", true, L"J", "&#9786;", ">J<"},
+      {L"Arial", false, L"J", ">J<", ">J<"},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    TFontInfo* font = F.Style->GetTextStyles().Add();
+    font->SetFontName(c.Face);
+    font->SetUnicode(c.Unicode);
+    F.Data().AddNL(c.Text, font->GetIndex(), 0);
+    const std::string face(c.Face, c.Face + wcslen(c.Face));
+    const std::string css = CSS(Opts({}));
+    EXPECT_TRUE(Has(css, c.CSSText)) << face << ": " << css;
+    const std::string plain = Plain(Opts({}));
+    EXPECT_TRUE(Has(plain, c.PlainText)) << face << ": " << plain;
+    EXPECT_FALSE(Has(plain, "&#") || Has(plain, "&alpha;")) << face << ": " << plain;
+  }
+}
+
 TEST_F(HTMLWriter, XHTMLHoldsOnlyXMLsOwnEntitiesAndCharacters) {
   TFontInfo* symbol = F.Style->GetTextStyles().Add();
   symbol->SetFontName(L"Symbol");
