@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ViewerTestHelpers.h"
+#include "document/CLMData.Tree.h"
 #include "document/LMDocParams.h"
 
 using namespace lectara;
@@ -202,6 +203,35 @@ TEST(ViewerMessages, SizeFormatsBeforeTheResizeEvent) {
   ASSERT_FALSE(order.empty());
   // The last resize event already sees the area of the new client width.
   EXPECT_EQ(order.back(), f.V().GetClientWidth());
+}
+
+// A page-layout component that an application attaches hears of each layout of the viewer's
+// document: formatting asked for, and a resize of the window.
+TEST(ViewerMessages, AnAttachedPageLayoutComponentHearsOfEachLayout) {
+  struct THook : ILMMagnaraInterface {
+    void BeforeSaving(TWinControl*) override {}
+    void AfterReadNote(TCustomLMData*, int32_t) override {}
+    void BeforeFormatting(TCustomLMData* LMData) override { Told.push_back(LMData); }
+    std::vector<TCustomLMData*> Told;
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TViewerFixture&)> Act;
+  } rows[] = {
+      {"Format", [](TViewerFixture& f) { f.V().Format(); }},
+      {"a resize", [](TViewerFixture& f) { f.V().SetBounds(0, 0, 240, 150); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TViewerFixture f;
+    f.AddLines(3);
+    f.V().Format();
+    THook hook;
+    f.V().OnGetMagnaraInterface = [&] { return &hook; };
+    row.Act(f);
+    ASSERT_FALSE(hook.Told.empty());
+    for (TCustomLMData* told : hook.Told) EXPECT_EQ(told, &f.Data());
+  }
 }
 
 TEST(ViewerMessages, TheThirdPressOfATripleClickIsSwallowed) {
