@@ -9,7 +9,7 @@
 
 #include "DrawItemTestHelpers.h"
 #include "FormatTestHelpers.h"
-#include "document/CLMData.Tree.h"
+#include "common/RecordingPageLayoutHook.h"
 #include "document/LMItem.Break.h"
 #include "layout/LMProvisionalPass.h"
 #include "platform/Classes.h"
@@ -91,16 +91,10 @@ TEST(FormatDriver, OneNestedRepeatWhenTheAreaChangesNeverTwo) {
 // or of some paragraphs, once per pass (a nested repeat included); documents that are no
 // control's root tell it nothing.
 TEST(FormatDriver, APageLayoutComponentIsToldOfEachPassOfTheRootDocument) {
-  struct THook : ILMMagnaraInterface {
-    void BeforeSaving(TWinControl*) override {}
-    void AfterReadNote(TCustomLMData*, int32_t) override {}
-    void BeforeFormatting(TCustomLMData* LMData) override { Told.push_back(LMData); }
-    std::vector<TCustomLMData*> Told;
-  };
   struct THookedData : TDriverData {
     using TDriverData::TDriverData;
     ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
-    THook Hook;
+    TRecordingPageLayoutHook Hook;
   };
   struct TCase {
     const char* Name;
@@ -123,15 +117,15 @@ TEST(FormatDriver, APageLayoutComponentIsToldOfEachPassOfTheRootDocument) {
     FillParagraphs(data, 3);
     if (c.Partial) {
       data.FormatAt(200);
-      data.Hook.Told.clear();
+      data.Hook.Formatted.clear();
       data.FormatParas(1, 1, 0);
     } else {
       data.Shrink = c.Shrink;
       data.FormatAt(200);
     }
-    ASSERT_EQ(data.Hook.Told.size(), c.Told);
+    ASSERT_EQ(data.Hook.Formatted.size(), c.Told);
     if (c.Told > 0) {
-      EXPECT_EQ(data.Hook.Told[0], &data);
+      EXPECT_EQ(data.Hook.Formatted[0], &data);
     }
   }
 }

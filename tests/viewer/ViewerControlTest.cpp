@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ViewerTestHelpers.h"
-#include "document/CLMData.Tree.h"
+#include "common/RecordingPageLayoutHook.h"
 #include "document/LMDocParams.h"
 
 using namespace lectara;
@@ -208,12 +208,6 @@ TEST(ViewerMessages, SizeFormatsBeforeTheResizeEvent) {
 // A page-layout component that an application attaches hears of each layout of the viewer's
 // document: formatting asked for, and a resize of the window.
 TEST(ViewerMessages, AnAttachedPageLayoutComponentHearsOfEachLayout) {
-  struct THook : ILMMagnaraInterface {
-    void BeforeSaving(TWinControl*) override {}
-    void AfterReadNote(TCustomLMData*, int32_t) override {}
-    void BeforeFormatting(TCustomLMData* LMData) override { Told.push_back(LMData); }
-    std::vector<TCustomLMData*> Told;
-  };
   const struct {
     const char* Name;
     std::function<void(TViewerFixture&)> Act;
@@ -226,11 +220,11 @@ TEST(ViewerMessages, AnAttachedPageLayoutComponentHearsOfEachLayout) {
     TViewerFixture f;
     f.AddLines(3);
     f.V().Format();
-    THook hook;
+    TRecordingPageLayoutHook hook;
     f.V().OnGetMagnaraInterface = [&] { return &hook; };
     row.Act(f);
-    ASSERT_FALSE(hook.Told.empty());
-    for (TCustomLMData* told : hook.Told) EXPECT_EQ(told, &f.Data());
+    ASSERT_FALSE(hook.Formatted.empty());
+    for (TCustomLMData* told : hook.Formatted) EXPECT_EQ(told, &f.Data());
   }
 }
 
