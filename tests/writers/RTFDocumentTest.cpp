@@ -165,15 +165,7 @@ TEST_F(RTFDocument, RunsStateTheDirectionOfTheirParagraph) {
       }
     }
     const std::string rtf = Save(false);
-    const std::string body = rtf.substr(rtf.find("\r\n\r\n"));
-    size_t at = 0;
-    for (const std::string& what : c.InOrder) {
-      const size_t found = body.find(what, at);
-      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << body;
-      if (found != std::string::npos) at = found + what.size();
-    }
-    for (const std::string& what : c.Never)
-      EXPECT_EQ(body.find(what), std::string::npos) << c.Name << ": " << what << " in " << body;
+    ExpectInOrderAndNever(rtf.substr(rtf.find("\r\n\r\n")), c.InOrder, c.Never, c.Name);
   }
 }
 
@@ -216,12 +208,7 @@ TEST_F(RTFDocument, ThePrologueInItsOrder) {
   for (const Case& c : cases) {
     F.Data().Clear();
     F.V().SetBiDiMode(c.Direction);
-    TLMRTFOptions options = F.V().GetRTFOptions();
-    if (c.Duplicate)
-      options.Include(lmrtfDuplicateUnicode);
-    else
-      options.Exclude(lmrtfDuplicateUnicode);
-    F.V().SetRTFOptions(options);
+    SetRTFOption(lmrtfDuplicateUnicode, c.Duplicate);
     F.Data().AddNL(L"body", 0, 0);
     if (c.Footnote) {
       auto* note = new TLMFootnoteItemInfo(&F.Data());
@@ -250,14 +237,7 @@ TEST_F(RTFDocument, ThePrologueInItsOrder) {
         << c.Name;
     const std::string rtf = StreamText(s);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg", 0), 0u) << c.Name;
-    size_t at = 0;
-    for (const std::string& what : c.InOrder) {
-      const size_t found = rtf.find(what, at);
-      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << rtf;
-      if (found != std::string::npos) at = found + what.size();
-    }
-    for (const std::string& what : c.Never)
-      EXPECT_EQ(rtf.find(what), std::string::npos) << c.Name << ": " << what << " in " << rtf;
+    ExpectInOrderAndNever(rtf, c.InOrder, c.Never, c.Name);
     EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
   }
   F.V().OnSaveRTFExtra = nullptr;
