@@ -530,6 +530,40 @@ TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
   }
 }
 
+// Each table the anchor lies in adds its cell's place once: a box in a cell of a table inside a
+// cell prints at its line there.
+TEST_F(TablePrint, ABoxInACellOfANestedTablePrintsAtItsAnchorLine) {
+  AddLines(2);
+  TLMTableItemInfo* t = AddTable(2, 2);
+  FillAll(t);
+  TLMTableCellData* outer = t->GetCells(1, 1);
+  outer->Clear();
+  outer->AddNL(L"Outer", 0, 0);
+  auto* inner = new TLMTableItemInfo(1, 2, outer);
+  inner->SetPrintOptions(TLMTablePrintOptions{lmtoRowsSplit});
+  outer->AddItem(L"", inner);
+  Fill(inner, 0, 0);
+  TLMTableCellData* cell = inner->GetCells(0, 1);
+  cell->Clear();
+  cell->AddNL(L"Anchor", 0, 0);
+  auto* box = new TLMTextBoxItemInfo(cell);
+  box->GetDocument()->AddNL(L"Boxed", 0, 0);
+  box->GetBoxProperties().GetBackground().SetColor(clNone);
+  cell->AddItem(L"", box);
+  PrintAll();
+  const TLMScreenAndDevice& sad = Data().PrnSad;
+  const int32_t padLeft = box->GetBoxProperties().GetTotalLeftPaddingSaD(*Style, &sad);
+  const int32_t padTop = box->GetBoxProperties().GetTotalTopPaddingSaD(*Style, &sad);
+  const std::vector<TRec> recs = RecordsOf(Page(0));
+  const TRec* a = FindText(recs, L"Anchor");
+  const TRec* b = FindText(recs, L"Boxed");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Pt.x - padLeft, a->Pt.x) << "the inner cell's text starts there";
+  EXPECT_GT(b->Pt.y - padTop, a->Pt.y) << "its line is below the first";
+  EXPECT_LT(b->Pt.y - padTop, a->Pt.y + 3 * (a->Pt.y - FindText(recs, L"Outer")->Pt.y));
+}
+
 TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
   TLMTableItemInfo* t = AddTable(150, 2);
   t->SetHeadingRowCount(1);
