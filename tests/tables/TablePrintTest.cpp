@@ -467,20 +467,23 @@ TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
 }
 
 // A text box in a cell prints where its anchor prints: its own line in the cell, or, relative
-// to the cell, the cell's text area; on the table's first page, on a later page, and on every
-// page that repeats the heading row holding it.
+// to the cell, the cell's text area; on the table's first page, on a later page, on the last
+// page of a cell that runs over pages, and on every page that repeats the heading row holding
+// it.
 TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
   struct TCase {
     const char* Name;
     int32_t Rows, BoxRow, HeadingRows;
     bool CellArea;  // anchored to the cell's text area, else to its own line
+    int LinesBefore;  // lines of the cell before its "Anchor" line
   };
-  const TCase cases[] = {{"line, first page", 1, 0, 0, false},
-                         {"line, later page", 120, 100, 0, false},
-                         {"line, heading row", 120, 0, 1, false},
-                         {"cell area, first page", 1, 0, 0, true},
-                         {"cell area, later page", 120, 100, 0, true},
-                         {"cell area, heading row", 120, 0, 1, true}};
+  const TCase cases[] = {{"line, first page", 1, 0, 0, false, 0},
+                         {"line, later page", 120, 100, 0, false, 0},
+                         {"line, heading row", 120, 0, 1, false, 0},
+                         {"line, a cell's third page", 1, 0, 0, false, 150},
+                         {"cell area, first page", 1, 0, 0, true, 0},
+                         {"cell area, later page", 120, 100, 0, true, 0},
+                         {"cell area, heading row", 120, 0, 1, true, 0}};
   const int32_t lineHeight = LineHeight();
   ASSERT_GT(lineHeight, 0);
   for (const TCase& c : cases) {
@@ -493,6 +496,7 @@ TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
     t->SetHeadingRowCount(c.HeadingRows);
     TLMTableCellData* cell = t->GetCells(c.BoxRow, 1);
     cell->Clear();
+    for (int k = 1; k <= c.LinesBefore; ++k) cell->AddNL(L"Before" + std::to_wstring(k), 0, 0);
     cell->AddNL(L"Anchor", 0, 0);
     auto* box = new TLMTextBoxItemInfo(cell);
     box->GetDocument()->AddNL(L"Boxed", 0, 0);
