@@ -568,6 +568,34 @@ TEST_F(TablePrint, ABoxInACellOfANestedTablePrintsAtItsAnchorLine) {
   EXPECT_LT(b->Pt.y - padTop, a->Pt.y + 3 * (a->Pt.y - FindText(recs, L"Outer")->Pt.y));
 }
 
+// The page of a position in a cell is the page that prints it: in rows on the table's pages and
+// in the lines of a cell that runs over several pages.
+TEST_F(TablePrint, APositionInACellIsOnThePageThatPrintsIt) {
+  AddLines(2);
+  TLMTableItemInfo* t = AddTable(120, 2);
+  FillAll(t);
+  TLMTableCellData* tall = t->GetCells(60, 1);
+  tall->Clear();
+  for (int k = 1; k <= 150; ++k) tall->AddNL(L"T" + std::to_wstring(k) + L"X", 0, 0);
+  const auto pages = Joined(PrintAll());
+  const auto printedOn = [&](const std::wstring& text) {
+    for (size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].find(text) != std::wstring::npos) return static_cast<int32_t>(p + 1);
+    return -1;
+  };
+  const auto pageOf = [&](TCustomLMData* cell, int32_t itemNo) {
+    int32_t page = 0, local = 0, count = 0;
+    TCustomPrintableLMData* where = nullptr;
+    EXPECT_TRUE(Data().GetPageNo(cell, itemNo, 1, &Doc(), page, local, count, where));
+    return page;
+  };
+  for (int32_t r : {0, 30, 59, 61, 100, 119})
+    EXPECT_EQ(pageOf(t->GetCells(r, 0), 0), printedOn(L"R" + std::to_wstring(r) + L"C0")) << r;
+  for (int k : {1, 50, 100, 150})
+    EXPECT_EQ(pageOf(tall, k - 1), printedOn(L"T" + std::to_wstring(k) + L"X")) << k;
+  EXPECT_GT(printedOn(L"T150X"), printedOn(L"T1X")) << "the cell runs over pages";
+}
+
 TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
   TLMTableItemInfo* t = AddTable(150, 2);
   t->SetHeadingRowCount(1);
