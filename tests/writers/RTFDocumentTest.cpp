@@ -2,12 +2,14 @@
 // empty documents and failing streams.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
+#include "document/LMMarkerItem.h"
 #include "platform/SysUtils.Paths.h"
 #include "printing/LMNote.h"
 #include "tables/LMTable.h"
@@ -388,6 +390,54 @@ class TTableStandIn : public TCustomLMItemInfo {
     Stream.WriteBuffer("[table]", 7);
   }
 };
+
+// What opens each paragraph or line: a line break item "\line ", a paragraph "\par " with a
+// page break after it, and after a list paragraph "\plain", so that the marker's character
+// formatting does not run on.
+TEST_F(RTFDocument, WhatOpensAParagraphOrALine) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  struct Case {
+    const char* Name;
+    std::function<void()> Build;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"a line break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().GetItem(1)->SetBR(true);
+       },
+       {"a\r\n\\line b\\par}"}, {"\\par b"}},
+      {"a page break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().SetPageBreaksBeforeItems(1, true);
+       },
+       {"a\r\n\\par \\page b"}, {}},
+      {"after a list paragraph",
+       [&] {
+         F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+         F.Data().AddNL(L"a", 0, -1);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"\\tab}", "a\r\n\\par \\plain\\pard", "\\plain \\f0\\fs20 b"}, {}},
+      {"after a plain paragraph",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"a\r\n\\par b"}, {"\\par \\plain", "\\line", "\\page"}},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    c.Build();
+    ExpectInOrderAndNever(Save(false), c.InOrder, c.Never, c.Name);
+  }
+}
 
 TEST_F(RTFDocument, TwoTablesWithAPageBreakBetweenThemGetAnEmptyParagraph) {
   F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
