@@ -105,6 +105,30 @@ TEST_F(RTFDocument, SelectionToTheDocumentEndWritesTheFinalParagraph) {
   EXPECT_EQ(rtf.substr(rtf.size() - 10), "Hello\\par}") << rtf;
 }
 
+// A selection that starts after an item that is not text leaves it out; one that ends before
+// such an item leaves it out and ends the paragraph before it; one that ends after it keeps it.
+TEST_F(RTFDocument, SelectionBoundsAtItemsThatAreNotText) {
+  // Items: "Hello" 0, a break 1, "World" 2.
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddBreak();
+  F.Data().AddNL(L"World", 0, 0);
+  struct Case {
+    const char* Name;
+    int32_t StartItem, StartOffs, EndItem, EndOffs;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"ends before the break", 0, 1, 1, 0, {"Hello\\par}"}, {"\\brdrb", "World"}},
+      {"starts after the break", 1, 1, 2, 6, {"\\pard", "World\\par}"}, {"\\brdrb", "Hello"}},
+      {"ends after the break", 0, 4, 1, 1, {"lo", "\\brdrb"}, {"World", "Hel"}},
+  };
+  for (const Case& c : cases) {
+    const std::string rtf = SaveSelection(c.StartItem, c.StartOffs, c.EndItem, c.EndOffs);
+    ExpectInOrderAndNever(rtf, c.InOrder, c.Never, c.Name);
+    EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
+  }
+}
+
 TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
   TFontInfos& styles = F.Style->GetTextStyles();
   TFontInfo* bold = styles.Add();
