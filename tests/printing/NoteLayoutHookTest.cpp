@@ -9,6 +9,7 @@
 #include "NoteTestHelpers.h"
 #include "common/RecordingPageLayoutHook.h"
 #include "printing/LMSidenote.h"
+#include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::notetest {
 namespace {
@@ -125,6 +126,40 @@ TEST(NoteLayoutHook, TheComponentHearsOfEachReplacedText) {
   const std::vector<TCustomLMItemInfo*> want{first, second, second};
   EXPECT_EQ(main.Doc.Hook.Changed, want);
   EXPECT_TRUE(other.Doc.Hook.Changed.empty());
+}
+
+
+// Through a viewer: the component attached to the viewer makes the formatting again when the
+// document's laid-out draw items are read back, each note getting its own.
+TEST(NoteLayoutHook, TheViewersFormattingStreamBringsEachNotesFormattingBack) {
+  test::TViewerFixture f;
+  TNoteLayoutHook hook;
+  f.V().OnGetMagnaraInterface = [&] { return &hook; };
+  f.Data().AddNL(L"Text", 0, 0);
+  std::vector<TCustomLMNoteItemInfo*> notes;
+  for (int32_t width : {11, 0, 33}) {
+    TCustomLMNoteItemInfo* note = AddNote<TLMFootnoteItemInfo>(f.Data(), L"note");
+    if (width) {
+      auto formatting = std::make_unique<TWidthFormatting>();
+      formatting->Width = width;
+      note->MGAFormattingData = std::move(formatting);
+    }
+    notes.push_back(note);
+    f.Data().AddNL(L"more", 0, -1);
+  }
+  f.V().Format();
+  TMemoryStream stream;
+  f.Data().SaveFormattingToStream(stream);
+  for (TCustomLMNoteItemInfo* note : notes) note->MGAFormattingData.reset();
+  stream.SetPosition(0);
+  f.Data().LoadFormattingFromStream(stream);
+  EXPECT_EQ(stream.GetPosition(), stream.GetSize());
+  EXPECT_EQ(hook.Asked, (std::vector<int32_t>{5, 5}));
+  const std::vector<int32_t> want{11, 0, 33};
+  for (size_t i = 0; i < notes.size(); ++i) {
+    auto* read = dynamic_cast<TWidthFormatting*>(notes[i]->MGAFormattingData.get());
+    EXPECT_EQ(read ? read->Width : 0, want[i]) << i;
+  }
 }
 
 }  // namespace
