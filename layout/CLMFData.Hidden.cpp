@@ -3,6 +3,7 @@
 #include "layout/CLMFData.h"
 
 #include "document/LMItem.NonText.h"
+#include "styles/LMStyle.Sheet.h"
 
 namespace lectara {
 
@@ -56,6 +57,10 @@ bool TCustomLMFormattedData::ShowsHiddenText() {
 bool TCustomLMFormattedData::CanShowSpecialCharacters() {
   return GetOptions().Contains(lmoShowSpecialCharacters) &&
          !State.Contains(lmstNoSpecialCharacters);
+}
+
+bool TCustomLMFormattedData::ShowsSoftHyphenMarks() {
+  return CanShowSpecialCharacters() && ShownSpecialCharacters.Contains(lmscSoftHyphen);
 }
 
 bool TCustomLMFormattedData::IsItemHiddenInView(int32_t ItemNo) {

@@ -49,7 +49,7 @@ std::vector<int32_t> TCustomLMFormattedData::CaretPositions(TCanvas& Canvas, int
   const bool unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
   const TLMRawByteString text = PrepareRawTextForDisplay(
       DrawItems->GetString(DrawItemNo, *FItems), DisplayStyleOf(*style, styleNo, unicode),
-      IsDrawItemLastOnWrappedLine(DrawItemNo), CanShowSpecialCharacters(), false);
+      IsDrawItemLastOnWrappedLine(DrawItemNo), ShowsSoftHyphenMarks(), false);
   const int32_t length = static_cast<int32_t>(unicode ? text.size() / 2 : text.size());
   if (length == 0) return {};
   std::vector<int32_t> pcp(static_cast<size_t>(length) + 2, 0);

@@ -42,10 +42,8 @@ TLMRawByteString DisplayTextOf(TCustomLMFormattedData& Data, int32_t StyleNo,
                                const TLMRawByteString& Raw, bool Unicode, bool AtLineEnd) {
   profile::Count(profile::pcDisplayText);
   const profile::TProfileScope timed(profile::ppDisplayText);
-  const bool showSoftHyphens =
-      Data.CanShowSpecialCharacters() && ShownSpecialCharacters.Contains(lmscSoftHyphen);
   return PrepareRawTextForDisplay(Raw, DisplayStyleOf(*Data.GetLMStyle(), StyleNo, Unicode),
-                                  AtLineEnd, showSoftHyphens, false);
+                                  AtLineEnd, Data.ShowsSoftHyphenMarks(), false);
 }
 
 // ---- The formatted data's entries ----
@@ -477,7 +475,7 @@ void TLMLineBreaker::AddLineEndHyphen() {
       static_cast<wchar_t>(static_cast<unsigned char>(item->ItemText[at]) |
                            (static_cast<unsigned char>(item->ItemText[at + 1]) << 8));
   if (last != UNI_SOFT_HYPHEN) return;
-  if (FData.CanShowSpecialCharacters() && ShownSpecialCharacters.Contains(lmscSoftHyphen)) return;
+  if (FData.ShowsSoftHyphenMarks()) return;
   const int32_t style = FData.GetActualStyle(item);
   int32_t hyphen = 0;
   if (style == FState.TextStyleNo && FState.TextStyleInfo) {

@@ -309,7 +309,7 @@ void TLineFinisher::DistributeLine(int32_t S, int32_t S2) {
       FData.SelectTextStyle(FState, FSaD, keepStyle, keepBiDi);
   });
   TLMGraphicInterface& gi = FStyle.GetGraphicInterface();
-  const bool showSpecial = FData.GetOptions().Contains(lmoShowSpecialCharacters);
+  const bool softHyphenMarks = FData.ShowsSoftHyphenMarks();
   // The text of draw item i as it is drawn, its style selected.
   const auto prepare = [&](int32_t i, TLMRawByteString& text, int32_t& length, bool& unicode,
                            bool& bidi) {
@@ -319,7 +319,7 @@ void TLineFinisher::DistributeLine(int32_t S, int32_t S2) {
     unicode = item->ItemOptions.Contains(TLMItemOption::lmioUnicode);
     bidi = FData.GetItemBiDiMode(At(i)->ItemNo) != lmbdUnspecified;
     text = PrepareRawTextForDisplay(DrawItemText(i), DisplayStyleOf(FStyle, style, unicode),
-                                    i == FLine.Last, showSpecial, true);
+                                    i == FLine.Last, softHyphenMarks, true);
     length = RawTextLength(text, item->ItemOptions);
   };
   int32_t visFirst = FLine.First, visLast = FLine.Last;

@@ -77,7 +77,7 @@ void TPainter::PaintTextDrawItem(int32_t i, int32_t ParaNo) {
       D.GetStyleCodePage(styleNo));
   const TLMDisplayTextStyle display = DisplayStyleOf(font);
   const TLMRawByteString text = PrepareRawTextForDisplay(
-      segment, display, D.IsDrawItemLastOnWrappedLine(i), S.ShowSpecial, true);
+      segment, display, D.IsDrawItemLastOnWrappedLine(i), S.ShowSoftHyphenMarks, true);
   const bool completely = D.State.Contains(lmstCompletelySelected);
   if (S.PrintMode || ((i < S.SelStartNo || i > S.SelEndNo) && !completely)) {
     PaintText(i, styleNo, text, false, hover, -1, -1);
@@ -94,7 +94,7 @@ void TPainter::PaintTextDrawItem(int32_t i, int32_t ParaNo) {
   if (to < from) return;
   int32_t after = to + 1;
   const TLMRawByteString selected =
-      PrepareRawTextForDisplayEx(segment, display, false, S.ShowSpecial, true, from, after);
+      PrepareRawTextForDisplayEx(segment, display, false, S.ShowSoftHyphenMarks, true, from, after);
   PaintText(i, styleNo, selected, true, hover, from, after - 1);
 }
 
@@ -279,8 +279,9 @@ void TPainter::PaintWordPainters() {
       if (p->StartOffs >= di->Offs + di->Length || p->StartOffs + p->Length <= di->Offs) continue;
       int32_t from = std::max(p->StartOffs - di->Offs + 1, 1);
       int32_t to = std::min(p->StartOffs + p->Length - 1 - di->Offs + 1, di->Length);
-      const TLMRawByteString text = PrepareRawTextForDisplayEx(
-          D.DrawItems->GetString(i, *D.FItems), display, false, S.ShowSpecial, true, from, to);
+      const TLMRawByteString text =
+          PrepareRawTextForDisplayEx(D.DrawItems->GetString(i, *D.FItems), display, false,
+                                     S.ShowSoftHyphenMarks, true, from, to);
       if (text.empty()) continue;
       TLMCoordRangeRecord ranges;
       S.GI.GetTextRangeCoords(
@@ -367,6 +368,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   if (focused) S.ItemStates.Include(IDS::lmidsControlFocused);
   if (!enabled) S.ItemStates.Include(IDS::lmidsControlDisabled);
   S.ShowSpecial = CanShowSpecialCharacters() && !PrintMode;
+  S.ShowSoftHyphenMarks = ShowsSoftHyphenMarks() && !PrintMode;
   S.LineSelection = FSelStartNo >= 0 && style->GetSelectionStyle() == lmssLines;
 
   // The painted range.

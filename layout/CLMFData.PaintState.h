@@ -47,6 +47,7 @@ struct TLMPaintState {
   TLMBiDiMode LastBiDiMode = lmbdUnspecified;
   TLMBiDiMode ItemBiDiMode = lmbdUnspecified;
   bool ShowSpecial = false;
+  bool ShowSoftHyphenMarks = false;  // ShowSpecial, and soft hyphens are among the marked
   bool PlaceholderPending = false;
   bool LineSelection = false;  // selection backgrounds span the screen line
   int32_t FirstDI = 0, LastDI = -1, FirstParaNo = 0;

@@ -449,6 +449,10 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Hidden items ----
   bool CanShowSpecialCharacters();
+  // Soft hyphens show their mark only when special characters are shown and the global set
+  // of marked characters holds them: line breaking, painting and caret stops all ask this,
+  // so a line is drawn and hit-tested as wide as it was laid out.
+  bool ShowsSoftHyphenMarks();
   bool IsItemHiddenInView(int32_t ItemNo);
   bool IsItemObjectHiddenInView(TCustomLMItemInfo* Item);
   bool IsItemHiddenUpToLineEnd(int32_t ItemNo);

@@ -1,10 +1,12 @@
 // Formatting text paragraphs at a width: wrap modes, trimming, words wider than the line, the
-// maximum line length, no-wrap paragraphs, empty paragraphs, soft hyphens, hyperlink numbers
-// and the vertical model of lines; compared with expected dumps on monospace measuring.
+// maximum line length, no-wrap paragraphs, empty paragraphs, soft hyphens and their marks,
+// hyperlink numbers and the vertical model of lines; compared with expected dumps on monospace
+// measuring.
 #include <gtest/gtest.h>
 
 #include "FormatTestHelpers.h"
 #include "foundation/LMUni.h"
+#include "styles/LMStyle.Sheet.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -164,6 +166,87 @@ TEST(FormatText, SoftHyphenShowsItsWidthAtTheLineEndOnly) {
   data.FormatAt(300);
   ASSERT_EQ(data.DrawItems->Count(), 1);
   EXPECT_EQ(data.DrawItems->Get(0)->Width, 80);
+}
+
+}  // namespace
+
+namespace {
+
+// "abc", a soft hyphen, "def" on one line with special characters shown: the soft hyphen shows
+// its mark only while the global set of marked characters holds it. The text painted and the
+// caret stops measured then agree with the line as it was laid out.
+struct TSoftHyphenMarkData : TFormatData {
+  using TCustomLMFormattedData::CaretPositions;
+  std::vector<std::wstring> Painted;
+  TSoftHyphenMarkData() {
+    Options.Include(lmoShowSpecialCharacters);
+    Mono->Widths[UNI_SOFT_HYPHEN] = 0;  // zero-wide in every measuring, as on the screen
+    AddTextW(std::wstring(L"abc") + UNI_SOFT_HYPHEN + L"def");
+    Style->OnDrawStyleText = [this](TLMStyle*, const TLMRawByteString& s, TCanvas&, int, int,
+                                    int, int, int, int, int, int, TLMTextDrawStates, bool, bool,
+                                    bool, TLMColorMode, TLMBiDiMode, TCanvas*, int, int,
+                                    bool& DoDefault) {
+      Painted.push_back(RawBytesToUnicodeString(s));
+      DoDefault = false;
+    };
+  }
+};
+
+// Restores the global set of marked special characters.
+struct TShownSpecialCharactersScope {
+  TLMSpecialCharacters Saved = ShownSpecialCharacters;
+  ~TShownSpecialCharactersScope() { ShownSpecialCharacters = Saved; }
+};
+
+TEST(FormatText, SoftHyphenMarkFollowsTheSetOfMarkedCharactersInLayoutPaintAndCaretStops) {
+  const wchar_t kMark = 0x00AC;
+  struct TCase {
+    bool Marked;
+    int32_t Width;      // of the line, the mark 10 pixels wide when shown
+    std::wstring Text;  // as painted
+  };
+  const TCase cases[] = {
+      {true, 70, std::wstring(L"abc") + kMark + L"def"},
+      {false, 60, L"abcdef"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Marked ? "marked" : "not marked");
+    TShownSpecialCharactersScope restore;
+    if (c.Marked)
+      ShownSpecialCharacters.Include(lmscSoftHyphen);
+    else
+      ShownSpecialCharacters.Exclude(lmscSoftHyphen);
+    TSoftHyphenMarkData data;
+    data.FormatAt(300);
+    ASSERT_EQ(data.DrawItems->Count(), 1);
+    EXPECT_EQ(data.DrawItems->Get(0)->Width, c.Width);
+    data.PaintTo(data.Bitmap.GetCanvas(), {}, false, false, false, false, true, 0, 0, 0, 0,
+                 nullptr, nullptr, false);
+    ASSERT_EQ(data.Painted.size(), 1u);
+    EXPECT_EQ(data.Painted[0], c.Text);
+    const std::vector<int32_t> stops = data.CaretPositions(data.Bitmap.GetCanvas(), 0, false);
+    ASSERT_EQ(stops.size(), 8u);
+    EXPECT_EQ(stops.back(), c.Width);
+  }
+}
+
+// A distributed line spreads its extra room over the characters that take room: an unmarked
+// soft hyphen is none of them, so the line shares out its room as if no marks were shown.
+TEST(FormatText, UnmarkedSoftHyphenTakesNoShareOfADistributedLine) {
+  TShownSpecialCharactersScope restore;
+  ShownSpecialCharacters.Exclude(lmscSoftHyphen);
+  std::vector<int32_t> widths[2];
+  for (const bool shown : {false, true}) {
+    TSoftHyphenMarkData data;
+    if (!shown) data.Options.Exclude(lmoShowSpecialCharacters);
+    data.Para(0)->SetAlignment(lmaDistribute);
+    data.Para(0)->SetLastLineAlignment(lmllaJustify);
+    data.AddTextW(L"gh", -1);  // on the same line
+    data.FormatAt(200);
+    ASSERT_EQ(data.DrawItems->Count(), 2);
+    for (int i = 0; i < 2; ++i) widths[shown].push_back(data.DrawItems->Get(i)->Width);
+  }
+  EXPECT_EQ(widths[true], widths[false]);
 }
 
 }  // namespace
