@@ -206,6 +206,10 @@ TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
   TLMStyleTemplate* orphan = templates.Add();
   orphan->SetName(L"Orphan");
   orphan->SetKind(lmstkPara);
+  TLMStyleTemplate* strong = templates.Add();
+  strong->SetName(L"Strong");
+  strong->SetKind(lmstkText);
+  strong->SetNextId(heading->GetId());
   F.V().SetUseStyleTemplates(true);
   F.Data().AddNL(L"text", 0, 0);
   const std::string rtf = Save(false);
@@ -225,6 +229,10 @@ TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
   EXPECT_EQ(e.find("\\snext"), std::string::npos) << e;  // its own next
   EXPECT_NE(e.find("Emphasis"), std::string::npos);
   EXPECT_NE(sheet.find("{\\s5"), std::string::npos);
+  // A character style followed by a paragraph-and-text template names its character style.
+  const std::string s6 = Between(sheet, "{\\*\\cs6 \\additive", ";}");
+  EXPECT_NE(s6.find("\\snext3"), std::string::npos) << s6;
+  EXPECT_NE(s6.find("Strong"), std::string::npos);
   EXPECT_TRUE(BracesBalance(rtf));
 }
 
