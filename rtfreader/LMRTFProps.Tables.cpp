@@ -515,7 +515,19 @@ void TLMRTFBuilder::FinishRow() {
   // between the columns above and this row's first cell.
   const bool beyondGrid = f.table && GridIndex(f.HRules, pos[0]) == static_cast<int32_t>(f.HRules.size());
   std::vector<int32_t> index(pos.size());
-  for (size_t i = 0; i < pos.size(); ++i) AddGridPosition(f, pos[i]);
+  for (size_t i = 0; i < pos.size(); ++i) {
+    // In a later row, the first cell of a horizontal merge ends at the grid's next position
+    // (or at the next cell's boundary, when that comes first): the merged cells after it
+    // extend it to where the merge ends, and its own boundary splits no column.
+    if (i > 0 && f.table && i - 1 < static_cast<size_t>(declared) &&
+        R.CellProps[i - 1].HMerge == rtf_cm_First) {
+      const size_t at = static_cast<size_t>(GridIndex(f.HRules, pos[i - 1]));
+      int64_t b = i + 1 < pos.size() ? int64_t{pos[i + 1]} : int64_t{pos[i]};
+      if (at + 1 < f.HRules.size()) b = std::min<int64_t>(b, f.HRules[at + 1]);
+      pos[i] = static_cast<int32_t>(std::max<int64_t>(b, pos[i - 1]));
+    }
+    AddGridPosition(f, pos[i]);
+  }
   for (size_t i = 0; i < pos.size(); ++i) index[i] = std::min(GridIndex(f.HRules, pos[i]), static_cast<int32_t>(f.HRules.size()) - 1);
   const int32_t cols = static_cast<int32_t>(f.HRules.size()) - 1;
   if (cols < 1) return;

@@ -119,6 +119,14 @@ const TGridCase kGridCases[] = {
                        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl \\cell c\\cell\\row",
      L"[a{1,2},b/c]"},
     {"horizontal merge", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell\\cell\\row", L"[a{2,1}]"},
+    {"a later row's merge keeps to the grid",
+     "\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\intbl c\\cell\\cell\\row",
+     L"[a,b/c{2,1}]"},
+    {"a later row's merge ending inside a column splits it where it ends",
+     "\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx500\\clmrg\\cellx2000\\cellx3000\\intbl c\\cell\\cell d\\cell\\row",
+     L"[a,b{2,1}/c{2,1},d]"},
     {"last row starts a second table",
      "\\trowd\\lastrow\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl b\\cell\\row", L"[a]|[b]"},
     {"text after the last row", "\\trowd\\cellx1000\\intbl a\\cell\\row after", L"[a]|after"},
@@ -379,6 +387,10 @@ const TWidthCase kWidthCases[] = {
     {"a row right of the whole grid: the cell before it ends a row gap before it",
      "\\trowd\\cellx1500\\intbl a\\cell\\row\\trowd\\trgaph60\\trleft3000\\cellx4500\\intbl b\\cell\\row",
      {1500, 0, 0, 2880, 1500}, L"[a,,/{2,1},b]"},
+    {"a later row's merge takes the widths of the columns it covers",
+     "\\trowd\\cellx1500\\cellx4500\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx4500\\intbl c\\cell\\cell\\row",
+     {1500, 3000, 4500}, L"[a,b/c{2,1}]"},
 };
 
 TEST_F(RTFTablesTest, CellWidths) {
