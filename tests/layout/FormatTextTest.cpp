@@ -182,9 +182,9 @@ struct TSoftHyphenMarkData : TFormatData {
     Options.Include(lmoShowSpecialCharacters);
     Mono->Widths[UNI_SOFT_HYPHEN] = 0;  // zero-wide in every measuring, as on the screen
     AddTextW(std::wstring(L"abc") + UNI_SOFT_HYPHEN + L"def");
-    Style->OnDrawStyleText = [this](TLMStyle*, const TLMRawByteString& s, TCanvas&, int, int,
-                                    int, int, int, int, int, int, TLMTextDrawStates, bool, bool,
-                                    bool, TLMColorMode, TLMBiDiMode, TCanvas*, int, int,
+    Style->OnDrawStyleText = [this](TLMStyle*, const TLMRawByteString& s, TCanvas&, int, int, int,
+                                    int, int, int, int, int, TLMTextDrawStates, bool, bool, bool,
+                                    TLMColorMode, TLMBiDiMode, TCanvas*, int, int,
                                     bool& DoDefault) {
       Painted.push_back(RawBytesToUnicodeString(s));
       DoDefault = false;
@@ -220,8 +220,8 @@ TEST(FormatText, SoftHyphenMarkFollowsTheSetOfMarkedCharactersInLayoutPaintAndCa
     data.FormatAt(300);
     ASSERT_EQ(data.DrawItems->Count(), 1);
     EXPECT_EQ(data.DrawItems->Get(0)->Width, c.Width);
-    data.PaintTo(data.Bitmap.GetCanvas(), {}, false, false, false, false, true, 0, 0, 0, 0,
-                 nullptr, nullptr, false);
+    data.PaintTo(data.Bitmap.GetCanvas(), {}, false, false, false, false, true, 0, 0, 0, 0, nullptr,
+                 nullptr, false);
     ASSERT_EQ(data.Painted.size(), 1u);
     EXPECT_EQ(data.Painted[0], c.Text);
     const std::vector<int32_t> stops = data.CaretPositions(data.Bitmap.GetCanvas(), 0, false);
