@@ -5,8 +5,10 @@
 #include <array>
 
 #include "ViewerTestHelpers.h"
+#include "common/TempFiles.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMStr.h"
+#include "platform/SysUtils.Paths.h"
 #include "viewer/LMHFSavingData.h"
 
 using namespace lectara;
@@ -21,12 +23,14 @@ class TRecordingData : public TLumetraLMData {
   int Calls = 0;
   std::array<TCustomLMData*, 6> Given{};
   int TextStylesSeen = 0;
-  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*, TLMRTFSavingData&,
+  std::wstring PathSeen;
+  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*, TLMRTFSavingData& sd,
                        TLMRTFDocType, bool, bool, TCustomLMData* h, TCustomLMData* f,
                        TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
                        TCustomLMData* fe) override {
     ++Calls;
     Given = {h, f, h1, f1, he, fe};
+    PathSeen = sd.Path;
     TextStylesSeen = GetLMStyle()->GetTextStyles().Count();
     return true;
   }
@@ -92,6 +96,31 @@ TEST(HeaderFooterSave, WriterGetsCopiesOnTheMainStyleSheet) {
   for (int i = 2; i < 6; ++i) EXPECT_EQ(f.Main.Rec().Given[static_cast<size_t>(i)], nullptr);
   EXPECT_GT(f.Main.Rec().TextStylesSeen, before);
   EXPECT_EQ(f.MainStyle.GetTextStyles().Count(), before);
+}
+
+// The folder the writer hands to an application that saves items as files of their own.
+TEST(HeaderFooterSave, AFileSaveNamesItsFolderAndAStreamSaveNone) {
+  struct Row {
+    const char* Name;
+    bool ToFile;
+    bool HeaderPass;
+  };
+  const Row rows[] = {{"a file with headers", true, true},
+                      {"a file without headers", true, false},
+                      {"a stream with headers", false, true}};
+  const std::wstring file = testing_files::TempPath(L"lectara-hf-path.rtf");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    THFFixture f;
+    f.Main.GetRTFReadProperties().HeaderFooterLMData[0] =
+        r.HeaderPass ? f.Footer.LMData.get() : nullptr;
+    TMemoryStream out;
+    EXPECT_TRUE(r.ToFile ? f.Main.SaveRTF(file, false) : f.Main.SaveRTFToStream(out, false));
+    ASSERT_EQ(f.Main.Rec().Calls, 1);
+    EXPECT_EQ(f.Main.Rec().Given[0] != nullptr, r.HeaderPass);
+    EXPECT_EQ(f.Main.Rec().PathSeen, r.ToFile ? ExtractFilePath(file) : std::wstring());
+  }
+  ::DeleteFileW(file.c_str());
 }
 
 TEST(HeaderFooterSave, SelectionOnlyOrNoHeadersTakeTheSimplePath) {
