@@ -120,7 +120,6 @@ bool TCustomLumetra::SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring
     for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
       saving.ProcessLMData(slot, FRTFReadProperties->HeaderFooterLMData[static_cast<size_t>(slot)],
                            this);
-    // Pictures an application saves for the items go beside the file.
     TLMRTFSavingData savingData{};
     std::unique_ptr<TFileStream> file;
     if (!Stream) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "ViewerTestHelpers.h"
-#include "common/TempFiles.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMStr.h"
-#include "platform/SysUtils.Paths.h"
+#include "platform/Win32.h"
 #include "viewer/LMHFSavingData.h"
 
 using namespace lectara;
@@ -23,14 +23,14 @@ class TRecordingData : public TLumetraLMData {
   int Calls = 0;
   std::array<TCustomLMData*, 6> Given{};
   int TextStylesSeen = 0;
-  std::wstring PathSeen;
-  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*, TLMRTFSavingData& sd,
-                       TLMRTFDocType, bool, bool, TCustomLMData* h, TCustomLMData* f,
-                       TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
+  std::wstring Path;
+  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*,
+                       TLMRTFSavingData& SavingData, TLMRTFDocType, bool, bool, TCustomLMData* h,
+                       TCustomLMData* f, TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
                        TCustomLMData* fe) override {
     ++Calls;
+    Path = SavingData.Path;
     Given = {h, f, h1, f1, he, fe};
-    PathSeen = sd.Path;
     TextStylesSeen = GetLMStyle()->GetTextStyles().Count();
     return true;
   }
@@ -98,29 +98,25 @@ TEST(HeaderFooterSave, WriterGetsCopiesOnTheMainStyleSheet) {
   EXPECT_EQ(f.MainStyle.GetTextStyles().Count(), before);
 }
 
-// The folder the writer hands to an application that saves items as files of their own.
-TEST(HeaderFooterSave, AFileSaveNamesItsFolderAndAStreamSaveNone) {
-  struct Row {
-    const char* Name;
-    bool ToFile;
-    bool HeaderPass;
-  };
-  const Row rows[] = {{"a file with headers", true, true},
-                      {"a file without headers", true, false},
-                      {"a stream with headers", false, true}};
-  const std::wstring file = testing_files::TempPath(L"lectara-hf-path.rtf");
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.Name);
+// Items the owner saves as files of their own go beside the RTF file, headers or not.
+TEST(HeaderFooterSave, AFileSaveGivesTheWriterTheFilesFolder) {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"lectara-hf-path\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  for (const bool headers : {false, true}) {
     THFFixture f;
-    f.Main.GetRTFReadProperties().HeaderFooterLMData[0] =
-        r.HeaderPass ? f.Footer.LMData.get() : nullptr;
+    if (headers) f.Main.GetRTFReadProperties().HeaderFooterLMData[0] = f.Header.LMData.get();
+    EXPECT_TRUE(f.Main.SaveRTF(folder + L"out.rtf", false)) << headers;
+    ASSERT_EQ(f.Main.Rec().Calls, 1) << headers;
+    EXPECT_EQ(f.Main.Rec().Given[0] != nullptr, headers);
+    EXPECT_EQ(f.Main.Rec().Path, folder) << headers;
     TMemoryStream out;
-    EXPECT_TRUE(r.ToFile ? f.Main.SaveRTF(file, false) : f.Main.SaveRTFToStream(out, false));
-    ASSERT_EQ(f.Main.Rec().Calls, 1);
-    EXPECT_EQ(f.Main.Rec().Given[0] != nullptr, r.HeaderPass);
-    EXPECT_EQ(f.Main.Rec().PathSeen, r.ToFile ? ExtractFilePath(file) : std::wstring());
+    EXPECT_TRUE(f.Main.SaveRTFToStream(out, false)) << headers;
+    EXPECT_EQ(f.Main.Rec().Path, L"") << headers;
   }
-  ::DeleteFileW(file.c_str());
+  ::DeleteFileW((folder + L"out.rtf").c_str());
+  ::RemoveDirectoryW(folder.c_str());
 }
 
 TEST(HeaderFooterSave, SelectionOnlyOrNoHeadersTakeTheSimplePath) {

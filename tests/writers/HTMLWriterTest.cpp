@@ -225,6 +225,26 @@ TEST_F(HTMLWriter, AHeadingParagraphCarriesTheDefaultFontOrStyleZero) {
       << css;
 }
 
+// A run of raw RTF has no place in HTML: it is left out, and the heading's span of text style
+// 0 around it still closes.
+TEST_F(HTMLWriter, AHeadingRunOfRTFCodeIsLeftOutAndItsSpanCloses) {
+  TParaInfo* h2 = F.Style->GetParaStyles().Add();
+  h2->SetOutlineLevel(2);
+  TFontInfo* rtf = F.Style->GetTextStyles().Add();
+  TLMTextOptions options = rtf->GetOptions();
+  options.Include(lmteoRTFCode);
+  rtf->SetOptions(options);
+  F.Data().AddNL(L"\\b raw", rtf->GetIndex(), h2->GetIndex());
+  F.Data().AddNL(L"Title", 0, -1);
+  const std::string css = CSS(Opts({}));
+  EXPECT_TRUE(Has(css, "<h2 class=lmps" + std::to_string(h2->GetIndex()) +
+                           "><span class=lmts0></span><span class=lmts0>Title</span></h2>"))
+      << css;
+  const std::string plain = Plain(Opts({}));
+  EXPECT_FALSE(Has(plain, "raw")) << plain;
+  EXPECT_TRUE(Has(plain, "Title</font></h2>")) << plain;
+}
+
 TEST_F(HTMLWriter, ClearingFloatsAndPageBreaks) {
   F.Data().AddNL(L"a", 0, 0);
   F.Data().AddNL(L"b", 0, 0);
