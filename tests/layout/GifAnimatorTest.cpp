@@ -21,6 +21,20 @@ TLMGifImageAnimator* GifAnimator(TLMGraphicItemInfo* pic) {
   return dynamic_cast<TLMGifImageAnimator*>(pic->FAnimator);
 }
 
+// Two frames of a 2 x 1 picture; the first leaves its right pixel transparent.
+const std::vector<TGifFrame> HalfTransparentPair = {
+    {0, 0, 2, 1, 10, 1, 0, {3, 0}},  // index 0 transparent
+    {0, 0, 1, 1, 10, 1, 0, {3}},
+};
+
+// The first frame composed as the item's own paint composes it.
+TBitmap& ComposedByPaint(TLMGifImageAnimator& anim) {
+  TBitmap target;
+  target.SetSize(2, 1);
+  anim.Draw(0, 0, target.GetCanvas(), false);
+  return *anim.bmp;
+}
+
 TEST(GifAnimator, FrameTimes) {
   const int delays[] = {0, 1, 2, 3, 50, 1000, 1200};
   std::vector<TGifFrame> frames;
@@ -91,25 +105,21 @@ TEST(GifAnimator, FramesMapOntoTheShownSize) {
 }
 
 TEST(GifAnimator, TransparentPartsShowTheItemsBackgroundColour) {
-  const std::vector<TGifFrame> frames = {
-      {0, 0, 2, 1, 10, 1, 0, {3, 0}},  // index 0 transparent
-      {0, 0, 1, 1, 10, 1, 0, {3}},
-  };
   TAnimatedData data;
-  TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, frames)));
+  TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, HalfTransparentPair)));
   pic->BackgroundColor = Green;
   auto* anim = GifAnimator(pic);
   ASSERT_NE(anim, nullptr);
-  TBitmap target;
-  target.SetSize(2, 1);
-  anim->Draw(0, 0, target.GetCanvas(), false);
-  EXPECT_EQ(PixelAt(*anim->bmp, 0, 0), White);
-  EXPECT_EQ(PixelAt(*anim->bmp, 1, 0), Green);
+  TBitmap& composed = ComposedByPaint(*anim);
+  EXPECT_EQ(PixelAt(composed, 0, 0), White);
+  EXPECT_EQ(PixelAt(composed, 1, 0), Green);
   // Without its own colour the document's shows.
   pic->BackgroundColor = clNone;
   data.Color = Red;
   data.ResetAniBackground();
   EXPECT_EQ(anim->bmp, nullptr);
+  TBitmap target;
+  target.SetSize(2, 1);
   anim->Draw(0, 0, target.GetCanvas(), true);
   EXPECT_EQ(PixelAt(*anim->bmp, 1, 0), Red);
 }
@@ -145,15 +155,11 @@ TEST(GifAnimator, TransparentPartsShowWhatTheDocumentShowsThere) {
   const Row rows[] = {{"the document's colour", TBehind::DocumentColour},
                       {"the paragraph's colour over the document's", TBehind::ParagraphColour},
                       {"the document's tiled picture", TBehind::DocumentPicture}};
-  const std::vector<TGifFrame> frames = {
-      {0, 0, 2, 1, 10, 1, 0, {3, 0}},  // index 0 transparent
-      {0, 0, 1, 1, 10, 1, 0, {3}},
-  };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
     TBackedData data;
     data.Color = Red;
-    TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, frames)));
+    TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, HalfTransparentPair)));
     data.FormatOnePerItem();
     TColor expected = Red;
     if (r.Behind == TBehind::ParagraphColour) {
@@ -168,11 +174,9 @@ TEST(GifAnimator, TransparentPartsShowWhatTheDocumentShowsThere) {
     }
     auto* anim = GifAnimator(pic);
     ASSERT_NE(anim, nullptr);
-    TBitmap target;
-    target.SetSize(2, 1);
-    anim->Draw(0, 0, target.GetCanvas(), false);
-    EXPECT_EQ(PixelAt(*anim->bmp, 0, 0), White);
-    EXPECT_EQ(PixelAt(*anim->bmp, 1, 0), expected);
+    TBitmap& composed = ComposedByPaint(*anim);
+    EXPECT_EQ(PixelAt(composed, 0, 0), White);
+    EXPECT_EQ(PixelAt(composed, 1, 0), expected);
   }
 }
 
@@ -205,22 +209,16 @@ TEST(GifAnimator, TheBackgroundOfATurnedDocumentIsTurnedBack) {
   // Turned clockwise by 90: the document's top row runs down the right column (inside the
   // frame); by 180 it runs leftwards along the bottom; by 270 up the left column.
   const Row rows[] = {{lmrot90, {1, 2}}, {lmrot180, {1, 1}}, {lmrot270, {1, 1}}};
-  const std::vector<TGifFrame> frames = {
-      {0, 0, 2, 1, 10, 1, 0, {3, 0}},  // index 0 transparent
-      {0, 0, 1, 1, 10, 1, 0, {3}},
-  };
   for (const Row& r : rows) {
     SCOPED_TRACE(int(r.Rotation));
     TTurnedData data;
     data.Rotation = r.Rotation;
     data.Marked = r.Marked;
-    TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, frames)));
+    TLMGraphicItemInfo* pic = data.AddPicture(LoadGif(MakeGif(2, 1, HalfTransparentPair)));
     data.FormatOnePerItem();
     auto* anim = GifAnimator(pic);
     ASSERT_NE(anim, nullptr);
-    TBitmap target;
-    target.SetSize(2, 1);
-    anim->Draw(0, 0, target.GetCanvas(), false);
+    ComposedByPaint(*anim);
     ASSERT_NE(anim->bmpsrc, nullptr);
     EXPECT_EQ(anim->bmpsrc->GetWidth(), 2);
     EXPECT_EQ(anim->bmpsrc->GetHeight(), 1);
