@@ -2,7 +2,8 @@
 // memory stream, and copying one paragraph and the whole document with the default copy
 // options. Prints the best time of each and the peak C++ heap above the loaded document.
 // With --tables: documents of tables against the same text without them, each written as RTF,
-// DocX, HTML and text, with the peak working set of each save from a child run.
+// DocX, HTML and text, with the peak working set of each save from a child run. With --growth:
+// table shapes whose cost must grow with their size (bench/save/BenchGrowth.cpp).
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
+#include "bench/save/BenchGrowth.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
 #include "writers/LMSaveBuffer.h"
@@ -358,9 +360,12 @@ int RunBenchSave(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
-  bool profile = false, tables = false, dump = false, timeOnly = false;
+  bool profile = false, tables = false, dump = false, timeOnly = false, growth = false;
   int only = -1;  // with --tables: --only N writes document N alone
   int profileDocument = 2;  // with --tables --profile: 0 10,000 cells, 1 the mix, 2 100,000 cells
+  // With --growth --profile: --shape N --size S --phase P.
+  int profileShape = 0, profileSize = 0, profilePhase = 2;
+  std::wstring growthFile;                // with --growth: --file F.rtf measures that file
   int childDocument = -1, childWriter = -1, childPlain = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::wstring(argv[i]) == L"--table-child" && i + 3 < argc) {
@@ -374,7 +379,8 @@ int RunBenchSave(int argc, wchar_t** argv) {
     const std::pair<const wchar_t*, bool*> switches[] = {{L"--profile", &profile},
                                                          {L"--tables", &tables},
                                                          {L"--dump", &dump},
-                                                         {L"--time-only", &timeOnly}};
+                                                         {L"--time-only", &timeOnly},
+                                                         {L"--growth", &growth}};
     const auto on = std::find_if(std::begin(switches), std::end(switches),
                                  [&](const auto& s) { return a == s.first; });
     if (on != std::end(switches)) {
@@ -387,6 +393,10 @@ int RunBenchSave(int argc, wchar_t** argv) {
     if (a == L"--symbols") symbols = argv[i + 1];
     if (a == L"--document") profileDocument = _wtoi(argv[i + 1]);
     if (a == L"--only") only = _wtoi(argv[i + 1]);
+    if (a == L"--file") growthFile = argv[i + 1];
+    if (a == L"--phase") profilePhase = _wtoi(argv[i + 1]);
+    if (a == L"--shape") profileShape = _wtoi(argv[i + 1]);
+    if (a == L"--size") profileSize = _wtoi(argv[i + 1]);
     ++i;
   }
   ::CreateDirectoryW(L"build", nullptr);
@@ -401,6 +411,13 @@ int RunBenchSave(int argc, wchar_t** argv) {
     ::DestroyWindow(host);
     FreeOpenViewers();
     return code;
+  }
+  if (growth) {
+    RunGrowth(host, runs, symbols, profile, profileShape, profileSize, profilePhase,
+              growthFile);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
   }
   if (tables) {
     RunTableSaves(host, runs, folder, profile, profileDocument, symbols, dump, only, timeOnly);
