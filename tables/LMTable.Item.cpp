@@ -636,11 +636,12 @@ void TLMTableItemInfo::AppendRowOfSpans(const std::vector<int32_t>& Starts) {
   GridChanged();
 }
 
-bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col) {
+bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col,
+                                       const TLMTableRows::TCellGuess& Above) {
   if (Row < 1 || Row >= GetRowCount() || Col < 0 || Col >= GetColCount()) return false;
   TLMTableCellData* cell = FRows->GetCell(Row, Col);
   int32_t mr = Row - 1, mc = Col;
-  TLMTableCellData* above = FRows->GetMainCell(Row - 1, Col, mr, mc);
+  TLMTableCellData* above = FRows->GetMainCell(Row - 1, Col, mr, mc, Above);
   if (!cell || !above || cell->FRowSpan != 1 || mc != Col || mr + above->FRowSpan != Row ||
       above->FColSpan != cell->FColSpan)
     return false;

@@ -119,15 +119,17 @@ bool TLMTableItemInfo::AreAllColWidthsFixed() const {
     if (!hasCell) return false;
   }
   std::vector<char> covered(static_cast<size_t>(cols), 0);
-  for (int32_t c = 0; c < cols; ++c)
+  for (int32_t c = 0; c < cols; ++c) {
+    TLMTableRows::TColumnWalk walk;
     for (int32_t r = 0; r < rows; ++r) {
       int32_t mr = -1, mc = -1;
-      const TLMTableCellData* cell = FRows->GetMainCell(r, c, mr, mc);
+      const TLMTableCellData* cell = FRows->GetMainCell(r, c, mr, mc, walk);
       if (!cell) continue;
       if (cell->FBestWidth < 0) return false;
       if (mc + cell->FColSpan - 1 == c && cell->FBestWidth > 0)
         covered[static_cast<size_t>(c)] = 1;
     }
+  }
   return std::all_of(covered.begin(), covered.end(), [](char v) { return v != 0; });
 }
 

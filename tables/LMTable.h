@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/CLMData.h"
@@ -460,8 +461,29 @@ class TLMTableRows : public TList {
   int32_t GetColCount() const;
   TLMTableCellData* GetCell(int32_t Row, int32_t Col) const { return GetRow(Row)->GetCell(Col); }
   // The cell covering the slot and its own slot; nullptr (MRow, MCol -1) on a grid that
-  // breaks the invariants.
+  // breaks the invariants. The walk goes up the rows from the slot: one step a row.
   TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol) const;
+  // The last slot of a column GetMainCell answered through it (Row) and the row that answered
+  // (Found, -1 for none). A fresh one remembers nothing.
+  struct TColumnWalk {
+    int32_t Col = -1, Row = -1, Found = -1;
+  };
+  // GetMainCell's answer, where the slots of one column are asked from the top down while the
+  // grid does not change (a sweep down a column as tall as a vertical merge): the rows the walk
+  // for the slot above passed over hold no cell that could reach this slot without reaching
+  // that one, and are not looked at again.
+  TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol,
+                                TColumnWalk& Walk) const;
+  // A cell believed to cover a slot, and its own slot.
+  struct TCellGuess {
+    const TLMTableCellData* Cell = nullptr;
+    int32_t Row = -1, Col = -1;
+  };
+  // GetMainCell trying Guess first: taken when it still stands at its slot and reaches the
+  // asked one over an empty slot, which in a grid whose every slot one cell covers is the walk's
+  // answer; otherwise the walk. The guess is compared, never followed, until it is found there.
+  TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol,
+                                const TCellGuess& Guess) const;
 
   // ---- Merging ----
   bool AdjustMergeRect(int32_t TopRow, int32_t LeftCol, int32_t& ColSpan, int32_t& RowSpan) const;
@@ -910,8 +932,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // at Row - 1 and spans the same columns: that cell reaches one row further down, with the
   // best width a merge of the two gives, and takes what the joined cell holds. Answers
   // whether it joined; nothing recorded. Costs the two cells, not the rows the upper one
-  // spans, as merging the whole rectangle would.
-  bool JoinCellToAbove(int32_t Row, int32_t Col);
+  // spans, as merging the whole rectangle would, when Above names the upper cell (a guess,
+  // checked as GetMainCell checks one).
+  bool JoinCellToAbove(int32_t Row, int32_t Col, const TLMTableRows::TCellGuess& Above = {});
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
   void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
@@ -1465,7 +1488,13 @@ class TLMTableSW : public TComponent {
   void WriteRowList(TWriter& Writer, int Kind);
   void ReadRowList(TReader& Reader, int Kind);
   bool HasRowList(int Kind) const;
-  void WriteRow(TWriter& Writer, int32_t R, bool Heading, std::vector<TLMTableCellData*>& Written);
+  // What one body's rows share: the cells starting outside the rectangle already written, and
+  // the walk down its first column.
+  struct TWrittenOutside {
+    std::unordered_set<const TLMTableCellData*> Cells;
+    TLMTableRows::TColumnWalk FirstColumn;
+  };
+  void WriteRow(TWriter& Writer, int32_t R, bool Heading, TWrittenOutside& Written);
   int32_t FReadRowCount = 0;
 };
 
