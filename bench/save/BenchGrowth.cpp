@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/open/BenchFigure.h"
+#include "bench/open/BenchHost.h"
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTimer.h"
 #include "foundation/LMClasses.h"
@@ -43,13 +44,15 @@ std::string ManyTables(int Count) {
   for (int i = 0; i < Count; ++i)
     rtf +=
         "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl a\\cell b\\cell c\\cell "
-        "d\\cell\\row\\pard text " + std::to_string(i) + "\\par";
+        "d\\cell\\row\\pard text " +
+        std::to_string(i) + "\\par";
   return rtf + "}";
 }
 
 // A table of Rows rows of 2 cells whose first column is one cell merged over every row.
 std::string TallMerge(int Rows) {
-  std::string rtf = "{\\rtf1 \\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl top\\cell r0\\cell\\row";
+  std::string rtf =
+      "{\\rtf1 \\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl top\\cell r0\\cell\\row";
   for (int r = 1; r < Rows; ++r)
     rtf += "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl \\cell r" + std::to_string(r) +
            "\\cell\\row";
@@ -86,20 +89,11 @@ double Now() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
-std::unique_ptr<TLumetra> MakeGrowthViewer(HWND Host) {
-  auto viewer = std::make_unique<TLumetra>(nullptr);
-  viewer->SetStyle(new TLMStyle(viewer.get()));
-  viewer->SetParentWindow(Host);
-  viewer->SetBounds(0, 0, 780, 560);
-  viewer->GetHandle();
-  return viewer;
-}
-
 // Best of Runs of each phase.
 TPhases Measure(HWND Host, const std::string& Rtf, int32_t Runs) {
   TPhases p;
   for (int32_t run = 0; run < Runs; ++run) {
-    auto viewer = MakeGrowthViewer(Host);
+    auto viewer = MakeBenchViewer(Host);
     TPointerStream in(Rtf.data(), static_cast<int64_t>(Rtf.size()));
     double t = Now();
     p.Ok = viewer->LoadRTFFromStream(in) && p.Ok;
@@ -155,7 +149,7 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
     ProfileOpen(
         [&] {
           // Only the asked phase is sampled.
-          auto viewer = MakeGrowthViewer(Host);
+          auto viewer = MakeBenchViewer(Host);
           TPointerStream in(rtf.data(), static_cast<int64_t>(rtf.size()));
           SetProfileSampling(ProfilePhase == 0);
           viewer->LoadRTFFromStream(in);
@@ -185,8 +179,8 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
       const std::string rtf = shape.Make(size);
       phases.push_back(Measure(Host, rtf, Runs));
       const TPhases& p = phases.back();
-      std::printf("  %-22s %8d %8.3fs %8.3fs %8.3fs %11lld  %016llx%s\n", shape.Name, size,
-                  p.Read, p.Format, p.Save, static_cast<long long>(p.Bytes),
+      std::printf("  %-22s %8d %8.3fs %8.3fs %8.3fs %11lld  %016llx%s\n", shape.Name, size, p.Read,
+                  p.Format, p.Save, static_cast<long long>(p.Bytes),
                   static_cast<unsigned long long>(p.Hash), p.Ok ? "" : "  (failed)");
     }
     char name[96];
@@ -203,8 +197,8 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
       PrintFigure(name, growth, true, 1.25);
     }
     if (&shape == &shapes[0]) {
-      std::snprintf(name, sizeof name, "%s, %d %s: save, seconds", shape.Name,
-                    shape.Sizes.back(), shape.Unit);
+      std::snprintf(name, sizeof name, "%s, %d %s: save, seconds", shape.Name, shape.Sizes.back(),
+                    shape.Unit);
       PrintFigure(name, b.Save, true, 0.1);
     }
   }

@@ -12,7 +12,7 @@ namespace lectara::bench {
 // with Profile, samples phase ProfilePhase (0 the read, 1 the format, 2 the save) of shape
 // ProfileShape (0 nested tables, 1 many tables, 2 the tall merge) at ProfileSize (0: its largest
 // size). With File, that RTF file alone.
-void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profile,
-               int ProfileShape, int ProfileSize, int ProfilePhase, const std::wstring& File);
+void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profile, int ProfileShape,
+               int ProfileSize, int ProfilePhase, const std::wstring& File);
 
 }  // namespace lectara::bench
