@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "DropData.h"
 #include "RuleDoc.h"
 #include "common/HostileInput.h"
 #include "editor/LMDragDrop.h"
@@ -458,6 +459,18 @@ TEST(EditorFreedInHandler, EventsThatAnswerToo) {
        ownDrag(true)},
       {"the editor's own drag leaves it", Frees(&TCustomLumetraEdit::OnOleDragLeave), selectWord,
        ownDrag(false)},
+      {"files dropped on it from another program", Frees(&TCustomLumetraEdit::OnDropFiles),
+       nullptr,
+       [](TScrollDoc& d) {
+         TData files;
+         files.P->Blocks[CF_HDROP] = WideDropFiles({L"C:\\lectara-not-there.txt"});
+         const TPoint p = d.Root().ClientToScreen(TPoint{20, d.LowestTableY() + 60});
+         // The system holds the target while it calls it, as its drag loop does.
+         IDropTarget* target = d.Root().GetDropTarget();
+         target->AddRef();
+         DropThrough(target, files.P, POINTL{p.X, p.Y});
+         target->Release();
+       }},
   });
 }
 

@@ -840,5 +840,39 @@ TEST(InplaceEditor, NestedTablesEachAtTheSlotLimitSaveAndLoadBack) {
   doc.ExpectLoadsBack();
 }
 
+// While a cell is edited, the owner's editing commands and its deletion query go to the cell's
+// editor; its caret queries stay its own (the caret on the table).
+TEST(InplaceEditor, TheOwnersCommandsAndDeletionQueryAnswerForTheEditedCell) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  TLMTableInplaceEdit* cell = doc.Editor();
+  ASSERT_NE(cell, nullptr);
+  cell->EditData().SetSelectionBounds(0, 1, 0, 3);  // "r0"
+  const std::function<void(TLMEditLMData&, bool&)> refuse = [](TLMEditLMData&, bool& Allow) {
+    Allow = false;
+  };
+  const struct {
+    const char* Name;
+    bool CellRefuses, OwnerRefuses, Expected;
+  } rows[] = {
+      {"nobody refuses", false, false, true},
+      {"the cell's document refuses", true, false, false},
+      {"only the owner's document refuses", false, true, true},
+  };
+  for (const auto& r : rows) {
+    cell->EditData().OnDeleting = r.CellRefuses ? refuse : nullptr;
+    doc.D().OnDeleting = r.OwnerRefuses ? refuse : nullptr;
+    EXPECT_EQ(doc.F.Editor->CanDelete(), r.Expected) << r.Name;
+  }
+  cell->EditData().OnDeleting = nullptr;
+  doc.D().OnDeleting = nullptr;
+  EXPECT_TRUE(doc.F.Editor->InsertText(L"X", false));
+  EXPECT_EQ(doc.CellText(0, 1), L"Xc1");
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.D().GetItemTextW(0), L"Before");
+  doc.ExpectUndoAllAndRedoAll(start);
+}
+
 }  // namespace
 }  // namespace lectara::edittest
