@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "common/ClipboardPut.h"
+#include "common/ClipboardReadBack.h"
 #include "common/RichEditReadBack.h"
 #include "common/TempFiles.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMTInplace.h"
 #include "foundation/LMClasses.h"
+#include "foundation/LMStr.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
@@ -1121,26 +1123,34 @@ TEST(EditorHost, BadStepsFailWithAReason) {
   EXPECT_FALSE(host.Open(TempPath(L"lectara-no-such-file.lmf")));
 }
 
+// Runs the editor host program with Args and waits for it to end; its exit status (-1 when it
+// could not start or did not end).
+int RunHostProgram(const std::wstring& Args) {
+  std::wstring line = L"\"" LECTARA_EDITOR_HOST "\" " + Args;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+    return -1;
+  ::CloseHandle(pi.hThread);
+  const bool ended = ::WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+  DWORD code = 1;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  ::CloseHandle(pi.hProcess);
+  return ended ? static_cast<int>(code) : -1;
+}
+
 TEST(EditorHost, TheProgramRunsItsScript) {
   const std::wstring saved = TempPath(L"lectara-host-program.lmf");
   const std::wstring shot = TempPath(L"lectara-host-program.bmp");
   ::DeleteFileW(saved.c_str());
   ::DeleteFileW(shot.c_str());
-  std::wstring line = L"\"" LECTARA_EDITOR_HOST "\" \"" + Sample +
-                      L"\" --size 400x300 --step select:0,1,0,1 --step caret --step undo "
-                      L"--step key:z+ctrl --step save:\"" + saved + L"\" --step shot:\"" + shot +
-                      L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
-  ::CloseHandle(pi.hThread);
-  ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  ::GetExitCodeProcess(pi.hProcess, &code);
-  ::CloseHandle(pi.hProcess);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(RunHostProgram(L"\"" + Sample +
+                           L"\" --size 400x300 --step select:0,1,0,1 --step caret --step undo "
+                           L"--step key:z+ctrl --step save:\"" + saved + L"\" --step shot:\"" +
+                           shot + L"\""),
+            0);
   // Opened, nothing to undo: the document saved is the one a host in this process saves.
   TEditorHost host;
   ASSERT_TRUE(host.Open(Sample));
@@ -1148,6 +1158,31 @@ TEST(EditorHost, TheProgramRunsItsScript) {
   ASSERT_TRUE(host.RunStep(L"save:" + here));
   EXPECT_EQ(FileBytes(saved), FileBytes(here));
   EXPECT_GT(FileBytes(shot).size(), 400u * 300u * 3u);
+}
+
+// What the editor host program copies with Ctrl+C is still on the clipboard once the program
+// has ended: this process reads its formats, and a host here pastes it.
+TEST(EditorHost, ACopyOutlivesTheProgramThatMadeIt) {
+  ASSERT_TRUE(test::OpenClipboardPatiently(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  ASSERT_EQ(RunHostProgram(L"--step \"type:copied words\" --step select:0,1,0,7 "
+                           L"--step key:c+ctrl"),
+            0);
+  // The program's windows are gone with it; the data stays without an owner.
+  EXPECT_EQ(::GetClipboardOwner(), nullptr);
+  for (uint32_t format : {uint32_t{LMFClipboardFormat}, uint32_t{RTFClipboardFormat},
+                          uint32_t{CF_UNICODETEXT}, uint32_t{CF_TEXT}})
+    EXPECT_TRUE(test::OnClipboard(format)) << format;
+  const std::vector<uint8_t> text = test::ReadBack(CF_UNICODETEXT);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(text.data()),
+                         text.size() / sizeof(wchar_t))
+                .c_str(),
+            std::wstring(L"copied"));
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  ASSERT_TRUE(host.RunStep(L"paste")) << host.Error();
+  EXPECT_EQ(host.Editor().EditData().GetItemText(0), L"copied");
 }
 
 }  // namespace
