@@ -424,6 +424,18 @@ void TLMTableInplaceEdit::UpdateVerticalAlignment() {
 
 bool TLMTableInplaceEdit::Resized() { return std::exchange(InplaceData().resized, false); }
 
+void TLMTableInplaceEdit::UpdateCellColor() {
+  if (!FTable || !FCell) return;
+  const TColor color = FTable->GetEffectiveCellColor(*FCell);
+  FTransparent = FTable->CellHasNoColor(*FCell);
+  // While the editor shows itself selected, its own colour comes back when that ends.
+  if (InplaceData().State.Contains(lmstCompletelySelected))
+    FColor = color;
+  else
+    SetColor(color);
+  Invalidate();
+}
+
 void TLMTableInplaceEdit::SelectCompletely(bool Select) {
   TLMTableInplaceLMData& data = InplaceData();
   if (data.State.Contains(lmstCompletelySelected) == Select) return;
@@ -918,6 +930,9 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   void UpdateVAlign(TWinControl* Editor) override {
     if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->UpdateVerticalAlignment();
   }
+  void UpdateColor(TWinControl* Editor) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->UpdateCellColor();
+  }
   void SelectCompletely(TWinControl* Editor, bool Select) override {
     if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SelectCompletely(Select);
   }
@@ -1152,6 +1167,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
   TLMStyle* style = Table.GetTableStyle();
   const auto px = [&](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   editor->SetCell(Row, Col, &Table, px(Table.GetCellHPadding()), px(Table.GetCellVPadding()));
+  // Entering the cell tells its styles once each: the caret's first styles count as new.
+  if (How.TellStyles) data.FCurTextStyleNo = data.FCurParaStyleNo = -1;
   editor->Format();
   if (editor->GetClientHeight() < data.DocumentHeight && cell->GetRotation() == lmrotNone) {
     editor->NormalScrolling = true;

@@ -124,6 +124,9 @@ struct TLMInplaceOpening {
   bool CaretAtStart = false;  // the caret before the first item (wins over CaretAtEnd)
   bool CaretAtEnd = false;    // the caret after the last item
   bool SetTime = false;       // the click that opens it counts as the first of a double click
+  // The styles the caret first takes are told (the editor's style events) as new ones, also
+  // where they are those of the document around the table.
+  bool TellStyles = false;
 };
 
 // What tables ask of the in-place cell editors, which live in the editor layer above: that
@@ -185,6 +188,8 @@ class ILMTableInplaceEditors {
   // One undo step of the temporal editor (its last group), without laying it out.
   virtual void UndoLastGroup(TWinControl* Editor) = 0;
   virtual TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) = 0;
+  // The cell's colour changed: the editor shows it.
+  virtual void UpdateColor(TWinControl* /*Editor*/) {}
   // The editor owning LMData hears that the mouse resized item ItemNo (its OnItemResize).
   virtual void ItemResized(TCustomLMFormattedData& /*LMData*/, int32_t /*ItemNo*/,
                            int32_t /*Val1*/, int32_t /*Val2*/) {}
@@ -342,6 +347,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
                   TCustomLMData* LMData) override;
   void ItemTextChanged(int32_t ItemNo) override;
+  // The hint of an item of the cell: the item's own (or the application's), else the cell's.
+  std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                           const std::wstring& UpperLMDataHint) override;
   // While an undo record holds the cell, a control of it that goes is one the record frees.
   void ControlAction2(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
                       TControl*& Control) override;
@@ -1332,6 +1340,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
                  int32_t Y, const struct TLMTablePaintContext& C);
   bool HiddenEdgeDrawnByNeighbour(const TLMTableDrawBorderEvent& B, int Side) const;
   TCustomLMFormattedData* MouseTarget(TPersistent* LMData, int32_t ItemNo);
+  // The keyboard focus to the control showing the table's document.
+  void FocusMainControl();
   // Cells take the mouse relative to the table: its client place counts as 0 while they do,
   // whatever placed the table in the control meanwhile (a cell repainting a part of itself).
   TLMTableCellData& AtTableOrigin(TLMTableCellData& Cell) {
