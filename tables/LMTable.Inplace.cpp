@@ -205,6 +205,11 @@ void TLMTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersi
     }
   MyClientLeft = x;
   MyClientTop = y;
+  // Controls in the cells stand where their cells now show them.
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c)
+      if (TLMTableCellData* cell = GetCells(r, c)) cell->AdjustChildrenCoords();
 }
 
 // ---- Closing ----
