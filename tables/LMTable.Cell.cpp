@@ -159,9 +159,11 @@ TColor TLMTableCellData::GetColor() {
 void TLMTableCellData::SetColor(TColor Value) {
   FColor = Value;
   // Without a table there is nothing to repaint.
-  if (TLMTableItemInfo* table = GetTable())
+  if (TLMTableItemInfo* table = GetTable()) {
+    if (GetEditor()) table->UpdateInplaceColor();
     if (auto* main = ClassCast<TCustomLMFormattedData>(table->GetMainLMData()))
       main->ResetAniBackground();
+  }
 }
 
 TGraphic* TLMTableCellData::GetBackgroundImage() const {

@@ -190,6 +190,15 @@ void TLMTableItemInfo::UpdateInplaceVAlign() {
   FState.Include(TLMTableState::lmtsFormatInplace);
 }
 
+void TLMTableItemInfo::UpdateInplaceColor() {
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  if (!FInplaceEditor || !editors || FInplaceRow < 0 || FInplaceCol < 0 ||
+      FInplaceRow >= GetRowCount() || FInplaceCol >= GetColCount())
+    return;
+  if (const TLMTableCellData* cell = GetCells(FInplaceRow, FInplaceCol))
+    editors->SetCellColor(FInplaceEditor, GetEffectiveCellColor(*cell), CellHasNoColor(*cell));
+}
+
 void TLMTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersistent* LMData) {
   TLMFullLineItemInfo::AdjustInserted(x, y, adjusty, LMData);
   ILMTableInplaceEditors* editors = TableInplaceEditors();
@@ -230,7 +239,7 @@ void TLMTableItemInfo::CloseInplaceEditor(bool UnassignChosen) {
   FInplaceEditor = nullptr;
 }
 
-void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
+bool TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
                                       bool Clearing) {
   // Rows moved for a cell no longer edited would be the wrong ones.
   if (std::exchange(FEditedRowsOnly, false)) FState.Include(TLMTableState::lmtsModified);
@@ -240,7 +249,7 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
                                                            : nullptr;
   if (!data || !Cell) {
     FInplaceEditor = nullptr;
-    return;
+    return false;
   }
   TCustomLMData* root = main ? main->GetAbsoluteRootData() : nullptr;
   TWinControl* owner = main ? main->GetParentControl() : nullptr;
@@ -284,6 +293,7 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
   if (std::exchange(FInplaceChanged, false)) ForgetCellMinWidth(Cell);
   if (!quick && main) main->Invalidate();
   if (OnCellEndEdit) OnCellEndEdit(this, Row, Col, quick);
+  return !quick && main;
 }
 
 // ---- Undo ----
