@@ -157,10 +157,10 @@ void TCustomLMData::Beep() {
 // ---- Notifying items ----
 
 void TCustomLMData::Inserting(TCustomLMData* LMData, bool Safe) {
+  // Each item is handed the text it holds, which it may change in place: no copy per item.
   for (int32_t i = 0; i < GetItemCount(); ++i) {
-    TLMRawByteString text = GetItemTextR(i);
-    GetItem(i)->Inserting(LMData, text, Safe);
-    FItems->SetItem(i, text);
+    TCustomLMItemInfo* item = GetItem(i);
+    item->Inserting(LMData, item->ItemText, Safe);
   }
 }
 
