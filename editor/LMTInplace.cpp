@@ -322,7 +322,13 @@ TLMTableInplaceEdit::~TLMTableInplaceEdit() {
       DestroyInplace();
     }
     if (FLMData && FCell) FLMData->UnassignChosenLMData(FCell);
-    if (FTable && FTable->FInplaceEditor == this) FTable->InplaceDeleted(FCell, FRow, FCol, FClearing);
+    if (FTable && FTable->FInplaceEditor == this &&
+        FTable->InplaceDeleted(FCell, FRow, FCol, FClearing))
+      if (TCustomLumetraEdit* owner = OwnerEditor())
+        // The cell's own layout numbered its links from 0: a read-only owner, whose links are
+        // followed, numbers them among its own again.
+        if (TCustomLumetraEdit* root = owner->GetRootEditor(); root && root->GetReadOnly())
+          root->EditData().BuildJumpsInfo(true);
     if (focusBack) FocusSilently(parent, FLMData ? FLMData->GetAbsoluteRootData() : nullptr);
   } catch (...) {
     // Closing must not fail: what could not be done stays undone.
@@ -422,19 +428,17 @@ void TLMTableInplaceEdit::UpdateVerticalAlignment() {
   }
 }
 
-bool TLMTableInplaceEdit::Resized() { return std::exchange(InplaceData().resized, false); }
-
-void TLMTableInplaceEdit::UpdateCellColor() {
-  if (!FTable || !FCell) return;
-  const TColor color = FTable->GetEffectiveCellColor(*FCell);
-  FTransparent = FTable->CellHasNoColor(*FCell);
-  // While the editor shows itself selected, its own colour comes back when that ends.
+void TLMTableInplaceEdit::SetCellColor(TColor Color, bool Transparent) {
+  FTransparent = Transparent;
+  // Shown selected, the editor keeps the selection's colour until the selection goes.
   if (InplaceData().State.Contains(lmstCompletelySelected))
-    FColor = color;
+    FColor = Color;
   else
-    SetColor(color);
+    SetColor(Color);
   Invalidate();
 }
+
+bool TLMTableInplaceEdit::Resized() { return std::exchange(InplaceData().resized, false); }
 
 void TLMTableInplaceEdit::SelectCompletely(bool Select) {
   TLMTableInplaceLMData& data = InplaceData();
@@ -930,11 +934,11 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   void UpdateVAlign(TWinControl* Editor) override {
     if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->UpdateVerticalAlignment();
   }
-  void UpdateColor(TWinControl* Editor) override {
-    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->UpdateCellColor();
-  }
   void SelectCompletely(TWinControl* Editor, bool Select) override {
     if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SelectCompletely(Select);
+  }
+  void SetCellColor(TWinControl* Editor, TColor Color, bool Transparent) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SetCellColor(Color, Transparent);
   }
   bool Resized(TWinControl* Editor) override {
     TLMTableInplaceEdit* e = AsInplace(Editor);

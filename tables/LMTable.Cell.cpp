@@ -203,13 +203,11 @@ TColor TLMTableCellData::GetColor() {
 void TLMTableCellData::SetColor(TColor Value) {
   FColor = Value;
   // Without a table there is nothing to repaint.
-  TLMTableItemInfo* table = GetTable();
-  if (!table) return;
-  // The editor over the cell paints the cell's colour.
-  if (ILMTableInplaceEditors* editors = TableInplaceEditors(); editors && GetInplaceData())
-    editors->UpdateColor(table->FInplaceEditor);
-  if (auto* main = ClassCast<TCustomLMFormattedData>(table->GetMainLMData()))
-    main->ResetAniBackground();
+  if (TLMTableItemInfo* table = GetTable()) {
+    if (GetEditor()) table->UpdateInplaceColor();
+    if (auto* main = ClassCast<TCustomLMFormattedData>(table->GetMainLMData()))
+      main->ResetAniBackground();
+  }
 }
 
 TGraphic* TLMTableCellData::GetBackgroundImage() const {

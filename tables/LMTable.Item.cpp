@@ -196,6 +196,7 @@ void TLMTableItemInfo::Changed() {
 
 void TLMTableItemInfo::SetColor(TColor v) {
   ChangeIntProperty("Color", FColor, v, false, false);
+  UpdateInplaceColor();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -268,6 +269,8 @@ void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
   if (RecordsChanges()) RecordBackgroundImage(Graphic);
   AssignTableBackgroundImage(FBackground, Graphic, Copy);
+  // The editor of a cell without colour shows the table's picture through it.
+  if (FInplaceEditor) FInplaceEditor->Invalidate();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -279,6 +282,7 @@ void TLMTableItemInfo::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
     return;
   }
   SetTableBackgroundStyle(FBackground, Value);
+  if (FInplaceEditor) FInplaceEditor->Invalidate();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }

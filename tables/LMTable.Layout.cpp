@@ -13,6 +13,7 @@
 #include "layout/LMProvisionalPass.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara {
 
@@ -668,10 +669,13 @@ void TLMTableItemInfo::FitInplaceEditor(bool VerticalText, bool Reformat) {
   if (!cell || cell->IsVerticalText() != VerticalText) return;
   FState.Include(TLMTableState::lmtsInplaceIsReformatting);
   const TLMScopeExit done([&] { FState.Exclude(TLMTableState::lmtsInplaceIsReformatting); });
-  // A new width lays the editor's document out again (keeping its caret); the same width
-  // leaves it as it is.
-  (void)Reformat;
+  // A new width lays the editor's document out again (keeping its caret). At the same width
+  // it is laid out again when its owner's document is laid out anew, whose styles may have
+  // changed under the cell's text.
+  const int32_t before = FInplaceEditor->GetWidth();
   FInplaceEditor->SetWidth(cell->FWidth);
+  if (Reformat && FInplaceEditor->GetWidth() == before)
+    if (auto* editor = dynamic_cast<TCustomLumetra*>(FInplaceEditor)) editor->Reformat();
 }
 
 void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,

@@ -165,6 +165,9 @@ class ILMTableInplaceEditors {
   virtual void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) = 0;
   virtual void UpdateVAlign(TWinControl* Editor) = 0;
   virtual void SelectCompletely(TWinControl* Editor, bool Select) = 0;
+  // The colour the editor shows its cell in, and whether what lies under the cell shows
+  // through it (the cell has no colour of its own).
+  virtual void SetCellColor(TWinControl* Editor, TColor Color, bool Transparent) = 0;
   // Whether the editor's document area changed since the last question (clears it).
   virtual bool Resized(TWinControl* Editor) = 0;
   // The editor scrolls its own content (a cell taller than an editor may be).
@@ -188,8 +191,6 @@ class ILMTableInplaceEditors {
   // One undo step of the temporal editor (its last group), without laying it out.
   virtual void UndoLastGroup(TWinControl* Editor) = 0;
   virtual TLMUndoList* UndoListOf(TWinControl* Editor, bool Redo) = 0;
-  // The cell's colour changed: the editor shows it.
-  virtual void UpdateColor(TWinControl* /*Editor*/) {}
   // The editor owning LMData hears that the mouse resized item ItemNo (its OnItemResize).
   virtual void ItemResized(TCustomLMFormattedData& /*LMData*/, int32_t /*ItemNo*/,
                            int32_t /*Val1*/, int32_t /*Val2*/) {}
@@ -896,11 +897,13 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   void UpdateInplacePaddings();
   void UpdateInplaceVAlign();
+  // The editor takes its cell's colour as the table now gives it.
+  void UpdateInplaceColor();
   // An in-place editor is open on the cell at (Row, Col).
   bool EditsCell(int32_t Row, int32_t Col);
   // The closing editor's items are back in Cell (its selection with them); Clearing: quickly,
-  // without layout and focus.
-  void InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
+  // without layout and focus. Answers whether the cell was laid out again (not quickly).
+  bool InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
   void MergeInplaceUndo(bool DestroyLists);
   void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
   // After every change in the editor: the table follows a changed cell size.

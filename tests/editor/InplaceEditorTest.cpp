@@ -568,16 +568,7 @@ TEST(InplaceEditor, TheEditorDrawsTheGridLinesItCovers) {
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TInplaceDoc doc;
-    doc.F.Style->SetGridStyle(k.Pen);
-    doc.F.Style->SetGridReadOnlyStyle(k.Pen);
-    doc.F.Style->SetGridColor(0x0000FF);
-    doc.F.Style->SetGridReadOnlyColor(0x00FF00);
-    TLMOptions options = doc.F.Editor->GetOptions();
-    if (k.Option)
-      options.Include(lmoShowGridLines);
-    else
-      options.Exclude(lmoShowGridLines);
-    doc.F.Editor->SetOptions(options);
+    doc.ShowGrid(k.Option, k.Pen, k.Pen);
     doc.Table->SetCellBorderWidth(k.BorderWidth);
     doc.D().UndoList->Clear();
     doc.F.Format();
