@@ -902,10 +902,13 @@ bool TLMFReader::MapAssociatedTextStyle(TCustomLMItemInfo& item) {
   int32_t no = item.GetAssociatedTextStyleNo();
   if (no < 0 || no == LMFDefaultTextStyle) return true;
   const int32_t old = no;
-  // An unknown one becomes 0 with the option; without it the item is dropped.
-  if (!MapStyleNo(no, Header.AssociatedTextStyleNameUsed, PTextMapping->get(),
-                  Style->GetTextStyles().Count()))
+  const TLMIntegerList* map = PTextMapping->get();
+  const bool nameUsed = Header.AssociatedTextStyleNameUsed;
+  // A number the file's styles do not have stands, with the option, for the file's first
+  // style, which the mapping then places like any other; without it the item is dropped.
+  if (map && !nameUsed && (no >= map->Count() || map->Get(no) < 0) && !UnknownStyle(no))
     return false;
+  if (!MapStyleNo(no, nameUsed, map, Style->GetTextStyles().Count())) return false;
   if (no != old) item.SetAssociatedTextStyleNo(no);
   return true;
 }

@@ -220,6 +220,10 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   }
   const int32_t count = DrawItems->Count();
   if (CaretDrawItemNo >= count) CaretDrawItemNo = count - 1;
+  // While the handles of a resizable item are shown, the item is what the keys act on: no
+  // caret blinks beside it, and the selection stays the item's.
+  const bool handles = ResizerOnItsDrawItem();
+  if (handles && editor) editor->SystemCaret().Hide();
   int32_t newHeight = 0;
   TPoint docPoint{};
   const TLMDrawLineInfo* d = nullptr;
@@ -241,27 +245,31 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
     }
     const TLMCharPos& p = CharEnds[static_cast<size_t>(CaretOffs)];
     CaretDrawItemNo = p.DrawItemNo;
-    if (!SelectionExists(false, false)) {
-      FSelStartNo = p.DrawItemNo;
-      FSelStartOffs = p.Offset;
-    }
-    FSelEndNo = p.DrawItemNo;
-    FSelEndOffs = p.Offset;
     d = DrawItems->Get(CaretDrawItemNo);
-    newHeight = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(d->Height) + 2, 0, MaxCaretHeight));
+    if (!handles) {
+      if (!SelectionExists(false, false)) {
+        FSelStartNo = p.DrawItemNo;
+        FSelStartOffs = p.Offset;
+      }
+      FSelEndNo = p.DrawItemNo;
+      FSelEndOffs = p.Offset;
+      newHeight = static_cast<int32_t>(
+          std::clamp<int64_t>(static_cast<int64_t>(d->Height) + 2, 0, MaxCaretHeight));
+    }
     docPoint = TPoint{p.X, d->Top - 1};
   }
   const bool hadCaret = CaretHeight != 0;
-  CaretHeight = 0;
   const bool hideReadOnly =
       editor && editor->GetReadOnly() && editor->GetEditorOptions().Contains(lmoHideReadOnlyCaret);
-  const bool shows = d && newHeight != 0 && !hideReadOnly && focused;
+  // The drop caret of a drag over the editor stands where the caret would be shown.
+  const bool shows = d && newHeight != 0 && !hideReadOnly && focused && !GetDragDropCaretInfo();
   // A caret that stays is moved (and remade only when its size changes): each remaking is
   // several calls to the window system on every keystroke.
-  if (editor && hadCaret && focused &&
-      !(shows && editor->GetCustomCaretInterval() <= 0))
-    editor->SystemCaret().Destroy();
+  if (!handles) {
+    CaretHeight = 0;
+    if (editor && hadCaret && focused && !(shows && editor->GetCustomCaretInterval() <= 0))
+      editor->SystemCaret().Destroy();
+  }
   if (shows) {
     const int64_t bottom = static_cast<int64_t>(d->Top) + d->Height - GetVOffs();
     TRect r;
@@ -299,8 +307,17 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
       if (prev->StyleNo != ListMarkerStyleNo && !IsItemHiddenInView(itemNo - 1))
         styleItemNo = itemNo - 1;
     }
-    if (SelectionExists(false, false) && FSelEndNo >= 0 && FSelEndNo < count)
+    SetActiveItem(GetItem(styleItemNo));
+    // With a selection, the styles are those of the text at its moving end; a selection made
+    // backwards to the start of an item ends on the stop its line shares with the item before.
+    if (SelectionExists(false, false) && FSelEndNo >= 0 && FSelEndNo < count) {
       styleItemNo = DrawItems->Get(FSelEndNo)->ItemNo;
+      if (!IsForwardSelection() && FSelEndOffs >= GetOffsAfterDrawItem(FSelEndNo) &&
+          FSelEndNo + 1 < count) {
+        const int32_t next = DrawItems->Get(FSelEndNo + 1)->ItemNo;
+        if (GetItem(next)->GetSameAsPrev()) styleItemNo = next;
+      }
+    }
     TCustomLMItemInfo* styleItem = GetItem(styleItemNo);
     if (!DontChangeStyle) {
       const int32_t oldPara = FCurParaStyleNo;
@@ -354,25 +371,47 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
         Invalidate();
       }
     }
-    if (ScrollToCaret && CaretHeight != 0 && !Interaction().FCaptureMouseItem)
+    if (ScrollToCaret && !handles && CaretHeight != 0 && !Interaction().FCaptureMouseItem)
       ShowRectangle(docPoint.X, docPoint.Y, 5, CaretHeight);
   }
   if (editor) editor->AfterCaretMove();
 }
 
+void TLMEditLMData::SetActiveItem(TCustomLMItemInfo* Item) {
+  // Items that show the caret's presence (a field highlighted, a picture framed) repaint as
+  // the caret comes and goes.
+  TLMStyle* style = GetLMStyle();
+  if (Item && !(style && Item->GetBoolValueEx(lmbpDisplayActiveState, style))) Item = nullptr;
+  const TCustomLMItemInfo* old = Interaction().FActiveItem;
+  if (Item == old) return;
+  EditInteraction().FActiveItem = Item;
+  // The item the caret left may be gone from the document (it is not asked where it was);
+  // a floating item draws its anchor line across the text.
+  const int32_t no = Item ? Item->DrawItemNo : -1;
+  if (old || Item->GetBoolValue(lmbpFloating) || no < 0 || no >= DrawItems->Count() ||
+      GetItem(DrawItems->Get(no)->ItemNo) != Item)
+    Invalidate();
+  else
+    InvalidateDrawItem(no, 2, false);
+}
+
 void TLMEditLMData::DoOnSelection(bool AllowScrolling) {
   if (TCustomLumetraEdit* editor = Editor()) editor->Selecting();
   const int32_t count = DrawItems->Count();
-  if (FSelEndNo < 0 || FSelEndNo >= count) return;
-  if (GetItem(DrawItems->Get(FSelEndNo)->ItemNo)->StyleNo == ListMarkerStyleNo &&
-      FSelEndNo + 1 < count) {
-    ++FSelEndNo;
-    FSelEndOffs = GetOffsBeforeDrawItem(FSelEndNo);
+  if (FSelEndNo >= 0 && FSelEndNo < count) {
+    if (GetItem(DrawItems->Get(FSelEndNo)->ItemNo)->StyleNo == ListMarkerStyleNo &&
+        FSelEndNo + 1 < count) {
+      ++FSelEndNo;
+      FSelEndOffs = GetOffsBeforeDrawItem(FSelEndNo);
+    }
+    CaretDrawItemNo = FSelEndNo;
+    OnChangeCaretLine(FSelEndOffs - 2);
   }
-  CaretDrawItemNo = FSelEndNo;
-  OnChangeCaretLine(FSelEndOffs - 2);
+  // Also when the selection went: the handles of an item it covered go with it.
   CreateResizer();
   ChangeCaret(false, AllowScrolling, false, false);
+  // Animated pictures kept what lay behind them, selected or not.
+  ResetAniBackground();
 }
 
 void TLMEditLMData::StartShiftMoving() {

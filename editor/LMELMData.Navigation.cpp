@@ -130,15 +130,23 @@ int32_t TLMEditLMData::RememberedX() {
 // ---- Words ----
 
 namespace {
-// Whether a word starts at character I (I > 1) of a text item, where Ctrl+Left and Ctrl+Right
-// stop: the character is no space, and the one before it is a space or of the other kind (a
-// word after delimiters, a delimiter after a word). A space counts as a space whether the
-// delimiters hold it or not, so the spaces after a word go with it, as on every editor of
-// the platform.
+// Whether a word starts at character I (I > 1) of a text item, where Ctrl+Right stops: the
+// character is no space, and the one before it is a space or of the other kind (a word after
+// delimiters, a delimiter after a word). A space counts as a space whether the delimiters hold
+// it or not, so the spaces after a word go with it, as on every editor of the platform.
 template <class TDelimiter, class TSpace>
 bool WordStartsAt(int32_t I, const TDelimiter& Delimiter, const TSpace& Space) {
   if (Space(I)) return false;
   return Space(I - 1) || Delimiter(I - 1) != Delimiter(I);
+}
+
+// Whether Ctrl+Left and Ctrl+BackSpace stop before character I (I > 1): a word starts there
+// after delimiters, or a delimiter that is no space follows a word there. Delimiters after
+// a space are passed over with it, so "foo (bar" goes back from "bar" to "foo".
+template <class TDelimiter, class TSpace>
+bool WordStopBackAt(int32_t I, const TDelimiter& Delimiter, const TSpace& Space) {
+  const bool before = Delimiter(I - 1), here = Delimiter(I);
+  return (before && !here) || (!before && here && !Space(I));
 }
 }  // namespace
 
@@ -150,7 +158,7 @@ int32_t TLMEditLMData::WordCharsBackFrom(int32_t ItemNo, int32_t P) {
   const auto delimiter = [&](int32_t i) { return IsDelimiterInText(text, i, options, codePage); };
   const auto space = [&](int32_t i) { return RawTextIsSpaceAt(text, i, options); };
   int32_t n = 1;
-  for (int32_t q = P - 1; q >= 1 && !WordStartsAt(q + 1, delimiter, space); --q) ++n;
+  for (int32_t q = P - 1; q >= 1 && !WordStopBackAt(q + 1, delimiter, space); --q) ++n;
   return n;
 }
 

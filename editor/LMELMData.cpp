@@ -89,11 +89,25 @@ void TLMEditLMData::StartPartialFormatting() { DestroyResizer(); }
 void TLMEditLMData::AfterVScroll() {}
 
 int32_t TLMEditLMData::GetCurItemNo() {
-  if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count()) return -1;
+  const bool caret = CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count();
+  // Cells selected in a table, or one edited in place: the caret stays where it was when the
+  // table took the keys, and the current item is the table.
+  TCustomLMItemInfo* taken = Interaction().FPartialSelectedItem;
+  if (!taken) taken = GetChosenItem();
+  if (taken) {
+    if (caret && !State.Contains(lmstFormattingPart)) {
+      const int32_t itemNo = DrawItems->Get(CaretDrawItemNo)->ItemNo;
+      if (GetItem(itemNo) == taken) return itemNo;
+    }
+    const int32_t itemNo = GetItemNo(taken);
+    if (itemNo >= 0) return itemNo;
+  }
+  if (!caret) return -1;
   return DrawItems->Get(CaretDrawItemNo)->ItemNo;
 }
 
 int32_t TLMEditLMData::GetOffsetInCurItem() {
+  if (Interaction().FPartialSelectedItem) return 1;
   if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems->Count() || CaretOffs < 0 ||
       CaretOffs >= static_cast<int32_t>(CharEnds.size()))
     return -1;
@@ -167,6 +181,11 @@ void TLMEditLMData::Change() { ChangeEx(true); }
 
 void TLMEditLMData::ChangeEx(bool ClearRedo) {
   CreateResizer();
+  // The touch handles follow the selection's ends to where the change laid them out.
+  if (GetSelectionHandles()) {
+    auto* root = dynamic_cast<TLumetraLMData*>(GetAbsoluteRootData());
+    if (root) root->UpdateSelectionHandles(false);
+  }
   ResetUpDownMovingX();
   TCustomLumetraEdit* editor = Editor();
   if (editor) editor->Modified = true;

@@ -118,6 +118,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // draw item and Offs to its first offset, otherwise to the previous draw item and Offs to
   // its last offset. Elsewhere (or with no draw item to go to) nothing changes.
   void MoveCaretOffMarker(bool Forward, int32_t& Offs);
+  // The item at the caret becomes the one painted as current, when it shows that (nullptr or
+  // another item: none); what changes is repainted.
+  void SetActiveItem(TCustomLMItemInfo* Item);
   bool IsCharOffsAtTheLineStartAndItemStart(int32_t Offs);
   bool IsCharOffsAtTheLineEndAndItemEnd(int32_t Offs);
   // The caret on its line's first stop at its item's start, that item (or the list marker

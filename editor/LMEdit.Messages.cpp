@@ -192,7 +192,10 @@ void TCustomLumetraEdit::WMUniChar(TMessage& message) {
     data.Beep();
     return;
   }
-  if (BeforeChange(false)) TypeText(text);
+  if (!BeforeChange(false)) return;
+  // The character takes the selection's place, as a typed one does.
+  DeleteSelection();
+  TypeText(text);
 }
 
 }  // namespace lectara

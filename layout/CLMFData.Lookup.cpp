@@ -303,9 +303,12 @@ void TCustomLMFormattedData::InvalidateDrawItem(int32_t DrawItemNo, int32_t Spac
                                                 bool FromLiveSpelling) {
   ResetSubCoords();
   const TLMDrawLineInfo* d = DrawItems->Get(DrawItemNo);
-  const int32_t dx = GetHOffs(), dy = GetVOffs();
-  InvalidateRect(TRect{d->Left - Spacing - dx, d->Top - Spacing - dy,
-                       d->Left + d->Width + Spacing - dx, d->Top + d->Height + Spacing - dy},
+  // A draw item may reach as far as the integers go.
+  const int64_t dx = GetHOffs(), dy = GetVOffs();
+  const int64_t left = int64_t{d->Left} - Spacing - dx, top = int64_t{d->Top} - Spacing - dy;
+  InvalidateRect(TRect{SaturateToInt32(left), SaturateToInt32(top),
+                       SaturateToInt32(left + d->Width + 2 * int64_t{Spacing}),
+                       SaturateToInt32(top + d->Height + 2 * int64_t{Spacing})},
                  FromLiveSpelling);
 }
 

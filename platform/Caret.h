@@ -23,6 +23,7 @@ class TLMSystemCaret {
   // Hides and destroys the caret made by this holder (the focus went, or the window).
   void Destroy();
   bool Exists() const { return FWindow != nullptr; }
+  bool Visible() const { return FWindow != nullptr && FVisible; }
   HWND Window() const { return FWindow; }
   // Where it was shown last (client coordinates), and its size.
   POINT Position() const { return FPos; }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -15,12 +13,6 @@
 
 namespace lectara::lmftest {
 namespace {
-
-TBytes Fixture(const std::string& name) {
-  std::ifstream in(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 enum class TWay { Load, InsertAtOne, AppendParaTwo };
 
@@ -53,6 +45,8 @@ void MapModes(TSide& s) {
   s.Doc.TextMode = lmf_sInsertMap;
   s.Doc.ParaMode = lmf_sInsertMap;
 }
+
+void AnsiStylesMerging(TSide& s) { SetUnicodeStyles(s.Sheet, false); }
 
 // Paragraph style 2 shows its default text in text style 1, the only Unicode one.
 void UnicodeDefaultOfParaTwo(TSide& s) {
@@ -106,6 +100,10 @@ const TReadBack Rows[] = {
     // ANSI text holding CR LF is written so that it reads back.
     {"Unicode text with CR LF into an ANSI style", "unicode-text-with-crlf.lmf", TWay::Load,
      Defaults, AnsiStyles, Nothing, true, "0/0/0:A<0D><0A>B"},
+    // A tab in a text style the inserted file does not have takes the file's first style.
+    {"tab in an unknown text style inserted", "tab-with-unknown-associated-style.lmf",
+     TWay::InsertAtOne, ToZero, AnsiStylesMerging, OneItem, true,
+     "0/0/0:a | -12/0/0: | -12/0/1: | 6/0/1:x"},
 };
 
 void PrintTo(const TReadBack& row, std::ostream* os) { *os << row.Name; }

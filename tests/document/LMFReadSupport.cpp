@@ -1,7 +1,11 @@
 // The shared pieces of the LMF reader tests.
 #include "document/LMFReadSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Filer.h"
@@ -55,6 +59,12 @@ TBytes BlockRecord(const TBytes& inner) {
   AppendBlock(block, inner);   // the sub-document block: its length and its LMF data
   AppendBlock(record, block);  // the binary line that holds it
   return record;
+}
+
+TBytes Fixture(const std::string& name) {
+  std::ifstream in(std::string(LECTARA_TEST_DATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool ReadInto(TCustomLMData& doc, const TBytes& bytes, bool loading, int32_t index,

@@ -121,6 +121,9 @@ inline std::string Utf16(std::string_view s) {
 // A -180 record whose block holds Inner.
 TBytes BlockRecord(const TBytes& inner);
 
+// The bytes of a fixture of the document tests' data folder.
+TBytes Fixture(const std::string& name);
+
 // Reads Bytes into Doc: Loading (LoadLMFFromStream) or inserting at Index.
 bool ReadInto(TCustomLMData& doc, const TBytes& bytes, bool loading = true, int32_t index = 0,
               TLMLayoutInfo* layout = nullptr);

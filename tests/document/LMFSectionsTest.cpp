@@ -84,6 +84,33 @@ TEST_F(LMFSections, InsertedParagraphStylesMapAndUnknownOnesFollowTheOption) {
   EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
 }
 
+// The fixture inserts two text styles (a new one of size 30, then a copy of the sheet's style
+// 2) and two tabs in text styles 7 and 1 of the file. Style 7 is not the file's: it stands for
+// the file's first style, which the merge placed at the sheet's end.
+TEST_F(LMFSections, AnInsertedItemsUnknownAssociatedStyleIsTheFilesFirstStyle) {
+  const TBytes bytes = Fixture("tab-with-unknown-associated-style.lmf");
+  Doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(Doc, bytes, false));
+  ASSERT_EQ(Sheet.GetTextStyles().Count(), 11);
+  ASSERT_EQ(Doc.GetItemCount(), 3);
+  EXPECT_EQ(Doc.GetItem(0)->GetAssociatedTextStyleNo(), 10);
+  EXPECT_EQ(Doc.GetItem(1)->GetAssociatedTextStyleNo(), 2);
+  EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
+  // Without the option the tab is dropped and the read goes on.
+  Doc.Clear();
+  Doc.LMFOptions.Exclude(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(Doc, bytes, false));
+  ASSERT_EQ(Doc.GetItemCount(), 2);
+  EXPECT_EQ(Doc.GetItem(0)->GetAssociatedTextStyleNo(), 2);
+  EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
+  // A loaded file has no mapping: the number is checked against the file's two styles.
+  Doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+  ASSERT_TRUE(ReadInto(Doc, bytes, true));
+  ASSERT_EQ(Doc.GetItemCount(), 3);
+  EXPECT_EQ(Doc.GetItem(0)->GetAssociatedTextStyleNo(), 0);
+  EXPECT_EQ(Doc.GetItem(1)->GetAssociatedTextStyleNo(), 1);
+}
+
 TEST_F(LMFSections, IgnoredTextStylesLeaveTheNumbers) {
   Doc.TextMode = lmf_sIgnore;
   ASSERT_TRUE(Read(Version + TextStyleSection() + Items + "9 1 0 0 0 0\r\nc\r\n", false));

@@ -310,6 +310,44 @@ TEST(EditorControl, UnicharAnswersAndText) {
   }
 }
 
+// A character that comes as WM_UNICHAR over a selection takes the selection's place, in a
+// Unicode style (typed as it comes) and in an 8-bit one (passed on as WM_CHAR); the deletion
+// and the typing are undone one after the other.
+TEST(EditorControl, UnicharOverASelectionReplacesIt) {
+  const struct {
+    const char* Name;
+    int32_t Style;
+    int32_t From, To;  // the selection in item 0 ("hello world")
+    WPARAM CodePoint;
+    std::wstring After;
+  } rows[] = {
+      {"Unicode: a word", TEditorFixture::Unicode, 1, 6, L'X', L"X world"},
+      {"Unicode: backwards, a character above U+FFFF", TEditorFixture::Unicode, 12, 7, 0x1F600,
+       L"hello \xD83D\xDE00"},
+      {"Unicode: the whole text", TEditorFixture::Unicode, 1, 12, 0x4E2D, L"\x4E2D"},
+      {"8-bit: a word", TEditorFixture::Plain, 1, 6, L'X', L"X world"},
+      {"8-bit: the middle", TEditorFixture::Plain, 5, 8, L'-', L"hell-orld"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorFixture f;
+    f.Data().AddNL(L"hello world", r.Style, 0);
+    f.Editor->Format();
+    f.Focus();
+    f.Editor->SetSelectionBounds(0, r.From, 0, r.To);
+    ASSERT_TRUE(f.Editor->SelectionExists());
+    f.Editor->SetCurTextStyleNo(r.Style);
+    EXPECT_EQ(f.Send(WM_UNICHAR, r.CodePoint), 0);
+    test::PumpKeyMessages();
+    ASSERT_EQ(f.Data().GetItemCount(), 1);
+    EXPECT_EQ(f.Data().GetItemText(0), r.After);
+    EXPECT_FALSE(f.Editor->SelectionExists());
+    // The typed text undone a character at a time, then the deletion: the start again.
+    for (int guard = 0; f.Send(EM_CANUNDO) && guard < 10; ++guard) f.Send(EM_UNDO);
+    EXPECT_EQ(f.Data().GetItemText(0), L"hello world");
+  }
+}
+
 TEST(EditorControl, SurrogateHalvesByCharAreTypedTogether) {
   const struct {
     const char* Name;

@@ -66,6 +66,11 @@ void Punctuated(TNavFixture& f) {
   f.Data().AddNL(L"a ,b", TEditorFixture::Plain, 0);
 }
 
+// "foo (bar), baz; qux": brackets and punctuation after words and after spaces.
+void Bracketed(TNavFixture& f) {
+  f.Data().AddNL(L"foo (bar), baz; qux", TEditorFixture::Plain, 0);
+}
+
 // A list marker (item 0) before "ab" (item 1), then "cd".
 void Listed(TNavFixture& f) {
   TLMEditLMData& d = f.Data();
@@ -135,8 +140,22 @@ TEST(EditorNavigation, KeyToCaret) {
       {"Ctrl+Left from a word after a comma and a space: the comma", Punctuated, 0, 5, VK_LEFT,
        Ctrl, 0, 3},
       {"Ctrl+Left from before a comma: the word's start", Punctuated, 0, 3, VK_LEFT, Ctrl, 0, 1},
-      {"Ctrl+Left from a word after a space and a comma: the comma", Punctuated, 1, 4, VK_LEFT,
-       Ctrl, 1, 3},
+      {"Ctrl+Left from a word after a space and a comma: the word before the space",
+       Punctuated, 1, 4, VK_LEFT, Ctrl, 1, 1},
+      {"Ctrl+Left from a word after a space and a bracket: the word before the space",
+       Bracketed, 0, 6, VK_LEFT, Ctrl, 0, 1},
+      {"Ctrl+Shift+Left from a word after a space and a bracket: back to the word before",
+       Bracketed, 0, 6, VK_LEFT, CtrlShift, 0, 1, 0, 6},
+      {"Ctrl+Left from before a bracket: the start of the word it closes", Bracketed, 0, 9,
+       VK_LEFT, Ctrl, 0, 6},
+      {"Ctrl+Left from a word after a bracket, a comma and a space: the bracket", Bracketed, 0,
+       12, VK_LEFT, Ctrl, 0, 9},
+      {"Ctrl+Shift+Left from a word after a semicolon and a space: the semicolon", Bracketed, 0,
+       17, VK_LEFT, CtrlShift, 0, 15, 0, 17},
+      {"Ctrl+Left from inside a word after a space: its start", Bracketed, 0, 14, VK_LEFT, Ctrl,
+       0, 12},
+      {"Ctrl+Shift+Left from before a bracket after a space: the word before", Bracketed, 0, 5,
+       VK_LEFT, CtrlShift, 0, 1, 0, 5},
       {"Ctrl+Shift+Left over the space: the word before", Punctuated, 1, 3, VK_LEFT, CtrlShift, 1,
        1, 1, 3},
       {"Ctrl+Right in the last word: the item's end", Lines, 0, 10, VK_RIGHT, Ctrl, 0, 14},

@@ -905,6 +905,40 @@ void OwnParaStyleThreeTimesInACell(tools::TEditorHost& Host) {
   ASSERT_TRUE(Host.RunStep(L"type:tea ")) << Host.Error();
 }
 
+// A 1 x 3 table inserted; RTF dropped after it from another program's drag (the drop is
+// selected); two combining acute accents typed over it (WM_CHAR); the mouse dragged from the
+// text's start to the document's end; a tag given to the item at the caret; U+1F600 typed
+// over the selection as WM_UNICHAR.
+void TableDropAccentsDragTagAndUnichar(tools::TEditorHost& Host) {
+  TLumetraEdit& editor = Host.Editor();
+  TLMEditLMData& d = editor.EditData();
+  editor.InsertItem(L"", new TLMTableItemInfo(1, 3, &d));
+  Host.Pump();
+  TData data;
+  data.P->Blocks[RTFClipboardFormat] =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}{\\colortbl ;\\red255\\green0"
+      "\\blue0;}\\pard\\sa200\\sl276\\slmult1\\f0\\fs22 Dropped {\\cf1\\b words}\\par and more\\par}";
+  const int32_t last = d.GetItemCount() - 1;
+  DropThrough(editor.GetDropTarget(), data.P, ScreenPointOf(editor, last, d.GetOffsAfterItem(last)));
+  Host.Pump();
+  ASSERT_TRUE(Host.RunStep(L"type:\u0301\u0301")) << Host.Error();
+  // From the first text after the table to the end of the last item, in client pixels.
+  const auto client = [&](int32_t Item, int32_t Offs) {
+    const POINTL at = ScreenPointOf(editor, Item, Offs);
+    const TPoint p = editor.ScreenToClient(TPoint{at.x, at.y});
+    return std::to_wstring(p.X) + L"," + std::to_wstring(p.Y);
+  };
+  const int32_t first = FixtureTableNo(d) + 1;
+  ASSERT_LT(first, d.GetItemCount());
+  const std::wstring from = client(first, 1);
+  const std::wstring to = client(d.GetItemCount() - 1, d.GetOffsAfterItem(d.GetItemCount() - 1));
+  for (const std::wstring& step : {L"down:" + from, L"move:" + to, L"up:" + to})
+    ASSERT_TRUE(Host.RunStep(step)) << Host.Error();
+  editor.SetCurrentTag(L"tagged");
+  Host.Pump();
+  ASSERT_TRUE(Host.RunStep(L"unichar:1F600")) << Host.Error();
+}
+
 std::string HostLmf(tools::TEditorHost& Host) {
   TMemoryStream s;
   EXPECT_TRUE(Host.Editor().SaveLMFToStream(s, false));
@@ -920,6 +954,8 @@ TEST(UndoProperty, DocumentsEditedThroughTheHostUndoAndRedoWhole) {
          h.Editor().InsertItem(L"", new TLMTableItemInfo(1, 2, &h.Editor().EditData()));
          TabShiftClickBelowAndType(h);
        }},
+      {"an empty document: a table, RTF dropped, accents, a drag, a tag, WM_UNICHAR", L"",
+       TableDropAccentsDragTagAndUnichar},
       // The catalogue: goods named in eight scripts in a table, written as a flat ODF document
       // and converted to RTF by LibreOffice.
       {"a cell of a multi-script catalogue given its own paragraph style three times",
