@@ -573,10 +573,15 @@ void TLMLabelItemInfo::SaveLMF(TStream& Stream, TPersistent* LMData, int32_t, in
 // ---- RTF, DocX, HTML, text ----
 
 void TLMLabelItemInfo::DoSaveRTF(TStream& Stream, TPersistent* LMData) {
+  DoSaveRTF(Stream, LMData, FText);
+}
+
+void TLMLabelItemInfo::DoSaveRTF(TStream& Stream, TPersistent* LMData,
+                                 const TLMUnicodeString& Text) {
   auto* doc = dynamic_cast<TCustomLMData*>(LMData);
   const unsigned cp = doc ? doc->GetStyleCodePage(GetActualLabelStyle()) : 0;
   const bool fallback = doc && doc->GetRTFOptions().Contains(lmrtfDuplicateUnicode);
-  WriteLMFText(Stream, UnicodeToRTF(FText, cp, fallback, false, false, false));
+  WriteLMFText(Stream, UnicodeToRTF(Text, cp, fallback, false, false, false));
 }
 
 void TLMLabelItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, int32_t,

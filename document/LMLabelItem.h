@@ -70,6 +70,8 @@ class TLMLabelItemInfo : public TLMRectItemInfo {
   bool ReadLabelLMFLine(const TLMRawByteString& s, int32_t Index, TPersistent* LMData,
                         bool UTF8Strings, bool& AssStyleNameUsed);
   void DoSaveRTF(TStream& Stream, TPersistent* LMData);
+  // Text as RTF text of the label's style.
+  void DoSaveRTF(TStream& Stream, TPersistent* LMData, const TLMUnicodeString& Text);
   TLMRawByteString TextToAnsiOrUnicode(const TLMUnicodeString& Text, bool Unicode,
                                        TLMCodePage CodePage);
 

@@ -120,6 +120,14 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
                      TLMStyleLength ImageWidth, TLMStyleLength ImageHeight,
                      TLMRTFOptions RTFOptions, ILMPictureAnimator* Animator) {
   if (!Graphic || !GlobalGraphicHandler) return;
+  // An empty metafile (its data was missing) plays and converts to nothing, and has no size: it
+  // is written as an empty picture of its kind without one, which a reader takes for an empty
+  // picture (a metafile of size 0 stands for one the writer could not keep, and is dropped).
+  if (Graphic->GetEmpty() && GlobalGraphicHandler->GetGraphicType(*Graphic) == lmgtMetafile) {
+    Write(Stream, GlobalGraphicHandler->IsEnhancedMetafile(*Graphic) ? "{\\pict\\emfblip}"
+                                                                     : "{\\pict\\wmetafile8}");
+    return;
+  }
   // A refused metafile, or a picture too large to become a bitmap, goes out as the invalid
   // picture: the one thing RTF readers will always show.
   std::unique_ptr<TGraphic> substitute;

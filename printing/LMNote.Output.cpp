@@ -70,16 +70,32 @@ void TCustomLMNoteItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int
 
 // ---- Footnotes and endnotes ----
 
+bool TLMFootOrEndnoteItemInfo::GetOwnMark(TLMUnicodeString& Mark) {
+  if (FormatString.empty()) return false;
+  Mark = GetDisplayString(nullptr, 1);
+  return !Mark.empty() && Mark == GetDisplayString(nullptr, 2);
+}
+
 void TLMFootOrEndnoteItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, int32_t,
                                        TLMRTFSavingData& SavingData, TLMRTFDocType DocType,
                                        bool HiddenParent) {
   if (DocType != lmrtfdtMain) return;
   const bool hidden = Hidden || HiddenParent;
-  if (hidden) WriteLMFText(Stream, "{\\v");
-  if (FormatString.size() == 1)
-    DoSaveRTF(Stream, LMData);
-  else
+  // The mark is written as the text it shows, or a reader numbers the note: one character
+  // as it is, a longer one raised as a run of its own, as readers take a mark of several
+  // characters. A space ends "\v" before it (a digit would be read as its parameter).
+  TLMUnicodeString mark;
+  const bool ownMark = GetOwnMark(mark);
+  if (hidden) WriteLMFText(Stream, ownMark ? "{\\v " : "{\\v");
+  if (!ownMark) {
     WriteLMFText(Stream, "\\chftn");
+  } else if (mark.size() == 1) {
+    DoSaveRTF(Stream, LMData, mark);
+  } else {
+    WriteLMFText(Stream, "{\\super ");
+    DoSaveRTF(Stream, LMData, mark);
+    WriteLMFText(Stream, "}");
+  }
   WriteLMFText(Stream, "{\\footnote" + GetRTFNoteTextPrefix());
   if (FDocument)
     FDocument->TCustomLMData::SaveRTFToStream(Stream, false, 0, clNone, nullptr, SavingData,
@@ -100,11 +116,12 @@ void TLMFootOrEndnoteItemInfo::SaveOOXML(TStream& Stream, TPersistent*, int32_t,
   if (!part) part = std::make_unique<TLMMemoryStream>();
   ++counter;
   const TLMAnsiString id = IntToStrA(counter);
-  const bool customMark = FormatString.size() == 1;
+  TLMUnicodeString mark;
+  const bool customMark = GetOwnMark(mark);
   WriteLMFText(Stream, "<w:" + kind + "Reference" +
                            (customMark ? " w:customMarkFollows=\"1\"" : "") + " w:id=\"" + id +
                            "\"/>");
-  if (customMark) WriteLMFText(Stream, "<w:t>" + MakeOOXMLStr(FText) + "</w:t>");
+  if (customMark) WriteLMFText(Stream, "<w:t>" + MakeOOXMLStr(mark) + "</w:t>");
   // The body is complete before it joins the part: a note inside it adds its own element to
   // the same part stream while the body is being written.
   TLMMemoryStream body;

@@ -128,6 +128,9 @@ class TLMFootOrEndnoteItemInfo : public TCustomLMNoteItemInfo {
   void SaveOOXMLAfterRun(TStream&, TPersistent*, int32_t, TLMDocXSavingData*, bool) override {}
   // Written right after "{\footnote" in RTF.
   virtual TLMAnsiString GetRTFNoteTextPrefix() { return " "; }
+  // The note's own mark in Mark: a format that shows the same text whatever the number (one
+  // character, or text without the number). False for a numbered note.
+  bool GetOwnMark(TLMUnicodeString& Mark);
 
   // Main documents only: the mark, then the note's document as the footnote's text.
   void SaveRTF(TStream& Stream, TPersistent* LMData, int32_t ItemNo, int32_t Level,

@@ -344,7 +344,8 @@ TLMRTFErrorCode TLMRTFReader::ApplyProperty(int number, int32_t V) {
       break;
     case 138:
       if (OnNote) {
-        TLMRTFErrorCode ec = OutputTextChar(0, false, true);
+        // A mark is text: out of a table's paragraphs it ends the tables before it.
+        TLMRTFErrorCode ec = OutputTextChar(0, true, true);
         if (ec != rtf_ec_OK) return ec;
         p.Finalize();
         OnNote(*this, rtf_ne_Character, FPosition);

@@ -252,7 +252,17 @@ TLMRTFErrorCode TLMRTFReader::AddObjectHexDigit(uint8_t ch) {
 
 TLMRTFErrorCode TLMRTFReader::OutputTextChar(uint8_t ch, bool CloseTables, bool CheckNesting) {
   if (CheckNesting) UpdateTableNesting(CloseTables);
-  if (SkipHiddenText && FRTFState.CharProps().Hidden) return rtf_ec_OK;
+  if (SkipHiddenText && FRTFState.CharProps().Hidden) {
+    if (ch == 10 || ch == 13)
+      SkipHiddenChar(0);
+    else if (ch != 0)
+      SkipHiddenChar(
+          ch < 0x80 ? static_cast<wchar_t>(ch)
+                    : AnsiToUnicode(TLMAnsiString(1, static_cast<char>(ch)), GetCurrentCodePage())
+                          .back());
+    return rtf_ec_OK;
+  }
+  if (ch != 0) FSkippedRun.clear();
   if (TabAsSeparateChar && ch == 9) {
     TLMRTFErrorCode ec = OutputTextChar(0, false, false);
     if (ec != rtf_ec_OK) return ec;
@@ -308,14 +318,31 @@ TLMRTFErrorCode TLMRTFReader::DoNewText(TLMRTFPosition P, TLMRTFPosition& pos) {
 
 // ---- Unicode characters and hidden text -----------------------------------------------------------
 
+void TLMRTFReader::SkipHiddenChar(wchar_t Ch) {
+  const TLMRTFCharProperties& cp = FRTFState.CharProps();
+  const bool raised = cp.SScriptType == rtf_ss_Superscript || cp.VShiftPt > 0;
+  if (Ch == 0 || raised != FSkippedRunRaised) FSkippedRun.clear();
+  FSkippedRunRaised = raised;
+  // Only the end of a long run can be a mark.
+  if (FSkippedRun.size() >= 64) FSkippedRun.erase(0, 32);
+  if (Ch != 0) FSkippedRun += Ch;
+}
+
 TLMRTFErrorCode TLMRTFReader::OutputUnicodeChar(wchar_t ch) {
   TLMRTFReaderState& st = FRTFState;
   switch (st.rds) {
     case rdsNorm:
       UpdateTableNesting(true);
-      if ((SkipHiddenText && st.CharProps().Hidden) || !OnNewUnicodeText) break;
+      if (SkipHiddenText && st.CharProps().Hidden) {
+        if (ch != 0) SkipHiddenChar(ch);
+        break;
+      }
+      if (!OnNewUnicodeText) break;
       if (!FText.empty()) OutputTextChar(0, false, false);
-      if (ch != 0) FTextW += ch;
+      if (ch != 0) {
+        FTextW += ch;
+        FSkippedRun.clear();
+      }
       break;
     case rdsFontTable:
       if (ch != L';' && !FFontTable.Empty()) AppendTmpStringTo(FFontTable.Last().Name, ch);
@@ -508,7 +535,9 @@ TLMRTFErrorCode TLMRTFReader::DoNoteStart() {
     st.rds = rdsSkip;
     return rtf_ec_OK;
   }
-  TLMRTFErrorCode ec = OutputTextChar(0, false, true);
+  // The note's mark is text of the paragraph: a paragraph out of the tables before it ends
+  // them, as its text would.
+  TLMRTFErrorCode ec = OutputTextChar(0, true, true);
   if (ec != rtf_ec_OK) return ec;
   OnNote(*this, rtf_ne_Start, FPosition);
   FPosition = rtf_ts_NewPara;

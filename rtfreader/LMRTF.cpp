@@ -42,6 +42,8 @@ void TLMRTFReader::Clear() {
   FRTFState.Reset();
   FText.clear();
   FTextW.clear();
+  FSkippedRun.clear();
+  FSkippedRunRaised = false;
   FPosition = rtf_ts_NewPara;
   FUseLastChar = false;
   FreePending();

@@ -190,6 +190,12 @@ class TLMRTFReader : public TComponent {
   int SavedStateCount() const { return static_cast<int>(FSaveList.size()); }
   const TLMRTFReaderState& SavedState(int i) const { return *FSaveList.at(static_cast<size_t>(i)); }
   int CurrentNestingLevel() const { return FCurrentNestingLevel; }
+  // The hidden text skipped (SkipHiddenText) since the last text read, in one run of raised
+  // (superscript) or not raised characters: a hidden note's own mark is written so.
+  const TLMUnicodeString& SkippedHiddenRun(bool& Raised) const {
+    Raised = FSkippedRunRaised;
+    return FSkippedRun;
+  }
 
   uint32_t GetCurrentCodePage() const;
   // The first argument after a field instruction's name, without its quotes; StartIndex is
@@ -359,6 +365,10 @@ class TLMRTFReader : public TComponent {
   // Text and structure.
   TLMAnsiString FText;
   TLMUnicodeString FTextW;
+  TLMUnicodeString FSkippedRun;
+  bool FSkippedRunRaised = false;
+  // Keeps Ch in FSkippedRun (0: a break, which ends the run).
+  void SkipHiddenChar(wchar_t Ch);
   TLMRTFPosition FPosition = rtf_ts_NewPara;
   bool FForceEvenEmptyNewLine = false;
   bool FAfterTableRow = false;

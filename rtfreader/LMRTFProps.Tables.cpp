@@ -477,7 +477,11 @@ void TLMRTFBuilder::FinishRow() {
   // 2 twips never run out of range.
   auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -1000000000, 1000000000); };
   int64_t left = bounded(R.LeftTw);
-  if (declared > 0 && left > bounded(R.CellProps[0].RightBoundaryTw) - 1)
+  // A first boundary left of the row's edge (damaged) moves the edge; one on the edge, or
+  // within a twip of it (a first cell of no width), moves right to 2 twips from it below, as
+  // every other boundary keeps 2 twips from the one before: the row's edge stays where the
+  // other rows have theirs.
+  if (declared > 0 && left > bounded(R.CellProps[0].RightBoundaryTw))
     left = bounded(R.CellProps[0].RightBoundaryTw) - 10;
   pos.push_back(static_cast<int32_t>(left));
   for (int32_t i = 0; i < n; ++i) {

@@ -29,6 +29,21 @@ namespace lectara {
 
 namespace {
 
+// The longest raised run taken whole as a note's own mark (UTF-16 units): a longer one is
+// text, and only its last character the mark.
+constexpr size_t MaxNoteMarkLength = 16;
+
+// A note's own mark at the end of Text: its last Raised units when that raised run is short
+// enough to be one, else its last character (a surrogate pair whole).
+std::wstring MarkAtEnd(const std::wstring& Text, size_t Raised) {
+  const size_t n = Text.size();
+  const bool pair = n >= 2 && Text[n - 1] >= 0xDC00 && Text[n - 1] <= 0xDFFF &&
+                    Text[n - 2] >= 0xD800 && Text[n - 2] <= 0xDBFF;
+  size_t length = std::min<size_t>(pair ? 2 : 1, n);
+  if (Raised <= std::min(n, MaxNoteMarkLength)) length = std::max(length, Raised);
+  return Text.substr(n - length);
+}
+
 // The reader's events call member functions; the reader outlives none of them.
 template <class F>
 auto Bind(TLMRTFBuilder* self, F f) {
@@ -186,6 +201,7 @@ void TLMRTFBuilder::Prepare() {
   }
   LastNoteRefIndex = -1;
   NoteCharTextStyleNo = -1;
+  FRaisedRun = {};
   r.OnNewText = Bind(this, &TLMRTFBuilder::DoNewText);
   if (UnicodeMode == lmruMixed || UnicodeMode == lmruOnlyUnicode)
     r.OnNewUnicodeText = Bind(this, &TLMRTFBuilder::DoNewUnicodeText);
@@ -293,6 +309,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    std::unique_ptr<TCustomLMItemInfo> Item,
                                    TLMRTFPosition Position) {
   FStylesInUse = true;
+  FRaisedRun = {};
   // A paragraph that begins a page: its first item (its marker, when it has one) says so.
   if (Position == rtf_ts_NewPara && Item->StyleNo != -60 && !IgnoreLists &&
       CurrentLMData == LMData && InsertPoint > 0 && Reader->RTFState().ParaProps.PageBreakBefore) {
@@ -536,7 +553,33 @@ void TLMRTFBuilder::DoNewText(const TLMAnsiString& Text, TLMRTFPosition Position
     item = CreateTabItem(styleNo, paraNo);
   else
     item = CreateTextItemFromRTF(&Text, nullptr, styleNo, paraNo, itemText);
-  InsertReadItem(std::move(itemText), std::move(item), Position);
+  InsertTextRun(std::move(itemText), std::move(item), Position);
+}
+
+int32_t TLMRTFBuilder::LastReadItemNo() const {
+  return CurrentLMData == LMData ? InsertPoint - 1 : CurrentLMData->GetItemCount() - 1;
+}
+
+void TLMRTFBuilder::InsertTextRun(TLMRawByteString ItemText,
+                                  std::unique_ptr<TCustomLMItemInfo> Item,
+                                  TLMRTFPosition Position) {
+  const TLMRTFCharProperties& cp = Reader->RTFState().CharProps();
+  if (Item->StyleNo < 0 || (cp.SScriptType != rtf_ss_Superscript && cp.VShiftPt <= 0)) {
+    InsertReadItem(std::move(ItemText), std::move(Item), Position);
+    return;
+  }
+  // A run of the style of the text before it joins that text's item: its length is what it
+  // added.
+  TCustomLMData* doc = CurrentLMData;
+  const int32_t before = LastReadItemNo();
+  const size_t lengthBefore =
+      before >= 0 && doc->GetItem(before)->StyleNo >= 0 ? doc->GetItemTextW(before).size() : 0;
+  InsertReadItem(std::move(ItemText), std::move(Item), Position);
+  const int32_t after = LastReadItemNo();
+  if (CurrentLMData != doc || after < 0 || doc->GetItem(after)->StyleNo < 0) return;
+  const size_t length = doc->GetItemTextW(after).size();
+  const size_t added = after == before ? length - std::min(length, lengthBefore) : length;
+  if (added > 0) FRaisedRun = {doc, after, added};
 }
 
 namespace {
@@ -635,7 +678,7 @@ void TLMRTFBuilder::AddUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition 
     item = CreateTextItemFromRTF(nullptr, &Text, styleNo, paraNo, itemText);
   else
     item = CreateTextItemFromRTF(&ansi, nullptr, styleNo, paraNo, itemText);
-  InsertReadItem(std::move(itemText), std::move(item), Position);
+  InsertTextRun(std::move(itemText), std::move(item), Position);
 }
 
 // ---- Pictures -------------------------------------------------------------------------------
@@ -992,16 +1035,24 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
       std::wstring mark;
       bool markTaken = false;
       if (LastNoteRefIndex < 0) {
+        // Without "\chftn" the note's own mark is the text before it: the raised run there
+        // (a mark written apart, of up to MaxNoteMarkLength characters), else its last
+        // character. A hidden note's mark is the hidden text before it, which the read skips:
+        // the text shown before the note is no part of it.
         TCustomLMData* d = CurrentLMData;
-        const int32_t no = d == LMData ? InsertPoint - 1 : d->GetItemCount() - 1;
-        if (no >= 0 && no < d->GetItemCount() && d->GetItem(no)->StyleNo >= 0) {
+        const int32_t no = LastReadItemNo();
+        bool raised = false;
+        const TLMUnicodeString& skipped = Reader->SkippedHiddenRun(raised);
+        if (Reader->RTFState().CharProps().Hidden && !skipped.empty()) {
+          mark = MarkAtEnd(skipped, raised ? skipped.size() : 0);
+          markTaken = true;
+        } else if (no >= 0 && no < d->GetItemCount() && d->GetItem(no)->StyleNo >= 0) {
           const TLMUnicodeString text = d->GetItemTextW(no);
           if (!text.empty()) {
             NoteCharTextStyleNo = d->GetItem(no)->StyleNo;
-            const bool pair = text.size() >= 2 && text.back() >= 0xDC00 && text.back() <= 0xDFFF &&
-                              text[text.size() - 2] >= 0xD800 && text[text.size() - 2] <= 0xDBFF;
-            mark = pair ? std::wstring(L"?") : std::wstring(1, text.back());
-            d->SetItemTextW(no, text.substr(0, text.size() - (pair ? 2 : 1)));
+            const bool run = FRaisedRun.Data == d && FRaisedRun.ItemNo == no;
+            mark = MarkAtEnd(text, run ? FRaisedRun.Length : 0);
+            d->SetItemTextW(no, text.substr(0, text.size() - mark.size()));
             markTaken = true;
           }
         }
@@ -1013,7 +1064,10 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
       auto note = std::make_unique<TLMFootnoteItemInfo>(holder, 0, 1, false);
       TLMFootnoteItemInfo* footnote = note.get();
       PlaceNoteInPlaceOf(holder, LastNoteRefIndex, std::move(note));
-      if (markTaken) footnote->FormatString = mark;
+      if (markTaken) {
+        footnote->FormatString = mark;
+        footnote->SetText(mark);
+      }
       SubDataList.push_back({CurrentLMData, FRTFParaStyleTemplate, FParaStyleTemplate, CurrentRow,
                              CurrentCol, footnote, TableFrames.size()});
       CurrentRow = CurrentCol = -1;

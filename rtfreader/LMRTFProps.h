@@ -108,6 +108,13 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t LastMarkerFirstIndent = 0;
   int32_t LastNoteRefIndex = -1;
   int32_t NoteCharTextStyleNo = -1;
+  // The last text run read when it was raised (superscript), as writers set a note's own mark
+  // apart: the item it ended in and its length in UTF-16 units. Any other item read clears it.
+  struct TRaisedRun {
+    TCustomLMData* Data = nullptr;
+    int32_t ItemNo = -1;
+    size_t Length = 0;
+  } FRaisedRun;
   double PixelsPerTwip = 96.0 / 1440;
   bool FStyleSheetRead = false;
   // Style templates of the read.
@@ -209,6 +216,11 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void InsertReadItem(TLMRawByteString ItemText, std::unique_ptr<TCustomLMItemInfo> Item,
                       TLMRTFPosition Position);
   void InsertFieldItem(std::unique_ptr<TCustomLMItemInfo> Item, TLMRTFPosition Position);
+  // A text run (or a tab) read: inserted, and remembered when it is raised.
+  void InsertTextRun(TLMRawByteString ItemText, std::unique_ptr<TCustomLMItemInfo> Item,
+                     TLMRTFPosition Position);
+  // The item the read added last to the current document (-1: none).
+  int32_t LastReadItemNo() const;
   static bool IsFullWidth(TCustomLMItemInfo* Item);
 
   // ---- Reader events ----

@@ -102,14 +102,15 @@ class TRowDefinition {
 };
 
 // Each column's right edge from the screen layout. A column laid out with no width still
-// ends 2 twips after the one before it (readers take closer boundaries for one): two cells of
-// a row never share a boundary, which every reader would read as a cell more or less.
+// ends 2 twips after the one before it (readers take closer boundaries for one), the first
+// column 2 twips after the row's left edge: two cells of a row never share a boundary, nor
+// the first cell the row's edge, which every reader would read as a cell more or less.
 std::vector<int32_t> TRowDefinition::ColumnEdges() const {
   const TLMTableItemFormattingInfo& F = T.GetFmt();
   const TLMStyle* style = T.GetTableStyle();
   const int32_t cols = T.GetColCount();
   std::vector<int32_t> edges(static_cast<size_t>(std::max(cols, 0)));
-  int64_t previous = INT64_MIN;
+  int64_t previous = LeftIndent;
   for (int32_t c = 0; c < cols; ++c) {
     const int32_t last = std::min(c, F.ColStarts.Count() - 1);
     const int64_t rightPx = last >= 0 ? int64_t{F.ColStarts.Get(last)} + F.ColWidths.Get(last) : 0;
@@ -118,7 +119,7 @@ std::vector<int32_t> TRowDefinition::ColumnEdges() const {
     const double edge = static_cast<double>(rightUnits) + 2.0 * T.GetCellHPadding() +
                         T.GetCellHSpacing() / 2.0;
     int64_t tw = int64_t{Twips(T, RoundToInt32(edge))} + LeftIndent;
-    if (previous != INT64_MIN) tw = std::max(tw, previous + 2);
+    tw = std::max(tw, previous + 2);
     edges[static_cast<size_t>(c)] = SaturateToInt32(tw);
     previous = tw;
   }
@@ -315,7 +316,11 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
     open += "\\itap";
     AppendInt(open, SaturateToInt32(int64_t{Level} + 1));
   }
-  const char* cellEnd = nested ? "\\nestcell}" : "\\cell}";
+  // A hidden table hides its row and cell ends, not its cells' text: the text is written as
+  // it is, and "\v" before each cell end keeps the table hidden for a reader, which takes a
+  // table for hidden when all its ends are (and skips hidden text).
+  const char* cellEnd =
+      nested ? (hidden ? "\\v\\nestcell}" : "\\nestcell}") : (hidden ? "\\v\\cell}" : "\\cell}");
   // Each row's definition is made once and written from the same buffer before its cells and
   // after them.
   TLMAnsiString def;
@@ -329,9 +334,9 @@ void TLMTableItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, in
       if (!slot.Cell || slot.Col != c) continue;
       WriteLMFText(Stream, "{");
       if (slot.Own)
-        slot.Cell->GetLMData()->SaveRTFToStream(Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone,
-                                   nullptr, SavingData, DocType, true, hidden, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr);
+        slot.Cell->GetLMData()->SaveRTFToStream(
+            Stream, false, SaturateToInt32(int64_t{Level} + 1), clNone, nullptr, SavingData,
+            DocType, true, HiddenParent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
       WriteLMFText(Stream, cellEnd);
     }
     if (nested) {

@@ -426,11 +426,12 @@ bool LMWriteRTF(TCustomLMData& Data, TStream& Target, bool SelectionOnly, int32_
       const bool reachesEnd =
           last == lastItem &&
           endOffs >= (Data.GetItem(lastItem)->StyleNo >= 0 ? Data.ItemLength(lastItem) + 1 : 1);
-      // A document that ends with a table: its last paragraph mark after a "\pard", as most
-      // writers put it (Wine's rich-edit control hangs on "\row}\par" and reads the same
-      // table with the "\pard"). The flag stays set from the table's last row to here.
+      // A document that ends with a table: no paragraph mark after it, which every reader
+      // takes for an empty paragraph more, only a "\pard" that ends the row's properties
+      // (Wine's rich-edit control hangs on "\row}\par" and reads the table ending in "\pard").
+      // The flag stays set from the table's last row to here.
       if (!SelectionOnly || reachesEnd)
-        W.Write(Data.State.Contains(lmstRTFSkipPar) ? "\\pard\\par" : "\\par");
+        W.Write(Data.State.Contains(lmstRTFSkipPar) ? "\\pard" : "\\par");
       W.Write("}");
     }
     output.Commit();

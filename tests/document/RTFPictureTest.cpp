@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CLMDataTestHelpers.h"
+#include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMRTFPicture.h"
 #include "foundation/LMFMisc.Hex.h"
@@ -91,6 +92,18 @@ TEST_F(RTFPicture, JpegIsConvertedUnlessAskedToStay) {
 }
 
 TEST_F(RTFPicture, NilWritesNothing) { EXPECT_EQ(Rtf(&style, nullptr, {}), ""); }
+
+// An empty metafile (its data was missing where it was read) is an empty picture of its kind
+// with no size, which a reader reads back as one: not dropped (a metafile of size 0 is), nor
+// the invalid picture.
+TEST_F(RTFPicture, AnEmptyMetafileIsAnEmptyPictureOfItsKind) {
+  for (const bool enhanced : {false, true}) {
+    TMetafile mf;
+    GlobalGraphicHandler->SetMetafileEnhanced(mf, enhanced);
+    ASSERT_TRUE(mf.GetEmpty());
+    EXPECT_EQ(Rtf(&style, &mf, {}), enhanced ? "{\\pict\\emfblip}" : "{\\pict\\wmetafile8}");
+  }
+}
 
 TEST_F(RTFPicture, TooLargeToConvertGoesOutAsTheInvalidPicture) {
   // A stated size far past what a bitmap may be made of.

@@ -8,6 +8,7 @@
 
 #include "NoteTestHelpers.h"
 #include "document/LMSavingData.h"
+#include "platform/SysUtils.h"
 #include "printing/LMSidenote.h"
 
 using namespace lectara;
@@ -63,8 +64,37 @@ TEST(NoteRTF, TheMarkTheNoteGroupAndWhereNotesWrite) {
   n.Foot->FormatString = L"*";
   n.Foot->SetText(L"*");
   EXPECT_EQ(RTF(*n.Foot, n.Doc, lmrtfdtMain), "*{\\footnote{}}");
-  n.Foot->FormatString = L"**";
+  // A format with the number keeps the numbered mark, however long.
+  n.Foot->FormatString = L"(%s)";
   EXPECT_EQ(RTF(*n.Foot, n.Doc, lmrtfdtMain).substr(0, 6), "\\chftn");
+}
+
+// A note's own mark is written as the text it shows, whatever the label last showed: one
+// character as it is, several raised in a group of their own (a reader takes the raised run
+// before a note for its mark); hidden, after "\\v" and a space, so that a digit is no
+// parameter of "\\v".
+TEST(NoteRTF, AnOwnMarkIsWrittenAsItsText) {
+  struct TCase {
+    const wchar_t* Format;
+    bool Hidden;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {L"*", false, "*{\\footnote{}}"},
+      {L"\u2020", false, "\\u8224 \\'86{\\footnote{}}"},
+      {L"**", false, "{\\super **}{\\footnote{}}"},
+      {L"*", true, "{\\v *{\\footnote{}}}"},
+      {L"1", true, "{\\v 1{\\footnote{}}}"},
+      {L"ab", true, "{\\v {\\super ab}{\\footnote{}}}"},
+      {L"", true, "{\\v\\chftn{\\footnote{}}}"},
+  };
+  for (const TCase& c : cases) {
+    TNotes n;
+    n.Foot->FormatString = c.Format;
+    n.Foot->Hidden = c.Hidden;
+    // The label still shows the number it had before its format changed.
+    EXPECT_EQ(RTF(*n.Foot, n.Doc, lmrtfdtMain), c.Expected) << WideToUtf8(c.Format);
+  }
 }
 
 TEST(NoteRTF, AReferenceByTheDocumentItIsWrittenIn) {
@@ -106,6 +136,14 @@ TEST(NoteDocX, ReferencesAndPartElementsTakeRunningIds) {
             "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t>*</w:t>");
   EXPECT_EQ(PartText(sd.FootnotesStream),
             "<w:footnote w:id=\"1\"><w:p/></w:footnote><w:footnote w:id=\"2\"><w:p/></w:footnote>");
+  // An own mark of several characters is one too, written as the text it shows; a format
+  // with the number is not.
+  TLMFootnoteItemInfo* third = AddNote<TLMFootnoteItemInfo>(n.Doc);
+  third->FormatString = L"a&b";
+  EXPECT_EQ(DocX(*third, n.Doc, sd),
+            "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>a&amp;b</w:t>");
+  third->FormatString = L"[%s]";
+  EXPECT_EQ(DocX(*third, n.Doc, sd), "<w:footnoteReference w:id=\"4\"/>");
   EXPECT_EQ(DocX(*n.End, n.Doc, sd), "<w:endnoteReference w:id=\"1\"/>");
   EXPECT_EQ(sd.CurPart, lmdocxpMain);
 }

@@ -15,6 +15,7 @@
 #include "foundation/LMFuncs.Markup.h"
 #include "platform/SysUtils.h"
 #include "rtfreader/LMRTFProps.h"
+#include "tests/rtfreader/RTFRoundTrip.h"
 #include "writers/ConsumerDocuments.h"
 
 using namespace lectara;
@@ -71,15 +72,10 @@ std::string Dump(TViewerFixture& F, bool Links = false) {
   return out.str();
 }
 
-std::string SaveRTF(TViewerFixture& F) {
-  TMemoryStream s;
-  EXPECT_TRUE(F.V().SaveRTFToStream(s, false));
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
-}
+std::string SaveRTF(TViewerFixture& F) { return SavedRTF(F); }
 
 void LoadRTF(TViewerFixture& F, const std::string& Rtf) {
-  TPointerStream in(Rtf.data(), static_cast<int64_t>(Rtf.size()));
-  EXPECT_EQ(F.Data().LoadRTFFromStream(in), rtf_ec_OK) << Rtf;
+  EXPECT_EQ(ReadRTF(F, Rtf), rtf_ec_OK) << Rtf;
 }
 
 // Saves From as RTF twice through fresh viewers; each load must show From's structure (with

@@ -106,6 +106,15 @@ const TGridCase kGridCases[] = {
     {"1 twip apart", "\\trowd\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1001\\intbl b\\cell\\row", L"[a/b]"},
     {"2 twips apart", "\\trowd\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1002\\intbl b\\cell\\row",
      L"[a,/b{2,1}]"},
+    // A first cell of no width ends 2 twips after the row's edge, which stays the other rows'.
+    {"first cell on the row's edge",
+     "\\trowd\\trleft0\\cellx0\\cellx1000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\trleft0\\cellx1000\\intbl c\\cell\\row",
+     L"[a,b/c{2,1}]"},
+    {"first cell 1 twip from the row's edge",
+     "\\trowd\\trleft100\\cellx101\\cellx1000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\trleft100\\cellx1000\\intbl c\\cell\\row",
+     L"[a,b/c{2,1}]"},
     {"vertical merge", "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
                        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl \\cell c\\cell\\row",
      L"[a{1,2},b/c]"},

@@ -80,22 +80,29 @@ TEST(TableRTF, EachRowCarriesItsDefinitionTwiceWithCellEdgesFromTheLayout) {
   EXPECT_NE(def.find("\\lumetratbw0"), std::string::npos);
 }
 
+// The left edge ("\trleft") and the boundaries of every row definition of the table's RTF.
+std::vector<std::vector<long>> RowBoundaries(TViewerTable& t) {
+  const std::string rtf = RTF(t);
+  std::vector<std::vector<long>> rows;
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+    const size_t end = std::min(rtf.find('{', at), rtf.find("\\row", at));
+    std::vector<long>& edges = rows.emplace_back();
+    edges.push_back(std::strtol(rtf.c_str() + rtf.find("\\trleft", at) + 7, nullptr, 10));
+    for (size_t x = rtf.find("\\cellx", at); x < end; x = rtf.find("\\cellx", x + 1))
+      edges.push_back(std::strtol(rtf.c_str() + x + 6, nullptr, 10));
+  }
+  return rows;
+}
+
 // A column the layout gives no width (its cells have nothing to keep it open): the cell in it
 // still ends 2 twips after its neighbour, never at the same boundary, which any reader takes
 // for a cell more or less; the other columns keep the edges of the layout.
 TEST(TableRTF, AColumnOfNoWidthNeverSharesABoundary) {
   TViewerTable t(2, 4);
   t.Layout(600);
-  // The boundaries of every row definition of the table's RTF.
   const auto boundaries = [&t] {
-    const std::string rtf = RTF(t);
-    std::vector<std::vector<long>> rows;
-    for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
-      const size_t end = std::min(rtf.find('{', at), rtf.find("\\row", at));
-      std::vector<long>& edges = rows.emplace_back();
-      for (size_t x = rtf.find("\\cellx", at); x < end; x = rtf.find("\\cellx", x + 1))
-        edges.push_back(std::strtol(rtf.c_str() + x + 6, nullptr, 10));
-    }
+    std::vector<std::vector<long>> rows = RowBoundaries(t);
+    for (std::vector<long>& edges : rows) edges.erase(edges.begin());
     return rows;
   };
   const std::vector<long> laidOut = boundaries().front();
@@ -109,6 +116,26 @@ TEST(TableRTF, AColumnOfNoWidthNeverSharesABoundary) {
     EXPECT_EQ(edges[0], laidOut[0]);
     EXPECT_EQ(edges[2], edges[1] + 2);
     EXPECT_EQ(edges[3], laidOut[3]);
+  }
+}
+
+// The first column laid out with no width, at the row's left edge, in a table whose cells
+// have no padding and touch: its boundary still stands 2 twips right of "\trleft", or a
+// reader makes a cell of the row's edge and the other rows gain one.
+TEST(TableRTF, AFirstColumnOfNoWidthEndsRightOfTheRowsEdge) {
+  TViewerTable t(2, 4);
+  t.Table->SetCellHPadding(0);
+  t.Table->SetCellHSpacing(-1);
+  t.Layout(600);
+  const std::vector<long> laidOut = RowBoundaries(t).front();
+  TLMTableItemFormattingInfo& f = t.Table->GetFmt();
+  f.ColStarts.Put(0, 0);
+  f.ColWidths.Put(0, 0);
+  for (const std::vector<long>& edges : RowBoundaries(t)) {
+    ASSERT_EQ(edges.size(), 5u);
+    EXPECT_EQ(edges[0], 0);
+    EXPECT_EQ(edges[1], 2);
+    for (size_t c = 2; c < 5; ++c) EXPECT_EQ(edges[c], laidOut[c]);
   }
 }
 

@@ -161,9 +161,9 @@ TEST_F(ConsumerReadBack, TheRichEditControlOpensATableFollowedByAParagraph) {
 
 // ---- Fault: the rich-edit control and a document that ends with a table ----
 
-// A table of 10,000 cells as the document's last item: its last row is followed by the
-// document's last paragraph mark, which must come after a "\\pard" for the control to come
-// back; then every cell reads back, in order.
+// A table of 10,000 cells as the document's last item: its last row is followed by a
+// "\\pard" and no paragraph mark (the control does not come back from "\\row}\\par}"), and
+// every cell reads back, in order.
 TEST_F(ConsumerReadBack, TheRichEditControlReadsOurTenThousandCellTable) {
   constexpr int Rows = 1000, Cols = 10;
   auto* table = new TLMTableItemInfo(Rows, Cols, &F.Data());
@@ -177,7 +177,7 @@ TEST_F(ConsumerReadBack, TheRichEditControlReadsOurTenThousandCellTable) {
   F.Data().AddNL(L"Before", 0, 0);
   F.Data().AddItem(L"", table);
   const std::string rtf = Save(false);
-  EXPECT_NE(rtf.find("\\row}\\pard\\par}"), std::string::npos) << rtf.substr(rtf.size() - 200);
+  EXPECT_NE(rtf.find("\\row}\\pard}"), std::string::npos) << rtf.substr(rtf.size() - 200);
   if (!RichEditClass()) GTEST_SKIP() << "no rich-edit library";
   const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(60));
   ASSERT_TRUE(read.Done) << "the rich-edit control did not come back";

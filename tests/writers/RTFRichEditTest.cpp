@@ -85,19 +85,22 @@ TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
     cell->AddNL(texts[i], 0, 0);
   }
   F.Data().AddItem(L"", table);
-  // Wine's control does not come back from a document that ends with a table row. The
-  // paragraph after the table must survive too.
-  F.Data().AddNL(L"after", 0, 0);
-  const std::string rtf = Save(false);
-  const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(20));
-  ASSERT_TRUE(read.Done) << "the rich-edit control did not come back\n" << rtf;
-  ASSERT_TRUE(read.Ok);
-  const std::wstring text = read.Text;
-  size_t at = text.find(L"red");
-  for (const wchar_t* cell : {texts[0], texts[1], texts[2], texts[3], L"after"}) {
-    const size_t found = text.find(cell, at);
-    EXPECT_NE(found, std::wstring::npos) << cell << " in " << rtf;
-    at = found == std::wstring::npos ? at : found;
+  // Wine's control does not come back from a document that ends with a table row and a
+  // paragraph mark: the document ends with the table, then with a paragraph after it, which
+  // must survive too.
+  for (const bool after : {false, true}) {
+    if (after) F.Data().AddNL(L"after", 0, 0);
+    const std::string rtf = Save(false);
+    const TRichEditRead read = ReadInRichEdit(rtf, std::chrono::seconds(20));
+    ASSERT_TRUE(read.Done) << "the rich-edit control did not come back\n" << rtf;
+    ASSERT_TRUE(read.Ok);
+    const std::wstring text = read.Text;
+    size_t at = text.find(L"red");
+    for (const wchar_t* cell : {texts[0], texts[1], texts[2], texts[3], after ? L"after" : L""}) {
+      const size_t found = text.find(cell, at);
+      EXPECT_NE(found, std::wstring::npos) << cell << " in " << rtf;
+      at = found == std::wstring::npos ? at : found;
+    }
   }
 }
 

@@ -173,6 +173,31 @@ TEST_F(TablesAndNotes, NotesAndATextBoxInEveryWriter) {
   SaveHTMLFixtures("notes");
 }
 
+// Footnotes with marks of their own, of one character and of two, beside a numbered one: the
+// DocX reference says its own mark follows, and the mark is the text it shows (python-docx and
+// LibreOffice read them in check_docx.py).
+TEST_F(TablesAndNotes, OwnNoteMarksInDocX) {
+  F.Data().AddNL(L"Star", 0, 0);
+  AddNote<TLMFootnoteItemInfo>(F.Data(), L"Star note")->FormatString = L"*";
+  F.Data().AddNL(L" daggers", 0, -1);
+  AddNote<TLMFootnoteItemInfo>(F.Data(), L"Dagger note")->FormatString = L"\u2020\u2020";
+  F.Data().AddNL(L" numbered", 0, -1);
+  AddNote<TLMFootnoteItemInfo>(F.Data(), L"Numbered note");
+  F.Data().GetSeqList(true);
+  const std::string docx = DocX();
+  WriteConsumerFixture("note-marks.docx", docx);
+  TLMDocXSavingData sd;
+  const std::string body = Body(sd);
+  EXPECT_NE(body.find("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/><w:t>*</w:t>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/>"
+                      "<w:t>\xE2\x80\xA0\xE2\x80\xA0</w:t>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<w:footnoteReference w:id=\"3\"/>"), std::string::npos) << body;
+}
+
 // An endnote inside an endnote: two complete elements in the endnotes part, neither inside
 // the other's run.
 TEST_F(TablesAndNotes, AnEndnoteInsideAnEndnoteGivesTwoCompleteElements) {

@@ -7,7 +7,8 @@ compares content types, relationships, r:id references, numbering ids, style ids
 pairs and the order of sequence children. The golden package's parts are compared byte for
 byte, pictures by their PNG headers and relationships. python-docx reads texts, runs,
 numbering, inline pictures, headers and footers; one soffice start converts every package to
-text, compared line by line, and one more prints the header package to PDF for pdftotext.
+text, compared line by line, one more reads the notes' own marks, and one more prints the
+header package to PDF for pdftotext.
 The packages of the damaged-LMF sweep ("docx-mutants") all go through the package check.
 Run by ctest as writers_docx after the writers test.
 """
@@ -42,6 +43,9 @@ EXPECTED = {
     "golden": ["Plain \u00e9\u4e2d\uac00\U0001F600", "Centred", "1. first {item}\\", "link"],
     "tables": ["Before", "A1", "C1", "N1", "N2", "B2", "C2", "A3", "B3", "After"],
     "notes": None,  # checked through the XML and python-docx only
+    # Footnotes with marks of their own: the references and LibreOffice's citations
+    # (check_note_marks).
+    "note-marks": None,
     "bullets": ["A\u2022B", "\u2022 other item", "C\u2022D"],
     "internal-links": None,  # python-docx: each link's anchor is its heading's bookmark
     "covered-slots": ["Grid", "A0", "B0", "C0", "A1", "B1", "A2", "B2", "A3", "W", "After grid"],
@@ -325,6 +329,9 @@ def check_python_docx(path, name):
             check(t.cell(0, 2)._tc is t.cell(1, 2)._tc, name, "C0 merged over two rows")
             check(t.cell(2, 1)._tc is t.cell(3, 2)._tc, name, "B2 merged over two rows and columns")
             check(t.cell(4, 0)._tc is t.cell(4, 2)._tc, name, "W across the row")
+    if name == "note-marks":
+        marks = note_marks_in(d.element.body)
+        check(marks == NOTE_MARKS, name, "footnote references and their marks %r" % marks)
     if name == "notes":
         with zipfile.ZipFile(path) as z:
             body = ET.fromstring(z.read("word/document.xml"))
@@ -338,6 +345,42 @@ def check_python_docx(path, name):
             boxes = ["".join(t.text or "" for t in b.iter("{%s}t" % W))
                      for b in body.iter("{%s}txbxContent" % W)]
             check(boxes == ["Box text", "Box text"], name, "text box contents %r" % boxes)
+
+
+# The footnotes of note-marks: each reference's custom-mark flag and the mark that follows it
+# in its run, and the citation LibreOffice makes of it (its own label, or its number).
+NOTE_MARKS = [("1", "*"), ("1", "\u2020\u2020"), (None, "")]
+NOTE_CITATIONS = [("*", "*"), ("\u2020\u2020", "\u2020\u2020"), (None, "1")]
+
+
+def note_marks_in(body):
+    marks = []
+    for run in body.iter("{%s}r" % W):
+        children = list(run)
+        for i, el in enumerate(children):
+            if el.tag == "{%s}footnoteReference" % W:
+                mark = "".join(t.text or "" for t in children[i + 1:] if t.tag == "{%s}t" % W)
+                marks.append((el.get("{%s}customMarkFollows" % W), mark))
+    return marks
+
+
+def check_note_citations(soffice, work, path):
+    """LibreOffice's reading of the package: each footnote's citation, label and text."""
+    out = os.path.join(work, "fodt")
+    os.makedirs(out, exist_ok=True)
+    cmd = [soffice, "--headless", "--norestore",
+           "-env:UserInstallation=file://" + os.path.join(work, "profile"),
+           "--convert-to", "fodt", "--outdir", out, path]
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=100)
+    fodt = os.path.join(out, os.path.basename(path)[:-5] + ".fodt")
+    if not os.path.exists(fodt):
+        failures.append("note-marks: LibreOffice wrote no document: " +
+                        done.stdout.decode(errors="replace"))
+        return
+    text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+    cites = [(c.get("{%s}label" % text), c.text or "")
+             for c in ET.parse(fodt).getroot().iter("{%s}note-citation" % text)]
+    check(cites == NOTE_CITATIONS, "note-marks", "LibreOffice's citations %r" % cites)
 
 
 def check_golden(path):
@@ -424,6 +467,9 @@ def main():
                 lines = [l.strip() for l in f.read().splitlines() if l.strip()]
             if EXPECTED[name] is not None:
                 check(lines == EXPECTED[name], name, "LibreOffice text %r" % lines)
+        note_marks = os.path.join(a.fixtures, "note-marks.docx")
+        if os.path.exists(note_marks):
+            check_note_citations(a.soffice, a.work, note_marks)
         # Headers and footers show only on printed pages.
         pdfs = [os.path.join(a.fixtures, n + ".docx") for n in PDF_TEXT]
         pdf_out = os.path.join(a.work, "pdf")

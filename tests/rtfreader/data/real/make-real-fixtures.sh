@@ -272,3 +272,17 @@ cat > rtl-mark-ending.html <<'HTML'
 </body></html>
 HTML
 soffice --headless --convert-to 'rtf:Rich Text Format' rtl-mark-ending.html >/dev/null
+
+# Footnotes with marks of their own (two characters, one) beside a numbered one: LibreOffice
+# writes each own mark raised before the note and again at the start of its text.
+cat > note-marks.fodt <<'FODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p>A word<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation text:label="**">**</text:note-citation><text:note-body><text:p>Note one.</text:p></text:note-body></text:note> then<text:note text:id="ftn2" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Note two.</text:p></text:note-body></text:note> and<text:note text:id="ftn3" text:note-class="footnote"><text:note-citation text:label="*">*</text:note-citation><text:note-body><text:p>Note three.</text:p></text:note-body></text:note> end.</text:p>
+ </office:text></office:body>
+</office:document>
+FODT
+soffice --headless --convert-to rtf note-marks.fodt >/dev/null

@@ -1,0 +1,161 @@
+// Our RTF read back is what was written: every RTF fixture of the tests is read, saved as RTF,
+// read, saved and read again. Each read must show the first read's tables, rows, cells, notes
+// (with their marks and whether they are hidden) and words, and the two reads of our own RTF
+// must save the same LMF. The fixtures of data/fixed-point/ are shapes that once broke it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/CLMData.Tree.h"
+#include "document/LMItem.NonText.h"
+#include "platform/SysUtils.h"
+#include "printing/LMNote.h"
+#include "tests/rtfreader/RTFDescribe.h"
+#include "tests/rtfreader/RTFRoundTrip.h"
+
+namespace lectara::test {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path DataFolder() { return std::filesystem::path(LECTARA_TEST_DATA); }
+
+// The RTF fixtures of every test folder.
+std::vector<std::filesystem::path> RTFFixtures() {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(DataFolder().parent_path().parent_path())) {
+    const std::filesystem::path& p = entry.path();
+    if (entry.is_regular_file() && p.extension() == ".rtf") found.push_back(p);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The marks of the document's footnotes and endnotes and its hidden tables and notes, in
+// document order, cells and notes included.
+void MarksAndHidden(TCustomLMData& Doc, std::wstring& Out) {
+  for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = Doc.GetItem(i);
+    if (auto* note = dynamic_cast<TLMFootOrEndnoteItemInfo*>(item))
+      Out += L" mark \"" + note->GetText() + L"\"";
+    if (auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item); nonText && nonText->Hidden)
+      Out += L" hidden " + std::to_wstring(item->StyleNo);
+    ForEachHeldDocument(*item, [&](TCustomLMData& Held) {
+      MarksAndHidden(Held, Out);
+      return true;
+    });
+  }
+}
+
+// What a read must keep.
+std::string Shape(TCustomLMData& Doc) {
+  std::wstring marks;
+  MarksAndHidden(Doc, marks);
+  return WideToUtf8(Describe(Doc) + L"\n" + marks);
+}
+
+// Reads Rtf, then our RTF of it twice; every read must have the shape of the first, and the
+// two reads of our RTF must save the same LMF. Answers the first read's shape.
+std::string ExpectFixedPoint(const std::string& Rtf) {
+  TViewerFixture first, second, third;
+  ReadRTF(first, Rtf);
+  const std::string shape = Shape(first.Data());
+  const std::string rtf1 = SavedRTF(first);
+  EXPECT_EQ(ReadRTF(second, rtf1), rtf_ec_OK) << rtf1;
+  EXPECT_EQ(Shape(second.Data()), shape) << "our RTF:\n" << rtf1;
+  const std::string rtf2 = SavedRTF(second);
+  EXPECT_EQ(ReadRTF(third, rtf2), rtf_ec_OK) << rtf2;
+  EXPECT_EQ(Shape(third.Data()), shape) << "our RTF of our RTF:\n" << rtf2;
+  EXPECT_EQ(SavedLMF(third), SavedLMF(second)) << "our RTF:\n"
+                                               << rtf1 << "\nour RTF of it:\n"
+                                               << rtf2;
+  return shape;
+}
+
+TEST(RTFFixedPoint, EveryRTFFixtureOfTheTests) {
+  const std::vector<std::filesystem::path> fixtures = RTFFixtures();
+  ASSERT_GE(fixtures.size(), 36u);
+  for (const std::filesystem::path& path : fixtures) {
+    SCOPED_TRACE(path.string());
+    ExpectFixedPoint(ReadFile(path));
+  }
+}
+
+// Shapes that broke the fixed point (data/fixed-point/, or a file other programs wrote), with
+// what their first read must show.
+struct TShapeCase {
+  const char* File;
+  const char* Shape;
+};
+
+const TShapeCase kShapes[] = {
+    // A note's own mark, one character or a raised run of several, is written as its text; a
+    // note without one keeps its number.
+    {"fixed-point/note-own-marks.rtf",
+     "A word^(Note.|) then^(Two.|) a pair^(Pair.|) and a number^(Plain.|) end.\n"
+     " mark \"*\" mark \"ab\" mark \"\xF0\x9F\x98\x80\" mark \"1\""},
+    // A hidden note's mark (its text is hidden too, and skipped): taken from the visible text
+    // before it on the first read, then written hidden with the note, where the read finds it
+    // without taking more of the text shown.
+    {"fixed-point/hidden-note-mark.rtf",
+     "Text9^() more, and ^() last.\n mark \"1\" hidden -203 mark \"**\" hidden -203"},
+    // The first cell of a row has no width: its boundary moves off the row's edge, which stays
+    // the other row's; our boundaries keep 2 twips from the edge.
+    {"fixed-point/zero-width-first-cell.rtf", "[a,b,c,d//e{2,1},f,g]|after\n"},
+    // A nested table whose row end is hidden, then a note in the outer row: the note's
+    // paragraph ends the nested table, both tables stay.
+    {"fixed-point/hidden-nested-row-end.rtf", "[,[]|^()]\n hidden -60 mark \"1\" hidden -203"},
+    // A hidden row end makes a hidden table whose cell text is not hidden.
+    {"fixed-point/hidden-row-end.rtf", "[a]\n hidden -60"},
+    // A paragraph holding only a note between two tables.
+    {"fixed-point/note-between-tables.rtf", "[a]|^(note|)|[b]|last\n mark \"1\""},
+    // LibreOffice's own marks: raised before the note, and again at the start of its text.
+    {"real/note-marks.rtf",
+     "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
+     " mark \"**\" mark \"2\" mark \"*\""},
+};
+
+TEST(RTFFixedPoint, ShapesThatBrokeIt) {
+  for (const TShapeCase& c : kShapes) {
+    SCOPED_TRACE(c.File);
+    EXPECT_EQ(ExpectFixedPoint(ReadFile(DataFolder() / c.File)), c.Shape);
+  }
+}
+
+// Notes made here with marks of their own, of one character and of several, beside a numbered
+// note and a hidden note with a digit for its mark: our RTF reads back with every mark as it
+// was, and is a fixed point.
+TEST(RTFFixedPoint, NotesMadeHereKeepTheirOwnMarks) {
+  TViewerFixture f;
+  const auto note = [&f](const wchar_t* Before, const wchar_t* Format, bool Hidden) {
+    f.Data().AddNL(Before, 0, f.Data().GetItemCount() == 0 ? 0 : -1);
+    auto* n = new TLMFootnoteItemInfo(&f.Data());
+    n->GetDocument()->AddNL(L"Note", 0, 0);
+    n->FormatString = Format;
+    n->Hidden = Hidden;
+    f.Data().AddItem(L"", n);
+    n->SetSameAsPrev(true);
+  };
+  note(L"Star", L"*", false);
+  note(L" daggers", L"\u2020\u2020", false);
+  note(L" numbered", L"", false);
+  note(L" hidden", L"7", true);
+  f.Data().AddNL(L" end.", 0, -1);
+  f.Data().GetSeqList(true);
+  const std::string shape = ExpectFixedPoint(SavedRTF(f));
+  EXPECT_EQ(shape,
+            "Star^(Note) daggers^(Note) numbered^(Note) hidden^(Note) end.\n"
+            " mark \"*\" mark \"\xE2\x80\xA0\xE2\x80\xA0\" mark \"3\" mark \"7\" hidden -203");
+}
+
+}  // namespace
+}  // namespace lectara::test
