@@ -176,8 +176,10 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
   } else {
     if (endOffs < GetOffsAfterItem(endNo)) {
       if (GetItem(endNo)->StyleNo >= 0 && endOffs > 1) {
+        const TLMRawByteString oldText = GetItem(endNo)->ItemText;
         Do_DeleteSubstring(endNo, 1, endOffs - 1);
         drop.Shift(*this, endNo, -(endOffs - 1));
+        CallItemTextEdit(oldText, endNo);
       }
       partialEnd = true;
     } else {
@@ -200,6 +202,8 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
       // The paragraph's whole content goes: an empty item keeps its place, style and tag.
       const int32_t paraNo = start->ParaNo;
       const bool sameAsPrev = start->GetSameAsPrev(), br = start->GetBR();
+      const bool wasText = start->StyleNo >= 0;
+      const TLMRawByteString oldText = start->ItemText;
       std::unique_ptr<TLMCPInfo> cp;
       if (HasPersistentCheckpoint(startNo)) cp = start->GetCheckpoint()->CreateCopy(false);
       Do_DeleteItem(startNo, full);
@@ -208,6 +212,7 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
         Do_AddCP(startNo, cp.get());
         cp.release();
       }
+      if (wasText) CallItemTextEdit(oldText, startNo);
       caretOffs = 1;
     } else {
       MovePersistentCheckpoint(startNo, false);
@@ -234,8 +239,10 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     }
   } else {
     if (start->StyleNo >= 0 && to > from) {
+      const TLMRawByteString oldText = start->ItemText;
       Do_DeleteSubstring(startNo, from, to - from);
       drop.Shift(*this, startNo, -(to - from));
+      CallItemTextEdit(oldText, startNo);
     }
     caretOffs = from;
     if (startNo + 1 < GetItemCount()) {

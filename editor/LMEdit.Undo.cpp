@@ -98,6 +98,31 @@ TCustomLMItemInfo* TCustomLumetraEdit::GetCurrentItem() {
   return itemNo < 0 ? nullptr : EditData().GetItem(itemNo);
 }
 
+bool TCustomLumetraEdit::GetCurrentItemEx(TCustomLMItemInfoClass RequiredClass,
+                                          TCustomLumetraEdit*& ItemLumetraEdit,
+                                          TCustomLMItemInfo*& Item) {
+  ItemLumetraEdit = nullptr;
+  Item = nullptr;
+  const int32_t itemNo = GetCurItemNo();
+  if (RequiredClass && itemNo >= 0) {
+    TCustomLMItemInfo* item = EditData().GetItem(itemNo);
+    if (item->GetItemClass()->InheritsFrom(RequiredClass)) {
+      ItemLumetraEdit = this;
+      Item = item;
+    }
+  }
+  TCustomLumetraEdit* inner = ForwardTarget();
+  if (inner && inner->GetCurItemNo() >= 0) {
+    TCustomLumetraEdit* innerEditor = nullptr;
+    TCustomLMItemInfo* innerItem = nullptr;
+    if (inner->GetCurrentItemEx(RequiredClass, innerEditor, innerItem)) {
+      ItemLumetraEdit = innerEditor;
+      Item = innerItem;
+    }
+  }
+  return Item != nullptr;
+}
+
 void TCustomLumetraEdit::BeginItemModify(int32_t ItemNo, int32_t& ModifyData) {
   EditData().BeginItemModify(ItemNo, ModifyData);
 }

@@ -257,6 +257,11 @@ class TCustomLumetraEdit : public TCustomLumetra {
   void ClearUndo();
   virtual void ClearRedo();
   TCustomLMItemInfo* GetCurrentItem();
+  // The item at the caret when it is of RequiredClass, with the editor whose data holds it;
+  // an active in-place editor's own answer, when it finds one, replaces this editor's (a cell's
+  // picture rather than the table around it). False, both nullptr, when none is.
+  bool GetCurrentItemEx(TCustomLMItemInfoClass RequiredClass, TCustomLumetraEdit*& ItemLumetraEdit,
+                        TCustomLMItemInfo*& Item);
   // An item changed in place: Begin remembers what the reformat after it needs (ModifyData),
   // End lays out the item's paragraph, or the whole document when its minimal width says so,
   // keeping the selection. The Current forms work on the caret item of the innermost editor.

@@ -791,10 +791,12 @@ void TLMTableInplaceEdit::SelectCellsFrom(uint16_t Key) {
 
 void TLMTableInplaceEdit::Release() {
   TWinControl* parent = GetParent();
-  if (FTable && FTable->FInplaceEditor == this)
+  if (FTable && FTable->FInplaceEditor == this) {
+    FTable->UpdateStoredInplaceSelection();
     FTable->CloseInplaceEditor(true);
-  else
+  } else {
     delete this;
+  }
   if (parent && parent->HandleAllocated() && parent->GetVisible()) ::SetFocus(parent->GetHandle());
 }
 

@@ -1,5 +1,6 @@
 // Table cells and rows: cell attributes and published properties, how a cell finds its table and
 // parent document, its content height, minimal width and vertical offset, and the row.
+#include "document/CLMData.ThumbnailCache.h"
 #include "document/LMFMisc.h"
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
@@ -74,10 +75,38 @@ void TLMTableCellData::ContentChanged() {
     table->ForgetCellMinWidth(this);
 }
 
+// Out of the grid the cell has no parent to pass events up to: the document whose undo list
+// holds it hears them.
+TCustomLMData* TLMTableCellData::UndoListDocument() const {
+  const auto* record = dynamic_cast<const TLMUndoInfo*>(ContainerUndoItem);
+  return record ? record->GetUndoListOwnerLMData() : nullptr;
+}
+
 void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
                                   TLMRawByteString& Text, TCustomLMData* LMData) {
+  if (TCustomLMData* owner = UndoListDocument()) {
+    owner->ItemAction(Action, Item, Text, LMData);
+    return;
+  }
   if (Action == lmiaInserted || Action == lmiaDestroying) ContentChanged();
   TLMItemFormattedData::ItemAction(Action, Item, Text, LMData);
+}
+
+void TLMTableCellData::ControlAction2(TCustomLMData* LMData, TLMControlAction Action,
+                                      int32_t ItemNo, TControl*& Control) {
+  TCustomLMData* owner = UndoListDocument();
+  if (!owner) {
+    const TLMTableItemInfo* table = GetTable();
+    TCustomLMData* main = table ? table->GetMainLMData() : nullptr;
+    if (TCustomLMData* root = main ? main->GetAbsoluteRootData() : nullptr; root && root != this)
+      root->ControlAction2(LMData, Action, ItemNo, Control);
+    return;
+  }
+  if (Action == lmcaDestroy) {
+    Action = lmcaDestroyInUndoList;
+    ItemNo = -1;
+  }
+  owner->ControlAction2(LMData, Action, ItemNo, Control);
 }
 
 void TLMTableCellData::ItemTextChanged(int32_t) { ContentChanged(); }
@@ -118,7 +147,8 @@ TCustomLMData* TLMTableCellData::GetAbsoluteRootData() {
 TLMFlags TLMTableCellData::GetFlags() { return FList ? FList->Flags : LMDefaultFlags; }
 
 TLMOptions TLMTableCellData::GetOptions() {
-  TLMOptions options = TLMItemFormattedData::GetOptions();
+  TCustomLMData* owner = UndoListDocument();
+  TLMOptions options = owner ? owner->GetOptions() : TLMItemFormattedData::GetOptions();
   options.Exclude(lmoClientTextWidth);
   return options;
 }
@@ -305,6 +335,10 @@ void TLMTableCellData::ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle*
 // ---- Undo records ----
 
 void TLMTableCellData::MovingToUndoList(TObject* AContainerUndoItem) {
+  // The cache must not name a cell that an undo record may free.
+  if (FBackground && FBackground->HasThumbnail())
+    if (TLMThumbnailCache* cache = GetThumbnailCache()) cache->RemoveThumbnail(this);
+  if (FBackground) FBackground->FreeThumbnail();
   // The live-spelling thread must not go on reading a document that leaves the tree.
   if (TCustomLMData* root = GetAbsoluteRootData())
     if (auto* viewer = dynamic_cast<TCustomLumetra*>(root->GetParentControl()))

@@ -662,6 +662,27 @@ void TLMTableRows::UndoCellsClear(const std::vector<int32_t>& RowList,
   Record.CellsList.clear();
 }
 
+void TLMTableRows::MoveCellsToUndoList(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                       int32_t RowCount, TObject* UndoInfo) {
+  for (int32_t r = TopRow; r < TopRow + RowCount && r < Count(); ++r) {
+    TLMTableRow* row = GetRow(r);
+    for (int32_t c = LeftCol; c < LeftCol + ColCount && c < row->Count(); ++c)
+      if (TLMTableCellData* cell = row->GetCell(c)) cell->MovingToUndoList(UndoInfo);
+  }
+}
+
+void TLMTableRows::MoveCellsFromUndoList(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
+                                         int32_t RowCount) {
+  for (int32_t r = TopRow; r < TopRow + RowCount && r < Count(); ++r) {
+    TLMTableRow* row = GetRow(r);
+    for (int32_t c = LeftCol; c < LeftCol + ColCount && c < row->Count(); ++c)
+      if (TLMTableCellData* cell = row->GetCell(c)) {
+        cell->FList = row;
+        cell->MovingFromUndoList();
+      }
+  }
+}
+
 void TLMTableRows::CellsClear(const std::vector<int32_t>& RowList,
                               const std::vector<int32_t>& ColList) {
   auto* record = GridUndo<TLMUndoCellsClear>(*this, UndoItemNo());

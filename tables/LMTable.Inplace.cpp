@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/CLMData.ThumbnailCache.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
@@ -290,17 +291,25 @@ void TLMTableItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
     const TLMScopeExit done([&] { FInplaceLeaving = false; });
     CloseInplaceEditor(false);
   }
-  TLMFullLineItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
+  auto* doc = ClassCast<TCustomLMData>(LMData);
+  // The cache must not name a table that an undo record may free.
+  if (HasThumbnail())
+    if (TLMThumbnailCache* cache = doc ? doc->GetThumbnailCache() : nullptr)
+      cache->RemoveThumbnail(this);
+  FreeThumbnail();
+  // The cells leave with the table: their numbers, controls and spelling leave the document.
+  FRows->MoveCellsToUndoList(0, 0, GetColCount(), GetRowCount(), AContainerUndoItem);
   // The document it leaves may go before the record does (a cell editor's, which closes; a
   // cell, whose document frees its items before its records): the table names the root, which
   // holds the record's list and outlives it, until it is put back.
-  if (auto* doc = ClassCast<TCustomLMData>(LMData))
-    if (TCustomLMData* root = doc->GetAbsoluteRootData()) FRows->FMainLMData = root;
+  if (TCustomLMData* root = doc ? doc->GetAbsoluteRootData() : nullptr) FRows->FMainLMData = root;
+  TLMFullLineItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
 }
 
 void TLMTableItemInfo::MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) {
-  TLMFullLineItemInfo::MovingFromUndoList(ItemNo, LMData);
   if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
+  FRows->MoveCellsFromUndoList(0, 0, GetColCount(), GetRowCount());
+  TLMFullLineItemInfo::MovingFromUndoList(ItemNo, LMData);
 }
 
 void TLMTableItemInfo::MergeInplaceUndo(bool DestroyLists) {
@@ -468,7 +477,8 @@ bool TLMTableItemInfo::AppendRowForWalk() {
   const int32_t itemNo = GetMyItemNo();
   const int32_t rows = GetRowCount(), cols = GetColCount();
   if (itemNo < 0 || rows == 0 || !FRows->GridGrowthFits(int64_t{rows} + 1, cols)) return false;
-  if (main->IsItemParaProtected(itemNo) || !main->AllowChanging()) return false;
+  // The editor's consent, as for any change it is asked for (its OnChanging may refuse).
+  if (main->IsItemParaProtected(itemNo) || !CanChange()) return false;
   int32_t modify = 0;
   recorder->BeginItemModify(itemNo, modify);
   InsertCheckedRows(rows, 1, rows - 1, false);

@@ -2,6 +2,7 @@
 // mouse routed to cells, column and row resizing by best sizes, the chosen cell and the walk
 // over cell documents, hyperlink numbers and the focus walk through cells.
 #include <algorithm>
+#include <utility>
 
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
@@ -156,6 +157,9 @@ bool TLMTableItemInfo::StartSelecting(int32_t Row, int32_t Col, bool FromKeyboar
   if (!main || !main->GetOptions().Contains(lmoAllowSelection) ||
       FOptions.Contains(lmtoNoCellSelect))
     return false;
+  // A selection that starts in the cell's editor gives the editor back once it shrinks to
+  // that cell again.
+  FStoredInplace.Stored = StoreInplace();
   FSelStartRow = Row;
   FSelStartCol = Col;
   FSelRowOffs = FSelColOffs = 0;
@@ -276,6 +280,10 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
   if (FMakingSelection && !HasLeftButton(Shift))
     MouseUp(TMouseButton::mbLeft, Shift, X, Y, ItemNo, LMData);
   int32_t row = -1, col = -1;
+  // The cell the mouse left (for another one, or for the table's rules) ends its hover.
+  TLMTableCellData* over = GetCellAt(X, Y, row, col) ? FRows->GetCell(row, col) : nullptr;
+  if (over != FLastCellMovedAbove)
+    if (TLMTableCellData* left = std::exchange(FLastCellMovedAbove, over)) left->MouseLeave();
   if (FMakingSelection) {
     if (FindCellAt(X, Y, row, col, true)) {
       const int32_t ro = row - FSelStartRow, co = col - FSelStartCol;
@@ -302,17 +310,14 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
         FSelStartRow < GetRowCount() && FSelStartCol < GetColCount())
       if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol);
           cell && cell->GetLMData() == cell)
-        cell->MouseMove(Shift, X, Y);
+        AtTableOrigin(*cell).MouseMove(Shift, X, Y);
     main->SetCursor(crArrow);
     return true;
   }
   const TLMStyle* style = GetTableStyle();
-  if (GetCellAt(X, Y, row, col)) {
-    TLMTableCellData* cell = FRows->GetCell(row, col);
-    if (cell && InContent(*cell, X, Y)) {
-      cell->MouseMove(Shift, X, Y);
-      return true;
-    }
+  if (over && InContent(*over, X, Y)) {
+    AtTableOrigin(*over).MouseMove(Shift, X, Y);
+    return true;
   }
   // The outer border selects whole rows and columns; in an editor the other rules resize.
   if (style) {
@@ -374,7 +379,7 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
     if (FState.Contains(TLMTableState::lmtsSelExists)) Deselect();
     std::unique_ptr<TLMStoreSubLMData> store = std::make_unique<TLMTableStoreSubLMData>(row, col);
     ChooseSubLMData(store.get());
-    cell->MouseDown(Button, Shift, X, Y);
+    AtTableOrigin(*cell).MouseDown(Button, Shift, X, Y);
     if (Button == TMouseButton::mbLeft) StartSelecting(row, col, false);
     return false;
   }
@@ -450,7 +455,7 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
         if (FSelStartRow >= 0 && FSelStartRow < GetRowCount() && FSelStartCol >= 0 &&
             FSelStartCol < GetColCount())
           if (TLMTableCellData* cell = FRows->GetCell(FSelStartRow, FSelStartCol))
-            cell->MouseUp(Button, Shift, X, Y);
+            AtTableOrigin(*cell).MouseUp(Button, Shift, X, Y);
         // A drag over several cells leaves the start cell chosen; while chosen it would answer
         // every selection query and copy with its own (empty) text selection instead of the
         // rectangle, so a cell that lies wholly in the rectangle gives the choice up.
@@ -465,32 +470,33 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
       }
     } else if (!FInplaceEditor && GetCellAt(X, Y, row, col)) {
       TLMTableCellData* cell = FRows->GetCell(row, col);
-      if (cell && InContent(*cell, X, Y)) cell->MouseUp(Button, Shift, X, Y);
+      if (cell && InContent(*cell, X, Y)) AtTableOrigin(*cell).MouseUp(Button, Shift, X, Y);
     }
     main->ReleaseMouseCapture(this);
+    FStoredInplace.Stored = false;
     return false;
   }
-  if (GetCellAt(X, Y, row, col))
-    if (TLMTableCellData* cell = FRows->GetCell(row, col); cell && InContent(*cell, X, Y))
-      cell->MouseUp(Button, Shift, X, Y);
+  if (FInplaceEditor || !GetCellAt(X, Y, row, col)) return false;
+  TLMTableCellData* cell = FRows->GetCell(row, col);
+  if (!cell || !InContent(*cell, X, Y)) return false;
+  AtTableOrigin(*cell).MouseUp(Button, Shift, X, Y);
+  // A right click on a cell that keeps nothing selected for a menu leaves the caret after the
+  // table.
+  if (Button != TMouseButton::mbRight || !main->GetOptions().Contains(lmoRClickDeselects) ||
+      IsCellSelected(row, col) || IsInsideMainSelection() || cell->GetChosenItem())
+    return false;
+  ValidateChosenCell();
+  if (ChosenCellRow == row && ChosenCellCol == col && ChosenCellHasSelection()) return false;
+  if (const int32_t itemNo = main->GetItemNo(this); itemNo >= 0) {
+    main->SetSelectionBounds(itemNo, 1, itemNo, 1);
+    main->Invalidate();
+  }
   return false;
 }
 
 void TLMTableItemInfo::MouseLeave() {
   FCacheRow = FCacheCol = -1;
-  const int32_t rows = GetRowCount(), cols = GetColCount();
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < cols; ++c)
-      if (TLMTableCellData* cell = FRows->GetCell(r, c)) {
-        TLMInteractionState* state = cell->MadeInteraction();
-        if (!state) continue;
-        if (state->LastDIMovedAbove >= 0 && state->LastDIMovedAbove < cell->DrawItems->Count()) {
-          const int32_t item = cell->DrawItems->Get(state->LastDIMovedAbove)->ItemNo;
-          if (item >= 0 && item < cell->GetItemCount()) cell->GetItem(item)->MouseLeave();
-        }
-        state->LastDIMovedAbove = -1;
-        state->LastJumpDIMovedAboveFirst = state->LastJumpDIMovedAboveLast = -1;
-      }
+  if (TLMTableCellData* cell = std::exchange(FLastCellMovedAbove, nullptr)) cell->MouseLeave();
 }
 
 void TLMTableItemInfo::KeyDown(uint16_t Key, bool Shift) {
@@ -520,9 +526,16 @@ void TLMTableItemInfo::KeyDown(uint16_t Key, bool Shift) {
     default:
       break;
   }
-  if (FSelRowOffs != 0 || FSelColOffs != 0) FState.Include(TLMTableState::lmtsSelExists);
+  if (FSelRowOffs != 0 || FSelColOffs != 0)
+    FState.Include(TLMTableState::lmtsSelExists);
+  else if (FStoredInplace.Stored)
+    FState.Exclude(TLMTableState::lmtsSelExists);
   UpdateCellSelectionFlags();
   main->Invalidate();
+  if (FState.Contains(TLMTableState::lmtsSelExists)) return;
+  // Shrunk back to the cell it started in: the cell's editor comes back as it was.
+  RestoreInplace();
+  FStoredInplace.Stored = false;
 }
 
 // ---- Dragging a rule ----
@@ -535,6 +548,9 @@ void TLMTableItemInfo::StartRuleDrag(TCustomLMFormattedData& Main, int32_t No, i
   Main.AssignXorDrawing(ResizeLineDrawing(*this));
   Main.SetMouseCapture(this, MyLeft, MyTop);
   Main.SetCursor(AsShown(Main, Vertical ? crHSplit : crVSplit));
+  // Only the editor this drag closes comes back after it, not one a cell selection left
+  // stored.
+  FStoredInplace.Stored = false;
   SaveInplace();
 }
 
@@ -571,15 +587,28 @@ void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X,
 
 void TLMTableItemInfo::MouseCaptureCancelled(TPersistent*) { RestoreInplace(); }
 
-void TLMTableItemInfo::SaveInplace() {
+bool TLMTableItemInfo::StoreInplace() {
   TCustomLMFormattedData* doc = GetInplaceData();
-  if (!doc) return;
+  if (!doc) return false;
   FStoredInplace.Row = FInplaceRow;
   FStoredInplace.Col = FInplaceCol;
   doc->GetSelectionBoundsEx(FStoredInplace.StartNo, FStoredInplace.StartOffs, FStoredInplace.EndNo,
-                          FStoredInplace.EndOffs, false);
+                            FStoredInplace.EndOffs, false);
+  const TLMInteractionState* i = doc->MadeInteraction();
+  FStoredInplace.PartialSelected = i ? i->FPartialSelectedItem : nullptr;
+  return true;
+}
+
+void TLMTableItemInfo::SaveInplace() {
+  if (!StoreInplace()) return;
   FStoredInplace.Stored = true;
   CloseInplaceEditor(true);
+}
+
+void TLMTableItemInfo::UpdateStoredInplaceSelection() {
+  if (FStoredInplace.Stored && GetInplaceData() && FStoredInplace.Row == FInplaceRow &&
+      FStoredInplace.Col == FInplaceCol)
+    StoreInplace();
 }
 
 void TLMTableItemInfo::RestoreInplace() {
@@ -603,6 +632,11 @@ void TLMTableItemInfo::RestoreInplace() {
     if (last >= 0 && FStoredInplace.StartNo >= 0 && FStoredInplace.EndNo >= 0)
       doc->SetSelectionBounds(FStoredInplace.StartNo, FStoredInplace.StartOffs,
                               FStoredInplace.EndNo, FStoredInplace.EndOffs);
+    // The item that was partly selected (a table in the cell) is so again, when it is still
+    // one of the cell's.
+    if (TCustomLMItemInfo* partial = std::exchange(FStoredInplace.PartialSelected, nullptr);
+        partial && doc->GetItemNo(partial) >= 0)
+      doc->SetPartialSelectedItem(partial);
     doc->Invalidate();
   }
 }
@@ -1035,9 +1069,13 @@ bool TLMTableItemInfo::AdjustFocusToControl(TControl* Control, TPersistent*& Top
   return true;
 }
 
-void TLMTableItemInfo::SetFocusedCell(int32_t Row, int32_t Col) {
+void TLMTableItemInfo::SetFocusedCell(int32_t Row, int32_t Col, TPersistent* TopLevelLMData,
+                                      int32_t TopLevelItemNo) {
   FocusedCellRow = Row;
   FocusedCellCol = Col;
+  if (auto* main = Formatted(GetMainLMData()))
+    if (const int32_t itemNo = main->GetItemNo(this); itemNo >= 0)
+      main->AdjustFocus(itemNo, TopLevelLMData, TopLevelItemNo);
 }
 
 // ---- Other item answers ----
@@ -1089,6 +1127,22 @@ void TLMTableCellData::AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemIn
   if (LMData != FChosenLMData) UnassignChosenLMData(FChosenLMData);
   FChosenLMData = LMData;
   FChosenItem = Item;
+}
+
+void TLMTableCellData::ResetSubCoords() {
+  TLMItemFormattedData::ResetSubCoords();
+  if (TLMTableItemInfo* table = GetTable()) {
+    if (auto* parent = Formatted(table->GetMainLMData())) parent->ResetSubCoords();
+    table->ResetSubCoords();
+  }
+}
+
+void TLMTableCellData::AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                                   int32_t TopLevelItemNo) {
+  TLMItemFormattedData::AdjustFocus(NewFocusedItemNo, TopLevelLMData, TopLevelItemNo);
+  int32_t row = -1, col = -1;
+  if (TLMTableItemInfo* table = GetTable(); table && table->GetCellPosition(this, row, col))
+    table->SetFocusedCell(row, col, TopLevelLMData, TopLevelItemNo);
 }
 
 void TLMTableCellData::UnassignChosenLMData(TCustomLMData* LMData) {

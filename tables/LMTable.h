@@ -341,6 +341,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
                   TCustomLMData* LMData) override;
   void ItemTextChanged(int32_t ItemNo) override;
+  // While an undo record holds the cell, a control of it that goes is one the record frees.
+  void ControlAction2(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
+                      TControl*& Control) override;
   void ConvertToDifferentUnits(TLMStyleUnits NewUnits, TLMStyle* LMStyle, bool Recursive) override;
   void DefineProperties(TFiler& Filer) override;
 
@@ -364,6 +367,12 @@ class TLMTableCellData : public TLMItemFormattedData {
   TCustomLMItemInfo* GetChosenItem() override { return FChosenItem; }
   void AssignChosenLMData(TCustomLMData* LMData, TCustomLMItemInfo* Item) override;
   void UnassignChosenLMData(TCustomLMData* LMData) override;
+  // The table's place in the control, and the places of the documents holding it, as now
+  // laid out and scrolled.
+  void ResetSubCoords() override;
+  // An item of the cell takes the focus: the table records the cell as the focused one.
+  void AdjustFocus(int32_t NewFocusedItemNo, TPersistent* TopLevelLMData,
+                   int32_t TopLevelItemNo) override;
   // While its table paints on screen, the focus its painter found (see FPaintFocused).
   bool IsControlFocusedForPaint() override;
 
@@ -378,6 +387,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   TCustomLMItemInfo* FChosenItem = nullptr;  // not owned
   void CellOrigin(int32_t& ALeft, int32_t& ATop, bool Ex);
   bool NotInGrid() const;
+  // The document whose undo list holds the record that holds the cell; nullptr in a grid.
+  TCustomLMData* UndoListDocument() const;
   // The table forgets the minimal widths it remembered for this cell.
   void ContentChanged();
   void WriteData(TStream& Stream);
@@ -546,6 +557,11 @@ class TLMTableRows : public TList {
                     TCustomLMUndoWithCells* Record);
   void UndoCellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList,
                       TCustomLMUndoWithCells& Record);
+  // Every cell of the rectangle goes to the record UndoInfo, staying in its slot (the table
+  // holding them leaves its document), and comes back from it.
+  void MoveCellsToUndoList(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
+                           TObject* UndoInfo);
+  void MoveCellsFromUndoList(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount);
   // The cells of the listed slots cleared with a record of their own (when one records).
   void CellsClear(const std::vector<int32_t>& RowList, const std::vector<int32_t>& ColList);
 
@@ -884,7 +900,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
 
   // ---- Chosen, focused and selected cells ----
   void ChooseCell(int32_t Row, int32_t Col);
-  void SetFocusedCell(int32_t Row, int32_t Col);
+  // The cell (Row, Col) holds the focus: the table's document hears that the table's item
+  // holds it, through the document and item that really take it.
+  void SetFocusedCell(int32_t Row, int32_t Col, TPersistent* TopLevelLMData,
+                      int32_t TopLevelItemNo);
   bool IsInsideMainSelection() const;
   bool IsCellSelected(int32_t Row, int32_t Col) const;
   // The cell's position; False when it is not in the grid.
@@ -1290,6 +1309,12 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
                  int32_t Y, const struct TLMTablePaintContext& C);
   bool HiddenEdgeDrawnByNeighbour(const TLMTableDrawBorderEvent& B, int Side) const;
   TCustomLMFormattedData* MouseTarget(TPersistent* LMData, int32_t ItemNo);
+  // Cells take the mouse relative to the table: its client place counts as 0 while they do,
+  // whatever placed the table in the control meanwhile (a cell repainting a part of itself).
+  TLMTableCellData& AtTableOrigin(TLMTableCellData& Cell) {
+    MyClientLeft = MyClientTop = 0;
+    return Cell;
+  }
   // Hit-test cache: the cell last found and its box.
   int32_t FCacheRow = -1, FCacheCol = -1;
   // The canvas of the layout under way: cells are measured where the table is.
@@ -1311,15 +1336,23 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   int32_t DRNo = 0, DRMin = 0, DRCoord = 0, DRDelta = 0;
   // Starts dragging rule No (column rule when Vertical) at the press coordinate At.
   void StartRuleDrag(TCustomLMFormattedData& Main, int32_t No, int32_t At, bool Vertical);
-  // The in-place editor's cell and selection kept while a rule is dragged (SaveInplace
-  // closes the editor, RestoreInplace opens it again).
+  // The in-place editor's cell and selection kept while a rule is dragged or a cell selection
+  // grows from the edited cell (SaveInplace closes the editor, RestoreInplace opens it again).
   struct TInplaceStorage {
     bool Stored = false;
     int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0, Row = -1, Col = -1;
+    TCustomLMItemInfo* PartialSelected = nullptr;  // the editor's, not owned
   } FStoredInplace;
+  // Keeps the open editor's cell and selection; False when no editor is open.
+  bool StoreInplace();
   void SaveInplace();
   void RestoreInplace();
 
+ public:
+  // The editor about to close on its own: what it shows now is what comes back.
+  void UpdateStoredInplaceSelection();
+
+ private:
  private:
   friend class TLMTableSW;
   friend class TLMTableRows;

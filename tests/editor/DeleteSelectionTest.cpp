@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EditScript.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -83,6 +84,41 @@ TEST(DeleteSelection, AJoinRestylesTheLinesAfterALineBreak) {
   EXPECT_EQ(d.GetItem(1)->ParaNo, 1);
   f.ExpectPartialEqualsFull("joined");
   f.ExpectOneGroupUndoneAndRedone(start, "joined");
+}
+
+// The item-text-edit event hears of every text item whose text the deletion cut, with its old
+// text, and of an emptied paragraph's item; a tag the handler gives is part of the deletion's
+// undo group.
+TEST(DeleteSelection, TheTextEditEventHearsOfEveryTextItemCut) {
+  struct TEvent {
+    int32_t Item;
+    std::string Old, Now;
+    bool operator==(const TEvent&) const = default;
+  };
+  const struct {
+    const char* Name;
+    int32_t S, SO, E, EO;
+    std::vector<TEvent> Events;
+  } cases[] = {
+      {"inside one item", 0, 3, 0, 7, {{0, "alpha beta", "albeta"}}},
+      {"across a paragraph end: the end item, then the start item", 0, 3, 2, 3,
+       {{2, "gamma delta", "mma delta"}, {0, "alpha beta", "al"}}},
+      {"a whole one-item paragraph: its empty item", 2, 1, 2, 12, {{2, "gamma delta", ""}}},
+      {"a whole item after another: none", 1, 1, 1, 6, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDoc t;
+    std::vector<TEvent> seen;
+    t.F.Data().OnItemTextEdit = [&](TLMEditLMData& D, const TLMRawByteString& Old, int32_t Item,
+                                    TLMTag& Tag, int32_t&) {
+      seen.push_back({Item, Old, D.GetItemTextR(Item)});
+      if (Item == 0) Tag = L"edited";
+    };
+    ASSERT_TRUE(t.Delete(c.S, c.SO, c.E, c.EO));
+    EXPECT_EQ(seen, c.Events);
+    t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
+  }
 }
 
 TEST(DeleteSelection, AnEmptiedParagraphKeepsItsStyleAndTheCurrentItemsTag) {

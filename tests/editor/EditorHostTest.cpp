@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "common/ClipboardPut.h"
+#include "common/ClipboardReadBack.h"
 #include "common/RichEditReadBack.h"
 #include "common/TempFiles.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMTInplace.h"
 #include "foundation/LMClasses.h"
+#include "foundation/LMStr.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.Random.h"
 #include "styles/LMStyle.ListStyles.h"
@@ -846,6 +848,108 @@ TEST_F(EditorHostTable, TheMouseSelectsCellRangesAndTextInCells) {
   EXPECT_TRUE(t.Lmf(L"lectara-host-range-end.lmf") == start);
 }
 
+// Tab past the last cell appends a row only when the editor consents, as to any change: an
+// OnChanging that refuses leaves the table as it was (and is asked); one that agrees gets the
+// row, which one Ctrl+Z takes back.
+TEST_F(EditorHostTable, TabPastTheLastCellAsksTheEditorsConsent) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  const std::string start = t.Lmf(L"lectara-host-tabask-start.lmf");
+  const struct {
+    const char* Name;
+    bool Refuse;
+    int32_t Rows;
+  } cases[] = {
+      {"refused", true, rows},
+      {"agreed", false, rows + 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    bool refuse = false;
+    int asked = 0;
+    host.Editor().OnChanging = [&](TObject*, bool& CanEdit) {
+      ++asked;
+      if (refuse) CanEdit = false;
+    };
+    t.Run({L"down:@0,2,2", L"up:@0,2,2", L"cell:" + t.Cell(rows - 1, cols - 1)});
+    refuse = k.Refuse;
+    asked = 0;
+    t.Run({L"key:tab"});
+    host.Editor().OnChanging = nullptr;
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(t.Table->GetRowCount(), k.Rows);
+    const std::wstring edited = k.Refuse
+                                    ? std::to_wstring(rows - 1) + L"," + std::to_wstring(cols - 1)
+                                    : std::to_wstring(rows) + L",0";
+    EXPECT_EQ(t.State(), t.Expect(k.Rows, cols, L"none", edited));
+    if (!k.Refuse) t.Run({L"key:z+ctrl"});
+    EXPECT_EQ(t.Table->GetRowCount(), rows);
+  }
+  t.Run({L"down:@0,2,2", L"up:@0,2,2"});
+  EXPECT_TRUE(t.Lmf(L"lectara-host-tabask-end.lmf") == start);
+}
+
+// Shift with an arrow at the edge of an edited cell's text selects cells from that cell; the
+// arrows that bring the selection back to the cell give the cell its editor back, with the caret
+// (and the text selected in it) where it was, and typing goes on there.
+TEST_F(EditorHostTable, ShiftArrowsBackToTheEditedCellGiveItsEditorBack) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  ASSERT_GE(rows, 3);
+  ASSERT_GE(cols, 3);
+  const std::string start = t.Lmf(L"lectara-host-shrink-start.lmf");
+  struct TCase {
+    const char* Name;
+    std::vector<std::wstring> Place, Arrows;
+    const wchar_t* Selected;  // what the arrows leave selected ("none": the editor is back)
+  };
+  const TCase cases[] = {
+      {"right and back", {L"key:end"}, {L"key:right+shift", L"key:left+shift"}, L"none"},
+      {"left and back", {L"key:home"}, {L"key:left+shift", L"key:right+shift"}, L"none"},
+      {"down and back", {L"key:end"}, {L"key:down+shift", L"key:up+shift"}, L"none"},
+      {"two cells out and back",
+       {L"key:end"},
+       {L"key:right+shift", L"key:down+shift", L"key:up+shift", L"key:left+shift"},
+       L"none"},
+      {"text selected, out and back",
+       {L"key:home", L"key:end+shift"},
+       {L"key:right+shift", L"key:left+shift"},
+       L"none"},
+      {"out and further", {L"key:end"}, {L"key:right+shift", L"key:down+shift"}, L"1,1 2x2"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    // Out of the table first: a click on the document's first item.
+    t.Run({L"down:@0,2,2", L"up:@0,2,2", L"cell:" + t.Cell(1, 1)});
+    t.Run(k.Place);
+    int32_t r = -1, c = -1;
+    auto* before = dynamic_cast<TLumetraEdit*>(t.Table->GetEditedCell(r, c));
+    ASSERT_NE(before, nullptr);
+    int32_t s1 = -1, o1 = 0, s2 = -1, o2 = 0;
+    before->EditData().GetSelectionBounds(s1, o1, s2, o2, false);
+    t.Run(k.Arrows);
+    EXPECT_EQ(t.State(), t.Expect(rows, cols, k.Selected,
+                                  std::wstring(k.Selected) == L"none" ? L"1,1" : L"none"));
+    auto* after = dynamic_cast<TLumetraEdit*>(t.Table->GetEditedCell(r, c));
+    if (std::wstring(k.Selected) != L"none") {
+      EXPECT_EQ(after, nullptr);
+      continue;
+    }
+    ASSERT_NE(after, nullptr);
+    int32_t e1 = -1, p1 = 0, e2 = -1, p2 = 0;
+    after->EditData().GetSelectionBounds(e1, p1, e2, p2, false);
+    EXPECT_EQ(std::vector<int32_t>({e1, p1, e2, p2}), std::vector<int32_t>({s1, o1, s2, o2}));
+    EXPECT_EQ(::GetFocus(), after->GetHandle());
+    EXPECT_FALSE(t.Table->GetCells(1, 1)->State.Contains(lmstCompletelySelected));
+  }
+  // Typed where the caret came back: at the end of the cell's text.
+  t.Run({L"down:@0,2,2", L"up:@0,2,2", L"cell:" + t.Cell(1, 1), L"key:end", L"key:right+shift",
+         L"key:left+shift", L"type:Q"});
+  const std::wstring text = t.Text(1, 1);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), L'Q');
+  t.Run({L"key:z+ctrl"});
+  EXPECT_TRUE(t.Lmf(L"lectara-host-shrink-end.lmf") == start);
+}
+
 // A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,
 // and in the RTF as a bookmark at that place.
 TEST(EditorHost, AScriptsCheckpointIsSavedInLmfAndRtf) {
@@ -891,26 +995,34 @@ TEST(EditorHost, BadStepsFailWithAReason) {
   EXPECT_FALSE(host.Open(TempPath(L"lectara-no-such-file.lmf")));
 }
 
+// Runs the editor host program with Args and waits for it to end; its exit status (-1 when it
+// could not start or did not end).
+int RunHostProgram(const std::wstring& Args) {
+  std::wstring line = L"\"" LECTARA_EDITOR_HOST "\" " + Args;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+    return -1;
+  ::CloseHandle(pi.hThread);
+  const bool ended = ::WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+  DWORD code = 1;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  ::CloseHandle(pi.hProcess);
+  return ended ? static_cast<int>(code) : -1;
+}
+
 TEST(EditorHost, TheProgramRunsItsScript) {
   const std::wstring saved = TempPath(L"lectara-host-program.lmf");
   const std::wstring shot = TempPath(L"lectara-host-program.bmp");
   ::DeleteFileW(saved.c_str());
   ::DeleteFileW(shot.c_str());
-  std::wstring line = L"\"" LECTARA_EDITOR_HOST "\" \"" + Sample +
-                      L"\" --size 400x300 --step select:0,1,0,1 --step caret --step undo "
-                      L"--step key:z+ctrl --step save:\"" + saved + L"\" --step shot:\"" + shot +
-                      L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
-  ::CloseHandle(pi.hThread);
-  ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  ::GetExitCodeProcess(pi.hProcess, &code);
-  ::CloseHandle(pi.hProcess);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(RunHostProgram(L"\"" + Sample +
+                           L"\" --size 400x300 --step select:0,1,0,1 --step caret --step undo "
+                           L"--step key:z+ctrl --step save:\"" + saved + L"\" --step shot:\"" +
+                           shot + L"\""),
+            0);
   // Opened, nothing to undo: the document saved is the one a host in this process saves.
   TEditorHost host;
   ASSERT_TRUE(host.Open(Sample));
@@ -918,6 +1030,31 @@ TEST(EditorHost, TheProgramRunsItsScript) {
   ASSERT_TRUE(host.RunStep(L"save:" + here));
   EXPECT_EQ(FileBytes(saved), FileBytes(here));
   EXPECT_GT(FileBytes(shot).size(), 400u * 300u * 3u);
+}
+
+// What the editor host program copies with Ctrl+C is still on the clipboard once the program
+// has ended: this process reads its formats, and a host here pastes it.
+TEST(EditorHost, ACopyOutlivesTheProgramThatMadeIt) {
+  ASSERT_TRUE(test::OpenClipboardPatiently(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  ASSERT_EQ(RunHostProgram(L"--step \"type:copied words\" --step select:0,1,0,7 "
+                           L"--step key:c+ctrl"),
+            0);
+  // The program's windows are gone with it; the data stays without an owner.
+  EXPECT_EQ(::GetClipboardOwner(), nullptr);
+  for (uint32_t format : {uint32_t{LMFClipboardFormat}, uint32_t{RTFClipboardFormat},
+                          uint32_t{CF_UNICODETEXT}, uint32_t{CF_TEXT}})
+    EXPECT_TRUE(test::OnClipboard(format)) << format;
+  const std::vector<uint8_t> text = test::ReadBack(CF_UNICODETEXT);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(text.data()),
+                         text.size() / sizeof(wchar_t))
+                .c_str(),
+            std::wstring(L"copied"));
+  TEditorHost host;
+  ASSERT_TRUE(host.Open(L""));
+  ASSERT_TRUE(host.RunStep(L"paste")) << host.Error();
+  EXPECT_EQ(host.Editor().EditData().GetItemText(0), L"copied");
 }
 
 }  // namespace

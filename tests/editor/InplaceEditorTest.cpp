@@ -39,6 +39,52 @@ TEST(InplaceEditor, AClickOpensAnEditorOverTheCellHoldingItsItems) {
   EXPECT_EQ(doc.F.Editor->GetTopLevelEditor(), editor);
 }
 
+// The caret's item of a class: this editor's, or the open cell editor's when it has one of
+// that class (its text rather than the table around it).
+TEST(InplaceEditor, TheCurrentItemOfAClassIsTheInnermostEditorsThatHasOne) {
+  TInplaceDoc doc;
+  TCustomLumetraEdit* owner = doc.F.Editor.get();
+  const struct {
+    const char* Name;
+    bool InCell;
+    TCustomLMItemInfoClass Class;
+    bool Found, ByCellEditor, IsTable;
+  } rows[] = {
+      {"text before the table", false, TLMTextItemInfo::ItemClass(), true, false, false},
+      {"a table where the caret is in text", false, TLMTableItemInfo::ItemClass(), false, false,
+       false},
+      {"any item at all", false, TCustomLMItemInfo::ItemClass(), true, false, false},
+      {"text in the edited cell", true, TLMTextItemInfo::ItemClass(), true, true, false},
+      {"the table around the edited cell", true, TLMTableItemInfo::ItemClass(), true, false, true},
+      {"a picture, none anywhere", true, TLMGraphicItemInfo::ItemClass(), false, false, false},
+      {"no class", true, nullptr, false, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    if (r.InCell) {
+      if (!doc.Edits(0, 1)) doc.Click(0, 1);
+      ASSERT_TRUE(doc.Edits(0, 1));
+    } else {
+      owner->DestroyInplace();
+      owner->SetSelectionBounds(0, 2, 0, 2);
+    }
+    TCustomLumetraEdit* editor = owner;
+    TCustomLMItemInfo* item = doc.D().GetItem(0);
+    EXPECT_EQ(owner->GetCurrentItemEx(r.Class, editor, item), r.Found);
+    if (!r.Found) {
+      EXPECT_EQ(editor, nullptr);
+      EXPECT_EQ(item, nullptr);
+      continue;
+    }
+    TCustomLumetraEdit* expected = r.ByCellEditor ? static_cast<TCustomLumetraEdit*>(doc.Editor())
+                                                  : owner;
+    EXPECT_EQ(editor, expected);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item, expected->EditData().GetItem(expected->GetCurItemNo()));
+    EXPECT_EQ(item == doc.Table, r.IsTable);
+  }
+}
+
 // What the cell editor's window is told of its place and frame while it opens.
 struct TPlacesSeen {
   struct TPlace {

@@ -12,6 +12,8 @@
 #include "EditScript.h"
 #include "TableDoc.h"
 #include "common/HostileInput.h"
+#include "platform/StdCtrls.h"
+#include "printing/LMNote.h"
 #include "tables/LMTable.Undo.h"
 
 namespace lectara::edittest {
@@ -357,6 +359,75 @@ TEST(TableUndo, TwoDeletedRowsComeBackAsTheSameObjectsInOrder) {
   EXPECT_EQ(cells[0]->ContainerUndoItem, nullptr);
   EXPECT_EQ(cells[0]->GetTable(), t.Table);
   EXPECT_EQ(t.F.Lmf(), start);
+}
+
+// A table deleted takes its cells' contents out of the document with it: a footnote in a cell
+// leaves the notes' numbering (those after it close up) and a button in a cell leaves the
+// editor's window; undo brings both back with the table, redo takes them away again.
+TEST(TableUndo, ADeletedTableTakesTheNotesAndControlsOfItsCellsAlong) {
+  struct TCase {
+    const char* Name;
+    // How the table goes: the range deleted, in items and offsets.
+    int32_t StartNo, StartOffs, EndNo, EndOffs;
+  };
+  // Items: "a " 0, note 1, table 2, "b " 3, note 4, "c" 5.
+  const TCase cases[] = {
+      {"the table alone", 2, 0, 2, 1},
+      {"a range around it", 0, 1, 3, 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"a ", 0, 0);
+    d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+    auto* table = new TLMTableItemInfo(1, 2, &d);
+    TLMTableCellData* noted = table->GetCells(0, 0);
+    noted->Clear();
+    noted->AddNL(L"x", 0, 0);
+    auto* inCell = new TLMFootnoteItemInfo(noted);
+    noted->AddItem(L"", inCell);
+    TLMTableCellData* holder = table->GetCells(0, 1);
+    holder->Clear();
+    auto* button = new TButton();
+    button->SetBounds(0, 0, 40, 20);
+    holder->AddControlEx("button", button, 0, lmvaBaseline);
+    d.AddItem(L"", table);
+    d.AddNL(L"b ", 0, 0);
+    d.AddItem(L"", new TLMFootnoteItemInfo(&d));
+    d.AddNL(L"c", 0, -1);
+    f.Format();
+    f.Editor->ClearUndo();
+    const std::string start = f.Lmf();
+    const auto numbers = [&] {
+      std::wstring all;
+      for (int32_t i = 0; i < d.GetItemCount(); ++i)
+        if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(d.GetItem(i))) all += note->GetText();
+      return all;
+    };
+    ASSERT_EQ(numbers(), L"13");
+    ASSERT_EQ(inCell->GetText(), L"2");
+    ASSERT_EQ(button->GetParent(), f.Editor.get());
+    d.SetSelectionBounds(k.StartNo, k.StartOffs, k.EndNo, k.EndOffs);
+    f.Editor->DeleteSelection();
+    ASSERT_EQ(d.UndoList->Count(), 1);
+    const std::string end = f.Lmf();
+    EXPECT_EQ(numbers(), k.StartNo < 1 ? L"1" : L"12");
+    EXPECT_EQ(button->GetParent(), nullptr);
+    d.Undo();
+    EXPECT_EQ(numbers(), L"13");
+    EXPECT_EQ(inCell->GetText(), L"2");
+    EXPECT_EQ(button->GetParent(), f.Editor.get());
+    EXPECT_EQ(noted->GetTable(), table);
+    EXPECT_EQ(f.Lmf(), start);
+    f.ExpectPartialEqualsFull("undo");
+    d.Redo();
+    EXPECT_EQ(numbers(), k.StartNo < 1 ? L"1" : L"12");
+    EXPECT_EQ(button->GetParent(), nullptr);
+    EXPECT_EQ(f.Lmf(), end);
+    d.Undo();
+    EXPECT_EQ(f.Lmf(), start);
+  }
 }
 
 // With no undo kept, a change records nothing and what it removes is freed at once: the live

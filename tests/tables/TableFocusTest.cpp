@@ -1,10 +1,13 @@
 // Hyperlinks in cells: their jump numbers in document order across cells and a nested table,
-// Tab through them, Enter on a focused one and a click on one in a cell.
+// Tab through them, Enter on a focused one, a click on one in a cell (which focuses it), the
+// hover a link in a cell loses when the mouse leaves its cell, and a right click on a cell.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "TableViewerHelpers.h"
+#include "common/KeyInput.h"
 
 namespace lectara::tabletest {
 namespace {
@@ -42,6 +45,22 @@ struct TLinkTables {
     return doc->GetItem(itemNo)->GetJumpID() + doc->FFirstJumpNo;
   }
   void Key(uint16_t key) { ::SendMessageW(F.V().GetHandle(), WM_KEYDOWN, key, 0); }
+  // A point (client pixels) Dx pixels into the draw item of item ItemNo of Doc, halfway down.
+  TPoint At(TCustomLMFormattedData& Doc, int32_t ItemNo, int32_t Dx = 3) {
+    const TLMDrawLineInfo* d = Doc.DrawItems->Get(Doc.GetItem(ItemNo)->DrawItemNo);
+    int32_t left = 0, top = 0;
+    Doc.GetOrigin(left, top);
+    return {left + d->Left + Dx - F.Data().GetHOffs(),
+            top + d->Top + d->Height / 2 - F.Data().GetVOffs()};
+  }
+  void Send(UINT Msg, WPARAM Keys, TPoint P) {
+    ::SendMessageW(F.V().GetHandle(), Msg, Keys, MAKELPARAM(P.X, P.Y));
+  }
+  void Click(TPoint P) {
+    Send(WM_MOUSEMOVE, 0, P);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    Send(WM_LBUTTONUP, 0, P);
+  }
 
   test::TViewerFixture F;
   int32_t LinkStyle = 0;
@@ -100,6 +119,121 @@ TEST(TableFocus, AClickOnALinkInACellJumpsWithItsNumber) {
   ::SendMessageW(t.F.V().GetHandle(), WM_LBUTTONUP, 0, at);
   test::PumpMessages();
   EXPECT_EQ(ids, std::vector<int32_t>{TLinkTables::JumpNo(cell, linkNo)});
+}
+
+// A click on a link in a cell gives it the keyboard focus: Enter follows it, Tab goes on to the
+// next link after it and Shift+Tab to the one before, in a cell and in a nested table's cell.
+TEST(TableFocus, AClickOnALinkInACellFocusesItForTabAndEnter) {
+  for (size_t clicked : {size_t{1}, size_t{2}, size_t{3}}) {
+    SCOPED_TRACE(testing::Message() << "link " << clicked);
+    for (const bool forward : {true, false}) {
+      TLinkTables t;
+      const auto links = t.Links();
+      auto* doc = static_cast<TCustomLMFormattedData*>(links[clicked].first);
+      t.Click(t.At(*doc, links[clicked].second));
+      test::PumpMessages();
+      TCustomLMFormattedData* data = nullptr;
+      int32_t itemNo = -1;
+      t.F.V().GetFocusedItem(data, itemNo);
+      EXPECT_EQ(static_cast<TCustomLMData*>(data), links[clicked].first);
+      EXPECT_EQ(itemNo, links[clicked].second);
+      std::vector<int32_t> ids;
+      t.F.V().OnJump = [&](TObject*, int32_t id) { ids.push_back(id); };
+      t.Key(VK_RETURN);
+      test::PumpMessages();
+      EXPECT_EQ(ids, std::vector<int32_t>{
+                         TLinkTables::JumpNo(links[clicked].first, links[clicked].second)});
+      const size_t next = forward ? clicked + 1 : clicked - 1;
+      const test::TModifierState shift(test::TKeyMods{false, !forward, false});
+      t.Key(VK_TAB);
+      t.F.V().GetFocusedItem(data, itemNo);
+      EXPECT_EQ(static_cast<TCustomLMData*>(data), links[next].first) << "forward " << forward;
+      EXPECT_EQ(itemNo, links[next].second) << "forward " << forward;
+    }
+  }
+}
+
+// A link hovered in a cell stops being hovered wherever the mouse goes out of its cell: its
+// document loses the hover and the link is painted again.
+TEST(TableFocus, AHoveredLinkInACellLosesItsHoverWhenTheMouseLeavesTheCell) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLinkTables&)> Leave;
+  };
+  const TCase cases[] = {
+      {"into the next cell",
+       [](TLinkTables& t) { t.Send(WM_MOUSEMOVE, 0, t.At(*t.Table->GetCells(0, 0), 0)); }},
+      {"onto the spacing between cells",
+       [](TLinkTables& t) {
+         const TLMTableCellData* cell = t.Table->GetCells(0, 1);
+         int32_t left = 0, top = 0;
+         ASSERT_TRUE(t.F.Data().GetItemClientCoords(1, left, top));
+         t.Send(WM_MOUSEMOVE, 0, {left + cell->FLeft - 1, top + cell->FTop + cell->FHeight / 2});
+       }},
+      {"below the document",
+       [](TLinkTables& t) {
+         t.Send(WM_MOUSEMOVE, 0, {10, t.F.V().GetClientHeight() - 2});
+       }},
+      {"out of the window",
+       [](TLinkTables& t) {
+         t.Send(WM_MOUSELEAVE, 0, {0, 0});
+       }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TLinkTables t;
+    TLMTableCellData* cell = t.Table->GetCells(0, 1);
+    const int32_t link = cell->GetItemCount() - 1;
+    const TPoint over = t.At(*cell, link);
+    // No message is pumped: the window system's own notice that the mouse (which rests
+    // elsewhere) left the window would come first.
+    t.Send(WM_MOUSEMOVE, 0, over);
+    ASSERT_TRUE(cell->State.Contains(lmstDrawHover));
+    ::ValidateRect(t.F.V().GetHandle(), nullptr);
+    k.Leave(t);
+    EXPECT_FALSE(cell->State.Contains(lmstDrawHover));
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(t.F.V().GetHandle(), region, FALSE);
+    EXPECT_TRUE(::PtInRegion(region, over.X, over.Y)) << "the link is painted again";
+    ::DeleteObject(region);
+  }
+}
+
+// A right click on a cell of a viewer leaves the caret after the table, wherever in the cell it
+// comes; a right click inside text selected in the chosen cell keeps that selection (for a
+// menu on it).
+TEST(TableFocus, ARightClickOnACellPutsTheCaretAfterTheTable) {
+  const struct {
+    const char* Name;
+    int32_t Row, Col, Dx;
+  } cases[] = {
+      {"the start of a cell in the first column", 0, 0, 1},
+      {"the end of a cell in the last column", 0, 1, 30},
+      {"a link", 1, 0, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TLinkTables t;
+    TLMTableCellData* cell = t.Table->GetCells(k.Row, k.Col);
+    const TPoint p = t.At(*cell, cell->GetItemCount() - 1, k.Dx);
+    t.Send(WM_MOUSEMOVE, 0, p);
+    t.Send(WM_RBUTTONDOWN, MK_RBUTTON, p);
+    t.Send(WM_RBUTTONUP, 0, p);
+    int32_t s1 = -1, o1 = 0, s2 = -1, o2 = 0;
+    t.F.Data().GetSelectionBounds(s1, o1, s2, o2, false);
+    EXPECT_EQ(std::vector<int32_t>({s1, o1, s2, o2}), std::vector<int32_t>({1, 1, 1, 1}));
+  }
+  // Text selected in the chosen cell.
+  TLinkTables t;
+  TLMTableCellData* cell = t.Table->GetCells(0, 0);
+  const int32_t text = cell->GetItemCount() - 1;
+  t.Table->ChooseCell(0, 0);
+  cell->SetSelectionBounds(text, 1, text, 5);
+  ASSERT_TRUE(cell->SelectionExists(false, false));
+  const TPoint inside = t.At(*cell, text, 10);
+  t.Send(WM_RBUTTONDOWN, MK_RBUTTON, inside);
+  t.Send(WM_RBUTTONUP, 0, inside);
+  EXPECT_TRUE(cell->SelectionExists(false, false));
 }
 
 // Cells keep no pointer or keyboard state until one is set: formatting and painting make none,
