@@ -93,6 +93,21 @@ void TLMRTFReader::AppendTmpStringTo(std::wstring& target, wchar_t ch) {
 
 // ---- Characters by destination --------------------------------------------------------------
 
+TLMRTFErrorCode TLMRTFReader::OutputHexChar(uint8_t ch) {
+  if ((ch != 10 && ch != 13) || FRTFState.rds != rdsNorm) return OutputChar(ch);
+  // As text, not as the paragraph or line end that these bytes stand for inside the reader
+  // (writers, ours too, escape control characters of the text so).
+  UpdateTableNesting(true);
+  if (SkipHiddenText && FRTFState.CharProps().Hidden) {
+    SkipHiddenChar(static_cast<wchar_t>(ch));
+    return rtf_ec_OK;
+  }
+  FSkippedRun.clear();
+  if (!FTextW.empty()) OutputTextChar(0, false, false);
+  FText += static_cast<char>(ch);
+  return rtf_ec_OK;
+}
+
 TLMRTFErrorCode TLMRTFReader::OutputChar(uint8_t ch) {
   TLMRTFErrorCode ec = rtf_ec_OK;
   switch (FRTFState.rds) {

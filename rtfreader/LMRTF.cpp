@@ -200,7 +200,7 @@ TLMRTFErrorCode TLMRTFReader::ParseRTF() {
             if (FSkipNext > 0)
               --FSkipNext;
             else
-              ec = OutputChar(hexByte);
+              ec = OutputHexChar(hexByte);
             hexDigits = 2;
             hexByte = 0;
             FRTFState.ris = risNorm;

@@ -274,6 +274,9 @@ class TLMRTFReader : public TComponent {
   // Text and structure.
   TLMRTFErrorCode OutputChar(uint8_t ch);
   TLMRTFErrorCode OutputTextChar(uint8_t ch, bool CloseTables, bool CheckNesting);
+  // A byte written as "\'hh": a character of the text, also a line feed or a carriage return,
+  // which as text bytes stand for paragraph and line ends.
+  TLMRTFErrorCode OutputHexChar(uint8_t ch);
   TLMRTFErrorCode OutputUnicodeChar(wchar_t ch);
   TLMRTFErrorCode FlushText(TLMRTFPosition& pos);
   TLMRTFErrorCode DoNewText(TLMRTFPosition P, TLMRTFPosition& pos);

@@ -456,6 +456,13 @@ void TLMRTFBuilder::FinishRow() {
   TLMTableItemInfo& scratch = *f.lastrow;
   // Cells read: those ended by "\cell", and the open one when it holds something.
   TCustomLMData* open = scratch.GetCells(0, std::min(CurrentCol, scratch.GetColCount() - 1));
+  // An empty paragraph after a table is the one RTF needs to end a cell with: a cell end makes
+  // none of it (DoNewText), and neither does a row end that comes without one.
+  if (const int32_t count = open ? open->GetItemCount() : 0;
+      count >= 2 && IsFullWidth(open->GetItem(count - 2)) &&
+      open->GetItem(count - 1)->StyleNo >= 0 && !open->GetItem(count - 1)->GetSameAsPrev() &&
+      !open->GetItem(count - 1)->GetCheckpoint() && open->GetItemTextR(count - 1).empty())
+    open->DeleteItems(count - 1, 1);
   const int32_t read = std::min(CurrentCol + (open && open->GetItemCount() > 0 ? 1 : 0), scratch.GetColCount());
   const int32_t declared = static_cast<int32_t>(R.CellProps.size());
   // Cells ended beyond the declared ones get columns only for what they hold: writers end

@@ -56,6 +56,14 @@ int32_t RoundHalfEven(double v) {
 
 bool IsNoteData(TCustomLMData* data) { return dynamic_cast<TLMNoteData*>(data) != nullptr; }
 
+// An item that opens a paragraph (the first of a document, or one after a full-width item)
+// neither continues one nor breaks a line in one: a line break there (a damaged row's) would
+// read back from our RTF as an empty paragraph and the break.
+void OpenParagraph(TCustomLMItemInfo& Item) {
+  Item.SetSameAsPrev(false);
+  Item.SetBR(false);
+}
+
 }  // namespace
 
 TLMRTFBuilder::TLMRTFBuilder() = default;
@@ -202,6 +210,7 @@ void TLMRTFBuilder::Prepare() {
   LastNoteRefIndex = -1;
   NoteCharTextStyleNo = -1;
   FRaisedRun = {};
+  FPendingMark = {};
   r.OnNewText = Bind(this, &TLMRTFBuilder::DoNewText);
   if (UnicodeMode == lmruMixed || UnicodeMode == lmruOnlyUnicode)
     r.OnNewUnicodeText = Bind(this, &TLMRTFBuilder::DoNewUnicodeText);
@@ -310,6 +319,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    TLMRTFPosition Position) {
   FStylesInUse = true;
   FRaisedRun = {};
+  FPendingMark = {};
   // A paragraph that begins a page: its first item (its marker, when it has one) says so.
   if (Position == rtf_ts_NewPara && Item->StyleNo != -60 && !IgnoreLists &&
       CurrentLMData == LMData && InsertPoint > 0 && Reader->RTFState().ParaProps.PageBreakBefore) {
@@ -351,7 +361,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   if (CurrentLMData == LMData && FirstTime) {
     FirstTime = false;
     if (!EditFlag && (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))))
-      Item->SetSameAsPrev(false);
+      OpenParagraph(*Item);
     if (cp) {
       Item->SetCheckpoint(cp.get());
       cp->ItemInfo = Item.get();
@@ -397,7 +407,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   if (CurrentLMData == LMData) {
     // An edit's insertion (the first item was asked through the document).
     if (EditFlag && !LMFItemFits(*LMData, *Item)) throw EAbort(L"");
-    if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) Item->SetSameAsPrev(false);
+    if (InsertPoint == 0 || IsFullWidth(LMData->GetItem(InsertPoint - 1))) OpenParagraph(*Item);
     Item->Inserting(LMData, ItemText, true);
     if (cp) {
       Item->SetCheckpoint(cp.get());
@@ -439,7 +449,7 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
   }
   TCustomLMData* sub = CurrentLMData;
   const int32_t count = sub->GetItemCount();
-  if (count == 0 || IsFullWidth(sub->GetItem(count - 1))) Item->SetSameAsPrev(false);
+  if (count == 0 || IsFullWidth(sub->GetItem(count - 1))) OpenParagraph(*Item);
   Item->Inserting(sub, ItemText, true);
   if (cp) {
     Item->SetCheckpoint(cp.get());
@@ -569,17 +579,23 @@ void TLMRTFBuilder::InsertTextRun(TLMRawByteString ItemText,
     return;
   }
   // A run of the style of the text before it joins that text's item: its length is what it
-  // added.
+  // added. Right after a raised run, in its item or the next, it makes that run longer.
   TCustomLMData* doc = CurrentLMData;
   const int32_t before = LastReadItemNo();
   const size_t lengthBefore =
       before >= 0 && doc->GetItem(before)->StyleNo >= 0 ? doc->GetItemTextW(before).size() : 0;
+  const TRaisedRun previous = FRaisedRun;
   InsertReadItem(std::move(ItemText), std::move(Item), Position);
   const int32_t after = LastReadItemNo();
   if (CurrentLMData != doc || after < 0 || doc->GetItem(after)->StyleNo < 0) return;
   const size_t length = doc->GetItemTextW(after).size();
   const size_t added = after == before ? length - std::min(length, lengthBefore) : length;
-  if (added > 0) FRaisedRun = {doc, after, added};
+  if (added == 0) return;
+  if (previous.Data == doc && previous.LastItemNo == before &&
+      (after == before || after == before + 1))
+    FRaisedRun = {doc, previous.FirstItemNo, after, previous.Length + added};
+  else
+    FRaisedRun = {doc, after, after, added};
 }
 
 namespace {
@@ -1017,24 +1033,44 @@ void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
 }
 
 void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
+  // The text style of a mark read now at Pos (made a paragraph when line breaks are).
+  const auto markStyle = [&](TLMRTFPosition& Pos, int32_t& ParaNo) {
+    if (LineBreaksAsParagraphs && Pos == rtf_ts_NewLine) Pos = rtf_ts_NewPara;
+    ParaNo = GetParaNoForPosition(Pos);
+    return GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, true, ParaNo);
+  };
   auto placeReference = [&](TLMRTFPosition pos) {
     if (LineBreaksAsParagraphs && pos == rtf_ts_NewLine) pos = rtf_ts_NewPara;
-    const int32_t paraNo = GetParaNoForPosition(pos);
-    if (NoteCharTextStyleNo < 0)
-      NoteCharTextStyleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, true, paraNo);
+    int32_t paraNo = GetParaNoForPosition(pos);
+    if (NoteCharTextStyleNo < 0) NoteCharTextStyleNo = markStyle(pos, paraNo);
     auto item = std::make_unique<TLMNoteReferenceItemInfo>(CurrentLMData, NoteCharTextStyleNo);
     NoteCharTextStyleNo = -1;
     item->ParaNo = paraNo;
     InsertFieldItem(std::move(item), pos);
   };
   switch (What) {
-    case rtf_ne_Character:
-      placeReference(Position);
+    case rtf_ne_Character: {
+      if (IsNoteData(CurrentLMData)) {
+        placeReference(Position);
+        break;
+      }
+      // Out of a note's text the mark stands for the note that follows it; one that no note
+      // follows (damaged input) makes nothing, as the writers write nothing for it there.
+      TLMRTFPosition pos = Position;
+      int32_t paraNo = -1;
+      const int32_t styleNo = markStyle(pos, paraNo);
+      FPendingMark = {CurrentLMData, Position, styleNo};
       break;
+    }
     case rtf_ne_Start: {
       std::wstring mark;
       bool markTaken = false;
-      if (LastNoteRefIndex < 0) {
+      if (LastNoteRefIndex < 0 && FPendingMark.Data && FPendingMark.Data == CurrentLMData) {
+        NoteCharTextStyleNo = FPendingMark.TextStyleNo;
+        const TLMRTFPosition pos = FPendingMark.Position;
+        FPendingMark = {};
+        placeReference(pos);
+      } else if (LastNoteRefIndex < 0) {
         // Without "\chftn" the note's own mark is the text before it: the raised run there
         // (a mark written apart, of up to MaxNoteMarkLength characters), else its last
         // character. A hidden note's mark is the hidden text before it, which the read skips:
@@ -1047,12 +1083,21 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
           mark = MarkAtEnd(skipped, raised ? skipped.size() : 0);
           markTaken = true;
         } else if (no >= 0 && no < d->GetItemCount() && d->GetItem(no)->StyleNo >= 0) {
-          const TLMUnicodeString text = d->GetItemTextW(no);
+          const bool run = FRaisedRun.Data == d && FRaisedRun.LastItemNo == no;
+          const int32_t first = run ? std::max(FRaisedRun.FirstItemNo, 0) : no;
+          TLMUnicodeString text;
+          for (int32_t k = first; k <= no; ++k) text += d->GetItemTextW(k);
           if (!text.empty()) {
             NoteCharTextStyleNo = d->GetItem(no)->StyleNo;
-            const bool run = FRaisedRun.Data == d && FRaisedRun.ItemNo == no;
             mark = MarkAtEnd(text, run ? FRaisedRun.Length : 0);
-            d->SetItemTextW(no, text.substr(0, text.size() - mark.size()));
+            // The mark leaves the items it came from, the last first.
+            size_t left = mark.size();
+            for (int32_t k = no; k >= first && left > 0; --k) {
+              const TLMUnicodeString t = d->GetItemTextW(k);
+              const size_t cut = std::min(left, t.size());
+              d->SetItemTextW(k, t.substr(0, t.size() - cut));
+              left -= cut;
+            }
             markTaken = true;
           }
         }

@@ -109,12 +109,21 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   int32_t LastNoteRefIndex = -1;
   int32_t NoteCharTextStyleNo = -1;
   // The last text run read when it was raised (superscript), as writers set a note's own mark
-  // apart: the item it ended in and its length in UTF-16 units. Any other item read clears it.
+  // apart: the items it spans (runs of one style in a note or a cell are joined only when the
+  // read ends, and the 8-bit and Unicode characters of one run come as runs of their own) and
+  // its length in UTF-16 units. Any other item read clears it.
   struct TRaisedRun {
     TCustomLMData* Data = nullptr;
-    int32_t ItemNo = -1;
+    int32_t FirstItemNo = -1, LastItemNo = -1;
     size_t Length = 0;
   } FRaisedRun;
+  // A "\chftn" read out of a note's text: the reference is made when the note it marks starts
+  // (Data: the document it was read in); any other item read first forgets it.
+  struct TPendingMark {
+    TCustomLMData* Data = nullptr;
+    TLMRTFPosition Position = rtf_ts_ContinuePara;
+    int32_t TextStyleNo = -1;
+  } FPendingMark;
   double PixelsPerTwip = 96.0 / 1440;
   bool FStyleSheetRead = false;
   // Style templates of the read.

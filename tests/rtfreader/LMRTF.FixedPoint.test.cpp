@@ -118,6 +118,25 @@ const TShapeCase kShapes[] = {
     {"fixed-point/hidden-row-end.rtf", "[a]\n hidden -60"},
     // A paragraph holding only a note between two tables.
     {"fixed-point/note-between-tables.rtf", "[a]|^(note|)|[b]|last\n mark \"1\""},
+    // A raised mark of a Unicode and an 8-bit character: one run, one mark; in a cell, whose
+    // runs are items of their own until the read ends, too.
+    {"fixed-point/raised-run-of-two-kinds.rtf",
+     "A mark of two kinds of character^(Note.|) end.\n mark \"\xE2\x80\xA0*\""},
+    {"fixed-point/raised-run-in-a-cell.rtf", "[beta^(Second note.|)]|after\n mark \".\xC3\xA3tn\""},
+    // A "\chftn" that no note follows stands for nothing, as it is written.
+    {"fixed-point/mark-without-note.rtf",
+     "A mark with no note, then a note^(^n Its text.|) and the end.\n mark \"1\""},
+    // A nested row whose text a NUL byte sends into a cell of its own, then a line break: the
+    // paragraph after the nested table opens with no line break, as our RTF reads back.
+    {"fixed-point/line-break-after-table.rtf", "[outer|[inner,xyz]|after]|end\n"},
+    // A row end with no cell end before it, after a nested table and a line break: the text
+    // before the row end is dropped, and the empty paragraph it leaves after the nested table
+    // is the one a cell end would not have made.
+    {"fixed-point/row-end-after-a-nested-table.rtf", "[outer|[inner]]|end\n"},
+    // A line feed and a carriage return of the text, written "\'0a" and "\'0d": text, as
+    // they are when written "\u10" and "\u13", not a paragraph and a line end.
+    {"fixed-point/control-characters-in-text.rtf",
+     "A line\nfeed and a carriage\rreturn in the text, \n\r and as Unicode.\n"},
     // LibreOffice's own marks: raised before the note, and again at the start of its text.
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
