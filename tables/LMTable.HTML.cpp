@@ -386,7 +386,7 @@ void TLMTableItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t 
       if (!cell) continue;
       W.AppendCellStart(s, *cell);
       if (!cell->HasData(true)) {
-        ((s += "<br") += GetXHTMLEmptyTagEnd(SaveOptions)) += '>';
+        ((s += "<br") += GetXHTMLEmptyTagEnd(SaveOptions)) += ">\r\n";
       } else {
         WriteLMFText(Stream, s);
         s.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/LMItem.h"
+#include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
 #include "platform/Forms.h"
@@ -390,22 +391,60 @@ int32_t TLMTableItemInfo::GetHeight(TLMStyle*) { return Fmt->FHeight; }
 int32_t TLMTableItemInfo::GetWidth(TLMStyle*) { return Fmt->FWidth; }
 
 void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bool Safe) {
-  TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
-  if (auto* doc = ClassCast<TCustomLMData>(LMData)) FRows->FMainLMData = doc;
-  FState.Include(TLMTableState::lmtsInserted);
-  TCustomLMData* root = FRows->FMainLMData ? FRows->FMainLMData->GetAbsoluteRootData() : nullptr;
+  auto* doc = ClassCast<TCustomLMData>(LMData);
+  if (doc) {
+    FRows->FMainLMData = doc;
+    FState.Include(TLMTableState::lmtsInserted);
+  } else {
+    FState.Exclude(TLMTableState::lmtsInserted);
+  }
+  TCustomLMData* root = doc ? doc->GetAbsoluteRootData() : nullptr;
   if (root && root->GetUndoRecorder())
     FState.Include(TLMTableState::lmtsEditMode);
   else
     FState.Exclude(TLMTableState::lmtsEditMode);
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    TLMTableRow* row = FRows->GetRow(r);
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TLMTableCellData* cell = row->GetCell(c);
+      if (!cell) continue;
+      cell->FList = row;
+      // A cell always holds an item for the caret; a file may have given it none. A cell
+      // being edited holds its items in its editor.
+      if (cell->GetItemCount() == 0 && cell->GetLMData() == cell) cell->AddNL(L"", 0, 0);
+      // The cell's items learn that they enter a document (controls take its window).
+      cell->TCustomLMData::Inserting(cell, Safe);
+    }
+  }
+  TLMFullLineItemInfo::Inserting(LMData, Text, Safe);
 }
 
 void TLMTableItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {
   TLMFullLineItemInfo::Inserted(LMData, ItemNo);
   CachedItemNo = ItemNo;
-  FState.Exclude(TLMTableState::lmtsJustCreated);
+  if (FState.Contains(TLMTableState::lmtsJustCreated)) TellCellItemsInserted(LMData);
   // A table filled before it joined the document: its cells had no lists to join then.
   ListCellItems();
+}
+
+void TLMTableItemInfo::TellCellItemsInserted(TPersistent* LMData) {
+  // A table made inside a cell of a table that is in no document yet waits: its items are
+  // told once the outer table is placed and tells its own cells' items.
+  if (auto* doc = ClassCast<TCustomLMData>(LMData); doc && !doc->GetFlags().Contains(lmflRoot)) {
+    int32_t parentItemNo = -1;
+    TLMStoreSubLMData* location = nullptr;
+    doc->GetParentInfo(parentItemNo, location);
+    delete location;
+    if (parentItemNo < 0) return;
+  }
+  const TLMScopeExit done([this] { FState.Exclude(TLMTableState::lmtsJustCreated); });
+  for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t c = 0; c < GetColCount(); ++c)
+      if (TLMTableCellData* cell = GetCells(r, c))
+        for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
+          cell->DoOnAddSpecialItem(i);
+          cell->GetItem(i)->Inserted(cell, i);
+        }
 }
 
 void TLMTableItemInfo::ListCellItems() {

@@ -137,7 +137,11 @@ std::unique_ptr<TLMDrawLineInfo> TLMTableItemInfo::CreatePrintingDrawItem(
       doc->FColor = GetEffectiveCellColor(*cell);
       doc->ParentDrawsBack = true;
       doc->Transparent = cell->IsTransparent();
-      if (cell->State.Contains(lmstFirstParaAborted)) doc->State.Include(lmstFirstParaAborted);
+      if (cell->State.Contains(lmstFirstParaAborted)) {
+        doc->State.Include(lmstFirstParaAborted);
+        doc->FFirstParaListNo = cell->FFirstParaListNo;
+        doc->FFirstParaLevel = cell->FFirstParaLevel;
+      }
       if (cell->State.Contains(lmstLastParaAborted)) doc->State.Include(lmstLastParaAborted);
       info->Cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
           std::move(doc);

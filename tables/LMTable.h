@@ -1365,6 +1365,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // Puts the items of the cells (and of tables in them) into the tree's lists of sequences,
   // markers and print fields; those already listed keep their place.
   void ListCellItems();
+  // A new table (never loaded) placed in a document: its cells' items are told that they are
+  // in a document now, once the chain of cells above reaches the root.
+  void TellCellItemsInserted(TPersistent* LMData);
   void DetachFromDocument();
   // Inserted in an editing document, the change is recorded under its published name (the
   // record's undo sets it by that name); otherwise it is stored plainly. The remembered

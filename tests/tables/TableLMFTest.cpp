@@ -75,6 +75,15 @@ TEST(TableLMF, GridShapesWriteTheirEntries) {
   const std::string noneBody = BodyOf(*none);
   EXPECT_NE(Hex(noneBody).find("0143020000" "00"), std::string::npos) << Hex(noneBody);
   EXPECT_TRUE(none->LoadFromStream(*std::make_unique<TMemoryStream>()) == false);
+  {
+    TLMTableItemInfo* back = AddTable(main.Doc, 2, 2);
+    TMemoryStream s;
+    s.WriteBuffer(noneBody.data(), static_cast<int64_t>(noneBody.size()));
+    s.SetPosition(0);
+    ASSERT_TRUE(back->LoadFromStream(s));
+    EXPECT_EQ(back->GetRowCount(), 0);
+    EXPECT_EQ(back->GetColCount(), 0);
+  }
   // Three by three with a merged first row: seven entries, the first spanning 3 x 1.
   TLMTableItemInfo* t = AddTable(main.Doc, 3, 3);
   t->MergeCells(0, 0, 3, 1, false);

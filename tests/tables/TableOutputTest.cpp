@@ -304,10 +304,11 @@ TEST(TableHTML, ThePlainWriterUsesAttributesOnly) {
   EXPECT_EQ(html.find("style="), std::string::npos);
   EXPECT_EQ(Count(html, "<td"), 3u);
   EXPECT_NE(html.find("<td colspan=2"), std::string::npos);
-  EXPECT_NE(html.find("<br></td>"), std::string::npos);
+  // An empty cell's line break ends its line, as every line the writer makes does.
+  EXPECT_NE(html.find("<br>\r\n</td>\r\n"), std::string::npos);
   const std::string xhtml = HTML(t, TLMSaveOptions{lmsoXHTML}, false);
   EXPECT_NE(xhtml.find("<td colspan=\"2\""), std::string::npos);
-  EXPECT_NE(xhtml.find("<br /></td>"), std::string::npos);
+  EXPECT_NE(xhtml.find("<br />\r\n</td>\r\n"), std::string::npos);
 }
 
 TEST(TableHTML, CSSWithMarkersAsTextMovesSizesIntoStyles) {

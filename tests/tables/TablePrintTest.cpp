@@ -531,6 +531,31 @@ TEST_F(TablePrint, ABottomAlignedCellsOriginLiesBelowTheTopByWhatItsContentLeave
   EXPECT_EQ(origin.Y, inner.Top);
 }
 
+// A cell whose first paragraph continues one cut off before it (a page saved from a printed
+// table) keeps that in its printed copy, with the list and level the paragraph had; so does a
+// cell whose last paragraph is cut off.
+TEST_F(TablePrint, PrintedCellsKeepTheirCutOffParagraphs) {
+  TLMTableItemInfo* t = AddTable(1, 2);
+  TLMTableCellData* cut = t->GetCells(0, 0);
+  cut->State.Include(lmstFirstParaAborted);
+  cut->State.Include(lmstLastParaAborted);
+  cut->FFirstParaListNo = 0;
+  cut->FFirstParaLevel = 1;
+  std::unique_ptr<TLMDrawLineInfo> item = t->CreatePrintingDrawItem(&Data(), nullptr, nullptr);
+  auto* info = dynamic_cast<TLMTablePrintInfo*>(item.get());
+  ASSERT_NE(info, nullptr);
+  const TCellPtblLMData* copy = info->CellDoc(0, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->State.Contains(lmstFirstParaAborted));
+  EXPECT_TRUE(copy->State.Contains(lmstLastParaAborted));
+  EXPECT_EQ(copy->FFirstParaListNo, 0);
+  EXPECT_EQ(copy->FFirstParaLevel, 1);
+  const TCellPtblLMData* whole = info->CellDoc(0, 1);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_FALSE(whole->State.Contains(lmstFirstParaAborted));
+  EXPECT_EQ(whole->FFirstParaListNo, -1);
+}
+
 TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
   TLMTableItemInfo* t = AddTable(1, 1);
   TBitmap bmp;
