@@ -258,6 +258,7 @@ TEST(EditorFreedInHandler, MouseKeyAndClipboardEventsToo) {
                                          WM_LBUTTONUP};
   ExpectNothingTouchedAndNothingLeaks({
       {"a press", Frees(&TCustomLumetra::OnLMMouseDown), nullptr, click},
+      {"a press told to the application", Frees(&TControl::OnMouseDown), nullptr, click},
       {"a release", Frees(&TCustomLumetra::OnLMMouseUp), nullptr, click},
       {"a double click", Frees(&TCustomLumetra::OnLMDblClick), nullptr,
        [&](TScrollDoc& d) { d.MouseBelowTable(doubleClick); }},
