@@ -702,6 +702,22 @@ TEST_F(RTFTablesTest, ShapesOfManyRowsTablesOrLevelsCopyAsLMFAndReadBackTheSame)
     ASSERT_TRUE(back.V().LoadLMFFromStream(in));
     EXPECT_EQ(DocText(back.Data()), text);
     EXPECT_TRUE(copy(back) == lmf) << "the copy of the copy differs";
+    if (&shape != &shapes[2]) continue;
+    // Saved as text, the nested levels cost their size too (each level used to write the one
+    // inside it as hexadecimal again: tens of megabytes for this document).
+    const auto asText = [&](TViewerFixture& f) {
+      f.V().SetLMFOptions(f.V().GetLMFOptions() - TLMFOptions{lmfoSaveBinary});
+      return copy(f);
+    };
+    const std::string textLmf = asText(F);
+    EXPECT_LT(textLmf.size(), 64 * shape.Rtf.size());
+    TViewerFixture textBack;
+    TPointerStream textIn(textLmf.data(), static_cast<int64_t>(textLmf.size()));
+    ASSERT_TRUE(textBack.V().LoadLMFFromStream(textIn));
+    EXPECT_EQ(DocText(textBack.Data()), text);
+    EXPECT_TRUE(asText(textBack) == textLmf) << "the text copy of the text copy differs";
+    textBack.V().SetLMFOptions(textBack.V().GetLMFOptions() + TLMFOptions{lmfoSaveBinary});
+    EXPECT_TRUE(copy(textBack) == lmf) << "read from text, the copy differs";
   }
 }
 
