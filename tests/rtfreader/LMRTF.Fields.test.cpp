@@ -9,6 +9,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Win32.h"
+#include "common/StreamBytes.h"
 #include "tests/rtfreader/RTFTestReader.h"
 
 namespace lectara {
@@ -17,16 +18,7 @@ namespace {
 using rtftest::ErrorName;
 using rtftest::Narrow;
 using rtftest::TRecordingReader;
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : bytes) {
-    r += kDigits[c >> 4];
-    r += kDigits[c & 15];
-  }
-  return r;
-}
+using testing_bytes::Hex;
 
 // A Windows metafile as a program's drawing calls make it: a rectangle, or nothing but one
 // device-independent bitmap of 2 x 2 pixels.
@@ -117,13 +109,13 @@ TEST(RTFPictures, KindsAndSuggestedSizes) {
 // file header ("BM", the total size, two zero words, a zero offset) before the data read.
 TEST(RTFPictures, ABitmapGetsItsFileHeader) {
   TPictureReader r;
-  const std::string dib = "2800000001000000010000000100180000000000040000000000000000000000000000000000000000ff0000";
+  const std::string dib = "2800000001000000010000000100180000000000040000000000000000000000000000000000000000FF0000";
   ASSERT_EQ(r.Read("{\\rtf1{\\pict\\dibitmap0 " + dib + "}}"), rtf_ec_OK);
   EXPECT_EQ(r.Joined(), "pict:bitmap:0x0 end");
   const std::string& data = r.FirstData;
   ASSERT_EQ(data.size(), 14 + dib.size() / 2);
   EXPECT_EQ(data.substr(0, 2), "BM");
-  EXPECT_EQ(Hex(data.substr(2, 12)), "3a000000" "0000" "0000" "00000000");
+  EXPECT_EQ(Hex(data.substr(2, 12)), "3A000000" "0000" "0000" "00000000");
   EXPECT_EQ(Hex(data.substr(14)), dib);
 }
 
