@@ -64,6 +64,8 @@ struct TShape {
   const char* Unit;
   std::vector<int> Sizes;
   std::function<std::string(int)> Make;
+  // Saved as a text file (no binary records) rather than as a copy saves it.
+  bool AsText = false;
 };
 
 struct TPhases {
@@ -90,10 +92,11 @@ double Now() {
 }
 
 // Best of Runs of each phase.
-TPhases Measure(HWND Host, const std::string& Rtf, int32_t Runs) {
+TPhases Measure(HWND Host, const std::string& Rtf, int32_t Runs, bool AsText = false) {
   TPhases p;
   for (int32_t run = 0; run < Runs; ++run) {
     auto viewer = MakeBenchViewer(Host);
+    if (AsText) viewer->SetLMFOptions(viewer->GetLMFOptions() - TLMFOptions{lmfoSaveBinary});
     TPointerStream in(Rtf.data(), static_cast<int64_t>(Rtf.size()));
     double t = Now();
     p.Ok = viewer->LoadRTFFromStream(in) && p.Ok;
@@ -137,6 +140,7 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
       {"nested tables", "levels", {8, 16, 32}, NestedTables},
       {"one-row tables", "tables", {2000, 4000, 8000}, ManyTables},
       {"tall vertical merge", "rows", {4000, 8000, 16000}, TallMerge},
+      {"nested tables as text", "levels", {8, 16, 32}, NestedTables, true},
   };
   if (Profile) {
     // Where the time of one read, format and save of one shape goes.
@@ -177,7 +181,7 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
     std::vector<TPhases> phases;
     for (int size : shape.Sizes) {
       const std::string rtf = shape.Make(size);
-      phases.push_back(Measure(Host, rtf, Runs));
+      phases.push_back(Measure(Host, rtf, Runs, shape.AsText));
       const TPhases& p = phases.back();
       std::printf("  %-22s %8d %8.3fs %8.3fs %8.3fs %11lld  %016llx%s\n", shape.Name, size, p.Read,
                   p.Format, p.Save, static_cast<long long>(p.Bytes),
@@ -196,7 +200,7 @@ void RunGrowth(HWND Host, int32_t Runs, const std::wstring& Symbols, bool Profil
                     shape.Sizes.front(), shape.Sizes.back(), shape.Unit, phase);
       PrintFigure(name, growth, true, 1.25);
     }
-    if (&shape == &shapes[0]) {
+    if (&shape == &shapes[0] || shape.AsText) {
       std::snprintf(name, sizeof name, "%s, %d %s: save, seconds", shape.Name, shape.Sizes.back(),
                     shape.Unit);
       PrintFigure(name, b.Save, true, 0.1);
