@@ -221,7 +221,8 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
                         (diff < 0 ? "hanging" : "firstLine") + "=\"" + IntToStrA(d) +
                         "\"/></w:pPr>");
       if (L.UsesFont()) {
-        const TLMAnsiString r = MarkerFontProps(Data, L);
+        const TLMAnsiString r =
+            OrderOOXMLChildren(MarkerFontProps(Data, L), TLMOOXMLSequence::RunProperties);
         if (!r.empty()) Write(Stream, "<w:rPr>" + r + "</w:rPr>");
       }
       Write(Stream, "</w:lvl>");

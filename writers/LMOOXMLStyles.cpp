@@ -45,8 +45,10 @@ TLMAnsiString CommonElements(TCustomLMData& Data, const TLMStyleTemplateCollecti
 }
 
 TLMAnsiString TemplateRunProps(TCustomLMData& Data, const TLMStyle& Style, TLMStyleTemplate* T) {
-  TLMAnsiString r = T->GetTextStyle()->GetOOXMLStr(Style, T->ValidTextProperties) +
-                    Data.GetExtraDocXCode(lm_docxs_StyleTemplateText, T, T->GetIndex(), -1);
+  const TLMAnsiString r = OrderOOXMLChildren(
+      T->GetTextStyle()->GetOOXMLStr(Style, T->ValidTextProperties) +
+          Data.GetExtraDocXCode(lm_docxs_StyleTemplateText, T, T->GetIndex(), -1),
+      TLMOOXMLSequence::RunProperties);
   return r.empty() ? r : "<w:rPr>" + r + "</w:rPr>";
 }
 
