@@ -31,10 +31,17 @@ TLMAnsiString CommonElements(TCustomLMData& Data, const TLMStyleTemplateCollecti
   } else if (kind == lmstkText) {
     basedOn = parent ? "c" + Index(parent) : "def";
   } else {
-    basedOn = parent && parent != Templates.GetNormalStyleTemplate() ? "c" + Index(parent) : "def";
+    // A paragraph-only ancestor has no character style to be based on: the nearest one
+    // that has, else the default paragraph font.
+    const TLMStyleTemplate* base = parent;
+    while (base && base->GetKind() == lmstkPara && base != Templates.GetNormalStyleTemplate())
+      base = base->GetParent();
+    basedOn = base && base != Templates.GetNormalStyleTemplate() ? "c" + Index(base) : "def";
   }
   if (!basedOn.empty()) r += "<w:basedOn w:val=\"" + basedOn + "\"/>";
-  if ((kind == lmstkPara || (kind == lmstkParaText && !Linked)) && T->GetNext())
+  // A text-only template has no paragraph style to follow with.
+  if ((kind == lmstkPara || (kind == lmstkParaText && !Linked)) && T->GetNext() &&
+      T->GetNext()->GetKind() != lmstkText)
     r += "<w:next w:val=\"" + Index(T->GetNext()) + "\"/>";
   if (kind == lmstkParaText)
     r += "<w:link w:val=\"" + (Linked ? Index(T) : "c" + Index(T)) + "\"/>";

@@ -120,6 +120,54 @@ TEST_F(DocXEdges, AParagraphAndTextTemplateIsALinkedPairOfStyles) {
   EXPECT_EQ(Occurrences(styles, "w:styleId=\"def\""), 1u);
 }
 
+// Every style a style names exists with the right type: a linked character style whose
+// paragraph template derives from a paragraph-only one, and a template followed by a text-only
+// one.
+TEST_F(DocXEdges, StylesNameOnlyStylesThatExist) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = templates.Add();
+  normal->SetName(L"Normal");
+  TLMStyleTemplate* body = templates.Add();
+  body->SetName(L"Body");
+  body->SetKind(lmstkPara);
+  body->SetParentId(normal->GetId());
+  TLMStyleTemplate* quote = templates.Add();
+  quote->SetName(L"Quote");
+  quote->SetKind(lmstkParaText);
+  quote->SetParentId(body->GetId());
+  TLMStyleTemplate* emphasis = templates.Add();
+  emphasis->SetName(L"Emphasis");
+  emphasis->SetKind(lmstkText);
+  TLMStyleTemplate* strong = templates.Add();
+  strong->SetName(L"Strong");
+  strong->SetKind(lmstkParaText);
+  strong->SetParentId(quote->GetId());
+  quote->SetNextId(emphasis->GetId());
+  body->SetNextId(quote->GetId());
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, 0);
+  TMemoryStream s;
+  SaveOOXMLStylesToStream(F.Data(), s);
+  const std::string styles = StreamText(s);
+  struct Row {
+    const char* style;
+    const char* children;
+  };
+  const Row rows[] = {
+      {"w:styleId=\"1\">", "<w:name w:val=\"Body\"/><w:basedOn w:val=\"0\"/><w:next w:val=\"2\"/>"},
+      {"w:styleId=\"2\">", "<w:name w:val=\"Quote\"/><w:basedOn w:val=\"1\"/><w:link w:val=\"c2\"/>"},
+      {"w:styleId=\"c2\">",
+       "<w:name w:val=\"Quote Text\"/><w:basedOn w:val=\"def\"/><w:link w:val=\"2\"/>"},
+      {"w:styleId=\"c4\">",
+       "<w:name w:val=\"Strong Text\"/><w:basedOn w:val=\"c2\"/><w:link w:val=\"4\"/>"},
+  };
+  for (const Row& row : rows)
+    EXPECT_NE(styles.find(std::string(row.style) + row.children), std::string::npos)
+        << row.style << " in " << styles;
+  WriteConsumerFixture("templates.docx", Package());
+  F.V().SetUseStyleTemplates(false);
+}
+
 TEST_F(DocXEdges, CorePropertiesOnlyWithContentSettingsAlways) {
   F.Data().AddNL(L"text", 0, 0);
   std::vector<std::string> names = EntryNames(Package());
