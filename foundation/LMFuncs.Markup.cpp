@@ -604,17 +604,9 @@ TLMAnsiString OrderOOXMLChildren(std::string_view Children, TLMOOXMLSequence Seq
       "name", "aliases", "basedOn", "next", "link", "autoRedefine", "hidden", "uiPriority",
       "semiHidden", "unhideWhenUsed", "qFormat", "locked", "personal", "personalCompose",
       "personalReply", "rsid", "pPr", "rPr", "tblPr", "trPr", "tcPr", "tblStylePr"};
-  static const std::vector<std::string_view> kRun = {
-      "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
-      "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish", "webHidden",
-      "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight", "u", "effect",
-      "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang", "eastAsianLayout",
-      "specVanish", "oMath"};
-  const std::vector<std::string_view>& order =
-      Sequence == TLMOOXMLSequence::ListLevel       ? kLevel
-      : Sequence == TLMOOXMLSequence::Style         ? kStyle
-      : Sequence == TLMOOXMLSequence::RunProperties ? kRun
-                                                    : kParagraph;
+  const std::vector<std::string_view>& order = Sequence == TLMOOXMLSequence::ListLevel ? kLevel
+                                               : Sequence == TLMOOXMLSequence::Style   ? kStyle
+                                                                                       : kParagraph;
   return OrderOOXMLChildrenBy(Children, order);
 }
 

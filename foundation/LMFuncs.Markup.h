@@ -128,7 +128,7 @@ TLMAnsiString MakeOOXMLIntProp(std::string_view Name, int32_t Value);
 TLMAnsiString MakeOOXMLColorProp(std::string_view Name, TColor Color);
 TLMAnsiString GetOOXMLNamespaces(std::initializer_list<std::string_view> Prefixes);
 // WordprocessingML elements whose children form a sequence of fixed order.
-enum class TLMOOXMLSequence : uint8_t { ParagraphProperties, ListLevel, Style, RunProperties };
+enum class TLMOOXMLSequence : uint8_t { ParagraphProperties, ListLevel, Style };
 // Reorders a run of sibling elements (prefix "w:") into the order the standard gives the
 // children of Sequence; elements it does not name keep their order after the named ones.
 TLMAnsiString OrderOOXMLChildren(std::string_view Children, TLMOOXMLSequence Sequence);

@@ -8,6 +8,7 @@
 #include "document/LMItem.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
@@ -224,7 +225,7 @@ TLMAnsiString TBodyWriter::RunProps(int32_t TextStyle, int32_t ItemNo) {
     props += D.GetExtraDocXCode(lm_docxs_TextStyle, &font, TextStyle, -1);
     if (hidden) props += "<w:vanish/>";
     // Word takes a run whose properties are out of the standard's order as damaged.
-    props = OrderOOXMLChildren(props, TLMOOXMLSequence::RunProperties);
+    props = OrderOOXMLChildrenBy(props, OOXMLRunPropertiesOrder);
     Props.Run.emplace(key, props);
   }
   return props.empty() ? props : "<w:rPr>" + props + "</w:rPr>";

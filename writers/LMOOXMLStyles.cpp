@@ -3,6 +3,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFMisc.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 #include "styles/LMStyle.Templates.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/LMRTFTables.h"
@@ -52,10 +53,10 @@ TLMAnsiString CommonElements(TCustomLMData& Data, const TLMStyleTemplateCollecti
 }
 
 TLMAnsiString TemplateRunProps(TCustomLMData& Data, const TLMStyle& Style, TLMStyleTemplate* T) {
-  const TLMAnsiString r = OrderOOXMLChildren(
+  const TLMAnsiString r = OrderOOXMLChildrenBy(
       T->GetTextStyle()->GetOOXMLStr(Style, T->ValidTextProperties) +
           Data.GetExtraDocXCode(lm_docxs_StyleTemplateText, T, T->GetIndex(), -1),
-      TLMOOXMLSequence::RunProperties);
+      OOXMLRunPropertiesOrder);
   return r.empty() ? r : "<w:rPr>" + r + "</w:rPr>";
 }
 

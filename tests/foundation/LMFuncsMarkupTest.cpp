@@ -296,11 +296,6 @@ TEST(LMFuncsMarkup, OOXMLChildrenTakeTheStandardsOrder) {
       {"<w:name w:val=\"a\"/><w:qFormat/><w:basedOn w:val=\"0\"/>", TLMOOXMLSequence::Style,
        "<w:name w:val=\"a\"/><w:basedOn w:val=\"0\"/><w:qFormat/>"},
       {"", TLMOOXMLSequence::Style, ""},
-      {"<w:rStyle w:val=\"c1\"/><w:u w:val=\"single\"/><w:sz w:val=\"28\"/>"
-       "<w:color w:val=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/><w:vanish/>",
-       TLMOOXMLSequence::RunProperties,
-       "<w:rStyle w:val=\"c1\"/><w:vanish/><w:color w:val=\"FF0000\"/><w:sz w:val=\"28\"/>"
-       "<w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/>"},
   };
   for (const Row& row : rows) EXPECT_EQ(OrderOOXMLChildren(row.in, row.seq), row.out) << row.in;
 }
