@@ -222,7 +222,8 @@ done:
   if (FColorTable.Count() > 0) FColorTable.Delete(FColorTable.Count() - 1);
   if (FcGroup < 0) return rtf_ec_StackUnderflow;
   if (FcGroup > 0) return rtf_ec_UnmatchedBrace;
-  if (!FText.empty()) return OutputTextChar(0, true, true);
+  // Pending text, Unicode text too, is that of input read outside any group.
+  if (!FText.empty() || !FTextW.empty()) return OutputTextChar(0, true, true);
   return rtf_ec_OK;
 }
 
@@ -456,7 +457,9 @@ TLMRTFErrorCode TLMRTFReader::EndGroupAction(TRTFrds rds, TLMRTFReaderState& sav
       break;
     case rdsObjData:
       if (FObject && OnNewObject) {
-        UpdateTableNesting(false);
+        // Text before the object (writers that do not group their runs leave it pending)
+        // is reported first, so that the object follows it.
+        if (const TLMRTFErrorCode ec = OutputTextChar(0, false, true); ec != rtf_ec_OK) return ec;
         FRTFState.ParaProps.Finalize();
         bool inserted = false;
         try {

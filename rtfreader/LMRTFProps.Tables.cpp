@@ -55,6 +55,15 @@ bool HasBorder(const TLMRTFParaBorder& b, TLMRTFSide s) {
   return side && side->BorderType != rtf_brdr_None;
 }
 
+// The colour of side A of a border, or of side B where A has none; clNone where neither has
+// a border or the side names no colour.
+TColor SideColor(const TLMRTFParaBorder& b, TLMRTFSide A, TLMRTFSide B) {
+  const TLMRTFSide s = HasBorder(b, A) ? A : B;
+  if (!HasBorder(b, s)) return clNone;
+  const TColor c = b.FindSide(s)->Color;
+  return c == rtfNoColor ? clNone : c;
+}
+
 // A merge the grid cannot take (covered cells in the way) is left out: the row keeps the
 // cells it has.
 void TryMerge(TLMTableItemInfo& t, int32_t Row, int32_t Col, int32_t ColSpan, int32_t RowSpan) {
@@ -358,14 +367,8 @@ void TLMRTFBuilder::SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Ce
   TLMBooleanRect visible(false);
   visible.SetValues(sides[rtf_side_Left], sides[rtf_side_Top], sides[rtf_side_Right], sides[rtf_side_Bottom]);
   Cell.SetVisibleBorders(visible);
-  auto colourOf = [&](TLMRTFSide a, TLMRTFSide b) {
-    const TLMRTFSide s = sides[a] ? a : b;
-    if (!sides[s]) return clNone;
-    const TColor c = C.Border.FindSide(s)->Color;
-    return c == rtfNoColor ? clNone : c;
-  };
-  Cell.SetBorderColor(colourOf(rtf_side_Left, rtf_side_Top));
-  Cell.SetBorderLightColor(colourOf(rtf_side_Right, rtf_side_Bottom));
+  Cell.SetBorderColor(SideColor(C.Border, rtf_side_Left, rtf_side_Top));
+  Cell.SetBorderLightColor(SideColor(C.Border, rtf_side_Right, rtf_side_Bottom));
   if (Cell.FBorderColor != Cell.FBorderLightColor && Cell.FBorderColor != clNone && Cell.FBorderLightColor != clNone)
     f.CellFlatBorder = false;
   Cell.SetBestWidth(CellBestWidth(f, C, R, WidthTw));
@@ -508,8 +511,23 @@ void TLMRTFBuilder::FinishRow() {
     EndTablesTo(NoteTableBase());
     return;
   }
+  // A later row that starts right of the whole grid so far: what lies before it is the gap
+  // between the columns above and this row's first cell.
+  const bool beyondGrid = f.table && GridIndex(f.HRules, pos[0]) == static_cast<int32_t>(f.HRules.size());
   std::vector<int32_t> index(pos.size());
-  for (size_t i = 0; i < pos.size(); ++i) AddGridPosition(f, pos[i]);
+  for (size_t i = 0; i < pos.size(); ++i) {
+    // In a later row, the first cell of a horizontal merge ends at the grid's next position
+    // (or at the next cell's boundary, when that comes first): the merged cells after it
+    // extend it to where the merge ends, and its own boundary splits no column.
+    if (i > 0 && f.table && i - 1 < static_cast<size_t>(declared) &&
+        R.CellProps[i - 1].HMerge == rtf_cm_First) {
+      const size_t at = static_cast<size_t>(GridIndex(f.HRules, pos[i - 1]));
+      int64_t b = i + 1 < pos.size() ? int64_t{pos[i + 1]} : int64_t{pos[i]};
+      if (at + 1 < f.HRules.size()) b = std::min<int64_t>(b, f.HRules[at + 1]);
+      pos[i] = static_cast<int32_t>(std::max<int64_t>(b, pos[i - 1]));
+    }
+    AddGridPosition(f, pos[i]);
+  }
   for (size_t i = 0; i < pos.size(); ++i) index[i] = std::min(GridIndex(f.HRules, pos[i]), static_cast<int32_t>(f.HRules.size()) - 1);
   const int32_t cols = static_cast<int32_t>(f.HRules.size()) - 1;
   if (cols < 1) return;
@@ -561,6 +579,13 @@ void TLMRTFBuilder::FinishRow() {
       f.BorderWidthTw += std::max(0, R.Border.FindSide(static_cast<TLMRTFSide>(s))->WidthTw);
       ++f.BorderCount;
     }
+  // The row's border colours are the table's: its left and top sides the light colour, its
+  // right and bottom sides the dark one, as a raised border is drawn and written. Sides that
+  // name no colour keep what the table has.
+  if (const TColor light = SideColor(R.Border, rtf_side_Left, rtf_side_Top); light != clNone)
+    t.SetBorderLightColor(light);
+  if (const TColor dark = SideColor(R.Border, rtf_side_Right, rtf_side_Bottom); dark != clNone)
+    t.SetBorderColor(dark);
   for (TLMRTFSide s : {rtf_side_Left, rtf_side_Right})
     if (R.GetUsePadding(s)) f.CellHPaddingTw += R.GetPaddingTw(s);
   for (TLMRTFSide s : {rtf_side_Top, rtf_side_Bottom})
@@ -576,11 +601,17 @@ void TLMRTFBuilder::FinishRow() {
     f.BestWidth = w;
   }
 
-  // Columns left of the row's first cell form one empty cell.
+  // Columns left of the row's first cell form one empty cell, as wide as they are: no other
+  // cell may give those columns their width (a row right of all rows above it).
   int32_t p = index[0];
   if (p > 0) {
     TryMerge(t, row, 0, p, 1);
-    EmptyCell(t.GetCells(row, 0));
+    if (TLMTableCellData* lead = t.GetCells(row, 0)) {
+      EmptyCell(lead);
+      int64_t widthTw = int64_t{f.HRules[static_cast<size_t>(p)]} - f.HRules.front();
+      if (beyondGrid) widthTw -= 2 * int64_t{R.GapHTw};
+      lead->SetBestWidth(st->TwipsToUnits(BoundedTwips(std::max<int64_t>(widthTw, 0))));
+    }
   }
   int32_t prev = -1;  // column of the previous cell of this row
   for (int32_t i = 0; i < n; ++i) {
@@ -639,7 +670,6 @@ void TLMRTFBuilder::FinishRow() {
     TryMerge(t, row, p, cols - p, 1);
     EmptyCell(t.GetCells(row, p));
   }
-  (void)st;
 }
 
 // ---- The table's own properties -------------------------------------------------------------

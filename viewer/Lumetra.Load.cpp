@@ -120,13 +120,13 @@ bool TCustomLumetra::SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring
     for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
       saving.ProcessLMData(slot, FRTFReadProperties->HeaderFooterLMData[static_cast<size_t>(slot)],
                            this);
+    TLMRTFSavingData savingData{};
     std::unique_ptr<TFileStream> file;
     if (!Stream) {
       file = std::make_unique<TFileStream>(FileName, fmCreate);
       Stream = file.get();
+      savingData.Path = ExtractFilePath(FileName);
     }
-    TLMRTFSavingData savingData{};
-    if (!Stream) savingData.Path = ExtractFilePath(FileName);
     TCustomLMData* d[TLMHFSavingData::SlotCount] = {};
     for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
       saving.GetLMDataByIndex(slot, d[slot]);

@@ -86,8 +86,10 @@ void WriteRTFTemplateStyleSheet(TLMRTFWriterState& W, const TLMIntegerList* Styl
       const int32_t based = relatedNo(t->GetParentId(), kind == lmstkText);
       if (based >= 0) W.Write("\\sbasedon" + IntToStrA(based));
     }
+    // A character style's relations name character styles: the linked one of a paragraph
+    // template, as for its based-on style.
     if (t->GetNextId() > 0 && t->GetNextId() != t->GetId()) {
-      const int32_t next = relatedNo(t->GetNextId(), false);
+      const int32_t next = relatedNo(t->GetNextId(), kind == lmstkText);
       if (next >= 0) W.Write("\\snext" + IntToStrA(next));
     }
     if (kind == lmstkParaText) W.Write("\\slink" + IntToStrA(n + 1));

@@ -7,6 +7,7 @@
 
 #include "document/LMFWriteSupport.h"
 #include "printing/LMNote.h"
+#include "common/StreamBytes.h"
 
 namespace lectara::notetest {
 
@@ -40,16 +41,7 @@ T* AddNote(TCustomLMData& Doc, const std::wstring& Text = L"") {
 // The bytes of a document's LMF as a nested note document writes it (not as root).
 inline std::string BodyBytes(TCustomLMData& Doc) { return SaveBytes(Doc, lmfss_Full, false); }
 
-// Two upper-case hex digits a byte.
-inline std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+using testing_bytes::Hex;
 
 // The texts of a document's items, one a line.
 inline std::wstring ItemTexts(TCustomLMData& Doc) {

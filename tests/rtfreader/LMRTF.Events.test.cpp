@@ -159,6 +159,25 @@ TEST(RTFEvents, UnicodeSkipCounts) {
   }
 }
 
+// Input read outside any group (clipboard data may come so) keeps its last run, Unicode or
+// not.
+TEST(RTFEvents, TheLastRunOfInputWithoutGroups) {
+  struct TCase {
+    const char* rtf;
+    const char* events;
+  } const kCases[] = {
+      {"x\\u8364?", "T[x]N U[\\u20AC]C"},
+      {"\\u8364?y", "U[\\u20AC]N T[y]C"},
+      {"x\\par\\u8364", "T[x]N U[\\u20AC]N"},
+  };
+  for (const auto& c : kCases) {
+    TRecordingReader r;
+    r.EnableUnicode();
+    EXPECT_EQ(r.Read(c.rtf), rtf_ec_OK) << c.rtf;
+    EXPECT_EQ(r.Joined(), c.events) << c.rtf;
+  }
+}
+
 TEST(RTFEvents, CharsetMapsOfTheRun) {
   TRecordingReader r;
   EXPECT_EQ(r.Read("{\\rtf1{\\fonttbl{\\f0\\fcharset254 Terminal;}{\\f1\\fcharset77 Mac;}}\\f0\\'80\\f1\\'80}"),
@@ -172,6 +191,40 @@ TEST(RTFEvents, ObjectsAreReported) {
   EXPECT_EQ(r.Joined(), "obj:4 T[r]N end");
   TRecordingReader bad;
   EXPECT_EQ(bad.Read("{\\rtf1{\\object{\\*\\objdata 01x2}}}"), rtf_ec_InvalidPicture);
+}
+
+// An object stands where it is written: the text before it comes first, also where that text
+// is not a group of its own (the rich-edit control writes its runs so). A result is read when
+// the handler did not insert the object, in the paragraph the object would have stood in.
+TEST(RTFEvents, ObjectsFollowTheTextBeforeThem) {
+  const std::string richEdit =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+      "\\viewkind4\\uc1\\pard\\f0\\fs20 See the sheet {\\object\\objemb{\\*\\objclass Excel.Sheet.8}"
+      "\\objw2000\\objh1000{\\*\\objdata\r\n01050000\r\n02000000}{\\result{\\pict\\wmetafile8\\picw2000"
+      "\\pich1000 }}} and more\\par\r\n}\r\n";
+  struct TCase {
+    const char* name;
+    std::string rtf;
+    bool insert;
+    const char* events;
+  } const kCases[] = {
+      {"rich-edit control, refused", richEdit, false, "T[See the sheet ]N obj:8 pict T[ and more]C end"},
+      {"rich-edit control, inserted", richEdit, true, "T[See the sheet ]N obj:8 T[ and more]C end"},
+      {"grouped run before it", "{\\rtf1{a}{\\object{\\*\\objdata 01}}b}", false, "T[a]N obj:1 end T[b]C"},
+      {"refused at a paragraph's start", "{\\rtf1 a\\par{\\object{\\*\\objdata 01}{\\result r}}}", false,
+       "T[a]N obj:1 T[r]N end"},
+      {"inserted at a paragraph's start", "{\\rtf1 a\\par{\\object{\\*\\objdata 01}{\\result r}} b}", true,
+       "T[a]N obj:1 end T[ b]C"},
+  };
+  for (const TCase& c : kCases) {
+    TRecordingReader r;
+    r.Reader.OnNewObject = [&](TLMRTFReader&, TLMRTFObject& o, TLMRTFPosition, bool& inserted) {
+      r.Log.push_back("obj:" + std::to_string(o.Data.size()));
+      inserted = c.insert;
+    };
+    EXPECT_EQ(r.Read(c.rtf), rtf_ec_OK) << c.name;
+    EXPECT_EQ(r.Joined(), c.events) << c.name;
+  }
 }
 
 TEST(RTFEvents, PictureData) {

@@ -86,7 +86,9 @@ const TPinned kPinned[] = {
     {"lists.rtf", lmrsAddIfNeeded, false, 0x404251a182f7ff6bull},
     {"picture-bin.rtf", lmrsUseClosest, false, 0xf0ea5366199ac9efull},
     {"picture-hex.rtf", lmrsUseClosest, false, 0x16a7ed2b8d8fa45eull},
-    {"table.rtf", lmrsAddIfNeeded, false, 0xf8a38b734faf4295ull},
+    // Its second row starts right of the first row's edge: the empty cell before it now holds
+    // the width between the two edges.
+    {"table.rtf", lmrsAddIfNeeded, false, 0x4cbeaf092fa4e42dull},
     // Its list paragraphs keep the numbers they show ("\listtext") as text in this mode.
     {"real/formatting.rtf", lmrsUseClosest, false, 0x5a6e5cc3bed0a69eull},
     {"real/formatting.rtf", lmrsAddIfNeeded, true, 0x4fa3e15d280d260ull},

@@ -119,6 +119,14 @@ const TGridCase kGridCases[] = {
                        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl \\cell c\\cell\\row",
      L"[a{1,2},b/c]"},
     {"horizontal merge", "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell\\cell\\row", L"[a{2,1}]"},
+    {"a later row's merge keeps to the grid",
+     "\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\intbl c\\cell\\cell\\row",
+     L"[a,b/c{2,1}]"},
+    {"a later row's merge ending inside a column splits it where it ends",
+     "\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx500\\clmrg\\cellx2000\\cellx3000\\intbl c\\cell\\cell d\\cell\\row",
+     L"[a,b{2,1}/c{2,1},d]"},
     {"last row starts a second table",
      "\\trowd\\lastrow\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\intbl b\\cell\\row", L"[a]|[b]"},
     {"text after the last row", "\\trowd\\cellx1000\\intbl a\\cell\\row after", L"[a]|after"},
@@ -283,6 +291,68 @@ TEST_F(RTFTablesTest, RowSpacingThroughOurWriter) {
   }
 }
 
+// The table border as rows declare it, in Word's words: its style and its dark (right and
+// bottom) and light (left and top) colours. Colour 1 is red, 2 blue, 3 green.
+struct TRowBorderCase {
+  const char* Name;
+  const char* Rows;
+  TLMTableBorderStyle Style;
+  TColor Dark, Light;
+};
+
+constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x008000;
+
+#define LECTARA_SIDE(side, cf) "\\trbrdr" side "\\brdrs\\brdrw45" cf
+const TRowBorderCase kRowBorderCases[] = {
+    {"no row border", "\\trowd\\cellx2000\\intbl a\\cell\\row", lmtbColor, clWindowText, clWindowText},
+    {"four sides of one colour",
+     "\\trowd" LECTARA_SIDE("t", "\\brdrcf1") LECTARA_SIDE("l", "\\brdrcf1") LECTARA_SIDE("b", "\\brdrcf1")
+         LECTARA_SIDE("r", "\\brdrcf1") "\\cellx2000\\intbl a\\cell\\row",
+     lmtbColor, kRed, kRed},
+    {"left and top apart from right and bottom",
+     "\\trowd" LECTARA_SIDE("t", "\\brdrcf1") LECTARA_SIDE("l", "\\brdrcf1") LECTARA_SIDE("b", "\\brdrcf2")
+         LECTARA_SIDE("r", "\\brdrcf2") "\\cellx2000\\intbl a\\cell\\row",
+     lmtbRaisedColor, kBlue, kRed},
+    {"top and bottom stand in for missing left and right",
+     "\\trowd" LECTARA_SIDE("t", "\\brdrcf3") LECTARA_SIDE("b", "\\brdrcf2") "\\cellx2000\\intbl a\\cell\\row",
+     lmtbRaisedColor, kBlue, kGreen},
+    {"a side without a border gives no colour",
+     "\\trowd\\trbrdrl\\brdrnone\\brdrcf2" LECTARA_SIDE("t", "\\brdrcf1") LECTARA_SIDE("b", "\\brdrcf1")
+         LECTARA_SIDE("r", "\\brdrcf1") "\\cellx2000\\intbl a\\cell\\row",
+     lmtbColor, kRed, kRed},
+    {"sides without a colour keep the table's",
+     "\\trowd" LECTARA_SIDE("t", "") LECTARA_SIDE("l", "") LECTARA_SIDE("b", "") LECTARA_SIDE("r", "")
+         "\\cellx2000\\intbl a\\cell\\row",
+     lmtbColor, clWindowText, clWindowText},
+    {"the last row's colours win",
+     "\\trowd" LECTARA_SIDE("l", "\\brdrcf1") LECTARA_SIDE("r", "\\brdrcf1") "\\cellx2000\\intbl a\\cell\\row"
+     "\\trowd" LECTARA_SIDE("l", "\\brdrcf3") LECTARA_SIDE("r", "\\brdrcf3") "\\cellx2000\\intbl b\\cell\\row",
+     lmtbColor, kGreen, kGreen},
+};
+#undef LECTARA_SIDE
+
+TEST_F(RTFTablesTest, RowBordersColourTheTable) {
+  for (const TRowBorderCase& c : kRowBorderCases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Load(std::string("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;"
+                               "\\red0\\green128\\blue0;}") +
+                   c.Rows + "\\pard after\\par}"),
+              rtf_ec_OK);
+    // Read as written, and again from what our writer makes of it.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "read" : "read back");
+      ASSERT_NE(Table(), nullptr);
+      EXPECT_EQ(Table()->GetBorderStyle(), c.Style);
+      EXPECT_EQ(Table()->GetBorderColor(), c.Dark);
+      EXPECT_EQ(Table()->GetBorderLightColor(), c.Light);
+      TMemoryStream saved;
+      ASSERT_TRUE(F.V().SaveRTFToStream(saved, false));
+      ASSERT_EQ(Load(std::string(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize()))),
+                rtf_ec_OK);
+    }
+  }
+}
+
 // Best widths of the main cells, row by row: twips (positive), percent (negative), 0 for a
 // cell left to the layout. Boundaries are multiples of 15 twips, whole pixels.
 struct TWidthCase {
@@ -311,6 +381,16 @@ const TWidthCase kWidthCases[] = {
     {"a declared width reaches later rows", "\\trowd\\clwWidth1200\\clftsWidth3\\cellx1500\\cellx3000\\intbl a\\cell b\\cell\\row"
      "\\trowd\\cellx1500\\clwWidth1000\\clftsWidth2\\cellx3000\\intbl c\\cell d\\cell\\row",
      {1200, 0, 0, -20}, L"[a,b/c,d]"},
+    {"a row starting inside the grid: the cell before it is as wide as its columns",
+     "\\trowd\\cellx4500\\intbl a\\cell\\row\\trowd\\trleft1500\\cellx4500\\intbl b\\cell\\row",
+     {4500, 1500, 3000}, L"[a{2,1}/,b]"},
+    {"a row right of the whole grid: the cell before it ends a row gap before it",
+     "\\trowd\\cellx1500\\intbl a\\cell\\row\\trowd\\trgaph60\\trleft3000\\cellx4500\\intbl b\\cell\\row",
+     {1500, 0, 0, 2880, 1500}, L"[a,,/{2,1},b]"},
+    {"a later row's merge takes the widths of the columns it covers",
+     "\\trowd\\cellx1500\\cellx4500\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx4500\\intbl c\\cell\\cell\\row",
+     {1500, 3000, 4500}, L"[a,b/c{2,1}]"},
 };
 
 TEST_F(RTFTablesTest, CellWidths) {

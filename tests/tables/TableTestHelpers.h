@@ -11,6 +11,7 @@
 #include "document/LMFReadSupport.h"
 #include "document/LMFWriteSupport.h"
 #include "tables/LMTable.h"
+#include "common/StreamBytes.h"
 
 namespace lectara::tabletest {
 
@@ -36,15 +37,7 @@ inline TLMTableItemInfo* AddTable(TCustomLMData& Doc, int32_t Rows, int32_t Cols
   return table;
 }
 
-inline std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+using testing_bytes::Hex;
 
 inline std::string LE32(uint32_t n) {
   return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),

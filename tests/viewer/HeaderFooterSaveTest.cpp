@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "ViewerTestHelpers.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMStr.h"
+#include "platform/Win32.h"
 #include "viewer/LMHFSavingData.h"
 
 using namespace lectara;
@@ -21,11 +23,13 @@ class TRecordingData : public TLumetraLMData {
   int Calls = 0;
   std::array<TCustomLMData*, 6> Given{};
   int TextStylesSeen = 0;
-  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*, TLMRTFSavingData&,
-                       TLMRTFDocType, bool, bool, TCustomLMData* h, TCustomLMData* f,
-                       TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
+  std::wstring Path;
+  bool SaveRTFToStream(TStream&, bool, int32_t, TColor, TLMBackgroundData*,
+                       TLMRTFSavingData& SavingData, TLMRTFDocType, bool, bool, TCustomLMData* h,
+                       TCustomLMData* f, TCustomLMData* h1, TCustomLMData* f1, TCustomLMData* he,
                        TCustomLMData* fe) override {
     ++Calls;
+    Path = SavingData.Path;
     Given = {h, f, h1, f1, he, fe};
     TextStylesSeen = GetLMStyle()->GetTextStyles().Count();
     return true;
@@ -92,6 +96,27 @@ TEST(HeaderFooterSave, WriterGetsCopiesOnTheMainStyleSheet) {
   for (int i = 2; i < 6; ++i) EXPECT_EQ(f.Main.Rec().Given[static_cast<size_t>(i)], nullptr);
   EXPECT_GT(f.Main.Rec().TextStylesSeen, before);
   EXPECT_EQ(f.MainStyle.GetTextStyles().Count(), before);
+}
+
+// Items the owner saves as files of their own go beside the RTF file, headers or not.
+TEST(HeaderFooterSave, AFileSaveGivesTheWriterTheFilesFolder) {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"lectara-hf-path\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  for (const bool headers : {false, true}) {
+    THFFixture f;
+    if (headers) f.Main.GetRTFReadProperties().HeaderFooterLMData[0] = f.Header.LMData.get();
+    EXPECT_TRUE(f.Main.SaveRTF(folder + L"out.rtf", false)) << headers;
+    ASSERT_EQ(f.Main.Rec().Calls, 1) << headers;
+    EXPECT_EQ(f.Main.Rec().Given[0] != nullptr, headers);
+    EXPECT_EQ(f.Main.Rec().Path, folder) << headers;
+    TMemoryStream out;
+    EXPECT_TRUE(f.Main.SaveRTFToStream(out, false)) << headers;
+    EXPECT_EQ(f.Main.Rec().Path, L"") << headers;
+  }
+  ::DeleteFileW((folder + L"out.rtf").c_str());
+  ::RemoveDirectoryW(folder.c_str());
 }
 
 TEST(HeaderFooterSave, SelectionOnlyOrNoHeadersTakeTheSimplePath) {

@@ -37,6 +37,14 @@ class RTFRichEdit : public RTFViewerTest {
     F.Data().AddNL(L"bold", Bold, -1);
     F.Data().AddNL(L"\u00e9\u4e2d\uac00 red", Red, Centred);
   }
+  // The selection copied by the viewer, as the clipboard holds it (up to its terminating zero).
+  std::string CopiedRTF() {
+    EXPECT_TRUE(F.V().CopyDef());
+    const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
+    std::string rtf(block.begin(), block.end());
+    rtf.resize(::strnlen(rtf.data(), rtf.size()));
+    return rtf;
+  }
   int32_t Bold = 0, Red = 0, Centred = 0;
 };
 
@@ -64,15 +72,29 @@ TEST_F(RTFRichEdit, ASavedDocumentKeepsTextRunsAndParagraphs) {
 TEST_F(RTFRichEdit, ACopiedSelectionReadsBackFromTheClipboard) {
   LayOutByHand(F.Data());
   F.Data().SetSelectionBounds(1, 2, 2, 3);
-  ASSERT_TRUE(F.V().CopyDef());
-  const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
-  std::string rtf(block.begin(), block.end());
-  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  const std::string rtf = CopiedRTF();
   TRichEdit edit(rtf);
   ASSERT_TRUE(edit.Ok());
   EXPECT_EQ(edit.Text().substr(0, 6), L"old\r\u00e9\u4e2d") << rtf;
   EXPECT_TRUE(edit.CharFormat(0, 3).dwEffects & CFE_BOLD);
   EXPECT_TRUE(edit.CharFormat(4, 5).dwEffects & CFE_ITALIC);
+}
+
+// A copy from inside a numbered paragraph opens with the paragraph's marker, so a reader shows
+// the selected words after their number.
+TEST_F(RTFRichEdit, ACopyFromInsideANumberedParagraphKeepsItsNumber) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  const int32_t first = F.Data().GetItemCount();
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+  F.Data().AddNL(L"numbered text", 0, -1);
+  LayOutByHand(F.Data());
+  F.Data().SetSelectionBounds(first + 1, 3, first + 1, 8);
+  const std::string rtf = CopiedRTF();
+  TRichEdit edit(rtf);
+  ASSERT_TRUE(edit.Ok());
+  EXPECT_EQ(edit.Text(), L"1.\tmbere") << rtf;
 }
 
 // A flat table's cells, as the rich-edit control reads them: every cell's text, in order.
