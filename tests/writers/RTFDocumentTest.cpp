@@ -2,12 +2,14 @@
 // empty documents and failing streams.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
+#include "document/LMMarkerItem.h"
 #include "platform/SysUtils.Paths.h"
 #include "printing/LMNote.h"
 #include "tables/LMTable.h"
@@ -101,6 +103,30 @@ TEST_F(RTFDocument, SelectionToTheDocumentEndWritesTheFinalParagraph) {
   F.Data().AddNL(L"Hello", 0, 0);
   const std::string rtf = SaveSelection(0, 1, 0, 6);
   EXPECT_EQ(rtf.substr(rtf.size() - 10), "Hello\\par}") << rtf;
+}
+
+// A selection that starts after an item that is not text leaves it out; one that ends before
+// such an item leaves it out and ends the paragraph before it; one that ends after it keeps it.
+TEST_F(RTFDocument, SelectionBoundsAtItemsThatAreNotText) {
+  // Items: "Hello" 0, a break 1, "World" 2.
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddBreak();
+  F.Data().AddNL(L"World", 0, 0);
+  struct Case {
+    const char* Name;
+    int32_t StartItem, StartOffs, EndItem, EndOffs;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"ends before the break", 0, 1, 1, 0, {"Hello\\par}"}, {"\\brdrb", "World"}},
+      {"starts after the break", 1, 1, 2, 6, {"\\pard", "World\\par}"}, {"\\brdrb", "Hello"}},
+      {"ends after the break", 0, 4, 1, 1, {"lo", "\\brdrb"}, {"World", "Hel"}},
+  };
+  for (const Case& c : cases) {
+    const std::string rtf = SaveSelection(c.StartItem, c.StartOffs, c.EndItem, c.EndOffs);
+    ExpectInOrderAndNever(rtf, c.InOrder, c.Never, c.Name);
+    EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
+  }
 }
 
 TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
@@ -388,6 +414,54 @@ class TTableStandIn : public TCustomLMItemInfo {
     Stream.WriteBuffer("[table]", 7);
   }
 };
+
+// What opens each paragraph or line: a line break item "\line ", a paragraph "\par " with a
+// page break after it, and after a list paragraph "\plain", so that the marker's character
+// formatting does not run on.
+TEST_F(RTFDocument, WhatOpensAParagraphOrALine) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  struct Case {
+    const char* Name;
+    std::function<void()> Build;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"a line break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().GetItem(1)->SetBR(true);
+       },
+       {"a\r\n\\line b\\par}"}, {"\\par b"}},
+      {"a page break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().SetPageBreaksBeforeItems(1, true);
+       },
+       {"a\r\n\\par \\page b"}, {}},
+      {"after a list paragraph",
+       [&] {
+         F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+         F.Data().AddNL(L"a", 0, -1);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"\\tab}", "a\r\n\\par \\plain\\pard", "\\plain \\f0\\fs20 b"}, {}},
+      {"after a plain paragraph",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"a\r\n\\par b"}, {"\\par \\plain", "\\line", "\\page"}},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    c.Build();
+    ExpectInOrderAndNever(Save(false), c.InOrder, c.Never, c.Name);
+  }
+}
 
 TEST_F(RTFDocument, TwoTablesWithAPageBreakBetweenThemGetAnEmptyParagraph) {
   F.Data().AddItem(L"", new TTableStandIn(&F.Data()));
