@@ -283,6 +283,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
 
   // ---- Deletion, typing and insertion ----
   virtual void DeleteSelection();
+  // Whether the selection of the innermost editor may be deleted (its protections and
+  // OnDeleting agree).
+  bool CanDelete();
   // The bracket of every insertion: the selection deleted and an undo group open in group
   // mode (False, with nothing changed, when the editor refuses); then the change.
   bool BeforeInserting();
@@ -664,6 +667,12 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertDroppedFile(const std::wstring& FileName);
   // Draws the drop caret (inverting: a second drawing erases it).
   void DrawDragDropCaret();
+  // The drop caret is on this editor's own window (the root editor's, drawn at the scroll
+  // position the window still has).
+  bool DropCaretOnWindow() const {
+    return FDropCaretDrawn && FDropCaretHPos == HPos && FDropCaretVPos == VPos;
+  }
+  friend class TLMEditLMData;
   void SetDragDropCaretTo(int32_t X, int32_t Y);
   void RemoveDragDropCaret() { DrawDragDropCaret(); }
 
