@@ -195,6 +195,37 @@ TEST(PartialFormat, AParagraphBeforeAFloatAloneOnItsLine) {
   }
 }
 
+// The same, with the float after hidden text and the paragraph after it beginning in hidden
+// text: the lines laid out again after the float end with that hidden start, and the visible
+// text after it keeps its draw items.
+TEST(PartialFormat, AFloatAloneOnItsLineBeforeAParagraphThatBeginsHidden) {
+  for (const TLMVAlign side : {lmvaLeft, lmvaRight}) {
+    SCOPED_TRACE(side);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    TFontInfos& text = f.Style->GetTextStyles();
+    TFontInfo* hidden = text.Add();
+    TLMTextOptions options = hidden->GetOptions();
+    options.Include(lmteoHidden);
+    hidden->SetOptions(options);
+    const int32_t hiddenStyle = text.Count() - 1;
+    d.AddNL(L"First paragraph", 0, 0);
+    d.AddNL(L"hidden", hiddenStyle, 0);
+    d.AddPictureExTag("float", SmallPicture(30, 50), -1, side, L"");
+    d.AddNL(L"hidden too", hiddenStyle, 0);
+    d.AddNL(L"Shown after the hidden start of its paragraph", 0, -1);
+    d.AddNL(L"The end", 0, 0);
+    f.Format();
+    int32_t s = 0, e = 0;
+    DrawItemsOf(f, 0, s, e);
+    d.Do_InsertSubstring(0, 1, "A much longer first paragraph that wraps onto more lines. ");
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("lengthened");
+    DrawItemsOf(f, 4, s, e);
+    EXPECT_GE(s, 0);
+  }
+}
+
 // A picture aligned to the top of its line box, alone on its line: the paragraph after it,
 // laid out again alone, starts below the picture as a full format places it.
 TEST(PartialFormat, AParagraphAfterAnObjectAlignedToTheLineBox) {
