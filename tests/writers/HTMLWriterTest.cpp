@@ -284,6 +284,54 @@ TEST_F(HTMLWriter, ParagraphTagNamesFollowTheEngineWideSettings) {
   EXPECT_TRUE(Has(css, "<div>a</div>")) << css;
 }
 
+// The plain writer's paragraph carries its alignment and direction as attributes; so does the
+// div around a list item, closed after it.
+TEST_F(HTMLWriter, PlainParagraphsCarryTheirAlignmentAndDirection) {
+  const int32_t list = AddNumberedList();
+  struct Case {
+    const char* Name;
+    TLMAlignment Alignment;
+    TLMBiDiMode Direction;
+    bool XHTML;
+    std::string Attributes;
+  };
+  const Case cases[] = {
+      {"left", lmaLeft, lmbdUnspecified, false, ""},
+      {"right", lmaRight, lmbdUnspecified, false, " align=right"},
+      {"centred", lmaCenter, lmbdUnspecified, false, " align=center"},
+      {"justified", lmaJustify, lmbdUnspecified, false, " align=justify"},
+      {"distributed", lmaDistribute, lmbdUnspecified, false, " align=justify"},
+      {"left to right", lmaLeft, lmbdLeftToRight, false, " dir=LTR"},
+      {"right to left, right", lmaRight, lmbdRightToLeft, false, " align=right dir=RTL"},
+      {"in XHTML", lmaRight, lmbdRightToLeft, true, " align=\"right\" dir=\"RTL\""},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    F.Style->GetParaStyles().Clear();
+    F.Style->GetParaStyles().Add();
+    TParaInfo* p = F.Style->GetParaStyles().Add();
+    p->SetAlignment(c.Alignment);
+    p->SetBiDiMode(c.Direction);
+    F.Data().AddNL(L"a", 0, p->GetIndex());
+    AddListItem(list, L"b");
+    F.Data().GetItem(1)->ParaNo = p->GetIndex();
+    F.Data().GetItem(2)->ParaNo = p->GetIndex();
+    F.Data().AddNL(L"c", 0, 0);
+    const std::string page = Plain(c.XHTML ? Opts({lmsoDefault0Style, lmsoXHTML})
+                                           : Opts({lmsoDefault0Style}));
+    EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">a</div>")) << c.Name << ": " << page;
+    const std::string li = c.XHTML ? "<li value=\"1\">" : "<li value=1>";
+    if (c.Attributes.empty()) {
+      EXPECT_TRUE(Has(page, "<ol>\r\n" + li)) << c.Name << ": " << page;
+      EXPECT_FALSE(Has(page, "</li></div>")) << c.Name << ": " << page;
+    } else {
+      EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">" + li)) << c.Name << ": " << page;
+      EXPECT_TRUE(Has(page, "b</li></div>\r\n</ol>")) << c.Name << ": " << page;
+    }
+    EXPECT_TRUE(Has(page, "<div>c</div>")) << c.Name << ": " << page;
+  }
+}
+
 // ---- Lists ----
 
 TEST_F(HTMLWriter, TwoNumberedParagraphsAreOneListClosedBeforeTheNextParagraph) {
@@ -507,6 +555,38 @@ TEST_F(HTMLWriter, TheTitleAndTheStyleSheetAddressAreEscaped) {
   const std::string css = CSS(Opts({lmsoFirstOnly}));
   EXPECT_TRUE(Has(css, "<title>a&lt;b&amp;c</title>")) << css;
   EXPECT_TRUE(Has(css, "href=\"x.css?a=1&amp;b=&quot;2&quot;\"")) << css;
+}
+
+// Text in the Symbol and Wingdings fonts becomes the characters it shows in the CSS writer
+// (which names the font in its rules), whatever the letter case of the face name and whether
+// the text is 8-bit or UTF-16; the plain writer keeps the bytes, as other fonts do.
+TEST_F(HTMLWriter, SymbolFontTextBecomesWhatItShowsInTheCSSWriter) {
+  struct Case {
+    const wchar_t* Face;
+    bool Unicode;
+    const wchar_t* Text;
+    std::string CSSText, PlainText;
+  };
+  const Case cases[] = {
+      {L"Symbol", false, L"a", "&alpha;", ">a<"},
+      {L"SYMBOL", true, L"a", "&alpha;", ">a<"},
+      {L"Wingdings", false, L"J", "&#9786;", ">J<"},
+      {L"wingdings", true, L"J", "&#9786;", ">J<"},
+      {L"Arial", false, L"J", ">J<", ">J<"},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    TFontInfo* font = F.Style->GetTextStyles().Add();
+    font->SetFontName(c.Face);
+    font->SetUnicode(c.Unicode);
+    F.Data().AddNL(c.Text, font->GetIndex(), 0);
+    const std::string face(c.Face, c.Face + wcslen(c.Face));
+    const std::string css = CSS(Opts({}));
+    EXPECT_TRUE(Has(css, c.CSSText)) << face << ": " << css;
+    const std::string plain = Plain(Opts({}));
+    EXPECT_TRUE(Has(plain, c.PlainText)) << face << ": " << plain;
+    EXPECT_FALSE(Has(plain, "&#") || Has(plain, "&alpha;")) << face << ": " << plain;
+  }
 }
 
 TEST_F(HTMLWriter, XHTMLHoldsOnlyXMLsOwnEntitiesAndCharacters) {
