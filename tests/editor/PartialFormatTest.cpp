@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EditScript.h"
+#include "common/HiddenTextStyle.h"
 
 namespace lectara::edittest {
 namespace {
@@ -203,12 +204,7 @@ TEST(PartialFormat, AFloatAloneOnItsLineBeforeAParagraphThatBeginsHidden) {
     SCOPED_TRACE(side);
     TEditFixture f;
     TLMEditLMData& d = f.Data();
-    TFontInfos& text = f.Style->GetTextStyles();
-    TFontInfo* hidden = text.Add();
-    TLMTextOptions options = hidden->GetOptions();
-    options.Include(lmteoHidden);
-    hidden->SetOptions(options);
-    const int32_t hiddenStyle = text.Count() - 1;
+    const int32_t hiddenStyle = test::AddHiddenTextStyle(*f.Style);
     d.AddNL(L"First paragraph", 0, 0);
     d.AddNL(L"hidden", hiddenStyle, 0);
     d.AddPictureExTag("float", SmallPicture(30, 50), -1, side, L"");

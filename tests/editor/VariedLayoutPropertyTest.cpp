@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EditScript.h"
+#include "common/HiddenTextStyle.h"
 
 namespace lectara::edittest {
 namespace {
@@ -15,11 +16,9 @@ namespace {
 // 7 not wrapping, 8 distributed with space between lines and around it.
 void PrepareVariedSheet(TLMStyle& Sheet) {
   TFontInfos& text = Sheet.GetTextStyles();
+  while (text.Count() < 3) text.Add();
+  test::AddHiddenTextStyle(Sheet);  // 3
   while (text.Count() < 6) text.Add();
-  text.Items(3)->SetUnicode(false);
-  TLMTextOptions hidden = text.Items(3)->GetOptions();
-  hidden.Include(lmteoHidden);
-  text.Items(3)->SetOptions(hidden);
   text.Items(4)->SetUnicode(false);
   text.Items(4)->SetSubSuperScriptType(lmsssSuperScript);
   text.Items(5)->SetUnicode(false);
