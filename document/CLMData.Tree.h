@@ -63,6 +63,9 @@ class ILMMagnaraInterface {
   // The component's own window, which places the IME's composition window for the documents
   // it shows (nullptr: the editor places it).
   virtual TWinControl* GetControl() { return nullptr; }
+  // A formatting pass (whole or of some paragraphs) of LMData, the root document of a
+  // control, is starting.
+  virtual void BeforeFormatting(TCustomLMData* /*LMData*/) {}
 };
 
 }  // namespace lectara

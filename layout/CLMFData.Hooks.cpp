@@ -2,6 +2,7 @@
 // formatting pass.
 #include "layout/CLMFData.h"
 
+#include "document/CLMData.Tree.h"
 #include "foundation/LMScopeExit.h"
 #include "layout/LMBack.h"
 
@@ -67,8 +68,10 @@ void TCustomLMFormattedData::AfterVScroll() {
 }
 
 void TCustomLMFormattedData::BeforeFormatting() {
-  // A page-layout component would be told of the pass here for a control's root document;
-  // none is part of this system (GetMagnaraInterface answers nullptr).
+  // A page-layout component showing the control's document is told of every pass; documents
+  // inside it (cells, notes) are laid out as part of the root's.
+  if (!GetFlags().Contains(lmflRoot)) return;
+  if (ILMMagnaraInterface* hook = GetMagnaraInterface()) hook->BeforeFormatting(this);
 }
 
 void TCustomLMFormattedData::BeginFormattingState() {

@@ -741,18 +741,28 @@ bool TCustomMultiPagePtblLMData::GetAnchorObjectCoords(
     TCustomPrintableLMData* PtLMData, int32_t ItemNo, int32_t CurPageNo, int32_t PageNoInPtLMData,
     TLMHorizontalAnchor HorObject, TLMVerticalAnchor VertObject, bool RelativeToCell,
     TRect& HorzRect, TRect& VertRect, bool& FoundHere) {
+  // The main text and headers and footers know where they sit on the page. Any other copy (a
+  // table cell's) answers in its own coordinates less the top of the page asked for: the
+  // split item holding it adds where that page of it is drawn.
+  const bool placedOnPage = dynamic_cast<TCustomMainPtblLMData*>(this) != nullptr ||
+                            dynamic_cast<TLMHeaderFooterLMData*>(this) != nullptr;
   const auto toPage = [&](TRect& R, int32_t DrawItemNo) {
     if (!Pages) {
-      // A document of one rectangle (a header, a footer) sits where that rectangle is.
-      OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -GetDrawOffsetY(CurPageNo, CurPageNo));
+      if (placedOnPage)
+        OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -GetDrawOffsetY(CurPageNo, CurPageNo));
       return;
     }
     int32_t s = -1, e = -1, part = -1;
     GetDrawItemsRange(CurPageNo, s, e, part);
     const bool second = part >= 0 && DrawItemNo != s;
-    const int32_t dy =
-        second ? GetDrawOffsetY2(CurPageNo, CurPageNo) : GetDrawOffsetY(CurPageNo, CurPageNo);
-    OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -dy);
+    if (placedOnPage) {
+      const int32_t dy =
+          second ? GetDrawOffsetY2(CurPageNo, CurPageNo) : GetDrawOffsetY(CurPageNo, CurPageNo);
+      OffsetBy(R, GetPrintableAreaLeft(CurPageNo), -dy);
+    } else if (PageExists(CurPageNo)) {
+      const TLMPageInfo* page = GetPage(CurPageNo);
+      OffsetBy(R, 0, -(second ? page->StartY2 : page->StartY));
+    }
   };
   if (PtLMData == this) {
     if (!PageExists(PageNoInPtLMData)) return false;

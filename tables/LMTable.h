@@ -334,6 +334,8 @@ class TLMTableCellData : public TLMItemFormattedData {
   TColor GetColor() override;
   TLMDocRotation GetRotation() override;
   bool KeepTogether() override;
+  // A cell is never cut by a forced page break: a form feed in its text ends a line only.
+  bool SupportsPageBreaks() override { return false; }
   TLMSeqList* GetSeqList(bool AllowCreate) override;
   TLMMarkerList* GetMarkers(bool AllowCreate) override;
   TList* GetPrintFieldList(bool AllowCreate) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestGridItem.h"
+#include "common/RecordingPageLayoutHook.h"
 #include "document/CLMDataTestHelpers.h"
 #include "platform/Classes.h"
 
@@ -336,21 +337,10 @@ TEST(DocumentItemsTest, ItemsAreToldOfInsertionAndPalettes) {
   view.FItems = own;  // handed back before the view goes away
 }
 
-// The page-layout hook, where a root has one.
-class TRecordingHook : public ILMMagnaraInterface {
- public:
-  void BeforeSaving(TWinControl*) override { ++Saves; }
-  void AfterReadNote(TCustomLMData* LMData, int32_t ItemNo) override {
-    Notes.emplace_back(LMData, ItemNo);
-  }
-  std::vector<std::pair<TCustomLMData*, int32_t>> Notes;
-  int Saves = 0;
-};
-
 TEST(DocumentItemsTest, OnlyTheRootTellsItsHookThatSavingStarts) {
   struct HookedRoot : TTreeTestRoot {
     ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
-    TRecordingHook Hook;
+    test::TRecordingPageLayoutHook Hook;
   } root;
   test::TTestGridItem::Register();
   test::TTestCellData& cell = *AppendGrid(root, 1).Cells[0];
@@ -363,7 +353,7 @@ TEST(DocumentItemsTest, OnlyTheRootTellsItsHookThatSavingStarts) {
 TEST(DocumentItemsTest, NotesReadAreReportedToTheHookOfTheAbsoluteRoot) {
   struct HookedRoot : TTreeTestRoot {
     ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
-    TRecordingHook Hook;
+    test::TRecordingPageLayoutHook Hook;
   } root;
   test::TTestGridItem::Register();
   test::TTestCellData& cell = *AppendGrid(root, 1).Cells[0];

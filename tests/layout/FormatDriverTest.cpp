@@ -9,6 +9,7 @@
 
 #include "DrawItemTestHelpers.h"
 #include "FormatTestHelpers.h"
+#include "common/RecordingPageLayoutHook.h"
 #include "document/LMItem.Break.h"
 #include "layout/LMProvisionalPass.h"
 #include "platform/Classes.h"
@@ -84,6 +85,49 @@ TEST(FormatDriver, OneNestedRepeatWhenTheAreaChangesNeverTwo) {
   EXPECT_EQ(data.AfterFormattingCalls, 1);
   EXPECT_FALSE(data.State.Contains(lmstFormatting));
   EXPECT_FALSE(data.State.Contains(lmstSkipFormatting));
+}
+
+// A page-layout component showing a control's document hears of every pass that starts, whole
+// or of some paragraphs, once per pass (a nested repeat included); documents that are no
+// control's root tell it nothing.
+TEST(FormatDriver, APageLayoutComponentIsToldOfEachPassOfTheRootDocument) {
+  struct THookedData : TDriverData {
+    using TDriverData::TDriverData;
+    ILMMagnaraInterface* GetMagnaraInterface() override { return &Hook; }
+    TRecordingPageLayoutHook Hook;
+  };
+  struct TCase {
+    const char* Name;
+    bool Root;
+    bool Partial;
+    int32_t Shrink;
+    size_t Told;
+  };
+  const TCase cases[] = {
+      {"a whole pass of the root", true, false, 0, 1},
+      {"a whole pass repeated once for a new width", true, false, 17, 1},
+      {"some paragraphs of the root laid out again", true, true, 0, 1},
+      {"a whole pass of a document that is no root", false, false, 0, 0},
+      {"some paragraphs of a document that is no root", false, true, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THookedData data(200);
+    if (c.Root) data.Flags.Include(lmflRoot);
+    FillParagraphs(data, 3);
+    if (c.Partial) {
+      data.FormatAt(200);
+      data.Hook.Formatted.clear();
+      data.FormatParas(1, 1, 0);
+    } else {
+      data.Shrink = c.Shrink;
+      data.FormatAt(200);
+    }
+    ASSERT_EQ(data.Hook.Formatted.size(), c.Told);
+    if (c.Told > 0) {
+      EXPECT_EQ(data.Hook.Formatted[0], &data);
+    }
+  }
 }
 
 // A first pass that passes the height where the area would narrow stops there; the repeat

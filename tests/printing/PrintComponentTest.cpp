@@ -131,6 +131,41 @@ TEST_F(PrintComponent, ItemRangeBeyondTheLastItemPrintsNothing) {
   EXPECT_TRUE(Device->Calls.empty());
 }
 
+// Items 0..3 each start a page: an item range prints the pages from the one showing the start
+// of its first item to the one showing the end of its last.
+TEST_F(PrintComponent, AnItemRangePrintsThePagesThatShowIt) {
+  AddPages(4);
+  struct TCase {
+    int32_t Min, Max, First, Last;
+  };
+  const TCase cases[] = {{0, -1, 1, 4}, {1, -1, 2, 4}, {1, 1, 2, 2}, {2, 2, 3, 3},
+                         {0, 2, 1, 3},  {3, 3, 4, 4},  {0, 3, 1, 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Min) + ".." + std::to_string(c.Max));
+    Comp->SetMinPrintedItemNo(c.Min);
+    Comp->SetMaxPrintedItemNo(c.Max);
+    ASSERT_EQ(Comp->FormatPages(), 4);
+    EXPECT_EQ(Comp->FirstPageNo(), c.First);
+    EXPECT_EQ(Comp->LastPageNo(), c.Last);
+    Device->Pages.clear();
+    Comp->Print(L"range", 1, false);
+    EXPECT_EQ(Device->Pages.size(), static_cast<size_t>(c.Last - c.First + 1));
+  }
+}
+
+// What the printer cannot print, in printer pixels and in screen pixels.
+TEST_F(PrintComponent, MinimalMarginsInPrinterAndScreenPixels) {
+  AddPages(1);
+  ASSERT_EQ(Comp->FormatPages(), 1);
+  TRect m;
+  Comp->GetMinimalMargins(m, false);
+  EXPECT_EQ(m, Rect(Phys, Phys, Phys, Phys));
+  Comp->GetMinimalMargins(m, true);
+  const TLMScreenAndDevice& sad = Comp->PrintData().PrnSad;
+  const int32_t x = ::MulDiv(Phys, sad.ppixScreen, Dpi), y = ::MulDiv(Phys, sad.ppiyScreen, Dpi);
+  EXPECT_EQ(m, Rect(x, y, x, y));
+}
+
 TEST_F(PrintComponent, PrintingEventsWithCopiesAndWhenAPageRaises) {
   AddPages(3);
   ASSERT_EQ(Comp->FormatPages(), 3);

@@ -221,6 +221,44 @@ TEST(TableCell, HeldByARecord) {
   EXPECT_EQ(cell->GetParentData(), nullptr);
 }
 
+// A form feed in text given to a document starts a new page before the next line; in a cell it
+// only ends the line, whichever reader the text comes through.
+TEST(TableCell, FormFeedsInItsTextEndLinesWithoutPageBreaks) {
+  using TAdd = void (*)(TCustomLMData&);
+  struct TRoute {
+    const char* Name;
+    TAdd Add;
+  };
+  const TRoute routes[] = {
+      {"UTF-16 text", [](TCustomLMData& d) { d.AddTextNLW(L"a\fb", 0, 0, 0, false); }},
+      {"8-bit text",
+       [](TCustomLMData& d) {
+         EXPECT_TRUE(d.AddTextNLEx("a\fb", 0, 0, 0, false, false, 0, TLMTag()));
+       }},
+      {"UTF-16 stream",
+       [](TCustomLMData& d) {
+         TMemoryStream s;
+         s.Write("a\0\f\0b\0", 6);
+         s.SetPosition(0);
+         EXPECT_TRUE(d.LoadTextFromStreamW(s, 0, 0, false));
+       }},
+  };
+  for (const TRoute& route : routes) {
+    SCOPED_TRACE(route.Name);
+    TMainDoc main;
+    route.Add(main.Doc);
+    ASSERT_EQ(main.Doc.GetItemCount(), 2);
+    EXPECT_TRUE(main.Doc.GetItem(1)->GetPageBreakBefore());
+
+    TLMTableItemInfo* t = AddTable(main.Doc, 1, 1);
+    TLMTableCellData* cell = t->GetCells(0, 0);
+    cell->Clear();
+    route.Add(*cell);
+    ASSERT_EQ(cell->GetItemCount(), 2);
+    EXPECT_FALSE(cell->GetItem(1)->GetPageBreakBefore());
+  }
+}
+
 TEST(TableStartup, TheTableKindComesBetweenSidenotesAndNotes) {
   std::vector<std::string> names;
   for (const TLMStartupStep& s : TablesStartupSteps()) names.push_back(s.Name);

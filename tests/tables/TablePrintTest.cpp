@@ -466,6 +466,104 @@ TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
   }
 }
 
+// A text box in a cell prints where its anchor prints: its own line in the cell, or, relative
+// to the cell, the cell's text area; on the table's first page, on a later page, and on every
+// page that repeats the heading row holding it.
+TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
+  struct TCase {
+    const char* Name;
+    int32_t Rows, BoxRow, HeadingRows;
+    bool CellArea;  // anchored to the cell's text area, else to its own line
+  };
+  const TCase cases[] = {{"line, first page", 1, 0, 0, false},
+                         {"line, later page", 120, 100, 0, false},
+                         {"line, heading row", 120, 0, 1, false},
+                         {"cell area, first page", 1, 0, 0, true},
+                         {"cell area, later page", 120, 100, 0, true},
+                         {"cell area, heading row", 120, 0, 1, true}};
+  const int32_t lineHeight = LineHeight();
+  ASSERT_GT(lineHeight, 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc().Clear();
+    NewJob();
+    AddLines(2);
+    TLMTableItemInfo* t = AddTable(c.Rows, 2);
+    FillAll(t);
+    t->SetHeadingRowCount(c.HeadingRows);
+    TLMTableCellData* cell = t->GetCells(c.BoxRow, 1);
+    cell->Clear();
+    cell->AddNL(L"Anchor", 0, 0);
+    auto* box = new TLMTextBoxItemInfo(cell);
+    box->GetDocument()->AddNL(L"Boxed", 0, 0);
+    box->GetBoxProperties().GetBackground().SetColor(clNone);
+    TLMBoxPosition& pos = box->GetBoxPosition();
+    pos.RelativeToCell = true;
+    if (c.CellArea) {
+      pos.HorizontalAnchor = lmhanMainTextArea;
+      pos.VerticalAnchor = lmvanMainTextArea;
+    }
+    cell->AddItem(L"", box);
+    Device->Pages.clear();
+    PrintAll();
+    const TLMScreenAndDevice& sad = Data().PrnSad;
+    const int32_t padLeft = box->GetBoxProperties().GetTotalLeftPaddingSaD(*Style, &sad);
+    const int32_t padTop = box->GetBoxProperties().GetTotalTopPaddingSaD(*Style, &sad);
+    size_t anchors = 0;
+    for (size_t p = 0; p < Device->Pages.size(); ++p) {
+      const std::vector<TRec> recs = RecordsOf(Page(p));
+      const TRec* anchorText = FindText(recs, L"Anchor");
+      if (!anchorText) continue;
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      ++anchors;
+      const TRec* boxText = FindText(recs, L"Boxed");
+      ASSERT_NE(boxText, nullptr) << "the box prints on the page of its anchor";
+      EXPECT_EQ(boxText->Pt.x - padLeft, anchorText->Pt.x) << "the cell's text starts there";
+      if (c.CellArea) {
+        EXPECT_EQ(boxText->Pt.y - padTop, anchorText->Pt.y) << "the cell's text starts there";
+      } else {
+        EXPECT_GT(boxText->Pt.y - padTop, anchorText->Pt.y) << "its line is below the first";
+        EXPECT_LT(boxText->Pt.y - padTop, anchorText->Pt.y + 3 * lineHeight);
+      }
+    }
+    EXPECT_EQ(anchors, c.HeadingRows > 0 ? Device->Pages.size() : 1u);
+  }
+}
+
+// Each table the anchor lies in adds its cell's place once: a box in a cell of a table inside a
+// cell prints at its line there.
+TEST_F(TablePrint, ABoxInACellOfANestedTablePrintsAtItsAnchorLine) {
+  AddLines(2);
+  TLMTableItemInfo* t = AddTable(2, 2);
+  FillAll(t);
+  TLMTableCellData* outer = t->GetCells(1, 1);
+  outer->Clear();
+  outer->AddNL(L"Outer", 0, 0);
+  auto* inner = new TLMTableItemInfo(1, 2, outer);
+  inner->SetPrintOptions(TLMTablePrintOptions{lmtoRowsSplit});
+  outer->AddItem(L"", inner);
+  Fill(inner, 0, 0);
+  TLMTableCellData* cell = inner->GetCells(0, 1);
+  cell->Clear();
+  cell->AddNL(L"Anchor", 0, 0);
+  auto* box = new TLMTextBoxItemInfo(cell);
+  box->GetDocument()->AddNL(L"Boxed", 0, 0);
+  box->GetBoxProperties().GetBackground().SetColor(clNone);
+  cell->AddItem(L"", box);
+  PrintAll();
+  const TLMScreenAndDevice& sad = Data().PrnSad;
+  const int32_t padLeft = box->GetBoxProperties().GetTotalLeftPaddingSaD(*Style, &sad);
+  const int32_t padTop = box->GetBoxProperties().GetTotalTopPaddingSaD(*Style, &sad);
+  const std::vector<TRec> recs = RecordsOf(Page(0));
+  const TRec* a = FindText(recs, L"Anchor");
+  const TRec* b = FindText(recs, L"Boxed");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Pt.x - padLeft, a->Pt.x) << "the inner cell's text starts there";
+  EXPECT_GT(b->Pt.y - padTop, a->Pt.y) << "its line is below the first";
+  EXPECT_LT(b->Pt.y - padTop, a->Pt.y + 3 * (a->Pt.y - FindText(recs, L"Outer")->Pt.y));
+}
+
 TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {
   TLMTableItemInfo* t = AddTable(150, 2);
   t->SetHeadingRowCount(1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ViewerTestHelpers.h"
+#include "common/RecordingPageLayoutHook.h"
 #include "document/LMDocParams.h"
 
 using namespace lectara;
@@ -202,6 +203,29 @@ TEST(ViewerMessages, SizeFormatsBeforeTheResizeEvent) {
   ASSERT_FALSE(order.empty());
   // The last resize event already sees the area of the new client width.
   EXPECT_EQ(order.back(), f.V().GetClientWidth());
+}
+
+// A page-layout component that an application attaches hears of each layout of the viewer's
+// document: formatting asked for, and a resize of the window.
+TEST(ViewerMessages, AnAttachedPageLayoutComponentHearsOfEachLayout) {
+  const struct {
+    const char* Name;
+    std::function<void(TViewerFixture&)> Act;
+  } rows[] = {
+      {"Format", [](TViewerFixture& f) { f.V().Format(); }},
+      {"a resize", [](TViewerFixture& f) { f.V().SetBounds(0, 0, 240, 150); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TViewerFixture f;
+    f.AddLines(3);
+    f.V().Format();
+    TRecordingPageLayoutHook hook;
+    f.V().OnGetMagnaraInterface = [&] { return &hook; };
+    row.Act(f);
+    ASSERT_FALSE(hook.Formatted.empty());
+    for (TCustomLMData* told : hook.Formatted) EXPECT_EQ(told, &f.Data());
+  }
 }
 
 TEST(ViewerMessages, TheThirdPressOfATripleClickIsSwallowed) {

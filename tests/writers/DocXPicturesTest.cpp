@@ -245,4 +245,25 @@ TEST(DocXSelection, ASelectionInsideATableCellSavesThatSelection) {
   EXPECT_NE(StreamText(whole).find("before"), std::string::npos);
 }
 
+// The same selection as RTF: a whole RTF document of the cell's selected text, in the main
+// text (no cell of a table around it), ending with the paragraph mark, as the selection reaches
+// the end of the cell.
+TEST(RTFSelection, ASelectionInsideATableCellSavesThatSelection) {
+  tabletest::TViewerTable t(2, 2);
+  t.Put(0, 1, L"alpha word");
+  t.Put(1, 0, L"word beta");
+  t.F.V().Format();
+  ASSERT_TRUE(t.F.V().SearchText(L"word", TLMSearchOptions{lmsroDown}));
+  ASSERT_EQ(t.F.Data().GetChosenLMData(), t.Cell(0, 1));
+  TMemoryStream s;
+  ASSERT_TRUE(t.F.V().SaveRTFToStream(s, true));
+  const std::string rtf = StreamText(s);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("\\itap0 "), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.substr(rtf.size() - std::min<size_t>(rtf.size(), 10)), " word\\par}") << rtf;
+  for (const char* other : {"alpha", "beta", "before", "after", "\\cell", "\\intbl"})
+    EXPECT_EQ(rtf.find(other), std::string::npos) << other;
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
 }  // namespace

@@ -225,6 +225,26 @@ TEST_F(HTMLWriter, AHeadingParagraphCarriesTheDefaultFontOrStyleZero) {
       << css;
 }
 
+// A run of raw RTF has no place in HTML: it is left out, and the heading's span of text style
+// 0 around it still closes.
+TEST_F(HTMLWriter, AHeadingRunOfRTFCodeIsLeftOutAndItsSpanCloses) {
+  TParaInfo* h2 = F.Style->GetParaStyles().Add();
+  h2->SetOutlineLevel(2);
+  TFontInfo* rtf = F.Style->GetTextStyles().Add();
+  TLMTextOptions options = rtf->GetOptions();
+  options.Include(lmteoRTFCode);
+  rtf->SetOptions(options);
+  F.Data().AddNL(L"\\b raw", rtf->GetIndex(), h2->GetIndex());
+  F.Data().AddNL(L"Title", 0, -1);
+  const std::string css = CSS(Opts({}));
+  EXPECT_TRUE(Has(css, "<h2 class=lmps" + std::to_string(h2->GetIndex()) +
+                           "><span class=lmts0></span><span class=lmts0>Title</span></h2>"))
+      << css;
+  const std::string plain = Plain(Opts({}));
+  EXPECT_FALSE(Has(plain, "raw")) << plain;
+  EXPECT_TRUE(Has(plain, "Title</font></h2>")) << plain;
+}
+
 TEST_F(HTMLWriter, ClearingFloatsAndPageBreaks) {
   F.Data().AddNL(L"a", 0, 0);
   F.Data().AddNL(L"b", 0, 0);
@@ -262,6 +282,54 @@ TEST_F(HTMLWriter, ParagraphTagNamesFollowTheEngineWideSettings) {
   SaveHTMLExParasAsDiv = false;
   EXPECT_TRUE(Has(plain, "<p>a</p>")) << plain;
   EXPECT_TRUE(Has(css, "<div>a</div>")) << css;
+}
+
+// The plain writer's paragraph carries its alignment and direction as attributes; so does the
+// div around a list item, closed after it.
+TEST_F(HTMLWriter, PlainParagraphsCarryTheirAlignmentAndDirection) {
+  const int32_t list = AddNumberedList();
+  struct Case {
+    const char* Name;
+    TLMAlignment Alignment;
+    TLMBiDiMode Direction;
+    bool XHTML;
+    std::string Attributes;
+  };
+  const Case cases[] = {
+      {"left", lmaLeft, lmbdUnspecified, false, ""},
+      {"right", lmaRight, lmbdUnspecified, false, " align=right"},
+      {"centred", lmaCenter, lmbdUnspecified, false, " align=center"},
+      {"justified", lmaJustify, lmbdUnspecified, false, " align=justify"},
+      {"distributed", lmaDistribute, lmbdUnspecified, false, " align=justify"},
+      {"left to right", lmaLeft, lmbdLeftToRight, false, " dir=LTR"},
+      {"right to left, right", lmaRight, lmbdRightToLeft, false, " align=right dir=RTL"},
+      {"in XHTML", lmaRight, lmbdRightToLeft, true, " align=\"right\" dir=\"RTL\""},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    F.Style->GetParaStyles().Clear();
+    F.Style->GetParaStyles().Add();
+    TParaInfo* p = F.Style->GetParaStyles().Add();
+    p->SetAlignment(c.Alignment);
+    p->SetBiDiMode(c.Direction);
+    F.Data().AddNL(L"a", 0, p->GetIndex());
+    AddListItem(list, L"b");
+    F.Data().GetItem(1)->ParaNo = p->GetIndex();
+    F.Data().GetItem(2)->ParaNo = p->GetIndex();
+    F.Data().AddNL(L"c", 0, 0);
+    const std::string page = Plain(c.XHTML ? Opts({lmsoDefault0Style, lmsoXHTML})
+                                           : Opts({lmsoDefault0Style}));
+    EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">a</div>")) << c.Name << ": " << page;
+    const std::string li = c.XHTML ? "<li value=\"1\">" : "<li value=1>";
+    if (c.Attributes.empty()) {
+      EXPECT_TRUE(Has(page, "<ol>\r\n" + li)) << c.Name << ": " << page;
+      EXPECT_FALSE(Has(page, "</li></div>")) << c.Name << ": " << page;
+    } else {
+      EXPECT_TRUE(Has(page, "<div" + c.Attributes + ">" + li)) << c.Name << ": " << page;
+      EXPECT_TRUE(Has(page, "b</li></div>\r\n</ol>")) << c.Name << ": " << page;
+    }
+    EXPECT_TRUE(Has(page, "<div>c</div>")) << c.Name << ": " << page;
+  }
 }
 
 // ---- Lists ----
@@ -487,6 +555,38 @@ TEST_F(HTMLWriter, TheTitleAndTheStyleSheetAddressAreEscaped) {
   const std::string css = CSS(Opts({lmsoFirstOnly}));
   EXPECT_TRUE(Has(css, "<title>a&lt;b&amp;c</title>")) << css;
   EXPECT_TRUE(Has(css, "href=\"x.css?a=1&amp;b=&quot;2&quot;\"")) << css;
+}
+
+// Text in the Symbol and Wingdings fonts becomes the characters it shows in the CSS writer
+// (which names the font in its rules), whatever the letter case of the face name and whether
+// the text is 8-bit or UTF-16; the plain writer keeps the bytes, as other fonts do.
+TEST_F(HTMLWriter, SymbolFontTextBecomesWhatItShowsInTheCSSWriter) {
+  struct Case {
+    const wchar_t* Face;
+    bool Unicode;
+    const wchar_t* Text;
+    std::string CSSText, PlainText;
+  };
+  const Case cases[] = {
+      {L"Symbol", false, L"a", "&alpha;", ">a<"},
+      {L"SYMBOL", true, L"a", "&alpha;", ">a<"},
+      {L"Wingdings", false, L"J", "&#9786;", ">J<"},
+      {L"wingdings", true, L"J", "&#9786;", ">J<"},
+      {L"Arial", false, L"J", ">J<", ">J<"},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    TFontInfo* font = F.Style->GetTextStyles().Add();
+    font->SetFontName(c.Face);
+    font->SetUnicode(c.Unicode);
+    F.Data().AddNL(c.Text, font->GetIndex(), 0);
+    const std::string face(c.Face, c.Face + wcslen(c.Face));
+    const std::string css = CSS(Opts({}));
+    EXPECT_TRUE(Has(css, c.CSSText)) << face << ": " << css;
+    const std::string plain = Plain(Opts({}));
+    EXPECT_TRUE(Has(plain, c.PlainText)) << face << ": " << plain;
+    EXPECT_FALSE(Has(plain, "&#") || Has(plain, "&alpha;")) << face << ": " << plain;
+  }
 }
 
 TEST_F(HTMLWriter, XHTMLHoldsOnlyXMLsOwnEntitiesAndCharacters) {

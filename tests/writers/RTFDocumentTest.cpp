@@ -2,9 +2,15 @@
 // empty documents and failing streams.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
 #include "platform/SysUtils.Paths.h"
+#include "printing/LMNote.h"
+#include "tables/LMTable.h"
 #include "writers/RTFTestHelpers.h"
 
 using namespace lectara;
@@ -58,6 +64,21 @@ TEST_F(RTFDocument, NoSelectionWritesNothing) {
   EXPECT_EQ(Save(true), "");
 }
 
+// Cells chosen across a table (no cell being edited) are no range of items: the copy's RTF is
+// empty, and the save still succeeds.
+TEST_F(RTFDocument, CellsSelectedAcrossATableWriteNothing) {
+  F.Data().AddNL(L"before", 0, 0);
+  auto* table = new TLMTableItemInfo(2, 2, &F.Data());
+  F.Data().AddItem(L"", table);
+  F.Data().AddNL(L"after", 0, 0);
+  LayOutByHand(F.Data());
+  table->Select(0, 0, 1, 1);
+  bool ok = false;
+  EXPECT_EQ(Save(true, &ok), "");
+  EXPECT_TRUE(ok);
+  EXPECT_NE(Save(false).find("\\cell"), std::string::npos);
+}
+
 TEST_F(RTFDocument, SelectionInsideAnItemWritesItsPartWithoutFinalParagraph) {
   F.Data().AddNL(L"Hello", 0, 0);
   F.Data().AddNL(L"World", 0, 0);
@@ -102,6 +123,144 @@ TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
   EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\plain \\f0\\b"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\plain \\f1"), std::string::npos) << rtf;
+}
+
+// Runs state their paragraph's direction when their style has none of its own: with their
+// codes, and again in a later paragraph of the same style when the direction changes; items
+// that are not text leave a right-to-left paragraph's direction for their own time.
+TEST_F(RTFDocument, RunsStateTheDirectionOfTheirParagraph) {
+  TParaInfos& paras = F.Style->GetParaStyles();
+  TParaInfo* ltr = paras.Add();
+  ltr->SetBiDiMode(lmbdLeftToRight);
+  TParaInfo* ltr2 = paras.Add();
+  ltr2->SetBiDiMode(lmbdLeftToRight);
+  ltr2->SetAlignment(lmaCenter);
+  TParaInfo* rtl = paras.Add();
+  rtl->SetBiDiMode(lmbdRightToLeft);
+  const int32_t U = 0, L = ltr->GetIndex(), L2 = ltr2->GetIndex(), R = rtl->GetIndex();
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Paras;  // one text paragraph each; -1: a break in the paragraph before
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"right to left", {R}, {"\\fs20 \\rtlch p0"}, {"\\ltrch"}},
+      {"left to right", {L}, {"\\fs20 \\ltrch p0"}, {"\\rtlch"}},
+      {"no direction", {U, U}, {"\\fs20 p0", " p1"}, {"\\ltrch", "\\rtlch"}},
+      {"then the other", {R, L}, {"\\rtlch p0", "\\itap0 \\ltrch p1"}, {}},
+      {"then none", {R, U}, {"\\rtlch p0", "\\itap0 \\ltrch p1"}, {}},
+      {"none then one", {U, R}, {"\\fs20 p0", "\\itap0 \\rtlch p1"}, {"\\ltrch"}},
+      {"the same twice", {L, L2}, {"\\ltrch p0", "\\itap0 p1"}, {"\\rtlch"}},
+      {"a break in it", {R, -1}, {"\\rtlch p0", "\\ltrpar", "\\rtlpar"}, {}},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    int n = 0;
+    for (const int32_t para : c.Paras) {
+      if (para < 0) {
+        F.Data().AddBreak();
+        F.Data().GetItem(F.Data().GetItemCount() - 1)->ParaNo = c.Paras.front();
+      } else {
+        F.Data().AddNL(L"p" + std::to_wstring(n++), 0, para);
+      }
+    }
+    const std::string rtf = Save(false);
+    const std::string body = rtf.substr(rtf.find("\r\n\r\n"));
+    size_t at = 0;
+    for (const std::string& what : c.InOrder) {
+      const size_t found = body.find(what, at);
+      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << body;
+      if (found != std::string::npos) at = found + what.size();
+    }
+    for (const std::string& what : c.Never)
+      EXPECT_EQ(body.find(what), std::string::npos) << c.Name << ": " << what << " in " << body;
+  }
+}
+
+// The prologue's parts in their order: the header with the fallback count, the document's
+// direction, the note separators, the tables, the six header and footer groups and the owner's
+// code for the whole document.
+TEST_F(RTFDocument, ThePrologueInItsOrder) {
+  struct Case {
+    const char* Name;
+    TLMBiDiMode Direction;
+    bool Duplicate, Footnote, Endnote, Headers;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"plain", lmbdUnspecified, true, false, false, false,
+       {"\\uc1\\deff0", "{\\fonttbl", "{\\colortbl;", "{\\*\\lectaradoc}\r\n\r\n\\pard"},
+       {"\\ltrdoc", "\\rtldoc", "\\fet2", "{\\header"}},
+      {"right to left, no fallback", lmbdRightToLeft, false, false, false, false,
+       {"\\uc0\\deff0", "\\deflangfe0\\rtldoc{\\fonttbl"}, {"\\ltrdoc"}},
+      {"left to right", lmbdLeftToRight, true, false, false, false,
+       {"\\deflangfe0\\ltrdoc{\\fonttbl"}, {"\\rtldoc"}},
+      {"a footnote", lmbdUnspecified, true, true, false, false,
+       {"\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}"
+        "{\\fonttbl"},
+       {"aftnsep"}},
+      {"both notes", lmbdUnspecified, true, true, true, false,
+       {"\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain\\chftnsepc}"
+        "\\fet2{\\*\\ftnsep"},
+       {}},
+      {"headers and footers", lmbdUnspecified, true, false, false, true,
+       {"{\\colortbl;", "{\\header ", "h0\\par}", "{\\footer ", "h1\\par}", "{\\headerf ",
+        "h2\\par}", "{\\footerf ", "h3\\par}", "{\\headerl ", "h4\\par}", "{\\footerl ",
+        "h5\\par}{\\*\\lectaradoc}\r\n", "body"},
+       {}},
+  };
+  F.V().OnSaveRTFExtra = [](TObject*, TLMRTFSaveArea Area, TObject*, int32_t, int32_t, bool,
+                            TLMAnsiString& Code) {
+    if (Area == lm_rtfs_Doc) Code = "{\\*\\lectaradoc}";
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    F.V().SetBiDiMode(c.Direction);
+    TLMRTFOptions options = F.V().GetRTFOptions();
+    if (c.Duplicate)
+      options.Include(lmrtfDuplicateUnicode);
+    else
+      options.Exclude(lmrtfDuplicateUnicode);
+    F.V().SetRTFOptions(options);
+    F.Data().AddNL(L"body", 0, 0);
+    if (c.Footnote) {
+      auto* note = new TLMFootnoteItemInfo(&F.Data());
+      note->GetDocument()->AddNL(L"foot", 0, 0);
+      F.Data().AddItem(L"", note);
+    }
+    if (c.Endnote) {
+      auto* note = new TLMEndnoteItemInfo(&F.Data());
+      note->GetDocument()->AddNL(L"end", 0, 0);
+      F.Data().AddItem(L"", note);
+    }
+    std::vector<std::unique_ptr<TLumetra>> headers;
+    TCustomLMData* docs[6] = {};
+    if (c.Headers)
+      for (int d = 0; d < 6; ++d) {
+        headers.push_back(std::make_unique<TLumetra>(nullptr));
+        headers.back()->SetStyle(F.Style);
+        headers.back()->LMData->AddNL(L"h" + std::to_wstring(d), 0, 0);
+        docs[d] = headers.back()->LMData.get();
+      }
+    TMemoryStream s;
+    TLMRTFSavingData saving{};
+    ASSERT_TRUE(F.Data().SaveRTFToStream(s, false, 0, clWindow, nullptr, saving, lmrtfdtMain, true,
+                                         false, docs[0], docs[1], docs[2], docs[3], docs[4],
+                                         docs[5]))
+        << c.Name;
+    const std::string rtf = StreamText(s);
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg", 0), 0u) << c.Name;
+    size_t at = 0;
+    for (const std::string& what : c.InOrder) {
+      const size_t found = rtf.find(what, at);
+      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << rtf;
+      if (found != std::string::npos) at = found + what.size();
+    }
+    for (const std::string& what : c.Never)
+      EXPECT_EQ(rtf.find(what), std::string::npos) << c.Name << ": " << what << " in " << rtf;
+    EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
+  }
+  F.V().OnSaveRTFExtra = nullptr;
 }
 
 TEST_F(RTFDocument, CyrillicStyleZeroGivesRussianDefaultLanguage) {

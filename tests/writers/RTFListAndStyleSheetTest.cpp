@@ -165,6 +165,76 @@ TEST_F(RTFLists, IdsFollowTheSeedAndAreAllDistinct) {
   EXPECT_EQ(ids.size(), 8u);
 }
 
+// A marker's own font writes the same codes in its list level and before each marker's text:
+// its font number, style, size in half points, and a language and colour only where they
+// differ from the text's defaults.
+TEST_F(RTFLists, AMarkerFontWritesItsCodesInTheLevelAndBeforeTheMarker) {
+  struct Case {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    TColor Color;
+    TFontCharset Charset;
+    std::string Codes;  // "%c" stands for the colour's number
+  };
+  const Case cases[] = {
+      {"ten points bold", 10, TFontStyles{TFontStyle::fsBold}, clWindowText, 1, "\\f0\\b\\fs20"},
+      {"all four styles", 8,
+       TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
+                   TFontStyle::fsStrikeOut},
+       clWindowText, 1, "\\f0\\b\\i\\ul\\strike\\fs16"},
+      {"Cyrillic and red", 12, TFontStyles{TFontStyle::fsItalic}, clRed, 204,
+       "\\f1\\i\\fs24\\lang1049\\cf%c"},
+  };
+  for (const Case& c : cases) {
+    F.Style->GetListStyles().Clear();
+    F.Data().Clear();
+    TLMListLevel* level = AddList(lmlstDecimal, L"%0:s.");
+    level->GetFont()->SetSize(c.Size);
+    level->GetFont()->SetStyle(c.Style);
+    level->GetFont()->SetColor(c.Color);
+    level->GetFont()->SetCharset(c.Charset);
+    AddItem(0, false, 1, L"text");
+    const std::string rtf = Save(false);
+    std::string codes = c.Codes;
+    if (const size_t at = codes.find("%c"); at != std::string::npos) {
+      // Colour n is the entry after the n-th ";" of the colour table.
+      const std::string table = Between(rtf, "{\\colortbl;", "}");
+      const size_t red = table.find("\\red255\\green0\\blue0;");
+      ASSERT_NE(red, std::string::npos) << c.Name << ": " << table;
+      codes.replace(at, 2, std::to_string(Occurrences(table.substr(0, red), ";")));
+    }
+    const std::string group = Between(rtf, "{\\listlevel", "}\r\n");
+    EXPECT_EQ(group.substr(group.size() - std::min(group.size(), codes.size())), codes)
+        << c.Name << ": " << rtf;
+    EXPECT_NE(rtf.find("{\\listtext\\pard\\plain" + codes + " 1.\\tab}"), std::string::npos)
+        << c.Name << ": " << rtf;
+  }
+}
+
+// A copy that starts inside a numbered paragraph keeps the paragraph's codes and its marker:
+// they open the body, with no "\pard" before them.
+TEST_F(RTFLists, ASelectionInsideANumberedParagraphStartsWithItsCodesAndMarker) {
+  AddList(lmlstDecimal, L"%0:s.");
+  TParaInfo* centred = F.Style->GetParaStyles().Add();
+  centred->SetAlignment(lmaCenter);
+  F.Data().AddNL(L"before", 0, 0);
+  AddItem(0, false, 1, L"numbered text")->ParaNo = centred->GetIndex();
+  F.Data().GetItem(2)->ParaNo = centred->GetIndex();
+  // Items: "before" 0, marker 1, "numbered text" 2; select "mbere".
+  const std::string rtf = SaveSelection(2, 3, 2, 8);
+  const std::string body = rtf.substr(rtf.find("{\\*\\listoverridetable"));
+  const size_t codes = body.find("\\qc");
+  const size_t marker = body.find("{\\listtext\\pard\\plain");
+  const size_t text = body.find("mbere");
+  ASSERT_NE(codes, std::string::npos) << body;
+  EXPECT_LT(codes, marker) << body;
+  EXPECT_LT(marker, text) << body;
+  EXPECT_EQ(body.find("\\pard"), marker + 10) << "only the marker's own group resets: " << body;
+  EXPECT_EQ(body.find("before"), std::string::npos);
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
 TEST_F(RTFLists, MarkerIndentsReplaceTheParagraphIndents) {
   TLMListLevel* level = AddList(lmlstDecimal, L"%0:s.");
   level->SetLeftIndent(24);
@@ -236,6 +306,28 @@ TEST_F(RTFTemplates, StyleSheetNumbersRelationsAndLinks) {
   EXPECT_TRUE(BracesBalance(rtf));
 }
 
+// A relation to a template the collection does not hold is left out, not numbered.
+TEST_F(RTFTemplates, RelationsToMissingTemplatesAreLeftOut) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = nullptr;
+  TLMStyleTemplate* lost = NormalAndHeading(normal);
+  TLMStyleTemplate* text = templates.Add();
+  text->SetName(L"Lost character style");
+  text->SetKind(lmstkText);
+  TLMStyleTemplateId absent = 1;  // ids are drawn at random
+  while (templates.FindById(absent) >= 0) ++absent;
+  lost->SetParentId(absent);
+  lost->SetNextId(absent);
+  text->SetParentId(absent);
+  F.V().SetUseStyleTemplates(true);
+  F.Data().AddNL(L"text", 0, 0);
+  const std::string sheet = Between(Save(false), "{\\stylesheet", "}}\r\n");
+  EXPECT_EQ(sheet.find("\\sbasedon"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("\\snext"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\slink3 "), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\additive Lost character style;"), std::string::npos) << sheet;
+}
+
 TEST_F(RTFTemplates, TemplatesIgnoreTheStandardStylesOption) {
   TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
   templates.Clear();
@@ -283,6 +375,52 @@ TEST_F(RTFTemplates, AStyleThatAdaptationAddsWhileSavingIsInTheTables) {
       fonts.find("\\fnil", fonts.rfind("{\\f", courier)) - fonts.rfind("{\\f", courier) - 3);
   EXPECT_NE(rtf.find("\\f" + number + "\\fs20\\cf"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\red9\\green9\\blue9;"), std::string::npos) << rtf;
+}
+
+}  // namespace
+
+namespace {
+
+// The owner's code of each area goes where the area's own codes end: before the closing space
+// of paragraph and text codes (in the body and in the style sheet), at the end of a list's and
+// a level's group, and before a template's name.
+TEST_F(RTFTemplates, TheOwnersCodeOfEachAreaGoesWhereItsCodesEnd) {
+  F.V().OnSaveRTFExtra = [](TObject*, TLMRTFSaveArea Area, TObject*, int32_t Index1,
+                            int32_t Index2, bool InStyleSheet, TLMAnsiString& Code) {
+    Code = "{\\*\\x" + std::to_string(static_cast<int>(Area)) + " " + std::to_string(Index1) +
+           " " + std::to_string(Index2) + (InStyleSheet ? " sheet" : "") + "}";
+  };
+  const std::string para = "{\\*\\x" + std::to_string(lm_rtfs_ParaStyle);
+  const std::string text = "{\\*\\x" + std::to_string(lm_rtfs_TextStyle);
+  const std::string list = "{\\*\\x" + std::to_string(lm_rtfs_ListStyle);
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstBullet);
+  level->SetFormatString(L"*");
+  F.Data().AddNL(L"text", 0, 0);
+  // Standard styles make the style sheet.
+  AddRTFOption(lmrtfSaveStyleSheet);
+  F.Style->GetParaStyles().Items(0)->SetStandard(true);
+  F.Style->GetTextStyles().Items(0)->SetStandard(true);
+  std::string rtf = Save(false);
+  for (const std::string& what :
+       {"\\listsimple1" + list + " 0 -1}\r\n", list + " 0 0}}\r\n",
+        "\\itap0" + para + " 0 -1} \\plain ", para + " 0 -1 sheet} ", text + " 0 -1} text",
+        text + " 0 -1 sheet} "})
+    EXPECT_NE(rtf.find(what), std::string::npos) << what << " in " << rtf;
+  // Templates make it.
+  TLMStyleTemplate* normal = nullptr;
+  NormalAndHeading(normal);
+  F.V().SetUseStyleTemplates(true);
+  rtf = Save(false);
+  const std::string sheet = Between(rtf, "{\\stylesheet", "}}\r\n");
+  for (const std::string& what :
+       {"{\\*\\x" + std::to_string(lm_rtfs_StyleTemplate) + " 0 -1 sheet}Normal;}",
+        "{\\*\\x" + std::to_string(lm_rtfs_StyleTemplate) + " 1 -1 sheet}heading 1;}",
+        "{\\*\\x" + std::to_string(lm_rtfs_StyleTemplateText) + " 1 -1 sheet}heading 1 Text;"})
+    EXPECT_NE(sheet.find(what), std::string::npos) << what << " in " << sheet;
+  // A template's paragraph codes are those of a style of no number: no owner's code.
+  EXPECT_EQ(sheet.find(para), std::string::npos) << sheet;
+  F.V().OnSaveRTFExtra = nullptr;
 }
 
 }  // namespace

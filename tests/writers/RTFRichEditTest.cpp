@@ -75,6 +75,26 @@ TEST_F(RTFRichEdit, ACopiedSelectionReadsBackFromTheClipboard) {
   EXPECT_TRUE(edit.CharFormat(4, 5).dwEffects & CFE_ITALIC);
 }
 
+// A copy from inside a numbered paragraph opens with the paragraph's marker, so a reader shows
+// the selected words after their number.
+TEST_F(RTFRichEdit, ACopyFromInsideANumberedParagraphKeepsItsNumber) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  const int32_t first = F.Data().GetItemCount();
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+  F.Data().AddNL(L"numbered text", 0, -1);
+  LayOutByHand(F.Data());
+  F.Data().SetSelectionBounds(first + 1, 3, first + 1, 8);
+  ASSERT_TRUE(F.V().CopyDef());
+  const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
+  std::string rtf(block.begin(), block.end());
+  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  TRichEdit edit(rtf);
+  ASSERT_TRUE(edit.Ok());
+  EXPECT_EQ(edit.Text(), L"1.\tmbere") << rtf;
+}
+
 // A flat table's cells, as the rich-edit control reads them: every cell's text, in order.
 TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
   auto* table = new TLMTableItemInfo(2, 2, &F.Data());
