@@ -55,6 +55,11 @@ int32_t TCustomLMNoteItemInfo::GetIndexInHolder() {
   return GetIndexInList(holder ? holder->GetSeqList(false) : nullptr);
 }
 
+TLMAnsiString TCustomLMNoteItemInfo::AnchorNameAtPlace(const char* Prefix) {
+  GetIndexInHolder();
+  return Prefix + IntToStrA(FCachedIndexInList);
+}
+
 void TCustomLMNoteItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
                                        const TLMRawByteString& Text, const TLMUnicodeString& Path,
                                        const TLMUnicodeString& imgSavePrefix, int32_t& imgSaveNo,

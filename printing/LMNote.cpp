@@ -355,7 +355,7 @@ bool TLMFootnoteItemInfo::GetBoolValueEx(TLMItemBoolPropertyEx Prop, TLMStyle* L
 }
 
 TLMAnsiString TLMFootnoteItemInfo::GetHTMLAnchorName() {
-  return "_footnote" + IntToStrA(FCachedIndexInList);
+  return AnchorNameAtPlace("_footnote");
 }
 
 TLMEndnoteItemInfo::TLMEndnoteItemInfo(TPersistent* LMData) : TLMFootOrEndnoteItemInfo(LMData) {
@@ -374,7 +374,7 @@ int32_t TLMEndnoteItemInfo::GetNumberType() const {
 }
 
 TLMAnsiString TLMEndnoteItemInfo::GetHTMLAnchorName() {
-  return "_endnote" + IntToStrA(FCachedIndexInList);
+  return AnchorNameAtPlace("_endnote");
 }
 
 // ---- Note references ----

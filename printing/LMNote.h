@@ -56,6 +56,9 @@ class TCustomLMNoteItemInfo : public TLMSeqItemInfo {
   bool ReplaceDocumentEd(TStream* Stream);
   // The position of this note in the sequence list of the document holding it.
   int32_t GetIndexInHolder();
+  // Prefix and the note's place in that list, looked up now: a note put before this one since
+  // it was last counted has moved it, and a name from then would be another note's.
+  TLMAnsiString AnchorNameAtPlace(const char* Prefix);
 
   // ---- Overrides ----
   // A link to the note's anchor, which the HTML writer puts where it lists the notes.

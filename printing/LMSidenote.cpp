@@ -66,7 +66,7 @@ TColor TLMSidenoteItemInfo::GetSubDocColor() {
 }
 
 TLMAnsiString TLMSidenoteItemInfo::GetHTMLAnchorName() {
-  return "_sidenote" + IntToStrA(FCachedIndexInList);
+  return AnchorNameAtPlace("_sidenote");
 }
 
 int32_t TLMSidenoteItemInfo::GetLMFExtraPropertyCount() {

@@ -34,6 +34,8 @@
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
+#include "printing/LMNote.h"
+#include "printing/LMSidenote.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
@@ -240,6 +242,38 @@ struct TEditFixture {
     button->SetCaption(L"OK");
     button->SetBounds(0, 0, 60, 24);
     d.AddControlEx("button", button, -1, lmvaMiddle);
+  }
+
+  // Every kind of note after the mixed items: a footnote whose text holds its reference and an
+  // endnote of its own, an endnote, a sidenote whose box is 200 wide and centred, and a text
+  // box below the text.
+  void BuildNotes() {
+    TLMEditLMData& d = Data();
+    d.AddNL(L"Noted here", 0, 0);
+    auto* foot = new TLMFootnoteItemInfo(&d);
+    TCustomLMData& footText = *foot->GetDocument();
+    footText.AddItem(L"", new TLMNoteReferenceItemInfo(&footText));
+    footText.AddNL(L" foot words", 0, -1);
+    auto* inner = new TLMEndnoteItemInfo(&footText);
+    inner->GetDocument()->AddNL(L"inner end", 1, 0);
+    footText.AddItem(L"", inner);
+    d.AddItem(L"", foot);
+    d.AddNL(L" and ", 0, -1);
+    auto* end = new TLMEndnoteItemInfo(&d);
+    end->GetDocument()->AddNL(L"end words", 0, 0);
+    d.AddItem(L"", end);
+    d.AddNL(L"Boxed here", 1, 0);
+    auto* side = new TLMSidenoteItemInfo(&d);
+    side->GetDocument()->AddNL(L"side words", 0, 0);
+    side->GetBoxProperties().Width = 200;
+    side->GetBoxPosition().HorizontalPositionKind = lmfpkAlignment;
+    side->GetBoxPosition().HorizontalAlignment = lmfphalCenter;
+    d.AddItem(L"", side);
+    auto* box = new TLMTextBoxItemInfo(&d);
+    box->GetDocument()->AddNL(L"box words", 0, 0);
+    box->GetBoxPosition().PositionInText = lmpitBelowText;
+    d.AddItem(L"", box);
+    d.AddNL(L"After the notes.", 0, 0);
   }
 
   // Tables to edit: a 4 x 5 table with text in its cells (two long words), two merged cells,
@@ -488,6 +522,8 @@ class TEditScript {
   static std::vector<std::pair<const char*, TEditOp>>& NamedOnlyOps();
   // When not empty, the only kinds of edit the script makes (by name).
   std::vector<std::string> Only;
+  // Kinds of edit this script makes besides Ops() (the edits of notes, on documents with notes).
+  std::vector<std::pair<const char*, TEditOp>> Extra;
 
   // One random edit of a registered kind.
   void Step() {
@@ -497,7 +533,11 @@ class TEditScript {
         for (const auto& entry : *list)
           if (std::find(Only.begin(), Only.end(), entry.first) != Only.end())
             chosen.push_back(entry);
-    auto& ops = Only.empty() ? Ops() : chosen;
+    if (Only.empty()) {
+      chosen = Ops();
+      chosen.insert(chosen.end(), Extra.begin(), Extra.end());
+    }
+    auto& ops = Only.empty() && Extra.empty() ? Ops() : chosen;
     for (int tries = 0; tries < 20; ++tries) {
       auto& [name, op] = ops[static_cast<size_t>(Rnd.Below(static_cast<int32_t>(ops.size())))];
       std::string how;
@@ -1988,6 +2028,60 @@ inline bool Navigate(TEditScript& S, std::string& How) {
   // The next steps place their own caret; a selection left over would be typed over.
   if (S.F.Editor->SelectionExists()) S.F.Editor->Deselect();
   return true;
+}
+
+// A note of the main text (footnote, endnote, sidenote or text box) given a new text as one
+// undoable step: another note's text, a text of its own, or none.
+inline bool NoteText(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const auto isNote = [&](int32_t k) {
+    return dynamic_cast<TCustomLMNoteItemInfo*>(d.GetItem(k)) != nullptr;
+  };
+  const int32_t i = S.Pick(isNote);
+  if (i < 0) return false;
+  auto* note = static_cast<TCustomLMNoteItemInfo*>(d.GetItem(i));
+  TLMMemoryStream text;
+  TStream* stream = &text;
+  switch (S.Rnd.Below(3)) {
+    case 0: {
+      const int32_t from = S.Pick(isNote);
+      How = std::to_string(i) + " from " + std::to_string(from);
+      static_cast<TCustomLMNoteItemInfo*>(d.GetItem(from))->GetDocument()->SaveLMFToStream(text,
+                                                                                            false);
+      break;
+    }
+    case 1: {
+      TLMNoteData words(note, &d);
+      words.AddNL(std::wstring(ops::Words[S.Rnd.Below(6)]) + L" note", S.Rnd.Below(3), 0);
+      words.AddNL(L"second line", 0, 0);
+      words.SaveLMFToStream(text, false);
+      How = std::to_string(i) + " new words";
+      break;
+    }
+    default:
+      stream = nullptr;
+      How = std::to_string(i) + " emptied";
+  }
+  InOwnGroup(S, [&] { note->ReplaceDocumentEd(stream); });
+  return true;
+}
+
+// A value of a sidenote's or text box's box changed through the editor's extra-property
+// setter (now and then one outside what the value takes).
+inline bool BoxValue(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const int32_t i = S.Pick(
+      [&](int32_t k) { return dynamic_cast<TLMSidenoteItemInfo*>(d.GetItem(k)) != nullptr; });
+  if (i < 0) return false;
+  const int32_t prop = S.Rnd.Chance(50) ? S.Rnd.Between(500, 509) : S.Rnd.Between(600, 621);
+  const int32_t value = S.Rnd.Chance(10) ? S.Rnd.Between(-3, 12) : S.Rnd.Below(4);
+  How = std::to_string(i) + " " + std::to_string(prop) + "=" + std::to_string(value);
+  InOwnGroup(S, [&] { S.F.Editor->SetItemExtraIntPropertyExEd(i, prop, value, true); });
+  return true;
+}
+
+inline std::vector<std::pair<const char*, TEditOp>> NoteOps() {
+  return {{"note-text", NoteText}, {"box-value", BoxValue}};
 }
 
 }  // namespace ops

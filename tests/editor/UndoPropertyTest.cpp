@@ -73,7 +73,7 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const 
 
 // The document a script starts from: the document of every item kind, the same with the
 // sheet's styles linked to style templates that the editor uses, or the sample document.
-enum class TStart { Mixed, MixedWithTemplates, Sample };
+enum class TStart { Mixed, MixedWithTemplates, Sample, MixedWithNotes };
 
 void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
   const bool Templates = Start == TStart::MixedWithTemplates;
@@ -83,11 +83,13 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
   } else {
     if (Templates) f.UseTemplates();
     f.BuildMixed();
+    if (Start == TStart::MixedWithNotes) f.BuildNotes();
   }
   f.Format();
   TStyledEnds styled;
   styled.Start = f.StyledLmf();
   TEditScript script(f, Seed);
+  if (Start == TStart::MixedWithNotes) script.Extra = ops::NoteOps();
   try {
     script.Run(50, true);
   } catch (const std::exception& e) {
@@ -97,9 +99,10 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
   const std::string end = f.Lmf();
   styled.End = f.StyledLmf();
   const std::string trace = "seed " + std::to_string(Seed) +
-                            (Templates                 ? " with templates"
-                             : Start == TStart::Sample ? " on the sample"
-                                                       : "") +
+                            (Templates                         ? " with templates"
+                             : Start == TStart::Sample         ? " on the sample"
+                             : Start == TStart::MixedWithNotes ? " with notes"
+                                                               : "") +
                             "\n" + script.Trace();
 
   try {
@@ -1028,6 +1031,19 @@ TEST(UndoProperty, UndoAllOnTheSample) {
   for (uint32_t seed = first; seed < first + count; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " on the sample");
     RunScript(seed, TStart::Sample);
+    if (HasFailure()) return;
+  }
+}
+
+// The same with every kind of note, whose texts are replaced and whose boxes change besides
+// the other edits: deleting a note takes the items of its text out with it, and undo brings
+// them, the note's number and its text back.
+TEST(UndoProperty, UndoAllWithNotes) {
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 4);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (uint32_t seed = first; seed < first + count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " with notes");
+    RunScript(seed, TStart::MixedWithNotes);
     if (HasFailure()) return;
   }
 }

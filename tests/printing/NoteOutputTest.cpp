@@ -189,6 +189,36 @@ TEST(NoteHTMLAndText, ALinkToTheAnchorAndTheBracketedTexts) {
   EXPECT_EQ(wide, std::string("[\0i\0]\0", 6));
 }
 
+// A note put before notes already in the document moves them along its sequence list: each
+// names the anchor of the place it has now, not the place it had when first counted.
+TEST(NoteHTMLAndText, ANoteInsertedBeforeOthersMovesTheirAnchors) {
+  TMainDoc pasted;
+  AddNote<TLMFootnoteItemInfo>(pasted.Doc, L"pasted");
+  const std::string lmf = SaveBytes(pasted.Doc, lmfss_Full, true);
+  TMainDoc m;
+  auto* foot = AddNote<TLMFootnoteItemInfo>(m.Doc, L"foot text");
+  auto* side = AddNote<TLMSidenoteItemInfo>(m.Doc, L"side text");
+  auto* end = AddNote<TLMEndnoteItemInfo>(m.Doc, L"end text");
+  EXPECT_EQ(foot->GetHTMLAnchorName(), "_footnote0");
+  EXPECT_EQ(side->GetHTMLAnchorName(), "_sidenote1");
+  EXPECT_EQ(end->GetHTMLAnchorName(), "_endnote2");
+  TMemoryStream s;
+  s.WriteBuffer(lmf.data(), static_cast<int32_t>(lmf.size()));
+  s.SetPosition(0);
+  TColor color = clNone;
+  ASSERT_TRUE(m.Doc.InsertLMFFromStream(s, 0, color, nullptr, nullptr, false, nullptr, nullptr));
+  auto* first = dynamic_cast<TLMFootnoteItemInfo*>(m.Doc.GetItem(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetHTMLAnchorName(), "_footnote0");
+  EXPECT_EQ(foot->GetHTMLAnchorName(), "_footnote1");
+  EXPECT_EQ(side->GetHTMLAnchorName(), "_sidenote2");
+  EXPECT_EQ(end->GetHTMLAnchorName(), "_endnote3");
+  TMemoryStream html;
+  int32_t img = 0;
+  foot->SaveToHTML(html, &m.Doc, 2, {}, L"", L"", img, clWhite, {}, false, nullptr, nullptr);
+  EXPECT_EQ(MemText(html).find("<a href=\"#_footnote1\">"), 0u) << MemText(html);
+}
+
 // ---- Sidenotes and text boxes in DocX ----
 
 struct TBoxes : TMainDoc {

@@ -8,10 +8,19 @@
 
 #include "TableViewerHelpers.h"
 #include "layout/LMProvisionalPass.h"
+#include "printing/LMNote.h"
 #include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::tabletest {
 namespace {
+
+// Reads LMF bytes into the viewer's document.
+bool LoadInto(test::TViewerFixture& f, const std::string& bytes) {
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+  return f.V().LoadLMFFromStream(s);
+}
 
 TEST(TableInViewer, ATableBetweenTwoLinesFormatsPaintsAndSaves) {
   TMainDoc main;
@@ -22,10 +31,7 @@ TEST(TableInViewer, ATableBetweenTwoLinesFormatsPaintsAndSaves) {
   const std::string bytes = SaveBytes(main.Doc);
 
   test::TViewerFixture f;
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(f.V().LoadLMFFromStream(s));
+  ASSERT_TRUE(LoadInto(f, bytes));
   ASSERT_EQ(f.Data().GetItemCount(), 3);
   auto* table = dynamic_cast<TLMTableItemInfo*>(f.Data().GetItem(1));
   ASSERT_NE(table, nullptr);
@@ -156,6 +162,40 @@ TEST(TableInViewer, TurnedCellsMeasureTheirLinesAsUprightOnes) {
       EXPECT_EQ(cell->DocumentHeight, plain->DocumentHeight);
     }
   }
+}
+
+
+// A note in a cell answers to the viewer's document, whether it was put there by code, read
+// from LMF or pasted: its document's parent, root and style sheet are the viewer's.
+TEST(TableInViewer, ANoteInACellAnswersToTheViewersDocument) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 1, 2);
+  TLMTableCellData* cell = t->GetCells(0, 1);
+  cell->AddNL(L"noted", 0, 0);
+  auto* made = new TLMFootnoteItemInfo(cell);
+  made->GetDocument()->AddNL(L"the note", 0, 0);
+  cell->AddItem(L"", made);
+  const std::string bytes = SaveBytes(main.Doc);
+
+  test::TViewerFixture f;
+  ASSERT_TRUE(LoadInto(f, bytes));
+  auto* table = dynamic_cast<TLMTableItemInfo*>(f.Data().GetItem(0));
+  ASSERT_NE(table, nullptr);
+  TLMTableCellData* read = table->GetCells(0, 1);
+  TLMFootnoteItemInfo* note = nullptr;
+  for (int32_t i = 0; i < read->GetItemCount() && !note; ++i)
+    note = dynamic_cast<TLMFootnoteItemInfo*>(read->GetItem(i));
+  ASSERT_NE(note, nullptr);
+  TLMNoteData* doc = note->GetDocument();
+  EXPECT_EQ(doc->MainLMData, &f.Data());
+  EXPECT_EQ(doc->GetParentData(), &f.Data());
+  EXPECT_EQ(doc->GetAbsoluteParentData(), &f.Data());
+  EXPECT_EQ(doc->GetRootData(), &f.Data());
+  EXPECT_EQ(doc->GetAbsoluteRootData(), &f.Data());
+  EXPECT_EQ(doc->GetLMStyle(), f.Style);
+  EXPECT_EQ(doc->GetItemText(0), L"the note");
+  // Counted in the cell's list under its kind.
+  EXPECT_EQ(note->GetText(), L"1");
 }
 
 }  // namespace

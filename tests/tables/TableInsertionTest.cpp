@@ -61,6 +61,8 @@ struct TListeningDoc : TMainDoc {
       Heard.push_back({a, item, doc});
     };
   }
+  // The document outlives Heard (a base's member): it must not report its own end into it.
+  ~TListeningDoc() { Doc.Settings().OnItemAction = nullptr; }
   int Count(TLMItemAction Action, const TCustomLMItemInfo* Item, const TCustomLMData* Doc) const {
     int n = 0;
     for (const THeard& h : Heard) n += h.Action == Action && h.Item == Item && h.Doc == Doc;

@@ -467,20 +467,23 @@ TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
 }
 
 // A text box in a cell prints where its anchor prints: its own line in the cell, or, relative
-// to the cell, the cell's text area; on the table's first page, on a later page, and on every
-// page that repeats the heading row holding it.
+// to the cell, the cell's text area; on the table's first page, on a later page, on the last
+// page of a cell that runs over pages, and on every page that repeats the heading row holding
+// it.
 TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
   struct TCase {
     const char* Name;
     int32_t Rows, BoxRow, HeadingRows;
     bool CellArea;  // anchored to the cell's text area, else to its own line
+    int LinesBefore;  // lines of the cell before its "Anchor" line
   };
-  const TCase cases[] = {{"line, first page", 1, 0, 0, false},
-                         {"line, later page", 120, 100, 0, false},
-                         {"line, heading row", 120, 0, 1, false},
-                         {"cell area, first page", 1, 0, 0, true},
-                         {"cell area, later page", 120, 100, 0, true},
-                         {"cell area, heading row", 120, 0, 1, true}};
+  const TCase cases[] = {{"line, first page", 1, 0, 0, false, 0},
+                         {"line, later page", 120, 100, 0, false, 0},
+                         {"line, heading row", 120, 0, 1, false, 0},
+                         {"line, a cell's third page", 1, 0, 0, false, 150},
+                         {"cell area, first page", 1, 0, 0, true, 0},
+                         {"cell area, later page", 120, 100, 0, true, 0},
+                         {"cell area, heading row", 120, 0, 1, true, 0}};
   const int32_t lineHeight = LineHeight();
   ASSERT_GT(lineHeight, 0);
   for (const TCase& c : cases) {
@@ -493,6 +496,7 @@ TEST_F(TablePrint, ABoxInACellPrintsAtItsAnchorInTheCell) {
     t->SetHeadingRowCount(c.HeadingRows);
     TLMTableCellData* cell = t->GetCells(c.BoxRow, 1);
     cell->Clear();
+    for (int k = 1; k <= c.LinesBefore; ++k) cell->AddNL(L"Before" + std::to_wstring(k), 0, 0);
     cell->AddNL(L"Anchor", 0, 0);
     auto* box = new TLMTextBoxItemInfo(cell);
     box->GetDocument()->AddNL(L"Boxed", 0, 0);
@@ -562,6 +566,34 @@ TEST_F(TablePrint, ABoxInACellOfANestedTablePrintsAtItsAnchorLine) {
   EXPECT_EQ(b->Pt.x - padLeft, a->Pt.x) << "the inner cell's text starts there";
   EXPECT_GT(b->Pt.y - padTop, a->Pt.y) << "its line is below the first";
   EXPECT_LT(b->Pt.y - padTop, a->Pt.y + 3 * (a->Pt.y - FindText(recs, L"Outer")->Pt.y));
+}
+
+// The page of a position in a cell is the page that prints it: in rows on the table's pages and
+// in the lines of a cell that runs over several pages.
+TEST_F(TablePrint, APositionInACellIsOnThePageThatPrintsIt) {
+  AddLines(2);
+  TLMTableItemInfo* t = AddTable(120, 2);
+  FillAll(t);
+  TLMTableCellData* tall = t->GetCells(60, 1);
+  tall->Clear();
+  for (int k = 1; k <= 150; ++k) tall->AddNL(L"T" + std::to_wstring(k) + L"X", 0, 0);
+  const auto pages = Joined(PrintAll());
+  const auto printedOn = [&](const std::wstring& text) {
+    for (size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].find(text) != std::wstring::npos) return static_cast<int32_t>(p + 1);
+    return -1;
+  };
+  const auto pageOf = [&](TCustomLMData* cell, int32_t itemNo) {
+    int32_t page = 0, local = 0, count = 0;
+    TCustomPrintableLMData* where = nullptr;
+    EXPECT_TRUE(Data().GetPageNo(cell, itemNo, 1, &Doc(), page, local, count, where));
+    return page;
+  };
+  for (int32_t r : {0, 30, 59, 61, 100, 119})
+    EXPECT_EQ(pageOf(t->GetCells(r, 0), 0), printedOn(L"R" + std::to_wstring(r) + L"C0")) << r;
+  for (int k : {1, 50, 100, 150})
+    EXPECT_EQ(pageOf(tall, k - 1), printedOn(L"T" + std::to_wstring(k) + L"X")) << k;
+  EXPECT_GT(printedOn(L"T150X"), printedOn(L"T1X")) << "the cell runs over pages";
 }
 
 TEST_F(TablePrint, APageNumberInAHeadingRowPrintsEachPagesNumber) {

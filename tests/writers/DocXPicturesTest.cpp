@@ -218,12 +218,19 @@ TEST_F(DocXPictures, TheSampleDocumentSavesAPackage) {
   WriteConsumerFixture("sample.docx", SaveDocX());
 }
 
+// "before", a 2 x 2 table with "alpha word" and "word beta", "after"; the search chose the
+// first cell's "word", so that cell is the one being edited.
+struct TWordChosenInACell : tabletest::TViewerTable {
+  TWordChosenInACell() : TViewerTable(2, 2) {
+    Put(0, 1, L"alpha word");
+    Put(1, 0, L"word beta");
+    F.V().Format();
+    EXPECT_TRUE(F.V().SearchText(L"word", TLMSearchOptions{lmsroDown}));
+  }
+};
+
 TEST(DocXSelection, ASelectionInsideATableCellSavesThatSelection) {
-  tabletest::TViewerTable t(2, 2);
-  t.Put(0, 1, L"alpha word");
-  t.Put(1, 0, L"word beta");
-  t.F.V().Format();
-  ASSERT_TRUE(t.F.V().SearchText(L"word", TLMSearchOptions{lmsroDown}));
+  TWordChosenInACell t;
   ASSERT_EQ(t.F.Data().GetChosenLMData(), t.Cell(0, 1));
   TMemoryStream body;
   TLMDocXSavingData saving;
@@ -249,11 +256,7 @@ TEST(DocXSelection, ASelectionInsideATableCellSavesThatSelection) {
 // text (no cell of a table around it), ending with the paragraph mark, as the selection reaches
 // the end of the cell.
 TEST(RTFSelection, ASelectionInsideATableCellSavesThatSelection) {
-  tabletest::TViewerTable t(2, 2);
-  t.Put(0, 1, L"alpha word");
-  t.Put(1, 0, L"word beta");
-  t.F.V().Format();
-  ASSERT_TRUE(t.F.V().SearchText(L"word", TLMSearchOptions{lmsroDown}));
+  TWordChosenInACell t;
   ASSERT_EQ(t.F.Data().GetChosenLMData(), t.Cell(0, 1));
   TMemoryStream s;
   ASSERT_TRUE(t.F.V().SaveRTFToStream(s, true));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "common/FailingStream.h"
 #include "document/LMBack.Data.h"
@@ -669,6 +671,54 @@ TEST_F(HTMLWriter, ABackgroundLocationWithQuotesAndParentheses) {
 }
 
 // ---- Failure ----
+
+// The documents' file variants of the three writers: the owner is told the file's folder (with
+// its separator) for the items it saves itself, its text goes out as it gave it, and a file that
+// cannot be made answers False.
+TEST_F(HTMLWriter, TheDocumentsFileSavesTellTheOwnerTheFolderAndFailWithoutOne) {
+  F.Data().AddNL(L"mine", 0, 0);
+  F.Data().AddNL(L"theirs", 0, 0);
+  std::vector<std::wstring> paths;
+  F.V().OnSaveItemToFile = [&](TObject*, const std::wstring& Path, TCustomLMData* Data,
+                               int32_t ItemNo, TLMSaveFormat, bool, TLMRawByteString& Text,
+                               bool& DoDefault) {
+    paths.push_back(Path);
+    if (Data->GetItem(ItemNo)->ItemText != "theirs") return;
+    Text = "OWN";
+    DoDefault = false;
+  };
+  const std::wstring folder = FreshTempFolder(L"lectara-file-saves");
+  struct Row {
+    const char* Name;
+    std::function<bool(const std::wstring&)> Save;
+  };
+  int32_t n = 0;
+  TColor color = clNone;
+  const Row rows[] = {
+      {"RTF", [&](const std::wstring& f) { return F.Data().SaveRTF(f, false, clWindow, nullptr); }},
+      {"HTML",
+       [&](const std::wstring& f) {
+         return F.Data().SaveHTML(f, L"T", L"i", Opts({}), clNone, n, 0, 0, 0, 0, nullptr);
+       }},
+      {"HTML with CSS",
+       [&](const std::wstring& f) {
+         return F.Data().SaveHTMLEx(f, L"T", L"i", L"", L"", L"", Opts({}), clNone, color, n, 0, 0,
+                                    0, 0, nullptr);
+       }},
+  };
+  for (const Row& r : rows) {
+    paths.clear();
+    ASSERT_TRUE(r.Save(folder + L"out")) << r.Name;
+    ASSERT_FALSE(paths.empty()) << r.Name;
+    for (const std::wstring& p : paths) EXPECT_TRUE(p == folder) << r.Name;
+    const std::string text = FileText(folder + L"out");
+    EXPECT_TRUE(Has(text, "mine")) << r.Name << ": " << text;
+    EXPECT_TRUE(Has(text, "OWN")) << r.Name << ": " << text;
+    EXPECT_FALSE(Has(text, "theirs")) << r.Name << ": " << text;
+    EXPECT_FALSE(r.Save(folder + L"no such folder\\out")) << r.Name;
+  }
+  F.V().OnSaveItemToFile = nullptr;
+}
 
 TEST_F(HTMLWriter, NoStyleSheetOrAFailingStreamAnswerFalse) {
   F.Data().AddNL(L"text", 0, 0);

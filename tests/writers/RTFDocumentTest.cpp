@@ -2,12 +2,14 @@
 // empty documents and failing streams.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/FailingStream.h"
 #include "document/CLMData.RTFWriter.h"
+#include "document/LMMarkerItem.h"
 #include "platform/SysUtils.Paths.h"
 #include "printing/LMNote.h"
 #include "tables/LMTable.h"
@@ -103,6 +105,30 @@ TEST_F(RTFDocument, SelectionToTheDocumentEndWritesTheFinalParagraph) {
   EXPECT_EQ(rtf.substr(rtf.size() - 10), "Hello\\par}") << rtf;
 }
 
+// A selection that starts after an item that is not text leaves it out; one that ends before
+// such an item leaves it out and ends the paragraph before it; one that ends after it keeps it.
+TEST_F(RTFDocument, SelectionBoundsAtItemsThatAreNotText) {
+  // Items: "Hello" 0, a break 1, "World" 2.
+  F.Data().AddNL(L"Hello", 0, 0);
+  F.Data().AddBreak();
+  F.Data().AddNL(L"World", 0, 0);
+  struct Case {
+    const char* Name;
+    int32_t StartItem, StartOffs, EndItem, EndOffs;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"ends before the break", 0, 1, 1, 0, {"Hello\\par}"}, {"\\brdrb", "World"}},
+      {"starts after the break", 1, 1, 2, 6, {"\\pard", "World\\par}"}, {"\\brdrb", "Hello"}},
+      {"ends after the break", 0, 4, 1, 1, {"lo", "\\brdrb"}, {"World", "Hel"}},
+  };
+  for (const Case& c : cases) {
+    const std::string rtf = SaveSelection(c.StartItem, c.StartOffs, c.EndItem, c.EndOffs);
+    ExpectInOrderAndNever(rtf, c.InOrder, c.Never, c.Name);
+    EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
+  }
+}
+
 TEST_F(RTFDocument, TextStyleCodesAndFontsFollowTheStyles) {
   TFontInfos& styles = F.Style->GetTextStyles();
   TFontInfo* bold = styles.Add();
@@ -165,15 +191,7 @@ TEST_F(RTFDocument, RunsStateTheDirectionOfTheirParagraph) {
       }
     }
     const std::string rtf = Save(false);
-    const std::string body = rtf.substr(rtf.find("\r\n\r\n"));
-    size_t at = 0;
-    for (const std::string& what : c.InOrder) {
-      const size_t found = body.find(what, at);
-      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << body;
-      if (found != std::string::npos) at = found + what.size();
-    }
-    for (const std::string& what : c.Never)
-      EXPECT_EQ(body.find(what), std::string::npos) << c.Name << ": " << what << " in " << body;
+    ExpectInOrderAndNever(rtf.substr(rtf.find("\r\n\r\n")), c.InOrder, c.Never, c.Name);
   }
 }
 
@@ -216,12 +234,7 @@ TEST_F(RTFDocument, ThePrologueInItsOrder) {
   for (const Case& c : cases) {
     F.Data().Clear();
     F.V().SetBiDiMode(c.Direction);
-    TLMRTFOptions options = F.V().GetRTFOptions();
-    if (c.Duplicate)
-      options.Include(lmrtfDuplicateUnicode);
-    else
-      options.Exclude(lmrtfDuplicateUnicode);
-    F.V().SetRTFOptions(options);
+    SetRTFOption(lmrtfDuplicateUnicode, c.Duplicate);
     F.Data().AddNL(L"body", 0, 0);
     if (c.Footnote) {
       auto* note = new TLMFootnoteItemInfo(&F.Data());
@@ -250,14 +263,7 @@ TEST_F(RTFDocument, ThePrologueInItsOrder) {
         << c.Name;
     const std::string rtf = StreamText(s);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg", 0), 0u) << c.Name;
-    size_t at = 0;
-    for (const std::string& what : c.InOrder) {
-      const size_t found = rtf.find(what, at);
-      EXPECT_NE(found, std::string::npos) << c.Name << ": " << what << " in " << rtf;
-      if (found != std::string::npos) at = found + what.size();
-    }
-    for (const std::string& what : c.Never)
-      EXPECT_EQ(rtf.find(what), std::string::npos) << c.Name << ": " << what << " in " << rtf;
+    ExpectInOrderAndNever(rtf, c.InOrder, c.Never, c.Name);
     EXPECT_TRUE(BracesBalance(rtf)) << c.Name;
   }
   F.V().OnSaveRTFExtra = nullptr;
@@ -408,6 +414,54 @@ class TTableStandIn : public TCustomLMItemInfo {
     Stream.WriteBuffer("[table]", 7);
   }
 };
+
+// What opens each paragraph or line: a line break item "\line ", a paragraph "\par " with a
+// page break after it, and after a list paragraph "\plain", so that the marker's character
+// formatting does not run on.
+TEST_F(RTFDocument, WhatOpensAParagraphOrALine) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  struct Case {
+    const char* Name;
+    std::function<void()> Build;
+    std::vector<std::string> InOrder, Never;
+  };
+  const Case cases[] = {
+      {"a line break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().GetItem(1)->SetBR(true);
+       },
+       {"a\r\n\\line b\\par}"}, {"\\par b"}},
+      {"a page break",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+         F.Data().SetPageBreaksBeforeItems(1, true);
+       },
+       {"a\r\n\\par \\page b"}, {}},
+      {"after a list paragraph",
+       [&] {
+         F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+         F.Data().AddNL(L"a", 0, -1);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"\\tab}", "a\r\n\\par \\plain\\pard", "\\plain \\f0\\fs20 b"}, {}},
+      {"after a plain paragraph",
+       [&] {
+         F.Data().AddNL(L"a", 0, 0);
+         F.Data().AddNL(L"b", 0, 0);
+       },
+       {"a\r\n\\par b"}, {"\\par \\plain", "\\line", "\\page"}},
+  };
+  for (const Case& c : cases) {
+    F.Data().Clear();
+    c.Build();
+    ExpectInOrderAndNever(Save(false), c.InOrder, c.Never, c.Name);
+  }
+}
 
 TEST_F(RTFDocument, TwoTablesWithAPageBreakBetweenThemGetAnEmptyParagraph) {
   F.Data().AddItem(L"", new TTableStandIn(&F.Data()));

@@ -37,6 +37,14 @@ class RTFRichEdit : public RTFViewerTest {
     F.Data().AddNL(L"bold", Bold, -1);
     F.Data().AddNL(L"\u00e9\u4e2d\uac00 red", Red, Centred);
   }
+  // The selection copied by the viewer, as the clipboard holds it (up to its terminating zero).
+  std::string CopiedRTF() {
+    EXPECT_TRUE(F.V().CopyDef());
+    const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
+    std::string rtf(block.begin(), block.end());
+    rtf.resize(::strnlen(rtf.data(), rtf.size()));
+    return rtf;
+  }
   int32_t Bold = 0, Red = 0, Centred = 0;
 };
 
@@ -64,10 +72,7 @@ TEST_F(RTFRichEdit, ASavedDocumentKeepsTextRunsAndParagraphs) {
 TEST_F(RTFRichEdit, ACopiedSelectionReadsBackFromTheClipboard) {
   LayOutByHand(F.Data());
   F.Data().SetSelectionBounds(1, 2, 2, 3);
-  ASSERT_TRUE(F.V().CopyDef());
-  const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
-  std::string rtf(block.begin(), block.end());
-  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  const std::string rtf = CopiedRTF();
   TRichEdit edit(rtf);
   ASSERT_TRUE(edit.Ok());
   EXPECT_EQ(edit.Text().substr(0, 6), L"old\r\u00e9\u4e2d") << rtf;
@@ -86,10 +91,7 @@ TEST_F(RTFRichEdit, ACopyFromInsideANumberedParagraphKeepsItsNumber) {
   F.Data().AddNL(L"numbered text", 0, -1);
   LayOutByHand(F.Data());
   F.Data().SetSelectionBounds(first + 1, 3, first + 1, 8);
-  ASSERT_TRUE(F.V().CopyDef());
-  const std::vector<uint8_t> block = ReadBack(RTFClipboardFormat);
-  std::string rtf(block.begin(), block.end());
-  rtf.resize(::strnlen(rtf.data(), rtf.size()));
+  const std::string rtf = CopiedRTF();
   TRichEdit edit(rtf);
   ASSERT_TRUE(edit.Ok());
   EXPECT_EQ(edit.Text(), L"1.\tmbere") << rtf;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/ClipboardReadBack.h"
 #include "common/HostileInput.h"
@@ -56,6 +57,20 @@ inline std::string Between(const std::string& rtf, const std::string& from, cons
   return rtf.substr(a, b == std::string::npos ? std::string::npos : b - a);
 }
 
+// Each of InOrder found in Text after the one before it, and none of Never anywhere; Name
+// names the case in the failures.
+inline void ExpectInOrderAndNever(const std::string& Text, const std::vector<std::string>& InOrder,
+                                  const std::vector<std::string>& Never, const char* Name) {
+  size_t at = 0;
+  for (const std::string& what : InOrder) {
+    const size_t found = Text.find(what, at);
+    EXPECT_NE(found, std::string::npos) << Name << ": " << what << " in " << Text;
+    if (found != std::string::npos) at = found + what.size();
+  }
+  for (const std::string& what : Never)
+    EXPECT_EQ(Text.find(what), std::string::npos) << Name << ": " << what << " in " << Text;
+}
+
 // The folder the consumer fixtures go to: LECTARA_RTF_OUT when set, else the build tree's
 // (a Wine drive path, which the file API takes as it is).
 inline std::string ConsumerFolder() {
@@ -90,9 +105,13 @@ class RTFViewerTest : public ::testing::Test {
     TFontInfos& styles = F.Style->GetTextStyles();
     for (int i = 0; i < styles.Count(); ++i) styles.Items(i)->SetUnicode(false);
   }
-  void AddRTFOption(TLMRTFOption Option) {
+  void AddRTFOption(TLMRTFOption Option) { SetRTFOption(Option, true); }
+  void SetRTFOption(TLMRTFOption Option, bool On) {
     TLMRTFOptions options = F.V().GetRTFOptions();
-    options.Include(Option);
+    if (On)
+      options.Include(Option);
+    else
+      options.Exclude(Option);
     F.V().SetRTFOptions(options);
   }
   // The document (or its selection) as the viewer saves it; Result receives the answer.

@@ -173,6 +173,34 @@ TEST_F(TablesAndNotes, NotesAndATextBoxInEveryWriter) {
   SaveHTMLFixtures("notes");
 }
 
+// A footnote pasted before one already in the text: each mark's link leads to its own note's
+// text (Chromium follows them in check_chromium.py), not both to the first.
+TEST_F(TablesAndNotes, ANotePastedBeforeAnotherLinksToItsOwnText) {
+  F.Data().AddNL(L"Text", 0, 0);
+  AddNote<TLMFootnoteItemInfo>(F.Data(), L"Second body");
+  F.Data().AddNL(L" more", 0, -1);
+  AddNote<TLMEndnoteItemInfo>(F.Data(), L"End body");
+  TMemoryStream pasted;
+  {
+    TViewerFixture other;
+    AddNote<TLMFootnoteItemInfo>(other.Data(), L"First body");
+    ASSERT_TRUE(other.Data().SaveLMFToStream(pasted, false, clNone, nullptr, nullptr, true));
+  }
+  pasted.SetPosition(0);
+  TColor color = clNone;
+  ASSERT_TRUE(F.Data().InsertLMFFromStream(pasted, 1, color, nullptr, nullptr, false, nullptr,
+                                           nullptr));
+  TLMSeqList* seq = F.Data().GetSeqList(false);
+  ASSERT_NE(seq, nullptr);
+  seq->RecalcCounters(0, F.Style, true);
+  const std::string html = Plain(Opts({lmsoUTF8}));
+  for (const char* name : {"_footnote0", "_footnote1", "_endnote2"}) {
+    EXPECT_EQ(Occurrences(html, "<a href=\"#" + std::string(name) + "\">"), 1u) << name << html;
+    EXPECT_EQ(Occurrences(html, "<a name=\"" + std::string(name) + "\">"), 1u) << name << html;
+  }
+  SaveHTMLFixtures("notes-pasted");
+}
+
 // Footnotes with marks of their own, of one character and of two, beside a numbered one: the
 // DocX reference says its own mark follows, and the mark is the text it shows (python-docx and
 // LibreOffice read them in check_docx.py).

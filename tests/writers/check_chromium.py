@@ -27,6 +27,8 @@ FAULTS = ["faults-plain-ansi.xhtml", "faults-plain-utf8.xhtml", "faults-css-ansi
 # The tables and notes documents of TablesAndNotesTest, each in three forms.
 TABLES = ["tables.html", "tables-plain.xhtml", "tables-css.xhtml"]
 NOTES = ["notes.html", "notes-plain.xhtml", "notes-css.xhtml"]
+# A footnote pasted before another: each mark's link must lead to its own note's text.
+PASTED_NOTES = ["notes-pasted.html", "notes-pasted-plain.xhtml", "notes-pasted-css.xhtml"]
 # Pages of forms consumers once read back wrongly (ConsumerReadBackTest), each with its check.
 REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefix.html",
         "internal-links-names.html", "covered-slots.html", "no-number.html", "no-number-css.html",
@@ -102,6 +104,13 @@ function report(frame, name) {
     while (block && getComputedStyle(block).display === 'inline') block = block.parentElement;
     return [a.textContent.trim(), block ? block.textContent.trim() : null];
   });
+  // Where each link leads when its anchor stands before a block: that block's text.
+  r.followed = [...doc.querySelectorAll('a[href^="#"]')].map(a => {
+    const name = decodeURIComponent(a.getAttribute('href').slice(1));
+    const t = [...doc.querySelectorAll('a[name]')].find(x => x.getAttribute('name') === name);
+    const next = t ? t.nextElementSibling : null;
+    return [a.textContent.trim(), next ? next.textContent.trim() : null];
+  });
   r.items = [...doc.querySelectorAll('li')].map(li => [li.innerText.split('\n')[0].trim(),
                                                          getComputedStyle(li).listStyleType]);
   // Blocks with no block inside, with their heights.
@@ -160,8 +169,8 @@ def parse_xml(folder):
 def run_chromium(chromium, folder, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    pages = [p for p in RICH + FAULTS + TABLES + NOTES + REAL if os.path.exists(os.path.join(folder, p))]
-    for p in RICH + FAULTS + TABLES + NOTES + REAL:
+    pages = [p for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL if os.path.exists(os.path.join(folder, p))]
+    for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL:
         check(p in pages, p, "page missing")
     harness = os.path.abspath(os.path.join(folder, "harness.html"))
     with open(harness, "w", encoding="utf-8") as f:
@@ -252,6 +261,13 @@ def check_notes(r):
         check(want in text, name, "note text %r" % want, text)
 
 
+def check_pasted_notes(r):
+    name = r["name"]
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    want = [["1", "First body"], ["2", "Second body"], ["i", "End body"]]
+    check(r["followed"] == want, name, "each mark leads to its own note", r["followed"])
+
+
 def check_real(r):
     name = r["name"]
     check(not r.get("error"), name, "harness error", r.get("error"))
@@ -333,6 +349,9 @@ def main():
     for name in NOTES:
         if name in results:
             check_notes(results[name])
+    for name in PASTED_NOTES:
+        if name in results:
+            check_pasted_notes(results[name])
     forms = [comparable(results[n]["styles"]) for n in CSS_FORMS if n in results]
     for n, s in zip(CSS_FORMS[1:], forms[1:]):
         check(s == forms[0], n, "computed styles differ from " + CSS_FORMS[0],
