@@ -52,6 +52,36 @@ TEST(SubData, LoadingFromAStreamClearsTheDocumentFirst) {
   EXPECT_EQ(ItemTexts(*note->GetDocument()), L"new\n");
 }
 
+// The file variants write the whole document and read it back in place of what was there;
+// appending keeps what is there and gives the first appended paragraph the asked style.
+TEST(SubData, FilesRoundTripAndAppendingAddsAfterTheText) {
+  TMainDoc main;
+  main.Sheet.GetParaStyles().Add();
+  auto* note = AddNote<TLMFootnoteItemInfo>(main.Doc, L"first");
+  TLMNoteData& doc = *note->GetDocument();
+  doc.AddNL(L"second", 0, 0);
+  wchar_t dir[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, dir), 0u);
+  const std::wstring file = std::wstring(dir) + L"lectara-subdata.lmf";
+  ASSERT_TRUE(doc.SaveLMF(file));
+  auto* other = AddNote<TLMEndnoteItemInfo>(main.Doc, L"to be replaced");
+  ASSERT_TRUE(other->GetDocument()->LoadLMF(file));
+  EXPECT_EQ(ItemTexts(*other->GetDocument()), L"first\nsecond\n");
+  ::DeleteFileW(file.c_str());
+  EXPECT_FALSE(other->GetDocument()->LoadLMF(file));
+
+  TMemoryStream more;
+  TMainDoc source;
+  source.Doc.AddNL(L"third", 0, 0);
+  const std::string bytes = BodyBytes(source.Doc);
+  more.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  more.SetPosition(0);
+  ASSERT_TRUE(doc.AppendLMFFromStream(more, 1));
+  EXPECT_EQ(ItemTexts(doc), L"first\nsecond\nthird\n");
+  EXPECT_EQ(doc.GetItem(2)->ParaNo, 1);
+  EXPECT_EQ(doc.GetItem(0)->ParaNo, 0);
+}
+
 TEST(SubData, TheMarkOfTheNoteIsTheNoteTextOfItsDocument) {
   TMainDoc main;
   main.Doc.AddItem(L"", new TLMFootnoteItemInfo(&main.Doc));
