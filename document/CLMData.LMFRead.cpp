@@ -481,19 +481,26 @@ void TLMFReader::ConformItemText(TCustomLMItemInfo& item) {
   ConvertText(item, item.ItemText, OwnTextStyle(item, item.ParaNo));
 }
 
-void TLMFReader::ConformReadItemsToSheet() {
-  if (FirstItem) return;
+void TLMFReader::ConformItemsToSheet() {
+  // Every item is looked at where it lies: a tail set aside for the read comes back first.
+  ReattachTail();
   const int32_t count = Data.GetItemCount();
-  const int32_t first = std::clamp(*CallerIndex, 0, count);
-  const int32_t end = std::clamp(Index, first, count);
+  // The items this read inserted; before the first there are none.
+  const int32_t first = FirstItem ? count : std::clamp(*CallerIndex, 0, count);
+  const int32_t end = FirstItem ? count : std::clamp(Index, first, count);
   const int32_t textStyles = Style->GetTextStyles().Count();
   const int32_t paraStyles = Style->GetParaStyles().Count();
   const int32_t listStyles = Style->GetListStyles().Count();
-  // Every number is made valid before the read fails, as the items stay in the document.
+  // Every number is made valid before the read fails, as the items stay in the document. An
+  // unknown number of an item the document held before is no fault of the file's.
   bool failed = false;
+  bool readItem = true;
   const auto check = [&](int32_t no, int32_t styles) {
     if (no < styles) return no;
-    if (!UnknownStyle(no)) failed = true;
+    if (!readItem)
+      AddWarning(lmfwConvUnknownStyles);
+    else if (!UnknownStyle(no))
+      failed = true;
     return 0;
   };
   // The items of the documents they hold (cells of a table, a note's text) were read with the
@@ -521,7 +528,10 @@ void TLMFReader::ConformReadItemsToSheet() {
         return true;
       });
   };
-  for (int32_t i = first; i < end; ++i) conform(*Data.GetItem(i), 0);
+  for (int32_t i = 0; i < count; ++i) {
+    readItem = i >= first && i < end;
+    conform(*Data.GetItem(i), 0);
+  }
   if (failed) Fail();
 }
 

@@ -200,7 +200,9 @@ class TLMFReader {
                        TLMFReaderStyleMode mode, bool textStyles);
   // Items read before a section that replaced a style collection end as if the section had
   // come first: style numbers checked against the new sheet, text in its styles' encoding.
-  void ConformReadItemsToSheet();
+  // The items the document held before the read (an insertion that takes the file's styles)
+  // take the new sheet the same way, their unknown numbers becoming 0 without failing the read.
+  void ConformItemsToSheet();
   void LinkReadParaStylesToTemplates(TCustomLMInfos& read);
   void LinkReadTextStylesToTemplates(TCustomLMInfos& read);
   // The file's template Id and the sheet's template of its name.

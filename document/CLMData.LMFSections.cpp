@@ -242,7 +242,7 @@ void TLMFReader::ApplyReadStyles(TCustomLMInfos& target, TCustomLMInfos& read,
     bool noFlag = false;
     TRestoreValue<bool> allowIds(lists ? lists->FLumetraAllowAssignListID : noFlag, true);
     target.Assign(&read);
-    ConformReadItemsToSheet();
+    ConformItemsToSheet();
     return;
   }
   *mapping = std::make_unique<TLMIntegerList>();

@@ -658,11 +658,12 @@ void WriteLMFSubDocBlock(TStream& Stream, TCustomLMData& Data,
   const int32_t placeholder = 0;
   Stream.WriteBuffer(&placeholder, 4);
   {
-    const bool saveBack = Data.GetLMFOptions().Contains(lmfoSaveBack);
-    if (saveBack) Data.SetLMFOptions(Data.GetLMFOptions() - TLMFOptions{lmfoSaveBack});
-    TLMScopeExit restore([&] {
-      if (saveBack) Data.SetLMFOptions(Data.GetLMFOptions() + TLMFOptions{lmfoSaveBack});
-    });
+    // The block is binary data inside its holder's body, which a text file already writes as
+    // hexadecimal: written as text itself, each level of tables nested in cells would double its
+    // bytes again (a 3 KB document of 32 levels gave hundreds of megabytes).
+    const TLMFOptions saved = Data.GetLMFOptions();
+    Data.SetLMFOptions(saved - TLMFOptions{lmfoSaveBack} + TLMFOptions{lmfoSaveBinary});
+    TLMScopeExit restore([&] { Data.SetLMFOptions(saved); });
     if (!Save(Stream)) throw EWriteError("Stream write error");
   }
   const int64_t end = Stream.GetPosition();

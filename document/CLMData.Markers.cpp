@@ -60,6 +60,17 @@ void TCustomLMData::GetBreakInfo(int32_t ItemNo, TLMStyleLength& AWidth, TLMBrea
 
 namespace {
 
+// Moves the flags that belong to a paragraph's start (a page break before it, clearing the
+// floating boxes) from the item that started it to the one that starts it now.
+void MoveParagraphStartFlags(TCustomLMItemInfo& From, TCustomLMItemInfo& To) {
+  To.SetPageBreakBefore(From.GetPageBreakBefore());
+  To.SetClearLeft(From.GetClearLeft());
+  To.SetClearRight(From.GetClearRight());
+  From.SetPageBreakBefore(false);
+  From.SetClearLeft(false);
+  From.SetClearRight(false);
+}
+
 // The document whose renumbering is put off, and the first entry of each of its tree's lists
 // to renumber then (INT32_MAX: none).
 struct TDeferred {
@@ -219,6 +230,8 @@ int32_t TCustomLMData::SetListMarkerInfo(int32_t AItemNo, int32_t AListNo, int32
   TLMRawByteString text;
   marker->Inserting(this, text, true);
   if (existing) {
+    // The marker starts the paragraph now: the flags of the paragraph's start go with it.
+    MoveParagraphStartFlags(*existing, *marker);
     existing->SetSameAsPrev(true);
     marker->ParaNo = existing->ParaNo;
   } else if (AParaNo >= 0) {
@@ -249,9 +262,14 @@ int32_t TCustomLMData::GetListMarkerInfo(int32_t AItemNo, int32_t& AListNo, int3
 void TCustomLMData::RemoveListMarker(int32_t ItemNo) {
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return;
   const int32_t first = GetFirstParaItem(ItemNo);
-  if (!dynamic_cast<TLMMarkerItemInfo*>(GetItem(first))) return;
+  TCustomLMItemInfo* marker = GetItem(first);
+  if (!dynamic_cast<TLMMarkerItemInfo*>(marker)) return;
+  TCustomLMItemInfo* next = first + 1 < GetItemCount() ? GetItem(first + 1) : nullptr;
+  if (next) {
+    next->SetSameAsPrev(false);
+    MoveParagraphStartFlags(*marker, *next);
+  }
   DeleteItems(first, 1);
-  if (first < GetItemCount()) GetItem(first)->SetSameAsPrev(false);
 }
 
 void TCustomLMData::RecalcMarker(int32_t AItemNo, bool AllowCreateList) {

@@ -424,8 +424,10 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
   TCustomLMItemInfo& item = *Data.GetItem(ItemNo);
   TLMRawByteString text;
   if (item.StyleNo >= 0) {
+    // The style the text is drawn in: text kept in its paragraph's default style is in that.
+    const int32_t styleNo = Data.GetActualStyle(&item);
     if (TextOnly && Style &&
-        Style->GetTextStyles().Items(item.StyleNo)->GetOptions().Contains(lmteoHidden))
+        Style->GetTextStyles().Items(styleNo)->GetOptions().Contains(lmteoHidden))
       return;
     if (Data.SaveItemToFile(Path, &Data, ItemNo, lmsfText, Unicode, text)) {
       WriteBytes(Stream, text);
@@ -434,7 +436,7 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
     const bool itemUnicode = item.ItemOptions.Contains(TLMItemOption::lmioUnicode);
     if (itemUnicode) RawUnicodeCharCount(item.ItemText);  // damaged text raises
     text = RawTextCopy(item.ItemText, StartOffs, EndOffs - StartOffs, item.ItemOptions);
-    const TSymbolFont font = SymbolFontOf(Style, item.StyleNo);
+    const TSymbolFont font = SymbolFontOf(Style, styleNo);
     if (itemUnicode && !Unicode) {
       text = RawUnicodeToAnsi(CodePage, text);
     } else if (!itemUnicode && Unicode) {
@@ -443,7 +445,7 @@ void TTextWriter::WriteItem(int32_t ItemNo, int32_t StartOffs, int32_t EndOffs) 
       else if (font == TSymbolFont::Wingdings)
         text = WingdingsAnsiToRawUnicode(text);
       else
-        text = AnsiToRawUnicode(Data.GetStyleCodePage(item.StyleNo), text);
+        text = AnsiToRawUnicode(Data.GetStyleCodePage(styleNo), text);
     } else if (itemUnicode && Unicode) {
       if (font == TSymbolFont::Symbol)
         text = SymbolRawUnicodeToRawUnicode(text);

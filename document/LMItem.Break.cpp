@@ -217,9 +217,7 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
       pen.SetWidth(1);
       int32_t passes = 1;
       if (sad && sad->ppiyScreen > 0)
-        passes =
-            static_cast<int32_t>((2 * static_cast<int64_t>(sad->ppiyDevice) + sad->ppiyScreen) /
-                                 (2 * static_cast<int64_t>(sad->ppiyScreen)));
+        passes = RoundToInt32(static_cast<double>(sad->ppiyDevice) / sad->ppiyScreen);
       DrawBreak3DFrame(*Canvas, TRect(x, top, SaturatedAdd(right, -1), SaturatedAdd(line.Bottom, -1)),
                        GetColorForColorMode(clBtnShadow, ColorMode),
                        GetColorForColorMode(clBtnHighlight, ColorMode), passes, gi);

@@ -76,14 +76,18 @@ int32_t TLMLabelItemInfo::GetActualLabelStyle() {
   auto* doc = dynamic_cast<TCustomLMData*>(FParentLMData);
   TLMStyle* style = GetLMStyle();
   if (!style) return 0;
-  int32_t s = GetTextStyleNo();
+  const int32_t own = GetTextStyleNo();
+  int32_t s = own;
   if (s == LMDefaultParaTextStyle) {
     auto& paras = style->GetParaStyles();
     s = ParaNo >= 0 && ParaNo < paras.Count() ? paras.Items(ParaNo)->GetDefStyleNo() : 0;
     if (s < 0) s = 0;
-  } else if (s >= 0 && doc) {
+  }
+  // The paragraph's default style is adapted to its template too, as for text; only a style
+  // of the label's own is written back.
+  if (s >= 0 && doc) {
     const int32_t t = doc->GetStyleFromStyleTemplate(s, ParaNo);
-    if (t != s) doc->ModifyStyleNoByTemplate(this, t);
+    if (t != own && own != LMDefaultParaTextStyle) doc->ModifyStyleNoByTemplate(this, t);
     s = t;
   }
   return s >= 0 && s < style->GetTextStyles().Count() ? s : 0;

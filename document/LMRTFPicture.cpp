@@ -2,7 +2,6 @@
 // the RTF options, conversions to bitmap, PNG or metafile, and the data as hex or binary.
 #include "document/LMRTFPicture.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMPictureCheck.h"
+#include "foundation/LMFuncs.Units.h"
 #include "platform/Format.h"
 
 namespace lectara {
@@ -157,7 +157,7 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
     int64_t natW, natH;
     if (mmSized) {
       const TSize mm = GlobalGraphicHandler->GetMetafileMMSize(*G);
-      const double wmm = std::round(mm.cx / 100.0), hmm = std::round(mm.cy / 100.0);
+      const double wmm = RoundToInt32(mm.cx / 100.0), hmm = RoundToInt32(mm.cy / 100.0);
       natW = TLMStyle::LMUnitsToUnitsEx(wmm, TLMUnits::lmuMillimeters,
                                         LMStyle ? LMStyle->Units : lmstuPixels);
       natH = TLMStyle::LMUnitsToUnitsEx(hmm, TLMUnits::lmuMillimeters,
@@ -172,7 +172,7 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
     }
     if (!substitute) {
       auto scale = [](int64_t shown, int64_t natural) {
-        const int64_t s = std::llround(static_cast<double>(shown) * 100.0 / natural);
+        const int64_t s = RoundToInt32(static_cast<double>(shown) * 100.0 / natural);
         return s == 0 ? int64_t(1) : s;
       };
       if (ImageWidth > 0 && natW > 0) Write(Stream, "\\picscalex" + Num(scale(ImageWidth, natW)));

@@ -418,8 +418,11 @@ bool TLMEditLMData::KeyPress(const std::wstring& Key) {
     return false;
   }
   // Whatever way the typing ends, a style its resolving added is recorded (in the typing's
-  // group when it opened one).
-  const TLMScopeExit file([this] { FileWaitingAddedStyles(); });
+  // group when it opened one); unless a handler freed the editor, and this document with it.
+  const TMessageScope watch(Control());
+  const TLMScopeExit file([this, &watch] {
+    if (!watch.Freed()) FileWaitingAddedStyles();
+  });
   const int32_t actual = ResolveTypingStyle();
   const bool unicode = actual >= 0 && actual < style->GetTextStyles().Count() &&
                        style->GetTextStyles().Items(actual)->GetUnicode();
@@ -440,7 +443,10 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
     Beep();
     return false;
   }
-  const TLMScopeExit file([this] { FileWaitingAddedStyles(); });
+  const TMessageScope watch(Control());
+  const TLMScopeExit file([this, &watch] {
+    if (!watch.Freed()) FileWaitingAddedStyles();
+  });
   const int32_t actual = ResolveTypingStyle();
   const bool unicode = actual >= 0 && actual < style->GetTextStyles().Count() &&
                        style->GetTextStyles().Items(actual)->GetUnicode();

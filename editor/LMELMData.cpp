@@ -212,6 +212,11 @@ bool TLMEditLMData::CanChange() {
   return editor && editor->BeforeChange(true);
 }
 
+bool TLMEditLMData::IsReadOnly() {
+  TCustomLumetraEdit* editor = Editor();
+  return editor && editor->GetReadOnly();
+}
+
 // The edit invalidated what it laid out again; that part is painted now, not the window.
 void TLMEditLMData::DoAfterFormatAndCaretPositioning(bool UpdateControl) {
   if (UpdateControl) UpdateView();

@@ -209,6 +209,7 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void ChangeEx(bool ClearRedo) override;
   void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) override;
   bool CanChange() override;
+  bool IsReadOnly() override;
   void DoAfterFormatAndCaretPositioning(bool FromUndo) override;
   void CallStyleChangeEvents() override;
   void EndUndoRedo(bool Failed) override;

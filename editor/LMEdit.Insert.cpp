@@ -31,6 +31,8 @@ void TCustomLumetraEdit::DeleteSelection() {
   Invalidate();
 }
 
+bool TCustomLumetraEdit::CanDelete() { return GetTopLevelEditor()->EditData().CanDelete(); }
+
 bool TCustomLumetraEdit::BeforeInserting() {
   TLMEditLMData& data = EditData();
   if (data.Interaction().FPartialSelectedItem || !data.CanDelete()) {

@@ -177,11 +177,9 @@ void TCustomLumetraEdit::WMUniChar(TMessage& message) {
   const std::wstring text = UnicharText(message.WParam);
   if (text.empty()) return;
   BeforeUnicode();
-  TLMStyle* style = GetStyle();
-  const int32_t cur = GetCurTextStyleNo();
-  const bool unicodeStyle = style && cur >= 0 && cur < style->GetTextStyles().Count() &&
-                            style->GetTextStyles().Items(cur)->GetUnicode();
-  if (!unicodeStyle) {
+  // Asked of the style as set, as BeforeUnicode asks it: the style the typing resolves to (a
+  // template's adaptation) is added to the sheet by the typing, in its own undo group.
+  if (!IsCurTextStyleUnicode()) {
     // As the keyboard brings it: one WM_CHAR per code unit (a pair is typed when its second
     // half arrives).
     for (wchar_t unit : text) Perform(WM_CHAR, unit, 1);

@@ -136,6 +136,15 @@ TPoint CaretClientPoint(TCustomLMFormattedData& D, int32_t ItemNo, int32_t X, in
   return TPoint{X - D.GetHOffs(), Y - D.GetVOffs()};
 }
 
+// The application hears of a drag in the outermost editor's client pixels, whichever nested
+// editor's window it is over.
+TPoint RootClientPoint(TCustomLumetraEdit& Editor, TPoint Pt) {
+  TCustomLumetraEdit* root = Editor.GetRootEditor();
+  if (!root || root == &Editor || !root->HandleAllocated() || !Editor.HandleAllocated())
+    return Pt;
+  return root->ScreenToClient(Editor.ClientToScreen(Pt));
+}
+
 }  // namespace
 
 void TCustomLumetraEdit::DrawDragDropCaret() {
@@ -252,8 +261,9 @@ void TCustomLumetraEdit::OleDragEnter(IDataObject* DataObj, int32_t KeyState, TP
                                       int32_t PossibleEffects, int32_t& Effect) {
   if (!OnOleDragEnter) return;
   TLMOleDropEffect e = DropEffectToOleEffect(Effect);
+  const TPoint p = RootClientPoint(*this, Pt);
   RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDragEnter, GetRootEditor(), DataObj,
-                 KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                 KeysToShiftState(static_cast<WPARAM>(KeyState)), p.X, p.Y,
                  DropEffectsToSet(PossibleEffects), e);
   Effect = OleEffectToDropEffect(e);
 }
@@ -262,8 +272,9 @@ void TCustomLumetraEdit::OleDragOver(int32_t KeyState, TPoint Pt, int32_t Possib
                                      int32_t& Effect) {
   if (!OnOleDragOver) return;
   TLMOleDropEffect e = DropEffectToOleEffect(Effect);
+  const TPoint p = RootClientPoint(*this, Pt);
   RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDragOver, GetRootEditor(),
-                 KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                 KeysToShiftState(static_cast<WPARAM>(KeyState)), p.X, p.Y,
                  DropEffectsToSet(PossibleEffects), e);
   Effect = OleEffectToDropEffect(e);
 }
@@ -422,7 +433,8 @@ bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
     Bracket.Mark(*this);
     TLMDropFileAction action = lmdfNone;
     bool doDefault = true;
-    if (OnDropFiles) OnDropFiles(this, names, action, doDefault);
+    RaiseAnswering(*this, &TCustomLumetraEdit::OnDropFiles, GetRootEditor(), names, action,
+                   doDefault);
     if (!doDefault) return action != lmdfNone;
     bool any = false;
     for (const std::wstring& name : names) any |= InsertDroppedFile(name);
@@ -499,8 +511,9 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
           if (OnOleDrop) {
             TLMOleDropEffect effect = Move ? lmdeMove : lmdeCopy;
             bracket.Mark(*this);
+            const TPoint p = RootClientPoint(*this, Pt);
             RaiseAnswering(*this, &TCustomLumetraEdit::OnOleDrop, rootEditor, DataObj,
-                           KeysToShiftState(static_cast<WPARAM>(KeyState)), Pt.X, Pt.Y,
+                           KeysToShiftState(static_cast<WPARAM>(KeyState)), p.X, p.Y,
                            DropEffectsToSet(PossibleEffects), effect, doDefault);
             if (!doDefault) {
               inserted = true;

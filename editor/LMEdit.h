@@ -283,6 +283,9 @@ class TCustomLumetraEdit : public TCustomLumetra {
 
   // ---- Deletion, typing and insertion ----
   virtual void DeleteSelection();
+  // Whether the selection of the innermost editor may be deleted (its protections and
+  // OnDeleting agree).
+  bool CanDelete();
   // The bracket of every insertion: the selection deleted and an undo group open in group
   // mode (False, with nothing changed, when the editor refuses); then the change.
   bool BeforeInserting();

@@ -322,7 +322,13 @@ TLMTableInplaceEdit::~TLMTableInplaceEdit() {
       DestroyInplace();
     }
     if (FLMData && FCell) FLMData->UnassignChosenLMData(FCell);
-    if (FTable && FTable->FInplaceEditor == this) FTable->InplaceDeleted(FCell, FRow, FCol, FClearing);
+    if (FTable && FTable->FInplaceEditor == this &&
+        FTable->InplaceDeleted(FCell, FRow, FCol, FClearing))
+      if (TCustomLumetraEdit* owner = OwnerEditor())
+        // The cell's own layout numbered its links from 0: a read-only owner, whose links are
+        // followed, numbers them among its own again.
+        if (TCustomLumetraEdit* root = owner->GetRootEditor(); root && root->GetReadOnly())
+          root->EditData().BuildJumpsInfo(true);
     if (focusBack) FocusSilently(parent, FLMData ? FLMData->GetAbsoluteRootData() : nullptr);
   } catch (...) {
     // Closing must not fail: what could not be done stays undone.
@@ -420,6 +426,16 @@ void TLMTableInplaceEdit::UpdateVerticalAlignment() {
     default:
       InplaceData().VAlignment = lmveraTop;
   }
+}
+
+void TLMTableInplaceEdit::SetCellColor(TColor Color, bool Transparent) {
+  FTransparent = Transparent;
+  // Shown selected, the editor keeps the selection's colour until the selection goes.
+  if (InplaceData().State.Contains(lmstCompletelySelected))
+    FColor = Color;
+  else
+    SetColor(Color);
+  Invalidate();
 }
 
 bool TLMTableInplaceEdit::Resized() { return std::exchange(InplaceData().resized, false); }
@@ -921,6 +937,9 @@ class TInplaceEditors final : public ILMTableInplaceEditors {
   void SelectCompletely(TWinControl* Editor, bool Select) override {
     if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SelectCompletely(Select);
   }
+  void SetCellColor(TWinControl* Editor, TColor Color, bool Transparent) override {
+    if (TLMTableInplaceEdit* e = AsInplace(Editor)) e->SetCellColor(Color, Transparent);
+  }
   bool Resized(TWinControl* Editor) override {
     TLMTableInplaceEdit* e = AsInplace(Editor);
     return e && e->Resized();
@@ -1152,6 +1171,8 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
   TLMStyle* style = Table.GetTableStyle();
   const auto px = [&](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   editor->SetCell(Row, Col, &Table, px(Table.GetCellHPadding()), px(Table.GetCellVPadding()));
+  // Entering the cell tells its styles once each: the caret's first styles count as new.
+  if (How.TellStyles) data.FCurTextStyleNo = data.FCurParaStyleNo = -1;
   editor->Format();
   if (editor->GetClientHeight() < data.DocumentHeight && cell->GetRotation() == lmrotNone) {
     editor->NormalScrolling = true;

@@ -121,6 +121,8 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   // Answers and clears the document's resized flag.
   bool Resized();
   void SelectCompletely(bool Select);
+  // The cell's colour (clNone: what lies under it shows through).
+  void SetCellColor(TColor Color, bool Transparent);
   // The owning editor control, nullptr when the owning document is not an editor's.
   TCustomLumetraEdit* OwnerEditor() const;
   bool IsClosing() const { return FClosing; }

@@ -212,7 +212,10 @@ int32_t TLMMemoryStream::Write(const void* buffer, int32_t count) {
     if (end > FCapacity) {
       // The capacity is a 32-bit count of bytes: a stream cannot grow beyond it.
       if (end > INT32_MAX) GrowthError();
-      SetCapacity(static_cast<int32_t>(end));
+      // Growing by half at least (still in whole steps): a long stream of small writes, an LMF
+      // save of megabytes, moves its block a bounded number of times over, not once per step.
+      const int64_t wanted = std::max<int64_t>(end, FCapacity + FCapacity / 2);
+      SetCapacity(static_cast<int32_t>(wanted <= INT32_MAX - (MemoryDelta - 1) ? wanted : end));
     }
     ZeroFill(FMemory, FSize, FPosition);
     FSize = static_cast<intptr_t>(end);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t ListMarkerStyleNo = -11;
 
-int32_t HitTop(const TLMDrawLineInfo* d) { return d->Top - d->GetExtraSpaceAbove(); }
+int64_t HitTop(const TLMDrawLineInfo* d) { return int64_t{d->Top} - d->GetExtraSpaceAbove(); }
 
 }  // namespace
 
@@ -240,10 +240,12 @@ int32_t TCustomLMFormattedData::FindFloatingDrawItemAt(int32_t FirstDrawItem, in
 int32_t TCustomLMFormattedData::GetDrawItemAtPos(int32_t X, int32_t Y) {
   const int32_t count = DrawItems->Count();
   if (count == 0) return -1;
+  // 64 bits: a draw item may reach the end of the coordinates (an oversized picture).
   const auto hits = [&](int32_t i) {
     const TLMDrawLineInfo* d = DrawItems->Get(i);
-    return d->Left <= X && X < d->Left + d->Width && (HitTop(d) <= Y || d->Top <= Y) &&
-           Y < d->Top + d->Height;
+    return d->Left <= X && X < int64_t{d->Left} + d->Width &&
+           (HitTop(d) <= Y || d->Top <= Y) &&
+           Y < int64_t{d->Top} + d->Height;
   };
   if (hits(0)) return 0;
   // A document of one draw item may be one floating box: its box is still looked at.
@@ -257,10 +259,10 @@ int32_t TCustomLMFormattedData::GetDrawItemAtPos(int32_t X, int32_t Y) {
       hi = mid;
   }
   int32_t k = lo;
-  const int32_t t = HitTop(DrawItems->Get(k));
+  const int64_t t = HitTop(DrawItems->Get(k));
   while (k >= 1) {
     const TLMDrawLineInfo* prev = DrawItems->Get(k - 1);
-    if (prev->Top + prev->Height <= t) break;
+    if (int64_t{prev->Top} + prev->Height <= t) break;
     --k;
   }
   bool newLineSeen = false;

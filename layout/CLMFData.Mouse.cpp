@@ -249,8 +249,11 @@ void TCustomLMFormattedData::UpdateLastDIMovedAbove(int32_t X, int32_t Y, int32_
   RotateCoordsFromScreenToDoc(x, y, false, false);
   if (Interaction().LastDIMovedAbove >= 0 && Interaction().LastDIMovedAbove < DrawItems->Count()) {
     const TLMDrawLineInfo* d = DrawItems->Get(Interaction().LastDIMovedAbove);
-    const int32_t top = d->Top - d->GetExtraSpaceAbove();
-    if (x >= d->Left && x < d->Left + d->Width && y >= top && y < d->Top + d->Height) return;
+    // 64 bits: a draw item may reach the end of the coordinates (an oversized picture).
+    const int64_t top = int64_t{d->Top} - d->GetExtraSpaceAbove();
+    if (x >= d->Left && x < int64_t{d->Left} + d->Width && y >= top &&
+        y < int64_t{d->Top} + d->Height)
+      return;
   }
   EditInteraction().LastDIMovedAbove = GetDrawItemAtPos(x, y);
   // A draw item whose item is gone (the document changed since formatting) counts as none.

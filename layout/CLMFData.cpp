@@ -157,10 +157,16 @@ void TCustomLMFormattedData::LiveSpellingCheckCurrentItem() {
 int32_t TCustomLMFormattedData::GetHOffs() { return 0; }
 int32_t TCustomLMFormattedData::GetVOffs() { return 0; }
 void TCustomLMFormattedData::StartPartialFormatting() {}
-void TCustomLMFormattedData::DoOnSelection(bool) {}
+void TCustomLMFormattedData::DoOnSelection(bool) {
+  // Animated pictures saved what lay behind them, the selection's colours included.
+  ResetAniBackground();
+}
 bool TCustomLMFormattedData::IgnorePageBreaks() { return false; }
 void TCustomLMFormattedData::DoLMMouseMove(int32_t) { AbstractError(); }
-void TCustomLMFormattedData::DoSelect() {}
+void TCustomLMFormattedData::DoSelect() {
+  // A selection made in a sub-document is told by the viewer that shows the whole tree.
+  if (TCustomLMFormattedData* root = GetFormattedOtherRoot()) root->DoSelect();
+}
 void TCustomLMFormattedData::SetCursor(TCursor Cursor) {
   if (TWinControl* control = GetParentControl()) control->SetCursor(Cursor);
 }
@@ -168,7 +174,11 @@ bool TCustomLMFormattedData::GetForceFieldHighlight() { return false; }
 void TCustomLMFormattedData::DoCurrentTextStyleConversion(int32_t&, int32_t, int32_t, int32_t,
                                                           bool) {}
 bool TCustomLMFormattedData::DrawItemHasPartsOnPage(TLMDrawLineInfo*) { return false; }
-TCanvas* TCustomLMFormattedData::GetCanvas() { return nullptr; }
+TCanvas* TCustomLMFormattedData::GetCanvas() {
+  // A sub-document draws and measures on the canvas of the nearest document with a control.
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  return root && root != this ? root->GetCanvas() : nullptr;
+}
 
 // ---- Abstract: answered by the data of a control or an item ----
 
@@ -266,6 +276,16 @@ void TCustomLMFormattedData::DeselectPartiallySelectedItem(
     EditInteraction().FPartialSelectedItem = nullptr;
     item->DeselectPartial();
   }
+}
+
+void TCustomLMFormattedData::DestroyItem(TCustomLMItemInfo* Item, bool Clearing) {
+  if (TLMInteractionState* i = MadeInteraction(); i && Item) {
+    if (i->FCaptureMouseItem == Item) i->FCaptureMouseItem = nullptr;
+    if (i->FActiveItem == Item) i->FActiveItem = nullptr;
+    if (i->LastRaisedCP && i->LastRaisedCP == Item->GetCheckpoint())
+      i->LastRaisedCP = nullptr;
+  }
+  TCustomLMData::DestroyItem(Item, Clearing);
 }
 
 void TCustomLMFormattedData::Deselect(TCustomLMItemInfo* NewPartiallySelected, bool MakeEvent) {

@@ -399,6 +399,8 @@ class TCustomLMFormattedData : public TCustomLMData,
 
   // ---- Dynamic operations ----
   virtual void DeselectPartiallySelectedItem(TCustomLMItemInfo* NewPartiallySelected);
+  // Nothing of the mouse's or the checkpoints' state names the freed item afterwards.
+  void DestroyItem(TCustomLMItemInfo* Item, bool Clearing) override;
   virtual void DoLMMouseUp(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,
                            int32_t Y);
   virtual void DoLMMouseDown(TMouseButton Button, TShiftState Shift, int32_t ItemNo, int32_t X,

@@ -376,6 +376,8 @@ class ILMUndoRecorder {
   // The consent of the control that edits the document to a change asked from outside its own
   // commands (it beeps when it refuses: read-only, no style sheet, a handler's refusal).
   virtual bool CanChange() { return true; }
+  // Whether that control is read-only, asked without the refusal's beep.
+  virtual bool IsReadOnly() { return false; }
   // The editor's steps at the end of an undone group.
   virtual void LaterSetBackLiveSpellingTo(int32_t ItemNo, int32_t Offs, bool ClearPrev) = 0;
   virtual void DoAfterFormatAndCaretPositioning(bool FromUndo) = 0;

@@ -367,8 +367,11 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
   if (end <= 0) return 0;
   if (end > FSize) {
     if (end > FCapacity) {
-      if (end > INT64_MAX - 8191) GrowthError();
-      SetCapacity((end + 8191) & ~int64_t(8191));
+      // Growing by half at least: a stream built by many small writes is copied a bounded
+      // number of times over, not once per 8 KB.
+      const int64_t wanted = std::max(end, FCapacity + FCapacity / 2);
+      if (wanted > INT64_MAX - 8191) GrowthError();
+      SetCapacity((wanted + 8191) & ~int64_t(8191));
     }
     ZeroFill(FMemory, FSize, FPosition);
     FSize = end;

@@ -228,8 +228,10 @@ public:
   void Clear();
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::wstring& fileName);
+  // Bytes allocated: at least the size, in whole 8 KB blocks.
+  int64_t Capacity() const { return FCapacity; }
 
-private:
+ private:
   void SetCapacity(int64_t newCapacity);
   int64_t FCapacity = 0;
 };

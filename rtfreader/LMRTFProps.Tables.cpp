@@ -649,9 +649,13 @@ void TLMRTFBuilder::FinishRow() {
     }
     if (C.VMerge == rtf_cm_Merged && row > 0) {
       int32_t mr = row - 1, mc = p;
-      TLMTableCellData* above = t.GetRows().GetMainCell(row - 1, p, mr, mc);
+      const TLMTableRows::TCellGuess guess = p < static_cast<int32_t>(f.LastRowCover.size())
+                                                 ? f.LastRowCover[static_cast<size_t>(p)]
+                                                 : TLMTableRows::TCellGuess{};
+      TLMTableCellData* above = t.GetRows().GetMainCell(row - 1, p, mr, mc, guess);
       if (above && mc == p && above->FColSpan == k - p && mr + above->FRowSpan == row) {
-        if (!t.JoinCellToAbove(row, p)) TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
+        if (!t.JoinCellToAbove(row, p, {above, mr, mc}))
+          TryMerge(t, mr, mc, above->FColSpan, above->FRowSpan + 1);
         joinInto(mr, mc);
         prev = p;
         p = k;
@@ -670,6 +674,12 @@ void TLMRTFBuilder::FinishRow() {
     TryMerge(t, row, p, cols - p, 1);
     EmptyCell(t.GetCells(row, p));
   }
+  // An empty slot of this row keeps the guess of the row above: the cell joined from there.
+  f.LastRowCover.resize(static_cast<size_t>(cols));
+  for (int32_t c = 0; c < cols; ++c)
+    if (TLMTableCellData* cell = t.GetCells(row, c))
+      for (int32_t s = c; s < cols && s - c < cell->FColSpan; ++s)
+        f.LastRowCover[static_cast<size_t>(s)] = {cell, row, c};
 }
 
 // ---- The table's own properties -------------------------------------------------------------

@@ -180,6 +180,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     bool LumetraSpecial = false;
     bool RowFinished = false;
     bool IsLastRow = false;
+    // By column, the cell that covers the slot of the last finished row: the guess a vertical
+    // merge in the next row starts from, so that joining a cell to one many rows tall costs
+    // no walk up those rows.
+    std::vector<TLMTableRows::TCellGuess> LastRowCover;
     bool Hidden = true;
   };
   // Open tables, the innermost last; each owns the table it builds until it is placed.

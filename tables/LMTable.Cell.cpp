@@ -54,6 +54,9 @@ void TLMTableCellData::GiveInitialItemUnlessRead() {
 }
 
 TLMTableCellData::~TLMTableCellData() {
+  // The cache must never name a freed cell.
+  if (FBackground && FBackground->HasThumbnail())
+    if (TLMThumbnailCache* cache = GetThumbnailCache()) cache->RemoveThumbnail(this);
   if (TLMTableItemInfo* table = GetTable()) {
     if (table->FLastCellMovedAbove == this) table->FLastCellMovedAbove = nullptr;
     // A cell made later at the same address must not find these widths.
@@ -90,6 +93,17 @@ void TLMTableCellData::ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item,
   }
   if (Action == lmiaInserted || Action == lmiaDestroying) ContentChanged();
   TLMItemFormattedData::ItemAction(Action, Item, Text, LMData);
+}
+
+std::wstring TLMTableCellData::GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                                           const std::wstring& /*UpperLMDataHint*/) {
+  // The cell's hint stands for the documents above it: the root answers it for an item
+  // without a hint of its own.
+  const std::wstring& own = GetHint();
+  TCustomLMData* parent = GetAbsoluteParentData();
+  const std::wstring hint =
+      parent && parent != this ? parent->GetItemHint(LMData, ItemNo, own) : std::wstring();
+  return hint.empty() ? own : hint;
 }
 
 void TLMTableCellData::ControlAction2(TCustomLMData* LMData, TLMControlAction Action,
@@ -189,9 +203,11 @@ TColor TLMTableCellData::GetColor() {
 void TLMTableCellData::SetColor(TColor Value) {
   FColor = Value;
   // Without a table there is nothing to repaint.
-  if (TLMTableItemInfo* table = GetTable())
+  if (TLMTableItemInfo* table = GetTable()) {
+    if (GetEditor()) table->UpdateInplaceColor();
     if (auto* main = ClassCast<TCustomLMFormattedData>(table->GetMainLMData()))
       main->ResetAniBackground();
+  }
 }
 
 TGraphic* TLMTableCellData::GetBackgroundImage() const {

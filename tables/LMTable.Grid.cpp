@@ -104,21 +104,58 @@ int32_t TLMTableRows::GetColCount() const { return Count() == 0 ? 0 : GetRow(0)-
 
 TLMTableCellData* TLMTableRows::GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow,
                                             int32_t& MCol) const {
+  TColumnWalk walk;
+  return GetMainCell(ARow, ACol, MRow, MCol, walk);
+}
+
+TLMTableCellData* TLMTableRows::GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow,
+                                            int32_t& MCol, TColumnWalk& Walk) const {
   MRow = ARow;
   MCol = ACol;
-  if (TLMTableCellData* cell = GetCell(ARow, ACol)) return cell;
-  // A broken grid (a nil slot no cell covers) ends at row 0 with no cell.
-  for (; MRow >= 0; --MRow) {
-    const TLMTableRow* row = GetRow(MRow);
-    MCol = std::min(ACol, row->Count() - 1);
-    while (MCol > 0 && !row->GetCell(MCol)) --MCol;
-    if (MCol < 0) continue;
-    TLMTableCellData* cell = row->GetCell(MCol);
-    if (cell && cell->FColSpan > ACol - MCol && cell->FRowSpan > ARow - MRow) return cell;
+  TLMTableCellData* found = GetCell(ARow, ACol);
+  if (!found) {
+    // A cell of a row the walk for the slot above passed over that reached this slot would
+    // have reached that one: only the rows below this slot down to the row above, and those
+    // from the row that answered then, are looked at.
+    const bool resume = Walk.Col == ACol && Walk.Row >= 0 && Walk.Row < ARow;
+    // A broken grid (a nil slot no cell covers) ends at row 0 with no cell.
+    for (; MRow >= 0; --MRow) {
+      if (resume && MRow == Walk.Row) {
+        MRow = Walk.Found;
+        if (MRow < 0) break;
+      }
+      const TLMTableRow* row = GetRow(MRow);
+      MCol = std::min(ACol, row->Count() - 1);
+      while (MCol > 0 && !row->GetCell(MCol)) --MCol;
+      if (MCol < 0) continue;
+      TLMTableCellData* cell = row->GetCell(MCol);
+      if (cell && cell->FColSpan > ACol - MCol && cell->FRowSpan > ARow - MRow) {
+        found = cell;
+        break;
+      }
+    }
+    if (!found) {
+      MRow = -1;
+      MCol = -1;
+    }
   }
-  MRow = -1;
-  MCol = -1;
-  return nullptr;
+  Walk = {ACol, ARow, found ? MRow : -1};
+  return found;
+}
+
+TLMTableCellData* TLMTableRows::GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow,
+                                            int32_t& MCol, const TCellGuess& Guess) const {
+  const int32_t r = Guess.Row, c = Guess.Col;
+  if (Guess.Cell && !GetCell(ARow, ACol) && r >= 0 && c >= 0 && r <= ARow && c <= ACol &&
+      r < Count() && c < GetRow(r)->Count() && GetCell(r, c) == Guess.Cell) {
+    TLMTableCellData* cell = GetCell(r, c);
+    if (cell->FColSpan > ACol - c && cell->FRowSpan > ARow - r) {
+      MRow = r;
+      MCol = c;
+      return cell;
+    }
+  }
+  return GetMainCell(ARow, ACol, MRow, MCol);
 }
 
 // ---- Merging ----

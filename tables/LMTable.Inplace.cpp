@@ -191,6 +191,15 @@ void TLMTableItemInfo::UpdateInplaceVAlign() {
   FState.Include(TLMTableState::lmtsFormatInplace);
 }
 
+void TLMTableItemInfo::UpdateInplaceColor() {
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
+  if (!FInplaceEditor || !editors || FInplaceRow < 0 || FInplaceCol < 0 ||
+      FInplaceRow >= GetRowCount() || FInplaceCol >= GetColCount())
+    return;
+  if (const TLMTableCellData* cell = GetCells(FInplaceRow, FInplaceCol))
+    editors->SetCellColor(FInplaceEditor, GetEffectiveCellColor(*cell), CellHasNoColor(*cell));
+}
+
 void TLMTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersistent* LMData) {
   TLMFullLineItemInfo::AdjustInserted(x, y, adjusty, LMData);
   ILMTableInplaceEditors* editors = TableInplaceEditors();
@@ -206,6 +215,11 @@ void TLMTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool adjusty, TPersi
     }
   MyClientLeft = x;
   MyClientTop = y;
+  // Controls in the cells stand where their cells now show them.
+  const int32_t rows = GetRowCount(), cols = GetColCount();
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c)
+      if (TLMTableCellData* cell = GetCells(r, c)) cell->AdjustChildrenCoords();
 }
 
 // ---- Closing ----
@@ -226,7 +240,7 @@ void TLMTableItemInfo::CloseInplaceEditor(bool UnassignChosen) {
   FInplaceEditor = nullptr;
 }
 
-void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
+bool TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
                                       bool Clearing) {
   // Rows moved for a cell no longer edited would be the wrong ones.
   if (std::exchange(FEditedRowsOnly, false)) FState.Include(TLMTableState::lmtsModified);
@@ -236,7 +250,7 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
                                                            : nullptr;
   if (!data || !Cell) {
     FInplaceEditor = nullptr;
-    return;
+    return false;
   }
   TCustomLMData* root = main ? main->GetAbsoluteRootData() : nullptr;
   TWinControl* owner = main ? main->GetParentControl() : nullptr;
@@ -280,6 +294,7 @@ void TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32
   if (std::exchange(FInplaceChanged, false)) ForgetCellMinWidth(Cell);
   if (!quick && main) main->Invalidate();
   if (OnCellEndEdit) OnCellEndEdit(this, Row, Col, quick);
+  return !quick && main;
 }
 
 // ---- Undo ----

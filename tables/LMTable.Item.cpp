@@ -196,6 +196,7 @@ void TLMTableItemInfo::Changed() {
 
 void TLMTableItemInfo::SetColor(TColor v) {
   ChangeIntProperty("Color", FColor, v, false, false);
+  UpdateInplaceColor();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -268,6 +269,8 @@ void TLMTableItemInfo::SetBackgroundImageEx(TGraphic* Graphic, bool Copy) {
   if (Graphic && Graphic == GetBackgroundImage()) return;
   if (RecordsChanges()) RecordBackgroundImage(Graphic);
   AssignTableBackgroundImage(FBackground, Graphic, Copy);
+  // The editor of a cell without colour shows the table's picture through it.
+  if (FInplaceEditor) FInplaceEditor->Invalidate();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -279,6 +282,7 @@ void TLMTableItemInfo::SetBackgroundStyle(TLMItemBackgroundStyle Value) {
     return;
   }
   SetTableBackgroundStyle(FBackground, Value);
+  if (FInplaceEditor) FInplaceEditor->Invalidate();
   if (auto* doc = dynamic_cast<TCustomLMFormattedData*>(FRows ? FRows->FMainLMData : nullptr))
     doc->ResetAniBackground();
 }
@@ -675,11 +679,12 @@ void TLMTableItemInfo::AppendRowOfSpans(const std::vector<int32_t>& Starts) {
   GridChanged();
 }
 
-bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col) {
+bool TLMTableItemInfo::JoinCellToAbove(int32_t Row, int32_t Col,
+                                       const TLMTableRows::TCellGuess& Above) {
   if (Row < 1 || Row >= GetRowCount() || Col < 0 || Col >= GetColCount()) return false;
   TLMTableCellData* cell = FRows->GetCell(Row, Col);
   int32_t mr = Row - 1, mc = Col;
-  TLMTableCellData* above = FRows->GetMainCell(Row - 1, Col, mr, mc);
+  TLMTableCellData* above = FRows->GetMainCell(Row - 1, Col, mr, mc, Above);
   if (!cell || !above || cell->FRowSpan != 1 || mc != Col || mr + above->FRowSpan != Row ||
       above->FColSpan != cell->FColSpan)
     return false;

@@ -189,15 +189,14 @@ void TLMTableSW::WriteCells(TWriter& Writer) {
   if (info.RowCount + h == 0) return;
   Writer.WriteInteger(info.ColCount);
   Writer.WriteListBegin();
-  std::vector<TLMTableCellData*> written;
+  TWrittenOutside written;
   for (int32_t r = 0; r < h; ++r) WriteRow(Writer, r, true, written);
   for (int32_t r = info.TopRow; r < info.TopRow + info.RowCount; ++r)
     WriteRow(Writer, r, false, written);
   Writer.WriteListEnd();
 }
 
-void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
-                          std::vector<TLMTableCellData*>& Written) {
+void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading, TWrittenOutside& Written) {
   TLMTableStreamSaveInfo& info = *FTable->FStreamSaveInfo;
   TLMTableRows& rows = *FTable->FRows;
   for (int32_t i = info.LeftCol; i < info.LeftCol + info.ColCount; ++i) {
@@ -205,13 +204,12 @@ void TLMTableSW::WriteRow(TWriter& Writer, int32_t R, bool Heading,
     int32_t r = R, c = i;
     if (!cell && !Heading && (R == info.TopRow || i == info.LeftCol)) {
       // A merged cell that starts outside the rectangle is written once, at the first slot
-      // of the rectangle it covers.
-      TLMTableCellData* main = rows.GetMainCell(R, i, r, c);
-      if (main && (r < info.TopRow || c < info.LeftCol) &&
-          std::find(Written.begin(), Written.end(), main) == Written.end()) {
+      // of the rectangle it covers. Down the rectangle's first column the slots are asked in
+      // order: a merge as tall as the table is walked up once, not once a row.
+      TLMTableCellData* main = i == info.LeftCol ? rows.GetMainCell(R, i, r, c, Written.FirstColumn)
+                                                 : rows.GetMainCell(R, i, r, c);
+      if (main && (r < info.TopRow || c < info.LeftCol) && Written.Cells.insert(main).second)
         cell = main;
-        Written.push_back(main);
-      }
     }
     if (!cell) continue;
     const int64_t colSpan =

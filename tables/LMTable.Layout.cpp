@@ -13,6 +13,7 @@
 #include "layout/LMProvisionalPass.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara {
 
@@ -119,15 +120,17 @@ bool TLMTableItemInfo::AreAllColWidthsFixed() const {
     if (!hasCell) return false;
   }
   std::vector<char> covered(static_cast<size_t>(cols), 0);
-  for (int32_t c = 0; c < cols; ++c)
+  for (int32_t c = 0; c < cols; ++c) {
+    TLMTableRows::TColumnWalk walk;
     for (int32_t r = 0; r < rows; ++r) {
       int32_t mr = -1, mc = -1;
-      const TLMTableCellData* cell = FRows->GetMainCell(r, c, mr, mc);
+      const TLMTableCellData* cell = FRows->GetMainCell(r, c, mr, mc, walk);
       if (!cell) continue;
       if (cell->FBestWidth < 0) return false;
       if (mc + cell->FColSpan - 1 == c && cell->FBestWidth > 0)
         covered[static_cast<size_t>(c)] = 1;
     }
+  }
   return std::all_of(covered.begin(), covered.end(), [](char v) { return v != 0; });
 }
 
@@ -666,10 +669,13 @@ void TLMTableItemInfo::FitInplaceEditor(bool VerticalText, bool Reformat) {
   if (!cell || cell->IsVerticalText() != VerticalText) return;
   FState.Include(TLMTableState::lmtsInplaceIsReformatting);
   const TLMScopeExit done([&] { FState.Exclude(TLMTableState::lmtsInplaceIsReformatting); });
-  // A new width lays the editor's document out again (keeping its caret); the same width
-  // leaves it as it is.
-  (void)Reformat;
+  // A new width lays the editor's document out again (keeping its caret). At the same width
+  // it is laid out again when its owner's document is laid out anew, whose styles may have
+  // changed under the cell's text.
+  const int32_t before = FInplaceEditor->GetWidth();
   FInplaceEditor->SetWidth(cell->FWidth);
+  if (Reformat && FInplaceEditor->GetWidth() == before)
+    if (auto* editor = dynamic_cast<TCustomLumetra*>(FInplaceEditor)) editor->Reformat();
 }
 
 void TLMTableItemInfo::FormatVerticalTextCells(TLMTableItemFormattingInfo&, bool Force,

@@ -80,6 +80,10 @@ void TLMTableItemInfo::PaintTable(int32_t Left, int32_t Top, TCanvas& Canvas,
   C.M = GetMetrics(false);
   C.SelColor = State.Contains(IDS::lmidsControlFocused) ? Style.GetSelColor()
                                                          : Style.GetInactiveSelColor();
+  // An editor that may change the table shows its grid in the editing pen.
+  if (TCustomLMData* main = GetMainLMData())
+    if (TCustomLMData* root = main->GetAbsoluteRootData())
+      if (ILMUndoRecorder* recorder = root->GetUndoRecorder()) C.Editing = !recorder->IsReadOnly();
   C.ThumbnailsAllowed =
       State.Contains(IDS::lmidsUseWordPainters) && !State.Contains(IDS::lmidsPrinting);
   C.ClipOn = !AllZero(ClipRect);

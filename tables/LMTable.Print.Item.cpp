@@ -321,22 +321,32 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   if (vRulesOn) {
     const int64_t a = std::clamp<int64_t>(style->GetAsDevicePixelsX(FVRuleWidth, cursad), 1, 32767);
     const int64_t Pw = (2 * m.CBWX + m.CHS + 1) / 2;
+    // Outermost horizontal rules run across the border spacing: these stop short of them.
+    const int64_t inset = hRulesOn && FHOutermostRule ? m.BVS / 2 + m.BWY : 0;
     Canvas->GetPen().SetColor(GetColorForColorMode(FVRuleColor, ColorMode));
-    for (int32_t i = 0; i + 1 < cols; ++i) {
-      const int64_t lx = int64_t{x} + F.ColStarts.Get(i + 1) - Pw - a / 2;
+    const auto vline = [&](int64_t lx) {
+      lx -= a / 2;
       for (int64_t k = 0; k < a; ++k)
-        GI.Line(*Canvas, Sat(lx + k), R.Top, Sat(lx + k), R.Bottom);
-    }
+        GI.Line(*Canvas, Sat(lx + k), Sat(R.Top + inset), Sat(lx + k), Sat(R.Bottom - inset));
+    };
+    if (FVOutermostRule) vline(int64_t{x} + m.BWX + m.BHS / 2);
+    for (int32_t i = 0; i + 1 < cols; ++i) vline(int64_t{x} + F.ColStarts.Get(i + 1) - Pw);
+    if (FVOutermostRule)
+      vline(int64_t{x} + F.FWidth - m.BHS / 2 - m.BWX - 1 + (FVRuleWidth % 2 == 0 ? 1 : 0));
   }
   if (hRulesOn && last >= first) {
     const int64_t a = std::clamp<int64_t>(style->GetAsDevicePixelsY(FHRuleWidth, cursad), 1, 32767);
     const int64_t Q = (2 * m.CBWY + m.CVS + 1) / 2;
+    const int64_t inset = vRulesOn && FVOutermostRule ? m.BHS / 2 + m.BWX : 0;
     Canvas->GetPen().SetColor(GetColorForColorMode(FHRuleColor, ColorMode));
     const auto hline = [&](int64_t ly) {
       ly -= a / 2;
       for (int64_t k = 0; k < a; ++k)
-        GI.Line(*Canvas, R.Left, Sat(ly + k), R.Right, Sat(ly + k));
+        GI.Line(*Canvas, Sat(R.Left + inset), Sat(ly + k), Sat(R.Right - inset), Sat(ly + k));
     };
+    // Every part is framed by the outermost rules, whichever rows it shows.
+    if (FHOutermostRule) hline(int64_t{R.Top} + m.BWY + m.BVS / 2);
+    if (FHOutermostRule) hline(int64_t{R.Bottom} - m.BVS / 2 - m.BWY - 1 + (a % 2 == 0 ? 1 : 0));
     for (int32_t k = 1; k < H; ++k) hline(int64_t{y} + F.RowStarts.Get(k) - Q);
     if (P) {
       if (H > 0) hline(int64_t{y} + F.RowStarts.Get(H) - Q);

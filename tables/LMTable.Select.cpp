@@ -31,7 +31,10 @@ bool TLMTableItemInfo::GetNormalizedSelectionBounds(bool IncludeEditedCell, int3
   if (FState.Contains(TLMTableState::lmtsSelExists) &&
       (FSelStartRow < 0 || FSelStartCol < 0 || FSelStartRow >= rows || FSelStartCol >= cols)) {
     FState.Exclude(TLMTableState::lmtsSelExists);
-    if (auto* main = Formatted(GetMainLMData())) main->ReleaseMouseCapture(this);
+    if (auto* main = Formatted(GetMainLMData())) {
+      main->ReleaseMouseCapture(this);
+      if (main->GetChosenLMData()) main->SilentReplaceChosenLMData(nullptr);
+    }
     FMakingSelection = false;
   }
   if (!FState.Contains(TLMTableState::lmtsSelExists)) {
@@ -99,6 +102,8 @@ void TLMTableItemInfo::UpdateCellSelectionFlags() {
 void TLMTableItemInfo::Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs,
                               int32_t ColOffs) {
   if (!FState.Contains(TLMTableState::lmtsInserted)) return;
+  // Cells are selected whole: the text of none is being edited.
+  CloseInplaceEditor(true);
   auto* main = Formatted(GetMainLMData());
   if (!main || !main->GetOptions().Contains(lmoAllowSelection)) return;
   // A public call: a corner outside the grid selects nothing.
@@ -176,6 +181,13 @@ bool TLMTableItemInfo::StartSelecting(int32_t Row, int32_t Col, bool FromKeyboar
 
 // ---- Mouse ----
 
+void TLMTableItemInfo::FocusMainControl() {
+  auto* main = Formatted(GetMainLMData());
+  if (TWinControl* control = main ? main->GetParentControl() : nullptr;
+      control && control->HandleAllocated())
+    ::SetFocus(control->GetHandle());
+}
+
 // The document routing the mouse, nullptr when the table takes none; the mouse comes relative
 // to the table, so cells are asked with the table's client position at 0.
 TCustomLMFormattedData* TLMTableItemInfo::MouseTarget(TPersistent* LMData, int32_t ItemNo) {
@@ -217,11 +229,15 @@ TMouseMoveMethod ResizeLineDrawing(TLMTableItemInfo& Table) {
   return TMouseMoveMethod(&Table, &TLMTableItemInfo::XorDrawingResizeLine);
 }
 
-// The point relative to the cell's content (the cell's own client coordinates once the
-// table's client position is 0).
+// Whether the point (table pixels) lies on the cell's content: its box less the paddings.
 bool InContent(const TLMTableCellData& cell, int32_t X, int32_t Y) {
-  return X >= cell.FLeft && Y >= cell.FTop && int64_t{X} < int64_t{cell.FLeft} + cell.FWidth &&
-         int64_t{Y} < int64_t{cell.FTop} + cell.FHeight;
+  const TLMTableItemInfo* table = cell.GetTable();
+  const TLMStyle* style = table ? table->GetTableStyle() : nullptr;
+  const int64_t h = style ? style->GetAsPixels(table->GetCellHPadding()) : 0;
+  const int64_t v = style ? style->GetAsPixels(table->GetCellVPadding()) : 0;
+  return X >= cell.FLeft + h && Y >= cell.FTop + v &&
+         int64_t{X} < int64_t{cell.FLeft} + cell.FWidth - h &&
+         int64_t{Y} < int64_t{cell.FTop} + cell.FHeight - v;
 }
 
 // A turned document lays its columns along the window's height: its rules show the other
@@ -268,6 +284,8 @@ struct TRuleAxis {
 
 bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
                                  TPersistent* LMData) {
+  // A busy table takes the move and does nothing with it.
+  if (BusyCount > 0) return Formatted(dynamic_cast<TCustomLMData*>(LMData)) && !FRows->Empty();
   TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
   if (!main) return false;
   // While a rule is dragged the document draws its line; the cursor stays the rule's.
@@ -285,7 +303,7 @@ bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_
   if (over != FLastCellMovedAbove)
     if (TLMTableCellData* left = std::exchange(FLastCellMovedAbove, over)) left->MouseLeave();
   if (FMakingSelection) {
-    if (FindCellAt(X, Y, row, col, true)) {
+    if (over) {
       const int32_t ro = row - FSelStartRow, co = col - FSelStartCol;
       const bool wasSel = FState.Contains(TLMTableState::lmtsSelExists);
       if (ro != FSelRowOffs || co != FSelColOffs || (ro == 0 && co == 0) == wasSel) {
@@ -346,44 +364,75 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
                                  int32_t ItemNo, TPersistent* LMData) {
   TCustomLMFormattedData* main = MouseTarget(LMData, ItemNo);
   if (!main) return false;
+  // A selection whose release never came ends before the next press starts anything.
+  if (FMakingSelection && Button == TMouseButton::mbLeft) {
+    TShiftState released = Shift;
+    released.Exclude(TShiftStateFlag::ssLeft);
+    released.Exclude(TShiftStateFlag::ssRight);
+    released.Exclude(TShiftStateFlag::ssMiddle);
+    MouseUp(TMouseButton::mbLeft, released, X, Y, ItemNo, LMData);
+  }
   if (FMakingSelection && !HasLeftButton(Shift) && Button != TMouseButton::mbLeft) {
     FMakingSelection = false;
     main->ReleaseMouseCapture(this);
   }
+  // The second press of a double click is the document's (it selects the word there).
+  if (Shift.Contains(TShiftStateFlag::ssDouble)) return false;
   int32_t row = -1, col = -1;
+  const bool right = Button == TMouseButton::mbRight;
+  ILMTableInplaceEditors* editors = TableInplaceEditors();
   // In an editor a press on a cell opens the editor over it and goes on there.
-  if ((Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight) && IsInEditor() &&
-      FOptions.Contains(lmtoEditing) && TableInplaceEditors() && GetCellAt(X, Y, row, col))
-    if (TLMTableCellData* cell = FRows->GetCell(row, col);
-        cell && !(Button == TMouseButton::mbRight && IsCellSelected(row, col))) {
+  if ((Button == TMouseButton::mbLeft || right) && IsInEditor() && FOptions.Contains(lmtoEditing) &&
+      editors && GetCellAt(X, Y, row, col))
+    if (TLMTableCellData* cell = FRows->GetCell(row, col)) {
+      // A right press keeps what is selected for a menu on it.
+      if (right && (IsCellSelected(row, col) || IsInsideMainSelection())) return false;
       const bool already = FInplaceEditor && FInplaceRow == row && FInplaceCol == col;
       if (!already) {
         TLMInplaceOpening how;
         how.BuildJumps = Shift.Contains(TShiftStateFlag::ssCtrl);
         how.SetTime = Button == TMouseButton::mbLeft;
+        how.TellStyles = true;
         CreateInplace(ItemNo, row, col, how, false);
       }
       if (FInplaceEditor && FInplaceRow == row && FInplaceCol == col) {
         TWinControl* editor = FInplaceEditor;
         if (editor->HandleAllocated()) ::SetCapture(editor->GetHandle());
-        TableInplaceEditors()->Press(editor, Button, Shift, X - cell->FLeft,
-                                     Y - cell->FTop - cell->GetExtraVOffs());
+        editors->Press(editor, Button, Shift, X - cell->FLeft,
+                       Y - cell->FTop - cell->GetExtraVOffs());
         return false;
       }
     }
+  MyClientLeft = MyClientTop = 0;
   if (GetCellAt(X, Y, row, col)) {
     TLMTableCellData* cell = FRows->GetCell(row, col);
     if (!cell) return false;
     // A right click inside the selected rectangle keeps it.
-    if (Button == TMouseButton::mbRight && IsCellSelected(row, col)) return false;
+    if (right && IsCellSelected(row, col)) return false;
+    CloseInplaceEditor(true);
+    if (IsInEditor()) FocusMainControl();
     if (FState.Contains(TLMTableState::lmtsSelExists)) Deselect();
-    std::unique_ptr<TLMStoreSubLMData> store = std::make_unique<TLMTableStoreSubLMData>(row, col);
-    ChooseSubLMData(store.get());
-    AtTableOrigin(*cell).MouseDown(Button, Shift, X, Y);
-    if (Button == TMouseButton::mbLeft) StartSelecting(row, col, false);
+    if (Button == TMouseButton::mbLeft) {
+      std::unique_ptr<TLMStoreSubLMData> store = std::make_unique<TLMTableStoreSubLMData>(row, col);
+      ChooseSubLMData(store.get());
+    }
+    if (InContent(*cell, X, Y)) AtTableOrigin(*cell).MouseDown(Button, Shift, X, Y);
+    // A press on text selected in the cell may start dragging it: the table takes no capture
+    // then, so that the document sees the mouse move away.
+    TCustomLMData* root = main->GetAbsoluteRootData();
+    if (Button == TMouseButton::mbLeft && !(root && root->State.Contains(lmstStartingDragDrop)) &&
+        StartSelecting(row, col, false))
+      main->Invalidate();
     return false;
   }
-  if (Button != TMouseButton::mbLeft) return false;
+  if (Button != TMouseButton::mbLeft ||
+      !(FOptions.Contains(lmtoRowSizing) || FOptions.Contains(lmtoColSizing) ||
+        FOptions.Contains(lmtoColSelect) || FOptions.Contains(lmtoRowSelect))) {
+    // Nothing of the table is pressed: its editor closes.
+    CloseInplaceEditor(true);
+    FocusMainControl();
+    return false;
+  }
   int32_t minPos = 0, linePos = 0;
   // A rule after a column or row, in an editor that may change: its drag starts.
   if (IsInEditor() && main->AllowChanging()) {
@@ -844,7 +893,9 @@ void TLMTableItemInfo::ResetSubCoords() {
 TPersistent* TLMTableItemInfo::GetSubLMDataAt(int32_t X, int32_t Y, bool ReturnClosest) {
   int32_t row = -1, col = -1;
   if (!FindCellAt(X, Y, row, col, ReturnClosest)) return nullptr;
-  return FRows->GetCell(row, col);
+  // An edited cell's content is in its editor.
+  TLMTableCellData* cell = FRows->GetCell(row, col);
+  return cell ? cell->GetLMData() : nullptr;
 }
 
 // ---- Walks over cells ----

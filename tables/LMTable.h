@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/CLMData.h"
@@ -123,6 +124,9 @@ struct TLMInplaceOpening {
   bool CaretAtStart = false;  // the caret before the first item (wins over CaretAtEnd)
   bool CaretAtEnd = false;    // the caret after the last item
   bool SetTime = false;       // the click that opens it counts as the first of a double click
+  // The styles the caret first takes are told (the editor's style events) as new ones, also
+  // where they are those of the document around the table.
+  bool TellStyles = false;
 };
 
 // What tables ask of the in-place cell editors, which live in the editor layer above: that
@@ -161,6 +165,9 @@ class ILMTableInplaceEditors {
   virtual void SetPaddings(TWinControl* Editor, int32_t H, int32_t V) = 0;
   virtual void UpdateVAlign(TWinControl* Editor) = 0;
   virtual void SelectCompletely(TWinControl* Editor, bool Select) = 0;
+  // The colour the editor shows its cell in, and whether what lies under the cell shows
+  // through it (the cell has no colour of its own).
+  virtual void SetCellColor(TWinControl* Editor, TColor Color, bool Transparent) = 0;
   // Whether the editor's document area changed since the last question (clears it).
   virtual bool Resized(TWinControl* Editor) = 0;
   // The editor scrolls its own content (a cell taller than an editor may be).
@@ -343,6 +350,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   void ItemAction(TLMItemAction Action, TCustomLMItemInfo* Item, TLMRawByteString& Text,
                   TCustomLMData* LMData) override;
   void ItemTextChanged(int32_t ItemNo) override;
+  // The hint of an item of the cell: the item's own (or the application's), else the cell's.
+  std::wstring GetItemHint(TCustomLMData* LMData, int32_t ItemNo,
+                           const std::wstring& UpperLMDataHint) override;
   // While an undo record holds the cell, a control of it that goes is one the record frees.
   void ControlAction2(TCustomLMData* LMData, TLMControlAction Action, int32_t ItemNo,
                       TControl*& Control) override;
@@ -473,8 +483,29 @@ class TLMTableRows : public TList {
   int32_t GetColCount() const;
   TLMTableCellData* GetCell(int32_t Row, int32_t Col) const { return GetRow(Row)->GetCell(Col); }
   // The cell covering the slot and its own slot; nullptr (MRow, MCol -1) on a grid that
-  // breaks the invariants.
+  // breaks the invariants. The walk goes up the rows from the slot: one step a row.
   TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol) const;
+  // The last slot of a column GetMainCell answered through it (Row) and the row that answered
+  // (Found, -1 for none). A fresh one remembers nothing.
+  struct TColumnWalk {
+    int32_t Col = -1, Row = -1, Found = -1;
+  };
+  // GetMainCell's answer, where the slots of one column are asked from the top down while the
+  // grid does not change (a sweep down a column as tall as a vertical merge): the rows the walk
+  // for the slot above passed over hold no cell that could reach this slot without reaching
+  // that one, and are not looked at again.
+  TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol,
+                                TColumnWalk& Walk) const;
+  // A cell believed to cover a slot, and its own slot.
+  struct TCellGuess {
+    const TLMTableCellData* Cell = nullptr;
+    int32_t Row = -1, Col = -1;
+  };
+  // GetMainCell trying Guess first: taken when it still stands at its slot and reaches the
+  // asked one over an empty slot, which in a grid whose every slot one cell covers is the walk's
+  // answer; otherwise the walk. The guess is compared, never followed, until it is found there.
+  TLMTableCellData* GetMainCell(int32_t ARow, int32_t ACol, int32_t& MRow, int32_t& MCol,
+                                const TCellGuess& Guess) const;
 
   // ---- Merging ----
   bool AdjustMergeRect(int32_t TopRow, int32_t LeftCol, int32_t& ColSpan, int32_t& RowSpan) const;
@@ -868,11 +899,13 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetInplaceBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   void UpdateInplacePaddings();
   void UpdateInplaceVAlign();
+  // The editor takes its cell's colour as the table now gives it.
+  void UpdateInplaceColor();
   // An in-place editor is open on the cell at (Row, Col).
   bool EditsCell(int32_t Row, int32_t Col);
   // The closing editor's items are back in Cell (its selection with them); Clearing: quickly,
-  // without layout and focus.
-  void InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
+  // without layout and focus. Answers whether the cell was laid out again (not quickly).
+  bool InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col, bool Clearing);
   void MergeInplaceUndo(bool DestroyLists);
   void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
   // After every change in the editor: the table follows a changed cell size.
@@ -931,8 +964,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // at Row - 1 and spans the same columns: that cell reaches one row further down, with the
   // best width a merge of the two gives, and takes what the joined cell holds. Answers
   // whether it joined; nothing recorded. Costs the two cells, not the rows the upper one
-  // spans, as merging the whole rectangle would.
-  bool JoinCellToAbove(int32_t Row, int32_t Col);
+  // spans, as merging the whole rectangle would, when Above names the upper cell (a guess,
+  // checked as GetMainCell checks one).
+  bool JoinCellToAbove(int32_t Row, int32_t Col, const TLMTableRows::TCellGuess& Above = {});
   void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select = false);
   void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
   void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
@@ -1311,6 +1345,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
                  int32_t Y, const struct TLMTablePaintContext& C);
   bool HiddenEdgeDrawnByNeighbour(const TLMTableDrawBorderEvent& B, int Side) const;
   TCustomLMFormattedData* MouseTarget(TPersistent* LMData, int32_t ItemNo);
+  // The keyboard focus to the control showing the table's document.
+  void FocusMainControl();
   // Cells take the mouse relative to the table: its client place counts as 0 while they do,
   // whatever placed the table in the control meanwhile (a cell repainting a part of itself).
   TLMTableCellData& AtTableOrigin(TLMTableCellData& Cell) {
@@ -1503,7 +1539,13 @@ class TLMTableSW : public TComponent {
   void WriteRowList(TWriter& Writer, int Kind);
   void ReadRowList(TReader& Reader, int Kind);
   bool HasRowList(int Kind) const;
-  void WriteRow(TWriter& Writer, int32_t R, bool Heading, std::vector<TLMTableCellData*>& Written);
+  // What one body's rows share: the cells starting outside the rectangle already written, and
+  // the walk down its first column.
+  struct TWrittenOutside {
+    std::unordered_set<const TLMTableCellData*> Cells;
+    TLMTableRows::TColumnWalk FirstColumn;
+  };
+  void WriteRow(TWriter& Writer, int32_t R, bool Heading, TWrittenOutside& Written);
   int32_t FReadRowCount = 0;
 };
 

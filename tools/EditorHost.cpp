@@ -308,6 +308,7 @@ bool TEditorHost::MouseStep(UINT Msg, const std::wstring& Spec) {
   if (Msg == WM_LBUTTONUP) FButtonDown = false;
   WPARAM keys = FButtonDown ? MK_LBUTTON : 0;
   if (Msg == WM_MBUTTONDOWN) keys |= MK_MBUTTON;
+  if (Msg == WM_RBUTTONDOWN) keys |= MK_RBUTTON;
   if (mods.Shift) keys |= MK_SHIFT;
   if (mods.Ctrl) keys |= MK_CONTROL;
   // The modifiers are held in the keyboard state while the message is handled, as the
@@ -506,6 +507,7 @@ bool TEditorHost::RunStep(const std::wstring& Step) {
     if (verb == L"move") return MouseStep(WM_MOUSEMOVE, arg);
     if (verb == L"up") return MouseStep(WM_LBUTTONUP, arg);
     if (verb == L"middle") return MouseStep(WM_MBUTTONDOWN, arg) && MouseStep(WM_MBUTTONUP, arg);
+    if (verb == L"right") return MouseStep(WM_RBUTTONDOWN, arg) && MouseStep(WM_RBUTTONUP, arg);
     if (verb == L"pan") {
       // One step as the mark's timer makes it.
       TPanningWindow* mark = TPanningWindow::Current();

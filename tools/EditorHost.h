@@ -75,6 +75,8 @@ class TEditorHost {
   //                           capture, else to the innermost window under the point.
   //   middle:POINT            the middle button pressed and released at POINT (as down:
   //                           finds its window): the editor pans until the next click
+  //   right:POINT             the right button pressed and released at POINT (as down:
+  //                           finds its window)
   //   pan                     one step of panning, as the mark's timer makes it
   //   scroll                  writes "scroll: V panning 1|0" (the vertical position)
   //   table:I                 writes "table: RxC selected TOP,LEFT ROWSxCOLS edited R,C"

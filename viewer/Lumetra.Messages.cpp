@@ -244,9 +244,14 @@ void TCustomLumetra::MouseDown(TMouseButton button, TShiftState shift, int x, in
     else
       root->State.Exclude(lmstTouchMouseDown);
   }
-  TLMScroller::MouseDown(button, shift, x, y);
-  if (button == TMouseButton::mbLeft) ActivateScrollTimer(false);
+  // The press is applied before the application hears of it: its handler sees the selection,
+  // hover and focus the press made. Either may free the control: nothing more of it then.
+  const TMessageScope watch(this);
   if (FStyle) LMData->MouseDown(button, shift, x, y);
+  if (watch.Freed()) return;
+  TLMScroller::MouseDown(button, shift, x, y);
+  if (watch.Freed()) return;
+  if (button == TMouseButton::mbLeft) ActivateScrollTimer(false);
 }
 
 void TCustomLumetra::MouseMove(TShiftState shift, int x, int y) {

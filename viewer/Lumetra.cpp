@@ -74,6 +74,10 @@ void TCustomLumetra::SetStyle(TLMStyle* Value) {
   if (FStyle) FStyle->RemoveFreeNotification(this);
   FStyle = Value;
   if (FStyle) FStyle->FreeNotification(this);
+  InvalidateForNewStyle();
+}
+
+void TCustomLumetra::InvalidateForNewStyle() {
   // The old layout stays until the next format; only the picture of it is redrawn.
   if ((ComponentState().Contains(TComponentStateFlag::csDesigning) ||
        FOptions.Contains(lmoFormatInvalidate)) &&
@@ -86,7 +90,11 @@ void TCustomLumetra::Notification(TComponent* component, TOperation operation) {
   if (ComponentState().Contains(TComponentStateFlag::csDestroying)) return;
   TLMScroller::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  if (component == FStyle) FStyle = nullptr;
+  if (component == FStyle) {
+    // The sheet is going: it has no notification left to take back.
+    FStyle = nullptr;
+    InvalidateForNewStyle();
+  }
   if (!FSmartPopupProperties) return;
   if (component == FSmartPopupProperties->GetMenu()) FSmartPopupProperties->SetMenu(nullptr);
   if (component == FSmartPopupProperties->GetImageList())
@@ -129,7 +137,10 @@ void TCustomLumetra::SetBackgroundStyle(TBackgroundStyle Value) {
 void TCustomLumetra::DoOnBackBitmapChange(TObject*) {
   if (LMData->State.Contains(lmstChangingBkPalette)) return;
   SetFullRedraw(Background->ScrollRequiresFullRedraw() || IsTransparent());
+  LMData->UpdateBackgroundPaletteInfo(Background.get());
   if (FOptions.Contains(lmoFormatInvalidate)) Invalidate();
+  // Animated pictures saved what lay behind them in the old background.
+  LMData->ResetAniBackground();
 }
 
 int32_t TCustomLumetra::GetFirstJumpNo() const { return LMData->FFirstJumpNo; }

@@ -773,6 +773,8 @@ class TCustomLumetra : public TLMScroller {
   bool CancelDrag();
   void ResetScrollPositions() override;
   void UpdateViewAfterCreateWnd() override;
+  // What a change of the style sheet repaints (the sheet's own layout waits for a format).
+  void InvalidateForNewStyle();
   // The message painted instead of the document (no style sheet).
   void PaintMessage(const std::wstring& Text);
   // Steps of the auto-scroll and the animation timers.

@@ -1384,17 +1384,6 @@ void TableRows(HWND Host, int32_t Runs) {
   }
 }
 
-// The CPU time this thread has used, in seconds (user and kernel; in the system's ticks):
-// what other programs on a loaded machine take from the wall time, it does not count.
-double ThreadCpuSeconds() {
-  FILETIME created{}, exited{}, kernel{}, user{};
-  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-}
-
 // A text and a paragraph style on every cell of the bench's table, each undone, Runs times,
 // against its layout of f ms.
 void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
@@ -1408,11 +1397,11 @@ void RestyleRows(TInplaceBench& b, double f, int32_t Runs) {
     const auto counted = [&](int k, const auto& Step) {
       const int64_t l = LMTableCellLayoutCount(), m = LMTableCellMeasureCount();
       const int64_t a = ReadHeapCounters().Allocations;
-      const double c = ThreadCpuSeconds();
+      const double c = ThreadSeconds();
       TBenchTimer timer;
       Step();
       const double t = timer.Seconds();
-      cpu[k] += ThreadCpuSeconds() - c;
+      cpu[k] += ThreadSeconds() - c;
       laid[k] = LMTableCellLayoutCount() - l;
       measured[k] = LMTableCellMeasureCount() - m;
       allocations[k] = ReadHeapCounters().Allocations - a;

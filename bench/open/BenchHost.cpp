@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "platform/SysUtils.h"
+#include "styles/LMStyle.h"
+#include "viewer/Lumetra.h"
 
 namespace lectara::bench {
 
@@ -27,6 +29,15 @@ HWND MakeHostWindow(bool Show) {
     throw EOSError(L"The host window could not be made. " + SysErrorMessage(::GetLastError()));
   if (Show) ::ShowWindow(wnd, SW_SHOWNOACTIVATE);
   return wnd;
+}
+
+std::unique_ptr<TLumetra> MakeBenchViewer(HWND Host) {
+  auto viewer = std::make_unique<TLumetra>(nullptr);
+  viewer->SetStyle(new TLMStyle(viewer.get()));
+  viewer->SetParentWindow(Host);
+  viewer->SetBounds(0, 0, 780, 560);
+  viewer->GetHandle();
+  return viewer;
 }
 
 int RunReportingErrors(const char* Program, const std::function<int()>& Body) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -21,6 +22,17 @@ class TBenchTimer {
  private:
   LARGE_INTEGER FStart;
 };
+
+// Processor time of the calling thread, seconds: on a shared machine it varies far less with
+// the load than the time that passes.
+inline double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) / 1e7;
+}
 
 // The median of samples in seconds, in milliseconds; 0 for none.
 inline double MedianMilliseconds(std::vector<double> Seconds) {

@@ -105,17 +105,6 @@ uint64_t HashPages(TRecordingPrinterDevice& device) {
   return hash.Value;
 }
 
-// Processor time of the calling thread, seconds: on a shared machine it varies far less with
-// the load than the time that passes.
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
-  const auto ticks = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-  };
-  return (ticks(kernel) + ticks(user)) / 1e7;
-}
-
 struct TFigures {
   double Screen = 0, Printer = 0, Split = 0, Draw = 0, Print = 0;
   double PaginationCpu = 0, PrintCpu = 0;  // processor time of the thread

@@ -2,14 +2,15 @@
 // memory stream, and copying one paragraph and the whole document with the default copy
 // options. Prints the best time of each and the peak C++ heap above the loaded document.
 // With --tables: documents of tables against the same text without them, each written as RTF,
-// DocX, HTML and text, with the peak working set of each save from a child run.
+// DocX, HTML and text, with the peak working set of each save from a child run. With --growth:
+// table shapes whose cost must grow with their size (bench/save/BenchGrowth.cpp).
 #include <algorithm>
-#include <iterator>
-#include <utility>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/open/BenchContent.h"
 #include "bench/open/BenchFigure.h"
@@ -20,14 +21,15 @@
 #include "bench/open/BenchProfile.h"
 #include "bench/open/BenchTableDocs.h"
 #include "bench/open/BenchTimer.h"
+#include "bench/save/BenchGrowth.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMClasses.h"
-#include "writers/LMSaveBuffer.h"
 #include "platform/Win32.h"
 #include "plugin/Lectara.Startup.h"
 #include "plugin/Lectara.Viewers.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
+#include "writers/LMSaveBuffer.h"
 
 using namespace lectara;
 using namespace lectara::bench;
@@ -107,16 +109,6 @@ class TCountingStream : public TStream {
   int64_t FPosition = 0, FSize = 0;
 };
 
-// An empty viewer as the plug-in makes one.
-std::unique_ptr<TLumetra> MakeViewer(HWND Host) {
-  auto viewer = std::make_unique<TLumetra>(nullptr);
-  viewer->SetStyle(new TLMStyle(viewer.get()));
-  viewer->SetParentWindow(Host);
-  viewer->SetBounds(0, 0, 780, 560);
-  viewer->GetHandle();
-  return viewer;
-}
-
 struct TTableDocument {
   const char* Name;
   std::function<void(TCustomLMData&, TCustomLMData&)> Build;
@@ -192,13 +184,13 @@ bool CopyBytesOnce(int64_t Size) {
 // process held before it, the target's memory included.
 int TableSaveChild(HWND Host, int D, int W, bool Plain, const std::wstring& Folder) {
   if (D < 0 || D >= TableDocumentCount || W < 0 || W >= TableWriterCount) return 2;
-  auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+  auto tables = MakeBenchViewer(Host), plain = MakeBenchViewer(Host);
   TableDocuments[D].Build(*tables->LMData, *plain->LMData);
   TLumetra& viewer = Plain ? *plain : *tables;
   viewer.Format();
   {
     // The writer's code and constant tables, once.
-    auto warm = MakeViewer(Host);
+    auto warm = MakeBenchViewer(Host);
     warm->LMData->AddNL(L"warm", 0, 0);
     warm->Format();
     TLMMemoryStream s;
@@ -227,7 +219,7 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
   if (Dump) {
     // Each writer's output for one document and its text, to read what a cell costs.
     const int d = std::clamp(ProfileDocument, 0, TableDocumentCount - 1);
-    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    auto tables = MakeBenchViewer(Host), plain = MakeBenchViewer(Host);
     TableDocuments[d].Build(*tables->LMData, *plain->LMData);
     tables->Format();
     plain->Format();
@@ -247,7 +239,7 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
     // Where the time of each writer goes on one document (the largest table unless
     // --document names another), each save repeated Runs times for more samples.
     const TTableDocument& d = TableDocuments[std::clamp(ProfileDocument, 0, TableDocumentCount - 1)];
-    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    auto tables = MakeBenchViewer(Host), plain = MakeBenchViewer(Host);
     d.Build(*tables->LMData, *plain->LMData);
     tables->Format();
     plain->Format();
@@ -289,7 +281,7 @@ void RunTableSaves(HWND Host, int32_t Runs, const std::wstring& Folder, bool Pro
   for (int d = 0; d < TableDocumentCount; ++d) {
     if (Only >= 0 && d != Only) continue;
     const TTableDocument& doc = TableDocuments[d];
-    auto tables = MakeViewer(Host), plain = MakeViewer(Host);
+    auto tables = MakeBenchViewer(Host), plain = MakeBenchViewer(Host);
     doc.Build(*tables->LMData, *plain->LMData);
     tables->Format();
     plain->Format();
@@ -358,9 +350,12 @@ int RunBenchSave(int argc, wchar_t** argv) {
   int32_t runs = 3;
   std::wstring folder = L"build\\bench";
   std::wstring symbols;  // with --profile: `nm -C` of this program
-  bool profile = false, tables = false, dump = false, timeOnly = false;
+  bool profile = false, tables = false, dump = false, timeOnly = false, growth = false;
   int only = -1;  // with --tables: --only N writes document N alone
   int profileDocument = 2;  // with --tables --profile: 0 10,000 cells, 1 the mix, 2 100,000 cells
+  // With --growth --profile: --shape N --size S --phase P.
+  int profileShape = 0, profileSize = 0, profilePhase = 2;
+  std::wstring growthFile;  // with --growth: --file F.rtf measures that file
   int childDocument = -1, childWriter = -1, childPlain = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::wstring(argv[i]) == L"--table-child" && i + 3 < argc) {
@@ -374,7 +369,8 @@ int RunBenchSave(int argc, wchar_t** argv) {
     const std::pair<const wchar_t*, bool*> switches[] = {{L"--profile", &profile},
                                                          {L"--tables", &tables},
                                                          {L"--dump", &dump},
-                                                         {L"--time-only", &timeOnly}};
+                                                         {L"--time-only", &timeOnly},
+                                                         {L"--growth", &growth}};
     const auto on = std::find_if(std::begin(switches), std::end(switches),
                                  [&](const auto& s) { return a == s.first; });
     if (on != std::end(switches)) {
@@ -387,6 +383,10 @@ int RunBenchSave(int argc, wchar_t** argv) {
     if (a == L"--symbols") symbols = argv[i + 1];
     if (a == L"--document") profileDocument = _wtoi(argv[i + 1]);
     if (a == L"--only") only = _wtoi(argv[i + 1]);
+    if (a == L"--file") growthFile = argv[i + 1];
+    if (a == L"--phase") profilePhase = _wtoi(argv[i + 1]);
+    if (a == L"--shape") profileShape = _wtoi(argv[i + 1]);
+    if (a == L"--size") profileSize = _wtoi(argv[i + 1]);
     ++i;
   }
   ::CreateDirectoryW(L"build", nullptr);
@@ -401,6 +401,12 @@ int RunBenchSave(int argc, wchar_t** argv) {
     ::DestroyWindow(host);
     FreeOpenViewers();
     return code;
+  }
+  if (growth) {
+    RunGrowth(host, runs, symbols, profile, profileShape, profileSize, profilePhase, growthFile);
+    ::DestroyWindow(host);
+    FreeOpenViewers();
+    return 0;
   }
   if (tables) {
     RunTableSaves(host, runs, folder, profile, profileDocument, symbols, dump, only, timeOnly);

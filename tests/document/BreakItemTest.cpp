@@ -302,6 +302,36 @@ TEST_F(BreakItem, ALineWidthFarBeyondTheBandStaysInsideIt) {
   EXPECT_EQ(brk->LineWidth, INT_MAX);
 }
 
+// A printed 3-D rule draws one frame pass per screen pixel at the device's resolution, the
+// ratio rounded as the engine rounds (halves to the even neighbour).
+TEST_F(BreakItem, Printed3DRuleHasOnePassPerScreenPixel) {
+  brk->Style = lmbs3d;
+  brk->LineWidth = root.Style->PixelsToUnits(8);
+  struct Row {
+    int32_t DevicePPI;
+    int Passes;
+  };
+  const Row rows[] = {{96, 1}, {144, 2}, {240, 2}, {336, 4}, {1200, 12}};
+  const TColor shadow = static_cast<TColor>(::GetSysColor(COLOR_BTNSHADOW));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.DevicePPI);
+    const TLMScreenAndDevice sad{96, 96, row.DevicePPI, row.DevicePPI, 0, 0};
+    TBitmap bmp(140, 240, TPixelFormat::pf24bit);
+    TCanvas& canvas = bmp.GetCanvas();
+    canvas.GetBrush().SetColor(0x00FF00);
+    canvas.FillRect(TRect(0, 0, 140, 240));
+    TLMDrawLineInfo dli;
+    dli.Width = 100;
+    dli.Height = 201;
+    brk->Print(&canvas, 5, 0, 105, false, false, &sad, nullptr, &dli, 0, lmcmColor, &root.Data, 1,
+               false);
+    // The left side of each pass, one column further in, across the band's centre row.
+    int passes = 0;
+    while (passes < 30 && PixelOf(canvas, 5 + passes, 100) == shadow) ++passes;
+    EXPECT_EQ(passes, row.Passes);
+  }
+}
+
 TEST(BreakFrame, LowFrameDrawsOnlyItsTopAndLeft) {
   TBitmap bmp(20, 10, TPixelFormat::pf24bit);
   TCanvas& canvas = bmp.GetCanvas();

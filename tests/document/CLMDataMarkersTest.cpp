@@ -2,6 +2,7 @@
 // deletion and clearing, and the paragraph-level marker operations.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "CLMDataTestHelpers.h"
@@ -87,6 +88,37 @@ TEST_F(CLMDataMarkers, DeletingTheLastMarkerDestroysTheListAndClearingRenumbersN
   EXPECT_EQ(Markers(), nullptr);
   EXPECT_EQ(Root.GetItemCount(), 1);
   EXPECT_FALSE(Root.GetItem(0)->GetSameAsPrev());
+}
+
+// The flags of a paragraph's start (a page break before it, clearing floating boxes) stay
+// with the paragraph when a marker comes to start it, and go back when the marker goes.
+TEST_F(CLMDataMarkers, ParagraphFlagsMoveWithTheParagraphStart) {
+  struct Row {
+    const char* Name;
+    std::function<void(TCustomLMItemInfo&)> Set;
+    std::function<bool(const TCustomLMItemInfo&)> Get;
+  };
+  const Row rows[] = {
+      {"page break", [](TCustomLMItemInfo& i) { i.SetPageBreakBefore(true); },
+       [](const TCustomLMItemInfo& i) { return i.GetPageBreakBefore(); }},
+      {"clear left", [](TCustomLMItemInfo& i) { i.SetClearLeft(true); },
+       [](const TCustomLMItemInfo& i) { return i.GetClearLeft(); }},
+      {"clear right", [](TCustomLMItemInfo& i) { i.SetClearRight(true); },
+       [](const TCustomLMItemInfo& i) { return i.GetClearRight(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Root.Clear();
+    Root.AddNL(L"before", 0, 0);
+    Root.AddNL(L"listed", 0, 0);
+    row.Set(*Root.GetItem(1));
+    ASSERT_EQ(Root.SetListMarkerInfo(1, 0, 0, 0, -1, false), 1);
+    EXPECT_TRUE(row.Get(*Root.GetItem(1)));
+    EXPECT_FALSE(row.Get(*Root.GetItem(2)));
+    Root.RemoveListMarker(1);
+    ASSERT_EQ(Root.GetItemCount(), 2);
+    EXPECT_TRUE(row.Get(*Root.GetItem(1)));
+  }
 }
 
 TEST_F(CLMDataMarkers, SetListMarkerInfoAddsUpdatesOrRefuses) {

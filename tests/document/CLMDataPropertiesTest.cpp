@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "document/CLMDataTestHelpers.h"
+#include "document/LMItem.Tab.h"
+#include "document/LMLabelItem.h"
 #include "foundation/LMStr.h"
 #include "styles/LMStyle.ParaStyles.h"
 #include "styles/LMStyle.Templates.h"
@@ -191,6 +193,31 @@ TEST_F(CLMDataTemplatesTest, ANonTextItemsAssociatedStyleIsAdaptedToo) {
   EXPECT_EQ(item->StyleNo, -12);
   root.Data.ModifyStyleNoByTemplate(item, 4);
   EXPECT_EQ(item->Associated, 4);
+}
+
+// Tabs and labels kept in their paragraph's default text style are drawn in it as text is:
+// adapted to the paragraph's template. Converting their style stores that adapted style.
+TEST_F(CLMDataTemplatesTest, ParagraphDefaultOfTabsAndLabelsIsAdaptedAsText) {
+  root.Style->GetParaStyles().Items(0)->SetDefStyleNo(1);
+  root.Data.AddNL(L"a", MaxInt, 0);
+  const int32_t textStyle = root.Data.GetActualStyle(root.Data.GetItem(0));
+  EXPECT_EQ(textStyle, styleCount);
+  struct Row {
+    const char* Name;
+    std::unique_ptr<TCustomLMItemInfo> Item;
+  };
+  Row rows[] = {{"tab", std::make_unique<TLMTabItemInfo>(&root.Data)},
+                {"label", std::make_unique<TLMLabelItemInfo>(&root.Data, MaxInt, L"x")}};
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Item->SetAssociatedTextStyleNo(MaxInt);
+    row.Item->ParaNo = 0;
+    row.Item->SetSameAsPrev(true);
+    TCustomLMItemInfo* item = Append(root.Data, std::move(row.Item));
+    item->ApplyStyleConversion(&root.Data, root.Data.GetItemNo(item), 0, lmscTextStyleConversion,
+                               false);
+    EXPECT_EQ(item->GetAssociatedTextStyleNo(), textStyle);
+  }
 }
 
 TEST_F(CLMDataTemplatesTest, GetOrAddTextStyleAnnouncesOnlyNewStyles) {

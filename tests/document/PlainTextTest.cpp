@@ -227,6 +227,36 @@ TEST_F(PlainText, ConversionsOnOutput) {
   EXPECT_EQ(SaveText(false, false, true, 1251), "a");
 }
 
+// Text that keeps its paragraph's default text style is written in that style: its font,
+// code page and hidden option, not those of text style 0.
+TEST_F(PlainText, TextInItsParagraphsDefaultStyle) {
+  Sheet.GetTextStyles().Items(1)->SetFontName(L"Symbol");
+  Sheet.GetTextStyles().Items(2)->SetOptions(TLMTextOptions{lmteoHidden});
+  Sheet.GetTextStyles().Items(3)->SetCharset(204);  // Cyrillic: code page 1251
+  struct Row {
+    const char* Name;
+    int32_t DefStyleNo;
+    std::string Text;
+    bool Unicode;
+    bool TextOnly;
+    std::string Expected;
+  };
+  const Row rows[] = {
+      {"Symbol font", 1, "a", true, false, U16(L"\u03B1")},
+      {"hidden style", 2, "a", false, true, ""},
+      {"style's code page", 3, "\xC6", true, false, U16(L"\u0416")},
+      {"visible style", 0, "a", false, true, "a"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Doc.Clear();
+    Sheet.GetParaStyles().Items(0)->SetDefStyleNo(row.DefStyleNo);
+    Doc.AddNLR(row.Text, LMDefaultParaTextStyle, 0);
+    ASSERT_EQ(Doc.GetItem(0)->StyleNo, LMDefaultParaTextStyle);
+    EXPECT_EQ(SaveText(row.Unicode, false, row.TextOnly), row.Expected);
+  }
+}
+
 std::vector<TCustomLMData*> TestNotes;
 void TestEndnoteDocuments(TCustomLMData&, std::vector<TCustomLMData*>& docs) { docs = TestNotes; }
 

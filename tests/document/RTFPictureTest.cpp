@@ -67,6 +67,34 @@ TEST_F(RTFPicture, ScaleWordsForADisplaySize) {
   EXPECT_NE(Rtf(&style, &wide, {}, 1, 0).find("\\picscalex1\\"), std::string::npos);
 }
 
+// Scales and millimetre sizes that fall on a half go to the even neighbour.
+TEST_F(RTFPicture, HalvesRoundToEven) {
+  struct Row {
+    const char* Name;
+    TLMStyleLength Width, Height;
+    const char* Words;
+  };
+  // 96 x 48 pixels: 12 and 6 pixels are 12.5 percent of it.
+  const Row scales[] = {
+      {"12.5 percent", 12, 6, "\\picscalex12\\picscaley12\\"},
+      {"37.5 percent", 36, 18, "\\picscalex38\\picscaley38\\"},
+  };
+  for (const Row& row : scales)
+    EXPECT_NE(Rtf(&style, &bmp, {}, row.Width, row.Height).find(row.Words), std::string::npos)
+        << row.Name;
+  // A metafile 2.5 by 3.5 millimetres is 2 by 4 millimetres: 113 by 227 twips.
+  TMetafile mf;
+  mf.SetSize(10, 10);
+  {
+    TMetafileCanvas canvas(mf, nullptr);
+    canvas.Rectangle(0, 0, 10, 10);
+  }
+  GlobalGraphicHandler->SetMetafileEnhanced(mf, false);
+  mf.SetMMWidth(250);
+  mf.SetMMHeight(350);
+  EXPECT_NE(Rtf(&style, &mf, {}).find("\\picwgoal113\\pichgoal227"), std::string::npos);
+}
+
 TEST_F(RTFPicture, BinaryDataIsTheSavedBitmapWithoutItsFileHeader) {
   const std::string rtf = Rtf(&style, &bmp, {lmrtfSavePicturesBinary});
   const std::string saved = Saved(bmp);

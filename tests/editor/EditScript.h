@@ -518,7 +518,8 @@ class TEditScript {
   }
 
   static std::vector<std::pair<const char*, TEditOp>>& Ops();
-  // Kinds of edit made only by scripts that name them in Only (the table scripts).
+  // Kinds of edit made only by scripts that name them in Only (the table scripts, the typing
+  // over selections).
   static std::vector<std::pair<const char*, TEditOp>>& NamedOnlyOps();
   // When not empty, the only kinds of edit the script makes (by name).
   std::vector<std::string> Only;
@@ -1307,6 +1308,19 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
 }
 
 // A character typed at a random place of a text item, in one of the text styles.
+// A typing group takes nothing else: the script's next steps go into a group of their own.
+inline void CloseLoneTyping(TEditScript& S) {
+  TLMEditLMData& d = S.D();
+  TLMUndoInfos* last = d.UndoList->Last();
+  if (!last || !last->IsLoneTyping()) return;
+  const size_t n = static_cast<size_t>(d.UndoList->Count());
+  if (!S.States.empty()) {
+    S.States.resize(std::max(S.States.size(), n + 1));
+    S.States[n] = S.F.Lmf();
+  }
+  d.BeginUndoSequence(lmutModifyItem, true);
+}
+
 inline bool Type(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   // The editor never types in group mode (that is for insertions it brackets).
@@ -1336,16 +1350,7 @@ inline bool Type(TEditScript& S, std::string& How) {
   InOwnGroup(S, [&] {
     for (wchar_t unit : c) ::SendMessageW(S.F.Editor->GetHandle(), WM_CHAR, unit, 1);
   });
-  // A typing group takes nothing else: the script's next steps go into a group of their own.
-  TLMUndoInfos* last = d.UndoList->Last();
-  if (last && last->IsLoneTyping()) {
-    const size_t n = static_cast<size_t>(d.UndoList->Count());
-    if (!S.States.empty()) {
-      S.States.resize(std::max(S.States.size(), n + 1));
-      S.States[n] = S.F.Lmf();
-    }
-    d.BeginUndoSequence(lmutModifyItem, true);
-  }
+  CloseLoneTyping(S);
   return true;
 }
 
@@ -1394,6 +1399,31 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
   How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
         std::to_string(bo);
   InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
+  return true;
+}
+
+// A character that comes as WM_UNICHAR over a random selection, the current text style
+// Unicode or 8-bit (then it goes on as WM_CHAR): the selection goes, the character takes its
+// place.
+inline bool UnicharOverSelection(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  if (d.UndoList->GroupModeCount > 0) return false;
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!RandomRange(S, a, ao, b, bo)) return false;
+  if (a == b && ao >= bo) return false;
+  d.SetSelectionBounds(a, ao, b, bo);
+  if (!d.SelectionExists(false, false) || !d.CanDelete()) {
+    d.Deselect(nullptr, false);
+    return false;
+  }
+  static const WPARAM chars[] = {L'a', 0xE9, 0x4E2D, 0x1F600};
+  const WPARAM c = chars[S.Rnd.Below(4)];
+  const int32_t style = S.Rnd.Below(3);
+  How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
+        std::to_string(bo) + " style " + std::to_string(style) + " char " + std::to_string(c);
+  d.SetCurTextStyleNo(style);
+  InOwnGroup(S, [&] { ::SendMessageW(S.F.Editor->GetHandle(), WM_UNICHAR, c, 0); });
+  CloseLoneTyping(S);
   return true;
 }
 
@@ -2120,6 +2150,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
 inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::NamedOnlyOps() {
   static std::vector<std::pair<const char*, TEditOp>> list = {
       {"cell-restyle", ops::CellRestyle},
+      {"unichar-over-selection", ops::UnicharOverSelection},
   };
   return list;
 }

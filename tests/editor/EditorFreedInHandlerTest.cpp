@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "DropData.h"
 #include "RuleDoc.h"
 #include "common/HostileInput.h"
 #include "editor/LMDragDrop.h"
@@ -257,6 +258,7 @@ TEST(EditorFreedInHandler, MouseKeyAndClipboardEventsToo) {
                                          WM_LBUTTONUP};
   ExpectNothingTouchedAndNothingLeaks({
       {"a press", Frees(&TCustomLumetra::OnLMMouseDown), nullptr, click},
+      {"a press told to the application", Frees(&TControl::OnMouseDown), nullptr, click},
       {"a release", Frees(&TCustomLumetra::OnLMMouseUp), nullptr, click},
       {"a double click", Frees(&TCustomLumetra::OnLMDblClick), nullptr,
        [&](TScrollDoc& d) { d.MouseBelowTable(doubleClick); }},
@@ -458,6 +460,18 @@ TEST(EditorFreedInHandler, EventsThatAnswerToo) {
        ownDrag(true)},
       {"the editor's own drag leaves it", Frees(&TCustomLumetraEdit::OnOleDragLeave), selectWord,
        ownDrag(false)},
+      {"files dropped on it from another program", Frees(&TCustomLumetraEdit::OnDropFiles),
+       nullptr,
+       [](TScrollDoc& d) {
+         TData files;
+         files.P->Blocks[CF_HDROP] = WideDropFiles({L"C:\\lectara-not-there.txt"});
+         const TPoint p = d.Root().ClientToScreen(TPoint{20, d.LowestTableY() + 60});
+         // The system holds the target while it calls it, as its drag loop does.
+         IDropTarget* target = d.Root().GetDropTarget();
+         target->AddRef();
+         DropThrough(target, files.P, POINTL{p.X, p.Y});
+         target->Release();
+       }},
   });
 }
 

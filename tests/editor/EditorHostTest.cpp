@@ -950,6 +950,134 @@ TEST_F(EditorHostTable, ShiftArrowsBackToTheEditedCellGiveItsEditorBack) {
   EXPECT_TRUE(t.Lmf(L"lectara-host-shrink-end.lmf") == start);
 }
 
+// A point of cell (R, C) of the host's table, Dx pixels from its left and halfway down, in the
+// table's box (as the host's mouse steps take it).
+std::wstring CellPoint(const THostTable& T, int32_t R, int32_t C, int32_t Dx) {
+  const TLMTableCellData* cell = T.Table->GetCells(R, C);
+  return L"@" + std::to_wstring(T.No) + L"," + std::to_wstring(cell->FLeft + Dx) + L"," +
+         std::to_wstring(cell->FTop + cell->FHeight / 2);
+}
+
+// A right click on a cell opens its editor, unless what is selected there is kept for a menu:
+// the whole table inside the document's selection stays selected, and no editor opens.
+TEST_F(EditorHostTable, ARightClickOnACellKeepsASelectionAroundTheTable) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  const struct {
+    const char* Name;
+    std::vector<std::wstring> Before;
+    const wchar_t* Edited;
+    bool Kept;  // the selection around the table stays
+  } cases[] = {
+      {"the table and its neighbours selected",
+       {L"select:" + std::to_wstring(t.No - 1) + L",1," + std::to_wstring(t.No + 1) + L",1"},
+       L"none",
+       true},
+      {"nothing selected", {}, L"1,1", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t.Run({L"down:@0,2,2", L"up:@0,2,2"});
+    t.Run(k.Before);
+    t.Run({L"right:" + CellPoint(t, 1, 1, 8)});
+    EXPECT_EQ(t.State(), t.Expect(rows, cols, L"none", k.Edited));
+    int32_t s1 = -1, o1 = 0, s2 = -1, o2 = 0;
+    host.Editor().EditData().GetSelectionBounds(s1, o1, s2, o2, true);
+    EXPECT_EQ(s1 == t.No - 1 && s2 == t.No + 1, k.Kept);
+  }
+}
+
+// A press on the table away from its cells, with a button that neither resizes nor selects,
+// closes the cell's editor, and the keys go to the document again.
+TEST_F(EditorHostTable, ARightClickOnARuleClosesTheCellsEditor) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  t.Run({L"cell:" + t.Cell(1, 1)});
+  ASSERT_EQ(t.State(), t.Expect(rows, cols, L"none", L"1,1"));
+  t.Run({L"right:col@" + std::to_wstring(t.No) + L",1"});
+  EXPECT_EQ(t.State(), t.Expect(rows, cols, L"none", L"none"));
+  EXPECT_EQ(::GetFocus(), host.Editor().GetHandle());
+}
+
+// An editor counting the style events it raises itself (a cell's editor raises its own).
+class TStyleCountingEdit : public TLumetraEdit {
+ public:
+  using TLumetraEdit::TLumetraEdit;
+  int Text = 0, Para = 0;
+  void CurTextStyleChange() override {
+    ++Text;
+    TLumetraEdit::CurTextStyleChange();
+  }
+  void CurParaStyleChange() override {
+    ++Para;
+    TLumetraEdit::CurParaStyleChange();
+  }
+};
+
+// Entering a cell with the mouse tells the application the styles there once (the cell's
+// editor's style events), whether or not the press moved its caret onto other styles.
+TEST(EditorHost, EnteringACellWithTheMouseTellsItsStylesOnce) {
+  TStyleCountingEdit* outer = nullptr;
+  TEditorHost host(640, 480, [&] {
+    auto editor = std::make_unique<TStyleCountingEdit>(nullptr);
+    outer = editor.get();
+    return editor;
+  });
+  ASSERT_TRUE(host.Open(Sample)) << host.Error();
+  THostTable t(host);
+  t.Find();
+  ASSERT_NE(t.Table, nullptr);
+  // Raised by either editor, the events reach the application's handlers.
+  int text = 0, para = 0;
+  host.Editor().OnCurTextStyleChanged = [&](TObject*) { ++text; };
+  host.Editor().OnCurParaStyleChanged = [&](TObject*) { ++para; };
+  const struct {
+    const char* Name;
+    int32_t Row, Col;
+    bool AtEnd;
+  } cases[] = {
+      {"a heading across the table", 0, 0, false},
+      {"body text", 1, 1, false},
+      {"the end of a cell's text", 2, 2, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t.Run({L"down:@0,2,2", L"up:@0,2,2"});
+    text = para = outer->Text = outer->Para = 0;
+    const int32_t dx = k.AtEnd ? t.Table->GetCells(k.Row, k.Col)->FWidth - 6 : 8;
+    const std::wstring at = CellPoint(t, k.Row, k.Col, dx);
+    t.Run({L"down:" + at, L"up:" + at});
+    int32_t r = -1, c = -1;
+    ASSERT_NE(t.Table->GetEditedCell(r, c), nullptr);
+    EXPECT_EQ(text - outer->Text, 1);
+    EXPECT_EQ(para - outer->Para, 1);
+  }
+}
+
+// What the program does to the table while a cell's editor is open reaches the editor: cells
+// selected close it; a new colour of the cell is the editor's; the item under a point of the
+// cell is the editor's item.
+TEST_F(EditorHostTable, AnOpenCellEditorFollowsTheTable) {
+  const int32_t rows = t.Table->GetRowCount(), cols = t.Table->GetColCount();
+  t.Run({L"cell:" + t.Cell(1, 1)});
+  int32_t r = -1, c = -1;
+  auto* editor = dynamic_cast<TLMTableInplaceEdit*>(t.Table->GetEditedCell(r, c));
+  ASSERT_NE(editor, nullptr);
+  TLMTableCellData* cell = t.Table->GetCells(1, 1);
+  // The point in the document's coordinates, as the hit test takes it.
+  int32_t left = 0, top = 0;
+  host.Editor().EditData().GetItemCoords(t.No, left, top);
+  TCustomLMFormattedData* data = nullptr;
+  int32_t itemNo = -1, offs = 0;
+  EXPECT_TRUE(host.Editor().GetItemAt(left + cell->FLeft + 8, top + cell->FTop + cell->FHeight / 2,
+                                      data, itemNo, offs, false));
+  EXPECT_EQ(data, &editor->EditData());
+  EXPECT_EQ(itemNo, 0);
+  t.Table->SetCellColor(TColor(0x00A0FF), 1, 1);
+  EXPECT_EQ(editor->GetColor(), TColor(0x00A0FF));
+  EXPECT_FALSE(editor->IsTransparent());
+  t.Table->SelectRows(2, 1);
+  EXPECT_EQ(t.State(), t.Expect(rows, cols, L"2,0 1x" + std::to_wstring(cols), L"none"));
+}
+
 // A checkpoint put in by a script is kept by both formats: read back from the LMF on its item,
 // and in the RTF as a bookmark at that place.
 TEST(EditorHost, AScriptsCheckpointIsSavedInLmfAndRtf) {

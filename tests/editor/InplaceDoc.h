@@ -43,6 +43,19 @@ struct TInplaceDoc {
     int32_t r = -1, c = -1;
     return Table->GetEditedCell(r, c) && r == Row && c == Col;
   }
+  // Grid lines shown (or not) in the sheet's editing pen, red, and its read-only pen, green.
+  void ShowGrid(bool Shown, TPenStyle Pen, TPenStyle ReadOnlyPen) {
+    F.Style->SetGridStyle(Pen);
+    F.Style->SetGridReadOnlyStyle(ReadOnlyPen);
+    F.Style->SetGridColor(0x0000FF);
+    F.Style->SetGridReadOnlyColor(0x00FF00);
+    TLMOptions options = F.Editor->GetOptions();
+    if (Shown)
+      options.Include(lmoShowGridLines);
+    else
+      options.Exclude(lmoShowGridLines);
+    F.Editor->SetOptions(options);
+  }
   // The point in the owner's client area at the cell's left (plus Dx) and middle.
   TPoint CellPoint(int32_t Row, int32_t Col, int32_t Dx = 6) {
     int32_t l = 0, t = 0;

@@ -568,16 +568,7 @@ TEST(InplaceEditor, TheEditorDrawsTheGridLinesItCovers) {
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TInplaceDoc doc;
-    doc.F.Style->SetGridStyle(k.Pen);
-    doc.F.Style->SetGridReadOnlyStyle(k.Pen);
-    doc.F.Style->SetGridColor(0x0000FF);
-    doc.F.Style->SetGridReadOnlyColor(0x00FF00);
-    TLMOptions options = doc.F.Editor->GetOptions();
-    if (k.Option)
-      options.Include(lmoShowGridLines);
-    else
-      options.Exclude(lmoShowGridLines);
-    doc.F.Editor->SetOptions(options);
+    doc.ShowGrid(k.Option, k.Pen, k.Pen);
     doc.Table->SetCellBorderWidth(k.BorderWidth);
     doc.D().UndoList->Clear();
     doc.F.Format();
@@ -838,6 +829,40 @@ TEST(InplaceEditor, NestedTablesEachAtTheSlotLimitSaveAndLoadBack) {
     outer = inner;
   }
   doc.ExpectLoadsBack();
+}
+
+// While a cell is edited, the owner's editing commands and its deletion query go to the cell's
+// editor; its caret queries stay its own (the caret on the table).
+TEST(InplaceEditor, TheOwnersCommandsAndDeletionQueryAnswerForTheEditedCell) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  TLMTableInplaceEdit* cell = doc.Editor();
+  ASSERT_NE(cell, nullptr);
+  cell->EditData().SetSelectionBounds(0, 1, 0, 3);  // "r0"
+  const std::function<void(TLMEditLMData&, bool&)> refuse = [](TLMEditLMData&, bool& Allow) {
+    Allow = false;
+  };
+  const struct {
+    const char* Name;
+    bool CellRefuses, OwnerRefuses, Expected;
+  } rows[] = {
+      {"nobody refuses", false, false, true},
+      {"the cell's document refuses", true, false, false},
+      {"only the owner's document refuses", false, true, true},
+  };
+  for (const auto& r : rows) {
+    cell->EditData().OnDeleting = r.CellRefuses ? refuse : nullptr;
+    doc.D().OnDeleting = r.OwnerRefuses ? refuse : nullptr;
+    EXPECT_EQ(doc.F.Editor->CanDelete(), r.Expected) << r.Name;
+  }
+  cell->EditData().OnDeleting = nullptr;
+  doc.D().OnDeleting = nullptr;
+  EXPECT_TRUE(doc.F.Editor->InsertText(L"X", false));
+  EXPECT_EQ(doc.CellText(0, 1), L"Xc1");
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
+  EXPECT_EQ(doc.D().GetItemTextW(0), L"Before");
+  doc.ExpectUndoAllAndRedoAll(start);
 }
 
 }  // namespace

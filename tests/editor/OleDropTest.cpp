@@ -300,6 +300,83 @@ TEST(OleDropOverCell, AUrlMadeALinkByTheOwnersHandlerLandsInTheInnermostEditedCe
   }
 }
 
+// The application hears of a drag over an edited cell as of one over the editor it made: the
+// outermost editor is the sender and the point is in that editor's client area, whichever
+// window's target the system calls (the cell's editor lies below the document's first line,
+// so its own client points differ from its owner's).
+TEST(OleDropOverCell, TheEventsNameTheOutermostEditorAndItsClientPoint) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "lectara-drop-cell-event.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "from a file";
+  }
+  const struct {
+    const char* Name;
+    bool ThroughOwner;
+    bool Files;  // a file list, which OnDropFiles takes over
+  } rows[] = {
+      {"text through the cell's editor", false, false},
+      {"text through the owner", true, false},
+      {"files through the cell's editor", false, true},
+      {"files through the owner", true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const int32_t live = LiveComObjects();
+    {
+      TInplaceDoc doc;
+      const std::string start = doc.F.Lmf();
+      TLumetraEdit* outermost = doc.F.Editor.get();
+      std::vector<std::string> heard;
+      const auto note = [&](const char* Event, TObject* Sender, int32_t X, int32_t Y) {
+        heard.push_back(std::string(Event) + (Sender == outermost ? " outermost " : " other ") +
+                        std::to_string(X) + "," + std::to_string(Y));
+      };
+      outermost->OnOleDragEnter = [&](TCustomLumetra* Sender, IDataObject*, TShiftState,
+                                      int32_t X, int32_t Y, TLMOleDropEffects,
+                                      TLMOleDropEffect&) { note("enter", Sender, X, Y); };
+      outermost->OnOleDragOver = [&](TCustomLumetra* Sender, TShiftState, int32_t X, int32_t Y,
+                                     TLMOleDropEffects,
+                                     TLMOleDropEffect&) { note("over", Sender, X, Y); };
+      outermost->OnOleDrop = [&](TCustomLumetra* Sender, IDataObject*, TShiftState, int32_t X,
+                                 int32_t Y, TLMOleDropEffects, TLMOleDropEffect&,
+                                 bool&) { note("drop", Sender, X, Y); };
+      outermost->OnDropFiles = [&](TCustomLumetraEdit* Sender, const std::vector<std::wstring>&,
+                                   TLMDropFileAction& Action, bool& DoDefault) {
+        note("files", Sender, 0, 0);
+        Action = lmdfLink;
+        DoDefault = false;
+      };
+      // The cell's editor takes its owner's handlers when it opens.
+      doc.Click(0, 1);
+      TLMTableInplaceEdit* cell = doc.Editor();
+      ASSERT_NE(cell, nullptr);
+      ASSERT_GT(cell->GetTop(), 0);
+      const POINTL at = ScreenPointOf(*cell, 0, 4);
+      const TPoint client = outermost->ScreenToClient(TPoint{at.x, at.y});
+      const std::string point = std::to_string(client.X) + "," + std::to_string(client.Y);
+      TData data;
+      if (r.Files)
+        data.P->Blocks[CF_HDROP] = WideDropFiles({file.wstring()});
+      else
+        data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"X");
+      IDropTarget* target = r.ThroughOwner ? outermost->GetDropTarget() : cell->GetDropTarget();
+      ASSERT_NE(target, nullptr);
+      EXPECT_EQ(DropThrough(target, data.P, at), static_cast<DWORD>(DROPEFFECT_COPY));
+      test::PumpKeyMessages();
+      std::vector<std::string> expected = {"enter outermost " + point, "over outermost " + point,
+                                           "drop outermost " + point};
+      if (r.Files) expected.push_back("files outermost 0,0");
+      EXPECT_EQ(heard, expected);
+      EXPECT_EQ(doc.CellText(0, 1), r.Files ? L"r0c1" : L"r0cX1");
+      doc.ExpectUndoAllAndRedoAll(start);
+    }
+    EXPECT_EQ(LiveComObjects(), live) << "a COM object outlived its last reference";
+  }
+  std::filesystem::remove(file);
+}
+
 // Whether the window takes drops: a second registration is refused only for a registered one
 // (a probe that went through is taken back).
 static bool RegisteredForDrops(HWND Wnd, IDropTarget* Probe) {

@@ -75,7 +75,8 @@ void UndoAndRedo(TEditFixture& f, const std::vector<std::string>& States, const 
 // sheet's styles linked to style templates that the editor uses, or the sample document.
 enum class TStart { Mixed, MixedWithTemplates, Sample, MixedWithNotes };
 
-void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
+void RunScript(uint32_t Seed, TStart Start = TStart::Mixed,
+               const std::vector<std::string>& Only = {}) {
   const bool Templates = Start == TStart::MixedWithTemplates;
   TEditFixture f;
   if (Start == TStart::Sample) {
@@ -90,6 +91,7 @@ void RunScript(uint32_t Seed, TStart Start = TStart::Mixed) {
   styled.Start = f.StyledLmf();
   TEditScript script(f, Seed);
   if (Start == TStart::MixedWithNotes) script.Extra = ops::NoteOps();
+  script.Only = Only;
   try {
     script.Run(50, true);
   } catch (const std::exception& e) {
@@ -942,6 +944,33 @@ void TableDropAccentsDragTagAndUnichar(tools::TEditorHost& Host) {
   ASSERT_TRUE(Host.RunStep(L"unichar:1F600")) << Host.Error();
 }
 
+// A character sent as WM_UNICHAR over a selection while the current text style is the bold
+// one, whose "Strong" template the heading paragraph's template adapts: the adapted style the
+// typing adds to the sheet is taken out again by the undo of the typing and the deletion, in
+// the 8-bit bold style (passed on as WM_CHAR) and in the Unicode one.
+TEST(UndoProperty, UnicharOverASelectionInAnAdaptedStyleIsUndoneWithItsStyle) {
+  for (const int32_t style : {1, 2}) {
+    SCOPED_TRACE("text style " + std::to_string(style));
+    TEditFixture f;
+    f.UseTemplates();
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"Heading words", 0, 1);
+    d.AddNL(L"plain words", 0, 0);
+    f.Format();
+    const std::string start = f.StyledLmf();
+    const int32_t styles = f.Style->GetTextStyles().Count();
+    d.SetSelectionBounds(0, 1, 0, 8);
+    f.Editor->SetCurTextStyleNo(style);
+    ::SendMessageW(f.Editor->GetHandle(), WM_UNICHAR, 0x4E2D, 0);
+    EXPECT_EQ(d.GetItemTextW(0).substr(0, 1), style == 1 ? L"?" : L"\x4E2D");
+    EXPECT_GT(f.Style->GetTextStyles().Count(), styles) << "no style was added: nothing shown";
+    for (int guard = 0; ::SendMessageW(f.Editor->GetHandle(), EM_CANUNDO, 0, 0) && guard < 10;
+         ++guard)
+      ::SendMessageW(f.Editor->GetHandle(), EM_UNDO, 0, 0);
+    EXPECT_EQ(f.StyledLmf(), start);
+  }
+}
+
 std::string HostLmf(tools::TEditorHost& Host) {
   TMemoryStream s;
   EXPECT_TRUE(Host.Editor().SaveLMFToStream(s, false));
@@ -1021,6 +1050,24 @@ TEST(UndoProperty, UndoAllWithStyleTemplates) {
     RunScript(seed, TStart::MixedWithTemplates);
     if (HasFailure()) return;
   }
+}
+
+// Characters sent as WM_UNICHAR over selections among the edits that make and change what
+// they replace (typing, deletions, paragraph breaks, styles, templates, pastes), with and
+// without style templates in use.
+TEST(UndoProperty, UnicharOverSelectionsAmongTypingAndStyles) {
+  const std::vector<std::string> only = {
+      "unichar-over-selection", "type",      "delete-selection", "enter",       "backspace",
+      "para-style",             "text-style", "template-command", "paste",      "split-at-caret",
+      "lists",                  "tag"};
+  const uint32_t count = EnvNumber("LECTARA_UNDO_SCRIPTS", 4);
+  const uint32_t first = EnvNumber("LECTARA_UNDO_SEED", 1);
+  for (const TStart start : {TStart::Mixed, TStart::MixedWithTemplates})
+    for (uint32_t seed = first; seed < first + count; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      RunScript(seed, start, only);
+      if (HasFailure()) return;
+    }
 }
 
 // The same on the sample document, whose styles, lists, tables and pictures are those a user

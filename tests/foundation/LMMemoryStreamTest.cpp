@@ -48,6 +48,27 @@ TEST(TLMMemoryStream, ManySmallWritesKeepTheirBytesAcrossReallocation) {
   EXPECT_TRUE(intact);
 }
 
+// Built by many small writes (an LMF save of megabytes is, the copy's among them), the block
+// grows by half at least, still in whole steps: it is moved a few times, not once per step.
+TEST(TLMMemoryStream, AStreamOfManySmallWritesGrowsByHalfInWholeSteps) {
+  TLMMemoryStream stream;
+  const char piece[48] = "-60 3 0 0 2 0 \\r\\n\\r\\n1\\r\\nTPF0\\nTLMTableSW";
+  std::vector<int32_t> capacities;
+  while (stream.GetSize() < 64 * Step) {
+    stream.WriteBuffer(piece, sizeof piece);
+    if (capacities.empty() || stream.Capacity() != capacities.back())
+      capacities.push_back(stream.Capacity());
+  }
+  EXPECT_LE(capacities.size(), 12u);
+  for (size_t i = 1; i < capacities.size(); ++i) {
+    EXPECT_EQ(capacities[i] % Step, 0);
+    EXPECT_GE(capacities[i], capacities[i - 1] + capacities[i - 1] / 2);
+  }
+  const auto* data = static_cast<const char*>(stream.Memory());
+  EXPECT_EQ(std::memcmp(data, piece, sizeof piece), 0);
+  EXPECT_EQ(std::memcmp(data + stream.GetSize() - sizeof piece, piece, sizeof piece), 0);
+}
+
 TEST(TLMMemoryStream, SetSizeMovesThePositionAndTrimsToAnExactSize) {
   TLMMemoryStream stream;
   WriteFill(stream, 200);

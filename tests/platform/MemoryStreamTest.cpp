@@ -39,3 +39,24 @@ TEST(TMemoryStream, CopiesAnotherStreamWhole) {
   EXPECT_EQ(std::memcmp(copy.Memory(), "hello", 5), 0);
   EXPECT_EQ(copy.GetPosition(), 0);
 }
+
+// Built by many small writes (an LMF save of megabytes is), the block grows by half at least:
+// it is reallocated and copied a few dozen times, not once per 8 KB.
+TEST(TMemoryStream, ManySmallWritesGrowTheBlockAFewTimesInWholeBlocks) {
+  TMemoryStream stream;
+  const char piece[48] = "\\cellx1125\\clwWidth0<w:t>column</w:t></w:p>";
+  int growths = 0;
+  int64_t capacity = 0;
+  while (stream.GetSize() < (int64_t{16} << 20)) {
+    stream.WriteBuffer(piece, sizeof piece);
+    if (stream.Capacity() != capacity) {
+      ++growths;
+      capacity = stream.Capacity();
+      ASSERT_EQ(capacity % 8192, 0);
+    }
+  }
+  EXPECT_LE(growths, 30);
+  const auto* data = static_cast<const char*>(stream.Memory());
+  EXPECT_EQ(std::memcmp(data, piece, sizeof piece), 0);
+  EXPECT_EQ(std::memcmp(data + stream.GetSize() - sizeof piece, piece, sizeof piece), 0);
+}

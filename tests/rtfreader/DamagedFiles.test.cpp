@@ -226,6 +226,77 @@ TEST(DamagedFiles, EachTakesTheWholePathAndSavesWhatReadsBackTheSame) {
   EXPECT_EQ(reads.Failures(), 0);
 }
 
+// A sheet of 8-bit styles, as a document written before Unicode styles has.
+void EightBitStyles(TPathViewer& V) {
+  for (int32_t i = 0; i < V.Sheet().GetTextStyles().Count(); ++i)
+    V.Sheet().GetTextStyles().Items(i)->SetUnicode(false);
+}
+
+// An LMF whose text-style section comes after its items (a text item, one in style 3, then a
+// section of one style), inserted into a document that already has 8-bit items: at the start,
+// between them and at the end, appended, and inserted taking the file's styles in place of the
+// sheet's, in each style mode; and the same records with the section first. Every item, those
+// that were there as well as those read, ends in its style's form, and the document saves what
+// reads back and saves the same.
+TEST(DamagedFiles, AStyleSectionAfterInsertedItemsLeavesEveryItemInItsStylesForm) {
+  TForeignWindow host;
+  const TPathBytes sectionLast =
+      ReadFile(DataFolder() / "damaged" / "style-section-after-inserted-items.lmf");
+  ASSERT_EQ(sectionLast.size(), 70u);
+  const std::string records =
+      "-8 1 3 1\r\n-9 2 0 0 0 0 1\r\n\r\n0E010000\r\n0 1 0 0 0 0\r\na\r\n"
+      "3 1 0 0 0 0\r\nb\r\n";
+  const TPathBytes sectionFirst(records.begin(), records.end());
+  enum TWay { Insert, Append, InsertTakingStyles };
+  for (const TPathBytes* inserted : {&sectionLast, &sectionFirst})
+    for (const TLMFReaderStyleMode text : {lmf_sInsertMerge, lmf_sInsertMap, lmf_sIgnore})
+      for (const TLMFReaderStyleMode para : {lmf_sInsertMerge, lmf_sInsertMap})
+        for (const TWay way : {Insert, Append, InsertTakingStyles})
+          for (const int32_t where : {0, 1, 2}) {
+            if (way == Append && where > 0) continue;
+            SCOPED_TRACE(std::string(inserted == &sectionLast ? "section last" : "section first") +
+                         ", text mode " + std::to_string(text) + ", paragraph mode " +
+                         std::to_string(para) + ", way " + std::to_string(way) + ", at " +
+                         std::to_string(where));
+            TReadSettings settings;
+            settings.TextMode = text;
+            settings.ParaMode = para;
+            TPathBytes first;
+            {
+              TPathViewer v(host.Handle(), settings);
+              EightBitStyles(v);
+              v.Data().AddNLR("existing one", 0, 0);
+              v.Data().AddNLR("existing two", 0, 0);
+              TMemoryStream s;
+              s.WriteBuffer(inserted->data(), static_cast<int64_t>(inserted->size()));
+              s.SetPosition(0);
+              TColor color = clNone;
+              switch (way) {
+                case Insert:
+                  ASSERT_TRUE(v.Insert(*inserted, where));
+                  break;
+                case Append:
+                  ASSERT_TRUE(v.V().AppendLMFFromStream(s, 0));
+                  break;
+                case InsertTakingStyles:
+                  ASSERT_TRUE(v.Data().InsertLMFFromStream(s, where, color, nullptr, nullptr, true,
+                                                           nullptr, nullptr));
+                  break;
+              }
+              EXPECT_EQ(TextInItsStylesForm(v), "");
+              ASSERT_TRUE(v.Save(first));
+            }
+            // The same sheet to read into: a mode that ignores the file's styles keeps it.
+            TPathViewer back(host.Handle(), settings);
+            EightBitStyles(back);
+            ASSERT_TRUE(back.Load(first));
+            TPathBytes second;
+            ASSERT_TRUE(back.Save(second));
+            EXPECT_TRUE(first == second) << ShownBytes(first, 0) << "\n--\n"
+                                         << ShownBytes(second, 0);
+          }
+}
+
 // A style sheet after the first paragraph: the items read before it keep styles of their own
 // (an item pointing past the sheet would lose its look on the next load), in every mode.
 TEST(DamagedFiles, StyleSheetAfterItemsLeavesTheirStyles) {

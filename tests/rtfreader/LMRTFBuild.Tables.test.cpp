@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <string>
@@ -702,6 +703,102 @@ TEST_F(RTFTablesTest, NestingBeyondTheLimitStaysInTheDeepestCell) {
   EXPECT_NE(text.find(L"t40"), std::wstring::npos);
   EXPECT_NE(text.find(L"end"), std::wstring::npos);
   CheckUsable();
+}
+
+// Shapes whose cost grew faster than their size, each at a size where that showed: a vertical
+// merge over 40,000 rows took about a minute to read, lay out and copy (every row walked up the
+// merge), many one-row tables and tables nested to the reader's limit. Each is read, laid out
+// and copied as LMF (the whole document selected); the copy reads back as the same tables and
+// copies again to the same bytes.
+TEST_F(RTFTablesTest, ShapesOfManyRowsTablesOrLevelsCopyAsLMFAndReadBackTheSame) {
+  struct TShape {
+    const char* Name;
+    std::string Rtf;
+    std::function<void(TLMTableItemInfo&)> Check;
+  };
+  constexpr int32_t MergedRows = 40000;
+  std::string merge =
+      "{\\rtf1 \\trowd\\clvmgf\\cellx2000\\cellx4000\\intbl top\\cell r0\\cell\\row";
+  for (int32_t r = 1; r < MergedRows; ++r)
+    merge +=
+        "\\trowd\\clvmrg\\cellx2000\\cellx4000\\intbl \\cell r" + std::to_string(r) + "\\cell\\row";
+  merge += "\\pard end\\par}";
+  std::string many = "{\\rtf1 ";
+  for (int i = 0; i < 2000; ++i)
+    many += "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard t" +
+            std::to_string(i) + "\\par";
+  many += "}";
+  std::string nested = "{\\rtf1 ";
+  for (int level = 1; level <= 32; ++level)
+    nested +=
+        "\\pard\\intbl\\itap" + std::to_string(level) + " t" + std::to_string(level) + "\\par";
+  for (int level = 32; level >= 2; --level)
+    nested += "\\pard\\intbl\\itap" + std::to_string(level) +
+              "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
+  nested += "\\pard\\intbl\\itap1\\cell\\trowd\\cellx1000\\row\\pard end\\par}";
+  const TShape shapes[] = {
+      {"a vertical merge as tall as the table", merge,
+       [&](TLMTableItemInfo& t) {
+         ASSERT_EQ(t.GetRowCount(), MergedRows);
+         ASSERT_EQ(t.GetColCount(), 2);
+         const TLMTableCellData* merged = t.GetCells(0, 0);
+         ASSERT_NE(merged, nullptr);
+         EXPECT_EQ(merged->FRowSpan, MergedRows);
+         int32_t r = -1, c = -1;
+         EXPECT_EQ(t.GetRows().GetMainCell(MergedRows - 1, 0, r, c), merged);
+         EXPECT_EQ(r, 0);
+         EXPECT_EQ(DocText(*t.GetCells(MergedRows - 1, 1)), L"r" + std::to_wstring(MergedRows - 1));
+       }},
+      {"2,000 one-row tables", many, [](TLMTableItemInfo& t) { EXPECT_EQ(t.GetColCount(), 2); }},
+      {"tables nested to the reader's limit", nested,
+       [](TLMTableItemInfo& t) {
+         int depth = 1;
+         for (TLMTableItemInfo* in = &t; in;) {
+           TCustomLMData& cell = *in->GetCells(0, 0);
+           in = nullptr;
+           for (int32_t i = 0; i < cell.GetItemCount() && !in; ++i)
+             in = dynamic_cast<TLMTableItemInfo*>(cell.GetItem(i));
+           depth += in ? 1 : 0;
+         }
+         EXPECT_EQ(depth, TLMRTFReader::MaxTableNesting);
+       }},
+  };
+  for (const TShape& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    ASSERT_EQ(Load(shape.Rtf), rtf_ec_OK);
+    ASSERT_NE(Table(), nullptr);
+    shape.Check(*Table());
+    const std::wstring text = DocText(F.Data());
+    const auto copy = [](TViewerFixture& f) {
+      f.V().Format();
+      f.V().SelectAll();
+      TMemoryStream s;
+      EXPECT_TRUE(f.V().SaveLMFToStream(s, true));
+      return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+    };
+    const std::string lmf = copy(F);
+    TViewerFixture back;
+    TPointerStream in(lmf.data(), static_cast<int64_t>(lmf.size()));
+    ASSERT_TRUE(back.V().LoadLMFFromStream(in));
+    EXPECT_EQ(DocText(back.Data()), text);
+    EXPECT_TRUE(copy(back) == lmf) << "the copy of the copy differs";
+    if (&shape != &shapes[2]) continue;
+    // Saved as text, the nested levels cost their size too (each level used to write the one
+    // inside it as hexadecimal again: tens of megabytes for this document).
+    const auto asText = [&](TViewerFixture& f) {
+      f.V().SetLMFOptions(f.V().GetLMFOptions() - TLMFOptions{lmfoSaveBinary});
+      return copy(f);
+    };
+    const std::string textLmf = asText(F);
+    EXPECT_LT(textLmf.size(), 64 * shape.Rtf.size());
+    TViewerFixture textBack;
+    TPointerStream textIn(textLmf.data(), static_cast<int64_t>(textLmf.size()));
+    ASSERT_TRUE(textBack.V().LoadLMFFromStream(textIn));
+    EXPECT_EQ(DocText(textBack.Data()), text);
+    EXPECT_TRUE(asText(textBack) == textLmf) << "the text copy of the text copy differs";
+    textBack.V().SetLMFOptions(textBack.V().GetLMFOptions() + TLMFOptions{lmfoSaveBinary});
+    EXPECT_TRUE(copy(textBack) == lmf) << "read from text, the copy differs";
+  }
 }
 
 // A read that fails inside a table frees the table it was building.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TableViewerHelpers.h"
+#include "document/CLMData.ThumbnailCache.h"
 #include "common/KeyInput.h"
 
 namespace lectara::tabletest {
@@ -234,6 +235,96 @@ TEST(TableFocus, ARightClickOnACellPutsTheCaretAfterTheTable) {
   t.Send(WM_RBUTTONDOWN, MK_RBUTTON, inside);
   t.Send(WM_RBUTTONUP, 0, inside);
   EXPECT_TRUE(cell->SelectionExists(false, false));
+}
+
+// A press on text selected in a cell may start dragging that text: the table takes no mouse
+// capture then (the document must see the mouse move away to start the drag).
+TEST(TableFocus, APressOnTextSelectedInACellLeavesTheDragToTheDocument) {
+  TLinkTables t;
+  TLMTableCellData* cell = t.Table->GetCells(0, 0);
+  const int32_t text = cell->GetItemCount() - 1;
+  t.Table->ChooseCell(0, 0);
+  cell->SetSelectionBounds(text, 1, text, 6);
+  ASSERT_TRUE(cell->SelectionExists(false, false));
+  const TPoint inside = t.At(*cell, text, 10);
+  t.Send(WM_MOUSEMOVE, 0, inside);
+  t.Send(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  EXPECT_TRUE(t.F.Data().State.Contains(lmstStartingDragDrop));
+  EXPECT_EQ(t.F.Data().Interaction().FCaptureMouseItem, nullptr);
+  t.Send(WM_LBUTTONUP, 0, inside);
+  EXPECT_FALSE(t.F.Data().State.Contains(lmstStartingDragDrop));
+}
+
+// A double click on a word in a cell selects the word, and the release keeps it selected.
+TEST(TableFocus, ADoubleClickSelectsAWordInACell) {
+  TLinkTables t;
+  TLMOptions options = t.F.V().GetOptions();
+  options.Include(lmoDblClickSelectsWord);
+  t.F.V().SetOptions(options);
+  TLMTableCellData* cell = t.Table->GetCells(0, 0);
+  const TPoint p = t.At(*cell, cell->GetItemCount() - 1, 6);
+  // The double click looks for the word under the mouse, which is put there meanwhile.
+  POINT was{}, screen{p.X, p.Y};
+  ASSERT_TRUE(::GetCursorPos(&was));
+  ::ClientToScreen(t.F.V().GetHandle(), &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  t.Send(WM_MOUSEMOVE, 0, p);
+  t.Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+  t.Send(WM_LBUTTONUP, 0, p);
+  t.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, p);
+  t.Send(WM_LBUTTONUP, 0, p);
+  ::SetCursorPos(was.x, was.y);
+  EXPECT_EQ(t.F.V().GetSelTextW(), L"plain");
+}
+
+// The thumbnail cache never names a cell that is gone: a cell whose stretched background
+// picture was painted from a thumbnail leaves the cache when its row is deleted.
+TEST(TableFocus, ADeletedCellLeavesTheThumbnailCache) {
+  TLinkTables t;
+  TLMTableCellData* cell = t.Table->GetCells(1, 0);
+  std::unique_ptr<TBitmap> picture = std::make_unique<TBitmap>();
+  picture->SetSize(7, 5);
+  cell->SetBackgroundImage(picture.get());
+  cell->SetBackgroundStyle(lmbsStretched);
+  t.F.V().Format();
+  ::InvalidateRect(t.F.V().GetHandle(), nullptr, FALSE);
+  ::UpdateWindow(t.F.V().GetHandle());
+  TLMThumbnailCache* cache = t.F.Data().GetThumbnailCache();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_GE(cache->IndexOf(cell), 0) << "the painted cell holds a thumbnail";
+  const void* gone = cell;
+  t.Table->DeleteRows(1, 1, false);
+  EXPECT_LT(cache->IndexOf(const_cast<void*>(gone)), 0);
+}
+
+// With item hints shown, the mouse over a cell's text shows the cell's hint, over an item with
+// a hint of its own that one, and over the document's own text none.
+TEST(TableFocus, TheMouseOverACellShowsTheCellsHint) {
+  TLinkTables t;
+  TLMOptions options = t.F.V().GetOptions();
+  options.Include(lmoShowItemHints);
+  t.F.V().SetOptions(options);
+  t.Table->GetCells(0, 0)->SetHint(L"a plain cell");
+  TLMTableCellData* linked = t.Table->GetCells(0, 1);
+  linked->SetHint(L"a cell with a link");
+  linked->GetItem(linked->GetItemCount() - 1)->SetExtraStrProperty(lmespHint, L"the link");
+  const struct {
+    const char* Name;
+    TCustomLMFormattedData* Doc;
+    int32_t ItemNo;
+    const wchar_t* Hint;
+  } cases[] = {
+      {"a cell's text", t.Table->GetCells(0, 0), t.Table->GetCells(0, 0)->GetItemCount() - 1,
+       L"a plain cell"},
+      {"an item with its own hint", linked, linked->GetItemCount() - 1, L"the link"},
+      {"the document's text", &t.F.Data(), 0, L""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t.F.V().SetHint(L"(none yet)");
+    t.Send(WM_MOUSEMOVE, 0, t.At(*k.Doc, k.ItemNo));
+    EXPECT_EQ(t.F.V().GetHint(), k.Hint);
+  }
 }
 
 // Cells keep no pointer or keyboard state until one is set: formatting and painting make none,

@@ -261,6 +261,92 @@ TEST(TableGrid, RandomEditsKeepTheInvariants) {
   }
 }
 
+// Every slot's covering cell asked three ways: the walk from the slot, a walk down each column
+// that starts where the slot above found its answer (every slot, then every third), and a guess
+// (right, wrong, from another table, or outside the grid) tried first. On grids of random merges
+// all agree; on grids broken by hand (an uncovered slot, overlapping spans, a span of 0, a short
+// row) the walk down a column still answers as the walk.
+TEST(TableGrid, CoveringCellsAnsweredDownAColumnOrFromAGuessAsTheWalkAnswers) {
+  TMainDoc main;
+  TLMTableItemInfo* other = AddTable(main.Doc, 1, 1);
+  const auto compare = [&](const TLMTableRows& g, bool consistent, const std::string& name) {
+    const int32_t R = g.Count();
+    for (int32_t c = 0; c < g.GetColCount(); ++c)
+      for (int32_t step : {1, 3}) {
+        TLMTableRows::TColumnWalk walk;
+        for (int32_t r = 0; r < R; r += step) {
+          if (c >= g.GetRow(r)->Count()) continue;  // past a short row's end
+          int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+          const TLMTableCellData* alone = g.GetMainCell(r, c, r1, c1);
+          const TLMTableCellData* down = g.GetMainCell(r, c, r2, c2, walk);
+          ASSERT_TRUE(alone == down && r1 == r2 && c1 == c2)
+              << name << " slot " << r << "," << c << " step " << step << " " << Grid(g);
+        }
+      }
+    if (!consistent) return;
+    for (int32_t r = 0; r < R; ++r)
+      for (int32_t c = 0; c < g.GetColCount(); ++c) {
+        int32_t r1 = 0, c1 = 0;
+        const TLMTableCellData* alone = g.GetMainCell(r, c, r1, c1);
+        std::vector<TLMTableRows::TCellGuess> guesses = {{},
+                                                         {alone, r1, c1},
+                                                         {other->GetCells(0, 0), 0, 0},
+                                                         {alone, r1 + 1, c1},
+                                                         {alone, R, 0},
+                                                         {alone, -1, c1}};
+        for (int32_t gr = 0; gr < R; ++gr)
+          for (int32_t gc = 0; gc < g.GetColCount(); ++gc)
+            guesses.push_back({g.GetCell(gr, gc), gr, gc});
+        for (const TLMTableRows::TCellGuess& guess : guesses) {
+          int32_t r2 = 0, c2 = 0;
+          const TLMTableCellData* guessed = g.GetMainCell(r, c, r2, c2, guess);
+          ASSERT_TRUE(alone == guessed && r1 == r2 && c1 == c2)
+              << name << " slot " << r << "," << c << " guess " << guess.Row << "," << guess.Col
+              << " " << Grid(g);
+        }
+      }
+  };
+  for (int run = 0; run < 40; ++run) {
+    test::TMutator rnd(static_cast<uint32_t>(run + 1));
+    TLMTableItemInfo* t = AddTable(main.Doc, 2 + static_cast<int32_t>(rnd.Below(10)),
+                                   1 + static_cast<int32_t>(rnd.Below(5)));
+    TLMTableRows& g = t->GetRows();
+    for (int step = 0; step < 12; ++step) {
+      const auto r = static_cast<int32_t>(rnd.Below(static_cast<size_t>(g.Count())));
+      const auto c = static_cast<int32_t>(rnd.Below(static_cast<size_t>(g.GetColCount())));
+      t->MergeCells(r, c, 1 + static_cast<int32_t>(rnd.Below(3)),
+                    1 + static_cast<int32_t>(rnd.Below(6)), true);
+    }
+    ASSERT_EQ(CheckInvariants(g), "");
+    compare(g, true, "run " + std::to_string(run));
+    // Broken by hand, one way a run.
+    const auto r = static_cast<int32_t>(rnd.Below(static_cast<size_t>(g.Count())));
+    const auto c = static_cast<int32_t>(rnd.Below(static_cast<size_t>(g.GetColCount())));
+    TLMTableCellData* cell = g.GetCell(r, c);
+    switch (run % 4) {
+      case 0:
+        if (cell) {
+          g.GetRow(r)->PutCell(c, nullptr);
+          delete cell;
+        }
+        break;
+      case 1:
+        if (cell) cell->FRowSpan += 3;
+        if (cell) cell->FColSpan += 1;
+        break;
+      case 2:
+        if (cell) cell->FRowSpan = 0;
+        break;
+      default:
+        g.GetRow(r)->PutCell(c, nullptr);
+        delete cell;
+        g.GetRow(r)->Delete(g.GetRow(r)->Count() - 1);
+        break;
+    }
+    compare(g, false, "broken run " + std::to_string(run));
+  }
+}
+
 // Slot contents by identity, to see that an inverse put the same objects back.
 std::vector<const void*> Slots(const TLMTableRows& g) {
   std::vector<const void*> out;

@@ -8,6 +8,7 @@
 
 #include "TableViewerHelpers.h"
 #include "layout/LMProvisionalPass.h"
+#include "platform/StdCtrls.h"
 #include "printing/LMNote.h"
 #include "viewer/ViewerTestHelpers.h"
 
@@ -164,6 +165,39 @@ TEST(TableInViewer, TurnedCellsMeasureTheirLinesAsUprightOnes) {
   }
 }
 
+// A control in a cell stands where its cell shows it: when a new layout moves the table (the
+// text above it wraps into more lines), the control moves with its cell.
+TEST(TableInViewer, AControlInACellMovesWithTheTable) {
+  TViewerTable t(1, 2, 400);
+  t.F.Data().SetItemTextW(0, L"before the table a paragraph of words that wraps when narrow");
+  auto* button = new TButton();
+  button->SetBounds(0, 0, 40, 20);
+  TLMTableCellData* cell = t.Cell(0, 1);
+  cell->Clear();
+  cell->AddNL(L"x", 0, 0);
+  cell->AddControlEx("button", button, -1, lmvaBaseline);
+  t.F.V().Format();
+  ASSERT_EQ(button->GetParent(), &t.F.V());
+  // The control's place against its cell's top-left corner, in the viewer's client pixels.
+  const auto fromCell = [&] {
+    int32_t l = 0, tp = 0;
+    EXPECT_TRUE(t.F.Data().GetItemClientCoords(1, l, tp));
+    return TPoint{button->GetLeft() - (l + cell->FLeft), button->GetTop() - (tp + cell->FTop)};
+  };
+  int32_t l = 0, wideTop = 0;
+  ASSERT_TRUE(t.F.Data().GetItemClientCoords(1, l, wideTop));
+  const TPoint wide = fromCell();
+  EXPECT_GE(wide.X, 0);
+  EXPECT_GE(wide.Y, 0);
+  t.F.V().SetBounds(0, 0, 150, 400);
+  t.F.V().Format();
+  int32_t narrowTop = 0;
+  ASSERT_TRUE(t.F.Data().GetItemClientCoords(1, l, narrowTop));
+  ASSERT_GT(narrowTop, wideTop);
+  const TPoint narrow = fromCell();
+  EXPECT_EQ(narrow.X, wide.X);
+  EXPECT_EQ(narrow.Y, wide.Y);
+}
 
 // A note in a cell answers to the viewer's document, whether it was put there by code, read
 // from LMF or pasted: its document's parent, root and style sheet are the viewer's.

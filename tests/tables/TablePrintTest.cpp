@@ -954,6 +954,54 @@ TEST_F(TablePrint, RulesRunBetweenAPartsRowsAndUnderItsHeadingButNotBelowItsLast
   }
 }
 
+// The runs of neighbouring coordinates among Values: one per rule however many printer lines
+// it is drawn as.
+int RunsOf(std::vector<LONG> Values) {
+  std::sort(Values.begin(), Values.end());
+  Values.erase(std::unique(Values.begin(), Values.end()), Values.end());
+  int runs = 0;
+  for (size_t i = 0; i < Values.size(); ++i) runs += i == 0 || Values[i] - Values[i - 1] > 1;
+  return runs;
+}
+
+// Rules of a table that has outermost ones: every printed part shows them, the horizontal ones
+// above its first row and below its last, the vertical ones at both sides; without them a part
+// shows the rules between its rows and columns only.
+TEST_F(TablePrint, EveryPartIsFramedByTheOutermostRules) {
+  for (const bool outermost : {false, true}) {
+    SCOPED_TRACE(outermost);
+    Job.reset();
+    Doc().Clear();
+    Device->Pages.clear();
+    TLMTableItemInfo* t = AddTable(120, 2);
+    t->SetHRuleWidth(1);
+    t->SetHRuleColor(clBlack);
+    t->SetVRuleWidth(1);
+    t->SetVRuleColor(clBlack);
+    t->SetHOutermostRule(outermost);
+    t->SetVOutermostRule(outermost);
+    FillAll(t);
+    NewJob();
+    PrintAll();
+    TLMTablePrintInfo* pi = Info();
+    ASSERT_NE(pi, nullptr);
+    ASSERT_GE(pi->PartCount(), 2);
+    ASSERT_EQ(Device->Pages.size(), static_cast<size_t>(pi->PartCount()));
+    const int frame = outermost ? 2 : 0;
+    for (int32_t k = 0; k < pi->PartCount(); ++k) {
+      const TLMTablePrintPart* p = pi->TablePart(k);
+      std::vector<LONG> across, down;
+      for (const auto& [from, to] : LinesOf(RecordsOf(Page(static_cast<size_t>(k))))) {
+        if (from.y == to.y && to.x - from.x >= pi->Fmt.FWidth / 2) across.push_back(from.y);
+        if (from.x == to.x && to.y - from.y >= p->Height / 2) down.push_back(from.x);
+      }
+      const int rowsOnPart = p->LastRow() - p->FirstRow() + 1;
+      EXPECT_EQ(RunsOf(across), rowsOnPart - 1 + frame) << "part " << k;
+      EXPECT_EQ(RunsOf(down), 1 + frame) << "part " << k;
+    }
+  }
+}
+
 // ---- Saving a printed page ----
 
 // The texts of a document in reading order: paragraphs, and a table's cells row by row.

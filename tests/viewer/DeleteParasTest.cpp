@@ -121,6 +121,33 @@ TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
   EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, -1);
 }
 
+// The item that had the mouse, the current item and the checkpoint last reported: once the
+// item is deleted none of them names it (or its checkpoint) any more.
+TEST(DeleteParas, NothingNamesADeletedItemOrItsCheckpoint) {
+  const struct {
+    const char* Name;
+    bool Deleted;  // the remembered item is among those deleted
+  } rows[] = {{"an item deleted", true}, {"an item kept", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TParas t;
+    const int32_t itemNo = row.Deleted ? 10 : 1;
+    t.D().SetCheckpointInfo(itemNo, TLMTag(), L"mark", true);
+    TCustomLMItemInfo* item = t.D().GetItem(itemNo);
+    TLMCPInfo* checkpoint = t.D().GetItemCheckpoint(itemNo);
+    ASSERT_NE(checkpoint, nullptr);
+    t.D().EditInteraction().FCaptureMouseItem = item;
+    t.D().EditInteraction().FActiveItem = item;
+    t.D().EditInteraction().LastRaisedCP = checkpoint;
+    t.F.V().DeleteParas(9, 9);
+    TLMInteractionState& i = t.D().EditInteraction();
+    EXPECT_EQ(i.FCaptureMouseItem, row.Deleted ? nullptr : item);
+    EXPECT_EQ(i.FActiveItem, row.Deleted ? nullptr : item);
+    EXPECT_EQ(i.LastRaisedCP, row.Deleted ? nullptr : checkpoint);
+    i.FCaptureMouseItem = nullptr;
+  }
+}
+
 TEST(DeleteParas, DeletingItemsDropsTheSelection) {
   TParas t;
   t.D().SetSelectionBounds(3, 1, 4, 5);

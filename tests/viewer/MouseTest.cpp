@@ -55,6 +55,58 @@ TEST_F(MouseTest, DraggingSelectsAcrossItemsAndReleaseEndsIt) {
   EXPECT_EQ(Sel().EndItem, 0);
 }
 
+// The application hears of a press once the document has it: its OnMouseDown handler sees
+// the selection the press made (or the drag it may start), before the auto-scroll begins.
+TEST_F(MouseTest, TheMouseDownEventSeesWhatThePressDid) {
+  F.V().SetLeftMargin(20);
+  F.Data().AddNL(L"abcdef", 0, 0);
+  F.Data().AddNL(L"ghijkl", 0, 0);
+  Lay();
+  const POINT margin{5, At(0, 1).y};
+  const struct {
+    const char* Name;
+    WPARAM Keys;
+    POINT Point;
+    TSelection Seen;
+    bool Selecting, StartingDrag;
+  } rows[] = {
+      {"a press starts a selection there", MK_LBUTTON, At(0, 1), {0, 1, 0, 1}, true, false},
+      {"Shift keeps the start and moves the end", MK_LBUTTON | MK_SHIFT, At(0, 1),
+       {1, 1, 0, 1}, true, false},
+      {"a press in the margin selects the line", MK_LBUTTON, margin, {0, 1, 0, 7}, true, false},
+      {"a press on the selection may drag it", MK_LBUTTON, At(1, 12), {1, 1, 1, 7}, false,
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    F.Data().SetSelectionBounds(1, 1, 1, 7);
+    int heard = 0;
+    TSelection seen{};
+    bool selecting = false, startingDrag = false, scrolling = true;
+    F.V().OnMouseDown = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+      ++heard;
+      EXPECT_EQ(Sender, &F.V());
+      EXPECT_EQ(Button, TMouseButton::mbLeft);
+      EXPECT_EQ(X, row.Point.x);
+      EXPECT_EQ(Y, row.Point.y);
+      seen = Sel();
+      selecting = F.Data().State.Contains(lmstMakingSelection);
+      startingDrag = F.Data().State.Contains(lmstStartingDragDrop);
+      scrolling = F.V().ScrollTimerActive;
+    };
+    Send(WM_LBUTTONDOWN, row.Keys, row.Point);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(seen, row.Seen);
+    EXPECT_EQ(selecting, row.Selecting);
+    EXPECT_EQ(startingDrag, row.StartingDrag);
+    EXPECT_FALSE(scrolling);
+    // The timer follows the handler.
+    EXPECT_TRUE(F.V().ScrollTimerActive);
+    Send(WM_LBUTTONUP, 0, row.Point);
+    EXPECT_FALSE(F.V().ScrollTimerActive);
+  }
+}
+
 TEST_F(MouseTest, APressInTheMarginSelectsTheLine) {
   F.V().SetLeftMargin(20);
   F.Data().AddNL(L"ab", 0, 0);

@@ -32,19 +32,29 @@ std::vector<TColor> Painted(TLumetra& v) {
   return out;
 }
 
+// The mouse passing over the window: the draw item under it is looked up at each point.
+void MouseAcross(TViewerFixture& f) {
+  const int w = f.V().GetClientWidth(), h = f.V().GetClientHeight();
+  for (const POINT p : {POINT{1, 1}, POINT{w / 2, h / 2}, POINT{w - 2, h - 2}})
+    ::SendMessageW(f.V().GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
 // What the fuzzing harness did with each file: three widths, select all, paint, scroll to the
-// end and paint again, through PaintTo_ and through the window's own painting.
+// end and paint again, through PaintTo_ and through the window's own painting; the mouse
+// passing over each picture.
 void FormatSelectPaintScroll(TViewerFixture& f) {
   for (const int width : {120, 300, 900}) {
     f.V().SetBounds(0, 0, width, 200);
     f.V().Format();
     Painted(f.V());
+    MouseAcross(f);
     f.V().SelectAll();
     Painted(f.V());
     f.V().ScrollTo(f.V().GetDocumentHeight());
     ::InvalidateRect(f.V().GetHandle(), nullptr, FALSE);
     ::UpdateWindow(f.V().GetHandle());
     Painted(f.V());
+    MouseAcross(f);
     f.V().ScrollTo(0);
   }
 }

@@ -181,12 +181,29 @@ TEST(ViewerControl, FreeingTakesTheWindowAndTheOwnedStyleSheet) {
   EXPECT_FALSE(::IsWindow(wnd));
 }
 
+// Forgotten as if set to none: the window is repainted (showing the message) when the options
+// say a change of the layout repaints.
 TEST(ViewerControl, StyleSheetFreedElsewhereIsForgotten) {
-  TViewerFixture f;
-  auto* other = new TLMStyle(nullptr);
-  f.V().SetStyle(other);
-  delete other;
-  EXPECT_EQ(f.V().GetStyle(), nullptr);
+  const struct {
+    const char* Name;
+    bool FormatInvalidates;
+  } rows[] = {{"repainting on changes", true}, {"not repainting on changes", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TViewerFixture f;
+    TLMOptions options = f.V().GetOptions();
+    if (!row.FormatInvalidates) options.Exclude(lmoFormatInvalidate);
+    f.V().SetOptions(options);
+    auto* other = new TLMStyle(nullptr);
+    f.V().SetStyle(other);
+    f.AddLines(2);
+    f.V().Format();
+    ::UpdateWindow(f.V().GetHandle());
+    ASSERT_FALSE(::GetUpdateRect(f.V().GetHandle(), nullptr, FALSE));
+    delete other;
+    EXPECT_EQ(f.V().GetStyle(), nullptr);
+    EXPECT_EQ(::GetUpdateRect(f.V().GetHandle(), nullptr, FALSE) != FALSE, row.FormatInvalidates);
+  }
 }
 
 TEST(ViewerMessages, EraseBackgroundIsAnswered) {
