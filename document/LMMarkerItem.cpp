@@ -1009,7 +1009,8 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
   } else if (symbol) {
     WriteLMFText(Stream, SymbolUnicodeToHTML(DisplayString, SaveOptions.Contains(lmsoUTF8), true));
   } else {
-    WriteLMFText(Stream, UnicodeToSaveStringCP(DisplayString, SaveOptions,
+    // The text of a format string is text: its markup characters must not make tags.
+    WriteLMFText(Stream, UnicodeToSaveStringCP(MakeHTMLTextW(DisplayString), SaveOptions,
                                                CharsetToCodePage(font.GetCharset())));
   }
   if (!UseCSS)

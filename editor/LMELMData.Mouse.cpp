@@ -321,8 +321,14 @@ void TLMEditLMData::ClearCustomCaret() {
 }
 
 void TLMEditLMData::PaintBuffered() {
+  // The drop caret of a drag over this editor is inverted on the window: taken off before the
+  // paint and put back over what it painted, so that it stays whole and leaves nothing behind.
+  auto* editor = dynamic_cast<TCustomLumetraEdit*>(GetParentControl());
+  const bool dropCaret = editor && editor->DropCaretOnWindow();
+  if (dropCaret) editor->DrawDragDropCaret();
   ClearCustomCaret();
   TLumetraLMData::PaintBuffered();
+  if (dropCaret) editor->DrawDragDropCaret();
   if (FCustomCaretActive) DrawCustomCaret();
 }
 

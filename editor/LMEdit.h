@@ -667,6 +667,12 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertDroppedFile(const std::wstring& FileName);
   // Draws the drop caret (inverting: a second drawing erases it).
   void DrawDragDropCaret();
+  // The drop caret is on this editor's own window (the root editor's, drawn at the scroll
+  // position the window still has).
+  bool DropCaretOnWindow() const {
+    return FDropCaretDrawn && FDropCaretHPos == HPos && FDropCaretVPos == VPos;
+  }
+  friend class TLMEditLMData;
   void SetDragDropCaretTo(int32_t X, int32_t Y);
   void RemoveDragDropCaret() { DrawDragDropCaret(); }
 

@@ -23,6 +23,13 @@ inline constexpr std::string_view OOXMLTablePropertiesOrder[] = {
 inline constexpr std::string_view OOXMLCellPropertiesOrder[] = {
     "cnfStyle",  "tcW",   "gridSpan", "hMerge",        "vMerge",    "tcBorders", "shd",
     "noWrap",    "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
+// The sequence of run properties.
+inline constexpr std::string_view OOXMLRunPropertiesOrder[] = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
+    "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish", "webHidden",
+    "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight", "u", "effect",
+    "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang", "eastAsianLayout",
+    "specVanish", "oMath"};
 inline constexpr std::string_view OOXMLBordersOrder[] = {
     "top", "left", "start", "bottom", "right", "end", "insideH", "insideV", "tl2br", "tr2bl"};
 

@@ -453,8 +453,10 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   }
   if (UseWordPainters && !PrintMode) painter.PaintWordPainters();
   if (!PrintMode) PaintEndCheckpoint(S);
-  PaintSelectionHandles(this, Canvas, S.XShift, S.YShift, S.FirstDI, S.LastDI,
-                        InplaceOnMainCanvas);
+  // Touch handles belong to the screen, as the word painters do.
+  if (UseWordPainters && !PrintMode)
+    PaintSelectionHandles(this, Canvas, S.XShift, S.YShift, S.FirstDI, S.LastDI,
+                          InplaceOnMainCanvas);
   DrawResizer(Canvas, S.XShift, S.YShift, S.FirstDI, S.LastDI, PrintMode, StrictTop, StrictBottom);
 }
 

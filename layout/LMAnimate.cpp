@@ -125,16 +125,80 @@ void TLMAnimator::DrawFrame() {
   LMData->RestoreTransform(canvas, saved);
 }
 
+namespace {
+
+// The picture behind an item of a turned document comes in screen orientation, with one pixel
+// more on every side; this turns it back to the document's orientation and drops that frame.
+std::unique_ptr<TBitmap> TurnBackground(TBitmap& Screen, TLMDocRotation Rotation) {
+  const int32_t wo = Screen.GetWidth(), ho = Screen.GetHeight();
+  const bool vertical = Rotation == lmrot90 || Rotation == lmrot270;
+  const int32_t wn = (vertical ? ho : wo) - 2, hn = (vertical ? wo : ho) - 2;
+  if (wn <= 0 || hn <= 0) return nullptr;
+  Screen.SetPixelFormat(TPixelFormat::pf24bit);
+  ::GdiFlush();  // drawing still queued by GDI must reach the pixels first
+  auto turned = std::make_unique<TBitmap>(wn, hn, TPixelFormat::pf24bit);
+  for (int32_t v = 0; v < hn; ++v) {
+    auto* to = static_cast<uint8_t*>(turned->GetScanLine(v));
+    for (int32_t u = 0; u < wn; ++u) {
+      // The screen pixel that shows the document's pixel (u, v).
+      int32_t x = u + 1, y = v + 1;
+      switch (Rotation) {
+        case lmrot90:  // clockwise: the document's top row runs down the right column
+          x = wo - 2 - v;
+          y = u + 1;
+          break;
+        case lmrot180:
+          x = wo - 2 - u;
+          y = ho - 2 - v;
+          break;
+        case lmrot270:
+          x = v + 1;
+          y = ho - 2 - u;
+          break;
+        default:
+          break;
+      }
+      const auto* from = static_cast<const uint8_t*>(Screen.GetScanLine(y)) + 3 * size_t(x);
+      std::copy(from, from + 3, to + 3 * size_t(u));
+    }
+  }
+  return turned;
+}
+
+}  // namespace
+
 void TLMAnimator::GetBackground(std::unique_ptr<TBitmap>& Bitmap, TColor& Color) {
   if (auto* rect = dynamic_cast<TLMRectItemInfo*>(Item); rect && rect->BackgroundColor != clNone) {
     Color = rect->BackgroundColor;
     Bitmap.reset();
     return;
   }
-  Bitmap.reset();
-  // What the document shows behind its items: its own colour, else the root's.
-  Color = LMData ? LMData->GetColor() : clNone;
-  if (Color == clNone && LMData) Color = FormattedRoot(LMData)->GetColor();
+  TLMDrawLineInfo* dli = ItemDrawItem();
+  TLMStyle* style = GetStyle();
+  auto* holder = LMData ? dynamic_cast<TCustomLMFormattedData*>(LMData->GetLMData()) : nullptr;
+  bool useBitmap = false;
+  Color = clNone;
+  if (dli && style && holder) {
+    // What the document shows behind the item: its paragraph's colour, the document's colour
+    // or picture, or, in a cell, the cell's and table's.
+    TBitmap* behind = Bitmap.release();
+    try {
+      holder->GetItemBackground(dli->ItemNo, TRect{}, true, Color, behind, useBitmap,
+                                style->GetGraphicInterface(), true, true);
+    } catch (...) {
+      delete behind;
+      throw;
+    }
+    Bitmap.reset(behind);
+  }
+  if (!useBitmap) {
+    Bitmap.reset();
+  } else if (const TLMDocRotation rotation = holder->GetRotation(); rotation != lmrotNone) {
+    Bitmap = TurnBackground(*Bitmap, rotation);
+  }
+  if (Bitmap || Color != clNone) return;
+  // Nothing names a colour: the root's shows, else the window's white.
+  Color = LMData ? FormattedRoot(LMData)->GetColor() : clNone;
   if (Color == clNone) Color = clWhite;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/LMScopeExit.h"
+#include "platform/Hint.h"
 #include "platform/Menus.h"
 #include "viewer/LumetraLMData.h"
 
@@ -96,6 +97,8 @@ void TCustomLumetra::Dispatch(TMessage& message) {
         AnimationTimerTick();
       return;
     case WM_DESTROY:
+      // The hint window belongs to the top-level window: it would stay behind.
+      CancelHint(GetHandle());
       DeactivateScrollTimer();
       // Records still queued die with the window's queue entries.
       FreePostedEvents();
@@ -135,6 +138,9 @@ void TCustomLumetra::Dispatch(TMessage& message) {
     case CM_MOUSELEAVE: {
       TCustomLumetra* root = GetRootControl();
       if (!(root ? root : this)->Flags.Contains(lmflIgnoreMouseLeave)) LMData->MouseLeave();
+      // An item's hint goes with the mouse (and shows again when it comes back).
+      if (Flags.Contains(lmflRoot) && FOptions.Contains(lmoShowItemHints))
+        LMData->SetControlHint(std::wstring());
       break;
     }
     default:

@@ -7,6 +7,7 @@
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Controls.Notify.h"
+#include "platform/Hint.h"
 #include "styles/LMStyle.h"
 #include "viewer/LMCtrlData.Bands.h"
 #include "viewer/Lumetra.h"
@@ -194,9 +195,16 @@ void TLumetraLMData::SetControlHint(const std::wstring& Hint) {
     TLMControlData::SetControlHint(Hint);
     return;
   }
-  // The hint is kept on the control; a library without a message loop of its own has no
-  // hint window to show it in.
+  const std::wstring previous = FLumetra->GetHint();
   FLumetra->SetHint(Hint);
+  if (!FLumetra->HandleAllocated()) return;
+  if (Hint.empty()) {
+    CancelHint(FLumetra->GetHandle());
+  } else if (Hint != previous) {
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ActivateHint(FLumetra->GetHandle(), Hint, TPoint{cursor.x, cursor.y});
+  }
 }
 
 ILMMagnaraInterface* TLumetraLMData::GetMagnaraInterface() {

@@ -18,11 +18,11 @@ class TLMListLevel;
 class TLMStyle;
 
 // The paragraph properties a style makes (style sheet, paragraph style number, and the list
-// level whose indents replace the style's) and the run properties of a text style: the same
-// throughout one save.
+// level whose indents replace the style's) and the run properties of a text style, shown or
+// hidden: the same throughout one save.
 struct TLMOOXMLStyleProps {
   std::map<std::tuple<const TLMStyle*, int32_t, const TLMListLevel*>, TLMAnsiString> Para;
-  std::map<std::pair<const TLMStyle*, int32_t>, TLMAnsiString> Run;
+  std::map<std::tuple<const TLMStyle*, int32_t, bool>, TLMAnsiString> Run;
 };
 
 // The form in which an image list's pictures are stored.

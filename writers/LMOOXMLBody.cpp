@@ -8,6 +8,7 @@
 #include "document/LMItem.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Templates.h"
@@ -203,7 +204,8 @@ void TBodyWriter::WriteParaProps(int32_t i, TCustomLMItemInfo& Item) {
 
 TLMAnsiString TBodyWriter::RunProps(int32_t TextStyle, int32_t ItemNo) {
   TLMAnsiString props;
-  const auto key = std::make_pair(static_cast<const TLMStyle*>(&Style), TextStyle);
+  const bool hidden = HiddenParent || (ItemNo >= 0 && D.IsHiddenItem(ItemNo));
+  const auto key = std::make_tuple(static_cast<const TLMStyle*>(&Style), TextStyle, hidden);
   if (auto found = Props.Run.find(key); found != Props.Run.end()) {
     props = found->second;
   } else {
@@ -221,9 +223,11 @@ TLMAnsiString TBodyWriter::RunProps(int32_t TextStyle, int32_t ItemNo) {
     }
     props += font.GetOOXMLStr(Style, modified);
     props += D.GetExtraDocXCode(lm_docxs_TextStyle, &font, TextStyle, -1);
+    if (hidden) props += "<w:vanish/>";
+    // Word takes a run whose properties are out of the standard's order as damaged.
+    props = OrderOOXMLChildrenBy(props, OOXMLRunPropertiesOrder);
     Props.Run.emplace(key, props);
   }
-  if (HiddenParent || (ItemNo >= 0 && D.IsHiddenItem(ItemNo))) props += "<w:vanish/>";
   return props.empty() ? props : "<w:rPr>" + props + "</w:rPr>";
 }
 

@@ -7,6 +7,7 @@
 #include "document/LMGrHandler.h"
 #include "document/LMMarkerItem.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Graphics.h"
@@ -221,7 +222,8 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
                         (diff < 0 ? "hanging" : "firstLine") + "=\"" + IntToStrA(d) +
                         "\"/></w:pPr>");
       if (L.UsesFont()) {
-        const TLMAnsiString r = MarkerFontProps(Data, L);
+        const TLMAnsiString r =
+            OrderOOXMLChildrenBy(MarkerFontProps(Data, L), OOXMLRunPropertiesOrder);
         if (!r.empty()) Write(Stream, "<w:rPr>" + r + "</w:rPr>");
       }
       Write(Stream, "</w:lvl>");

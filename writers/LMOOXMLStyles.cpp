@@ -3,6 +3,7 @@
 #include "document/LMDocParams.h"
 #include "document/LMFMisc.h"
 #include "foundation/LMFuncs.Markup.h"
+#include "foundation/LMFuncs.OOXMLOrder.h"
 #include "styles/LMStyle.Templates.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/LMRTFTables.h"
@@ -31,10 +32,17 @@ TLMAnsiString CommonElements(TCustomLMData& Data, const TLMStyleTemplateCollecti
   } else if (kind == lmstkText) {
     basedOn = parent ? "c" + Index(parent) : "def";
   } else {
-    basedOn = parent && parent != Templates.GetNormalStyleTemplate() ? "c" + Index(parent) : "def";
+    // A paragraph-only ancestor has no character style to be based on: the nearest one
+    // that has, else the default paragraph font.
+    const TLMStyleTemplate* base = parent;
+    while (base && base->GetKind() == lmstkPara && base != Templates.GetNormalStyleTemplate())
+      base = base->GetParent();
+    basedOn = base && base != Templates.GetNormalStyleTemplate() ? "c" + Index(base) : "def";
   }
   if (!basedOn.empty()) r += "<w:basedOn w:val=\"" + basedOn + "\"/>";
-  if ((kind == lmstkPara || (kind == lmstkParaText && !Linked)) && T->GetNext())
+  // A text-only template has no paragraph style to follow with.
+  if ((kind == lmstkPara || (kind == lmstkParaText && !Linked)) && T->GetNext() &&
+      T->GetNext()->GetKind() != lmstkText)
     r += "<w:next w:val=\"" + Index(T->GetNext()) + "\"/>";
   if (kind == lmstkParaText)
     r += "<w:link w:val=\"" + (Linked ? Index(T) : "c" + Index(T)) + "\"/>";
@@ -45,8 +53,10 @@ TLMAnsiString CommonElements(TCustomLMData& Data, const TLMStyleTemplateCollecti
 }
 
 TLMAnsiString TemplateRunProps(TCustomLMData& Data, const TLMStyle& Style, TLMStyleTemplate* T) {
-  TLMAnsiString r = T->GetTextStyle()->GetOOXMLStr(Style, T->ValidTextProperties) +
-                    Data.GetExtraDocXCode(lm_docxs_StyleTemplateText, T, T->GetIndex(), -1);
+  const TLMAnsiString r = OrderOOXMLChildrenBy(
+      T->GetTextStyle()->GetOOXMLStr(Style, T->ValidTextProperties) +
+          Data.GetExtraDocXCode(lm_docxs_StyleTemplateText, T, T->GetIndex(), -1),
+      OOXMLRunPropertiesOrder);
   return r.empty() ? r : "<w:rPr>" + r + "</w:rPr>";
 }
 

@@ -605,6 +605,35 @@ TEST_F(MarkerTest, HtmlMarkersAsTextUseTheMarkerFont) {
   EXPECT_EQ(css.substr(css.size() - 9), "1.</span>");
 }
 
+// A marker's text is text in HTML: the markup characters a format string puts in it are
+// written as entities, whatever the font and with or without CSS.
+TEST_F(MarkerTest, HtmlMarkerTextEscapesMarkup) {
+  AddList({lmlstDecimal});
+  Level(0, 0)->SetFormatString(L"<%0:s> & \"x\"");
+  TLMMarkerItemInfo* marker = AddMarker(0, 0);
+  ASSERT_EQ(marker->DisplayString, L"<1> & \"x\"");
+  struct Row {
+    const char* Name;
+    const wchar_t* Font;
+    bool Css;
+  };
+  const Row rows[] = {{"plain font", L"Arial", false},
+                      {"plain font with CSS", L"Arial", true},
+                      {"Symbol", L"Symbol", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Level(0, 0)->GetFont()->SetName(row.Font);
+    const std::string html = Written([&](TStream& s) {
+      int32_t no = 0;
+      marker->SaveToHTML(s, &root.Data, 0, {}, {}, {}, no, clNone, {lmsoMarkersAsText}, row.Css,
+                         nullptr, nullptr);
+    });
+    EXPECT_NE(html.find("&lt;"), std::string::npos) << html;
+    EXPECT_NE(html.find("&amp;"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<1>"), std::string::npos) << html;
+  }
+}
+
 TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {
   AddList({lmlstDecimal, lmlstPicture});
   TLMMarkerItemInfo* numbered = AddMarker(0, 0);

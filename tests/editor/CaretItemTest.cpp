@@ -177,6 +177,40 @@ TEST(CaretItem, NoCaretUnderADragsDropCaret) {
   EXPECT_TRUE(CaretShown(*f.Editor));
 }
 
+// A repaint while something is dragged over the editor (another window uncovering it, an
+// animation) keeps the drop caret on the screen, and the caret leaves nothing behind.
+TEST(CaretItem, ARepaintUnderADragKeepsItsDropCaret) {
+  struct TRow {
+    const char* Name;
+    int Top;  // the repainted band runs from here to the bottom
+  };
+  const TRow rows[] = {{"the whole window", 0}, {"a band through the caret", 8}};
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorFixture f(320, 120);
+    f.Data().AddNL(L"Hello world", TEditorFixture::Plain, 0);
+    f.Editor->Format();
+    const int w = f.Editor->GetClientWidth(), h = f.Editor->GetClientHeight();
+    ::UpdateWindow(f.Handle());
+    const std::vector<uint32_t> clean = Shown(f.Handle(), w, h);
+    TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"new");
+    IDropTarget* target = f.Editor->GetDropTarget();
+    ASSERT_NE(target, nullptr);
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragEnter(data.P, MK_LBUTTON, ScreenPointOf(*f.Editor, 0, 5), &effect),
+              S_OK);
+    const std::vector<uint32_t> withCaret = Shown(f.Handle(), w, h);
+    ASSERT_NE(withCaret, clean);
+    const RECT band{0, r.Top, w, h};
+    ::InvalidateRect(f.Handle(), &band, FALSE);
+    ::UpdateWindow(f.Handle());
+    EXPECT_EQ(Shown(f.Handle(), w, h), withCaret);
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    EXPECT_EQ(Shown(f.Handle(), w, h), clean);
+  }
+}
+
 // The styles typing would take, with a selection, are those of the text at the selection's
 // moving end: made backwards to the start of an item, that item's, although the stop there is
 // the one its line shares with the end of the item before.

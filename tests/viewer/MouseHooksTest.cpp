@@ -224,3 +224,59 @@ TEST(ClickFocus, AClickGivesALinkTheFocusUnlessItEndsASelectionOrTabIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the hint window this thread shows now; empty when none is visible.
+std::wstring VisibleHint() {
+  struct TFound {
+    HWND Tip = nullptr;
+  } found;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(w, cls, 64);
+        if (std::wstring(cls) != TOOLTIPS_CLASSW || !::IsWindowVisible(w)) return TRUE;
+        reinterpret_cast<TFound*>(p)->Tip = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  if (!found.Tip) return {};
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.lpszText = text;
+  ::SendMessageW(found.Tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+}  // namespace
+
+// With item hints on, the hint of the item under the mouse shows in the hint window; it goes
+// when the mouse moves off the item, leaves the window, or the viewer goes.
+TEST_F(MouseHooksTest, AnItemsHintShowsUnderTheMouseAndGoesWithIt) {
+  TLMOptions options = F.V().GetOptions();
+  options.Include(lmoShowItemHints);
+  F.V().SetOptions(options);
+  F.Data().AddNL(L"abc", 0, 0);
+  F.Data().AddNL(L"def", 0, 0);
+  F.Data().SetItemExtraStrProperty(1, lmespHint, L"a hint");
+  LayOutByHand(F.Data());
+  const struct {
+    const char* Step;
+    UINT Msg;
+    int32_t ItemNo;
+    const wchar_t* Shown;
+  } steps[] = {{"over the item", WM_MOUSEMOVE, 1, L"a hint"},
+               {"over an item without a hint", WM_MOUSEMOVE, 0, L""},
+               {"back over the item", WM_MOUSEMOVE, 1, L"a hint"},
+               {"out of the window", WM_MOUSELEAVE, 1, L""},
+               {"in again over the item", WM_MOUSEMOVE, 1, L"a hint"}};
+  for (const auto& s : steps) {
+    Send(s.Msg, 0, At(s.ItemNo, 2));
+    EXPECT_EQ(VisibleHint(), s.Shown) << s.Step;
+  }
+  F.Viewer.reset();
+  EXPECT_EQ(VisibleHint(), L"") << "the viewer destroyed";
+}

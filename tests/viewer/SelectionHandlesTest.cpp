@@ -155,3 +155,46 @@ TEST(SelectionHandlesPainting, TheHandlesAreDrawnOverTheBackgroundPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectionHandlesPainting, OnlyAScreenPaintWithWordPaintersDrawsThem) {
+  struct Row {
+    const char* Name;
+    bool PrintMode, UseWordPainters, Drawn;
+  };
+  const Row rows[] = {{"a screen paint", false, true, true},
+                      {"a printout", true, true, false},
+                      {"a paint without word painters", false, false, false}};
+  TViewerFixture F(300, 200);
+  F.AddLines(3, L"abcdef");
+  F.V().Format();
+  F.Data().SetSelectionBounds(2, 3, 2, 5);
+  F.Data().CreateSelectionHandles(false);
+  F.Data().UpdateSelectionHandles(false);
+  ASSERT_NE(F.Data().GetSelectionHandles(), nullptr);
+  int32_t x = 0, top = 0, bottom = 0;
+  F.Data().GetCoordsOf(2, 3, x, top, bottom);
+  // Inside the wedge hanging left below the start, under the last line.
+  const int32_t px = x - 5, py = bottom + 15;
+  SetScreenColorBits(32);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TBitmap target;
+    target.SetPixelFormat(TPixelFormat::pf24bit);
+    target.SetSize(300, 200);
+    // Blue, as the half-transparent grey over white stays white.
+    target.GetCanvas().GetBrush().SetColor(0xFF0000);
+    target.GetCanvas().FillRect(Rect(0, 0, 300, 200));
+    F.Data().PaintTo(target.GetCanvas(), TRect{}, false, false, false, r.PrintMode,
+                     r.UseWordPainters, 0, 0, 0, F.Data().DrawItems->Count() - 1, nullptr,
+                     nullptr, false);
+    const TColor at =
+        static_cast<TColor>(::GetPixel(target.GetCanvas().GetHandle(), px, py) & 0xFFFFFF);
+    EXPECT_EQ(at != 0xFF0000, r.Drawn);
+  }
+  SetScreenColorBits(0);
+  F.Data().DestroySelectionHandles();
+}
+
+}  // namespace

@@ -48,6 +48,7 @@ EXPECTED = {
     "note-marks": None,
     "bullets": ["A\u2022B", "\u2022 other item", "C\u2022D"],
     "internal-links": None,  # python-docx: each link's anchor is its heading's bookmark
+    "templates": None,  # the package checks: every style named by a style exists
     "covered-slots": ["Grid", "A0", "B0", "C0", "A1", "B1", "A2", "B2", "A3", "W", "After grid"],
 }
 
@@ -86,6 +87,11 @@ ORDER = {
             "adjustRightInd", "snapToGrid", "spacing", "ind", "contextualSpacing", "mirrorIndents",
             "suppressOverlap", "jc", "textDirection", "textAlignment", "textboxTightWrap",
             "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange"],
+    "rPr": ["rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
+            "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
+            "webHidden", "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight",
+            "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang",
+            "eastAsianLayout", "specVanish", "oMath"],
     "lvl": ["start", "numFmt", "lvlRestart", "pStyle", "isLgl", "suff", "lvlText",
             "lvlPicBulletId", "legacy", "lvlJc", "pPr", "rPr"],
     "style": ["name", "aliases", "basedOn", "next", "link", "autoRedefine", "hidden",
@@ -189,6 +195,17 @@ def check_package(path, name, mutant=False):
             check(ref is not None and ref.get("{%s}val" % W) in abstract, name, "num without abstract")
     styles = trees.get("word/styles.xml")
     style_ids = {s.get("{%s}styleId" % W) for s in styles.iter("{%s}style" % W)} if styles is not None else set()
+    if styles is not None:
+        kinds = {s.get("{%s}styleId" % W): s.get("{%s}type" % W) for s in styles.iter("{%s}style" % W)}
+        for s in styles.iter("{%s}style" % W):
+            for ref in ("basedOn", "next", "link"):
+                el = s.find("{%s}%s" % (W, ref))
+                if el is None:
+                    continue
+                v = el.get("{%s}val" % W)
+                want = s.get("{%s}type" % W) if ref != "link" else None
+                check(v in kinds and (want is None or kinds[v] == want), name,
+                      "style %s: %s names %s, no style of its type" % (s.get("{%s}styleId" % W), ref, v))
     starts, ends = {}, set()
     for part, tree in trees.items():
         if not part.endswith(".xml"):
