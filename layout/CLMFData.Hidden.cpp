@@ -185,8 +185,10 @@ int32_t TCustomLMFormattedData::FirstItemInView(int32_t ItemNo, bool CountBR) {
   const int k = CountBR ? 1 : 0;
   const int32_t asked = FParaWalk.Active ? FParaWalk.FirstAsked[k] : -1;
   const int32_t stopAt = asked >= 0 && asked <= ItemNo ? asked : -1;
+  // A hidden item that starts a paragraph (or line) in the item list starts nothing the reader
+  // sees unless the item after it does; the walk passes over it.
   int32_t i = ItemNo;
-  while (i > 0 && i != stopAt && !StartsInView(i, CountBR)) --i;
+  while (i > 0 && i != stopAt && (IsItemHiddenInView(i) || !StartsInView(i, CountBR))) --i;
   // From the item asked before, the walk went on to its answer.
   if (i == stopAt) i = FParaWalk.First[k];
   if (FParaWalk.Active && ItemNo >= 0) {

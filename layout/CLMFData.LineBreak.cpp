@@ -334,8 +334,9 @@ void TLMLineBreaker::AddTextDrawItem(int32_t Offs, int32_t Length, TSize Size, b
     d->Top = AddSat(FState.BaseLine, -int64_t{ascent});
     d->FromNewLine = false;
     d->FloatingAboveUsed = first > 0 && FData.DrawItems->Get(first - 1)->FloatingAboveUsed;
-    FState.PrevDesc = std::max(FState.PrevDesc, descent);
+    FState.PrevDesc = FState.LineDepthOpen ? descent : std::max(FState.PrevDesc, descent);
   }
+  FState.LineDepthOpen = false;
   ApplyFixedDescent();
   d->Left = AddSat(FState.LineLeft, FState.CurX);
   d->Width = Size.cx;
@@ -368,7 +369,7 @@ void TLMLineBreaker::PlaceEmptyText() {
   if (!startsLine) {
     RaiseLineAscent(ascent);
     top = AddSat(FState.BaseLine, -int64_t{ascent});
-    FState.PrevDesc = std::max(FState.PrevDesc, descent);
+    FState.PrevDesc = FState.LineDepthOpen ? descent : std::max(FState.PrevDesc, descent);
   } else {
     StartNewLine(FItemNo, false);
     if (ItemTextStyle() != FState.TextStyleNo) SelectItemStyle();
@@ -380,6 +381,7 @@ void TLMLineBreaker::PlaceEmptyText() {
     FState.PrevDesc = descent;
   }
   FState.LineJustStarted = false;
+  FState.LineDepthOpen = false;
   ApplyFixedDescent();
   TLMDrawLineInfo* d = FData.GetStandardDrawLineInfoClass(FItem, ParaStyle())();
   const int32_t first = FState.DrawItemCount;
@@ -528,6 +530,7 @@ void TLMLineBreaker::StartNewLine(int32_t ItemNo, bool AfterWrap) {
   // A negative width (indents wider than the text) acts as none.
   FState.LineWidth = std::max(0, FState.LineWidth);
   FState.CharsOnLine = 0;
+  FState.LineDepthOpen = false;
   FState.LineHasFloats = false;
   FState.LineHasPlaceholders = false;
   FState.LineHasAbsObjects = false;

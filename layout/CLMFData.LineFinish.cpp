@@ -95,8 +95,12 @@ void TLineFinisher::Run(bool IsLastLineOfPara, int32_t& ExtraSpace) {
   const int32_t overflow = FState.LineHasAbsObjects ? AlignAbsoluteItems() : 0;
   ExtraSpace = ApplyLineSpacing();
   ExtraSpace = AddSat(ExtraSpace, overflow);
+  // A fixed line height leaves the line's box to the fixed descent and the draw items' spaces.
+  // A line of at least a height still grows for an object aligned to its box that reaches
+  // below it: that object sets no descent, and the next line would be drawn over it.
   const TLMLineSpacingType type = FPara->GetLineSpacingType();
-  if (type == lmlsLineHeightAtLeast || type == lmlsLineHeightExact) ExtraSpace = 0;
+  if (type == lmlsLineHeightExact) ExtraSpace = 0;
+  if (type == lmlsLineHeightAtLeast) ExtraSpace = overflow;
   if (a == lmaJustify)
     JustifyLine(s, s2);
   else if (a == lmaDistribute)
@@ -157,7 +161,12 @@ int32_t TLineFinisher::AlignAbsoluteItems() {
     boxTop = int64_t{FState.BaseLine} - FState.FixedAscent;
     boxBottom = int64_t{FState.BaseLine} + FState.FixedDescent;
   } else {
-    boxTop = boxBottom = At(FLine.First)->Top;
+    // The box is what the other items make of the line: an object aligned to it that comes
+    // first sits at the baseline only until it is aligned, and would stretch the box there.
+    int32_t from = FLine.First;
+    while (from < FLine.Last && absolute(from)) ++from;
+    if (absolute(from)) from = FLine.First;
+    boxTop = boxBottom = At(from)->Top;
   }
   if (type != lmlsLineHeightExact)
     for (int32_t i = FLine.First; i <= FLine.Last; ++i) {

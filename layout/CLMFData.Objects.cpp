@@ -156,8 +156,11 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
     // On the current line.
     RaiseLineAscent(AddSat(o, e));
     top = SaturateToInt32(int64_t{FState.BaseLine} - o - e);
-    if (!absolute)
-      FState.PrevDesc = std::max<int32_t>(FState.PrevDesc, SaturateToInt32(int64_t{h} - o - e));
+    if (!absolute) {
+      const int32_t depth = SaturateToInt32(int64_t{h} - o - e);
+      FState.PrevDesc = FState.LineDepthOpen ? depth : std::max(FState.PrevDesc, depth);
+      FState.LineDepthOpen = false;
+    }
     d->FromNewLine = false;
     const int32_t first = FState.DrawItemCount;
     d->FloatingAboveUsed = first > 0 && FData.DrawItems->Get(first - 1)->FloatingAboveUsed;
@@ -182,7 +185,10 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       top = lineTop;
     }
     FState.BaseLine = AddSat(FState.BaseLine, int64_t{FState.PrevDesc} + FState.LineAscent);
-    FState.PrevDesc = absolute ? 0 : SaturateToInt32(int64_t{h} - FState.LineAscent);
+    // The object's depth below the baseline: what it has above it is o + e, also when a fixed
+    // line height raised the line's ascent above that.
+    FState.PrevDesc = absolute ? 0 : SaturateToInt32(int64_t{h} - o - e);
+    FState.LineDepthOpen = absolute;
     FState.NewLine = false;
   }
   // Only now: a new line starts with the flag cleared, and an object aligned to the line box
@@ -321,6 +327,7 @@ void TLMLineBreaker::PlaceFullLineItem() {
   FState.BaseLine = AddSat(top, d->Height);
   FState.LineAscent = d->Height;
   FState.PrevDesc = 0;
+  FState.LineDepthOpen = false;
   FState.CharsOnLine = 0;
   FState.CurX = 0;
 }

@@ -508,12 +508,14 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       if (next >= DrawItems->Count()) break;
       int32_t nf = l + 1, nl = l + 1;
       ExpandToLinesNonHidden(nf, nl, nf, nl);
-      int32_t s2 = -1, e2 = -1;
-      Item2FirstDrawItem(nf, s2);
-      Item2LastDrawItem(nl, e2);
-      if (s2 != next || e2 < s2) break;
+      // The old draw items of the section are those from the next index that show its items
+      // (none when all of them are hidden). Asked by item, a hidden last item would answer the
+      // first draw item of the visible item after it, which the section does not lay out.
+      if (nf != l + 1 || DrawItems->Get(next)->ItemNo < nf) break;
+      int32_t e2 = next - 1;
+      while (e2 + 1 < DrawItems->Count() && DrawItems->Get(e2 + 1)->ItemNo <= nl) ++e2;
       oldTop = GetLineTopAt(e2 + 1);
-      DrawItems->MarkForDelete(s2, e2);
+      if (e2 >= next) DrawItems->MarkForDelete(next, e2);
       l = nl;
       layOut(nf, nl);
     }

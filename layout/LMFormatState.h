@@ -50,6 +50,9 @@ struct TLMFormatState {
   bool LineHasFloats = false;
   bool LineHasPlaceholders = false;
   bool SpaceSkipped = false;  // the last line break consumed a space
+  // Only objects aligned to the line box are on the line so far: they reach no depth below
+  // the baseline, so the next item's depth replaces the pending space.
+  bool LineDepthOpen = false;
 
   // ---- The paragraph ----
   int32_t ParaStyleNo = -1;

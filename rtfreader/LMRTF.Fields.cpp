@@ -288,12 +288,11 @@ void TLMRTFReader::OfferFallbackPicture() {
   if (GlobalGraphicHandler) GlobalGraphicHandler->AfterImportGraphic(*FInvalidFieldPicture);
   UpdateTableNesting(true);
   bool inserted = false;
-  TGraphic* g = FInvalidFieldPicture.get();
-  OnNewPicture(*this, nullptr, g, FPosition, std::wstring(), inserted);
-  if (inserted) {
-    (void)FInvalidFieldPicture.release();  // the handler owns it
-    FPosition = rtf_ts_ContinuePara;
-  }
+  // The handler owns it from here on, inserted or not, as every picture it is given: one that
+  // skips it (hidden text) or hands it to the application frees or keeps it, and the reader
+  // freeing it too would free it twice.
+  OnNewPicture(*this, nullptr, FInvalidFieldPicture.release(), FPosition, std::wstring(), inserted);
+  if (inserted) FPosition = rtf_ts_ContinuePara;
 }
 
 // ---- Fields ---------------------------------------------------------------------------------

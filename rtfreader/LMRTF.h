@@ -91,6 +91,7 @@ using TLMRTFNewTextEvent =
     std::function<void(TLMRTFReader& Sender, const TLMAnsiString& Text, TLMRTFPosition Position)>;
 using TLMRTFNewUnicodeTextEvent = std::function<void(
     TLMRTFReader& Sender, const TLMUnicodeString& Text, TLMRTFPosition Position)>;
+// The handler owns Graphic (which may be null), whether it sets Inserted or not.
 using TLMRTFNewPictureEvent = std::function<void(
     TLMRTFReader& Sender, TLMRTFPicture* RTFPicture, TGraphic* Graphic, TLMRTFPosition Position,
     const std::wstring& FileName, bool& Inserted)>;

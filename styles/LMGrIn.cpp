@@ -476,7 +476,8 @@ void TLMGraphicInterface::ExpandSpacesInDX(const void* Str, int Length, bool Uni
   for (int k = 0; k < Length && SpaceCount > 0; ++k) {
     if (!IsSpaceAt(Str, Unicode, k)) continue;
     const int share = ExtraSpacing / SpaceCount;
-    PDX[POrder ? POrder[k] : k] += share;
+    int32_t& w = PDX[POrder ? POrder[k] : k];
+    w = SaturateToInt32(int64_t{w} + share);
     ExtraSpacing -= share;
     --SpaceCount;
   }
@@ -500,7 +501,7 @@ void TLMGraphicInterface::DistributeSpacingToDX(const void* Str, int Length, boo
   if (std::abs(ExtraSpacing) >= n) {
     const int share = ExtraSpacing / n;
     for (int k = 0; k < Length; ++k)
-      if (counted(k)) advance(k) += share;
+      if (counted(k)) advance(k) = SaturateToInt32(int64_t{advance(k)} + share);
     ExtraSpacing %= n;
   }
   int rest = ExtraSpacing;
@@ -514,7 +515,7 @@ void TLMGraphicInterface::DistributeSpacingToDX(const void* Str, int Length, boo
       --toSkip;
       continue;
     }
-    advance(k) += unit;
+    advance(k) = SaturateToInt32(int64_t{advance(k)} + unit);
     rest -= unit;
     if (rest == 0) break;
     n -= skip + 1;
@@ -528,12 +529,12 @@ namespace {
 // Widens the character at x by d: every coordinate greater than x moves by d.
 void WidenAt(int32_t x, int32_t d, int Length, int32_t* L, int32_t* R, int32_t* PCP) {
   for (int i = 0; i < Length; ++i) {
-    if (L[i] > x) L[i] += d;
-    if (R[i] > x) R[i] += d;
+    if (L[i] > x) L[i] = SaturateToInt32(int64_t{L[i]} + d);
+    if (R[i] > x) R[i] = SaturateToInt32(int64_t{R[i]} + d);
   }
   if (PCP)
     for (int i = 0; i <= Length; ++i)
-      if (PCP[i] > x) PCP[i] += d;
+      if (PCP[i] > x) PCP[i] = SaturateToInt32(int64_t{PCP[i]} + d);
 }
 
 }  // namespace

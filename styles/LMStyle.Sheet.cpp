@@ -137,13 +137,17 @@ void TLMStyle::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
   if (component == FMainLMStyle) FMainLMStyle = nullptr;
-  // An image list that goes away must not stay linked from list levels.
-  if (const auto* images = dynamic_cast<const TCustomImageList*>(component))
-    for (int i = 0; i < FListStyles->Count(); ++i) {
-      TLMListLevelCollection& levels = FListStyles->Items(i)->GetLevels();
-      for (int j = 0; j < levels.Count(); ++j)
-        if (levels.Items(j)->GetImageList() == images) levels.Items(j)->SetImageList(nullptr);
+  // An image list that goes away must not stay linked from list levels. The notice comes
+  // from the component's own destructor, when it no longer is an image list by its type:
+  // the levels are matched by address alone.
+  for (int i = 0; i < FListStyles->Count(); ++i) {
+    TLMListLevelCollection& levels = FListStyles->Items(i)->GetLevels();
+    for (int j = 0; j < levels.Count(); ++j) {
+      TLMListLevel& level = *levels.Items(j);
+      if (level.GetImageList() && static_cast<TComponent*>(level.GetImageList()) == component)
+        level.SetImageList(nullptr);
     }
+  }
 }
 
 // ---- Graphic interface ----

@@ -356,7 +356,8 @@ bool TextOutPositioned(TCanvas& canvas, TCanvas* refCanvas, const TRunGeometry& 
     const TLMUprightMeasuring upright(canvas, gi);
     if (previewCorrection)
       textWidth = gi.TextSize(canvas, str, run.chars, run.unicode, run.bidi).cx;
-    extra = std::max(0, room - textWidth);
+    // A measurement of a text with an extreme character extra may be anything.
+    extra = SaturateToInt32(std::max<int64_t>(0, int64_t{room} - textWidth));
     data = gi.GetGlyphDX(canvas, str, run.chars, run.spaceCount, extra, run.unicode, run.bidi, true,
                          false, run.leftNoExpIndex, run.rightNoExpIndex);
   }
@@ -372,7 +373,8 @@ bool TextOutPositioned(TCanvas& canvas, TCanvas* refCanvas, const TRunGeometry& 
           win && static_cast<int>(win->POrder.size()) >= run.chars)
         order = win->POrder.data();
       TLMGraphicInterface::DistributeSpacingToDX(str, run.chars, run.unicode, data->PDX.data(),
-                                                 room - used, run.leftNoExpIndex,
+                                                 SaturateToInt32(int64_t{room} - used),
+                                                 run.leftNoExpIndex,
                                                  run.rightNoExpIndex, order);
     }
   }
@@ -435,8 +437,10 @@ void DrawSpecialCharacterMarks(TCanvas& canvas, TCanvas* refCanvas, const TRunGe
     const TColor brushColor = brush.GetColor();
     const TBrushStyle brushStyle = brush.GetStyle();
     brush.SetStyle(TBrushStyle::bsClear);
-    gi.TextOut(canvas, x0 + data->PXL[i] + (data->PXR[i] - data->PXL[i] - widths[kind]) / 2, top,
-               &mark, 1, true, forMetafile);
+    // Coordinates of a text with an extreme character extra may lie anywhere.
+    const int64_t x =
+        int64_t{x0} + data->PXL[i] + (int64_t{data->PXR[i]} - data->PXL[i] - widths[kind]) / 2;
+    gi.TextOut(canvas, SaturateToInt32(x), top, &mark, 1, true, forMetafile);
     brush.SetColor(brushColor);
     brush.SetStyle(brushStyle);
   }
@@ -550,7 +554,7 @@ void TFontInfo::Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo
           UnscaleFromFormatCanvas(static_cast<int>(m->otmsUnderscoreSize), refCanvas != nullptr);
     } else {
       lineWidth = GetLineWidthForFontSize(font.GetSize());
-      y = top + height - lineWidth / 2;
+      y = SaturateToInt32(int64_t{top} + height - lineWidth / 2);
     }
     if (hidden)
       DrawHiddenTextUnderline(canvas, font.GetColor(), left, left + width, y, gi);

@@ -34,6 +34,20 @@ int OutChars(SCRIPT_STRING_ANALYSIS ssa) {
   return out ? std::max(*out, 0) : 0;
 }
 
+// Whether the analysis lays its characters out over the advances it was given: their sum is
+// the sum of its logical widths (a cluster may share its width out differently).
+bool TakesAdvances(SCRIPT_STRING_ANALYSIS ssa, const int32_t* PDX, int Length) {
+  const int count = std::min(OutChars(ssa), Length);
+  const std::vector<int32_t> widths = LogicalWidths(ssa, Length);
+  int64_t asked = 0;
+  int64_t laid = 0;
+  for (int i = 0; i < count; ++i) {
+    asked += PDX[i];
+    laid += widths[static_cast<size_t>(i)];
+  }
+  return asked == laid;
+}
+
 int CPtoX(SCRIPT_STRING_ANALYSIS ssa, int cp, bool trailing) {
   int x = 0;
   ScriptStringCPtoX(ssa, cp, trailing ? TRUE : FALSE, &x);
@@ -161,7 +175,14 @@ void TLMUniscribeGraphicInterface::Analyse(TCanvas& Canvas, const void* Str, int
   const HRESULT hr = ScriptStringAnalyse(
       dc, Str, Length, glyphs, charset, flags, RequiredWidth, rightToLeft ? &control : nullptr,
       rightToLeft ? &state : nullptr, PDX, nullptr, nullptr, Out.Receive());
-  if (hr != S_OK) Out.Free();
+  if (hr != S_OK) {
+    Out.Free();
+    return;
+  }
+  // A library that lays the text out with its own widths rather than the ones handed to it
+  // (Wine's does) would measure and draw it without the justification or the character
+  // extra: such an analysis counts as failed, and GDI takes the advances.
+  if (PDX && !TakesAdvances(Out.Get(), PDX, Length)) Out.Free();
 }
 
 void TLMUniscribeGraphicInterface::AnalyseWithCharExtra(TCanvas& Canvas, const void* Str,
@@ -746,7 +767,8 @@ void TLMUniscribeGraphicInterface::TextOutWithDX(TCanvas& Canvas, int X, int Y, 
         return;
       }
     }
-    // A text the library refuses is still drawn, by GDI, with the data's advances.
+    // A text the library refuses, or whose advances it would not take, is still drawn by
+    // GDI, with the data's advances.
     TLMWinGraphicInterface::TextOutWithDX(Canvas, X, Y, Str, Length, Unicode, ForMetafile, Data);
     return;
   }

@@ -14,6 +14,7 @@
 #include "InplaceDoc.h"
 #include "platform/Beep.h"
 #include "tables/LMTable.Undo.h"
+#include "writers/DocXTestHelpers.h"
 
 namespace lectara::edittest {
 namespace {
@@ -378,7 +379,13 @@ TEST(InplaceEditor, SavingWhileACellIsEditedSavesTheCell) {
     if (writers[i].Plain) {
       EXPECT_NE(closed.find("typed"), std::string::npos);
     }
-    EXPECT_EQ(open[i], closed);
+    if (i == 2) {
+      // The package's entries are stamped with the time of the save.
+      EXPECT_EQ(test::EntryContents(open[i]), test::EntryContents(closed));
+      EXPECT_FALSE(test::EntryContents(closed).empty());
+    } else {
+      EXPECT_EQ(open[i], closed);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EditScript.h"
+#include "common/HiddenTextStyle.h"
 
 namespace lectara::edittest {
 namespace {
@@ -192,6 +193,32 @@ TEST(PartialFormat, AParagraphBeforeAFloatAloneOnItsLine) {
     d.Do_DeleteSubstring(0, 1, static_cast<int32_t>(std::string(c.Inserted).size()));
     d.FormatParas(s, e, 0);
     f.ExpectPartialEqualsFull("shortened");
+  }
+}
+
+// The same, with the float after hidden text and the paragraph after it beginning in hidden
+// text: the lines laid out again after the float end with that hidden start, and the visible
+// text after it keeps its draw items.
+TEST(PartialFormat, AFloatAloneOnItsLineBeforeAParagraphThatBeginsHidden) {
+  for (const TLMVAlign side : {lmvaLeft, lmvaRight}) {
+    SCOPED_TRACE(side);
+    TEditFixture f;
+    TLMEditLMData& d = f.Data();
+    const int32_t hiddenStyle = test::AddHiddenTextStyle(*f.Style);
+    d.AddNL(L"First paragraph", 0, 0);
+    d.AddNL(L"hidden", hiddenStyle, 0);
+    d.AddPictureExTag("float", SmallPicture(30, 50), -1, side, L"");
+    d.AddNL(L"hidden too", hiddenStyle, 0);
+    d.AddNL(L"Shown after the hidden start of its paragraph", 0, -1);
+    d.AddNL(L"The end", 0, 0);
+    f.Format();
+    int32_t s = 0, e = 0;
+    DrawItemsOf(f, 0, s, e);
+    d.Do_InsertSubstring(0, 1, "A much longer first paragraph that wraps onto more lines. ");
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("lengthened");
+    DrawItemsOf(f, 4, s, e);
+    EXPECT_GE(s, 0);
   }
 }
 

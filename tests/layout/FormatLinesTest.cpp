@@ -3,6 +3,9 @@
 // aligned to the line box, right-to-left reordering and distribution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "FormatTestHelpers.h"
 #include "foundation/LMUni.h"
 #include "styles/LMStyle.Tabs.h"
@@ -169,6 +172,72 @@ TEST(FormatLines, AbsoluteBottomObjectTallerThanTheLineMovesItDown) {
   EXPECT_EQ(box->Top, 5);
   EXPECT_EQ(box->Top + box->Height, text->Top + text->Height);
   EXPECT_EQ(data.DrawItems->Get(2)->Top, box->Top + 40 + 0);
+}
+
+// A line of at least a given height grows for what it holds: an object aligned to the line box
+// and taller than it pushes the next line below itself, as in a line of ordinary spacing.
+TEST(FormatLines, ObjectAlignedToTheBoxOfALineOfAtLeastAHeightIsNotOverlapped) {
+  for (const TLMVAlign valign : {lmvaAbsTop, lmvaAbsMiddle, lmvaAbsBottom}) {
+    TFormatData data;
+    data.Para(0)->SetLineSpacingType(lmlsLineHeightAtLeast);
+    data.Para(0)->SetLineSpacing(18);
+    FormatTextObjectText(data, 40, valign);
+    ASSERT_EQ(data.DrawItems->Count(), 3) << valign;
+    const TLMDrawLineInfo* ab = data.DrawItems->Get(0);
+    const TLMDrawLineInfo* box = data.DrawItems->Get(1);
+    // The next line's box starts where the lower of the two ends.
+    const int32_t bottom = std::max(ab->Top + ab->Height, box->Top + box->Height);
+    EXPECT_EQ(data.GetLineTopAt(2), bottom) << valign;
+    EXPECT_EQ(data.GetLineBottomAt(1), bottom) << valign;
+  }
+}
+
+// Each line ends where its lowest item ends, whatever comes first on it: a partial layout,
+// which starts below the lowest draw item of the line before, then starts where a full one
+// puts the line. Text style 1 raised by half its 32-pixel height ends 8 pixels above its
+// baseline; an object aligned to the line box reaches no depth of its own.
+TEST(FormatLines, ALineEndsWhereItsLowestItemEnds) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TFormatData&)> Build;  // the line to look at, then a paragraph "cd"
+  };
+  const auto raised = [](TFormatData& d, int32_t ParaNo) {
+    d.Style->GetTextStyles().Items(1)->SetVShift(50);
+    d.AddText("ab", ParaNo, 1);
+  };
+  const TRow rows[] = {
+      {"an object aligned to the box's top, then raised text",
+       [&](TFormatData& d) {
+         AddBox(d, 10, 10, true, lmvaAbsTop);
+         raised(d, -1);
+       }},
+      {"raised text, then an object aligned to the box's top",
+       [&](TFormatData& d) {
+         raised(d, 0);
+         AddBox(d, 10, 10, false, lmvaAbsTop);
+       }},
+      {"a tall object aligned to the box's bottom, then raised text",
+       [&](TFormatData& d) {
+         AddBox(d, 10, 40, true, lmvaAbsBottom);
+         raised(d, -1);
+       }},
+      {"an object centred on the baseline alone in a line of at least a height",
+       [&](TFormatData& d) {
+         d.Para(1)->SetLineSpacingType(lmlsLineHeightAtLeast);
+         d.Para(1)->SetLineSpacing(24);
+         AddBox(d, 10, 16, true, lmvaMiddle)->ParaNo = 1;
+       }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TFormatData data;
+    row.Build(data);
+    data.AddText("cd", 0);
+    data.FormatAt(200);
+    const int32_t next = data.GetItem(data.GetItemCount() - 1)->DrawItemNo;
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(data.GetLineTopAt(next), data.GetLineBottomAt(next - 1));
+  }
 }
 
 TEST(FormatLines, ObjectAlignedToTheLineBoxThatStartsItsLineKeepsItsHeight) {

@@ -91,6 +91,25 @@ TEST(HiddenItems, AParagraphStartingInHiddenTextStartsAtItsFirstVisibleItem) {
   EXPECT_EQ(last, 1);  // the hidden start belongs to the paragraph before it in view
 }
 
+// A hidden paragraph start that does not come right after the last visible item starts
+// nothing the reader sees: the text after it continues the paragraph shown before, and its
+// indents and first item are that paragraph's (as its paragraph style already is).
+TEST(HiddenItems, AHiddenStartAfterHiddenTextStartsNoParagraphInView) {
+  THiddenDoc doc;
+  doc.NewPara(false, 1);   // 0
+  doc.Continue(true, 1);   // 1: hidden, in the paragraph of 0
+  doc.NewPara(true, 2);    // 2: a hidden paragraph start
+  doc.Continue(false, 2);  // 3: shown on the line of 0
+  EXPECT_FALSE(doc.IsParaStartNonHidden(3));
+  EXPECT_FALSE(doc.IsFromNewLineNonHidden(3));
+  EXPECT_EQ(doc.GetParaNoNonHidden(3), 1);
+  EXPECT_EQ(doc.GetFirstParaItemNonHidden(3), 0);
+  EXPECT_EQ(doc.GetFirstLineItemNonHidden(3), 0);
+  int32_t left = 0, right = 0, first = 0, paraStart = -1;
+  doc.GetLineIndents(3, true, paraStart, left, right, first);
+  EXPECT_EQ(paraStart, 0);
+}
+
 TEST(HiddenItems, AHiddenFirstItemLeavesTheStartAtZero) {
   THiddenDoc doc;
   doc.NewPara(true, 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HiddenTextStyle.h"
 #include "document/LMItem.NonText.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
@@ -111,17 +112,6 @@ inline std::unique_ptr<TCustomLMItemInfo> NewObject(TPersistent* data, bool hidd
   item->StyleNo = styleNo;
   item->Hidden = hidden;
   return item;
-}
-
-// Makes text style 1 hidden text (8-bit); answers its number.
-inline int32_t AddHiddenTextStyle(TLMStyle& style) {
-  TFontInfos& styles = style.GetTextStyles();
-  TFontInfo* hidden = styles.Add();
-  hidden->SetUnicode(false);
-  TLMTextOptions options = hidden->GetOptions();
-  options.Include(lmteoHidden);
-  hidden->SetOptions(options);
-  return styles.Count() - 1;
 }
 
 // "item offs length left top width height" per draw item, one line each.

@@ -399,6 +399,60 @@ TEST_F(RTFBuildTest, IncludedPicturesOpenNoNetworkOrDeviceNames) {
   ::DeleteFileW(L"Z:\\tmp\\lectara-include.png");
 }
 
+// A picture the application gives for a location it calls invalid: shown in place of a field
+// whose result holds no picture. Each is freed once, by whoever ends up owning it.
+struct TCountedBitmap : TBitmap {
+  static inline int Alive = 0;
+  TCountedBitmap() {
+    ++Alive;
+    SetSize(1, 1);
+  }
+  ~TCountedBitmap() override { --Alive; }
+};
+
+TEST_F(RTFBuildTest, APlaceholderForAnInvalidIncludedPictureIsFreedOnce) {
+  enum TCustom { None, Frees, Keeps };
+  struct TCase {
+    const char* Name;
+    const char* Rtf;
+    TCustom Custom;
+    int Pictures;
+  };
+  const TCase cases[] = {
+      {"shown", "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}{\\fldrslt }}b}", None, 1},
+      {"in hidden text, which is skipped", "{\\rtf1 a{\\v{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}{\\fldrslt }}}b}",
+       None, 0},
+      {"the application makes no item and frees it",
+       "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}{\\fldrslt }}b}", Frees, 0},
+      {"the application makes no item and keeps it",
+       "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"x.png\"}{\\fldrslt }}b}", Keeps, 0},
+  };
+  F.V().OnImportPicture = [&](TObject*, const std::wstring&, int32_t, int32_t, std::unique_ptr<TGraphic>& Graphic) {
+    Graphic = std::make_unique<TCountedBitmap>();
+    F.V().CurPictureInvalid = true;
+  };
+  std::vector<std::unique_ptr<TGraphic>> kept;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Props().OnCustomImageItem = nullptr;
+    if (c.Custom != None)
+      Props().OnCustomImageItem = [&](TCustomLMData*, TGraphic* Graphic, bool, TCustomLMItemInfo*&, bool& FreeGraphic,
+                                      TLMRTFPicture*, const std::wstring&, TLMRawByteString&) {
+        FreeGraphic = c.Custom == Frees;
+        if (c.Custom == Keeps) kept.emplace_back(Graphic);
+      };
+    F.V().Clear();
+    ASSERT_EQ(Load(c.Rtf), rtf_ec_OK);
+    int pictures = 0;
+    for (int i = 0; i < Count(); ++i) pictures += dynamic_cast<TLMGraphicItemInfo*>(Item(i)) != nullptr;
+    EXPECT_EQ(pictures, c.Pictures);
+    F.V().Clear();
+    kept.clear();
+    EXPECT_EQ(TCountedBitmap::Alive, 0);
+  }
+  Props().OnCustomImageItem = nullptr;
+}
+
 TEST_F(RTFBuildTest, StyleTemplatesFirstSheetAndNoCycles) {
   F.V().SetUseStyleTemplates(true);
   Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;

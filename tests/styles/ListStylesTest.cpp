@@ -2,11 +2,13 @@
 // out-of-range level lookups, and the searches and merging of the list style collection.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "SolidPicture.h"
 #include "StyleTestHelpers.h"
+#include "platform/ImgList.h"
 #include "styles/LMStyle.h"
 
 using namespace lectara;
@@ -292,4 +294,47 @@ TEST(ListLevel, PicturesCompareByTheirSavedBytes) {
   EXPECT_TRUE(copy->HasPicture());
   EXPECT_NE(copy->GetPicture(), red->GetPicture());
   EXPECT_TRUE(copy->IsSimpleEqual(*red));
+}
+
+// An image list that shares the style sheet's owner is freed: every level of the sheet that
+// shows its images lets go of it, however the level came by it, so that no marker is drawn
+// from a freed list.
+TEST(ListLevel, AFreedImageListIsLetGoByTheLevelsOfTheSheet) {
+  struct TCase {
+    const char* Name;
+    std::function<TLMListLevel*(TLMStyle&, TCustomImageList*)> Link;
+  };
+  const TCase cases[] = {
+      {"set on a level of the sheet",
+       [](TLMStyle& sheet, TCustomImageList* images) {
+         TLMListLevel* level = sheet.GetListStyles().Add()->GetLevels().Add();
+         level->SetImageList(images);
+         return level;
+       }},
+      {"copied in with a list style found or added",
+       [](TLMStyle& sheet, TCustomImageList* images) {
+         TLMListInfos loose(TLMListInfo::StaticClass(), nullptr);
+         TLMListInfo* list = loose.Add();
+         list->GetLevels().Add()->SetImageList(images);
+         const int index = sheet.GetListStyles().FindSuchStyle(*list, true);
+         return sheet.GetListStyles().Items(index)->GetLevels().Items(0);
+       }},
+      {"assigned with a whole list style collection",
+       [](TLMStyle& sheet, TCustomImageList* images) {
+         TLMListInfos loose(TLMListInfo::StaticClass(), nullptr);
+         loose.Add()->GetLevels().Add()->SetImageList(images);
+         sheet.SetListStyles(&loose);
+         return sheet.GetListStyles().Items(0)->GetLevels().Items(0);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TComponent form(nullptr);
+    auto* sheet = new TLMStyle(&form);
+    auto* images = new TCustomImageList(16, 16, &form);
+    TLMListLevel* level = c.Link(*sheet, images);
+    ASSERT_EQ(level->GetImageList(), images);
+    delete images;
+    EXPECT_EQ(level->GetImageList(), nullptr);
+  }
 }

@@ -30,4 +30,23 @@ inline std::vector<std::string> EntryNames(const std::string& zip) {
   return names;
 }
 
+// Each entry's name, CRC and size from the central directory: what a package holds, without
+// the times the packer stamps (two saves a second apart differ there). The core properties are
+// left out for the same reason.
+inline std::vector<std::string> EntryContents(const std::string& zip) {
+  std::vector<std::string> out;
+  if (zip.size() < 22) return out;
+  const size_t end = zip.size() - 22;
+  size_t at = ZipU32(zip, end + 16);
+  for (int n = ZipU16(zip, end + 10); n > 0 && at + 46 <= zip.size(); --n) {
+    const uint16_t len = ZipU16(zip, at + 28);
+    const std::string name = zip.substr(at + 46, len);
+    if (name != "docProps/core.xml")
+      out.push_back(name + " " + std::to_string(ZipU32(zip, at + 16)) + " " +
+                    std::to_string(ZipU32(zip, at + 24)));
+    at += 46 + len + ZipU16(zip, at + 30) + ZipU16(zip, at + 32);
+  }
+  return out;
+}
+
 }  // namespace lectara::test
