@@ -1385,10 +1385,9 @@ inline bool RandomRange(TEditScript& S, int32_t& a, int32_t& ao, int32_t& b, int
   return true;
 }
 
-// The selection deleted as the editor deletes it, in an undo group of its own.
-inline bool DeleteSelection(TEditScript& S, std::string& How) {
+// A random range selected that the editor may delete; false (nothing selected) when there is none.
+inline bool SelectDeletableRange(TEditScript& S, int32_t& a, int32_t& ao, int32_t& b, int32_t& bo) {
   TLMEditLMData& d = S.D();
-  int32_t a = 0, ao = 0, b = 0, bo = 0;
   if (!RandomRange(S, a, ao, b, bo)) return false;
   if (a == b && ao >= bo) return false;
   d.SetSelectionBounds(a, ao, b, bo);
@@ -1396,6 +1395,14 @@ inline bool DeleteSelection(TEditScript& S, std::string& How) {
     d.Deselect(nullptr, false);
     return false;
   }
+  return true;
+}
+
+// The selection deleted as the editor deletes it, in an undo group of its own.
+inline bool DeleteSelection(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  int32_t a = 0, ao = 0, b = 0, bo = 0;
+  if (!SelectDeletableRange(S, a, ao, b, bo)) return false;
   How = std::to_string(a) + ":" + std::to_string(ao) + ".." + std::to_string(b) + ":" +
         std::to_string(bo);
   InOwnGroup(S, [&] { EXPECT_TRUE(d.DeleteSelection_()) << How; });
@@ -1409,13 +1416,7 @@ inline bool UnicharOverSelection(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   if (d.UndoList->GroupModeCount > 0) return false;
   int32_t a = 0, ao = 0, b = 0, bo = 0;
-  if (!RandomRange(S, a, ao, b, bo)) return false;
-  if (a == b && ao >= bo) return false;
-  d.SetSelectionBounds(a, ao, b, bo);
-  if (!d.SelectionExists(false, false) || !d.CanDelete()) {
-    d.Deselect(nullptr, false);
-    return false;
-  }
+  if (!SelectDeletableRange(S, a, ao, b, bo)) return false;
   static const WPARAM chars[] = {L'a', 0xE9, 0x4E2D, 0x1F600};
   const WPARAM c = chars[S.Rnd.Below(4)];
   const int32_t style = S.Rnd.Below(3);
