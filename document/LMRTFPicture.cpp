@@ -2,6 +2,7 @@
 // the RTF options, conversions to bitmap, PNG or metafile, and the data as hex or binary.
 #include "document/LMRTFPicture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -156,8 +157,15 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
     const bool mmSized = T == lmgtMetafile && (!enhanced || RTFOptions.Contains(lmrtfSaveEMFAsWMF));
     int64_t natW, natH;
     if (mmSized) {
+      // A side under half a millimetre keeps one: a goal of 0 is no goal to a reader, which
+      // then sizes the picture from its stated size and not from the size the scale was
+      // worked out against, and the picture would change size on every round.
+      const auto wholeMM = [](int32_t hundredths) {
+        const int32_t mm = RoundToInt32(hundredths / 100.0);
+        return hundredths > 0 ? std::max(mm, 1) : mm;
+      };
       const TSize mm = GlobalGraphicHandler->GetMetafileMMSize(*G);
-      const double wmm = RoundToInt32(mm.cx / 100.0), hmm = RoundToInt32(mm.cy / 100.0);
+      const double wmm = wholeMM(mm.cx), hmm = wholeMM(mm.cy);
       natW = TLMStyle::LMUnitsToUnitsEx(wmm, TLMUnits::lmuMillimeters,
                                         LMStyle ? LMStyle->Units : lmstuPixels);
       natH = TLMStyle::LMUnitsToUnitsEx(hmm, TLMUnits::lmuMillimeters,
