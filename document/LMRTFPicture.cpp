@@ -157,14 +157,14 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
     const bool mmSized = T == lmgtMetafile && (!enhanced || RTFOptions.Contains(lmrtfSaveEMFAsWMF));
     int64_t natW, natH;
     if (mmSized) {
-      // A side under half a millimetre keeps one: a goal of 0 is no goal to a reader, which
-      // then sizes the picture from its stated size and not from the size the scale was
-      // worked out against, and the picture would change size on every round.
-      const auto wholeMM = [](int32_t hundredths) {
-        const int32_t mm = RoundToInt32(hundredths / 100.0);
-        return hundredths > 0 ? std::max(mm, 1) : mm;
-      };
+      // A side of some size under half a millimetre counts as one: a goal of 0 is no goal to a
+      // reader (for either side), which then scales the picture's own size by a scale worked
+      // out against whole millimetres, and the picture would grow on every load and save.
       const TSize mm = GlobalGraphicHandler->GetMetafileMMSize(*G);
+      const auto wholeMM = [](int32_t hundredths) {
+        const int32_t rounded = RoundToInt32(hundredths / 100.0);
+        return static_cast<double>(hundredths > 0 ? std::max(rounded, 1) : rounded);
+      };
       const double wmm = wholeMM(mm.cx), hmm = wholeMM(mm.cy);
       natW = TLMStyle::LMUnitsToUnitsEx(wmm, TLMUnits::lmuMillimeters,
                                         LMStyle ? LMStyle->Units : lmstuPixels);

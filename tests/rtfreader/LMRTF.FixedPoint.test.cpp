@@ -142,14 +142,18 @@ const TShapeCase kShapes[] = {
     // they are when written "\u10" and "\u13", not a paragraph and a line end.
     {"fixed-point/control-characters-in-text.rtf",
      "A line\nfeed and a carriage\rreturn in the text, \n\r and as Unicode.\n"},
-    // Metafiles under half a millimetre high, and wide: each keeps its shown size.
-    {"fixed-point/thin-metafile.rtf",
-     "Left <pic> a line under half a millimetre high, then one as thin standing <pic> right.\n"
-     " picture 96x1 picture 1x96"},
     // LibreOffice's own marks: raised before the note, and again at the start of its text.
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
      " mark \"**\" mark \"2\" mark \"*\""},
+    // Metafiles less than half a millimetre tall, one lost (only its goal size is space),
+    // one scaled up, one of its own size: each keeps its size on every round.
+    {"fixed-point/thin-metafile.rtf",
+     "A lost rule <pic> under a millimetre tall, then a thin one drawn large <pic> and one of its "
+     "own size <pic>.\n picture 96x1 picture 1117x12 picture 96x1"},
+    // The same on its side: a metafile less than half a millimetre wide.
+    {"fixed-point/narrow-metafile.rtf",
+     "A rule standing <pic> under a millimetre wide.\n picture 1x96"},
 };
 
 TEST(RTFFixedPoint, ShapesThatBrokeIt) {
