@@ -141,6 +141,11 @@ const TShapeCase kShapes[] = {
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
      " mark \"**\" mark \"2\" mark \"*\""},
+    // Metafiles less than half a millimetre tall, one lost (only its goal size is space),
+    // one scaled up, one of its own size: each keeps its size on every round.
+    {"fixed-point/thin-metafile.rtf",
+     "A lost rule <pic> under a millimetre tall, then a thin one drawn large <pic> and one of its "
+     "own size <pic>.\n"},
 };
 
 TEST(RTFFixedPoint, ShapesThatBrokeIt) {
