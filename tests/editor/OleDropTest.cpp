@@ -445,6 +445,7 @@ TEST_F(OleDropTest, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
       {"8-bit text, even length", "caf\xE9", L"caf\u00e9"},
       {"8-bit text, odd length", "d\xE9j\xE0!", L"d\u00e9j\u00e0!"},
       {"UTF-16 with its mark", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10), L"caf\u00e9"},
+      {"UTF-16 big-endian with its mark", std::string("\xFE\xFF\0c\0a\0f\0\xE9", 10), L"caf\u00e9"},
   };
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "lectara-drop-encoding.txt";
