@@ -179,8 +179,71 @@ void TCustomLMData::AddNLRTag(const TLMRawByteString& s, int32_t StyleNo, int32_
                               const TLMTag& Tag) {
   std::unique_ptr<TCustomLMItemInfo> item = NewTextItem(StyleNo, ParaNo, Tag);
   const int32_t actual = GetActualStyle(item.get());
-  if (IsUnicodeTextStyle(actual)) item->ItemOptions.Include(TLMItemOption::lmioUnicode);
-  AddOwnedItem(ReplaceTabs(s, actual, false), std::move(item), false);
+  const bool unicode = IsUnicodeTextStyle(actual);
+  if (unicode) item->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  if (KeepsTabs())
+    AddTextKeepingTabs(s, std::move(item), unicode, Tag);
+  else
+    AddOwnedItem(ReplaceTabs(s, actual, false), std::move(item), false);
+}
+
+namespace {
+
+constexpr int32_t TabItemStyleNo = -12;
+
+// Byte offset of the first tab at or after From in raw text (UTF-16 code units when Unicode),
+// npos when there is none.
+size_t FindTab(const TLMRawByteString& s, bool Unicode, size_t From) {
+  if (!Unicode) return s.find('\t', From);
+  for (size_t i = From; i + 1 < s.size(); i += 2)
+    if (s[i] == '\t' && s[i + 1] == '\0') return i;
+  return TLMRawByteString::npos;
+}
+
+}  // namespace
+
+void TCustomLMData::AddTextKeepingTabs(const TLMRawByteString& s,
+                                       std::unique_ptr<TCustomLMItemInfo> First, bool Unicode,
+                                       const TLMTag& Tag) {
+  size_t tab = FindTab(s, Unicode, 0);
+  // Without a tab item kind the tabs stay in the text, as the plain-text readers keep them.
+  if (tab == TLMRawByteString::npos || !CreateItemByStyleNo(TabItemStyleNo, this)) {
+    AddOwnedItem(s, std::move(First), false);
+    return;
+  }
+  const int32_t styleNo = First->StyleNo;
+  const size_t unit = Unicode ? 2 : 1;
+  // The first item added takes the place First was given; every later one continues its
+  // paragraph. Empty pieces (around a leading, doubled or final tab) add nothing.
+  std::unique_ptr<TCustomLMItemInfo> placed = std::move(First);
+  size_t start = 0;
+  for (;;) {
+    const size_t end = tab == TLMRawByteString::npos ? s.size() : tab;
+    if (end > start) {
+      std::unique_ptr<TCustomLMItemInfo> text = std::move(placed);
+      if (!text) {
+        text = NewTextItem(styleNo, -1, Tag);
+        if (Unicode) text->ItemOptions.Include(TLMItemOption::lmioUnicode);
+      }
+      AddOwnedItem(s.substr(start, end - start), std::move(text), false);
+    }
+    if (tab == TLMRawByteString::npos) break;
+    std::unique_ptr<TCustomLMItemInfo> item = CreateItemByStyleNo(TabItemStyleNo, this);
+    item->SetAssociatedTextStyleNo(styleNo);
+    item->SetTag(Tag);
+    if (placed) {
+      item->ParaNo = placed->ParaNo;
+      for (const TLMItemOption option : {TLMItemOption::lmioSameAsPrev, TLMItemOption::lmioBR})
+        if (placed->ItemOptions.Contains(option)) item->ItemOptions.Include(option);
+      placed.reset();
+      AddOwnedItem(TLMRawByteString(), std::move(item), false);
+    } else {
+      item->ParaNo = -1;
+      AddOwnedItem(TLMRawByteString(), std::move(item), true);
+    }
+    start = tab + unit;
+    tab = FindTab(s, Unicode, start);
+  }
 }
 
 void TCustomLMData::AddNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t ParaNo) {
@@ -341,10 +404,17 @@ TLMRawByteString TCustomLMData::ReplaceTabs(const TLMRawByteString& s, int32_t S
     spaces = style->GetSpacesInTab();
     unicode = IsUnicodeTextStyle(StyleNo);
   }
+  // A sheet that gives a tab no spaces keeps it: replacing it by nothing would lose it.
+  if (spaces <= 0) return s;
   return unicode ? ReplaceTabsRawUnicode(s, spaces) : ReplaceTabsA(s, spaces);
 }
 
 // ---- Code pages ----
+
+bool TCustomLMData::KeepsTabs() {
+  TLMStyle* style = GetLMStyle();
+  return style && style->GetSpacesInTab() <= 0;
+}
 
 TLMCodePage TCustomLMData::GetDefaultCodePage() {
   TLMStyle* style = GetLMStyle();

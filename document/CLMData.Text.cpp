@@ -37,7 +37,6 @@ constexpr int32_t ProgressUnits = 500;         // code units between two UTF-16 
 
 // Tab characters are kept out of the text (as tab items) when the style sheet gives a tab no
 // spaces; without a tab item kind they then stay in the text as they are.
-bool KeepsTabs(TLMStyle* Style) { return Style && Style->GetSpacesInTab() <= 0; }
 bool TabItemsExist(TCustomLMData& Data) {
   return CreateItemByStyleNo(TabStyleNo, &Data) != nullptr;
 }
@@ -212,7 +211,7 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
   bool startPara = FirstParaNo >= 0;
   bool pageBreak = false;
   const bool pageBreaks = SupportsPageBreaks();
-  const bool keepTabs = KeepsTabs(GetLMStyle());
+  const bool keepTabs = KeepsTabs();
   const bool tabItems = keepTabs && TabItemsExist(*this);
   int32_t segStart = start;
   TLineEndPair pair;
@@ -294,7 +293,7 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
     TReadProgress progress(*this, static_cast<int64_t>(s.size()));
     const bool pageBreaks = SupportsPageBreaks();
     TLMStyle* style = GetLMStyle();
-    const bool keepTabs = KeepsTabs(style);
+    const bool keepTabs = KeepsTabs();
     const bool tabItems = keepTabs && TabItemsExist(*this);
     const bool unicodeStyle =
         style && StyleNo >= 0 && StyleNo != LMDefaultParaTextStyle && IsUnicodeTextStyle(StyleNo);

@@ -587,6 +587,9 @@ class TCustomLMData : public TPersistent, public ILMAfterAddStyle {
   void SetItemText(int32_t ItemNo, const std::wstring& s);
   void SetItemTextA(int32_t ItemNo, const TLMAnsiString& s);
   TLMRawByteString ReplaceTabs(const TLMRawByteString& s, int32_t StyleNo, bool UnicodeDef);
+  // Whether tab characters taken in stay tabs (a style sheet that gives a tab no spaces), rather
+  // than becoming spaces.
+  bool KeepsTabs();
 
   // ---- Deleting ----
   void FreeItem(int32_t ItemNo, bool Clearing);
@@ -1063,6 +1066,10 @@ class TCustomLMData : public TPersistent, public ILMAfterAddStyle {
   std::unique_ptr<TCustomLMItemInfo> NewTextItem(int32_t StyleNo, int32_t ParaNo,
                                                  const TLMTag& Tag);
   bool IsUnicodeTextStyle(int32_t StyleNo);
+  // Adds raw text whose first item First is already placed (paragraph adjusted): each tab of
+  // the text becomes a tab item, the pieces around them text items continuing the paragraph.
+  void AddTextKeepingTabs(const TLMRawByteString& s, std::unique_ptr<TCustomLMItemInfo> First,
+                          bool Unicode, const TLMTag& Tag);
   // The paragraph style's default text style, 0 when it has none (or without a style sheet).
   int32_t ParaDefaultTextStyle(int32_t ParaNo);
   // 2147483647 resolved, then adapted to the style templates.
