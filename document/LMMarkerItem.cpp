@@ -797,7 +797,10 @@ void TLMMarkerItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, i
   TLMIntegerList* offsets1 = SavingData.ListOverrideOffsetsList1;
   TLMIntegerList* offsets2 = SavingData.ListOverrideOffsetsList2;
   const bool overrides = offsets1 && offsets2;
-  WriteLMFText(Stream, overrides ? "{\\listtext\\pard\\plain" : "{\\pard\\plain");
+  // The paragraph's codes are already written: a "\pard" in the marker's group would reset
+  // them for a reader that takes the marker's text as the paragraph's own and lets paragraph
+  // codes outlive a group (the rich-edit control: centred, indented items came out flush left).
+  WriteLMFText(Stream, overrides ? "{\\listtext\\plain" : "{\\plain");
   WriteRTFMarkerFontCodes(Stream, *level->GetFont(), SavingData.RTFTables, *style);
   WriteLMFText(Stream, " ");
   WriteLMFText(Stream, UnicodeToRTF(MarkerText(*this, *level), style->GetDefCodePage(),

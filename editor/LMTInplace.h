@@ -147,6 +147,11 @@ class TLMTableInplaceEdit : public TLumetraEdit {
   void Undo() override;
   void Redo() override;
   bool IsTransparent() override { return FTransparent; }
+  // Only an editor that shows the table through needs painting when its owner's contents move
+  // under it; a coloured one covers them and stays as it was.
+  void RefreshView(bool RefreshData) override {
+    if (FTransparent) TLumetraEdit::RefreshView(RefreshData);
+  }
 
  protected:
   void WndProc(TMessage& message) override;

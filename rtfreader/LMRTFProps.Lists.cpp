@@ -353,6 +353,7 @@ bool TLMRTFBuilder::InsertParagraphMarker(int32_t ParaNo) {
   InsertReadItem({}, std::move(marker), rtf_ts_NewPara);
   FBookmarkName = std::move(bookmark);
   LastMarkerLMData = CurrentLMData;
+  LastMarkerPartLeft = false;
   return true;
 }
 
@@ -360,7 +361,7 @@ void TLMRTFBuilder::DoUpdateMarker() {
   if (ParaStyleMode != lmrsAddIfNeeded || LastMarkerIndex < 0) return;
   TCustomLMData* d = LastMarkerLMData ? LastMarkerLMData : CurrentLMData;
   const int32_t at = LastMarkerIndex;
-  auto* marker = d == CurrentLMData && at < d->GetItemCount()
+  auto* marker = !LastMarkerPartLeft && d == CurrentLMData && at < d->GetItemCount()
                      ? dynamic_cast<TLMMarkerItemInfo*>(d->GetItem(at))
                      : nullptr;
   // The marker's part was left before its paragraph ended: it keeps what it was made with.

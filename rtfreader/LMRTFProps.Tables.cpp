@@ -151,8 +151,8 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
         return;
       }
       g.lastrow->InsertCols(g.lastrow->GetColCount(), 1, -1);
-      ++CellsMade;
     }
+    ++CellsMade;
     CurrentLMData = g.lastrow->GetCells(0, CurrentCol);
     CurrentLMData->Clear();
     return;
@@ -170,8 +170,7 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   bool breakInRow = false;
   for (int32_t c = 0; PageBreak && c < g.lastrow->GetColCount(); ++c)
     breakInRow = breakInRow || PageBreakLMData == g.lastrow->GetCells(0, c);
-  g.lastrow = std::make_unique<TLMTableItemInfo>(1, 1, g.PrevLMData);
-  g.lastrow->BeforeLoading(lmlfRTF);
+  ReuseScratchRow(*g.lastrow);
   if (breakInRow) PageBreakLMData = g.lastrow->GetCells(0, 0);
   const TLMRTFRowProperties* R = Reader->RTFState().FindRowProps();
   g.IsLastRow = R && R->LastRow;
@@ -296,6 +295,20 @@ void TLMRTFBuilder::PlaceScratchContent(TLMTableItemInfo& Scratch) {
       throw;
     }
     cell->FItems->Clear();
+    cell->Clear();
+  }
+}
+
+// The scratch row's cells were drained into the table: the next row is read into them again,
+// so that a tall table makes no scratch row of its own per row. What was read before names
+// none of them as the document it was read in.
+void TLMRTFBuilder::ReuseScratchRow(TLMTableItemInfo& Scratch) {
+  for (int32_t c = 0; c < Scratch.GetColCount(); ++c) {
+    TLMTableCellData* cell = Scratch.GetCells(0, c);
+    if (!cell) continue;
+    if (FRaisedRun.Data == cell) FRaisedRun = {};
+    if (FPendingMark.Data == cell) FPendingMark = {};
+    if (LastMarkerLMData == cell) LastMarkerPartLeft = true;
     cell->Clear();
   }
 }
@@ -481,8 +494,8 @@ void TLMRTFBuilder::FinishRow() {
   if (n == 0) return;
   // The row's positions: its left edge, then each cell's right boundary. Damaged rows get a
   // valid sequence: boundaries at least 2 twips apart, missing ones 1440 twips wide.
-  std::vector<int32_t> pos;
-  pos.reserve(static_cast<size_t>(n) + 1);
+  std::vector<int32_t>& pos = FRowPositions;
+  pos.clear();
   // Positions far beyond any page are brought within +-1e9 twips first, so that the steps of
   // 2 twips never run out of range.
   auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -1000000000, 1000000000); };
@@ -514,7 +527,8 @@ void TLMRTFBuilder::FinishRow() {
   // A later row that starts right of the whole grid so far: what lies before it is the gap
   // between the columns above and this row's first cell.
   const bool beyondGrid = f.table && GridIndex(f.HRules, pos[0]) == static_cast<int32_t>(f.HRules.size());
-  std::vector<int32_t> index(pos.size());
+  std::vector<int32_t>& index = FRowIndex;
+  index.assign(pos.size(), 0);
   for (size_t i = 0; i < pos.size(); ++i) {
     // In a later row, the first cell of a horizontal merge ends at the grid's next position
     // (or at the next cell's boundary, when that comes first): the merged cells after it
@@ -545,7 +559,8 @@ void TLMRTFBuilder::FinishRow() {
   } else {
     // The row's cells as the grid places them, each made once with its span: the columns a
     // cell spans get no cells of their own to be merged away.
-    std::vector<int32_t> starts;
+    std::vector<int32_t>& starts = FRowStarts;
+    starts.clear();
     int32_t at = index[0];
     if (at > 0) starts.push_back(0);
     for (int32_t i = 0; i < n; ++i) {

@@ -169,6 +169,7 @@ void TLMRTFBuilder::Prepare() {
   HFType = rtf_hf_MainText;
   LastMarkerIndex = -1;
   LastMarkerLMData = nullptr;
+  LastMarkerPartLeft = false;
   IsLastMarkerWord97 = false;
   IgnoreLists = false;
   LevelToListNo.clear();
@@ -287,6 +288,7 @@ void TLMRTFBuilder::Finish() {
   }
   LastMarkerIndex = -1;
   LastMarkerLMData = nullptr;
+  LastMarkerPartLeft = false;
   LevelToListNo.clear();
   for (auto& map : ListTableMaps97) map.reset();
   FOldListIndex = TStyleIndex();

@@ -200,6 +200,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   // The document LastMarkerIndex counts in: a note or cell may close before the marker is
   // completed.
   TCustomLMData* LastMarkerLMData = nullptr;
+  // LastMarkerLMData was a table row's cell, read again for the next row: the marker's part
+  // was left.
+  bool LastMarkerPartLeft = false;
   bool IsLastMarkerWord97 = false;
   // Set while content is moved, so that no marker is placed for it.
   bool IgnoreLists = false;
@@ -295,6 +298,9 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   bool RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos);
   // The grid a row would make, kept between rows so that a row allocates nothing for it.
   std::vector<int32_t> FGridScratch;
+  // A row's positions, their grid indexes and its cells' first columns, kept between rows
+  // for the same reason.
+  std::vector<int32_t> FRowPositions, FRowIndex, FRowStarts;
   int32_t CellBestWidth(TTableSubDataInfo& f, const TLMRTFCellProperties& C, const TLMRTFRowProperties& R,
                         int32_t GridWidthTw);
   void SetCellProperties(TTableSubDataInfo& f, TLMTableCellData& Cell, const TLMRTFCellProperties& C,
@@ -302,6 +308,7 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void FinalizeTable(TTableSubDataInfo& f);
   void EmptyCell(TLMTableCellData* Cell);
   void PlaceScratchContent(TLMTableItemInfo& Scratch);
+  void ReuseScratchRow(TLMTableItemInfo& Scratch);
 
   // ---- Headers, footers, document parameters ----
   void DoHeaderFooter(TLMRTFHeaderFooterType Type, bool Starting, bool& Supported);

@@ -21,7 +21,8 @@ void TCustomLumetra::CopyTextW() { LMData->CopyTextW(); }
 
 void TCustomLumetra::CopyImage() { LMData->CopyImage(); }
 
-bool TCustomLumetra::SelectionExists() { return LMData->SelectionExists(false, true); }
+// An empty selection (both ends at one place on the screen) is dropped when asked about.
+bool TCustomLumetra::SelectionExists() { return LMData->SelectionExists(true, true); }
 
 // A document that shows nothing is one without items or with one empty text item: selecting
 // all of it would select nothing.

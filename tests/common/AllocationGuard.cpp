@@ -14,11 +14,13 @@ namespace lectara::test {
 std::atomic<size_t> AllocationCap{0};
 std::atomic<size_t> LargestRefusedAllocation{0};
 std::atomic<int64_t> LiveAllocations{0};
+std::atomic<int64_t> AllocationsMade{0};
 std::atomic<bool> PoisonFreedBlocks{false};
 
 }  // namespace lectara::test
 
 using lectara::test::AllocationCap;
+using lectara::test::AllocationsMade;
 using lectara::test::LargestRefusedAllocation;
 using lectara::test::LiveAllocations;
 using lectara::test::PoisonFreedBlocks;
@@ -47,6 +49,7 @@ void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
   LiveAllocations.fetch_add(1, std::memory_order_relaxed);
+  AllocationsMade.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
 

@@ -32,6 +32,8 @@ extern std::atomic<size_t> AllocationCap;
 extern std::atomic<size_t> LargestRefusedAllocation;
 // Allocations made through operator new and not yet freed.
 extern std::atomic<int64_t> LiveAllocations;
+// Allocations made through operator new, freed or not.
+extern std::atomic<int64_t> AllocationsMade;
 // While set, a freed block is overwritten before it goes back, so that code reading an object
 // after it was freed reads garbage instead of the old values.
 extern std::atomic<bool> PoisonFreedBlocks;

@@ -533,14 +533,14 @@ TEST_F(MarkerTest, RtfWritesTheTextWithTheMarkerFontAndListOverride) {
     return Written(
         [&](TStream& s) { marker->SaveRTF(s, &root.Data, 0, 0, data, lmrtfdtMain, false); });
   };
-  EXPECT_EQ(rtf(), "{\\pard\\plain\\f0\\b\\fs16\\cf1 3.\\tab}");
+  EXPECT_EQ(rtf(), "{\\plain\\f0\\b\\fs16\\cf1 3.\\tab}");
   TLMIntegerList offsets1(1, 4), offsets2(1, 2);
   data.ListOverrideOffsetsList1 = &offsets1;
   data.ListOverrideOffsetsList2 = &offsets2;
-  EXPECT_EQ(rtf(), "{\\listtext\\pard\\plain\\f0\\b\\fs16\\cf1 3.\\tab}\\ls5\\ilvl0 ");
+  EXPECT_EQ(rtf(), "{\\listtext\\plain\\f0\\b\\fs16\\cf1 3.\\tab}\\ls5\\ilvl0 ");
   EXPECT_EQ(offsets1.Get(0), 5);
   marker->Reset = false;
-  EXPECT_EQ(rtf(), "{\\listtext\\pard\\plain\\f0\\b\\fs16\\cf1 3.\\tab}\\ls2\\ilvl0 ");
+  EXPECT_EQ(rtf(), "{\\listtext\\plain\\f0\\b\\fs16\\cf1 3.\\tab}\\ls2\\ilvl0 ");
   // A restarting numbered marker needs one more list override.
   TLMIntegerList counts(1, 0);
   marker->FillRTFTables(&tables, &counts, &root.Data);

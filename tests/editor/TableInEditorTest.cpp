@@ -192,5 +192,38 @@ TEST(TableInEditor, AReadOnlyOwnerNumbersTheLinksOfACellItsEditorGaveBack) {
   EXPECT_EQ(located(11), doc.Table->GetCells(1, 1));
 }
 
+// The owner's contents moved under the cell's editor (a scroll of an owner that repaints
+// whole, as a background picture makes it): an editor that shows the table through is painted
+// again; one that has a colour of its own covers what moved and is left alone.
+TEST(TableInEditor, AMoveUnderTheCellEditorPaintsItAgainOnlyWhenItShowsTheTableThrough) {
+  struct TCase {
+    const char* Name;
+    TColor Table;
+    int Paints;
+  };
+  const TCase cases[] = {
+      {"no colour", clNone, 1},
+      {"coloured", 0x00AA0000, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TInplaceDoc doc;
+    doc.Table->SetColor(k.Table);
+    doc.F.Format();
+    doc.Click(1, 1);
+    ASSERT_TRUE(doc.Edits(1, 1));
+    TLMTableInplaceEdit* editor = doc.Editor();
+    ASSERT_EQ(editor->IsTransparent(), k.Table == clNone);
+    ::UpdateWindow(editor->GetHandle());
+    int paints = 0;
+    editor->OnPaint = [&](TObject*, TCanvas*, bool) { ++paints; };
+    doc.F.Editor->SetFullRedraw(true);
+    // What the owner does after each of its scrolls.
+    doc.F.Editor->RefreshView(false);
+    EXPECT_EQ(paints, k.Paints);
+    editor->OnPaint = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

@@ -118,6 +118,28 @@ const TFormCase kForms[] = {
     {"a note in a link", nullptr,
      "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"#t\"}{\\fldrslt a{\\footnote n}b}}\\par}",
      lmrsUseClosest, rtf_ec_OK, L"{^(n)->#t}{b->#t}"},
+    // Every row of a table is read into the cells the row before it was read into: nothing of
+    // that row (its cells, a mark or a marker waiting there) reaches the next one.
+    {"a row of three cells, then one of one", nullptr,
+     "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+     "\\trowd\\cellx3000\\intbl d\\cell\\row e\\par}",
+     lmrsUseClosest, rtf_ec_OK, L"[a,b,c//d{3,1}]|e"},
+    {"a row of three cells, then a row cut in its second cell", nullptr,
+     "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+     "\\intbl x\\cell y",
+     lmrsUseClosest, rtf_ec_UnmatchedBrace, L"[a,b,c]|x|y"},
+    {"a mark no note follows ends a row; the next row's note", nullptr,
+     "{\\rtf1\\trowd\\cellx1000\\intbl a{\\super\\chftn}\\cell\\row"
+     "\\trowd\\cellx1000\\intbl{\\footnote n}\\cell\\row after\\par}",
+     lmrsUseClosest, rtf_ec_OK, L"[a//^(n)]|after"},
+    {"a raised run ends a row; the next row's note", nullptr,
+     "{\\rtf1\\trowd\\cellx1000\\intbl a{\\super *}\\cell\\row"
+     "\\trowd\\cellx1000\\intbl{\\footnote n}\\cell\\row after\\par}",
+     lmrsUseClosest, rtf_ec_OK, L"[a*//^(n)]|after"},
+    {"a list paragraph ends a row; the next row's list paragraph", nullptr,
+     "{\\rtf1\\trowd\\cellx1000\\intbl{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1}a\\cell\\row"
+     "\\trowd\\cellx1000\\pard\\intbl{\\pntext 7.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart7}b\\cell\\row after\\par}",
+     lmrsAddIfNeeded, rtf_ec_OK, L"[#a//#b]|#after"},
     // Cut off: a code, never a fault, and nothing leaked.
     {"cut inside a table inside a note", nullptr, "{\\rtf1 x{\\footnote\\intbl a\\cell b",
      lmrsUseClosest, rtf_ec_UnmatchedBrace, L"^(a|b)"},

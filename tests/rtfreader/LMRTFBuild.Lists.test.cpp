@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,26 @@ class RTFListsTest : public ::testing::Test {
     }
     return all;
   }
+  // Saves the document with our RTF writer and loads that RTF into a fresh viewer; answers
+  // the RTF.
+  std::string ReloadThroughTheWriter() {
+    TMemoryStream saved;
+    EXPECT_TRUE(F.V().SaveRTFToStream(saved, false));
+    const std::string again(static_cast<const char*>(saved.Memory()),
+                            static_cast<size_t>(saved.GetSize()));
+    // Both fixtures stay until the test ends: each viewer keeps the window it was made in.
+    Fresh = std::make_unique<TViewerFixture>();
+    F.Viewer.swap(Fresh->Viewer);
+    std::swap(F.Style, Fresh->Style);
+    Props().ParaStyleMode = lmrsAddIfNeeded;
+    EXPECT_EQ(Load(again), rtf_ec_OK) << again;
+    return again;
+  }
   TLMListInfos& Lists() { return F.Style->GetListStyles(); }
   TLMListLevel& Level(int list, int level) { return *Lists().Items(list)->GetLevels().Items(level); }
   void CheckUsable() { CheckSurvivesLMF(F, [this] { return AllText(); }); }
   TViewerFixture F;
+  std::unique_ptr<TViewerFixture> Fresh;
 };
 
 TEST_F(RTFListsTest, ListTableParagraphsGetMarkersThatNumberAsTheSource) {
@@ -120,17 +137,35 @@ TEST_F(RTFListsTest, ListsSurviveARoundTripThroughTheRTFWriter) {
   ASSERT_EQ(Load(rtf), rtf_ec_OK);
   const std::vector<std::string> before = Markers();
   const std::wstring text = AllText();
-  TMemoryStream saved;
-  ASSERT_TRUE(F.V().SaveRTFToStream(saved, false));
-  const std::string again(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize()));
-  TViewerFixture fresh;
-  F.Viewer.swap(fresh.Viewer);
-  std::swap(F.Style, fresh.Style);
-  Props().ParaStyleMode = lmrsAddIfNeeded;
-  ASSERT_EQ(Load(again), rtf_ec_OK) << again;
+  const std::string again = ReloadThroughTheWriter();
   EXPECT_EQ(AllText(), text);
   EXPECT_EQ(Markers(), before) << again;
   EXPECT_EQ(Lists().Count(), 2);
+}
+
+// A numbered paragraph's alignment and right indent come back after our writer wrote them,
+// before the marker's text, and the paragraphs around it keep theirs.
+TEST_F(RTFListsTest, ANumberedParagraphKeepsItsAlignmentThroughTheRTFWriter) {
+  const std::string rtf = std::string("{\\rtf1") + kListTable +
+                          "\\pard left\\par"
+                          "\\pard\\ls1\\ilvl0\\fi-360\\li720\\qc\\ri300 centred\\par"
+                          "\\pard\\ls1\\ilvl0\\fi-360\\li720\\qr right\\par"
+                          "\\pard after\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const std::string again = ReloadThroughTheWriter();
+  ASSERT_EQ(AllText(), L"left|*centred|*right|after") << again;
+  struct Want {
+    int32_t Item;
+    TLMAlignment Align;
+    int32_t RightTwips;
+  };
+  for (const Want& w : {Want{0, lmaLeft, 0}, Want{2, lmaCenter, 300}, Want{4, lmaRight, 0},
+                        Want{5, lmaLeft, 0}}) {
+    const TParaInfo* para = F.Style->GetParaStyles().Items(F.Data().GetItem(w.Item)->ParaNo);
+    EXPECT_EQ(para->GetAlignment(), w.Align) << w.Item << "\n" << again;
+    EXPECT_EQ(para->GetRightIndent(), F.Style->TwipsToUnits(w.RightTwips)) << w.Item;
+  }
+  EXPECT_EQ(Level(0, 0).GetLeftIndent(), F.Style->TwipsToUnits(720));
 }
 
 TEST_F(RTFListsTest, WithoutAddedParagraphStylesNoMarkersAreMade) {

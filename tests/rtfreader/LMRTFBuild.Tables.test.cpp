@@ -801,6 +801,57 @@ TEST_F(RTFTablesTest, ShapesOfManyRowsTablesOrLevelsCopyAsLMFAndReadBackTheSame)
   }
 }
 
+// A tall table costs the heap a few blocks a row: the cells and items the row keeps, nothing
+// made for the row's reading and freed again (each such block slows every later allocation of
+// a fragmented heap, so that the read grew faster than the table).
+TEST_F(RTFTablesTest, EachRowOfATallTableCostsTheHeapOnlyWhatItKeeps) {
+  struct TShape {
+    const char* Name;
+    std::function<std::string(int32_t)> Row;
+    int64_t Slots;  // columns of the row
+  };
+  const TShape shapes[] = {
+      {"the first column merged over every row",
+       [](int32_t r) {
+         return "\\trowd\\clvmrg\\cellx2000\\cellx4000\\intbl \\cell r" + std::to_string(r) +
+                "\\cell\\row";
+       },
+       2},
+      {"rows of two cells",
+       [](int32_t r) {
+         return "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell r" + std::to_string(r) +
+                "\\cell\\row";
+       },
+       2},
+      {"rows of four cells, the middle two merged across",
+       [](int32_t r) {
+         return "\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\cellx4000\\intbl "
+                "a\\cell b\\cell\\cell r" +
+                std::to_string(r) + "\\cell\\row";
+       },
+       4},
+  };
+  for (const TShape& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    const auto allocationsToRead = [&](int32_t Rows) {
+      std::string rtf = "{\\rtf1 \\trowd\\clvmgf\\cellx2000\\cellx4000\\intbl top\\cell r\\cell\\row";
+      for (int32_t r = 1; r < Rows; ++r) rtf += shape.Row(r);
+      rtf += "\\pard end\\par}";
+      F.V().Clear();
+      const int64_t before = AllocationsMade;
+      EXPECT_EQ(Load(rtf), rtf_ec_OK);
+      const int64_t made = AllocationsMade - before;
+      EXPECT_NE(Table(), nullptr);
+      EXPECT_EQ(Table()->GetRowCount(), Rows);
+      return made;
+    };
+    // A row keeps its own object and list, and each of its cells an object and a list of
+    // items: some four blocks a slot. Reading each row into a table of its own took 12 to 16.
+    const int64_t perRow = (allocationsToRead(2000) - allocationsToRead(1000)) / 1000;
+    EXPECT_LE(perRow, 6 * shape.Slots);
+  }
+}
+
 // A read that fails inside a table frees the table it was building.
 TEST_F(RTFTablesTest, AFailedReadInsideATableLeavesNothingBehind) {
   struct TNothing : std::exception {};

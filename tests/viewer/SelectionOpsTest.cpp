@@ -41,6 +41,39 @@ TEST(ViewerSelection, TheWordUnderAClientPoint) {
   }
 }
 
+// Asked through the viewer, a selection that shows nothing answers False and is dropped, as
+// the copy command drops it; one that shows something stays.
+TEST(ViewerSelection, AnEmptySelectionAskedThroughTheViewerIsDropped) {
+  TViewerFixture F;
+  F.Data().AddNL(L"abc", 0, 0);
+  F.Data().AddNL(L"def", 0, -1);  // on the line of "abc", right after it
+  F.Data().AddNL(L"ghi", 0, 0);
+  struct Row {
+    int32_t StartNo, StartOffs, EndNo, EndOffs;
+    bool Exists;
+  };
+  const Row rows[] = {
+      {0, 2, 0, 2, false},  // one place
+      {0, 4, 1, 1, false},  // the end of "abc" and the start of "def": one place on the screen
+      {1, 4, 2, 1, true},   // the end of a line and the start of the next
+      {0, 1, 0, 3, true},
+  };
+  for (const Row& r : rows) {
+    LayOutByHand(F.Data());
+    F.Data().SetSelectionBounds(r.StartNo, r.StartOffs, r.EndNo, r.EndOffs);
+    EXPECT_EQ(F.V().SelectionExists(), r.Exists) << r.StartNo << ":" << r.StartOffs;
+    int32_t s = -2, so = -2, e = -2, eo = -2;
+    F.Data().GetSelectionBounds(s, so, e, eo, false);
+    if (r.Exists) {
+      EXPECT_EQ(s, r.StartNo);
+      EXPECT_EQ(eo, r.EndOffs);
+    } else {
+      EXPECT_EQ(s, -1) << r.StartNo << ":" << r.StartOffs;
+      EXPECT_EQ(e, -1);
+    }
+  }
+}
+
 TEST(ViewerSelection, TheSelectionRectangleOnTheScreen) {
   TViewerFixture F(300, 200);
   F.AddLines(30, L"a line");  // one draw item a line

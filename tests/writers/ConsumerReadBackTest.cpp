@@ -15,6 +15,7 @@
 
 #include "common/RichEditReadBack.h"
 #include "writers/ConsumerDocuments.h"
+#include "writers/DocXViewerTest.h"
 #include "writers/HTMLTestHelpers.h"
 
 using namespace lectara;
@@ -31,11 +32,7 @@ void WriteHTMLFixture(const std::string& Name, const std::string& Html) {
 
 class ConsumerReadBack : public HTMLViewerTest {
  protected:
-  std::string DocX() {
-    TMemoryStream s;
-    EXPECT_TRUE(F.V().SaveDocXToStream(s, false));
-    return StreamText(s);
-  }
+  std::string DocX() { return SavedDocX(F.V()); }
 };
 
 // ---- Fault: a bullet's fallback that is a keyword ----

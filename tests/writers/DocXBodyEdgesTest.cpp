@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/SysUtils.DateTime.h"
 #include "styles/LMStyle.Templates.h"
 #include "writers/DocXTestHelpers.h"
+#include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/RTFTestHelpers.h"
 
@@ -17,26 +17,8 @@ using namespace lectara::test;
 
 namespace {
 
-class DocXEdges : public RTFViewerTest {
+class DocXEdges : public DocXViewerTest {
  protected:
-  DocXEdges() {
-    SetNowOverride(TDateTime{2026, 12, 12, 12, 0, 0, 0});
-    for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
-      F.Style->GetTextStyles().Items(i)->SetUnicode(true);
-  }
-  ~DocXEdges() override { SetNowOverride(std::nullopt); }
-  std::string Body(bool SelectionOnly = false) {
-    TMemoryStream s;
-    TLMDocXSavingData saving;
-    EXPECT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", SelectionOnly, true, false, false,
-                                                   clNone, nullptr, &saving));
-    return StreamText(s);
-  }
-  std::string Package(bool SelectionOnly = false) {
-    TMemoryStream s;
-    EXPECT_TRUE(F.V().SaveDocXToStream(s, SelectionOnly));
-    return StreamText(s);
-  }
   TFontInfo* AddUnicodeStyle() {
     TFontInfo* f = F.Style->GetTextStyles().Add();
     f->SetUnicode(true);
@@ -164,20 +146,20 @@ TEST_F(DocXEdges, StylesNameOnlyStylesThatExist) {
   for (const Row& row : rows)
     EXPECT_NE(styles.find(std::string(row.style) + row.children), std::string::npos)
         << row.style << " in " << styles;
-  WriteConsumerFixture("templates.docx", Package());
+  WriteConsumerFixture("templates.docx", SaveDocX());
   F.V().SetUseStyleTemplates(false);
 }
 
 TEST_F(DocXEdges, CorePropertiesOnlyWithContentSettingsAlways) {
   F.Data().AddNL(L"text", 0, 0);
-  std::vector<std::string> names = EntryNames(Package());
+  std::vector<std::string> names = EntryNames(SaveDocX());
   EXPECT_EQ(std::count(names.begin(), names.end(), "docProps/core.xml"), 0) << names.size();
   EXPECT_EQ(std::count(names.begin(), names.end(), "word/settings.xml"), 1);
   F.V().OnSaveDocXExtra = [](TObject*, TLMDocXSaveArea Area, TObject*, int32_t, int32_t,
                              TLMAnsiString& Code) {
     if (Area == lm_docxs_CoreProperties) Code = "<dc:title>T</dc:title>";
   };
-  names = EntryNames(Package());
+  names = EntryNames(SaveDocX());
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "docProps/core.xml");
   F.V().OnSaveDocXExtra = nullptr;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/LMMarkerItem.h"
-#include "platform/SysUtils.DateTime.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "writers/DocXTestHelpers.h"
+#include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/RTFTestHelpers.h"
 
@@ -19,31 +19,8 @@ using namespace lectara::test;
 
 namespace {
 
-class DocXPackage : public RTFViewerTest {
+class DocXPackage : public DocXViewerTest {
  protected:
-  DocXPackage() {
-    SetNowOverride(TDateTime{2026, 12, 12, 12, 0, 0, 0});
-    for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
-      F.Style->GetTextStyles().Items(i)->SetUnicode(true);
-  }
-  ~DocXPackage() override { SetNowOverride(std::nullopt); }
-  std::string SaveDocX(bool SelectionOnly, bool* Result = nullptr) {
-    TMemoryStream s;
-    const bool ok = F.V().SaveDocXToStream(s, SelectionOnly);
-    if (Result)
-      *Result = ok;
-    else
-      EXPECT_TRUE(ok);
-    return StreamText(s);
-  }
-  // The body as the writer writes it (one document, not a package).
-  std::string Body() {
-    TMemoryStream s;
-    TLMDocXSavingData saving;
-    EXPECT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, true, false, false, clNone,
-                                                   nullptr, &saving));
-    return StreamText(s);
-  }
   TLMListInfo* AddList(TLMListType Type, const std::wstring& Format, int Levels = 1) {
     TLMListInfo* list = F.Style->GetListStyles().Add();
     for (int k = 0; k < Levels; ++k) {

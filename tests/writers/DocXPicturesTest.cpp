@@ -17,10 +17,10 @@
 #include "document/LMMarkerItem.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/ImgList.h"
-#include "platform/SysUtils.DateTime.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "tables/TableViewerHelpers.h"
 #include "writers/DocXTestHelpers.h"
+#include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
 #include "writers/RTFTestHelpers.h"
 
@@ -63,19 +63,8 @@ class TNoIconPngHandler : public TLMGraphicHandler {
   std::unique_ptr<TGraphic> IconToPng(TGraphic&) override { return nullptr; }
 };
 
-class DocXPictures : public RTFViewerTest {
+class DocXPictures : public DocXViewerTest {
  protected:
-  DocXPictures() {
-    SetNowOverride(TDateTime{2026, 12, 12, 12, 0, 0, 0});
-    for (int i = 0; i < F.Style->GetTextStyles().Count(); ++i)
-      F.Style->GetTextStyles().Items(i)->SetUnicode(true);
-  }
-  ~DocXPictures() override { SetNowOverride(std::nullopt); }
-  std::string SaveDocX() {
-    TMemoryStream s;
-    EXPECT_TRUE(F.V().SaveDocXToStream(s, false));
-    return StreamText(s);
-  }
   // A one-level list whose level shows Graphic (owned by the level's picture) or image Index
   // of Images.
   void AddPictureList(TGraphic* Graphic, TCustomImageList* Images = nullptr, int Index = 0) {

@@ -103,6 +103,29 @@ TEST_F(RTFConsumerFiles, ListsAndASelectionInsideOne) {
   WriteConsumerFixture("selection.rtf", SaveSelection(10, 1, 12, 7));
 }
 
+// Numbered paragraphs that are centred and right-aligned, with the level's indents and a
+// right indent of their own.
+TEST_F(RTFConsumerFiles, NumberedParagraphsWithAlignmentAndIndents) {
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  level->SetLeftIndent(24);
+  level->SetMarkerIndent(6);
+  TParaInfos& paras = F.Style->GetParaStyles();
+  TParaInfo* centred = paras.Add();
+  centred->SetAlignment(lmaCenter);
+  centred->SetRightIndent(12);
+  TParaInfo* right = paras.Add();
+  right->SetAlignment(lmaRight);
+  F.Data().AddNL(L"Before", 0, 0);
+  ListItem(0, false, 1, L"centred");
+  F.Data().GetItem(F.Data().GetItemCount() - 2)->ParaNo = centred->GetIndex();
+  ListItem(0, false, 1, L"right");
+  F.Data().GetItem(F.Data().GetItemCount() - 2)->ParaNo = right->GetIndex();
+  F.Data().AddNL(L"After", 0, 0);
+  WriteConsumerFixture("numbered-aligned.rtf", Save(false));
+}
+
 TEST_F(RTFConsumerFiles, AnInternalLinkToABookmark) {
   TFontInfo* link = F.Style->GetTextStyles().Add();
   link->SetJump(true);

@@ -207,7 +207,7 @@ TEST_F(RTFLists, AMarkerFontWritesItsCodesInTheLevelAndBeforeTheMarker) {
     const std::string group = Between(rtf, "{\\listlevel", "}\r\n");
     EXPECT_EQ(group.substr(group.size() - std::min(group.size(), codes.size())), codes)
         << c.Name << ": " << rtf;
-    EXPECT_NE(rtf.find("{\\listtext\\pard\\plain" + codes + " 1.\\tab}"), std::string::npos)
+    EXPECT_NE(rtf.find("{\\listtext\\plain" + codes + " 1.\\tab}"), std::string::npos)
         << c.Name << ": " << rtf;
   }
 }
@@ -225,12 +225,12 @@ TEST_F(RTFLists, ASelectionInsideANumberedParagraphStartsWithItsCodesAndMarker) 
   const std::string rtf = SaveSelection(2, 3, 2, 8);
   const std::string body = rtf.substr(rtf.find("{\\*\\listoverridetable"));
   const size_t codes = body.find("\\qc");
-  const size_t marker = body.find("{\\listtext\\pard\\plain");
+  const size_t marker = body.find("{\\listtext\\plain");
   const size_t text = body.find("mbere");
   ASSERT_NE(codes, std::string::npos) << body;
   EXPECT_LT(codes, marker) << body;
   EXPECT_LT(marker, text) << body;
-  EXPECT_EQ(body.find("\\pard"), marker + 10) << "only the marker's own group resets: " << body;
+  EXPECT_EQ(body.find("\\pard"), std::string::npos) << "nothing resets the codes: " << body;
   EXPECT_EQ(body.find("before"), std::string::npos);
   EXPECT_TRUE(BracesBalance(rtf));
 }

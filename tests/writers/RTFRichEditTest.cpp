@@ -97,6 +97,59 @@ TEST_F(RTFRichEdit, ACopyFromInsideANumberedParagraphKeepsItsNumber) {
   EXPECT_EQ(edit.Text(), L"1.\tmbere") << rtf;
 }
 
+// Numbered paragraphs keep their alignment and indents for the rich-edit control, which takes
+// the number's text for the paragraph's own: whatever that text's group says of the paragraph
+// is what the control keeps.
+TEST_F(RTFRichEdit, NumberedParagraphsKeepTheirAlignmentAndIndents) {
+  struct Case {
+    TLMAlignment Align;
+    WORD Expected;
+    TLMStyleLength Left, Marker, Right;
+  };
+  const Case cases[] = {
+      {lmaCenter, PFA_CENTER, 24, 6, 0},
+      {lmaRight, PFA_RIGHT, 40, 0, 12},
+      {lmaLeft, PFA_LEFT, 30, 30, 8},
+      {lmaCenter, PFA_CENTER, 60, 60, 20},  // no hanging marker
+  };
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFormatString(L"%0:s.");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Align));
+    level->SetLeftIndent(c.Left);
+    level->SetMarkerIndent(c.Marker);
+    TParaInfo* para = F.Style->GetParaStyles().Add();
+    para->SetAlignment(c.Align);
+    para->SetRightIndent(c.Right);
+    F.Data().Clear();
+    F.Data().AddNL(L"before", 0, 0);
+    F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+    F.Data().GetItem(1)->ParaNo = para->GetIndex();
+    F.Data().AddNL(L"numbered", 0, -1);
+    F.Data().AddNL(L"after", 0, 0);
+    const std::string rtf = Save(false);
+    TRichEdit edit(rtf);
+    ASSERT_TRUE(edit.Ok());
+    const std::wstring text = edit.Text();
+    const size_t at = text.find(L"numbered");
+    ASSERT_NE(at, std::wstring::npos) << rtf;
+    for (const LONG pos : {static_cast<LONG>(at), static_cast<LONG>(at) - 2}) {
+      const PARAFORMAT2 pf = edit.ParaFormat(pos);
+      EXPECT_EQ(pf.wAlignment, c.Expected) << pos << "\n" << rtf;
+      EXPECT_EQ(pf.dxStartIndent, F.Style->GetAsTwips(c.Marker)) << rtf;
+      EXPECT_EQ(pf.dxOffset, F.Style->GetAsTwips(c.Left) - F.Style->GetAsTwips(c.Marker)) << rtf;
+      EXPECT_EQ(pf.dxRightIndent, F.Style->GetAsTwips(c.Right)) << rtf;
+    }
+    // The paragraphs around it keep theirs.
+    for (const wchar_t* other : {L"before", L"after"}) {
+      const PARAFORMAT2 pf = edit.ParaFormat(static_cast<LONG>(text.find(other)));
+      EXPECT_EQ(pf.wAlignment, PFA_LEFT) << other;
+      EXPECT_EQ(pf.dxStartIndent, 0) << other;
+    }
+  }
+}
+
 // A flat table's cells, as the rich-edit control reads them: every cell's text, in order.
 TEST_F(RTFRichEdit, AFlatTableKeepsItsCellTexts) {
   auto* table = new TLMTableItemInfo(2, 2, &F.Data());

@@ -14,6 +14,7 @@
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
 #include "tables/LMTable.h"
+#include "writers/DocXViewerTest.h"
 #include "writers/HTMLTestHelpers.h"
 
 using namespace lectara;
@@ -79,22 +80,9 @@ class TablesAndNotes : public HTMLViewerTest {
     AddNote<TLMTextBoxItemInfo>(F.Data(), L"Box text");
     F.Data().GetSeqList(true);
   }
-  std::string DocX(bool* Result = nullptr) {
-    TMemoryStream s;
-    const bool ok = F.V().SaveDocXToStream(s, false);
-    if (Result)
-      *Result = ok;
-    else
-      EXPECT_TRUE(ok);
-    return StreamText(s);
-  }
+  std::string DocX(bool* Result = nullptr) { return SavedDocX(F.V(), false, Result); }
   // The body as the DocX writer writes it, with its notes parts in SD.
-  std::string Body(TLMDocXSavingData& SD) {
-    TMemoryStream s;
-    EXPECT_TRUE(F.Data().SaveOOXMLDocumentToStream(s, L"", false, true, false, false, clNone,
-                                                   nullptr, &SD));
-    return StreamText(s);
-  }
+  std::string Body(TLMDocXSavingData& SD) { return DocXBody(F.Data(), SD); }
  public:
   void WriteDeep() {
     DeepRTF = Save(false);

@@ -15,7 +15,7 @@ import xml.etree.ElementTree as ET
 
 FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template",
             "tables", "notes", "bullets", "internal-links", "covered-slots", "table-one-row",
-            "table-two-rows"]
+            "table-two-rows", "numbered-aligned"]
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -168,6 +168,27 @@ def check_selection(name, txt, doc):
     lines = [line.strip() for line in txt]
     check(len(lines) == 2 and lines[0] == "10. ten" and
           re.fullmatch(r"\d+\. eleven", lines[1]) is not None, name, "text", txt)
+
+
+def check_numbered_aligned(name, txt, doc):
+    want = [r"Before", r"1\.\s*centred", r"2\.\s*right", r"After"]
+    check(len(txt) == len(want) and
+          all(re.fullmatch(r"\s*" + w, line) for w, line in zip(want, txt)), name, "text", txt)
+    # The level's indents are 24 and 6 pixels (360 and 90 twips at 96 per inch), the centred
+    # paragraph's right indent 12 (180 twips).
+    for text, align, right in (("centred", "center", 180), ("right", "end", 0)):
+        p, depth = doc.paragraph(text)
+        props = doc.props(p.get(q("text:style-name")), "paragraph") if p is not None else {}
+        check(depth == 1, name, "%s as a list item" % text, depth)
+        check(props.get("text-align") == align and twips(props.get("margin-left")) == 360 and
+              twips(props.get("text-indent")) == -270 and
+              twips(props.get("margin-right", "0in")) == right, name,
+              "alignment and indents of %s" % text, props)
+    for text in ("Before", "After"):
+        p, _ = doc.paragraph(text)
+        props = doc.props(p.get(q("text:style-name")), "paragraph") if p is not None else {}
+        check(props.get("text-align", "start") == "start" and
+              twips(props.get("margin-left", "0in")) == 0, name, "%s left as it was" % text, props)
 
 
 def check_link(name, txt, doc):
