@@ -2,6 +2,7 @@
 // the RTF options, conversions to bitmap, PNG or metafile, and the data as hex or binary.
 #include "document/LMRTFPicture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -156,8 +157,15 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
     const bool mmSized = T == lmgtMetafile && (!enhanced || RTFOptions.Contains(lmrtfSaveEMFAsWMF));
     int64_t natW, natH;
     if (mmSized) {
+      // A side of some size under half a millimetre counts as one: a goal of 0 is no goal to a
+      // reader (for either side), which then scales the picture's own size by a scale worked
+      // out against whole millimetres, and the picture would grow on every load and save.
       const TSize mm = GlobalGraphicHandler->GetMetafileMMSize(*G);
-      const double wmm = RoundToInt32(mm.cx / 100.0), hmm = RoundToInt32(mm.cy / 100.0);
+      const auto wholeMM = [](int32_t hundredths) {
+        const int32_t rounded = RoundToInt32(hundredths / 100.0);
+        return static_cast<double>(hundredths > 0 ? std::max(rounded, 1) : rounded);
+      };
+      const double wmm = wholeMM(mm.cx), hmm = wholeMM(mm.cy);
       natW = TLMStyle::LMUnitsToUnitsEx(wmm, TLMUnits::lmuMillimeters,
                                         LMStyle ? LMStyle->Units : lmstuPixels);
       natH = TLMStyle::LMUnitsToUnitsEx(hmm, TLMUnits::lmuMillimeters,

@@ -238,6 +238,9 @@ void TLMLineBreaker::PlaceRectItem(TLMDrawLineInfo* DrawItem) {
       for (int32_t i = index; i >= 0; --i) {
         TLMDrawLineInfo* item = FData.DrawItems->Get(i);
         item->Left = left;
+        // The line lies beside a box now (perhaps pushed below it): a change above lays it out
+        // again rather than moving it.
+        item->FloatingAboveUsed = true;
         if (item->FromNewLine) break;
       }
     }

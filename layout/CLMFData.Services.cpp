@@ -5,6 +5,7 @@
 
 #include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
+#include "foundation/LMFuncs.Draw.h"
 #include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara {
@@ -28,9 +29,7 @@ void TCustomLMFormattedData::GetMouseClientCoords(TControl* Control, int32_t& X,
   if (ILMMagnaraInterface* mga = GetMagnaraInterface();
       mga && mga->GetMouseClientCoords(Control, X, Y))
     return;
-  POINT p{};
-  ::GetCursorPos(&p);
-  const TPoint client = Control->ScreenToClient(TPoint{p.x, p.y});
+  const TPoint client = Control->ScreenToClient(GetCursorPosSafe());
   X = client.X;
   Y = client.Y;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Hint.h"
 #include "platform/Menus.h"
@@ -300,8 +301,8 @@ void TCustomLumetra::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 void TCustomLumetra::DblClick() {
   TLMScroller::DblClick();
   if (!FStyle) return;
-  POINT p{};
-  if (!::GetCursorPos(&p)) p = {};
+  const TPoint screen = GetCursorPosSafe();
+  POINT p{screen.X, screen.Y};
   if (HandleAllocated()) ::ScreenToClient(GetHandle(), &p);
   LMData->DblClickAt(TPoint{p.x, p.y});
 }

@@ -4,6 +4,7 @@
 // answers its default (empty, nil, False or "do the default").
 #include "viewer/LumetraLMData.h"
 
+#include "foundation/LMFuncs.Draw.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMScopeExit.h"
 #include "platform/Controls.Notify.h"
@@ -201,9 +202,7 @@ void TLumetraLMData::SetControlHint(const std::wstring& Hint) {
   if (Hint.empty()) {
     CancelHint(FLumetra->GetHandle());
   } else if (Hint != previous) {
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    ActivateHint(FLumetra->GetHandle(), Hint, TPoint{cursor.x, cursor.y});
+    ActivateHint(FLumetra->GetHandle(), Hint, GetCursorPosSafe());
   }
 }
 

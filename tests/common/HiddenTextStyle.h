@@ -7,14 +7,18 @@
 
 namespace lectara::test {
 
+// Makes Style an 8-bit text style with lmteoHidden.
+inline void MakeHiddenTextStyle(TFontInfo& Style) {
+  Style.SetUnicode(false);
+  TLMTextOptions options = Style.GetOptions();
+  options.Include(lmteoHidden);
+  Style.SetOptions(options);
+}
+
 // Appends an 8-bit text style with lmteoHidden and answers its number.
 inline int32_t AddHiddenTextStyle(TLMStyle& style) {
   TFontInfos& styles = style.GetTextStyles();
-  TFontInfo* hidden = styles.Add();
-  hidden->SetUnicode(false);
-  TLMTextOptions options = hidden->GetOptions();
-  options.Include(lmteoHidden);
-  hidden->SetOptions(options);
+  MakeHiddenTextStyle(*styles.Add());
   return styles.Count() - 1;
 }
 

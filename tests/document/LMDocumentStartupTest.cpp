@@ -12,11 +12,11 @@ namespace {
 TEST(LMDocumentStartupTest, GraphicStepsSitWhereTheOrderPutsThem) {
   std::vector<std::string> names;
   for (const TLMStartupStep& s : DocumentStartupSteps()) names.push_back(s.Name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{
-                LMStepThemeLibrary, LMStepClipboardFormats, LMStepGraphicHandler,
-                LMStepFieldItemClasses, LMStepItemClasses, LMStepWindowsVersion, LMStepGraphicHooks,
-                LMStepLabelItemClasses, LMStepUniscribe, LMStepGIFImage, LMStepStandardControls}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       LMStepThemeLibrary, LMStepClipboardFormats, LMStepGraphicHandler,
+                       LMStepFieldItemClasses, LMStepItemClasses, LMStepWindowsVersion,
+                       LMStepGraphicHooks, LMStepLabelItemClasses, LMStepFormatCanvasScale,
+                       LMStepUniscribe, LMStepGIFImage, LMStepStandardControls}));
 }
 
 TEST(LMDocumentStartupTest, HandlerClassesAndHooksAreInPlace) {

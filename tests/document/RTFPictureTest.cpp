@@ -95,6 +95,38 @@ TEST_F(RTFPicture, HalvesRoundToEven) {
   EXPECT_NE(Rtf(&style, &mf, {}).find("\\picwgoal113\\pichgoal227"), std::string::npos);
 }
 
+// A metafile side under half a millimetre is written as one millimetre, goal and scale alike:
+// a goal of 0 would leave the reader the stated size, which the scale was not worked out from.
+TEST_F(RTFPicture, AMetafileSideUnderHalfAMillimetreKeepsOne) {
+  struct Row {
+    int32_t MMWidth, MMHeight;  // hundredths of a millimetre
+    TLMStyleLength Width, Height;
+    const char* Words;
+  };
+  // One millimetre is 57 twips and, at 96 pixels an inch, 4 pixels.
+  const Row rows[] = {
+      {2540, 19, 96, 1,
+       "\\picscalex102\\picscaley25\\picwgoal1417\\pichgoal57\\wmetafile8\\picw2540\\pich19 "},
+      {26, 2540, 1, 96,
+       "\\picscalex25\\picscaley102\\picwgoal57\\pichgoal1417\\wmetafile8\\picw26\\pich2540 "},
+      {49, 51, 0, 0, "\\picwgoal57\\pichgoal57\\wmetafile8\\picw49\\pich51 "},
+  };
+  for (const Row& row : rows) {
+    TMetafile mf;
+    mf.SetSize(10, 10);
+    {
+      TMetafileCanvas canvas(mf, nullptr);
+      canvas.Rectangle(0, 0, 10, 10);
+    }
+    GlobalGraphicHandler->SetMetafileEnhanced(mf, false);
+    mf.SetMMWidth(row.MMWidth);
+    mf.SetMMHeight(row.MMHeight);
+    EXPECT_NE(Rtf(&style, &mf, {}, row.Width, row.Height).find(row.Words), std::string::npos)
+        << row.Words << "\n"
+        << Rtf(&style, &mf, {}, row.Width, row.Height).substr(0, 90);
+  }
+}
+
 TEST_F(RTFPicture, BinaryDataIsTheSavedBitmapWithoutItsFileHeader) {
   const std::string rtf = Rtf(&style, &bmp, {lmrtfSavePicturesBinary});
   const std::string saved = Saved(bmp);

@@ -25,6 +25,16 @@ void DrawItemsOf(TEditFixture& F, int32_t i, int32_t& First, int32_t& Last) {
   F.Data().Item2LastDrawItem(i, Last);
 }
 
+// Item 0's paragraph lengthened by Inserted at its start and laid out again alone: the layout
+// is what a full format makes.
+void LengthenFirstParagraphInPart(TEditFixture& F, const char* Inserted) {
+  int32_t s = 0, e = 0;
+  DrawItemsOf(F, 0, s, e);
+  F.Data().Do_InsertSubstring(0, 1, Inserted);
+  F.Data().FormatParas(s, e, 0);
+  F.ExpectPartialEqualsFull("lengthened");
+}
+
 struct TParas {
   TParas() {
     for (int i = 0; i < 6; ++i) F.Data().AddNL(L"Paragraph number " + std::to_wstring(i), i % 2, 0);
@@ -183,12 +193,9 @@ TEST(PartialFormat, AParagraphBeforeAFloatAloneOnItsLine) {
       d.AddNL(L"and on below it, a paragraph long enough to pass the float's bottom", 0, 0);
     }
     f.Format();
-    int32_t s = 0, e = 0;
-    DrawItemsOf(f, 0, s, e);
-    d.Do_InsertSubstring(0, 1, c.Inserted);
-    d.FormatParas(s, e, 0);
-    f.ExpectPartialEqualsFull("lengthened");
+    LengthenFirstParagraphInPart(f, c.Inserted);
     // And back to the short paragraph.
+    int32_t s = 0, e = 0;
     DrawItemsOf(f, 0, s, e);
     d.Do_DeleteSubstring(0, 1, static_cast<int32_t>(std::string(c.Inserted).size()));
     d.FormatParas(s, e, 0);
@@ -212,13 +219,48 @@ TEST(PartialFormat, AFloatAloneOnItsLineBeforeAParagraphThatBeginsHidden) {
     d.AddNL(L"Shown after the hidden start of its paragraph", 0, -1);
     d.AddNL(L"The end", 0, 0);
     f.Format();
+    LengthenFirstParagraphInPart(f, "A much longer first paragraph that wraps onto more lines. ");
     int32_t s = 0, e = 0;
-    DrawItemsOf(f, 0, s, e);
-    d.Do_InsertSubstring(0, 1, "A much longer first paragraph that wraps onto more lines. ");
-    d.FormatParas(s, e, 0);
-    f.ExpectPartialEqualsFull("lengthened");
     DrawItemsOf(f, 4, s, e);
     EXPECT_GE(s, 0);
+  }
+}
+
+// A float starting a line of a paragraph that does not wrap, whose text does not fit beside the
+// float's box: the text goes below the box, and a taller item (a picture centred on the
+// baseline, or larger text) raises that line. The paragraph before it laid out again alone
+// leaves the float's line where a full format places it, its text below the box.
+TEST(PartialFormat, AParagraphBeforeAFloatThatPushesItsOwnLineBelowIt) {
+  struct TCase {
+    const char* Name;
+    TLMVAlign Side;
+    bool HiddenStart;  // the float's paragraph begins with hidden text
+    bool RaisedByPicture;
+  };
+  const TCase cases[] = {
+      {"right, raised by a picture", lmvaRight, false, true},
+      {"left, raised by a picture", lmvaLeft, false, true},
+      {"right, raised by larger text", lmvaRight, false, false},
+      {"right, after hidden text", lmvaRight, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixture f;
+    const int32_t hiddenStyle = test::AddHiddenTextStyle(*f.Style);
+    TParaInfo* noWrap = f.Style->GetParaStyles().Add();
+    TLMParaOptions options = noWrap->GetOptions();
+    options.Include(lmpaoNoWrap);
+    noWrap->SetOptions(options);
+    const int32_t noWrapNo = f.Style->GetParaStyles().Count() - 1;
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"First paragraph", 0, 0);
+    if (c.HiddenStart) d.AddNL(L"hidden", hiddenStyle, noWrapNo);
+    d.AddPictureExTag("float", SmallPicture(80, 50), c.HiddenStart ? -1 : noWrapNo, c.Side, L"");
+    if (c.RaisedByPicture) d.AddPictureExTag("pic", SmallPicture(10, 40), -1, lmvaMiddle, L"");
+    d.AddNL(L"A line too long to stand beside the float's box", c.RaisedByPicture ? 0 : 1, -1);
+    d.AddNL(L"The end", 0, 0);
+    f.Format();
+    LengthenFirstParagraphInPart(f, "More ");
   }
 }
 

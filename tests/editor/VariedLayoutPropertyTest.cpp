@@ -16,9 +16,8 @@ namespace {
 // 7 not wrapping, 8 distributed with space between lines and around it.
 void PrepareVariedSheet(TLMStyle& Sheet) {
   TFontInfos& text = Sheet.GetTextStyles();
-  while (text.Count() < 3) text.Add();
-  test::AddHiddenTextStyle(Sheet);  // 3
   while (text.Count() < 6) text.Add();
+  test::MakeHiddenTextStyle(*text.Items(3));
   text.Items(4)->SetUnicode(false);
   text.Items(4)->SetSubSuperScriptType(lmsssSuperScript);
   text.Items(5)->SetUnicode(false);

@@ -1,7 +1,8 @@
 // Our RTF read back is what was written: every RTF fixture of the tests is read, saved as RTF,
 // read, saved and read again. Each read must show the first read's tables, rows, cells, notes
-// (with their marks and whether they are hidden) and words, and the two reads of our own RTF
-// must save the same LMF. The fixtures of data/fixed-point/ are shapes that once broke it.
+// (with their marks and whether they are hidden), pictures at their shown sizes and words, and
+// the two reads of our own RTF must save the same LMF. The fixtures of data/fixed-point/ are
+// shapes that once broke it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
+#include "document/LMItem.Picture.h"
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
 #include "tests/rtfreader/RTFDescribe.h"
@@ -40,8 +42,8 @@ std::vector<std::filesystem::path> RTFFixtures() {
   return found;
 }
 
-// The marks of the document's footnotes and endnotes and its hidden tables and notes, in
-// document order, cells and notes included.
+// The marks of the document's footnotes and endnotes, its hidden tables and notes and the shown
+// sizes of its pictures, in document order, cells and notes included.
 void MarksAndHidden(TCustomLMData& Doc, std::wstring& Out) {
   for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
     TCustomLMItemInfo* item = Doc.GetItem(i);
@@ -49,6 +51,9 @@ void MarksAndHidden(TCustomLMData& Doc, std::wstring& Out) {
       Out += L" mark \"" + note->GetText() + L"\"";
     if (auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item); nonText && nonText->Hidden)
       Out += L" hidden " + std::to_wstring(item->StyleNo);
+    if (auto* pic = dynamic_cast<TLMGraphicItemInfo*>(item))
+      Out += L" picture " + std::to_wstring(pic->GetImageWidth(Doc.GetLMStyle())) + L"x" +
+             std::to_wstring(pic->GetImageHeight(Doc.GetLMStyle()));
     ForEachHeldDocument(*item, [&](TCustomLMData& Held) {
       MarksAndHidden(Held, Out);
       return true;
@@ -141,6 +146,14 @@ const TShapeCase kShapes[] = {
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
      " mark \"**\" mark \"2\" mark \"*\""},
+    // Metafiles less than half a millimetre tall, one lost (only its goal size is space),
+    // one scaled up, one of its own size: each keeps its size on every round.
+    {"fixed-point/thin-metafile.rtf",
+     "A lost rule <pic> under a millimetre tall, then a thin one drawn large <pic> and one of its "
+     "own size <pic>.\n picture 96x1 picture 1117x12 picture 96x1"},
+    // The same on its side: a metafile less than half a millimetre wide.
+    {"fixed-point/narrow-metafile.rtf",
+     "A rule standing <pic> under a millimetre wide.\n picture 1x96"},
 };
 
 TEST(RTFFixedPoint, ShapesThatBrokeIt) {
