@@ -148,7 +148,7 @@ void TLMPageNumberItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_
   const bool dup = doc && doc->GetRTFOptions().Contains(lmrtfDuplicateUnicode);
   const bool hidden = HiddenField(*this, HiddenParent);
   if (hidden) WriteLMFText(Stream, "{\\v");
-  WriteLMFText(Stream, "{\\field\\fldedit{\\*\\fldinst {PAGE" +
+  WriteLMFText(Stream, "{\\field\\fldedit{\\*\\fldinst {PAGE " +
                            PageNumberTypeSwitch(NumberType, true) +
                            " \\\\* MERGEFORMAT }}{\\fldrslt {" +
                            UnicodeToRTFPlain(GetPageNumberText(1), cp, dup) + "}}}");
@@ -157,7 +157,7 @@ void TLMPageNumberItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_
 
 void TLMPageNumberItemInfo::SaveOOXMLBeforeRun(TStream& Stream, TPersistent*, int32_t,
                                                TLMDocXSavingData*, bool) {
-  WriteLMFText(Stream, "<w:fldSimple w:instr=\" PAGE" + PageNumberTypeSwitch(NumberType, false) +
+  WriteLMFText(Stream, "<w:fldSimple w:instr=\" PAGE " + PageNumberTypeSwitch(NumberType, false) +
                            " \\* MERGEFORMAT \">");
 }
 

@@ -272,7 +272,7 @@ void TLMBulletItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
 
   const auto px = [style](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   TLMAnsiString attrs;
-  const auto add = [&attrs](const TLMAnsiString& a) { attrs += a + " "; };
+  const auto add = [&attrs](const TLMAnsiString& a) { attrs += (attrs.empty() ? "" : " ") + a; };
   if (UseCSS)
     if (const TLMAnsiString css = GetRectItemCSS(this, style); !css.empty())
       add("style=\"" + css + "\"");
@@ -282,6 +282,7 @@ void TLMBulletItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
   if (!UseCSS && Spacing > 0)
     add("hspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterHSpacing)), SaveOptions) +
         " vspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterVSpacing)), SaveOptions));
+  if (!attrs.empty()) attrs = " " + attrs + " ";
   WriteLMFText(Stream, "<img" +
                            GetHTMLImageBorderAndSize(SaveOptions, GetImageWidth(style),
                                                      GetImageHeight(style), NoHTMLImageSize) +

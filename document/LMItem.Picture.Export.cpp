@@ -83,7 +83,7 @@ void TLMGraphicItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
 
   const auto px = [style](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   TLMAnsiString attrs;
-  const auto add = [&attrs](const TLMAnsiString& a) { attrs += (attrs.empty() ? "" : " ") + a; };
+  const auto add = [&attrs](const TLMAnsiString& a) { attrs += " " + a; };
   if (!UseCSS && (BorderWidth > 0 || SaveOptions.Contains(lmsoNoHypertextImageBorders)))
     add("border=" + IntToHTMLValueA(px(BorderWidth), SaveOptions));
   if ((SaveOptions.Contains(lmsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 ||

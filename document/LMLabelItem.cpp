@@ -9,6 +9,7 @@
 #include "document/LMFMisc.h"
 #include "document/LMItem.Layout.h"
 #include "document/LMItemSides.h"
+#include "document/LMUndoRecord.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Rtf.h"
 #include "foundation/LMFuncs.Units.h"
@@ -301,6 +302,13 @@ void TLMLabelItemInfo::Inserted(TPersistent* LMData, int32_t ItemNo) {
     FCanUseCustomPPI = CanUseCustomPPIOf(LMData);
   }
   TLMRectItemInfo::Inserted(LMData, ItemNo);
+}
+
+void TLMLabelItemInfo::MovingToUndoList(int32_t ItemNo, TPersistent* LMData,
+                                        TObject* AContainerUndoItem) {
+  TLMRectItemInfo::MovingToUndoList(ItemNo, LMData, AContainerUndoItem);
+  if (auto* record = dynamic_cast<ILMUndoRecord*>(AContainerUndoItem))
+    SetParentLMData(record->GetUndoListOwnerDocument());
 }
 
 void TLMLabelItemInfo::MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) {

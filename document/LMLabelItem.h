@@ -57,6 +57,9 @@ class TLMLabelItemInfo : public TLMRectItemInfo {
   virtual void DrawLabelText(const TRect& R, TCanvas& Canvas, TLMItemDrawStates State,
                              TLMDrawLineInfo* dli, TLMColorMode ColorMode,
                              const TLMUnicodeString& Text, TPersistent* LMData, bool ForMetafile);
+  // The document the label measures and draws for: the one it lies in, or while it waits in
+  // an undo list, the document that owns that list.
+  TPersistent* GetParentLMData() const { return FParentLMData; }
   virtual void SetParentLMData(TPersistent* Value) { FParentLMData = Value; }
   virtual int32_t GetTextStyleNo() const { return FTextStyleNo; }
   virtual void SetTextStyleNo(int32_t Value);
@@ -122,6 +125,7 @@ class TLMLabelItemInfo : public TLMRectItemInfo {
   using TLMRectItemInfo::Assign;
   int32_t GetLMFExtraPropertyCount() override;
   void SaveLMFExtraProperties(TStream& Stream) override;
+  void MovingToUndoList(int32_t ItemNo, TPersistent* LMData, TObject* AContainerUndoItem) override;
   void MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) override;
   bool MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
                  TPersistent* LMData) override;

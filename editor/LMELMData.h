@@ -416,6 +416,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // refused the first item (nothing changed) or, for RTF, without reader settings.
   bool InsertLMFFromStreamEd_(TStream& Stream);
   bool InsertRTFFromStreamEd_(TStream& Stream);
+  // An inserted item that continues the caret's paragraph takes this paragraph style.
+  int32_t GetCurParaStyleNo() override { return FCurParaStyleNo; }
   // With EditFlag: the first item a paste read goes in at the caret; Index becomes where.
   bool InsertFirstLMFItem(int32_t& Index, TLMRawByteString& s, TCustomLMItemInfo*& Item,
                           bool EditFlag, bool& FullReformat, int32_t& NewListNo) override;

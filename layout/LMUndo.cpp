@@ -44,6 +44,8 @@ TCustomLMFormattedData* TLMUndoInfo::GetUndoListOwnerLMData() const {
   return FUndoList ? FUndoList->FLMData : nullptr;
 }
 
+TPersistent* TLMUndoInfo::GetUndoListOwnerDocument() const { return GetUndoListOwnerLMData(); }
+
 bool TLMUndoItemNoInfo::SetItemsRange(int32_t& StartItem, int32_t& EndItem,
                                       TCustomLMFormattedData*) {
   if (ItemNo < 0) return false;

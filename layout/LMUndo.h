@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/LMUndoRecord.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMTypes.h"
 
@@ -86,7 +87,7 @@ enum TLMUndoAction : uint8_t {
 // One elementary change that can be taken back. Undo never restores state itself: it calls
 // the editing operation that makes the opposite change, which records the opposite record
 // into the list the current sequence chose. LMData is the edited document.
-class TLMUndoInfo : public TObject {
+class TLMUndoInfo : public TObject, public ILMUndoRecord {
  public:
   TLMUndoInfo() = default;
   TLMUndoInfo(const TLMUndoInfo&) = delete;
@@ -119,6 +120,7 @@ class TLMUndoInfo : public TObject {
   virtual bool TextChangedFrom(int32_t& /*ItemNo*/, int32_t& /*Offs*/) const { return false; }
   // The root document of the list's owner (where owned items are freed); nullptr outside a list.
   TCustomLMFormattedData* GetUndoListOwnerLMData() const;
+  TPersistent* GetUndoListOwnerDocument() const override;
 };
 
 // A factory of records: the class a property record's undo makes.

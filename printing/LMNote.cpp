@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "document/CLMData.LMFWriter.h"
 #include "document/CLMData.Tree.h"
 #include "document/LMFFormat.h"
 #include "document/LMFMisc.h"
@@ -576,6 +577,20 @@ TLMEndnoteItemInfo* GetFirstEndnoteInData(TCustomLMData* LMData, bool AllowHidde
   return static_cast<TLMEndnoteItemInfo*>(
       GetNextNote(LMData, nullptr, TLMEndnoteItemInfo::ItemClass(), AllowHidden));
 }
+
+namespace {
+
+void EndnoteDocuments(TCustomLMData& LMData, std::vector<TCustomLMData*>& Docs) {
+  for (TLMEndnoteItemInfo* note = GetFirstEndnoteInData(&LMData, true); note;
+       note = static_cast<TLMEndnoteItemInfo*>(
+           GetNextNote(&LMData, note, TLMEndnoteItemInfo::ItemClass(), true)))
+    if (note->GetDocument()) Docs.push_back(note->GetDocument());
+}
+
+}  // namespace
+
+void InstallEndnoteTextHook() { LMEndnoteDocuments = EndnoteDocuments; }
+void UninstallEndnoteTextHook() { LMEndnoteDocuments = nullptr; }
 
 TLMFootnoteItemInfo* GetFirstFootnote(TCustomLumetra& Viewer, bool AllowHidden) {
   return GetFirstFootnoteInData(ViewerData(Viewer), AllowHidden);

@@ -270,5 +270,9 @@ TLMEndnoteItemInfo* GetFirstEndnoteInData(TCustomLMData* LMData, bool AllowHidde
 
 // Start-up step: -204, -203, -205.
 void RegisterNoteItemClasses();
+// Start-up step: plain text of a document ends with the documents of its endnotes, hidden ones
+// too, in note order.
+void InstallEndnoteTextHook();
+void UninstallEndnoteTextHook();
 
 }  // namespace lectara

@@ -18,6 +18,7 @@ TLMStartupSteps PrintingStartupSteps() {
   InsertStartupStepsAfter(steps, LMStepFieldItemClasses,
                           {{LMStepSidenoteItemClasses, RegisterSidenoteItemClasses, nullptr},
                            {LMStepNoteItemClasses, RegisterNoteItemClasses, nullptr},
+                           {LMStepEndnoteText, InstallEndnoteTextHook, UninstallEndnoteTextHook},
                            {LMStepPrintPageInfo,
                             [] {
                               InstallPrintPageInfoHook();

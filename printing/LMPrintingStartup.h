@@ -10,6 +10,8 @@ namespace lectara {
 // footnotes, endnotes and note references (-204, -203, -205).
 inline constexpr const char* LMStepSidenoteItemClasses = "sidenote item classes";
 inline constexpr const char* LMStepNoteItemClasses = "note item classes";
+// Plain text learns to write the endnotes after the text.
+inline constexpr const char* LMStepEndnoteText = "endnotes in plain text";
 // Then page-number and page-count fields learn to ask the printable copy they print on.
 inline constexpr const char* LMStepPrintPageInfo = "printed page numbers";
 

@@ -35,6 +35,13 @@ TCustomMainPtblLMData::TCustomMainPtblLMData(TCustomLumetra* Viewer)
 
 TCustomMainPtblLMData::~TCustomMainPtblLMData() {
   if (FOwnsPrinterCanvas) DonePrinterCanvas(FPrinterCanvas);
+  FreePrevMarkers();
+}
+
+// The markers read into the list belong to it (no document holds them).
+void TCustomMainPtblLMData::FreePrevMarkers() {
+  if (FPrevMarkers) FPrevMarkers->FreeMarkers();
+  FPrevMarkers.reset();
 }
 
 void TCustomMainPtblLMData::ReleasePrinterCanvas() {
@@ -167,7 +174,7 @@ TLMMarkerList* TCustomMainPtblLMData::GetPrevMarkers() {
 
 void TCustomMainPtblLMData::Clear() {
   TCustomMultiPagePtblLMData::Clear();
-  FPrevMarkers.reset();
+  FreePrevMarkers();
 }
 
 TColor TCustomMainPtblLMData::GetColor() {

@@ -401,6 +401,7 @@ class TCustomMainPtblLMData : public TCustomMultiPagePtblLMData {
   ~TCustomMainPtblLMData() override;
 
   std::unique_ptr<TLMMarkerList> FPrevMarkers;  // created on first request
+  void FreePrevMarkers();
   int32_t TmpTMPix = 0, TmpBMPix = 0;           // the source viewer's top and bottom margins
   TLMScreenAndDevice PrnSad{};
   int32_t FTopMarginPix = 0, FBottomMarginPix = 0;  // the same in screen pixels

@@ -617,8 +617,11 @@ TLMRTFErrorCode TLMRTFReader::ChangeDestination(int number, int32_t Value) {
       break;
     case 6:
       // A read takes its first style sheet: what was built on it must not lose its entries.
+      // The handler still hears of a later one (an insertion refuses it); the group itself,
+      // skipped, adds nothing, so the handler sees the first sheet as it was.
       if (FStyleSheetRead) {
         st.rds = rdsSkip;
+        if (OnStyleSheet) OnStyleSheet(*this);
         break;
       }
       FStyleSheet.Clear();

@@ -932,8 +932,12 @@ void TLMRTFBuilder::ReadRTFTemplates(TLMStyleTemplateCollection& Collection) {
 
 void TLMRTFBuilder::DoStyleSheet() {
   FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
-  // Later style sheets of the same read are passed over by the reader.
-  if (FStyleSheetRead) return;
+  // A later style sheet of the same read: an insertion cannot take it (its templates were
+  // merged already and the items read so far refer to them); a load keeps the first one.
+  if (FStyleSheetRead) {
+    if (InsertFlag) RaiseLMError(TLMMessage::SingleRTFStyleSheet);
+    return;
+  }
   FStyleSheetRead = true;
   TLMStyle* st = LMData->GetLMStyle();
   // A style sheet that comes after items (damaged or hand-made files) is taken as an inserted

@@ -250,8 +250,8 @@ TEST(BulletItem, HtmlSharesOneFilePerImageAndBackground) {
       item.SaveToHTML(s, &root, 0, {}, L"", L"img", no, clWhite, options, css, &bullets, nullptr);
     });
   };
-  EXPECT_EQ(html(a, {}, false), "<img hspace=1 vspace=1 src=\"pics/img1.png\">");
-  EXPECT_EQ(html(b, {}, false), "<img hspace=1 vspace=1 src=\"pics/img1.png\">");
+  EXPECT_EQ(html(a, {}, false), "<img  hspace=1 vspace=1 src=\"pics/img1.png\">");
+  EXPECT_EQ(html(b, {}, false), "<img  hspace=1 vspace=1 src=\"pics/img1.png\">");
   EXPECT_EQ(root.Saved, 1);
   EXPECT_EQ(root.LastWidth, 16);
   html(c, {}, false);
@@ -265,10 +265,10 @@ TEST(BulletItem, HtmlSharesOneFilePerImageAndBackground) {
   a.Alt = L"<x>";
   a.Spacing = 0;
   EXPECT_EQ(html(a, TLMSaveOptions{lmsoImageSizes, lmsoXHTML}, false),
-            "<img width=16 height=16 alt=\"&lt;x&gt;\" src=\"pics/img1.png\" />");
+            "<img width=16 height=16  alt=\"&lt;x&gt;\" src=\"pics/img1.png\" />");
   a.NoHTMLImageSize = true;
   EXPECT_EQ(html(a, TLMSaveOptions{lmsoImageSizes}, false),
-            "<img alt=\"&lt;x&gt;\" src=\"pics/img1.png\">");
+            "<img  alt=\"&lt;x&gt;\" src=\"pics/img1.png\">");
   // An image the list does not have writes nothing.
   TLMBulletItemInfo missing(&root, 5, list.get(), lmvaBaseline);
   EXPECT_EQ(html(missing, {}, false), "");

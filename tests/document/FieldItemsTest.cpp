@@ -90,17 +90,20 @@ TEST(FieldItems, RtfAndDocxFields) {
   TLMPageCountItemInfo count(&root.Data);
   TLMRTFSavingData rtf;
   EXPECT_EQ(Written([&](TStream& s) { page.SaveRTF(s, &root.Data, 0, 0, rtf, {}, false); }),
-            "{\\field\\fldedit{\\*\\fldinst {PAGE \\\\* MERGEFORMAT }}{\\fldrslt {1}}}");
+            "{\\field\\fldedit{\\*\\fldinst {PAGE  \\\\* MERGEFORMAT }}{\\fldrslt {1}}}");
+  // The instruction keeps its place for the number-type switch: with none, two spaces.
+  EXPECT_EQ(Written([&](TStream& s) { page.SaveOOXMLBeforeRun(s, &root.Data, 0, nullptr, false); }),
+            "<w:fldSimple w:instr=\" PAGE  \\* MERGEFORMAT \">");
   page.NumberType = lmpntLowerAlpha;
   EXPECT_EQ(Written([&](TStream& s) { page.SaveRTF(s, &root.Data, 0, 0, rtf, {}, true); }),
-            "{\\v{\\field\\fldedit{\\*\\fldinst {PAGE \\\\* alphabetic \\\\* MERGEFORMAT }}"
+            "{\\v{\\field\\fldedit{\\*\\fldinst {PAGE  \\\\* alphabetic \\\\* MERGEFORMAT }}"
             "{\\fldrslt {a}}}}");
   EXPECT_EQ(Written([&](TStream& s) {
               page.SaveOOXMLBeforeRun(s, &root.Data, 0, nullptr, false);
               page.SaveOOXML(s, &root.Data, 0, nullptr, false);
               page.SaveOOXMLAfterRun(s, &root.Data, 0, nullptr, false);
             }),
-            "<w:fldSimple w:instr=\" PAGE \\* alphabetic \\* MERGEFORMAT \"><w:t>a</w:t>"
+            "<w:fldSimple w:instr=\" PAGE  \\* alphabetic \\* MERGEFORMAT \"><w:t>a</w:t>"
             "</w:fldSimple>");
   EXPECT_EQ(Written([&](TStream& s) { count.SaveRTF(s, &root.Data, 0, 0, rtf, {}, false); }),
             "{\\field\\flddirty{\\*\\fldinst {DOCPROPERTY Pages \\\\* MERGEFORMAT }}"

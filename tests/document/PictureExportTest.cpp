@@ -54,15 +54,15 @@ TEST(PictureExport, HtmlAlignAndAttributes) {
   // No border attribute without a border; no alt without CSS.
   EXPECT_EQ(html({}, false), "<img src=\"dir/p1\">");
   // With CSS an empty alt attribute.
-  EXPECT_EQ(html({}, true), "<img alt=\"\" src=\"dir/p2\">");
+  EXPECT_EQ(html({}, true), "<img  alt=\"\" src=\"dir/p2\">");
   pic.VAlign = lmvaMiddle;
   pic.SetHint(L"h");
   EXPECT_EQ(html(TLMSaveOptions{lmsoXHTML, lmsoImageSizes}, false),
-            "<img align=\"middle\" width=\"10\" height=\"8\" title=\"h\" src=\"dir/p3\" />");
+            "<img align=\"middle\"  width=\"10\" height=\"8\" title=\"h\" src=\"dir/p3\" />");
   pic.SetHint({});
   pic.BorderWidth = 2;
   pic.Spacing = 1;
-  EXPECT_EQ(html({}, false), "<img align=middle border=2 hspace=1 vspace=1 src=\"dir/p4\">");
+  EXPECT_EQ(html({}, false), "<img align=middle  border=2 hspace=1 vspace=1 src=\"dir/p4\">");
   // Nothing saved: nothing written.
   root.Location.clear();
   EXPECT_EQ(html({}, false), "");

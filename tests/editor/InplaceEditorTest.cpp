@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
-#include "common/HostileInput.h"
 #include "InplaceDoc.h"
+#include "common/HostileInput.h"
+#include "document/LMLabelItem.h"
 #include "platform/Beep.h"
 #include "tables/LMTable.Undo.h"
 #include "writers/DocXTestHelpers.h"
@@ -233,6 +234,24 @@ TEST(InplaceEditor, AllTypingInACellIsOneUndoStepThatOpensTheEditorAgain) {
   EXPECT_EQ(doc.F.Lmf(), typed);
   doc.Table->CloseInplaceEditor(true);
   EXPECT_EQ(doc.F.Lmf(), typed);
+}
+
+// A field deleted in a cell waits in the undo list for the outer editor's document: the cell's
+// editor, whose document it lay in, goes when the editor closes.
+TEST(InplaceEditor, AFieldDeletedInACellWaitsInUndoForTheOuterDocument) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  ASSERT_TRUE(doc.Edits(0, 1));
+  TLMTableInplaceEdit* editor = doc.Editor();
+  auto* label = new TLMLabelItemInfo(&editor->InplaceData(), 0, L"F");
+  ASSERT_TRUE(editor->InsertItem(L"", label));
+  EXPECT_EQ(label->GetParentLMData(), &editor->InplaceData());
+  doc.Key(VK_BACK);
+  for (int32_t i = 0; i < editor->InplaceData().GetItemCount(); ++i)
+    ASSERT_NE(editor->InplaceData().GetItem(i), label) << "not deleted";
+  EXPECT_EQ(label->GetParentLMData(), &doc.D());
+  doc.ExpectUndoAllAndRedoAll(start);
 }
 
 TEST(InplaceEditor, ArrowsWalkAcrossRowEndsAndLeaveTheTable) {

@@ -118,6 +118,38 @@ TEST(Paste, LmfJoinsTheTextAroundAndLeavesTheCaretAfterThePastedText) {
   }
 }
 
+// Text copied from inside a paragraph carries no paragraph of its own: pasted, it continues the
+// caret's paragraph in that paragraph's style, whatever style it was copied from.
+TEST(Paste, TextFromInsideAParagraphTakesTheStyleOfTheCaretsParagraph) {
+  TEditFixture src;
+  src.Data().AddNL(L"xxabcxx", 1, 0);
+  src.Format();
+  src.Data().SetSelectionBounds(0, 3, 0, 6);
+  TMemoryStream copied;
+  ASSERT_TRUE(src.Editor->SaveLMFToStream(copied, true));
+  const std::string fragment = Bytes(copied);
+  struct {
+    int32_t Caret;
+    std::vector<std::wstring> Items;
+  } const cases[] = {{4, {L"hel", L"abc", L"lo world"}},
+                     {1, {L"abc", L"hello world"}},
+                     {12, {L"hello world", L"abc"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Caret);
+    TEditFixture f;
+    f.Data().AddNL(L"hello world", 0, 1);
+    f.Format();
+    f.Data().SetCaretToItemPos(0, c.Caret);
+    const std::string start = f.Lmf();
+    ASSERT_TRUE(PasteLmf(f, test::TBytes(fragment.begin(), fragment.end())));
+    EXPECT_EQ(Texts(f), c.Items);
+    for (int32_t i = 0; i < f.Data().GetItemCount(); ++i)
+      EXPECT_EQ(f.Data().GetItem(i)->ParaNo, 1) << i;
+    f.ExpectPartialEqualsFull("pasted");
+    f.ExpectOneGroupUndoneAndRedone(start, "pasted");
+  }
+}
+
 // Two paragraphs pasted into a word: the first goes on the word's line, the rest of the
 // word's paragraph joins the second, down to its end past two line breaks, and takes its
 // style: those lines are laid out again (paragraph style 1 has spacing after it, the pasted 0

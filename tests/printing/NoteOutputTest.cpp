@@ -10,6 +10,7 @@
 #include "document/LMSavingData.h"
 #include "platform/SysUtils.h"
 #include "printing/LMSidenote.h"
+#include "viewer/ViewerTestHelpers.h"
 
 using namespace lectara;
 using namespace lectara::notetest;
@@ -187,6 +188,19 @@ TEST(NoteHTMLAndText, ALinkToTheAnchorAndTheBracketedTexts) {
   EXPECT_EQ(n.Foot->AsText(0, &n.Doc, {}, L"", true, false, 1252), "");
   const TLMRawByteString wide = n.End->AsText(0, &n.Doc, {}, L"", false, true, 0);
   EXPECT_EQ(wide, std::string("[\0i\0]\0", 6));
+}
+
+// A viewer's plain text ends with its endnotes after a separator line, hidden ones too, in
+// note order; footnotes stay where they are.
+TEST(NoteHTMLAndText, PlainTextEndsWithTheEndnotes) {
+  test::TViewerFixture f;
+  f.Data().AddNL(L"Text", 0, 0);
+  AddNote<TLMEndnoteItemInfo>(f.Data(), L"first end");
+  AddNote<TLMFootnoteItemInfo>(f.Data(), L"foot");
+  AddNote<TLMEndnoteItemInfo>(f.Data(), L"second end")->Hidden = true;
+  TMemoryStream s;
+  ASSERT_TRUE(f.V().SaveTextToStream(L"", s, 9, false, false, 0));
+  EXPECT_EQ(MemText(s), "Text\r\n[i]\r\n [foot]\r\n[ii]\r\n---\r\nfirst end\r\nsecond end");
 }
 
 // A note put before notes already in the document moves them along its sequence list: each

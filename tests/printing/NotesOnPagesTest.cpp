@@ -6,6 +6,8 @@
 
 #include "PrintJobTestHelpers.h"
 #include "common/GdiObjects.h"
+#include "common/HostileInput.h"
+#include "document/LMMarkerItem.h"
 
 namespace lectara::jobtest {
 namespace {
@@ -594,6 +596,20 @@ TEST_F(NotesOnPages, DrawBackToBitmapOfATransparentRectangle) {
   EXPECT_TRUE(parent.Calls[0].AllowBitmaps);
   EXPECT_TRUE(parent.Calls[0].ParentAllowBitmaps) << "not rotated";
   EXPECT_FALSE(parent.Calls[1].AllowBitmaps) << "the parent refused bitmaps";
+}
+
+// The markers an LMF read leaves in the main text's list of earlier markers belong to that
+// list: clearing the document frees them with it.
+TEST_F(NotesOnPages, ClearingTheMainTextFreesItsEarlierMarkers) {
+  AddLines(1);
+  Data().Clear();
+  const int64_t live = test::LiveAllocations;
+  TLMMarkerList* markers = Data().GetPrevMarkers();
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(Data().GetPrevMarkers(), markers);
+  for (int32_t level : {0, 1}) markers->Add(new TLMMarkerItemInfo(&Data(), 0, level, 1, false));
+  Data().Clear();
+  EXPECT_EQ(test::LiveAllocations, live);
 }
 
 }  // namespace

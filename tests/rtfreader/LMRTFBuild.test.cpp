@@ -17,6 +17,7 @@
 #include "document/LMItem.Tab.h"
 #include "document/LMSavingData.h"
 #include "document/LMSeqItem.h"
+#include "foundation/LMStr.h"
 #include "platform/Classes.h"
 #include "printing/LMNote.h"
 #include "rtfreader/LMRTFProps.h"
@@ -119,6 +120,18 @@ TEST_F(RTFBuildTest, SettingsDefaultsAssignAndNegativeStyleNumbers) {
   EXPECT_FALSE(a.StoreImagesFileNames);  // not among the copied settings
   EXPECT_THROW(a.SetParaStyleNo(-1), Exception);
   EXPECT_EQ(a.GetParaStyleNo(), 0);
+  // Both setters refuse with the plain exception, not the engine's own class.
+  for (const auto set :
+       {&TLMRTFReaderProperties::SetTextStyleNo, &TLMRTFReaderProperties::SetParaStyleNo}) {
+    try {
+      (a.*set)(-5);
+      ADD_FAILURE() << "a negative style number was taken";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), L"Value must not be negative");
+      EXPECT_EQ(dynamic_cast<const ELumetraError*>(&e), nullptr);
+    }
+  }
+  EXPECT_EQ(a.GetTextStyleNo(), 3);
 }
 
 TEST_F(RTFBuildTest, AddIfNeededSharesEqualStylesAndFindsEachSizeAgain) {
@@ -551,6 +564,36 @@ TEST_F(RTFBuildTest, InsertingTheSameStyleSheetTwiceMergesItsTemplatesOnce) {
   ASSERT_EQ(Load(rtf), rtf_ec_OK);
   EXPECT_EQ(F.Style->GetStyleTemplates().Count(), templates);
   EXPECT_EQ(Text(0), L"first");
+}
+
+// A second style sheet: a load keeps the first and reads on; an insertion, whose templates were
+// merged from the first, stops with the error answer and keeps what it placed before.
+TEST_F(RTFBuildTest, ASecondStyleSheetEndsAnInsertionButNotALoad) {
+  const char* rtf =
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Quote;}}\\pard\\s1 q\\par"
+      "{\\stylesheet{\\s0 Normal;}{\\s1 Other;}}\\pard after\\par}";
+  struct {
+    bool Inserting;
+    TLMRTFErrorCode Answer;
+    std::wstring Text;
+  } const cases[] = {{false, rtf_ec_OK, L"q|after"}, {true, rtf_ec_Exception, L"first|q"}};
+  for (const auto& c : cases) {
+    TViewerFixture f;
+    f.V().SetUseStyleTemplates(true);
+    auto& props = static_cast<TLMRTFBuilder&>(f.V().GetRTFReadProperties());
+    props.TextStyleMode = props.ParaStyleMode = lmrsAddIfNeeded;
+    if (c.Inserting) f.Data().AddNL(L"first", 0, 0);
+    TPointerStream s(rtf, static_cast<int64_t>(std::strlen(rtf)));
+    EXPECT_EQ(f.Data().LoadRTFFromStream(s), c.Answer) << c.Inserting;
+    std::wstring text;
+    for (int i = 0; i < f.Data().GetItemCount(); ++i)
+      if (f.Data().GetItem(i)->StyleNo >= 0 && !f.Data().GetItemTextW(i).empty())
+        text += (text.empty() ? L"" : L"|") + f.Data().GetItemTextW(i);
+    EXPECT_EQ(text, c.Text) << c.Inserting;
+    const TLMStyleTemplateCollection& t = f.Style->GetStyleTemplates();
+    EXPECT_GE(t.FindByName(L"Quote"), 0) << c.Inserting;
+    EXPECT_LT(t.FindByName(L"Other"), 0) << c.Inserting;
+  }
 }
 
 std::string RealFixture(const char* name) {

@@ -375,6 +375,11 @@ TEST(TableLMF, StreamOperationsNeedADocumentAndRefuseToNest) {
   TMemoryStream s;
   EXPECT_THROW(loose.SaveToStream(s), ELumetraError);
   EXPECT_THROW(loose.LoadFromStream(s), ELumetraError);
+  try {
+    loose.SaveToStream(s);
+  } catch (const ELumetraError& e) {
+    EXPECT_EQ(e.Message(), L"Lumetra Error");
+  }
 }
 
 }  // namespace
