@@ -363,8 +363,10 @@ bool TCustomLumetraEdit::InsertDroppedFile(const std::wstring& FileName) {
     if (ext == L".rtf") return InsertRTFFromFileEd(FileName);
     if (ext == L".lmf") return InsertLMFFromFileEd(FileName);
     if (ext == L".txt") {
-      if (TestFileEncoding(FileName) == 1) return InsertTextFromFileW(FileName);
-      if (TestFileEncoding(FileName) == 2) return InsertTextFromFileUTF8(FileName);
+      if (TestFileEncoding(FileName) == lmetUTF16) return InsertTextFromFileW(FileName);
+      // Only the mark tells UTF-8 from the system code page: 8-bit text read as UTF-8 would
+      // lose every character above 127.
+      if (FileHasUTF8ByteOrderMark(FileName)) return InsertTextFromFileUTF8(FileName);
       return InsertTextFromFile(FileName, 0);
     }
   } catch (...) {

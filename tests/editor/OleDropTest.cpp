@@ -56,7 +56,7 @@ class OleDropTest : public ::testing::Test {
     std::wstring all;
     for (int32_t i = 0; i < F.Data().GetItemCount(); ++i) {
       if (i && F.Data().IsParaStart(i)) all += L"|";
-      all += RawBytesToUnicodeString(AnsiToRawUnicode(0, F.Data().GetItemTextR(i)));
+      all += F.Data().GetItemTextW(i);
     }
     return all;
   }
@@ -485,18 +485,36 @@ TEST_F(OleDropTest, AnOnOleDropHandlerThatTakesOverInsertsNothingAndAnswersItsEf
   EXPECT_EQ(Doc(), before);
 }
 
-TEST_F(OleDropTest, ATextFileWithAUtf8MarkGoesInAsUtf8) {
-  Lines({L"Hello world"});
+TEST_F(OleDropTest, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the 8-bit cases are written in Windows-1252";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"UTF-8 with its mark, even length", "\xEF\xBB\xBF" "caf\xC3\xA9", L"caf\u00e9"},
+      {"UTF-8 with its mark, odd length", "\xEF\xBB\xBF" "cafe\xC3\xA9", L"cafe\u00e9"},
+      {"8-bit text, even length", "caf\xE9", L"caf\u00e9"},
+      {"8-bit text, odd length", "d\xE9j\xE0!", L"d\u00e9j\u00e0!"},
+      {"UTF-16 with its mark", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10), L"caf\u00e9"},
+      {"UTF-16 big-endian with its mark", std::string("\xFE\xFF\0c\0a\0f\0\xE9", 10), L"caf\u00e9"},
+  };
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "lectara-drop-utf8.txt";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << "\xEF\xBB\xBF" << "caf\xC3\xA9";
+      std::filesystem::temp_directory_path() / "lectara-drop-encoding.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F.Editor->Clear();
+    Lines({L"Hello world"});
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    TData data;
+    data.P->Blocks[CF_HDROP] = WideDropFiles({file.wstring()});
+    EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(Text(), c.text + L"Hello world");
   }
-  TData data;
-  data.P->Blocks[CF_HDROP] = WideDropFiles({file.wstring()});
-  EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
-  EXPECT_NE(Text().find(L"caf\u00e9"), std::wstring::npos) << Text();
   std::filesystem::remove(file);
 }
 

@@ -194,6 +194,28 @@ TEST_F(RTFBuildTest, SpecifiedStylesAndTabsAsItems) {
   EXPECT_EQ(Count(), 1);
 }
 
+TEST_F(RTFBuildTest, ATabIsKeptForEverySheetTabSetting) {
+  struct Case {
+    int32_t SpacesInTab;
+    TLMReaderUnicode Unicode;
+    const wchar_t* Text;
+  };
+  const Case cases[] = {
+      {0, lmruOnlyAnsi, L"a<-12>b"},      {0, lmruMixed, L"a<-12>b"},
+      {0, lmruOnlyUnicode, L"a<-12>b"},   {-1, lmruOnlyAnsi, L"a<-12>b"},
+      {-1, lmruMixed, L"a<-12>b"},        {-8, lmruOnlyUnicode, L"a<-12>b"},
+      {3, lmruOnlyAnsi, L"a   b"},        {3, lmruOnlyUnicode, L"a   b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.SpacesInTab << " " << int(c.Unicode));
+    F.V().Clear();
+    F.Style->SetSpacesInTab(c.SpacesInTab);
+    Props().UnicodeMode = c.Unicode;
+    ASSERT_EQ(Load("{\\rtf1 a\\tab b}"), rtf_ec_OK);
+    EXPECT_EQ(AllText(), c.Text);
+  }
+}
+
 struct TUnicodeRow {
   const char* Rtf;
   const wchar_t* Text;

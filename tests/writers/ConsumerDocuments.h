@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/LMFieldItems.h"
 #include "printing/LMNote.h"
 #include "tables/LMTable.h"
 #include "viewer/ViewerTestHelpers.h"
@@ -38,6 +39,22 @@ inline void Bullets(TViewerFixture& F) {
   F.Data().AddNL(L"A\u2022B", 0, 0);
   F.Data().AddNL(L"\u2022 other item", 0, 0);
   F.Data().AddNL(L"C\u2022D", ansi->GetIndex(), 0);
+}
+
+// Page fields in text: "Page " and a page number with no number-type switch, " of " and the
+// page count; then "Roman " and a page number shown in lower-case roman numerals.
+inline void Fields(TViewerFixture& F) {
+  TLumetraLMData& d = F.Data();
+  const auto field = [&d](TCustomLMItemInfo* Item) {
+    d.AddItem(L"", Item);
+    Item->SetSameAsPrev(true);
+  };
+  d.AddNL(L"Page ", 0, 0);
+  field(new TLMPageNumberItemInfo(&d, lmpntDefault, 0));
+  d.AddNL(L" of ", 0, -1);
+  field(new TLMPageCountItemInfo(&d, 0));
+  d.AddNL(L"Roman ", 0, 0);
+  field(new TLMPageNumberItemInfo(&d, lmpntLowerRoman, 0));
 }
 
 // The checkpoints of InternalLinks and the text of the link to each, in document order.

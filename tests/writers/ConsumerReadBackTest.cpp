@@ -53,6 +53,16 @@ TEST_F(ConsumerReadBack, BulletsKeepTheCharacterAfterThem) {
   EXPECT_EQ(read.Text, L"A\u2022B\r\u2022 other item\rC\u2022D") << rtf;
 }
 
+// ---- Page fields (RTF) ----
+
+TEST_F(ConsumerReadBack, PageFieldsAreReadAsPageFields) {
+  consumer_docs::Fields(F);
+  const std::string rtf = Save(false);
+  EXPECT_EQ(Occurrences(rtf, "{\\*\\fldinst {PAGE "), 2u) << rtf;
+  EXPECT_EQ(Occurrences(rtf, "{\\*\\fldinst {DOCPROPERTY Pages "), 1u) << rtf;
+  WriteConsumerFixture("fields.rtf", rtf);
+}
+
 // ---- Faults: internal links (RTF, DocX and HTML) ----
 
 TEST_F(ConsumerReadBack, InternalLinksLeadToTheirBookmarks) {

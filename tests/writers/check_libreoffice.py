@@ -15,7 +15,7 @@ import xml.etree.ElementTree as ET
 
 FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template",
             "tables", "notes", "bullets", "internal-links", "covered-slots", "table-one-row",
-            "table-two-rows", "numbered-aligned"]
+            "table-two-rows", "numbered-aligned", "fields"]
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -287,6 +287,16 @@ def check_notes(name, txt, doc):
 def check_bullets(name, txt, doc):
     # A fallback that is a keyword shows a second bullet and eats the character after it.
     check(txt == ["A\u2022B", "\u2022 other item", "C\u2022D"], name, "text", txt)
+
+
+def check_fields(name, txt, doc):
+    """Page numbers stay page numbers (the second in roman numerals); the count a document field."""
+    check(txt[:1] == ["Page 1 of ?"], name, "text", txt)
+    forms = [n.get(q("style:num-format")) for n in doc.all("text:page-number")]
+    check(forms == [None, "i"], name, "page-number fields and their forms", forms)
+    counts = [u for u in doc.all("text:user-defined") if u.get(q("text:name")) == "Pages"]
+    counts += doc.all("text:page-count")
+    check(len(counts) == 1, name, "page count field", len(counts))
 
 
 def check_internal_links(name, txt, doc):
