@@ -156,6 +156,7 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
   } else {
     const bool mmSized = T == lmgtMetafile && (!enhanced || RTFOptions.Contains(lmrtfSaveEMFAsWMF));
     int64_t natW, natH;
+    int64_t shownW = ImageWidth, shownH = ImageHeight;
     if (mmSized) {
       // A side of some size under half a millimetre counts as one: a goal of 0 is no goal to a
       // reader (for either side), which then scales the picture's own size by a scale worked
@@ -172,6 +173,14 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
                                         LMStyle ? LMStyle->Units : lmstuPixels);
       goalW = TLMStyle::LMUnitsToUnitsEx(wmm, TLMUnits::lmuMillimeters, lmstuTwips);
       goalH = TLMStyle::LMUnitsToUnitsEx(hmm, TLMUnits::lmuMillimeters, lmstuTwips);
+      // A side shown at its own size that is not a whole number of millimetres is written as
+      // scaled to it: with no scale, readers show it at the whole millimetres of its goal.
+      const auto keepOwn = [LMStyle](int64_t& Shown, int32_t OwnPixels, int64_t Natural) {
+        const int64_t own = LMStyle ? LMStyle->PixelsToUnits(OwnPixels) : OwnPixels;
+        if (Shown <= 0 && own > 0 && own != Natural) Shown = own;
+      };
+      keepOwn(shownW, G->GetWidth(), natW);
+      keepOwn(shownH, G->GetHeight(), natH);
     } else {
       natW = LMStyle ? LMStyle->PixelsToUnits(G->GetWidth()) : G->GetWidth();
       natH = LMStyle ? LMStyle->PixelsToUnits(G->GetHeight()) : G->GetHeight();
@@ -183,8 +192,8 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
         const int64_t s = RoundToInt32(static_cast<double>(shown) * 100.0 / natural);
         return s == 0 ? int64_t(1) : s;
       };
-      if (ImageWidth > 0 && natW > 0) Write(Stream, "\\picscalex" + Num(scale(ImageWidth, natW)));
-      if (ImageHeight > 0 && natH > 0) Write(Stream, "\\picscaley" + Num(scale(ImageHeight, natH)));
+      if (shownW > 0 && natW > 0) Write(Stream, "\\picscalex" + Num(scale(shownW, natW)));
+      if (shownH > 0 && natH > 0) Write(Stream, "\\picscaley" + Num(scale(shownH, natH)));
     }
   }
   Write(Stream, "\\picwgoal" + Num(goalW) + "\\pichgoal" + Num(goalH));

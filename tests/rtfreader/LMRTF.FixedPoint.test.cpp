@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Picture.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
 #include "tests/rtfreader/RTFDescribe.h"
@@ -187,6 +189,37 @@ TEST(RTFFixedPoint, NotesMadeHereKeepTheirOwnMarks) {
   EXPECT_EQ(shape,
             "Star^(Note) daggers^(Note) numbered^(Note) hidden^(Note) end.\n"
             " mark \"*\" mark \"\xE2\x80\xA0\xE2\x80\xA0\" mark \"3\" mark \"7\" hidden -203");
+}
+
+// Windows metafiles made here, shown at their own size (their sides not whole millimetres, one
+// under half a millimetre) and at a size set for them: our RTF reads back with each at the size
+// it was shown at, and is a fixed point.
+TEST(RTFFixedPoint, MetafilesMadeHereKeepTheirShownSizes) {
+  struct TSized {
+    int Width, Height;              // the metafile's own size, pixels
+    TLMStyleLength ShownW, ShownH;  // 0: its own
+  };
+  const TSized pictures[] = {{100, 50, 0, 0}, {10, 1, 0, 0}, {1, 37, 0, 0}, {100, 50, 61, 7}};
+  TViewerFixture f;
+  f.Data().AddNL(L"Metafiles:", 0, 0);
+  std::string sizes;
+  for (const TSized& p : pictures) {
+    auto mf = std::make_unique<TMetafile>();
+    mf->SetSize(p.Width, p.Height);
+    {
+      TMetafileCanvas canvas(*mf, nullptr);
+      canvas.Rectangle(0, 0, p.Width, p.Height);
+    }
+    mf->SetEnhanced(false);
+    f.Data().AddPictureEx("", mf.release(), -1, lmvaBaseline);
+    auto* item = static_cast<TLMGraphicItemInfo*>(f.Data().GetItem(f.Data().GetItemCount() - 1));
+    item->ImageWidth = p.ShownW;
+    item->ImageHeight = p.ShownH;
+    sizes += " picture " + std::to_string(p.ShownW > 0 ? p.ShownW : p.Width) + "x" +
+             std::to_string(p.ShownH > 0 ? p.ShownH : p.Height);
+  }
+  f.Data().GetSeqList(true);
+  EXPECT_EQ(ExpectFixedPoint(SavedRTF(f)), "Metafiles:<pic><pic><pic><pic>\n" + sizes);
 }
 
 }  // namespace
