@@ -9,6 +9,7 @@
 #include "document/CLMData.h"
 #include "document/CtrlImg.h"
 #include "document/LMFMisc.h"
+#include "document/LMViewerWindow.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "foundation/LMUni.h"
 #include "platform/Filer.h"
@@ -277,6 +278,11 @@ std::unique_ptr<TLMDrawLineInfo> TLMControlItemInfo::CreatePrintingDrawItem(
 }
 
 TLMControlImagePrinterOf LMControlImagePrinterOf = nullptr;
+
+TLMScroller* ViewerOfControl(TControl* Control) {
+  auto* window = dynamic_cast<ILMViewerWindow*>(Control);
+  return window ? window->AsViewer() : nullptr;
+}
 
 bool TLMControlItemInfo::PrintToBitmap(TBitmap* Bkgnd, bool, TLMScroller* Viewer,
                                        TLMDrawLineInfo* dli, int32_t Part, TLMColorMode) {

@@ -153,50 +153,64 @@ void TCustomLumetraEdit::DrawDragDropCaret() {
     root->DrawDragDropCaret();
     return;
   }
-  TLMDragDropCaretInfo* info = EditData().GetDragDropCaretInfo();
-  if (!HandleAllocated()) return;
-  HDC dc = ::GetDC(GetHandle());
-  if (!dc) return;
-  const TLMScopeExit release([&] { ::ReleaseDC(GetHandle(), dc); });
   // Inverting, so the second drawing at the same place restores the pixels: the caret drawn
   // is erased where it was drawn, even when the position changed meanwhile.
   // Only the lines inside the window are drawn: an item as tall as the integers go would
   // otherwise take a billion of them.
-  const int32_t clientHeight = GetClientHeight();
-  const auto invert = [dc, clientHeight](const TRect& r) {
+  const auto invert = [](TCustomLumetraEdit& Window, const TRect& r) {
+    HDC dc = ::GetDC(Window.GetHandle());
+    if (!dc) return;
+    const int32_t bottom = std::min(r.Bottom, Window.GetClientHeight());
     // The top is even: starting at 0 keeps the lines where they were.
-    const int32_t bottom = std::min(r.Bottom, clientHeight);
     for (int32_t y = std::max(r.Top, 0); y < bottom; y += 2)
       ::PatBlt(dc, r.Left, y, 2, 1, DSTINVERT);
+    ::ReleaseDC(Window.GetHandle(), dc);
   };
   if (FDropCaretDrawn) {
-    if (FDropCaretHPos == HPos && FDropCaretVPos == VPos)
-      invert(FDropCaretRect);
-    else
-      Invalidate();  // scrolled since: the pixels moved with the scroll
     FDropCaretDrawn = false;
+    // A window closed since took the caret with it.
+    auto* shown = dynamic_cast<TCustomLumetraEdit*>(FindControl(FDropCaretWindow));
+    if (!shown) return;
+    if (FDropCaretHPos == shown->HPos && FDropCaretVPos == shown->VPos)
+      invert(*shown, FDropCaretRect);
+    else
+      shown->Invalidate();  // scrolled since: the pixels moved with the scroll
     return;
   }
-  if (!info || !info->LMData) return;
+  TLMDragDropCaretInfo* info = EditData().GetDragDropCaretInfo();
+  if (!info || !info->LMData || !HandleAllocated()) return;
   auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
   if (!D) return;
   TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
-  // A position in a cell's editor counts from that editor's window.
-  if (TWinControl* shown = D->GetParentControl();
-      shown && shown != this && shown->HandleAllocated())
-    p = ScreenToClient(shown->ClientToScreen(p));
+  // The caret is drawn in the window that shows its document: an open cell's editor is a
+  // window of its own, which drawing on this one does not reach.
+  TCustomLumetraEdit* shown = this;
+  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(D->GetParentControl());
+      editor && editor->HandleAllocated())
+    shown = editor;
+  else if (TWinControl* other = D->GetParentControl();
+           other && other != this && other->HandleAllocated())
+    p = ScreenToClient(other->ClientToScreen(p));
   FDropCaretRect = TRect{p.X, SaturatedAdd(p.Y, p.Y & 1), SaturatedAdd(p.X, 2),
                          SaturatedAdd(p.Y, info->Height)};
-  FDropCaretHPos = HPos;
-  FDropCaretVPos = VPos;
-  invert(FDropCaretRect);
+  FDropCaretWindow = shown->GetHandle();
+  FDropCaretHPos = shown->HPos;
+  FDropCaretVPos = shown->VPos;
+  invert(*shown, FDropCaretRect);
   FDropCaretDrawn = true;
+}
+
+bool TCustomLumetraEdit::DropCaretOnWindow() const {
+  const TCustomLumetraEdit* root = GetRootEditor();
+  return root && root->FDropCaretDrawn && HandleAllocated() &&
+         root->FDropCaretWindow == FHandle && root->FDropCaretHPos == HPos &&
+         root->FDropCaretVPos == VPos;
 }
 
 void TCustomLumetraEdit::SetDragDropCaretTo(int32_t X, int32_t Y) {
   TLMEditLMData& root = RootEditData(*this);
   TLMDragDropCaretInfo* info = root.GetDragDropCaretInfo();
-  if (FDropCaretDrawn) DrawDragDropCaret();
+  if (GetRootEditor()->FDropCaretDrawn) DrawDragDropCaret();
   TCustomLMFormattedData* D = nullptr;
   int32_t itemNo = -1, offs = 0;
   bool inOwner = false;

@@ -667,19 +667,18 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertDroppedFile(const std::wstring& FileName);
   // Draws the drop caret (inverting: a second drawing erases it).
   void DrawDragDropCaret();
-  // The drop caret is on this editor's own window (the root editor's, drawn at the scroll
-  // position the window still has).
-  bool DropCaretOnWindow() const {
-    return FDropCaretDrawn && FDropCaretHPos == HPos && FDropCaretVPos == VPos;
-  }
+  // The drop caret is on this editor's own window, drawn at the scroll position the window
+  // still has.
+  bool DropCaretOnWindow() const;
   friend class TLMEditLMData;
   void SetDragDropCaretTo(int32_t X, int32_t Y);
   void RemoveDragDropCaret() { DrawDragDropCaret(); }
 
   TLMDropTarget* FDropTarget = nullptr;  // one reference of ours; the system holds others
   bool FDropCaretDrawn = false;          // the drop caret is on the screen (root editor)
-  TRect FDropCaretRect{};                // where it was drawn (client pixels)
-  int32_t FDropCaretHPos = 0, FDropCaretVPos = 0;  // the scroll position it was drawn at
+  HWND FDropCaretWindow = nullptr;       // the window it is on (this or an open cell's editor)
+  TRect FDropCaretRect{};                // where it was drawn (client pixels of that window)
+  int32_t FDropCaretHPos = 0, FDropCaretVPos = 0;  // that window's scroll position then
   bool FReadOnly = false;
   TLMEditorOptions FEditorOptions = LMDefaultEditorOptions;
   TLMDragDropFormats FAcceptDragDropFormats = LMDefaultDragDropFormats;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/LMItem.Control.h"
+#include "document/LMViewerWindow.h"
 #include "foundation/LMProfile.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMUni.h"
@@ -243,7 +244,7 @@ void TPainter::PaintNonTextDrawItem(int32_t i, int32_t ParaNo, bool AnchorAllowe
     TColor back = S.Style.GetParaStyles().Items(ParaNo)->GetBackground().GetColor();
     if (back == clNone) back = D.GetColor();
     S.GI.FillColorRect(bmp.GetCanvas(), TRect{0, 0, w, h}, back);
-    item->PrintToBitmap(&bmp, false, nullptr, di, -1, lmcmColor);
+    item->PrintToBitmap(&bmp, false, ViewerOfControl(D.GetParentControl()), di, -1, lmcmColor);
     DrawGraphicScaled(S.Canvas, x + S.Style.GetAsPixels(item->GetBorderWidth()),
                       y + S.Style.GetAsPixels(item->GetBorderHeight()), w, h, nullptr, bmp, false,
                       S.GI);

@@ -1,6 +1,7 @@
 // Header and footer documents prepared for RTF (and DocX) saving.
 #include "viewer/LMHFSavingData.h"
 
+#include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
 #include "styles/LMStyle.Templates.h"
@@ -67,9 +68,25 @@ void TLMHFSavingData::CheckStyleTemplates(TCustomLMData* lmd, TCustomLumetra* lm
   if (lmd->UseStyleTemplates() != lmMain->GetUseStyleTemplates()) throw ELumetraError(mismatch);
 }
 
+void TLMHFSavingData::SaveHFCopy(TCustomLMData& lmd, TStream& Stream) {
+  // The document's sheet takes its templates from the main one, so its own saves leave them
+  // out; the copy is read back on its own and needs them to map its styles onto them.
+  TLMStyle* style = lmd.GetLMStyle();
+  const bool was = style && style->SaveStyleTemplatesForNonMain;
+  if (style) style->SaveStyleTemplatesForNonMain = true;
+  const TLMScopeExit restore([style, was] {
+    if (style) style->SaveStyleTemplatesForNonMain = was;
+  });
+  lmd.SaveLMFToStream(Stream, false, clNone, nullptr, nullptr, true);
+}
+
 std::unique_ptr<TCustomLumetra> TLMHFSavingData::CreateHFTemporaryViewer(TCustomLMData* lmd,
                                                                          TCustomLumetra* lmMain) {
   if (!lmd || lmd->GetLMStyle() == lmMain->GetStyle()) return nullptr;
+  // The copy raises the application's events (hyperlink targets, files of items) as the
+  // document it copies would.
+  auto* eventSource = dynamic_cast<TCustomLumetra*>(lmd->GetParentControl());
+  if (!eventSource) eventSource = lmMain;
   auto viewer = std::make_unique<TLumetra>(nullptr);
   viewer->SetVisible(false);
   viewer->SetStyle(lmMain->GetStyle());
@@ -82,8 +99,9 @@ std::unique_ptr<TCustomLumetra> TLMHFSavingData::CreateHFTemporaryViewer(TCustom
   viewer->SetLMFOptions(lmd->GetLMFOptions());
   viewer->SetRTFOptions(lmMain->GetRTFOptions());
   viewer->SetUseStyleTemplates(lmMain->GetUseStyleTemplates());
+  viewer->AssignEvents(eventSource);
   TMemoryStream stream;
-  lmd->SaveLMFToStream(stream, false, clNone, nullptr, nullptr, true);
+  SaveHFCopy(*lmd, stream);
   stream.SetPosition(0);
   viewer->InsertLMFFromStream(stream, 0);
   return viewer;

@@ -35,6 +35,9 @@ class TLMHFSavingData {
   // Raises when lmd cannot be written with lmMain's style templates.
   static void CheckStyleTemplates(TCustomLMData* lmd, TCustomLumetra* lmMain);
   void ProcessLMData(int32_t LMDataIndex, TCustomLMData* lmd, TCustomLumetra* lmMain);
+  // The LMF copy of lmd that a temporary viewer reads: the whole document with its styles
+  // and its style templates, also where lmd's sheet takes them from a main sheet.
+  static void SaveHFCopy(TCustomLMData& lmd, TStream& Stream);
 
   int32_t TextStylesCount = 0, ParaStylesCount = 0, ListStylesCount = 0;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/CLMData.h"
+#include "document/LMViewerWindow.h"
 #include "foundation/LMTypes.h"
 #include "foundation/LMXPTheme.h"
 #include "platform/Controls.h"
@@ -52,11 +53,12 @@ class TCustomLMControl : public TCustomControl {
 // A scrolling window. The vertical position counts steps of VSmallStep pixels (1 before the
 // window exists, 10 from its creation), so that positions stay within the 16-bit thumb
 // position of the scroll-bar messages; the horizontal position counts pixels.
-class TLMScroller : public TCustomLMControl {
+class TLMScroller : public TCustomLMControl, public ILMViewerWindow {
   LECTARA_CLASS(TLMScroller)
  public:
   explicit TLMScroller(TComponent* owner);
   ~TLMScroller() override;
+  TLMScroller* AsViewer() override { return this; }
 
   // ---- Fields ----
   int32_t HPos = 0;   // pixels

@@ -19,6 +19,7 @@
 #include "BlockSweep.h"
 #include "DropData.h"
 #include "EditScript.h"
+#include "EditorTestHelpers.h"
 #include "InplaceDoc.h"
 #include "common/ClipboardPut.h"
 #include "common/RichEditReadBack.h"
@@ -297,6 +298,58 @@ TEST(OleDropOverCell, AUrlMadeALinkByTheOwnersHandlerLandsInTheInnermostEditedCe
       doc.ExpectUndoAllAndRedoAll(start);
     }
     EXPECT_EQ(LiveComObjects(), live) << "a COM object outlived its last reference";
+  }
+}
+
+// A drag over a cell whose editor is open shows the drop caret in that editor's window (its
+// owner's drawing does not reach a child window), keeps it through each move and a repaint of
+// the cell, and leaving the drag gives the window back as it was.
+TEST(OleDropOverCell, TheDropCaretShowsInTheCellsEditorAndLeavesNothingBehind) {
+  const struct {
+    const char* Name;
+    bool ThroughOwner;
+  } rows[] = {{"through the cell's editor", false}, {"through the owner", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TInplaceDoc doc;
+    doc.Click(0, 1);
+    TLMTableInplaceEdit* cell = doc.Editor();
+    ASSERT_NE(cell, nullptr);
+    const HWND window = cell->GetHandle();
+    const int w = cell->GetClientWidth(), h = cell->GetClientHeight();
+    // Between "c" and "1"; the cell's own caret, which the drag hides, is further left.
+    const POINTL at = ScreenPointOf(*cell, 0, 4);
+    const int x = cell->ScreenToClient(TPoint{at.x, at.y}).X - 1;
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x + 2, w);
+    // The two columns the drop caret takes.
+    const auto Shown = [&](HWND, int, int) {
+      const std::vector<uint32_t> all = edittest::Shown(window, w, h);
+      std::vector<uint32_t> columns;
+      for (int y = 0; y < h; ++y)
+        for (int dx = 0; dx < 2; ++dx) columns.push_back(all[static_cast<size_t>(y) * w + x + dx]);
+      return columns;
+    };
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> clean = Shown(window, w, h);
+    IDropTarget* target = r.ThroughOwner ? doc.F.Editor->GetDropTarget() : cell->GetDropTarget();
+    ASSERT_NE(target, nullptr);
+    TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"X");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragEnter(data.P, MK_LBUTTON, at, &effect), S_OK);
+    const std::vector<uint32_t> withCaret = Shown(window, w, h);
+    EXPECT_NE(withCaret, clean) << "no caret in the cell's editor";
+    for (int move = 1; move <= 2; ++move) {
+      effect = DROPEFFECT_COPY;
+      ASSERT_EQ(target->DragOver(MK_LBUTTON, at, &effect), S_OK);
+      EXPECT_EQ(Shown(window, w, h), withCaret) << "after move " << move;
+    }
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+    EXPECT_EQ(Shown(window, w, h), withCaret) << "after a repaint of the cell";
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    EXPECT_EQ(Shown(window, w, h), clean);
   }
 }
 

@@ -167,3 +167,40 @@ TEST(HeaderFooterSave, SlotsOutsideTheRangeAreRefused) {
   EXPECT_TRUE(d.GetLMDataByIndex(5, got));
   EXPECT_EQ(got, nullptr);
 }
+
+namespace {
+
+bool Contains(TMemoryStream& S, const std::string& Needle) {
+  const auto* p = static_cast<const char*>(S.Memory());
+  return std::string(p, p + S.GetSize()).find(Needle) != std::string::npos;
+}
+
+}  // namespace
+
+// A header whose sheet takes its style templates from the main sheet saves without them; the
+// copy a temporary viewer reads keeps them, whichever sheet the templates come from.
+TEST(HeaderFooterSave, TheHeadersCopyCarriesItsStyleTemplates) {
+  const struct {
+    const char* Case;
+    bool SharesMainTemplates;  // the header's sheet names the main sheet as its main sheet
+  } rows[] = {{"templates of the main sheet", true}, {"templates of its own sheet", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    THFFixture f;
+    TLMStyle& owner = row.SharesMainTemplates ? f.MainStyle : f.HeaderStyle;
+    owner.GetStyleTemplates().Add()->SetName(L"Zyxwv Template");
+    if (row.SharesMainTemplates) f.HeaderStyle.SetMainLMStyle(&f.MainStyle);
+    f.Header.SetUseStyleTemplates(true);
+    TCustomLMData& header = *f.Header.LMData;
+    TMemoryStream own, copy;
+    header.SaveLMFToStream(own, false, clNone, nullptr, nullptr, true);
+    TLMHFSavingData::SaveHFCopy(header, copy);
+    EXPECT_EQ(Contains(own, "Zyxwv Template"), !row.SharesMainTemplates);
+    EXPECT_TRUE(Contains(copy, "Zyxwv Template"));
+    // Only the copy writes them: the header's own next save leaves them out again.
+    EXPECT_FALSE(f.HeaderStyle.SaveStyleTemplatesForNonMain);
+    TMemoryStream again;
+    header.SaveLMFToStream(again, false, clNone, nullptr, nullptr, true);
+    EXPECT_EQ(Contains(again, "Zyxwv Template"), !row.SharesMainTemplates);
+  }
+}

@@ -485,4 +485,34 @@ TEST_F(RTFDocument, TheCopyCommandPutsRichTextOnTheClipboard) {
   EXPECT_EQ(rtf.find("world"), std::string::npos);
 }
 
+// A header on a sheet of its own is written through a copy on the main sheet; its hyperlink
+// gets the target from the handler of the viewer that shows the header, as its own save would.
+TEST_F(RTFDocument, AHeaderCopiedToTheMainSheetAsksItsViewersHandlers) {
+  AddRTFOption(lmrtfSaveHeaderFooter);
+  TLMStyle headerStyle{nullptr};
+  TLumetra header(nullptr);
+  header.SetStyle(&headerStyle);
+  header.SetParentWindow(F.Host.Handle());
+  // The copy takes the header's styles along to the main sheet.
+  TLMFOptions lmf = header.GetLMFOptions();
+  lmf.Include(lmfoSaveTextStyles);
+  lmf.Include(lmfoSaveParaStyles);
+  header.SetLMFOptions(lmf);
+  TFontInfo* link = headerStyle.GetTextStyles().Add();
+  link->SetJump(true);
+  link->SetColor(clFuchsia);
+  header.LMData->AddNLTag(L"site", headerStyle.GetTextStyles().Count() - 1, 0, L"tag-target");
+  header.OnWriteHyperlink = [](TObject*, int32_t, TCustomLMData*, int32_t, TLMSaveFormat,
+                               std::wstring& Target, std::wstring&) {
+    Target = L"http://handler.example/";
+  };
+  F.Data().AddNL(L"Body", 0, 0);
+  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  const std::string rtf = Save(false);
+  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
+  EXPECT_NE(rtf.find("{\\header "), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("handler.example"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("tag-target"), std::string::npos) << rtf;
+}
+
 }  // namespace
