@@ -120,10 +120,9 @@ void ListPara(TLMEditLMData& d, const std::wstring& s) {
   d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
   d.AddNL(s, TEditorFixture::Plain, -1);
 }
-// Text as the item holds it (adding text turns its tabs into spaces; setting it keeps them).
+// Text as one item holds it, tab characters included: no tab becomes spaces or an item of its own.
 void RawText(TLMEditLMData& d, const TLMRawByteString& s, int32_t Style) {
-  d.AddNLRTag(s, Style, 0, {});
-  d.SetItemTextR(d.GetItemCount() - 1, s);
+  d.AddRawTextItem(s, Style, 0, {});
 }
 // A line after a line break.
 void BrLine(TLMEditLMData& d, const std::wstring& s, int32_t Style) {
