@@ -6,6 +6,7 @@
 
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMItem.NonText.h"
+#include "document/LMItem.Tab.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Symbol.h"
 #include "foundation/LMStr.h"
@@ -189,8 +190,6 @@ void TCustomLMData::AddNLRTag(const TLMRawByteString& s, int32_t StyleNo, int32_
 
 namespace {
 
-constexpr int32_t TabItemStyleNo = -12;
-
 // Byte offset of the first tab at or after From in raw text (UTF-16 code units when Unicode),
 // npos when there is none.
 size_t FindTab(const TLMRawByteString& s, bool Unicode, size_t From) {
@@ -207,7 +206,7 @@ void TCustomLMData::AddTextKeepingTabs(const TLMRawByteString& s,
                                        const TLMTag& Tag) {
   size_t tab = FindTab(s, Unicode, 0);
   // Without a tab item kind the tabs stay in the text, as the plain-text readers keep them.
-  if (tab == TLMRawByteString::npos || !CreateItemByStyleNo(TabItemStyleNo, this)) {
+  if (tab == TLMRawByteString::npos || !TabItemsExist()) {
     AddOwnedItem(s, std::move(First), false);
     return;
   }
@@ -228,7 +227,7 @@ void TCustomLMData::AddTextKeepingTabs(const TLMRawByteString& s,
       AddOwnedItem(s.substr(start, end - start), std::move(text), false);
     }
     if (tab == TLMRawByteString::npos) break;
-    std::unique_ptr<TCustomLMItemInfo> item = CreateItemByStyleNo(TabItemStyleNo, this);
+    std::unique_ptr<TCustomLMItemInfo> item = CreateItemByStyleNo(TLMTabItemInfo::TabStyleNo, this);
     item->SetAssociatedTextStyleNo(styleNo);
     item->SetTag(Tag);
     if (placed) {
@@ -410,6 +409,10 @@ TLMRawByteString TCustomLMData::ReplaceTabs(const TLMRawByteString& s, int32_t S
 }
 
 // ---- Code pages ----
+
+bool TCustomLMData::TabItemsExist() {
+  return CreateItemByStyleNo(TLMTabItemInfo::TabStyleNo, this) != nullptr;
+}
 
 bool TCustomLMData::KeepsTabs() {
   TLMStyle* style = GetLMStyle();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/CLMData.LMFWriter.h"
+#include "document/LMItem.Tab.h"
 #include "document/LMSaveProgress.h"
 #include "foundation/LMClasses.h"
 #include "foundation/LMFuncs.Symbol.h"
@@ -30,16 +31,9 @@ TLMSaveItemTextFunc LMSaveItemText = nullptr;
 
 namespace {
 
-constexpr int32_t TabStyleNo = -12;
 constexpr int32_t ListMarkerStyleNo = -11;
 constexpr int64_t ProgressTextSize = 1000000;  // bytes above which reading reports progress
 constexpr int32_t ProgressUnits = 500;         // code units between two UTF-16 reports
-
-// Tab characters are kept out of the text (as tab items) when the style sheet gives a tab no
-// spaces; without a tab item kind they then stay in the text as they are.
-bool TabItemsExist(TCustomLMData& Data) {
-  return CreateItemByStyleNo(TabStyleNo, &Data) != nullptr;
-}
 
 // The percentage of Done in Total, rounded as the platform's MulDiv rounds.
 uint8_t Percent(int64_t Done, int64_t Total) {
@@ -212,7 +206,7 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
   bool pageBreak = false;
   const bool pageBreaks = SupportsPageBreaks();
   const bool keepTabs = KeepsTabs();
-  const bool tabItems = keepTabs && TabItemsExist(*this);
+  const bool tabItems = keepTabs && TabItemsExist();
   int32_t segStart = start;
   TLineEndPair pair;
 
@@ -294,7 +288,7 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
     const bool pageBreaks = SupportsPageBreaks();
     TLMStyle* style = GetLMStyle();
     const bool keepTabs = KeepsTabs();
-    const bool tabItems = keepTabs && TabItemsExist(*this);
+    const bool tabItems = keepTabs && TabItemsExist();
     const bool unicodeStyle =
         style && StyleNo >= 0 && StyleNo != LMDefaultParaTextStyle && IsUnicodeTextStyle(StyleNo);
     int32_t paraNo = FirstParaNo;
@@ -365,7 +359,7 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
 }
 
 void TCustomLMData::AddTextTabItem(int32_t StyleNo, int32_t ParaNo, bool PageBreak) {
-  std::unique_ptr<TCustomLMItemInfo> tab = CreateItemByStyleNo(TabStyleNo, this);
+  std::unique_ptr<TCustomLMItemInfo> tab = CreateItemByStyleNo(TLMTabItemInfo::TabStyleNo, this);
   tab->SetAssociatedTextStyleNo(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo);
   tab->ParaNo = ParaNo;
   AddOwnedItem(TLMRawByteString(), std::move(tab), true);

@@ -590,6 +590,8 @@ class TCustomLMData : public TPersistent, public ILMAfterAddStyle {
   // Whether tab characters taken in stay tabs (a style sheet that gives a tab no spaces), rather
   // than becoming spaces.
   bool KeepsTabs();
+  // Whether the item registry has a tab item kind (without one, kept tabs stay in the text).
+  bool TabItemsExist();
 
   // ---- Deleting ----
   void FreeItem(int32_t ItemNo, bool Clearing);

@@ -14,7 +14,10 @@ namespace lectara {
 class TLMTabItemInfo : public TLMSimpleRectItemInfo {
   LECTARA_ITEM_CLASS(TLMTabItemInfo)
  public:
-  explicit TLMTabItemInfo(TPersistent* LMData) : TLMSimpleRectItemInfo(LMData) { StyleNo = -12; }
+  static constexpr int32_t TabStyleNo = -12;
+  explicit TLMTabItemInfo(TPersistent* LMData) : TLMSimpleRectItemInfo(LMData) {
+    StyleNo = TabStyleNo;
+  }
 
   // ---- Fields ----
   // The text style; 2147483647: the default text style of the paragraph.
