@@ -234,7 +234,7 @@ void TLMRTFBuilder::Prepare() {
   };
   // A sheet that gives tabs no spaces keeps them as tab items: as text they would be replaced
   // by no spaces at all, and lost.
-  r.TabAsSeparateChar = Style() && Style()->GetSpacesInTab() <= 0;
+  r.TabAsSeparateChar = CurrentLMData->KeepsTabs();
   PageBreak = false;
   PageBreakLMData = nullptr;
   NonFirstItemsAdded = 0;
@@ -563,7 +563,7 @@ void TLMRTFBuilder::DoNewText(const TLMAnsiString& Text, TLMRTFPosition Position
   const int32_t styleNo = GetCurrentTextStyleNo(UnicodeMode == lmruOnlyUnicode, false, paraNo);
   TLMRawByteString itemText;
   std::unique_ptr<TCustomLMItemInfo> item;
-  if (Style()->GetSpacesInTab() <= 0 && Text == "\t")
+  if (CurrentLMData->KeepsTabs() && Text == "\t")
     item = CreateTabItem(styleNo, paraNo);
   else
     item = CreateTextItemFromRTF(&Text, nullptr, styleNo, paraNo, itemText);
@@ -692,7 +692,7 @@ void TLMRTFBuilder::AddUnicodeText(const TLMUnicodeString& Text, TLMRTFPosition 
   const int32_t styleNo = GetCurrentTextStyleNo(useUnicode, false, paraNo);
   TLMRawByteString itemText;
   std::unique_ptr<TCustomLMItemInfo> item;
-  if (Style()->GetSpacesInTab() <= 0 && Text == L"\t")
+  if (CurrentLMData->KeepsTabs() && Text == L"\t")
     item = CreateTabItem(styleNo, paraNo);
   else if (useUnicode)
     item = CreateTextItemFromRTF(nullptr, &Text, styleNo, paraNo, itemText);
