@@ -123,6 +123,8 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   if (TableFrames.size() <= NoteTableBase() || IgnoredTableStarts > 0) return;
   TTableSubDataInfo& f = *TableFrames.back();
   const bool hidden = Reader->RTFState().CharProps().Hidden;
+  // A cell's reference that no note took over is settled before the cell's items move.
+  SettleStrayReferenceIn(CurrentLMData);
   if (Kind == lmf_tbl_CellEnd) {
     if (!hidden) f.Hidden = false;
     if (f.IsLastRow) {
@@ -213,6 +215,7 @@ void TLMRTFBuilder::EndLeftoverTables() {
 
 bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch) {
   if (!Forced && !TableFrames.back()->RowFinished) return false;
+  SettleStrayReferenceIn(CurrentLMData);
   std::unique_ptr<TTableSubDataInfo> f = std::move(TableFrames.back());
   TableFrames.pop_back();
   // A page break met in the last cell belongs to what follows the table.
@@ -307,7 +310,7 @@ void TLMRTFBuilder::ReuseScratchRow(TLMTableItemInfo& Scratch) {
     TLMTableCellData* cell = Scratch.GetCells(0, c);
     if (!cell) continue;
     if (FRaisedRun.Data == cell) FRaisedRun = {};
-    if (FPendingMark.Data == cell) FPendingMark = {};
+    if (FPendingReference.Data == cell) FPendingReference = {};
     if (LastMarkerLMData == cell) LastMarkerPartLeft = true;
     cell->Clear();
   }
