@@ -185,6 +185,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     // merge in the next row starts from, so that joining a cell to one many rows tall costs
     // no walk up those rows.
     std::vector<TLMTableRows::TCellGuess> LastRowCover;
+    // The boundaries of rows brought to the text width, as a row gave them (twips, ascending)
+    // and where they went: the same boundary in another row goes to the same place, or a
+    // cell spanning a column of no width would end short of it and gain a cell.
+    std::vector<std::pair<int32_t, int32_t>> FittedBoundaries;
     bool Hidden = true;
   };
   // Open tables, the innermost last; each owns the table it builds until it is placed.

@@ -122,6 +122,10 @@ const TShapeCase kShapes[] = {
     // A nested table whose row end is hidden, then a note in the outer row: the note's
     // paragraph ends the nested table, both tables stay.
     {"fixed-point/hidden-nested-row-end.rtf", "[,[]|^()]\n hidden -60 mark \"1\" hidden -203"},
+    // A hidden table wider than any page, whose first row ends with a cell of no width and
+    // whose second row is one cell over both columns: brought to the text width, the second
+    // row's boundary goes where the first row's went, and the cell spans both columns.
+    {"fixed-point/hidden-zero-width-column.rtf", "[[n],//W{2,1}]|after\n hidden -60 hidden -60"},
     // A hidden row end makes a hidden table whose cell text is not hidden.
     {"fixed-point/hidden-row-end.rtf", "[a]\n hidden -60"},
     // A paragraph holding only a note between two tables.
