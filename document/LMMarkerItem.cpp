@@ -941,11 +941,12 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     const bool isPicture = type == lmlstPicture;
     TGraphic* g = isPicture ? LevelGraphic(*level) : nullptr;
     const int32_t index = isPicture ? -1 : MarkerImageIndex(*level, Counter);
-    // An image-list image that does not exist writes no tag.
-    if (!isPicture && index < 0) return;
+    // An image-list image that does not exist writes no tag (and asks no handler for one).
     const std::wstring location =
-        MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
-                            CurrentFileColor, SaveOptions, Bullets);
+        isPicture || index >= 0
+            ? MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
+                                  CurrentFileColor, SaveOptions, Bullets)
+            : std::wstring();
     TLMSaveOptions options = SaveOptions;
     const TSize size = PictureSize(*level);
     if (isPicture && !g) options.Exclude(lmsoImageSizes);
@@ -966,7 +967,7 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
       WriteLMFText(Stream,
                    "<img" + GetHTMLImageBorderAndSize(options, size.cx, size.cy, NoHTMLImageSize) +
                        "src=\"" + UnicodeToSaveString(location, SaveOptions, style) + "\"" +
-                       styleText + GetXHTMLEmptyTagEnd(SaveOptions) + "\r\n");
+                       styleText + GetXHTMLEmptyTagEnd(SaveOptions) + ">\r\n");
     if (span) WriteLMFText(Stream, "</span>");
     return;
   }
