@@ -739,12 +739,24 @@ TLMRawByteString TLMMarkerItemInfo::AsText(int32_t, TPersistent* LMData, const T
   text += L' ';
   const TLMRawByteString raw = UnicodeStringToRawBytes(text);
   if (Unicode) return raw;
-  TLMAnsiString ansi = RawUnicodeToAnsi(CodePage, raw);
-  // A character the code page lacks shows as a star rather than a question mark.
-  if (ansi.size() == text.size())
-    for (size_t i = 0; i < ansi.size(); ++i)
-      if (ansi[i] == '?' && text[i] != L'?') ansi[i] = '*';
-  return ansi;
+  const TLMAnsiString ansi = RawUnicodeToAnsi(CodePage, raw);
+  if (ansi.find('?') == TLMAnsiString::npos) return ansi;
+  // A character the code page lacks shows as a star rather than a question mark. Which
+  // character each "?" stands for is found by converting character by character (a pair of
+  // surrogates together), as a character may take one byte, two or none.
+  TLMAnsiString pieces, starred;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n =
+        IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+    TLMAnsiString one = RawUnicodeToAnsi(CodePage, UnicodeStringToRawBytes(text.substr(i, n)));
+    pieces += one;
+    if (text[i] != L'?' && !one.empty() && one.find_first_not_of('?') == TLMAnsiString::npos)
+      one.assign(one.size(), '*');
+    starred += one;
+    i += n;
+  }
+  // A code page whose bytes depend on what came before: the whole conversion stands.
+  return pieces == ansi ? starred : ansi;
 }
 
 // ---- RTF ----

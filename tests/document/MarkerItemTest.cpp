@@ -515,6 +515,24 @@ TEST_F(MarkerTest, PlainTextIsTheShownTextAndASpace) {
   Level(0, 3)->SetFormatStringW(L"\u4e2d");
   EXPECT_EQ(text(unicode, false), "* ");
   EXPECT_EQ(text(unicode, true), test::Raw16(L"\u4e2d "));
+  // Whatever the bytes a character takes: a double-byte character beside one the code page
+  // lacks, a character beyond the basic plane; a question mark of the text stays one.
+  struct TRow {
+    const wchar_t* Bullet;
+    TLMCodePage CodePage;
+    const char* Text;
+  };
+  const TRow rows[] = {
+      {L"\u4e2d\u0e01", 936, "\xd6\xd0* "},
+      {L"?\u0e01\u4e2d", 936, "?*\xd6\xd0 "},
+      {L"\U0001F600x", 1252, "**x "},
+      {L"a?\u4e2d", 1252, "a?* "},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Text);
+    Level(0, 3)->SetFormatStringW(row.Bullet);
+    EXPECT_EQ(unicode->AsText(0, &root.Data, {}, {}, false, false, row.CodePage), row.Text);
+  }
   EXPECT_EQ(SymbolMarkerToText(L"\u00A7\u00DB\u00DC\u00AB\u00AC\u00AE?"), L"*<=><=<-><-->?");
 }
 
