@@ -93,18 +93,25 @@ int32_t CarriedParaNo(TCustomLMFormattedData& Data, int32_t ItemNo) {
 }
 
 // Whether the line starting with draw item First (its items numbered ItemsInserted short of
-// the document's) goes on a paragraph in view whose style the lines before it carry, where its
-// items asked alone name another: where that paragraph began before hidden text at the
-// document's start. Its line finisher reads the other style, so its draw items do not tell
-// where the line starts; it is laid out again, carrying the style on as a full pass does.
+// the document's) was laid out in a paragraph style its items asked alone do not name: the
+// line breaker carries the style of the paragraph in view on, back to its first visible item,
+// while the line finisher asks the line's last item, which names the style of its own
+// paragraph in the list where the paragraph in view began before hidden text at the document's
+// start. Such a line's draw items do not tell where it starts or ends; it is laid out again,
+// carrying the style on as a full pass does.
 bool CarriesAnotherParaStyle(TCustomLMFormattedData& Data, int32_t First, int32_t ItemsInserted) {
   const TLMDrawLines& items = *Data.DrawItems;
   if (First < 0 || First >= items.Count()) return false;
-  const int64_t itemNo = int64_t{items.Get(First)->ItemNo} + ItemsInserted;
-  if (itemNo < 0 || itemNo >= Data.GetItemCount()) return false;
-  const auto v = static_cast<int32_t>(itemNo);
-  if (Data.IsItemHiddenInView(v) || Data.IsParaStartNonHidden(v)) return false;
-  return CarriedParaNo(Data, v) != Data.GetParaNoNonHidden(v);
+  int32_t last = First;
+  while (last + 1 < items.Count() && !items.Get(last + 1)->FromNewLine) ++last;
+  for (const int32_t i : {First, last}) {
+    const int64_t itemNo = int64_t{items.Get(i)->ItemNo} + ItemsInserted;
+    if (itemNo < 0 || itemNo >= Data.GetItemCount()) continue;
+    const auto v = static_cast<int32_t>(itemNo);
+    if (!Data.IsItemHiddenInView(v) && CarriedParaNo(Data, v) != Data.GetParaNoNonHidden(v))
+      return true;
+  }
+  return false;
 }
 
 // Whether the line starting with draw item First (its items numbered ItemsInserted short of
@@ -300,13 +307,18 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   if (!style || !canvas || DrawItems->Count() == 0) return;
   StartDrawItemNo = std::clamp(StartDrawItemNo, 0, DrawItems->Count() - 1);
   EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, DrawItems->Count() - 1);
-  // A line before the range laid out in a style its items do not name ends where its draw
-  // items do not tell: the range starts with its paragraph. (The items before the range keep
-  // their numbers.)
+  // A line before the range that ends where its draw items do not tell makes the range start
+  // with its paragraph: one laid out in a style its items do not name, and one holding a
+  // floating box (a box keeps the line's depth below its baseline at least 0, while text
+  // raised above the baseline ends higher). The items before the range keep their numbers.
   while (StartDrawItemNo > 0) {
     int32_t line = StartDrawItemNo - 1;
-    while (line > 0 && !DrawItems->Get(line)->FromNewLine) --line;
-    if (!CarriesAnotherParaStyle(*this, line, 0)) break;
+    bool floating = false;
+    for (;; --line) {
+      floating = floating || DrawItems->Get(line)->GetKindCode() == 4;
+      if (line == 0 || DrawItems->Get(line)->FromNewLine) break;
+    }
+    if (!floating && !CarriesAnotherParaStyle(*this, line, 0)) break;
     int32_t unused = 0;
     GetParaBoundsEx(line, line, StartDrawItemNo, unused, false);
   }

@@ -170,6 +170,12 @@ TEST(VariedLayoutProperty, SeedsThatFoundADifference) {
       // lines after the break are laid out in the first paragraph's style.
       {24872, "a picture after the break, the text after it changed"},
       {26317, "raised text after the break, the line before it changed"},
+      // The same paragraph going on in a line past a hidden paragraph start: the line is laid
+      // out in the first paragraph's style and finished in the second's.
+      {13732, "objects aligned to the line box, the paragraph after the line changed"},
+      // A floating box starts a line of raised text: the line ends at its baseline, below
+      // the text.
+      {14825, "the paragraph after the line changed"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Shape);
