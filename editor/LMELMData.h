@@ -107,9 +107,21 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // draw-item offset DLOffs + 2 (below -1: before the draw item; past its end: its end).
   void OnChangeCaretLine(int32_t DLOffs);
   // Shows the caret at stop CaretOffs and makes it the selection end; the current styles
-  // follow it unless DontChangeStyle. A stop outside the line puts the caret back at the
-  // document start.
+  // follow it unless DontChangeStyle. A stop outside the line is a fault: the caret goes back
+  // to the document start and "Invalid caret position" is raised, or kept for later while a
+  // TCaretFaultHold lives.
   void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool DontChangeStyle, bool RefreshBefore);
+  // While one lives (in any editing data: a cell's caret counts too), a caret fault puts the
+  // caret right and is kept instead of raised, so that an undo or a redo ends whole first.
+  class TCaretFaultHold {
+   public:
+    TCaretFaultHold();
+    ~TCaretFaultHold();
+    TCaretFaultHold(const TCaretFaultHold&) = delete;
+    TCaretFaultHold& operator=(const TCaretFaultHold&) = delete;
+  };
+  // Raises "Invalid caret position" for a fault kept while held, once no hold lives.
+  static void RaiseHeldCaretFault();
   // The caret at the start of draw item DrawItemNo (past a list marker), line rebuilt.
   void SetCaretToDrawItemStart(int32_t DrawItemNo);
   // The caret at an item position, line rebuilt and the caret shown.
