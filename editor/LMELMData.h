@@ -735,6 +735,17 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void ItemPlaced(int32_t ItemNo, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
+  // The normalised selection as the deletion takes it: a start at the first offset of an item
+  // that continues a line goes to the end of the item before; a bound on a list marker goes to
+  // the start of the item after it.
+  void DeletionBounds(int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo, int32_t& EndOffs);
+  // The item whose persistent checkpoint the start item takes before the deletion (the start
+  // item has none, and it would go with its item); -1 for none.
+  int32_t DeletionCheckpointSource(int32_t StartNo, int32_t EndNo, int32_t EndOffs);
+  // Whether deleting the normalised selection would leave a persistent checkpoint of its
+  // start item no item to go to.
+  bool DeletionLosesPersistentCheckpoint(int32_t StartNo, int32_t StartOffs, int32_t EndNo,
+                                         int32_t EndOffs);
   // DeleteSelection_ once the selection is normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);
