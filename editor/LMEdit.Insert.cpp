@@ -314,8 +314,7 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTextFromFileUTF8(FileName);
   std::wstring text;
   try {
-    // An empty file inserts nothing: the insertion failed.
-    if (!LoadUTF8TextFile(FileName, text) || text.empty()) return false;
+    if (!LoadUTF8TextFile(FileName, text)) return false;
   } catch (...) {
     return false;
   }
