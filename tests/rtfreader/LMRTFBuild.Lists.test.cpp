@@ -9,6 +9,7 @@
 
 #include "document/LMMarkerItem.h"
 #include "printing/LMNote.h"
+#include "printing/LMSidenote.h"
 #include "rtfreader/LMRTFProps.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "tests/rtfreader/RTFBuildHelpers.h"
@@ -127,6 +128,60 @@ TEST_F(RTFListsTest, ANoteInAListItemIsNoItemOfTheList) {
   }
   EXPECT_NE(all.find(L"Note text."), std::wstring::npos);
   CheckUsable();
+}
+
+// A numbered paragraph that ends a footnote, a text box or a header without a paragraph break
+// of its own (as Word writes a note's last paragraph): its group's end completes its marker,
+// so it gets the number and the indents the same paragraph gets in the body.
+TEST_F(RTFListsTest, ANumberedParagraphEndingANoteABoxOrAHeaderIsNumberedAsInTheBody) {
+  const struct {
+    const char* Name;
+    const char* Paragraph;
+  } paragraphs[] = {
+      {"list table", "\\pard\\ls1\\ilvl0\\fi-360\\li720 one\\par\\pard\\ls1\\ilvl0\\fi-360\\li720 two"},
+      {"old numbering", "\\pard{\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}\\fi-360\\li720 old"},
+  };
+  // The last paragraph's marker as shown, and its paragraph's left and first indents.
+  const auto lastParagraph = [](TCustomLMData& d) {
+    int32_t at = -1;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (d.GetItem(i)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo) at = i;
+    if (at < 0) return std::wstring(L"no marker");
+    auto* m = static_cast<TLMMarkerItemInfo*>(d.GetItem(at));
+    const TParaInfo* p = d.GetLMStyle()->GetParaStyles().Items(m->ParaNo);
+    return m->DisplayString + L" " + std::to_wstring(p->GetLeftIndent()) + L" " +
+           std::to_wstring(p->GetFirstIndent());
+  };
+  for (const auto& p : paragraphs) {
+    SCOPED_TRACE(p.Name);
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + p.Paragraph + "\\par}"), rtf_ec_OK);
+    const std::wstring body = lastParagraph(F.Data());
+    ASSERT_FALSE(body.empty() || body[0] == L' ') << "no number shown in the body";
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "\\pard x{\\footnote " + p.Paragraph +
+                   "}\\pard y\\par}"),
+              rtf_ec_OK);
+    TCustomLMNoteItemInfo* note = nullptr;
+    for (int i = 0; i < F.Data().GetItemCount() && !note; ++i)
+      note = dynamic_cast<TCustomLMNoteItemInfo*>(F.Data().GetItem(i));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(lastParagraph(*note->GetDocument()), body) << "note";
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable +
+                   "\\pard x{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt " +
+                   p.Paragraph + "}}{\\shprslt}}\\pard y\\par}"),
+              rtf_ec_OK);
+    TLMTextBoxItemInfo* box = nullptr;
+    for (int i = 0; i < F.Data().GetItemCount() && !box; ++i)
+      box = dynamic_cast<TLMTextBoxItemInfo*>(F.Data().GetItem(i));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(lastParagraph(*box->GetDocument()), body) << "text box";
+    TViewerFixture header;
+    Props().SetHeader(&header.Data(), lmhftNormal);
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "{\\header " + p.Paragraph +
+                   "}\\pard y\\par}"),
+              rtf_ec_OK);
+    Props().SetHeader(nullptr, lmhftNormal);
+    EXPECT_EQ(lastParagraph(header.Data()), body) << "header";
+  }
 }
 
 TEST_F(RTFListsTest, ListsSurviveARoundTripThroughTheRTFWriter) {
