@@ -9,7 +9,6 @@
 
 #include "document/LMMarkerItem.h"
 #include "printing/LMNote.h"
-#include "printing/LMSidenote.h"
 #include "rtfreader/LMRTFProps.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "tests/rtfreader/RTFBuildHelpers.h"
@@ -157,23 +156,24 @@ TEST_F(RTFListsTest, ANumberedParagraphEndingANoteABoxOrAHeaderIsNumberedAsInThe
     ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + p.Paragraph + "\\par}"), rtf_ec_OK);
     const std::wstring body = lastParagraph(F.Data());
     ASSERT_FALSE(body.empty() || body[0] == L' ') << "no number shown in the body";
-    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "\\pard x{\\footnote " + p.Paragraph +
-                   "}\\pard y\\par}"),
-              rtf_ec_OK);
-    TCustomLMNoteItemInfo* note = nullptr;
-    for (int i = 0; i < F.Data().GetItemCount() && !note; ++i)
-      note = dynamic_cast<TCustomLMNoteItemInfo*>(F.Data().GetItem(i));
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(lastParagraph(*note->GetDocument()), body) << "note";
-    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable +
-                   "\\pard x{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt " +
-                   p.Paragraph + "}}{\\shprslt}}\\pard y\\par}"),
-              rtf_ec_OK);
-    TLMTextBoxItemInfo* box = nullptr;
-    for (int i = 0; i < F.Data().GetItemCount() && !box; ++i)
-      box = dynamic_cast<TLMTextBoxItemInfo*>(F.Data().GetItem(i));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(lastParagraph(*box->GetDocument()), body) << "text box";
+    // The paragraph as a note's text and as a text box's, between two body paragraphs.
+    const struct {
+      const char* Name;
+      std::string Before, After;
+    } holders[] = {
+        {"note", "{\\footnote ", "}"},
+        {"text box", "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt ", "}}{\\shprslt}}"},
+    };
+    for (const auto& h : holders) {
+      ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "\\pard x" + h.Before + p.Paragraph +
+                     h.After + "\\pard y\\par}"),
+                rtf_ec_OK);
+      TCustomLMNoteItemInfo* holder = nullptr;  // a text box is one too
+      for (int i = 0; i < F.Data().GetItemCount() && !holder; ++i)
+        holder = dynamic_cast<TCustomLMNoteItemInfo*>(F.Data().GetItem(i));
+      ASSERT_NE(holder, nullptr) << h.Name;
+      EXPECT_EQ(lastParagraph(*holder->GetDocument()), body) << h.Name;
+    }
     TViewerFixture header;
     Props().SetHeader(&header.Data(), lmhftNormal);
     ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "{\\header " + p.Paragraph +
