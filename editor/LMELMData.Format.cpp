@@ -93,7 +93,10 @@ void TLMEditLMData::ReformatEx(bool FullFormat, bool ForceFormat, bool NoScroll,
   }
   if (!formatted && ItemNo >= 0 && ItemNo < GetItemCount()) {
     int32_t dNo = -1;
-    if (ItemNo == caretItem && CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count()) {
+    // The caret's line is the item's only where the caret lies in it: an item that holds the
+    // keys (a table whose cell is edited) is the current item wherever the caret was left.
+    if (ItemNo == caretItem && CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems->Count() &&
+        DrawItems->Get(CaretDrawItemNo)->ItemNo == ItemNo) {
       dNo = CaretDrawItemNo;
     } else {
       int32_t dOffs = 0;

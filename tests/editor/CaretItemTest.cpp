@@ -321,7 +321,7 @@ TEST(CaretItem, ATableWithCellsSelectedIsTheCurrentItem) {
   doc.D().SetCaretToItemPos(0, 2);
   doc.Table->SelectRows(0, 2);
   ASSERT_EQ(doc.D().Interaction().FPartialSelectedItem, doc.Table);
-  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), TInplaceDoc::TableNo);
+  EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);
   EXPECT_EQ(doc.F.Editor->GetOffsetInCurItem(), 1);
   // Commands on the current item go to the table, not to the text the caret stood in.
   const std::string before = doc.F.Lmf();

@@ -13,11 +13,13 @@
 
 namespace lectara::edittest {
 
-// A paragraph, a Rows x Cols table whose cells say where they are, a paragraph.
+// ParasBefore paragraphs, a Rows x Cols table whose cells say where they are, a paragraph.
 struct TInplaceDoc {
-  explicit TInplaceDoc(int32_t Rows = 2, int32_t Cols = 3, int Width = 360) : F(Width, 600) {
+  explicit TInplaceDoc(int32_t Rows = 2, int32_t Cols = 3, int Width = 360,
+                       int32_t ParasBefore = 1)
+      : F(Width, 600), TableNo(ParasBefore) {
     TLMEditLMData& d = F.Data();
-    d.AddNL(L"Before", 0, 0);
+    for (int32_t i = 0; i < ParasBefore; ++i) d.AddNL(L"Before", 0, 0);
     Table = new TLMTableItemInfo(Rows, Cols, &d);
     TLMTableOptions options = Table->GetOptions();
     options.Include(lmtoEditing);
@@ -149,7 +151,7 @@ struct TInplaceDoc {
 
   TEditFixture F;
   TLMTableItemInfo* Table = nullptr;
-  static constexpr int32_t TableNo = 1;
+  const int32_t TableNo;
 };
 
 // Pastes into Editor as LMF the document holding the item Make makes for it.

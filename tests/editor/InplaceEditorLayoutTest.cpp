@@ -90,6 +90,39 @@ TEST(InplaceEditorLayout, TypingLaysTheTableAndTheDocumentOutAsAFullLayoutWould)
   EXPECT_EQ(doc.CellText(0, 0), L"r0c0x");
 }
 
+// A cell's editor open while the application lays the whole document out again: the caret
+// it left at the document's start is not the table's, and the cell's next change of height
+// (a paragraph break typed, or a redo of one) lays out the table's paragraph, not the caret's.
+TEST(InplaceEditorLayout, ACellsEditorKeepsItsTableLaidOutAfterTheDocumentIsLaidOutWhole) {
+  const struct {
+    const char* Name;
+    std::function<void(TInplaceDoc&)> Before, After;
+  } cases[] = {
+      {"a paragraph break typed", [](TInplaceDoc&) {}, [](TInplaceDoc& d) { d.Key(VK_RETURN); }},
+      {"a paragraph break redone",
+       [](TInplaceDoc& d) {
+         d.Key(VK_RETURN);
+         d.Key('Z', {.Ctrl = true});
+       },
+       [](TInplaceDoc& d) { d.Key('Z', {.Ctrl = true, .Shift = true}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TInplaceDoc doc(2, 3, 360, 3);
+    doc.Click(0, 1);
+    ASSERT_TRUE(doc.Edits(0, 1));
+    doc.Key(VK_END);
+    c.Before(doc);
+    const int32_t height = doc.Table->GetFmt().FHeight;
+    doc.F.Format();
+    ASSERT_TRUE(doc.Edits(0, 1));
+    c.After(doc);
+    ASSERT_TRUE(doc.Edits(0, 1));
+    EXPECT_GT(doc.Table->GetFmt().FHeight, height);
+    ExpectFullLayout(doc);
+  }
+}
+
 // A cell kept at its best height (its content ignored) whose text needs more room: the editor
 // is as tall as the cell and scrolls its own content; the owner does not scroll.
 TEST(InplaceEditorLayout, ACellWhoseTextOutgrowsItIsScrolledInsideItsEditor) {
