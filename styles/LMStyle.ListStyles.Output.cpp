@@ -88,7 +88,7 @@ TLMAnsiString ListStyleType(const TLMListLevel& level) {
 
 // The type attribute value of a list tag written without CSS; empty when there is none.
 TLMAnsiString ListTypeAttribute(const TLMListLevel& level) {
-  // A browser takes "none" from the type of "ul" (which such a level opens), not of "ol".
+  // A browser takes "none" from the type of "ul" (which such a level opens without CSS).
   if (HasEmptyMarker(level)) return "none";
   switch (level.GetListType()) {
     case lmlstLowerAlpha:
@@ -163,10 +163,11 @@ TLMHTMLBulletKind TLMListLevel::GetHTMLBulletKind() const {
   return ClassifyBullet((*pattern)[0], GetFont()->GetName());
 }
 
-// A level whose markers show nothing has no numbers to show either: "ul", whose type a
-// browser takes as "none".
-const char* TLMListLevel::GetHTMLOpenTagForCSS() const {
-  return HasNumbering() && !HasEmptyMarker(*this) ? "ol" : "ul";
+const char* TLMListLevel::GetHTMLOpenTagForCSS() const { return HasNumbering() ? "ol" : "ul"; }
+
+// Only "ul" takes "none" as its type attribute; with CSS, list-style-type says it for "ol" too.
+const char* TLMListLevel::GetHTMLListTag(bool useCSS) const {
+  return !useCSS && HasEmptyMarker(*this) ? "ul" : GetHTMLOpenTagForCSS();
 }
 
 TLMAnsiString TLMListLevel::GetHTMLOpenCSS(const TLMStyle& lmStyle) const {
@@ -210,11 +211,11 @@ void TLMListLevel::HTMLOpenTag(TStream& stream, bool useCSS, const TLMStyle& lmS
     if (!type.empty()) attributes = "type=\"" + type + "\"";
   }
   if (!attributes.empty()) attributes = " " + attributes;
-  WriteStrToStream(stream, "<" + TLMAnsiString(GetHTMLOpenTagForCSS()) + attributes + ">");
+  WriteStrToStream(stream, "<" + TLMAnsiString(GetHTMLListTag(useCSS)) + attributes + ">");
 }
 
-void TLMListLevel::HTMLCloseTag(TStream& stream, bool /*useCSS*/) const {
-  WriteStrToStream(stream, "</" + TLMAnsiString(GetHTMLOpenTagForCSS()) + ">");
+void TLMListLevel::HTMLCloseTag(TStream& stream, bool useCSS) const {
+  WriteStrToStream(stream, "</" + TLMAnsiString(GetHTMLListTag(useCSS)) + ">");
 }
 
 // ---- List styles ----

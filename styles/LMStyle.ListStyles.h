@@ -107,6 +107,9 @@ class TLMListLevel : public TCollectionItem {
   TLMHTMLBulletKind GetHTMLBulletKind() const;
   // "ol" for numbered levels, else "ul".
   const char* GetHTMLOpenTagForCSS() const;
+  // The tag HTMLOpenTag and HTMLCloseTag write: that of GetHTMLOpenTagForCSS, but without CSS a
+  // numbered level whose markers show nothing opens "ul", whose type attribute can say "none".
+  const char* GetHTMLListTag(bool useCSS) const;
   // The CSS of the level's indents and marker kind, relative to the previous level.
   TLMAnsiString GetHTMLOpenCSS(const TLMStyle& lmStyle) const;
   // The indents of the level as CSS for its items written as plain paragraphs.

@@ -555,7 +555,7 @@ void TPlainWriter::WriteBody(TLMList* Bullets) {
           const TLMAnsiString attrs = AlignDirAttrs(P) + PageBreakAttr(item);
           MarkerDiv = !attrs.empty();
           if (MarkerDiv) Out.Text("<div" + attrs + ">");
-          if (IsOrderedList(*level))
+          if (IsOrderedList(*level, false))
             Out.Text("<li value=" + IntToHTMLValueA(marker->Counter, Options) +
                      PageBreakAttr(item) + ">");
           else

@@ -404,7 +404,7 @@ void TCSSWriter::WriteBody(const std::wstring& CPPrefix, TLMList* Bullets,
           marker->SaveHTMLSpecial(Out, OpenMarker, Style, true, Options, ListBullets);
           Out.Text(ParaCode(i, true));
           OpenMarker = marker;
-          Out.Text(IsOrderedList(*level) ? "<li value=" + IntToHTMLValueA(marker->Counter, Options)
+          Out.Text(IsOrderedList(*level, true) ? "<li value=" + IntToHTMLValueA(marker->Counter, Options)
                                          : TLMAnsiString("<li"));
           TLMAnsiString css = HTMLOutText(D,
                                           marker->GetLICSS(&D, i, Path, ImagesPrefix, imgSaveNo,

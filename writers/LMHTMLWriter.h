@@ -116,8 +116,8 @@ TLMAnsiString GetHTMLHyperlinkTag(TCustomLMData& Data, int32_t ItemNo,
                                   const TLMAnsiString& ExtraAttributes, TLMSaveOptions Options,
                                   const std::wstring& CPPrefix);
 // Items of the level are written in "ol" (they show a number), so "li" carries its number.
-inline bool IsOrderedList(const TLMListLevel& Level) {
-  return std::string_view(Level.GetHTMLOpenTagForCSS()) == "ol";
+inline bool IsOrderedList(const TLMListLevel& Level, bool UseCSS) {
+  return std::string_view(Level.GetHTMLListTag(UseCSS)) == "ol";
 }
 // The prefix of anchor names when the caller gives none (one string for every cell's save).
 inline const std::wstring HTMLDefaultCheckpointPrefix = L"LumetraCheckpoint";

@@ -107,6 +107,23 @@ TEST_F(ListStyleOutput, Tags) {
   EXPECT_EQ(Bytes(s), "</ol></ul>");
 }
 
+// A numbered level whose level text is empty shows no number: with CSS it stays "ol" and
+// list-style-type says so; without, only "ul" takes the type "none".
+TEST_F(ListStyleOutput, ANumberedLevelWithoutLevelTextShowsNoMarker) {
+  TLMListLevel& level = NewLevel();
+  level.SetListType(lmlstDecimal);
+  level.SetFormatString(L"");
+  EXPECT_STREQ(level.GetHTMLOpenTagForCSS(), "ol");
+  EXPECT_EQ(OpenTag(level, true),
+            "<ol style=\"text-indent: 0px; margin-left: 0px; list-style-position: inside;"
+            " list-style-type: none;\">");
+  EXPECT_EQ(OpenTag(level, false), "<ul type=\"none\">");
+  TMemoryStream s;
+  level.HTMLCloseTag(s, true);
+  level.HTMLCloseTag(s, false);
+  EXPECT_EQ(Bytes(s), "</ol></ul>");
+}
+
 TEST_F(ListStyleOutput, RulesAcrossListStyles) {
   TLMListInfos& lists = FSheet.GetListStyles();
   NewLevel();

@@ -229,7 +229,9 @@ TEST_F(ConsumerReadBack, AListLevelWithoutANumberShowsNone) {
   EXPECT_NE(plain.find("<ul type=\"none\">"), std::string::npos) << plain;
   EXPECT_NE(css.find("list-style-type: none;"), std::string::npos) << css;
   EXPECT_NE(css.find("list-style-type: decimal;"), std::string::npos) << css;
-  for (const std::string* page : {&plain, &css}) EXPECT_EQ(Occurrences(*page, "<li value="), 1u) << *page;
+  // Without CSS the unnumbered items stand in "ul"; with CSS every level is "ol".
+  EXPECT_EQ(Occurrences(plain, "<li value="), 1u) << plain;
+  EXPECT_EQ(Occurrences(css, "<ul"), 0u) << css;
   WriteHTMLFixture("no-number.html", plain);
   WriteHTMLFixture("no-number-css.html", css);
   WriteHTMLFixture("no-number-css.xhtml", CSS(Opts({lmsoUTF8, lmsoXHTML})));
