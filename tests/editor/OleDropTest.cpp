@@ -366,7 +366,8 @@ std::vector<TPoint> Changed(const std::vector<uint32_t>& Before, const std::vect
 }
 
 // A drag from outside over a cell whose editor is closed shows the drop caret in that cell at
-// the point, wherever the last paint band left the cell's coordinates: turned with a turned
+// the point, wherever the last paint band left the cell's coordinates (the last paint is a strip
+// that starts inside the cell): turned with a turned
 // cell's text, along the place's height from its top to its bottom, inside the cell's box;
 // leaving gives the window back as it was.
 TEST(OleDropOverCell, TheDropCaretShowsInAClosedCellTurnedWithItsText) {
@@ -399,6 +400,15 @@ TEST(OleDropOverCell, TheDropCaretShowsInAClosedCellTurnedWithItsText) {
     const int w = editor.GetClientWidth(), h = editor.GetClientHeight();
     ::InvalidateRect(window, nullptr, FALSE);
     ::UpdateWindow(window);
+    // The last paint is a strip that starts inside the table: its band leaves the cells'
+    // places relative to the strip's top, not the window's.
+    {
+      int32_t tableLeft = 0, tableTop = 0;
+      ASSERT_TRUE(doc.D().GetItemClientCoords(TInplaceDoc::TableNo, tableLeft, tableTop));
+      const RECT strip{0, tableTop + cell->FTop + cell->FHeight / 2, w, h};
+      ::InvalidateRect(window, &strip, FALSE);
+      ::UpdateWindow(window);
+    }
     const std::vector<uint32_t> clean = Shown(window, w, h);
     // Between "r1c" and "1", a pixel on into the "1" along the text, turned as the cell turns it.
     int32_t x = 0, top = 0, bottom = 0;
