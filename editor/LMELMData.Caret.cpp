@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/LMEdit.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.Clusters.h"
 #include "platform/ClassCast.h"
 #include "styles/LMStyle.h"
@@ -205,6 +206,25 @@ TPoint TLMEditLMData::GetIMEWinCoord() {
   return TPoint{x, y};
 }
 
+namespace {
+// Caret faults wait while an undo or a redo runs (GUI thread only).
+int CaretFaultHolds = 0;
+bool CaretFaultHeld = false;
+}  // namespace
+
+// The outermost hold starts afresh: a fault kept by one that ended in an exception is gone
+// with it.
+TLMEditLMData::TCaretFaultHold::TCaretFaultHold() {
+  if (CaretFaultHolds++ == 0) CaretFaultHeld = false;
+}
+TLMEditLMData::TCaretFaultHold::~TCaretFaultHold() { --CaretFaultHolds; }
+
+void TLMEditLMData::RaiseHeldCaretFault() {
+  if (CaretFaultHolds > 0 || !CaretFaultHeld) return;
+  CaretFaultHeld = false;
+  RaiseLMError(TLMMessage::InvalidCaretPosition);
+}
+
 void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool DontChangeStyle,
                                 bool /*RefreshBefore*/) {
   if (State.Contains(lmstSkipFormatting)) return;
@@ -229,18 +249,18 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   const TLMDrawLineInfo* d = nullptr;
   if (CaretDrawItemNo >= 0) {
     if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
-      // A stop the line does not have: the caret goes back to the document start, so that
-      // the operation that asked still ends as it should (its change notification runs and
-      // the redo list stays in step with the document).
+      // A stop the line does not have is a fault of ours: the caret goes back to the
+      // document start, where the editor can go on, and the fault is told.
       SetCaretToDrawItemStart(0);
       if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
-        if (CharEnds.empty()) {
-          CaretDrawItemNo = -1;
-          CaretOffs = -1;
-          if (editor) editor->AfterCaretMove();
-          return;
-        }
-        CaretOffs = 0;
+        CaretOffs = CharEnds.empty() ? -1 : 0;
+        if (CharEnds.empty()) CaretDrawItemNo = -1;
+      }
+      if (CaretFaultHolds == 0) RaiseLMError(TLMMessage::InvalidCaretPosition);
+      CaretFaultHeld = true;
+      if (CaretDrawItemNo < 0) {
+        if (editor) editor->AfterCaretMove();
+        return;
       }
     }
     const TLMCharPos& p = CharEnds[static_cast<size_t>(CaretOffs)];

@@ -97,6 +97,7 @@ bool TLMEditLMData::CanDelete() {
     for (int32_t i = endNo + 1; i < GetItemCount() && !IsParaStart(i); ++i)
       if (HasPersistentCheckpoint(i)) return false;
   }
+  if (DeletionLosesPersistentCheckpoint(startNo, startOffs, endNo, endOffs)) return false;
   return result && AllowDeleting();
 }
 

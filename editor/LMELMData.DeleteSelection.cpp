@@ -115,6 +115,60 @@ bool TLMEditLMData::DeleteSelection_() {
   return true;
 }
 
+void TLMEditLMData::DeletionBounds(int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo,
+                                   int32_t& EndOffs) {
+  if (StartNo > 0 && GetItem(StartNo)->GetSameAsPrev() && StartOffs <= GetOffsBeforeItem(StartNo)) {
+    --StartNo;
+    StartOffs = GetOffsAfterItem(StartNo);
+  }
+  if (IsMarker(*this, StartNo) && StartNo + 1 < GetItemCount()) {
+    ++StartNo;
+    StartOffs = GetOffsBeforeItem(StartNo);
+  }
+  if (IsMarker(*this, EndNo) && EndNo + 1 < GetItemCount()) {
+    ++EndNo;
+    EndOffs = GetOffsBeforeItem(EndNo);
+  }
+  if (EndNo < StartNo) {
+    EndNo = StartNo;
+    EndOffs = StartOffs;
+  }
+}
+
+int32_t TLMEditLMData::DeletionCheckpointSource(int32_t StartNo, int32_t EndNo, int32_t EndOffs) {
+  if (HasPersistentCheckpoint(StartNo)) return -1;
+  for (int32_t i = StartNo + 1; i < EndNo; ++i) {
+    if (IsParaStart(i)) return -1;
+    if (HasPersistentCheckpoint(i)) return i;
+  }
+  if (EndNo > StartNo && EndOffs >= GetOffsAfterItem(EndNo) && !IsParaStart(EndNo) &&
+      HasPersistentCheckpoint(EndNo))
+    return EndNo;
+  return -1;
+}
+
+bool TLMEditLMData::DeletionLosesPersistentCheckpoint(int32_t StartNo, int32_t StartOffs,
+                                                      int32_t EndNo, int32_t EndOffs) {
+  DeletionBounds(StartNo, StartOffs, EndNo, EndOffs);
+  if (!HasPersistentCheckpoint(StartNo) && DeletionCheckpointSource(StartNo, EndNo, EndOffs) < 0)
+    return false;
+  const bool single = StartNo == EndNo;
+  if (StartOffs > GetOffsBeforeItem(StartNo) || (single && EndOffs < GetOffsAfterItem(StartNo)))
+    return false;  // the start item stays
+  const int32_t count = GetItemCount();
+  const bool partialEnd = !single && EndOffs < GetOffsAfterItem(EndNo);
+  // The item after the start item once the end and the middle have gone.
+  const int32_t next = single ? StartNo + 1 : partialEnd ? EndNo : EndNo + 1;
+  const bool paraEnd = !partialEnd && (next >= count || !GetItem(next)->GetSameAsPrev());
+  // A paragraph emptied whole keeps it on its empty item.
+  if (paraEnd && (!GetItem(StartNo)->GetSameAsPrev() || IsMarker(*this, StartNo - 1))) return false;
+  if (next < count && IsParaStart(StartNo))
+    return !(StartNo == 0 || !IsProtected(next, lmprParaStartProtect)) ||
+           HasPersistentCheckpoint(next);
+  if (next < count && !IsParaStart(next) && !HasPersistentCheckpoint(next)) return false;
+  return StartNo == 0 || IsParaStart(StartNo) || HasPersistentCheckpoint(StartNo - 1);
+}
+
 void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo,
                                          int32_t endOffs, TDropFollower& drop) {
   int32_t sDI = 0, eDI = 0, sDO = 0, eDO = 0;
@@ -128,41 +182,14 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     if (caretEnd->StyleNo == FCurTextStyleNo) keptTag = caretEnd->GetTag();
   }
   Deselect(nullptr, false);
-  if (startNo > 0 && GetItem(startNo)->GetSameAsPrev() && startOffs <= GetOffsBeforeItem(startNo)) {
-    --startNo;
-    startOffs = GetOffsAfterItem(startNo);
-  }
-  if (IsMarker(*this, startNo) && startNo + 1 < GetItemCount()) {
-    ++startNo;
-    startOffs = GetOffsBeforeItem(startNo);
-  }
-  if (IsMarker(*this, endNo) && endNo + 1 < GetItemCount()) {
-    ++endNo;
-    endOffs = GetOffsBeforeItem(endNo);
-  }
-  if (endNo < startNo) {
-    endNo = startNo;
-    endOffs = startOffs;
-  }
+  DeletionBounds(startNo, startOffs, endNo, endOffs);
   int32_t renumberFrom = -1, lastMarker = -1, lastSeq = -1;
   std::unique_ptr<TLMIntegerList> listNos;
   std::unique_ptr<TStringList> seqNames;
   PrepareForUpdateRangeAfterMarkersOrSeq(startNo, endNo, true, renumberFrom, lastMarker, lastSeq,
                                          listNos, seqNames);
-  if (!HasPersistentCheckpoint(startNo)) {
-    int32_t source = -1;
-    for (int32_t i = startNo + 1; i < endNo && source < 0; ++i) {
-      if (IsParaStart(i)) break;
-      if (HasPersistentCheckpoint(i)) source = i;
-    }
-    if (source < 0 && endNo > startNo && endOffs >= GetOffsAfterItem(endNo) &&
-        !IsParaStart(endNo) && HasPersistentCheckpoint(endNo)) {
-      bool paraInside = false;
-      for (int32_t i = startNo + 1; i < endNo && !paraInside; ++i) paraInside = IsParaStart(i);
-      if (!paraInside) source = endNo;
-    }
-    if (source >= 0) Do_MoveCP(source, startNo);
-  }
+  if (const int32_t source = DeletionCheckpointSource(startNo, endNo, endOffs); source >= 0)
+    Do_MoveCP(source, startNo);
   bool full = false;
   int32_t deleted = 0;
   int32_t widest = 0;
@@ -215,7 +242,14 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
       if (wasText) CallItemTextEdit(oldText, startNo);
       caretOffs = 1;
     } else {
-      MovePersistentCheckpoint(startNo, false);
+      // The item that takes over the paragraph start takes its persistent checkpoint too.
+      const int32_t next = startNo + 1;
+      if (HasPersistentCheckpoint(startNo) && IsParaStart(startNo) && next < GetItemCount() &&
+          (startNo == 0 || !IsProtected(next, lmprParaStartProtect)) &&
+          !HasPersistentCheckpoint(next))
+        Do_MoveCP(startNo, next);
+      else
+        MovePersistentCheckpoint(startNo, false);
       const bool startedLine = !start->GetSameAsPrev();
       const bool br = start->GetBR();
       Do_DeleteItem(startNo, full);

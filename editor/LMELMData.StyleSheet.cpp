@@ -71,8 +71,14 @@ void TLMEditLMData::AfterDeleteStyles(TLMDeleteUnusedStylesData* Data) {
     FCurParaStyleNo = ShiftCurrentStyle(FCurParaStyleNo, Data->FUsedParaStyles.get());
     FPrevTextStyleNo = ShiftCurrentStyle(FPrevTextStyleNo, Data->FUsedTextStyles.get());
   }
-  if (TCustomLumetraEdit* editor = Editor(); editor && !GetInplaceEditor())
-    ForceStyleEvents(*editor, FCurTextStyleNo, FCurParaStyleNo);
+  if (TCustomLumetraEdit* editor = Editor(); editor && !GetInplaceEditor()) {
+    // Both are reported now, and the flag stays for the next caret update: the styles the
+    // listeners know were renumbered under them.
+    State.Include(lmstForceStyleChangeEvent);
+    editor->SetCurTextStyleNo(FCurTextStyleNo);
+    State.Include(lmstForceStyleChangeEvent);
+    editor->SetCurParaStyleNo(FCurParaStyleNo);
+  }
   TLumetraLMData::AfterDeleteStyles(Data);
 }
 

@@ -323,17 +323,6 @@ struct TTextStyleWalk {
     if (inside(S, SO)) --SO;
     if (inside(E, EO)) ++EO;
   }
-  // An end at an item's start or a start at an item's end selects nothing of that item.
-  void TrimEdges() {
-    while (E > S && EO <= D.GetOffsBeforeItem(E)) {
-      --E;
-      EO = D.GetOffsAfterItem(E);
-    }
-    while (S < E && SO >= D.GetOffsAfterItem(S)) {
-      ++S;
-      SO = D.GetOffsBeforeItem(S);
-    }
-  }
 
   void Run() {
     if (S == E) {
@@ -351,23 +340,27 @@ struct TTextStyleWalk {
         HeadSplit();
       return;
     }
+    // An end item of which nothing is selected (the selection ends at its start, or starts
+    // at its end) is left as it is: converted whole, a table there would restyle all its
+    // cells. The bounds themselves stay, to give the selection back as it was.
     // The last item first, so the numbers of the items before stay.
-    TCustomLMItemInfo* last = D.GetItem(E);
-    if (last->StyleNo < 0 || SplitProtected(last) || EO >= D.GetOffsAfterItem(E))
-      ConvertItem(E);
-    else
-      HeadSplit();
+    if (EO > D.GetOffsBeforeItem(E)) {
+      TCustomLMItemInfo* last = D.GetItem(E);
+      if (last->StyleNo < 0 || SplitProtected(last) || EO >= D.GetOffsAfterItem(E))
+        ConvertItem(E);
+      else
+        HeadSplit();
+    }
     // The items between change no numbers: their styles go in as one record.
     std::vector<std::pair<int32_t, int32_t>> batch;
     for (int32_t i = E - 1; i > S; --i) ConvertItem(i, &batch);
     if (!batch.empty()) Styled = D.Do_StyleNos(batch);
-    TCustomLMItemInfo* first = D.GetItem(S);
-    if (first->StyleNo < 0) {
-      if (SO <= D.GetOffsBeforeItem(S)) ConvertItem(S);
-    } else if (SplitProtected(first) || SO <= D.GetOffsBeforeItem(S)) {
-      ConvertItem(S);
-    } else {
-      TailSplit(false);
+    if (SO < D.GetOffsAfterItem(S)) {
+      TCustomLMItemInfo* first = D.GetItem(S);
+      if (first->StyleNo < 0 || SplitProtected(first) || SO <= D.GetOffsBeforeItem(S))
+        ConvertItem(S);
+      else
+        TailSplit(false);
     }
   }
   // Runs of equal text items, none empty, join all at once: a restyle of the whole document
@@ -502,7 +495,6 @@ void TLMEditLMData::ApplyStyleConversion_(int32_t UserData, TLMEStyleConversionT
   if (walk.S < 0 || walk.E < walk.S || walk.E >= GetItemCount()) return;
   const bool backwards = !IsForwardSelection();
   walk.KeepPairsWhole();
-  walk.TrimEdges();
   // Not measured where nothing is laid out: a record without widths lays out whole.
   const bool measured = !LayoutSkipped(*this);
   const int32_t widthBefore = measured ? CalculateParaSectionsMinWidthDef(walk.S, walk.E) : -1;

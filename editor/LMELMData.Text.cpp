@@ -396,8 +396,6 @@ bool TLMEditLMData::InsertTextFromFile(const std::wstring& FileName, bool OEM, b
                                        TLMCodePage CodePage) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    // An empty file inserts nothing: the insertion failed.
-    if (stream.GetSize() == 0) return false;
     return InsertTextFromStream(stream, OEM, AutoTag, CodePage);
   } catch (...) {
     return false;
@@ -407,8 +405,6 @@ bool TLMEditLMData::InsertTextFromFile(const std::wstring& FileName, bool OEM, b
 bool TLMEditLMData::InsertTextFromFileW(const std::wstring& FileName, bool AutoTag) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    // An empty file inserts nothing: the insertion failed.
-    if (stream.GetSize() == 0) return false;
     return InsertTextFromStreamW(stream, AutoTag);
   } catch (...) {
     return false;

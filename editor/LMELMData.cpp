@@ -235,7 +235,22 @@ void TLMEditLMData::EndUndoRedo(bool Failed) {
   if (DrawItems->Count() > 0 || GetItemCount() > 0) Format(false, false);
 }
 
-void TLMEditLMData::Undo() { UndoList->Undo(this); }
-void TLMEditLMData::Redo() { RedoList->Redo(this); }
+// A caret fault met on the way is raised once the group is undone (redone) whole: raised
+// part-way it would leave both lists cleared.
+void TLMEditLMData::Undo() {
+  {
+    const TCaretFaultHold hold;
+    UndoList->Undo(this);
+  }
+  RaiseHeldCaretFault();
+}
+
+void TLMEditLMData::Redo() {
+  {
+    const TCaretFaultHold hold;
+    RedoList->Redo(this);
+  }
+  RaiseHeldCaretFault();
+}
 
 }  // namespace lectara

@@ -107,9 +107,21 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // draw-item offset DLOffs + 2 (below -1: before the draw item; past its end: its end).
   void OnChangeCaretLine(int32_t DLOffs);
   // Shows the caret at stop CaretOffs and makes it the selection end; the current styles
-  // follow it unless DontChangeStyle. A stop outside the line puts the caret back at the
-  // document start.
+  // follow it unless DontChangeStyle. A stop outside the line is a fault: the caret goes back
+  // to the document start and "Invalid caret position" is raised, or kept for later while a
+  // TCaretFaultHold lives.
   void ChangeCaret(bool ForceCreate, bool ScrollToCaret, bool DontChangeStyle, bool RefreshBefore);
+  // While one lives (in any editing data: a cell's caret counts too), a caret fault puts the
+  // caret right and is kept instead of raised, so that an undo or a redo ends whole first.
+  class TCaretFaultHold {
+   public:
+    TCaretFaultHold();
+    ~TCaretFaultHold();
+    TCaretFaultHold(const TCaretFaultHold&) = delete;
+    TCaretFaultHold& operator=(const TCaretFaultHold&) = delete;
+  };
+  // Raises "Invalid caret position" for a fault kept while held, once no hold lives.
+  static void RaiseHeldCaretFault();
   // The caret at the start of draw item DrawItemNo (past a list marker), line rebuilt.
   void SetCaretToDrawItemStart(int32_t DrawItemNo);
   // The caret at an item position, line rebuilt and the caret shown.
@@ -723,6 +735,17 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   void ItemPlaced(int32_t ItemNo, TCustomLMItemInfo* item, bool FromUndo);
   // A full formatting pass runs (its end may not format again).
   bool FInFullPass = false;
+  // The normalised selection as the deletion takes it: a start at the first offset of an item
+  // that continues a line goes to the end of the item before; a bound on a list marker goes to
+  // the start of the item after it.
+  void DeletionBounds(int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo, int32_t& EndOffs);
+  // The item whose persistent checkpoint the start item takes before the deletion (the start
+  // item has none, and it would go with its item); -1 for none.
+  int32_t DeletionCheckpointSource(int32_t StartNo, int32_t EndNo, int32_t EndOffs);
+  // Whether deleting the normalised selection would leave a persistent checkpoint of its
+  // start item no item to go to.
+  bool DeletionLosesPersistentCheckpoint(int32_t StartNo, int32_t StartOffs, int32_t EndNo,
+                                         int32_t EndOffs);
   // DeleteSelection_ once the selection is normalised and checked.
   void DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
                             TDropFollower& drop);

@@ -1,6 +1,7 @@
 // The editor's deletion of the selection and its insertion operations: each replaces the
 // selection and is one undo group.
 #include <memory>
+#include <utility>
 
 #include "document/LMItem.Break.h"
 #include "document/LMItem.Bullet.h"
@@ -70,16 +71,34 @@ namespace {
 
 // One item at the caret, as every item insertion makes it: nothing is made unless the editor
 // agrees; Make gives the item (and may set its name); the bracket closes also when the
-// insertion raises. The item is freed when the insertion refuses it.
-template <typename Make>
-bool InsertOneItem(TCustomLumetraEdit& Editor, TLMRawByteString Name, Make&& MakeItem) {
+// insertion raises. The item is freed when the insertion refuses it. Settled hears, also when
+// the insertion raises, whether the item made is in the document (nullptr when it is not).
+template <typename Make, typename Settle>
+bool InsertOneItem(TCustomLumetraEdit& Editor, TLMRawByteString Name, Make&& MakeItem,
+                   Settle&& Settled) {
   const TLMChangeScope oneNotification(Editor);
   if (!Editor.BeforeInserting()) return false;
   const TLMScopeExit after([&Editor] { Editor.AfterInserting(); });
   TLMEditLMData& data = Editor.EditData();
   TCustomLMItemInfo* item = MakeItem(data, Name).release();
+  // The insertion empties item when it frees it; else item lives, in the document or not.
+  const auto placed = [&] { return item && data.GetItemNo(item) >= 0 ? item : nullptr; };
   TLMRawByteString split;
-  return data.InsertSomething(item, Name, split, false, false, true);
+  bool result = false;
+  try {
+    result = data.InsertSomething(item, Name, split, false, false, true);
+  } catch (...) {
+    Settled(placed());
+    throw;
+  }
+  Settled(placed());
+  return result;
+}
+
+template <typename Make>
+bool InsertOneItem(TCustomLumetraEdit& Editor, TLMRawByteString Name, Make&& MakeItem) {
+  return InsertOneItem(Editor, std::move(Name), std::forward<Make>(MakeItem),
+                       [](TCustomLMItemInfo*) {});
 }
 
 }  // namespace
@@ -137,18 +156,32 @@ bool TCustomLumetraEdit::InsertHotspot(int32_t ImageIndex, int32_t HotImageIndex
 }
 
 bool TCustomLumetraEdit::InsertControl(const TLMAnsiString& Name, TControl* ctrl, TLMVAlign VAlign) {
-  std::unique_ptr<TControl> owned(ctrl);
-  if (TCustomLumetraEdit* inner = ForwardTarget())
-    return inner->InsertControl(Name, owned.release(), VAlign);
-  return InsertOneItem(*this, Name, [&](TLMEditLMData& data, TLMRawByteString&) {
-    TControl* control = owned.get();
-    auto item = std::make_unique<TLMControlItemInfo>(&data, owned.release(), VAlign);
-    if (control) {
-      control->SetVisible(false);
-      control->SetParent(this);
-    }
-    return item;
-  });
+  if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertControl(Name, ctrl, VAlign);
+  // The control is the caller's until the document holds it: the item made for it does not
+  // own it before, and a refusal gives it back with the parent and visibility it came with.
+  TWinControl* parent = ctrl ? ctrl->GetParent() : nullptr;
+  const bool visible = ctrl && ctrl->GetVisible();
+  TLMControlItemInfo* made = nullptr;
+  return InsertOneItem(
+      *this, Name,
+      [&](TLMEditLMData& data, TLMRawByteString&) {
+        auto item = std::make_unique<TLMControlItemInfo>(&data, ctrl, VAlign);
+        item->FShared = true;
+        made = item.get();
+        if (ctrl) {
+          ctrl->SetVisible(false);
+          ctrl->SetParent(this);
+        }
+        return item;
+      },
+      [&](TCustomLMItemInfo* placed) {
+        if (placed) {
+          made->FShared = false;
+        } else if (ctrl) {
+          ctrl->SetParent(parent);
+          ctrl->SetVisible(visible);
+        }
+      });
 }
 
 bool TCustomLumetraEdit::InsertPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign) {
@@ -281,8 +314,7 @@ bool TCustomLumetraEdit::InsertTextFromFileUTF8(const std::wstring& FileName) {
   if (TCustomLumetraEdit* inner = ForwardTarget()) return inner->InsertTextFromFileUTF8(FileName);
   std::wstring text;
   try {
-    // An empty file inserts nothing: the insertion failed.
-    if (!LoadUTF8TextFile(FileName, text) || text.empty()) return false;
+    if (!LoadUTF8TextFile(FileName, text)) return false;
   } catch (...) {
     return false;
   }

@@ -15,6 +15,8 @@ void TCustomLumetraEdit::Dispatch(TMessage& message) {
     case WM_DESTROY:
       FSystemCaret.Destroy();
       if (FDropTarget) FDropTarget->UnRegisterDragDropWindow();
+      // The timer goes with the window: a window made again starts its own.
+      if (LMData) EditData().DeactivateCustomCaretTimer();
       break;
     case WM_SETFOCUS:
       WMSetFocus(message);

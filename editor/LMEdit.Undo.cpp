@@ -65,14 +65,19 @@ void UndoOrRedo(TCustomLumetraEdit& Editor, UINT Message, Action action, Step st
     data.Beep();
     return;
   }
-  const TLMChangeScope oneNotification(Editor);
-  if (TLMWordEnumThread* thread = Editor.GetRootWordEnumThread()) thread->Stop(true, false);
-  if (Message == WM_LMUNDO)
-    data.Undo();
-  else
-    data.Redo();
-  // The redo list stays: it holds what was just taken back.
-  Editor.NotifyChange(false);
+  {
+    // A caret fault is raised once the undo has ended, its change told.
+    const TLMEditLMData::TCaretFaultHold hold;
+    const TLMChangeScope oneNotification(Editor);
+    if (TLMWordEnumThread* thread = Editor.GetRootWordEnumThread()) thread->Stop(true, false);
+    if (Message == WM_LMUNDO)
+      data.Undo();
+    else
+      data.Redo();
+    // The redo list stays: it holds what was just taken back.
+    Editor.NotifyChange(false);
+  }
+  TLMEditLMData::RaiseHeldCaretFault();
 }
 }  // namespace
 

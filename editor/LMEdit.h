@@ -301,8 +301,10 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // ImageList stays the caller's.
   bool InsertBullet(int32_t ImageIndex, TCustomImageList* ImageList);
   bool InsertHotspot(int32_t ImageIndex, int32_t HotImageIndex, TCustomImageList* ImageList);
-  // The editor takes ownership of ctrl and gr at the call, and frees them when it refuses.
+  // ctrl passes to the document when it is inserted; a refused one stays the caller's, with
+  // the parent and visibility it had.
   bool InsertControl(const TLMAnsiString& Name, TControl* ctrl, TLMVAlign VAlign);
+  // The editor takes ownership of gr at the call, and frees it when it refuses.
   bool InsertPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign);
   bool InsertHotPicture(const TLMAnsiString& Name, TGraphic* gr, TLMVAlign VAlign);
   // A text item in the current styles: s with tabs as SpacesInTab spaces (when above 0),

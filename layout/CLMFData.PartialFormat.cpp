@@ -78,6 +78,42 @@ int32_t TCustomLMFormattedData::GetLineTopAt(int32_t DrawItemNo) {
 
 namespace {
 
+// The paragraph style a full pass lays out visible item ItemNo in. Lines that do not start a
+// paragraph in view keep the style the line breaker carries from the lines before them, back to
+// the first visible item; asked alone, an item whose paragraph in view began before hidden text
+// at the document's start would answer the style of its own paragraph in the list instead.
+int32_t CarriedParaNo(TCustomLMFormattedData& Data, int32_t ItemNo) {
+  for (int32_t i = ItemNo;;) {
+    const int32_t prev = Data.GetPrevNonHiddenItem(i);
+    if (prev < 0) return Data.GetParaNoNonHidden(i);
+    const int32_t paraNo = Data.GetParaNoNonHiddenDef(i, -1);
+    if (paraNo >= 0) return paraNo;
+    i = prev;
+  }
+}
+
+// Whether the line starting with draw item First (its items numbered ItemsInserted short of
+// the document's) was laid out in a paragraph style its items asked alone do not name: the
+// line breaker carries the style of the paragraph in view on, back to its first visible item,
+// while the line finisher asks the line's last item, which names the style of its own
+// paragraph in the list where the paragraph in view began before hidden text at the document's
+// start. Such a line's draw items do not tell where it starts or ends; it is laid out again,
+// carrying the style on as a full pass does.
+bool CarriesAnotherParaStyle(TCustomLMFormattedData& Data, int32_t First, int32_t ItemsInserted) {
+  const TLMDrawLines& items = *Data.DrawItems;
+  if (First < 0 || First >= items.Count()) return false;
+  int32_t last = First;
+  while (last + 1 < items.Count() && !items.Get(last + 1)->FromNewLine) ++last;
+  for (const int32_t i : {First, last}) {
+    const int64_t itemNo = int64_t{items.Get(i)->ItemNo} + ItemsInserted;
+    if (itemNo < 0 || itemNo >= Data.GetItemCount()) continue;
+    const auto v = static_cast<int32_t>(itemNo);
+    if (!Data.IsItemHiddenInView(v) && CarriedParaNo(Data, v) != Data.GetParaNoNonHidden(v))
+      return true;
+  }
+  return false;
+}
+
 // Whether the line starting with draw item First (its items numbered ItemsInserted short of
 // the document's) holds floating boxes or placeholders and is no higher than the least height
 // such a line gets: the line finisher may have raised its top into the line before, so that
@@ -271,6 +307,21 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   if (!style || !canvas || DrawItems->Count() == 0) return;
   StartDrawItemNo = std::clamp(StartDrawItemNo, 0, DrawItems->Count() - 1);
   EndDrawItemNo = std::clamp(EndDrawItemNo, StartDrawItemNo, DrawItems->Count() - 1);
+  // A line before the range that ends where its draw items do not tell makes the range start
+  // with its paragraph: one laid out in a style its items do not name, and one holding a
+  // floating box (a box keeps the line's depth below its baseline at least 0, while text
+  // raised above the baseline ends higher). The items before the range keep their numbers.
+  while (StartDrawItemNo > 0) {
+    int32_t line = StartDrawItemNo - 1;
+    bool floating = false;
+    for (;; --line) {
+      floating = floating || DrawItems->Get(line)->GetKindCode() == 4;
+      if (line == 0 || DrawItems->Get(line)->FromNewLine) break;
+    }
+    if (!floating && !CarriesAnotherParaStyle(*this, line, 0)) break;
+    int32_t unused = 0;
+    GetParaBoundsEx(line, line, StartDrawItemNo, unused, false);
+  }
   StartPartialFormatting();
   BeforeFormatting();
   TCustomLMData* root = GetAbsoluteRootData();
@@ -447,6 +498,13 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     st.Floats = std::make_unique<TLMFloatingDrawItems>();
     st.Floats->FillFloatingCrossingY(y, Start, *DrawItems);
   }
+  // A range that starts inside a paragraph in view (a line after a break) goes on in the style
+  // the lines before it were laid out with.
+  if (const int32_t prev = f > 0 ? GetPrevNonHiddenItem(f) : -1; prev >= 0) {
+    const int32_t first = GetNextNonHiddenItem(prev);
+    if (first >= 0 && first <= l && !IsParaStartNonHidden(first))
+      st.ParaStyleNo = CarriedParaNo(*this, prev);
+  }
   DrawItems->MarkForDelete(Start, End);
   TCanvas* drawCanvas = st.ScaledCanvas && GetCanvas() ? GetCanvas() : &Canvas;
   CreateFontInfoCache(drawCanvas, &Canvas);
@@ -489,7 +547,8 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       const bool crossing = st.Floats && st.Floats->Count() > 0;
       const int32_t after = st.DrawItemCount + std::max(0, DrawItems->GetDeletedCount());
       return crossing || st.LineHasFloats || nearTheLimit() ||
-             MayReachIntoTheLineBefore(*this, after, ItemsInserted);
+             MayReachIntoTheLineBefore(*this, after, ItemsInserted) ||
+             CarriesAnotherParaStyle(*this, after, ItemsInserted);
     };
     while (floatsGoOn()) {
       plain = false;

@@ -235,3 +235,62 @@ TEST(DeleteSelection, AFailurePartWayLeavesASoundLayoutAndAnUndoableGroup) {
 
 }  // namespace
 }  // namespace lectara::edittest
+
+namespace lectara::edittest {
+namespace {
+
+// A persistent checkpoint on a paragraph's first item is never lost with it: deleted from the
+// paragraph's start into the next paragraph, the checkpoint goes to the item that now starts
+// the paragraph; where no item could hold it (the item after may not start a paragraph), the
+// deletion is refused and changes nothing.
+TEST(DeleteSelection, APersistentCheckpointOutlivesItsParagraphStart) {
+  const struct {
+    const char* Name;
+    bool SecondItem;         // " more" after "Heading" in its paragraph
+    bool ProtectedBody;      // "body text" may not start a paragraph
+    int32_t EndNo, EndOffs;  // the selection runs from "Heading"'s start
+    const char* Text;        // afterwards ("" refused)
+    int32_t CheckpointItem;
+  } rows[] = {
+      {"into the next paragraph", false, false, 2, 3, "intro|dy text", 1},
+      {"a second item in the heading", true, false, 3, 3, "intro|dy text", 1},
+      {"the whole next paragraph", false, false, 2, 10, "intro|", 1},
+      {"only the heading's text", true, false, 1, 8, "intro| more|body text", 1},
+      {"the next item may not start a paragraph", false, true, 2, 3, "", -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditFixture f;
+    f.ProtectStyles(TLMProtectOptions{lmprParaStartProtect});
+    TLMEditLMData& d = f.Data();
+    d.AddNL(L"intro", 0, 0);
+    d.AddNamedCheckpointExTag(L"anchor", false, L"");
+    d.AddNL(L"Heading", 0, 0);
+    d.GetItem(1)->GetCheckpoint()->Persistent = true;
+    if (r.SecondItem) d.AddNL(L" more", 0, -1);
+    d.AddNL(L"body text", r.ProtectedBody ? 3 : 0, 0);
+    f.Format();
+    const std::string start = f.Lmf();
+    d.SetSelectionBounds(1, 1, r.EndNo, r.EndOffs);
+    const bool refused = *r.Text == 0;
+    EXPECT_EQ(d.CanDelete(), !refused);
+    EXPECT_EQ(d.DeleteSelection_(), !refused);
+    if (refused) {
+      EXPECT_EQ(f.Lmf(), start);
+      EXPECT_EQ(d.UndoList->Count(), 0);
+      continue;
+    }
+    EXPECT_EQ(ItemsText(d), r.Text);
+    ASSERT_LT(r.CheckpointItem, d.GetItemCount());
+    const TLMCPInfo* cp = d.GetItem(r.CheckpointItem)->GetCheckpoint();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->Name, L"anchor");
+    EXPECT_TRUE(cp->Persistent);
+    EXPECT_TRUE(d.IsParaStart(r.CheckpointItem));
+    f.ExpectPartialEqualsFull(r.Name);
+    f.ExpectOneGroupUndoneAndRedone(start, r.Name);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::edittest

@@ -110,6 +110,52 @@ TEST(EditorCaret, ACaretOnAListMarkerMovesOffItForwardOrBack) {
   }
 }
 
+// A caret stop its line does not have is a fault of ours: the caret goes back to the document
+// start (past a list marker) and "Invalid caret position" is raised, and the editor goes on
+// from there.
+TEST(EditorCaret, AStopTheLineDoesNotHaveGoesToTheStartAndIsRaised) {
+  const struct {
+    const char* Name;
+    bool Marker;
+    int32_t Stop;
+    const char* Typed;  // the text after typing "x"
+  } rows[] = {
+      {"past the line's stops", false, 100000, "xabc|def"},
+      {"before them", false, -1, "xabc|def"},
+      {"a list marker at the start", true, 100000, "M/xabc|def"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorFixture f;
+    TLMEditLMData& d = f.Data();
+    if (r.Marker) {
+      f.Style->GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+      d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    }
+    d.AddNL(L"abc", TEditorFixture::Plain, r.Marker ? -1 : 0);
+    d.AddNL(L"def", TEditorFixture::Plain, 0);
+    f.Editor->Format();
+    const int32_t first = r.Marker ? 1 : 0;
+    d.SetCaretToItemPos(first + 1, 3);
+    d.CaretOffs = r.Stop;
+    std::wstring message;
+    try {
+      d.ChangeCaret(false, true, false, false);
+    } catch (const ELumetraError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message,
+              L"Invalid caret position. Please contact the developer, if you can reproduce this "
+              L"problem");
+    EXPECT_EQ(d.GetCurItemNo(), first);
+    EXPECT_EQ(d.GetOffsetInCurItem(), 1);
+    d.ChangeCaret(false, true, false, false);
+    EXPECT_EQ(d.GetCurItemNo(), first);
+    ASSERT_TRUE(d.KeyPress(L"x"));
+    EXPECT_EQ(ItemsText(d), r.Typed);
+  }
+}
+
 TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
   TEditorFixture f;
   f.Data().AddNL(L"x\xD83D\xDE00y", TEditorFixture::Unicode, 0);

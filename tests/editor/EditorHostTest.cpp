@@ -347,6 +347,66 @@ TEST(EditorHost, Typing) {
   }
 }
 
+// A selection made by the keys and given a text style stays as the keys made it: a whole line
+// taken with Shift+Down keeps its paragraph break, a selection made backwards stays backwards,
+// and the style given back acts on the same text, leaving the start's bytes.
+TEST(EditorHost, ASelectionRestyledStaysAsTheKeysMadeIt) {
+  const struct {
+    const char* Name;
+    std::vector<std::wstring> Keys;
+    std::wstring Selected;
+    bool Forward;
+    std::string Styles;  // of the items after the style
+  } rows[] = {
+      {"Shift+Down from a line's start",
+       {L"key:home+ctrl", L"key:down+shift"},
+       L"first\r\n",
+       true,
+       "1,0,0"},
+      {"Shift+Up from the next line's start",
+       {L"key:home+ctrl", L"key:down", L"key:up+shift"},
+       L"first\r\n",
+       false,
+       "1,0,0"},
+      {"from a line's end into the next",
+       {L"key:home+ctrl", L"key:end", L"key:right+shift", L"key:right+shift"},
+       L"\r\ns",
+       true,
+       "0,1,0,0"},
+      {"a paragraph break alone, backwards",
+       {L"key:home+ctrl", L"key:down", L"key:left+shift"},
+       L"\r\n",
+       false,
+       "0,0,0"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(L"")) << host.Error();
+    for (const wchar_t* step :
+         {L"type:first", L"key:enter", L"type:second", L"key:enter", L"type:third"})
+      ASSERT_TRUE(host.RunStep(step)) << host.Error();
+    const std::wstring start = TempPath(L"lectara-host-restyle-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    for (const std::wstring& key : r.Keys) ASSERT_TRUE(host.RunStep(key)) << host.Error();
+    TLMEditLMData& d = host.Editor().EditData();
+    ASSERT_EQ(host.Editor().GetSelTextW(), r.Selected);
+    ASSERT_EQ(d.IsForwardSelection(), r.Forward);
+    ASSERT_TRUE(host.RunStep(L"textstyle:1")) << host.Error();
+    std::string styles;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      styles += (i ? "," : "") + std::to_string(d.GetItem(i)->StyleNo);
+    EXPECT_EQ(styles, r.Styles);
+    EXPECT_EQ(host.Editor().GetSelTextW(), r.Selected);
+    EXPECT_EQ(d.IsForwardSelection(), r.Forward);
+    ASSERT_TRUE(host.RunStep(L"textstyle:0")) << host.Error();
+    EXPECT_EQ(host.Editor().GetSelTextW(), r.Selected);
+    const std::wstring back = TempPath(L"lectara-host-restyle-back.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + back)) << host.Error();
+    EXPECT_EQ(FileBytes(back), FileBytes(start));
+  }
+}
+
 // The system caret after Enter: at the start of the next line, where it stood before typing.
 TEST(EditorHost, EnterPutsTheCaretAtTheNextLinesStart) {
   TEditorHost host;

@@ -10,7 +10,9 @@
 #include "EditScript.h"
 #include "document/LMItem.Bullet.h"
 #include "document/LMItem.Picture.h"
+#include "platform/ExtCtrls.h"
 #include "platform/ImgList.h"
+#include "platform/StdCtrls.h"
 #include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara::edittest {
@@ -96,6 +98,54 @@ TEST(InsertOperations, EachPutsItsItemAtTheCaretInOneGroup) {
     EXPECT_TRUE(r.Op(t)) << r.Name;
     EXPECT_EQ(t.Text(), r.Text) << r.Name;
     t.F.ExpectOneGroupUndoneAndRedone(t.Start, r.Name);
+  }
+}
+
+// A control whose destruction is counted.
+int LiveControls = 0;
+class TCountedButton : public TButton {
+ public:
+  TCountedButton() { ++LiveControls; }
+  ~TCountedButton() override { --LiveControls; }
+};
+
+// A refused control stays the caller's as it came (not freed, its parent and visibility its
+// own), so the caller may keep it, free it or insert it again once the editor agrees; the
+// document it then goes into frees it.
+TEST(InsertOperations, ARefusedControlStaysTheCallers) {
+  const struct {
+    const char* Name;
+    std::function<void(TOpsDoc&)> Refuse;
+    std::function<void(TOpsDoc&)> Agree;
+  } refusals[] = {
+      {"a read-only editor", [](TOpsDoc& t) { t.F.Editor->SetReadOnly(true); },
+       [](TOpsDoc& t) { t.F.Editor->SetReadOnly(false); }},
+      {"a read-only paragraph", [](TOpsDoc& t) { t.CaretAt(1, 2); },
+       [](TOpsDoc& t) { t.CaretAt(0, 4); }},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.Name);
+    {
+      TOpsDoc t;
+      t.CaretAt(0, 4);
+      r.Refuse(t);
+      TPanel owner;
+      owner.SetParentWindow(t.F.Host.Handle());
+      auto* button = new TCountedButton();
+      button->SetParent(&owner);
+      EXPECT_FALSE(t.F.Editor->InsertControl("button", button, lmvaMiddle));
+      ASSERT_EQ(LiveControls, 1);
+      EXPECT_EQ(button->GetParent(), &owner);
+      EXPECT_TRUE(button->GetVisible());
+      EXPECT_EQ(t.F.Lmf(), t.Start);
+      EXPECT_EQ(t.F.Data().UndoList->Count(), 0);
+      r.Agree(t);
+      EXPECT_TRUE(t.F.Editor->InsertControl("button", button, lmvaMiddle));
+      EXPECT_EQ(t.Text(), "abc/<-5>/def|ro");
+      EXPECT_EQ(button->GetParent(), t.F.Editor.get());
+      EXPECT_EQ(LiveControls, 1);
+    }
+    EXPECT_EQ(LiveControls, 0);
   }
 }
 

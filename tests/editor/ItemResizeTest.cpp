@@ -311,5 +311,22 @@ TEST(CustomCaret, TheTimerRunsOnlyWithAnIntervalAndAnEvent) {
   }
 }
 
+// The caret's timer goes with the window; a window made again runs its own.
+TEST(CustomCaret, AWindowMadeAgainRunsTheTimerAgain) {
+  TCaretDoc doc;
+  doc.F.Editor->OnDrawCustomCaret = [&](TCustomLumetraEdit*, TCanvas&, const TRect&) {
+    ++doc.Draws;
+  };
+  test::PressKey(doc.F.Handle(), VK_RIGHT);
+  ASSERT_TRUE(doc.F.Data().FCustomCaretActive);
+  doc.F.Editor->DestroyHandle();
+  EXPECT_FALSE(doc.F.Data().FCustomCaretActive);
+  doc.F.Editor->GetHandle();
+  doc.F.Focus();
+  test::PressKey(doc.F.Handle(), VK_LEFT);
+  EXPECT_TRUE(doc.F.Data().FCustomCaretActive);
+  EXPECT_NE(::KillTimer(doc.F.Handle(), TLMEditLMData::CustomCaretTimerId), 0);
+}
+
 }  // namespace
 }  // namespace lectara::edittest

@@ -86,6 +86,28 @@ TEST(StyleSheetChange, DeletingUnusedStylesKeepsWhatThePlaceholderNames) {
   }
 }
 
+// Deleting unused styles reports both current styles, and the next caret update reports the
+// text style once more, also where it stays the same.
+TEST(StyleSheetChange, DeletingUnusedStylesReportsTheStylesNowAndAtTheNextCaretMove) {
+  TEditFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"text", 0, 0);
+  f.Format();
+  d.SetCaretToItemPos(0, 1);
+  int texts = 0, paras = 0;
+  f.Editor->OnCurTextStyleChanged = [&](TObject*) { ++texts; };
+  f.Editor->OnCurParaStyleChanged = [&](TObject*) { ++paras; };
+  d.DeleteUnusedStyles(true, true, false);
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(paras, 1);
+  EXPECT_TRUE(d.State.Contains(lmstForceStyleChangeEvent));
+  d.SetCaretToItemPos(0, 3);
+  EXPECT_EQ(texts, 2);
+  EXPECT_FALSE(d.State.Contains(lmstForceStyleChangeEvent));
+  d.SetCaretToItemPos(0, 2);
+  EXPECT_EQ(texts, 2);
+}
+
 // A cell's text in a style nothing else uses, its cell being edited: the editor holds the
 // cell's items then, and deleting unused styles keeps that style and renumbers the text there.
 TEST(StyleSheetChange, DeletingUnusedStylesKeepsTheStylesOfACellBeingEdited) {

@@ -53,37 +53,57 @@ struct TStyled {
   int Changes = 0;
 };
 
+// The selection comes back as it was, in its direction and with a paragraph break at either
+// edge, so that a second style acts on the same text: the old style given back leaves the
+// start's bytes.
 TEST(TextStyles, SplitsAndJoinsAtTheSelection) {
   const struct {
     const char* Name;
     int32_t S, SO, E, EO, Style;
     const char* Text;
     const char* Styles;
+    const wchar_t* Selected;
   } cases[] = {
-      {"middle of one item", 0, 3, 0, 5, 1, "ab/cd/ef|xyz", "0,1,0,0"},
-      {"head of an item", 0, 1, 0, 4, 1, "abc/def|xyz", "1,0,0"},
-      {"tail of an item", 0, 4, 0, 7, 1, "abc/def|xyz", "0,1,0"},
-      {"whole item", 0, 1, 0, 7, 1, "abcdef|xyz", "1,0"},
-      {"backwards", 0, 5, 0, 3, 1, "ab/cd/ef|xyz", "0,1,0,0"},
-      {"across a paragraph end", 0, 4, 1, 3, 1, "abc/def|xy/z", "0,1,1,0"},
-      {"ending at the next paragraph's start", 0, 4, 1, 1, 1, "abc/def|xyz", "0,1,0"},
-      {"the style the text has", 0, 2, 0, 5, 0, "abcdef|xyz", "0,0"},
+      {"middle of one item", 0, 3, 0, 5, 1, "ab/cd/ef|xyz", "0,1,0,0", L"cd"},
+      {"head of an item", 0, 1, 0, 4, 1, "abc/def|xyz", "1,0,0", L"abc"},
+      {"tail of an item", 0, 4, 0, 7, 1, "abc/def|xyz", "0,1,0", L"def"},
+      {"whole item", 0, 1, 0, 7, 1, "abcdef|xyz", "1,0", L"abcdef"},
+      {"backwards", 0, 5, 0, 3, 1, "ab/cd/ef|xyz", "0,1,0,0", L"cd"},
+      {"across a paragraph end", 0, 4, 1, 3, 1, "abc/def|xy/z", "0,1,1,0", L"def\r\nxy"},
+      {"ending at the next paragraph's start", 0, 4, 1, 1, 1, "abc/def|xyz", "0,1,0", L"def\r\n"},
+      {"a whole line with its break", 0, 1, 1, 1, 1, "abcdef|xyz", "1,0", L"abcdef\r\n"},
+      {"a whole line with its break, backwards", 1, 1, 0, 1, 1, "abcdef|xyz", "1,0", L"abcdef\r\n"},
+      {"starting at a paragraph's end", 0, 7, 1, 3, 1, "abcdef|xy/z", "0,1,0", L"\r\nxy"},
+      {"a paragraph break alone, backwards", 1, 1, 0, 7, 1, "abcdef|xyz", "0,0", L"\r\n"},
+      {"the style the text has", 0, 2, 0, 5, 0, "abcdef|xyz", "0,0", L"bcd"},
   };
   for (const auto& c : cases) {
+    const auto selected = [&c](TStyled& T) {
+      T.D().AddNL(L"abcdef", 0, 0);
+      T.D().AddNL(L"xyz", 0, 0);
+      T.Ready();
+      T.D().SetSelectionBounds(c.S, c.SO, c.E, c.EO);
+      return !T.D().IsForwardSelection();
+    };
     TStyled t;
-    t.D().AddNL(L"abcdef", 0, 0);
-    t.D().AddNL(L"xyz", 0, 0);
-    t.Ready();
-    t.D().SetSelectionBounds(c.S, c.SO, c.E, c.EO);
-    const bool backwards = !t.D().IsForwardSelection();
+    const bool backwards = selected(t);
     t.F.Editor->ApplyTextStyle(c.Style);
     EXPECT_EQ(ItemsText(t.D()), c.Text) << c.Name;
     EXPECT_EQ(t.Styles(), c.Styles) << c.Name;
+    EXPECT_EQ(t.F.Editor->GetSelTextW(), c.Selected) << c.Name;
     EXPECT_EQ(t.D().IsForwardSelection(), !backwards) << c.Name;
     EXPECT_EQ(t.Changes, 1) << c.Name;
     EXPECT_EQ(t.F.Editor->GetCurTextStyleNo(), c.Style) << c.Name;
     t.F.ExpectPartialEqualsFull(c.Name);
     if (t.F.Lmf() != t.Start) t.F.ExpectOneGroupUndoneAndRedone(t.Start, c.Name);
+    // Twice in a row: the second style takes the same text.
+    TStyled twice;
+    selected(twice);
+    twice.F.Editor->ApplyTextStyle(c.Style);
+    twice.F.Editor->ApplyTextStyle(0);
+    EXPECT_EQ(twice.F.Lmf(), twice.Start) << c.Name;
+    EXPECT_EQ(twice.F.Editor->GetSelTextW(), c.Selected) << c.Name;
+    EXPECT_EQ(twice.D().IsForwardSelection(), !backwards) << c.Name;
   }
 }
 

@@ -20,11 +20,17 @@ class TTestRecord : public TLMUndoInfo {
   int Id;
   std::vector<int>* Log;
   bool Raise = false;
+  // Meets a caret stop its line does not have, as a fault of ours would.
+  bool LoseCaret = false;
   void Undo(TCustomLMFormattedData* LMData) override {
     Log->push_back(Id);
     if (TLMUndoList* list = EditDataOf(LMData).GetUndoList())
       list->Add(std::make_unique<TTestRecord>(Id, Log));
     if (Raise) throw ELumetraError(L"boom");
+    if (LoseCaret) {
+      EditDataOf(LMData).CaretOffs = 100000;
+      EditDataOf(LMData).ChangeCaret(false, false, false, false);
+    }
   }
 };
 
@@ -250,6 +256,43 @@ TEST(UndoList, ARecordRaisingInUndoEmptiesBothListsAndLeavesALaidOutDocument) {
   EXPECT_EQ(t.F.Data().GetItemTextR(1), "new second paragraph");
   t.F.ExpectPartialEqualsFull("after a failed undo");
   EXPECT_EQ(MessageOf([&] { t.F.Data().Undo(); }), L"Undo buffer is empty");
+}
+
+// A caret fault met while a group is undone is raised once the group is undone whole and its
+// change told: the document is the one before the group and the redo list holds the group,
+// which redoes as any other.
+TEST(UndoList, ACaretFaultMetInAnUndoIsRaisedOnceTheUndoEnded) {
+  TListFixture t;
+  int changes = 0;
+  t.F.Editor->OnChange = [&changes](TObject*) { ++changes; };
+  const std::string start = t.F.Lmf();
+  t.F.Data().BeginUndoSequence(lmutModifyItem, true);
+  t.F.Data().Do_InsertSubstring(1, 1, "new ");
+  auto faulty = std::make_unique<TTestRecord>(3, &t.Log);
+  faulty->LoseCaret = true;
+  t.U().Add(std::move(faulty));
+  t.F.Format();
+  const std::string end = t.F.Lmf();
+  EXPECT_EQ(MessageOf([&] { t.F.Editor->Undo(); }),
+            L"Invalid caret position. Please contact the developer, if you can reproduce this "
+            L"problem");
+  EXPECT_EQ(t.F.Lmf(), start);
+  EXPECT_EQ(t.U().Count(), 0);
+  EXPECT_EQ(t.R().Count(), 1);
+  EXPECT_EQ(changes, 1);
+  t.F.ExpectPartialEqualsFull("after the undo");
+  EXPECT_EQ(MessageOf([&] { t.F.Editor->Redo(); }), L"(nothing raised)");
+  EXPECT_EQ(t.F.Lmf(), end);
+  EXPECT_EQ(t.U().Count(), 1);
+  // The data's own Undo ends whole too.
+  TLMUndoInfos* group = t.U().Last();
+  for (int i = 0; i < group->Count(); ++i)
+    if (auto* record = dynamic_cast<TTestRecord*>(group->GetInfo(i))) record->LoseCaret = true;
+  EXPECT_EQ(MessageOf([&] { t.F.Data().Undo(); }),
+            L"Invalid caret position. Please contact the developer, if you can reproduce this "
+            L"problem");
+  EXPECT_EQ(t.F.Lmf(), start);
+  EXPECT_EQ(t.R().Count(), 1);
 }
 
 // Undoing a deletion puts its items back one by one; the application's handler raises as one

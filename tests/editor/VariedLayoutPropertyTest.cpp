@@ -3,6 +3,8 @@
 // edited in seeded random documents and laid out again in part gives what a full format gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "EditScript.h"
@@ -100,37 +102,85 @@ void BuildRandom(TEditFixture& F, TRandom& r) {
   }
 }
 
+// LECTARA_VARIED_SEEDS=FIRST-LAST (or a count from 1) runs other seeds than the first 300.
+void SeedRange(uint32_t& First, uint32_t& Last) {
+  First = 1;
+  Last = 300;
+  if (const char* env = std::getenv("LECTARA_VARIED_SEEDS")) {
+    char* end = nullptr;
+    const unsigned long a = std::strtoul(env, &end, 10);
+    if (end && *end == '-') {
+      First = static_cast<uint32_t>(std::max(1ul, a));
+      Last = static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 10));
+    } else if (a > 0) {
+      Last = static_cast<uint32_t>(a);
+    }
+  }
+}
+
+// Seed's document edited six times, each edit laid out in part: false where a partial layout
+// differed from a full format (reported).
+bool PartialEqualsFullForSeed(uint32_t Seed) {
+  TEditFixture f(static_cast<int>(180 + Seed * 37 % 300), 4000);
+  PrepareVariedSheet(*f.Style);
+  TRandom r(Seed);
+  BuildRandom(f, r);
+  f.Format();
+  TLMEditLMData& d = f.Data();
+  for (int step = 0; step < 6 && !f.Failed; ++step) {
+    const int32_t i = r.Below(d.GetItemCount());
+    TCustomLMItemInfo* item = d.GetItem(i);
+    if (item->StyleNo < 0 || item->ItemOptions.Contains(TLMItemOption::lmioUnicode)) continue;
+    int32_t s = -1, e = -1;
+    d.Item2FirstDrawItem(i, s);
+    d.Item2LastDrawItem(i, e);
+    if (s < 0 || e < 0) continue;
+    const std::string t = Words(r);
+    d.Do_ChangeTextR(i, TLMRawByteString(t.begin(), t.end()));
+    // A change of the document's width lays everything out again, as the editor does.
+    if (d.DocumentWidthChanges()) {
+      f.Format();
+      continue;
+    }
+    d.FormatParas(s, e, 0);
+    f.ExpectPartialEqualsFull("seed " + std::to_string(Seed) + " step " + std::to_string(step) +
+                              " item " + std::to_string(i));
+  }
+  return !f.Failed;
+}
+
 TEST(VariedLayoutProperty, EditedTextLaidOutInPartEqualsAFullFormat) {
   int failures = 0;
-  for (uint32_t seed = 1; seed <= 300 && failures < 3; ++seed) {
-    TEditFixture f(static_cast<int>(180 + seed * 37 % 300), 4000);
-    PrepareVariedSheet(*f.Style);
-    TRandom r(seed);
-    BuildRandom(f, r);
-    f.Format();
-    TLMEditLMData& d = f.Data();
-    for (int step = 0; step < 6 && !f.Failed; ++step) {
-      const int32_t i = r.Below(d.GetItemCount());
-      TCustomLMItemInfo* item = d.GetItem(i);
-      if (item->StyleNo < 0 || item->ItemOptions.Contains(TLMItemOption::lmioUnicode)) continue;
-      int32_t s = -1, e = -1;
-      d.Item2FirstDrawItem(i, s);
-      d.Item2LastDrawItem(i, e);
-      if (s < 0 || e < 0) continue;
-      const std::string t = Words(r);
-      d.Do_ChangeTextR(i, TLMRawByteString(t.begin(), t.end()));
-      // A change of the document's width lays everything out again, as the editor does.
-      if (d.DocumentWidthChanges()) {
-        f.Format();
-        continue;
-      }
-      d.FormatParas(s, e, 0);
-      f.ExpectPartialEqualsFull("seed " + std::to_string(seed) + " step " + std::to_string(step) +
-                                " item " + std::to_string(i));
-    }
-    if (f.Failed) ++failures;
-  }
+  uint32_t first = 1, last = 300;
+  SeedRange(first, last);
+  for (uint32_t seed = first; seed <= last && failures < 3; ++seed)
+    if (!PartialEqualsFullForSeed(seed)) ++failures;
   EXPECT_EQ(failures, 0);
+}
+
+// Seeds beyond the first 300 that found a difference once.
+TEST(VariedLayoutProperty, SeedsThatFoundADifference) {
+  struct TCase {
+    uint32_t Seed;
+    const char* Shape;
+  };
+  const TCase cases[] = {
+      // A paragraph of a fixed line height begins in hidden text at the document's start and
+      // goes on after a hidden line break into the hidden start of the next paragraph: the
+      // lines after the break are laid out in the first paragraph's style.
+      {24872, "a picture after the break, the text after it changed"},
+      {26317, "raised text after the break, the line before it changed"},
+      // The same paragraph going on in a line past a hidden paragraph start: the line is laid
+      // out in the first paragraph's style and finished in the second's.
+      {13732, "objects aligned to the line box, the paragraph after the line changed"},
+      // A floating box starts a line of raised text: the line ends at its baseline, below
+      // the text.
+      {14825, "the paragraph after the line changed"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    EXPECT_TRUE(PartialEqualsFullForSeed(c.Seed)) << c.Seed;
+  }
 }
 
 }  // namespace
