@@ -85,10 +85,14 @@ bool TLMAnimator::UpdateRects() {
   // way (a picture in a cell whose text runs upwards shows turned), then to the viewer's
   // client coordinates.
   TRect R = FLMLMDataRect;
-  LMData->RotateRectFromDocToScreen(R, lmtrbAbsRoot);
   TCustomLMFormattedData* root = FormattedRoot(LMData);
   int32_t ox = 0, oy = 0;
-  root->GetOriginEx(ox, oy);
+  if (LMData->IsRotationUsed()) {
+    LMData->RotateRectFromDocToScreen(R, lmtrbAbsRoot);
+    root->GetOriginEx(ox, oy);
+  } else {
+    LMData->GetOriginEx(ox, oy);
+  }
   R = Bounds(R.Left + ox - root->GetHOffs(), R.Top + oy - root->GetVOffs(), R.Width(), R.Height());
   Moved = R != FLMClientRect;
   FLMClientRect = R;
