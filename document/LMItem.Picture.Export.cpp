@@ -110,8 +110,11 @@ void TLMGraphicItemInfo::SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t
                                    TLMDocXSavingData* SavingData, bool) {
   TLMStyle* style = ItemStyleSheet(LMData);
   if (!SavingData || !Image || !style || !GlobalGraphicHandler) return;
-  // Word reads PNG best: bitmaps and icons go as PNG when they can.
-  std::unique_ptr<TGraphic> converted = GlobalGraphicHandler->ToPng(*Image);
+  // Word reads PNG best: bitmaps and icons go as PNG when they can. A picture with no data has
+  // nothing to convert (a bitmap would refuse, losing the whole package): it is stored as it
+  // is, an entry of no bytes, as an empty picture of any other kind is.
+  std::unique_ptr<TGraphic> converted =
+      Image->GetEmpty() ? nullptr : GlobalGraphicHandler->ToPng(*Image);
   TGraphic& saved = converted ? *converted : *Image;
 
   const TLMStyleLength w = ImageWidth >= 1 ? ImageWidth : style->PixelsToUnits(Image->GetWidth());

@@ -362,8 +362,6 @@ bool TCustomLumetraEdit::InsertRTFFromStreamEd(TStream& Stream) {
 bool TCustomLumetraEdit::InsertLMFFromFileEd(const std::wstring& FileName) {
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    // An empty file is no document: nothing to insert (an empty RTF file is an empty paste).
-    if (stream.GetSize() == 0) return false;
     return InsertLMFFromStreamEd(stream);
   } catch (...) {
     return false;

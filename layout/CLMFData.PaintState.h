@@ -71,12 +71,9 @@ struct TLMPaintState {
   // The extent of the screen line starting at k: smallest Top, largest bottom with the extra
   // space below.
   void LineExtent(int32_t k, int32_t& Top, int32_t& Bottom) const {
-    Top = DI(k)->Top;
-    Bottom = BottomOf(DI(k), DI(k)->GetExtraSpaceBelow());
-    for (int32_t j = k + 1; j < Count() && !DI(j)->FromNewLine; ++j) {
-      Top = std::min(Top, DI(j)->Top);
-      Bottom = std::max(Bottom, BottomOf(DI(j), DI(j)->GetExtraSpaceBelow()));
-    }
+    Data.DrawItems->LineExtent(
+        k, Count() - 1, [&](int32_t j) { return DI(j)->Top; },
+        [&](int32_t j) { return BottomOf(DI(j), DI(j)->GetExtraSpaceBelow()); }, Top, Bottom);
   }
   int32_t LineTopOf(int32_t i) const {
     int32_t top = 0, bottom = 0;

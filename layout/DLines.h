@@ -3,6 +3,7 @@
 // of draw items, and the floating boxes that lines are fitted between.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "document/LMItem.h"
@@ -172,6 +173,20 @@ class TLMDrawLines : public TList {
   // The floating draw items of the lines up to DItemNo whose box reaches Y - 1, ascending.
   void AssignFloatingCrossingY(int Y, int DItemNo, TLMIntegerList& ResultList) const;
   void AssignFloatingAboveDrawItem(int DItemNo, TLMIntegerList& ResultList) const;
+
+  // The extent of the line that starts at draw item K, up to the next draw item with
+  // FromNewLine and not past Last: the smallest TopOf(j) and the largest BottomOf(j) of its
+  // draw items j (screen and paper measure a draw item's top and bottom each their own way).
+  template <class TopOfFn, class BottomOfFn>
+  void LineExtent(int K, int Last, const TopOfFn& TopOf, const BottomOfFn& BottomOf,
+                  int32_t& Top, int32_t& Bottom) const {
+    Top = TopOf(K);
+    Bottom = BottomOf(K);
+    for (int j = K + 1; j <= Last && j < Count() && !Get(j)->FromNewLine; ++j) {
+      Top = std::min<int32_t>(Top, TopOf(j));
+      Bottom = std::max<int32_t>(Bottom, BottomOf(j));
+    }
+  }
 
  protected:
   // Walks back from Index - 1 to MinIndex over the draw items of the same line, calling

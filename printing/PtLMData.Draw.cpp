@@ -9,6 +9,7 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "layout/DLines.h"
 #include "layout/LMBack.h"
 #include "layout/LMLineBreaker.h"
 #include "styles/LMFuncs.GraphicInterface.h"
@@ -176,9 +177,21 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
           para->GetBorder().DrawSaD(r, Canvas, *style, sad, colorMode, gi);
         }
         if (style->GetTextBackgroundKind() != lmtbkSimple || style->OnDrawTextBack) {
-          // Runs of one text style on one line.
+          // Runs of one text style on one line; with line backgrounds each run spans its
+          // line's height, as on screen.
+          const bool lines = style->GetTextBackgroundKind() == lmtbkLines;
+          int32_t lineTop = 0, lineBottom = 0;
+          const auto runRect = [&](int32_t n) {
+            TLMDrawLineInfo* dn = DrawItems->Get(n);
+            if (!lines) return Rect(dn->Left, topOf(n), dn->Left + dn->Width, bottomOf(n, part));
+            if (n == i || dn->FromNewLine)
+              DrawItems->LineExtent(
+                  n, last, topOf, [&](int32_t k) { return bottomOf(k, part); }, lineTop,
+                  lineBottom);
+            return Rect(dn->Left, lineTop, dn->Left + dn->Width, lineBottom);
+          };
           int32_t runStart = i, runStyle = GetActualStyle(item);
-          TRect run = Rect(d->Left, topOf(i), d->Left + d->Width, bottomOf(i, part));
+          TRect run = runRect(i);
           const auto drawRun = [&] {
             if (runStyle < 0) return;
             style->DrawTextBack(Canvas, DrawItems->Get(runStart)->ItemNo, runStyle, this,
@@ -188,7 +201,7 @@ void TCustomPrintableLMData::DrawPage(int32_t PageNo, int32_t GlobalPageNo, TCan
           for (int32_t n = i + 1; n <= last; ++n) {
             TLMDrawLineInfo* dn = DrawItems->Get(n);
             const int32_t s = GetActualStyle(GetItem(dn->ItemNo));
-            const TRect r = Rect(dn->Left, topOf(n), dn->Left + dn->Width, bottomOf(n, part));
+            const TRect r = runRect(n);
             if (runStyle < 0 || s != runStyle || dn->FromNewLine) {
               drawRun();
               runStart = n;

@@ -197,13 +197,13 @@ void TCustomLMPrint::DrawPreview(int32_t pgNo, TCanvas& Canvas, const TRect& Pag
 void TCustomLMPrint::DrawMarginsRect(TCanvas& Canvas, const TRect& PageRect, int32_t PageNo) {
   TLMStyle* style = lm->GetStyle();
   TCustomMainPtblLMData& M = lm->MainData();
-  // Before a pagination there is no page to scale: the divisors below would be 0.
-  if (!style || PagesCount() < 1) return;
+  if (!style) return;
   const TRect& m = M.GetTmpMForPage(PageNo);
   const int64_t W = lm->GetWidth();
   const int64_t H = M.GetContentHeightForPage(PageNo);
   const int64_t L = M.GetPrintableAreaLeft(PageNo);
   const int64_t pageW = W + m.Left + m.Right, pageH = H + m.Top + m.Bottom;
+  // Before the first pagination there is no page to scale to (the divisors are 0).
   if (pageW <= 0 || pageH <= 0) return;
   const int64_t w = PageRect.Right - PageRect.Left, h = PageRect.Bottom - PageRect.Top;
   const auto share = [](int64_t a, int64_t b, int64_t c) {

@@ -418,9 +418,13 @@ void TPrintableLM::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const std::ws
                               int32_t Copies, bool Collate) {
   const int32_t first = std::max(firstPgNo, FirstPageNo());
   const int32_t last = std::min(lastPgNo, LastPageNo());
-  // Nothing to print starts no job: some drivers print a blank page for an empty one.
-  if (last < first || Copies < 1) return;
+  if (last < first) return;
   DoPrinting(0, lmpsStarting);
+  // No copies starts no job either: a begun job holds a page, which prints as a blank sheet.
+  if (Copies < 1) {
+    DoPrinting(0, lmpsFinished);
+    return;
+  }
   TPrinter& printer = Printer();
   TCustomMainPtblLMData& M = MainData();
   TJobPrinterCanvas shared(M);

@@ -353,6 +353,12 @@ TLMRTFErrorCode TLMRTFReader::OutputUnicodeChar(wchar_t ch) {
         break;
       }
       if (!OnNewUnicodeText) break;
+      // A tab is a run of its own however it was written: inside a Unicode run it would
+      // stay a character, which a sheet of tab items shows as nothing.
+      if (ch == 9 && TabAsSeparateChar) {
+        OutputTextChar(9, false, false);
+        break;
+      }
       if (!FText.empty()) OutputTextChar(0, false, false);
       if (ch != 0) {
         FTextW += ch;

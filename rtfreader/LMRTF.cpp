@@ -350,6 +350,7 @@ TLMRTFErrorCode TLMRTFReader::PopState() {
   }
   const bool endsNote = L.FInNote && !S.FInNote;
   const bool endsShapeText = L.FInShapeText && !S.FInShapeText;
+  const bool endsHeaderFooter = L.FHFType != S.FHFType && L.FHFType != rtf_hf_MainText;
   if (L.rds == rdsNorm) {
     if (endsNote) {
       if ((ec = OutputTextChar(13, false, false)) != rtf_ec_OK) return ec;
@@ -359,11 +360,15 @@ TLMRTFErrorCode TLMRTFReader::PopState() {
     } else if ((ec = OutputTextChar(0, false, false)) != rtf_ec_OK) {
       return ec;
     }
+    // The last paragraph of a note, a header or footer or a text box ends with its group, as a
+    // paragraph break ends one: its marker is completed while the paragraph's properties are
+    // still those read, not those of the text the group returns to (where the number was lost).
+    if (endsNote || endsShapeText || endsHeaderFooter) UpdateMarker();
   }
   if (L.rds != S.rds || (L.rds == rdsFldInst && S.rds == rdsFldInst && !hyperlink &&
                          !L.FieldCode.empty() && L.FieldCode != S.FieldCode))
     if ((ec = EndGroupAction(L.rds, S)) != rtf_ec_OK) return ec;
-  if (L.FHFType != S.FHFType && L.FHFType != rtf_hf_MainText && OnHeaderFooter) {
+  if (endsHeaderFooter && OnHeaderFooter) {
     CloseAllTables();
     bool supported = false;
     OnHeaderFooter(*this, L.FHFType, false, supported);

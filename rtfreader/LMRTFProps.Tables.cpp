@@ -123,6 +123,8 @@ void TLMRTFBuilder::DoTable(TLMRTFTableEventKind Kind, bool& Processed) {
   if (TableFrames.size() <= NoteTableBase() || IgnoredTableStarts > 0) return;
   TTableSubDataInfo& f = *TableFrames.back();
   const bool hidden = Reader->RTFState().CharProps().Hidden;
+  // A cell's reference that no note took over is settled before the cell's items move.
+  SettleStrayReferenceIn(CurrentLMData);
   if (Kind == lmf_tbl_CellEnd) {
     if (!hidden) f.Hidden = false;
     if (f.IsLastRow) {
@@ -213,6 +215,7 @@ void TLMRTFBuilder::EndLeftoverTables() {
 
 bool TLMRTFBuilder::EndTable(bool Forced, std::unique_ptr<TLMTableItemInfo>* KeepScratch) {
   if (!Forced && !TableFrames.back()->RowFinished) return false;
+  SettleStrayReferenceIn(CurrentLMData);
   std::unique_ptr<TTableSubDataInfo> f = std::move(TableFrames.back());
   TableFrames.pop_back();
   // A page break met in the last cell belongs to what follows the table.
@@ -307,7 +310,7 @@ void TLMRTFBuilder::ReuseScratchRow(TLMTableItemInfo& Scratch) {
     TLMTableCellData* cell = Scratch.GetCells(0, c);
     if (!cell) continue;
     if (FRaisedRun.Data == cell) FRaisedRun = {};
-    if (FPendingMark.Data == cell) FPendingMark = {};
+    if (FPendingReference.Data == cell) FPendingReference = {};
     if (LastMarkerLMData == cell) LastMarkerPartLeft = true;
     cell->Clear();
   }
@@ -439,14 +442,30 @@ void TLMRTFBuilder::FitRowToTextWidth(std::vector<int32_t>& Pos) {
   const int64_t left = Pos.front(), span = int64_t{Pos.back()} - left;
   if (span <= text) return;
   FRowScale = {text, span};
+  std::vector<std::pair<int32_t, int32_t>>& fitted = TableFrames.back()->FittedBoundaries;
+  const auto earlier = [&fitted](int64_t Given) -> const std::pair<int32_t, int32_t>* {
+    const auto it = std::lower_bound(fitted.begin(), fitted.end(), Given - 1,
+                                     [](const auto& e, int64_t x) { return e.first < x; });
+    return it != fitted.end() && it->first <= Given + 1 ? &*it : nullptr;
+  };
+  std::vector<std::pair<int32_t, int32_t>> added;
   int64_t before = Pos.front();  // the previous position as the row gave it
   for (size_t i = 1; i < Pos.size(); ++i) {
-    const int64_t p = left + (int64_t{Pos[i]} - left) * text / span;
+    const int32_t given = Pos[i];
+    int64_t p = left + (int64_t{given} - left) * text / span;
+    // A boundary an earlier row had (within the twip that makes two boundaries one) goes where
+    // it went there.
+    const std::pair<int32_t, int32_t>* known = earlier(given);
+    if (known) p = known->second;
     // A cell of no width stays one.
-    const int64_t least = i > 1 && Pos[i] <= before + 1 ? Pos[i - 1] : int64_t{Pos[i - 1]} + 2;
-    before = Pos[i];
+    const int64_t least = i > 1 && given <= before + 1 ? Pos[i - 1] : int64_t{Pos[i - 1]} + 2;
+    before = given;
     Pos[i] = static_cast<int32_t>(std::max<int64_t>(p, least));
+    if (!known) added.emplace_back(given, Pos[i]);
   }
+  if (added.empty()) return;
+  fitted.insert(fitted.end(), added.begin(), added.end());
+  std::sort(fitted.begin(), fitted.end());
 }
 
 bool TLMRTFBuilder::RowFitsSlots(const TTableSubDataInfo& f, const std::vector<int32_t>& Pos) {

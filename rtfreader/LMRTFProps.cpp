@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "document/CLMData.LMFReader.h"
 #include "document/LMFieldItems.h"
@@ -211,7 +212,7 @@ void TLMRTFBuilder::Prepare() {
   LastNoteRefIndex = -1;
   NoteCharTextStyleNo = -1;
   FRaisedRun = {};
-  FPendingMark = {};
+  FPendingReference = {};
   r.OnNewText = Bind(this, &TLMRTFBuilder::DoNewText);
   if (UnicodeMode == lmruMixed || UnicodeMode == lmruOnlyUnicode)
     r.OnNewUnicodeText = Bind(this, &TLMRTFBuilder::DoNewUnicodeText);
@@ -284,6 +285,8 @@ void TLMRTFBuilder::Finish() {
   // freed below and the failure reported after.
   std::exception_ptr failure;
   try {
+    // First, while every document a reference can lie in still exists.
+    SettleStrayReference();
     if (Reader) DoUpdateMarker();
   } catch (...) {
     failure = std::current_exception();
@@ -323,7 +326,6 @@ void TLMRTFBuilder::InsertReadItem(TLMRawByteString ItemText,
                                    TLMRTFPosition Position) {
   FStylesInUse = true;
   FRaisedRun = {};
-  FPendingMark = {};
   // A paragraph that begins a page: its first item (its marker, when it has one) says so.
   if (Position == rtf_ts_NewPara && Item->StyleNo != -60 && !IgnoreLists &&
       CurrentLMData == LMData && InsertPoint > 0 && Reader->RTFState().ParaProps.PageBreakBefore) {
@@ -595,7 +597,10 @@ void TLMRTFBuilder::InsertTextRun(TLMRawByteString ItemText,
   const size_t length = doc->GetItemTextW(after).size();
   const size_t added = after == before ? length - std::min(length, lengthBefore) : length;
   if (added == 0) return;
-  if (previous.Data == doc && previous.LastItemNo == before &&
+  // A break ends a raised run: a mark is never taken across a line or a paragraph.
+  const TCustomLMItemInfo* addedItem = doc->GetItem(after);
+  const bool broke = after != before && (!addedItem->GetSameAsPrev() || addedItem->GetBR());
+  if (previous.Data == doc && previous.LastItemNo == before && !broke &&
       (after == before || after == before + 1))
     FRaisedRun = {doc, previous.FirstItemNo, after, previous.Length + added};
   else
@@ -1014,26 +1019,60 @@ void TLMRTFBuilder::LeaveSubDocument() {
   CurrentLMData->AfterReadNote(CurrentLMData, no);
 }
 
+void TLMRTFBuilder::PlaceInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
+                                   std::unique_ptr<TCustomLMItemInfo> Item) {
+  TCustomLMItemInfo* old = Holder->GetItem(ItemIndex);
+  // A checkpoint of the old item goes to the new one; the old item is freed as any item is.
+  if (TLMCPInfo* cp = old->GetCheckpoint()) {
+    old->SetCheckpoint(nullptr);
+    cp->ItemInfo = Item.get();
+    Item->SetCheckpoint(cp);
+  }
+  Holder->FreeItem(ItemIndex, false);
+  Item->BeforeLoading(lmlfRTF);
+  TLMRawByteString empty;
+  Item->Inserting(Holder, empty, true);
+  TCustomLMItemInfo* raw = Item.release();
+  Holder->FItems->SetObject(ItemIndex, raw);
+  Holder->FItems->SetItem(ItemIndex, empty);
+  Holder->DoOnAddSpecialItem(ItemIndex);
+  raw->Inserted(Holder, ItemIndex);
+}
+
 void TLMRTFBuilder::PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                                        std::unique_ptr<TCustomLMItemInfo> Note) {
   TCustomLMItemInfo* old = Holder->GetItem(ItemIndex);
   Note->Assign(old);
   Note->SetTag(CopyTag(old->GetTag()));
-  // A checkpoint of the mark goes to the note; the mark is freed as any item is.
-  if (TLMCPInfo* cp = old->GetCheckpoint()) {
-    old->SetCheckpoint(nullptr);
-    cp->ItemInfo = Note.get();
-    Note->SetCheckpoint(cp);
-  }
-  Holder->FreeItem(ItemIndex, false);
-  Note->BeforeLoading(lmlfRTF);
-  TLMRawByteString empty;
-  Note->Inserting(Holder, empty, true);
-  TCustomLMItemInfo* raw = Note.release();
-  Holder->FItems->SetObject(ItemIndex, raw);
-  Holder->FItems->SetItem(ItemIndex, empty);
-  Holder->DoOnAddSpecialItem(ItemIndex);
-  raw->Inserted(Holder, ItemIndex);
+  PlaceInPlaceOf(Holder, ItemIndex, std::move(Note));
+}
+
+int32_t TLMRTFBuilder::TakePendingReference() {
+  const TPendingReference pending = std::exchange(FPendingReference, TPendingReference{});
+  TCustomLMData* d = pending.Data;
+  if (!d) return -1;
+  if (pending.ItemNo >= 0 && pending.ItemNo < d->GetItemCount() &&
+      d->GetItem(pending.ItemNo) == pending.Item)
+    return pending.ItemNo;
+  return d->FItems->IndexOfObject(pending.Item);
+}
+
+void TLMRTFBuilder::SettleStrayReference() {
+  TCustomLMData* holder = FPendingReference.Data;
+  const int32_t no = TakePendingReference();
+  if (no < 0) return;
+  auto* reference = dynamic_cast<TLMLabelItemInfo*>(holder->GetItem(no));
+  if (!reference || reference->StyleNo != -205) return;
+  std::unique_ptr<TCustomLMItemInfo> text = CreateItemByStyleNo(0, holder);
+  const int32_t styleNo = reference->FTextStyleNo;
+  text->StyleNo = styleNo >= 0 && styleNo < Style()->GetTextStyles().Count() ? styleNo : 0;
+  if (Style()->GetTextStyles().Items(text->StyleNo)->GetUnicode())
+    text->ItemOptions.Include(TLMItemOption::lmioUnicode);
+  text->ParaNo = reference->ParaNo;
+  text->SetSameAsPrev(reference->GetSameAsPrev());
+  text->SetBR(reference->GetBR());
+  text->SetPageBreakBefore(reference->GetPageBreakBefore());
+  PlaceInPlaceOf(holder, no, std::move(text));
 }
 
 void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
@@ -1058,27 +1097,29 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
         placeReference(Position);
         break;
       }
-      // Out of a note's text the mark stands for the note that follows it; one that no note
-      // follows (damaged input) makes nothing, as the writers write nothing for it there.
-      TLMRTFPosition pos = Position;
-      int32_t paraNo = -1;
-      const int32_t styleNo = markStyle(pos, paraNo);
-      FPendingMark = {CurrentLMData, Position, styleNo};
+      // Out of a note's text the mark stands for the note that follows it, and stays the
+      // note's across whatever is read before the note starts; an earlier one no note took
+      // over is a stray.
+      SettleStrayReference();
+      placeReference(Position);
+      const int32_t no = LastReadItemNo();
+      if (no >= 0 && CurrentLMData->GetItem(no)->StyleNo == -205)
+        FPendingReference = {CurrentLMData, CurrentLMData->GetItem(no), no};
       break;
     }
     case rtf_ne_Start: {
       std::wstring mark;
       bool markTaken = false;
-      if (LastNoteRefIndex < 0 && FPendingMark.Data && FPendingMark.Data == CurrentLMData) {
-        NoteCharTextStyleNo = FPendingMark.TextStyleNo;
-        const TLMRTFPosition pos = FPendingMark.Position;
-        FPendingMark = {};
-        placeReference(pos);
-      } else if (LastNoteRefIndex < 0) {
-        // Without "\chftn" the note's own mark is the text before it: the raised run there
-        // (a mark written apart, of up to MaxNoteMarkLength characters), else its last
-        // character. A hidden note's mark is the hidden text before it, which the read skips:
-        // the text shown before the note is no part of it.
+      // The reference made at "\chftn" in this document is this note's; one made in another
+      // document is no note's.
+      if (FPendingReference.Data != CurrentLMData) SettleStrayReference();
+      LastNoteRefIndex = TakePendingReference();
+      const bool atBreak = Position == rtf_ts_NewPara || Position == rtf_ts_NewLine;
+      if (LastNoteRefIndex < 0 && !atBreak) {
+        // Without "\chftn" the note's own mark is the text before it in its line: the raised
+        // run there (a mark written apart, of up to MaxNoteMarkLength characters), else its
+        // last character. A hidden note's mark is the hidden text before it, which the read
+        // skips: the text shown before the note is no part of it.
         TCustomLMData* d = CurrentLMData;
         const int32_t no = LastReadItemNo();
         bool raised = false;
@@ -1105,8 +1146,8 @@ void TLMRTFBuilder::DoNote(TLMRTFNoteEventType What, TLMRTFPosition Position) {
             markTaken = true;
           }
         }
-        placeReference(Position);
       }
+      if (LastNoteRefIndex < 0) placeReference(Position);
       if (LastNoteRefIndex < 0) break;
       TCustomLMData* holder = CurrentLMData;
       if (LastNoteRefIndex >= holder->GetItemCount() || holder->GetItem(LastNoteRefIndex)->StyleNo != -205) break;

@@ -117,13 +117,14 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     int32_t FirstItemNo = -1, LastItemNo = -1;
     size_t Length = 0;
   } FRaisedRun;
-  // A "\chftn" read out of a note's text: the reference is made when the note it marks starts
-  // (Data: the document it was read in); any other item read first forgets it.
-  struct TPendingMark {
+  // The reference a "\chftn" out of a note's text made (Item, at ItemNo of Data when nothing
+  // was placed before it since): the next note to start in that document takes it over,
+  // whatever was read between the two.
+  struct TPendingReference {
     TCustomLMData* Data = nullptr;
-    TLMRTFPosition Position = rtf_ts_ContinuePara;
-    int32_t TextStyleNo = -1;
-  } FPendingMark;
+    TCustomLMItemInfo* Item = nullptr;
+    int32_t ItemNo = -1;
+  } FPendingReference;
   double PixelsPerTwip = 96.0 / 1440;
   bool FStyleSheetRead = false;
   // Style templates of the read.
@@ -184,6 +185,10 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
     // merge in the next row starts from, so that joining a cell to one many rows tall costs
     // no walk up those rows.
     std::vector<TLMTableRows::TCellGuess> LastRowCover;
+    // The boundaries of rows brought to the text width, as a row gave them (twips, ascending)
+    // and where they went: the same boundary in another row goes to the same place, or a
+    // cell spanning a column of no width would end short of it and gain a cell.
+    std::vector<std::pair<int32_t, int32_t>> FittedBoundaries;
     bool Hidden = true;
   };
   // Open tables, the innermost last; each owns the table it builds until it is placed.
@@ -257,6 +262,16 @@ class TLMRTFBuilder : public TLMRTFReaderProperties {
   void DoBookmarkStart(const std::wstring& Name);
   // Places the earlier bookmarks, each on an empty text item at Position (then continuing).
   void PlaceEarlierBookmarks(const TCustomLMItemInfo& Next, TLMRTFPosition& Position);
+  // The index of the pending reference in its document (-1: none), which is no longer pending.
+  int32_t TakePendingReference();
+  // A pending reference no note took over stands for nothing and is written nowhere: it
+  // becomes an empty text item in its style, keeping its place in its paragraph.
+  void SettleStrayReference();
+  void SettleStrayReferenceIn(TCustomLMData* Data) {
+    if (FPendingReference.Data && FPendingReference.Data == Data) SettleStrayReference();
+  }
+  void PlaceInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
+                      std::unique_ptr<TCustomLMItemInfo> Item);
   void PlaceNoteInPlaceOf(TCustomLMData* Holder, int32_t ItemIndex,
                           std::unique_ptr<TCustomLMItemInfo> Note);
   void DoStyleSheet();

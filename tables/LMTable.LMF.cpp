@@ -421,6 +421,9 @@ void TLMTableCellData::ReadData(TStream& Stream) {
   // makes one.
   FAwaitingContent = false;
   LoadLMFSubDocBlock(Stream);
+  // A block of no item is a cell of no content, which a save writes without a block: it holds
+  // the initial item, as the cell written without one does, so that it saves the same again.
+  if (GetItemCount() == 0) AddNL(L"", 0, 0);
 }
 
 void TLMTableCellData::WriteBackgroundImg(TStream& Stream) {

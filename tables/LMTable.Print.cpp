@@ -483,15 +483,16 @@ bool TLMTablePrintInfo::SplitAt(int32_t Y, const TLMScreenAndDevice* ASad, bool 
     firstRow = prev->LastRow() + (prev->FRowFinished ? 1 : 0);
     if (firstRow >= rows) return false;
   }
-  // Heading rows: left out of the first part with lmtoContinue, and out of any part they
-  // would leave without room for a body row (a heading taller than the page would repeat
-  // forever). On the first part they are then printed as the table's first body rows.
+  // Heading rows: left out of the first part with lmtoContinue, and out of any part where they
+  // leave no room at all for the contents of a body row (a heading as tall as the page would
+  // otherwise fill every page, each pushing one more line of the body below the paper). On
+  // the first part they are then printed as the table's first body rows.
   int32_t headRows =
       FTable->GetPrintOptions().Contains(lmtoContinue) && !prev ? 0 : FHeadingRowCount;
   const auto topOf = [&](int32_t h) { return Sat(int64_t{Fmt.RowStarts.Get(h)} - S.M.CBW); };
   if (headRows > 0) {
     const int64_t room = int64_t{Y} - bo - topOf(headRows) - ov;
-    if (room < (int64_t{Y} - bo) / 2) {
+    if (room <= 0) {
       if (!prev) firstRow = 0;
       headRows = 0;
     }

@@ -334,7 +334,8 @@ TEST(Paste, LibreOfficeListsAndTablesGoIntoAParagraph) {
 
 // Every file insertion of the editor, from a file it cannot read or that holds nothing: False,
 // or for RTF `rtf_ec_FileOpenError`, with the document's bytes as they were and no undo group.
-// An empty RTF or text file reads: an empty insertion, True with nothing recorded.
+// An empty LMF, RTF or text file reads: an empty insertion, True with nothing recorded; an
+// empty file is no picture.
 TEST(Paste, FilesThatCannotBeReadChangeNothing) {
   std::wstring dir = L"" LECTARA_TEST_DATA L"/../../rtfreader/data/real/";
   std::replace(dir.begin(), dir.end(), L'/', L'\\');
@@ -388,15 +389,15 @@ TEST(Paste, FilesThatCannotBeReadChangeNothing) {
     for (const TInsertion& in : insertions) {
       SCOPED_TRACE(std::string(c.Name) + ", " + in.Name);
       const bool rtf = std::string(in.Name) == "RTF";
-      const bool text = std::string(in.Name).find("text") != std::string::npos;
+      const bool picture = std::string(in.Name) == "pictures";
       TEditFixture f;
       f.Data().AddNL(L"hello world", 0, 0);
       f.Format();
       f.Data().SetCaretToItemPos(0, 4);
       const std::string start = f.Lmf();
       f.Editor->GetRTFReadProperties().ErrorCode = rtf_ec_OK;
-      // A file of RTF or text that opens was read, however little it held.
-      EXPECT_EQ(in.Insert(f, c.Path), (rtf || text) && c.Opens);
+      // A document or text file that opens was read, however little it held.
+      EXPECT_EQ(in.Insert(f, c.Path), !picture && c.Opens);
       if (rtf) {
         EXPECT_EQ(f.Editor->GetRTFReadProperties().ErrorCode,
                   c.Opens ? rtf_ec_OK : rtf_ec_FileOpenError);

@@ -371,3 +371,47 @@ TEST(PageDrawParagraphs, AParagraphsBackFillsItsLinesOnItsPage) {
 
 }  // namespace
 }  // namespace lectara::pagetest
+
+namespace lectara::pagetest {
+namespace {
+
+// Small shaded text followed on its line by 40-point text: with line backgrounds the shading
+// reaches from the line's top to its bottom on paper, as on screen; by items it keeps the
+// small text's own height.
+TEST(PageDrawTextBackgrounds, ALineBackgroundSpansTheWholeLine) {
+  for (const TLMTextBackgroundKind kind : {lmtbkItems, lmtbkLines}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TPrintFixture f;
+    f.Style->SetTextBackgroundKind(kind);
+    TFontInfos& fonts = f.Style->GetTextStyles();
+    fonts.Add()->SetBackColor(0x0000C000);
+    const int32_t shadedNo = fonts.Count() - 1;
+    fonts.Add()->SetSize(40);
+    const int32_t bigNo = fonts.Count() - 1;
+    fonts.Items(shadedNo)->SetUnicode(false);
+    fonts.Items(bigNo)->SetUnicode(false);
+    f.Doc().AddNL(L"small", shadedNo, 0);
+    f.Doc().AddNL(L"BIG", bigNo, -1);
+    TTestPtData& d = f.Paginate(5000);
+    ASSERT_EQ(d.DrawItems->Count(), 2);
+    const TLMDrawLineInfo* small = d.DrawItems->Get(0);
+    const TLMDrawLineInfo* big = d.DrawItems->Get(1);
+    ASSERT_FALSE(big->FromNewLine);
+    ASSERT_LT(big->Top + 20, small->Top) << "the small text sits on the big text's baseline";
+    TPageBitmap page(1200, big->Top + big->Height + 40);
+    d.DrawPage(1, 1, page.Bmp.GetCanvas(), false, false);
+    const int32_t offsetY = d.GetDrawOffsetY(1, 1);
+    const int32_t x = d.GetPrintableAreaLeft(1) + small->Left + small->Width / 2;
+    const TColor above = page.Pixel(x, (big->Top + small->Top) / 2 - offsetY);
+    const TColor lineTop = page.Pixel(x, big->Top + 1 - offsetY);
+    EXPECT_EQ(above, kind == lmtbkLines ? 0x0000C000 : 0xFFFFFF);
+    EXPECT_EQ(lineTop, kind == lmtbkLines ? 0x0000C000 : 0xFFFFFF);
+    // Nothing of the big text's line is shaded beyond the small run.
+    EXPECT_EQ(page.Pixel(big->Left + big->Width + 20 + d.GetPrintableAreaLeft(1),
+                         big->Top + 1 - offsetY),
+              0xFFFFFF);
+  }
+}
+
+}  // namespace
+}  // namespace lectara::pagetest

@@ -249,6 +249,29 @@ TEST_F(PrintComponent, PreviewsDrawThePageAndRestoreTheCanvas) {
   EXPECT_EQ(c.GetFont().GetPixelsPerInch(), ppi);
 }
 
+// The content area of a page scaled into a preview rectangle: inside it the brush, outside the
+// margins untouched; a document with no pages still has its page and margins.
+TEST_F(PrintComponent, TheMarginsRectangleOfAPaginatedJob) {
+  TBitmap bmp(200, 280, TPixelFormat::pf24bit);
+  TCanvas& c = bmp.GetCanvas();
+  for (const int pages : {0, 2}) {
+    SCOPED_TRACE(std::to_string(pages) + " pages");
+    Doc().Clear();
+    AddPages(pages);
+    ASSERT_EQ(Comp->FormatPages(), pages);
+    ASSERT_TRUE(Comp->IsDestinationReady());
+    c.GetBrush().SetColor(0x0000FF);
+    c.FillRect(Rect(0, 0, 200, 280));
+    c.GetBrush().SetColor(0x00FF00);
+    Comp->DrawMarginsRect(c, Rect(0, 0, 200, 280), 1);
+    // Margins of 20 mm on A4 with 5 mm the printer cannot print: 15 / 200 of the width.
+    EXPECT_EQ(::GetPixel(c.GetHandle(), 100, 140), RGB(0, 255, 0)) << "the content area";
+    EXPECT_EQ(::GetPixel(c.GetHandle(), 20, 25), RGB(0, 255, 0));
+    EXPECT_EQ(::GetPixel(c.GetHandle(), 10, 140), RGB(255, 0, 0)) << "the left margin";
+    EXPECT_EQ(::GetPixel(c.GetHandle(), 100, 8), RGB(255, 0, 0)) << "the top margin";
+  }
+}
+
 TEST_F(PrintComponent, StreamsMarginsAndReadsLegacyMillimetres) {
   {
     TMemoryStream out;

@@ -263,9 +263,13 @@ TEST_F(PrintJob, PageRangesAreClampedToThePrintablePages) {
   events.clear();
   Device->Calls.clear();
   Job->PrintPages(7, 9, L"Nothing", 1, true);
+  EXPECT_TRUE(events.empty()) << "an empty range raises nothing";
+  // A range with no copies is a job with no pages: it starts and finishes, and prints no sheet.
   Job->PrintPages(1, 5, L"No copies", 0, true);
   Job->PrintPages(1, 5, L"Negative copies", -3, false);
-  EXPECT_TRUE(events.empty());
+  const std::pair<int32_t, TLMPrintingStep> started{0, lmpsStarting}, finished{0, lmpsFinished};
+  EXPECT_EQ(events, (std::vector<std::pair<int32_t, TLMPrintingStep>>{started, finished,
+                                                                       started, finished}));
   EXPECT_TRUE(Device->Calls.empty()) << "no job is started";
 }
 

@@ -16,6 +16,7 @@
 #include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Picture.h"
+#include "document/LMSavingData.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "printing/LMNote.h"
@@ -121,6 +122,10 @@ const TShapeCase kShapes[] = {
     // A nested table whose row end is hidden, then a note in the outer row: the note's
     // paragraph ends the nested table, both tables stay.
     {"fixed-point/hidden-nested-row-end.rtf", "[,[]|^()]\n hidden -60 mark \"1\" hidden -203"},
+    // A hidden table wider than any page, whose first row ends with a cell of no width and
+    // whose second row is one cell over both columns: brought to the text width, the second
+    // row's boundary goes where the first row's went, and the cell spans both columns.
+    {"fixed-point/hidden-zero-width-column.rtf", "[[n],//W{2,1}]|after\n hidden -60 hidden -60"},
     // A hidden row end makes a hidden table whose cell text is not hidden.
     {"fixed-point/hidden-row-end.rtf", "[a]\n hidden -60"},
     // A paragraph holding only a note between two tables.
@@ -130,9 +135,22 @@ const TShapeCase kShapes[] = {
     {"fixed-point/raised-run-of-two-kinds.rtf",
      "A mark of two kinds of character^(Note.|) end.\n mark \"\xE2\x80\xA0*\""},
     {"fixed-point/raised-run-in-a-cell.rtf", "[beta^(Second note.|)]|after\n mark \".\xC3\xA3tn\""},
+    // A raised run before a note is its mark only in the note's own line: a break ends it,
+    // and a note that opens a line or a paragraph takes no mark from the text before it.
+    {"fixed-point/note-mark-after-a-break.rtf",
+     "Area in m2|^(Star note.|) and a line m3/^(Line note.|) end.|a|^(Own note.|)|Plain|"
+     "^(Numbered note.|) last.\n mark \"*\" mark \"+\" mark \"b\" mark \"4\""},
+    // The reference a "\chftn" made is the note's whatever stands between the two: the note is
+    // numbered, in the mark's place.
+    {"fixed-point/numbered-note-after-a-space.rtf",
+     "Word^(^n Note text.|)  after, and a word^(^n Second.|) end.\n mark \"1\" mark \"2\""},
     // A "\chftn" that no note follows stands for nothing, as it is written.
     {"fixed-point/mark-without-note.rtf",
      "A mark with no note, then a note^(^n Its text.|) and the end.\n mark \"1\""},
+    // The same alone in a paragraph (which stays, empty), in a cell before another cell's
+    // note, and last in the text; a note after a table takes the mark before the table.
+    {"fixed-point/stray-note-marks.rtf",
+     "Start||[c,d^(in a cell|)]|after^(after a table|)|[e]| end\n mark \"1\" mark \"2\""},
     // A nested row whose text a NUL byte sends into a cell of its own, then a line break: the
     // paragraph after the nested table opens with no line break, as our RTF reads back.
     {"fixed-point/line-break-after-table.rtf", "[outer|[inner,xyz]|after]|end\n"},
@@ -148,6 +166,8 @@ const TShapeCase kShapes[] = {
     {"real/note-marks.rtf",
      "A word^(**<tab>Note one.) then^(^n<tab>Note two.) and^(*<tab>Note three.) end.\n"
      " mark \"**\" mark \"2\" mark \"*\""},
+    // Tabs written as Unicode characters inside a run of them: tab items, as "\tab" gives.
+    {"fixed-point/tab-in-a-unicode-run.rtf", "x<tab>\xCE\xB1y and \xCE\xB1<tab>\xCE\xB2<tab>z\n"},
     // Metafiles less than half a millimetre tall, one lost (only its goal size is space),
     // one scaled up, one of its own size: each keeps its size on every round.
     {"fixed-point/thin-metafile.rtf",
@@ -162,6 +182,52 @@ TEST(RTFFixedPoint, ShapesThatBrokeIt) {
   for (const TShapeCase& c : kShapes) {
     SCOPED_TRACE(c.File);
     EXPECT_EQ(ExpectFixedPoint(ReadFile(DataFolder() / c.File)), c.Shape);
+  }
+}
+
+// The note marks of the fixtures above as our RTF and our DocX write them: an own mark in the
+// note's paragraph, before the note and in DocX after its reference; a numbered note's
+// reference in the mark's place.
+TEST(RTFFixedPoint, NoteMarksAsOurRTFAndDocXWriteThem) {
+  struct TCase {
+    const char* File;
+    std::vector<std::string> Rtf, DocX;
+    int32_t Notes;
+  };
+  const TCase cases[] = {
+      {"fixed-point/note-mark-after-a-break.rtf",
+       {"Area in m2\r\n\\par *{\\footnote", "m3\r\n\\line +{\\footnote",
+        " end.\r\n\\par a\r\n\\par b{\\footnote", "Plain\r\n\\par \\chftn{\\footnote"},
+       {"<w:p><w:r><w:t>Area in m2</w:t></w:r></w:p><w:p><w:r><w:footnoteReference "
+        "w:customMarkFollows=\"1\" w:id=\"1\"/><w:t>*</w:t>",
+        "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/><w:t>+</w:t>",
+        "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>b</w:t>",
+        "<w:p><w:r><w:footnoteReference w:id=\"4\"/>"},
+       4},
+      {"fixed-point/numbered-note-after-a-space.rtf",
+       {"Word\\chftn{\\footnote", "a word\\chftn{\\footnote"},
+       {"Word</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>",
+        "a word</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r>"},
+       2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TViewerFixture f;
+    ASSERT_EQ(ReadRTF(f, ReadFile(DataFolder() / c.File)), rtf_ec_OK);
+    const std::string rtf = SavedRTF(f);
+    for (const std::string& part : c.Rtf)
+      EXPECT_NE(rtf.find(part), std::string::npos) << part << "\n" << rtf;
+    TMemoryStream body;
+    TLMDocXSavingData saving;
+    ASSERT_TRUE(f.Data().SaveOOXMLDocumentToStream(body, L"", false, true, false, false, clNone,
+                                                   nullptr, &saving));
+    const std::string docx(static_cast<const char*>(body.Memory()),
+                           static_cast<size_t>(body.GetSize()));
+    for (const std::string& part : c.DocX)
+      EXPECT_NE(docx.find(part), std::string::npos) << part << "\n" << docx;
+    // Every note is written, none with a mark of spaces.
+    EXPECT_EQ(saving.FootnoteIndex, c.Notes);
+    EXPECT_EQ(docx.find("<w:t> </w:t>"), std::string::npos) << docx;
   }
 }
 

@@ -66,7 +66,7 @@ const TFormCase kForms[] = {
      lmrsUseClosest, rtf_ec_OK, L"[^([n,m]|),b]|after"},
     {"a table paragraph, then a note that opens its own", nullptr,
      "{\\rtf1{\\intbl a\\par}{\\footnote\\pard\\intbl c\\par}d\\par}", lmrsUseClosest, rtf_ec_OK,
-     L"|^(c|)d"},
+     L"a|^(c|)d"},
     // The rich-edit control: rows without "\intbl".
     {"rich edit rows", "forms/richedit-table.rtf", nullptr, lmrsUseClosest, rtf_ec_OK,
      L"Before|[Name,City//Ann,Oslo]|After"},

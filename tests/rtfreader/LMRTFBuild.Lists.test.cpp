@@ -129,6 +129,61 @@ TEST_F(RTFListsTest, ANoteInAListItemIsNoItemOfTheList) {
   CheckUsable();
 }
 
+// A numbered paragraph that ends a footnote, a text box or a header without a paragraph break
+// of its own (as Word writes a note's last paragraph): its group's end completes its marker,
+// so it gets the number and the indents the same paragraph gets in the body.
+TEST_F(RTFListsTest, ANumberedParagraphEndingANoteABoxOrAHeaderIsNumberedAsInTheBody) {
+  const struct {
+    const char* Name;
+    const char* Paragraph;
+  } paragraphs[] = {
+      {"list table", "\\pard\\ls1\\ilvl0\\fi-360\\li720 one\\par\\pard\\ls1\\ilvl0\\fi-360\\li720 two"},
+      {"old numbering", "\\pard{\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}\\fi-360\\li720 old"},
+  };
+  // The last paragraph's marker as shown, and its paragraph's left and first indents.
+  const auto lastParagraph = [](TCustomLMData& d) {
+    int32_t at = -1;
+    for (int32_t i = 0; i < d.GetItemCount(); ++i)
+      if (d.GetItem(i)->StyleNo == TLMMarkerItemInfo::MarkerStyleNo) at = i;
+    if (at < 0) return std::wstring(L"no marker");
+    auto* m = static_cast<TLMMarkerItemInfo*>(d.GetItem(at));
+    const TParaInfo* p = d.GetLMStyle()->GetParaStyles().Items(m->ParaNo);
+    return m->DisplayString + L" " + std::to_wstring(p->GetLeftIndent()) + L" " +
+           std::to_wstring(p->GetFirstIndent());
+  };
+  for (const auto& p : paragraphs) {
+    SCOPED_TRACE(p.Name);
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + p.Paragraph + "\\par}"), rtf_ec_OK);
+    const std::wstring body = lastParagraph(F.Data());
+    ASSERT_FALSE(body.empty() || body[0] == L' ') << "no number shown in the body";
+    // The paragraph as a note's text and as a text box's, between two body paragraphs.
+    const struct {
+      const char* Name;
+      std::string Before, After;
+    } holders[] = {
+        {"note", "{\\footnote ", "}"},
+        {"text box", "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt ", "}}{\\shprslt}}"},
+    };
+    for (const auto& h : holders) {
+      ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "\\pard x" + h.Before + p.Paragraph +
+                     h.After + "\\pard y\\par}"),
+                rtf_ec_OK);
+      TCustomLMNoteItemInfo* holder = nullptr;  // a text box is one too
+      for (int i = 0; i < F.Data().GetItemCount() && !holder; ++i)
+        holder = dynamic_cast<TCustomLMNoteItemInfo*>(F.Data().GetItem(i));
+      ASSERT_NE(holder, nullptr) << h.Name;
+      EXPECT_EQ(lastParagraph(*holder->GetDocument()), body) << h.Name;
+    }
+    TViewerFixture header;
+    Props().SetHeader(&header.Data(), lmhftNormal);
+    ASSERT_EQ(Load(std::string("{\\rtf1") + kListTable + "{\\header " + p.Paragraph +
+                   "}\\pard y\\par}"),
+              rtf_ec_OK);
+    Props().SetHeader(nullptr, lmhftNormal);
+    EXPECT_EQ(lastParagraph(header.Data()), body) << "header";
+  }
+}
+
 TEST_F(RTFListsTest, ListsSurviveARoundTripThroughTheRTFWriter) {
   const std::string rtf = std::string("{\\rtf1") + kListTable +
                           "\\pard\\ls1\\ilvl0\\fi-360\\li720 one\\par two\\par"

@@ -512,6 +512,27 @@ TEST(TableLMF, CellsHoldWhatWasReadOrTheirInitialItem) {
   }
 }
 
+// A cell's block that holds only its version line reads as a cell of no content: the initial
+// item, as a cell written without a block, and the table saves as one of untouched cells.
+TEST(TableLMF, ACellBlockOfNoItemReadsAsTheInitialItem) {
+  const std::string block = LE32(10) + "-8 1 3 1\r\n";
+  const std::string data = Str("C.Data") + "\x0A" + LE32(static_cast<uint32_t>(block.size())) + block;
+  const std::string body = Body(CProp(1, 2, Entry(1, 1, data) + Entry(1, 1)));
+  TMainDoc dst;
+  TLMTableItemInfo* back = AddTable(dst.Doc, 1, 1);
+  TMemoryStream s;
+  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  s.SetPosition(0);
+  ASSERT_TRUE(back->LoadFromStream(s));
+  TLMTableCellData* cell = back->GetCells(0, 0);
+  ASSERT_EQ(cell->GetItemCount(), 1);
+  EXPECT_EQ(cell->GetItemText(0), L"");
+  EXPECT_EQ(cell->GetItem(0)->StyleNo, 0);
+  EXPECT_EQ(cell->GetItem(0)->ParaNo, 0);
+  TMainDoc fresh;
+  EXPECT_EQ(Show(BodyOf(*back)), Show(BodyOf(*AddTable(fresh.Doc, 1, 2))));
+}
+
 }  // namespace
 }  // namespace lectara::tabletest
 

@@ -204,6 +204,80 @@ INSTANTIATE_TEST_SUITE_P(Options, TablePrintHeading,
                                            THeadingCase{"Continue", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A heading row repeats at the top of every page as long as body rows fit under it, however
+// much of the page it takes; one taller than the page prints once, as the table's first row,
+// instead of taking every page.
+struct THeadingShareCase {
+  const char* Name;
+  int Percent;  // of the page's height
+  bool Repeats;
+};
+
+class TablePrintHeadingShare : public TablePrint,
+                               public ::testing::WithParamInterface<THeadingShareCase> {};
+
+TEST_P(TablePrintHeadingShare, RepeatsWhileABodyRowFitsUnderIt) {
+  const int32_t line = LineHeight();
+  ASSERT_GT(line, 0);
+  Doc().AddNL(L"Probe", 0, 0);
+  Job->PaginateJob();
+  const int32_t page = Data().GetSplitHeightForPage(1);
+  Doc().Clear();
+  NewJob();
+  const int headLines = page * GetParam().Percent / 100 / line;
+  const int32_t rows = 121;
+  TLMTableItemInfo* t = AddTable(rows, 2);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  Fill(t, 0, 0, headLines);
+  std::vector<std::vector<std::wstring>> pages;
+  {
+    const TWatchdogRun run(GetParam().Name);
+    pages = PrintAll();
+  }
+  ASSERT_GE(pages.size(), 3u);
+  ASSERT_LE(pages.size(), static_cast<size_t>(rows + headLines));
+  std::vector<int> body, heading;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const auto tokens = Tokens(pages[p]);
+    ASSERT_FALSE(tokens.empty()) << "page " << p + 1;
+    size_t k = 0;
+    if (GetParam().Repeats) {
+      // The whole heading row first, then body rows only.
+      std::vector<int> lines;
+      for (; k < tokens.size() && tokens[k].Row == 0; ++k)
+        if (tokens[k].Col == 0) lines.push_back(tokens[k].Line);
+      ASSERT_EQ(static_cast<int>(lines.size()), headLines) << "page " << p + 1;
+      EXPECT_EQ(lines.back(), headLines) << "page " << p + 1;
+    }
+    for (; k < tokens.size(); ++k) {
+      if (tokens[k].Col != 0) continue;
+      if (tokens[k].Row == 0)
+        heading.push_back(tokens[k].Line);
+      else
+        body.push_back(tokens[k].Row);
+    }
+  }
+  std::vector<int> expected;
+  for (int r = 1; r < rows; ++r) expected.push_back(r);
+  EXPECT_EQ(body, expected) << "every body row once, in order";
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_EQ(pi->PartCount(), Pages);
+  for (int32_t k = 0; k < pi->PartCount(); ++k)
+    EXPECT_EQ(pi->TablePart(k)->FHeadingHeight > 0, GetParam().Repeats) << "part " << k;
+  if (!GetParam().Repeats) {
+    std::vector<int> once;
+    for (int l = 1; l <= headLines; ++l) once.push_back(l);
+    EXPECT_EQ(heading, once) << "the heading's lines print once, as the first body row";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, TablePrintHeadingShare,
+                         ::testing::Values(THeadingShareCase{"ThirtyFivePercent", 35, true},
+                                           THeadingShareCase{"SixtyPercent", 60, true},
+                                           THeadingShareCase{"TallerThanThePage", 130, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(TablePrint, ATallCellContinuesWhileTheFinishedCellsOfItsRowShowEmptyBoxes) {
   TLMTableItemInfo* t = AddTable(6, 3);
   t->SetHeadingRowCount(1);

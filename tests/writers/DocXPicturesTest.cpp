@@ -207,6 +207,27 @@ TEST_F(DocXPictures, TheSampleDocumentSavesAPackage) {
   WriteConsumerFixture("sample.docx", SaveDocX());
 }
 
+// A picture item of each kind with no data in its graphic (what the RTF reader makes of a
+// picture group without data): each is stored as it is, an entry of no bytes (CRC 0, size 0),
+// and the package is written (python-docx opens it in check_docx.py).
+TEST_F(DocXPictures, EmptyPicturesOfEveryKindAreStored) {
+  F.Data().AddNL(L"Empty pictures:", 0, 0);
+  for (TLMGraphicType type : {lmgtBitmap, lmgtPNG, lmgtJPEG, lmgtMetafile})
+    F.Data().AddPictureEx("", GlobalGraphicHandler->CreateGraphicByType(type).release(), -1,
+                          lmvaBaseline);
+  F.Data().AddNL(L"after", 0, 0);
+  bool saved = false;
+  const std::string zip = SaveDocX(false, &saved);
+  ASSERT_TRUE(saved);
+  WriteConsumerFixture("empty-pictures.docx", zip);
+  std::vector<std::string> media;
+  for (const std::string& e : EntryContents(zip))
+    if (e.rfind("word/media/", 0) == 0) media.push_back(e.substr(11));
+  const std::vector<std::string> expected = {"img1.bmp 0 0", "img2.png 0 0", "img3.jpg 0 0",
+                                             "img4.emf 0 0"};
+  EXPECT_EQ(media, expected);
+}
+
 // "before", a 2 x 2 table with "alpha word" and "word beta", "after"; the search chose the
 // first cell's "word", so that cell is the one being edited.
 struct TWordChosenInACell : tabletest::TViewerTable {

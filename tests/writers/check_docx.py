@@ -50,6 +50,8 @@ EXPECTED = {
     "internal-links": None,  # python-docx: each link's anchor is its heading's bookmark
     "templates": None,  # the package checks: every style named by a style exists
     "covered-slots": ["Grid", "A0", "B0", "C0", "A1", "B1", "A2", "B2", "A3", "W", "After grid"],
+    # Pictures of each kind with no data: entries of their own, the package whole.
+    "empty-pictures": ["Empty pictures:", "after"],
     # Lists restarted in a footnote, a text box and a cell (check_list_restarts): LibreOffice's
     # text shows neither the note nor the box, and numbers the second list on after the cell's.
     "list-restarts": ["1. first list", "Noted", "1", "3. in the cell", "9. main restart",
@@ -350,6 +352,13 @@ def check_python_docx(path, name):
             check(t.cell(0, 2)._tc is t.cell(1, 2)._tc, name, "C0 merged over two rows")
             check(t.cell(2, 1)._tc is t.cell(3, 2)._tc, name, "B2 merged over two rows and columns")
             check(t.cell(4, 0)._tc is t.cell(4, 2)._tc, name, "W across the row")
+    if name == "empty-pictures":
+        check(texts == ["Empty pictures:", "after"], name, "python-docx text %r" % texts)
+        shapes = list(d.inline_shapes)
+        check(len(shapes) == 4, name, "%d inline shapes" % len(shapes))
+        for shape in shapes:
+            rid = shape._inline.graphic.graphicData.pic.blipFill.blip.embed
+            check(rid in d.part.related_parts, name, "picture %s has no part" % rid)
     if name == "list-restarts":
         numbering = d.part.numbering_part.element
         named = [(p.text, p._p.pPr.numPr.numId.val) for p in d.paragraphs
