@@ -1,0 +1,340 @@
+// What a user does in the editor gives the same result wherever the content is: the table of
+// interactions by places of the viewer's, in the editor host (real window messages to the window
+// under the mouse or holding the focus: a cell's editor once a click opened it). Every place
+// holds the same content; each cell of the table compares what the interaction gave in the place
+// with what it gave in the main document at the same point of the content, moved to the place's
+// box and turned with it. Every edit is undone and redone: undo gives the bytes the document had
+// before it, redo the bytes it had after it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SubDocMatrix.h"
+#include "common/ClipboardPut.h"
+#include "editor/LMELMData.h"
+#include "editor/LMEdit.h"
+#include "editor/LMTInplace.h"
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+#include "tables/LMTable.h"
+#include "tools/EditorHost.h"
+#include "tools/KeyInput.h"
+
+namespace lectara::matrixtest {
+namespace {
+
+constexpr int32_t EditorWidth = 700, EditorHeight = 520;
+
+// The editor host holding the content, a table of places, lines, a second table and lines.
+struct TEditorPlaces {
+  TEditorPlaces() : Host(EditorWidth, EditorHeight) {
+    EXPECT_TRUE(Host.Open(L"")) << WideToUtf8(Host.Error());
+    TLumetraEdit& e = Host.Editor();
+    SetLooks(*e.GetStyle());
+    TParaInfos& paras = e.GetStyle()->GetParaStyles();
+    while (paras.Count() < 2) paras.Add();
+    paras.Items(1)->SetAlignment(lmaCenter);
+    TLMEditLMData& d = e.EditData();
+    d.Clear();
+    P = BuildPlaces(d, true);
+    e.Format();
+    PlaceScrolled(P, d, e.GetVSmallStep());
+    Places = P.Places;
+    Start = Lmf();
+  }
+
+  TLumetraEdit& E() { return Host.Editor(); }
+  HWND Window() { return E().GetHandle(); }
+  bool Step(const std::wstring& S) {
+    const bool ok = Host.RunStep(S);
+    EXPECT_TRUE(ok) << WideToUtf8(S) << ": " << WideToUtf8(Host.Error());
+    return ok;
+  }
+
+  // The document as saved.
+  std::string Lmf() {
+    TMemoryStream s;
+    E().SaveLMFToStream(s, false);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+  }
+
+  // The place's view: the document as it started (loaded again when an edit left it changed),
+  // scrolled to the place's position, the caret at the start, no cell edited.
+  void Reset(const TPlace& P) {
+    Park();
+    if (const std::string now = Lmf(); now != Start) {
+      size_t at = 0;
+      while (at < now.size() && at < Start.size() && now[at] == Start[at]) ++at;
+      ADD_FAILURE() << "the document did not come back to its start before " << P.Name
+                    << ": at byte " << at;
+    }
+    E().EditData().SetSelectionBounds(ContentItems + 1, 1, ContentItems + 1, 1);
+    // No click of an earlier cell makes the next press a triple click.
+    Later();
+    E().SetVScrollPos(P.ScrollY / E().GetVSmallStep());
+    ::SetForegroundWindow(Host.Window());
+    ::SetFocus(Window());
+    Host.Pump();
+  }
+
+  // Sent, not pumped: the pointer's own moves (see SendMouse) come without the button, and
+  // would end a drag they came in the middle of; they are handled after the release.
+  void Mouse(UINT Msg, WPARAM Keys, TPoint At) { SendMouse(Window(), Msg, Keys, At); }
+  void Click(TPoint At, WPARAM Extra = 0) {
+    Mouse(WM_MOUSEMOVE, Extra, At);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON | Extra, At);
+    Mouse(WM_LBUTTONUP, Extra, At);
+    Host.Pump();
+  }
+  // Double (and triple) clicks.
+  void MultiClick(TPoint At, int Count) {
+    SendClicks(Window(), At, Count);
+    Host.Pump();
+    Later();
+  }
+  // The next click comes later than a double click would: no editor counts it as one.
+  void Later() {
+    E().FDblClickTime = 0;
+    for (HWND w = ::GetFocus(); w; w = ::GetParent(w))
+      if (auto* cell = dynamic_cast<TLMTableInplaceEdit*>(FindControl(w))) {
+        cell->FClickTime = 0;
+        cell->FDblClickTime = 0;
+      }
+  }
+  void Drag(TPoint From, TPoint To) {
+    Mouse(WM_MOUSEMOVE, 0, From);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, From);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, {(From.X + To.X) / 2, (From.Y + To.Y) / 2});
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, To);
+    Mouse(WM_LBUTTONUP, 0, To);
+    Host.Pump();
+  }
+  // The pointer away from every window of the test.
+  void Park() {
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    Host.Pump();
+  }
+
+  // The editor that holds the place's content now (a cell's editor while it edits the cell),
+  // and the content's first item there.
+  TLumetraEdit* Holder(const TPlace& P, int32_t& First) {
+    First = P.First;
+    TLMTableCellData* cell = P.Cell();
+    if (!cell) return &E();
+    int32_t r = -1, c = -1;
+    TWinControl* edited = cell->GetTable()->GetEditedCell(r, c);
+    if (!edited || cell->GetTable()->GetCells(r, c) != cell) return nullptr;
+    First = 0;
+    return dynamic_cast<TLumetraEdit*>(edited);
+  }
+  // Where the keyboard goes: "here" when it is the place's editor.
+  std::string Focus(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    if (!holder) return "the cell is not edited";
+    return ::GetFocus() == holder->GetHandle() ? "" : "the focus is elsewhere ";
+  }
+  // The selection of the place's editor as "start-end" in its content.
+  std::string Selection(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    if (!holder) return "the cell is not edited";
+    int32_t si = -1, so = -1, ei = -1, eo = -1;
+    holder->EditData().GetSelectionBounds(si, so, ei, eo, false);
+    char s[64];
+    std::snprintf(s, sizeof s, "%d:%d-%d:%d", si - first, so, ei - first, eo);
+    return Focus(P) + s;
+  }
+  // The content's items: their text, "{N}" after an item of text style N other than 0, "|"
+  // where a paragraph starts, "[P]" after a paragraph start of paragraph style P other than 0.
+  std::string Content(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    TCustomLMData* d = holder ? static_cast<TCustomLMData*>(&holder->EditData())
+                              : static_cast<TCustomLMData*>(P.Doc);
+    std::string out;
+    for (int32_t i = first; i < d->GetItemCount() && d->GetItem(i)->StyleNo >= 0; ++i) {
+      if (i > first && d->IsParaStart(i)) out += "|";
+      if (d->IsParaStart(i) && d->GetItem(i)->ParaNo != 0)
+        out += "[" + std::to_string(d->GetItem(i)->ParaNo) + "]";
+      out += WideToUtf8(d->GetItemTextW(i));
+      if (d->GetItem(i)->StyleNo != 0) out += "{" + std::to_string(d->GetItem(i)->StyleNo) + "}";
+    }
+    return out;
+  }
+  // The caret's rectangle (the system caret of the place's editor) as content pixels.
+  std::string Caret(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    if (!holder) return "the cell is not edited";
+    const TLMSystemCaret& caret = holder->SystemCaret();
+    if (!caret.Visible()) return "no caret";
+    POINT a = caret.Position();
+    ::MapWindowPoints(caret.Window(), Window(), &a, 1);
+    const TRect r = ClientToContent(
+        P, {a.x, a.y, a.x + caret.Size().cx, a.y + caret.Size().cy}, Window());
+    char s[96];
+    std::snprintf(s, sizeof s, "(%d,%d)-(%d,%d)", r.Left, r.Top, r.Right, r.Bottom);
+    return s;
+  }
+
+  // Edit, then undo and redo with the keys: the content after the edit, how many undo steps
+  // gave the start's bytes back (typing is taken back a character a step) and whether as many
+  // redo steps gave the edit's. The document ends as it started (the edit undone).
+  std::string EditUndoRedo(const TPlace& P, const std::function<void()>& Edit) {
+    const std::string before = Lmf();
+    Edit();
+    const std::string content = Content(P);
+    const std::string after = Lmf();
+    if (after == before) return content + ", " + Fault("nothing changed");
+    int undos = 0;
+    while (undos < 10 && Lmf() != before) {
+      Step(L"key:z+ctrl");
+      ++undos;
+    }
+    if (Lmf() != before) return content + ", " + Fault("undo did not give the start's bytes");
+    for (int i = 0; i < undos; ++i) Step(L"key:z+ctrl+shift");
+    const bool redone = Lmf() == after;
+    for (int i = 0; i < undos; ++i) Step(L"key:z+ctrl");
+    return content + ", undone in " + std::to_string(undos) +
+           (redone ? "" : ", " + Fault("redo gave other bytes"));
+  }
+
+  // The window's pixels, painted anew (with the cells' editors).
+  std::vector<uint32_t> Pixels() {
+    ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return WindowPixels(Window(), EditorWidth, EditorHeight);
+  }
+  std::string Colour(const TPlace& Pl, const std::vector<uint32_t>& Px, TColor C) {
+    const TPoint size = ContentExtent(E().EditData());
+    return ColourBox(Pl, Window(), Px, EditorWidth,
+                     ClientBox(Pl, Window(), {0, 0}, {size.X, size.Y}), Pixel(C));
+  }
+  TContentPoint At(int32_t ItemNo, double Fraction) {
+    return ContentAt(E().EditData(), ItemNo, Fraction);
+  }
+
+  tools::TEditorHost Host;
+  TPlacesDoc P;
+  std::vector<TPlace> Places;
+  std::string Start;
+};
+
+using TEditorRow = TRow<TEditorPlaces>;
+
+TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocument) {
+  const auto started = std::chrono::steady_clock::now();
+  TEditorPlaces t;
+  const TContentPoint alpha = t.At(0, 0.1), beta = t.At(0, 0.45), gamma = t.At(0, 0.85);
+  const auto at = [&](const TPlace& P, TContentPoint C) {
+    return ContentToClient(P, C, t.Window());
+  };
+  // The caret at a point of the place's content (a cell's editor opened by the click).
+  const auto caretAt = [&](TEditorPlaces& e, const TPlace& P, TContentPoint C) {
+    e.Click(at(P, C));
+  };
+
+  std::vector<TEditorRow> rows = {
+      {"click (caret)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         caretAt(e, P, beta);
+         return e.Selection(P);
+       }},
+      {"caret painted",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         caretAt(e, P, beta);
+         return e.Caret(P);
+       },
+       true},
+      {"double click (word)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.MultiClick(at(P, beta), 2);
+         return e.Selection(P);
+       }},
+      {"drag to select",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.Drag(at(P, alpha), at(P, gamma));
+         return e.Selection(P);
+       }},
+      {"shift+click",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.MultiClick(at(P, alpha), 2);
+         e.Later();
+         tools::TModifierState shift(tools::TKeyMods{false, true, false});
+         e.Click(at(P, gamma), MK_SHIFT);
+         return e.Selection(P);
+       }},
+      {"selection painted",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.Drag(at(P, alpha), at(P, gamma));
+         return e.Colour(P, e.Pixels(), SelColor);
+       },
+       true},
+      {"typing",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           e.Step(L"type:xy");
+         });
+       }},
+      {"Enter",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           e.Step(L"key:enter");
+         });
+       }},
+      {"BackSpace",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           e.Step(L"key:back");
+         });
+       }},
+      {"Delete",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           e.Step(L"key:delete");
+         });
+       }},
+      {"text style",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           e.MultiClick(at(P, beta), 2);
+           e.Step(L"textstyle:1");
+         });
+       }},
+      {"paragraph style",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           e.Step(L"parastyle:1");
+         });
+       }},
+      {"paste",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, beta);
+           test::PutOnClipboard(e.Window(), {{CF_UNICODETEXT, test::WideClipText(L"PASTE")}});
+           e.Step(L"key:v+ctrl");
+         });
+       }},
+  };
+
+  const TGrid grid =
+      RunRows<TEditorPlaces>(t, t.Places, rows, [&t](const TPlace& P) { t.Reset(P); });
+  EXPECT_TRUE(grid.AllOk()) << grid.Text();
+  std::printf("%s", grid.Text().c_str());
+  std::printf("editor table: %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - started)
+                                         .count()));
+}
+
+}  // namespace
+}  // namespace lectara::matrixtest
