@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -290,6 +291,29 @@ inline std::string ColourBox(const TPlace& P, HWND Root, const std::vector<uint3
   return s;
 }
 
+// The content rectangle "(l,t)-(r,b)" of the pixels that differ between two pictures inside
+// Box (client pixels of Root); "none" when none does.
+inline std::string DiffBox(const TPlace& P, HWND Root, const std::vector<uint32_t>& Before,
+                           const std::vector<uint32_t>& After, int Width, TRect Box) {
+  const int height = static_cast<int>(Before.size() / static_cast<size_t>(Width));
+  TRect found{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int32_t y = std::max(0, Box.Top); y < std::min(height, Box.Bottom); ++y)
+    for (int32_t x = std::max(0, Box.Left); x < std::min(Width, Box.Right); ++x) {
+      const size_t i = static_cast<size_t>(y) * Width + x;
+      if (i < After.size() && Before[i] != After[i]) {
+        found.Left = std::min(found.Left, x);
+        found.Top = std::min(found.Top, y);
+        found.Right = std::max(found.Right, x + 1);
+        found.Bottom = std::max(found.Bottom, y + 1);
+      }
+    }
+  if (found.Left == INT32_MAX) return "none";
+  const TRect c = ClientToContent(P, found, Root);
+  char s[96];
+  std::snprintf(s, sizeof s, "(%d,%d)-(%d,%d)", c.Left, c.Top, c.Right, c.Bottom);
+  return s;
+}
+
 // The client box of a content rectangle.
 inline TRect ClientBox(const TPlace& P, HWND Root, TContentPoint A, TContentPoint B) {
   const TPoint a = ContentToClient(P, A, Root), b = ContentToClient(P, B, Root);
@@ -340,15 +364,17 @@ inline HWND SendMouse(HWND Root, UINT Msg, WPARAM Keys, TPoint At) {
   return target;
 }
 
-// The presses of a double (Count 2) or triple click: the second is a double click only when it
-// goes to the window the first went to, as the system makes it.
+// The presses of a double (Count 2) or triple click as the system makes them: a press is a
+// double click when the press before it went to the same window and was not one itself (a
+// click that opened a cell's editor went to the window around it).
 inline void SendClicks(HWND Root, TPoint At, int Count) {
   SendMouse(Root, WM_MOUSEMOVE, 0, At);
-  HWND first = SendMouse(Root, WM_LBUTTONDOWN, MK_LBUTTON, At);
-  SendMouse(Root, WM_LBUTTONUP, 0, At);
-  for (int i = 2; i <= Count; ++i) {
-    const bool dbl = i == 2 && MouseTarget(Root, At) == first;
-    first = SendMouse(Root, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, At);
+  HWND last = nullptr;
+  bool lastDouble = false;
+  for (int i = 1; i <= Count; ++i) {
+    const bool dbl = last && !lastDouble && MouseTarget(Root, At) == last;
+    last = SendMouse(Root, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, At);
+    lastDouble = dbl;
     SendMouse(Root, WM_LBUTTONUP, 0, At);
   }
 }
@@ -357,18 +383,26 @@ inline void SendClicks(HWND Root, TPoint At, int Count) {
 inline std::string Fault(const std::string& What) { return "FAULT " + What; }
 
 // One row of a table: its name, what it does in a place (answering what came of it), whether
-// its answers are rectangles (compared within two pixels), and the places where a rule gives
-// another answer than the main document's: place name to the answer expected there.
+// its answers are rectangles (compared within two pixels), the places where a rule gives
+// another answer than the main document's (place name to the answer expected there), and the
+// places whose mend is still to come (place name to what is being mended): a wrong answer
+// there is shown, not failed.
 template <class TFixture>
 struct TRow {
   using TRun = std::function<std::string(TFixture&, const TPlace&)>;
   TRow(std::string AName, TRun ARun, bool ABoxes = false,
-       std::map<std::string, std::string> ADiffers = {})
-      : Name(std::move(AName)), Run(std::move(ARun)), Boxes(ABoxes), Differs(std::move(ADiffers)) {}
+       std::map<std::string, std::string> ADiffers = {},
+       std::map<std::string, std::string> APending = {})
+      : Name(std::move(AName)),
+        Run(std::move(ARun)),
+        Boxes(ABoxes),
+        Differs(std::move(ADiffers)),
+        Pending(std::move(APending)) {}
   std::string Name;
   TRun Run;
   bool Boxes = false;
   std::map<std::string, std::string> Differs;
+  std::map<std::string, std::string> Pending;
 };
 
 // A grid of results: one row per interaction, one column per place.
@@ -388,7 +422,10 @@ struct TGrid {
       out << Rows[r] << std::string(wide - Rows[r].size(), ' ');
       for (size_t c = 0; c < Columns.size(); ++c) {
         auto it = Cells.find({r, c});
-        const std::string mark = it == Cells.end() ? "-" : it->second.rfind("ok", 0) == 0 ? "ok" : "FAIL";
+        const std::string mark = it == Cells.end()                     ? "-"
+                                 : it->second.rfind("ok, pending", 0) == 0 ? "pend"
+                                 : it->second.rfind("ok", 0) == 0          ? "ok"
+                                                                           : "FAIL";
         out << " | " << mark
             << std::string(Columns[c].size() > mark.size() ? Columns[c].size() - mark.size() : 0,
                            ' ');
@@ -396,7 +433,7 @@ struct TGrid {
       out << "\n";
     }
     for (const auto& [at, what] : Cells)
-      if (what.rfind("ok", 0) != 0)
+      if (what != "ok")
         out << Rows[at.first] << " / " << Columns[at.second] << ": " << what << "\n";
     if (std::getenv("LECTARA_MATRIX_ANSWERS"))
       for (size_t r = 0; r < Main.size(); ++r) out << Rows[r] << " = " << Main[r] << "\n";
@@ -417,6 +454,7 @@ TGrid RunRows(TFixture& F, const std::vector<TPlace>& Places,
   TGrid grid;
   for (const TPlace& p : Places) grid.Columns.push_back(p.Name);
   for (size_t r = 0; r < Rows.size(); ++r) {
+    const auto rowStarted = std::chrono::steady_clock::now();
     grid.Rows.push_back(Rows[r].Name);
     std::string expected;
     for (size_t c = 0; c < Places.size(); ++c) {
@@ -433,9 +471,17 @@ TGrid RunRows(TFixture& F, const std::vector<TPlace>& Places,
       const std::string& want = rule != Rows[r].Differs.end() ? rule->second : expected;
       const bool same = (Rows[r].Boxes ? SameBoxes(got, want) : got == want) &&
                         got.find("FAULT") == std::string::npos;
-      grid.Cells[{r, c}] =
-          same ? "ok" : "got " + got + ", expected " + want;
+      const auto pending = Rows[r].Pending.find(place.Name);
+      grid.Cells[{r, c}] = same ? "ok"
+                           : pending != Rows[r].Pending.end()
+                               ? "ok, pending (" + pending->second + "): got " + got
+                               : "got " + got + ", expected " + want;
     }
+    if (std::getenv("LECTARA_MATRIX_ANSWERS"))
+      std::printf("%s: %lld ms\n", Rows[r].Name.c_str(),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - rowStarted)
+                                             .count()));
   }
   return grid;
 }

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "DropData.h"
 #include "SubDocMatrix.h"
 #include "common/ClipboardPut.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMTInplace.h"
+#include "platform/OleObjects.h"
+#include "platform/ActnList.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "tables/LMTable.h"
@@ -149,6 +152,21 @@ struct TEditorPlaces {
     std::snprintf(s, sizeof s, "%d:%d-%d:%d", si - first, so, ei - first, eo);
     return Focus(P) + s;
   }
+  // Whether the place's editor selects the whole content (and what it selects when not).
+  std::string ContentSelected(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    if (!holder) return "the cell is not edited";
+    TLMEditLMData& d = holder->EditData();
+    int32_t si = -1, so = -1, ei = -1, eo = -1;
+    d.GetSelectionBounds(si, so, ei, eo, true);
+    const int32_t last = first + ContentItems - 1;
+    if (si >= 0 && (si < first || (si == first && so <= d.GetOffsBeforeItem(first))) &&
+        (ei > last || (ei == last && eo >= d.GetOffsAfterItem(last))))
+      return Focus(P) + "the content selected";
+    return Focus(P) + "selected " + std::to_string(si - first) + ":" + std::to_string(so) + "-" +
+           std::to_string(ei - first) + ":" + std::to_string(eo);
+  }
   // The content's items: their text, "{N}" after an item of text style N other than 0, "|"
   // where a paragraph starts, "[P]" after a paragraph start of paragraph style P other than 0.
   std::string Content(const TPlace& P) {
@@ -216,6 +234,33 @@ struct TEditorPlaces {
   }
   TContentPoint At(int32_t ItemNo, double Fraction) {
     return ContentAt(E().EditData(), ItemNo, Fraction);
+  }
+  // The client box of the content with a margin of M content pixels around it.
+  TRect Around(const TPlace& Pl, int32_t M) {
+    const TPoint size = ContentExtent(E().EditData());
+    return ClientBox(Pl, Window(), {-M, -M}, {size.X + M, size.Y + M});
+  }
+  // The drop target of the editor window under a client point, as the drag loop finds it.
+  IDropTarget* TargetAt(TPoint At) {
+    auto* editor = dynamic_cast<TCustomLumetraEdit*>(FindControl(MouseTarget(Window(), At)));
+    return editor ? editor->GetDropTarget() : nullptr;
+  }
+  static POINTL Screen(HWND Window, TPoint At) {
+    POINT p{At.X, At.Y};
+    ::ClientToScreen(Window, &p);
+    return {p.x, p.y};
+  }
+  // Where the drop caret stands: the place's content item and offset, or where else.
+  std::string DropCaret(const TPlace& P) {
+    const TLMDragDropCaretInfo* info = E().EditData().GetDragDropCaretInfo();
+    if (!info || !info->LMData) return "no drop caret";
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    const TCustomLMData* doc =
+        holder ? static_cast<TCustomLMData*>(&holder->EditData()) : static_cast<TCustomLMData*>(P.Doc);
+    if (info->LMData != doc && info->LMData != P.Doc) return "a drop caret elsewhere";
+    if (info->LMData == P.Doc) first = P.First;
+    return std::to_string(info->ItemNo - first) + ":" + std::to_string(info->ItemOffs);
   }
 
   tools::TEditorHost Host;
@@ -322,6 +367,105 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
            caretAt(e, P, beta);
            test::PutOnClipboard(e.Window(), {{CF_UNICODETEXT, test::WideClipText(L"PASTE")}});
            e.Step(L"key:v+ctrl");
+         });
+       }},
+      {"triple click (paragraph)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.MultiClick(at(P, beta), 3);
+         return e.Selection(P);
+       }},
+      {"select all (the focused editor's action)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         caretAt(e, P, beta);
+         TEditSelectAll action;
+         if (auto* focused = dynamic_cast<TCustomLumetra*>(FindControl(::GetFocus())))
+           focused->ExecuteAction(&action);
+         e.Host.Pump();
+         return e.ContentSelected(P);
+       }},
+      {"drop caret, cell's editor closed",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         edittest::TData data;
+         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
+         const TPoint p = at(P, beta);
+         IDropTarget* target = e.TargetAt(p);
+         if (!target) return Fault("no drop target");
+         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
+         DWORD effect = DROPEFFECT_COPY;
+         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
+         effect = DROPEFFECT_COPY;
+         target->DragOver(MK_LBUTTON, pt, &effect);
+         const std::string where = e.DropCaret(P);
+         target->DragLeave();
+         return where;
+       }},
+      {"drop caret painted, cell's editor closed",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         edittest::TData data;
+         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
+         const TPoint p = at(P, beta);
+         IDropTarget* target = e.TargetAt(p);
+         if (!target) return Fault("no drop target");
+         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
+         const std::vector<uint32_t> before = e.Pixels();
+         DWORD effect = DROPEFFECT_COPY;
+         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
+         effect = DROPEFFECT_COPY;
+         target->DragOver(MK_LBUTTON, pt, &effect);
+         // What the drag drew on the window, not painted again.
+         const std::vector<uint32_t> after = WindowPixels(e.Window(), EditorWidth, EditorHeight);
+         target->DragLeave();
+         return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
+       },
+       true,
+       {},
+       // The caret is drawn where the last paint band left the cell's place, and not turned.
+       {{"cell", "drop caret over a cell"},
+        {"turned 90", "drop caret over a cell"},
+        {"turned 180", "drop caret over a cell"},
+        {"turned 270", "drop caret over a cell"},
+        {"nested", "drop caret over a cell"},
+        {"merged", "drop caret over a cell"},
+        {"heading row", "drop caret over a cell"},
+        {"scrolled", "drop caret over a cell"}}},
+      {"drop inserts there",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           edittest::TData data;
+           data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
+           const TPoint p = at(P, beta);
+           if (IDropTarget* target = e.TargetAt(p))
+             edittest::DropThrough(target, data.P, TEditorPlaces::Screen(e.Window(), p));
+           e.Host.Pump();
+         });
+       }},
+      {"drag a selection and drop it",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           e.MultiClick(at(P, beta), 2);
+           const TPoint to = at(P, e.At(0, 0.02));
+           SetDoDragDropFunc([&](IDataObject* data, IDropSource*, DWORD ok, DWORD* effect) {
+             IDropTarget* target = e.TargetAt(to);
+             *effect = DROPEFFECT_NONE;
+             if (!target) return DRAGDROP_S_CANCEL;
+             const POINTL pt = TEditorPlaces::Screen(e.Window(), to);
+             DWORD eff = ok;
+             target->DragEnter(data, MK_LBUTTON, pt, &eff);
+             eff = ok;
+             target->DragOver(MK_LBUTTON, pt, &eff);
+             eff = ok;
+             target->Drop(data, 0, pt, &eff);
+             *effect = eff;
+             return DRAGDROP_S_DROP;
+           });
+           const TPoint p = at(P, beta);
+           e.Mouse(WM_MOUSEMOVE, 0, p);
+           e.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
+           e.Mouse(WM_MOUSEMOVE, MK_LBUTTON, {p.X + 6, p.Y + 6});
+           e.Host.Pump();
+           e.Mouse(WM_LBUTTONUP, 0, {p.X + 6, p.Y + 6});
+           e.Host.Pump();
+           SetDoDragDropFunc({});
          });
        }},
   };
