@@ -421,10 +421,15 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const bool isText = item.StyleNo >= 0;
   const int32_t styleNo = isText ? item.StyleNo : EmptyPartStyleNo(ItemNo);
   // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
-  // encoding of its associated style.
+  // encoding of its associated style, the paragraph's default one for 2147483647.
+  const auto isStyle = [this](int32_t No) {
+    return Style && No >= 0 && No < Style->GetTextStyles().Count();
+  };
+  const int32_t actualNo = !isText && (styleNo == LMDefaultParaTextStyle || isStyle(styleNo))
+                               ? Data.GetActualStyleEx(styleNo, item.ParaNo)
+                               : styleNo;
   bool unicode = isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
-                        : Style && styleNo >= 0 && styleNo < Style->GetTextStyles().Count() &&
-                              Style->GetTextStyles().Items(styleNo)->GetUnicode();
+                        : isStyle(actualNo) && Style->GetTextStyles().Items(actualNo)->GetUnicode();
   TLMRawByteString text;
   if (isText) {
     if (unicode) CheckUnicodeText(item.ItemText);

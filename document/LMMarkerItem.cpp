@@ -739,12 +739,24 @@ TLMRawByteString TLMMarkerItemInfo::AsText(int32_t, TPersistent* LMData, const T
   text += L' ';
   const TLMRawByteString raw = UnicodeStringToRawBytes(text);
   if (Unicode) return raw;
-  TLMAnsiString ansi = RawUnicodeToAnsi(CodePage, raw);
-  // A character the code page lacks shows as a star rather than a question mark.
-  if (ansi.size() == text.size())
-    for (size_t i = 0; i < ansi.size(); ++i)
-      if (ansi[i] == '?' && text[i] != L'?') ansi[i] = '*';
-  return ansi;
+  const TLMAnsiString ansi = RawUnicodeToAnsi(CodePage, raw);
+  if (ansi.find('?') == TLMAnsiString::npos) return ansi;
+  // A character the code page lacks shows as a star rather than a question mark. Which
+  // character each "?" stands for is found by converting character by character (a pair of
+  // surrogates together), as a character may take one byte, two or none.
+  TLMAnsiString pieces, starred;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n =
+        IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+    TLMAnsiString one = RawUnicodeToAnsi(CodePage, UnicodeStringToRawBytes(text.substr(i, n)));
+    pieces += one;
+    if (text[i] != L'?' && !one.empty() && one.find_first_not_of('?') == TLMAnsiString::npos)
+      one.assign(one.size(), '*');
+    starred += one;
+    i += n;
+  }
+  // A code page whose bytes depend on what came before: the whole conversion stands.
+  return pieces == ansi ? starred : ansi;
 }
 
 // ---- RTF ----
@@ -941,11 +953,12 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     const bool isPicture = type == lmlstPicture;
     TGraphic* g = isPicture ? LevelGraphic(*level) : nullptr;
     const int32_t index = isPicture ? -1 : MarkerImageIndex(*level, Counter);
-    // An image-list image that does not exist writes no tag.
-    if (!isPicture && index < 0) return;
+    // An image-list image that does not exist writes no tag (and asks no handler for one).
     const std::wstring location =
-        MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
-                            CurrentFileColor, SaveOptions, Bullets);
+        isPicture || index >= 0
+            ? MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
+                                  CurrentFileColor, SaveOptions, Bullets)
+            : std::wstring();
     TLMSaveOptions options = SaveOptions;
     const TSize size = PictureSize(*level);
     if (isPicture && !g) options.Exclude(lmsoImageSizes);
@@ -966,7 +979,7 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
       WriteLMFText(Stream,
                    "<img" + GetHTMLImageBorderAndSize(options, size.cx, size.cy, NoHTMLImageSize) +
                        "src=\"" + UnicodeToSaveString(location, SaveOptions, style) + "\"" +
-                       styleText + GetXHTMLEmptyTagEnd(SaveOptions) + "\r\n");
+                       styleText + GetXHTMLEmptyTagEnd(SaveOptions) + ">\r\n");
     if (span) WriteLMFText(Stream, "</span>");
     return;
   }

@@ -62,6 +62,24 @@ bool PngWanted(TLMRTFOptions Options) {
   return Options.Contains(lmrtfPNGInsteadOfBitmap) && GlobalGraphicHandler->IsPngClassAssigned();
 }
 
+// Pictures RTF carries as they are (without an animator): a bitmap in the bitmap form, a
+// metafile in its own kind, a JPEG or PNG with its option.
+bool IsWrittenAsItIs(TGraphic& G, TLMRTFOptions Options) {
+  switch (GlobalGraphicHandler->GetGraphicType(G)) {
+    case lmgtBitmap:
+      return dynamic_cast<TBitmap*>(&G) && !PngWanted(Options);
+    case lmgtMetafile:
+      return !GlobalGraphicHandler->IsEnhancedMetafile(G) ||
+             !Options.Contains(lmrtfSaveEMFAsWMF);
+    case lmgtJPEG:
+      return Options.Contains(lmrtfSaveJpegAsJpeg);
+    case lmgtPNG:
+      return Options.Contains(lmrtfSavePngAsPng);
+    default:
+      return false;
+  }
+}
+
 // Pictures RTF cannot carry as they are: drawn into a metafile or a bitmap.
 void WriteConverted(TStream& Stream, TGraphic& G, TLMGraphicType T, TLMRTFOptions Options,
                     ILMPictureAnimator* Animator) {
@@ -129,14 +147,13 @@ void WriteRTFPicture(TStream& Stream, TLMStyle* LMStyle, TGraphic* Graphic,
                                                                      : "{\\pict\\wmetafile8}");
     return;
   }
-  // A refused metafile, or a picture too large to become a bitmap, goes out as the invalid
-  // picture: the one thing RTF readers will always show.
+  // A refused metafile, or a picture that must be converted and is too large to become a
+  // bitmap, goes out as the invalid picture: the one thing RTF readers will always show. A
+  // picture written as it is needs no bitmap, whatever its size.
   std::unique_ptr<TGraphic> substitute;
   TGraphic* G = Graphic;
-  const TLMGraphicType T0 = GlobalGraphicHandler->GetGraphicType(*G);
-  const bool direct = (T0 == lmgtJPEG && RTFOptions.Contains(lmrtfSaveJpegAsJpeg)) ||
-                      (T0 == lmgtPNG && RTFOptions.Contains(lmrtfSavePngAsPng));
-  if (!IsPlayableGraphic(*G) || (!direct && !Animator && !IsConvertibleGraphic(*G))) {
+  if (!IsPlayableGraphic(*G) ||
+      (!Animator && !IsWrittenAsItIs(*G, RTFOptions) && !IsConvertibleGraphic(*G))) {
     if (!LMStyle || !LMStyle->GetInvalidPicture().GetGraphic()) return;
     substitute =
         GlobalGraphicHandler->CreateGraphic(LMStyle->GetInvalidPicture().GetGraphic()->ClassType());

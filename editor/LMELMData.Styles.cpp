@@ -133,9 +133,6 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
 
 namespace {
 
-bool IsHighSurrogate(uint16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(uint16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // The UTF-16 code unit Index (1-based) of raw Unicode text; 0 outside it.
 uint16_t UnitAt(const TLMRawByteString& Text, int32_t Index) {
   if (Index < 1) return 0;

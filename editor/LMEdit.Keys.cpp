@@ -3,6 +3,7 @@
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMScopeExit.h"
+#include "foundation/LMUni.h"
 #include "platform/Controls.Notify.h"
 #include "styles/LMStyle.h"
 
@@ -10,8 +11,6 @@ namespace lectara {
 
 namespace {
 bool Has(TShiftState Shift, TShiftStateFlag Flag) { return Shift.Contains(Flag); }
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // Keys that do nothing in the first dispatch.
 bool IsInertKey(uint16_t Key) {
   switch (Key) {

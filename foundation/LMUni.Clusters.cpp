@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/LMUni.h"
 #include "platform/Win32.h"
 
 namespace lectara {
@@ -12,8 +13,6 @@ namespace {
 constexpr wchar_t ZeroWidthNonJoiner = 0x200C;
 constexpr wchar_t ZeroWidthJoiner = 0x200D;
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
 // U+1F3FB..U+1F3FF (skin tones) extend the emoji before them: D83C DFFB..DFFF.

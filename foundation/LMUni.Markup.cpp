@@ -7,13 +7,6 @@
 
 namespace lectara {
 
-namespace {
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-}  // namespace
-
 TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
                                bool LastSpaceAsNbsp) {
   const TLMUnicodeString text = RawBytesToUnicodeString(RawText);

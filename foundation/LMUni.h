@@ -16,6 +16,10 @@ inline constexpr wchar_t UNI_ZERO_WIDTH_SPACE = 0x200B;
 inline constexpr wchar_t UNI_WORD_JOINER = 0x2060;
 inline constexpr wchar_t UNI_NON_BREAKING_HYPHEN = 0x2011;
 
+// The two halves of a UTF-16 surrogate pair.
+inline bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // The invisible characters (soft hyphen, zero-width space, word joiner) under the two rules
 // that drawing and measuring use. On this Windows: the soft hyphen always, the other two only
 // before Windows Vista, which draws them as zero-wide itself (GDI text display and

@@ -24,7 +24,10 @@ std::string UnicodeToCodePage(std::wstring_view text, uint32_t codePage, char de
   if (text.empty()) return {};
   // UTF-8 and UTF-7 accept neither a default character nor the "used default" flag.
   const bool utf = codePage == CP_UTF8 || codePage == CP_UTF7;
-  const char* def = (!utf && defaultChar) ? &defaultChar : nullptr;
+  // The system reads the default character as a string: in a double-byte code page it takes
+  // the byte after the first as a trail byte, so the string ends there.
+  const char defaultText[2] = {defaultChar, '\0'};
+  const char* def = (!utf && defaultChar) ? defaultText : nullptr;
   BOOL used = FALSE;
   BOOL* usedPtr = (!utf && usedDefault) ? &used : nullptr;
   const int inLen = static_cast<int>(text.size());

@@ -231,42 +231,28 @@ void SaveOOXMLListTable(TCustomLMData& Data, TStream& Stream, TLMDocXSavingData&
     Write(Stream, "</w:abstractNum>");
   }
   // Numbering instances: each list's plain one, then one per restarting numbered marker in
-  // header, footer, ..., document order. Each marker's id is recorded for the body.
-  TLMIntegerList& counts = *SavingData.ListOverrideOffsetsList1;
+  // header, footer, ..., document order, wherever the marker lives (cells, notes and text boxes
+  // are written with the same ids). Each marker's id is recorded for the body.
+  const TLMListInstances instances = CollectListInstances(Data, HeaderFooters);
   SavingData.RestartNumIds.clear();
-  int32_t n = 1;
-  TCustomLMData* docs[7];
-  std::copy(std::begin(HeaderFooters.Docs), std::end(HeaderFooters.Docs), docs);
-  docs[6] = &Data;
   for (int i = 0; i < lists.Count(); ++i) {
+    int32_t n = instances.First[static_cast<size_t>(i)];
     Write(Stream, "<w:num w:numId=\"" + IntToStrA(n) + "\"><w:abstractNumId w:val=\"" +
                       IntToStrA(i) + "\"/></w:num>");
-    ++n;
-    if (i >= counts.Count() || counts.Get(i) <= 1) continue;
-    for (TCustomLMData* doc : docs) {
-      if (!doc) continue;
-      TLMMarkerList* markers = doc->GetMarkers(false);
-      if (!markers) continue;
-      for (int m = 0; m < markers->Count(); ++m) {
-        TLMMarkerItemInfo* marker = markers->Item(m);
-        if (!marker || marker->ListNo != i || !marker->RestartsNumbering(&style)) continue;
-        Write(Stream, "<w:num w:numId=\"" + IntToStrA(n) + "\"><w:abstractNumId w:val=\"" +
-                          IntToStrA(i) + "\"/><w:lvlOverride w:ilvl=\"" +
-                          IntToStrA(std::min(marker->Level, 8)) + "\"><w:startOverride w:val=\"" +
-                          IntToStrA(marker->StartFrom) + "\"/></w:lvlOverride></w:num>");
-        SavingData.RestartNumIds[marker] = n;
-        ++n;
-      }
+    for (TLMMarkerItemInfo* marker : instances.Restarts[static_cast<size_t>(i)]) {
+      ++n;
+      Write(Stream, "<w:num w:numId=\"" + IntToStrA(n) + "\"><w:abstractNumId w:val=\"" +
+                        IntToStrA(i) + "\"/><w:lvlOverride w:ilvl=\"" +
+                        IntToStrA(std::min(marker->Level, 8)) + "\"><w:startOverride w:val=\"" +
+                        IntToStrA(marker->StartFrom) + "\"/></w:lvlOverride></w:num>");
+      SavingData.RestartNumIds[marker] = n;
     }
   }
   Write(Stream, "</w:numbering>");
-  // Counts become first ids: the plain instance of list k.
-  int32_t next = 1;
-  for (int i = 0; i < counts.Count(); ++i) {
-    const int32_t count = counts.Get(i);
-    counts.Put(i, next);
-    next = SaturateToInt32(int64_t(next) + count);
-  }
+  // The first ids: the plain instance of list k.
+  TLMIntegerList& counts = *SavingData.ListOverrideOffsetsList1;
+  for (int i = 0; i < counts.Count() && i < lists.Count(); ++i)
+    counts.Put(i, instances.First[static_cast<size_t>(i)]);
   SavingData.ListOverrideOffsetsList2->Assign(counts);
 }
 

@@ -169,43 +169,31 @@ void SaveRTFListTable97(TCustomLMData& Data, TStream& Stream, TCustomLMRTFTables
   write("{\\*\\listoverridetable");
   write(CRLF);
 
-  TCustomLMData* docs[7];
-  for (int d = 0; d < 6; ++d) docs[d] = HeaderFooters.Docs[d];
-  docs[6] = &Data;
-  int32_t c = 1;
+  // Every restarting marker the writer meets gets its override, wherever it lives: the
+  // markers counted into Offsets include those of cells, notes and text boxes.
+  const TLMListInstances instances = CollectListInstances(Data, HeaderFooters);
   for (int i = 0; i < lists.Count(); ++i) {
     const TLMAnsiString listId = IntToStrA(listIds[static_cast<size_t>(i)]);
+    int32_t c = instances.First[static_cast<size_t>(i)];
     write("{\\listoverride\\listid" + listId + "\\listoverridecount0\\ls" + IntToStrA(c) + "}");
     write(CRLF);
-    ++c;
-    if (i >= Offsets.Count() || Offsets.Get(i) <= 1) continue;
-    for (TCustomLMData* doc : docs) {
-      if (!doc) continue;
-      TLMMarkerList* markers = doc->GetMarkers(false);
-      if (!markers) continue;
-      for (int m = 0; m < markers->Count(); ++m) {
-        TLMMarkerItemInfo* marker = markers->Item(m);
-        if (marker->ListNo != i || !marker->RestartsNumbering(&style)) continue;
-        write("{\\listoverride\\listid" + listId + "\\listoverridecount" +
-              IntToStrA(SaturatedAdd(marker->Level, 1)));
-        // Levels past the ninth do not exist in RTF.
-        for (int32_t l = 0; l < std::min<int32_t>(marker->Level, 9); ++l) write("{\\lfolevel}");
-        write("{\\lfolevel\\listoverridestartat\\levelstartat" + IntToStrA(marker->StartFrom) +
-              "}\\ls" + IntToStrA(c) + "}");
-        write(CRLF);
-        Overrides[marker] = c;
-        ++c;
-      }
+    for (TLMMarkerItemInfo* marker : instances.Restarts[static_cast<size_t>(i)]) {
+      ++c;
+      write("{\\listoverride\\listid" + listId + "\\listoverridecount" +
+            IntToStrA(SaturatedAdd(marker->Level, 1)));
+      // Levels past the ninth do not exist in RTF.
+      for (int32_t l = 0; l < std::min<int32_t>(marker->Level, 9); ++l) write("{\\lfolevel}");
+      write("{\\lfolevel\\listoverridestartat\\levelstartat" + IntToStrA(marker->StartFrom) +
+            "}\\ls" + IntToStrA(c) + "}");
+      write(CRLF);
+      Overrides[marker] = c;
     }
   }
   write("}");
   write(CRLF);
-  int32_t next = 1;
-  for (int j = 0; j < Offsets.Count(); ++j) {
-    const int32_t count = Offsets.Get(j);
-    Offsets.Put(j, next);
-    next = SaturatedAdd(next, count);
-  }
+  // Each list's first override, as numbered above.
+  for (int j = 0; j < Offsets.Count() && j < lists.Count(); ++j)
+    Offsets.Put(j, instances.First[static_cast<size_t>(j)]);
 }
 
 }  // namespace lectara

@@ -78,9 +78,9 @@ void WriteRTFStyleSheet(TLMRTFWriterState& W);
 void WriteRTFTemplateStyleSheet(TLMRTFWriterState& W, const TLMIntegerList* StyleTemplateToFont);
 void FillRTFStyleSheetMap(const TLMStyleTemplateCollection& Templates, TCustomLMRTFTables& Tables);
 
-// The list table and the list-override table. On entry Offsets holds each list style's
-// override count; on exit the number of its first override. Overrides receives the number of
-// every restarting marker's override.
+// The list table and the list-override table: one override per list style and one per marker
+// restarting it, wherever the marker lives. On exit Offsets holds the number of each list
+// style's first override; Overrides receives the number of every restarting marker's override.
 void SaveRTFListTable97(TCustomLMData& Data, TStream& Stream, TCustomLMRTFTables& Tables,
                         TLMIntegerList& Offsets, const TLMRTFHeaderFooters& HeaderFooters,
                         TLMRTFRestartOverrides& Overrides);

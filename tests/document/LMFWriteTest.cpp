@@ -295,6 +295,24 @@ TEST_F(LMFWrite, SelectionFromTheMiddleOfOneParagraphToTheMiddleOfTheNext) {
   EXPECT_EQ(Show(Save(lmfss_Selection)), "-8 1 3 1⏎\n");
 }
 
+// A selection that ends just before a paragraph's first tab ends with that paragraph's break:
+// the tab's empty part is written in the encoding of the paragraph's default text style, where
+// the tab's style 2147483647 points, and reads back with no conversion to report.
+TEST_F(LMFWrite, ASelectionEndingBeforeATabOfTheParagraphsDefaultStyleKeepsItsEncoding) {
+  SetUnicodeStyles(Sheet, true);
+  Doc.AddNL(L"Hi", 0, 0);
+  Doc.AddTab(LMDefaultParaTextStyle, 1);
+  Doc.AddNL(L"x", 0, -1);
+  Doc.Selection = TSaveBounds{0, 1, 0, 0};
+  const std::string bytes = Save(lmfss_Selection);
+  EXPECT_EQ(Show(bytes), "-8 1 3 1⏎\n0 1 0 8 3 0⏎\n48006900⏎\n2147483647 1 1 8 3 0⏎\n⏎\n");
+  TLMStyle sheet2(nullptr);
+  SetUnicodeStyles(sheet2, true);
+  TTestWriteRoot back(&sheet2);
+  ASSERT_TRUE(ReadInto(back, Bytes(bytes)));
+  EXPECT_FALSE(back.GetLMFWarnings().Contains(lmfwConvToUnicode));
+}
+
 TEST_F(LMFWrite, PagesWriteTheParagraphStyleAndTheAbortedFlags) {
   Doc.AddNLR("one ", 0, 1);
   Doc.AddNLR("two", 0, -1);

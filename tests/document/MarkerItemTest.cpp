@@ -515,6 +515,24 @@ TEST_F(MarkerTest, PlainTextIsTheShownTextAndASpace) {
   Level(0, 3)->SetFormatStringW(L"\u4e2d");
   EXPECT_EQ(text(unicode, false), "* ");
   EXPECT_EQ(text(unicode, true), test::Raw16(L"\u4e2d "));
+  // Whatever the bytes a character takes: a double-byte character beside one the code page
+  // lacks, a character beyond the basic plane; a question mark of the text stays one.
+  struct TRow {
+    const wchar_t* Bullet;
+    TLMCodePage CodePage;
+    const char* Text;
+  };
+  const TRow rows[] = {
+      {L"\u4e2d\u0e01", 936, "\xd6\xd0* "},
+      {L"?\u0e01\u4e2d", 936, "?*\xd6\xd0 "},
+      {L"\U0001F600x", 1252, "**x "},
+      {L"a?\u4e2d", 1252, "a?* "},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Text);
+    Level(0, 3)->SetFormatStringW(row.Bullet);
+    EXPECT_EQ(unicode->AsText(0, &root.Data, {}, {}, false, false, row.CodePage), row.Text);
+  }
   EXPECT_EQ(SymbolMarkerToText(L"\u00A7\u00DB\u00DC\u00AB\u00AC\u00AE?"), L"*<=><=<-><-->?");
 }
 
@@ -632,6 +650,68 @@ TEST_F(MarkerTest, HtmlMarkerTextEscapesMarkup) {
     EXPECT_NE(html.find("&amp;"), std::string::npos) << html;
     EXPECT_EQ(html.find("<1>"), std::string::npos) << html;
   }
+}
+
+// A picture or image-list marker written as text is a whole tag, closed before the text that
+// follows it, in each form of the page.
+TEST_F(MarkerTest, HtmlPictureMarkersAreWholeTags) {
+  AddList({lmlstPicture, lmlstImageList});
+  TPicture picture;
+  picture.SetGraphic(std::make_unique<TBitmap>(4, 4, TPixelFormat::pf24bit));
+  Level(0, 0)->SetPicture(&picture);
+  TCustomImageList images(4, 4);
+  TBitmap image(4, 4, TPixelFormat::pf24bit);
+  images.Add(image, nullptr);
+  Level(0, 1)->SetImageList(&images);
+  TLMMarkerItemInfo* pictureMarker = AddMarker(0, 0);
+  TLMMarkerItemInfo* imageMarker = AddMarker(0, 1);
+  root.Data.Settings().OnHTMLSaveImage = [](TCustomLMData*, int32_t, const std::wstring&, TColor,
+                                            std::wstring& location, bool& doDefault) {
+    location = L"b.png";
+    doDefault = false;
+  };
+  const TLMStyleLength gap = Level(0, 1)->GetFirstIndent() + Level(0, 1)->GetLeftIndent() -
+                             Level(0, 1)->GetMarkerIndent();
+  ASSERT_GE(Level(0, 1)->GetMarkerIndent(), Level(0, 1)->GetLeftIndent());
+  const std::string span = "<span style=\"width : " + root.Style->GetCSSSize(gap) + ";\">";
+  struct TRow {
+    const char* Name;
+    TLMMarkerItemInfo* Marker;
+    int32_t ItemNo;
+    TLMSaveOptions Options;
+    bool Css;
+    std::string Html;
+  };
+  const TLMSaveOptions asText{lmsoMarkersAsText};
+  const TLMSaveOptions xhtml{lmsoMarkersAsText, lmsoXHTML};
+  const TLMSaveOptions sized{lmsoMarkersAsText, lmsoImageSizes};
+  const TRow rows[] = {
+      {"picture", pictureMarker, 0, asText, false, "<img src=\"b.png\">\r\n"},
+      {"picture XHTML", pictureMarker, 0, xhtml, false, "<img src=\"b.png\" />\r\n"},
+      {"picture CSS", pictureMarker, 0, asText, true, "<img src=\"b.png\">\r\n"},
+      {"picture sized", pictureMarker, 0, sized, false, "<img width=4 height=4 src=\"b.png\">\r\n"},
+      {"image list", imageMarker, 2, asText, false, "<img src=\"b.png\">\r\n"},
+      {"image list XHTML", imageMarker, 2, xhtml, false, "<img src=\"b.png\" />\r\n"},
+      {"image list CSS", imageMarker, 2, asText, true, span + "<img src=\"b.png\">\r\n</span>"},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(Written([&](TStream& s) {
+                int32_t no = 0;
+                row.Marker->SaveToHTML(s, &root.Data, row.ItemNo, {}, {}, {}, no, clNone,
+                                       row.Options, row.Css, nullptr, nullptr);
+              }),
+              row.Html);
+  }
+  // An image the list does not have: no tag, and in CSS mode the span alone.
+  Level(0, 1)->SetImageIndex(5);
+  for (const bool css : {false, true})
+    EXPECT_EQ(Written([&](TStream& s) {
+                int32_t no = 0;
+                imageMarker->SaveToHTML(s, &root.Data, 2, {}, {}, {}, no, clNone, asText, css,
+                                        nullptr, nullptr);
+              }),
+              css ? span + "</span>" : "");
 }
 
 TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {

@@ -10,6 +10,7 @@
 #include "CLMDataTestHelpers.h"
 #include "document/LMGrHandler.h"
 #include "document/LMItem.Picture.h"
+#include "document/LMPictureCheck.h"
 #include "document/LMRTFPicture.h"
 #include "foundation/LMFMisc.Hex.h"
 #include "platform/Graphics.h"
@@ -165,18 +166,51 @@ TEST_F(RTFPicture, AnEmptyMetafileIsAnEmptyPictureOfItsKind) {
   }
 }
 
-TEST_F(RTFPicture, TooLargeToConvertGoesOutAsTheInvalidPicture) {
-  // A stated size far past what a bitmap may be made of.
-  TMetafile mf;
-  mf.SetSize(40000, 40000);
+// A stated size far past what a bitmap may be made of is no reason to drop a picture that RTF
+// carries as it is: only one that must be converted goes out as the invalid picture.
+TEST_F(RTFPicture, OnlyAPictureThatMustBeConvertedCanBeTooLarge) {
+  TMetafile emf;
+  emf.SetSize(40000, 40000);
   {
-    TMetafileCanvas canvas(mf, nullptr);
+    TMetafileCanvas canvas(emf, nullptr);
     canvas.Rectangle(0, 0, 10, 10);
   }
-  const std::string rtf = Rtf(&style, &mf, {lmrtfSaveBitmapDefault});
+  TMetafile wmf;
+  wmf.Assign(&emf);
+  GlobalGraphicHandler->SetMetafileEnhanced(wmf, false);
+  TBitmap wide(32768, 1, TPixelFormat::pf24bit);
+  ASSERT_FALSE(IsConvertibleGraphic(emf));
+  ASSERT_FALSE(IsConvertibleGraphic(wide));
   TGraphic* invalid = style.GetInvalidPicture().GetGraphic();
   ASSERT_NE(invalid, nullptr);
-  EXPECT_NE(rtf.find("\\picw" + std::to_string(invalid->GetWidth()) + "\\pich"), std::string::npos);
+  const std::string invalidSize =
+      "\\picw" + std::to_string(invalid->GetWidth()) + "\\pich" + std::to_string(invalid->GetHeight());
+  struct TRow {
+    const char* Name;
+    TGraphic* Graphic;
+    TLMRTFOptions Options;
+    const char* Kind;  // the picture's own kind; nullptr: the invalid picture
+    size_t Skip;       // bytes of its data left out
+  };
+  const TRow rows[] = {
+      {"enhanced metafile", &emf, {lmrtfSaveBitmapDefault}, "\\emfblip", 0},
+      {"metafile", &wmf, {}, "\\wmetafile8", 22},
+      {"bitmap", &wide, {}, "\\dibitmap0", 14},
+      {"bitmap made a PNG", &wide, {lmrtfPNGInsteadOfBitmap}, nullptr, 0},
+      {"enhanced metafile made a metafile", &emf, {lmrtfSaveEMFAsWMF}, nullptr, 0},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string rtf = Rtf(&style, row.Graphic, row.Options);
+    if (row.Kind) {
+      EXPECT_NE(rtf.find(row.Kind), std::string::npos);
+      EXPECT_EQ(rtf.find(invalidSize), std::string::npos);
+      EXPECT_NE(rtf.find(BytesToHex(Saved(*row.Graphic)).substr(2 * row.Skip) + "}"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(rtf.find(invalidSize), std::string::npos) << rtf.substr(0, 200);
+    }
+  }
 }
 
 TEST(PictureItemRTF, HiddenPicturesAreEnclosedInHiddenText) {

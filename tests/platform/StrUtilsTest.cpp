@@ -62,6 +62,8 @@ TEST(StrUtilsTest, CodePageConversions) {
   EXPECT_TRUE(usedDefault);
   EXPECT_EQ(UnicodeToCodePage(L"\u0410", 1251, '?', &usedDefault), "\xC0");
   EXPECT_FALSE(usedDefault);
+  // In a double-byte code page the default character is one byte, never two.
+  EXPECT_EQ(UnicodeToCodePage(L"\u4E2D\u0E01 ", 936, '?'), "\xD6\xD0? ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // (tests/writers/check_chromium.py). The file names are what that script expects.
 #include <gtest/gtest.h>
 
+#include "platform/ImgList.h"
 #include "writers/HTMLTestHelpers.h"
 
 using namespace lectara;
@@ -78,6 +79,40 @@ TEST_F(HTMLConsumerFiles, XHTMLOfTextThatNeedsReferences) {
     EXPECT_TRUE(F.Data().SaveHTMLEx(Folder + L"faults-css" + tail, L"a<b&c", L"f", ExtraStyles, L"",
                                     L"", o, clWhite, current, n, 0, 0, 0, 0, nullptr));
   }
+}
+
+// Picture and image-list markers written as text: each tag is whole, so the text after the
+// marker is text, in both writers and both syntaxes.
+TEST_F(HTMLConsumerFiles, PictureMarkersWrittenAsText) {
+  TLMListInfo* list = F.Style->GetListStyles().Add();
+  TLMListLevel* picture = list->GetLevels().Add();
+  picture->SetListType(lmlstPicture);
+  {
+    TPicture p;
+    auto bmp = std::make_unique<TBitmap>(5, 5, TPixelFormat::pf24bit);
+    bmp->GetCanvas().GetBrush().SetColor(clRed);
+    bmp->GetCanvas().FillRect(TRect(0, 0, 5, 5));
+    p.SetGraphic(std::move(bmp));
+    picture->SetPicture(&p);
+  }
+  TCustomImageList images(7, 7);
+  TBitmap image(7, 7, TPixelFormat::pf24bit);
+  images.Add(image, nullptr);
+  TLMListLevel* imageLevel = list->GetLevels().Add();
+  imageLevel->SetListType(lmlstImageList);
+  imageLevel->SetImageList(&images);
+  imageLevel->SetImageIndex(0);
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), list->GetIndex(), 0, 1, false));
+  F.Data().AddNL(L"after the picture", 0, -1);
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), list->GetIndex(), 1, 1, false));
+  F.Data().AddNL(L"after the image", 0, -1);
+  const TLMSaveOptions asText = Opts({lmsoMarkersAsText, lmsoUTF8});
+  TLMSaveOptions xhtml = asText;
+  xhtml.Include(lmsoXHTML);
+  SavePlain(L"markers-plain.html", asText);
+  SavePlain(L"markers-plain.xhtml", xhtml);
+  SaveCSS(L"markers-css.html", asText);
+  SaveCSS(L"markers-css.xhtml", xhtml);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "common/FailingStream.h"
+#include "document/LMMarkerItem.h"
 #include "printing/LMNote.h"
 #include "printing/LMSidenote.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "tables/LMTable.h"
 #include "writers/DocXViewerTest.h"
 #include "writers/HTMLTestHelpers.h"
@@ -314,6 +318,128 @@ TEST_F(TablesAndNotes, CheckpointsInCellsAndNotesAreNumberedOnceInDocumentOrder)
     EXPECT_NE(page.find(name + text), std::string::npos) << name << page;
   }
   EXPECT_EQ(page.find("LumetraCheckpoint6"), std::string::npos) << page;
+}
+
+// Where a list restarts inside a footnote, a text box or a cell, each restart gets a numbering
+// instance of its own that the package declares (RTF: an override of its own in the override
+// table), as the main text's restarts do; the lists after them name declared instances too.
+// LibreOffice and python-docx read the packages in check_docx.py and check_libreoffice.py.
+struct TNumbered {
+  std::string Instance;  // the number the paragraph names
+  std::string List;      // its list (DocX: abstract numbering; RTF: list id)
+  std::string StartAt;   // the instance's start, empty for the list's own
+};
+
+// For each text, what the paragraph holding it names: the last instance named before it.
+std::map<std::string, TNumbered> NumberedParagraphs(
+    const std::string& Body, const std::regex& Use,
+    const std::map<std::string, TNumbered>& Declared, const std::vector<std::string>& Texts) {
+  std::map<std::string, TNumbered> found;
+  for (const std::string& text : Texts) {
+    const size_t at = Body.find(text);
+    if (at == std::string::npos) continue;
+    std::string instance;
+    const std::string before = Body.substr(0, at);
+    for (std::sregex_iterator m(before.begin(), before.end(), Use), end; m != end; ++m)
+      instance = (*m)[1];
+    const auto d = Declared.find(instance);
+    found[text] = d != Declared.end() ? d->second : TNumbered{instance + " (undeclared)", "", ""};
+  }
+  return found;
+}
+
+TEST_F(TablesAndNotes, ListRestartsInNotesBoxesAndCellsHaveInstancesOfTheirOwn) {
+  for (int k = 0; k < 2; ++k) {
+    TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+    level->SetListType(lmlstDecimal);
+    level->SetFormatString(L"%0:s.");
+    level->SetLeftIndent(24);
+  }
+  const auto listItem = [](TCustomLMData& Doc, int32_t List, bool Reset, int32_t From,
+                           const std::wstring& Text) {
+    Doc.AddItem(L"", new TLMMarkerItemInfo(&Doc, List, 0, From, Reset));
+    Doc.AddNL(Text, 0, -1);
+  };
+  listItem(F.Data(), 0, false, 1, L"first list");
+  F.Data().AddNL(L"Noted", 0, 0);
+  auto* foot = new TLMFootnoteItemInfo(&F.Data());
+  listItem(*foot->GetDocument(), 0, true, 5, L"in the note");
+  F.Data().AddItem(L"", foot);
+  auto* box = new TLMTextBoxItemInfo(&F.Data());
+  listItem(*box->GetDocument(), 0, true, 7, L"in the box");
+  F.Data().AddItem(L"", box);
+  auto* table = new TLMTableItemInfo(1, 1, &F.Data());
+  table->GetCells(0, 0)->Clear();
+  listItem(*table->GetCells(0, 0), 1, true, 3, L"in the cell");
+  F.Data().AddItem(L"", table);
+  listItem(F.Data(), 0, true, 9, L"main restart");
+  listItem(F.Data(), 1, false, 1, L"second list");
+  F.Data().GetSeqList(true);
+  const std::vector<std::string> texts = {"first list",  "in the note",  "in the box",
+                                          "in the cell", "main restart", "second list"};
+  const auto expectInstances = [&](const std::map<std::string, TNumbered>& Got,
+                                   const char* Format) {
+    ASSERT_EQ(Got.size(), texts.size()) << Format;
+    const TNumbered& first = Got.at("first list");
+    const TNumbered& second = Got.at("second list");
+    EXPECT_EQ(first.StartAt, "") << Format;
+    EXPECT_EQ(second.StartAt, "") << Format;
+    EXPECT_NE(first.List, second.List) << Format;
+    const std::pair<const char*, const char*> restarts[] = {
+        {"in the note", "5"}, {"in the box", "7"}, {"in the cell", "3"}, {"main restart", "9"}};
+    std::set<std::string> instances = {first.Instance, second.Instance};
+    for (const auto& [text, start] : restarts) {
+      const TNumbered& n = Got.at(text);
+      EXPECT_EQ(n.StartAt, start) << Format << ": " << text << " names " << n.Instance;
+      EXPECT_EQ(n.List, std::string(text) == "in the cell" ? second.List : first.List)
+          << Format << ": " << text;
+      EXPECT_TRUE(instances.insert(n.Instance).second)
+          << Format << ": " << text << " shares " << n.Instance;
+    }
+  };
+
+  // DocX: the numbering part, the body and the footnotes part as the package writer makes them.
+  TLMDocXSavingData sd;
+  F.Data().MakeRTFTables(nullptr, sd.ListOverrideOffsetsList1.get(), false);
+  F.Data().FillRTFTables(nullptr, sd.ListOverrideOffsetsList1.get());
+  TMemoryStream num;
+  SaveOOXMLListTable(F.Data(), num, sd, {});
+  const std::string numbering = StreamText(num);
+  std::string written = Body(sd);
+  ASSERT_TRUE(sd.FootnotesStream);
+  written += StreamText(*sd.FootnotesStream);
+  std::map<std::string, TNumbered> declared;
+  const std::regex instance(
+      "<w:num w:numId=\"(\\d+)\"><w:abstractNumId w:val=\"(\\d+)\"/>(?:<w:lvlOverride "
+      "w:ilvl=\"\\d+\"><w:startOverride w:val=\"(\\d+)\"/>)?");
+  for (std::sregex_iterator m(numbering.begin(), numbering.end(), instance), end; m != end; ++m)
+    declared[(*m)[1]] = TNumbered{(*m)[1], (*m)[2], (*m)[3]};
+  expectInstances(
+      NumberedParagraphs(written, std::regex("<w:numId w:val=\"(\\d+)\"/>"), declared, texts),
+      "DocX");
+  const std::regex use("<w:numId w:val=\"(\\d+)\"/>");
+  for (std::sregex_iterator m(written.begin(), written.end(), use), end; m != end; ++m)
+    EXPECT_TRUE(declared.count((*m)[1])) << "numId " << (*m)[1] << " is not declared";
+  WriteConsumerFixture("list-restarts.docx", DocX());
+
+  // RTF: the override table and the paragraphs' \ls.
+  const std::string rtf = Save(false);
+  const size_t table0 = rtf.find("{\\*\\listoverridetable");
+  ASSERT_NE(table0, std::string::npos);
+  const std::string overrides = rtf.substr(table0, rtf.find("\r\n}", table0) - table0);
+  declared.clear();
+  const std::regex rtfOverride(
+      "\\{\\\\listoverride\\\\listid(\\d+)\\\\listoverridecount\\d+(?:\\{\\\\lfolevel\\}|"
+      "\\{\\\\lfolevel\\\\listoverridestartat\\\\levelstartat(\\d+)\\})*\\\\ls(\\d+)\\}");
+  for (std::sregex_iterator m(overrides.begin(), overrides.end(), rtfOverride), end; m != end; ++m)
+    declared[(*m)[3]] = TNumbered{(*m)[3], (*m)[1], (*m)[2]};
+  const std::string rtfBody = rtf.substr(table0 + overrides.size());
+  expectInstances(NumberedParagraphs(rtfBody, std::regex("\\\\ls(\\d+)\\\\ilvl"), declared, texts),
+                  "RTF");
+  const std::regex rtfUse("\\\\ls(\\d+)\\\\ilvl");
+  for (std::sregex_iterator m(rtfBody.begin(), rtfBody.end(), rtfUse), end; m != end; ++m)
+    EXPECT_TRUE(declared.count((*m)[1])) << "\\ls" << (*m)[1] << " is not declared";
+  WriteConsumerFixture("list-restarts.rtf", rtf);
 }
 
 TEST_F(TablesAndNotes, CopyPutsTheTableOnTheClipboardAsRTFAndText) {

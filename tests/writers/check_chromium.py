@@ -36,6 +36,8 @@ REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefi
         "font-name.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
         "eight-bit-numbered.xhtml", "nested-links.html", "nested-links-css.xhtml",
         "nested-links-names.html", "nested-links-prefix.html"]
+# Picture and image-list markers written as text (HTMLConsumerFilesTest).
+MARKERS = ["markers-plain.html", "markers-plain.xhtml", "markers-css.html", "markers-css.xhtml"]
 # The CSS forms of one document must look the same.
 CSS_FORMS = ["css-transitional.html", "css-xhtml-transitional.xhtml", "css-inline.html",
              "css-inline-xhtml.xhtml", "css-external.html"]
@@ -169,8 +171,8 @@ def parse_xml(folder):
 def run_chromium(chromium, folder, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    pages = [p for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL if os.path.exists(os.path.join(folder, p))]
-    for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL:
+    pages = [p for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL + MARKERS if os.path.exists(os.path.join(folder, p))]
+    for p in RICH + FAULTS + TABLES + NOTES + PASTED_NOTES + REAL + MARKERS:
         check(p in pages, p, "page missing")
     harness = os.path.abspath(os.path.join(folder, "harness.html"))
     with open(harness, "w", encoding="utf-8") as f:
@@ -306,6 +308,17 @@ def check_real(r):
         check('A&B "C" <D>' in r["faces"], name, "the face attribute", r["faces"])
 
 
+def check_markers(r):
+    """Each marker's tag is whole: the text after it is text, and both pictures load."""
+    name = r["name"]
+    check(not r.get("error"), name, "harness error", r.get("error"))
+    check(not r["parsererror"], name, "Chromium's XML parser rejected the page")
+    text = r.get("text", "")
+    for want in ["after the picture", "after the image"]:
+        check(want in text, name, "text %r" % want, text)
+    check(r.get("images") == [5, 7], name, "the two marker pictures load", r.get("images"))
+
+
 def comparable(styles):
     """Runs with every property; paragraphs with their own (the font of a paragraph is the
     body's, which only the style block sets)."""
@@ -352,6 +365,9 @@ def main():
     for name in PASTED_NOTES:
         if name in results:
             check_pasted_notes(results[name])
+    for name in MARKERS:
+        if name in results:
+            check_markers(results[name])
     forms = [comparable(results[n]["styles"]) for n in CSS_FORMS if n in results]
     for n, s in zip(CSS_FORMS[1:], forms[1:]):
         check(s == forms[0], n, "computed styles differ from " + CSS_FORMS[0],

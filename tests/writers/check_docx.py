@@ -50,6 +50,10 @@ EXPECTED = {
     "internal-links": None,  # python-docx: each link's anchor is its heading's bookmark
     "templates": None,  # the package checks: every style named by a style exists
     "covered-slots": ["Grid", "A0", "B0", "C0", "A1", "B1", "A2", "B2", "A3", "W", "After grid"],
+    # Lists restarted in a footnote, a text box and a cell (check_list_restarts): LibreOffice's
+    # text shows neither the note nor the box, and numbers the second list on after the cell's.
+    "list-restarts": ["1. first list", "Noted", "1", "3. in the cell", "9. main restart",
+                      "4. second list"],
 }
 
 # The golden package's parts, byte for byte, and their order (LECTARA_REWRITE_GOLDEN=1 writes
@@ -346,6 +350,21 @@ def check_python_docx(path, name):
             check(t.cell(0, 2)._tc is t.cell(1, 2)._tc, name, "C0 merged over two rows")
             check(t.cell(2, 1)._tc is t.cell(3, 2)._tc, name, "B2 merged over two rows and columns")
             check(t.cell(4, 0)._tc is t.cell(4, 2)._tc, name, "W across the row")
+    if name == "list-restarts":
+        numbering = d.part.numbering_part.element
+        named = [(p.text, p._p.pPr.numPr.numId.val) for p in d.paragraphs
+                 if p._p.pPr is not None and p._p.pPr.numPr is not None]
+        cell = d.tables[0].cell(0, 0).paragraphs[0] if d.tables else None
+        if cell is not None and cell._p.pPr is not None and cell._p.pPr.numPr is not None:
+            named.append((cell.text, cell._p.pPr.numPr.numId.val))
+        check([t for t, _ in named] == ["first list", "main restart", "second list", "in the cell"],
+              name, "python-docx's numbered paragraphs %r" % named)
+        for text, num_id in named:
+            try:
+                numbering.num_having_numId(num_id)
+            except KeyError:
+                failures.append("%s: python-docx finds no numbering %d for %s" % (name, num_id, text))
+        check_list_restarts(path, name)
     if name == "note-marks":
         marks = note_marks_in(d.element.body)
         check(marks == NOTE_MARKS, name, "footnote references and their marks %r" % marks)
@@ -362,6 +381,34 @@ def check_python_docx(path, name):
             boxes = ["".join(t.text or "" for t in b.iter("{%s}t" % W))
                      for b in body.iter("{%s}txbxContent" % W)]
             check(boxes == ["Box text", "Box text"], name, "text box contents %r" % boxes)
+
+
+# Each restarted paragraph of list-restarts: (its list, its start); a list's own instance has no
+# start. Every paragraph names an instance of its own.
+LIST_RESTARTS = {"first list": ("0", None), "in the note": ("0", "5"), "in the box": ("0", "7"),
+                 "in the cell": ("1", "3"), "main restart": ("0", "9"), "second list": ("1", None)}
+
+
+def check_list_restarts(path, name):
+    """The numbering instance each paragraph names, in the body, the note and the box."""
+    with zipfile.ZipFile(path) as z:
+        numbering = ET.fromstring(z.read("word/numbering.xml"))
+        parts = [ET.fromstring(z.read(p)) for p in ("word/document.xml", "word/footnotes.xml")]
+    nums = {}
+    for num in numbering.iter("{%s}num" % W):
+        start = num.find("{%s}lvlOverride/{%s}startOverride" % (W, W))
+        nums[num.get("{%s}numId" % W)] = (num.find("{%s}abstractNumId" % W).get("{%s}val" % W),
+                                          None if start is None else start.get("{%s}val" % W))
+    got, ids = {}, {}
+    for part in parts:
+        for p in part.iter("{%s}p" % W):
+            text = "".join(t.text or "" for t in p.iter("{%s}t" % W))
+            num_id = p.find("{%s}pPr/{%s}numPr/{%s}numId" % (W, W, W))
+            if text in LIST_RESTARTS and num_id is not None:
+                got[text] = nums.get(num_id.get("{%s}val" % W))
+                ids[text] = num_id.get("{%s}val" % W)
+    check(got == LIST_RESTARTS, name, "the lists and starts the paragraphs name %r" % got)
+    check(len(set(ids.values())) == len(LIST_RESTARTS), name, "instances shared %r" % ids)
 
 
 # The footnotes of note-marks: each reference's custom-mark flag and the mark that follows it

@@ -15,7 +15,7 @@ import xml.etree.ElementTree as ET
 
 FIXTURES = ["golden", "clipboard", "runs", "lists", "selection", "link", "pictures", "template",
             "tables", "notes", "bullets", "internal-links", "covered-slots", "table-one-row",
-            "table-two-rows", "numbered-aligned", "fields"]
+            "table-two-rows", "numbered-aligned", "fields", "list-restarts"]
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -160,6 +160,20 @@ def check_lists(name, txt, doc):
         check(re.fullmatch(pattern, line) is not None, name, "line of %s" % text, line)
         _, got = doc.paragraph(text)
         check(got == depth, name, "list level of %s" % text, got)
+
+
+def check_list_restarts(name, txt, doc):
+    # Lists restarted in a footnote, a text box and a cell: LibreOffice shows neither the note
+    # nor the box as text and ignores the restarts' start values (see check_lists); an item
+    # that names an override the table does not declare loses its number.
+    lines = [line.strip() for line in txt if line.strip()]
+    want = [r"1\. first list", r"Noted", r"1", r"\d+\. in the cell", r"\d+\. main restart",
+            r"\d+\. second list"]
+    check(len(lines) == len(want) and all(re.fullmatch(w, line) for w, line in zip(want, lines)),
+          name, "text", txt)
+    for text in ("first list", "in the cell", "main restart", "second list"):
+        _, depth = doc.paragraph(text)
+        check(depth == 1, name, "%s as a list item" % text, depth)
 
 
 def check_selection(name, txt, doc):
