@@ -23,6 +23,7 @@
 
 #include "layout/CLMFData.h"
 #include "platform/Controls.h"
+#include "platform/Graphics.h"
 #include "platform/Win32.h"
 #include "styles/LMStyle.h"
 #include "tables/LMTable.h"
@@ -37,13 +38,23 @@ constexpr uint32_t Pixel(TColor C) {
   return ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
 }
 
-// The content of every place: "alpha beta gamma", then "Link and Next" with two links.
-constexpr int32_t ContentItems = 4;
+constexpr TColor PictureColor = 0x808000, SpellingColor = 0x0080FF;
+constexpr wchar_t PictureHint[] = L"the picture's hint";
+
+// The content of every place: "alpha beta gamma", then "Link and Next" with two links and a
+// 12 x 10 picture (one colour) with a hint.
+constexpr int32_t ContentItems = 5;
 inline void AddContent(TCustomLMData& D) {
   D.AddNL(L"alpha beta gamma", Plain, 0);
   D.AddNL(L"Link", Link, 0);
   D.AddNL(L" and ", Plain, -1);
   D.AddNL(L"Next", Link, -1);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(12, 10);
+  bmp->GetCanvas().GetBrush().SetColor(PictureColor);
+  bmp->GetCanvas().FillRect(TRect{0, 0, 12, 10});
+  D.AddPictureExTag("picture", bmp, -1, lmvaBaseline, L"");
+  D.GetItem(D.GetItemCount() - 1)->SetHint(PictureHint);
 }
 inline void FillCell(TLMTableCellData* Cell) {
   Cell->Clear();
@@ -63,6 +74,7 @@ inline void SetLooks(TLMStyle& Style) {
   Style.SetSelTextColor(clWhite);
   Style.SetInactiveSelTextColor(clWhite);
   Style.SetFontQuality(TFontQuality::fqNonAntialiased);
+  Style.SetLiveSpellingColor(SpellingColor);
   Style.SetSelectionMode(lmsmChar);
 }
 
@@ -112,6 +124,8 @@ inline TPlacesDoc BuildPlaces(TCustomLMFormattedData& D, bool Editing) {
   p.Nested = new TLMTableItemInfo(1, 1, holder);
   editing(p.Nested);
   FillCell(p.Nested->GetCells(0, 0));
+  // Room below the content for what hangs there (touch handles are kept inside the cell).
+  p.Nested->GetCells(0, 0)->SetBestHeight(60);
   holder->AddItem(L"", p.Nested);
   const TLMDocRotation turns[] = {lmrotNone, lmrot90, lmrot180, lmrot270};
   for (int32_t c = 0; c < 4; ++c) {
@@ -128,6 +142,7 @@ inline TPlacesDoc BuildPlaces(TCustomLMFormattedData& D, bool Editing) {
   p.Far->GetCells(0, 0)->AddNL(L"top row", Plain, 0);
   p.Far->GetCells(0, 0)->SetBestHeight(60);
   FillCell(p.Far->GetCells(1, 0));
+  p.Far->GetCells(1, 0)->SetBestHeight(60);
   D.AddItem(L"", p.Far);
   for (int i = 0; i < 30; ++i) D.AddNL(L"More " + std::to_wstring(i), Plain, 0);
   p.Places = {{"main", &D, 0, 0},

@@ -26,6 +26,9 @@
 #include "tables/LMTable.h"
 #include "tools/EditorHost.h"
 #include "tools/KeyInput.h"
+#include "viewer/LMPopup.h"
+#include "viewer/LMThread.h"
+#include "viewer/LumetraLMData.h"
 
 namespace lectara::matrixtest {
 namespace {
@@ -102,11 +105,16 @@ struct TEditorPlaces {
   // The next click comes later than a double click would: no editor counts it as one.
   void Later() {
     E().FDblClickTime = 0;
-    for (HWND w = ::GetFocus(); w; w = ::GetParent(w))
-      if (auto* cell = dynamic_cast<TLMTableInplaceEdit*>(FindControl(w))) {
-        cell->FClickTime = 0;
-        cell->FDblClickTime = 0;
-      }
+    ::EnumChildWindows(
+        Window(),
+        [](HWND W, LPARAM) -> BOOL {
+          if (auto* cell = dynamic_cast<TLMTableInplaceEdit*>(FindControl(W))) {
+            cell->FClickTime = 0;
+            cell->FDblClickTime = 0;
+          }
+          return TRUE;
+        },
+        0);
   }
   void Drag(TPoint From, TPoint To) {
     Mouse(WM_MOUSEMOVE, 0, From);
@@ -152,6 +160,33 @@ struct TEditorPlaces {
     std::snprintf(s, sizeof s, "%d:%d-%d:%d", si - first, so, ei - first, eo);
     return Focus(P) + s;
   }
+  // The shown size of the content's picture.
+  std::string PictureSize(const TPlace& P) {
+    int32_t first = 0;
+    TLumetraEdit* holder = Holder(P, first);
+    TCustomLMData* d = holder ? static_cast<TCustomLMData*>(&holder->EditData())
+                              : static_cast<TCustomLMData*>(P.Doc);
+    TCustomLMItemInfo* item = d->GetItem(first + ContentItems - 1);
+    return "picture " + std::to_string(item->GetImageWidth(E().GetStyle())) + "x" +
+           std::to_string(item->GetImageHeight(E().GetStyle()));
+  }
+  // Where the smart pop-up button stands from the screen corner of its item (the content's
+  // first line), as "(dx,dy)-(dx,dy)".
+  std::string PopupCorner(const TPlace& P) {
+    auto* root = dynamic_cast<TLumetraLMData*>(&E().EditData());
+    TLMSmartPopupButton* button = root ? root->GetSmartPopupButton() : nullptr;
+    if (!button || !button->HandleAllocated()) return "no button";
+    RECT r{};
+    ::GetWindowRect(button->GetHandle(), &r);
+    POINT at{r.left, r.top};
+    ::ScreenToClient(Window(), &at);
+    const TLMDrawLineInfo* di = E().EditData().DrawItems->Get(E().EditData().GetItem(0)->DrawItemNo);
+    const TRect box = ClientBox(P, Window(), {0, 0}, {di->Width, di->Height});
+    char s[64];
+    std::snprintf(s, sizeof s, "(%ld,%ld)-(%ld,%ld)", at.x - box.Right, at.y - box.Bottom,
+                  at.x - box.Right, at.y - box.Bottom);
+    return s;
+  }
   // Whether the place's editor selects the whole content (and what it selects when not).
   std::string ContentSelected(const TPlace& P) {
     int32_t first = 0;
@@ -167,20 +202,27 @@ struct TEditorPlaces {
     return Focus(P) + "selected " + std::to_string(si - first) + ":" + std::to_string(so) + "-" +
            std::to_string(ei - first) + ":" + std::to_string(eo);
   }
-  // The content's items: their text, "{N}" after an item of text style N other than 0, "|"
-  // where a paragraph starts, "[P]" after a paragraph start of paragraph style P other than 0.
+  // The content's items: their text, "{N}" after an item of text style N other than 0, "<W x
+  // H>" for a picture, "|" where a paragraph starts, "[P]" after a paragraph start of paragraph
+  // style P other than 0. The content ends before the main document's table.
   std::string Content(const TPlace& P) {
     int32_t first = 0;
     TLumetraEdit* holder = Holder(P, first);
     TCustomLMData* d = holder ? static_cast<TCustomLMData*>(&holder->EditData())
                               : static_cast<TCustomLMData*>(P.Doc);
     std::string out;
-    for (int32_t i = first; i < d->GetItemCount() && d->GetItem(i)->StyleNo >= 0; ++i) {
+    for (int32_t i = first; i < d->GetItemCount(); ++i) {
+      TCustomLMItemInfo* item = d->GetItem(i);
+      if (dynamic_cast<TLMTableItemInfo*>(item)) break;
       if (i > first && d->IsParaStart(i)) out += "|";
-      if (d->IsParaStart(i) && d->GetItem(i)->ParaNo != 0)
-        out += "[" + std::to_string(d->GetItem(i)->ParaNo) + "]";
+      if (d->IsParaStart(i) && item->ParaNo != 0) out += "[" + std::to_string(item->ParaNo) + "]";
+      if (item->StyleNo < 0) {
+        out += "<" + std::to_string(item->GetImageWidth(E().GetStyle())) + "x" +
+               std::to_string(item->GetImageHeight(E().GetStyle())) + ">";
+        continue;
+      }
       out += WideToUtf8(d->GetItemTextW(i));
-      if (d->GetItem(i)->StyleNo != 0) out += "{" + std::to_string(d->GetItem(i)->StyleNo) + "}";
+      if (item->StyleNo != 0) out += "{" + std::to_string(item->StyleNo) + "}";
     }
     return out;
   }
@@ -275,6 +317,7 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
   const auto started = std::chrono::steady_clock::now();
   TEditorPlaces t;
   const TContentPoint alpha = t.At(0, 0.1), beta = t.At(0, 0.45), gamma = t.At(0, 0.85);
+  const TContentPoint picture = t.At(ContentItems - 1, 0.5);
   const auto at = [&](const TPlace& P, TContentPoint C) {
     return ContentToClient(P, C, t.Window());
   };
@@ -369,6 +412,70 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
            e.Step(L"key:v+ctrl");
          });
        }},
+      {"picture resize handles painted",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         caretAt(e, P, beta);
+         e.Later();
+         const std::vector<uint32_t> before = e.Pixels();
+         caretAt(e, P, picture);
+         return DiffBox(P, e.Window(), before, e.Pixels(), EditorWidth, e.Around(P, 8));
+       },
+       true},
+      {"picture resized by its handle",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         return e.EditUndoRedo(P, [&] {
+           caretAt(e, P, picture);
+           e.Later();
+           // The bottom-right handle, 3 pixels inside the picture's corner, dragged 10 pixels
+           // right and 6 down (as the content runs).
+           const TContentPoint corner = e.At(ContentItems - 1, 1.0);
+           const TContentPoint from{corner.X - 2, corner.Y + 3}, to{from.X + 10, from.Y + 6};
+           e.Mouse(WM_MOUSEMOVE, 0, at(P, from));
+           e.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, at(P, from));
+           e.Mouse(WM_MOUSEMOVE, MK_LBUTTON, at(P, {from.X + 5, from.Y + 3}));
+           e.Mouse(WM_MOUSEMOVE, MK_LBUTTON, at(P, to));
+           e.Mouse(WM_LBUTTONUP, 0, at(P, to));
+           e.Host.Pump();
+         });
+       }},
+      {"smart pop-up button (caret item's corner)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         caretAt(e, P, beta);
+         e.E().SetSmartPopupVisible(true);
+         e.Host.Pump();
+         const std::string out = e.PopupCorner(P);
+         e.E().SetSmartPopupVisible(false);
+         return out;
+       },
+       true},
+      {"item hint, cell's editor closed",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         TLMOptions options = e.E().GetOptions();
+         options.Include(lmoShowItemHints);
+         e.E().SetOptions(options);
+         e.Mouse(WM_MOUSEMOVE, 0, at(P, picture));
+         const std::wstring shown = e.E().GetHint();
+         e.Mouse(WM_MOUSEMOVE, 0, at(P, alpha));
+         const std::wstring after = e.E().GetHint();
+         options.Exclude(lmoShowItemHints);
+         e.E().SetOptions(options);
+         e.Host.Pump();
+         return "\"" + WideToUtf8(shown) + "\", then \"" + WideToUtf8(after) + "\"";
+       }},
+      {"live-spelling marks, cell's editor open",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         if (!e.E().GetWordEnumThread()) {
+           e.E().OnSpellingCheck = [](TCustomLumetra*, const std::wstring& Word, int32_t,
+                                      bool& Misspelled) { Misspelled = Word == L"gamma"; };
+           e.E().StartLiveSpelling();
+           if (!e.E().GetWordEnumThread() || !e.E().GetWordEnumThread()->WaitForPassEnd(20000))
+             return Fault("no pass of live spelling");
+           e.Host.Pump();
+         }
+         caretAt(e, P, alpha);
+         return e.Colour(P, e.Pixels(), SpellingColor);
+       },
+       true},
       {"triple click (paragraph)",
        [&](TEditorPlaces& e, const TPlace& P) {
          e.MultiClick(at(P, beta), 3);

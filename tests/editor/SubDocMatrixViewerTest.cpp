@@ -22,6 +22,8 @@
 #include "platform/SysUtils.h"
 #include "tables/LMTable.h"
 #include "viewer/Lumetra.h"
+#include "viewer/LMSelectionHandles.h"
+#include "viewer/LMThread.h"
 #include "viewer/LumetraLMData.h"
 #include "viewer/ViewerTestHelpers.h"
 
@@ -136,6 +138,11 @@ struct TViewerPlaces {
   }
   TContentPoint At(int32_t ItemNo, double Fraction) {
     return ContentAt(F.Data(), ItemNo, Fraction);
+  }
+  // The client box of the content with a margin of M content pixels around it.
+  TRect Around(const TPlace& Pl, int32_t M) {
+    const TPoint size = ContentExtent(F.Data());
+    return ClientBox(Pl, Window(), {-M, -M}, {size.X + M, size.Y + M});
   }
 
   test::TViewerFixture F;
@@ -363,6 +370,78 @@ TEST(SubDocMatrix, ViewerInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
          out += " rtf " + rtf;
          return out;
        }},
+      {"picture painted",
+       [&](TViewerPlaces& v, const TPlace& P) { return v.Colour(P, v.Pixels(), PictureColor); },
+       true},
+      {"item hint",
+       [&](TViewerPlaces& v, const TPlace& P) {
+         TLMOptions options = v.V().GetOptions();
+         options.Include(lmoShowItemHints);
+         v.V().SetOptions(options);
+         v.Mouse(WM_MOUSEMOVE, 0, at(P, t.At(ContentItems - 1, 0.5)));
+         const std::wstring shown = v.V().GetHint();
+         v.Mouse(WM_MOUSEMOVE, 0, at(P, alpha));
+         const std::wstring after = v.V().GetHint();
+         options.Exclude(lmoShowItemHints);
+         v.V().SetOptions(options);
+         return "\"" + WideToUtf8(shown) + "\", then \"" + WideToUtf8(after) + "\"";
+       }},
+      {"focus painted (Tab)",
+       [&](TViewerPlaces& v, const TPlace& P) {
+         // The rectangles round the place's two links: the focus on the first, then the next.
+         ::SetFocus(v.Window());
+         TCustomLMFormattedData* d = nullptr;
+         int32_t item = -1;
+         for (int i = 0; i < 40 && d != P.Doc; ++i) {
+           v.Key(VK_TAB);
+           v.V().GetFocusedItem(d, item);
+         }
+         const std::vector<uint32_t> first = v.Shown();
+         v.Key(VK_TAB);
+         return DiffBox(P, v.Window(), first, v.Shown(), ViewerWidth, v.Around(P, 3));
+       },
+       true},
+      {"touch selection handles",
+       [&](TViewerPlaces& v, const TPlace& P) {
+         v.Drag(at(P, beta), at(P, gamma));
+         v.V().SetSelectionHandlesVisible(true);
+         const TLMSelectionHandles* h = v.F.Data().GetSelectionHandles();
+         std::string out = "none";
+         if (h) {
+           const int32_t l = P.Doc->GetLeftMargin(), tp = P.Doc->GetTopMargin();
+           char s[128];
+           std::snprintf(s, sizeof s, "%s (%d,%d..%d) (%d,%d..%d)",
+                         h->LMData == P.Doc ? "here" : "elsewhere", h->X1 - l, h->Top1 - tp,
+                         h->Bottom1 - tp, h->X2 - l, h->Top2 - tp, h->Bottom2 - tp);
+           out = s;
+         }
+         v.V().SetSelectionHandlesVisible(false);
+         return out;
+       }},
+      {"touch selection handles painted",
+       [&](TViewerPlaces& v, const TPlace& P) {
+         v.Drag(at(P, beta), at(P, gamma));
+         const std::vector<uint32_t> before = v.Pixels();
+         v.V().SetSelectionHandlesVisible(true);
+         const std::vector<uint32_t> after = v.Pixels();
+         v.V().SetSelectionHandlesVisible(false);
+         return DiffBox(P, v.Window(), before, after, ViewerWidth, v.Around(P, 30));
+       },
+       true},
+      {"live-spelling marks",
+       [&](TViewerPlaces& v, const TPlace& P) {
+         // One pass over the whole document marks "gamma" in every place.
+         if (!v.V().GetWordEnumThread()) {
+           v.V().OnSpellingCheck = [](TCustomLumetra*, const std::wstring& Word, int32_t,
+                                      bool& Misspelled) { Misspelled = Word == L"gamma"; };
+           v.V().StartLiveSpelling();
+           if (!v.V().GetWordEnumThread() || !v.V().GetWordEnumThread()->WaitForPassEnd(20000))
+             return Fault("no pass of live spelling");
+           test::PumpMessages();
+         }
+         return v.Colour(P, v.Pixels(), SpellingColor);
+       },
+       true},
       {"drag a selection out",
        [&](TViewerPlaces& v, const TPlace& P) {
          v.MultiClick(at(P, beta), 2);
@@ -391,8 +470,10 @@ TEST(SubDocMatrix, ViewerInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
        }},
   };
 
-  const TGrid grid = RunRows<TViewerPlaces>(t, t.Places, rows, [&t](const TPlace& P) { t.Reset(P); });
+  const TGrid grid =
+      RunRows<TViewerPlaces>(t, t.Places, rows, [&t](const TPlace& P) { t.Reset(P); });
   t.Park();
+  t.V().ClearLiveSpellingResults();
   EXPECT_TRUE(grid.AllOk()) << grid.Text();
   std::printf("%s", grid.Text().c_str());
   std::printf("viewer table: %lld ms\n",
