@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "layout/CLMFData.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
@@ -251,22 +252,7 @@ inline TContentPoint ContentAt(TCustomLMFormattedData& Main, int32_t ItemNo, dou
 
 // The client pixels (0x00RRGGBB) of a window as it shows them, Width x Height from its corner.
 inline std::vector<uint32_t> WindowPixels(HWND Window, int Width, int Height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC windowDC = ::GetDC(Window);
-  HDC dc = ::CreateCompatibleDC(windowDC);
-  uint32_t* bits = nullptr;
-  HBITMAP bmp =
-      ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, bmp);
-  ::BitBlt(dc, 0, 0, Width, Height, windowDC, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  std::vector<uint32_t> out(bits, bits + static_cast<size_t>(Width) * Height);
-  for (uint32_t& p : out) p &= 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(dc);
-  ::ReleaseDC(Window, windowDC);
+  std::vector<uint32_t> out = edittest::Shown(Window, Width, Height);
   // LECTARA_MATRIX_SHOTS names a folder that gets each picture taken (a PPM file).
   if (const char* dir = std::getenv("LECTARA_MATRIX_SHOTS")) {
     static int shot = 0;
@@ -285,15 +271,14 @@ inline std::vector<uint32_t> WindowPixels(HWND Window, int Width, int Height) {
   return out;
 }
 
-// The content rectangle "(l,t)-(r,b)" of the pixels of one colour inside Box (client pixels of
-// Root) of a picture Width pixels wide; "none" without any.
-inline std::string ColourBox(const TPlace& P, HWND Root, const std::vector<uint32_t>& Px,
-                             int Width, TRect Box, uint32_t Rgb) {
-  const int height = static_cast<int>(Px.size() / static_cast<size_t>(Width));
+// The content rectangle "(l,t)-(r,b)" of the pixels inside Box (client pixels of Root) of a
+// picture Width pixels wide and Height high for which Picked answers true; "none" without any.
+inline std::string PickedBox(const TPlace& P, HWND Root, int Width, int Height, TRect Box,
+                             const std::function<bool(size_t)>& Picked) {
   TRect found{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int32_t y = std::max(0, Box.Top); y < std::min(height, Box.Bottom); ++y)
+  for (int32_t y = std::max(0, Box.Top); y < std::min(Height, Box.Bottom); ++y)
     for (int32_t x = std::max(0, Box.Left); x < std::min(Width, Box.Right); ++x)
-      if (Px[static_cast<size_t>(y) * Width + x] == Rgb) {
+      if (Picked(static_cast<size_t>(y) * Width + x)) {
         found.Left = std::min(found.Left, x);
         found.Top = std::min(found.Top, y);
         found.Right = std::max(found.Right, x + 1);
@@ -306,27 +291,19 @@ inline std::string ColourBox(const TPlace& P, HWND Root, const std::vector<uint3
   return s;
 }
 
-// The content rectangle "(l,t)-(r,b)" of the pixels that differ between two pictures inside
-// Box (client pixels of Root); "none" when none does.
+// The content rectangle of the pixels of one colour inside Box (client pixels of Root).
+inline std::string ColourBox(const TPlace& P, HWND Root, const std::vector<uint32_t>& Px,
+                             int Width, TRect Box, uint32_t Rgb) {
+  const int height = static_cast<int>(Px.size() / static_cast<size_t>(Width));
+  return PickedBox(P, Root, Width, height, Box, [&](size_t I) { return Px[I] == Rgb; });
+}
+
+// The content rectangle of the pixels that differ between two pictures inside Box.
 inline std::string DiffBox(const TPlace& P, HWND Root, const std::vector<uint32_t>& Before,
                            const std::vector<uint32_t>& After, int Width, TRect Box) {
   const int height = static_cast<int>(Before.size() / static_cast<size_t>(Width));
-  TRect found{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int32_t y = std::max(0, Box.Top); y < std::min(height, Box.Bottom); ++y)
-    for (int32_t x = std::max(0, Box.Left); x < std::min(Width, Box.Right); ++x) {
-      const size_t i = static_cast<size_t>(y) * Width + x;
-      if (i < After.size() && Before[i] != After[i]) {
-        found.Left = std::min(found.Left, x);
-        found.Top = std::min(found.Top, y);
-        found.Right = std::max(found.Right, x + 1);
-        found.Bottom = std::max(found.Bottom, y + 1);
-      }
-    }
-  if (found.Left == INT32_MAX) return "none";
-  const TRect c = ClientToContent(P, found, Root);
-  char s[96];
-  std::snprintf(s, sizeof s, "(%d,%d)-(%d,%d)", c.Left, c.Top, c.Right, c.Bottom);
-  return s;
+  return PickedBox(P, Root, Width, height, Box,
+                   [&](size_t I) { return I < After.size() && Before[I] != After[I]; });
 }
 
 // The client box of a content rectangle.
