@@ -421,15 +421,16 @@ void TLMFWriter::WriteLMFTextPart(int32_t ItemNo, int32_t StartOffs, int32_t End
   const bool isText = item.StyleNo >= 0;
   const int32_t styleNo = isText ? item.StyleNo : EmptyPartStyleNo(ItemNo);
   // A text item's bytes are in its own encoding; an empty part of a non-text item takes the
-  // encoding of its associated style, the paragraph's default one for 2147483647.
-  const auto isStyle = [this](int32_t No) {
-    return Style && No >= 0 && No < Style->GetTextStyles().Count();
-  };
-  const int32_t actualNo = !isText && (styleNo == LMDefaultParaTextStyle || isStyle(styleNo))
-                               ? Data.GetActualStyleEx(styleNo, item.ParaNo)
-                               : styleNo;
+  // encoding of its associated style, for 2147483647 the paragraph's default text style (read
+  // here: resolving through the templates may add a style, which a save must not do).
+  int32_t actualNo = styleNo;
+  if (!isText && styleNo == LMDefaultParaTextStyle && Style) {
+    const int32_t def = Style->GetParaStyles().Items(item.ParaNo)->GetDefStyleNo();
+    actualNo = def >= 0 ? def : 0;
+  }
   bool unicode = isText ? item.ItemOptions.Contains(TLMItemOption::lmioUnicode)
-                        : isStyle(actualNo) && Style->GetTextStyles().Items(actualNo)->GetUnicode();
+                        : Style && actualNo >= 0 && actualNo < Style->GetTextStyles().Count() &&
+                              Style->GetTextStyles().Items(actualNo)->GetUnicode();
   TLMRawByteString text;
   if (isText) {
     if (unicode) CheckUnicodeText(item.ItemText);

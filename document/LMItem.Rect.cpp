@@ -11,6 +11,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMItemSides.h"
+#include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMStr.h"
 #include "platform/ClassCast.h"
@@ -472,9 +473,13 @@ TLMAnsiString GetRectItemCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle) {
 
 TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Width, int32_t Height,
                                         bool NoSize) {
-  TLMAnsiString s = SaveOptions.Contains(lmsoNoHypertextImageBorders) ? " border=0 " : " ";
+  // Values are quoted in XHTML, where an attribute without quotes is not well-formed.
+  TLMAnsiString s = SaveOptions.Contains(lmsoNoHypertextImageBorders)
+                        ? " border=" + IntToHTMLValueA(0, SaveOptions) + " "
+                        : TLMAnsiString(" ");
   if (SaveOptions.Contains(lmsoImageSizes) && !NoSize)
-    s += "width=" + IntToStrA(Width) + " height=" + IntToStrA(Height) + " ";
+    s += "width=" + IntToHTMLValueA(Width, SaveOptions) +
+         " height=" + IntToHTMLValueA(Height, SaveOptions) + " ";
   return s;
 }
 

@@ -72,10 +72,9 @@ void TLMHFSavingData::SaveHFCopy(TCustomLMData& lmd, TStream& Stream) {
   // The document's sheet takes its templates from the main one, so its own saves leave them
   // out; the copy is read back on its own and needs them to map its styles onto them.
   TLMStyle* style = lmd.GetLMStyle();
-  const bool was = style && style->SaveStyleTemplatesForNonMain;
   if (style) style->SaveStyleTemplatesForNonMain = true;
-  const TLMScopeExit restore([style, was] {
-    if (style) style->SaveStyleTemplatesForNonMain = was;
+  const TLMScopeExit restore([style] {
+    if (style) style->SaveStyleTemplatesForNonMain = false;
   });
   lmd.SaveLMFToStream(Stream, false, clNone, nullptr, nullptr, true);
 }

@@ -355,7 +355,8 @@ void TLMWordEnumThread::ApplySetBack() {
   FDelimiters = data->GetDelimiters();
   size_t p = std::min(static_cast<size_t>(nextOffs - 1), CurText.size());
   if (p > 0) --p;
-  while (p > 0 && !IsWordDelimiter(CurText[p])) --p;
+  // An apostrophe inside the word is not where it starts, delimiter or not.
+  while (p > 0 && (!IsWordDelimiter(CurText[p]) || IsInWordApostrophe(p))) --p;
   CurTextPtr = p;
   CurItemCheckStarted = true;
 }
@@ -513,6 +514,18 @@ bool TLMWordEnumThread::IsWordDelimiter(wchar_t ch) const {
   return ch == L'\t' || ch == L'&' || FDelimiters.find(ch) != std::wstring::npos;
 }
 
+bool TLMWordEnumThread::IsInWordApostrophe(size_t Index) const {
+  return LMApostrophesInWords && IsApostrophe(CurText[Index]) && Index + 1 < CurText.size() &&
+         !IsWordDelimiter(CurText[Index + 1]);
+}
+
+bool TLMWordEnumThread::EndsWordAt(size_t Index) const {
+  // The apostrophe rule comes first: U+2019 is also a default delimiter, and "don't" written
+  // with it is still one word. An apostrophe that ends a word is not part of it.
+  if (IsInWordApostrophe(Index)) return false;
+  return IsWordDelimiter(CurText[Index]) || (LMApostrophesInWords && IsApostrophe(CurText[Index]));
+}
+
 bool TLMWordEnumThread::FindWord(TCustomLMData* Data, int32_t ItemNo) {
   const TCustomLMItemInfo* const item = Data->GetItem(ItemNo);
   const size_t n = CurText.size();
@@ -526,13 +539,7 @@ bool TLMWordEnumThread::FindWord(TCustomLMData* Data, int32_t ItemNo) {
       return false;
     }
     const size_t start = p;
-    while (p < n && !IsWordDelimiter(CurText[p])) {
-      // An apostrophe inside a word belongs to it; one that ends the word does not.
-      if (LMApostrophesInWords && IsApostrophe(CurText[p]) &&
-          (p + 1 >= n || IsWordDelimiter(CurText[p + 1])))
-        break;
-      ++p;
-    }
+    while (p < n && !EndsWordAt(p)) ++p;
     if (CheckUnchecked && item->IsMisspelled(static_cast<int32_t>(start) + 1)) continue;
     WordOffs = static_cast<int32_t>(start) + 1;
     WordLen = static_cast<int32_t>(p - start);

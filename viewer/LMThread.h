@@ -93,6 +93,10 @@ class TLMWordEnumThread : public TThread {
   void SetUpItem(TCustomLMData* Data, int32_t ItemNo);
   bool FindWord(TCustomLMData* Data, int32_t ItemNo);
   bool IsWordDelimiter(wchar_t ch) const;
+  // An apostrophe of CurText followed by a character of the word: it keeps the word whole.
+  bool IsInWordApostrophe(size_t Index) const;
+  // Whether the character of CurText at Index ends the word it follows.
+  bool EndsWordAt(size_t Index) const;
   // Asks the viewer's event; an exception from it counts the word as correct.
   bool AskEvent(const TWord& Word);
   // On the GUI thread: marks the word and repaints the draw items that show it.

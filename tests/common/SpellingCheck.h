@@ -27,30 +27,30 @@ inline bool OddHash(const std::wstring& Word) {
   return (h & 1u) != 0;
 }
 
-// The words live spelling asks about in Text: runs between delimiters (Delimiters, a tab
-// and "&"), without apostrophes in front and without one apostrophe at the end.
+// The words live spelling asks about in Text. Delimiters, a tab, "&" and apostrophes separate
+// words; inside a word an apostrophe followed by a character that is no delimiter belongs to
+// it, also U+2019, which the default delimiters hold.
 inline std::vector<std::pair<TSpan, std::wstring>> SplitWords(const std::wstring& Text,
                                                               const std::wstring& Delimiters) {
   const auto delim = [&](wchar_t c) {
     return c == L'\t' || c == L'&' || Delimiters.find(c) != std::wstring::npos;
   };
   const auto apostrophe = [](wchar_t c) { return c == L'\'' || c == L'\x2019'; };
+  const auto separates = [&](wchar_t c) { return delim(c) || apostrophe(c); };
+  const auto keepsWord = [&](size_t k) {
+    return apostrophe(Text[k]) && k + 1 < Text.size() && !delim(Text[k + 1]);
+  };
   std::vector<std::pair<TSpan, std::wstring>> words;
   size_t i = 0;
   while (i < Text.size()) {
-    if (delim(Text[i])) {
+    if (separates(Text[i])) {
       ++i;
       continue;
     }
-    size_t end = i;
-    while (end < Text.size() && !delim(Text[end])) ++end;
-    size_t a = i, b = end;
-    while (a < b && apostrophe(Text[a])) ++a;
-    if (a < b && apostrophe(Text[b - 1])) --b;
-    if (a < b)
-      words.push_back({{static_cast<int32_t>(a) + 1, static_cast<int32_t>(b - a)},
-                       Text.substr(a, b - a)});
-    i = end;
+    const size_t start = i;
+    while (i < Text.size() && (keepsWord(i) || !separates(Text[i]))) ++i;
+    words.push_back({{static_cast<int32_t>(start) + 1, static_cast<int32_t>(i - start)},
+                     Text.substr(start, i - start)});
   }
   return words;
 }

@@ -265,7 +265,7 @@ TEST(BulletItem, HtmlSharesOneFilePerImageAndBackground) {
   a.Alt = L"<x>";
   a.Spacing = 0;
   EXPECT_EQ(html(a, TLMSaveOptions{lmsoImageSizes, lmsoXHTML}, false),
-            "<img width=16 height=16  alt=\"&lt;x&gt;\" src=\"pics/img1.png\" />");
+            "<img width=\"16\" height=\"16\"  alt=\"&lt;x&gt;\" src=\"pics/img1.png\" />");
   a.NoHTMLImageSize = true;
   EXPECT_EQ(html(a, TLMSaveOptions{lmsoImageSizes}, false),
             "<img  alt=\"&lt;x&gt;\" src=\"pics/img1.png\">");

@@ -313,6 +313,25 @@ TEST_F(LMFWrite, ASelectionEndingBeforeATabOfTheParagraphsDefaultStyleKeepsItsEn
   EXPECT_FALSE(back.GetLMFWarnings().Contains(lmfwConvToUnicode));
 }
 
+// The paragraph follows a style template its default text style does not know: the save reads
+// that style's encoding and leaves the style sheet as it was.
+TEST_F(LMFWrite, AnEmptyPartInATemplatedParagraphAddsNoStyle) {
+  SetUnicodeStyles(Sheet, true);
+  TLMStyleTemplate* normal = Sheet.GetStyleTemplates().Add();
+  normal->SetName(L"Normal");
+  Sheet.GetParaStyles().Items(1)->SetStyleTemplateId(normal->GetId());
+  Sheet.GetParaStyles().Items(1)->SetDefStyleNo(1);
+  Doc.Settings().UseStyleTemplates = true;
+  Doc.AddNL(L"Hi", 0, 0);
+  Doc.AddTab(LMDefaultParaTextStyle, 1);
+  Doc.AddNL(L"x", 0, -1);
+  const int32_t styles = Sheet.GetTextStyles().Count();
+  Doc.Selection = TSaveBounds{0, 1, 0, 0};
+  EXPECT_EQ(Show(Save(lmfss_Selection)),
+            "-8 1 3 1⏎\n0 1 0 8 3 0⏎\n48006900⏎\n2147483647 1 1 8 3 0⏎\n⏎\n");
+  EXPECT_EQ(Sheet.GetTextStyles().Count(), styles);
+}
+
 TEST_F(LMFWrite, PagesWriteTheParagraphStyleAndTheAbortedFlags) {
   Doc.AddNLR("one ", 0, 1);
   Doc.AddNLR("two", 0, -1);

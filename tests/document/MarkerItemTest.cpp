@@ -685,11 +685,14 @@ TEST_F(MarkerTest, HtmlPictureMarkersAreWholeTags) {
   const TLMSaveOptions asText{lmsoMarkersAsText};
   const TLMSaveOptions xhtml{lmsoMarkersAsText, lmsoXHTML};
   const TLMSaveOptions sized{lmsoMarkersAsText, lmsoImageSizes};
+  const TLMSaveOptions sizedXhtml{lmsoMarkersAsText, lmsoImageSizes, lmsoXHTML};
   const TRow rows[] = {
       {"picture", pictureMarker, 0, asText, false, "<img src=\"b.png\">\r\n"},
       {"picture XHTML", pictureMarker, 0, xhtml, false, "<img src=\"b.png\" />\r\n"},
       {"picture CSS", pictureMarker, 0, asText, true, "<img src=\"b.png\">\r\n"},
       {"picture sized", pictureMarker, 0, sized, false, "<img width=4 height=4 src=\"b.png\">\r\n"},
+      {"picture sized XHTML", pictureMarker, 0, sizedXhtml, false,
+       "<img width=\"4\" height=\"4\" src=\"b.png\" />\r\n"},
       {"image list", imageMarker, 2, asText, false, "<img src=\"b.png\">\r\n"},
       {"image list XHTML", imageMarker, 2, xhtml, false, "<img src=\"b.png\" />\r\n"},
       {"image list CSS", imageMarker, 2, asText, true, span + "<img src=\"b.png\">\r\n</span>"},

@@ -169,6 +169,10 @@ TEST(RectItemCSS, ShiftAlignmentAndBox) {
   EXPECT_EQ(GetHTMLImageBorderAndSize({lmsoImageSizes}, 4, 5, false), " width=4 height=5 ");
   EXPECT_EQ(GetHTMLImageBorderAndSize({lmsoNoHypertextImageBorders, lmsoImageSizes}, 4, 5, true),
             " border=0 ");
+  // XHTML quotes every value.
+  EXPECT_EQ(GetHTMLImageBorderAndSize({lmsoNoHypertextImageBorders, lmsoImageSizes, lmsoXHTML},
+                                      4, 5, false),
+            " border=\"0\" width=\"4\" height=\"5\" ");
 }
 
 // ---- Splitting ----

@@ -88,7 +88,7 @@ TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
   TSpellEditor f;
   f.Recorder.OddIsWrong = true;
   for (const wchar_t* line : {L"the quick brown fox jumps", L"over the lazy dog's back",
-                              L"rock&roll and don't stop", L"one two three four five six"})
+                              L"rock&roll and don't stop won\x2019t", L"one two three four five six"})
     f.Data().AddNL(line, TEditorFixture::Plain, 0);
   // A table the caret moves into: its cells are edited in their own editors.
   const auto newTable = [&f] {
@@ -109,7 +109,7 @@ TEST(LiveSpellingEdit, MarksEqualACheckOfTheFinalDocument) {
   ASSERT_TRUE(f.WaitQuiet());
   f.ExpectMarksOfAFreshCheck("first pass");
   TRandom rnd(20261214);
-  const wchar_t typed[] = L"abcdefghij  '&";
+  const wchar_t typed[] = L"abcdefghij  '\x2019&";
   // Into the table's last row, from the start of the line after it: the next edits go to a
   // cell. A table the edits deleted is inserted again at the document's end first.
   const auto intoTable = [&] {

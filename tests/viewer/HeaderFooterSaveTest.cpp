@@ -202,5 +202,10 @@ TEST(HeaderFooterSave, TheHeadersCopyCarriesItsStyleTemplates) {
     TMemoryStream again;
     header.SaveLMFToStream(again, false, clNone, nullptr, nullptr, true);
     EXPECT_EQ(Contains(again, "Zyxwv Template"), !row.SharesMainTemplates);
+    // The copy leaves the flag off, also when it found it on.
+    f.HeaderStyle.SaveStyleTemplatesForNonMain = true;
+    TMemoryStream second;
+    TLMHFSavingData::SaveHFCopy(header, second);
+    EXPECT_FALSE(f.HeaderStyle.SaveStyleTemplatesForNonMain);
   }
 }

@@ -71,6 +71,11 @@ TEST(LiveSpelling, WordsAskedAndMarked) {
     std::set<TSpan> Marks;  // with "teh" and "roll" wrong
   } rows[] = {
       {L"don't stop", TSpellViewer::Plain, nullptr, {L"don't", L"stop"}, {}},
+      // U+2019 is also a default delimiter; between two letters it still keeps the word whole.
+      {L"don\x2019t stop teh\x2019", TSpellViewer::Plain, nullptr,
+       {L"don\x2019t", L"stop", L"teh"}, {{12, 3}}},
+      {L"\x2019teh\x2019s\x2019 rock\x2019&roll", TSpellViewer::Plain, nullptr,
+       {L"teh\x2019s", L"rock", L"roll"}, {{15, 4}}},
       {L"'quoted' teh'", TSpellViewer::Plain, nullptr, {L"quoted", L"teh"}, {{10, 3}}},
       {L"rock&roll", TSpellViewer::Plain, nullptr, {L"rock", L"roll"}, {{6, 4}}},
       {L"tab\tteh", TSpellViewer::Plain, L" ", {L"tab", L"teh"}, {{5, 3}}},
@@ -96,6 +101,29 @@ TEST(LiveSpelling, WordsAskedAndMarked) {
     EXPECT_EQ(recorder.TakeAsked(), row.Asked) << where;
     EXPECT_EQ(MarksOf(*f.Data().GetItem(0)), row.Marks) << where;
     EXPECT_TRUE(f.Data().GetItem(0)->ItemState.Contains(TLMItemState::lmisSpellChecked)) << where;
+  }
+}
+
+// A set-back into the middle of a word (an edit there) asks the whole word again, also when
+// its apostrophe is U+2019, one of the default delimiters.
+TEST(LiveSpelling, ASetBackInsideAWordWithAnApostropheAsksTheWholeWord) {
+  for (const wchar_t* text : {L"don't stop", L"don\x2019t stop"}) {
+    const std::wstring word(text, 5);
+    SCOPED_TRACE(text[3] == L'\'' ? "U+0027" : "U+2019");
+    TSpellViewer f;
+    f.Data().AddNL(text, TSpellViewer::Plain, 0);
+    TSpellingRecorder recorder;
+    f.Listen(recorder);
+    f.StartAndWait();
+    recorder.TakeAsked();
+    TLMWordEnumThread* thread = f.V().GetWordEnumThread();
+    thread->Stop(true, false);
+    // An edit at the "t": the item loses its result and checking goes back to that offset.
+    f.Data().GetItem(0)->ClearLiveSpellingResult();
+    f.V().LaterSetBackLiveSpellingTo(&f.Data(), 0, 5);
+    thread->ContinueCheck();
+    ASSERT_TRUE(thread->WaitForPassEnd(PassTimeoutMs));
+    EXPECT_EQ(recorder.TakeAsked(), (std::vector<std::wstring>{word, L"stop"}));
   }
 }
 

@@ -107,8 +107,10 @@ TEST_F(HTMLConsumerFiles, PictureMarkersWrittenAsText) {
   F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), list->GetIndex(), 1, 1, false));
   F.Data().AddNL(L"after the image", 0, -1);
   const TLMSaveOptions asText = Opts({lmsoMarkersAsText, lmsoUTF8});
+  // XHTML with the pictures' sizes: every attribute value quoted.
   TLMSaveOptions xhtml = asText;
   xhtml.Include(lmsoXHTML);
+  xhtml.Include(lmsoImageSizes);
   SavePlain(L"markers-plain.html", asText);
   SavePlain(L"markers-plain.xhtml", xhtml);
   SaveCSS(L"markers-css.html", asText);
