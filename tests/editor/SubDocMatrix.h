@@ -313,17 +313,21 @@ inline TRect ClientBox(const TPlace& P, HWND Root, TContentPoint A, TContentPoin
           std::max(a.Y, b.Y) + 1};
 }
 
-// Results compared as rectangles may differ by this many pixels at each edge (a turned pixel
-// names its square from the other corner).
+// Results compared as rectangles ("(l,t)-(r,b)"), sizes ("WxH") or heights ("h H") may differ
+// by this many pixels at each edge (a turned pixel names its square from the other corner; a
+// page is looked at shrunk).
 inline bool SameBoxes(const std::string& A, const std::string& B) {
   if (A == B) return true;
   int a[4], b[4];
-  if (std::sscanf(A.c_str(), "(%d,%d)-(%d,%d)", &a[0], &a[1], &a[2], &a[3]) != 4 ||
-      std::sscanf(B.c_str(), "(%d,%d)-(%d,%d)", &b[0], &b[1], &b[2], &b[3]) != 4)
-    return false;
-  for (int i = 0; i < 4; ++i)
-    if (std::abs(a[i] - b[i]) > 2) return false;
-  return true;
+  for (const auto& [format, count] : {std::pair{"(%d,%d)-(%d,%d)", 4}, {"%dx%d", 2}, {"h %d", 1}}) {
+    if (std::sscanf(A.c_str(), format, &a[0], &a[1], &a[2], &a[3]) != count ||
+        std::sscanf(B.c_str(), format, &b[0], &b[1], &b[2], &b[3]) != count)
+      continue;
+    for (int i = 0; i < count; ++i)
+      if (std::abs(a[i] - b[i]) > 2) return false;
+    return true;
+  }
+  return false;
 }
 
 // The window the system sends the mouse to: the one holding the capture, else the innermost
