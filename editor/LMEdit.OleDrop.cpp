@@ -363,6 +363,8 @@ uint32_t TCustomLumetraEdit::GetInternalDragFormat() {
 // One drop's undo group, redraw switch and the position its insertion starts from.
 struct TCustomLumetraEdit::TDropInsertion {
   TCustomLumetraEdit* Root = nullptr;
+  // The editor whose undo list holds the group: the one that records the drop's changes.
+  TCustomLumetraEdit* Recorder = nullptr;
   bool Open = false;        // the undo group is open and the redraw off
   bool Moved = false;       // the selection was deleted for a move
   bool Started = false;     // the insertion's start is remembered
@@ -373,8 +375,9 @@ struct TCustomLumetraEdit::TDropInsertion {
   void Begin() {
     if (Open) return;
     if (Root->HandleAllocated()) ::SendMessageW(Root->GetHandle(), WM_SETREDRAW, FALSE, 0);
-    Root->BeginUndoGroup(lmutInsert);
-    Root->SetUndoGroupMode(true);
+    if (!Recorder) Recorder = Root;
+    Recorder->BeginUndoGroup(lmutInsert);
+    Recorder->SetUndoGroupMode(true);
     Open = true;
   }
   // Where the inserted data will start (the innermost editor's caret).
@@ -508,6 +511,17 @@ bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
   return false;
 }
 
+namespace {
+// The editor that records a drop into D: the innermost editor when D is its document (a cell's
+// editor records a move inside its cell, which is then one step there as anywhere), else the
+// root editor.
+TCustomLumetraEdit* DropRecorder(TCustomLumetraEdit& Root, TCustomLMFormattedData* D) {
+  TCustomLumetraEdit* top = Root.GetTopLevelEditor();
+  if (top && top != &Root && D && (D == &top->EditData() || D->GetEditor() == top)) return top;
+  return &Root;
+}
+}  // namespace
+
 int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
                                     int32_t PossibleEffects) {
   TCustomLumetraEdit* rootEditor = GetRootEditor();
@@ -543,6 +557,7 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
           // Deleting the source before its data is kept would lose it.
           proceed = format != 0;
           if (proceed) {
+            bracket.Recorder = DropRecorder(*rootEditor, D);
             bracket.Begin();
             bracket.Moved = true;
             root.State.Include(lmstNoDBExitUpdate);
@@ -561,6 +576,7 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
       if (proceed) {
         auto* E = dynamic_cast<TLMEditLMData*>(D->Edit());
         if (E) {
+          if (!bracket.Open) bracket.Recorder = DropRecorder(*rootEditor, D);
           E->SetSelectionBounds(I, O, I, O);
           root.ReleaseDragDropCaretInfo();
           bool doDefault = true;
@@ -596,14 +612,15 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
   }
   root.ReleaseDragDropCaretInfo();
   if (bracket.Open) {
-    rootEditor->SetUndoGroupMode(false);
+    TCustomLumetraEdit& recorder = *bracket.Recorder;
+    recorder.SetUndoGroupMode(false);
     if (bracket.Moved && !inserted) {
       // The whole move goes back, and leaves nothing to redo.
-      root.Undo();
-      rootEditor->ClearRedo();
+      recorder.EditData().Undo();
+      recorder.ClearRedo();
       result = DROPEFFECT_NONE;
     } else {
-      root.UndoList->PopIfEmpty();
+      recorder.EditData().UndoList->PopIfEmpty();
       if (inserted) {
         rootEditor->Change();
         TLMEditLMData& data = GetTopLevelEditor()->EditData();
