@@ -404,7 +404,7 @@ TEST(OleDropOverCell, TheDropCaretShowsInAClosedCellTurnedWithItsText) {
     // places relative to the strip's top, not the window's.
     {
       int32_t tableLeft = 0, tableTop = 0;
-      ASSERT_TRUE(doc.D().GetItemClientCoords(TInplaceDoc::TableNo, tableLeft, tableTop));
+      ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, tableLeft, tableTop));
       const RECT strip{0, tableTop + cell->FTop + cell->FHeight / 2, w, h};
       ::InvalidateRect(window, &strip, FALSE);
       ::UpdateWindow(window);
@@ -433,7 +433,7 @@ TEST(OleDropOverCell, TheDropCaretShowsInAClosedCellTurnedWithItsText) {
     // The place's two ends in the window, and the cell's box there.
     const TPoint a = client(info->X, info->Y), b = client(info->X, info->Y + info->Height);
     int32_t tl = 0, tt = 0;
-    ASSERT_TRUE(doc.D().GetItemClientCoords(TInplaceDoc::TableNo, tl, tt));
+    ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, tl, tt));
     const TRect box{tl + cell->FLeft, tt + cell->FTop, tl + cell->FLeft + cell->FWidth,
                     tt + cell->FTop + cell->FHeight};
     const TRect along{std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3,
