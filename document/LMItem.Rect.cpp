@@ -483,6 +483,17 @@ TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Widt
   return s;
 }
 
+TLMAnsiString GetHTMLImageSpacing(const TLMRectItemInfo& Item, const TLMStyle* LMStyle,
+                                  TLMSaveOptions SaveOptions) {
+  // The sum is converted, not each length: in twips each would round on its own.
+  const auto px = [LMStyle, &Item](TLMStyleLength Outer) {
+    const TLMStyleLength sum = SaturatedAdd(Item.Spacing, Outer);
+    return LMStyle ? LMStyle->GetAsPixels(sum) : sum;
+  };
+  return "hspace=" + IntToHTMLValueA(px(Item.OuterHSpacing), SaveOptions) +
+         " vspace=" + IntToHTMLValueA(px(Item.OuterVSpacing), SaveOptions);
+}
+
 // ---- Splitting over pages ----
 
 namespace {
