@@ -265,7 +265,7 @@ TEST_F(BreakItem, PrintedLinesLieOnTheTopOfTheirThicknessInsideTheBand) {
                  1, false);
       std::string dark;
       for (int y = 0; y < 30; ++y) dark += PixelOf(canvas, 6, y) == 0 ? '#' : '.';
-      EXPECT_EQ(dark, row.Rows) << style << " " << row.Pixels << " px";
+      EXPECT_EQ(dark, row.Rows) << static_cast<int>(style) << ": " << row.Pixels << " px";
     }
   }
 }
