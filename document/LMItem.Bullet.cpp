@@ -10,6 +10,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMPictureCheck.h"
 #include "document/LMRTFPicture.h"

@@ -6,6 +6,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Markup.h"

@@ -10,6 +10,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItemSides.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Units.h"

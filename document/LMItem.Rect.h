@@ -138,10 +138,6 @@ TLMAnsiString GetVAlignCSS(const TLMRectItemInfo* Item);
 TLMAnsiString GetRectItemCSS(TLMRectItemInfo* Item, TLMStyle* LMStyle);
 TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Width, int32_t Height,
                                         bool NoSize);
-// "hspace=… vspace=…" of an image tag: the padding and the outer spacing on each side, their
-// sum in pixels.
-TLMAnsiString GetHTMLImageSpacing(const TLMRectItemInfo& Item, const TLMStyle* LMStyle,
-                                  TLMSaveOptions SaveOptions);
 
 // ---- Printing split items ----
 
