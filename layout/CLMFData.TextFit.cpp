@@ -98,7 +98,9 @@ int32_t TLMLineBreaker::FitCount(int32_t Avail) {
 
   // The doubling probe: from twice the average characters that fill the width.
   TSize size{};
-  const int64_t estimate = std::max<int64_t>(10, int64_t{W} * 2 / average);
+  // Rounded as MulDiv rounds (to the nearest, halves up); W is never negative here.
+  const int64_t estimate =
+      std::max<int64_t>(10, (int64_t{std::max(W, 0)} * 2 + average / 2) / average);
   int32_t hi = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(limit, estimate)));
   int32_t hiWidth = 0;
   int32_t measuredCount = -1;

@@ -27,12 +27,14 @@ std::vector<int> TextMeasurements(const TMonoGraphicInterface& gi) {
 
 TEST(FormatFit, ProbeStartsAtTwiceTheAverageCharactersThatFillTheWidth) {
   const struct {
-    int XWidth;  // tenths of the font size: 8 and 40 pixels
+    int XWidth;  // tenths of the font size: 8, 12 and 40 pixels
     size_t TextLength;
     std::vector<int> Measured;
   } cases[] = {
       // 25 characters measure 250 > 100: interpolation lands on 10 exactly, taken as it is.
       {8, 60, {25, 10}},
+      // MulDiv (100, 2, 12) rounds 16.7 to 17; 170 > 100 interpolates to 10 again.
+      {12, 60, {17, 10}},
       // MulDiv (100, 2, 40) = 5 is raised to 10, which fits exactly.
       {40, 60, {10}},
       // Fewer characters than the probe: all of them.
