@@ -17,26 +17,6 @@ namespace lectara {
 
 namespace {
 
-// A device context of the window for the time of one drawing. The frame and the custom caret
-// are drawn on the window itself, also from inside a paint: the paint's clipping would leave
-// the parts outside the repainted area on the screen.
-class TWindowCanvas : public TCanvas {
- public:
-  explicit TWindowCanvas(TWinControl* Control)
-      : FWnd(Control && Control->HandleAllocated() ? Control->GetHandle() : nullptr) {
-    if (FWnd) SetHandle(::GetDC(FWnd));
-  }
-  ~TWindowCanvas() override {
-    HDC dc = HandleAllocated() ? GetHandle() : nullptr;
-    SetHandle(nullptr);
-    if (dc) ::ReleaseDC(FWnd, dc);
-  }
-  bool Valid() const { return HandleAllocated(); }
-
- private:
-  HWND FWnd;
-};
-
 // The pixel sizes of the border around the content, each side.
 void BorderPixels(TCustomLMItemInfo* Item, const TLMStyle* Style, int32_t& W, int32_t& H) {
   W = H = 0;

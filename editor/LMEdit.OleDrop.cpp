@@ -6,6 +6,7 @@
 #include "editor/LMEdit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "document/LMGrHandler.h"
@@ -23,6 +24,7 @@
 #include "platform/Graphics.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.Paths.h"
+#include "styles/LMGrIn.h"
 #include "styles/LMStyle.h"
 #include "viewer/LMDragDrop.h"
 
@@ -127,15 +129,6 @@ TLMEditLMData& RootEditData(TCustomLumetraEdit& Editor) {
   return Editor.GetRootEditor()->EditData();
 }
 
-// The client point of a position of D (document coordinates of D).
-TPoint CaretClientPoint(TCustomLMFormattedData& D, int32_t ItemNo, int32_t X, int32_t Y) {
-  int32_t docLeft = 0, docTop = 0, clientLeft = 0, clientTop = 0;
-  if (D.GetItemCoords(ItemNo, docLeft, docTop) &&
-      D.GetItemClientCoords(ItemNo, clientLeft, clientTop))
-    return TPoint{X + clientLeft - docLeft, Y + clientTop - docTop};
-  return TPoint{X - D.GetHOffs(), Y - D.GetVOffs()};
-}
-
 // The application hears of a drag in the outermost editor's client pixels, whichever nested
 // editor's window it is over.
 TPoint RootClientPoint(TCustomLumetraEdit& Editor, TPoint Pt) {
@@ -147,32 +140,66 @@ TPoint RootClientPoint(TCustomLumetraEdit& Editor, TPoint Pt) {
 
 }  // namespace
 
+// The dashes of the drop caret from Y1 to Y2 at X, inverting, so that a second drawing in the
+// same place restores the pixels. Only the rows that fall inside the window are drawn: an item
+// as tall as the integers go would otherwise take a billion of them.
+void TCustomLumetraEdit::InvertDropCaret(TCanvas& Canvas, TLMGraphicInterface& GI,
+                                         TWinControl& Window) {
+  int64_t y1 = FDropCaretY1, y2 = FDropCaretY2;
+  // The window's rows in the coordinates the caret is drawn in: a turned document's caret
+  // runs along the window's x.
+  const XFORM m = FDropCaretTurned ? FDropCaretXForm : XFORM{1, 0, 0, 1, 0, 0};
+  const double det = double{m.eM11} * m.eM22 - double{m.eM12} * m.eM21;
+  if (det == 0) return;
+  double lo = 0, hi = 0;
+  bool first = true;
+  for (const double dx : {0.0, static_cast<double>(Window.GetClientWidth())})
+    for (const double dy : {0.0, static_cast<double>(Window.GetClientHeight())}) {
+      const double x = dx - m.eDx, y = dy - m.eDy;
+      const double logical = (-m.eM12 * x + m.eM11 * y) / det;
+      lo = first ? logical : std::min(lo, logical);
+      hi = first ? logical : std::max(hi, logical);
+      first = false;
+    }
+  y1 = std::max<int64_t>(y1, static_cast<int64_t>(std::floor(lo)) - 2);
+  y2 = std::min<int64_t>(y2, static_cast<int64_t>(std::ceil(hi)) + 2);
+  if (y2 < y1) return;
+  const bool wasAdvanced = FDropCaretTurned && GI.SetGraphicsMode(Canvas, true);
+  XFORM old{};
+  if (wasAdvanced) GI.GetWorldTransform(Canvas, old);
+  if (FDropCaretTurned) GI.SetWorldTransform(Canvas, FDropCaretXForm);
+  TPen& pen = Canvas.GetPen();
+  const TLMScopeExit restore([&] {
+    pen.SetStyle(TPenStyle::psSolid);
+    pen.SetMode(TPenMode::pmCopy);
+    if (!FDropCaretTurned) return;
+    if (wasAdvanced)
+      GI.SetWorldTransform(Canvas, old);
+    else
+      GI.SetGraphicsMode(Canvas, false);
+  });
+  pen.SetMode(TPenMode::pmNot);
+  pen.SetWidth(1);
+  pen.SetStyle(TPenStyle::psDot);
+  Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
+  GI.LineDragDropCaret(Canvas, FDropCaretX, static_cast<int32_t>(y1), static_cast<int32_t>(y2));
+}
+
 void TCustomLumetraEdit::DrawDragDropCaret() {
   TCustomLumetraEdit* root = GetRootEditor();
   if (root != this) {
     root->DrawDragDropCaret();
     return;
   }
-  // Inverting, so the second drawing at the same place restores the pixels: the caret drawn
-  // is erased where it was drawn, even when the position changed meanwhile.
-  // Only the lines inside the window are drawn: an item as tall as the integers go would
-  // otherwise take a billion of them.
-  const auto invert = [](TCustomLumetraEdit& Window, const TRect& r) {
-    HDC dc = ::GetDC(Window.GetHandle());
-    if (!dc) return;
-    const int32_t bottom = std::min(r.Bottom, Window.GetClientHeight());
-    // The top is even: starting at 0 keeps the lines where they were.
-    for (int32_t y = std::max(r.Top, 0); y < bottom; y += 2)
-      ::PatBlt(dc, r.Left, y, 2, 1, DSTINVERT);
-    ::ReleaseDC(Window.GetHandle(), dc);
-  };
   if (FDropCaretDrawn) {
     FDropCaretDrawn = false;
     // A window closed since took the caret with it.
     auto* shown = dynamic_cast<TCustomLumetraEdit*>(FindControl(FDropCaretWindow));
     if (!shown) return;
-    if (FDropCaretHPos == shown->HPos && FDropCaretVPos == shown->VPos)
-      invert(*shown, FDropCaretRect);
+    TLMStyle* style = GetStyle();
+    TWindowCanvas canvas(shown);
+    if (style && canvas.Valid() && FDropCaretHPos == shown->HPos && FDropCaretVPos == shown->VPos)
+      InvertDropCaret(canvas, style->GetGraphicInterface(), *shown);
     else
       shown->Invalidate();  // scrolled since: the pixels moved with the scroll
     return;
@@ -180,23 +207,36 @@ void TCustomLumetraEdit::DrawDragDropCaret() {
   TLMDragDropCaretInfo* info = EditData().GetDragDropCaretInfo();
   if (!info || !info->LMData || !HandleAllocated()) return;
   auto* D = dynamic_cast<TCustomLMFormattedData*>(info->LMData);
-  if (!D) return;
-  TPoint p = CaretClientPoint(*D, info->ItemNo, info->X, info->Y);
+  auto* owner = D ? dynamic_cast<TCustomLMFormattedData*>(D->GetRootData()) : nullptr;
+  TLMStyle* style = D ? D->GetLMStyle() : nullptr;
+  if (!owner || !style) return;
   // The caret is drawn in the window that shows its document: an open cell's editor is a
   // window of its own, which drawing on this one does not reach.
-  TCustomLumetraEdit* shown = this;
-  if (auto* editor = dynamic_cast<TCustomLumetraEdit*>(D->GetParentControl());
-      editor && editor->HandleAllocated())
-    shown = editor;
-  else if (TWinControl* other = D->GetParentControl();
-           other && other != this && other->HandleAllocated())
-    p = ScreenToClient(other->ClientToScreen(p));
-  FDropCaretRect = TRect{p.X, SaturatedAdd(p.Y, p.Y & 1), SaturatedAdd(p.X, 2),
-                         SaturatedAdd(p.Y, info->Height)};
+  auto* shown = dynamic_cast<TCustomLumetraEdit*>(owner->GetParentControl());
+  if (!shown || !shown->HandleAllocated()) return;
+  TWindowCanvas canvas(shown);
+  if (!canvas.Valid()) return;
+  // A cell's place in the window is where the last paint band left it until it is asked again.
+  D->ResetSubCoords();
+  int32_t originX = 0, originY = 0;
+  D->GetOrigin(originX, originY);
+  // The owner's vertical offset holds the shift of a short document aligned down its window
+  // already, as the painting's does.
+  FDropCaretX = SaturateToInt32(int64_t{originX} - owner->GetHOffs() + info->X);
+  FDropCaretY1 = SaturateToInt32(int64_t{originY} - owner->GetVOffs() + info->Y);
+  FDropCaretY2 = SaturateToInt32(int64_t{FDropCaretY1} + info->Height);
+  TLMGraphicInterface& gi = style->GetGraphicInterface();
+  // A turned cell's caret turns with its text, inside the cell's box.
+  {
+    TLMStoreDocTransform saved;
+    D->PrepareTransform(canvas, saved, 0, 0, lmtrbRecursive, -1);
+    const TLMScopeExit restore([&] { D->RestoreTransform(canvas, saved); });
+    FDropCaretTurned = saved.Used && gi.GetWorldTransform(canvas, FDropCaretXForm);
+  }
   FDropCaretWindow = shown->GetHandle();
   FDropCaretHPos = shown->HPos;
   FDropCaretVPos = shown->VPos;
-  invert(*shown, FDropCaretRect);
+  InvertDropCaret(canvas, gi, *shown);
   FDropCaretDrawn = true;
 }
 
@@ -323,6 +363,8 @@ uint32_t TCustomLumetraEdit::GetInternalDragFormat() {
 // One drop's undo group, redraw switch and the position its insertion starts from.
 struct TCustomLumetraEdit::TDropInsertion {
   TCustomLumetraEdit* Root = nullptr;
+  // The editor whose undo list holds the group: the one that records the drop's changes.
+  TCustomLumetraEdit* Recorder = nullptr;
   bool Open = false;        // the undo group is open and the redraw off
   bool Moved = false;       // the selection was deleted for a move
   bool Started = false;     // the insertion's start is remembered
@@ -333,8 +375,9 @@ struct TCustomLumetraEdit::TDropInsertion {
   void Begin() {
     if (Open) return;
     if (Root->HandleAllocated()) ::SendMessageW(Root->GetHandle(), WM_SETREDRAW, FALSE, 0);
-    Root->BeginUndoGroup(lmutInsert);
-    Root->SetUndoGroupMode(true);
+    if (!Recorder) Recorder = Root;
+    Recorder->BeginUndoGroup(lmutInsert);
+    Recorder->SetUndoGroupMode(true);
     Open = true;
   }
   // Where the inserted data will start (the innermost editor's caret).
@@ -468,6 +511,17 @@ bool TCustomLumetraEdit::InsertDropped(IDataObject* DataObj, uint32_t Format,
   return false;
 }
 
+namespace {
+// The editor that records a drop into D: the innermost editor when D is its document (a cell's
+// editor records a move inside its cell, which is then one step there as anywhere), else the
+// root editor.
+TCustomLumetraEdit* DropRecorder(TCustomLumetraEdit& Root, TCustomLMFormattedData* D) {
+  TCustomLumetraEdit* top = Root.GetTopLevelEditor();
+  if (top && top != &Root && D && (D == &top->EditData() || D->GetEditor() == top)) return top;
+  return &Root;
+}
+}  // namespace
+
 int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t KeyState, TPoint Pt,
                                     int32_t PossibleEffects) {
   TCustomLumetraEdit* rootEditor = GetRootEditor();
@@ -503,6 +557,7 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
           // Deleting the source before its data is kept would lose it.
           proceed = format != 0;
           if (proceed) {
+            bracket.Recorder = DropRecorder(*rootEditor, D);
             bracket.Begin();
             bracket.Moved = true;
             root.State.Include(lmstNoDBExitUpdate);
@@ -521,6 +576,7 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
       if (proceed) {
         auto* E = dynamic_cast<TLMEditLMData*>(D->Edit());
         if (E) {
+          if (!bracket.Open) bracket.Recorder = DropRecorder(*rootEditor, D);
           E->SetSelectionBounds(I, O, I, O);
           root.ReleaseDragDropCaretInfo();
           bool doDefault = true;
@@ -556,14 +612,15 @@ int32_t TCustomLumetraEdit::OleDrop(IDataObject* DataObj, bool Move, int32_t Key
   }
   root.ReleaseDragDropCaretInfo();
   if (bracket.Open) {
-    rootEditor->SetUndoGroupMode(false);
+    TCustomLumetraEdit& recorder = *bracket.Recorder;
+    recorder.SetUndoGroupMode(false);
     if (bracket.Moved && !inserted) {
       // The whole move goes back, and leaves nothing to redo.
-      root.Undo();
-      rootEditor->ClearRedo();
+      recorder.EditData().Undo();
+      recorder.ClearRedo();
       result = DROPEFFECT_NONE;
     } else {
-      root.UndoList->PopIfEmpty();
+      recorder.EditData().UndoList->PopIfEmpty();
       if (inserted) {
         rootEditor->Change();
         TLMEditLMData& data = GetTopLevelEditor()->EditData();

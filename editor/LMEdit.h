@@ -669,6 +669,7 @@ class TCustomLumetraEdit : public TCustomLumetra {
   bool InsertDroppedFile(const std::wstring& FileName);
   // Draws the drop caret (inverting: a second drawing erases it).
   void DrawDragDropCaret();
+  void InvertDropCaret(TCanvas& Canvas, TLMGraphicInterface& GI, TWinControl& Window);
   // The drop caret is on this editor's own window, drawn at the scroll position the window
   // still has.
   bool DropCaretOnWindow() const;
@@ -679,7 +680,12 @@ class TCustomLumetraEdit : public TCustomLumetra {
   TLMDropTarget* FDropTarget = nullptr;  // one reference of ours; the system holds others
   bool FDropCaretDrawn = false;          // the drop caret is on the screen (root editor)
   HWND FDropCaretWindow = nullptr;       // the window it is on (this or an open cell's editor)
-  TRect FDropCaretRect{};                // where it was drawn (client pixels of that window)
+  // How it was drawn, so that the same drawing erases it: the dashes' column and rows (in the
+  // coordinates of its document's transform) and that transform, when a turned document had
+  // one.
+  int32_t FDropCaretX = 0, FDropCaretY1 = 0, FDropCaretY2 = 0;
+  bool FDropCaretTurned = false;
+  XFORM FDropCaretXForm{};
   int32_t FDropCaretHPos = 0, FDropCaretVPos = 0;  // that window's scroll position then
   bool FReadOnly = false;
   TLMEditorOptions FEditorOptions = LMDefaultEditorOptions;

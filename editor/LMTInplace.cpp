@@ -567,6 +567,11 @@ void TLMTableInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int 
   if (TCustomLMData* root = FLMData ? FLMData->GetAbsoluteRootData() : nullptr;
       root && root->State.Contains(lmstStartingDragDrop))
     return;
+  // Nor when it took a resize handle of the item the cell selects: the table would hold the
+  // mouse of the owning document, which then refuses the resize at the release.
+  if (const TLMItemResizer* resizer = InplaceData().FResizer.get();
+      resizer && resizer->GetDragging())
+    return;
   if (!FTable->StartSelecting(FRow, FCol, false)) return;
   // The owner scrolls while the range is dragged past its edge.
   if (TCustomLumetra* owner = OwnerViewer()) owner->ActivateScrollTimer(false);

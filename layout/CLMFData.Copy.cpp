@@ -211,7 +211,8 @@ bool TCustomLMFormattedData::CopyDef(TColor Color, TLMBackground* Background) {
       (!Img && options.Contains(lmoAutoCopyText)) || options.Contains(lmoAutoCopyLMF) ||
       (!Img && options.Contains(lmoAutoCopyUnicodeText)) || options.Contains(lmoAutoCopyRTF) ||
       options.Contains(lmoAutoCopyImage) || IsAssignedCopy();
-  if (!anything || !SelectionExists(true, true)) return false;
+  if (!anything) return false;
+  if (!SelectionExists(true, true)) return true;
   TOpenClipboard open(ClipboardOwner(*this));
   Clipboard().Clear();
   bool written = false;
@@ -229,6 +230,8 @@ bool TCustomLMFormattedData::CopyDef(TColor Color, TLMBackground* Background) {
     written |= WriteImage(*this);
   }
   if (options.Contains(lmoAutoCopyRTF)) written |= WriteRTF(*this, Color, Background);
+  // A selection that reached the clipboard in no format (a picture alone asked for, text
+  // selected) answers False: a cut deletes only what was copied.
   return written;
 }
 

@@ -81,14 +81,19 @@ bool TLMAnimator::UpdateRects() {
   if (!dli) return false;
   FLMLMDataRect =
       Bounds(dli->GetObjectLeft(), dli->Top, dli->GetObjectWidth(), dli->GetObjectHeight());
-  // To the root's document coordinates, then to the viewer's client coordinates.
-  int32_t ox = 0, oy = 0;
-  LMData->GetOriginEx(ox, oy);
+  // To the absolute root's document coordinates, turned with every turned document on the
+  // way (a picture in a cell whose text runs upwards shows turned), then to the viewer's
+  // client coordinates.
+  TRect R = FLMLMDataRect;
   TCustomLMFormattedData* root = FormattedRoot(LMData);
-  const int32_t dx = ox - root->GetHOffs();
-  const int32_t dy = oy - root->GetVOffs();
-  const TRect R{FLMLMDataRect.Left + dx, FLMLMDataRect.Top + dy, FLMLMDataRect.Right + dx,
-                FLMLMDataRect.Bottom + dy};
+  int32_t ox = 0, oy = 0;
+  if (LMData->IsRotationUsed()) {
+    LMData->RotateRectFromDocToScreen(R, lmtrbAbsRoot);
+    root->GetOriginEx(ox, oy);
+  } else {
+    LMData->GetOriginEx(ox, oy);
+  }
+  R = Bounds(R.Left + ox - root->GetHOffs(), R.Top + oy - root->GetVOffs(), R.Width(), R.Height());
   Moved = R != FLMClientRect;
   FLMClientRect = R;
   auto* control = dynamic_cast<TWinControl*>(root->GetParentControl());

@@ -311,6 +311,19 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
   return message.Result;
 }
 
+// ---- TWindowCanvas ----
+
+TWindowCanvas::TWindowCanvas(TWinControl* Control)
+    : FWnd(Control && Control->HandleAllocated() ? Control->GetHandle() : nullptr) {
+  if (FWnd) SetHandle(::GetDC(FWnd));
+}
+
+TWindowCanvas::~TWindowCanvas() {
+  HDC dc = HandleAllocated() ? GetHandle() : nullptr;
+  SetHandle(nullptr);
+  if (dc) ::ReleaseDC(FWnd, dc);
+}
+
 // ---- TControlCanvas ----
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }

@@ -198,6 +198,21 @@ class TControlCanvas : public TCanvas {
   HWND FOwnedWnd = nullptr;
 };
 
+// A device context of a window for the time of one drawing, outside the window's paint and
+// its clipping: what is drawn on the window itself (an inverted mark, a custom caret) reaches
+// every part of it, also from inside a paint of a smaller area.
+class TWindowCanvas : public TCanvas {
+ public:
+  explicit TWindowCanvas(TWinControl* Control);
+  ~TWindowCanvas() override;
+  TWindowCanvas(const TWindowCanvas&) = delete;
+  TWindowCanvas& operator=(const TWindowCanvas&) = delete;
+  bool Valid() const { return HandleAllocated(); }
+
+ private:
+  HWND FWnd;
+};
+
 // Gives back the window device contexts of every control canvas (the window procedure
 // does this after each outermost message).
 void FreeDeviceContexts();

@@ -373,9 +373,14 @@ void TLMGraphicInterface::GetTextRangeCoords(TCanvas& Canvas, const void* Str, i
                                              int RightNoExpIndex) {
   Coords.PNext.reset();
   Coords.Left = Coords.Right = 0;
-  std::unique_ptr<TCustomLMGlyphDXData> data =
-      GetGlyphDX(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, BiDi, false, true,
-                 LeftNoExpIndex, RightNoExpIndex);
+  std::unique_ptr<TCustomLMGlyphDXData> data;
+  {
+    // A canvas turned by a quarter (a turned cell's) measures upright: Wine measures turned
+    // text as nothing, and the range of a selection in the cell would be empty.
+    const TLMUprightMeasuring upright(Canvas, *this);
+    data = GetGlyphDX(Canvas, Str, Length, SpaceCount, ExtraSpaceWidth, Unicode, BiDi, false, true,
+                      LeftNoExpIndex, RightNoExpIndex);
+  }
   // Indexes outside the text would read outside the coordinate blocks: keep them inside.
   const int count = static_cast<int>(
       std::min({data->PXL.size(), data->PXR.size(), static_cast<size_t>(std::max(Length, 0))}));
@@ -614,6 +619,7 @@ TLMTurnedBaseline::TLMTurnedBaseline(TCanvas& Canvas, TLMGraphicInterface& GI)
   if (!GI.IsAdvancedGraphicsMode(Canvas) || !GI.GetWorldTransform(Canvas, xf) ||
       (xf.eM12 == 0 && xf.eM21 == 0 && xf.eM11 > 0 && xf.eM22 > 0))
     return;
+  FTurned = true;
   FAlign = GI.GetTextAlign(Canvas);
   if ((FAlign & (TA_BASELINE | TA_BOTTOM)) != TA_TOP) return;
   TEXTMETRICW tm{};

@@ -324,7 +324,8 @@ class TLMUprightMeasuring {
 // top-aligned text there from a wrong baseline (it converts the ascent with the transform's
 // vertical scale, 0 under a quarter turn and negative upside down), so the glyphs fell outside
 // their line. Windows places text from its baseline where it places it from its top. Dy() is
-// what the top of the text moves by (0 when nothing changed).
+// what the top of the text moves by (0 when nothing changed); Turned() tells whether the
+// canvas is turned (Wine leaves the background of text written there opaquely unpainted).
 class TLMTurnedBaseline {
  public:
   TLMTurnedBaseline(TCanvas& Canvas, TLMGraphicInterface& GI);
@@ -332,12 +333,14 @@ class TLMTurnedBaseline {
   TLMTurnedBaseline(const TLMTurnedBaseline&) = delete;
   TLMTurnedBaseline& operator=(const TLMTurnedBaseline&) = delete;
   int Dy() const { return FDy; }
+  bool Turned() const { return FTurned; }
 
  private:
   TCanvas& FCanvas;
   TLMGraphicInterface& FGI;
   uint32_t FAlign = 0;
   int FDy = 0;
+  bool FTurned = false;
 };
 
 }  // namespace lectara

@@ -502,14 +502,17 @@ void TFontInfo::Draw(const TLMRawByteString& s, TCanvas& canvas, int thisStyleNo
     positioned = false;
 
   bool drawn = false;
-  if (positioned) {
+  // A turned canvas gets the background the text would have written opaquely: Wine writes no
+  // background under a turned transform (a selection in a turned cell showed no colour).
+  if (positioned || (baseline && baseline->Turned())) {
     if (!IsBrushClear(canvas) && !refCanvas) {
       canvas.GetPen().SetStyle(TPenStyle::psClear);
       gi.FillRect(canvas, TRect{left, top, left + width, top + height});
       canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
       canvas.GetPen().SetStyle(TPenStyle::psSolid);
     }
-    drawn = TextOutPositioned(canvas, refCanvas, run, previewCorrection, forMetafile, gi);
+    if (positioned)
+      drawn = TextOutPositioned(canvas, refCanvas, run, previewCorrection, forMetafile, gi);
   }
   if (!drawn)
     gi.TextOut(canvas, left + spaceAtLeft, textTop, s.data(), run.chars, GetUnicode(), forMetafile);

@@ -238,13 +238,21 @@ void TLMControlData::DrawFocusedRect(TCanvas* Canvas) {
   GetOriginEx(own.X, own.Y);
   Canvas->GetFont().SetColor(clBlack);
   Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
+  // A turned document (a turned table cell) shows its link turned: the rectangle goes round it
+  // where it is shown, not where its upright layout would stand.
+  const bool turned = data->GetRealRotation(true) != lmrotNone;
   for (int32_t d = item->DrawItemNo; d >= 0 && d < data->DrawItems->Count(); ++d) {
     const TLMDrawLineInfo* di = data->DrawItems->Get(d);
     if (data->GetItem(di->ItemNo) != item) break;
-    const int32_t left = origin.X + di->Left - GetHOffs() - own.X - 1;
-    const int32_t top = origin.Y + di->Top - GetVOffs() - own.Y - 1;
-    style->GetGraphicInterface().DrawFocusRect(*Canvas,
-                                               Bounds(left, top, di->Width + 2, di->Height + 2));
+    TRect r = Bounds(origin.X + di->Left - GetHOffs() - own.X - 1,
+                     origin.Y + di->Top - GetVOffs() - own.Y - 1, di->Width + 2, di->Height + 2);
+    if (turned) {
+      r = TRect{di->Left - 1, di->Top - 1, di->Left + di->Width + 1, di->Top + di->Height + 1};
+      data->RotateRectFromDocToScreen(r, lmtrbAbsRoot);
+      r = TRect{r.Left - GetHOffs() - own.X, r.Top - GetVOffs() - own.Y,
+                r.Right - GetHOffs() - own.X, r.Bottom - GetVOffs() - own.Y};
+    }
+    style->GetGraphicInterface().DrawFocusRect(*Canvas, r);
   }
 }
 

@@ -359,8 +359,9 @@ class TCustomLumetra : public TLMScroller {
   static bool IsCopyShortcut(TShiftState Shift, uint16_t Key);
   static bool IsCutShortcut(TShiftState Shift, uint16_t Key);
   static bool IsPasteShortcut(TShiftState Shift, uint16_t Key);
-  // Copies the selection in the formats the options choose; True when the clipboard was
-  // written.
+  // Copies the selection in the formats the options choose; True when the options choose a
+  // format (or a copy handler is set), except for a selection of which nothing reached the
+  // clipboard.
   bool CopyDef();
   // Every format / one format each, with the viewer's colour and background.
   void Copy();

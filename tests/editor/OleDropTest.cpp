@@ -3,11 +3,13 @@
 // editor as one undo step, the two ways a move can fail (both change nothing), a move out to
 // another program (only where the selection may go), dropped DIBs
 // and LMF lengths read within their blocks, a target outliving its editor, the drop caret's
-// auto-scroll zones, and our data object on the OLE clipboard read by the rich-edit control.
+// dashes (in the document and in cells, upright and turned) and its auto-scroll zones, and our
+// data object on the OLE clipboard read by the rich-edit control.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +350,109 @@ TEST(OleDropOverCell, TheDropCaretShowsInTheCellsEditorAndLeavesNothingBehind) {
     ::InvalidateRect(window, nullptr, FALSE);
     ::UpdateWindow(window);
     EXPECT_EQ(Shown(window, w, h), withCaret) << "after a repaint of the cell";
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    EXPECT_EQ(Shown(window, w, h), clean);
+  }
+}
+
+// The pixels that differ between two pictures of a window, as client points.
+std::vector<TPoint> Changed(const std::vector<uint32_t>& Before, const std::vector<uint32_t>& After,
+                            int Width) {
+  std::vector<TPoint> out;
+  for (size_t i = 0; i < Before.size() && i < After.size(); ++i)
+    if (Before[i] != After[i])
+      out.push_back(TPoint{static_cast<int32_t>(i % Width), static_cast<int32_t>(i / Width)});
+  return out;
+}
+
+// A drag from outside over a cell whose editor is closed shows the drop caret in that cell at
+// the point, wherever the last paint band left the cell's coordinates (the last paint is a strip
+// that starts inside the cell): turned with a turned
+// cell's text, along the place's height from its top to its bottom, inside the cell's box;
+// leaving gives the window back as it was.
+TEST(OleDropOverCell, TheDropCaretShowsInAClosedCellTurnedWithItsText) {
+  const struct {
+    const char* Name;
+    TLMDocRotation Rotation;
+    TLMCellVAlign VAlign;
+  } rows[] = {
+      {"upright", lmrotNone, lmcVDefault},
+      {"turned 90", lmrot90, lmcVDefault},
+      {"turned 180", lmrot180, lmcVDefault},
+      {"turned 270", lmrot270, lmcVDefault},
+      {"turned 90, middle-aligned", lmrot90, lmcMiddle},
+      {"turned 270, bottom-aligned", lmrot270, lmcBottom},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TInplaceDoc doc;
+    TLMTableCellData* cell = doc.Table->GetCells(1, 1);
+    cell->SetRotation(r.Rotation);
+    cell->SetVAlign(r.VAlign);
+    // Another cell of the row is taller, so turned text has room to run and to move.
+    for (const wchar_t* line : {L"x", L"y", L"z", L"w"})
+      doc.Table->GetCells(1, 0)->AddNL(line, 0, 0);
+    doc.F.Editor->Reformat();
+    // Without the focus no text caret blinks in the pictures.
+    ::SetFocus(nullptr);
+    TLumetraEdit& editor = *doc.F.Editor;
+    const HWND window = editor.GetHandle();
+    const int w = editor.GetClientWidth(), h = editor.GetClientHeight();
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+    // The last paint is a strip that starts inside the table: its band leaves the cells'
+    // places relative to the strip's top, not the window's.
+    {
+      int32_t tableLeft = 0, tableTop = 0;
+      ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, tableLeft, tableTop));
+      const RECT strip{0, tableTop + cell->FTop + cell->FHeight / 2, w, h};
+      ::InvalidateRect(window, &strip, FALSE);
+      ::UpdateWindow(window);
+    }
+    const std::vector<uint32_t> clean = Shown(window, w, h);
+    // Between "r1c" and "1", a pixel on into the "1" along the text, turned as the cell turns it.
+    int32_t x = 0, top = 0, bottom = 0;
+    cell->GetCoordsOf(0, 4, x, top, bottom);
+    const auto client = [&](int32_t X, int32_t Y) {
+      cell->RotateCoordsFromDocToScreen(X, Y, lmtrbRoot);
+      return TPoint{X - doc.D().GetHOffs(), Y - doc.D().GetVOffs()};
+    };
+    const TPoint over = client(x + 1, (top + bottom) / 2);
+    const TPoint screen = editor.ClientToScreen(over);
+    TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"X");
+    IDropTarget* target = editor.GetDropTarget();
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragEnter(data.P, MK_LBUTTON, POINTL{screen.X, screen.Y}, &effect), S_OK);
+    const TLMDragDropCaretInfo* info = doc.D().GetDragDropCaretInfo();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->LMData, cell);
+    ASSERT_EQ(info->ItemOffs, 4);
+    const std::vector<uint32_t> withCaret = Shown(window, w, h);
+    const std::vector<TPoint> caret = Changed(clean, withCaret, w);
+    // The place's two ends in the window, and the cell's box there.
+    const TPoint a = client(info->X, info->Y), b = client(info->X, info->Y + info->Height);
+    int32_t tl = 0, tt = 0;
+    ASSERT_TRUE(doc.D().GetItemClientCoords(doc.TableNo, tl, tt));
+    const TRect box{tl + cell->FLeft, tt + cell->FTop, tl + cell->FLeft + cell->FWidth,
+                    tt + cell->FTop + cell->FHeight};
+    const TRect along{std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3,
+                      std::max(a.Y, b.Y) + 3};
+    // Every other pixel along the place's height, a dash across it each.
+    EXPECT_GE(static_cast<int32_t>(caret.size()), info->Height - 2) << "no caret in the cell";
+    const auto in = [](const TRect& R, const TPoint& P) {
+      return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+    };
+    int32_t outside = 0, off = 0;
+    for (const TPoint& p : caret) {
+      outside += !in(box, p);
+      off += !in(along, p);
+    }
+    EXPECT_EQ(outside, 0) << "caret pixels outside the cell's box";
+    EXPECT_EQ(off, 0) << "caret pixels away from the place, or not turned with the text";
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragOver(MK_LBUTTON, POINTL{screen.X, screen.Y}, &effect), S_OK);
+    EXPECT_EQ(Shown(window, w, h), withCaret) << "a move to the same place changed the caret";
     ASSERT_EQ(target->DragLeave(), S_OK);
     EXPECT_EQ(Shown(window, w, h), clean);
   }
@@ -768,6 +873,60 @@ TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
     }
   }
   EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+}
+
+// The drop caret is a dash on every even row of its place, from the top down to the bottom
+// row itself, where the text shows it: also in a short document that the editor shows centred,
+// whose text lies lower than its scroll position alone gives.
+TEST_F(OleDropTest, TheDropCaretDashesEveryEvenRowOfItsPlaceToItsBottom) {
+  for (int i = 0; i < 6; ++i) F.Data().AddNL(L"Line " + std::to_wstring(i), i % 2, 0);
+  F.Format();
+  // Without the focus no text caret blinks in the pictures.
+  ::SetFocus(nullptr);
+  TLumetraEdit& editor = *F.Editor;
+  const HWND window = editor.GetHandle();
+  const int w = editor.GetClientWidth(), h = editor.GetClientHeight();
+  bool evenBottom = false;
+  for (const TTextLayout align : {tlTop, tlCenter}) {
+    editor.SetVAlign(align);
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> clean = Shown(window, w, h);
+    for (int32_t item = 0; item < F.Data().GetItemCount(); ++item) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(align)) + " line " + std::to_string(item));
+      TData data;
+      data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"x");
+      DWORD e = DROPEFFECT_COPY;
+      ASSERT_EQ(Target()->DragEnter(data.P, MK_LBUTTON, At(item, 3), &e), S_OK);
+      const TLMDragDropCaretInfo* info = F.Data().GetDragDropCaretInfo();
+      ASSERT_NE(info, nullptr);
+      ASSERT_EQ(info->ItemNo, item);
+      // Where the line's text is in the window.
+      int32_t docLeft = 0, docTop = 0, left = 0, top = 0;
+      ASSERT_TRUE(F.Data().GetItemCoords(item, docLeft, docTop));
+      ASSERT_TRUE(F.Data().GetItemClientCoords(item, left, top));
+      const int32_t x = info->X + left - docLeft, y1 = info->Y + top - docTop,
+                    y2 = y1 + info->Height;
+      evenBottom |= y2 % 2 == 0;
+      std::vector<TPoint> expected;
+      for (int32_t y = y1 + (y1 & 1); y <= y2; y += 2) {
+        expected.push_back(TPoint{x, y});
+        expected.push_back(TPoint{x + 1, y});
+      }
+      std::vector<TPoint> caret = Changed(clean, Shown(window, w, h), w);
+      std::sort(caret.begin(), caret.end(),
+                [](TPoint a, TPoint b) { return std::pair(a.Y, a.X) < std::pair(b.Y, b.X); });
+      const auto text = [](const std::vector<TPoint>& Points) {
+        std::string out;
+        for (const TPoint& p : Points) out += std::to_string(p.X) + "," + std::to_string(p.Y) + " ";
+        return out;
+      };
+      EXPECT_EQ(text(caret), text(expected));
+      ASSERT_EQ(Target()->DragLeave(), S_OK);
+      EXPECT_EQ(Shown(window, w, h), clean);
+    }
+  }
+  EXPECT_TRUE(evenBottom) << "no line whose bottom row is even: the last dash was not tried";
 }
 
 // A break as tall as the integers go, from a damaged file: the drop caret beside it draws

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "TableViewerHelpers.h"
+#include "layout/AnimatorTestHelpers.h"
+#include "layout/LMAnimate.h"
 #include "layout/LMProvisionalPass.h"
 #include "platform/StdCtrls.h"
 #include "printing/LMNote.h"
@@ -230,6 +232,49 @@ TEST(TableInViewer, ANoteInACellAnswersToTheViewersDocument) {
   EXPECT_EQ(doc->GetItemText(0), L"the note");
   // Counted in the cell's list under its kind.
   EXPECT_EQ(note->GetText(), L"1");
+}
+
+}  // namespace
+}  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// An animated picture in a cell whose text runs turned: the animator finds the picture where
+// the viewer shows it, turned with the cell (a wide picture stands upright at a quarter turn) and inside the table, so that a tick draws the frame there and only while it is in
+// view.
+TEST(TableInViewer, AnAnimatedPictureInATurnedCellIsFoundWhereItShows) {
+  for (const TLMDocRotation rotation : {lmrotNone, lmrot90, lmrot180, lmrot270}) {
+    SCOPED_TRACE(static_cast<int>(rotation));
+    auto t = std::make_unique<TViewerTable>(1, 2);
+    t->Put(0, 1, L"x");
+    TLMTableCellData* cell = t->Cell(0, 0);
+    cell->Clear();
+    auto* pic = new TLMGraphicItemInfo(cell);
+    pic->ImageWidth = 20;
+    pic->ImageHeight = 10;
+    pic->Interval = 10;
+    cell->AddItem(L"", pic);
+    pic->SetImage(test::MakeStrip(2, 1, 20, 10), cell);
+    cell->SetRotation(rotation);
+    t->F.V().Format();
+    auto* animator = dynamic_cast<TLMAnimator*>(pic->FAnimator);
+    ASSERT_NE(animator, nullptr);
+    ASSERT_TRUE(animator->UpdateRects());
+    const TRect shown = animator->FLMClientRect;
+    // The picture's box in the cell's own upright lines (its border around it).
+    ASSERT_GE(pic->DrawItemNo, 0);
+    const TLMDrawLineInfo* own = cell->DrawItems->Get(pic->DrawItemNo);
+    const bool quarter = rotation == lmrot90 || rotation == lmrot270;
+    EXPECT_EQ(shown.Width(), quarter ? own->GetObjectHeight() : own->GetObjectWidth());
+    EXPECT_EQ(shown.Height(), quarter ? own->GetObjectWidth() : own->GetObjectHeight());
+    // The viewer paints the picture's first frame there.
+    TBitmap painted(t->F.V().GetWidth(), t->F.V().GetHeight(), TPixelFormat::pf24bit);
+    t->F.V().PaintTo(painted.GetCanvas().GetHandle(), 0, 0);
+    const TPoint centre{(shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2};
+    EXPECT_EQ(test::PixelAt(painted, centre.X, centre.Y), test::TileColor(0))
+        << centre.X << "," << centre.Y;
+  }
 }
 
 }  // namespace

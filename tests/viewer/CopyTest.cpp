@@ -53,15 +53,30 @@ class CopyTest : public ::testing::Test {
   TViewerFixture F;
 };
 
+// What the copy answers, and that the clipboard keeps what it held when nothing is copied:
+// no format chosen answers False; formats chosen with nothing selected answer True; a
+// selection that no chosen format can carry answers False (a cut then deletes nothing).
 TEST_F(CopyTest, NothingChosenOrNothingSelectedLeavesTheClipboard) {
-  F.V().SetOptions({});
-  F.Data().SetSelectionBounds(0, 1, 0, 6);
-  EXPECT_FALSE(F.V().CopyDef());
-  EXPECT_EQ(MarkerText(), "marker");
-  F.V().SetOptions(With({lmoAutoCopyText, lmoAutoCopyLMF}));
-  F.Data().SetSelectionBounds(0, 3, 0, 3);  // a caret only
-  EXPECT_FALSE(F.V().CopyDef());
-  EXPECT_EQ(MarkerText(), "marker");
+  const struct {
+    const char* Name;
+    TLMOptions Options;
+    int32_t From, To;
+    bool Answer;
+    const char* Clipboard;
+  } rows[] = {
+      {"no format chosen, text selected", With({}), 1, 6, false, "marker"},
+      {"formats chosen, a caret only", With({lmoAutoCopyText, lmoAutoCopyLMF}), 3, 3, true,
+       "marker"},
+      {"a picture asked for, text selected", With({lmoAutoCopyImage}), 1, 6, false, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    PutMarker();
+    F.V().SetOptions(r.Options);
+    F.Data().SetSelectionBounds(0, r.From, 0, r.To);
+    EXPECT_EQ(F.V().CopyDef(), r.Answer);
+    EXPECT_EQ(MarkerText(), r.Clipboard);
+  }
 }
 
 TEST_F(CopyTest, TextFormatsFollowTheOptions) {
