@@ -139,13 +139,15 @@ struct TPaperPlaces : jobtest::TJobFixture {
       AddContent(Doc(), false);
     } else {
       Doc().AddNL(L"Body", PlainStyle, 0);
-      if (name == "cell" || name == "turned 90") {
+      if (name == "cell" || name.rfind("turned", 0) == 0) {
         auto* table = new TLMTableItemInfo(1, 1, &Doc());
         TLMTableCellData* cell = table->GetCells(0, 0);
         cell->Clear();
         AddContent(*cell, false);
-        if (name == "turned 90") {
-          cell->SetRotation(lmrot90);
+        if (name != "cell") {
+          cell->SetRotation(name == "turned 90"    ? lmrot90
+                            : name == "turned 180" ? lmrot180
+                                                   : lmrot270);
           cell->SetBestHeight(320);
         }
         Doc().AddItem(L"", table);
@@ -219,7 +221,7 @@ struct TPaperPlaces : jobtest::TJobFixture {
           b = std::max(b, y + 1);
         }
     if (l == INT32_MAX) return "none";
-    const bool turned = !Upright && P.Name == "turned 90";
+    const bool turned = !Upright && (P.Name == "turned 90" || P.Name == "turned 270");
     return std::to_string(turned ? b - t : r - l) + "x" + std::to_string(turned ? r - l : b - t);
   }
   // The height of the pixels of a colour as the content runs (a paragraph's width is its
@@ -250,8 +252,8 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
   const auto started = std::chrono::steady_clock::now();
   TPaperPlaces t;
   std::vector<TPlace> places;
-  for (const char* name : {"main", "cell", "turned 90", "footnote", "endnote", "text box",
-                           "sidenote", "header", "footer"})
+  for (const char* name : {"main", "cell", "turned 90", "turned 180", "turned 270", "footnote",
+                           "endnote", "text box", "sidenote", "header", "footer"})
     places.push_back({name, nullptr, 0, 0});
   using TPaperRow = TRow<TPaperPlaces>;
   const auto colour = [](TLMTextBackgroundKind Kind, TColor C) {
