@@ -524,17 +524,7 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
          target->DragLeave();
          return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
        },
-       true,
-       {},
-       // The caret is drawn where the last paint band left the cell's place, and not turned.
-       {{"cell", "drop caret over a cell"},
-        {"turned 90", "drop caret over a cell"},
-        {"turned 180", "drop caret over a cell"},
-        {"turned 270", "drop caret over a cell"},
-        {"nested", "drop caret over a cell"},
-        {"merged", "drop caret over a cell"},
-        {"heading row", "drop caret over a cell"},
-        {"scrolled", "drop caret over a cell"}}},
+       true},
       {"drop inserts there",
        [&](TEditorPlaces& e, const TPlace& P) {
          return e.EditUndoRedo(P, [&] {
