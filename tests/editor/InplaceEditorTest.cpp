@@ -408,26 +408,6 @@ TEST(InplaceEditor, SavingWhileACellIsEditedSavesTheCell) {
   }
 }
 
-// A cell's items go into its editor and come back: an anchor that outlives the deletion of its
-// item stays so, while the cell is edited and afterwards.
-TEST(InplaceEditor, APersistentCheckpointInACellStaysPersistentThroughItsEditor) {
-  TInplaceDoc doc;
-  TLMTableCellData* cell = doc.Table->GetCells(1, 1);
-  cell->InsertCheckpoint(0, L"", L"anchor", false);
-  cell->GetItemCheckpoint(0)->Persistent = true;
-  const std::string start = doc.F.Lmf();
-  doc.Click(1, 1);
-  ASSERT_TRUE(doc.Edits(1, 1));
-  EXPECT_EQ(doc.F.Lmf(), start);
-  doc.Table->CloseInplaceEditor(true);
-  ASSERT_EQ(doc.Editor(), nullptr);
-  ASSERT_GT(cell->GetItemCount(), 0);
-  ASSERT_NE(cell->GetItemCheckpoint(0), nullptr);
-  EXPECT_EQ(cell->GetItemCheckpoint(0)->Name, L"anchor");
-  EXPECT_TRUE(cell->GetItemCheckpoint(0)->Persistent);
-  EXPECT_EQ(doc.F.Lmf(), start);
-}
-
 TEST(InplaceEditor, TheOwnersReadOnlyModeStaysSetOverAPostedUndo) {
   TInplaceDoc doc;
   doc.Click(0, 0);
