@@ -123,10 +123,13 @@ void TCustomLMData::AddItemR(const TLMRawByteString& Text, TCustomLMItemInfo* It
                              bool AdjustPara) {
   if (AdjustPara) AdjustItemPara(Item);
   if (Item->GetCheckpoint()) {
-    // The item gives up its own checkpoint: the document keeps only checkpoints it made.
+    // The item gives up its own checkpoint: the document keeps only checkpoints it made. One
+    // that outlives its item's deletion stays so (a cell's text moved to its editor and back).
     std::unique_ptr<TLMCPInfo> own(Item->GetCheckpoint());
     Item->SetCheckpoint(nullptr);
+    const bool made = !NotAddedCP;
     AddNamedCheckpointExTag(own->Name, own->RaiseEvent, own->Tag);
+    if (made) NotAddedCP->Persistent = own->Persistent;
   }
   SetCP(Item, LastCP, NotAddedCP);
   Item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetLMPalette(), GetLMLogPalette());

@@ -722,6 +722,13 @@ bool TLMFReader::CheckParaStyle(int32_t& paraNo, bool nameUsed) {
   if (paraNo == LMFSameParagraph) return true;
   // A paragraph field below -1 names no style: as unknown as one beyond the sheet.
   if (paraNo < LMFSameParagraph) return UnknownStyle(paraNo);
+  // A paragraph style the file's own style section does not have is damaged data, which no
+  // option turns into a style: the read fails.
+  if (const TLMIntegerList* map = PParaMapping->get();
+      map && !nameUsed && paraNo >= map->Count()) {
+    AddWarning(lmfwConvUnknownStyles);
+    return false;
+  }
   return MapStyleNo(paraNo, nameUsed, PParaMapping->get(), Style->GetParaStyles().Count());
 }
 

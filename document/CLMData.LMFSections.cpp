@@ -432,9 +432,9 @@ void TLMFReader::ReadLMFBackgroundLine(const TLMRawByteString& line) {
     if (Header.ReadType == LMFReadTypeBinary && Header.DataCount > 1) Mode = rmBeforeBinary;
     return;
   }
-  // The picture belongs to a document being loaded, as its colour and style do: a pasted or
-  // appended stream leaves the document's background alone.
-  if (HasOption(lmfoLoadBack) && AllowReplaceStyles) {
+  // The picture is taken whenever the options ask for backgrounds, also from a stream that is
+  // inserted; the colour and the style came with the header, and only when loading.
+  if (HasOption(lmfoLoadBack)) {
     std::unique_ptr<TBitmap> scratch;
     TBitmap* bitmap = nullptr;
     if (Background) {

@@ -151,13 +151,9 @@ bool TCustomLMData::LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t
 
 bool TCustomLMData::LoadTextW(const std::wstring& FileName, int32_t StyleNo, int32_t ParaNo,
                               bool DefAsSingleParagraph) {
-  // A file that cannot be opened is a failed load like any other.
-  try {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    return LoadTextFromStreamW(file, StyleNo, ParaNo, DefAsSingleParagraph);
-  } catch (...) {
-    return false;
-  }
+  // A file that cannot be opened is the caller's to hear of: the open error is not caught here.
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  return LoadTextFromStreamW(file, StyleNo, ParaNo, DefAsSingleParagraph);
 }
 
 bool TCustomLMData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo,

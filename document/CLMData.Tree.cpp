@@ -247,15 +247,18 @@ TLMRTFErrorCode TCustomLMData::LoadRTF(const std::wstring& FileName) {
   TLMRTFReaderProperties* properties = GetRTFReadProperties();
   if (!properties) return rtf_ec_Assertion;
   const int32_t oldCount = GetItemCount();
+  // The file's folder is the base of its relative links for this read only: the base path the
+  // application set serves its other reads again afterwards.
+  const std::wstring oldBasePath = properties->FBasePath;
   properties->FBasePath = ExtractFilePath(FileName);
   TLMRTFErrorCode result;
   try {
     result = properties->ReadFromFile(FileName, this, false);
   } catch (...) {
-    properties->FBasePath.clear();
+    properties->FBasePath = oldBasePath;
     throw;
   }
-  properties->FBasePath.clear();
+  properties->FBasePath = oldBasePath;
   SimpleConcate(oldCount - 1, GetItemCount() - 1);
   return result;
 }

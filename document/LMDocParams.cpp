@@ -280,9 +280,11 @@ std::vector<TLMAnsiString> TLMDocParameters::LMFLines() const {
   };
   for (const auto& l : lengths)
     if (l.Stored) lines.push_back(Line(l.Key, LMFNumber(l.Value)));
-  // Both zoom lines may be written: a zoom mode other than custom must not lose the percent.
-  if (FZoomMode != lmzmCustom) lines.push_back(Line(dpkZoomMode, IntToStrA(FZoomMode)));
-  if (FZoomPercent != DefZoomPercent)
+  // One zoom line: a zoom mode other than custom sizes the page itself, the percent counts only
+  // in custom mode.
+  if (FZoomMode != lmzmCustom)
+    lines.push_back(Line(dpkZoomMode, IntToStrA(FZoomMode)));
+  else if (FZoomPercent != DefZoomPercent)
     lines.push_back(Line(dpkZoomPercent, IntToStrA(FZoomPercent)));
   if (FMirrorMargins) lines.push_back(Line(dpkMirrorMargins, "1"));
   if (FFacingPages) lines.push_back(Line(dpkFacingPages, "1"));

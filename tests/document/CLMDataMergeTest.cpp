@@ -235,6 +235,14 @@ TEST(CLMDataLoadRTFTest, ReadsThroughTheRootsReaderAndMergesFromTheLastOldItem) 
   EXPECT_EQ(reader.Calls.back(), L"stream");
   EXPECT_TRUE(reader.BasePaths.back().empty());
   EXPECT_EQ(root.GetItemTextR(1), "bcc");
+
+  // A base path the application set is the file's folder during the file's read only.
+  reader.SetBasePath(L"D:\\links\\");
+  EXPECT_EQ(root.LoadRTF(L"C:\\docs\\in.rtf"), rtf_ec_InvalidHex);
+  EXPECT_EQ(reader.BasePaths.back(), L"C:\\docs\\");
+  EXPECT_EQ(reader.GetBasePath(), L"D:\\links\\");
+  EXPECT_EQ(root.LoadRTFFromStream(stream), rtf_ec_InvalidHex);
+  EXPECT_EQ(reader.BasePaths.back(), L"D:\\links\\");
 }
 
 TEST(CLMDataLoadRTFTest, WithoutReaderSettingsNothingIsRead) {

@@ -218,6 +218,31 @@ TEST(DrainFromTest, NoCheckpointIsLostWhenAnItemAndThePendingOneMeet) {
   }
 }
 
+// A cell's text goes to its editor and back, merged cells give theirs to one: an anchor that
+// outlives the deletion of its item stays so.
+TEST(DrainFromTest, APersistentCheckpointStaysPersistentWhereItsItemGoes) {
+  for (const bool drain : {true, false}) {
+    SCOPED_TRACE(drain ? "DrainFrom" : "AppendFrom");
+    TCustomLMData target, source;
+    target.AddNL(L"t", 0, 0);
+    source.AddNamedCheckpointExTag(L"kept", true, L"tag");
+    source.AddNL(L"s", 0, 0);
+    source.AddNamedCheckpointExTag(L"plain", false, {});
+    source.AddNL(L"u", 0, 0);
+    source.GetItemCheckpoint(0)->Persistent = true;
+    if (drain)
+      target.DrainFrom(&source);
+    else
+      target.AppendFrom(&source);
+    ASSERT_EQ(target.GetItemCount(), 3);
+    ASSERT_NE(target.GetItemCheckpoint(1), nullptr);
+    EXPECT_EQ(target.GetItemCheckpoint(1)->Name, L"kept");
+    EXPECT_TRUE(target.GetItemCheckpoint(1)->Persistent);
+    ASSERT_NE(target.GetItemCheckpoint(2), nullptr);
+    EXPECT_FALSE(target.GetItemCheckpoint(2)->Persistent);
+  }
+}
+
 TEST(DrainFromTest, DrainingItselfOrNothingChangesNothing) {
   TCustomLMData data;
   data.AddNL(L"a", 0, 0);

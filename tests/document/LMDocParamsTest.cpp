@@ -72,16 +72,18 @@ TEST(LMDocParams, WritesStoredValuesInOrderAndReadsThemBack) {
   const std::string lmf = LMF(p);
   EXPECT_EQ(lmf,
             "Units=1\r\nOrientation=1\r\nPageWidth=21\r\nHeaderY=0.500000001\r\n"
-            "ZoomMode=1\r\nZoomPercent=150\r\nMirrorMargins=1\r\nTitlePage=1\r\n"
+            "ZoomMode=1\r\nMirrorMargins=1\r\nTitlePage=1\r\n"
             "Author=Ann \xC3\xA9\r\nComments=a\x01\x02"
             "b\r\n");
-  EXPECT_EQ(p.GetLMFLineCount(), 10);
+  EXPECT_EQ(p.GetLMFLineCount(), 9);
   EXPECT_FALSE(p.AreAllValuesDefault());
 
   TLMDocParameters back;
   ReadLMF(back, lmf);
   EXPECT_EQ(LMF(back), lmf);
-  EXPECT_EQ(back.GetZoomPercent(), 150);  // kept beside a non-custom zoom mode
+  // Beside a zoom mode other than custom the percent is not written: it reads back as 100.
+  EXPECT_EQ(back.GetZoomPercent(), 100);
+  EXPECT_EQ(back.GetZoomMode(), lmzmPageWidth);
   EXPECT_EQ(back.GetComments(), L"a\r\nb");
 
   TLMDocParameters copy;

@@ -1,5 +1,6 @@
-// The LMF reader and a document's background: colour, style and picture are taken only when a
-// whole document is loaded with lmfoLoadBack, in hex and binary form; bad hex fails the load.
+// The LMF reader and a document's background: with lmfoLoadBack the picture is taken by every
+// read, colour and style only when a whole document is loaded, in hex and binary form; bad hex
+// fails the read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,13 +60,24 @@ TEST_F(LMFBackgroundRead, LoadingTakesColourStyleAndPicture) {
   EXPECT_EQ(binaryBack.GetBitmap()->GetHeight(), 2);
 }
 
-TEST_F(LMFBackgroundRead, InsertingLeavesTheBackgroundAlone) {
+TEST_F(LMFBackgroundRead, InsertingTakesThePictureButNotColourOrStyle) {
   ASSERT_TRUE(Read(HexRecord(GraphicToHex(Picture)), false));
   EXPECT_EQ(Color, clNone);
   EXPECT_EQ(Back.Style, bsNoBitmap);
-  EXPECT_TRUE(Back.EmptyImage());
+  ASSERT_NE(Back.GetBitmap(), nullptr);
+  EXPECT_EQ(Back.GetBitmap()->GetWidth(), 3);
   EXPECT_EQ(Doc.GetItemCount(), 1);
-  // So does a load without lmfoLoadBack.
+  // Bad hex fails an inserting read as it fails a load.
+  std::string hex = GraphicToHex(Picture);
+  hex[hex.size() / 2] = 'G';
+  TLMBackgroundData other;
+  TMemoryStream stream;
+  const TBytes bytes = HexRecord(hex);
+  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  EXPECT_FALSE(Doc.InsertLMFFromStream(stream, 0, Color, &other, nullptr, false, nullptr, nullptr));
+  Back.SetImage(nullptr);
+  // A load without lmfoLoadBack leaves the background alone.
   Doc.LMFOptions.Exclude(lmfoLoadBack);
   ASSERT_TRUE(Read(HexRecord(GraphicToHex(Picture)), true));
   EXPECT_TRUE(Back.EmptyImage());

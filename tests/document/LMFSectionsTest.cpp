@@ -65,7 +65,7 @@ TEST_F(LMFSections, InsertedTextStylesMergeAndMap) {
   EXPECT_EQ(Sheet.GetTextStyles().Count(), 11);
 }
 
-TEST_F(LMFSections, InsertedParagraphStylesMapAndUnknownOnesFollowTheOption) {
+TEST_F(LMFSections, InsertedParagraphStylesMapAndOnesBeyondTheFilesFailTheRead) {
   TParaInfos file(Sheet.GetParaStyleClass(), nullptr);
   file.Add()->Assign(Sheet.GetParaStyles().Items(1));
   file.Add()->SetSpaceBefore(17);
@@ -74,14 +74,20 @@ TEST_F(LMFSections, InsertedParagraphStylesMapAndUnknownOnesFollowTheOption) {
   ASSERT_TRUE(Read(section, false));
   ASSERT_EQ(Sheet.GetParaStyles().Count(), 3);
   EXPECT_EQ(Dump(Doc), "0/1/0:a | 0/2/0:b");
-  // A paragraph style beyond the file's is unknown: 0 with the option, else the read fails.
+  // A paragraph style beyond the file's fails the read, with the option too: the items read
+  // before it stay.
+  for (const bool toZero : {false, true}) {
+    SCOPED_TRACE(toZero ? "with lmfoConvUnknownStylesToZero" : "without");
+    Doc.Clear();
+    if (toZero) Doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
+    EXPECT_FALSE(Read(section + "0 1 5 0 0 0\r\nc\r\n", false));
+    EXPECT_EQ(Dump(Doc), "0/1/0:a | 0/2/0:b");
+    EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
+  }
+  // Beyond the sheet (no mapping: nothing inserted a style section) the option makes it 0.
   Doc.Clear();
-  EXPECT_FALSE(Read(section + "0 1 5 0 0 0\r\nc\r\n", false));
-  Doc.Clear();
-  Doc.LMFOptions.Include(lmfoConvUnknownStylesToZero);
-  ASSERT_TRUE(Read(section + "0 1 5 0 0 0\r\nc\r\n", false));
-  EXPECT_EQ(Dump(Doc), "0/1/0:a | 0/2/0:b | 0/0/0:c");
-  EXPECT_TRUE(Doc.Warnings.Contains(lmfwConvUnknownStyles));
+  ASSERT_TRUE(Read(Version + "0 1 7 0 0 0\r\nc\r\n", false));
+  EXPECT_EQ(Dump(Doc), "0/0/0:c");
 }
 
 // The fixture inserts two text styles (a new one of size 30, then a copy of the sheet's style

@@ -177,10 +177,12 @@ TEST_F(PlainText, ConversionIntoUnicodeStyles) {
   EXPECT_EQ(Dump(Doc), "1/0/8:\\u0416#tag");
 }
 
-TEST_F(PlainText, FilesThatCannotBeOpenedAnswerFalse) {
+TEST_F(PlainText, FilesThatCannotBeOpenedAnswerFalseOrRaiseTheOpenError) {
   const std::wstring missing = L"Z:\\no such folder\\x.txt";
   EXPECT_FALSE(Doc.LoadText(missing, 0, 0, false, 0));
-  EXPECT_FALSE(Doc.LoadTextW(missing, 0, 0, false));
+  // The UTF-16 reader lets the open error reach its caller.
+  EXPECT_THROW(Doc.LoadTextW(missing, 0, 0, false), EFOpenError);
+  EXPECT_EQ(Doc.GetItemCount(), 0);
   EXPECT_FALSE(Doc.SaveText(missing, 0, false, 0));
   // A saved UTF-16 file reads back.
   wchar_t dir[MAX_PATH], name[MAX_PATH];

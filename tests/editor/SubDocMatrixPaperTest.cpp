@@ -348,19 +348,19 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
        false,
        {{"endnote", "i"}, {"text box", "?"}, {"sidenote", "a"}}},
       // The content's own footnote, which a note's content does not hold; a header's or
-      // footer's footnotes are not placed on the page.
+      // footer's footnotes are not placed on the page, and a cell whose text runs vertically
+      // gives its page none (only cells of upright text are asked for theirs).
       {"footnote text",
        text(NoteColour),
        false,
-       {{"footnote", "none"},
+       {{"turned 90", "none"},
+        {"turned 270", "none"},
+        {"footnote", "none"},
         {"endnote", "none"},
         {"text box", "none"},
         {"sidenote", "none"},
         {"header", "none"},
-        {"footer", "none"}},
-       // A cell whose text runs vertically gives no footnotes to its page.
-       {{"turned 90", "footnotes of vertical cells are not placed"},
-        {"turned 270", "footnotes of vertical cells are not placed"}}},
+        {"footer", "none"}}},
       {"text background (lines)", colour(lmtbkLines, TextBack), true},
   };
   const TGrid grid = RunRows<TPaperPlaces>(t, places, rows, [](const TPlace&) {});
