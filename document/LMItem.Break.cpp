@@ -199,15 +199,18 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
   pen.SetMode(TPenMode::pmCopy);
   const TColor color = GetColorForColorMode(GetEffectiveColor(style), ColorMode);
   pen.SetColor(color);
-  // The styled-line helper centres its line on the y it is given: the band's centre, as on
-  // screen; the frames start at the band's top.
+  // Every kind starts at the top of a band t high centred in the break's band; the lines are
+  // drawn on that top, as the frames begin there. A line thicker than half the break's band
+  // would rise from there above the band, over the line printed before it: such a line keeps
+  // its top on the band's top.
   const int32_t t = style->GetAsDevicePixelsY(LineWidth, sad);
   const TBreakLine line = BreakLine(y, dli->Height, t);
-  const int32_t centre = line.Centre, top = line.Top;
+  const int32_t top = line.Top;
+  const int32_t lineY = SaturateToInt32(std::max<int64_t>(top, int64_t{y} + t / 2));
   const int32_t right = SaturatedAdd(x, dli->Width);
   switch (Style) {
     case lmbsLine:
-      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, centre, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 0, t, x, right, lineY, 0, gi);
       break;
     case lmbsRectangle:
       pen.SetWidth(sad ? ScreenToDeviceY(1, *sad) : 1);
@@ -224,10 +227,10 @@ void TLMBreakItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
       break;
     }
     case lmbsDotted:
-      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, centre, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 1, t, x, right, lineY, 0, gi);
       break;
     case lmbsDashed:
-      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, centre, 0, gi);
+      DrawStyledHorizontalLine(*Canvas, color, 3, t, x, right, lineY, 0, gi);
       break;
   }
   pen.SetStyle(TPenStyle::psSolid);

@@ -10,6 +10,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMPictureCheck.h"
 #include "document/LMRTFPicture.h"
@@ -270,7 +271,6 @@ void TLMBulletItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
   // An image that does not exist (or was not saved) leaves no broken tag behind.
   if (location.empty()) return;
 
-  const auto px = [style](TLMStyleLength v) { return style ? style->GetAsPixels(v) : v; };
   TLMAnsiString attrs;
   const auto add = [&attrs](const TLMAnsiString& a) { attrs += (attrs.empty() ? "" : " ") + a; };
   if (UseCSS)
@@ -279,9 +279,7 @@ void TLMBulletItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
   if (!Alt.empty() || UseCSS)
     add("alt=\"" + UnicodeToSaveString(MakeHTMLTextW(Alt), SaveOptions, style) + "\"");
   if (!GetHint().empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, GetHint()), SaveOptions, style));
-  if (!UseCSS && Spacing > 0)
-    add("hspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterHSpacing)), SaveOptions) +
-        " vspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterVSpacing)), SaveOptions));
+  if (!UseCSS && Spacing > 0) add(GetHTMLImageSpacing(*this, style, SaveOptions));
   if (!attrs.empty()) attrs = " " + attrs + " ";
   WriteLMFText(Stream, "<img" +
                            GetHTMLImageBorderAndSize(SaveOptions, GetImageWidth(style),

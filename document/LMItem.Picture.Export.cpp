@@ -6,6 +6,7 @@
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
 #include "document/LMGrHandler.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItem.Picture.h"
 #include "document/LMSavingData.h"
 #include "foundation/LMFuncs.Markup.h"
@@ -92,9 +93,7 @@ void TLMGraphicItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
         " height=" + IntToHTMLValueA(GetImageHeight(style), SaveOptions));
   if (!Alt.empty() || UseCSS)
     add("alt=\"" + UnicodeToSaveString(MakeHTMLTextW(Alt), SaveOptions, style) + "\"");
-  if (!UseCSS && Spacing > 0)
-    add("hspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterHSpacing)), SaveOptions) +
-        " vspace=" + IntToHTMLValueA(SaturatedAdd(px(Spacing), px(OuterVSpacing)), SaveOptions));
+  if (!UseCSS && Spacing > 0) add(GetHTMLImageSpacing(*this, style, SaveOptions));
   if (!GetHint().empty()) add(UnicodeToSaveString(GetHintForExport(lmsfHTML, GetHint()), SaveOptions, style));
   if (UseCSS)
     if (const TLMAnsiString css = GetRectItemCSS(this, style); !css.empty())

@@ -10,6 +10,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMFMisc.h"
+#include "document/LMItem.HTMLImage.h"
 #include "document/LMItemSides.h"
 #include "foundation/LMFuncs.Markup.h"
 #include "foundation/LMFuncs.Units.h"
@@ -481,6 +482,17 @@ TLMAnsiString GetHTMLImageBorderAndSize(TLMSaveOptions SaveOptions, int32_t Widt
     s += "width=" + IntToHTMLValueA(Width, SaveOptions) +
          " height=" + IntToHTMLValueA(Height, SaveOptions) + " ";
   return s;
+}
+
+TLMAnsiString GetHTMLImageSpacing(const TLMRectItemInfo& Item, const TLMStyle* LMStyle,
+                                  TLMSaveOptions SaveOptions) {
+  // The sum is converted, not each length: in twips each would round on its own.
+  const auto px = [LMStyle, &Item](TLMStyleLength Outer) {
+    const TLMStyleLength sum = SaturatedAdd(Item.Spacing, Outer);
+    return LMStyle ? LMStyle->GetAsPixels(sum) : sum;
+  };
+  return "hspace=" + IntToHTMLValueA(px(Item.OuterHSpacing), SaveOptions) +
+         " vspace=" + IntToHTMLValueA(px(Item.OuterVSpacing), SaveOptions);
 }
 
 // ---- Splitting over pages ----

@@ -897,8 +897,9 @@ void TLMRTFBuilder::ReadRTFTemplates(TLMStyleTemplateCollection& Collection) {
           cycle = a == ti;
         if (!cycle && parentOf[static_cast<size_t>(ti)] < 0) {
           parentOf[static_cast<size_t>(ti)] = pi;
-          t->SetParentId(parent->GetId());
+          // Kind first: a text template takes no paragraph-and-text parent.
           if (t->GetKind() == lmstkText && parent->GetKind() == lmstkParaText) t->SetKind(lmstkParaText);
+          t->SetParentId(parent->GetId());
         }
       }
     }

@@ -365,7 +365,6 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     const TRect before = editor->GetBoundsRect();
     const int32_t itemNo = GetMyItemNo();
     const int32_t b = cellMinWidth();
-    bool fullFormat = false;
     // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
     // screen's remembered widths stay, and no sum over every cell follows. Then the columns
     // and the other cells stand too, unless the table changed otherwise since its layout.
@@ -378,14 +377,15 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
       Fmt->FWidth = 0;
       FState.Include(TLMTableState::lmtsModified);
     }
-    if (b != FInplaceMinWidthPlus) {
-      FInplaceMinWidthPlus = b;
+    // The table's minimal width is asked even when the editor's is unchanged: the table
+    // measured the cell before it was edited, and an empty cell counts its indents only, so
+    // its first character widens the table by what the editor measured all along.
+    FInplaceMinWidthPlus = b;
+    if (itemNo >= 0) {
       const int32_t c = main->CalculateMinItemWidthPlusEx(itemNo);
       const int32_t docWidth = main->DocumentWidth;
-      fullFormat = c != FMinWidthPlus && (c > docWidth || FMinWidthPlus >= docWidth);
+      const bool fullFormat = c != FMinWidthPlus && (c > docWidth || FMinWidthPlus >= docWidth);
       FMinWidthPlus = c;
-    }
-    if (itemNo >= 0) {
       int32_t modify = 0;
       recorder->BeginItemModify(itemNo, modify);
       if (fullFormat) modify = INT32_MAX;

@@ -367,7 +367,9 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
     B.Width = FBorderWidth;
     B.LightColor = FBorderLightColor;
     B.Color = FBorderColor;
-    B.BackgroundColor = white ? clWhite : FColor;
+    // The border is shaded against the document the table lies in, as on screen.
+    TCustomLMData* holder = GetMainLMData();
+    B.BackgroundColor = holder ? holder->GetColor() : clWindow;
     B.Style = FBorderStyle;
     B.Printing = true;
     B.VisibleBorders = FVisibleBorders.get();
@@ -394,13 +396,18 @@ void TLMTableItemInfo::Print(TCanvas* Canvas, int32_t x, int32_t y, int32_t, boo
     FPrintCellRect = TRect{Sat(bx - x), Sat(by - y), Sat(bx - x + bw), Sat(by - y + bh)};
     DeviceToScreenRect(FPrintCellRect, PI->sad);
     const TColor color = PrintBackColor(cell.GetCellColor(), white, ColorMode);
+    // A background below the borders takes their place too, as on screen.
+    TRect backBox = box;
+    if (FOptions.Contains(lmtoCellBelowBorders))
+      backBox = TRect{Sat(bx - m.CBWX), Sat(by - m.CBWY), Sat(bx + bw + m.CBWX),
+                      Sat(by + bh + m.CBWY)};
     if (TLMBackground* back = cell.GetCellBackground(); back && back->Visible()) {
-      back->Print(*Canvas, box, box, PI->sad, color, Preview, printData->GetLMLogPalette(),
-                  printData, 1, GI, PageNo);
+      back->Print(*Canvas, backBox, backBox, PI->sad, color, Preview,
+                  printData->GetLMLogPalette(), printData, 1, GI, PageNo);
     } else if (color != clNone) {
       Canvas->GetBrush().SetStyle(TBrushStyle::bsSolid);
       Canvas->GetBrush().SetColor(color);
-      GI.FillRect(*Canvas, box);
+      GI.FillRect(*Canvas, backBox);
     }
     if (D && Page >= 1) {
       D->Left = x;

@@ -411,7 +411,10 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
     if (right && IsCellSelected(row, col)) return false;
     CloseInplaceEditor(true);
     if (IsInEditor()) FocusMainControl();
-    if (FState.Contains(TLMTableState::lmtsSelExists)) Deselect();
+    // Only a left press starts anew; any other keeps the selected cells (a right click's menu
+    // may act on them; a viewer whose right click deselects ends them at the release).
+    if (Button == TMouseButton::mbLeft && FState.Contains(TLMTableState::lmtsSelExists))
+      Deselect();
     if (Button == TMouseButton::mbLeft) {
       std::unique_ptr<TLMStoreSubLMData> store = std::make_unique<TLMTableStoreSubLMData>(row, col);
       ChooseSubLMData(store.get());

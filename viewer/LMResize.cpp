@@ -26,6 +26,12 @@ int32_t ClampEdge(double V) {
 
 bool IsCorner(TLMResizeHandleIndex Index) { return Index <= lmrhLeftBottom; }
 
+// A place on the canvas, from document coordinates that may be anywhere in 32 bits: kept to half
+// the range, so a handle's few pixels around it still fit (GDI clips the rest).
+int32_t OnCanvas(int64_t V) {
+  return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN / 2, INT32_MAX / 2));
+}
+
 }  // namespace
 
 TLMItemResizer::TLMItemResizer(TLMDrawLineInfo* ADrawItem, TCustomLMItemInfo* AItem,
@@ -106,8 +112,8 @@ void TLMItemResizer::GetResizeHandleCoords(TLMResizeHandleIndex Index, bool Shif
 
 void TLMItemResizer::Draw(TCanvas& Canvas, int32_t HOffs, int32_t VOffs,
                           TLMGraphicInterface& GraphicInterface) {
-  const int32_t x0 = FDrawItem->GetObjectLeft() - HOffs;
-  const int32_t y0 = FDrawItem->GetObjectTop() - VOffs;
+  const int64_t x0 = static_cast<int64_t>(FDrawItem->GetObjectLeft()) - HOffs;
+  const int64_t y0 = static_cast<int64_t>(FDrawItem->GetObjectTop()) - VOffs;
   HRGN rgn = nullptr;
   bool rgnValid = false;
   GraphicInterface.RemoveClipRgn(Canvas, rgn, rgnValid);
@@ -125,7 +131,7 @@ void TLMItemResizer::Draw(TCanvas& Canvas, int32_t HOffs, int32_t VOffs,
   for (int i = lmrhLeftTop; i <= lmrhLeft; ++i) {
     int32_t x = 0, y = 0;
     GetResizeHandleCoords(static_cast<TLMResizeHandleIndex>(i), true, x, y);
-    const int32_t px = x0 + x, py = y0 + y;
+    const int32_t px = OnCanvas(x0 + x), py = OnCanvas(y0 + y);
     pen.SetMode(TPenMode::pmCopy);
     GraphicInterface.Rectangle(Canvas, px - 3, py - 3, px + 3, py + 3);
     pen.SetMode(TPenMode::pmNot);
@@ -261,11 +267,8 @@ void TLMItemResizer::XorDrawing(TCanvas& Canvas, int32_t HOffs, int32_t VOffs) {
   Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
   const int64_t left = static_cast<int64_t>(FDrawItem->GetObjectLeft()) - HOffs;
   const int64_t top = static_cast<int64_t>(FDrawItem->GetObjectTop()) - VOffs;
-  const auto fit = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
-  };
-  Canvas.Rectangle(fit(left + FDragRect.Left), fit(top + FDragRect.Top),
-                   fit(left + FDragRect.Right), fit(top + FDragRect.Bottom));
+  Canvas.Rectangle(OnCanvas(left + FDragRect.Left), OnCanvas(top + FDragRect.Top),
+                   OnCanvas(left + FDragRect.Right), OnCanvas(top + FDragRect.Bottom));
   pen.SetMode(TPenMode::pmCopy);
 }
 

@@ -95,11 +95,9 @@ class TBodyWriter {
 };
 
 int32_t TBodyWriter::ResolveStyle(TCustomLMItemInfo& Item, bool Associated) {
-  int32_t s = Associated ? D.GetActualTextStyle(&Item) : D.GetActualStyle(&Item);
-  const int32_t count = Style.GetTextStyles().Count();
-  // Numbers beyond the sheet (damaged files) fall back to the first style, as in RTF.
-  if (s < 0 || s >= count) s = 0;
-  return s;
+  // A number beyond the sheet (a damaged file) stays as it is: its run is written in the
+  // fallback style the screen shows it in, as in RTF.
+  return Associated ? D.GetActualTextStyle(&Item) : D.GetActualStyle(&Item);
 }
 
 void TBodyWriter::CloseHyperlink() {
@@ -125,8 +123,8 @@ void TBodyWriter::HandleHyperlink(int32_t i, TCustomLMItemInfo& Item) {
   D.WriteHyperlink(Item.GetJumpID() + D.FFirstJumpNo, &D, i, lmsfDocX, target, extras);
   SplitHyperlinkAnchor(target, anchor);
   if (target.size() >= 2 && target[1] == L':') target = L"file:///" + target;
-  // The anchor names a bookmark, whose names are written mapped the same way.
-  if (!anchor.empty()) anchor = ReplaceNonAlphaNumeric(anchor);
+  // An anchor alone names a bookmark of this document, whose names are written mapped.
+  if (target.empty()) anchor = ReplaceNonAlphaNumeric(anchor);
   if (target == LinkTarget && anchor == LinkAnchor && extras == LinkExtras) return;
   CloseHyperlink();
   LinkTarget = target;
@@ -140,7 +138,9 @@ void TBodyWriter::HandleHyperlink(int32_t i, TCustomLMItemInfo& Item) {
     Write(" r:id=\"hrId" + IntToStrA(links.Count()) + "\"");
   }
   if (!extras.empty()) Write(" " + WideToUtf8(extras));
-  if (!anchor.empty()) Write(" w:anchor=\"" + MakeOOXMLAttrStr(anchor) + "\"");
+  if (!anchor.empty())
+    Write(" w:anchor=\"" +
+          MakeOOXMLURLStr(anchor, D.GetOptions().Contains(lmoPercentEncodedURL)) + "\"");
   Write(">");
 }
 
@@ -353,7 +353,7 @@ void WriteOOXMLTextElement(TStream& Stream, std::string_view Tag, std::string_vi
 
 bool ShouldSaveTextToDocX(TCustomLMData& Data, int32_t StyleNo) {
   TLMStyle* style = Data.GetLMStyle();
-  if (!style || StyleNo < 0 || StyleNo >= style->GetTextStyles().Count()) return true;
+  if (!style) return true;
   TLMTextOptions options = style->GetTextStyles().Items(StyleNo)->GetOptions();
   options.Exclude(lmteoHidden);
   return options.Empty() || options == TLMTextOptions{lmteoDocXCode} ||

@@ -57,8 +57,10 @@ int32_t TLMRTFWriterState::CachedTemplateStyleNo(TLMStyleTemplateId Id, bool Cha
 void TLMRTFWriterState::WriteParaStyleCodes(int32_t N, bool InStyleSheet, TCustomLMItemInfo* Marker,
                                             const TCustomLMParaInfo* Q) {
   TParaInfos& paraStyles = Style.GetParaStyles();
-  if (N >= paraStyles.Count() || (N < 0 && !Q)) N = 0;
+  // A number beyond the sheet (a damaged file) is written in the fallback style the screen
+  // shows it in, numbered as style 0.
   if (!Q) Q = paraStyles.Items(N);
+  if (N >= paraStyles.Count()) N = 0;
   if (!InStyleSheet) {
     if (Data.UseStyleTemplates()) {
       const int32_t no = CachedTemplateStyleNo(Q->GetStyleTemplateId(), false);
@@ -120,7 +122,8 @@ void TLMRTFWriterState::WriteParaStyleCodesTail(int32_t N, bool InStyleSheet,
 void TLMRTFWriterState::WriteTextStyleCodes(int32_t S, bool InStyleSheet,
                                             const TCustomLMFontInfo* F, bool InheritedStyle) {
   TFontInfos& textStyles = Style.GetTextStyles();
-  if (S >= textStyles.Count() || (S < 0 && !F)) S = 0;
+  // A number beyond the sheet (a damaged file) is written in the fallback style the screen
+  // shows it in, and remembered as it is, so that its next run restates nothing.
   if (!F) F = textStyles.Items(S);
   if (!InStyleSheet) {
     if (Data.UseStyleTemplates()) {
@@ -131,6 +134,7 @@ void TLMRTFWriterState::WriteTextStyleCodes(int32_t S, bool InStyleSheet,
     }
     LastTextStyle = S;
   }
+  if (S >= textStyles.Count()) S = 0;
   if (S >= 0) {
     // A style added while saving (template adaptation) may be past the font list: its own
     // font's entry then, or the first font.

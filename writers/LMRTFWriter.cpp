@@ -120,9 +120,13 @@ TLMAnsiString HyperlinkArgument(TLMRTFWriterState& W, TCustomLMItemInfo& Item, i
                         extras);
   std::wstring anchor;
   SplitHyperlinkAnchor(target, anchor);
-  if (!W.Data.GetOptions().Contains(lmoPercentEncodedURL)) target = EncodeURLSpecialChars(target);
-  // The anchor names a bookmark, whose names are written mapped the same way.
-  if (!anchor.empty()) anchor = ReplaceNonAlphaNumeric(anchor);
+  if (target.empty()) {
+    // An anchor alone names a bookmark of this document, whose names are written mapped.
+    anchor = ReplaceNonAlphaNumeric(anchor);
+  } else if (!W.Data.GetOptions().Contains(lmoPercentEncodedURL)) {
+    target = EncodeURLSpecialChars(target);
+    anchor = EncodeURLSpecialChars(anchor);
+  }
   const unsigned cp = W.Style.GetDefCodePage();
   const bool duplicate = W.Options.Contains(lmrtfDuplicateUnicode);
   TLMAnsiString arg;

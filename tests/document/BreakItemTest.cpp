@@ -233,35 +233,40 @@ TEST_F(BreakItem, ZeroWidthStyledRulesPaintAndPrint) {
   EXPECT_LT(dark, 110);
 }
 
-TEST_F(BreakItem, PrintedLinesSitOnTheBandsCentreAsOnScreen) {
+// A printed line lies on the top of a band as thick as itself centred in the break's band,
+// where the printed frames start; one too thick for that keeps its top on the break's band's
+// top rather than rising over the line printed before it.
+TEST_F(BreakItem, PrintedLinesLieOnTheTopOfTheirThicknessInsideTheBand) {
   TLMScreenAndDevice sad{96, 96, 96, 96, 0, 0};
   brk->Color = 0x000000;
-  brk->LineWidth = root.Style->PixelsToUnits(4);
+  struct Row {
+    int32_t Pixels;
+    const char* Rows;  // rows 0-29; the band runs over rows 10 to 20
+  };
+  const Row rows[] = {
+      {1, "...............#.............."},  // on row 15
+      {4, "...........####..............."},  // on 15 - 4 div 2 = 13
+      {5, "...........#####.............."},  // on 15 - 5 div 2 = 13
+      {6, "..........######.............."},  // on 12 it would start on row 9
+      {8, "..........########............"},  // on 11 it would start on row 7
+  };
   for (TLMBreakStyle style : {lmbsLine, lmbsDashed}) {
     brk->Style = style;
-    TLMDrawLineInfo dli;
-    Measure(120, dli);
-    ASSERT_EQ(dli.Height, 11);
-    const auto darkRows = [&](bool print) {
+    for (const Row& row : rows) {
+      brk->LineWidth = root.Style->PixelsToUnits(row.Pixels);
+      TLMDrawLineInfo dli;
+      Measure(120, dli);
+      ASSERT_EQ(dli.Height, 11);
       TBitmap bmp(120, 30, TPixelFormat::pf24bit);
       TCanvas& canvas = bmp.GetCanvas();
       canvas.GetBrush().SetColor(clWhite);
       canvas.FillRect(TRect(0, 0, 120, 30));
-      if (print)
-        brk->Print(&canvas, 5, 10, 115, false, false, &sad, nullptr, &dli, 0, lmcmColor, &root.Data,
-                   1, false);
-      else
-        brk->PaintFullWidth(5, 115, 10, &canvas, {}, root.Style.get(), TRect(0, 0, 120, 30), &dli,
-                            0, 0, nullptr, false);
-      std::string rows;
-      for (int y = 0; y < 30; ++y) rows += PixelOf(canvas, 10, y) == 0 ? '#' : '.';
-      return rows;
-    };
-    const std::string painted = darkRows(false);
-    EXPECT_EQ(darkRows(true), painted) << style;
-    // The band runs over rows 10 to 20; its centre row 15 is inside the line.
-    EXPECT_EQ(painted[15], '#') << painted;
-    EXPECT_EQ(painted[12], '.') << painted;
+      brk->Print(&canvas, 5, 10, 115, false, false, &sad, nullptr, &dli, 0, lmcmColor, &root.Data,
+                 1, false);
+      std::string dark;
+      for (int y = 0; y < 30; ++y) dark += PixelOf(canvas, 6, y) == 0 ? '#' : '.';
+      EXPECT_EQ(dark, row.Rows) << static_cast<int>(style) << ": " << row.Pixels << " px";
+    }
   }
 }
 

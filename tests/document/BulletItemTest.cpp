@@ -272,6 +272,13 @@ TEST(BulletItem, HtmlSharesOneFilePerImageAndBackground) {
   // An image the list does not have writes nothing.
   TLMBulletItemInfo missing(&root, 5, list.get(), lmvaBaseline);
   EXPECT_EQ(html(missing, {}, false), "");
+  // hspace and vspace are the padding and the outer spacing together in pixels: in twips,
+  // 10 + 10 and 10 + 5 are one pixel each, where each length rounded on its own gives two.
+  root.Style->Units = lmstuTwips;
+  c.Spacing = 10;
+  c.OuterHSpacing = 10;
+  c.OuterVSpacing = 5;
+  EXPECT_EQ(html(c, {}, false), "<img  hspace=1 vspace=1 src=\"pics/img2.png\">");
 }
 
 TEST(BulletItem, DocxDrawingThroughTheExport) {

@@ -68,6 +68,23 @@ TEST(PictureExport, HtmlAlignAndAttributes) {
   EXPECT_EQ(html({}, false), "");
 }
 
+// hspace and vspace are the padding and the outer spacing together in pixels: in twips,
+// 10 + 10 and 10 + 5 are one pixel each, where each length rounded on its own gives two.
+TEST(PictureExport, HtmlSpacingIsOneLengthInPixels) {
+  TPictureRoot root;
+  root.Style->Units = lmstuTwips;
+  TLMGraphicItemInfo pic(&root, Picture(10, 8), lmvaBaseline);
+  pic.Spacing = 10;
+  pic.OuterHSpacing = 10;
+  pic.OuterVSpacing = 5;
+  int32_t no = 0;
+  EXPECT_EQ(Written([&](TStream& s) {
+              pic.SaveToHTML(s, &root, 0, {}, L"", L"img", no, clWhite, {}, false, nullptr,
+                             nullptr);
+            }),
+            "<img  hspace=1 vspace=1 src=\"dir/p1\">");
+}
+
 TEST(PictureExport, DocxInlineAndAnchoredDrawings) {
   TPictureRoot root;
   TLMGraphicItemInfo first(&root, Picture(16, 16), lmvaBaseline);

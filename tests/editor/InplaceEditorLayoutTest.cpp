@@ -90,6 +90,29 @@ TEST(InplaceEditorLayout, TypingLaysTheTableAndTheDocumentOutAsAFullLayoutWould)
   EXPECT_EQ(doc.CellText(0, 0), L"r0c0x");
 }
 
+TEST(InplaceEditorLayout, TheFirstCharacterInAnEmptyCellWidensATableAsWideAsTheDocument) {
+  // A table already at its least width in a narrow window: an empty cell counts only its
+  // indents, so its first character widens the table by what the cell's editor measured
+  // before any typing (the editor's own least width stays the same).
+  TInplaceDoc doc(1, 2, 40);
+  for (int32_t c = 0; c < 2; ++c) {
+    doc.Table->GetCells(0, c)->Clear();
+    doc.Table->GetCells(0, c)->AddNL(L"", 0, 0);
+  }
+  doc.F.Format();
+  doc.Table->EditCellEx(0, 0, true);
+  test::PumpKeyMessages();
+  ASSERT_TRUE(doc.Edits(0, 0));
+  const int32_t before = doc.D().DocumentWidth;
+  for (const wchar_t* typed : {L"i", L"W"}) {
+    SCOPED_TRACE(testing::Message() << "typed " << typed);
+    doc.Type(typed);
+    ASSERT_TRUE(doc.Edits(0, 0));
+    ExpectFullLayout(doc);
+  }
+  EXPECT_GT(doc.D().DocumentWidth, before);
+}
+
 // A cell's editor open while the application lays the whole document out again: the caret
 // it left at the document's start is not the table's, and the cell's next change of height
 // (a paragraph break typed, or a redo of one) lays out the table's paragraph, not the caret's.

@@ -47,7 +47,8 @@ struct TPictureDoc {
   // Client point of a point of the picture's object rectangle.
   TPoint At(int32_t X, int32_t Y) {
     const TLMDrawLineInfo& d = PicDrawItem();
-    return {d.GetObjectLeft() - F.Data().GetHOffs() + X, d.GetObjectTop() - F.Data().GetVOffs() + Y};
+    return {d.GetObjectLeft() - F.Data().GetHOffs() + X,
+            d.GetObjectTop() - F.Data().GetVOffs() + Y};
   }
   void Mouse(UINT Msg, TPoint P, TKeyMods Mods = {}, WPARAM Buttons = 0) {
     const TModifierState state(Mods);
@@ -67,7 +68,9 @@ struct TPictureDoc {
     const auto* p = static_cast<const uint8_t*>(s.Memory());
     return {p, p + s.GetSize()};
   }
-  TLMGraphicItemInfo* Picture() { return static_cast<TLMGraphicItemInfo*>(F.Data().GetItem(PicNo)); }
+  TLMGraphicItemInfo* Picture() {
+    return static_cast<TLMGraphicItemInfo*>(F.Data().GetItem(PicNo));
+  }
   std::vector<uint32_t> Repainted() {
     ::InvalidateRect(Window(), nullptr, FALSE);
     ::UpdateWindow(Window());
@@ -127,6 +130,27 @@ TEST(ItemResize, HandlesArePaintedWhenFocusedOrWithAnInactiveSelectionColour) {
   EXPECT_NE(doc.Pixel(doc.Repainted(), handle), inverted) << "no focus, no inactive colour";
   doc.F.Style->SetInactiveSelColor(clBtnFace);
   EXPECT_EQ(doc.Pixel(doc.Repainted(), handle), inverted) << "no focus, inactive colour";
+}
+
+TEST(ItemResize, HandlesOfAPictureAtTheEndOfTheCoordinatesArePainted) {
+  // A program may give a picture a border as wide as the integers go: the picture's far edge
+  // then lies at the largest coordinate, and its handles a few pixels past it.
+  for (const int32_t border : {int32_t{1} << 30, INT32_MAX / 2 + 5, INT32_MAX}) {
+    SCOPED_TRACE(border);
+    TPictureDoc doc;
+    ASSERT_TRUE(doc.F.Editor->SetItemExtraIntProperty(TPictureDoc::PicNo, lmepBorderWidth, border));
+    doc.F.Editor->Format();
+    doc.F.Data().SetSelectionBounds(TPictureDoc::PicNo, 0, TPictureDoc::PicNo, 1);
+    doc.F.Data().CreateResizer();
+    ASSERT_NE(doc.F.Data().FResizer, nullptr);
+    doc.Repainted();
+    for (const auto& [msg, code] :
+         {std::pair{WM_HSCROLL, SB_RIGHT}, std::pair{WM_VSCROLL, SB_BOTTOM}}) {
+      ::SendMessageW(doc.Window(), msg, code, 0);
+      doc.Repainted();
+    }
+    EXPECT_EQ(doc.F.Data().GetItemCount(), 3);
+  }
 }
 
 TEST(ItemResize, DragStoresTheSizeInsideTheBorderAsOneUndoStep) {

@@ -3,6 +3,7 @@
 // acts on, their arguments, and where an included picture is looked for.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,34 @@ TEST(RTFPictures, KindsAndSuggestedSizes) {
     if (c.setup) c.setup(r);
     EXPECT_EQ(ErrorName(r.Read(c.rtf)), std::string("OK")) << c.name;
     EXPECT_EQ(r.Joined(), c.events) << c.name;
+  }
+}
+
+// Hexadecimal picture data as writers split it, and bytes that are not data: a picture kind
+// without a graphic class keeps its raw data, so the bytes show as they were read.
+TEST(RTFPictures, HexadecimalDataAndWhatEndsIt) {
+  std::string big;
+  for (int i = 0; i < 70000; ++i) big += "0123456789abcdef"[i % 16];
+  struct TCase {
+    const char* name;
+    std::string rtf;
+    const char* error;
+    std::string data;  // as hexadecimal digits
+  } const kCases[] = {
+      {"split by spaces and line breaks", "{\\rtf1{\\pict\\macpict 01 02\r\n0a\nFf}}", "OK", "01020AFF"},
+      {"an odd digit at the end is lost", "{\\rtf1{\\pict\\macpict 01020}}", "OK", "0102"},
+      {"longer than one block arrives whole", "{\\rtf1{\\pict\\macpict " + big + "}}", "OK", big},
+      // Stray bytes are passed over like spaces: one bad picture does not end the read.
+      {"text after the data", "{\\rtf1{\\pict\\macpict 0102 xyz}}", "OK", "0102"},
+      {"spaces alone", "{\\rtf1{\\pict\\macpict    }}", "OK", ""},
+  };
+  for (const TCase& c : kCases) {
+    TPictureReader r;
+    EXPECT_EQ(ErrorName(r.Read(c.rtf)), std::string(c.error)) << c.name;
+    if (c.data.empty()) continue;
+    std::string upper = c.data;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(Hex(r.FirstData), upper) << c.name;
   }
 }
 

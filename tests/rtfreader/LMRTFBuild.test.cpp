@@ -21,6 +21,7 @@
 #include "platform/Classes.h"
 #include "printing/LMNote.h"
 #include "rtfreader/LMRTFProps.h"
+#include "styles/LMStyle.Templates.h"
 #include "tests/rtfreader/WholePath.h"
 #include "viewer/ViewerTestHelpers.h"
 
@@ -503,6 +504,46 @@ TEST_F(RTFBuildTest, StyleTemplatesFirstSheetAndNoCycles) {
     int steps = 0;
     for (const TLMStyleTemplate* a = t.Items(i); a && steps < 10; a = a->GetParent()) ++steps;
     EXPECT_LT(steps, 10) << "cycle at " << i;
+  }
+  EXPECT_EQ(AllText(), L"text");
+  CheckUsable();
+}
+
+// A character style linked to a paragraph style shares its template; a character style based
+// on that one becomes a paragraph-and-text template under it; a text template of its own
+// without parent does not count Times New Roman or 12 points as its own.
+TEST_F(RTFBuildTest, TemplatesOfLinkedAndBasedOnCharacterStyles) {
+  F.V().SetUseStyleTemplates(true);
+  Props().TextStyleMode = Props().ParaStyleMode = lmrsAddIfNeeded;
+  const char* rtf =
+      "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}{\\f1 Courier New;}}{\\stylesheet{\\s0 Normal;}"
+      "{\\s1\\sbasedon0\\slink10\\b Heading;}{\\*\\cs10\\slink1\\b Heading Char;}"
+      "{\\*\\cs11\\sbasedon10\\i Emph;}{\\*\\cs12\\f0\\fs24 Plain;}{\\*\\cs13\\f1\\fs30 Code;}}"
+      "\\pard\\s1 text\\par}";
+  ASSERT_EQ(Load(rtf), rtf_ec_OK);
+  const TLMStyleTemplateCollection& t = F.Style->GetStyleTemplates();
+  EXPECT_LT(t.FindByName(L"Heading Char"), 0);
+  struct Row {
+    const wchar_t* Name;
+    TLMStyleTemplateKind Kind;
+    const wchar_t* Parent;  // nullptr: none
+    bool OwnSize, OwnFont;
+  };
+  const Row rows[] = {
+      {L"Heading", lmstkParaText, L"Normal", false, false},
+      {L"Emph", lmstkParaText, L"Heading", false, false},
+      {L"Plain", lmstkText, nullptr, false, false},
+      {L"Code", lmstkText, nullptr, true, true},
+  };
+  for (const Row& row : rows) {
+    const int i = t.FindByName(row.Name);
+    ASSERT_GE(i, 0) << WideToUtf8(row.Name);
+    const TLMStyleTemplate* a = t.Items(i);
+    EXPECT_EQ(a->GetKind(), row.Kind) << WideToUtf8(row.Name);
+    EXPECT_EQ(a->GetParent() ? a->GetParent()->GetName() : L"", row.Parent ? row.Parent : L"")
+        << WideToUtf8(row.Name);
+    EXPECT_EQ(a->ValidTextProperties.Contains(lmfiSize), row.OwnSize) << WideToUtf8(row.Name);
+    EXPECT_EQ(a->ValidTextProperties.Contains(lmfiFontName), row.OwnFont) << WideToUtf8(row.Name);
   }
   EXPECT_EQ(AllText(), L"text");
   CheckUsable();

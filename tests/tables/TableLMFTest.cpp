@@ -38,6 +38,14 @@ std::string BodyOf(TLMTableItemInfo& table) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
 }
 
+// Reads a table body (the bytes after the record's header) into an existing table.
+bool LoadBody(TLMTableItemInfo& table, const std::string& body) {
+  TMemoryStream s;
+  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
+  s.SetPosition(0);
+  return table.LoadFromStream(s);
+}
+
 TEST(TableLMF, ANewTableWritesTheEightyTwoBytesInTextAndBinaryMode) {
   ASSERT_EQ(NewTableHex.size(), 164u);
   TMainDoc main;
@@ -77,10 +85,7 @@ TEST(TableLMF, GridShapesWriteTheirEntries) {
   EXPECT_TRUE(none->LoadFromStream(*std::make_unique<TMemoryStream>()) == false);
   {
     TLMTableItemInfo* back = AddTable(main.Doc, 2, 2);
-    TMemoryStream s;
-    s.WriteBuffer(noneBody.data(), static_cast<int64_t>(noneBody.size()));
-    s.SetPosition(0);
-    ASSERT_TRUE(back->LoadFromStream(s));
+    ASSERT_TRUE(LoadBody(*back, noneBody));
     EXPECT_EQ(back->GetRowCount(), 0);
     EXPECT_EQ(back->GetColCount(), 0);
   }
@@ -158,10 +163,7 @@ TEST(TableLMF, EveryPropertyRoundTripsAndOnlyChangedOnesAreWritten) {
 
   TMainDoc other;
   TLMTableItemInfo* back = AddTable(other.Doc, 1, 1);
-  TMemoryStream s;
-  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(back->LoadFromStream(s));
+  ASSERT_TRUE(LoadBody(*back, body));
   EXPECT_EQ(Show(BodyOf(*back)), Show(body));
   EXPECT_EQ(back->GetHeadingRowCount(), -1);
   EXPECT_FALSE(back->CanUseHeadingRowCount());
@@ -181,10 +183,7 @@ TEST(TableLMF, EmptiedTextSeparatorsReadBackEmpty) {
 
   TMainDoc other;
   TLMTableItemInfo* back = AddTable(other.Doc, 1, 1);
-  TMemoryStream s;
-  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(back->LoadFromStream(s));
+  ASSERT_TRUE(LoadBody(*back, body));
   EXPECT_EQ(back->GetTextRowSeparator(), L"");
   EXPECT_EQ(back->GetTextColSeparator(), L"");
 }
@@ -211,10 +210,7 @@ TEST(TableLMF, PaddingsStreamAsOneValueWhenEqual) {
       }
     EXPECT_EQ(count, row.Written ? 1 : 0);
     TLMTableItemInfo* back = AddTable(main.Doc, 1, 1);
-    TMemoryStream s;
-    s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
-    s.SetPosition(0);
-    ASSERT_TRUE(back->LoadFromStream(s));
+    ASSERT_TRUE(LoadBody(*back, body));
     EXPECT_EQ(back->GetCellHPadding(), row.ReadH);
     EXPECT_EQ(back->GetCellVPadding(), row.ReadV);
   }
@@ -502,10 +498,7 @@ TEST(TableLMF, CellsHoldWhatWasReadOrTheirInitialItem) {
   EXPECT_EQ(back->GetCells(0, 1)->GetItemText(0), L"");
   // The second entry is no TD: the read fails, every cell made so far still holds an item.
   const std::string body = Body(CProp(1, 2, Entry(1, 1) + Int(1) + Int(1) + Str("TX") + End));
-  TMemoryStream bad;
-  bad.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
-  bad.SetPosition(0);
-  EXPECT_FALSE(back->LoadFromStream(bad));
+  EXPECT_FALSE(LoadBody(*back, body));
   for (int32_t c = 0; c < back->GetColCount(); ++c) {
     const TLMTableCellData* cell = back->GetCells(0, c);
     EXPECT_TRUE(!cell || cell->GetItemCount() == 1) << c;
@@ -520,10 +513,7 @@ TEST(TableLMF, ACellBlockOfNoItemReadsAsTheInitialItem) {
   const std::string body = Body(CProp(1, 2, Entry(1, 1, data) + Entry(1, 1)));
   TMainDoc dst;
   TLMTableItemInfo* back = AddTable(dst.Doc, 1, 1);
-  TMemoryStream s;
-  s.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
-  s.SetPosition(0);
-  ASSERT_TRUE(back->LoadFromStream(s));
+  ASSERT_TRUE(LoadBody(*back, body));
   TLMTableCellData* cell = back->GetCells(0, 0);
   ASSERT_EQ(cell->GetItemCount(), 1);
   EXPECT_EQ(cell->GetItemText(0), L"");

@@ -786,6 +786,65 @@ TEST_F(TablePrint, ThePrintedCellsBackgroundIsTheTablesThenTheCellsColour) {
   t->FPrintCell = nullptr;
 }
 
+// Prints the whole table (no part) at the top left of a white bitmap of its print size.
+void PrintWhole(TablePrint& f, TLMTableItemInfo* t, TBitmap& bmp) {
+  TLMTablePrintInfo* pi = f.Info();
+  ASSERT_NE(pi, nullptr);
+  bmp.SetSize(pi->Fmt.FWidth + 8, pi->Fmt.FHeight + 8);
+  bmp.GetCanvas().GetBrush().SetColor(clWhite);
+  bmp.GetCanvas().FillRect(Rect(0, 0, bmp.GetWidth(), bmp.GetHeight()));
+  const TLMScreenAndDevice sad = f.Data().GetPrinterSaD();
+  t->Print(&bmp.GetCanvas(), 0, 0, 0, false, false, &sad, nullptr, pi, -1, lmcmColor, &f.Data(),
+           1, false);
+}
+
+// A cell whose background lies under its borders covers the border's place on paper too.
+TEST_F(TablePrint, ACellBackgroundBelowItsBordersCoversThemOnPaper) {
+  for (const bool below : {false, true}) {
+    Doc().Clear();
+    NewJob();
+    TLMTableItemInfo* t = AddTable(1, 1, TLMTablePrintOptions{});
+    TLMTableOptions options = t->GetOptions();
+    if (below) options.Include(lmtoCellBelowBorders);
+    t->SetOptions(options);
+    t->SetColor(clWhite);
+    t->SetCellBorderWidth(4);
+    t->SetCellBorderStyle(lmtbColor);
+    TLMTableCellData* cell = t->GetCells(0, 0);
+    cell->SetColor(clRed);
+    cell->GetVisibleBorders()->SetAll(false);
+    Fill(t, 0, 0);
+    ASSERT_EQ(Job->PaginateJob(), 1);
+    TBitmap bmp;
+    PrintWhole(*this, t, bmp);
+    const TLMTablePrintInfo* pi = Info();
+    // Inside the cell's border, halfway down the cell.
+    const int32_t x = pi->Fmt.ColStarts.Get(0) - 2;
+    const int32_t y = pi->Fmt.RowStarts.Get(0) + pi->Fmt.RowHeights.Get(0) / 2;
+    EXPECT_EQ(::GetPixel(bmp.GetCanvas().GetHandle(), x, y),
+              static_cast<COLORREF>(below ? clRed : clWhite))
+        << below;
+  }
+}
+
+// The raised table border takes its light sides against the colour of the document it lies
+// in, on paper as on screen (button face where that document is button-highlight white).
+TEST_F(TablePrint, TheRaisedTableBorderIsShadedAgainstTheDocumentsColour) {
+  Source.SetColor(clBtnHighlight);
+  TLMTableItemInfo* t = AddTable(1, 1, TLMTablePrintOptions{});
+  t->SetColor(clYellow);
+  t->SetBorderWidth(1);
+  t->SetBorderStyle(lmtbRaised);
+  Fill(t, 0, 0);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  ASSERT_NE(ColorToRGB(clBtnFace), ColorToRGB(clBtnHighlight));
+  TBitmap bmp;
+  PrintWhole(*this, t, bmp);
+  // On the top side, away from the corners.
+  EXPECT_EQ(::GetPixel(bmp.GetCanvas().GetHandle(), Info()->Fmt.FWidth / 2, 0),
+            static_cast<COLORREF>(ColorToRGB(clBtnFace)));
+}
+
 // Where a page's first text record drawing Text lands: its reference point through the world
 // transform set before it, and whether the transform is taken back after it.
 struct TTurnedText {

@@ -130,5 +130,29 @@ TEST(TableSelectionInViewer, AClickOutsideTheTableTakesTheSelectionFromTheCell) 
   }
 }
 
+// A right click on a cell outside the selected cells keeps them for a menu on them; only a
+// viewer whose right click deselects then puts the caret after the table.
+TEST(TableSelectionInViewer, ARightClickBesideTheSelectedCellsKeepsThemUnlessRightClicksDeselect) {
+  for (const bool deselects : {false, true}) {
+    SCOPED_TRACE(deselects);
+    TSelectingTable t;
+    TLMOptions options = t.F.V().GetOptions();
+    if (deselects)
+      options.Include(lmoRClickDeselects);
+    else
+      options.Exclude(lmoRClickDeselects);
+    t.F.V().SetOptions(options);
+    t.Drag(t.InCell(0, 0, 1), t.InCell(0, 1, 1));
+    test::PumpMessages();
+    ASSERT_TRUE(t.Table->PartiallySelected());
+    const POINT p = t.InCell(1, 1, 1);
+    t.Send(WM_RBUTTONDOWN, MK_RBUTTON, p);
+    t.Send(WM_RBUTTONUP, 0, p);
+    test::PumpMessages();
+    EXPECT_EQ(t.Table->PartiallySelected(), !deselects);
+    EXPECT_EQ(t.Table->IsCellSelected(0, 1), !deselects);
+  }
+}
+
 }  // namespace
 }  // namespace lectara::tabletest

@@ -77,6 +77,35 @@ TEST_F(DocXEdges, ASelectionStartingAtTheEndOfATextItemLeavesThatItemOut) {
   EXPECT_EQ(Occurrences(body, "<w:r>"), 1u) << body;
 }
 
+// A list marker names no text style: its run has no properties, whatever style 0 looks like.
+// A broken style number (a damaged file) is written in the fallback style the screen shows it
+// in, not in style 0.
+TEST_F(DocXEdges, RunsOfNoStyleAndOfABrokenStyleNumber) {
+  TFontInfos& text = F.Style->GetTextStyles();
+  text.Items(0)->SetStyle(TFontStyles{TFontStyle::fsBold});
+  // Made after style 0 changed, as the fallback is: white on red over style 0.
+  TFontInfo* marked = AddUnicodeStyle();
+  marked->Assign(text.Items(0));
+  marked->SetBackColor(0x0000FF);
+  marked->SetColor(0xFFFFFF);
+  text.SetInvalidItem(marked);
+  TLMListLevel* level = F.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  F.Data().AddItem(L"", new TLMMarkerItemInfo(&F.Data(), 0, 0, 1, false));
+  F.Data().AddNL(L"item", 0, -1);
+  F.Data().AddNL(L"marked", marked->GetIndex(), 0);
+  F.Data().AddNL(L"broken", 1000, 0);
+  const std::string body = Body();
+  EXPECT_NE(body.find("<w:r></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>item"), std::string::npos)
+      << body;
+  const size_t at = body.find("<w:t>marked");
+  const size_t run = body.rfind("<w:r><w:rPr>", at);
+  ASSERT_TRUE(at != std::string::npos && run != std::string::npos) << body;
+  const std::string markedRun = body.substr(run, at - run);
+  EXPECT_NE(markedRun.find("FFFFFF"), std::string::npos) << body;
+  EXPECT_NE(body.find(markedRun + "<w:t>broken"), std::string::npos) << body;
+}
+
 TEST_F(DocXEdges, AParagraphAndTextTemplateIsALinkedPairOfStyles) {
   TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
   TLMStyleTemplate* normal = templates.Add();

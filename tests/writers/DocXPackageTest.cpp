@@ -130,6 +130,40 @@ TEST_F(DocXPackage, InternalLinksNameTheirBookmarks) {
   WriteConsumerFixture("link.docx", SaveDocX(false));
 }
 
+// Another document's anchor is its own: written as a location of the link, not as this
+// document's bookmark names are.
+TEST_F(DocXPackage, ALinkIntoAnotherDocumentKeepsItsAnchor) {
+  TFontInfo* link = F.Style->GetTextStyles().Add();
+  link->SetJump(true);
+  link->SetUnicode(true);
+  struct Row {
+    const wchar_t* Target;
+    bool PercentEncoded;
+    const char* Expected;
+  };
+  const Row rows[] = {
+      {L"https://example.com/page#sec-1", false, "<w:hyperlink r:id=\"hrId1\" w:anchor=\"sec-1\">"},
+      {L"doc.docx#my anchor", false, "<w:hyperlink r:id=\"hrId1\" w:anchor=\"my%20anchor\">"},
+      {L"doc.docx#a+b", false, "<w:hyperlink r:id=\"hrId1\" w:anchor=\"a%2Bb\">"},
+      {L"doc.docx#a+b", true, "<w:hyperlink r:id=\"hrId1\" w:anchor=\"a+b\">"},
+  };
+  for (const Row& row : rows) {
+    F.Data().Clear();
+    F.V().OnWriteHyperlink = [&](TObject*, int32_t, TCustomLMData*, int32_t, TLMSaveFormat,
+                                 std::wstring& Target, std::wstring&) { Target = row.Target; };
+    TLMOptions options = F.V().GetOptions();
+    if (row.PercentEncoded)
+      options.Include(lmoPercentEncodedURL);
+    else
+      options.Exclude(lmoPercentEncodedURL);
+    F.V().SetOptions(options);
+    F.Data().AddNL(L"go", link->GetIndex(), 0);
+    const std::string body = Body();
+    EXPECT_NE(body.find(row.Expected), std::string::npos) << body;
+  }
+  F.V().OnWriteHyperlink = nullptr;
+}
+
 TEST_F(DocXPackage, AFailingSaveAnswersFalseAndLeavesNoFile) {
   F.Data().AddNL(L"text", 0, 0);
   F.V().OnSaveDocXExtra = [](TObject*, TLMDocXSaveArea Area, TObject*, int32_t, int32_t,

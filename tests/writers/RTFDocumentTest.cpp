@@ -317,7 +317,12 @@ TEST_F(RTFDocument, HyperlinkArguments) {
       {L"https://example.com/a b", L"", false, "\"https://example.com/a%20b\""},
       {L"https://example.com/a b", L"", true, "\"https://example.com/a b\""},
       {L"#my anchor", L"", false, "\\\\l \"my_anchor\""},
-      {L"doc.rtf#my anchor", L"", false, "\"doc.rtf\" \\\\l \"my_anchor\""},
+      // Only an anchor of this document names one of its bookmarks, which are written mapped;
+      // another document's anchor is its own.
+      {L"doc.rtf#my anchor", L"", false, "\"doc.rtf\" \\\\l \"my%20anchor\""},
+      {L"doc.rtf#my anchor", L"", true, "\"doc.rtf\" \\\\l \"my anchor\""},
+      {L"https://example.com/page#sec-1", L"", false,
+       "\"https://example.com/page\" \\\\l \"sec-1\""},
       {L"https://example.com", L"\\o \"tip\"", false, "\"https://example.com\" \\\\o \"tip\""},
       {L"", L"\\o \"tip\"", false, ""},
   };
@@ -399,6 +404,42 @@ TEST_F(RTFDocument, ParagraphStyleBeyondTheSheetIsWrittenAsStyleZero) {
   F.Data().GetItem(0)->ParaNo = 1000;
   const std::string rtf = Save(false);
   EXPECT_NE(rtf.find("\\pard\\s0"), std::string::npos) << rtf;
+  EXPECT_TRUE(BracesBalance(rtf));
+}
+
+// A broken style number (a damaged file) is written in the sheet's fallback style, the one the
+// screen shows it in, and is remembered as it is: a second run of the same number restates
+// nothing, and the next run of style 0 restates its own codes.
+TEST_F(RTFDocument, StyleNumbersBeyondTheSheetAreWrittenInTheFallbackStyles) {
+  TFontInfos& text = F.Style->GetTextStyles();
+  // A style that looks like the fallback (white on red), so that its colours are in the table.
+  TFontInfo* marked = text.Add();
+  marked->Assign(text.Items(0));
+  marked->SetBackColor(0x0000FF);
+  marked->SetColor(0xFFFFFF);
+  text.SetInvalidItem(marked);
+  F.Data().AddNL(L"marked", marked->GetIndex(), 0);
+  F.Data().AddNL(L"one", 0, -1);
+  F.Data().AddNL(L"two", 1000, -1);
+  F.Data().AddNL(L"three", 1000, -1);
+  F.Data().AddNL(L"four", 0, -1);
+  F.Data().AddNL(L"framed", 0, 0);
+  F.Data().GetItem(5)->ParaNo = 1000;
+  const std::string rtf = Save(false);
+  auto codesBefore = [&](const std::string& Word) {
+    const size_t at = rtf.find(Word);
+    const size_t plain = rtf.rfind("\\plain ", at);
+    return at == std::string::npos || plain == std::string::npos ? std::string()
+                                                                  : rtf.substr(plain, at - plain);
+  };
+  EXPECT_NE(codesBefore("marked").find("\\chcbpat"), std::string::npos) << rtf;
+  EXPECT_EQ(codesBefore("two"), codesBefore("marked")) << rtf;
+  EXPECT_EQ(Occurrences(Between(rtf, "two", "three"), "\\plain"), 0u) << rtf;
+  EXPECT_EQ(codesBefore("four"), codesBefore("one")) << rtf;
+  // The paragraph's own codes are the fallback's (a red frame), numbered as style 0.
+  const std::string framed = Between(rtf, "\\par \\pard", "framed");
+  EXPECT_NE(framed.find("\\brdr"), std::string::npos) << rtf;
+  EXPECT_EQ(Between(rtf, "\\pard", "marked").find("\\brdr"), std::string::npos) << rtf;
   EXPECT_TRUE(BracesBalance(rtf));
 }
 
