@@ -349,10 +349,9 @@ void TLMBreakItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t,
       const char* kind = Style == lmbsRectangle ? "solid"
                          : Style == lmbsDotted  ? "dotted"
                                                 : "dashed";
-      TLMAnsiString s = "background-color : transparent; border-style : " + TLMAnsiString(kind) +
-                        ";" + " border-color : " + color + ";";
-      if (Style == lmbsRectangle) s += "border-width : 1px;";
-      add(s);
+      add("background-color : transparent; border-style : " + TLMAnsiString(kind) + ";" +
+          " border-color : " + color + ";");
+      if (Style == lmbsRectangle) add("border-width : 1px;");
     }
     if (Hidden) add("display: none;");
   }

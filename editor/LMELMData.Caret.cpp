@@ -226,8 +226,14 @@ void TLMEditLMData::RaiseHeldCaretFault() {
 }
 
 void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool DontChangeStyle,
-                                bool /*RefreshBefore*/) {
+                                bool RefreshBefore) {
   if (State.Contains(lmstSkipFormatting)) return;
+  if (RefreshBefore) {
+    // The handles follow an item laid out anew (or a picture now selected whole), and what
+    // waits to be painted is painted before the caret is placed over it.
+    UpdateResizer();
+    UpdateView();
+  }
   TCustomLumetraEdit* editor = Editor();
   TCustomLumetra* control = Control();
   const bool focused = editor ? editor->HasFocus()
@@ -243,7 +249,10 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   // While the handles of a resizable item are shown, the item is what the keys act on: no
   // caret blinks beside it, and the selection stays the item's.
   const bool handles = ResizerOnItsDrawItem();
-  if (handles && editor) editor->SystemCaret().Hide();
+  if (handles && editor) {
+    editor->SystemCaret().Hide();
+    editor->AfterCaretMove();
+  }
   int32_t newHeight = 0;
   TPoint docPoint{};
   const TLMDrawLineInfo* d = nullptr;

@@ -104,6 +104,7 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
     int32_t startDI = 0, endDI = 0, dummy = 0;
     Item2DrawItem(first, GetOffsBeforeItem(first), startDI, dummy, lmdpBetterBelow);
     Item2DrawItem(last, GetOffsAfterItem(last), endDI, dummy, lmdpBetterBelow);
+    DestroyResizer();
     State.Include(lmstInvalidSelection);
     {
       const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });

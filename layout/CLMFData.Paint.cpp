@@ -313,8 +313,10 @@ bool TCustomLMFormattedData::IsControlFocusedForPaint() {
 }
 
 bool TCustomLMFormattedData::IsControlEnabledForPaint() {
-  TWinControl* control = GetParentControl();
-  return !control || control->GetEnabled();
+  // A window inside a disabled one is disabled too, whatever its own switch says.
+  for (const TControl* control = GetParentControl(); control; control = control->GetParent())
+    if (!control->GetEnabled()) return false;
+  return true;
 }
 
 void TCustomLMFormattedData::DrawResizer(TCanvas&, int32_t, int32_t, int32_t, int32_t, bool, bool,

@@ -78,6 +78,12 @@ int32_t TCustomLMFormattedData::GetLineTopAt(int32_t DrawItemNo) {
 
 namespace {
 
+// Whether D is a floating box's draw item, told by the class its kind stands for: a virtual
+// call, cheap enough for the loops over every draw item below a change.
+bool IsFloatingDrawItem(const TLMDrawLineInfo* D) {
+  return DrawLineInfoClassOfKind(D->GetKindCode()) == &TLMFloatingDrawLineInfo::Create;
+}
+
 // The paragraph style a full pass lays out visible item ItemNo in. Lines that do not start a
 // paragraph in view keep the style the line breaker carries from the lines before them, back to
 // the first visible item; asked alone, an item whose paragraph in view began before hidden text
@@ -127,7 +133,7 @@ bool MayReachIntoTheLineBefore(TCustomLMFormattedData& Data, int32_t First, int3
     const TLMDrawLineInfo* d = items.Get(i);
     if (i > First && d->FromNewLine) break;
     const int64_t itemNo = int64_t{d->ItemNo} + ItemsInserted;
-    if (dynamic_cast<const TLMFloatingDrawLineInfo*>(d) ||
+    if (IsFloatingDrawItem(d) ||
         (itemNo >= 0 && itemNo < Data.GetItemCount() &&
          Data.GetItem(static_cast<int32_t>(itemNo))->GetBoolValue(lmbpPlaceholder)))
       floatsOrPlaceholders = true;
@@ -234,7 +240,7 @@ class TKeptLines {
       // The first draw item that reaches the place: what it starts is compared, not kept.
       if (d->ItemNo > ChangedFrom.ItemNo ||
           (d->ItemNo == ChangedFrom.ItemNo && d->Offs + d->Length > ChangedFrom.Offs) ||
-          d->GetKindCode() == 4)
+          IsFloatingDrawItem(d))
         break;
     }
   }
@@ -315,7 +321,7 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
     int32_t line = StartDrawItemNo - 1;
     bool floating = false;
     for (;; --line) {
-      floating = floating || DrawItems->Get(line)->GetKindCode() == 4;
+      floating = floating || IsFloatingDrawItem(DrawItems->Get(line));
       if (line == 0 || DrawItems->Get(line)->FromNewLine) break;
     }
     if (!floating && !CarriesAnotherParaStyle(*this, line, 0)) break;
@@ -408,7 +414,7 @@ void TCustomLMFormattedData::MoveDrawItemsBelow(const std::vector<TDrawItemsMove
     d->Top = AddSat(d->Top, delta);
     bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
     d->ItemNo += ItemsInserted;
-    if (d->GetKindCode() == 4) {
+    if (IsFloatingDrawItem(d)) {
       auto* fd = static_cast<TLMFloatingDrawLineInfo*>(d);
       // Kept where its bottom stays a number: boxes of hostile sizes sit at the end.
       fd->FloatTop = SaturateToInt32(std::min<int64_t>(int64_t{fd->FloatTop} + delta,

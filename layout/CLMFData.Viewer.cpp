@@ -3,6 +3,7 @@
 // item's mouse capture.
 #include "layout/CLMFData.h"
 
+#include "foundation/LMScopeExit.h"
 #include "layout/LMDataList.h"
 #include "platform/Controls.h"
 
@@ -124,12 +125,22 @@ void TLMItemFormattedData::ShowRectangle(int32_t Left, int32_t Top, int32_t Widt
 
 void TCustomLMFormattedData::XorDrawing() {
   if (!Interaction().FXORDrawing) return;
-  Interaction().FXORDrawing(this, TShiftState(), Interaction().MouseX, Interaction().MouseY);
+  // The procedure draws in this document's upright coordinates; a turned document's canvas
+  // turns them onto the window.
+  TCanvas* canvas = GetLMStyle() ? GetCanvas() : nullptr;
+  TLMStoreDocTransform old;
+  if (canvas) PrepareTransform(*canvas, old, 0, 0, lmtrbAbsRoot, -1);
+  {
+    const TLMScopeExit restore([&] {
+      if (canvas) RestoreTransform(*canvas, old);
+    });
+    Interaction().FXORDrawing(this, TShiftState(), Interaction().MouseX, Interaction().MouseY);
+  }
   EditInteraction().XorImageDrawn = !Interaction().XorImageDrawn;
 }
 
 void TCustomLMFormattedData::XorDrawingEx(int32_t X, int32_t Y) {
-  // A document without rotation lays out as it is shown.
+  RotateCoordsFromScreenToDoc(X, Y, false, false);
   EditInteraction().MouseX = X;
   EditInteraction().MouseY = Y;
   XorDrawing();

@@ -400,8 +400,9 @@ bool TLMUndoList::BeginItem(TLMUndoType UndoType, const std::wstring& Caption,
   if (Limit == 0) return false;
   TLMUndoInfos* last = Last();
   if (GroupModeCount > 0 && last && !last->IsLoneTyping()) return true;
-  // The oldest groups go while the list is full, also after the limit was lowered.
-  while (Limit > 0 && Count() >= Limit) Delete(0);
+  // The oldest group goes when the list is exactly full: a limit lowered below the number of
+  // groups already recorded drops none of them, now or later.
+  if (Limit > 0 && Count() == Limit) Delete(0);
   std::wstring caption = Caption;
   last = Last();
   if (last && last->Count() == 0) {
@@ -502,12 +503,8 @@ void TLMUndoList::PopIfEmpty() {
     Delete(Count() - 1);
 }
 
-void TLMUndoList::SetUndoGroupMode(bool GroupUndo) {
-  if (GroupUndo)
-    ++GroupModeCount;
-  else if (GroupModeCount > 0)
-    --GroupModeCount;
-}
+// Calls nest; an end without its start is counted too, so the next start only balances it.
+void TLMUndoList::SetUndoGroupMode(bool GroupUndo) { GroupModeCount += GroupUndo ? 1 : -1; }
 
 void TLMUndoList::Undo(TCustomLMFormattedData* LMData) { UndoOrRedo(LMData, false); }
 void TLMUndoList::Redo(TCustomLMFormattedData* LMData) { UndoOrRedo(LMData, true); }

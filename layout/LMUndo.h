@@ -286,8 +286,10 @@ class TLMUndoList : public TLMList {
 
   int32_t FReformatLock = 0;
   TCustomLMFormattedData* FLMData;  // the absolute root of the owning editor
-  int32_t Limit = -1;               // -1 unlimited, 0 no recording, N > 0 at most N groups
-  int32_t GroupModeCount = 0;
+  // -1 unlimited, 0 no recording, N > 0: a new group drops the oldest when exactly N are held
+  // (a limit lowered below the groups held drops none of them).
+  int32_t Limit = -1;
+  int32_t GroupModeCount = 0;  // group mode while above 0; an unmatched end counts below 0
 
   TLMUndoInfos* GetGroup(int Index) const { return static_cast<TLMUndoInfos*>(Get(Index)); }
   TLMUndoInfos* Last() const { return Count() > 0 ? GetGroup(Count() - 1) : nullptr; }

@@ -257,10 +257,14 @@ TCursor AsShown(TCustomLMFormattedData& Doc, TCursor Cursor) {
 struct TRuleAxis {
   TCustomLMFormattedData& Doc;
   bool Vertical;
+  // Document pixels, or the upright coordinates the document's XOR feedback is drawn in (the
+  // mouse turned without the scroll offsets).
+  bool Scrolled = true;
 
-  // The rule's coordinate (document pixels) at a point of the window's client area.
+  // The rule's coordinate at a point of the window's client area.
   int64_t At(int64_t X, int64_t Y) const {
-    int32_t x = SaturateToInt32(X + Doc.GetHOffs()), y = SaturateToInt32(Y + Doc.GetVOffs());
+    int32_t x = SaturateToInt32(X + (Scrolled ? Doc.GetHOffs() : 0)),
+            y = SaturateToInt32(Y + (Scrolled ? Doc.GetVOffs() : 0));
     Doc.RotateCoordsFromScreenToDoc(x, y, false, false);
     return Vertical ? x : y;
   }
@@ -268,18 +272,13 @@ struct TRuleAxis {
   int64_t Farthest() const {
     return std::max(At(0, 0), At(int64_t{Doc.GetWidth()} - 1, int64_t{Doc.GetHeight()} - 1));
   }
-  // Whether the rule runs down the window (it moves with the mouse's x), and how the rule's
-  // coordinate follows that window coordinate (1 or -1).
-  bool UprightOnScreen(int64_t X, int64_t Y, int& Step) const {
-    const int64_t here = At(X, Y);
-    if (const int64_t dx = At(X + 1, Y) - here; dx != 0) {
-      Step = dx > 0 ? 1 : -1;
-      return true;
-    }
-    Step = At(X, Y + 1) - here >= 0 ? 1 : -1;
-    return false;
-  }
 };
+
+// The farthest coordinate of a rule's axis the window shows, in the coordinates of the
+// document's XOR feedback.
+int64_t FarthestShown(TCustomLMFormattedData& Doc, bool Vertical) {
+  return TRuleAxis{Doc, Vertical, false}.Farthest();
+}
 }  // namespace
 
 bool TLMTableItemInfo::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
@@ -614,26 +613,27 @@ void TLMTableItemInfo::XorDrawingResizeLine(TObject* Sender, TShiftState, int X,
   auto* control = dynamic_cast<TCustomControl*>(doc->GetParentControl());
   if (!control || !control->HandleAllocated()) return;
   TCanvas* canvas = &control->GetCanvas();
-  const TRuleAxis axis{*doc, FState.Contains(TLMTableState::lmtsVerticalDraggedRule)};
+  // X and Y are the document's upright coordinates, as the document's canvas takes them (a
+  // turned document's canvas turns them onto the window).
+  const bool vertical = FState.Contains(TLMTableState::lmtsVerticalDraggedRule);
+  int64_t d = 0;
+  if (DRMin != -1)
+    d = vertical ? int64_t{MyLeft} - doc->GetHOffs() : int64_t{MyTop} - doc->GetVOffs();
   // The line never goes before the start of the column (row) it resizes, nor past the
-  // window's edge, where the drop stops too; a turned document shows it across the window.
-  const int64_t least = int64_t{DRMin} + (axis.Vertical ? MyLeft : MyTop);
-  const int64_t here = axis.At(X, Y);
-  const int64_t shift = std::clamp(here, least, std::max(least, axis.Farthest())) - here;
-  int step = 1;
-  const bool upright = axis.UprightOnScreen(X, Y, step);
+  // window's edge, where the drop stops too.
+  const int64_t least = int64_t{DRMin} + d;
+  const int64_t here = vertical ? X : Y;
+  const int64_t at = std::clamp(here, least, std::max(least, FarthestShown(*doc, vertical)));
   TPen& pen = canvas->GetPen();
   pen.SetMode(TPenMode::pmNot);
   pen.SetWidth(1);
   pen.SetStyle(TPenStyle::psSolid);
   canvas->GetBrush().SetStyle(TBrushStyle::bsClear);
   TLMGraphicInterface& gi = style->GetGraphicInterface();
-  if (upright)
-    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(int64_t{X} + step * shift), 0,
-                            doc->GetHeight());
+  if (vertical)
+    gi.DrawTableResizeVLine(*canvas, SaturateToInt32(at), 0, doc->GetHeightRot());
   else
-    gi.DrawTableResizeHLine(*canvas, 0, doc->GetWidth(),
-                            SaturateToInt32(int64_t{Y} + step * shift));
+    gi.DrawTableResizeHLine(*canvas, 0, doc->GetWidthRot(), SaturateToInt32(at));
   pen.SetMode(TPenMode::pmCopy);
 }
 

@@ -40,11 +40,8 @@ void TCustomLumetra::ApplyLayoutInfo(TLMLayoutInfo* Layout) {
   FMinTextWidth = ClampLayoutValue(Layout->MinTextWidth);
   FMaxTextWidth = ClampLayoutValue(Layout->MaxTextWidth);
   const TLMBiDiMode mode = Layout->BiDiMode <= lmbdRightToLeft ? Layout->BiDiMode : lmbdUnspecified;
-  const bool had = LMData->State.Contains(lmstSkipFormatting);
   LMData->State.Include(lmstSkipFormatting);
-  TLMScopeExit restore([&] {
-    if (!had) LMData->State.Exclude(lmstSkipFormatting);
-  });
+  TLMScopeExit restore([&] { LMData->State.Exclude(lmstSkipFormatting); });
   SetBiDiMode(mode);
 }
 

@@ -120,6 +120,12 @@ TEST_F(BreakItem, HtmlWithoutAndWithCss) {
   EXPECT_NE(css.find("color : #ff0000;"), std::string::npos) << css;
   brk->Style = lmbs3d;
   EXPECT_EQ(Html().rfind("<hr size=1 title=\"rule\" color=", 0), 0u) << Html();
+  // Each declaration after a space, the rectangle's border width too.
+  brk->Style = lmbsRectangle;
+  brk->SetHint({});
+  EXPECT_EQ(Html({}, true),
+            "<hr style=\" height: 1px; color : #ff0000; background-color : transparent; "
+            "border-style : solid; border-color : #ff0000; border-width : 1px;\">");
 }
 
 TEST_F(BreakItem, HeaderTailReadAndWritten) {

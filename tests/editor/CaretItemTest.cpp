@@ -153,6 +153,70 @@ TEST(CaretItem, NoCaretBesideTheHandlesOfAPicture) {
   EXPECT_FALSE(f.Editor->SelectionExists());
 }
 
+namespace {
+
+// A picture on the line, clicked: its handles shown.
+struct TPictureWithHandles : TItemLine {
+  TPictureWithHandles()
+      : TItemLine([](TLMEditLMData& d) {
+          return new TLMGraphicItemInfo(
+              &d, std::unique_ptr<TGraphic>(Filled(40, 20, static_cast<TColor>(0x0000FF))),
+              lmvaBaseline);
+        }) {
+    int32_t no = -1;
+    F.Data().Item2FirstDrawItem(TItemLine::ItemNo, no);
+    const TLMDrawLineInfo* d = F.Data().DrawItems->Get(no);
+    const LPARAM at =
+        MAKELPARAM(d->Left + 10 - F.Data().GetHOffs(), d->Top + 10 - F.Data().GetVOffs());
+    ::SendMessageW(F.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(F.Handle(), WM_LBUTTONUP, 0, at);
+    test::PumpKeyMessages();
+  }
+};
+
+}  // namespace
+
+// Beside the handles the caret update tells of the move when it hides the caret, and again
+// once the styles follow; without handles once.
+TEST(CaretItem, BesideTheHandlesTheCaretMoveIsToldBeforeAndAfterTheStyles) {
+  TPictureWithHandles line;
+  TEditorFixture& f = line.F;
+  ASSERT_NE(f.Data().FResizer, nullptr);
+  int moves = 0;
+  f.Editor->OnCaretMove = [&](TObject*) { ++moves; };
+  f.Data().ChangeCaret(false, false, false, false);
+  EXPECT_EQ(moves, 2);
+  PressKey(f.Handle(), VK_RIGHT);
+  ASSERT_EQ(f.Data().FResizer, nullptr);
+  moves = 0;
+  f.Data().ChangeCaret(false, false, false, false);
+  EXPECT_EQ(moves, 1);
+  f.Editor->OnCaretMove = nullptr;
+}
+
+// A paragraph style given to a picture's paragraph keeps its handles, on the picture laid out
+// anew (in part, or whole for an indent wider than the window), and the caret hidden.
+TEST(CaretItem, AParagraphStyleKeepsAPicturesHandlesOnItsNewPlace) {
+  for (const int32_t indent : {30, 2000}) {
+    SCOPED_TRACE(indent);
+    TPictureWithHandles line;
+    TEditorFixture& f = line.F;
+    TParaInfos& paras = f.Style->GetParaStyles();
+    while (paras.Count() < 2) paras.Add();
+    paras.Items(1)->SetLeftIndent(indent);
+    ASSERT_TRUE(f.Data().ResizerOnItsDrawItem());
+    f.Data().ApplyParaStyle(1, lmscParaStyle, false, true);
+    EXPECT_EQ(f.Data().GetItem(TItemLine::ItemNo)->ParaNo, 1);
+    EXPECT_TRUE(f.Data().ResizerOnItsDrawItem());
+    EXPECT_FALSE(CaretShown(*f.Editor));
+    // The picture stays selected.
+    int32_t s = -1, so = -1, e = -1, eo = -1;
+    f.Data().GetSelectionBounds(s, so, e, eo, true);
+    EXPECT_EQ(s, TItemLine::ItemNo);
+    EXPECT_EQ(e, TItemLine::ItemNo);
+  }
+}
+
 // A drag over the editor shows its drop caret where the text would go; the editor's own
 // caret hides until the drag leaves.
 TEST(CaretItem, NoCaretUnderADragsDropCaret) {

@@ -3,6 +3,7 @@
 // dropped rule as one undo step whose undo gives the start's bytes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -476,7 +477,9 @@ TEST(RuleDrag, ATurnedDocumentsRuleIsDraggedAlongTheOtherAxis) {
     doc.Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
     ASSERT_TRUE(doc.Data().Interaction().XorImageDrawn);
     // The line's dots: across the window at the mouse for a quarter turn, down it for half a
-    // turn; its first pixel inverted, the window's pixels beside it as they were.
+    // turn; three dots in every eight pixels inverted (counted from the document's start, so
+    // where the window's edge cuts the pattern depends on the turn), the pixels between them
+    // and the window's pixels beside the line as they were.
     const bool across = c.Rotation != lmrot180 ? c.Vertical : !c.Vertical;
     const std::vector<uint32_t> now = Shown(doc.Window(), w, h);
     const auto line = [&](const std::vector<uint32_t>& image, int32_t at) {
@@ -487,7 +490,16 @@ TEST(RuleDrag, ATurnedDocumentsRuleIsDraggedAlongTheOtherAxis) {
       return pixels;
     };
     const int32_t on = across ? to.Y : to.X;
-    EXPECT_EQ(line(now, on)[0], line(shown, on)[0] ^ 0xFFFFFFu);
+    {
+      const std::vector<uint32_t> a = line(now, on), b = line(shown, on);
+      int32_t inverted = 0, kept = 0;
+      for (size_t k = 8; k < 16; ++k) {
+        inverted += a[k] == (b[k] ^ 0xFFFFFFu) ? 1 : 0;
+        kept += a[k] == b[k] ? 1 : 0;
+      }
+      EXPECT_EQ(inverted, 3);
+      EXPECT_EQ(kept, 5);
+    }
     // No other line of the window changed as much.
     const auto changed = [&](int32_t at) {
       const std::vector<uint32_t> a = line(now, at), b = line(shown, at);
@@ -512,6 +524,82 @@ TEST(RuleDrag, ATurnedDocumentsRuleIsDraggedAlongTheOtherAxis) {
     ASSERT_NE(doc.Editor(), nullptr);
     ASSERT_EQ(doc.Editor()->EditData().UndoList->Count(), 1);
     doc.ExpectUndoAllAndRedoAll(doc.Start);
+  }
+}
+
+// XOR feedback of a turned document is drawn in the document's own upright coordinates: the
+// procedure is handed the mouse turned into the document, and what it draws along the
+// document's x shows along the window's axis that the document's x runs on; drawn again, it
+// is gone.
+class TUprightMark {
+ public:
+  int32_t X = 0, Y = 0;
+  void Draw(TObject* Sender, TShiftState, int AX, int AY) {
+    X = AX;
+    Y = AY;
+    auto* doc = dynamic_cast<TCustomLMFormattedData*>(Sender);
+    TCanvas& canvas = dynamic_cast<TCustomControl*>(doc->GetParentControl())->GetCanvas();
+    canvas.GetPen().SetMode(TPenMode::pmNot);
+    canvas.GetPen().SetWidth(1);
+    canvas.GetPen().SetStyle(TPenStyle::psSolid);
+    doc->GetLMStyle()->GetGraphicInterface().Line(canvas, AX, AY, AX + Length, AY);
+    canvas.GetPen().SetMode(TPenMode::pmCopy);
+  }
+  static constexpr int32_t Length = 12;
+};
+
+TEST(RuleDrag, ATurnedDocumentsXorFeedbackIsDrawnInItsUprightCoordinates) {
+  for (const TLMDocRotation rotation : {lmrot90, lmrot180, lmrot270}) {
+    SCOPED_TRACE(static_cast<int>(rotation));
+    TTurnedTableDoc doc(rotation);
+    ASSERT_TRUE(doc.Edits(0, 0));
+    TCustomLMFormattedData& data = doc.Data();
+    const int32_t w = doc.Editor()->GetClientWidth(), h = doc.Editor()->GetClientHeight();
+    const TPoint mouse{w / 2, h / 2};
+    int32_t ux = mouse.X, uy = mouse.Y;
+    data.RotateCoordsFromScreenToDoc(ux, uy, false, false);
+    // The window's point that shows the upright point (X, Y).
+    const auto shows = [&](int32_t X, int32_t Y) {
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          int32_t dx = x, dy = y;
+          data.RotateCoordsFromScreenToDoc(dx, dy, false, false);
+          if (dx == X && dy == Y) return TPoint{x, y};
+        }
+      ADD_FAILURE() << "the window does not show " << X << ", " << Y;
+      return TPoint{0, 0};
+    };
+    ::HideCaret(doc.Window());
+    const std::vector<uint32_t> before = Shown(doc.Window(), w, h);
+    TUprightMark mark;
+    const TMouseMoveMethod draw(&mark, &TUprightMark::Draw);
+    data.AssignXorDrawing(draw);
+    data.XorDrawingEx(mouse.X, mouse.Y);
+    EXPECT_EQ(mark.X, ux);
+    EXPECT_EQ(mark.Y, uy);
+    const std::vector<uint32_t> drawn = Shown(doc.Window(), w, h);
+    const auto at = [&](const std::vector<uint32_t>& image, TPoint p) {
+      return image[static_cast<size_t>(p.Y) * static_cast<size_t>(w) + static_cast<size_t>(p.X)];
+    };
+    // The mark's far end, where the document's x took it on the window.
+    // (The turn may round a pixel either way across the mark.)
+    const TPoint end = shows(ux + TUprightMark::Length - 2, uy);
+    int32_t inverted = 0;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const TPoint p{std::clamp(end.X + dx, 0, w - 1), std::clamp(end.Y + dy, 0, h - 1)};
+        inverted += at(drawn, p) == (at(before, p) ^ 0xFFFFFFu) ? 1 : 0;
+      }
+    EXPECT_GE(inverted, 1);
+    // Not along the window's own x, unless the turn keeps the document's x there.
+    if (rotation != lmrot180) {
+      const TPoint across{mouse.X + TUprightMark::Length - 2, mouse.Y};
+      EXPECT_EQ(at(drawn, across), at(before, across));
+    }
+    EXPECT_TRUE(data.ClearXorDrawing());
+    EXPECT_EQ(Shown(doc.Window(), w, h), before);
+    data.UnAssignXorDrawing(draw);
+    ::ShowCaret(doc.Window());
   }
 }
 

@@ -325,6 +325,15 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
   const auto caretAt = [&](TEditorPlaces& e, const TPlace& P, TContentPoint C) {
     e.Click(at(P, C));
   };
+  // An edit made at the caret put in "beta", undone and redone.
+  const auto stepAtCaret = [&](const wchar_t* Step) {
+    return [&, Step](TEditorPlaces& e, const TPlace& P) {
+      return e.EditUndoRedo(P, [&] {
+        caretAt(e, P, beta);
+        e.Step(Step);
+      });
+    };
+  };
 
   std::vector<TEditorRow> rows = {
       {"click (caret)",
@@ -362,34 +371,10 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
          return e.Colour(P, e.Pixels(), SelColor);
        },
        true},
-      {"typing",
-       [&](TEditorPlaces& e, const TPlace& P) {
-         return e.EditUndoRedo(P, [&] {
-           caretAt(e, P, beta);
-           e.Step(L"type:xy");
-         });
-       }},
-      {"Enter",
-       [&](TEditorPlaces& e, const TPlace& P) {
-         return e.EditUndoRedo(P, [&] {
-           caretAt(e, P, beta);
-           e.Step(L"key:enter");
-         });
-       }},
-      {"BackSpace",
-       [&](TEditorPlaces& e, const TPlace& P) {
-         return e.EditUndoRedo(P, [&] {
-           caretAt(e, P, beta);
-           e.Step(L"key:back");
-         });
-       }},
-      {"Delete",
-       [&](TEditorPlaces& e, const TPlace& P) {
-         return e.EditUndoRedo(P, [&] {
-           caretAt(e, P, beta);
-           e.Step(L"key:delete");
-         });
-       }},
+      {"typing", stepAtCaret(L"type:xy")},
+      {"Enter", stepAtCaret(L"key:enter")},
+      {"BackSpace", stepAtCaret(L"key:back")},
+      {"Delete", stepAtCaret(L"key:delete")},
       {"text style",
        [&](TEditorPlaces& e, const TPlace& P) {
          return e.EditUndoRedo(P, [&] {
@@ -524,17 +509,7 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
          target->DragLeave();
          return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
        },
-       true,
-       {},
-       // The caret is drawn where the last paint band left the cell's place, and not turned.
-       {{"cell", "drop caret over a cell"},
-        {"turned 90", "drop caret over a cell"},
-        {"turned 180", "drop caret over a cell"},
-        {"turned 270", "drop caret over a cell"},
-        {"nested", "drop caret over a cell"},
-        {"merged", "drop caret over a cell"},
-        {"heading row", "drop caret over a cell"},
-        {"scrolled", "drop caret over a cell"}}},
+       true},
       {"drop inserts there",
        [&](TEditorPlaces& e, const TPlace& P) {
          return e.EditUndoRedo(P, [&] {

@@ -3,7 +3,7 @@
 // and a footer, each place alone on its page. A row is a thing printed, answered by the size of
 // the pixels of its colour on the page (as the content runs: a turned cell's answer is turned
 // back), so that every place answers what the main text answers. Printed text is smoothed, so
-// the rows are the things printed in solid colours.
+// the text rows read what the page's metafile writes in each text colour instead.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,13 +25,14 @@ namespace lectara::matrixtest {
 namespace {
 
 // Text styles and paragraph styles of the printed content, each printing in a colour of its own.
-constexpr int32_t PlainStyle = 0, LinkStyle = 1, BackedStyle = 2, HiddenStyle = 3,
-                  NumberStyle = 4, CountStyle = 5, RefStyle = 6, SeqStyle = 7, FramedPara = 1;
+constexpr int32_t PlainStyle = 0, LinkStyle = 1, BackedStyle = 2, HiddenStyle = 3, NumberStyle = 4,
+                  CountStyle = 5, RefStyle = 6, SeqStyle = 7, NoteStyle = 8, FramedPara = 1;
 constexpr TColor PaperText = 0x602020, PaperLink = 0xC00000, TextBack = 0x40E0E0,
                  HiddenColour = 0xE040E0, NumberColour = 0x2080E0, CountColour = 0x8020A0,
                  RefColour = 0x00A060, SeqColour = 0x6060E0, ParaBack = 0xE0C0A0,
                  BorderColour = 0x2040C0, PaperPicture = 0x808000, MetafileColour = 0x30C030,
-                 ControlColour = 0xA0A020, MarkerColour = 0x0040A0, BoxColour = 0xC0E0A0;
+                 ControlColour = 0xA0A020, MarkerColour = 0x0040A0, BoxColour = 0xC0E0A0,
+                 NoteColour = 0x4080A0;
 
 // The page is played back at a third of the printer's pixels.
 constexpr int32_t Shrink = 3;
@@ -39,10 +40,10 @@ constexpr int32_t Shrink = 3;
 struct TPaperPlaces : jobtest::TJobFixture {
   TPaperPlaces() {
     TFontInfos& fonts = Style->GetTextStyles();
-    while (fonts.Count() <= SeqStyle) fonts.Add();
-    const TColor colours[] = {PaperText,    PaperLink,   PaperText, HiddenColour,
-                              NumberColour, CountColour, RefColour, SeqColour};
-    for (int32_t i = 0; i <= SeqStyle; ++i) {
+    while (fonts.Count() <= NoteStyle) fonts.Add();
+    const TColor colours[] = {PaperText,   PaperLink, PaperText, HiddenColour, NumberColour,
+                              CountColour, RefColour, SeqColour, NoteColour};
+    for (int32_t i = 0; i <= NoteStyle; ++i) {
       fonts.Items(i)->SetColor(colours[i]);
       fonts.Items(i)->SetUnicode(false);
     }
@@ -101,7 +102,7 @@ struct TPaperPlaces : jobtest::TJobFixture {
       join(new TLMNoteReferenceItemInfo(&D, RefStyle));
     } else {
       auto* note = new TLMFootnoteItemInfo(&D, RefStyle, 1, false);
-      note->GetDocument()->AddNL(L"the note", PlainStyle, 0);
+      note->GetDocument()->AddNL(L"the note", NoteStyle, 0);
       join(note);
     }
     join(new TLMSeqItemInfo(&D, L"Fig", lmseqDecimal, SeqStyle, 1, false));
@@ -139,28 +140,32 @@ struct TPaperPlaces : jobtest::TJobFixture {
       AddContent(Doc(), false);
     } else {
       Doc().AddNL(L"Body", PlainStyle, 0);
-      if (name == "cell" || name == "turned 90") {
+      if (name == "cell" || name.rfind("turned", 0) == 0) {
         auto* table = new TLMTableItemInfo(1, 1, &Doc());
         TLMTableCellData* cell = table->GetCells(0, 0);
         cell->Clear();
         AddContent(*cell, false);
-        if (name == "turned 90") {
-          cell->SetRotation(lmrot90);
+        if (name != "cell") {
+          cell->SetRotation(name == "turned 90"    ? lmrot90
+                            : name == "turned 180" ? lmrot180
+                                                   : lmrot270);
           cell->SetBestHeight(320);
         }
         Doc().AddItem(L"", table);
       } else if (name == "header" || name == "footer") {
         TCustomLMData* hf = HeaderDoc({});
         AddContent(*hf, false);
-        if (name == "header") Comp->SetHeader(hf, lmhftNormal);
-        else Comp->SetFooter(hf, lmhftNormal);
+        if (name == "header")
+          Comp->SetHeader(hf, lmhftNormal);
+        else
+          Comp->SetFooter(hf, lmhftNormal);
       } else {
         TCustomLMNoteItemInfo* note = nullptr;
         if (name == "footnote") note = new TLMFootnoteItemInfo(&Doc());
         if (name == "endnote") note = new TLMEndnoteItemInfo(&Doc());
         if (name == "text box" || name == "sidenote") {
-          auto* box = name == "text box" ? new TLMTextBoxItemInfo(&Doc())
-                                         : new TLMSidenoteItemInfo(&Doc());
+          auto* box =
+              name == "text box" ? new TLMTextBoxItemInfo(&Doc()) : new TLMSidenoteItemInfo(&Doc());
           box->GetBoxProperties().GetBackground().SetColor(clNone);
           box->GetBoxProperties().WidthType = lmbwtRelMainTextArea;
           box->GetBoxProperties().Width = 100000;
@@ -175,7 +180,46 @@ struct TPaperPlaces : jobtest::TJobFixture {
     Comp->FormatPages();
     Comp->Print(L"places", 1, false);
     Pixels.assign(static_cast<size_t>(W) * H, 0xFFFFFF);
-    for (size_t i = first; i < Device->Pages.size(); ++i) Play(Page(i));
+    Texts.clear();
+    for (size_t i = first; i < Device->Pages.size(); ++i) {
+      Play(Page(i));
+      ReadTexts(Page(i));
+    }
+  }
+
+  // The texts a page's metafile writes, by the colour each is written in (the characters, or
+  // their count where they are written as glyph indices).
+  void ReadTexts(HENHMETAFILE Emf) {
+    struct TState {
+      std::map<uint32_t, std::string>* Texts;
+      uint32_t Colour = 0;
+    } state{&Texts};
+    ::EnumEnhMetaFile(
+        nullptr, Emf,
+        [](HDC, HANDLETABLE*, const ENHMETARECORD* R, int, LPARAM Data) -> int {
+          auto& st = *reinterpret_cast<TState*>(Data);
+          if (R->iType == EMR_SETTEXTCOLOR) {
+            st.Colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(R)->crColor & 0xFFFFFF;
+          } else if (R->iType == EMR_EXTTEXTOUTW) {
+            const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(R);
+            const EMRTEXT& e = t->emrtext;
+            std::string& out = (*st.Texts)[st.Colour];
+            if (e.fOptions & ETO_GLYPH_INDEX) {
+              out += "[" + std::to_string(e.nChars) + "]";
+            } else {
+              const auto* w =
+                  reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(R) + e.offString);
+              for (DWORD i = 0; i < e.nChars; ++i) out += w[i] < 128 ? char(w[i]) : '?';
+            }
+          }
+          return 1;
+        },
+        &state, nullptr);
+  }
+  // What was written in a colour, or "none".
+  std::string TextIn(TColor C) const {
+    const auto it = Texts.find(static_cast<uint32_t>(C) & 0xFFFFFF);
+    return it == Texts.end() ? "none" : it->second;
   }
 
   // A page's metafile played over the picture, a printer pixel to a third of a pixel.
@@ -219,7 +263,7 @@ struct TPaperPlaces : jobtest::TJobFixture {
           b = std::max(b, y + 1);
         }
     if (l == INT32_MAX) return "none";
-    const bool turned = !Upright && P.Name == "turned 90";
+    const bool turned = !Upright && (P.Name == "turned 90" || P.Name == "turned 270");
     return std::to_string(turned ? b - t : r - l) + "x" + std::to_string(turned ? r - l : b - t);
   }
   // The height of the pixels of a colour as the content runs (a paragraph's width is its
@@ -242,6 +286,7 @@ struct TPaperPlaces : jobtest::TJobFixture {
   std::unique_ptr<TLMPrint> Comp;
   const int32_t W = jobtest::PaperWidth / Shrink, H = jobtest::PaperHeight / Shrink;
   std::vector<uint32_t> Pixels;
+  std::map<uint32_t, std::string> Texts;
   std::string Printed;
   TLMTextBackgroundKind PrintedKind = lmtbkItems;
 };
@@ -250,8 +295,8 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
   const auto started = std::chrono::steady_clock::now();
   TPaperPlaces t;
   std::vector<TPlace> places;
-  for (const char* name : {"main", "cell", "turned 90", "footnote", "endnote", "text box",
-                           "sidenote", "header", "footer"})
+  for (const char* name : {"main", "cell", "turned 90", "turned 180", "turned 270", "footnote",
+                           "endnote", "text box", "sidenote", "header", "footer"})
     places.push_back({name, nullptr, 0, 0});
   using TPaperRow = TRow<TPaperPlaces>;
   const auto colour = [](TLMTextBackgroundKind Kind, TColor C) {
@@ -264,6 +309,12 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
     return [C](TPaperPlaces& p, const TPlace& P) {
       p.PrintOnce(P, lmtbkItems);
       return p.Height(P, C);
+    };
+  };
+  const auto text = [](TColor C) {
+    return [C](TPaperPlaces& p, const TPlace& P) {
+      p.PrintOnce(P, lmtbkItems);
+      return p.TextIn(C);
     };
   };
   const std::vector<TPaperRow> rows = {
@@ -284,6 +335,32 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
        true,
        {{"footnote", "none"}, {"endnote", "none"}, {"text box", "none"}, {"sidenote", "none"}}},
       {"text background (simple)", colour(lmtbkSimple, TextBack), true},
+      {"text in the link colour", text(PaperLink)},
+      {"hidden text", text(HiddenColour)},
+      {"sequence number", text(SeqColour)},
+      {"page number", text(NumberColour)},
+      {"page count", text(CountColour)},
+      {"list marker", text(MarkerColour)},
+      // Endnotes are numbered in small roman numerals and sidenotes in small letters; a text box
+      // has no number, and a reference inside one shows "?".
+      {"note mark or reference",
+       text(RefColour),
+       false,
+       {{"endnote", "i"}, {"text box", "?"}, {"sidenote", "a"}}},
+      // The content's own footnote, which a note's content does not hold; a header's or
+      // footer's footnotes are not placed on the page, and a cell whose text runs vertically
+      // gives its page none (only cells of upright text are asked for theirs).
+      {"footnote text",
+       text(NoteColour),
+       false,
+       {{"turned 90", "none"},
+        {"turned 270", "none"},
+        {"footnote", "none"},
+        {"endnote", "none"},
+        {"text box", "none"},
+        {"sidenote", "none"},
+        {"header", "none"},
+        {"footer", "none"}}},
       {"text background (lines)", colour(lmtbkLines, TextBack), true},
   };
   const TGrid grid = RunRows<TPaperPlaces>(t, places, rows, [](const TPlace&) {});

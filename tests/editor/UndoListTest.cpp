@@ -61,7 +61,7 @@ std::wstring MessageOf(F&& f) {
   return L"(nothing raised)";
 }
 
-TEST(UndoList, LimitsKeepTheLastGroupsAndLoweringTakesEffectAtTheNextGroup) {
+TEST(UndoList, LimitsKeepTheLastGroupsAndALoweredLimitDropsNothing) {
   struct TRow {
     int32_t Limit;
     int Groups;
@@ -82,15 +82,23 @@ TEST(UndoList, LimitsKeepTheLastGroupsAndLoweringTakesEffectAtTheNextGroup) {
   for (int i = 0; i < 4; ++i) t.Group(i);
   while (t.U().Count() > 0) t.F.Data().Undo();
   EXPECT_EQ(t.Log, (std::vector<int>{3, 2, 1}));
-  // Lowered below the count: nothing goes at once, the next group trims to the limit.
+  // Lowered below the count: the groups held stay, and the list is never exactly full again.
   TListFixture low;
   for (int i = 0; i < 6; ++i) low.Group(i);
   low.F.Editor->SetUndoLimit(2);
   EXPECT_EQ(low.U().Count(), 6);
   low.Group(6);
-  EXPECT_EQ(low.U().Count(), 2);
+  EXPECT_EQ(low.U().Count(), 7);
   for (int i = 0; i < 20; ++i) low.Group(10 + i);
-  EXPECT_EQ(low.U().Count(), 2);
+  EXPECT_EQ(low.U().Count(), 27);
+  // Lowered to the count itself: the next group drops the oldest one, and so on.
+  TListFixture equal;
+  for (int i = 0; i < 4; ++i) equal.Group(i);
+  equal.F.Editor->SetUndoLimit(4);
+  for (int i = 0; i < 3; ++i) equal.Group(10 + i);
+  EXPECT_EQ(equal.U().Count(), 4);
+  while (equal.U().Count() > 0) equal.F.Data().Undo();
+  EXPECT_EQ(equal.Log, (std::vector<int>{12, 11, 10, 3}));
 }
 
 TEST(UndoList, HundredThousandGroupsUnderLimitTenKeepTen) {
@@ -100,7 +108,7 @@ TEST(UndoList, HundredThousandGroupsUnderLimitTenKeepTen) {
   EXPECT_EQ(t.U().Count(), 10);
 }
 
-TEST(UndoList, GroupModeNestsNeverJoinsALoneTypingGroupAndSurvivesAnUnmatchedEnd) {
+TEST(UndoList, GroupModeNestsNeverJoinsALoneTypingGroupAndCountsAnUnmatchedEnd) {
   TListFixture t;
   TLMEditLMData& d = t.F.Data();
   d.SetUndoGroupMode(true);
@@ -113,15 +121,23 @@ TEST(UndoList, GroupModeNestsNeverJoinsALoneTypingGroupAndSurvivesAnUnmatchedEnd
   EXPECT_EQ(t.U().Last()->Count(), 4);
   t.Group(4);
   EXPECT_EQ(t.U().Count(), 2);
-  // An unmatched end stops at 0: a later pair still groups (with the last group, too).
+  // An unmatched end is counted: the next start only balances it, and the pair after that
+  // groups again.
   d.SetUndoGroupMode(false);
-  EXPECT_EQ(t.U().GroupModeCount, 0);
+  EXPECT_EQ(t.U().GroupModeCount, -1);
   d.SetUndoGroupMode(true);
   t.Group(5);
   t.Group(6);
+  EXPECT_EQ(t.U().Count(), 4);
+  d.SetUndoGroupMode(true);
+  t.Group(7);
+  t.Group(8);
   d.SetUndoGroupMode(false);
-  EXPECT_EQ(t.U().Count(), 2);
+  d.SetUndoGroupMode(false);
+  EXPECT_EQ(t.U().GroupModeCount, -1);
+  EXPECT_EQ(t.U().Count(), 4);
   EXPECT_EQ(t.U().Last()->Count(), 3);
+  d.SetUndoGroupMode(true);
   // A lone typing group is never joined, even in group mode.
   t.U().Clear();
   d.SetUndoGroupMode(true);

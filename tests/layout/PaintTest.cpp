@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "PaintTestHelpers.h"
 #include "layout/LMBack.h"
@@ -110,6 +111,44 @@ TEST(Paint, SelectionClassesOfText) {
     doc.PaintTo(doc.Canvas, {}, false, false, false, r.PrintMode, true, 0, 0, 0, 2, nullptr,
                 nullptr, false);
     EXPECT_EQ(doc.Only("text"), r.Texts) << r.StartOffs << ' ' << r.EndOffs;
+  }
+}
+
+// Text is drawn in the disabled state when the document's window is disabled, or any window
+// it sits in.
+TEST(Paint, TextIsDisabledWhenItsWindowOrAWindowAroundItIs) {
+  struct TInWindow : TThreeLines {
+    TWinControl* Control = nullptr;
+    TWinControl* GetParentControl() override { return Control; }
+  };
+  const struct {
+    bool Outer, Inner, Own, Disabled;
+  } rows[] = {
+      {true, true, true, false},
+      {true, true, false, true},
+      {true, false, true, true},
+      {false, true, true, true},
+  };
+  for (const auto& r : rows) {
+    TWinControl outer, inner, own;
+    inner.SetParent(&outer);
+    own.SetParent(&inner);
+    outer.SetEnabled(r.Outer);
+    inner.SetEnabled(r.Inner);
+    own.SetEnabled(r.Own);
+    TInWindow doc;
+    doc.Control = &own;
+    std::vector<bool> disabled;
+    doc.Style->OnDrawStyleText = [&](TLMStyle*, const TLMRawByteString&, TCanvas&, int, int, int,
+                                     int, int, int, int, int, TLMTextDrawStates State, bool, bool,
+                                     bool, TLMColorMode, TLMBiDiMode, TCanvas*, int, int,
+                                     bool& DoDefault) {
+      disabled.push_back(State.Contains(lmtstControlDisabled));
+      DoDefault = false;
+    };
+    doc.Paint();
+    EXPECT_EQ(disabled, std::vector<bool>(2, r.Disabled))
+        << r.Outer << ' ' << r.Inner << ' ' << r.Own;
   }
 }
 

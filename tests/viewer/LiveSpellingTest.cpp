@@ -39,6 +39,22 @@ struct TSpellViewer : TViewerFixture {
     ASSERT_NE(V().GetWordEnumThread(), nullptr);
     ASSERT_TRUE(V().GetWordEnumThread()->WaitForPassEnd(PassTimeoutMs));
   }
+  // The words asked after a first whole pass, once the thread, stopped, saw the first item
+  // lose its result and then Change (what an edit does) and went on.
+  template <class TChange>
+  std::vector<std::wstring> AskedAfterAnEdit(TSpellingRecorder& Recorder, TChange&& Change) {
+    Listen(Recorder);
+    StartAndWait();
+    Recorder.TakeAsked();
+    TLMWordEnumThread* thread = V().GetWordEnumThread();
+    if (!thread) return {};
+    thread->Stop(true, false);
+    Data().GetItem(0)->ClearLiveSpellingResult();
+    Change();
+    thread->ContinueCheck();
+    EXPECT_TRUE(thread->WaitForPassEnd(PassTimeoutMs));
+    return Recorder.TakeAsked();
+  }
 };
 
 TEST(LiveSpelling, StartsOnlyForARootViewerWithAHandlerAndAStyleSheet) {
@@ -113,17 +129,10 @@ TEST(LiveSpelling, ASetBackInsideAWordWithAnApostropheAsksTheWholeWord) {
     TSpellViewer f;
     f.Data().AddNL(text, TSpellViewer::Plain, 0);
     TSpellingRecorder recorder;
-    f.Listen(recorder);
-    f.StartAndWait();
-    recorder.TakeAsked();
-    TLMWordEnumThread* thread = f.V().GetWordEnumThread();
-    thread->Stop(true, false);
-    // An edit at the "t": the item loses its result and checking goes back to that offset.
-    f.Data().GetItem(0)->ClearLiveSpellingResult();
-    f.V().LaterSetBackLiveSpellingTo(&f.Data(), 0, 5);
-    thread->ContinueCheck();
-    ASSERT_TRUE(thread->WaitForPassEnd(PassTimeoutMs));
-    EXPECT_EQ(recorder.TakeAsked(), (std::vector<std::wstring>{word, L"stop"}));
+    // An edit at the "t": checking goes back to that offset.
+    EXPECT_EQ(f.AskedAfterAnEdit(recorder,
+                                 [&] { f.V().LaterSetBackLiveSpellingTo(&f.Data(), 0, 5); }),
+              (std::vector<std::wstring>{word, L"stop"}));
   }
 }
 
@@ -255,17 +264,9 @@ TEST(LiveSpelling, AForcedSetBackWithNothingPendingStartsOverFromTheRoot) {
   f.Data().AddNL(L"first", TSpellViewer::Plain, 0);
   f.Data().AddNL(L"second", TSpellViewer::Plain, 0);
   TSpellingRecorder recorder;
-  f.Listen(recorder);
-  f.StartAndWait();
-  recorder.TakeAsked();
-  TLMWordEnumThread* thread = f.V().GetWordEnumThread();
-  thread->Stop(true, false);
   // The document being checked leaves the tree, and one of its items lost its result.
-  f.Data().GetItem(0)->ClearLiveSpellingResult();
-  f.V().RemoveLMDataFromLiveSpelling(&f.Data());
-  thread->ContinueCheck();
-  ASSERT_TRUE(thread->WaitForPassEnd(PassTimeoutMs));
-  EXPECT_EQ(recorder.TakeAsked(), (std::vector<std::wstring>{L"first"}));
+  EXPECT_EQ(f.AskedAfterAnEdit(recorder, [&] { f.V().RemoveLMDataFromLiveSpelling(&f.Data()); }),
+            (std::vector<std::wstring>{L"first"}));
 }
 
 TEST(LiveSpelling, AViewerClosedMidPassEndsItsThreadAndFreesEverything) {

@@ -63,6 +63,43 @@ TEST_F(SearchTest, RunsOfItemsOnOneLineOnlyWithMultiItem) {
   EXPECT_EQ(Sel(), (TSelection{1, 2, 0, 2}));
 }
 
+// Where a searched part starts and ends counts as a word boundary: an item's own text within a
+// paragraph of several items, and the start item's text from the start offset on. Going down
+// with SmartStart starts one character after the selection's start.
+TEST_F(SearchTest, EdgesOfTheSearchedPart) {
+  F.Data().AddNL(L"x ab", 0, 0);
+  F.Data().AddNL(L"cd", 0, -1);  // the same line, right after "b"
+  F.Data().AddNL(L"foobar aaaa", 0, 0);
+  Lay();
+  const struct {
+    const char* Name;
+    TSelection From;  // a start item of -1: no selection
+    const wchar_t* Text;
+    TLMSearchOptions Options;
+    TSelection Found;
+  } rows[] = {
+      {"an item's start", {-1, 0, -1, 0}, L"cd", Opts({lmsroDown, lmsroFromStart, lmsroWholeWord}),
+       {1, 1, 1, 3}},
+      {"an item's end", {-1, 0, -1, 0}, L"ab", Opts({lmsroDown, lmsroFromStart, lmsroWholeWord}),
+       {0, 3, 0, 5}},
+      {"the text from the start offset", {2, 1, 2, 4}, L"bar", Opts({lmsroDown, lmsroWholeWord}),
+       {2, 4, 2, 7}},
+      {"down from the selection's end", {2, 8, 2, 10}, L"aa", Opts({lmsroDown}), {2, 10, 2, 12}},
+      {"down with SmartStart", {2, 8, 2, 10}, L"aa", Opts({lmsroDown, lmsroSmartStart}),
+       {2, 9, 2, 11}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    if (r.From.StartItem >= 0)
+      F.Data().SetSelectionBounds(r.From.StartItem, r.From.StartOffs, r.From.EndItem,
+                                  r.From.EndOffs);
+    else
+      F.Data().Deselect(nullptr, false);
+    EXPECT_TRUE(F.V().SearchText(r.Text, r.Options));
+    EXPECT_EQ(Sel(), r.Found);
+  }
+}
+
 TEST_F(SearchTest, TabItems) {
   F.Data().AddNL(L"a", 0, 0);
   F.Data().AddTab(0, -1);

@@ -127,6 +127,23 @@ TEST(ViewerLoad, LayoutSectionChangesMarginsAndIsClamped) {
   }
 }
 
+// A layout applied sets the direction without laying out, and leaves the document free to be
+// laid out afterwards, whatever held formatting off before.
+TEST(ViewerLoad, AnAppliedLayoutLeavesFormattingAllowed) {
+  for (const bool heldOff : {false, true}) {
+    SCOPED_TRACE(heldOff);
+    TViewerFixture f;
+    if (heldOff) f.V().LMData->State.Include(lmstSkipFormatting);
+    TLMLayoutInfo layout;
+    layout.LeftMargin = 7;
+    layout.BiDiMode = lmbdRightToLeft;
+    f.V().ApplyLayoutInfo(&layout);
+    EXPECT_EQ(f.V().GetLeftMargin(), 7);
+    EXPECT_EQ(f.V().GetBiDiMode(), lmbdRightToLeft);
+    EXPECT_FALSE(f.V().LMData->State.Contains(lmstSkipFormatting));
+  }
+}
+
 TEST(ViewerLoad, DamagedLMFFailsWithoutHarm) {
   const std::vector<uint8_t> lmf = SampleLMF(true, 9, 100);
   const size_t step = std::max<size_t>(lmf.size() / 16, 1);
