@@ -278,6 +278,25 @@ int HTMLFontSizeFromPoints(int Points) {
   return 7;
 }
 
+TLMAnsiString CSSFontNameString(std::wstring_view Name, bool UTF8) {
+  TLMUnicodeString quoted = L"'";
+  for (const wchar_t c : Name) {
+    const bool ends = c == L'\'' || c == L'"' || c == L'\\' || c == L'<' || c == L'>' ||
+                      c == L'&' || c < 0x20 || c == 0x7F;
+    if (!ends) {
+      quoted += c;
+      continue;
+    }
+    // "\" and the hexadecimal code, closed by a space that the escape takes.
+    quoted += L'\\';
+    if (c >= 0x10) quoted += static_cast<wchar_t>(LowerHexDigits[(c >> 4) & 0xF]);
+    quoted += static_cast<wchar_t>(LowerHexDigits[c & 0xF]);
+    quoted += L' ';
+  }
+  quoted += L'\'';
+  return UnicodeToUTF8OrAnsi(quoted, UTF8, LMSystemAnsiCodePage);
+}
+
 TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily) {
   return FontToCSS(Font, WithFamily, false);
 }
@@ -294,9 +313,7 @@ TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily, bool UTF8) {
     if (AnsiSameText(Font.Name, L"Symbol") || AnsiSameText(Font.Name, L"Wingdings"))
       AppendWithSpaceA(css, "font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';");
     else
-      AppendWithSpaceA(
-          css, "font-family: " +
-                   UnicodeToUTF8OrAnsi(L"'" + Font.Name + L"'", UTF8, LMSystemAnsiCodePage) + ";");
+      AppendWithSpaceA(css, "font-family: " + CSSFontNameString(Font.Name, UTF8) + ";");
   }
   if (Font.Underline || Font.StrikeOut) {
     TLMAnsiString decoration;

@@ -99,6 +99,11 @@ TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily);
 // The same with the family name in UTF-8 (UTF8 True) or the system code page (False), taken
 // from the UTF-16 name so that no letter is lost on the way to UTF-8.
 TLMAnsiString FontToCSS(const TLMHTMLFont& Font, bool WithFamily, bool UTF8);
+// A font name as a CSS string in apostrophes, in UTF-8 or the system code page. Names come
+// from files: the characters that would end the string, the style attribute or the style
+// element it stands in (apostrophe, double quote, backslash, "<", ">", "&" and controls) are
+// written as CSS escapes, which a browser reads back as the same characters.
+TLMAnsiString CSSFontNameString(std::wstring_view Name, bool UTF8);
 TLMUnicodeString GetHTMLOpenTags(const TLMHTMLFont& Style, const TLMHTMLFont& BaseStyle,
                                  bool Relative, TLMSaveOptions SaveOptions);
 TLMAnsiString GetHTMLCloseTags(const TLMHTMLFont& Style, const TLMHTMLFont& BaseStyle,

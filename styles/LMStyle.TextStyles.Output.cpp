@@ -73,7 +73,7 @@ TLMAnsiString FontFamilyCSS(const std::wstring& name, bool utf8) {
     return "'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial', 'Helvetica', sans-serif";
   for (const TFontFamily& f : kFontFamilies)
     if (AnsiSameText(name, f.Name)) return f.CSS;
-  return UnicodeToUTF8OrAnsi(L"'" + name + L"'", utf8, LMSystemAnsiCodePage);
+  return CSSFontNameString(name, utf8);
 }
 
 TLMAnsiString VerticalAlignCSS(const TCustomLMFontInfo& s) {

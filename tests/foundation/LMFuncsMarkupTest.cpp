@@ -163,6 +163,15 @@ TEST(FontMarkup, SizesAndCSS) {
   EXPECT_EQ(FontToCSS(f, true),
             "font-size: 13px; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'; "
             "text-decoration: line-through; color: #000000;");
+  // A name from a file cannot end its string, its style attribute or its style element: the
+  // characters that would are CSS escapes; the others, in UTF-8 or the code page, stay.
+  f = TLMHTMLFont{};
+  f.Name = L"A&B \"C\" <D> O'N\\x\n\x00E9";
+  EXPECT_EQ(FontToCSS(f, true, true),
+            "font-size: 10pt; font-family: 'A\\26 B \\22 C\\22  \\3c D\\3e  O\\27 N\\5c x\\a "
+            "\xC3\xA9'; color: #000000;");
+  EXPECT_EQ(CSSFontNameString(L"Times New Roman", false), "'Times New Roman'");
+  EXPECT_EQ(CSSFontNameString(L"", true), "''");
 }
 
 TEST(FontMarkup, OpenAndCloseTags) {

@@ -269,6 +269,41 @@ TEST_F(ConsumerReadBack, AFontNameCannotEndItsAttribute) {
   WriteHTMLFixture("font-name.xhtml", Plain(Opts({lmsoXHTML})));
 }
 
+// With CSS the names stand in style elements and style attributes, in a text style's rule and
+// in the span of a list marker written as text: quotes, "<" and "&" in a name from a file end
+// neither the CSS string nor the attribute, and Chromium reads the name back whole
+// (check_chromium.py).
+TEST_F(ConsumerReadBack, AFontNameCannotEndItsStyle) {
+  const std::wstring name = L"A&B \"C\" <D> O'N";
+  TFontInfo* odd = F.Style->GetTextStyles().Add();
+  odd->SetUnicode(true);
+  odd->SetFontName(name);
+  const int32_t list = AddNumberedList();
+  F.Style->GetListStyles().Items(list)->GetLevels().Items(0)->GetFont()->SetName(name);
+  F.Data().AddNL(L"Plain ", 0, 0);
+  F.Data().AddNL(L"odd face", odd->GetIndex(), -1);
+  AddListItem(list, L"listed");
+  const std::string family = "font-family: 'A\\26 B \\22 C\\22  \\3c D\\3e  O\\27 N'";
+  struct TRow {
+    const char* Page;
+    TLMSaveOptions Options;
+  };
+  const TRow rows[] = {
+      {"font-name-css.html", Opts({lmsoMarkersAsText})},
+      {"font-name-css.xhtml", Opts({lmsoMarkersAsText, lmsoXHTML})},
+      {"font-name-inline.xhtml", Opts({lmsoMarkersAsText, lmsoXHTML, lmsoInlineCSS})},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Page);
+    const std::string html = CSS(row.Options);
+    // The text style's rule (or its span) and the marker's span.
+    EXPECT_EQ(Occurrences(html, family), 2u) << html;
+    EXPECT_EQ(html.find("<D>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("\"C\""), std::string::npos) << html;
+    WriteHTMLFixture(row.Page, html);
+  }
+}
+
 // XHTML without UTF-8 declares text style 0's charset, or no encoding at all (UTF-8): names
 // of styles, link targets and anchors beyond ASCII go as references, never as bytes of a code
 // page the page does not declare.

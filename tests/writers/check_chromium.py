@@ -33,7 +33,8 @@ PASTED_NOTES = ["notes-pasted.html", "notes-pasted-plain.xhtml", "notes-pasted-c
 REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefix.html",
         "internal-links-names.html", "covered-slots.html", "no-number.html", "no-number-css.html",
         "no-number-css.xhtml", "spaces.html", "spaces-css.xhtml", "font-name.html",
-        "font-name.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
+        "font-name.xhtml", "font-name-css.html", "font-name-css.xhtml",
+        "font-name-inline.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
         "eight-bit-numbered.xhtml", "nested-links.html", "nested-links-css.xhtml",
         "nested-links-names.html", "nested-links-prefix.html"]
 # Picture and image-list markers written as text (HTMLConsumerFilesTest).
@@ -121,6 +122,10 @@ function report(frame, name) {
       ![...e.querySelectorAll('*')].some(c => getComputedStyle(c).display === 'block'))
       .map(e => [e.textContent, e.getBoundingClientRect().height]);
   r.faces = [...doc.querySelectorAll('font[face]')].map(f => f.getAttribute('face'));
+  // The font families the browser took for the run "odd face" and the marker "1.".
+  const family = (text) => { const e = byText(doc, text);
+                             return e ? win.getComputedStyle(e).fontFamily : null; };
+  r.families = {odd: family('odd face'), marker: family('1.')};
   r.styles = {bold: styles(win, byText(doc, 'bold')), italic: styles(win, byText(doc, 'italic')),
               plain: styles(win, blockOf(doc, 'Plain')),
               centred: styles(win, blockOf(doc, 'Centred')),
@@ -304,8 +309,13 @@ def check_real(r):
         check(r["targets"] == want, name, "where the link leads", r["targets"])
         check("https://example.com/\u00e4\u20ac" in [urllib.parse.unquote(l) for l in r["links"]],
               name, "the link's target", r["links"])
-    if name.startswith("font-name"):
+    if name in ("font-name.html", "font-name.xhtml"):
         check('A&B "C" <D>' in r["faces"], name, "the face attribute", r["faces"])
+    if name.startswith(("font-name-css", "font-name-inline")):
+        for what in ["odd", "marker"]:
+            family = (r.get("families") or {}).get(what) or ""
+            check('A&B "C" <D> O\'N' in family.replace('\\"', '"'), name,
+                  what + " font family", family)
 
 
 def check_markers(r):
