@@ -449,16 +449,19 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
        }},
       {"live-spelling marks, cell's editor open",
        [&](TEditorPlaces& e, const TPlace& P) {
-         if (!e.E().GetWordEnumThread()) {
-           e.E().OnSpellingCheck = [](TCustomLumetra*, const std::wstring& Word, int32_t,
-                                      bool& Misspelled) { Misspelled = Word == L"gamma"; };
-           e.E().StartLiveSpelling();
-           if (!e.E().GetWordEnumThread() || !e.E().GetWordEnumThread()->WaitForPassEnd(20000))
-             return Fault("no pass of live spelling");
-           e.Host.Pump();
-         }
+         // Spelling runs for this place alone: the later rows put new documents in while a
+         // pass would still be walking the old one.
+         e.E().OnSpellingCheck = [](TCustomLumetra*, const std::wstring& Word, int32_t,
+                                    bool& Misspelled) { Misspelled = Word == L"gamma"; };
+         e.E().StartLiveSpelling();
+         if (!e.E().GetWordEnumThread() || !e.E().GetWordEnumThread()->WaitForPassEnd(20000))
+           return Fault("no pass of live spelling");
+         e.Host.Pump();
          caretAt(e, P, alpha);
-         return e.Colour(P, e.Pixels(), SpellingColor);
+         const std::string marks = e.Colour(P, e.Pixels(), SpellingColor);
+         e.E().ClearLiveSpellingResults();
+         e.E().OnSpellingCheck = nullptr;
+         return marks;
        },
        true},
       {"triple click (paragraph)",
