@@ -57,16 +57,7 @@ struct TPaperPlaces : jobtest::TJobFixture {
     paras.Items(FramedPara)->GetBorder().SetColor(BorderColour);
     paras.Items(FramedPara)->GetBorder().SetWidth(2);
     Style->SetFontQuality(TFontQuality::fqNonAntialiased);
-    TFont font;
-    font.SetName(fonts.Items(PlainStyle)->GetFontName());
-    font.SetSize(fonts.Items(PlainStyle)->GetSize());
-    font.SetColor(MarkerColour);
-    TLMListLevel* level = Style->GetListStyles().Add()->GetLevels().Add();
-    level->SetListType(lmlstDecimal);
-    level->SetFont(&font);
-    level->SetFormatString(L"%0:s.");
-    level->SetStartFrom(1);
-    level->SetLeftIndent(32);
+    jobtest::AddDecimalList(*Style, *fonts.Items(PlainStyle), MarkerColour);
   }
 
   // The content: "alpha " and "beta" on a text background, a link, hidden text, a 12 x 10
@@ -187,34 +178,15 @@ struct TPaperPlaces : jobtest::TJobFixture {
     }
   }
 
-  // The texts a page's metafile writes, by the colour each is written in (the characters, or
-  // their count where they are written as glyph indices).
+  // The texts a page's metafile writes, by the colour each is written in.
   void ReadTexts(HENHMETAFILE Emf) {
-    struct TState {
-      std::map<uint32_t, std::string>* Texts;
-      uint32_t Colour = 0;
-    } state{&Texts};
-    ::EnumEnhMetaFile(
-        nullptr, Emf,
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* R, int, LPARAM Data) -> int {
-          auto& st = *reinterpret_cast<TState*>(Data);
-          if (R->iType == EMR_SETTEXTCOLOR) {
-            st.Colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(R)->crColor & 0xFFFFFF;
-          } else if (R->iType == EMR_EXTTEXTOUTW) {
-            const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(R);
-            const EMRTEXT& e = t->emrtext;
-            std::string& out = (*st.Texts)[st.Colour];
-            if (e.fOptions & ETO_GLYPH_INDEX) {
-              out += "[" + std::to_string(e.nChars) + "]";
-            } else {
-              const auto* w =
-                  reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(R) + e.offString);
-              for (DWORD i = 0; i < e.nChars; ++i) out += w[i] < 128 ? char(w[i]) : '?';
-            }
-          }
-          return 1;
-        },
-        &state, nullptr);
+    uint32_t colour = 0;
+    for (const jobtest::TRec& r : jobtest::RecordsOf(Emf)) {
+      if (r.Type == EMR_SETTEXTCOLOR) colour = r.Colour;
+      if (r.Type != EMR_EXTTEXTOUTW) continue;
+      std::string& out = Texts[colour];
+      for (const wchar_t c : r.Text) out += c < 128 ? static_cast<char>(c) : '?';
+    }
   }
   // What was written in a colour, or "none".
   std::string TextIn(TColor C) const {

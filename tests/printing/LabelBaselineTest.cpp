@@ -14,15 +14,7 @@ class LabelBaseline : public ::testing::Test, public TJobFixture {};
 TEST_F(LabelBaseline, MarkersLabelsAndPageNumbersPrintOnTheirLinesBaseline) {
   // Everything in text style 0's font, so that equal baselines are equal tops.
   const TFontInfo& body = *Style->GetTextStyles().Items(0);
-  TFont font;
-  font.SetName(body.GetFontName());
-  font.SetSize(body.GetSize());
-  TLMListLevel* level = Style->GetListStyles().Add()->GetLevels().Add();
-  level->SetListType(lmlstDecimal);
-  level->SetFont(&font);
-  level->SetFormatString(L"%0:s.");
-  level->SetStartFrom(1);
-  level->SetLeftIndent(32);
+  AddDecimalList(*Style, body);
 
   const int32_t listed = Doc().GetItemCount();
   Doc().AddNL(L"Alpha", 0, 0);

@@ -22,11 +22,13 @@
 
 namespace lectara::jobtest {
 
-// One record of a page's metafile: its type, the text drawn and the point it names.
+// One record of a page's metafile: its type, the text drawn and the point it names (and the
+// colour a text colour record sets).
 struct TRec {
   DWORD Type;
   std::wstring Text;
   POINT Pt;
+  COLORREF Colour = 0;
 };
 
 inline int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
@@ -38,6 +40,8 @@ inline int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int
         reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString),
         t->emrtext.nChars);
     rec.Pt = {t->emrtext.ptlReference.x, t->emrtext.ptlReference.y};
+  } else if (r->iType == EMR_SETTEXTCOLOR) {
+    rec.Colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(r)->crColor & 0xFFFFFF;
   } else if (r->iType == EMR_MOVETOEX || r->iType == EMR_LINETO) {
     const POINTL& pt = reinterpret_cast<const EMRLINETO*>(r)->ptl;
     rec.Pt = {pt.x, pt.y};
@@ -58,6 +62,21 @@ inline std::vector<std::wstring> TextsOf(HENHMETAFILE page) {
   for (const TRec& r : RecordsOf(page))
     if (r.Type == EMR_EXTTEXTOUTW) out.push_back(r.Text);
   return out;
+}
+
+// A one-level decimal list ("1.", 32 pixels in) whose markers are in Font's face and size, in
+// Colour.
+inline void AddDecimalList(TLMStyle& Style, const TFontInfo& Font, TColor Colour = clBlack) {
+  TFont font;
+  font.SetName(Font.GetFontName());
+  font.SetSize(Font.GetSize());
+  font.SetColor(Colour);
+  TLMListLevel* level = Style.GetListStyles().Add()->GetLevels().Add();
+  level->SetListType(lmlstDecimal);
+  level->SetFont(&font);
+  level->SetFormatString(L"%0:s.");
+  level->SetStartFrom(1);
+  level->SetLeftIndent(32);
 }
 
 // Index of the first record drawing Text (-1 when none).
