@@ -107,11 +107,11 @@ void TLMIntegerList::LoadFromStream(TStream& stream) {
   int32_t count = 0;
   stream.ReadBuffer(&count, sizeof count);
   Clear();
-  if (count < 0) throw EReadError("Stream read error");
   // The count is untrusted: reserve no more than the stream can still hold, and let a
-  // stream that ends early fail on its own read.
+  // stream that ends early fail on its own read. A negative count is a capacity no list can
+  // have, and fails as one.
   const int64_t left = stream.GetSize() - stream.GetPosition();
-  SetCapacity(static_cast<int>(std::clamp<int64_t>(left / 4, 0, count)));
+  SetCapacity(count < 0 ? count : static_cast<int>(std::clamp<int64_t>(left / 4, 0, count)));
   for (int32_t i = 0; i < count; ++i) {
     int32_t value = 0;
     stream.ReadBuffer(&value, sizeof value);

@@ -12,13 +12,14 @@ using namespace lectara;
 
 namespace {
 
-TEST(HostileFoundationInput, IntegerListMutantsLoadOrRaiseEReadError) {
+TEST(HostileFoundationInput, IntegerListMutantsLoadOrRaiseTheReadOrListError) {
   TLMIntegerList list;
   for (int32_t i = 0; i < 40; ++i) list.Add(i * 1000 - 7);
   TMemoryStream written;
   list.SaveToStream(written);
   const test::TBytes valid = testing_bytes::Bytes(written);
-  test::THostileReads<EReadError> reads("integer list");
+  // A short stream raises the read error, a negative count the list's capacity error.
+  test::THostileReads<EReadError, EListError> reads("integer list");
   test::TAllocationCapScope cap(size_t{16} << 20);
   test::ForEachMutant(valid, 77, 2000, [&](const std::string& how, const test::TBytes& bytes) {
     TMemoryStream s;

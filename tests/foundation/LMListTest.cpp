@@ -221,11 +221,12 @@ TEST(TLMIntegerList, StreamFormIsACountAndLittleEndianValues) {
   EXPECT_EQ(Bytes(empty), std::vector<uint8_t>({0, 0, 0, 0}));
 }
 
-TEST(TLMIntegerList, DamagedStreamsRaiseTheReadError) {
+TEST(TLMIntegerList, DamagedStreamsRaiseTheReadErrorAndANegativeCountTheListError) {
   struct Row {
     const char* what;
     std::vector<uint8_t> bytes;
     std::vector<int32_t> kept;  // what the list holds after the error
+    bool listError = false;     // a capacity no list can have, not a short stream
   };
   const Row rows[] = {
       {"no count", {}, {42}},
@@ -233,7 +234,8 @@ TEST(TLMIntegerList, DamagedStreamsRaiseTheReadError) {
       {"ends after one of three values", {3, 0, 0, 0, 7, 0, 0, 0}, {7}},
       {"ends inside the second value", {3, 0, 0, 0, 7, 0, 0, 0, 8, 0}, {7}},
       {"huge count", {0xFF, 0xFF, 0xFF, 0x7F, 5, 0, 0, 0}, {5}},
-      {"negative count", {0xFE, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}, {}},
+      {"negative count", {0xFE, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}, {}, true},
+      {"lowest count", {0, 0, 0, 0x80}, {}, true},
   };
   for (const Row& row : rows) {
     TLMMemoryStream stream;
@@ -242,7 +244,10 @@ TEST(TLMIntegerList, DamagedStreamsRaiseTheReadError) {
     stream.SetPosition(0);
     TLMIntegerList list;
     list.Add(42);
-    EXPECT_THROW(list.LoadFromStream(stream), EReadError) << row.what;
+    if (row.listError)
+      EXPECT_THROW(list.LoadFromStream(stream), EListError) << row.what;
+    else
+      EXPECT_THROW(list.LoadFromStream(stream), EReadError) << row.what;
     EXPECT_EQ(Values(list), row.kept) << row.what;
     EXPECT_LE(list.Capacity(), 4) << row.what << ": capacity follows the data, not the count";
   }
