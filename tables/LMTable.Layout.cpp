@@ -717,32 +717,38 @@ void TLMTableItemInfo::MeasureRows(int32_t First, int32_t Last, std::vector<int6
       const int32_t s = std::min(cell->FRowSpan, Last + 1 - r);
       reach = std::max(reach, r + s - 1);
       const int64_t E = int64_t{cell->GetCellHeight()} + 2 * vpScreen;
-      int64_t H = -m.CVS - 2 * m.CBWY, freeSum = 0, all = 0;
-      std::vector<char> isFree(static_cast<size_t>(s), 0);
-      bool anyFree = false;
-      for (int32_t k = 0; k < s; ++k) {
-        const int64_t h = Heights[static_cast<size_t>(r - First + k)];
-        H += h + m.CVS + 2 * m.VP + 2 * m.CBWY;
-        all += h;
-        if (!FRows->GetRow(r + k)->HasCellEndingBy(r + k, r, s)) {
-          isFree[static_cast<size_t>(k)] = 1;
-          freeSum += h;
-          anyFree = true;
-        }
-      }
-      if (H >= E) continue;
-      int64_t D = E - H;
-      int64_t den = anyFree ? freeSum : all;
-      for (int32_t k = 0; k < s; ++k) {
-        if (anyFree && !isFree[static_cast<size_t>(k)]) continue;
-        int64_t& h = Heights[static_cast<size_t>(r - First + k)];
-        const int64_t g = den == 0 ? D : MulDiv64(h, D, den);
-        den -= h;
-        h += g;
-        D -= g;
-      }
+      int64_t H = -m.CVS - 2 * m.CBWY;
+      for (int32_t k = 0; k < s; ++k)
+        H += Heights[static_cast<size_t>(r - First + k)] + m.CVS + 2 * m.VP + 2 * m.CBWY;
+      if (H < E) ShareMergedShortfall(Heights, First, r, s, E - H);
     }
     if (Reach) Reach->push_back(std::max(reach, r));
+  }
+}
+
+void TLMTableItemInfo::ShareMergedShortfall(std::vector<int64_t>& Heights, int32_t First,
+                                            int32_t Row, int32_t Span, int64_t Shortfall) const {
+  int64_t freeSum = 0, all = 0;
+  std::vector<char> isFree(static_cast<size_t>(Span), 0);
+  bool anyFree = false;
+  for (int32_t k = 0; k < Span; ++k) {
+    const int64_t h = Heights[static_cast<size_t>(Row - First + k)];
+    all += h;
+    if (!FRows->GetRow(Row + k)->HasCellEndingBy(Row + k, Row, Span)) {
+      isFree[static_cast<size_t>(k)] = 1;
+      freeSum += h;
+      anyFree = true;
+    }
+  }
+  int64_t D = Shortfall;
+  int64_t den = anyFree ? freeSum : all;
+  for (int32_t k = 0; k < Span; ++k) {
+    if (anyFree && !isFree[static_cast<size_t>(k)]) continue;
+    int64_t& h = Heights[static_cast<size_t>(Row - First + k)];
+    const int64_t g = den == 0 ? D : MulDiv64(h, D, den);
+    den -= h;
+    h += g;
+    D -= g;
   }
 }
 

@@ -234,7 +234,7 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
       heights[static_cast<size_t>(r)] = ScreenToDeviceY(10, PrintInfo.sad);
   }
   const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
-  // Merged rows that need more than their rows give: the last row of the span grows.
+  // Merged rows that need more than their rows give share the shortfall as on screen.
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
@@ -244,7 +244,7 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
       for (int32_t k = r; k < r + s; ++k) H += heights[static_cast<size_t>(k)];
       const int64_t E =
           need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
-      if (H < E) heights[static_cast<size_t>(r + s - 1)] += E - H;
+      if (H < E) ShareMergedShortfall(heights, 0, r, s, E - H);
     }
   F.RowHeights.Clear();
   F.RowStarts.Clear();

@@ -3,6 +3,7 @@
 // extreme tables that must still paginate to a bounded number of pages.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cwchar>
 #include <map>
 #include <sstream>
@@ -1283,6 +1284,50 @@ TEST_F(TablePrint, NoRowOrBoxHeightGoesBelowZero) {
         EXPECT_GE(inner.Height(), 0);
         EXPECT_GE(inner.Top, 0);
       }
+    }
+  }
+}
+
+// A cell merged over rows that needs more height than they give: on paper as on screen, the
+// rows of its span in which no cell ends take the shortfall, or all of its rows when there are
+// none, each by its height.
+TEST_F(TablePrint, AMergedCellsShortfallIsSharedByItsRowsAsOnScreen) {
+  struct TCase {
+    const char* Name;
+    int32_t Rows, Cols;
+    void (*Merge)(TLMTableItemInfo*);
+    std::vector<int32_t> Own, Shared;  // rows that keep a line's height, rows that share
+  };
+  const TCase cases[] = {
+      {"NoRowIsFreeAllShareByHeight", 3, 2,
+       [](TLMTableItemInfo* t) { t->MergeCells(0, 0, 1, 2, true); }, {2}, {0, 1}},
+      {"RowsWhereNoCellEndsTakeIt", 4, 3,
+       [](TLMTableItemInfo* t) {
+         t->MergeCells(0, 0, 1, 3, true);
+         t->MergeCells(1, 1, 2, 3, true);
+       },
+       {0, 3}, {1, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc().Clear();
+    NewJob();
+    TLMTableItemInfo* t = AddTable(c.Rows, c.Cols, TLMTablePrintOptions{});
+    FillAll(t);
+    c.Merge(t);
+    Fill(t, 0, 0, 8);
+    ASSERT_EQ(Job->PaginateJob(), 1);
+    const TLMTablePrintInfo* pi = Info();
+    ASSERT_NE(pi, nullptr);
+    const TLMIntegerList& h = pi->Fmt.RowHeights;
+    std::ostringstream dump;
+    for (int32_t i = 0; i < h.Count(); ++i) dump << h.Get(i) << " ";
+    ASSERT_EQ(h.Count(), c.Rows) << dump.str();
+    const int32_t line = h.Get(c.Own.back());
+    for (int32_t r : c.Own) EXPECT_EQ(h.Get(r), line) << dump.str();
+    for (int32_t r : c.Shared) {
+      EXPECT_GT(h.Get(r), line) << dump.str();
+      EXPECT_LE(std::abs(h.Get(r) - h.Get(c.Shared.front())), 1) << dump.str();
     }
   }
 }
