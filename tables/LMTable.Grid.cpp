@@ -47,6 +47,19 @@ class TModifyTerminator {
   int32_t FItemNo;
 };
 
+// Whether Cell is the chosen sub-document of the grid's document (or the source of it).
+bool IsChosenCell(const TLMTableRows& Rows, TLMTableCellData* Cell) {
+  auto* main = dynamic_cast<TCustomLMFormattedData*>(Rows.FMainLMData);
+  TCustomLMData* chosen = main ? main->GetChosenLMData() : nullptr;
+  return chosen && chosen->GetSourceLMData() == Cell;
+}
+
+// Cell becomes the chosen sub-document in place of the one that left its slot, without events.
+void ChooseSilently(const TLMTableRows& Rows, TLMTableCellData* Cell) {
+  if (auto* main = dynamic_cast<TCustomLMFormattedData*>(Rows.FMainLMData))
+    main->SilentReplaceChosenLMData(Cell);
+}
+
 }  // namespace
 
 TLMTableRows::TLMTableRows(int32_t nRows, int32_t nCols, TCustomLMData* AMainLMData,
@@ -667,6 +680,10 @@ void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
       ForgetMinWidthOf(old);
       continue;
     }
+    // The cell leaves for the record without its selection; the one taking its place is the
+    // chosen one where it was, so that nothing chooses a cell outside the grid.
+    const bool chosen = IsChosenCell(*this, old);
+    old->Deselect(nullptr, true);
     auto* made = new TLMTableCellData(GetRow(r));
     made->AssignAttributesFrom(old, true, 1, 1);
     made->AssignCoordsFrom(old);
@@ -678,6 +695,7 @@ void TLMTableRows::DoCellsClear(const std::vector<int32_t>& RowList,
     old->State.Exclude(lmstCompletelySelected);
     GetRow(r)->PutCell(c, made);
     Record->CellsList.push_back(old);
+    if (chosen) ChooseSilently(*this, made);
   }
 }
 
@@ -692,9 +710,11 @@ void TLMTableRows::UndoCellsClear(const std::vector<int32_t>& RowList,
     if (!now) continue;
     TLMTableCellData* held = Record.CellsList[k];
     Record.CellsList[k++] = nullptr;
-    delete now;
+    const bool chosen = IsChosenCell(*this, now);
     GetRow(r)->PutCell(c, held);
     held->MovingFromUndoList();
+    if (chosen) ChooseSilently(*this, held);
+    delete now;
   }
   Record.CellsList.clear();
 }

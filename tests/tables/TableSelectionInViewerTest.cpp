@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TableViewerHelpers.h"
+#include "tables/LMTable.Undo.h"
 #include "viewer/ViewerTestHelpers.h"
 
 namespace lectara::tabletest {
@@ -152,6 +153,30 @@ TEST(TableSelectionInViewer, ARightClickBesideTheSelectedCellsKeepsThemUnlessRig
     EXPECT_EQ(t.Table->PartiallySelected(), !deselects);
     EXPECT_EQ(t.Table->IsCellSelected(0, 1), !deselects);
   }
+}
+
+// A cell handed to an undo record as it is cleared leaves its selection behind; the cell that
+// takes its slot is the chosen one where the cleared one was, and so is the cell an undo puts
+// back (no chosen cell outside the grid).
+TEST(TableSelectionInViewer, AClearedCellLeavesItsSelectionAndItsSlotStaysChosen) {
+  TSelectingTable t;
+  t.Drag(t.InCell(0, 0, 1), t.InCell(0, 0, 200));
+  test::PumpMessages();
+  TLMTableCellData* old = t.Cell(0, 0);
+  ASSERT_TRUE(old->SelectionExists(false, false));
+  ASSERT_EQ(t.F.Data().GetChosenLMData(), old);
+  TLMUndoCellsClear held;
+  t.Table->GetRows().DoCellsClear({0}, {0}, &held);
+  ASSERT_EQ(held.CellsList.size(), 1u);
+  ASSERT_EQ(held.CellsList[0], old);
+  EXPECT_FALSE(old->SelectionExists(false, false));
+  EXPECT_NE(t.Cell(0, 0), old);
+  EXPECT_EQ(t.F.Data().GetChosenLMData(), t.Cell(0, 0));
+  t.Table->GetRows().UndoCellsClear({0}, {0}, held);
+  EXPECT_EQ(t.Cell(0, 0), old);
+  EXPECT_EQ(t.F.Data().GetChosenLMData(), old);
+  EXPECT_FALSE(old->SelectionExists(false, false));
+  EXPECT_EQ(old->GetItemText(0), L"alpha beta");
 }
 
 }  // namespace
