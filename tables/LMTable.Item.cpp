@@ -170,8 +170,13 @@ void TLMTableItemInfo::RemoveCellItemsFromLists(TCustomLMData& Doc) {
 void TLMTableItemInfo::DetachFromDocument() {
   if (FRows && FRows->FMainLMData) CloseInplaceEditor(false);
   if (auto* doc = ClassCast<TCustomLMFormattedData>(FRows ? FRows->FMainLMData : nullptr))
-    if (TLMInteractionState* i = doc->MadeInteraction(); i && i->FCaptureMouseItem == this)
-      i->FCaptureMouseItem = nullptr;
+    if (TLMInteractionState* i = doc->MadeInteraction()) {
+      // A rule drag of this table ends with it: its line is taken off, and no later mouse move
+      // draws it for a table that is gone.
+      const TMouseMoveMethod line(this, &TLMTableItemInfo::XorDrawingResizeLine);
+      if (i->FXORDrawing == line) doc->UnAssignXorDrawing(line);
+      if (i->FCaptureMouseItem == this) i->FCaptureMouseItem = nullptr;
+    }
   if (Fmt) Fmt->Clear();
   ForgetMinWidths();
 }

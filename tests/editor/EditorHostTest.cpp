@@ -834,6 +834,39 @@ TEST_F(EditorHostTable, AColumnRuleDraggedByTheMouse) {
   EXPECT_TRUE(t.Lmf(L"lectara-host-rule-undone.lmf") == start);
 }
 
+// A table that leaves the view or the document while one of its rules is being dragged ends the
+// drag: its line is taken off and no later mouse move draws it for the table.
+TEST_F(EditorHostTable, ATableHiddenOrFreedDuringARuleDragTakesItsLineAlong) {
+  const struct {
+    const char* Name;
+    void (*Leave)(TLMEditLMData&, TLMTableItemInfo&);
+  } rows[] = {
+      {"freed with the document's items", [](TLMEditLMData& d, TLMTableItemInfo&) { d.Clear(); }},
+      {"hidden", [](TLMEditLMData&, TLMTableItemInfo& table) { table.Hiding(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ASSERT_TRUE(host.Open(Sample)) << host.Error();
+    t.Find();
+    ASSERT_NE(t.Table, nullptr);
+    TLMEditLMData& d = host.Editor().EditData();
+    int32_t left = 0, top = 0;
+    ASSERT_TRUE(d.GetItemClientCoords(t.No, left, top));
+    d.ScrollTo(d.GetVOffs() + top - 8, true);
+    const std::wstring rule = L"col@" + std::to_wstring(t.No) + L",1";
+    t.Run({L"move:" + rule, L"down:" + rule, L"move:" + rule + L",20"});
+    const TMouseMoveMethod line(t.Table, &TLMTableItemInfo::XorDrawingResizeLine);
+    ASSERT_TRUE(d.UsingThisXorDrawing(line)) << "the drag is under way";
+    row.Leave(d, *t.Table);
+    EXPECT_FALSE(d.UsingThisXorDrawing(line));
+    t.Table = nullptr;
+    // Without that, a move would draw for a table that is no longer there.
+    if (d.UsingThisXorDrawing(line)) break;
+    ::SendMessageW(host.Editor().GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageW(host.Editor().GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  }
+}
+
 // The mouse over the table's cells, as a person drags it: from a cell into its neighbour it
 // selects both cells and leaves no editor open; inside one cell, or out and back into it, it
 // selects the cell's text in the cell's editor; Shift with a click extends the text selected in
