@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/LMMarkerItem.h"
+#include "printing/LMNote.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
 #include "writers/DocXTestHelpers.h"
@@ -224,10 +225,10 @@ TEST_F(DocXPackage, ProgressOfALongSaveEndsOnceWithAndWithoutThePackage) {
 
 namespace {
 
-// A header on the main style sheet and the body, both in a paragraph whose template changed
-// after their text was added: each run is adapted to the template while the package is
-// written, and the header's adapted style is dropped with the header's styles. The body's run
-// must keep a style the sheet still holds, adapted as it was written.
+// A header on the main style sheet, the body and a footnote, all in a paragraph whose template
+// changed after their text was added: each run is adapted to the template while the package is
+// written, and the header's adapted style is dropped with the header's styles. The body's and
+// the note's runs must keep a style the sheet still holds, adapted as they were written.
 TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
   TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
   TLMStyleTemplate* normal = templates.Add();
@@ -241,6 +242,9 @@ TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
   heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
   TParaInfo* para = F.Style->GetParaStyles().Add();
   F.Data().AddNL(L"main", 0, para->GetIndex());
+  auto* note = new TLMFootnoteItemInfo(&F.Data());
+  note->GetDocument()->AddNL(L"noted", 0, para->GetIndex());
+  F.Data().AddItem(L"", note);
   TLumetra header(nullptr);
   header.SetStyle(F.Style);
   header.SetParentWindow(F.Host.Handle());
@@ -255,9 +259,19 @@ TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
   F.V().SetUseStyleTemplates(false);
   const std::vector<std::string> names = EntryNames(zip);
   EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
-  const int32_t no = F.Data().GetItem(0)->StyleNo;
-  ASSERT_LT(no, F.Style->GetTextStyles().Count()) << "the body's run names a style that went";
-  EXPECT_TRUE(F.Style->GetTextStyles().Items(no)->GetStyle().Contains(TFontStyle::fsBold));
+  EXPECT_NE(std::find(names.begin(), names.end(), "word/footnotes.xml"), names.end());
+  struct Row {
+    const char* run;
+    TCustomLMItemInfo* item;
+  };
+  const Row rows[] = {{"the body's", F.Data().GetItem(0)},
+                      {"the footnote's", note->GetDocument()->GetItem(0)}};
+  for (const Row& row : rows) {
+    const int32_t no = row.item->StyleNo;
+    ASSERT_LT(no, F.Style->GetTextStyles().Count()) << row.run << " run names a style that went";
+    EXPECT_TRUE(F.Style->GetTextStyles().Items(no)->GetStyle().Contains(TFontStyle::fsBold))
+        << row.run;
+  }
 }
 
 }  // namespace
