@@ -720,21 +720,21 @@ void TLMTableItemInfo::MeasureRows(int32_t First, int32_t Last, std::vector<int6
       int64_t H = -m.CVS - 2 * m.CBWY;
       for (int32_t k = 0; k < s; ++k)
         H += Heights[static_cast<size_t>(r - First + k)] + m.CVS + 2 * m.VP + 2 * m.CBWY;
-      if (H < E) ShareMergedShortfall(Heights, First, r, s, E - H);
+      if (H < E) ShareMergedShortfall(*FRows, Heights, First, r, s, E - H);
     }
     if (Reach) Reach->push_back(std::max(reach, r));
   }
 }
 
-void TLMTableItemInfo::ShareMergedShortfall(std::vector<int64_t>& Heights, int32_t First,
-                                            int32_t Row, int32_t Span, int64_t Shortfall) const {
+void ShareMergedShortfall(const TLMTableRows& Rows, std::vector<int64_t>& Heights, int32_t First,
+                          int32_t Row, int32_t Span, int64_t Shortfall) {
   int64_t freeSum = 0, all = 0;
   std::vector<char> isFree(static_cast<size_t>(Span), 0);
   bool anyFree = false;
   for (int32_t k = 0; k < Span; ++k) {
     const int64_t h = Heights[static_cast<size_t>(Row - First + k)];
     all += h;
-    if (!FRows->GetRow(Row + k)->HasCellEndingBy(Row + k, Row, Span)) {
+    if (!Rows.GetRow(Row + k)->HasCellEndingBy(Row + k, Row, Span)) {
       isFree[static_cast<size_t>(k)] = 1;
       freeSum += h;
       anyFree = true;

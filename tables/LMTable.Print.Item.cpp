@@ -244,7 +244,7 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
       for (int32_t k = r; k < r + s; ++k) H += heights[static_cast<size_t>(k)];
       const int64_t E =
           need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
-      if (H < E) ShareMergedShortfall(heights, 0, r, s, E - H);
+      if (H < E) ShareMergedShortfall(*FRows, heights, 0, r, s, E - H);
     }
   F.RowHeights.Clear();
   F.RowStarts.Clear();

@@ -225,4 +225,11 @@ TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info);
 // The sub-document block of that page of the printable copy.
 void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info);
 
+// A cell at Row merged over Span rows of Rows needs Shortfall more than they give: the rows of
+// the span in which no cell ends within it take it, or all of its rows when there are none,
+// each in proportion to its height. Heights[k] is the height of row First + k. The screen's
+// layout and the printed one share it.
+void ShareMergedShortfall(const TLMTableRows& Rows, std::vector<int64_t>& Heights, int32_t First,
+                          int32_t Row, int32_t Span, int64_t Shortfall);
+
 }  // namespace lectara

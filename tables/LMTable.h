@@ -1201,11 +1201,6 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // cell starting at or above it.
   void MeasureRows(int32_t First, int32_t Last, std::vector<int64_t>& Heights,
                    std::vector<int32_t>* Reach);
-  // A cell at Row merged over Span rows needs Shortfall more than they give: the rows of the
-  // span in which no cell ends within it take it, or all of its rows when there are none, each
-  // in proportion to its height. Heights[k] is the height of row First + k.
-  void ShareMergedShortfall(std::vector<int64_t>& Heights, int32_t First, int32_t Row,
-                            int32_t Span, int64_t Shortfall) const;
   // After a keystroke that changed the edited cell's height but not its minimal width: the
   // columns and the other cells' layouts stand, the rows that the edited one is merged with
   // take their new heights and the rows below move. False, having changed nothing, when the
