@@ -12,6 +12,7 @@
 #include "printing/LMNote.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "writers/DocXTestHelpers.h"
 #include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
@@ -272,6 +273,66 @@ TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
     EXPECT_TRUE(F.Style->GetTextStyles().Items(no)->GetStyle().Contains(TFontStyle::fsBold))
         << row.run;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A header on the main style sheet whose text and table cell sit, as the body's text does, in
+// a paragraph whose template changed after they were added: they are adapted while they are
+// written, to a style that goes with the header's styles (an RTF save drops every style it
+// added). No document may be left naming a style that went: the items get back the numbers
+// they had, except the DocX body's, whose style stays.
+TEST_F(DocXPackage, AHeaderAdaptedWhileWrittenKeepsStylesItsSheetHolds) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = templates.Add();
+  normal->SetName(L"Normal");
+  normal->SetKind(lmstkPara);
+  TLMStyleTemplate* heading = templates.Add();
+  heading->SetName(L"Heading");
+  heading->SetKind(lmstkPara);
+  heading->SetParentId(normal->GetId());
+  heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
+  heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
+  TParaInfo* para = F.Style->GetParaStyles().Add();
+  F.Data().AddNL(L"main", 0, para->GetIndex());
+  TLumetra header(nullptr);
+  header.SetStyle(F.Style);
+  header.SetParentWindow(F.Host.Handle());
+  header.LMData->AddNL(L"head", 0, para->GetIndex());
+  auto* table = new TLMTableItemInfo(1, 1, header.LMData.get());
+  table->GetCells(0, 0)->Clear();
+  table->GetCells(0, 0)->AddNL(L"cell", 0, para->GetIndex());
+  header.LMData->AddItem(L"", table);
+  para->SetStyleTemplateId(heading->GetId());
+  F.V().SetUseStyleTemplates(true);
+  header.SetUseStyleTemplates(true);
+  AddRTFOption(lmrtfSaveHeaderFooter);
+  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  const int32_t styles = F.Style->GetTextStyles().Count();
+  struct Row {
+    const char* run;
+    TCustomLMItemInfo* item;
+  };
+  const Row rows[] = {{"the body's text", F.Data().GetItem(0)},
+                      {"the header's text", header.LMData->GetItem(0)},
+                      {"the header's cell", table->GetCells(0, 0)->GetItem(0)}};
+  // RTF first: it leaves every document as it found it.
+  TMemoryStream rtf;
+  EXPECT_TRUE(F.V().SaveRTFToStream(rtf, false));
+  EXPECT_NE(StreamText(rtf).find("\\b"), std::string::npos);
+  EXPECT_EQ(F.Style->GetTextStyles().Count(), styles);
+  for (const Row& row : rows) EXPECT_EQ(row.item->StyleNo, 0) << "RTF: " << row.run;
+  const std::string zip = SaveDocX();
+  const std::vector<std::string> names = EntryNames(zip);
+  EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
+  for (const Row& row : rows)
+    EXPECT_LT(row.item->StyleNo, F.Style->GetTextStyles().Count()) << "DocX: " << row.run;
+  EXPECT_EQ(rows[1].item->StyleNo, 0);
+  EXPECT_EQ(rows[2].item->StyleNo, 0);
+  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
+  F.V().SetUseStyleTemplates(false);
 }
 
 }  // namespace
