@@ -226,38 +226,54 @@ TEST_F(DocXPackage, ProgressOfALongSaveEndsOnceWithAndWithoutThePackage) {
 
 namespace {
 
-// A header on the main style sheet, the body and a footnote, all in a paragraph whose template
-// changed after their text was added: each run is adapted to the template while the package is
-// written, and the header's adapted style is dropped with the header's styles. The body's and
-// the note's runs must keep a style the sheet still holds, adapted as they were written.
-TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
-  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
-  TLMStyleTemplate* normal = templates.Add();
-  normal->SetName(L"Normal");
-  normal->SetKind(lmstkPara);
-  TLMStyleTemplate* heading = templates.Add();
-  heading->SetName(L"Heading");
-  heading->SetKind(lmstkPara);
-  heading->SetParentId(normal->GetId());
-  heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
-  heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
-  TParaInfo* para = F.Style->GetParaStyles().Add();
-  F.Data().AddNL(L"main", 0, para->GetIndex());
+// Templates "Normal" and a bold "Heading" based on it, a paragraph style Para that takes
+// "Heading" only in Link (text added to it before is adapted to the template when it is
+// written), and a header on the main style sheet, saved with the document once linked.
+class DocXLateTemplate : public DocXPackage {
+ protected:
+  DocXLateTemplate() {
+    TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+    TLMStyleTemplate* normal = templates.Add();
+    normal->SetName(L"Normal");
+    normal->SetKind(lmstkPara);
+    Heading = templates.Add();
+    Heading->SetName(L"Heading");
+    Heading->SetKind(lmstkPara);
+    Heading->SetParentId(normal->GetId());
+    Heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
+    Heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
+    Para = F.Style->GetParaStyles().Add()->GetIndex();
+    Header.SetStyle(F.Style);
+    Header.SetParentWindow(F.Host.Handle());
+  }
+  ~DocXLateTemplate() override {
+    F.V().GetRTFReadProperties().HeaderFooterLMData = {};
+    F.V().SetUseStyleTemplates(false);
+  }
+  void Link() {
+    F.Style->GetParaStyles().Items(Para)->SetStyleTemplateId(Heading->GetId());
+    F.V().SetUseStyleTemplates(true);
+    Header.SetUseStyleTemplates(true);
+    AddRTFOption(lmrtfSaveHeaderFooter);
+    F.V().GetRTFReadProperties().HeaderFooterLMData[0] = Header.LMData.get();
+  }
+  TLMStyleTemplate* Heading = nullptr;
+  int32_t Para = 0;
+  TLumetra Header{nullptr};
+};
+
+// The body and a footnote in the late paragraph, and the header too: each run is adapted to
+// the template while the package is written, and the header's adapted style is dropped with
+// the header's styles. The body's and the note's runs must keep a style the sheet still holds,
+// adapted as they were written.
+TEST_F(DocXLateTemplate, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
+  F.Data().AddNL(L"main", 0, Para);
   auto* note = new TLMFootnoteItemInfo(&F.Data());
-  note->GetDocument()->AddNL(L"noted", 0, para->GetIndex());
+  note->GetDocument()->AddNL(L"noted", 0, Para);
   F.Data().AddItem(L"", note);
-  TLumetra header(nullptr);
-  header.SetStyle(F.Style);
-  header.SetParentWindow(F.Host.Handle());
-  header.LMData->AddNL(L"head", 0, para->GetIndex());
-  para->SetStyleTemplateId(heading->GetId());
-  F.V().SetUseStyleTemplates(true);
-  header.SetUseStyleTemplates(true);
-  AddRTFOption(lmrtfSaveHeaderFooter);
-  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  Header.LMData->AddNL(L"head", 0, Para);
+  Link();
   const std::string zip = SaveDocX();
-  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
-  F.V().SetUseStyleTemplates(false);
   const std::vector<std::string> names = EntryNames(zip);
   EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "word/footnotes.xml"), names.end());
@@ -275,48 +291,25 @@ TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// A header on the main style sheet whose text and table cell sit, as the body's text does, in
-// a paragraph whose template changed after they were added: they are adapted while they are
-// written, to a style that goes with the header's styles (an RTF save drops every style it
-// added). No document may be left naming a style that went: the items get back the numbers
-// they had, except the DocX body's, whose style stays.
-TEST_F(DocXPackage, AHeaderAdaptedWhileWrittenKeepsStylesItsSheetHolds) {
-  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
-  TLMStyleTemplate* normal = templates.Add();
-  normal->SetName(L"Normal");
-  normal->SetKind(lmstkPara);
-  TLMStyleTemplate* heading = templates.Add();
-  heading->SetName(L"Heading");
-  heading->SetKind(lmstkPara);
-  heading->SetParentId(normal->GetId());
-  heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
-  heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
-  TParaInfo* para = F.Style->GetParaStyles().Add();
-  F.Data().AddNL(L"main", 0, para->GetIndex());
-  TLumetra header(nullptr);
-  header.SetStyle(F.Style);
-  header.SetParentWindow(F.Host.Handle());
-  header.LMData->AddNL(L"head", 0, para->GetIndex());
-  auto* table = new TLMTableItemInfo(1, 1, header.LMData.get());
+// The header's text and a table cell in it, and the body's text, in the late paragraph: they
+// are adapted while they are written, to a style that goes with the header's styles (an RTF
+// save drops every style it added). No document may be left naming a style that went: the
+// items get back the numbers they had, except the DocX body's, whose style stays.
+TEST_F(DocXLateTemplate, AHeaderAdaptedWhileWrittenKeepsStylesItsSheetHolds) {
+  F.Data().AddNL(L"main", 0, Para);
+  Header.LMData->AddNL(L"head", 0, Para);
+  auto* table = new TLMTableItemInfo(1, 1, Header.LMData.get());
   table->GetCells(0, 0)->Clear();
-  table->GetCells(0, 0)->AddNL(L"cell", 0, para->GetIndex());
-  header.LMData->AddItem(L"", table);
-  para->SetStyleTemplateId(heading->GetId());
-  F.V().SetUseStyleTemplates(true);
-  header.SetUseStyleTemplates(true);
-  AddRTFOption(lmrtfSaveHeaderFooter);
-  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  table->GetCells(0, 0)->AddNL(L"cell", 0, Para);
+  Header.LMData->AddItem(L"", table);
+  Link();
   const int32_t styles = F.Style->GetTextStyles().Count();
   struct Row {
     const char* run;
     TCustomLMItemInfo* item;
   };
   const Row rows[] = {{"the body's text", F.Data().GetItem(0)},
-                      {"the header's text", header.LMData->GetItem(0)},
+                      {"the header's text", Header.LMData->GetItem(0)},
                       {"the header's cell", table->GetCells(0, 0)->GetItem(0)}};
   // RTF first: it leaves every document as it found it.
   TMemoryStream rtf;
@@ -331,8 +324,6 @@ TEST_F(DocXPackage, AHeaderAdaptedWhileWrittenKeepsStylesItsSheetHolds) {
     EXPECT_LT(row.item->StyleNo, F.Style->GetTextStyles().Count()) << "DocX: " << row.run;
   EXPECT_EQ(rows[1].item->StyleNo, 0);
   EXPECT_EQ(rows[2].item->StyleNo, 0);
-  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
-  F.V().SetUseStyleTemplates(false);
 }
 
 }  // namespace
