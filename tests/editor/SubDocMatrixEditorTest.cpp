@@ -292,6 +292,22 @@ struct TEditorPlaces {
     ::ClientToScreen(Window, &p);
     return {p.x, p.y};
   }
+  // Text dragged over client point At (entered, then moved there); What tells what the drag
+  // showed meanwhile, before it leaves.
+  std::string DragOver(TPoint At, const std::function<std::string()>& What) {
+    edittest::TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
+    IDropTarget* target = TargetAt(At);
+    if (!target) return Fault("no drop target");
+    const POINTL pt = Screen(Window(), At);
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
+    effect = DROPEFFECT_COPY;
+    target->DragOver(MK_LBUTTON, pt, &effect);
+    const std::string what = What();
+    target->DragLeave();
+    return what;
+  }
   // Where the drop caret stands: the place's content item and offset, or where else.
   std::string DropCaret(const TPlace& P) {
     const TLMDragDropCaretInfo* info = E().EditData().GetDragDropCaretInfo();
@@ -480,37 +496,16 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
        }},
       {"drop caret, cell's editor closed",
        [&](TEditorPlaces& e, const TPlace& P) {
-         edittest::TData data;
-         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
-         const TPoint p = at(P, beta);
-         IDropTarget* target = e.TargetAt(p);
-         if (!target) return Fault("no drop target");
-         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
-         DWORD effect = DROPEFFECT_COPY;
-         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
-         effect = DROPEFFECT_COPY;
-         target->DragOver(MK_LBUTTON, pt, &effect);
-         const std::string where = e.DropCaret(P);
-         target->DragLeave();
-         return where;
+         return e.DragOver(at(P, beta), [&] { return e.DropCaret(P); });
        }},
       {"drop caret painted, cell's editor closed",
        [&](TEditorPlaces& e, const TPlace& P) {
-         edittest::TData data;
-         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
-         const TPoint p = at(P, beta);
-         IDropTarget* target = e.TargetAt(p);
-         if (!target) return Fault("no drop target");
-         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
          const std::vector<uint32_t> before = e.Pixels();
-         DWORD effect = DROPEFFECT_COPY;
-         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
-         effect = DROPEFFECT_COPY;
-         target->DragOver(MK_LBUTTON, pt, &effect);
-         // What the drag drew on the window, not painted again.
-         const std::vector<uint32_t> after = WindowPixels(e.Window(), EditorWidth, EditorHeight);
-         target->DragLeave();
-         return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
+         return e.DragOver(at(P, beta), [&] {
+           // What the drag drew on the window, not painted again.
+           const std::vector<uint32_t> after = WindowPixels(e.Window(), EditorWidth, EditorHeight);
+           return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
+         });
        },
        true},
       {"drop inserts there",
@@ -708,19 +703,11 @@ TEST(SubDocMatrix, EditorEventsReachTheRootEditorsHandlersFromEveryPlace) {
            x->OnOleDragOver = e.E().OnOleDragOver;
            x->OnOleDragLeave = e.E().OnOleDragLeave;
          }
-         edittest::TData data;
-         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
-         IDropTarget* target = e.TargetAt(p);
-         if (!target) return Fault("no drop target");
-         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
-         DWORD effect = DROPEFFECT_COPY;
-         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
-         effect = DROPEFFECT_COPY;
-         target->DragOver(MK_LBUTTON, pt, &effect);
-         target->DragLeave();
+         const std::string dragged = e.DragOver(p, [] { return std::string(); });
          e.Host.Pump();
          clear();
-         return enter.Text("enter") + "; " + over.Text("over") + "; " + leave.Text("leave");
+         return dragged + enter.Text("enter") + "; " + over.Text("over") + "; " +
+                leave.Text("leave");
        }},
   };
 
