@@ -545,10 +545,7 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
     } else {
       int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
       // The new paragraph style reaches the lines past the paragraph's line breaks too.
-      if (restyle)
-        WidenToWholeParas(target, target, firstDI, lastDI);
-      else
-        SetNextLayoutChangedFrom(target, p);
+      if (restyle) WidenToWholeParas(target, target, firstDI, lastDI);
       FormatParas(firstDI, lastDI, 0);
     }
     // The caret goes after the whole text: after a pair of halves, not between them.
