@@ -276,7 +276,7 @@ TLMAnsiString TCSSWriter::TextAttr(int32_t S) {
     const TFontInfo& font = *Style.GetTextStyles().Items(S);
     TMemoryStream css;
     font.SaveCSSToStream(css, nullptr, false, Options.Contains(lmsoUTF8), font.GetJump());
-    it = FTextCSS.emplace(S, StyleAttr(TrimSpaces(StreamString(css)))).first;
+    it = FTextCSS.emplace(S, StyleAttr(StreamString(css))).first;
   }
   return it->second;
 }

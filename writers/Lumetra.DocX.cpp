@@ -198,7 +198,9 @@ bool TPackageWriter::Run() {
   if (HeadersSaved) {
     TLMHFSavingData hf;
     hf.StoreStylesCount(style);
-    // Styles added for the headers and footers go again on every exit.
+    // Styles added for the headers and footers go again before the main body is written (and on
+    // every exit): a style the body adds stays, and none of its items is left naming a style
+    // that goes.
     TLMScopeExit restore([&] { hf.RestoreStylesCount(style); });
     const auto& docs = V.GetRTFReadProperties().HeaderFooterLMData;
     for (int i = 0; i < 6; ++i) {
@@ -215,13 +217,11 @@ bool TPackageWriter::Run() {
       SD.SectProps += TLMAnsiString("<w:") + HFSlots[i].Kind + "Reference w:type=\"" +
                       HFSlots[i].RefType + "\" r:id=\"rIdHF" + IntToStrA(i) + "\"/>";
     }
-    SD.CurPart = lmdocxpMain;
-    WriteBody(D, "word/document.xml", SelectionOnly, V.GetColor(), V.Background.get());
   } else {
     writeNumbering();
-    SD.CurPart = lmdocxpMain;
-    WriteBody(D, "word/document.xml", SelectionOnly, V.GetColor(), V.Background.get());
   }
+  SD.CurPart = lmdocxpMain;
+  WriteBody(D, "word/document.xml", SelectionOnly, V.GetColor(), V.Background.get());
   SaveOOXMLFontTableToStream(D, Buffer);
   Add("word/fontTable.xml");
   SaveOOXMLStylesToStream(D, Buffer);

@@ -4,11 +4,14 @@
 // Python's zipfile and XML parser, python-docx and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/LMMarkerItem.h"
+#include "printing/LMNote.h"
 #include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Templates.h"
 #include "writers/DocXTestHelpers.h"
 #include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
@@ -216,6 +219,59 @@ TEST_F(DocXPackage, ProgressOfALongSaveEndsOnceWithAndWithoutThePackage) {
   stages.clear();
   Body();
   EXPECT_EQ(stages, (std::vector<TLMProgressStage>{lmpstgStarting, lmpstgEnding}));
+}
+
+}  // namespace
+
+namespace {
+
+// A header on the main style sheet, the body and a footnote, all in a paragraph whose template
+// changed after their text was added: each run is adapted to the template while the package is
+// written, and the header's adapted style is dropped with the header's styles. The body's and
+// the note's runs must keep a style the sheet still holds, adapted as they were written.
+TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
+  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+  TLMStyleTemplate* normal = templates.Add();
+  normal->SetName(L"Normal");
+  normal->SetKind(lmstkPara);
+  TLMStyleTemplate* heading = templates.Add();
+  heading->SetName(L"Heading");
+  heading->SetKind(lmstkPara);
+  heading->SetParentId(normal->GetId());
+  heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
+  heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
+  TParaInfo* para = F.Style->GetParaStyles().Add();
+  F.Data().AddNL(L"main", 0, para->GetIndex());
+  auto* note = new TLMFootnoteItemInfo(&F.Data());
+  note->GetDocument()->AddNL(L"noted", 0, para->GetIndex());
+  F.Data().AddItem(L"", note);
+  TLumetra header(nullptr);
+  header.SetStyle(F.Style);
+  header.SetParentWindow(F.Host.Handle());
+  header.LMData->AddNL(L"head", 0, para->GetIndex());
+  para->SetStyleTemplateId(heading->GetId());
+  F.V().SetUseStyleTemplates(true);
+  header.SetUseStyleTemplates(true);
+  AddRTFOption(lmrtfSaveHeaderFooter);
+  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  const std::string zip = SaveDocX();
+  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
+  F.V().SetUseStyleTemplates(false);
+  const std::vector<std::string> names = EntryNames(zip);
+  EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "word/footnotes.xml"), names.end());
+  struct Row {
+    const char* run;
+    TCustomLMItemInfo* item;
+  };
+  const Row rows[] = {{"the body's", F.Data().GetItem(0)},
+                      {"the footnote's", note->GetDocument()->GetItem(0)}};
+  for (const Row& row : rows) {
+    const int32_t no = row.item->StyleNo;
+    ASSERT_LT(no, F.Style->GetTextStyles().Count()) << row.run << " run names a style that went";
+    EXPECT_TRUE(F.Style->GetTextStyles().Items(no)->GetStyle().Contains(TFontStyle::fsBold))
+        << row.run;
+  }
 }
 
 }  // namespace

@@ -134,7 +134,12 @@ TEST_F(HTMLWriter, ClassesInlineAndExternalForms) {
   const std::string inlined = CSS(Opts({lmsoInlineCSS}));
   EXPECT_FALSE(Has(inlined, "<style")) << inlined;
   EXPECT_TRUE(Has(inlined, "<body style=\"margin: 6px 7px 8px 5px;\">\r\n")) << inlined;
-  EXPECT_TRUE(Has(inlined, "<span style=\"")) << inlined;
+  // A text style's declarations as it writes them, each after a space; a paragraph style's
+  // are trimmed.
+  EXPECT_TRUE(Has(inlined, "<span style=\" font-size: ")) << inlined;
+  const size_t para = inlined.find("<p style=\"");
+  ASSERT_NE(para, std::string::npos) << inlined;
+  EXPECT_NE(inlined[para + 10], ' ') << inlined;
   EXPECT_TRUE(Has(inlined, "font-weight: bold;")) << inlined;
 
   ExternalCSS = L"site.css";
