@@ -321,21 +321,28 @@ int32_t TLMTableCellData::GetCellHeight() {
   return h;
 }
 
+bool TLMTableCellData::EmptyContentMinWidth(const TLMScreenAndDevice* sad, int32_t& Width) {
+  TCustomLMData* const doc = GetLMData();
+  if (doc->GetItemCount() != 1) return false;
+  const TCustomLMItemInfo* item = doc->GetItem(0);
+  if (item->StyleNo < 0 || !item->ItemText.empty()) return false;
+  TLMStyle* style = doc->GetLMStyle();
+  Width = 0;
+  if (!style || item->ParaNo < 0 || item->ParaNo >= style->GetParaStyles().Count()) return true;
+  const TParaInfo* para = style->GetParaStyles().Items(item->ParaNo);
+  Width = SaturateToInt32(int64_t{style->GetAsDevicePixelsX(para->GetLeftIndent(), sad)} +
+                          style->GetAsDevicePixelsX(para->GetRightIndent(), sad) +
+                          style->GetAsDevicePixelsX(para->GetFirstIndent(), sad));
+  return true;
+}
+
 int32_t TLMTableCellData::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas) {
-  if (FRotation == lmrot90 || FRotation == lmrot270) return 0;
+  // An open editor's document stands for the cell: an empty one measures as an empty cell
+  // does, so entering an empty cell does not widen its table.
+  if (GetLMData()->GetItemCount() == 0 || FRotation == lmrot90 || FRotation == lmrot270) return 0;
+  if (int32_t indents = 0; EmptyContentMinWidth(sad, indents)) return indents;
   if (TCustomLMFormattedData* data = GetInplaceData())
     return data->CalculateMinDocWidthPlus(0, sad, Canvas);
-  const int32_t count = GetItemCount();
-  if (count == 0 || FRotation == lmrot90 || FRotation == lmrot270) return 0;
-  TCustomLMItemInfo* item = GetItem(0);
-  if (count == 1 && item->StyleNo >= 0 && item->ItemText.empty()) {
-    TLMStyle* style = GetLMStyle();
-    if (!style || item->ParaNo < 0 || item->ParaNo >= style->GetParaStyles().Count()) return 0;
-    const TParaInfo* para = style->GetParaStyles().Items(item->ParaNo);
-    return SaturateToInt32(int64_t{style->GetAsDevicePixelsX(para->GetLeftIndent(), sad)} +
-                           style->GetAsDevicePixelsX(para->GetRightIndent(), sad) +
-                           style->GetAsDevicePixelsX(para->GetFirstIndent(), sad));
-  }
   const int32_t w = CalculateMinDocWidthPlus(0, sad, Canvas);
   return w == 0 ? 10 : w;
 }

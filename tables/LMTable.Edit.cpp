@@ -98,8 +98,9 @@ void CheckSplit(const TLMTableRows& Rows, int32_t Top, int32_t Left, int32_t Col
 
 void TLMTableItemInfo::SplitSelectedCells(bool Vertical, int32_t Count) {
   int32_t top = 0, left = 0, cols = 0, rows = 0;
-  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || Count < 2 ||
-      !SelectionCommandAllowed())
+  // Fewer than 2 parts split no cell (a merged one stays merged), but the editor still closes
+  // and the rectangle is selected, as after any split.
+  if (!GetNormalizedSelectionBounds(true, top, left, cols, rows) || !SelectionCommandAllowed())
     return;
   CheckSplit(*FRows, top, left, cols, rows, Count, Vertical);
   UnassignChosenCell();

@@ -368,8 +368,12 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
     // screen's remembered widths stay, and no sum over every cell follows. Then the columns
     // and the other cells stand too, unless the table changed otherwise since its layout.
-    const bool sameWidth = FInplaceRow < GetRowCount() && FInplaceCol < GetColCount() &&
-                           ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
+    // The cell measures as the editor's document does, unless that is one empty line.
+    const bool inGrid = FInplaceRow < GetRowCount() && FInplaceCol < GetColCount();
+    TLMTableCellData* const cell = inGrid ? GetCells(FInplaceRow, FInplaceCol) : nullptr;
+    int32_t cellWidth = b;
+    if (cell) cell->EmptyContentMinWidth(nullptr, cellWidth);
+    const bool sameWidth = inGrid && ForgetCellMinWidthOffScreen(cell, cellWidth);
     if (sameWidth && !changedBefore && Fmt->FWidth != 0) {
       FEditedRowsOnly = true;
     } else {

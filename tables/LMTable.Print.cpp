@@ -24,6 +24,24 @@ constexpr int32_t MinFormatHeight = 1;
 // A height passed to a whole-cell format: all of a cell fits.
 constexpr int32_t WholeCellHeight = 268435455;
 
+// The room the footnotes of one cell's copy take on a page: each note's height, and the
+// separator's when the page had none yet.
+void DecHeightByFootnotesOfCell(TCellPtblLMData& D, int32_t& Height, bool& ThisPageHasFootnotes) {
+  if (!D.DrawItems || D.IgnoreFootnotes()) return;
+  for (int32_t n = 0; n < D.DrawItems->Count(); ++n) {
+    TLMDrawLineInfo* d = D.DrawItems->Get(n);
+    if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(D.GetItem(d->ItemNo))) {
+      if (TLMFootnotePtblLMData* F = D.GetFootnoteLMData(note))
+        Height = Sat(int64_t{Height} - F->GetNoteHeight());
+      if (!ThisPageHasFootnotes) {
+        Height = Sat(int64_t{Height} - D.GetNoteSeparatorHeight());
+        ThisPageHasFootnotes = true;
+      }
+    }
+    if (TLMMultiDrawItemInfo* m = AsMulti(d)) m->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
+  }
+}
+
 }  // namespace
 
 // ---- Printable cell documents ----
@@ -369,6 +387,10 @@ bool TLMTablePrintInfo::CanSplitFirst(int32_t Y, const TLMScreenAndDevice* ASad,
         if (!D->CanPlaceFirstPageHere(avail, FirstOnPage, s, PageHasFootnotes, true))
           failed = true;
         if (avail != before) PageHasFootnotes = true;
+      } else if (D) {
+        // Turned text has no lines to place here, but its footnotes need their room as an
+        // upright cell's do.
+        DecHeightByFootnotesOfCell(*D, avail, PageHasFootnotes);
       }
       return true;
     });
@@ -438,6 +460,15 @@ int32_t TLMTablePrintInfo::MeasureCell(TSplitRun& S, int32_t MRow, int32_t MCol,
       if (Compensate && Avail != A) Avail = Sat(int64_t{Avail} + D->GetNoteSeparatorHeight());
     }
     H = std::max(H, E);
+  } else if (PageNo == 1 && cell->IsVerticalText() && S.FootnotesChangeHeight &&
+             MRow > S.LastRestart) {
+    // Turned text is printed whole, and no page of it is formed here that would find its
+    // footnotes: their room is taken now, so that the part starts again lower, as for upright
+    // text, and the pass over whole cells then hands them to this page.
+    if (TCellPtblLMData* D = CellDoc(MRow, MCol)) {
+      bool hasFootnotes = S.Footnotes != nullptr || Compensate;
+      DecHeightByFootnotesOfCell(*D, Avail, hasFootnotes);
+    }
   }
   return Sat(H + ov - 1);
 }
@@ -822,22 +853,8 @@ void TLMTablePrintInfo::DecHeightByFootnotesOfRows(int32_t& Height, bool& ThisPa
                                                    int32_t N) {
   const int32_t cols = FTable->GetColCount();
   for (int32_t r = 0; r < N; ++r)
-    for (int32_t c = 0; c < cols; ++c) {
-      TCellPtblLMData* D = CellDoc(r, c);
-      if (!D || !D->DrawItems || D->IgnoreFootnotes()) continue;
-      for (int32_t n = 0; n < D->DrawItems->Count(); ++n) {
-        TLMDrawLineInfo* d = D->DrawItems->Get(n);
-        if (auto* note = dynamic_cast<TLMFootnoteItemInfo*>(D->GetItem(d->ItemNo))) {
-          if (TLMFootnotePtblLMData* F = D->GetFootnoteLMData(note))
-            Height = Sat(int64_t{Height} - F->GetNoteHeight());
-          if (!ThisPageHasFootnotes) {
-            Height = Sat(int64_t{Height} - D->GetNoteSeparatorHeight());
-            ThisPageHasFootnotes = true;
-          }
-        }
-        if (TLMMultiDrawItemInfo* m = AsMulti(d)) m->DecHeightByFootnotes(Height, ThisPageHasFootnotes);
-      }
-    }
+    for (int32_t c = 0; c < cols; ++c)
+      if (TCellPtblLMData* D = CellDoc(r, c)) DecHeightByFootnotesOfCell(*D, Height, ThisPageHasFootnotes);
 }
 
 void TLMTablePrintInfo::AddAllFootnotes(TList*& FootnoteLMDataList, int32_t& Height,

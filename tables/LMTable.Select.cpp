@@ -436,8 +436,9 @@ bool TLMTableItemInfo::MouseDown(TMouseButton Button, TShiftState Shift, int32_t
     return false;
   }
   int32_t minPos = 0, linePos = 0;
-  // A rule after a column or row, in an editor that may change: its drag starts.
-  if (IsInEditor() && main->AllowChanging()) {
+  // A rule after a column or row, in an editor: its drag starts (a read-only editor refuses
+  // the drop, with its beep).
+  if (IsInEditor()) {
     if (FOptions.Contains(lmtoColSizing))
       if (const int32_t v = GetVerticalRuleNo(X, DRMin, DRDelta); v > 0) {
         FState.Include(TLMTableState::lmtsVerticalDraggedRule);

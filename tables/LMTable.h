@@ -317,6 +317,9 @@ class TLMTableCellData : public TLMItemFormattedData {
   int32_t GetContentHeight();
   // Device pixels of sad.
   int32_t GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas);
+  // When the cell's content (its editor's while one is open) is one empty text item: its
+  // paragraph's indents in device pixels of sad, which is what the cell measures then.
+  bool EmptyContentMinWidth(const TLMScreenAndDevice* sad, int32_t& Width);
   // The document whose content the cell shows: the in-place editor's while one edits the
   // cell, else the cell itself.
   TCustomLMData* GetCellLMData() { return GetLMData(); }

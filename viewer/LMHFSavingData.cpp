@@ -1,6 +1,9 @@
 // Header and footer documents prepared for RTF (and DocX) saving.
 #include "viewer/LMHFSavingData.h"
 
+#include <functional>
+
+#include "document/CLMData.Tree.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
@@ -50,6 +53,33 @@ void TLMHFSavingData::RestoreStylesCount(TLMStyle* LMStyle) {
     LMStyle->GetParaStyles().Delete(LMStyle->GetParaStyles().Count() - 1);
   while (LMStyle->GetListStyles().Count() > ListStylesCount)
     LMStyle->GetListStyles().Delete(LMStyle->GetListStyles().Count() - 1);
+  const int32_t count = LMStyle->GetTextStyles().Count();
+  for (const auto& [item, no] : FItemStyles) {
+    if (item->StyleNo >= 0) {
+      if (item->StyleNo != no && item->StyleNo >= count)
+        item->StyleNo = no;
+    } else if (const int32_t now = item->GetAssociatedTextStyleNo(); now != no && now >= count) {
+      item->SetAssociatedTextStyleNo(no);
+    }
+  }
+  FItemStyles.clear();
+}
+
+void TLMHFSavingData::RememberItemStyles(TCustomLMData* Doc) {
+  std::function<void(TCustomLMData&, int32_t)> walk = [&](TCustomLMData& Data, int32_t Depth) {
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+      TCustomLMItemInfo* item = Data.GetItem(i);
+      if (!item) continue;
+      FItemStyles.emplace_back(item,
+                               item->StyleNo >= 0 ? item->StyleNo : item->GetAssociatedTextStyleNo());
+      if (Depth < LMMaxSubDocNesting)
+        ForEachHeldDocument(*item, [&](TCustomLMData& Held) {
+          walk(Held, Depth + 1);
+          return true;
+        });
+    }
+  };
+  if (Doc) walk(*Doc, 0);
 }
 
 void TLMHFSavingData::CheckStyleTemplates(TCustomLMData* lmd, TCustomLumetra* lmMain) {

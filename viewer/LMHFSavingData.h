@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/CLMData.h"
 
@@ -30,8 +32,15 @@ class TLMHFSavingData {
   bool SetLMByIndex(int32_t LMDataIndex, TCustomLumetra* lm);
   bool GetLMByIndex(int32_t LMDataIndex, TCustomLumetra*& lm) const;
   void StoreStylesCount(TLMStyle* LMStyle);
-  // Frees the text, paragraph and list styles added since StoreStylesCount.
+  // Frees the text, paragraph and list styles added since StoreStylesCount. An item
+  // remembered by RememberItemStyles that now names a freed text style gets back the number
+  // it had then.
   void RestoreStylesCount(TLMStyle* LMStyle);
+  // Remembers the text style of every item of Doc and of the documents its items hold (for a
+  // non-text item its associated one). Writing a document adapts its items to their
+  // paragraphs' templates, which may add the very styles the restore frees; without this the
+  // document would be left naming styles that no longer exist.
+  void RememberItemStyles(TCustomLMData* Doc);
   // Raises when lmd cannot be written with lmMain's style templates.
   static void CheckStyleTemplates(TCustomLMData* lmd, TCustomLumetra* lmMain);
   void ProcessLMData(int32_t LMDataIndex, TCustomLMData* lmd, TCustomLumetra* lmMain);
@@ -49,6 +58,7 @@ class TLMHFSavingData {
                                                                  TCustomLumetra* lmMain);
   std::array<std::unique_ptr<TCustomLumetra>, SlotCount> FViewers;
   std::array<TCustomLMData*, SlotCount> FData{};
+  std::vector<std::pair<TCustomLMItemInfo*, int32_t>> FItemStyles;
 };
 
 }  // namespace lectara

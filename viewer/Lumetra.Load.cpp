@@ -114,6 +114,10 @@ bool TCustomLumetra::SaveRTFWithHeaderFooter(TStream* Stream, const std::wstring
   if (style) saving.StoreStylesCount(style);
   bool result = false;
   try {
+    // Items adapted to their paragraphs' templates while they are written name styles that
+    // the restore below frees; they get their own numbers back then.
+    saving.RememberItemStyles(LMData.get());
+    for (TCustomLMData* doc : FRTFReadProperties->HeaderFooterLMData) saving.RememberItemStyles(doc);
     for (int32_t slot = 0; slot < TLMHFSavingData::SlotCount; ++slot)
       saving.ProcessLMData(slot, FRTFReadProperties->HeaderFooterLMData[static_cast<size_t>(slot)],
                            this);

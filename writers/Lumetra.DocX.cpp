@@ -203,6 +203,9 @@ bool TPackageWriter::Run() {
     // that goes.
     TLMScopeExit restore([&] { hf.RestoreStylesCount(style); });
     const auto& docs = V.GetRTFReadProperties().HeaderFooterLMData;
+    // A header's item adapted while it is written names a style that the restore frees; it
+    // gets its own number back then.
+    for (TCustomLMData* doc : docs) hf.RememberItemStyles(doc);
     for (int i = 0; i < 6; ++i) {
       hf.ProcessLMData(i, docs[size_t(i)], &V);
       hf.GetLMDataByIndex(i, HF.Docs[i]);

@@ -113,6 +113,35 @@ TEST(InplaceEditorLayout, TheFirstCharacterInAnEmptyCellWidensATableAsWideAsTheD
   EXPECT_GT(doc.D().DocumentWidth, before);
 }
 
+// Entering an empty cell changes nothing of its table's width: the editor's empty line
+// measures as the empty cell did, its paragraph's indents, with or without indents.
+TEST(InplaceEditorLayout, AnEmptyCellMeasuresTheSameWithItsEditorOpen) {
+  for (const int indent : {0, 30}) {
+    SCOPED_TRACE(testing::Message() << "indents of " << indent);
+    TInplaceDoc doc(1, 2, 360);
+    TParaInfos& paras = doc.F.Editor->GetStyle()->GetParaStyles();
+    while (paras.Count() < 2) paras.Add();
+    paras.Items(1)->SetLeftIndent(indent);
+    paras.Items(1)->SetFirstIndent(indent);
+    TLMTableCellData* cell = doc.Table->GetCells(0, 0);
+    cell->Clear();
+    cell->AddNL(L"", 0, 1);
+    doc.F.Format();
+    const int32_t cellBefore = cell->GetMinWidth(nullptr, nullptr);
+    const int32_t tableBefore = doc.D().CalculateMinItemWidthPlusEx(doc.TableNo);
+    EXPECT_EQ(cellBefore, 2 * indent);
+    doc.Table->EditCellEx(0, 0, true);
+    test::PumpKeyMessages();
+    ASSERT_TRUE(doc.Edits(0, 0));
+    EXPECT_EQ(cell->GetMinWidth(nullptr, nullptr), cellBefore);
+    EXPECT_EQ(doc.D().CalculateMinItemWidthPlusEx(doc.TableNo), tableBefore);
+    // Typed into, the editor's document is what the cell measures.
+    doc.Type(L"Wide words");
+    EXPECT_GT(cell->GetMinWidth(nullptr, nullptr), cellBefore);
+    ExpectFullLayout(doc);
+  }
+}
+
 // A cell's editor open while the application lays the whole document out again: the caret
 // it left at the document's start is not the table's, and the cell's next change of height
 // (a paragraph break typed, or a redo of one) lays out the table's paragraph, not the caret's.

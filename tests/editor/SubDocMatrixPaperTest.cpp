@@ -320,14 +320,12 @@ TEST(SubDocMatrix, ThingsPrintedInEveryPlaceAsInTheMainText) {
        false,
        {{"endnote", "i"}, {"text box", "?"}, {"sidenote", "a"}}},
       // The content's own footnote, which a note's content does not hold; a header's or
-      // footer's footnotes are not placed on the page, and a cell whose text runs vertically
-      // gives its page none (only cells of upright text are asked for theirs).
+      // footer's footnotes are not placed on the page. A cell whose text runs vertically
+      // gives its page its footnotes as an upright cell does.
       {"footnote text",
        text(NoteColour),
        false,
-       {{"turned 90", "none"},
-        {"turned 270", "none"},
-        {"footnote", "none"},
+       {{"footnote", "none"},
         {"endnote", "none"},
         {"text box", "none"},
         {"sidenote", "none"},

@@ -256,6 +256,12 @@ TEST(TableEdit, OperationsOnTheSelectionWorkOnTheEditedCell) {
        "1x1 1x1 1x1|3x1 1x1 3x1|. 1x1 .|. 1x1 .|1x1 1x1 1x1|", 1, 1, -1, -1},
       {"unmerged", [](TLMTableItemInfo& t) { t.UnmergeSelectedCells(true, true); },
        "1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 1, 0, 1, 0, true},
+      // Split into one part: nothing is split, the editor closes over the cell it selects.
+      {"split into 1 column", [](TLMTableItemInfo& t) { t.SplitSelectedCellsVertically(1); },
+       "1x1 1x1 1x1|1x1 1x1 1x1|1x1 1x1 1x1|", 1, 1, -1, -1},
+      {"a merged cell split into 1 row",
+       [](TLMTableItemInfo& t) { t.SplitSelectedCellsHorizontally(1); },
+       "1x1 1x1 1x1|1x2 . 1x1|1x1 1x1 1x1|", 1, 0, -1, -1, true},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -500,13 +506,20 @@ TEST(TableEdit, SplitsIntoEveryCount) {
     bool Vertical;
     int32_t Count;
     bool Refused;
-    std::string Shape;         // empty: nothing changes
+    std::string Shape;         // empty: the grid does not change
     int32_t Row = 0, Col = 1;  // the selected cell
+    bool Edited = false;       // the cell's editor open instead, no cell selected
   };
   const TCase cases[] = {
+      // Fewer than 2 parts split nothing (a merged cell stays merged), but the operation still
+      // closes the cell's editor and leaves the rectangle it took selected.
       {"into 0 columns", true, 0, false, ""},
       {"into 1 column", true, 1, false, ""},
       {"into -1 rows", false, -1, false, ""},
+      {"an edited cell into 1 column", true, 1, false, "", 0, 1, true},
+      {"an edited cell into 0 rows", false, 0, false, "", 2, 3, true},
+      {"an edited merged cell into 1 column", true, 1, false, "", 1, 1, true},
+      {"an edited merged cell into -1 rows", false, -1, false, "", 1, 1, true},
       {"into 3 columns", true, 3, false,
        "1x1 1x1 1x1 1x1 1x1 1x1|1x1 1x4 . . . 1x1|1x1 1x3 . . 1x1 1x1|"},
       {"into 2 rows", false, 2, false, "2x1 1x1 2x1 2x1|. 1x1 . .|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|"},
@@ -527,7 +540,14 @@ TEST(TableEdit, SplitsIntoEveryCount) {
     TTableDoc t;
     const std::string start = t.F.Lmf();
     const std::string shape = Shape(*t.Table);
-    t.Table->Select(k.Row, k.Col, 0, 0);
+    if (k.Edited) {
+      t.Table->EditCell(k.Row, k.Col);
+      test::PumpKeyMessages();
+      int32_t r = -1, c = -1;
+      ASSERT_NE(t.Table->GetEditedCell(r, c), nullptr);
+    } else {
+      t.Table->Select(k.Row, k.Col, 0, 0);
+    }
     const auto op = [&] {
       if (k.Vertical)
         t.Table->SplitSelectedCellsVertically(k.Count);
@@ -540,6 +560,13 @@ TEST(TableEdit, SplitsIntoEveryCount) {
     }
     op();
     if (k.Shape.empty()) {
+      int32_t r = -1, c = -1;
+      EXPECT_EQ(t.Table->GetEditedCell(r, c), nullptr);
+      int32_t top = -1, left = -1, cols = 0, rows = 0;
+      ASSERT_TRUE(t.Table->GetNormalizedSelectionBounds(false, top, left, cols, rows));
+      const TLMTableCellData* cell = t.Table->GetCells(k.Row, k.Col);
+      EXPECT_EQ(std::vector<int32_t>({top, left, cols, rows}),
+                std::vector<int32_t>({k.Row, k.Col, cell->GetColSpan(), cell->GetRowSpan()}));
       t.D().Change();
       EXPECT_EQ(Shape(*t.Table), shape);
       EXPECT_EQ(t.D().UndoList->Count(), 0);

@@ -540,6 +540,78 @@ TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
   }
 }
 
+// Whether a table's first row may start low on a page: a footnote in one of its cells needs
+// its room there too, whichever way the cell's text runs. The lowest room that lets the row
+// start grows by the note's room once footnotes count.
+TEST_F(TablePrint, AFirstRowStartsLowOnAPageOnlyWithRoomForItsCellsFootnotes) {
+  for (const TLMDocRotation rotation : {lmrotNone, lmrot90, lmrot270}) {
+    SCOPED_TRACE(static_cast<int>(rotation));
+    Doc().Clear();
+    TLMTableItemInfo* t = AddTable(2, 2);
+    FillAll(t);
+    TLMTableCellData* cell = t->GetCells(0, 0);
+    auto* note = new TLMFootnoteItemInfo(cell);
+    note->GetDocument()->AddNL(L"A note of a few words.", 0, 0);
+    cell->AddItem(L"", note);
+    note->SetSameAsPrev(true);
+    cell->SetRotation(rotation);
+    cell->SetBestHeight(40);
+    ASSERT_GE(Job->PaginateJob(), 1);
+    TLMTablePrintInfo* pi = Info();
+    ASSERT_NE(pi, nullptr);
+    TList* list = nullptr;
+    int32_t released = 0;
+    pi->ResetPages(list, released, true);
+    ASSERT_TRUE(pi->InitSplit(nullptr, false));
+    // The lowest room (printer pixels) that lets the row start there.
+    const auto lowest = [&](bool FootnotesChangeHeight) {
+      for (int32_t y = 1; y < 20000; ++y)
+        if (pi->CanSplitFirst(y, nullptr, false, false, FootnotesChangeHeight, false)) return y;
+      return -1;
+    };
+    const int32_t without = lowest(false), with = lowest(true);
+    ASSERT_GT(without, 0);
+    EXPECT_GT(with, without);
+    delete static_cast<TLMFootnoteRefList*>(list);
+  }
+}
+
+// A cell whose text runs vertically prints whole at the height it is given; its footnote goes
+// on the page its row lands on, as an upright cell's does, and takes room there.
+TEST_F(TablePrint, FootnotesOfTurnedCellsPrintOnThePageThatShowsTheirRow) {
+  constexpr int32_t rows = 40;
+  TLMTableItemInfo* t = AddTable(rows, 2);
+  FillAll(t);
+  for (int32_t r = 0; r < rows; ++r) {
+    TLMTableCellData* cell = t->GetCells(r, 0);
+    cell->Clear();
+    cell->AddNL(L"R" + std::to_wstring(r) + L"C0.", 0, 0);
+    auto* note = new TLMFootnoteItemInfo(cell);
+    note->GetDocument()->AddNL(L"F" + std::to_wstring(r) + L".", 0, 0);
+    cell->AddItem(L"", note);
+    note->SetSameAsPrev(true);
+    cell->SetRotation(r % 2 ? lmrot90 : lmrot270);
+    cell->SetBestHeight(70);
+  }
+  const TWatchdogRun run("footnotes in turned cells");
+  const auto pages = Joined(PrintAll());
+  ASSERT_GE(pages.size(), 2u) << Dump();
+  for (int32_t r = 0; r < rows; ++r) {
+    const std::wstring row = L"R" + std::to_wstring(r) + L"C1";
+    const std::wstring note = L"F" + std::to_wstring(r) + L".";
+    int rowPage = -1, notePage = -1, notes = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      if (pages[p].find(row) != std::wstring::npos) rowPage = static_cast<int>(p);
+      if (pages[p].find(note) != std::wstring::npos) {
+        notePage = static_cast<int>(p);
+        ++notes;
+      }
+    }
+    EXPECT_EQ(notes, 1) << r;
+    EXPECT_EQ(notePage, rowPage) << "the footnote of row " << r;
+  }
+}
+
 // A text box in a cell prints where its anchor prints: its own line in the cell, or, relative
 // to the cell, the cell's text area; on the table's first page, on a later page, on the last
 // page of a cell that runs over pages, and on every page that repeats the heading row holding

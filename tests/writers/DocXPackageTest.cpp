@@ -12,6 +12,7 @@
 #include "printing/LMNote.h"
 #include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.Templates.h"
+#include "tables/LMTable.h"
 #include "writers/DocXTestHelpers.h"
 #include "writers/DocXViewerTest.h"
 #include "writers/LMOOXMLWriter.h"
@@ -225,38 +226,54 @@ TEST_F(DocXPackage, ProgressOfALongSaveEndsOnceWithAndWithoutThePackage) {
 
 namespace {
 
-// A header on the main style sheet, the body and a footnote, all in a paragraph whose template
-// changed after their text was added: each run is adapted to the template while the package is
-// written, and the header's adapted style is dropped with the header's styles. The body's and
-// the note's runs must keep a style the sheet still holds, adapted as they were written.
-TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
-  TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
-  TLMStyleTemplate* normal = templates.Add();
-  normal->SetName(L"Normal");
-  normal->SetKind(lmstkPara);
-  TLMStyleTemplate* heading = templates.Add();
-  heading->SetName(L"Heading");
-  heading->SetKind(lmstkPara);
-  heading->SetParentId(normal->GetId());
-  heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
-  heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
-  TParaInfo* para = F.Style->GetParaStyles().Add();
-  F.Data().AddNL(L"main", 0, para->GetIndex());
+// Templates "Normal" and a bold "Heading" based on it, a paragraph style Para that takes
+// "Heading" only in Link (text added to it before is adapted to the template when it is
+// written), and a header on the main style sheet, saved with the document once linked.
+class DocXLateTemplate : public DocXPackage {
+ protected:
+  DocXLateTemplate() {
+    TLMStyleTemplateCollection& templates = F.Style->GetStyleTemplates();
+    TLMStyleTemplate* normal = templates.Add();
+    normal->SetName(L"Normal");
+    normal->SetKind(lmstkPara);
+    Heading = templates.Add();
+    Heading->SetName(L"Heading");
+    Heading->SetKind(lmstkPara);
+    Heading->SetParentId(normal->GetId());
+    Heading->GetTextStyle()->SetStyle(TFontStyles{TFontStyle::fsBold});
+    Heading->ValidTextProperties = TLMFontInfoProperties{lmfiBold};
+    Para = F.Style->GetParaStyles().Add()->GetIndex();
+    Header.SetStyle(F.Style);
+    Header.SetParentWindow(F.Host.Handle());
+  }
+  ~DocXLateTemplate() override {
+    F.V().GetRTFReadProperties().HeaderFooterLMData = {};
+    F.V().SetUseStyleTemplates(false);
+  }
+  void Link() {
+    F.Style->GetParaStyles().Items(Para)->SetStyleTemplateId(Heading->GetId());
+    F.V().SetUseStyleTemplates(true);
+    Header.SetUseStyleTemplates(true);
+    AddRTFOption(lmrtfSaveHeaderFooter);
+    F.V().GetRTFReadProperties().HeaderFooterLMData[0] = Header.LMData.get();
+  }
+  TLMStyleTemplate* Heading = nullptr;
+  int32_t Para = 0;
+  TLumetra Header{nullptr};
+};
+
+// The body and a footnote in the late paragraph, and the header too: each run is adapted to
+// the template while the package is written, and the header's adapted style is dropped with
+// the header's styles. The body's and the note's runs must keep a style the sheet still holds,
+// adapted as they were written.
+TEST_F(DocXLateTemplate, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
+  F.Data().AddNL(L"main", 0, Para);
   auto* note = new TLMFootnoteItemInfo(&F.Data());
-  note->GetDocument()->AddNL(L"noted", 0, para->GetIndex());
+  note->GetDocument()->AddNL(L"noted", 0, Para);
   F.Data().AddItem(L"", note);
-  TLumetra header(nullptr);
-  header.SetStyle(F.Style);
-  header.SetParentWindow(F.Host.Handle());
-  header.LMData->AddNL(L"head", 0, para->GetIndex());
-  para->SetStyleTemplateId(heading->GetId());
-  F.V().SetUseStyleTemplates(true);
-  header.SetUseStyleTemplates(true);
-  AddRTFOption(lmrtfSaveHeaderFooter);
-  F.V().GetRTFReadProperties().HeaderFooterLMData[0] = header.LMData.get();
+  Header.LMData->AddNL(L"head", 0, Para);
+  Link();
   const std::string zip = SaveDocX();
-  F.V().GetRTFReadProperties().HeaderFooterLMData = {};
-  F.V().SetUseStyleTemplates(false);
   const std::vector<std::string> names = EntryNames(zip);
   EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "word/footnotes.xml"), names.end());
@@ -272,6 +289,41 @@ TEST_F(DocXPackage, TheBodyKeepsTheStyleItWasAdaptedToAfterTheHeadersStylesGo) {
     EXPECT_TRUE(F.Style->GetTextStyles().Items(no)->GetStyle().Contains(TFontStyle::fsBold))
         << row.run;
   }
+}
+
+// The header's text and a table cell in it, and the body's text, in the late paragraph: they
+// are adapted while they are written, to a style that goes with the header's styles (an RTF
+// save drops every style it added). No document may be left naming a style that went: the
+// items get back the numbers they had, except the DocX body's, whose style stays.
+TEST_F(DocXLateTemplate, AHeaderAdaptedWhileWrittenKeepsStylesItsSheetHolds) {
+  F.Data().AddNL(L"main", 0, Para);
+  Header.LMData->AddNL(L"head", 0, Para);
+  auto* table = new TLMTableItemInfo(1, 1, Header.LMData.get());
+  table->GetCells(0, 0)->Clear();
+  table->GetCells(0, 0)->AddNL(L"cell", 0, Para);
+  Header.LMData->AddItem(L"", table);
+  Link();
+  const int32_t styles = F.Style->GetTextStyles().Count();
+  struct Row {
+    const char* run;
+    TCustomLMItemInfo* item;
+  };
+  const Row rows[] = {{"the body's text", F.Data().GetItem(0)},
+                      {"the header's text", Header.LMData->GetItem(0)},
+                      {"the header's cell", table->GetCells(0, 0)->GetItem(0)}};
+  // RTF first: it leaves every document as it found it.
+  TMemoryStream rtf;
+  EXPECT_TRUE(F.V().SaveRTFToStream(rtf, false));
+  EXPECT_NE(StreamText(rtf).find("\\b"), std::string::npos);
+  EXPECT_EQ(F.Style->GetTextStyles().Count(), styles);
+  for (const Row& row : rows) EXPECT_EQ(row.item->StyleNo, 0) << "RTF: " << row.run;
+  const std::string zip = SaveDocX();
+  const std::vector<std::string> names = EntryNames(zip);
+  EXPECT_NE(std::find(names.begin(), names.end(), "word/header.xml"), names.end());
+  for (const Row& row : rows)
+    EXPECT_LT(row.item->StyleNo, F.Style->GetTextStyles().Count()) << "DocX: " << row.run;
+  EXPECT_EQ(rows[1].item->StyleNo, 0);
+  EXPECT_EQ(rows[2].item->StyleNo, 0);
 }
 
 }  // namespace
