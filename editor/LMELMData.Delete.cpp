@@ -1,6 +1,7 @@
 // Whether the selection may be deleted: protection of the text and paragraph styles, items
 // that may not go, and paragraphs that a persistent checkpoint keeps apart.
 #include "document/LMItem.NonText.h"
+#include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
@@ -103,7 +104,8 @@ bool TLMEditLMData::CanDelete() {
 
 bool TLMEditLMData::AllowDeleting() {
   bool allow = true;
-  if (OnDeleting) OnDeleting(*this, allow);
+  if (TCustomLumetraEdit* editor = Editor())
+    if (const TLMDeletingEvent event = editor->OnDeleting) event(editor->GetRootEditor(), allow);
   return allow;
 }
 

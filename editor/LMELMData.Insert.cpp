@@ -48,7 +48,9 @@ void TakeParaStart(TCustomLMItemInfo* Info, TCustomLMItemInfo* Item, int32_t& Ke
 
 bool TLMEditLMData::IsSticking(int32_t FirstItemNo, bool NoSound) {
   bool sticking = TLumetraLMData::IsSticking(FirstItemNo, true);
-  if (!sticking && OnCheckStickingItems) OnCheckStickingItems(*this, FirstItemNo, sticking);
+  if (TCustomLumetraEdit* editor = Editor(); !sticking && editor)
+    if (const TLMStickingItemsEvent event = editor->OnCheckStickingItems)
+      event(editor->GetRootEditor(), this, FirstItemNo, sticking);
   if (sticking && !NoSound) Beep();
   return sticking;
 }
@@ -96,12 +98,34 @@ TCustomLMItemInfo* TLMEditLMData::CreateEmptyTextItemCopy(TCustomLMItemInfo* Sou
   return item.release();
 }
 
+bool TLMEditLMData::HasItemTextEditEvent() const {
+  TCustomLumetraEdit* editor = Editor();
+  TCustomLumetraEdit* root = editor ? editor->GetRootEditor() : nullptr;
+  return root && root->OnItemTextEdit;
+}
+
+namespace {
+// The root editor's say on item ItemNo of Data (its tag and actual style to start with);
+// False, with nothing asked, without a handler or such an item.
+bool AskItemTextEdit(TLMEditLMData& Data, const TLMRawByteString& OldText, int32_t ItemNo,
+                     TLMTag& Tag, int32_t& StyleNo) {
+  TCustomLumetraEdit* editor = Data.Editor();
+  TCustomLumetraEdit* root = editor ? editor->GetRootEditor() : nullptr;
+  const TLMItemTextEditEvent event = root ? root->OnItemTextEdit : nullptr;
+  if (!event || ItemNo < 0 || ItemNo >= Data.GetItemCount()) return false;
+  TCustomLMItemInfo* item = Data.GetItem(ItemNo);
+  Tag = item->GetTag();
+  StyleNo = Data.GetActualStyle(item);
+  event(root, OldText, &Data, ItemNo, Tag, StyleNo);
+  return true;
+}
+}  // namespace
+
 bool TLMEditLMData::CallItemTextEdit(const TLMRawByteString& OldText, int32_t ItemNo) {
-  if (!OnItemTextEdit || ItemNo < 0 || ItemNo >= GetItemCount()) return false;
+  TLMTag tag;
+  int32_t style = 0;
+  if (!AskItemTextEdit(*this, OldText, ItemNo, tag, style)) return false;
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  TLMTag tag = item->GetTag();
-  int32_t style = GetActualStyle(item);
-  OnItemTextEdit(*this, OldText, ItemNo, tag, style);
   const bool changed = tag != item->GetTag() || style != item->StyleNo;
   if (changed) {
     Do_Tag(ItemNo, tag, true);
@@ -112,11 +136,10 @@ bool TLMEditLMData::CallItemTextEdit(const TLMRawByteString& OldText, int32_t It
 
 bool TLMEditLMData::CallItemTextEditEx(const TLMRawByteString& OldText, int32_t ItemNo,
                                        TLMUndoType UndoType) {
-  if (!OnItemTextEdit || ItemNo < 0 || ItemNo >= GetItemCount()) return false;
+  TLMTag tag;
+  int32_t style = 0;
+  if (!AskItemTextEdit(*this, OldText, ItemNo, tag, style)) return false;
   TCustomLMItemInfo* item = GetItem(ItemNo);
-  TLMTag tag = item->GetTag();
-  int32_t style = GetActualStyle(item);
-  OnItemTextEdit(*this, OldText, ItemNo, tag, style);
   if (tag == item->GetTag() && style == item->StyleNo) return false;
   BeginUndoSequence(UndoType, true);
   Do_Tag(ItemNo, tag, true);
@@ -487,7 +510,7 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
       TLMRawByteString newText = I->ItemText;
       RawTextInsert(text, newText, p, I->ItemOptions);
       bool edited = false;
-      if (OnItemTextEdit) {
+      if (HasItemTextEditEvent()) {
         const TLMRawByteString old = I->ItemText;
         I->ItemText = newText;
         const TLMScopeExit back([I, &old] { I->ItemText = old; });
@@ -522,10 +545,7 @@ bool TLMEditLMData::InsertTextTyping(const TLMRawByteString& text, wchar_t Key) 
     } else {
       int32_t firstDI = CharEnds.front().DrawItemNo, lastDI = CharEnds.back().DrawItemNo;
       // The new paragraph style reaches the lines past the paragraph's line breaks too.
-      if (restyle)
-        WidenToWholeParas(target, target, firstDI, lastDI);
-      else
-        SetNextLayoutChangedFrom(target, p);
+      if (restyle) WidenToWholeParas(target, target, firstDI, lastDI);
       FormatParas(firstDI, lastDI, 0);
     }
     // The caret goes after the whole text: after a pair of halves, not between them.

@@ -354,10 +354,8 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
   // ---- Deletion of the selection ----
   // Whether the selection may be deleted: the protections, read-only paragraphs, paragraphs
-  // a persistent checkpoint keeps apart, then OnDeleting.
+  // a persistent checkpoint keeps apart, then the editor's OnDeleting.
   bool CanDelete();
-  // Asked last by CanDelete (the editor's deleting event); may set Allow to False.
-  std::function<void(TLMEditLMData& Data, bool& Allow)> OnDeleting;
   // Deletes the selection as one undo group and puts the caret where it was; False (with a
   // beep) when it is refused, True also when nothing is selected.
   bool DeleteSelection_();
@@ -367,11 +365,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
 
   // ---- Insertion at the caret (LMELMData.Insert.cpp) ----
   // Whether items FirstItemNo and FirstItemNo + 1 stick together (-1: item 0 sticks to the
-  // top; the last item: it sticks to the bottom); beeps when they do unless NoSound.
+  // top; the last item: it sticks to the bottom); beeps when they do unless NoSound. The
+  // styles decide, then, when they let the items apart, the editor's OnCheckStickingItems.
   bool IsSticking(int32_t FirstItemNo, bool NoSound) override;
-  // Asked when items may be inserted between two items the styles let apart.
-  std::function<void(TLMEditLMData& Data, int32_t FirstItemNo, bool& Sticking)>
-      OnCheckStickingItems;
   // Whether text of style StyleNo1 may keep a tag taken from text of style StyleNo2.
   bool CanKeepTag(int32_t StyleNo1, int32_t StyleNo2);
   void ClearCurTag();
@@ -463,10 +459,9 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // A stored layout: the caret goes to the document's start (none without draw items).
   void LoadFormattingFromStream(TStream& Stream) override;
 
-  // The application's say on an item whose text changed: its new tag and style.
-  std::function<void(TLMEditLMData& Data, const TLMRawByteString& OldText, int32_t ItemNo,
-                     TLMTag& NewTag, int32_t& NewStyleNo)>
-      OnItemTextEdit;
+  // The application's say on an item whose text changed, its new tag and style, through the
+  // root editor's OnItemTextEdit.
+  bool HasItemTextEditEvent() const;
   // True when OnItemTextEdit changed the item's tag or style (applied then, the Ex form in
   // an undo group of UndoType of its own).
   bool CallItemTextEdit(const TLMRawByteString& OldText, int32_t ItemNo);

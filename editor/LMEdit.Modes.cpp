@@ -119,11 +119,9 @@ void TCustomLumetraEdit::AssignEvents(TCustomLumetra* Source) {
   OnDrawCustomCaret = editor->OnDrawCustomCaret;
   OnMeasureCustomCaret = editor->OnMeasureCustomCaret;
   OnItemResize = editor->OnItemResize;
-  TLMEditLMData& own = EditData();
-  const TLMEditLMData& source = editor->EditData();
-  own.OnDeleting = source.OnDeleting;
-  own.OnItemTextEdit = source.OnItemTextEdit;
-  own.OnCheckStickingItems = source.OnCheckStickingItems;
+  OnItemTextEdit = editor->OnItemTextEdit;
+  OnCheckStickingItems = editor->OnCheckStickingItems;
+  OnDeleting = editor->OnDeleting;
 }
 
 // ---- Refreshing, enabling, tab navigation ----

@@ -89,6 +89,9 @@ using TLMStyleConversionEvent = std::function<void(TObject* Sender, int32_t Styl
                                                    int32_t UserData, bool AppliedToText,
                                                    int32_t& NewStyleNo)>;
 using TLMChangingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
+// Asked last whether a selection may be deleted (Sender: the root editor); clearing
+// CanDelete refuses the deletion.
+using TLMDeletingEvent = std::function<void(TObject* Sender, bool& CanDelete)>;
 using TLMPasteEvent = std::function<void(TObject* Sender, bool& DoDefault)>;
 // The format OnReadHyperlink is told for a pasted or dropped address: the one after lmlfHTML.
 inline constexpr TLMLoadFormat lmlfURL = static_cast<TLMLoadFormat>(lmlfHTML + 1);
@@ -116,6 +119,16 @@ using TLMMeasureCustomCaretEvent = std::function<void(TCustomLumetraEdit* Sender
 using TLMItemResizeEvent =
     std::function<void(TCustomLumetraEdit* Sender, TCustomLMFormattedData* LMData, int32_t ItemNo,
                        int32_t Val1, int32_t Val2)>;
+// After the text of item ItemNo of LMData (the document edited: a cell's editor's own while a
+// cell is edited) changed from OldText: NewTag and NewStyleNo start as the item's and what
+// the handler leaves in them the item gets. Sender: the root editor.
+using TLMItemTextEditEvent =
+    std::function<void(TCustomLumetraEdit* Sender, const TLMRawByteString& OldText,
+                       TCustomLMData* LMData, int32_t ItemNo, TLMTag& NewTag, int32_t& NewStyleNo)>;
+// Whether items FirstItemNo and FirstItemNo + 1 of LMData, which their styles let apart,
+// stick together (nothing goes between them); Sticking starts False. Sender: the root editor.
+using TLMStickingItemsEvent = std::function<void(TCustomLumetraEdit* Sender, TCustomLMData* LMData,
+                                                 int32_t FirstItemNo, bool& Sticking)>;
 
 // The messages Undo and Redo post to their own window, so that an open cell editor is closed
 // before the outer document undoes.
@@ -596,6 +609,13 @@ class TCustomLumetraEdit : public TCustomLumetra {
   // ---- Events ----
   TNotifyEvent OnChange;
   TLMChangingEvent OnChanging;
+  // Asked by CanDelete (of a cell's editor too: the events are taken over from the owner).
+  TLMDeletingEvent OnDeleting;
+  // Raised for the edits of every document under this root editor, the handler being this
+  // editor's, not a cell's editor's.
+  TLMItemTextEditEvent OnItemTextEdit;
+  // Asked by the editor whose document is edited (a cell's editor takes it over).
+  TLMStickingItemsEvent OnCheckStickingItems;
   // Before a paste (Sender: the root editor); clearing DoDefault pastes nothing.
   TLMPasteEvent OnPaste;
   TNotifyEvent OnCaretMove;

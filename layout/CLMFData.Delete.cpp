@@ -9,9 +9,9 @@ namespace lectara {
 
 namespace {
 
-// A hovered or clicked draw item inside the laid-out-again range names another one afterwards
-// (the range is numbered anew, and what lies below moves by however many draw items the new
-// lines take), so it is forgotten.
+// A hovered or clicked draw item from the laid-out-again range on, where the new lines came
+// out with another number of draw items than the old ones less the deleted: moved by the
+// deleted draw items alone it would name another draw item, so it is forgotten.
 void ForgetFromDrawItem(int32_t& Index, int32_t FirstRelaid) {
   if (Index >= FirstRelaid) Index = -1;
 }
@@ -51,12 +51,16 @@ void TCustomLMFormattedData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo
   ExpandToParasNonHidden(f, l, f, l);
   // Only a laid-out document has draw items to note.
   const bool formatted = DrawItems->Count() > 0 && LastItemFormatted >= count - 1;
-  // Draw items of the deleted range need no note: they lie inside the laid-out-again one.
-  int32_t reFirstDI = -1, reLastDI = -1;
+  int32_t reFirstDI = -1, reLastDI = -1, delFirstDI = -1, delLastDI = -1;
   if (formatted) {
     Item2FirstDrawItem(f, reFirstDI);
     Item2LastDrawItem(l, reLastDI);
+    Item2FirstDrawItem(first, delFirstDI);
+    Item2LastDrawItem(last, delLastDI);
   }
+  const int32_t drawCountLeft =
+      DrawItems->Count() -
+      (delFirstDI >= 0 && delLastDI >= delFirstDI ? delLastDI - delFirstDI + 1 : 0);
   // Deselecting drops the focused item number: it is kept over the deletion.
   int32_t focused = Interaction().FocusedItemNo;
   DeleteItems(first, last - first + 1);
@@ -64,8 +68,11 @@ void TCustomLMFormattedData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo
     AdjustIndexAfterDelete(focused, first, last);
     state->FocusedItemNo = focused;
     if (formatted) {
-      ForgetFromDrawItem(state->LastDIMovedAbove, reFirstDI);
-      ForgetFromDrawItem(state->FClickedDrawItemNo, reFirstDI);
+      // Hidden paragraphs alone have no draw items: the numbers stay.
+      if (delFirstDI >= 0 && delLastDI >= delFirstDI) {
+        AdjustIndexAfterDelete(state->LastDIMovedAbove, delFirstDI, delLastDI);
+        AdjustIndexAfterDelete(state->FClickedDrawItemNo, delFirstDI, delLastDI);
+      }
     } else {
       state->LastDIMovedAbove = -1;
       state->FClickedDrawItemNo = -1;
@@ -78,6 +85,11 @@ void TCustomLMFormattedData::DeleteParas(int32_t FirstItemNo, int32_t LastItemNo
     Invalidate();
   } else if (reFirstDI >= 0 && reLastDI >= reFirstDI) {
     FormatParasExact(reFirstDI, reLastDI, -(last - first + 1), false);
+    if (DrawItems->Count() != drawCountLeft)
+      if (TLMInteractionState* state = MadeInteraction()) {
+        ForgetFromDrawItem(state->LastDIMovedAbove, reFirstDI);
+        ForgetFromDrawItem(state->FClickedDrawItemNo, reFirstDI);
+      }
   }
   // The hyperlinks below were numbered in the old draw-item order.
   ClearJumps(true);

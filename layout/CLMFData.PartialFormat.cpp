@@ -222,91 +222,11 @@ bool TCustomLMFormattedData::DocumentWidthChanges() {
          FullPassTextWidth(*this, width, pass.Available, pass.Least, pass.SaD) != TextWidth;
 }
 
-namespace {
-
-// The lines at the top of a range laid out again that lie wholly before the place an edit
-// changed: those the layout leaves exactly as they were (every draw item's place, size, text
-// and kind, and the line after them starting as before) need no repaint.
-class TKeptLines {
- public:
-  TKeptLines(TCustomLMFormattedData& Data, int32_t Start, int32_t End, int32_t ItemsInserted,
-             const TCustomLMFormattedData::TItemPos& ChangedFrom)
-      : FVOffs(Data.GetVOffs()) {
-    // Items inserted before the place would renumber what follows.
-    if (ChangedFrom.ItemNo < 0 || ItemsInserted != 0 || Data.IsRotationUsed()) return;
-    for (int32_t i = Start; i <= End + 1 && i < Data.DrawItems->Count(); ++i) {
-      const TLMDrawLineInfo* d = Data.DrawItems->Get(i);
-      FOld.push_back(Fields(d));
-      // The first draw item that reaches the place: what it starts is compared, not kept.
-      if (d->ItemNo > ChangedFrom.ItemNo ||
-          (d->ItemNo == ChangedFrom.ItemNo && d->Offs + d->Length > ChangedFrom.Offs) ||
-          IsFloatingDrawItem(d))
-        break;
-    }
-  }
-  // Moves Rect's top down to the first line that changed.
-  void LeaveOut(TCustomLMFormattedData& Data, int32_t Start, TRect& Rect) const {
-    // A view the layout scrolled is repainted whole.
-    if (FOld.size() < 2 || Data.GetVOffs() != FVOffs) return;
-    int32_t keptUpTo = -1;  // the first draw item of the first line that is not kept
-    // The last entry stands for what follows the lines compared: its line start is compared.
-    for (size_t k = 0; k + 1 < FOld.size(); ++k) {
-      const int32_t i = Start + static_cast<int32_t>(k);
-      if (i + 1 >= Data.DrawItems->Count() || Fields(Data.DrawItems->Get(i)) != FOld[k]) break;
-      const TLMDrawLineInfo* next = Data.DrawItems->Get(i + 1);
-      const TFields& oldNext = FOld[k + 1];
-      if (next->FromNewLine != oldNext.FromNewLine) break;
-      if (next->FromNewLine) {
-        if (next->FromNewPara != oldNext.FromNewPara) break;
-        keptUpTo = i + 1;
-      }
-    }
-    if (keptUpTo <= Start) return;
-    const int64_t top = int64_t{Data.GetLineTopAt(keptUpTo)} - Data.GetVOffs() - 10;
-    if (top > Rect.Top && top < Rect.Bottom) Rect.Top = SaturateToInt32(top);
-  }
-
- private:
-  struct TFields {
-    int32_t Kind, Left, Top, Width, Height, ItemNo, Offs, Length;
-    int32_t SpaceAtLeft, Above, Below, TextWidth, Spaces, LeftNoExpand, RightNoExpand;
-    bool FromNewLine, FromNewPara, FloatingAbove;
-    bool operator==(const TFields&) const = default;
-  };
-  static TFields Fields(const TLMDrawLineInfo* d) {
-    return TFields{d->GetKindCode(),
-                   d->Left,
-                   d->Top,
-                   d->Width,
-                   d->Height,
-                   d->ItemNo,
-                   d->Offs,
-                   d->Length,
-                   d->GetSpaceAtLeft(),
-                   d->GetExtraSpaceAbove(),
-                   d->GetExtraSpaceBelow(),
-                   d->GetTextWidth(),
-                   d->GetSpaceCount(),
-                   d->GetLeftNoExpandIndex(),
-                   d->GetRightNoExpandIndex(),
-                   d->FromNewLine,
-                   d->FromNewPara,
-                   d->FloatingAboveUsed};
-  }
-  std::vector<TFields> FOld;
-  int32_t FVOffs;
-};
-
-}  // namespace
-
 void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo,
                                               int32_t ItemsInserted, bool NoCaching) {
   // Layout skipped from outside a pass (a document nobody sees, or one being set up): no part
   // of it is laid out either (nor its canvas made), and whoever skips lays it out whole
   // afterwards.
-  // The place an edit's caller named is for this layout alone.
-  const TItemPos changedFrom = FChangedFrom;
-  FChangedFrom = TItemPos{};
   if (State.Contains(lmstSkipFormatting) && !State.Contains(lmstFormatting)) return;
   TLMStyle* style = GetLMStyle();
   TCanvas* canvas = GetFormatCanvas();
@@ -338,10 +258,8 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   {
     const TLMScopeExit restore([&] { root->State.Exclude(lmstFormattingPart); });
     const TParaWalkScope paraWalks(*this);
-    const TKeptLines kept(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted, changedFrom);
     RelayoutRange(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, *canvas, firstItem,
                   lastItem, rect);
-    kept.LeaveOut(*this, StartDrawItemNo, rect);
   }
   // A change below the window leaves an empty rectangle (its bottom is the window's), and
   // one that only moved what lies beyond the window's edges shows nothing either: nothing to
@@ -374,10 +292,12 @@ void TCustomLMFormattedData::FormatParasRuns(const std::vector<std::pair<int32_t
   int64_t top = moves.front().Bottom;
   if (const int32_t before = GetLineTopAt(next); before >= 0) top = std::min<int64_t>(top, before);
   TRect rect{0, 0, GetWidth(), 0};
+  // A view the new height scrolled is repainted whole; otherwise from the first range down,
+  // as each range laid out with its own move repaints from itself down.
+  const int32_t vOffs = GetVOffs();
   MoveDrawItemsBelow(moves, 0, sad, nullptr, rect);
   if (const int32_t after = GetLineTopAt(next); after >= 0) top = std::min<int64_t>(top, after);
-  if (rect.Top == 0 && rect.Bottom != GetHeight())
-    rect.Top = SaturateToInt32(top - GetVOffs() - 10);
+  if (GetVOffs() == vOffs) rect.Top = SaturateToInt32(top - GetVOffs() - 10);
   const bool outside = GetAbsoluteRootData() == this && (rect.Top >= GetHeight() || rect.Bottom <= 0);
   if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left && !outside))
     InvalidateRect(rect, false);
@@ -625,30 +545,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
       LastItemFormatted = itemCount - 1;
       return;
     }
-    // Lines below that only move keep their pixels on the screen: moved there, they need no
-    // paint (a paint of every line down to the window's bottom after each Enter otherwise).
-    const int32_t vOffs = GetVOffs();
-    const TRect band = Rect;
-    const bool movable = delta != 0 && plain && GetAbsoluteRootData() == this && !IsRotationUsed();
     MoveDrawItemsBelow({move}, ItemsInserted, sad, st.Floats.get(), Rect);
-    if (movable) {
-      // The new height may have scrolled the view (a shorter document shown to its end):
-      // everything shown moves by as much again. Each part moves once, by where it ends up:
-      // the lines above by the scroll, those below by the scroll and the change together
-      // (nothing where the view gave up just what the document lost). The part moving
-      // towards the other goes second, so that neither overwrites what the other still moves.
-      const int32_t scrolled = SaturateToInt32(int64_t{vOffs} - GetVOffs());
-      const int32_t top = SaturateToInt32(int64_t{oldTop} - vOffs);
-      const int32_t below = SaturateToInt32(int64_t{delta} + scrolled);
-      const auto moveBelow = [&] { return below == 0 || MoveShownLines(top, below, INT32_MAX); };
-      const auto moveAbove = [&] { return MoveShownLines(INT32_MIN, scrolled, top); };
-      if (scrolled == 0) {
-        if (moveBelow()) Rect = band;
-      } else if (below > 0 ? moveBelow() && moveAbove() : moveAbove() && moveBelow()) {
-        Rect =
-            TRect{band.Left, AddSat(band.Top, scrolled), band.Right, AddSat(band.Bottom, scrolled)};
-      }
-    }
   }
   AdjustChildrenCoords();
   LastItemFormatted = itemCount - 1;

@@ -306,10 +306,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (endDI < startDI) std::swap(startDI, endDI);
     LMData->GetParaBoundsEx(startDI, endDI, startDI, endDI, true);
   }
-  // A lone keystroke record names the place its text changes from: the lines before it need
-  // no repaint.
-  int32_t textItem = -1, textOffs = 0;
-  const bool textOnly = Count() == 1 && GetInfo(0)->TextChangedFrom(textItem, textOffs);
   int32_t level = 0, saved = 0;
   bool full = false;
   // Nothing of a document whose layout is skipped is laid out after the group: the width rule
@@ -371,7 +367,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!formatted || laidOutPartWay || (full && (styles || LMData->DocumentWidthChanges()))) {
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
     } else {
-      if (textOnly) LMData->SetNextLayoutChangedFrom(textItem, textOffs);
       LMData->FormatParas(startDI, endDI, itemsAdded);
       // Numbers renumbered elsewhere are repainted with the window.
       repaintedInPart = !unnamed && !selectionShown && !styles && !super && renumberedHi < 0;

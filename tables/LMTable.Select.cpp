@@ -488,7 +488,9 @@ bool TLMTableItemInfo::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X
     const int64_t last = TRuleAxis{*main, vertical}.Farthest() - (vertical ? MyLeft : MyTop);
     const int32_t at = SaturateToInt32(
         std::min<int64_t>(vertical ? X : Y, std::max<int64_t>(last, DRMin)));
-    if (at != DRCoord && CanChange()) {
+    // The editor is asked on every drop, also one where the rule was pressed: a read-only
+    // editor refuses it with its beep.
+    if (CanChange() && at != DRCoord) {
       const int32_t size = SaturateToInt32(int64_t{std::max(at, DRMin)} - DRMin + DRDelta);
       if (vertical)
         ResizeCol(DRNo - 1, size, FState.Contains(TLMTableState::lmtsDRChangeTableWidth));

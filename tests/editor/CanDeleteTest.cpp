@@ -80,7 +80,8 @@ TEST(CanDelete, ACurrentReadOnlyParagraphStyleRefuses) {
 TEST(CanDelete, TheDeletingEventHasTheLastWord) {
   TDoc t;
   int asked = 0;
-  t.F.Data().OnDeleting = [&](TLMEditLMData&, bool& allow) {
+  t.F.Editor->OnDeleting = [&](TObject* Sender, bool& allow) {
+    EXPECT_EQ(Sender, t.F.Editor.get());
     ++asked;
     allow = false;
   };

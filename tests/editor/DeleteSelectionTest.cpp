@@ -110,9 +110,9 @@ TEST(DeleteSelection, TheTextEditEventHearsOfEveryTextItemCut) {
     SCOPED_TRACE(c.Name);
     TDoc t;
     std::vector<TEvent> seen;
-    t.F.Data().OnItemTextEdit = [&](TLMEditLMData& D, const TLMRawByteString& Old, int32_t Item,
-                                    TLMTag& Tag, int32_t&) {
-      seen.push_back({Item, Old, D.GetItemTextR(Item)});
+    t.F.Editor->OnItemTextEdit = [&](TCustomLumetraEdit*, const TLMRawByteString& Old,
+                                     TCustomLMData* D, int32_t Item, TLMTag& Tag, int32_t&) {
+      seen.push_back({Item, Old, D->GetItemTextR(Item)});
       if (Item == 0) Tag = L"edited";
     };
     ASSERT_TRUE(t.Delete(c.S, c.SO, c.E, c.EO));
@@ -136,12 +136,12 @@ TEST(DeleteSelection, AnEmptiedParagraphKeepsItsStyleAndTheCurrentItemsTag) {
 
 TEST(DeleteSelection, ARefusalChangesNothing) {
   TDoc t;
-  t.F.Data().OnDeleting = [](TLMEditLMData&, bool& allow) { allow = false; };
+  t.F.Editor->OnDeleting = [](TObject*, bool& allow) { allow = false; };
   EXPECT_FALSE(t.Delete(0, 3, 2, 3));
   EXPECT_EQ(t.F.Lmf(), t.Start);
   EXPECT_EQ(t.F.Data().UndoList->Count(), 0);
   // Nothing selected: nothing to do, and that is no refusal.
-  t.F.Data().OnDeleting = nullptr;
+  t.F.Editor->OnDeleting = nullptr;
   t.F.Data().SetSelectionBounds(0, 2, 0, 2);
   EXPECT_TRUE(t.F.Data().DeleteSelection_());
   EXPECT_EQ(t.F.Lmf(), t.Start);

@@ -553,12 +553,12 @@ TEST(EditorEvents, AnotherEditorsEventsAreTakenOver) {
   a.Editor->OnDropFiles = [&](TCustomLumetraEdit*, const std::vector<std::wstring>&,
                               TLMDropFileAction&, bool&) { calls.push_back("drop files"); };
   a.Editor->OnOleDragLeave = [&](TObject*) { calls.push_back("drag leave"); };
-  a.Data().OnItemTextEdit = [&](TLMEditLMData&, const TLMRawByteString&, int32_t, TLMTag&,
-                                int32_t&) { calls.push_back("item text"); };
-  a.Data().OnCheckStickingItems = [&](TLMEditLMData&, int32_t, bool&) {
+  a.Editor->OnItemTextEdit = [&](TCustomLumetraEdit*, const TLMRawByteString&, TCustomLMData*,
+                                 int32_t, TLMTag&, int32_t&) { calls.push_back("item text"); };
+  a.Editor->OnCheckStickingItems = [&](TCustomLumetraEdit*, TCustomLMData*, int32_t, bool&) {
     calls.push_back("sticking");
   };
-  a.Data().OnDeleting = [&](TLMEditLMData&, bool&) { calls.push_back("deleting"); };
+  a.Editor->OnDeleting = [&](TObject*, bool&) { calls.push_back("deleting"); };
   a.Editor->OnDrawCustomCaret = [&](TCustomLumetraEdit*, TCanvas&, const TRect&) {
     calls.push_back("draw caret");
   };
@@ -580,9 +580,9 @@ TEST(EditorEvents, AnotherEditorsEventsAreTakenOver) {
   b.Editor->OnPaste(nullptr, flag);
   b.Editor->OnDropFiles(nullptr, {}, action, flag);
   b.Editor->OnOleDragLeave(nullptr);
-  b.Data().OnItemTextEdit(b.Data(), "", 0, tag, style);
-  b.Data().OnCheckStickingItems(b.Data(), 0, flag);
-  b.Data().OnDeleting(b.Data(), flag);
+  b.Editor->OnItemTextEdit(b.Editor.get(), "", &b.Data(), 0, tag, style);
+  b.Editor->OnCheckStickingItems(b.Editor.get(), &b.Data(), 0, flag);
+  b.Editor->OnDeleting(b.Editor.get(), flag);
   TRect caret{0, 0, 1, 1};
   b.Editor->OnDrawCustomCaret(b.Editor.get(), b.Editor->GetCanvas(), caret);
   b.Editor->OnMeasureCustomCaret(b.Editor.get(), caret);

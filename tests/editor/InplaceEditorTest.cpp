@@ -866,24 +866,23 @@ TEST(InplaceEditor, TheOwnersCommandsAndDeletionQueryAnswerForTheEditedCell) {
   TLMTableInplaceEdit* cell = doc.Editor();
   ASSERT_NE(cell, nullptr);
   cell->EditData().SetSelectionBounds(0, 1, 0, 3);  // "r0"
-  const std::function<void(TLMEditLMData&, bool&)> refuse = [](TLMEditLMData&, bool& Allow) {
-    Allow = false;
-  };
+  const TLMDeletingEvent refuse = [](TObject*, bool& Allow) { Allow = false; };
+  // The cell's editor took the owner's events when it opened: the one it asks is its own.
   const struct {
     const char* Name;
     bool CellRefuses, OwnerRefuses, Expected;
   } rows[] = {
       {"nobody refuses", false, false, true},
-      {"the cell's document refuses", true, false, false},
-      {"only the owner's document refuses", false, true, true},
+      {"the cell's editor refuses", true, false, false},
+      {"only the owner refuses, since the cell was opened", false, true, true},
   };
   for (const auto& r : rows) {
-    cell->EditData().OnDeleting = r.CellRefuses ? refuse : nullptr;
-    doc.D().OnDeleting = r.OwnerRefuses ? refuse : nullptr;
+    cell->OnDeleting = r.CellRefuses ? refuse : nullptr;
+    doc.F.Editor->OnDeleting = r.OwnerRefuses ? refuse : nullptr;
     EXPECT_EQ(doc.F.Editor->CanDelete(), r.Expected) << r.Name;
   }
-  cell->EditData().OnDeleting = nullptr;
-  doc.D().OnDeleting = nullptr;
+  cell->OnDeleting = nullptr;
+  doc.F.Editor->OnDeleting = nullptr;
   EXPECT_TRUE(doc.F.Editor->InsertText(L"X", false));
   EXPECT_EQ(doc.CellText(0, 1), L"Xc1");
   EXPECT_EQ(doc.F.Editor->GetCurItemNo(), doc.TableNo);

@@ -293,14 +293,13 @@ TEST(Typing, ATagChangedByTheTextEditEventIsAStepOfItsOwn) {
   TTyping t;
   TLMEditLMData& d = t.F.Data();
   t.Type(L"ab");
-  d.OnItemTextEdit = [](TLMEditLMData&, const TLMRawByteString&, int32_t, TLMTag& tag, int32_t&) {
-    tag = L"edited";
-  };
+  t.F.Editor->OnItemTextEdit = [](TCustomLumetraEdit*, const TLMRawByteString&, TCustomLMData*,
+                                  int32_t, TLMTag& tag, int32_t&) { tag = L"edited"; };
   t.Type(L"c");
   EXPECT_EQ(d.GetItemText(0), L"abc");
   EXPECT_EQ(d.GetItem(0)->GetTag(), L"edited");
   EXPECT_EQ(d.UndoList->Count(), 2);
-  d.OnItemTextEdit = nullptr;
+  t.F.Editor->OnItemTextEdit = nullptr;
   d.Undo();
   EXPECT_EQ(d.GetItemText(0), L"ab");
   EXPECT_TRUE(d.GetItem(0)->GetTag().empty());

@@ -248,14 +248,15 @@ TEST(InsertText, ATextEditHandlerRaisingAtAJoinLeavesAFreshLayout) {
   for (const auto& c : cases) {
     TDoc t;
     TLMEditLMData& d = t.F.Data();
-    d.OnItemTextEdit = [&](TLMEditLMData&, const TLMRawByteString& Old, int32_t, TLMTag&, int32_t&) {
+    t.F.Editor->OnItemTextEdit = [&](TCustomLumetraEdit*, const TLMRawByteString& Old,
+                                     TCustomLMData*, int32_t, TLMTag&, int32_t&) {
       if (Old == c.OldText) throw ELumetraError(L"refused");
     };
     d.BeginUndoSequence(lmutInsert, true);
     EXPECT_THROW(d.InsertTextW_(Utf16(L"one\rtwo\rthree\rfour"), false, false), ELumetraError)
         << c.Name;
     d.EndUndoSequence();
-    d.OnItemTextEdit = nullptr;
+    t.F.Editor->OnItemTextEdit = nullptr;
     EXPECT_NE(t.Text().find("one|two|three|four"), std::string::npos) << c.Name << ": " << t.Text();
     t.CheckUndo(c.Name);
   }

@@ -1,8 +1,8 @@
 // What the editor's window shows after an edit: each edit repaints only the part it changed,
 // and that part must be all that changed. The window's pixels after the edit (and the paint
 // of whatever the edit left invalid) are compared with its pixels after a repaint of all of it.
-// Lines that an edit only moves keep their pixels, moved on the screen: what a key paints is
-// the lines it changed.
+// A paragraph laid out again is repainted from 10 pixels above it to 10 pixels below it, and
+// when the lines below it move, down to the window's bottom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,7 +215,7 @@ struct TPaintedRows {
   }
   TPaintedRows(const TPaintedRows&) = delete;
   TPaintedRows& operator=(const TPaintedRows&) = delete;
-  int Rows() const { return static_cast<int>(std::count(FRows.begin(), FRows.end(), true)); }
+  const std::vector<bool>& Rows() const { return FRows; }
 
  private:
   static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -225,10 +225,10 @@ struct TPaintedRows {
   }
   void Note(HWND Wnd) {
     HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+    RECT client{};
+    ::GetClientRect(Wnd, &client);
+    FRows.resize(static_cast<size_t>(client.bottom));
     if (::GetUpdateRgn(Wnd, rgn, FALSE) > NULLREGION) {
-      RECT client{};
-      ::GetClientRect(Wnd, &client);
-      FRows.resize(static_cast<size_t>(client.bottom));
       for (LONG y = 0; y < client.bottom; ++y) {
         const RECT row{0, y, client.right, y + 1};
         if (::RectInRegion(rgn, &row)) FRows[static_cast<size_t>(y)] = true;
@@ -242,83 +242,174 @@ struct TPaintedRows {
   std::vector<bool> FRows;
 };
 
-// The rows the window paints for Key, from a window painted before it.
-int RowsPaintedBy(TRepaintDoc& t, const TEdit& Key) {
+// The rows the window paints for Key, from a window painted before it: one flag per row.
+std::vector<bool> RowsPaintedBy(TRepaintDoc& t, const TEdit& Key) {
   t.Now();
   const TPaintedRows watch(t.Window());
   Key(t);
   t.Now();
-  return watch.Rows();
+  std::vector<bool> rows = watch.Rows();
+  rows.resize(static_cast<size_t>(t.F.Editor->GetClientHeight()));
+  return rows;
 }
 
-// A key that changes a paragraph paints that paragraph's band (and the rows a move of the
-// lines below uncovers), not the window: the lines below only move, an undo changes only its
-// paragraph, and a paragraph style that stays paints nothing.
-TEST(Repaint, AKeyPaintsTheLinesItChangedNotTheWindow) {
+// "rows a..b" for the painted runs, to show which rows a key painted.
+std::string Runs(const std::vector<bool>& Rows) {
+  std::string out;
+  for (size_t y = 0; y < Rows.size();) {
+    if (!Rows[y]) {
+      ++y;
+      continue;
+    }
+    size_t e = y;
+    while (e < Rows.size() && Rows[e]) ++e;
+    out += " " + std::to_string(y) + ".." + std::to_string(e - 1);
+    y = e;
+  }
+  return out.empty() ? " none" : out;
+}
+
+// Expects exactly the rows From (clamped to the window) up to To (exclusive) painted.
+void ExpectPainted(const std::vector<bool>& Rows, int64_t From, int64_t To) {
+  const auto height = static_cast<int64_t>(Rows.size());
+  From = std::clamp<int64_t>(From, 0, height);
+  To = std::clamp<int64_t>(To, From, height);
+  std::vector<bool> expected(Rows.size(), false);
+  for (int64_t y = From; y < To; ++y) expected[static_cast<size_t>(y)] = true;
+  EXPECT_EQ(Rows, expected) << "painted rows:" << Runs(Rows) << "; expected " << From << ".."
+                            << To - 1;
+}
+
+// The band a partial layout starting with item ItemNo's paragraph repaints from: 10 pixels
+// above where the line before it ends (the top margin for the first one).
+int64_t BandTop(TRepaintDoc& t, int32_t ItemNo) {
+  TLMEditLMData& d = t.F.Data();
+  int32_t s = 0, e = 0;
+  d.GetParaBoundsEx(d.GetItem(ItemNo)->DrawItemNo, d.GetItem(ItemNo)->DrawItemNo, s, e, false);
+  return int64_t{d.GetLineBottomAt(s - 1)} - d.GetVOffs() - 10;
+}
+
+// A key whose layout moves the lines below its paragraph repaints from 10 pixels above the
+// paragraph down to the window's bottom: the lines that only moved are painted again where
+// they now stand. Nothing above the paragraph is painted.
+TEST(Repaint, AKeyThatMovesTheLinesBelowRepaintsDownToTheWindowsBottom) {
   const struct {
     const char* Name;
+    bool WrappedList;
+    int32_t ParaItem;  // the first item of the paragraph the layout starts with
     TEdit Prepare, Key;
   } rows[] = {
-      {"Enter inside the first paragraph",
-       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(0, 12); },
+      {"Enter inside the third paragraph", false, 2,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, 3); },
        [](TRepaintDoc& t) { t.Key(VK_RETURN); }},
-      {"BackSpace joining the second paragraph to the first",
-       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(1, 1); },
+      {"BackSpace joining the fourth paragraph to the third", false, 2,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(3, 1); },
        [](TRepaintDoc& t) { t.Key(VK_BACK); }},
-      {"Delete joining the first two paragraphs",
-       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(0, t.F.Data().GetOffsAfterItem(0)); },
+      // Delete lays out the paragraphs around the caret's line.
+      {"Delete joining the third and fourth paragraphs", false, 1,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, t.F.Data().GetOffsAfterItem(2)); },
        [](TRepaintDoc& t) { t.Key(VK_DELETE); }},
-      {"Undo of a character typed in the first paragraph",
+      {"typing that wraps the second paragraph onto a new line", false, 1,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(1, t.F.Data().GetOffsAfterItem(1)); },
        [](TRepaintDoc& t) {
-         t.F.Data().SetCaretToItemPos(0, 12);
-         t.Key('X');
+         for (wchar_t c : std::wstring(L" and on to a third line"))
+           ::SendMessageW(t.Window(), WM_CHAR, c, 0);
+       }},
+      // Shown at the window's top: the numbers below change, and the lines move.
+      {"Enter in a numbered paragraph", true, 4,
+       [](TRepaintDoc& t) {
+         TLMEditLMData& d = t.F.Data();
+         d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
+         t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo) - 30);
+         d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
        },
-       [](TRepaintDoc& t) { t.Key('Z', true); }},
+       [](TRepaintDoc& t) { t.Key(VK_RETURN); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
-    TRepaintDoc t(true);
+    TRepaintDoc t(true, row.WrappedList);
     row.Prepare(t);
-    const int painted = RowsPaintedBy(t, row.Key);
-    EXPECT_GT(painted, 0);
-    // The paragraph's lines and 10 pixels above and below them: less than half the window.
-    EXPECT_LT(painted, TRepaintDoc::Height / 2);
+    t.Now();
+    const int64_t top = BandTop(t, row.ParaItem);
+    ASSERT_GT(top, 0) << "the paragraph starts below the window's top";
+    const std::vector<bool> painted = RowsPaintedBy(t, row.Key);
+    ExpectPainted(painted, top, TRepaintDoc::Height);
     t.ExpectShownAsFull(row.Name);
   }
 }
 
-// Enter in a numbered paragraph gives those below new numbers: the lines showing them are
-// painted, the text's other lines only move.
-TEST(Repaint, EnterInANumberedParagraphPaintsTheNumbersBelowNotTheirText) {
-  TRepaintDoc t(true, true);
-  // At the end of the first listed paragraph's text (its marker is item 4), shown at the
-  // window's top: the window below shows the next numbered paragraphs.
+// Paragraphs laid out again together (as a renumbering lays out those whose numbers measure
+// otherwise), with what lies below them moved once for all: repainted from the first of them
+// down, as each laid out with its own move would be; nothing above it.
+TEST(Repaint, ParagraphsLaidOutTogetherRepaintFromTheFirstDown) {
+  TRepaintDoc t(true);
   TLMEditLMData& d = t.F.Data();
-  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
-  t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo));
-  d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
-  const int painted = RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key(VK_RETURN); });
-  EXPECT_GT(painted, 0);
-  // The new paragraph's band and the numbers' lines (with their margins), not the window.
-  EXPECT_LT(painted, TRepaintDoc::Height * 3 / 4);
-  t.ExpectShownAsFull("Enter");
+  const std::string wider = "Third, now long enough to wrap over two lines here.";
+  d.GetItem(2)->ItemText = TLMRawByteString(wider.begin(), wider.end());
+  const std::string later = "Closing paragraph 0, also long enough to wrap onto two lines.";
+  const int32_t closing = d.GetItemCount() - 10;
+  d.GetItem(closing)->ItemText = TLMRawByteString(later.begin(), later.end());
+  t.Now();
+  const int64_t top = BandTop(t, 2);
+  ASSERT_GT(top, 0);
+  const std::vector<bool> painted = RowsPaintedBy(t, [&](TRepaintDoc&) {
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (const int32_t item : {2, closing}) {
+      int32_t s = -1, e = -1;
+      d.Item2FirstDrawItem(item, s);
+      d.Item2LastDrawItem(item, e);
+      runs.emplace_back(s, e);
+    }
+    d.FormatParasRuns(runs, true);
+  });
+  ExpectPainted(painted, top, TRepaintDoc::Height);
+  t.ExpectShownAsFull("two paragraphs laid out");
 }
 
-// A join that shortens a document shown to its end scrolls the view by the line it lost: the
-// lines below the join come back to where they were, so only the lines above it move, once.
-// Where the view scrolls by steps of more than a pixel, the lines below move too, by what is
-// left over: each part once.
-TEST(Repaint, AJoinAtTheShownEndMovesEachPartOfTheWindowOnce) {
+// A character that keeps its paragraph's height repaints the paragraph's band, from 10 pixels
+// above it to 10 pixels below it: also its lines before the caret's, and nothing else.
+TEST(Repaint, ACharacterThatKeepsTheHeightRepaintsItsParagraphsBand) {
+  TRepaintDoc t(true);
+  TLMEditLMData& d = t.F.Data();
+  // The end of the second paragraph, on the second of its two lines.
+  d.SetCaretToItemPos(1, d.GetOffsAfterItem(1));
+  t.Now();
+  const int32_t nextDI = d.GetItem(2)->DrawItemNo;
+  const int32_t nextTop = d.GetLineTopAt(nextDI);
+  ASSERT_GT(d.GetItem(2)->DrawItemNo - d.GetItem(1)->DrawItemNo, 1) << "the paragraph wraps";
+  const int64_t top = BandTop(t, 1);
+  const std::vector<bool> painted = RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key('X'); });
+  ASSERT_EQ(d.GetLineTopAt(d.GetItem(2)->DrawItemNo), nextTop) << "the height stayed";
+  ExpectPainted(painted, top, int64_t{nextTop} - d.GetVOffs() + 10);
+  t.ExpectShownAsFull("typing");
+}
+
+// An undo of a keystroke changes only its paragraph (and those beside it, laid out with it):
+// it repaints them, not the window.
+TEST(Repaint, AnUndoOfAKeystrokeRepaintsItsParagraphsNotTheWindow) {
+  TRepaintDoc t(true);
+  t.F.Data().SetCaretToItemPos(0, 12);
+  t.Key('X');
+  const std::vector<bool> painted =
+      RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key('Z', true); });
+  const auto count = std::count(painted.begin(), painted.end(), true);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, TRepaintDoc::Height / 2) << "painted rows:" << Runs(painted);
+  t.ExpectShownAsFull("undo");
+}
+
+// A join that shortens a document shown to its end scrolls the view: the whole window is
+// repainted, whatever the view's step.
+TEST(Repaint, AJoinThatScrollsTheViewRepaintsTheWholeWindow) {
   const struct {
     const char* Name;
     UINT Vk;
     bool AtTheEmptyParagraph;
     int32_t Step;  // of the view's scroll, in pixels; 0: the editor's own
-    int64_t Moves;
   } rows[] = {
-      {"BackSpace in an empty paragraph", VK_BACK, true, 1, 1},
-      {"Delete before an empty paragraph", VK_DELETE, false, 1, 1},
-      {"BackSpace scrolling by the editor's steps", VK_BACK, true, 0, 2},
+      {"BackSpace in an empty paragraph", VK_BACK, true, 1},
+      {"Delete before an empty paragraph", VK_DELETE, false, 1},
+      {"BackSpace scrolling by the editor's steps", VK_BACK, true, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -337,10 +428,9 @@ TEST(Repaint, AJoinAtTheShownEndMovesEachPartOfTheWindowOnce) {
       d.SetCaretToItemPos(item + 1, d.GetOffsBeforeItem(item + 1));
     else
       d.SetCaretToItemPos(item, d.GetOffsAfterItem(item));
-    const int64_t moves = LMShownLinesMoveCount();
-    t.Key(row.Vk);
-    EXPECT_EQ(LMShownLinesMoveCount() - moves, row.Moves);
+    const std::vector<bool> painted = RowsPaintedBy(t, [&](TRepaintDoc& t) { t.Key(row.Vk); });
     EXPECT_LT(d.GetVOffs(), vOffs);
+    ExpectPainted(painted, 0, TRepaintDoc::Height);
     t.ExpectShownAsFull(row.Name);
   }
 }

@@ -123,27 +123,32 @@ TEST(RuleDrag, ARuleReleasedWhereItWasPressedChangesNothingAndTheEditorComesBack
 
 // A read-only editor shows no resize cursor over a rule, but a press there still drags it: the
 // line follows the mouse, and the drop is refused with the editor's one beep, changing and
-// recording nothing.
+// recording nothing; also a drop where the rule was pressed.
 TEST(RuleDrag, AReadOnlyEditorRefusesTheDropOfADraggedRule) {
-  for (const bool vertical : {true, false}) {
-    SCOPED_TRACE(vertical ? "column rule" : "row rule");
-    TRuleDoc doc;
-    doc.F.Editor->SetReadOnly(true);
-    const TPoint at = doc.OnRule(1, vertical);
-    const TPoint to{at.X + (vertical ? 30 : 0), at.Y + (vertical ? 0 : 20)};
-    doc.Mouse(WM_MOUSEMOVE, at);
-    doc.Mouse(WM_LBUTTONDOWN, at, {}, MK_LBUTTON);
-    doc.Mouse(WM_MOUSEMOVE, to, {}, MK_LBUTTON);
-    EXPECT_TRUE(doc.D().Interaction().XorImageDrawn);
-    const uint64_t beeps = SystemBeepCount();
-    doc.Mouse(WM_LBUTTONUP, to);
-    test::PumpKeyMessages();
-    EXPECT_EQ(SystemBeepCount(), beeps + 1);
-    EXPECT_EQ(doc.F.Lmf(), doc.Start);
-    EXPECT_EQ(doc.D().UndoList->Count(), 0);
-    EXPECT_TRUE(doc.Events.empty());
-    EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
-    EXPECT_EQ(doc.D().Interaction().FCaptureMouseItem, nullptr);
+  for (const int32_t move : {30, 0}) {
+    for (const bool vertical : {true, false}) {
+      SCOPED_TRACE(vertical ? "column rule" : "row rule");
+      SCOPED_TRACE(move);
+      TRuleDoc doc;
+      doc.F.Editor->SetReadOnly(true);
+      const TPoint at = doc.OnRule(1, vertical);
+      const TPoint to{at.X + (vertical ? move : 0), at.Y + (vertical ? 0 : move)};
+      doc.Mouse(WM_MOUSEMOVE, at);
+      doc.Mouse(WM_LBUTTONDOWN, at, {}, MK_LBUTTON);
+      doc.Mouse(WM_MOUSEMOVE, {at.X + (vertical ? 12 : 0), at.Y + (vertical ? 0 : 12)}, {},
+                MK_LBUTTON);
+      EXPECT_TRUE(doc.D().Interaction().XorImageDrawn);
+      doc.Mouse(WM_MOUSEMOVE, to, {}, MK_LBUTTON);
+      const uint64_t beeps = SystemBeepCount();
+      doc.Mouse(WM_LBUTTONUP, to);
+      test::PumpKeyMessages();
+      EXPECT_EQ(SystemBeepCount(), beeps + 1);
+      EXPECT_EQ(doc.F.Lmf(), doc.Start);
+      EXPECT_EQ(doc.D().UndoList->Count(), 0);
+      EXPECT_TRUE(doc.Events.empty());
+      EXPECT_FALSE(doc.D().Interaction().XorImageDrawn);
+      EXPECT_EQ(doc.D().Interaction().FCaptureMouseItem, nullptr);
+    }
   }
 }
 

@@ -292,6 +292,22 @@ struct TEditorPlaces {
     ::ClientToScreen(Window, &p);
     return {p.x, p.y};
   }
+  // Text dragged over client point At (entered, then moved there); What tells what the drag
+  // showed meanwhile, before it leaves.
+  std::string DragOver(TPoint At, const std::function<std::string()>& What) {
+    edittest::TData data;
+    data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
+    IDropTarget* target = TargetAt(At);
+    if (!target) return Fault("no drop target");
+    const POINTL pt = Screen(Window(), At);
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
+    effect = DROPEFFECT_COPY;
+    target->DragOver(MK_LBUTTON, pt, &effect);
+    const std::string what = What();
+    target->DragLeave();
+    return what;
+  }
   // Where the drop caret stands: the place's content item and offset, or where else.
   std::string DropCaret(const TPlace& P) {
     const TLMDragDropCaretInfo* info = E().EditData().GetDragDropCaretInfo();
@@ -480,37 +496,16 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
        }},
       {"drop caret, cell's editor closed",
        [&](TEditorPlaces& e, const TPlace& P) {
-         edittest::TData data;
-         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
-         const TPoint p = at(P, beta);
-         IDropTarget* target = e.TargetAt(p);
-         if (!target) return Fault("no drop target");
-         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
-         DWORD effect = DROPEFFECT_COPY;
-         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
-         effect = DROPEFFECT_COPY;
-         target->DragOver(MK_LBUTTON, pt, &effect);
-         const std::string where = e.DropCaret(P);
-         target->DragLeave();
-         return where;
+         return e.DragOver(at(P, beta), [&] { return e.DropCaret(P); });
        }},
       {"drop caret painted, cell's editor closed",
        [&](TEditorPlaces& e, const TPlace& P) {
-         edittest::TData data;
-         data.P->Blocks[CF_UNICODETEXT] = test::WideClipText(L"DROP");
-         const TPoint p = at(P, beta);
-         IDropTarget* target = e.TargetAt(p);
-         if (!target) return Fault("no drop target");
-         const POINTL pt = TEditorPlaces::Screen(e.Window(), p);
          const std::vector<uint32_t> before = e.Pixels();
-         DWORD effect = DROPEFFECT_COPY;
-         target->DragEnter(data.P, MK_LBUTTON, pt, &effect);
-         effect = DROPEFFECT_COPY;
-         target->DragOver(MK_LBUTTON, pt, &effect);
-         // What the drag drew on the window, not painted again.
-         const std::vector<uint32_t> after = WindowPixels(e.Window(), EditorWidth, EditorHeight);
-         target->DragLeave();
-         return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
+         return e.DragOver(at(P, beta), [&] {
+           // What the drag drew on the window, not painted again.
+           const std::vector<uint32_t> after = WindowPixels(e.Window(), EditorWidth, EditorHeight);
+           return DiffBox(P, e.Window(), before, after, EditorWidth, e.Around(P, 4));
+         });
        },
        true},
       {"drop inserts there",
@@ -563,6 +558,163 @@ TEST(SubDocMatrix, EditorInteractionsGiveInEveryPlaceWhatTheyGiveInTheMainDocume
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - started)
                                          .count()));
+}
+
+}  // namespace
+}  // namespace lectara::matrixtest
+
+namespace lectara::matrixtest {
+namespace {
+
+// The editor's events, raised by what a user does in every place: each reaches the handler of
+// the root editor (a cell's editor takes the root's over when it opens, and the text-edit event
+// is always the root's own), with the root editor as Sender and, where the event names one,
+// the document edited (a cell's editor's own) and the item there.
+TEST(SubDocMatrix, EditorEventsReachTheRootEditorsHandlersFromEveryPlace) {
+  TEditorPlaces t;
+  const TContentPoint beta = t.At(0, 0.45), endOfNext = t.At(3, 0.97);
+  const auto at = [&](const TPlace& P, TContentPoint C) {
+    return ContentToClient(P, C, t.Window());
+  };
+  const auto sender = [&](TObject* S) -> std::string {
+    if (S == &t.E()) return "the root editor";
+    return Fault(dynamic_cast<TLMTableInplaceEdit*>(S) ? "a cell's editor" : "another sender");
+  };
+  // Where an event says the edit happened: an item of the document the place is edited in.
+  const auto item = [&](const TPlace& P, TCustomLMData* D, int32_t ItemNo) -> std::string {
+    int32_t first = 0;
+    TLumetraEdit* holder = t.Holder(P, first);
+    if (!holder || D != &holder->EditData()) return Fault("another document");
+    return "item " + std::to_string(ItemNo - first);
+  };
+  // What the handlers of one event were told: each different answer once, in order.
+  struct TLog {
+    std::vector<std::string> Seen;
+    void Add(const std::string& S) {
+      if (std::find(Seen.begin(), Seen.end(), S) == Seen.end()) Seen.push_back(S);
+    }
+    std::string Text(const char* Event) const {
+      std::string out = Event;
+      out += Seen.empty() ? ": " + Fault("not raised") : ":";
+      for (const std::string& s : Seen) out += " " + s;
+      return out;
+    }
+  };
+  // The handlers the root editor gave and the cells' editors open now took over: none
+  // outlives its row.
+  const auto clear = [&] {
+    for (TCustomLumetraEdit* e = &t.E(); e; e = e->ForwardTarget()) {
+      e->OnDeleting = nullptr;
+      e->OnItemTextEdit = nullptr;
+      e->OnCheckStickingItems = nullptr;
+      e->OnChanging = nullptr;
+      e->OnChange = nullptr;
+      e->OnCaretMove = nullptr;
+      e->OnOleDragEnter = nullptr;
+      e->OnOleDragOver = nullptr;
+      e->OnOleDragLeave = nullptr;
+    }
+  };
+
+  const std::vector<TEditorRow> rows = {
+      {"deleting (Delete over a word), refused",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         TLog log;
+         e.E().OnDeleting = [&](TObject* S, bool& CanDelete) {
+           log.Add(sender(S));
+           CanDelete = false;
+         };
+         const std::string before = e.Lmf();
+         e.MultiClick(at(P, beta), 2);
+         e.Step(L"key:delete");
+         clear();
+         return log.Text("asked") + (e.Lmf() == before ? ", nothing deleted" : Fault("deleted"));
+       }},
+      {"item text edit (typing), handler given after the click",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         TLog log;
+         const std::string edit = e.EditUndoRedo(P, [&] {
+           e.Click(at(P, beta));
+           int32_t first = 0;
+           TLumetraEdit* holder = e.Holder(P, first);
+           const TLMRawByteString old =
+               holder ? holder->EditData().GetItemTextR(first) : TLMRawByteString();
+           e.E().OnItemTextEdit = [&, old](TCustomLumetraEdit* S, const TLMRawByteString& Old,
+                                           TCustomLMData* D, int32_t ItemNo, TLMTag& NewTag,
+                                           int32_t& NewStyleNo) {
+             log.Add(sender(S) + ", " + item(P, D, ItemNo) +
+                     (Old == old ? ", its old text" : Fault("another old text")));
+             NewTag = L"edited";
+             NewStyleNo = Link;
+           };
+           e.Step(L"type:x");
+           clear();
+         });
+         return log.Text("told") + "; " + edit;
+       }},
+      {"sticking items (Enter before the picture), they stick",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         TLog log;
+         e.E().OnCheckStickingItems = [&](TCustomLumetraEdit* S, TCustomLMData* D,
+                                          int32_t FirstItemNo, bool& Sticking) {
+           log.Add(sender(S) + ", " + item(P, D, FirstItemNo));
+           Sticking = true;
+         };
+         const std::string before = e.Lmf();
+         e.Click(at(P, endOfNext));
+         e.Step(L"key:enter");
+         clear();
+         return log.Text("asked") + (e.Lmf() == before ? ", nothing changed" : Fault("changed"));
+       }},
+      {"changing, change and caret move (typing)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         TLog changing, change, caret;
+         const std::string edit = e.EditUndoRedo(P, [&] {
+           e.E().OnChanging = [&](TObject* S, bool&) { changing.Add(sender(S)); };
+           e.E().OnChange = [&](TObject* S) { change.Add(sender(S)); };
+           e.E().OnCaretMove = [&](TObject* S) { caret.Add(sender(S)); };
+           e.Click(at(P, beta));
+           e.Step(L"type:x");
+           clear();
+         });
+         return edit + "; " + changing.Text("changing") + "; " + change.Text("change") + "; " +
+                caret.Text("caret move");
+       }},
+      {"OLE drag events over the opened place (Sender, point)",
+       [&](TEditorPlaces& e, const TPlace& P) {
+         e.Click(at(P, beta));
+         const TPoint p = at(P, e.At(0, 0.7));
+         TLog enter, over, leave;
+         const auto where = [&](TCustomLumetra* S, int32_t X, int32_t Y) {
+           return sender(S) + (X == p.X && Y == p.Y ? " at the point"
+                                                    : Fault("at " + std::to_string(X - p.X) + "," +
+                                                            std::to_string(Y - p.Y) + " off"));
+         };
+         e.E().OnOleDragEnter = [&](TCustomLumetra* S, IDataObject*, TShiftState, int32_t X,
+                                    int32_t Y, TLMOleDropEffects,
+                                    TLMOleDropEffect&) { enter.Add(where(S, X, Y)); };
+         e.E().OnOleDragOver = [&](TCustomLumetra* S, TShiftState, int32_t X, int32_t Y,
+                                   TLMOleDropEffects,
+                                   TLMOleDropEffect&) { over.Add(where(S, X, Y)); };
+         e.E().OnOleDragLeave = [&](TObject* S) { leave.Add(sender(S)); };
+         // The cells' editors opened before the handlers were given: they are the root's.
+         for (TCustomLumetraEdit* x = e.E().ForwardTarget(); x; x = x->ForwardTarget()) {
+           x->OnOleDragEnter = e.E().OnOleDragEnter;
+           x->OnOleDragOver = e.E().OnOleDragOver;
+           x->OnOleDragLeave = e.E().OnOleDragLeave;
+         }
+         const std::string dragged = e.DragOver(p, [] { return std::string(); });
+         e.Host.Pump();
+         clear();
+         return dragged + enter.Text("enter") + "; " + over.Text("over") + "; " +
+                leave.Text("leave");
+       }},
+  };
+
+  const TGrid grid =
+      RunRows<TEditorPlaces>(t, t.Places, rows, [&t](const TPlace& P) { t.Reset(P); });
+  EXPECT_TRUE(grid.AllOk()) << grid.Text();
+  std::printf("%s", grid.Text().c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ViewerTestHelpers.h"
+#include "layout/FormatTestHelpers.h"
 
 namespace lectara::test {
 namespace {
@@ -104,21 +105,67 @@ TEST(DeleteParas, TheViewerForgetsItsTopLevelFocus) {
   EXPECT_EQ(t.D().Interaction().FocusedItemNo, 10);
 }
 
-TEST(DeleteParas, HoveredAndClickedDrawItemsInTheNewLayoutAreForgotten) {
-  TParas t;
-  // Draw items of the first paragraph lie before the laid-out-again range of paragraph 3's
-  // deletion (which starts with paragraph 2); those of paragraph 4 are numbered anew.
-  int32_t early = -1, late = -1;
-  t.D().Item2FirstDrawItem(1, early);
-  t.D().Item2FirstDrawItem(13, late);
-  t.D().EditInteraction().LastDIMovedAbove = early;
-  t.D().EditInteraction().FClickedDrawItemNo = late;
-  t.D().DeleteParas(9, 9);
-  EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, early);
-  EXPECT_EQ(t.D().Interaction().FClickedDrawItemNo, -1);
-  t.D().EditInteraction().LastDIMovedAbove = late;
-  t.D().DeleteParas(0, 0);
-  EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, -1);
+// The hovered and clicked draw items keep naming their items: those before the deleted
+// paragraphs keep their numbers, those after them move down by the draw items deleted, and
+// those of the deleted paragraphs are forgotten.
+TEST(DeleteParas, HoveredAndClickedDrawItemsFollowTheirItemsOrGo) {
+  const struct {
+    const char* Name;
+    int32_t First, Last;  // the paragraphs deleted
+    int32_t Hovered;      // the item whose first draw item is hovered and clicked
+    int32_t After;        // its number after the deletion; -1: deleted
+  } rows[] = {
+      {"before, in the paragraph laid out again", 9, 9, 7, 7},
+      {"before, above the paragraphs laid out again", 9, 9, 1, 1},
+      {"after, in the paragraph laid out again", 9, 9, 13, 10},
+      {"after, below the paragraphs laid out again", 3, 5, 16, 13},
+      {"after the first paragraph deleted", 0, 0, 13, 10},
+      {"deleted", 9, 11, 10, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TParas t;
+    int32_t hovered = -1;
+    t.D().Item2FirstDrawItem(row.Hovered, hovered);
+    ASSERT_GE(hovered, 0);
+    t.D().EditInteraction().LastDIMovedAbove = hovered;
+    t.D().EditInteraction().FClickedDrawItemNo = hovered;
+    t.D().DeleteParas(row.First, row.Last);
+    int32_t expected = -1;
+    if (row.After >= 0) t.D().Item2FirstDrawItem(row.After, expected);
+    EXPECT_EQ(t.D().Interaction().LastDIMovedAbove, expected);
+    EXPECT_EQ(t.D().Interaction().FClickedDrawItemNo, expected);
+  }
+}
+
+// A floating box in a deleted paragraph narrowed the lines beside it: laid out again without
+// it, they take fewer draw items, and a hovered or clicked draw item from them on, moved by
+// the deleted draw items alone, would name another draw item. It is forgotten instead.
+TEST(DeleteParas, ANumberTheNewLinesRenumberedIsForgotten) {
+  TFormatData data(100);
+  data.AddText("top", 0);
+  AddBox(data, 60, 80, true, lmvaLeft);
+  data.AddText("x", -1);
+  data.AddText("aa bb cc dd ee ff gg hh", 0);
+  data.AddText("end", 0);
+  data.FormatAt(100);
+  int32_t hovered = -1, linesBefore = 0;
+  data.Item2FirstDrawItem(4, hovered);
+  for (int32_t i = 0; i < data.DrawItems->Count(); ++i)
+    linesBefore += data.DrawItems->Get(i)->ItemNo == 3;
+  data.EditInteraction().LastDIMovedAbove = hovered;
+  data.EditInteraction().FClickedDrawItemNo = hovered;
+  data.DeleteParas(1, 2);
+  int32_t linesAfter = 0;
+  for (int32_t i = 0; i < data.DrawItems->Count(); ++i)
+    linesAfter += data.DrawItems->Get(i)->ItemNo == 1;
+  ASSERT_LT(linesAfter, linesBefore) << "the lines beside the box were narrower";
+  for (const int32_t n :
+       {data.Interaction().LastDIMovedAbove, data.Interaction().FClickedDrawItemNo}) {
+    if (n < 0) continue;
+    ASSERT_LT(n, data.DrawItems->Count());
+    EXPECT_EQ(data.DrawItems->Get(n)->ItemNo, 2) << "names another draw item";
+  }
 }
 
 // The item that had the mouse, the current item and the checkpoint last reported: once the
