@@ -76,7 +76,10 @@ void TLMEditLMData::DrawResizer(TCanvas& Canvas, int32_t XShift, int32_t YShift,
   if (no < FirstDI || no > LastDI) return;
   TLMStyle* style = GetLMStyle();
   if (!style) return;
-  if (!IsControlFocusedForPaint() && style->GetInactiveSelColor() == clNone) return;
+  // The handles go with the window's own focus, not that of a cell editor inside it.
+  const TWinControl* control = GetParentControl();
+  const bool focused = control && control->Focused();
+  if (!focused && style->GetInactiveSelColor() == clNone) return;
   FResizer->Draw(Canvas, XShift, YShift, style->GetGraphicInterface());
 }
 

@@ -161,12 +161,15 @@ int32_t TLineFinisher::AlignAbsoluteItems() {
     boxTop = int64_t{FState.BaseLine} - FState.FixedAscent;
     boxBottom = int64_t{FState.BaseLine} + FState.FixedDescent;
   } else {
-    // The box is what the other items make of the line: an object aligned to it that comes
-    // first sits at the baseline only until it is aligned, and would stretch the box there.
+    // The box starts where the line's first draw item stands. Its bottom never starts at an
+    // object aligned to the box that comes first: until it is aligned that object stands where
+    // its baseline shift put it, which may lie below every other item of the line and so below
+    // the room the line keeps, and the next line would be drawn over it.
     int32_t from = FLine.First;
     while (from < FLine.Last && absolute(from)) ++from;
     if (absolute(from)) from = FLine.First;
-    boxTop = boxBottom = At(from)->Top;
+    boxTop = At(FLine.First)->Top;
+    boxBottom = At(from)->Top;
   }
   if (type != lmlsLineHeightExact)
     for (int32_t i = FLine.First; i <= FLine.Last; ++i) {

@@ -308,6 +308,10 @@ void TPainter::PaintWordPainters() {
 // ---- PaintTo ----
 
 bool TCustomLMFormattedData::IsControlFocusedForPaint() {
+  // The document that owns the window answers for the documents inside it: a viewer's data
+  // also counts the focus of a cell editor opened in that window.
+  auto* root = dynamic_cast<TCustomLMFormattedData*>(GetRootData());
+  if (root && root != this) return root->IsControlFocusedForPaint();
   TWinControl* control = GetParentControl();
   return control && control->Focused();
 }

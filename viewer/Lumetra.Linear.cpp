@@ -28,13 +28,9 @@ void TCustomLumetra::EMGetSel(TMessage& message) {
   const auto end = static_cast<int32_t>(std::max(a, b));
   if (auto* p = reinterpret_cast<int32_t*>(message.WParam)) *p = start;
   if (auto* p = reinterpret_cast<int32_t*>(message.LParam)) *p = end;
-  // Positions above 65535 do not fit the packed answer: -1, as rich edit controls answer.
-  if (start < 0 || end > 0xFFFF) {
-    message.Result = -1;
-    return;
-  }
-  message.Result =
-      static_cast<int32_t>((static_cast<uint32_t>(end) << 16) | static_cast<uint32_t>(start));
+  // The packed answer carries the low 16 bits of each end; the pointers carry them whole.
+  message.Result = static_cast<int32_t>((static_cast<uint32_t>(end) << 16) |
+                                        (static_cast<uint32_t>(start) & 0xFFFF));
 }
 
 void TCustomLumetra::EMSetSel(TMessage& message) {

@@ -82,6 +82,8 @@ int32_t TLumetraLMData::GetMaxLength() {
 TLMStyle* TLumetraLMData::GetLMStyle() { return FLumetra->GetStyle(); }
 TWinControl* TLumetraLMData::GetParentControl() { return FLumetra; }
 
+bool TLumetraLMData::IsControlFocusedForPaint() { return FLumetra && FLumetra->FocusedEx(); }
+
 namespace {
 std::atomic<int64_t> ShownLinesMoves{0};
 }  // namespace

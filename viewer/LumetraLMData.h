@@ -49,6 +49,8 @@ class TLumetraLMData : public TLMControlData {
   int32_t GetMaxLength() override;
   TLMStyle* GetLMStyle() override;
   TWinControl* GetParentControl() override;
+  // Painted as focused also while a cell editor inside the window has the focus.
+  bool IsControlFocusedForPaint() override;
   bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) override;
   TCustomLMData* GetChosenLMData() override;
   TCustomLMItemInfo* GetChosenItem() override;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EditorTestHelpers.h"
@@ -218,6 +220,38 @@ TEST(InplaceEditorPaint, OnItsOwnWindowTheEditorShowsATurnedOrAlignedCellsTextWh
     EXPECT_NEAR(open.Right, closed.Right, 2);
     EXPECT_NEAR(open.Bottom, closed.Bottom, 2);
   }
+}
+
+// The focused look of text (the selection colour, a style's drawing handler) belongs to the
+// window: while a cell's editor inside it has the keyboard focus, the owning document and the
+// table's other cells are painted focused too; with the focus outside, nothing is.
+TEST(InplaceEditorPaint, WhileACellsEditorHasTheFocusTheWindowPaintsFocused) {
+  TInplaceDoc doc;
+  std::map<std::string, bool> focused;  // text drawn -> drawn with the focused state
+  doc.F.Style->OnDrawStyleText = [&](TLMStyle*, const TLMRawByteString& s, TCanvas&, int, int, int,
+                                     int, int, int, int, int, TLMTextDrawStates DrawState, bool,
+                                     bool, bool, TLMColorMode, TLMBiDiMode, TCanvas*, int, int,
+                                     bool&) {
+    std::string text;
+    for (char ch : s)
+      if (ch != 0) text += ch;
+    focused[text] = DrawState.Contains(lmtsControlFocused);
+  };
+  const auto paint = [&] {
+    focused.clear();
+    Painted(doc, false);
+    return std::vector<bool>{focused["Before"], focused["r0c0"]};
+  };
+  EXPECT_EQ(paint(), (std::vector<bool>{true, true})) << "the window itself focused";
+  doc.Click(1, 1);
+  ASSERT_TRUE(doc.Edits(1, 1));
+  ASSERT_EQ(::GetFocus(), doc.Editor()->GetHandle());
+  EXPECT_EQ(paint(), (std::vector<bool>{true, true})) << "a cell's editor focused";
+  ::SetFocus(doc.F.Host.Handle());
+  test::PumpKeyMessages();
+  ASSERT_NE(::GetFocus(), doc.Editor()->GetHandle());
+  EXPECT_EQ(paint(), (std::vector<bool>{false, false})) << "the focus outside the window";
+  doc.F.Style->OnDrawStyleText = nullptr;
 }
 
 }  // namespace

@@ -240,6 +240,29 @@ TEST(FormatLines, ALineEndsWhereItsLowestItemEnds) {
   }
 }
 
+// An object aligned to the line box that comes first in its line, shifted up or down by half
+// its 40 pixels, then text: its shift raised the line's ascent to 20 pixels or lowered its
+// place below the text. Whatever its alignment it fills the line from the line's top, where
+// it stood before it was aligned, and the next line starts below it.
+TEST(FormatLines, ObjectAlignedToTheBoxThatComesFirstFillsTheLineFromItsTop) {
+  for (const TLMVAlign valign : {lmvaAbsTop, lmvaAbsMiddle, lmvaAbsBottom})
+    for (const int32_t shift : {50, -50}) {
+      SCOPED_TRACE(testing::Message() << "alignment " << int{valign} << ", shift " << shift);
+      TFormatData data;
+      data.AddText("x");
+      TBoxItem* box = AddBox(data, 10, 40, true, valign);
+      box->VShift = shift;
+      data.AddText("ab", -1);
+      data.AddText("cd", 0);
+      data.FormatAt(200);
+      ASSERT_EQ(data.DrawItems->Count(), 4);
+      const TLMDrawLineInfo* x = data.DrawItems->Get(0);
+      const TLMDrawLineInfo* object = data.DrawItems->Get(1);
+      EXPECT_EQ(object->Top, x->Top + x->Height);
+      EXPECT_EQ(data.DrawItems->Get(3)->Top, object->Top + 40);
+    }
+}
+
 TEST(FormatLines, ObjectAlignedToTheLineBoxThatStartsItsLineKeepsItsHeight) {
   // "ab", then a paragraph of a 40-pixel object alone, then "cd": the object sits at the top
   // of its line box, and the line after it starts below it whatever its alignment.

@@ -3,11 +3,16 @@
 // narrower ones, formatted at several widths, with word wrap on and off.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormatTestHelpers.h"
+#include "common/HiddenTextStyle.h"
 #include "styles/LMStyle.ListStyles.h"
+#include "styles/LMStyle.Tabs.h"
+#include "styles/LMUniscribeGrIn.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -231,6 +236,164 @@ TEST(MinDocWidthSkip, SameWidthsAsMeasuringEverySection) {
       EXPECT_EQ(skipped.DrawItemNos, full.DrawItemNos) << where;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct TRnd {
+  uint32_t State;
+  uint32_t Below(uint32_t n) {
+    State = State * 1664525u + 1013904223u;
+    return (State >> 8) % n;
+  }
+};
+
+// A seeded document of every kind the walk meets: paragraphs of any indents (negative ones
+// too), wrapping or not, right-to-left now and then; ASCII words whose pairs fonts kern, other
+// scripts, hidden text, objects inline and floating, tabs of every alignment, list markers
+// and line breaks. Kind 0 measures monospaced, 1 with the window system's fonts, 2 shaped.
+void RandomDocument(TFormatData& d, uint32_t Seed, int Kind) {
+  TRnd r{Seed * 2654435761u + 17u};
+  if (Kind > 0) {
+    if (Kind == 1)
+      d.Style->SetGraphicInterface(std::make_unique<TLMWinGraphicInterface>());
+    else
+      d.Style->SetGraphicInterface(std::make_unique<TLMUniscribeGraphicInterface>());
+    d.Mono = nullptr;
+    const wchar_t* const faces[] = {L"Liberation Sans", L"DejaVu Serif", L"Liberation Serif",
+                                    L"DejaVu Sans"};
+    TFontInfos& styles = d.Style->GetTextStyles();
+    for (int i = 0; i < styles.Count(); ++i) {
+      styles.Items(i)->SetFontName(faces[r.Below(4)]);
+      if (r.Below(3) == 0) styles.Items(i)->SetStyle(TFontStyles{TFontStyle::fsBold});
+      if (r.Below(3) == 0) styles.Items(i)->SetStyle(TFontStyles{TFontStyle::fsItalic});
+      styles.Items(i)->SetSizeDouble(8 + r.Below(20));
+    }
+  } else {
+    d.Mono->Widths[L'W'] = 20;
+    d.Mono->Widths[L'i'] = 4;
+  }
+  const int32_t hidden = AddHiddenTextStyle(*d.Style);
+  TLMListLevel* level = d.Style->GetListStyles().Add()->GetLevels().Add();
+  level->SetMarkerIndent(static_cast<int32_t>(r.Below(20)));
+  level->SetLeftIndent(static_cast<int32_t>(r.Below(50)));
+  const int32_t paraStyles = 5;
+  for (int32_t p = 0; p < paraStyles; ++p) {
+    TParaInfo* para = d.Para(p);
+    para->SetLeftIndent(static_cast<int32_t>(r.Below(40)) - 5);
+    para->SetRightIndent(static_cast<int32_t>(r.Below(30)) - 5);
+    para->SetFirstIndent(static_cast<int32_t>(r.Below(60)) - 30);
+    if (r.Below(3) == 0) para->SetOptions(TLMParaOptions{lmpaoNoWrap});
+    if (r.Below(6) == 0) para->SetBiDiMode(lmbdRightToLeft);
+    for (int t = static_cast<int>(r.Below(3)); t > 0; --t) {
+      TLMTabInfo* tab = para->GetTabs().Add();
+      tab->SetPosition(static_cast<int32_t>(20 + r.Below(300)));
+      const TLMTabAlign aligns[] = {lmtaLeft, lmtaRight, lmtaCenter};
+      tab->SetAlign(aligns[r.Below(3)]);
+    }
+  }
+  const char* const words[] = {"AV",   "WAVE", "Te", "To",   "f)",    "LT", "Yo",    "iiii",
+                               "mmmm", "a.b,", "x",  "Wide", "quite", "r.", "\"q\"", "(p)"};
+  const wchar_t* const others[] = {L"caf\u00e9",          L"\u03b1\u03bb\u03c6\u03b1",
+                                   L"\u043c\u0438\u0440", L"\u05e9\u05dc\u05d5\u05dd",
+                                   L"\u6f22\u5b57",       L"na\u00efve"};
+  const int paragraphs = 2 + static_cast<int>(r.Below(7));
+  for (int p = 0; p < paragraphs; ++p) {
+    const int32_t paraNo = static_cast<int32_t>(r.Below(paraStyles));
+    bool first = true;
+    if (r.Below(5) == 0) {
+      TBoxItem* marker = AddBox(d, static_cast<int32_t>(5 + r.Below(40)), 10, true);
+      marker->StyleNo = MarkerStyleNo;
+      marker->Level = level;
+      marker->ParaNo = paraNo;
+      first = false;
+    }
+    const int items = 1 + static_cast<int>(r.Below(6));
+    for (int i = 0; i < items; ++i) {
+      const int32_t at = first ? paraNo : -1;
+      TCustomLMItemInfo* item = nullptr;
+      switch (r.Below(10)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
+          std::string text;
+          for (int w = static_cast<int>(1 + r.Below(4)); w > 0; --w) {
+            if (!text.empty()) text += ' ';
+            text += words[r.Below(16)];
+          }
+          const int32_t styleNo = r.Below(8) == 0 ? hidden : static_cast<int32_t>(r.Below(3));
+          item = d.AddText(text, at, styleNo);
+          break;
+        }
+        case 4:
+          item = d.AddTextW(others[r.Below(6)], at);
+          break;
+        case 5:
+          item = AddBox(d, static_cast<int32_t>(1 + r.Below(150)), 10, first);
+          if (first) item->ParaNo = paraNo;
+          break;
+        case 6: {
+          const TLMVAlign sides[] = {lmvaLeft, lmvaRight};
+          item = AddBox(d, static_cast<int32_t>(1 + r.Below(200)), 10, first, sides[r.Below(2)]);
+          if (first) item->ParaNo = paraNo;
+          break;
+        }
+        case 7:
+          d.AddTab(0, at);
+          item = d.GetItem(d.GetItemCount() - 1);
+          break;
+        default:
+          item = d.AddText(words[r.Below(16)], at, static_cast<int32_t>(r.Below(3)));
+          if (!first && r.Below(2) == 0) item->SetBR(true);
+          break;
+      }
+      (void)item;
+      first = false;
+    }
+  }
+}
+
+// The minimal widths from three items with and without a printer's record, then the widths
+// and draw items of the document formatted at two widths.
+std::pair<std::vector<int32_t>, std::string> RandomWidths(uint32_t Seed, int Kind, bool WordWrap,
+                                                          bool Skip) {
+  const TSkipSwitch seam(Skip);
+  TFormatData d;
+  RandomDocument(d, Seed, Kind);
+  d.WordWrapOn = WordWrap;
+  TCanvas* canvas = &d.Bitmap.GetCanvas();
+  TLMScreenAndDevice printer{};
+  printer.ppixScreen = printer.ppiyScreen = 96;
+  printer.ppixDevice = printer.ppiyDevice = 600;
+  std::vector<int32_t> out;
+  for (int32_t first : {0, d.GetItemCount() / 3, d.GetItemCount() - 1}) {
+    out.push_back(d.CalculateMinDocWidthPlus(first, nullptr, canvas));
+    out.push_back(d.CalculateMinDocWidthPlus(first, &printer, canvas));
+  }
+  std::string dumps;
+  for (int32_t width : {40, 160}) {
+    d.FormatAt(width);
+    out.push_back(d.DocumentWidth);
+    dumps += DumpFormat(*d.DrawItems);
+  }
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) out.push_back(d.GetItem(i)->DrawItemNo);
+  return {out, dumps};
+}
+
+// Skipping sections whose bound is reached already answers what measuring every section
+// answers, on seeded documents of every kind, measured three ways.
+TEST(MinDocWidthSkip, RandomDocumentsGiveTheSameWidthsAsMeasuringEverySection) {
+  uint32_t last = 40;
+  if (const char* env = std::getenv("LECTARA_MINWIDTH_SEEDS"))
+    last = std::strtoul(env, nullptr, 10);
+  for (uint32_t seed = 1; seed <= last; ++seed)
+    for (int kind = 0; kind < 3; ++kind)
+      for (bool wrap : {true, false})
+        ASSERT_EQ(RandomWidths(seed, kind, wrap, true), RandomWidths(seed, kind, wrap, false))
+            << "seed " << seed << ", kind " << kind << (wrap ? ", wrapping" : ", not wrapping");
 }
 
 }  // namespace

@@ -43,6 +43,31 @@ TEST_F(LinearMessagesTest, GetSelInBothDirections) {
   EXPECT_EQ(::SendMessageW(F.V().GetHandle(), EM_GETSEL, 0, 0), MAKELONG(3, 5));
 }
 
+// The packed answer holds the low 16 bits of each end, sign-extended from 32 bits; the full
+// positions go through the two pointers.
+TEST_F(LinearMessagesTest, GetSelPacksTheLowSixteenBitsOfLongPositions) {
+  F.Data().AddNL(std::wstring(70000, L'x'), 0, 0);  // linear 6 .. 70006
+  LayOutByHand(F.Data());
+  struct TRow {
+    int32_t StartOffs, EndOffs;  // in the long item
+    int32_t Start, End;          // linear
+  };
+  const TRow rows[] = {
+      {1, 39995, 6, 40000},          // the end's top bit set: a negative answer
+      {65530, 65531, 65535, 65536},  // the end just above 16 bits
+      {65531, 70001, 65536, 70006},  // both above
+  };
+  for (const TRow& row : rows) {
+    F.Data().SetSelectionBounds(2, row.StartOffs, 2, row.EndOffs);
+    int32_t start = -5, end = -5;
+    const auto packed = static_cast<int32_t>((static_cast<uint32_t>(row.End) << 16) |
+                                             (static_cast<uint32_t>(row.Start) & 0xFFFF));
+    EXPECT_EQ(GetSel(start, end), static_cast<LRESULT>(packed)) << row.Start << ".." << row.End;
+    EXPECT_EQ(start, row.Start);
+    EXPECT_EQ(end, row.End);
+  }
+}
+
 TEST_F(LinearMessagesTest, SetSelDeselectsSelectsAllOrARange) {
   const HWND w = F.V().GetHandle();
   ::SendMessageW(w, EM_SETSEL, 1, 4);
