@@ -505,17 +505,22 @@ TEST_F(TablePrint, AFootnoteAboveATableKeepsTheParagraphsAfterItOnThePage) {
     EXPECT_NE(pages[0].find(text), std::wstring::npos) << std::string(text, text + std::wcslen(text));
 }
 
+// Row R's first cell: "R<R>C0." and, at its end, a footnote "F<R>.".
+void TextAndFootnote(TLMTableCellData& Cell, int32_t R) {
+  Cell.Clear();
+  Cell.AddNL(L"R" + std::to_wstring(R) + L"C0.", 0, 0);
+  auto* note = new TLMFootnoteItemInfo(&Cell);
+  note->GetDocument()->AddNL(L"F" + std::to_wstring(R) + L".", 0, 0);
+  Cell.AddItem(L"", note);
+  note->SetSameAsPrev(true);
+}
+
 TEST_F(TablePrint, FootnotesOfCellsPrintOnThePageThatShowsTheirReference) {
   TLMTableItemInfo* t = AddTable(90, 2);
   FillAll(t);
   for (int32_t r = 0; r < 90; ++r) {
     TLMTableCellData* cell = t->GetCells(r, 0);
-    cell->Clear();
-    cell->AddNL(L"R" + std::to_wstring(r) + L"C0.", 0, 0);
-    auto* note = new TLMFootnoteItemInfo(cell);
-    note->GetDocument()->AddNL(L"F" + std::to_wstring(r) + L".", 0, 0);
-    cell->AddItem(L"", note);
-    note->SetSameAsPrev(true);
+    TextAndFootnote(*cell, r);
   }
   const TWatchdogRun run("footnotes in every row");
   const auto pages = Joined(PrintAll());
@@ -585,12 +590,7 @@ TEST_F(TablePrint, FootnotesOfTurnedCellsPrintOnThePageThatShowsTheirRow) {
   FillAll(t);
   for (int32_t r = 0; r < rows; ++r) {
     TLMTableCellData* cell = t->GetCells(r, 0);
-    cell->Clear();
-    cell->AddNL(L"R" + std::to_wstring(r) + L"C0.", 0, 0);
-    auto* note = new TLMFootnoteItemInfo(cell);
-    note->GetDocument()->AddNL(L"F" + std::to_wstring(r) + L".", 0, 0);
-    cell->AddItem(L"", note);
-    note->SetSameAsPrev(true);
+    TextAndFootnote(*cell, r);
     cell->SetRotation(r % 2 ? lmrot90 : lmrot270);
     cell->SetBestHeight(70);
   }
