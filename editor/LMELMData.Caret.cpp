@@ -463,10 +463,4 @@ void TLMEditLMData::EndShiftMoving() {
   DoSelect();
 }
 
-bool TLMEditLMData::MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) {
-  const TCustomLumetraEdit* editor = Editor();
-  if ((editor && editor->GetCustomCaretInterval() > 0) || GetDragDropCaretInfo()) return false;
-  return TLumetraLMData::MoveShownLines(Top, Delta, Bottom);
-}
-
 }  // namespace lectara

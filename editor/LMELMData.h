@@ -146,9 +146,6 @@ class TLMEditLMData : public TLumetraLMData, public ILMUndoRecorder {
   // The selection changed (by the API, the mouse or Shift and a key): the caret goes to its
   // end.
   void DoOnSelection(bool AllowScrolling) override;
-  // Not while the editor draws its own caret or a drop caret over the text (they would move
-  // with the pixels).
-  bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) override;
   // Shift and a caret key: the selection starts at the caret, and ends where the key left it.
   void StartShiftMoving();
   void EndShiftMoving();

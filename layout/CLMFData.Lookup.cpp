@@ -312,11 +312,6 @@ void TCustomLMFormattedData::InvalidateDrawItem(int32_t DrawItemNo, int32_t Spac
                  FromLiveSpelling);
 }
 
-bool TCustomLMFormattedData::MoveShownLines(int32_t /*Top*/, int32_t /*Delta*/,
-                                            int32_t /*Bottom*/) {
-  return false;
-}
-
 void TCustomLMFormattedData::InvalidateItems(int32_t First, int32_t Last) {
   if (DrawItems->Count() == 0 || First > Last) return;
   int32_t s = -1, e = -1;

@@ -645,14 +645,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   virtual void ResetSubCoords();
   void InvalidateDrawItem(int32_t DrawItemNo, int32_t Spacing, bool FromLiveSpelling);
   void InvalidateHighlightedJump();
-  // Moves the window's pixels from client row Top down to row Bottom (INT32_MAX: the window's
-  // bottom) by Delta rows (up when negative), as a partial layout just moved the lines there:
-  // the lines keep their pixels, and only the band laid out again and the rows the move
-  // uncovered are repainted. With a Bottom, nothing outside Top..Bottom changes. False when
-  // the window cannot show the move so (nothing shown, a picture behind the text that stays
-  // where it is, controls or drawings over the text): the caller repaints what moved. Only a
-  // root document's lines are moved.
-  virtual bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom);
   // The lines of items First..Last (their paragraphs' band, 10 pixels above and below), as
   // far as they are in the window: what shows them anew where their layout stayed.
   void InvalidateItems(int32_t First, int32_t Last);
@@ -716,17 +708,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The same for a range that already covers whole paragraphs.
   void FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo, int32_t ItemsInserted,
                         bool NoCaching);
-  // Says, for the next partial layout only, that the edit it follows changed nothing before
-  // offset Offs of item ItemNo (a keystroke, and its undo or redo): the lines wholly before
-  // that place which the layout leaves as they were are not repainted.
-  void SetNextLayoutChangedFrom(int32_t ItemNo, int32_t Offs) {
-    FChangedFrom = TItemPos{ItemNo, Offs};
-  }
-  // An item position; ItemNo -1: none.
-  struct TItemPos {
-    int32_t ItemNo = -1;
-    int32_t Offs = 0;
-  };
   // FormatParasExact of each draw-item range of Runs (whole paragraphs, in document order, no
   // two touching), with what lies below them moved once for all instead of once per range.
   void FormatParasRuns(const std::vector<std::pair<int32_t, int32_t>>& Runs, bool NoCaching);
@@ -911,8 +892,6 @@ class TCustomLMFormattedData : public TCustomLMData,
                           TRect& Rect);
   // While FormatParasRuns lays out its ranges: the moves put off (nullptr otherwise).
   std::vector<TDrawItemsMove>* FDeferredMoves = nullptr;
-  // SetNextLayoutChangedFrom's place; ItemNo -1: not known.
-  TItemPos FChangedFrom;
 };
 
 }  // namespace lectara

@@ -115,9 +115,6 @@ class TLMUndoInfo : public TObject, public ILMUndoRecord {
   // Whether a group starting with this record is used up after one Undo or Redo: only the
   // typing records (one character at a time) and nested lists can hold more.
   virtual bool UsedUp();
-  // Asked before Undo: the item whose text alone the undo changes, and the first offset
-  // (1-based) it changes there; False when the record does not know.
-  virtual bool TextChangedFrom(int32_t& /*ItemNo*/, int32_t& /*Offs*/) const { return false; }
   // The root document of the list's owner (where owned items are freed); nullptr outside a list.
   TCustomLMFormattedData* GetUndoListOwnerLMData() const;
   TPersistent* GetUndoListOwnerDocument() const override;
@@ -153,12 +150,6 @@ class TLMUndoTypingInfo : public TLMUndoItemNoInfo {
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   void Undo(TCustomLMFormattedData* LMData) override;
   bool UsedUp() override { return Length == 0; }
-  // The last typed character goes.
-  bool TextChangedFrom(int32_t& Item, int32_t& Offs) const override {
-    Item = ItemNo;
-    Offs = Index + Length - 1;
-    return Length > 0;
-  }
 };
 
 class TLMRedoTypingInfo : public TLMUndoItemNoInfo {
@@ -172,13 +163,6 @@ class TLMRedoTypingInfo : public TLMUndoItemNoInfo {
   bool RequiresFullReformat2(TCustomLMFormattedData* LMData) override;
   void Undo(TCustomLMFormattedData* LMData) override;
   bool UsedUp() override { return s.empty(); }
-  // The first removed character comes back before the offset after the others.
-  bool TextChangedFrom(int32_t& Item, int32_t& Offs) const override {
-    const int32_t n = static_cast<int32_t>(s.size() / (Unicode ? 2 : 1));
-    Item = ItemNo;
-    Offs = Index - n;
-    return n > 0;
-  }
 };
 
 // Records that set published properties of an item (or of SubObject inside it) by name.

@@ -3,7 +3,6 @@
 #include "viewer/LumetraLMData.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "document/CLMData.ThumbnailCache.h"
 #include "document/LMDocParams.h"
@@ -84,50 +83,6 @@ TWinControl* TLumetraLMData::GetParentControl() { return FLumetra; }
 
 bool TLumetraLMData::IsControlFocusedForPaint() { return FLumetra && FLumetra->FocusedEx(); }
 
-namespace {
-std::atomic<int64_t> ShownLinesMoves{0};
-}  // namespace
-
-int64_t LMShownLinesMoveCount() { return ShownLinesMoves.load(); }
-
-bool TLumetraLMData::MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) {
-  TCustomLumetra* c = FLumetra;
-  if (!IsRoot() || !c || !c->HandleAllocated() || Delta == 0) return false;
-  const HWND wnd = c->GetHandle();
-  // Pixels that stay where they are behind the lines (a picture that does not scroll, or what
-  // shows through a transparent control), or drawn over them by others (child windows, a
-  // rubber band, the focus frame of an item, soft page breaks at fixed places), would move
-  // with them.
-  if (!::IsWindowVisible(wnd) || c->GetFullRedraw() || c->GetBackgroundObject().Visible() ||
-      ::GetWindow(wnd, GW_CHILD) || Interaction().XorImageDrawn || TopLevelFocusedItemNo >= 0 ||
-      (GetSoftPageBreaks() && GetOptions().Contains(lmoShowPageBreaks)) || IsVerticalText())
-    return false;
-  RECT client{};
-  ::GetClientRect(wnd, &client);
-  if (Top >= client.bottom || Bottom <= client.top || Bottom <= Top)
-    return true;  // nothing shown moves
-  const auto row = [&](int64_t y) {
-    return static_cast<LONG>(std::clamp<int64_t>(y, client.top, client.bottom));
-  };
-  const bool toTheBottom = Bottom == INT32_MAX;
-  const RECT moved{client.left, row(Top), client.right, row(Bottom)};
-  const RECT clip{client.left,
-                  toTheBottom ? row(std::min<int64_t>(Top, int64_t{Top} + Delta)) : moved.top,
-                  client.right, moved.bottom};
-  // A part still to be painted shows the old lines: it is painted where it was and where it
-  // goes.
-  HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
-  const bool waiting = pending && ::GetUpdateRgn(wnd, pending, FALSE) > NULLREGION;
-  ::ScrollWindowEx(wnd, 0, Delta, &moved, &clip, nullptr, nullptr, SW_INVALIDATE);
-  ++ShownLinesMoves;
-  if (waiting) {
-    ::InvalidateRgn(wnd, pending, FALSE);
-    ::OffsetRgn(pending, 0, Delta);
-    ::InvalidateRgn(wnd, pending, FALSE);
-  }
-  if (pending) ::DeleteObject(pending);
-  return true;
-}
 TCustomLMData* TLumetraLMData::GetChosenLMData() { return FLumetra->GetChosenLMData(); }
 TCustomLMItemInfo* TLumetraLMData::GetChosenItem() { return FLumetra->GetChosenItem(); }
 std::wstring TLumetraLMData::GetNoteText() {

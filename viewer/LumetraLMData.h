@@ -51,7 +51,6 @@ class TLumetraLMData : public TLMControlData {
   TWinControl* GetParentControl() override;
   // Painted as focused also while a cell editor inside the window has the focus.
   bool IsControlFocusedForPaint() override;
-  bool MoveShownLines(int32_t Top, int32_t Delta, int32_t Bottom) override;
   TCustomLMData* GetChosenLMData() override;
   TCustomLMItemInfo* GetChosenItem() override;
   std::wstring GetNoteText() override;
@@ -271,8 +270,5 @@ class TLumetraLMData : public TLMControlData {
   TLMTreeOwnedLists FOwnedLists;
   TLMDropSource* FDropSource = nullptr;  // the drag in progress; it holds itself
 };
-
-// How many times shown lines were moved on the screen (tests count the moves of a key).
-int64_t LMShownLinesMoveCount();
 
 }  // namespace lectara
