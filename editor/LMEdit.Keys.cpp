@@ -241,7 +241,11 @@ void TCustomLumetraEdit::KeyPress(wchar_t& key) {
   data.State.Include(lmstKeyPress);
   bool allowed = false;
   {
-    const TLMScopeExit done([&data] { data.State.Exclude(lmstKeyPress); });
+    // OnChanging may free the editor, and its document with it.
+    const TMessageScope watch(this);
+    const TLMScopeExit done([&data, &watch] {
+      if (!watch.Freed()) data.State.Exclude(lmstKeyPress);
+    });
     allowed = BeforeChange(false);
   }
   if (!allowed) return;

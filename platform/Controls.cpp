@@ -349,13 +349,17 @@ void TControlCanvas::UnbindPaintDC() {
 }
 
 void TControlCanvas::PaintOn(HDC dc, const std::function<void()>& paint) {
+  // A paint handler may free the control, and this canvas with it: the binding is then gone
+  // with them, and nothing of them is touched on the way out.
   struct TBinding {
     TControlCanvas& Canvas;
-    explicit TBinding(TControlCanvas& canvas, HDC dc) : Canvas(canvas) {
+    const TMessageScope Watch;
+    explicit TBinding(TControlCanvas& canvas, HDC dc) : Canvas(canvas), Watch(&canvas.FControl) {
       Canvas.Lock();
       Canvas.BindPaintDC(dc);
     }
     ~TBinding() {
+      if (Watch.Freed()) return;
       Canvas.UnbindPaintDC();
       Canvas.Unlock();
     }

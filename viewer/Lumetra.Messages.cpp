@@ -316,7 +316,12 @@ void TCustomLumetra::GetTabOrderList(std::vector<TWinControl*>& list) {
 }
 
 void TCustomLumetra::Resize() {
-  TLMScroller::Resize();
+  {
+    // OnResize may free the viewer: the message ends there.
+    const TMessageScope watch(this);
+    TLMScroller::Resize();
+    if (watch.Freed()) throw EControlFreed();
+  }
   if (LMData && GetRootControl() == this) ExecuteList(FResizeHandlers, this);
 }
 
