@@ -34,15 +34,23 @@ extern std::atomic<size_t> LargestRefusedAllocation;
 extern std::atomic<int64_t> LiveAllocations;
 // Allocations made through operator new, freed or not.
 extern std::atomic<int64_t> AllocationsMade;
-// While set, a freed block is overwritten before it goes back, so that code reading an object
-// after it was freed reads garbage instead of the old values.
+// While set, a freed block is overwritten and held back instead of going back, so that code
+// reading an object after it was freed reads garbage instead of the old values, and a write
+// to it is found (ReleaseHeldBlocks) instead of corrupting the heap under a later allocation.
 extern std::atomic<bool> PoisonFreedBlocks;
+// Gives the held blocks back; false when one of them was written after it was freed, with
+// what was found in Found.
+bool ReleaseHeldBlocks(std::string& Found);
 
-// Poisons freed blocks for one scope.
+// Poisons freed blocks for one scope; a write to one of them fails the test.
 class TPoisonFreedScope {
  public:
   TPoisonFreedScope() { PoisonFreedBlocks = true; }
-  ~TPoisonFreedScope() { PoisonFreedBlocks = false; }
+  ~TPoisonFreedScope() {
+    PoisonFreedBlocks = false;
+    std::string found;
+    if (!ReleaseHeldBlocks(found)) ADD_FAILURE() << found;
+  }
   TPoisonFreedScope(const TPoisonFreedScope&) = delete;
   TPoisonFreedScope& operator=(const TPoisonFreedScope&) = delete;
 };

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/GuardedBytes.h"
 #include "common/TestGifs.h"
 #include "platform/SysUtils.h"
 #include "platform/WicCodec.h"
@@ -261,29 +262,7 @@ TEST(WicCodec, IconImages) {
 // ---------------------------------------------------------------------------------------------
 // Damaged and hostile bytes.
 
-// Bytes placed just before a page that may not be read: a read past the end faults.
-class TGuardedBytes {
-public:
-  explicit TGuardedBytes(const TBytes& bytes) {
-    SYSTEM_INFO info;
-    ::GetSystemInfo(&info);
-    const size_t page = info.dwPageSize;
-    const size_t span = (bytes.size() + page - 1) / page * page + page;
-    FBase = static_cast<uint8_t*>(::VirtualAlloc(nullptr, span, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    ::VirtualProtect(FBase + span - page, page, PAGE_NOACCESS, &old);
-    FData = FBase + span - page - bytes.size();
-    if (!bytes.empty()) std::memcpy(FData, bytes.data(), bytes.size());
-  }
-  ~TGuardedBytes() { ::VirtualFree(FBase, 0, MEM_RELEASE); }
-  TGuardedBytes(const TGuardedBytes&) = delete;
-  TGuardedBytes& operator=(const TGuardedBytes&) = delete;
-  const uint8_t* Data() const { return FData; }
-
-private:
-  uint8_t* FBase = nullptr;
-  uint8_t* FData = nullptr;
-};
+using test::TGuardedBytes;
 
 // Decodes guarded bytes; answers the message of EInvalidGraphic, or "" on success.
 std::wstring DecodeOutcome(const TBytes& bytes) {
