@@ -59,6 +59,8 @@ TWmfParts SplitEmbeddedEmf(const uint8_t* data, size_t size) {
   TWmfParts parts;
   bool consistent = true, any = false;
   uint64_t whole = 0;
+  // The header's words are summed before its records are walked: it must be there whole.
+  if (size < 18) InvalidGraphic();
   uint32_t sum = 0;  // of the 16-bit words, which the pieces' checksum makes 0
   for (size_t i = 0; i < 18; i += 2) sum += LE16(data + i);
   ForEachWmfRecord(data, size, [&](size_t pos, size_t length, uint32_t function) {

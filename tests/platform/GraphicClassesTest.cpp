@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "common/GdiObjects.h"
+#include "common/GuardedBytes.h"
 #include "common/StreamBytes.h"
 #include "common/TestComponents.h"
 #include "common/TestIcons.h"
 #include "platform/Filer.h"
 #include "platform/Graphics.h"
+#include "platform/Graphics.Shared.h"
 #include "platform/Imaging.h"
 
 namespace lectara {
@@ -305,6 +307,21 @@ TEST(MetafileTest, EnhancedAndPlaceableFormsRoundTrip) {
     target.GetCanvas().StretchDraw(Rect(0, 0, 40, 20), *m);
     EXPECT_EQ(PixelAt(target, 5, 10), clRed);
     EXPECT_EQ(PixelAt(target, 35, 10), clWhite);
+  }
+}
+
+// A picture's bytes from a file or an RTF picture group shorter than a metafile's header are
+// refused without a byte past them read.
+TEST(MetafileTest, RecordsShorterThanTheirHeaderAreDamaged) {
+  auto mf = MakeMetafile();
+  mf->SetEnhanced(false);
+  const std::vector<uint8_t> wmfFile = Saved(*mf);
+  for (size_t size = 0; size < 18; ++size) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> records(wmfFile.begin() + 22, wmfFile.begin() + 22 + size);
+    const test::TGuardedBytes guarded(records);
+    EXPECT_THROW(graphics_detail::EnhMetafileFromWmfRecords(guarded.Data(), size, 0, 0),
+                 EInvalidGraphic);
   }
 }
 
