@@ -269,6 +269,8 @@ TEST(StyleTemplateCommands, ACellsEditor) {
   EXPECT_EQ(cell->EditData().GetItem(0)->StyleNo, 1);
   f.Editor->UnregisterCurTextStyleChangeHandler(f.Editor.get());
   f.Editor->UnregisterCurParaStyleChangeHandler(f.Editor.get());
+  // The cell's editor, closed as the fixture goes, raises it once more: senders is gone by then.
+  cell->OnCurTextStyleChanged = nullptr;
 }
 
 }  // namespace
