@@ -100,6 +100,18 @@ bool PageHeap() {
   return on;
 }
 constexpr size_t PageSize = 4096;
+// The freed blocks whose pages are kept from reuse, with who freed them.
+struct TFreedPages {
+  static constexpr int Depth = 8;
+  uint8_t* Base;
+  uint8_t* End;
+  void* Frames[Depth];
+  DWORD Thread;
+};
+constexpr size_t FreedCapacity = size_t{1} << 16;
+TFreedPages Freed[FreedCapacity];
+size_t FreedNext = 0;
+SRWLOCK FreedLock = SRWLOCK_INIT;
 void* PageHeapNew(size_t size) {
   const size_t body = (size + 15) & ~size_t{15};
   const size_t pages = (body + 16 + PageSize - 1) / PageSize;
@@ -126,17 +138,42 @@ void PageHeapDelete(void* p) {
   ::VirtualFree(base, end, MEM_DECOMMIT);
   // The address space of the oldest freed blocks is given back: a late write to one of those
   // goes unseen, but the freed blocks of a run would otherwise exhaust it.
-  static uint8_t* quarantine[1 << 16] = {};
-  static size_t next = 0;
-  static SRWLOCK lock = SRWLOCK_INIT;
-  ::AcquireSRWLockExclusive(&lock);
-  if (uint8_t* oldest = quarantine[next]) ::VirtualFree(oldest, 0, MEM_RELEASE);
-  quarantine[next] = base;
-  next = (next + 1) % (sizeof quarantine / sizeof quarantine[0]);
-  ::ReleaseSRWLockExclusive(&lock);
+  TFreedPages freed{base, base + end, {}, ::GetCurrentThreadId()};
+  ::RtlCaptureStackBackTrace(1, TFreedPages::Depth, freed.Frames, nullptr);
+  ::AcquireSRWLockExclusive(&FreedLock);
+  if (uint8_t* oldest = Freed[FreedNext].Base) ::VirtualFree(oldest, 0, MEM_RELEASE);
+  Freed[FreedNext] = freed;
+  FreedNext = (FreedNext + 1) % FreedCapacity;
+  ::ReleaseSRWLockExclusive(&FreedLock);
 }
 
 }  // namespace
+
+namespace lectara::test {
+
+bool DescribeFreedBlock(const void* Address, std::string& Description) {
+  if (!PageHeap()) return false;
+  const auto* at = static_cast<const uint8_t*>(Address);
+  ::AcquireSRWLockShared(&FreedLock);
+  const TFreedPages* found = nullptr;
+  for (const TFreedPages& f : Freed)
+    if (f.Base && at >= f.Base && at < f.End + PageSize) found = &f;
+  TFreedPages copy{};
+  if (found) copy = *found;
+  ::ReleaseSRWLockShared(&FreedLock);
+  if (!found) return false;
+  char line[64];
+  std::snprintf(line, sizeof line, "freed on thread %lu by:", copy.Thread);
+  Description = line;
+  for (void* frame : copy.Frames) {
+    if (!frame) break;
+    std::snprintf(line, sizeof line, " %p", frame);
+    Description += line;
+  }
+  return true;
+}
+
+}  // namespace lectara::test
 
 void* operator new(size_t size) {
   const size_t cap = AllocationCap.load(std::memory_order_relaxed);

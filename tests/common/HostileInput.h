@@ -42,6 +42,10 @@ extern std::atomic<bool> PoisonFreedBlocks;
 // what was found in Found.
 bool ReleaseHeldBlocks(std::string& Found);
 
+// Under LECTARA_PAGE_HEAP, the thread and the return addresses that freed the block holding
+// Address, if it is among the last ones freed.
+bool DescribeFreedBlock(const void* Address, std::string& Description);
+
 // Poisons freed blocks for one scope; a write to one of them fails the test.
 class TPoisonFreedScope {
  public:

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/HostileInput.h"
 #include "common/TestStartup.h"
 #include "platform/Win32.h"
 #include <objbase.h>
@@ -68,6 +69,10 @@ LONG CALLBACK EndRunOnTrap(EXCEPTION_POINTERS* info) {
                  record.ExceptionInformation[0] ? "writing" : "reading",
                  reinterpret_cast<void*>(record.ExceptionInformation[1]));
   if (fault) {
+    std::string freed;
+    if (lectara::test::DescribeFreedBlock(
+            reinterpret_cast<const void*>(record.ExceptionInformation[1]), freed))
+      std::fprintf(stderr, "that block was %s\n", freed.c_str());
 #ifdef _WIN64
     const CONTEXT& c = *info->ContextRecord;
     std::fprintf(stderr,
