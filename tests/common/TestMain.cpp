@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/HostileInput.h"
 #include "common/TestStartup.h"
@@ -24,6 +25,8 @@ void PrintStack(const CONTEXT& Fault, const char* Base, size_t Size) {
     const auto* at = reinterpret_cast<const char*>(context.Rip);
     if (at >= Base && at < Base + Size)
       std::fprintf(stderr, "  0x%llx\n", static_cast<unsigned long long>(at - Base));
+    else
+      std::fprintf(stderr, "  %p (another module)\n", static_cast<const void*>(at));
     DWORD64 imageBase = 0;
     RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
     if (!function) {
@@ -56,8 +59,10 @@ LONG CALLBACK EndRunOnTrap(EXCEPTION_POINTERS* info) {
   const size_t size = nt->OptionalHeader.SizeOfImage;
   const auto* at = static_cast<const char*>(record.ExceptionAddress);
   const bool trap = record.ExceptionCode == EXCEPTION_ILLEGAL_INSTRUCTION;
-  const bool fault = record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && at >= base &&
-                     at < base + size;
+  // Under the page heap a fault in a system library is ours too: it was given a freed block.
+  static const bool pageHeap = std::getenv("LECTARA_PAGE_HEAP") != nullptr;
+  const bool fault = record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION &&
+                     ((at >= base && at < base + size) || pageHeap);
   if (!trap && !fault) return EXCEPTION_CONTINUE_SEARCH;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::fprintf(stderr, "\n%s at %p, image offset 0x%llx, in %s.%s\n",
