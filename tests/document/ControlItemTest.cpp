@@ -51,6 +51,8 @@ class ControlItem : public ::testing::Test {
     Back.Settings().Style = &Sheet;
   }
   void TearDown() override {
+    // A test's handler fills what the test body held: the items freed below must not call it.
+    Doc.Settings().OnControlAction = nullptr;
     Doc.Clear();
     Back.Clear();
   }
