@@ -303,7 +303,9 @@ void TLMEditLMData::DeleteSelectionSteps(int32_t startNo, int32_t startOffs, int
     ++deleted;
   }
   drop.Place(*this);
-  LaterSetBackLiveSpellingTo(caretNo, caretOffs, false);
+  // The marks from the caret on belonged to text that may be gone: the words there are asked
+  // again, and the item is no longer passed as checked.
+  LaterSetBackLiveSpellingTo(caretNo, caretOffs, true);
   Reformat_(full || widest >= DocumentWidth, firstDI, lastDI, -deleted);
   if (caretNo >= GetItemCount()) caretNo = GetItemCount() - 1;
   if (caretNo >= 0) {

@@ -244,5 +244,52 @@ TEST(LiveSpellingEdit, AMisspellingThatReachesPastTheTextIsCutAtItsEnd) {
   EXPECT_EQ(endOffs, 11);
 }
 
+// A selection deleted from inside an item to its end takes marked words with it: their marks
+// go too, in the root and in a cell's editor, and after that editor has closed.
+TEST(LiveSpellingEdit, DeletingASelectionDropsTheMarksOfTheWordsItTook) {
+  for (const bool inCell : {false, true}) {
+    SCOPED_TRACE(inCell ? "in a cell" : "in the root");
+    TSpellEditor f;
+    f.Recorder.Wrong = {L"cell", L"word"};
+    f.Data().AddNL(L"first line", TEditorFixture::Plain, 0);
+    TLMTableItemInfo* table = nullptr;
+    if (inCell) {
+      table = new TLMTableItemInfo(1, 1, &f.Data());
+      table->GetCells(0, 0)->Clear();
+      table->GetCells(0, 0)->AddNL(L"teh cell word", TEditorFixture::Plain, 0);
+      f.Data().AddItem(L"", table);
+    } else {
+      f.Data().AddNL(L"teh cell word", TEditorFixture::Plain, 0);
+    }
+    f.Data().AddNL(L"last line", TEditorFixture::Plain, 0);
+    // The edited item, read where it is now (a cell's items live in its editor while it is
+    // open).
+    const auto edited = [&]() -> TCustomLMItemInfo& {
+      return table ? *table->GetCells(0, 0)->GetLMData()->GetItem(0) : *f.Data().GetItem(1);
+    };
+    f.Focus();
+    f.Start();
+    ASSERT_TRUE(f.WaitQuiet());
+    ASSERT_EQ(test::MarksOf(edited()), (std::set<TSpan>{{5, 4}, {10, 4}}));
+    if (table) {
+      table->EditCell(0, 0);
+      ASSERT_NE(f.Editor->GetInplaceEditor(), nullptr);
+      f.Key(VK_HOME);
+    } else {
+      f.Data().SetCaretToItemPos(1, 1);
+    }
+    f.Key(VK_RIGHT);
+    f.Key(VK_RIGHT);
+    f.Key(VK_END, {false, true, false});
+    f.Key(VK_DELETE);  // "te" is left
+    ASSERT_TRUE(f.WaitQuiet());
+    EXPECT_EQ(test::MarksOf(edited()), std::set<TSpan>{});
+    f.Key(VK_HOME, {true, false, false});
+    ASSERT_TRUE(f.WaitQuiet());
+    EXPECT_EQ(f.Editor->GetInplaceEditor(), nullptr);
+    EXPECT_EQ(test::MarksOf(edited()), std::set<TSpan>{});
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest
