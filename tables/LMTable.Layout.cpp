@@ -81,9 +81,11 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
     FormatForPrinting(*printInfo, DocWidth, Canvas);
     return;
   }
-  // After a change of the table the cells it left alone keep their layouts, unless the pass
-  // is a forced one.
-  bool modified = FState.Contains(TLMTableState::lmtsModified);
+  // Typing must stay instant in a cell of a large table: after keystrokes in the cell editor
+  // the other cells keep their layouts where their widths stand, unless the table changed
+  // otherwise (then every cell is laid out) or the pass is a forced one.
+  const bool modified = FState.Contains(TLMTableState::lmtsModified);
+  bool keep = std::exchange(FKeepCellLayouts, false);
   // A keystroke in the edited cell changed its height only: its rows take it and the rows
   // below move, unless the table changed otherwise, or the width or record did since.
   if (std::exchange(FEditedRowsOnly, false)) {
@@ -95,14 +97,14 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
       }
       return;
     }
-    FState.Include(TLMTableState::lmtsModified);
-    modified = true;
+    keep = true;
+    Fmt->FWidth = 0;
   }
   if (modified) {
     FState.Exclude(TLMTableState::lmtsModified);
     Fmt->FWidth = 0;
   }
-  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting, modified && !NoCaching);
+  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting, keep && !modified && !NoCaching);
   if (dli) {
     dli->Width = Fmt->FWidth;
     dli->Height = Fmt->FHeight;
