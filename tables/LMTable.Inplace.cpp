@@ -243,7 +243,10 @@ void TLMTableItemInfo::CloseInplaceEditor(bool UnassignChosen) {
 bool TLMTableItemInfo::InplaceDeleted(TLMTableCellData* Cell, int32_t Row, int32_t Col,
                                       bool Clearing) {
   // Rows moved for a cell no longer edited would be the wrong ones.
-  if (std::exchange(FEditedRowsOnly, false)) FState.Include(TLMTableState::lmtsModified);
+  if (std::exchange(FEditedRowsOnly, false)) {
+    Fmt->FWidth = 0;
+    FKeepCellLayouts = true;
+  }
   ILMTableInplaceEditors* editors = TableInplaceEditors();
   TCustomLMFormattedData* main = Formatted(GetMainLMData());
   TCustomLMFormattedData* data = FInplaceEditor && editors ? editors->Document(FInplaceEditor)
@@ -379,7 +382,7 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     } else {
       FEditedRowsOnly = false;
       Fmt->FWidth = 0;
-      FState.Include(TLMTableState::lmtsModified);
+      FKeepCellLayouts = true;
     }
     // The table's minimal width is asked even when the editor's is unchanged: the table
     // measured the cell before it was edited, and an empty cell counts its indents only, so

@@ -10,7 +10,6 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMScopeExit.h"
 #include "layout/LMFontCache.h"
-#include "layout/LMProvisionalPass.h"
 #include "tables/LMTable.h"
 #include "tables/LMTable.Print.h"
 #include "viewer/Lumetra.h"
@@ -82,9 +81,11 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
     FormatForPrinting(*printInfo, DocWidth, Canvas);
     return;
   }
-  // After a change of the table the cells it left alone keep their layouts, unless the pass
-  // is a forced one.
-  bool modified = FState.Contains(TLMTableState::lmtsModified);
+  // Typing must stay instant in a cell of a large table: after keystrokes in the cell editor
+  // the other cells keep their layouts where their widths stand, unless the table changed
+  // otherwise (then every cell is laid out) or the pass is a forced one.
+  const bool modified = FState.Contains(TLMTableState::lmtsModified);
+  bool keep = std::exchange(FKeepCellLayouts, false);
   // A keystroke in the edited cell changed its height only: its rows take it and the rows
   // below move, unless the table changed otherwise, or the width or record did since.
   if (std::exchange(FEditedRowsOnly, false)) {
@@ -96,14 +97,14 @@ void TLMTableItemInfo::OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, 
       }
       return;
     }
-    FState.Include(TLMTableState::lmtsModified);
-    modified = true;
+    keep = true;
+    Fmt->FWidth = 0;
   }
   if (modified) {
     FState.Exclude(TLMTableState::lmtsModified);
     Fmt->FWidth = 0;
   }
-  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting, modified && !NoCaching);
+  FormatTable(DocWidth, *Fmt, Canvas, NoCaching, Reformatting, keep && !modified && !NoCaching);
   if (dli) {
     dli->Width = Fmt->FWidth;
     dli->Height = Fmt->FHeight;
@@ -239,15 +240,13 @@ void TLMTableItemInfo::FormatTable(int32_t Width, TLMTableItemFormattingInfo& F,
   const TLMScopeExit restoreCanvas([&] { FLayoutCanvas = keptCanvas; });
   bool hasVerticalText = false;
   FormatCells(F, Force, Reformat, KeepCellLayouts, hasVerticalText);
-  // Cut short in a provisional pass, it leaves the table marked for the next.
-  const bool whole = !FState.Contains(TLMTableState::lmtsModified);
   PlaceRowHeights(F);
   PlaceRows(F);
   if (hasVerticalText) {
     FormatVerticalTextCells(F, Force, Reformat);
   }
   // Turned cells are laid out in their rows' heights: a row that moves lays them out again.
-  if (whole && !hasVerticalText && &F == Fmt.get()) FLastLayoutWidth = Width;
+  if (!hasVerticalText && &F == Fmt.get()) FLastLayoutWidth = Width;
 }
 
 bool TLMTableItemInfo::ComputeColWidths(int32_t Width, TLMTableItemFormattingInfo& F,
@@ -611,12 +610,6 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
     }
   const TFormattingPartScope part(GetMainLMData());
   const TCellFontCacheScope fonts(*FRows);
-  // In its document's provisional pass the table stops once its rows are surely past the
-  // height that brings the scroll bar (each row at least as tall as its cells, the table at
-  // least as far down as its top): the repeat at the narrower width lays every cell out again.
-  const int32_t stopAt = TLMProvisionalPass::StopHeight(GetMainLMData());
-  const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
-  int64_t bottom = m.BWY + m.BVS + m.CBWY;
   // The edited cell's items are in its editor meanwhile: no layout made of it now is its own,
   // and none it kept from before it lent them.
   const TLMTableCellData* edited =
@@ -624,7 +617,7 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
               FInplaceCol < cols
           ? FRows->GetCell(FInplaceRow, FInplaceCol)
           : nullptr;
-  for (int32_t r = 0; r < rows; ++r) {
+  for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       TLMTableCellData* cell = FRows->GetCell(r, c);
       if (!cell) continue;
@@ -644,15 +637,6 @@ void TLMTableItemInfo::FormatCells(TLMTableItemFormattingInfo& F, bool Force, bo
         cell->FLaidOutEpoch = FLayoutEpoch;
       }
     }
-    if (stopAt < 0) continue;
-    bottom += FRows->GetRow(r)->GetHeight() + GY;
-    if (bottom > stopAt && r + 1 < rows) {
-      // Whatever width the next pass has, it lays the table out whole.
-      FState.Include(TLMTableState::lmtsModified);
-      TLMProvisionalPass::MarkCut(GetMainLMData());
-      return;
-    }
-  }
   FitInplaceEditor(false, Reformat);
 }
 

@@ -881,6 +881,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // The editor's last change left its cell's minimal width as it was: the next layout on
   // screen only moves rows (MoveRowsUnderEditedCell), unless something else changed.
   bool FEditedRowsOnly = false;
+  // The next layout on screen follows keystrokes in the cell editor only: the cells whose layout
+  // still holds at their width keep it, unless the table changed otherwise meanwhile.
+  bool FKeepCellLayouts = false;
   // The width the last layout on screen was made for, -1 unless it was a whole one that rows
   // can be moved in (every cell laid out, none turned); for each row the last one a merged
   // cell starting at or above it reached then.
@@ -1186,7 +1189,7 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   TLMTableMetrics GetMetrics(bool ScreenPixels) const;
   bool AreAllColWidthsFixed() const;
   // KeepCellLayouts: the cells whose layout this epoch's (at the same record) still holds at
-  // their new width are not laid out again (the layout after a change of the table).
+  // their new width are not laid out again (the layout after keystrokes in the cell editor).
   void FormatTable(int32_t Width, TLMTableItemFormattingInfo& F, TCanvas* Canvas, bool Force,
                    bool Reformat, bool KeepCellLayouts = false);
   // A cell whose content changed outside the table's layout laid out again at its width (the

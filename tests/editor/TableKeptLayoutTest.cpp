@@ -1,6 +1,7 @@
-// A grid edit in an editor, its undo and its redo lay out again only the cells they changed and
-// keep the others' layouts: the table they leave (column and row places, every cell's box and
-// its lines, tables in cells included) is the one a full layout of the same grid makes.
+// A grid edit in an editor, its undo and its redo lay every cell out again; keystrokes in a cell's
+// editor lay out no cell but their own where the columns stand. Either way the table they leave
+// (column and row places, every cell's box and its lines, tables in cells included) is the one
+// a full layout of the same grid makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +73,6 @@ struct TGrid {
 struct TCase {
   const char* Name;
   std::function<void(TLMTableItemInfo&)> Edit;
-  bool FewCells;  // the edit and its undo lay out fewer than half of the cells
   bool NewColumns = false;  // the edit changes the column widths
 };
 
@@ -85,44 +85,40 @@ std::vector<int32_t> ColWidths(const TLMTableItemInfo& T) {
 TEST(TableKeptLayout, GridEditsUndoAndRedoLayOutAsAFullLayoutDoes) {
   const std::vector<TCase> cases = {
       {"a row inserted inside the cell over three rows",
-       [](TLMTableItemInfo& t) { t.InsertRows(2, 1, 2); }, true},
-      {"a row inserted copying the last one", [](TLMTableItemInfo& t) { t.InsertRows(8, 1, 7); },
-       true},
+       [](TLMTableItemInfo& t) { t.InsertRows(2, 1, 2); }},
+      {"a row inserted copying the last one", [](TLMTableItemInfo& t) { t.InsertRows(8, 1, 7); }},
       {"a row deleted that a merged cell crosses",
-       [](TLMTableItemInfo& t) { t.DeleteRows(2, 1, false); }, true},
+       [](TLMTableItemInfo& t) { t.DeleteRows(2, 1, false); }},
       {"the row deleted where a merged cell starts",
-       [](TLMTableItemInfo& t) { t.DeleteRows(4, 1, false); }, true},
+       [](TLMTableItemInfo& t) { t.DeleteRows(4, 1, false); }},
       {"two rows deleted, the long word's among them",
-       [](TLMTableItemInfo& t) { t.DeleteRows(2, 2, false); }, true},
+       [](TLMTableItemInfo& t) { t.DeleteRows(2, 2, false); }},
       {"the rows deleted that hold the nested table and cut a merged cell",
-       [](TLMTableItemInfo& t) { t.DeleteRows(5, 2, false); }, false, true},
-      {"2 x 2 cells merged", [](TLMTableItemInfo& t) { t.MergeCells(6, 2, 2, 2, true); }, true},
+       [](TLMTableItemInfo& t) { t.DeleteRows(5, 2, false); }, true},
+      {"2 x 2 cells merged", [](TLMTableItemInfo& t) { t.MergeCells(6, 2, 2, 2, true); }},
       {"the nested table's cell merged with its neighbour",
-       [](TLMTableItemInfo& t) { t.MergeCells(6, 0, 2, 1, true); }, false, true},
+       [](TLMTableItemInfo& t) { t.MergeCells(6, 0, 2, 1, true); }, true},
       {"cells cleared, the long word's among them",
        [](TLMTableItemInfo& t) {
          t.Select(2, 1, 1, 2);
          t.DeletePartiallySelected();
-       },
-       true},
+       }},
       {"the nested table's cell cleared",
        [](TLMTableItemInfo& t) {
          t.Select(6, 1, 0, 1);
          t.DeletePartiallySelected();
        },
-       false, true},
+       true},
       {"cells cleared across the merged cells",
        [](TLMTableItemInfo& t) {
          t.Select(4, 0, 1, 3);
          t.DeletePartiallySelected();
-       },
-       true},
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TGrid g;
     TLMEditLMData& d = g.F.Data();
-    const int32_t cells = g.CellCount();
     // As the editor's table commands make it: one undo group, the table laid out again.
     int64_t before = LMTableCellLayoutCount();
     const int32_t no = g.Table->GetMyItemNo();
@@ -132,6 +128,7 @@ TEST(TableKeptLayout, GridEditsUndoAndRedoLayOutAsAFullLayoutDoes) {
     g.Table->EndModify(no, data);
     g.Table->NotifyChange();
     const int64_t edited = LMTableCellLayoutCount() - before;
+    const int32_t editedCells = g.CellCount();
     ASSERT_EQ(d.UndoList->Count(), 1);
     EXPECT_EQ(ColWidths(*g.Table) != widths, c.NewColumns);
     g.ExpectFullLayout("edit");
@@ -139,15 +136,14 @@ TEST(TableKeptLayout, GridEditsUndoAndRedoLayOutAsAFullLayoutDoes) {
     before = LMTableCellLayoutCount();
     d.Undo();
     const int64_t undone = LMTableCellLayoutCount() - before;
+    const int32_t undoneCells = g.CellCount();
     g.ExpectFullLayout("undo");
     d.Redo();
     g.ExpectFullLayout("redo");
     d.Undo();
     g.ExpectFullLayout("undo again");
-    if (c.FewCells) {
-      EXPECT_LT(edited, cells / 2) << "edit";
-      EXPECT_LT(undone, cells / 2) << "undo";
-    }
+    EXPECT_GE(edited, editedCells) << "edit";
+    EXPECT_GE(undone, undoneCells) << "undo";
   }
 }
 

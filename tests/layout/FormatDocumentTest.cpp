@@ -117,6 +117,15 @@ TEST(FormatDocument, WidthsFollowTheArea) {
   data.Options.Include(lmoClientTextWidth);
   data.FormatAt(50);
   EXPECT_EQ(data.TextWidth, 50);
+  // The lines wrap at the maximum text width, or at the area with the client's width.
+  data.Options.Exclude(lmoClientTextWidth);
+  data.MaxTextWidth = 40;
+  data.FormatAt(90);
+  EXPECT_EQ(data.DocumentWidth, 90);
+  EXPECT_EQ(data.DrawItems->Count(), 2);
+  data.Options.Include(lmoClientTextWidth);
+  data.FormatAt(90);
+  EXPECT_EQ(data.DrawItems->Count(), 1);
   // A picture wider than the area widens the document.
   AddBox(data, 80, 10, true);
   data.Options.Exclude(lmoClientTextWidth);
@@ -179,6 +188,21 @@ TEST(FormatDocument, EnlargingFormattingCanvasGivesTheSameLines) {
       EXPECT_GE(-data.FormatBitmap.GetCanvas().GetFont().GetHeight(), 100);
     }
   }
+}
+
+// A pass given a canvas other than the document's own (a printer's, a cell's owner's) is no
+// enlarging formatting canvas: nothing is scaled back, the lines are those of the own canvas.
+TEST(FormatDocument, APassOnAnotherCanvasMeasuresAsOnTheOwnCanvas) {
+  TFormatData own;
+  own.AddText("abc def ghi jkl");
+  own.FormatAt(60);
+  TFormatData other;
+  other.AddText("abc def ghi jkl");
+  other.Width = 60;
+  TBitmap canvas{16, 16, TPixelFormat::pf32bit};
+  EXPECT_TRUE(other.Format_(false, true, false, 0, &canvas.GetCanvas(), false, false, false, false,
+                            false));
+  EXPECT_EQ(DumpFormat(*other.DrawItems), DumpFormat(*own.DrawItems));
 }
 
 TEST(FormatDocument, ResizeWithTheSameTextWidthKeepsTheLines) {

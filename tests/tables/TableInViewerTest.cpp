@@ -95,38 +95,24 @@ TEST(TableInViewer, ALongTableStoppedByTheFirstPassIsLaidOutWholeByTheRepeat) {
   EXPECT_GT(t.Table->GetCells(59, 2)->DrawItems->Count(), 1);
 }
 
-// A table that stops in a provisional pass says so to the pass and is laid out whole by the
-// next one, even at the same width; a table that ends before the height does not stop.
-TEST(TableInViewer, ATableStoppedInAProvisionalPassIsLaidOutWholeNextTime) {
+// Laid out inside its document's provisional pass (the first pass of a document that the
+// scroll bar will narrow), a table lays every cell out, as at any other time.
+TEST(TableInViewer, AProvisionalPassLaysTheWholeTableOut) {
   TViewerTable t(40, 2, 300);
   FillRows(t);
   t.F.V().Format();
-  const std::string whole = CellLayout(*t.Table);
   const int32_t width = t.Table->GetFmt().FWidth;
+  t.Layout(width - 40);
+  const std::string narrower = CellLayout(*t.Table);
+  t.Layout(width);
   {
     const TLMProvisionalPass pass(t.F.Data(), 100);
     t.Layout(width - 40);
-    EXPECT_TRUE(pass.Cut());
-  }
-  EXPECT_TRUE(t.Table->FState.Contains(TLMTableState::lmtsModified));
-  // The first rows are laid out at the narrower width, the last ones are as they were.
-  EXPECT_LT(t.Cell(0, 1)->TextWidth, t.Cell(39, 1)->TextWidth);
-  EXPECT_NE(CellLayout(*t.Table), whole);
-  t.F.V().Format();
-  EXPECT_EQ(CellLayout(*t.Table), whole);
-  {
-    const TLMProvisionalPass pass(t.F.Data(), 1000000);
-    t.Layout(width);
     EXPECT_FALSE(pass.Cut());
   }
-  EXPECT_EQ(CellLayout(*t.Table), whole);
-  {
-    // Another document's pass (a cell's) does not stop the table.
-    const TLMProvisionalPass pass(*t.Cell(0, 0), 0);
-    t.Layout(width);
-    EXPECT_FALSE(pass.Cut());
-  }
-  EXPECT_EQ(CellLayout(*t.Table), whole);
+  EXPECT_FALSE(t.Table->FState.Contains(TLMTableState::lmtsModified));
+  EXPECT_EQ(t.Cell(0, 1)->TextWidth, t.Cell(39, 1)->TextWidth);
+  EXPECT_EQ(CellLayout(*t.Table), narrower);
 }
 
 }  // namespace
