@@ -44,17 +44,10 @@ struct TStyledEnds {
 };
 
 // Live allocations once a cell's editor has closed and the document is laid out whole (what a
-// partial layout kept is not counted apart from what a full one makes). The style sheet's text
-// engine is made anew first: it keeps the glyphs of every word it has painted, within a bound,
-// and a later cycle may paint a word an earlier one never did (a cell beyond the window's
-// width painted in a band the undo's layout asked for), which the document and its undo lists
-// do not hold.
+// partial layout kept is not counted apart from what a full one makes).
 int64_t AllocationsAfterLayout(TEditFixture& F) {
   F.Editor->DestroyInplace();
   test::PumpKeyMessages();
-  const TLMTextEngine engine = F.Style->GetTextEngine();
-  F.Style->SetTextEngine(engine == lmteUniscribe ? lmteWindows : lmteUniscribe);
-  F.Style->SetTextEngine(engine);
   F.Format();
   return test::LiveAllocations;
 }
