@@ -1190,7 +1190,7 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
   owner->AssignChosenLMData(cell, &Table);
   Table.ChosenCellRow = Row;
   Table.ChosenCellCol = Col;
-  Table.FInplaceMinWidthPlus = data.CalculateMinDocWidthPlus(0, nullptr, nullptr);
+  Table.FInplaceMinWidthPlus = Table.EditedCellMinWidth();
   if (How.CaretAtEnd) {
     const int32_t last = data.GetItemCount() - 1;
     if (last >= 0)

@@ -344,12 +344,13 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
   if (!editors || !main || !recorder) return;
   // A line that does not wrap gets shorter without the editor's document changing its size:
   // a change of the cell's minimal width is looked for all the same, or the table would never
-  // give back the width the line took. Measured once a keystroke: the relayout needs it too.
+  // give back the width the line took. Measured as the table measures the cell: the first
+  // character in an empty cell, or its last one taken back, changes what the table counts
+  // while the editor's own width stays. Measured once a keystroke: the relayout needs it too.
   bool measured = false;
   int32_t minWidth = 0;
   const auto cellMinWidth = [&] {
-    if (!measured)
-      minWidth = editors->Document(FInplaceEditor)->CalculateMinDocWidthPlus(0, nullptr, nullptr);
+    if (!measured) minWidth = EditedCellMinWidth();
     measured = true;
     return minWidth;
   };
@@ -371,12 +372,8 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
     // A keystroke that leaves the cell's minimal width as it was leaves the table's: the
     // screen's remembered widths stay, and no sum over every cell follows. Then the columns
     // and the other cells stand too, unless the table changed otherwise since its layout.
-    // The cell measures as the editor's document does, unless that is one empty line.
-    const bool inGrid = FInplaceRow < GetRowCount() && FInplaceCol < GetColCount();
-    TLMTableCellData* const cell = inGrid ? GetCells(FInplaceRow, FInplaceCol) : nullptr;
-    int32_t cellWidth = b;
-    if (cell) cell->EmptyContentMinWidth(nullptr, cellWidth);
-    const bool sameWidth = inGrid && ForgetCellMinWidthOffScreen(cell, cellWidth);
+    const bool sameWidth = FInplaceRow < GetRowCount() && FInplaceCol < GetColCount() &&
+                           ForgetCellMinWidthOffScreen(GetCells(FInplaceRow, FInplaceCol), b);
     if (sameWidth && !changedBefore && Fmt->FWidth != 0) {
       FEditedRowsOnly = true;
     } else {
@@ -402,6 +399,17 @@ void TLMTableItemInfo::InplaceEditorChanged(bool ClearRedo) {
   }
   FInplaceChanged = true;
   recorder->ChangeEx(ClearRedo);
+}
+
+int32_t TLMTableItemInfo::EditedCellMinWidth() {
+  TCustomLMFormattedData* const data = GetInplaceData();
+  if (!data || data->GetItemCount() == 0) return 0;
+  const bool inGrid = FInplaceRow >= 0 && FInplaceCol >= 0 && FInplaceRow < GetRowCount() &&
+                      FInplaceCol < GetColCount();
+  int32_t indents = 0;
+  if (TLMTableCellData* cell = inGrid ? GetCells(FInplaceRow, FInplaceCol) : nullptr)
+    if (cell->EmptyContentMinWidth(nullptr, indents)) return indents;
+  return data->CalculateMinDocWidthPlus(0, nullptr, nullptr);
 }
 
 // ---- The editor's mouse, raised by the control holding the table ----

@@ -874,9 +874,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void MovingFromUndoList(int32_t ItemNo, TPersistent* LMData) override;
   // The cell it edits: its row and column (-1 when none).
   int32_t FInplaceRow = -1, FInplaceCol = -1;
-  // Minimal widths (pixels) of the table's paragraph and of the editor's document, as last
-  // laid out: typing reformats the whole owning document only when the first changes across
-  // the document's width.
+  // Minimal widths (pixels) of the table's paragraph and of the edited cell (EditedCellMinWidth),
+  // as last laid out: typing reformats the whole owning document only when the first changes
+  // across the document's width.
   int32_t FMinWidthPlus = 0, FInplaceMinWidthPlus = 0;
   // The editor's last change left its cell's minimal width as it was: the next layout on
   // screen only moves rows (MoveRowsUnderEditedCell), unless something else changed.
@@ -918,6 +918,9 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
   // After every change in the editor: the table follows a changed cell size.
   void InplaceEditorChanged(bool ClearRedo);
+  // The edited cell's minimal width on the screen as the table measures the cell while its
+  // editor holds it (an empty one counts its indents), turned or not; 0 without an editor.
+  int32_t EditedCellMinWidth();
   // The editor's own mouse events (Sender the editor, its client pixels), raised by the
   // control holding the table: a press or a release is posted to that control as a record
   // naming the outermost item that holds the table, at the point in the control's client

@@ -1047,6 +1047,33 @@ inline void CloseCellEditors(TLMEditLMData& d) {
 // Tab, Shift+Tab or an arrow (Tab in the last cell appends a row) and a character typed there,
 // then the editor closed as a click outside closes it. Each cell's typing is one step of the
 // document's undo.
+// A character typed through WM_CHAR at a random caret place of an open cell editor.
+inline void TypeInCell(TEditScript& S, TCustomLumetraEdit& Editor, std::string& How) {
+  static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"\xD83D\xDE00"};
+  TLMEditLMData& cell = Editor.EditData();
+  int32_t k = -1;
+  for (int32_t n = cell.GetItemCount(), start = S.Rnd.Below(n), j = 0; j < n && k < 0; ++j)
+    if (cell.GetItem((start + j) % n)->StyleNo >= 0) k = (start + j) % n;
+  if (k >= 0) {
+    const int32_t at = S.Rnd.Between(cell.GetOffsBeforeItem(k), cell.GetOffsAfterItem(k));
+    cell.SetCaretToItemPos(k, at);
+    How += " type@" + std::to_string(k) + ":" + std::to_string(at);
+  }
+  for (wchar_t unit : chars[S.Rnd.Below(5)]) ::SendMessageW(Editor.GetHandle(), WM_CHAR, unit, 1);
+  test::PumpKeyMessages();
+}
+
+// A cell's typing takes nothing else: the script's next steps go into a group of their own.
+inline void AfterCellTyping(TEditScript& S) {
+  TLMEditLMData& d = S.D();
+  if (!S.States.empty()) {
+    const size_t n = static_cast<size_t>(d.UndoList->Count());
+    S.States.resize(std::max(S.States.size(), n + 1));
+    S.States[n] = S.F.Lmf();
+  }
+  d.BeginUndoSequence(lmutModifyItem, true);
+}
+
 inline bool CellTyping(TEditScript& S, std::string& How) {
   TLMEditLMData& d = S.D();
   if (d.UndoList->GroupModeCount > 0 || S.F.Editor->ForwardTarget()) return false;
@@ -1056,7 +1083,6 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
   auto* t = p->Table;
   int32_t r = p->Row, c = p->Col;
   if (!t->GetRows().GetMainCell(r, c, r, c)) return false;
-  static const std::wstring chars[] = {L"a", L"b", L" ", L"\u00e9", L"\xD83D\xDE00"};
   static const struct {
     UINT Key;
     bool Shift;
@@ -1064,20 +1090,7 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
   } walks[] = {{VK_TAB, false, "tab"},  {VK_TAB, true, "shift+tab"}, {VK_RIGHT, false, "right"},
                {VK_LEFT, false, "left"}, {VK_DOWN, false, "down"},    {VK_UP, false, "up"}};
   How = "cell " + std::to_string(i) + " " + std::to_string(r) + "," + std::to_string(c);
-  // A character at a random caret place of the open cell editor.
-  const auto typeOne = [&](TCustomLumetraEdit& e) {
-    TLMEditLMData& cell = e.EditData();
-    int32_t k = -1;
-    for (int32_t n = cell.GetItemCount(), start = S.Rnd.Below(n), j = 0; j < n && k < 0; ++j)
-      if (cell.GetItem((start + j) % n)->StyleNo >= 0) k = (start + j) % n;
-    if (k >= 0) {
-      const int32_t at = S.Rnd.Between(cell.GetOffsBeforeItem(k), cell.GetOffsAfterItem(k));
-      cell.SetCaretToItemPos(k, at);
-      How += " type@" + std::to_string(k) + ":" + std::to_string(at);
-    }
-    for (wchar_t unit : chars[S.Rnd.Below(5)]) ::SendMessageW(e.GetHandle(), WM_CHAR, unit, 1);
-    test::PumpKeyMessages();
-  };
+  const auto typeOne = [&](TCustomLumetraEdit& e) { TypeInCell(S, e, How); };
   InOwnGroup(S, [&] {
     t->EditCellEx(r, c, true);
     test::PumpKeyMessages();
@@ -1107,26 +1120,18 @@ inline bool CellTyping(TEditScript& S, std::string& How) {
     }
     CloseCellEditors(d);
   });
-  // A cell's step takes nothing else: the script's next steps go into a group of their own.
-  if (!S.States.empty()) {
-    const size_t n = static_cast<size_t>(d.UndoList->Count());
-    S.States.resize(std::max(S.States.size(), n + 1));
-    S.States[n] = S.F.Lmf();
-  }
-  d.BeginUndoSequence(lmutModifyItem, true);
+  AfterCellTyping(S);
   return true;
 }
 
-// One of the table's edits at a random place (each an undo group of its own), the table laid
-// out again: grid edits, edits of a selected rectangle (merge, unmerge, split, clearing,
-// insertions and deletions beside it), the cell, row, border and table setters and background
-// pictures.
-inline bool TableGrid(TEditScript& S, std::string& How) {
-  TLMEditLMData& d = S.D();
-  const std::optional<TTableCell> p = PickTableCell(S);
-  if (!p) return false;
-  const int32_t i = p->Item, rows = p->Rows, cols = p->Cols, r = p->Row, c = p->Col;
-  auto* t = p->Table;
+// One of a table's edits at a random place, as an application makes it: grid edits, edits of
+// a selected rectangle (merge, unmerge, split, clearing, insertions and deletions beside it),
+// the cell, row, border and table setters and background pictures. Empty where the pick does
+// not fit the table.
+inline std::function<void()> RandomTableEdit(TEditScript& S, const TTableCell& P,
+                                             std::string& How) {
+  const int32_t rows = P.Rows, cols = P.Cols, r = P.Row, c = P.Col;
+  auto* t = P.Table;
   const int32_t n = S.Rnd.Between(1, 2), copy = S.Rnd.Chance(50) ? -1 : S.Rnd.Below(rows);
   const bool decrease = S.Rnd.Chance(50);
   // A rectangle from (r, c) selected first by the selection's edits.
@@ -1150,12 +1155,12 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       edit = [=] { t->InsertCols(c, n, copy < cols ? copy : -1); };
       break;
     case 2:
-      if (rows < 2) return false;
+      if (rows < 2) return {};
       How = "delete rows " + std::to_string(r) + "+" + std::to_string(n);
       edit = [=] { t->DeleteRows(r, std::min(n, rows - 1), decrease); };
       break;
     case 3:
-      if (cols < 2) return false;
+      if (cols < 2) return {};
       How = "delete cols " + std::to_string(c) + "+" + std::to_string(n);
       edit = [=] { t->DeleteCols(c, std::min(n, cols - 1), decrease); };
       break;
@@ -1207,7 +1212,7 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
     }
     case 11:
       // Never the whole table: a table without rows or columns is left to its own tests.
-      if (decrease ? dr + 1 >= rows : dc + 1 >= cols) return false;
+      if (decrease ? dr + 1 >= rows : dc + 1 >= cols) return {};
       How = std::string("delete selected ") + (decrease ? "rows " : "cols ") + rect;
       edit = selected([=] {
         if (decrease)
@@ -1221,7 +1226,7 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       edit = selected([=] { t->DeletePartiallySelected(); });
       break;
     case 13: {
-      if (!t->GetCells(r, c)) return false;
+      if (!t->GetCells(r, c)) return {};
       const int32_t which = S.Rnd.Below(12);
       const int32_t v = S.Rnd.Below(4);
       How = "cell setter " + std::to_string(which) + " " + at + " " + std::to_string(v);
@@ -1291,6 +1296,18 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
       };
       break;
   }
+  return edit;
+}
+
+// One of the table's edits at a random place (each an undo group of its own), the table laid
+// out again.
+inline bool TableGrid(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  const std::function<void()> edit = RandomTableEdit(S, *p, How);
+  if (!edit) return false;
+  const int32_t i = p->Item;
   S.Touch(i, i);
   // The table's grid operations leave the layout to their caller, which brackets them as an
   // item modification: the whole document where the table's least width changes it.
@@ -1304,6 +1321,53 @@ inline bool TableGrid(TEditScript& S, std::string& How) {
   // A selection left over would be what the next steps type over.
   d.Deselect(nullptr, false);
   S.Reformat(0, WidthChangeRequiresFullReformat(i, before, &d));
+  return true;
+}
+
+// Typing in a cell around an application's edit of the table whose cell is being edited (a
+// merge of its cells, rows inserted or deleted, a setter): the cell's editor opened as a click
+// opens it and a character typed, the table edited by program inside the editor's item
+// modification bracket, as an application brackets it, then a character typed in the cell
+// again (its editor opened anew where the edit closed it), and the editor closed as a click
+// outside closes it.
+inline bool CellTypingAroundTableEdit(TEditScript& S, std::string& How) {
+  TLMEditLMData& d = S.D();
+  if (d.UndoList->GroupModeCount > 0 || S.F.Editor->ForwardTarget()) return false;
+  const std::optional<TTableCell> p = PickTableCell(S);
+  if (!p) return false;
+  auto* t = p->Table;
+  int32_t r = p->Row, c = p->Col;
+  if (!t->GetRows().GetMainCell(r, c, r, c)) return false;
+  std::string edited;
+  const std::function<void()> edit = RandomTableEdit(S, *p, edited);
+  if (!edit) return false;
+  How = "cell " + std::to_string(p->Item) + " " + std::to_string(r) + "," + std::to_string(c);
+  InOwnGroup(S, [&] {
+    t->EditCellEx(r, c, true);
+    test::PumpKeyMessages();
+    if (TCustomLumetraEdit* e = S.F.Editor->ForwardTarget()) TypeInCell(S, *e, How);
+    How += " then " + edited;
+    const int32_t item = d.GetItemNo(t);
+    int32_t modify = 0;
+    S.F.Editor->BeginItemModify(item, modify);
+    edit();
+    S.F.Editor->EndItemModify(item, modify);
+    test::PumpKeyMessages();
+    t->Deselect();
+    if (!S.F.Editor->ForwardTarget()) {
+      int32_t mr = -1, mc = -1;
+      if (r >= t->GetRowCount() || c >= t->GetColCount() ||
+          !t->GetRows().GetMainCell(r, c, mr, mc))
+        return;
+      How += " reopened " + std::to_string(mr) + "," + std::to_string(mc);
+      t->EditCellEx(mr, mc, true);
+      test::PumpKeyMessages();
+    }
+    if (TCustomLumetraEdit* e = S.F.Editor->ForwardTarget()) TypeInCell(S, *e, How);
+    CloseCellEditors(d);
+  });
+  d.Deselect(nullptr, false);
+  AfterCellTyping(S);
   return true;
 }
 
@@ -2128,6 +2192,7 @@ inline std::vector<std::pair<const char*, TEditOp>>& TEditScript::Ops() {
       {"concate", ops::Concate},             {"page-break", ops::PageBreak},
       {"table-property", ops::TableProperty},
       {"table-grid", ops::TableGrid},         {"cell-typing", ops::CellTyping},
+      {"cell-typing-around-table-edit", ops::CellTypingAroundTableEdit},
       {"resize", ops::Resize},               {"background", ops::Background},
       {"style-templates", ops::StyleTemplates}, {"edit-styles", ops::EditStyles},
       {"change-all", ops::ChangeAll},         {"delete-selection", ops::DeleteSelection},

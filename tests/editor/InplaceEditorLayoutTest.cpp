@@ -142,6 +142,35 @@ TEST(InplaceEditorLayout, AnEmptyCellMeasuresTheSameWithItsEditorOpen) {
   }
 }
 
+TEST(InplaceEditorLayout, ACellLeftEmptyInItsEditorMeasuresAsTheClosedCellDoes) {
+  // The table sets the document's width. A character typed in an empty cell and taken back
+  // leaves the editor one empty text, which counts only its indents, as the closed cell does:
+  // closing the editor for the owner's next undo (a partial layout) keeps the table's width.
+  TInplaceDoc doc(1, 2, 40);
+  doc.Table->SetCellPadding(4);
+  for (int32_t c = 0; c < 2; ++c) {
+    doc.Table->GetCells(0, c)->Clear();
+    doc.Table->GetCells(0, c)->AddNL(L"", 0, 0);
+  }
+  doc.F.Format();
+  doc.D().SetSelectionBounds(0, 1, 0, 1);
+  ::SendMessageW(doc.F.Editor->GetHandle(), WM_CHAR, L'x', 1);
+  test::PumpKeyMessages();
+  doc.Table->EditCellEx(0, 0, true);
+  test::PumpKeyMessages();
+  ASSERT_TRUE(doc.Edits(0, 0));
+  doc.Type(L"W");
+  doc.Key('Z', {.Ctrl = true});
+  ASSERT_TRUE(doc.Edits(0, 0));
+  ASSERT_EQ(doc.CellText(0, 0), L"");
+  ExpectFullLayout(doc);
+  // The editor has nothing left to undo: the owner's undo closes it and takes the "x" back.
+  doc.Key('Z', {.Ctrl = true});
+  ASSERT_EQ(doc.Editor(), nullptr);
+  ASSERT_EQ(doc.D().GetItemTextW(0), L"Before");
+  ExpectFullLayout(doc);
+}
+
 // A cell's editor open while the application lays the whole document out again: the caret
 // it left at the document's start is not the table's, and the cell's next change of height
 // (a paragraph break typed, or a redo of one) lays out the table's paragraph, not the caret's.

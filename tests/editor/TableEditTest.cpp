@@ -837,8 +837,9 @@ void RunTableScript(uint32_t Seed) {
   f.Format();
   const std::vector<const void*> objects = TableObjects(f.Data());
   TEditScript script(f, Seed);
-  script.Only = {"table-grid", "table-property", "type",       "insert-text", "delete-text",
-                 "cell-typing", "cell-restyle", "para-style", "text-style"};
+  script.Only = {"table-grid",  "table-property", "type",       "insert-text",
+                 "delete-text", "cell-typing",    "cell-typing-around-table-edit",
+                 "cell-restyle", "para-style",    "text-style"};
   try {
     script.Run(40, true);
   } catch (const std::exception& e) {
