@@ -256,12 +256,18 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   int32_t newHeight = 0;
   TPoint docPoint{};
   const TLMDrawLineInfo* d = nullptr;
+  // A stop of a line laid out since names a draw item that may be gone.
+  const auto stopShown = [&] {
+    if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return false;
+    const int32_t no = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
+    return no >= 0 && no < DrawItems->Count();
+  };
   if (CaretDrawItemNo >= 0) {
-    if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+    if (!stopShown()) {
       // A stop the line does not have is a fault of ours: the caret goes back to the
       // document start, where the editor can go on, and the fault is told.
       SetCaretToDrawItemStart(0);
-      if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+      if (!stopShown()) {
         CaretOffs = CharEnds.empty() ? -1 : 0;
         if (CharEnds.empty()) CaretDrawItemNo = -1;
       }
