@@ -95,8 +95,11 @@ void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
     for (int32_t k = i == first ? 0 : 1; k <= n; ++k) {
       const bool stop = k == 0 || k == n || (static_cast<size_t>(k) < starts.size() && starts[k]);
       if (!stop) {
-        // A position inside a character selects the stop before it.
-        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() && CharEnds.back().DrawItemNo == i)
+        // A position inside a character selects the stop before it: inside the first
+        // character of a draw item after the line's first, that is the previous draw item's
+        // end stop, which stands for this one's start.
+        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() &&
+            (CharEnds.back().DrawItemNo == i || CharEnds.back().DrawItemNo == i - 1))
           CaretOffs = static_cast<int32_t>(CharEnds.size()) - 1;
         continue;
       }

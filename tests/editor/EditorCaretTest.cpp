@@ -171,6 +171,22 @@ TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
   EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 2);
 }
 
+// The first character of an item that goes on the line: the stop before it is the end stop of
+// the item before, which its start shares.
+TEST(EditorCaret, APositionInsideTheFirstCharacterOfALaterItemSelectsTheSharedStop) {
+  TEditorFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"ab", TEditorFixture::Unicode, 0);
+  d.AddNL(L"\xD83D\xDE00y", TEditorFixture::Unicode, -1);
+  f.Editor->Format();
+  ASSERT_EQ(d.DrawItems->Count(), 2);
+  EXPECT_NO_THROW(d.SetCaretToItemPos(1, 2));  // between the halves
+  ASSERT_GE(d.CaretOffs, 0);
+  ASSERT_LT(d.CaretOffs, static_cast<int32_t>(d.CharEnds.size()));
+  EXPECT_EQ(d.CharEnds[static_cast<size_t>(d.CaretOffs)].DrawItemNo, 0);
+  EXPECT_EQ(d.CharEnds[static_cast<size_t>(d.CaretOffs)].Offset, 3);
+}
+
 // Where the caret stands on its line: "abc" / a line break, "gh" | a list item "ij" | "xy",
 // a picture.
 TEST(EditorCaret, LineAndParagraphEdges) {
